@@ -1,0 +1,27 @@
+# `make run`: release build in build/, then the main job.
+# `make test`: sanitizer build in build-test/, then every test.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build build-test clean
+
+deps:
+	@bash tools/scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+run: build
+	@bash tools/scripts/main-job.sh build
+
+build-test: deps
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+
+test: build-test
+	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 900
+
+clean:
+	rm -rf build build-test
