@@ -1,0 +1,56 @@
+#include "tzl_util.h"
+
+#include <gtest/gtest.h>
+
+TEST(TzlUtil, IntToStringAndIntegerTest)
+{
+    EXPECT_EQ(tzl_int_to_string(-3), "-3");
+    EXPECT_EQ(tzl_int_to_string(0), "0");
+    EXPECT_EQ(tzl_int_to_string(2147483647), "2147483647");
+
+    struct { const char *text; bool integer; } cases[] = {
+        {"12", true}, {"-7", true}, {"+4", true}, {"2147483647", true}, {"-2147483648", true},
+        {"2147483648", false}, {"", false}, {"-", false}, {"1.5", false}, {"12a", false}, {" 1", false},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(tzl_is_integer_value(c.text), c.integer) << c.text;
+}
+
+TEST(TzlUtil, GetTokenConsumesSeparatorRuns)
+{
+    std::string text = "WIDTH+1";
+    EXPECT_EQ(tzl_get_token(text, "* +-\\", false), "WIDTH");
+    EXPECT_EQ(text, "1");
+    EXPECT_EQ(tzl_get_token(text, "* +-\\", false), "1");
+    EXPECT_EQ(text, "");
+
+    text = "A * B";
+    EXPECT_EQ(tzl_get_token(text, "* +-\\", false), "A");
+    EXPECT_EQ(text, "B");
+}
+
+TEST(TzlUtil, NumericStringToBinary)
+{
+    struct { const char *text; bool ok; const char *bits; } cases[] = {
+        {"0x1F", true, "11111"}, {"0X00a", true, "1010"}, {"12", true, "1100"}, {"0", true, "0"},
+        {"0b0101", true, "101"}, {"0x0", true, "0"},
+        {"340282366920938463463374607431768211456", true,
+         "1000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000000000000000000000000000000000000000000000000000000"},
+        {"1z", false, ""}, {"0x", false, ""}, {"0b12", false, ""}, {"", false, ""}, {"-1", false, ""},
+    };
+    for (auto &c : cases) {
+        std::string bits = "junk";
+        EXPECT_EQ(tzl_convert_numeric_string_to_binary_format(c.text, bits), c.ok) << c.text;
+        EXPECT_EQ(bits, c.bits) << c.text;
+    }
+}
+
+TEST(TzlUtil, TrailingSlash)
+{
+    std::string dir = ".";
+    add_trailing_slashes_to_directory_name(dir);
+    EXPECT_EQ(dir, "./");
+    add_trailing_slashes_to_directory_name(dir);
+    EXPECT_EQ(dir, "./");
+}

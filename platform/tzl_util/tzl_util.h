@@ -1,0 +1,28 @@
+// Integer and string conversions shared by the generators.
+#ifndef TZL_UTIL_H
+#define TZL_UTIL_H
+
+#include <string>
+
+// Decimal text of a number, with a leading "-" when negative.
+std::string tzl_int_to_string(int value);
+
+// True when the text is a decimal integer (optional sign, at least one digit,
+// nothing else) that fits in an int.
+bool tzl_is_integer_value(const std::string &text);
+
+// Returns the text up to the first separator character and removes that token
+// and the separator characters that follow it from `text`, so that repeated
+// calls end with `text` empty.  The flag is accepted for compatibility and
+// has no effect.
+std::string tzl_get_token(std::string &text, const std::string &separators, bool flag);
+
+// Converts "0x..." (hexadecimal), "0b..." (binary) or decimal text into binary
+// digits, most significant first, without leading zeros ("0" for zero).
+// Returns false, leaving `bits` empty, for any other text.
+bool tzl_convert_numeric_string_to_binary_format(const std::string &text, std::string &bits);
+
+// Makes the directory name end with a path separator.
+void add_trailing_slashes_to_directory_name(std::string &directory);
+
+#endif
