@@ -1,0 +1,66 @@
+// Word-level helpers shared by the wide-integer sources.
+#ifndef MLIB_INTERNAL_H
+#define MLIB_INTERNAL_H
+
+#include "mlib_integer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+using mlib_word = std::uint64_t;
+using mlib_words = std::vector<mlib_word>;
+
+// Bits and undefined flags of a value read at some width.
+struct mlib_planes {
+    mlib_words bits;
+    mlib_words x;
+};
+
+class mlib_ops {
+public:
+    static std::size_t words_for(unsigned width) { return (width + 63u) / 64u; }
+    static unsigned clamp_width(unsigned width);
+
+    static std::size_t nwords(const MLIB_UINTEGER& v) { return words_for(v.m_width); }
+    static mlib_word* bits(MLIB_UINTEGER& v);
+    static const mlib_word* bits(const MLIB_UINTEGER& v);
+    static mlib_word* xs(MLIB_UINTEGER& v);
+    static const mlib_word* xs(const MLIB_UINTEGER& v);
+
+    // Changes the width keeping the low words; new bits are 0.
+    static void set_width_raw(MLIB_UINTEGER& v, unsigned width);
+    // Clears the bits above the width (both planes) and the value bits
+    // under undefined flags.
+    static void normalize(MLIB_UINTEGER& v);
+    // Resizes, extending by the value's kind.
+    static void resize(MLIB_UINTEGER& v, unsigned width);
+
+    // The value read at width, extended by its kind or truncated.
+    static mlib_planes extended(const MLIB_UINTEGER& v, unsigned width);
+    // Replaces the value's planes (words_for(width) words each) and width.
+    static void store(MLIB_UINTEGER& v, unsigned width, const mlib_planes& p);
+
+    static bool any_x(const MLIB_UINTEGER& v);
+    static void all_x(MLIB_UINTEGER& v);
+    // Top (sign) bit and its flag.
+    static void top_bit(const MLIB_UINTEGER& v, bool& bit, bool& x);
+
+    // Three-way comparison of the integers a and b stand for (X reads 0).
+    static int compare(const MLIB_UINTEGER& a, const MLIB_UINTEGER& b);
+    static bool equal(const MLIB_UINTEGER& a, const MLIB_UINTEGER& b);
+
+    // r = a op b at the wider width, computed into r (r may alias neither).
+    enum class logic { and_op, or_op, xor_op };
+    static void bitwise(MLIB_UINTEGER& r, const MLIB_UINTEGER& a, const MLIB_UINTEGER& b,
+                        logic op);
+    static void invert(MLIB_UINTEGER& v);
+    static void shift_left(MLIB_UINTEGER& v, unsigned count);
+    static void shift_right(MLIB_UINTEGER& v, unsigned count);
+    // r = a * b at width wa + wb.
+    static void multiply(MLIB_UINTEGER& r, const MLIB_UINTEGER& a, const MLIB_UINTEGER& b);
+    // Adds/subtracts b at a's width (the public add_value).
+    static void add(MLIB_UINTEGER& a, const MLIB_UINTEGER& b, bool subtract);
+};
+
+#endif  // MLIB_INTERNAL_H
