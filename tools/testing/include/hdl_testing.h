@@ -1,0 +1,214 @@
+// Shared harness for checking generated HDL with real simulators.
+//
+// Three layers, each usable on its own:
+//   * tool runners: Icarus Verilog (compile + run), Verilator lint, GHDL
+//     (analyse, elaborate, run), each reporting what the tool printed;
+//   * ScratchDir: a per-test working directory, removed when the test passes
+//     and kept (path printed) when it fails;
+//   * the operator check: a port description, a C++ reference model and a
+//     table of corner cases become a vector file plus a Verilog or VHDL
+//     testbench that drives one vector per cycle and compares every output
+//     exactly `latency` cycles later.
+//
+// A program missing from PATH never makes a test pass: the result is not ok
+// and names the tool; HDL_TESTING_SKIP_IF_MISSING turns that into a skip.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hdl_testing {
+
+// ---------------------------------------------------------------------------
+// Bit-vector values of any width.  Bit 0 is the least significant bit; the
+// text form is most significant bit first.  A bit may be "don't care" ('-'),
+// which only makes sense in expected outputs: such bits are not compared.
+class Bits {
+ public:
+  Bits() = default;
+  // `width` bits holding the low bits of `value` (bits above 63 are zero).
+  explicit Bits(unsigned width, std::uint64_t value = 0);
+
+  // '0', '1', and '-' / 'x' / 'X' for don't care; '_' is ignored.
+  // Throws std::invalid_argument on any other character.
+  static Bits parse(std::string_view text);
+  static Bits dont_care(unsigned width);
+  static Bits random(unsigned width, std::mt19937_64& rng);
+
+  unsigned width() const { return static_cast<unsigned>(digits_.size()); }
+  bool bit(unsigned i) const;            // a don't-care bit reads as 0
+  bool is_dont_care(unsigned i) const;
+  bool has_dont_care() const;
+  void set_bit(unsigned i, bool value);
+  void set_dont_care(unsigned i);
+  std::uint64_t to_u64() const;          // low 64 bits, don't care as 0
+  const std::string& str() const { return digits_; }
+
+  friend bool operator==(const Bits& a, const Bits& b) { return a.digits_ == b.digits_; }
+  friend bool operator!=(const Bits& a, const Bits& b) { return !(a == b); }
+
+ private:
+  std::string digits_;  // MSB first: '0', '1' or '-'
+};
+std::ostream& operator<<(std::ostream& os, const Bits& b);
+
+// ---------------------------------------------------------------------------
+// Programs the runners start.  Tests inject other names to exercise the
+// missing-tool path.
+struct Tools {
+  std::string iverilog = "iverilog";
+  std::string vvp = "vvp";
+  std::string verilator = "verilator";
+  std::string ghdl = "ghdl";
+  std::string vhdl_std = "93c";  // GHDL --std= value: 87, 93, 93c, 00, 02, 08
+  int timeout_seconds = 120;     // per subprocess; a run past it is killed
+};
+
+// What every runner returns.
+struct ToolResult {
+  bool ok = false;           // every step ran and exited with status 0
+  std::string missing_tool;  // set when a program was not found; ok is false
+  std::string output;        // each command line followed by what it printed
+};
+
+// Full path of `program` (searched in PATH unless it contains '/'), or
+// nothing when it is not there or not executable.
+std::optional<std::string> find_program(const std::string& program);
+
+// Compiles `files` with `iverilog -g2005 -s top` and runs the result with vvp.
+ToolResult run_icarus(const std::vector<std::string>& files, const std::string& top,
+                      const std::string& workdir, const Tools& tools = {});
+
+struct LintOptions {
+  std::string top;                  // --top-module, when the files hold several
+  bool all_warnings = false;        // -Wall
+  std::vector<std::string> ignore;  // warning categories passed as -Wno-<name>
+};
+struct LintResult : ToolResult {
+  // One entry per diagnostic, the first line as Verilator printed it.
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+};
+// `verilator --lint-only`.  ok means no errors; warnings never fail the run.
+LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions& options,
+                        const std::string& workdir, const Tools& tools = {});
+
+// Analyses `files` into a work library under `workdir`, elaborates `top` and
+// runs it, with --stop-time=<stop_time> when given (e.g. "10us"), otherwise
+// until nothing is left to simulate.
+ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
+                    const std::string& workdir, const Tools& tools = {},
+                    const std::string& stop_time = "");
+
+// ---------------------------------------------------------------------------
+// A working directory for one test, named after it, under the build tree.
+// The destructor removes it unless the current test has failed or keep() was
+// called; a kept directory has its path printed on stderr.
+class ScratchDir {
+ public:
+  ScratchDir();
+  explicit ScratchDir(const std::string& root);  // create under `root` instead
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const;  // path()/name
+  // Writes `text` to path()/name and returns that path.
+  std::string write(const std::string& name, const std::string& text) const;
+  void keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  bool keep_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Operator check.
+
+struct Port {
+  std::string name;
+  unsigned width = 1;
+  // A 1-bit port declared without a range (Verilog `input a`, VHDL
+  // std_logic) rather than as a one-element vector ([0:0], (0 downto 0)).
+  bool scalar = false;
+
+  static Port vec(std::string name, unsigned width) { return {std::move(name), width, false}; }
+  static Port bit(std::string name) { return {std::move(name), 1, true}; }
+};
+
+// An input held at one value for the whole run (clock enable, reset, ...).
+struct HeldPort {
+  Port port;
+  Bits value;
+};
+
+struct Design {
+  std::string top;  // module / entity name
+  std::vector<Port> inputs;
+  std::vector<Port> outputs;
+  std::string clock;             // rising-edge clock port (always scalar); empty: none
+  std::vector<HeldPort> held;
+  unsigned latency = 0;          // cycles; needs a clock when non-zero
+};
+
+// Maps one value per input (in Design::inputs order) to one value per output
+// (in Design::outputs order, same widths; don't-care bits allowed).
+using Model = std::function<std::vector<Bits>(const std::vector<Bits>& inputs)>;
+
+struct OperatorTest {
+  Design design;
+  Model model;
+  std::vector<std::vector<Bits>> corner_cases;  // applied first, in order
+  unsigned random_vectors = 300;                // then this many uniform random ones
+  std::uint64_t seed = 1;
+};
+
+struct Mismatch {
+  std::size_t vector = 0;  // position in the applied sequence
+  std::vector<Bits> inputs;
+  std::vector<Bits> expected;
+  std::vector<std::string> got;  // as the simulator printed them (may hold x, z, U)
+};
+
+struct CheckResult : ToolResult {
+  std::size_t vectors = 0;     // applied
+  std::size_t checked = 0;     // compared, as the testbench reported
+  std::size_t mismatches = 0;
+  std::vector<Mismatch> first_mismatches;  // the first few, in order
+  std::vector<std::string> input_names;    // port names, for report()
+  std::vector<std::string> output_names;
+  std::string failure;         // why ok is false, in one line
+
+  // Readable account for a test failure message: the failure, the
+  // mismatches with port names, and the tool output.
+  std::string report() const;
+};
+std::ostream& operator<<(std::ostream& os, const CheckResult& r);
+
+// Checks the HDL in `sources` (file paths; the design's own files and
+// anything it instantiates) against the reference model.  The testbench,
+// vector file and tool output go to `workdir`.  Throws std::invalid_argument
+// for an inconsistent description or a model that returns the wrong widths.
+CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
+                          const std::string& workdir, const Tools& tools = {});
+CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
+                       const std::string& workdir, const Tools& tools = {});
+
+}  // namespace hdl_testing
+
+// Inside a test body: skip the test (with the tool's name) when a runner or
+// a check could not find its program.
+#define HDL_TESTING_SKIP_IF_MISSING(result)                                              \
+  do {                                                                                   \
+    if (!(result).missing_tool.empty())                                                  \
+      GTEST_SKIP() << "'" << (result).missing_tool                                       \
+                   << "' was not found on PATH; install it to run this HDL test";       \
+  } while (0)

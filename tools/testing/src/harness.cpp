@@ -1,0 +1,251 @@
+// The operator check: vectors from corner cases and a seeded generator,
+// expectations from the reference model, a testbench per language, and the
+// simulator's verdict parsed back.
+#include "internal.h"
+
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace hdl_testing {
+
+namespace {
+
+constexpr const char* kVectorFile = "hdlt_vectors.txt";
+
+[[noreturn]] void bad(const std::string& what) { throw std::invalid_argument(what); }
+
+void validate(const Design& d) {
+  if (d.top.empty()) bad("design has no top name");
+  if (d.outputs.empty()) bad(d.top + ": no output ports to check");
+  if (d.latency > 0 && d.clock.empty())
+    bad(d.top + ": latency " + std::to_string(d.latency) + " needs a clock port");
+  std::set<std::string> names;
+  auto port = [&](const Port& p) {
+    if (p.name.empty()) bad(d.top + ": port without a name");
+    if (p.width == 0) bad(d.top + ": port " + p.name + " has width 0");
+    if (p.scalar && p.width != 1) bad(d.top + ": scalar port " + p.name + " wider than 1");
+    if (!names.insert(p.name).second) bad(d.top + ": port " + p.name + " listed twice");
+  };
+  for (const Port& p : d.inputs) port(p);
+  for (const Port& p : d.outputs) port(p);
+  for (const HeldPort& h : d.held) {
+    port(h.port);
+    if (h.value.width() != h.port.width || h.value.has_dont_care())
+      bad(d.top + ": held value of " + h.port.name + " must be " +
+          std::to_string(h.port.width) + " bits of 0/1");
+  }
+  if (!d.clock.empty() && !names.insert(d.clock).second)
+    bad(d.top + ": clock " + d.clock + " is also listed as a port");
+}
+
+void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
+                  const std::string& what) {
+  if (values.size() != ports.size())
+    bad(what + ": " + std::to_string(values.size()) + " values for " +
+        std::to_string(ports.size()) + " ports");
+  for (std::size_t i = 0; i < ports.size(); ++i)
+    if (values[i].width() != ports[i].width)
+      bad(what + ": " + ports[i].name + " is " + std::to_string(ports[i].width) +
+          " bits, value \"" + values[i].str() + "\" has " + std::to_string(values[i].width()));
+}
+
+std::vector<std::vector<Bits>> make_vectors(const OperatorTest& t) {
+  std::vector<std::vector<Bits>> vecs;
+  for (std::size_t i = 0; i < t.corner_cases.size(); ++i) {
+    check_widths(t.design.inputs, t.corner_cases[i], "corner case " + std::to_string(i));
+    for (const Bits& b : t.corner_cases[i])
+      if (b.has_dont_care()) bad("corner case " + std::to_string(i) + " has don't-care bits");
+    vecs.push_back(t.corner_cases[i]);
+  }
+  std::mt19937_64 rng(t.seed);
+  for (unsigned n = 0; n < t.random_vectors; ++n) {
+    std::vector<Bits> v;
+    for (const Port& p : t.design.inputs) v.push_back(Bits::random(p.width, rng));
+    vecs.push_back(std::move(v));
+  }
+  if (vecs.empty()) bad(t.design.top + ": no vectors to apply");
+  return vecs;
+}
+
+// Everything that happens before a simulator runs: vectors, expectations,
+// the vector file and the result skeleton.
+struct Prepared {
+  std::vector<std::vector<Bits>> inputs, expected;
+  std::string vector_file;
+  CheckResult result;
+};
+
+Prepared prepare(const OperatorTest& t, const std::string& workdir) {
+  validate(t.design);
+  if (!t.model) bad(t.design.top + ": no reference model");
+  Prepared p;
+  p.inputs = make_vectors(t);
+  std::ostringstream text;
+  for (std::size_t i = 0; i < p.inputs.size(); ++i) {
+    std::vector<Bits> e = t.model(p.inputs[i]);
+    check_widths(t.design.outputs, e, "model result for vector " + std::to_string(i));
+    text << detail::vector_line(p.inputs[i], e) << "\n";
+    p.expected.push_back(std::move(e));
+  }
+  p.vector_file = workdir + "/" + kVectorFile;
+  std::ofstream out(p.vector_file);
+  out << text.str();
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + p.vector_file);
+
+  p.result.vectors = p.inputs.size();
+  for (const Port& port : t.design.inputs) p.result.input_names.push_back(port.name);
+  for (const Port& port : t.design.outputs) p.result.output_names.push_back(port.name);
+  return p;
+}
+
+std::string write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+// Reads the testbench's report lines into `p.result`.
+CheckResult finish(Prepared& p, const ToolResult& run) {
+  CheckResult& r = p.result;
+  static_cast<ToolResult&>(r) = run;
+  if (!run.missing_tool.empty()) {
+    r.ok = false;
+    r.failure = "'" + run.missing_tool + "' was not found on PATH";
+    return r;
+  }
+  bool summary = false;
+  std::istringstream in(run.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string tag;
+    words >> tag;
+    if (tag == "HDLT-MISMATCH") {
+      std::size_t index = 0;
+      if (!(words >> index) || index >= p.inputs.size()) continue;
+      Mismatch m{index, p.inputs[index], p.expected[index], {}};
+      std::string got;
+      while (words >> got) m.got.push_back(got);
+      r.first_mismatches.push_back(std::move(m));
+    } else if (tag == "HDLT-SUMMARY") {
+      std::string checked, mismatches;
+      words >> checked >> mismatches;
+      if (checked.rfind("checked=", 0) == 0 && mismatches.rfind("mismatches=", 0) == 0) {
+        r.checked = std::stoul(checked.substr(8));
+        r.mismatches = std::stoul(mismatches.substr(11));
+        summary = true;
+      }
+    }
+  }
+  if (!run.ok) {
+    r.failure = "a tool step failed";
+  } else if (!summary) {
+    r.failure = "the testbench printed no summary";
+  } else if (r.mismatches > 0) {
+    r.failure = std::to_string(r.mismatches) + " of " + std::to_string(r.checked) +
+                " vectors mismatched";
+  } else if (r.checked != r.vectors) {
+    r.failure = "the testbench checked " + std::to_string(r.checked) + " of " +
+                std::to_string(r.vectors) + " vectors";
+  }
+  r.ok = r.failure.empty();
+  return r;
+}
+
+}  // namespace
+
+namespace detail {
+
+Layout layout_of(const Design& d) {
+  Layout lay;
+  for (const Port& p : d.inputs) lay.width += p.width;
+  for (const Port& p : d.outputs) lay.width += 2 * p.width;
+  unsigned pos = lay.width;
+  auto place = [&](std::vector<Layout::Field>& fields, unsigned width) {
+    pos -= width;
+    fields.push_back({pos, width});
+  };
+  for (const Port& p : d.inputs) place(lay.inputs, p.width);
+  for (const Port& p : d.outputs) place(lay.expected, p.width);
+  for (const Port& p : d.outputs) place(lay.masks, p.width);
+  return lay;
+}
+
+std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>& expected) {
+  std::string line;
+  auto field = [&](const std::string& digits) {
+    if (!line.empty()) line += '_';
+    line += digits;
+  };
+  for (const Bits& b : inputs) field(b.str());
+  for (const Bits& b : expected) {
+    std::string s = b.str();
+    for (char& c : s)
+      if (c == '-') c = '0';
+    field(s);
+  }
+  for (const Bits& b : expected) {
+    std::string s = b.str();
+    for (char& c : s) c = c == '-' ? '0' : '1';
+    field(s);
+  }
+  return line;
+}
+
+}  // namespace detail
+
+CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
+                          const std::string& workdir, const Tools& tools) {
+  Prepared p = prepare(test, workdir);
+  std::vector<std::string> files = sources;
+  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v",
+                             detail::verilog_testbench(test.design, p.inputs.size(),
+                                                       p.vector_file)));
+  return finish(p, run_icarus(files, detail::kTestbenchName, workdir, tools));
+}
+
+CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
+                       const std::string& workdir, const Tools& tools) {
+  Prepared p = prepare(test, workdir);
+  std::vector<std::string> files = sources;
+  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".vhd",
+                             detail::vhdl_testbench(test.design, p.inputs.size(),
+                                                    p.vector_file)));
+  return finish(p, run_ghdl(files, detail::kTestbenchName, workdir, tools));
+}
+
+std::string CheckResult::report() const {
+  std::ostringstream s;
+  if (ok) {
+    s << "ok: " << checked << " vectors checked\n";
+    return s.str();
+  }
+  s << failure << "\n";
+  for (const Mismatch& m : first_mismatches) {
+    s << "  vector " << m.vector << ":";
+    for (std::size_t i = 0; i < m.inputs.size(); ++i)
+      s << " " << (i < input_names.size() ? input_names[i] : "?") << "=" << m.inputs[i];
+    s << "\n    expected:";
+    for (std::size_t i = 0; i < m.expected.size(); ++i)
+      s << " " << (i < output_names.size() ? output_names[i] : "?") << "=" << m.expected[i];
+    s << "\n    got:     ";
+    for (std::size_t i = 0; i < m.got.size(); ++i)
+      s << " " << (i < output_names.size() ? output_names[i] : "?") << "=" << m.got[i];
+    s << "\n";
+  }
+  if (mismatches > first_mismatches.size())
+    s << "  (" << mismatches - first_mismatches.size() << " more not shown)\n";
+  // Without mismatch lines the tool output is what explains the failure.
+  if (first_mismatches.empty()) s << "--- tool output ---\n" << output;
+  return s.str();
+}
+
+std::ostream& operator<<(std::ostream& os, const CheckResult& r) { return os << r.report(); }
+
+}  // namespace hdl_testing

@@ -1,0 +1,59 @@
+// Pieces shared by the runner and the check sources; not part of the API.
+#pragma once
+
+#include "hdl_testing.h"
+
+#include <string>
+#include <vector>
+
+namespace hdl_testing::detail {
+
+struct ProcessResult {
+  bool started = false;    // false: could not start (output says why)
+  bool timed_out = false;  // killed after the timeout
+  int status = -1;         // exit status, or 128 + signal
+  std::string output;      // stdout and stderr, interleaved
+};
+
+// Starts argv[0] (a full path) with posix_spawn in `cwd` and collects its
+// output; no shell is involved.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
+                          int timeout_seconds);
+
+// Runs one step of a tool chain: looks the program up, runs it, appends the
+// command line and output to `result`.  Returns true when it exited with 0;
+// on false, result.ok is cleared (and missing_tool set when not found).
+bool run_step(ToolResult& result, const std::string& program, std::vector<std::string> args,
+              const std::string& cwd, int timeout_seconds, std::string* step_output = nullptr);
+
+// Where each field of a vector-file line lives.  A line holds, most
+// significant first, the inputs in port order, then the expected outputs
+// (don't care as 0), then one care mask per output (1 = compare).  Fields
+// are separated by '_', which both $readmemb and the VHDL reader skip.
+struct Layout {
+  struct Field {
+    unsigned lsb;
+    unsigned width;
+  };
+  std::vector<Field> inputs, expected, masks;
+  unsigned width = 0;
+};
+Layout layout_of(const Design& d);
+
+// One line of the vector file.
+std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>& expected);
+
+// Testbench texts.  Both print, per failing vector, a line
+//   HDLT-MISMATCH <index> <got output 0> <got output 1> ...
+// (the first few only) and at the end
+//   HDLT-SUMMARY checked=<n> mismatches=<m>
+std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
+std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
+
+// Module / entity name of the generated testbenches.
+inline constexpr const char* kTestbenchName = "hdlt_tb";
+
+// Most mismatch lines a testbench prints.
+inline constexpr unsigned kPrintedMismatches = 10;
+
+}  // namespace hdl_testing::detail

@@ -1,0 +1,93 @@
+// Runners for the simulators and the linter.
+#include "internal.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+namespace hdl_testing {
+
+using detail::run_step;
+
+ToolResult run_icarus(const std::vector<std::string>& files, const std::string& top,
+                      const std::string& workdir, const Tools& tools) {
+  ToolResult r;
+  r.ok = true;
+  const std::string image = workdir + "/" + top + ".vvp";
+  std::vector<std::string> compile = {"-g2005", "-s", top, "-o", image};
+  compile.insert(compile.end(), files.begin(), files.end());
+  if (!run_step(r, tools.iverilog, compile, workdir, tools.timeout_seconds)) return r;
+  // -n: a $stop in the design ends the run instead of waiting for input.
+  run_step(r, tools.vvp, {"-n", image}, workdir, tools.timeout_seconds);
+  return r;
+}
+
+LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions& options,
+                        const std::string& workdir, const Tools& tools) {
+  LintResult r;
+  r.ok = true;
+  // Warnings are reported, never fatal: the caller decides what they mean.
+  std::vector<std::string> args = {"--lint-only", "-Wno-fatal"};
+  if (options.all_warnings) args.push_back("-Wall");
+  for (const std::string& w : options.ignore) args.push_back("-Wno-" + w);
+  if (!options.top.empty()) {
+    args.push_back("--top-module");
+    args.push_back(options.top);
+  }
+  args.insert(args.end(), files.begin(), files.end());
+
+  std::string printed;
+  bool clean = run_step(r, tools.verilator, args, workdir, tools.timeout_seconds, &printed);
+  if (!r.missing_tool.empty()) return r;
+
+  std::istringstream in(printed);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("%Error: Exiting due to", 0) == 0) continue;  // the closing count
+    if (line.rfind("%Error", 0) == 0) {
+      r.errors.push_back(line);
+    } else if (line.rfind("%Warning-", 0) == 0) {
+      // "%Warning-CATEGORY: file:line:col: text"
+      std::string category = line.substr(9, line.find(':') - 9);
+      bool ignored = std::find(options.ignore.begin(), options.ignore.end(), category) !=
+                     options.ignore.end();
+      if (!ignored) r.warnings.push_back(line);
+    }
+  }
+  r.ok = clean && r.errors.empty();
+  return r;
+}
+
+ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
+                    const std::string& workdir, const Tools& tools, const std::string& stop_time) {
+  ToolResult r;
+  r.ok = true;
+  const std::string lib = workdir + "/ghdl-work";
+  std::error_code ec;
+  std::filesystem::create_directories(lib, ec);
+  if (ec) {
+    r.ok = false;
+    r.output = "cannot create " + lib + ": " + ec.message() + "\n";
+    return r;
+  }
+  const std::vector<std::string> common = {"--std=" + tools.vhdl_std, "--workdir=" + lib};
+
+  std::vector<std::string> analyse = {"-a"};
+  analyse.insert(analyse.end(), common.begin(), common.end());
+  analyse.insert(analyse.end(), files.begin(), files.end());
+  if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+
+  std::vector<std::string> elaborate = {"-e"};
+  elaborate.insert(elaborate.end(), common.begin(), common.end());
+  elaborate.push_back(top);
+  if (!run_step(r, tools.ghdl, elaborate, workdir, tools.timeout_seconds)) return r;
+
+  std::vector<std::string> run = {"-r"};
+  run.insert(run.end(), common.begin(), common.end());
+  run.push_back(top);
+  if (!stop_time.empty()) run.push_back("--stop-time=" + stop_time);
+  run_step(r, tools.ghdl, run, workdir, tools.timeout_seconds);
+  return r;
+}
+
+}  // namespace hdl_testing

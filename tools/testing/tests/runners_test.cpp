@@ -1,0 +1,203 @@
+#include "fixtures.h"
+#include "hdl_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace ht = hdl_testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool contains(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& l : lines)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+struct LintCase {
+  const char* name;
+  const char* file;
+  ht::LintOptions options;
+  bool ok;
+  const char* error;    // text expected in an error line, or ""
+  const char* warning;  // text expected in a warning line, or "" for none at all
+};
+
+void PrintTo(const LintCase& c, std::ostream* os) { *os << c.name; }
+
+class Lint : public ::testing::TestWithParam<LintCase> {};
+
+TEST_P(Lint, SeparatesErrorsFromWarnings) {
+  const LintCase& c = GetParam();
+  ht::ScratchDir dir;
+  ht::LintResult r = ht::lint_verilog({hdl_fixture(c.file)}, c.options, dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_EQ(r.ok, c.ok) << r.output;
+  if (*c.error) EXPECT_TRUE(contains(r.errors, c.error)) << r.output;
+  else EXPECT_TRUE(r.errors.empty()) << r.output;
+  if (*c.warning) EXPECT_TRUE(contains(r.warnings, c.warning)) << r.output;
+  else EXPECT_TRUE(r.warnings.empty()) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Lint,
+    ::testing::Values(
+        LintCase{"CleanWithAllWarnings", "adder8.v", {"", true, {}}, true, "", ""},
+        LintCase{"SyntaxError", "syntax_error.v", {}, false, "syntax_error.v:5", ""},
+        LintCase{"UnusedInputWarnsUnderWall", "unused_input.v", {"", true, {}}, true, "",
+                 "UNUSEDSIGNAL"},
+        LintCase{"IgnoredCategoryIsDropped", "unused_input.v", {"", true, {"UNUSEDSIGNAL"}},
+                 true, "", ""},
+        LintCase{"UnusedIsQuietWithoutWall", "unused_input.v", {}, true, "", ""},
+        LintCase{"UnknownTopIsAnError", "adder8.v", {"no_such_module", false, {}}, false,
+                 "no_such_module", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// File names reach the tools as plain arguments: spaces, quotes and shell
+// syntax in them change nothing.
+TEST(Icarus, RunsFilesWhoseNamesAShellWouldMangle) {
+  ht::ScratchDir dir;
+  std::string file = dir.write("a b'$(false);*.v",
+                               "module hello;\n"
+                               "  initial begin $display(\"hello from %0d\", 6 * 7); $finish; end\n"
+                               "endmodule\n");
+  ht::ToolResult r = ht::run_icarus({file}, "hello", dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_NE(r.output.find("hello from 42"), std::string::npos) << r.output;
+}
+
+TEST(Icarus, CompileErrorStopsBeforeSimulation) {
+  ht::ScratchDir dir;
+  ht::ToolResult r = ht::run_icarus({hdl_fixture("syntax_error.v")}, "broken", dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("syntax_error.v:5"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("$ vvp"), std::string::npos) << r.output;
+}
+
+// An entity with a free-running clock never ends by itself.
+const char* kForever = R"(
+library ieee;
+use ieee.std_logic_1164.all;
+entity forever is
+end entity forever;
+architecture sim of forever is
+  signal clk : std_logic := '0';
+begin
+  clk <= not clk after 5 ns;
+  process
+  begin
+    wait for 20 ns;
+    report "reached 20 ns";
+    wait;
+  end process;
+end architecture sim;
+)";
+
+TEST(Ghdl, StopTimeEndsAnEndlessRun) {
+  ht::ScratchDir dir;
+  std::string file = dir.write("forever.vhd", kForever);
+  ht::ToolResult r = ht::run_ghdl({file}, "forever", dir.path(), {}, "100ns");
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_NE(r.output.find("reached 20 ns"), std::string::npos) << r.output;
+}
+
+TEST(Ghdl, RunPastTheTimeoutIsKilled) {
+  ht::ScratchDir dir;
+  std::string file = dir.write("forever.vhd", kForever);
+  ht::Tools tools;
+  tools.timeout_seconds = 1;
+  ht::ToolResult r = ht::run_ghdl({file}, "forever", dir.path(), tools);
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("killed after 1 s"), std::string::npos) << r.output;
+}
+
+TEST(Ghdl, AnalysisErrorIsReported) {
+  ht::ScratchDir dir;
+  std::string file = dir.write("bad.vhd", "entity bad is\nend entity;\narchitecture a of bad is\nbegin\n  x <= ;\nend;\n");
+  ht::ToolResult r = ht::run_ghdl({file}, "bad", dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("bad.vhd:5"), std::string::npos) << r.output;
+}
+
+// Each runner names the program it could not find; nothing passes silently.
+TEST(MissingTool, EveryRunnerNamesTheMissingProgram) {
+  ht::ScratchDir dir;
+  const std::string v = hdl_fixture("adder8.v"), vhd = hdl_fixture("adder8.vhd");
+  const std::string absent = "hdlt-no-such-tool";
+  const std::string absent_path = dir.file("not-there/tool");
+
+  ht::Tools t1;
+  t1.iverilog = absent;
+  ht::ToolResult r1 = ht::run_icarus({v}, "adder8", dir.path(), t1);
+  ht::Tools t2;
+  t2.vvp = absent_path;
+  ht::ToolResult r2 = ht::run_icarus({v}, "adder8", dir.path(), t2);
+  ht::Tools t3;
+  t3.verilator = absent;
+  ht::LintResult r3 = ht::lint_verilog({v}, {}, dir.path(), t3);
+  ht::Tools t4;
+  t4.ghdl = absent;
+  ht::ToolResult r4 = ht::run_ghdl({vhd}, "adder8", dir.path(), t4);
+
+  if (!ht::find_program("iverilog")) GTEST_SKIP() << "iverilog is needed to reach vvp";
+  EXPECT_EQ(r1.missing_tool, absent);
+  EXPECT_EQ(r2.missing_tool, absent_path);
+  EXPECT_EQ(r3.missing_tool, absent);
+  EXPECT_EQ(r4.missing_tool, absent);
+  for (const ht::ToolResult* r : std::vector<const ht::ToolResult*>{&r1, &r2, &r3, &r4}) {
+    EXPECT_FALSE(r->ok);
+    EXPECT_NE(r->output.find("not found on PATH"), std::string::npos) << r->output;
+  }
+}
+
+// The macro must end the test as skipped; reaching the end unskipped is a fault.
+void skip_if_missing(const ht::ToolResult& r) { HDL_TESTING_SKIP_IF_MISSING(r); }
+
+TEST(MissingTool, MacroSkipsTheTest) {
+  ht::ScratchDir dir;
+  ht::Tools tools;
+  tools.verilator = "hdlt-no-such-tool";
+  skip_if_missing(ht::lint_verilog({hdl_fixture("adder8.v")}, {}, dir.path(), tools));
+  EXPECT_TRUE(::testing::Test::IsSkipped()) << "a missing tool did not skip the test";
+}
+
+TEST(FindProgram, SearchesPathUnlessGivenAPath) {
+  std::optional<std::string> sh = ht::find_program("sh");
+  ASSERT_TRUE(sh.has_value());
+  EXPECT_EQ(sh->front(), '/');
+  EXPECT_EQ(ht::find_program(*sh), sh);
+  EXPECT_FALSE(ht::find_program("hdlt-no-such-tool"));
+  ht::ScratchDir dir;
+  EXPECT_FALSE(ht::find_program(dir.write("plain-file", "not executable")));  // not executable
+  EXPECT_FALSE(ht::find_program(dir.path()));                                // a directory
+}
+
+TEST(ScratchDir, RemovedAfterAPassingTestUnlessKept) {
+  std::string removed, kept;
+  {
+    ht::ScratchDir a;
+    ht::ScratchDir b;
+    removed = a.path();
+    kept = b.path();
+    EXPECT_NE(removed, kept);
+    EXPECT_NE(removed.find("ScratchDir.RemovedAfterAPassingTestUnlessKept"), std::string::npos);
+    std::ifstream in(a.write("f.txt", "text"));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "text");
+    b.keep();
+  }
+  EXPECT_FALSE(fs::exists(removed));
+  EXPECT_TRUE(fs::exists(kept));
+  fs::remove_all(kept);
+}
+
+}  // namespace
