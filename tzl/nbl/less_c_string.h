@@ -1,0 +1,40 @@
+// Ordering of every string-keyed map of the framework: bytes compared after
+// folding A-Z to lower case (no other byte changes).
+#ifndef LESS_C_STRING_H
+#define LESS_C_STRING_H
+
+#include <map>
+#include <string>
+
+struct LESS_C_STRING {
+    static unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+    bool operator()(const std::string &a, const std::string &b) const
+    {
+        size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < n; ++i) {
+            unsigned char x = fold(static_cast<unsigned char>(a[i]));
+            unsigned char y = fold(static_cast<unsigned char>(b[i]));
+            if (x != y)
+                return x < y;
+        }
+        return a.size() < b.size();
+    }
+};
+
+// Equality of two texts with A-Z folded to lower case.
+inline bool nbl_equal_nocase(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LESS_C_STRING::fold(static_cast<unsigned char>(a[i])) !=
+            LESS_C_STRING::fold(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Library name -> build stamp.
+typedef std::map<std::string, std::string, LESS_C_STRING> NBL_VERSION_MAP;
+
+#endif

@@ -1,0 +1,429 @@
+// Generator object: construction, destruction, registry and naming.
+#include "nbl_generator.h"
+
+#include "nbl_device_info.h"
+#include "nbl_msg.h"
+#include "nbl_simulator.h"
+#include "tzl_util.h"
+
+NBL_GENERATOR::NBL_GENERATOR(NBL_GENERATOR *parent, const char *name, const char *parameter_text,
+                             int array_width)
+    : NBL_ELEMENT(parent, name ? name : ""),
+      m_vhdl_used_port_parameter_only(false), m_connection_started(false),
+      m_custom_verilog(false), m_custom_vhdl(false), m_custom_mhdl(false),
+      m_lower_case_verilog_values(false), m_lpm_type_output(true), m_dont_generate_file(false),
+      m_primitive(false), m_in_rtl_body(false), m_processing_port_widths(false),
+      m_array_width(array_width), m_master_array(false), m_slice_index(-1),
+      m_heterogeneous_array(false), m_heterogeneous_element(false), m_unrolled_vhdl_loop(false),
+      m_need_include_header(false), m_no_include_declaration(false), m_array_parent(nullptr),
+      m_needs_vhdl_component(true), m_parameter_assignments_frozen(false),
+      m_not_supported(false), m_has_subdesign_not_supported(false),
+      m_no_vhdl_component_declarations(false), m_msg_handler(new NBL_MSG_HANDLER()),
+      m_tzl_hdl_language(this, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0),
+      m_tzl_output_directory(this, "TZL_OUTPUT_DIRECTORY", ".", 0),
+      m_tzl_library_path(this, "TZL_LIBRARY_PATH", ".", 0),
+      m_tzl_single_output_file(this, "TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0),
+      m_tzl_force_hdl_generation(this, "TZL_FORCE_HDL_GENERATION", "ON|OFF", 1),
+      m_tzl_file(this, "TZL_FILE", "", -1),
+      m_tzl_max_error_messages(this, "TZL_MAX_ERROR_MESSAGES", 50),
+      m_tzl_vhdl_wrappers(this, "TZL_VHDL_WRAPPERS", "ON|OFF", 1),
+      m_tzl_eda_planb(this, "TZL_EDA_PLANB", "ON|OFF", 1),
+      m_tzl_no_vhdl_subdes_concat_wires(this, "TZL_NO_VHDL_SUBDES_CONCAT_WIRES", "ON|OFF", 1),
+      m_tzl_declare_all_connected_ports(this, "TZL_DECLARE_ALL_CONNECTED_PORTS", "ON|OFF", 0),
+      m_tzl_blackbox_list(this, "TZL_BLACKBOX_LIST", "NONE", 0),
+      m_tzl_auto_blackbox(this, "TZL_AUTO_BLACKBOX", "ON|OFF|ALL", 1),
+      m_tzl_throw_exception_on_error(this, "TZL_THROW_EXCEPTION_ON_ERROR", "ON|OFF", 1),
+      m_tzl_structural_netlist(this, "TZL_STRUCTURAL_NETLIST", "ON|OFF", 1),
+      m_tzl_remove_optional_wires(this, "TZL_REMOVE_OPTIONAL_WIRES", "ON|OFF", 0),
+      m_tzl_module_prefix(this, "TZL_MODULE_PREFIX", "UNUSED", 0),
+      m_tzli_instance_name(this, "TZLI_INSTANCE_NAME", "UNUSED", 0),
+      m_param_list_initialised(false), m_instance_basename("sd"), m_append_mode(false),
+      m_true_vhdl_parameter_array(false), m_vhdl_primitive(false), m_mhdl_unsupported(false),
+      m_device_info(nullptr), m_resource_count_mode(false), m_simulation_library_mode(false),
+      m_instance_counter(0), m_wire_counter(0), m_loop_counter(0), m_simulate_mode(false),
+      m_custom_subdesign_insert(false), m_connect_default_inputs_verilog(false),
+      m_mhdl_not_supported(false), m_uses_internal_option(false), m_uses_external_ostream(false),
+      m_simulator(nullptr), m_preserve_parameter_case(false), m_needs_tessel_tag(false),
+      m_export_all_submodule_parameters(false)
+{
+    NBL_PARAMETER *options[] = {
+        &m_tzl_hdl_language, &m_tzl_output_directory, &m_tzl_library_path,
+        &m_tzl_single_output_file, &m_tzl_force_hdl_generation, &m_tzl_file,
+        &m_tzl_max_error_messages, &m_tzl_vhdl_wrappers, &m_tzl_eda_planb,
+        &m_tzl_no_vhdl_subdes_concat_wires, &m_tzl_declare_all_connected_ports,
+        &m_tzl_blackbox_list, &m_tzl_auto_blackbox, &m_tzl_throw_exception_on_error,
+        &m_tzl_structural_netlist, &m_tzl_remove_optional_wires, &m_tzl_module_prefix,
+        &m_tzli_instance_name,
+    };
+    for (int i = 0; i < 18; ++i) {
+        NBL_PARAMETER *option = options[i];
+        int number = i + 1;
+        if (number != 4 && number != 11 && number != 13 && number != 15)
+            option->set_not_used_for_hash();
+        option->set_as_inherit_only();
+        if (option == &m_tzl_file)
+            option->m_inherit_only = option->m_inherit_never = option->m_inherit_allowed = false;
+        option->set_as_not_included_in_declaration();
+        if (number <= 15)
+            option->set_as_hidden_parameter();
+    }
+    m_device_info = new NBL_DEVICE_INFO(this);
+    m_parameter_text = parameter_text ? parameter_text : "";
+}
+
+NBL_GENERATOR::NBL_GENERATOR(const NBL_GENERATOR &other)
+    : NBL_ELEMENT(other),
+      m_vhdl_used_port_parameter_only(other.m_vhdl_used_port_parameter_only),
+      m_connection_started(other.m_connection_started), m_instance_name(other.m_instance_name),
+      m_entity_name(other.m_entity_name), m_custom_verilog(other.m_custom_verilog),
+      m_custom_vhdl(other.m_custom_vhdl), m_custom_mhdl(other.m_custom_mhdl),
+      m_lower_case_verilog_values(other.m_lower_case_verilog_values),
+      m_lpm_type_output(other.m_lpm_type_output), m_dont_generate_file(other.m_dont_generate_file),
+      m_primitive(other.m_primitive), m_in_rtl_body(false), m_processing_port_widths(false),
+      m_array_width(other.m_array_width), m_master_array(other.m_master_array),
+      m_slice_index(other.m_slice_index), m_heterogeneous_array(other.m_heterogeneous_array),
+      m_heterogeneous_element(other.m_heterogeneous_element),
+      m_unrolled_vhdl_loop(other.m_unrolled_vhdl_loop),
+      m_need_include_header(other.m_need_include_header),
+      m_no_include_declaration(other.m_no_include_declaration),
+      m_array_parent(other.m_array_parent), m_needs_vhdl_component(other.m_needs_vhdl_component),
+      m_parameter_assignments_frozen(other.m_parameter_assignments_frozen),
+      m_not_supported(other.m_not_supported),
+      m_has_subdesign_not_supported(other.m_has_subdesign_not_supported),
+      m_no_vhdl_component_declarations(other.m_no_vhdl_component_declarations),
+      // A copy gets objects of its own rather than sharing its source's.
+      m_msg_handler(new NBL_MSG_HANDLER()),
+      m_tzl_hdl_language(other.m_tzl_hdl_language),
+      m_tzl_output_directory(other.m_tzl_output_directory),
+      m_tzl_library_path(other.m_tzl_library_path),
+      m_tzl_single_output_file(other.m_tzl_single_output_file),
+      m_tzl_force_hdl_generation(other.m_tzl_force_hdl_generation), m_tzl_file(other.m_tzl_file),
+      m_tzl_max_error_messages(other.m_tzl_max_error_messages),
+      m_tzl_vhdl_wrappers(other.m_tzl_vhdl_wrappers), m_tzl_eda_planb(other.m_tzl_eda_planb),
+      m_tzl_no_vhdl_subdes_concat_wires(other.m_tzl_no_vhdl_subdes_concat_wires),
+      m_tzl_declare_all_connected_ports(other.m_tzl_declare_all_connected_ports),
+      m_tzl_blackbox_list(other.m_tzl_blackbox_list),
+      m_tzl_auto_blackbox(other.m_tzl_auto_blackbox),
+      m_tzl_throw_exception_on_error(other.m_tzl_throw_exception_on_error),
+      m_tzl_structural_netlist(other.m_tzl_structural_netlist),
+      m_tzl_remove_optional_wires(other.m_tzl_remove_optional_wires),
+      m_tzl_module_prefix(other.m_tzl_module_prefix),
+      m_tzli_instance_name(other.m_tzli_instance_name),
+      m_full_file_name(other.m_full_file_name), m_vhdl_library(other.m_vhdl_library),
+      m_special_primitive_library(other.m_special_primitive_library),
+      m_parameter_text(other.m_parameter_text),
+      m_param_list_initialised(other.m_param_list_initialised),
+      m_instance_basename(other.m_instance_basename),
+      m_entity_add_on_name(other.m_entity_add_on_name), m_append_mode(other.m_append_mode),
+      m_true_vhdl_parameter_array(other.m_true_vhdl_parameter_array),
+      m_vhdl_primitive(other.m_vhdl_primitive), m_mhdl_unsupported(other.m_mhdl_unsupported),
+      m_device_info(new NBL_DEVICE_INFO(this)), m_resource_count_mode(other.m_resource_count_mode),
+      m_simulation_library_mode(other.m_simulation_library_mode),
+      m_instance_counter(other.m_instance_counter), m_wire_counter(other.m_wire_counter),
+      m_loop_counter(other.m_loop_counter), m_simulate_mode(other.m_simulate_mode),
+      m_internal_options(other.m_internal_options), m_hdl_attributes(other.m_hdl_attributes),
+      m_custom_vhdl_library(other.m_custom_vhdl_library),
+      m_custom_subdesign_insert(other.m_custom_subdesign_insert),
+      m_connect_default_inputs_verilog(other.m_connect_default_inputs_verilog),
+      m_mhdl_not_supported(other.m_mhdl_not_supported),
+      m_uses_internal_option(other.m_uses_internal_option),
+      m_uses_external_ostream(other.m_uses_external_ostream), m_simulator(nullptr),
+      m_preserve_parameter_case(other.m_preserve_parameter_case),
+      m_needs_tessel_tag(other.m_needs_tessel_tag),
+      m_export_all_submodule_parameters(other.m_export_all_submodule_parameters)
+{
+    m_device_info->set_family_name(other.m_device_info->get_family_name());
+}
+
+void NBL_GENERATOR::delete_registered_elements()
+{
+    // Deleting an element unregisters it, so the walk starts again each time.
+    for (;;) {
+        transfer_from_list_to_map();
+        NBL_ELEMENT *victim = nullptr;
+        for (auto &entry : m_registry) {
+            if (entry.second && !entry.second->is_parameter()) {
+                victim = entry.second;
+                break;
+            }
+        }
+        if (!victim)
+            break;
+        delete victim;
+    }
+}
+
+NBL_GENERATOR::~NBL_GENERATOR()
+{
+    delete m_device_info;
+    m_device_info = nullptr;
+    delete m_msg_handler;
+    m_msg_handler = nullptr;
+
+    delete_registered_elements();
+
+    for (auto &entry : m_inherited_parameters)
+        delete entry.second;
+    m_inherited_parameters.clear();
+
+    m_subdesign_list.clear();
+    std::set<NBL_ELEMENT *> doomed;
+    doomed.swap(m_delete_list);
+    for (NBL_ELEMENT *element : doomed)
+        delete element;
+
+    delete m_simulator;
+    m_simulator = nullptr;
+
+    // The option parameters unregister themselves as they are destroyed; an
+    // empty registry makes that a no-op.
+    m_registry.clear();
+    m_pending.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Keys and names
+
+std::string NBL_GENERATOR::generate_key_base(const std::string &name, const std::string &instance,
+                                             int index)
+{
+    std::string key = "GNRTR;" + name + ";" + instance;
+    if (index >= 0)
+        key += ";" + tzl_int_to_string(index);
+    return key;
+}
+
+std::string NBL_GENERATOR::generate_key()
+{
+    return generate_key_base(m_name, m_instance_name, m_slice_index);
+}
+
+std::string NBL_GENERATOR::get_hierarchical_name() const
+{
+    if (m_slice_index >= 0 && m_array_parent) {
+        NBL_GENERATOR *master_parent = m_array_parent->get_parent();
+        std::string prefix = master_parent ? master_parent->get_hierarchical_name() + "|" : "";
+        return prefix + m_name + " inst " + m_array_parent->get_instance_name() + "[" +
+               tzl_int_to_string(m_slice_index) + "]";
+    }
+    if (!m_parent)
+        return m_name;
+    std::string name = m_parent->get_hierarchical_name() + "|" + m_name + " inst " + m_instance_name;
+    if (m_master_array)
+        name += " array";
+    return name;
+}
+
+NBL_GENERATOR *NBL_GENERATOR::get_top_level_parent()
+{
+    NBL_GENERATOR *top = this;
+    while (top->get_parent())
+        top = top->get_parent();
+    return top;
+}
+
+void NBL_GENERATOR::set_instance_name(const std::string &name)
+{
+    m_instance_name = name;
+    if (is_mhdl() && m_array_width > 0 && !name.empty() && name.back() >= '0' && name.back() <= '9')
+        m_instance_name += "a";
+    re_register();
+}
+
+void NBL_GENERATOR::set_subdesign_instance_name(const std::string &name, bool exact)
+{
+    if (m_array_width <= 0 || exact)
+        set_instance_name(name);
+    else
+        set_instance_name(name + "a");
+}
+
+void NBL_GENERATOR::set_auto_generated_instance_name()
+{
+    std::string name = generate_instance_name("");
+    if (m_array_width > 0)
+        name += "a";
+    set_instance_name(name);
+}
+
+std::string NBL_GENERATOR::generate_instance_name(const std::string &base)
+{
+    ++m_instance_counter;
+    int number = m_instance_counter;
+    if (m_parent) {
+        NBL_GENERATOR *top = get_top_level_parent();
+        number = ++top->m_instance_counter;
+    }
+    std::string name = (base.empty() ? m_instance_basename : base) + tzl_int_to_string(number);
+    if (!base.empty())
+        name += "a";
+    return name;
+}
+
+bool NBL_GENERATOR::check_instance_name_collision(const std::string &name)
+{
+    transfer_from_list_to_map();
+    bool passed_generator = false;
+    for (auto &entry : m_registry) {
+        NBL_ELEMENT *element = entry.second;
+        if (!element || !element->is_generator()) {
+            if (passed_generator)
+                break;
+            continue;
+        }
+        passed_generator = true;
+        NBL_GENERATOR *sub = static_cast<NBL_GENERATOR *>(element);
+        if (nbl_equal_nocase(sub->get_instance_name(), name)) {
+            generator_error("Instance name " + name +
+                                " is already being specified as the instance name for generator " +
+                                sub->get_hierarchical_name() + ".",
+                            "Same instance name has been used for multiple entries.",
+                            "Use different instance names or do not specify the instance name and "
+                            "let tessel auto-generate instance names.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void NBL_GENERATOR::remove_from_list_of_subdesigns(const std::string &name)
+{
+    m_subdesign_list.erase(name);
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
+{
+    if (element == this) {
+        generator_error("Parent of generator object " + get_hierarchical_name() + " is itself.",
+                        "A generator object is marked as its own parent.",
+                        "If the generator is the top level object, use NULL as parent, or else use "
+                        "the immediate top level design as parent.");
+        element->m_registered = false;
+        return;
+    }
+    if (element->is_parameter() && m_in_rtl_body && key.empty()) {
+        element->m_registered = false;
+        generator_error("Parameter " + element->get_hierarchical_name() +
+                            " is being created inside rtl_body of " + get_hierarchical_name(),
+                        "In a tessel, parameter objects of a generator cannot be created in heap "
+                        "(using new) inside the rtl body.",
+                        "The parameter objects of a generator should be declared as member "
+                        "objects of the generator class.");
+        return;
+    }
+    element->m_registered = true;
+    if (key.empty())
+        m_pending.push_back(element);
+    else
+        m_registry[key] = element;
+}
+
+void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool check_rtl_body)
+{
+    if (element == this) {
+        generator_error("Parent of generator object " + get_hierarchical_name() + " is itself.",
+                        "A generator object is marked as its own parent.",
+                        "If the generator is the top level object, use NULL as parent, or else use "
+                        "the immediate top level design as parent.");
+        return;
+    }
+    if (m_registry.empty() && m_pending.empty())
+        return;
+    if (m_in_rtl_body && check_rtl_body)
+        generator_error("Tessel element " + element->get_hierarchical_name() +
+                            " is being destroyed inside the rtl_body of " + get_hierarchical_name(),
+                        "Removing a tessel element (either through explicit delete or by going out "
+                        "of scope) while inside the rtl body is illegal.",
+                        "All dynamically created tessel elements that have a valid parent will be "
+                        "automatically handled during destruction. Deletion of other objects (if "
+                        "needed) should be done in the destructor and not inside the rtl body.");
+    if (!key.empty()) {
+        auto it = m_registry.find(key);
+        // Only the element's own entry goes: another element may since have
+        // taken the same key.
+        if (it != m_registry.end() && it->second == element)
+            m_registry.erase(it);
+    }
+    m_pending.remove(element);
+}
+
+void NBL_GENERATOR::transfer_from_list_to_map()
+{
+    while (!m_pending.empty()) {
+        NBL_ELEMENT *element = m_pending.front();
+        m_pending.pop_front();
+        element->m_key = element->generate_key();
+        m_registry[element->m_key] = element;
+    }
+}
+
+const NBL_ELEMENT_MAP &NBL_GENERATOR::get_element_registry()
+{
+    transfer_from_list_to_map();
+    return m_registry;
+}
+
+NBL_PORT *NBL_GENERATOR::get_port_object(const std::string &name)
+{
+    transfer_from_list_to_map();
+    auto it = m_registry.find("PORT;" + name);
+    if (it == m_registry.end() || !it->second || !it->second->is_port() ||
+        !nbl_equal_nocase(it->second->get_name(), name))
+        return nullptr;
+    return reinterpret_cast<NBL_PORT *>(it->second);
+}
+
+NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
+{
+    transfer_from_list_to_map();
+    auto it = m_registry.find(key);
+    return it == m_registry.end() ? nullptr : it->second;
+}
+
+void NBL_GENERATOR::get_port_objects(NBL_ELEMENT_MAP &out)
+{
+    transfer_from_list_to_map();
+    for (auto &entry : m_registry)
+        if (entry.second && entry.second->is_port())
+            out[entry.second->get_name()] = entry.second;
+}
+
+void NBL_GENERATOR::get_subdesign_generator_objects(NBL_ELEMENT_MAP &out)
+{
+    transfer_from_list_to_map();
+    for (auto &entry : m_registry)
+        if (entry.second && entry.second->is_generator())
+            out[static_cast<NBL_GENERATOR *>(entry.second)->get_instance_name()] = entry.second;
+}
+
+bool NBL_GENERATOR::search_list(std::map<std::string, std::string, LESS_C_STRING> m,
+                                const std::string &name)
+{
+    auto it = m.find(name);
+    bool found = it != m.end() && nbl_equal_nocase(it->second, name);
+    m.clear();
+    return found;
+}
+
+void NBL_GENERATOR::add_to_nbl_delete_list(NBL_ELEMENT *element)
+{
+    if (element)
+        m_delete_list.insert(element);
+}
+
+void NBL_GENERATOR::tell_inheritable(NBL_GENERATOR &sub)
+{
+    sub.get_inheritable();
+    sub.merge_collected_inheritance_list(*this);
+    sub.collect_inheritable_parameters(*this);
+}
+
+void NBL_GENERATOR::register_simulator(NBL_SIMULATOR *simulator)
+{
+    if (m_simulator != simulator)
+        delete m_simulator;
+    m_simulator = simulator;
+}

@@ -1,0 +1,364 @@
+// Base class of every generator: a parameterized module being generated.
+#ifndef NBL_GENERATOR_H
+#define NBL_GENERATOR_H
+
+#include <list>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "less_c_string.h"
+#include "nbl_element.h"
+#include "nbl_parameter.h"
+
+class NBL_PORT;
+class NBL_SIMULATOR;
+class NBL_DEVICE_INFO;
+class NBL_MSG;
+class NBL_MSG_POST;
+class NBL_MSG_HANDLER;
+
+typedef std::map<std::string, NBL_ELEMENT *, LESS_C_STRING> NBL_ELEMENT_MAP;
+
+extern "C" void get_tzl_nbl_version(NBL_VERSION_MAP &versions);
+
+// Build stamp of the framework library.
+#define TZL_NBL_BUILD_STAMP "2017:12:04:11:08:08:PN"
+
+class NBL_GENERATOR : public NBL_ELEMENT {
+public:
+    NBL_GENERATOR(NBL_GENERATOR *parent, const char *name, const char *parameter_text,
+                  int array_width = 0);
+    NBL_GENERATOR(const NBL_GENERATOR &other);
+    ~NBL_GENERATOR() override;
+
+    // --- element ---------------------------------------------------------
+    bool is_generator() const override { return true; }
+    std::string generate_key() override;
+    std::string get_hierarchical_name() const override;
+    static std::string generate_key_base(const std::string &name, const std::string &instance,
+                                         int index);
+
+    // --- virtual operations of generator classes ---------------------------
+    virtual std::string get_entity_name() const { return m_entity_name; }
+    virtual void create_self_copy(NBL_GENERATOR *parent, int, std::string) {}
+    virtual void get_version(NBL_VERSION_MAP &) {}
+    virtual void get_inheritable() {}
+    virtual char *get_xandel_version();
+    virtual void reset_msg_list() const;
+    virtual bool move_to_next_msg() const;
+    virtual NBL_MSG *get_cur_msg() const;
+    virtual std::string generate_primitive_name() { return m_name; }
+    virtual void dump_verilog_custom_output(std::ostream &, NBL_GENERATOR *) {}
+    virtual void dump_verilog_custom_wires(std::ostream &) {}
+    virtual void dump_vhdl_custom_output(std::ostream &, NBL_GENERATOR *) {}
+    virtual void dump_vhdl_custom_wires(std::ostream &) {}
+    virtual void dump_mhdl_custom_output(std::ostream &, NBL_GENERATOR *) {}
+    virtual bool dump_mhdl_custom_wires(std::ostream &, bool value) { return value; }
+    virtual bool evaluate_model(NBL_SIMULATOR *) { return false; }
+    virtual void initialize_model(NBL_SIMULATOR *) {}
+    virtual void initialize_to_simulation_state(NBL_SIMULATOR *) {}
+    virtual bool has_sorted_port_list() { return false; }
+    virtual void customize_declaration_from_parameters() {}
+    virtual int get_custom_vhdl_initial_value(std::string) { return -1; }
+    virtual void update_legacy_parameter_values() {}
+    virtual void rtl_body(std::ostream &) {}
+
+    // --- messages --------------------------------------------------------
+    void post_messages_on_generator(NBL_MSG_POST *post) const { post_msg(post); }
+    void post_warning_messages_on_generator(const std::string &text) const
+    {
+        post_warning_msg(text.c_str());
+    }
+
+    // --- errors, assertions and results ----------------------------------
+    void generator_error(const std::string &text, const char *cause, const char *action) const;
+    // Literal texts pick the text/cause/action form.
+    void generator_error(const char *text, const char *cause, const char *action) const
+    {
+        generator_error(std::string(text ? text : ""), cause, action);
+    }
+    void generator_error(const char *place, const std::string &first, const std::string &second) const;
+    void generator_warning(const char *place, const std::string &first, const std::string &second) const;
+    void generator_info(const char *place, const std::string &first, const std::string &second) const;
+    void nbl_assert_check(bool condition, int line, const char *file) const;
+    void nbl_msg_assert(bool condition, NBL_MSG_POST *post) const;
+    void exit_if_error() const;
+    int generator_result();
+    bool is_supported() const { return !m_not_supported; }
+    void set_has_subdesign_as_not_supported() { m_has_subdesign_not_supported = true; }
+    bool has_subdesign_as_not_supported() const { return m_has_subdesign_not_supported; }
+
+    // --- registry ----------------------------------------------------------
+    void insert(NBL_ELEMENT *element, const std::string &key);
+    void remove(NBL_ELEMENT *element, const std::string &key, bool check_rtl_body);
+    void transfer_from_list_to_map();
+    NBL_PORT *get_port_object(const std::string &name);
+    NBL_ELEMENT *find_port_object(const std::string &key);
+    void get_port_objects(NBL_ELEMENT_MAP &out);
+    void get_subdesign_generator_objects(NBL_ELEMENT_MAP &out);
+    void add_to_nbl_delete_list(NBL_ELEMENT *element);
+    void tell_inheritable(NBL_GENERATOR &sub);
+    // The registry in key order (pending elements are filed first).
+    const NBL_ELEMENT_MAP &get_element_registry();
+
+    // --- parameters ------------------------------------------------------
+    bool init_param_list_from_string(const char *text, bool assign_all);
+    void initialize_param_list();
+    bool assign_value_to_parameter(const std::string &name, const std::string &value);
+    bool assign_value_to_array_parameter(const std::string &name, const std::string &value);
+    NBL_PARAMETER *get_parameter_object(const std::string &name);
+    NBL_PARAMETER_INTEGER &parameter_integer(const char *name);
+    NBL_PARAMETER_STRING &parameter_string(const char *name);
+    void parameter_value_has_changed(const std::string &name, const std::string &hierarchical_name,
+                                     const std::string &key);
+    bool parameter_assignments_frozen() const { return m_parameter_assignments_frozen; }
+    void set_preserve_parameter_case() { m_preserve_parameter_case = true; }
+    void set_dont_preserve_parameter_case() { m_preserve_parameter_case = false; }
+    bool preserves_parameter_case() const { return m_preserve_parameter_case; }
+    bool check_parameter_is_used_in_parent(const std::string &name);
+
+    // --- inheritance -------------------------------------------------------
+    void merge_collected_inheritance_list(NBL_GENERATOR &enclosing);
+    void collect_inheritable_parameters(NBL_GENERATOR &enclosing);
+    void add_parameter_to_inheritance_list(NBL_PARAMETER &parameter);
+    int get_inherited_integer_parameter_value(const std::string &name);
+    std::string get_inherited_string_parameter_value(const std::string &name);
+    void set_export_all_submodule_parameters(bool value) { m_export_all_submodule_parameters = value; }
+    bool exports_all_submodule_parameters() const { return m_export_all_submodule_parameters; }
+
+    // --- naming ------------------------------------------------------------
+    const std::string &get_instance_name() const { return m_instance_name; }
+    void set_subdesign_instance_name(const std::string &name, bool exact);
+    void set_auto_generated_instance_name();
+    std::string generate_instance_name(const std::string &base);
+    NBL_GENERATOR *get_top_level_parent();
+    bool check_instance_name_collision(const std::string &name);
+    void set_instance_basename(const std::string &base) { m_instance_basename = base; }
+    const std::string &get_instance_basename() const { return m_instance_basename; }
+
+    // --- flags and small queries -----------------------------------------
+    bool is_primitive() const { return m_primitive; }
+    void set_primitive() { m_primitive = true; }
+    void reset_primitive_state() { m_primitive = false; }
+    bool is_in_rtl_body() const { return m_in_rtl_body; }
+    bool is_in_update_port_widths() const { return m_processing_port_widths; }
+    int get_array_width() const { return m_array_width; }
+    bool is_master_array() const { return m_master_array; }
+    bool is_heterogeneous_array() const { return m_heterogeneous_array; }
+    void set_as_heterogeneous_array();
+    bool is_heterogeneous_element() const { return m_heterogeneous_element; }
+    void set_as_heterogeneous_element();
+    int get_slice_index() const { return m_slice_index; }
+    NBL_GENERATOR *get_array_parent() const { return m_array_parent; }
+    void set_array_parent(NBL_GENERATOR *parent) { m_array_parent = parent; }
+    bool has_unrolled_vhdl_loop() const { return m_unrolled_vhdl_loop; }
+    bool generate_include_header() const { return m_need_include_header; }
+    bool no_include_declaration() const { return m_no_include_declaration; }
+    const std::string &get_external_entity_name() const { return m_entity_name; }
+    void set_entity_add_on_name(const std::string &name) { m_entity_add_on_name = name; }
+    std::string get_add_on_name() const;
+    bool needs_vhdl_component() const { return m_needs_vhdl_component; }
+    const std::string &get_vhdl_library() const { return m_vhdl_library; }
+    void update_vhdl_library(const std::string &library, bool no_component);
+    const std::string &get_custom_vhdl_library() const { return m_custom_vhdl_library; }
+    const std::string &get_special_primitive_library() const { return m_special_primitive_library; }
+    bool is_vhdl_primitive() const { return m_vhdl_primitive; }
+    void set_vhdl_primitive() { m_vhdl_primitive = true; }
+    bool uses_custom_verilog_output() const { return m_custom_verilog; }
+    bool uses_custom_vhdl_output() const { return m_custom_vhdl; }
+    bool uses_custom_mhdl_output() const { return m_custom_mhdl; }
+    bool uses_custom_subdesign_insert_mode() const { return m_custom_subdesign_insert; }
+    bool uses_custom_output() const;
+    bool uses_lower_case_verilog_parameter_values() const { return m_lower_case_verilog_values; }
+    bool has_no_vhdl_component_declarations() const { return m_no_vhdl_component_declarations; }
+    void set_use_no_vhdl_component_declarations(bool value) { m_no_vhdl_component_declarations = value; }
+    void set_has_vhdl_used_port_parameter_only_component() { m_vhdl_used_port_parameter_only = true; }
+    bool has_vhdl_used_port_parameter_only_component() const { return m_vhdl_used_port_parameter_only; }
+    void set_simulate_mode() { m_simulate_mode = true; }
+    NBL_DEVICE_INFO *get_device_info() const { return m_device_info; }
+    NBL_SIMULATOR *get_simulator() const { return m_simulator; }
+    bool simulator_exists() const { return m_simulator != nullptr; }
+    void register_simulator(NBL_SIMULATOR *simulator);
+    bool uses_morvane_internal_option() const { return m_uses_internal_option; }
+    void set_use_morvane_internal_option() { m_uses_internal_option = true; }
+    bool has_morvane_internal_option_assignments() const { return !m_internal_options.empty(); }
+    void set_morvane_internal_option(const std::string &option) { m_internal_options.push_back(option); }
+    void set_hdl_attribute(const std::string &attribute, bool internal);
+    bool has_hdl_attributes() const { return !m_hdl_attributes.empty(); }
+    const std::vector<std::string> &get_internal_options() const { return m_internal_options; }
+    const std::vector<std::string> &get_hdl_attributes() const { return m_hdl_attributes; }
+    bool needs_tessel_tag() const { return m_needs_tessel_tag; }
+    static bool is_auto_generated_wire_name(const std::string &name);
+    NBL_GENERATOR *current_connection_level();
+    bool has_disabled_vhdl_concat_wires();
+    bool allow_removal_of_optional_wires();
+    bool is_lpm_function() const;
+    void set_directory_path(const char *path);
+    void set_single_output_file();
+    bool generate_file() const { return !m_dont_generate_file; }
+    void dont_generate_file() { m_dont_generate_file = true; }
+    bool made_port_connection() const { return m_connection_started; }
+
+
+protected:
+    virtual void post_error_msg(const char *text) const;
+    virtual void post_warning_msg(const char *text) const;
+    virtual void post_info_msg(const char *text) const;
+    virtual void post_msg(NBL_MSG_POST *post) const;
+    bool check_messages_for_error(std::ostream &) const;
+
+    void set_not_supported();
+    void set_instance_name(const std::string &name);
+    void set_entity_name(const std::string &name) { m_entity_name = name; }
+    void set_in_rtl_body() { m_in_rtl_body = true; }
+    void set_out_of_rtl_body() { m_in_rtl_body = false; }
+    void set_as_master_array() { m_master_array = true; }
+    void set_vhdl_unroll_loop() { m_unrolled_vhdl_loop = true; }
+    void set_need_include_header() { m_need_include_header = true; }
+    void set_no_include_declaration() { m_no_include_declaration = true; }
+    void set_custom_vhdl_library(const std::string &library) { m_custom_vhdl_library = library; }
+    void set_special_primitive_library(const std::string &library) { m_special_primitive_library = library; }
+    void set_use_custom_verilog_output() { m_custom_verilog = true; }
+    void set_use_custom_vhdl_output() { m_custom_vhdl = true; }
+    void set_use_custom_mhdl_output() { m_custom_mhdl = true; }
+    void set_custom_subdesign_insert_mode() { m_custom_subdesign_insert = true; }
+    void disable_custom_output();
+    void set_use_lower_case_verilog_parameter_values() { m_lower_case_verilog_values = true; }
+    bool use_lpm_type_output() const { return m_lpm_type_output; }
+    void disable_lpm_type_output() { m_lpm_type_output = false; }
+    bool is_simulate_mode() const { return m_simulate_mode; }
+    void set_need_tessel_tag(bool value) { m_needs_tessel_tag = value; }
+    bool is_append_mode() const { return m_append_mode; }
+    void set_append_mode() { m_append_mode = true; }
+    bool has_true_vhdl_parameter_array() const { return m_true_vhdl_parameter_array; }
+    void set_has_true_vhdl_parameter_array() { m_true_vhdl_parameter_array = true; }
+    bool is_in_resource_count_mode() const { return m_resource_count_mode; }
+    void set_resource_count_mode() { m_resource_count_mode = true; }
+    bool is_in_simulation_library_mode() const { return m_simulation_library_mode; }
+    void set_simulation_library_mode() { m_simulation_library_mode = true; }
+    bool uses_external_ostream() const { return m_uses_external_ostream; }
+    void set_use_external_ostream() { m_uses_external_ostream = true; }
+    bool mhdl_not_supported() const { return m_mhdl_not_supported; }
+    void set_mhdl_not_supported() { m_mhdl_not_supported = true; }
+    bool is_mhdl_unsupported() const { return m_mhdl_unsupported; }
+    void set_mhdl_unsupported(bool value) { m_mhdl_unsupported = value; }
+    bool connect_default_input_ports_in_verilog() const { return m_connect_default_inputs_verilog; }
+    void set_connect_default_input_ports_in_verilog_for_synthesis() { m_connect_default_inputs_verilog = true; }
+    void set_different_output_files();
+    std::string get_directory_path();
+    bool search_list(std::map<std::string, std::string, LESS_C_STRING> m, const std::string &name);
+    NBL_PARAMETER *get_inherited_parameter_object(const std::string &name);
+    void remove_from_list_of_subdesigns(const std::string &name);
+
+    // Only the frame of a generation may freeze the parameters.
+    void freeze_parameter_assignments() { m_parameter_assignments_frozen = true; }
+    void set_connection_started() { m_connection_started = true; }
+
+private:
+    // Generators are written as instances of their classes; these operators
+    // keep the netlist gate operators away from generator objects.
+    NBL_GENERATOR &operator!();
+    NBL_GENERATOR &operator&(NBL_GENERATOR &);
+    NBL_GENERATOR &operator^(NBL_GENERATOR &);
+    NBL_GENERATOR &operator|(NBL_GENERATOR &);
+    NBL_GENERATOR &operator=(const NBL_GENERATOR &);
+
+    void delete_registered_elements();
+    void post_error_at_top(const char *text, NBL_MSG_POST *post) const;
+    void throw_or_post_error(const std::string &message) const;
+
+    // Registry members come first so that they outlive the option parameters
+    // (whose destruction unregisters them).
+    bool m_vhdl_used_port_parameter_only;
+    bool m_connection_started;
+    std::string m_instance_name;
+    std::string m_entity_name;
+    std::list<NBL_ELEMENT *> m_pending;
+    NBL_ELEMENT_MAP m_registry;
+    std::map<std::string, std::string, LESS_C_STRING> m_subdesign_list;
+    std::map<std::string, NBL_PARAMETER *, LESS_C_STRING> m_inherited_parameters;
+    bool m_custom_verilog;
+    bool m_custom_vhdl;
+    bool m_custom_mhdl;
+    bool m_lower_case_verilog_values;
+    bool m_lpm_type_output;
+    bool m_dont_generate_file;
+    bool m_primitive;
+    bool m_in_rtl_body;
+    bool m_processing_port_widths;
+    int m_array_width;
+    bool m_master_array;
+    int m_slice_index;
+    bool m_heterogeneous_array;
+    bool m_heterogeneous_element;
+    bool m_unrolled_vhdl_loop;
+    bool m_need_include_header;
+    bool m_no_include_declaration;
+    NBL_GENERATOR *m_array_parent;
+    bool m_needs_vhdl_component;
+    bool m_parameter_assignments_frozen;
+    bool m_not_supported;
+    bool m_has_subdesign_not_supported;
+    bool m_no_vhdl_component_declarations;
+    NBL_MSG_HANDLER *m_msg_handler;
+
+public:
+    // Option parameters, declared in this order by the constructor; they come
+    // after the registry so that they are built after it and destroyed before it.
+    NBL_PARAMETER_STRING m_tzl_hdl_language;
+    NBL_PARAMETER_STRING m_tzl_output_directory;
+    NBL_PARAMETER_STRING m_tzl_library_path;
+    NBL_PARAMETER_STRING m_tzl_single_output_file;
+    NBL_PARAMETER_STRING m_tzl_force_hdl_generation;
+    NBL_PARAMETER_STRING m_tzl_file;
+    NBL_PARAMETER_INTEGER m_tzl_max_error_messages;
+    NBL_PARAMETER_STRING m_tzl_vhdl_wrappers;
+    NBL_PARAMETER_STRING m_tzl_eda_planb;
+    NBL_PARAMETER_STRING m_tzl_no_vhdl_subdes_concat_wires;
+    NBL_PARAMETER_STRING m_tzl_declare_all_connected_ports;
+    NBL_PARAMETER_STRING m_tzl_blackbox_list;
+    NBL_PARAMETER_STRING m_tzl_auto_blackbox;
+    NBL_PARAMETER_STRING m_tzl_throw_exception_on_error;
+    NBL_PARAMETER_STRING m_tzl_structural_netlist;
+    NBL_PARAMETER_STRING m_tzl_remove_optional_wires;
+    NBL_PARAMETER_STRING m_tzl_module_prefix;
+    NBL_PARAMETER_STRING m_tzli_instance_name;
+
+private:
+    std::string m_full_file_name;
+    std::string m_vhdl_library;
+    std::string m_special_primitive_library;
+    std::string m_parameter_text;
+    bool m_param_list_initialised;
+    std::string m_instance_basename;
+    std::string m_entity_add_on_name;
+    bool m_append_mode;
+    bool m_true_vhdl_parameter_array;
+    bool m_vhdl_primitive;
+    bool m_mhdl_unsupported;
+    std::set<NBL_ELEMENT *> m_delete_list;
+    NBL_DEVICE_INFO *m_device_info;
+    bool m_resource_count_mode;
+    bool m_simulation_library_mode;
+    int m_instance_counter;
+    int m_wire_counter;
+    int m_loop_counter;
+    bool m_simulate_mode;
+    std::vector<std::string> m_internal_options;
+    std::vector<std::string> m_hdl_attributes;
+    std::string m_custom_vhdl_library;
+    bool m_custom_subdesign_insert;
+    bool m_connect_default_inputs_verilog;
+    bool m_mhdl_not_supported;
+    bool m_uses_internal_option;
+    bool m_uses_external_ostream;
+    NBL_SIMULATOR *m_simulator;
+    bool m_preserve_parameter_case;
+    bool m_needs_tessel_tag;
+    bool m_export_all_submodule_parameters;
+};
+
+#endif

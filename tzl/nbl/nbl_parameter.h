@@ -1,0 +1,154 @@
+// Generator parameters: the base class and the integer and string kinds.
+#ifndef NBL_PARAMETER_H
+#define NBL_PARAMETER_H
+
+#include <string>
+
+#include "nbl_element.h"
+#include "nbl_parameter_expr.h"
+
+class NBL_PARAMETER : public NBL_ELEMENT {
+public:
+    NBL_PARAMETER(const NBL_PARAMETER &other);
+    NBL_PARAMETER &operator=(const NBL_PARAMETER &other);
+    ~NBL_PARAMETER() override;
+
+    bool is_parameter() const override { return true; }
+    std::string generate_key() override { return generate_key_base(m_name); }
+    static std::string generate_key_base(const std::string &name) { return "PAR;" + name; }
+
+    virtual bool is_string_parameter() const { return false; }
+    virtual bool is_integer_parameter() const { return false; }
+    virtual bool is_vector_parameter() const { return false; }
+    virtual bool is_used();
+
+    void set_as_inherit_only();
+    void set_as_inherit_never();
+    void set_as_inherit_allowed();
+    bool is_inherit_only() const { return m_inherit_only; }
+    bool is_inherit_never() const { return m_inherit_never; }
+    bool is_inherit_allowed() const { return m_inherit_allowed; }
+    void set_as_included_in_declaration() { m_included_in_declaration = true; }
+    void set_as_not_included_in_declaration() { m_included_in_declaration = false; }
+    bool is_included_in_declaration() const { return m_included_in_declaration; }
+    void set_not_used_for_hash() { m_used_for_hash = false; }
+    bool is_used_for_hash() const { return m_used_for_hash; }
+    void set_as_hidden_parameter() { m_hidden = true; }
+    bool is_hidden_parameter() const { return m_hidden; }
+    void set_as_true_hidden_parameter() { m_hidden = m_true_hidden = true; }
+    bool is_true_hidden_parameter() const { return m_true_hidden; }
+    void set_as_lpm_hint() { m_lpm_hint = true; }
+    bool is_lpm_hint() const { return m_lpm_hint; }
+    bool is_parameterized() const { return m_parameterized; }
+    void set_as_parameterized();
+    bool value_changed() const { return m_value_changed; }
+    bool uses_expr_assignment() const { return m_expression != nullptr; }
+    NBL_PARAMETER_EXPR *get_expr() const { return m_expression; }
+    std::string get_expr_assignment() const;
+
+    // A new expression holding this parameter's name; the receiver of the
+    // expression (another parameter) takes ownership.
+    NBL_PARAMETER_EXPR &get_parameter();
+
+    bool parameter_assign_error_check(const std::string &value);
+
+protected:
+    NBL_PARAMETER(NBL_GENERATOR *generator, const std::string &name);
+    // The generator declares options that carry no inheritance flag at all.
+    friend class NBL_GENERATOR;
+    void assign_expression(NBL_PARAMETER_EXPR &expression);
+    void notify_parent();
+    // Parses the generator's parameter text, when there is a generator.
+    void initialize_parent_params();
+    bool parent_exports_all() const;
+    void report_missing_value() const;
+    void report_exposed_get_value() const;
+
+    bool m_value_changed;
+    bool m_used;
+    bool m_used_for_hash;
+    bool m_inherit_only;
+    bool m_inherit_never;
+    bool m_inherit_allowed;
+    bool m_included_in_declaration;
+    bool m_hidden;
+    bool m_true_hidden;
+    bool m_lpm_hint;
+    bool m_parameterized;
+    NBL_PARAMETER_EXPR *m_expression;
+    // Copies share the expression of their source; only the source releases it.
+    bool m_owns_expression;
+};
+
+class NBL_PARAMETER_INTEGER : public NBL_PARAMETER {
+public:
+    NBL_PARAMETER_INTEGER(NBL_GENERATOR *generator, const std::string &name, int default_value);
+    NBL_PARAMETER_INTEGER(const NBL_PARAMETER_INTEGER &other) = default;
+
+    bool is_integer_parameter() const override { return true; }
+
+    int get_value(bool report = true);
+    int get_internal_value(bool report) const;
+    int get_default_value() const { return m_default; }
+    void update_default_value(int value) { m_default = value; }
+    void safely_change_value(int value) { m_value = value; }
+    void set_output_as_string_parameter() { m_output_as_string = true; }
+    bool is_output_as_string_parameter() const { return m_output_as_string; }
+
+    NBL_PARAMETER_INTEGER &operator=(int value);
+    NBL_PARAMETER_INTEGER &operator=(const NBL_PARAMETER_INTEGER &other);
+    NBL_PARAMETER_INTEGER &operator=(NBL_PARAMETER_EXPR &expression);
+
+private:
+    int m_default;
+    int m_value;
+    bool m_output_as_string;
+};
+
+class NBL_PARAMETER_STRING : public NBL_PARAMETER {
+public:
+    NBL_PARAMETER_STRING(NBL_GENERATOR *generator, const std::string &name,
+                         const std::string &value_list, int default_index);
+    NBL_PARAMETER_STRING(const NBL_PARAMETER_STRING &other) = default;
+
+    bool is_string_parameter() const override { return true; }
+    virtual std::string get_value(bool report = true);
+    virtual std::string get_internal_value(bool report) const;
+
+    NBL_PARAMETER_STRING &operator=(const char *value);
+    NBL_PARAMETER_STRING &operator=(const std::string &value);
+    NBL_PARAMETER_STRING &operator=(const NBL_PARAMETER_STRING &other);
+    NBL_PARAMETER_STRING &operator=(NBL_PARAMETER_EXPR &expression);
+
+    void safely_change_value(const std::string &value);
+    void update_default_value(const std::string &value);
+    std::string get_default_value() const;
+    int get_default_value_index() const { return m_default_index; }
+    int get_value_index() const { return m_value_index; }
+    const std::string &get_value_list() const { return m_value_list; }
+    bool comparenocase(const std::string &text);
+    void set_allow_all_values() { m_allow_all_values = true; }
+    bool parameter_allows_all_values() const { return m_allow_all_values; }
+
+    static std::string get_token(const std::string &list, int index);
+    static std::string strip_alias_values(const std::string &entry);
+    static bool compare_alias_values(const std::string &entry, const std::string &value);
+    static bool is_inherit_only_name(const std::string &name);
+
+private:
+    void assign(const std::string &value, bool checked);
+    // The entry at an index, "UNUSED" with the missing-value report when it
+    // is empty; `found` tells whether a value came out.
+    std::string entry_or_missing(int index, bool report, bool &found) const;
+
+    std::string m_value_list;
+    int m_default_index;
+    int m_value_index;
+    bool m_strip_aliases;
+    bool m_allow_all_values;
+};
+
+// "UNUSED" compared with A-Z folded.
+bool nbl_is_unused(const std::string &value);
+
+#endif

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "less_c_string.h"
+#include "nbl_objlist.h"
+#include "nbl_test_fixtures.h"
+
+namespace {
+
+struct ITEM : NBL_COLLECTABLE_OBJECT {
+    explicit ITEM(int v) : value(v) {}
+    int value;
+};
+
+TEST(ObjList, GrowsLinearlyAndKeepsOrder)
+{
+    NBL_OBJ_LIST empty(0);
+    EXPECT_EQ(empty.get_capacity(), 0);
+    empty.reset_list_iterator();
+    EXPECT_FALSE(empty.move_to_next_item());
+    empty.add(new ITEM(0));
+    EXPECT_EQ(empty.get_capacity(), 64);
+
+    NBL_OBJ_LIST list;
+    for (int i = 0; i < 65; ++i)
+        list.add(new ITEM(i));
+    EXPECT_EQ(list.get_capacity(), 128);
+    EXPECT_EQ(list.get_count(), 65);
+    int expected = 0;
+    list.reset_list_iterator();
+    while (list.move_to_next_item())
+        EXPECT_EQ(static_cast<ITEM *>(list.get_cur_item())->value, expected++);
+    EXPECT_EQ(expected, 65);
+
+    ITEM extra(99);
+    list.set_at(&extra, 65);  // index == count: ignored
+    EXPECT_EQ(list.get_count(), 65);
+    EXPECT_EQ(static_cast<ITEM *>(list[64])->value, 64);
+}
+
+TEST(ObjList, CopySharesSlotsAndReleasesOnce)
+{
+    NBL_OBJ_LIST *list = new NBL_OBJ_LIST(4);
+    list->add(new ITEM(1));
+    {
+        NBL_OBJ_LIST copy(*list);
+        EXPECT_EQ(static_cast<ITEM *>(copy[0])->value, 1);
+    }
+    EXPECT_EQ(static_cast<ITEM *>((*list)[0])->value, 1);
+    delete list;  // ASan reports a double free if the copy released the slots
+}
+
+TEST(LessCString, FoldsOnlyAsciiCapitals)
+{
+    LESS_C_STRING less;
+    EXPECT_TRUE(less("a_b", "abc"));
+    EXPECT_FALSE(less("ABC", "abc"));
+    EXPECT_FALSE(less("abc", "ABC"));
+    EXPECT_TRUE(less("ab", "abc"));
+    // '[' lies between 'Z' and 'a': only the folded order counts.
+    EXPECT_TRUE(less("[", "Z"));
+    // Bytes outside A-Z are compared unchanged (no locale folding).
+    EXPECT_TRUE(less("\xC4", "\xE4"));
+    EXPECT_TRUE(less("z", "\xC4"));
+}
+
+TEST(Element, FreeStandingElement)
+{
+    TEST_ELEMENT element(nullptr, "alone", "X;");
+    EXPECT_EQ(element.get_hierarchical_name(), "alone");
+    EXPECT_EQ(element.get_parent_key(), "");
+    EXPECT_EQ(element.get_parent_instance_name(), "NULLSTR");
+    element.change_name("renamed");
+    element.re_register();
+    EXPECT_EQ(element.get_name(), "renamed");
+    EXPECT_EQ(element.get_key(), "X;renamed");
+}
+
+TEST(Element, RegistryOrderAndKeys)
+{
+    TEST_GEN gen(nullptr, "top", "");
+    TEST_ELEMENT range(&gen, "r", "RNG;");
+    TEST_ELEMENT port(&gen, "b", "PORT;");
+    TEST_ELEMENT gate(&gen, "g", "LGC;");
+    TEST_ELEMENT array(&gen, "a", "PAR_ARY;");
+    TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=u1");
+    (void)sub;
+
+    std::vector<std::string> prefixes;
+    for (auto &entry : gen.get_element_registry())
+        prefixes.push_back(entry.first.substr(0, entry.first.find(';')));
+    std::vector<std::string> order = {"GNRTR", "LGC", "PAR", "PAR_ARY", "PORT", "RNG"};
+    std::vector<std::string> seen;
+    for (auto &p : prefixes)
+        if (seen.empty() || seen.back() != p)
+            seen.push_back(p);
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(gen.find_port_object("port;B"), &port);  // keys fold case
+}
+
+TEST(Element, HierarchicalNamesThroughTwoLevels)
+{
+    TEST_GEN top(nullptr, "top", "");
+    TEST_GEN *mid = new TEST_GEN(&top, "mid", "iname=u1");
+    TEST_GEN *leaf = new TEST_GEN(mid, "leaf", "iname_nochange=u2");
+    leaf->initialize_param_list();
+    mid->initialize_param_list();
+    EXPECT_EQ(leaf->width.get_hierarchical_name(), "top|mid inst u1|leaf inst u2|LPM_WIDTH");
+    TEST_ELEMENT element(leaf, "e", "X;");
+    EXPECT_EQ(element.get_parent_instance_name(), "u2");
+    EXPECT_EQ(element.get_parent_key(), "GNRTR;leaf;u2");
+}
+
+TEST(Element, RenameRefilesUnderNewKey)
+{
+    TEST_GEN gen(nullptr, "top", "");
+    TEST_ELEMENT *element = new TEST_ELEMENT(&gen, "old", "PORT;");
+    gen.transfer_from_list_to_map();
+    element->change_name("new");
+    EXPECT_EQ(gen.find_port_object("PORT;old"), nullptr);
+    EXPECT_EQ(gen.find_port_object("PORT;NEW"), element);
+    // The generator deletes the heap element; ASan checks it happens once.
+}
+
+TEST(Element, CopiesLeaveTheSourceRegistered)
+{
+    TEST_GEN gen(nullptr, "top", "");
+    TEST_ELEMENT original(&gen, "p", "PORT;");
+    gen.transfer_from_list_to_map();
+    {
+        TEST_ELEMENT copy(original);
+        EXPECT_EQ(copy.get_key(), "PORT;p");
+    }
+    EXPECT_EQ(gen.find_port_object("PORT;p"), &original);
+}
+
+}  // namespace

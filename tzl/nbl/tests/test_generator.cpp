@@ -1,0 +1,310 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "nbl_test_fixtures.h"
+
+namespace {
+
+class GeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 1;
+    }
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 1;
+    }
+};
+
+TEST_F(GeneratorTest, OptionParametersAreDeclared)
+{
+    TEST_GEN gen(nullptr);
+    struct { const char *name; const char *value; bool hidden; bool hash; } options[] = {
+        {"TZL_HDL_LANGUAGE", "MHDL", true, false},
+        {"TZL_OUTPUT_DIRECTORY", ".", true, false},
+        {"TZL_SINGLE_OUTPUT_FILE", "ON", true, true},
+        {"TZL_FORCE_HDL_GENERATION", "OFF", true, false},
+        {"TZL_FILE", "UNUSED", true, false},
+        {"TZL_DECLARE_ALL_CONNECTED_PORTS", "ON", true, true},
+        {"TZL_BLACKBOX_LIST", "NONE", true, false},
+        {"TZL_AUTO_BLACKBOX", "OFF", true, true},
+        {"TZL_STRUCTURAL_NETLIST", "OFF", true, true},
+        {"TZL_REMOVE_OPTIONAL_WIRES", "ON", false, false},
+        {"TZL_MODULE_PREFIX", "UNUSED", false, false},
+        {"TZLI_INSTANCE_NAME", "UNUSED", false, false},
+    };
+    for (auto &o : options) {
+        NBL_PARAMETER *p = gen.get_parameter_object(o.name);
+        ASSERT_NE(p, nullptr) << o.name;
+        EXPECT_EQ(static_cast<NBL_PARAMETER_STRING *>(p)->get_value(true), o.value) << o.name;
+        EXPECT_EQ(p->is_hidden_parameter(), o.hidden) << o.name;
+        EXPECT_EQ(p->is_used_for_hash(), o.hash) << o.name;
+        EXPECT_FALSE(p->is_included_in_declaration()) << o.name;
+    }
+    EXPECT_EQ(gen.m_tzl_max_error_messages.get_value(), 50);
+    EXPECT_TRUE(gen.m_tzl_hdl_language.is_inherit_only());
+    EXPECT_FALSE(gen.m_tzl_file.is_inherit_only() || gen.m_tzl_file.is_inherit_never() ||
+                 gen.m_tzl_file.is_inherit_allowed());
+    EXPECT_TRUE(read_messages(gen).empty());
+}
+
+TEST_F(GeneratorTest, ErrorLimit)
+{
+    struct { int limit; int posted; int stored; int count; const char *last; } cases[] = {
+        {50, 60, 51, 51, "Too many error messages. Message Limit Exceeded 50"},
+        {0, 3, 1, 1, "Too many error messages. Message Limit Exceeded 0"},
+        {2, 2, 2, 2, "e1"},
+        // A missing (negative) limit must not hide the errors: they still count.
+        {-1, 3, 1, 1, "Too many error messages. Message Limit Exceeded 0"},
+    };
+    for (auto &c : cases) {
+        NBL_MSG_HANDLER::reset_error_count();
+        TEST_GEN gen(nullptr);
+        if (c.limit < 0)
+            gen.m_tzl_max_error_messages.update_default_value(c.limit);
+        else
+            gen.m_tzl_max_error_messages = c.limit;
+        TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
+        for (int i = 0; i < c.posted; ++i)
+            sub->generator_info("p", "", "");  // infos are never limited
+        for (int i = 0; i < c.posted; ++i) {
+            NBL_MSG_E *post = new NBL_MSG_E();
+            post->fill_args(("e" + std::to_string(i)).c_str());
+            sub->post_messages_on_generator(post);
+        }
+        auto msgs = read_messages(gen);
+        int errors = 0;
+        std::string last;
+        for (auto &m : msgs)
+            if (m.type == "ERROR") {
+                ++errors;
+                last = m.text;
+            }
+        EXPECT_EQ(errors, c.stored) << c.limit;
+        EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, c.count) << c.limit;
+        EXPECT_EQ(last, c.last) << c.limit;
+        EXPECT_TRUE(read_messages(*sub).empty());  // only the top level stores
+        EXPECT_EQ(gen.generator_result(), 1);
+    }
+}
+
+TEST_F(GeneratorTest, ErrorLimitInsideRtlBodyEndsIt)
+{
+    TEST_GEN gen(nullptr);
+    gen.m_tzl_max_error_messages = 1;
+    gen.set_in_rtl_body();
+    gen.generator_error("first", nullptr, nullptr);
+    EXPECT_THROW(gen.generator_error("second", nullptr, nullptr), bool);
+    gen.set_out_of_rtl_body();
+}
+
+TEST_F(GeneratorTest, FrameworkErrorTexts)
+{
+    TEST_GEN gen(nullptr);
+    gen.generator_error("Port p is missing", "the cause", nullptr);
+    gen.generator_error("T", "C", "A");
+    gen.generator_error("plain", nullptr, nullptr);
+    gen.generator_error("where", std::string("first"), std::string("second"));
+    gen.generator_warning("where", "first", "");
+    gen.generator_info("where", "a", "b");
+    auto msgs = read_messages(gen);
+    ASSERT_EQ(msgs.size(), 6u);
+    EXPECT_EQ(msgs[0].text, "NBL_INTERNAL_ERROR: Port p is missing CAUSE : the cause");
+    EXPECT_EQ(msgs[1].text, "NBL_INTERNAL_ERROR: T CAUSE : C ACTION : A");
+    EXPECT_EQ(msgs[2].text, "NBL_INTERNAL_ERROR: plain");
+    EXPECT_EQ(msgs[3].text, "NBL_INTERNAL_ERROR: (where) first second");
+    EXPECT_EQ(msgs[4].text, "NBL_INTERNAL_WARNING: (where) first ");
+    EXPECT_EQ(msgs[4].type, "WARNING");
+    EXPECT_EQ(msgs[5].text, "NBL_INTERNAL_INFO: (where) a b");
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 4);
+}
+
+TEST_F(GeneratorTest, ThrowOnErrorOption)
+{
+    TEST_GEN gen(nullptr);
+    gen.m_tzl_throw_exception_on_error = "on";
+    TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
+    for (NBL_GENERATOR *target : {static_cast<NBL_GENERATOR *>(&gen), static_cast<NBL_GENERATOR *>(sub)}) {
+        try {
+            target->generator_error("Port p is missing", "cause", nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (char *text) {
+            EXPECT_STREQ(text, "NBL_INTERNAL_ERROR: Port p is missing CAUSE : cause");
+            delete[] text;
+        }
+    }
+    EXPECT_TRUE(read_messages(gen).empty());
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+}
+
+TEST_F(GeneratorTest, AssertionsAndExitIfError)
+{
+    TEST_GEN gen(nullptr);
+    gen.exit_if_error();  // nothing posted: nothing happens
+    gen.nbl_assert_check(false, 12, "F.cpp");
+    gen.exit_if_error();  // outside rtl_body: an info, no exception
+    gen.set_in_rtl_body();
+    EXPECT_THROW(gen.nbl_assert_check(false, 7, "G.cpp"), bool);
+    EXPECT_THROW(gen.exit_if_error(), bool);
+    gen.set_out_of_rtl_body();
+
+    NBL_MSG_E *kept = new NBL_MSG_E();
+    gen.nbl_msg_assert(false, kept);  // stays with the caller
+    delete kept;
+
+    auto msgs = read_messages(gen);
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0].text, "NBL_INTERNAL_ERROR: Assertion failure outside rtl_body at F.cpp:12 "
+                            "CAUSE : The condition in NBL_ASSERT () failed.");
+    EXPECT_EQ(msgs[1].text, "NBL_INTERNAL_INFO: ( Wrong use of 'exit if error:' command : this can "
+                            "only be used inside the rtl_body) test_gen ");
+    EXPECT_EQ(msgs[2].text, "NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at G.cpp:7 "
+                            "CAUSE : The condition in NBL_ASSERT () failed.");
+}
+
+TEST_F(GeneratorTest, ResultCodesInPriorityOrder)
+{
+    {
+        TEST_GEN gen(nullptr);
+        EXPECT_EQ(gen.generator_result(), 0);
+        gen.generator_error("e", nullptr, nullptr);
+        EXPECT_EQ(gen.generator_result(), 1);
+        TEST_GEN *sub = new TEST_GEN(&gen, "lpm_sub", "iname=s");
+        sub->set_entity_name("nb123");
+        sub->set_not_supported();
+        EXPECT_EQ(gen.generator_result(), 3);
+        EXPECT_EQ(sub->get_entity_name(), "lpm_sub");
+        EXPECT_EQ(sub->generator_result(), 2);
+        gen.set_not_supported();
+        EXPECT_EQ(gen.generator_result(), 2);
+    }
+}
+
+TEST_F(GeneratorTest, VersionInventory)
+{
+    NBL_VERSION_MAP versions;
+    versions["TZL_NBL"] = "old";
+    get_tzl_nbl_version(versions);
+    get_tzl_nbl_version(versions);
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions.begin()->second, "2017:12:04:11:08:08:PN");
+
+    TEST_GEN gen(nullptr);
+    NBL_VERSION_MAP inventory;
+    gen.get_version(inventory);
+    gen.get_version(inventory);
+    EXPECT_EQ(inventory.size(), 2u);
+
+    char *version = gen.get_xandel_version();
+    EXPECT_EQ(std::strncmp(version, "Version ", 8), 0);
+    delete[] version;
+}
+
+TEST_F(GeneratorTest, DestroyingATreeFreesEverything)
+{
+    TEST_GEN *top = new TEST_GEN(nullptr, "top", "");
+    TEST_GEN *a = new TEST_GEN(top, "a", "iname=a");
+    new TEST_GEN(a, "b", "iname=b");
+    new TEST_ELEMENT(a, "w", "PORT;");
+    TEST_GEN *c = new TEST_GEN(top, "c", "iname=c");
+    delete c;  // unregisters: the parent must not delete it again
+    top->parameter_integer("NO_SUCH");  // substitute goes to the delete list
+    delete top;  // ASan reports leaks or double frees
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
+TEST_F(GeneratorTest, InstanceNames)
+{
+    TEST_GEN top(nullptr);
+    TEST_GEN *array = new TEST_GEN(&top, "arr", "", 4);
+    TEST_GEN *single = new TEST_GEN(&top, "one", "");
+    NBL_ELEMENT::m_language = 0;  // MHDL
+    array->set_instance_name("u1");
+    single->set_instance_name("u1");
+    EXPECT_EQ(array->get_instance_name(), "u1a");
+    EXPECT_EQ(single->get_instance_name(), "u1");
+    NBL_ELEMENT::m_language = 1;
+    array->set_instance_name("u2");
+    EXPECT_EQ(array->get_instance_name(), "u2");
+    array->set_subdesign_instance_name("v", false);
+    EXPECT_EQ(array->get_instance_name(), "va");
+    EXPECT_EQ(top.generate_instance_name("acc"), "acc1a");
+    EXPECT_EQ(single->generate_instance_name(""), "sd2");  // numbered on the top level
+}
+
+TEST_F(GeneratorTest, SmallQueries)
+{
+    TEST_GEN gen(nullptr);
+    EXPECT_EQ(gen.get_directory_path(), "./");
+    gen.m_tzl_output_directory = "out;check";
+    EXPECT_EQ(gen.get_directory_path(), "out/");
+    EXPECT_TRUE(gen.has_disabled_vhdl_concat_wires());
+    gen.m_tzl_no_vhdl_subdes_concat_wires = "ON";
+    EXPECT_FALSE(gen.has_disabled_vhdl_concat_wires());
+    EXPECT_TRUE(gen.allow_removal_of_optional_wires());
+
+    EXPECT_TRUE(NBL_GENERATOR::is_auto_generated_wire_name("w12w"));
+    EXPECT_FALSE(NBL_GENERATOR::is_auto_generated_wire_name("ww"));
+    EXPECT_FALSE(NBL_GENERATOR::is_auto_generated_wire_name("wxw"));
+
+    TEST_GEN *sub = new TEST_GEN(&gen, "sub", "");
+    EXPECT_EQ(sub->current_connection_level(), nullptr);
+    gen.set_in_rtl_body();
+    EXPECT_EQ(sub->current_connection_level(), &gen);
+    gen.set_out_of_rtl_body();
+
+    gen.set_use_custom_verilog_output();
+    gen.set_custom_subdesign_insert_mode();
+    EXPECT_TRUE(gen.uses_custom_output());
+    NBL_ELEMENT::m_language = 3;
+    EXPECT_FALSE(gen.uses_custom_output());
+    gen.disable_custom_output();
+    EXPECT_FALSE(gen.uses_custom_subdesign_insert_mode());
+
+    gen.set_as_heterogeneous_array();  // not a master array: no change
+    EXPECT_FALSE(gen.is_heterogeneous_array());
+    gen.set_as_heterogeneous_element();
+    EXPECT_FALSE(gen.is_heterogeneous_element());
+    gen.update_vhdl_library("lpm.LPM_COMPONENTS", true);
+    EXPECT_TRUE(gen.is_lpm_function());
+    EXPECT_FALSE(gen.needs_vhdl_component());
+}
+
+TEST_F(GeneratorTest, PortAccessorErrors)
+{
+    TEST_GEN gen(nullptr);
+    EXPECT_EQ(gen.get_port_object("nothing"), nullptr);
+    NBL_PARAMETER_STRING &missing = gen.parameter_string("NOPE");
+    missing = "x";  // harmless
+    EXPECT_EQ(&gen.parameter_integer("lpm_width"), &gen.width);
+    auto msgs = read_messages(gen);
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].text.rfind("NBL_INTERNAL_ERROR: No string parameter object NOPE exists in "
+                                 "test_gen CAUSE : ",
+                                 0),
+              0u);
+}
+
+TEST_F(GeneratorTest, RegistryRefusals)
+{
+    TEST_GEN gen(nullptr);
+    gen.set_in_rtl_body();
+    NBL_PARAMETER_INTEGER *late = new NBL_PARAMETER_INTEGER(&gen, "LATE", 1);
+    TEST_ELEMENT *element = new TEST_ELEMENT(&gen, "e", "PORT;");
+    delete element;  // removal inside rtl_body is reported but still done
+    gen.set_out_of_rtl_body();
+    EXPECT_EQ(gen.get_parameter_object("LATE"), nullptr);
+    delete late;
+    auto msgs = read_messages(gen);
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_NE(msgs[0].text.find("Parameter test_gen|LATE is being created inside rtl_body of test_gen"),
+              std::string::npos);
+    EXPECT_NE(msgs[1].text.find("Tessel element test_gen|e is being destroyed inside the rtl_body"),
+              std::string::npos);
+}
+
+}  // namespace
