@@ -1,0 +1,348 @@
+// AES block cipher (FIPS-197): tables, key expansion, encryption and the
+// equivalent inverse cipher for decryption.
+
+#include "pgmio_aes_kit.h"
+
+#include <cstring>
+
+#include "pgmio_aes_core.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tables, computed at compile time from the field arithmetic of GF(2^8) with
+// the reduction polynomial x^8 + x^4 + x^3 + x + 1.
+
+constexpr uint8_t xtime(uint8_t b) {
+  return uint8_t((b << 1) ^ ((b & 0x80) ? 0x1b : 0x00));
+}
+
+constexpr uint8_t gf_mul(uint8_t a, uint8_t b) {
+  uint8_t r = 0;
+  while (b) {
+    if (b & 1) r ^= a;
+    a = xtime(a);
+    b >>= 1;
+  }
+  return r;
+}
+
+constexpr uint8_t rotl8(uint8_t b, int n) {
+  return uint8_t((b << n) | (b >> (8 - n)));
+}
+
+constexpr uint32_t ror32(uint32_t w, int n) {
+  return n == 0 ? w : (w >> n) | (w << (32 - n));
+}
+
+constexpr uint32_t word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+  return (uint32_t(b0) << 24) | (uint32_t(b1) << 16) | (uint32_t(b2) << 8) | uint32_t(b3);
+}
+
+struct Tables {
+  uint8_t sbox[256];
+  uint8_t inv_sbox[256];
+  uint32_t rcon[10];
+  uint32_t enc[4][256];
+  uint32_t dec[4][256];
+};
+
+constexpr Tables build_tables() {
+  Tables t{};
+  // Powers and logarithms of the generator 3 give the multiplicative inverses.
+  uint8_t exp_tab[256] = {};
+  uint8_t log_tab[256] = {};
+  uint8_t x = 1;
+  for (int i = 0; i < 255; ++i) {
+    exp_tab[i] = x;
+    log_tab[x] = uint8_t(i);
+    x = gf_mul(x, 3);
+  }
+  for (int a = 0; a < 256; ++a) {
+    uint8_t inv = a == 0 ? 0 : exp_tab[(255 - log_tab[a]) % 255];
+    // Affine transformation over GF(2).
+    uint8_t s = uint8_t(inv ^ rotl8(inv, 1) ^ rotl8(inv, 2) ^ rotl8(inv, 3) ^ rotl8(inv, 4) ^ 0x63);
+    t.sbox[a] = s;
+    t.inv_sbox[s] = uint8_t(a);
+  }
+  uint8_t rc = 1;
+  for (int i = 0; i < 10; ++i) {
+    t.rcon[i] = uint32_t(rc) << 24;
+    rc = xtime(rc);
+  }
+  for (int a = 0; a < 256; ++a) {
+    // Column contribution of a state byte in row 0 after SubBytes and
+    // MixColumns: (2s, s, s, 3s); rows 1 to 3 are byte rotations of it.
+    uint8_t s = t.sbox[a];
+    uint32_t e = word(gf_mul(s, 2), s, s, gf_mul(s, 3));
+    // Same for InvSubBytes and InvMixColumns: (14s, 9s, 13s, 11s).
+    uint8_t v = t.inv_sbox[a];
+    uint32_t d = word(gf_mul(v, 14), gf_mul(v, 9), gf_mul(v, 13), gf_mul(v, 11));
+    for (int r = 0; r < 4; ++r) {
+      t.enc[r][a] = ror32(e, 8 * r);
+      t.dec[r][a] = ror32(d, 8 * r);
+    }
+  }
+  return t;
+}
+
+constexpr Tables kTables = build_tables();
+
+}  // namespace
+
+// Brace lists of 256 entries, so that the published C arrays are constant
+// initialised from the compile-time tables.
+#define PGMIO_E4(F, n) F(n), F(n + 1), F(n + 2), F(n + 3)
+#define PGMIO_E16(F, n) PGMIO_E4(F, n), PGMIO_E4(F, n + 4), PGMIO_E4(F, n + 8), PGMIO_E4(F, n + 12)
+#define PGMIO_E64(F, n) PGMIO_E16(F, n), PGMIO_E16(F, n + 16), PGMIO_E16(F, n + 32), PGMIO_E16(F, n + 48)
+#define PGMIO_E256(F) PGMIO_E64(F, 0), PGMIO_E64(F, 64), PGMIO_E64(F, 128), PGMIO_E64(F, 192)
+
+#define PGMIO_SBOX(i) kTables.sbox[i]
+#define PGMIO_INV_SBOX(i) kTables.inv_sbox[i]
+#define PGMIO_ENC0(i) kTables.enc[0][i]
+#define PGMIO_ENC1(i) kTables.enc[1][i]
+#define PGMIO_ENC2(i) kTables.enc[2][i]
+#define PGMIO_ENC3(i) kTables.enc[3][i]
+#define PGMIO_DEC0(i) kTables.dec[0][i]
+#define PGMIO_DEC1(i) kTables.dec[1][i]
+#define PGMIO_DEC2(i) kTables.dec[2][i]
+#define PGMIO_DEC3(i) kTables.dec[3][i]
+#define PGMIO_RCON(i) kTables.rcon[i]
+
+extern "C" {
+alignas(64) const uint8_t aes_sbox[256] = {PGMIO_E256(PGMIO_SBOX)};
+alignas(64) const uint8_t aes_inv_sbox[256] = {PGMIO_E256(PGMIO_INV_SBOX)};
+const uint32_t aes_rcon[10] = {PGMIO_E4(PGMIO_RCON, 0), PGMIO_E4(PGMIO_RCON, 4), PGMIO_RCON(8),
+                               PGMIO_RCON(9)};
+alignas(64) const uint32_t aes_enc_table[4][256] = {{PGMIO_E256(PGMIO_ENC0)},
+                                                    {PGMIO_E256(PGMIO_ENC1)},
+                                                    {PGMIO_E256(PGMIO_ENC2)},
+                                                    {PGMIO_E256(PGMIO_ENC3)}};
+alignas(64) const uint32_t aes_dec_table[4][256] = {{PGMIO_E256(PGMIO_DEC0)},
+                                                    {PGMIO_E256(PGMIO_DEC1)},
+                                                    {PGMIO_E256(PGMIO_DEC2)},
+                                                    {PGMIO_E256(PGMIO_DEC3)}};
+}
+
+namespace pgmio {
+
+void secure_wipe(void *p, std::size_t n) {
+  if (!p || n == 0) return;
+  volatile uint8_t *v = static_cast<volatile uint8_t *>(p);
+  for (std::size_t i = 0; i < n; ++i) v[i] = 0;
+  // Tell the optimiser the zeros are observed.
+  __asm__ __volatile__("" : : "r"(p) : "memory");
+}
+
+uint32_t sub_word(uint32_t w) {
+  return word(aes_sbox[w >> 24], aes_sbox[(w >> 16) & 0xff], aes_sbox[(w >> 8) & 0xff],
+              aes_sbox[w & 0xff]);
+}
+
+void expand_key_words(uint32_t *w, int nk, int rounds) {
+  const int total = 4 * (rounds + 1);
+  for (int i = nk; i < total; ++i) {
+    uint32_t temp = w[i - 1];
+    if (i % nk == 0) {
+      temp = sub_word((temp << 8) | (temp >> 24)) ^ aes_rcon[i / nk - 1];
+    } else if (nk > 6 && i % nk == 4) {
+      temp = sub_word(temp);
+    }
+    w[i] = w[i - nk] ^ temp;
+  }
+}
+
+void encrypt_block(const uint32_t *rk, int rounds, const uint8_t *in, uint8_t *out) {
+  const uint32_t(*T)[256] = aes_enc_table;
+  const uint8_t *S = aes_sbox;
+  uint32_t s0 = load_be32(in) ^ rk[0];
+  uint32_t s1 = load_be32(in + 4) ^ rk[1];
+  uint32_t s2 = load_be32(in + 8) ^ rk[2];
+  uint32_t s3 = load_be32(in + 12) ^ rk[3];
+  for (int r = 1; r < rounds; ++r) {
+    const uint32_t *k = rk + 4 * r;
+    uint32_t t0 = T[0][s0 >> 24] ^ T[1][(s1 >> 16) & 0xff] ^ T[2][(s2 >> 8) & 0xff] ^ T[3][s3 & 0xff] ^ k[0];
+    uint32_t t1 = T[0][s1 >> 24] ^ T[1][(s2 >> 16) & 0xff] ^ T[2][(s3 >> 8) & 0xff] ^ T[3][s0 & 0xff] ^ k[1];
+    uint32_t t2 = T[0][s2 >> 24] ^ T[1][(s3 >> 16) & 0xff] ^ T[2][(s0 >> 8) & 0xff] ^ T[3][s1 & 0xff] ^ k[2];
+    uint32_t t3 = T[0][s3 >> 24] ^ T[1][(s0 >> 16) & 0xff] ^ T[2][(s1 >> 8) & 0xff] ^ T[3][s2 & 0xff] ^ k[3];
+    s0 = t0;
+    s1 = t1;
+    s2 = t2;
+    s3 = t3;
+  }
+  // Final round: SubBytes, ShiftRows, AddRoundKey.
+  const uint32_t *k = rk + 4 * rounds;
+  store_be32(out, word(S[s0 >> 24], S[(s1 >> 16) & 0xff], S[(s2 >> 8) & 0xff], S[s3 & 0xff]) ^ k[0]);
+  store_be32(out + 4, word(S[s1 >> 24], S[(s2 >> 16) & 0xff], S[(s3 >> 8) & 0xff], S[s0 & 0xff]) ^ k[1]);
+  store_be32(out + 8, word(S[s2 >> 24], S[(s3 >> 16) & 0xff], S[(s0 >> 8) & 0xff], S[s1 & 0xff]) ^ k[2]);
+  store_be32(out + 12, word(S[s3 >> 24], S[(s0 >> 16) & 0xff], S[(s1 >> 8) & 0xff], S[s2 & 0xff]) ^ k[3]);
+}
+
+}  // namespace pgmio
+
+namespace {
+
+using pgmio::load_be32;
+using pgmio::store_be32;
+
+// Rounds for a key length in bits, 0 for an unsupported length.
+int rounds_for(int key_bits) {
+  switch (key_bits) {
+    case 128: return 10;
+    case 192: return 12;
+    case 256: return 14;
+    default: return 0;
+  }
+}
+
+// InvMixColumns of one word: the decryption tables include InvSubBytes, which
+// the S-box undoes first.
+uint32_t inv_mix_word(uint32_t w) {
+  return aes_dec_table[0][aes_sbox[w >> 24]] ^ aes_dec_table[1][aes_sbox[(w >> 16) & 0xff]] ^
+         aes_dec_table[2][aes_sbox[(w >> 8) & 0xff]] ^ aes_dec_table[3][aes_sbox[w & 0xff]];
+}
+
+}  // namespace
+
+extern "C" {
+
+AES_RETURN aes_init(void) { return AES_SUCCESS; }
+
+AES_RETURN aes_encrypt_key(const unsigned char *key, int key_bits, aes_encrypt_ctx *cx) {
+  if (!cx) return AES_FAILURE;
+  const int rounds = rounds_for(key_bits);
+  if (!key || rounds == 0) {
+    pgmio::secure_wipe(cx, sizeof *cx);
+    return AES_FAILURE;
+  }
+  const int nk = key_bits / 32;
+  for (int i = 0; i < nk; ++i) cx->ks[i] = load_be32(key + 4 * i);
+  pgmio::expand_key_words(cx->ks, nk, rounds);
+  cx->rounds = uint32_t(rounds);
+  return AES_SUCCESS;
+}
+
+AES_RETURN aes_encrypt_key128(const unsigned char *key, aes_encrypt_ctx *cx) {
+  return aes_encrypt_key(key, 128, cx);
+}
+AES_RETURN aes_encrypt_key192(const unsigned char *key, aes_encrypt_ctx *cx) {
+  return aes_encrypt_key(key, 192, cx);
+}
+AES_RETURN aes_encrypt_key256(const unsigned char *key, aes_encrypt_ctx *cx) {
+  return aes_encrypt_key(key, 256, cx);
+}
+
+AES_RETURN aes_encrypt(const unsigned char *in, unsigned char *out, const aes_encrypt_ctx *cx) {
+  if (!in || !out || !cx) return AES_FAILURE;
+  if (cx->rounds != 10 && cx->rounds != 12 && cx->rounds != 14) return AES_FAILURE;
+  pgmio::encrypt_block(cx->ks, int(cx->rounds), in, out);
+  return AES_SUCCESS;
+}
+
+AES_RETURN aes_decrypt_key(const unsigned char *key, int key_bits, aes_decrypt_ctx *cx) {
+  if (!cx) return AES_FAILURE;
+  const int rounds = rounds_for(key_bits);
+  if (!key || rounds == 0) {
+    pgmio::secure_wipe(cx, sizeof *cx);
+    return AES_FAILURE;
+  }
+  // Equivalent inverse cipher: the round keys in reverse order, those of the
+  // inner rounds passed through InvMixColumns.
+  uint32_t w[AES_KS_WORDS];
+  const int nk = key_bits / 32;
+  for (int i = 0; i < nk; ++i) w[i] = load_be32(key + 4 * i);
+  pgmio::expand_key_words(w, nk, rounds);
+  for (int r = 0; r <= rounds; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      uint32_t k = w[4 * (rounds - r) + c];
+      cx->ks[4 * r + c] = (r == 0 || r == rounds) ? k : inv_mix_word(k);
+    }
+  }
+  cx->rounds = uint32_t(rounds);
+  pgmio::secure_wipe(w, sizeof w);
+  return AES_SUCCESS;
+}
+
+AES_RETURN aes_decrypt_key128(const unsigned char *key, aes_decrypt_ctx *cx) {
+  return aes_decrypt_key(key, 128, cx);
+}
+AES_RETURN aes_decrypt_key192(const unsigned char *key, aes_decrypt_ctx *cx) {
+  return aes_decrypt_key(key, 192, cx);
+}
+AES_RETURN aes_decrypt_key256(const unsigned char *key, aes_decrypt_ctx *cx) {
+  return aes_decrypt_key(key, 256, cx);
+}
+
+AES_RETURN aes_decrypt(const unsigned char *in, unsigned char *out, const aes_decrypt_ctx *cx) {
+  if (!in || !out || !cx) return AES_FAILURE;
+  const int rounds = int(cx->rounds);
+  if (rounds != 10 && rounds != 12 && rounds != 14) return AES_FAILURE;
+  const uint32_t(*T)[256] = aes_dec_table;
+  const uint8_t *S = aes_inv_sbox;
+  const uint32_t *rk = cx->ks;
+  uint32_t s0 = load_be32(in) ^ rk[0];
+  uint32_t s1 = load_be32(in + 4) ^ rk[1];
+  uint32_t s2 = load_be32(in + 8) ^ rk[2];
+  uint32_t s3 = load_be32(in + 12) ^ rk[3];
+  // InvShiftRows takes row r of column c from column c - r.
+  for (int r = 1; r < rounds; ++r) {
+    const uint32_t *k = rk + 4 * r;
+    uint32_t t0 = T[0][s0 >> 24] ^ T[1][(s3 >> 16) & 0xff] ^ T[2][(s2 >> 8) & 0xff] ^ T[3][s1 & 0xff] ^ k[0];
+    uint32_t t1 = T[0][s1 >> 24] ^ T[1][(s0 >> 16) & 0xff] ^ T[2][(s3 >> 8) & 0xff] ^ T[3][s2 & 0xff] ^ k[1];
+    uint32_t t2 = T[0][s2 >> 24] ^ T[1][(s1 >> 16) & 0xff] ^ T[2][(s0 >> 8) & 0xff] ^ T[3][s3 & 0xff] ^ k[2];
+    uint32_t t3 = T[0][s3 >> 24] ^ T[1][(s2 >> 16) & 0xff] ^ T[2][(s1 >> 8) & 0xff] ^ T[3][s0 & 0xff] ^ k[3];
+    s0 = t0;
+    s1 = t1;
+    s2 = t2;
+    s3 = t3;
+  }
+  const uint32_t *k = rk + 4 * rounds;
+  store_be32(out, word(S[s0 >> 24], S[(s3 >> 16) & 0xff], S[(s2 >> 8) & 0xff], S[s1 & 0xff]) ^ k[0]);
+  store_be32(out + 4, word(S[s1 >> 24], S[(s0 >> 16) & 0xff], S[(s3 >> 8) & 0xff], S[s2 & 0xff]) ^ k[1]);
+  store_be32(out + 8, word(S[s2 >> 24], S[(s1 >> 16) & 0xff], S[(s0 >> 8) & 0xff], S[s3 & 0xff]) ^ k[2]);
+  store_be32(out + 12, word(S[s3 >> 24], S[(s2 >> 16) & 0xff], S[(s1 >> 8) & 0xff], S[s0 & 0xff]) ^ k[3]);
+  return AES_SUCCESS;
+}
+
+}  // extern "C"
+
+// ---------------------------------------------------------------------------
+// Object forms
+
+AESencrypt::AESencrypt() {
+  aes_init();
+  std::memset(cx, 0, sizeof cx);
+}
+
+AESencrypt::AESencrypt(const unsigned char *k, int key_bits) : AESencrypt() { key(k, key_bits); }
+
+AESencrypt::~AESencrypt() { pgmio::secure_wipe(cx, sizeof cx); }
+
+AES_RETURN AESencrypt::key128(const unsigned char *k) { return aes_encrypt_key128(k, cx); }
+AES_RETURN AESencrypt::key192(const unsigned char *k) { return aes_encrypt_key192(k, cx); }
+AES_RETURN AESencrypt::key256(const unsigned char *k) { return aes_encrypt_key256(k, cx); }
+AES_RETURN AESencrypt::key(const unsigned char *k, int key_bits) {
+  return aes_encrypt_key(k, key_bits, cx);
+}
+AES_RETURN AESencrypt::encrypt(const unsigned char *in, unsigned char *out) const {
+  return aes_encrypt(in, out, cx);
+}
+
+AESdecrypt::AESdecrypt() {
+  aes_init();
+  std::memset(cx, 0, sizeof cx);
+}
+
+AESdecrypt::AESdecrypt(const unsigned char *k, int key_bits) : AESdecrypt() { key(k, key_bits); }
+
+AESdecrypt::~AESdecrypt() { pgmio::secure_wipe(cx, sizeof cx); }
+
+AES_RETURN AESdecrypt::key128(const unsigned char *k) { return aes_decrypt_key128(k, cx); }
+AES_RETURN AESdecrypt::key192(const unsigned char *k) { return aes_decrypt_key192(k, cx); }
+AES_RETURN AESdecrypt::key256(const unsigned char *k) { return aes_decrypt_key256(k, cx); }
+AES_RETURN AESdecrypt::key(const unsigned char *k, int key_bits) {
+  return aes_decrypt_key(k, key_bits, cx);
+}
+AES_RETURN AESdecrypt::decrypt(const unsigned char *in, unsigned char *out) const {
+  return aes_decrypt(in, out, cx);
+}

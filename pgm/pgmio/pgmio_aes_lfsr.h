@@ -1,0 +1,39 @@
+// Key-stream generator of the bitstream encryption: a shift register of L bits
+// with feedback, L being the first tap + 1.
+#ifndef PGMIO_AES_LFSR_H
+#define PGMIO_AES_LFSR_H
+
+#include <cstdint>
+#include <vector>
+
+class pgm_aes_lfsr {
+ public:
+  // `taps` names the feedback positions, the first one being the top bit L - 1;
+  // every tap must lie in 0 .. taps[0].  `seed` holds (L + 7) / 8 bytes, bit i
+  // in byte i / 8, bit i % 8; without a seed the register starts at 1.
+  pgm_aes_lfsr(const int *taps, int n_taps, const uint8_t *seed);
+  ~pgm_aes_lfsr();
+  pgm_aes_lfsr(const pgm_aes_lfsr &) = delete;
+  pgm_aes_lfsr &operator=(const pgm_aes_lfsr &) = delete;
+
+  // One step: when the top bit is set the mask is XORed in; then the register
+  // shifts up by one and the old top bit comes back in at bit 0.
+  void step();
+  void step(int n);
+
+  // Copies the (L + 7) / 8 state bytes to `out`, the bits above L - 1 cleared.
+  void get_state(uint8_t *out) const;
+
+  int length() const { return m_length; }
+  int n_bytes() const { return int(m_state.size()); }
+
+ private:
+  bool bit(int i) const { return (m_state[i / 8] >> (i % 8)) & 1; }
+  void clear_above_top();
+
+  int m_length;
+  std::vector<uint8_t> m_state;
+  std::vector<uint8_t> m_mask;
+};
+
+#endif

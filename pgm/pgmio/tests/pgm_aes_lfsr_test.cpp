@@ -1,0 +1,62 @@
+// The key-stream generator on small registers worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pgmio_aes_lfsr.h"
+
+namespace {
+
+std::vector<uint8_t> state_of(const pgm_aes_lfsr &g) {
+  std::vector<uint8_t> s(size_t(g.n_bytes()));
+  g.get_state(s.data());
+  return s;
+}
+
+TEST(PgmAesLfsr, FourBitRegisterSteps) {
+  // Taps 3 and 1: mask 0b1010.  From 0b1001: top set, 1001 ^ 1010 = 0011,
+  // shifted with the old top in bit 0 gives 0111; then 1110; then
+  // 1110 ^ 1010 = 0100 -> 1001.
+  const int taps[] = {3, 1};
+  const uint8_t seed[] = {0x09};
+  pgm_aes_lfsr g(taps, 2, seed);
+  EXPECT_EQ(g.length(), 4);
+  const uint8_t expect[] = {0x07, 0x0E, 0x09};
+  for (uint8_t e : expect) {
+    g.step();
+    EXPECT_EQ(state_of(g), std::vector<uint8_t>{e});
+  }
+}
+
+TEST(PgmAesLfsr, StartsAtOneWithoutSeed) {
+  const int taps[] = {3, 1};
+  pgm_aes_lfsr g(taps, 2, nullptr);
+  EXPECT_EQ(state_of(g), std::vector<uint8_t>{0x01});
+  g.step(3);
+  EXPECT_EQ(state_of(g), std::vector<uint8_t>{0x08});
+  g.step();  // 1000 ^ 1010 = 0010 -> 0100 | 1
+  EXPECT_EQ(state_of(g), std::vector<uint8_t>{0x05});
+}
+
+TEST(PgmAesLfsr, NineBitRegisterCarriesAcrossBytesAndClearsUnusedBits) {
+  // Taps 8 and 4: mask 0x110.  The seed's bits above bit 8 are not state.
+  const int taps[] = {8, 4};
+  const uint8_t seed[] = {0xFF, 0xFF};
+  pgm_aes_lfsr g(taps, 2, seed);
+  EXPECT_EQ(g.n_bytes(), 2);
+  EXPECT_EQ(state_of(g), (std::vector<uint8_t>{0xFF, 0x01}));
+  g.step();  // 0x1FF ^ 0x110 = 0x0EF -> 0x1DE | 1
+  EXPECT_EQ(state_of(g), (std::vector<uint8_t>{0xDF, 0x01}));
+  g.step();  // 0x1DF ^ 0x110 = 0x0CF -> 0x19E | 1
+  EXPECT_EQ(state_of(g), (std::vector<uint8_t>{0x9F, 0x01}));
+
+  const uint8_t bit7[] = {0x80, 0x00};
+  pgm_aes_lfsr h(taps, 2, bit7);
+  h.step();  // bit 7 moves into byte 1 without feedback
+  EXPECT_EQ(state_of(h), (std::vector<uint8_t>{0x00, 0x01}));
+  h.step();  // 0x100 ^ 0x110 = 0x010 -> 0x020 | 1
+  EXPECT_EQ(state_of(h), (std::vector<uint8_t>{0x21, 0x00}));
+}
+
+}  // namespace
