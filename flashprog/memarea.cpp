@@ -241,6 +241,13 @@ int MEMAREA::read_file(const char* path)
     }
   }
 
+  // A read error (a directory given as the file, a failing disk) must not
+  // pass for a shorter file: the data that was not read would be missing
+  // from the image without a word.
+  if (status == STATUS_VALID && std::ferror(file.stream)) {
+    std::fprintf(stderr, "%s: Unable to open input file\n", path);
+    status = STATUS_OPEN_FAILED;
+  }
   if (!use_stdin)
     std::fclose(file.stream);
   return status;

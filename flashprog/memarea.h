@@ -88,7 +88,8 @@ public:
                     uint32_t* out_length, const uint8_t** out_bytes) const;
 
   // Adds the records of an S-record file ("-" is standard input): 0, 4 for an
-  // invalid line (reported with path and line number), 8 when it cannot be opened.
+  // invalid line (reported with path and line number), 8 when it cannot be
+  // opened or read.
   int read_file(const char* path);
   // Writes the whole image as S-records ("-" is standard output): 0, or 8 when
   // the file cannot be created or written.

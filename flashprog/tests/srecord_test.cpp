@@ -219,6 +219,11 @@ TEST_F(SRecordTest, OpenAndWriteFailuresAreReported)
   EXPECT_EQ(image.read_file(missing.c_str()), 8);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), missing + ": Unable to open input file\n");
 
+  // A directory opens for reading on some systems but cannot be read.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(image.read_file(dir.path().c_str()), 8);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), dir.path().string() + ": Unable to open input file\n");
+
   const std::string unwritable = dir.file("no/such/dir.srec");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(image.write_file(unwritable.c_str()), 8);
