@@ -1,0 +1,71 @@
+// Test control of the JTAG client stand-in.
+//
+// Cables are set up in memory.  Every call of the client is logged as one
+// line, e.g. "jlk_access_ir(h1, 10, 7f01, -, 0)", with " = <code>" after a
+// failing call.  Handles print as h<n> and chains as c<n>, numbered from 1
+// in the order they were made since the last reset; bit buffers print as
+// the hex bytes of their used bits in buffer order ("-" for none); read
+// buffers print as "out".
+//
+// Results and captures can be scripted per function: the next call of that
+// function returns the scripted code without doing anything, or gets the
+// scripted bytes in its read buffer (one scripted capture per read buffer,
+// per repetition of a repeating scan).  Without an attached target the
+// chain reads back zeros.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chain_client.h"
+#include "chain_client_target.h"
+
+namespace jlk_fake {
+
+struct CABLE {
+  std::string name = "USB-Wisp";
+  std::string server;  // "" local
+  std::string port = "USB-0";
+  std::uint32_t persistent_id = 1;
+  std::uint32_t features = 0;
+  std::vector<JLK_DEVICE> devices;  // index 0 nearest TDI
+  std::map<std::string, std::uint32_t> parameters = {{"JtagClock", 6000000}, {"MaxShiftLen", 0x10000}};
+  bool scanned = true;
+};
+
+struct NODE {
+  std::uint32_t device_index;
+  std::uint32_t instance;
+  std::uint32_t type;
+  std::uint32_t version;
+};
+
+// Forgets every cable, handle, script and log line.
+void reset();
+JLK_DEVICE device(std::uint32_t idcode, std::uint32_t ir_length, const char* name);
+JLK_CHAIN* add_cable(const CABLE& cable);
+void add_node(JLK_CHAIN* chain, const NODE& node);
+void set_scanned(JLK_CHAIN* chain, bool scanned);
+void set_error_info(const char* text);  // null: the client gives none
+// Attaches a simulated chain (not owned) to a cable; null detaches.
+void attach_target(JLK_CHAIN* chain, JLK_TARGET* target);
+
+void script_result(const std::string& function, JLK_ERROR code);
+void script_capture(const std::string& function, std::vector<std::uint8_t> bytes);
+// Scripts not consumed yet.
+std::size_t pending_scripts();
+
+const std::vector<std::string>& log();
+void clear_log();
+
+// State for assertions.
+std::uint32_t chain_lock_count(JLK_CHAIN* chain);
+std::size_t open_handle_count();
+bool is_locked(JLK_OPEN* handle);
+std::vector<std::uint8_t> last_download(JLK_CHAIN* chain);
+std::uint32_t parameter(JLK_CHAIN* chain, const std::string& name);
+std::vector<std::uint8_t> parameter_bytes(JLK_CHAIN* chain, const std::string& name);
+
+}  // namespace jlk_fake

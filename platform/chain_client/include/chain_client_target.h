@@ -1,0 +1,24 @@
+// The wire below the JTAG client: a simulated chain of TAP controllers
+// plugs in here.  The client turns every scan into TCK clocks on the
+// target; the target answers TDO.
+#pragma once
+
+#include <cstdint>
+
+#include "chain_client.h"
+
+class JLK_TARGET {
+ public:
+  virtual ~JLK_TARGET() = default;
+  // One TCK clock: TMS and TDI as given; returns TDO as driven before the
+  // clock edge.
+  virtual bool clock(bool tms, bool tdi) = 0;
+  // Error the cable reports for the clocks since the last call (0 none);
+  // the client reports it at the next flush.
+  virtual JLK_ERROR take_error() { return JLK_OK; }
+  // Drives the cable's control pins; returns the pins read back.
+  virtual std::uint32_t pins(std::uint32_t mask, std::uint32_t value) {
+    (void)mask;
+    return value;
+  }
+};

@@ -1,0 +1,104 @@
+// Inner state of the JTAG client stand-in: cables, handles, the call log
+// and the scripts.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chain_client.h"
+#include "chain_client_fake.h"
+
+struct JLK_CHAIN {
+  int id;
+  jlk_fake::CABLE info;
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> byte_parameters;
+  std::vector<jlk_fake::NODE> nodes;
+  std::vector<bool> defined;  // per device: defined without ID code
+  std::uint32_t lock_count = 0;
+  JLK_TARGET* target = nullptr;
+  int tap_state = -1;  // JTAG_TAP_STATE of the chain, -1 unknown
+  std::vector<std::uint8_t> download;
+  std::uint32_t pins = 0;
+};
+
+struct JLK_OPEN {
+  enum Kind { DEVICE, CHAIN, NODE };
+  int id;
+  JLK_CHAIN* chain;
+  Kind kind;
+  std::uint32_t position;  // device position; for a node its device
+  std::uint32_t node_index = 0;
+  JLK_CHAIN_TYPE chain_type = JLK_CHAIN_JTAG;
+  std::string owner;
+  std::vector<JLK_CLAIM> claims;
+  bool locked = false;
+  JLK_PROGRESS_FN progress = nullptr;
+  void* progress_context = nullptr;
+  std::uint32_t overlay = 0;
+  std::uint32_t checkpoint = 0;
+  bool watching = false;
+};
+
+namespace jlk {
+
+// Text of one call for the log.
+class Call {
+ public:
+  explicit Call(const char* name) : m_name(name) {}
+  Call& num(std::uint64_t v);
+  Call& snum(std::int64_t v);
+  Call& hex(std::uint32_t v);
+  Call& text(const char* s);
+  Call& handle(const JLK_OPEN* h);
+  Call& chain(const JLK_CHAIN* c);
+  Call& bits(const std::uint8_t* p, std::uint32_t n_bits);
+  Call& out(const void* p);
+  Call& raw(const std::string& s);
+  const std::string& name() const { return m_name; }
+  std::string line(JLK_ERROR code) const;
+
+ private:
+  std::string m_name;
+  std::vector<std::string> m_args;
+};
+
+struct Server {
+  std::recursive_mutex lock;
+  std::vector<JLK_CHAIN*> chains;  // owned
+  std::set<JLK_OPEN*> handles;     // owned
+  int next_handle = 1;
+  std::vector<std::string> log;
+  std::map<std::string, std::deque<JLK_ERROR>> results;
+  std::map<std::string, std::deque<std::vector<std::uint8_t>>> captures;
+  bool has_error_info = true;
+  std::string error_info = "JTAG Chain Debugger";
+};
+
+Server& server();
+
+// Runs one call: a scripted result replaces the work; the call is logged.
+JLK_ERROR run(const Call& call, const std::function<JLK_ERROR()>& work);
+
+bool valid_chain(const JLK_CHAIN* c);
+bool valid_handle(const JLK_OPEN* h);
+
+// Copies the next scripted capture of `function` into `buffer` (n_bits
+// bits); false when none is scripted.
+bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32_t n_bits);
+
+inline bool get_bit(const std::uint8_t* p, std::uint32_t i) { return (p[i >> 3] >> (i & 7)) & 1u; }
+inline void set_bit(std::uint8_t* p, std::uint32_t i, bool v) {
+  if (v)
+    p[i >> 3] = static_cast<std::uint8_t>(p[i >> 3] | (1u << (i & 7)));
+  else
+    p[i >> 3] = static_cast<std::uint8_t>(p[i >> 3] & ~(1u << (i & 7)));
+}
+inline std::uint32_t bytes_for(std::uint32_t n_bits) { return (n_bits + 7u) / 8u; }
+
+}  // namespace jlk

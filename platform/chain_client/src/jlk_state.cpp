@@ -1,0 +1,257 @@
+// Cables, handles, log and scripts of the JTAG client stand-in.
+#include <cstdio>
+#include <cstring>
+
+#include "jlk_internal.h"
+
+namespace jlk {
+
+Server& server() {
+  static Server* s = new Server;
+  return *s;
+}
+
+Call& Call::num(std::uint64_t v) {
+  m_args.push_back(std::to_string(v));
+  return *this;
+}
+
+Call& Call::snum(std::int64_t v) {
+  m_args.push_back(std::to_string(v));
+  return *this;
+}
+
+Call& Call::hex(std::uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%x", v);
+  m_args.push_back(b);
+  return *this;
+}
+
+Call& Call::text(const char* s) {
+  m_args.push_back(s == nullptr ? "-" : "\"" + std::string(s) + "\"");
+  return *this;
+}
+
+Call& Call::handle(const JLK_OPEN* h) {
+  if (h == nullptr)
+    m_args.push_back("-");
+  else if (valid_handle(h))
+    m_args.push_back("h" + std::to_string(h->id));
+  else
+    m_args.push_back("h?");
+  return *this;
+}
+
+Call& Call::chain(const JLK_CHAIN* c) {
+  if (c == nullptr)
+    m_args.push_back("-");
+  else if (valid_chain(c))
+    m_args.push_back("c" + std::to_string(c->id));
+  else
+    m_args.push_back("c?");
+  return *this;
+}
+
+Call& Call::bits(const std::uint8_t* p, std::uint32_t n_bits) {
+  if (p == nullptr) {
+    m_args.push_back("-");
+    return *this;
+  }
+  std::string s;
+  char b[4];
+  for (std::uint32_t i = 0; i < bytes_for(n_bits); ++i) {
+    std::uint8_t v = p[i];
+    std::uint32_t used = n_bits - i * 8;
+    if (used < 8) v = static_cast<std::uint8_t>(v & ((1u << used) - 1u));
+    std::snprintf(b, sizeof b, "%02x", v);
+    s += b;
+  }
+  m_args.push_back(s.empty() ? "\"\"" : s);
+  return *this;
+}
+
+Call& Call::out(const void* p) {
+  m_args.push_back(p == nullptr ? "-" : "out");
+  return *this;
+}
+
+Call& Call::raw(const std::string& s) {
+  m_args.push_back(s);
+  return *this;
+}
+
+std::string Call::line(JLK_ERROR code) const {
+  std::string s = m_name + "(";
+  for (std::size_t i = 0; i < m_args.size(); ++i) s += (i ? ", " : "") + m_args[i];
+  s += ")";
+  if (code != JLK_OK) s += " = " + std::to_string(code);
+  return s;
+}
+
+JLK_ERROR run(const Call& call, const std::function<JLK_ERROR()>& work) {
+  Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  JLK_ERROR code;
+  auto it = s.results.find(call.name());
+  if (it != s.results.end() && !it->second.empty()) {
+    code = it->second.front();
+    it->second.pop_front();
+  } else {
+    code = work();
+  }
+  s.log.push_back(call.line(code));
+  return code;
+}
+
+bool valid_chain(const JLK_CHAIN* c) {
+  Server& s = server();
+  for (JLK_CHAIN* x : s.chains)
+    if (x == c) return true;
+  return false;
+}
+
+bool valid_handle(const JLK_OPEN* h) {
+  Server& s = server();
+  return s.handles.count(const_cast<JLK_OPEN*>(h)) != 0;
+}
+
+bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32_t n_bits) {
+  Server& s = server();
+  auto it = s.captures.find(function);
+  if (it == s.captures.end() || it->second.empty()) return false;
+  std::vector<std::uint8_t> bytes = std::move(it->second.front());
+  it->second.pop_front();
+  if (buffer == nullptr) return true;
+  for (std::uint32_t i = 0; i < n_bits; ++i)
+    set_bit(buffer, i, (i >> 3) < bytes.size() && get_bit(bytes.data(), i));
+  return true;
+}
+
+}  // namespace jlk
+
+namespace jlk_fake {
+
+using jlk::server;
+
+void reset() {
+  jlk::Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  for (JLK_OPEN* h : s.handles) delete h;
+  s.handles.clear();
+  for (JLK_CHAIN* c : s.chains) delete c;
+  s.chains.clear();
+  s.next_handle = 1;
+  s.log.clear();
+  s.results.clear();
+  s.captures.clear();
+  s.has_error_info = true;
+  s.error_info = "JTAG Chain Debugger";
+}
+
+JLK_DEVICE device(std::uint32_t idcode, std::uint32_t ir_length, const char* name) {
+  JLK_DEVICE d{};
+  d.idcode = idcode;
+  d.mask = idcode != 0 ? 0xFFFFFFFFu : 0;
+  d.ir_length = ir_length;
+  std::snprintf(d.name, sizeof d.name, "%s", name != nullptr ? name : "");
+  return d;
+}
+
+JLK_CHAIN* add_cable(const CABLE& cable) {
+  jlk::Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  JLK_CHAIN* c = new JLK_CHAIN;
+  c->id = static_cast<int>(s.chains.size()) + 1;
+  c->info = cable;
+  c->defined.assign(cable.devices.size(), false);
+  s.chains.push_back(c);
+  return c;
+}
+
+void add_node(JLK_CHAIN* chain, const NODE& node) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (jlk::valid_chain(chain)) chain->nodes.push_back(node);
+}
+
+void set_scanned(JLK_CHAIN* chain, bool scanned) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (jlk::valid_chain(chain)) chain->info.scanned = scanned;
+}
+
+void set_error_info(const char* text) {
+  jlk::Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  s.has_error_info = text != nullptr;
+  s.error_info = text != nullptr ? text : "";
+}
+
+void attach_target(JLK_CHAIN* chain, JLK_TARGET* target) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (!jlk::valid_chain(chain)) return;
+  chain->target = target;
+  chain->tap_state = -1;
+}
+
+void script_result(const std::string& function, JLK_ERROR code) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  server().results[function].push_back(code);
+}
+
+void script_capture(const std::string& function, std::vector<std::uint8_t> bytes) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  server().captures[function].push_back(std::move(bytes));
+}
+
+std::size_t pending_scripts() {
+  jlk::Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  std::size_t n = 0;
+  for (const auto& r : s.results) n += r.second.size();
+  for (const auto& c : s.captures) n += c.second.size();
+  return n;
+}
+
+const std::vector<std::string>& log() { return server().log; }
+
+void clear_log() {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  server().log.clear();
+}
+
+std::uint32_t chain_lock_count(JLK_CHAIN* chain) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  return jlk::valid_chain(chain) ? chain->lock_count : 0;
+}
+
+std::size_t open_handle_count() {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  return server().handles.size();
+}
+
+bool is_locked(JLK_OPEN* handle) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  return jlk::valid_handle(handle) && handle->locked;
+}
+
+std::vector<std::uint8_t> last_download(JLK_CHAIN* chain) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  return jlk::valid_chain(chain) ? chain->download : std::vector<std::uint8_t>();
+}
+
+std::uint32_t parameter(JLK_CHAIN* chain, const std::string& name) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (!jlk::valid_chain(chain)) return 0;
+  auto it = chain->info.parameters.find(name);
+  return it == chain->info.parameters.end() ? 0 : it->second;
+}
+
+std::vector<std::uint8_t> parameter_bytes(JLK_CHAIN* chain, const std::string& name) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (!jlk::valid_chain(chain)) return {};
+  for (auto it = chain->byte_parameters.rbegin(); it != chain->byte_parameters.rend(); ++it)
+    if (it->first == name) return it->second;
+  return {};
+}
+
+}  // namespace jlk_fake
