@@ -129,6 +129,18 @@ public:
     void set_export_all_submodule_parameters(bool value) { m_export_all_submodule_parameters = value; }
     bool exports_all_submodule_parameters() const { return m_export_all_submodule_parameters; }
 
+    // --- ports ---------------------------------------------------------------
+    NBL_PORT &port(const char *name);
+    void made_port_connection(const std::string &port_name);
+    int evaluate_port_width_expression(const char *text);
+    bool check_expression_for_width_parameters(const std::string &text, std::map<std::string, int> &widths);
+    NBL_GENERATOR *get_array_slice(int index);
+    bool check_slices_for_port_assignment(const std::string &name, int original_width, int low, int high);
+    std::string generate_wire_name(const std::string &a, const std::string &b);
+    int get_wire_counter();
+    std::string generate_loop_name();
+    bool check_wire_name_collision(const std::string &name);
+
     // --- naming ------------------------------------------------------------
     const std::string &get_instance_name() const { return m_instance_name; }
     void set_subdesign_instance_name(const std::string &name, bool exact);
@@ -253,6 +265,10 @@ protected:
     NBL_PARAMETER *get_inherited_parameter_object(const std::string &name);
     void remove_from_list_of_subdesigns(const std::string &name);
 
+    void reset_port_widths();
+    void process_port_widths();
+    bool check_all_required_ports_and_parameters();
+
     // Only the frame of a generation may freeze the parameters.
     void freeze_parameter_assignments() { m_parameter_assignments_frozen = true; }
     void set_connection_started() { m_connection_started = true; }
@@ -267,6 +283,7 @@ private:
     NBL_GENERATOR &operator=(const NBL_GENERATOR &);
 
     void delete_registered_elements();
+    void report_invalid_width_parameter(const char *name, NBL_PORT *port);
     void post_error_at_top(const char *text, NBL_MSG_POST *post) const;
     void throw_or_post_error(const std::string &message) const;
 
