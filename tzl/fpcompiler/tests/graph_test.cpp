@@ -1,0 +1,66 @@
+// The node pool: allocation, growth, look-ups and edges.
+#include <gtest/gtest.h>
+
+#include "graph.h"
+
+namespace fpc {
+namespace {
+
+TEST(NodePool, GrowsByDoublingAndKeepsIndicesAndFields) {
+  NodePool pool;
+  nfx_new_node_pool(pool);
+  EXPECT_EQ(pool.capacity, 10000);
+  for (int32_t i = 0; i < 10000; ++i) {
+    ASSERT_EQ(nfx_new_node(pool, "n" + std::to_string(i), 1, 1), i);
+  }
+  pool[5].attributes.type = "Float";
+  nfx_link_input(pool, 7, 0, 5, 0);
+  nfx_add_consumer(pool, 5, 7, 0);
+
+  int32_t grown = nfx_new_node(pool, "extra", 2, 1);
+  EXPECT_EQ(grown, 10000);
+  EXPECT_EQ(pool.capacity, 20000);
+  EXPECT_EQ(pool[5].name, "n5");
+  EXPECT_EQ(pool[5].attributes.type, "Float");
+  ASSERT_TRUE(pool[7].inputs[0].source);
+  EXPECT_EQ(pool[7].inputs[0].source->source_node, 5);
+  EXPECT_EQ(nfx_count_consumers(pool, 5), 1);
+  EXPECT_EQ(pool[grown].input_count, 2);
+  EXPECT_EQ(pool[grown].inputs.size(), 2u);
+  EXPECT_FALSE(pool[grown].inputs[1].constant);
+  EXPECT_FALSE(pool[grown].inputs[1].source);
+  EXPECT_EQ(nfx_new_node(pool, "next", 1, 1), 10001);
+  EXPECT_FALSE(pool[10002].in_use);
+}
+
+TEST(NodePool, LookupsAndEdges) {
+  NodePool pool;
+  nfx_new_node_pool(pool);
+  int32_t a = nfx_new_node(pool, "a", 1, 1);
+  int32_t b = nfx_new_node(pool, "b", 1, 1);
+  int32_t a2 = nfx_new_node(pool, "a", 1, 1);
+  pool[a2].variable = 1;
+  int32_t op = nfx_new_node(pool, "+", 2, 1);
+
+  EXPECT_EQ(nfx_find_node(pool, "a"), a);  // the lower index
+  EXPECT_EQ(nfx_find_variable(pool, "a"), a2);
+  EXPECT_EQ(nfx_find_node(pool, "A"), NFX_NO_NODE);
+  EXPECT_EQ(nfx_find_node(pool, "missing"), NFX_NO_NODE);
+
+  nfx_link_input(pool, op, 0, a, 0);
+  nfx_add_consumer(pool, a, op, 0);
+  nfx_link_input(pool, op, 1, a, 0);
+  nfx_add_consumer(pool, a, op, 1);
+  EXPECT_EQ(nfx_count_consumers(pool, a), 2);
+  EXPECT_EQ(pool[a].outputs[0].consumers[1].input, 1);
+
+  // Relinking replaces the link; the old source keeps its consumer entry.
+  nfx_link_input(pool, op, 0, b, 0);
+  nfx_add_consumer(pool, b, op, 0);
+  EXPECT_EQ(pool[op].inputs[0].source->source_node, b);
+  EXPECT_EQ(nfx_count_consumers(pool, a), 2);
+  EXPECT_EQ(nfx_count_consumers(pool, b), 1);
+}
+
+}  // namespace
+}  // namespace fpc

@@ -1,0 +1,111 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "declarations.h"
+#include "lowering.h"
+#include "parse_tree.h"
+
+namespace fpc::test {
+
+namespace fs = std::filesystem;
+
+Session::Session(const std::string& program) {
+  file_ = std::tmpfile();
+  if (file_) {
+    std::fwrite(program.data(), 1, program.size(), file_);
+    std::rewind(file_);
+  }
+  cc.program = file_;
+  cc.line_number = 1;
+}
+
+Session::~Session() {
+  if (file_) std::fclose(file_);
+}
+
+void Session::front_end() {
+  nfx_parse_program(cc);
+  nfx_walk_parse_tree(cc);
+  nfx_process_declarations(cc);
+  nfx_make_expressions(cc);
+}
+
+std::optional<int> Session::exit_code(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const CompilationExit& exit) {
+    return exit.code;
+  }
+  return std::nullopt;
+}
+
+int32_t Session::node(const std::string& name) const {
+  return nfx_find_node(cc.pool, name);
+}
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+RunResult run_compiler(const std::vector<std::string>& args,
+                       const std::vector<std::pair<std::string, std::string>>& files,
+                       std::vector<std::string>* produced) {
+  std::string pattern = (fs::temp_directory_path() / "tzl_mrvfpc_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  const fs::path dir = pattern;
+  const fs::path work = dir / "work";
+  fs::create_directory(work);
+  for (const auto& [name, content] : files) std::ofstream(work / name, std::ios::binary) << content;
+  const fs::path out_path = dir / "stdout";
+  const fs::path err_path = dir / "stderr";
+
+  std::vector<std::string> argv_text = {"tzl_mrvfpc"};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  RunResult result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out_fd < 0 || err_fd < 0 || chdir(work.c_str()) != 0) _exit(127);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    execv(TZL_MRVFPC_PROGRAM, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    result.status = WEXITSTATUS(status);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  if (produced) {
+    produced->clear();
+    for (const auto& entry : fs::directory_iterator(work)) {
+      std::string name = entry.path().filename().string();
+      bool given = false;
+      for (const auto& file : files) given = given || file.first == name;
+      if (!given) produced->push_back(name);
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  return result;
+}
+
+}  // namespace fpc::test
