@@ -1,0 +1,125 @@
+// One device of a JTAG chain as the programming tools describe it: the
+// device, its programming data and file, the operations asked for it, and
+// the flash devices behind a loader in it (its children).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pgm_bit_array.h"
+#include "pgm_device.h"
+#include "pgmio_bitfield.h"
+
+// Operation mask bits.
+enum : std::uint32_t {
+  PGM_OP_PROGRAM = 0x1,
+  PGM_OP_VERIFY = 0x2,
+  PGM_OP_BLANK_CHECK = 0x4,
+  PGM_OP_EXAMINE = 0x8,
+  PGM_OP_SECURE = 0x10,
+  PGM_OP_CHECKSUM = 0x20,
+  PGM_OP_ERASE = 0x80,
+};
+
+// Flag word of an element: bits 0-7 the first flag byte, 8-15 the second,
+// 16-23 the third.
+enum : std::uint32_t {
+  PGM_FLAG_INIT_CONFIGURATION = 1u << 0,
+  PGM_FLAG_REAL_TIME_ISP = 1u << 1,
+  PGM_FLAG_HALT_ON_CHIP_CC = 1u << 3,
+};
+
+enum PGMIO_CONFIG_SCHEME : std::uint32_t {
+  PGMIO_CONFIG_SCHEME_NONE = 0,
+  PGMIO_CONFIG_SCHEME_PASSIVE_SERIAL = 1,
+  PGMIO_CONFIG_SCHEME_ACTIVE_SERIAL = 2,
+  PGMIO_CONFIG_SCHEME_JTAG = 3,
+};
+
+class PGM_CHAIN_ELEMENT {
+ public:
+  explicit PGM_CHAIN_ELEMENT(PGM_DEVICE* device = nullptr) : m_device(device) {}
+  PGM_CHAIN_ELEMENT(const PGM_CHAIN_ELEMENT&) = delete;
+  PGM_CHAIN_ELEMENT& operator=(const PGM_CHAIN_ELEMENT&) = delete;
+
+  // Completes an element from its device and file: looks the file's device
+  // up and prepares the element.  The stand-in records the call and answers
+  // the scripted result (true unless scripted otherwise).
+  static bool create_chain_element(PGM_CHAIN_ELEMENT* element, bool flag1, const char* path, bool flag2,
+                                   PGMIO_CONFIG_SCHEME scheme, bool flag3);
+
+  PGM_DEVICE* get_device() const { return m_device; }
+  void set_device(PGM_DEVICE* device) { m_device = device; }
+  // Takes ownership of the data (null drops it).
+  void set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
+  PGMIO_BITFIELD* get_bitfield() const { return m_bitfield.get(); }
+
+  // Code of instruction `name` of the element's device as a bit array of its
+  // IR length; an element without device gives an empty array.
+  PGM_BIT_ARRAY instr(PGM_INSTR_NAME name) const;
+
+  std::uint32_t get_operation_mask() const { return m_operation_mask; }
+  void set_operation_mask(std::uint32_t mask) { m_operation_mask = mask; }
+  std::uint32_t get_position() const { return m_position; }
+  void set_position(std::uint32_t position) { m_position = position; }
+  std::uint32_t get_flags() const { return m_flags; }
+  void set_flags(std::uint32_t flags) { m_flags = flags; }
+  const std::string& get_path() const { return m_path; }
+  void set_path(const std::string& path) { m_path = path; }
+  // 64-bit field the file reader fills (checksum of the file).
+  std::uint64_t& file_checksum() { return m_checksum; }
+  // The ID code read from the chain.
+  PGM_BIT_ARRAY& idcode_read() { return m_idcode_read; }
+  // Program-data and read-data scan buffers of the device's data register.
+  PGM_BIT_ARRAY& pdata() { return m_pdata; }
+  PGM_BIT_ARRAY& vdata() { return m_vdata; }
+  std::uint64_t get_bitstream_size() const { return m_bitfield ? m_bitfield->get_bit_size() : 0; }
+
+  bool is_sfl() const { return m_sfl; }
+  void set_sfl(bool sfl) { m_sfl = sfl; }
+  bool is_pfl() const { return m_pfl; }
+  void set_pfl(bool pfl) { m_pfl = pfl; }
+  bool is_ekp() const { return m_ekp; }
+  void set_ekp(bool ekp) { m_ekp = ekp; }
+
+  // Flash children behind a loader.
+  struct CHILD {
+    PGM_DEVICE* device = nullptr;
+    std::uint32_t operation_mask = 0;
+    std::string display_name;
+    std::string filename;
+    std::uint64_t start_address = 0;
+    std::uint64_t bitstream_size = 0;
+    int page = -1;  // CFI device page, -1 none
+  };
+  std::uint32_t add_child(const CHILD& child);
+  std::uint32_t get_n_children() const { return static_cast<std::uint32_t>(m_children.size()); }
+  std::uint32_t get_child_operation_mask(std::uint32_t index) const;
+  void set_child_operation_mask(std::uint32_t index, std::uint32_t mask);
+  PGM_DEVICE* get_sec_device(std::uint32_t index) const;
+  int find_cfi_device_page(std::uint32_t index) const;
+  std::string get_child_user_display_name(std::uint32_t index) const;
+  std::string get_child_filename(std::uint32_t index) const;
+  std::uint64_t get_child_start_addr(std::uint32_t index) const;
+  std::uint64_t get_child_bitstream_size(std::uint32_t index) const;
+
+ private:
+  PGM_DEVICE* m_device;
+  std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+  std::uint32_t m_operation_mask = 0;
+  std::uint32_t m_position = 0;
+  std::uint32_t m_flags = 0;
+  std::string m_path;
+  std::uint64_t m_checksum = 0;
+  PGM_BIT_ARRAY m_idcode_read;
+  PGM_BIT_ARRAY m_pdata;
+  PGM_BIT_ARRAY m_vdata;
+  bool m_sfl = false;
+  bool m_pfl = false;
+  bool m_ekp = false;
+  std::vector<CHILD> m_children;
+};
+
+typedef std::vector<PGM_CHAIN_ELEMENT*> PGM_CHAIN;

@@ -1,0 +1,77 @@
+// Programming data of a device (the contents of its programming file), and
+// bit streams built from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PGMIO_BITFIELD {
+ public:
+  // `bit_count` bits of main data and `sec_bit_count` bits of secondary
+  // (user-flash) data, all zero.
+  explicit PGMIO_BITFIELD(const char* name = "", std::uint64_t bit_count = 0, std::uint64_t sec_bit_count = 0,
+                          bool compressed = false, std::uint32_t flags = 0);
+
+  const char* get_name() const { return m_name.c_str(); }
+  std::uint64_t get_bit_size() const { return m_bits; }
+  std::uint64_t get_byte_size() const { return (m_bits + 7) / 8; }
+  std::uint8_t* get_base_address() { return m_data.empty() ? nullptr : m_data.data(); }
+  const std::uint8_t* get_base_address() const { return m_data.empty() ? nullptr : m_data.data(); }
+
+  // Secondary data (user flash).
+  void init_sec_bitfield(std::uint64_t sec_bit_count);
+  std::uint64_t get_sec_bit_size() const { return m_sec_bits; }
+  std::uint8_t* get_sec_base_address() { return m_sec.empty() ? nullptr : m_sec.data(); }
+  std::uint8_t* get_unvm_base_address() { return get_sec_base_address(); }
+
+  // STAPL byte code and its action bits (0x80: key security).
+  const std::uint8_t* get_jam_buffer() const { return m_jam.empty() ? nullptr : m_jam.data(); }
+  std::uint32_t get_jam_buffer_size() const { return static_cast<std::uint32_t>(m_jam.size()); }
+  std::uint32_t get_jam_device_type() const { return m_jam_type; }
+  void set_jam(std::vector<std::uint8_t> byte_code, std::uint32_t device_type) {
+    m_jam = std::move(byte_code);
+    m_jam_type = device_type;
+  }
+
+  // TCK frequency asked for by the data, in Hz (0: none).
+  std::uint32_t get_tck_freq() const { return m_tck; }
+  void set_tck_freq(std::uint32_t hz) { m_tck = hz; }
+
+  // Fuse and key areas.
+  std::vector<std::uint8_t>& fuses() { return m_fuses; }
+  std::vector<std::uint8_t>& key() { return m_key; }
+
+  // Replaces the main data.
+  void set_data(const std::vector<std::uint8_t>& bytes, std::uint64_t bit_count);
+
+ private:
+  std::string m_name;
+  std::uint64_t m_bits;
+  std::uint64_t m_sec_bits;
+  std::vector<std::uint8_t> m_data;
+  std::vector<std::uint8_t> m_sec;
+  std::vector<std::uint8_t> m_jam;
+  std::uint32_t m_jam_type = 0;
+  std::uint32_t m_tck = 0;
+  std::vector<std::uint8_t> m_fuses;
+  std::vector<std::uint8_t> m_key;
+};
+
+// A bit stream: its first field is its length in bits.
+class PGMIO_BIT_VECTOR {
+ public:
+  std::uint32_t n_bits = 0;
+  std::uint8_t* get_base_address() { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+  const std::uint8_t* get_base_address() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+  void resize(std::uint32_t bits) {
+    n_bits = bits;
+    m_bytes.assign((bits + 7) / 8, 0);
+  }
+  // Copies `count` bits of `source` (from bit `from`) to this stream from
+  // bit `to`, each byte's bit order reversed.
+  void reverse_bit_copy(const std::uint8_t* source, std::uint32_t from, std::uint32_t to, std::uint32_t count);
+
+ private:
+  std::vector<std::uint8_t> m_bytes;
+};

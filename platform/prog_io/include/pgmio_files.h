@@ -1,0 +1,92 @@
+// Readers and writers of programming files.  The stand-ins parse and write
+// nothing: each records its call (see pgmio_stub_log) and answers the
+// scripted result, true unless scripted otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core_fileio.h"
+#include "pgm_chain_element.h"
+
+enum PGM_PROGRAMMING_MODE : std::uint32_t {
+  PGM_MODE_PASSIVE_SERIAL = 0,
+  PGM_MODE_IN_SOCKET = 1,
+  PGM_MODE_JTAG = 2,
+  PGM_MODE_ACTIVE_SERIAL = 3,
+};
+
+enum PGM_UPDATE_DEVICE_CODE : std::uint32_t {
+  PGM_UPDATE_DEVICE_KEEP = 0,
+  PGM_UPDATE_DEVICE_REPLACE = 1,
+  PGM_UPDATE_DEVICE_CANCEL = 2,
+};
+
+typedef PGM_UPDATE_DEVICE_CODE (*PGM_UPDATE_DEVICE_FN)(const char*, const char*, const char*);
+
+struct PGMIO_FILE_OPTIONS {
+  std::uint32_t flags = 0;
+  std::string output_type;
+};
+
+class PGMIO_CDF {
+ public:
+  static bool read(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
+                   PGM_UPDATE_DEVICE_FN update_device, bool flag);
+  static bool write(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode, const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+};
+
+class PGMIO_F2P {
+ public:
+  static bool convert_sram_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGMIO_FILE_OPTIONS& options,
+                                 const char* output_path);
+  // The elements' programming data one after the other, in chain order, as
+  // one stream; *ok false (and null) when an element has no data.
+  static PGMIO_BIT_VECTOR* create_concatenated_bitstream(const std::vector<PGM_CHAIN_ELEMENT*>* chain, bool* ok,
+                                                         bool flag1, bool flag2, PGMIO_CONFIG_SCHEME scheme);
+  static PGMIO_BIT_VECTOR* create_concatenated_bitstream(PGM_CHAIN_ELEMENT* element, bool* ok, bool flag1,
+                                                         bool flag2, bool flag3, PGMIO_CONFIG_SCHEME scheme);
+};
+
+class PGMIO_SVF {
+ public:
+  PGMIO_SVF(int value1, bool flag, std::uint32_t frequency, int value2, bool flag2);
+  bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string text, const char* path);
+};
+
+class PGMIO_JAM {
+ public:
+  PGMIO_JAM() = default;
+  void set_examine(bool examine, std::uint32_t position) {
+    m_examine = examine;
+    m_position = position;
+  }
+  void set_blank_check_pass(bool pass) { m_blank_pass = pass; }
+  void set_fourth_flag(bool flag) { m_fourth = flag; }
+  bool create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const char* path, bool flag);
+
+ private:
+  bool m_examine = false;
+  std::uint32_t m_position = 0;
+  bool m_blank_pass = false;
+  bool m_fourth = false;
+};
+
+class PGMIO_DEVICE_FILE_READER {
+ public:
+  // Reads a programming file: fills the checksum field, a new bitfield
+  // (owned by the caller) and the file's device.  The stand-in answers the
+  // scripted result and the data set with pgmio_stub_set_file.
+  static bool read_file(const char* path, std::uint64_t* checksum, PGMIO_BITFIELD** bitfield, PGM_DEVICE** device,
+                        const char* path2, void* o1, void* o2, bool o3, void* o4, bool o5, void* o6, void* o7);
+};
+
+// Stand-in control.
+const std::vector<std::string>& pgmio_stub_log();
+void pgmio_stub_clear();
+// Next call of `operation` (e.g. "PGMIO_CDF::read") answers `result`.
+void pgmio_stub_script_result(const std::string& operation, bool result);
+// What PGMIO_DEVICE_FILE_READER::read_file gives for `path`.
+void pgmio_stub_set_file(const std::string& path, const std::string& device_name, std::vector<std::uint8_t> data,
+                         std::uint64_t bit_count);

@@ -1,0 +1,10 @@
+// The programming-file library: chains, devices, bit arrays, programming
+// data and file readers and writers.
+#pragma once
+
+#include "pgm_bit_array.h"
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
+#include "pgm_instr.h"
+#include "pgmio_bitfield.h"
+#include "pgmio_files.h"

@@ -1,0 +1,193 @@
+// Recording stand-ins of the programming-file readers and writers.
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "pgmio_files.h"
+
+namespace {
+
+struct FileData {
+  std::string device;
+  std::vector<std::uint8_t> data;
+  std::uint64_t bits;
+};
+
+struct Stub {
+  std::mutex lock;
+  std::vector<std::string> log;
+  std::map<std::string, std::deque<bool>> results;
+  std::map<std::string, FileData> files;
+};
+
+Stub& stub() {
+  static Stub* s = new Stub;
+  return *s;
+}
+
+bool record(const std::string& operation, const std::string& arguments) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.log.push_back(operation + "(" + arguments + ")");
+  auto it = s.results.find(operation);
+  if (it == s.results.end() || it->second.empty()) return true;
+  bool r = it->second.front();
+  it->second.pop_front();
+  return r;
+}
+
+std::string text(const char* s) { return s == nullptr ? "-" : "\"" + std::string(s) + "\""; }
+
+std::string chain_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain) {
+  std::string t = "[";
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const PGM_CHAIN_ELEMENT* e = chain[i];
+    t += i ? " " : "";
+    t += (e != nullptr && e->get_device() != nullptr) ? e->get_device()->get_name() : "-";
+  }
+  return t + "]";
+}
+
+// Appends the element's data to the stream; false when it has none.
+bool append(PGMIO_BIT_VECTOR* stream, std::vector<std::uint8_t>* bytes, std::uint64_t* bits,
+            PGM_CHAIN_ELEMENT* element) {
+  (void)stream;
+  if (element == nullptr || element->get_bitfield() == nullptr) return false;
+  PGMIO_BITFIELD* b = element->get_bitfield();
+  const std::uint8_t* p = b->get_base_address();
+  for (std::uint64_t i = 0; i < b->get_bit_size(); ++i, ++*bits) {
+    if ((*bits & 7) == 0) bytes->push_back(0);
+    if ((p[i >> 3] >> (i & 7)) & 1u) bytes->back() = static_cast<std::uint8_t>(bytes->back() | (1u << (*bits & 7)));
+  }
+  return true;
+}
+
+PGMIO_BIT_VECTOR* finish(const std::vector<std::uint8_t>& bytes, std::uint64_t bits) {
+  auto* v = new PGMIO_BIT_VECTOR;
+  v->resize(static_cast<std::uint32_t>(bits));
+  for (std::size_t i = 0; i < bytes.size(); ++i) v->get_base_address()[i] = bytes[i];
+  return v;
+}
+
+}  // namespace
+
+bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool flag1, const char* path, bool flag2,
+                                             PGMIO_CONFIG_SCHEME scheme, bool flag3) {
+  std::string args = std::string(element != nullptr ? "element" : "-") + ", " + (flag1 ? "1" : "0") + ", " +
+                     text(path) + ", " + (flag2 ? "1" : "0") + ", " + std::to_string(scheme) + ", " +
+                     (flag3 ? "1" : "0");
+  return record("PGM_CHAIN_ELEMENT::create_chain_element", args) && element != nullptr;
+}
+
+bool PGMIO_CDF::read(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
+                     PGM_UPDATE_DEVICE_FN update_device, bool flag) {
+  (void)mode;
+  (void)chain;
+  return record("PGMIO_CDF::read", text(path.c_str()) + ", " + (update_device ? "fn" : "-") + ", " + (flag ? "1" : "0"));
+}
+
+bool PGMIO_CDF::write(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode, const std::vector<PGM_CHAIN_ELEMENT*>& chain) {
+  return record("PGMIO_CDF::write", text(path.c_str()) + ", " + std::to_string(mode) + ", " + chain_text(chain));
+}
+
+bool PGMIO_F2P::convert_sram_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGMIO_FILE_OPTIONS& options,
+                                   const char* output_path) {
+  return record("PGMIO_F2P::convert_sram_files",
+                chain_text(chain) + ", " + std::to_string(options.flags) + ", " + text(output_path));
+}
+
+PGMIO_BIT_VECTOR* PGMIO_F2P::create_concatenated_bitstream(const std::vector<PGM_CHAIN_ELEMENT*>* chain, bool* ok,
+                                                           bool flag1, bool flag2, PGMIO_CONFIG_SCHEME scheme) {
+  bool r = record("PGMIO_F2P::create_concatenated_bitstream",
+                  (chain != nullptr ? chain_text(*chain) : std::string("-")) + ", " + (flag1 ? "1" : "0") + ", " +
+                      (flag2 ? "1" : "0") + ", " + std::to_string(scheme));
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t bits = 0;
+  if (r && chain != nullptr)
+    for (PGM_CHAIN_ELEMENT* e : *chain) r = r && append(nullptr, &bytes, &bits, e);
+  if (ok != nullptr) *ok = r && chain != nullptr;
+  return (r && chain != nullptr) ? finish(bytes, bits) : nullptr;
+}
+
+PGMIO_BIT_VECTOR* PGMIO_F2P::create_concatenated_bitstream(PGM_CHAIN_ELEMENT* element, bool* ok, bool flag1,
+                                                           bool flag2, bool flag3, PGMIO_CONFIG_SCHEME scheme) {
+  bool r = record("PGMIO_F2P::create_concatenated_bitstream",
+                  std::string(element != nullptr && element->get_device() != nullptr ? element->get_device()->get_name()
+                                                                                       : "-") +
+                      ", " + (flag1 ? "1" : "0") + ", " + (flag2 ? "1" : "0") + ", " + (flag3 ? "1" : "0") + ", " +
+                      std::to_string(scheme));
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t bits = 0;
+  r = r && append(nullptr, &bytes, &bits, element);
+  if (ok != nullptr) *ok = r;
+  return r ? finish(bytes, bits) : nullptr;
+}
+
+PGMIO_SVF::PGMIO_SVF(int value1, bool flag, std::uint32_t frequency, int value2, bool flag2) {
+  record("PGMIO_SVF::PGMIO_SVF", std::to_string(value1) + ", " + (flag ? "1" : "0") + ", " +
+                                     std::to_string(frequency) + ", " + std::to_string(value2) + ", " +
+                                     (flag2 ? "1" : "0"));
+}
+
+bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain, std::string text_value,
+                                   const char* path) {
+  return record("PGMIO_SVF::create_output_file", chain_text(chain) + ", " + text(text_value.c_str()) + ", " + text(path));
+}
+
+bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const char* path, bool flag) {
+  return record("PGMIO_JAM::create_output_file",
+                chain_text(chain) + ", " + text(path) + ", " + (flag ? "1" : "0") + ", examine=" +
+                    (m_examine ? "1" : "0") + "@" + std::to_string(m_position) + ", blank=" + (m_blank_pass ? "1" : "0") +
+                    ", fourth=" + (m_fourth ? "1" : "0"));
+}
+
+bool PGMIO_DEVICE_FILE_READER::read_file(const char* path, std::uint64_t* checksum, PGMIO_BITFIELD** bitfield,
+                                         PGM_DEVICE** device, const char* path2, void*, void*, bool, void*, bool,
+                                         void*, void*) {
+  bool r = record("PGMIO_DEVICE_FILE_READER::read_file", text(path) + ", " + text(path2));
+  if (!r || path == nullptr) return false;
+  FileData file;
+  {
+    Stub& s = stub();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.files.find(path);
+    if (it == s.files.end()) return false;
+    file = it->second;
+  }
+  PGM_DEVICE* d = PGM_DEVICE_INDEX::lookup_device(file.device.c_str());
+  if (d == nullptr) return false;
+  if (checksum != nullptr) {
+    std::uint64_t sum = 0;
+    for (std::uint8_t b : file.data) sum = sum * 31 + b;
+    *checksum = sum;
+  }
+  if (bitfield != nullptr) {
+    *bitfield = new PGMIO_BITFIELD("file", file.bits);
+    (*bitfield)->set_data(file.data, file.bits);
+  }
+  if (device != nullptr) *device = d;
+  return true;
+}
+
+const std::vector<std::string>& pgmio_stub_log() { return stub().log; }
+
+void pgmio_stub_clear() {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.log.clear();
+  s.results.clear();
+  s.files.clear();
+}
+
+void pgmio_stub_script_result(const std::string& operation, bool result) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.results[operation].push_back(result);
+}
+
+void pgmio_stub_set_file(const std::string& path, const std::string& device_name, std::vector<std::uint8_t> data,
+                         std::uint64_t bit_count) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.files[path] = FileData{device_name, std::move(data), bit_count};
+}

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "chain_client_fake.h"
+#include "prog_io.h"
+
+namespace {
+
+TEST(ProgIoBitArray, BitsPackLowFirstAndConvert) {
+  PGM_BIT_ARRAY a(5);
+  const bool bits[5] = {true, false, true, true, false};
+  for (std::uint32_t i = 0; i < 5; ++i) a[i] = bits[i];
+  EXPECT_EQ(a.get_data_in_dword(0, 5), 13u);
+  EXPECT_EQ(a.get_data_in_dword(2, 32), 3u);  // bits past the end read 0
+  EXPECT_TRUE(static_cast<bool>(a[3]));
+  a[4] = a[0];
+  EXPECT_EQ(a.get_data_in_word(0, 5), 29u);
+
+  PGM_BIT_ARRAY b;
+  b.copy(0xFFFF1234u, 20);
+  EXPECT_EQ(b.n_bits(), 20u);
+  EXPECT_EQ(b.get_data_in_dword(0, 32), 0xF1234u);
+  const std::uint8_t bytes[3] = {0x34, 0x12, 0xFF};
+  PGM_BIT_ARRAY c;
+  c.init_array(bytes, 20);
+  EXPECT_TRUE(b.compare(c));
+  c.resize(24);
+  EXPECT_FALSE(b.compare(c));
+  EXPECT_EQ(c.get_data_in_dword(0, 24), 0x0F1234u);  // growth adds zeros
+  c.resize(8);
+  EXPECT_EQ(c.get_data_in_dword(0, 32), 0x34u);
+  PGM_BIT_ARRAY ones(12, true);
+  EXPECT_EQ(ones.get_data_in_dword(0, 32), 0xFFFu);
+  EXPECT_EQ(ones.byte_size(), 2u);
+  ones.erase();
+  EXPECT_EQ(ones.n_bits(), 0u);
+}
+
+TEST(ProgIoDevices, IdcodeCompareAndInstructionTable) {
+  PGM_JTAG_INFO info(10);
+  info.add_idcode(0x020B10DD, 0x0FFFFFFF);
+  PGM_BIT_ARRAY read;
+  read.copy(0x520B10DD, 32);  // other version nibble
+  EXPECT_TRUE(info.compare_idcode(read));
+  read.copy(0x020B10DC, 32);
+  EXPECT_FALSE(info.compare_idcode(read));
+  read.copy(0x020B10DD, 31);
+  EXPECT_FALSE(info.compare_idcode(read));  // too short to be an ID code
+
+  EXPECT_EQ(info.instruction_code(PGM_INSTR_IDCODE), 0x006u);
+  EXPECT_EQ(info.instruction_code(PGM_INSTR_BYPASS), 0x3FFu);
+  EXPECT_EQ(info.instruction_code(PGM_INSTR_USER1), 0x00Eu);
+  EXPECT_EQ(info.instruction_code(30), 0x020u + 30);
+  EXPECT_EQ(info.instruction_code(43), PGM_INSTR_NO_CODE);
+  info.set_instruction_code(5, PGM_INSTR_NO_CODE);
+  EXPECT_EQ(info.instruction_code(5), PGM_INSTR_NO_CODE);
+}
+
+class ProgIoChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PGM_DEVICE_INDEX::reset();
+    pgmio_stub_clear();
+    for (const char* name : {"FPGA_C10", "CPLD_M2", "NOID_DEV"}) {
+      elements.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(PGM_DEVICE_INDEX::lookup_device(name)));
+      chain.push_back(elements.back().get());
+    }
+    for (std::uint32_t i = 0; i < chain.size(); ++i) chain[i]->set_position(i);
+  }
+  void TearDown() override {
+    PGM_DEVICE_INDEX::reset();
+    pgmio_stub_clear();
+    jlk_fake::reset();
+  }
+  std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> elements;
+  PGM_CHAIN chain;
+};
+
+TEST_F(ProgIoChain, ThreeDeviceChainAnswersItsInstructionCodes) {
+  ASSERT_NE(chain[0]->get_device(), nullptr);
+  struct Case {
+    std::uint32_t element;
+    PGM_INSTR_NAME name;
+    std::uint32_t length;
+    std::uint32_t code;
+  } cases[] = {
+      {0, PGM_INSTR_IDCODE, 10, 0x006}, {0, PGM_INSTR_BYPASS, 10, 0x3FF}, {1, PGM_INSTR_USER0, 10, 0x00C},
+      {1, PGM_INSTR_CONFIG_DATA, 10, 0x002}, {2, PGM_INSTR_IDCODE, 6, 0x006}, {2, PGM_INSTR_BYPASS, 6, 0x3F},
+  };
+  for (const Case& c : cases) {
+    PGM_BIT_ARRAY bits = chain[c.element]->instr(c.name);
+    EXPECT_EQ(bits.n_bits(), c.length) << c.element << "/" << c.name;
+    EXPECT_EQ(bits.get_data_in_dword(0, 32), c.code) << c.element << "/" << c.name;
+  }
+  EXPECT_EQ(PGM_CHAIN_ELEMENT().instr(PGM_INSTR_IDCODE).n_bits(), 0u);
+
+  // The same chain as the JTAG client sees it.
+  jlk_fake::reset();
+  jlk_fake::CABLE cable;
+  for (PGM_CHAIN_ELEMENT* e : chain) {
+    const PGM_JTAG_INFO* info = e->get_device()->get_jtag_info();
+    cable.devices.push_back(jlk_fake::device(info->n_idcodes() ? info->idcode(0).value : 0, info->get_ir_length(),
+                                             e->get_device()->get_name()));
+  }
+  JLK_CHAIN* c = jlk_fake::add_cable(cable);
+  std::uint32_t n = 3;
+  std::vector<JLK_DEVICE> read(3);
+  ASSERT_EQ(jlk_read_device_chain(c, &n, read.data(), true), JLK_OK);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    PGM_BIT_ARRAY id;
+    id.copy(read[i].idcode, 32);
+    EXPECT_EQ(chain[i]->get_device()->get_jtag_info()->compare_idcode(id), read[i].idcode != 0) << i;
+    EXPECT_EQ(read[i].ir_length, chain[i]->instr(PGM_INSTR_IDCODE).n_bits());
+  }
+}
+
+TEST_F(ProgIoChain, ChildrenFlagsAndData) {
+  PGM_CHAIN_ELEMENT& e = *chain[0];
+  PGM_CHAIN_ELEMENT::CHILD flash;
+  flash.device = PGM_DEVICE_INDEX::lookup_device("CFI_FLASH");
+  flash.operation_mask = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  flash.page = 2;
+  e.add_child(flash);
+  e.set_pfl(true);
+  EXPECT_EQ(e.get_n_children(), 1u);
+  EXPECT_EQ(e.get_child_operation_mask(0), 3u);
+  e.set_child_operation_mask(0, PGM_OP_EXAMINE);
+  EXPECT_EQ(e.get_child_operation_mask(0), PGM_OP_EXAMINE);
+  EXPECT_EQ(e.get_sec_device(0)->get_user_family_type(), 33u);
+  EXPECT_EQ(e.find_cfi_device_page(0), 2);
+  EXPECT_EQ(e.find_cfi_device_page(1), -1);
+  EXPECT_EQ(e.get_child_operation_mask(5), 0u);
+  EXPECT_TRUE(e.is_pfl());
+
+  auto* data = new PGMIO_BITFIELD("Programmer", 12);
+  data->get_base_address()[0] = 0xA5;
+  data->get_base_address()[1] = 0x0C;
+  e.set_bitfield(data);
+  EXPECT_EQ(e.get_bitstream_size(), 12u);
+  EXPECT_EQ(e.get_bitfield()->get_byte_size(), 2u);
+}
+
+TEST_F(ProgIoChain, UnknownIdcodesGetUserDevicesThatCanBeRemoved) {
+  std::uint32_t before = PGM_DEVICE_INDEX::size();
+  EXPECT_EQ(PGM_DEVICE_INDEX::lookup_unknown_device(0x120B10DD, true), PGM_DEVICE_INDEX::lookup_device("FPGA_C10"));
+  EXPECT_EQ(PGM_DEVICE_INDEX::lookup_unknown_device(0x0BADBEEF, false), nullptr);
+  PGM_DEVICE* made = PGM_DEVICE_INDEX::lookup_unknown_device(0x0BADBEEF, true);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->get_name(), "UNKNOWN_0BADBEEF");
+  EXPECT_EQ(PGM_DEVICE_INDEX::lookup_unknown_device(0x0BADBEEF, true), made);
+  EXPECT_EQ(PGM_DEVICE_INDEX::size(), before + 1);
+  EXPECT_FALSE(PGM_DEVICE_INDEX::remove_user_device(PGM_DEVICE_INDEX::lookup_device("CPLD_M2")));
+  EXPECT_TRUE(PGM_DEVICE_INDEX::remove_user_device(made));
+  EXPECT_EQ(PGM_DEVICE_INDEX::size(), before);
+  EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device(3u), PGM_DEVICE_INDEX::lookup_device("CPLD_M2"));
+}
+
+TEST_F(ProgIoChain, FileStubsRecordAndAnswerAsScripted) {
+  pgmio_stub_script_result("PGMIO_CDF::write", false);
+  EXPECT_FALSE(PGMIO_CDF::write(FIO_PATH("out.cdf"), PGM_MODE_JTAG, chain));
+  EXPECT_TRUE(PGMIO_CDF::write(FIO_PATH("out.cdf"), PGM_MODE_JTAG, chain));
+  PGMIO_SVF svf(1, true, 10000000, 2, false);
+  EXPECT_TRUE(svf.create_output_file(chain, "text", "a.svf"));
+  const std::vector<std::string> expected = {
+      "PGMIO_CDF::write(\"out.cdf\", 2, [FPGA_C10 CPLD_M2 NOID_DEV])",
+      "PGMIO_CDF::write(\"out.cdf\", 2, [FPGA_C10 CPLD_M2 NOID_DEV])",
+      "PGMIO_SVF::PGMIO_SVF(1, 1, 10000000, 2, 0)",
+      "PGMIO_SVF::create_output_file([FPGA_C10 CPLD_M2 NOID_DEV], \"text\", \"a.svf\")",
+  };
+  EXPECT_EQ(pgmio_stub_log(), expected);
+
+  pgmio_stub_set_file("top.pof", "CPLD_M2", {0xFF, 0x01}, 9);
+  std::uint64_t sum = 0;
+  PGMIO_BITFIELD* bf = nullptr;
+  PGM_DEVICE* dev = nullptr;
+  ASSERT_TRUE(PGMIO_DEVICE_FILE_READER::read_file("top.pof", &sum, &bf, &dev, "none", nullptr, nullptr, false,
+                                                  nullptr, false, nullptr, nullptr));
+  std::unique_ptr<PGMIO_BITFIELD> owned(bf);
+  EXPECT_EQ(dev, PGM_DEVICE_INDEX::lookup_device("CPLD_M2"));
+  EXPECT_EQ(bf->get_bit_size(), 9u);
+  EXPECT_NE(sum, 0u);
+  EXPECT_FALSE(PGMIO_DEVICE_FILE_READER::read_file("missing.pof", &sum, &bf, &dev, "none", nullptr, nullptr, false,
+                                                   nullptr, false, nullptr, nullptr));
+}
+
+TEST_F(ProgIoChain, ConcatenatedBitstreamJoinsElementDataInChainOrder) {
+  bool ok = true;
+  std::unique_ptr<PGMIO_BIT_VECTOR> none(PGMIO_F2P::create_concatenated_bitstream(&chain, &ok, false, true,
+                                                                                  PGMIO_CONFIG_SCHEME_NONE));
+  EXPECT_FALSE(ok);  // no element has data yet
+  EXPECT_EQ(none, nullptr);
+  auto* a = new PGMIO_BITFIELD("a", 4);
+  a->get_base_address()[0] = 0x0A;
+  auto* b = new PGMIO_BITFIELD("b", 8);
+  b->get_base_address()[0] = 0xFF;
+  auto* c = new PGMIO_BITFIELD("c", 1);
+  c->get_base_address()[0] = 0x01;
+  chain[0]->set_bitfield(a);
+  chain[1]->set_bitfield(b);
+  chain[2]->set_bitfield(c);
+  std::unique_ptr<PGMIO_BIT_VECTOR> all(
+      PGMIO_F2P::create_concatenated_bitstream(&chain, &ok, false, true, PGMIO_CONFIG_SCHEME_NONE));
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(all->n_bits, 13u);
+  EXPECT_EQ(all->get_base_address()[0], 0xFA);
+  EXPECT_EQ(all->get_base_address()[1], 0x1F);
+  std::unique_ptr<PGMIO_BIT_VECTOR> one(
+      PGMIO_F2P::create_concatenated_bitstream(chain[1], &ok, true, true, true, PGMIO_CONFIG_SCHEME_NONE));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(one->n_bits, 8u);
+}
+
+}  // namespace
