@@ -1,7 +1,6 @@
 // Declaration records, integer initialisers and variable nodes.
 #include "declarations.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <ostream>
 
@@ -28,7 +27,6 @@ int32_t append_record(Compilation& cc) {
 
 // Decimal reading of the leading digits, as a 32-bit value.
 int32_t read_integer(const std::string& text) {
-  errno = 0;
   long long value = std::strtoll(text.c_str(), nullptr, 10);
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }

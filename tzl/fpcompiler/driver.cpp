@@ -65,15 +65,6 @@ void print_box(std::ostream& out, const char* rule, const char* title) {
 
 }  // namespace
 
-void nfx_fatal(Compilation& cc, std::ostream& stream, const std::string& message,
-               bool newline) {
-  stream << message;
-  if (newline) stream << "\n";
-  cc.out.flush();
-  cc.err.flush();
-  throw CompilationExit{1};
-}
-
 void nfx_read_options(Compilation& cc, int argc, const char* const* argv) {
   Settings& s = cc.settings;
   for (int i = 1; i < argc; ++i) {

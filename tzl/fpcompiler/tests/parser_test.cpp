@@ -2,6 +2,8 @@
 // stack limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "parse_tree.h"
 #include "test_support.h"
 
