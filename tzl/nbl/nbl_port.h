@@ -2,6 +2,7 @@
 #ifndef NBL_PORT_H
 #define NBL_PORT_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,20 @@ public:
     NBL_GENERATOR *get_connection_level() const { return m_connection_level; }
     bool same_as_parent(const NBL_GENERATOR *generator) const { return m_parent == generator; }
     NBL_ELEMENT *find_object(const std::string &key);
+
+    // --- descriptions (text of the port in the output language) ------------
+    virtual std::string get_source_name(bool for_connection);
+    std::string get_vhdl_name() const;
+    virtual void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
+                                       NBL_PORT *driven);
+    virtual void dump_structural_netlist(std::ostream &, NBL_GENERATOR *) {}
+    virtual std::string constant_driving_value();
+    virtual std::string constant_driving_value(int element);
+    void dump_morvane_internal_options(std::ostream &out);
+
+    // --- range, concatenation and gate kinds (nbl_range.cpp, nbl_concat.cpp,
+    //     nbl_logic.cpp, nbl_bidir.cpp) ----------------------------------------
+    // (end of range, concatenation and gate kinds)
 
     // --- kind hooks ----------------------------------------------------------
     virtual void set_create_wire() {}
@@ -183,6 +198,11 @@ public:
     const char *get_width_parameter_name() const;
     const char *get_2d_width_parameter_name() const;
     bool are_all_bits_used() override;
+    void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
+                               NBL_PORT *driven) override;
+    // Connects a run of array slices at once (MHDL sub-design connections).
+    void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed, int last_slice);
+    std::string get_default_value_as_string(int count) const;
 
 protected:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
@@ -219,6 +239,9 @@ public:
     const char *get_2d_width_parameter_name() const;
     void set_width_parameter_name(const std::string &name) { m_width_parameter = name; }
     bool are_all_bits_used() override;
+    void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
+                               NBL_PORT *driven) override;
+    std::string get_default_value_as_string(int count) const;
 
 protected:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
@@ -271,6 +294,7 @@ public:
     bool uses_verilog_reg() const { return m_use_verilog_reg; }
     void set_initial_value(int value) { m_initial = value; }
     int get_initial_value() const { return m_initial; }
+    std::string get_default_value_as_string(int count) const;
 
 private:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
