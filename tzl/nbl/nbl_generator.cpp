@@ -166,6 +166,11 @@ NBL_GENERATOR::~NBL_GENERATOR()
         delete entry.second;
     m_inherited_parameters.clear();
 
+    free_host_list(m_parameter_list);
+    free_host_list(m_port_list);
+    free_host_list(m_parameter_list_with_values);
+    free_host_list(m_hidden_parameter_list);
+
     m_subdesign_list.clear();
     std::set<NBL_ELEMENT *> doomed;
     doomed.swap(m_delete_list);

@@ -129,6 +129,23 @@ public:
     void set_export_all_submodule_parameters(bool value) { m_export_all_submodule_parameters = value; }
     bool exports_all_submodule_parameters() const { return m_export_all_submodule_parameters; }
 
+    // --- host queries ------------------------------------------------------
+    char **get_parameter_list();
+    char **get_parameter_list_with_values();
+    char **get_hidden_parameter_list();
+    char **get_port_list();
+    bool set_port_to_used(const char *name);
+    bool set_port_to_constant_value(const char *text);
+    static const char *usage_help() { return ""; }
+    const std::map<std::string, std::string, LESS_C_STRING> &get_simulation_only_ports() const
+    {
+        return m_simulation_only_ports;
+    }
+    const std::map<std::string, std::string, LESS_C_STRING> &get_simulation_only_parameters() const
+    {
+        return m_simulation_only_parameters;
+    }
+
     // --- ports ---------------------------------------------------------------
     NBL_PORT &port(const char *name);
     void made_port_connection(const std::string &port_name);
@@ -275,6 +292,9 @@ protected:
     void set_connect_default_input_ports_in_verilog_for_synthesis() { m_connect_default_inputs_verilog = true; }
     void set_different_output_files();
     std::string get_directory_path();
+    void add_simulation_only_port(const std::string &name, const std::string &text);
+    void add_simulation_only_parameter(const std::string &name, const std::string &text);
+    virtual std::list<std::string> get_sorted_port_list() { return std::list<std::string>(); }
     bool search_list(std::map<std::string, std::string, LESS_C_STRING> m, const std::string &name);
     NBL_PARAMETER *get_inherited_parameter_object(const std::string &name);
     void remove_from_list_of_subdesigns(const std::string &name);
@@ -297,6 +317,8 @@ private:
     NBL_GENERATOR &operator=(const NBL_GENERATOR &);
 
     void delete_registered_elements();
+    static void free_host_list(char **&list);
+    bool value_is_writable(NBL_PARAMETER &parameter, const std::string &value);
     void report_invalid_width_parameter(const char *name, NBL_PORT *port);
     void post_error_at_top(const char *text, NBL_MSG_POST *post) const;
     void throw_or_post_error(const std::string &message) const;
@@ -390,6 +412,12 @@ private:
     bool m_preserve_parameter_case;
     bool m_needs_tessel_tag;
     bool m_export_all_submodule_parameters;
+    char **m_parameter_list = nullptr;
+    char **m_port_list = nullptr;
+    char **m_parameter_list_with_values = nullptr;
+    char **m_hidden_parameter_list = nullptr;
+    std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_ports;
+    std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_parameters;
 };
 
 #endif

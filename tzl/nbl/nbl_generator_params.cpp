@@ -165,12 +165,33 @@ void NBL_GENERATOR::initialize_param_list()
         set_auto_generated_instance_name();
 }
 
+// Values end up inside HDL string literals and comment lines; a character
+// that would end the literal or the comment is refused. Path options never
+// reach HDL text, so they may hold quotes and backslashes (not line breaks).
+bool NBL_GENERATOR::value_is_writable(NBL_PARAMETER &parameter, const std::string &value)
+{
+    const std::string &name = parameter.get_name();
+    bool path = nbl_equal_nocase(name, "TZL_FILE") || nbl_equal_nocase(name, "TZL_OUTPUT_DIRECTORY") ||
+                nbl_equal_nocase(name, "TZL_LIBRARY_PATH") || nbl_equal_nocase(name, "TZL_BLACKBOX_LIST");
+    const char *forbidden = path ? "\n\r" : "\"\\\n\r";
+    if (value.find_first_of(forbidden) == std::string::npos)
+        return true;
+    generator_error("Parameter " + parameter.get_hierarchical_name() +
+                        " cannot be assigned a value that holds a double quote, a backslash or a line break.",
+                    "Such a character would end the text that the value is written into in the "
+                    "generated files.",
+                    "Remove the character from the value.");
+    return false;
+}
+
 bool NBL_GENERATOR::assign_value_to_parameter(const std::string &name, const std::string &value)
 {
     bool is_hint = nbl_equal_nocase(name, "lpm_hint");
     bool found = false;
     bool result;
     NBL_PARAMETER *parameter = get_parameter_object(name);
+    if (parameter && !parameter->is_integer_parameter() && !value_is_writable(*parameter, value))
+        return false;
     if (parameter) {
         found = true;
         if (parameter->is_string_parameter())
@@ -179,6 +200,8 @@ bool NBL_GENERATOR::assign_value_to_parameter(const std::string &name, const std
             *static_cast<NBL_PARAMETER_INTEGER *>(parameter) = safe_atoi(value);
         result = true;
     } else if ((parameter = get_inherited_parameter_object(name)) != nullptr) {
+        if (parameter->is_string_parameter() && !value_is_writable(*parameter, value))
+            return false;
         found = true;
         if (parameter->is_string_parameter())
             *static_cast<NBL_PARAMETER_STRING *>(parameter) = value;
