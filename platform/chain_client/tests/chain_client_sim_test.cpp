@@ -1,0 +1,225 @@
+// The JTAG client over the simulated TAP chain.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+#include "chain_client_sim.h"
+
+namespace {
+
+constexpr std::uint32_t kUser = 0x00E;  // a user instruction of the models below
+
+std::uint32_t word(const std::uint8_t* p, std::uint32_t first_bit) {
+  std::uint32_t v = 0;
+  for (std::uint32_t i = 0; i < 32; ++i)
+    if ((p[(first_bit + i) >> 3] >> ((first_bit + i) & 7)) & 1u) v |= 1u << i;
+  return v;
+}
+
+class ChainClientSim : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jlk_fake::reset();
+    for (int i = 0; i < 3; ++i) {
+      models[i] = std::make_shared<JTAG_SIM_REGISTER_MODEL>();
+      models[i]->add_register(kUser, 12);
+    }
+    sim.add("DEV_A", 10, 0x020B10DD, models[0]);
+    sim.add("DEV_B", 6, 0x020A50DD, models[1]);
+    sim.add("DEV_C", 8, 0x020F30DD, models[2]);
+    chain = jlk_fake::add_cable(sim.cable());
+    jlk_fake::attach_target(chain, &sim);
+    ASSERT_EQ(jlk_open_entire_device_chain(chain, &whole, JLK_CHAIN_JTAG, "Xandel Programmer"), JLK_OK);
+  }
+  void TearDown() override { jlk_fake::reset(); }
+
+  JTAG_SIM_CHAIN sim;
+  std::shared_ptr<JTAG_SIM_REGISTER_MODEL> models[3];
+  JLK_CHAIN* chain = nullptr;
+  JLK_OPEN* whole = nullptr;
+};
+
+TEST_F(ChainClientSim, FiveTmsOnesAndAZeroReachRunTestIdleFromEveryState) {
+  for (int target = 0; target < TAP_STATE_COUNT; ++target) {
+    // Walk from Test-Logic-Reset to the target state (breadth-first path).
+    for (int i = 0; i < 5; ++i) sim.clock(true, false);
+    std::deque<std::pair<JTAG_TAP_STATE, std::vector<bool>>> queue{{TAP_TEST_LOGIC_RESET, {}}};
+    std::vector<bool> seen(TAP_STATE_COUNT, false), path;
+    while (!queue.empty()) {
+      auto [s, p] = queue.front();
+      queue.pop_front();
+      if (s == target) {
+        path = p;
+        break;
+      }
+      if (seen[s]) continue;
+      seen[s] = true;
+      for (bool tms : {false, true}) {
+        auto q = p;
+        q.push_back(tms);
+        queue.push_back({jtag_tap_next(s, tms), q});
+      }
+    }
+    for (bool tms : path) sim.clock(tms, false);
+    ASSERT_EQ(sim[1].state(), target);
+    for (bool tms : {true, true, true, true, true, false}) sim.clock(tms, false);
+    for (std::size_t d = 0; d < sim.size(); ++d) EXPECT_EQ(sim[d].state(), TAP_RUN_TEST_IDLE) << target;
+  }
+  // The same through the client's raw sequence.
+  const std::uint8_t tms = 0x1F;  // 1,1,1,1,1,0
+  ASSERT_EQ(jlk_any_sequence(whole, 6, nullptr, &tms, nullptr), JLK_OK);
+  EXPECT_EQ(sim[0].state(), TAP_RUN_TEST_IDLE);
+}
+
+TEST_F(ChainClientSim, InstructionScanCapturesZeroOnePerDevice) {
+  const std::uint8_t ones[3] = {0xFF, 0xFF, 0xFF};
+  std::uint8_t captured[3] = {0, 0, 0};
+  ASSERT_EQ(jlk_access_ir(whole, 24, ones, captured, 0), JLK_OK);
+  // Device nearest TDO first: DEV_C (8 bits), DEV_B (6), DEV_A (10).
+  std::uint32_t bits = captured[0] | (captured[1] << 8) | (captured[2] << 16);
+  std::uint32_t expected = 0x1u | (0x1u << 8) | (0x1u << 14);
+  EXPECT_EQ(bits, expected);
+  for (std::size_t d = 0; d < 3; ++d) EXPECT_EQ(sim[d].instruction(), 0xFFFFFFFFu >> (32 - sim[d].ir_length()));
+}
+
+TEST_F(ChainClientSim, DataScanAfterResetReturnsIdcodesNearestTdoFirst) {
+  ASSERT_EQ(jlk_test_logic_reset(whole), JLK_OK);
+  const std::uint8_t zeros[12] = {};
+  std::uint8_t tdo[12] = {};
+  ASSERT_EQ(jlk_access_dr(whole, 96, 16, 0, 96, zeros, 0, 96, tdo), JLK_OK);
+  EXPECT_EQ(word(tdo, 0), 0x020F30DDu);
+  EXPECT_EQ(word(tdo, 32), 0x020A50DDu);
+  EXPECT_EQ(word(tdo, 64), 0x020B10DDu);
+
+  // A device without ID code sits in BYPASS after reset: one 0 bit.
+  jlk_fake::reset();
+  JTAG_SIM_CHAIN mixed;
+  mixed.add("ID", 10, 0x020B10DD);
+  mixed.add("NOID", 6, 0);
+  JLK_CHAIN* c = jlk_fake::add_cable(mixed.cable());
+  jlk_fake::attach_target(c, &mixed);
+  JLK_OPEN* h = nullptr;
+  ASSERT_EQ(jlk_open_entire_device_chain(c, &h, JLK_CHAIN_JTAG, "Programmer"), JLK_OK);
+  const std::uint8_t all_ones[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::uint8_t out[5] = {};
+  ASSERT_EQ(jlk_access_dr(h, 34, 16, 0, 34, all_ones, 0, 34, out), JLK_OK);
+  EXPECT_EQ(out[0] & 1u, 0u);
+  EXPECT_EQ(word(out, 1), 0x020B10DDu);
+  EXPECT_EQ((out[4] >> 1) & 1u, 1u);  // the ones shifted in come out behind
+}
+
+TEST_F(ChainClientSim, SingleDeviceAccessPadsTheOthersWithOneBitEach) {
+  JLK_OPEN* b = nullptr;
+  ASSERT_EQ(jlk_open_device(chain, 1, &b, nullptr, 0, "Xandel Programmer"), JLK_OK);
+  std::uint32_t ir_capture = 0;
+  ASSERT_EQ(jlk_access_ir(b, kUser, &ir_capture), JLK_OK);
+  EXPECT_EQ(ir_capture, 0x1u);
+  EXPECT_EQ(sim[1].instruction(), kUser & 0x3Fu);
+  EXPECT_EQ(sim[0].instruction(), 0x3FFu);
+  EXPECT_EQ(sim[2].instruction(), 0xFFu);
+
+  const std::uint8_t value[2] = {0x5A, 0x0C};
+  std::uint64_t before = sim.clocks();
+  ASSERT_EQ(jlk_access_dr(b, 12, 16, 0, 12, value, 0, 0, nullptr), JLK_OK);
+  // Three clocks to Shift-DR, 12 + 2 shift clocks, two back to Run-Test/Idle.
+  EXPECT_EQ(sim.clocks() - before, 12u + 2u + 5u);
+  EXPECT_EQ(models[1]->value(kUser), 0xC5Au);
+  std::uint8_t back[2] = {};
+  ASSERT_EQ(jlk_access_dr(b, 12, 16, 0, 0, nullptr, 0, 12, back), JLK_OK);
+  EXPECT_EQ(back[0] | (back[1] << 8), 0xC5A);
+  EXPECT_EQ(models[1]->value(kUser), 0u);  // zeros were shifted in
+  EXPECT_EQ(models[0]->updates() + models[2]->updates(), 0u);
+}
+
+TEST_F(ChainClientSim, MultipleFormsAddressSeveralDevicesInOneScan) {
+  JLK_OPEN* h[3] = {};
+  for (std::uint32_t i = 0; i < 3; ++i) ASSERT_EQ(jlk_open_device(chain, i, &h[i], nullptr, 0, "Xandel Programmer"), JLK_OK);
+  JLK_OPEN* const pair[2] = {h[0], h[2]};
+  const std::uint32_t codes[2] = {kUser, kUser};
+  std::uint32_t captured[2] = {};
+  ASSERT_EQ(jlk_access_ir_multiple(2, pair, codes, captured), JLK_OK);
+  EXPECT_EQ(captured[0], 1u);
+  EXPECT_EQ(captured[1], 1u);
+  EXPECT_EQ(sim[1].instruction(), 0x3Fu);  // the one left out is in BYPASS
+
+  const std::uint8_t a[2] = {0x23, 0x01}, c[2] = {0x67, 0x04};
+  const std::uint8_t* writes[2] = {a, c};
+  const std::uint32_t lengths[2] = {12, 12}, zero[2] = {0, 0};
+  ASSERT_EQ(jlk_access_dr_multiple(2, 0, pair, lengths, zero, lengths, writes, zero, zero, nullptr), JLK_OK);
+  EXPECT_EQ(models[0]->value(kUser), 0x123u);
+  EXPECT_EQ(models[2]->value(kUser), 0x467u);
+  std::uint8_t ra[2] = {}, rc[2] = {};
+  std::uint8_t* reads[2] = {ra, rc};
+  const std::uint32_t offsets[2] = {4, 0}, counts[2] = {8, 12};
+  ASSERT_EQ(jlk_access_dr_multiple(2, 1, pair, lengths, zero, zero, nullptr, offsets, counts, reads), JLK_OK);
+  EXPECT_EQ(ra[0], 0x12);
+  EXPECT_EQ(rc[0] | (rc[1] << 8), 0x467);
+}
+
+TEST_F(ChainClientSim, InjectedFaults) {
+  JLK_OPEN* a = nullptr;
+  ASSERT_EQ(jlk_open_device(chain, 0, &a, nullptr, 0, "Xandel Programmer"), JLK_OK);
+
+  // Wrong ID code.
+  sim[0].faults().wrong_idcode = true;
+  sim[0].faults().idcode = 0x0BADBEEF;
+  std::uint8_t id[4] = {};
+  ASSERT_EQ(jlk_access_ir(a, JTAG_SIM_DEVICE::kDefaultIdcodeInstruction), JLK_OK);
+  ASSERT_EQ(jlk_access_dr(a, 32, 16, 0, 0, nullptr, 0, 32, id), JLK_OK);
+  EXPECT_EQ(word(id, 0), 0x0BADBEEFu);
+
+  // Mismatching read-back.
+  ASSERT_EQ(jlk_access_ir(a, kUser), JLK_OK);
+  const std::uint8_t v[2] = {0x00, 0x08};
+  ASSERT_EQ(jlk_access_dr(a, 12, 16, 0, 12, v, 0, 0, nullptr), JLK_OK);
+  sim[0].faults().readback_xor = 0x1;
+  std::uint8_t back[2] = {};
+  ASSERT_EQ(jlk_access_dr(a, 12, 16, 0, 12, v, 0, 12, back), JLK_OK);
+  EXPECT_EQ(back[0] | (back[1] << 8), 0x801);
+  sim[0].faults().readback_xor = 0;
+
+  // Busy: a write starts a busy time of 3 clocks; polled to its end, or
+  // never ending with the fault.
+  const std::uint32_t kStatus = 0x011;
+  models[0]->add_register(kStatus, 2);
+  models[0]->set_busy_bit(kStatus, 0, 3);
+  ASSERT_EQ(jlk_access_dr(a, 12, 16, 0, 12, v, 0, 0, nullptr), JLK_OK);
+  ASSERT_EQ(jlk_access_ir(a, kStatus), JLK_OK);
+  const std::uint8_t mask = 1, idle = 0;
+  EXPECT_EQ(jlk_access_dr_repeat(a, 2, 15, 0, 0, nullptr, 0, 1, nullptr, &mask, &idle, nullptr, nullptr, 10), JLK_OK);
+  sim[0].faults().busy_forever = true;
+  EXPECT_EQ(jlk_access_dr_repeat(a, 2, 15, 0, 0, nullptr, 0, 1, nullptr, &mask, &idle, nullptr, nullptr, 10),
+            JLK_ERR_NOT_MET);
+
+  // A cable error is reported at the flush that covers the scans.
+  sim.inject_error(JLK_ERR_NOT_MET);
+  ASSERT_EQ(jlk_run_test_idle(a, 5), JLK_OK);
+  EXPECT_EQ(jlk_flush(a), JLK_ERR_NOT_MET);
+  EXPECT_EQ(jlk_flush(a), JLK_OK);
+}
+
+TEST_F(ChainClientSim, RawSequenceShiftsTdoBitKOutAtClockK) {
+  // Two captures of the chain's data registers after reset, as
+  // capture_dr_sequence does: TMS 1 at p, p + L + 2 and p + L + 3.
+  ASSERT_EQ(jlk_test_logic_reset(whole), JLK_OK);
+  const std::uint32_t L = 96, per = L + 5, total = 2 * per;
+  std::vector<std::uint8_t> tms((total + 7) / 8, 0), tdo((total + 7) / 8, 0);
+  for (std::uint32_t k = 0; k < 2; ++k)
+    for (std::uint32_t c : {k * per, k * per + L + 2, k * per + L + 3}) tms[c / 8] |= 1u << (c % 8);
+  ASSERT_EQ(jlk_any_sequence(whole, total, nullptr, tms.data(), tdo.data()), JLK_OK);
+  for (std::uint32_t k = 0; k < 2; ++k) {
+    std::uint32_t p = k * per + 3;
+    EXPECT_EQ(word(tdo.data(), p), 0x020F30DDu) << k;
+    EXPECT_EQ(word(tdo.data(), p + 32), 0x020A50DDu) << k;
+    EXPECT_EQ(word(tdo.data(), p + 64), 0x020B10DDu) << k;
+  }
+  EXPECT_EQ(sim[0].state(), TAP_RUN_TEST_IDLE);
+  // The client follows the state through raw clocks: a scan afterwards
+  // still works.
+  std::uint8_t id[12] = {};
+  ASSERT_EQ(jlk_access_dr(whole, 96, 16, 0, 0, nullptr, 0, 96, id), JLK_OK);
+  EXPECT_EQ(word(id, 0), 0x020F30DDu);
+}
+
+}  // namespace
