@@ -7,37 +7,49 @@
 #include <string>
 #include <vector>
 
+#include "chain_client_sim.h"
 #include "sld_hostapi.h"
 
 // Behaviour of one hub node: its instruction register and the data
-// registers the instructions select.
+// registers its instructions select, clocked bit by bit so that the same
+// node answers through sld_hostapi and through raw JTAG scans of the hub.
 class SLD_NODE_MODEL {
  public:
   virtual ~SLD_NODE_MODEL() = default;
   // Loads an instruction; returns what the instruction register captured.
   virtual std::uint32_t access_ir(std::uint32_t instruction) = 0;
-  // Shifts `bits` bits in (bit 0 first) and returns the bits shifted out.
-  virtual std::vector<bool> access_dr(const std::vector<bool>& in) = 0;
+  virtual void capture_dr() {}
+  // Bit the selected register drives out now.
+  virtual bool tdo() const = 0;
+  virtual void shift_dr(bool tdi) = 0;
+  virtual void update_dr() {}
   virtual void run_test_idle(std::uint32_t clocks) { (void)clocks; }
 };
 
-// A node whose instructions select plain shift registers: shifting n bits
-// returns the register's low n bits and leaves the bits shifted in (a
-// register longer than n keeps its top bits and moves them down).
+// A node whose instructions select plain shift registers: a scan of n bits
+// shifts out the register's low n bits and leaves it holding what was
+// shifted in (a register longer than n keeps its upper bits, moved down).
+// An instruction without a register selects a one-bit bypass register.
 class SLD_REGISTER_NODE : public SLD_NODE_MODEL {
  public:
   // Width of the register each instruction selects.
   explicit SLD_REGISTER_NODE(std::map<std::uint32_t, std::uint32_t> widths) : m_widths(std::move(widths)) {}
   std::uint32_t access_ir(std::uint32_t instruction) override;
-  std::vector<bool> access_dr(const std::vector<bool>& in) override;
+  void capture_dr() override;
+  bool tdo() const override;
+  void shift_dr(bool tdi) override;
+  void update_dr() override;
+  void run_test_idle(std::uint32_t clocks) override { m_clocks += clocks; }
+
   std::uint32_t instruction() const { return m_instruction; }
   std::vector<bool>& reg(std::uint32_t instruction);
+  std::uint64_t value(std::uint32_t instruction);
   std::uint32_t clocks() const { return m_clocks; }
-  void run_test_idle(std::uint32_t clocks) override { m_clocks += clocks; }
 
  private:
   std::map<std::uint32_t, std::uint32_t> m_widths;
   std::map<std::uint32_t, std::vector<bool>> m_regs;
+  std::vector<bool> m_shift;
   std::uint32_t m_instruction = 0;
   std::uint32_t m_clocks = 0;
 };
@@ -53,7 +65,49 @@ struct SLD_SIM_NODE {
 // A debug hub: its nodes, in node-index order.
 struct SLD_SIM_HUB {
   std::uint8_t version = 1;
+  std::uint8_t ir_length = 8;  // width of the node instruction field
   std::vector<SLD_SIM_NODE> nodes;
+};
+
+// The same hub seen through raw JTAG, as a device model of the simulated
+// chain (chain_client_sim.h).  USER0 selects the hub's virtual instruction
+// register: its low `ir_length` bits are the node instruction, the bits
+// above them the node address (0 the hub itself, n + 1 node n), as many as
+// the node count has significant bits.  Updating it with a node address
+// loads the instruction into that node; with address 0 it restarts the
+// hub's information.  USER1 then reaches the addressed node's data
+// register, or, at address 0, the hub's information one 4-bit nibble per
+// capture: the configuration word (bits 0-7 instruction width, 8-18
+// manufacturer 110, 19-26 node count, 27-31 hub version), then one word per
+// node (bits 0-7 instance, 8-18 manufacturer, 19-26 node type, 27-31
+// version), low nibble first.  Other instructions go to `other` when given.
+class SLD_HUB_JTAG_MODEL : public JTAG_SIM_DEVICE_MODEL {
+ public:
+  static constexpr std::uint32_t kUser0 = 0x00C;
+  static constexpr std::uint32_t kUser1 = 0x00E;
+
+  explicit SLD_HUB_JTAG_MODEL(std::shared_ptr<SLD_SIM_HUB> hub,
+                              std::shared_ptr<JTAG_SIM_DEVICE_MODEL> other = nullptr);
+  std::uint32_t address_bits() const;
+  std::uint32_t hub_word(std::uint32_t index) const;
+
+  bool selects(std::uint32_t instruction) const override;
+  void capture_dr(std::uint32_t instruction) override;
+  bool tdo(std::uint32_t instruction) const override;
+  void shift_dr(std::uint32_t instruction, bool tdi) override;
+  void update_dr(std::uint32_t instruction) override;
+  void update_ir(std::uint32_t instruction) override;
+  void run_test_idle(std::uint32_t instruction) override;
+  void test_logic_reset() override;
+
+ private:
+  SLD_NODE_MODEL* addressed() const;
+  std::shared_ptr<SLD_SIM_HUB> m_hub;
+  std::shared_ptr<JTAG_SIM_DEVICE_MODEL> m_other;
+  std::vector<bool> m_vir_shift;
+  std::uint32_t m_vir = 0;
+  std::vector<bool> m_info_shift;
+  std::uint32_t m_nibble = 0;
 };
 
 namespace sld_sim {

@@ -120,17 +120,27 @@ std::vector<bool>& SLD_REGISTER_NODE::reg(std::uint32_t instruction) {
   return r;
 }
 
-std::vector<bool> SLD_REGISTER_NODE::access_dr(const std::vector<bool>& in) {
+std::uint64_t SLD_REGISTER_NODE::value(std::uint32_t instruction) {
+  const std::vector<bool>& r = reg(instruction);
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < r.size() && i < 64; ++i)
+    if (r[i]) v |= std::uint64_t{1} << i;
+  return v;
+}
+
+void SLD_REGISTER_NODE::capture_dr() { m_shift = reg(m_instruction); }
+
+bool SLD_REGISTER_NODE::tdo() const { return !m_shift.empty() && m_shift.front(); }
+
+void SLD_REGISTER_NODE::shift_dr(bool tdi) {
+  if (m_shift.empty()) return;
+  m_shift.erase(m_shift.begin());
+  m_shift.push_back(tdi);
+}
+
+void SLD_REGISTER_NODE::update_dr() {
   std::vector<bool>& r = reg(m_instruction);
-  std::vector<bool> shifted;
-  for (bool bit : in) {
-    shifted.push_back(r.empty() ? false : r.front());
-    if (!r.empty()) {
-      r.erase(r.begin());
-      r.push_back(bit);
-    }
-  }
-  return shifted;
+  if (m_shift.size() == r.size()) r = m_shift;
 }
 
 SLD_ERROR sld_get_hardware_name(std::uint32_t hardware_id, const char** name) {
@@ -329,7 +339,15 @@ SLD_ERROR sld_node_flush(SLD_NODE node) {
           break;
         }
         case Access::DR: {
-          std::vector<bool> shifted = model != nullptr ? model->access_dr(a.in) : std::vector<bool>(a.value, false);
+          std::vector<bool> shifted(a.value, false);
+          if (model != nullptr) {
+            model->capture_dr();
+            for (std::uint32_t i = 0; i < a.value; ++i) {
+              shifted[i] = model->tdo();
+              model->shift_dr(a.in[i]);
+            }
+            model->update_dr();
+          }
           if (a.capture != nullptr) {
             for (std::uint32_t w = 0; w < (a.value + 31) / 32; ++w) a.capture[w] = 0;
             for (std::uint32_t i = 0; i < a.value; ++i)
