@@ -8,3 +8,4 @@
 #include "pgm_instr.h"
 #include "pgmio_bitfield.h"
 #include "pgmio_files.h"
+#include "pgmio_flash_manager.h"

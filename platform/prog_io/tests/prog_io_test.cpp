@@ -212,3 +212,37 @@ TEST_F(ProgIoChain, ConcatenatedBitstreamJoinsElementDataInChainOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgIoFlashManager, IdentifiersMapDevicesToFlashRecords) {
+  PGMIO_FLASH_MANAGER::reset_database();
+  PGMIO_FLASH_MANAGER fm(true, 3, false, false);
+  const std::uint8_t siid = 0x14, unknown = 0x99;
+  const std::uint8_t jedec[3] = {0x20, 0xBA, 0x19};
+  EXPECT_EQ(fm.get_flash_mapping_index(0, false), nullptr);
+  ASSERT_TRUE(fm.flash_id_database_mapping(true, 0, &siid));
+  ASSERT_TRUE(fm.flash_id_database_mapping(false, 2, jedec));
+  EXPECT_FALSE(fm.flash_id_database_mapping(true, 1, &unknown));
+  EXPECT_FALSE(fm.flash_id_database_mapping(true, 3, &siid));  // no such device
+  EXPECT_STREQ(fm.sfl_get_device_name(0), "KFDS16");
+  EXPECT_EQ(fm.get_flash_mapping_index(0, false)->size_bits, 16u * 1024 * 1024);
+  EXPECT_TRUE(fm.get_flash_mapping_index(2, false)->four_byte_addressing);
+  EXPECT_STREQ(fm.sfl_get_device_name(1), "");
+  EXPECT_EQ(fm.sfl_get_chain_longest_program_utime(), 2500u);
+  // A silicon ID of 0 never matches the JEDEC-only record.
+  const std::uint8_t zero = 0;
+  EXPECT_FALSE(fm.flash_id_database_mapping(true, 2, &zero));
+  EXPECT_EQ(fm.get_flash_mapping_index(2, false), nullptr);
+  EXPECT_EQ(fm.sfl_get_chain_longest_program_utime(), 1500u);
+
+  PGMIO_FLASH_RECORD custom;
+  custom.name = "TEST_FLASH";
+  custom.silicon_id = 0x99;
+  PGMIO_FLASH_MANAGER::add_record(custom);
+  EXPECT_TRUE(fm.flash_id_database_mapping(true, 1, &unknown));
+  PGMIO_FLASH_MANAGER::reset_database();
+  EXPECT_EQ(PGMIO_FLASH_MANAGER::database().size(), 4u);
+}
+
+}  // namespace
