@@ -52,6 +52,16 @@ void set_error_info(const char* text);  // null: the client gives none
 // Attaches a simulated chain (not owned) to a cable; null detaches.
 void attach_target(JLK_CHAIN* chain, JLK_TARGET* target);
 
+// By default every operation is carried out when it is called.  With
+// `deferred`, scans, Run-Test/Idle clocks, resets, delays, raw sequences
+// and checkpoints are queued and carried out at jlk_flush (which reports
+// their first error), at jlk_unlock or jlk_close_device, or whenever
+// `limit` (0: none) operations are queued; read buffers are filled then.
+// Operations that answer at once (a 32-bit instruction capture, the
+// repeating scans) first carry out the queue.
+void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit = 0);
+std::size_t queued(JLK_CHAIN* chain);
+
 void script_result(const std::string& function, JLK_ERROR code);
 void script_capture(const std::string& function, std::vector<std::uint8_t> bytes);
 // Scripts not consumed yet.

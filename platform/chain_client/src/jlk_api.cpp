@@ -212,6 +212,7 @@ JLK_ERROR jlk_close_device(JLK_OPEN* handle) {
   call.handle(handle);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
+    jlk::drain(handle->chain);
     server().handles.erase(handle);
     delete handle;
     return JLK_OK;
@@ -234,6 +235,7 @@ JLK_ERROR jlk_unlock(JLK_OPEN* handle) {
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     if (!handle->locked) return JLK_ERR_NOT_LOCKED;
+    jlk::drain(handle->chain);
     handle->locked = false;
     return JLK_OK;
   });
@@ -444,9 +446,12 @@ JLK_ERROR jlk_set_checkpoint(JLK_OPEN* handle, std::uint32_t checkpoint) {
   call.handle(handle).num(checkpoint);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
-    // Scans run when they are issued, so a checkpoint is reached at once.
-    handle->checkpoint = checkpoint;
-    return JLK_OK;
+    // Reached when the operations queued before it have been carried out.
+    JLK_OPEN* h = handle;
+    return jlk::enqueue_or_run(h->chain, [h, checkpoint]() {
+      if (valid_handle(h)) h->checkpoint = checkpoint;
+      return JLK_OK;
+    });
   });
 }
 

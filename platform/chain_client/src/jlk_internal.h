@@ -25,6 +25,12 @@ struct JLK_CHAIN {
   int tap_state = -1;  // JTAG_TAP_STATE of the chain, -1 unknown
   std::vector<std::uint8_t> download;
   std::uint32_t pins = 0;
+  // Queued operations (only when the cable is set to defer them), carried
+  // out at jlk_flush, at unlock or close, or when `queue_limit` is reached.
+  bool deferred = false;
+  std::size_t queue_limit = 0;
+  std::deque<std::function<JLK_ERROR()>> queue;
+  JLK_ERROR pending_error = JLK_OK;  // first error of a drained queue
 };
 
 struct JLK_OPEN {
@@ -91,6 +97,14 @@ bool valid_handle(const JLK_OPEN* h);
 // Copies the next scripted capture of `function` into `buffer` (n_bits
 // bits); false when none is scripted.
 bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32_t n_bits);
+
+// Runs `op` now, or queues it when the chain defers its operations.
+JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, std::function<JLK_ERROR()> op);
+// Carries out the queue; the first error is kept for the next flush.
+void drain(JLK_CHAIN* chain);
+// Carries out the queue and returns the first error since the last flush,
+// then the target's.
+JLK_ERROR flush_chain(JLK_CHAIN* chain);
 
 inline bool get_bit(const std::uint8_t* p, std::uint32_t i) { return (p[i >> 3] >> (i & 7)) & 1u; }
 inline void set_bit(std::uint8_t* p, std::uint32_t i, bool v) {

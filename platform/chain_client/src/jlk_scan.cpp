@@ -3,6 +3,7 @@
 // TCK clocks on it, the other devices of a single-device access padded
 // with BYPASS.
 #include <cstring>
+#include <memory>
 
 #include "core_gen.h"
 #include "jlk_internal.h"
@@ -48,12 +49,9 @@ JLK_ERROR check_parts(const std::vector<Part>& parts) {
   return JLK_OK;
 }
 
-// Carries out one scan.  `function` names the scripted captures used when
-// no target is attached.
-JLK_ERROR shift(const std::string& function, bool ir, std::vector<Part>& parts) {
-  if (parts.empty()) return JLK_OK;
-  JLK_ERROR code = check_parts(parts);
-  if (code != JLK_OK) return code;
+// Carries out one checked scan.  `function` names the scripted captures
+// used when no target is attached.
+JLK_ERROR execute_scan(const std::string& function, bool ir, std::vector<Part>& parts) {
   JLK_CHAIN* chain = parts[0].handle->chain;
   if (chain->target == nullptr) {
     for (Part& p : parts) {
@@ -110,6 +108,37 @@ JLK_ERROR shift(const std::string& function, bool ir, std::vector<Part>& parts) 
   return JLK_OK;
 }
 
+// Checks one scan and carries it out, or queues it (with a copy of its
+// write data) when the chain defers and the caller needs no answer now.
+JLK_ERROR shift(const std::string& function, bool ir, std::vector<Part>& parts, bool may_defer = true) {
+  if (parts.empty()) return JLK_OK;
+  JLK_ERROR code = check_parts(parts);
+  if (code != JLK_OK) return code;
+  JLK_CHAIN* chain = parts[0].handle->chain;
+  if (!may_defer || !chain->deferred) {
+    jlk::drain(chain);
+    return execute_scan(function, ir, parts);
+  }
+  struct Queued {
+    std::string function;
+    bool ir;
+    std::vector<Part> parts;
+    std::vector<std::vector<std::uint8_t>> writes;
+  };
+  auto q = std::make_shared<Queued>();
+  q->function = function;
+  q->ir = ir;
+  q->parts = parts;
+  q->writes.resize(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Part& p = parts[i];
+    if (p.write == nullptr) continue;
+    q->writes[i].assign(p.write, p.write + jlk::bytes_for(p.write_length));
+    q->parts[i].write = q->writes[i].data();
+  }
+  return jlk::enqueue_or_run(chain, [q]() { return execute_scan(q->function, q->ir, q->parts); });
+}
+
 Part device_part(JLK_OPEN* h, std::uint32_t length, std::uint32_t woff, std::uint32_t wlen, const std::uint8_t* w,
                  std::uint32_t roff, std::uint32_t rlen, std::uint8_t* r) {
   return Part{h, length, woff, wlen, w, roff, rlen, r};
@@ -141,8 +170,9 @@ JLK_ERROR jlk_access_ir(JLK_OPEN* handle, std::uint32_t instruction, std::uint32
     std::uint32_t used = len < 32 ? len : 32;
     std::vector<std::uint8_t> wide_in(jlk::bytes_for(len), 0), wide_out(jlk::bytes_for(len), 0);
     std::memcpy(wide_in.data(), in, jlk::bytes_for(used));
-    std::vector<Part> parts{device_part(handle, len, 0, used, wide_in.data(), 0, len, wide_out.data())};
-    JLK_ERROR code = shift("jlk_access_ir", true, parts);
+    std::vector<Part> parts{
+        device_part(handle, len, 0, used, wide_in.data(), 0, len, captured != nullptr ? wide_out.data() : nullptr)};
+    JLK_ERROR code = shift("jlk_access_ir", true, parts, captured == nullptr);
     if (code != JLK_OK) return code;
     std::memcpy(out, wide_out.data(), jlk::bytes_for(used));
     if (captured != nullptr) *captured = out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<std::uint32_t>(out[3]) << 24);
@@ -216,7 +246,7 @@ JLK_ERROR jlk_access_dr_repeat(JLK_OPEN* handle, std::uint32_t length, std::uint
     for (std::uint32_t i = 0; i < count; ++i) {
       std::vector<Part> parts{device_part(handle, length, write_offset, write_length, write_bits, read_offset,
                                           read_length, capture)};
-      JLK_ERROR code = shift("jlk_access_dr_repeat", false, parts);
+      JLK_ERROR code = shift("jlk_access_dr_repeat", false, parts, false);
       if (code != JLK_OK) return code;
       if (matches(capture, read_length, mask, value)) return JLK_OK;
       if (matches(capture, read_length, fail_mask, fail_value)) return JLK_ERR_NOT_MET;
@@ -249,9 +279,10 @@ JLK_ERROR jlk_access_ir_multiple(std::uint32_t count, JLK_OPEN* const* handles, 
       out[i].assign(jlk::bytes_for(len) + 4, 0);
       for (int b = 0; b < 4; ++b) in[i][b] = static_cast<std::uint8_t>(instructions[i] >> (8 * b));
       std::uint32_t used = len < 32 ? len : 32;
-      parts.push_back(device_part(handles[i], len, 0, used, in[i].data(), 0, used, out[i].data()));
+      parts.push_back(device_part(handles[i], len, 0, used, in[i].data(), 0, used,
+                                  captured != nullptr ? out[i].data() : nullptr));
     }
-    JLK_ERROR code = shift("jlk_access_ir_multiple", true, parts);
+    JLK_ERROR code = shift("jlk_access_ir_multiple", true, parts, captured == nullptr);
     if (code != JLK_OK) return code;
     for (std::uint32_t i = 0; captured != nullptr && i < count; ++i)
       captured[i] = out[i][0] | (out[i][1] << 8) | (out[i][2] << 16) | (static_cast<std::uint32_t>(out[i][3]) << 24);
@@ -332,7 +363,7 @@ JLK_ERROR jlk_access_dr_repeat_multiple(std::uint32_t count, std::uint32_t flags
         parts.push_back(device_part(handles[i], length, write_offset, w != nullptr ? write_length : 0, w,
                                     read_offset, read_length, r));
       }
-      JLK_ERROR code = shift("jlk_access_dr_repeat_multiple", false, parts);
+      JLK_ERROR code = shift("jlk_access_dr_repeat_multiple", false, parts, false);
       if (code != JLK_OK) return code;
       bool all = true, failed = false;
       for (const Part& p : parts) {
@@ -351,8 +382,11 @@ JLK_ERROR jlk_run_test_idle(JLK_OPEN* handle, std::uint32_t cycles) {
   call.handle(handle).num(cycles);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
-    if (handle->chain->target != nullptr) jlk::Tap(handle->chain).idle(cycles);
-    return JLK_OK;
+    JLK_CHAIN* c = handle->chain;
+    return jlk::enqueue_or_run(c, [c, cycles]() {
+      if (c->target != nullptr) jlk::Tap(c).idle(cycles);
+      return JLK_OK;
+    });
   });
 }
 
@@ -361,8 +395,11 @@ JLK_ERROR jlk_test_logic_reset(JLK_OPEN* handle) {
   call.handle(handle);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
-    if (handle->chain->target != nullptr) jlk::Tap(handle->chain).reset();
-    return JLK_OK;
+    JLK_CHAIN* c = handle->chain;
+    return jlk::enqueue_or_run(c, [c]() {
+      if (c->target != nullptr) jlk::Tap(c).reset();
+      return JLK_OK;
+    });
   });
 }
 
@@ -371,8 +408,10 @@ JLK_ERROR jlk_delay(JLK_OPEN* handle, std::uint32_t microseconds) {
   call.handle(handle).num(microseconds);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
-    gen_pass_external_time_us(microseconds);
-    return JLK_OK;
+    return jlk::enqueue_or_run(handle->chain, [microseconds]() {
+      gen_pass_external_time_us(microseconds);
+      return JLK_OK;
+    });
   });
 }
 
@@ -381,8 +420,7 @@ JLK_ERROR jlk_flush(JLK_OPEN* handle) {
   call.handle(handle);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
-    JLK_TARGET* t = handle->chain->target;
-    return t != nullptr ? t->take_error() : JLK_OK;
+    return jlk::flush_chain(handle->chain);
   });
 }
 
@@ -394,16 +432,21 @@ JLK_ERROR jlk_any_sequence(JLK_OPEN* handle, std::uint32_t length, const std::ui
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     if (tms == nullptr && length != 0) return JLK_ERR_BAD_ARGUMENT;
     JLK_CHAIN* c = handle->chain;
-    if (c->target == nullptr) {
-      if (tdo != nullptr && !jlk::take_capture("jlk_any_sequence", tdo, length))
-        for (std::uint32_t i = 0; i < length; ++i) jlk::set_bit(tdo, i, false);
+    std::vector<std::uint8_t> tms_copy(tms, tms + jlk::bytes_for(length));
+    std::vector<std::uint8_t> tdi_copy;
+    if (tdi != nullptr) tdi_copy.assign(tdi, tdi + jlk::bytes_for(length));
+    return jlk::enqueue_or_run(c, [c, length, tms_copy, tdi_copy, tdo]() {
+      if (c->target == nullptr) {
+        if (tdo != nullptr && !jlk::take_capture("jlk_any_sequence", tdo, length))
+          for (std::uint32_t i = 0; i < length; ++i) jlk::set_bit(tdo, i, false);
+        return JLK_OK;
+      }
+      jlk::Tap tap(c);
+      for (std::uint32_t k = 0; k < length; ++k) {
+        bool out = tap.clock(jlk::get_bit(tms_copy.data(), k), !tdi_copy.empty() && jlk::get_bit(tdi_copy.data(), k));
+        if (tdo != nullptr) jlk::set_bit(tdo, k, out);
+      }
       return JLK_OK;
-    }
-    jlk::Tap tap(c);
-    for (std::uint32_t k = 0; k < length; ++k) {
-      bool out = tap.clock(jlk::get_bit(tms, k), tdi != nullptr && jlk::get_bit(tdi, k));
-      if (tdo != nullptr) jlk::set_bit(tdo, k, out);
-    }
-    return JLK_OK;
+    });
   });
 }

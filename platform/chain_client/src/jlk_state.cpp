@@ -128,6 +128,33 @@ bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32
   return true;
 }
 
+JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, std::function<JLK_ERROR()> op) {
+  if (!chain->deferred) {
+    drain(chain);
+    return op();
+  }
+  chain->queue.push_back(std::move(op));
+  if (chain->queue_limit != 0 && chain->queue.size() >= chain->queue_limit) drain(chain);
+  return JLK_OK;
+}
+
+void drain(JLK_CHAIN* chain) {
+  while (!chain->queue.empty()) {
+    std::function<JLK_ERROR()> op = std::move(chain->queue.front());
+    chain->queue.pop_front();
+    JLK_ERROR code = op();
+    if (code != JLK_OK && chain->pending_error == JLK_OK) chain->pending_error = code;
+  }
+}
+
+JLK_ERROR flush_chain(JLK_CHAIN* chain) {
+  drain(chain);
+  JLK_ERROR code = chain->pending_error;
+  chain->pending_error = JLK_OK;
+  JLK_ERROR target = chain->target != nullptr ? chain->target->take_error() : JLK_OK;
+  return code != JLK_OK ? code : target;
+}
+
 }  // namespace jlk
 
 namespace jlk_fake {
@@ -191,6 +218,19 @@ void attach_target(JLK_CHAIN* chain, JLK_TARGET* target) {
   if (!jlk::valid_chain(chain)) return;
   chain->target = target;
   chain->tap_state = -1;
+}
+
+void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (!jlk::valid_chain(chain)) return;
+  if (!deferred) jlk::drain(chain);
+  chain->deferred = deferred;
+  chain->queue_limit = limit;
+}
+
+std::size_t queued(JLK_CHAIN* chain) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  return jlk::valid_chain(chain) ? chain->queue.size() : 0;
 }
 
 void script_result(const std::string& function, JLK_ERROR code) {

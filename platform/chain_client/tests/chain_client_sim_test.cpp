@@ -223,3 +223,63 @@ TEST_F(ChainClientSim, RawSequenceShiftsTdoBitKOutAtClockK) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChainClientSim, DeferredScansRunAtTheFlushWhichReportsTheirErrors) {
+  jlk_fake::set_queueing(chain, true);
+  JLK_OPEN* b = nullptr;
+  ASSERT_EQ(jlk_open_device(chain, 1, &b, nullptr, 0, "Quaro II flash programmer"), JLK_OK);
+  ASSERT_EQ(jlk_lock(b, 10000, JLK_PACK_STYLE_2), JLK_OK);
+  ASSERT_EQ(jlk_access_ir(b, kUser), JLK_OK);
+  std::uint8_t value[2] = {0x21, 0x03};
+  ASSERT_EQ(jlk_access_dr(b, 12, 15, 0, 12, value, 0, 0, nullptr), JLK_OK);
+  value[0] = 0xFF;  // the queued scan keeps its own copy of the data
+  std::uint8_t back[2] = {0xEE, 0xEE};
+  ASSERT_EQ(jlk_set_checkpoint(b, 5), JLK_OK);
+  ASSERT_EQ(jlk_access_dr(b, 12, 15, 0, 0, nullptr, 0, 12, back), JLK_OK);
+  ASSERT_EQ(jlk_set_checkpoint(b, 6), JLK_OK);
+  EXPECT_EQ(jlk_fake::queued(chain), 5u);
+  EXPECT_EQ(back[0], 0xEE);  // not carried out yet
+  EXPECT_EQ(models[1]->updates(), 0u);
+  std::uint32_t cp = 99;
+  ASSERT_EQ(jlk_get_checkpoint(b, &cp), JLK_OK);
+  EXPECT_EQ(cp, 0u);
+
+  sim.inject_error(JLK_ERR_NOT_MET);
+  EXPECT_EQ(jlk_flush(b), JLK_ERR_NOT_MET);
+  EXPECT_EQ((back[0] | (back[1] << 8)) & 0xFFF, 0x321);  // bits past the read stay
+  ASSERT_EQ(jlk_get_checkpoint(b, &cp), JLK_OK);
+  EXPECT_EQ(cp, 6u);
+  EXPECT_EQ(jlk_flush(b), JLK_OK);
+
+  // A full queue runs by itself; the checkpoint shows how far it got.
+  jlk_fake::set_queueing(chain, true, 2);
+  ASSERT_EQ(jlk_set_checkpoint(b, 7), JLK_OK);
+  ASSERT_EQ(jlk_run_test_idle(b, 3), JLK_OK);
+  ASSERT_EQ(jlk_set_checkpoint(b, 8), JLK_OK);
+  ASSERT_EQ(jlk_get_checkpoint(b, &cp), JLK_OK);
+  EXPECT_EQ(cp, 7u);
+  // Unlocking carries out the rest.
+  ASSERT_EQ(jlk_unlock(b), JLK_OK);
+  ASSERT_EQ(jlk_get_checkpoint(b, &cp), JLK_OK);
+  EXPECT_EQ(cp, 8u);
+  EXPECT_EQ(jlk_fake::queued(chain), 0u);
+}
+
+TEST_F(ChainClientSim, AnswersNeededAtOnceRunTheQueueFirst) {
+  jlk_fake::set_queueing(chain, true);
+  JLK_OPEN* a = nullptr;
+  ASSERT_EQ(jlk_open_device(chain, 0, &a, nullptr, 0, "Xandel Programmer"), JLK_OK);
+  ASSERT_EQ(jlk_access_ir(a, kUser), JLK_OK);
+  const std::uint8_t v[2] = {0x34, 0x02};
+  ASSERT_EQ(jlk_access_dr(a, 12, 16, 0, 12, v, 0, 0, nullptr), JLK_OK);
+  std::uint32_t captured = 0;
+  ASSERT_EQ(jlk_access_ir(a, 0x3FF, &captured), JLK_OK);  // needs its capture now
+  EXPECT_EQ(captured, 1u);
+  EXPECT_EQ(models[0]->value(kUser), 0x234u);
+  EXPECT_EQ(jlk_fake::queued(chain), 0u);
+  ASSERT_EQ(jlk_close_device(a), JLK_OK);
+}
+
+}  // namespace
