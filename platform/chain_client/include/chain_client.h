@@ -99,6 +99,10 @@ typedef void (*JLK_PROGRESS_FN)(void* context, std::uint32_t value);
 // ---------------------------------------------------------------------------
 // Cables and chains.
 JLK_ERROR jlk_find_hardware(std::uint32_t persistent_id, JLK_HARDWARE* hardware, std::uint32_t timeout_ms);
+// A literal id (an int) would be ambiguous between the two forms.
+inline JLK_ERROR jlk_find_hardware(int persistent_id, JLK_HARDWARE* hardware, std::uint32_t timeout_ms) {
+  return jlk_find_hardware(static_cast<std::uint32_t>(persistent_id), hardware, timeout_ms);
+}
 // By name: "" or null picks the only cable; a name matches the cable name or
 // its full description "name [port]".
 JLK_ERROR jlk_find_hardware(const char* name, JLK_HARDWARE* hardware, std::uint32_t timeout_ms);

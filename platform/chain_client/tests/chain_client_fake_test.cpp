@@ -26,6 +26,8 @@ class ChainClientFake : public ::testing::Test {
 
 TEST_F(ChainClientFake, ScriptedSessionReplaysCodesAndCapturesAndIsLogged) {
   JLK_HARDWARE hw;
+  ASSERT_EQ(jlk_find_hardware(7, &hw, 0), JLK_OK);
+  EXPECT_EQ(jlk_find_hardware(0, &hw, 0), JLK_ERR_NO_SUCH_CABLE);
   ASSERT_EQ(jlk_find_hardware(7u, &hw, 0), JLK_OK);
   EXPECT_EQ(hw.chain, chain);
   EXPECT_STREQ(hw.name, "USB-Wisp");
@@ -61,6 +63,8 @@ TEST_F(ChainClientFake, ScriptedSessionReplaysCodesAndCapturesAndIsLogged) {
   EXPECT_EQ(jlk_fake::pending_scripts(), 0u);
 
   const std::vector<std::string> expected = {
+      "jlk_find_hardware(7, out, 0)",
+      "jlk_find_hardware(0, out, 0) = 37",
       "jlk_find_hardware(7, out, 0)",
       "jlk_lock_chain(c1, 10000) = 36",
       "jlk_lock_chain(c1, 10000)",
