@@ -165,6 +165,7 @@ NBL_GENERATOR::~NBL_GENERATOR()
     for (auto &entry : m_inherited_parameters)
         delete entry.second;
     m_inherited_parameters.clear();
+    release_inherited_parameter_arrays();
 
     free_host_list(m_parameter_list);
     free_host_list(m_port_list);

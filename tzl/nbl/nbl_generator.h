@@ -167,6 +167,28 @@ public:
 
     // --- vector parameters and parameter arrays (nbl_vector.cpp,
     //     nbl_param_array.cpp) ------------------------------------------------
+    void set_vector_parameter_widths();
+    class NBL_PARAMETER_VECTOR &parameter_vector(const char *name);
+    class NBL_PARAMETER_ARRAY *get_parameter_array_object(const std::string &name);
+    void collect_parameter_array_values(const std::string &name, std::map<int, std::string> &values);
+    // Array and vector steps of the parameter text, the inheritance walks and
+    // the destructor.
+    bool assign_value_to_parameter_array_element(const std::string &name, const std::string &value);
+    void assign_value_to_vector_parameter(NBL_PARAMETER &parameter, const std::string &value);
+    void merge_collected_inheritance_array_list(NBL_GENERATOR &enclosing);
+    void collect_inheritable_parameter_arrays(NBL_GENERATOR &enclosing);
+    void release_inherited_parameter_arrays();
+    const std::map<std::string, class NBL_PARAMETER_ARRAY *, LESS_C_STRING> &get_inherited_parameter_arrays() const
+    {
+        return m_inherited_parameter_arrays;
+    }
+
+protected:
+    friend class NBL_PARAMETER_INTEGER_ARRAY;
+    void add_parameter_to_inheritance_array_list(class NBL_PARAMETER_ARRAY &array);
+    class NBL_PARAMETER_ARRAY *get_inherited_parameter_array_object(const std::string &name);
+
+public:
     // (end of vector parameters and parameter arrays)
 
     // --- netlist gates and pruning (nbl_logic.cpp, nbl_prune.cpp) ----------
@@ -412,6 +434,7 @@ private:
     bool m_preserve_parameter_case;
     bool m_needs_tessel_tag;
     bool m_export_all_submodule_parameters;
+    std::map<std::string, class NBL_PARAMETER_ARRAY *, LESS_C_STRING> m_inherited_parameter_arrays;
     char **m_parameter_list = nullptr;
     char **m_port_list = nullptr;
     char **m_parameter_list_with_values = nullptr;

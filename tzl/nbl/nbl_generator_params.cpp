@@ -198,6 +198,8 @@ bool NBL_GENERATOR::assign_value_to_parameter(const std::string &name, const std
             *static_cast<NBL_PARAMETER_STRING *>(parameter) = value;
         else if (parameter->is_integer_parameter())
             *static_cast<NBL_PARAMETER_INTEGER *>(parameter) = safe_atoi(value);
+        else
+            assign_value_to_vector_parameter(*parameter, value);
         result = true;
     } else if ((parameter = get_inherited_parameter_object(name)) != nullptr) {
         if (parameter->is_string_parameter() && !value_is_writable(*parameter, value))
@@ -218,11 +220,9 @@ bool NBL_GENERATOR::assign_value_to_parameter(const std::string &name, const std
     return result;
 }
 
-bool NBL_GENERATOR::assign_value_to_array_parameter(const std::string &, const std::string &)
+bool NBL_GENERATOR::assign_value_to_array_parameter(const std::string &name, const std::string &value)
 {
-    // No parameter arrays are declared on generators yet, so an indexed name
-    // never finds one.
-    return false;
+    return assign_value_to_parameter_array_element(name, value);
 }
 
 NBL_PARAMETER *NBL_GENERATOR::get_parameter_object(const std::string &name)
@@ -313,6 +313,7 @@ void NBL_GENERATOR::merge_collected_inheritance_list(NBL_GENERATOR &enclosing)
     for (auto &entry : m_inherited_parameters)
         if (entry.second)
             enclosing.add_parameter_to_inheritance_list(*entry.second);
+    merge_collected_inheritance_array_list(enclosing);
 }
 
 void NBL_GENERATOR::collect_inheritable_parameters(NBL_GENERATOR &enclosing)
@@ -327,6 +328,7 @@ void NBL_GENERATOR::collect_inheritable_parameters(NBL_GENERATOR &enclosing)
             enclosing.exports_all_submodule_parameters())
             enclosing.add_parameter_to_inheritance_list(*parameter);
     }
+    collect_inheritable_parameter_arrays(enclosing);
 }
 
 void NBL_GENERATOR::add_parameter_to_inheritance_list(NBL_PARAMETER &parameter)

@@ -1,6 +1,7 @@
 // Port widths, required connections, wire names and slice access.
 #include "nbl_generator.h"
 #include "nbl_port.h"
+#include "nbl_vector.h"
 #include "tzl_util.h"
 
 NBL_PORT &NBL_GENERATOR::port(const char *name)
@@ -104,6 +105,7 @@ void NBL_GENERATOR::report_invalid_width_parameter(const char *name, NBL_PORT *p
 
 bool NBL_GENERATOR::check_all_required_ports_and_parameters()
 {
+    set_vector_parameter_widths();
     transfer_from_list_to_map();
     std::vector<NBL_ELEMENT *> elements;
     for (auto &entry : m_registry)
@@ -120,6 +122,8 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
                 static_cast<NBL_PARAMETER_INTEGER *>(parameter)->get_internal_value(true);
             else if (parameter->is_string_parameter())
                 static_cast<NBL_PARAMETER_STRING *>(parameter)->get_internal_value(true);
+            else if (parameter->is_vector_parameter())
+                static_cast<NBL_PARAMETER_VECTOR *>(parameter)->get_value();
             continue;
         }
         if (!element->is_port())
