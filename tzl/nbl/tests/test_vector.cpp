@@ -257,6 +257,20 @@ TEST_F(VectorTest, ReadingReportsMissingValuesAndInheritance)
               "of the vector parameter.");
 }
 
+TEST_F(VectorTest, ReadingAFollowingWidthInsideRtlBodySettlesPortWidths)
+{
+    VECTOR_GEN gen;
+    gen.fixed = 1;
+    gen.text_wide = std::string("0x1");
+    gen.set_in_rtl_body();
+    gen.fixed.get_value();
+    EXPECT_FALSE(gen.made_port_connection());
+    gen.text_wide.get_value();
+    EXPECT_TRUE(gen.made_port_connection());
+    gen.set_out_of_rtl_body();
+    EXPECT_TRUE(error_texts(gen).empty());
+}
+
 TEST_F(VectorTest, InheritOnlyVectorRefusesValuesInsideRtlBody)
 {
     VECTOR_GEN gen;
