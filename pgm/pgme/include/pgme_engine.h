@@ -1,0 +1,72 @@
+// The programming engine object that front ends drive: one download cable
+// and its JTAG chain, progress sinks and the stop (cancel) flag.
+#pragma once
+
+#include <cstdint>
+
+#include "chain_client.h"
+#include "core_thread.h"
+
+class UFP_PROGRAMMER;
+
+// Front end's progress sink: the percentage done.
+typedef void (*pgme_progress_func)(std::uint32_t percent);
+
+class PGME_PROGRAMMER {
+ public:
+  PGME_PROGRAMMER();
+  ~PGME_PROGRAMMER();
+
+  // Chooses the cable by its persistent id; false (and no cable held) when
+  // the JTAG client does not find it.
+  bool set_hardware(std::uint32_t hardware_id);
+  // Whether a cable is held; takes nothing from the cable.
+  bool request_hardware();
+  // Always true; the cable record stays until the next set_hardware.
+  bool release_hardware();
+
+  JLK_CHAIN* get_chain_id() const;
+  std::uint32_t get_jlk_pid() const;
+  const char* get_jlk_hardware_name() const;
+  std::uint32_t get_jlk_feautures() const;
+  // The held cable record, or null.
+  const JLK_HARDWARE* get_hardware() const { return m_hardware; }
+
+  void set_progress_func(pgme_progress_func func) { m_progress_func = func; }
+  pgme_progress_func get_progress_func() const { return m_progress_func; }
+  // A second sink: each reported percentage is stored there (null removes).
+  void set_external_progress_meter(std::uint32_t* meter) { m_external_meter = meter; }
+  // Reports a percentage once per change (the last one is shared by every
+  // engine and algorithm of the process).
+  void set_percent_complete(std::uint32_t percent);
+  // JTAG client progress hook; `context` is a PGME_PROGRESS_CONTEXT.
+  static void progress_callback(void* context, std::uint32_t done);
+
+  void set_user_stop(bool stop);
+  bool get_user_stop() const;
+
+  UFP_PROGRAMMER* get_ufp_programmer() const { return m_ufp; }
+
+ private:
+  PGME_PROGRAMMER(const PGME_PROGRAMMER&);
+  PGME_PROGRAMMER& operator=(const PGME_PROGRAMMER&);
+
+  pgme_progress_func m_progress_func = nullptr;
+  THR_MUTEX m_cancel_mutex = nullptr;
+  JLK_HARDWARE* m_hardware = nullptr;
+  bool m_stop = false;
+  std::uint32_t* m_external_meter = nullptr;
+  UFP_PROGRAMMER* m_ufp = nullptr;
+};
+
+// Context of PGME_PROGRAMMER::progress_callback for one download.
+struct PGME_PROGRESS_CONTEXT {
+  PGME_PROGRAMMER* owner;
+  std::uint32_t total;
+};
+
+// The process-wide last reported percentage.  A report reaches the sinks of
+// `engine` only when the percentage differs from it.
+void pgme_report_percent(PGME_PROGRAMMER* engine, std::uint32_t percent);
+std::uint32_t pgme_get_last_percent();
+void pgme_set_last_percent(std::uint32_t percent);
