@@ -99,7 +99,7 @@ TEST(CommandLine, SuccessfulRunPrintsPhasesReportAndClosingLine) {
   const std::string tail =
       "\n**************************\n* REPORT                 *\n"
       "**************************\n\n"
-      " Maximum Latency 0    \n"
+      " Maximum Latency 26    \n"
       "\n\n\nNo syntax error was found by the parser\n\n\n";
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);

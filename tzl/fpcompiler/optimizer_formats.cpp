@@ -1,0 +1,200 @@
+// Number formats of the graph: promotion of arithmetic to the internal
+// formats, conversions where formats meet, and the normalisers that bound
+// unnormalised adder clusters and feed multipliers and dividers.
+#include <algorithm>
+
+#include "compilation.h"
+#include "optimizer.h"
+
+namespace fpc {
+
+namespace {
+
+bool is_complex(const std::string& type) { return type == "XFloat" || type == "YDouble"; }
+
+// Follows input 0 from an alias through further aliases to the node that
+// computes the value.  Returns NFX_NO_NODE for a ring of aliases, which has
+// no producer (the latency balancing reports it).
+int32_t alias_producer(const NodePool& pool, int32_t alias) {
+  int32_t at = alias;
+  for (int32_t steps = 0; steps <= pool.capacity; ++steps) {
+    int32_t next = nfx_source(pool[at], 0);
+    if (next == NFX_NO_NODE) return NFX_NO_NODE;
+    if (pool[next].attributes.assigned == 0) return next;
+    at = next;
+  }
+  return NFX_NO_NODE;
+}
+
+// The multiplier or divider delivers the consumer's format itself.
+bool delivers_own_output(const Node& p, const Node& c) {
+  const std::string& pt = p.attributes.type;
+  const std::string& ct = c.attributes.type;
+  if (nfx_is_multiplier(p) && pt == "XFloat" && ct == "Float") return true;
+  if (!p.variable && p.name == "*" && pt == "Float" && ct == "XFloat") return true;
+  if (nfx_is_multiplier(p) && pt == "YDouble" && ct == "Double") return true;
+  return false;
+}
+
+// Cluster contribution of input k of an adder.
+int32_t operand_cluster(const NodePool& pool, const Node& node, int32_t k) {
+  const NodeInput& in = node.inputs[static_cast<std::size_t>(k)];
+  if (in.constant) return 1;
+  int32_t source = nfx_source(node, k);
+  return source == NFX_NO_NODE ? 1 : pool[source].attributes.cluster_size;
+}
+
+}  // namespace
+
+void nfx_insert_type_conversions(Compilation& cc) {
+  NodePool& pool = cc.pool;
+
+  // 1. Arithmetic that something reads works in the internal formats.
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    Node& n = pool[i];
+    if (!n.in_use || nfx_is_datapath_input(n) || nfx_is_sink(n)) continue;
+    if (!nfx_is_adder(n) && !nfx_is_multiplier(n)) continue;
+    if (n.attributes.type == "Float")
+      n.attributes.type = "XFloat";
+    else if (n.attributes.type == "Double")
+      n.attributes.type = "YDouble";
+  }
+
+  // 2. Aliases take the internal format of their producer.
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    if (!n.in_use || nfx_is_datapath_input(n) || nfx_is_sink(n) || n.attributes.assigned != 1)
+      continue;
+    int32_t producer = alias_producer(pool, i);
+    if (producer == NFX_NO_NODE) continue;
+    const std::string& type = pool[producer].attributes.type;
+    if (is_complex(type)) pool[i].attributes.type = type;
+  }
+
+  // 3. A product of two datapath inputs read only by one adder is a
+  // dot-product multiplier, which takes IEEE single operands directly.
+  if (cc.settings.dot_product_level > 0) {
+    for (int32_t i = 0; i < pool.capacity; ++i) {
+      Node& n = pool[i];
+      if (!n.in_use || n.variable || n.name != "*" || n.attributes.type != "XFloat") continue;
+      if (n.inputs.size() < 2 || n.inputs[0].constant || n.inputs[1].constant) continue;
+      int32_t s0 = nfx_source(n, 0);
+      int32_t s1 = nfx_source(n, 1);
+      if (s0 == NFX_NO_NODE || s1 == NFX_NO_NODE) continue;
+      if (!nfx_is_datapath_input(pool[s0]) || !nfx_is_datapath_input(pool[s1])) continue;
+      int32_t first = nfx_first_consumer(n);
+      if (first == NFX_NO_NODE || !nfx_is_adder(pool[first])) continue;
+      if (n.attributes.consumer_count != 1) continue;
+      n.attributes.type = "Float";
+    }
+  }
+
+  // 4. A conversion on every edge whose ends differ in type.  Inserted
+  // nodes take higher slots and are visited by this same sweep.
+  for (int32_t p = 0; p < pool.capacity; ++p) {
+    if (!pool[p].in_use || nfx_is_sink(pool[p])) continue;
+    if (pool[p].outputs[0].consumers.size() == 1 &&
+        delivers_own_output(pool[p], pool[nfx_first_consumer(pool[p])]))
+      continue;
+    for (std::size_t e = 0; e < pool[p].outputs[0].consumers.size(); ++e) {
+      const ConsumerEntry entry = pool[p].outputs[0].consumers[e];
+      const std::string from = pool[p].attributes.type;
+      const std::string to = pool[entry.node].attributes.type;
+      if (from == to) continue;
+      std::string conversion = "castatoa";
+      conversion[4] = nfx_type_letter(cc, from);
+      conversion[7] = nfx_type_letter(cc, to);
+      int32_t cast = nfx_insert_node(pool, p, "cast", e, entry.node, entry.input);
+      pool[cast].attributes.core_name = conversion;
+      pool[cast].attributes.normalised =
+          conversion == "castxtoy" || conversion == "castytox" ? 0 : 1;
+    }
+  }
+}
+
+void nfx_renormalize_complex_clusters(Compilation& cc) {
+  NodePool& pool = cc.pool;
+  const int32_t limit = cc.settings.max_cluster_size;
+  auto reset_sizes = [&pool] {
+    for (int32_t i = 0; i < pool.capacity; ++i)
+      if (pool[i].in_use) pool[i].attributes.cluster_size = 1;
+  };
+  reset_sizes();
+
+  int32_t passes = 0;
+  int32_t before_last = 0;  // largest size raised in the pass before the last
+  int32_t last = 0;         // largest size raised in the last pass
+  for (;;) {
+    ++passes;
+    if (before_last > 0 && before_last > last) break;
+    before_last = last;
+    last = 0;
+
+    for (int32_t i = 0; i < pool.capacity; ++i) {
+      if (!pool[i].in_use) continue;
+      Node& n = pool[i];
+      if (n.attributes.assigned == 1) {
+        int32_t m = 1;
+        if (!n.attributes.normalised && !n.inputs.empty() && !n.inputs[0].constant) {
+          int32_t source = nfx_source(n, 0);
+          if (source != NFX_NO_NODE) m = pool[source].attributes.cluster_size;
+        }
+        if (m > n.attributes.cluster_size) {
+          n.attributes.cluster_size = m;
+          last = std::max(last, m);
+        }
+      } else if (nfx_is_adder(n)) {
+        int32_t m = 1;
+        if (!n.attributes.normalised) {
+          m = 0;
+          for (int32_t k = 0; k < 2 && static_cast<std::size_t>(k) < n.inputs.size(); ++k)
+            m += operand_cluster(pool, n, k);
+        }
+        if (m > n.attributes.cluster_size) {
+          n.attributes.cluster_size = m;
+          last = std::max(last, m);
+        }
+        if (m >= limit) {
+          // Close the cluster: normalise the sum before it is added again.
+          pool[i].attributes.normalised = 1;
+          for (std::size_t e = 0; e < pool[i].outputs[0].consumers.size(); ++e) {
+            const ConsumerEntry entry = pool[i].outputs[0].consumers[e];
+            const Node& c = pool[entry.node];
+            if (!nfx_is_adder(c) && c.attributes.assigned != 1) continue;
+            int32_t norm = nfx_insert_node(pool, i, "norm", e, entry.node, entry.input);
+            pool[norm].attributes.normalised = 1;
+          }
+          reset_sizes();
+          before_last = 0;
+          last = 0;
+          break;
+        }
+      }
+    }
+    if (passes == 100) break;
+  }
+}
+
+void nfx_insert_normalizations(Compilation& cc) {
+  NodePool& pool = cc.pool;
+  for (int32_t p = 0; p < pool.capacity; ++p) {
+    if (!pool[p].in_use || nfx_is_sink(pool[p])) continue;
+    // An adder's sum stays in the adder form even when its cluster was
+    // closed; multipliers and dividers need their own operand format.
+    if (pool[p].attributes.normalised && !nfx_is_adder(pool[p])) continue;
+    for (std::size_t e = 0; e < pool[p].outputs[0].consumers.size(); ++e) {
+      const ConsumerEntry entry = pool[p].outputs[0].consumers[e];
+      const Node& producer = pool[p];
+      const Node& c = pool[entry.node];
+      if (!nfx_is_multiplier(c)) continue;
+      const std::string& pt = producer.attributes.type;
+      const std::string& ct = c.attributes.type;
+      if (nfx_is_multiplier(producer) && is_complex(pt) && pt == ct) continue;
+      if (pt == "Long" || pt == "Float" || pt == "Double") continue;
+      int32_t norm = nfx_insert_node(pool, p, "norm", e, entry.node, entry.input);
+      pool[norm].attributes.normalised = 1;
+    }
+  }
+}
+
+}  // namespace fpc

@@ -1,0 +1,225 @@
+// Optimiser driver, shared graph operations, and the number formats:
+// promotion, conversions, dot-product multipliers and normalisers.
+#include <gtest/gtest.h>
+
+#include "optimizer_support.h"
+
+namespace fpc::test {
+namespace {
+
+TEST(Optimizer, PrintsBannersInOrderWithTheBalancingTrace) {
+  Optimised g(program("y = a * b;"));
+  ASSERT_FALSE(g.code);
+  const std::string out = g.out.str();
+  const std::string expected =
+      "\n*** INITIALIZE OPTIMIZER SCRATCHPAD ***\n"
+      "*** IDENTIFY NODES ***\n"
+      "*** INSERT TYPE CONVERSIONS ***\n"
+      "*** RENORMALIZE COMPLEX CLUSTERS ***\n"
+      "*** ALIAS FUNCTIONS ***\n"
+      "*** INSERT NORMALIZATIONS ***\n"
+      "*** NODE ATTRIBUTES ***\n"
+      "*** MAP FUNCTIONS ***\n"
+      "*** BALANCE LATENCIES ***\n"
+      "  Iterations 1 Balances 2 Depth 7\n"
+      "  Iterations 2 Balances 1 Depth 7\n"
+      "  Iterations 3 Balances 0 Depth 7\n"
+      "*** INSERT DELAYS ***\n"
+      "*** REMOVE REDUNDANT NODES ***\n"
+      "*** ASSIGN REMAINING BUS ATTRIBUTES ***\n";
+  ASSERT_NE(out.find("\n*** INITIALIZE"), std::string::npos);
+  EXPECT_EQ(out.substr(out.find("\n*** INITIALIZE")), expected);
+  EXPECT_EQ(g.cc.max_latency, 7);
+}
+
+TEST(Optimizer, ScratchpadCountsReadersAndIdentifiesAliases) {
+  Optimised g(program("float t; t = a + b; y = t * a; z = a - b;"));
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.at(g.var("a")).attributes.consumer_count, 3u);
+  EXPECT_EQ(g.at(g.var("t")).attributes.assigned, 1u);  // read again: alias
+  EXPECT_EQ(g.at(g.var("y")).attributes.assigned, 0u);  // output
+  EXPECT_EQ(g.at(g.var("z")).attributes.assigned, 0u);
+}
+
+TEST(Optimizer, TypeLettersAndTheirFailure) {
+  Session s;
+  const std::pair<const char*, char> letters[] = {
+      {"Long", 'l'}, {"Float", 'f'}, {"Double", 'd'}, {"XFloat", 'x'}, {"YDouble", 'y'}};
+  for (const auto& [type, letter] : letters) EXPECT_EQ(nfx_type_letter(s.cc, type), letter);
+  EXPECT_EQ(s.exit_code([&] { nfx_type_letter(s.cc, ""); }), 1);
+  EXPECT_EQ(s.out.str(), "Unknown Type ");
+  Session t;
+  EXPECT_EQ(t.exit_code([&] { nfx_type_letter(t.cc, "float"); }), 1);
+  EXPECT_EQ(t.out.str(), "Unknown Type float");
+}
+
+TEST(Optimizer, InsertedNodeTakesTheEdgeAndTheConsumersType) {
+  NodePool pool;
+  nfx_new_node_pool(pool);
+  int32_t p = nfx_new_node(pool, "p", 1, 1);
+  int32_t c1 = nfx_new_node(pool, "c1", 2, 1);
+  int32_t c2 = nfx_new_node(pool, "c2", 2, 1);
+  pool[c2].attributes.type = "XFloat";
+  for (auto [c, k] : {std::pair{c1, 0}, std::pair{c2, 1}}) {
+    nfx_link_input(pool, c, k, p, 0);
+    nfx_add_consumer(pool, p, c, k);
+  }
+  int32_t n = nfx_insert_node(pool, p, "cast", 1, c2, 1);
+  const auto& list = pool[p].outputs[0].consumers;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].node, c1);
+  EXPECT_EQ(list[1].node, n);
+  EXPECT_EQ(list[1].input, 0);
+  EXPECT_EQ(pool[c2].inputs[1].source->source_node, n);
+  EXPECT_EQ(pool[n].inputs[0].source->source_node, p);
+  ASSERT_EQ(pool[n].outputs[0].consumers.size(), 1u);
+  EXPECT_EQ(pool[n].outputs[0].consumers[0].node, c2);
+  EXPECT_EQ(pool[n].outputs[0].consumers[0].input, 1);
+  EXPECT_EQ(pool[n].attributes.type, "XFloat");
+  EXPECT_EQ(pool[n].variable, 0u);
+  EXPECT_GT(n, c2);
+}
+
+TEST(Formats, SingleProductConvertsItsOperandsButNotItsResult) {
+  Optimised g(program("y = a * b;"));
+  ASSERT_FALSE(g.code);
+  int32_t mul = g.src(g.var("y"));
+  EXPECT_EQ(g.at(mul).name, "*");
+  EXPECT_EQ(g.at(mul).attributes.type, "XFloat");
+  for (int k = 0; k < 2; ++k) {
+    int32_t cast = g.src(mul, k);
+    EXPECT_EQ(g.at(cast).name, "cast");
+    EXPECT_EQ(g.at(cast).attributes.core_name, "castftox");
+    EXPECT_EQ(g.at(cast).attributes.normalised, 1u);
+    EXPECT_EQ(g.src(cast), g.var(k == 0 ? "a" : "b"));
+  }
+}
+
+TEST(Formats, DotProductMultipliersFeedTheirAdderDirectly) {
+  Optimised dot(program("y = a * b + c * d;"));
+  ASSERT_FALSE(dot.code);
+  auto products = dot.all("*");
+  ASSERT_EQ(products.size(), 2u);
+  int32_t add = dot.first("+");
+  for (int32_t mul : products) {
+    EXPECT_EQ(dot.at(mul).attributes.type, "Float");
+    EXPECT_TRUE(dot.at(dot.src(mul, 0)).variable);
+    EXPECT_TRUE(dot.at(dot.src(mul, 1)).variable);
+  }
+  EXPECT_EQ(dot.at(dot.src(add, 0)).name, "*");
+  EXPECT_EQ(dot.at(dot.src(add, 1)).name, "*");
+  int32_t out = dot.src(dot.var("y"));
+  EXPECT_EQ(dot.at(out).attributes.core_name, "castxtof");
+  EXPECT_EQ(dot.src(out), add);
+  EXPECT_TRUE(dot.all("castftox").empty());
+
+  Optimised off(program("y = a * b + c * d;"), {"-mv", "0"});
+  ASSERT_FALSE(off.code);
+  for (int32_t mul : off.all("*")) {
+    EXPECT_EQ(off.at(mul).attributes.type, "XFloat");
+    EXPECT_EQ(off.at(off.src(mul, 0)).attributes.core_name, "castftox");
+    EXPECT_EQ(off.at(off.src(mul, 1)).attributes.core_name, "castftox");
+  }
+  EXPECT_EQ(off.all("castftox").size(), 4u);
+
+  // A constant operand, or a product read through a variable, is no dot
+  // product.
+  Optimised konst(program("y = a * 2.0 + c;"));
+  EXPECT_EQ(konst.at(konst.first("*")).attributes.type, "XFloat");
+  Optimised alias(program("float t; t = a * b; y = t + c; z = t + d;"));
+  EXPECT_EQ(alias.at(alias.first("*")).attributes.type, "XFloat");
+}
+
+TEST(Formats, AliasTakesItsProducersFormatAndIsNormalisedForAMultiplier) {
+  Optimised g(program("float t; t = a + b; y = t * c;"));
+  ASSERT_FALSE(g.code);
+  int32_t t = g.var("t");
+  EXPECT_EQ(g.at(t).attributes.type, "XFloat");
+  EXPECT_EQ(g.at(g.src(t)).name, "+");
+  int32_t mul = g.first("*");
+  int32_t norm = g.src(mul, 0);
+  EXPECT_EQ(g.at(norm).name, "norm");
+  EXPECT_EQ(g.at(norm).attributes.normalised, 1u);
+  EXPECT_EQ(g.src(norm), t);
+
+  // A long variable assigned a float sum and read again is an alias too.
+  Optimised l(program("long t; t = a + b; y = t + c;"));
+  ASSERT_FALSE(l.code);
+  EXPECT_EQ(l.at(l.var("t")).attributes.type, "XFloat");
+}
+
+TEST(Formats, ConversionsBetweenLongAndFloat) {
+  Optimised g(program("y = m + a; n = a + b;"));
+  ASSERT_FALSE(g.code);
+  int32_t in = g.feed(g.first("+"), 0);
+  EXPECT_EQ(g.at(in).attributes.core_name, "castltox");
+  EXPECT_EQ(g.src(in), g.var("m"));
+  EXPECT_EQ(g.at(g.feed(g.var("n"))).attributes.core_name, "castxtol");
+}
+
+TEST(Formats, DividersTakeMultiplierResultsWithoutNormaliser) {
+  Optimised direct(program("w = (p * q) / r;"));
+  ASSERT_FALSE(direct.code);
+  EXPECT_EQ(direct.src(direct.first("/"), 0), direct.first("*"));
+  EXPECT_TRUE(direct.all("norm").empty());
+
+  Optimised sum(program("w = (p + q) / r;"));
+  ASSERT_FALSE(sum.code);
+  int32_t norm = sum.src(sum.first("/"), 0);
+  EXPECT_EQ(sum.at(norm).attributes.core_name, "nfx_normfp2x");
+  EXPECT_EQ(sum.src(norm), sum.first("+"));
+}
+
+std::string sixteen_term_sum() {
+  std::string decl = "float ";
+  std::string sum;
+  for (int i = 1; i <= 16; ++i) {
+    decl += "a" + std::to_string(i) + ", ";
+    sum += (i > 1 ? " + a" : "a") + std::to_string(i);
+  }
+  return decl + "y;\nvoid main() {\ny = " + sum + ";\n}\n";
+}
+
+TEST(Formats, ClusterLimitClosesLongSums) {
+  Optimised whole(sixteen_term_sum());
+  ASSERT_FALSE(whole.code);
+  auto adders = whole.all("+");
+  ASSERT_EQ(adders.size(), 15u);
+  int32_t last = whole.src(whole.src(whole.var("y")));
+  EXPECT_EQ(whole.at(last).name, "+");
+  for (int32_t add : adders)
+    EXPECT_EQ(whole.at(add).attributes.normalised, add == last ? 1u : 0u);
+  EXPECT_TRUE(whole.all("norm").empty());
+
+  Optimised pairs(sixteen_term_sum(), {"-xc", "2"});
+  ASSERT_FALSE(pairs.code);
+  auto norms = pairs.all("norm");
+  EXPECT_EQ(norms.size(), 14u);
+  for (int32_t norm : norms) {
+    EXPECT_EQ(pairs.at(pairs.src(norm)).name, "+");
+    EXPECT_EQ(pairs.at(nfx_first_consumer(pairs.at(norm))).name, "+");
+  }
+  for (int32_t add : pairs.all("+")) EXPECT_EQ(pairs.at(add).attributes.normalised, 1u);
+
+  Optimised konst(program("y = a - 1.5;"));
+  EXPECT_EQ(konst.at(konst.first("-")).attributes.cluster_size, 2);
+}
+
+TEST(Formats, ClosedSumGetsANormaliserInFrontOfAMultiplier) {
+  // The adder's output is in the adder form even when its cluster is closed.
+  Optimised g(program("y = (a + b) * c;"), {"-xc", "2"});
+  ASSERT_FALSE(g.code);
+  int32_t norm = g.src(g.first("*"), 0);
+  EXPECT_EQ(g.at(norm).attributes.core_name, "nfx_normfp1x");
+  EXPECT_EQ(g.at(norm).core.target, 0u);
+}
+
+TEST(Formats, OperatorOfTwoLiteralsHasNoType) {
+  Optimised g(program("y = 2.0 * 3.0;"));
+  EXPECT_EQ(g.code, 1);
+  const std::string out = g.out.str();
+  EXPECT_EQ(out.substr(out.size() - 13), "Unknown Type ");
+}
+
+}  // namespace
+}  // namespace fpc::test

@@ -1,0 +1,177 @@
+// Latency balancing, delay lines, merging of equal inserted nodes, widths,
+// and the graphs the optimiser must refuse.
+#include <gtest/gtest.h>
+
+#include "optimizer_support.h"
+
+namespace fpc::test {
+namespace {
+
+TEST(Balancing, ProductPlusSumIsDelayedOnItsShortPath) {
+  Optimised g(program("y = a * b + c;"));
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.cc.max_latency, 16);
+  int32_t add = g.first("+");
+  EXPECT_EQ(g.at(add).attributes.arrival, 9);
+  EXPECT_EQ(g.at(g.var("y")).attributes.arrival, 16);
+  auto delays = g.all("delay");
+  ASSERT_EQ(delays.size(), 1u);
+  const Node& d = g.at(delays[0]);
+  EXPECT_EQ(d.attributes.core_name, "nfx_delay");
+  EXPECT_EQ(d.attributes.latency, 2);
+  EXPECT_EQ(d.outputs[0].width, 45u);
+  EXPECT_EQ(d.inputs[0].width, 45u);
+  EXPECT_EQ(g.at(g.src(delays[0])).attributes.core_name, "castftox");
+  EXPECT_EQ(g.src(g.src(delays[0])), g.var("c"));
+  EXPECT_EQ(nfx_first_consumer(d), add);
+}
+
+TEST(Balancing, ShallowOutputsArePaddedToTheMaximumLatency) {
+  Optimised g(program("y = a * b; z = c; w = p;"));
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.cc.max_latency, 7);
+  for (const char* name : {"z", "w"}) {
+    SCOPED_TRACE(name);
+    int32_t delay = g.src(g.var(name));
+    EXPECT_EQ(g.at(delay).name, "delay");
+    EXPECT_EQ(g.at(delay).attributes.latency, 7);
+    EXPECT_EQ(g.at(g.var(name)).attributes.arrival, 7);
+    // Fed by a datapath input: its widths come from the port.
+    EXPECT_EQ(g.at(delay).outputs[0].width, std::string(name) == "w" ? 64u : 32u);
+  }
+  EXPECT_EQ(g.at(g.src(g.var("y"))).name, "*");
+}
+
+TEST(Balancing, DatapathWithoutOperators) {
+  Optimised g(program("y = a;"));
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.cc.max_latency, 0);
+  EXPECT_TRUE(g.all("delay").empty());
+  const std::string out = g.out.str();
+  EXPECT_NE(out.find("*** BALANCE LATENCIES ***\n  Iterations 1 Balances 0 Depth 0\n*** INSERT"),
+            std::string::npos);
+}
+
+TEST(Balancing, CyclesAreRefused) {
+  const char* const bodies[] = {
+      "y = y + a;",                      // through an operator
+      "y = y;",                          // self-assignment
+      "float t; t = z; z = t; y = z;",   // ring of aliases
+      "float t; t = a * z; z = t + b;",  // through two statements
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    Optimised g(program(body));
+    EXPECT_EQ(g.code, 1);
+    const std::string out = g.out.str();
+    EXPECT_NE(out.find("*** BALANCE LATENCIES ***\nDFG9: Variable "), std::string::npos);
+    EXPECT_NE(out.find(" is computed from its own value\n"), std::string::npos);
+  }
+  Optimised named(program("y = y + a;"));
+  EXPECT_NE(named.out.str().find("DFG9: Variable y is"), std::string::npos);
+}
+
+TEST(Redundancy, ConversionsOfOneInputIntoThreeMultipliersMerge) {
+  Optimised g(
+      "float a, b, c, d, x, y, z;\nvoid main() {\nx = a * b; y = a * c; z = a * d;\n}\n");
+  ASSERT_FALSE(g.code);
+  const std::string out = g.out.str();
+  EXPECT_NE(out.find("*** REMOVE REDUNDANT NODES ***\n"
+                     "  Replace 11 with 10  Connect 8,0 to 10  \n"
+                     "  Replace 12 with 10  Connect 9,0 to 10  \n"
+                     "*** ASSIGN"),
+            std::string::npos);
+  EXPECT_EQ(g.at(11).attributes.removed, 1u);
+  EXPECT_EQ(g.at(12).attributes.removed, 1u);
+  EXPECT_EQ(g.readers(10), 3);
+  for (const char* v : {"x", "y", "z"}) EXPECT_EQ(g.src(g.src(g.var(v)), 0), 10);
+}
+
+TEST(Redundancy, WhatMergesAndWhatStays) {
+  // One multiplier and one adder need different operand forms.
+  Optimised mixed(program("y = a * b; z = a + c;"));
+  ASSERT_FALSE(mixed.code);
+  int32_t casts_of_a = 0;
+  for (int32_t cast : mixed.all("castftox")) casts_of_a += mixed.src(cast) == mixed.var("a");
+  EXPECT_EQ(casts_of_a, 2);
+
+  // IEEE results merge whoever reads them.
+  Optimised ieee(program("float t; t = a + b; y = t; z = t;"));
+  ASSERT_FALSE(ieee.code);
+  EXPECT_EQ(ieee.all("castxtof").size(), 1u);
+  EXPECT_EQ(ieee.src(ieee.var("y")), ieee.src(ieee.var("z")));
+
+  // Equal delay lines on one value merge.
+  Optimised delays(program("y = a * b; z = c; e = c;"));
+  ASSERT_FALSE(delays.code);
+  ASSERT_EQ(delays.all("delay").size(), 1u);
+  EXPECT_EQ(delays.src(delays.var("z")), delays.src(delays.var("e")));
+
+  // Normalisers merge only into the same operand form.
+  Optimised two_products(program("float t; t = a + b; y = t * c; z = t * d;"));
+  ASSERT_FALSE(two_products.code);
+  EXPECT_EQ(two_products.all("nfx_normfp1x").size(), 1u);
+  Optimised product_and_quotient(program("float t; t = a + b; y = t * c; z = t / d;"));
+  ASSERT_FALSE(product_and_quotient.code);
+  EXPECT_EQ(product_and_quotient.all("nfx_normfp1x").size(), 2u);
+}
+
+TEST(Redundancy, ConversionsForDifferentOperandFormsStayApartBehindDelays) {
+  // c converted for a multiplier and, behind a delay, for an adder: the
+  // forms differ although both conversions are read by delay lines.
+  Optimised g(program("y = (a * 2.0 + b) * c; z = a * 3.0 * 4.0 + c;"));
+  ASSERT_FALSE(g.code) << g.out.str();
+  for (int32_t cast : g.all("castftox")) {
+    if (g.src(cast) != g.var("c")) continue;
+    int32_t reader = nfx_first_consumer(g.at(cast));
+    while (g.at(reader).name == "delay") reader = nfx_first_consumer(g.at(reader));
+    const uint32_t expected = g.at(reader).name == "*" ? 1u : 0u;
+    EXPECT_EQ(g.at(cast).core.target, expected) << "conversion " << cast;
+  }
+}
+
+TEST(BusWidths, PortsAliasesAndLiterals) {
+  Optimised g(program("float t; double s; w = a; k = m; t = a + b; y = t; s = p + q; r = s;"));
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.at(g.var("a")).inputs[0].width, 32u);
+  EXPECT_EQ(g.at(g.var("w")).outputs[0].width, 64u);
+  EXPECT_EQ(g.at(g.var("m")).inputs[0].width, 32u);
+  EXPECT_EQ(g.at(g.var("t")).outputs[0].width, 45u);
+  EXPECT_EQ(g.at(g.var("s")).outputs[0].width, 80u);
+
+  Optimised wide(program("float t; t = a + b; y = t;"), {"-mm", "36"});
+  EXPECT_EQ(wide.at(wide.var("t")).outputs[0].width, 49u);
+
+  // A variable assigned a literal has its own type's width.
+  Optimised literal(program("float t; t = 3.0; y = t + a;"));
+  ASSERT_FALSE(literal.code);
+  EXPECT_EQ(literal.at(literal.var("t")).outputs[0].width, 32u);
+  for (int32_t i = 0; i < literal.cc.pool.capacity; ++i) {
+    const Node& n = literal.at(i);
+    if (n.in_use && !n.attributes.removed) {
+      EXPECT_NE(n.outputs[0].width, 0u) << n.name;
+    }
+  }
+}
+
+TEST(BusWidths, PortsOfOtherTypesAreRefused) {
+  Optimised g("int i; float a, y;\nvoid main() {\ny = a;\n}\n");
+  EXPECT_EQ(g.code, 1);
+  const std::string out = g.out.str();
+  const std::string last = "*** ASSIGN REMAINING BUS ATTRIBUTES ***\nUnsupported I/O Type";
+  ASSERT_GE(out.size(), last.size());
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+}
+
+TEST(Program, ReportsTheLatencyOrTheRefusal) {
+  RunResult ok = run_compiler({"dot.c"}, {{"dot.c", program("y = a * b + c;")}});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_NE(ok.out.find(" Maximum Latency 16    \n"), std::string::npos);
+
+  RunResult ring = run_compiler({"ring.c"}, {{"ring.c", program("y = y * a;")}});
+  EXPECT_EQ(ring.status, 1);
+  EXPECT_EQ(ring.out.find("Maximum Latency"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fpc::test
