@@ -192,6 +192,15 @@ public:
     // (end of vector parameters and parameter arrays)
 
     // --- netlist gates and pruning (nbl_logic.cpp, nbl_prune.cpp) ----------
+    void prune_optional_wires();
+    bool remove_port_driver_for_port(NBL_PORT *port);
+
+protected:
+    void modify_auto_sources(NBL_PORT *port);
+    void replace_wire_port_driver(NBL_PORT *port);
+    NBL_PORT *get_non_auto_wire_driver(NBL_PORT *wire);
+
+public:
     // (end of netlist gates and pruning)
 
     // --- naming ------------------------------------------------------------

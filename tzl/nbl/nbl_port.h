@@ -85,6 +85,36 @@ public:
 
     // --- range, concatenation and gate kinds (nbl_range.cpp, nbl_concat.cpp,
     //     nbl_logic.cpp, nbl_bidir.cpp) ----------------------------------------
+    // (The elaborated class names below declare the kinds at namespace scope.)
+    class NBL_PORT_OUTPUT_RANGE &range(int high, int low);
+    class NBL_PORT_OUTPUT_RANGE &operator[](int index);
+    bool check_range_for_arrays(int high, int low);
+    bool check_slices(int high, int low);
+    virtual NBL_PORT_CONCAT &operator,(NBL_PORT_CONCAT &concat);
+    virtual NBL_PORT_CONCAT &operator,(int value);
+    virtual NBL_PORT_CONCAT &operator,(NBL_PORT &other);
+    class NBL_PORT_LOGIC &operator&(NBL_PORT &other);
+    class NBL_PORT_LOGIC &operator|(NBL_PORT &other);
+    class NBL_PORT_LOGIC &operator^(NBL_PORT &other);
+    class NBL_PORT_LOGIC &operator!();
+    class NBL_PORT_LOGIC &operator~();
+    class NBL_PORT_LOGIC &bitwise_and();
+    class NBL_PORT_LOGIC &bitwise_or();
+    class NBL_PORT_LOGIC &bitwise_xor();
+    // Bits high..low of this port are driven by the source (slice by slice).
+    NBL_PORT &make_connection(NBL_PORT &source, int high, int low, NBL_GENERATOR *level, bool check);
+    NBL_PORT &make_connection(int value, int high, int low, NBL_GENERATOR *level, bool check);
+    NBL_PORT &make_connection(const MLIB_UINTEGER &value, int high, int low, NBL_GENERATOR *level,
+                              bool check);
+    // Comparison of ranges, concatenations and gates across hierarchy levels.
+    static bool composite_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
+    static bool composite_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
+
+protected:
+    NBL_PORT &connect_constant_holder(NBL_PORT *holder, int high, int low, NBL_GENERATOR *level,
+                                      const std::string &value_text);
+
+public:
     // (end of range, concatenation and gate kinds)
 
     // --- kind hooks ----------------------------------------------------------
@@ -271,6 +301,16 @@ public:
     const char *get_width_parameter_name() const;
     const char *get_2d_width_parameter_name() const;
     int get_lock_state() const { return m_lock_state; }
+    // Bidirectional use (nbl_bidir.cpp).
+    void lock_bidir_port(int state) { m_lock_state = state; }
+    int is_locked_bidir_port() const { return m_lock_state; }
+    void set_driven_bidir_port(NBL_PORT *port) { m_driven_bidir = port; }
+    void set_as_mhdl_input_port() { m_mhdl_input = true; }
+    bool is_mhdl_input_port() const { return m_mhdl_input; }
+    void check_bidir_validity(NBL_GENERATOR *generator, bool drives_bidir, NBL_PORT *driven) override;
+    void dump_special_driver_description(std::ostream &out, NBL_GENERATOR *writer, int bit);
+    void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
+                               NBL_PORT *driven) override;
 
 protected:
     std::string m_width_parameter;

@@ -456,7 +456,7 @@ bool NBL_PORT::check_port_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b)
             return false;
         return nbl_equal_nocase(a->get_name(), b->get_name());
     }
-    return false;
+    return composite_equality_across_hierarchies(a, b);
 }
 
 bool NBL_PORT::check_port_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b)
@@ -472,5 +472,5 @@ bool NBL_PORT::check_port_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *
         return false;
     if (a->is_simple_port() && b->is_simple_port())
         return nbl_equal_nocase(a->get_name(), b->get_name());
-    return false;
+    return composite_equivalence_across_hierarchies(a, b);
 }

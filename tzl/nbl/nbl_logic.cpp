@@ -1,0 +1,584 @@
+// Gate expressions: the gate operators and reductions, keys, and the text of
+// a gate inline, as gate primitives and as a VHDL generate loop.
+#include "nbl_logic.h"
+
+#include "nbl_generator.h"
+#include "nbl_range.h"
+#include "tzl_util.h"
+
+namespace {
+
+const char *const OUTSIDE_BODY_CAUSE =
+    "An attempt has been made to make port connections outside of the rtl_body.";
+const char *const OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
+const char *const UNCONNECTED_INPUT_CAUSE =
+    "An attempt was made to use an unconnected input port. The input port should either be "
+    "connected or should have a default value.";
+const char *const LOGIC_RHS_CAUSE =
+    "This logic operation cannot be performed on the operand in the RHS. The operand cannot be used as a "
+    "source object; the objects are mostly input ports of subdesigns or output ports of self.";
+const char *const LOGIC_RHS_ACTION =
+    "Do not use output ports of generators on the RHS in the generator's rtl_body and do not use input "
+    "ports of instantiated subdesigns in the RHS of the rtl_body.";
+
+std::string num(int value) { return tzl_int_to_string(value); }
+
+const char *operation_name(int operation)
+{
+    switch (operation) {
+    case NBL_PORT_LOGIC::NOT_OPERATION:
+        return "NOT";
+    case NBL_PORT_LOGIC::AND_OPERATION:
+        return "AND";
+    case NBL_PORT_LOGIC::OR_OPERATION:
+        return "OR";
+    case NBL_PORT_LOGIC::XOR_OPERATION:
+        return "XOR";
+    default:
+        return "";
+    }
+}
+
+int gate_width(NBL_PORT *first, NBL_PORT *second)
+{
+    int width = first ? first->get_bus_width() : 0;
+    if (second && second->get_bus_width() > width)
+        width = second->get_bus_width();
+    return width;
+}
+
+NBL_PORT_LOGIC *as_logic(NBL_ELEMENT *element) { return dynamic_cast<NBL_PORT_LOGIC *>(element); }
+
+NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
+{
+    NBL_PORT_LOGIC *gate = new NBL_PORT_LOGIC(generator, operation, first, second);
+    nbl_keep_orphan(gate);
+    return gate;
+}
+
+// The gate filed under the key of this operation and operands, if any.
+NBL_PORT_LOGIC *find_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
+{
+    if (!generator)
+        return nullptr;
+    std::string key = NBL_PORT_LOGIC::generate_key_base(operation_name(operation), NBL_PORT_LOGIC::operand_key(first),
+                                                        second ? NBL_PORT_LOGIC::operand_key(second) : "");
+    return as_logic(generator->find_port_object(key));
+}
+
+bool structural_netlist(NBL_GENERATOR *generator)
+{
+    return generator && NBL_ELEMENT::m_language == 1 &&
+           nbl_equal_nocase(generator->m_tzl_structural_netlist.get_value(true), "ON");
+}
+
+// Marks an operand of a gate as a source; partner is empty for NOT.
+void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &operation,
+                  const std::string &partner)
+{
+    if (port.is_output() || port.is_bidir()) {
+        port.set_port_used();
+    } else if (port.is_range_port()) {
+        port.set_range_port_used();
+    } else if (port.is_input()) {
+        bool used = port.is_used();
+        if (port.get_default_value() == -1 && !used) {
+            std::string with = partner.empty() ? std::string() : " with " + partner;
+            generator->generator_error("Input port " + port.get_hierarchical_name() +
+                                           " is being used in logical operation " + operation + with +
+                                           " but the input port has no default value and has not been connected.",
+                                       UNCONNECTED_INPUT_CAUSE, nullptr);
+        } else if (!used) {
+            port.set_generate_constant_wire();
+        }
+    }
+}
+
+NBL_PORT_LOGIC &binary_gate(NBL_PORT &a, NBL_PORT &b, int operation)
+{
+    const std::string op = operation_name(operation);
+    NBL_GENERATOR *g = a.get_parent();
+    if (NBL_PORT_LOGIC *found = find_gate(g, operation, &a, &b))
+        return *found;
+    int ba = a.get_bus_width();
+    int bb = b.get_bus_width();
+    if (ba != bb && ba != 1 && bb != 1) {
+        if (g)
+            g->generator_error("Logical operation " + op + " performed between " + a.get_hierarchical_name() +
+                                   " of width " + num(ba) + " and " + b.get_hierarchical_name() + " of width " +
+                                   num(bb) +
+                                   " is illegal as the port widths dont match, and neither of the port widths are 1.",
+                               "The port widths are mismatched in the logic operator. Port widths of the operands "
+                               "in a logic operation should be the same or if the operands are of different "
+                               "widths, one of them must be 1 bit wide.",
+                               nullptr);
+        return *new_gate(g, operation, &a, &b);
+    }
+    if (!g)
+        return *new_gate(g, operation, &a, &b);
+    NBL_GENERATOR *level = nbl_connection_level(g);
+    if (!level) {
+        g->generator_error("Logical operation " + op + " between " + a.get_hierarchical_name() + " and " +
+                               b.get_hierarchical_name() + " is being done outside of rtl_body.",
+                           OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+        return *new_gate(g, operation, &a, &b);
+    }
+    bool a_ok = a.check_rhs(level);
+    bool b_ok = b.check_rhs(level);
+    NBL_PORT *operands[2] = {&a, &b};
+    bool ok[2] = {a_ok, b_ok};
+    for (int i = 0; i < 2; ++i)
+        if (!ok[i])
+            g->generator_error("Logical operation " + op + " cannot be performed on port " +
+                                   operands[i]->get_hierarchical_name() + " with " +
+                                   operands[1 - i]->get_hierarchical_name() +
+                                   ", as port cannot appear in the RHS at the level " + level->get_hierarchical_name(),
+                               LOGIC_RHS_CAUSE, LOGIC_RHS_ACTION);
+    if (!a_ok || !b_ok)
+        return *new_gate(g, operation, &a, &b);
+
+    NBL_PORT_LOGIC *gate = new_gate(g, operation, &a, &b);
+    gate->set_connection_level(level);
+    if (ba == bb) {
+        if (a.get_width() == b.get_width()) {
+            for (NBL_PORT *operand : operands)
+                if (operand->is_logic() && operand->is_special_logic_port())
+                    operand->set_create_vhdl_loop();
+        } else {
+            gate->set_special_logic_port();
+        }
+    } else {
+        gate->set_create_vhdl_loop();
+        for (NBL_PORT *operand : operands)
+            if (!operand->is_simple_port())
+                operand->set_create_vhdl_loop();
+    }
+    for (NBL_PORT *operand : operands)
+        if (operand->is_range_port())
+            operand->set_connection_level(level);
+    if (a.is_range_port() && a.get_width() == 1 && b.is_logic())
+        gate->set_create_vhdl_loop();
+    mark_operand(g, a, op, b.get_hierarchical_name());
+    mark_operand(g, b, op, a.get_hierarchical_name());
+    b.set_port_is_a_driver();
+    a.set_port_is_a_driver();
+    return *gate;
+}
+
+NBL_PORT_LOGIC &reduction(NBL_PORT &x, int operation, const char *name)
+{
+    int width = x.get_width();
+    if (width >= 2) {
+        NBL_PORT_LOGIC *chain = &binary_gate(x[0], x[1], operation);
+        for (int i = 2; i < width; ++i)
+            chain = &binary_gate(*chain, x[i], operation);
+        return *chain;
+    }
+    NBL_GENERATOR *g = x.get_parent();
+    if (g)
+        g->generator_error(std::string("Logical operation bitwise ") + name + " cannot be performed on port " +
+                               x.get_hierarchical_name() + ", as port is not a bus ",
+                           "Bitwise operators can be used only on ports that are atleast 2 bits wide.",
+                           "Remove the bitwise operator function or check the bus width size.");
+    // A gate of the same operands may exist already: it is handed back
+    // rather than filed twice under one key.
+    if (NBL_PORT_LOGIC *found = find_gate(g, operation, &x, &x))
+        return *found;
+    return *new_gate(g, operation, &x, &x);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and keys
+
+NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
+    : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", first ? first->get_name() : ""),
+               gate_width(first, second), 0),
+      m_special(false), m_operation(operation), m_first(first), m_second(second)
+{
+    switch (m_operation) {
+    case NOT_OPERATION:
+        m_gate_key = generate_key_base("NOT", operand_key(m_first), "");
+        break;
+    case AND_OPERATION:
+    case OR_OPERATION:
+    case XOR_OPERATION:
+        m_gate_key = generate_key_base(operation_name(m_operation), operand_key(m_first), operand_key(m_second));
+        break;
+    default:
+        // No operation to file it under: its own (unique) name keeps it apart.
+        m_gate_key = "LGC;;" + m_name;
+    }
+}
+
+NBL_PORT_LOGIC::NBL_PORT_LOGIC(const NBL_PORT_LOGIC &other)
+    : NBL_PORT(other), m_special(other.m_special), m_operation(other.m_operation), m_first(other.m_first),
+      m_second(other.m_second), m_gate_key(other.m_gate_key)
+{
+}
+
+NBL_PORT_LOGIC::~NBL_PORT_LOGIC() {}
+
+std::string NBL_PORT_LOGIC::generate_key_base(const std::string &operation, const std::string &key_one,
+                                              const std::string &key_two)
+{
+    std::string key = "LGC;" + operation + ";" + key_one;
+    if (!key_two.empty())
+        key += ";" + key_two;
+    return key;
+}
+
+std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)
+{
+    return port ? port->generate_key() + ";" + port->get_parent_key() : std::string();
+}
+
+std::string NBL_PORT_LOGIC::generate_key() { return m_gate_key; }
+
+std::string NBL_PORT_LOGIC::get_hierarchical_name() const
+{
+    std::string first = m_first ? m_first->get_hierarchical_name() : std::string();
+    if (m_operation == NOT_OPERATION)
+        return "NOT " + first;
+    const char *op = m_operation == AND_OPERATION  ? " AND "
+                     : m_operation == OR_OPERATION ? " OR "
+                     : m_operation == XOR_OPERATION ? " EXOR "
+                                                    : " UNKNOWN ";
+    return first + op + (m_second ? m_second->get_hierarchical_name() : std::string());
+}
+
+void NBL_PORT_LOGIC::replace_first_operand(NBL_PORT *port)
+{
+    if (m_first)
+        m_first->remove_port_as_driver();
+    m_first = port;
+    if (m_first)
+        m_first->set_port_is_a_driver();
+}
+
+void NBL_PORT_LOGIC::replace_second_operand(NBL_PORT *port)
+{
+    if (m_second)
+        m_second->remove_port_as_driver();
+    m_second = port;
+    if (m_second)
+        m_second->set_port_is_a_driver();
+}
+
+// ---------------------------------------------------------------------------
+// The operators
+
+NBL_PORT_LOGIC &NBL_PORT::operator&(NBL_PORT &other) { return binary_gate(*this, other, NBL_PORT_LOGIC::AND_OPERATION); }
+NBL_PORT_LOGIC &NBL_PORT::operator|(NBL_PORT &other) { return binary_gate(*this, other, NBL_PORT_LOGIC::OR_OPERATION); }
+NBL_PORT_LOGIC &NBL_PORT::operator^(NBL_PORT &other) { return binary_gate(*this, other, NBL_PORT_LOGIC::XOR_OPERATION); }
+NBL_PORT_LOGIC &NBL_PORT::operator~() { return operator!(); }
+NBL_PORT_LOGIC &NBL_PORT::bitwise_and() { return reduction(*this, NBL_PORT_LOGIC::AND_OPERATION, "AND"); }
+NBL_PORT_LOGIC &NBL_PORT::bitwise_or() { return reduction(*this, NBL_PORT_LOGIC::OR_OPERATION, "OR"); }
+NBL_PORT_LOGIC &NBL_PORT::bitwise_xor() { return reduction(*this, NBL_PORT_LOGIC::XOR_OPERATION, "XOR"); }
+
+NBL_PORT_LOGIC &NBL_PORT::operator!()
+{
+    const int op = NBL_PORT_LOGIC::NOT_OPERATION;
+    if (NBL_PORT_LOGIC *found = find_gate(m_parent, op, this, nullptr))
+        return *found;
+    if (!m_parent)
+        return *new_gate(m_parent, op, this, nullptr);
+    NBL_GENERATOR *level = nbl_connection_level(m_parent);
+    if (!level) {
+        m_parent->generator_error("NOT operation on " + get_hierarchical_name() + " is being done outside rtl_body.",
+                                  OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+        return *new_gate(m_parent, op, this, nullptr);
+    }
+    if (!check_rhs(level)) {
+        m_parent->generator_error("Logical operation NOT cannot be performed on port " + get_hierarchical_name() +
+                                      ", as port cannot appear in the RHS at the level " +
+                                      level->get_hierarchical_name(),
+                                  LOGIC_RHS_CAUSE, LOGIC_RHS_ACTION);
+        return *new_gate(m_parent, op, this, nullptr);
+    }
+    NBL_PORT_LOGIC *gate = new_gate(m_parent, op, this, nullptr);
+    gate->set_connection_level(level);
+    if (is_range_port())
+        set_connection_level(level);
+    mark_operand(m_parent, *this, "NOT", "");
+    if (gate->get_width() != get_width()) {
+        gate->set_create_vhdl_loop();
+        if (!is_simple_port())
+            set_create_vhdl_loop();
+    }
+    set_port_is_a_driver();
+    return *gate;
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+void NBL_PORT_LOGIC::set_create_vhdl_loop()
+{
+    if (m_language == 2)
+        m_create_vhdl_loop = true;
+    for (NBL_PORT *operand : {m_first, m_second})
+        if (operand && operand != this && !operand->is_simple_port() &&
+            operand->get_connection_level() == m_connection_level)
+            operand->set_create_vhdl_loop();
+}
+
+bool NBL_PORT_LOGIC::is_std_logic_port()
+{
+    if (!m_first)
+        return get_width() == 0;
+    if (m_operation == NOT_OPERATION || !m_second)
+        return m_first->is_std_logic_port();
+    return m_first->is_std_logic_port() || m_second->is_std_logic_port();
+}
+
+bool NBL_PORT_LOGIC::need_vhdl_index()
+{
+    int width = get_width();
+    if (width != 0 && width != 1)
+        return false;
+    if (m_operation == NOT_OPERATION)
+        return false;
+    for (NBL_PORT *operand : {m_first, m_second}) {
+        if (!operand)
+            continue;
+        if (operand->is_range_port() || operand->is_logic())
+            return false;
+        if (operand->get_width() == 0)
+            return false;
+        if (operand->get_width() == 1 && operand->need_to_create_vhdl_loop())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Inline text
+
+namespace {
+
+// Whether an operand is written with its whole index in VHDL, given the
+// other operand of the gate.
+bool index_rule(NBL_PORT *operand, NBL_PORT *partner)
+{
+    if (partner->get_width() < operand->get_width())
+        return true;
+    if (partner->is_range_port() && partner->get_width() == 1)
+        return true;
+    if (partner->is_logic() && !partner->need_to_create_vhdl_loop()) {
+        NBL_PORT_LOGIC *gate = static_cast<NBL_PORT_LOGIC *>(partner);
+        NBL_PORT *first = gate->get_first_operand();
+        NBL_PORT *second = gate->get_second_operand();
+        return (first && first->is_range_port()) || (second && second->is_range_port());
+    }
+    return false;
+}
+
+}  // namespace
+
+void NBL_PORT_LOGIC::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed, NBL_PORT *)
+{
+    const bool verilog = m_language == 1;
+    const bool vhdl = m_language == 2;
+    int width = get_width();
+    if (structural_netlist(m_parent)) {
+        out << get_source_name(true);
+        if (indexed)
+            out << (width <= 1 ? std::string("[0:0]") : "[" + num(width - 1) + ":0]");
+        return;
+    }
+    if (vhdl && m_create_vhdl_loop) {
+        out << get_source_name(true);
+        if (indexed)
+            out << (width <= 1 ? std::string("(0)") : "(" + num(width - 1) + " DOWNTO 0)");
+        return;
+    }
+    if (!m_first)
+        return;
+    if (m_operation == NOT_OPERATION) {
+        out << "(" << (verilog ? "~ " : vhdl ? "NOT " : "! ");
+        m_first->dump_port_description(out, writer, indexed, nullptr);
+        out << ")";
+        return;
+    }
+    if (!m_second || m_operation < AND_OPERATION || m_operation > XOR_OPERATION)
+        return;
+    static const char *const VERILOG_TEXT[] = {" & ", " | ", " ^ "};
+    static const char *const VHDL_TEXT[] = {" AND ", " OR ", " XOR "};
+    static const char *const MHDL_TEXT[] = {" & ", " # ", " $ "};
+    int op = m_operation - AND_OPERATION;
+    const char *text = verilog ? VERILOG_TEXT[op] : vhdl ? VHDL_TEXT[op] : MHDL_TEXT[op];
+    auto operand = [&](NBL_PORT *port, NBL_PORT *partner) {
+        bool operand_indexed = indexed;
+        if (vhdl && index_rule(port, partner))
+            operand_indexed = true;
+        int own = port->get_bus_width();
+        int other = partner->get_bus_width();
+        if (verilog && own < other && own > 0) {
+            out << "{" << other / own << "{";
+            port->dump_port_description(out, writer, operand_indexed, nullptr);
+            out << "}}";
+        } else {
+            port->dump_port_description(out, writer, operand_indexed, nullptr);
+        }
+    };
+    out << "(";
+    operand(m_first, m_second);
+    out << text;
+    operand(m_second, m_first);
+    out << ")";
+}
+
+// ---------------------------------------------------------------------------
+// Verilog gate primitives, one per bit
+
+void NBL_PORT_LOGIC::dump_operand_bit(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, int bit)
+{
+    if (operand->get_width() == 0) {
+        operand->dump_port_description(out, writer, false, nullptr);
+        return;
+    }
+    if (operand->is_range_port() && operand->get_width() > 1) {
+        static_cast<NBL_PORT_OUTPUT_RANGE *>(operand)->dump_port_description(out, writer, false, nullptr, bit, bit);
+        return;
+    }
+    operand->dump_port_description(out, writer, false, nullptr);
+    if (!operand->is_range_port())
+        out << "[" << static_cast<long long>(bit) * operand->get_bus_width() / get_bus_width() << "]";
+}
+
+void NBL_PORT_LOGIC::dump_structural_netlist(std::ostream &out, NBL_GENERATOR *writer)
+{
+    static const char *const PRIMITIVE[] = {"not(", "and(", "or(", "xor("};
+    if (!m_first || m_operation < NOT_OPERATION || m_operation > XOR_OPERATION)
+        return;
+    bool binary = m_operation != NOT_OPERATION && m_second;
+    int width = get_width();
+    for (int i = 0; i < get_bus_width(); ++i) {
+        out << "\t" << PRIMITIVE[m_operation - 1] << get_source_name(true);
+        if (width > 0)
+            out << "[" << i << "]";
+        out << ", ";
+        dump_operand_bit(out, writer, m_first, i);
+        if (binary) {
+            out << ", ";
+            dump_operand_bit(out, writer, m_second, i);
+        }
+        out << ");\n";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// VHDL generate loop
+
+namespace {
+
+// The output operand of a custom-output slice whose array parent (a master
+// of width 1) uses the port of that name.
+bool slice_used_rule(NBL_PORT *operand)
+{
+    if (!operand->is_output())
+        return false;
+    NBL_GENERATOR *g = operand->get_parent();
+    if (!g || !g->uses_custom_vhdl_output() || g->get_slice_index() < 0)
+        return false;
+    NBL_GENERATOR *array_parent = g->get_array_parent();
+    if (!array_parent || !array_parent->is_master_array() || array_parent->get_array_width() != 1)
+        return false;
+    NBL_PORT *relative = array_parent->get_port_object(operand->get_name());
+    return relative && relative->check_is_used_flag();
+}
+
+}  // namespace
+
+void NBL_PORT_LOGIC::dump_loop_operand(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, bool first)
+{
+    const bool vhdl = m_language == 2;
+    bool simple = operand->is_simple_port();
+    if (vhdl && operand->need_to_create_vhdl_loop() && !simple)
+        out << operand->get_source_name(true);
+    else
+        operand->dump_port_description(out, writer, !simple, nullptr);
+    int width = get_width();
+    int ow = operand->get_width();
+    if (ow >= 2) {
+        out << "(i)";
+        return;
+    }
+    bool needs = (vhdl && operand->need_to_create_vhdl_loop()) ||
+                 (width == 1 && ((operand->is_logic() && static_cast<NBL_PORT_LOGIC *>(operand)->need_vhdl_index()) ||
+                                 (!operand->is_logic() && !operand->is_range_port()))) ||
+                 (width == 0 && slice_used_rule(operand));
+    if (needs) {
+        if (ow == 1 || (ow == 0 && slice_used_rule(operand)))
+            out << "(0)";
+        return;
+    }
+    if (ow == 1 && simple) {
+        bool index;
+        if (first) {
+            NBL_GENERATOR *g = operand->get_parent();
+            index = !g || g->get_array_width() < 2;
+        } else {
+            index = get_bus_width() >= 2;
+        }
+        if (index)
+            out << "(0)";
+    }
+}
+
+void NBL_PORT_LOGIC::dump_vhdl_for_generate_loop(std::ostream &out, NBL_GENERATOR *writer)
+{
+    const bool vhdl = m_language == 2;
+    int width = get_width();
+    NBL_PORT *a = m_first;
+    if (m_operation == NOT_OPERATION && width == 1 && a && !a->need_to_create_vhdl_loop()) {
+        bool operand_indexed = !vhdl || a->get_original_width() >= 1 || a->is_vhdl_array_wire();
+        bool zero;
+        int aw = a->get_width();
+        NBL_GENERATOR *ag = a->get_parent();
+        if (!a->is_output())
+            zero = aw <= 1;
+        else if (ag == writer || (ag && ag->get_slice_index() >= 0))
+            zero = aw == 1 || (aw == 0 && !(slice_used_rule(a) && !operand_indexed));
+        else
+            zero = aw == 0 ||
+                   (a->get_original_width() == 0 && !a->is_vhdl_array_wire() && ag && !ag->uses_custom_vhdl_output()) ||
+                   operand_indexed;
+        out << "\t" << get_source_name(true);
+        if (zero)
+            out << "(0)";
+        out << " <= NOT ";
+        a->dump_port_description(out, writer, operand_indexed, nullptr);
+        out << ";\n";
+        return;
+    }
+    std::string label;
+    if (width <= 1) {
+        out << "\t" << get_source_name(true);
+    } else {
+        NBL_GENERATOR *namer = m_parent ? m_parent : writer;
+        label = namer ? namer->generate_loop_name() : std::string("loop");
+        out << "\t" << label << " : FOR i IN 0 TO " << width - 1 << " GENERATE \n";
+        out << "\t\t" << get_source_name(true);
+    }
+    if (width >= 2)
+        out << "(i)";
+    else if (width == 1)
+        out << "(0)";
+    out << " <= ";
+    if (m_operation == NOT_OPERATION)
+        out << "NOT ";
+    if (a)
+        dump_loop_operand(out, writer, a, true);
+    if (m_operation != NOT_OPERATION && m_second) {
+        static const char *const TEXT[] = {" AND ", " OR ", " XOR "};
+        if (m_operation >= AND_OPERATION && m_operation <= XOR_OPERATION)
+            out << TEXT[m_operation - AND_OPERATION];
+        dump_loop_operand(out, writer, m_second, false);
+    }
+    out << ";\n";
+    if (width >= 2)
+        out << "\tEND GENERATE " << label << ";\n";
+}

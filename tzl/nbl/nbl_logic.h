@@ -1,0 +1,63 @@
+// Gate expressions: NOT, AND, OR and XOR of ports.
+#ifndef NBL_LOGIC_H
+#define NBL_LOGIC_H
+
+#include <ostream>
+#include <string>
+
+#include "nbl_port.h"
+
+class NBL_PORT_LOGIC : public NBL_PORT {
+public:
+    // Operation codes.
+    static const int NOT_OPERATION = 1;
+    static const int AND_OPERATION = 2;
+    static const int OR_OPERATION = 3;
+    static const int XOR_OPERATION = 4;
+
+    NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second);
+    NBL_PORT_LOGIC(const NBL_PORT_LOGIC &other);
+    ~NBL_PORT_LOGIC() override;
+    // Assigning to a gate is a connection, refused on the left-hand side.
+    NBL_PORT_ASSIGNMENTS(NBL_PORT_LOGIC)
+
+    std::string generate_key() override;
+    static std::string generate_key_base(const std::string &operation, const std::string &key_one,
+                                         const std::string &key_two);
+    // The key of a port as an operand: its own key and its generator's.
+    static std::string operand_key(NBL_PORT *port);
+    std::string get_hierarchical_name() const override;
+    bool is_logic() const override { return true; }
+    void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
+                               NBL_PORT *driven) override;
+    void dump_structural_netlist(std::ostream &out, NBL_GENERATOR *writer) override;
+    void dump_vhdl_for_generate_loop(std::ostream &out, NBL_GENERATOR *writer);
+    void set_create_vhdl_loop() override;
+    bool is_special_logic_port() const override { return m_special; }
+    void set_special_logic_port() { m_special = true; }
+    bool is_std_logic_port() override;
+    bool need_vhdl_index();
+
+    int get_operation() const { return m_operation; }
+    NBL_PORT *get_first_operand() const { return m_first; }
+    NBL_PORT *get_second_operand() const { return m_second; }
+    bool is_not_port() const { return m_operation == NOT_OPERATION; }
+    void replace_first_operand(NBL_PORT *port);
+    void replace_second_operand(NBL_PORT *port);
+
+protected:
+    NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
+
+private:
+    void dump_operand_bit(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, int bit);
+    void dump_loop_operand(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, bool first);
+
+    bool m_special;
+    int m_operation;
+    NBL_PORT *m_first;
+    NBL_PORT *m_second;
+    // Fixed when the gate is made, like the operands it names.
+    std::string m_gate_key;
+};
+
+#endif
