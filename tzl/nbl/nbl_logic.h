@@ -10,10 +10,10 @@
 class NBL_PORT_LOGIC : public NBL_PORT {
 public:
     // Operation codes.
-    static const int NOT_OPERATION = 1;
-    static const int AND_OPERATION = 2;
-    static const int OR_OPERATION = 3;
-    static const int XOR_OPERATION = 4;
+    static constexpr int NOT_OPERATION = 1;
+    static constexpr int AND_OPERATION = 2;
+    static constexpr int OR_OPERATION = 3;
+    static constexpr int XOR_OPERATION = 4;
 
     NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second);
     NBL_PORT_LOGIC(const NBL_PORT_LOGIC &other);

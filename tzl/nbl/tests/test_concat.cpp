@@ -268,6 +268,7 @@ TEST_F(ConcatTest, UndrivenBitsFromDefaults)
 {
     top->set_out_of_rtl_body();
     TEST_GEN *sub = new TEST_GEN(top, "sub", "iname=u1");
+    sub->initialize_param_list();
     NBL_PORT_INPUT *soft = new NBL_PORT_INPUT(sub, "soft", 8);
     NBL_PORT_INPUT *hard = new NBL_PORT_INPUT(sub, "hard", 8);
     soft->set_default_port_value(1);
@@ -301,8 +302,11 @@ TEST_F(ConcatTest, ComparisonAcrossHierarchies)
 {
     top->set_out_of_rtl_body();
     TEST_GEN *u1 = new TEST_GEN(top, "sub", "iname=u1");
+    u1->initialize_param_list();
     TEST_GEN *u2 = new TEST_GEN(top, "sub", "iname=u2");
+    u2->initialize_param_list();
     TEST_GEN *other = new TEST_GEN(top, "other", "iname=u3");
+    other->initialize_param_list();
     NBL_WIRE *d1 = new NBL_WIRE(u1, "Data", 8);
     NBL_WIRE *d2 = new NBL_WIRE(u2, "data", 8);
     NBL_WIRE *d3 = new NBL_WIRE(other, "data", 8);

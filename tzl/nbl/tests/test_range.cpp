@@ -67,6 +67,7 @@ TEST_F(RangeTest, SelectionFoundAgainAtTheSameLevel)
 
     // Another level makes another range of the same bits.
     TEST_GEN *sub = new TEST_GEN(&top, "sub", "iname=u1");
+    sub->initialize_param_list();
     NBL_PORT_OUTPUT *sout = new NBL_PORT_OUTPUT(sub, "sout", 8);
     top.set_in_rtl_body();
     NBL_PORT_OUTPUT_RANGE &from_top = (*sout)[3];
@@ -128,6 +129,7 @@ TEST_F(RangeTest, LeftHandSideRules)
     NBL_PORT_INPUT a(&top, "a", 4);
     a.set_port_used();
     TEST_GEN *sub = new TEST_GEN(&top, "sub", "iname=u1");
+    sub->initialize_param_list();
     NBL_PORT_INPUT *sin = new NBL_PORT_INPUT(sub, "sin", 8);
     top.set_in_rtl_body();
     in.range(3, 0) = a;      // an input of self cannot be driven
@@ -311,6 +313,7 @@ TEST_F(RangeTest, TextInEveryLanguage)
         TEST_GEN top(nullptr, "top", "");
         NBL_WIRE *x = new NBL_WIRE(&top, "x", 8);
         TEST_GEN *sub = new TEST_GEN(&top, "sub", "iname=u1");
+        sub->initialize_param_list();
         NBL_PORT_OUTPUT *s = new NBL_PORT_OUTPUT(sub, "s", 8);
         top.set_in_rtl_body();
         NBL_PORT_OUTPUT_RANGE &own = x->range(c.high, c.low);
