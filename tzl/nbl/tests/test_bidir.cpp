@@ -95,8 +95,9 @@ TEST_F(BidirTest, LockRules)
         ASSERT_EQ(e.size(), before + 1) << k.name;
         EXPECT_EQ(e.back(), "NBL_INTERNAL_ERROR: Bidir port " + b->get_hierarchical_name() + " " + k.error + MIXED_USE)
             << k.name;
-        if (k.lock == 2)
+        if (k.lock == 2) {
             EXPECT_EQ(b->get_driven_bidir_port(), first_bidir) << k.name;  // the first one stays
+        }
     }
     // A bidirectional port of the generator itself is not a sub-design's.
     *w1 = *own;

@@ -137,6 +137,18 @@ TEST_F(LogicTest, SourcesAtTheConnectionLevel)
         << e[2];
     EXPECT_EQ(e[3].rfind("NBL_INTERNAL_ERROR: NOT operation on top|c is being done outside rtl_body. CAUSE", 0), 0u)
         << e[3];
+
+    // A gate is never driven.
+    NBL_PORT_LOGIC &gate = *a & *b;
+    gate = *c;
+    EXPECT_EQ(gate.get_driver(), nullptr);
+    e = errors(*top);
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[4].rfind("NBL_INTERNAL_ERROR: Port object top|a AND top|b is being assigned top|c, but the port "
+                         "object can't be used on LHS in this connection level top CAUSE",
+                         0),
+              0u)
+        << e[4];
 }
 
 TEST_F(LogicTest, Reductions)
