@@ -3,11 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "chain_client.h"
 #include "core_thread.h"
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
+#include "pgmio_files.h"
 
 class UFP_PROGRAMMER;
+class PGME_ALGORITHM;
+class PGME_ASC_ALGORITHM;
+class PGME_JTAG_CHAIN;
 
 // Front end's progress sink: the percentage done.
 typedef void (*pgme_progress_func)(std::uint32_t percent);
@@ -47,7 +55,30 @@ class PGME_PROGRAMMER {
 
   UFP_PROGRAMMER* get_ufp_programmer() const { return m_ufp; }
 
+  // Runs one programming operation over the chain: checks it, runs the
+  // algorithms' steps, reports progress and the outcome.  True on success.
+  bool engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);
+
+  // Whether `device` may be used in `mode` with a file of `extension` (with
+  // or without its dot); on true, *legal_mask receives the operations the
+  // user may pick.  `file_required` forbids the no-file case.
+  static bool device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVICE* device, std::uint32_t* legal_mask,
+                              const std::string& extension, bool file_required);
+
  private:
+  // Numbers the elements and rejects a chain that asks a device for what
+  // its kind does not allow in `mode`.
+  bool check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);
+  bool configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle);
+  bool run_active_serial(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle);
+  bool run_jtag_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle);
+  bool run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, PGME_JTAG_CHAIN* sink,
+                 JLK_CHAIN* chain_handle);
+  bool run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain, PGME_JTAG_CHAIN* sink,
+                      JLK_CHAIN* chain_handle);
+  // Posts the outcome of an operation: success, cancel or failure.
+  void post_outcome(bool result);
+
   PGME_PROGRAMMER(const PGME_PROGRAMMER&);
   PGME_PROGRAMMER& operator=(const PGME_PROGRAMMER&);
 

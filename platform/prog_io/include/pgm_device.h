@@ -25,6 +25,9 @@ class PGM_JTAG_INFO {
   // True when the low 32 bits read from the chain equal one of the codes
   // under its mask (a read array of fewer than 32 bits never matches).
   bool compare_idcode(const PGM_BIT_ARRAY& read) const;
+  // Whether the device may answer the chain scan with ID code 0.
+  bool allows_zero_idcode() const { return m_allows_zero_idcode; }
+  void set_allows_zero_idcode(bool allows) { m_allows_zero_idcode = allows; }
 
   // Instruction code of a name: the device's own, else the default table.
   std::uint32_t instruction_code(PGM_INSTR_NAME name) const;
@@ -33,6 +36,7 @@ class PGM_JTAG_INFO {
  private:
   std::uint32_t m_ir_length;
   std::vector<PGM_IDCODE> m_idcodes;
+  bool m_allows_zero_idcode = false;
   std::vector<std::pair<PGM_INSTR_NAME, std::uint32_t>> m_codes;
 };
 

@@ -55,6 +55,9 @@ TEST(ProgIoDevices, IdcodeCompareAndInstructionTable) {
   EXPECT_EQ(info.instruction_code(43), PGM_INSTR_NO_CODE);
   info.set_instruction_code(5, PGM_INSTR_NO_CODE);
   EXPECT_EQ(info.instruction_code(5), PGM_INSTR_NO_CODE);
+  EXPECT_FALSE(info.allows_zero_idcode());  // a device must answer its ID code unless allowed
+  info.set_allows_zero_idcode(true);
+  EXPECT_TRUE(info.allows_zero_idcode());
 }
 
 class ProgIoChain : public ::testing::Test {

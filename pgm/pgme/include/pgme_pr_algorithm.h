@@ -1,0 +1,15 @@
+// Partial reconfiguration.  It serves no family: its devices are collected apart.
+#pragma once
+
+#include <cstdint>
+
+#include "pgme_algorithm.h"
+
+class PGME_PR_ALGORITHM : public PGME_JTAG_ALGORITHM {
+ public:
+  PGME_PR_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle);
+  bool initialize(std::uint32_t device_index) override;
+  std::uint32_t program(std::uint32_t device_index) override;
+  bool terminate(std::uint32_t device_index) override;
+  bool set_active_device(std::uint32_t device_index, std::uint32_t op_mask) override;
+};

@@ -1,0 +1,143 @@
+// Chain check and device legality: which devices a programming mode may
+// touch, and with which operations.
+#include <cstring>
+#include <string>
+
+#include "core_fileio.h"
+#include "core_ini.h"
+#include "core_msg.h"
+#include "pgme_diag.h"
+#include "pgme_engine.h"
+#include "pgme_msgs.h"
+
+namespace {
+
+const char* const kSource = "pgm/pgme/pgme_engine";
+
+enum DEVICE_CLASS { CONFIGURED, NON_VOLATILE, SERIAL_CONFIGURATION, OTHER };
+
+DEVICE_CLASS device_class(std::uint32_t user_family_type) {
+  switch (user_family_type) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 14: case 15: case 16:
+    case 17: case 18: case 22: case 24: case 25: case 26: case 27: case 42: case 44: case 46: case 47: case 48:
+    case 49: case 50: case 51: case 52: case 56:
+      return CONFIGURED;
+    case 20: case 21: case 34: case 35: case 36: case 37: case 38: case 40: case 53: case 54:
+      return NON_VOLATILE;
+    case 10:
+      return SERIAL_CONFIGURATION;
+    default:
+      return OTHER;
+  }
+}
+
+// Examine must stand alone (bits in `allowed` may accompany it).
+bool examine_alone(std::uint32_t ops, std::uint32_t allowed) {
+  return (ops & PGM_OP_EXAMINE) == 0 || (ops & ~(PGM_OP_EXAMINE | allowed)) == 0;
+}
+
+bool element_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* element) {
+  const std::uint32_t ops = element->get_operation_mask() & ~0x200u;
+  const PGM_DEVICE* device = element->get_device();
+  const std::uint32_t type = device != nullptr ? device->get_user_family_type() : 0xFFFFFFFFu;
+  switch (device_class(type)) {
+    case CONFIGURED:
+      return mode == PGM_MODE_PASSIVE_SERIAL || (mode == PGM_MODE_JTAG && (ops == 0 || ops == PGM_OP_PROGRAM));
+    case NON_VOLATILE:
+      return (mode == PGM_MODE_IN_SOCKET || mode == PGM_MODE_JTAG) && examine_alone(ops, 0x40);
+    case SERIAL_CONFIGURATION:
+      if (mode == PGM_MODE_IN_SOCKET || mode == PGM_MODE_ACTIVE_SERIAL) return examine_alone(ops, 0);
+      if (mode == PGM_MODE_JTAG && element->is_sfl()) {
+        if (element->get_n_children() != 1)
+          MSG_INTERNAL_ERROR::report("element->get_n_children() == 1", PGME_MODULE, kSource, __LINE__);
+        return examine_alone(element->get_child_operation_mask(0), 0);
+      }
+      return false;
+    case OTHER:
+    default:
+      if (type < 59 && ops == 0) return true;
+      return device != nullptr && std::strcmp(device->get_name(), "MULTIPLE") == 0;
+  }
+}
+
+[[noreturn]] void unsupported_family() {
+  MSG_INTERNAL_ERROR::report("Unsupported family", PGME_MODULE, kSource, __LINE__);
+}
+
+}  // namespace
+
+bool PGME_PROGRAMMER::check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain) {
+  for (std::size_t i = 0; i < chain->size(); ++i) {
+    PGM_CHAIN_ELEMENT* element = (*chain)[i];
+    element->set_position(static_cast<std::uint32_t>(i));
+    if (!element_is_legal(mode, element)) {
+      pgme_debug_log("Illegal device chain");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVICE* device, std::uint32_t* legal_mask,
+                                      const std::string& extension, bool file_required) {
+  if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", PGME_MODULE, kSource, __LINE__);
+  if (legal_mask == nullptr) MSG_INTERNAL_ERROR::report("legal_mask != NULL", PGME_MODULE, kSource, __LINE__);
+  const std::string ext = (!extension.empty() && extension[0] == '.') ? extension : "." + extension;
+  const std::uint32_t type = device->get_user_family_type();
+  const std::uint32_t family = device->get_family();
+  std::uint32_t mask = 0;
+
+  switch (mode) {
+    case PGM_MODE_PASSIVE_SERIAL:
+      if (!device->is_always_configurable()) {
+        if (family > 58) unsupported_family();
+        if (ext != FIO_EXTENSION_TYPE_INFO::get_extension_string(85)) return false;
+      }
+      mask = 1;
+      break;
+    case PGM_MODE_IN_SOCKET:
+      switch (type) {
+        case 10: case 20: case 21: case 39: case 54: mask = 0x8F; break;
+        case 34: case 36: case 37: mask = 0xBF; break;
+        case 35: case 38: mask = 0x17; break;
+        default:
+          if (family > 58) unsupported_family();
+          return false;
+      }
+      break;
+    case PGM_MODE_JTAG:
+      if (device->is_jtag_program_only()) {
+        mask = 1;
+        break;
+      }
+      switch (type) {
+        case 10:
+          if (ext == FIO_EXTENSION_TYPE_INFO::get_extension_string(99))
+            mask = 0x8F;
+          else if (ext == "." && !file_required)
+            mask = 0x8C;
+          else
+            return false;
+          break;
+        case 20: case 21: case 33: case 39: case 54: mask = 0x8F; break;
+        case 34: case 36: mask = 0xBF; break;
+        case 35: case 38: mask = 0x17; break;
+        case 37: mask = 0xFF; break;
+        case 40: case 53: mask = 0xDF; break;
+        default:
+          if (family > 58) unsupported_family();
+          if (family == 0 && !cfg_is_on("PGME_ALLOW_INVALID_FAMILY", false)) return false;
+          mask = 0;
+          break;
+      }
+      break;
+    case PGM_MODE_ACTIVE_SERIAL:
+      if (family != 10) return false;
+      mask = 0x8F;
+      break;
+    default:
+      MSG_INTERNAL_ERROR::report("Unsupported mode", PGME_MODULE, kSource, __LINE__);
+  }
+  *legal_mask = mask;
+  return true;
+}
