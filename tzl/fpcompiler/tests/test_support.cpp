@@ -62,7 +62,8 @@ std::string read_file(const fs::path& path) {
 
 RunResult run_compiler(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& files,
-                       std::vector<std::string>* produced) {
+                       std::vector<std::string>* produced,
+                       std::vector<std::pair<std::string, std::string>>* produced_files) {
   std::string pattern = (fs::temp_directory_path() / "tzl_mrvfpc_XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
   const fs::path dir = pattern;
@@ -94,18 +95,26 @@ RunResult run_compiler(const std::vector<std::string>& args,
     result.status = WEXITSTATUS(status);
   result.out = read_file(out_path);
   result.err = read_file(err_path);
-  if (produced) {
-    produced->clear();
-    for (const auto& entry : fs::directory_iterator(work)) {
-      std::string name = entry.path().filename().string();
-      bool given = false;
-      for (const auto& file : files) given = given || file.first == name;
-      if (!given) produced->push_back(name);
-    }
+  if (produced) produced->clear();
+  if (produced_files) produced_files->clear();
+  for (const auto& entry : fs::directory_iterator(work)) {
+    std::string name = entry.path().filename().string();
+    bool given = false;
+    for (const auto& file : files) given = given || file.first == name;
+    if (given) continue;
+    if (produced) produced->push_back(name);
+    if (produced_files) produced_files->emplace_back(name, read_file(entry.path()));
   }
   std::error_code ignored;
   fs::remove_all(dir, ignored);
   return result;
+}
+
+std::string produced_file(const std::vector<std::pair<std::string, std::string>>& files,
+                          const std::string& name) {
+  for (const auto& [file, content] : files)
+    if (file == name) return content;
+  return "";
 }
 
 }  // namespace fpc::test

@@ -45,9 +45,15 @@ struct RunResult {
 };
 
 // Runs tzl_mrvfpc with `args` in a fresh directory that holds `files`
-// (name, content); `produced` lists the files the run left there.
+// (name, content); `produced` lists the files the run left there, and
+// `produced_files` receives them with their contents.
 RunResult run_compiler(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& files = {},
-                       std::vector<std::string>* produced = nullptr);
+                       std::vector<std::string>* produced = nullptr,
+                       std::vector<std::pair<std::string, std::string>>* produced_files = nullptr);
+
+// The content of the file `name` that a run produced ("" when there is none).
+std::string produced_file(const std::vector<std::pair<std::string, std::string>>& files,
+                          const std::string& name);
 
 }  // namespace fpc::test

@@ -1,0 +1,274 @@
+// Node classes, signal names, checks and constant encodings shared by the
+// datapath writers.
+#include "emit_common.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+#include "compilation.h"
+#include "optimizer.h"
+
+namespace fpc::emit {
+
+namespace {
+
+// Cores of the core library, by the core name the optimiser sets.
+const char* const kLibraryCores[] = {
+    "nfx_alufp1x", "nfx_alufp1_dot", "nfx_mulfp1x", "nfx_mulfp1_dot", "nfx_normfp1x",
+    "nfx_alufp2x", "nfx_mulfp2x",    "nfx_normfp2x", "nfx_delay",     "castftox",
+    "castxtof",    "castdtoy",       "castytod",     "fp_inv",        "fp_invsqr",
+    "dp_inv",      "dp_invsqr",
+};
+
+bool in_library(const std::string& core) {
+  for (const char* name : kLibraryCores)
+    if (core == name) return true;
+  return false;
+}
+
+std::string describe(const Node& n) {
+  const std::string& core = n.attributes.core_name;
+  if (n.name == "cast") return "conversion " + core;
+  std::string text = "operation " + n.name + " (" + n.attributes.type;
+  if (!core.empty()) text += ", core " + core;
+  return text + ")";
+}
+
+bool two_inputs(const Node& n) { return n.input_count == 2 && n.inputs.size() == 2; }
+
+uint32_t output_width(const Node& n) { return n.outputs.empty() ? 0 : n.outputs[0].width; }
+
+bool single_operand_form(const std::string& core) {
+  return core == "nfx_mulfp1x" || core == "nfx_divfp1x";
+}
+
+enum class Encoding { kNone, kLong, kIeeeFloat, kIeeeDouble, kXFloat, kYDouble };
+
+Encoding by_type(const std::string& type) {
+  if (type == "Long") return Encoding::kLong;
+  if (type == "Float") return Encoding::kIeeeFloat;
+  if (type == "Double") return Encoding::kIeeeDouble;
+  if (type == "XFloat") return Encoding::kXFloat;
+  if (type == "YDouble") return Encoding::kYDouble;
+  return Encoding::kNone;
+}
+
+// The encoding of the node's constant operand and its value.
+Encoding choose_encoding(const Node& n, double& value) {
+  if (!n.in_use || n.attributes.removed || nfx_is_datapath_input(n) || n.inputs.empty())
+    return Encoding::kNone;
+  const std::string& core = n.attributes.core_name;
+  const uint32_t w = output_width(n);
+  if (n.variable) {
+    // A variable assigned a literal holds it in its own type.
+    if (!n.inputs[0].constant) return Encoding::kNone;
+    value = n.inputs[0].constant_value;
+    return by_type(n.attributes.type);
+  }
+  if (nfx_is_sink(n)) return Encoding::kNone;
+  if (n.inputs[0].constant) {
+    value = n.inputs[0].constant_value;
+    // Single multipliers and dividers read their operands in their own
+    // format, whatever form they deliver.
+    if (single_operand_form(core)) return Encoding::kXFloat;
+    if (w == 32 || core == "fp_ldexp" || core == "dp_ldexp") return Encoding::kLong;
+    return w < 50 ? Encoding::kXFloat : Encoding::kYDouble;
+  }
+  if (two_inputs(n) && n.inputs[1].constant) {
+    value = n.inputs[1].constant_value;
+    if (single_operand_form(core)) return Encoding::kXFloat;
+    if (n.attributes.type == "Float") return Encoding::kIeeeFloat;
+    if (n.attributes.type == "Double") return Encoding::kIeeeDouble;
+    if (w == 32) return Encoding::kLong;
+    return w < 50 ? Encoding::kXFloat : Encoding::kYDouble;
+  }
+  return Encoding::kNone;
+}
+
+int32_t to_long(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(std::trunc(v));
+}
+
+ConstantPiece piece(uint32_t hi, uint32_t lo, int64_t value, const char* tag) {
+  ConstantPiece p;
+  p.hi = hi;
+  p.lo = lo;
+  p.value = value;
+  p.tag = tag;
+  return p;
+}
+
+ConstantPiece comment(double shown) {
+  ConstantPiece p;
+  p.kind = ConstantPiece::kComment;
+  p.shown = shown;
+  return p;
+}
+
+void x_float_pieces(std::vector<ConstantPiece>& out, double v, const std::string& core,
+                    uint32_t n) {
+  const float f = static_cast<float>(v);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  const int64_t sign = bits >> 31;
+  const int64_t exponent = (bits >> 23) & 0xFF;
+  const int64_t m = (bits & 0x7FFFFF) + (INT64_C(1) << 23);
+  out.push_back(comment(static_cast<double>(f)));
+  if (core == "nfx_mulfp1x") {
+    const int64_t p = sign ? (INT64_C(1) << 25) - 1 - m : m;
+    const int64_t fill = sign ? (INT64_C(1) << (n - 25)) - 1 : 0;
+    out.push_back(piece(n + 10, n - 14, p, "X Float (mult)"));
+    out.push_back(piece(n - 15, 11, fill, "X Float (mult)"));
+  } else if (core == "nfx_divfp1x") {
+    out.push_back(piece(n + 10, n - 14, sign * (INT64_C(1) << 24) + m, "X Float (div)"));
+    out.push_back(piece(n - 15, 11, 0, "X Float (div)"));
+  } else {
+    const int64_t p = sign ? (INT64_C(1) << 29) - 1 - m : m;
+    const int64_t fill = sign ? (INT64_C(1) << (n - 29)) - 1 : 0;
+    out.push_back(piece(n + 10, n - 18, p, "X Float"));
+    out.push_back(piece(n - 19, 11, fill, "X Float"));
+  }
+  out.push_back(piece(10, 1, exponent, "X Float"));
+}
+
+void y_double_pieces(std::vector<ConstantPiece>& out, double v, const std::string& core) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int64_t sign = static_cast<int64_t>(bits >> 63);
+  const int64_t exponent = static_cast<int64_t>((bits >> 52) & 0x7FF);
+  const uint64_t fraction = bits & ((UINT64_C(1) << 52) - 1);
+  out.push_back(comment(v));
+  if (core == "nfx_mulfp2x" || core == "nfx_divfp2x") {
+    const int64_t a =
+        sign * (INT64_C(1) << 26) + (INT64_C(1) << 25) + static_cast<int64_t>(fraction >> 27);
+    const int64_t b = static_cast<int64_t>(fraction & ((UINT64_C(1) << 27) - 1));
+    out.push_back(piece(67, 41, a, "Y Double"));
+    out.push_back(piece(40, 14, b, "Y Double"));
+  } else {
+    const int64_t ones = (INT64_C(1) << 29) - 1;
+    int64_t a = (INT64_C(1) << 23) + static_cast<int64_t>(fraction >> 29);
+    int64_t b = static_cast<int64_t>(fraction & static_cast<uint64_t>(ones));
+    if (sign) {
+      a = ones - a;
+      b = ones - b;
+    }
+    out.push_back(piece(77, 49, a, "Y Double"));
+    out.push_back(piece(48, 20, b, "Y Double"));
+    ConstantPiece zeros;
+    zeros.kind = ConstantPiece::kZeros;
+    zeros.hi = 19;
+    zeros.lo = 14;
+    zeros.tag = "Y Double";
+    out.push_back(zeros);
+  }
+  out.push_back(piece(13, 1, exponent, "Y Double"));
+}
+
+}  // namespace
+
+std::string node_digits(int32_t node) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04ld", static_cast<long>(node));
+  return text;
+}
+
+std::string node_signal(int32_t node) { return "synth" + node_digits(node); }
+std::string constant_signal(int32_t node) { return "const" + node_digits(node); }
+
+bool is_input_port(const Node& node) {
+  return node.in_use && nfx_is_datapath_input(node) && !nfx_is_sink(node);
+}
+
+bool is_output_port(const Node& node) {
+  return node.in_use && nfx_is_sink(node) && !nfx_is_datapath_input(node);
+}
+
+bool is_pass_through(const Node& node) {
+  return node.in_use && !node.attributes.removed && !nfx_is_datapath_input(node) &&
+         !nfx_is_sink(node) && node.attributes.core_name.empty();
+}
+
+void check_datapath(Compilation& cc) {
+  if (cc.parse_errors != 0) return;
+  const NodePool& pool = cc.pool;
+  bool outputs = false;
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    if (!n.in_use || n.attributes.removed) continue;
+    outputs = outputs || is_output_port(n);
+    if (n.variable) continue;
+    if (!in_library(n.attributes.core_name))
+      nfx_fatal(cc, cc.out, "EMIT1: The core library has no core for the " + describe(n), true);
+  }
+  if (!outputs) nfx_fatal(cc, cc.out, "EMIT2: The datapath has no output", true);
+  if (cc.max_latency <= 0)
+    nfx_fatal(cc, cc.out, "EMIT3: The datapath has no pipeline stage (maximum latency 0)",
+              true);
+}
+
+bool has_constant_signal(const Node& node) {
+  if (node.inputs.empty()) return false;
+  return node.inputs[0].constant || (two_inputs(node) && node.inputs[1].constant);
+}
+
+uint32_t constant_width(const Compilation& cc, const Node& node) {
+  const std::string& core = node.attributes.core_name;
+  const uint32_t w = output_width(node);
+  if (node.variable) {
+    const std::string& type = node.attributes.type;
+    if (type == "Float" || type == "Long") return 32;
+    if (type == "Double") return 64;
+    return w > 3 ? w - 3 : w;
+  }
+  if (core == "nfx_mulfp2x" || core == "nfx_divfp2x") return 67;
+  if (single_operand_form(core)) return static_cast<uint32_t>(cc.settings.mantissa_width + 10);
+  if (core == "fp_ldexp" || core == "dp_ldexp" || w == 32) return 32;
+  return w > 3 ? w - 3 : w;
+}
+
+std::vector<ConstantPiece> constant_pieces(const Compilation& cc, const Node& node,
+                                           bool& grouped) {
+  std::vector<ConstantPiece> out;
+  double v = 0.0;
+  const Encoding encoding = choose_encoding(node, v);
+  const std::string& core = node.attributes.core_name;
+  grouped = encoding == Encoding::kLong || encoding == Encoding::kXFloat ||
+            encoding == Encoding::kYDouble;
+  switch (encoding) {
+    case Encoding::kNone:
+      break;
+    case Encoding::kLong:
+      out.push_back(piece(32, 1, to_long(v), "Long"));
+      break;
+    case Encoding::kIeeeFloat: {
+      const float f = static_cast<float>(v);
+      int32_t bits = 0;
+      std::memcpy(&bits, &f, sizeof bits);
+      out.push_back(piece(32, 1, bits, "IEEE Float"));
+      break;
+    }
+    case Encoding::kIeeeDouble: {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      out.push_back(piece(64, 33, static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)),
+                          "IEEE Double"));
+      out.push_back(piece(32, 1, static_cast<int32_t>(static_cast<uint32_t>(bits)),
+                          "IEEE Double"));
+      break;
+    }
+    case Encoding::kXFloat:
+      x_float_pieces(out, v, core, static_cast<uint32_t>(cc.settings.mantissa_width));
+      break;
+    case Encoding::kYDouble:
+      y_double_pieces(out, v, core);
+      break;
+  }
+  return out;
+}
+
+}  // namespace fpc::emit

@@ -1,0 +1,382 @@
+// Core instances of the datapath: which library entity each node becomes,
+// with its generic values and the slices of the signals it connects.
+#include <functional>
+
+#include "compilation.h"
+#include "emit_common.h"
+#include "optimizer.h"
+
+namespace fpc::emit {
+
+namespace {
+
+class Builder {
+ public:
+  Builder(const Compilation& cc, int32_t index)
+      : s_(cc.settings), index_(index), node_(cc.pool[index]),
+        n_(static_cast<uint32_t>(cc.settings.mantissa_width)) {}
+
+  const Node& node() const { return node_; }
+  uint32_t target() const { return node_.core.target; }
+  uint32_t width() const { return node_.outputs.empty() ? 0 : node_.outputs[0].width; }
+  uint32_t n() const { return n_; }
+  const Settings& settings() const { return s_; }
+
+  std::string input(int32_t k) const {
+    int32_t source = nfx_source(node_, k);
+    return source == NFX_NO_NODE ? constant_signal(index_) : node_signal(source);
+  }
+  std::string own() const { return node_signal(index_); }
+  bool constant(int32_t k) const {
+    return static_cast<std::size_t>(k) < node_.inputs.size() &&
+           node_.inputs[static_cast<std::size_t>(k)].constant;
+  }
+
+  void vector(const char* port, const std::string& signal, uint32_t hi, uint32_t lo = 1) {
+    PortLine line;
+    line.kind = PortLine::kVector;
+    line.port = port;
+    line.signal = signal;
+    line.hi = hi;
+    line.lo = lo;
+    ports_.push_back(line);
+  }
+  void bit(const char* port, const std::string& signal, uint32_t at) {
+    PortLine line;
+    line.kind = PortLine::kBit;
+    line.port = port;
+    line.signal = signal;
+    line.hi = at;
+    ports_.push_back(line);
+  }
+  void flags(const char* prefix, const std::string& signal, uint32_t sat) {
+    PortLine line;
+    line.kind = PortLine::kFlags;
+    line.port = prefix;
+    line.signal = signal;
+    line.hi = sat;
+    ports_.push_back(line);
+  }
+  void addsub() {
+    PortLine line;
+    line.kind = PortLine::kAddsub;
+    line.subtract = node_.name != "+";
+    ports_.push_back(line);
+  }
+  // A value of `value_bits` bits with its three flags above it; a constant
+  // operand (when allowed) comes from the constant signal with zero flags.
+  void operand(const char* port, int32_t k, uint32_t value_bits, bool constant_allowed) {
+    if (constant_allowed && constant(k)) {
+      vector(port, constant_signal(index_), value_bits);
+      PortLine line;
+      line.kind = PortLine::kZeroFlags;
+      line.port = port;
+      ports_.push_back(line);
+      return;
+    }
+    vector(port, input(k), value_bits);
+    flags(port, input(k), value_bits + 1);
+  }
+  void result(uint32_t value_bits) {
+    vector("cc", own(), value_bits);
+    flags("cc", own(), value_bits + 1);
+  }
+  // IEEE fields of the operand and of the result, on separate ports.
+  void ieee_fields(const std::string& operand, bool dbl) {
+    const uint32_t top = dbl ? 64 : 32;
+    const uint32_t exp_lo = dbl ? 53 : 24;
+    bit("signin", operand, top);
+    vector("exponentin", operand, top - 1, exp_lo);
+    vector("mantissain", operand, exp_lo - 1);
+    bit("signout", own(), top);
+    vector("exponentout", own(), top - 1, exp_lo);
+    vector("mantissaout", own(), exp_lo - 1);
+  }
+  PortLine& last() { return ports_.back(); }
+
+  Instance finish(const char* entity, std::vector<GenericGroup> generics) {
+    Instance instance;
+    instance.entity = entity;
+    instance.generics = std::move(generics);
+    instance.ports = std::move(ports_);
+    return instance;
+  }
+
+ private:
+  const Settings& s_;
+  int32_t index_;
+  const Node& node_;
+  uint32_t n_;
+  std::vector<PortLine> ports_;
+};
+
+GenericGroup group(std::vector<Generic> items, bool new_line = false) {
+  GenericGroup g;
+  g.items = std::move(items);
+  g.vhdl_indent = new_line ? 15 : -1;
+  g.verilog_indent = g.vhdl_indent;
+  return g;
+}
+
+GenericGroup selection(uint32_t t, std::vector<const char*> names) {
+  GenericGroup g;
+  g.selection = true;
+  g.vhdl_indent = g.verilog_indent = -1;
+  if (t >= names.size()) return g;
+  for (std::size_t k = 0; k < names.size(); ++k) g.items.push_back({names[k], k == t ? 1 : 0});
+  return g;
+}
+
+Instance single_adder(Builder& b, bool dot) {
+  const Settings& s = b.settings();
+  b.addsub();
+  b.operand("aa", 0, b.n() + 10, !dot);
+  b.operand("bb", 1, b.n() + 10, !dot);
+  b.result(b.n() + 10);
+  Instance i = b.finish(dot ? "nfx_alufp1_dot" : "nfx_alufp1x",
+                        {group({{"mantissa", s.mantissa_width},
+                                {"shiftspeed", s.shift_speed},
+                                {"outputpipe", s.output_pipelining}})});
+  i.verilog_spaced_addsub = true;
+  i.verilog_wide_name = dot;
+  return i;
+}
+
+Instance dot_multiplier(Builder& b) {
+  const Settings& s = b.settings();
+  b.vector("aa", b.input(0), 32);
+  b.vector("bb", b.input(1), 32);
+  b.result(b.n() + 10);
+  return b.finish("nfx_mulfp1_dot", {group({{"mantissa", s.mantissa_width},
+                                            {"device", s.device_target},
+                                            {"optimization", s.dot_product_level},
+                                            {"synthesize", s.synthesize}})});
+}
+
+Instance single_multiplier(Builder& b) {
+  const Settings& s = b.settings();
+  b.operand("aa", 0, b.n() + 10, true);
+  b.operand("bb", 1, b.n() + 10, true);
+  if (b.width() == 32)
+    b.vector("cc", b.own(), 32);
+  else
+    b.result(b.n() + 10);
+  // The post-normalisation lengthens the core by one cycle in every form;
+  // the latency model counts it for the XFloat form only, so only that form
+  // gets it.
+  const int64_t outputscale = b.target() == 1 ? s.multiplier_post_normalise : 0;
+  GenericGroup tail = group({{"outputscale", outputscale}, {"synthesize", s.synthesize}}, true);
+  tail.vhdl_indent = tail.verilog_indent = 12;
+  return b.finish("nfx_mulfp1x",
+                  {group({{"mantissa", s.mantissa_width}}),
+                   selection(b.target(), {"ieeeoutput", "xoutput", "multoutput", "divoutput"}),
+                   tail});
+}
+
+Instance single_normaliser(Builder& b) {
+  const Settings& s = b.settings();
+  b.operand("aa", 0, b.n() + 10, false);
+  b.last().empty_line_after = true;
+  b.result(b.n() + 10);
+  b.last().blank_after_sat = true;
+  const int64_t normalise = b.target() == 0 ? s.input_normalise : 1;
+  return b.finish("nfx_normfp1x", {group({{"mantissa", s.mantissa_width},
+                                          {"inputnormalize", normalise},
+                                          {"roundnormalize", s.round_normalisations}}),
+                                   group({{"normspeed", s.norm_speed},
+                                          {"target", b.target()}},
+                                         true)});
+}
+
+Instance double_adder(Builder& b) {
+  const Settings& s = b.settings();
+  b.addsub();
+  b.operand("aa", 0, 77, true);
+  b.operand("bb", 1, 77, true);
+  b.result(77);
+  return b.finish("nfx_alufp2x", {group({{"shiftspeed", s.shift_speed},
+                                         {"doublespeed", s.double_speed},
+                                         {"synthesize", s.synthesize}})});
+}
+
+Instance double_multiplier(Builder& b) {
+  const Settings& s = b.settings();
+  b.operand("aa", 0, 67, true);
+  b.operand("bb", 1, 67, true);
+  if (b.target() == 0)
+    b.vector("cc", b.own(), 64);
+  else if (b.target() == 1)
+    b.result(77);
+  else if (b.target() == 2)
+    b.result(67);
+  Instance i = b.finish(
+      "nfx_mulfp2x",
+      {selection(b.target(), {"ieeeoutput", "xoutput", "multoutput"}),
+       group({{"roundconvert", s.round_conversions},
+              {"roundnormalize", s.round_normalisations},
+              {"doublespeed", s.double_speed}},
+             true),
+       group({{"outputpipe", s.output_pipelining}, {"doubleaccuracy", s.double_mult_accuracy}},
+             true),
+       group({{"device", s.device_target}, {"synthesize", s.synthesize}}, true)});
+  i.verilog_head_break = true;
+  return i;
+}
+
+Instance double_normaliser(Builder& b) {
+  const Settings& s = b.settings();
+  b.operand("aa", 0, 77, false);
+  b.last().empty_line_after = true;
+  b.result(67 + 10 * b.target());
+  b.last().blank_after_sat = true;
+  Instance i = b.finish("nfx_normfp2x", {group({{"roundconvert", s.round_conversions},
+                                               {"roundnormalize", s.round_normalisations},
+                                               {"normspeed", s.norm_block_performance}}),
+                                        group({{"doublespeed", s.double_speed},
+                                               {"target", b.target()},
+                                               {"synthesize", s.synthesize}},
+                                              true)});
+  i.verilog_head_break = true;
+  return i;
+}
+
+Instance delay_line(Builder& b) {
+  b.vector("aa", b.input(0), b.width());
+  b.vector("cc", b.own(), b.width());
+  return b.finish("nfx_delay", {group({{"width", b.width()},
+                                       {"delay", b.node().attributes.latency},
+                                       {"synthesize", b.settings().synthesize}})});
+}
+
+Instance single_to_internal(Builder& b) {
+  const Settings& s = b.settings();
+  b.vector("aa", b.input(0), 32);
+  b.result(b.n() + 10);
+  Instance i = b.finish("nfx_castftox", {group({{"target", b.target()},
+                                               {"roundconvert", s.round_conversions},
+                                               {"mantissa", s.mantissa_width},
+                                               {"outputpipe", s.output_pipelining}})});
+  i.verilog_head_break = true;
+  return i;
+}
+
+Instance internal_to_single(Builder& b) {
+  const Settings& s = b.settings();
+  b.operand("aa", 0, b.n() + 10, false);
+  b.vector("cc", b.own(), 32);
+  return b.finish("nfx_castxtof",
+                  {group({{"mantissa", s.mantissa_width}, {"normspeed", s.norm_speed}})});
+}
+
+Instance double_to_internal(Builder& b) {
+  const Settings& s = b.settings();
+  const uint32_t w = b.width();
+  b.vector("aa", b.input(0), 64);
+  b.vector("cc", b.own(), w - 3);
+  b.flags("cc", b.own(), w - 2);
+  Instance i = b.finish("nfx_castdtoy", {group({{"target", b.target()},
+                                               {"roundconvert", s.round_conversions},
+                                               {"outputpipe", s.output_pipelining}}),
+                                        group({{"doublespeed", s.double_speed},
+                                               {"synthesize", s.synthesize}},
+                                              true)});
+  i.verilog_head_break = true;
+  return i;
+}
+
+Instance internal_to_double(Builder& b) {
+  const Settings& s = b.settings();
+  b.operand("aa", 0, 77, false);
+  b.vector("cc", b.own(), 64);
+  GenericGroup tail = group({{"doublespeed", s.double_speed}, {"synthesize", s.synthesize}}, true);
+  tail.verilog_indent = 0;
+  Instance i = b.finish("nfx_castytod", {group({{"roundconvert", s.round_conversions},
+                                               {"normspeed", s.norm_block_performance}}),
+                                        tail});
+  i.verilog_head_break = true;
+  return i;
+}
+
+// Functions: parameters on lines of their own in Verilog, indented 2.
+Instance library_function(Builder& b, const char* entity, bool dbl,
+                          std::vector<GenericGroup> generics) {
+  int32_t operand = 0;
+  if (!dbl && nfx_source(b.node(), 0) == NFX_NO_NODE) operand = 1;
+  b.ieee_fields(b.input(operand), dbl);
+  for (GenericGroup& g : generics)
+    if (g.verilog_indent >= 0) g.verilog_indent = 2;
+  Instance i = b.finish(entity, std::move(generics));
+  i.function = true;
+  i.verilog_head_break = true;
+  i.verilog_first_indent = 2;
+  return i;
+}
+
+}  // namespace
+
+std::vector<Instance> operator_instances(const Compilation& cc) {
+  std::vector<Instance> out;
+  const NodePool& pool = cc.pool;
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    if (!n.in_use || n.attributes.removed || n.variable) continue;
+    const std::string& core = n.attributes.core_name;
+    Builder b(cc, i);
+    if (core == "nfx_alufp1_dot" || core == "nfx_alufp1x")
+      out.push_back(single_adder(b, core == "nfx_alufp1_dot"));
+    else if (core == "nfx_mulfp1_dot")
+      out.push_back(dot_multiplier(b));
+    else if (core == "nfx_mulfp1x")
+      out.push_back(single_multiplier(b));
+    else if (core == "nfx_normfp1x")
+      out.push_back(single_normaliser(b));
+    else if (core == "nfx_alufp2x")
+      out.push_back(double_adder(b));
+    else if (core == "nfx_mulfp2x")
+      out.push_back(double_multiplier(b));
+    else if (core == "nfx_normfp2x")
+      out.push_back(double_normaliser(b));
+    else if (n.name == "delay")
+      out.push_back(delay_line(b));
+    else if (core == "castftox")
+      out.push_back(single_to_internal(b));
+    else if (core == "castxtof")
+      out.push_back(internal_to_single(b));
+    else if (core == "castdtoy")
+      out.push_back(double_to_internal(b));
+    else if (core == "castytod")
+      out.push_back(internal_to_double(b));
+  }
+  return out;
+}
+
+std::vector<Instance> function_instances(const Compilation& cc) {
+  std::vector<Instance> out;
+  const NodePool& pool = cc.pool;
+  const Settings& s = cc.settings;
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    if (!n.in_use || n.attributes.removed || n.variable) continue;
+    const std::string& core = n.attributes.core_name;
+    Builder b(cc, i);
+    if (core == "fp_invsqr" || core == "fp_inv") {
+      out.push_back(library_function(b, core.c_str(), false,
+                                     {group({{"synthesize", s.synthesize}})}));
+    } else if (core == "dp_invsqr") {
+      out.push_back(library_function(
+          b, "dp_invsqr", true,
+          {group({{"doubleaccuracy", s.double_mult_accuracy}, {"doublespeed", s.double_speed}}),
+           group({{"device", s.device_target}, {"synthesize", s.synthesize}}, true)}));
+    } else if (core == "dp_inv") {
+      out.push_back(library_function(
+          b, "dp_inv", true,
+          {group({{"roundconvert", s.round_conversions},
+                  {"doubleaccuracy", s.double_mult_accuracy}}),
+           group({{"doublespeed", s.double_speed}, {"device", s.device_target}}, true),
+           group({{"synthesize", s.synthesize}}, true)}));
+    }
+  }
+  return out;
+}
+
+}  // namespace fpc::emit
