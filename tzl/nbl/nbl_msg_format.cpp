@@ -31,7 +31,7 @@ struct ConvSpec {
     int precision = -1;  // -1: none
     bool precision_star = false;
     SizePrefix size = SizePrefix::None;
-    char conv = 0;        // 0 when the format ended inside the specification
+    char conv = 0;        // 0 when the format ended inside the conversion
     bool lone_i = false;  // an "I" not followed by "64": written as text
 };
 
@@ -46,8 +46,8 @@ int saturating_digits(const char *&p)
     return value;
 }
 
-// Parses one specification; p points just after its "%". Returns the position
-// after the specification.
+// Parses one conversion; p points just after its "%". Returns the position
+// after the conversion.
 const char *parse_spec(const char *p, ConvSpec &spec)
 {
     for (;; ++p) {
@@ -121,7 +121,7 @@ bool wide_text(const ConvSpec &spec)
     return is_wide_size(spec.size);
 }
 
-// The arguments a specification takes from the cursor, in order.
+// The arguments a conversion takes from the cursor, in order.
 void spec_arg_classes(const ConvSpec &spec, std::vector<ArgClass> &classes)
 {
     if (spec.lone_i || spec.conv == 0)
