@@ -14,7 +14,7 @@
 namespace {
 
 // ------------------------------------------------------------------------
-// Conversion specifications
+// Conversions
 
 enum class ArgClass { Int, Long, LongLong, Double, Pointer };
 
