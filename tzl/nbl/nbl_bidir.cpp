@@ -82,11 +82,12 @@ void NBL_PORT_BIDIR::dump_special_driver_description(std::ostream &out, NBL_GENE
         }
         NBL_GENERATOR *reporter = writer ? writer : m_parent;
         if (reporter)
-            reporter->generator_error("Bidir port " + get_hierarchical_name() + " is illegally connected to a non bidir port " +
-                                          q->get_hierarchical_name() + " through a bidir--bidir connection.",
-                                      " A bidir port is driven by a range object that is not derived from a bidir port. "
-                                      "This will generate an illegal bidir to bidir connection where one of them is as "
-                                      "a result, a non bidir port..",
+            reporter->generator_error("Bidir port " + get_hierarchical_name() +
+                                          " is illegally connected to a non bidir port " + q->get_hierarchical_name() +
+                                          " through a bidir--bidir connection.",
+                                      " A bidir port is driven by a range object that is not derived from a bidir "
+                                      "port. This will generate an illegal bidir to bidir connection where one of them "
+                                      "is as a result, a non bidir port..",
                                       "Properly specify all bidir to bidir connections.");
         return;
     }

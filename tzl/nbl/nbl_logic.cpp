@@ -269,9 +269,9 @@ void NBL_PORT_LOGIC::replace_second_operand(NBL_PORT *port)
 // ---------------------------------------------------------------------------
 // The operators
 
-NBL_PORT_LOGIC &NBL_PORT::operator&(NBL_PORT &other) { return binary_gate(*this, other, NBL_PORT_LOGIC::AND_OPERATION); }
-NBL_PORT_LOGIC &NBL_PORT::operator|(NBL_PORT &other) { return binary_gate(*this, other, NBL_PORT_LOGIC::OR_OPERATION); }
-NBL_PORT_LOGIC &NBL_PORT::operator^(NBL_PORT &other) { return binary_gate(*this, other, NBL_PORT_LOGIC::XOR_OPERATION); }
+NBL_PORT_LOGIC &NBL_PORT::operator&(NBL_PORT &b) { return binary_gate(*this, b, NBL_PORT_LOGIC::AND_OPERATION); }
+NBL_PORT_LOGIC &NBL_PORT::operator|(NBL_PORT &b) { return binary_gate(*this, b, NBL_PORT_LOGIC::OR_OPERATION); }
+NBL_PORT_LOGIC &NBL_PORT::operator^(NBL_PORT &b) { return binary_gate(*this, b, NBL_PORT_LOGIC::XOR_OPERATION); }
 NBL_PORT_LOGIC &NBL_PORT::operator~() { return operator!(); }
 NBL_PORT_LOGIC &NBL_PORT::bitwise_and() { return reduction(*this, NBL_PORT_LOGIC::AND_OPERATION, "AND"); }
 NBL_PORT_LOGIC &NBL_PORT::bitwise_or() { return reduction(*this, NBL_PORT_LOGIC::OR_OPERATION, "OR"); }

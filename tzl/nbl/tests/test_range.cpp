@@ -290,6 +290,71 @@ TEST_F(RangeTest, UnconnectedInputRead)
         << e[0];
 }
 
+TEST_F(RangeTest, SelectionsAcrossArraySlices)
+{
+    TEST_GEN top(nullptr, "top", "");
+    TEST_GEN *arr = new TEST_GEN(&top, "arr", "iname=a1", 4);
+    arr->initialize_param_list();
+    NBL_PORT_OUTPUT *q = new NBL_PORT_OUTPUT(arr, "q", 8);      // 8 bits per slice
+    NBL_PORT_INPUT *sin = new NBL_PORT_INPUT(arr, "sin", 8);
+    NBL_PORT_INPUT *named = new NBL_PORT_INPUT(arr, "named", 8);
+    NBL_WIRE *user = new NBL_WIRE(&top, "user", 8);
+    NBL_WIRE *nibble = new NBL_WIRE(&top, "nibble", 4);
+    NBL_WIRE *sink = new NBL_WIRE(&top, "sink", 4);
+    // Whole slices only: bits 15..8 are slice 1, bits 11..4 straddle two.
+    EXPECT_TRUE(q->check_range_for_arrays(15, 8));
+    EXPECT_TRUE(q->check_range_for_arrays(31, 0));
+    EXPECT_FALSE(q->check_range_for_arrays(11, 4));
+    EXPECT_FALSE(q->check_range_for_arrays(7, 4));
+
+    top.set_in_rtl_body();
+    NBL_PORT_OUTPUT_RANGE &whole = q->range(7, 0);
+    EXPECT_EQ(whole.get_range_driver(), q);
+    // Part of a slice's output is read through a wire that carries it all.
+    NBL_PORT_OUTPUT_RANGE &part = q->range(5, 4);
+    NBL_PORT *carrier = part.get_range_driver();
+    ASSERT_TRUE(carrier && carrier->is_wire());
+    EXPECT_EQ(carrier->get_driver(), q);
+    EXPECT_EQ(carrier->get_parent(), &top);
+    // Part of a slice's input is driven through a wire that drives it all,
+    // made once and then found again.
+    NBL_PORT_OUTPUT_RANGE &low = sin->range(3, 0);
+    ASSERT_TRUE(sin->get_driver() && sin->get_driver()->is_wire());
+    EXPECT_EQ(low.get_range_driver(), sin->get_driver());
+    NBL_PORT_OUTPUT_RANGE &high = sin->range(7, 4);
+    EXPECT_EQ(high.get_range_driver(), sin->get_driver());
+    low = *nibble;
+    // An input driven by a wire the user named cannot carry a selection.
+    *named = *user;
+    NBL_PORT_OUTPUT_RANGE &lost = named->range(3, 0);
+    EXPECT_EQ(lost.get_range_driver(), nullptr);
+    lost = *nibble;  // goes nowhere, and says nothing more
+    *sink = lost;
+    top.set_out_of_rtl_body();
+    EXPECT_EQ(text(lost, &top), "");
+    auto e = errors(top);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Range operation is being performed on " + named->get_hierarchical_name() +
+                    " but the range operation is illegal, as either the indices are illegal or the parent of the "
+                    "port is a heterogeneous array. CAUSE : The range object has illegal indices for the array "
+                    "object. When a range operation is being performed on a port of an array object, the range "
+                    "indices should not start in the middle of one slice's port and end at the middle of another "
+                    "slice's port, that is, the range indices should be a multiple of the port width of a slice. "
+                    "Range operations cannot be performed on ports of heterogeneous arrays.");
+
+    // Ports that differ between slices are never selected on the array.
+    arr->set_as_master_array();
+    arr->set_as_heterogeneous_array();
+    q->set_as_heterogeneous_port();
+    EXPECT_FALSE(q->check_range_for_arrays(7, 0));
+    e = errors(top);
+    EXPECT_EQ(e.back(), "NBL_INTERNAL_ERROR: Heterogeneous port " + q->get_hierarchical_name() +
+                            " is being assigned on the array parent object. CAUSE : Ports of heterogeneous arrays "
+                            "(arrays with different parameters assigned to different slices) cannot be assigned on "
+                            "the parent array object. If such arrays have different widths on the different slices, "
+                            "they can be assigned only on the individual slices.");
+}
+
 struct RANGE_TEXT {
     int language;
     int high;
