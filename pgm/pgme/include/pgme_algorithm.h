@@ -51,8 +51,8 @@ class PGME_ALGORITHM {
 
   // Number of chain elements that need the operations of `op_mask`
   // (device index DEFAULT_STATE: the whole chain).
-  virtual std::uint32_t count_devices_for_operation(std::uint32_t op_mask, bool for_qspi_loader,
-                                                    bool for_nand_loader, std::uint32_t device_index);
+  virtual std::uint32_t count_devices_for_operation(std::uint32_t op_mask, bool for_qspi_loader, bool for_nand_loader,
+                                                    std::uint32_t device_index);
   virtual bool initialize(std::uint32_t device_index);
   virtual std::uint32_t check_silicon_id(std::uint32_t device_index);
   virtual std::uint32_t check_idcode(std::uint32_t device_index, bool report_match, bool report_mismatch);
@@ -78,8 +78,8 @@ class PGME_ALGORITHM {
 
   // Operations of the element that this algorithm performs: 0 or 1, or the
   // number of matching flash children of a loader element.
-  std::uint32_t count_element_operations(const PGM_CHAIN_ELEMENT* element, std::uint32_t op_mask,
-                                         bool for_qspi_loader, bool for_nand_loader);
+  std::uint32_t count_element_operations(const PGM_CHAIN_ELEMENT* element, std::uint32_t op_mask, bool for_qspi_loader,
+                                         bool for_nand_loader);
   JLK_OPEN* open_device(const JLK_CLAIM* claims, std::uint32_t n_claims, std::uint32_t position);
   // The handles of the active devices in chain order into `handles` (room
   // for one per active device); locks the first.

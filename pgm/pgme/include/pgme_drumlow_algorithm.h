@@ -7,7 +7,8 @@
 
 class PGME_DOVRAII_ALGORITHM : public PGME_JTAG_ALGORITHM {
  public:
-  PGME_DOVRAII_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle, bool quiet_open = false);
+  PGME_DOVRAII_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle,
+                         bool quiet_open = false);
   bool initialize(std::uint32_t device_index) override;
   std::uint32_t check_silicon_id(std::uint32_t device_index) override;
   bool erase(std::uint32_t device_index) override;

@@ -41,8 +41,8 @@ class PGME_JTAG_CHAIN {
                        std::uint32_t rti_cycles);
   virtual bool load_ir(std::uint32_t n_bits, const std::uint8_t* bits, std::uint32_t number, JLK_OPEN* handle,
                        std::uint32_t rti_cycles);
-  virtual bool load_dr(const std::vector<const PGM_BIT_ARRAY*>& data, std::uint32_t number,
-                       JLK_OPEN* const* handles, std::uint32_t rti_cycles);
+  virtual bool load_dr(const std::vector<const PGM_BIT_ARRAY*>& data, std::uint32_t number, JLK_OPEN* const* handles,
+                       std::uint32_t rti_cycles);
   virtual bool load_dr(const PGM_BIT_ARRAY& data, std::uint32_t number, JLK_OPEN* handle, std::uint32_t rti_cycles);
   // Chunked load: chunks of `chunk_bits` (a multiple of 8; 0 = one chunk).
   virtual bool load_dr(std::uint32_t n_bits, const std::uint8_t* bits, std::uint32_t number, JLK_OPEN* handle,

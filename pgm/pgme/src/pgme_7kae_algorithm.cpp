@@ -4,7 +4,8 @@
 #include "pgme_7kae_algorithm.h"
 
 PGME_7KAE_ALGORITHM::PGME_7KAE_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
-    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "7KAE", "JTAG ISP multi-device 7KAE programming algorithm", "1.0", false) {
+    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "7KAE", "JTAG ISP multi-device 7KAE programming algorithm",
+                          "1.0", false) {
   set_family(34);
   set_family(36);
   set_family(37);
@@ -37,7 +38,9 @@ std::uint32_t PGME_7KAE_ALGORITHM::secure(std::uint32_t) {
   return 0;
 }
 bool PGME_7KAE_ALGORITHM::terminate(std::uint32_t) { return step_unavailable("terminate"); }
-bool PGME_7KAE_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) { return step_unavailable("set_active_device"); }
+bool PGME_7KAE_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) {
+  return step_unavailable("set_active_device");
+}
 std::uint32_t PGME_7KAE_ALGORITHM::check_conf_done(std::uint32_t) { return 0; }
 
 bool PGME_7KAE_ALGORITHM::reset_active_devices() { return set_active_device(DEFAULT_STATE, DEFAULT_STATE); }

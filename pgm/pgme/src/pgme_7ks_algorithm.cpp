@@ -4,12 +4,12 @@
 #include "pgme_7ks_algorithm.h"
 
 PGME_7KS_ALGORITHM::PGME_7KS_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
-    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "7KS", "JTAG ISP multi-device 7KS programming algorithm", "1.0", false),
+    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "7KS", "JTAG ISP multi-device 7KS programming algorithm",
+                          "1.0", false),
       m_hardware(new PGME_HW_ALGORITHM(jtag_chain->size() != 0 ? (*jtag_chain)[0] : nullptr, nullptr, chain_handle)) {
   set_family(35);
   set_family(38);
 }
-
 
 PGME_7KS_ALGORITHM::~PGME_7KS_ALGORITHM() { delete m_hardware; }
 

@@ -1,12 +1,13 @@
 // Diagnostics shared by the engine and its algorithms, and the base of the
 // programming algorithms.
+#include "pgme_algorithm.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "core_msg.h"
-#include "pgme_algorithm.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -123,7 +124,8 @@ PGME_FAMILY_MASK::PGME_FAMILY_MASK() : m_bits(new std::uint8_t[8]()) {}
 PGME_FAMILY_MASK::~PGME_FAMILY_MASK() { delete[] m_bits; }
 
 void PGME_FAMILY_MASK::set(std::uint32_t family) {
-  if (m_bits != nullptr && family < 64) m_bits[family >> 3] = static_cast<std::uint8_t>(m_bits[family >> 3] | (1u << (family & 7)));
+  if (m_bits != nullptr && family < 64)
+    m_bits[family >> 3] = static_cast<std::uint8_t>(m_bits[family >> 3] | (1u << (family & 7)));
 }
 
 bool PGME_FAMILY_MASK::test(std::uint32_t family) const {
@@ -208,12 +210,11 @@ std::uint32_t PGME_ALGORITHM::count_element_operations(const PGM_CHAIN_ELEMENT* 
   }
 
   // Flash behind a parallel, quad-SPI or NAND flash loader.
-  const bool loader =
-      (named(this, "PFL") && !for_qspi_loader && !for_nand_loader &&
-       (element->is_pfl() || flag_bit(element, 9) || flag_bit(element, 14)) && !flag_bit(element, 10) &&
-       !flag_bit(element, 15) && !flag_bit(element, 11) && !flag_bit(element, 16)) ||
-      (named(this, "QPFL") && for_qspi_loader && (flag_bit(element, 10) || flag_bit(element, 15))) ||
-      (named(this, "NPFL") && for_nand_loader && (flag_bit(element, 11) || flag_bit(element, 16)));
+  const bool loader = (named(this, "PFL") && !for_qspi_loader && !for_nand_loader &&
+                       (element->is_pfl() || flag_bit(element, 9) || flag_bit(element, 14)) && !flag_bit(element, 10) &&
+                       !flag_bit(element, 15) && !flag_bit(element, 11) && !flag_bit(element, 16)) ||
+                      (named(this, "QPFL") && for_qspi_loader && (flag_bit(element, 10) || flag_bit(element, 15))) ||
+                      (named(this, "NPFL") && for_nand_loader && (flag_bit(element, 11) || flag_bit(element, 16)));
   if (loader) {
     if (m_family_mask->test(33)) {
       const PGM_DEVICE* sec = element->get_sec_device(0);
@@ -407,8 +408,8 @@ bool PGME_ALGORITHM::verify_device_chain(bool report) {
     return false;
   }
   if (count == 0 || count != m_chain->size() || descriptions.size() < count) {
-    std::unique_ptr<MSG_BASE> msg(make_msg_EPGME_CHAIN_LENGTH_MISMATCH(static_cast<int>(m_chain->size()),
-                                                                       static_cast<int>(count)));
+    std::unique_ptr<MSG_BASE> msg(
+        make_msg_EPGME_CHAIN_LENGTH_MISMATCH(static_cast<int>(m_chain->size()), static_cast<int>(count)));
     MSG_POST::post(msg.get());
     return false;
   }

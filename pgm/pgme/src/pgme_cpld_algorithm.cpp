@@ -3,8 +3,10 @@
 // reports that it is not available and fails.
 #include "pgme_cpld_algorithm.h"
 
-PGME_CPLD_ALGORITHM::PGME_CPLD_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle, bool quiet_open)
-    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "CPLD", "JTAG ISP multi-device CPLD programming algorithm", "1.0", quiet_open) {
+PGME_CPLD_ALGORITHM::PGME_CPLD_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle,
+                                         bool quiet_open)
+    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "CPLD", "JTAG ISP multi-device CPLD programming algorithm",
+                          "1.0", quiet_open) {
   set_family(21);
 }
 

@@ -1,6 +1,8 @@
 // Chain check and device legality: which devices a programming mode may
 // touch, and with which operations.
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core_fileio.h"
@@ -16,19 +18,17 @@ const char* const kSource = "pgm/pgme/pgme_engine";
 
 enum DEVICE_CLASS { CONFIGURED, NON_VOLATILE, SERIAL_CONFIGURATION, OTHER };
 
+bool one_of(std::uint32_t value, std::initializer_list<std::uint32_t> set) {
+  return std::find(set.begin(), set.end(), value) != set.end();
+}
+
 DEVICE_CLASS device_class(std::uint32_t user_family_type) {
-  switch (user_family_type) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 14: case 15: case 16:
-    case 17: case 18: case 22: case 24: case 25: case 26: case 27: case 42: case 44: case 46: case 47: case 48:
-    case 49: case 50: case 51: case 52: case 56:
-      return CONFIGURED;
-    case 20: case 21: case 34: case 35: case 36: case 37: case 38: case 40: case 53: case 54:
-      return NON_VOLATILE;
-    case 10:
-      return SERIAL_CONFIGURATION;
-    default:
-      return OTHER;
-  }
+  if (one_of(user_family_type, {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 14, 15, 16, 17, 18,
+                                22, 24, 25, 26, 27, 42, 44, 46, 47, 48, 49, 50, 51, 52, 56}))
+    return CONFIGURED;
+  if (one_of(user_family_type, {20, 21, 34, 35, 36, 37, 38, 40, 53, 54})) return NON_VOLATILE;
+  if (user_family_type == 10) return SERIAL_CONFIGURATION;
+  return OTHER;
 }
 
 // Examine must stand alone (bits in `allowed` may accompany it).
@@ -97,9 +97,22 @@ bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVIC
       break;
     case PGM_MODE_IN_SOCKET:
       switch (type) {
-        case 10: case 20: case 21: case 39: case 54: mask = 0x8F; break;
-        case 34: case 36: case 37: mask = 0xBF; break;
-        case 35: case 38: mask = 0x17; break;
+        case 10:
+        case 20:
+        case 21:
+        case 39:
+        case 54:
+          mask = 0x8F;
+          break;
+        case 34:
+        case 36:
+        case 37:
+          mask = 0xBF;
+          break;
+        case 35:
+        case 38:
+          mask = 0x17;
+          break;
         default:
           if (family > 58) unsupported_family();
           return false;
@@ -119,11 +132,28 @@ bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVIC
           else
             return false;
           break;
-        case 20: case 21: case 33: case 39: case 54: mask = 0x8F; break;
-        case 34: case 36: mask = 0xBF; break;
-        case 35: case 38: mask = 0x17; break;
-        case 37: mask = 0xFF; break;
-        case 40: case 53: mask = 0xDF; break;
+        case 20:
+        case 21:
+        case 33:
+        case 39:
+        case 54:
+          mask = 0x8F;
+          break;
+        case 34:
+        case 36:
+          mask = 0xBF;
+          break;
+        case 35:
+        case 38:
+          mask = 0x17;
+          break;
+        case 37:
+          mask = 0xFF;
+          break;
+        case 40:
+        case 53:
+          mask = 0xDF;
+          break;
         default:
           if (family > 58) unsupported_family();
           if (family == 0 && !cfg_is_on("PGME_ALLOW_INVALID_FAMILY", false)) return false;

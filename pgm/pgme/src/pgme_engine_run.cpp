@@ -42,7 +42,8 @@ std::uint32_t work(PGME_ALGORITHM& algorithm, std::uint32_t op_mask) {
 
 bool is_stapl_file(const PGM_CHAIN_ELEMENT* element) {
   std::string ext = FIO_PATH(element->get_path()).extension();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   ext = "." + ext;
   return ext == FIO_EXTENSION_TYPE_INFO::get_extension_string(80) ||
          ext == FIO_EXTENSION_TYPE_INFO::get_extension_string(81);

@@ -3,8 +3,10 @@
 // reports that it is not available and fails.
 #include "pgme_galdrim_algorithm.h"
 
-PGME_GALDRIM_ALGORITHM::PGME_GALDRIM_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
-    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "GALDRIM", "JTAG ISP multi-device GALDRIM programming algorithm", "1.0", false) {
+PGME_GALDRIM_ALGORITHM::PGME_GALDRIM_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain,
+                                               JLK_CHAIN* chain_handle)
+    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "GALDRIM",
+                          "JTAG ISP multi-device GALDRIM programming algorithm", "1.0", false) {
   set_family(54);
 }
 

@@ -5,8 +5,7 @@
 
 #include "pgm_device.h"
 
-PGME_KFD1_ALGORITHM::PGME_KFD1_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain,
-                                         JLK_CHAIN* chain_handle)
+PGME_KFD1_ALGORITHM::PGME_KFD1_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
     : PGME_ALGORITHM(owner, &jtag_chain->device_chain(), chain_handle, "KFD1",
                      "single-device KFD1 programming algorithm", "1.0", false),
       m_element(jtag_chain->size() != 0 ? (*jtag_chain)[0] : nullptr) {

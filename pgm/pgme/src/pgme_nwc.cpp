@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,8 +185,8 @@ extern "C" int pgme_nwc_locate(_NWC_UNITS** head, const char* address, std::uint
     socklen_t sender_size = sizeof sender;
     // MSG_TRUNC reports a datagram's whole length, so an oversized one is
     // recognised and dropped rather than parsed cut short.
-    const ssize_t received = recvfrom(sock.fd, reply, kReplySize, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender),
-                                      &sender_size);
+    const ssize_t received =
+        recvfrom(sock.fd, reply, kReplySize, MSG_TRUNC, reinterpret_cast<sockaddr*>(&sender), &sender_size);
     if (received <= 0 || static_cast<std::size_t>(received) > kReplySize) continue;
     if (sender_size < sizeof sender || !pgme_nwc_sender_accepted(destination, port, sender)) continue;
     reply[received] = '\0';

@@ -4,8 +4,7 @@
 #include "pgme_pr_algorithm.h"
 
 PGME_PR_ALGORITHM::PGME_PR_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
-    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "PR", "PR programming algorithm", "1.0", false) {
-}
+    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "PR", "PR programming algorithm", "1.0", false) {}
 
 bool PGME_PR_ALGORITHM::initialize(std::uint32_t) { return step_unavailable("initialize"); }
 std::uint32_t PGME_PR_ALGORITHM::program(std::uint32_t) {
@@ -13,4 +12,6 @@ std::uint32_t PGME_PR_ALGORITHM::program(std::uint32_t) {
   return 0;
 }
 bool PGME_PR_ALGORITHM::terminate(std::uint32_t) { return step_unavailable("terminate"); }
-bool PGME_PR_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) { return step_unavailable("set_active_device"); }
+bool PGME_PR_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) {
+  return step_unavailable("set_active_device");
+}

@@ -3,8 +3,10 @@
 // reports that it is not available and fails.
 #include "pgme_sram_algorithm.h"
 
-PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
-    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "SRAM", "JTAG ISP/PASSIVE SERIAL multi-device SRAM programming algorithm", "1.0", false) {
+PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain,
+                                                   JLK_CHAIN* chain_handle)
+    : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "SRAM",
+                          "JTAG ISP/PASSIVE SERIAL multi-device SRAM programming algorithm", "1.0", false) {
   set_family(1);
   set_family(2);
   set_family(3);
@@ -47,7 +49,9 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::check_conf_done(std::uint32_t) {
   return 0;
 }
 bool PGME_JTAG_SRAM_ALGORITHM::terminate(std::uint32_t) { return step_unavailable("terminate"); }
-bool PGME_JTAG_SRAM_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) { return step_unavailable("set_active_device"); }
+bool PGME_JTAG_SRAM_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) {
+  return step_unavailable("set_active_device");
+}
 
 bool PGME_JTAG_SRAM_ALGORITHM::reset_active_devices() { return set_active_device(DEFAULT_STATE, DEFAULT_STATE); }
 

@@ -21,8 +21,8 @@ struct SIM_DEVICE {
   std::uint32_t user_family_type;
   std::uint32_t family;
   std::uint32_t ir_length;
-  std::uint32_t idcode;       // what the device answers (0: none)
-  std::uint32_t ops = 0;      // operation mask of its chain element
+  std::uint32_t idcode;   // what the device answers (0: none)
+  std::uint32_t ops = 0;  // operation mask of its chain element
 };
 
 class SimulatedChain : public ::testing::Test {

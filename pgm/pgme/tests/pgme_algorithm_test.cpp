@@ -39,8 +39,12 @@ TEST_F(AlgorithmBase, WorkCountsFollowFamilyMaskOperationsAndChildren) {
   const struct {
     std::uint32_t ops, index, count;
   } cases[] = {
-      {DEFAULT_STATE, DEFAULT_STATE, 2}, {PGM_OP_PROGRAM, DEFAULT_STATE, 1}, {PGM_OP_EXAMINE, DEFAULT_STATE, 1},
-      {0x81, DEFAULT_STATE, 1},          {PGM_OP_SECURE, DEFAULT_STATE, 0},  {PGM_OP_PROGRAM, 1, 0},
+      {DEFAULT_STATE, DEFAULT_STATE, 2},
+      {PGM_OP_PROGRAM, DEFAULT_STATE, 1},
+      {PGM_OP_EXAMINE, DEFAULT_STATE, 1},
+      {0x81, DEFAULT_STATE, 1},
+      {PGM_OP_SECURE, DEFAULT_STATE, 0},
+      {PGM_OP_PROGRAM, 1, 0},
       {PGM_OP_VERIFY, 0, 1},
   };
   for (const auto& c : cases)

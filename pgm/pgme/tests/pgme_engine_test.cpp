@@ -1,4 +1,6 @@
 // The engine object as a front end sees it: cable choice, progress, stop.
+#include "pgme_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 
 #include "chain_client_fake.h"
 #include "core_mem.h"
-#include "pgme_engine.h"
 #include "pgme_msgs.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // The scan sink over the recording JTAG client and the simulated chain.
+#include "pgme_jtag.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "chain_client_sim.h"
 #include "core_mem.h"
 #include "pgm_device.h"
-#include "pgme_jtag.h"
 #include "pgme_msgs.h"
 
 namespace {
@@ -74,8 +75,9 @@ TEST_F(ScanSink, ChunkedLoadCutsDataAndFlagsEachChunkByItsPlace) {
       {8,
        {"jlk_access_dr_multiple(1, 32, {h2:8 w0=a5})", "jlk_access_dr_multiple(1, 96, {h2:8 w0=5a})",
         "jlk_access_dr_multiple(1, 64, {h2:4 w0=0f})", "jlk_run_test_idle(h2, 4)"}},
-      {16, {"jlk_access_dr_multiple(1, 32, {h2:16 w0=a55a})", "jlk_access_dr_multiple(1, 64, {h2:4 w0=0f})",
-            "jlk_run_test_idle(h2, 4)"}},
+      {16,
+       {"jlk_access_dr_multiple(1, 32, {h2:16 w0=a55a})", "jlk_access_dr_multiple(1, 64, {h2:4 w0=0f})",
+        "jlk_run_test_idle(h2, 4)"}},
       {0, {"jlk_access_dr_multiple(1, 0, {h2:20 w0=a55a0f})", "jlk_run_test_idle(h2, 4)"}},
       {20, {"jlk_access_dr_multiple(1, 0, {h2:20 w0=a55a0f})", "jlk_run_test_idle(h2, 4)"}},
       {64, {"jlk_access_dr_multiple(1, 0, {h2:20 w0=a55a0f})", "jlk_run_test_idle(h2, 4)"}},
@@ -192,7 +194,9 @@ TEST_F(ScanSink, LoadLoopScansTheLastBlockOnceMore) {
   const std::uint8_t blocks[3] = {0xB0, 0xB1, 0xB2};
   const std::uint8_t* data[2] = {nullptr, blocks};
   const std::string tail = "}, 8, 0, 8, 0, 2, -, 03, 02, -, -, 30)";
-  auto scan = [&](const char* block) { return "jlk_access_dr_repeat_multiple(1, 15, {h2=" + std::string(block) + tail; };
+  auto scan = [&](const char* block) {
+    return "jlk_access_dr_repeat_multiple(1, 15, {h2=" + std::string(block) + tail;
+  };
   const struct {
     std::uint32_t repeats;
     std::vector<std::string> expected;

@@ -1,4 +1,6 @@
 // The engine's message catalogue and the reporting of JTAG client codes.
+#include "pgme_msgs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "chain_client_fake.h"
 #include "core_mem.h"
 #include "pgme_diag.h"
-#include "pgme_msgs.h"
 
 namespace {
 

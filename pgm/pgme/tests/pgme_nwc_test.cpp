@@ -1,10 +1,11 @@
 // Network cable discovery against test responders on the loopback address.
+#include "pgme_nwc.h"
+
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "core_gen.h"
 #include "core_mem.h"
 #include "pgme_msgs.h"
-#include "pgme_nwc.h"
 #include "pgme_nwc_internal.h"
 
 namespace {
@@ -25,9 +25,9 @@ namespace {
 class SHORT_SECOND_CLOCK : public GEN_CLOCK {
  public:
   std::uint64_t now_us() override {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
   }
   std::time_t wall_time_sec() override { return 1700000000; }
   void sleep_us(std::uint64_t us) override {

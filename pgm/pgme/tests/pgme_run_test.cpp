@@ -28,9 +28,12 @@ class ProgrammingRun : public SimulatedChain {
   std::vector<std::string> texts_without_times(const MSG_CAPTURE& capture) {
     std::vector<std::string> out;
     for (const auto& e : capture.posted()) {
-      if (e.id == 209060) out.push_back("START");
-      else if (e.id == 209061) out.push_back("END");
-      else out.push_back(e.text);
+      if (e.id == 209060)
+        out.push_back("START");
+      else if (e.id == 209061)
+        out.push_back("END");
+      else
+        out.push_back(e.text);
     }
     return out;
   }
