@@ -216,6 +216,14 @@ TEST_F(ConcatTest, SlicesOfOnePortMergeAcrossAGap)
     EXPECT_EQ(layout(*concat), "y[7:2]@5..0");
     EXPECT_TRUE(errors(*top).empty());
     EXPECT_EQ(concat->get_elements_width(), 6);
+    EXPECT_FALSE(concat->need_index());
+
+    // One bit of a bus alone: the writer must index the one-bit result.
+    NBL_WIRE *bit = new NBL_WIRE(top, "bit", 1);
+    bit->make_connection((*y)[0], 0, 0, top, true);
+    auto *single = static_cast<NBL_PORT_CONCAT *>(bit->get_driver());
+    EXPECT_EQ(single->get_elements_width(), 1);
+    EXPECT_TRUE(single->need_index());
 }
 
 TEST_F(ConcatTest, ConstantHolderConflictsWithAWholeConstant)
