@@ -253,7 +253,7 @@ NBL_PORT_CONCAT &NBL_PORT_CONCAT::operator,(NBL_PORT_CONCAT &y)
 
 void NBL_PORT_CONCAT::add_port_higher_end(NBL_PORT *p)
 {
-    int before = m_width;
+    int before = m_width == 0 ? 1 : m_width;  // the bit count
     loop_gate(p);
     NBL_SUBCONCAT *first = m_elements.empty() ? nullptr : m_elements.front();
     if (first && adjoining_ranges(p, first->get_port())) {
@@ -273,7 +273,7 @@ void NBL_PORT_CONCAT::add_port_lower_end(NBL_PORT *p)
         element->set_high(element->get_high() + n);
         element->set_low(element->get_low() + n);
     }
-    m_width += n;
+    m_width = (m_width == 0 ? 1 : m_width) + n;
     NBL_SUBCONCAT *last = m_elements.empty() ? nullptr : m_elements.back();
     if (last && adjoining_ranges(last->get_port(), p)) {
         NBL_PORT *joined = joined_range(last->get_port()->get_parent(), last->get_port(), p);
