@@ -1,0 +1,314 @@
+// Text of the written datapaths: whole files for a small program, constant
+// encodings, instance numbering and forms, and the graphs the writers
+// refuse.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "emit_common.h"
+#include "test_support.h"
+
+namespace fpc::test {
+namespace {
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/golden/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Written {
+  RunResult run;
+  std::string text;
+  std::vector<std::string> produced;
+};
+
+Written write(const std::string& base, const std::string& program,
+              std::vector<std::string> options = {}, bool verilog = false) {
+  std::vector<std::string> args = {base + ".c"};
+  args.insert(args.end(), options.begin(), options.end());
+  if (verilog) args.push_back("-vlg");
+  std::vector<std::pair<std::string, std::string>> files;
+  Written w;
+  w.run = run_compiler(args, {{args[0], program}}, &w.produced, &files);
+  w.text = produced_file(files, base + (verilog ? ".v" : ".vhd"));
+  return w;
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(WrittenText, WholeFilesOfASquare) {
+  const char program[] = "float x, y;\nvoid main() {\ny = x * x;\n}\n";
+  Written vhdl = write("sq", program);
+  EXPECT_EQ(vhdl.run.status, 0);
+  EXPECT_EQ(vhdl.produced, std::vector<std::string>{"sq.vhd"});
+  EXPECT_EQ(vhdl.text, golden("sq.vhd"));
+  Written vlg = write("sq", program, {}, true);
+  EXPECT_EQ(vlg.run.status, 0);
+  EXPECT_EQ(vlg.text, golden("sq.v"));
+
+  // The writer's progress on standard output.
+  const std::string& out = vhdl.run.out;
+  const std::string expected =
+      "*** VHDL ENTITY ***\n*** VHDL SIGNALS ***\n*** VHDL PROCESSES ***\n"
+      "*** VHDL CONSTANTS ***\nunsigned 4\ndouble 8\n*** VHDL NODE CONNECTIONS ***\n"
+      "\nInputs\n01234\nNodes\n01234\nOutputs\n01234*** VHDL OPERATORS ***\n"
+      "*** VHDL FUNCTIONS ***\n";
+  EXPECT_NE(out.find("\n\n" + expected + "\n**************************\n* REPORT"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(vlg.run.out.find("*** VLG ENTITY ***\n*** VLG PORTS ***\n*** VLG SIGNALS ***\n"),
+            std::string::npos);
+
+  // A variable that is neither assigned nor read is no port (it would be
+  // both an input and an output).
+  Written spare = write("sq", "float x, y, spare;\nvoid main() {\ny = x * x;\n}\n");
+  EXPECT_EQ(spare.run.status, 0);
+  EXPECT_EQ(spare.text.find("spare"), std::string::npos);
+}
+
+struct ConstantCase {
+  const char* program;
+  std::vector<std::string> options;
+  const char* width;  // declared width of the constant signal
+  const char* vhdl;   // the whole constant section; #### stands for the node
+  const char* verilog;
+};
+
+TEST(WrittenText, ConstantsAreEncodedInTheFormTheirCoreReads) {
+  const ConstantCase cases[] = {
+      {"float a, y;\nvoid main() {\ny = a + 1.0;\n}\n", {}, "42",
+       "  -- 1.000000\n"
+       "  const####(42 DOWNTO 14) <= conv_std_logic_vector(8388608,29);  -- X Float\n"
+       "  const####(13 DOWNTO 11) <= conv_std_logic_vector(0,3);  -- X Float\n"
+       "  const####(10 DOWNTO 1) <= conv_std_logic_vector(127,10);  -- X Float\n\n",
+       nullptr},
+      {"float a, y;\nvoid main() {\ny = a + -2.5;\n}\n", {}, "42",
+       "  -- -2.500000\n"
+       "  const####(42 DOWNTO 14) <= conv_std_logic_vector(526385151,29);  -- X Float\n"
+       "  const####(13 DOWNTO 11) <= conv_std_logic_vector(7,3);  -- X Float\n"
+       "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
+       nullptr},
+      {"float a, y;\nvoid main() {\ny = a + -2.5;\n}\n", {"-mm", "36"}, "46",
+       "  -- -2.500000\n"
+       "  const####(46 DOWNTO 18) <= conv_std_logic_vector(526385151,29);  -- X Float\n"
+       "  const####(17 DOWNTO 11) <= conv_std_logic_vector(127,7);  -- X Float\n"
+       "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
+       nullptr},
+      // A multiplier with an IEEE output still reads its operand in the
+      // multiplier format.
+      {"float a, y;\nvoid main() {\ny = a * -2.5;\n}\n", {}, "42",
+       "  -- -2.500000\n"
+       "  const####(42 DOWNTO 18) <= conv_std_logic_vector(23068671,25);  -- X Float (mult)\n"
+       "  const####(17 DOWNTO 11) <= conv_std_logic_vector(127,7);  -- X Float (mult)\n"
+       "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
+       "  // -2.500000\n"
+       "  assign const####[42 : 18] = 25'd23068671;  // X Float (mult)\n"
+       "  assign const####[17 : 11] = 7'd127;  // X Float (mult)\n"
+       "  assign const####[10 : 1] = 10'd128;  // X Float\n\n"},
+      {"float a, y;\nvoid main() {\ny = -2.5 * a;\n}\n", {"-mm", "36"}, "46",
+       "  -- -2.500000\n"
+       "  const####(46 DOWNTO 22) <= conv_std_logic_vector(23068671,25);  -- X Float (mult)\n"
+       "  const####(21 DOWNTO 11) <= conv_std_logic_vector(2047,11);  -- X Float (mult)\n"
+       "  const####(10 DOWNTO 1) <= conv_std_logic_vector(128,10);  -- X Float\n\n",
+       nullptr},
+      {"double p, w;\nvoid main() {\nw = p + -2.5;\n}\n", {}, "77",
+       "  -- -2.500000\n"
+       "  const####(77 DOWNTO 49) <= conv_std_logic_vector(526385151,29);  -- Y Double\n"
+       "  const####(48 DOWNTO 20) <= conv_std_logic_vector(536870911,29);  -- Y Double\n"
+       "  const####(19 DOWNTO 14) <= \"000000\";  -- Y Double\n"
+       "  const####(13 DOWNTO 1) <= conv_std_logic_vector(1024,13);  -- Y Double\n\n",
+       "  // -2.500000\n"
+       "  assign const####[77 : 49] = 29'd526385151;  // Y Double\n"
+       "  assign const####[48 : 20] = 29'd536870911;  // Y Double\n"
+       "  assign const####[19 : 14] = 6'b000000;  // Y Double\n"
+       "  assign const####[13 : 1] = 13'd1024;  // Y Double\n\n"},
+      {"double p, w;\nvoid main() {\nw = p * 1.0;\n}\n", {}, "67",
+       "  -- 1.000000\n"
+       "  const####(67 DOWNTO 41) <= conv_std_logic_vector(33554432,27);  -- Y Double\n"
+       "  const####(40 DOWNTO 14) <= conv_std_logic_vector(0,27);  -- Y Double\n"
+       "  const####(13 DOWNTO 1) <= conv_std_logic_vector(1023,13);  -- Y Double\n\n",
+       nullptr},
+      // Variables assigned a literal hold it in their own type.
+      {"float a, y;\nvoid main() {\nfloat t;\nt = 1.0; y = t * a;\n}\n", {}, "32",
+       "  const####(32 DOWNTO 1) <= conv_std_logic_vector(1065353216,32);  -- IEEE Float\n",
+       nullptr},
+      {"double p, w;\nvoid main() {\ndouble t;\nt = 1.0; w = t * p;\n}\n", {}, "64",
+       "  const####(64 DOWNTO 33) <= conv_std_logic_vector(1072693248,32);  -- IEEE Double\n"
+       "  const####(32 DOWNTO 1) <= conv_std_logic_vector(0,32);  -- IEEE Double\n",
+       nullptr},
+      {"long k; float a, b, y;\nvoid main() {\nlong t;\nt = -3.7; k = t; y = a * b;\n}\n", {},
+       "32", "  const####(32 DOWNTO 1) <= conv_std_logic_vector(-3,32);  -- Long\n\n",
+       "  assign const####[32 : 1] = 32'd4294967293;  // Long\n\n"},
+  };
+  for (const ConstantCase& c : cases) {
+    for (bool verilog : {false, true}) {
+      if (verilog && !c.verilog) continue;
+      SCOPED_TRACE(std::string(c.program) + (verilog ? " (Verilog)" : " (VHDL)"));
+      Written w = write("cst", c.program, c.options, verilog);
+      ASSERT_EQ(w.run.status, 0) << w.run.out;
+      const std::string declaration = verilog ? "wire [" + std::string(c.width) + " : 1] const"
+                                              : "  signal const";
+      const std::size_t at = w.text.find(declaration);
+      ASSERT_NE(at, std::string::npos);
+      const std::string digits = w.text.substr(at + declaration.size(), 4);
+      if (!verilog) {
+        const std::string expected =
+            "  signal const" + digits + " : STD_LOGIC_VECTOR (" + c.width + " DOWNTO 1);";
+        EXPECT_EQ(w.text.substr(at, expected.size()), expected);
+      }
+      const std::string marker = verilog ? "        end\n      end\n    end\n  end\n\n"
+                                         : "  END PROCESS;\n\n";
+      const std::size_t start = w.text.find(marker) + marker.size();
+      const std::string block = replace_all(verilog ? c.verilog : c.vhdl, "####", digits);
+      EXPECT_EQ(w.text.substr(start, block.size()), block);
+      // The section is followed at once by the connections.
+      EXPECT_EQ(w.text.substr(start + block.size(), 9), verilog ? "  assign " : "  synth00");
+    }
+  }
+  // A variable holding a literal is driven by its constant.
+  Written held = write("cst", "float a, y;\nvoid main() {\nfloat t;\nt = 1.0; y = t * a;\n}\n");
+  EXPECT_NE(held.text.find("  synth0002 <= const0002;\n"), std::string::npos) << held.text;
+}
+
+TEST(WrittenText, InstancesAreNumberedPerSection) {
+  Written w = write("n",
+                    "float a, b, c, x, y, z;\ndouble p, q, u, v;\nvoid main() {\n"
+                    "x = a * b; y = b * c; z = a * c; u = inv(p); v = invsqr(q);\n}\n");
+  ASSERT_EQ(w.run.status, 0) << w.run.out;
+  std::size_t operators = 0;
+  while (w.text.find("  cmp" + std::to_string(operators) + ": ") != std::string::npos) ++operators;
+  // Three products, three conversions, four delays.
+  EXPECT_EQ(operators, 10u);
+  EXPECT_NE(w.text.find("  lib0: dp_inv\n"
+                        "  GENERIC MAP (roundconvert=>0,doubleaccuracy=>1,\n"
+                        "               doublespeed=>0,device=>0,\n"
+                        "               synthesize=>0)\n"
+                        "  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+                        "            signin=>synth0006(64),\n"
+                        "            exponentin=>synth0006(63 DOWNTO 53),\n"
+                        "            mantissain=>synth0006(52 DOWNTO 1),\n"),
+            std::string::npos)
+      << w.text;
+  EXPECT_NE(w.text.find("  lib1: dp_invsqr\n"
+                        "  GENERIC MAP (doubleaccuracy=>1,doublespeed=>0,\n"
+                        "               device=>0,synthesize=>0)\n"),
+            std::string::npos);
+
+  Written v = write("n",
+                    "float a, y;\ndouble p, u;\nvoid main() {\ny = inv(a); u = invsqr(p);\n}\n",
+                    {"-sy", "-k3"}, true);
+  ASSERT_EQ(v.run.status, 0) << v.run.out;
+  EXPECT_NE(v.text.find("  fp_inv # (\n  .synthesize(1))\n"
+                        "  lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n"
+                        "            .signin(synth0000[32]),\n"
+                        "            .exponentin(synth0000[31 : 24]),\n"
+                        "            .mantissain(synth0000[23 : 1]),\n"
+                        "            .signout(synth0004[32]),\n"
+                        "            .exponentout(synth0004[31 : 24]),\n"
+                        "            .mantissaout(synth0004[23 : 1]));\n\n"
+                        "  dp_invsqr # (\n  .doubleaccuracy(1),.doublespeed(0),\n"
+                        "  .device(1),.synthesize(1))\n  lib1 ("),
+            std::string::npos)
+      << v.text;
+}
+
+TEST(WrittenText, AddersNormalisersAndConversionForms) {
+  const char program[] =
+      "float a, b, c, y;\nvoid main() {\nfloat t;\nt = a - b + 1.0; y = t * c;\n}\n";
+  Written w = write("f", program);
+  ASSERT_EQ(w.run.status, 0) << w.run.out;
+  const std::string& t = w.text;
+  EXPECT_NE(t.find("  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+                   "            addsub=>'1',\n"),
+            std::string::npos);
+  EXPECT_NE(t.find("            addsub=>'0',\n"), std::string::npos);
+  EXPECT_NE(t.find("            bbsat=>'0',bbzip=>'0',bbnan=>'0',\n"), std::string::npos);
+  // The normaliser: an empty line after its operand's flags, a blank after
+  // ccsat.
+  EXPECT_NE(t.find(": nfx_normfp1x\n"
+                   "  GENERIC MAP (mantissa=>32,inputnormalize=>0,roundnormalize=>0,\n"
+                   "               normspeed=>2,target=>0)\n"),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("aanan=>synth0004(45),\n\n            cc=>"), std::string::npos);
+  EXPECT_NE(t.find("ccsat=>synth"), std::string::npos);
+  EXPECT_NE(t.find("(43), cczip=>"), std::string::npos);
+
+  Written v = write("f", program, {}, true);
+  ASSERT_EQ(v.run.status, 0);
+  EXPECT_NE(v.text.find("  nfx_alufp1x # (.mantissa(32),.shiftspeed(1),.outputpipe(1))\n"
+                        "  cmp0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n"
+                        "            .addsub(1'b 1),\n"),
+            std::string::npos)
+      << v.text;
+  EXPECT_NE(v.text.find("            .bbsat(0),.bbzip(0),.bbnan(0),\n"), std::string::npos);
+  EXPECT_NE(v.text.find("  nfx_normfp1x # (.mantissa(32),.inputnormalize(0),.roundnormalize(0),\n"
+                        "               .normspeed(2),.target(0))\n"),
+            std::string::npos);
+
+  // Double precision: the forms that start their parameters on a new line.
+  Written d = write("d",
+                    "double p, q, r, w;\nvoid main() {\ndouble t;\nt = p + q; w = t * r;\n}\n",
+                    {}, true);
+  ASSERT_EQ(d.run.status, 0) << d.run.out;
+  EXPECT_NE(d.text.find("  nfx_castdtoy # (\n.target(1),.roundconvert(0),.outputpipe(1),\n"
+                        "               .doublespeed(0),.synthesize(0))\n"),
+            std::string::npos)
+      << d.text;
+  EXPECT_NE(d.text.find("  nfx_mulfp2x # (\n.ieeeoutput(1),.xoutput(0),.multoutput(0),\n"
+                        "               .roundconvert(0),.roundnormalize(0),.doublespeed(0),\n"
+                        "               .outputpipe(1),.doubleaccuracy(1),\n"
+                        "               .device(0),.synthesize(0))\n"),
+            std::string::npos);
+  EXPECT_NE(d.text.find("  nfx_normfp2x # (\n.roundconvert(0),.roundnormalize(0),.normspeed(3),\n"
+                        "               .doublespeed(0),.target(0),.synthesize(0))\n"),
+            std::string::npos);
+  EXPECT_NE(d.text.find(".aanan(synth0004[80]),\n\n"
+                        "            .cc(synth0010[67 : 1]),\n"
+                        "            .ccsat(synth0010[68]), .cczip(synth0010[69]),"
+                        ".ccnan(synth0010[70]));\n"),
+            std::string::npos);
+}
+
+TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
+  const struct {
+    const char* body;
+    const char* message;
+  } cases[] = {
+      {"y = sqrt(a);", "EMIT1: The core library has no core for the operation sqrt (Float, core fp_sqr)\n"},
+      {"y = a / b;", "EMIT1: The core library has no core for the operation / (XFloat, core nfx_divfp1x)\n"},
+      {"k = m * n;", "EMIT1: The core library has no core for the operation * (Long, core nfx_mullong)\n"},
+      {"k = m / n;", "EMIT1: The core library has no core for the operation / (Long)\n"},
+      {"y = m + a;", "EMIT1: The core library has no core for the conversion castltox\n"},
+      {"y = ldexp(a, 2);", "EMIT1: The core library has no core for the operation ldexp (Float, core fp_ldexp)\n"},
+      {"y = a;", "EMIT3: The datapath has no pipeline stage (maximum latency 0)\n"},
+      {"", "EMIT2: The datapath has no output\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Written w = write("r", std::string("float a, b, y;\nlong m, n, k;\nvoid main() {\n") + c.body +
+                               "\n}\n");
+    EXPECT_EQ(w.run.status, 1);
+    EXPECT_TRUE(w.produced.empty());
+    const std::string& out = w.run.out;
+    const std::string tail = std::string("EMIT CODE  ***\n********************\n\n") + c.message;
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  }
+}
+
+TEST(WrittenText, SignalNamesKeepEveryDigit) {
+  EXPECT_EQ(emit::node_signal(0), "synth0000");
+  EXPECT_EQ(emit::node_signal(42), "synth0042");
+  EXPECT_EQ(emit::constant_signal(1234), "const1234");
+  EXPECT_EQ(emit::node_signal(12345), "synth12345");
+  EXPECT_NE(emit::node_signal(10000), emit::node_signal(1000));
+}
+
+}  // namespace
+}  // namespace fpc::test
