@@ -160,9 +160,55 @@ public:
 
     // --- headers, identity strings, file names, file comparison and resource
     //     counts (nbl_header.cpp, nbl_files.cpp, nbl_resources.cpp) -----------
-    // TEMPORARY NOTE for whoever adds declarations here: first read
-    // /tmp/nbl_common.md (house rules for git, build directory, deadline and
-    // tests) and follow it; delete this note when you add your declarations.
+    // Identity lines: the header line, the version line and the notice.
+    virtual std::string dump_header(bool translate_family);
+    virtual std::string get_declared_parameter_and_port_list();
+    virtual std::string dump_version_header();
+    virtual std::string dump_copyright_header();
+    virtual std::string dump_copyright_header_legal_text();
+    virtual std::string dump_timing_assignments_header();
+    std::string get_subdesign_timing_assignments_header(const std::string &name);
+    std::string dump_inherited_parameter_header_info(const std::string &name);
+    std::string dump_morvane_internal_options_as_string();
+    bool has_2d_port();
+    // Owned by the generator, valid until the next call.
+    const char *get_version_string();
+
+    // Output file names and the options that decide how files are written.
+    // Owned by the generator, valid until the name changes.
+    const char *get_file_name();
+    void set_file_name(const std::string &name);
+    void set_full_file_name(const std::string &name);
+    std::string search_file_paths_for_file(const std::string &name);
+    bool generate_single_output_file();
+    bool forced_file_generation();
+    bool generate_structural_netlist();
+
+    // File status: 0 missing, 1 matches, 2 differs or unreadable, 3 error
+    // file of this design, 4 stale version (or instance-name match).
+    int check_if_file_matches_current_settings(const std::string &path);
+    int are_files_same(const std::string &path, const std::string &header);
+
+    // Resource counts.
+    std::string get_subdesign_resc_count(const std::string &module);
+    void add_to_subdesign_resc_count_list(const std::string &module, const std::string &text);
+    std::string return_resource_count_as_string();
+    const std::map<std::string, int, LESS_C_STRING> &get_resource_map() const { return m_resource_map; }
+
+protected:
+    void add_to_resource_map(std::map<std::string, int, LESS_C_STRING> &map, const std::string &unit, int count);
+    void update_resource_map(const std::string &unit, int count);
+    void add_to_lcell_resource_count(int count);
+    const std::string &get_append_base_name() const { return m_append_base_name; }
+
+private:
+    std::map<std::string, int, LESS_C_STRING> m_resource_map;
+    std::string m_resource_text;
+    std::map<std::string, std::string, LESS_C_STRING> m_subdesign_resc_counts;
+    std::string m_version_text;
+    std::string m_append_base_name;
+
+public:
     // (end of headers and files)
 
     // --- vector parameters and parameter arrays (nbl_vector.cpp,
@@ -203,8 +249,76 @@ protected:
 public:
     // (end of netlist gates and pruning)
 
+    // --- generation flow and HDL writers (nbl_flow.cpp, nbl_hdl_driver.cpp,
+    //     nbl_verilog.cpp) ------------------------------------------------------
+    void generate_subdesign(std::ostream &out);
+    void dump_hdl(std::ostream &out);
+    std::string comment_string();
+    static std::string change_to_lower_case(const std::string &text);
+    std::string vhdl_constant_literal(NBL_PORT *port);
+    std::string verilog_constant_literal(NBL_PORT *port);
+    void dump_morvane_internal_options(std::ostream &out, const std::string &target);
+    void dump_error_file(std::ostream &out);
+    void dump_error_messages(std::ostream &out);
+    void dump_resources(std::ostream &out);
+    void dump_verilog_module_section(std::ostream &out);
+    void dump_verilog_port_section(std::ostream &out);
+    void dump_verilog_top_level_parameter_section(std::ostream &out);
+    void dump_verilog_variables_section(std::ostream &out);
+    void dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent);
+    void dump_verilog_port_connections(std::ostream &out);
+    void dump_verilog_subdesign_wire_connections(std::ostream &out, NBL_GENERATOR *parent);
+    static bool not_equal_widths(int a, int b);
+    static std::string get_translated_device_family_name(const std::string &name);
+    void dump_hdl_generate_subdesigns(std::ostream &out);
+    void dump_verilog_subdesign_description(NBL_GENERATOR *parent, std::ostream &out);
+    void dump_verilog_default_input_port_connections(std::ostream &out, int slice);
+    void dump_verilog_simulation_only_ports(std::ostream &out, bool flag);
+    void dump_verilog_structural_netlist_connections(std::ostream &out, NBL_GENERATOR *parent);
+    void dump_verilog_parameter_section(std::ostream &out, bool wrapper, int slice);
+    // (end of generation flow and HDL writers)
+
+    // --- MHDL and Tcl writers (nbl_mhdl*.cpp, nbl_tcl.cpp) ---
+    void dump_mhdl_top_level_parameter_section(std::ostream &out);
+    void dump_mhdl_subdesign_section(std::ostream &out);
+    void dump_mhdl_variables_section(std::ostream &out);
+    void dump_mhdl_connections(std::ostream &out);
+    void dump_tcl_port_interface(std::ostream &out);
+    // (end of MHDL and Tcl writers)
+
+    // --- VHDL writer (nbl_vhdl*.cpp) ---
+    // Signal-name map of one architecture (and the type-name map of its
+    // component declarations): names compared without regard to case.
+    typedef std::map<std::string, std::string, LESS_C_STRING> VHDL_NAME_MAP;
+    VHDL_NAME_MAP dump_vhdl_array_type_declarations(std::ostream &out, VHDL_NAME_MAP declared);
+    void dump_vhdl_zero_index(std::ostream &out, NBL_PORT *port, NBL_PORT *driver);
+
+protected:
+    void dump_vhdl_top_level_parameter_section(std::ostream &out);
+    void dump_vhdl_port_section(std::ostream &out);
+    void dump_vhdl_generic_section_for_wrapper(std::ostream &out);
+    void dump_vhdl_port_section_for_wrapper(std::ostream &out);
+    void dump_vhdl_generic_section_for_primitives(std::ostream &out);
+    void dump_vhdl_port_section_for_primitives(std::ostream &out);
+    void dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_NAME_MAP &signals);
+    void dump_vhdl_connections(std::ostream &out, VHDL_NAME_MAP &signals);
+
+private:
+    bool dump_vhdl_generic_sections(std::ostream &out, bool primitive_style);
+    void dump_vhdl_port_statement(std::ostream &out, NBL_PORT *port);
+
+public:
+    // (end of VHDL writer)
+
     // --- naming ------------------------------------------------------------
     const std::string &get_instance_name() const { return m_instance_name; }
+    std::string get_subdesign_name();
+    int check_list_of_subdesigns(const std::string &name, const std::string &header);
+    void register_subdesign_info(NBL_GENERATOR *generator);
+    std::string get_subdesign_instance_name(const std::string &entity);
+    int generate_unique_timing_id();
+    std::string get_hierarchical_instance_name(NBL_GENERATOR *stop, bool with_entity);
+    void update_port_name(const std::string &old_name, const std::string &new_name);
     void set_subdesign_instance_name(const std::string &name, bool exact);
     void set_auto_generated_instance_name();
     std::string generate_instance_name(const std::string &base);
@@ -332,6 +446,14 @@ protected:
 
     void reset_port_widths();
     void process_port_widths();
+    bool is_child_of_subdesign(NBL_PORT *port);
+    std::string generate_name_from_value(int value);
+    bool is_fixed_prefix_mode();
+    std::string get_fixed_prefix_name();
+    std::string get_collision_check_directory_path();
+    bool check_directory(const std::string &path);
+    std::string get_primitive_name();
+    void set_subdesign_auto_generated_instance_names();
     bool check_all_required_ports_and_parameters();
 
     // Only the frame of a generation may freeze the parameters.
@@ -349,6 +471,15 @@ private:
 
     void delete_registered_elements();
     static void free_host_list(char **&list);
+    void add_reused_resources(const std::string &name);
+    void choose_language_from_options();
+    void write_header_lines(std::ostream &out);
+    void run_rtl_body(std::ostream &out);
+    bool write_file(const std::string &path, int mode, int variant, const std::string &name_in_error);
+    void write_bus_width_form(std::ostream &out, NBL_PORT *driver, NBL_PORT *port, bool by_width);
+    void report_invalid_driver(NBL_PORT *port, NBL_PORT *driver);
+    void close_verilog_instance(std::ostream &out, bool needs_defaults, int slice,
+                                NBL_GENERATOR *parameters_of = nullptr);
     bool value_is_writable(NBL_PARAMETER &parameter, const std::string &value);
     void report_invalid_width_parameter(const char *name, NBL_PORT *port);
     void post_error_at_top(const char *text, NBL_MSG_POST *post) const;
@@ -450,6 +581,7 @@ private:
     char **m_hidden_parameter_list = nullptr;
     std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_ports;
     std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_parameters;
+    std::map<std::string, NBL_GENERATOR *, LESS_C_STRING> m_subdesign_info;
 };
 
 #endif

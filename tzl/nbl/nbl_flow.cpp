@@ -1,0 +1,206 @@
+// The generation flow: from a configured generator to its HDL file.
+#include <cstdio>
+#include <fstream>
+
+#include "nbl_generator.h"
+#include "nbl_msg.h"
+#include "nbl_ofstream.h"
+
+namespace {
+
+bool ends_with(const std::string &text, const std::string &tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The character at position size - k, or 0 when the text is shorter.
+char from_end(const std::string &text, size_t k)
+{
+    return text.size() >= k ? text[text.size() - k] : '\0';
+}
+
+}  // namespace
+
+void NBL_GENERATOR::choose_language_from_options()
+{
+    if (m_tzl_file.is_used()) {
+        std::string file = get_file_name();
+        std::string language = m_tzl_hdl_language.get_value(true);
+        if ((from_end(file, 4) == '.' && from_end(file, 3) == 'v' && from_end(file, 2) == 'h') ||
+            ends_with(file, ".vh") || nbl_equal_nocase(language, "VHDL")) {
+            set_gen_language(2);
+        } else if ((from_end(file, 3) == '.' && from_end(file, 2) == 'v') || ends_with(file, ".v") ||
+                   nbl_equal_nocase(language, "Verilog")) {
+            set_gen_language(1);
+        } else if (ends_with(file, ".tcl") || nbl_equal_nocase(language, "TCL")) {
+            set_gen_language(3);
+        } else if (from_end(file, 4) == '.' && from_end(file, 3) == 't' && from_end(file, 2) == 'd') {
+            set_gen_language(0);
+        } else if (ends_with(file, ".td")) {
+            set_gen_language(0);
+        } else {
+            generator_error("File name " + file + " has illegal file extension.",
+                            "The file name has an illegal extension.",
+                            "Specify a valid file extension. The  valid file extensions are .vh*(for VHDL), "
+                            ".v*(for Verilog) and .td*(for MHDL).");
+        }
+        std::string value = m_tzl_file.get_value(true);
+        if (ends_with(value, ":a")) {
+            m_append_mode = true;
+            size_t cut = m_language == 1 ? 4 : 6;
+            m_entity_add_on_name = value.size() > cut ? value.substr(0, value.size() - cut) : std::string();
+        }
+    } else if (m_tzl_hdl_language.is_used()) {
+        std::string language = m_tzl_hdl_language.get_value(true);
+        if (nbl_equal_nocase(language, "VHDL"))
+            set_gen_language(2);
+        else if (nbl_equal_nocase(language, "Verilog"))
+            set_gen_language(1);
+        else if (nbl_equal_nocase(language, "TCL"))
+            set_gen_language(3);
+    }
+}
+
+void NBL_GENERATOR::write_header_lines(std::ostream &out)
+{
+    out << comment_string() << dump_header(false) << "\n";
+    out << comment_string() << dump_version_header() << "\n";
+    if (is_fixed_prefix_mode() && !m_append_mode)
+        out << comment_string() << "TZLI_INSTANCE_NAME=\"" << m_tzli_instance_name.get_value(true) << "\"\n";
+}
+
+void NBL_GENERATOR::run_rtl_body(std::ostream &out)
+{
+    set_in_rtl_body();
+    freeze_parameter_assignments();
+    try {
+        rtl_body(out);
+    } catch (bool value) {
+        set_out_of_rtl_body();
+        if (!value)
+            dump_error_file(out);
+    }
+    set_out_of_rtl_body();
+}
+
+bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
+{
+    NBL_OFSTREAM file(path.c_str(), mode);
+    if (m_language == 1 || m_language == 2) {
+        file.set_char_limit(2048);
+        file.set_comment_char(m_language == 1 ? '/' : '-');
+    }
+    if (!file.is_open() || !file.good()) {
+        generator_error("File " + name_in_error + " cannot be created.",
+                        "The file cannot be created. The file already exists, and is write-protected, or "
+                        "there is not enough space.",
+                        nullptr);
+        return false;
+    }
+    if (variant != 0) {
+        write_header_lines(file);
+        if (variant == 1) {
+            file << "\n";
+            if (!m_append_mode)
+                file << dump_copyright_header() << "\n";
+        } else if (variant == 2) {
+            file << "\n" << dump_copyright_header() << "\n";
+            file << comment_string() << " synthesis VERILOG_INPUT_VERSION VERILOG_2001" << std::endl;
+            file << comment_string() << " morvane message_off 10463" << std::endl;
+        } else {
+            if (m_language == 1 && !m_parent) {
+                file << comment_string() << " synthesis VERILOG_INPUT_VERSION VERILOG_2001" << std::endl;
+                file << comment_string() << " morvane message_off 10463" << std::endl << std::endl;
+            }
+            if (!m_append_mode || m_language == 0)
+                file << "\n\n" << dump_copyright_header() << "\n\n";
+        }
+    }
+    run_rtl_body(file);
+    if (variant != 0)
+        file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
+    file.close();
+    return true;
+}
+
+void NBL_GENERATOR::generate_subdesign(std::ostream &out)
+{
+    bool top = m_parent == nullptr;
+    if (top)
+        set_gen_language(0);
+    customize_declaration_from_parameters();
+    if (m_primitive) {
+        // A primitive stands for a module of the device library: at the top
+        // level there is nothing that could instantiate it.
+        if (top) {
+            NBL_MSG_HANDLER::reset_error_count();
+            generator_error("Generator entity " + m_name + " is specified as a primitive with no parent.",
+                            "Top level entity is specified as a primitive or primitive has no parent. All "
+                            "primitive objects in tessel should have non-NULL parents and top level entities "
+                            "cannot be primitives.",
+                            "The constructor of the entity still has the set_primitive () function, or the "
+                            "parent of the primitive object is set to NULL.");
+        }
+        set_out_of_rtl_body();
+        return;
+    }
+    if (top) {
+        // The count starts before the language is chosen, so that an illegal
+        // file extension counts as the error it is.
+        NBL_MSG_HANDLER::reset_error_count();
+        choose_language_from_options();
+        update_legacy_parameter_values();
+    }
+    if (is_fixed_prefix_mode() && m_language == 0)
+        set_gen_language(1);
+    if (m_mhdl_unsupported && m_language == 0)
+        set_gen_language(1);
+    set_entity_name(get_subdesign_name());
+    if (top) {
+        const char *extension = m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : m_language == 3 ? ".tcl" : ".tdf";
+        set_file_name(get_entity_name() + extension);
+    }
+    if (check_all_required_ports_and_parameters() && !m_dont_generate_file) {
+        bool into_given_stream =
+            ((generate_single_output_file() || m_append_mode) && m_language != 0 && m_parent) ||
+            (m_uses_external_ostream && top);
+        if (into_given_stream) {
+            out << "\n\n" << comment_string() << dump_header(false) << "\n";
+            out << comment_string() << dump_version_header() << "\n";
+            if (top && m_uses_external_ostream) {
+                if (is_fixed_prefix_mode() && !m_append_mode)
+                    out << comment_string() << "TZLI_INSTANCE_NAME=\""
+                        << m_tzli_instance_name.get_value(true) << "\"\n";
+                out << "\n\n" << dump_copyright_header() << "\n\n";
+            }
+            if (out.good()) {
+                run_rtl_body(out);
+            } else {
+                generator_error("No valid output file stream exists at level " + get_hierarchical_name(),
+                                "In a single output file flow or a selkie flow (for VHDL and Verilog), the "
+                                "output file stream is invalid.",
+                                "The output file stream has either been closed before the call to dump_hdl "
+                                "() function was made, or the output file stream was never created (there "
+                                "were problems in the creation of the file stream).");
+            }
+        } else {
+            std::string path;
+            int mode = 2;
+            std::string name_in_error;
+            if (m_append_mode && m_language == 0) {
+                path = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) +
+                       get_entity_name() + ".tdf";
+                name_in_error = get_entity_name();
+            } else {
+                path = get_file_name();
+                mode = m_append_mode ? 8 : 2;
+                name_in_error = path;
+            }
+            write_file(path, mode, m_language == 3 ? 0 : 3, name_in_error);
+            bool custom_mhdl_insert = m_language == 0 && m_custom_mhdl && m_custom_subdesign_insert && m_parent;
+            if ((!is_supported() || custom_mhdl_insert) && get_file_name() && *get_file_name())
+                std::remove(get_file_name());
+        }
+    }
+    set_out_of_rtl_body();
+}
