@@ -73,6 +73,7 @@ class Writer {
   Compilation& cc_;
   const NodePool& pool_;
   bool vlg_;
+  std::string name_;  // entity or module
   std::ostringstream text_;
 };
 
@@ -90,7 +91,7 @@ void Writer::ports() {
     if (emit::is_input_port(pool_[i])) inputs.push_back(i);
     if (emit::is_output_port(pool_[i])) outputs.push_back(i);
   }
-  const std::string& name = cc_.base_name;
+  const std::string& name = name_;
   if (!vlg_) {
     text_ << "ENTITY " << name << " IS\nPORT (\n      sysclk : IN STD_LOGIC;"
           << "\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n"
@@ -123,7 +124,7 @@ void Writer::ports() {
 
 void Writer::signals() {
   announce("SIGNALS");
-  const std::string& name = cc_.base_name;
+  const std::string& name = name_;
   if (!vlg_)
     text_ << "\n     );\nEND " << name << ";\n\nARCHITECTURE gen OF " << name << " IS\n\n";
   else
@@ -334,6 +335,7 @@ void Writer::instances(const std::vector<Instance>& list) {
 
 void Writer::run(const std::string& base_name) {
   emit::check_datapath(cc_);
+  name_ = base_name;
   const std::string file_name = base_name + (vlg_ ? ".v" : ".vhd");
 
   if (!vlg_)
