@@ -2,6 +2,7 @@
 // formats, conversions where formats meet, and the normalisers that bound
 // unnormalised adder clusters and feed multipliers and dividers.
 #include <algorithm>
+#include <vector>
 
 #include "compilation.h"
 #include "optimizer.h"
@@ -74,18 +75,36 @@ void nfx_insert_type_conversions(Compilation& cc) {
   // 3. A product of two datapath inputs read only by one adder is a
   // dot-product multiplier, which takes IEEE single operands directly.
   if (cc.settings.dot_product_level > 0) {
-    for (int32_t i = 0; i < pool.capacity; ++i) {
-      Node& n = pool[i];
-      if (!n.in_use || n.variable || n.name != "*" || n.attributes.type != "XFloat") continue;
-      if (n.inputs.size() < 2 || n.inputs[0].constant || n.inputs[1].constant) continue;
+    auto qualifies = [&pool](int32_t i) {
+      const Node& n = pool[i];
+      if (!n.in_use || n.variable || n.name != "*" || n.attributes.type != "XFloat") return false;
+      if (n.inputs.size() < 2 || n.inputs[0].constant || n.inputs[1].constant) return false;
       int32_t s0 = nfx_source(n, 0);
       int32_t s1 = nfx_source(n, 1);
-      if (s0 == NFX_NO_NODE || s1 == NFX_NO_NODE) continue;
-      if (!nfx_is_datapath_input(pool[s0]) || !nfx_is_datapath_input(pool[s1])) continue;
+      if (s0 == NFX_NO_NODE || s1 == NFX_NO_NODE) return false;
+      if (!nfx_is_datapath_input(pool[s0]) || !nfx_is_datapath_input(pool[s1])) return false;
       int32_t first = nfx_first_consumer(n);
-      if (first == NFX_NO_NODE || !nfx_is_adder(pool[first])) continue;
-      if (n.attributes.consumer_count != 1) continue;
-      n.attributes.type = "Float";
+      return first != NFX_NO_NODE && nfx_is_adder(pool[first]) &&
+             n.attributes.consumer_count == 1;
+    };
+    std::vector<int32_t> products;
+    for (int32_t i = 0; i < pool.capacity; ++i)
+      if (qualifies(i)) products.push_back(i);
+    for (int32_t i : products) {
+      // From level 2 on the dot-product multiplier delivers sign and
+      // magnitude, which only the dot-product adder reads: its adder must
+      // sum two such products.
+      if (cc.settings.dot_product_level >= 2) {
+        const Node& adder = pool[nfx_first_consumer(pool[i])];
+        bool paired = true;
+        for (int32_t k = 0; k < 2; ++k) {
+          int32_t source = nfx_source(adder, k);
+          paired = paired && source != NFX_NO_NODE &&
+                   std::find(products.begin(), products.end(), source) != products.end();
+        }
+        if (!paired) continue;
+      }
+      pool[i].attributes.type = "Float";
     }
   }
 

@@ -122,6 +122,26 @@ TEST(Formats, DotProductMultipliersFeedTheirAdderDirectly) {
   }
   EXPECT_EQ(off.all("castftox").size(), 4u);
 
+  // From level 2 on the dot-product adder alone reads the products' sign
+  // and magnitude form: a product whose adder sums anything else stays a
+  // plain multiplier.
+  Optimised level2(program("y = a * b + c * d + e * z;"), {"-mv", "2"});
+  ASSERT_FALSE(level2.code);
+  ASSERT_EQ(level2.all("*").size(), 3u);
+  for (int32_t add : level2.all("+")) {
+    const int32_t s0 = level2.feed(add, 0);
+    const int32_t s1 = level2.feed(add, 1);
+    const bool paired = level2.at(s0).name == "*" && level2.at(s1).name == "*";
+    EXPECT_EQ(level2.at(add).attributes.core_name, paired ? "nfx_alufp1_dot" : "nfx_alufp1x");
+    for (int32_t source : {s0, s1})
+      if (level2.at(source).name == "*") {
+        EXPECT_EQ(level2.at(source).attributes.type, paired ? "Float" : "XFloat");
+      }
+  }
+  EXPECT_EQ(level2.all("nfx_mulfp1_dot").size(), 2u);
+  Optimised lone(program("y = a * b + c;"), {"-mv", "2"});
+  EXPECT_EQ(lone.at(lone.first("*")).attributes.core_name, "nfx_mulfp1x");
+
   // A constant operand, or a product read through a variable, is no dot
   // product.
   Optimised konst(program("y = a * 2.0 + c;"));
