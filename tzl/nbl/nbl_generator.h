@@ -253,6 +253,7 @@ public:
     //     nbl_verilog.cpp) ------------------------------------------------------
     void generate_subdesign(std::ostream &out);
     void dump_hdl(std::ostream &out);
+    void dump_hdl_frame(std::ostream &out);
     std::string comment_string();
     static std::string change_to_lower_case(const std::string &text);
     std::string vhdl_constant_literal(NBL_PORT *port);

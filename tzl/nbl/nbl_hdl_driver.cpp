@@ -218,10 +218,22 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
             dump_error_file(out);
     } else if (m_language == 3) {
         dump_tcl_port_interface(out);
-    } else if (m_language == 1) {
+    } else {
+        if (allow_removal_of_optional_wires())
+            prune_optional_wires();
         out << comment_string() << "synthesis_resources = ";
         dump_resources(out);
         out << std::endl;
+        dump_hdl_frame(out);
+    }
+    if (m_custom_subdesign_insert && generate_single_output_file() && m_parent && m_language != 0)
+        get_top_level_parent()->remove_from_list_of_subdesigns(get_entity_name());
+}
+
+// The module of the current language around the section writers.
+void NBL_GENERATOR::dump_hdl_frame(std::ostream &out)
+{
+    if (m_language == 1) {
         if (!m_simulate_mode)
             out << comment_string() << "synopsys translate_off\n";
         out << "`timescale 1 ps / 1 ps\n";
@@ -238,9 +250,6 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
         dump_verilog_port_connections(out);
         out << "endmodule " << comment_string() << get_entity_name() << "\n";
     } else if (m_language == 2) {
-        out << comment_string() << "synthesis_resources = ";
-        dump_resources(out);
-        out << std::endl;
         out << " LIBRARY ieee;\n USE ieee.std_logic_1164.all;\n\n";
         out << " ENTITY  " << get_entity_name() << " IS " << std::endl;
         dump_vhdl_top_level_parameter_section(out);
@@ -254,18 +263,13 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
         dump_vhdl_variables_and_subdesigns(out, signals);
         dump_vhdl_connections(out, signals);
         out << comment_string() << get_entity_name() << "\n";
-    } else if (m_language == 0) {
-        out << comment_string() << "synthesis_resources = ";
-        dump_resources(out);
-        out << std::endl;
+    } else {
         dump_morvane_internal_options(out, "");
         dump_mhdl_top_level_parameter_section(out);
         dump_mhdl_subdesign_section(out);
         dump_mhdl_variables_section(out);
         dump_mhdl_connections(out);
     }
-    if (m_custom_subdesign_insert && generate_single_output_file() && m_parent && m_language != 0)
-        get_top_level_parent()->remove_from_list_of_subdesigns(get_entity_name());
 }
 
 // Resource counts of the resources line: "unit count " per unit; a unit key
