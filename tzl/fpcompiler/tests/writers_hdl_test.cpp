@@ -25,16 +25,14 @@ const Datapath kDatapaths[] = {
      "float a, b, c, d, y, z, e;\nvoid main() {\n"
      "y = a * 2.5; z = inv(a) + invsqr(b) - c; e = (a + b) * (c - d) - 1.0;\n}\n",
      {}},
-    {"wide",
-     "float a, b, c, d, y, z;\nvoid main() {\ny = a * b + c * d; z = (a - 3.0) * (b + c);\n}\n",
-     {"-mm", "36", "-mv", "2", "-ni"}},
     {"dbl",
      "double p, q, r, w, v, u;\nvoid main() {\ndouble t;\n"
      "t = p + q; w = t * r; v = inv(p) * 2.0; u = invsqr(q) - 1.5 + p * q * r;\n}\n",
      {}},
-    {"sums",
-     "float a, b, c, d, e, f, y;\nvoid main() {\ny = a + b + c + d + e + f;\n}\n",
-     {"-xc", "2", "-sy"}},
+    {"wide",
+     "float a, b, c, d, e, f, y, z;\nvoid main() {\n"
+     "y = a * b + c * d; z = (a + b + c + d + e + f) * (a - 3.0);\n}\n",
+     {"-mm", "36", "-mv", "2", "-ni", "-xc", "2", "-sy"}},
 };
 
 // The generated file of one datapath, or "" with a failure recorded.
