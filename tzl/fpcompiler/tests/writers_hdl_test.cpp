@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "core_stubs.h"
 #include "hdl_testing.h"
 #include "test_support.h"
@@ -48,17 +50,24 @@ std::string generate(const Datapath& d, bool verilog) {
   return text;
 }
 
-TEST(WrittenHdl, VhdlElaboratesAgainstTheCorePortLists) {
+// GHDL with the Synopsys arithmetic packages, which the datapaths use.
+std::optional<hdl_testing::Tools> synopsys_ghdl(const hdl_testing::ScratchDir& dir) {
   auto ghdl = hdl_testing::find_program("ghdl");
-  if (!ghdl) GTEST_SKIP() << "'ghdl' was not found on PATH; install it to run this HDL test";
-  hdl_testing::ScratchDir dir;
-  // The datapaths use the Synopsys arithmetic packages.
+  if (!ghdl) return std::nullopt;
   const std::string wrapper =
       dir.write("ghdl-synopsys", "#!/bin/sh\ncmd=\"$1\"\nshift\nexec " + *ghdl +
                                      " \"$cmd\" -fsynopsys \"$@\"\n");
   chmod(wrapper.c_str(), 0755);
   hdl_testing::Tools tools;
   tools.ghdl = wrapper;
+  return tools;
+}
+
+TEST(WrittenHdl, VhdlElaboratesAgainstTheCorePortLists) {
+  hdl_testing::ScratchDir dir;
+  auto ghdl = synopsys_ghdl(dir);
+  if (!ghdl) GTEST_SKIP() << "'ghdl' was not found on PATH; install it to run this HDL test";
+  const hdl_testing::Tools& tools = *ghdl;
   const std::string stubs = dir.write("cores.vhd", vhdl_core_stubs());
   for (const Datapath& d : kDatapaths) {
     SCOPED_TRACE(d.base);
@@ -88,6 +97,40 @@ TEST(WrittenHdl, VerilogCompilesAndLintsAgainstTheCorePortLists) {
     for (const std::string& warning : result.warnings)
       EXPECT_NE(warning.find("PINMISSING"), std::string::npos) << warning;
   }
+}
+
+// startout follows startin by exactly the maximum latency, with the clock
+// enable high; the datapath's own outputs come from the stand-ins and are
+// not compared.
+TEST(WrittenHdl, StartPipelineDelaysStartByTheMaximumLatency) {
+  using hdl_testing::Bits;
+  using hdl_testing::Port;
+  hdl_testing::OperatorTest test;
+  test.design.top = "dot";
+  test.design.inputs = {Port::bit("startin"), Port::vec("a", 32), Port::vec("b", 32),
+                        Port::vec("c", 32)};
+  test.design.outputs = {Port::bit("startout")};
+  test.design.clock = "sysclk";
+  test.design.held = {{Port::bit("reset"), Bits(1, 0)}, {Port::bit("enable"), Bits(1, 1)}};
+  test.design.latency = 16;
+  test.model = [](const std::vector<Bits>& in) { return std::vector<Bits>{in[0]}; };
+  test.random_vectors = 60;
+
+  hdl_testing::ScratchDir dir;
+  const std::string vlg = dir.write("dot.v", generate(kDatapaths[1], true));
+  auto verilog = hdl_testing::check_verilog(test, {dir.write("cores.v", verilog_core_stubs()), vlg},
+                                            dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(verilog);
+  EXPECT_TRUE(verilog.ok) << verilog;
+  EXPECT_GT(verilog.checked, 0u);
+
+  auto ghdl = synopsys_ghdl(dir);
+  if (!ghdl) GTEST_SKIP() << "'ghdl' was not found on PATH; install it to run this HDL test";
+  const std::string vhd = dir.write("dot.vhd", generate(kDatapaths[1], false));
+  auto vhdl = hdl_testing::check_vhdl(test, {dir.write("cores.vhd", vhdl_core_stubs()), vhd},
+                                      dir.path(), *ghdl);
+  EXPECT_TRUE(vhdl.ok) << vhdl;
+  EXPECT_GT(vhdl.checked, 0u);
 }
 
 }  // namespace
