@@ -16,6 +16,8 @@ namespace {
 
 const char *const GENERIC_HEAD = "\t GENERIC \n\t (\n";
 const char *const GENERIC_CLOSE = "\n\t );\n";
+const char *const COMPONENT_PORT_HEAD = "\t PORT\n\t ( \n";
+const char *const PORT_CLOSE = "\n\t ); \n";
 const char *const CONSTANT_SIGNALS[] = {"wire_gnd", "wire_vcc", "wire_gnd_vector", "wire_vcc_vector"};
 
 // The registry is copied first: describing a port may file new elements.
@@ -140,11 +142,6 @@ private:
     bool m_opened = false;
 };
 
-std::string port_head()
-{
-    return "\t PORT\n\t ( \n";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -187,7 +184,7 @@ void NBL_GENERATOR::dump_vhdl_port_section(std::ostream &out)
     } else {
         ports = ports_of(get_element_registry());
     }
-    bool opened = false;
+    SECTION section(out, "\t PORT \n\t ( \n", ";\n");
     for (NBL_PORT *port : ports) {
         bool declared;
         if (port->is_input())
@@ -196,32 +193,27 @@ void NBL_GENERATOR::dump_vhdl_port_section(std::ostream &out)
             declared = (port->is_output() || port->is_bidir()) && port->is_used();
         if (!declared)
             continue;
-        if (opened)
-            out << ";\n";
-        else
-            out << "\t PORT " << std::endl << "\t ( " << std::endl;
-        opened = true;
         int w = port->get_original_width();
         bool is_signed = port->is_signed() && w > 0;
-        out << "\t\t " << port->get_vhdl_name() << "\t:\t";
+        std::ostream &entry = section.next() << "\t\t " << port->get_vhdl_name() << "\t:\t";
         if (port->is_input()) {
             if (is_signed)
-                out << "IN  SIGNED (" << w - 1 << " DOWNTO 0)";
+                entry << "IN  SIGNED (" << w - 1 << " DOWNTO 0)";
             else
-                out << "IN  STD_LOGIC" << vector_suffix(w);
+                entry << "IN  STD_LOGIC" << vector_suffix(w);
             if (port->get_default_value() != -1)
-                out << " := " << default_literal(port->get_default_value(), w > 0);
+                entry << " := " << default_literal(port->get_default_value(), w > 0);
         } else {
             if (port->is_bidir())
-                out << "IN";
+                entry << "IN";
             if (is_signed)
-                out << "OUT  SIGNED (" << w - 1 << " DOWNTO 0)";
+                entry << "OUT  SIGNED (" << w - 1 << " DOWNTO 0)";
             else
-                out << "OUT  STD_LOGIC" << vector_suffix(w);
+                entry << "OUT  STD_LOGIC" << vector_suffix(w);
         }
     }
-    if (opened)
-        out << "\n\t ); " << std::endl;
+    if (section.opened())
+        out << PORT_CLOSE;
 }
 
 // ---------------------------------------------------------------------------
@@ -330,7 +322,7 @@ void NBL_GENERATOR::dump_vhdl_generic_section_for_primitives(std::ostream &out)
 
 void NBL_GENERATOR::dump_vhdl_port_section_for_wrapper(std::ostream &out)
 {
-    SECTION section(out, port_head(), ";\n");
+    SECTION section(out, COMPONENT_PORT_HEAD, ";\n");
     for (NBL_PORT *port : ports_of(get_element_registry())) {
         if (!is_declared_kind(port) || !port->is_used())
             continue;
@@ -351,7 +343,7 @@ void NBL_GENERATOR::dump_vhdl_port_section_for_wrapper(std::ostream &out)
         }
     }
     if (section.opened())
-        out << "\n\t ); " << std::endl;
+        out << PORT_CLOSE;
 }
 
 void NBL_GENERATOR::dump_vhdl_port_section_for_primitives(std::ostream &out)
@@ -367,7 +359,7 @@ void NBL_GENERATOR::dump_vhdl_port_section_for_primitives(std::ostream &out)
         }
         return std::string(name) + "-1 DOWNTO 0";
     };
-    SECTION section(out, port_head(), ";\n");
+    SECTION section(out, COMPONENT_PORT_HEAD, ";\n");
     for (NBL_PORT *port : ports_of(get_element_registry())) {
         if (!is_declared_kind(port) || !port->is_included_in_declaration())
             continue;
@@ -389,7 +381,7 @@ void NBL_GENERATOR::dump_vhdl_port_section_for_primitives(std::ostream &out)
             entry << " := " << default_literal(port->get_default_value(), w > 0 || has_text(w1) || has_text(w2));
     }
     if (section.opened())
-        out << "\n\t ); " << std::endl;
+        out << PORT_CLOSE;
 }
 
 NBL_GENERATOR::VHDL_NAME_MAP NBL_GENERATOR::dump_vhdl_array_type_declarations(std::ostream &out,

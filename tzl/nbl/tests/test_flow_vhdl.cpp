@@ -11,6 +11,7 @@
 #include "nbl_logic.h"
 #include "nbl_msg.h"
 #include "nbl_range.h"
+#include "nbl_vector.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ TEST_F(VhdlFlowTest, WiresAndConstantWires)
         [](VHDL_GEN &g) {
             NBL_WIRE *held = new NBL_WIRE(&g, "held", 4);
             held->set_initial_value(1);
+            held->set_morvane_internal_option("KEEP=ON");
             NBL_WIRE *from_pin = new NBL_WIRE(&g, "from_pin", 0);
             *held = g("d");
             g("q") = *held;
@@ -294,8 +296,11 @@ TEST_F(VhdlFlowTest, WiresAndConstantWires)
                            "\t SIGNAL  held :\tSTD_LOGIC_VECTOR (3 DOWNTO 0)\n"
                            "\t -- synopsys translate_off\n\t  := (OTHERS => '1')\n"
                            "\t -- synopsys translate_on\n\t ;\n"
+                           "\t ATTRIBUTE MORVANE_ATTRIBUTE OF held : SIGNAL IS \"KEEP=ON\";\n"
                            "\t SIGNAL  pin\t:\tSTD_LOGIC;\n"),
               std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\t ATTRIBUTE MORVANE_ATTRIBUTE : string;\n\t SIGNAL  from_pin"), std::string::npos)
         << written;
     EXPECT_NE(written.find("\tpin <= '1';\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("\t\t pin"), std::string::npos) << "an unused input is no port\n" << written;
@@ -394,6 +399,7 @@ TEST_F(VhdlFlowTest, LongConstantsAreWrittenInPieces)
         [](VHDL_GEN &g) {
             g.input("a", 4);
             g.output("big", 2504);
+            g.output("whole", 2500);
         },
         [](VHDL_GEN &g) {
             MLIB_UINTEGER value(0, 2500);
@@ -403,8 +409,9 @@ TEST_F(VhdlFlowTest, LongConstantsAreWrittenInPieces)
             value.set_value_from_bin_string(digits.c_str());
             g("big").range(2503, 4) = value;
             g("big").range(3, 0) = g("a");
+            g("whole") = value;
         });
-    std::string written = generate(gen, "long.vhd", "", {"a", "big"});
+    std::string written = generate(gen, "long.vhd", "", {"a", "big", "whole"});
     std::string digits;
     for (int i = 0; i < 2500; ++i)
         digits += i % 3 ? '0' : '1';
@@ -437,6 +444,138 @@ TEST_F(VhdlFlowTest, ErrorInsideRtlBodyWritesTheErrorEntity)
     EXPECT_NE(run.output.find("NBL_INTERNAL_WARNING: (w) a \"quoted\" word and more"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("NBL_INTERNAL_ERROR: forced failure"), std::string::npos) << run.output;
+}
+
+// A library-component-like generator for the COMPONENT sections: width
+// parameters, a 2D port, lpm_hint parameters, vector parameters.
+class COMPONENT_GEN : public NBL_GENERATOR {
+public:
+    COMPONENT_GEN()
+        : NBL_GENERATOR(nullptr, "comp_gen", ""), width(this, "WIDTH", 8), rows(this, "ROWS", 2),
+          hidden(this, "HIDDEN", 16), level(this, "LEVEL", 3), mode(this, "MODE", "FAST|SMALL", 0),
+          hint(this, "LPM_HINT", "", -1), init(this, "INIT", 6, 4), mask(this, "MASK", 0, 8)
+    {
+        level.set_as_lpm_hint();
+        hidden.set_as_not_included_in_declaration();
+        mask.set_as_vhdl_bit_vector();
+        (new NBL_PORT_INPUT(this, "c", 4))->set_default_port_value(1);
+        new NBL_PORT_INPUT(this, "d", "WIDTH");
+        new NBL_PORT_INPUT(this, "h", "HIDDEN");
+        (new NBL_PORT_INPUT(this, "in", 0))->set_default_port_value(2);
+        new NBL_PORT_BIDIR(this, "io", 0);
+        new NBL_PORT_INPUT(this, "m", "WIDTH", "ROWS");
+        new NBL_PORT_OUTPUT(this, "q", 4);
+        new NBL_PORT_OUTPUT(this, "spare", 2);
+    }
+    using NBL_GENERATOR::dump_vhdl_generic_section_for_primitives;
+    using NBL_GENERATOR::dump_vhdl_generic_section_for_wrapper;
+    using NBL_GENERATOR::dump_vhdl_port_section_for_primitives;
+    using NBL_GENERATOR::dump_vhdl_port_section_for_wrapper;
+
+    NBL_PARAMETER_INTEGER width;
+    NBL_PARAMETER_INTEGER rows;
+    NBL_PARAMETER_INTEGER hidden;
+    NBL_PARAMETER_INTEGER level;
+    NBL_PARAMETER_STRING mode;
+    NBL_PARAMETER_STRING hint;
+    NBL_PARAMETER_VECTOR init;
+    NBL_PARAMETER_VECTOR mask;
+};
+
+TEST_F(VhdlFlowTest, ComponentSections)
+{
+    NBL_ELEMENT::m_language = 2;
+    COMPONENT_GEN gen;
+    ASSERT_TRUE(gen.init_param_list_from_string("WIDTH=8,ROWS=2,MODE=SMALL,LEVEL=3,LPM_HINT=X", false));
+    for (const char *port : {"c", "d", "in", "io", "q"})
+        ASSERT_TRUE(gen.set_port_to_used(port));
+    for (const char *port : {"c", "d", "h", "in", "io", "m", "q", "spare"})
+        gen.get_port_object(port)->get_width();
+
+    std::ostringstream wrapper;
+    gen.dump_vhdl_generic_section_for_wrapper(wrapper);
+    gen.dump_vhdl_port_section_for_wrapper(wrapper);
+    EXPECT_EQ(wrapper.str(), "\t GENERIC \n\t (\n"
+                             "\t\tMODE\t:\tSTRING := \"FAST\";\n"
+                             "\t\tROWS\t:\tNATURAL := 2;\n"
+                             "\t\tWIDTH\t:\tNATURAL := 8;\n"
+                             "\t\tlpm_hint\t:\tSTRING := \"UNUSED\"\n"
+                             "\t );\n"
+                             "\t PORT\n\t ( \n"
+                             "\t\tc\t:\tIN  STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '1');\n"
+                             "\t\td\t:\tIN  STD_LOGIC_VECTOR(7 DOWNTO 0);\n"
+                             "\t\ta_in\t:\tIN  STD_LOGIC := 'Z';\n"
+                             "\t\tio\t:\tINOUT  STD_LOGIC;\n"
+                             "\t\tq\t:\tOUT  STD_LOGIC_VECTOR(3 DOWNTO 0)\n"
+                             "\t ); \n");
+
+    gen.set_primitive();
+    std::ostringstream primitive;
+    NBL_GENERATOR::VHDL_NAME_MAP types = gen.dump_vhdl_array_type_declarations(primitive, {});
+    types = gen.dump_vhdl_array_type_declarations(primitive, types);  // declared once
+    EXPECT_EQ(types.count("STD_LOGIC_2D"), 1u);
+    primitive << "\t COMPONENT  comp_gen\n";
+    gen.dump_vhdl_generic_section_for_primitives(primitive);
+    gen.dump_vhdl_port_section_for_primitives(primitive);
+    primitive << "\t END COMPONENT;\n";
+    std::string expected = "\t type STD_LOGIC_2D is array (NATURAL RANGE <>, NATURAL RANGE <>) of STD_LOGIC;\n"
+                           "\t COMPONENT  comp_gen\n"
+                           "\t GENERIC \n\t (\n"
+                           "\t\tINIT\t:\tSTD_LOGIC_VECTOR(3 DOWNTO 0) := \"0110\";\n"
+                           "\t\tMASK\t:\tBIT_VECTOR := X\"0\";\n"
+                           "\t\tMODE\t:\tSTRING := \"FAST\";\n"
+                           "\t\tROWS\t:\tNATURAL := 2;\n"
+                           "\t\tWIDTH\t:\tNATURAL := 8;\n"
+                           "\t\tlpm_hint\t:\tSTRING := \"UNUSED\";\n"
+                           "\t\tlpm_type\t:\tSTRING := \"comp_gen\"\n"
+                           "\t );\n"
+                           "\t PORT\n\t ( \n"
+                           "\t\tc\t:\tIN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '1');\n"
+                           "\t\td\t:\tIN STD_LOGIC_VECTOR(WIDTH-1 DOWNTO 0);\n"
+                           "\t\th\t:\tIN STD_LOGIC_VECTOR(15 DOWNTO 0);\n"
+                           "\t\ta_in\t:\tIN STD_LOGIC := 'Z';\n"
+                           "\t\tio\t:\tINOUT STD_LOGIC;\n"
+                           "\t\tm\t:\tIN STD_LOGIC_2D(WIDTH-1 DOWNTO 0, ROWS-1 DOWNTO 0);\n"
+                           "\t\tq\t:\tOUT STD_LOGIC_VECTOR(3 DOWNTO 0);\n"
+                           "\t\tspare\t:\tOUT STD_LOGIC_VECTOR(1 DOWNTO 0)\n"
+                           "\t ); \n"
+                           "\t END COMPONENT;\n";
+    EXPECT_EQ(primitive.str(), expected);
+
+    // The declarations are legal VHDL in a package.
+    std::string file = scratch.write("comp_pkg.vhd", " LIBRARY ieee;\n USE ieee.std_logic_1164.all;\n"
+                                                     " PACKAGE comp_pkg IS\n" + primitive.str() +
+                                                         " END comp_pkg;\n");
+    auto run = hdl_testing::run_ghdl({file}, "", scratch.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_NE(run.output.find("-a "), std::string::npos);
+    EXPECT_EQ(run.output.find("comp_pkg.vhd:"), std::string::npos) << run.output;
+}
+
+TEST_F(VhdlFlowTest, ZeroIndexAfterOneBitReferences)
+{
+    NBL_ELEMENT::m_language = 2;
+    VHDL_GEN gen([](VHDL_GEN &g) { g.input("a", 8); g.output("one", 1); g.output("bit", 0); g.output("bus", 8); },
+                 [](VHDL_GEN &) {});
+    NBL_PORT_OUTPUT_RANGE *bit = new NBL_PORT_OUTPUT_RANGE(&gen, &gen("a"), 3, 3);
+    NBL_PORT_OUTPUT_RANGE *nibble = new NBL_PORT_OUTPUT_RANGE(&gen, &gen("a"), 3, 0);
+    struct {
+        const char *port;
+        NBL_PORT *driver;
+        const char *text;
+    } cases[] = {
+        {"one", bit, "(0)"}, {"bit", bit, "(0)"}, {"bus", bit, ""}, {"one", &gen("a"), ""},
+        {"one", nullptr, ""}, {"bus", nibble, ""},
+    };
+    for (auto &c : cases) {
+        std::ostringstream out;
+        gen.dump_vhdl_zero_index(out, &gen(c.port), c.driver);
+        EXPECT_EQ(out.str(), c.text) << c.port;
+    }
+    NBL_ELEMENT::m_language = 1;
+    std::ostringstream verilog;
+    gen.dump_vhdl_zero_index(verilog, &gen("one"), bit);
+    EXPECT_EQ(verilog.str(), "");
 }
 
 }  // namespace
