@@ -304,7 +304,11 @@ int NBL_GENERATOR::are_files_same(const std::string &path, const std::string &he
                 break;
             }
         }
-        std::string key = path.substr(0, path.find('.'));
+        // Reused sub-designs are looked up by module name: the key is the
+        // file name without its directory and extension.
+        size_t slash = path.find_last_of("/\\");
+        std::string file_name = slash == std::string::npos ? path : path.substr(slash + 1);
+        std::string key = file_name.substr(0, file_name.find('.'));
         if (!text.empty() && !key.empty())
             get_top_level_parent()->add_to_subdesign_resc_count_list(key, text);
     }

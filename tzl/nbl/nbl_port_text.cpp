@@ -8,7 +8,21 @@
 
 namespace {
 
-const char *const VHDL_RESERVED_NAMES[] = {"in", "out", "abs", ""};
+// VHDL reserved words: a port named like one of them is renamed with the
+// prefix "a_" so that the generated VHDL stays legal.
+const char *const VHDL_RESERVED_NAMES[] = {
+    "in", "out", "abs", "access", "after", "alias", "all", "and", "architecture", "array", "assert",
+    "assume", "assume_guarantee", "attribute", "begin", "block", "body", "buffer", "bus", "case",
+    "component", "configuration", "constant", "context", "cover", "default", "disconnect", "downto",
+    "else", "elsif", "end", "entity", "exit", "fairness", "file", "for", "force", "function",
+    "generate", "generic", "group", "guarded", "if", "impure", "inertial", "inout", "is", "label",
+    "library", "linkage", "literal", "loop", "map", "mod", "nand", "new", "next", "nor", "not", "null",
+    "of", "on", "open", "or", "others", "package", "parameter", "port", "postponed", "procedure",
+    "process", "property", "protected", "pure", "range", "record", "register", "reject", "release",
+    "rem", "report", "restrict", "restrict_guarantee", "return", "rol", "ror", "select", "sequence",
+    "severity", "shared", "signal", "sla", "sll", "sra", "srl", "strong", "subtype", "then", "to",
+    "transport", "type", "unaffected", "units", "until", "use", "variable", "vmode", "vprop", "vunit",
+    "wait", "when", "while", "with", "xnor", "xor", ""};
 
 bool mhdl_like() { return NBL_ELEMENT::m_language == 0 || NBL_ELEMENT::m_language == 3; }
 bool verilog() { return NBL_ELEMENT::m_language == 1; }
@@ -322,7 +336,7 @@ void NBL_PORT::dump_morvane_internal_options(std::ostream &out)
     if (verilog())
         out << "/* synthesis MORVANE_ATTRIBUTE=\"" << settings << "\" */";
     else if (vhdl())
-        out << "\t ATTRIBUTE MORVANE_ATTRIBUTE OF " << m_name << " : SIGNAL IS \"" << settings << "\";\n";
+        out << "\t ATTRIBUTE MORVANE_ATTRIBUTE OF " << get_vhdl_name() << " : SIGNAL IS \"" << settings << "\";\n";
     else
         out << settings;
 }

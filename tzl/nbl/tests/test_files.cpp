@@ -382,20 +382,20 @@ TEST_F(FilesTest, MhdlResourcesRecovered)
         std::string path = m_dir + "/" + name + ".tdf";
         write(name + ".tdf", "--" + header + "\n--" + version + "\n" + body + "--VALID FILE\n");
         EXPECT_EQ(sub->check_if_file_matches_current_settings(path), 1) << c.resources;
-        EXPECT_EQ(top.get_subdesign_resc_count(m_dir + "/" + name), c.recorded) << c.resources;
-        EXPECT_EQ(sub->get_subdesign_resc_count(m_dir + "/" + name), "") << "kept on the top level only";
+        EXPECT_EQ(top.get_subdesign_resc_count(name), c.recorded) << c.resources;
+        EXPECT_EQ(sub->get_subdesign_resc_count(name), "") << "kept on the top level only";
     }
 
     // A stale file records nothing.
     write("stale.tdf", "--" + header + "\n--old\n--synthesis_resources = lut 3 \n--VALID FILE\n");
     EXPECT_EQ(sub->check_if_file_matches_current_settings(m_dir + "/stale.tdf"), 4);
-    EXPECT_EQ(top.get_subdesign_resc_count(m_dir + "/stale"), "");
+    EXPECT_EQ(top.get_subdesign_resc_count("stale"), "");
 
     // Verilog files are not read for resources.
     NBL_ELEMENT::m_language = 1;
     write("ver.tdf", "//" + header + "\n//" + version + "\n//synthesis_resources = lut 3 \n//VALID FILE\n");
     EXPECT_EQ(sub->check_if_file_matches_current_settings(m_dir + "/ver.tdf"), 1);
-    EXPECT_EQ(top.get_subdesign_resc_count(m_dir + "/ver"), "");
+    EXPECT_EQ(top.get_subdesign_resc_count("ver"), "");
 }
 
 TEST_F(FilesTest, RelativePathStartingWithDotRegistersNothing)
