@@ -116,11 +116,21 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
                 file << "\n\n" << dump_copyright_header() << "\n\n";
         }
     }
+    if (mode == 2)
+        m_written_file = path;  // created here; an appended file is not ours
     run_rtl_body(file);
     if (variant != 0)
         file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
     file.close();
     return true;
+}
+
+void NBL_GENERATOR::remove_written_file()
+{
+    if (m_written_file.empty())
+        return;
+    std::remove(m_written_file.c_str());
+    m_written_file.clear();
 }
 
 void NBL_GENERATOR::generate_subdesign(std::ostream &out)
@@ -198,8 +208,8 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
             }
             write_file(path, mode, m_language == 3 ? 0 : 3, name_in_error);
             bool custom_mhdl_insert = m_language == 0 && m_custom_mhdl && m_custom_subdesign_insert && m_parent;
-            if ((!is_supported() || custom_mhdl_insert) && get_file_name() && *get_file_name())
-                std::remove(get_file_name());
+            if (!is_supported() || custom_mhdl_insert)
+                remove_written_file();
         }
     }
     set_out_of_rtl_body();

@@ -47,6 +47,8 @@ public:
     virtual void get_version(NBL_VERSION_MAP &) {}
     virtual void get_inheritable() {}
     virtual char *get_xandel_version();
+    // The suite version text, kept by the generator for the host.
+    const char *get_xandel_version_text();
     virtual void reset_msg_list() const;
     virtual bool move_to_next_msg() const;
     virtual NBL_MSG *get_cur_msg() const;
@@ -476,6 +478,7 @@ private:
     void choose_language_from_options();
     void write_header_lines(std::ostream &out);
     void run_rtl_body(std::ostream &out);
+    void remove_written_file();
     bool write_file(const std::string &path, int mode, int variant, const std::string &name_in_error);
     void write_bus_width_form(std::ostream &out, NBL_PORT *driver, NBL_PORT *port, bool by_width);
     void report_invalid_driver(NBL_PORT *port, NBL_PORT *driver);
@@ -583,6 +586,8 @@ private:
     std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_ports;
     std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_parameters;
     std::map<std::string, NBL_GENERATOR *, LESS_C_STRING> m_subdesign_info;
+    std::string m_xandel_version_text;
+    std::string m_written_file;  // the file this generation wrote, if any
 };
 
 #endif

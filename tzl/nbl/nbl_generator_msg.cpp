@@ -225,3 +225,11 @@ char *NBL_GENERATOR::get_xandel_version()
     std::memcpy(result, text.c_str(), text.size() + 1);
     return result;
 }
+
+const char *NBL_GENERATOR::get_xandel_version_text()
+{
+    char *text = get_xandel_version();
+    m_xandel_version_text = text ? text : "";
+    delete[] text;
+    return m_xandel_version_text.c_str();
+}

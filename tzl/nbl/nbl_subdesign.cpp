@@ -27,9 +27,9 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
             top->m_subdesign_info[c->get_entity_name()] = c;
         if (!c->is_supported() && !c->m_primitive) {
             c->set_primitive();
-            const char *file = c->get_file_name();
-            if (file && *file)
-                std::remove(file);
+            // Only a file this generation wrote is removed, never another
+            // file that happens to carry the same name.
+            c->remove_written_file();
         }
         if (c->m_needs_tessel_tag || (c->m_primitive && !c->m_internal_options.empty()))
             sub_needs_tag = true;

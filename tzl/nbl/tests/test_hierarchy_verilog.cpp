@@ -123,4 +123,79 @@ TEST_F(HierarchyTest, SeparateFilesWhenSingleOutputFileIsOff)
     EXPECT_TRUE(lint.ok) << lint.output;
 }
 
+// A child that finds no implementation and one with an unconnected
+// required input.
+class UNSUPPORTED_CHILD : public NBL_GENERATOR {
+public:
+    explicit UNSUPPORTED_CHILD(NBL_GENERATOR *parent)
+        : NBL_GENERATOR(parent, "lpm_thing", "iname=t1"), in(this, "in"), out(this, "out") {}
+    void rtl_body(std::ostream &out_stream) override
+    {
+        set_not_supported();
+        dump_hdl(out_stream);
+    }
+    NBL_PORT_INPUT in;
+    NBL_PORT_OUTPUT out;
+};
+
+class PARENT_OF_UNSUPPORTED : public NBL_GENERATOR {
+public:
+    PARENT_OF_UNSUPPORTED() : NBL_GENERATOR(nullptr, "parent", ""), a(this, "a"), y(this, "y") {}
+    void rtl_body(std::ostream &out) override
+    {
+        UNSUPPORTED_CHILD *child = new UNSUPPORTED_CHILD(this);
+        child->in = a;
+        y = child->out;
+        dump_hdl(out);
+    }
+    NBL_PORT_INPUT a;
+    NBL_PORT_OUTPUT y;
+};
+
+TEST_F(HierarchyTest, UnsupportedChildIsInstantiatedUnderItsParamoduleName)
+{
+    // A file that merely carries the child's name must survive.
+    for (const char *off : {"ON", "OFF"}) {
+        NBL_MSG_HANDLER::reset_error_count();
+        std::string bystander = scratch.write("lpm_thing.v", "// not ours\n");
+        PARENT_OF_UNSUPPORTED gen;
+        ASSERT_TRUE(gen.init_param_list_from_string(("TZL_OUTPUT_DIRECTORY=" + scratch.path() +
+                                                     ",TZL_FILE=top.v,TZL_SINGLE_OUTPUT_FILE=" + off).c_str(),
+                                                    false));
+        gen.set_port_to_used("a");
+        gen.set_port_to_used("y");
+        gen.generate_subdesign(std::cout);
+        EXPECT_EQ(gen.generator_result(), 3) << off;
+        EXPECT_EQ(read_file(bystander), "// not ours\n") << off;
+        std::string text = read_file(scratch.file("top.v"));
+        EXPECT_NE(text.find("\tlpm_thing   t1\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(HierarchyTest, ChildWithUnconnectedRequiredInputIsNotWritten)
+{
+    class LAZY_PARENT : public NBL_GENERATOR {
+    public:
+        LAZY_PARENT() : NBL_GENERATOR(nullptr, "lazy", ""), y(this, "y") {}
+        void rtl_body(std::ostream &out) override
+        {
+            FLAT_GEN *child = new FLAT_GEN(this, "iname=c1");
+            y = child->flag;  // child->data stays unconnected
+            dump_hdl(out);
+        }
+        NBL_PORT_OUTPUT y;
+    } gen;
+    ASSERT_TRUE(gen.init_param_list_from_string(("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=lazy.v").c_str(),
+                                                false));
+    gen.set_port_to_used("y");
+    gen.generate_subdesign(std::cout);
+    EXPECT_EQ(gen.generator_result(), 1);
+    bool reported = false;
+    for (auto &m : read_messages(gen))
+        reported |= m.text.find("Port lazy|flat_gen inst c1|data is a required port") != std::string::npos;
+    EXPECT_TRUE(reported);
+    std::string text = read_file(scratch.file("lazy.v"));
+    EXPECT_EQ(text.find("//flat_gen"), std::string::npos) << "no module for the child";
+}
+
 }  // namespace
