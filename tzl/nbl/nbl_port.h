@@ -192,6 +192,7 @@ private:
     // Assigning one port object to another is a connection; see the kinds.
     NBL_PORT &operator=(const NBL_PORT &);
     bool assignment_preamble();
+    bool constant_assignment_allowed(const std::string &value_text, bool legal);
 };
 
 // Connection operators of the declared kinds: assigning one port object to

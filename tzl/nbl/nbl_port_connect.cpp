@@ -276,54 +276,62 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
     return *this;
 }
 
-NBL_PORT &NBL_PORT::operator=(int value)
+// The checks of a constant assignment, in the order their reports come;
+// true when the constant may be recorded.
+bool NBL_PORT::constant_assignment_allowed(const std::string &v, bool legal)
 {
-    if (!assignment_preamble())
-        return *this;
     const std::string xn = get_hierarchical_name();
-    const std::string v = tzl_int_to_string(value);
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
         report("Heterogeneous port " + xn +
                    " is being assigned on the array parent object with the constant value " + v,
                HETEROGENEOUS_CAUSE, nullptr);
-        return *this;
+        return false;
     }
     if (m_driver || m_driven_by_constant) {
         report("Port " + xn + " has already been assigned " + constant_text() +
                    ", and is again being assigned the constant value " + v,
                ALREADY_ASSIGNED_CAUSE, nullptr);
-        return *this;
+        return false;
     }
-    int width = get_width();
-    bool legal = width >= 32 || value == 0 || value == 1 ||
-                 (value >= 0 && static_cast<long long>(value) < (1LL << width));
     if (!legal) {
         report("Port object " + xn + " of width " + tzl_int_to_string(get_bus_width()) +
                    " is being assigned a constant value of " + v + " which is illegal.",
                "An illegal value exists for a constant wire or bus.  The value must be: 0 to "
                "2^width - 1.",
                nullptr);
-        return *this;
+        return false;
     }
     NBL_GENERATOR *level = compute_connection_level();
     m_connection_level = level;
     if (!level) {
         report("Port object " + xn + " is being assigned the constant value " + v + " outside of rtl_body.",
                OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
-        return *this;
+        return false;
     }
     if (!check_slices()) {
         report("Port " + xn + slices_text() + " with the constant value " + v, ALREADY_ASSIGNED_CAUSE,
                nullptr);
-        return *this;
+        return false;
     }
     if (!check_lhs(level)) {
         report("Port object " + xn + " is being assigned the constant value " + v +
                    ", but the port object can't be used on LHS in this connection level " +
                    level_name(level),
                SINK_CAUSE, nullptr);
-        return *this;
+        return false;
     }
+    return true;
+}
+
+NBL_PORT &NBL_PORT::operator=(int value)
+{
+    if (!assignment_preamble())
+        return *this;
+    int width = get_width();
+    bool legal = width >= 32 || value == 0 || value == 1 ||
+                 (value >= 0 && static_cast<long long>(value) < (1LL << width));
+    if (!constant_assignment_allowed(tzl_int_to_string(value), legal))
+        return *this;
     m_driven_by_constant = true;
     m_constant = new MLIB_UINTEGER(0, static_cast<unsigned>(width));
     *m_constant = static_cast<unsigned>(value);
@@ -336,47 +344,9 @@ NBL_PORT &NBL_PORT::operator=(const MLIB_UINTEGER &value)
 {
     if (!assignment_preamble())
         return *this;
-    const std::string xn = get_hierarchical_name();
-    const std::string v = value.as_hex_string();
-    if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
-        report("Heterogeneous port " + xn +
-                   " is being assigned on the array parent object with the constant value " + v,
-               HETEROGENEOUS_CAUSE, nullptr);
+    bool legal = static_cast<int>(value.width()) <= get_bus_width();
+    if (!constant_assignment_allowed(value.as_hex_string(), legal))
         return *this;
-    }
-    if (m_driver || m_driven_by_constant) {
-        report("Port " + xn + " has already been assigned " + constant_text() +
-                   ", and is again being assigned the constant value " + v,
-               ALREADY_ASSIGNED_CAUSE, nullptr);
-        return *this;
-    }
-    if (static_cast<int>(value.width()) > get_bus_width()) {
-        report("Port object " + xn + " of width " + tzl_int_to_string(get_bus_width()) +
-                   " is being assigned a constant value of " + v + " which is illegal.",
-               "An illegal value exists for a constant wire or bus.  The value must be: 0 to "
-               "2^width - 1.",
-               nullptr);
-        return *this;
-    }
-    NBL_GENERATOR *level = compute_connection_level();
-    m_connection_level = level;
-    if (!level) {
-        report("Port object " + xn + " is being assigned the constant value " + v + " outside of rtl_body.",
-               OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
-        return *this;
-    }
-    if (!check_slices()) {
-        report("Port " + xn + slices_text() + " with the constant value " + v, ALREADY_ASSIGNED_CAUSE,
-               nullptr);
-        return *this;
-    }
-    if (!check_lhs(level)) {
-        report("Port object " + xn + " is being assigned the constant value " + v +
-                   ", but the port object can't be used on LHS in this connection level " +
-                   level_name(level),
-               SINK_CAUSE, nullptr);
-        return *this;
-    }
     int width = get_width();
     m_driven_by_constant = true;
     m_constant = new MLIB_UINTEGER(0, static_cast<unsigned>(width));
