@@ -40,6 +40,11 @@ public:
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;
+    // The library cell's name.
+    std::string get_entity_name() const override
+    {
+        return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
+    }
     int get_resource_unit(std::string &unit) override;
 
     NBL_PARAMETER_VECTOR TRUTH_TABLE;
@@ -70,6 +75,11 @@ public:
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;
+    // The library cell's name.
+    std::string get_entity_name() const override
+    {
+        return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
+    }
     int get_resource_unit(std::string &unit) override;
     using NBL_GENERATOR::set_instance_basename;
 
