@@ -82,6 +82,9 @@ public:
     virtual std::string constant_driving_value();
     virtual std::string constant_driving_value(int element);
     void dump_morvane_internal_options(std::ostream &out);
+    // Whether a custom VHDL hook of the port's generator reads this node
+    // through a signal of its own (nbl_port_custom.cpp).
+    bool port_has_wire_in_custom_vhdl(NBL_GENERATOR *writer);
 
     // --- range, concatenation and gate kinds (nbl_range.cpp, nbl_concat.cpp,
     //     nbl_logic.cpp, nbl_bidir.cpp) ----------------------------------------
@@ -234,6 +237,11 @@ public:
     // Connects a run of array slices at once (MHDL sub-design connections).
     void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed, int last_slice);
     std::string get_default_value_as_string(int count) const;
+    // Texts for the custom output hooks of generators that write their own
+    // HDL (nbl_port_custom.cpp).
+    void dump_custom_port_description(std::ostream &out, NBL_GENERATOR *writer, int index, bool indexed);
+    void dump_custom_constant_port_assignment(std::ostream &out, NBL_GENERATOR *writer, int value, bool indexed);
+    bool has_inverted_port_driver();
 
 protected:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
@@ -273,6 +281,7 @@ public:
     void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
                                NBL_PORT *driven) override;
     std::string get_default_value_as_string(int count) const;
+    void dump_custom_port_description(std::ostream &out, NBL_GENERATOR *writer, int index, bool indexed);
 
 protected:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
