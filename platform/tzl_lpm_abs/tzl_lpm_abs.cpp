@@ -20,8 +20,7 @@ void get_tzl_lpm_abs_version(NBL_VERSION_MAP &versions)
 }
 
 TZL_LPM_ABS::TZL_LPM_ABS(NBL_GENERATOR *parent, const char *parameters, int count)
-    : NBL_GENERATOR(parent, "lpm_abs", parameters, count), LPM_WIDTH(this, "LPM_WIDTH", -1),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), data(this, "data", "LPM_WIDTH"),
+    : NBL_GENERATOR(parent, "lpm_abs", parameters, count), LPM_WIDTH(this, "LPM_WIDTH", -1), data(this, "data", "LPM_WIDTH"),
       result(this, "result", "LPM_WIDTH"), overflow(this, "overflow")
 {
     set_instance_basename("abs");

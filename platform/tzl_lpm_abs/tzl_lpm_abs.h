@@ -36,7 +36,6 @@ public:
     void rtl_body(std::ostream &out) override;
 
     NBL_PARAMETER_INTEGER LPM_WIDTH;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
 
     NBL_PORT_INPUT data;
     NBL_PORT_OUTPUT result;

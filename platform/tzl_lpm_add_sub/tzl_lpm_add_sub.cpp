@@ -38,7 +38,6 @@ TZL_LPM_ADD_SUB::TZL_LPM_ADD_SUB(NBL_GENERATOR *parent, const char *parameters, 
       ONE_INPUT_IS_CONSTANT(this, "ONE_INPUT_IS_CONSTANT", "YES|NO|UNUSED", 1),
       ADDER_STYLE(this, "ADDER_STYLE", "", -1),
       REGISTER_PACKING(this, "REGISTER_PACKING", "OFF|ON", 0),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
       dataa(this, "dataa", "LPM_WIDTH"), datab(this, "datab", "LPM_WIDTH"), cin(this, "cin"),
       add_sub(this, "add_sub"), clock(this, "clock"), aclr(this, "aclr"), clken(this, "clken"),
       result(this, "result", "LPM_WIDTH"), cout(this, "cout"), overflow(this, "overflow")

@@ -52,7 +52,6 @@ public:
     // Implementation hints that do not change the function.
     NBL_PARAMETER_STRING ADDER_STYLE;
     NBL_PARAMETER_STRING REGISTER_PACKING;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
 
     // Ports, in this order.
     NBL_PORT_INPUT dataa;

@@ -19,7 +19,7 @@ void get_tzl_lpm_decode_version(NBL_VERSION_MAP &versions)
 
 TZL_LPM_DECODE::TZL_LPM_DECODE(NBL_GENERATOR *parent, const char *parameters, int count)
     : NBL_GENERATOR(parent, "lpm_decode", parameters, count), LPM_WIDTH(this, "LPM_WIDTH", -1),
-      LPM_DECODES(this, "LPM_DECODES", -1), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
+      LPM_DECODES(this, "LPM_DECODES", -1),
       data(this, "data", "LPM_WIDTH"), enable(this, "enable"), eq(this, "eq", "LPM_DECODES")
 {
     set_instance_basename("decode");

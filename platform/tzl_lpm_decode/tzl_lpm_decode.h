@@ -37,7 +37,6 @@ public:
     // Parameters, in this order: the data width and the number of outputs.
     NBL_PARAMETER_INTEGER LPM_WIDTH;
     NBL_PARAMETER_INTEGER LPM_DECODES;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
 
     NBL_PORT_INPUT data;
     NBL_PORT_INPUT enable;
