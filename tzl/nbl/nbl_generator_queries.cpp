@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "nbl_generator.h"
+#include "nbl_param_array.h"
 #include "nbl_port.h"
 
 namespace {
@@ -33,6 +34,19 @@ std::string entry_with_values(NBL_PARAMETER *parameter)
     return parameter->get_name();
 }
 
+// An array is offered to the host as NAME[index], with the allowed values of
+// a string array.
+std::string array_entry_with_values(NBL_PARAMETER_ARRAY *array)
+{
+    std::string entry = array->get_name() + "[index]";
+    if (array->is_string_parameter_array()) {
+        const std::string &values = static_cast<NBL_PARAMETER_STRING_ARRAY *>(array)->get_value_list();
+        if (!values.empty())
+            entry += "=" + values;
+    }
+    return entry;
+}
+
 }  // namespace
 
 void NBL_GENERATOR::free_host_list(char **&list)
@@ -58,6 +72,8 @@ char **NBL_GENERATOR::get_parameter_list()
             entries.push_back(entry.second->get_name());
     for (auto &entry : m_inherited_parameters)
         entries.push_back(entry.first);
+    for (auto &entry : get_inherited_parameter_arrays())
+        entries.push_back(entry.first + "[index]");
     m_parameter_list = make_list(entries);
     return m_parameter_list;
 }
@@ -77,12 +93,15 @@ char **NBL_GENERATOR::get_parameter_list_with_values()
             if (!parameter->is_hidden_parameter())
                 entries.push_back(entry_with_values(parameter));
         } else if (element->is_parameter_array()) {
-            entries.push_back(element->get_name() + "[index]");
+            entries.push_back(array_entry_with_values(static_cast<NBL_PARAMETER_ARRAY *>(element)));
         }
     }
     for (auto &entry : m_inherited_parameters)
         if (entry.second && !entry.second->is_hidden_parameter())
             entries.push_back(entry_with_values(entry.second));
+    for (auto &entry : get_inherited_parameter_arrays())
+        if (entry.second)
+            entries.push_back(array_entry_with_values(entry.second));
     m_parameter_list_with_values = make_list(entries);
     return m_parameter_list_with_values;
 }

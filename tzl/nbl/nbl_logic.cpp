@@ -66,12 +66,6 @@ NBL_PORT_LOGIC *find_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *fir
     return as_logic(generator->find_port_object(key));
 }
 
-bool structural_netlist(NBL_GENERATOR *generator)
-{
-    return generator && NBL_ELEMENT::m_language == 1 &&
-           nbl_equal_nocase(generator->m_tzl_structural_netlist.get_value(true), "ON");
-}
-
 // Marks an operand of a gate as a source; partner is empty for NOT.
 void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &operation,
                   const std::string &partner)
@@ -382,7 +376,7 @@ void NBL_PORT_LOGIC::dump_port_description(std::ostream &out, NBL_GENERATOR *wri
     const bool verilog = m_language == 1;
     const bool vhdl = m_language == 2;
     int width = get_width();
-    if (structural_netlist(m_parent)) {
+    if (m_parent && m_parent->generate_structural_netlist()) {
         out << get_source_name(true);
         if (indexed)
             out << (width <= 1 ? std::string("[0:0]") : "[" + num(width - 1) + ":0]");

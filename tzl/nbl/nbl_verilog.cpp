@@ -305,6 +305,25 @@ void NBL_GENERATOR::dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent)
             dump_verilog_custom_wires(out);
         }
     }
+    // Gates built in the parent over the ports of array slices.
+    if (generate_structural_netlist())
+        for (int i = 0; i < a; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                slice->dump_verilog_structural_netlist_wires(out, parent);
+        }
+}
+
+void NBL_GENERATOR::dump_verilog_structural_netlist_wires(std::ostream &out, NBL_GENERATOR *parent)
+{
+    if (!generate_structural_netlist() || !parent)
+        return;
+    for (NBL_PORT *p : ports_of(get_element_registry()))
+        if (p->is_logic() && p->get_connection_level() == parent) {
+            out << "\twire  ";
+            range(out, p->get_width(), "  ");
+            out << p->get_source_name(true) << ";\n";
+        }
 }
 
 // ---------------------------------------------------------------------------
