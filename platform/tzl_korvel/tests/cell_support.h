@@ -3,7 +3,9 @@
 #ifndef CELL_SUPPORT_H
 #define CELL_SUPPORT_H
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,6 +163,14 @@ inline void check_cell(const CELL_CASE &c, const std::vector<std::string> &veril
         if (result.missing_tool.empty())
             EXPECT_TRUE(result.ok) << "VHDL:\n" << result.report();
     }
+}
+
+inline std::string read_text_file(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 inline int table_bit(unsigned long long table, int index) { return static_cast<int>((table >> index) & 1ULL); }
