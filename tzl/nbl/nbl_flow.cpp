@@ -135,23 +135,19 @@ void NBL_GENERATOR::remove_written_file()
 
 void NBL_GENERATOR::generate_subdesign(std::ostream &out)
 {
+    if (m_resource_count_mode || m_simulation_library_mode) {
+        run_counting_generation(out);
+        return;
+    }
     bool top = m_parent == nullptr;
     if (top)
         set_gen_language(0);
+    check_blackbox_list();
+    if (m_primitive)
+        set_entity_name(get_primitive_name());
     customize_declaration_from_parameters();
     if (m_primitive) {
-        // A primitive stands for a module of the device library: at the top
-        // level there is nothing that could instantiate it.
-        if (top) {
-            NBL_MSG_HANDLER::reset_error_count();
-            generator_error("Generator entity " + m_name + " is specified as a primitive with no parent.",
-                            "Top level entity is specified as a primitive or primitive has no parent. All "
-                            "primitive objects in tessel should have non-NULL parents and top level entities "
-                            "cannot be primitives.",
-                            "The constructor of the entity still has the set_primitive () function, or the "
-                            "parent of the primitive object is set to NULL.");
-        }
-        set_out_of_rtl_body();
+        generate_primitive(out, top);
         return;
     }
     if (top) {

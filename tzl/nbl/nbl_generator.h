@@ -66,7 +66,8 @@ public:
     virtual void customize_declaration_from_parameters() {}
     virtual int get_custom_vhdl_initial_value(std::string) { return -1; }
     virtual void update_legacy_parameter_values() {}
-    virtual void rtl_body(std::ostream &) {}
+    // The base writes a wrapper around an instance of the paramodule.
+    virtual void rtl_body(std::ostream &out);
 
     // --- messages --------------------------------------------------------
     void post_messages_on_generator(NBL_MSG_POST *post) const { post_msg(post); }
@@ -269,7 +270,6 @@ public:
     void dump_verilog_top_level_parameter_section(std::ostream &out);
     void dump_verilog_variables_section(std::ostream &out);
     void dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent);
-    void dump_verilog_structural_netlist_wires(std::ostream &out, NBL_GENERATOR *parent);
     void dump_verilog_port_connections(std::ostream &out);
     void dump_verilog_subdesign_wire_connections(std::ostream &out, NBL_GENERATOR *parent);
     static bool not_equal_widths(int a, int b);
@@ -281,6 +281,52 @@ public:
     void dump_verilog_structural_netlist_connections(std::ostream &out, NBL_GENERATOR *parent);
     void dump_verilog_parameter_section(std::ostream &out, bool wrapper, int slice);
     // (end of generation flow and HDL writers)
+
+    // --- black boxes, simulation libraries and resource counts
+    //     (nbl_blackbox.cpp, nbl_simlib.cpp, nbl_resource_count.cpp) ---
+    bool use_tessel_2_tag();
+    void reset_blackbox_state();
+    virtual bool pm_has_sim_model();
+    void dump_verilog_module_section_for_wrapper(std::ostream &out);
+    void dump_verilog_port_section_for_wrapper(std::ostream &out);
+    void dump_verilog_connections_for_subdesign_wrapper(std::ostream &out);
+
+    // Owned by the generator, valid until the text changes.
+    const char *get_simulation_library();
+    void collect_simulation_libraries(std::map<std::string, std::string, LESS_C_STRING> &map);
+    void add_to_simulation_library_map(std::map<std::string, std::string, LESS_C_STRING> &map,
+                                       const std::string &name);
+    void dump_simulation_libraries();
+
+    // Owned by the generator, valid until the next call.
+    const char *get_resource_count();
+    virtual int get_resource_unit(std::string &unit);
+    virtual void count_total_subdesign_resources(std::map<std::string, int, LESS_C_STRING> &total);
+
+protected:
+    bool is_blackbox_mode();
+    bool is_full_blackbox_mode();
+    void set_blackbox_state();
+    void check_blackbox_list();
+    void add_simulation_only_ports_and_parameters();
+    void reset_resource_count_mode() { m_resource_count_mode = false; }
+    void reset_simulation_library_mode() { m_simulation_library_mode = false; }
+    // The GENERIC MAP and PORT MAP of the wrapper's instance.
+    void dump_vhdl_parameter_mappings_for_wrapper(std::ostream &out);
+    void dump_vhdl_connections_for_wrapper(std::ostream &out);
+
+private:
+    void apply_blackbox(bool top);
+    void run_counting_generation(std::ostream &out);
+    void generate_primitive(std::ostream &out, bool top);
+    void collect_own_simulation_libraries();
+    std::map<std::string, std::string, LESS_C_STRING> m_simulation_library_map;
+    std::string m_simulation_library_text;
+    bool m_simulation_library_taken = false;
+    bool m_resource_count_taken = false;
+
+public:
+    // (end of black boxes, simulation libraries and resource counts)
 
     // --- MHDL and Tcl writers (nbl_mhdl*.cpp, nbl_tcl.cpp) ---
     void dump_mhdl_top_level_parameter_section(std::ostream &out);

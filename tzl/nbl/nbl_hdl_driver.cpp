@@ -213,7 +213,14 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
     set_subdesign_auto_generated_instance_names();
     if (m_language != 3)
         dump_hdl_generate_subdesigns(out);
-    if (m_dont_generate_file) {
+    if (m_resource_count_mode) {
+        if (m_simulation_library_mode)
+            dump_simulation_libraries();
+        else
+            dump_resources(out);
+    } else if (m_simulation_library_mode) {
+        dump_simulation_libraries();
+    } else if (m_dont_generate_file) {
         if (NBL_MSG_HANDLER::m_error_count > 0 && !m_parent && m_language != 3)
             dump_error_file(out);
     } else if (m_language == 3) {
@@ -242,7 +249,10 @@ void NBL_GENERATOR::dump_hdl_frame(std::ostream &out)
         dump_morvane_internal_options(out, "");
         out << "module  ";
         dump_verilog_module_section(out);
-        out << "/* synthesis synthesis_tessel=1 */";
+        if (!use_tessel_2_tag())
+            out << "/* synthesis synthesis_tessel=1 */";
+        else if (m_needs_tessel_tag)
+            out << "/* synthesis synthesis_tessel=2 */";
         out << ";" << std::endl;
         dump_verilog_port_section(out);
         dump_verilog_top_level_parameter_section(out);
@@ -256,8 +266,13 @@ void NBL_GENERATOR::dump_hdl_frame(std::ostream &out)
         dump_vhdl_port_section(out);
         out << " END " << get_entity_name() << ";\n\n";
         out << " ARCHITECTURE RTL OF " << get_entity_name() << " IS\n\n";
-        out << "\t ATTRIBUTE synthesis_tessel : natural;\n";
-        out << "\t ATTRIBUTE synthesis_tessel OF RTL : ARCHITECTURE IS 1;\n";
+        if (!use_tessel_2_tag()) {
+            out << "\t ATTRIBUTE synthesis_tessel : natural;\n";
+            out << "\t ATTRIBUTE synthesis_tessel OF RTL : ARCHITECTURE IS 1;\n";
+        } else if (m_needs_tessel_tag) {
+            out << "\t ATTRIBUTE synthesis_tessel : natural;\n";
+            out << "\t ATTRIBUTE synthesis_tessel OF RTL : ARCHITECTURE IS 2;\n";
+        }
         dump_morvane_internal_options(out, "");
         VHDL_NAME_MAP signals;
         dump_vhdl_variables_and_subdesigns(out, signals);

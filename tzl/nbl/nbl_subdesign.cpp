@@ -23,10 +23,13 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
         if (m_simulation_library_mode)
             c->m_simulation_library_mode = true;
         c->generate_subdesign(out);
+        c->count_total_subdesign_resources(m_resource_map);
+        if (m_simulation_library_mode)
+            c->collect_simulation_libraries(m_simulation_library_map);
         if (!c->m_dont_generate_file)
             top->m_subdesign_info[c->get_entity_name()] = c;
         if (!c->is_supported() && !c->m_primitive) {
-            c->set_primitive();
+            c->set_blackbox_state();
             // Only a file this generation wrote is removed, never another
             // file that happens to carry the same name.
             c->remove_written_file();
@@ -34,5 +37,7 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
         if (c->m_needs_tessel_tag || (c->m_primitive && !c->m_internal_options.empty()))
             sub_needs_tag = true;
     }
+    if (m_resource_count_mode && !is_supported())
+        count_total_subdesign_resources(m_resource_map);
     m_needs_tessel_tag = sub_needs_tag || !m_internal_options.empty();
 }
