@@ -257,9 +257,11 @@ bool NBL_PARAMETER_ARRAY::dump_vhdl_generic_declaration(std::ostream &out, bool 
     } else {
         out << "\t:\t" << m_array_type;
     }
+    // A string default is a VHDL string literal, quoted like the elements.
     std::string default_value = get_default_value();
     if (!default_value.empty())
-        out << " := (OTHERS => " << default_value << ")";
+        out << " := (OTHERS => " << (is_string_parameter_array() ? "\"" + default_value + "\"" : default_value)
+            << ")";
     return true;
 }
 
@@ -325,7 +327,8 @@ bool NBL_PARAMETER_ARRAY::dump_vhdl_parameter_array_assignment(std::ostream &out
     }
     if (written) {
         if (gap || m_array_width == -1 || previous != m_array_width - 1)
-            out << ", OTHERS => " << get_default_value();
+            out << ", OTHERS => "
+                << (is_string_parameter_array() ? "\"" + get_default_value() + "\"" : get_default_value());
         out << ")";
     }
     return started;

@@ -325,7 +325,7 @@ TEST_F(ParamArrayTest, VhdlDeclarations)
     EXPECT_TRUE(error_texts(gen).empty());
     EXPECT_TRUE(more.dump_vhdl_generic_declaration(whole, true, false));
     EXPECT_EQ(whole.str(), "\t GENERIC \n\t (\n\t\tTAPS\t:\tARRAY_NATURAL_8 := (OTHERS => 5);\n"
-                           "\t\tMODES\t:\tMY_TYPE := (OTHERS => OFF);\n"
+                           "\t\tMODES\t:\tMY_TYPE := (OTHERS => \"OFF\");\n"
                            "\t\tMORE\t:\tARRAY( NATURAL range<>) OF ");
     auto errors = error_texts(gen);
     ASSERT_EQ(errors.size(), 1u);

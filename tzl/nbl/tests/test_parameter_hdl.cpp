@@ -38,13 +38,11 @@ std::vector<std::string> host_list(char **list)
 // kind.
 class PRIM_CORE : public NBL_GENERATOR {
 public:
-    PRIM_CORE(NBL_GENERATOR *parent, const char *text, bool with_strings)
+    PRIM_CORE(NBL_GENERATOR *parent, const char *text)
         : NBL_GENERATOR(parent, "prim_core", text), init(this, "INIT", "0x0", 12), pattern(this, "PATTERN", 0, 6),
-          mask(this, "MASK", 0, 8), taps(this, "TAPS", 0), a(this, "a", 4), y(this, "y", 4)
+          mask(this, "MASK", 0, 8), taps(this, "TAPS", 0), modes(this, "MODES", "FAST|SLOW", 0), a(this, "a", 4),
+          y(this, "y", 4)
     {
-        // Registered, so the generator owns it.
-        if (with_strings)
-            new NBL_PARAMETER_STRING_ARRAY(this, "MODES", "FAST|SLOW", 0);
         set_primitive();
         pattern.set_to_use_binary_output();
         mask.set_as_vhdl_bit_vector();
@@ -54,6 +52,7 @@ public:
     NBL_PARAMETER_VECTOR pattern;
     NBL_PARAMETER_VECTOR mask;
     NBL_PARAMETER_INTEGER_ARRAY taps;
+    NBL_PARAMETER_STRING_ARRAY modes;
     NBL_PORT_INPUT a;
     NBL_PORT_OUTPUT y;
 };
@@ -73,15 +72,12 @@ public:
     }
     void rtl_body(std::ostream &out) override
     {
-        // A string array cannot be a true VHDL array: STRING is unconstrained.
-        PRIM_CORE *core = m_true_arrays
-                              ? new PRIM_CORE(this, "iname=u1,INIT=0xA5,PATTERN=0b101,MASK=0x3C,TAPS0=3,TAPS2=7", false)
-                              : new PRIM_CORE(this, "iname=u1,INIT=0xA5,PATTERN=0b101,MASK=0x3C,TAPS0=3,TAPS2=7,"
-                                                    "MODES1=SLOW",
-                                              true);
+        PRIM_CORE *core =
+            new PRIM_CORE(this, "iname=u1,INIT=0xA5,PATTERN=0b101,MASK=0x3C,TAPS0=3,TAPS2=7,MODES1=SLOW");
         if (m_true_arrays) {
             core->set_has_true_vhdl_parameter_array();
             core->taps.set_array_width(4);
+            core->modes.set_array_width(2);
         }
         core->a = a;
         y = core->y;
@@ -213,16 +209,22 @@ TEST_F(ParameterHdlTest, VhdlGenericsReachTheInstance)
 }
 
 // A true VHDL array is one generic of an array type declared before the
-// component and mapped as an aggregate.
+// component and mapped as an aggregate. An array of STRING needs VHDL-2008
+// (an unconstrained element type).
 TEST_F(ParameterHdlTest, TrueVhdlArrayIsOneGeneric)
 {
     PARAM_TOP gen(true);
     std::string written = generate(gen, "vec_t.vhd");
-    EXPECT_NE(written.find("\t TYPE ARRAY_NATURAL_4 IS ARRAY ( 0 TO 3)  OF NATURAL;\n"), std::string::npos)
-        << written;
-    EXPECT_NE(written.find("\t\tTAPS\t:\tARRAY_NATURAL_4 := (OTHERS => 0)"), std::string::npos) << written;
-    EXPECT_NE(written.find("\t\tTAPS => (  0 => 3, 2 => 7, OTHERS => 0)"), std::string::npos) << written;
-    auto run = hdl_testing::run_ghdl({scratch.file("vec_t.vhd")}, "", scratch.path());
+    for (const char *text : {"\t TYPE ARRAY_STRING_2 IS ARRAY ( 0 TO 1)  OF STRING;\n"
+                             "\t TYPE ARRAY_NATURAL_4 IS ARRAY ( 0 TO 3)  OF NATURAL;\n",
+                             "\t\tMODES\t:\tARRAY_STRING_2 := (OTHERS => \"FAST\");\n"
+                             "\t\tTAPS\t:\tARRAY_NATURAL_4 := (OTHERS => 0);\n",
+                             "\t\tMODES => (  1 => \"SLOW\", OTHERS => \"FAST\"),\n"
+                             "\t\tTAPS => (  0 => 3, 2 => 7, OTHERS => 0)\n"})
+        EXPECT_NE(written.find(text), std::string::npos) << text << "\n" << written;
+    hdl_testing::Tools tools;
+    tools.vhdl_std = "08";
+    auto run = hdl_testing::run_ghdl({scratch.file("vec_t.vhd")}, "", scratch.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(run);
     EXPECT_EQ(run.output.find("vec_t.vhd:"), std::string::npos) << run.output << written;
 }
