@@ -334,6 +334,23 @@ public:
     void dump_mhdl_variables_section(std::ostream &out);
     void dump_mhdl_connections(std::ostream &out);
     void dump_tcl_port_interface(std::ostream &out);
+    // Sub-design instances, called on the sub-design with the parent being
+    // written (nbl_mhdl_subdesign.cpp).
+    void generate_connections_with_subdesign(std::ostream &out, NBL_GENERATOR *parent);
+    void dump_mhdl_parameter_section(std::ostream &out, bool with_values);
+    bool dump_mhdl_parameter_assignment(std::ostream &out, NBL_PARAMETER *parameter, bool started,
+                                        bool with_values);
+    void dump_mhdl_bidirectional_wires(std::ostream &out, NBL_GENERATOR *parent);
+    std::string get_mhdl_port_extension();
+    bool dump_mhdl_custom_wires_for_heterogeneous_arrays(std::ostream &out, bool header);
+
+private:
+    bool dump_mhdl_instance_declaration(std::ostream &out, NBL_GENERATOR *writer, bool header);
+    void dump_mhdl_driven_statement(std::ostream &out, NBL_GENERATOR *parent, NBL_PORT *port, NBL_PORT *driver);
+    void dump_mhdl_bidir_statements(std::ostream &out, NBL_GENERATOR *parent, class NBL_PORT_BIDIR *port);
+    void dump_mhdl_slice_inputs(std::ostream &out, NBL_GENERATOR *parent, const std::string &name);
+
+public:
     // (end of MHDL and Tcl writers)
 
     // --- VHDL writer (nbl_vhdl*.cpp) ---

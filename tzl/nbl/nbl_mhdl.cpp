@@ -107,9 +107,11 @@ void NBL_GENERATOR::dump_mhdl_variables_section(std::ostream &out)
         NBL_ELEMENT *element = entry.second;
         if (!element)
             continue;
-        // Sub-design instances and their nodes are not declared by this writer
-        // yet; only the design's own wires and nodes are.
-        if (element->is_generator() || !element->is_port())
+        if (element->is_generator()) {
+            header = static_cast<NBL_GENERATOR *>(element)->dump_mhdl_instance_declaration(out, this, header);
+            continue;
+        }
+        if (!element->is_port())
             continue;
         NBL_PORT *port = static_cast<NBL_PORT *>(element);
         if (port->is_wire()) {
@@ -137,9 +139,11 @@ void NBL_GENERATOR::dump_mhdl_connections(std::ostream &out)
         NBL_ELEMENT *element = entry.second;
         if (!element)
             continue;
-        // Connections of sub-design instances are not written by this writer
-        // yet; only the design's own ports and wires are.
-        if (element->is_generator() || !element->is_port())
+        if (element->is_generator()) {
+            static_cast<NBL_GENERATOR *>(element)->generate_connections_with_subdesign(out, this);
+            continue;
+        }
+        if (!element->is_port())
             continue;
         NBL_PORT *port = static_cast<NBL_PORT *>(element);
 
