@@ -33,8 +33,8 @@ public:
     NETLIST_GEN()
         : NBL_GENERATOR(nullptr, "netlist_gen", ""), a(this, "a", 8), b(this, "b", 8), c(this, "c", 4),
           s(this, "s"), both(this, "both", 8), flip(this, "flip", 8), inv(this, "inv", 8), par(this, "par"),
-          any(this, "any"), every(this, "every", 1), mix(this, "mix", 4), cat(this, "cat", 12), halves(this, "halves", 8),
-          pass(this, "pass", 8)
+          any(this, "any"), every(this, "every", 1), mix(this, "mix", 4), cat(this, "cat", 12),
+          halves(this, "halves", 8), pass(this, "pass", 8)
     {
     }
 
@@ -88,7 +88,7 @@ public:
     NBL_PORT_OUTPUT y, z;
 };
 
-const std::vector<const char *> PORTS = {"a",   "b",   "c",   "s",   "both", "flip",   "inv",
+const std::vector<const char *> PORTS = {"a",   "b",   "c",     "s",   "both", "flip",   "inv",
                                          "par", "any", "every", "mix", "cat",  "halves", "pass"};
 
 int parity(uint64_t v)
@@ -105,9 +105,10 @@ hdl_testing::OperatorTest operator_test(const std::string &top)
     test.design.top = top;
     test.design.inputs = {Port::vec("a", 8), Port::vec("b", 8), Port::vec("c", 4), Port::bit("s")};
     // "every" is a one-bit vector: declared [0:0] / (0 DOWNTO 0).
-    test.design.outputs = {Port::vec("every", 1), Port::bit("any"),      Port::vec("both", 8), Port::vec("cat", 12),
-                           Port::vec("flip", 8),  Port::vec("halves", 8), Port::vec("mix", 4), Port::vec("inv", 8),
-                           Port::bit("par"),      Port::vec("pass", 8)};
+    test.design.outputs = {Port::vec("every", 1), Port::bit("any"),      Port::vec("both", 8),
+                           Port::vec("cat", 12),  Port::vec("flip", 8),  Port::vec("halves", 8),
+                           Port::vec("mix", 4),   Port::vec("inv", 8),   Port::bit("par"),
+                           Port::vec("pass", 8)};
     test.model = [](const std::vector<Bits> &in) {
         uint64_t a = in[0].to_u64(), b = in[1].to_u64(), c = in[2].to_u64(), s = in[3].to_u64();
         uint64_t cat = c << 8 | (a >> 4) << 4 | ((b & 15) & c);
