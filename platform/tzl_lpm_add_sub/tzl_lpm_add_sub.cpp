@@ -52,7 +52,6 @@ TZL_LPM_ADD_SUB::TZL_LPM_ADD_SUB(NBL_GENERATOR *parent, const char *parameters, 
     clock.set_default_port_value(0);
     aclr.set_default_port_value(0);
     clken.set_default_port_value(1);
-    REGISTER_PACKING.set_as_inherit_allowed();
 }
 
 TZL_LPM_ADD_SUB::~TZL_LPM_ADD_SUB() = default;
