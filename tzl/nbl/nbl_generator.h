@@ -282,6 +282,12 @@ public:
     void dump_verilog_parameter_section(std::ostream &out, bool wrapper, int slice);
     // (end of generation flow and HDL writers)
 
+    // --- netlist simulation ---
+    // When the simulator settles on its stimulus, every generator of the tree
+    // takes its simulated state.
+    void initialize_generators_based_on_stimulus(NBL_SIMULATOR *simulator);
+    // (end of netlist simulation)
+
     // --- black boxes, simulation libraries and resource counts
     //     (nbl_blackbox.cpp, nbl_simlib.cpp, nbl_resource_count.cpp) ---
     bool use_tessel_2_tag();

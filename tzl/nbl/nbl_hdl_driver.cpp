@@ -211,8 +211,19 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
     set_out_of_rtl_body();
     transfer_from_list_to_map();
     set_subdesign_auto_generated_instance_names();
-    if (m_language != 3)
+    if (m_language != 3) {
+        if (m_simulator) {
+            m_simulator->create_simulation_objects();
+            m_simulator->evaluate();
+        }
         dump_hdl_generate_subdesigns(out);
+        if (m_simulator) {
+            m_simulator->evaluate();
+            set_in_rtl_body();
+            m_simulator->initialize_generators_to_simulation_state();
+            set_out_of_rtl_body();
+        }
+    }
     if (m_resource_count_mode) {
         if (m_simulation_library_mode)
             dump_simulation_libraries();

@@ -1,8 +1,430 @@
+// Netlist simulator: nodes, cycles, the hand-over between simulators and the
+// generator's start-up from a stimulus.
 #include "nbl_simulator.h"
+
+#include <vector>
+
+#include "nbl_concat.h"
+#include "nbl_generator.h"
+#include "nbl_logic.h"
+#include "nbl_port.h"
+#include "nbl_range.h"
+
+namespace {
+
+// Node evaluations that one evaluate may spend on a large netlist before it
+// gives up (the n-squared cycle limit alone grows as n cubed). A netlist
+// without loops settles within n + 1 cycles, which stays allowed.
+const double NODE_EVALUATION_BUDGET = 262144.0;
+
+MLIB_UINTEGER undefined_value(int width)
+{
+    MLIB_UINTEGER value(0, static_cast<unsigned>(width));
+    value.force_x();
+    return value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Nodes
+
+NBL_SIMULATION_NODE::NBL_SIMULATION_NODE(NBL_PORT *port)
+    : m_port(port), m_value(0, 1), m_changed(false), m_drivers_resolved(false)
+{
+    m_value = undefined_value(port_value_width());
+}
+
+int NBL_SIMULATION_NODE::port_value_width() const
+{
+    int width = m_port ? m_port->get_width() : 0;
+    return width > 0 ? width : 1;
+}
+
+std::string NBL_SIMULATION_NODE::get_name() const
+{
+    return m_port ? m_port->get_name() : std::string();
+}
+
+void NBL_SIMULATION_NODE::set_value(const MLIB_UINTEGER &value)
+{
+    m_changed = value != m_value;
+    if (m_changed)
+        m_value = value;
+}
+
+void NBL_SIMULATION_NODE::set_value(int value)
+{
+    if (m_value.has_x())
+        m_changed = true;
+    else
+        m_changed = static_cast<unsigned>(value) != m_value.uint();
+    if (m_changed)
+        m_value = static_cast<unsigned>(value);
+}
+
+void NBL_SIMULATION_NODE::initialize()
+{
+    set_value(undefined_value(port_value_width()));
+}
+
+NBL_SIMULATION_NODE *NBL_SIMULATION_NODE::look_up(NBL_SIMULATOR *simulator, NBL_PORT *port)
+{
+    NBL_SIMULATION_NODE *node = port ? simulator->get_node(port, true) : nullptr;
+    m_drivers.push_back(node);
+    return node;
+}
+
+void NBL_SIMULATION_NODE::apply_bits(const MLIB_UINTEGER &source, int high, int low, int offset)
+{
+    int source_width = static_cast<int>(source.width());
+    int width = static_cast<int>(m_value.width());
+    for (int i = high; i >= low; --i) {
+        int s = i - low + offset;
+        if (i < 0 || i >= width || s < 0 || s >= source_width || source.is_x(s, 0))
+            continue;
+        unsigned bit = source.bit(static_cast<unsigned>(s));
+        if (m_value.is_x(i, 0) || m_value.bit(static_cast<unsigned>(i)) != bit) {
+            m_value.set_bit(i, bit);
+            m_changed = true;
+        }
+    }
+}
+
+void NBL_SIMULATION_NODE::evaluate(NBL_SIMULATOR *simulator)
+{
+    m_changed = false;
+    if (!m_port || (m_drivers_resolved && m_drivers.empty()))
+        return;
+
+    if (m_port->is_range_port()) {
+        NBL_PORT_OUTPUT_RANGE *range = static_cast<NBL_PORT_OUTPUT_RANGE *>(m_port);
+        NBL_SIMULATION_NODE *source;
+        if (!m_drivers_resolved) {
+            source = look_up(simulator, range->get_range_driver());
+            m_drivers_resolved = true;
+        } else {
+            source = m_drivers.front();
+        }
+        if (source)
+            apply_bits(*source->get_value(), static_cast<int>(m_value.width()) - 1, 0, range->get_low_index());
+        return;
+    }
+
+    if (m_port->is_concat_port()) {
+        if (!m_drivers_resolved && m_segments.empty()) {
+            NBL_PORT_CONCAT *concat = static_cast<NBL_PORT_CONCAT *>(m_port);
+            for (int n = 0; n < concat->get_num_concat_elements(); ++n) {
+                NBL_SUBCONCAT *element = concat->get_concat_element(n);
+                if (!element)
+                    continue;
+                NBL_SIMULATION_NODE *node = element->get_port() ? simulator->get_node(element->get_port(), true)
+                                                                : nullptr;
+                if (node)
+                    m_drivers.push_back(node);
+                m_segments.push_back({node, element->get_high(), element->get_low()});
+            }
+            m_segments.push_back({nullptr, -1, 0});
+            m_drivers_resolved = !m_drivers.empty();
+        }
+        for (const SEGMENT &segment : m_segments)
+            if (segment.node)
+                apply_bits(*segment.node->get_value(), segment.high, segment.low, 0);
+        return;
+    }
+
+    if (m_port->is_logic()) {
+        NBL_PORT_LOGIC *gate = static_cast<NBL_PORT_LOGIC *>(m_port);
+        if (!gate->get_first_operand())
+            return;
+        int operation = gate->get_operation();
+        if (operation == NBL_PORT_LOGIC::NOT_OPERATION) {
+            NBL_SIMULATION_NODE *first;
+            if (!m_drivers_resolved) {
+                first = look_up(simulator, gate->get_first_operand());
+                m_drivers_resolved = true;
+            } else {
+                first = m_drivers.front();
+            }
+            if (first)
+                set_value(~*first->get_value());
+            return;
+        }
+        if (operation < NBL_PORT_LOGIC::AND_OPERATION || operation > NBL_PORT_LOGIC::XOR_OPERATION ||
+            !gate->get_second_operand())
+            return;
+        NBL_SIMULATION_NODE *first;
+        NBL_SIMULATION_NODE *second;
+        if (!m_drivers_resolved) {
+            first = look_up(simulator, gate->get_first_operand());
+            second = look_up(simulator, gate->get_second_operand());
+            m_drivers_resolved = true;
+        } else {
+            first = m_drivers[0];
+            second = m_drivers[1];
+        }
+        if (!first || !second)
+            return;
+        const MLIB_UINTEGER &a = *first->get_value();
+        const MLIB_UINTEGER &b = *second->get_value();
+        if (operation == NBL_PORT_LOGIC::AND_OPERATION)
+            set_value(a & b);
+        else if (operation == NBL_PORT_LOGIC::OR_OPERATION)
+            set_value(a | b);
+        else
+            set_value(a ^ b);
+        return;
+    }
+
+    if (NBL_PORT *driver = m_port->get_driver()) {
+        NBL_SIMULATION_NODE *node;
+        if (!m_drivers_resolved) {
+            node = look_up(simulator, driver);
+            m_drivers_resolved = true;
+        } else {
+            node = m_drivers.front();
+        }
+        if (node)
+            set_value(*node->get_value());
+        return;
+    }
+    if (m_port->is_driven_by_constant() && m_port->constant_driving_value_as_mathlib_int())
+        set_value(*m_port->constant_driving_value_as_mathlib_int());
+}
+
+// ---------------------------------------------------------------------------
+// Simulators
 
 NBL_SIMULATOR::NBL_SIMULATOR(NBL_GENERATOR *generator, NBL_SIMULATOR *parent)
     : m_generator(generator), m_parent(parent)
 {
+    create_simulation_objects();
 }
 
-NBL_SIMULATOR::~NBL_SIMULATOR() {}
+NBL_SIMULATOR::~NBL_SIMULATOR()
+{
+    for (auto &entry : m_nodes)
+        delete entry.second;
+    for (auto &entry : m_children)
+        delete entry.second;
+}
+
+bool NBL_SIMULATOR::is_leaf() const
+{
+    return m_generator && m_generator->is_primitive();
+}
+
+void NBL_SIMULATOR::create_simulation_objects()
+{
+    if (!m_generator)
+        return;
+    m_generator->transfer_from_list_to_map();
+    NBL_ELEMENT_MAP ports;
+    m_generator->get_port_objects(ports);
+    for (auto &entry : ports) {
+        NBL_ELEMENT *element = entry.second;
+        if (!element || !element->is_port() || m_nodes.count(element->get_name()))
+            continue;
+        m_nodes[element->get_name()] = new NBL_SIMULATION_NODE(static_cast<NBL_PORT *>(element));
+    }
+    NBL_ELEMENT_MAP generators;
+    m_generator->get_subdesign_generator_objects(generators);
+    for (auto &entry : generators) {
+        NBL_SIMULATOR *child = new NBL_SIMULATOR(static_cast<NBL_GENERATOR *>(entry.second), this);
+        auto found = m_children.find(entry.first);
+        if (found != m_children.end()) {
+            delete found->second;
+            found->second = child;
+        } else {
+            m_children[entry.first] = child;
+        }
+    }
+}
+
+void NBL_SIMULATOR::initialize()
+{
+    for (auto &entry : m_nodes)
+        entry.second->initialize();
+    if (is_leaf()) {
+        m_generator->initialize_model(this);
+        return;
+    }
+    for (auto &entry : m_children)
+        entry.second->initialize();
+}
+
+int NBL_SIMULATOR::get_simulation_node_count() const
+{
+    int count = static_cast<int>(m_nodes.size());
+    if (!is_leaf())
+        for (auto &entry : m_children)
+            count += entry.second->get_simulation_node_count();
+    return count;
+}
+
+bool NBL_SIMULATOR::single_cycle_evaluate()
+{
+    bool stable = true;
+    for (auto &entry : m_nodes) {
+        entry.second->evaluate(this);
+        if (entry.second->has_changed())
+            stable = false;
+    }
+    if (m_generator)
+        m_generator->evaluate_model(this);
+    if (!is_leaf())
+        for (auto &entry : m_children)
+            if (!entry.second->single_cycle_evaluate())
+                stable = false;
+    if (stable)
+        for (auto &entry : m_nodes)
+            if (entry.second->has_changed())
+                stable = false;
+    return stable;
+}
+
+double NBL_SIMULATOR::iteration_limit(int node_count)
+{
+    double n = node_count;
+    double limit = n * n;
+    if (n > 0 && limit * n > NODE_EVALUATION_BUDGET) {
+        double bounded = NODE_EVALUATION_BUDGET / n;
+        if (bounded < n + 1)
+            bounded = n + 1;
+        if (bounded < limit)
+            limit = bounded;
+    }
+    return limit;
+}
+
+std::string NBL_SIMULATOR::iteration_limit_warning(const std::string &hierarchical_name)
+{
+    return "NBL_INTERNAL_WARNING: (Simulating " + hierarchical_name +
+           " with the provided stimulus caused the simulator to reach the maximum iteration limit.) "
+           "The RTL netlist and the provided stimulus create an endless loop in internal simulation. "
+           "It cannot be used to initialize the generators based on the stimulus.  "
+           "Avoid using loops in the RTL netlist or choose an appropriate stimulus.";
+}
+
+bool NBL_SIMULATOR::evaluate()
+{
+    if (!m_generator)
+        return false;
+    double limit = iteration_limit(get_simulation_node_count());
+    double cycles = 0;
+    for (;;) {
+        if (single_cycle_evaluate())
+            return true;
+        cycles += 1;
+        if (cycles >= limit) {
+            m_generator->post_warning_messages_on_generator(
+                iteration_limit_warning(m_generator->get_hierarchical_name()));
+            return false;
+        }
+    }
+}
+
+void NBL_SIMULATOR::initialize_generators_to_simulation_state()
+{
+    if (m_generator)
+        m_generator->initialize_to_simulation_state(this);
+    for (auto &entry : m_children)
+        entry.second->initialize_generators_to_simulation_state();
+}
+
+void NBL_SIMULATOR::set_port_value(const std::string &name, const MLIB_UINTEGER &value)
+{
+    if (NBL_SIMULATION_NODE *node = get_node(name))
+        node->set_value(value);
+}
+
+void NBL_SIMULATOR::set_port_value(const std::string &name, int value)
+{
+    if (NBL_SIMULATION_NODE *node = get_node(name))
+        node->set_value(value);
+}
+
+MLIB_UINTEGER NBL_SIMULATOR::get_port_value(const std::string &name) const
+{
+    MLIB_UINTEGER value = undefined_value(1);
+    if (NBL_SIMULATION_NODE *node = get_node(name)) {
+        value.bitwidth(node->get_value()->width());
+        value = *node->get_value();
+    }
+    return value;
+}
+
+bool NBL_SIMULATOR::node_exists(const std::string &name) const
+{
+    return m_nodes.count(name) != 0;
+}
+
+NBL_SIMULATION_NODE *NBL_SIMULATOR::get_node(const std::string &name) const
+{
+    auto found = m_nodes.find(name);
+    return found == m_nodes.end() ? nullptr : found->second;
+}
+
+NBL_SIMULATION_NODE *NBL_SIMULATOR::get_node(NBL_PORT *port, bool search_parent)
+{
+    if (!port)
+        return nullptr;
+    NBL_GENERATOR *owner = port->get_parent();
+    NBL_SIMULATOR *current = this;
+    bool ask_parent = search_parent;
+    while (owner != current->m_generator) {
+        if (!owner)
+            return nullptr;
+        if (ask_parent && current->m_parent) {
+            if (NBL_SIMULATION_NODE *node = current->m_parent->get_node(port, true))
+                return node;
+        }
+        ask_parent = false;
+        auto child = current->m_children.find(owner->get_instance_name());
+        if (child == current->m_children.end())
+            return nullptr;
+        current = child->second;
+    }
+    return current->get_node(port->get_name());
+}
+
+NBL_SIMULATOR *NBL_SIMULATOR::get_simulator_for_generator(NBL_GENERATOR *generator)
+{
+    if (generator == m_generator)
+        return this;
+    for (auto &entry : m_children)
+        if (entry.second->m_generator == generator)
+            return entry.second;
+    return nullptr;
+}
+
+void NBL_SIMULATOR::update_stimulus_from_simulator(NBL_SIMULATOR *other)
+{
+    if (!other)
+        return;
+    NBL_SIMULATOR *source = nullptr;
+    if (other->m_generator == m_generator) {
+        source = other;
+    } else {
+        for (auto &entry : other->m_children)
+            if (entry.second->m_generator == m_generator) {
+                source = entry.second;
+                break;
+            }
+    }
+    if (source && source != this)
+        for (auto &entry : m_nodes)
+            if (NBL_SIMULATION_NODE *node = source->get_node(entry.second->get_name()))
+                entry.second->set_value(*node->get_value());
+    for (auto &entry : m_children)
+        entry.second->update_stimulus_from_simulator(other);
+}
+
+// ---------------------------------------------------------------------------
+// The generator's start-up from a stimulus
+
+void NBL_GENERATOR::initialize_generators_based_on_stimulus(NBL_SIMULATOR *simulator)
+{
+    if (simulator && simulator->evaluate())
+        simulator->initialize_generators_to_simulation_state();
+}

@@ -1,22 +1,99 @@
 // Netlist simulator of one generator, with one child simulator per
-// sub-generator.
+// sub-generator. Every port-like element of the netlist becomes a node that
+// holds a wide value whose bits may be undefined; evaluation repeats cycles
+// over the nodes, the generators' models and the child simulators until no
+// value changes.
 #ifndef NBL_SIMULATOR_H
 #define NBL_SIMULATOR_H
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "less_c_string.h"
+#include "mlib_integer.h"
+
 class NBL_GENERATOR;
+class NBL_PORT;
+class NBL_SIMULATOR;
+
+class NBL_SIMULATION_NODE {
+public:
+    explicit NBL_SIMULATION_NODE(NBL_PORT *port);
+
+    std::string get_name() const;
+    NBL_PORT *get_port() const { return m_port; }
+    MLIB_UINTEGER *get_value() const { return const_cast<MLIB_UINTEGER *>(&m_value); }
+    bool has_changed() const { return m_changed; }
+    void set_value(const MLIB_UINTEGER &value);
+    void set_value(int value);
+    // All bits undefined again; has_changed tells whether any was defined.
+    void initialize();
+    // Recomputes the value from the node's driver.
+    void evaluate(NBL_SIMULATOR *simulator);
+
+private:
+    struct SEGMENT {
+        NBL_SIMULATION_NODE *node;
+        int high;
+        int low;
+    };
+
+    int port_value_width() const;
+    // Applies the defined bits of source (from bit offset on) to bits
+    // high..low of the value.
+    void apply_bits(const MLIB_UINTEGER &source, int high, int low, int offset);
+    NBL_SIMULATION_NODE *look_up(NBL_SIMULATOR *simulator, NBL_PORT *port);
+
+    NBL_PORT *m_port;
+    MLIB_UINTEGER m_value;
+    bool m_changed;
+    bool m_drivers_resolved;
+    std::vector<NBL_SIMULATION_NODE *> m_drivers;
+    // Concatenations only: the segments in concatenation order, the last
+    // entry without a node.
+    std::vector<SEGMENT> m_segments;
+};
 
 class NBL_SIMULATOR {
 public:
     NBL_SIMULATOR(NBL_GENERATOR *generator, NBL_SIMULATOR *parent);
     virtual ~NBL_SIMULATOR();
 
-    NBL_GENERATOR *get_generator() const { return m_generator; }
+    void create_simulation_objects();
+    void initialize();
+    int get_simulation_node_count() const;
+    bool single_cycle_evaluate();
+    bool evaluate();
+    void initialize_generators_to_simulation_state();
+
+    void set_port_value(const std::string &name, const MLIB_UINTEGER &value);
+    void set_port_value(const std::string &name, int value);
+    MLIB_UINTEGER get_port_value(const std::string &name) const;
+    bool node_exists(const std::string &name) const;
+    NBL_SIMULATION_NODE *get_node(const std::string &name) const;
+    NBL_SIMULATION_NODE *get_node(NBL_PORT *port, bool search_parent);
+    NBL_SIMULATOR *get_simulator_for_generator(NBL_GENERATOR *generator);
+    void update_stimulus_from_simulator(NBL_SIMULATOR *other);
+
+    NBL_SIMULATOR *get_parent() const { return m_parent; }
     NBL_SIMULATOR *get_parent_simulator() const { return m_parent; }
+    NBL_GENERATOR *get_generator() const { return m_generator; }
+
+    // The warning posted when evaluation stops at the iteration limit.
+    static std::string iteration_limit_warning(const std::string &hierarchical_name);
+    // The number of cycles evaluate runs before it gives up on n nodes: n
+    // squared, kept within a fixed amount of node evaluations for large n.
+    static double iteration_limit(int node_count);
 
 private:
     NBL_SIMULATOR(const NBL_SIMULATOR &) = delete;
     NBL_SIMULATOR &operator=(const NBL_SIMULATOR &) = delete;
 
+    bool is_leaf() const;
+
+    std::map<std::string, NBL_SIMULATION_NODE *, LESS_C_STRING> m_nodes;
+    std::map<std::string, NBL_SIMULATOR *, LESS_C_STRING> m_children;
     NBL_GENERATOR *m_generator;
     NBL_SIMULATOR *m_parent;
 };

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "nbl_generator.h"
+#include "nbl_simulator.h"
 
 void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
 {
@@ -22,7 +23,20 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
             c->m_resource_count_mode = true;
         if (m_simulation_library_mode)
             c->m_simulation_library_mode = true;
+        // The sub-design simulates on the values of this generator's
+        // simulation and hands its results back.
+        NBL_SIMULATOR *handed = nullptr;
+        if (!c->m_primitive && m_simulator) {
+            NBL_SIMULATOR *child = m_simulator->get_simulator_for_generator(c);
+            if (!child || !c->evaluate_model(child)) {
+                handed = new NBL_SIMULATOR(c, nullptr);
+                handed->update_stimulus_from_simulator(m_simulator);
+                c->register_simulator(handed);
+            }
+        }
         c->generate_subdesign(out);
+        if (handed && c->get_simulator() == handed)
+            m_simulator->update_stimulus_from_simulator(handed);
         c->count_total_subdesign_resources(m_resource_map);
         if (m_simulation_library_mode)
             c->collect_simulation_libraries(m_simulation_library_map);
