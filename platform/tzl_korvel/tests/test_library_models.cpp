@@ -56,6 +56,10 @@ LIBRARY pendraii;
 USE pendraii.pendraii_components.all;
 LIBRARY morvane;
 USE morvane.morvane_primitives_components.all;
+LIBRARY morvane_pm;
+USE morvane_pm.morvane_pm_components.all;
+LIBRARY lpm;
+USE lpm.lpm_components.all;
 ENTITY user IS
 END user;
 ARCHITECTURE rtl OF user IS
@@ -101,6 +105,8 @@ TEST(ComponentPackages, GeneratedVhdlNamesTheCellsThroughTheirLibraries)
         {"pendraii", PLATFORM + "tzl_pendraii/tests/models/pendraii_components.vhd",
          PLATFORM + "tzl_pendraii/tests/models/pendraii_cells.vhd"},
         {"morvane", MODELS + "morvane_primitives_components.vhd", MODELS + "morvane_primitives.vhd"},
+        {"morvane_pm", MODELS + "morvane_pm_components.vhd", ""},
+        {"lpm", PLATFORM + "tzl_lpm_add_sub/tests/models/lpm_components.vhd", ""},
     };
     std::string options = " --std=93c --workdir=" + dir.path() + " -P" + dir.path();
     std::string script = "cd " + dir.path() + " && ";
