@@ -178,6 +178,8 @@ NBL_GENERATOR::~NBL_GENERATOR()
     for (NBL_ELEMENT *element : doomed)
         delete element;
 
+    release_timing_assignments();
+
     delete m_simulator;
     m_simulator = nullptr;
 

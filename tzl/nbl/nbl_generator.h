@@ -282,6 +282,52 @@ public:
     void dump_verilog_parameter_section(std::ostream &out, bool wrapper, int slice);
     // (end of generation flow and HDL writers)
 
+    // --- internal options, timing assignments and side files ---
+    // (nbl_internal_options.cpp, nbl_timing.cpp, nbl_side_*.cpp)
+    typedef std::map<int, class NBL_TIMING_ASSIGNMENT *> NBL_TIMING_MAP;
+    void remove_morvane_internal_option(const std::string &option);
+    void reset_use_morvane_internal_option() { m_uses_internal_option = false; }
+    void add_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment);
+    void add_src_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment);
+    void remove_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment);
+    bool update_timing_assignment_source_strings(NBL_TIMING_ASSIGNMENT *assignment,
+                                                 const std::string &generator_name,
+                                                 const std::string &old_instance,
+                                                 const std::string &new_instance);
+    // The assignments kept at this level, and those that end at this generator.
+    const NBL_TIMING_MAP &get_timing_assignments() const { return m_timing_assignments; }
+    const NBL_TIMING_MAP &get_src_timing_assignments() const { return m_src_timing_assignments; }
+    // The seven declaration, simulation and information files of the paramodule.
+    bool generate_stub_files();
+    void generate_include_file(std::ostream &out);
+
+protected:
+    void export_morvane_internal_options_to_parent(NBL_GENERATOR *target);
+    void get_primitive_subdesign_morvane_internal_options();
+    void add_to_lpm_hint_string(std::string &hint, std::string name, std::string value);
+    void generate_timing_assignments();
+    void update_src_timing_assignments(const std::string &type, NBL_GENERATOR *replacement);
+    void update_src_timing_assignments(const std::string &type, const std::string &node);
+    bool timing_assignments_match(const std::string &entity);
+    void generate_stub_include_file(std::ostream &out, bool inline_prototype);
+    void generate_stub_tdf_file(std::ostream &out);
+    void generate_stub_v_bb_file(std::ostream &out, bool simulation);
+    void generate_stub_vhdl_component_file(std::ostream &out, bool simulation);
+    void generate_stub_xml_file(std::ostream &out);
+
+private:
+    friend class NBL_TIMING_ASSIGNMENT;
+    // Frees the records this generator owns and drops it from the others.
+    void release_timing_assignments();
+    void file_timing_assignment(NBL_TIMING_MAP &map, NBL_TIMING_ASSIGNMENT *assignment);
+    std::string side_file_base_name() const;
+    NBL_TIMING_MAP m_timing_assignments;
+    NBL_TIMING_MAP m_src_timing_assignments;
+    std::set<NBL_TIMING_ASSIGNMENT *> m_owned_timing_assignments;
+
+public:
+    // (end of internal options, timing assignments and side files)
+
     // --- netlist simulation ---
     // When the simulator settles on its stimulus, every generator of the tree
     // takes its simulated state.

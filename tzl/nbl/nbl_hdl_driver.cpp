@@ -223,6 +223,8 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
             m_simulator->initialize_generators_to_simulation_state();
             set_out_of_rtl_body();
         }
+        get_primitive_subdesign_morvane_internal_options();
+        generate_timing_assignments();
     }
     if (m_resource_count_mode) {
         if (m_simulation_library_mode)

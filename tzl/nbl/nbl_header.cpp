@@ -181,12 +181,6 @@ std::string NBL_GENERATOR::dump_copyright_header_legal_text()
     return text;
 }
 
-// No generator carries timing assignments yet, so none has an identity.
-std::string NBL_GENERATOR::dump_timing_assignments_header()
-{
-    return std::string();
-}
-
 std::string NBL_GENERATOR::get_subdesign_timing_assignments_header(const std::string &name)
 {
     NBL_GENERATOR *top = get_top_level_parent();
