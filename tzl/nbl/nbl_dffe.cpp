@@ -346,10 +346,7 @@ void NBL_DFFE::initialize_to_simulation_state(NBL_SIMULATOR *simulator)
     MLIB_UINTEGER ones = all_ones(q.get_width());
     auto take_option_again = [this]() {
         std::string option = get_morvane_internal_option();
-        bool listed = false;
-        for (const std::string &entry : get_internal_options())
-            listed = listed || nbl_equal_nocase(entry, option);
-        if (!option.empty() && !listed) {
+        if (!option.empty()) {
             set_morvane_internal_option(option);
             if (m_parent)
                 m_parent->set_use_morvane_internal_option();
@@ -365,6 +362,14 @@ void NBL_DFFE::initialize_to_simulation_state(NBL_SIMULATOR *simulator)
             from.remove_constant_driver();
         }
     };
+    if (!v.has_x()) {
+        std::string option = get_morvane_internal_option();
+        if (!option.empty()) {
+            remove_morvane_internal_option(option);
+            if (m_parent)
+                m_parent->reset_use_morvane_internal_option();
+        }
+    }
     if (v == ones) {
         power_up.safely_change_value("HIGH");
         take_option_again();

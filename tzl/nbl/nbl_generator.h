@@ -411,6 +411,10 @@ public:
     typedef std::map<std::string, std::string, LESS_C_STRING> VHDL_NAME_MAP;
     VHDL_NAME_MAP dump_vhdl_array_type_declarations(std::ostream &out, VHDL_NAME_MAP declared);
     void dump_vhdl_zero_index(std::ostream &out, NBL_PORT *port, NBL_PORT *driver);
+    // Library lists: library item to the text its USE clause names
+    // (nbl_vhdl_subdesign.cpp).
+    VHDL_NAME_MAP get_vhdl_library_list();
+    void add_to_vhdl_library_list(VHDL_NAME_MAP &list, const std::string &item, bool keep_full);
 
 protected:
     void dump_vhdl_top_level_parameter_section(std::ostream &out);
@@ -421,10 +425,26 @@ protected:
     void dump_vhdl_port_section_for_primitives(std::ostream &out);
     void dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_NAME_MAP &signals);
     void dump_vhdl_connections(std::ostream &out, VHDL_NAME_MAP &signals);
+    // Sub-designs: the component pre-pass, and the signals and statements
+    // of an instance, called on the sub-design with the parent being written.
+    void exclude_subdesigns_from_having_component_declarations();
+    void dump_vhdl_wires(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals);
+    void dump_vhdl_subdesign_connection(NBL_GENERATOR *level, std::ostream &out, VHDL_NAME_MAP &signals);
 
 private:
     bool dump_vhdl_generic_sections(std::ostream &out, bool primitive_style);
     void dump_vhdl_port_statement(std::ostream &out, NBL_PORT *port);
+    void add_subdesign_vhdl_libraries(VHDL_NAME_MAP &list, NBL_GENERATOR *subdesign);
+    void add_custom_vhdl_library(VHDL_NAME_MAP &list, const std::string &library);
+    void dump_vhdl_library_clauses(std::ostream &out, const VHDL_NAME_MAP &list);
+    void dump_vhdl_component_declarations(std::ostream &out);
+    void dump_vhdl_instance_port_signal(std::ostream &out, NBL_PORT *port, bool with_initial_value);
+    bool vhdl_input_has_2d_signal(NBL_PORT *port);
+    int vhdl_2d_width(NBL_PORT *port);
+    bool vhdl_input_reads_own_signal(NBL_PORT *port, NBL_PORT *driver);
+    void dump_vhdl_loop_assignment(std::ostream &out, NBL_GENERATOR *level, NBL_PORT *port, NBL_PORT *driver);
+    void dump_vhdl_node_assignment(std::ostream &out, NBL_GENERATOR *level, NBL_PORT *node);
+    void dump_vhdl_instance(std::ostream &out, NBL_GENERATOR *level);
 
 public:
     // (end of VHDL writer)

@@ -14,6 +14,9 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
             subs.push_back(static_cast<NBL_GENERATOR *>(entry.second));
     NBL_GENERATOR *top = get_top_level_parent();
     bool sub_needs_tag = false;
+    VHDL_NAME_MAP vhdl_libraries;
+    if (m_language == 2)
+        exclude_subdesigns_from_having_component_declarations();
     std::set<std::string, LESS_C_STRING> declared;  // MHDL prototypes and include lines written
     for (NBL_GENERATOR *c : subs) {
         if (c->get_array_parent() == this)
@@ -62,8 +65,16 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
                 declared.insert(c->get_name());
             }
         }
+        if (m_language == 2 && !m_resource_count_mode && !m_simulation_library_mode)
+            add_subdesign_vhdl_libraries(vhdl_libraries, c);
         if (c->m_needs_tessel_tag || (c->m_primitive && !c->m_internal_options.empty()))
             sub_needs_tag = true;
+    }
+    if (m_language == 2) {
+        if (m_custom_vhdl)
+            add_custom_vhdl_library(vhdl_libraries, m_custom_vhdl_library);
+        if (!m_dont_generate_file && !m_resource_count_mode && !m_simulation_library_mode)
+            dump_vhdl_library_clauses(out, vhdl_libraries);
     }
     if (m_resource_count_mode && !is_supported())
         count_total_subdesign_resources(m_resource_map);

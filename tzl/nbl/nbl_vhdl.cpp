@@ -428,11 +428,12 @@ void NBL_GENERATOR::dump_vhdl_zero_index(std::ostream &out, NBL_PORT *port, NBL_
 // ---------------------------------------------------------------------------
 // Architecture declarations
 
-void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_NAME_MAP &)
+void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_NAME_MAP &signals)
 {
     if (!uses_custom_subdesign_insert_mode()) {
         for (NBL_ELEMENT *element : elements_of(get_element_registry())) {
-            // Sub-designs declare their signals with their instances.
+            if (element->is_generator())
+                static_cast<NBL_GENERATOR *>(element)->dump_vhdl_wires(out, this, signals);
             if (!element->is_port())
                 continue;
             NBL_PORT *port = static_cast<NBL_PORT *>(element);
@@ -453,6 +454,7 @@ void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_N
             if (is_unused_constant_wire(port))
                 declare_signal(out, port->get_vhdl_name(), vector_suffix(port->get_original_width()));
         }
+        dump_vhdl_component_declarations(out);
     }
     if (uses_custom_vhdl_output()) {
         dump_vhdl_custom_wires(out);
@@ -554,7 +556,6 @@ void NBL_GENERATOR::dump_vhdl_connections(std::ostream &out, VHDL_NAME_MAP &sign
                 out << "\t" << entry.first << " <= " << value << ";\n";
         }
         for (NBL_ELEMENT *element : elements_of(get_element_registry())) {
-            // Sub-designs are connected with their instances.
             if (!element->is_port())
                 continue;
             NBL_PORT *port = static_cast<NBL_PORT *>(element);
@@ -576,6 +577,9 @@ void NBL_GENERATOR::dump_vhdl_connections(std::ostream &out, VHDL_NAME_MAP &sign
                 out << "\t" << port->get_vhdl_name() << " <= "
                     << default_literal(port->get_default_value(), port->get_original_width() > 0) << ";\n";
         }
+        for (NBL_ELEMENT *element : elements_of(get_element_registry()))
+            if (element->is_generator())
+                static_cast<NBL_GENERATOR *>(element)->dump_vhdl_subdesign_connection(this, out, signals);
         dump_error_messages(out);
     }
     if (uses_custom_vhdl_output())

@@ -34,8 +34,8 @@ public:
           b(this, "b"), en(this, "en"), g(this, "g"), clr(this, "clr"), pre(this, "pre"), ld(this, "ld"),
           ldat(this, "ldat"), sc(this, "sc"), sl(this, "sl"), y_vec(this, "y_vec", 4), y_inv(this, "y_inv"),
           y_en(this, "y_en"), y_gclk(this, "y_gclk"), y_clr(this, "y_clr"), y_pre(this, "y_pre"),
-          y_ld(this, "y_ld"), y_sync(this, "y_sync", 4), y_hi(this, "y_hi", 4), y_const(this, "y_const"),
-          y_one(this, "y_one")
+          y_ld(this, "y_ld"), y_sync(this, "y_sync", 4), y_hi(this, "y_hi", 4), y_bits(this, "y_bits", 4),
+          y_const(this, "y_const"), y_one(this, "y_one")
     {
     }
 
@@ -111,6 +111,13 @@ public:
         r_hi->d = c;
         y_hi = r_hi->q;
 
+        // One enable per bit: written bit by bit.
+        NBL_DFFE *r_bits = make("r_bits", 4);
+        r_bits->clk = clk;
+        r_bits->ena = c;
+        r_bits->d = a;
+        y_bits = r_bits->q;
+
         NBL_DFFE *r_const = make("r_const", 0);
         r_const->d = 1;
         y_const = r_const->q;
@@ -123,7 +130,7 @@ public:
 
     std::vector<NBL_DFFE *> registers;
     NBL_PORT_INPUT clk, a, c, b, en, g, clr, pre, ld, ldat, sc, sl;
-    NBL_PORT_OUTPUT y_vec, y_inv, y_en, y_gclk, y_clr, y_pre, y_ld, y_sync, y_hi, y_const, y_one;
+    NBL_PORT_OUTPUT y_vec, y_inv, y_en, y_gclk, y_clr, y_pre, y_ld, y_sync, y_hi, y_bits, y_const, y_one;
 };
 
 class DffeTest : public ::testing::Test {
@@ -151,7 +158,7 @@ struct STIMULUS {
 // The flip-flops of REGS_TOP as a reference model: power-up value, clock
 // edge and the asynchronous controls, which act as soon as they are applied.
 struct REFERENCE {
-    unsigned vec = 0, sync = 0, hi = 15;
+    unsigned vec = 0, sync = 0, hi = 15, bits = 0;
     bool inv = false, en = false, gclk = false, clr = false, pre = true, ld = false;
 
     void asynchronous(const STIMULUS &v)
@@ -173,6 +180,7 @@ struct REFERENCE {
             sync = v.sc ? 0 : v.sl ? v.c : v.a;
             hi = v.c;
         }
+        bits = (bits & ~v.c) | (v.a & v.c);
         if (v.g)
             gclk = v.b;
         clr = v.b;
@@ -184,7 +192,7 @@ struct REFERENCE {
     std::vector<Bits> outputs() const
     {
         return {Bits(4, vec), Bits(1, inv),  Bits(1, en),   Bits(1, gclk), Bits(1, clr), Bits(1, pre),
-                Bits(1, ld),  Bits(4, sync), Bits(4, hi),   Bits(1, 1),    Bits(1, 1)};
+                Bits(1, ld),  Bits(4, sync), Bits(4, hi),   Bits(4, bits), Bits(1, 1),  Bits(1, 1)};
     }
 };
 
@@ -237,7 +245,7 @@ TEST_F(DffeTest, RegistersSimulateLikeReferenceFlipFlops)
                           Port::bit("ldat"),  Port::bit("sc"),   Port::bit("sl")};
     test.design.outputs = {Port::vec("y_vec", 4), Port::bit("y_inv"),    Port::bit("y_en"),   Port::bit("y_gclk"),
                            Port::bit("y_clr"),    Port::bit("y_pre"),    Port::bit("y_ld"),   Port::vec("y_sync", 4),
-                           Port::vec("y_hi", 4),  Port::bit("y_const"),  Port::bit("y_one")};
+                           Port::vec("y_hi", 4),  Port::vec("y_bits", 4), Port::bit("y_const"), Port::bit("y_one")};
     test.design.clock = "clk";
     test.design.latency = 1;
     for (const STIMULUS &v : sequence)
@@ -254,9 +262,9 @@ TEST_F(DffeTest, RegistersSimulateLikeReferenceFlipFlops)
         REGS_TOP gen;
         ASSERT_TRUE(gen.init_param_list_from_string(
             ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file).c_str(), false));
-        for (const char *port : {"clk", "a", "c", "b", "en", "g", "clr", "pre", "ld", "ldat", "sc", "sl", "y_vec",
-                                 "y_inv", "y_en", "y_gclk", "y_clr", "y_pre", "y_ld", "y_sync", "y_hi", "y_const",
-                                 "y_one"})
+        for (const char *port : {"clk", "a", "c", "b", "en", "g", "clr", "pre", "ld", "ldat", "sc", "sl",
+                                 "y_vec", "y_inv", "y_en", "y_gclk", "y_clr", "y_pre", "y_ld", "y_sync", "y_hi",
+                                 "y_bits", "y_const", "y_one"})
             gen.set_port_to_used(port);
         gen.generate_subdesign(std::cout);
         ASSERT_EQ(gen.generator_result(), 0) << read_file(scratch.file(file));

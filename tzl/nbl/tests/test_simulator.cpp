@@ -392,6 +392,27 @@ TEST_F(SimulatorTest, SettledValuesBecomePowerUpStates)
         EXPECT_EQ(reg->clrn.get_driver() != nullptr, c.clrn_driven);
     }
 
+    // The power-up option follows the settled level: the option written
+    // before the simulation gives way to the new one.
+    {
+        SIM_GEN top;
+        top.set_in_rtl_body();
+        NBL_DFFE *reg = new NBL_DFFE(&top, 0);
+        reg->power_up = "low";
+        reg->clk = top.s;
+        reg->d = top.a.range(0, 0);
+        top.z = reg->q;
+        top.set_out_of_rtl_body();
+        reg->customize_declaration_from_parameters();
+        ASSERT_EQ(reg->get_internal_options(), std::vector<std::string>{"POWER_UP_LEVEL=LOW"});
+        NBL_SIMULATOR sim(&top, nullptr);
+        sim.set_port_value("a", 1);
+        top.set_in_rtl_body();
+        top.initialize_generators_based_on_stimulus(&sim);
+        top.set_out_of_rtl_body();
+        EXPECT_EQ(reg->get_internal_options(), std::vector<std::string>{"POWER_UP_LEVEL=HIGH"});
+    }
+
     // A stimulus that does not settle initialises nothing.
     SIM_GEN top;
     top.set_in_rtl_body();
