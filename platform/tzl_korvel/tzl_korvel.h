@@ -26,6 +26,8 @@
 #include "nbl_parameter.h"
 #include "nbl_port.h"
 
+class NBL_SIMULATOR;
+
 #define TZL_KORVEL_BUILD_STAMP "2017:12:04:11:08:01:PN"
 
 extern "C" void get_tzl_korvel_version(NBL_VERSION_MAP &versions);
@@ -46,6 +48,8 @@ public:
         return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
     }
     int get_resource_unit(std::string &unit) override;
+    bool evaluate_model(NBL_SIMULATOR *simulator) override;
+    void initialize_model(NBL_SIMULATOR *simulator) override;
 
     NBL_PARAMETER_STRING OPERATION_MODE;
     NBL_PARAMETER_STRING SYNCH_MODE;

@@ -3,6 +3,10 @@
 
 #include <vector>
 
+#include "cell_model.h"
+
+using namespace tzl_cell_model;
+
 namespace {
 
 // Every port of an array of count cells is count bits wide.
@@ -11,6 +15,36 @@ void widen(const std::vector<NBL_PORT *> &ports, int count)
     if (count > 0)
         for (NBL_PORT *port : ports)
             port->set_width_safe(count, false);
+}
+
+
+// The value a register cell settles to while its inputs hold: cleared, loaded
+// at once, unchanged while the clock is disabled, else the synchronous
+// choice.
+int settled_register(int clear, int load, int load_value, int enable, int sclear, int sload, int sync_value,
+                     int data, int held)
+{
+    if (clear == 1)
+        return 0;
+    if (clear < 0 || load < 0)
+        return -1;
+    if (load == 1)
+        return load_value;
+    if (enable == 0)
+        return held;
+    if (enable < 0 || sclear < 0)
+        return -1;
+    if (sclear == 1)
+        return 0;
+    if (sload < 0)
+        return -1;
+    return sload == 1 ? sync_value : data;
+}
+
+int held_bit(const MLIB_UINTEGER &state, int i)
+{
+    unsigned bit = static_cast<unsigned>(i) < state.width() ? static_cast<unsigned>(i) : 0u;
+    return state.is_x(static_cast<int>(bit), 0) ? -1 : static_cast<int>(state.bit(bit));
 }
 
 }  // namespace
@@ -104,4 +138,53 @@ int TZL_BRELLIN_LCELL_FF::get_resource_unit(std::string &unit)
 {
     unit = "reg";
     return 1;
+}
+
+// Simulation models: the combinational outputs of each cell, and the value
+// each register settles to.
+bool TZL_BRELLIN_LCELL_COMB::evaluate_model(NBL_SIMULATOR *simulator)
+{
+    const MLIB_UINTEGER &table = TRUTH_TABLE.get_value();
+    bool shared = nbl_equal_nocase(SHARED_ARITH.get_value(true), "ON");
+    int n = cells_of(sum_out);
+    std::vector<int> comb(n), sum(n), carry(n), share(n);
+    for (int i = 0; i < n; ++i) {
+        int a = input_bit(simulator, lut_a, i), b = input_bit(simulator, lut_b, i);
+        int c = input_bit(simulator, lut_c, i), d = input_bit(simulator, lut_d, i);
+        int e = input_bit(simulator, lut_e, i), f = input_bit(simulator, lut_f, i);
+        int cin = input_bit(simulator, carry_in, i);
+        int first = table_bit(table, {a, b, c, d, 0, 0});
+        int second_table = table_bit(table, {a, b, c, f, 0, 1});
+        int second = shared ? input_bit(simulator, share_in, i) : second_table < 0 ? -1 : 1 - second_table;
+        comb[i] = table_bit(table, {a, b, c, d, e, f});
+        sum[i] = bit_xor(bit_xor(first, second), cin);
+        carry[i] = majority(first, second, cin);
+        share[i] = shared ? table_bit(table, {a, b, c, d, 0, 1}) : 0;
+    }
+    set_output(simulator, comb_out, comb);
+    set_output(simulator, sum_out, sum);
+    set_output(simulator, carry_out, carry);
+    set_output(simulator, share_out, share);
+    return true;
+}
+
+bool TZL_BRELLIN_LCELL_FF::evaluate_model(NBL_SIMULATOR *simulator)
+{
+    int n = cells_of(reg_out);
+    MLIB_UINTEGER state = simulator->get_port_value(reg_out.get_name());
+    std::vector<int> reg(n);
+    for (int i = 0; i < n; ++i) {
+        int value = input_bit(simulator, load_data, i);
+        reg[i] = settled_register(input_bit(simulator, async_clear, i), input_bit(simulator, async_load, i), value,
+                                  input_bit(simulator, clock_enable, i), input_bit(simulator, sync_clear, i),
+                                  input_bit(simulator, sync_load, i), value, input_bit(simulator, data_in, i),
+                                  held_bit(state, i));
+    }
+    set_output(simulator, reg_out, reg);
+    return true;
+}
+
+void TZL_BRELLIN_LCELL_FF::initialize_model(NBL_SIMULATOR *simulator)
+{
+    set_output(simulator, reg_out, std::vector<int>(static_cast<size_t>(cells_of(reg_out)), 0));
 }

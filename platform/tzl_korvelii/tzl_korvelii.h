@@ -23,6 +23,8 @@
 // "brellin_lcell_comb" and "brellin_lcell_ff" (VHDL component library
 // korvelii.korvelii_components); a count N makes an array of N cells.
 #ifndef TZL_KORVELII_H
+class NBL_SIMULATOR;
+
 #define TZL_KORVELII_H
 
 #include <string>
@@ -54,6 +56,7 @@ public:
         return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
     }
     int get_resource_unit(std::string &unit) override;
+    bool evaluate_model(NBL_SIMULATOR *simulator) override;
 
     NBL_PARAMETER_VECTOR TRUTH_TABLE;
     NBL_PARAMETER_STRING SHARED_ARITH;
@@ -96,6 +99,8 @@ public:
         return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
     }
     int get_resource_unit(std::string &unit) override;
+    bool evaluate_model(NBL_SIMULATOR *simulator) override;
+    void initialize_model(NBL_SIMULATOR *simulator) override;
     using NBL_GENERATOR::set_instance_basename;
 
     NBL_PARAMETER_STRING POWER_UP;

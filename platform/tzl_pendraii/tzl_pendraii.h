@@ -15,6 +15,8 @@
 // "pendraii_lcell_comb" and "pendraii_lcell_ff" (VHDL component library
 // pendraii.pendraii_components); a count N makes an array of N cells.
 #ifndef TZL_PENDRAII_H
+class NBL_SIMULATOR;
+
 #define TZL_PENDRAII_H
 
 #include <string>
@@ -46,6 +48,7 @@ public:
         return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
     }
     int get_resource_unit(std::string &unit) override;
+    bool evaluate_model(NBL_SIMULATOR *simulator) override;
 
     NBL_PARAMETER_VECTOR TRUTH_TABLE;
     NBL_PARAMETER_STRING SUM_LUTC_INPUT;
@@ -81,6 +84,8 @@ public:
         return get_external_entity_name().empty() ? get_name() : get_external_entity_name();
     }
     int get_resource_unit(std::string &unit) override;
+    bool evaluate_model(NBL_SIMULATOR *simulator) override;
+    void initialize_model(NBL_SIMULATOR *simulator) override;
     using NBL_GENERATOR::set_instance_basename;
 
     NBL_PARAMETER_STRING POWER_UP;

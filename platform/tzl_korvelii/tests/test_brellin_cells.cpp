@@ -5,6 +5,8 @@
 
 #include "cell_support.h"
 #include "hdl_testing.h"
+#include "mlib_integer.h"
+#include "nbl_simulator.h"
 #include "tzl_korvelii.h"
 
 namespace {
@@ -206,6 +208,54 @@ TEST(BrellinCells, ArrayPortsVersionAndEntityNames)
     counter.TRUTH_TABLE = "0x0000FF000000FF00";
     EXPECT_EQ(counter.TRUTH_TABLE.get_value().uint(), 0xFF00u);
     EXPECT_EQ(counter.TRUTH_TABLE.get_value().bit(40), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+unsigned bit_of(NBL_SIMULATOR &sim, const char *port) { return sim.get_port_value(port).bit(0); }
+
+// The netlist simulator's view: the three-operand adder cell with shared
+// arithmetic, a counter cell counting down, and the register cell.
+TEST(BrellinCellModels, SettleToTheCellFunctions)
+{
+    TZL_BRELLIN_LCELL_COMB adder;
+    adder.TRUTH_TABLE = "0x0000fcc00000c33c";
+    adder.SHARED_ARITH = "ON";
+    NBL_SIMULATOR sim(&adder, nullptr);
+    sim.initialize();
+    for (const char *port : {"lut_b", "lut_c", "lut_d", "share_in"})
+        sim.set_port_value(port, MLIB_UINTEGER(1, 1));
+    sim.set_port_value("carry_in", MLIB_UINTEGER(0, 1));
+    adder.evaluate_model(&sim);
+    EXPECT_EQ(bit_of(sim, "sum_out"), 0u);  // 1 ^ 1 ^ 1 = 1, plus share_in 1
+    EXPECT_EQ(bit_of(sim, "carry_out"), 1u);
+    EXPECT_EQ(bit_of(sim, "share_out"), 1u);  // majority of b, c, d
+
+    TZL_BRELLIN_LCELL_COMB counter(nullptr, "SHARED_ARITH=OFF, EXTENDED_LUT=OFF", 0);
+    counter.TRUTH_TABLE = "0x0000FF000000FF00";
+    NBL_SIMULATOR down(&counter, nullptr);
+    down.initialize();
+    down.set_port_value("lut_d", MLIB_UINTEGER(0, 1));
+    down.set_port_value("lut_f", MLIB_UINTEGER(0, 1));
+    down.set_port_value("carry_in", MLIB_UINTEGER(0, 1));
+    counter.evaluate_model(&down);
+    EXPECT_EQ(bit_of(down, "sum_out"), 1u);  // q 0 plus 1 while counting down
+    EXPECT_EQ(bit_of(down, "carry_out"), 0u);
+
+    TZL_BRELLIN_LCELL_FF ff;
+    NBL_SIMULATOR reg(&ff, nullptr);
+    reg.initialize();
+    EXPECT_EQ(bit_of(reg, "reg_out"), 0u);
+    reg.set_port_value("data_in", MLIB_UINTEGER(1, 1));
+    reg.set_port_value("sync_load", MLIB_UINTEGER(1, 1));
+    reg.set_port_value("load_data", MLIB_UINTEGER(0, 1));
+    ff.evaluate_model(&reg);
+    EXPECT_EQ(bit_of(reg, "reg_out"), 0u);
+    reg.set_port_value("sync_load", MLIB_UINTEGER(0, 1));
+    ff.evaluate_model(&reg);
+    EXPECT_EQ(bit_of(reg, "reg_out"), 1u);
 }
 
 }  // namespace

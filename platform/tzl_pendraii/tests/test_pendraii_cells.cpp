@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "cell_support.h"
+#include "mlib_integer.h"
+#include "nbl_simulator.h"
 #include "tzl_pendraii.h"
 
 namespace {
@@ -72,6 +74,39 @@ TEST(PendraiiCells, ArrayPortsVersionAndEntityNames)
     NBL_VERSION_MAP versions;
     comb.get_version(versions);
     EXPECT_EQ(versions["tzl_pendraii"], TZL_PENDRAII_BUILD_STAMP);
+}
+
+}  // namespace
+
+namespace {
+
+// The netlist simulator's view of the counter cell "0x5A90" with lut_d at
+// 1, and of the register cell's synchronous load.
+TEST(PendraiiCellModels, SettleToTheCellFunctions)
+{
+    TZL_PENDRAII_LCELL_COMB cell(nullptr, "SUM_LUTC_INPUT=cin", 0);
+    cell.TRUTH_TABLE = "0x5A90";
+    NBL_SIMULATOR sim(&cell, nullptr);
+    sim.initialize();
+    sim.set_port_value("lut_a", MLIB_UINTEGER(1, 1));
+    sim.set_port_value("lut_b", MLIB_UINTEGER(1, 1));
+    sim.set_port_value("lut_d", MLIB_UINTEGER(1, 1));
+    sim.set_port_value("carry_in", MLIB_UINTEGER(1, 1));
+    cell.evaluate_model(&sim);
+    EXPECT_EQ(sim.get_port_value("comb_out").bit(0), 0u);   // a XOR cin
+    EXPECT_EQ(sim.get_port_value("carry_out").bit(0), 1u);  // cin AND (a = b)
+
+    TZL_PENDRAII_LCELL_FF ff;
+    NBL_SIMULATOR reg(&ff, nullptr);
+    reg.initialize();
+    reg.set_port_value("data_in", MLIB_UINTEGER(0, 1));
+    reg.set_port_value("sync_load", MLIB_UINTEGER(1, 1));
+    reg.set_port_value("sync_data", MLIB_UINTEGER(1, 1));
+    ff.evaluate_model(&reg);
+    EXPECT_EQ(reg.get_port_value("reg_out").bit(0), 1u);
+    reg.set_port_value("async_clear", MLIB_UINTEGER(1, 1));
+    ff.evaluate_model(&reg);
+    EXPECT_EQ(reg.get_port_value("reg_out").bit(0), 0u);
 }
 
 }  // namespace
