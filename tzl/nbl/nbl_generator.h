@@ -270,6 +270,7 @@ public:
     void dump_verilog_top_level_parameter_section(std::ostream &out);
     void dump_verilog_variables_section(std::ostream &out);
     void dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent);
+    void dump_verilog_structural_netlist_wires(std::ostream &out, NBL_GENERATOR *parent);
     void dump_verilog_port_connections(std::ostream &out);
     void dump_verilog_subdesign_wire_connections(std::ostream &out, NBL_GENERATOR *parent);
     static bool not_equal_widths(int a, int b);

@@ -1,0 +1,181 @@
+// tzl_host: loads a generator plug-in, assigns its parameters, marks the
+// ports the design uses and runs one request, printing the generator's
+// messages. The exit status is the generation result (0 to 3), or 64 for a
+// usage error and 65 for a plug-in that cannot be loaded.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const USAGE =
+    "usage: tzl_host [--hdl | --stub-files | --resources | --simlib] [--ports] [--parameters]\n"
+    "                PLUGIN \"PARAMETER TEXT\" [PORT | PORT=GND | PORT=VCC]...\n"
+    "  PLUGIN is a plug-in name found in the lib directory next to this program's\n"
+    "  bin directory (e.g. tzl_lpm_compare), or a path to a plug-in file.\n";
+
+struct PLUGIN {
+    void *library = nullptr;
+    void *(*create)() = nullptr;
+    void (*destroy)(void *) = nullptr;
+    int (*generate_hdl)(void *) = nullptr;
+    bool (*assign_parameter)(void *, const char *) = nullptr;
+    bool (*mark_port_as_used)(void *, const char *) = nullptr;
+    bool (*set_port_constant_value)(void *, const char *) = nullptr;
+    char **(*port_list)(void *) = nullptr;
+    char **(*parameter_list_with_values)(void *) = nullptr;
+    const char *(*generated_filename)(void *) = nullptr;
+    void (*reset_msg_list)(void *) = nullptr;
+    bool (*next_msg)(void *, int, char *) = nullptr;
+    void (*msg_type)(void *, int, char *) = nullptr;
+    void (*msg_help_id)(void *, int, char *) = nullptr;
+    const char *(*resource_count)(void *) = nullptr;
+    const char *(*simulation_library)(void *) = nullptr;
+    bool (*stub_files)(void *) = nullptr;
+};
+
+template <typename T> bool bind(void *library, const char *name, T &target)
+{
+    target = reinterpret_cast<T>(dlsym(library, name));
+    if (!target)
+        std::fprintf(stderr, "tzl_host: the plug-in has no %s\n", name);
+    return target != nullptr;
+}
+
+std::string plugin_path(const std::string &name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    std::string directory = ".";
+    if (n > 0) {
+        self[n] = '\0';
+        directory = self;
+        directory = directory.substr(0, directory.rfind('/'));
+    }
+    return directory + "/../lib/lib" + name + ".so";
+}
+
+bool load(const std::string &path, PLUGIN &p)
+{
+    p.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!p.library) {
+        std::fprintf(stderr, "tzl_host: cannot load %s: %s\n", path.c_str(), dlerror());
+        return false;
+    }
+    return bind(p.library, "tzl_create_generator", p.create) && bind(p.library, "tzl_destroy_generator", p.destroy) &&
+           bind(p.library, "tzl_generate_hdl", p.generate_hdl) &&
+           bind(p.library, "tzl_assign_parameter", p.assign_parameter) &&
+           bind(p.library, "tzl_mark_port_as_used", p.mark_port_as_used) &&
+           bind(p.library, "tzl_set_port_constant_value", p.set_port_constant_value) &&
+           bind(p.library, "tzl_get_port_list", p.port_list) &&
+           bind(p.library, "tzl_get_parameter_list_with_values", p.parameter_list_with_values) &&
+           bind(p.library, "tzl_get_generated_filename", p.generated_filename) &&
+           bind(p.library, "tzl_reset_msg_list", p.reset_msg_list) &&
+           bind(p.library, "tzl_get_next_msg_string", p.next_msg) && bind(p.library, "tzl_get_msg_type", p.msg_type) &&
+           bind(p.library, "tzl_get_msg_help_id", p.msg_help_id) &&
+           bind(p.library, "tzl_get_resource_count", p.resource_count) &&
+           bind(p.library, "tzl_get_simulation_library", p.simulation_library) &&
+           bind(p.library, "tzl_generate_stub_files", p.stub_files);
+}
+
+void print_list(const char *title, char **list)
+{
+    std::printf("%s:\n", title);
+    for (char **entry = list; entry && **entry; ++entry)
+        std::printf("  %s\n", *entry);
+}
+
+void print_messages(PLUGIN &p, void *generator)
+{
+    std::vector<char> text(65536), type(64), help(1024);
+    p.reset_msg_list(generator);
+    while (p.next_msg(generator, static_cast<int>(text.size()), text.data())) {
+        p.msg_type(generator, static_cast<int>(type.size()), type.data());
+        p.msg_help_id(generator, static_cast<int>(help.size()), help.data());
+        if (help[0])
+            std::printf("%s: %s (%s)\n", type.data(), text.data(), help.data());
+        else
+            std::printf("%s: %s\n", type.data(), text.data());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    enum { HDL, STUBS, RESOURCES, SIMLIB } request = HDL;
+    bool ports = false, parameters = false;
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        std::string option = argv[i];
+        if (option == "--hdl")
+            request = HDL;
+        else if (option == "--stub-files")
+            request = STUBS;
+        else if (option == "--resources")
+            request = RESOURCES;
+        else if (option == "--simlib")
+            request = SIMLIB;
+        else if (option == "--ports")
+            ports = true;
+        else if (option == "--parameters")
+            parameters = true;
+        else {
+            std::fprintf(stderr, "tzl_host: unknown option %s\n%s", argv[i], USAGE);
+            return 64;
+        }
+    }
+    if (argc - i < 2) {
+        std::fputs(USAGE, stderr);
+        return 64;
+    }
+    PLUGIN p;
+    if (!load(plugin_path(argv[i]), p))
+        return 65;
+    void *generator = p.create();
+    int result = 0;
+    if (!p.assign_parameter(generator, argv[i + 1])) {
+        std::fprintf(stderr, "tzl_host: the parameter text was not accepted\n");
+        result = 1;
+    }
+    for (int k = i + 2; k < argc && result == 0; ++k) {
+        bool ok = std::strchr(argv[k], '=') ? p.set_port_constant_value(generator, argv[k])
+                                             : p.mark_port_as_used(generator, argv[k]);
+        if (!ok) {
+            std::fprintf(stderr, "tzl_host: no port %s\n", argv[k]);
+            result = 1;
+        }
+    }
+    if (parameters)
+        print_list("parameters", p.parameter_list_with_values(generator));
+    if (ports)
+        print_list("ports", p.port_list(generator));
+    if (result == 0) {
+        switch (request) {
+        case HDL:
+            result = p.generate_hdl(generator);
+            std::printf("file: %s\n", p.generated_filename(generator));
+            break;
+        case STUBS:
+            result = p.stub_files(generator) ? 0 : 1;
+            break;
+        case RESOURCES:
+            std::printf("resources: %s\n", p.resource_count(generator));
+            break;
+        case SIMLIB:
+            std::printf("simulation library: %s\n", p.simulation_library(generator));
+            break;
+        }
+    }
+    print_messages(p, generator);
+    p.destroy(generator);
+    dlclose(p.library);
+    return result;
+}
