@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The main job: a small host loads a generator plug-in, assigns its parameters
-# and writes the HDL of a default module.
+# The main job: the host program loads the comparator plug-in, assigns its
+# parameters (an 8-bit unsigned comparator with all six outputs) and writes
+# the Verilog of the module into out/.
 set -euo pipefail
 build=${1:-build}
-if [ -x "$build/bin/tzl_host" ] && [ -f "$build/lib/libtzl_lpm_compare.so" ]; then
+host="$build/bin/tzl_host"
+if [ -x "$host" ] && [ -f "$build/lib/libtzl_lpm_compare.so" ]; then
   mkdir -p out
-  "$build/bin/tzl_host" "$build/lib/libtzl_lpm_compare.so" \
-      "LPM_WIDTH=8,LPM_REPRESENTATION=UNSIGNED,TZL_FILE=out/compare8.v" dataa datab aeb alb
-  echo "written: out/compare8.v"
+  file="$(pwd)/out/compare8.v"
+  rm -f "$file"
+  "$host" tzl_lpm_compare "LPM_WIDTH=8,LPM_REPRESENTATION=UNSIGNED,TZL_FILE=$file" \
+      dataa datab alb aeb agb ageb aneb aleb
+  echo "written: $file"
 else
-  echo "Everything is built in $build/; no generator plug-in exists yet, so there is no module to write."
+  echo "Everything is built in $build/; the comparator plug-in is not there, so there is no module to write."
 fi
