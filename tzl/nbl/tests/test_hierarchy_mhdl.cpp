@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "nbl_msg.h"
 #include "nbl_range.h"
 #include "nbl_test_fixtures.h"
+#include "nbl_vector.h"
 
 namespace {
 
@@ -101,6 +103,55 @@ private:
     std::function<void(PROBE_GEN &, FLAT_GEN &)> m_connect;
 };
 
+// A library primitive with one parameter of each kind written in a WITH list.
+class PRIM_GEN : public NBL_GENERATOR {
+public:
+    PRIM_GEN(NBL_GENERATOR *parent, const char *text, bool include_header)
+        : NBL_GENERATOR(parent, "prim_gen", text), width(this, "WIDTH", 8), mode(this, "MODE", "FAST|SLOW", 0),
+          pattern(this, "PATTERN", 0, 8), d(this, "d", 8), q(this, "q", 8)
+    {
+        set_primitive();
+        if (include_header)
+            set_need_include_header();
+    }
+
+    NBL_PARAMETER_INTEGER width;
+    NBL_PARAMETER_STRING mode;
+    NBL_PARAMETER_VECTOR pattern;
+    NBL_PORT_INPUT d;
+    NBL_PORT_OUTPUT q;
+};
+
+// A parent of primitive sub-designs: p1 with every parameter assigned, p2
+// with none, and a third of a different kind that asks for an include line.
+class PRIM_PARENT : public NBL_GENERATOR {
+public:
+    explicit PRIM_PARENT(bool include_header)
+        : NBL_GENERATOR(nullptr, "prim_parent", ""), a(this, "a", 8), y1(this, "y1", 8), y2(this, "y2", 8),
+          m_include_header(include_header)
+    {
+    }
+
+    void rtl_body(std::ostream &out) override
+    {
+        PRIM_GEN *p1 = new PRIM_GEN(this, "iname=p1,WIDTH=8,MODE=SLOW,PATTERN=0xa5", m_include_header);
+        PRIM_GEN *p2 = new PRIM_GEN(this, "iname=p2", m_include_header);
+        p1->pattern.set_to_use_binary_output();
+        p1->d = a;
+        p2->d = p1->q;
+        y1 = p1->q;
+        y2 = p2->q;
+        dump_hdl(out);
+    }
+
+    NBL_PORT_INPUT a;
+    NBL_PORT_OUTPUT y1;
+    NBL_PORT_OUTPUT y2;
+
+private:
+    bool m_include_header;
+};
+
 // A sub-design with a bidirectional port, driven from its parent.
 class BIDIR_GEN : public NBL_GENERATOR {
 public:
@@ -179,7 +230,8 @@ public:
 // when it is inserted there.
 class HOOK_GEN : public NBL_GENERATOR {
 public:
-    HOOK_GEN(NBL_GENERATOR *parent, bool insert) : NBL_GENERATOR(parent, "hook_gen", "iname=u"), d(this, "d"), q(this, "q")
+    HOOK_GEN(NBL_GENERATOR *parent, bool insert)
+        : NBL_GENERATOR(parent, "hook_gen", "iname=u"), d(this, "d"), q(this, "q")
     {
         set_use_custom_mhdl_output();
         if (insert)
@@ -249,6 +301,29 @@ protected:
     hdl_testing::ScratchDir scratch;
 };
 
+TEST_F(MhdlHierarchyTest, TwoLevelDesignMatchesTheGoldenFile)
+{
+    TREE_GEN gen;
+    ASSERT_EQ(generate(gen, "tree.tdf", {"a", "b", "y1", "y3", "f", "g", "z"}), 0);
+    std::string golden = read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/tree.tdf");
+    ASSERT_FALSE(golden.empty());
+    std::string top = read_file(scratch.file("tree.tdf"));
+    EXPECT_EQ(top, golden);
+
+    // Each distinct sub-design has a file of its own; the second of the two
+    // like ones reuses the first one's.
+    for (const char *entity : {"nbgc3", "nb863"}) {
+        std::string text = read_file(scratch.file(std::string(entity) + ".tdf"));
+        EXPECT_NE(text.find("\nSUBDESIGN " + std::string(entity) + "\n"), std::string::npos) << entity;
+        ASSERT_GT(text.size(), 13u) << entity;
+        EXPECT_EQ(text.substr(text.size() - 13), "--VALID FILE\n") << entity;
+    }
+    size_t files = 0;
+    for (auto &entry : std::filesystem::directory_iterator(scratch.path()))
+        files += entry.path().extension() == ".tdf";
+    EXPECT_EQ(files, 3u);
+}
+
 TEST_F(MhdlHierarchyTest, SubDesignInputDrivers)
 {
     struct {
@@ -275,6 +350,31 @@ TEST_F(MhdlHierarchyTest, SubDesignInputDrivers)
         EXPECT_NE(text.find("\ty[] = u.q[];\n"), std::string::npos) << c.name;
         EXPECT_EQ(text.find("u.en"), std::string::npos) << c.name;
         EXPECT_NE(text.find("VARIABLE \n\tu : nb"), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(MhdlHierarchyTest, PrimitiveInstancesCarryTheirParameters)
+{
+    for (bool include_header : {false, true}) {
+        NBL_MSG_HANDLER::reset_error_count();
+        PRIM_PARENT gen(include_header);
+        ASSERT_EQ(generate(gen, "prim.tdf", {"a", "y1", "y2"}), 0);
+        std::string text = read_file(scratch.file("prim.tdf"));
+        EXPECT_NE(text.find("VARIABLE \n"
+                            "\tp1 : prim_gen\n\t\tWITH (\n"
+                            "\t\t\tMODE = \"SLOW\",\n"
+                            "\t\t\tPATTERN = \"10100101\",\n"
+                            "\t\t\tWIDTH = 8\n"
+                            "\t\t);\n"
+                            "\tp2 : prim_gen;\n\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("BEGIN \n\tp1.d[] = a[];\n\tp2.d[] = p1.q[];\n"), std::string::npos) << text;
+        // One declaration for the two instances of the same primitive: a
+        // FUNCTION prototype, or the include line of a primitive that asks for
+        // its include file.
+        EXPECT_EQ(count_of(text, "FUNCTION prim_gen "), include_header ? 0u : 1u) << text;
+        EXPECT_EQ(count_of(text, "include \"prim_gen.inc\";\n"), include_header ? 1u : 0u) << text;
     }
 }
 
@@ -349,6 +449,7 @@ TEST_F(MhdlHierarchyTest, SubDesignsWithTheirOwnText)
         EXPECT_NE(text.find(c.variables), std::string::npos) << text;
         EXPECT_EQ(count_of(text, "\tu_n\t: NODE;\n"), 1u) << text;
         EXPECT_NE(text.find(c.body), std::string::npos) << text;
+        EXPECT_EQ(count_of(text, "FUNCTION "), c.insert ? 0u : 1u) << text;
     }
 }
 
