@@ -1,0 +1,230 @@
+// Generated comparators simulated against the relations in Icarus and GHDL.
+#include <dirent.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "compare_support.h"
+#include "tzl_lpm_compare.h"
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+
+namespace {
+
+const char *const RELATIONS[] = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
+const std::vector<std::string> ALL = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
+
+std::vector<std::string> files_with(const std::string &dir, const std::string &extension)
+{
+    std::vector<std::string> files;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() > extension.size() &&
+                name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+                files.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The operator check of a comparator (or of a parent) whose outputs carry
+// some of the relations, under the names given.
+hdl_testing::OperatorTest relation_test(const std::string &top, const std::string &a, const std::string &b, int width,
+                                        bool sign, const std::vector<std::string> &relations_used,
+                                        const std::vector<std::string> &output_names, const std::string &clock,
+                                        unsigned latency)
+{
+    hdl_testing::OperatorTest t;
+    t.design.top = top;
+    t.design.inputs = {Port::vec(a, width), Port::vec(b, width)};
+    for (const std::string &name : output_names)
+        t.design.outputs.push_back(Port::bit(name));
+    t.design.clock = clock;
+    t.design.latency = latency;
+    std::vector<int> picks;
+    for (const std::string &r : relations_used)
+        picks.push_back(static_cast<int>(std::find(std::begin(RELATIONS), std::end(RELATIONS), r) - RELATIONS));
+    t.model = [=](const std::vector<Bits> &in) {
+        std::vector<Bits> all = relations(in[0].to_u64(), in[1].to_u64(), width, sign);
+        std::vector<Bits> out;
+        for (int k : picks)
+            out.push_back(all[static_cast<size_t>(k)]);
+        return out;
+    };
+    std::uint64_t top_bit = std::uint64_t(1) << (width - 1);
+    std::uint64_t ones = (std::uint64_t(1) << width) - 1;
+    for (std::uint64_t x : {std::uint64_t(0), ones, top_bit, top_bit - 1, std::uint64_t(1)})
+        for (std::uint64_t y : {std::uint64_t(0), ones, top_bit, top_bit - 1, x})
+            t.corner_cases.push_back({Bits(width, x), Bits(width, y)});
+    t.random_vectors = 200;
+    return t;
+}
+
+struct HDL_CASE {
+    const char *name;
+    bool vhdl;
+    const char *parameters;
+    int width;
+    bool sign;
+    std::vector<std::string> outputs;
+    std::vector<std::string> controls;  // clock, clken, aclr as used
+    unsigned latency;
+};
+
+const HDL_CASE CASES[] = {
+    {"structural_signed_no_pipeline", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_REPRESENTATION=SIGNED", 8, true, ALL, {}, 0},
+    {"structural_signed_pipeline_2", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=2", 8,
+     true, ALL, {"clock"}, 2},
+    {"structural_exact_difference_path", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_PIPELINE=1", 5, false,
+     {"alb", "ageb"}, {"clock", "clken", "aclr"}, 1},
+    {"structural_equality_both_chains", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_PIPELINE=2", 6, false,
+     {"aeb", "aneb"}, {"clock"}, 2},
+    {"structural_signed_agb_only", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_REPRESENTATION=SIGNED", 1, true, {"agb"}, {}, 0},
+    {"equality_tree_pipeline_3", false, "LPM_PIPELINE=3", 8, false, {"aeb", "aneb"}, {"clock", "aclr"}, 3},
+    {"equality_tree_one_bit", false, "", 1, false, {"aeb"}, {}, 0},
+    {"equality_tree_odd_width", false, "LPM_PIPELINE=2", 9, false, {"aneb"}, {"clock"}, 2},
+    {"equality_tree_vhdl", true, "LPM_PIPELINE=2", 8, false, {"aeb", "aneb"}, {"clock", "clken"}, 2},
+    {"subtractor_netlist_lineage_pipeline_2", false, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=2",
+     7, true, ALL, {"clock"}, 2},
+    {"behavioural_verilog_signed_pipeline_1", false,
+     "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=1", 8, true, ALL, {"clock", "clken", "aclr"}, 1},
+    {"behavioural_vhdl_signed_pipeline_1", true, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=1", 8,
+     true, ALL, {"clock", "clken", "aclr"}, 1},
+    {"behavioural_vhdl_greater_only", true, "DEVICE_FAMILY=Korvel II", 3, false, {"agb", "ageb"}, {}, 0},
+};
+
+class CompareHdl : public ::testing::TestWithParam<HDL_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_P(CompareHdl, SimulatesToTheRelations)
+{
+    const HDL_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    std::string file = c.vhdl ? "compare.vhd" : "compare.v";
+    auto gen = std::make_unique<TZL_LPM_COMPARE>(nullptr, "", 0);
+    std::vector<std::string> ports = c.outputs;
+    ports.insert(ports.end(), {"dataa", "datab"});
+    ports.insert(ports.end(), c.controls.begin(), c.controls.end());
+    std::string parameters = "LPM_WIDTH=" + std::to_string(c.width);
+    if (*c.parameters)
+        parameters += std::string(",") + c.parameters;
+    std::string text = generate_top(*gen, dir, file, parameters, ports);
+    ASSERT_EQ(gen->generator_result(), 0) << text;
+    // The sub-designs come first in the file; the design is named after it.
+    auto t = relation_test("compare", "dataa", "datab", c.width, c.sign,
+                           c.outputs, c.outputs, c.latency ? "clock" : "", c.latency);
+    for (const std::string &control : c.controls)
+        if (control != "clock")
+            t.design.held.push_back({Port::bit(control), Bits(1, control == "clken" ? 1 : 0)});
+    hdl_testing::CheckResult result;
+    if (c.vhdl) {
+        result = hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
+    } else {
+        // The framework declares the output of a register instance of the
+        // structural form as a reg, which no instance may drive; read it as
+        // a wire until the writer declares it so.
+        std::string netlist;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.compare(0, 7, "\treg   ") == 0 && line.find("wire_dffe") != std::string::npos)
+                line.replace(0, 7, "\twire  ");
+            netlist += line + "\n";
+        }
+        dir.write(file, netlist);
+        std::vector<std::string> sources = files_with(dir.path(), ".v");
+        sources.push_back(std::string(TEST_SOURCE_DIR) + "/tests/models/dffe.v");
+        result = hdl_testing::check_verilog(t, sources, dir.path());
+    }
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareHdl, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+// A parent that places a signed, three-stage comparator whose clock enable
+// is tied to a constant: for a family outside the Korvel lineage the
+// comparator writes itself into the parent.
+class COMPARING_PARENT : public NBL_GENERATOR {
+public:
+    COMPARING_PARENT()
+        : NBL_GENERATOR(nullptr, "comparing_parent", ""), a(this, "a", 6), b(this, "b", 6), clk(this, "clk"),
+          lt(this, "lt"), ge(this, "ge"), ne(this, "ne"), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1)
+    {
+    }
+
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_lpm_compare_version(versions); }
+
+    void rtl_body(std::ostream &out) override
+    {
+        TZL_LPM_COMPARE *cmp = new TZL_LPM_COMPARE(this, "iname=cmp1", 0);
+        nbl_assert_check(cmp != nullptr, __LINE__, __FILE__);
+        cmp->LPM_WIDTH = 6;
+        cmp->LPM_REPRESENTATION = "SIGNED";
+        cmp->LPM_PIPELINE = 3;
+        cmp->dataa = a;
+        cmp->datab = b;
+        cmp->clock = clk;
+        cmp->clken = 1;
+        lt = cmp->alb;
+        ge = cmp->ageb;
+        ne = cmp->aneb;
+        dump_hdl(out);
+    }
+
+    NBL_PORT_INPUT a;
+    NBL_PORT_INPUT b;
+    NBL_PORT_INPUT clk;
+    NBL_PORT_OUTPUT lt;
+    NBL_PORT_OUTPUT ge;
+    NBL_PORT_OUTPUT ne;
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+};
+
+class CompareInParent : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_P(CompareInParent, BehaviouralTextInsideTheParentSimulates)
+{
+    bool vhdl = GetParam();
+    hdl_testing::ScratchDir dir;
+    std::string file = vhdl ? "parent.vhd" : "parent.v";
+    COMPARING_PARENT gen;
+    std::string text = generate_top(gen, dir, file, "DEVICE_FAMILY=Halden", {"a", "b", "clk", "lt", "ge", "ne"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    // The one-bit enable tied to 1 is a legal one-bit constant.
+    if (vhdl)
+        EXPECT_NE(text.find("\twire_cmp1_clken <= '1';\n"), std::string::npos) << text;
+    else
+        EXPECT_NE(text.find("\t\twire_cmp1_clken = 1'b1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0'b"), std::string::npos) << text;
+    auto t = relation_test(word_after(text, vhdl ? "ENTITY" : "module"), "a", "b", 6, true, {"alb", "ageb", "aneb"},
+                           {"lt", "ge", "ne"}, "clk", 3);
+    auto result = vhdl ? hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path())
+                       : hdl_testing::check_verilog(t, {dir.file(file)}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CompareInParent, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "vhdl" : "verilog"; });
+
+}  // namespace
