@@ -83,8 +83,12 @@ void TZL_LPM_ABS::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tabs_carry\t:\tSTD_LOGIC_VECTOR(" << w << " DOWNTO 0);\n";
 }
 
-void TZL_LPM_ABS::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
+void TZL_LPM_ABS::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)
 {
+    if (level != this) {
+        dump_vhdl_entity_instance(out, level);
+        return;
+    }
     int w = width();
     std::string top = "abs_data(" + std::to_string(w - 1) + ")";
     out << "\tabs_data <= " << (data.is_used() ? name_of(data) : "(OTHERS => '0')") << ";\n";

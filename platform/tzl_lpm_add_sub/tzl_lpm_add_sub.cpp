@@ -99,11 +99,12 @@ void TZL_LPM_ADD_SUB::rtl_body(std::ostream &out)
         throw false;
     }
     if (pipeline() > 0 && !clock.is_used()) {
-        NBL_MSG_E post;
-        post.fill_args("The clock port must be connected when LPM_PIPELINE is %1!d!"
-                       "/ETZL_LPM_ADD_SUB_CLOCK_NOT_CONNECTED",
-                       pipeline());
-        post_msg(&post);
+        // Posting hands the message over; it is deleted once stored.
+        NBL_MSG_E *post = new NBL_MSG_E();
+        post->fill_args("The clock port must be connected when LPM_PIPELINE is %1!d!"
+                        "/ETZL_LPM_ADD_SUB_CLOCK_NOT_CONNECTED",
+                        pipeline());
+        post_msg(post);
         throw false;
     }
     set_use_custom_verilog_output();
@@ -197,8 +198,12 @@ void TZL_LPM_ADD_SUB::dump_vhdl_custom_wires(std::ostream &out)
         out << "\t SIGNAL\taddsub_pipe" << k << "\t:\tSTD_LOGIC_VECTOR(" << w + 1 << " DOWNTO 0);\n";
 }
 
-void TZL_LPM_ADD_SUB::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
+void TZL_LPM_ADD_SUB::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)
 {
+    if (level != this) {
+        dump_vhdl_entity_instance(out, level);
+        return;
+    }
     int w = width();
     int p = pipeline();
     int op = fixed_operation();

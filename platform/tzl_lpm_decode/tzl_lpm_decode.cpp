@@ -89,8 +89,12 @@ void TZL_LPM_DECODE::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tdecode_enable\t:\tSTD_LOGIC;\n";
 }
 
-void TZL_LPM_DECODE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
+void TZL_LPM_DECODE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)
 {
+    if (level != this) {
+        dump_vhdl_entity_instance(out, level);
+        return;
+    }
     out << "\tdecode_data <= " << (data.is_used() ? name_of(data) : "(OTHERS => '0')") << ";\n";
     out << "\tdecode_enable <= " << (enable.is_used() ? name_of(enable) : "'1'") << ";\n";
     if (!eq.is_used())

@@ -9,7 +9,7 @@ if [ -x "$host" ] && [ -f "$build/lib/libtzl_lpm_compare.so" ]; then
   mkdir -p out
   file="$(pwd)/out/compare8.v"
   rm -f "$file"
-  "$host" tzl_lpm_compare "LPM_WIDTH=8,LPM_REPRESENTATION=UNSIGNED,TZL_FILE=$file" \
+  "$host" tzl_lpm_compare "LPM_WIDTH=8,LPM_REPRESENTATION=UNSIGNED,DEVICE_FAMILY=Korvel,TZL_FILE=$file" \
       dataa datab alb aeb agb ageb aneb aleb
   echo "written: $file"
 else

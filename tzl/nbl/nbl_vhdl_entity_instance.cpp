@@ -1,0 +1,34 @@
+// A generator that writes its own VHDL architecture through the custom
+// output hook is instantiated in its parent by a direct entity instance.
+#include <ostream>
+#include <sstream>
+
+#include "nbl_generator.h"
+#include "nbl_port.h"
+
+void NBL_GENERATOR::dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *parent)
+{
+    out << "\t" << m_instance_name << " : ENTITY work." << get_entity_name() << std::endl << "\t  PORT MAP ( "
+        << std::endl;
+    bool first = true;
+    for (auto &entry : get_element_registry()) {
+        if (!entry.second || !entry.second->is_port())
+            continue;
+        NBL_PORT *p = static_cast<NBL_PORT *>(entry.second);
+        if (!(p->is_input() || p->is_output() || p->is_bidir()) || !p->is_used())
+            continue;
+        std::ostringstream text;
+        if (p->is_output()) {
+            text << p->get_source_name(true);
+        } else if (p->is_driven_by_constant()) {
+            text << parent->vhdl_constant_literal(p);
+        } else if (NBL_PORT *d = p->get_driver()) {
+            d->dump_port_description(text, parent, false, p);
+        } else {
+            continue;
+        }
+        out << (first ? "" : ",\n") << "\t\t" << p->get_vhdl_name() << " => " << text.str();
+        first = false;
+    }
+    out << "\n\t  );\n";
+}
