@@ -285,6 +285,12 @@ public:
     void dump_verilog_parameter_section(std::ostream &out, bool wrapper, int slice);
     // (end of generation flow and HDL writers)
 
+    // --- netlist simulation ---
+    // When the simulator settles on its stimulus, every generator of the tree
+    // takes its simulated state.
+    void initialize_generators_based_on_stimulus(NBL_SIMULATOR *simulator);
+    // (end of netlist simulation)
+
     // --- internal options, timing assignments and side files ---
     // (nbl_internal_options.cpp, nbl_timing.cpp, nbl_side_*.cpp)
     typedef std::map<int, class NBL_TIMING_ASSIGNMENT *> NBL_TIMING_MAP;
@@ -330,12 +336,6 @@ private:
 
 public:
     // (end of internal options, timing assignments and side files)
-
-    // --- netlist simulation ---
-    // When the simulator settles on its stimulus, every generator of the tree
-    // takes its simulated state.
-    void initialize_generators_based_on_stimulus(NBL_SIMULATOR *simulator);
-    // (end of netlist simulation)
 
     // --- black boxes, simulation libraries and resource counts
     //     (nbl_blackbox.cpp, nbl_simlib.cpp, nbl_resource_count.cpp) ---
