@@ -3,6 +3,7 @@
 // wrapper module that the base rtl_body writes.
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "nbl_generator.h"
@@ -441,7 +442,42 @@ void NBL_GENERATOR::rtl_body(std::ostream &out)
         dump_verilog_connections_for_subdesign_wrapper(out);
         dump_verilog_parameter_section(out, true, -1);
         out << "\n\nendmodule\n";
+    } else {
+        out << "include \"" << m_name << ".inc\";\n\n";
+        dump_mhdl_subdesign_section(out);
+        out << "VARIABLE \n\tnb : " << m_name << " WITH (\n";
+        bool first = true;
+        for (auto &entry : get_element_registry()) {
+            if (!entry.second || !entry.second->is_parameter())
+                continue;
+            NBL_PARAMETER *parameter = static_cast<NBL_PARAMETER *>(entry.second);
+            if (!parameter->is_used() || !parameter->is_included_in_declaration())
+                continue;
+            out << (first ? "" : ", \n") << "\t\t" << parameter->get_name() << " = " << parameter->get_name();
+            first = false;
+        }
+        out << ");\n";
+        dump_mhdl_connections_for_subdesign_wrapper(out);
     }
+}
+
+// Body of the MHDL wrapper: the instance nb takes the wrapper's inputs and
+// drives its used outputs.
+void NBL_GENERATOR::dump_mhdl_connections_for_subdesign_wrapper(std::ostream &out)
+{
+    out << "BEGIN \n";
+    for (auto &entry : get_element_registry()) {
+        if (!entry.second || !entry.second->is_port())
+            continue;
+        NBL_PORT *p = static_cast<NBL_PORT *>(entry.second);
+        std::ostringstream description;
+        p->dump_port_description(description, this, false, nullptr);
+        if (p->is_input() && (p->get_driver() || p->is_driven_by_constant()))
+            out << "\tnb." << description.str() << " = " << description.str() << ";\n";
+        else if (p->is_output() && p->is_used())
+            out << "\t" << description.str() << " = nb." << description.str() << ";\n";
+    }
+    out << "END;\n";
 }
 
 // ---------------------------------------------------------------------------

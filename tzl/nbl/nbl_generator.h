@@ -276,6 +276,7 @@ public:
     static bool not_equal_widths(int a, int b);
     // The instance of a generator that writes its own architecture.
     void dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *parent);
+    void dump_mhdl_connections_for_subdesign_wrapper(std::ostream &out);
     static std::string get_translated_device_family_name(const std::string &name);
     void dump_hdl_generate_subdesigns(std::ostream &out);
     void dump_verilog_subdesign_description(NBL_GENERATOR *parent, std::ostream &out);
