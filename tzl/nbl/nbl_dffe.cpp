@@ -190,6 +190,8 @@ void NBL_DFFE::customize_declaration_from_parameters()
         m_parent->set_use_morvane_internal_option();
     if (generate_structural_netlist() || nbl_equal_nocase(is_wysiwyg.get_value(false), "TRUE")) {
         q.disable_use_parent_source_name();
+        // A library instance drives q: it is a net, not a register.
+        q.clear_use_verilog_reg();
         disable_custom_output();
         update_vhdl_library("morvane.morvane_primitives_components", true);
     }

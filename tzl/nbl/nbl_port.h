@@ -268,6 +268,7 @@ public:
     int get_default_value() const override { return m_default; }
     void set_default_port_value(int value);
     void set_use_verilog_reg() { m_use_verilog_reg = true; }
+    void clear_use_verilog_reg() { m_use_verilog_reg = false; }
     bool uses_verilog_reg() const { return m_use_verilog_reg; }
     void set_create_wire() override { m_create_wire = true; }
     bool need_to_create_wire() const { return m_create_wire; }

@@ -132,17 +132,8 @@ TEST_P(CompareHdl, SimulatesToTheRelations)
     if (c.vhdl) {
         result = hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
     } else {
-        // The framework declares the output of a register instance of the
-        // structural form as a reg, which no instance may drive; read it as
-        // a wire until the writer declares it so.
-        std::string netlist;
-        std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.compare(0, 7, "\treg   ") == 0 && line.find("wire_dffe") != std::string::npos)
-                line.replace(0, 7, "\twire  ");
-            netlist += line + "\n";
-        }
-        dir.write(file, netlist);
+        // The output of a register instance is a net, never a reg.
+        EXPECT_EQ(text.find("\treg   "), std::string::npos) << text;
         std::vector<std::string> sources = files_with(dir.path(), ".v");
         sources.push_back(std::string(TEST_SOURCE_DIR) + "/tests/models/dffe.v");
         result = hdl_testing::check_verilog(t, sources, dir.path());
