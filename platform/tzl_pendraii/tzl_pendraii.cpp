@@ -7,48 +7,6 @@
 
 using namespace tzl_cell_model;
 
-namespace {
-
-// Every port of an array of count cells is count bits wide.
-void widen(const std::vector<NBL_PORT *> &ports, int count)
-{
-    if (count > 0)
-        for (NBL_PORT *port : ports)
-            port->set_width_safe(count, false);
-}
-
-
-// The value a register cell settles to while its inputs hold: cleared, loaded
-// at once, unchanged while the clock is disabled, else the synchronous
-// choice.
-int settled_register(int clear, int load, int load_value, int enable, int sclear, int sload, int sync_value,
-                     int data, int held)
-{
-    if (clear == 1)
-        return 0;
-    if (clear < 0 || load < 0)
-        return -1;
-    if (load == 1)
-        return load_value;
-    if (enable == 0)
-        return held;
-    if (enable < 0 || sclear < 0)
-        return -1;
-    if (sclear == 1)
-        return 0;
-    if (sload < 0)
-        return -1;
-    return sload == 1 ? sync_value : data;
-}
-
-int held_bit(const MLIB_UINTEGER &state, int i)
-{
-    unsigned bit = static_cast<unsigned>(i) < state.width() ? static_cast<unsigned>(i) : 0u;
-    return state.is_x(static_cast<int>(bit), 0) ? -1 : static_cast<int>(state.bit(bit));
-}
-
-}  // namespace
-
 void get_tzl_pendraii_version(NBL_VERSION_MAP &versions)
 {
     versions["tzl_pendraii"] = TZL_PENDRAII_BUILD_STAMP;
