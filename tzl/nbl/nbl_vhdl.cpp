@@ -110,16 +110,6 @@ bool is_loop_node(NBL_PORT *port, NBL_GENERATOR *level)
     return !port->is_simple_port() && port->need_to_create_vhdl_loop() && port->get_connection_level() == level;
 }
 
-// Whether the port stands for a signal that a custom VHDL output hook of its
-// generator writes itself.
-bool has_wire_in_custom_vhdl(NBL_PORT *port, NBL_GENERATOR *writer)
-{
-    NBL_GENERATOR *g = port->get_parent();
-    return g && g->uses_custom_vhdl_output() && port->get_driver_count() > 0 && !port->is_simple_port() &&
-           (!port->is_concat_port() || g->has_disabled_vhdl_concat_wires()) && NBL_ELEMENT::m_language == 2 &&
-           port->need_to_create_vhdl_loop() && port->get_connection_level() == writer;
-}
-
 // Opens a list section with its head before the first entry and separates
 // the others; closes it only when something was written.
 class SECTION {
@@ -460,7 +450,7 @@ void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_N
         dump_vhdl_custom_wires(out);
         if (uses_custom_subdesign_insert_mode())
             for (NBL_PORT *port : ports_of(get_element_registry()))
-                if (has_wire_in_custom_vhdl(port, this))
+                if (port->port_has_wire_in_custom_vhdl(this))
                     declare_signal(out, port->get_source_name(true),
                                    "_VECTOR (" + std::to_string(port->get_width() > 0 ? port->get_width() - 1 : 0) +
                                        " DOWNTO 0)");
