@@ -81,26 +81,35 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
     return *this;
 }
 
-NBL_PORT &NBL_PORT::make_connection(int value, int high, int low, NBL_GENERATOR *level, bool check)
+// The checks of a constant slice connection; the constant holder of bits
+// high to low when they pass, else null.
+NBL_PORT *NBL_PORT::new_constant_holder(const std::string &v, int high, int low, bool check)
 {
-    if (!m_parent)
-        return *this;
     m_parent->made_port_connection(m_name);
     const std::string xn = get_hierarchical_name();
-    const std::string v = num(value);
     const std::string bits = " in the range " + num(high) + " to " + num(low);
     if (check && !check_slices(high, low)) {
         report("Port " + xn + slices_text() + " with the constant value " + v + bits, ALREADY_ASSIGNED_CAUSE, nullptr);
-        return *this;
+        return nullptr;
     }
     int bw = get_bus_width();
     // A slice without bits (high below low) has no holder to make.
     if (high > bw - 1 || high < low) {
         report("Port " + xn + " of width " + num(bw) + " is being made an assignment of constant value " + v + bits,
                MISSING_BIT_CAUSE, nullptr);
-        return *this;
+        return nullptr;
     }
-    NBL_PORT *holder = new NBL_PORT(m_parent, m_parent->generate_wire_name(m_name, ""), high - low + 1, 0);
+    return new NBL_PORT(m_parent, m_parent->generate_wire_name(m_name, ""), high - low + 1, 0);
+}
+
+NBL_PORT &NBL_PORT::make_connection(int value, int high, int low, NBL_GENERATOR *level, bool check)
+{
+    if (!m_parent)
+        return *this;
+    const std::string v = num(value);
+    NBL_PORT *holder = new_constant_holder(v, high, low, check);
+    if (!holder)
+        return *this;
     *holder = value;
     return connect_constant_holder(holder, high, low, level, v);
 }
@@ -110,21 +119,10 @@ NBL_PORT &NBL_PORT::make_connection(const MLIB_UINTEGER &value, int high, int lo
 {
     if (!m_parent)
         return *this;
-    m_parent->made_port_connection(m_name);
-    const std::string xn = get_hierarchical_name();
     const std::string v = value.as_hex_string();
-    const std::string bits = " in the range " + num(high) + " to " + num(low);
-    if (check && !check_slices(high, low)) {
-        report("Port " + xn + slices_text() + " with the constant value " + v + bits, ALREADY_ASSIGNED_CAUSE, nullptr);
+    NBL_PORT *holder = new_constant_holder(v, high, low, check);
+    if (!holder)
         return *this;
-    }
-    int bw = get_bus_width();
-    if (high > bw - 1 || high < low) {
-        report("Port " + xn + " of width " + num(bw) + " is being made an assignment of constant value " + v + bits,
-               MISSING_BIT_CAUSE, nullptr);
-        return *this;
-    }
-    NBL_PORT *holder = new NBL_PORT(m_parent, m_parent->generate_wire_name(m_name, ""), high - low + 1, 0);
     *holder = value;
     return connect_constant_holder(holder, high, low, level, v);
 }

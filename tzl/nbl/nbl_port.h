@@ -114,6 +114,7 @@ public:
     static bool composite_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
 
 protected:
+    NBL_PORT *new_constant_holder(const std::string &value_text, int high, int low, bool check);
     NBL_PORT &connect_constant_holder(NBL_PORT *holder, int high, int low, NBL_GENERATOR *level,
                                       const std::string &value_text);
 
