@@ -453,6 +453,13 @@ private:
 public:
     // (end of VHDL writer)
 
+    // --- generator arrays and slices (nbl_array*.cpp) ----------------------
+    // (end of generator arrays and slices)
+
+    // --- bus interfaces, rule validation and file modes (nbl_quintor.cpp,
+    //     nbl_rules.cpp, nbl_file_modes.cpp) ---------------------------------
+    // (end of bus interfaces, rule validation and file modes)
+
     // --- naming ------------------------------------------------------------
     const std::string &get_instance_name() const { return m_instance_name; }
     std::string get_subdesign_name();

@@ -121,6 +121,12 @@ protected:
 public:
     // (end of range, concatenation and gate kinds)
 
+    // --- array and slice forms (nbl_array*.cpp) ------------------------------
+    // (end of array and slice forms)
+
+    // --- bus-interface connections (nbl_quintor.cpp) --------------------------
+    // (end of bus-interface connections)
+
     // --- kind hooks ----------------------------------------------------------
     virtual void set_create_wire() {}
     virtual void set_has_special_bidir_driver() {}
