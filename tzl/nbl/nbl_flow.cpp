@@ -145,6 +145,7 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
     check_blackbox_list();
     if (m_primitive)
         set_entity_name(get_primitive_name());
+    customize_slice_declarations();
     customize_declaration_from_parameters();
     if (m_primitive) {
         generate_primitive(out, top);
@@ -155,8 +156,10 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         // file extension counts as the error it is.
         NBL_MSG_HANDLER::reset_error_count();
         choose_language_from_options();
-        update_legacy_parameter_values();
     }
+    bool own_body = generate_array_slice_subdesigns(out);
+    if (top)
+        update_legacy_parameter_values();
     if (is_fixed_prefix_mode() && m_language == 0)
         set_gen_language(1);
     if (m_mhdl_unsupported && m_language == 0)
@@ -166,7 +169,7 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         const char *extension = m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : m_language == 3 ? ".tcl" : ".tdf";
         set_file_name(get_entity_name() + extension);
     }
-    if (check_all_required_ports_and_parameters() && !m_dont_generate_file) {
+    if (own_body && check_all_required_ports_and_parameters() && !m_dont_generate_file) {
         bool into_given_stream =
             ((generate_single_output_file() || m_append_mode) && m_language != 0 && m_parent) ||
             (m_uses_external_ostream && top);

@@ -232,9 +232,18 @@ NBL_GENERATOR *NBL_GENERATOR::get_top_level_parent()
 
 void NBL_GENERATOR::set_instance_name(const std::string &name)
 {
-    m_instance_name = name;
+    std::string final_name = name;
     if (is_mhdl() && m_array_width > 0 && !name.empty() && name.back() >= '0' && name.back() <= '9')
-        m_instance_name += "a";
+        final_name += "a";
+    // Slices are filed under their master's instance name, so they take the
+    // name as the master will hold it.
+    if (m_master_array)
+        for (int i = 0; i < m_array_width; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                slice->set_instance_name(final_name);
+        }
+    m_instance_name = final_name;
     re_register();
 }
 

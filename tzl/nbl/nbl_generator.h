@@ -454,6 +454,28 @@ public:
     // (end of VHDL writer)
 
     // --- generator arrays and slices (nbl_array*.cpp) ----------------------
+    // Slice i of an array, made with all the other slices at the first use.
+    NBL_GENERATOR &operator[](int index);
+    void assign_parameter_values_to_slice(int index);
+    bool check_parent_for_port_assignment(const std::string &name, int unused, int low, int high);
+    NBL_PORT *get_port_object_from_slice(int index, const std::string &name);
+    // Every class's create_self_copy files its copy as slice index of the master.
+    void set_slice_index(int index) { m_slice_index = index; }
+    // The inputs of this generator's arrays, assembled from their slices.
+    void dump_hdl_group_subdesign_slices(NBL_GENERATOR *level);
+
+protected:
+    void create_slices();
+    void update_heterogeneous_slices(const std::string &name, const std::string &key);
+    void multiply_array_port_widths();
+    void group_input_assignments(NBL_GENERATOR *level);
+    // Generates the slices that need a module of their own; false when no
+    // slice is left to the master's own body.
+    bool generate_array_slice_subdesigns(std::ostream &out);
+    // Lets every slice of a heterogeneous array settle its declaration.
+    void customize_slice_declarations();
+
+public:
     // (end of generator arrays and slices)
 
     // --- bus interfaces, rule validation and file modes (nbl_quintor.cpp,

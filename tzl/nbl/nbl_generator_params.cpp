@@ -265,8 +265,8 @@ NBL_PARAMETER_STRING &NBL_GENERATOR::parameter_string(const char *name)
     return *substitute;
 }
 
-void NBL_GENERATOR::parameter_value_has_changed(const std::string &, const std::string &hierarchical_name,
-                                                const std::string &)
+void NBL_GENERATOR::parameter_value_has_changed(const std::string &name, const std::string &hierarchical_name,
+                                                const std::string &key)
 {
     if (m_connection_started || m_parameter_assignments_frozen) {
         generator_error("Parameter " + hierarchical_name +
@@ -278,6 +278,8 @@ void NBL_GENERATOR::parameter_value_has_changed(const std::string &, const std::
                         "Make all parameter assignments before making port connections.");
         return;
     }
+    if (m_master_array)
+        update_heterogeneous_slices(name, key);
     if (m_slice_index >= 0) {
         if (m_array_parent && m_array_parent->is_master_array() && m_array_parent->get_array_width() > 0)
             m_array_parent->set_as_heterogeneous_array();

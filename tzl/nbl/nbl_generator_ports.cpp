@@ -32,6 +32,7 @@ void NBL_GENERATOR::made_port_connection(const std::string &port_name)
         g->m_connection_started = true;
         g->m_processing_port_widths = true;
         g->reset_port_widths();
+        g->multiply_array_port_widths();
         g->m_processing_port_widths = false;
         if (g->m_master_array) {
             for (int i = 0; i < g->m_array_width; ++i) {
@@ -51,6 +52,7 @@ void NBL_GENERATOR::process_port_widths()
 {
     m_processing_port_widths = true;
     reset_port_widths();
+    multiply_array_port_widths();
     m_processing_port_widths = false;
 }
 
@@ -218,19 +220,4 @@ NBL_GENERATOR *NBL_GENERATOR::get_array_slice(int index)
             return slice;
     }
     return this;
-}
-
-bool NBL_GENERATOR::check_slices_for_port_assignment(const std::string &name, int original_width,
-                                                     int low, int high)
-{
-    int width = original_width > 0 ? original_width : 1;
-    for (int s = low / width; s <= high / width && s < m_array_width; ++s) {
-        NBL_GENERATOR *slice = get_array_slice(s);
-        if (slice == this)
-            continue;
-        NBL_PORT *port = slice->get_port_object(name);
-        if (port && (port->get_driver() || port->is_driven_by_constant()))
-            return false;
-    }
-    return true;
 }

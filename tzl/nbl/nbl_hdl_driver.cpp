@@ -208,6 +208,7 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
 {
     if (!is_supported())
         set_entity_name(m_name);
+    dump_hdl_group_subdesign_slices(this);
     set_out_of_rtl_body();
     transfer_from_list_to_map();
     set_subdesign_auto_generated_instance_names();
