@@ -192,7 +192,7 @@ void NBL_GENERATOR::set_file_name(const std::string &name)
     if (nbl_equal_nocase(mode_text(file, colon), "a")) {
         m_append_mode = true;
         if (m_language != 0)
-            m_append_base_name = base;
+            m_entity_add_on_name = base;
         size_t second = file.find(':', colon + 1);
         std::string entity = second == std::string::npos ? std::string() : file.substr(second + 1);
         if (!entity.empty())

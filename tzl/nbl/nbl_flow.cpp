@@ -45,11 +45,12 @@ void NBL_GENERATOR::choose_language_from_options()
                             ".v*(for Verilog) and .td*(for MHDL).");
         }
         std::string value = m_tzl_file.get_value(true);
-        if (ends_with(value, ":a")) {
+        // The modules of an appended design carry the file's base name as
+        // prefix, also when an entity name follows the mode (x.vhd:a:top).
+        if (ends_with(value, ":a"))
             m_append_mode = true;
-            size_t cut = m_language == 1 ? 4 : 6;
-            m_entity_add_on_name = value.size() > cut ? value.substr(0, value.size() - cut) : std::string();
-        }
+        if (m_append_mode)
+            m_entity_add_on_name = append_add_on_name_from_file_value(value);
     } else if (m_tzl_hdl_language.is_used()) {
         std::string language = m_tzl_hdl_language.get_value(true);
         if (nbl_equal_nocase(language, "VHDL"))
@@ -169,7 +170,8 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         const char *extension = m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : m_language == 3 ? ".tcl" : ".tdf";
         set_file_name(get_entity_name() + extension);
     }
-    if (own_body && check_all_required_ports_and_parameters() && !m_dont_generate_file) {
+    if (own_body && check_all_required_ports_and_parameters() && !m_dont_generate_file &&
+        !write_separate_language_file()) {
         bool into_given_stream =
             ((generate_single_output_file() || m_append_mode) && m_language != 0 && m_parent) ||
             (m_uses_external_ostream && top);
@@ -211,5 +213,7 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
                 remove_written_file();
         }
     }
+    if (m_append_mode && m_language == 0 && is_supported() && top)
+        write_append_function_header();
     set_out_of_rtl_body();
 }

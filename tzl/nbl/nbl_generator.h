@@ -202,14 +202,13 @@ protected:
     void add_to_resource_map(std::map<std::string, int, LESS_C_STRING> &map, const std::string &unit, int count);
     void update_resource_map(const std::string &unit, int count);
     void add_to_lcell_resource_count(int count);
-    const std::string &get_append_base_name() const { return m_append_base_name; }
+    const std::string &get_append_base_name() const { return m_entity_add_on_name; }
 
 private:
     std::map<std::string, int, LESS_C_STRING> m_resource_map;
     std::string m_resource_text;
     std::map<std::string, std::string, LESS_C_STRING> m_subdesign_resc_counts;
     std::string m_version_text;
-    std::string m_append_base_name;
 
 public:
     // (end of headers and files)
@@ -480,6 +479,67 @@ public:
 
     // --- bus interfaces, rule validation and file modes (nbl_quintor.cpp,
     //     nbl_rules.cpp, nbl_file_modes.cpp) ---------------------------------
+    // Bus-interface mode: the host names one sub-module and the ports of it
+    // that the design uses (option TZL_SUBMODULE_USED_PORTS, "module:p1,p2");
+    // those are brought out, the sub-module's other used ports are cut off.
+    void set_quintor_interface_mode(bool on);
+    bool is_quintor_interface_mode() const { return m_bus_rules.quintor_mode; }
+    void update_quintor_interface_connections();
+    std::map<std::string, std::string, LESS_C_STRING>
+    get_quintor_disconnect_port_list(std::map<std::string, std::string, LESS_C_STRING> used);
+    void disconnect_ports_in_list(const std::string &module,
+                                  std::map<std::string, NBL_PORT *, LESS_C_STRING> replacements);
+
+    // Rule validation against the paramodule's rules file (element name
+    // followed by "_rules.xml").
+    bool initialize_validator();
+    bool post_errors_from_validator();
+    class PM_RANGE_SET get_parameter_range_set_from_validator(const std::string &name);
+    int get_parameter_int_value_from_validator(const std::string &name);
+    std::string get_parameter_str_value_from_validator(const std::string &name);
+    class PM_RANGE_SET get_macro_range_set_from_validator(const std::string &name);
+    int get_macro_int_value_from_validator(const std::string &name);
+    std::string get_macro_str_value_from_validator(const std::string &name);
+    bool set_parameter_value_in_validator(const std::string &name, const std::string &value);
+    bool set_parameter_value_in_validator(const std::string &name, int value);
+
+    // The MHDL library wrapper of a black box, written into a file of its
+    // own for compiling netlists that other synthesis tools wrote.
+    void dump_mhdl_library_wrapper();
+    void dump_mhdl_initial_parameter_section(std::ostream &out);
+    void dump_mhdl_subdesign_section_for_wysiwyg(std::ostream &out);
+    void dump_mhdl_variables_section_for_subdesign_wrapper(std::ostream &out, bool all_parameters);
+    void dump_mhdl_connections_for_wysiwyg_wrapper(std::ostream &out);
+
+protected:
+    void remove_named_driver_from_port(NBL_PORT *p, const std::string &module, const std::string &port,
+                                       NBL_PORT *replacement);
+    class PM_RULES_VALIDATOR *get_rules_validator() const { return m_bus_rules.validator; }
+
+private:
+    // State of the bus-interface mode and of rule validation, kept apart
+    // from the generator's own fields; a generator copy starts without it.
+    struct NBL_BUS_RULES_STATE {
+        NBL_BUS_RULES_STATE() = default;
+        NBL_BUS_RULES_STATE(const NBL_BUS_RULES_STATE &) = delete;
+        NBL_BUS_RULES_STATE &operator=(const NBL_BUS_RULES_STATE &) = delete;
+        ~NBL_BUS_RULES_STATE();
+        bool quintor_mode = false;
+        NBL_PARAMETER_STRING *used_ports = nullptr;  // created by the mode, on the delete list
+        class PM_RULES_VALIDATOR *validator = nullptr;  // owned
+        bool validator_dirty = false;
+    };
+    void run_validator_on_demand();
+    // Append mode: the module-name prefix taken from the TZL_FILE value, and
+    // the function header appended to the MHDL file.
+    static std::string append_add_on_name_from_file_value(const std::string &value);
+    void write_append_function_header();
+    // Writes the body into a file of another language than the main output
+    // when one is needed (VHDL for a true VHDL parameter array, Verilog where
+    // MHDL is not supported); false when the main output is to be written.
+    bool write_separate_language_file();
+
+public:
     // (end of bus interfaces, rule validation and file modes)
 
     // --- naming ------------------------------------------------------------
@@ -757,6 +817,7 @@ private:
     std::map<std::string, NBL_GENERATOR *, LESS_C_STRING> m_subdesign_info;
     std::string m_xandel_version_text;
     std::string m_written_file;  // the file this generation wrote, if any
+    NBL_BUS_RULES_STATE m_bus_rules;
 };
 
 #endif

@@ -208,6 +208,8 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
 {
     if (!is_supported())
         set_entity_name(m_name);
+    if (is_quintor_interface_mode())
+        update_quintor_interface_connections();
     dump_hdl_group_subdesign_slices(this);
     set_out_of_rtl_body();
     transfer_from_list_to_map();

@@ -125,6 +125,10 @@ public:
     // (end of array and slice forms)
 
     // --- bus-interface connections (nbl_quintor.cpp) --------------------------
+    // Cuts a port off when a bus interface stops bringing it out: its driver
+    // or constant goes (the driver counts one reader less), and so do its
+    // connection level and its used flag.
+    void disconnect_for_bus_interface();
     // (end of bus-interface connections)
 
     // --- kind hooks ----------------------------------------------------------

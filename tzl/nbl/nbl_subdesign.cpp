@@ -67,6 +67,11 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
         }
         if (m_language == 2 && !m_resource_count_mode && !m_simulation_library_mode)
             add_subdesign_vhdl_libraries(vhdl_libraries, c);
+        // A black box known under another name gets an MHDL wrapper for
+        // compiling the netlists other tools write.
+        if (!m_resource_count_mode && !m_simulation_library_mode && m_language != 0 && c->m_primitive &&
+            c->get_name() != c->get_entity_name() && nbl_equal_nocase(m_tzl_eda_planb.get_value(true), "ON"))
+            c->dump_mhdl_library_wrapper();
         if (c->m_needs_tessel_tag || (c->m_primitive && !c->m_internal_options.empty()))
             sub_needs_tag = true;
     }
