@@ -145,8 +145,19 @@ void TZL_LPM_COMPARE::rtl_body(std::ostream &out)
         dump_hdl(out);
         return;
     }
-    // The pipelined comparison trees of the Korvel lineage (pipelines above
-    // 2) are not built here yet: such a comparator takes the rules below.
+    // Deeper pipelines of the Korvel lineage are comparison trees; the
+    // Brellin and Korvel III classes, which belong to the lineage too, are
+    // tested first for their wider cells.
+    if ((family->family_brellin() || family->family_korveliii()) && pipeline > 2) {
+        gates_lpm_compare_kvl2();
+        dump_hdl(out);
+        return;
+    }
+    if (family->family_korvel() && pipeline > 2) {
+        gates_lpm_compare_kvl();
+        dump_hdl(out);
+        return;
+    }
     if (!m_parent && (!family->family_korvel() || pipeline >= 2)) {
         update_resource_count();
         update_resource_map(get_name(), -1);

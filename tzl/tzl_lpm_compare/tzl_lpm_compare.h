@@ -67,6 +67,11 @@ protected:
     void gates_lpm_compare();
     void equality_circuit();
     void gates_lpm_compare_equality_circuit();
+    // Pipelined comparison trees of the Korvel lineage: two-bit cells and
+    // four-input combining cells, and for the Korvel II class three-bit
+    // cells and six-input combining cells.
+    void gates_lpm_compare_kvl();
+    void gates_lpm_compare_kvl2();
 
     void dump_verilog_compare_equation(std::ostream &out, const std::string &port_name);
     void dump_vhdl_compare_equation(std::ostream &out, const std::string &port_name);
@@ -86,6 +91,9 @@ private:
     void connect_register_controls(class NBL_DFFE &reg);
     // Widths beyond what the builders can hold are refused with an error.
     bool width_fits_equality_tree();
+    // The comparison tree with first-level cells of cell_bits bits; source
+    // names the builder in assertion reports.
+    void build_comparison_tree(int cell_bits, const char *source);
 };
 
 #endif

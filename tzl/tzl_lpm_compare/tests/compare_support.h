@@ -67,15 +67,13 @@ inline std::vector<std::string> messages_of(NBL_GENERATOR &gen)
     return all;
 }
 
-// The relations in the order alb, aeb, agb, ageb, aneb, aleb.
+// The relations in the order alb, aeb, agb, ageb, aneb, aleb, for operands
+// of 1 to 64 bits. Flipping the sign bits turns a two's-complement order into
+// the unsigned one.
 inline std::vector<hdl_testing::Bits> relations(std::uint64_t a, std::uint64_t b, int width, bool sign)
 {
-    auto value = [&](std::uint64_t x) -> std::int64_t {
-        if (sign && ((x >> (width - 1)) & 1))
-            return static_cast<std::int64_t>(x) - (std::int64_t(1) << width);
-        return static_cast<std::int64_t>(x);
-    };
-    std::int64_t x = value(a), y = value(b);
+    std::uint64_t flip = sign ? std::uint64_t(1) << (width - 1) : 0;
+    std::uint64_t x = a ^ flip, y = b ^ flip;
     using hdl_testing::Bits;
     return {Bits(1, x < y), Bits(1, x == y), Bits(1, x > y), Bits(1, x >= y), Bits(1, x != y), Bits(1, x <= y)};
 }

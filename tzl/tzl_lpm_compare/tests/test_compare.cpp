@@ -45,7 +45,7 @@ TEST_F(CompareTest, TopLevelWithoutAFormIsNotSupportedAndWritesNothing)
     const CASE cases[] = {
         {"LPM_WIDTH=8,DEVICE_FAMILY=Halden", with_data({"agb"})},
         {"LPM_WIDTH=8", with_data({"alb", "aeb"})},
-        {"LPM_WIDTH=8,DEVICE_FAMILY=Korvel,LPM_PIPELINE=3", with_data({"agb", "clock"})},
+        {"LPM_WIDTH=8,DEVICE_FAMILY=Halden,LPM_PIPELINE=3", with_data({"agb", "clock"})},
     };
     for (const CASE &c : cases) {
         TZL_LPM_COMPARE gen(nullptr, "", 0);
