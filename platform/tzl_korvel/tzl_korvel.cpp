@@ -55,7 +55,7 @@ void TZL_KORVEL_LCELL::create_self_copy(NBL_GENERATOR *parent, int index, std::s
 {
     TZL_KORVEL_LCELL *cell = new TZL_KORVEL_LCELL(parent, nullptr, 0);
     cell->set_array_parent(parent);
-    (void)index;
+    cell->set_slice_index(index);
     cell->set_instance_name(name);
 }
 

@@ -38,7 +38,7 @@ public:
     ~TZL_KORVEL_LCELL() override;
 
     // Cell i of an array.
-    TZL_KORVEL_LCELL &operator[](int index) { return *static_cast<TZL_KORVEL_LCELL *>(get_array_slice(index)); }
+    TZL_KORVEL_LCELL &operator[](int index) { return static_cast<TZL_KORVEL_LCELL &>(NBL_GENERATOR::operator[](index)); }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;

@@ -44,7 +44,7 @@ void TZL_BRELLIN_LCELL_COMB::create_self_copy(NBL_GENERATOR *parent, int index, 
 {
     TZL_BRELLIN_LCELL_COMB *cell = new TZL_BRELLIN_LCELL_COMB(parent, nullptr, 0);
     cell->set_array_parent(parent);
-    (void)index;
+    cell->set_slice_index(index);
     cell->set_instance_name(name);
 }
 
@@ -86,7 +86,7 @@ void TZL_BRELLIN_LCELL_FF::create_self_copy(NBL_GENERATOR *parent, int index, st
 {
     TZL_BRELLIN_LCELL_FF *cell = new TZL_BRELLIN_LCELL_FF(parent, 0);
     cell->set_array_parent(parent);
-    (void)index;
+    cell->set_slice_index(index);
     cell->set_instance_name(name);
 }
 

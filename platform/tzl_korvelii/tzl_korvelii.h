@@ -45,7 +45,7 @@ public:
 
     TZL_BRELLIN_LCELL_COMB &operator[](int index)
     {
-        return *static_cast<TZL_BRELLIN_LCELL_COMB *>(get_array_slice(index));
+        return static_cast<TZL_BRELLIN_LCELL_COMB &>(NBL_GENERATOR::operator[](index));
     }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
@@ -88,7 +88,7 @@ public:
 
     TZL_BRELLIN_LCELL_FF &operator[](int index)
     {
-        return *static_cast<TZL_BRELLIN_LCELL_FF *>(get_array_slice(index));
+        return static_cast<TZL_BRELLIN_LCELL_FF &>(NBL_GENERATOR::operator[](index));
     }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;

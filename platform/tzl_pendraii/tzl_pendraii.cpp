@@ -38,7 +38,7 @@ void TZL_PENDRAII_LCELL_COMB::create_self_copy(NBL_GENERATOR *parent, int index,
 {
     TZL_PENDRAII_LCELL_COMB *cell = new TZL_PENDRAII_LCELL_COMB(parent, nullptr, 0);
     cell->set_array_parent(parent);
-    (void)index;
+    cell->set_slice_index(index);
     cell->set_instance_name(name);
 }
 
@@ -80,7 +80,7 @@ void TZL_PENDRAII_LCELL_FF::create_self_copy(NBL_GENERATOR *parent, int index, s
 {
     TZL_PENDRAII_LCELL_FF *cell = new TZL_PENDRAII_LCELL_FF(parent, 0);
     cell->set_array_parent(parent);
-    (void)index;
+    cell->set_slice_index(index);
     cell->set_instance_name(name);
 }
 

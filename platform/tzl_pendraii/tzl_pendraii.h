@@ -37,7 +37,7 @@ public:
 
     TZL_PENDRAII_LCELL_COMB &operator[](int index)
     {
-        return *static_cast<TZL_PENDRAII_LCELL_COMB *>(get_array_slice(index));
+        return static_cast<TZL_PENDRAII_LCELL_COMB &>(NBL_GENERATOR::operator[](index));
     }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
@@ -73,7 +73,7 @@ public:
 
     TZL_PENDRAII_LCELL_FF &operator[](int index)
     {
-        return *static_cast<TZL_PENDRAII_LCELL_FF *>(get_array_slice(index));
+        return static_cast<TZL_PENDRAII_LCELL_FF &>(NBL_GENERATOR::operator[](index));
     }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;

@@ -25,12 +25,25 @@ module korvel_lcell (clk_in, lut_a, lut_b, lut_c, lut_d, async_clear, async_load
 	localparam SYNC = synch_mode == "ON" || synch_mode == "on";
 	localparam CIN = sum_lutc_input == "CIN" || sum_lutc_input == "cin";
 
+	// A table entry chosen through a tree of selections, so that an unknown
+	// input the entries do not depend on leaves the result known.
+	function pick8;
+		input [7:0] t;
+		input c, b, a;
+		reg [3:0] by_a;
+		reg [1:0] by_b;
+		begin
+			by_a = a ? {t[7], t[5], t[3], t[1]} : {t[6], t[4], t[2], t[0]};
+			by_b = b ? {by_a[3], by_a[1]} : {by_a[2], by_a[0]};
+			pick8 = c ? by_b[1] : by_b[0];
+		end
+	endfunction
+
 	wire a = lut_a ^ operation_in;
 	wire c = CIN ? carry_in : lut_c;
-	wire [3:0] index4 = {lut_d, c, lut_b, a};
-	wire [2:0] index3 = {c, lut_b, a};
-	assign comb_out = ARITH ? TABLE[8 + index3] : TABLE[index4];
-	assign carry_out = ARITH ? TABLE[index3] : 1'b0;
+	wire normal = lut_d ? pick8(TABLE[15:8], c, lut_b, a) : pick8(TABLE[7:0], c, lut_b, a);
+	assign comb_out = ARITH ? pick8(TABLE[15:8], c, lut_b, a) : normal;
+	assign carry_out = ARITH ? pick8(TABLE[7:0], c, lut_b, a) : 1'b0;
 
 	reg state;
 	initial state = 1'b0;

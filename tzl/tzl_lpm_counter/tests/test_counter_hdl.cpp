@@ -1,0 +1,127 @@
+// Generated counters simulated in Icarus against the reference model: the
+// behavioural text, and a configuration per branch of every family builder.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "counter_support.h"
+#include "tzl_lpm_counter.h"
+
+using hdl_testing::Bits;
+
+namespace {
+
+struct HDL_CASE {
+    const char *name;
+    const char *family;
+    const char *parameters;  // besides LPM_WIDTH and DEVICE_FAMILY
+    COUNTER_CONFIG config;
+};
+
+COUNTER_CONFIG config(int width, std::set<std::string> ports, int modulus = 0, long long power_up = 0)
+{
+    COUNTER_CONFIG c;
+    c.width = width;
+    c.ports = std::move(ports);
+    c.ports.insert("q");
+    c.modulus = modulus;
+    c.power_up = power_up;
+    return c;
+}
+
+COUNTER_CONFIG with(COUNTER_CONFIG c, long long avalue, long long svalue, bool down = false)
+{
+    c.avalue = avalue;
+    c.svalue = svalue;
+    c.down = down;
+    return c;
+}
+
+std::string parameters_of(const HDL_CASE &c)
+{
+    std::string text = "LPM_WIDTH=" + std::to_string(c.config.width) + ",DEVICE_FAMILY=" + c.family;
+    if (c.config.modulus)
+        text += ",LPM_MODULUS=" + std::to_string(c.config.modulus);
+    if (*c.parameters)
+        text += std::string(",") + c.parameters;
+    return text;
+}
+
+class CounterHdl : public ::testing::TestWithParam<HDL_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_P(CounterHdl, SimulatesLikeTheReferenceModel)
+{
+    const HDL_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    auto gen = std::make_unique<TZL_LPM_COUNTER>(nullptr, "", 0);
+    std::vector<std::string> ports(c.config.ports.begin(), c.config.ports.end());
+    ports.push_back("clock");
+    std::string text = generate_top(*gen, dir, "counter.v", parameters_of(c), ports);
+    ASSERT_EQ(gen->generator_result(), 0) << text;
+    std::vector<std::string> sources = files_with(dir.path(), ".v");
+    for (const std::string &model : cell_models())
+        sources.push_back(model);
+    hdl_testing::CheckResult result = hdl_testing::check_verilog(counter_test("counter", c.config), sources, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+}
+
+const HDL_CASE CASES[] = {
+    // Behavioural text of a family outside the device netlists.
+    {"behavioural_modulus_enables", "Halden", "", config(4, {"clk_en", "cnt_en", "sclr", "sset"}, 10)},
+    {"behavioural_updown_async", "Dovra7000A", "LPM_SVALUE=6",
+     with(config(3, {"updown", "aclr", "sclr", "sset", "clk_en"}, 6), -1, 6)},
+    // Brellin: branches D, E, A, B, C and L.
+    {"brellin_d_modulus_updown_cout_eq", "Brellin", "",
+     config(4, {"updown", "cnt_en", "clk_en", "cin", "sclr", "sset", "sload", "data", "cout", "eq"}, 10)},
+    {"brellin_d_down_aclr", "Brellin", "LPM_DIRECTION=DOWN,LPM_SVALUE=5",
+     with(config(5, {"aclr", "sset", "cout", "eq"}, 21), -1, 5, true)},
+    {"brellin_e_aload_modulus_sset", "Brellin", "LPM_SVALUE=3",
+     with(config(4, {"aload", "data", "aclr", "sset", "cnt_en", "cout"}, 12), -1, 3)},
+    {"brellin_e_aload_plain", "Brellin", "", config(3, {"aload", "sload", "data", "clk_en", "sclr"})},
+    {"brellin_a_pvalue_inverted_bits", "Brellin", "LPM_AVALUE=5,LPM_PVALUE=6,LPM_SVALUE=3",
+     with(config(4, {"aset", "sclr", "sset", "sload", "data", "cnt_en"}, 0, 6), 5, 3)},
+    {"brellin_b_aset_aclr", "Brellin", "LPM_PVALUE=3",
+     config(4, {"aset", "aclr", "sclr", "updown", "cout"}, 0, 0)},
+    {"brellin_c_pvalue_sclr", "Brellin", "LPM_PVALUE=9",
+     config(4, {"sclr", "sload", "data", "cnt_en", "eq"}, 12, 9)},
+    {"brellin_l_aset_aload", "Brellin", "LPM_AVALUE=7",
+     with(config(4, {"aset", "aload", "aclr", "data", "sclr", "sset", "updown"}, 11, -1), 7, -1)},
+    // Korvel: branches L, S, M, A and N with their mask rules.
+    {"korvel_l_aset_aload", "Korvel", "LPM_AVALUE=10",
+     with(config(4, {"aset", "aload", "data", "sclr", "cnt_en"}, 0, -1), 10, -1)},
+    {"korvel_s_aset_aclr_sset", "Korvel", "LPM_AVALUE=9,LPM_SVALUE=6",
+     with(config(4, {"aset", "aclr", "sset", "cnt_en", "sclr"}), 9, 6)},
+    {"korvel_m_aload_modulus", "Korvel", "",
+     config(4, {"aload", "data", "sload", "sclr", "aclr", "cnt_en", "cout"}, 10)},
+    {"korvel_a_updown", "Korvel", "LPM_AVALUE=5,LPM_SVALUE=9",
+     with(config(4, {"aset", "updown", "sclr", "sset", "sload", "data", "cout"}, 13, 5), 5, 9)},
+    {"korvel_a_cnt_en", "Korvel", "LPM_AVALUE=6",
+     with(config(4, {"aset", "cnt_en", "sclr", "sset", "data", "sload"}, 11, 6), 6, -1)},
+    {"korvel_a_sclr", "Korvel", "", config(4, {"aset", "sclr", "sload", "data"}, 10, 15)},
+    {"korvel_a_sset", "Korvel", "LPM_AVALUE=3,LPM_SVALUE=12",
+     with(config(4, {"aset", "sset", "sclr", "sload", "data"}, 0, 3), 3, 12)},
+    {"korvel_n_updown_aload", "Korvel", "",
+     config(4, {"updown", "aload", "data", "sload", "sclr", "aclr", "cout", "eq"})},
+    {"korvel_n_updown_cin", "Korvel", "LPM_SVALUE=17",
+     with(config(5, {"updown", "sset", "sload", "data", "sclr", "cin", "cout"}, 20), -1, 17)},
+    {"korvel_n_cnt_en_aload", "Korvel", "", config(4, {"cnt_en", "aload", "data", "sload", "clk_en", "eq"})},
+    {"korvel_n_cnt_en_down", "Korvel", "LPM_DIRECTION=DOWN,LPM_SVALUE=4",
+     with(config(4, {"cnt_en", "sset", "sload", "data", "sclr", "cin", "cout"}, 9), -1, 4, true)},
+    {"korvel_n_sset_down", "Korvel", "LPM_DIRECTION=DOWN,LPM_SVALUE=2",
+     with(config(3, {"sset", "sclr", "sload", "data", "cout"}, 6), -1, 2, true)},
+    {"korvel_n_one_bit", "Korvel", "", config(1, {"clk_en"})},
+    {"korvel_n_plain_eq", "Korvel", "", config(5, {"sclr", "clk_en", "eq"})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, CounterHdl, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "tzl_lpm_counter_net.h"
+
+void TZL_LPM_COUNTER::korveliii_lpm_counter()
+{
+    if (!error_checking())
+        return;
+}
