@@ -133,15 +133,27 @@ std::string NBL_GENERATOR::get_subdesign_name()
         add_reused_resources(name);
         return name;
     }
+    // The name moves on while a file of another run in the collision-check
+    // directory has it, while this generation gave it to another design
+    // already (an older file of that name would otherwise be replaced by the
+    // second design, and its first user would instantiate the wrong module),
+    // or while the output file holds another design.
     std::string collision_dir = get_collision_check_directory_path();
-    if (!collision_dir.empty()) {
-        std::string base = name;
-        while (check_directory(collision_dir + name + ".tdf") || check_directory(collision_dir + name + ".v") ||
-               check_directory(collision_dir + name + ".vhd"))
-            name = next_name(base, m_language == 0 && m_append_mode);
-    }
-    std::string base = name;
+    auto collides = [&](const std::string &candidate) {
+        return !collision_dir.empty() && (check_directory(collision_dir + candidate + ".tdf") ||
+                                          check_directory(collision_dir + candidate + ".v") ||
+                                          check_directory(collision_dir + candidate + ".vhd"));
+    };
+    auto taken = [&](const std::string &candidate) {
+        auto it = top->m_subdesign_list.find(candidate);
+        return it != top->m_subdesign_list.end() && !nbl_equal_nocase(it->second, header);
+    };
+    const std::string base = name;
     for (;;) {
+        if (collides(name) || taken(name)) {
+            name = next_name(base, m_language == 0 && m_append_mode);
+            continue;
+        }
         std::string path = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) + name +
                            (m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : ".tdf");
         if (!check_directory(path))
@@ -156,6 +168,7 @@ std::string NBL_GENERATOR::get_subdesign_name()
             break;
         name = next_name(base, m_language == 0 && m_append_mode);
     }
+    top->m_subdesign_list.emplace(name, header);
     add_reused_resources(name);
     return name;
 }

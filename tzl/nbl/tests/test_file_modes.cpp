@@ -1,0 +1,213 @@
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "flat_gen.h"
+#include "hdl_testing.h"
+#include "nbl_msg.h"
+#include "nbl_test_fixtures.h"
+
+namespace {
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string &path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+// Two sub-designs of different headers.
+class PAIR_TOP : public NBL_GENERATOR {
+public:
+    PAIR_TOP() : NBL_GENERATOR(nullptr, "pair_top", ""), a(this, "a", 4), y1(this, "y1", 4), y2(this, "y2", 8) {}
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_nbl_version(versions); }
+    void rtl_body(std::ostream &out) override
+    {
+        u1 = new FLAT_GEN(this, "iname=u1,WIDTH=4,MODE=A");
+        u2 = new FLAT_GEN(this, "iname=u2,WIDTH=8,MODE=B");
+        u1->data = a;
+        u2->data = a;
+        y1 = u1->q;
+        y2 = u2->q;
+        dump_hdl(out);
+    }
+    FLAT_GEN *u1 = nullptr;
+    FLAT_GEN *u2 = nullptr;
+    NBL_PORT_INPUT a;
+    NBL_PORT_OUTPUT y1, y2;
+};
+
+class FileModesTest : public ::testing::Test {
+protected:
+    void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+    void generate(PAIR_TOP &top, const std::string &options)
+    {
+        ASSERT_TRUE(top.init_param_list_from_string(options.c_str(), false));
+        for (const char *port : {"a", "y1", "y2"})
+            top.set_port_to_used(port);
+        top.generate_subdesign(std::cout);
+        std::vector<STORED_MSG> messages = read_messages(top);
+        ASSERT_EQ(top.generator_result(), 0) << (messages.empty() ? "" : messages[0].text);
+    }
+    hdl_testing::ScratchDir scratch;
+};
+
+TEST_F(FileModesTest, AppendModeAddsToTheFileWithTheFilesBaseNameAsModulePrefix)
+{
+    const struct {
+        const char *file;
+        const char *entity;  // null: the prefixed hashed name
+        bool vhdl;
+    } cases[] = {
+        {"x.vhd:a:top", "top", true},
+        {"x.vhd:a", nullptr, true},
+        {"x.v:a:top", "top", false},
+        {"x.v:a", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        NBL_MSG_HANDLER::reset_error_count();
+        const std::string written_before = c.vhdl ? "-- written before\n" : "// written before\n";
+        std::string path = scratch.write(c.vhdl ? "x.vhd" : "x.v", written_before);
+        PAIR_TOP top;
+        generate(top, "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + c.file);
+        EXPECT_EQ(top.get_add_on_name(), "x") << c.file;
+        std::string entity = top.get_entity_name();
+        if (c.entity)
+            EXPECT_EQ(entity, c.entity) << c.file;
+        else
+            EXPECT_EQ(entity.compare(0, 4, "x_nb"), 0) << c.file << ": " << entity;
+        EXPECT_EQ(top.u1->get_entity_name().compare(0, 4, "x_nb"), 0) << c.file;
+        EXPECT_EQ(top.u2->get_entity_name().compare(0, 4, "x_nb"), 0) << c.file;
+        EXPECT_NE(top.u1->get_entity_name(), top.u2->get_entity_name()) << c.file;
+        EXPECT_STREQ(top.get_file_name(), path.c_str());
+
+        std::string text = read_file(path);
+        EXPECT_EQ(text.compare(0, written_before.size(), written_before), 0) << c.file;
+        const std::string valid = c.vhdl ? "--VALID FILE\n" : "//VALID FILE\n";
+        ASSERT_GE(text.size(), valid.size());
+        EXPECT_EQ(text.substr(text.size() - valid.size()), valid) << c.file;
+        // Nothing of the design is written anywhere else.
+        EXPECT_FALSE(exists(scratch.file(entity + (c.vhdl ? ".vhd" : ".v")))) << c.file;
+
+        hdl_testing::ToolResult result = c.vhdl ? hdl_testing::run_ghdl({path}, entity, scratch.path())
+                                                : hdl_testing::run_icarus({path}, entity, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << c.file << "\n" << result.output << text;
+    }
+}
+
+TEST_F(FileModesTest, MhdlAppendModeAppendsTheFunctionHeader)
+{
+    std::string path = scratch.write("x.tdf", "-- written before\n");
+    PAIR_TOP top;
+    generate(top, "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=x.tdf:a");
+    std::string entity = top.get_entity_name();
+    EXPECT_EQ(entity.compare(0, 4, "x_nb"), 0) << entity;
+    EXPECT_EQ(read_file(path), "-- written before\n"
+                               "-- Tessel generated function header\n"
+                               "FUNCTION " + entity + " (a[3..0])\n"
+                               "RETURNS ( y1[3..0], y2[7..0]);\n");
+    // The design itself is a file of its own, named after its entity.
+    std::string design = read_file(scratch.file(entity + ".tdf"));
+    EXPECT_NE(design.find("SUBDESIGN " + entity + "\n"), std::string::npos) << design;
+    EXPECT_NE(design.find("--VALID FILE\n"), std::string::npos);
+}
+
+TEST_F(FileModesTest, FixedPrefixNamesAndTheInstanceNameLine)
+{
+    const struct {
+        const char *options;
+        const char *file;
+        const char *top;
+        const char *u1;
+        const char *u2;
+    } cases[] = {
+        // Named by the file: the sub-designs carry the top's name.
+        {",TZL_FILE=x.v", "x.v", "x", "x_pfx_nb", "x_pfx_nb1"},
+        // MHDL turns into Verilog; the top takes the prefix name itself.
+        {"", "pfx_nb.v", "pfx_nb", "pfx_nb1", "pfx_nb12"},
+    };
+    for (const auto &c : cases) {
+        NBL_MSG_HANDLER::reset_error_count();
+        PAIR_TOP top;
+        generate(top, "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_MODULE_PREFIX=pfx,TZLI_INSTANCE_NAME=inst1" +
+                          c.options);
+        EXPECT_EQ(NBL_ELEMENT::m_language, 1);
+        EXPECT_EQ(top.get_entity_name(), c.top) << c.options;
+        EXPECT_EQ(top.u1->get_entity_name(), c.u1) << c.options;
+        EXPECT_EQ(top.u2->get_entity_name(), c.u2) << c.options;
+        std::string path = scratch.file(c.file);
+        std::string text = read_file(path);
+        std::istringstream lines(text);
+        std::string line;
+        std::vector<std::string> head;
+        while (head.size() < 3 && std::getline(lines, line))
+            head.push_back(line);
+        ASSERT_EQ(head.size(), 3u) << text;
+        EXPECT_EQ(head[0].compare(0, 10, "//pair_top"), 0) << head[0];
+        EXPECT_EQ(head[1].compare(0, 16, "//VERSION_BEGIN "), 0) << head[1];
+        EXPECT_EQ(head[2], "//TZLI_INSTANCE_NAME=\"inst1\"");
+        auto result = hdl_testing::run_icarus({path}, c.top, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.output << text;
+    }
+}
+
+TEST_F(FileModesTest, CollisionCheckDirectoryRenamesModules)
+{
+    // Sub-designs in files of their own; a module name already taken by a
+    // file of the collision-check directory moves on to the next name.
+    const struct {
+        const char *taken;  // file placed in the collision-check directory, or null
+        const char *u1;
+        const char *u2;
+    } cases[] = {
+        {nullptr, "x_pfx_nb", "x_pfx_nb1"},
+        {"x_pfx_nb.v", "x_pfx_nb1", "x_pfx_nb2"},
+        {"x_pfx_nb.tdf", "x_pfx_nb1", "x_pfx_nb2"},
+        {"x_pfx_nb1.vhd", "x_pfx_nb", "x_pfx_nb2"},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        NBL_MSG_HANDLER::reset_error_count();
+        std::string out = scratch.path() + "/out" + std::to_string(run);
+        std::string taken = scratch.path() + "/taken" + std::to_string(run);
+        ++run;
+        ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(taken.c_str(), 0755), 0);
+        if (c.taken)
+            std::ofstream(taken + "/" + c.taken) << "another run's module\n";
+        PAIR_TOP top;
+        generate(top, "TZL_OUTPUT_DIRECTORY=" + out + ";" + taken +
+                          ",TZL_FILE=x.v,TZL_SINGLE_OUTPUT_FILE=OFF,TZL_MODULE_PREFIX=pfx,TZLI_INSTANCE_NAME=inst1");
+        EXPECT_EQ(top.u1->get_entity_name(), c.u1) << (c.taken ? c.taken : "none");
+        EXPECT_EQ(top.u2->get_entity_name(), c.u2) << (c.taken ? c.taken : "none");
+        EXPECT_TRUE(exists(out + "/" + c.u1 + ".v"));
+        EXPECT_TRUE(exists(out + "/" + c.u2 + ".v"));
+        if (c.taken)
+            EXPECT_EQ(read_file(taken + "/" + c.taken), "another run's module\n");
+        std::vector<std::string> files = {out + "/x.v", out + "/" + c.u1 + ".v", out + "/" + c.u2 + ".v"};
+        auto result = hdl_testing::run_icarus(files, "x", scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.output;
+    }
+}
+
+}  // namespace
