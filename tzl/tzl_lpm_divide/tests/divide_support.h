@@ -1,0 +1,146 @@
+// Generation of dividers into scratch directories, the reference model of
+// both remainder rules, and a walk over the generated tree.
+#ifndef DIVIDE_SUPPORT_H
+#define DIVIDE_SUPPORT_H
+
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "hdl_testing.h"
+#include "nbl_generator.h"
+#include "nbl_msg.h"
+#include "tzl_lpm_divide.h"
+
+inline std::string read_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Generates gen as a top-level design into file (in dir) after the
+// parameter text, with the given ports marked used; returns the text
+// written (empty when no file was written).
+inline std::string generate_top(NBL_GENERATOR &gen, const std::string &dir, const std::string &file,
+                                const std::string &parameters, const std::vector<std::string> &ports)
+{
+    NBL_MSG_HANDLER::reset_error_count();
+    std::string text = "TZL_OUTPUT_DIRECTORY=" + dir + "/,TZL_FILE=" + file;
+    if (!parameters.empty())
+        text += "," + parameters;
+    EXPECT_TRUE(gen.init_param_list_from_string(text.c_str(), false)) << text;
+    for (const std::string &port : ports)
+        EXPECT_TRUE(gen.set_port_to_used(port.c_str())) << port;
+    gen.generate_subdesign(std::cout);
+    return read_text(dir + "/" + file);
+}
+
+// Every message of the generator as "TYPE: text".
+inline std::vector<std::string> messages_of(NBL_GENERATOR &gen)
+{
+    std::vector<std::string> all;
+    gen.reset_msg_list();
+    while (gen.move_to_next_msg()) {
+        NBL_MSG *m = gen.get_cur_msg();
+        all.push_back(std::string(m->get_msg_type()) + ": " + m->get_msg_text());
+    }
+    return all;
+}
+
+// The sub-generator of gen with that instance name, or null.
+inline NBL_GENERATOR *child(NBL_GENERATOR &gen, const std::string &instance)
+{
+    for (auto &entry : gen.get_element_registry()) {
+        NBL_ELEMENT *e = entry.second;
+        if (e && e->is_generator() && static_cast<NBL_GENERATOR *>(e)->get_instance_name() == instance)
+            return static_cast<NBL_GENERATOR *>(e);
+    }
+    return nullptr;
+}
+
+// One divider setting: representations and remainder rule.
+struct DIVISION {
+    bool numer_signed;
+    bool denom_signed;
+    bool remainder_positive;
+};
+
+// Quotient and remainder of n / d as the divider delivers them, cut to the
+// port widths; nothing is defined for d = 0.
+inline void reference_division(const DIVISION &k, std::uint64_t numer, std::uint64_t denom, int widthn,
+                               int widthd, std::uint64_t &quotient, std::uint64_t &remain)
+{
+    auto value = [](std::uint64_t x, int width, bool sign) -> std::int64_t {
+        if (sign && ((x >> (width - 1)) & 1))
+            return static_cast<std::int64_t>(x) - (std::int64_t(1) << width);
+        return static_cast<std::int64_t>(x);
+    };
+    std::int64_t n = value(numer, widthn, k.numer_signed);
+    std::int64_t d = value(denom, widthd, k.denom_signed);
+    std::int64_t q = n / d;  // truncated toward zero
+    std::int64_t r = n - q * d;
+    bool positive = k.remainder_positive || (!k.numer_signed && !k.denom_signed);
+    if (positive && r < 0) {
+        q += d > 0 ? -1 : 1;
+        r += d > 0 ? d : -d;
+    }
+    quotient = static_cast<std::uint64_t>(q) & ((std::uint64_t(1) << widthn) - 1);
+    remain = static_cast<std::uint64_t>(r) & ((std::uint64_t(1) << widthd) - 1);
+}
+
+// One top-level divider to write: the file, the parameter text and the
+// ports marked used.
+struct GENERATION {
+    std::string file;
+    std::string parameters;
+    std::vector<std::string> ports;
+};
+
+// Writes each divider in a child process of its own, all at once, since a
+// wide divider takes a while to build and simulate; the result is empty
+// when every divider was written without error, else what went wrong.
+inline std::string generate_in_parallel(const std::string &dir, const std::vector<GENERATION> &jobs)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::vector<pid_t> children;
+    for (const GENERATION &job : jobs) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int code = 1;
+            {
+                TZL_LPM_DIVIDE gen(nullptr, "", 0);
+                generate_top(gen, dir, job.file, job.parameters, job.ports);
+                std::ofstream log(dir + "/" + job.file + ".messages");
+                for (const std::string &message : messages_of(gen))
+                    log << message << "\n";
+                if (gen.generator_result() == 0 && !::testing::Test::HasFailure())
+                    code = 0;
+            }
+            std::cout.flush();
+            _exit(code);
+        }
+        children.push_back(pid);
+    }
+    std::string failures;
+    for (size_t i = 0; i < children.size(); ++i) {
+        int status = 0;
+        if (children[i] < 0 || waitpid(children[i], &status, 0) != children[i] || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            failures += jobs[i].file + " (" + jobs[i].parameters + "):\n" +
+                        read_text(dir + "/" + jobs[i].file + ".messages");
+    }
+    return failures;
+}
+
+#endif
