@@ -90,7 +90,7 @@ void TZL_LPM_COMPARE::gates_lpm_compare()
                 *aleb_wire = !sub->cout;
             if (alb.is_used()) {
                 alb_wire = make_wire("alb_wire");
-                *alb_wire = !*equal & *aleb_wire;
+                *alb_wire = (!*equal) & *aleb_wire;
             }
         }
         if (agb.is_used() || ageb.is_used()) {

@@ -52,6 +52,18 @@ TREE_LEVELS tree_levels(int width, int cell_bits)
     return t;
 }
 
+// Gates whose two operands are built in a braced list, so the left operand
+// is made before the right one: the writers number unnamed signals in the
+// order of creation, and that order then follows the formulas rather than
+// the compiler's order of evaluation.
+struct OPERANDS {
+    NBL_PORT &left;
+    NBL_PORT &right;
+};
+NBL_PORT &and_of(OPERANDS o) { return o.left & o.right; }
+NBL_PORT &or_of(OPERANDS o) { return o.left | o.right; }
+NBL_PORT &xor_of(OPERANDS o) { return o.left ^ o.right; }
+
 }  // namespace
 
 void TZL_LPM_COMPARE::gates_lpm_compare_kvl() { build_comparison_tree(2, "tzl_lpm_compare_gates_kvl"); }
@@ -128,9 +140,9 @@ void TZL_LPM_COMPARE::build_comparison_tree(int cell_bits, const char *source)
     NBL_WIRE *sign_neg_temp = make_wire("sign_neg_wire_temp", 0);
     if (sign) {
         const int m = w - 1;
-        *sign_check_temp = dataa[m] ^ datab[m];
-        *sign_agb_temp = (!dataa[m]) & datab[m];
-        *sign_neg_temp = dataa[m] & datab[m];
+        *sign_check_temp = xor_of({dataa[m], datab[m]});
+        *sign_agb_temp = and_of({!dataa[m], datab[m]});
+        *sign_neg_temp = and_of({dataa[m], datab[m]});
     } else {
         *sign_agb_temp = 0;
         *sign_check_temp = 0;
@@ -191,9 +203,10 @@ void TZL_LPM_COMPARE::build_comparison_tree(int cell_bits, const char *source)
         }
     }
     // With both operands negative the tree compares their inversions.
+    NBL_PORT &negative = *sign_neg_temp;
     for (int i = 0; i < w; ++i) {
-        a_wire[i] = (*sign_neg_temp & !a_temp[i]) | ((!*sign_neg_temp) & a_temp[i]);
-        b_wire[i] = (*sign_neg_temp & !b_temp[i]) | ((!*sign_neg_temp) & b_temp[i]);
+        a_wire[i] = or_of({negative & !a_temp[i], and_of({!negative, a_temp[i]})});
+        b_wire[i] = or_of({negative & !b_temp[i], and_of({!negative, b_temp[i]})});
     }
 
     if (w == 1) {
@@ -220,17 +233,17 @@ void TZL_LPM_COMPARE::build_comparison_tree(int cell_bits, const char *source)
                     auto greater = [&]() -> NBL_PORT & {
                         NBL_PORT *g = nullptr;
                         for (int t = bits - 1; t >= 0; --t) {
-                            NBL_PORT *term = &(a_wire[j + t] & !b_wire[j + t]);
+                            NBL_PORT *term = &and_of({a_wire[j + t], !b_wire[j + t]});
                             for (int u = bits - 1; u > t; --u)
-                                term = &(*term & !(a_wire[j + u] ^ b_wire[j + u]));
+                                term = &(*term & !xor_of({a_wire[j + u], b_wire[j + u]}));
                             g = g ? &(*g | *term) : term;
                         }
                         return *g;
                     };
                     auto differs = [&]() -> NBL_PORT & {
-                        NBL_PORT *x = &(a_wire[j] ^ b_wire[j]);
+                        NBL_PORT *x = &xor_of({a_wire[j], b_wire[j]});
                         for (int t = 1; t < bits; ++t)
-                            x = &(*x | (a_wire[j + t] ^ b_wire[j + t]));
+                            x = &(*x | xor_of({a_wire[j + t], b_wire[j + t]}));
                         return *x;
                     };
                     if (gt_stage.d) {
@@ -292,11 +305,11 @@ void TZL_LPM_COMPARE::build_comparison_tree(int cell_bits, const char *source)
     {
         // The signs decide when they differ; with both negative the tree's
         // greater-than over the inverted operands means less-than.
-        NBL_PORT &g = gt[tree.total - 1];
-        NBL_PORT &z = eq[tree.total - 1];
-        NBL_PORT &same_sign = short_mode ? ((!*sign_check) & (*sign_neg ^ g))
-                                         : ((!*sign_check) & ((!z) & (*sign_neg ^ g)));
-        (*agb_out.d)[0] = same_sign | (*sign_check & *sign_agb);
+        const int last = tree.total - 1;
+        NBL_PORT &same_sign = short_mode
+                                  ? and_of({!*sign_check, *sign_neg ^ gt[last]})
+                                  : and_of({!*sign_check, and_of({!eq[last], *sign_neg ^ gt[last]})});
+        (*agb_out.d)[0] = or_of({same_sign, *sign_check & *sign_agb});
     }
     if (q)
         (*aeb_out.d)[0] = eq[tree.total - 1];
@@ -318,7 +331,7 @@ void TZL_LPM_COMPARE::build_comparison_tree(int cell_bits, const char *source)
     if (ageb.is_used())
         ageb = *agb_wire | *eq_wire;
     if (alb.is_used())
-        alb = (!*agb_wire) & (!*eq_wire);
+        alb = and_of({!*agb_wire, !*eq_wire});
     if (aleb.is_used())
         aleb = !*agb_wire;
 }

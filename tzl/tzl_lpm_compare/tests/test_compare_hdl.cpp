@@ -97,6 +97,10 @@ const HDL_CASE CASES[] = {
     {"behavioural_vhdl_signed_pipeline_1", true, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=1", 8,
      true, ALL, {"clock", "clken", "aclr"}, 1},
     {"behavioural_vhdl_greater_only", true, "DEVICE_FAMILY=Korvel II", 3, false, {"agb", "ageb"}, {}, 0},
+    {"tree_vhdl_signed_pipeline_4", true, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=4", 9, true,
+     ALL, {"clock", "clken", "aclr"}, 4},
+    {"wide_cell_tree_vhdl_greater_only", true, "DEVICE_FAMILY=Korvel II,LPM_PIPELINE=3", 8, false, {"agb"},
+     {"clock"}, 3},
 };
 
 class CompareHdl : public ::testing::TestWithParam<HDL_CASE> {
@@ -147,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompareHdl, ::testing::ValuesIn(CASES),
 
 // A parent that places a signed, three-stage comparator whose clock enable
 // is tied to a constant: for a family outside the Korvel lineage the
-// comparator writes itself into the parent.
+// comparator writes itself into the parent; for the lineage it is a
+// comparison tree in a module of its own.
 class COMPARING_PARENT : public NBL_GENERATOR {
 public:
     COMPARING_PARENT()
@@ -184,7 +189,13 @@ public:
     NBL_PARAMETER_STRING DEVICE_FAMILY;
 };
 
-class CompareInParent : public ::testing::TestWithParam<bool> {
+struct PARENT_CASE {
+    bool vhdl;
+    const char *family;
+    bool tree;
+};
+
+class CompareInParent : public ::testing::TestWithParam<PARENT_CASE> {
 protected:
     void TearDown() override
     {
@@ -193,29 +204,39 @@ protected:
     }
 };
 
-TEST_P(CompareInParent, BehaviouralTextInsideTheParentSimulates)
+TEST_P(CompareInParent, SimulatesInsideTheParent)
 {
-    bool vhdl = GetParam();
+    const PARENT_CASE &c = GetParam();
+    bool vhdl = c.vhdl;
     hdl_testing::ScratchDir dir;
     std::string file = vhdl ? "parent.vhd" : "parent.v";
     COMPARING_PARENT gen;
-    std::string text = generate_top(gen, dir, file, "DEVICE_FAMILY=Halden", {"a", "b", "clk", "lt", "ge", "ne"});
+    std::string text = generate_top(gen, dir, file, std::string("DEVICE_FAMILY=") + c.family,
+                                    {"a", "b", "clk", "lt", "ge", "ne"});
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    // The one-bit enable tied to 1 is a legal one-bit constant.
-    if (vhdl)
-        EXPECT_NE(text.find("\twire_cmp1_clken <= '1';\n"), std::string::npos) << text;
-    else
-        EXPECT_NE(text.find("\t\twire_cmp1_clken = 1'b1"), std::string::npos) << text;
+    if (c.tree) {
+        EXPECT_NE(text.find("agb_output_dffe"), std::string::npos) << text;
+    } else {
+        // The one-bit enable tied to 1 is a legal one-bit constant.
+        if (vhdl)
+            EXPECT_NE(text.find("\twire_cmp1_clken <= '1';\n"), std::string::npos) << text;
+        else
+            EXPECT_NE(text.find("\t\twire_cmp1_clken = 1'b1"), std::string::npos) << text;
+    }
     EXPECT_EQ(text.find("0'b"), std::string::npos) << text;
-    auto t = relation_test(word_after(text, vhdl ? "ENTITY" : "module"), "a", "b", 6, true, {"alb", "ageb", "aneb"},
-                           {"lt", "ge", "ne"}, "clk", 3);
+    auto t = relation_test("parent", "a", "b", 6, true, {"alb", "ageb", "aneb"}, {"lt", "ge", "ne"}, "clk", 3);
     auto result = vhdl ? hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path())
                        : hdl_testing::check_verilog(t, {dir.file(file)}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CompareInParent, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "vhdl" : "verilog"; });
+INSTANTIATE_TEST_SUITE_P(Cases, CompareInParent,
+                         ::testing::Values(PARENT_CASE{false, "Halden", false}, PARENT_CASE{true, "Halden", false},
+                                           PARENT_CASE{false, "Korvel", true}, PARENT_CASE{true, "Korvel II", true}),
+                         [](const ::testing::TestParamInfo<PARENT_CASE> &info) {
+                             return std::string(info.param.tree ? "tree_" : "behavioural_") +
+                                    (info.param.vhdl ? "vhdl" : "verilog");
+                         });
 
 }  // namespace
