@@ -10,6 +10,7 @@
 #include "flat_gen.h"
 #include "hdl_testing.h"
 #include "nbl_msg.h"
+#include "nbl_port.h"
 #include "nbl_test_fixtures.h"
 
 namespace {
@@ -208,6 +209,122 @@ TEST_F(FileModesTest, CollisionCheckDirectoryRenamesModules)
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result.output;
     }
+}
+
+// A generator whose body goes to a file of another language.
+class SPLIT_GEN : public FLAT_GEN {
+public:
+    explicit SPLIT_GEN(bool vhdl_array) : FLAT_GEN(nullptr, "WIDTH=4")
+    {
+        if (vhdl_array)
+            set_has_true_vhdl_parameter_array();
+        else
+            set_mhdl_not_supported();
+    }
+};
+
+TEST_F(FileModesTest, BodiesInASecondLanguageGetTheirOwnFile)
+{
+    const struct {
+        bool vhdl_array;
+        const char *language;  // TZL_HDL_LANGUAGE
+        int kept_language;
+        const char *extension;
+        const char *second_header_line;  // the line after the copyright notice, or null
+    } cases[] = {
+        {false, "MHDL", 0, ".v", "// synthesis VERILOG_INPUT_VERSION VERILOG_2001"},
+        {true, "Verilog", 1, ".vhd", nullptr},
+        {true, "MHDL", 0, ".vhd", nullptr},
+    };
+    for (const auto &c : cases) {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+        hdl_testing::ScratchDir dir;
+        SPLIT_GEN gen(c.vhdl_array);
+        ASSERT_TRUE(gen.init_param_list_from_string(
+            ("TZL_OUTPUT_DIRECTORY=" + dir.path() + ",TZL_HDL_LANGUAGE=" + c.language).c_str(), false));
+        for (const char *port : {"data", "q", "flag"})
+            gen.set_port_to_used(port);
+        gen.generate_subdesign(std::cout);
+        EXPECT_EQ(gen.generator_result(), 0) << c.language;
+        EXPECT_EQ(NBL_ELEMENT::m_language, c.kept_language) << c.language;
+        std::string entity = gen.get_entity_name();
+        std::string path = dir.file(entity + c.extension);
+        // The file name names the file written, with the directory once.
+        EXPECT_STREQ(gen.get_file_name(), path.c_str());
+        EXPECT_FALSE(exists(dir.file(entity + (c.kept_language == 1 ? ".v" : ".tdf")))) << c.language;
+        std::string text = read_file(path);
+        const std::string end = c.vhdl_array ? "--VALID FILE\n" : "//VALID FILE\n";
+        ASSERT_GT(text.size(), end.size()) << path;
+        EXPECT_EQ(text.substr(text.size() - end.size()), end);
+        if (c.second_header_line)
+            EXPECT_NE(text.find(c.second_header_line), std::string::npos) << text;
+        hdl_testing::ToolResult result = c.vhdl_array ? hdl_testing::run_ghdl({path}, entity, dir.path())
+                                                      : hdl_testing::run_icarus({path}, entity, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.output << text;
+    }
+}
+
+// A register cell known to other tools under another name: with the plan-B
+// option its MHDL library wrapper is written next to the design.
+class LIB_CELL : public NBL_GENERATOR {
+public:
+    explicit LIB_CELL(NBL_GENERATOR *parent)
+        : NBL_GENERATOR(parent, "lib_cell", "iname=cell"), width(this, "WIDTH", 4), mode(this, "MODE", "FAST|SLOW", 0),
+          d(this, "d", "WIDTH"), en(this, "en"), q(this, "q", 4)
+    {
+        set_primitive();
+        q.set_planb_width("WIDTH");
+    }
+    std::string generate_primitive_name() override { return "lib_cell_wys"; }
+    NBL_PARAMETER_INTEGER width;
+    NBL_PARAMETER_STRING mode;
+    NBL_PORT_INPUT d, en;
+    NBL_PORT_OUTPUT q;
+};
+
+class WRAP_TOP : public NBL_GENERATOR {
+public:
+    WRAP_TOP() : NBL_GENERATOR(nullptr, "wrap_top", ""), x(this, "x", 4), e(this, "e"), y(this, "y", 4) {}
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_nbl_version(versions); }
+    void rtl_body(std::ostream &out) override
+    {
+        LIB_CELL *cell = new LIB_CELL(this);
+        cell->d = x;
+        cell->en = e;
+        y = cell->q;
+        dump_hdl(out);
+    }
+    NBL_PORT_INPUT x, e;
+    NBL_PORT_OUTPUT y;
+};
+
+TEST_F(FileModesTest, LibraryWrapperOfABlackBox)
+{
+    const std::string options = "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=wrap.v,TZL_EDA_PLANB=";
+    WRAP_TOP top;
+    ASSERT_TRUE(top.init_param_list_from_string((options + "ON").c_str(), false));
+    for (const char *port : {"x", "e", "y"})
+        top.set_port_to_used(port);
+    top.generate_subdesign(std::cout);
+    ASSERT_EQ(top.generator_result(), 0);
+    EXPECT_EQ(NBL_ELEMENT::m_language, 1);  // the wrapper's MHDL does not outlast it
+    std::string golden = read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/lib_cell_wys.tdf");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(read_file(scratch.file("lib_cell_wys.tdf")), golden);
+
+    // Without the option there is no wrapper.
+    hdl_testing::ScratchDir other;
+    WRAP_TOP plain;
+    ASSERT_TRUE(plain.init_param_list_from_string(
+        ("TZL_OUTPUT_DIRECTORY=" + other.path() + ",TZL_FILE=wrap.v,TZL_EDA_PLANB=OFF").c_str(), false));
+    for (const char *port : {"x", "e", "y"})
+        plain.set_port_to_used(port);
+    plain.generate_subdesign(std::cout);
+    EXPECT_EQ(plain.generator_result(), 0);
+    EXPECT_FALSE(exists(other.file("lib_cell_wys.tdf")));
+    EXPECT_FALSE(exists(other.file("lib_cell.tdf")));
 }
 
 }  // namespace
