@@ -131,6 +131,15 @@ protected:
     std::string pendraii_lcell_comb_lut_mask(int bit, bool latch);
     std::string pendraiii_lcell_comb_lut_mask(int bit, bool latch);
 
+    // Pieces the two Pendra builders share.
+    bool pendra_adder_variant();
+    void pendra_chain_latch(struct COUNTER_NET &net);
+    void pendra_adder(struct COUNTER_NET &net, NBL_PORT &register_q, NBL_PORT &register_d);
+
+    // The multiplexers that hold the last asynchronous value of every bit
+    // (inverted) in latch_signal; with a select, the power-up pattern first.
+    NBL_WIRE *latch_multiplexers(struct COUNTER_NET &net, NBL_WIRE *pre_latch_signal, NBL_PORT *power_up_select);
+
     // Behavioural text is possible (Verilog, none of cin, cout, sload, aload,
     // aset and eq used).
     bool has_custom_code();

@@ -51,6 +51,10 @@ struct COUNTER_NET {
     NBL_WIRE *safe_q = nullptr;
     NBL_WIRE *modulus_trigger = nullptr;
     NBL_WIRE *modulus_bus = nullptr;
+    // Set by the builders that use them.
+    NBL_WIRE *latch_signal = nullptr;
+    NBL_WIRE *custom_cout = nullptr;
+    NBL_PORT *register_q = nullptr;
 
     NBL_WIRE *wire(const char *name, int width);
     // The all-ones value of the counter's width.

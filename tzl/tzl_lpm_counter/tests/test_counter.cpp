@@ -280,3 +280,40 @@ TEST_F(CounterTest, VersionEntriesOfTheLinkedLibraries)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CounterTest, UndrivenWiresAndLatchWarnings)
+{
+    struct ROW {
+        const char *parameters;
+        std::vector<std::string> ports;
+        const char *absent;  // a name the text must not hold
+        bool warning;
+    };
+    const ROW rows[] = {
+        {"DEVICE_FAMILY=Brellin", {"aclr"}, "p_val", false},
+        {"DEVICE_FAMILY=Korvel III,LPM_AVALUE=6", {"aset"}, "pre_actual", false},
+        {"DEVICE_FAMILY=Korvel III,LPM_PVALUE=3", {"aload", "data"}, "", false},
+        {"DEVICE_FAMILY=Korvel III", {"aload", "data"}, "", true},
+        {"DEVICE_FAMILY=Pendra III,LPM_PVALUE=3", {"aload", "data"}, "", true},
+        {"DEVICE_FAMILY=Pendra II", {"aset", "aclr"}, "", true},
+    };
+    for (const ROW &row : rows) {
+        hdl_testing::ScratchDir dir;
+        TZL_LPM_COUNTER counter(nullptr, "", 0);
+        std::vector<std::string> ports = row.ports;
+        ports.insert(ports.end(), {"clock", "q"});
+        std::string text = generate_top(counter, dir, "cnt.v", std::string("LPM_WIDTH=3,") + row.parameters, ports);
+        EXPECT_EQ(counter.generator_result(), 0) << row.parameters;
+        if (*row.absent)
+            EXPECT_EQ(text.find(row.absent), std::string::npos) << row.parameters;
+        std::vector<std::string> messages = messages_of(counter);
+        bool warned = std::any_of(messages.begin(), messages.end(), [](const std::string &m) {
+            return m.find("Counter will power up to an undefined state.  An asynchronous") != std::string::npos;
+        });
+        EXPECT_EQ(warned, row.warning) << row.parameters;
+    }
+}
+
+}  // namespace

@@ -119,9 +119,48 @@ const HDL_CASE CASES[] = {
      with(config(3, {"sset", "sclr", "sload", "data", "cout"}, 6), -1, 2, true)},
     {"korvel_n_one_bit", "Korvel", "", config(1, {"clk_en"})},
     {"korvel_n_plain_eq", "Korvel", "", config(5, {"sclr", "clk_en", "eq"})},
+    // Pendra II: branches D, C, S, L and the adder form.
+    {"pendraii_d_modulus_updown", "Pendra II", "",
+     config(4, {"updown", "cnt_en", "clk_en", "cin", "sclr", "sset", "sload", "data", "cout", "eq"}, 10)},
+    {"pendraii_c_pvalue", "Pendra II", "LPM_PVALUE=5", config(4, {"sclr", "sload", "data", "cnt_en"}, 12, 5)},
+    {"pendraii_s_aset", "Pendra II", "LPM_AVALUE=5",
+     with(config(4, {"aset", "sclr", "sset", "updown", "cout"}, 0, 5), 5, -1)},
+    {"pendraii_l_aload", "Pendra II", "", config(4, {"aload", "data", "aclr", "sclr", "sset", "cnt_en"}, 11, -1)},
+    {"pendraii_v_adder", "Pendra II", "", config(3, {}, 5)},
+    {"pendraii_v_adder_down_cin", "Pendra II", "LPM_DIRECTION=DOWN",
+     with(config(3, {"cin", "cout", "aclr", "cnt_en"}, 5), -1, -1, true)},
+    // Korvel III: branches N, P and L.
+    {"korveliii_p_aset_alone", "Korvel III", "", config(4, {"aset", "sclr", "cnt_en"}, 0, 0)},
+    {"korveliii_l_aload_pvalue", "Korvel III", "LPM_PVALUE=3",
+     config(4, {"aload", "data", "aset", "sclr", "cnt_en"}, 0, 3)},
+    {"korveliii_l_aset_aclr", "Korvel III", "LPM_AVALUE=12",
+     with(config(4, {"aset", "aclr", "updown", "cout"}, 0, -1), 12, -1)},
+    // Pendra III: branches N, S, L and the adder form.
+    {"pendraiii_s_aset", "Pendra III", "LPM_AVALUE=9,LPM_PVALUE=3",
+     with(config(4, {"aset", "sset", "updown"}, 0, 9), 9, -1)},
+    {"pendraiii_l_aload", "Pendra III", "LPM_PVALUE=3", config(4, {"aload", "data", "sclr", "cnt_en", "eq"}, 0, -1)},
+    {"pendraiii_v_adder", "Pendra III", "", config(2, {"cin", "cout"}, 3)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, CounterHdl, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+
+// Configurations that give single bits of the register their own power-up
+// value or preset: the framework writes each register slice's declaration
+// under the array's name, which Icarus rejects, so they wait for the
+// register's slice text.
+const HDL_CASE SLICED_REGISTER_CASES[] = {
+    {"korveliii_n_pvalue_aclr", "Korvel III", "LPM_PVALUE=10",
+     config(4, {"aclr", "updown", "sclr", "sset", "sload", "data", "cout", "eq"}, 13, 10)},
+    {"korveliii_p_avalue", "Korvel III", "LPM_AVALUE=6",
+     with(config(3, {"aset", "sset", "sload", "data"}, 0, 6), 6, -1)},
+    {"korveliii_p_pvalue_sets_all_ones", "Korvel III", "LPM_PVALUE=9", config(4, {"aset", "cnt_en", "sclr"}, 0, 9)},
+    {"pendraiii_n_pvalue_aclr", "Pendra III", "LPM_PVALUE=6",
+     config(4, {"aclr", "sclr", "sload", "data", "cnt_en", "cout"}, 0, 6)},
+};
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_SlicedRegister, CounterHdl, ::testing::ValuesIn(SLICED_REGISTER_CASES),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
 }  // namespace
