@@ -137,24 +137,36 @@ TEST_F(FileModesTest, FixedPrefixNamesAndTheInstanceNameLine)
         const char *options;
         const char *file;
         const char *top;
-        const char *u1;
+        const char *u1;  // a name ending in "*" is a prefix of a hashed name
         const char *u2;
+        bool instance_line;
     } cases[] = {
         // Named by the file: the sub-designs carry the top's name.
-        {",TZL_FILE=x.v", "x.v", "x", "x_pfx_nb", "x_pfx_nb1"},
+        {"TZLI_INSTANCE_NAME=inst1,TZL_FILE=x.v", "x.v", "x", "x_pfx_nb", "x_pfx_nb1", true},
         // MHDL turns into Verilog; the top takes the prefix name itself.
-        {"", "pfx_nb.v", "pfx_nb", "pfx_nb1", "pfx_nb12"},
+        {"TZLI_INSTANCE_NAME=inst1", "pfx_nb.v", "pfx_nb", "pfx_nb1", "pfx_nb12", true},
+        // Append mode needs no instance name, and writes no instance line.
+        {"TZL_FILE=x.v:a", "x.v", "pfx_nb", "pfx_nb1", "pfx_nb12", false},
+        // Neither: the prefix alone does not fix the names.
+        {"TZL_FILE=x.v", "x.v", "x", "x_nb*", "x_nb*", false},
     };
     for (const auto &c : cases) {
         NBL_MSG_HANDLER::reset_error_count();
+        hdl_testing::ScratchDir dir;
         PAIR_TOP top;
-        generate(top, "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_MODULE_PREFIX=pfx,TZLI_INSTANCE_NAME=inst1" +
-                          c.options);
+        generate(top, "TZL_OUTPUT_DIRECTORY=" + dir.path() + ",TZL_MODULE_PREFIX=pfx," + c.options);
         EXPECT_EQ(NBL_ELEMENT::m_language, 1);
         EXPECT_EQ(top.get_entity_name(), c.top) << c.options;
-        EXPECT_EQ(top.u1->get_entity_name(), c.u1) << c.options;
-        EXPECT_EQ(top.u2->get_entity_name(), c.u2) << c.options;
-        std::string path = scratch.file(c.file);
+        for (auto &name : {std::make_pair(top.u1->get_entity_name(), std::string(c.u1)),
+                           std::make_pair(top.u2->get_entity_name(), std::string(c.u2))}) {
+            if (name.second.back() == '*')
+                EXPECT_EQ(name.first.compare(0, name.second.size() - 1, name.second, 0, name.second.size() - 1), 0)
+                    << c.options << ": " << name.first;
+            else
+                EXPECT_EQ(name.first, name.second) << c.options;
+        }
+        EXPECT_NE(top.u1->get_entity_name(), top.u2->get_entity_name()) << c.options;
+        std::string path = dir.file(c.file);
         std::string text = read_file(path);
         std::istringstream lines(text);
         std::string line;
@@ -164,8 +176,8 @@ TEST_F(FileModesTest, FixedPrefixNamesAndTheInstanceNameLine)
         ASSERT_EQ(head.size(), 3u) << text;
         EXPECT_EQ(head[0].compare(0, 10, "//pair_top"), 0) << head[0];
         EXPECT_EQ(head[1].compare(0, 16, "//VERSION_BEGIN "), 0) << head[1];
-        EXPECT_EQ(head[2], "//TZLI_INSTANCE_NAME=\"inst1\"");
-        auto result = hdl_testing::run_icarus({path}, c.top, scratch.path());
+        EXPECT_EQ(head[2] == "//TZLI_INSTANCE_NAME=\"inst1\"", c.instance_line) << c.options << ": " << head[2];
+        auto result = hdl_testing::run_icarus({path}, c.top, dir.path());
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result.output << text;
     }
