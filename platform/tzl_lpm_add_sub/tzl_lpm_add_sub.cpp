@@ -60,7 +60,7 @@ void TZL_LPM_ADD_SUB::create_self_copy(NBL_GENERATOR *parent, int index, std::st
 {
     TZL_LPM_ADD_SUB *copy = new TZL_LPM_ADD_SUB(parent, nullptr, 0);
     copy->set_array_parent(parent);
-    (void)index;
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

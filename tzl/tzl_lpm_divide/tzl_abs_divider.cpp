@@ -37,9 +37,9 @@ TZL_ABS_DIVIDER::~TZL_ABS_DIVIDER() = default;
 
 void TZL_ABS_DIVIDER::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_ABS_DIVIDER *copy = new TZL_ABS_DIVIDER(parent, nullptr, 0);
     copy->set_array_parent(parent);
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

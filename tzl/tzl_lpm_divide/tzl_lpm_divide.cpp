@@ -11,6 +11,7 @@
 #include "tzl_lpm_abs.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_divide_internal.h"
+#include "tzl_util_nbl.h"
 
 #define DIVIDE_SOURCE "tzl_lpm_divide"
 
@@ -34,6 +35,8 @@ extern "C" void get_tzl_lpm_divide_version(NBL_VERSION_MAP &versions)
         get_tzl_nbl_version(versions);
     if (!versions.count("tzl_korvel"))
         get_tzl_korvel_version(versions);
+    if (!versions.count("tzl_util_nbl"))
+        get_tzl_util_nbl_version(versions);
 }
 
 TZL_LPM_DIVIDE::TZL_LPM_DIVIDE(NBL_GENERATOR *parent, const char *parameters, int count)
@@ -81,9 +84,9 @@ TZL_LPM_DIVIDE &TZL_LPM_DIVIDE::operator[](int index)
 
 void TZL_LPM_DIVIDE::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_LPM_DIVIDE *copy = new TZL_LPM_DIVIDE(parent, nullptr, 0);
     copy->set_array_parent(parent);
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

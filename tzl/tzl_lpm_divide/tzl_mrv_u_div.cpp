@@ -39,9 +39,9 @@ TZL_MRV_U_DIV::~TZL_MRV_U_DIV() = default;
 
 void TZL_MRV_U_DIV::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_MRV_U_DIV *copy = new TZL_MRV_U_DIV(parent, nullptr, 0);
     copy->set_array_parent(parent);
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

@@ -37,9 +37,9 @@ TZL_SIGN_DIV_UNSIGN::~TZL_SIGN_DIV_UNSIGN() = default;
 
 void TZL_SIGN_DIV_UNSIGN::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_SIGN_DIV_UNSIGN *copy = new TZL_SIGN_DIV_UNSIGN(parent, nullptr, 0);
     copy->set_array_parent(parent);
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

@@ -231,7 +231,7 @@ TEST(DivideVersion, EntersItselfAndTheMissingLibraries)
     get_tzl_lpm_divide_version(versions);
     EXPECT_EQ(versions["tzl_lpm_divide"], "2017:12:04:11:08:01:PN");
     EXPECT_EQ(versions["tzl_nbl"], "kept");
-    for (const char *library : {"tzl_lpm_abs", "tzl_lpm_add_sub", "tzl_korvel"})
+    for (const char *library : {"tzl_lpm_abs", "tzl_lpm_add_sub", "tzl_korvel", "tzl_util_nbl"})
         EXPECT_EQ(versions.count(library), 1u) << library;
 }
 

@@ -196,3 +196,35 @@ TEST_P(DivideHdl, MatchesIntegerDivisionWithLatencyOfThePipeline)
 INSTANTIATE_TEST_SUITE_P(Shapes, DivideHdl, ::testing::ValuesIn(shapes()), shape_name);
 
 }  // namespace
+
+namespace {
+
+// Verilator reads the written files without errors: a signed divider with
+// output stages and an unsigned one without pipeline.
+TEST(DivideLint, WrittenVerilogPassesVerilatorLint)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"lint_ss", "LPM_WIDTHN=8,LPM_WIDTHD=8,LPM_PIPELINE=11,LPM_NREPRESENTATION=SIGNED,"
+                    "LPM_DREPRESENTATION=SIGNED,LPM_REMAINDERPOSITIVE=FALSE"},
+        {"lint_us", "LPM_WIDTHN=4,LPM_WIDTHD=8,LPM_DREPRESENTATION=SIGNED"},
+    };
+    hdl_testing::ScratchDir dir;
+    for (const auto &c : cases) {
+        std::string file = std::string(c.first) + ".v";
+        TZL_LPM_DIVIDE gen(nullptr, "", 0);
+        std::vector<std::string> ports = {"numer", "denom", "quotient", "remain"};
+        if (std::string(c.second).find("PIPELINE") != std::string::npos)
+            ports.push_back("clock");
+        generate_top(gen, dir.path(), file, std::string(c.second) + ",DEVICE_FAMILY=Korvel", ports);
+        ASSERT_EQ(gen.generator_result(), 0) << c.second;
+        hdl_testing::LintOptions options;
+        options.top = c.first;
+        hdl_testing::LintResult result = hdl_testing::lint_verilog({dir.file(file)}, options, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << c.first << "\n" << result.output;
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+}
+
+}  // namespace
