@@ -158,6 +158,24 @@ TEST_F(DivideTest, PlacesTheInternalDividerWithItsValues)
     }
 }
 
+// SKIP_BITS reaches the core, which builds no subtractor for the stages it
+// skips.
+TEST_F(DivideTest, SkippedStagesHaveNoSubtractor)
+{
+    TZL_LPM_DIVIDE gen(nullptr, "", 0);
+    generate(gen, "skip.v", "LPM_WIDTHN=4,LPM_WIDTHD=4,SKIP_BITS=2,DEVICE_FAMILY=Korvel", ALL);
+    ASSERT_EQ(gen.generator_result(), 0);
+    NBL_GENERATOR *divider = child(gen, "divider");
+    ASSERT_NE(divider, nullptr);
+    NBL_GENERATOR *core = child(*divider, "divider");
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(core->parameter_integer("SKIP_BITS").get_value(true), 2);
+    EXPECT_EQ(child(*core, "add_sub_0"), nullptr);
+    EXPECT_EQ(child(*core, "add_sub_1"), nullptr);
+    EXPECT_NE(child(*core, "add_sub_2"), nullptr);
+    EXPECT_NE(child(*core, "add_sub_3"), nullptr);
+}
+
 // With the power-up stimulus (0 divided by the all-ones denominator) held
 // and no clock edge yet, every pipeline register already holds its settled
 // value, so the outputs read the result of that division at once and keep

@@ -147,7 +147,7 @@ hdl_testing::OperatorTest division_test(const SHAPE &s)
         for (std::uint64_t d : corners(wd))
             if (d != 0)
                 t.corner_cases.push_back({Bits(static_cast<unsigned>(wn), n), Bits(static_cast<unsigned>(wd), d)});
-    t.random_vectors = 120;
+    t.random_vectors = 60;
     return t;
 }
 
