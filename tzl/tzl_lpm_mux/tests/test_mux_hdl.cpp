@@ -1,0 +1,69 @@
+// Multiplexers of every builder simulated against data[sel] with the
+// latency of their pipeline, in Icarus and, for a few, GHDL; Verilator lint.
+#include <gtest/gtest.h>
+
+#include "mux_support.h"
+
+namespace {
+
+// A sample of the table for one pipeline, so that the runs stay short:
+// sizes 2 to 20 at width 1; half of the sizes 33 to 40 at width 1, the
+// other half at the next pipeline; a quarter of all sizes at width 4, a
+// different quarter for each pipeline. Every third multiplexer has a
+// select line more than it needs.
+std::vector<MUX_SHAPE> sweep_shapes(int pipeline)
+{
+    std::vector<MUX_SHAPE> shapes;
+    int index = 0;
+    for (int size = 2; size <= 40; ++size) {
+        if (size > 20 && size < 33)
+            continue;
+        int widths = select_bits(size) + (size % 3 == 0 ? 1 : 0);
+        if (size <= 20 || (size + pipeline) % 2 == 0)
+            shapes.push_back({size, widths, 1});
+        if (index++ % 4 == pipeline)
+            shapes.push_back({size, widths, 4});
+    }
+    return shapes;
+}
+
+struct SWEEP_CASE {
+    const char *name;
+    const char *family;
+    BUILDER builder;
+};
+
+const SWEEP_CASE SWEEP_CASES[] = {
+    {"balanced", "Korvel", BUILDER::BALANCED},
+    {"groups", "Korvel", BUILDER::GROUPS},
+    {"brellin", "Korvel II", BUILDER::CHOSEN},
+};
+
+class MuxSweep : public ::testing::TestWithParam<SWEEP_CASE> {
+protected:
+    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
+};
+
+// Sizes 2 to 20 and 33 to 40, widths 1 and 4, pipelines 0 to 3, sampled:
+// one testbench per pipeline.
+TEST_P(MuxSweep, SelectsDataWithThePipelineLatency)
+{
+    const SWEEP_CASE &c = GetParam();
+    for (int pipeline = 0; pipeline <= 3; ++pipeline) {
+        SCOPED_TRACE("pipeline " + std::to_string(pipeline));
+        hdl_testing::ScratchDir dir;
+        MUX_BENCH bench(sweep_shapes(pipeline), pipeline, c.builder);
+        std::string text = generate_top(bench, dir, "mux_bench.v", std::string("DEVICE_FAMILY=") + c.family,
+                                        bench.used_ports());
+        ASSERT_EQ(bench.generator_result(), 0) << text;
+        auto result =
+            hdl_testing::check_verilog(bench.operator_test(40, 7 + pipeline), {dir.file("mux_bench.v")}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        ASSERT_TRUE(result.ok) << result.report();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builders, MuxSweep, ::testing::ValuesIn(SWEEP_CASES),
+                         [](const ::testing::TestParamInfo<SWEEP_CASE> &info) { return info.param.name; });
+
+}  // namespace

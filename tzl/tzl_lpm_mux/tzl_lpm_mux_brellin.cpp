@@ -1,0 +1,175 @@
+// Multiplexer for the Brellin family: one binary tree of two-to-one
+// multiplexer primitives per result bit, with register stages between tree
+// levels, an optional input register and a chain of output registers.
+#include <cmath>
+#include <vector>
+
+#include "nbl_device_info.h"
+#include "nbl_dffe.h"
+#include "nbl_mux2.h"
+#include "nbl_range.h"
+#include "tzl_lpm_mux.h"
+#include "tzl_lpm_mux_util.h"
+#include "tzl_util.h"
+
+void TZL_LPM_MUX::brellin_mux()
+{
+    int w = LPM_WIDTH.get_value(true);
+    int s = LPM_SIZE.get_value(true);
+    int ws = LPM_WIDTHS.get_value(true);
+    int p = LPM_PIPELINE.get_value(true);
+
+    // Tree inputs: the largest power of two not above 2S nor 2^WS.
+    long long inputs = tzl_mux::power_of_two(ws);
+    while (inputs - inputs / 2 > s)
+        inputs -= inputs / 2;
+    int t = static_cast<int>(inputs);
+    int levels = t < 3 ? 1 : tzl_mux::ceil_log2(t);
+    int inside = p < 2 ? 0 : p < levels ? p - 1 : levels - 1;
+    int outside = p < 1 ? 0 : p - inside < 2 ? 1 : p - inside - 1;
+    int gap = levels / (inside + 1);
+    int first_registered = levels - gap * inside;
+    bool input_register = levels < p;
+    auto name = [](const char *prefix, int number) { return prefix + tzl_int_to_string(number); };
+
+    // Outputs.
+    NBL_WIRE *result_ext = new_wire("result_wire_ext", w);
+    NBL_WIRE *result_temp = outside >= 2 ? new_wire("result_wire_temp", (outside - 1) * w) : nullptr;
+    if (outside == 0) {
+        result = *result_ext;
+    } else {
+        NBL_DFFE *external = port_register(w);
+        external->set_dffe_instance_name("external_reg");
+        external->d = *result_ext;
+        if (outside == 1)
+            result = external->q;
+        for (int stage = 1; stage < outside; ++stage) {
+            NBL_DFFE *reg = port_register(w);
+            reg->set_dffe_instance_name(name("external_reg_", stage));
+            if (stage == 1)
+                reg->d = external->q;
+            else
+                reg->d = result_temp->range(w * (stage - 1) - 1, w * (stage - 2));
+            result_temp->range(w * stage - 1, w * (stage - 1)) = reg->q;
+        }
+        if (outside >= 2)
+            result = result_temp->range(w * (outside - 1) - 1, w * (outside - 2));
+    }
+
+    // Select lines and tree inputs.
+    NBL_WIRE *sel_wire = new_wire("sel_wire", ws * levels);
+    NBL_WIRE *data_wire = new_wire("data_wire", w * (2 * t - 2));
+    int adjustment = 0;
+    NBL_PORT *select_source = &sel;
+    if (input_register) {
+        NBL_WIRE *sel_in = new_wire("sel_wire_in", levels);
+        NBL_DFFE *input_reg = port_register(w * s);
+        input_reg->set_dffe_instance_name("input_reg");
+        input_reg->d = data;
+        data_wire->range(w * s - 1, 0) = input_reg->q;
+        adjustment = -1;
+        NBL_DFFE *sel_reg = port_register(levels);
+        sel_reg->set_dffe_instance_name("sel_dffe_input");
+        sel_reg->d = sel.range(levels - 1, 0);
+        *sel_in = sel_reg->q;
+        select_source = sel_in;
+    } else {
+        data_wire->range(w * s - 1, 0) = data;
+    }
+    if (t > s)
+        data_wire->range(w * t - 1, w * s) = 0;
+
+    int last = levels - gap;
+    int r = first_registered;
+    std::vector<bool> driven(static_cast<size_t>(ws * levels), false);
+    for (int j = 1; j <= levels; ++j) {
+        int group = (j - 1) * levels;
+        int previous = (j - 2) * levels;
+        if (inside == 0) {
+            (*sel_wire)[group + j - 1] = (*select_source)[j - 1];
+            driven[static_cast<size_t>(group + j - 1)] = true;
+            continue;
+        }
+        for (int i = 0; i < levels; ++i)
+            driven[static_cast<size_t>(group + i)] = true;
+        NBL_PORT &source = r == first_registered ? static_cast<NBL_PORT &>(select_source->range(levels - 1, 0))
+                                                 : static_cast<NBL_PORT &>(
+                                                       sel_wire->range(previous + levels - 1, previous));
+        if (j == r + 1 && r <= last) {
+            NBL_DFFE *reg = port_register(levels);
+            reg->set_dffe_instance_name(name("sel_dffe", j));
+            reg->d = source;
+            sel_wire->range(group + levels - 1, group) = reg->q;
+            r += gap;
+        } else {
+            sel_wire->range(group + levels - 1, group) = source;
+        }
+    }
+
+    // The bits that no level reads are tied to 0, so that no bit of the
+    // wire is left without a driver.
+    for (int low = 0; low < ws * levels;) {
+        if (driven[static_cast<size_t>(low)]) {
+            ++low;
+            continue;
+        }
+        int high = low;
+        while (high + 1 < ws * levels && !driven[static_cast<size_t>(high + 1)])
+            ++high;
+        sel_wire->range(high, low) = 0;
+        low = high + 1;
+    }
+
+    // The tree, level by level; each level reads the outputs of the one
+    // below from data_wire.
+    int live = s % 2 == 1 ? s + 1 : s;
+    r = first_registered;
+    int read = 0;
+    int write = w * t;
+    int root_bit = 0;
+    for (int j = 1; j <= levels; ++j) {
+        int count = t >> j;
+        live = (live + 1) / 2;
+        NBL_PORT_OUTPUT_RANGE &select_bit = (*sel_wire)[(j - 1) * levels + (j - 1)];
+        for (int b = 0; b < w; ++b) {
+            for (int m = 0; m < count; ++m) {
+                std::string mux_name = "l" + tzl_int_to_string(j) + "_w" + tzl_int_to_string(b) + "_n" +
+                                       tzl_int_to_string(m) + "_mux";
+                NBL_MUX21 *mux = new NBL_MUX21(this, ("iname=" + mux_name).c_str(), 0);
+                nbl_assert_check(mux != nullptr, __LINE__, "tzl_lpm_mux");
+                mux->outputselect = select_bit;
+                if (j == 1) {
+                    mux->dataa = (*data_wire)[b + 2 * w * m];
+                    mux->datab = (*data_wire)[b + w + 2 * w * m];
+                } else {
+                    mux->dataa = (*data_wire)[read];
+                    mux->datab = (*data_wire)[read + 1];
+                }
+                read += 2;
+                if (j == levels) {
+                    (*result_ext)[root_bit++] = mux->dataout;
+                    continue;
+                }
+                // The last multiplexer of a level with an odd number of
+                // live ones sees padding only: a constant needs no delay.
+                if (j == r && inside > 0 && r <= last && !(live % 2 == 1 && m == count - 1)) {
+                    NBL_DFFE *reg = port_register(0);
+                    reg->set_dffe_instance_name(mux_name + "_reg");
+                    reg->d = mux->dataout;
+                    (*data_wire)[write] = reg->q;
+                    --adjustment;
+                } else {
+                    (*data_wire)[write] = mux->dataout;
+                }
+                ++write;
+            }
+        }
+        if (j == r)
+            r += gap;
+    }
+
+    int multiplexers = w * (t - 1);
+    bool sellan = get_device_info()->family_cobbin();
+    m_lut_count = adjustment + (sellan ? multiplexers : static_cast<int>(std::ceil(multiplexers / 3.0)));
+    update_resource_map("mux21", -multiplexers);
+}
