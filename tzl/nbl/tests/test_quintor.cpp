@@ -85,9 +85,9 @@ protected:
     void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
     void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
 
-    void generate(BUS_TOP &top, const std::string &option)
+    void generate(BUS_TOP &top, const std::string &option, const std::string &file = "bus_top.v")
     {
-        std::string text = "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=bus_top.v";
+        std::string text = "TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file;
         if (!option.empty())
             text += ",TZL_SUBMODULE_USED_PORTS=" + option;
         ASSERT_TRUE(top.init_param_list_from_string(text.c_str(), false));
@@ -101,40 +101,46 @@ protected:
 
 TEST_F(QuintorTest, UnlistedOutputsReadAsZeroEverywhereAndListedPortsComeOut)
 {
-    BUS_TOP top;
-    // x and a are in use already; d and w are not and come out; b, c, y, v
-    // and z are cut off. Each cut output is read one way only: y through a
-    // concatenation, z through a gate, v through a bit range.
-    generate(top, "bus_core:x,a,d,w");
-    ASSERT_EQ(top.generator_result(), 0) << read_messages(top)[0].text;
-    ASSERT_NE(top.get_port_object("d"), nullptr);
-    ASSERT_NE(top.get_port_object("w"), nullptr);
-    EXPECT_TRUE(top.get_port_object("d")->is_input());
-    EXPECT_TRUE(top.get_port_object("w")->is_output());
-    for (NBL_PORT *cut :
-         std::vector<NBL_PORT *>{&top.core->b, &top.core->c, &top.core->y, &top.core->v, &top.core->z})
-        EXPECT_FALSE(cut->is_used()) << cut->get_name();
-    EXPECT_EQ(top.core->y.get_driver_count(), 0);
-    EXPECT_EQ(top.core->z.get_driver_count(), 0);
+    for (const char *file : {"bus_top.v", "bus_top.vhd"}) {
+        SCOPED_TRACE(file);
+        NBL_MSG_HANDLER::reset_error_count();
+        BUS_TOP top;
+        // x and a are in use already; d and w are not and come out; b, c, y, v
+        // and z are cut off. Each cut output is read one way only: y through a
+        // concatenation, z through a gate, v through a bit range.
+        generate(top, "bus_core:x,a,d,w", file);
+        ASSERT_EQ(top.generator_result(), 0) << read_messages(top).size();
+        ASSERT_NE(top.get_port_object("d"), nullptr);
+        ASSERT_NE(top.get_port_object("w"), nullptr);
+        EXPECT_TRUE(top.get_port_object("d")->is_input());
+        EXPECT_TRUE(top.get_port_object("w")->is_output());
+        for (NBL_PORT *cut :
+             std::vector<NBL_PORT *>{&top.core->b, &top.core->c, &top.core->y, &top.core->v, &top.core->z})
+            EXPECT_FALSE(cut->is_used()) << cut->get_name();
+        EXPECT_EQ(top.core->y.get_driver_count(), 0);
+        EXPECT_EQ(top.core->z.get_driver_count(), 0);
 
-    std::string file = scratch.file("bus_top.v");
-    std::string text = read_file(file);
-    hdl_testing::OperatorTest test;
-    test.design.top = "bus_top";
-    test.design.inputs = {hdl_testing::Port::bit("d"), hdl_testing::Port::vec("in0", 4),
-                          hdl_testing::Port::vec("in1", 4), hdl_testing::Port::bit("inc")};
-    test.design.outputs = {hdl_testing::Port::vec("o1", 4), hdl_testing::Port::vec("o2", 8),
-                           hdl_testing::Port::bit("o3"), hdl_testing::Port::vec("o4", 2),
-                           hdl_testing::Port::bit("w")};
-    test.model = [](const std::vector<hdl_testing::Bits> &in) {
-        uint64_t in0 = in[1].to_u64();
-        return std::vector<hdl_testing::Bits>{hdl_testing::Bits(4, in0), hdl_testing::Bits(8, in0),
-                                              hdl_testing::Bits(1, 0), hdl_testing::Bits(2, 0), in[0]};
-    };
-    test.random_vectors = 40;
-    auto result = hdl_testing::check_verilog(test, {file}, scratch.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result << text;
+        std::string path = scratch.file(file);
+        std::string text = read_file(path);
+        hdl_testing::OperatorTest test;
+        test.design.top = "bus_top";
+        test.design.inputs = {hdl_testing::Port::bit("d"), hdl_testing::Port::vec("in0", 4),
+                              hdl_testing::Port::vec("in1", 4), hdl_testing::Port::bit("inc")};
+        test.design.outputs = {hdl_testing::Port::vec("o1", 4), hdl_testing::Port::vec("o2", 8),
+                               hdl_testing::Port::bit("o3"), hdl_testing::Port::vec("o4", 2),
+                               hdl_testing::Port::bit("w")};
+        test.model = [](const std::vector<hdl_testing::Bits> &in) {
+            uint64_t in0 = in[1].to_u64();
+            return std::vector<hdl_testing::Bits>{hdl_testing::Bits(4, in0), hdl_testing::Bits(8, in0),
+                                                  hdl_testing::Bits(1, 0), hdl_testing::Bits(2, 0), in[0]};
+        };
+        test.random_vectors = 40;
+        bool vhdl = std::string(file).find(".vhd") != std::string::npos;
+        auto result = vhdl ? hdl_testing::check_vhdl(test, {path}, scratch.path())
+                           : hdl_testing::check_verilog(test, {path}, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result << text;
+    }
 }
 
 TEST_F(QuintorTest, OptionValues)
