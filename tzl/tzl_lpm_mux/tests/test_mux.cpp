@@ -105,6 +105,18 @@ TEST_F(MuxTest, ParameterMessagesComeOutExactly)
          {"INFO: Value of LPM_PIPELINE parameter 3 should be lower -- use 1 for best "
           "performance/utilization/ITZL_LPM_MUX_USE_LOWER_VALUE_FOR_LPM_PIPELINE"},
          true},
+        // Far more select lines than inputs: the tree sizes stay those of
+        // the inputs.
+        {"LPM_WIDTH=1,LPM_SIZE=5,LPM_WIDTHS=40,DEVICE_FAMILY=Korvel II",
+         {},
+         {"WARNING: More select lines than necessary have been specified. 37 MSB(bits) of sel port will be "
+          "discarded/WTZL_LPM_MUX_EXCESS_NUMBER_OF_SELECT_INPUTS"},
+         true},
+        {"LPM_WIDTH=1,LPM_SIZE=5,LPM_WIDTHS=40",
+         {},
+         {"WARNING: More select lines than necessary have been specified. 37 MSB(bits) of sel port will be "
+          "discarded/WTZL_LPM_MUX_EXCESS_NUMBER_OF_SELECT_INPUTS"},
+         true},
         // Four inputs in one level: both stages are output stages, which is
         // the best this size can do.
         {"LPM_WIDTH=2,LPM_SIZE=4,LPM_WIDTHS=2,LPM_PIPELINE=2", {"clock"}, {}, true},
@@ -176,6 +188,7 @@ TEST_F(MuxTest, BrellinTreesNameTheirInstances)
          {"l1_w0_n0_mux", "l1_w0_n1_mux", "l1_w0_n2_mux", "l1_w0_n3_mux", "l2_w0_n0_mux", "l2_w0_n1_mux",
           "l3_w0_n0_mux", "result_wire_ext", "sel_wire", "data_wire"},
          {"_reg", "sel_dffe", "l1_w0_n4_mux", "l2_w0_n2_mux", "result_wire_temp"}},
+        {"LPM_WIDTH=1,LPM_SIZE=5,LPM_WIDTHS=40", 3, {"l3_w0_n0_mux"}, {"l4_w0_n0_mux"}},
         {"LPM_WIDTH=1,LPM_SIZE=8,LPM_WIDTHS=3,LPM_PIPELINE=2",
          1,
          {"sel_dffe3", "l2_w0_n0_mux_reg", "l2_w0_n1_mux_reg", "external_reg"},

@@ -31,12 +31,16 @@ struct SWEEP_CASE {
     const char *name;
     const char *family;
     BUILDER builder;
+    int pipeline;
 };
 
 const SWEEP_CASE SWEEP_CASES[] = {
-    {"balanced", "Korvel", BUILDER::BALANCED},
-    {"groups", "Korvel", BUILDER::GROUPS},
-    {"brellin", "Korvel II", BUILDER::CHOSEN},
+    {"balanced_p0", "Korvel", BUILDER::BALANCED, 0}, {"balanced_p1", "Korvel", BUILDER::BALANCED, 1},
+    {"balanced_p2", "Korvel", BUILDER::BALANCED, 2}, {"balanced_p3", "Korvel", BUILDER::BALANCED, 3},
+    {"groups_p0", "Korvel", BUILDER::GROUPS, 0},     {"groups_p1", "Korvel", BUILDER::GROUPS, 1},
+    {"groups_p2", "Korvel", BUILDER::GROUPS, 2},     {"groups_p3", "Korvel", BUILDER::GROUPS, 3},
+    {"brellin_p0", "Korvel II", BUILDER::CHOSEN, 0}, {"brellin_p1", "Korvel II", BUILDER::CHOSEN, 1},
+    {"brellin_p2", "Korvel II", BUILDER::CHOSEN, 2}, {"brellin_p3", "Korvel II", BUILDER::CHOSEN, 3},
 };
 
 class MuxSweep : public ::testing::TestWithParam<SWEEP_CASE> {
@@ -45,22 +49,19 @@ protected:
 };
 
 // Sizes 2 to 20 and 33 to 40, widths 1 and 4, pipelines 0 to 3, sampled:
-// one testbench per pipeline.
+// one testbench per builder and pipeline.
 TEST_P(MuxSweep, SelectsDataWithThePipelineLatency)
 {
     const SWEEP_CASE &c = GetParam();
-    for (int pipeline = 0; pipeline <= 3; ++pipeline) {
-        SCOPED_TRACE("pipeline " + std::to_string(pipeline));
-        hdl_testing::ScratchDir dir;
-        MUX_BENCH bench(sweep_shapes(pipeline), pipeline, c.builder);
-        std::string text = generate_top(bench, dir, "mux_bench.v", std::string("DEVICE_FAMILY=") + c.family,
-                                        bench.used_ports());
-        ASSERT_EQ(bench.generator_result(), 0) << text;
-        auto result =
-            hdl_testing::check_verilog(bench.operator_test(40, 7 + pipeline), {dir.file("mux_bench.v")}, dir.path());
-        HDL_TESTING_SKIP_IF_MISSING(result);
-        ASSERT_TRUE(result.ok) << result.report();
-    }
+    hdl_testing::ScratchDir dir;
+    MUX_BENCH bench(sweep_shapes(c.pipeline), c.pipeline, c.builder);
+    std::string text = generate_top(bench, dir, "mux_bench.v", std::string("DEVICE_FAMILY=") + c.family,
+                                    bench.used_ports());
+    ASSERT_EQ(bench.generator_result(), 0) << text;
+    auto result =
+        hdl_testing::check_verilog(bench.operator_test(40, 7 + c.pipeline), {dir.file("mux_bench.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, MuxSweep, ::testing::ValuesIn(SWEEP_CASES),
