@@ -325,3 +325,42 @@ bool NBL_GENERATOR::generate_array_slice_subdesigns(std::ostream &out)
         set_custom_vhdl_library(custom_library);
     return false;
 }
+
+NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
+{
+    NBL_ARRAY_BODY state;
+    if (m_array_width <= 0)
+        return state;
+    transfer_from_list_to_map();
+    for (NBL_PORT *port : simple_ports_of(m_registry)) {
+        state.widths.emplace_back(port, port->get_width());
+        port->set_width_safe(port->get_original_width(), false);
+        // A port that only the slices use is a port of the slice's module.
+        if (!port->check_is_used_flag() && port->is_used()) {
+            port->set_port_used();
+            state.marked_used.push_back(port);
+        }
+    }
+    for (auto it = m_registry.begin(); it != m_registry.end();) {
+        NBL_ELEMENT *element = it->second;
+        if (element && element->is_generator() &&
+            static_cast<NBL_GENERATOR *>(element)->m_array_parent == this &&
+            static_cast<NBL_GENERATOR *>(element)->m_slice_index >= 0) {
+            state.slices.push_back(*it);
+            it = m_registry.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return state;
+}
+
+void NBL_GENERATOR::leave_array_body(const NBL_ARRAY_BODY &state)
+{
+    for (auto &entry : state.slices)
+        m_registry[entry.first] = entry.second;
+    for (auto &entry : state.widths)
+        entry.first->set_width_safe(entry.second, false);
+    for (NBL_PORT *port : state.marked_used)
+        port->set_port_unused();
+}

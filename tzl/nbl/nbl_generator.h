@@ -473,6 +473,30 @@ protected:
     bool generate_array_slice_subdesigns(std::ostream &out);
     // Lets every slice of a heterogeneous array settle its declaration.
     void customize_slice_declarations();
+    // The module of an array is the module of one slice: while its body is
+    // built, its ports have the width of one slice and its slices are not
+    // among its sub-designs; afterwards the array is whole again.
+    struct NBL_ARRAY_BODY {
+        std::vector<std::pair<NBL_PORT *, int>> widths;
+        std::vector<NBL_PORT *> marked_used;
+        std::vector<std::pair<std::string, NBL_ELEMENT *>> slices;
+    };
+    NBL_ARRAY_BODY enter_array_body();
+    void leave_array_body(const NBL_ARRAY_BODY &state);
+    // VHDL of arrays (nbl_array_vhdl.cpp): signals, components and instances.
+    void decide_vhdl_unrolled_loop(NBL_GENERATOR *level);
+    void dump_vhdl_slice_port_signals(std::ostream &out, NBL_GENERATOR *level, NBL_PORT *port,
+                                      VHDL_NAME_MAP &signals);
+    void dump_vhdl_wires_for_slice(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals);
+    void dump_vhdl_port_section_for_arrays(std::ostream &out);
+    void dump_vhdl_generic_section_for_hetero_arrays(std::ostream &out);
+    bool dump_vhdl_component_section_for_hetero_arrays(std::ostream &out, VHDL_NAME_MAP &components,
+                                                       VHDL_NAME_MAP &types);
+    void dump_vhdl_for_loop_for_slices(std::ostream &out, NBL_GENERATOR *level, bool with_inputs,
+                                       VHDL_NAME_MAP &signals);
+    void dump_vhdl_array_instances(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals);
+    void dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *level, int slice);
+    void dump_vhdl_loop_instance(std::ostream &out, NBL_GENERATOR *level);
 
 public:
     // (end of generator arrays and slices)

@@ -155,7 +155,8 @@ NBL_PORT_OUTPUT_RANGE &NBL_PORT::operator[](int index) { return range(index, ind
 
 bool NBL_PORT::check_range_for_arrays(int high, int low)
 {
-    if (!m_parent || m_parent->get_array_width() <= 0)
+    // Inside its own body an array is one slice.
+    if (!m_parent || m_parent->get_array_width() <= 0 || m_parent->is_in_rtl_body())
         return true;
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
         m_parent->generator_error("Heterogeneous port " + get_hierarchical_name() +

@@ -254,6 +254,9 @@ void NBL_GENERATOR::dump_vhdl_component_declarations(std::ostream &out)
         if (s->is_primitive() && !nbl_equal_nocase(s->get_primitive_name(), s->get_name()) &&
             is_on(m_tzl_eda_planb))
             continue;
+        if (s->is_master_array() && !s->is_vhdl_primitive() && (!s->is_primitive() || is_on(m_tzl_vhdl_wrappers)) &&
+            !s->dump_vhdl_component_section_for_hetero_arrays(out, components, types))
+            continue;
         std::string entity = s->get_entity_name();
         if (components.count(entity))
             continue;
@@ -332,7 +335,12 @@ bool NBL_GENERATOR::vhdl_input_reads_own_signal(NBL_PORT *port, NBL_PORT *driver
 void NBL_GENERATOR::dump_vhdl_wires(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals)
 {
     if (!m_custom_subdesign_insert) {
+        decide_vhdl_unrolled_loop(level);
+        for (NBL_GENERATOR *x : subdesigns_of(*this))
+            if (x->get_array_parent() == this && x->get_slice_index() >= 0)
+                x->dump_vhdl_wires_for_slice(out, level, signals);
         for (NBL_PORT *e : ports_of(*this)) {
+            dump_vhdl_slice_port_signals(out, level, e, signals);
             int w = e->get_width();
             NBL_PORT *d = e->get_driver();
             if (e->is_output() && e->check_is_used_flag())
@@ -374,7 +382,13 @@ void NBL_GENERATOR::dump_vhdl_wires(std::ostream &out, NBL_GENERATOR *level, VHD
                 declare_signal(out, e->get_source_name(true), vector_suffix(w));
         }
     }
-    if (uses_custom_vhdl_output() && m_custom_subdesign_insert) {
+    if (uses_custom_vhdl_output() && m_heterogeneous_array) {
+        for (int i = 0; i < m_array_width; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                slice->dump_vhdl_wires(out, level, signals);
+        }
+    } else if (uses_custom_vhdl_output() && m_custom_subdesign_insert) {
         dump_vhdl_custom_wires(out);
         for (NBL_PORT *port : ports_of(*this))
             if (port->port_has_wire_in_custom_vhdl(level))
@@ -535,11 +549,7 @@ void NBL_GENERATOR::dump_vhdl_subdesign_connection(NBL_GENERATOR *level, std::os
             out << "\tEND GENERATE " << outer << ";\n";
         }
     }
-    if (uses_custom_vhdl_output()) {
-        dump_vhdl_custom_output(out, level);
-        return;
-    }
-    dump_vhdl_instance(out, level);
+    dump_vhdl_array_instances(out, level, signals);
 }
 
 // One instance statement of a sub-design that is not an array.

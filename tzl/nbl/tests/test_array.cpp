@@ -1,0 +1,328 @@
+// Generator arrays: slices, port widths, slice checks, and arrays of a child
+// written in Verilog, VHDL and MHDL.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "array_child.h"
+#include "hdl_testing.h"
+#include "nbl_msg.h"
+#include "nbl_test_fixtures.h"
+
+namespace {
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string golden(const std::string &name)
+{
+    return read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/" + name);
+}
+
+class ArrayTest : public ::testing::Test {
+protected:
+    void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
+    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
+};
+
+// ---------------------------------------------------------------------------
+// Slices and widths
+
+TEST_F(ArrayTest, PortWidthsBeforeAndAfterTheSlicesExist)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *plain = new ARRAY_CHILD(&top, 4);
+    EXPECT_EQ(plain->a.get_width(), 32);  // 4 slices of the declared 8
+    EXPECT_EQ(plain->z.get_width(), 4);   // a scalar port: one bit per slice
+    EXPECT_FALSE(plain->is_master_array());
+
+    // Slices made with the master's own values are alike.
+    ARRAY_CHILD *narrow = new ARRAY_CHILD(&top, 4, "WIDTH=4");
+    ARRAY_CHILD &slice = (*narrow)[2];
+    EXPECT_EQ(slice.get_slice_index(), 2);
+    EXPECT_EQ(slice.get_array_parent(), narrow);
+    EXPECT_EQ(slice.width.get_value(), 4);
+    EXPECT_TRUE(narrow->is_master_array());
+    EXPECT_EQ(narrow->a.get_width(), 16);
+    EXPECT_FALSE(narrow->is_heterogeneous_array());
+    EXPECT_FALSE(narrow->has_unrolled_vhdl_loop());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE((*narrow)[i].is_heterogeneous_element()) << i;
+
+    // Slices of widths 3 and 5.
+    ARRAY_CHILD *mixed = new ARRAY_CHILD(&top, 2);
+    (*mixed)[0].width = 3;
+    (*mixed)[1].width = 5;
+    EXPECT_EQ(mixed->a.get_width(), 8);
+    EXPECT_EQ(mixed->y.get_width(), 8);
+    EXPECT_EQ(mixed->z.get_width(), 2);
+    EXPECT_TRUE(mixed->is_heterogeneous_array());
+    EXPECT_TRUE(mixed->has_unrolled_vhdl_loop());
+    EXPECT_TRUE((*mixed)[0].is_heterogeneous_element());
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+}
+
+TEST_F(ArrayTest, WidthsThatDoNotAddUpMarkTheArrayAndPortHeterogeneous)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 2);
+    (*arr)[0].width = 8;
+    (*arr)[1].width = 5;
+    EXPECT_EQ(arr->a.get_width(), 13);
+    EXPECT_TRUE(arr->a.is_heterogeneous_port());
+    EXPECT_FALSE(arr->z.is_heterogeneous_port());  // one bit per slice still adds up
+}
+
+TEST_F(ArrayTest, MasterValuesReachTheSlices)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 3);
+    (*arr)[0];
+    arr->width = 6;  // after the slices exist
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ((*arr)[i].width.get_value(), 6) << i;
+        EXPECT_FALSE((*arr)[i].is_heterogeneous_element()) << i;
+    }
+    EXPECT_FALSE(arr->is_heterogeneous_array());
+    EXPECT_EQ(arr->a.get_width(), 18);
+}
+
+TEST_F(ArrayTest, SlicesFollowTheMastersNewInstanceName)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 2);
+    ARRAY_CHILD &first = (*arr)[0];
+    arr->set_instance_name("renamed");
+    EXPECT_EQ(&(*arr)[0], &first);
+    EXPECT_EQ(first.get_instance_name(), "renamed");
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+}
+
+TEST_F(ArrayTest, BadIndexesAreReportedAndAnswerTheGeneratorItself)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 4);
+    arr->set_instance_name("u");
+    ARRAY_CHILD *single = new ARRAY_CHILD(&top);
+    single->set_instance_name("s");
+    EXPECT_EQ(&(*arr)[-1], arr);
+    EXPECT_EQ(&(*arr)[4], arr);
+    EXPECT_EQ(&(*single)[0], single);
+    std::vector<STORED_MSG> msgs = read_messages(top);
+    ASSERT_EQ(msgs.size(), 3u);
+    const std::string cause = " CAUSE : Trying to access the index of an array that is greater than the width of "
+                              "the array or less than 0 is illegal.";
+    EXPECT_EQ(msgs[0].text, "NBL_INTERNAL_ERROR: Array width of generator object  test_gen|array_child inst u is 4 "
+                            "but the slice index is -1" + cause);
+    EXPECT_EQ(msgs[1].text, "NBL_INTERNAL_ERROR: Array width of generator object  test_gen|array_child inst u is 4 "
+                            "but the slice index is 4" + cause);
+    EXPECT_EQ(msgs[2].text,
+              "NBL_INTERNAL_ERROR: Generator test_gen|array_child inst s is not an array object, but the array "
+              "indexing operator is being used on it. CAUSE : An array indexing operator [] can be used only on "
+              "array objects. ACTION : A generator object has been declared as a non-array object. Either change "
+              "the declaration or do not use the array indexing operator.");
+}
+
+TEST_F(ArrayTest, SliceChecksLookAtTheSlicesCoveredByTheBits)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 4);
+    NBL_PORT_INPUT source(&top, "source");
+    source.set_default_port_value(0);
+    EXPECT_TRUE(arr->check_slices_for_port_assignment("en", 4, 4, 11));  // not a master yet
+    top.set_in_rtl_body();
+    (*arr)[3].en = source;
+    EXPECT_TRUE(arr->check_slices_for_port_assignment("en", 4, 4, 11));  // slices 1 and 2 are free
+    (*arr)[2].en = source;
+    EXPECT_FALSE(arr->check_slices_for_port_assignment("en", 4, 4, 11));
+    EXPECT_TRUE((*arr)[1].check_parent_for_port_assignment("en", 0, 1, 1));
+    top.set_out_of_rtl_body();
+    EXPECT_EQ(arr->get_port_object_from_slice(2, "en"), &(*arr)[2].en);
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+}
+
+TEST_F(ArrayTest, WidthsAgreeWhenEqualOrOneAndZero)
+{
+    struct Case {
+        int a, b;
+        bool differ;
+    } cases[] = {{1, 0, false}, {0, 1, false}, {4, 4, false}, {2, 0, true}, {8, 4, true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(NBL_GENERATOR::not_equal_widths(c.a, c.b), c.differ) << c.a << " " << c.b;
+}
+
+// ---------------------------------------------------------------------------
+// A 4-slice array of the child inside a parent, in every language
+
+enum ARRAY_FORM { WHOLE, SLICE_BY_SLICE, HETEROGENEOUS };
+
+// WHOLE connects the array through the master's ports; SLICE_BY_SLICE
+// connects each slice of a like array on its own; HETEROGENEOUS gives the
+// slices widths 3, 5, 8 and 8 and connects them one by one.
+class ARRAY_TOP : public NBL_GENERATOR {
+public:
+    explicit ARRAY_TOP(ARRAY_FORM form)
+        : NBL_GENERATOR(nullptr, "array_top", ""), m_form(form), a(this, "a", total_width(form)),
+          b(this, "b", total_width(form)), en(this, "en", 4), y(this, "y", total_width(form)), z(this, "z", 4),
+          msb(this, "msb", 4)
+    {
+    }
+
+    static int total_width(ARRAY_FORM form) { return form == HETEROGENEOUS ? 24 : 32; }
+    static int slice_width(ARRAY_FORM form, int i)
+    {
+        static const int widths[4] = {3, 5, 8, 8};
+        return form == HETEROGENEOUS ? widths[i] : 8;
+    }
+
+    void rtl_body(std::ostream &out) override
+    {
+        ARRAY_CHILD *arr = new ARRAY_CHILD(this, 4);
+        arr->set_instance_name("u");
+        if (m_form == WHOLE) {
+            arr->a = a;
+            arr->b = b;
+            arr->en = en;
+            y = arr->y;
+            z = arr->z;
+            msb = arr->msb;
+        } else {
+            if (m_form == HETEROGENEOUS)
+                for (int i = 0; i < 4; ++i)
+                    (*arr)[i].width = slice_width(m_form, i);
+            int low = 0;
+            for (int i = 0; i < 4; ++i) {
+                int high = low + slice_width(m_form, i) - 1;
+                (*arr)[i].a = a.range(high, low);
+                (*arr)[i].b = b.range(high, low);
+                (*arr)[i].en = en[i];
+                y.range(high, low) = (*arr)[i].y;
+                z[i] = (*arr)[i].z;
+                msb[i] = (*arr)[i].msb;
+                low = high + 1;
+            }
+        }
+        dump_hdl(out);
+    }
+
+    void get_version(NBL_VERSION_MAP &versions) override
+    {
+        if (!versions.count("tzl_nbl"))
+            get_tzl_nbl_version(versions);
+    }
+
+    ARRAY_FORM m_form;
+    NBL_PORT_INPUT a;
+    NBL_PORT_INPUT b;
+    NBL_PORT_INPUT en;
+    NBL_PORT_OUTPUT y;
+    NBL_PORT_OUTPUT z;
+    NBL_PORT_OUTPUT msb;
+};
+
+// Generates the parent into scratch and answers the file's text.
+std::string generate(ARRAY_FORM form, hdl_testing::ScratchDir &scratch, const std::string &file,
+                     std::vector<STORED_MSG> *messages = nullptr)
+{
+    ARRAY_TOP gen(form);
+    EXPECT_TRUE(gen.init_param_list_from_string(
+        ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file).c_str(), false));
+    for (const char *port : {"a", "b", "en", "y", "z", "msb"})
+        gen.set_port_to_used(port);
+    gen.generate_subdesign(std::cout);
+    EXPECT_EQ(gen.generator_result(), 0);
+    if (messages)
+        *messages = read_messages(gen);
+    return read_file(scratch.file(file));
+}
+
+hdl_testing::OperatorTest array_test(ARRAY_FORM form)
+{
+    using hdl_testing::Bits;
+    using hdl_testing::Port;
+    unsigned width = static_cast<unsigned>(ARRAY_TOP::total_width(form));
+    hdl_testing::OperatorTest test;
+    test.design.top = "array_top";
+    test.design.inputs = {Port::vec("a", width), Port::vec("b", width), Port::vec("en", 4)};
+    test.design.outputs = {Port::vec("msb", 4), Port::vec("y", width), Port::vec("z", 4)};
+    test.model = [form, width](const std::vector<Bits> &in) {
+        uint64_t a = in[0].to_u64(), b = in[1].to_u64(), en = in[2].to_u64();
+        uint64_t msb = 0;
+        int low = 0;
+        for (int i = 0; i < 4; ++i) {
+            low += ARRAY_TOP::slice_width(form, i);
+            msb |= ((a >> (low - 1)) & 1u) << i;
+        }
+        return std::vector<Bits>{Bits(4, msb), Bits(width, a ^ b), Bits(4, ~en & 0xFu)};
+    };
+    test.random_vectors = 40;
+    return test;
+}
+
+struct FORM_CASE {
+    ARRAY_FORM form;
+    const char *name;
+};
+
+const FORM_CASE all_forms[] = {{WHOLE, "whole"}, {SLICE_BY_SLICE, "slice by slice"}, {HETEROGENEOUS, "heterogeneous"}};
+
+TEST_F(ArrayTest, ArraysSimulateInIcarusAndPassLint)
+{
+    for (const FORM_CASE &c : all_forms) {
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir scratch;
+        std::vector<STORED_MSG> messages;
+        std::string text = generate(c.form, scratch, "array_top.v", &messages);
+        EXPECT_TRUE(messages.empty()) << messages[0].text;
+        EXPECT_NE(text.find("//VALID FILE"), std::string::npos);
+        // One instance per slice, named after the array.
+        for (const char *instance : {"   u_0\n", "   u_1\n", "   u_2\n", "   u_3\n"})
+            EXPECT_NE(text.find(instance), std::string::npos) << instance << text;
+        auto result = hdl_testing::check_verilog(array_test(c.form), {scratch.file("array_top.v")}, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result << text;
+        auto lint = hdl_testing::lint_verilog({scratch.file("array_top.v")}, {"array_top", false, {}}, scratch.path());
+        EXPECT_TRUE(lint.ok) << lint.output;
+    }
+}
+
+TEST_F(ArrayTest, ArraysSimulateInGhdlAsInVerilog)
+{
+    for (const FORM_CASE &c : all_forms) {
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir scratch;
+        std::string text = generate(c.form, scratch, "array_top.vhd");
+        EXPECT_NE(text.find("--VALID FILE"), std::string::npos);
+        // Alike slices connected through the master: one generate loop;
+        // slices connected one by one: one instance per slice.
+        bool loop = c.form == WHOLE;
+        EXPECT_EQ(text.find(" GENERATE \n\t  u :  ") != std::string::npos, loop) << text;
+        EXPECT_EQ(text.find("\tu_3 :  ") != std::string::npos, !loop) << text;
+        auto result = hdl_testing::check_vhdl(array_test(c.form), {scratch.file("array_top.vhd")}, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result << text;
+    }
+}
+
+TEST_F(ArrayTest, MhdlMatchesTheGoldenText)
+{
+    struct Case {
+        ARRAY_FORM form;
+        const char *golden;
+    } cases[] = {{WHOLE, "array_whole.tdf"}, {HETEROGENEOUS, "array_hetero.tdf"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.golden);
+        hdl_testing::ScratchDir scratch;
+        std::string text = generate(c.form, scratch, "array_top.tdf");
+        EXPECT_EQ(text, golden(c.golden));
+    }
+}
+
+}  // namespace
