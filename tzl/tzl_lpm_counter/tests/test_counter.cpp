@@ -43,6 +43,8 @@ struct CHECK_CASE {
     std::vector<std::string> messages;
 };
 
+void PrintTo(const CHECK_CASE &c, std::ostream *out) { *out << c.name; }
+
 const char *const NO_CLOCK = "ERROR: CLOCK port is not connected";
 const char *const CONFLICT = "ERROR: UPDOWN port is connected and LPM_DIRECTION parameter is used";
 

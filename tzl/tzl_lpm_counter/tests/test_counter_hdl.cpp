@@ -18,6 +18,9 @@ struct HDL_CASE {
     COUNTER_CONFIG config;
 };
 
+// A case prints as its name in test listings.
+void PrintTo(const HDL_CASE &c, std::ostream *out) { *out << c.name; }
+
 COUNTER_CONFIG config(int width, std::set<std::string> ports, int modulus = 0, long long power_up = 0)
 {
     COUNTER_CONFIG c;
