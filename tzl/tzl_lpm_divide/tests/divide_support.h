@@ -4,14 +4,12 @@
 #define DIVIDE_SUPPORT_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -106,39 +104,32 @@ struct GENERATION {
     std::vector<std::string> ports;
 };
 
-// Writes each divider in a child process of its own, all at once, since a
-// wide divider takes a while to build and simulate; the result is empty
-// when every divider was written without error, else what went wrong.
+// Writes each divider through the host program and the plug-in, all at
+// once, since a wide divider takes a while to build and simulate; the
+// result is empty when every divider was written without error, else the
+// host's account of what went wrong.
 inline std::string generate_in_parallel(const std::string &dir, const std::vector<GENERATION> &jobs)
 {
-    std::cout.flush();
-    std::cerr.flush();
-    std::vector<pid_t> children;
-    for (const GENERATION &job : jobs) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            int code = 1;
-            {
-                TZL_LPM_DIVIDE gen(nullptr, "", 0);
-                generate_top(gen, dir, job.file, job.parameters, job.ports);
-                std::ofstream log(dir + "/" + job.file + ".messages");
-                for (const std::string &message : messages_of(gen))
-                    log << message << "\n";
-                if (gen.generator_result() == 0 && !::testing::Test::HasFailure())
-                    code = 0;
-            }
-            std::cout.flush();
-            _exit(code);
-        }
-        children.push_back(pid);
+    std::string script;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const GENERATION &job = jobs[i];
+        std::string log = dir + "/" + job.file + ".log";
+        script += "( '" + std::string(HOST_PROGRAM) + "' '" + DIVIDE_PLUGIN + "' '" + job.parameters +
+                  ",TZL_OUTPUT_DIRECTORY=" + dir + "/,TZL_FILE=" + job.file + "'";
+        for (const std::string &port : job.ports)
+            script += " " + port;
+        script += " > '" + log + "' 2>&1; echo $? > '" + log + ".status' ) &\n";
     }
+    script += "wait\n";
+    std::ofstream(dir + "/generate.sh") << script;
+    int status = std::system(("sh '" + dir + "/generate.sh'").c_str());
     std::string failures;
-    for (size_t i = 0; i < children.size(); ++i) {
-        int status = 0;
-        if (children[i] < 0 || waitpid(children[i], &status, 0) != children[i] || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0)
-            failures += jobs[i].file + " (" + jobs[i].parameters + "):\n" +
-                        read_text(dir + "/" + jobs[i].file + ".messages");
+    if (status != 0)
+        failures += "the generation script ended with status " + std::to_string(status) + "\n";
+    for (const GENERATION &job : jobs) {
+        std::string log = dir + "/" + job.file + ".log";
+        if (read_text(log + ".status") != "0\n")
+            failures += job.file + " (" + job.parameters + "):\n" + read_text(log);
     }
     return failures;
 }
