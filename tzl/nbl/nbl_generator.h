@@ -112,6 +112,7 @@ public:
     void initialize_param_list();
     bool assign_value_to_parameter(const std::string &name, const std::string &value);
     bool assign_value_to_array_parameter(const std::string &name, const std::string &value);
+    void assign_parameter_values(const char *const *list);
     NBL_PARAMETER *get_parameter_object(const std::string &name);
     NBL_PARAMETER_INTEGER &parameter_integer(const char *name);
     NBL_PARAMETER_STRING &parameter_string(const char *name);
@@ -283,6 +284,9 @@ public:
     void dump_verilog_simulation_only_ports(std::ostream &out, bool flag);
     void dump_verilog_structural_netlist_connections(std::ostream &out, NBL_GENERATOR *parent);
     void dump_verilog_parameter_section(std::ostream &out, bool wrapper, int slice);
+    void dump_verilog_subdesign_port_wires(std::ostream &out);
+    void dump_verilog_subdesign_input_wire_connections(std::ostream &out, NBL_GENERATOR *parent);
+    void dump_verilog_output_connections_with_subdesign(NBL_GENERATOR *subdesign, std::ostream &out);
     // (end of generation flow and HDL writers)
 
     // --- netlist simulation ---
@@ -607,6 +611,7 @@ public:
     bool needs_vhdl_component() const { return m_needs_vhdl_component; }
     const std::string &get_vhdl_library() const { return m_vhdl_library; }
     void update_vhdl_library(const std::string &library, bool no_component);
+    void set_vhdl_library(const std::string &library, bool no_component) { update_vhdl_library(library, no_component); }
     const std::string &get_custom_vhdl_library() const { return m_custom_vhdl_library; }
     const std::string &get_special_primitive_library() const { return m_special_primitive_library; }
     bool is_vhdl_primitive() const { return m_vhdl_primitive; }

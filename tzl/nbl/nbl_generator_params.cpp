@@ -225,6 +225,26 @@ bool NBL_GENERATOR::assign_value_to_array_parameter(const std::string &name, con
     return assign_value_to_parameter_array_element(name, value);
 }
 
+// A list of name=value strings that ends with an empty string. Blanks are
+// dropped anywhere in an entry; the name ends at the first "=", the value
+// starts after the last one. An entry without "=" names no value and is
+// skipped, as is everything after a null pointer standing in for the end.
+void NBL_GENERATOR::assign_parameter_values(const char *const *list)
+{
+    if (!list)
+        return;
+    for (; *list && **list; ++list) {
+        std::string entry;
+        for (const char *c = *list; *c; ++c)
+            if (*c != ' ')
+                entry += *c;
+        size_t first = entry.find('=');
+        if (first == std::string::npos)
+            continue;
+        assign_value_to_parameter(entry.substr(0, first), entry.substr(entry.rfind('=') + 1));
+    }
+}
+
 NBL_PARAMETER *NBL_GENERATOR::get_parameter_object(const std::string &name)
 {
     NBL_ELEMENT *element = find_port_object(NBL_PARAMETER::generate_key_base(name));

@@ -7,9 +7,21 @@
 
 class NBL_PARAMETER_EXPR {
 public:
+    explicit NBL_PARAMETER_EXPR(int language) : m_language(language) {}
     NBL_PARAMETER_EXPR(int language, const std::string &expression)
         : m_language(language), m_expression(expression) {}
-    virtual ~NBL_PARAMETER_EXPR() {}
+
+    // The first text starts the expression; every later one is appended
+    // inside a new pair of parentheses, so that the text keeps the order in
+    // which the operations were applied.
+    void add_to_expression(const std::string &text);
+
+    NBL_PARAMETER_EXPR &operator+(int n);
+    NBL_PARAMETER_EXPR &operator-(int n);
+    NBL_PARAMETER_EXPR &operator*(int n);
+    NBL_PARAMETER_EXPR &operator/(int n);
+    // MOD in MHDL and VHDL, % in Verilog and Tcl.
+    NBL_PARAMETER_EXPR &operator%(int n);
 
     const std::string &get_expression() const { return m_expression; }
     int get_language() const { return m_language; }

@@ -202,3 +202,46 @@ bool NBL_GENERATOR::check_expression_for_width_parameters(const std::string &tex
     }
     return found;
 }
+
+// ---------------------------------------------------------------------------
+// Expression texts over exposed parameters
+
+void NBL_PARAMETER_EXPR::add_to_expression(const std::string &text)
+{
+    if (m_expression.empty())
+        m_expression = text;
+    else
+        m_expression = "(" + m_expression + text + ")";
+}
+
+NBL_PARAMETER_EXPR &NBL_PARAMETER_EXPR::operator+(int n)
+{
+    add_to_expression(" + " + tzl_int_to_string(n));
+    return *this;
+}
+
+NBL_PARAMETER_EXPR &NBL_PARAMETER_EXPR::operator-(int n)
+{
+    add_to_expression(" - " + tzl_int_to_string(n));
+    return *this;
+}
+
+NBL_PARAMETER_EXPR &NBL_PARAMETER_EXPR::operator*(int n)
+{
+    add_to_expression(" * " + tzl_int_to_string(n));
+    return *this;
+}
+
+NBL_PARAMETER_EXPR &NBL_PARAMETER_EXPR::operator/(int n)
+{
+    add_to_expression(" / " + tzl_int_to_string(n));
+    return *this;
+}
+
+NBL_PARAMETER_EXPR &NBL_PARAMETER_EXPR::operator%(int n)
+{
+    // Languages: 0 MHDL, 1 Verilog, 2 VHDL, 3 Tcl.
+    bool mod_keyword = m_language == 0 || m_language == 2;
+    add_to_expression((mod_keyword ? " MOD " : " % ") + tzl_int_to_string(n));
+    return *this;
+}
