@@ -25,8 +25,8 @@ NBL_LATCH::~NBL_LATCH() = default;
 
 void NBL_LATCH::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_LATCH *slice = new NBL_LATCH(parent, 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
     slice->set_instance_name(name);
 }

@@ -15,7 +15,7 @@ public:
     NBL_LATCH(const NBL_LATCH &other);
     ~NBL_LATCH() override;
 
-    NBL_LATCH &operator[](int index) { return *static_cast<NBL_LATCH *>(get_array_slice(index)); }
+    NBL_LATCH &operator[](int index) { return static_cast<NBL_LATCH &>(NBL_GENERATOR::operator[](index)); }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;

@@ -16,8 +16,8 @@ NBL_PRIMITIVE::~NBL_PRIMITIVE() = default;
 
 void NBL_PRIMITIVE::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_PRIMITIVE *copy = new NBL_PRIMITIVE(parent, get_name().c_str(), "", 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

@@ -54,8 +54,8 @@ NBL_TRI::~NBL_TRI() = default;
 
 void NBL_TRI::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     NBL_TRI *copy = new NBL_TRI(parent, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }
@@ -75,6 +75,16 @@ bool NBL_TRI::is_slice_of_array() const
 {
     NBL_GENERATOR *parent = get_array_parent();
     return get_slice_index() >= 0 && parent && (parent->is_master_array() || parent->is_heterogeneous_array());
+}
+
+// A slice declares signals of its own only when its array leaves the
+// declarations to the slices (the array's out is not connected as a whole).
+bool NBL_TRI::declares_own_signals()
+{
+    if (!is_slice_of_array())
+        return true;
+    NBL_PORT *master_out = get_array_parent()->get_port_object("out");
+    return !master_out || !master_out->check_is_used_flag();
 }
 
 NBL_TRI *NBL_TRI::slice(int index) { return static_cast<NBL_TRI *>(get_array_slice(index)); }
@@ -99,7 +109,8 @@ std::string NBL_TRI::cdesc(NBL_PORT &port, NBL_GENERATOR *writer, int index, boo
     // An enable driven by an expression is read through its own signal,
     // which the buffer declares and assigns: the shared description would
     // name the operand of an inversion and lose the inversion.
-    if (&port == &oe && is_composite(oe.get_driver()) && (m_language == 1 || m_language == 2)) {
+    if (&port == &oe && is_composite(oe.get_driver()) && (m_language == 1 || m_language == 2) &&
+        declares_own_signals()) {
         text << oe.get_source_name(true);
         if (wide && index >= 0)
             text << (m_language == 1 ? "[" + num(index) + ":" + num(index) + "]" : "(" + num(index) + ")");
@@ -285,7 +296,7 @@ void NBL_TRI::dump_vhdl_custom_output(std::ostream &os, NBL_GENERATOR *writer)
     }
     for (NBL_PORT_INPUT *port : {&in, &oe}) {
         NBL_PORT *driver = port->get_driver();
-        if (!port->is_used() || !driver)
+        if (!port->is_used() || !driver || !declares_own_signals())
             continue;
         if (!driver->is_simple_port() || (port == &oe && driver->get_width() > 1))
             dump_vhdl_driver_assignment(os, writer, *port);

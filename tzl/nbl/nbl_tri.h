@@ -17,7 +17,7 @@ public:
     NBL_TRI(NBL_GENERATOR *parent, int width = 0);
     ~NBL_TRI() override;
 
-    NBL_TRI &operator[](int index) { return *static_cast<NBL_TRI *>(get_array_slice(index)); }
+    NBL_TRI &operator[](int index) { return static_cast<NBL_TRI &>(NBL_GENERATOR::operator[](index)); }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;
@@ -42,6 +42,7 @@ private:
     // A master or heterogeneous array, written slice by slice.
     bool is_array() const { return is_master_array() || is_heterogeneous_array(); }
     bool is_slice_of_array() const;
+    bool declares_own_signals();
     NBL_TRI *slice(int index);
     // One assignment per bit: a bus drives in or oe.
     bool wide_mode(bool vhdl);

@@ -41,8 +41,8 @@ TZL_ADDER::~TZL_ADDER() = default;
 
 void TZL_ADDER::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_ADDER *copy = new TZL_ADDER(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

@@ -33,8 +33,8 @@ TZL_DFFPIPE::~TZL_DFFPIPE() = default;
 
 void TZL_DFFPIPE::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_DFFPIPE *copy = new TZL_DFFPIPE(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

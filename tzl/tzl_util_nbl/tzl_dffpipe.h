@@ -20,7 +20,7 @@ public:
     TZL_DFFPIPE(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int width = 0);
     ~TZL_DFFPIPE() override;
 
-    TZL_DFFPIPE &operator[](int index) { return *static_cast<TZL_DFFPIPE *>(get_array_slice(index)); }
+    TZL_DFFPIPE &operator[](int index) { return static_cast<TZL_DFFPIPE &>(NBL_GENERATOR::operator[](index)); }
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;

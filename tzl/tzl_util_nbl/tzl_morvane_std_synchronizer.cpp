@@ -18,8 +18,8 @@ TZL_MORVANE_STD_SYNCHRONIZER::~TZL_MORVANE_STD_SYNCHRONIZER() = default;
 
 void TZL_MORVANE_STD_SYNCHRONIZER::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_MORVANE_STD_SYNCHRONIZER *copy = new TZL_MORVANE_STD_SYNCHRONIZER(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

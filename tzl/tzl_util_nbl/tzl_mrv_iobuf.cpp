@@ -13,8 +13,8 @@ TZL_MRV_IOBUF::~TZL_MRV_IOBUF() = default;
 
 void TZL_MRV_IOBUF::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
 {
-    (void)index;
     TZL_MRV_IOBUF *copy = new TZL_MRV_IOBUF(parent, nullptr, 0);
+    copy->set_slice_index(index);
     copy->set_array_parent(parent);
     copy->set_instance_name(name);
 }

@@ -8,6 +8,7 @@
 #include "hdl_testing.h"
 #include "nbl_logic.h"
 #include "nbl_msg.h"
+#include "nbl_range.h"
 #include "nbl_test_fixtures.h"
 #include "nbl_tri.h"
 
@@ -179,6 +180,80 @@ TEST_F(TriTest, Texts)
         ASSERT_EQ(gen.generator_result(), 0) << text;
         for (const std::string &piece : c.present)
             EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n----\n" << text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 4-bit array connected slice by slice: each buffer has its own enable
+// bit and data bit.
+class SLICED_TOP : public NBL_GENERATOR {
+public:
+    SLICED_TOP() : NBL_GENERATOR(nullptr, "sliced_top", ""), data(this, "data", 4), en(this, "en", 4), y(this, "y", 4) {}
+    void rtl_body(std::ostream &out) override
+    {
+        NBL_TRI *buffers = new NBL_TRI(this, 4);
+        nbl_assert_check(buffers != nullptr, __LINE__, __FILE__);
+        buffers->set_tri_instance_name("ts");
+        for (int i = 0; i < 4; ++i) {
+            (*buffers)[i].in = data[i];
+            (*buffers)[i].oe = en[i];
+        }
+        y = buffers->out;
+        dump_hdl(out);
+    }
+    NBL_PORT_INPUT data, en;
+    NBL_PORT_OUTPUT y;
+};
+
+TEST_F(TriTest, SlicedArrayDrivesEachBitByItsOwnEnable)
+{
+    const char *verilog_probe =
+        "module sliced_probe (data, en, y, z);\n\tinput [3:0] data, en;\n\toutput [3:0] y, z;\n"
+        "\tsliced_top dut (.data(data), .en(en), .y(y));\n"
+        "\tgenvar i;\n\tgenerate for (i = 0; i < 4; i = i + 1) begin : bits\n"
+        "\t\tassign z[i] = y[i] === 1'bz;\n\tend endgenerate\nendmodule\n";
+    const char *vhdl_probe =
+        "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n"
+        "ENTITY sliced_probe IS PORT (data, en : IN STD_LOGIC_VECTOR(3 DOWNTO 0);\n"
+        "\ty, z : OUT STD_LOGIC_VECTOR(3 DOWNTO 0));\nEND sliced_probe;\n"
+        "ARCHITECTURE probe OF sliced_probe IS\n\tSIGNAL s : STD_LOGIC_VECTOR(3 DOWNTO 0);\nBEGIN\n"
+        "\tdut : ENTITY work.sliced_top PORT MAP (data => data, en => en, y => s);\n\ty <= s;\n"
+        "\tbits : FOR i IN 0 TO 3 GENERATE\n\t\tz(i) <= '1' WHEN s(i) = 'Z' ELSE '0';\n\tEND GENERATE bits;\nEND probe;\n";
+    hdl_testing::OperatorTest test;
+    test.design.top = "sliced_probe";
+    test.design.inputs = {Port::vec("data", 4), Port::vec("en", 4)};
+    test.design.outputs = {Port::vec("y", 4), Port::vec("z", 4)};
+    test.model = [](const std::vector<Bits> &in) {
+        Bits y(4, 0);
+        for (unsigned i = 0; i < 4; ++i) {
+            if (in[1].bit(i))
+                y.set_bit(i, in[0].bit(i));
+            else
+                y.set_dont_care(i);
+        }
+        return std::vector<Bits>{y, Bits(4, ~in[1].to_u64() & 0xF)};
+    };
+    test.random_vectors = 40;
+    for (bool vhdl : {false, true}) {
+        SCOPED_TRACE(vhdl ? "VHDL" : "Verilog");
+        SLICED_TOP gen;
+        std::string file = vhdl ? "sliced_top.vhd" : "sliced_top.v";
+        EXPECT_TRUE(gen.init_param_list_from_string(
+            ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file).c_str(), false));
+        for (const char *port : {"data", "en", "y"})
+            gen.set_port_to_used(port);
+        gen.generate_subdesign(std::cout);
+        std::string text = read_tri_file(scratch.file(file));
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string probe = scratch.write(vhdl ? "sliced_probe.vhd" : "sliced_probe.v", vhdl ? vhdl_probe : verilog_probe);
+        std::vector<std::string> sources = {scratch.file(file), probe};
+        hdl_testing::CheckResult result = vhdl ? hdl_testing::check_vhdl(test, sources, scratch.path())
+                                               : hdl_testing::check_verilog(test, sources, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report() << text;
     }
 }
 
