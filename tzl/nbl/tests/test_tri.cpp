@@ -45,6 +45,7 @@ public:
     void rtl_body(std::ostream &out) override
     {
         NBL_TRI *one = make("t1", 0);
+        one->set_morvane_internal_option("SAMPLE_OPTION=ON");
         one->in = a;
         one->oe = en;
         y1 = one->out;
@@ -180,6 +181,12 @@ TEST_F(TriTest, Texts)
         ASSERT_EQ(gen.generator_result(), 0) << text;
         for (const std::string &piece : c.present)
             EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n----\n" << text;
+        // A buffer's internal options reach its parent aimed at its output
+        // in Verilog and VHDL; in MHDL the instance carries them.
+        std::vector<std::string> expected = {std::string(c.file) == "tri_top.tdf"
+                                                 ? "{-to t1} SAMPLE_OPTION=ON"
+                                                 : "{-to wire_t1_out} SAMPLE_OPTION=ON"};
+        EXPECT_EQ(gen.get_internal_options(), expected);
     }
 }
 
