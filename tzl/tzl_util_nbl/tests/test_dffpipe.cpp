@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "nbl_dffe.h"
+#include "nbl_logic.h"
+#include "nbl_timing.h"
 #include "tzl_dffpipe.h"
 #include "util_nbl_test_support.h"
 
@@ -204,6 +206,79 @@ TEST_F(DffpipeTest, ResourcesAndInternalOption)
         ASSERT_EQ(pipe.get_internal_options().size(), 1u);
         EXPECT_EQ(pipe.get_internal_options()[0], "AUTO_SHIFT_REGISTER_RECOGNITION=OFF");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two pipelines with cut assignments between them: each assignment whose
+// source is a pipeline moves to the stage its kind names (the first stage
+// for the two crossing cuts, the last for the memory cut).
+TEST_F(DffpipeTest, TimingAssignmentsMoveToTheStages)
+{
+    class CUT_TOP : public NBL_GENERATOR {
+    public:
+        CUT_TOP() : NBL_GENERATOR(nullptr, "cut_top", ""), clk(this, "clk"), din(this, "din", 2), q(this, "q", 2) {}
+        void rtl_body(std::ostream &out) override
+        {
+            from = new TZL_DFFPIPE(this, "iname=from", 0);
+            nbl_assert_check(from != nullptr, __LINE__, __FILE__);
+            to = new TZL_DFFPIPE(this, "iname=to", 0);
+            nbl_assert_check(to != nullptr, __LINE__, __FILE__);
+            for (TZL_DFFPIPE *pipe : {from, to}) {
+                pipe->WIDTH = 2;
+                pipe->DELAY = 3;
+            }
+            for (const char *kind : {"TZL_DCFIFO_DUAL_CLOCK_TAN_CUT", "TZL_DCFIFO_DUAL_CLOCK_LE_RAM_CUT",
+                                     "TZL_DCFIFO_DUAL_CLOCK_LE_RAM5_CUT", "OTHER_CUT"})
+                records.push_back(new NBL_TIMING_ASSIGNMENT(this, kind, "CUT=ON", from, to, false));
+            from->clock = clk;
+            from->d = din;
+            to->clock = clk;
+            to->d = from->q;
+            q = to->q;
+            dump_hdl(out);
+        }
+        TZL_DFFPIPE *from = nullptr, *to = nullptr;
+        std::vector<NBL_TIMING_ASSIGNMENT *> records;
+        NBL_PORT_INPUT clk, din;
+        NBL_PORT_OUTPUT q;
+    };
+    hdl_testing::ScratchDir dir;
+    CUT_TOP gen;
+    std::string text = generate_into(gen, dir, "cut_top.v", {"clk", "din", "q"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    ASSERT_EQ(gen.records.size(), 4u);
+    // The stages of a pipeline, in the order they were made.
+    auto stages_of = [](NBL_GENERATOR *pipe) {
+        std::vector<NBL_GENERATOR *> stages;
+        NBL_ELEMENT_MAP subs;
+        pipe->get_subdesign_generator_objects(subs);
+        for (auto &entry : subs)
+            stages.push_back(static_cast<NBL_GENERATOR *>(entry.second));
+        return stages;
+    };
+    std::vector<NBL_GENERATOR *> stages = stages_of(gen.from);
+    ASSERT_EQ(stages.size(), 3u);
+    for (NBL_TIMING_ASSIGNMENT *record : gen.records) {
+        SCOPED_TRACE(record->get_assignment_type());
+        NBL_GENERATOR *source = record->get_source();
+        if (record->get_assignment_type() == "OTHER_CUT") {
+            EXPECT_EQ(source, gen.from);
+            continue;
+        }
+        ASSERT_NE(source, gen.from);
+        EXPECT_EQ(source->get_name(), "dffe");
+        EXPECT_EQ(source->get_parent(), gen.from);
+    }
+    // The first stage takes d through the clear gate; the last drives q.
+    NBL_DFFE *first = static_cast<NBL_DFFE *>(gen.records[0]->get_source());
+    NBL_DFFE *last = static_cast<NBL_DFFE *>(gen.records[1]->get_source());
+    ASSERT_TRUE(first->d.get_driver() && first->d.get_driver()->is_logic());
+    EXPECT_EQ(static_cast<NBL_PORT_LOGIC *>(first->d.get_driver())->get_first_operand(), &gen.from->d);
+    EXPECT_EQ(gen.from->q.get_driver(), &last->q);
+    EXPECT_EQ(gen.records[2]->get_source(), first);
 }
 
 }  // namespace
