@@ -67,15 +67,9 @@ NBL_DFFE::NBL_DFFE(NBL_GENERATOR *parent, int width)
     set_vhdl_primitive();
     dont_generate_file();
     set_primitive();
-    process_port_widths();
     // A register of N bits has ports N bits wide; each port keeps its
     // declared one-bit width as its creation width.
-    int array_width = get_array_width();
-    if (array_width > 0) {
-        NBL_PORT *ports[] = {&clk, &ena, &clrn, &prn, &d, &aload, &adata, &sclr, &sload, &q};
-        for (NBL_PORT *port : ports)
-            port->set_width_safe(array_width, false);
-    }
+    process_port_widths();
     set_instance_basename("dffe");
     d.set_default_port_value(0);
     clrn.set_default_port_value(1);
@@ -119,8 +113,8 @@ void NBL_DFFE::create_self_copy(NBL_GENERATOR *parent, int index, std::string na
     // Slices are made by the array support of the generator; a slice is a
     // scalar register under its master.
     NBL_DFFE *slice = new NBL_DFFE(parent, 0);
+    slice->set_slice_index(index);
     slice->set_array_parent(parent);
-    (void)index;
     slice->set_instance_name(name);
 }
 
@@ -385,7 +379,73 @@ void NBL_DFFE::initialize_to_simulation_state(NBL_SIMULATOR *simulator)
         move_control(prn, clrn);
         return;
     }
-    // A vector whose bits settled to different values would be split into
-    // one-bit slices with their own power-up levels; that needs the array
-    // slices of the generator, which registers do not make yet.
+    // A vector whose bits settled to different values is split into one-bit
+    // slices with their own power-up levels; the clear or preset signal goes
+    // to each bit's matching control.
+    int bits = q.get_bus_width();
+    if (v.has_x() || q.get_width() <= 1 || is_master_array() || (driving_port(clrn) && driving_port(prn)))
+        return;
+    NBL_PORT *source = driving_port(clrn);
+    if (source) {
+        clrn.remove_driver();
+    } else if ((source = driving_port(prn)) != nullptr) {
+        prn.remove_driver();
+    }
+    create_slices();
+    for (int i = 0; i < bits; ++i) {
+        NBL_GENERATOR *slice = get_array_slice(i);
+        if (slice == this)
+            continue;
+        bool one = v.bit(static_cast<unsigned>(i));
+        slice->parameter_string("POWER_UP") = one ? "HIGH" : "LOW";
+        NBL_PORT &target = slice->port(one ? "prn" : "clrn");
+        if (source) {
+            int width = source->get_bus_width();
+            if (width <= 1)
+                target = *source;
+            else
+                target = source->range(i % width, i % width);
+        }
+        slice->port(one ? "clrn" : "prn").remove_driver();
+        std::string option = static_cast<NBL_DFFE *>(slice)->get_morvane_internal_option();
+        if (!option.empty() && m_parent) {
+            m_parent->set_morvane_internal_option("{-to " + get_instance_name() + "[" + tzl_int_to_string(i) +
+                                                  "]} " + option);
+            m_parent->set_use_morvane_internal_option();
+        }
+    }
+}
+
+NBL_GENERATOR *NBL_DFFE::whole_port_array_parent()
+{
+    NBL_GENERATOR *array = get_array_parent();
+    if (get_slice_index() < 0 || !array || !(array->is_master_array() || array->is_heterogeneous_array()))
+        return nullptr;
+    NBL_PORT *whole = array->get_port_object(q.get_name());
+    return whole && whole->check_is_used_flag() ? array : nullptr;
+}
+
+// The bits of an array ask in index order; asking the array each time would
+// cost the width of the array per bit.
+bool NBL_DFFE::array_requires_unroll()
+{
+    NBL_DFFE *array = static_cast<NBL_DFFE *>(get_array_parent());
+    if (!array)
+        return false;
+    if (get_slice_index() == 0 || array->m_bits_unrolled < 0)
+        array->m_bits_unrolled = array->dffe_requires_unroll() ? 1 : 0;
+    return array->m_bits_unrolled == 1;
+}
+
+std::string NBL_DFFE::power_up_digits(bool ones_as_zero)
+{
+    std::string digits;
+    bool master_high = is_power_up_high();
+    for (int n = get_array_width() - 1; n >= 0; --n) {
+        NBL_GENERATOR *slice = get_array_slice(n);
+        NBL_DFFE *bit = slice == this ? nullptr : static_cast<NBL_DFFE *>(slice);
+        bool one = bit && bit->power_up.is_used() ? bit->is_power_up_high() && !ones_as_zero : master_high;
+        digits += one ? '1' : '0';
+    }
+    return digits;
 }

@@ -34,6 +34,12 @@ public:
     int get_custom_vhdl_initial_value(std::string name) override;
 
     void set_dffe_instance_name(const std::string &name) { set_instance_name(name); }
+    // One bit of a register array: its slice, made at the first use.
+    NBL_DFFE &operator[](int index) { return static_cast<NBL_DFFE &>(NBL_GENERATOR::operator[](index)); }
+    // The power-up digits of a master array, bit N-1 first: a slice's own
+    // power_up where it was given, else the master's. In simulate mode a
+    // slice's own high level reads 0 when ones_as_zero is set.
+    std::string power_up_digits(bool ones_as_zero);
     std::string get_morvane_internal_option();
     bool dffe_requires_unroll();
     int get_marker_count(int bit);
@@ -63,6 +69,9 @@ private:
     NBL_DFFE &operator=(const NBL_DFFE &) = delete;
 
     NBL_DFFE *array_head();
+    // The array this register is a bit of, when the array's q is used as a
+    // whole; null otherwise.
+    NBL_GENERATOR *whole_port_array_parent();
     bool control_port_requires_unroll(NBL_PORT_INPUT &port);
     // Text pieces shared by the Verilog and VHDL writers (nbl_dffe_text.cpp).
     std::string ref(NBL_PORT &port, NBL_GENERATOR *writer, int bit, bool per_bit);
@@ -79,6 +88,10 @@ private:
 
     int m_marker_count;
     int *m_marker_array;
+    // Whether the array is written bit by bit, as its first bit found it for
+    // the text being written (-1 before); the other bits read it from here.
+    int m_bits_unrolled = -1;
+    bool array_requires_unroll();
 };
 
 #endif

@@ -17,6 +17,40 @@ std::string num(int value) { return tzl_int_to_string(value); }
 
 std::string verilog_range(int width) { return "[" + num(width - 1) + ":0]\t"; }
 
+// A binary value, bit N-1 first, as a Verilog literal. A value too long for
+// one line is written as a concatenation of shorter literals, one per line:
+// a line break inside a based number is not Verilog.
+std::string verilog_bits(const std::string &digits, const std::string &target)
+{
+    const size_t piece = 1024;
+    if (num(static_cast<int>(digits.size())).size() + target.size() + 8 + digits.size() < 2048)
+        return num(static_cast<int>(digits.size())) + "'b" + digits;
+    std::string text = "{";
+    for (size_t at = 0; at < digits.size(); at += piece) {
+        std::string part = digits.substr(at, piece);
+        text += (at ? ",\n\t\t\t" : "") + num(static_cast<int>(part.size())) + "'b" + part;
+    }
+    return text + "}";
+}
+
+// The same value as a VHDL string; a long one is continued in pieces joined
+// by "&".
+std::string vhdl_bits(const std::string &digits)
+{
+    std::string text = "\"";
+    size_t n = digits.size();
+    size_t a = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t bit = n - 1 - i;
+        if (n - bit - a + 10 >= 2048) {
+            text += "\" &\n\t     \"";
+            a = n - bit - 1;
+        }
+        text += digits[i];
+    }
+    return text + "\"";
+}
+
 std::string description(NBL_PORT *port, NBL_GENERATOR *writer, bool indexed, NBL_PORT *driven)
 {
     std::ostringstream text;
@@ -125,6 +159,32 @@ bool NBL_DFFE::data_signal_rule(NBL_PORT_INPUT &port, bool flag)
 void NBL_DFFE::dump_verilog_custom_wires(std::ostream &out)
 {
     bool unroll = dffe_requires_unroll();
+    int n = get_array_width();
+    if ((is_master_array() || is_heterogeneous_array()) && n > 0 && !q.check_is_used_flag()) {
+        // Bit by bit: each slice declares its own register.
+        for (int i = 0; i < n; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                slice->dump_verilog_custom_wires(out);
+        }
+        for (NBL_PORT_INPUT *port : {&clk, &clrn, &prn, &aload, &ena, &sclr, &sload})
+            if (wire_rule(*port))
+                out << "\twire\t" << (port->get_width() > 0 ? verilog_range(port->get_width()) : "")
+                    << port->get_source_name(true) << ";\n";
+        if (unroll)
+            for (NBL_PORT_INPUT *port : {&adata, &d}) {
+                NBL_PORT *driver = port->get_driver();
+                if (port->is_used() && driver && !driver->is_simple_port())
+                    out << "\twire\t" << verilog_range(port->get_bus_width()) << port->get_source_name(true) << ";\n";
+            }
+        return;
+    }
+    if (NBL_GENERATOR *array = whole_port_array_parent()) {
+        // The array is declared once, by its first bit.
+        if (get_slice_index() == 0)
+            array->dump_verilog_custom_wires(out);
+        return;
+    }
     if (unroll) {
         for (NBL_PORT_INPUT *port : {&d, &adata}) {
             NBL_PORT *driver = port->get_driver();
@@ -198,7 +258,14 @@ void NBL_DFFE::dump_verilog_register_block(std::ostream &out, NBL_GENERATOR *wri
     if (!simulate)
         out << "\t// synopsys translate_off\n";
     out << "\tinitial\n\t\t" << qref;
-    if (!high) {
+    if (is_master_array() && !per_bit) {
+        std::string digits = power_up_digits(false);
+        if (simulate && digits.find('1') != std::string::npos) {
+            delayed = true;
+            digits = std::string(digits.size(), '0');
+        }
+        out << " = " << verilog_bits(digits, qref) << ";\n";
+    } else if (!high) {
         out << " = 0;\n";
     } else if (simulate) {
         out << " = 0;\n";
@@ -288,8 +355,11 @@ void NBL_DFFE::dump_verilog_register_block(std::ostream &out, NBL_GENERATOR *wri
         std::string name = q.get_source_name(true) + "_event" + (per_bit ? "_" + num(k) : std::string());
         out << "\tevent " << name << ";\n"
             << "\tinitial\n\t\t#1 ->" << name << ";\n"
-            << "\talways @(" << name << ")\n\t\t" << qref
-            << (per_bit ? " <= 1;\n" : " <= {" + num(q.get_bus_width()) + "{1'b1}};\n");
+            << "\talways @(" << name << ")\n\t\t" << qref;
+        if (is_master_array() && !per_bit)
+            out << " <= " << verilog_bits(power_up_digits(false), qref) << ";\n";
+        else
+            out << (per_bit ? " <= 1;\n" : " <= {" + num(q.get_bus_width()) + "{1'b1}};\n");
     }
 }
 
@@ -300,7 +370,13 @@ void NBL_DFFE::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *writ
     bool unroll = dffe_requires_unroll();
     int n = get_array_width();
     bool per_bit = unroll && n > 0;
-    bool blocks = (is_master_array() || is_heterogeneous_array()) ? !unroll : true;
+    // An array written as one vector has one block; its bits have one each
+    // only when the array is written bit by bit.
+    bool blocks = true;
+    if (is_master_array() || is_heterogeneous_array())
+        blocks = !unroll;
+    else if (get_slice_index() >= 0)
+        blocks = array_requires_unroll();
     if (blocks)
         for (int k = 0; k < (per_bit ? n : 1); ++k)
             dump_verilog_register_block(out, writer, k, per_bit);
@@ -354,6 +430,31 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
 {
     bool unroll = dffe_requires_unroll();
     bool simulate = is_simulate_mode();
+    int n = get_array_width();
+    if ((is_master_array() || is_heterogeneous_array()) && n >= 1 && !q.check_is_used_flag()) {
+        set_vhdl_unroll_loop();
+        for (int i = 0; i < n; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                slice->dump_vhdl_custom_wires(out);
+        }
+        for (NBL_PORT_INPUT *port : {&adata, &aload, &clk, &clrn, &d, &ena, &prn, &sclr, &sload}) {
+            NBL_PORT *driver = port->get_driver();
+            if (port->is_used() && driver &&
+                ((!inverted(*port) && !driver->is_simple_port()) || driver->get_bus_width() > 1))
+                dump_vhdl_signal_declaration(out, *port, false);
+        }
+        return;
+    }
+    NBL_GENERATOR *array = get_array_parent();
+    if (get_slice_index() >= 0 && array && array->is_heterogeneous_array()) {
+        NBL_PORT *whole = array->get_port_object(q.get_name());
+        if (whole && whole->check_is_used_flag()) {
+            if (get_slice_index() == 0)
+                array->dump_vhdl_custom_wires(out);
+            return;
+        }
+    }
     if (unroll || is_master_array() || is_heterogeneous_array())
         for (NBL_PORT_INPUT *port : {&d, &adata})
             if (data_signal_rule(*port, unroll))
@@ -365,7 +466,10 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
     if (!simulate)
         out << "\n\t -- synopsys translate_off\n\t ";
     std::string digit = is_power_up_high() && !simulate ? "1" : "0";
-    out << " := " << (width < 1 ? "'" + digit + "'" : "(OTHERS => '" + digit + "')");
+    if (is_master_array())
+        out << " := " << vhdl_bits(power_up_digits(simulate));
+    else
+        out << " := " << (width < 1 ? "'" + digit + "'" : "(OTHERS => '" + digit + "')");
     if (!simulate)
         out << "\n\t -- synopsys translate_on\n\t ";
     out << ";\n";
@@ -557,9 +661,17 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
         out << "\t\tEND IF;\n";
     }
 
-    if (is_simulate_mode() && is_power_up_high())
+    // A master array gives its high bits their 1 after power-up in simulate
+    // mode, also when only some slices are high, as the Verilog text does.
+    if (is_simulate_mode() && is_master_array() && !per_bit) {
+        std::string digits = power_up_digits(false);
+        if (digits.find('1') != std::string::npos)
+            out << "\t\tif (now = 0 ns) then\n\t\t\t" << q.get_source_name(true) << " <= " << vhdl_bits(digits)
+                << " after 1 ps;\n\t\tend if;\n";
+    } else if (is_simulate_mode() && is_power_up_high()) {
         out << "\t\tif (now = 0 ns) then\n\t\t\t" << q.get_source_name(true) << (per_bit ? "(" + num(k) + ")" : "")
             << " <= " << (wq > 0 && !per_bit ? "(OTHERS => '1')" : "'1'") << " after 1 ps;\n\t\tend if;\n";
+    }
     out << "\tEND PROCESS;\n";
 }
 
@@ -649,8 +761,21 @@ void NBL_DFFE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
     bool unroll = dffe_requires_unroll();
     int n = get_array_width();
     bool per_bit = unroll && n >= 1;
-    for (int k = 0; k < (per_bit ? n : 1); ++k)
-        dump_vhdl_register_block(out, writer, k, per_bit);
+    NBL_GENERATOR *array = get_array_parent();
+    if (get_slice_index() >= 0 && array && !array_requires_unroll()) {
+        // An array written as one vector: its first bit writes it.
+        if (get_slice_index() == 0)
+            array->dump_vhdl_custom_output(out, writer);
+    } else if ((is_master_array() || is_heterogeneous_array()) && unroll) {
+        for (int i = 0; i < n; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                slice->dump_vhdl_custom_output(out, writer);
+        }
+    } else {
+        for (int k = 0; k < (per_bit ? n : 1); ++k)
+            dump_vhdl_register_block(out, writer, k, per_bit);
+    }
     dump_vhdl_connections_of_inputs(out, writer, per_bit);
 }
 
