@@ -43,6 +43,8 @@ public:
         reg = new NBL_DFFE(this, 4);
         nbl_assert_check(reg != nullptr, __LINE__, __FILE__);
         reg->set_dffe_instance_name("r");
+        if (simulate)
+            reg->set_simulate_mode();
         if (settle_at < 0)
             for (int i = 0; i < 4; ++i)
                 (*reg)[i].power_up = (0x5 >> i) & 1 ? "high" : "low";
@@ -61,6 +63,7 @@ public:
     }
 
     int settle_at = -1;
+    bool simulate = false;
     NBL_DFFE *reg = nullptr;
     NBL_PORT_INPUT clk, en, clr, a;
     NBL_PORT_OUTPUT y;
@@ -140,12 +143,24 @@ void check_in_simulators(REG_ARRAY_TOP &gen_v, REG_ARRAY_TOP &gen_vhd, hdl_testi
 
 TEST_F(ArrayDffeTest, BitsWithTheirOwnPowerUpLevelsSimulate)
 {
-    REG_ARRAY_TOP gen_v, gen_vhd;
-    check_in_simulators(gen_v, gen_vhd, scratch);
-    std::string verilog = read_file(scratch.file("reg_array_top.v"));
-    EXPECT_NE(verilog.find("\tinitial\n\t\tr = 4'b0101;\n"), std::string::npos) << verilog;
-    std::string vhdl = read_file(scratch.file("reg_array_top.vhd"));
-    EXPECT_NE(vhdl.find(" := \"0101\""), std::string::npos) << vhdl;
+    for (bool simulate : {false, true}) {
+        SCOPED_TRACE(simulate ? "simulate mode" : "synthesis");
+        REG_ARRAY_TOP gen_v, gen_vhd;
+        gen_v.simulate = gen_vhd.simulate = simulate;
+        check_in_simulators(gen_v, gen_vhd, scratch);
+        std::string verilog = read_file(scratch.file("reg_array_top.v"));
+        std::string vhdl = read_file(scratch.file("reg_array_top.vhd"));
+        if (!simulate) {
+            EXPECT_NE(verilog.find("\tinitial\n\t\tr = 4'b0101;\n"), std::string::npos) << verilog;
+            EXPECT_NE(vhdl.find(" := \"0101\""), std::string::npos) << vhdl;
+        } else {
+            // The high bits come one step after power-up.
+            EXPECT_NE(verilog.find("\t\tr = 4'b0000;\n"), std::string::npos) << verilog;
+            EXPECT_NE(verilog.find("\t\tr <= 4'b0101;\n"), std::string::npos) << verilog;
+            EXPECT_NE(vhdl.find(" := \"0000\""), std::string::npos) << vhdl;
+            EXPECT_NE(vhdl.find("r <= \"0101\" after 1 ps;"), std::string::npos) << vhdl;
+        }
+    }
 }
 
 TEST_F(ArrayDffeTest, ASettledValueSplitsTheRegisterIntoBits)
