@@ -255,4 +255,19 @@ TEST_F(ArrayDffeTest, VeryWidePowerUpValuesAreLegalText)
     }
 }
 
+// In MHDL the bits of a register array with their own levels are declared
+// one by one, each with its own power_up; the array is connected as a whole.
+TEST_F(ArrayDffeTest, MhdlDeclaresEachBitWithItsLevel)
+{
+    REG_ARRAY_TOP gen;
+    ASSERT_TRUE(gen.init_param_list_from_string(
+        ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=reg_array_top.tdf").c_str(), false));
+    for (const char *port : {"clk", "en", "clr", "a", "y"})
+        gen.set_port_to_used(port);
+    gen.generate_subdesign(std::cout);
+    ASSERT_EQ(gen.generator_result(), 0);
+    EXPECT_EQ(read_file(scratch.file("reg_array_top.tdf")),
+              read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/reg_array_top.tdf"));
+}
+
 }  // namespace
