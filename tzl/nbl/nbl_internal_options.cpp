@@ -36,8 +36,12 @@ void NBL_GENERATOR::export_morvane_internal_options_to_parent(NBL_GENERATOR *tar
                 for (int k = 0; k < m_array_width; ++k)
                     target->m_internal_options.push_back("{-to " + m_instance_name + "_" + convert_int_to_string(k) +
                                                          "} " + option);
-                if (m_language == 2)
+                // In VHDL each slice is then its own instance.
+                if (m_language == 2) {
+                    if (!m_master_array)
+                        create_slices();
                     set_vhdl_unroll_loop();
+                }
             } else if (!m_heterogeneous_array) {
                 target->m_internal_options.push_back(prefix + option);
             } else {
