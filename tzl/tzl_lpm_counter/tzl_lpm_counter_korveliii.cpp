@@ -56,7 +56,6 @@ void TZL_LPM_COUNTER::korveliii_lpm_counter()
     reg->set_dffe_instance_name("counter_reg_bit");
     for (int i = 0; i < w; ++i)
         (*comb)[i].TRUTH_TABLE = korveliii_lcell_comb_lut_mask(i).c_str();
-    auto slice = [&](int i) -> NBL_DFFE & { return static_cast<NBL_DFFE &>((*reg)[i]); };
     auto chain = [&](int i) {
         if (i == 0) {
             comb->carry_in[0] = *net.lsb_cin;
@@ -119,12 +118,12 @@ void TZL_LPM_COUNTER::korveliii_lpm_counter()
             MLIB_UINTEGER preset = avalue_actual();
             for (int i = 0; i < w; ++i)
                 if (get_bit_value(pattern, static_cast<unsigned>(i)) && i < 32)
-                    slice(i).power_up = "ON";
+                    (*reg)[i].power_up = "ON";
             for (int i = 0; i < w; ++i) {
                 if (const_val(preset, i))
-                    slice(i).prn = !aset;
+                    (*reg)[i].prn = !aset;
                 else
-                    slice(i).clrn = !aset;
+                    (*reg)[i].clrn = !aset;
             }
         }
         reg->adata = net.sync();
@@ -146,7 +145,7 @@ void TZL_LPM_COUNTER::korveliii_lpm_counter()
         if (pvalue)
             for (int i = 0; i < w; ++i)
                 if (bit_is_inverted(static_cast<unsigned>(i)))
-                    slice(i).power_up = "ON";
+                    (*reg)[i].power_up = "ON";
         reg->adata = net.sync();
         reg->sload = net.sel();
         reg->ena = net.ena();

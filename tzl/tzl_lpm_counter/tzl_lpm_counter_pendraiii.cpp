@@ -100,7 +100,7 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
         if (lpm_pvalue.is_used())
             for (int i = 0; i < w; ++i)
                 if (bit_is_inverted(static_cast<unsigned>(i)))
-                    static_cast<NBL_DFFE &>((*reg)[i]).power_up = "ON";
+                    (*reg)[i].power_up = "ON";
         reg->adata = net.sync_with_clear();
         reg->sload = net.sel_with_clear();
         reg->ena = clk_en & (((sclr | sset) | sload) | cnt_en);

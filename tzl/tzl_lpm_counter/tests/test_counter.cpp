@@ -321,10 +321,8 @@ TEST_F(CounterTest, UndrivenWiresAndLatchWarnings)
 
 namespace {
 
-// The preset branch of Korvel III gives single register bits their own
-// preset and power-up value; it waits for the framework to file register
-// slices by their index.
-TEST_F(CounterTest, DISABLED_PresetBranchMakesNoUndrivenWires)
+// The preset branch of Korvel III declares no wire it leaves undriven.
+TEST_F(CounterTest, PresetBranchMakesNoUndrivenWires)
 {
     hdl_testing::ScratchDir dir;
     TZL_LPM_COUNTER counter(nullptr, "", 0);

@@ -133,12 +133,19 @@ const HDL_CASE CASES[] = {
     {"pendraii_v_adder_down_cin", "Pendra II", "LPM_DIRECTION=DOWN",
      with(config(3, {"cin", "cout", "aclr", "cnt_en"}, 5), -1, -1, true)},
     // Korvel III: branches N, P and L.
+    {"korveliii_n_pvalue_aclr", "Korvel III", "LPM_PVALUE=10",
+     config(4, {"aclr", "updown", "sclr", "sset", "sload", "data", "cout", "eq"}, 13, 10)},
+    {"korveliii_p_avalue", "Korvel III", "LPM_AVALUE=6",
+     with(config(3, {"aset", "sset", "sload", "data"}, 0, 6), 6, -1)},
+    {"korveliii_p_pvalue_sets_all_ones", "Korvel III", "LPM_PVALUE=9", config(4, {"aset", "cnt_en", "sclr"}, 0, 9)},
     {"korveliii_p_aset_alone", "Korvel III", "", config(4, {"aset", "sclr", "cnt_en"}, 0, 0)},
     {"korveliii_l_aload_pvalue", "Korvel III", "LPM_PVALUE=3",
      config(4, {"aload", "data", "aset", "sclr", "cnt_en"}, 0, 3)},
     {"korveliii_l_aset_aclr", "Korvel III", "LPM_AVALUE=12",
      with(config(4, {"aset", "aclr", "updown", "cout"}, 0, -1), 12, -1)},
     // Pendra III: branches N, S, L and the adder form.
+    {"pendraiii_n_pvalue_aclr", "Pendra III", "LPM_PVALUE=6",
+     config(4, {"aclr", "sclr", "sload", "data", "cnt_en", "cout"}, 0, 6)},
     {"pendraiii_s_aset", "Pendra III", "LPM_AVALUE=9,LPM_PVALUE=3",
      with(config(4, {"aset", "sset", "updown"}, 0, 9), 9, -1)},
     {"pendraiii_l_aload", "Pendra III", "LPM_PVALUE=3", config(4, {"aload", "data", "sclr", "cnt_en", "eq"}, 0, -1)},
@@ -146,24 +153,6 @@ const HDL_CASE CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, CounterHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
-
-
-// Configurations that give single bits of the register their own power-up
-// value or preset: the framework writes each register slice's declaration
-// under the array's name, which Icarus rejects, so they wait for the
-// register's slice text.
-const HDL_CASE SLICED_REGISTER_CASES[] = {
-    {"korveliii_n_pvalue_aclr", "Korvel III", "LPM_PVALUE=10",
-     config(4, {"aclr", "updown", "sclr", "sset", "sload", "data", "cout", "eq"}, 13, 10)},
-    {"korveliii_p_avalue", "Korvel III", "LPM_AVALUE=6",
-     with(config(3, {"aset", "sset", "sload", "data"}, 0, 6), 6, -1)},
-    {"korveliii_p_pvalue_sets_all_ones", "Korvel III", "LPM_PVALUE=9", config(4, {"aset", "cnt_en", "sclr"}, 0, 9)},
-    {"pendraiii_n_pvalue_aclr", "Pendra III", "LPM_PVALUE=6",
-     config(4, {"aclr", "sclr", "sload", "data", "cnt_en", "cout"}, 0, 6)},
-};
-
-INSTANTIATE_TEST_SUITE_P(DISABLED_SlicedRegister, CounterHdl, ::testing::ValuesIn(SLICED_REGISTER_CASES),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
 }  // namespace
