@@ -182,6 +182,12 @@ bool NBL_PARAMETER::parameter_assign_error_check(const std::string &value)
     NBL_GENERATOR *top = nullptr;
     if (m_parent) {
         m_parent->initialize_param_list();
+        // A slice given a value of its own first takes its array's values.
+        NBL_GENERATOR *array = m_parent->get_array_parent();
+        if (m_parent->get_slice_index() >= 0 && array && !m_parent->is_heterogeneous_element()) {
+            m_parent->set_as_heterogeneous_element();
+            array->assign_parameter_values_to_slice(m_parent->get_slice_index());
+        }
         top = m_parent->get_top_level_parent();
     }
     if (top && top->parameter_assignments_frozen() && m_inherit_only) {
