@@ -316,7 +316,7 @@ TEST_F(ArrayTest, MhdlMatchesTheGoldenText)
     struct Case {
         ARRAY_FORM form;
         const char *golden;
-    } cases[] = {{WHOLE, "array_whole.tdf"}, {HETEROGENEOUS, "array_hetero.tdf"}};
+    } cases[] = {{WHOLE, "array_whole.tdf"}, {SLICE_BY_SLICE, "array_slices.tdf"}, {HETEROGENEOUS, "array_hetero.tdf"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.golden);
         hdl_testing::ScratchDir scratch;
