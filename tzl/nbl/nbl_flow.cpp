@@ -72,7 +72,12 @@ void NBL_GENERATOR::write_header_lines(std::ostream &out)
 
 void NBL_GENERATOR::run_rtl_body(std::ostream &out)
 {
-    NBL_ARRAY_BODY array_body = enter_array_body();
+    // The array is made whole again also when an error leaves as an exception.
+    struct ARRAY_BODY_GUARD {
+        NBL_GENERATOR *generator;
+        NBL_ARRAY_BODY state;
+        ~ARRAY_BODY_GUARD() { generator->leave_array_body(state); }
+    } array_body{this, enter_array_body()};
     set_in_rtl_body();
     freeze_parameter_assignments();
     try {
@@ -83,7 +88,6 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
             dump_error_file(out);
     }
     set_out_of_rtl_body();
-    leave_array_body(array_body);
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
