@@ -325,4 +325,45 @@ TEST_F(ArrayTest, MhdlMatchesTheGoldenText)
     }
 }
 
+// Eight slices whose input is driven by one port but for slice 4: MHDL
+// connects the runs of slices at once.
+class RUN_TOP : public NBL_GENERATOR {
+public:
+    RUN_TOP() : NBL_GENERATOR(nullptr, "run_top", ""), p(this, "p", 8), q(this, "q", 8), y(this, "y", 64) {}
+    void rtl_body(std::ostream &out) override
+    {
+        ARRAY_CHILD *arr = new ARRAY_CHILD(this, 8);
+        arr->set_instance_name("u");
+        for (int i = 0; i < 8; ++i) {
+            (*arr)[i].a = i == 4 ? q : p;
+            (*arr)[i].b = p;
+            y.range(8 * i + 7, 8 * i) = (*arr)[i].y;
+        }
+        dump_hdl(out);
+    }
+    void get_version(NBL_VERSION_MAP &versions) override
+    {
+        if (!versions.count("tzl_nbl"))
+            get_tzl_nbl_version(versions);
+    }
+    NBL_PORT_INPUT p, q;
+    NBL_PORT_OUTPUT y;
+};
+
+TEST_F(ArrayTest, MhdlConnectsRunsOfSlicesWithOneDriver)
+{
+    hdl_testing::ScratchDir scratch;
+    RUN_TOP gen;
+    ASSERT_TRUE(gen.init_param_list_from_string(
+        ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=run_top.tdf").c_str(), false));
+    for (const char *port : {"p", "q", "y"})
+        gen.set_port_to_used(port);
+    gen.generate_subdesign(std::cout);
+    ASSERT_EQ(gen.generator_result(), 0);
+    std::string text = read_file(scratch.file("run_top.tdf"));
+    EXPECT_NE(text.find("\tu[3..0].a[] = p[];\n\tu[4].a[] = q[];\n\tu[7..5].a[] = p[];\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\tu[7..0].b[] = p[];\n"), std::string::npos) << text;
+}
+
 }  // namespace
