@@ -138,6 +138,10 @@ void check_in_simulators(REG_ARRAY_TOP &gen_v, REG_ARRAY_TOP &gen_vhd, hdl_testi
                           : hdl_testing::check_vhdl(test, {scratch.file(file)}, scratch.path());
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result << read_file(scratch.file(file));
+        if (gen == &gen_v && !gen->simulate) {  // simulate mode has delays
+            auto lint = hdl_testing::lint_verilog({scratch.file(file)}, {"reg_array_top", false, {}}, scratch.path());
+            EXPECT_TRUE(lint.ok) << lint.output;
+        }
     }
 }
 
