@@ -221,10 +221,8 @@ TEST_F(DivideTest, PipelineRegistersPowerUpInTheirSimulatedState)
 
 // A signed denominator reaches the core as its magnitude, 1 here, so the
 // denominator banks settle to a value whose bits differ: such a register
-// array has to be split into one-bit registers with their own power-up
-// levels, which the framework's registers do not do yet. Enable this once
-// they do.
-TEST_F(DivideTest, DISABLED_SignedPipelineRegistersPowerUpInTheirSimulatedState)
+// array is split into one-bit registers with their own power-up levels.
+TEST_F(DivideTest, SignedPipelineRegistersPowerUpInTheirSimulatedState)
 {
     expect_power_up_state(m_dir, {{"ss_t", "LPM_NREPRESENTATION=SIGNED,LPM_DREPRESENTATION=SIGNED"},
                                   {"us_f", "LPM_DREPRESENTATION=SIGNED,LPM_REMAINDERPOSITIVE=FALSE"}});
