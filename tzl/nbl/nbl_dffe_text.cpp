@@ -796,7 +796,7 @@ void NBL_DFFE::generate_dffe_wrapper_tdf_file()
     // The options of the register appear once, in the comment line above;
     // the OPTIONS line of the wrapper itself carries no second clause.
     out << "OPTIONS MORVANE_INTERNAL_OPTION = \"\";\n\n";
-    dump_mhdl_subdesign_section(out);
+    dump_mhdl_subdesign_section_for_wysiwyg(out);
     out << "VARIABLE\n\tint_dff\t:\t" << (aload.is_used() || adata.is_used() ? "dffea" : "dffe") << ";\n";
     out << "BEGIN\n";
     for (auto &entry : get_element_registry()) {

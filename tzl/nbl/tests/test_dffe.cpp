@@ -696,7 +696,8 @@ TEST_F(DffeTest, GeneratedRegisterPowersUpInItsSimulatedState)
 }
 
 // The MHDL wrapper file of a register: the library register inside a
-// SUBDESIGN of the register's ports.
+// SUBDESIGN that declares every input and output of the register, used or
+// not, so that each USED() guard names a declared port.
 TEST_F(DffeTest, MhdlWrapperFile)
 {
     NBL_ELEMENT::m_language = 0;
