@@ -60,6 +60,13 @@ class Bits {
 std::ostream& operator<<(std::ostream& os, const Bits& b);
 
 // ---------------------------------------------------------------------------
+// A named VHDL library (device-cell models, component packages) that a
+// design reaches through `LIBRARY name; USE name.pkg.all;`.
+struct VhdlLibrary {
+  std::string name;
+  std::vector<std::string> files;  // analysed in this order
+};
+
 // Programs the runners start.  Tests inject other names to exercise the
 // missing-tool path.
 struct Tools {
@@ -69,6 +76,12 @@ struct Tools {
   std::string ghdl = "ghdl";
   std::string vhdl_std = "93c";  // GHDL --std= value: 87, 93, 93c, 00, 02, 08
   int timeout_seconds = 120;     // per subprocess; a run past it is killed
+  // Extra GHDL options (e.g. "-fsynopsys"), given to every analyse,
+  // elaborate and run step.
+  std::vector<std::string> ghdl_flags;
+  // Analysed first, in order, each into a directory of its own under the
+  // workdir; later libraries and the design see all of them.
+  std::vector<VhdlLibrary> vhdl_libraries;
 };
 
 // What every runner returns.
@@ -100,9 +113,9 @@ struct LintResult : ToolResult {
 LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions& options,
                         const std::string& workdir, const Tools& tools = {});
 
-// Analyses `files` into a work library under `workdir`, elaborates `top` and
-// runs it, with --stop-time=<stop_time> when given (e.g. "10us"), otherwise
-// until nothing is left to simulate.
+// Analyses tools.vhdl_libraries, then `files` into a work library under
+// `workdir`, elaborates `top` and runs it, with --stop-time=<stop_time> when
+// given (e.g. "10us"), otherwise until nothing is left to simulate.
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
                     const std::string& workdir, const Tools& tools = {},
                     const std::string& stop_time = "");
@@ -195,7 +208,8 @@ std::ostream& operator<<(std::ostream& os, const CheckResult& r);
 
 // Checks the HDL in `sources` (file paths; the design's own files and
 // anything it instantiates) against the reference model.  The testbench,
-// vector file and tool output go to `workdir`.  Throws std::invalid_argument
+// vector file and tool output go to `workdir`; check_vhdl analyses
+// tools.vhdl_libraries before them.  Throws std::invalid_argument
 // for an inconsistent description or a model that returns the wrong widths.
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools = {});

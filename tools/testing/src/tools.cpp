@@ -2,6 +2,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -58,32 +59,71 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   return r;
 }
 
+namespace {
+
+bool make_dir(ToolResult& r, const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec) return true;
+  r.ok = false;
+  r.output += "cannot create " + dir + ": " + ec.message() + "\n";
+  return false;
+}
+
+// A library name becomes a directory name and a GHDL option value: only
+// plain VHDL identifiers are accepted.
+bool valid_library_name(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+}  // namespace
+
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
                     const std::string& workdir, const Tools& tools, const std::string& stop_time) {
   ToolResult r;
   r.ok = true;
   const std::string lib = workdir + "/ghdl-work";
-  std::error_code ec;
-  std::filesystem::create_directories(lib, ec);
-  if (ec) {
-    r.ok = false;
-    r.output = "cannot create " + lib + ": " + ec.message() + "\n";
-    return r;
-  }
-  const std::vector<std::string> common = {"--std=" + tools.vhdl_std, "--workdir=" + lib};
+  if (!make_dir(r, lib)) return r;
 
-  std::vector<std::string> analyse = {"-a"};
-  analyse.insert(analyse.end(), common.begin(), common.end());
+  // Every step sees the named libraries through -P<dir>.
+  std::vector<std::string> search;
+  for (const VhdlLibrary& l : tools.vhdl_libraries) {
+    if (!valid_library_name(l.name)) {
+      r.ok = false;
+      r.output += "invalid VHDL library name '" + l.name + "'\n";
+      return r;
+    }
+    search.push_back("-P" + workdir + "/ghdl-lib-" + l.name);
+  }
+  auto options = [&](const std::string& step, const std::string& work_dir) {
+    std::vector<std::string> args = {step, "--std=" + tools.vhdl_std};
+    args.insert(args.end(), tools.ghdl_flags.begin(), tools.ghdl_flags.end());
+    args.push_back("--workdir=" + work_dir);
+    args.insert(args.end(), search.begin(), search.end());
+    return args;
+  };
+
+  for (const VhdlLibrary& l : tools.vhdl_libraries) {
+    const std::string dir = workdir + "/ghdl-lib-" + l.name;
+    if (!make_dir(r, dir)) return r;
+    std::vector<std::string> analyse = options("-a", dir);
+    analyse.insert(analyse.begin() + 1, "--work=" + l.name);
+    analyse.insert(analyse.end(), l.files.begin(), l.files.end());
+    if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+  }
+
+  std::vector<std::string> analyse = options("-a", lib);
   analyse.insert(analyse.end(), files.begin(), files.end());
   if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
 
-  std::vector<std::string> elaborate = {"-e"};
-  elaborate.insert(elaborate.end(), common.begin(), common.end());
+  std::vector<std::string> elaborate = options("-e", lib);
   elaborate.push_back(top);
   if (!run_step(r, tools.ghdl, elaborate, workdir, tools.timeout_seconds)) return r;
 
-  std::vector<std::string> run = {"-r"};
-  run.insert(run.end(), common.begin(), common.end());
+  std::vector<std::string> run = options("-r", lib);
   run.push_back(top);
   if (!stop_time.empty()) run.push_back("--stop-time=" + stop_time);
   run_step(r, tools.ghdl, run, workdir, tools.timeout_seconds);

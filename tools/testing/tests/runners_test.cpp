@@ -127,6 +127,103 @@ TEST(Ghdl, AnalysisErrorIsReported) {
   EXPECT_NE(r.output.find("bad.vhd:5"), std::string::npos) << r.output;
 }
 
+// A design that names a cell through `LIBRARY cells; USE cells.cell_pkg.all`
+// simulates once the library is analysed into its own directory; the
+// operator check takes the libraries through Tools as well.
+TEST(GhdlLibraries, DesignReachesACellLibraryThroughItsPackage) {
+  ht::ScratchDir dir;
+  ht::OperatorTest test;
+  test.design.top = "xor_user";
+  test.design.inputs = {ht::Port::vec("a", 4), ht::Port::vec("b", 4)};
+  test.design.outputs = {ht::Port::vec("y", 4)};
+  test.model = [](const std::vector<ht::Bits>& in) {
+    return std::vector<ht::Bits>{ht::Bits(4, in[0].to_u64() ^ in[1].to_u64())};
+  };
+  test.random_vectors = 40;
+  ht::Tools tools;
+  tools.vhdl_libraries = {{"cells", {hdl_fixture("xor_cell.vhd")}}};
+  ht::CheckResult r = ht::check_vhdl(test, {hdl_fixture("xor_user.vhd")}, dir.path(), tools);
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_TRUE(r.ok) << r;
+  EXPECT_EQ(r.checked, 40u) << r;
+  // The library went to its own directory, not into the work library.
+  EXPECT_TRUE(fs::exists(dir.file("ghdl-lib-cells"))) << r;
+}
+
+TEST(GhdlLibraries, MissingLibraryFileFailsWithTheToolOutput) {
+  ht::ScratchDir dir;
+  ht::Tools tools;
+  const std::string absent = dir.file("no_such_cells.vhd");
+  tools.vhdl_libraries = {{"cells", {absent}}};
+  ht::ToolResult r = ht::run_ghdl({hdl_fixture("xor_user.vhd")}, "xor_user", dir.path(), tools);
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("--work=cells"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no_such_cells.vhd"), std::string::npos) << r.output;
+  // The design is never analysed against a half-built library.
+  EXPECT_EQ(r.output.find("xor_user.vhd"), std::string::npos) << r.output;
+}
+
+// Without the library the design does not analyse: the search path is what
+// makes the first test pass.
+TEST(GhdlLibraries, DesignWithoutItsLibraryDoesNotAnalyse) {
+  ht::ScratchDir dir;
+  ht::ToolResult r = ht::run_ghdl({hdl_fixture("xor_user.vhd")}, "xor_user", dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("cells"), std::string::npos) << r.output;
+}
+
+// A library name ends up in a path and an option: anything but a plain
+// identifier is refused before a tool runs.
+TEST(GhdlLibraries, LibraryNameThatIsNotAnIdentifierIsRefused) {
+  ht::ScratchDir dir;
+  ht::Tools tools;
+  tools.vhdl_libraries = {{"../up", {hdl_fixture("xor_cell.vhd")}}};
+  ht::ToolResult r = ht::run_ghdl({hdl_fixture("xor_user.vhd")}, "xor_user", dir.path(), tools);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("invalid VHDL library name '../up'"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(dir.path() + "/../up"));
+}
+
+// Extra flags reach every step: a design using a package that only exists
+// under -fsynopsys analyses, elaborates and runs.
+TEST(GhdlFlags, ExtraFlagsReachEveryStep) {
+  ht::ScratchDir dir;
+  std::string file = dir.write("count.vhd", R"(library ieee;
+use ieee.std_logic_1164.all;
+use ieee.std_logic_unsigned.all;
+entity count is
+end entity count;
+architecture sim of count is
+  signal x : std_logic_vector(3 downto 0) := "0001";
+begin
+  process
+  begin
+    x <= x + 1;
+    wait for 1 ns;
+    assert x(1) = '1' and x(0) = '0' report "increment failed" severity failure;
+    report "incremented";
+    wait;
+  end process;
+end architecture sim;
+)");
+  ht::ToolResult plain = ht::run_ghdl({file}, "count", dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(plain);
+  EXPECT_FALSE(plain.ok) << plain.output;
+
+  ht::Tools tools;
+  tools.ghdl_flags = {"-fsynopsys"};
+  ht::ToolResult r = ht::run_ghdl({file}, "count", dir.path(), tools);
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_NE(r.output.find("incremented"), std::string::npos) << r.output;
+  std::size_t steps = 0;
+  for (std::size_t at = r.output.find("-fsynopsys"); at != std::string::npos;
+       at = r.output.find("-fsynopsys", at + 1))
+    ++steps;
+  EXPECT_EQ(steps, 3u) << r.output;  // -a, -e, -r
+}
+
 // Each runner names the program it could not find; nothing passes silently.
 TEST(MissingTool, EveryRunnerNamesTheMissingProgram) {
   ht::ScratchDir dir;
