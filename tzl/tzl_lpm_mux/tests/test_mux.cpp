@@ -37,7 +37,7 @@ protected:
         used.insert(used.end(), ports.begin(), ports.end());
         TOP top;
         top.text = generate_top(gen, dir, file, parameters, used);
-        top.messages = messages_of(gen);
+        top.messages = messages_of(gen, true);
         top.result = gen.generator_result();
         top.luts = gen.get_lut_count();
         top.resources = gen.get_resource_map();
@@ -268,7 +268,7 @@ TEST_F(MuxTest, TopLevelResourceCountIsNotSupported)
     ASSERT_TRUE(gen.init_param_list_from_string("LPM_WIDTH=4,LPM_SIZE=4,LPM_WIDTHS=2", false));
     gen.get_resource_count();
     EXPECT_FALSE(gen.is_supported());
-    EXPECT_TRUE(messages_of(gen).empty());
+    EXPECT_TRUE(messages_of(gen, true).empty());
 }
 
 TEST_F(MuxTest, VersionEntries)
