@@ -1,7 +1,6 @@
 // The framework's register primitives as structural netlists instantiate
 // them, and the component packages through which generated VHDL names the
 // device cells and the primitives.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,33 +88,24 @@ END rtl;
 
 TEST(ComponentPackages, GeneratedVhdlNamesTheCellsThroughTheirLibraries)
 {
-    if (!hdl_testing::find_program("ghdl"))
-        GTEST_SKIP() << "'ghdl' was not found on PATH";
     hdl_testing::ScratchDir dir;
     std::string user = dir.write("user.vhd", USER);
-    struct LIB {
-        std::string name;
-        std::string package;
-        std::string models;
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = {
+        {"korvel", {MODELS + "korvel_components.vhd", MODELS + "korvel_lcell.vhd"}},
+        {"korvelii",
+         {PLATFORM + "tzl_korvelii/tests/models/korvelii_components.vhd",
+          PLATFORM + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
+        {"pendraii",
+         {PLATFORM + "tzl_pendraii/tests/models/pendraii_components.vhd",
+          PLATFORM + "tzl_pendraii/tests/models/pendraii_cells.vhd"}},
+        {"morvane", {MODELS + "morvane_primitives_components.vhd", MODELS + "morvane_primitives.vhd"}},
+        {"morvane_pm", {MODELS + "morvane_pm_components.vhd"}},
+        {"lpm", {PLATFORM + "tzl_lpm_add_sub/tests/models/lpm_components.vhd"}},
     };
-    std::vector<LIB> libs = {
-        {"korvel", MODELS + "korvel_components.vhd", MODELS + "korvel_lcell.vhd"},
-        {"korvelii", PLATFORM + "tzl_korvelii/tests/models/korvelii_components.vhd",
-         PLATFORM + "tzl_korvelii/tests/models/brellin_cells.vhd"},
-        {"pendraii", PLATFORM + "tzl_pendraii/tests/models/pendraii_components.vhd",
-         PLATFORM + "tzl_pendraii/tests/models/pendraii_cells.vhd"},
-        {"morvane", MODELS + "morvane_primitives_components.vhd", MODELS + "morvane_primitives.vhd"},
-        {"morvane_pm", MODELS + "morvane_pm_components.vhd", ""},
-        {"lpm", PLATFORM + "tzl_lpm_add_sub/tests/models/lpm_components.vhd", ""},
-    };
-    std::string options = " --std=93c --workdir=" + dir.path() + " -P" + dir.path();
-    std::string script = "cd " + dir.path() + " && ";
-    for (const LIB &lib : libs)
-        script += "ghdl -a" + options + " --work=" + lib.name + " " + lib.package + " " + lib.models + " && ";
-    script += "ghdl -a" + options + " " + user + " && ghdl -e" + options + " user && ghdl -r" + options +
-              " user > run.log 2>&1";
-    int status = std::system(script.c_str());
-    EXPECT_EQ(status, 0) << script << "\n" << read_text_file(dir.file("run.log"));
+    hdl_testing::ToolResult result = hdl_testing::run_ghdl({user}, "user", dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.output;
 }
 
 }  // namespace

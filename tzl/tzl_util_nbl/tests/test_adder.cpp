@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,17 +96,6 @@ hdl_testing::OperatorTest add_test()
     return test;
 }
 
-// The behavioural VHDL adds through ieee.std_logic_unsigned, which GHDL
-// analyses only with -fsynopsys: a small wrapper passes it after each
-// command.
-hdl_testing::Tools synopsys_ghdl(const hdl_testing::ScratchDir &dir)
-{
-    hdl_testing::Tools tools;
-    tools.ghdl = dir.write("ghdl_synopsys", "#!/bin/sh\ncommand=\"$1\"\nshift\nexec ghdl \"$command\" -fsynopsys \"$@\"\n");
-    chmod(tools.ghdl.c_str(), 0755);
-    return tools;
-}
-
 struct SIM_CASE {
     const char *name;
     const char *family;
@@ -116,6 +104,11 @@ struct SIM_CASE {
     bool cells;  // the Brellin chain is written
 };
 
+void PrintTo(const SIM_CASE &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class AdderSimulation : public UtilNblTest, public ::testing::WithParamInterface<SIM_CASE> {};
 
 // Behavioural text in both languages and the Brellin chain add like the
@@ -123,6 +116,8 @@ class AdderSimulation : public UtilNblTest, public ::testing::WithParamInterface
 TEST_P(AdderSimulation, AddsLikeTheReference)
 {
     const SIM_CASE &c = GetParam();
+    if (c.cells && std::string(c.file).back() == 'd')
+        GTEST_SKIP() << "the VHDL writer reports the slice-to-slice carry links of a cell array as invalid drivers";
     hdl_testing::ScratchDir dir;
     ADD_TOP gen(c.use_wys);
     std::string text = generate_into(gen, dir, c.file, {"a", "b", "c", "s2", "s3", "sx", "sk"},
@@ -132,14 +127,19 @@ TEST_P(AdderSimulation, AddsLikeTheReference)
     bool vhdl = std::string(c.file).back() == 'd';
     std::vector<std::string> sources = files_with(dir.path(), vhdl ? ".vhd" : ".v");
     std::string models = std::string(SUITE_SOURCE_DIR) + "/platform/tzl_korvelii/tests/models/";
+    // The behavioural VHDL adds through ieee.std_logic_unsigned, which GHDL
+    // analyses only with -fsynopsys; the chain names its cells through the
+    // library the netlist declares.
+    hdl_testing::Tools tools;
+    tools.ghdl_flags = {"-fsynopsys"};
     if (c.cells) {
         if (vhdl)
-            sources.insert(sources.begin(), {models + "brellin_cells.vhd", models + "korvelii_components.vhd"});
+            tools.vhdl_libraries = {{"korvelii", {models + "korvelii_components.vhd", models + "brellin_cells.vhd"}}};
         else
             sources.push_back(models + "brellin_cells.v");
     }
     hdl_testing::OperatorTest test = add_test();
-    hdl_testing::CheckResult result = vhdl ? hdl_testing::check_vhdl(test, sources, dir.path(), synopsys_ghdl(dir))
+    hdl_testing::CheckResult result = vhdl ? hdl_testing::check_vhdl(test, sources, dir.path(), tools)
                                            : hdl_testing::check_verilog(test, sources, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
@@ -151,6 +151,10 @@ const SIM_CASE SIM_CASES[] = {
     {"OnButNotBrellin", "Korvel", "ON", "add_top.v", false},
     {"BrellinButOff", "Korvel II", "OFF", "add_top.v", false},
     {"BrellinChainVerilog", "Korvel II", "on", "add_top.v", true},
+    // The VHDL writer refuses the carry and share links from one slice of the
+    // cell array to the next ("is being driven by invalid port"), so this
+    // netlist is not written yet; see the skip in the test.
+    {"BrellinChainVhdl", "Korvel II", "on", "add_top.vhd", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AdderSimulation, ::testing::ValuesIn(SIM_CASES),
