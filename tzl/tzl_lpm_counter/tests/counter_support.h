@@ -267,4 +267,17 @@ inline std::vector<std::string> cell_models()
             root + "/platform/tzl_pendraii/tests/models/pendraii_cells.v"};
 }
 
+// The VHDL cell models with their component packages, each in the library
+// that generated netlists name.
+inline std::vector<hdl_testing::VhdlLibrary> cell_libraries()
+{
+    std::string root = std::string(SUITE_SOURCE_DIR) + "/platform/";
+    return {{"korvel", {root + "tzl_korvel/tests/models/korvel_components.vhd",
+                        root + "tzl_korvel/tests/models/korvel_lcell.vhd"}},
+            {"korvelii", {root + "tzl_korvelii/tests/models/korvelii_components.vhd",
+                          root + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
+            {"pendraii", {root + "tzl_pendraii/tests/models/pendraii_components.vhd",
+                          root + "tzl_pendraii/tests/models/pendraii_cells.vhd"}}};
+}
+
 #endif

@@ -1,6 +1,9 @@
-// Generated counters simulated in Icarus against the reference model: the
-// behavioural text, and a configuration per branch of every family builder.
+// Generated counters simulated against the reference model: in Icarus the
+// behavioural text and a configuration per branch of every family builder,
+// in GHDL one netlist per family builder with the cell models analysed into
+// the libraries the netlists name.
 #include <memory>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -59,15 +62,24 @@ protected:
     }
 };
 
+// Writes the counter of `c` into `file` and returns the text.
+std::string generate_counter(const HDL_CASE &c, const hdl_testing::ScratchDir &dir, const char *file, int &result)
+{
+    auto gen = std::make_unique<TZL_LPM_COUNTER>(nullptr, "", 0);
+    std::vector<std::string> ports(c.config.ports.begin(), c.config.ports.end());
+    ports.push_back("clock");
+    std::string text = generate_top(*gen, dir, file, parameters_of(c), ports);
+    result = gen->generator_result();
+    return text;
+}
+
 TEST_P(CounterHdl, SimulatesLikeTheReferenceModel)
 {
     const HDL_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
-    auto gen = std::make_unique<TZL_LPM_COUNTER>(nullptr, "", 0);
-    std::vector<std::string> ports(c.config.ports.begin(), c.config.ports.end());
-    ports.push_back("clock");
-    std::string text = generate_top(*gen, dir, "counter.v", parameters_of(c), ports);
-    ASSERT_EQ(gen->generator_result(), 0) << text;
+    int status = -1;
+    std::string text = generate_counter(c, dir, "counter.v", status);
+    ASSERT_EQ(status, 0) << text;
     std::vector<std::string> sources = files_with(dir.path(), ".v");
     for (const std::string &model : cell_models())
         sources.push_back(model);
@@ -153,6 +165,44 @@ const HDL_CASE CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, CounterHdl, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+const HDL_CASE &case_named(const std::string &name)
+{
+    for (const HDL_CASE &c : CASES)
+        if (name == c.name)
+            return c;
+    throw std::invalid_argument("no counter case " + name);
+}
+
+class CounterVhdl : public CounterHdl {};
+
+TEST_P(CounterVhdl, SimulatesLikeTheReferenceModel)
+{
+    const HDL_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    int status = -1;
+    std::string text = generate_counter(c, dir, "counter.vhd", status);
+    ASSERT_EQ(status, 0) << text;
+    // A netlist of device cells, not behavioural text.
+    EXPECT_NE(text.find("LIBRARY "), std::string::npos) << text;
+    EXPECT_NE(text.find("_lcell"), std::string::npos) << text;
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    hdl_testing::CheckResult result =
+        hdl_testing::check_vhdl(counter_test("counter", c.config), files_with(dir.path(), ".vhd"), dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+}
+
+// One netlist per family builder, each with a chain, a modulus or a
+// power-up value so the cells' carry and register paths are all exercised.
+INSTANTIATE_TEST_SUITE_P(Families, CounterVhdl,
+                         ::testing::Values(case_named("korvel_n_updown_cin"),
+                                           case_named("brellin_d_modulus_updown_cout_eq"),
+                                           case_named("pendraii_d_modulus_updown"),
+                                           case_named("korveliii_n_pvalue_aclr"),
+                                           case_named("pendraiii_n_pvalue_aclr")),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
 }  // namespace
