@@ -123,13 +123,10 @@ TEST_F(LatchTest, WrittenAsLibraryInstancesWithTheEnableTiedHigh)
     }
 }
 
-// The three latches follow and hold like the reference in Icarus.
-TEST_F(LatchTest, LatchesFollowAndHold)
+// The reference for LATCH_TOP: q and qv follow d and dv while en is 1 and
+// hold otherwise; qo, whose enable is tied high, always follows d.
+hdl_testing::OperatorTest latch_test()
 {
-    LATCH_TOP gen;
-    std::string text = generate(gen, scratch, "latch_top.v");
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-
     struct STATE {
         unsigned q = 0, qv = 0;
     };
@@ -148,10 +145,28 @@ TEST_F(LatchTest, LatchesFollowAndHold)
     test.corner_cases = {{Bits(1, 1), Bits(1, 1), Bits(4, 9)}, {Bits(1, 0), Bits(1, 0), Bits(4, 6)},
                          {Bits(1, 1), Bits(1, 0), Bits(4, 3)}, {Bits(1, 0), Bits(1, 1), Bits(4, 12)}};
     test.random_vectors = 100;
-    hdl_testing::CheckResult result = hdl_testing::check_verilog(
-        test, {scratch.file("latch_top.v"), std::string(TEST_SOURCE_DIR) + "/tests/models/latch.v"}, scratch.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    return test;
+}
+
+// The three latches follow and hold like the reference, in Icarus and in
+// GHDL; the VHDL names the latch through its library.
+TEST_F(LatchTest, LatchesFollowAndHold)
+{
+    const std::string models = std::string(TEST_SOURCE_DIR) + "/tests/models/";
+    for (const char *file : {"latch_top.v", "latch_top.vhd"}) {
+        SCOPED_TRACE(file);
+        LATCH_TOP gen;
+        std::string text = generate(gen, scratch, file);
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        bool vhdl = std::string(file).back() == 'd';
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = {{"morvane", {models + "latch.vhd"}}};
+        hdl_testing::CheckResult result =
+            vhdl ? hdl_testing::check_vhdl(latch_test(), {scratch.file(file)}, scratch.path(), tools)
+                 : hdl_testing::check_verilog(latch_test(), {scratch.file(file), models + "latch.v"}, scratch.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report() << text;
+    }
 }
 
 // One "lut" per latch, the array counted per bit; the framework's entry.
