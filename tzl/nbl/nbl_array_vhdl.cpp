@@ -37,6 +37,16 @@ void declare_signal(std::ostream &out, const std::string &name, const std::strin
     out << "\t SIGNAL  " << name << "\t:\tSTD_LOGIC" << shape << ";\n";
 }
 
+// An output of a slice of an array that is a sub-design of level: slices
+// chained one to the next (the carry of slice i - 1 into slice i) read the
+// signal that level declares for that output.
+bool is_slice_output_at(NBL_GENERATOR *level, NBL_PORT *driver)
+{
+    NBL_GENERATOR *owner = driver ? driver->get_parent() : nullptr;
+    NBL_GENERATOR *array = owner && owner->get_slice_index() >= 0 ? owner->get_array_parent() : nullptr;
+    return driver && driver->is_output() && array && array->get_parent() == level;
+}
+
 bool is_loop_node_at(NBL_PORT *port, NBL_GENERATOR *level)
 {
     return !port->is_simple_port() && port->need_to_create_vhdl_loop() && port->get_connection_level() == level;
@@ -565,7 +575,7 @@ void NBL_GENERATOR::dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *l
                 if ((d2->need_to_create_vhdl_loop() || q->need_to_create_vhdl_loop()) && q->get_width() >= 1 &&
                     q->get_original_width() == 0)
                     out << "(0)";
-            } else if (level->is_child_of_subdesign(d2)) {
+            } else if (level->is_child_of_subdesign(d2) || is_slice_output_at(level, d2)) {
                 int wd = d2->get_width();
                 int wq = q->get_width();
                 if (wd < wq) {

@@ -116,8 +116,6 @@ class AdderSimulation : public UtilNblTest, public ::testing::WithParamInterface
 TEST_P(AdderSimulation, AddsLikeTheReference)
 {
     const SIM_CASE &c = GetParam();
-    if (c.cells && std::string(c.file).back() == 'd')
-        GTEST_SKIP() << "the VHDL writer reports the slice-to-slice carry links of a cell array as invalid drivers";
     hdl_testing::ScratchDir dir;
     ADD_TOP gen(c.use_wys);
     std::string text = generate_into(gen, dir, c.file, {"a", "b", "c", "s2", "s3", "sx", "sk"},
