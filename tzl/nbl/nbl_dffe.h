@@ -51,6 +51,14 @@ public:
     // The input is driven by the inversion of a simple signal.
     static bool inverted_driver(NBL_PORT_INPUT &port);
 
+    // VHDL text of register arrays (nbl_dffe_array_text.cpp).
+    void dump_vhdl_heterogeneous_array_parent_wires(std::ostream &out);
+    void dump_vhdl_heterogeneous_array_parent_wire_connections(std::ostream &out, NBL_GENERATOR *writer);
+    void dump_vhdl_slice_wires(std::ostream &out);
+    void dump_vhdl_slice_wire_connections(std::ostream &out, NBL_GENERATOR *writer);
+    // Lowers the reader count of the inverting drivers of the controls.
+    void remove_vhdl_driver_wires();
+
     NBL_PORT_INPUT clk;
     NBL_PORT_INPUT ena;
     NBL_PORT_INPUT clrn;
@@ -85,6 +93,9 @@ private:
     void dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer, int bit, bool per_bit);
     void dump_vhdl_connections_of_inputs(std::ostream &out, NBL_GENERATOR *writer, bool per_bit);
     void dump_vhdl_signal_declaration(std::ostream &out, NBL_PORT &port, bool open_range);
+    bool is_slice_of_array();
+    std::string drv_of(NBL_PORT *node, NBL_GENERATOR *writer);
+    void dump_vhdl_slice_node_assignments(std::ostream &out, NBL_GENERATOR *writer);
 
     int m_marker_count;
     int *m_marker_array;

@@ -438,6 +438,7 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
             if (slice != this)
                 slice->dump_vhdl_custom_wires(out);
         }
+        remove_vhdl_driver_wires();
         for (NBL_PORT_INPUT *port : {&adata, &aload, &clk, &clrn, &d, &ena, &prn, &sclr, &sload}) {
             NBL_PORT *driver = port->get_driver();
             if (port->is_used() && driver &&
@@ -450,8 +451,10 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
     if (get_slice_index() >= 0 && array && array->is_heterogeneous_array()) {
         NBL_PORT *whole = array->get_port_object(q.get_name());
         if (whole && whole->check_is_used_flag()) {
-            if (get_slice_index() == 0)
+            if (get_slice_index() == 0) {
                 array->dump_vhdl_custom_wires(out);
+                static_cast<NBL_DFFE *>(array)->dump_vhdl_heterogeneous_array_parent_wires(out);
+            }
             return;
         }
     }
@@ -487,6 +490,15 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
         if (inverted(*port))
             driver->remove_port_as_driver();
     }
+    // The nodes that feed the bits of an array written as one vector.
+    if (array && get_slice_index() >= 0 && array->is_master_array() && !array->is_heterogeneous_array())
+        dump_vhdl_slice_wires(out);
+    if (is_master_array() && !is_heterogeneous_array())
+        for (int i = 0; i < n; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                static_cast<NBL_DFFE *>(slice)->dump_vhdl_slice_wires(out);
+        }
 }
 
 std::string NBL_DFFE::vhdl_all_text(const std::string &digit, bool per_bit)
@@ -777,6 +789,19 @@ void NBL_DFFE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
             dump_vhdl_register_block(out, writer, k, per_bit);
     }
     dump_vhdl_connections_of_inputs(out, writer, per_bit);
+    if (get_slice_index() >= 0 && array && array->is_master_array() && !array->is_heterogeneous_array())
+        dump_vhdl_slice_node_assignments(out, writer);
+    if (get_slice_index() == 0 && array && array->is_heterogeneous_array()) {
+        NBL_PORT *whole = array->get_port_object(q.get_name());
+        if (whole && whole->check_is_used_flag())
+            static_cast<NBL_DFFE *>(array)->dump_vhdl_heterogeneous_array_parent_wire_connections(out, writer);
+    }
+    if (is_master_array() && !is_heterogeneous_array() && !unroll)
+        for (int i = 0; i < n; ++i) {
+            NBL_GENERATOR *slice = get_array_slice(i);
+            if (slice != this)
+                static_cast<NBL_DFFE *>(slice)->dump_vhdl_slice_wire_connections(out, writer);
+        }
 }
 
 // ---------------------------------------------------------------------------
