@@ -18,62 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_testing.h"
 #include "hdl_testing.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
-
-inline std::string read_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> files_with(const std::string &dir, const std::string &extension)
-{
-    std::vector<std::string> files;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > extension.size() &&
-                name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-                files.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Generates gen as a top-level design into file (in dir) after the
-// parameter text, with the given ports marked used; returns the text written
-// (empty when no file was written).
-inline std::string generate_top(NBL_GENERATOR &gen, const hdl_testing::ScratchDir &dir, const std::string &file,
-                                const std::string &parameters, const std::vector<std::string> &ports)
-{
-    NBL_MSG_HANDLER::reset_error_count();
-    std::string text = "TZL_OUTPUT_DIRECTORY=" + dir.path() + "/,TZL_FILE=" + file;
-    if (!parameters.empty())
-        text += "," + parameters;
-    EXPECT_TRUE(gen.init_param_list_from_string(text.c_str(), false)) << text;
-    for (const std::string &port : ports)
-        EXPECT_TRUE(gen.set_port_to_used(port.c_str())) << port;
-    gen.generate_subdesign(std::cout);
-    return read_text(dir.file(file));
-}
-
-// Every message of the generator as "TYPE: text".
-inline std::vector<std::string> messages_of(NBL_GENERATOR &gen)
-{
-    std::vector<std::string> all;
-    gen.reset_msg_list();
-    while (gen.move_to_next_msg()) {
-        NBL_MSG *m = gen.get_cur_msg();
-        all.push_back(std::string(m->get_msg_type()) + ": " + m->get_msg_text());
-    }
-    return all;
-}
 
 // What a counter configuration means, as the reference model reads it.
 struct COUNTER_CONFIG {

@@ -14,33 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_testing.h"
 #include "hdl_testing.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
-
-inline std::string read_text_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> files_with(const std::string &dir, const std::string &extension)
-{
-    std::vector<std::string> files;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name.size() > extension.size() &&
-                name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-                files.push_back(dir + "/" + name);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // Generates `gen` as the top-level file `file` of the scratch directory with
 // the listed ports used; returns the text of every file of that language.
@@ -56,7 +33,7 @@ inline std::string generate_into(NBL_GENERATOR &gen, const hdl_testing::ScratchD
     gen.generate_subdesign(std::cout);
     std::string all;
     for (const std::string &path : files_with(dir.path(), file.substr(file.rfind('.'))))
-        all += "// ---- " + path + "\n" + read_text_file(path);
+        all += "// ---- " + path + "\n" + read_text(path);
     return all;
 }
 
