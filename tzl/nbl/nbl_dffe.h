@@ -96,6 +96,7 @@ private:
     bool is_slice_of_array();
     std::string drv_of(NBL_PORT *node, NBL_GENERATOR *writer);
     void dump_vhdl_slice_node_assignments(std::ostream &out, NBL_GENERATOR *writer);
+    void dump_vhdl_slice_node_signals(std::ostream &out);
 
     int m_marker_count;
     int *m_marker_array;

@@ -70,13 +70,18 @@ void NBL_DFFE::dump_vhdl_slice_wires(std::ostream &out)
 {
     if (!is_slice_of_array())
         return;
+    dump_vhdl_slice_node_signals(out);
+    remove_vhdl_driver_wires();
+}
+
+void NBL_DFFE::dump_vhdl_slice_node_signals(std::ostream &out)
+{
     for (auto &entry : get_element_registry()) {
         NBL_PORT *node = loop_node(entry.second);
         if (node && node->is_logic())
             out << "\t SIGNAL  " << node->get_source_name(true) << "\t:\tSTD_LOGIC_VECTOR ("
                 << node->get_bus_width() - 1 << " DOWNTO 0);\n";
     }
-    remove_vhdl_driver_wires();
 }
 
 void NBL_DFFE::dump_vhdl_slice_wire_connections(std::ostream &out, NBL_GENERATOR *writer)

@@ -490,9 +490,11 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
         if (inverted(*port))
             driver->remove_port_as_driver();
     }
-    // The nodes that feed the bits of an array written as one vector.
+    // The nodes that feed the bits of an array written as one vector. A bit
+    // has just released its inverting drivers above; releasing them a second
+    // time would take the signal from an inverter that others still read.
     if (array && get_slice_index() >= 0 && array->is_master_array() && !array->is_heterogeneous_array())
-        dump_vhdl_slice_wires(out);
+        dump_vhdl_slice_node_signals(out);
     if (is_master_array() && !is_heterogeneous_array())
         for (int i = 0; i < n; ++i) {
             NBL_GENERATOR *slice = get_array_slice(i);

@@ -71,7 +71,12 @@ struct CASE {
     ARRAY_FEED_TOP::BUILD build;
     STATE power_up;
     STEP step;
+    // Also simulated from the Verilog text. The parent's Verilog for an
+    // output gathered from bits written one by one does not elaborate yet,
+    // so those cases are simulated in VHDL only.
     bool verilog;
+    // The inverter of e has a reader besides the registers.
+    bool inverter_read;
 };
 
 unsigned bit(unsigned value, int n) { return (value >> n) & 1u; }
@@ -98,7 +103,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool, bool) {
              return STATE{a, bit(s.y, 0) ? a : 0u};
          },
-         true},
+         true, false},
         // Bits loaded from a's bits in reverse order under an inverted
         // enable; a second array whose bits are written one by one from
         // gates, with the inverted enable on the whole array.
@@ -125,7 +130,7 @@ const std::vector<CASE> &cases()
                  return s;
              return STATE{reversed4(a), a ^ (b | b << 2)};
          },
-         false},
+         false, false},
         // Bits with their own power-up levels make the array heterogeneous;
         // the AND of the whole array with b(0) is a gate of the array.
         {"heterogeneous array with a gate on the array",
@@ -146,7 +151,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned b, bool e, bool) {
              return STATE{e ? s.y : a, bit(b, 0) ? s.y : 0u};
          },
-         true},
+         true, false},
         // The same with an enable that is a one-bit gate: the array is
         // written bit by bit and its enable signal is fed from the gate.
         {"heterogeneous array with a gate for its enable",
@@ -166,7 +171,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned b, bool e, bool) {
              return STATE{b == 3 ? a : s.y, e ? s.y : 0u};
          },
-         true},
+         true, false},
         // An enable that is a gate of two one-bit inputs, written in place.
         {"heterogeneous array with an enable gate of one-bit inputs",
          [](ARRAY_FEED_TOP &t) {
@@ -185,7 +190,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool e, bool f) {
              return STATE{e && f ? a : s.y, s.y};
          },
-         true},
+         true, false},
         // A whole-vector enable and an inverted whole-vector data input.
         {"heterogeneous array with vector enable and inverted data",
          [](ARRAY_FEED_TOP &t) {
@@ -205,7 +210,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool, bool) {
              return STATE{s.y & ~a & 15u, s.y};
          },
-         true},
+         true, false},
         // The same inverted data under a one-bit enable: the array stays one
         // vector and its data signal is fed once.
         {"heterogeneous vector with inverted data",
@@ -225,7 +230,29 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool e, bool) {
              return STATE{e ? ~a & 15u : s.y, s.y};
          },
-         true},
+         true, false},
+        // One inverter read by the enables of bits written one by one and by
+        // a second register: the bits absorb the inversion, the second
+        // register still reads the inverter's signal.
+        {"inverter shared by bits and another reader",
+         [](ARRAY_FEED_TOP &t) {
+             NBL_DFFE &r = t.reg(4);
+             for (int i = 0; i < 4; ++i) {
+                 r[i].clk = t.clk;
+                 r[i].ena = ~t.e;
+                 r[i].d = t.a[i];
+                 t.z[i] = r[i].q;
+             }
+             NBL_DFFE &s = t.reg(4);
+             s.clk = t.clk;
+             s.d = ~t.e;
+             t.y = s.q;
+         },
+         {0, 0},
+         [](const STATE &s, unsigned a, unsigned, bool e, bool) {
+             return STATE{e ? 0u : 15u, e ? s.z : a};
+         },
+         false, true},
     };
     return table;
 }
@@ -297,7 +324,8 @@ TEST_P(DffeArrayVhdlTest, SimulatesLikeFlipFlops)
         ASSERT_EQ(gen.generator_result(), 0) << text;
         if (vhdl) {
             // An inverted enable is read as its input compared with '0'.
-            EXPECT_EQ(text.find("NOT e"), std::string::npos) << text;
+            if (!c.inverter_read)
+                EXPECT_EQ(text.find("NOT e"), std::string::npos) << text;
             EXPECT_EQ(twice_driven(text), std::vector<std::string>()) << text;
         }
         hdl_testing::OperatorTest test = feed_test(c);
@@ -308,7 +336,7 @@ TEST_P(DffeArrayVhdlTest, SimulatesLikeFlipFlops)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DffeArrayVhdlTest, ::testing::Range<size_t>(0, 7),
+INSTANTIATE_TEST_SUITE_P(Cases, DffeArrayVhdlTest, ::testing::Range<size_t>(0, 8),
                          [](const ::testing::TestParamInfo<size_t> &info) {
                              std::string name = cases()[info.param].name;
                              for (char &ch : name)
