@@ -12,30 +12,18 @@
 #include "nbl_port.h"
 #include "nbl_range.h"
 #include "nbl_vector.h"
+#include "nbl_writer_util.h"
 
 namespace {
 
-std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g)
-{
-    std::vector<NBL_PORT *> ports;
-    for (auto &entry : g.get_element_registry())
-        if (entry.second && entry.second->is_port())
-            ports.push_back(static_cast<NBL_PORT *>(entry.second));
-    return ports;
-}
-
-bool is_on(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "ON"); }
-bool is_off(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "OFF"); }
-
-std::string vector_suffix(int width)
-{
-    return width > 0 ? "_VECTOR (" + std::to_string(width - 1) + " DOWNTO 0)" : std::string();
-}
-
-void declare_signal(std::ostream &out, const std::string &name, const std::string &shape)
-{
-    out << "\t SIGNAL  " << name << "\t:\tSTD_LOGIC" << shape << ";\n";
-}
+using nbl_writer::ports_of;
+using nbl_writer::is_on;
+using nbl_writer::is_off;
+using nbl_writer::vector_suffix;
+using nbl_writer::declare_signal;
+using nbl_writer::constant_signal_name;
+using nbl_writer::has_text;
+using nbl_writer::is_range_of_bidir;
 
 // An output of a slice of an array that is a sub-design of level: slices
 // chained one to the next (the carry of slice i - 1 into slice i) read the
@@ -50,15 +38,6 @@ bool is_slice_output_at(NBL_GENERATOR *level, NBL_PORT *driver)
 bool is_loop_node_at(NBL_PORT *port, NBL_GENERATOR *level)
 {
     return !port->is_simple_port() && port->need_to_create_vhdl_loop() && port->get_connection_level() == level;
-}
-
-std::string constant_signal_name(NBL_PORT *port)
-{
-    MLIB_UINTEGER *value = port->constant_driving_value_as_mathlib_int();
-    bool one = value && value->uint() != 0;
-    if (port->get_width() < 1)
-        return one ? "wire_vcc" : "wire_gnd";
-    return one ? "wire_vcc_vector" : "wire_gnd_vector";
 }
 
 // The constant signal of a narrow constant input, declared once per
@@ -76,23 +55,6 @@ int lock_state(NBL_PORT *port)
 {
     return port && port->is_bidir() ? static_cast<NBL_PORT_BIDIR *>(port)->is_locked_bidir_port() : 0;
 }
-
-bool is_range_of_bidir(NBL_PORT *port)
-{
-    if (!port || !port->is_range_port())
-        return false;
-    NBL_PORT *parent = static_cast<NBL_PORT_OUTPUT_RANGE *>(port)->get_range_driver();
-    return parent && parent->is_bidir();
-}
-
-const char *width_2d_parameter_name(NBL_PORT *port)
-{
-    if (port->is_input())
-        return static_cast<NBL_PORT_INPUT *>(port)->get_2d_width_parameter_name();
-    return nullptr;
-}
-
-bool has_text(const char *text) { return text && *text; }
 
 // Bits of slice i inside a generate loop over i, and in the instance of
 // slice i, for a port of declared width d.

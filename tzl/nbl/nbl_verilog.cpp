@@ -4,8 +4,11 @@
 
 #include "nbl_generator.h"
 #include "nbl_port.h"
+#include "nbl_writer_util.h"
 
 namespace {
+
+using nbl_writer::widths_agree;
 
 // "[W-1:0]" followed by a separator, for widths above 0; scalars get none.
 void range(std::ostream &out, int width, const char *separator)
@@ -21,11 +24,6 @@ std::vector<NBL_PORT *> ports_of(const NBL_ELEMENT_MAP &registry)
         if (entry.second && entry.second->is_port())
             ports.push_back(static_cast<NBL_PORT *>(entry.second));
     return ports;
-}
-
-bool widths_agree(int a, int b)
-{
-    return a == b || (a == 0 && b == 1) || (a == 1 && b == 0);
 }
 
 // One "assign" statement with its comma-separated assignments.

@@ -6,22 +6,12 @@
 #include "nbl_param_array.h"
 #include "nbl_port.h"
 #include "nbl_vector.h"
+#include "nbl_writer_util.h"
 
 namespace {
 
-std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g)
-{
-    std::vector<NBL_PORT *> ports;
-    for (auto &entry : g.get_element_registry())
-        if (entry.second && entry.second->is_port())
-            ports.push_back(static_cast<NBL_PORT *>(entry.second));
-    return ports;
-}
-
-bool widths_agree(int a, int b)
-{
-    return a == b || (a == 0 && b == 1) || (a == 1 && b == 0);
-}
+using nbl_writer::ports_of;
+using nbl_writer::widths_agree;
 
 std::string slice_range(int o, int i)
 {

@@ -11,8 +11,13 @@
 #include "nbl_param_array.h"
 #include "nbl_port.h"
 #include "nbl_vector.h"
+#include "nbl_writer_util.h"
 
 namespace {
+
+using nbl_writer::vector_suffix;
+using nbl_writer::declare_signal;
+using nbl_writer::has_text;
 
 const char *const GENERIC_HEAD = "\t GENERIC \n\t (\n";
 const char *const GENERIC_CLOSE = "\n\t );\n";
@@ -37,17 +42,6 @@ std::vector<NBL_PORT *> ports_of(const NBL_ELEMENT_MAP &registry)
         if (element->is_port())
             ports.push_back(static_cast<NBL_PORT *>(element));
     return ports;
-}
-
-// "_VECTOR (n-1 DOWNTO 0)" for n above 0; nothing for a single bit.
-std::string vector_suffix(int width)
-{
-    return width > 0 ? "_VECTOR (" + std::to_string(width - 1) + " DOWNTO 0)" : std::string();
-}
-
-void declare_signal(std::ostream &out, const std::string &name, const std::string &shape)
-{
-    out << "\t SIGNAL  " << name << "\t:\tSTD_LOGIC" << shape << ";\n";
 }
 
 // A default or initial bit: 2 stands for high impedance.
@@ -100,8 +94,6 @@ const char *width_2d_parameter_name(NBL_PORT *port)
         return static_cast<NBL_PORT_BIDIR *>(port)->get_2d_width_parameter_name();
     return nullptr;
 }
-
-bool has_text(const char *text) { return text && *text; }
 
 // A range node, concatenation or gate of the generator that needs a signal
 // of its own.

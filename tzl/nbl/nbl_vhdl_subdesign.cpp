@@ -11,18 +11,19 @@
 #include "nbl_logic.h"
 #include "nbl_port.h"
 #include "nbl_range.h"
+#include "nbl_writer_util.h"
 #include "pm_info.h"
 
 namespace {
 
-std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g)
-{
-    std::vector<NBL_PORT *> ports;
-    for (auto &entry : g.get_element_registry())
-        if (entry.second && entry.second->is_port())
-            ports.push_back(static_cast<NBL_PORT *>(entry.second));
-    return ports;
-}
+using nbl_writer::ports_of;
+using nbl_writer::is_on;
+using nbl_writer::is_off;
+using nbl_writer::vector_suffix;
+using nbl_writer::declare_signal;
+using nbl_writer::constant_signal_name;
+using nbl_writer::has_text;
+using nbl_writer::is_range_of_bidir;
 
 std::vector<NBL_GENERATOR *> subdesigns_of(NBL_GENERATOR &g)
 {
@@ -31,19 +32,6 @@ std::vector<NBL_GENERATOR *> subdesigns_of(NBL_GENERATOR &g)
         if (entry.second && entry.second->is_generator())
             subs.push_back(static_cast<NBL_GENERATOR *>(entry.second));
     return subs;
-}
-
-bool is_on(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "ON"); }
-bool is_off(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "OFF"); }
-
-std::string vector_suffix(int width)
-{
-    return width > 0 ? "_VECTOR (" + std::to_string(width - 1) + " DOWNTO 0)" : std::string();
-}
-
-void declare_signal(std::ostream &out, const std::string &name, const std::string &shape)
-{
-    out << "\t SIGNAL  " << name << "\t:\tSTD_LOGIC" << shape << ";\n";
 }
 
 std::string short_library_name(const std::string &item) { return item.substr(0, item.find('.')); }
@@ -66,32 +54,11 @@ bool concat_needs_zero_index(NBL_PORT *driver)
     return e == 0 || (e == 1 && concat->element_is_range_port(0));
 }
 
-// The shared signal that stands for a constant bit on a sub-design input
-// of at most one bit.
-std::string constant_signal_name(NBL_PORT *port)
-{
-    MLIB_UINTEGER *value = port->constant_driving_value_as_mathlib_int();
-    bool one = value && value->uint() != 0;
-    if (port->get_width() < 1)
-        return one ? "wire_vcc" : "wire_gnd";
-    return one ? "wire_vcc_vector" : "wire_gnd_vector";
-}
-
 const char *width_2d_parameter_name(NBL_PORT *port)
 {
     if (port->is_input())
         return static_cast<NBL_PORT_INPUT *>(port)->get_2d_width_parameter_name();
     return nullptr;
-}
-
-bool has_text(const char *text) { return text && *text; }
-
-bool is_range_of_bidir(NBL_PORT *port)
-{
-    if (!port || !port->is_range_port())
-        return false;
-    NBL_PORT *parent = static_cast<NBL_PORT_OUTPUT_RANGE *>(port)->get_range_driver();
-    return parent && parent->is_bidir();
 }
 
 int lock_state(NBL_PORT *port)

@@ -1,0 +1,69 @@
+// Small texts and port walks that the Verilog and VHDL writers share.
+#ifndef NBL_WRITER_UTIL_H
+#define NBL_WRITER_UTIL_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mlib_integer.h"
+#include "nbl_generator.h"
+#include "nbl_port.h"
+#include "nbl_range.h"
+
+namespace nbl_writer {
+
+// The ports of a generator, in registry order.
+inline std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g)
+{
+    std::vector<NBL_PORT *> ports;
+    for (auto &entry : g.get_element_registry())
+        if (entry.second && entry.second->is_port())
+            ports.push_back(static_cast<NBL_PORT *>(entry.second));
+    return ports;
+}
+
+inline bool is_on(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "ON"); }
+inline bool is_off(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "OFF"); }
+
+inline bool has_text(const char *text) { return text && *text; }
+
+// Widths that connect without a selection: equal, or one bit against a
+// scalar.
+inline bool widths_agree(int a, int b)
+{
+    return a == b || (a == 0 && b == 1) || (a == 1 && b == 0);
+}
+
+// "_VECTOR (w-1 DOWNTO 0)" for a bus, nothing for a scalar.
+inline std::string vector_suffix(int width)
+{
+    return width > 0 ? "_VECTOR (" + std::to_string(width - 1) + " DOWNTO 0)" : std::string();
+}
+
+inline void declare_signal(std::ostream &out, const std::string &name, const std::string &shape)
+{
+    out << "\t SIGNAL  " << name << "\t:\tSTD_LOGIC" << shape << ";\n";
+}
+
+// The shared constant signal that stands for a port tied to a constant.
+inline std::string constant_signal_name(NBL_PORT *port)
+{
+    MLIB_UINTEGER *value = port->constant_driving_value_as_mathlib_int();
+    bool one = value && value->uint() != 0;
+    if (port->get_width() < 1)
+        return one ? "wire_vcc" : "wire_gnd";
+    return one ? "wire_vcc_vector" : "wire_gnd_vector";
+}
+
+inline bool is_range_of_bidir(NBL_PORT *port)
+{
+    if (!port || !port->is_range_port())
+        return false;
+    NBL_PORT *parent = static_cast<NBL_PORT_OUTPUT_RANGE *>(port)->get_range_driver();
+    return parent && parent->is_bidir();
+}
+
+}  // namespace nbl_writer
+
+#endif
