@@ -269,7 +269,8 @@ void NBL_PORT_OUTPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wr
         } else if (vhdl()) {
             if (width >= 2)
                 out << "(" << bw - 1 << " DOWNTO 0)";
-        } else {
+        } else if (width >= 1) {
+            // A slice's own signal of width 0 is a scalar: no part select.
             out << "[" << bw - 1 << ":0]";
         }
         return;

@@ -71,10 +71,6 @@ struct CASE {
     ARRAY_FEED_TOP::BUILD build;
     STATE power_up;
     STEP step;
-    // Also simulated from the Verilog text. The parent's Verilog for an
-    // output gathered from bits written one by one does not elaborate yet,
-    // so those cases are simulated in VHDL only.
-    bool verilog;
     // The inverter of e has a reader besides the registers.
     bool inverter_read;
 };
@@ -103,7 +99,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool, bool) {
              return STATE{a, bit(s.y, 0) ? a : 0u};
          },
-         true, false},
+         false},
         // Bits loaded from a's bits in reverse order under an inverted
         // enable; a second array whose bits are written one by one from
         // gates, with the inverted enable on the whole array.
@@ -130,7 +126,7 @@ const std::vector<CASE> &cases()
                  return s;
              return STATE{reversed4(a), a ^ (b | b << 2)};
          },
-         false, false},
+         false},
         // Bits with their own power-up levels make the array heterogeneous;
         // the AND of the whole array with b(0) is a gate of the array.
         {"heterogeneous array with a gate on the array",
@@ -151,7 +147,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned b, bool e, bool) {
              return STATE{e ? s.y : a, bit(b, 0) ? s.y : 0u};
          },
-         true, false},
+         false},
         // The same with an enable that is a one-bit gate: the array is
         // written bit by bit and its enable signal is fed from the gate.
         {"heterogeneous array with a gate for its enable",
@@ -171,7 +167,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned b, bool e, bool) {
              return STATE{b == 3 ? a : s.y, e ? s.y : 0u};
          },
-         true, false},
+         false},
         // An enable that is a gate of two one-bit inputs, written in place.
         {"heterogeneous array with an enable gate of one-bit inputs",
          [](ARRAY_FEED_TOP &t) {
@@ -190,7 +186,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool e, bool f) {
              return STATE{e && f ? a : s.y, s.y};
          },
-         true, false},
+         false},
         // A whole-vector enable and an inverted whole-vector data input.
         {"heterogeneous array with vector enable and inverted data",
          [](ARRAY_FEED_TOP &t) {
@@ -210,7 +206,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool, bool) {
              return STATE{s.y & ~a & 15u, s.y};
          },
-         true, false},
+         false},
         // The same inverted data under a one-bit enable: the array stays one
         // vector and its data signal is fed once.
         {"heterogeneous vector with inverted data",
@@ -230,7 +226,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool e, bool) {
              return STATE{e ? ~a & 15u : s.y, s.y};
          },
-         true, false},
+         false},
         // One inverter read by the enables of bits written one by one and by
         // a second register: the bits absorb the inversion, the second
         // register still reads the inverter's signal.
@@ -252,7 +248,7 @@ const std::vector<CASE> &cases()
          [](const STATE &s, unsigned a, unsigned, bool e, bool) {
              return STATE{e ? 0u : 15u, e ? s.z : a};
          },
-         false, true},
+         true},
     };
     return table;
 }
@@ -311,8 +307,6 @@ TEST_P(DffeArrayVhdlTest, SimulatesLikeFlipFlops)
     const CASE &c = cases()[GetParam()];
     for (const char *file : {"array_feed_top.vhd", "array_feed_top.v"}) {
         bool vhdl = std::string(file).back() == 'd';
-        if (!vhdl && !c.verilog)
-            continue;
         SCOPED_TRACE(file);
         ARRAY_FEED_TOP gen(c.build);
         ASSERT_TRUE(gen.init_param_list_from_string(
