@@ -23,7 +23,16 @@ void NBL_GENERATOR::dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *
         } else if (p->is_driven_by_constant()) {
             text << parent->vhdl_constant_literal(p);
         } else if (NBL_PORT *d = p->get_driver()) {
-            d->dump_port_description(text, parent, false, p);
+            if (p->get_connection_level() == parent && vhdl_input_reads_own_signal(p, d)) {
+                // The parent gave the expression a signal of its own: an
+                // actual must be a name, not a concatenation or a gate.
+                int w = p->get_width();
+                text << p->get_source_name(true);
+                if (w >= 1 && p->get_original_width() == 0)
+                    text << "(0)";
+            } else {
+                d->dump_port_description(text, parent, false, p);
+            }
         } else {
             continue;
         }

@@ -195,6 +195,49 @@ TEST_P(DivideHdl, MatchesIntegerDivisionWithLatencyOfThePipeline)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DivideHdl, ::testing::ValuesIn(shapes()), shape_name);
 
+// The VHDL of signed dividers, whose adders are entity instances fed by
+// concatenations, analyses as VHDL-93 (an actual is a name, never an
+// expression) and divides like the reference.
+TEST_F(DivideHdl, VhdlSimulatesInGhdl)
+{
+    const SHAPE s{8, 4, 3, false, true};
+    for (const VARIANT &k : {VARIANTS[3], VARIANTS[4], VARIANTS[7]}) {
+        SCOPED_TRACE(k.name);
+        hdl_testing::ScratchDir dir;
+        std::ostringstream parameters;
+        parameters << "LPM_WIDTHN=" << s.widthn << ",LPM_WIDTHD=" << s.widthd << ",LPM_PIPELINE=" << s.pipeline
+                   << ",LPM_NREPRESENTATION=" << (k.division.numer_signed ? "SIGNED" : "UNSIGNED")
+                   << ",LPM_DREPRESENTATION=" << (k.division.denom_signed ? "SIGNED" : "UNSIGNED")
+                   << ",LPM_REMAINDERPOSITIVE=" << (k.division.remainder_positive ? "TRUE" : "FALSE")
+                   << ",DEVICE_FAMILY=Korvel";
+        std::string file = std::string("vdiv_") + k.name + ".vhd";
+        TZL_LPM_DIVIDE gen(nullptr, "", 0);
+        generate_top(gen, dir.path(), file, parameters.str(), {"numer", "denom", "clock", "quotient", "remain"});
+        ASSERT_EQ(gen.generator_result(), 0);
+
+        hdl_testing::OperatorTest t;
+        t.design.top = std::string("vdiv_") + k.name;
+        t.design.inputs = {Port::vec("numer", s.widthn), Port::vec("denom", s.widthd)};
+        t.design.outputs = {Port::vec("quotient", s.widthn), Port::vec("remain", s.widthd)};
+        t.design.clock = "clock";
+        t.design.latency = static_cast<unsigned>(s.pipeline);
+        DIVISION division = k.division;
+        t.model = [s, division](const std::vector<Bits> &in) {
+            std::uint64_t n = in[0].to_u64(), d = in[1].to_u64(), q = 0, r = 0;
+            if (d == 0)
+                return std::vector<Bits>{Bits::dont_care(static_cast<unsigned>(s.widthn)),
+                                         Bits::dont_care(static_cast<unsigned>(s.widthd))};
+            reference_division(division, n, d, s.widthn, s.widthd, q, r);
+            return std::vector<Bits>{Bits(static_cast<unsigned>(s.widthn), q), Bits(static_cast<unsigned>(s.widthd), r)};
+        };
+        t.corner_cases = division_test(s).corner_cases;
+        t.random_vectors = 60;
+        hdl_testing::CheckResult result = hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report();
+    }
+}
+
 }  // namespace
 
 namespace {
