@@ -2,11 +2,22 @@
 #ifndef NBL_TEST_FIXTURES_H
 #define NBL_TEST_FIXTURES_H
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "nbl_generator.h"
 #include "nbl_msg.h"
+
+// The whole content of a written file ("" when it cannot be read).
+inline std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // An element whose key is a fixed prefix and its name, to stand in for the
 // netlist element kinds in registry tests.

@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string golden(const std::string &name)
 {
     return read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/" + name);

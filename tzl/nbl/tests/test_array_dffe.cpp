@@ -18,14 +18,6 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A 4-bit register with an enable and an active-low clear. With powered
 // bits, bits 0 and 2 are given power_up "high" and bits 1 and 3 "low" one by
 // one; with a settle value, the netlist is simulated on that data value

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A generator with one port, exposing the black-box members.
 class BB_GEN : public TEST_GEN {
 public:

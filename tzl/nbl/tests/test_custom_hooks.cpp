@@ -10,16 +10,9 @@
 #include "nbl_logic.h"
 #include "nbl_msg.h"
 #include "nbl_range.h"
+#include "nbl_test_fixtures.h"
 
 namespace {
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The text from the first occurrence of a marker on (the header lines
 // before it carry versions and the year).

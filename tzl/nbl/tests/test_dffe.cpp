@@ -18,14 +18,6 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A parent with one register of each kind of control.
 class REGS_TOP : public NBL_GENERATOR {
 public:

@@ -14,19 +14,12 @@
 #include "nbl_msg.h"
 #include "nbl_logic.h"
 #include "nbl_range.h"
+#include "nbl_test_fixtures.h"
 
 namespace {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A parent with a clock, two data inputs and a control input, and two
 // 4-bit outputs; each case places its registers between them.

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }

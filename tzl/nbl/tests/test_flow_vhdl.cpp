@@ -11,17 +11,10 @@
 #include "nbl_logic.h"
 #include "nbl_msg.h"
 #include "nbl_range.h"
+#include "nbl_test_fixtures.h"
 #include "nbl_vector.h"
 
 namespace {
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A generator whose ports are made by the test in the constructor (where
 // defaults may be set) and whose netlist is built by the test in rtl_body.

@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 size_t count_of(const std::string &text, const std::string &what)
 {
     size_t n = 0;

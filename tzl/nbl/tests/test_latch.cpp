@@ -16,14 +16,6 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-std::string read_latch_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A latch on d and en, one with its enable left open, and a 4-bit array of
 // latches sharing one enable.
 class LATCH_TOP : public NBL_GENERATOR {
@@ -83,7 +75,7 @@ std::string generate(LATCH_TOP &gen, const hdl_testing::ScratchDir &dir, const s
     for (const char *port : {"d", "en", "dv", "q", "qo", "qv"})
         gen.set_port_to_used(port);
     gen.generate_subdesign(std::cout);
-    return read_latch_file(dir.file(file));
+    return read_file(dir.file(file));
 }
 
 // Instances of "latch" in every language; an open enable is tied to 1 (in

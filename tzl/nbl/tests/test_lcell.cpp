@@ -23,14 +23,6 @@ using hdl_testing::Bits;
 using hdl_testing::Port;
 typedef std::map<std::string, int, LESS_C_STRING> RESOURCES;
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class CELL_GEN : public NBL_GENERATOR {
 public:
     CELL_GEN() : NBL_GENERATOR(nullptr, "cell_top", ""), a(this, "a", 4), y(this, "y", 4), c(this, "c") {}

@@ -20,14 +20,6 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // How one multiplexer of the parent is connected: each input either driven
 // by a signal of the parent or tied to 0 or 1 (-1: driven).
 struct MUX_CASE {

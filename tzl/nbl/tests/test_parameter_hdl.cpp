@@ -11,20 +11,13 @@
 #include "nbl_msg.h"
 #include "nbl_param_array.h"
 #include "nbl_port.h"
+#include "nbl_test_fixtures.h"
 #include "nbl_vector.h"
 
 namespace {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> host_list(char **list)
 {

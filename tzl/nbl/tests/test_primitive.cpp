@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string read_primitive_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A parent placing one named cell with a port of each kind and a parameter
 // of each kind.
 class CELL_TOP : public NBL_GENERATOR {
@@ -76,7 +68,7 @@ protected:
         for (const char *port : {"x", "v", "y", "io"})
             gen.set_port_to_used(port);
         gen.generate_subdesign(std::cout);
-        return read_primitive_file(scratch.file(file));
+        return read_file(scratch.file(file));
     }
     int saved_language = 1;
     hdl_testing::ScratchDir scratch;

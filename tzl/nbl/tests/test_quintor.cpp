@@ -13,14 +13,6 @@
 
 namespace {
 
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The bus-interface sub-module: each output follows one input, and only the
 // outputs in use are driven; a is its one required input.
 class BUS_CORE : public NBL_GENERATOR {

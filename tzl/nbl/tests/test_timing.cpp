@@ -7,6 +7,7 @@
 #include "hdl_testing.h"
 #include "nbl_msg.h"
 #include "nbl_port.h"
+#include "nbl_test_fixtures.h"
 #include "nbl_timing.h"
 
 namespace {
@@ -46,14 +47,6 @@ std::string options_text(NBL_GENERATOR &gen, int language)
     std::ostringstream out;
     gen.dump_morvane_internal_options(out, "");
     return out.str();
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST_F(TimingTest, RecordsAreNumberedFromTheLevelCounterAndFiled)

@@ -17,14 +17,6 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-std::string read_tri_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Four buffers: a single one, one whose enable is left open, and two 8-bit
 // arrays on an 8-bit bus, one enabled by a one-bit input and one by a
 // one-bit gate expression.
@@ -88,7 +80,7 @@ protected:
         for (const char *port : {"a", "en", "en_n", "data", "y1", "y0", "y8", "y8n"})
             gen.set_port_to_used(port);
         gen.generate_subdesign(std::cout);
-        return read_tri_file(scratch.file(file));
+        return read_file(scratch.file(file));
     }
     int saved_language = 1;
     hdl_testing::ScratchDir scratch;
@@ -253,7 +245,7 @@ TEST_F(TriTest, SlicedArrayDrivesEachBitByItsOwnEnable)
         for (const char *port : {"data", "en", "y"})
             gen.set_port_to_used(port);
         gen.generate_subdesign(std::cout);
-        std::string text = read_tri_file(scratch.file(file));
+        std::string text = read_file(scratch.file(file));
         ASSERT_EQ(gen.generator_result(), 0) << text;
         std::string probe = scratch.write(vhdl ? "sliced_probe.vhd" : "sliced_probe.v", vhdl ? vhdl_probe : verilog_probe);
         std::vector<std::string> sources = {scratch.file(file), probe};
