@@ -6,23 +6,17 @@
 
 namespace {
 
-// A sample of the table for one pipeline, so that the runs stay short:
-// sizes 2 to 20 at width 1; half of the sizes 33 to 40 at width 1, the
-// other half at the next pipeline; a quarter of all sizes at width 4, a
-// different quarter for each pipeline. Every third multiplexer has a
-// select line more than it needs.
-std::vector<MUX_SHAPE> sweep_shapes(int pipeline)
+// The whole table for one pipeline: sizes 2 to 20 and 33 to 40 at widths
+// 1 and 4. Every third multiplexer has a select line more than it needs.
+std::vector<MUX_SHAPE> sweep_shapes()
 {
     std::vector<MUX_SHAPE> shapes;
-    int index = 0;
     for (int size = 2; size <= 40; ++size) {
         if (size > 20 && size < 33)
             continue;
         int widths = select_bits(size) + (size % 3 == 0 ? 1 : 0);
-        if (size <= 20 || (size + pipeline) % 2 == 0)
-            shapes.push_back({size, widths, 1});
-        if (index++ % 4 == pipeline)
-            shapes.push_back({size, widths, 4});
+        shapes.push_back({size, widths, 1});
+        shapes.push_back({size, widths, 4});
     }
     return shapes;
 }
@@ -48,13 +42,13 @@ protected:
     void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
 };
 
-// Sizes 2 to 20 and 33 to 40, widths 1 and 4, pipelines 0 to 3, sampled:
-// one testbench per builder and pipeline.
+// Sizes 2 to 20 and 33 to 40, widths 1 and 4, pipelines 0 to 3: one
+// testbench per builder and pipeline.
 TEST_P(MuxSweep, SelectsDataWithThePipelineLatency)
 {
     const SWEEP_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
-    MUX_BENCH bench(sweep_shapes(c.pipeline), c.pipeline, c.builder);
+    MUX_BENCH bench(sweep_shapes(), c.pipeline, c.builder);
     std::string text = generate_top(bench, dir, "mux_bench.v", std::string("DEVICE_FAMILY=") + c.family,
                                     bench.used_ports());
     ASSERT_EQ(bench.generator_result(), 0) << text;
