@@ -214,6 +214,8 @@ TEST_F(MemoryFileTest, FailuresAreReportedAsErrors)
         {"bad checksum", write("bad.hex", ":0100000001FF\n:00000001FF\n"), 8, 0, false},
         {"not a record", write("junk.hex", "hello\n"), 8, 0, false},
         {"length mismatch", write("short.hex", ":0200000001FD\n:00000001FF\n"), 8, 0, false},
+        {"address far beyond any memory", write("far.hex", ":02000004FFFFFC\n:01000000AB54\n:00000001FF\n"), 16, 0,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
