@@ -8,6 +8,14 @@ std::string tzl_int_to_string(int value)
     return std::to_string(value);
 }
 
+int tzl_ceil_log2(long long value)
+{
+    int k = 0;
+    while (k < 63 && (1LL << k) < value)
+        ++k;
+    return k;
+}
+
 bool tzl_is_integer_value(const std::string &text)
 {
     size_t i = 0;

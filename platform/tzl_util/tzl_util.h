@@ -7,6 +7,10 @@
 // Decimal text of a number, with a leading "-" when negative.
 std::string tzl_int_to_string(int value);
 
+// The smallest k with 2 to the power k at least `value` (0 for values up to
+// 1): the number of bits that address `value` items.
+int tzl_ceil_log2(long long value);
+
 // True when the text is a decimal integer (optional sign, at least one digit,
 // nothing else) that fits in an int.
 bool tzl_is_integer_value(const std::string &text);

@@ -17,14 +17,6 @@ namespace {
 const int LEVEL_TABLE_SIZE = 7;
 const int WIDEST_EQUALITY_TREE = 2048;
 
-int ceil_log2(unsigned n)
-{
-    int bits = 0;
-    while (bits < 32 && (1ull << bits) < n)
-        ++bits;
-    return bits;
-}
-
 }  // namespace
 
 bool TZL_LPM_COMPARE::width_fits_equality_tree()
@@ -47,7 +39,7 @@ void TZL_LPM_COMPARE::gates_lpm_compare_equality_circuit()
     // Sizes: level k counted from the output has t[levels-k-1] inputs and
     // t[levels-k] outputs.
     int n = 2 * w;
-    int levels = n <= 4 ? 1 : (ceil_log2(static_cast<unsigned>(n)) + 1) / 2;
+    int levels = n <= 4 ? 1 : (tzl_ceil_log2(n) + 1) / 2;
     int t[LEVEL_TABLE_SIZE] = {0};
     t[0] = n;
     for (int j = 1; j <= levels && j < LEVEL_TABLE_SIZE && t[j - 1] > 3; ++j)

@@ -1,6 +1,7 @@
 // Counter: declaration, parameter checks, the predicates the family builders
 // share, the choice of implementation and the version entry.
 #include "tzl_lpm_counter.h"
+#include "tzl_util.h"
 
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
@@ -147,19 +148,6 @@ void TZL_LPM_COUNTER::customize_declaration_from_parameters()
 unsigned TZL_LPM_COUNTER::get_bit_mask(unsigned i) { return 1u << (i % 32u); }
 
 bool TZL_LPM_COUNTER::get_bit_value(unsigned value, unsigned i) { return (value & get_bit_mask(i)) != 0; }
-
-int TZL_LPM_COUNTER::ceil_log2(unsigned n)
-{
-    if (n < 2)
-        return 0;
-    int k = 0;
-    unsigned long long power = 1;
-    while (power < n) {
-        power <<= 1;
-        ++k;
-    }
-    return k;
-}
 
 int TZL_LPM_COUNTER::bit_count(int value)
 {
@@ -349,7 +337,7 @@ bool TZL_LPM_COUNTER::error_checking()
     }
     if (failed)
         return false;
-    if (lpm_width.is_used() && lpm_modulus.is_used() && (m < 0 || ceil_log2(static_cast<unsigned>(m)) > w))
+    if (lpm_width.is_used() && lpm_modulus.is_used() && (m < 0 || tzl_ceil_log2(m) > w))
         post_warning("LPM_MODULUS input value is %1!d!. It should be within the range of 1 to 2^%2!d!. "
                      "Assume no modulus input/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_MODULUS_RANGE_WARNING",
                      2, m, w);

@@ -73,7 +73,6 @@ public:
 
     static unsigned get_bit_mask(unsigned i);
     static bool get_bit_value(unsigned value, unsigned i);
-    static int ceil_log2(unsigned n);
     // The smallest k >= 0 with 2^k >= v + 1, v + 1 taken as unsigned 32 bits.
     static int bit_count(int value);
 

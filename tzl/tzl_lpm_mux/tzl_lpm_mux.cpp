@@ -103,7 +103,7 @@ bool TZL_LPM_MUX::error_checking()
     if (p > 0 && !clock.is_used())
         error("clock input port must be connected when value of LPM_PIPELINE parameter is greater than 0"
               "/ETZL_LPM_MUX_LATENCY_USED_CLOCK_UNUSED");
-    int n = s == 1 ? 0 : tzl_mux::ceil_log2(s);
+    int n = s == 1 ? 0 : tzl_ceil_log2(s);
     if (ws > n) {
         NBL_MSG_W *post = new NBL_MSG_W;  // posting hands it over
         post->fill_args("More select lines than necessary have been specified. %1!d! MSB(bits) of sel port will be "
@@ -196,7 +196,7 @@ void TZL_LPM_MUX::rtl_body(std::ostream &out)
     int w = LPM_WIDTH.get_value(true);
     int s = LPM_SIZE.get_value(true);
     int p = LPM_PIPELINE.get_value(true);
-    int n = tzl_mux::ceil_log2(s);
+    int n = tzl_ceil_log2(s);
     int levels = s <= 4 ? 1 : (n + 1) / 2;
     int root = levels - 1;
     int inside = p <= root ? p : root;
@@ -248,7 +248,7 @@ void TZL_LPM_MUX::lut_trees(NBL_WIRE *result_node, int inside)
     int w = LPM_WIDTH.get_value(true);
     int s = LPM_SIZE.get_value(true);
     int p = LPM_PIPELINE.get_value(true);
-    int n = tzl_mux::ceil_log2(s);
+    int n = tzl_ceil_log2(s);
     int levels = s <= 4 ? 1 : (n + 1) / 2;
     int root = levels - 1;
     bool pipelined = clock.is_used() && p > 0;

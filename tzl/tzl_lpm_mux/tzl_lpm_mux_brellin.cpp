@@ -24,7 +24,7 @@ void TZL_LPM_MUX::brellin_mux()
     while (inputs - inputs / 2 > s)
         inputs -= inputs / 2;
     int t = static_cast<int>(inputs);
-    int levels = t < 3 ? 1 : tzl_mux::ceil_log2(t);
+    int levels = t < 3 ? 1 : tzl_ceil_log2(t);
     int inside = p < 2 ? 0 : p < levels ? p - 1 : levels - 1;
     int outside = p < 1 ? 0 : p - inside < 2 ? 1 : p - inside - 1;
     int gap = levels / (inside + 1);

@@ -8,6 +8,7 @@
 #include "nbl_range.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_lpm_mux_util.h"
+#include "tzl_util.h"
 
 // ---------------------------------------------------------------------------
 // Nodes
@@ -102,7 +103,7 @@ void TZL_LPM_MUX::muxlut_body(int a, int b, int level, int levels, int stages, i
     } else if (a == 4) {
         luts = four_input_node(node, d[0], d[1], d[2], d[3], s[0], s[1]);
     } else {
-        int l = tzl_mux::ceil_log2(a);
+        int l = tzl_ceil_log2(a);
         int depth = (l + 1) / 2;
         int group = static_cast<int>(tzl_mux::power_of_four(depth - 1));
         int groups = (a + group - 1) / group;
@@ -128,7 +129,7 @@ void TZL_LPM_MUX::muxlut_body(int a, int b, int level, int levels, int stages, i
             }
             NBL_WIRE *sub_result = new_wire("", 0);
             NBL_WIRE *sub_data = new_wire("", size);
-            int sub_bits = tzl_mux::ceil_log2(size);
+            int sub_bits = tzl_ceil_log2(size);
             NBL_WIRE *sub_sel = new_wire("", sub_bits);
             *sub_data = d.range(first + size - 1, first);
             *sub_sel = s.range(sub_bits - 1, 0);
@@ -140,7 +141,7 @@ void TZL_LPM_MUX::muxlut_body(int a, int b, int level, int levels, int stages, i
                         pipelined ? enable_wire : nullptr, sub_result);
             (*outputs)[i] = *sub_result;
         }
-        int root_bits = tzl_mux::ceil_log2(groups);
+        int root_bits = tzl_ceil_log2(groups);
         NBL_WIRE *root_sel = new_wire("", root_bits);
         *root_sel = s.range(b - 1, b - root_bits);
         muxlut_body(groups, root_bits, level, levels, stages, remaining, true, outputs, root_sel, clock_wire,

@@ -4,15 +4,6 @@
 
 namespace tzl_mux {
 
-// The smallest k with 2^k >= value (0 for values up to 1).
-inline int ceil_log2(long long value)
-{
-    int k = 0;
-    while (k < 62 && (1LL << k) < value)
-        ++k;
-    return k;
-}
-
 // 2^exponent, 1 for exponents up to 0; large exponents stop at 2^62, which
 // no size reaches.
 inline long long power_of_two(int exponent)

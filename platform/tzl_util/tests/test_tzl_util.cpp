@@ -1,5 +1,7 @@
 #include "tzl_util.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 TEST(TzlUtil, IntToStringAndIntegerTest)
@@ -14,6 +16,14 @@ TEST(TzlUtil, IntToStringAndIntegerTest)
     };
     for (auto &c : cases)
         EXPECT_EQ(tzl_is_integer_value(c.text), c.integer) << c.text;
+}
+
+TEST(TzlUtil, CeilLog2)
+{
+    const std::pair<long long, int> cases[] = {{-5, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3},
+                                               {16, 4}, {17, 5}, {1LL << 40, 40}, {(1LL << 40) + 1, 41}};
+    for (const auto &c : cases)
+        EXPECT_EQ(tzl_ceil_log2(c.first), c.second) << c.first;
 }
 
 TEST(TzlUtil, GetTokenConsumesSeparatorRuns)

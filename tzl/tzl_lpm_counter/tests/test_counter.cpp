@@ -118,8 +118,6 @@ TEST_F(CounterTest, ModulusAndBitCounts)
     EXPECT_EQ(TZL_LPM_COUNTER::bit_count(7), 3);
     EXPECT_EQ(TZL_LPM_COUNTER::bit_count(8), 4);
     EXPECT_EQ(TZL_LPM_COUNTER::bit_count(-2), 32);
-    EXPECT_EQ(TZL_LPM_COUNTER::ceil_log2(17), 5);
-    EXPECT_EQ(TZL_LPM_COUNTER::ceil_log2(16), 4);
     EXPECT_EQ(TZL_LPM_COUNTER::get_bit_mask(33), 2u);
     for (auto [modulus, expected] : {std::pair<int, bool>{10, true}, {15, true}, {16, false}, {0, false}, {-3, false}}) {
         PROBE counter("LPM_WIDTH=4,LPM_MODULUS=" + std::to_string(modulus), {"clock"});
