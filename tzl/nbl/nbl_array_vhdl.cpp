@@ -16,7 +16,9 @@
 
 namespace {
 
+using nbl_writer::lock_state;
 using nbl_writer::ports_of;
+using nbl_writer::PORT_MAP;
 using nbl_writer::is_on;
 using nbl_writer::is_off;
 using nbl_writer::vector_suffix;
@@ -51,11 +53,6 @@ void declare_constant_signal(std::ostream &out, NBL_PORT *port, NBL_GENERATOR::V
     signals[name] = name;
 }
 
-int lock_state(NBL_PORT *port)
-{
-    return port && port->is_bidir() ? static_cast<NBL_PORT_BIDIR *>(port)->is_locked_bidir_port() : 0;
-}
-
 // Bits of slice i inside a generate loop over i, and in the instance of
 // slice i, for a port of declared width d.
 std::string loop_suffix(int d)
@@ -71,21 +68,6 @@ std::string slice_suffix(int d, int i)
         return "(" + std::to_string(i) + ")";
     return "(" + std::to_string(d * (i + 1) - 1) + " DOWNTO " + std::to_string(d * i) + ")";
 }
-
-class PORT_MAP {
-public:
-    explicit PORT_MAP(std::ostream &out) : m_out(out) {}
-    std::ostream &next()
-    {
-        if (m_count++)
-            m_out << ",\n";
-        return m_out;
-    }
-
-private:
-    std::ostream &m_out;
-    int m_count = 0;
-};
 
 }  // namespace
 

@@ -16,7 +16,9 @@
 
 namespace {
 
+using nbl_writer::lock_state;
 using nbl_writer::ports_of;
+using nbl_writer::PORT_MAP;
 using nbl_writer::is_on;
 using nbl_writer::is_off;
 using nbl_writer::vector_suffix;
@@ -60,27 +62,6 @@ const char *width_2d_parameter_name(NBL_PORT *port)
         return static_cast<NBL_PORT_INPUT *>(port)->get_2d_width_parameter_name();
     return nullptr;
 }
-
-int lock_state(NBL_PORT *port)
-{
-    return port->is_bidir() ? static_cast<NBL_PORT_BIDIR *>(port)->is_locked_bidir_port() : 0;
-}
-
-// Entries of a port map: ",\n" between them.
-class PORT_MAP {
-public:
-    explicit PORT_MAP(std::ostream &out) : m_out(out) {}
-    std::ostream &next()
-    {
-        if (m_count++)
-            m_out << ",\n";
-        return m_out;
-    }
-
-private:
-    std::ostream &m_out;
-    int m_count = 0;
-};
 
 }  // namespace
 

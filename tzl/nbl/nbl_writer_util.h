@@ -64,6 +64,28 @@ inline bool is_range_of_bidir(NBL_PORT *port)
     return parent && parent->is_bidir();
 }
 
+// The lock state of a bidirectional port, 0 for any other port.
+inline int lock_state(NBL_PORT *port)
+{
+    return port && port->is_bidir() ? static_cast<NBL_PORT_BIDIR *>(port)->is_locked_bidir_port() : 0;
+}
+
+// Entries of a port map: ",\n" between them.
+class PORT_MAP {
+public:
+    explicit PORT_MAP(std::ostream &out) : m_out(out) {}
+    std::ostream &next()
+    {
+        if (m_count++)
+            m_out << ",\n";
+        return m_out;
+    }
+
+private:
+    std::ostream &m_out;
+    int m_count = 0;
+};
+
 }  // namespace nbl_writer
 
 #endif
