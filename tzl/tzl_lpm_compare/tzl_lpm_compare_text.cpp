@@ -55,6 +55,9 @@ struct COMPARE_TEXT {
 
     std::string s(NBL_PORT &port) { return wire_name(port); }
     std::string t(NBL_PORT &port) { return port.get_source_name(parent); }
+    // What the comparison reads of a data input: its register, its inverted
+    // copy (signed operands), or the input itself.
+    std::string operand(NBL_PORT &port) { return n > 1 ? s(port) + "_reg_Q" : sign ? t(port) + "_int" : t(port); }
 
     // Element order of the ports (names compared without regard to case).
     std::vector<NBL_PORT *> element_order()
@@ -112,8 +115,8 @@ private:
 void TZL_LPM_COMPARE::dump_verilog_compare_equation(std::ostream &out, const std::string &port_name)
 {
     COMPARE_TEXT c(*this, m_parent != nullptr, is_signed());
-    std::string a = c.n > 1 ? c.s(dataa) + "_reg_Q" : c.sign ? c.t(dataa) + "_int" : c.t(dataa);
-    std::string b = c.n > 1 ? c.s(datab) + "_reg_Q" : c.sign ? c.t(datab) + "_int" : c.t(datab);
+    std::string a = c.operand(dataa);
+    std::string b = c.operand(datab);
     NBL_PORT &result = port(port_name.c_str());
     const char *op = nbl_equal_nocase(port_name, "aeb") ? " == " : nbl_equal_nocase(port_name, "alb") ? " < " : " > ";
     std::string name = c.s(result) + "_int";
@@ -175,8 +178,8 @@ void TZL_LPM_COMPARE::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
         out << "\tassign\n\t\t" << c.t(dataa) << "_int = " << inverted(dataa) << ",\n\t\t" << c.t(datab)
             << "_int = " << inverted(datab) << ";\n";
 
-    std::string a = c.n > 1 ? c.s(dataa) + "_reg_Q" : c.sign ? c.t(dataa) + "_int" : c.t(dataa);
-    std::string b = c.n > 1 ? c.s(datab) + "_reg_Q" : c.sign ? c.t(datab) + "_int" : c.t(datab);
+    std::string a = c.operand(dataa);
+    std::string b = c.operand(datab);
     out << "\talways @(" << a << " or " << b << ")\n\tbegin\n";
     if (computes_equal())
         dump_verilog_compare_equation(out, aeb.get_name());
@@ -284,8 +287,8 @@ void TZL_LPM_COMPARE::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
 void TZL_LPM_COMPARE::dump_vhdl_compare_equation(std::ostream &out, const std::string &port_name)
 {
     COMPARE_TEXT c(*this, m_parent != nullptr, is_signed());
-    std::string a = c.n > 1 ? c.s(dataa) + "_reg_Q" : c.sign ? c.t(dataa) + "_int" : c.t(dataa);
-    std::string b = c.n > 1 ? c.s(datab) + "_reg_Q" : c.sign ? c.t(datab) + "_int" : c.t(datab);
+    std::string a = c.operand(dataa);
+    std::string b = c.operand(datab);
     NBL_PORT &result = port(port_name.c_str());
     const char *op = nbl_equal_nocase(port_name, "aeb") ? " = " : nbl_equal_nocase(port_name, "alb") ? " < " : " > ";
     std::string name = c.s(result) + "_int";
@@ -352,8 +355,8 @@ void TZL_LPM_COMPARE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *
         out << "\t" << c.t(dataa) << "_int <= " << inverted(dataa) << ";\n\t" << c.t(datab)
             << "_int <= " << inverted(datab) << ";\n";
 
-    std::string a = c.n > 1 ? c.s(dataa) + "_reg_Q" : c.sign ? c.t(dataa) + "_int" : c.t(dataa);
-    std::string b = c.n > 1 ? c.s(datab) + "_reg_Q" : c.sign ? c.t(datab) + "_int" : c.t(datab);
+    std::string a = c.operand(dataa);
+    std::string b = c.operand(datab);
     out << "\tPROCESS (" << a << ", " << b << ")\n\tBEGIN\n";
     if (computes_equal())
         dump_vhdl_compare_equation(out, aeb.get_name());
