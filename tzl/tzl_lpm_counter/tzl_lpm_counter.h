@@ -22,6 +22,8 @@
 
 extern "C" void get_tzl_lpm_counter_version(NBL_VERSION_MAP &versions);
 
+class TZL_PENDRAII_LCELL_COMB;
+
 class TZL_LPM_COUNTER : public NBL_GENERATOR {
 public:
     TZL_LPM_COUNTER(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
@@ -133,6 +135,12 @@ protected:
     // Pieces the two Pendra builders share.
     bool pendra_adder_variant();
     void pendra_chain_latch(struct COUNTER_NET &net);
+    // One combinational cell per bit with its mask (Pendra III masks when
+    // `pendraiii`), lut_d tied to 1.
+    TZL_PENDRAII_LCELL_COMB *pendra_comb_cells(struct COUNTER_NET &net, bool latch, bool pendraiii);
+    // The carry of cell i: the counter's carry-in for cell 0, else the
+    // carry-out of cell i - 1.
+    void pendra_chain(TZL_PENDRAII_LCELL_COMB &comb, struct COUNTER_NET &net, int i);
     void pendra_adder(struct COUNTER_NET &net, NBL_PORT &register_q, NBL_PORT &register_d);
 
     // The multiplexers that hold the last asynchronous value of every bit

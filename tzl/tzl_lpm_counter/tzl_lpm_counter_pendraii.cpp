@@ -98,6 +98,27 @@ void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_P
     register_d = *choice;
 }
 
+TZL_PENDRAII_LCELL_COMB *TZL_LPM_COUNTER::pendra_comb_cells(COUNTER_NET &net, bool latch, bool pendraiii)
+{
+    int w = net.w;
+    TZL_PENDRAII_LCELL_COMB *comb =
+        COUNTER_CHECKED(new TZL_PENDRAII_LCELL_COMB(this, "SUM_LUTC_INPUT=cin, iname=counter_comb_bit", w));
+    for (int i = 0; i < w; ++i)
+        (*comb)[i].TRUTH_TABLE =
+            (pendraiii ? pendraiii_lcell_comb_lut_mask(i, latch) : pendraii_lcell_comb_lut_mask(i, latch)).c_str();
+    for (int i = 0; i < w; ++i)
+        comb->lut_d[i] = 1;
+    return comb;
+}
+
+void TZL_LPM_COUNTER::pendra_chain(TZL_PENDRAII_LCELL_COMB &comb, COUNTER_NET &net, int i)
+{
+    if (i == 0)
+        comb.carry_in[0] = *net.external_cin;
+    else
+        comb.carry_in[i] = comb.carry_out[i - 1];
+}
+
 void TZL_LPM_COUNTER::pendraii_lpm_counter()
 {
     if (!error_checking())
@@ -108,24 +129,11 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
     bool adder = pendra_adder_variant();
     net.create_common({true, false, false});
 
-    TZL_PENDRAII_LCELL_COMB *comb = nullptr;
-    if (!adder) {
-        comb = COUNTER_CHECKED(new TZL_PENDRAII_LCELL_COMB(this, "SUM_LUTC_INPUT=cin, iname=counter_comb_bit", w));
-        for (int i = 0; i < w; ++i)
-            (*comb)[i].TRUTH_TABLE = pendraii_lcell_comb_lut_mask(i, latch).c_str();
-        for (int i = 0; i < w; ++i)
-            comb->lut_d[i] = 1;
-    }
+    TZL_PENDRAII_LCELL_COMB *comb = adder ? nullptr : pendra_comb_cells(net, latch, false);
     TZL_PENDRAII_LCELL_FF *reg = COUNTER_CHECKED(new TZL_PENDRAII_LCELL_FF(this, w));
     reg->set_instance_basename("counter_reg_bit");
     net.register_q = &reg->reg_out;
 
-    auto chain = [&](int i) {
-        if (i == 0)
-            comb->carry_in[0] = *net.external_cin;
-        else
-            comb->carry_in[i] = comb->carry_out[i - 1];
-    };
     auto inv = [&](int i) { return bit_is_inverted(static_cast<unsigned>(i)); };
     auto ena1 = [&]() -> NBL_PORT & { return clk_en & (((sclr | sset) | sload) | cnt_en); };
 
@@ -136,7 +144,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = net.ena();
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             comb->lut_a[i] = reg->reg_out[i];
             comb->lut_b[i] = !(*net.latch_signal)[i] ^ *net.updown_dir;
             reg->data_in[i] = comb->comb_out[i];
@@ -150,7 +158,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = net.ena();
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             comb->lut_a[i] = reg->reg_out[i];
             comb->lut_b[i] = *net.updown_dir;
             reg->data_in[i] = comb->comb_out[i];
@@ -181,7 +189,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = ena1();
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             if (inv(i)) {
                 comb->lut_a[i] = !reg->reg_out[i];
                 reg->data_in[i] = !comb->comb_out[i];
@@ -201,7 +209,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = ena1();
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             comb->lut_a[i] = reg->reg_out[i];
             comb->lut_b[i] = *net.updown_dir;
             reg->data_in[i] = comb->comb_out[i];

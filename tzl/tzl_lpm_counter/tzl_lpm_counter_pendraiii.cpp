@@ -29,23 +29,10 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
     bool adder = pendra_adder_variant();
     net.create_common({true, false, true});
 
-    TZL_PENDRAII_LCELL_COMB *comb = nullptr;
-    if (!adder) {
-        comb = COUNTER_CHECKED(new TZL_PENDRAII_LCELL_COMB(this, "SUM_LUTC_INPUT=cin, iname=counter_comb_bit", w));
-        for (int i = 0; i < w; ++i)
-            (*comb)[i].TRUTH_TABLE = pendraiii_lcell_comb_lut_mask(i, latch).c_str();
-        for (int i = 0; i < w; ++i)
-            comb->lut_d[i] = 1;
-    }
+    TZL_PENDRAII_LCELL_COMB *comb = adder ? nullptr : pendra_comb_cells(net, latch, true);
     NBL_DFFE *reg = COUNTER_CHECKED(new NBL_DFFE(this, w));
     reg->set_dffe_instance_name("counter_reg_bit");
     net.register_q = &reg->q;
-    auto chain = [&](int i) {
-        if (i == 0)
-            comb->carry_in[0] = *net.external_cin;
-        else
-            comb->carry_in[i] = comb->carry_out[i - 1];
-    };
     auto aclr_or_zero = [&]() {
         if (aclr.is_used())
             *net.aclr_actual = aclr;
@@ -71,7 +58,7 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
         reg->sload = net.sel_with_clear();
         reg->ena = net.ena();
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             comb->lut_a[i] = !(*pre_hazard)[i];
             comb->lut_b[i] = *net.updown_dir;
             reg->d[i] = !(*latch_signal)[i] ^ comb->comb_out[i];
@@ -85,7 +72,7 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
         reg->ena = net.ena();
         *net.safe_q = *pre_hazard ^ *net.a_val;
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             comb->lut_a[i] = reg->q[i];
             comb->lut_b[i] = *net.updown_dir;
             reg->d[i] = comb->comb_out[i];
@@ -106,7 +93,7 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
         reg->ena = clk_en & (((sclr | sset) | sload) | cnt_en);
         *net.safe_q = reg->q;
         for (int i = 0; i < w; ++i) {
-            chain(i);
+            pendra_chain(*comb, net, i);
             comb->lut_a[i] = reg->q[i];
             comb->lut_b[i] = *net.updown_dir;
             reg->d[i] = comb->comb_out[i];
