@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "core_fileio.h"
+#include "core_gen.h"
 #include "cpfq_library.h"
 #include "cpfq_window_fixture.h"
 
@@ -142,6 +143,60 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
   w->resize(scroll->widget()->sizeHint() + QSize(40, 40));
   w->show();
   EXPECT_TRUE(afcq_write_screenshot(w, "cpfq_frame_wnd"));
+}
+
+TEST_F(CpfqWindowTest, SignalsReachTheirSlots) {
+  CPFQ_FRAME_WND* w = make_window();
+  AFCQ_TREE_VIEW* tree = w->findChild<AFCQ_TREE_VIEW*>();
+  QCheckBox* cvp = qobject_cast<QCheckBox*>(cell(5, 1));
+  QToolButton* browse = qobject_cast<QToolButton*>(cell(2, 6));
+  const struct {
+    QObject* sender;
+    const char* signal;
+    const char* slot;
+  } wiring[] = {
+      {button("Open Conversion Setup Data..."), SIGNAL(clicked()), SLOT(on_click_config_open())},
+      {button("Save Conversion Setup..."), SIGNAL(clicked()), SLOT(on_click_config_save())},
+      {button("&Options..."), SIGNAL(clicked()), SLOT(on_click_options())},
+      {button("Advanced..."), SIGNAL(clicked()), SLOT(on_click_advanced())},
+      {browse, SIGNAL(clicked()), SLOT(on_click_browse())},
+      {button("Add &Sof Page"), SIGNAL(clicked()), SLOT(on_click_add_sof_data())},
+      {button("Add He&x Data"), SIGNAL(clicked()), SLOT(on_click_add_hex_data())},
+      {button("A&dd File..."), SIGNAL(clicked()), SLOT(on_click_add_file())},
+      {button("Remove"), SIGNAL(clicked()), SLOT(on_click_remove())},
+      {button("Up"), SIGNAL(clicked()), SLOT(on_click_up())},
+      {button("Down"), SIGNAL(clicked()), SLOT(on_click_down())},
+      {button("Propert&ies"), SIGNAL(clicked()), SLOT(on_click_properties())},
+      {button("&Generate"), SIGNAL(clicked()), SLOT(on_click_generate())},
+      {button("Close"), SIGNAL(clicked()), SLOT(on_click_close())},
+      {button("Help"), SIGNAL(clicked()), SLOT(on_click_help())},
+      {type_combo(), SIGNAL(activated(int)), SLOT(on_selchange_file_type())},
+      {device_combo(), SIGNAL(activated(int)), SLOT(on_selchange_device())},
+      {mode_combo(), SIGNAL(activated(int)), SLOT(on_selchange_data_width())},
+      {tree, SIGNAL(clicked(const QModelIndex&)), SLOT(on_selchange_file_tree())},
+      {filename_edit(), SIGNAL(editingFinished()), SLOT(on_kill_focus_filename())},
+      {cvp, SIGNAL(clicked()), SLOT(on_click_cvp())},
+      {filename_edit(), SIGNAL(textChanged(const QString&)), SLOT(on_text_change_filename_edit())},
+      {cvp, SIGNAL(stateChanged(int)), SLOT(on_state_change_cvp())},
+  };
+  for (const auto& c : wiring) {
+    ASSERT_NE(c.sender, nullptr) << c.slot;
+    // A connection that exists can be taken away once.
+    EXPECT_TRUE(QObject::disconnect(c.sender, c.signal, w, c.slot)) << c.slot;
+  }
+  // Nothing wires the RPD slot or the public update slot, which does nothing.
+  EXPECT_TRUE(QMetaObject::invokeMethod(w, "update"));
+  EXPECT_FALSE(QObject::disconnect(qobject_cast<QCheckBox*>(cell(6, 1)), nullptr, w, nullptr));
+}
+
+TEST_F(CpfqWindowTest, HelpButtonTakesTheHelpShortcutInTheSuitesMainProgram) {
+  gen_set_process_facts(false, true);
+  make_window();
+  EXPECT_TRUE(button("Help")->shortcut().isEmpty());
+  gen_set_process_facts(true, true);
+  make_window();
+  EXPECT_EQ(button("Help")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+  gen_set_process_facts(false, false);
 }
 
 TEST_F(CpfqWindowTest, ConstructionSetsOptionsAndTheEncryptionLevelFromATemporarySetup) {
@@ -411,16 +466,24 @@ TEST_F(CpfqWindowTest, HelpShowsItsTopicAndKeepsTheLibrary) {
   EXPECT_TRUE(capture.posted().empty());
 }
 
-TEST_F(CpfqWindowTest, AMissingHelpLibraryPostsTheLoadersErrorAndTheWindowGoesOn) {
-  cpfq_help_set_library_name("sys_helpview_missing");
+TEST_F(CpfqWindowTest, AMissingHelpLibraryOrEntryPostsTheLoadersErrorAndTheWindowGoesOn) {
+  const struct {
+    const char* library;
+    const char* in_error;
+  } cases[] = {
+      {"sys_helpview_missing", "libsys_helpview_missing.so"},  // no such library
+      {"prog_convert_ui", "hlpq_dyn_show_context_impl"},       // a library without the entry
+  };
   make_window();
-  MSG_CAPTURE capture;
-  button("Help")->click();
-  ASSERT_EQ(capture.posted().size(), 1u);
-  EXPECT_EQ(capture.posted()[0].kind, MSG_KIND_ERROR);
-  EXPECT_NE(capture.posted()[0].text.find("libsys_helpview_missing.so"), std::string::npos)
-      << capture.posted()[0].text;
-  EXPECT_EQ(cpfq_help_library(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.library);
+    cpfq_help_set_library_name(c.library);
+    MSG_CAPTURE capture;
+    button("Help")->click();
+    ASSERT_EQ(capture.posted().size(), 1u);
+    EXPECT_EQ(capture.posted()[0].kind, MSG_KIND_ERROR);
+    EXPECT_NE(capture.posted()[0].text.find(c.in_error), std::string::npos) << capture.posted()[0].text;
+  }
   cpfq_help_set_library_name(CPFQ_HELP_LIBRARY);
   EXPECT_EQ(m_window->windowTitle(), "Convert Programming Files");
 }
