@@ -140,8 +140,9 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
                          "Jam STAPL Byte Code 2.0 (.jbc)", "Programmer Object File (.pof)"}));
   EXPECT_EQ(diff_combo()->currentIndex(), 0);
 
-  w->resize(scroll->widget()->sizeHint() + QSize(40, 40));
   w->show();
+  w->resize(scroll->widget()->minimumSizeHint().expandedTo(scroll->widget()->sizeHint()) + QSize(40, 40));
+  QApplication::processEvents();
   EXPECT_TRUE(afcq_write_screenshot(w, "cpfq_frame_wnd"));
 }
 
