@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, only those missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev
-      iverilog verilator ghdl tcl-dev libtbb-dev libssl-dev srecord flex bison libxml2-utils)
+      iverilog verilator ghdl tcl-dev libtbb-dev libssl-dev srecord flex bison libxml2-utils
+      qtbase5-dev xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

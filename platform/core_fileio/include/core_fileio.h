@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // A file path split into directory, base name and extension.
 class FIO_PATH {
@@ -47,6 +48,14 @@ const char* fio_get_extension_string(int extension_type);
 // Filter text of a file type for file dialogs, e.g.
 // "JEDEC STAPL Files (*.jbc)"; "" for an unknown type.
 std::string fio_get_file_type_filter(int file_type);
+// Kinds of file types, as bits that may be combined.
+enum FIO_FILE_TYPE_FLAG : unsigned {
+  FIO_FLAG_PROGRAMMING_FILE = 1u,  // a programming file a device or programmer takes
+  FIO_FLAG_ALL_TYPES = 0xFFFFFFFFu,
+};
+// Extensions (with their dots, each once, registry order) of the file types
+// that have any of `flags`.
+std::vector<std::string> fio_get_file_type_extensions(unsigned flags);
 // Texts of file-type traits; FIO_TRAIT_ALL_FILES gives the all-files filter.
 enum { FIO_TRAIT_ALL_FILES = 0 };
 std::string fio_get_file_type_trait_string(int trait);

@@ -22,20 +22,41 @@ const ExtensionType kExtensions[] = {
     {190, ".cof"},  // conversion setup file
     {191, ".cdf"},  // chain description file
     {192, ".jic"},  // JTAG indirect configuration file
+    {193, ".hexout"},  // hexadecimal (Intel-format) output file
+    {194, ".rbf"},     // raw binary file
+    {195, ".ttf"},     // tabular text file
+    {196, ".rpd"},     // raw programming data file
+    {197, ".pmsf"},    // partial-masked SRAM object file
+    {198, ".msf"},     // merged mask settings file
+    {199, ".hiof"},    // HPS I/O file
 };
 
 struct FileType {
   int type;
   int extension_type;
   const char* label;
+  unsigned flags;  // FIO_FILE_TYPE_FLAG bits
 };
 
+constexpr unsigned kPgm = FIO_FLAG_PROGRAMMING_FILE;
+
 const FileType kFileTypes[] = {
-    {80, 80, "JEDEC STAPL Files"},          {81, 81, "Jam STAPL Files"},
-    {85, 85, "SRAM Object Files"},          {95, 104, "Key Programming Files"},
-    {99, 99, "Programmer Object Files"},    {167, 185, "Key Files"},
-    {190, 190, "Conversion Setup Files"},   {191, 191, "Chain Description Files"},
-    {192, 192, "JTAG Indirect Configuration Files"},
+    {80, 80, "JEDEC STAPL Files", kPgm},
+    {81, 81, "Jam STAPL Files", kPgm},
+    {85, 85, "SRAM Object Files", kPgm},
+    {95, 104, "Key Programming Files", kPgm},
+    {99, 99, "Programmer Object Files", kPgm},
+    {167, 185, "Key Files", 0},
+    {190, 190, "Conversion Setup Files", 0},
+    {191, 191, "Chain Description Files", 0},
+    {192, 192, "JTAG Indirect Configuration Files", kPgm},
+    {193, 193, "Hexadecimal (Intel-Format) Output Files", kPgm},
+    {194, 194, "Raw Binary Files", kPgm},
+    {195, 195, "Tabular Text Files", kPgm},
+    {196, 196, "Raw Programming Data Files", kPgm},
+    {197, 197, "Partial-Masked SRAM Object Files", kPgm},
+    {198, 198, "Merged Mask Settings Files", kPgm},
+    {199, 199, "HPS I/O Files", kPgm},
 };
 
 std::string current_directory() {
@@ -122,6 +143,18 @@ std::string fio_get_file_type_filter(int file_type) {
     if (f.type == file_type)
       return std::string(f.label) + " (*" + FIO_EXTENSION_TYPE_INFO::get_extension_string(f.extension_type) + ")";
   return std::string();
+}
+
+std::vector<std::string> fio_get_file_type_extensions(unsigned flags) {
+  std::vector<std::string> out;
+  for (const FileType& f : kFileTypes) {
+    if ((f.flags & flags) == 0) continue;
+    std::string ext = FIO_EXTENSION_TYPE_INFO::get_extension_string(f.extension_type);
+    bool seen = false;
+    for (const std::string& e : out) seen = seen || e == ext;
+    if (!seen) out.push_back(ext);
+  }
+  return out;
 }
 
 std::string fio_get_file_type_trait_string(int trait) {

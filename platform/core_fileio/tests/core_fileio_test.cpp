@@ -54,4 +54,16 @@ TEST(CoreFileioRegistry, ExtensionsFiltersAndCurrentDirectory) {
   EXPECT_EQ(buffer[0], '/');
 }
 
+TEST(CoreFileioTypes, ExtensionsOfProgrammingFileTypes) {
+  const std::vector<std::string> programming = fio_get_file_type_extensions(FIO_FLAG_PROGRAMMING_FILE);
+  const std::vector<std::string> expected = {".jbc", ".jam",  ".sof", ".ekp", ".pof", ".jic",  ".hexout",
+                                             ".rbf", ".ttf", ".rpd", ".pmsf", ".msf", ".hiof"};
+  EXPECT_EQ(programming, expected);
+  EXPECT_TRUE(fio_get_file_type_extensions(0).empty());
+  const std::vector<std::string> all = fio_get_file_type_extensions(FIO_FLAG_ALL_TYPES);
+  EXPECT_EQ(all, expected);  // the other types carry no flag
+  EXPECT_STREQ(fio_get_extension_string(196), ".rpd");
+  EXPECT_EQ(fio_get_file_type_filter(193), "Hexadecimal (Intel-Format) Output Files (*.hexout)");
+}
+
 }  // namespace

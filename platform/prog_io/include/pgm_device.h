@@ -76,6 +76,15 @@ class PGM_DEVICE {
   }
   bool is_user_device() const { return m_user_device; }
   void set_user_device(bool user) { m_user_device = user; }
+  // Hidden devices are kept in the index but offered in no device list.
+  bool is_hidden() const { return m_hidden; }
+  void set_hidden(bool hidden) { m_hidden = hidden; }
+  // Serial configuration devices (family 10) the tools may offer, and
+  // enhanced configuration devices of the TSU line (family 54).
+  bool is_asc_enabled() const { return m_asc_enabled; }
+  void set_asc_enabled(bool enabled) { m_asc_enabled = enabled; }
+  bool is_tsu_galdrim() const { return m_tsu_galdrim; }
+  void set_tsu_galdrim(bool tsu) { m_tsu_galdrim = tsu; }
 
  private:
   std::string m_name;
@@ -88,6 +97,9 @@ class PGM_DEVICE {
   std::uint32_t m_kind = 0;
   std::uint32_t m_number = 0;
   bool m_user_device = false;
+  bool m_hidden = false;
+  bool m_asc_enabled = true;
+  bool m_tsu_galdrim = false;
 };
 
 // The device index: the devices the library knows, and devices created for
@@ -106,6 +118,17 @@ class PGM_DEVICE_INDEX {
   static bool remove_user_device(PGM_DEVICE* device);
   // Adds a device (tests and device tables); the index owns it.
   static PGM_DEVICE* add_device(const PGM_DEVICE& device);
+  // Every device of the index, in index order (hidden ones included).
+  static std::vector<PGM_DEVICE*> get_device_list();
+  // Whether a serial configuration device is offered; with `for_conversion`
+  // the programming-file conversion asks.  False for a null device.
+  static bool enable_asc_device(const PGM_DEVICE* device, bool for_conversion);
+  // Whether the device of that name is an enhanced configuration device of
+  // the TSU line; false for an unknown name.
+  static bool is_tsu_galdrim_device(const char* name);
+  // Removes every device, built-in ones included (tests that bring their
+  // own device table); reset() brings the built-in devices back.
+  static void clear();
   // Back to the built-in devices only.
   static void reset();
   static std::uint32_t size();

@@ -7,5 +7,6 @@
 #include "pgm_device.h"
 #include "pgm_instr.h"
 #include "pgmio_bitfield.h"
+#include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_flash_manager.h"

@@ -152,6 +152,30 @@ PGM_DEVICE* PGM_DEVICE_INDEX::add_device(const PGM_DEVICE& device) {
   return x.devices.back().get();
 }
 
+std::vector<PGM_DEVICE*> PGM_DEVICE_INDEX::get_device_list() {
+  Index& x = index();
+  std::lock_guard<std::recursive_mutex> g(x.lock);
+  std::vector<PGM_DEVICE*> out;
+  out.reserve(x.devices.size());
+  for (auto& d : x.devices) out.push_back(d.get());
+  return out;
+}
+
+bool PGM_DEVICE_INDEX::enable_asc_device(const PGM_DEVICE* device, bool) {
+  return device != nullptr && device->is_asc_enabled();
+}
+
+bool PGM_DEVICE_INDEX::is_tsu_galdrim_device(const char* name) {
+  const PGM_DEVICE* device = lookup_device(name);
+  return device != nullptr && device->is_tsu_galdrim();
+}
+
+void PGM_DEVICE_INDEX::clear() {
+  Index& x = index();
+  std::lock_guard<std::recursive_mutex> g(x.lock);
+  x.devices.clear();
+}
+
 void PGM_DEVICE_INDEX::reset() {
   Index& x = index();
   std::lock_guard<std::recursive_mutex> g(x.lock);

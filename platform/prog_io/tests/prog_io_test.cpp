@@ -249,3 +249,53 @@ TEST(ProgIoFlashManager, IdentifiersMapDevicesToFlashRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgIoDeviceIndex, ListHiddenAndConfigurationDeviceQueries) {
+  PGM_DEVICE_INDEX::clear();
+  EXPECT_EQ(PGM_DEVICE_INDEX::size(), 0u);
+  PGM_DEVICE asc("KFDS_A", 96, 10, 10, PGM_JTAG_INFO(0));
+  PGM_DEVICE off("KFDS_B", 97, 10, 10, PGM_JTAG_INFO(0));
+  off.set_asc_enabled(false);
+  off.set_hidden(true);
+  PGM_DEVICE tsu("KFDE16", 518, 54, 54, PGM_JTAG_INFO(0));
+  tsu.set_tsu_galdrim(true);
+  PGM_DEVICE* a = PGM_DEVICE_INDEX::add_device(asc);
+  PGM_DEVICE* b = PGM_DEVICE_INDEX::add_device(off);
+  PGM_DEVICE* c = PGM_DEVICE_INDEX::add_device(tsu);
+  const std::vector<PGM_DEVICE*> list = PGM_DEVICE_INDEX::get_device_list();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], a);
+  EXPECT_EQ(list[1], b);
+  EXPECT_EQ(list[2], c);
+  EXPECT_FALSE(a->is_hidden());
+  EXPECT_TRUE(b->is_hidden());
+  EXPECT_TRUE(PGM_DEVICE_INDEX::enable_asc_device(a, true));
+  EXPECT_FALSE(PGM_DEVICE_INDEX::enable_asc_device(b, true));
+  EXPECT_FALSE(PGM_DEVICE_INDEX::enable_asc_device(nullptr, true));
+  EXPECT_TRUE(PGM_DEVICE_INDEX::is_tsu_galdrim_device("KFDE16"));
+  EXPECT_FALSE(PGM_DEVICE_INDEX::is_tsu_galdrim_device("KFDS_A"));
+  EXPECT_FALSE(PGM_DEVICE_INDEX::is_tsu_galdrim_device("NO_SUCH"));
+  EXPECT_FALSE(PGM_DEVICE_INDEX::is_tsu_galdrim_device(nullptr));
+  PGM_DEVICE_INDEX::reset();
+  EXPECT_NE(PGM_DEVICE_INDEX::lookup_device("FPGA_C10"), nullptr);
+  EXPECT_EQ(PGM_DEVICE_INDEX::lookup_device("KFDE16"), nullptr);
+}
+
+TEST(ProgIoConversionConfiguration, KeepsItsInputsAndReportsTheEncryptionLevel) {
+  PGMIO_FILE_OPTIONS options;
+  PGMIO_CCF ccf(FIO_PATH("out/a.pof"), "KFDE16", &options, 1, 0, false, 10.0, 1.0, false, true);
+  EXPECT_EQ(ccf.get_output_path().text(), "out/a.pof");
+  EXPECT_EQ(ccf.get_device_name(), "KFDE16");
+  EXPECT_EQ(ccf.get_file_options(), &options);
+  EXPECT_EQ(ccf.get_aes_support_level(), 2);
+  EXPECT_TRUE(ccf.is_aes_supported());
+  pgmio_stub_set_aes_support_level(0);
+  EXPECT_FALSE(ccf.is_aes_supported());
+  pgmio_stub_set_aes_support_level(2);
+  PGMIO_CCF unnamed(FIO_PATH(""), nullptr, nullptr, 1, 0, false, 10.0, 1.0, false, true);
+  EXPECT_EQ(unnamed.get_device_name(), "");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "cpfq_library.h"
+
+#include <dlfcn.h>
+
+const char* const CPFQ_HELP_LIBRARY = "sys_helpview";
+const char* const CPFQ_HELP_FUNCTION = "hlpq_dyn_show_context_impl";
+
+namespace {
+
+// Process-wide: filled on first use, never unloaded.
+THR_DRL g_help_library = nullptr;
+std::string g_help_name = CPFQ_HELP_LIBRARY;
+
+}  // namespace
+
+std::string cpfq_library_directory() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&cpfq_library_directory), &info) == 0 || info.dli_fname == nullptr)
+    return std::string();
+  std::string file = info.dli_fname;
+  std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+}
+
+std::string cpfq_library_file(const char* name) {
+  std::string base = name != nullptr ? name : "";
+  const std::string dll = ".dll";
+  if (base.size() > dll.size() && base.compare(base.size() - dll.size(), dll.size(), dll) == 0)
+    base.resize(base.size() - dll.size());
+  return cpfq_library_directory() + "/lib" + base + ".so";
+}
+
+THR_DRL cpfq_load_library(const char* name) { return thr_drl_load(cpfq_library_file(name).c_str()); }
+
+THR_DRL cpfq_help_library() {
+  if (g_help_library == nullptr) g_help_library = cpfq_load_library(g_help_name.c_str());
+  return g_help_library;
+}
+
+void cpfq_help_set_library_name(const char* name) {
+  g_help_name = name != nullptr ? name : CPFQ_HELP_LIBRARY;
+  thr_drl_unload(g_help_library);
+  g_help_library = nullptr;
+}

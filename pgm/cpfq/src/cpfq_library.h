@@ -1,0 +1,23 @@
+// Libraries that the window loads by name come from the directory that
+// holds this library, never from the library search path.
+#pragma once
+
+#include <string>
+
+#include "core_thread.h"
+
+// Directory of the loaded prog_convert_ui library ("" when unknown).
+std::string cpfq_library_directory();
+// File of a library named "sys_helpview" or "devset_cfgdev_ui.dll" in that
+// directory ("lib<name>.so").
+std::string cpfq_library_file(const char* name);
+// Loads the named library from that directory (core_thread's loader; the
+// loader's error text tells why on failure).
+THR_DRL cpfq_load_library(const char* name);
+
+// The help library, loaded on the first request and kept for the process.
+// Its name can be changed (and the kept handle forgotten) for tests.
+THR_DRL cpfq_help_library();
+void cpfq_help_set_library_name(const char* name);
+extern const char* const CPFQ_HELP_LIBRARY;   // "sys_helpview"
+extern const char* const CPFQ_HELP_FUNCTION;  // "hlpq_dyn_show_context_impl"

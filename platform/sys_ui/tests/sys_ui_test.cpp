@@ -1,0 +1,109 @@
+#include "sys_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+#include "afcq_test_app.h"
+#include "core_apptcl.h"
+
+namespace {
+
+TEST(SysUiFrameWnd, FrameworkMenusToolbarsAndStatusDisplay) {
+  ZWI_FRAME_INFO info;
+  info.name = "test";
+  ZWI_FRAME_WND w(&info, ZWI_FW_STATE_DETACHED);
+  ZWI_MENU_RECORD* menus = w.get_menu_record();
+  EXPECT_EQ(w.get_state(), ZWI_FW_STATE_DETACHED);
+  EXPECT_EQ(w.get_reg_key_text(), "test");
+  for (int a = 0; a < ZWI_ACTION_COUNT; ++a) {
+    QAction* action = menus->action(static_cast<ZWI_ACTION_ENUM>(a));
+    ASSERT_NE(action, nullptr) << a;
+    const ZWI_MENU_ENUM m = menus->menu_of(static_cast<ZWI_ACTION_ENUM>(a));
+    EXPECT_TRUE(menus->menu(m)->actions().contains(action)) << a;
+  }
+  EXPECT_FALSE(menus->action(ZWI_ACTION_FILE_SAVE)->isEnabled());
+  menus->action(ZWI_ACTION_TOOLS_OPTIONS)->trigger();
+  EXPECT_EQ(menus->trigger_count(ZWI_ACTION_TOOLS_OPTIONS), 1);
+  ASSERT_NE(w.get_toolbar("File"), nullptr);
+  ASSERT_NE(w.get_toolbar("Standard"), nullptr);
+  EXPECT_EQ(w.get_toolbar("Other"), nullptr);
+  EXPECT_TRUE(w.status_display_is_visible());
+  w.status_display_set_visible(false);
+  EXPECT_FALSE(w.status_display_is_visible());
+}
+
+TEST(SysUiFrameWnd, MainWindowMdiAreaAndCategories) {
+  ZWI_FRAME_INFO plain_info;
+  ZWI_FRAME_WND plain(&plain_info, ZWI_FW_STATE_ATTACHED);
+  EXPECT_EQ(zwi_get_main_frame_wnd(), nullptr);
+  EXPECT_FALSE(plain.is_main_window());
+  EXPECT_FALSE(plain.main_wnd_has_mdi_area());
+  EXPECT_EQ(plain.get_toolbar_categories().keys(), QStringList({"Attached/Detached"}));
+  {
+    ZWI_FRAME_INFO main_info;
+    main_info.main_window = true;
+    ZWI_FRAME_WND main(&main_info, ZWI_FW_STATE_ATTACHED);
+    EXPECT_EQ(zwi_get_main_frame_wnd(), &main);
+    EXPECT_TRUE(main.is_main_window());
+    EXPECT_EQ(plain.get_main_window(), &main);
+    main.set_has_mdi_area(true);
+    EXPECT_TRUE(plain.main_wnd_has_mdi_area());
+    EXPECT_EQ(main.get_toolbar_categories().keys(), QStringList({"Attached/Detached", "Main"}));
+    EXPECT_EQ(main.get_toolbar_category("Main"), QStringList({"File", "Standard"}));
+    EXPECT_TRUE(main.get_toolbar_category("Nothing").isEmpty());
+  }
+  EXPECT_EQ(zwi_get_main_frame_wnd(), nullptr);  // gone with the window
+}
+
+TEST(SysUiApp, ProjectOfTheApplication) {
+  EXPECT_EQ(zwi_get_app(), nullptr);
+  ZWI_APP app;
+  EXPECT_EQ(zwi_get_app(), &app);
+  ZWI_FRAME_INFO info;
+  ZWI_FRAME_WND w(&info, ZWI_FW_STATE_ATTACHED);
+  EXPECT_FALSE(w.project_is_open());
+  ZWI_PROJECT project("/designs/top");
+  app.set_current_project(&project);
+  EXPECT_TRUE(w.project_is_open());
+  EXPECT_EQ(zwi_get_app()->get_current_project()->get_directory(), "/designs/top");
+}
+
+TEST(SysUiModalHook, TheArmedScriptRunsOnceInsideTheNextModalDialog) {
+  Tcl_Interp* interp = atcl_create_interpreter();
+  ASSERT_NE(interp, nullptr);
+  QDialog dialog;
+  // The script closes the dialog through a command of the test.
+  Tcl_CreateObjCommand(
+      interp, "close_dialog",
+      [](ClientData data, Tcl_Interp*, int, Tcl_Obj* const*) -> int {
+        static_cast<QDialog*>(data)->done(7);
+        return TCL_OK;
+      },
+      &dialog, nullptr);
+  atcl_eval("set ran 0");
+  zwi_prepare_for_modal_dlg_if_in_test("incr ran; close_dialog", 10);
+  EXPECT_TRUE(zwi_modal_script_is_armed());
+  // Nothing runs before a modal dialog exists.
+  QTimer::singleShot(120, &dialog, [&] { EXPECT_EQ(QString(Tcl_GetVar(interp, "ran", 0)), "0"); });
+  QTimer::singleShot(150, &dialog, [&] { dialog.open(); });
+  QEventLoop loop;
+  QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(dialog.result(), 7);
+  EXPECT_EQ(QString(Tcl_GetVar(interp, "ran", 0)), "1");
+  EXPECT_FALSE(zwi_modal_script_is_armed());
+
+  // Arming again replaces a script that has not run.
+  zwi_prepare_for_modal_dlg_if_in_test("set ran first", 10);
+  zwi_prepare_for_modal_dlg_if_in_test("set ran second; close_dialog", 10);
+  dialog.exec();
+  EXPECT_EQ(QString(Tcl_GetVar(interp, "ran", 0)), "second");
+  atcl_delete_interpreter();
+}
+
+}  // namespace
