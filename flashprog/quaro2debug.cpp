@@ -183,9 +183,8 @@ int QUARO2DEBUG::request_debug_mode(bool with_reset) {
   if (m_state == STATE_HUNG && with_reset) {
     set_overlay(OCIMEM_INSTR);
     const uint8_t zero = 0;
-    uint8_t capture[5];
     if (m_error == 0) {
-      JLK_ERROR e = m_jtag->access_dr(36, 1, 34, 2, &zero, 0, 36, capture);
+      JLK_ERROR e = m_jtag->access_dr(36, 1, 34, 2, &zero, 0, 36, m_spare_capture);
       if (e != 0) m_error = e;
     }
     m_address = UNKNOWN;
@@ -396,6 +395,11 @@ int QUARO2DEBUG::read_memory(uint32_t address, uint8_t* buffer, uint32_t length,
     return -4;
   }
   read_memory_internal(address, buffer, length, access_type);
+  if (m_error != 0) {
+    // The monitor did not answer: the buffer holds nothing valid.
+    unlock();
+    return -4;
+  }
   // Callers see memory without the break instructions.
   for (const POINT& p : m_breaks) {
     if (p.m_where != POINT::SOFTINSERT) continue;
@@ -462,9 +466,9 @@ int QUARO2DEBUG::write_memory(uint32_t address, const uint8_t* data, uint32_t le
   for (POINT& p : m_breaks)
     if (p.m_where == POINT::SOFTINSERT && uint64_t(p.address) + 4 > address && p.address < uint64_t(address) + length)
       remove_soft_break(p);
-  write_memory_internal(address, data, length, access_type);
+  const bool written = write_memory_internal(address, data, length, access_type);
   unlock();
-  return 0;
+  return written ? 0 : -4;
 }
 
 bool QUARO2DEBUG::write_memory_internal(uint32_t address, const uint8_t* data, uint32_t length, int access_type) {

@@ -50,7 +50,7 @@ QUARO2OCI::QUARO2OCI(const char* cable, int device, int instance)
     : m_jtag(new JtagJlk(cable, device, instance)), m_monitor(nullptr), m_monitor_base(nullptr),
       m_first_command(false), m_error(0), m_lock_count(0), m_locked(false), m_instr(-1), m_watch_interval(0),
       m_install_time(0), m_checkpoint(0), m_address(UNKNOWN), m_cmnd(0), m_last_cmnd(UNKNOWN), m_shadow(),
-      m_shadow_valid(), m_config(m_shadow), m_tracectrl(0), m_tracectrl_written(0), m_traceinfo(UNKNOWN),
+      m_shadow_valid(), m_config(m_shadow), m_spare_capture(), m_tracectrl(0), m_tracectrl_written(0), m_traceinfo(UNKNOWN),
       m_trace_raw(nullptr), m_trace(nullptr), m_trace_capacity(0), m_trace_count(0), m_trace_fetched(false),
       m_toggle(false), m_state(STATE_RUNNING), m_dump_due(false) {
   for (uint32_t& b : m_ocibreak) b = UNKNOWN;
@@ -315,8 +315,7 @@ void QUARO2OCI::debug_dump() {
   FLASHPROG_REQUIRE(m_state == STATE_HUNG);
   m_error = 0;
   m_dump_due = false;
-  uint8_t capture[5];
-  write_ocimem_cmnd(false, 0, capture);
+  write_ocimem_cmnd(false, 0, m_spare_capture);
   read_ocimem(m_shadow, 0, OCIMEM_SIZE);
 }
 

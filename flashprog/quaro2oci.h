@@ -193,6 +193,8 @@ protected:
   bool m_shadow_valid[OCIMEM_SIZE + CONFIG_SIZE];
   uint32_t* m_config;
   uint32_t m_ocibreak[BREAK_COUNT];
+  // Captures of address scans that nobody reads; queued scans fill it later.
+  uint8_t m_spare_capture[5];
   // Trace.
   uint32_t m_tracectrl;
   uint32_t m_tracectrl_written;

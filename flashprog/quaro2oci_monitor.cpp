@@ -18,8 +18,7 @@ void QUARO2OCI::install_monitor(const MONITOR_INFO* monitor, const uint32_t* cod
   if (full) {
     m_monitor_base = monitor;
     const uint32_t config = m_jtag->get_version() >= 2 ? OCIMEM_SIZE : 0;
-    uint8_t capture[5];
-    write_ocimem_cmnd(false, config, capture);
+    write_ocimem_cmnd(false, config, m_spare_capture);
     m_config = &m_shadow[config];
     queue_read(new PENDING_OCIMEM_DWORD(next_checkpoint(), config, CONFIG_SIZE, nullptr, true));
     queue_read(new PENDING_OCIMEM_DWORD(next_checkpoint(), 8, 4, nullptr, true));

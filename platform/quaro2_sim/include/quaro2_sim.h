@@ -44,7 +44,6 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
     MON_BASE = 0x0DB60001,
     MON_ALT = 0x0DB60002,
   };
-  static constexpr std::uint32_t kIdentityMask = 0xFFFFFFFF;
   static constexpr std::uint32_t kBreak = 0x003DA03A;
 
   explicit QUARO2_SIM(const QUARO2_SIM_CONFIG& config = QUARO2_SIM_CONFIG());
@@ -71,7 +70,10 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   std::uint32_t trace_control() const { return m_trace_ctrl; }
   // Records a trace frame (word and 4-bit tag).
   void trace(std::uint32_t word, std::uint32_t tag);
-  std::uint32_t commands_run() const { return m_commands; }
+  std::uint32_t commands_run() const { return static_cast<std::uint32_t>(m_command_log.size()); }
+  // Command words the monitors carried out, oldest first (toggle bit clear).
+  const std::vector<std::uint32_t>& command_log() const { return m_command_log; }
+  void clear_command_log() { m_command_log.clear(); }
   // Fault: the monitor never becomes idle (and runs no command).
   void set_monitor_never_idle(bool on) { m_never_idle = on; }
 
@@ -87,7 +89,6 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   void check_command();
   void base_command(std::uint32_t cmd, std::uint32_t arg);
   void alt_command(std::uint32_t cmd, std::uint32_t arg, std::uint32_t arg2);
-  bool in_window(std::uint32_t address, std::uint32_t size) const;
   std::uint32_t read(std::uint32_t address, std::uint32_t size) const;
   void write(std::uint32_t address, std::uint32_t size, std::uint32_t value);
   void mem_store(std::uint32_t address, std::uint32_t value);
@@ -106,7 +107,7 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   std::uint32_t m_speed = 4;
   std::uint32_t m_toggle = 0;
   std::uint32_t m_running_monitor = MON_NONE;
-  std::uint32_t m_commands = 0;
+  std::vector<std::uint32_t> m_command_log;
   bool m_never_idle = false;
   bool m_ignore_hw_once = false;
   // Trace buffer.

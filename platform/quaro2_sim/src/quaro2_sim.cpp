@@ -185,8 +185,8 @@ void QUARO2_SIM::check_command() {
   std::uint32_t word = m_mem[255];
   if ((word & 1u) == m_toggle) return;
   m_toggle = word & 1u;
-  ++m_commands;
   std::uint32_t cmd = word & ~1u;
+  m_command_log.push_back(cmd);
   if (m_running_monitor == MON_BASE)
     base_command(cmd, m_mem[254]);
   else
@@ -242,10 +242,6 @@ void QUARO2_SIM::alt_command(std::uint32_t cmd, std::uint32_t arg, std::uint32_t
     default:  // cache initialisation and the rest: nothing to model
       break;
   }
-}
-
-bool QUARO2_SIM::in_window(std::uint32_t address, std::uint32_t size) const {
-  return address - m_cfg.oci_base < 2048u && address - m_cfg.oci_base + size <= 2048u;
 }
 
 std::uint8_t QUARO2_SIM::peek8(std::uint32_t a) const {
