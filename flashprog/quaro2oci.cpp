@@ -227,10 +227,12 @@ void QUARO2OCI::invalidate(uint32_t from, uint32_t to) {
 
 bool QUARO2OCI::check_pending(bool flush) {
   if (flush && m_locked && m_error == 0) {
+    // Only a busy chain is asked again: after any other failure the queued
+    // scans are gone, and a second flush would report their loss as success.
     JLK_ERROR error = 0;
     for (int i = 0; i < 4; ++i) {
       error = m_jtag->flush();
-      if (error == 0) break;
+      if (error != JLK_ERR_BUSY) break;
     }
     m_error = error;
   }

@@ -12,6 +12,18 @@
 
 namespace flashtest {
 
+// The debug object with its queue and checkpoint counter open to the tests.
+class DebugProbe : public QUARO2DEBUG {
+public:
+  DebugProbe() : QUARO2DEBUG("", 1, -1) {}
+  using QUARO2OCI::m_checkpoint;
+  using QUARO2OCI::m_pending;
+  using QUARO2OCI::next_checkpoint;
+  using QUARO2OCI::queue_read;
+  // Opens the node; on failure the object is gone.
+  bool connect() { return open_internal("Quaro II debugger", nullptr, false) == 0; }
+};
+
 struct Target {
   explicit Target(const QUARO2_SIM_CONFIG& config = QUARO2_SIM_CONFIG(), bool deferred = true) : sim(config) {
     jlk_fake::reset();
@@ -31,8 +43,11 @@ struct Target {
 
   // Opens the node and installs the base monitor; true on success.
   bool open() {
-    JLK_ERROR error = 0;
-    if (QUARO2DEBUG::open("", 1, -1, &debug, &error) != 0) return false;
+    debug = new DebugProbe;
+    if (!debug->connect()) {
+      debug = nullptr;
+      return false;
+    }
     return debug->setup() == 0;
   }
   // Opens, resets into debug mode.
@@ -40,7 +55,7 @@ struct Target {
 
   QUARO2_SIM sim;
   JLK_CHAIN* chain = nullptr;
-  QUARO2DEBUG* debug = nullptr;
+  DebugProbe* debug = nullptr;
 };
 
 } // namespace flashtest
