@@ -195,10 +195,13 @@ void QUARO2_SIM::check_command() {
 
 void QUARO2_SIM::base_command(std::uint32_t cmd, std::uint32_t arg) {
   const std::uint32_t count = cmd >> 16, buf = (cmd >> 8) & 0xFFu;
+  if ((cmd & 0x7Fu) == 0) {
+    // Go (0x80: with interrupts held off); with the debug request still
+    // set, one instruction only.
+    leave_debug((m_command & kDr) != 0);
+    return;
+  }
   switch (cmd & 0xFFu) {
-    case 0:  // go; with the debug request still set, one instruction
-      leave_debug((m_command & kDr) != 0);
-      break;
     case 0x08:
       for (std::uint32_t i = 0; i < count && buf + i < 256; ++i) m_mem[buf + i] = read(arg + 4 * i, 4);
       break;
