@@ -1,6 +1,7 @@
 // Instrumentation access and the monitors, on the simulated target and the
 // client's call log.
 #include "debug_target.h"
+#include "quaro2flash.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,77 @@ TEST(Monitors, BusyMonitorLeavesTheProcessorHungUntilAReset) {
   t.sim.poke32(0x200, 0x11223344);
   EXPECT_EQ(d.read_memory(0x200, buffer, 4, &length, 0), 0);
   EXPECT_EQ(buffer[0], 0x44);
+}
+
+namespace {
+
+class FlashProbe : public QUARO2FLASH {
+public:
+  FlashProbe(uint32_t span, uint32_t loops) : QUARO2FLASH("", 1, -1) {
+    m_span = span;
+    m_timeout_loops = loops;
+  }
+  using QUARO2DEBUG::setup_tlist_parms;
+};
+
+std::vector<uint32_t> code_of(const QUARO2OCI::MONITOR_INFO& m) { return {m.code, m.code + m.code_size}; }
+
+} // namespace
+
+TEST(Monitors, BaseAndAlternativePatches) {
+  jlk_fake::reset();
+  FlashProbe probe(0, 0);
+  std::vector<uint32_t> code = code_of(QUARO2DEBUG::s_monitor);
+  uint32_t rc = QUARO2DEBUG::modify_monitor_code(&probe, code.data(), QUARO2DEBUG::s_monitor.modify_params);
+  EXPECT_EQ(rc, 47u + (136u << 12));
+  EXPECT_EQ(code[182], ((uint32_t(53 - 182 - 1) * 4 & 0xFFFF) << 6) + 6);
+  EXPECT_EQ(code[47], 0x0001883Au) << "no thread support: the no-operations stay";
+
+  const uint32_t offsets[5] = {0x10, 0x24, 0x1000028, 0x100002C, 0x31};
+  probe.setup_tlist_parms(0x8000, offsets, 5, 0x1000, 0x9000);
+  code = code_of(QUARO2DEBUG::s_monitor);
+  QUARO2DEBUG::modify_monitor_code(&probe, code.data(), QUARO2DEBUG::s_monitor.modify_params);
+  EXPECT_EQ(code[47], 0x10800017u);
+  EXPECT_EQ(code[49], 0x10C00017u + (0x24u << 6));
+
+  code = code_of(QUARO2DEBUG::s_monitor_alt);
+  rc = QUARO2DEBUG::modify_alt_monitor_code(&probe, code.data(), QUARO2DEBUG::s_monitor_alt.modify_params);
+  EXPECT_EQ(rc, 68u + (13u << 12));
+  EXPECT_EQ(code[68], QUARO2DEBUG::s_monitor_alt.code[68] | 0x10u << 6);
+  const uint32_t r = (code[76] & 0x7C00000) << 5;
+  EXPECT_EQ(code[77], r | 0x126) << "offset 3 has bit 24 set";
+  EXPECT_EQ(code[78], ((QUARO2DEBUG::s_monitor_alt.code[78] | 0x2Cu << 6) & 0x7FFFFFF) | r);
+  EXPECT_EQ(code[79], 0x0001883Au) << "offset 4 has bit 24 clear";
+  jlk_fake::reset();
+}
+
+TEST(Monitors, FlashPatches) {
+  jlk_fake::reset();
+  FlashProbe probe(0x800000, 1234);
+  std::vector<uint32_t> code = code_of(QUARO2FLASH::s_monitor_amd_16_mw);
+  EXPECT_EQ(QUARO2FLASH::modify_monitor_amd(&probe, code.data(), QUARO2FLASH::s_monitor_amd_16_mw.modify_params),
+            115u + (1u << 12));
+  EXPECT_EQ(code[115], 0x7FFFFFu);
+  code = code_of(QUARO2FLASH::s_monitor_intel_1616);
+  QUARO2FLASH::modify_monitor_intel(&probe, code.data(), QUARO2FLASH::s_monitor_intel_1616.modify_params);
+  EXPECT_EQ(code[83], 1234u);
+  jlk_fake::reset();
+
+  for (uint32_t log2_width : {5u, 6u}) {
+    QUARO2_SIM_CONFIG c = config();
+    c.log2_dwidth = log2_width;
+    Target t(c);
+    ASSERT_TRUE(t.open());
+    code = code_of(QUARO2FLASH::s_monitor_kfds);
+    const uint32_t rc =
+        QUARO2FLASH::modify_monitor_kfds(t.debug, code.data(), QUARO2FLASH::s_monitor_kfds.modify_params);
+    if (log2_width == 5) {
+      EXPECT_EQ(rc, 0u);
+      EXPECT_EQ(code, code_of(QUARO2FLASH::s_monitor_kfds));
+      continue;
+    }
+    EXPECT_EQ(rc, 20u + (7u << 12));
+    for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ((code[20 + i] >> 6) & 0xFFFF, i * 8) << i;
+    EXPECT_EQ(code[19], QUARO2FLASH::s_monitor_kfds.code[19]);
+  }
 }
