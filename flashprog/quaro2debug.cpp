@@ -94,9 +94,14 @@ int QUARO2DEBUG::open_internal(const char* owner, JLK_ERROR* error, bool alterna
 
 QUARO2DEBUG::~QUARO2DEBUG() {
   if (m_open && m_monitor_base != nullptr) {
-    lock();
+    // Without the node lock nothing can be cleaned up on the target.
+    if (!lock()) {
+      unlock();
+      clear_cache();
+      return;
+    }
     bool halted_here = false;
-    if (m_state == STATE_RUNNING && m_locked) {
+    if (m_state == STATE_RUNNING) {
       bool inserted = false;
       for (const POINT& p : m_breaks) inserted = inserted || p.m_where == POINT::SOFTINSERT;
       if (inserted) halted_here = request_debug_mode(false) == 0;
@@ -105,6 +110,10 @@ QUARO2DEBUG::~QUARO2DEBUG() {
       if (select(&s_monitor))
         for (POINT& p : m_breaks)
           if (p.m_where == POINT::SOFTINSERT) remove_soft_break(p);
+      // No point stays armed: the restart below must not put the break
+      // instructions back or arm the registers again.
+      for (POINT& p : m_breaks) p.m_use_count = 0;
+      for (POINT& p : m_watches) p.m_use_count = 0;
       for (uint32_t k = 0; k < get_hwbreak_count(); ++k) write_break(16 + k, 0);
       for (uint32_t k = 0; k < get_hwwatch_count(); ++k) write_break(24 + k, 0);
       if (halted_here && m_state == STATE_DEBUG && m_registers_valid && !in_window(m_registers[REGISTER_PC]))

@@ -146,6 +146,21 @@ TEST(Breakpoints, ClosingRemovesBreakInstructionsAndLetsTheProcessorRun) {
   EXPECT_FALSE(t.sim.halted());
 }
 
+TEST(Breakpoints, ClosingARunningTargetTakesItsBreakInstructionsOut) {
+  Target t(config(1));
+  ASSERT_TRUE(t.halt_from_reset());
+  ASSERT_NE(t.debug->enable_breakpoint(at(0x8000), false), 0u);
+  ASSERT_NE(t.debug->enable_breakpoint(at(0x8100), false), 0u);
+  ASSERT_EQ(t.debug->leave_debug_mode(), 0);
+  ASSERT_EQ(t.sim.peek32(0x8100), QUARO2_SIM::kBreak);
+  ASSERT_NE(t.sim.break_register(16), 0u);
+  QUARO2OCI::close(t.debug);
+  t.debug = nullptr;
+  EXPECT_EQ(t.sim.peek32(0x8100), 0u);
+  EXPECT_EQ(t.sim.break_register(16), 0u);
+  EXPECT_FALSE(t.sim.halted());
+}
+
 TEST(Trace, AWrappedBufferComesBackInWriteOrder) {
   Target t(config(2, 6));
   ASSERT_TRUE(t.open());
