@@ -130,6 +130,23 @@ QUARO2DEBUG::~QUARO2DEBUG() {
 
 bool QUARO2DEBUG::in_window(uint32_t address) const { return address - m_ocibase < OCIMEM_BYTES; }
 
+int QUARO2DEBUG::halted_code() const {
+  if (m_state == STATE_RUNNING) return -3;
+  return m_state == STATE_DEBUG ? 0 : -4;
+}
+
+int QUARO2DEBUG::lock_with(const MONITOR_INFO* monitor) {
+  if (!lock()) {
+    unlock();
+    return -99;
+  }
+  if (!select(monitor)) {
+    unlock();
+    return -4;
+  }
+  return 0;
+}
+
 bool QUARO2DEBUG::select(const MONITOR_INFO* monitor) {
   if (m_state != STATE_DEBUG) return false;
   select_custom_monitor(monitor);
@@ -366,8 +383,7 @@ uint8_t QUARO2DEBUG::get_regid(uint32_t number) {
 }
 
 int QUARO2DEBUG::read_register(uint32_t slot, uint32_t* value) {
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
+  if (int rc = halted_code()) return rc;
   if (slot < 1 || slot > 46) {
     *value = 0;
     return 0;
@@ -380,8 +396,7 @@ int QUARO2DEBUG::read_register(uint32_t slot, uint32_t* value) {
 }
 
 int QUARO2DEBUG::write_register(uint32_t slot, uint32_t value) {
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
+  if (int rc = halted_code()) return rc;
   if (slot < 1 || slot > 46) return 0;
   uint32_t& reg = m_shadow_present && slot < 32 && slot != REGISTER_PC ? m_shadow_regs[slot] : m_registers[slot];
   if (reg == value) return 0;
@@ -393,16 +408,8 @@ int QUARO2DEBUG::write_register(uint32_t slot, uint32_t value) {
 
 int QUARO2DEBUG::read_memory(uint32_t address, uint8_t* buffer, uint32_t length, uint32_t* length_out,
                              int access_type) {
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
-  if (!lock()) {
-    unlock();
-    return -99;
-  }
-  if (!select(&s_monitor)) {
-    unlock();
-    return -4;
-  }
+  if (int rc = halted_code()) return rc;
+  if (int rc = lock_with(&s_monitor)) return rc;
   read_memory_internal(address, buffer, length, access_type);
   if (m_error != 0) {
     // The monitor did not answer: the buffer holds nothing valid.
@@ -460,18 +467,10 @@ void QUARO2DEBUG::read_memory_internal(uint32_t address, uint8_t* buffer, uint32
 }
 
 int QUARO2DEBUG::write_memory(uint32_t address, const uint8_t* data, uint32_t length, int access_type) {
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
+  if (int rc = halted_code()) return rc;
   if (length == 0) return 0;
   if (uint64_t(address) < uint64_t(m_ocibase) + WINDOW_BYTES && uint64_t(address) + length > m_ocibase) return -2;
-  if (!lock()) {
-    unlock();
-    return -99;
-  }
-  if (!select(&s_monitor)) {
-    unlock();
-    return -4;
-  }
+  if (int rc = lock_with(&s_monitor)) return rc;
   for (POINT& p : m_breaks)
     if (p.m_where == POINT::SOFTINSERT && uint64_t(p.address) + 4 > address && p.address < uint64_t(address) + length)
       remove_soft_break(p);
@@ -554,8 +553,7 @@ int QUARO2DEBUG::read_memory_cached(uint32_t address, uint32_t* words, uint32_t 
 void QUARO2DEBUG::clear_cache() { m_cache.clear(); }
 
 int QUARO2DEBUG::verify_memory(uint32_t address, const uint8_t* data, uint32_t length, bool* match) {
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
+  if (int rc = halted_code()) return rc;
   bool same = true;
   uint32_t lead = (4 - (address & 3)) & 3;
   if (lead > length) lead = length;
@@ -573,14 +571,7 @@ int QUARO2DEBUG::verify_memory(uint32_t address, const uint8_t* data, uint32_t l
   const uint32_t start = address + lead;
   const uint32_t aligned = (length - lead) & ~3u;
   if (aligned >= 4) {
-    if (!lock()) {
-      unlock();
-      return -99;
-    }
-    if (!select(&s_monitor_alt)) {
-      unlock();
-      return -4;
-    }
+    if (int rc = lock_with(&s_monitor_alt)) return rc;
     uint32_t sum = 0;
     uint32_t slot = 144;
     for (uint32_t done = 0; done < aligned;) {
@@ -618,8 +609,7 @@ int QUARO2DEBUG::verify_memory(uint32_t address, const uint8_t* data, uint32_t l
 }
 
 int QUARO2DEBUG::init_cpu_cache() {
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
+  if (int rc = halted_code()) return rc;
   if (!lock()) {
     unlock();
     return -99;

@@ -133,6 +133,11 @@ protected:
   bool write_memory_internal(uint32_t address, const uint8_t* data, uint32_t length, int access_type);
   void init_cpu_cache_internal();
   bool select(const MONITOR_INFO* monitor);
+  // 0 when halted in debug mode, -3 running, -4 otherwise.
+  int halted_code() const;
+  // Takes the lock and selects the monitor: 0, -99 (no lock) or -4 (the
+  // monitor did not answer); on failure the lock is released again.
+  int lock_with(const MONITOR_INFO* monitor);
   bool in_window(uint32_t address) const;
 
   void send_command(uint32_t command, bool wait);

@@ -311,8 +311,7 @@ int QUARO2DEBUG::restart(bool allow, bool step) {
 
 int QUARO2DEBUG::single_step(bool allow_interrupts) {
   FLASHPROG_REQUIRE(!allow_interrupts);
-  if (m_state == STATE_RUNNING) return -3;
-  if (m_state != STATE_DEBUG) return -4;
+  if (int rc = halted_code()) return rc;
   if (in_window(m_registers[REGISTER_PC])) return 0;
   if (!lock()) {
     unlock();
