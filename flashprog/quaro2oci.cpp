@@ -237,7 +237,9 @@ bool QUARO2OCI::check_pending(bool flush) {
     m_error = error;
   }
   uint32_t executed = 0;
-  m_jtag->get_checkpoint(&executed);
+  JLK_ERROR error = m_jtag->get_checkpoint(&executed);
+  // Without the executed checkpoint no queued read can be trusted.
+  if (error != 0 && m_error == 0) m_error = error;
   for (size_t i = 0; i < m_pending.size();) {
     PENDING* p = m_pending[i];
     if (int32_t(executed - p->m_checkpoint) >= 0) {
@@ -290,7 +292,13 @@ void QUARO2OCI::unlock() {
     m_state = STATE_HUNG;
     m_dump_due = true;
   }
-  if (m_state == STATE_RUNNING) enable_watching();
+  if (m_state == STATE_RUNNING) {
+    // The watch scans with the memory instruction; without it no watch.
+    if (m_instr == int(OCIMEM_INSTR))
+      enable_watching();
+    else
+      m_state = STATE_ERROR;
+  }
 }
 
 void QUARO2OCI::enable_watching() {

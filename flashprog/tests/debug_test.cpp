@@ -176,3 +176,45 @@ TEST(DebugCore, TheThirtyThirdCachedBlockReplacesTheLeastRecentlyUsed) {
   EXPECT_EQ(word, 0xB10C0000u);
   EXPECT_FALSE(t.sim.command_log().empty());
 }
+
+TEST(DebugCore, AFailedScanAnywhereInAReadEndsAsACodeAndAResetRecovers) {
+  for (uint32_t nth = 1; nth <= 30; ++nth) {
+    Target t(config());
+    ASSERT_TRUE(t.halt_from_reset());
+    for (uint32_t i = 0; i < 16; ++i) t.sim.poke8(0x500 + i, uint8_t(0xA0 + i));
+    jlk_fake::fail_node_scan(t.chain, nth, JLK_ERR_CHAIN_NOT_ACCESSIBLE);
+    uint8_t buffer[16] = {};
+    uint32_t got = 0;
+    const int rc = t.debug->read_memory(0x501, buffer, 15, &got, 0);
+    if (rc == 0) {
+      EXPECT_EQ(buffer[0], 0xA1) << nth;
+      EXPECT_EQ(buffer[14], 0xAF) << nth;
+      continue;
+    }
+    EXPECT_EQ(rc, -4) << nth;
+    EXPECT_EQ(t.debug->get_state(), QUARO2OCI::STATE_HUNG) << nth;
+    ASSERT_EQ(t.debug->reset_and_enter_debug_mode(), 0) << nth;
+    ASSERT_EQ(t.debug->read_memory(0x501, buffer, 15, &got, 0), 0) << nth;
+    EXPECT_EQ(buffer[14], 0xAF) << nth;
+  }
+}
+
+TEST(DebugCore, ClientFailuresOutsideTheScansEndAsCodes) {
+  for (const char* function : {"jlk_flush", "jlk_get_checkpoint"}) {
+    Target t(config());
+    ASSERT_TRUE(t.halt_from_reset());
+    jlk_fake::script_result(function, JLK_ERR_CHAIN_NOT_ACCESSIBLE);
+    uint8_t buffer[8] = {};
+    uint32_t got = 0;
+    EXPECT_EQ(t.debug->read_memory(0x500, buffer, 8, &got, 0), -4) << function;
+    EXPECT_EQ(t.debug->get_state(), QUARO2OCI::STATE_HUNG) << function;
+  }
+  Target t(config());
+  ASSERT_TRUE(t.open());
+  ASSERT_TRUE(t.debug->lock());
+  t.debug->set_overlay(QUARO2OCI::BREAK_INSTR);
+  jlk_fake::script_result("jlk_access_overlay", JLK_ERR_CHAIN_NOT_ACCESSIBLE);
+  t.debug->unlock();
+  EXPECT_EQ(t.debug->get_state(), QUARO2OCI::STATE_ERROR);
+  EXPECT_EQ(t.debug->enter_debug_mode(), -4);
+}
