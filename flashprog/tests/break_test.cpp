@@ -209,3 +209,39 @@ TEST(Trace, StatusFlagsMapOntoControlBits) {
   EXPECT_EQ(none.debug->get_tracestatus(), 0u);
   EXPECT_EQ(none.debug->get_tracedata(nullptr, 0, 0), 0u);
 }
+
+TEST(Breakpoints, WatchpointsArmTheirRegisters) {
+  Target t(config(2));
+  ASSERT_TRUE(t.halt_from_reset());
+  QUARO2DEBUG& d = *t.debug;
+  const uint32_t plain = d.enable_breakpoint(ZVX::BREAKPOINT{0x10, 0x600, 4, 0x55, 0, 0}, false);
+  ASSERT_EQ(plain, 0x10001u);
+  EXPECT_EQ(d.enable_breakpoint(ZVX::BREAKPOINT{0x20, 0x700, 16, 0, 0, 0}, false), 0u) << "a range needs two registers and one is left";
+  ASSERT_EQ(d.leave_debug_mode(), 0);
+  EXPECT_EQ(t.sim.break_register(8), 0x600u);
+  EXPECT_EQ(t.sim.break_register(12), 0x55u);
+  EXPECT_EQ(t.sim.break_register(24), (1u << 31) + 0x2000000u + 0x800000u);
+  EXPECT_EQ(t.sim.break_register(25), 0u);
+}
+
+TEST(Breakpoints, PerformanceCountersAreArmedAndReadAtEveryHalt) {
+  QUARO2_SIM_CONFIG c = config(2);
+  c.pm_count = 2;
+  c.pm_width = 40;
+  Target t(c);
+  ASSERT_TRUE(t.halt_from_reset());
+  QUARO2DEBUG& d = *t.debug;
+  d.setup_pm(1, 0x77);
+  EXPECT_EQ(d.read_pm(1), 0u);
+  ASSERT_NE(d.enable_breakpoint(at(0x140), false), 0u);
+  ASSERT_EQ(d.leave_debug_mode(), 0);
+  EXPECT_EQ(t.sim.window_register(0x440), 5u);
+  EXPECT_EQ(t.sim.window_register(0x448), 0x77u);
+  t.sim.set_window_register(0x450, 0x89ABCDEF);
+  t.sim.set_window_register(0x454, 0x12);
+  for (int i = 0; i < 500 && !d.debug_mode(); ++i) {
+  }
+  ASSERT_EQ(d.get_state(), QUARO2OCI::STATE_DEBUG);
+  EXPECT_EQ(d.read_pm(1), 0x1289ABCDEFull);
+  EXPECT_EQ(d.read_pm(0), 0u) << "counter without a setting";
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -217,4 +218,29 @@ TEST(DebugCore, ClientFailuresOutsideTheScansEndAsCodes) {
   t.debug->unlock();
   EXPECT_EQ(t.debug->get_state(), QUARO2OCI::STATE_ERROR);
   EXPECT_EQ(t.debug->enter_debug_mode(), -4);
+}
+
+TEST(DebugCore, RegisterNumbersWithoutTheirFeatureHaveNoSlot) {
+  Target t(config());
+  ASSERT_TRUE(t.open());
+  struct Case {
+    uint32_t number;
+    uint8_t slot;
+  };
+  const Case cases[] = {{0, 0},     {24, 24},   {25, 0xFF}, {30, 0xFF}, {31, 31},   {32, 30},
+                        {33, 32},   {36, 34},   {38, 0xFF}, {40, 0xFF}, {41, 0xFF}, {45, 0xFF},
+                        {46, 0xFF}, {49, 42},   {50, 0xFF}, {37, 35},   {35, 0xFF}, {200, 0xFF}};
+  for (const Case& k : cases) EXPECT_EQ(t.debug->get_regid(k.number), k.slot) << k.number;
+}
+
+TEST(DebugCore, HaltAtTheResetAddressInitialisesTheCaches) {
+  QUARO2_SIM_CONFIG c = config();
+  c.log2_icache = 12;
+  c.log2_dcache = 11;
+  Target t(c);
+  ASSERT_TRUE(t.open());
+  t.sim.clear_command_log();
+  ASSERT_EQ(t.debug->reset_and_enter_debug_mode(), 0);
+  const std::vector<uint32_t>& log = t.sim.command_log();
+  EXPECT_NE(std::find(log.begin(), log.end(), (4096u - 4) << 16 | 4u), log.end());
 }

@@ -25,6 +25,8 @@ struct QUARO2_SIM_CONFIG {
   std::uint32_t log2_trace_depth = 0;  // 0: no trace buffer
   std::uint32_t log2_icache = 0;
   std::uint32_t log2_dcache = 0;
+  std::uint32_t pm_count = 0;  // performance counters
+  std::uint32_t pm_width = 0;
   std::uint32_t ram_base = 0x00000000;
   std::uint32_t ram_size = 0x00010000;
   std::uint32_t rom_base = 0x00200000;  // reads as 0xFF.., ignores writes
@@ -67,6 +69,10 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
 
   std::uint32_t ocimem(std::uint32_t address) const { return m_mem[address]; }
   std::uint32_t break_register(std::uint32_t n) const { return m_break[n]; }
+  // Registers of the window above the node memory (performance counters),
+  // by byte offset from the window's start.
+  std::uint32_t window_register(std::uint32_t offset) const { return m_pm[((offset - 1024) / 4) & 255u]; }
+  void set_window_register(std::uint32_t offset, std::uint32_t value) { m_pm[((offset - 1024) / 4) & 255u] = value; }
   std::uint32_t trace_control() const { return m_trace_ctrl; }
   // Records a trace frame (word and 4-bit tag).
   void trace(std::uint32_t word, std::uint32_t tag);
@@ -101,7 +107,7 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   std::uint32_t m_address = 0;
   std::uint32_t m_command = 0;
   std::uint32_t m_break[32] = {};
-  std::uint32_t m_pm[16] = {};  // registers of the window above the node memory
+  std::uint32_t m_pm[256] = {};  // registers of the window above the node memory
   Cpu m_cpu = CPU_RUNNING;
   std::uint32_t m_pc = 0;
   std::uint32_t m_speed = 4;

@@ -30,7 +30,8 @@ QUARO2_SIM::QUARO2_SIM(const QUARO2_SIM_CONFIG& config) : m_cfg(config), m_ram(c
   std::uint32_t flags = (m_cfg.log2_trace_depth != 0 ? 1u : 0u) | (m_cfg.big_endian ? 2u : 0u);
   c[2] = flags << 16;
   c[3] = m_cfg.log2_trace_depth & 0xFFu;
-  c[4] = (m_cfg.log2_icache & 0xFFu) | (m_cfg.log2_dcache & 0xFFu) << 8;
+  c[4] = (m_cfg.log2_icache & 0xFFu) | (m_cfg.log2_dcache & 0xFFu) << 8 | (m_cfg.pm_count & 0xFFu) << 16 |
+         (m_cfg.pm_width & 0xFFu) << 24;
   c[5] = m_cfg.reset_address;
   if (m_cfg.log2_trace_depth != 0) m_trace.assign(std::size_t{1} << m_cfg.log2_trace_depth, 0);
   m_pc = m_cfg.reset_address;
@@ -254,7 +255,7 @@ std::uint8_t QUARO2_SIM::peek8(std::uint32_t a) const {
   if (a - m_cfg.ram_base < m_cfg.ram_size) return m_ram[a - m_cfg.ram_base];
   if (a - m_cfg.rom_base < m_cfg.rom_size) return 0xFF;
   if (a - m_cfg.oci_base < 1024u) return from_word(m_mem[(a - m_cfg.oci_base) / 4], a & 3u);
-  if (a - m_cfg.oci_base < 2048u) return from_word(m_pm[((a - m_cfg.oci_base - 1024) / 4) & 15u], a & 3u);
+  if (a - m_cfg.oci_base < 2048u) return from_word(m_pm[((a - m_cfg.oci_base - 1024) / 4) & 255u], a & 3u);
   if (a - m_cfg.sysid_base < 8u)
     return from_word(a - m_cfg.sysid_base < 4 ? m_cfg.sysid_id : m_cfg.sysid_timestamp, a & 3u);
   return 0;
@@ -270,7 +271,7 @@ void QUARO2_SIM::poke8(std::uint32_t a, std::uint8_t v) {
   else if (a - m_cfg.oci_base < 1024u)
     into_word(m_mem[(a - m_cfg.oci_base) / 4], a & 3u);
   else if (a - m_cfg.oci_base < 2048u)
-    into_word(m_pm[((a - m_cfg.oci_base - 1024) / 4) & 15u], a & 3u);
+    into_word(m_pm[((a - m_cfg.oci_base - 1024) / 4) & 255u], a & 3u);
 }
 
 std::uint32_t QUARO2_SIM::read(std::uint32_t address, std::uint32_t size) const {
