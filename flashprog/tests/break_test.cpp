@@ -245,3 +245,32 @@ TEST(Breakpoints, PerformanceCountersAreArmedAndReadAtEveryHalt) {
   EXPECT_EQ(d.read_pm(1), 0x1289ABCDEFull);
   EXPECT_EQ(d.read_pm(0), 0u) << "counter without a setting";
 }
+
+TEST(ThreadList, WalksTheLinkedRecordsAndStopsAtALoop) {
+  Target t(config(2));
+  ASSERT_TRUE(t.halt_from_reset());
+  QUARO2DEBUG& d = *t.debug;
+  // Records at 0x6000, 0x6100, 0x6200: link at +0x10, a byte field at +0x25.
+  const uint32_t threads[3] = {0x6000, 0x6100, 0x6200};
+  t.sim.poke32(0x5000, threads[0]);
+  for (int i = 0; i < 3; ++i) {
+    t.sim.poke32(threads[i] + 0x10, i < 2 ? threads[i + 1] : 0);
+    t.sim.poke32(threads[i] + 0x24, uint32_t(0x100 * (i + 1) + 0x7F) << 8);
+  }
+  const uint32_t offsets[5] = {0x10, 0x25, 0x30, 0x34, 0x38};
+  d.setup_tlist_parms(0x5000, offsets, 5, 0x4000, 0x8000);
+  const uint32_t* out = nullptr;
+  ASSERT_EQ(d.get_tlist(0x5000, false, &out), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(out[5 * i], threads[i]);
+    EXPECT_EQ(out[5 * i + 1], uint32_t(0x100 * (i + 1) + 0x7F)) << "field taken from its byte offset";
+  }
+
+  t.sim.poke32(threads[2] + 0x10, threads[0]);  // the last record links back
+  ASSERT_EQ(d.get_tlist(0x5000, false, &out), 3u);
+  // Continuing after the first record: the second, the third, the first
+  // again, then the second would repeat.
+  ASSERT_EQ(d.get_tlist(threads[0] + 0x10, true, &out), 3u);
+  EXPECT_EQ(out[0], threads[1]);
+  EXPECT_EQ(out[10], threads[0]);
+}

@@ -243,6 +243,23 @@ void QUARO2_SIM::alt_command(std::uint32_t cmd, std::uint32_t arg, std::uint32_t
       m_mem[buf] = sum;
       break;
     }
+    case 20:     // thread list from the current-thread pointer at the address
+    case 148: {  // thread list after the record at the address
+      // The record offsets are those the host patched into the monitor.
+      static const std::uint32_t patched[5] = {68, 75, 76, 78, 80};
+      std::uint32_t offset[5];
+      for (int i = 0; i < 5; ++i) offset[i] = (m_mem[8 + patched[i]] >> 6) & 0x7FFCu;
+      const std::uint32_t records = (cmd >> 18) / 5;
+      std::uint32_t p = (cmd & 0xFFu) == 20 ? read(arg, 4) : read(arg + offset[0], 4);
+      for (std::uint32_t r = 0; r < records && 144 + 5 * r + 4 < 256; ++r) {
+        std::uint32_t* rec = &m_mem[144 + 5 * r];
+        rec[0] = p;
+        if (p == 0) break;
+        for (int j = 1; j < 5; ++j) rec[j] = read(p + offset[j], 4);
+        p = read(p + offset[0], 4);
+      }
+      break;
+    }
     default:  // cache initialisation and the rest: nothing to model
       break;
   }
