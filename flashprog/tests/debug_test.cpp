@@ -244,3 +244,13 @@ TEST(DebugCore, HaltAtTheResetAddressInitialisesTheCaches) {
   const std::vector<uint32_t>& log = t.sim.command_log();
   EXPECT_NE(std::find(log.begin(), log.end(), (4096u - 4) << 16 | 4u), log.end());
 }
+
+TEST(DebugCore, OutOfRangeConfigurationFieldsReadAsAbsent) {
+  QUARO2_SIM_CONFIG c = config();
+  c.log2_icache = 40;
+  c.log2_dcache = 32;
+  Target t(c);
+  ASSERT_TRUE(t.open());
+  EXPECT_EQ(t.debug->get_icache_size(), 0u);
+  EXPECT_EQ(t.debug->get_dcache_size(), 0u);
+}
