@@ -40,6 +40,8 @@ struct NODE {
   std::uint32_t instance;
   std::uint32_t type;
   std::uint32_t version;
+  bool in_use = false;      // jlk_find_node answers JLK_ERR_DEVICE_IN_USE
+  bool info_fails = false;  // jlk_get_node_info answers JLK_ERR_BAD_HANDLE
 };
 
 // Forgets every cable, handle, script and log line.

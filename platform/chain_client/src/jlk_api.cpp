@@ -410,6 +410,7 @@ JLK_ERROR jlk_find_node(JLK_CHAIN* chain, int device_index, int instance, std::u
     if (found.empty()) return device_index >= 0 && !device_has_node ? JLK_ERR_NO_NODE_DEVICE : JLK_ERR_NO_NODE;
     if (found.size() > 1) return JLK_ERR_NODE_AMBIGUOUS;
     const jlk_fake::NODE& n = chain->nodes[found[0]];
+    if (n.in_use) return JLK_ERR_DEVICE_IN_USE;
     JLK_OPEN* h = new_handle(chain, JLK_OPEN::NODE, n.device_index, owner);
     h->node_index = found[0];
     if (claims != nullptr) h->claims.assign(claims, claims + claim_count);
@@ -424,6 +425,7 @@ JLK_ERROR jlk_get_node_info(JLK_OPEN* node, std::uint32_t* device_index, std::ui
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(node) || node->kind != JLK_OPEN::NODE) return JLK_ERR_BAD_HANDLE;
     const jlk_fake::NODE& n = node->chain->nodes[node->node_index];
+    if (n.info_fails) return JLK_ERR_BAD_HANDLE;
     if (device_index != nullptr) *device_index = n.device_index;
     if (info != nullptr) *info = (n.instance & 0xFFu) | ((n.version & 0x1Fu) << 27);
     return JLK_OK;
@@ -475,7 +477,23 @@ JLK_ERROR jlk_watch_dr(JLK_OPEN* handle, std::uint32_t length, std::uint32_t fla
   call.num(read_offset).num(read_length).bits(value, read_length).bits(mask, read_length).num(interval_ms);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
+    if (write_length != 0 && write_bits == nullptr) return JLK_ERR_BAD_ARGUMENT;
+    if (write_offset + static_cast<std::uint64_t>(write_length) > length ||
+        read_offset + static_cast<std::uint64_t>(read_length) > length)
+      return JLK_ERR_BAD_ARGUMENT;
     handle->watching = true;
+    handle->watch_triggered = false;
+    handle->watch_overlay = handle->overlay;
+    handle->watch_in.assign(length, false);
+    for (std::uint32_t i = 0; i < write_length; ++i)
+      handle->watch_in[write_offset + i] = jlk::get_bit(write_bits, i);
+    handle->watch_read_offset = read_offset;
+    handle->watch_value.assign(read_length, false);
+    handle->watch_mask.assign(read_length, false);
+    for (std::uint32_t i = 0; i < read_length; ++i) {
+      handle->watch_value[i] = value != nullptr && jlk::get_bit(value, i);
+      handle->watch_mask[i] = mask != nullptr && jlk::get_bit(mask, i);
+    }
     return JLK_OK;
   });
 }
@@ -486,6 +504,20 @@ JLK_ERROR jlk_get_watch_triggered(JLK_OPEN* handle, bool* triggered) {
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     if (triggered == nullptr) return JLK_ERR_BAD_ARGUMENT;
+    JLK_NODE_MODEL* model = jlk::node_model(handle);
+    if (model != nullptr) {
+      // The background poll: one scan of the watch now.
+      if (handle->watching && !handle->watch_triggered) {
+        jlk::drain(handle->chain);
+        std::vector<bool> captured(handle->watch_in.size(), false);
+        model->scan_dr(handle->watch_overlay, handle->watch_in, captured);
+        for (std::size_t i = 0; i < handle->watch_mask.size(); ++i)
+          if (handle->watch_mask[i] && captured[handle->watch_read_offset + i] != handle->watch_value[i])
+            handle->watch_triggered = true;
+      }
+      *triggered = handle->watching && handle->watch_triggered;
+      return JLK_OK;
+    }
     std::uint8_t b = 0;
     jlk::take_capture("jlk_get_watch_triggered", &b, 1);
     *triggered = handle->watching && b != 0;

@@ -13,6 +13,7 @@
 
 #include "chain_client.h"
 #include "chain_client_fake.h"
+#include "chain_client_node.h"
 
 struct JLK_CHAIN {
   int id;
@@ -31,6 +32,11 @@ struct JLK_CHAIN {
   std::size_t queue_limit = 0;
   std::deque<std::function<JLK_ERROR()>> queue;
   JLK_ERROR pending_error = JLK_OK;  // first error of a drained queue
+  // Node models by node index and the injected node scan fault.
+  std::map<std::uint32_t, JLK_NODE_MODEL*> node_models;
+  std::uint32_t node_scans = 0;
+  std::uint32_t node_fail_at = 0;
+  JLK_ERROR node_fail_code = JLK_OK;
 };
 
 struct JLK_OPEN {
@@ -49,6 +55,13 @@ struct JLK_OPEN {
   std::uint32_t overlay = 0;
   std::uint32_t checkpoint = 0;
   bool watching = false;
+  // The background watch of a node: its scan and the expected capture.
+  std::uint32_t watch_overlay = 0;
+  std::vector<bool> watch_in;
+  std::uint32_t watch_read_offset = 0;
+  std::vector<bool> watch_value;
+  std::vector<bool> watch_mask;
+  bool watch_triggered = false;
 };
 
 namespace jlk {
@@ -105,6 +118,13 @@ void drain(JLK_CHAIN* chain);
 // Carries out the queue and returns the first error since the last flush,
 // then the target's.
 JLK_ERROR flush_chain(JLK_CHAIN* chain);
+
+// Node handles: DR scans served by the node's model.  `may_defer` false
+// carries the scan out at once.
+JLK_ERROR node_scan(JLK_OPEN* h, const std::string& function, std::uint32_t length, std::uint32_t write_offset,
+                    std::uint32_t write_length, const std::uint8_t* write_bits, std::uint32_t read_offset,
+                    std::uint32_t read_length, std::uint8_t* read_bits, bool may_defer);
+JLK_NODE_MODEL* node_model(const JLK_OPEN* h);
 
 inline bool get_bit(const std::uint8_t* p, std::uint32_t i) { return (p[i >> 3] >> (i & 7)) & 1u; }
 inline void set_bit(std::uint8_t* p, std::uint32_t i, bool v) {

@@ -202,6 +202,9 @@ JLK_ERROR jlk_access_dr(JLK_OPEN* handle, std::uint32_t length, std::uint32_t fl
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     std::uint8_t* read = read_length != 0 ? read_bits : nullptr;
+    if (handle->kind == JLK_OPEN::NODE)
+      return jlk::node_scan(handle, "jlk_access_dr", length, write_offset, write_length, write_bits, read_offset,
+                            read_length, read, true);
     std::vector<Part> parts{
         device_part(handle, length, write_offset, write_length, write_bits, read_offset, read_length, read)};
     return shift("jlk_access_dr", false, parts);
@@ -221,9 +224,15 @@ JLK_ERROR jlk_access_dr(JLK_OPEN* handle, std::uint32_t length, std::uint32_t fl
       const std::uint8_t* w = write_bits != nullptr ? write_bits + r * jlk::bytes_for(write_length) : nullptr;
       std::uint8_t* rd =
           (read_bits != nullptr && read_length != 0) ? read_bits + r * jlk::bytes_for(read_length) : nullptr;
-      std::vector<Part> parts{device_part(handle, length, write_offset, w != nullptr ? write_length : 0, w,
-                                          read_offset, read_length, rd)};
-      JLK_ERROR code = shift("jlk_access_dr", false, parts);
+      JLK_ERROR code;
+      if (handle->kind == JLK_OPEN::NODE) {
+        code = jlk::node_scan(handle, "jlk_access_dr", length, write_offset, w != nullptr ? write_length : 0, w,
+                              read_offset, read_length, rd, true);
+      } else {
+        std::vector<Part> parts{device_part(handle, length, write_offset, w != nullptr ? write_length : 0, w,
+                                            read_offset, read_length, rd)};
+        code = shift("jlk_access_dr", false, parts);
+      }
       if (code != JLK_OK) return code;
     }
     return JLK_OK;
@@ -244,9 +253,15 @@ JLK_ERROR jlk_access_dr_repeat(JLK_OPEN* handle, std::uint32_t length, std::uint
     std::vector<std::uint8_t> local(jlk::bytes_for(read_length) + 1, 0);
     std::uint8_t* capture = read_bits != nullptr ? read_bits : local.data();
     for (std::uint32_t i = 0; i < count; ++i) {
-      std::vector<Part> parts{device_part(handle, length, write_offset, write_length, write_bits, read_offset,
-                                          read_length, capture)};
-      JLK_ERROR code = shift("jlk_access_dr_repeat", false, parts, false);
+      JLK_ERROR code;
+      if (handle->kind == JLK_OPEN::NODE) {
+        code = jlk::node_scan(handle, "jlk_access_dr_repeat", length, write_offset, write_length, write_bits,
+                              read_offset, read_length, capture, false);
+      } else {
+        std::vector<Part> parts{device_part(handle, length, write_offset, write_length, write_bits, read_offset,
+                                            read_length, capture)};
+        code = shift("jlk_access_dr_repeat", false, parts, false);
+      }
       if (code != JLK_OK) return code;
       if (matches(capture, read_length, mask, value)) return JLK_OK;
       if (matches(capture, read_length, fail_mask, fail_value)) return JLK_ERR_NOT_MET;
@@ -383,8 +398,12 @@ JLK_ERROR jlk_run_test_idle(JLK_OPEN* handle, std::uint32_t cycles) {
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     JLK_CHAIN* c = handle->chain;
-    return jlk::enqueue_or_run(c, [c, cycles]() {
-      if (c->target != nullptr) jlk::Tap(c).idle(cycles);
+    JLK_NODE_MODEL* model = jlk::node_model(handle);
+    return jlk::enqueue_or_run(c, [c, cycles, model]() {
+      if (model != nullptr)
+        model->idle(cycles);
+      else if (c->target != nullptr)
+        jlk::Tap(c).idle(cycles);
       return JLK_OK;
     });
   });
@@ -408,7 +427,9 @@ JLK_ERROR jlk_delay(JLK_OPEN* handle, std::uint32_t microseconds) {
   call.handle(handle).num(microseconds);
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
-    return jlk::enqueue_or_run(handle->chain, [microseconds]() {
+    JLK_NODE_MODEL* model = jlk::node_model(handle);
+    return jlk::enqueue_or_run(handle->chain, [microseconds, model]() {
+      if (model != nullptr) model->delay(microseconds);
       gen_pass_external_time_us(microseconds);
       return JLK_OK;
     });

@@ -1,0 +1,125 @@
+// A simulated Quaro II soft-processor target behind its JTAG debug node:
+// the node's four instructions with 256 words of instrumentation memory and
+// 8 configuration words, 32 break registers and a trace buffer; a processor
+// that runs, halts into debug mode and resets; a bus with RAM, an optional
+// read-only area and a System ID peripheral.
+//
+// The processor's instruction set is not modelled: every word executes as a
+// no-operation except the break instruction (0x003DA03A with a code in bits
+// 6 to 10), which halts it.  The monitor programs the host loads into the
+// instrumentation memory are recognised by their identity word and their
+// mailbox commands are carried out natively.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "chain_client_node.h"
+
+struct QUARO2_SIM_CONFIG {
+  std::uint32_t node_version = 2;
+  bool big_endian = false;
+  std::uint32_t log2_dwidth = 5;     // 5: 32-bit data bus
+  std::uint32_t hwbreaks = 2;        // hardware breakpoints
+  std::uint32_t hwwatches = 2;
+  std::uint32_t log2_trace_depth = 0;  // 0: no trace buffer
+  std::uint32_t log2_icache = 0;
+  std::uint32_t log2_dcache = 0;
+  std::uint32_t pm_count = 0;  // performance counters
+  std::uint32_t pm_width = 0;
+  std::uint32_t ram_base = 0x00000000;
+  std::uint32_t ram_size = 0x00010000;
+  std::uint32_t rom_base = 0x00200000;  // reads as 0xFF.., ignores writes
+  std::uint32_t rom_size = 0x1000;
+  std::uint32_t oci_base = 0x00100800;  // 2 KiB aligned node window
+  std::uint32_t reset_address = 0x00000000;
+  std::uint32_t sysid_base = 0x00101000;
+  std::uint32_t sysid_id = 0x51D0C0DE;
+  std::uint32_t sysid_timestamp = 0x4A000000;
+};
+
+class QUARO2_SIM : public JLK_NODE_MODEL {
+ public:
+  // Identity words (word 0 of a monitor's code) the target recognises.
+  enum Monitor : std::uint32_t {
+    MON_NONE = 0,
+    MON_BASE = 0x0DB60001,
+    MON_ALT = 0x0DB60002,
+  };
+  static constexpr std::uint32_t kBreak = 0x003DA03A;
+
+  explicit QUARO2_SIM(const QUARO2_SIM_CONFIG& config = QUARO2_SIM_CONFIG());
+
+  void scan_dr(std::uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) override;
+  void idle(std::uint32_t clocks) override;
+
+  // Bus access of the test (processor byte order applies to words).
+  std::uint8_t peek8(std::uint32_t address) const;
+  void poke8(std::uint32_t address, std::uint8_t value);
+  std::uint32_t peek32(std::uint32_t address) const;
+  void poke32(std::uint32_t address, std::uint32_t value);
+
+  bool halted() const { return m_cpu == CPU_DEBUG; }
+  bool in_reset() const { return m_cpu == CPU_RESET; }
+  std::uint32_t pc() const { return m_pc; }
+  // Lets the processor run from `pc` (as if it had been started there).
+  void run_from(std::uint32_t pc);
+  // Instructions run per JTAG scan while running.
+  void set_speed(std::uint32_t instructions) { m_speed = instructions; }
+
+  std::uint32_t ocimem(std::uint32_t address) const { return m_mem[address]; }
+  std::uint32_t break_register(std::uint32_t n) const { return m_break[n]; }
+  // Registers of the window above the node memory (performance counters),
+  // by byte offset from the window's start.
+  std::uint32_t window_register(std::uint32_t offset) const { return m_pm[((offset - 1024) / 4) & 255u]; }
+  void set_window_register(std::uint32_t offset, std::uint32_t value) { m_pm[((offset - 1024) / 4) & 255u] = value; }
+  std::uint32_t trace_control() const { return m_trace_ctrl; }
+  // Records a trace frame (word and 4-bit tag).
+  void trace(std::uint32_t word, std::uint32_t tag);
+  std::uint32_t commands_run() const { return static_cast<std::uint32_t>(m_command_log.size()); }
+  // Command words the monitors carried out, oldest first (toggle bit clear).
+  const std::vector<std::uint32_t>& command_log() const { return m_command_log; }
+  void clear_command_log() { m_command_log.clear(); }
+  // Fault: the monitor never becomes idle (and runs no command).
+  void set_monitor_never_idle(bool on) { m_never_idle = on; }
+
+ private:
+  enum Cpu { CPU_RUNNING, CPU_DEBUG, CPU_RESET };
+  std::uint32_t monitor() const;
+  bool monitor_idle() const;
+  void address_scan(std::uint32_t address, std::uint32_t command);
+  void enter_debug(std::uint32_t pc);
+  void leave_debug(bool step);
+  void step_one();
+  void run(std::uint32_t count);
+  void check_command();
+  void base_command(std::uint32_t cmd, std::uint32_t arg);
+  void alt_command(std::uint32_t cmd, std::uint32_t arg, std::uint32_t arg2);
+  std::uint32_t read(std::uint32_t address, std::uint32_t size) const;
+  void write(std::uint32_t address, std::uint32_t size, std::uint32_t value);
+  void mem_store(std::uint32_t address, std::uint32_t value);
+  bool break_hit(std::uint32_t pc) const;
+
+  QUARO2_SIM_CONFIG m_cfg;
+  std::vector<std::uint8_t> m_ram;
+  std::uint32_t m_mem[264] = {};
+  std::uint32_t m_config_base = 256;
+  std::uint32_t m_address = 0;
+  std::uint32_t m_command = 0;
+  std::uint32_t m_break[32] = {};
+  std::uint32_t m_pm[256] = {};  // registers of the window above the node memory
+  Cpu m_cpu = CPU_RUNNING;
+  std::uint32_t m_pc = 0;
+  std::uint32_t m_speed = 4;
+  std::uint32_t m_toggle = 0;
+  std::uint32_t m_running_monitor = MON_NONE;
+  std::vector<std::uint32_t> m_command_log;
+  bool m_never_idle = false;
+  bool m_ignore_hw_once = false;
+  // Trace buffer.
+  std::uint32_t m_trace_ctrl = 0;
+  std::vector<std::uint64_t> m_trace;
+  std::uint32_t m_trace_next = 0;
+  bool m_trace_wrapped = false;
+  std::uint32_t m_trace_read = 0;
+};
