@@ -8,6 +8,7 @@
 
 #include "pgm_bit_array.h"
 #include "pgm_instr.h"
+#include "pgmio_pcf.h"
 
 struct PGM_IDCODE {
   std::uint32_t value;
@@ -76,6 +77,9 @@ class PGM_DEVICE {
   }
   bool is_user_device() const { return m_user_device; }
   void set_user_device(bool user) { m_user_device = user; }
+  // The device's programming-file information.
+  const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
+  PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
 
  private:
   std::string m_name;
@@ -88,6 +92,7 @@ class PGM_DEVICE {
   std::uint32_t m_kind = 0;
   std::uint32_t m_number = 0;
   bool m_user_device = false;
+  PGM_PCF_CONTAINER m_pcf;
 };
 
 // The device index: the devices the library knows, and devices created for
