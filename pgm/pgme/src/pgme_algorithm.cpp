@@ -505,6 +505,25 @@ bool PGME_ALGORITHM::check_known_device_chain() {
   return true;
 }
 
+namespace {
+
+bool asc_opcode(JLK_OPEN* handle, std::uint8_t opcode) {
+  const JLK_ERROR code = jlk_active_serial_command(handle, 8, &opcode, 0, nullptr);
+  if (code == JLK_OK) return true;
+  pgme_report_jlk_error(code);
+  return false;
+}
+
+}  // namespace
+
+bool PGME_ALGORITHM::asc_write_enable() {
+  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, 0x06);
+}
+
+bool PGME_ALGORITHM::asc_write_disable() {
+  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, 0x04);
+}
+
 void PGME_ALGORITHM::set_percent_complete(std::uint32_t percent) { pgme_report_percent(m_owner, percent); }
 
 void PGME_ALGORITHM::set_progress(std::uint64_t done, std::uint64_t total) {

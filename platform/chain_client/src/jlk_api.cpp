@@ -352,7 +352,8 @@ JLK_ERROR jlk_active_serial_command_repeat(JLK_OPEN* handle, std::uint32_t bits_
     if (data_out == nullptr || data_in == nullptr || bits_in == 0 || bits_in > 8) return JLK_ERR_BAD_ARGUMENT;
     JLK_AS_TARGET* flash = handle->chain->as_target;
     if (flash != nullptr && !handle->locked) return JLK_ERR_NOT_LOCKED;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    // A count of 0 still reads once.
+    for (std::uint32_t i = 0; i < count || i == 0; ++i) {
       if (flash != nullptr) {
         const JLK_ERROR code = flash->command(bits_out, data_out, bits_in, data_in);
         if (code != JLK_OK) return code;

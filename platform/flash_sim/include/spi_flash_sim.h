@@ -57,7 +57,8 @@ struct SPI_FLASH_CONFIG {
   std::uint32_t program_busy_reads = 2;
   std::uint32_t sector_erase_busy_reads = 5;
   std::uint32_t bulk_erase_busy_reads = 20;
-  std::uint32_t register_write_busy_reads = 1;
+  // Register writes end within the cable's command latency by default.
+  std::uint32_t register_write_busy_reads = 0;
   // Program and erase are refused until 0x70 was read after the previous one.
   bool needs_flag_status_read = false;
 };
