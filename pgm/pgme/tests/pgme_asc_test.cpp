@@ -274,6 +274,50 @@ TEST_F(ActiveSerial, EightMbitFlashTakesTheFirstHalfOfASixteenMbitImage) {
             Bytes(1u << 20, 0xFF));
 }
 
+TEST_F(ActiveSerial, WordProgramFlashWritesTwoBytesAtATime) {
+  PGMIO_FLASH_RECORD word = PGMIO_FLASH_MANAGER::database().front();
+  word.name = "KFDS_W";
+  word.silicon_id = 0x41;
+  word.word_program = true;
+  PGMIO_FLASH_MANAGER::add_record(word);
+  SPI_FLASH_CONFIG config = kfds16();
+  config.silicon_id = 0x41;
+  config.word_program = true;
+  setup(config, "KFDS4", 512 * 1024, {{0, 1000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  image[100] = image[101] = 0xFF;  // a blank word ends the running sequence
+  chain[0]->get_bitfield()->set_data(image, image.size() * 8ull);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
+  EXPECT_EQ(flash_bytes(0, 1000), expected_flash(0, 1000));
+  EXPECT_EQ(flash->programmed().size(), 499u);
+  const auto& ops = flash->opcodes();
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), 0x02), 0);
+  // Write disable ends the sequence at each blank word (100, and 1000 where
+  // the data ends) and once more after the loop; a fourth opens the final
+  // identification.
+  const auto first_ad = std::find(ops.begin(), ops.end(), 0xAD);
+  const auto last_id = std::find(ops.rbegin(), ops.rend(), 0xAB).base() - 1;
+  EXPECT_EQ(std::count(first_ad, last_id, 0x04), 4);
+  EXPECT_EQ(*(last_id - 1), 0x04);
+  EXPECT_EQ(flash->ignored(), 0u);
+}
+
+TEST_F(ActiveSerial, StatusIsClearedAtStartWhenTheRecordAsks) {
+  PGMIO_FLASH_RECORD clearing = PGMIO_FLASH_MANAGER::database().front();
+  clearing.name = "KFDS_C";
+  clearing.silicon_id = 0x42;
+  clearing.clear_status_after_identification = true;
+  PGMIO_FLASH_MANAGER::add_record(clearing);
+  SPI_FLASH_CONFIG config = kfds16();
+  config.silicon_id = 0x42;
+  setup(config, "KFDS4", 512 * 1024, {{0, 1000, PGM_OP_PROGRAM}});
+  flash->set_status(0x1C);
+  MSG_CAPTURE capture;
+  EXPECT_TRUE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
+  EXPECT_EQ(flash->status_writes(), 1u);
+  EXPECT_EQ(flash_bytes(0, 1000), expected_flash(0, 1000));
+}
+
 TEST_F(ActiveSerial, VerifyCoversAChildThatStartsInsideAReadChunk) {
   setup(kfds16(), "KFDS16", 2u << 20, {{1024, 3000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
   flash->faults().stuck_bits[1500] = {0x01, reversed(image[1500]) & 0x01 ? 0x00 : 0x01};
