@@ -43,6 +43,8 @@ class PGME_ASC_ALGORITHM : public PGME_ALGORITHM {
 
  private:
   bool detect_flash_device();
+  // Write enable, then 0xB7 or 0xE9 (4-byte flashes only).
+  bool address_mode_command(std::uint8_t opcode);
   JLK_OPEN* handle() const { return m_device_handles ? m_device_handles[0] : nullptr; }
   // Size of the first element's image in bits, from its device's
   // programming-file information.
@@ -61,6 +63,9 @@ class PGME_ASC_ALGORITHM : public PGME_ALGORITHM {
   JLK_ERROR read_flash(std::uint32_t address, std::uint32_t count, std::uint8_t* buffer);
   // Whether any 256-byte window of [address, address + count) is selected.
   bool chunk_selected(std::uint32_t address, std::uint32_t count, std::uint32_t op_mask);
+  // Blank-check (op_mask 4) or verify (2) of the selected chunks of `step`
+  // bytes; `trace` is the per-chunk trace format (address, image bytes).
+  bool compare_flash(std::uint32_t op_mask, std::uint32_t step, const char* trace);
   // End of a failing step: report the code (2: no message), unlock.
   bool fail_step(JLK_ERROR code);
 

@@ -13,6 +13,7 @@
 #include "core_msg.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
+#include "pgme_serial_flash.h"
 #include "pgmio_flash_manager.h"
 
 namespace {
@@ -26,25 +27,6 @@ constexpr std::uint32_t kWindow = 256;
 constexpr std::uint32_t k256Mbit = 268435456u;
 constexpr std::uint32_t k16MbitBytes = 2097152u;
 constexpr std::uint32_t k8MbitBytes = 1048576u;
-
-enum : std::uint8_t {
-  OP_WRITE_STATUS = 0x01,
-  OP_PAGE_PROGRAM = 0x02,
-  OP_READ = 0x03,
-  OP_WRITE_DISABLE = 0x04,
-  OP_READ_STATUS = 0x05,
-  OP_FAST_READ = 0x0B,
-  OP_FLAG_STATUS = 0x70,
-  OP_JEDEC_ID = 0x9F,
-  OP_SILICON_ID = 0xAB,
-  OP_WORD_PROGRAM = 0xAD,
-  OP_WRITE_NV_CONFIG = 0xB1,
-  OP_READ_NV_CONFIG = 0xB5,
-  OP_ENTER_4BYTE = 0xB7,
-  OP_BULK_ERASE = 0xC7,
-  OP_SECTOR_ERASE = 0xD8,
-  OP_EXIT_4BYTE = 0xE9,
-};
 
 void post(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
@@ -145,7 +127,7 @@ JLK_ERROR PGME_ASC_ALGORITHM::send(const std::uint8_t* bytes, std::uint32_t n_by
 }
 
 JLK_ERROR PGME_ASC_ALGORITHM::ready_poll(std::uint32_t count) {
-  const std::uint8_t command = OP_READ_STATUS;
+  const std::uint8_t command = PGME_SF_READ_STATUS;
   std::uint8_t status = 0;
   return jlk_active_serial_command_repeat(handle(), 8, &command, 8, &status, m_poll_mask, m_poll_value,
                                           m_extra_mask, m_extra_value, count);
@@ -155,8 +137,8 @@ JLK_ERROR PGME_ASC_ALGORITHM::read_flash(std::uint32_t address, std::uint32_t co
   std::uint8_t command[6] = {};
   const std::uint8_t dummy = 0;
   const bool plain = m_nv_config_device;
-  const std::uint32_t n = build_address_command(plain ? OP_READ : OP_FAST_READ, command, address_bits(), address,
-                                                plain ? 0 : 1, &dummy);
+  const std::uint32_t n = build_address_command(plain ? PGME_SF_READ : PGME_SF_FAST_READ, command, address_bits(),
+                                                address, plain ? 0 : 1, &dummy);
   return send(command, n, count * 8, buffer);
 }
 
@@ -209,7 +191,7 @@ bool PGME_ASC_ALGORITHM::is_address_selected(std::uint32_t address, std::uint32_
 bool PGME_ASC_ALGORITHM::detect_flash_device() {
   const bool disabled = asc_write_disable();
 
-  const std::uint8_t read_id[4] = {OP_SILICON_ID, 0, 0, 0};
+  const std::uint8_t read_id[4] = {PGME_SF_SILICON_ID, 0, 0, 0};
   std::uint8_t id = 0;
   JLK_ERROR code = send(read_id, 4, 8, &id);
   if (code != JLK_OK) {
@@ -219,7 +201,7 @@ bool PGME_ASC_ALGORITHM::detect_flash_device() {
   pgme_debug_log("Memory info 0x%X", id);
   bool found = m_flash_manager->flash_id_database_mapping(true, 0, &id);
   if (!found) {
-    const std::uint8_t read_jedec = OP_JEDEC_ID;
+    const std::uint8_t read_jedec = PGME_SF_JEDEC_ID;
     std::uint8_t b[3] = {};
     code = send(&read_jedec, 1, 24, b);
     if (code != JLK_OK) {
@@ -296,7 +278,7 @@ bool PGME_ASC_ALGORITHM::initialize() {
     return false;
   }
   if (m_clear_status_at_start) {
-    const std::uint8_t clear[2] = {OP_WRITE_STATUS, 0x00};
+    const std::uint8_t clear[2] = {PGME_SF_WRITE_STATUS, 0x00};
     if (!asc_write_enable()) return fail_step(JLK_OK);
     code = send(clear, 2);
     if (code != JLK_OK) {
@@ -324,21 +306,17 @@ bool PGME_ASC_ALGORITHM::terminate() {
 // ---------------------------------------------------------------------------
 // Set-up: 4-byte addressing, configuration register, protection.
 
-bool PGME_ASC_ALGORITHM::enter_four_byte_mode() {
+bool PGME_ASC_ALGORITHM::address_mode_command(std::uint8_t opcode) {
   if (!m_four_byte_address) return true;
   if (!asc_write_enable()) return false;
-  const JLK_ERROR code = send_opcode(OP_ENTER_4BYTE);
+  const JLK_ERROR code = send_opcode(opcode);
   if (code != JLK_OK) pgme_report_jlk_error(code);
   return code == JLK_OK;
 }
 
-bool PGME_ASC_ALGORITHM::exit_four_byte_mode() {
-  if (!m_four_byte_address) return true;
-  if (!asc_write_enable()) return false;
-  const JLK_ERROR code = send_opcode(OP_EXIT_4BYTE);
-  if (code != JLK_OK) pgme_report_jlk_error(code);
-  return code == JLK_OK;
-}
+bool PGME_ASC_ALGORITHM::enter_four_byte_mode() { return address_mode_command(PGME_SF_ENTER_4BYTE); }
+
+bool PGME_ASC_ALGORITHM::exit_four_byte_mode() { return address_mode_command(PGME_SF_EXIT_4BYTE); }
 
 bool PGME_ASC_ALGORITHM::check_nv_config_register() {
   if (!m_nv_config_device) return true;
@@ -384,7 +362,7 @@ bool PGME_ASC_ALGORITHM::check_nv_config_register() {
     }
   }
 
-  const std::uint8_t read = OP_READ_NV_CONFIG;
+  const std::uint8_t read = PGME_SF_READ_NV_CONFIG;
   std::uint8_t r[2] = {};
   JLK_ERROR code = send(&read, 1, 16, r);
   if (code != JLK_OK) {
@@ -396,7 +374,7 @@ bool PGME_ASC_ALGORITHM::check_nv_config_register() {
   pgme_debug_log("Expected NV Config Reg: 0x%02X, 0x%02X -- but detected 0x%02X, 0x%02X", b1 & mask, b0 & 0x1F,
                  r[1] & mask, r[0] & 0x1F);
   if (!asc_write_enable()) return false;
-  const std::uint8_t write[3] = {OP_WRITE_NV_CONFIG, b0, b1};
+  const std::uint8_t write[3] = {PGME_SF_WRITE_NV_CONFIG, b0, b1};
   code = send(write, 3);
   if (code != JLK_OK) pgme_report_jlk_error(code);
   return code == JLK_OK;
@@ -407,12 +385,12 @@ bool PGME_ASC_ALGORITHM::clear_protection() {
   m_protect_mask = record != nullptr ? record->protection_mask : 0;
   if (cfg_user_ini_is_on(78, false)) {
     if (!asc_write_enable()) return fail_step(JLK_OK);
-    const std::uint8_t clear[2] = {OP_WRITE_STATUS, 0x00};
+    const std::uint8_t clear[2] = {PGME_SF_WRITE_STATUS, 0x00};
     const JLK_ERROR code = send(clear, 2);
     if (code != JLK_OK) return fail_step(code);
     return true;
   }
-  const std::uint8_t command = OP_READ_STATUS;
+  const std::uint8_t command = PGME_SF_READ_STATUS;
   std::uint8_t status = 0;
   const JLK_ERROR code = jlk_active_serial_command_repeat(handle(), 8, &command, 8, &status, m_protect_mask,
                                                           m_poll_value, m_extra_mask, m_extra_value, 0);
@@ -432,7 +410,7 @@ bool PGME_ASC_ALGORITHM::erase() {
   bool stopped = false;
   if (bulk && !m_flag_status_device) {
     if (!asc_write_enable()) return fail_step(JLK_OK);
-    code = send_opcode(OP_BULK_ERASE);
+    code = send_opcode(PGME_SF_BULK_ERASE);
     for (std::uint32_t poll = 0; code == JLK_OK && poll < 100; ++poll) {
       set_percent_complete(poll);
       code = ready_poll(10 * m_bulk_erase_timeout);
@@ -451,12 +429,12 @@ bool PGME_ASC_ALGORITHM::erase() {
         pgme_debug_log("Sector erase at sector #%d with total of %d sector", static_cast<int>(s),
                        static_cast<int>(sectors));
         std::uint8_t command[5];
-        code = send_opcode(0x06);
-        if (code == JLK_OK) code = send(command, build_address_command(OP_SECTOR_ERASE, command, address_bits(),
+        code = send_opcode(PGME_SF_WRITE_ENABLE);
+        if (code == JLK_OK) code = send(command, build_address_command(PGME_SF_SECTOR_ERASE, command, address_bits(),
                                                                        address, 0, nullptr));
         if (code == JLK_OK) code = ready_poll(5000);
         if (code == JLK_OK && m_flag_status_device) {
-          const std::uint8_t flag[2] = {OP_FLAG_STATUS, 0};
+          const std::uint8_t flag[2] = {PGME_SF_FLAG_STATUS, 0};
           code = send(flag, 2);
         }
       }
@@ -496,7 +474,7 @@ bool PGME_ASC_ALGORITHM::program() {
     if (std::memcmp(data, blank.data(), chunk) == 0) {
       if (m_sst_word_program && in_sequence) {
         in_sequence = false;
-        code = send_opcode(OP_WRITE_DISABLE);
+        code = send_opcode(PGME_SF_WRITE_DISABLE);
       }
       address += chunk;
       continue;
@@ -510,28 +488,28 @@ bool PGME_ASC_ALGORITHM::program() {
       const std::uint8_t word[2] = {data[0], chunk > 1 ? data[1] : static_cast<std::uint8_t>(0xFF)};
       if (!in_sequence) {
         failed = !asc_write_enable();
-        n = build_address_command(OP_WORD_PROGRAM, command.data(), 24, address, 2, word);
+        n = build_address_command(PGME_SF_WORD_PROGRAM, command.data(), 24, address, 2, word);
         in_sequence = true;
       } else {
-        n = build_data_command(OP_WORD_PROGRAM, command.data(), 2, word);
+        n = build_data_command(PGME_SF_WORD_PROGRAM, command.data(), 2, word);
       }
       code = send(command.data(), n);
     } else {
-      code = send_opcode(0x06);
-      n = build_address_command(OP_PAGE_PROGRAM, command.data(), address_bits(), address, chunk, data);
+      code = send_opcode(PGME_SF_WRITE_ENABLE);
+      n = build_address_command(PGME_SF_PAGE_PROGRAM, command.data(), address_bits(), address, chunk, data);
       if (code == JLK_OK) code = send(command.data(), n);
     }
     if (code == JLK_OK && poll) {
       code = ready_poll(1000);
       if (code == JLK_OK && m_flag_status_device) {
-        const std::uint8_t flag[2] = {OP_FLAG_STATUS, 0};
+        const std::uint8_t flag[2] = {PGME_SF_FLAG_STATUS, 0};
         code = send(flag, 2);
       }
     }
     address += chunk;
     if (code == JLK_OK) set_progress(address, total);
   }
-  if (m_sst_word_program && code == JLK_OK && !failed && !stopped) code = send_opcode(OP_WRITE_DISABLE);
+  if (m_sst_word_program && code == JLK_OK && !failed && !stopped) code = send_opcode(PGME_SF_WRITE_DISABLE);
   if (code != JLK_OK || failed || stopped) return fail_step(code);
   return true;
 }
@@ -539,24 +517,23 @@ bool PGME_ASC_ALGORITHM::program() {
 // ---------------------------------------------------------------------------
 // Read-back.
 
-bool PGME_ASC_ALGORITHM::blank_check() {
-  post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(1));
+bool PGME_ASC_ALGORITHM::compare_flash(std::uint32_t op_mask, std::uint32_t step, const char* trace) {
   set_percent_complete(0);
   const std::uint32_t image_total = image_bit_count() / 8;
   const std::uint32_t total = flash_bytes(image_total);
-  std::vector<std::uint8_t> buffer(kReadChunk);
+  const bool blank = op_mask == PGM_OP_BLANK_CHECK;
+  std::vector<std::uint8_t> buffer(step), expected(step, 0xFF);
   for (std::uint32_t address = 0; address < total;) {
     if (user_stop()) return fail_step(JLK_OK);
-    const std::uint32_t chunk = std::min(kReadChunk, total - address);
-    if (chunk_selected(address, chunk, PGM_OP_BLANK_CHECK)) {
-      pgme_debug_log("Blank-check at address 0x%.X with total of 0x%.X bytes data", address, image_total);
+    const std::uint32_t chunk = std::min(step, total - address);
+    if (chunk_selected(address, chunk, op_mask)) {
+      pgme_debug_log(trace, address, image_total);
       const JLK_ERROR code = read_flash(address, chunk, buffer.data());
       if (code != JLK_OK) return fail_step(code);
-      for (std::uint32_t i = 0; i < chunk; ++i) {
-        if (buffer[i] != 0xFF) {
-          post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1));
-          return fail_step(JLK_OK);
-        }
+      const std::uint8_t* want = blank ? expected.data() : m_rev_data.get() + address;
+      if (std::memcmp(buffer.data(), want, chunk) != 0) {
+        post(blank ? make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1) : make_msg_EPGME_DEVICE_VERIFY_ERROR(1));
+        return fail_step(JLK_OK);
       }
     }
     address += chunk;
@@ -565,30 +542,16 @@ bool PGME_ASC_ALGORITHM::blank_check() {
   return true;
 }
 
+bool PGME_ASC_ALGORITHM::blank_check() {
+  post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(1));
+  return compare_flash(PGM_OP_BLANK_CHECK, kReadChunk, "Blank-check at address 0x%.X with total of 0x%.X bytes data");
+}
+
 bool PGME_ASC_ALGORITHM::verify() {
   build_rev_data();
   post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", 1));
-  set_percent_complete(0);
-  const std::uint32_t image_total = image_bit_count() / 8;
-  const std::uint32_t total = flash_bytes(image_total);
-  const std::uint32_t step = m_sst_word_program ? 2 : kReadChunk;
-  std::vector<std::uint8_t> buffer(step);
-  for (std::uint32_t address = 0; address < total;) {
-    if (user_stop()) return fail_step(JLK_OK);
-    const std::uint32_t chunk = std::min(step, total - address);
-    if (chunk_selected(address, chunk, PGM_OP_VERIFY)) {
-      pgme_debug_log("Verify at address 0x%.X with total of 0x%.X bytes data", address, image_total);
-      const JLK_ERROR code = read_flash(address, chunk, buffer.data());
-      if (code != JLK_OK) return fail_step(code);
-      if (std::memcmp(buffer.data(), m_rev_data.get() + address, chunk) != 0) {
-        post(make_msg_EPGME_DEVICE_VERIFY_ERROR(1));
-        return fail_step(JLK_OK);
-      }
-    }
-    address += chunk;
-    set_progress(address, total);
-  }
-  return true;
+  return compare_flash(PGM_OP_VERIFY, m_sst_word_program ? 2 : kReadChunk,
+                       "Verify at address 0x%.X with total of 0x%.X bytes data");
 }
 
 bool PGME_ASC_ALGORITHM::examine() {

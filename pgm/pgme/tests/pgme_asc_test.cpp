@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +138,28 @@ class ActiveSerial : public SimulatedChain {
     engine->set_progress_func(record_progress);
   }
 
+  // A fresh chain, cable and flash database for the next case of a table.
+  void restart() {
+    TearDown();
+    SetUp();
+    devices.clear();
+    chain.clear();
+    sim = JTAG_SIM_CHAIN();
+  }
+
+  // A part like KFDS16 under its own silicon ID, with a record of its own.
+  static SPI_FLASH_CONFIG variant(const char* name, std::uint8_t silicon_id, void (*tweak)(PGMIO_FLASH_RECORD&)) {
+    PGMIO_FLASH_RECORD record = PGMIO_FLASH_MANAGER::database().front();
+    record.name = name;
+    record.silicon_id = silicon_id;
+    tweak(record);
+    PGMIO_FLASH_MANAGER::add_record(record);
+    SPI_FLASH_CONFIG config = kfds16();
+    config.name = name;
+    config.silicon_id = silicon_id;
+    return config;
+  }
+
   std::vector<std::uint32_t> posted_ids(const MSG_CAPTURE& capture) const {
     std::vector<std::uint32_t> ids;
     for (const auto& e : capture.posted()) ids.push_back(e.id);
@@ -195,7 +216,8 @@ TEST_F(ActiveSerial, ProgramsTheRequestedSectorsAndVerifies) {
   EXPECT_EQ(g_progress.back(), 100u);
   EXPECT_EQ(flash->ignored(), 0u);
   // A 3-byte flash without configuration register gets no set-up commands.
-  for (std::uint8_t op : {0xB7, 0xE9, 0xB5, 0xB1}) EXPECT_EQ(std::count(flash->opcodes().begin(), flash->opcodes().end(), op), 0);
+  const auto& ops = flash->opcodes();
+  for (std::uint8_t op : {0xB7, 0xE9, 0xB5, 0xB1}) EXPECT_EQ(std::count(ops.begin(), ops.end(), op), 0);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   EXPECT_EQ(jlk_fake::pins(jchain) & 2, 2u) << "the control pin is released at the end";
 }
@@ -275,13 +297,7 @@ TEST_F(ActiveSerial, EightMbitFlashTakesTheFirstHalfOfASixteenMbitImage) {
 }
 
 TEST_F(ActiveSerial, WordProgramFlashWritesTwoBytesAtATime) {
-  PGMIO_FLASH_RECORD word = PGMIO_FLASH_MANAGER::database().front();
-  word.name = "KFDS_W";
-  word.silicon_id = 0x41;
-  word.word_program = true;
-  PGMIO_FLASH_MANAGER::add_record(word);
-  SPI_FLASH_CONFIG config = kfds16();
-  config.silicon_id = 0x41;
+  SPI_FLASH_CONFIG config = variant("KFDS_W", 0x41, [](PGMIO_FLASH_RECORD& r) { r.word_program = true; });
   config.word_program = true;
   setup(config, "KFDS4", 512 * 1024, {{0, 1000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
   image[100] = image[101] = 0xFF;  // a blank word ends the running sequence
@@ -303,13 +319,8 @@ TEST_F(ActiveSerial, WordProgramFlashWritesTwoBytesAtATime) {
 }
 
 TEST_F(ActiveSerial, StatusIsClearedAtStartWhenTheRecordAsks) {
-  PGMIO_FLASH_RECORD clearing = PGMIO_FLASH_MANAGER::database().front();
-  clearing.name = "KFDS_C";
-  clearing.silicon_id = 0x42;
-  clearing.clear_status_after_identification = true;
-  PGMIO_FLASH_MANAGER::add_record(clearing);
-  SPI_FLASH_CONFIG config = kfds16();
-  config.silicon_id = 0x42;
+  SPI_FLASH_CONFIG config =
+      variant("KFDS_C", 0x42, [](PGMIO_FLASH_RECORD& r) { r.clear_status_after_identification = true; });
   setup(config, "KFDS4", 512 * 1024, {{0, 1000, PGM_OP_PROGRAM}});
   flash->set_status(0x1C);
   MSG_CAPTURE capture;
@@ -376,11 +387,7 @@ TEST_F(ActiveSerial, ConfigurationRegisterFollowsModeInfoAndSwitches) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    devices.clear();
-    chain.clear();
-    sim = JTAG_SIM_CHAIN();
+    restart();
     SPI_FLASH_CONFIG config = kfdq_nv(c.four_byte);
     config.nv_config = c.before;
     setup(config, "KFDS16", 64 * 1024, {{0, 256, PGM_OP_PROGRAM}});
@@ -404,47 +411,48 @@ TEST_F(ActiveSerial, ConfigurationRegisterFollowsModeInfoAndSwitches) {
 // Faults.
 
 TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
+  struct PARTS {
+    SPI_FLASH_SIM& flash;
+    SPI_FLASH_AS_PORT& port;
+    const Bytes& image;
+  };
   struct CASE {
     const char* what;
-    std::function<void(SPI_FLASH_SIM&, SPI_FLASH_AS_PORT&, const Bytes&)> arrange;
+    void (*arrange)(PARTS);
     std::uint32_t ops;  // child operations
     std::uint32_t message;
   };
   const std::vector<CASE> cases = {
-      {"protected flash", [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) { f.set_status(0x1C); }, 3, 209077},
-      {"busy for ever", [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) { f.faults().busy_forever = true; }, 3, 0},
+      {"protected flash", [](PARTS t) { t.flash.set_status(0x1C); }, 3, 209077},
+      {"busy for ever", [](PARTS t) { t.flash.faults().busy_forever = true; }, 3, 0},
       {"erase does nothing, blank-check",
-       [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) {
-         f.faults().erase_does_nothing = true;
-         f.memory()[10] = 0x00;
+       [](PARTS t) {
+         t.flash.faults().erase_does_nothing = true;
+         t.flash.memory()[10] = 0x00;
        },
        7, 209026},
       {"erase does nothing, verify",
-       [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) {
-         f.faults().erase_does_nothing = true;
-         std::fill(f.memory().begin(), f.memory().end(), 0x00);
+       [](PARTS t) {
+         t.flash.faults().erase_does_nothing = true;
+         std::fill(t.flash.memory().begin(), t.flash.memory().end(), 0x00);
        },
        3, 209027},
-      {"program does nothing", [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) { f.faults().program_does_nothing = true; }, 3, 209027},
+      {"program does nothing", [](PARTS t) { t.flash.faults().program_does_nothing = true; }, 3, 209027},
       {"stuck bit",
-       [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) {
-         const std::uint8_t want = reversed(image[77]);
-         f.faults().stuck_bits[77] = {0x10, static_cast<std::uint8_t>(~want & 0x10)};
+       [](PARTS t) {
+         const std::uint8_t want = reversed(t.image[77]);
+         t.flash.faults().stuck_bits[77] = {0x10, static_cast<std::uint8_t>(~want & 0x10)};
        },
        3, 209027},
-      {"unknown identifier", [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) { f.faults().wrong_identifier = true; }, 3, 209025},
-      {"cable error", [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) { p.fail_command(1, 86); }, 3, 209037},
-      {"cable error during the run", [](SPI_FLASH_SIM& f, SPI_FLASH_AS_PORT& p, const Bytes& image) { p.fail_command(20, 81); }, 3, 209034},
+      {"unknown identifier", [](PARTS t) { t.flash.faults().wrong_identifier = true; }, 3, 209025},
+      {"cable error", [](PARTS t) { t.port.fail_command(1, 86); }, 3, 209037},
+      {"cable error during the run", [](PARTS t) { t.port.fail_command(20, 81); }, 3, 209034},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    devices.clear();
-    chain.clear();
-    sim = JTAG_SIM_CHAIN();
+    restart();
     setup(kfds16(), "KFDS16", 2u << 20, {{0, 5000, c.ops}});
-    c.arrange(*flash, *port, image);
+    c.arrange({*flash, *port, image});
     MSG_CAPTURE capture;
     EXPECT_FALSE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
     expect_failed_run(capture);
