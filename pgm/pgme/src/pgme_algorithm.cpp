@@ -11,6 +11,7 @@
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
+#include "pgme_serial_flash.h"
 
 namespace {
 
@@ -517,11 +518,11 @@ bool asc_opcode(JLK_OPEN* handle, std::uint8_t opcode) {
 }  // namespace
 
 bool PGME_ALGORITHM::asc_write_enable() {
-  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, 0x06);
+  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, PGME_SF_WRITE_ENABLE);
 }
 
 bool PGME_ALGORITHM::asc_write_disable() {
-  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, 0x04);
+  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, PGME_SF_WRITE_DISABLE);
 }
 
 void PGME_ALGORITHM::set_percent_complete(std::uint32_t percent) { pgme_report_percent(m_owner, percent); }

@@ -82,7 +82,8 @@ bool SPI_FLASH_SIM::clock(bool si) {
 
 std::uint8_t SPI_FLASH_SIM::transfer(std::uint8_t out) {
   std::uint8_t in = 0;
-  for (int bit = 7; bit >= 0; --bit) in = static_cast<std::uint8_t>((in << 1) | (clock(((out >> bit) & 1u) != 0) ? 1u : 0u));
+  for (int bit = 7; bit >= 0; --bit)
+    in = static_cast<std::uint8_t>((in << 1) | (clock(((out >> bit) & 1u) != 0) ? 1u : 0u));
   return in;
 }
 

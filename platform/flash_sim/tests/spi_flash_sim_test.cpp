@@ -237,6 +237,10 @@ TEST(SpiFlashSim, ReachedThroughTheCablesActiveSerialPort) {
   jlk_active_serial_command(h, 32, erase, 0, nullptr);
   EXPECT_EQ(jlk_active_serial_command_repeat(h, 8, &rdsr, 8, &status, 1, 0, 0, 0, 3), JLK_ERR_NOT_MET);
   EXPECT_EQ(jlk_active_serial_command_repeat(h, 8, &rdsr, 8, &status, 1, 0, 0, 0, 10), JLK_OK);
+  // A count of 0 still reads once.
+  const std::uint32_t before = port.commands();
+  EXPECT_EQ(jlk_active_serial_command_repeat(h, 8, &rdsr, 8, &status, 1, 0, 0, 0, 0), JLK_OK);
+  EXPECT_EQ(port.commands(), before + 1);
 
   port.fail_command(2, 86);
   EXPECT_EQ(jlk_active_serial_command(h, 8, &rdsr, 8, &status), JLK_OK);
