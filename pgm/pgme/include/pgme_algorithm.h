@@ -91,6 +91,10 @@ class PGME_ALGORITHM {
   bool compare_device_buffers(const std::uint8_t* const* read, const std::uint8_t* const* expected,
                               std::uint32_t length, bool blank_check);
   bool check_known_device_chain();
+  // Write enable (0x06) / write disable (0x04) of a serial flash on the
+  // active-serial port of handle 0; a failure is reported and gives false.
+  bool asc_write_enable();
+  bool asc_write_disable();
   void set_percent_complete(std::uint32_t percent);
   void set_progress(std::uint64_t done, std::uint64_t total);
   static void jlk_progress_callback(void* context, std::uint32_t done);

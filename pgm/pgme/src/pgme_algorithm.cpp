@@ -11,6 +11,7 @@
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
+#include "pgme_serial_flash.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ const char* const kOwnerName = "Xandel Programmer";
 std::uint64_t g_accumulated = 0;
 std::uint32_t g_previous_done = 0;
 
-bool flag_bit(const PGM_CHAIN_ELEMENT* element, unsigned bit) { return ((element->get_flags() >> bit) & 1u) != 0; }
+bool flag_bit(const PGM_CHAIN_ELEMENT* element, std::uint32_t flag) { return (element->get_flags() & flag) != 0; }
 
 bool named(const PGME_ALGORITHM* algorithm, const char* name) { return std::strcmp(algorithm->get_name(), name) == 0; }
 
@@ -195,7 +196,7 @@ std::uint32_t PGME_ALGORITHM::count_element_operations(const PGM_CHAIN_ELEMENT* 
   const std::uint32_t ops = element->get_operation_mask();
 
   // Serial configuration behind a serial flash loader.
-  if (element->is_sfl() || flag_bit(element, 7) || flag_bit(element, 8)) {
+  if (element->is_sfl() || flag_bit(element, PGM_FLAG_SFL_FOUND) || flag_bit(element, PGM_FLAG_SFL_ELEMENT)) {
     if (m_family_mask->test(10)) {
       if (element->get_n_children() != 1)
         MSG_INTERNAL_ERROR::report("element->get_n_children() == 1", PGME_MODULE, kSource, 277);
@@ -211,10 +212,14 @@ std::uint32_t PGME_ALGORITHM::count_element_operations(const PGM_CHAIN_ELEMENT* 
 
   // Flash behind a parallel, quad-SPI or NAND flash loader.
   const bool loader = (named(this, "PFL") && !for_qspi_loader && !for_nand_loader &&
-                       (element->is_pfl() || flag_bit(element, 9) || flag_bit(element, 14)) && !flag_bit(element, 10) &&
-                       !flag_bit(element, 15) && !flag_bit(element, 11) && !flag_bit(element, 16)) ||
-                      (named(this, "QPFL") && for_qspi_loader && (flag_bit(element, 10) || flag_bit(element, 15))) ||
-                      (named(this, "NPFL") && for_nand_loader && (flag_bit(element, 11) || flag_bit(element, 16)));
+                       (element->is_pfl() || flag_bit(element, PGM_FLAG_PFL_FOUND) ||
+                        flag_bit(element, PGM_FLAG_LOADER_READBACK)) &&
+                       !flag_bit(element, PGM_FLAG_QPFL_FOUND) && !flag_bit(element, PGM_FLAG_QPFL_READBACK) &&
+                       !flag_bit(element, PGM_FLAG_NPFL_FOUND) && !flag_bit(element, PGM_FLAG_NPFL_READBACK)) ||
+                      (named(this, "QPFL") && for_qspi_loader &&
+                       (flag_bit(element, PGM_FLAG_QPFL_FOUND) || flag_bit(element, PGM_FLAG_QPFL_READBACK))) ||
+                      (named(this, "NPFL") && for_nand_loader &&
+                       (flag_bit(element, PGM_FLAG_NPFL_FOUND) || flag_bit(element, PGM_FLAG_NPFL_READBACK)));
   if (loader) {
     if (m_family_mask->test(33)) {
       const PGM_DEVICE* sec = element->get_sec_device(0);
@@ -235,7 +240,7 @@ std::uint32_t PGME_ALGORITHM::count_element_operations(const PGM_CHAIN_ELEMENT* 
   if (element->is_ekp()) return named(this, "EKP") && (op_mask & ops) != 0 ? 1 : 0;
   if (named(this, "EKP") || named(this, "PFL")) return 0;
   std::uint32_t widened = ops;
-  if (!flag_bit(element, 17)) {
+  if (!flag_bit(element, PGM_FLAG_ENGINE_USER_FLASH)) {
     const int page = cfi_page_start(element);
     for (std::uint32_t k = 0; k < element->get_n_children(); ++k)
       if (page < 0 || k < static_cast<std::uint32_t>(page)) widened |= element->get_child_operation_mask(k);
@@ -499,6 +504,25 @@ bool PGME_ALGORITHM::check_known_device_chain() {
     }
   }
   return true;
+}
+
+namespace {
+
+bool asc_opcode(JLK_OPEN* handle, std::uint8_t opcode) {
+  const JLK_ERROR code = jlk_active_serial_command(handle, 8, &opcode, 0, nullptr);
+  if (code == JLK_OK) return true;
+  pgme_report_jlk_error(code);
+  return false;
+}
+
+}  // namespace
+
+bool PGME_ALGORITHM::asc_write_enable() {
+  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, PGME_SF_WRITE_ENABLE);
+}
+
+bool PGME_ALGORITHM::asc_write_disable() {
+  return asc_opcode(m_device_handles ? m_device_handles[0] : nullptr, PGME_SF_WRITE_DISABLE);
 }
 
 void PGME_ALGORITHM::set_percent_complete(std::uint32_t percent) { pgme_report_percent(m_owner, percent); }

@@ -208,7 +208,7 @@ JLK_ERROR jlk_passive_serial_download(JLK_OPEN* handle, const std::uint8_t* data
 JLK_ERROR jlk_active_serial_command(JLK_OPEN* handle, std::uint32_t bits_out, const std::uint8_t* data_out,
                                     std::uint32_t bits_in, std::uint8_t* data_in);
 // Repeats the command until (read & mask) == expected, at most `count`
-// times: 0 when met, JLK_ERR_NOT_MET when not.
+// times (a count of 0 reads once): 0 when met, JLK_ERR_NOT_MET when not.
 JLK_ERROR jlk_active_serial_command_repeat(JLK_OPEN* handle, std::uint32_t bits_out, const std::uint8_t* data_out,
                                            std::uint32_t bits_in, std::uint8_t* data_in, std::uint8_t mask,
                                            std::uint8_t expected, std::uint32_t reserved1,

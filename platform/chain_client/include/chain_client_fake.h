@@ -53,6 +53,13 @@ void set_scanned(JLK_CHAIN* chain, bool scanned);
 void set_error_info(const char* text);  // null: the client gives none
 // Attaches a simulated chain (not owned) to a cable; null detaches.
 void attach_target(JLK_CHAIN* chain, JLK_TARGET* target);
+// Attaches a device (not owned) to the cable's active-serial port; null
+// detaches.  With a device attached, jlk_active_serial_command and its
+// repeat form reach it (on a locked handle only); without one they answer
+// the scripted captures or zeros.
+void attach_active_serial(JLK_CHAIN* chain, JLK_AS_TARGET* target);
+// The control pins the cable drives (jlk_direct_pin_control).
+std::uint32_t pins(JLK_CHAIN* chain);
 
 // By default every operation is carried out when it is called.  With
 // `deferred`, scans, Run-Test/Idle clocks, resets, delays, raw sequences

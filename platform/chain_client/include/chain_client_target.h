@@ -22,3 +22,14 @@ class JLK_TARGET {
     return value;
   }
 };
+
+// What hangs on a cable's active-serial port (a serial flash).  One command
+// is one chip-select window: `bits_out` bits of `data_out` go out first byte
+// first, most significant bit first, then `bits_in` bits come back into
+// `data_in` the same way (the first bit received is bit 7 of byte 0).
+class JLK_AS_TARGET {
+ public:
+  virtual ~JLK_AS_TARGET() = default;
+  virtual JLK_ERROR command(std::uint32_t bits_out, const std::uint8_t* data_out, std::uint32_t bits_in,
+                            std::uint8_t* data_in) = 0;
+};

@@ -330,6 +330,10 @@ JLK_ERROR jlk_active_serial_command(JLK_OPEN* handle, std::uint32_t bits_out, co
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     if ((data_out == nullptr && bits_out != 0) || (data_in == nullptr && bits_in != 0)) return JLK_ERR_BAD_ARGUMENT;
+    if (JLK_AS_TARGET* flash = handle->chain->as_target) {
+      if (!handle->locked) return JLK_ERR_NOT_LOCKED;
+      return flash->command(bits_out, data_out, bits_in, data_in);
+    }
     if (bits_in != 0 && !jlk::take_capture("jlk_active_serial_command", data_in, bits_in))
       std::memset(data_in, 0, jlk::bytes_for(bits_in));
     return JLK_OK;
@@ -346,8 +350,16 @@ JLK_ERROR jlk_active_serial_command_repeat(JLK_OPEN* handle, std::uint32_t bits_
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     if (data_out == nullptr || data_in == nullptr || bits_in == 0 || bits_in > 8) return JLK_ERR_BAD_ARGUMENT;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (!jlk::take_capture("jlk_active_serial_command_repeat", data_in, bits_in)) *data_in = 0;
+    JLK_AS_TARGET* flash = handle->chain->as_target;
+    if (flash != nullptr && !handle->locked) return JLK_ERR_NOT_LOCKED;
+    // A count of 0 still reads once.
+    for (std::uint32_t i = 0; i < count || i == 0; ++i) {
+      if (flash != nullptr) {
+        const JLK_ERROR code = flash->command(bits_out, data_out, bits_in, data_in);
+        if (code != JLK_OK) return code;
+      } else if (!jlk::take_capture("jlk_active_serial_command_repeat", data_in, bits_in)) {
+        *data_in = 0;
+      }
       if ((*data_in & mask) == expected) return JLK_OK;
     }
     return JLK_ERR_NOT_MET;

@@ -23,6 +23,7 @@ struct JLK_CHAIN {
   std::vector<bool> defined;  // per device: defined without ID code
   std::uint32_t lock_count = 0;
   JLK_TARGET* target = nullptr;
+  JLK_AS_TARGET* as_target = nullptr;  // active-serial port
   int tap_state = -1;  // JTAG_TAP_STATE of the chain, -1 unknown
   std::vector<std::uint8_t> download;
   std::uint32_t pins = 0;

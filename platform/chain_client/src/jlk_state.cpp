@@ -220,6 +220,16 @@ void attach_target(JLK_CHAIN* chain, JLK_TARGET* target) {
   chain->tap_state = -1;
 }
 
+void attach_active_serial(JLK_CHAIN* chain, JLK_AS_TARGET* target) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  if (jlk::valid_chain(chain)) chain->as_target = target;
+}
+
+std::uint32_t pins(JLK_CHAIN* chain) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  return jlk::valid_chain(chain) ? chain->pins : 0;
+}
+
 void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit) {
   std::lock_guard<std::recursive_mutex> g(server().lock);
   if (!jlk::valid_chain(chain)) return;

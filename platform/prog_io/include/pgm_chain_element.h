@@ -23,12 +23,22 @@ enum : std::uint32_t {
   PGM_OP_ERASE = 0x80,
 };
 
-// Flag word of an element: bits 0-7 the first flag byte, 8-15 the second,
-// 16-23 the third.
+// Flag word of an element: bit n is bit n mod 8 of flag byte n / 8 (bits
+// 0-7 the first flag byte, 8-15 the second, 16-23 the third).  The flash
+// loaders all mark elements with these bits.
 enum : std::uint32_t {
   PGM_FLAG_INIT_CONFIGURATION = 1u << 0,
   PGM_FLAG_REAL_TIME_ISP = 1u << 1,
   PGM_FLAG_HALT_ON_CHIP_CC = 1u << 3,
+  PGM_FLAG_SFL_FOUND = 1u << 7,           // a serial flash loader node was found in the device
+  PGM_FLAG_SFL_ELEMENT = 1u << 8,         // set by the library; treated like PGM_FLAG_SFL_FOUND
+  PGM_FLAG_PFL_FOUND = 1u << 9,           // a parallel or quad-SPI flash loader node was found
+  PGM_FLAG_QPFL_FOUND = 1u << 10,         // a quad-SPI flash loader node was found
+  PGM_FLAG_NPFL_FOUND = 1u << 11,         // a NAND flash loader node was found
+  PGM_FLAG_LOADER_READBACK = 1u << 14,    // the element holds flash data read back through a loader
+  PGM_FLAG_QPFL_READBACK = 1u << 15,      // ... read back through a quad-SPI loader
+  PGM_FLAG_NPFL_READBACK = 1u << 16,      // ... read back through a NAND loader
+  PGM_FLAG_ENGINE_USER_FLASH = 1u << 17,  // the engine's user-flash path programs the user flash
 };
 
 enum PGMIO_CONFIG_SCHEME : std::uint32_t {
@@ -83,6 +93,11 @@ class PGM_CHAIN_ELEMENT {
   void set_pfl(bool pfl) { m_pfl = pfl; }
   bool is_ekp() const { return m_ekp; }
   void set_ekp(bool ekp) { m_ekp = ekp; }
+  // Active-serial mode information of the element's programming file: bits
+  // 0-4 the I/O mode code the file was made for, bits 5-8 options for the
+  // flash's configuration register.
+  std::uint32_t get_asc_mode_info() const { return m_asc_mode_info; }
+  void set_asc_mode_info(std::uint32_t info) { m_asc_mode_info = info; }
 
   // Flash children behind a loader.
   struct CHILD {
@@ -119,6 +134,7 @@ class PGM_CHAIN_ELEMENT {
   bool m_sfl = false;
   bool m_pfl = false;
   bool m_ekp = false;
+  std::uint32_t m_asc_mode_info = 0;
   std::vector<CHILD> m_children;
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class PGM_DEVICE;
+
 class PGMIO_BITFIELD {
  public:
   // `bit_count` bits of main data and `sec_bit_count` bits of secondary
@@ -21,6 +23,9 @@ class PGMIO_BITFIELD {
 
   // Secondary data (user flash).
   void init_sec_bitfield(std::uint64_t sec_bit_count);
+  // Secondary data of `bit_count` bits read back from `device`, copied from
+  // `bytes` (null: zeros).
+  void init_sec_bitfield(std::uint64_t bit_count, const PGM_DEVICE* device, const std::uint8_t* bytes);
   std::uint64_t get_sec_bit_size() const { return m_sec_bits; }
   std::uint8_t* get_sec_base_address() { return m_sec.empty() ? nullptr : m_sec.data(); }
   std::uint8_t* get_unvm_base_address() { return get_sec_base_address(); }

@@ -40,8 +40,9 @@ class PGMIO_FLASH_MANAGER {
   PGMIO_FLASH_MANAGER(bool flag1, std::uint32_t device_count, bool flag2, bool flag3);
 
   // Maps device `device_index` to the flash with that identifier: one byte
-  // (silicon ID) or three (JEDEC: maker, type, capacity).  False when the
-  // database does not know it (the mapping is then cleared).
+  // (silicon ID) or three (JEDEC, least significant byte first: capacity,
+  // type, maker).  False when the database does not know it (the mapping
+  // is then cleared).
   bool flash_id_database_mapping(bool silicon_id, std::uint32_t device_index, const std::uint8_t* id_bytes);
   // The mapped record of a device, null when none.
   const PGMIO_FLASH_RECORD* get_flash_mapping_index(std::uint32_t device_index, bool flag) const;

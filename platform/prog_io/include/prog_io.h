@@ -10,3 +10,4 @@
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_flash_manager.h"
+#include "pgmio_pcf.h"

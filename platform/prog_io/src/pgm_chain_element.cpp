@@ -1,5 +1,7 @@
 #include "pgm_chain_element.h"
 
+#include <algorithm>
+
 PGMIO_BITFIELD::PGMIO_BITFIELD(const char* name, std::uint64_t bit_count, std::uint64_t sec_bit_count, bool, std::uint32_t)
     : m_name(name != nullptr ? name : ""),
       m_bits(bit_count),
@@ -10,6 +12,11 @@ PGMIO_BITFIELD::PGMIO_BITFIELD(const char* name, std::uint64_t bit_count, std::u
 void PGMIO_BITFIELD::init_sec_bitfield(std::uint64_t sec_bit_count) {
   m_sec_bits = sec_bit_count;
   m_sec.assign((sec_bit_count + 7) / 8, 0);
+}
+
+void PGMIO_BITFIELD::init_sec_bitfield(std::uint64_t bit_count, const PGM_DEVICE*, const std::uint8_t* bytes) {
+  init_sec_bitfield(bit_count);
+  if (bytes != nullptr && !m_sec.empty()) std::copy(bytes, bytes + m_sec.size(), m_sec.begin());
 }
 
 void PGMIO_BITFIELD::set_data(const std::vector<std::uint8_t>& bytes, std::uint64_t bit_count) {

@@ -189,3 +189,16 @@ std::uint32_t PGM_DEVICE_INDEX::size() {
   std::lock_guard<std::recursive_mutex> g(x.lock);
   return static_cast<std::uint32_t>(x.devices.size());
 }
+
+// ---------------------------------------------------------------------------
+// Programming-file information.
+
+const std::vector<PGMIO_PCF_FILE_INFO>& PGM_PCF_CONTAINER::get_pcf_file_info(const char* device_name) const {
+  static const std::vector<PGMIO_PCF_FILE_INFO> none;
+  auto it = m_lists.find(device_name != nullptr ? device_name : "");
+  return it != m_lists.end() ? it->second : none;
+}
+
+void PGM_PCF_CONTAINER::add_pcf_file_info(const char* device_name, const PGMIO_PCF_FILE_INFO& info) {
+  m_lists[device_name != nullptr ? device_name : ""].push_back(info);
+}

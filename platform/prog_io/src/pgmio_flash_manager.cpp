@@ -62,8 +62,8 @@ bool PGMIO_FLASH_MANAGER::flash_id_database_mapping(bool silicon_id, std::uint32
   for (std::size_t i = 0; i < d.records.size(); ++i) {
     const PGMIO_FLASH_RECORD& r = d.records[i];
     bool match = silicon_id ? (r.silicon_id != 0 && r.silicon_id == id_bytes[0])
-                            : ((r.jedec_id[0] | r.jedec_id[1] | r.jedec_id[2]) != 0 && r.jedec_id[0] == id_bytes[0] &&
-                               r.jedec_id[1] == id_bytes[1] && r.jedec_id[2] == id_bytes[2]);
+                            : ((r.jedec_id[0] | r.jedec_id[1] | r.jedec_id[2]) != 0 && r.jedec_id[0] == id_bytes[2] &&
+                               r.jedec_id[1] == id_bytes[1] && r.jedec_id[2] == id_bytes[0]);
     if (!match) continue;
     m_mapping[device_index] = static_cast<int>(i);
     m_records[device_index] = r;

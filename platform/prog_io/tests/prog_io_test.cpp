@@ -222,7 +222,7 @@ TEST(ProgIoFlashManager, IdentifiersMapDevicesToFlashRecords) {
   PGMIO_FLASH_MANAGER::reset_database();
   PGMIO_FLASH_MANAGER fm(true, 3, false, false);
   const std::uint8_t siid = 0x14, unknown = 0x99;
-  const std::uint8_t jedec[3] = {0x20, 0xBA, 0x19};
+  const std::uint8_t jedec[3] = {0x19, 0xBA, 0x20};  // capacity, type, maker
   EXPECT_EQ(fm.get_flash_mapping_index(0, false), nullptr);
   ASSERT_TRUE(fm.flash_id_database_mapping(true, 0, &siid));
   ASSERT_TRUE(fm.flash_id_database_mapping(false, 2, jedec));
@@ -296,6 +296,21 @@ TEST(ProgIoConversionConfiguration, KeepsItsInputsAndReportsTheEncryptionLevel) 
   pgmio_stub_set_aes_support_level(2);
   PGMIO_CCF unnamed(FIO_PATH(""), nullptr, nullptr, 1, 0, false, 10.0, 1.0, false, true);
   EXPECT_EQ(unnamed.get_device_name(), "");
+}
+
+TEST(ProgIoPcfInfo, DeviceFileInformationListsByName) {
+  PGM_DEVICE device("KFDS16", 4, 10, 10, PGM_JTAG_INFO(0));
+  EXPECT_TRUE(device.get_pcf_info()->get_pcf_file_info("KFDS16").empty());
+  device.pcf_info()->add_pcf_file_info("KFDS16", PGMIO_PCF_FILE_INFO(16u << 20, 256, 65536));
+  const auto& list = device.get_pcf_info()->get_pcf_file_info("KFDS16");
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.at(0).get_device_bit_count(), 16u << 20);
+  EXPECT_EQ(list.at(0).get_page_size(), 256);
+  EXPECT_EQ(list.at(0).get_sector_size(), 65536u);
+  EXPECT_TRUE(device.get_pcf_info()->get_pcf_file_info("OTHER").empty());
+  // A copied device keeps its information.
+  PGM_DEVICE copy(device);
+  EXPECT_EQ(copy.get_pcf_info()->get_pcf_file_info("KFDS16").size(), 1u);
 }
 
 }  // namespace
