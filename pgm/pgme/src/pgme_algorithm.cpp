@@ -517,6 +517,8 @@ void PGME_ALGORITHM::add_progress(std::uint32_t amount) {
   set_progress(g_accumulated, m_progress_total);
 }
 
+void PGME_ALGORITHM::reset_download_progress() { g_previous_done = 0; }
+
 void PGME_ALGORITHM::jlk_progress_callback(void* context, std::uint32_t done) {
   const std::uint32_t amount = g_previous_done > done ? done : done - g_previous_done;
   g_previous_done = done;

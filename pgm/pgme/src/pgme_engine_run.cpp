@@ -120,11 +120,6 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
   return result;
 }
 
-bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>*, JLK_CHAIN*) {
-  pgme_debug_log("Passive-serial configuration is not available in this build");
-  return false;
-}
-
 bool PGME_PROGRAMMER::run_active_serial(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle) {
   PGME_ASC_ALGORITHM asc(this, chain, chain_handle);
   if (work(asc, DEFAULT_STATE) == 0) {

@@ -8,6 +8,7 @@
 
 #include "pgm_bit_array.h"
 #include "pgm_instr.h"
+#include "pgmio_pcf.h"
 
 struct PGM_IDCODE {
   std::uint32_t value;
@@ -77,6 +78,25 @@ class PGM_DEVICE {
   bool is_user_device() const { return m_user_device; }
   void set_user_device(bool user) { m_user_device = user; }
 
+  // Special treatment the library asks for when the device is configured
+  // (kinds 0 to 31; kind 0: its I/O configuration shift register is
+  // preloaded, kind 2: a whole-chain instruction is shifted before and
+  // after configuration).
+  bool quilloves_special_treat(std::uint32_t kind) const { return kind < 32 && ((m_special_treat >> kind) & 1u) != 0; }
+  void set_special_treat(std::uint32_t kind, bool on) {
+    if (kind < 32) m_special_treat = on ? (m_special_treat | (1u << kind)) : (m_special_treat & ~(1u << kind));
+  }
+  // Length of the I/O configuration shift register in bits (0: none).
+  std::uint32_t get_iocsr_size() const { return m_iocsr_bits; }
+  void set_iocsr_size(std::uint32_t bits) { m_iocsr_bits = bits; }
+  // Flag of the configuration description: the device takes its
+  // pre-configuration instruction (name 39) before it is configured.
+  bool needs_pre_configuration_instruction() const { return m_pre_configuration; }
+  void set_pre_configuration_instruction(bool on) { m_pre_configuration = on; }
+  // Programming-file information of the device.
+  const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
+  PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
+
  private:
   std::string m_name;
   DEV_DEVICE_ENUM m_enum;
@@ -88,6 +108,10 @@ class PGM_DEVICE {
   std::uint32_t m_kind = 0;
   std::uint32_t m_number = 0;
   bool m_user_device = false;
+  std::uint32_t m_special_treat = 0;
+  std::uint32_t m_iocsr_bits = 0;
+  bool m_pre_configuration = false;
+  PGM_PCF_CONTAINER m_pcf;
 };
 
 // The device index: the devices the library knows, and devices created for
