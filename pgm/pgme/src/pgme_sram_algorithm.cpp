@@ -360,12 +360,13 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_device(const PGMIO_BIT_VECTOR& bitstrea
     processing_error("Configuration data too long", device_index);
     return false;
   }
-  // The stream's bits, then ones up to the 32 bits the device clocks after
-  // its data (where the stream has no storage for them).
+  // The stream's n bits, then 32 ones that the device clocks after its data.
   const std::uint8_t* source = bitstream.get_base_address();
   const std::uint64_t stored = source != nullptr ? bitstream.get_storage_size() * 8u : 0;
+  const std::uint64_t copied = n < stored ? n : stored;
   std::vector<std::uint8_t> data((length + 7) / 8, 0xFF);
-  for (std::uint64_t i = 0; i < length && i < stored; ++i) put_bit(data, i, get_bit(source, i));
+  if (copied >= 8) std::memcpy(data.data(), source, copied / 8);
+  for (std::uint64_t i = copied / 8 * 8; i < copied; ++i) put_bit(data, i, get_bit(source, i));
 
   const PGM_DEVICE* device = element->get_device();
   if (device != nullptr && device->get_user_family_type() == kRealignFamily) {
