@@ -385,6 +385,44 @@ TEST_F(FpgaConfiguration, IocsrIsPreloadedAfterStartUp) {
   EXPECT_TRUE(m1->iocsr() == std::vector<bool>(12, false));
 }
 
+TEST_F(FpgaConfiguration, WholeChainHandleIsClosedOnEveryPath) {
+  const struct {
+    const char* what;
+    const char* failing;
+    JLK_ERROR code;
+    std::vector<std::string> after_open;
+  } cases[] = {
+      {"lock refused", "jlk_lock", JLK_ERR_DEVICE_LOCKED,
+       {"jlk_unlock_chain(c1)", "jlk_lock(h1, 10000, 1) = 50", "jlk_get_error_info()", "jlk_close_device(h1)"}},
+      {"instruction scan fails", "jlk_access_ir", JLK_ERR_OUT_OF_MEMORY,
+       {"jlk_unlock_chain(c1)", "jlk_lock(h1, 10000, 1)", "jlk_access_ir(h1, 20, eefe0f, -, 0) = 83",
+        "jlk_unlock(h1)", "jlk_close_device(h1)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    devices.clear();
+    chain.clear();
+    sizes.clear();
+    sim = JTAG_SIM_CHAIN();
+    build({fpga("FPGA_A", 1, 0x020B10DD, 64), fpga("FPGA_B", 2, 0x020F30DD, 64)});
+    give_data();
+    devices[1]->set_special_treat(2, true);
+    PGME_JTAG_CHAIN sink(chain);
+    PGME_JTAG_SRAM_ALGORITHM sram(engine.get(), &sink, jchain);
+    jlk_fake::clear_log();
+    jlk_fake::script_result(c.failing, c.code);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(sram.shift_special_treat_instruction(false));
+    const auto& log = jlk_fake::log();
+    auto open = std::find(log.begin(), log.end(), "jlk_open_entire_device_chain(c1, out, 1, \"Xandel Programmer\")");
+    ASSERT_NE(open, log.end());
+    EXPECT_EQ(std::vector<std::string>(open + 1, log.end()), c.after_open);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+  }
+}
+
 // The first-generation network cable, on the recording log alone (streams
 // of 0x6000000 bits are not clocked through the simulated chain).
 class OldNetworkCable : public FpgaConfiguration {
