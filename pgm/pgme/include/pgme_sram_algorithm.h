@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pgm_chain_element.h"
-#include "pgmio_bitfield.h"
 #include "pgme_algorithm.h"
+#include "pgmio_bitfield.h"
 
 class PGME_JTAG_SRAM_ALGORITHM : public PGME_JTAG_ALGORITHM {
  public:

@@ -80,6 +80,14 @@ void pgme_report_jlk_error(JLK_ERROR code) {
   }
 }
 
+bool pgme_check_jlk(JLK_ERROR code) {
+  if (code == JLK_OK) return true;
+  pgme_report_jlk_error(code);
+  return false;
+}
+
+void pgme_post(MSG_BASE* msg) { post_and_delete(msg); }
+
 // ---------------------------------------------------------------------------
 // Algorithm base.
 

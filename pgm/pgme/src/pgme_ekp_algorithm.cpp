@@ -19,34 +19,10 @@ constexpr std::uint32_t kKeySecurityAction = 0x80;
 constexpr std::uint32_t kVolatileKeyIni = 0x20000;
 constexpr std::uint32_t kNoCheckValue = 0xFFFFFFFFu;
 
-// Instruction names of the key block.
-constexpr PGM_INSTR_NAME kLoaderRelease = 27;
-constexpr PGM_INSTR_NAME kFuseProgram = 28;
-constexpr PGM_INSTR_NAME kNonVolatileEnable = 29;
-constexpr PGM_INSTR_NAME kKeyNonVolatile = 30;
-constexpr PGM_INSTR_NAME kKeyVolatile = 31;
-constexpr PGM_INSTR_NAME kKeyStatus = 32;
-constexpr PGM_INSTR_NAME kSecureNonVolatile = 33;
-constexpr PGM_INSTR_NAME kSecureVolatile = 34;
-constexpr PGM_INSTR_NAME kSecureFuse = 35;
-constexpr PGM_INSTR_NAME kKeyEnable = 36;
-constexpr PGM_INSTR_NAME kPreConfiguration = 39;
-
 // Pin values of jlk_direct_pin_control (mask 24).
 constexpr std::uint32_t kPinsMask = 24;
 constexpr std::uint32_t kPinsProgram = 16;
 constexpr std::uint32_t kPinsIdle = 24;
-
-void post(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
-
-bool check(JLK_ERROR code) {
-  if (code == JLK_OK) return true;
-  pgme_report_jlk_error(code);
-  return false;
-}
 
 std::uint32_t low_mask(std::uint32_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; }
 
@@ -154,7 +130,7 @@ JLK_OPEN* PGME_JTAG_EKP_ALGORITHM::handle_of(std::uint32_t position) {
   return m_device_handles && slot < m_open_count ? m_device_handles[slot] : nullptr;
 }
 
-bool PGME_JTAG_EKP_ALGORITHM::unlock(JLK_OPEN* handle) { return check(jlk_unlock(handle)); }
+bool PGME_JTAG_EKP_ALGORITHM::unlock(JLK_OPEN* handle) { return pgme_check_jlk(jlk_unlock(handle)); }
 
 // ---------------------------------------------------------------------------
 // Key state.
@@ -170,10 +146,10 @@ std::int32_t PGME_JTAG_EKP_ALGORITHM::decode_key_state(std::uint32_t kind, std::
   }
   // Rows of the decode table: status, then the state per kind (0: none).
   static const std::int32_t kTable[][6] = {
-      {1, 1, 1, 1, 1, 1},      {8, 9, 0, 0, 0, 0},     {10, 0, 9, 9, 0, 9},    {12, 10, 0, 0, 0, 0},
-      {14, 11, 11, 11, 0, 11}, {16, 0, 0, 2, 0, 2},    {17, 0, 0, 2, 0, 2},    {32, 0, 0, 16, 0, 17},
-      {33, 0, 0, 4, 0, 6},     {42, 0, 0, 12, 0, 13},  {46, 0, 0, 14, 0, 15},  {48, 0, 0, 5, 0, 7},
-      {49, 0, 0, 5, 0, 7},     {81, 0, 0, 0, 0, 3},    {113, 0, 0, 0, 0, 8},   {128, 0, 0, 0, 0, 18},
+      {1, 1, 1, 1, 1, 1},      {8, 9, 0, 0, 0, 0},    {10, 0, 9, 9, 0, 9},   {12, 10, 0, 0, 0, 0},
+      {14, 11, 11, 11, 0, 11}, {16, 0, 0, 2, 0, 2},   {17, 0, 0, 2, 0, 2},   {32, 0, 0, 16, 0, 17},
+      {33, 0, 0, 4, 0, 6},     {42, 0, 0, 12, 0, 13}, {46, 0, 0, 14, 0, 15}, {48, 0, 0, 5, 0, 7},
+      {49, 0, 0, 5, 0, 7},     {81, 0, 0, 0, 0, 3},   {113, 0, 0, 0, 0, 8},  {128, 0, 0, 0, 0, 18},
   };
   for (const auto& row : kTable)
     if (static_cast<std::uint32_t>(row[0]) == s && row[1 + kind] != 0) return row[1 + kind];
@@ -212,8 +188,9 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
     m_key_state = kStateUnrecognised;
     return false;
   };
-  if (reload && !(load_instruction(kLoaderRelease, 1) && check(jlk_delay(handle, 100000)))) return failed();
-  if (!load_instruction(kKeyStatus, 1)) return failed();
+  if (reload && !(load_instruction(PGM_INSTR_LOADER_RELEASE, 1) && pgme_check_jlk(jlk_delay(handle, 100000))))
+    return failed();
+  if (!load_instruction(PGM_INSTR_KEY_STATUS, 1)) return failed();
 
   std::uint32_t status = 0;
   bool passed = true;
@@ -224,7 +201,7 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
     PGM_BIT_ARRAY in;
     in.copy(check_value & low_mask(m_n_verify_bits), bits);
     PGM_BIT_ARRAY out(bits);
-    if (!m_jtag_chain->swap_dr(in, out, 1, handle, 0) || !check(jlk_flush(handle))) return failed();
+    if (!m_jtag_chain->swap_dr(in, out, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) return failed();
     const std::uint32_t captured = out.get_data_in_dword(0, bits);
     passed = (captured & 1u) == 0;
     status = captured >> 1;
@@ -232,7 +209,7 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
     if (m_n_verify_bits > 32)
       MSG_INTERNAL_ERROR::report("m_n_verify_bits <= (sizeof(DWORD) << 3)", PGME_MODULE, kSource, __LINE__);
     PGM_BIT_ARRAY out(m_n_verify_bits);
-    if (!m_jtag_chain->read_dr(out, false, 1, handle, 0) || !check(jlk_flush(handle))) return failed();
+    if (!m_jtag_chain->read_dr(out, false, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) return failed();
     status = out.get_data_in_dword(0, m_n_verify_bits);
   }
   m_key_status = status & low_mask(m_n_verify_bits);
@@ -293,7 +270,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   if (data == nullptr) {
     char text[64];
     std::snprintf(text, sizeof text, "No key programming data for device %u", device_index + 1);
-    post(make_msg_EPGME_PROCESSING_ERROR(text));
+    pgme_post(make_msg_EPGME_PROCESSING_ERROR(text));
     return false;
   }
   const std::uint32_t frequency = data->get_tck_freq();
@@ -306,26 +283,26 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   }
   JLK_OPEN* handle = handle_of(device_index);
 
-  if (!check(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) return false;
+  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) return false;
   bool go_on = true;
   if (tck && frequency != 0) {
     const bool set = jlk_set_parameter(m_chain_handle, "Set_TCK_Frequency_KHz", frequency / 1000) == JLK_OK &&
                      jlk_set_parameter(m_chain_handle, "Set_TCK_Frequency_Control", 1) == JLK_OK;
     if (!set) {
-      post(make_msg_IPGME_JBI_MESSAGE("Current hardware doesn't support security key programming"));
+      pgme_post(make_msg_IPGME_JBI_MESSAGE("Current hardware doesn't support security key programming"));
       go_on = cfg_is_on("PGME_DISABLE_EKP_SNOB_MODE", false);
     }
   }
-  if (!check(jlk_unlock_chain(m_chain_handle)) || !go_on) return false;
+  if (!pgme_check_jlk(jlk_unlock_chain(m_chain_handle)) || !go_on) return false;
 
-  if (!check(jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
-  if (!check(jlk_test_logic_reset(handle))) {
+  if (!pgme_check_jlk(jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
+  if (!pgme_check_jlk(jlk_test_logic_reset(handle))) {
     unlock(handle);
     return false;
   }
   if (type == 48) {
-    const bool ready = load_instruction(kPreConfiguration, 1) && check(jlk_delay(handle, 100000)) &&
-                       check(jlk_run_test_idle(handle, 100000)) && check_idcode(device_index, true, true) == 1;
+    const bool ready = load_instruction(PGM_INSTR_PRE_CONFIG_DEVICE, 1) && pgme_check_jlk(jlk_delay(handle, 100000)) &&
+                       pgme_check_jlk(jlk_run_test_idle(handle, 100000)) && check_idcode(device_index, true, true) == 1;
     if (!ready) {
       unlock(handle);
       return false;
@@ -338,7 +315,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   if (m_key_state != kStateNone) {
     char text[512];
     std::snprintf(text, sizeof text, key_state_text(m_key_state), static_cast<int>(device_index + 1));
-    post(make_msg_IPGME_JBI_MESSAGE(text));
+    pgme_post(make_msg_IPGME_JBI_MESSAGE(text));
     if (!state_goes_on(m_key_state, tck)) {
       unlock(handle);
       return false;
@@ -346,8 +323,9 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   }
   if (type == 48) return true;
   if (check_idcode(device_index, true, m_ekp_alg_family != 3) == 1) return true;
-  if (m_ekp_alg_family == 3 && load_instruction(kPreConfiguration, 1) && check(jlk_delay(handle, 100000)) &&
-      check(jlk_run_test_idle(handle, 100000)) && check_idcode(device_index, true, true) == 1)
+  if (m_ekp_alg_family == 3 && load_instruction(PGM_INSTR_PRE_CONFIG_DEVICE, 1) &&
+      pgme_check_jlk(jlk_delay(handle, 100000)) && pgme_check_jlk(jlk_run_test_idle(handle, 100000)) &&
+      check_idcode(device_index, true, true) == 1)
     return true;
   unlock(handle);
   return false;
@@ -363,30 +341,30 @@ bool PGME_JTAG_EKP_ALGORITHM::program_key(std::uint32_t position, JLK_OPEN* hand
     char text[64];
     std::snprintf(text, sizeof text, "No %s data for device %u", data->get_n_key_bits() == 0 ? "key" : "fuse",
                   position + 1);
-    post(make_msg_EPGME_PROCESSING_ERROR(text));
+    pgme_post(make_msg_EPGME_PROCESSING_ERROR(text));
     return false;
   }
   auto instruction = [this](PGM_INSTR_NAME name, std::uint32_t mode) { return load_instruction(name, mode); };
-  auto delay = [handle](std::uint32_t us) { return check(jlk_delay(handle, us)); };
-  auto idle = [handle](std::uint32_t cycles) { return check(jlk_run_test_idle(handle, cycles)); };
+  auto delay = [handle](std::uint32_t us) { return pgme_check_jlk(jlk_delay(handle, us)); };
+  auto idle = [handle](std::uint32_t cycles) { return pgme_check_jlk(jlk_run_test_idle(handle, cycles)); };
   auto pins = [handle](std::uint32_t value) {
     std::uint32_t read = 0;
-    return check(jlk_direct_pin_control(handle, kPinsMask, value, &read));
+    return pgme_check_jlk(jlk_direct_pin_control(handle, kPinsMask, value, &read));
   };
   auto load = [this, handle](std::uint32_t bits, const std::uint8_t* bytes) {
     return m_jtag_chain->load_dr(bits, bytes, 1, handle, m_program_rti_cycles, 0);
   };
 
-  bool ok = instruction(kLoaderRelease, 1) && delay(100000) && instruction(PGM_INSTR_HALT_ON_CHIP, 1) &&
+  bool ok = instruction(PGM_INSTR_LOADER_RELEASE, 1) && delay(100000) && instruction(PGM_INSTR_HALT_ON_CHIP, 1) &&
             delay(2500) && instruction(PGM_INSTR_CONFIG_DATA, 1) && delay(500);
-  if (ok && kind != 0) ok = instruction(kKeyEnable, 1) && idle(100);
+  if (ok && kind != 0) ok = instruction(PGM_INSTR_KEY_ENABLE, 1) && idle(100);
   if (ok && kind == 0) {
-    ok = instruction(kFuseProgram, 15) && pins(kPinsProgram) && delay(100000) && idle(100) &&
+    ok = instruction(PGM_INSTR_KEY_FUSE_PROGRAM, 15) && pins(kPinsProgram) && delay(100000) && idle(100) &&
          load(data->get_n_fuse_bits(), data->get_fuse_data_base_address()) && pins(kPinsIdle) && delay(100000) &&
-         check(jlk_test_logic_reset(handle)) && instruction(PGM_INSTR_CONFIG_DATA, 1) && delay(500);
+         pgme_check_jlk(jlk_test_logic_reset(handle)) && instruction(PGM_INSTR_CONFIG_DATA, 1) && delay(500);
   }
-  if (ok && !vol && (kind == 1 || kind == 2 || kind == 4)) ok = instruction(kNonVolatileEnable, 15);
-  if (ok) ok = instruction(vol ? kKeyVolatile : kKeyNonVolatile, 15);
+  if (ok && !vol && (kind == 1 || kind == 2 || kind == 4)) ok = instruction(PGM_INSTR_KEY_NV_ENABLE, 15);
+  if (ok) ok = instruction(vol ? PGM_INSTR_KEY_VOLATILE : PGM_INSTR_KEY_NONVOLATILE, 15);
   if (ok && kind == 0) ok = pins(kPinsProgram) && delay(100000);
   if (ok) ok = idle(100) && load(data->get_n_key_bits(), data->get_key_data_base_address());
   if (ok && kind == 0) ok = pins(kPinsIdle) && delay(100000);
@@ -395,22 +373,22 @@ bool PGME_JTAG_EKP_ALGORITHM::program_key(std::uint32_t position, JLK_OPEN* hand
   // The key must read back as programmed.
   if (!read_key_status(true, vol ? 48 : 32, kNoCheckValue)) return false;
   if (m_key_state != (vol ? 1 : 9)) {
-    post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(position + 1)));
+    pgme_post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(position + 1)));
     return false;
   }
 
   if ((data->get_jam_device_type() & kKeySecurityAction) != 0) {
-    const bool take_part =
-        vol ? ((kind == 2 || kind == 4) && (m_key_status & 0x10u) == 0) : (m_key_status & 0x4u) == 0;
+    const bool take_part = vol ? ((kind == 2 || kind == 4) && (m_key_status & 0x10u) == 0) : (m_key_status & 0x4u) == 0;
     if (take_part) {
-      post(make_msg_IPGME_PERFORMING_KEY_SECURE_PROGRAM_ON_DEVICE(m_element->get_device()->get_name(),
-                                                                   static_cast<int>(position + 1)));
-      bool secured = instruction(vol ? kSecureVolatile : kSecureNonVolatile, 15);
+      pgme_post(make_msg_IPGME_PERFORMING_KEY_SECURE_PROGRAM_ON_DEVICE(m_element->get_device()->get_name(),
+                                                                       static_cast<int>(position + 1)));
+      bool secured = instruction(vol ? PGM_INSTR_KEY_SECURE_VOLATILE : PGM_INSTR_KEY_SECURE_NONVOLATILE, 15);
       if (kind == 0) secured = secured && pins(kPinsProgram) && delay(100000);
       secured = secured && idle(100);
       if (kind == 0) {
-        secured = secured && pins(kPinsIdle) && delay(100000) && instruction(kLoaderRelease, 1) && delay(100000) &&
-                  pins(kPinsProgram) && delay(100000) && instruction(kSecureFuse, 15) && idle(100);
+        secured = secured && pins(kPinsIdle) && delay(100000) && instruction(PGM_INSTR_LOADER_RELEASE, 1) &&
+                  delay(100000) && pins(kPinsProgram) && delay(100000) && instruction(PGM_INSTR_KEY_SECURE_FUSE, 15) &&
+                  idle(100);
         // The pins go back to idle whatever happened in between.
         const bool back = pins(kPinsIdle) && delay(100000);
         secured = secured && back;
@@ -418,13 +396,13 @@ bool PGME_JTAG_EKP_ALGORITHM::program_key(std::uint32_t position, JLK_OPEN* hand
       if (!secured) return false;
       if (!read_key_status(true, 32, vol ? 17 : 14)) return false;
       if (m_key_state != (vol ? 2 : 11)) {
-        post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(position + 1)));
+        pgme_post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(position + 1)));
         return false;
       }
     }
   }
 
-  if (!(instruction(kLoaderRelease, 1) && delay(100000))) return false;
+  if (!(instruction(PGM_INSTR_LOADER_RELEASE, 1) && delay(100000))) return false;
   ++programmed;
   return instruction(PGM_INSTR_BYPASS, 1);
 }
@@ -442,7 +420,7 @@ std::uint32_t PGME_JTAG_EKP_ALGORITHM::program(std::uint32_t device_index) {
       close_devices(true);
       return 0;
     }
-    post(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(position + 1)));
+    pgme_post(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(position + 1)));
     JLK_OPEN* handle = handle_of(position);
     bool ok = program_key(position, handle, programmed);
     const bool unlocked = unlock(handle);
@@ -461,13 +439,13 @@ bool PGME_JTAG_EKP_ALGORITHM::terminate(std::uint32_t device_index) {
     return false;
   }
   JLK_OPEN* first = m_device_handles && m_open_count > 0 ? m_device_handles[0] : nullptr;
-  if (!check(jlk_lock(first, kLockTimeoutMs, JLK_PACK_STYLE_1))) {
+  if (!pgme_check_jlk(jlk_lock(first, kLockTimeoutMs, JLK_PACK_STYLE_1))) {
     set_active_device(DEFAULT_STATE, DEFAULT_STATE);
     close_devices(true);
     return false;
   }
   (void)load_instruction(PGM_INSTR_BYPASS, 1);
-  (void)check(jlk_run_test_idle(first, 512));
+  (void)pgme_check_jlk(jlk_run_test_idle(first, 512));
   bool ok = check_idcode(device_index, false, true) ==
             count_devices_for_operation(DEFAULT_STATE, false, false, DEFAULT_STATE);
   if (!unlock(first)) ok = false;

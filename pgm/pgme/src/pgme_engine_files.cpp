@@ -16,8 +16,8 @@ constexpr std::uint32_t kSvfFrequency = 10000000;
 
 }  // namespace
 
-bool PGME_PROGRAMMER::read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode,
-                               std::vector<PGM_CHAIN_ELEMENT*>* chain, PGM_UPDATE_DEVICE_FN update_device, bool flag) {
+bool PGME_PROGRAMMER::read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
+                               PGM_UPDATE_DEVICE_FN update_device, bool flag) {
   return PGMIO_CDF::read(path, mode, chain, update_device, flag);
 }
 
@@ -38,9 +38,9 @@ bool PGME_PROGRAMMER::old_lookup_device(PGM_CHAIN_ELEMENT* element) {
   if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kSource, __LINE__);
   PGMIO_BITFIELD* bitfield = nullptr;
   PGM_DEVICE* device = nullptr;
-  const bool read = PGMIO_DEVICE_FILE_READER::read_file(element->get_path().c_str(), &element->file_checksum(),
-                                                        &bitfield, &device, "none", nullptr, nullptr, false, nullptr,
-                                                        false, nullptr, nullptr);
+  const bool read =
+      PGMIO_DEVICE_FILE_READER::read_file(element->get_path().c_str(), &element->file_checksum(), &bitfield, &device,
+                                          "none", nullptr, nullptr, false, nullptr, false, nullptr, nullptr);
   std::unique_ptr<PGMIO_BITFIELD> owned(bitfield);
   if (read) {
     element->set_bitfield(owned.release());

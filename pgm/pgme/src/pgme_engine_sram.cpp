@@ -12,11 +12,6 @@ namespace {
 const char* const kOwnerName = "Xandel Programmer";
 constexpr std::uint32_t kLockTimeoutMs = 10000;
 
-void post(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
-
 // The cable's download progress.  The download cannot tell whether the
 // devices took the configuration, so it stops short of 100: the run reports
 // 100 only once it succeeded.
@@ -58,17 +53,17 @@ bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK
 
     if (code == JLK_ERR_CABLE_AMBIGUOUS || code == JLK_ERR_NOT_MET) {
       if (sent == 0) {
-        post(make_msg_EPGME_PASSIVESERIAL_NODATASENT());
+        pgme_post(make_msg_EPGME_PASSIVESERIAL_NODATASENT());
       } else if (sent == stream->n_bits) {
-        post(make_msg_EPGME_CONDONE_ERROR());
+        pgme_post(make_msg_EPGME_CONDONE_ERROR());
       } else {
-        post(make_msg_EPGME_PASSIVESERIAL_FAILED(static_cast<int>(sent)));
+        pgme_post(make_msg_EPGME_PASSIVESERIAL_FAILED(static_cast<int>(sent)));
         // The device whose data the stream was in when it stopped.
         std::uint64_t sum = 0;
         for (std::size_t k = 0; k < chain->size(); ++k) {
           sum += (*chain)[k]->get_bitstream_size();
           if (sum > sent) {
-            post(make_msg_EPGME_PASSIVESERIAL_FAILED_INDEX(static_cast<int>(k + 1)));
+            pgme_post(make_msg_EPGME_PASSIVESERIAL_FAILED_INDEX(static_cast<int>(k + 1)));
             break;
           }
         }
@@ -76,10 +71,10 @@ bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK
     } else if (code != JLK_OK) {
       pgme_report_jlk_error(code);
     } else {
-      post(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(chain->size())));
+      pgme_post(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(chain->size())));
       result = true;
     }
   }
-  if (!result) post(make_msg_EPGME_CONFIGURATION_FAILED());
+  if (!result) pgme_post(make_msg_EPGME_CONFIGURATION_FAILED());
   return result;
 }

@@ -43,22 +43,10 @@ bool in_set(const std::uint32_t (&set)[N], const PGM_CHAIN_ELEMENT* element) {
   return false;
 }
 
-void post(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
-
-// Reports a client error; true when there was none.
-bool check(JLK_ERROR code) {
-  if (code == JLK_OK) return true;
-  pgme_report_jlk_error(code);
-  return false;
-}
-
 void processing_error(const char* what, std::uint32_t position) {
   char text[160];
   std::snprintf(text, sizeof text, "%s for device %u", what, position + 1);
-  post(make_msg_EPGME_PROCESSING_ERROR(text));
+  pgme_post(make_msg_EPGME_PROCESSING_ERROR(text));
 }
 
 std::uint32_t bypass_length(const PGM_CHAIN_ELEMENT* element) { return element->instr(PGM_INSTR_BYPASS).n_bits(); }
@@ -104,7 +92,8 @@ PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* owner, PGME_
   const PGMIO_DEV_INFO_MANAGER table(false, false);
   for (std::uint32_t k = 0; k < kDeviceInfoRecords; ++k) {
     const PGMIO_DEV_INFO_RECORD record = table.get_record(k);
-    if (record.family >= DEV_FAMILY_MAX) MSG_INTERNAL_ERROR::report("family < DEV_FAMILY_MAX", PGME_MODULE, kSource, 97);
+    if (record.family >= DEV_FAMILY_MAX)
+      MSG_INTERNAL_ERROR::report("family < DEV_FAMILY_MAX", PGME_MODULE, kSource, 97);
     if (record.family != 0 && record.sram_configuration) set_family(record.family);
   }
   set_active_device(DEFAULT_STATE, DEFAULT_STATE);
@@ -194,15 +183,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::has_special_treat_device() {
 
 bool PGME_JTAG_SRAM_ALGORITHM::open_whole_chain(JLK_OPEN** handle) {
   *handle = nullptr;
-  if (!check(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) return false;
+  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) return false;
   const JLK_ERROR opened = jlk_open_entire_device_chain(m_chain_handle, handle, JLK_CHAIN_JTAG, kOwnerName);
   const JLK_ERROR unlocked = jlk_unlock_chain(m_chain_handle);
-  if (!check(opened) || !check(unlocked) || *handle == nullptr) {
+  if (!pgme_check_jlk(opened) || !pgme_check_jlk(unlocked) || *handle == nullptr) {
     if (*handle != nullptr) (void)jlk_close_device(*handle);
     *handle = nullptr;
     return false;
   }
-  if (check(jlk_lock(*handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return true;
+  if (pgme_check_jlk(jlk_lock(*handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return true;
   // A handle that could not be locked is not left open.
   (void)jlk_close_device(*handle);
   *handle = nullptr;
@@ -210,8 +199,8 @@ bool PGME_JTAG_SRAM_ALGORITHM::open_whole_chain(JLK_OPEN** handle) {
 }
 
 bool PGME_JTAG_SRAM_ALGORITHM::close_whole_chain(JLK_OPEN* handle) {
-  const bool unlocked = check(jlk_unlock(handle));
-  const bool closed = check(jlk_close_device(handle));
+  const bool unlocked = pgme_check_jlk(jlk_unlock(handle));
+  const bool closed = pgme_check_jlk(jlk_close_device(handle));
   return unlocked && closed;
 }
 
@@ -243,7 +232,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::shift_special_treat_instruction(bool after) {
   }
   if (accumulated != ir_bits) MSG_INTERNAL_ERROR::report("accumulated_ir_bits == ir_bits", PGME_MODULE, kSource, 717);
 
-  const bool shifted = check(jlk_access_ir(whole, ir_bits, bits.data(), nullptr, 0));
+  const bool shifted = pgme_check_jlk(jlk_access_ir(whole, ir_bits, bits.data(), nullptr, 0));
   reset_active_devices();
   const bool closed = close_whole_chain(whole);
   return shifted && closed;
@@ -292,23 +281,24 @@ bool PGME_JTAG_SRAM_ALGORITHM::load_iocsr_data() {
     clear_zero_bits(ir_preload, offset, preload);
     clear_zero_bits(ir_idcode, offset, idcode);
 
-    if (check(jlk_access_ir(whole, ir_bits, ir_preload.data(), nullptr, 0))) {
+    if (pgme_check_jlk(jlk_access_ir(whole, ir_bits, ir_preload.data(), nullptr, 0))) {
       // One bypass bit for each element after the target, then its register.
       const std::uint32_t length = n + iocsr_bits - 1;
       std::vector<std::uint8_t> data((length + 7u) / 8u, 0);
       std::vector<std::uint8_t> read((length + 7u) / 8u, 0);
       for (std::uint32_t b = 0; b < iocsr_bits; ++b) put_bit(data, n - p - 1 + b, get_bit(cff, b));
-      const bool done = check(jlk_delay(whole, 100)) && check(jlk_run_test_idle(whole, 4096)) &&
-                        check(jlk_access_dr(whole, length, 16, 0, length, data.data(), 0, length, read.data()));
+      const bool done =
+          pgme_check_jlk(jlk_delay(whole, 100)) && pgme_check_jlk(jlk_run_test_idle(whole, 4096)) &&
+          pgme_check_jlk(jlk_access_dr(whole, length, 16, 0, length, data.data(), 0, length, read.data()));
       ok = ok && done;
     } else {
       ok = false;
     }
-    ok = check(jlk_access_ir(whole, ir_bits, ir_idcode.data(), nullptr, 0)) && ok;
-    ok = check(jlk_access_dr(whole, n + 31, 16, 0, 0, nullptr, 0, 0, nullptr)) && ok;
+    ok = pgme_check_jlk(jlk_access_ir(whole, ir_bits, ir_idcode.data(), nullptr, 0)) && ok;
+    ok = pgme_check_jlk(jlk_access_dr(whole, n + 31, 16, 0, 0, nullptr, 0, 0, nullptr)) && ok;
     const PGM_BIT_ARRAY ones(ir_bits, true);
-    ok = check(jlk_access_ir(whole, ir_bits, ones.data(), nullptr, 0)) && ok;
-    ok = check(jlk_run_test_idle(whole, 1024)) && ok;
+    ok = pgme_check_jlk(jlk_access_ir(whole, ir_bits, ones.data(), nullptr, 0)) && ok;
+    ok = pgme_check_jlk(jlk_run_test_idle(whole, 1024)) && ok;
     reset_active_devices();
   }
   return close_whole_chain(whole) && ok;
@@ -325,7 +315,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
   bool cable_ok = true;
   if (std::strncmp(name, "EthernetWisp", 12) == 0 && std::strncmp(name + 12, "II", 2) != 0) {
     m_old_network_cable = true;
-    if (!check(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) {
+    if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) {
       cable_ok = false;
     } else {
       std::uint32_t limit = 0;
@@ -335,19 +325,19 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
         const int size = cfg_get_int_value("pgme_sram_max_shift_size", 0);
         m_configured_shift_size = size > 0 ? static_cast<std::uint32_t>(size) & ~31u : 0;
       }
-      (void)check(jlk_unlock_chain(m_chain_handle));
+      (void)pgme_check_jlk(jlk_unlock_chain(m_chain_handle));
     }
   }
   JLK_OPEN* handle = handle_of(device_index);
-  if (!check(jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
+  if (!pgme_check_jlk(jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
   m_device_locked = true;
   if (!cable_ok) return false;
   const PGM_DEVICE* device = (*m_chain)[device_index]->get_device();
   if (device != nullptr && device->needs_pre_configuration_instruction()) {
     // Errors here are reported; the ID-code check below decides.
-    (void)load_instruction(39, 1);
-    (void)check(jlk_delay(handle, 100000));
-    (void)check(jlk_run_test_idle(handle, 100000));
+    (void)load_instruction(PGM_INSTR_PRE_CONFIG_DEVICE, 1);
+    (void)pgme_check_jlk(jlk_delay(handle, 100000));
+    (void)pgme_check_jlk(jlk_run_test_idle(handle, 100000));
   }
   return check_idcode(device_index, true, true) == 1;
 }
@@ -393,35 +383,36 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_device(const PGMIO_BIT_VECTOR& bitstrea
   if (ok) {
     reset_download_progress();
     add_progress(0);
-    registered = check(jlk_register_progress_callback(handle, jlk_progress_callback, &progress));
+    registered = pgme_check_jlk(jlk_register_progress_callback(handle, jlk_progress_callback, &progress));
     ok = registered;
   }
   const bool initialized = ok;
   if (ok && in_set(kSetA, element)) {
-    ok = load_instruction(38, 1);
-    ok = check(jlk_flush(handle)) && ok;
+    ok = load_instruction(PGM_INSTR_PRE_CONFIG, 1);
+    ok = pgme_check_jlk(jlk_flush(handle)) && ok;
   }
   if (ok && m_halt_on_chip) {
     ok = load_instruction(PGM_INSTR_HALT_ON_CHIP, 1);
-    ok = check(jlk_flush(handle)) && ok;
+    ok = pgme_check_jlk(jlk_flush(handle)) && ok;
   }
   const std::uint32_t mode = in_set(kSetB, element) ? 1 : 2;
   auto start_configuration = [&]() {
-    bool started = load_instruction(PGM_INSTR_CONFIG_DATA, mode) && check(jlk_delay(handle, 100));
-    if (started && mode == 1) started = check(jlk_run_test_idle(handle, 8192));
+    bool started = load_instruction(PGM_INSTR_CONFIG_DATA, mode) && pgme_check_jlk(jlk_delay(handle, 100));
+    if (started && mode == 1) started = pgme_check_jlk(jlk_run_test_idle(handle, 8192));
     return started;
   };
   if (ok) ok = start_configuration();
   const int por_delay = cfg_get_int_value("PGME_JTAG_PGM_POR_DELAY", 0);
-  if (ok && por_delay != 0) ok = check(jlk_delay(handle, static_cast<std::uint32_t>(por_delay))) && start_configuration();
+  if (ok && por_delay != 0)
+    ok = pgme_check_jlk(jlk_delay(handle, static_cast<std::uint32_t>(por_delay))) && start_configuration();
 
   // Shift limits of the first-generation network cable.
   std::uint32_t chunk = total;
   std::uint32_t scan_limit = total;
   if (ok && total > kOldCableLimitBits && m_old_network_cable) {
     if (m_cable_shift_limit == 0 && m_configured_shift_size == 0) {
-      post(make_msg_EPGME_PGME_SRAM_DEVICE_TOO_LARGE(device != nullptr ? device->get_name() : "",
-                                                     static_cast<int>(device_index + 1)));
+      pgme_post(make_msg_EPGME_PGME_SRAM_DEVICE_TOO_LARGE(device != nullptr ? device->get_name() : "",
+                                                          static_cast<int>(device_index + 1)));
       ok = false;
     } else if (m_cable_shift_limit != 0 && total > m_cable_shift_limit) {
       scan_limit = m_cable_shift_limit;
@@ -443,11 +434,11 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_device(const PGMIO_BIT_VECTOR& bitstrea
     if (user_stop()) ok = false;
   }
   if (ok && !cfg_is_on("use_clkusr_during_programming", false)) ok = check_conf_done(device_index) != 0;
-  if (!ok && initialized && in_set(kSetA, element)) (void)load_instruction(37, 1);
+  if (!ok && initialized && in_set(kSetA, element)) (void)load_instruction(PGM_INSTR_CONFIG_FAILED, 1);
 
-  if (registered) (void)check(jlk_register_progress_callback(handle, nullptr, nullptr));
+  if (registered) (void)pgme_check_jlk(jlk_register_progress_callback(handle, nullptr, nullptr));
   if (m_device_locked) {
-    ok = check(jlk_unlock(handle)) && ok;
+    ok = pgme_check_jlk(jlk_unlock(handle)) && ok;
     m_device_locked = false;
   }
   if (!ok) close_devices(true);
@@ -464,7 +455,7 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::program(std::uint32_t) {
       bool built = true;
       std::unique_ptr<PGMIO_BIT_VECTOR> stream(PGMIO_F2P::create_concatenated_bitstream(
           element, &built, true, true, true, static_cast<PGMIO_CONFIG_SCHEME>(0)));
-      post(make_msg_IPGME_JTAG_CONFIG_STARTED(static_cast<int>(position + 1)));
+      pgme_post(make_msg_IPGME_JTAG_CONFIG_STARTED(static_cast<int>(position + 1)));
       if (!built || !stream) {
         if (element->get_bitfield() == nullptr) processing_error("No programming data", position);
         ok = false;
@@ -498,14 +489,14 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::check_conf_done(std::uint32_t device_ind
   JLK_OPEN* handle = handle_of(device_index);
   if (!m_jtag_chain->read_dr(target->idcode_read(), false, 1, handle, 1)) return 0;
   // The captured bits are valid once the scan has been carried out.
-  if (!check(jlk_flush(handle))) return 0;
+  if (!pgme_check_jlk(jlk_flush(handle))) return 0;
 
   std::uint32_t count = 0;
   const std::uint32_t position = target->get_position();
   if (position < chain_size() && m_device_states[position].active()) {
     const PGMIO_PCF_FILE_INFO* info = status_info(target);
     if (!target->idcode_read().get(info->get_conf_done_position())) {
-      post(make_msg_EPGME_DEVICE_CONDONE_ERROR(static_cast<int>(position + 1)));
+      pgme_post(make_msg_EPGME_DEVICE_CONDONE_ERROR(static_cast<int>(position + 1)));
       return 0;
     }
     ++count;
@@ -516,17 +507,17 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::check_conf_done(std::uint32_t device_ind
 bool PGME_JTAG_SRAM_ALGORITHM::terminate(std::uint32_t device_index) {
   set_active_device(device_index, DEFAULT_STATE);
   JLK_OPEN* first = m_device_handles && m_open_count > 0 ? m_device_handles[0] : nullptr;
-  const bool locked = check(jlk_lock(first, kLockTimeoutMs, JLK_PACK_STYLE_1));
+  const bool locked = pgme_check_jlk(jlk_lock(first, kLockTimeoutMs, JLK_PACK_STYLE_1));
   bool ok = load_instruction(PGM_INSTR_STARTUP, 1);
   std::uint32_t clocks = 512;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)
     if (in_set(kSetC, element)) clocks = 4096;
   if (ok) {
-    ok = check(jlk_run_test_idle(first, clocks));
+    ok = pgme_check_jlk(jlk_run_test_idle(first, clocks));
     ok = ok && check_idcode(device_index, false, true) ==
                    count_devices_for_operation(DEFAULT_STATE, false, false, DEFAULT_STATE);
   }
-  if (locked) ok = check(jlk_unlock(first)) && ok;
+  if (locked) ok = pgme_check_jlk(jlk_unlock(first)) && ok;
   set_active_device(DEFAULT_STATE, DEFAULT_STATE);
   const bool closed = close_devices(true);
   return closed && ok && load_iocsr_data() && shift_special_treat_instruction(true);

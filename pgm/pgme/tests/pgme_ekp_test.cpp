@@ -20,14 +20,48 @@ TEST(KeyState, StatusDecodesPerFamilyKind) {
     std::uint32_t kind, status;
     std::int32_t state;
   } cases[] = {
-      {0, 1, 1},    {1, 1, 1},    {2, 1, 1},    {3, 1, 1},    {4, 1, 1},    {0, 8, 9},     {1, 8, 20},
-      {1, 10, 9},   {2, 10, 9},   {0, 10, 20},  {4, 10, 9},   {0, 12, 10},  {0, 14, 11},   {1, 14, 11},
-      {3, 14, 20},  {2, 16, 2},   {2, 17, 2},   {4, 16, 2},   {2, 32, 16},  {4, 32, 17},   {2, 33, 4},
-      {4, 33, 6},   {2, 42, 12},  {4, 42, 13},  {2, 46, 14},  {4, 46, 15},  {2, 48, 5},    {2, 49, 5},
-      {4, 49, 7},   {4, 81, 3},   {2, 81, 20},  {4, 113, 8},  {4, 128, 18}, {2, 128, 20},
+      {0, 1, 1},
+      {1, 1, 1},
+      {2, 1, 1},
+      {3, 1, 1},
+      {4, 1, 1},
+      {0, 8, 9},
+      {1, 8, 20},
+      {1, 10, 9},
+      {2, 10, 9},
+      {0, 10, 20},
+      {4, 10, 9},
+      {0, 12, 10},
+      {0, 14, 11},
+      {1, 14, 11},
+      {3, 14, 20},
+      {2, 16, 2},
+      {2, 17, 2},
+      {4, 16, 2},
+      {2, 32, 16},
+      {4, 32, 17},
+      {2, 33, 4},
+      {4, 33, 6},
+      {2, 42, 12},
+      {4, 42, 13},
+      {2, 46, 14},
+      {4, 46, 15},
+      {2, 48, 5},
+      {2, 49, 5},
+      {4, 49, 7},
+      {4, 81, 3},
+      {2, 81, 20},
+      {4, 113, 8},
+      {4, 128, 18},
+      {2, 128, 20},
       // Kind 4 normalises first: bit 8 dropped, bit 7 alone counts, bit 0
       // dropped beside bit 1 or 3.
-      {4, 11, 9},   {4, 0x10B, 9}, {4, 0x1FF, 18}, {4, 0x0F, 11}, {4, 0x111, 2}, {0, 0x10B, 20},
+      {4, 11, 9},
+      {4, 0x10B, 9},
+      {4, 0x1FF, 18},
+      {4, 0x0F, 11},
+      {4, 0x111, 2},
+      {0, 0x10B, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " status " + std::to_string(c.status));
@@ -213,9 +247,9 @@ TEST_F(KeyProgramming, MissingKeyDataIsAProcessingError) {
   chain[0]->get_bitfield()->set_key_data({}, 0);
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Programming device 1",
-                                                      "Programming error: No key data for device 1",
-                                                      "Operation failed"}));
+  EXPECT_EQ(texts(capture),
+            (std::vector<std::string>{"Programming device 1", "Programming error: No key data for device 1",
+                                      "Operation failed"}));
   EXPECT_TRUE(model->volatile_key().empty());
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }

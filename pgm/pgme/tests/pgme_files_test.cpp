@@ -32,9 +32,9 @@ TEST_F(FileDelegations, ArgumentsPassUnchangedAndResultsComeBack) {
   for (bool scripted : {true, false}) {
     SCOPED_TRACE(scripted);
     pgmio_stub_clear();
-    for (const char* op : {"PGMIO_CDF::read", "PGMIO_CDF::write", "PGM_CHAIN_ELEMENT::create_chain_element",
-                           "PGMIO_F2P::convert_sram_files", "PGMIO_JAM::create_output_file",
-                           "PGMIO_SVF::create_output_file"})
+    for (const char* op :
+         {"PGMIO_CDF::read", "PGMIO_CDF::write", "PGM_CHAIN_ELEMENT::create_chain_element",
+          "PGMIO_F2P::convert_sram_files", "PGMIO_JAM::create_output_file", "PGMIO_SVF::create_output_file"})
       pgmio_stub_script_result(op, scripted);
     PGM_PROGRAMMING_MODE mode = PGM_MODE_JTAG;
     PGMIO_FILE_OPTIONS options;

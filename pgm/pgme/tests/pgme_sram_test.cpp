@@ -51,8 +51,7 @@ class FpgaConfiguration : public SimulatedChain {
 
   std::vector<std::string> texts(const MSG_CAPTURE& capture) {
     std::vector<std::string> out;
-    for (const auto& e : capture.posted())
-      out.push_back(e.id == 209060 ? "START" : e.id == 209061 ? "END" : e.text);
+    for (const auto& e : capture.posted()) out.push_back(e.id == 209060 ? "START" : e.id == 209061 ? "END" : e.text);
     return out;
   }
 
@@ -95,6 +94,15 @@ class FpgaConfiguration : public SimulatedChain {
     return bits;
   }
 
+  // Back to an empty chain between the cases of a table.
+  void reset_chain() {
+    TearDown();
+    devices.clear();
+    chain.clear();
+    sizes.clear();
+    sim = JTAG_SIM_CHAIN();
+  }
+
   std::vector<std::uint32_t> sizes;
 };
 
@@ -105,11 +113,11 @@ TEST_F(FpgaConfiguration, TwoFpgasAreConfiguredBitExactStartedAndReported) {
   engine->set_progress_func(record);
   MSG_CAPTURE capture;
   EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
-  EXPECT_EQ(texts(capture), (std::vector<std::string>{
-                                "START", "Configuring device index 1", "Device 1 contains JTAG ID code 0x020B10DD",
-                                "Configuring device index 2", "Device 2 contains JTAG ID code 0x020F30DD",
-                                "Configuration succeeded -- 2 device(s) configured",
-                                "Successfully performed operation(s)", "END"}));
+  EXPECT_EQ(texts(capture),
+            (std::vector<std::string>{
+                "START", "Configuring device index 1", "Device 1 contains JTAG ID code 0x020B10DD",
+                "Configuring device index 2", "Device 2 contains JTAG ID code 0x020F30DD",
+                "Configuration succeeded -- 2 device(s) configured", "Successfully performed operation(s)", "END"}));
   EXPECT_EQ(m0->received(), expected_stream(0, 2));
   EXPECT_EQ(m1->received(), expected_stream(1, 2));
   EXPECT_TRUE(m0->started());
@@ -136,30 +144,42 @@ TEST_F(FpgaConfiguration, FailuresNameTheDeviceAndFailTheRun) {
     bool failing_data_scan;
     std::vector<std::string> expected;  // between START and END
   } cases[] = {
-      {"CONF_DONE low", true, false, false, false,
+      {"CONF_DONE low",
+       true,
+       false,
+       false,
+       false,
        {"Configuring device index 1", "Device 1 contains JTAG ID code 0x020B10DD", "Configuring device index 2",
         "Device 2 contains JTAG ID code 0x020F30DD", "CONF_DONE pin failed to go high in device 2",
         "Operation failed"}},
-      {"CONF_DONE low, check skipped by ini", true, false, true, false,
+      {"CONF_DONE low, check skipped by ini",
+       true,
+       false,
+       true,
+       false,
        {"Configuring device index 1", "Device 1 contains JTAG ID code 0x020B10DD", "Configuring device index 2",
         "Device 2 contains JTAG ID code 0x020F30DD", "Configuration succeeded -- 2 device(s) configured",
         "Successfully performed operation(s)"}},
-      {"wrong ID code after start-up", false, true, false, false,
+      {"wrong ID code after start-up",
+       false,
+       true,
+       false,
+       false,
        {"Configuring device index 1", "Device 1 contains JTAG ID code 0x020B10DD", "Configuring device index 2",
         "Device 2 contains JTAG ID code 0x020F30DD",
         "Can't configure device. Expected JTAG ID code 0x020F30DD for device 2, but found JTAG ID code 0x0BADC0DE.",
         "Operation failed"}},
-      {"failing data scan, check skipped by ini", false, false, true, true,
+      {"failing data scan, check skipped by ini",
+       false,
+       false,
+       true,
+       true,
        {"Configuring device index 1", "Device 1 contains JTAG ID code 0x020B10DD", "Configuring device index 2",
         "Device 2 contains JTAG ID code 0x020F30DD", "JTAG Server out of memory", "Operation failed"}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    devices.clear();
-    chain.clear();
-    sizes.clear();
-    sim = JTAG_SIM_CHAIN();
+    reset_chain();
     std::shared_ptr<SIM_SRAM_FPGA> m0, m1;
     build({fpga("FPGA_A", 1, 0x020B10DD, 64, &m0), fpga("FPGA_B", 2, 0x020F30DD, 96, &m1)});
     give_data();
@@ -213,11 +233,7 @@ TEST_F(FpgaConfiguration, StopDuringTheDownloadCancelsWithEveryHandleClosed) {
 TEST_F(FpgaConfiguration, ChainAskingMoreThanConfigurationIsRefusedBeforeTheAlgorithm) {
   for (std::uint32_t extra : {PGM_OP_VERIFY, PGM_OP_BLANK_CHECK, PGM_OP_EXAMINE}) {
     SCOPED_TRACE(extra);
-    TearDown();
-    devices.clear();
-    chain.clear();
-    sizes.clear();
-    sim = JTAG_SIM_CHAIN();
+    reset_chain();
     build({fpga("FPGA_A", 1, 0x020B10DD, 64)});
     give_data();
     chain[0]->set_operation_mask(PGM_OP_PROGRAM | extra);
@@ -254,28 +270,39 @@ TEST_F(FpgaConfiguration, HaltOnChipIsLoadedBeforeConfigurationByFlagOrByIni) {
     bool ini;
     std::vector<std::string> expected;
   } cases[] = {
-      {"neither", 1, false, false,
+      {"neither",
+       1,
+       false,
+       false,
        {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x2}, -)",
         "jlk_delay(h1, 100)", "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
-      {"flag", 1, true, false,
-       {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x13}, -)", "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)",
-        "jlk_access_ir_multiple(1, {h1}, {0x2}, -)", "jlk_delay(h1, 100)", "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
-      {"ini", 1, false, true,
-       {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x13}, -)", "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)",
-        "jlk_access_ir_multiple(1, {h1}, {0x2}, -)", "jlk_delay(h1, 100)", "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
-      {"set A with set B clocks", 14, true, false,
-       {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x46}, -)", "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)",
-        "jlk_access_ir_multiple(1, {h1}, {0x13}, -)", "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)",
-        "jlk_access_ir_multiple(1, {h1}, {0x2}, -)", "jlk_run_test_idle(h1, 16)", "jlk_delay(h1, 100)",
-        "jlk_run_test_idle(h1, 8192)", "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
+      {"flag",
+       1,
+       true,
+       false,
+       {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x13}, -)",
+        "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)", "jlk_access_ir_multiple(1, {h1}, {0x2}, -)", "jlk_delay(h1, 100)",
+        "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
+      {"ini",
+       1,
+       false,
+       true,
+       {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x13}, -)",
+        "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)", "jlk_access_ir_multiple(1, {h1}, {0x2}, -)", "jlk_delay(h1, 100)",
+        "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
+      {"set A with set B clocks",
+       14,
+       true,
+       false,
+       {"jlk_register_progress_callback(h1, out, out)", "jlk_access_ir_multiple(1, {h1}, {0x46}, -)",
+        "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)", "jlk_access_ir_multiple(1, {h1}, {0x13}, -)",
+        "jlk_run_test_idle(h1, 16)", "jlk_flush(h1)", "jlk_access_ir_multiple(1, {h1}, {0x2}, -)",
+        "jlk_run_test_idle(h1, 16)", "jlk_delay(h1, 100)", "jlk_run_test_idle(h1, 8192)",
+        "jlk_access_dr_multiple(1, 0, {h1:96 w0="}},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    devices.clear();
-    chain.clear();
-    sizes.clear();
-    sim = JTAG_SIM_CHAIN();
+    reset_chain();
     build({fpga("FPGA_A", c.type, 0x020B10DD, 64)});
     give_data();
     if (c.flag) chain[0]->set_flags(PGM_FLAG_HALT_ON_CHIP_CC);
@@ -303,11 +330,7 @@ TEST_F(FpgaConfiguration, Family51DataIsRealignedByChainPosition) {
   } cases[] = {{3, 0, 5}, {0, 0, 0}, {3, 5, 0}, {1, 2, 5}};
   for (const CASE& c : cases) {
     SCOPED_TRACE("position " + std::to_string(c.position) + " extra " + std::to_string(c.extra_ini));
-    TearDown();
-    devices.clear();
-    chain.clear();
-    sizes.clear();
-    sim = JTAG_SIM_CHAIN();
+    reset_chain();
     std::vector<SIM_DEVICE> devs;
     std::shared_ptr<SIM_SRAM_FPGA> model;
     for (std::uint32_t p = 0; p <= c.position; ++p)
@@ -319,8 +342,7 @@ TEST_F(FpgaConfiguration, Family51DataIsRealignedByChainPosition) {
     EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
     const auto scans = calls({"jlk_access_dr_multiple"});
     const std::string prefix = "jlk_access_dr_multiple(1, 0, {h1:" + std::to_string(40 + 32 + c.leading_zeros) + " w0=";
-    EXPECT_EQ(std::count_if(scans.begin(), scans.end(),
-                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }),
+    EXPECT_EQ(std::count_if(scans.begin(), scans.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }),
               1);
     // The device takes the zeros, then its data, then ones.
     std::vector<bool> expected(c.position + c.leading_zeros, false);
@@ -370,15 +392,13 @@ TEST_F(FpgaConfiguration, IocsrIsPreloadedAfterStartUp) {
   // Element 1 of 2: its instruction above the one bypass bit of element 2;
   // its register from bit 1 on, after the bypass bit of element 2.
   EXPECT_EQ(std::vector<std::string>(open, open + 13),
-            (std::vector<std::string>{"jlk_open_entire_device_chain(c1, out, 1, \"Xandel Programmer\")",
-                                      "jlk_unlock_chain(c1)", "jlk_lock(h3, 10000, 1)",
-                                      "jlk_access_ir(h3, 20, ff4f00, -, 0)", "jlk_delay(h3, 100)",
-                                      "jlk_run_test_idle(h3, 4096)",
-                                      "jlk_access_dr(h3, 13, 16, 0, 13, 4a19, 0, 13, out)",
-                                      "jlk_access_ir(h3, 20, ff1b00, -, 0)",
-                                      "jlk_access_dr(h3, 33, 16, 0, 0, -, 0, 0, -)",
-                                      "jlk_access_ir(h3, 20, ffff0f, -, 0)", "jlk_run_test_idle(h3, 1024)",
-                                      "jlk_unlock(h3)", "jlk_close_device(h3)"}));
+            (std::vector<std::string>{
+                "jlk_open_entire_device_chain(c1, out, 1, \"Xandel Programmer\")", "jlk_unlock_chain(c1)",
+                "jlk_lock(h3, 10000, 1)", "jlk_access_ir(h3, 20, ff4f00, -, 0)", "jlk_delay(h3, 100)",
+                "jlk_run_test_idle(h3, 4096)", "jlk_access_dr(h3, 13, 16, 0, 13, 4a19, 0, 13, out)",
+                "jlk_access_ir(h3, 20, ff1b00, -, 0)", "jlk_access_dr(h3, 33, 16, 0, 0, -, 0, 0, -)",
+                "jlk_access_ir(h3, 20, ffff0f, -, 0)", "jlk_run_test_idle(h3, 1024)", "jlk_unlock(h3)",
+                "jlk_close_device(h3)"}));
   std::vector<bool> expected;
   for (int b = 0; b < 12; ++b) expected.push_back(((0x0CA5 >> b) & 1) != 0);
   EXPECT_EQ(m0->iocsr(), expected);
@@ -392,19 +412,19 @@ TEST_F(FpgaConfiguration, WholeChainHandleIsClosedOnEveryPath) {
     JLK_ERROR code;
     std::vector<std::string> after_open;
   } cases[] = {
-      {"lock refused", "jlk_lock", JLK_ERR_DEVICE_LOCKED,
+      {"lock refused",
+       "jlk_lock",
+       JLK_ERR_DEVICE_LOCKED,
        {"jlk_unlock_chain(c1)", "jlk_lock(h1, 10000, 1) = 50", "jlk_get_error_info()", "jlk_close_device(h1)"}},
-      {"instruction scan fails", "jlk_access_ir", JLK_ERR_OUT_OF_MEMORY,
-       {"jlk_unlock_chain(c1)", "jlk_lock(h1, 10000, 1)", "jlk_access_ir(h1, 20, eefe0f, -, 0) = 83",
-        "jlk_unlock(h1)", "jlk_close_device(h1)"}},
+      {"instruction scan fails",
+       "jlk_access_ir",
+       JLK_ERR_OUT_OF_MEMORY,
+       {"jlk_unlock_chain(c1)", "jlk_lock(h1, 10000, 1)", "jlk_access_ir(h1, 20, eefe0f, -, 0) = 83", "jlk_unlock(h1)",
+        "jlk_close_device(h1)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    devices.clear();
-    chain.clear();
-    sizes.clear();
-    sim = JTAG_SIM_CHAIN();
+    reset_chain();
     build({fpga("FPGA_A", 1, 0x020B10DD, 64), fpga("FPGA_B", 2, 0x020F30DD, 64)});
     give_data();
     devices[1]->set_special_treat(2, true);
@@ -439,7 +459,8 @@ class OldNetworkCable : public FpgaConfiguration {
     chain.push_back(elements.back().get());
     jlk_fake::CABLE cable = sim.cable("EthernetWisp", 1);
     cable.parameters.erase("MaxShiftLen");
-    if (max_shift != nullptr) cable.parameters["MaxShiftLen"] = static_cast<std::uint32_t>(std::stoul(max_shift, nullptr, 0));
+    if (max_shift != nullptr)
+      cable.parameters["MaxShiftLen"] = static_cast<std::uint32_t>(std::stoul(max_shift, nullptr, 0));
     jchain = jlk_fake::add_cable(cable);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
@@ -482,10 +503,9 @@ TEST_F(OldNetworkCable, OneBitOverNeedsAShiftLimit) {
 TEST_F(OldNetworkCable, CableLimitSplitsTheScanIntoChunks) {
   run(0x6000001, "0x2000010", 0);  // cut down to 0x2000000
   EXPECT_TRUE(result);
-  EXPECT_EQ(scans, (std::vector<std::string>{"jlk_access_dr_multiple(1, 32, {h1:33554432",
-                                             "jlk_access_dr_multiple(1, 96, {h1:33554432",
-                                             "jlk_access_dr_multiple(1, 96, {h1:33554432",
-                                             "jlk_access_dr_multiple(1, 64, {h1:1"}));
+  EXPECT_EQ(scans, (std::vector<std::string>{
+                       "jlk_access_dr_multiple(1, 32, {h1:33554432", "jlk_access_dr_multiple(1, 96, {h1:33554432",
+                       "jlk_access_dr_multiple(1, 96, {h1:33554432", "jlk_access_dr_multiple(1, 64, {h1:1"}));
 }
 
 TEST_F(OldNetworkCable, ConfiguredShiftSizeSplitsTheStreamIntoLoads) {
@@ -534,17 +554,29 @@ TEST_F(PassiveSerial, FailedDownloadsNameTheCauseAndTheDevice) {
     const char* scripted;  // client call answering `code` instead
     std::vector<std::string> expected;
   } cases[] = {
-      {"stop inside device 2", 2500, 2, nullptr,
+      {"stop inside device 2",
+       2500,
+       2,
+       nullptr,
        {"Device did not accept configuration data (after 2500 bits sent)",
         "Device number 2 failed to configure in passive serial chain", "Configuration failed"}},
-      {"stop at the end of device 1", 1000, 1, nullptr,
+      {"stop at the end of device 1",
+       1000,
+       1,
+       nullptr,
        {"Device did not accept configuration data (after 1000 bits sent)",
         "Device number 2 failed to configure in passive serial chain", "Configuration failed"}},
       {"every bit sent", 6000, 2, nullptr, {"CONF_DONE pin failed to go high", "Configuration failed"}},
       {"no bit sent", 0, 2, nullptr, {"Unable to reset device before configuration", "Configuration failed"}},
-      {"chain lock times out", 0, 2, "jlk_lock_chain",
+      {"chain lock times out",
+       0,
+       2,
+       "jlk_lock_chain",
        {"Unable to reset device before configuration", "Configuration failed"}},
-      {"other code", 0, JLK_ERR_OUT_OF_MEMORY, "jlk_passive_serial_download",
+      {"other code",
+       0,
+       JLK_ERR_OUT_OF_MEMORY,
+       "jlk_passive_serial_download",
        {"JTAG Server out of memory", "Configuration failed"}},
   };
   for (const CASE& c : cases) {

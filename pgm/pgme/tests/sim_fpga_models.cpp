@@ -80,20 +80,8 @@ void SIM_SRAM_FPGA::run_test_idle(std::uint32_t instruction) {
 // ---------------------------------------------------------------------------
 // Key block.
 
-namespace {
-
-constexpr PGM_INSTR_NAME kFuseProgram = 28;
-constexpr PGM_INSTR_NAME kKeyNonVolatile = 30;
-constexpr PGM_INSTR_NAME kKeyVolatile = 31;
-constexpr PGM_INSTR_NAME kKeyStatus = 32;
-constexpr PGM_INSTR_NAME kSecureNonVolatile = 33;
-constexpr PGM_INSTR_NAME kSecureVolatile = 34;
-constexpr PGM_INSTR_NAME kSecureFuse = 35;
-
-}  // namespace
-
-SIM_KEY_BLOCK::SIM_KEY_BLOCK(std::uint32_t status_bits, bool check_bit, std::uint32_t nv_status,
-                             std::uint32_t key_bits, std::uint32_t fuse_bits)
+SIM_KEY_BLOCK::SIM_KEY_BLOCK(std::uint32_t status_bits, bool check_bit, std::uint32_t nv_status, std::uint32_t key_bits,
+                             std::uint32_t fuse_bits)
     : m_status_bits(status_bits),
       m_check_bit(check_bit),
       m_nv_status(nv_status),
@@ -101,18 +89,19 @@ SIM_KEY_BLOCK::SIM_KEY_BLOCK(std::uint32_t status_bits, bool check_bit, std::uin
       m_fuse_bits(fuse_bits) {}
 
 bool SIM_KEY_BLOCK::selects(std::uint32_t instruction) const {
-  return instruction == code(kKeyStatus) || instruction == code(kKeyVolatile) ||
-         instruction == code(kKeyNonVolatile) || (instruction == code(kFuseProgram) && m_fuse_bits != 0);
+  return instruction == code(PGM_INSTR_KEY_STATUS) || instruction == code(PGM_INSTR_KEY_VOLATILE) ||
+         instruction == code(PGM_INSTR_KEY_NONVOLATILE) ||
+         (instruction == code(PGM_INSTR_KEY_FUSE_PROGRAM) && m_fuse_bits != 0);
 }
 
 void SIM_KEY_BLOCK::capture_dr(std::uint32_t instruction) {
-  if (instruction == code(kKeyStatus)) {
+  if (instruction == code(PGM_INSTR_KEY_STATUS)) {
     m_shift.clear();
     // After securing, the register answers the check of the secured state
     // in front of the status.
     if (m_check_bit && m_secured) m_shift.push_back(m_faults.check_fails);
     for (std::uint32_t b = 0; b < m_status_bits; ++b) m_shift.push_back(((m_status >> b) & 1u) != 0);
-  } else if (instruction == code(kFuseProgram)) {
+  } else if (instruction == code(PGM_INSTR_KEY_FUSE_PROGRAM)) {
     m_shift.assign(m_fuse_bits, false);
   } else {
     m_shift.assign(m_key_bits, false);
@@ -124,13 +113,13 @@ bool SIM_KEY_BLOCK::tdo(std::uint32_t) const { return !m_shift.empty() && m_shif
 void SIM_KEY_BLOCK::shift_dr(std::uint32_t, bool tdi) { shift_in(m_shift, tdi); }
 
 void SIM_KEY_BLOCK::update_dr(std::uint32_t instruction) {
-  if (instruction == code(kKeyStatus)) return;  // read-only
-  if (instruction == code(kFuseProgram)) {
+  if (instruction == code(PGM_INSTR_KEY_STATUS)) return;  // read-only
+  if (instruction == code(PGM_INSTR_KEY_FUSE_PROGRAM)) {
     m_fuses = m_shift;
     return;
   }
   if (m_faults.key_not_taken) return;
-  if (instruction == code(kKeyVolatile)) {
+  if (instruction == code(PGM_INSTR_KEY_VOLATILE)) {
     m_volatile = m_shift;
     m_status |= 1u;
   } else {
@@ -142,16 +131,16 @@ void SIM_KEY_BLOCK::update_dr(std::uint32_t instruction) {
 void SIM_KEY_BLOCK::update_ir(std::uint32_t instruction) {
   m_instructions.push_back(instruction);
   m_pending = 0;
-  if (instruction == code(kSecureVolatile) || instruction == code(kSecureNonVolatile) ||
-      instruction == code(kSecureFuse))
+  if (instruction == code(PGM_INSTR_KEY_SECURE_VOLATILE) || instruction == code(PGM_INSTR_KEY_SECURE_NONVOLATILE) ||
+      instruction == code(PGM_INSTR_KEY_SECURE_FUSE))
     m_pending = instruction;
 }
 
 void SIM_KEY_BLOCK::run_test_idle(std::uint32_t) {
   // A securing instruction takes effect with its first Run-Test/Idle clock.
-  if (m_pending == code(kSecureVolatile)) m_status |= 0x10u;
-  if (m_pending == code(kSecureNonVolatile)) m_status |= 0x4u;
+  if (m_pending == code(PGM_INSTR_KEY_SECURE_VOLATILE)) m_status |= 0x10u;
+  if (m_pending == code(PGM_INSTR_KEY_SECURE_NONVOLATILE)) m_status |= 0x4u;
   if (m_pending != 0) m_secured = true;
-  if (m_pending == code(kSecureFuse)) m_status |= 0x2u;
+  if (m_pending == code(PGM_INSTR_KEY_SECURE_FUSE)) m_status |= 0x2u;
   m_pending = 0;
 }

@@ -22,7 +22,8 @@ JLK_ERROR JLK_PASSIVE_SERIAL_TARGET::passive_serial(const std::uint8_t* data, st
   const std::uint32_t taken = (m_fail && m_limit < bit_count) ? m_limit : bit_count;
   m_received.assign((taken + 7u) / 8u, 0);
   for (std::uint32_t i = 0; i < taken; ++i)
-    if (((data[i / 8] >> (i % 8)) & 1u) != 0) m_received[i / 8] = static_cast<std::uint8_t>(m_received[i / 8] | (1u << (i % 8)));
+    if (((data[i / 8] >> (i % 8)) & 1u) != 0)
+      m_received[i / 8] = static_cast<std::uint8_t>(m_received[i / 8] | (1u << (i % 8)));
   m_received_bits = taken;
   *accepted = taken;
   return m_fail ? m_code : JLK_OK;

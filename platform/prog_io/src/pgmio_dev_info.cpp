@@ -1,13 +1,14 @@
+#include "pgmio_dev_info.h"
+
 #include <mutex>
 
-#include "pgmio_dev_info.h"
 #include "pgmio_pcf.h"
 
 namespace {
 
 std::vector<PGMIO_DEV_INFO_RECORD> builtin_table() {
-  const std::uint32_t sram[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 14, 15, 16, 17, 18, 22,
-                                24, 25, 26, 27, 42, 44, 46, 47, 48, 49, 50, 51, 52, 56};
+  const std::uint32_t sram[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 14, 15, 16, 17, 18,
+                                22, 24, 25, 26, 27, 42, 44, 46, 47, 48, 49, 50, 51, 52, 56};
   std::vector<PGMIO_DEV_INFO_RECORD> table(64);
   for (std::uint32_t k = 1; k < DEV_FAMILY_MAX; ++k) table[k].family = k;
   for (std::uint32_t f : sram) table[f].sram_configuration = true;
