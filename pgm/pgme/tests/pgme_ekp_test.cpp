@@ -254,4 +254,13 @@ TEST_F(KeyProgramming, MissingKeyDataIsAProcessingError) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+TEST_F(KeyProgramming, KeyElementAskingMoreThanProgrammingIsRefusedByTheChainCheck) {
+  make(7, 4, false, 10);
+  chain[0]->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));  // no internal error escapes
+  EXPECT_TRUE(has_line(capture, "Illegal device chain"));
+  EXPECT_TRUE(model->instructions().empty());
+}
+
 }  // namespace
