@@ -124,6 +124,9 @@ TEST_F(FpgaConfiguration, TwoFpgasAreConfiguredBitExactStartedAndReported) {
   EXPECT_TRUE(m1->started());
   const auto& log = jlk_fake::log();
   EXPECT_EQ(std::count(log.begin(), log.end(), "jlk_run_test_idle(h1, 512)"), 1);
+  // Each download's progress hook goes before its context does.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "jlk_register_progress_callback(h1, -, -)"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "jlk_register_progress_callback(h2, -, -)"), 1);
   ASSERT_FALSE(g_progress.empty());
   EXPECT_EQ(g_progress.back(), 100u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
