@@ -98,6 +98,9 @@ class PGME_ALGORITHM {
   void set_percent_complete(std::uint32_t percent);
   void set_progress(std::uint64_t done, std::uint64_t total);
   static void jlk_progress_callback(void* context, std::uint32_t done);
+  // Starts a new download for jlk_progress_callback: the amount it saw last
+  // goes back to 0.
+  static void reset_download_progress();
 
   PGME_PROGRAMMER* get_owner() const { return m_owner; }
   const char* get_name() const { return m_name; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chain_client.h"
+#include "core_fileio.h"
 #include "core_thread.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
@@ -64,6 +65,23 @@ class PGME_PROGRAMMER {
   // user may pick.  `file_required` forbids the no-file case.
   static bool device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVICE* device, std::uint32_t* legal_mask,
                               const std::string& extension, bool file_required);
+
+  // Chain description files and programming-file conversions, done by the
+  // programming-file library; each returns its result unchanged.
+  bool read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
+                PGM_UPDATE_DEVICE_FN update_device, bool flag);
+  bool write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode, const std::vector<PGM_CHAIN_ELEMENT*>& chain);
+  // Withdrawn: an internal error.
+  static bool old_read_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain);
+  bool lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool first, bool second);
+  // Reads the element's programming file; on success the element gets its
+  // programming data and device.
+  static bool old_lookup_device(PGM_CHAIN_ELEMENT* element);
+  bool convert_sram_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGMIO_FILE_OPTIONS& options,
+                          const FIO_PATH& output_path);
+  bool generate_jam_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const FIO_PATH& output_path);
+  bool generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const FIO_PATH& output_path, int value,
+                          bool flag, const std::string& text, int value2);
 
  private:
   // Numbers the elements and rejects a chain that asks a device for what

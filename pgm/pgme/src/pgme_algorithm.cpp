@@ -81,6 +81,14 @@ void pgme_report_jlk_error(JLK_ERROR code) {
   }
 }
 
+bool pgme_check_jlk(JLK_ERROR code) {
+  if (code == JLK_OK) return true;
+  pgme_report_jlk_error(code);
+  return false;
+}
+
+void pgme_post(MSG_BASE* msg) { post_and_delete(msg); }
+
 // ---------------------------------------------------------------------------
 // Algorithm base.
 
@@ -540,6 +548,8 @@ void PGME_ALGORITHM::add_progress(std::uint32_t amount) {
   g_accumulated += amount;
   set_progress(g_accumulated, m_progress_total);
 }
+
+void PGME_ALGORITHM::reset_download_progress() { g_previous_done = 0; }
 
 void PGME_ALGORITHM::jlk_progress_callback(void* context, std::uint32_t done) {
   const std::uint32_t amount = g_previous_done > done ? done : done - g_previous_done;

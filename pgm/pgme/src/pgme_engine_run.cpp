@@ -120,11 +120,6 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
   return result;
 }
 
-bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>*, JLK_CHAIN*) {
-  pgme_debug_log("Passive-serial configuration is not available in this build");
-  return false;
-}
-
 bool PGME_PROGRAMMER::run_active_serial(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle) {
   PGME_ASC_ALGORITHM asc(this, chain, chain_handle);
   if (work(asc, DEFAULT_STATE) == 0) {
@@ -169,7 +164,7 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE, std::vector<PGM_CHAIN_ELEM
     const std::uint32_t ops = element->get_operation_mask();
     const std::uint32_t actions =
         element->get_bitfield() != nullptr ? element->get_bitfield()->get_jam_device_type() : 0;
-    const bool volatile_key = false;  // no volatile-key flag on the elements here
+    const bool volatile_key = (element->get_flags2() & PGM_FLAG2_VOLATILE_KEY) != 0;
     if ((ops & PGM_OP_ERASE) != 0) {
       result = player.erase();
     } else if ((ops & PGM_OP_PROGRAM) != 0) {

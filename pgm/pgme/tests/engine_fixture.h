@@ -23,6 +23,7 @@ struct SIM_DEVICE {
   std::uint32_t ir_length;
   std::uint32_t idcode;   // what the device answers (0: none)
   std::uint32_t ops = 0;  // operation mask of its chain element
+  std::shared_ptr<JTAG_SIM_DEVICE_MODEL> model = nullptr;  // its user registers
 };
 
 class SimulatedChain : public ::testing::Test {
@@ -40,7 +41,7 @@ class SimulatedChain : public ::testing::Test {
   void build(const std::vector<SIM_DEVICE>& devs) {
     jlk_fake::reset();
     for (const SIM_DEVICE& d : devs) {
-      sim.add(d.name, d.ir_length, d.idcode);
+      sim.add(d.name, d.ir_length, d.idcode, d.model);
       PGM_JTAG_INFO info(d.ir_length);
       if (d.idcode != 0) info.add_idcode(d.idcode);
       devices.push_back(std::make_unique<PGM_DEVICE>(d.name, 0, d.user_family_type, d.family, info));

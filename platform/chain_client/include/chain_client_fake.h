@@ -4,7 +4,8 @@
 // line, e.g. "jlk_access_ir(h1, 10, 7f01, -, 0)", with " = <code>" after a
 // failing call.  Handles print as h<n> and chains as c<n>, numbered from 1
 // in the order they were made since the last reset; bit buffers print as
-// the hex bytes of their used bits in buffer order ("-" for none); read
+// the hex bytes of their used bits in buffer order ("-" for none; buffers
+// of more than 1 Mibit as "<n bits>"); read
 // buffers print as "out".
 //
 // Results and captures can be scripted per function: the next call of that

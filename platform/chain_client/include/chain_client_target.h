@@ -21,6 +21,14 @@ class JLK_TARGET {
     (void)mask;
     return value;
   }
+  // Passive-serial download of `bit_count` bits (bit 0 of byte 0 first):
+  // *accepted receives the bits the devices took; the result is the
+  // cable's code.
+  virtual JLK_ERROR passive_serial(const std::uint8_t* data, std::uint32_t bit_count, std::uint32_t* accepted) {
+    (void)data;
+    *accepted = bit_count;
+    return JLK_OK;
+  }
 };
 
 // What hangs on a cable's active-serial port (a serial flash).  One command

@@ -313,13 +313,17 @@ JLK_ERROR jlk_passive_serial_download(JLK_OPEN* handle, const std::uint8_t* data
     if (!valid_handle(handle)) return JLK_ERR_BAD_HANDLE;
     if ((data == nullptr && bit_count != 0) || bits_sent == nullptr) return JLK_ERR_BAD_ARGUMENT;
     handle->chain->download.assign(data, data + jlk::bytes_for(bit_count));
-    // Progress in steps of 64 Kibit, then the total.
+    std::uint32_t accepted = bit_count;
+    JLK_ERROR code = JLK_OK;
+    if (handle->chain->target != nullptr) code = handle->chain->target->passive_serial(data, bit_count, &accepted);
+    if (accepted > bit_count) accepted = bit_count;
+    // Progress in steps of 64 Kibit, then the bits sent.
     const std::uint32_t step = 65536;
-    for (std::uint32_t done = step; done < bit_count; done += step)
+    for (std::uint32_t done = step; done < accepted; done += step)
       if (handle->progress != nullptr) handle->progress(handle->progress_context, done);
-    if (handle->progress != nullptr) handle->progress(handle->progress_context, bit_count);
-    *bits_sent = bit_count;
-    return JLK_OK;
+    if (handle->progress != nullptr) handle->progress(handle->progress_context, accepted);
+    *bits_sent = accepted;
+    return code;
   });
 }
 

@@ -53,9 +53,17 @@ Call& Call::chain(const JLK_CHAIN* c) {
   return *this;
 }
 
+// Longest bit buffer whose bits the log shows.
+constexpr std::uint32_t kLoggedBitsLimit = 1u << 20;
+
 Call& Call::bits(const std::uint8_t* p, std::uint32_t n_bits) {
   if (p == nullptr) {
     m_args.push_back("-");
+    return *this;
+  }
+  if (n_bits > kLoggedBitsLimit) {
+    // Configuration streams run to many megabytes: the log names their size.
+    m_args.push_back("<" + std::to_string(n_bits) + " bits>");
     return *this;
   }
   std::string s;

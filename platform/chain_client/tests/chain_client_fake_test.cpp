@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chain_client_fake.h"
+#include "chain_client_ps.h"
 #include "core_gen.h"
 
 namespace {
@@ -234,6 +235,43 @@ TEST_F(ChainClientFake, PassiveSerialDownloadKeepsTheDataAndReportsProgress) {
   ASSERT_EQ(jlk_register_progress_callback(h, nullptr, nullptr), JLK_OK);
   ASSERT_EQ(jlk_passive_serial_download(h, data.data(), 8, &sent), JLK_OK);
   EXPECT_EQ(progress.values.size(), 3u);
+}
+
+TEST_F(ChainClientFake, PassiveSerialTargetStopsAfterItsBitsWithItsCode) {
+  JLK_PASSIVE_SERIAL_TARGET port;
+  jlk_fake::attach_target(chain, &port);
+  JLK_OPEN* h = nullptr;
+  ASSERT_EQ(jlk_open_entire_device_chain(chain, &h, JLK_CHAIN_PASSIVE_SERIAL, "t"), JLK_OK);
+  Progress progress;
+  ASSERT_EQ(jlk_register_progress_callback(h, &Progress::note, &progress), JLK_OK);
+  const std::vector<std::uint8_t> data(20000, 0xC3);
+  const struct {
+    std::uint32_t limit;
+    JLK_ERROR code;
+    std::uint32_t sent;
+    std::vector<std::uint32_t> progress;
+  } cases[] = {
+      {140000, JLK_ERR_NOT_MET, 140000, {65536, 131072, 140000}},
+      {160000, JLK_ERR_CABLE_AMBIGUOUS, 160000, {65536, 131072, 160000}},  // all taken, still failing
+      {0, JLK_ERR_NOT_MET, 0, {0}},
+  };
+  for (const auto& c : cases) {
+    port.fail_after(c.limit, c.code);
+    progress.values.clear();
+    std::uint32_t sent = 99;
+    EXPECT_EQ(jlk_passive_serial_download(h, data.data(), 160000, &sent), c.code);
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(progress.values, c.progress);
+    EXPECT_EQ(port.received_bits(), c.sent);
+    EXPECT_EQ(port.received(), std::vector<std::uint8_t>(data.begin(), data.begin() + c.sent / 8));
+  }
+  port.accept_all();
+  std::uint32_t sent = 0;
+  EXPECT_EQ(jlk_passive_serial_download(h, data.data(), 12, &sent), JLK_OK);
+  EXPECT_EQ(sent, 12u);
+  EXPECT_EQ(port.downloads(), 4u);
+  jlk_fake::attach_target(chain, nullptr);
+  EXPECT_EQ(jlk_close_device(h), JLK_OK);
 }
 
 TEST_F(ChainClientFake, CableAndNodeSearch) {

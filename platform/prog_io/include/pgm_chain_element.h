@@ -41,6 +41,11 @@ enum : std::uint32_t {
   PGM_FLAG_ENGINE_USER_FLASH = 1u << 17,  // the engine's user-flash path programs the user flash
 };
 
+// Second flag word of an element.
+enum : std::uint32_t {
+  PGM_FLAG2_VOLATILE_KEY = 1u << 0,
+};
+
 enum PGMIO_CONFIG_SCHEME : std::uint32_t {
   PGMIO_CONFIG_SCHEME_NONE = 0,
   PGMIO_CONFIG_SCHEME_PASSIVE_SERIAL = 1,
@@ -76,6 +81,10 @@ class PGM_CHAIN_ELEMENT {
   void set_position(std::uint32_t position) { m_position = position; }
   std::uint32_t get_flags() const { return m_flags; }
   void set_flags(std::uint32_t flags) { m_flags = flags; }
+  // Second flag word: bit 0 volatile design-security key (key configuration
+  // rather than key programming).
+  std::uint32_t get_flags2() const { return m_flags2; }
+  void set_flags2(std::uint32_t flags) { m_flags2 = flags; }
   const std::string& get_path() const { return m_path; }
   void set_path(const std::string& path) { m_path = path; }
   // 64-bit field the file reader fills (checksum of the file).
@@ -126,6 +135,7 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t m_operation_mask = 0;
   std::uint32_t m_position = 0;
   std::uint32_t m_flags = 0;
+  std::uint32_t m_flags2 = 0;
   std::string m_path;
   std::uint64_t m_checksum = 0;
   PGM_BIT_ARRAY m_idcode_read;

@@ -90,6 +90,25 @@ class PGM_DEVICE {
   const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
   PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
 
+  // Special treatment the library asks for when the device is configured
+  // (kinds 0 to 31; kind 0: its I/O configuration shift register is
+  // preloaded, kind 2: a whole-chain instruction is shifted before and
+  // after configuration).
+  bool quilloves_special_treat(std::uint32_t kind) const { return kind < 32 && ((m_special_treat >> kind) & 1u) != 0; }
+  void set_special_treat(std::uint32_t kind, bool on) {
+    if (kind < 32) m_special_treat = on ? (m_special_treat | (1u << kind)) : (m_special_treat & ~(1u << kind));
+  }
+  // Length of the I/O configuration shift register in bits (0: none).
+  std::uint32_t get_iocsr_size() const { return m_iocsr_bits; }
+  void set_iocsr_size(std::uint32_t bits) { m_iocsr_bits = bits; }
+  // Flag of the configuration description: the device takes its
+  // pre-configuration instruction (name 39) before it is configured.
+  bool needs_pre_configuration_instruction() const { return m_pre_configuration; }
+  void set_pre_configuration_instruction(bool on) { m_pre_configuration = on; }
+  // Programming-file information of the device.
+  const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
+  PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
+
  private:
   std::string m_name;
   DEV_DEVICE_ENUM m_enum;
@@ -104,6 +123,9 @@ class PGM_DEVICE {
   bool m_hidden = false;
   bool m_asc_enabled = true;
   bool m_tsu_galdrim = false;
+  std::uint32_t m_special_treat = 0;
+  std::uint32_t m_iocsr_bits = 0;
+  bool m_pre_configuration = false;
   PGM_PCF_CONTAINER m_pcf;
 };
 

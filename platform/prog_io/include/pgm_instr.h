@@ -27,6 +27,19 @@
 //  23    USER0: write of the hub's IR field     0x00C
 //  24    ISC enable                             0x2CC
 //  25    ISC disable                            0x201
+//  27    loader release / key block reload      0x03B
+//  28    key block: fuse program                0x03C
+//  29    key block: non-volatile key enable     0x03D
+//  30    key block: non-volatile key            0x03E
+//  31    key block: volatile key                0x03F
+//  32    key block: key status                  0x040
+//  33    key block: secure non-volatile key     0x041
+//  34    key block: secure volatile key         0x042
+//  35    key block: secure fuse                 0x043
+//  36    key block: key enable                  0x044
+//  37    after a failed configuration           0x045
+//  38    before configuration                   0x046
+//  39    pre-configuration of flagged devices   0x047
 //  any other name up to 42 (device-specific)    0x020 + name
 #pragma once
 
@@ -48,6 +61,18 @@ enum : PGM_INSTR_NAME {
   PGM_INSTR_ISC_ENABLE = 24,
   PGM_INSTR_ISC_DISABLE = 25,
   PGM_INSTR_LOADER_RELEASE = 27,
+  PGM_INSTR_KEY_FUSE_PROGRAM = 28,
+  PGM_INSTR_KEY_NV_ENABLE = 29,
+  PGM_INSTR_KEY_NONVOLATILE = 30,
+  PGM_INSTR_KEY_VOLATILE = 31,
+  PGM_INSTR_KEY_STATUS = 32,
+  PGM_INSTR_KEY_SECURE_NONVOLATILE = 33,
+  PGM_INSTR_KEY_SECURE_VOLATILE = 34,
+  PGM_INSTR_KEY_SECURE_FUSE = 35,
+  PGM_INSTR_KEY_ENABLE = 36,
+  PGM_INSTR_CONFIG_FAILED = 37,
+  PGM_INSTR_PRE_CONFIG = 38,
+  PGM_INSTR_PRE_CONFIG_DEVICE = 39,
   PGM_INSTR_COUNT = 43,
 };
 

@@ -2,6 +2,7 @@
 // bit streams built from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,18 @@ class PGMIO_BITFIELD {
   // Fuse and key areas.
   std::vector<std::uint8_t>& fuses() { return m_fuses; }
   std::vector<std::uint8_t>& key() { return m_key; }
+  // The fuse and key bits of key-programming data, bit 0 first.
+  void set_fuse_data(const std::vector<std::uint8_t>& bytes, std::uint32_t n_bits);
+  void set_key_data(const std::vector<std::uint8_t>& bytes, std::uint32_t n_bits);
+  std::uint32_t get_n_fuse_bits() const { return m_n_fuse_bits; }
+  std::uint32_t get_n_key_bits() const { return m_n_key_bits; }
+  const std::uint8_t* get_fuse_data_base_address() const { return m_fuses.empty() ? nullptr : m_fuses.data(); }
+  const std::uint8_t* get_key_data_base_address() const { return m_key.empty() ? nullptr : m_key.data(); }
+
+  // Raw configuration data of the I/O configuration shift register (CFF),
+  // bit 0 first; null when the data has none.
+  const std::uint8_t* get_cff_base_address() const { return m_cff.empty() ? nullptr : m_cff.data(); }
+  std::vector<std::uint8_t>& cff() { return m_cff; }
 
   // Replaces the main data.
   void set_data(const std::vector<std::uint8_t>& bytes, std::uint64_t bit_count);
@@ -61,6 +74,9 @@ class PGMIO_BITFIELD {
   std::uint32_t m_tck = 0;
   std::vector<std::uint8_t> m_fuses;
   std::vector<std::uint8_t> m_key;
+  std::uint32_t m_n_fuse_bits = 0;
+  std::uint32_t m_n_key_bits = 0;
+  std::vector<std::uint8_t> m_cff;
 };
 
 // A bit stream: its first field is its length in bits.
@@ -69,6 +85,8 @@ class PGMIO_BIT_VECTOR {
   std::uint32_t n_bits = 0;
   std::uint8_t* get_base_address() { return m_bytes.empty() ? nullptr : m_bytes.data(); }
   const std::uint8_t* get_base_address() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+  // Bytes of storage behind get_base_address.
+  std::size_t get_storage_size() const { return m_bytes.size(); }
   void resize(std::uint32_t bits) {
     n_bits = bits;
     m_bytes.assign((bits + 7) / 8, 0);

@@ -8,6 +8,7 @@
 #include "pgm_instr.h"
 #include "pgmio_bitfield.h"
 #include "pgmio_ccf.h"
+#include "pgmio_dev_info.h"
 #include "pgmio_files.h"
 #include "pgmio_flash_manager.h"
 #include "pgmio_pcf.h"

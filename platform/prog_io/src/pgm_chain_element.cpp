@@ -25,6 +25,18 @@ void PGMIO_BITFIELD::set_data(const std::vector<std::uint8_t>& bytes, std::uint6
   for (std::size_t i = 0; i < m_data.size() && i < bytes.size(); ++i) m_data[i] = bytes[i];
 }
 
+void PGMIO_BITFIELD::set_fuse_data(const std::vector<std::uint8_t>& bytes, std::uint32_t n_bits) {
+  m_n_fuse_bits = n_bits;
+  m_fuses.assign((n_bits + 7u) / 8u, 0);
+  for (std::size_t i = 0; i < m_fuses.size() && i < bytes.size(); ++i) m_fuses[i] = bytes[i];
+}
+
+void PGMIO_BITFIELD::set_key_data(const std::vector<std::uint8_t>& bytes, std::uint32_t n_bits) {
+  m_n_key_bits = n_bits;
+  m_key.assign((n_bits + 7u) / 8u, 0);
+  for (std::size_t i = 0; i < m_key.size() && i < bytes.size(); ++i) m_key[i] = bytes[i];
+}
+
 void PGMIO_BIT_VECTOR::reverse_bit_copy(const std::uint8_t* source, std::uint32_t from, std::uint32_t to,
                                         std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -55,7 +55,15 @@ bool append(PGMIO_BIT_VECTOR* stream, std::vector<std::uint8_t>* bytes, std::uin
   if (element == nullptr || element->get_bitfield() == nullptr) return false;
   PGMIO_BITFIELD* b = element->get_bitfield();
   const std::uint8_t* p = b->get_base_address();
-  for (std::uint64_t i = 0; i < b->get_bit_size(); ++i, ++*bits) {
+  std::uint64_t i = 0;
+  if ((*bits & 7) == 0) {
+    // Byte-aligned: whole bytes at once, the last partial byte bit by bit.
+    const std::uint64_t whole = b->get_bit_size() / 8;
+    bytes->insert(bytes->end(), p, p + whole);
+    i = whole * 8;
+    *bits += i;
+  }
+  for (; i < b->get_bit_size(); ++i, ++*bits) {
     if ((*bits & 7) == 0) bytes->push_back(0);
     if ((p[i >> 3] >> (i & 7)) & 1u) bytes->back() = static_cast<std::uint8_t>(bytes->back() | (1u << (*bits & 7)));
   }

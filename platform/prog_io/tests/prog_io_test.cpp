@@ -314,3 +314,34 @@ TEST(ProgIoPcfInfo, DeviceFileInformationListsByName) {
 }
 
 }  // namespace
+TEST(ProgIoDeviceInfo, SramFamiliesAndProgrammingFileRecords) {
+  PGMIO_DEV_INFO_MANAGER::reset();
+  const PGMIO_DEV_INFO_MANAGER table(false, false);
+  std::vector<std::uint32_t> sram;
+  for (std::uint32_t k = 0; k < table.size(); ++k) {
+    const PGMIO_DEV_INFO_RECORD r = table.get_record(k);
+    EXPECT_LT(r.family, DEV_FAMILY_MAX);
+    if (r.family != 0 && r.sram_configuration) sram.push_back(r.family);
+  }
+  EXPECT_EQ(sram, (std::vector<std::uint32_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 14, 15, 16, 17, 18,
+                                              22, 24, 25, 26, 27, 42, 44, 46, 47, 48, 49, 50, 51, 52, 56}));
+  EXPECT_EQ(table.get_record(1000).family, 0u);
+  PGMIO_DEV_INFO_MANAGER::set_record(3, {3, false});
+  EXPECT_FALSE(PGMIO_DEV_INFO_MANAGER(false, false).get_record(3).sram_configuration);
+  PGMIO_DEV_INFO_MANAGER::reset();
+  EXPECT_TRUE(PGMIO_DEV_INFO_MANAGER(false, false).get_record(3).sram_configuration);
+
+  PGM_DEVICE device("FPGA_X", 0, 1, 1, PGM_JTAG_INFO(10));
+  EXPECT_TRUE(device.get_pcf_info()->get_pcf_file_info("FPGA_X").empty());
+  EXPECT_TRUE(device.get_pcf_info()->get_pcf_file_info(nullptr).empty());
+  PGMIO_PCF_FILE_INFO info;
+  info.set_status_register(8, 3);
+  info.set_device_bit_count(4096);
+  device.pcf_info()->add_pcf_file_info("FPGA_X", info);
+  ASSERT_EQ(device.get_pcf_info()->get_pcf_file_info("FPGA_X").size(), 1u);
+  EXPECT_EQ(device.get_pcf_info()->get_pcf_file_info("FPGA_X")[0].get_conf_done_position(), 3u);
+  device.set_special_treat(2, true);
+  EXPECT_TRUE(device.quilloves_special_treat(2));
+  EXPECT_FALSE(device.quilloves_special_treat(0));
+  EXPECT_FALSE(device.quilloves_special_treat(40));
+}
