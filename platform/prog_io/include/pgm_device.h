@@ -105,9 +105,6 @@ class PGM_DEVICE {
   // pre-configuration instruction (name 39) before it is configured.
   bool needs_pre_configuration_instruction() const { return m_pre_configuration; }
   void set_pre_configuration_instruction(bool on) { m_pre_configuration = on; }
-  // Programming-file information of the device.
-  const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
-  PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
 
  private:
   std::string m_name;
