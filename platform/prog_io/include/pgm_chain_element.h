@@ -29,6 +29,8 @@ enum : std::uint32_t {
   PGM_FLAG_INIT_CONFIGURATION = 1u << 0,
   PGM_FLAG_REAL_TIME_ISP = 1u << 1,
   PGM_FLAG_HALT_ON_CHIP_CC = 1u << 3,
+  // Bit 0 of the second flag byte: the design-security key is volatile.
+  PGM_FLAG_VOLATILE_KEY = 1u << 8,
 };
 
 enum PGMIO_CONFIG_SCHEME : std::uint32_t {
