@@ -1021,3 +1021,99 @@ TEST_F(JbiPlayer, EngageRunsAOneElementStaplChain) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Damaged programs: every truncation, byte mutations and words of the
+// header and tables set to random values end with a status and its
+// message, never with a crash, a leak or a read outside the program.
+
+std::vector<std::vector<std::uint8_t>> fuzz_corpus() {
+  std::vector<std::vector<std::uint8_t>> corpus = {idcode_program(1, 1), idcode_program(2, 2)};
+  {
+    JBC_ASSEMBLER a(2);
+    a.note("MAX_FREQUENCY", "2000");
+    a.note("MIN_FREQUENCY", "1000");
+    a.note("NOM_FREQUENCY", "1500");
+    const std::uint32_t p0 = a.procedure("P0", 0);
+    const std::uint32_t c = a.compressed("C", std::vector<std::uint8_t>(64, 0xA5));
+    const std::uint32_t v = a.int_data("V", {1, 2, 3, 4});
+    const std::uint32_t b = a.bool_array("B", 64);
+    a.push(16).push(0).push(0).push(63).push(0).op(0x80, c, b);
+    a.push(3).op(0x58, v).op(0x13).print(" done").op(0x14).op(0x11);
+    const std::uint32_t p1 = a.procedure("P1", 2);
+    a.push(0).push(8).op(0x53, b).push(4).push(1).op(0x84, JBI_DRPAUSE, JBI_IDLE).exit(0);
+    a.action("KEY_PROGRAM", {p0, p1});
+    corpus.push_back(a.build());
+  }
+  {
+    JBC_ASSEMBLER a(1);
+    const std::uint32_t i = a.scalar("I", 0);
+    const std::uint32_t arr = a.int_array("A", 8);
+    a.push_label("l").push(7).push(1);
+    a.label("l").op(0x41, i).op(0x41, i).op(0x4E, arr).op(0x44, i);
+    a.op_to(0x43, "f").push(5).op(0x58, arr).op(0x25);
+    a.label("f").push(0xFFFF).push(1).op(0x08).op(0x27).op(0x11);
+    corpus.push_back(a.build());
+  }
+  return corpus;
+}
+
+class JbiFuzz : public JbiPlayer {
+ protected:
+  // Runs `program` as a verify action; exactly one outcome is posted.
+  void check(const std::vector<std::uint8_t>& program) {
+    set_program(program, PGM_OP_VERIFY);
+    MSG_CAPTURE capture;
+    const bool ok = player->verify(chain[0]);
+    jlk_fake::clear_log();
+    std::size_t outcomes = 0;
+    for (const auto& e : capture.posted()) {
+      const bool outcome = e.kind == MSG_KIND_ERROR || e.id == 209011 || e.id == 209028;
+      outcomes += outcome ? 1 : 0;
+    }
+    if (ok) {
+      ASSERT_EQ(outcomes, 1u);
+    } else {
+      ASSERT_GE(outcomes, 1u);  // a failed JTAG-client call posts its own error first
+    }
+    ++runs;
+  }
+  std::size_t runs = 0;
+};
+
+TEST_F(JbiFuzz, DamagedProgramsEndWithAStatusAndItsMessage) {
+  open();
+  engine->set_user_stop(true);  // any loop ends within 100 instructions
+  std::mt19937 rng(20261214);
+  const std::vector<std::vector<std::uint8_t>> corpus = fuzz_corpus();
+  for (const std::vector<std::uint8_t>& base : corpus)
+    for (std::size_t n = 0; n <= base.size(); ++n)
+      check(std::vector<std::uint8_t>(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(n)));
+  // Mutated values can ask for scans of millions of bits: without the
+  // simulated devices the cable reads back zeros at once.
+  jlk_fake::attach_target(jchain, nullptr);
+  for (const std::vector<std::uint8_t>& base : corpus) {
+    for (int m = 0; m < 400; ++m) {
+      std::vector<std::uint8_t> p = base;
+      const int flips = 1 + static_cast<int>(rng() % 4);
+      for (int f = 0; f < flips; ++f) p[rng() % p.size()] = static_cast<std::uint8_t>(rng());
+      check(p);
+    }
+    for (int m = 0; m < 200; ++m) {
+      // A 32-bit word of the header or tables set to a value near the
+      // program's size, a small number or anything.
+      std::vector<std::uint8_t> p = base;
+      const std::size_t at = rng() % (p.size() - 4);
+      std::uint32_t value = static_cast<std::uint32_t>(rng());
+      if (m % 3 == 0) value = static_cast<std::uint32_t>(p.size()) - 8 + rng() % 16;
+      if (m % 3 == 1) value = rng() % 64;
+      for (int i = 0; i < 4; ++i) p[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+      check(p);
+    }
+  }
+  EXPECT_GT(runs, 2000u);
+}
+
+}  // namespace
