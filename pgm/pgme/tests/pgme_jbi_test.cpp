@@ -709,6 +709,168 @@ TEST_F(JbiTest, KeyProgramReadsTheFrequencyNotesAndSetsTheClock) {
 }
 
 // ---------------------------------------------------------------------------
+// Scan instructions and the pre- and postamble settings.
+
+TEST_F(JbiTest, EveryFormOfPreambleAndScanReachesTheMiddleDevice) {
+  open();
+  // Device B between A (10-bit IR, towards TDI) and C (6-bit IR, towards TDO).
+  struct CASE {
+    const char* what;
+    std::function<void(JBC_ASSEMBLER&)> settings;
+    bool ir_from_array;
+  };
+  const CASE cases[] = {
+      {"ones", [](JBC_ASSEMBLER& a) { a.push(6).op(0x20).push(10).op(0x22).push(1).op(0x1C).push(1).op(0x1E); }, false},
+      {"from data",
+       [](JBC_ASSEMBLER& a) {
+         a.push(-1).push(6).op(0x21).push(-1).push(10).op(0x23).push(1).push(1).op(0x1D).push(1).push(1).op(0x1F);
+       }, true},
+      {"from arrays",
+       [](JBC_ASSEMBLER& a) {
+         const std::uint32_t ones = a.bool_data("ONES", std::vector<bool>(16, true));
+         a.push(6).push(0).op(0x55, ones).push(10).push(6).op(0x56, ones);  // count, start
+         a.push(1).push(3).op(0x53, ones).push(1).push(0).op(0x54, ones);
+       }, true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    JBC_ASSEMBLER a(1);
+    c.settings(a);
+    if (c.ir_from_array) {
+      const std::uint32_t ir = a.bool_data("IR", {false, true, true, false, false, false, false, false});
+      a.push(8).push(0).op(0x52, ir);  // count, start
+    } else {
+      a.push(8).push(6).op(0x17);
+    }
+    a.push(32).push(0).op(0x16).op(0x57, a.str("ID")).exit(0);
+    const RESULT r = run(a.build());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.exports, (std::vector<std::string>{"ID=" + std::to_string(kDevB.idcode)}));
+  }
+  // One preamble bit too many shifts the ID code by a bit.
+  JBC_ASSEMBLER off(1);
+  off.push(6).op(0x20).push(10).op(0x22).push(2).op(0x1C).push(1).op(0x1E);
+  off.push(8).push(6).op(0x17).push(32).push(0).op(0x16).op(0x57, off.str("ID")).exit(0);
+  EXPECT_NE(run(off.build()).exports, (std::vector<std::string>{"ID=" + std::to_string(kDevB.idcode)}));
+  // A DR scan from an array, version 2 form (start, a value not used, count).
+  JBC_ASSEMBLER v2(2);
+  v2.action("RUN", {v2.procedure("P", 0)});
+  const std::uint32_t ones = v2.bool_data("ONES", std::vector<bool>(40, true));
+  v2.push(24).push(0).push(0).op(0x51, ones).push(0).op(0x25);
+  EXPECT_EQ(run(v2.build(), "RUN").status, 0);
+}
+
+TEST_F(JbiTest, PreambleAndPostambleBitsSurroundTheScanData) {
+  open();  // all three devices in BYPASS after the IR scan: TDO is TDI three clocks late
+  auto captured = [&](const std::function<void(JBC_ASSEMBLER&)>& settings) {
+    JBC_ASSEMBLER a(1);
+    a.push(24).push(-1).op(0x17);
+    settings(a);
+    a.push(4).push(0x3).op(0x16).op(0x25);
+    return run(a.build()).exit;
+  };
+  // TDI: preamble 0,1,0,1 then data 1,1,0,0; the captured 4 bits follow the
+  // preamble and are TDI bits 1 to 4.
+  EXPECT_EQ(captured([](JBC_ASSEMBLER& a) { a.push(0xA).push(4).op(0x1D); }), 0xD);
+  const auto array_pre = [](JBC_ASSEMBLER& a) {
+    a.push(4).push(2).op(0x53, a.bool_data("P", {true, true, false, true, false, true}));
+  };
+  EXPECT_EQ(captured(array_pre), 0xD);
+  // Without a preamble the first three bits are the BYPASS captures.
+  EXPECT_EQ(captured([](JBC_ASSEMBLER& a) { a.push(0xA).push(4).op(0x1F); }), 0x8);
+  // A negative count leaves the preamble as it was.
+  EXPECT_EQ(captured([](JBC_ASSEMBLER& a) { a.push(0xA).push(4).op(0x1D).push(0).push(-1).op(0x1D); }), 0xD);
+}
+
+void record_array(const char* key, const std::uint8_t* storage, std::int32_t first, std::int32_t second,
+                  void* context) {
+  auto* out = static_cast<std::vector<std::string>*>(context);
+  out->push_back(std::string(key) + ":" + std::to_string(storage[0]) + ":" + std::to_string(first) + ":" +
+                 std::to_string(second));
+}
+
+TEST_F(JbiTest, WaitsStateSettingsAndTheExportedArray) {
+  open({kDevA});
+  JBC_ASSEMBLER a(1);
+  const std::uint32_t b = a.bool_data("B", {true, false, true, false, false, false, true});
+  a.op(0x4A, JBI_DRPAUSE);
+  a.push(250).push(3).op(0x84, JBI_IDLE, JBI_DRPAUSE);  // microseconds, clocks
+  a.push(7).push(9).push(static_cast<std::int32_t>(b)).op(0x5C, a.str("DATA"));
+  a.push(8).push(1).op(0x15);
+  a.exit(0);
+  std::vector<std::string> exported;
+  player->get_interpreter()->set_export_array_callback(record_array);
+  MSG_CAPTURE capture;
+  std::int32_t address = 0, exit_code = -1;
+  const std::vector<std::uint8_t> program = a.build();
+  EXPECT_EQ(player->get_interpreter()->execute(program.data(), static_cast<std::int32_t>(program.size()), nullptr,
+                                               nullptr, &address, &exit_code, &exported),
+            0);
+  player->get_interpreter()->set_export_array_callback(nullptr);
+  EXPECT_EQ(exported, (std::vector<std::string>{"DATA:69:9:7"}));
+  EXPECT_EQ(static_cast<int>(sim[0].state()), JBI_DRPAUSE);  // the DR stop state after the scan
+  bool delayed = false;
+  for (const std::string& line : jlk_fake::log()) delayed |= line == "jlk_delay(h1, 250)";
+  EXPECT_TRUE(delayed);
+
+  struct CASE {
+    const char* what;
+    std::function<void(JBC_ASSEMBLER&)> body;
+    int status;
+  };
+  const CASE cases[] = {
+      {"scan of 33 bits of one value", [](JBC_ASSEMBLER& x) { x.push(33).push(0).op(0x15); }, 11},
+      {"scan of a negative count", [](JBC_ASSEMBLER& x) { x.push(-1).push(0).op(0x17); }, 11},
+      {"scan of nothing", [](JBC_ASSEMBLER& x) { x.push(0).push(0).op(0x15); }, 11},
+      {"preamble of 33 bits of one value", [](JBC_ASSEMBLER& x) { x.push(0).push(33).op(0x1D); }, 11},
+      {"preamble beyond the scan limit", [](JBC_ASSEMBLER& x) { x.push(PGME_JBI_ALGORITHM::kMaxScanBits + 1).op(0x1C); }, 1},
+      {"state 16", [](JBC_ASSEMBLER& x) { x.op(0x47, 16); }, 11},
+      {"stop state 99", [](JBC_ASSEMBLER& x) { x.op(0x49, 99); }, 11},
+      {"negative wait", [](JBC_ASSEMBLER& x) { x.push(0).push(-1).op(0x84, JBI_IDLE, JBI_IDLE); }, 11},
+      {"array scan past the array",
+       [](JBC_ASSEMBLER& x) { x.push(9).push(0).op(0x51, x.bool_data("S", std::vector<bool>(8, true))); }, 11},
+      {"array scan of an integer array", [](JBC_ASSEMBLER& x) { x.push(1).push(0).op(0x51, x.int_array("I", 4)); }, 11},
+      {"capture longer than its range",
+       [](JBC_ASSEMBLER& x) {
+         const std::uint32_t s = x.bool_array("S", 8);
+         x.push(8).push(0).push(0).op(0x82, s, x.bool_array("C", 4));
+       }, 11},
+      {"export of an integer array",
+       [](JBC_ASSEMBLER& x) { x.push(0).push(0).push(static_cast<std::int32_t>(x.int_array("I", 2))).op(0x5C, x.str("K")); }, 11},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    JBC_ASSEMBLER x(1);
+    c.body(x);
+    x.exit(0);
+    EXPECT_EQ(run(x.build()).status, c.status);
+  }
+}
+
+TEST_F(JbiTest, JtagClientFailuresEndTheRunWithStatus25ExceptTheFirstReset) {
+  open({kDevA});
+  JBC_ASSEMBLER a(1);
+  a.push(32).push(0).op(0x16).op(0x25);
+  const std::vector<std::uint8_t> capture_scan = a.build();
+  jlk_fake::script_result("jlk_any_sequence", JLK_ERR_BAD_HANDLE);
+  RESULT r = run(capture_scan);
+  EXPECT_EQ(r.status, 25);
+  EXPECT_EQ(r.address, 10);
+  EXPECT_EQ(r.posted.size(), 1u);  // the JTAG client's error
+
+  JBC_ASSEMBLER b(1);
+  b.push(10).push(5).op(0x15).exit(0);  // the scan stays pending until the end
+  jlk_fake::script_result("jlk_any_sequence", JLK_ERR_BAD_HANDLE);
+  EXPECT_EQ(run(b.build()).status, 25);
+
+  jlk_fake::script_result("jlk_test_logic_reset", JLK_ERR_BAD_HANDLE);
+  r = run(capture_scan);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.exit, static_cast<std::int32_t>(kDevA.idcode));
+  EXPECT_EQ(r.posted.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
 // The JTAG layer.
 
 TEST_F(JbiTest, StateWalksBetweenEveryPairOfTapStatesEndInTheTarget) {
