@@ -190,7 +190,6 @@ bool PGME_JBI::run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context) {
     PGME_JBI_ALGORITHM::expected_ticks() = 0;
     post(make_msg_IPGME_OPERATION_CANCELLED());
   } else {
-    if (status != JBI_SUCCESS) pgme_debug_log("JAM Player: status %d at code offset %d", status, error_address);
     post_failure(status, exit_code);
   }
   return success;

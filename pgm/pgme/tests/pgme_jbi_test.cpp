@@ -847,6 +847,23 @@ TEST_F(JbiTest, WaitsStateSettingsAndTheExportedArray) {
   }
 }
 
+TEST_F(JbiTest, LongWaitsGoOutInPiecesAndHonourTheStopFlag) {
+  open({kDevA});
+  jlk_fake::attach_target(jchain, nullptr);
+  JBC_ASSEMBLER a(1);
+  a.push(0).push(3000000).op(0x84, JBI_IDLE, JBI_IDLE).exit(0);
+  const std::vector<std::uint8_t> program = a.build();
+  jlk_fake::clear_log();
+  EXPECT_EQ(run(program).status, 0);
+  std::size_t sequences = 0;
+  for (const std::string& line : jlk_fake::log()) sequences += line.rfind("jlk_any_sequence", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(sequences, 3u);
+  engine->set_user_stop(true);
+  const RESULT r = run(program);
+  EXPECT_EQ(r.status, 19);
+  EXPECT_EQ(r.address, 10);
+}
+
 TEST_F(JbiTest, JtagClientFailuresEndTheRunWithStatus25ExceptTheFirstReset) {
   open({kDevA});
   JBC_ASSEMBLER a(1);
