@@ -168,7 +168,7 @@ void PGME_JBI::post_failure(int status, std::int32_t exit_code) const {
 
 bool PGME_JBI::run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context) {
   const char* list[kInitListSize];
-  make_jam_init_list(list, kind, element->get_operation_mask(), element);
+  make_jam_init_list(list, kind, element != nullptr ? element->get_operation_mask() : 0, element);
   if (PGME_JBI_ALGORITHM::last_success_kind() != kind) PGME_JBI_ALGORITHM::expected_ticks() = 0;
   const std::time_t start = gen_get_time_sec();
 

@@ -1030,6 +1030,7 @@ TEST_F(JbiTest, InitialisationListFollowsKindMaskFlagsAndClock) {
     MSG_CAPTURE capture;
     EXPECT_THROW(p.make_jam_init_list(list, 10, 0, chain[0]), MSG_INTERNAL_ERROR_EXCEPTION);
     EXPECT_THROW(p.make_jam_init_list(list, 1, 0, nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
+    EXPECT_THROW(p.verify(nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
   }
 }
 
