@@ -369,6 +369,9 @@ class JBI_RUN {
   int step(std::uint8_t opcode, const std::uint32_t* args);
   int step_arrays(std::uint8_t opcode, const std::uint32_t* args);
   int step_jtag(std::uint8_t opcode, const std::uint32_t* args);
+  // Sets the DR preamble (0), DR postamble (1), IR preamble (2) or IR
+  // postamble (3) from the first `count` bits of `data` (null: ones).
+  int set_amble(int which, std::int32_t count, const std::uint8_t* data);
 
   PGME_JBI_ALGORITHM& m_alg;
   const std::uint8_t* m_prog;
@@ -1075,6 +1078,15 @@ int JBI_RUN::step_arrays(std::uint8_t opcode, const std::uint32_t* args) {
   }
 }
 
+int JBI_RUN::set_amble(int which, std::int32_t count, const std::uint8_t* data) {
+  switch (which) {
+    case 0: return m_alg.set_dr_preamble(count, 0, data);
+    case 1: return m_alg.set_dr_postamble(count, 0, data);
+    case 2: return m_alg.set_ir_preamble(count, 0, data);
+    default: return m_alg.set_ir_postamble(count, 0, data);
+  }
+}
+
 // Scans, preambles and postambles, TAP state moves and waits.
 int JBI_RUN::step_jtag(std::uint8_t opcode, const std::uint32_t* args) {
   auto need = [this](int n) { return m_depth >= n; };
@@ -1143,13 +1155,7 @@ int JBI_RUN::step_jtag(std::uint8_t opcode, const std::uint32_t* args) {
     }
     case 0x1C: case 0x1E: case 0x20: case 0x22: {
       if (!need(1)) return JBI_STACK_ERROR;
-      const std::int32_t count = pop();
-      switch (opcode) {
-        case 0x1C: return g.set_dr_preamble(count, 0, nullptr);
-        case 0x1E: return g.set_dr_postamble(count, 0, nullptr);
-        case 0x20: return g.set_ir_preamble(count, 0, nullptr);
-        default: return g.set_ir_postamble(count, 0, nullptr);
-      }
+      return set_amble((opcode - 0x1C) / 2, pop(), nullptr);
     }
     case 0x1D: case 0x1F: case 0x21: case 0x23: {
       if (!need(2)) return JBI_STACK_ERROR;
@@ -1158,12 +1164,7 @@ int JBI_RUN::step_jtag(std::uint8_t opcode, const std::uint32_t* args) {
       if (count > 32) return JBI_BOUNDS_ERROR;
       std::uint8_t bits[4];
       jbi_make_dword(bits, static_cast<std::uint32_t>(data));
-      switch (opcode) {
-        case 0x1D: return g.set_dr_preamble(count, 0, bits);
-        case 0x1F: return g.set_dr_postamble(count, 0, bits);
-        case 0x21: return g.set_ir_preamble(count, 0, bits);
-        default: return g.set_ir_postamble(count, 0, bits);
-      }
+      return set_amble((opcode - 0x1D) / 2, count, bits);
     }
     case 0x53: case 0x54: case 0x55: case 0x56: {
       VAR* a = nullptr;
@@ -1176,13 +1177,7 @@ int JBI_RUN::step_jtag(std::uint8_t opcode, const std::uint32_t* args) {
       std::vector<std::uint8_t> bits;
       const int status = bool_read(*a, start, count, bits);
       if (status != JBI_SUCCESS) return status;
-      const std::int32_t c = static_cast<std::int32_t>(count);
-      switch (opcode) {
-        case 0x53: return g.set_dr_preamble(c, 0, bits.data());
-        case 0x54: return g.set_dr_postamble(c, 0, bits.data());
-        case 0x55: return g.set_ir_preamble(c, 0, bits.data());
-        default: return g.set_ir_postamble(c, 0, bits.data());
-      }
+      return set_amble(opcode - 0x53, static_cast<std::int32_t>(count), bits.data());
     }
     case 0x47: case 0x48:
       return g.goto_state(static_cast<int>(std::min<std::uint32_t>(args[0], 16)), 0);
