@@ -1,15 +1,36 @@
 // The JAM/STAPL player: runs one action of a STAPL byte-code program held
-// by a chain element.
+// by a chain element and turns the result into engine messages.
 #pragma once
 
+#include <cstdint>
+
 #include "chain_client.h"
+#include "pgm_chain_element.h"
+#include "pgme_jbi_algorithm.h"
 #include "pgme_jtag.h"
 
 class PGME_PROGRAMMER;
 
+// Action kinds of the player.
+enum PGME_JBI_KIND : int {
+  JBI_KIND_PROGRAM = 1,
+  JBI_KIND_VERIFY = 2,
+  JBI_KIND_BLANK_CHECK = 3,
+  JBI_KIND_CONFIGURE = 4,
+  JBI_KIND_READ_CHECKSUM = 5,
+  JBI_KIND_EXAMINE = 6,
+  JBI_KIND_KEY_PROGRAM = 7,
+  JBI_KIND_KEY_CONFIGURE = 8,
+  JBI_KIND_ERASE = 9,
+};
+
 class PGME_JBI {
  public:
+  // Entries of the initialisation list: 16 texts, then nulls.
+  static constexpr int kInitListSize = 21;
+
   explicit PGME_JBI(PGME_PROGRAMMER* owner);
+  ~PGME_JBI();
   PGME_JBI(const PGME_JBI&) = delete;
   PGME_JBI& operator=(const PGME_JBI&) = delete;
 
@@ -17,23 +38,35 @@ class PGME_JBI {
   void bind(PGME_JTAG_CHAIN* jtag_chain);
   bool open_device_chain(JLK_CHAIN* chain_handle);
   bool lock_device();
-  bool release_device();
-  JLK_OPEN* get_device() const { return m_device; }
+  void release_device();
+  JLK_OPEN* get_device() const { return m_interpreter->get_device(); }
+  PGME_JBI_ALGORITHM* get_interpreter() const { return m_interpreter; }
+  bool is_high_speed() const { return m_high_speed; }
+
+  // Fills `list` ("DO_...=0/1" texts, then nulls) for an action of `kind`.
+  void make_jam_init_list(const char* list[kInitListSize], int kind, std::uint32_t op_mask,
+                          const PGM_CHAIN_ELEMENT* element) const;
 
   // Actions.
-  bool erase();
-  bool configure();
-  bool program();
-  bool key_configure();
-  bool key_program();
-  bool blank_check();
-  bool verify();
-  bool read_checksum();
+  bool program(PGM_CHAIN_ELEMENT* element);
+  bool verify(PGM_CHAIN_ELEMENT* element);
+  bool blank_check(PGM_CHAIN_ELEMENT* element);
+  bool configure(PGM_CHAIN_ELEMENT* element);
+  bool read_checksum(PGM_CHAIN_ELEMENT* element);
+  bool examine(PGM_CHAIN_ELEMENT* element, void* context);
+  bool key_program(PGM_CHAIN_ELEMENT* element);
+  bool key_configure(PGM_CHAIN_ELEMENT* element);
+  bool erase(PGM_CHAIN_ELEMENT* element);
+
+  // Text of an interpreter status ("Unknown error" for codes it does not
+  // name).
+  static const char* status_text(int status);
 
  private:
-  bool unavailable(const char* action) const;
+  bool run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context);
+  void post_failure(int status, std::int32_t exit_code) const;
 
   PGME_PROGRAMMER* m_owner;
-  PGME_JTAG_CHAIN* m_jtag_chain = nullptr;
-  JLK_OPEN* m_device = nullptr;
+  PGME_JBI_ALGORITHM* m_interpreter;
+  bool m_high_speed = false;
 };

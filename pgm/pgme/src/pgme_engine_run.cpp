@@ -166,22 +166,22 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE, std::vector<PGM_CHAIN_ELEM
         element->get_bitfield() != nullptr ? element->get_bitfield()->get_jam_device_type() : 0;
     const bool volatile_key = (element->get_flags2() & PGM_FLAG2_VOLATILE_KEY) != 0;
     if ((ops & PGM_OP_ERASE) != 0) {
-      result = player.erase();
+      result = player.erase(element);
     } else if ((ops & PGM_OP_PROGRAM) != 0) {
-      if ((actions & 8) != 0) result = player.configure();
-      if (result && (actions & 4) != 0) result = player.program();
+      if ((actions & 8) != 0) result = player.configure(element);
+      if (result && (actions & 4) != 0) result = player.program(element);
       if (result) {
         if ((actions & 64) != 0 && volatile_key)
-          result = player.key_configure();
+          result = player.key_configure(element);
         else if ((actions & 32) != 0)
-          result = player.key_program();
+          result = player.key_program(element);
       }
     } else if ((ops & PGM_OP_BLANK_CHECK) != 0) {
-      result = player.blank_check();
+      result = player.blank_check(element);
     } else if ((ops & PGM_OP_VERIFY) != 0) {
-      result = player.verify();
+      result = player.verify(element);
     } else if ((ops & PGM_OP_CHECKSUM) != 0) {
-      result = player.read_checksum();
+      result = player.read_checksum(element);
     }
   }
   player.release_device();

@@ -7,6 +7,7 @@
 #include "core_mem.h"
 #include "engine_fixture.h"
 #include "pgme_msgs.h"
+#include "pgmio_bitfield.h"
 
 namespace {
 
@@ -134,11 +135,17 @@ TEST_F(ProgrammingRun, StaplFileTakesThePlayerPathAndNeedsAOneElementChain) {
   build({kFpga});
   chain[0]->set_path("designs/top.JBC");
   chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+  chain[0]->set_bitfield(new PGMIO_BITFIELD("top"));
+  chain[0]->get_bitfield()->set_jam({}, 4);  // the program action, without byte code
   {
     MSG_CAPTURE capture;
     EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-    EXPECT_TRUE(has_line(capture, "JAM Player: open_device_chain is not available in this build"));
-    EXPECT_EQ(texts_without_times(capture), (std::vector<std::string>{"START", "END"}));
+    // The player refuses the empty program, and the run
+    // posts no outcome of its own.
+    EXPECT_EQ(texts_without_times(capture),
+              (std::vector<std::string>{
+                  "START", "Programming status: Current hardware doesn't support security key programming",
+                  "Programming error: File I/O error", "END"}));
   }
   std::vector<PGM_CHAIN_ELEMENT*> two = {chain[0], chain[0]};
   chain[0]->set_operation_mask(0);

@@ -12,3 +12,4 @@
 #include "pgmio_files.h"
 #include "pgmio_flash_manager.h"
 #include "pgmio_pcf.h"
+#include "pgmio_jbi.h"
