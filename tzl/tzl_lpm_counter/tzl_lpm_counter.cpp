@@ -384,8 +384,6 @@ void TZL_LPM_COUNTER::rtl_body(std::ostream &out)
         if (!m_parent) {
             q.set_port_used();
             made_port_connection("q");
-            if (updown_declared)
-                made_port_connection("updown");
         } else {
             dont_generate_file();
         }
