@@ -577,6 +577,18 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
         }
         return std::string();
     };
+    // A one-bit register written bit by bit names its vector whole, while
+    // an expression's own signal is read at bit k: select bit 0 of the
+    // register as well.
+    auto bit_suffix = [&](NBL_PORT_INPUT &port, const std::string &before) -> std::string {
+        NBL_PORT *x = port.get_driver();
+        if (!before.empty() || !per_bit || k < 0 || q.get_original_width() >= 1 || get_array_width() > 1 ||
+            q.is_vhdl_array_wire() || wq != 1 || !x || x->is_simple_port())
+            return before;
+        bool own_signal = (loop(&port) && x->get_bus_width() > 1) ||
+                          ((x->is_concat_port() || x->is_logic()) && has_disabled_vhdl_concat_wires());
+        return own_signal ? "(0)" : std::string();
+    };
 
     if (!valid(clk) && !valid(aload) && !valid(prn) && !valid(clrn)) {
         out << "\t" << qref << " <= ";
@@ -645,11 +657,11 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
                 << (wq >= 1 && !per_bit ? "(OTHERS => '0')" : "'0'") << ";\n";
         if (valid(sload))
             out << (synchronous_clear ? "\t\t\t\tELSIF (" : "\n\t\t\t\tIF (") << level(sload, true) << ") THEN "
-                << qref << load_suffix() << " <= " << load_value() << ";\n"
+                << qref << bit_suffix(adata, load_suffix()) << " <= " << load_value() << ";\n"
                 << "\t\t\t\tELSE ";
         else if (synchronous_clear)
             out << "\t\t\t\tELSE ";
-        out << qref << data_suffix() << " <= ";
+        out << qref << bit_suffix(d, data_suffix()) << " <= ";
         NBL_PORT *driver = d.get_driver();
         if (valid(d) && driver && !per_bit && driver->get_bus_width() < q.get_bus_width()) {
             std::string text = ref(d, writer, k, false);

@@ -242,12 +242,15 @@ std::string NBL_GENERATOR::get_primitive_name()
 
 void NBL_GENERATOR::update_port_name(const std::string &old_name, const std::string &new_name)
 {
-    if (NBL_PORT *port = get_port_object(old_name))
+    // Callers may pass the port's own name, which the rename changes: the
+    // slices are looked up by the name the port had before.
+    const std::string old = old_name;
+    if (NBL_PORT *port = get_port_object(old))
         port->change_name(new_name);
     if (m_master_array || m_heterogeneous_array)
         for (int i = 0; i < m_array_width; ++i) {
             NBL_GENERATOR *slice = get_array_slice(i);
             if (slice != this)
-                slice->update_port_name(old_name, new_name);
+                slice->update_port_name(old, new_name);
         }
 }

@@ -376,6 +376,11 @@ void TZL_LPM_COUNTER::rtl_body(std::ostream &out)
     } else if (has_custom_code()) {
         set_custom_subdesign_insert_mode();
         set_use_custom_verilog_output();
+        // The text reads updown whenever the direction follows it; a port
+        // left unconnected is then declared with its default.
+        bool updown_declared = used_updown() && !updown.is_used();
+        if (updown_declared)
+            updown.set_port_used();
         if (!m_parent) {
             q.set_port_used();
             made_port_connection("q");

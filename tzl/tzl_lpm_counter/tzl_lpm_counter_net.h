@@ -57,6 +57,10 @@ struct COUNTER_NET {
     NBL_PORT *register_q = nullptr;
 
     NBL_WIRE *wire(const char *name, int width);
+    // The output bus of a cell array as a whole: bit 0 of a one-cell array,
+    // whose bus the VHDL writers declare as a one-element vector but would
+    // read as a single bit when connected whole.
+    NBL_PORT &cell_bus(NBL_PORT &bus);
     // The all-ones value of the counter's width.
     MLIB_UINTEGER ones();
     // The W-bit value of a 32-bit parameter value.

@@ -41,15 +41,15 @@ void TZL_LPM_COUNTER::pendra_chain_latch(COUNTER_NET &net)
     set_morvane_internal_option("suppress_da_rule_internal=a101");
     set_morvane_internal_option("suppress_da_rule_internal=s102");
     set_morvane_internal_option("suppress_da_rule_internal=s103");
-    *a_data = (aset & *net.a_val) | (!aset & data);
-    *effective_clrn = !(aclr | (!*a_data & (aload | aset)));
+    *a_data = (aset & *net.a_val) | ((!aset) & data);
+    *effective_clrn = !(aclr | ((!*a_data) & (aload | aset)));
     *effective_prn = !((aload | aset) & *a_data);
     *pre_latch_signal = *effective_prn & *latch_signal;
-    *latch_signal = !*effective_clrn | *pre_latch_signal;
+    *latch_signal = (!*effective_clrn) | *pre_latch_signal;
     *pre_hazard = *net.register_q;
     *net.safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                   ((!*latch_signal & !*pre_hazard) & *effective_clrn)) |
-                  (!aclr & !*effective_prn);
+                   (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
+                  ((!aclr) & !*effective_prn);
 }
 
 void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_PORT &register_d)
@@ -92,9 +92,9 @@ void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_P
     NBL_WIRE *sum = net.wire("add_sub_one_w", w);
     *sum = adder->result;
     NBL_WIRE *reload = net.wire("modulus_trigger_value_w", w);
-    *reload = !*net.updown_dir & *net.modulus_bus;
+    *reload = (!*net.updown_dir) & *net.modulus_bus;
     NBL_WIRE *choice = net.wire("trigger_mux_w", w);
-    *choice = (!*net.modulus_trigger & *sum) | (*net.modulus_trigger & *reload);
+    *choice = ((!*net.modulus_trigger) & *sum) | (*net.modulus_trigger & *reload);
     register_d = *choice;
 }
 
@@ -132,7 +132,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
     TZL_PENDRAII_LCELL_COMB *comb = adder ? nullptr : pendra_comb_cells(net, latch, false);
     TZL_PENDRAII_LCELL_FF *reg = COUNTER_CHECKED(new TZL_PENDRAII_LCELL_FF(this, w));
     reg->set_instance_basename("counter_reg_bit");
-    net.register_q = &reg->reg_out;
+    net.register_q = &net.cell_bus(reg->reg_out);
 
     auto inv = [&](int i) { return bit_is_inverted(static_cast<unsigned>(i)); };
     auto ena1 = [&]() -> NBL_PORT & { return clk_en & (((sclr | sset) | sload) | cnt_en); };
@@ -152,7 +152,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
     } else if (aset.is_used()) {
         *net.aclr_actual = aset;
         NBL_WIRE *pre_hazard = net.wire("pre_hazard", w);
-        *pre_hazard = reg->reg_out;
+        *pre_hazard = *net.register_q;
         *net.safe_q = *pre_hazard ^ *net.a_val;
         reg->sync_data = *net.a_val ^ net.sync_with_clear();
         reg->sync_load = net.sel_with_clear();
@@ -168,8 +168,8 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
             *net.aclr_actual = aclr;
         else
             *net.aclr_actual = 0;
-        *net.safe_q = reg->reg_out;
-        pendra_adder(net, reg->reg_out, reg->data_in);
+        *net.safe_q = *net.register_q;
+        pendra_adder(net, *net.register_q, reg->data_in);
         reg->clock_enable = clk_en & cnt_en;
     } else if (!aclr.is_used() && lpm_pvalue.is_used()) {
         *net.aclr_actual = 0;
@@ -204,7 +204,7 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
             *net.aclr_actual = aclr;
         else
             *net.aclr_actual = 0;
-        *net.safe_q = reg->reg_out;
+        *net.safe_q = *net.register_q;
         reg->sync_data = net.sync_with_clear();
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = ena1();

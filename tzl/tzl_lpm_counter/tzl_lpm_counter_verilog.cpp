@@ -40,7 +40,9 @@ void TZL_LPM_COUNTER::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
     std::string reg = qn + "_int";
     int w = q.get_width();
     auto n = [&](NBL_PORT &p) { return p.get_source_name(parent); };
-    bool wrap = lpm_modulus.is_used() && lpm_modulus.get_internal_value(false) > 0;
+    // A modulus the range check rejects is no modulus: its M-1 does not fit
+    // the count's width.
+    bool wrap = non_trivial_modulus();
     int m = lpm_modulus.get_internal_value(false);
     bool direction = used_updown();
 

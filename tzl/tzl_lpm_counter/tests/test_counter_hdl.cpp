@@ -162,10 +162,118 @@ const HDL_CASE CASES[] = {
      with(config(4, {"aset", "sset", "updown"}, 0, 9), 9, -1)},
     {"pendraiii_l_aload", "Pendra III", "LPM_PVALUE=3", config(4, {"aload", "data", "sclr", "cnt_en", "eq"}, 0, -1)},
     {"pendraiii_v_adder", "Pendra III", "", config(2, {"cin", "cout"}, 3)},
+    // Korvel III class, preset without clear or load: a preset value of 0,
+    // given or read as 0 (a negative value), or taken from lpm_pvalue,
+    // must still load the synchronous value.
+    {"korveliii_p_avalue_zero", "Korvel III", "LPM_AVALUE=0,LPM_SVALUE=7",
+     with(config(4, {"aset", "sset", "sload", "data", "cnt_en"}, 10, 0), 0, 7)},
+    {"korveliii_p_avalue_read_as_zero", "Korvel III", "LPM_AVALUE=-5",
+     with(config(4, {"aset", "sload", "data", "sclr"}, 10, 0), 0, -1)},
+    {"korveliii_p_pvalue_zero", "Quillo V", "LPM_PVALUE=0,LPM_SVALUE=3",
+     with(config(4, {"aset", "sset", "sload", "data", "updown"}, 10, 0), -1, 3)},
+    {"korveliii_p_avalue_one", "Korvel III", "LPM_AVALUE=1,LPM_SVALUE=8",
+     with(config(4, {"aset", "sset", "sload", "data", "cnt_en"}, 10, 1), 1, 8)},
+    {"korveliii_p_avalue_other", "Quillo V", "LPM_AVALUE=6",
+     with(config(4, {"aset", "sset", "sload", "data", "updown"}, 10, 6), 6, -1)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, CounterHdl, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+// Behavioural counters with moduli inside, at and beyond the range of the
+// count, in every direction: a modulus the range check rejects is no
+// modulus, and Verilator finds no value cut to a narrower width.
+struct MODULUS_CASE {
+    int width;
+    int modulus;
+    // "up", "down" (by parameter), "updown" (port connected), "port_used"
+    // and "port_used_open" (LPM_PORT_UPDOWN=PORT_USED, updown connected or
+    // not).
+    std::string direction;
+};
+
+void PrintTo(const MODULUS_CASE &c, std::ostream *out)
+{
+    *out << "w" << c.width << "_m" << c.modulus << "_" << c.direction;
+}
+
+std::vector<MODULUS_CASE> modulus_cases()
+{
+    std::vector<MODULUS_CASE> cases;
+    for (int w = 2; w <= 4; ++w)
+        for (int m : {(1 << w) - 1, 1 << w, (1 << w) + 1, (8 << w) + 3})
+            for (const char *direction : {"up", "down", "updown"})
+                cases.push_back({w, m, direction});
+    for (int m : {6, 12})
+        for (const char *direction : {"port_used", "port_used_open"})
+            cases.push_back({3, m, direction});
+    return cases;
+}
+
+// Verilator's width warnings that cut a value: a constant too large for its
+// width, or an expression wider than the place it goes to.
+std::vector<std::string> truncations(const hdl_testing::LintResult &lint)
+{
+    std::vector<std::string> cut;
+    for (const std::string &warning : lint.warnings) {
+        size_t expects = warning.find("expects ");
+        size_t generates = warning.find("generates ");
+        bool wider = expects != std::string::npos && generates != std::string::npos &&
+                     std::stoi(warning.substr(generates + 10)) > std::stoi(warning.substr(expects + 8));
+        if (wider || warning.find("too large") != std::string::npos ||
+            warning.find("WIDTHTRUNC") != std::string::npos)
+            cut.push_back(warning);
+    }
+    return cut;
+}
+
+class CounterModulus : public ::testing::TestWithParam<MODULUS_CASE> {
+protected:
+    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
+};
+
+TEST_P(CounterModulus, WrapsOnlyAtAModulusInRange)
+{
+    const MODULUS_CASE &m = GetParam();
+    COUNTER_CONFIG c = config(m.width, {"sclr", "cnt_en", "clk_en"});
+    c.modulus = m.modulus < (1 << m.width) ? m.modulus : 0;
+    std::string parameters =
+        "LPM_WIDTH=" + std::to_string(m.width) + ",LPM_MODULUS=" + std::to_string(m.modulus) + ",DEVICE_FAMILY=Halden";
+    if (m.direction == "down") {
+        parameters += ",LPM_DIRECTION=DOWN";
+        c.down = true;
+    }
+    if (m.direction.compare(0, 9, "port_used") == 0)
+        parameters += ",LPM_PORT_UPDOWN=PORT_USED";
+    // An updown port left open counts up.
+    if (m.direction == "updown" || m.direction == "port_used")
+        c.ports.insert("updown");
+
+    hdl_testing::ScratchDir dir;
+    TZL_LPM_COUNTER gen(nullptr, "", 0);
+    std::vector<std::string> ports(c.ports.begin(), c.ports.end());
+    ports.push_back("clock");
+    std::string text = generate_top(gen, dir, "counter.v", parameters, ports);
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    ASSERT_NE(text.find("always @("), std::string::npos) << text;
+
+    hdl_testing::CheckResult result =
+        hdl_testing::check_verilog(counter_test("counter", c), files_with(dir.path(), ".v"), dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file("counter.v")}, {"counter", false, {}}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+    EXPECT_TRUE(truncations(lint).empty()) << lint.output << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Behavioural, CounterModulus, ::testing::ValuesIn(modulus_cases()),
+                         [](const ::testing::TestParamInfo<MODULUS_CASE> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
 
 const HDL_CASE &case_named(const std::string &name)
 {
@@ -202,7 +310,45 @@ INSTANTIATE_TEST_SUITE_P(Families, CounterVhdl,
                                            case_named("brellin_d_modulus_updown_cout_eq"),
                                            case_named("pendraii_d_modulus_updown"),
                                            case_named("korveliii_n_pvalue_aclr"),
-                                           case_named("pendraiii_n_pvalue_aclr")),
+                                           case_named("pendraiii_n_pvalue_aclr"), case_named("korveliii_p_avalue_zero"),
+                                           case_named("korveliii_p_pvalue_zero"),
+                                           case_named("korveliii_p_avalue_other")),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+
+// One-bit counters of every family builder, plain and with each
+// asynchronous control: the selections of the single bit must agree on both
+// sides of every VHDL assignment.
+const HDL_CASE ONE_BIT[] = {
+    {"korvel", "Korvel", "", config(1, {"cnt_en"})},
+    {"korvel_aload", "Korvel", "", config(1, {"aload", "data", "sload"})},
+    {"korvel_aset", "Korvel", "", config(1, {"aset", "sclr"}, 0, 1)},
+    {"korvel_aclr", "Korvel", "", config(1, {"aclr", "cout"})},
+    {"korvel_aset_aclr", "Korvel", "", config(1, {"aset", "aclr"}, 0, -1)},
+    {"brellin", "Brellin", "", config(1, {"cnt_en"})},
+    {"brellin_aload", "Brellin", "", config(1, {"aload", "data", "sload"})},
+    {"brellin_aset", "Brellin", "", config(1, {"aset", "sclr"})},
+    {"brellin_aclr", "Brellin", "", config(1, {"aclr", "cout"})},
+    {"brellin_aset_aclr", "Brellin", "", config(1, {"aset", "aclr"})},
+    {"pendraii", "Pendra II", "", config(1, {"cnt_en"})},
+    {"pendraii_aload", "Pendra II", "", config(1, {"aload", "data", "sload"}, 0, -1)},
+    {"pendraii_aset", "Pendra II", "", config(1, {"aset", "sclr"}, 0, 1)},
+    {"pendraii_aclr", "Pendra II", "", config(1, {"aclr", "cout"})},
+    {"pendraii_aset_aclr", "Pendra II", "", config(1, {"aset", "aclr"}, 0, -1)},
+    {"korveliii", "Korvel III", "", config(1, {"cnt_en"})},
+    {"korveliii_aload", "Korvel III", "", config(1, {"aload", "data", "sload"}, 0, -1)},
+    {"korveliii_aset", "Korvel III", "", config(1, {"aset", "sclr"})},
+    {"korveliii_aclr", "Korvel III", "", config(1, {"aclr", "cout"})},
+    {"korveliii_aset_aclr", "Korvel III", "", config(1, {"aset", "aclr"}, 0, -1)},
+    {"pendraiii", "Pendra III", "", config(1, {"cnt_en"})},
+    {"pendraiii_aload", "Pendra III", "", config(1, {"aload", "data", "sload"}, 0, -1)},
+    {"pendraiii_aset", "Pendra III", "", config(1, {"aset", "sclr"}, 0, 1)},
+    {"pendraiii_aclr", "Pendra III", "", config(1, {"aclr", "cout"})},
+    {"pendraiii_aset_aclr", "Pendra III", "", config(1, {"aset", "aclr"}, 0, -1)},
+};
+
+INSTANTIATE_TEST_SUITE_P(OneBit, CounterVhdl, ::testing::ValuesIn(ONE_BIT),
+                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(OneBit, CounterHdl, ::testing::ValuesIn(ONE_BIT),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
 }  // namespace

@@ -12,10 +12,12 @@ const int W = 4;
 
 class COUNTING_PARENT : public NBL_GENERATOR {
 public:
-    explicit COUNTING_PARENT(bool loads)
+    // Without updown_connected the counter is told that its updown port is
+    // in use but is left unconnected.
+    explicit COUNTING_PARENT(bool loads, bool updown_connected = true)
         : NBL_GENERATOR(nullptr, "counting_parent", ""), clock(this, "clock"), sclr(this, "sclr"),
           updown(this, "updown"), sload(this, "sload"), data(this, "data", W), q(this, "q", W), cout(this, "cout"),
-          DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), m_loads(loads)
+          DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), m_loads(loads), m_updown_connected(updown_connected)
     {
     }
 
@@ -32,7 +34,10 @@ public:
         // Used without a connection: the counter reads its default, 1.
         counter->cnt_en.set_port_used();
         counter->sclr = sclr;
-        counter->updown = updown;
+        if (m_updown_connected)
+            counter->updown = updown;
+        else
+            counter->lpm_port_updown = "PORT_USED";
         if (m_loads) {
             counter->sload = sload;
             counter->data = data;
@@ -53,6 +58,7 @@ public:
 
 private:
     bool m_loads;
+    bool m_updown_connected;
 };
 
 class CounterInParent : public ::testing::TestWithParam<const char *> {
@@ -87,6 +93,25 @@ TEST_P(CounterInParent, SimulatesInsideTheParent)
     for (const std::string &model : cell_models())
         sources.push_back(model);
     auto result = hdl_testing::check_verilog(counter_test("parent", config), sources, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+}
+
+// The behavioural text reads updown whenever LPM_PORT_UPDOWN says it is in
+// use: an unconnected one is declared and holds its default, counting up.
+TEST(CounterInParentTest, UpdownInUseButOpenCountsUp)
+{
+    hdl_testing::ScratchDir dir;
+    COUNTING_PARENT parent(false, false);
+    std::string text = generate_top(parent, dir, "parent.v", "DEVICE_FAMILY=Halden", {"clock", "sclr", "q"});
+    NBL_MSG_HANDLER::reset_error_count();
+    ASSERT_EQ(parent.generator_result(), 0) << text;
+    EXPECT_NE(text.find("_updown = 1'b1"), std::string::npos) << text;
+    COUNTER_CONFIG config;
+    config.width = W;
+    config.modulus = 10;
+    config.ports = {"sclr", "q"};
+    auto result = hdl_testing::check_verilog(counter_test("parent", config), files_with(dir.path(), ".v"), dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
