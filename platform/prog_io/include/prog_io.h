@@ -9,3 +9,4 @@
 #include "pgmio_bitfield.h"
 #include "pgmio_files.h"
 #include "pgmio_flash_manager.h"
+#include "pgmio_pcf.h"
