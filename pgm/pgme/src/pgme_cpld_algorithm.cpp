@@ -315,7 +315,7 @@ bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) 
     images[p][kCompletionByte] = static_cast<std::uint8_t>(images[p][kCompletionByte] | kCompletionBit);
     const std::uint64_t bits = pgme_cfgdev::first_file_info(element)->get_device_bit_count();
     PGMIO_BITFIELD* data = new PGMIO_BITFIELD("Programmer", bits, 0, false, 0);
-    std::memcpy(data->get_base_address(), images[p].data(), static_cast<std::size_t>(bits / 8));
+    if (bits >= 8) std::memcpy(data->get_base_address(), images[p].data(), static_cast<std::size_t>(bits / 8));
     element->set_bitfield(data);
   }
   return true;

@@ -125,7 +125,8 @@ void PGME_GALDRIM_ALGORITHM::image_block(const PGM_CHAIN_ELEMENT* element, std::
                                          std::uint8_t* block) const {
   std::memset(block, 0xFF, kBlockBytes);
   const std::uint8_t* data = image(element);
-  if (data != nullptr) std::memcpy(block, data + 2ull * word, bytes_inside(element, word));
+  const std::uint32_t inside = bytes_inside(element, word);
+  if (data != nullptr && inside != 0) std::memcpy(block, data + 2ull * word, inside);
 }
 
 // ---------------------------------------------------------------------------
@@ -798,7 +799,9 @@ std::uint32_t PGME_GALDRIM_ALGORITHM::examine(std::uint32_t device_index) {
     for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
       const std::uint32_t p = element->get_position();
       if (!ok || !is_active(*this, p)) continue;
-      std::memcpy(images[p].data() + 2ull * word, blocks[p].data(), bytes_inside(element, word));
+      const std::uint32_t inside = bytes_inside(element, word);
+      if (inside != 0 && 2ull * word < images[p].size())
+        std::memcpy(images[p].data() + 2ull * word, blocks[p].data(), inside);
     }
     word += kBlockWords;
     set_percent_complete(static_cast<std::uint32_t>(std::min(word, total) * 100ull / total));

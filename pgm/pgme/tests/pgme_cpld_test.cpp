@@ -115,10 +115,7 @@ TEST_F(Kfd2Run, RevCSiliconLoadsTheAddressBeforeEveryBlock) {
   for (const auto& c : cases) {
     models.clear();
     images.clear();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     make(2, PGM_OP_BLANK_CHECK, {SIM_KFD2::kRevD, c.silicon});
     MSG_CAPTURE capture;
     EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
@@ -142,34 +139,30 @@ TEST_F(Kfd2Run, VerifyMismatchOnSecondDeviceFailsTheRun) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
-TEST_F(Kfd2Run, StatusFaultsFailTheStepWithoutSuccess) {
-  const struct {
-    bool busy_forever;
-    bool error;
-    const char* step;
-  } cases[] = {{false, true, "erase"}, {true, false, "erase after the whole wait"}};
-  for (const auto& c : cases) {
-    models.clear();
-    images.clear();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
-    make(2, PGM_OP_PROGRAM);
-    models[1]->error_status = c.error;
-    sim[1].faults().busy_forever = c.busy_forever;
-    MSG_CAPTURE capture;
-    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain)) << c.step;
-    const std::vector<std::string> t = texts(capture);
-    EXPECT_EQ(std::vector<std::string>(t.end() - 3, t.end()),
-              (std::vector<std::string>{"Erasing KFD2 configuration device(s)", "Operation failed", "END"}))
-        << c.step;
-    if (c.busy_forever) {
-      EXPECT_EQ(log_count("jlk_delay(h1, 10)"), 2000000u);
-    }
-    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
-    engine.reset();
-  }
+TEST_F(Kfd2Run, ErrorStatusFailsEraseWithoutSuccess) {
+  make(2, PGM_OP_PROGRAM);
+  models[1]->error_status = true;
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  const std::vector<std::string> t = texts(capture);
+  EXPECT_EQ(std::vector<std::string>(t.end() - 3, t.end()),
+            (std::vector<std::string>{"Erasing KFD2 configuration device(s)", "Operation failed", "END"}));
+  EXPECT_LT(log_count("jlk_delay(h1, 10)"), 100u);  // the first poll after the busy time sees the error
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+// The erase waits 20 s of device time: two million status polls.
+TEST_F(Kfd2Run, DeviceBusyForEverFailsEraseAfterTheWholeWait) {
+  make(1, PGM_OP_PROGRAM);
+  MSG_CAPTURE capture;
+  sim[0].faults().busy_forever = true;  // after the checks: the silicon ID read does not look at it
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  const std::vector<std::string> t = texts(capture);
+  EXPECT_EQ(std::vector<std::string>(t.end() - 3, t.end()),
+            (std::vector<std::string>{"Erasing KFD2 configuration device(s)", "Operation failed", "END"}));
+  EXPECT_EQ(log_count("jlk_delay(h1, 10)"), 2000000u);
+  EXPECT_EQ(models[0]->erases(), 1u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
 TEST_F(Kfd2Run, StopInsideProgramCancelsAndClosesEverything) {

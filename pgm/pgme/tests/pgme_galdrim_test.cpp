@@ -168,10 +168,7 @@ TEST_F(Galdrim, ProgramSkipsBlankBlocksAndReaddressesAfterThem) {
   for (const char* cable : {"ByteBlaster-X", "USB-Wisp"}) {
     models.clear();
     images.clear();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     make({{0x3000, PGM_OP_PROGRAM}}, cable);
     std::fill(images[0].begin() + 0x1000, images[0].begin() + 0x2000, 0xFF);  // words 0x800 to 0xFFF
     reload(0);
@@ -216,10 +213,7 @@ TEST_F(Galdrim, EraseBlocksSwitchSkipsBlocksBlankInTheImage) {
   for (const auto& c : cases) {
     models.clear();
     images.clear();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     cfg_set_value("erase_blocks", c.erase_blocks);
     make({{0x3000, PGM_OP_PROGRAM}, {0x3000, PGM_OP_PROGRAM}});
     std::fill(images[0].begin() + 0x2000, images[0].end(), 0xFF);  // device 1: blocks 1 and 2 blank
@@ -272,10 +266,7 @@ TEST_F(Galdrim, VerifyExpectsTheDoneBitClearedOnlyWithoutProgramming) {
   for (const auto& c : cases) {
     models.clear();
     images.clear();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     make({{0x9000, c.ops}});
     load_models(c.device_done_cleared);
     MSG_CAPTURE capture;
@@ -343,10 +334,7 @@ TEST_F(Galdrim, BadStatusOrNeverReadyFailsTheRun) {
   for (const auto& c : cases) {
     models.clear();
     images.clear();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     make({{0x2000, PGM_OP_PROGRAM}, {0x2000, PGM_OP_PROGRAM}});
     models[1]->fault_status = c.status;
     models[1]->stuck_busy = c.stuck;
