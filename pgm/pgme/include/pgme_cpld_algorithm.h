@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "core_msg.h"
 #include "pgme_algorithm.h"
 
 class PGME_CPLD_ALGORITHM : public PGME_JTAG_ALGORITHM {
@@ -38,6 +40,12 @@ class PGME_CPLD_ALGORITHM : public PGME_JTAG_ALGORITHM {
 
  private:
   enum READ_KIND { READ_BLANK_CHECK, READ_VERIFY, READ_EXAMINE };
+  // The frame of a memory step: progress reset, the announcement posted,
+  // the devices activated for `op_mask` and locked, `body` with their
+  // handles, the unlock; a failed step closes every device.
+  bool memory_step(std::uint32_t device_index, std::uint32_t op_mask, MSG_BASE* announcement,
+                   const std::function<bool()>& precheck, const std::function<bool(JLK_OPEN* const*)>& body);
+  bool program_words(JLK_OPEN* const* handles);
   // The memory of every active device read block by block.
   bool read_memory(READ_KIND kind, JLK_OPEN* const* handles);
   // Handles of the active devices, chain order.

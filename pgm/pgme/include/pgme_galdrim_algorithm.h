@@ -59,6 +59,12 @@ class PGME_GALDRIM_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // Bytes of the block from word `word` that lie inside the element's image.
   std::uint32_t bytes_inside(const PGM_CHAIN_ELEMENT* element, std::uint32_t word) const;
   bool captured_as_expected();
+  // True when the block from `word` is all 0xFF in every active image; a
+  // device whose image ends before it leaves the walk (readdress).
+  bool blank_or_drop(std::uint32_t word, std::uint32_t op_mask, bool* readdress);
+  // A scan of `width` bits carrying `value` to every active device whose
+  // captured status must read 10.
+  bool status_scan(std::uint32_t width, std::uint32_t value, const std::vector<JLK_OPEN*>& handles);
   // Releases the lock when its holder is no longer active and locks the
   // first handle when none is held.
   bool relock(const std::vector<JLK_OPEN*>& handles);

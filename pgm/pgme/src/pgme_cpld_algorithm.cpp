@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "core_msg.h"
 #include "pgme_cfgdev_util.h"
@@ -176,38 +177,43 @@ bool PGME_CPLD_ALGORITHM::wait_for_ready(std::uint32_t time, JLK_OPEN* const* ha
 // ---------------------------------------------------------------------------
 // Memory steps.
 
-bool PGME_CPLD_ALGORITHM::erase(std::uint32_t device_index) {
+bool PGME_CPLD_ALGORITHM::memory_step(std::uint32_t device_index, std::uint32_t op_mask, MSG_BASE* announcement,
+                                      const std::function<bool()>& precheck,
+                                      const std::function<bool(JLK_OPEN* const*)>& body) {
   std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
   set_percent_complete(0);
-  if (device_index == DEFAULT_STATE)
-    post(make_msg_IPGME_PERFORMING_ERASE("KFD2"));
-  else
-    post(make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(device_index + 1)));
-  set_active_device(device_index, PGM_OP_PROGRAM | PGM_OP_ERASE);
-  bool ok = lock_active_devices(handles.data()) && handles[0] != nullptr;
+  post(announcement);
+  set_active_device(device_index, op_mask);
+  bool ok = (!precheck || precheck()) && lock_active_devices(handles.data()) && handles[0] != nullptr;
   const bool locked = ok;
-  if (ok) {
-    ok = load_instruction(kInstrErase, 1);
-    if (ok) ok = checked(jlk_flush(handles[0]));
-    if (ok) ok = wait_for_ready(20000000, handles.data(), DEFAULT_STATE);
-  }
+  if (ok) ok = body(handles.data());
   if (locked && !checked(jlk_unlock(handles[0]))) ok = false;
   if (!ok) close_devices(true);
   return ok;
 }
 
-std::uint32_t PGME_CPLD_ALGORITHM::program(std::uint32_t device_index) {
-  std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
-  set_percent_complete(0);
-  if (device_index == DEFAULT_STATE)
-    post(make_msg_IPGME_PERFORMING_PROGRAM());
-  else
-    post(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(device_index + 1)));
-  set_active_device(device_index, PGM_OP_PROGRAM);
-  bool ok = check_images() && lock_active_devices(handles.data()) && handles[0] != nullptr;
-  const bool locked = ok;
-  if (ok) ok = load_instruction(kInstrAccess, 1);
+bool PGME_CPLD_ALGORITHM::erase(std::uint32_t device_index) {
+  MSG_BASE* announcement = device_index == DEFAULT_STATE
+                               ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_ERASE("KFD2"))
+                               : make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(device_index + 1));
+  return memory_step(device_index, PGM_OP_PROGRAM | PGM_OP_ERASE, announcement, nullptr,
+                     [this](JLK_OPEN* const* handles) {
+                       return load_instruction(kInstrErase, 1) && checked(jlk_flush(handles[0])) &&
+                              wait_for_ready(20000000, handles, DEFAULT_STATE);
+                     });
+}
 
+std::uint32_t PGME_CPLD_ALGORITHM::program(std::uint32_t device_index) {
+  MSG_BASE* announcement = device_index == DEFAULT_STATE
+                               ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_PROGRAM())
+                               : make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(device_index + 1));
+  m_programmed = memory_step(device_index, PGM_OP_PROGRAM, announcement, [this]() { return check_images(); },
+                             [this](JLK_OPEN* const* handles) { return program_words(handles); });
+  return m_programmed ? count_devices_for_operation(PGM_OP_PROGRAM, false, false, DEFAULT_STATE) : 0;
+}
+
+bool PGME_CPLD_ALGORITHM::program_words(JLK_OPEN* const* handles) {
+  bool ok = load_instruction(kInstrAccess, 1);
   const std::uint32_t n = chain_size();
   std::vector<const PGM_BIT_ARRAY*> words(n, nullptr);
   for (std::uint32_t w = 0; ok && w < kWords; ++w) {
@@ -225,7 +231,7 @@ std::uint32_t PGME_CPLD_ALGORITHM::program(std::uint32_t device_index) {
       words[position] = &element->pdata();
     }
     if (w == 0) ok = load_instruction(kInstrFirstWord, 1);
-    if (ok) ok = m_scan_chain->load_dr(words, 1, handles.data(), 1);
+    if (ok) ok = m_scan_chain->load_dr(words, 1, handles, 1);
     if (ok && w == 0) ok = load_instruction(kInstrNextWords, 1);
     if (!ok) break;
     (void)jlk_delay(handles[0], 500);
@@ -233,15 +239,8 @@ std::uint32_t PGME_CPLD_ALGORITHM::program(std::uint32_t device_index) {
     if ((k & 0x3C0) == 0 && !checked(jlk_flush(handles[0]))) ok = false;
     set_percent_complete(k * 100u / kWords);
   }
-  if (locked && !checked(jlk_flush(handles[0]))) ok = false;
-  if (ok) ok = wait_for_ready(0, handles.data(), DEFAULT_STATE);
-  if (locked && !checked(jlk_unlock(handles[0]))) ok = false;
-  m_programmed = ok;
-  if (!ok) {
-    close_devices(true);
-    return 0;
-  }
-  return count_devices_for_operation(PGM_OP_PROGRAM, false, false, DEFAULT_STATE);
+  if (!checked(jlk_flush(handles[0]))) ok = false;
+  return ok && wait_for_ready(0, handles, DEFAULT_STATE);
 }
 
 bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) {
@@ -322,71 +321,43 @@ bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) 
 }
 
 std::uint32_t PGME_CPLD_ALGORITHM::blank_check(std::uint32_t device_index) {
-  std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
-  set_percent_complete(0);
-  if (device_index == DEFAULT_STATE)
-    post(make_msg_IPGME_PERFORMING_BLANK_CHECK());
-  else
-    post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(device_index + 1)));
-  set_active_device(device_index, PGM_OP_BLANK_CHECK);
-  bool ok = lock_active_devices(handles.data()) && handles[0] != nullptr;
-  const bool locked = ok;
-  if (ok) ok = read_memory(READ_BLANK_CHECK, handles.data());
-  if (locked && !checked(jlk_unlock(handles[0]))) ok = false;
-  if (!ok) {
-    close_devices(true);
-    return 0;
-  }
-  return count_devices_for_operation(PGM_OP_BLANK_CHECK, false, false, DEFAULT_STATE);
+  MSG_BASE* announcement = device_index == DEFAULT_STATE
+                               ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_BLANK_CHECK())
+                               : make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(device_index + 1));
+  const bool ok = memory_step(device_index, PGM_OP_BLANK_CHECK, announcement, nullptr,
+                              [this](JLK_OPEN* const* handles) { return read_memory(READ_BLANK_CHECK, handles); });
+  return ok ? count_devices_for_operation(PGM_OP_BLANK_CHECK, false, false, DEFAULT_STATE) : 0;
 }
 
 std::uint32_t PGME_CPLD_ALGORITHM::verify(std::uint32_t device_index) {
-  std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
-  set_percent_complete(0);
-  if (device_index == DEFAULT_STATE)
-    post(make_msg_IPGME_PERFORMING_VERIFY(""));
-  else
-    post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", static_cast<int>(device_index + 1)));
-  set_active_device(device_index, PGM_OP_VERIFY);
-  bool ok = check_images() && lock_active_devices(handles.data()) && handles[0] != nullptr;
-  const bool locked = ok;
-  if (ok) ok = read_memory(READ_VERIFY, handles.data());
-  if (locked && !checked(jlk_unlock(handles[0]))) ok = false;
+  MSG_BASE* announcement = device_index == DEFAULT_STATE
+                               ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_VERIFY(""))
+                               : make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", static_cast<int>(device_index + 1));
+  const bool ok = memory_step(device_index, PGM_OP_VERIFY, announcement, [this]() { return check_images(); },
+                              [this](JLK_OPEN* const* handles) { return read_memory(READ_VERIFY, handles); });
   if (m_programmed) m_programmed = ok;
-  if (!ok) {
-    close_devices(true);
-    return 0;
-  }
-  return count_devices_for_operation(PGM_OP_VERIFY, false, false, DEFAULT_STATE);
+  return ok ? count_devices_for_operation(PGM_OP_VERIFY, false, false, DEFAULT_STATE) : 0;
 }
 
 std::uint32_t PGME_CPLD_ALGORITHM::examine(std::uint32_t device_index) {
-  std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
-  set_percent_complete(0);
-  if (device_index == DEFAULT_STATE)
-    post(make_msg_IPGME_PERFORMING_EXAMINE());
-  else
-    post(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(static_cast<int>(device_index + 1)));
-  set_active_device(device_index, PGM_OP_EXAMINE);
+  MSG_BASE* announcement = device_index == DEFAULT_STATE
+                               ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_EXAMINE())
+                               : make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(static_cast<int>(device_index + 1));
   // The read-back data takes the size the device information gives.
-  bool ok = true;
-  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-    if (!ok || !is_active(*this, element->get_position())) continue;
-    const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-    if (info == nullptr || info->get_device_bit_count() / 8 > kImageBytes) {
-      pgme_cfgdev::missing_data("no device information", element);
-      ok = false;
+  auto sizes_known = [this]() {
+    for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+      if (!is_active(*this, element->get_position())) continue;
+      const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
+      if (info == nullptr || info->get_device_bit_count() / 8 > kImageBytes) {
+        pgme_cfgdev::missing_data("no device information", element);
+        return false;
+      }
     }
-  }
-  ok = ok && lock_active_devices(handles.data()) && handles[0] != nullptr;
-  const bool locked = ok;
-  if (ok) ok = read_memory(READ_EXAMINE, handles.data());
-  if (locked && !checked(jlk_unlock(handles[0]))) ok = false;
-  if (!ok) {
-    close_devices(true);
-    return 0;
-  }
-  return count_devices_for_operation(PGM_OP_EXAMINE, false, false, DEFAULT_STATE);
+    return true;
+  };
+  const bool ok = memory_step(device_index, PGM_OP_EXAMINE, announcement, sizes_known,
+                              [this](JLK_OPEN* const* handles) { return read_memory(READ_EXAMINE, handles); });
+  return ok ? count_devices_for_operation(PGM_OP_EXAMINE, false, false, DEFAULT_STATE) : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -213,36 +213,37 @@ bool PGME_GALDRIM_ALGORITHM::captured_as_expected() {
   return true;
 }
 
+bool PGME_GALDRIM_ALGORITHM::status_scan(std::uint32_t width, std::uint32_t value,
+                                         const std::vector<JLK_OPEN*>& handles) {
+  const std::uint32_t n = chain_size();
+  std::vector<const PGM_BIT_ARRAY*> in(n, nullptr);
+  std::vector<PGM_BIT_ARRAY*> out(n, nullptr);
+  for (PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t p = element->get_position();
+    if (p >= n) continue;
+    if (is_active(*this, p)) {
+      element->pdata().copy(value, width);
+      element->vdata().copy(2, width);          // status 10 expected
+      element->compare_mask().copy(3, width);   // only the status is compared
+    } else {
+      element->pdata().init_array(false, 1);
+      element->vdata().init_array(false, 1);
+      element->compare_mask().init_array(true, 1);
+    }
+    in[p] = &element->pdata();
+    out[p] = &element->pdata();
+  }
+  bool ok = m_scan_chain->swap_dr(in, out, 1, handles.data(), 1);
+  if (!checked(jlk_flush(handles[0]))) ok = false;
+  return ok && captured_as_expected();
+}
+
 bool PGME_GALDRIM_ALGORITHM::set_mode(const std::vector<JLK_OPEN*>& handles, std::uint32_t mode,
                                       std::uint32_t) {
   if (handles.empty()) return false;
   JLK_OPEN* lead = handles[0];
   bool ok = load(kInstrMode, 13);
-  if (ok && mode == 3) {
-    ok = checked(jlk_run_test_idle(lead, 2));
-  } else if (ok) {
-    const std::uint32_t n = chain_size();
-    std::vector<const PGM_BIT_ARRAY*> in(n, nullptr);
-    std::vector<PGM_BIT_ARRAY*> out(n, nullptr);
-    for (PGM_CHAIN_ELEMENT* element : *m_chain) {
-      const std::uint32_t p = element->get_position();
-      if (p >= n) continue;
-      if (is_active(*this, p)) {
-        element->pdata().copy(mode & 3, 2);
-        element->vdata().copy(2, 2);
-        element->compare_mask().copy(3, 2);
-      } else {
-        element->pdata().init_array(false, 1);
-        element->vdata().init_array(false, 1);
-        element->compare_mask().init_array(true, 1);
-      }
-      in[p] = &element->pdata();
-      out[p] = &element->pdata();
-    }
-    ok = m_scan_chain->swap_dr(in, out, 1, handles.data(), 1);
-    if (!checked(jlk_flush(lead))) ok = false;
-    if (ok) ok = captured_as_expected();
-  }
+  if (ok) ok = mode == 3 ? checked(jlk_run_test_idle(lead, 2)) : status_scan(2, mode & 3, handles);
   (void)jlk_delay(lead, 1000);
   (void)jlk_flush(lead);
   return ok;
@@ -256,27 +257,11 @@ bool PGME_GALDRIM_ALGORITHM::load_address(std::uint32_t address, const std::vect
     handles = &own;
   }
   if (handles->empty()) return false;
-  const std::uint32_t n = chain_size();
-  std::vector<const PGM_BIT_ARRAY*> in(n, nullptr);
-  std::vector<PGM_BIT_ARRAY*> out(n, nullptr);
-  for (PGM_CHAIN_ELEMENT* element : *m_chain) {
-    const std::uint32_t p = element->get_position();
-    if (p >= n) continue;
-    if (is_active(*this, p)) {
-      element->pdata().copy(address & 0x7FFFFF, 23);
-      element->vdata().copy(2, 23);
-      element->compare_mask().copy(3, 23);
-    } else {
-      element->pdata().init_array(false, 1);
-      element->vdata().init_array(false, 1);
-      element->compare_mask().init_array(true, 1);
-    }
-    in[p] = &element->pdata();
-    out[p] = &element->pdata();
+  if (!load(kInstrAddress, 15)) {
+    (void)jlk_flush((*handles)[0]);
+    return false;
   }
-  bool ok = load(kInstrAddress, 15) && m_scan_chain->swap_dr(in, out, 1, handles->data(), 1);
-  if (!checked(jlk_flush((*handles)[0]))) ok = false;
-  return ok && captured_as_expected();
+  return status_scan(23, address & 0x7FFFFF, *handles);
 }
 
 bool PGME_GALDRIM_ALGORITHM::end_operation(const std::vector<JLK_OPEN*>& handles, std::uint32_t) {
@@ -585,6 +570,21 @@ bool PGME_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
 // ---------------------------------------------------------------------------
 // Program.
 
+bool PGME_GALDRIM_ALGORITHM::blank_or_drop(std::uint32_t word, std::uint32_t op_mask, bool* readdress) {
+  bool blank = true;
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t p = element->get_position();
+    if (!is_active(*this, p)) continue;
+    if (word < image_bytes(element) / 2) {
+      if (!is_blank(image(element) + 2ull * word, bytes_inside(element, word))) blank = false;
+    } else {
+      drop_device(p, op_mask);
+      *readdress = true;
+    }
+  }
+  return blank;
+}
+
 std::uint32_t PGME_GALDRIM_ALGORITHM::program(std::uint32_t device_index) {
   pgme_debug_log("program");
   set_active_device(device_index, PGM_OP_PROGRAM);
@@ -607,17 +607,7 @@ std::uint32_t PGME_GALDRIM_ALGORITHM::program(std::uint32_t device_index) {
                                                  std::strncmp(hardware->name, "USB-Wisp", 8) == 0);
     bool readdress = true;
     while (ok && word < total) {
-      bool blank = true;
-      for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-        const std::uint32_t p = element->get_position();
-        if (!is_active(*this, p)) continue;
-        if (word < image_bytes(element) / 2) {
-          if (!is_blank(image(element) + 2ull * word, bytes_inside(element, word))) blank = false;
-        } else {
-          drop_device(p, PGM_OP_PROGRAM);
-          readdress = true;
-        }
-      }
+      const bool blank = blank_or_drop(word, PGM_OP_PROGRAM, &readdress);
       if (blank) {
         readdress = true;
       } else {
@@ -684,21 +674,8 @@ bool PGME_GALDRIM_ALGORITHM::read_walk(std::uint32_t device_index, std::uint32_t
   std::uint32_t word = 0;
   while (ok && word < total) {
     if (user_stop()) return false;
-    bool blank = false;
-    if (verify) {
-      blank = true;
-      for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-        const std::uint32_t p = element->get_position();
-        if (!is_active(*this, p)) continue;
-        if (word < image_bytes(element) / 2) {
-          if (!is_blank(image(element) + 2ull * word, bytes_inside(element, word))) blank = false;
-        } else {
-          drop_device(p, op_mask);
-          readdress = true;
-        }
-      }
-      if (blank) readdress = true;
-    }
+    const bool blank = verify && blank_or_drop(word, op_mask, &readdress);
+    if (blank) readdress = true;
     if (!blank) {
       handles = pgme_cfgdev::active_handles(*this);
       ok = relock(handles);

@@ -2,6 +2,7 @@
 // the programming data that goes with them.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,17 +71,13 @@ class ConfigDeviceChain : public SimulatedChain {
     return out;
   }
 
-  static std::vector<std::string> texts(const MSG_CAPTURE& capture) {
-    std::vector<std::string> out;
-    for (const auto& e : capture.posted()) {
-      if (e.id == 209060)
-        out.push_back("START");
-      else if (e.id == 209061)
-        out.push_back("END");
-      else
-        out.push_back(e.text);
-    }
-    return out;
+  // The element's programming data equals `bytes`.
+  static void expect_data(const PGM_CHAIN_ELEMENT* element, const std::vector<std::uint8_t>& bytes) {
+    const PGMIO_BITFIELD* data = element->get_bitfield();
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(data->get_name(), "Programmer");
+    ASSERT_EQ(data->get_byte_size(), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data->get_base_address())) << element->get_position();
   }
 
   std::size_t log_count(const std::string& fragment) const {

@@ -90,14 +90,7 @@ TEST_F(Kfd2Run, ProgramVerifyThenExamineThenVerifyOnly) {
     MSG_CAPTURE capture;
     ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
   }
-  for (std::size_t i = 0; i < 2; ++i) {
-    const PGMIO_BITFIELD* back = chain[i]->get_bitfield();
-    ASSERT_NE(back, nullptr);
-    EXPECT_STREQ(back->get_name(), "Programmer");
-    ASSERT_EQ(back->get_byte_size(), kImageBytes);
-    EXPECT_TRUE(std::vector<std::uint8_t>(back->get_base_address(), back->get_base_address() + kImageBytes) ==
-                images[i]);
-  }
+  for (std::size_t i = 0; i < 2; ++i) expect_data(chain[i], images[i]);
 
   // A verify-only run expects the completion bit cleared, as the devices hold it.
   set_ops(PGM_OP_VERIFY);

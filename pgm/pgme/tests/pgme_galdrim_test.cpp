@@ -130,13 +130,7 @@ TEST_F(Galdrim, RunProgramsVerifiesExaminesAndVerifiesAgain) {
     MSG_CAPTURE capture;
     ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
   }
-  for (std::size_t i = 0; i < 2; ++i) {
-    const PGMIO_BITFIELD* back = chain[i]->get_bitfield();
-    ASSERT_EQ(back->get_byte_size(), images[i].size());
-    EXPECT_STREQ(back->get_name(), "Programmer");
-    EXPECT_TRUE(std::vector<std::uint8_t>(back->get_base_address(), back->get_base_address() + images[i].size()) ==
-                images[i]);
-  }
+  for (std::size_t i = 0; i < 2; ++i) expect_data(chain[i], images[i]);
 
   for (PGM_CHAIN_ELEMENT* e : chain) e->set_operation_mask(PGM_OP_VERIFY);
   MSG_CAPTURE capture;
@@ -365,12 +359,7 @@ TEST_F(Galdrim, PartialLastBlocksAndImagesWithoutDoneWordRoundTrip) {
     MSG_CAPTURE capture;
     ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
   }
-  for (std::size_t i = 0; i < 2; ++i) {
-    const PGMIO_BITFIELD* back = chain[i]->get_bitfield();
-    ASSERT_EQ(back->get_byte_size(), images[i].size());
-    EXPECT_TRUE(std::vector<std::uint8_t>(back->get_base_address(), back->get_base_address() + images[i].size()) ==
-                images[i]);
-  }
+  for (std::size_t i = 0; i < 2; ++i) expect_data(chain[i], images[i]);
 }
 
 }  // namespace

@@ -25,18 +25,7 @@ const SIM_DEVICE kCpld{"CPLD_X", 21, 21, 10, 0x020A50DD};
 class ProgrammingRun : public SimulatedChain {
  protected:
   void SetUp() override { g_progress.clear(); }
-  std::vector<std::string> texts_without_times(const MSG_CAPTURE& capture) {
-    std::vector<std::string> out;
-    for (const auto& e : capture.posted()) {
-      if (e.id == 209060)
-        out.push_back("START");
-      else if (e.id == 209061)
-        out.push_back("END");
-      else
-        out.push_back(e.text);
-    }
-    return out;
-  }
+  std::vector<std::string> texts_without_times(const MSG_CAPTURE& capture) { return texts(capture); }
 };
 
 TEST_F(ProgrammingRun, ChainWithNothingToDoSucceedsAndReportsFullProgress) {
