@@ -148,12 +148,16 @@ TEST_F(Kfd2Run, ErrorStatusFailsEraseWithoutSuccess) {
 TEST_F(Kfd2Run, DeviceBusyForEverFailsEraseAfterTheWholeWait) {
   make(1, PGM_OP_PROGRAM);
   MSG_CAPTURE capture;
-  sim[0].faults().busy_forever = true;  // after the checks: the silicon ID read does not look at it
+  sim[0].faults().busy_forever = true;  // the silicon ID read does not look at it
+  jlk_fake::set_logging(false);         // two million polls
+  const std::uint64_t before = clock.now_us();
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
   const std::vector<std::string> t = texts(capture);
   EXPECT_EQ(std::vector<std::string>(t.end() - 3, t.end()),
             (std::vector<std::string>{"Erasing KFD2 configuration device(s)", "Operation failed", "END"}));
-  EXPECT_EQ(log_count("jlk_delay(h1, 10)"), 2000000u);
+  // Every poll waits 10 us of device time before it reads.
+  EXPECT_GE(clock.now_us() - before, 20000000u);
+  EXPECT_LT(clock.now_us() - before, 21000000u);
   EXPECT_EQ(models[0]->erases(), 1u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
