@@ -30,6 +30,7 @@ constexpr std::uint32_t kLockTimeoutMs = 10000;
 constexpr std::uint32_t kBlockWords = 2048;
 constexpr std::uint32_t kBlockBytes = 4096;
 constexpr std::uint32_t kBootWords = 0x8000;
+constexpr std::uint64_t kMaxWords = 0x800000;
 constexpr std::uint32_t kDoneWord = 0x8000;
 constexpr std::uint64_t kDoneHighByte = 0x10001;  // bit 5 is the done bit (bit 13 of the word)
 constexpr std::uint8_t kDoneBit = 0x20;
@@ -102,7 +103,9 @@ const std::uint8_t* PGME_GALDRIM_ALGORITHM::image(const PGM_CHAIN_ELEMENT* eleme
 bool PGME_GALDRIM_ALGORITHM::check_data(bool need_data) {
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     if (!is_active(*this, element->get_position())) continue;
-    if (pgme_cfgdev::first_file_info(element) == nullptr) {
+    const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
+    // The address register reaches 2^23 words: a larger device is no device of this family.
+    if (info == nullptr || info->get_device_bit_count() / 16 > kMaxWords) {
       pgme_cfgdev::missing_data("no device information", element);
       return false;
     }

@@ -362,4 +362,15 @@ TEST_F(Galdrim, PartialLastBlocksAndImagesWithoutDoneWordRoundTrip) {
   for (std::size_t i = 0; i < 2; ++i) expect_data(chain[i], images[i]);
 }
 
+TEST_F(Galdrim, DeviceInformationBeyondTheAddressRangeFailsTheStep) {
+  make({{0x1000, PGM_OP_EXAMINE}});
+  MSG_CAPTURE capture;
+  PGME_GALDRIM_ALGORITHM& a = algorithm();
+  ASSERT_TRUE(a.initialize(DEFAULT_STATE));
+  chain[0]->get_pcf_info()->get_file_info(0)->set_device_bit_count(0x800001ull * 16);
+  EXPECT_EQ(a.examine(DEFAULT_STATE), 0u);
+  EXPECT_EQ(texts(capture).back(), "Programming error: no device information of device 1");
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
 }  // namespace
