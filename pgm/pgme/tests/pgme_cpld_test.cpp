@@ -189,4 +189,18 @@ TEST_F(Kfd2Run, MissingProgrammingDataFailsTheStep) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+// A cable error that only shows at a flush is a failure of the step, not a
+// success: the scans before it may not have reached the devices.
+TEST_F(Kfd2Run, CableErrorAtTheFlushFailsErase) {
+  make(1, PGM_OP_PROGRAM);
+  PGME_JTAG_CHAIN sink(chain);
+  PGME_CPLD_ALGORITHM cpld(engine.get(), &sink, jchain);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(cpld.initialize(DEFAULT_STATE));
+  sim.inject_error(81);
+  EXPECT_FALSE(cpld.erase(DEFAULT_STATE));
+  EXPECT_EQ(texts(capture).back(), "Can't find JTAG Server");
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
 }  // namespace
