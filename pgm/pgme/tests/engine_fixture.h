@@ -60,6 +60,21 @@ class SimulatedChain : public ::testing::Test {
   GEN_MANUAL_CLOCK clock;
   GEN_CLOCK_SCOPE clock_scope{&clock};
 
+  // The posted texts, the run's start and end lines (which carry times) as
+  // START and END.
+  static std::vector<std::string> texts(const MSG_CAPTURE& capture) {
+    std::vector<std::string> out;
+    for (const auto& e : capture.posted()) {
+      if (e.id == 209060)
+        out.push_back("START");
+      else if (e.id == 209061)
+        out.push_back("END");
+      else
+        out.push_back(e.text);
+    }
+    return out;
+  }
+
   static bool has_line(const MSG_CAPTURE& capture, const std::string& text) {
     for (const auto& line : capture.debug_lines())
       if (line.text == text) return true;

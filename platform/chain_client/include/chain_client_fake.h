@@ -78,6 +78,8 @@ void script_capture(const std::string& function, std::vector<std::uint8_t> bytes
 std::size_t pending_scripts();
 
 const std::vector<std::string>& log();
+// Calls are logged unless switched off (long tests); reset switches it on.
+void set_logging(bool on);
 void clear_log();
 
 // State for assertions.

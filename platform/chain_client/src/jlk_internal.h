@@ -94,6 +94,7 @@ struct Server {
   std::set<JLK_OPEN*> handles;     // owned
   int next_handle = 1;
   std::vector<std::string> log;
+  bool logging = true;
   std::map<std::string, std::deque<JLK_ERROR>> results;
   std::map<std::string, std::deque<std::vector<std::uint8_t>>> captures;
   bool has_error_info = true;

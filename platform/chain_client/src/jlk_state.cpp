@@ -108,7 +108,7 @@ JLK_ERROR run(const Call& call, const std::function<JLK_ERROR()>& work) {
   } else {
     code = work();
   }
-  s.log.push_back(call.line(code));
+  if (s.logging) s.log.push_back(call.line(code));
   return code;
 }
 
@@ -178,10 +178,17 @@ void reset() {
   s.chains.clear();
   s.next_handle = 1;
   s.log.clear();
+  s.logging = true;
   s.results.clear();
   s.captures.clear();
   s.has_error_info = true;
   s.error_info = "JTAG Chain Debugger";
+}
+
+void set_logging(bool on) {
+  jlk::Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  s.logging = on;
 }
 
 JLK_DEVICE device(std::uint32_t idcode, std::uint32_t ir_length, const char* name) {

@@ -205,7 +205,9 @@ JTAG_SIM_DEVICE& JTAG_SIM_CHAIN::add(const std::string& name, std::uint32_t ir_l
 bool JTAG_SIM_CHAIN::clock(bool tms, bool tdi) {
   ++m_clocks;
   if (m_devices.empty()) return tdi;
-  std::vector<bool> out(m_devices.size());
+  // Kept between clocks: long scans clock millions of times.
+  static thread_local std::vector<char> out;
+  out.resize(m_devices.size());
   for (std::size_t i = 0; i < m_devices.size(); ++i) out[i] = m_devices[i]->tdo();
   for (std::size_t i = 0; i < m_devices.size(); ++i) m_devices[i]->clock(tms, i == 0 ? tdi : out[i - 1]);
   return out.back();

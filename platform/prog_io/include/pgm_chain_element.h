@@ -11,6 +11,7 @@
 #include "pgm_bit_array.h"
 #include "pgm_device.h"
 #include "pgmio_bitfield.h"
+#include "pgmio_pcf.h"
 
 // Operation mask bits.
 enum : std::uint32_t {
@@ -70,6 +71,10 @@ class PGM_CHAIN_ELEMENT {
   // Takes ownership of the data (null drops it).
   void set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
   PGMIO_BITFIELD* get_bitfield() const { return m_bitfield.get(); }
+  // Device information of the programming data (null when none); takes
+  // ownership.
+  void set_pcf_info(PGMIO_PCF_INFO* info) { m_pcf_info.reset(info); }
+  PGMIO_PCF_INFO* get_pcf_info() const { return m_pcf_info.get(); }
 
   // Code of instruction `name` of the element's device as a bit array of its
   // IR length; an element without device gives an empty array.
@@ -94,6 +99,8 @@ class PGM_CHAIN_ELEMENT {
   // Program-data and read-data scan buffers of the device's data register.
   PGM_BIT_ARRAY& pdata() { return m_pdata; }
   PGM_BIT_ARRAY& vdata() { return m_vdata; }
+  // Bits of the read-data scan buffer that a comparison looks at.
+  PGM_BIT_ARRAY& compare_mask() { return m_compare_mask; }
   std::uint64_t get_bitstream_size() const { return m_bitfield ? m_bitfield->get_bit_size() : 0; }
 
   bool is_sfl() const { return m_sfl; }
@@ -132,6 +139,7 @@ class PGM_CHAIN_ELEMENT {
  private:
   PGM_DEVICE* m_device;
   std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+  std::unique_ptr<PGMIO_PCF_INFO> m_pcf_info;
   std::uint32_t m_operation_mask = 0;
   std::uint32_t m_position = 0;
   std::uint32_t m_flags = 0;
@@ -141,6 +149,7 @@ class PGM_CHAIN_ELEMENT {
   PGM_BIT_ARRAY m_idcode_read;
   PGM_BIT_ARRAY m_pdata;
   PGM_BIT_ARRAY m_vdata;
+  PGM_BIT_ARRAY m_compare_mask;
   bool m_sfl = false;
   bool m_pfl = false;
   bool m_ekp = false;

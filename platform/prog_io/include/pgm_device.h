@@ -166,3 +166,4 @@ class PGM_DEVICE_INDEX {
 //   4  "KFDS16"      family 10 / type 10   IR  0   none         (serial flash)
 //   5  "CFI_FLASH"   family 33 / type 33   IR  0   none         (loader flash)
 //   6  "NOID_DEV"    family  5 / type  5   IR  6   none         (no ID code)
+//   7  "KFD2"        family 21 / type 21   IR 10   0x0100A0DD   (configuration device)

@@ -90,6 +90,7 @@ Index& index() {
         make("FPGA_C10", 1, 1, 10, 0x020B10DD), make("FPGA_C20", 2, 2, 10, 0x020F30DD),
         make("CPLD_M2", 3, 20, 10, 0x020A50DD), make("KFDS16", 4, 10, 0, 0),
         make("CFI_FLASH", 5, 33, 0, 0),         make("NOID_DEV", 6, 5, 6, 0),
+        make("KFD2", 7, 21, 10, 0x0100A0DD),
     };
     for (const PGM_DEVICE& d : builtin) x->devices.push_back(std::make_unique<PGM_DEVICE>(d));
   }

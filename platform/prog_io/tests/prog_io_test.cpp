@@ -248,6 +248,32 @@ TEST(ProgIoFlashManager, IdentifiersMapDevicesToFlashRecords) {
   EXPECT_EQ(PGMIO_FLASH_MANAGER::database().size(), 4u);
 }
 
+TEST(PcfInfo, BlockLayoutsFollowCopiesAndUnknownIdsHaveNone) {
+  std::unique_ptr<PGMIO_PCF_FILE_INFO> original(new PGMIO_PCF_FILE_INFO(0x9000 * 16));
+  original->add_silicon_id(0x1234);
+  original->set_galdrim_constants(0x1234, 0x8000, {0, 0x4000, 0x8000});
+  PGMIO_PCF_INFO info;
+  info.add_file_info(*original);
+  original.reset();  // the copy must not point into the original
+  const PGMIO_PCF_FILE_INFO* first = info.get_file_info(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(info.get_file_info(1), nullptr);
+  EXPECT_EQ(first->get_device_bit_count(), 0x9000u * 16);
+  EXPECT_TRUE(first->has_silicon_id(0x1234));
+  EXPECT_FALSE(first->has_silicon_id(0x1235));
+  const PGMIO_GALDRIM_CONSTANTS* c = first->get_galdrim_constants(0x1234);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->boot_boundary, 0x8000u);
+  ASSERT_EQ(c->block_count, 3);
+  EXPECT_EQ(c->block_table[2], 0x8000u);
+  EXPECT_EQ(first->get_galdrim_constants(0x4321), nullptr);
+
+  PGM_CHAIN_ELEMENT element;
+  EXPECT_EQ(element.get_pcf_info(), nullptr);
+  element.set_pcf_info(new PGMIO_PCF_INFO(info));
+  EXPECT_EQ(element.get_pcf_info()->get_file_info(0)->get_galdrim_constants(0x1234)->block_table[1], 0x4000u);
+}
+
 }  // namespace
 
 namespace {

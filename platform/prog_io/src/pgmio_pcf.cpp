@@ -1,0 +1,54 @@
+#include "pgmio_pcf.h"
+
+#include <algorithm>
+
+PGMIO_PCF_FILE_INFO::PGMIO_PCF_FILE_INFO(const PGMIO_PCF_FILE_INFO& other) { *this = other; }
+
+PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& other) {
+  if (this != &other) {
+    m_device_bits = other.m_device_bits;
+    m_page_size = other.m_page_size;
+    m_sector_size = other.m_sector_size;
+    m_status_length = other.m_status_length;
+    m_conf_done = other.m_conf_done;
+    m_silicon_ids = other.m_silicon_ids;
+    m_layouts = other.m_layouts;
+    relink();
+  }
+  return *this;
+}
+
+// The records point into their own block vectors.
+void PGMIO_PCF_FILE_INFO::relink() {
+  for (auto& entry : m_layouts) {
+    LAYOUT& layout = entry.second;
+    layout.record.boot_boundary = layout.boot_boundary;
+    layout.record.block_count = static_cast<std::int16_t>(std::min<std::size_t>(layout.blocks.size(), 0x7FFF));
+    layout.record.block_table = layout.blocks.empty() ? nullptr : layout.blocks.data();
+  }
+}
+
+bool PGMIO_PCF_FILE_INFO::has_silicon_id(std::uint16_t id) const {
+  return std::find(m_silicon_ids.begin(), m_silicon_ids.end(), id) != m_silicon_ids.end();
+}
+
+const PGMIO_GALDRIM_CONSTANTS* PGMIO_PCF_FILE_INFO::get_galdrim_constants(std::uint16_t silicon_id) const {
+  auto it = m_layouts.find(silicon_id);
+  return it == m_layouts.end() ? nullptr : &it->second.record;
+}
+
+void PGMIO_PCF_FILE_INFO::set_galdrim_constants(std::uint16_t silicon_id, std::uint32_t boot_boundary,
+                                                const std::vector<std::uint32_t>& block_table) {
+  LAYOUT& layout = m_layouts[silicon_id];
+  layout.boot_boundary = boot_boundary;
+  layout.blocks = block_table;
+  relink();
+}
+
+const PGMIO_PCF_FILE_INFO* PGMIO_PCF_INFO::get_file_info(std::uint32_t index) const {
+  return index < m_infos.size() ? &m_infos[index] : nullptr;
+}
+
+PGMIO_PCF_FILE_INFO* PGMIO_PCF_INFO::get_file_info(std::uint32_t index) {
+  return index < m_infos.size() ? &m_infos[index] : nullptr;
+}
