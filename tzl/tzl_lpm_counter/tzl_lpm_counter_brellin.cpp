@@ -65,7 +65,7 @@ void COUNTER_NET::create_common(const LAYOUT &layout)
         *updown_dir = up ? 1 : 0;
     if (layout.lsb_wires) {
         *updown_lsb = *updown_dir;
-        *updown_other_bits = !*external_cin | *updown_dir;
+        *updown_other_bits = (!*external_cin) | *updown_dir;
     }
     if (c.cin.is_used())
         *external_cin = c.cin;
@@ -83,8 +83,8 @@ NBL_PORT &COUNTER_NET::sync()
 {
     if (modulus)
         return (c.sset & *s_val) |
-               (!c.sset & ((c.sload & c.data) | ((!c.sload & *modulus_bus) & !*updown_dir)));
-    return (c.sset & *s_val) | (!c.sset & c.data);
+               ((!c.sset) & ((c.sload & c.data) | (((!c.sload) & *modulus_bus) & !*updown_dir)));
+    return (c.sset & *s_val) | ((!c.sset) & c.data);
 }
 
 NBL_PORT &COUNTER_NET::sel()
@@ -94,7 +94,7 @@ NBL_PORT &COUNTER_NET::sel()
     return c.sset | c.sload;
 }
 
-NBL_PORT &COUNTER_NET::sync_with_clear() { return !c.sclr & sync(); }
+NBL_PORT &COUNTER_NET::sync_with_clear() { return (!c.sclr) & sync(); }
 
 NBL_PORT &COUNTER_NET::sel_with_clear()
 {
@@ -215,7 +215,7 @@ void TZL_LPM_COUNTER::brellin_lpm_counter()
     NBL_WIRE *sync_data = nullptr;
     // The synchronous choice of bit i made ahead of the register.
     auto next = [&](int i) -> NBL_PORT & {
-        return (*select & (*sync_data)[i]) | (!*select & comb->sum_out[i]);
+        return (*select & (*sync_data)[i]) | ((!*select) & comb->sum_out[i]);
     };
 
     bool pvalue = lpm_pvalue.is_used();
@@ -231,15 +231,15 @@ void TZL_LPM_COUNTER::brellin_lpm_counter()
         set_morvane_internal_option("suppress_da_rule_internal=a101");
         set_morvane_internal_option("suppress_da_rule_internal=s102");
         set_morvane_internal_option("suppress_da_rule_internal=s103");
-        *a_data = (aset & *net.a_val) | (!aset & data);
-        *effective_clrn = !(aclr | (!*a_data & (aload | aset)));
+        *a_data = (aset & *net.a_val) | ((!aset) & data);
+        *effective_clrn = !(aclr | ((!*a_data) & (aload | aset)));
         *effective_prn = !((aload | aset) & *a_data);
         *pre_latch_signal = *effective_prn & *latch_signal;
-        *latch_signal = !*effective_clrn | *pre_latch_signal;
+        *latch_signal = (!*effective_clrn) | *pre_latch_signal;
         *pre_hazard = reg->reg_out;
         *net.safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                       ((!*latch_signal & !*pre_hazard) & *effective_clrn)) |
-                      (!aclr & !*effective_prn);
+                       (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
+                      ((!aclr) & !*effective_prn);
         reg->load_data = !*latch_signal ^ net.sync_with_clear();
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = net.ena();

@@ -186,32 +186,32 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
     // X and Y: what a synchronous load takes besides the set value.
     auto x_value = [&]() -> NBL_PORT & {
         if (modulus)
-            return (sload & data) | ((!sload & *modulus_bus) & !*updown_dir);
+            return (sload & data) | (((!sload) & *modulus_bus) & !*updown_dir);
         return data;
     };
     auto y_value = [&]() -> NBL_PORT & {
         if (modulus)
-            return (((!sload & *modulus_trigger) & *modulus_bus) & !*updown_dir) | ((sload | !*modulus_trigger) & data);
+            return ((((!sload) & *modulus_trigger) & *modulus_bus) & !*updown_dir) | ((sload | !*modulus_trigger) & data);
         return data;
     };
-    auto sync_of = [&](NBL_PORT &s) -> NBL_PORT & { return (s & *s_val) | (!s & x_value()); };
+    auto sync_of = [&](NBL_PORT &s) -> NBL_PORT & { return (s & *s_val) | ((!s) & x_value()); };
 
     bool branch_s = aset.is_used() && aclr.is_used();
     bool branch_m = !aset.is_used() && aload.is_used() && !sset.is_used() && !direction && modulus;
     if (latch) {
         *aclr_actual = (aclr | *aset_node) | aload;
-        *a_data = (*aset_node & *a_val) | (!*aset_node & data);
-        *effective_clrn = !(aclr | (!*a_data & (aload | *aset_node)));
+        *a_data = (*aset_node & *a_val) | ((!*aset_node) & data);
+        *effective_clrn = !(aclr | ((!*a_data) & (aload | *aset_node)));
         *effective_prn = !((aload | *aset_node) & *a_data);
         *pre_latch_signal = *effective_prn & *latch_signal;
-        *latch_signal = !*effective_clrn | *pre_latch_signal;
+        *latch_signal = (!*effective_clrn) | *pre_latch_signal;
         *pre_hazard = cells->reg_out;
         *safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                   ((!*latch_signal & !*pre_hazard) & *effective_clrn)) |
-                  (!aclr & !*effective_prn);
+                   (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
+                  ((!aclr) & !*effective_prn);
         cells->lut_a = cells->reg_out;
         cells->lut_b = !(*updown_dir ^ *latch_signal);
-        cells->lut_c = !*latch_signal ^ (!sclr & sync_of(*sset_node));
+        cells->lut_c = !*latch_signal ^ ((!sclr) & sync_of(*sset_node));
         if (modulus)
             cells->sync_load = ((sclr | *sset_node) | sload) | *modulus_trigger;
         else
@@ -251,7 +251,7 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
         cells->async_load = 0;
         if (direction) {
             cells->lut_b = *updown_dir ^ *a_val;
-            cells->lut_c = *a_val ^ ((!sclr | !*a_val) & sync_of(*sset_node));
+            cells->lut_c = *a_val ^ (((!sclr) | !*a_val) & sync_of(*sset_node));
             if (modulus)
                 cells->sync_load = (((sclr & *a_val) | *sset_node) | sload) | *modulus_trigger;
             else
@@ -262,7 +262,7 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
             cells->clock_enable = clk_en;
             if (cnt_en.is_used()) {
                 cells->lut_b = cnt_en;
-                cells->lut_c = *a_val ^ ((!sclr | !*a_val) & sync_of(*sset_node));
+                cells->lut_c = *a_val ^ (((!sclr) | !*a_val) & sync_of(*sset_node));
                 if (modulus)
                     cells->sync_load = (((sclr & *a_val) | *sset_node) | sload) | (*modulus_trigger & cnt_en);
                 else
@@ -278,7 +278,7 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
                 cells->sync_clear = 0;
             } else {
                 cells->lut_b = *sset_node;
-                cells->lut_c = *a_val ^ ((!sclr | !*a_val) & y_value());
+                cells->lut_c = *a_val ^ (((!sclr) | !*a_val) & y_value());
                 if (modulus)
                     cells->sync_load = (sclr & *a_val) | ((sload | *modulus_trigger) & !*sset_node);
                 else
@@ -317,7 +317,7 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
             cells->sync_clear = sclr;
         } else if (cnt_en.is_used()) {
             cells->lut_b = cnt_en;
-            load_input([&]() -> NBL_PORT & { return (sset & *s_val) | (!sset & x_value()); });
+            load_input([&]() -> NBL_PORT & { return (sset & *s_val) | ((!sset) & x_value()); });
             cells->clock_enable = clk_en;
             cells->sync_clear = sclr;
             if (modulus)

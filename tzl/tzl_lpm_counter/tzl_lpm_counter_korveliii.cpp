@@ -92,7 +92,7 @@ void TZL_LPM_COUNTER::korveliii_lpm_counter()
         }
         latch_multiplexers(net, pre_latch_signal, power_up_select);
         *pre_hazard = *latch_signal ^ reg->q;
-        *net.safe_q = !aclr & ((aset & *net.a_val) | (!aset & ((aload & data) | (!aload & !*pre_hazard))));
+        *net.safe_q = (!aclr) & ((aset & *net.a_val) | ((!aset) & ((aload & data) | ((!aload) & !*pre_hazard))));
         reg->adata = !*latch_signal ^ net.sync_with_clear();
         reg->sload = net.sel_with_clear();
         reg->ena = net.ena();

@@ -41,15 +41,15 @@ void TZL_LPM_COUNTER::pendra_chain_latch(COUNTER_NET &net)
     set_morvane_internal_option("suppress_da_rule_internal=a101");
     set_morvane_internal_option("suppress_da_rule_internal=s102");
     set_morvane_internal_option("suppress_da_rule_internal=s103");
-    *a_data = (aset & *net.a_val) | (!aset & data);
-    *effective_clrn = !(aclr | (!*a_data & (aload | aset)));
+    *a_data = (aset & *net.a_val) | ((!aset) & data);
+    *effective_clrn = !(aclr | ((!*a_data) & (aload | aset)));
     *effective_prn = !((aload | aset) & *a_data);
     *pre_latch_signal = *effective_prn & *latch_signal;
-    *latch_signal = !*effective_clrn | *pre_latch_signal;
+    *latch_signal = (!*effective_clrn) | *pre_latch_signal;
     *pre_hazard = *net.register_q;
     *net.safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                   ((!*latch_signal & !*pre_hazard) & *effective_clrn)) |
-                  (!aclr & !*effective_prn);
+                   (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
+                  ((!aclr) & !*effective_prn);
 }
 
 void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_PORT &register_d)
@@ -92,9 +92,9 @@ void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_P
     NBL_WIRE *sum = net.wire("add_sub_one_w", w);
     *sum = adder->result;
     NBL_WIRE *reload = net.wire("modulus_trigger_value_w", w);
-    *reload = !*net.updown_dir & *net.modulus_bus;
+    *reload = (!*net.updown_dir) & *net.modulus_bus;
     NBL_WIRE *choice = net.wire("trigger_mux_w", w);
-    *choice = (!*net.modulus_trigger & *sum) | (*net.modulus_trigger & *reload);
+    *choice = ((!*net.modulus_trigger) & *sum) | (*net.modulus_trigger & *reload);
     register_d = *choice;
 }
 

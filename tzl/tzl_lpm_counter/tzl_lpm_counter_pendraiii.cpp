@@ -53,7 +53,7 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
         *pre_latch_signal = *latch_signal;
         latch_multiplexers(net, pre_latch_signal, nullptr);
         *pre_hazard = *latch_signal ^ reg->q;
-        *net.safe_q = !aclr & ((aset & *net.a_val) | (!aset & ((aload & data) | (!aload & !*pre_hazard))));
+        *net.safe_q = (!aclr) & ((aset & *net.a_val) | ((!aset) & ((aload & data) | ((!aload) & !*pre_hazard))));
         reg->adata = !*latch_signal ^ net.sync_with_clear();
         reg->sload = net.sel_with_clear();
         reg->ena = net.ena();

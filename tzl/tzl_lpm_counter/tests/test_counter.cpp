@@ -305,8 +305,9 @@ TEST_F(CounterTest, UndrivenWiresAndLatchWarnings)
         ports.insert(ports.end(), {"clock", "q"});
         std::string text = generate_top(counter, dir, "cnt.v", std::string("LPM_WIDTH=3,") + row.parameters, ports);
         EXPECT_EQ(counter.generator_result(), 0) << row.parameters;
-        if (*row.absent)
+        if (*row.absent) {
             EXPECT_EQ(text.find(row.absent), std::string::npos) << row.parameters;
+        }
         std::vector<std::string> messages = messages_of(counter);
         bool warned = std::any_of(messages.begin(), messages.end(), [](const std::string &m) {
             return m.find("Counter will power up to an undefined state.  An asynchronous") != std::string::npos;
