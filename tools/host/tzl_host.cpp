@@ -116,7 +116,8 @@ int list_plugins()
             }
             destroy(generator);
         }
-        dlclose(library);
+        // The libraries stay loaded until the program ends: some keep objects
+        // made by their static constructors, which an unload would strand.
     }
     return 0;
 }
