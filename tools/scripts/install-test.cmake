@@ -25,7 +25,7 @@ endif()
 # The installed host lists the installed plug-in ...
 execute_process(COMMAND ${PREFIX}/bin/tzl_host --list
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(result OR NOT output MATCHES "(^|\n)tzl_lpm_compare\n  tzl_lpm_compare ")
+if(result OR NOT output MATCHES "(^|\n)tzl_lpm_compare\n(  [^\n]*\n)*  tzl_lpm_compare [0-9]")
   message(FATAL_ERROR "tzl_host --list (${result}):\n${output}${errors}")
 endif()
 
