@@ -1,13 +1,17 @@
 // tzl_host: loads a generator plug-in, assigns its parameters, marks the
 // ports the design uses and runs one request, printing the generator's
 // messages. The exit status is the generation result (0 to 3), or 64 for a
-// usage error and 65 for a plug-in that cannot be loaded.
+// usage error and 65 for a plug-in that cannot be loaded. It also lists the
+// plug-ins installed beside it (--list) and prints its usage (--help).
+#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +20,12 @@ namespace {
 const char *const USAGE =
     "usage: tzl_host [--hdl | --stub-files | --resources | --simlib] [--ports] [--parameters]\n"
     "                PLUGIN \"PARAMETER TEXT\" [PORT | PORT=GND | PORT=VCC]...\n"
+    "       tzl_host --list\n"
+    "       tzl_host --help\n"
     "  PLUGIN is a plug-in name found in the lib directory next to this program's\n"
-    "  bin directory (e.g. tzl_lpm_compare), or a path to a plug-in file.\n";
+    "  bin directory (e.g. tzl_lpm_compare), or a path to a plug-in file.\n"
+    "  --ports and --parameters without any PORT print the lists and generate nothing.\n"
+    "  --list prints the plug-ins of that lib directory with their version entries.\n";
 
 struct PLUGIN {
     void *library = nullptr;
@@ -47,10 +55,9 @@ template <typename T> bool bind(void *library, const char *name, T &target)
     return target != nullptr;
 }
 
-std::string plugin_path(const std::string &name)
+// The lib directory beside this program's bin directory.
+std::string lib_directory()
 {
-    if (name.find('/') != std::string::npos)
-        return name;
     char self[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
     std::string directory = ".";
@@ -59,7 +66,60 @@ std::string plugin_path(const std::string &name)
         directory = self;
         directory = directory.substr(0, directory.rfind('/'));
     }
-    return directory + "/../lib/lib" + name + ".so";
+    return directory + "/../lib";
+}
+
+std::string plugin_path(const std::string &name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    return lib_directory() + "/lib" + name + ".so";
+}
+
+// Prints every plug-in of the lib directory, by name, with the entries of its
+// version inventory ("library stamp" pairs), one per line.  Libraries that
+// are no plug-ins are passed over.
+int list_plugins()
+{
+    std::string directory = lib_directory();
+    std::vector<std::string> names;
+    if (DIR *d = opendir(directory.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string file = e->d_name;
+            if (file.size() > 6 && file.compare(0, 3, "lib") == 0 && file.compare(file.size() - 3, 3, ".so") == 0)
+                names.push_back(file.substr(3, file.size() - 6));
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        std::string path = directory + "/lib" + name + ".so";
+        void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            std::fprintf(stderr, "tzl_host: cannot load %s: %s\n", path.c_str(), dlerror());
+            continue;
+        }
+        auto create = reinterpret_cast<void *(*)()>(dlsym(library, "tzl_create_generator"));
+        auto destroy = reinterpret_cast<void (*)(void *)>(dlsym(library, "tzl_destroy_generator"));
+        auto version = reinterpret_cast<const char *(*)(void *)>(dlsym(library, "tzl_get_version_string"));
+        if (create && destroy && version) {
+            void *generator = create();
+            std::printf("%s\n", name.c_str());
+            const char *inventory = version(generator);
+            std::istringstream entries(inventory ? inventory : "");
+            std::string library_name, stamp;
+            while (entries >> library_name) {
+                if (entries >> stamp)
+                    std::printf("  %s %s\n", library_name.c_str(), stamp.c_str());
+                else
+                    std::printf("  %s\n", library_name.c_str());
+            }
+            destroy(generator);
+        }
+        // The libraries stay loaded until the program ends: some keep objects
+        // made by their static constructors, which an unload would strand.
+    }
+    return 0;
 }
 
 bool load(const std::string &path, PLUGIN &p)
@@ -111,7 +171,7 @@ void print_messages(PLUGIN &p, void *generator)
 int main(int argc, char **argv)
 {
     enum { HDL, STUBS, RESOURCES, SIMLIB } request = HDL;
-    bool ports = false, parameters = false;
+    bool ports = false, parameters = false, list = false;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         std::string option = argv[i];
@@ -127,15 +187,29 @@ int main(int argc, char **argv)
             ports = true;
         else if (option == "--parameters")
             parameters = true;
+        else if (option == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (option == "--list")
+            list = true;
         else {
             std::fprintf(stderr, "tzl_host: unknown option %s\n%s", argv[i], USAGE);
             return 64;
         }
     }
+    if (list) {
+        if (i != argc) {
+            std::fputs(USAGE, stderr);
+            return 64;
+        }
+        return list_plugins();
+    }
     if (argc - i < 2) {
         std::fputs(USAGE, stderr);
         return 64;
     }
+    // The lists alone, without a port list: nothing is generated.
+    bool lists_only = (ports || parameters) && argc - i == 2;
     PLUGIN p;
     if (!load(plugin_path(argv[i]), p))
         return 65;
@@ -157,7 +231,7 @@ int main(int argc, char **argv)
         print_list("parameters", p.parameter_list_with_values(generator));
     if (ports)
         print_list("ports", p.port_list(generator));
-    if (result == 0) {
+    if (result == 0 && !lists_only) {
         switch (request) {
         case HDL:
             result = p.generate_hdl(generator);

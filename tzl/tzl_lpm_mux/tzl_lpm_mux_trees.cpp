@@ -32,8 +32,8 @@ int TZL_LPM_MUX::two_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_
 int TZL_LPM_MUX::three_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &s0,
                                   NBL_PORT &s1)
 {
-    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | (!s0 & d0));
-    NBL_PORT &y = !s1 | (!s0 & d2);
+    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | ((!s0) & d0));
+    NBL_PORT &y = (!s1) | ((!s0) & d2);
     *node = y & x;
     return 2;
 }
@@ -41,15 +41,15 @@ int TZL_LPM_MUX::three_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NB
 int TZL_LPM_MUX::four_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &d3,
                                  NBL_PORT &s0, NBL_PORT &s1)
 {
-    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | (!s0 & d0));
-    NBL_PORT &y = (!s1 | (s0 & d3)) | (!s0 & d2);
+    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | ((!s0) & d0));
+    NBL_PORT &y = ((!s1) | (s0 & d3)) | ((!s0) & d2);
     *node = y & x;
     return 2;
 }
 
 int TZL_LPM_MUX::pair_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &s0)
 {
-    *node = (s0 & d1) | (!s0 & d0);
+    *node = (s0 & d1) | ((!s0) & d0);
     return 1;
 }
 
@@ -189,7 +189,7 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
                    base);
         opt_muxlut(n - 1, d1, sub_sel, r1, clock_wire, clear_wire, enable_wire, stages, level - 1, levels, size,
                    base + half);
-        *node = (s[n - 1] & *r1) | (!s[n - 1] & *r0);
+        *node = (s[n - 1] & *r1) | ((!s[n - 1]) & *r0);
         luts = 1;
     } else {
         int quarter = 1 << (n - 2);

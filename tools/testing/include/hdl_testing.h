@@ -123,7 +123,9 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
 // ---------------------------------------------------------------------------
 // A working directory for one test, named after it, under the build tree.
 // The destructor removes it unless the current test has failed or keep() was
-// called; a kept directory has its path printed on stderr.
+// called; a kept directory has its path printed on stderr.  With the
+// environment variable HDL_TESTING_KEEP_SCRATCH set (non-empty) every
+// directory is kept, silently.
 class ScratchDir {
  public:
   ScratchDir();

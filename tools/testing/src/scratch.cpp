@@ -48,6 +48,10 @@ ScratchDir::ScratchDir(const std::string& root) {
 }
 
 ScratchDir::~ScratchDir() {
+  // HDL_TESTING_KEEP_SCRATCH keeps every directory quietly, so that the files
+  // a whole test run writes can be compared with those of another run.
+  const char* keep_all = std::getenv("HDL_TESTING_KEEP_SCRATCH");
+  if (keep_all && *keep_all) return;
   if (keep_ || ::testing::Test::HasFailure()) {
     std::cerr << "scratch directory kept: " << path_ << "\n";
     return;

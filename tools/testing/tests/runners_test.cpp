@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -278,7 +279,10 @@ TEST(FindProgram, SearchesPathUnlessGivenAPath) {
 }
 
 TEST(ScratchDir, RemovedAfterAPassingTestUnlessKept) {
-  std::string removed, kept;
+  const char* keep_all = std::getenv("HDL_TESTING_KEEP_SCRATCH");
+  std::string saved = keep_all ? keep_all : "";
+  unsetenv("HDL_TESTING_KEEP_SCRATCH");
+  std::string removed, kept, kept_by_environment;
   {
     ht::ScratchDir a;
     ht::ScratchDir b;
@@ -295,6 +299,19 @@ TEST(ScratchDir, RemovedAfterAPassingTestUnlessKept) {
   EXPECT_FALSE(fs::exists(removed));
   EXPECT_TRUE(fs::exists(kept));
   fs::remove_all(kept);
+
+  // HDL_TESTING_KEEP_SCRATCH keeps every directory, for comparing two runs.
+  setenv("HDL_TESTING_KEEP_SCRATCH", "1", 1);
+  {
+    ht::ScratchDir c;
+    kept_by_environment = c.path();
+  }
+  EXPECT_TRUE(fs::exists(kept_by_environment));
+  fs::remove_all(kept_by_environment);
+  if (keep_all)
+    setenv("HDL_TESTING_KEEP_SCRATCH", saved.c_str(), 1);
+  else
+    unsetenv("HDL_TESTING_KEEP_SCRATCH");
 }
 
 }  // namespace

@@ -440,8 +440,9 @@ TEST_F(DffeTest, RegisterText)
             }
             if (wires && std::string(c.what) == "scalar")
                 EXPECT_EQ(declared.str(), wires);
-            else if (wires)
+            else if (wires) {
                 EXPECT_NE(declared.str().find(wires), std::string::npos) << declared.str();
+            }
             if (std::string(c.what) == "scalar" || std::string(c.what) == "clear")
                 EXPECT_EQ(written.str(), text);
             else

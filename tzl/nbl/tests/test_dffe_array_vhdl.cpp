@@ -311,8 +311,9 @@ TEST_P(DffeArrayVhdlTest, SimulatesLikeFlipFlops)
         ASSERT_EQ(gen.generator_result(), 0) << text;
         if (vhdl) {
             // An inverted enable is read as its input compared with '0'.
-            if (!c.inverter_read)
+            if (!c.inverter_read) {
                 EXPECT_EQ(text.find("NOT e"), std::string::npos) << text;
+            }
             EXPECT_EQ(twice_driven(text), std::vector<std::string>()) << text;
         }
         hdl_testing::OperatorTest test = feed_test(c);

@@ -206,8 +206,9 @@ TEST_F(FileModesTest, CollisionCheckDirectoryRenamesModules)
         EXPECT_EQ(top.u2->get_entity_name(), c.u2) << (c.taken ? c.taken : "none");
         EXPECT_TRUE(exists(out + "/" + c.u1 + ".v"));
         EXPECT_TRUE(exists(out + "/" + c.u2 + ".v"));
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(read_file(taken + "/" + c.taken), "another run's module\n");
+        }
         std::vector<std::string> files = {out + "/x.v", out + "/" + c.u1 + ".v", out + "/" + c.u2 + ".v"};
         auto result = hdl_testing::run_icarus(files, "x", scratch.path());
         HDL_TESTING_SKIP_IF_MISSING(result);
@@ -261,8 +262,9 @@ TEST_F(FileModesTest, BodiesInASecondLanguageGetTheirOwnFile)
         const std::string end = c.vhdl_array ? "--VALID FILE\n" : "//VALID FILE\n";
         ASSERT_GT(text.size(), end.size()) << path;
         EXPECT_EQ(text.substr(text.size() - end.size()), end);
-        if (c.second_header_line)
+        if (c.second_header_line) {
             EXPECT_NE(text.find(c.second_header_line), std::string::npos) << text;
+        }
         hdl_testing::ToolResult result = c.vhdl_array ? hdl_testing::run_ghdl({path}, entity, dir.path())
                                                       : hdl_testing::run_icarus({path}, entity, dir.path());
         HDL_TESTING_SKIP_IF_MISSING(result);

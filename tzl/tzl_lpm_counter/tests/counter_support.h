@@ -210,16 +210,16 @@ inline hdl_testing::OperatorTest counter_test(const std::string &top, const COUN
 inline std::vector<std::string> cell_models()
 {
     std::string root = SUITE_SOURCE_DIR;
-    return {root + "/platform/tzl_korvel/tests/models/korvel_lcell.v",
-            root + "/platform/tzl_korvelii/tests/models/brellin_cells.v",
-            root + "/platform/tzl_pendraii/tests/models/pendraii_cells.v"};
+    return {root + "/outside/tzl_korvel/tests/models/korvel_lcell.v",
+            root + "/outside/tzl_korvelii/tests/models/brellin_cells.v",
+            root + "/outside/tzl_pendraii/tests/models/pendraii_cells.v"};
 }
 
 // The VHDL cell models with their component packages, each in the library
 // that generated netlists name.
 inline std::vector<hdl_testing::VhdlLibrary> cell_libraries()
 {
-    std::string root = std::string(SUITE_SOURCE_DIR) + "/platform/";
+    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
     return {{"korvel", {root + "tzl_korvel/tests/models/korvel_components.vhd",
                         root + "tzl_korvel/tests/models/korvel_lcell.vhd"}},
             {"korvelii", {root + "tzl_korvelii/tests/models/korvelii_components.vhd",

@@ -45,7 +45,7 @@ TEST_F(NonrestoringTest, NetlistIsWrittenAndCompiles)
                      {"numerator", "denominator", "quotient", "remainder", "clock"});
         ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen));
         hdl_testing::ToolResult result = hdl_testing::run_icarus(
-            {dir.file(file), std::string(SUITE_SOURCE_DIR) + "/platform/tzl_korvel/tests/models/korvel_lcell.v"},
+            {dir.file(file), std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korvel/tests/models/korvel_lcell.v"},
             "nonrestoring" + std::string(pipeline), dir.path());
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result.output;

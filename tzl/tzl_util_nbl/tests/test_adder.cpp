@@ -124,7 +124,7 @@ TEST_P(AdderSimulation, AddsLikeTheReference)
     EXPECT_EQ(text.find("brellin_lcell_comb") != std::string::npos, c.cells) << text;
     bool vhdl = std::string(c.file).back() == 'd';
     std::vector<std::string> sources = files_with(dir.path(), vhdl ? ".vhd" : ".v");
-    std::string models = std::string(SUITE_SOURCE_DIR) + "/platform/tzl_korvelii/tests/models/";
+    std::string models = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korvelii/tests/models/";
     // The behavioural VHDL adds through ieee.std_logic_unsigned, which GHDL
     // analyses only with -fsynopsys; the chain names its cells through the
     // library the netlist declares.

@@ -152,16 +152,18 @@ inline void check_cell(const CELL_CASE &c, const std::vector<std::string> &veril
         std::vector<std::string> files = verilog_models;
         files.push_back(dir.write("cut.v", verilog_wrapper(c)));
         auto result = hdl_testing::check_verilog(cell_operator_test(c), files, dir.path());
-        if (result.missing_tool.empty())
+        if (result.missing_tool.empty()) {
             EXPECT_TRUE(result.ok) << "Verilog:\n" << result.report();
+        }
     }
     {
         hdl_testing::ScratchDir dir;
         std::vector<std::string> files = vhdl_models;
         files.push_back(dir.write("cut.vhd", vhdl_wrapper(c)));
         auto result = hdl_testing::check_vhdl(cell_operator_test(c), files, dir.path());
-        if (result.missing_tool.empty())
+        if (result.missing_tool.empty()) {
             EXPECT_TRUE(result.ok) << "VHDL:\n" << result.report();
+        }
     }
 }
 

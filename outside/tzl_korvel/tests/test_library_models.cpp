@@ -11,8 +11,8 @@
 
 namespace {
 
-const std::string PLATFORM = std::string(SUITE_SOURCE_DIR) + "/platform/";
-const std::string MODELS = PLATFORM + "tzl_korvel/tests/models/";
+const std::string OUTSIDE = std::string(SUITE_SOURCE_DIR) + "/outside/";
+const std::string MODELS = OUTSIDE + "tzl_korvel/tests/models/";
 
 TEST(MorvanePrimitiveModels, DffeasTakesSyncClearThenSyncLoadThenData)
 {
@@ -94,14 +94,14 @@ TEST(ComponentPackages, GeneratedVhdlNamesTheCellsThroughTheirLibraries)
     tools.vhdl_libraries = {
         {"korvel", {MODELS + "korvel_components.vhd", MODELS + "korvel_lcell.vhd"}},
         {"korvelii",
-         {PLATFORM + "tzl_korvelii/tests/models/korvelii_components.vhd",
-          PLATFORM + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
+         {OUTSIDE + "tzl_korvelii/tests/models/korvelii_components.vhd",
+          OUTSIDE + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
         {"pendraii",
-         {PLATFORM + "tzl_pendraii/tests/models/pendraii_components.vhd",
-          PLATFORM + "tzl_pendraii/tests/models/pendraii_cells.vhd"}},
+         {OUTSIDE + "tzl_pendraii/tests/models/pendraii_components.vhd",
+          OUTSIDE + "tzl_pendraii/tests/models/pendraii_cells.vhd"}},
         {"morvane", {MODELS + "morvane_primitives_components.vhd", MODELS + "morvane_primitives.vhd"}},
         {"morvane_pm", {MODELS + "morvane_pm_components.vhd"}},
-        {"lpm", {PLATFORM + "tzl_lpm_add_sub/tests/models/lpm_components.vhd"}},
+        {"lpm", {OUTSIDE + "tzl_lpm_add_sub/tests/models/lpm_components.vhd"}},
     };
     hdl_testing::ToolResult result = hdl_testing::run_ghdl({user}, "user", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(result);

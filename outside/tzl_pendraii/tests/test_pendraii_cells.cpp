@@ -32,12 +32,15 @@ TEST_P(PendraiiCombTable, ModelFollowsTheIndexRules)
         int a = in[0], b = in[1], d = in[3], cin = in[4];
         int comb = table_bit(table, 8 * d + 4 * cin + 2 * b + a);
         int carry = table_bit(table, 4 * cin + 2 * b + a);
-        if (d == 1 && (mask == "0x5A90" || mask == "0x5A60"))
+        if (d == 1 && (mask == "0x5A90" || mask == "0x5A60")) {
             EXPECT_EQ(comb, a ^ cin) << mask;
-        if (mask == "0x5A90")
+        }
+        if (mask == "0x5A90") {
             EXPECT_EQ(carry, cin & (a == b ? 1 : 0)) << mask;
-        if (mask == "0x5A60")
+        }
+        if (mask == "0x5A60") {
             EXPECT_EQ(carry, cin & (a ^ b)) << mask;
+        }
         return std::vector<int>{comb, carry};
     };
     check_cell(c, {MODELS + "pendraii_cells.v"}, {MODELS + "pendraii_cells.vhd"});

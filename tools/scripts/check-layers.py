@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Checks that no source file includes a header of a higher layer.
+
+Layers, from the bottom:
+  0  platform/*      base libraries below the framework and beside the engine
+     tools/testing   the HDL test harness
+  1  tzl/nbl, tzl/h  the generator framework and its C interface
+  2  outside/*       outside generator classes and device cells
+  3  tzl/*           generator plug-ins and their helper libraries
+     tools/host      the host that runs plug-ins
+The engine and the programmers (pgm/*, flashprog, saui/*) stand on layer 0
+only.  A quoted include is resolved beside the including file first, then by
+its plain name among the headers of the tree.  Also reports component folders
+that include each other.  Exit status 1 when a rule is broken.
+"""
+import os
+import re
+import sys
+
+SOURCE_EXT = ('.h', '.hpp', '.cpp', '.cc', '.c')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def component(rel):
+    """The component folder of a path relative to the top, or None."""
+    parts = rel.split('/')
+    if parts[0] == 'flashprog':
+        return 'flashprog'
+    if parts[0] in ('platform', 'outside', 'tzl', 'pgm', 'saui', 'tools') and len(parts) > 2:
+        return parts[0] + '/' + parts[1]
+    return None
+
+
+def layer(comp):
+    """(rank, group) of a component; the engine group only sees rank 0."""
+    top = comp.split('/')[0]
+    if top == 'platform' or comp == 'tools/testing':
+        return 0, 'base'
+    if comp in ('tzl/nbl', 'tzl/h'):
+        return 1, 'gen'
+    if top == 'outside':
+        return 2, 'gen'
+    if top == 'tzl' or comp == 'tools/host':
+        return 3, 'gen'
+    return 1, 'engine'  # pgm/*, flashprog, saui/*
+
+
+def allowed(src, dst):
+    (rs, gs), (rd, gd) = layer(src), layer(dst)
+    if gd == 'base':
+        return True
+    if gs == 'base':
+        return False
+    if gs != gd:
+        return False
+    return rd <= rs
+
+
+def main():
+    top = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                          os.path.join(os.path.dirname(__file__), '..', '..'))
+    files = []
+    for root, dirs, names in os.walk(top):
+        rel_root = os.path.relpath(root, top)
+        dirs[:] = [d for d in dirs if not d.startswith('.') and not d.startswith('build')
+                   and not (rel_root == '.' and d == 'out')]
+        for n in names:
+            if n.endswith(SOURCE_EXT):
+                files.append(os.path.relpath(os.path.join(root, n), top))
+    by_name = {}
+    for f in files:
+        by_name.setdefault(os.path.basename(f), []).append(f)
+
+    errors = []
+    edges = set()
+    for f in files:
+        src = component(f)
+        if src is None:
+            continue
+        with open(os.path.join(top, f), errors='replace') as text:
+            for number, line in enumerate(text, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                name = m.group(1)
+                beside = os.path.normpath(os.path.join(os.path.dirname(f), name))
+                if beside in by_name.get(os.path.basename(name), []):
+                    target = beside
+                else:
+                    matches = [c for c in by_name.get(os.path.basename(name), [])
+                               if c.endswith(name)]
+                    if not matches:
+                        continue  # a system or generated header
+                    same = [c for c in matches if component(c) == src]
+                    target = (same or matches)[0]
+                dst = component(target)
+                if dst is None or dst == src:
+                    continue
+                edges.add((src, dst))
+                if not allowed(src, dst):
+                    errors.append('%s:%d: includes %s of %s, a higher or unrelated layer'
+                                  % (f, number, name, dst))
+    for a, b in sorted(edges):
+        if a < b and (b, a) in edges:
+            errors.append('%s and %s include each other' % (a, b))
+    for e in errors:
+        print(e)
+    print('%d files, %d component dependencies, %d problems' % (len(files), len(edges), len(errors)))
+    return 1 if errors else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
