@@ -1,6 +1,13 @@
 # `make run`: release build in build/, then the main job.
 # `make test`: sanitizer build in build-test/, then every test.
 JOBS ?= $(shell nproc)
+# A compiler cache, where the machine has one, makes rebuilds of another clone
+# cheap; paths are taken relative to the top of the tree so clones share it.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+export CCACHE_BASEDIR := $(CURDIR)
+LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+endif
 
 .PHONY: run test deps build build-test clean
 
@@ -8,14 +15,14 @@ deps:
 	@bash tools/scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_TESTS=OFF $(LAUNCHER)
 	cmake --build build -j $(JOBS)
 
 run: build
 	@bash tools/scripts/main-job.sh build
 
 build-test: deps
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_TESTS=ON
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_TESTS=ON $(LAUNCHER)
 	cmake --build build-test -j $(JOBS)
 
 test: build-test
