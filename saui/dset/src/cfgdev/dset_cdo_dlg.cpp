@@ -1,11 +1,15 @@
 #include "dset_cdo_dlg.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "assign_db.h"
 #include "devdb_str.h"
 #include "dset_cdo_files.h"
 #include "dset_cdo_options.h"
@@ -18,6 +22,50 @@ bool dset_cdo_is_enhanced_device(std::uint32_t device) { return device >= 516 &&
 
 QString dset_cdo_device_name(std::uint32_t device) {
   return QString::fromStdString(dstr_get_user_string(DSTR_DEVICE, device));
+}
+
+QLabel* dset_cdo_add_heading(QWidget* tab, QVBoxLayout* layout, const char* text) {
+  auto* label = new QLabel(text, tab);
+  label->setObjectName("label");
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  layout->addWidget(label);
+  auto* line = new QFrame(tab);
+  line->setObjectName("line");
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(line);
+  auto* row = new QHBoxLayout();
+  auto* device_label = new QLabel("Configuration device:", tab);
+  device_label->setObjectName("label_2");
+  auto* device_name = new QLabel(tab);
+  device_name->setObjectName("m_device_name");
+  row->addWidget(device_label);
+  row->addWidget(device_name);
+  row->addStretch(1);
+  layout->addLayout(row);
+  return device_name;
+}
+
+QPlainTextEdit* dset_cdo_add_description(QWidget* tab, QVBoxLayout* layout, const char* label_name) {
+  layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+  auto* label = new QLabel("Description:", tab);
+  label->setObjectName(label_name);
+  auto* box = new QPlainTextEdit(tab);
+  box->setObjectName("m_desc_edit");
+  box->setMaximumHeight(89);
+  box->setReadOnly(true);
+  label->setBuddy(box);
+  layout->addWidget(label);
+  layout->addWidget(box);
+  return box;
+}
+
+void dset_cdo_show_description(QPlainTextEdit* box, int* last, int variable) {
+  if (variable == *last) return;
+  *last = variable;
+  const std::string text = acf_get_variable_desc(variable);
+  if (!text.empty()) box->setPlainText(QString::fromStdString(text));
 }
 
 DSET_CDO_DLG::DSET_CDO_DLG(QWidget* parent, DSET_CDO_SETTINGS* settings) : AFCQ_DIALOG(parent) {

@@ -7,8 +7,11 @@
 
 class DSET_CDO_FILES;
 class DSET_CDO_OPTIONS;
+class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 // Module tag of the dialog's internal errors.
 extern const char* const DSET_CDO_MODULE;
@@ -19,6 +22,17 @@ bool dset_cdo_is_jtag_device(std::uint32_t device);         // 208, 516, 517, 51
 bool dset_cdo_is_enhanced_device(std::uint32_t device);     // 516, 517, 518
 // The device's user name.
 QString dset_cdo_device_name(std::uint32_t device);
+
+// Parts both tabs share.  The heading: the introduction text ("label"), a
+// sunken line ("line") and the row "Configuration device:" ("label_2")
+// with the device name label ("m_device_name"), which is returned.
+QLabel* dset_cdo_add_heading(QWidget* tab, QVBoxLayout* layout, const char* text);
+// The description box ("m_desc_edit", read-only, at most 89 pixels high)
+// under its label "Description:" named `label_name`, below a spacer.
+QPlainTextEdit* dset_cdo_add_description(QWidget* tab, QVBoxLayout* layout, const char* label_name);
+// Shows the description of `variable` unless it is the one shown
+// (`*last`); an empty description leaves the box as it is.
+void dset_cdo_show_description(QPlainTextEdit* box, int* last, int variable);
 
 class DSET_CDO_DLG : public AFCQ_DIALOG {
   Q_OBJECT

@@ -1,7 +1,6 @@
 #include "dset_cdo_files.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +8,6 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "assign_db.h"
 #include "core_msg.h"
 #include "dset_cdo_dlg.h"
 
@@ -31,7 +29,6 @@ DSET_CDO_FILES::DSET_CDO_FILES(QWidget* parent, DSET_CDO_SETTINGS* settings)
   // The block is read right away; a missing one is the caller's fault.
   if (m_settings == nullptr) MSG_INTERNAL_ERROR::report("info != NULL", DSET_CDO_MODULE, kSource, __LINE__);
   build_form();
-  m_desc_edit->setReadOnly(true);
   init_file_check_boxes();
   connect(m_svf_check, SIGNAL(clicked()), this, SLOT(on_svf_change()));
   connect(m_isc_check, SIGNAL(clicked()), this, SLOT(on_isc_change()));
@@ -46,25 +43,8 @@ DSET_CDO_FILES::~DSET_CDO_FILES() = default;
 void DSET_CDO_FILES::build_form() {
   setObjectName("m_files");
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel("Allows you to select the optional programming file formats to generate.", this);
-  label->setObjectName("label");
-  label->setWordWrap(true);
-  layout->addWidget(label);
-  auto* line = new QFrame(this);
-  line->setObjectName("line");
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  layout->addWidget(line);
-
-  auto* device_row = new QHBoxLayout();
-  auto* device_label = new QLabel("Configuration device:", this);
-  device_label->setObjectName("label_2");
-  m_device_name = new QLabel(this);
-  m_device_name->setObjectName("m_device_name");
-  device_row->addWidget(device_label);
-  device_row->addWidget(m_device_name);
-  device_row->addStretch(1);
-  layout->addLayout(device_row);
+  m_device_name = dset_cdo_add_heading(
+      this, layout, "Allows you to select the optional programming file formats to generate.");
 
   auto* group = new QGroupBox("Optional programming file formats", this);
   group->setObjectName("groupBox");
@@ -82,15 +62,7 @@ void DSET_CDO_FILES::build_form() {
   m_hexout_check = add_check(group, boxes, "m_hexout_check", "&Hexadecimal (Intel-Format) Output File (.hexout)");
   layout->addWidget(group);
 
-  layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  auto* desc_label = new QLabel("Description:", this);
-  desc_label->setObjectName("label_3");
-  m_desc_edit = new QPlainTextEdit(this);
-  m_desc_edit->setObjectName("m_desc_edit");
-  m_desc_edit->setMaximumHeight(89);
-  desc_label->setBuddy(m_desc_edit);
-  layout->addWidget(desc_label);
-  layout->addWidget(m_desc_edit);
+  m_desc_edit = dset_cdo_add_description(this, layout, "label_3");
 }
 
 void DSET_CDO_FILES::init_file_check_boxes() {
@@ -134,10 +106,7 @@ void DSET_CDO_FILES::commit_settings() {
 }
 
 void DSET_CDO_FILES::show_description(int variable) {
-  if (variable == m_last_description) return;
-  m_last_description = variable;
-  const std::string text = acf_get_variable_desc(variable);
-  if (!text.empty()) m_desc_edit->setPlainText(QString::fromStdString(text));
+  dset_cdo_show_description(m_desc_edit, &m_last_description, variable);
 }
 
 void DSET_CDO_FILES::on_svf_change() { show_description(1232); }

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +64,6 @@ DSET_CDO_OPTIONS::DSET_CDO_OPTIONS(QWidget* parent, DSET_CDO_SETTINGS* settings)
     : QWidget(parent), m_settings(settings), m_last_description(0), m_user_code_buttons(new QButtonGroup(this)) {
   if (m_settings == nullptr) MSG_INTERNAL_ERROR::report("info != NULL", DSET_CDO_MODULE, kSource, __LINE__);
   build_form();
-  m_desc_edit->setReadOnly(true);
   for (QWidget* w : {static_cast<QWidget*>(m_clk_freq_edit), static_cast<QWidget*>(m_clk_source_cbox),
                      static_cast<QWidget*>(m_clk_divide_cbox), static_cast<QWidget*>(m_clk_freq_units_cbox),
                      static_cast<QWidget*>(m_clk_freq_cbox), static_cast<QWidget*>(m_jtag_edit)})
@@ -97,26 +95,7 @@ void DSET_CDO_OPTIONS::build_form() {
   setObjectName("m_options");
   resize(464, 482);
   auto* layout = new QVBoxLayout(this);
-  auto* label = new QLabel("Allows you to set configuration device options.", this);
-  label->setObjectName("label");
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  layout->addWidget(label);
-  auto* line = new QFrame(this);
-  line->setObjectName("line");
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Sunken);
-  layout->addWidget(line);
-
-  auto* device_row = new QHBoxLayout();
-  auto* device_label = new QLabel("Configuration device:", this);
-  device_label->setObjectName("label_2");
-  m_device_name = new QLabel(this);
-  m_device_name->setObjectName("m_device_name");
-  device_row->addWidget(device_label);
-  device_row->addWidget(m_device_name);
-  device_row->addStretch(1);
-  layout->addLayout(device_row);
+  m_device_name = dset_cdo_add_heading(this, layout, "Allows you to set configuration device options.");
 
   auto* group = new QGroupBox("JTAG user code settings", this);
   group->setObjectName("groupBox");
@@ -182,19 +161,11 @@ void DSET_CDO_OPTIONS::build_form() {
   grid->addWidget(m_clk_divide_cbox, 2, 1);
   layout->addWidget(clock);
 
-  layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-  auto* desc_label = new QLabel("Description:", this);
-  desc_label->setObjectName("m_desc_label");
-  m_desc_edit = new QPlainTextEdit(this);
-  m_desc_edit->setObjectName("m_desc_edit");
-  m_desc_edit->setMaximumHeight(89);
-  layout->addWidget(desc_label);
-  layout->addWidget(m_desc_edit);
+  m_desc_edit = dset_cdo_add_description(this, layout, "m_desc_label");
 
   m_clk_source_label->setBuddy(m_clk_source_cbox);
   m_clk_freq_label->setBuddy(m_clk_freq_edit);
   m_clk_divide_label->setBuddy(m_clk_divide_cbox);
-  desc_label->setBuddy(m_desc_edit);
   setTabOrder(m_pullup_check, m_compression_check);
   setTabOrder(m_compression_check, m_low_voltage_check);
   setTabOrder(m_low_voltage_check, m_desc_edit);
@@ -359,10 +330,7 @@ void DSET_CDO_OPTIONS::update_frequency_controls() {
 }
 
 void DSET_CDO_OPTIONS::show_description(int variable) {
-  if (variable == m_last_description) return;
-  m_last_description = variable;
-  const std::string text = acf_get_variable_desc(variable);
-  if (!text.empty()) m_desc_edit->setPlainText(QString::fromStdString(text));
+  dset_cdo_show_description(m_desc_edit, &m_last_description, variable);
 }
 
 void DSET_CDO_OPTIONS::on_low_voltage_change() { show_description(1033); }
