@@ -60,6 +60,27 @@ struct DEV_PART_ROW {
   int migration_status = 0;
 };
 
+// An I/O standard and its description data.
+struct DEV_IO_STANDARD_ROW {
+  DEV_IO_STANDARD_ENUM io_standard = 0;
+  std::string name;  // user string
+  std::map<int, int> enum_data;
+  std::map<int, bool> bool_data;
+  std::map<int, int> int_data;
+  std::map<int, std::string> string_data;
+};
+
+// A pad of a device's die and a pin of its package.
+struct DEV_PAD_ROW {
+  int pad_id = 0;
+  std::map<int, bool> bool_data;
+};
+struct DEV_PIN_ROW {
+  std::string name;  // pin name ("A5")
+  int pad_id = 0;
+  std::map<int, std::string> string_data;
+};
+
 struct DEV_DEVICE_ROW {
   DEV_DEVICE_ENUM device = 0;
   std::string name;  // user string
@@ -69,6 +90,19 @@ struct DEV_DEVICE_ROW {
   std::map<int, int> int_data;
   std::map<int, bool> bool_data;
   std::map<int, std::vector<std::vector<int>>> int_2d_data;
+  // Package and pads.
+  std::vector<DEV_PIN_ROW> pins;
+  std::map<int, int> pkg_int_data;
+  std::vector<DEV_PAD_ROW> pads;
+  std::map<int, int> pad_int_data;
+  std::vector<DEV_IO_STANDARD_ENUM> io_standards;
+  // Operating conditions.
+  int default_min_temp = 0;
+  int default_max_temp = 85;
+  std::string default_voltage;
+  std::string device_voltage;
+  std::vector<std::string> voltage_list;
+  std::vector<std::pair<std::string, int>> slow_corner_voltage_temperature_pairs;
 };
 
 class DEV_DATABASE {
@@ -76,6 +110,14 @@ class DEV_DATABASE {
   static void add_family(const DEV_FAMILY_ROW& row);
   static void add_part(const DEV_PART_ROW& row);
   static void add_device(const DEV_DEVICE_ROW& row);
+  static void add_io_standard(const DEV_IO_STANDARD_ROW& row);
+  static const DEV_IO_STANDARD_ROW* io_standard(DEV_IO_STANDARD_ENUM io_standard);
+  static const std::vector<DEV_IO_STANDARD_ROW>& io_standards();
+  // User strings of other enumerations, by table (devdb_str's kinds).
+  static void set_name(int table, std::uint32_t value, const std::string& name);
+  static std::string name(int table, std::uint32_t value);
+  // The value named `name` (without regard to case) in a table; false when none.
+  static bool find_name(int table, const std::string& name, std::uint32_t* value);
   // User strings of part traits (trait 11 names the package group).
   static void set_part_trait_name(DEV_PART_TRAIT_ENUM trait, const std::string& name);
   static std::string part_trait_name(DEV_PART_TRAIT_ENUM trait);
@@ -162,16 +204,98 @@ class DEV_BASIC_INFO {
   DEV_PART_ENUM m_part;
 };
 
+class DEV_PKG_INFO {
+ public:
+  explicit DEV_PKG_INFO(const DEV_DEVICE_ROW* row) : m_row(row) {}
+  int get_pin_count() const;
+  // Pad ids of the package's pins, in pin order.
+  std::vector<int> get_pad_ids() const;
+  // The pin's name for a pad; "" when no pin bonds to it.
+  std::string get_pin_name(int pad_id) const;
+  bool is_valid_pin_string_data(int pad_id, int what) const;
+  std::string get_pin_string_data(int pad_id, int what) const;
+  bool is_valid_int_enum(int what) const;
+  int get_int_data(int what) const;
+
+ private:
+  const DEV_DEVICE_ROW* m_row;
+};
+
+class DEV_PAD {
+ public:
+  explicit DEV_PAD(const DEV_PAD_ROW* row) : m_row(row) {}
+  int get_pad_id() const { return m_row->pad_id; }
+  bool is_valid_bool_enum(int what) const { return m_row->bool_data.count(what) != 0; }
+  bool get_bool_data(int what) const;
+
+ private:
+  const DEV_PAD_ROW* m_row;
+};
+
+class DEV_IO_STANDARD_DESC {
+ public:
+  explicit DEV_IO_STANDARD_DESC(const DEV_IO_STANDARD_ROW* row) : m_row(row) {}
+  DEV_IO_STANDARD_ENUM get_io_standard_enum() const { return m_row->io_standard; }
+  bool is_valid_enum_enum(int what) const { return m_row->enum_data.count(what) != 0; }
+  int get_enum_data(int what) const;
+  bool is_valid_bool_enum(int what) const { return m_row->bool_data.count(what) != 0; }
+  bool get_bool_data(int what) const;
+  bool is_valid_int_enum(int what) const { return m_row->int_data.count(what) != 0; }
+  int get_int_data(int what) const;
+  bool is_valid_string_enum(int what) const { return m_row->string_data.count(what) != 0; }
+  std::string get_string_data(int what) const;
+
+ private:
+  const DEV_IO_STANDARD_ROW* m_row;
+};
+
+class DEV_PAD_INFO {
+ public:
+  explicit DEV_PAD_INFO(const DEV_DEVICE_ROW* row);
+  int get_pad_count() const { return static_cast<int>(m_pads.size()); }
+  // The pad with the id, or null.
+  const DEV_PAD* get_pad(int pad_id) const;
+  bool is_valid_int_enum(int what) const;
+  int get_int_data(int what) const;
+  // The descriptions of the I/O standards the device supports.
+  const std::vector<DEV_IO_STANDARD_DESC>& get_io_standard_descs() const { return m_io_standards; }
+  // The description of one I/O standard, or null when the device lacks it.
+  const DEV_IO_STANDARD_DESC* get_io_standard_desc(DEV_IO_STANDARD_ENUM io_standard) const;
+
+ private:
+  const DEV_DEVICE_ROW* m_row;
+  std::vector<DEV_PAD> m_pads;
+  std::vector<DEV_IO_STANDARD_DESC> m_io_standards;
+};
+
+class DEV_OPERATING_CONDITIONS {
+ public:
+  explicit DEV_OPERATING_CONDITIONS(DEV_DEVICE_ENUM device);
+  int get_default_min_temp() const;
+  int get_default_max_temp() const;
+  std::string get_default_voltage() const;
+  std::string get_device_voltage() const;
+  std::vector<std::string> get_voltage_list() const;
+  std::vector<std::pair<std::string, int>> get_slow_corner_voltage_temperature_pairs() const;
+
+ private:
+  const DEV_DEVICE_ROW* m_row;
+};
+
 class DEV_DEVICE {
  public:
   DEV_DEVICE(DEV_DEVICE_ENUM device, DEV_PART_ENUM part);
   DEV_DEVICE_ENUM get_device_enum() const { return m_device; }
   const DEV_BASIC_INFO* get_basic_info() const { return &m_basic; }
+  const DEV_PKG_INFO* get_pkg_info() const { return &m_pkg; }
+  const DEV_PAD_INFO* get_pad_info() const { return &m_pad; }
   const DEV_PART_LIST& get_migration_list() const { return m_migration; }
   void set_migration_list(const DEV_PART_LIST& list) { m_migration = list; }
 
  private:
   DEV_DEVICE_ENUM m_device;
   DEV_BASIC_INFO m_basic;
+  DEV_PKG_INFO m_pkg;
+  DEV_PAD_INFO m_pad;
   DEV_PART_LIST m_migration;
 };

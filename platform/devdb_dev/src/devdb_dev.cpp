@@ -11,6 +11,8 @@ struct Database {
   std::vector<DEV_PART_ROW> parts;
   std::vector<DEV_DEVICE_ROW> devices;
   std::map<DEV_PART_TRAIT_ENUM, std::string> part_trait_names;
+  std::vector<DEV_IO_STANDARD_ROW> io_standards;
+  std::map<std::pair<int, std::uint32_t>, std::string> names;
 };
 
 Database& db() {
@@ -44,6 +46,30 @@ void DEV_DATABASE::add_family(const DEV_FAMILY_ROW& row) { put(db().families, ro
 void DEV_DATABASE::add_part(const DEV_PART_ROW& row) { put(db().parts, row, &DEV_PART_ROW::part); }
 void DEV_DATABASE::add_device(const DEV_DEVICE_ROW& row) { put(db().devices, row, &DEV_DEVICE_ROW::device); }
 void DEV_DATABASE::clear() { db() = Database(); }
+void DEV_DATABASE::add_io_standard(const DEV_IO_STANDARD_ROW& row) {
+  put(db().io_standards, row, &DEV_IO_STANDARD_ROW::io_standard);
+}
+const DEV_IO_STANDARD_ROW* DEV_DATABASE::io_standard(DEV_IO_STANDARD_ENUM io_standard) {
+  for (const DEV_IO_STANDARD_ROW& r : db().io_standards)
+    if (r.io_standard == io_standard) return &r;
+  return nullptr;
+}
+const std::vector<DEV_IO_STANDARD_ROW>& DEV_DATABASE::io_standards() { return db().io_standards; }
+void DEV_DATABASE::set_name(int table, std::uint32_t value, const std::string& name) {
+  db().names[{table, value}] = name;
+}
+std::string DEV_DATABASE::name(int table, std::uint32_t value) {
+  auto it = db().names.find({table, value});
+  return it != db().names.end() ? it->second : std::string();
+}
+bool DEV_DATABASE::find_name(int table, const std::string& name, std::uint32_t* value) {
+  for (const auto& n : db().names)
+    if (n.first.first == table && strcasecmp(n.second.c_str(), name.c_str()) == 0) {
+      if (value != nullptr) *value = n.first.second;
+      return true;
+    }
+  return false;
+}
 void DEV_DATABASE::set_part_trait_name(DEV_PART_TRAIT_ENUM trait, const std::string& name) {
   db().part_trait_names[trait] = name;
 }
@@ -279,4 +305,91 @@ int DEV_BASIC_INFO::get_2d_int_data(int what, int row, int column) const {
 }
 
 DEV_DEVICE::DEV_DEVICE(DEV_DEVICE_ENUM device, DEV_PART_ENUM part)
-    : m_device(device), m_basic(DEV_DATABASE::device(device), part) {}
+    : m_device(device),
+      m_basic(DEV_DATABASE::device(device), part),
+      m_pkg(DEV_DATABASE::device(device)),
+      m_pad(DEV_DATABASE::device(device)) {}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+template <typename V>
+V value_or(const std::map<int, V>& data, int what, V fallback) {
+  auto it = data.find(what);
+  return it != data.end() ? it->second : fallback;
+}
+}  // namespace
+
+int DEV_PKG_INFO::get_pin_count() const { return m_row != nullptr ? static_cast<int>(m_row->pins.size()) : 0; }
+std::vector<int> DEV_PKG_INFO::get_pad_ids() const {
+  std::vector<int> ids;
+  if (m_row != nullptr)
+    for (const DEV_PIN_ROW& p : m_row->pins) ids.push_back(p.pad_id);
+  return ids;
+}
+std::string DEV_PKG_INFO::get_pin_name(int pad_id) const {
+  if (m_row != nullptr)
+    for (const DEV_PIN_ROW& p : m_row->pins)
+      if (p.pad_id == pad_id) return p.name;
+  return std::string();
+}
+bool DEV_PKG_INFO::is_valid_pin_string_data(int pad_id, int what) const {
+  if (m_row != nullptr)
+    for (const DEV_PIN_ROW& p : m_row->pins)
+      if (p.pad_id == pad_id) return p.string_data.count(what) != 0;
+  return false;
+}
+std::string DEV_PKG_INFO::get_pin_string_data(int pad_id, int what) const {
+  if (m_row != nullptr)
+    for (const DEV_PIN_ROW& p : m_row->pins)
+      if (p.pad_id == pad_id) return value_or(p.string_data, what, std::string());
+  return std::string();
+}
+bool DEV_PKG_INFO::is_valid_int_enum(int what) const { return m_row != nullptr && m_row->pkg_int_data.count(what) != 0; }
+int DEV_PKG_INFO::get_int_data(int what) const { return m_row != nullptr ? value_or(m_row->pkg_int_data, what, 0) : 0; }
+
+bool DEV_PAD::get_bool_data(int what) const { return value_or(m_row->bool_data, what, false); }
+
+int DEV_IO_STANDARD_DESC::get_enum_data(int what) const { return value_or(m_row->enum_data, what, 0); }
+bool DEV_IO_STANDARD_DESC::get_bool_data(int what) const { return value_or(m_row->bool_data, what, false); }
+int DEV_IO_STANDARD_DESC::get_int_data(int what) const { return value_or(m_row->int_data, what, 0); }
+std::string DEV_IO_STANDARD_DESC::get_string_data(int what) const {
+  return value_or(m_row->string_data, what, std::string());
+}
+
+DEV_PAD_INFO::DEV_PAD_INFO(const DEV_DEVICE_ROW* row) : m_row(row) {
+  if (row == nullptr) return;
+  for (const DEV_PAD_ROW& p : row->pads) m_pads.emplace_back(&p);
+  for (DEV_IO_STANDARD_ENUM e : row->io_standards) {
+    const DEV_IO_STANDARD_ROW* s = DEV_DATABASE::io_standard(e);
+    if (s != nullptr) m_io_standards.emplace_back(s);
+  }
+}
+const DEV_PAD* DEV_PAD_INFO::get_pad(int pad_id) const {
+  for (const DEV_PAD& p : m_pads)
+    if (p.get_pad_id() == pad_id) return &p;
+  return nullptr;
+}
+bool DEV_PAD_INFO::is_valid_int_enum(int what) const { return m_row != nullptr && m_row->pad_int_data.count(what) != 0; }
+int DEV_PAD_INFO::get_int_data(int what) const { return m_row != nullptr ? value_or(m_row->pad_int_data, what, 0) : 0; }
+const DEV_IO_STANDARD_DESC* DEV_PAD_INFO::get_io_standard_desc(DEV_IO_STANDARD_ENUM io_standard) const {
+  for (const DEV_IO_STANDARD_DESC& d : m_io_standards)
+    if (d.get_io_standard_enum() == io_standard) return &d;
+  return nullptr;
+}
+
+DEV_OPERATING_CONDITIONS::DEV_OPERATING_CONDITIONS(DEV_DEVICE_ENUM device) : m_row(DEV_DATABASE::device(device)) {}
+int DEV_OPERATING_CONDITIONS::get_default_min_temp() const { return m_row != nullptr ? m_row->default_min_temp : 0; }
+int DEV_OPERATING_CONDITIONS::get_default_max_temp() const { return m_row != nullptr ? m_row->default_max_temp : 0; }
+std::string DEV_OPERATING_CONDITIONS::get_default_voltage() const {
+  return m_row != nullptr ? m_row->default_voltage : std::string();
+}
+std::string DEV_OPERATING_CONDITIONS::get_device_voltage() const {
+  return m_row != nullptr ? m_row->device_voltage : std::string();
+}
+std::vector<std::string> DEV_OPERATING_CONDITIONS::get_voltage_list() const {
+  return m_row != nullptr ? m_row->voltage_list : std::vector<std::string>();
+}
+std::vector<std::pair<std::string, int>> DEV_OPERATING_CONDITIONS::get_slow_corner_voltage_temperature_pairs() const {
+  return m_row != nullptr ? m_row->slow_corner_voltage_temperature_pairs : std::vector<std::pair<std::string, int>>();
+}

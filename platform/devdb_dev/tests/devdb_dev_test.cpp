@@ -41,7 +41,17 @@ class DevdbTest : public ::testing::Test {
     d.device = 910;
     d.name = "K10";
     d.int_data[3] = 42;
+    d.pins = {{"A5", 7, {{2, "DIFFIO_L1p"}}}, {"B6", 9, {}}};
+    d.pkg_int_data[1] = 3;
+    d.pads = {{7, {{4, true}}}, {9, {}}};
+    d.io_standards = {12, 99};
+    d.voltage_list = {"1.2V", "1.1V"};
     DEV_DATABASE::add_device(d);
+    DEV_IO_STANDARD_ROW io;
+    io.io_standard = 12;
+    io.name = "SSTL-2 Class I";
+    io.string_data[27] = "sstl2_model";
+    DEV_DATABASE::add_io_standard(io);
   }
   void TearDown() override { DEV_DATABASE::clear(); }
 };
@@ -90,6 +100,30 @@ TEST_F(DevdbTest, FamiliesPartsAndMigration) {
   ASSERT_TRUE(device.get_basic_info()->is_valid_int_enum(3));
   EXPECT_EQ(device.get_basic_info()->get_int_data(3), 42);
   EXPECT_FALSE(device.get_basic_info()->is_valid_int_enum(4));
+
+  const DEV_PKG_INFO* pkg = device.get_pkg_info();
+  EXPECT_EQ(pkg->get_pin_count(), 2);
+  EXPECT_EQ(pkg->get_pad_ids(), (std::vector<int>{7, 9}));
+  EXPECT_EQ(pkg->get_pin_name(9), "B6");
+  EXPECT_TRUE(pkg->is_valid_pin_string_data(7, 2));
+  EXPECT_EQ(pkg->get_pin_string_data(7, 2), "DIFFIO_L1p");
+  EXPECT_FALSE(pkg->is_valid_pin_string_data(9, 2));
+  EXPECT_EQ(pkg->get_int_data(1), 3);
+  const DEV_PAD_INFO* pads = device.get_pad_info();
+  ASSERT_NE(pads->get_pad(7), nullptr);
+  EXPECT_TRUE(pads->get_pad(7)->get_bool_data(4));
+  EXPECT_FALSE(pads->get_pad(9)->is_valid_bool_enum(4));
+  EXPECT_EQ(pads->get_pad(8), nullptr);
+  ASSERT_EQ(pads->get_io_standard_descs().size(), 1u) << "unknown standards are left out";
+  ASSERT_NE(pads->get_io_standard_desc(12), nullptr);
+  EXPECT_EQ(pads->get_io_standard_desc(12)->get_string_data(27), "sstl2_model");
+  EXPECT_FALSE(pads->get_io_standard_desc(12)->is_valid_int_enum(27));
+  DEV_OPERATING_CONDITIONS conditions(910);
+  EXPECT_EQ(conditions.get_voltage_list(), (std::vector<std::string>{"1.2V", "1.1V"}));
+  EXPECT_EQ(conditions.get_default_max_temp(), 85);
+  DEV_DEVICE unknown(4242, 10);
+  EXPECT_EQ(unknown.get_pkg_info()->get_pin_count(), 0);
+  EXPECT_EQ(unknown.get_pad_info()->get_pad_count(), 0);
 }
 
 }  // namespace

@@ -30,6 +30,22 @@ TEST(DevdbStr, UserStringsByKindAndLookUpsByString) {
   EXPECT_TRUE(dstr_exists_dev_part_enum_by_string("k3c16f484c6"));
   EXPECT_EQ(dstr_get_dev_part_enum_by_string("nothing"), DEV_PART_INVALID);
   EXPECT_EQ(dstr_get_dev_family_enum_by_string("korvel iii"), 37u);
+
+  DEV_IO_STANDARD_ROW io;
+  io.io_standard = 12;
+  io.name = "SSTL-2 Class I";
+  DEV_DATABASE::add_io_standard(io);
+  DEV_DATABASE::set_name(DSTR_PROGRAMMING_MODE, 3, "Active Serial");
+  DEV_DATABASE::set_name(DSTR_PACKAGE, 5, "FBGA");
+  EXPECT_EQ(dstr_get_user_string(DSTR_IO_STANDARD, 12), "SSTL-2 Class I");
+  EXPECT_EQ(dstr_get_dev_io_standard_enum_by_string("sstl-2 class i"), 12u);
+  EXPECT_EQ(dstr_get_dev_io_standard_enum_by_string("LVTTL"), 1u);
+  EXPECT_FALSE(dstr_exists_dev_io_standard_enum_by_string("LVTTL"));
+  EXPECT_TRUE(dstr_exists_cdb_mgr_programming_mode_enum_by_string("ACTIVE SERIAL"));
+  EXPECT_EQ(dstr_get_cdb_mgr_programming_mode_enum_by_string("Active Serial"), 3u);
+  EXPECT_EQ(dstr_get_cdb_mgr_programming_mode_enum_by_string("JTAG"), 0u);
+  EXPECT_EQ(dstr_get_user_string(DSTR_PACKAGE, 5), "FBGA");
+  EXPECT_EQ(dstr_get_user_string(DSTR_VOLTAGE, 5), "") << "tables are kept apart";
   DEV_DATABASE::clear();
 }
 
