@@ -22,6 +22,7 @@
 #include "afcq_test_app.h"
 #include "assign_db.h"
 #include "core_ini.h"
+#include "core_thread.h"
 #include "core_msg.h"
 #include "dset_cdo_dlg.h"
 #include "dset_cdo_options.h"
@@ -487,6 +488,24 @@ TEST_F(CdoDialogTest, OkAfterClickingSvfOnWritesAllSixFileFields) {
   EXPECT_TRUE(block.svf_file);
   EXPECT_TRUE(block.jbc_compressed);
   EXPECT_FALSE(block.hexout_file);
+}
+
+TEST_F(CdoDialogTest, TheExportIsFoundByNameInTheLibrary) {
+  THR_DRL library = thr_drl_load(DEVSET_CFGDEV_UI_FILE);
+  ASSERT_NE(library, nullptr) << thr_drl_get_error();
+  auto fn = reinterpret_cast<DSET_DYN_CDO_DLG_FN>(thr_drl_find_function(library, "dset_dyn_cdo_dlg"));
+  ASSERT_NE(fn, nullptr) << thr_drl_get_error();
+  DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE8);
+  block.compression = false;
+  QTimer::singleShot(0, []() {
+    if (auto* d = qobject_cast<DSET_CDO_DLG*>(QApplication::activeModalWidget())) {
+      click(d, "m_compression_check");
+      click(d, "m_ok_button");
+    }
+  });
+  EXPECT_TRUE(fn(nullptr, &block));
+  EXPECT_TRUE(block.compression);
+  thr_drl_unload(library);
 }
 
 TEST_F(CdoDialogTest, BrokenInvariantsAreInternalErrors) {
