@@ -111,6 +111,24 @@ std::string gen_ascii_tolower(const std::string& text);
 std::string gen_strip(const std::string& text);  // leading/trailing blanks
 // Locale-independent text to double ("." decimal point); 0 for bad input.
 double gen_local_atof(const char* text);
+// Locale-independent text to int (optional sign, decimal digits; leading
+// blanks skipped, reading stops at the first other character); 0 for bad
+// input, clamped to the int range.
+int gen_local_atoi(const char* text);
+// ASCII comparison without regard to case; null sorts before any text.
+int gen_stricmp(const char* a, const char* b);
+// Comparison for sorted lists shown to users: without regard to case, and
+// runs of digits compare by their value ("EP2" before "EP10").
+int gen_lexcmp(const char* a, const char* b);
+// `value` written in `radix` (2..36, lower-case digits, a minus sign only
+// for radix 10) into `buffer`, which must hold 34 characters; returns
+// `buffer`.  Another radix writes an empty text.
+char* gen_itoa(int value, char* buffer, int radix);
+// Installation directory of the suite, ending in "/": the environment
+// variable XANDEL_ROOTDIR, else the directory set with gen_set_xandel_path,
+// else "".
+std::string gen_get_xandel_path();
+void gen_set_xandel_path(const char* path);
 
 // ---------------------------------------------------------------------------
 // Process facts.  Defaults: false; the front ends set them at start-up.

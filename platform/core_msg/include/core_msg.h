@@ -26,10 +26,11 @@ enum MSG_KIND {
   MSG_KIND_WARNING = 2,
   MSG_KIND_PROMPT = 3,     // MSG_O
   MSG_KIND_YES_NO = 4,     // MSG_YN
+  MSG_KIND_YES_NO_CANCEL = 5,  // MSG_YNC
 };
 
 // Answers of a prompt.
-enum { MSG_ANSWER_OK = 1, MSG_ANSWER_YES = 6, MSG_ANSWER_NO = 7 };
+enum { MSG_ANSWER_OK = 1, MSG_ANSWER_CANCEL = 2, MSG_ANSWER_YES = 6, MSG_ANSWER_NO = 7 };
 
 // Where messages go.  There is one default report; a message made "for the
 // default report" (null) posts there.
@@ -119,6 +120,14 @@ class MSG_YN : public MSG_BASE {
  public:
   using MSG_BASE::MSG_BASE;
   MSG_KIND get_kind() const override { return MSG_KIND_YES_NO; }
+  int prompt(MSG_REPORT* report = nullptr);
+};
+
+// A yes/no/cancel prompt: 6 yes, 7 no, 2 cancel.
+class MSG_YNC : public MSG_BASE {
+ public:
+  using MSG_BASE::MSG_BASE;
+  MSG_KIND get_kind() const override { return MSG_KIND_YES_NO_CANCEL; }
   int prompt(MSG_REPORT* report = nullptr);
 };
 

@@ -43,6 +43,7 @@ const char* kind_name(MSG_KIND kind) {
     case MSG_KIND_WARNING: return "Warning";
     case MSG_KIND_PROMPT: return "Prompt";
     case MSG_KIND_YES_NO: return "Question";
+    case MSG_KIND_YES_NO_CANCEL: return "Question";
   }
   return "Message";
 }
@@ -77,6 +78,7 @@ void MSG_POST::post(const MSG_BASE* msg) {
 
 int MSG_O::prompt(MSG_REPORT*) { return show_prompt(*this, MSG_ANSWER_OK); }
 int MSG_YN::prompt(MSG_REPORT*) { return show_prompt(*this, MSG_ANSWER_YES); }
+int MSG_YNC::prompt(MSG_REPORT*) { return show_prompt(*this, MSG_ANSWER_YES); }
 
 MSG_INDEX* MSG_INDEX::get_default_index() {
   static MSG_INDEX* index = new MSG_INDEX;

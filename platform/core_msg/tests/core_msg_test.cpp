@@ -135,3 +135,23 @@ TEST(CoreMsgMemory, MessagesAreChargedToTheCallersModule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreMsgPost, YesNoCancelPromptAnswersAsScripted) {
+  MSG_CAPTURE capture;
+  capture.script_answers({MSG_ANSWER_YES, MSG_ANSWER_NO, MSG_ANSWER_CANCEL});
+  MSG_YNC question;
+  question.fill_args("Remove all location assignments?/YNCDSET_X");
+  question.set_id(253001);
+  EXPECT_EQ(question.prompt(), 6);
+  EXPECT_EQ(question.prompt(), 7);
+  EXPECT_EQ(question.prompt(), 2);
+  EXPECT_EQ(question.prompt(), MSG_ANSWER_YES);  // nothing scripted: the default answer
+  ASSERT_EQ(capture.prompted().size(), 4u);
+  EXPECT_EQ(capture.prompted()[0].kind, MSG_KIND_YES_NO_CANCEL);
+  EXPECT_EQ(capture.prompted()[0].id, 253001u);
+  EXPECT_EQ(capture.prompted()[0].help_id, "YNCDSET_X");
+}
+
+}  // namespace

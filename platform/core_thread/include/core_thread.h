@@ -25,3 +25,11 @@ void* thr_drl_find_function(THR_DRL library, const char* function);
 void thr_drl_unload(THR_DRL library);
 // Text of the last load or look-up failure of this thread ("" when none).
 const char* thr_drl_get_error();
+
+// Starts a program without a shell: the command line is split at blanks
+// (double quotes group, a backslash takes the next character as is), the
+// first word is the program, looked up on PATH when it has no slash.  Runs
+// in `working_directory` when it is not null or empty.  Returns the
+// process id, 0 when the program cannot be started (the reason in
+// thr_drl_get_error).  The caller does not wait for it.
+int thr_process_create(const char* command_line, const char* working_directory);

@@ -77,3 +77,6 @@ void thr_drl_unload(THR_DRL library) {
 }
 
 const char* thr_drl_get_error() { return t_drl_error.c_str(); }
+
+// Failure text of the process starter (thr_process.cpp).
+void thr_set_last_error(const std::string& text) { t_drl_error = text; }

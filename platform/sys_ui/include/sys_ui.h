@@ -43,6 +43,22 @@ class ZWI_PROJECT {
   std::string m_directory;
 };
 
+class ZWI_APP;
+
+// The project side of the user interface: whether a project is open (the
+// application has a current project) and the name of its current revision.
+class ZWI_PRJ_UI_MGR {
+ public:
+  explicit ZWI_PRJ_UI_MGR(const ZWI_APP* app) : m_app(app) {}
+  bool project_is_open() const;
+  const std::string& get_current_revision_name() const { return m_revision; }
+  void set_current_revision_name(std::string name) { m_revision = std::move(name); }
+
+ private:
+  const ZWI_APP* m_app;
+  std::string m_revision;
+};
+
 // The application object of a suite program with frame windows.
 class ZWI_APP : public AFCQ_APP {
  public:
@@ -51,9 +67,11 @@ class ZWI_APP : public AFCQ_APP {
   // The open project or null; the caller of set keeps the project.
   ZWI_PROJECT* get_current_project() const { return m_project; }
   void set_current_project(ZWI_PROJECT* project) { m_project = project; }
+  ZWI_PRJ_UI_MGR* get_prj_ui_mgr() { return &m_prj_ui_mgr; }
 
  private:
   ZWI_PROJECT* m_project = nullptr;
+  ZWI_PRJ_UI_MGR m_prj_ui_mgr{this};
 };
 
 // The framework's application object (afcq_get_app as a ZWI_APP), or null.

@@ -113,6 +113,8 @@ void poll_for_modal(unsigned generation, int tries) {
 
 ZWI_APP::~ZWI_APP() = default;
 
+bool ZWI_PRJ_UI_MGR::project_is_open() const { return m_app != nullptr && m_app->get_current_project() != nullptr; }
+
 ZWI_APP* zwi_get_app() { return dynamic_cast<ZWI_APP*>(afcq_get_app()); }
 
 QMenu* ZWI_MENU_RECORD::menu(ZWI_MENU_ENUM which) const {

@@ -66,9 +66,13 @@ TEST(SysUiApp, ProjectOfTheApplication) {
   ZWI_FRAME_INFO info;
   ZWI_FRAME_WND w(&info, ZWI_FW_STATE_ATTACHED);
   EXPECT_FALSE(w.project_is_open());
+  EXPECT_FALSE(app.get_prj_ui_mgr()->project_is_open());
   ZWI_PROJECT project("/designs/top");
   app.set_current_project(&project);
+  app.get_prj_ui_mgr()->set_current_revision_name("top_rev2");
   EXPECT_TRUE(w.project_is_open());
+  EXPECT_TRUE(zwi_get_app()->get_prj_ui_mgr()->project_is_open());
+  EXPECT_EQ(zwi_get_app()->get_prj_ui_mgr()->get_current_revision_name(), "top_rev2");
   EXPECT_EQ(zwi_get_app()->get_current_project()->get_directory(), "/designs/top");
 }
 

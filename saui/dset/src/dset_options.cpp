@@ -1,0 +1,32 @@
+#include "dset_options.h"
+
+DSET_DEVICE_PIN_OPTIONS::DSET_DEVICE_PIN_OPTIONS()
+    : options_changed(true),
+      acf_1071(true), acf_1070(true), acf_594(true), acf_600(true), acf_601(true), acf_603(true), acf_1077(true),
+      acf_570(true), acf_571(true), acf_514(true), acf_1045(true), acf_1060(true), acf_1061(true),
+      acf_1029(true), acf_1034(true),
+      acf_1035(true), acf_1033(true), acf_1062(true), acf_1063(true), acf_1064(true), acf_1225(true),
+      acf_1059(true), acf_1043(true),
+      acf_1042(true), acf_1044(true), acf_596(true), acf_597(true), acf_1227(true), acf_1228(true),
+      acf_1229(true), acf_1230(true),
+      acf_1231(true), acf_1232(true), acf_1233(true), acf_1234(true), acf_1235(true), acf_1236(true),
+      acf_1237(true), acf_1028(true),
+      acf_893(true), acf_572(true), acf_926(true), acf_942(true), acf_1080(false), acf_927(true),
+      acf_618(false), acf_619(false),
+      acf_620(false), acf_621(false),
+      acf_580(0),
+      acf_631(true), acf_632(true),
+      acf_587(132), acf_590(132), acf_591(132), acf_592(132), acf_593(132), acf_588(132), acf_585(132),
+      acf_586(132), acf_589(132), acf_582(132), acf_584(132), acf_581(132),
+      acf_1066(345), acf_602(10), acf_866(148), acf_1069(12), acf_1500(428), acf_909(229),
+      family_enum(0), base_family_enum(0), sheet_value(0),
+      acf_892_enabled(true), acf_779(false), acf_780(false),
+      acf_781(-1), acf_782(-1), acf_783(-1), acf_784(-1), acf_627(-1),
+      acf_595(0),
+      acf_925(false),
+      acf_627_min(-1), acf_627_max(-1),  // -1: no limit until a part gives one
+      acf_627_enabled(1), acf_627_user_set(1), acf_627_unassigned(1),
+      acf_627_default(-1),
+      advanced_io_timing(true), core_voltage_not_0_9v(true),
+      acf_899(false), acf_628(true),
+      acf_930(false) {}
