@@ -40,6 +40,9 @@ PGME_SFL_ALGORITHM::PGME_SFL_ALGORITHM(PGME_PROGRAMMER* owner, const std::vector
 }
 
 PGME_SFL_ALGORITHM::~PGME_SFL_ALGORITHM() {
+  // terminate frees the per-device arrays; an object whose run ended
+  // without it must not leak them.
+  free_arrays();
   delete m_flash_manager;
   m_flash_manager = nullptr;
 }
