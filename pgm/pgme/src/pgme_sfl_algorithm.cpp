@@ -308,7 +308,7 @@ std::string PGME_SFL_ALGORITHM::detect_flash_name(std::uint32_t device_index, st
 bool PGME_SFL_ALGORITHM::terminate() {
   bool result = true;
   (void)select_devices(0, kAll, 0, kAll);
-  if (!m_version_from_hub_scan && handle() != nullptr && m_hub_info_valid) (void)reset_sfl_control();
+  if (!m_version_from_hub_scan && handle() != nullptr && m_hub_info_valid) result = reset_sfl_control();
   bool release = false;
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     const std::uint32_t flags = (*m_chain)[i]->get_flags();
