@@ -701,9 +701,13 @@ bool PGME_SFL_ALGORITHM::send_flash_opcode(std::uint32_t ordinal, std::uint8_t o
   clear_fields(m_enhanced_sfl ? 8 : 9, ordinal, false);
   for (std::uint32_t i = 0; i < chain_size(); ++i)
     if ((*m_chain)[i]->pdata().n_bits() > 1) put_opcode_address(opcode, &(*m_chain)[i]->pdata(), 0, 0);
+  // A command for one device leaves the other loaders alone.
+  auto access = [&](std::uint32_t value) {
+    return ordinal == kAll ? loader_access(value) : loader_access_to_device(value, ordinal);
+  };
   if (m_enhanced_sfl) {
-    if (loader_access(1)) (void)chained_scan(false);
-    return loader_access(16) && chained_scan(false);
+    const bool first = access(1) && chained_scan(false);
+    return access(16) && chained_scan(false) && first;
   }
   return legacy_sequence() && packed_scan(false);
 }
@@ -811,7 +815,9 @@ bool PGME_SFL_ALGORITHM::write_register_multi_io(std::uint8_t opcode, std::uint3
     for (PGM_CHAIN_ELEMENT* element : *m_chain)
       if (element->pdata().n_bits() > 1) element->pdata().copy(words[c], 5);
     if (!chained_scan(false) || !access) return false;
-    if (c == o + 2 && !delay(1300)) return false;
+    // Clock o + 2 (counted from 1) raises the chip select after the write
+    // enable: give the flash time to latch it.
+    if (c + 1 == o + 2 && !delay(1300)) return false;
   }
   return write_sfl_control(kControlGrant);
 }

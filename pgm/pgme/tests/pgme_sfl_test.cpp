@@ -746,6 +746,25 @@ TEST_F(SflTest, UserStopFailsTheWait) {
   alg->terminate();
 }
 
+// A status that cannot be read is neither "unprotected" nor "ready".
+TEST_F(SflTest, UnreadableProtectionStatusErasesNothing) {
+  for (std::uint32_t version : {0u, 1u}) {
+    FPGA f;
+    f.version = version;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    fill(0, 0x00);
+    capture.clear();
+    jlk_fake::script_result("jlk_access_dr", JLK_ERR_SERVER);
+    EXPECT_FALSE(alg->erase(kAll)) << version;
+    EXPECT_TRUE(posted(209033));
+    EXPECT_EQ(flashes[0]->memory()[0], 0x00);
+    EXPECT_EQ(flashes[0]->bulk_erases(), 0u);
+    alg->terminate();
+    fresh();
+  }
+}
+
 TEST_F(SflTest, SectorSizeZeroIsAnInternalError) {
   PGMIO_FLASH_RECORD r = tsf2();
   r.name = "TZERO";
