@@ -271,7 +271,7 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
 
 std::string PGME_SFL_ALGORITHM::detect_flash_name(std::uint32_t device_index, std::uint32_t* code) {
   *code = 0;
-  if (!check_known_device_chain()) return std::string();
+  if (device_index >= chain_size() || !check_known_device_chain()) return std::string();
   std::string name;
   bool ok = request_hardware();
   JLK_OPEN* opened = nullptr;

@@ -292,6 +292,31 @@ TEST_F(SflTest, ChainedAndPackedLayoutsAndTheirSplits) {
   EXPECT_THROW(alg->build_tdi_tdo({&a}, {&big}, &buf, &cap), MSG_INTERNAL_ERROR_EXCEPTION);
 }
 
+TEST_F(SflTest, PayloadBuildersLayOpcodeAddressGapAndData) {
+  build({FPGA()});
+  auto set_bits = [](const PGM_BIT_ARRAY& a) {
+    std::vector<std::uint32_t> on;
+    for (std::uint32_t i = 0; i < a.n_bits(); ++i)
+      if (a.get(i)) on.push_back(i);
+    return on;
+  };
+  const std::uint8_t data[2] = {0x01, 0x80};
+  PGM_BIT_ARRAY a(48);
+  alg->put_command_data(0x02, &a, 24, 0x800001, 0, 2, data);
+  // opcode 0x02 msb first: bit 6; address msb first: bits 8 and 31; data
+  // bit 0 first: bits 32 and 47.
+  EXPECT_EQ(set_bits(a), (std::vector<std::uint32_t>{6, 8, 31, 32, 47}));
+  PGM_BIT_ARRAY g(51);
+  alg->put_command_data(0x02, &g, 24, 0, 3, 2, data);
+  EXPECT_EQ(set_bits(g), (std::vector<std::uint32_t>{6, 35, 50}));
+  PGM_BIT_ARRAY w(24 + 24 + 8);
+  alg->put_write_enable_program(&w, 24, 0, 0, 1, data, true);
+  EXPECT_EQ(set_bits(w), (std::vector<std::uint32_t>{5, 6, 22, 48}));
+  PGM_BIT_ARRAY short_array(20);
+  EXPECT_THROW(alg->put_command_data(0x02, &short_array, 24, 0, 0, 0, nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
+  EXPECT_THROW(alg->put_opcode_address(0x02, &a, 12, 0), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
 // Initialized three-FPGA chains for the transport tables.
 class SflTransport : public SflTest {
  protected:
@@ -652,6 +677,48 @@ TEST_F(SflTest, EraseInEveryModeLeavesOtherBytesAlone) {
       }
     }
     EXPECT_EQ(capture.posted_texts()[capture.posted_texts().size() - 1], "Erasing ASP configuration device(s)");
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, FactoryOptionOnlyLooksAtSectorZero) {
+  for (int how : {0, 1}) {
+    if (how == 0) cfg_set_value("PGME_SFL_FACTORY_OPTION_ONLY", "on");
+    else cfg_set_user_ini_int_value(87, 0x80);
+    FPGA f;
+    f.version = 3;
+    std::fill(f.image.begin() + kSector, f.image.begin() + 2 * kSector, 0xFF);
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_TRUE(alg->erase(kAll));
+    EXPECT_EQ(flashes[0]->erased_sectors(), std::vector<std::uint32_t>{0}) << how;
+    alg->terminate();
+    fresh();
+  }
+}
+
+// A legacy loader tests status bits 2 and 3, and bit 4 unless the flash's
+// silicon ID is 0x10.
+TEST_F(SflTest, LegacyProtectionBits) {
+  PGMIO_FLASH_RECORD r = tsf2();
+  r.name = "TS10";
+  r.silicon_id = 0x10;
+  struct Case {
+    std::uint8_t siid, status;
+    bool is_protected;
+  } cases[] = {{0x21, 0x04, true}, {0x21, 0x08, true}, {0x21, 0x10, true}, {0x10, 0x10, false}, {0x10, 0x08, true}};
+  for (const Case& c : cases) {
+    PGMIO_FLASH_MANAGER::add_record(r);
+    FPGA f;
+    f.version = 0;
+    f.part.silicon_id = c.siid;
+    f.part.protect_mask = 0;  // the flash itself erases whatever the bits say
+    f.part.status = c.status;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_EQ(alg->erase(kAll), !c.is_protected) << int(c.siid) << " " << int(c.status);
+    EXPECT_EQ(posted(209077), c.is_protected);
     alg->terminate();
     fresh();
   }
