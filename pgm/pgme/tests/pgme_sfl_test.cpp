@@ -317,6 +317,25 @@ TEST_F(SflTest, PayloadBuildersLayOpcodeAddressGapAndData) {
   EXPECT_THROW(alg->put_opcode_address(0x02, &a, 12, 0), MSG_INTERNAL_ERROR_EXCEPTION);
 }
 
+TEST_F(SflTest, SizeLimitDropsDevicesWhoseImageEndsThere) {
+  FPGA small, large;
+  small.image.resize(2 * kSector);
+  build({large, small, small});
+  ASSERT_TRUE(alg->initialize(kAll));
+  const std::size_t before0 = nodes[0]->controls().size();
+  EXPECT_TRUE(alg->select_devices(2 * kSector, kAll, 0, kAll));
+  EXPECT_TRUE(alg->active(0));
+  EXPECT_FALSE(alg->active(1));
+  EXPECT_FALSE(alg->active(2));
+  // The loaders hear once, while all three were still selected.
+  const std::vector<std::uint32_t> heard(nodes[0]->controls().begin() + static_cast<std::ptrdiff_t>(before0),
+                                         nodes[0]->controls().end());
+  EXPECT_EQ(heard, std::vector<std::uint32_t>{1});
+  EXPECT_FALSE(alg->select_devices(4 * kSector, kAll, 0, kAll));
+  EXPECT_FALSE(alg->active(0));
+  alg->terminate();
+}
+
 // Initialized three-FPGA chains for the transport tables.
 class SflTransport : public SflTest {
  protected:
