@@ -54,6 +54,14 @@ SPI_FLASH_CONFIG tsf2_part() {
   return c;
 }
 
+// A TSF2 record under another name and silicon ID.
+PGMIO_FLASH_RECORD tsf2_as(const char* name, std::uint8_t silicon_id) {
+  PGMIO_FLASH_RECORD r = tsf2();
+  r.name = name;
+  r.silicon_id = silicon_id;
+  return r;
+}
+
 // "TQ4B": JEDEC 20 BB 12, a small quad part that needs 4-byte addresses.
 PGMIO_FLASH_RECORD tq4b() {
   PGMIO_FLASH_RECORD r = tsf2();
@@ -489,13 +497,9 @@ TEST_F(SflTest, NodeAddressWidthsByNodeCount) {
 }
 
 TEST_F(SflTest, ImageSizeRulesOfEachDialect) {
-  PGMIO_FLASH_RECORD big = tsf2();
-  big.name = "TBIG";
-  big.silicon_id = 0x22;
+  PGMIO_FLASH_RECORD big = tsf2_as("TBIG", 0x22);
   big.size_bits = 268435456u;
-  PGMIO_FLASH_RECORD half = tsf2();
-  half.name = "THALF";
-  half.silicon_id = 0x23;
+  PGMIO_FLASH_RECORD half = tsf2_as("THALF", 0x23);
   half.size_bits = 8u << 20;
   half.half_size_image = true;
   struct Case {
@@ -622,9 +626,7 @@ TEST_F(SflTest, GrantNeverGivenFailsAfterFiveSeconds) {
 }
 
 TEST_F(SflTest, QuadConfigurationWrittenOnlyWhenNeeded) {
-  PGMIO_FLASH_RECORD r = tsf2();
-  r.name = "TNV";
-  r.silicon_id = 0x24;
+  PGMIO_FLASH_RECORD r = tsf2_as("TNV", 0x24);
   r.configure_after_identification = true;
   for (std::uint16_t start : {std::uint16_t(0xFFFF), std::uint16_t(0xCFEF)}) {
     SetUp();
@@ -720,9 +722,7 @@ TEST_F(SflTest, FactoryOptionOnlyLooksAtSectorZero) {
 // A legacy loader tests status bits 2 and 3, and bit 4 unless the flash's
 // silicon ID is 0x10.
 TEST_F(SflTest, LegacyProtectionBits) {
-  PGMIO_FLASH_RECORD r = tsf2();
-  r.name = "TS10";
-  r.silicon_id = 0x10;
+  PGMIO_FLASH_RECORD r = tsf2_as("TS10", 0x10);
   struct Case {
     std::uint8_t siid, status;
     bool is_protected;
@@ -775,9 +775,7 @@ TEST_F(SflTest, SpeedModeProtectionByLevels) {
 }
 
 TEST_F(SflTest, ProtectionOutsideTheDescribedSchemeIsRemoved) {
-  PGMIO_FLASH_RECORD r = tsf2();
-  r.name = "TUND";
-  r.silicon_id = 0x25;
+  PGMIO_FLASH_RECORD r = tsf2_as("TUND", 0x25);
   r.protect_levels = 255;
   PGMIO_FLASH_MANAGER::add_record(r);
   FPGA f;
@@ -852,9 +850,7 @@ TEST_F(SflTest, UnreadableProtectionStatusErasesNothing) {
 }
 
 TEST_F(SflTest, SectorSizeZeroIsAnInternalError) {
-  PGMIO_FLASH_RECORD r = tsf2();
-  r.name = "TZERO";
-  r.silicon_id = 0x26;
+  PGMIO_FLASH_RECORD r = tsf2_as("TZERO", 0x26);
   r.sector_size = 0;
   PGMIO_FLASH_MANAGER::add_record(r);
   FPGA f;
