@@ -849,6 +849,21 @@ TEST_F(SflTest, UnreadableProtectionStatusErasesNothing) {
   }
 }
 
+TEST_F(SflTest, UnreadableBusyStatusIsNotReady) {
+  build({FPGA()});
+  ASSERT_TRUE(alg->initialize(kAll));
+  // Flushes: the protection read, the erase command, then the first status
+  // read of the wait, which fails.
+  jlk_fake::script_result("jlk_flush", JLK_OK);
+  jlk_fake::script_result("jlk_flush", JLK_OK);
+  jlk_fake::script_result("jlk_flush", JLK_ERR_SERVER);
+  EXPECT_FALSE(alg->erase(kAll));
+  EXPECT_EQ(flashes[0]->bulk_erases(), 1u);
+  EXPECT_TRUE(posted(209033));
+  EXPECT_EQ(jlk_fake::pending_scripts(), 0u);
+  alg->terminate();
+}
+
 TEST_F(SflTest, SectorSizeZeroIsAnInternalError) {
   PGMIO_FLASH_RECORD r = tsf2_as("TZERO", 0x26);
   r.sector_size = 0;
