@@ -61,6 +61,9 @@ struct SPI_FLASH_CONFIG {
   std::uint32_t register_write_busy_reads = 0;
   // Program and erase are refused until 0x70 was read after the previous one.
   bool needs_flag_status_read = false;
+  // Data lines the part listens on at power-up: 1, or 2 / 4 for a part left
+  // in dual or quad mode (see clock_lines).
+  std::uint32_t io_lines = 1;
 };
 
 // Faults a test can switch on.
@@ -84,6 +87,18 @@ class SPI_FLASH_SIM {
   // One serial clock: returns the bit driven on SO for it (1 while
   // deselected or when nothing is being read).
   bool clock(bool si);
+
+  // One serial clock in the part's multi-line mode: bit k of `dq` is data
+  // line k; in quad mode all four lines carry a nibble (line 3 its most
+  // significant bit), in dual mode lines 1 and 0, in single mode line 0.
+  // While the part is in a multi-line mode, clock() drives line 0 only
+  // (the others float high) and reads back 1.  The enhanced volatile
+  // configuration register (0x61 write, 0x65 read) selects the mode: bit 7
+  // clear quad, else bit 6 clear dual, else single; 0x81 / 0x85 write and
+  // read the volatile configuration register.
+  void clock_lines(std::uint8_t dq);
+  std::uint32_t io_lines() const { return m_io_lines; }
+  std::uint8_t volatile_config() const { return m_vcr; }
 
   // Byte level: eight clocks, most significant bit first.
   std::uint8_t transfer(std::uint8_t out);
@@ -140,6 +155,9 @@ class SPI_FLASH_SIM {
   bool m_flag_status_owed = false;
   bool m_word_sequence = false;
   std::uint32_t m_word_address = 0;
+  std::uint32_t m_io_lines = 1;
+  std::uint8_t m_evcr = 0xFF;
+  std::uint8_t m_vcr = 0xFB;
 
   // The command of the current chip-select window.
   bool m_selected = false;

@@ -24,6 +24,10 @@ enum : std::uint8_t {
   OP_BULK_ERASE = 0xC7,
   OP_SECTOR_ERASE = 0xD8,
   OP_EXIT_4BYTE = 0xE9,
+  OP_WRITE_VCR = 0x81,
+  OP_READ_VCR = 0x85,
+  OP_WRITE_EVCR = 0x61,
+  OP_READ_EVCR = 0x65,
 };
 
 constexpr std::uint8_t kBusy = 0x01;
@@ -46,6 +50,8 @@ SPI_FLASH_SIM::SPI_FLASH_SIM(const SPI_FLASH_CONFIG& config)
       m_nv_config(config.nv_config) {
   if (m_config.page_size == 0) m_config.page_size = 256;
   if (m_config.sector_size == 0) m_config.sector_size = 65536;
+  m_io_lines = config.io_lines == 4 || config.io_lines == 2 ? config.io_lines : 1;
+  m_evcr = m_io_lines == 4 ? 0x7F : m_io_lines == 2 ? 0xBF : 0xFF;
 }
 
 void SPI_FLASH_SIM::select() {
@@ -67,8 +73,25 @@ void SPI_FLASH_SIM::deselect() {
   finish();
 }
 
+void SPI_FLASH_SIM::clock_lines(std::uint8_t dq) {
+  if (!m_selected) return;
+  const std::uint32_t lines = m_io_lines;
+  const std::uint8_t value = static_cast<std::uint8_t>(dq & ((1u << lines) - 1u));
+  m_in = static_cast<std::uint8_t>((m_in << lines) | value);
+  m_in_bits += lines;
+  if (m_in_bits >= 8) {
+    m_in_bits = 0;
+    on_byte(m_in);
+    m_in = 0;
+  }
+}
+
 bool SPI_FLASH_SIM::clock(bool si) {
   if (!m_selected) return true;
+  if (m_io_lines != 1) {
+    clock_lines(static_cast<std::uint8_t>(0xE | (si ? 1u : 0u)));
+    return true;
+  }
   if (m_in_bits == 0) m_out = m_bytes.empty() ? 0xFF : next_out();
   const bool so = ((m_out >> (7 - m_in_bits)) & 1u) != 0;
   m_in = static_cast<std::uint8_t>((m_in << 1) | (si ? 1u : 0u));
@@ -171,6 +194,10 @@ std::uint8_t SPI_FLASH_SIM::next_out() {
       if (n < 4) return 0xFF;
       if (m_faults.wrong_identifier) return 0x00;
       return m_config.silicon_id != 0 ? m_config.silicon_id : 0xFF;
+    case OP_READ_EVCR:
+      return n == 1 ? m_evcr : 0xFF;
+    case OP_READ_VCR:
+      return n == 1 ? m_vcr : 0xFF;
     case OP_READ_NV_CONFIG:
       if (!m_config.has_nv_config || n > 2) return 0xFF;
       return static_cast<std::uint8_t>(n == 1 ? m_nv_config & 0xFF : m_nv_config >> 8);
@@ -229,6 +256,24 @@ void SPI_FLASH_SIM::finish() {
       return;
     case OP_READ_NV_CONFIG:
       if (!m_config.has_nv_config) ignore();
+      return;
+    case OP_READ_EVCR:
+    case OP_READ_VCR:
+      return;
+    case OP_WRITE_EVCR:
+    case OP_WRITE_VCR:
+      if (n != 2) {
+        ignore();
+        return;
+      }
+      if (!writable(false)) return;
+      if (opcode == OP_WRITE_VCR) {
+        m_vcr = m_bytes[1];
+      } else {
+        m_evcr = m_bytes[1];
+        m_io_lines = (m_evcr & 0x80) == 0 ? 4 : (m_evcr & 0x40) == 0 ? 2 : 1;
+      }
+      m_wel = false;
       return;
     case OP_WRITE_STATUS:
       if (n < 2 || !writable(false)) return;

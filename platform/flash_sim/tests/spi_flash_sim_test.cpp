@@ -255,3 +255,37 @@ TEST(SpiFlashSim, ReachedThroughTheCablesActiveSerialPort) {
 }
 
 }  // namespace
+
+namespace {
+
+// One command over `lines` data lines: each byte in groups from its most
+// significant end, line `lines - 1` carrying the group's top bit.
+void multi_line(SPI_FLASH_SIM& f, const Bytes& bytes, unsigned lines) {
+  f.select();
+  for (std::uint8_t b : bytes)
+    for (unsigned g = 0; g < 8 / lines; ++g)
+      f.clock_lines(static_cast<std::uint8_t>((b >> (8 - lines * (g + 1))) & ((1u << lines) - 1u)));
+  f.deselect();
+}
+
+TEST(SpiFlashSim, PartLeftInQuadOrDualModeAnswersOnlyOnItsLines) {
+  for (unsigned lines : {4u, 2u}) {
+    SPI_FLASH_CONFIG c = small_flash();
+    c.io_lines = lines;
+    SPI_FLASH_SIM f(c);
+    EXPECT_EQ(f.io_lines(), lines);
+    // Single-line commands reach it garbled and read back ones.
+    EXPECT_EQ(f.command({0x9F}, 3), (Bytes{0xFF, 0xFF, 0xFF}));
+    // The enhanced volatile configuration register brings it back.
+    multi_line(f, {0x06}, lines);
+    multi_line(f, {0x61, 0xCF}, lines);
+    EXPECT_EQ(f.io_lines(), 1u);
+    EXPECT_EQ(f.command({0x9F}, 3), (Bytes{0x20, 0xBA, 0x16}));
+    EXPECT_EQ(f.command({0x65}, 1), Bytes{0xCF});
+    // And the same register, written in single-line mode, selects quad.
+    write(f, {0x61, 0x7F});
+    EXPECT_EQ(f.io_lines(), 4u);
+  }
+}
+
+}  // namespace

@@ -18,6 +18,11 @@ class SLD_NODE_MODEL {
   virtual ~SLD_NODE_MODEL() = default;
   // Loads an instruction; returns what the instruction register captured.
   virtual std::uint32_t access_ir(std::uint32_t instruction) = 0;
+  // What the node puts into the instruction field when the hub's virtual
+  // instruction register is captured over raw JTAG while the node is
+  // addressed (`instruction` is the one loaded last): by default that
+  // instruction, a node may report a status instead.
+  virtual std::uint32_t capture_ir(std::uint32_t instruction) { return instruction; }
   virtual void capture_dr() {}
   // Bit the selected register drives out now.
   virtual bool tdo() const = 0;

@@ -44,8 +44,13 @@ bool SLD_HUB_JTAG_MODEL::selects(std::uint32_t instruction) const {
 void SLD_HUB_JTAG_MODEL::capture_dr(std::uint32_t instruction) {
   if (instruction == kUser0) {
     std::uint32_t width = m_hub->ir_length + address_bits();
+    std::uint32_t captured = m_vir;
+    if (SLD_NODE_MODEL* node = addressed()) {
+      const std::uint32_t mask = (1u << m_hub->ir_length) - 1u;
+      captured = (m_vir & ~mask) | (node->capture_ir(m_vir & mask) & mask);
+    }
     m_vir_shift.assign(width, false);
-    for (std::uint32_t i = 0; i < width && i < 32; ++i) m_vir_shift[i] = (m_vir >> i) & 1u;
+    for (std::uint32_t i = 0; i < width && i < 32; ++i) m_vir_shift[i] = (captured >> i) & 1u;
     return;
   }
   if (instruction == kUser1) {

@@ -165,3 +165,33 @@ TEST_F(SldHubJtag, DevicesWithoutHubPassDataAsBypassAndUnknownNodesAsOneBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node that reports a status word in the instruction field.
+class STATUS_NODE : public SLD_REGISTER_NODE {
+ public:
+  STATUS_NODE() : SLD_REGISTER_NODE({}) {}
+  std::uint32_t capture_ir(std::uint32_t instruction) override { return instruction == 0x11 ? 0xA5 : instruction; }
+};
+
+TEST_F(SldHubJtag, InstructionFieldCapturesTheAddressedNodesStatus) {
+  hub->nodes[0].model = std::make_shared<STATUS_NODE>();
+  auto capture_vir = [&](std::uint32_t write) {
+    const std::uint8_t bits[2] = {static_cast<std::uint8_t>(write), static_cast<std::uint8_t>(write >> 8)};
+    std::uint8_t read[2] = {};
+    EXPECT_EQ(jlk_access_ir(fpga, kUser0), JLK_OK);
+    EXPECT_EQ(jlk_access_dr(fpga, 10, 16, 0, 10, bits, 0, 10, read), JLK_OK);
+    return static_cast<std::uint32_t>(read[0] | (read[1] << 8)) & 0x3FF;
+  };
+  (void)capture_vir((1u << 8) | 0x11);
+  // Node 0 addressed with 0x11: its status replaces the instruction bits.
+  EXPECT_EQ(capture_vir((1u << 8) | 0x11), (1u << 8) | 0xA5);
+  // Another instruction: the register reads back as written before.
+  (void)capture_vir((1u << 8) | 0x12);
+  EXPECT_EQ(capture_vir(0), (1u << 8) | 0x12);
+  // The hub itself (address 0) captures what was written.
+  EXPECT_EQ(capture_vir(0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Shared constants and helpers of the serial flash loader's source files.
+#pragma once
+
+#include <cstdint>
+
+#include "core_msg.h"
+
+namespace pgme_sfl {
+
+constexpr const char* kSource = "pgm/pgme/pgme_sfl_algorithm";
+constexpr const char* kOwnerName = "Xandel Programmer";
+constexpr std::uint32_t kLockTimeoutMs = 10000;
+constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+constexpr std::uint32_t k256Mbit = 268435456u;
+constexpr std::uint32_t k16Mbit = 16777216u;
+
+// Loader control values of the enhanced loader that are not command pairs.
+constexpr std::uint32_t kControlGrant = 0xFFF;        // grant request / end of pin words
+constexpr std::uint32_t kControlReset = 0xF00;        // release the flash interface
+constexpr std::uint32_t kControlPins = 0xAAA;         // pin words follow
+constexpr std::uint32_t kControlAddressMode = 0x111;  // one bit: 4-byte addresses
+
+void post(MSG_BASE* msg);
+[[noreturn]] void internal_error(const char* condition, int line);
+
+}  // namespace pgme_sfl

@@ -1,0 +1,914 @@
+// Serial flash loader, end to end: FPGAs on a simulated JTAG chain, each with
+// a debug hub whose loader node drives a simulated serial flash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chain_client_sim.h"
+#include "core_gen.h"
+#include "core_ini.h"
+#include "core_msg.h"
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
+#include "pgme_engine.h"
+#include "pgme_sfl_algorithm.h"
+#include "pgmio_flash_manager.h"
+#include "sfl_node_sim.h"
+#include "sld_sim.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+constexpr std::uint32_t kSector = 32768;
+
+// Flashes of the test database.  "TSF2": silicon ID 0x21, 2 Mbit in eight
+// 32-KiB sectors, three protect levels in status bits 2-4, bottom bit 0x20.
+PGMIO_FLASH_RECORD tsf2() {
+  PGMIO_FLASH_RECORD r;
+  r.name = "TSF2";
+  r.manufacturer = "Xandel";
+  r.silicon_id = 0x21;
+  r.size_bits = 2u << 20;
+  r.sector_size = kSector;
+  r.sector_erase_timeout_s = 2;
+  r.block_protect_mask = 0x1C;
+  r.protect_levels = 3;
+  r.bottom_protect_mask = 0x20;
+  r.protection_mask = 0x1C;
+  return r;
+}
+
+SPI_FLASH_CONFIG tsf2_part() {
+  SPI_FLASH_CONFIG c;
+  c.name = "TSF2";
+  c.size_bytes = 256u * 1024u;
+  c.sector_size = kSector;
+  c.silicon_id = 0x21;
+  c.protect_levels = 3;
+  c.bottom_protect_bit = 0x20;
+  return c;
+}
+
+// A TSF2 record under another name and silicon ID.
+PGMIO_FLASH_RECORD tsf2_as(const char* name, std::uint8_t silicon_id) {
+  PGMIO_FLASH_RECORD r = tsf2();
+  r.name = name;
+  r.silicon_id = silicon_id;
+  return r;
+}
+
+// "TQ4B": JEDEC 20 BB 12, a small quad part that needs 4-byte addresses.
+PGMIO_FLASH_RECORD tq4b() {
+  PGMIO_FLASH_RECORD r = tsf2();
+  r.name = "TQ4B";
+  r.silicon_id = 0;
+  r.jedec_id[0] = 0x20;
+  r.jedec_id[1] = 0xBB;
+  r.jedec_id[2] = 0x12;
+  r.four_byte_addressing = true;
+  r.flag_status_device = true;
+  return r;
+}
+
+SPI_FLASH_CONFIG tq4b_part() {
+  SPI_FLASH_CONFIG c = tsf2_part();
+  c.name = "TQ4B";
+  c.silicon_id = 0;
+  c.jedec[0] = 0x20;
+  c.jedec[1] = 0xBB;
+  c.jedec[2] = 0x12;
+  c.four_byte_commands = true;
+  c.has_nv_config = true;
+  c.needs_flag_status_read = true;
+  return c;
+}
+
+struct FPGA {
+  std::uint32_t version = 1;
+  SPI_FLASH_CONFIG part = tsf2_part();
+  Bytes image = Bytes(4 * kSector, 0x5A);
+  std::uint32_t child_code = 0;
+  bool loader = true;
+  std::uint32_t nodes_before = 0;
+  std::uint32_t flags = PGM_FLAG_INIT_CONFIGURATION;
+  std::uint32_t asc_mode_info = 0;
+  std::uint32_t child_ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+};
+
+std::vector<bool> bits_of_hex(const std::string& hex, std::uint32_t n) {
+  std::vector<bool> bits;
+  for (std::size_t i = 0; i + 1 < hex.size() + 1 && bits.size() < n; i += 2) {
+    const unsigned byte = static_cast<unsigned>(std::stoul(hex.substr(i, 2), nullptr, 16));
+    for (unsigned b = 0; b < 8 && bits.size() < n; ++b) bits.push_back(((byte >> b) & 1u) != 0);
+  }
+  return bits;
+}
+
+std::vector<std::string> args_of(const std::string& line) {
+  const std::size_t open = line.find('('), close = line.rfind(')');
+  std::vector<std::string> args;
+  std::stringstream in(line.substr(open + 1, close - open - 1));
+  std::string a;
+  while (std::getline(in, a, ',')) args.push_back(a.substr(a.find_first_not_of(' ')));
+  return args;
+}
+
+// The data scans logged since the last clear: their written bits.
+std::vector<std::vector<bool>> dr_scans() {
+  std::vector<std::vector<bool>> scans;
+  for (const std::string& line : jlk_fake::log()) {
+    if (line.rfind("jlk_access_dr(", 0) != 0) continue;
+    const std::vector<std::string> a = args_of(line);
+    const std::uint32_t n = static_cast<std::uint32_t>(std::stoul(a[1]));
+    scans.push_back(a[5] == "-" ? std::vector<bool>(n) : bits_of_hex(a[5], n));
+  }
+  return scans;
+}
+
+std::uint32_t number(const std::vector<bool>& bits, std::uint32_t first, std::uint32_t count) {
+  std::uint32_t v = 0;
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (bits[first + i]) v |= 1u << i;
+  return v;
+}
+
+class SflTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PGMIO_FLASH_MANAGER::reset_database();
+    PGMIO_FLASH_MANAGER::add_record(tsf2());
+    PGMIO_FLASH_MANAGER::add_record(tq4b());
+  }
+  void TearDown() override {
+    alg.reset();
+    elements.clear();
+    jlk_fake::reset();
+    sld_sim::reset();
+    cfg_reset_all();
+    pgme_set_last_percent(0);
+    PGMIO_FLASH_MANAGER::reset_database();
+  }
+
+  // Back to an empty set-up for the next case of a table.
+  void fresh() {
+    TearDown();
+    capture.clear();
+    flashes.clear();
+    nodes.clear();
+    devices.clear();
+    chain.clear();
+    sim = JTAG_SIM_CHAIN();
+    SetUp();
+  }
+
+  void build(const std::vector<FPGA>& fpgas) {
+    jlk_fake::reset();
+    sld_sim::reset();
+    sld_sim::add_hardware(1, "USB-Wisp");
+    for (std::size_t i = 0; i < fpgas.size(); ++i) {
+      const FPGA& f = fpgas[i];
+      const std::string name = "FPGA_" + std::to_string(i);
+      flashes.push_back(std::make_unique<SPI_FLASH_SIM>(f.part));
+      auto hub = std::make_shared<SLD_SIM_HUB>();
+      hub->ir_length = 12;
+      for (std::uint32_t k = 0; k < f.nodes_before; ++k)
+        hub->nodes.push_back({110, 1, 0, 0, std::make_shared<SLD_REGISTER_NODE>(std::map<std::uint32_t, std::uint32_t>{})});
+      nodes.push_back(std::make_shared<SFL_NODE_SIM>(*flashes.back(), f.version));
+      if (f.loader) hub->nodes.push_back({110, 4, static_cast<std::uint8_t>(f.version), 0, nodes.back()});
+      sld_sim::add_device("USB-Wisp", name, hub);
+      const std::uint32_t idcode = 0x020B10DDu + static_cast<std::uint32_t>(i << 12);
+      sim.add(name, 10, idcode, std::make_shared<SLD_HUB_JTAG_MODEL>(hub));
+      PGM_JTAG_INFO info(10);
+      info.add_idcode(idcode);
+      devices.push_back(std::make_unique<PGM_DEVICE>(name, 0, 1, 1, info));
+      PGM_DEVICE* fpga = devices.back().get();
+      devices.push_back(std::make_unique<PGM_DEVICE>("SF_" + name, f.child_code, 10, 10, PGM_JTAG_INFO(0)));
+      PGM_DEVICE* child = devices.back().get();
+      const std::uint32_t bits = static_cast<std::uint32_t>(f.image.size() * 8);
+      child->pcf_info()->add_pcf_file_info(child->get_name(), PGMIO_PCF_FILE_INFO(bits, 256, kSector));
+      elements.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(fpga));
+      PGM_CHAIN_ELEMENT* e = elements.back().get();
+      e->set_position(static_cast<std::uint32_t>(i));
+      e->set_sfl(true);
+      e->set_flags(f.flags);
+      e->set_asc_mode_info(f.asc_mode_info);
+      PGM_CHAIN_ELEMENT::CHILD c;
+      c.device = child;
+      c.operation_mask = f.child_ops;
+      e->add_child(c);
+      auto* image = new PGMIO_BITFIELD("image", 0, 0);
+      image->init_sec_bitfield(bits, child, f.image.data());
+      e->set_bitfield(image);
+      chain.push_back(e);
+    }
+    jchain = jlk_fake::add_cable(sim.cable("USB-Wisp", 1));
+    jlk_fake::attach_target(jchain, &sim);
+    engine = std::make_unique<PGME_PROGRAMMER>();
+    ASSERT_TRUE(engine->set_hardware(1));
+    alg = std::make_unique<PGME_SFL_ALGORITHM>(engine.get(), &chain, jchain, 1);
+    jlk_fake::clear_log();
+  }
+
+  std::vector<std::uint32_t> posted_ids() const {
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : capture.posted()) ids.push_back(e.id);
+    return ids;
+  }
+  bool posted(std::uint32_t id) const {
+    const auto ids = posted_ids();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+  const PGMIO_FLASH_RECORD* mapped(std::uint32_t i) const { return alg->flash_manager()->get_flash_mapping_index(i, false); }
+  JLK_OPEN* handle() const { return alg->get_device_handles() ? alg->get_device_handles()[0] : nullptr; }
+  // Instruction codes loaded by the logged instruction scans, per scan in
+  // chain order.
+  std::vector<std::vector<std::uint32_t>> ir_scans() const {
+    std::vector<std::vector<std::uint32_t>> scans;
+    for (const std::string& line : jlk_fake::log()) {
+      if (line.rfind("jlk_access_ir(", 0) != 0) continue;
+      const std::vector<std::string> a = args_of(line);
+      const std::uint32_t n = static_cast<std::uint32_t>(std::stoul(a[1]));
+      const std::vector<bool> bits = bits_of_hex(a[2], n);
+      std::vector<std::uint32_t> codes(chain.size());
+      for (std::size_t k = 0; k < chain.size(); ++k)
+        codes[chain.size() - 1 - k] = number(bits, static_cast<std::uint32_t>(10 * k), 10);
+      scans.push_back(codes);
+    }
+    return scans;
+  }
+  bool loaded_instruction(std::uint32_t code) const {
+    for (const auto& scan : ir_scans())
+      if (std::find(scan.begin(), scan.end(), code) != scan.end()) return true;
+    return false;
+  }
+  void fill(std::uint32_t i, std::uint8_t value) {
+    std::fill(flashes[i]->memory().begin(), flashes[i]->memory().end(), value);
+  }
+
+  MSG_CAPTURE capture;
+  GEN_MANUAL_CLOCK clock;
+  GEN_CLOCK_SCOPE clock_scope{&clock};
+  JTAG_SIM_CHAIN sim;
+  JLK_CHAIN* jchain = nullptr;
+  std::vector<std::unique_ptr<SPI_FLASH_SIM>> flashes;
+  std::vector<std::shared_ptr<SFL_NODE_SIM>> nodes;
+  std::vector<std::unique_ptr<PGM_DEVICE>> devices;
+  std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> elements;
+  std::vector<PGM_CHAIN_ELEMENT*> chain;
+  std::unique_ptr<PGME_PROGRAMMER> engine;
+  std::unique_ptr<PGME_SFL_ALGORITHM> alg;
+};
+
+// ---------------------------------------------------------------------------
+// Scan assembly.
+
+TEST_F(SflTest, ChainedAndPackedLayoutsAndTheirSplits) {
+  build({FPGA(), FPGA(), FPGA()});
+  PGM_BIT_ARRAY a(3), b(1), c(2);
+  a.set(0, true);
+  a.set(2, true);
+  c.set(1, true);
+  std::unique_ptr<std::uint8_t[]> buf, cap;
+  // Chained: the last array first.
+  ASSERT_EQ(alg->build_tdi({&a, &b, &c}, &buf), 6u);
+  EXPECT_EQ(buf[0], 0x2A);  // c = 0,1  b = 0  a = 1,0,1
+  // Packed: the arrays of more than one bit from the first, then one bit per
+  // element (not set).
+  ASSERT_EQ(alg->build_packed_tdi({&a, &b, &c}, &buf), 8u);
+  EXPECT_EQ(buf[0], 0x15);  // a = 1,0,1  c = 0,1  then three bits
+  // The packed split starts after the elements' bits less one.
+  std::uint8_t packed_capture[1] = {0xB4};  // bits 2..4 = 1,0,1 ; 5..6 = 1,0 ; one left over
+  PGM_BIT_ARRAY ta(3), tb(1), tc(2);
+  alg->split_packed_tdo(packed_capture, 8, {&ta, &tb, &tc});
+  EXPECT_TRUE(ta.get(0) && !ta.get(1) && ta.get(2));
+  EXPECT_TRUE(tc.get(0) && !tc.get(1));
+  EXPECT_THROW(alg->split_packed_tdo(packed_capture, 7, {&ta, &tb, &tc}), MSG_INTERNAL_ERROR_EXCEPTION);
+  // split_tdo: leading bits, then each array less the skip; the rest must
+  // be the trailer (exact) or the trailer and one bit.
+  std::uint8_t capture_bits[1] = {0x0E};  // leading 1 bit, a = 1,1,1
+  PGM_BIT_ARRAY s(3);
+  alg->split_tdo(capture_bits, 5, {&s}, 1, 1, 0, true);
+  EXPECT_EQ(s.get_data_in_dword(0, 3), 7u);
+  EXPECT_THROW(alg->split_tdo(capture_bits, 6, {&s}, 1, 1, 0, true), MSG_INTERNAL_ERROR_EXCEPTION);
+  alg->split_tdo(capture_bits, 6, {&s}, 1, 1, 0, false);
+  PGM_BIT_ARRAY big(4);
+  EXPECT_THROW(alg->build_tdi_tdo({&a}, {&big}, &buf, &cap), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
+TEST_F(SflTest, PayloadBuildersLayOpcodeAddressGapAndData) {
+  build({FPGA()});
+  auto set_bits = [](const PGM_BIT_ARRAY& a) {
+    std::vector<std::uint32_t> on;
+    for (std::uint32_t i = 0; i < a.n_bits(); ++i)
+      if (a.get(i)) on.push_back(i);
+    return on;
+  };
+  const std::uint8_t data[2] = {0x01, 0x80};
+  PGM_BIT_ARRAY a(48);
+  alg->put_command_data(0x02, &a, 24, 0x800001, 0, 2, data);
+  // opcode 0x02 msb first: bit 6; address msb first: bits 8 and 31; data
+  // bit 0 first: bits 32 and 47.
+  EXPECT_EQ(set_bits(a), (std::vector<std::uint32_t>{6, 8, 31, 32, 47}));
+  PGM_BIT_ARRAY g(51);
+  alg->put_command_data(0x02, &g, 24, 0, 3, 2, data);
+  EXPECT_EQ(set_bits(g), (std::vector<std::uint32_t>{6, 35, 50}));
+  PGM_BIT_ARRAY w(24 + 24 + 8);
+  alg->put_write_enable_program(&w, 24, 0, 0, 1, data, true);
+  EXPECT_EQ(set_bits(w), (std::vector<std::uint32_t>{5, 6, 22, 48}));
+  PGM_BIT_ARRAY short_array(20);
+  EXPECT_THROW(alg->put_command_data(0x02, &short_array, 24, 0, 0, 0, nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
+  EXPECT_THROW(alg->put_opcode_address(0x02, &a, 12, 0), MSG_INTERNAL_ERROR_EXCEPTION);
+}
+
+TEST_F(SflTest, SizeLimitDropsDevicesWhoseImageEndsThere) {
+  FPGA small, large;
+  small.image.resize(2 * kSector);
+  build({large, small, small});
+  ASSERT_TRUE(alg->initialize(kAll));
+  const std::size_t before0 = nodes[0]->controls().size();
+  EXPECT_TRUE(alg->select_devices(2 * kSector, kAll, 0, kAll));
+  EXPECT_TRUE(alg->active(0));
+  EXPECT_FALSE(alg->active(1));
+  EXPECT_FALSE(alg->active(2));
+  // The loaders hear once, while all three were still selected.
+  const std::vector<std::uint32_t> heard(nodes[0]->controls().begin() + static_cast<std::ptrdiff_t>(before0),
+                                         nodes[0]->controls().end());
+  EXPECT_EQ(heard, std::vector<std::uint32_t>{1});
+  EXPECT_FALSE(alg->select_devices(4 * kSector, kAll, 0, kAll));
+  EXPECT_FALSE(alg->active(0));
+  alg->terminate();
+}
+
+// Initialized three-FPGA chains for the transport tables.
+class SflTransport : public SflTest {
+ protected:
+  void init(std::uint32_t version, std::size_t n = 3) {
+    std::vector<FPGA> f(n);
+    for (FPGA& x : f) x.version = version;
+    build(f);
+    ASSERT_TRUE(alg->initialize(kAll)) << ::testing::PrintToString(capture.posted_texts());
+    jlk_fake::clear_log();
+  }
+};
+
+TEST_F(SflTransport, OffsetPassesOfTwoSelectedDevices) {
+  init(0, 2);
+  PGM_BIT_ARRAY p0(9), p1(9);
+  alg->set_active(0, true);
+  alg->set_active(1, true);
+  ASSERT_TRUE(alg->write_shift_offsets({&p0, &p1}, true));
+  ASSERT_TRUE(alg->write_shift_offsets({&p0, &p1}, false));
+  const auto scans = dr_scans();
+  // Each pass: the control write, then the 27-bit offsets, last device first.
+  ASSERT_EQ(scans.size(), 4u);
+  EXPECT_EQ(number(scans[1], 27, 27), 0u);
+  EXPECT_EQ(number(scans[1], 0, 27), 10u);
+  EXPECT_EQ(number(scans[3], 27, 27), 8u);
+  EXPECT_EQ(number(scans[3], 0, 27), 18u);
+}
+
+TEST_F(SflTransport, OneSelectedDeviceOfThreeCarriesTwoBypassBits) {
+  init(1);
+  for (std::uint32_t i = 0; i < 3; ++i) alg->set_active(i, i == 1);
+  ASSERT_TRUE(alg->send_flash_opcode(kAll, 0x06));
+  const auto scans = dr_scans();
+  // control 1, opcode scan, control 16, opcode scan
+  ASSERT_EQ(scans.size(), 4u);
+  ASSERT_EQ(scans[1].size(), 10u);
+  EXPECT_FALSE(scans[1][0]);
+  EXPECT_FALSE(scans[1][9]);
+  EXPECT_EQ(number(scans[1], 1, 8), 0x60u);  // 0x06 most significant bit first
+  EXPECT_EQ(scans[3], scans[1]);
+  EXPECT_TRUE(flashes[1]->opcodes().back() == 0x06);
+}
+
+TEST_F(SflTransport, RegisterWriteLaysOpcodeThenFirstByte) {
+  init(1, 1);
+  alg->set_active(0, true);
+  flashes[0]->clear_history();
+  ASSERT_TRUE(alg->write_flash_register(0xB1, 16, 0xEFCF));
+  const auto scans = dr_scans();
+  ASSERT_GE(scans.size(), 6u);
+  const auto& field = scans[5];
+  ASSERT_EQ(field.size(), 24u);
+  std::uint32_t laid = 0;
+  for (std::uint32_t i = 0; i < 24; ++i) laid = (laid << 1) | (field[i] ? 1u : 0u);
+  EXPECT_EQ(laid, 0xB1EFCFu);
+}
+
+TEST_F(SflTransport, PinWordCountsByLinesAndWidth) {
+  struct Case {
+    std::uint8_t opcode;
+    std::uint32_t bits, value, lines, clocks;
+  } cases[] = {{0xB1, 16, 0xCFEF, 4, 11}, {0x81, 8, 0xC8, 2, 15}, {0xB1, 16, 0xCFEF, 2, 19}};
+  init(1, 1);
+  alg->set_active(0, true);
+  for (const Case& c : cases) {
+    jlk_fake::clear_log();
+    ASSERT_TRUE(alg->write_register_multi_io(c.opcode, c.bits, c.value, c.lines));
+    std::uint32_t words = 0;
+    for (const auto& scan : dr_scans()) words += scan.size() == 5 ? 1 : 0;
+    EXPECT_EQ(words, c.clocks) << int(c.opcode) << " lines " << c.lines;
+  }
+}
+
+TEST_F(SflTransport, BusyChainRetriesOnlyWhenAllowed) {
+  init(1, 1);
+  alg->set_active(0, true);
+  jlk_fake::script_result("jlk_access_ir", JLK_ERR_BUSY);
+  EXPECT_FALSE(alg->load_instruction(PGM_INSTR_USER1, false));
+  EXPECT_TRUE(posted(209053));
+  capture.clear();
+  jlk_fake::clear_log();
+  jlk_fake::script_result("jlk_access_ir", JLK_ERR_BUSY);
+  EXPECT_TRUE(alg->load_instruction(PGM_INSTR_USER1, true));
+  std::vector<std::string> calls;
+  for (const std::string& line : jlk_fake::log()) calls.push_back(line.substr(0, line.find('(')));
+  EXPECT_EQ(calls, (std::vector<std::string>{"jlk_access_ir", "jlk_lock", "jlk_access_ir"}));
+  EXPECT_TRUE(capture.posted().empty());
+}
+
+// ---------------------------------------------------------------------------
+// Identification.
+
+TEST_F(SflTest, FlashesFoundOnTwoAndThreeFpgasInEachDialect) {
+  for (std::uint32_t version : {0u, 3u}) {
+    for (std::size_t n : {2u, 3u}) {
+      SCOPED_TRACE("version " + std::to_string(version) + " chain " + std::to_string(n));
+      std::vector<FPGA> f(n);
+      for (FPGA& x : f) x.version = version;
+      f[n - 1].part = tq4b_part();  // JEDEC only: the silicon ID read finds nothing
+      build(f);
+      ASSERT_TRUE(alg->initialize(kAll)) << ::testing::PrintToString(capture.posted_texts());
+      EXPECT_EQ(alg->enhanced(), version != 0);
+      for (std::size_t i = 0; i + 1 < n; ++i) EXPECT_EQ(std::string(mapped(i)->name), "TSF2");
+      EXPECT_EQ(std::string(mapped(n - 1)->name), "TQ4B");
+      EXPECT_EQ(capture.posted_texts()[0], "Device 1 silicon ID is 0x21");
+      EXPECT_TRUE(alg->terminate());
+      EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+      fresh();
+    }
+  }
+}
+
+TEST_F(SflTest, DeviceCodesThatForceTheJedecIdentifier) {
+  PGMIO_FLASH_RECORD j = tsf2();
+  j.name = "TSF2J";
+  j.silicon_id = 0;
+  j.jedec_id[0] = 0x20;
+  j.jedec_id[1] = 0xBC;
+  j.jedec_id[2] = 0x12;
+  for (std::uint32_t code : {0u, 126u, 181u, 337u}) {
+    SetUp();
+    PGMIO_FLASH_MANAGER::add_record(j);
+    FPGA f;
+    f.part.jedec[0] = 0x20;
+    f.part.jedec[1] = 0xBC;
+    f.part.jedec[2] = 0x12;
+    f.child_code = code;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_EQ(std::string(mapped(0)->name), code == 0 ? "TSF2" : "TSF2J") << code;
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, NodeAddressWidthsByNodeCount) {
+  struct Case {
+    std::uint32_t before, bits;
+  } cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 3}};
+  for (const Case& c : cases) {
+    FPGA f;
+    f.nodes_before = c.before;
+    build({f, FPGA()});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_EQ(alg->node_address_bits(0), c.bits) << c.before;
+    EXPECT_EQ(alg->node_position(0), c.before + 1);
+    EXPECT_EQ(alg->hub_ir_length(0), 12u);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, ImageSizeRulesOfEachDialect) {
+  PGMIO_FLASH_RECORD big = tsf2_as("TBIG", 0x22);
+  big.size_bits = 268435456u;
+  PGMIO_FLASH_RECORD half = tsf2_as("THALF", 0x23);
+  half.size_bits = 8u << 20;
+  half.half_size_image = true;
+  struct Case {
+    std::uint32_t version;
+    std::uint8_t siid;
+    std::uint32_t image_bytes;
+    bool allow_smaller;
+    bool ok;
+  } cases[] = {
+      {1, 0x21, 256u * 1024u, false, true},         // fits exactly
+      {1, 0x21, 256u * 1024u + kSector, false, false},
+      {1, 0x22, 16u << 20, false, false},          // 128 Mbit to a 256-Mbit flash
+      {0, 0x22, 16u << 20, false, false},
+      {0, 0x22, 16u << 20, true, true},
+      {0, 0x23, 2u << 20, false, true},            // 16 Mbit to the 8-Mbit part with the flag
+      {0, 0x23, (2u << 20) + kSector, false, false},
+      {1, 0x23, 2u << 20, false, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    PGMIO_FLASH_MANAGER::add_record(big);
+    PGMIO_FLASH_MANAGER::add_record(half);
+    if (c.allow_smaller) cfg_set_value("PGME_ALLOW_ALL_SMALLER_FILE", "on");
+    FPGA f;
+    f.version = c.version;
+    f.part.silicon_id = c.siid;
+    f.image = Bytes(c.image_bytes, 0xFF);
+    build({f});
+    EXPECT_EQ(alg->initialize(kAll), c.ok) << c.version << " " << int(c.siid) << " " << c.image_bytes;
+    EXPECT_EQ(posted(209025), !c.ok);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, FourByteFlashNeedsVersionThree) {
+  FPGA f;
+  f.part = tq4b_part();
+  f.version = 3;
+  FPGA v3;
+  v3.version = 3;
+  build({v3, f});
+  ASSERT_TRUE(alg->initialize(kAll));
+  EXPECT_TRUE(nodes[1]->four_byte_addresses());
+  EXPECT_TRUE(flashes[1]->four_byte_mode());
+  EXPECT_FALSE(nodes[0]->four_byte_addresses());
+  EXPECT_FALSE(flashes[0]->four_byte_mode());
+  alg->terminate();
+  fresh();
+  FPGA v2 = f;
+  v2.version = 2;
+  FPGA first;
+  first.version = 2;
+  build({first, v2});
+  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_EQ(capture.posted_texts().back(), "Can't perform operation on KFDS256 with current SFL IP version for device 2");
+  EXPECT_FALSE(flashes[1]->four_byte_mode());
+  alg->terminate();
+}
+
+TEST_F(SflTest, DetectFlashNameGivesNameAndCodeAndPostsNothing) {
+  // A name query's elements ask for no operation.
+  FPGA f;
+  f.child_ops = 0;
+  build({f, f});
+  std::uint32_t code = 7;
+  EXPECT_EQ(alg->detect_flash_name(0, &code), "TSF2");
+  EXPECT_EQ(code, 0x21u);
+  EXPECT_TRUE(capture.posted().empty());
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  EXPECT_GE(nodes[0]->resets(), 1u);
+}
+
+TEST_F(SflTest, LoaderVersionsAcrossTheChain) {
+  FPGA a, b;
+  a.version = 2;
+  b.version = 3;
+  build({a, b});
+  ASSERT_TRUE(alg->initialize(kAll));
+  EXPECT_TRUE(alg->speed_mode());
+  EXPECT_EQ(alg->data_reg_size(0), 2100u);
+  EXPECT_EQ(alg->data_reg_size(1), 2108u);
+  jlk_fake::clear_log();
+  EXPECT_TRUE(alg->terminate());
+  EXPECT_TRUE(loaded_instruction(pgm_default_instruction_code(PGM_INSTR_LOADER_RELEASE)));
+  fresh();
+  a.version = 1;
+  b.version = 2;
+  build({a, b});
+  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_EQ(capture.posted_texts(), std::vector<std::string>{"SFL IP version loaded in the device chain is not consistent."});
+  EXPECT_TRUE(alg->loader_error());
+  jlk_fake::clear_log();
+  alg->terminate();
+  EXPECT_FALSE(loaded_instruction(pgm_default_instruction_code(PGM_INSTR_LOADER_RELEASE)));
+}
+
+TEST_F(SflTest, MissingLoaderIsReported) {
+  FPGA none;
+  none.loader = false;
+  build({FPGA(), none});
+  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_EQ(capture.posted_texts(), std::vector<std::string>{"Flash Loader IP not loaded on device 2"});
+  EXPECT_TRUE(alg->terminate());
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+TEST_F(SflTest, GrantNeverGivenFailsAfterFiveSeconds) {
+  build({FPGA(), FPGA()});
+  nodes[1]->set_grant_after(SFL_NODE_SIM::kNever);
+  clock.set_auto_step_us(250000);
+  const std::time_t start = gen_get_time_sec();
+  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_GT(gen_get_time_sec() - start, 5);
+  EXPECT_EQ(capture.posted_texts(),
+            std::vector<std::string>{"Serial Flash Loader Active Serial Memory Interface on device 2 is not granted ."});
+  // A grant given late is waited for.
+  alg->terminate();
+  fresh();
+  build({FPGA()});
+  nodes[0]->set_grant_after(3);
+  EXPECT_TRUE(alg->initialize(kAll));
+  alg->terminate();
+}
+
+TEST_F(SflTest, QuadConfigurationWrittenOnlyWhenNeeded) {
+  PGMIO_FLASH_RECORD r = tsf2_as("TNV", 0x24);
+  r.configure_after_identification = true;
+  for (std::uint16_t start : {std::uint16_t(0xFFFF), std::uint16_t(0xCFEF)}) {
+    SetUp();
+    PGMIO_FLASH_MANAGER::add_record(r);
+    FPGA f;
+    f.part.silicon_id = 0x24;
+    f.part.has_nv_config = true;
+    f.part.nv_config = start;
+    f.asc_mode_info = 13;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_EQ(flashes[0]->nv_config(), 0xCFEF);
+    EXPECT_EQ(flashes[0]->nv_config_writes(), start == 0xFFFF ? 1u : 0u);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, FlashStuckInQuadOrDualModeIsRecovered) {
+  for (std::uint32_t lines : {4u, 2u}) {
+    SetUp();
+    FPGA f;
+    f.part.io_lines = lines;
+    f.part.has_nv_config = true;
+    build({FPGA(), f});
+    ASSERT_TRUE(alg->initialize(kAll)) << lines << ::testing::PrintToString(capture.posted_texts());
+    EXPECT_EQ(flashes[1]->io_lines(), 1u);
+    EXPECT_EQ(std::string(mapped(1)->name), "TSF2");
+    EXPECT_FALSE(posted(209025));
+    alg->terminate();
+    fresh();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Erase and protection.
+
+struct ERASE_CASE {
+  const char* name;
+  std::uint32_t version;
+  bool sector_switch;
+};
+
+TEST_F(SflTest, EraseInEveryModeLeavesOtherBytesAlone) {
+  const ERASE_CASE cases[] = {
+      {"legacy bulk", 0, false}, {"legacy sector", 0, true}, {"enhanced bulk", 1, false}, {"speed sector", 2, false}};
+  for (const ERASE_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.sector_switch) cfg_set_value("perform_asc_sector_erase", "on");
+    FPGA a, b;
+    a.version = b.version = c.version;
+    // Sectors 0 and 2 hold data, 1 and 3 are blank.
+    for (FPGA* f : {&a, &b}) {
+      std::fill(f->image.begin() + kSector, f->image.begin() + 2 * kSector, 0xFF);
+      std::fill(f->image.begin() + 3 * kSector, f->image.end(), 0xFF);
+    }
+    build({a, b});
+    ASSERT_TRUE(alg->initialize(kAll));
+    fill(0, 0x00);
+    fill(1, 0x00);
+    ASSERT_TRUE(alg->erase(kAll)) << ::testing::PrintToString(capture.posted_texts());
+    for (std::uint32_t d = 0; d < 2; ++d) {
+      const auto& m = flashes[d]->memory();
+      const bool bulk = std::string(c.name).find("bulk") != std::string::npos;
+      for (std::uint32_t s = 0; s < 8; ++s) {
+        const bool erased = bulk || (c.version == 2 ? (s == 0 || s == 2) : s < 4);
+        EXPECT_EQ(m[s * kSector + 100], erased ? 0xFF : 0x00) << "device " << d << " sector " << s;
+      }
+    }
+    EXPECT_EQ(capture.posted_texts()[capture.posted_texts().size() - 1], "Erasing ASP configuration device(s)");
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, FactoryOptionOnlyLooksAtSectorZero) {
+  for (int how : {0, 1}) {
+    if (how == 0) cfg_set_value("PGME_SFL_FACTORY_OPTION_ONLY", "on");
+    else cfg_set_user_ini_int_value(87, 0x80);
+    FPGA f;
+    f.version = 3;
+    std::fill(f.image.begin() + kSector, f.image.begin() + 2 * kSector, 0xFF);
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_TRUE(alg->erase(kAll));
+    EXPECT_EQ(flashes[0]->erased_sectors(), std::vector<std::uint32_t>{0}) << how;
+    alg->terminate();
+    fresh();
+  }
+}
+
+// A legacy loader tests status bits 2 and 3, and bit 4 unless the flash's
+// silicon ID is 0x10.
+TEST_F(SflTest, LegacyProtectionBits) {
+  PGMIO_FLASH_RECORD r = tsf2_as("TS10", 0x10);
+  struct Case {
+    std::uint8_t siid, status;
+    bool is_protected;
+  } cases[] = {{0x21, 0x04, true}, {0x21, 0x08, true}, {0x21, 0x10, true}, {0x10, 0x10, false}, {0x10, 0x08, true}};
+  for (const Case& c : cases) {
+    PGMIO_FLASH_MANAGER::add_record(r);
+    FPGA f;
+    f.version = 0;
+    f.part.silicon_id = c.siid;
+    f.part.protect_mask = 0;  // the flash itself erases whatever the bits say
+    f.part.status = c.status;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    EXPECT_EQ(alg->erase(kAll), !c.is_protected) << int(c.siid) << " " << int(c.status);
+    EXPECT_EQ(posted(209077), c.is_protected);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, SpeedModeProtectionByLevels) {
+  struct Case {
+    std::uint8_t status;       // protect bits of the flash
+    std::uint32_t data_sector; // the image's only sector with data
+    bool ok;
+  } cases[] = {
+      {0x04, 5, true},   // level 1, top quarter (sectors 6 and 7) protected
+      {0x04, 6, false},
+      {0x24, 1, false},  // bottom: sectors 0 and 1
+      {0x24, 2, true},
+      {0x0C, 0, false},  // level 3: all
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    FPGA f;
+    f.version = 2;
+    f.part.status = c.status;
+    f.image = Bytes(8 * kSector, 0xFF);
+    f.image[c.data_sector * kSector] = 0x00;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    fill(0, 0x11);
+    flashes[0]->clear_history();
+    EXPECT_EQ(alg->erase(kAll), c.ok) << int(c.status) << " " << c.data_sector;
+    EXPECT_EQ(posted(209077), !c.ok);
+    EXPECT_EQ(flashes[0]->erased_sectors().size(), c.ok ? 1u : 0u);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, ProtectionOutsideTheDescribedSchemeIsRemoved) {
+  PGMIO_FLASH_RECORD r = tsf2_as("TUND", 0x25);
+  r.protect_levels = 255;
+  PGMIO_FLASH_MANAGER::add_record(r);
+  FPGA f;
+  f.version = 2;
+  f.part.silicon_id = 0x25;
+  f.part.status = 0x1C;
+  build({f});
+  ASSERT_TRUE(alg->initialize(kAll));
+  EXPECT_TRUE(alg->erase(kAll));
+  EXPECT_EQ(flashes[0]->status_writes(), 1u);
+  EXPECT_FALSE(posted(209077));
+  EXPECT_FALSE(flashes[0]->erased_sectors().empty());
+}
+
+TEST_F(SflTest, BulkEraseRefusedOnProtectedFlashUnlessCleared) {
+  for (bool clear : {false, true}) {
+    SetUp();
+    if (clear) cfg_set_user_ini_int_value(78, 1);
+    FPGA f;
+    f.version = 0;
+    f.part.status = 0x04;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    fill(0, 0x00);
+    EXPECT_EQ(alg->erase(kAll), clear);
+    EXPECT_EQ(posted(209077), !clear);
+    EXPECT_EQ(flashes[0]->memory()[0], clear ? 0xFF : 0x00);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, FlashBusyForeverFailsTheEraseAfterItsTimeOut) {
+  build({FPGA()});
+  ASSERT_TRUE(alg->initialize(kAll));
+  flashes[0]->faults().busy_forever = true;
+  clock.set_auto_step_us(2000000);
+  const std::time_t start = gen_get_time_sec();
+  EXPECT_FALSE(alg->erase(kAll));
+  EXPECT_GT(gen_get_time_sec() - start, 400);
+  EXPECT_FALSE(jlk_fake::is_locked(handle()));
+  EXPECT_TRUE(alg->terminate());
+}
+
+TEST_F(SflTest, UserStopFailsTheWait) {
+  build({FPGA()});
+  ASSERT_TRUE(alg->initialize(kAll));
+  engine->set_user_stop(true);
+  EXPECT_FALSE(alg->erase(kAll));
+  EXPECT_EQ(flashes[0]->bulk_erases(), 1u);
+  engine->set_user_stop(false);
+  alg->terminate();
+}
+
+// A status that cannot be read is neither "unprotected" nor "ready".
+TEST_F(SflTest, UnreadableProtectionStatusErasesNothing) {
+  for (std::uint32_t version : {0u, 1u}) {
+    FPGA f;
+    f.version = version;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    fill(0, 0x00);
+    capture.clear();
+    jlk_fake::script_result("jlk_access_dr", JLK_ERR_SERVER);
+    EXPECT_FALSE(alg->erase(kAll)) << version;
+    EXPECT_TRUE(posted(209033));
+    EXPECT_EQ(flashes[0]->memory()[0], 0x00);
+    EXPECT_EQ(flashes[0]->bulk_erases(), 0u);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflTest, UnreadableBusyStatusIsNotReady) {
+  build({FPGA()});
+  ASSERT_TRUE(alg->initialize(kAll));
+  // Flushes: the protection read, the erase command, then the first status
+  // read of the wait, which fails.
+  jlk_fake::script_result("jlk_flush", JLK_OK);
+  jlk_fake::script_result("jlk_flush", JLK_OK);
+  jlk_fake::script_result("jlk_flush", JLK_ERR_SERVER);
+  EXPECT_FALSE(alg->erase(kAll));
+  EXPECT_EQ(flashes[0]->bulk_erases(), 1u);
+  EXPECT_TRUE(posted(209033));
+  EXPECT_EQ(jlk_fake::pending_scripts(), 0u);
+  alg->terminate();
+}
+
+TEST_F(SflTest, SectorSizeZeroIsAnInternalError) {
+  PGMIO_FLASH_RECORD r = tsf2_as("TZERO", 0x26);
+  r.sector_size = 0;
+  PGMIO_FLASH_MANAGER::add_record(r);
+  FPGA f;
+  f.version = 2;
+  f.part.silicon_id = 0x26;
+  build({f});
+  ASSERT_TRUE(alg->initialize(kAll));
+  EXPECT_THROW(alg->erase(kAll), MSG_INTERNAL_ERROR_EXCEPTION);
+  alg->terminate();
+}
+
+// ---------------------------------------------------------------------------
+// Terminate.
+
+TEST_F(SflTest, TerminateResetsLoadersReleasesAndCloses) {
+  // Instruction 27 goes to the selected devices once some element asks for
+  // it (flag bit 0).
+  for (bool flagged : {false, true}) {
+    FPGA a, b;
+    a.flags = flagged ? std::uint32_t{PGM_FLAG_INIT_CONFIGURATION} : 0u;
+    b.flags = 0;
+    build({a, b});
+    ASSERT_TRUE(alg->initialize(kAll));
+    jlk_fake::clear_log();
+    EXPECT_TRUE(alg->terminate());
+    EXPECT_GE(nodes[0]->resets(), 1u);
+    EXPECT_GE(nodes[1]->resets(), 1u);
+    EXPECT_EQ(loaded_instruction(pgm_default_instruction_code(PGM_INSTR_LOADER_RELEASE)), flagged);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    EXPECT_EQ(alg->node_position(0), 0u);  // arrays freed
+    fresh();
+  }
+}
+
+TEST_F(SflTest, TerminateAfterFailedInitialize) {
+  FPGA f;
+  f.part.silicon_id = 0x77;  // unknown flash
+  build({f});
+  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_EQ(capture.posted_texts(), std::vector<std::string>{"Can't recognize silicon ID for device 1"});
+  EXPECT_TRUE(alg->terminate());
+  EXPECT_GE(nodes[0]->resets(), 1u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "sfl_node_sim.h"
+
+namespace {
+
+bool register_read(std::uint8_t opcode) {
+  return opcode == 0x05 || opcode == 0x70 || opcode == 0xB5 || opcode == 0x85 || opcode == 0x65;
+}
+
+std::uint32_t value_of(const std::vector<bool>& bits) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < bits.size() && i < 32; ++i)
+    if (bits[i]) v |= 1u << i;
+  return v;
+}
+
+}  // namespace
+
+std::uint32_t SFL_NODE_SIM::access_ir(std::uint32_t instruction) {
+  m_control = instruction;
+  m_controls.push_back(instruction);
+  const bool reset = enhanced() ? instruction == 0xF00 : instruction == 1;
+  if (reset) {
+    ++m_resets;
+    m_flash.deselect();
+    m_pin_selected = false;
+  }
+  if (enhanced() && instruction == 0xFFF && m_pin_selected) {
+    m_flash.deselect();
+    m_pin_selected = false;
+  }
+  return instruction;
+}
+
+std::uint32_t SFL_NODE_SIM::capture_ir(std::uint32_t instruction) {
+  const std::uint32_t request = enhanced() ? 0xFFF : 2;
+  if (instruction != request) return instruction;
+  const bool granted = m_grant_after != kNever && m_grant_requests >= m_grant_after;
+  ++m_grant_requests;
+  if (!enhanced()) return granted ? 0x8 : 0;
+  return (granted ? 0x800u : 0u) | (m_flash.io_lines() != 1 ? 0x400u : 0u);
+}
+
+bool SFL_NODE_SIM::executes() const {
+  return enhanced() && (m_control == 1 || m_control == 2 || m_control == 0x400 || m_control == 0x100 ||
+                        m_control == 0x0B);
+}
+
+bool SFL_NODE_SIM::reads_back() const {
+  return enhanced() && (m_control == 16 || m_control == 0x20 || m_control == 0x800 || m_control == 0x200 ||
+                        m_control == 0x1B);
+}
+
+std::uint32_t SFL_NODE_SIM::width() const {
+  if (!enhanced()) return m_control == 2 || m_control == 4 ? 27 : 1;
+  const std::uint32_t read = register_read(m_last_opcode) ? 1 : 0;
+  switch (m_control) {
+    case 1:
+    case 16:
+      return 8;
+    case 2:
+      return 40;
+    case 0x20:
+      return 41;
+    case 0x400:
+      return m_four_byte ? 40 : 32;
+    case 0x800:
+      return m_last_opcode == 0x9F ? 33 : (m_four_byte ? 40 : 32);
+    case 0x100:
+      return 16;
+    case 0x200:
+      return 16 + read;
+    case 0x0B:
+      return 24;
+    case 0x1B:
+      return 24 + read;
+    case 0xAAA:
+      return 5;
+    default:
+      return 1;
+  }
+}
+
+void SFL_NODE_SIM::capture_dr() {
+  m_reg.assign(width(), false);
+  m_clock = 0;
+  if (reads_back())
+    for (std::size_t i = 0; i < m_reg.size() && i < m_answer.size(); ++i) m_reg[i] = m_answer[i];
+}
+
+bool SFL_NODE_SIM::tdo() const { return !m_reg.empty() && m_reg.front(); }
+
+void SFL_NODE_SIM::shift_dr(bool tdi) {
+  if (m_reg.empty()) return;
+  bool in = tdi;
+  if (!enhanced() && m_control == 8) {
+    const std::uint32_t t = m_clock++;
+    if (t >= m_start && t < m_end) {
+      if (!m_selected) {
+        m_flash.select();
+        m_selected = true;
+      }
+      in = m_flash.clock(tdi);
+    } else if (t >= m_end && m_selected) {
+      m_flash.deselect();
+      m_selected = false;
+    }
+  }
+  m_reg.erase(m_reg.begin());
+  m_reg.push_back(in);
+}
+
+void SFL_NODE_SIM::update_dr() {
+  if (!enhanced()) {
+    if (m_control == 2) m_start = value_of(m_reg);
+    if (m_control == 4) m_end = value_of(m_reg);
+    if (m_control == 8 && m_selected) {
+      m_flash.deselect();
+      m_selected = false;
+    }
+    return;
+  }
+  if (m_control == 0x111) {
+    if (m_version == 3) m_four_byte = !m_reg.empty() && m_reg[0];
+    return;
+  }
+  if (m_control == 0xAAA && m_reg.size() == 5) {
+    const bool deselect = m_reg[4];
+    if (deselect) {
+      if (m_pin_selected) m_flash.deselect();
+      m_pin_selected = false;
+      return;
+    }
+    if (!m_pin_selected) m_flash.select();
+    m_pin_selected = true;
+    std::uint8_t dq = 0;
+    for (unsigned k = 0; k < 4; ++k)
+      if (m_reg[k]) dq = static_cast<std::uint8_t>(dq | (1u << (3 - k)));
+    m_flash.clock_lines(dq);
+    return;
+  }
+  if (!executes()) return;
+  std::uint8_t opcode = 0;
+  for (unsigned c = 0; c < 8 && c < m_reg.size(); ++c) opcode = static_cast<std::uint8_t>((opcode << 1) | m_reg[c]);
+  m_last_opcode = opcode;
+  m_answer.assign(m_reg.size() + 1, false);
+  m_flash.select();
+  for (std::size_t c = 0; c < m_reg.size(); ++c) m_answer[c + 1] = m_flash.clock(m_reg[c]);
+  m_flash.deselect();
+}
