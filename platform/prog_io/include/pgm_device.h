@@ -77,7 +77,6 @@ class PGM_DEVICE {
   }
   bool is_user_device() const { return m_user_device; }
   void set_user_device(bool user) { m_user_device = user; }
-<<<<<<< HEAD
   // Hidden devices are kept in the index but offered in no device list.
   bool is_hidden() const { return m_hidden; }
   void set_hidden(bool hidden) { m_hidden = hidden; }
@@ -87,11 +86,9 @@ class PGM_DEVICE {
   void set_asc_enabled(bool enabled) { m_asc_enabled = enabled; }
   bool is_tsu_galdrim() const { return m_tsu_galdrim; }
   void set_tsu_galdrim(bool tsu) { m_tsu_galdrim = tsu; }
-=======
   // The device's programming-file information.
   const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
   PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
->>>>>>> k1
 
  private:
   std::string m_name;
@@ -104,13 +101,10 @@ class PGM_DEVICE {
   std::uint32_t m_kind = 0;
   std::uint32_t m_number = 0;
   bool m_user_device = false;
-<<<<<<< HEAD
   bool m_hidden = false;
   bool m_asc_enabled = true;
   bool m_tsu_galdrim = false;
-=======
   PGM_PCF_CONTAINER m_pcf;
->>>>>>> k1
 };
 
 // The device index: the devices the library knows, and devices created for
