@@ -152,6 +152,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
     return position < chain_size() && m_device_states[position].active();
   }
   bool node_lock();
+  // Remembers a failing node call's code; the failure of a read reports it.
+  bool node_ok(SLD_ERROR code);
+  void report_node_failure();
   bool load_ir(std::uint32_t code);
   bool dr_scan(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* capture);
   std::uint32_t control_word(bool request, bool bit1, bool bit22) const;
@@ -194,6 +197,7 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::vector<std::vector<std::uint8_t>> m_position_autoselect;
   std::vector<std::uint32_t> m_word_address;
   SLD_NODE m_node = 0;
+  SLD_ERROR m_last_error = SLD_OK;
   bool m_node_open = false;
   std::vector<SLD_HUB> m_hubs;
   std::vector<bool> m_hub_open;

@@ -290,16 +290,27 @@ bool PGME_PFL_ALGORITHM::load_ir(std::uint32_t code) {
   // Only a load that took effect is remembered: a failed one is tried again.
   if (rc != SLD_OK) {
     m_ir_cache = 255;
+    m_last_error = rc;
     return false;
   }
   m_ir_cache = code;
   return true;
 }
 
+bool PGME_PFL_ALGORITHM::node_ok(SLD_ERROR code) {
+  if (code != SLD_OK) m_last_error = code;
+  return code == SLD_OK;
+}
+
+void PGME_PFL_ALGORITHM::report_node_failure() {
+  report_sld_error(m_last_error);
+  m_last_error = SLD_OK;
+}
+
 bool PGME_PFL_ALGORITHM::dr_scan(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* capture) {
-  if (m_fast_cable && sld_node_rti(m_node, m_extra_clocks) != SLD_OK) return false;
-  if (sld_node_access_dr(m_node, bits, in, capture, 0) != SLD_OK) return false;
-  return sld_node_rti(m_node, 1) == SLD_OK;
+  if (m_fast_cable && !node_ok(sld_node_rti(m_node, m_extra_clocks))) return false;
+  if (!node_ok(sld_node_access_dr(m_node, bits, in, capture, 0))) return false;
+  return node_ok(sld_node_rti(m_node, 1));
 }
 
 std::uint32_t PGME_PFL_ALGORITHM::control_word(bool request, bool bit1, bool bit22) const {
@@ -602,7 +613,7 @@ bool PGME_PFL_ALGORITHM::read_flash_words(std::vector<std::uint8_t>* out, std::u
   bool read_ok = true;
   const std::uint32_t zeros[2] = {0, 0};
   for (std::uint32_t i = 0; i < words && read_ok; ++i) read_ok = dr_scan(width + 1, zeros, &slots[2 * i]);
-  read_ok = sld_node_flush(m_node) == SLD_OK && read_ok;
+  read_ok = node_ok(sld_node_flush(m_node)) && read_ok;
   if (!read_ok || !setup) return false;
 
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -652,9 +663,9 @@ bool PGME_PFL_ALGORITHM::read_block_crc(std::uint32_t word_address, std::uint32_
   }
   std::uint32_t captured = 0;
   const std::uint32_t zero = 0;
-  bool scanned = sld_node_access_dr(m_node, 16, &zero, &captured, 0) == SLD_OK;
-  scanned = sld_node_rti(m_node, 1) == SLD_OK && scanned;
-  scanned = sld_node_flush(m_node) == SLD_OK && scanned;
+  bool scanned = node_ok(sld_node_access_dr(m_node, 16, &zero, &captured, 0));
+  scanned = node_ok(sld_node_rti(m_node, 1)) && scanned;
+  scanned = node_ok(sld_node_flush(m_node)) && scanned;
   *crc = captured & 0xFFFF;
   return result && scanned;
 }
@@ -775,7 +786,9 @@ std::uint32_t PGME_PFL_ALGORITHM::check_pass(std::uint32_t position, bool verify
         }
         if (crc) {
           std::uint32_t crc_read = 0;
+          m_last_error = SLD_OK;
           const bool read_ok = read_block_crc(address / 2, &crc_read);
+          if (!read_ok) report_node_failure();
           bool match = read_ok;
           for (PGM_CHAIN_ELEMENT* e : *m_chain) {
             const std::uint32_t pos = e->get_position();
@@ -795,9 +808,14 @@ std::uint32_t PGME_PFL_ALGORITHM::check_pass(std::uint32_t position, bool verify
             command_address = total / 4;
             if (data_width() == 32) command_address = total / 8;
           }
-          ok = read_flash_words(read.data(), address, window, false, read_array_command(), command_address,
-                                nullptr) &&
-               compare_read_data(read.data(), expected.data(), compare_length, address, verify);
+          m_last_error = SLD_OK;
+          if (!read_flash_words(read.data(), address, window, false, read_array_command(), command_address,
+                                nullptr)) {
+            report_node_failure();
+            ok = false;
+          } else {
+            ok = compare_read_data(read.data(), expected.data(), compare_length, address, verify);
+          }
         }
         address += window;
       }
@@ -1492,6 +1510,7 @@ void PGME_PFL_ALGORITHM::mark_examined_child(PGM_CHAIN_ELEMENT* element) {
 
 std::uint32_t PGME_PFL_ALGORITHM::examine(std::uint32_t position) {
   m_flash_index = 0;
+  m_last_error = SLD_OK;
   if (!node_lock()) return 0;
   pgme_report_percent(m_owner, 0);
   bool failed = false;
@@ -1529,8 +1548,9 @@ std::uint32_t PGME_PFL_ALGORITHM::examine(std::uint32_t position) {
         if (!select_devices(offset, PGM_OP_EXAMINE, position, false, false)) continue;
         bool ok = write_address(offset / 2, kIrAddress) && write_data(read_array_command()) && load_ir(kIrRead);
         for (std::uint32_t i = 0; i < reads && ok; ++i) ok = dr_scan(width + 1, zeros, &slots[2 * i]);
-        ok = sld_node_flush(m_node) == SLD_OK && ok;
+        ok = node_ok(sld_node_flush(m_node)) && ok;
         if (!ok) {
+          report_node_failure();
           failed = true;
           break;
         }

@@ -8,7 +8,7 @@
 // Data are the part's bus width.  Commands:
 //   0x98 (any address): query mode; the query byte i is read at unit i (an
 //     x8 part in byte mode at byte 2i and 2i + 1, a byte-packed x8 part at
-//     byte i);
+//     byte i; identifier words sit at 2i and 2i + 1 on every x8 part);
 //   0xFF (Intel sets) or 0xF0: read array;
 //   0x90: identifier mode, directly on Intel sets, after the unlock cycles
 //     0xAA at 0x555 and 0x55 at 0x2AA on the others (x8: 0xAAA and 0x555);
@@ -71,7 +71,7 @@ class CFI_FLASH_SIM {
   bool intel() const { return m_config.command_set == 1 || m_config.command_set == 3 || m_config.command_set == 0x200; }
   std::uint32_t die_of(std::uint32_t address) const;
   // Table index of a unit address in query and identifier modes (-1: none).
-  std::int64_t table_index(std::uint32_t address) const;
+  std::int64_t table_index(std::uint32_t address, bool query) const;
 
   CFI_FLASH_CONFIG m_config;
   std::vector<std::uint8_t> m_memory;

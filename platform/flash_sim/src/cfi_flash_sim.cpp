@@ -73,10 +73,10 @@ std::uint32_t CFI_FLASH_SIM::die_of(std::uint32_t address) const {
   return byte >= m_config.size_bytes / 2 ? 1 : 0;
 }
 
-std::int64_t CFI_FLASH_SIM::table_index(std::uint32_t address) const {
+std::int64_t CFI_FLASH_SIM::table_index(std::uint32_t address, bool query) const {
   std::uint32_t offset = address;
   if (die_of(address) == 1) offset -= m_config.size_bytes / 2 / (m_config.width / 8);
-  if (m_config.width == 8 && !m_config.byte_packed_query) return offset / 2;
+  if (m_config.width == 8 && !(query && m_config.byte_packed_query)) return offset / 2;
   return offset;
 }
 
@@ -124,11 +124,11 @@ std::uint32_t CFI_FLASH_SIM::read(std::uint32_t address) const {
   const std::uint32_t mask = m_config.width == 32 ? 0xFFFFFFFFu : (1u << m_config.width) - 1u;
   switch (m_mode[die]) {
     case QUERY: {
-      const std::int64_t i = table_index(address);
+      const std::int64_t i = table_index(address, true);
       return query_value(static_cast<std::uint32_t>(i)) & mask;
     }
     case IDENTIFIER: {
-      const std::int64_t i = table_index(address);
+      const std::int64_t i = table_index(address, false);
       return identifier_value(static_cast<std::uint32_t>(i)) & mask;
     }
     case STATUS:
