@@ -372,3 +372,278 @@ TEST_F(ParallelFlash, RefusedLayouts) {
   build_loader(none, {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
   EXPECT_FALSE(alg->initialize(0)) << "a loader without locations";
 }
+
+// ---------------------------------------------------------------------------
+// Size and version checks.
+
+TEST_F(ParallelFlash, SizeAndVersionChecks) {
+  struct CASE {
+    const char* what;
+    std::uint32_t flash_mbit, file_mbit, address_bits, file_version;
+    bool ok;
+    std::vector<std::string> texts;
+  };
+  const CASE cases[] = {
+      {"a smaller file warns", 16, 8, 20, 0, true,
+       {"The Programmer Object File assigned to device 1 (CFI_16Mb) is for a smaller capacity device (CFI_8Mb)."}},
+      {"file beyond the loader", 16, 16, 19, 0, false,
+       {"The attached Programmer Object File, CFI_16Mb, is larger than the size selected in the PFL Paramodule, "
+        "CFI_8Mb"}},
+      {"file beyond the flash", 16, 32, 21, 0, false,
+       {"The attached Programmer Object File, CFI_32Mb, is larger than the CFI Flash device, CFI_16Mb"}},
+      {"flash twice the loader's range", 16, 8, 19, 0, true,
+       {"The Programmer Object File assigned to device 1 (CFI_16Mb) is for a smaller capacity device (CFI_8Mb).",
+        "The attached CFI Flash device, CFI_16Mb, is larger than the size selected in the PFL Paramodule, CFI_8Mb -- "
+        "1 higher-order address lines are assumed to be driven low during PFL paramodule operation"}},
+      {"flash four times the loader's range", 32, 8, 19, 0, true,
+       {"The Programmer Object File assigned to device 1 (CFI_32Mb) is for a smaller capacity device (CFI_8Mb).",
+        "The attached CFI Flash device, CFI_32Mb, is larger than the size selected in the PFL Paramodule, CFI_8Mb -- "
+        "2 higher-order address lines are assumed to be driven low during PFL paramodule operation"}},
+      {"a loader range of 2^32 bits takes a fitting file", 16, 16, 28, 0, true, {}},
+      {"a file for a newer loader", 16, 16, 20, 7, false,
+       {"continue - POF created for PFL version 7 but PFL IP is version 6 - failure on device number 1"}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    PFL_NODE_CONFIG nc;
+    nc.address_bits = c.address_bits;
+    const std::uint32_t file_log2 = c.file_mbit == 8 ? 3 : c.file_mbit == 16 ? 4 : 5;
+    build_loader(nc, {{amd16(c.flash_mbit << 17)}}, c.file_mbit << 17, PGM_OP_VERIFY, file_log2);
+    if (c.file_version != 0) chain[0]->get_bitfield()->set_sec_pfl_ip_version(0, c.file_version);
+    ASSERT_TRUE(alg->initialize(0));
+    MSG_CAPTURE capture;
+    alg->set_flash_index(0);
+    alg->select_devices(0xFFFFFFFF, 0xFFFFFFFF, 0, false, false);
+    EXPECT_EQ(alg->check_flash_and_ip_version(0), c.ok);
+    EXPECT_EQ(capture.posted_texts(), c.texts);
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, ProgramMethodFollowsLoaderVersionCableAndSettings) {
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 4096, PGM_OP_PROGRAM, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  alg->set_flash_index(0);
+  EXPECT_EQ(alg->choose_program_method(false), PGME_PFL_ALGORITHM::METHOD_LEGACY) << "erase";
+  alg->flash()[0].buffer_size = 64;
+  EXPECT_EQ(alg->choose_program_method(true), PGME_PFL_ALGORITHM::METHOD_LEGACY) << "version 6";
+  // Without a method of its own the step fails after its checks.
+  EXPECT_EQ(alg->erase_or_program(0, true), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Blank check and verify.
+
+TEST_F(ParallelFlash, BlankCheckAndVerifyPassByBothMethodsOnTwoLocations) {
+  for (bool crc : {false, true}) {
+    SCOPED_TRACE(crc ? "CRC" : "read-back");
+    if (crc) cfg_set_user_ini_int_value(77, 1);
+    build_loader(PFL_NODE_CONFIG(), {{amd16()}, {amd16()}}, 16384, PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    EXPECT_EQ(alg->crc_verify(), crc);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->blank_check_or_verify(0, false), 2u) << "erased flash is blank";
+    preload();
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 2u);
+    EXPECT_EQ(count_id(capture, 209048), 0u);
+    const std::string dev2 = crc ? "verify on flash device 2  (S29AL016) at device chain position 1 is successful"
+                                 : "verify on flash device 2 (S29AL016) at device chain position 1 is successful";
+    EXPECT_TRUE(posted(capture, "Programming status: " + dev2));
+    EXPECT_TRUE(posted(capture, std::string("Performing ") + (crc ? "CRC " : "") + "verification on device(s)"));
+    EXPECT_EQ(node->crc_starts() > 0, crc);
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, ReadBackNamesTheFirstBadByteAndCrcTheBadBlock) {
+  table(4)->pcf_info()->add_cfi_part(part("S29AL016", 0x01227E, 0x22212201, 0));
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 16384, PGM_OP_VERIFY | PGM_OP_BLANK_CHECK, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  preload();
+  location_flash(0)->memory()[9000] ^= 0x10;
+  {
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 0u);
+    EXPECT_TRUE(posted(capture, "Verify (address 0x00002328)  failure on device number 1"));
+  }
+  {
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->blank_check_or_verify(0, false), 0u);
+    EXPECT_TRUE(posted(capture, "Blank-Check (address 0x00000000)  failure on device number 1"));
+  }
+  restart();
+  cfg_set_user_ini_int_value(87, 0x100);
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 16384, PGM_OP_VERIFY, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  preload();
+  location_flash(0)->memory()[9000] ^= 0x10;
+  MSG_CAPTURE capture;
+  EXPECT_EQ(alg->blank_check_or_verify(0, true), 0u);
+  EXPECT_TRUE(posted(capture, "Verify (Block 0x00002000-0x00002800) failure on device number 1"));
+}
+
+TEST_F(ParallelFlash, CheckMethodFollowsLoaderVersionAndSettings) {
+  struct CASE {
+    std::uint8_t version;
+    int user77, user87;
+    bool crc;
+  } cases[] = {{5, 1, 0x100, false}, {6, 1, 0, true}, {6, 0, 0x100, true}, {6, 0, 0, false}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.version * 1000 + c.user77 * 100 + c.user87);
+    cfg_set_user_ini_int_value(77, c.user77);
+    cfg_set_user_ini_int_value(87, c.user87);
+    PFL_NODE_CONFIG nc;
+    nc.version = c.version;
+    build_loader(nc, {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    preload();
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+    EXPECT_EQ(node->crc_starts() > 0, c.crc);
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, WindowsWithoutPagesAreNotRead) {
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 32768, 0, 4);
+  PGM_CHAIN_ELEMENT::CHILD page;
+  page.device = table(4);
+  page.display_name = table(4)->get_name();
+  page.operation_mask = PGM_OP_VERIFY;
+  page.start_address = 20000;  // inside the third window
+  page.bitstream_size = 1000 * 8;
+  page.page = 0;
+  chain[0]->add_child(page);
+  ASSERT_TRUE(alg->initialize(0));
+  preload();
+  sld_sim::clear_log();
+  EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+  // One window of 8192 bytes: 4096 word reads of 17 bits.
+  EXPECT_EQ(sld_calls("sld_node_access_dr(n2, 17, 00000000, out"), 4096u);
+}
+
+TEST_F(ParallelFlash, DualDieGetsTheReadCommandAtItsUpperHalf) {
+  CFI_FLASH_CONFIG dual = intel16(4u << 20);
+  dual.dual_die = true;
+  dual.regions = {{64, 32768}};
+  dual.ext_bytes[3] = 0x40;
+  build_loader(PFL_NODE_CONFIG(), {{dual}}, 1u << 22, PGM_OP_VERIFY, 5);
+  // Only the first and last windows carry pages.
+  chain[0]->set_child_operation_mask(0, 0);
+  for (std::uint64_t start : {0ull, (4ull << 20) - 8192}) {
+    PGM_CHAIN_ELEMENT::CHILD page;
+    page.device = table(5);
+    page.display_name = table(5)->get_name();
+    page.operation_mask = PGM_OP_VERIFY;
+    page.start_address = start;
+    page.bitstream_size = 8192 * 8;
+    page.page = 0;
+    chain[0]->add_child(page);
+  }
+  ASSERT_TRUE(alg->initialize(0));
+  preload();
+  location_flash(0)->write(0x100000, 0x70);  // the upper die left reading its status
+  EXPECT_EQ(alg->blank_check_or_verify(0, true), 2u);
+  const auto& writes = location_flash(0)->writes();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "100000:FF"), writes.end());
+}
+
+TEST_F(ParallelFlash, HubErrorMidReadPostsItsMessageAndFailsTheStep) {
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 16384, PGM_OP_VERIFY, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  preload();
+  sld_sim::script_result("sld_node_flush", 11);
+  MSG_CAPTURE capture;
+  EXPECT_EQ(alg->blank_check_or_verify(0, true), 0u);
+  EXPECT_TRUE(posted(capture, "Device chain in use"));
+}
+
+// ---------------------------------------------------------------------------
+// Access to the flash interface.
+
+TEST_F(ParallelFlash, WithoutGrantWaitsSixtySecondsOnTheClock) {
+  PFL_NODE_CONFIG nc;
+  nc.never_grant = true;
+  build_loader(nc, {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(alg->initialize(0));
+  const std::size_t waits = count_id(capture, 209018);
+  EXPECT_GE(waits, 120u);
+  EXPECT_LE(waits, 122u);
+  EXPECT_TRUE(posted(capture, "Device 1 silicon ID is not ready - waiting for pfl_flash_access_granted to be asserted"));
+  EXPECT_EQ(capture.posted().back().id, 209064u);
+  EXPECT_GE(clock.total_slept_us(), 60000000u);
+}
+
+// ---------------------------------------------------------------------------
+// Examine, terminate, naming.
+
+TEST_F(ParallelFlash, ExamineReadsTheFlashIntoTheElement) {
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 20000, PGM_OP_EXAMINE, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  preload();
+  MSG_CAPTURE capture;
+  EXPECT_EQ(alg->examine(0), 1u);
+  PGMIO_BITFIELD* bits = chain[0]->get_bitfield();
+  ASSERT_EQ(bits->get_sec_bit_size(0), 20000u * 8);
+  EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), bits->get_sec_base_address(0)));
+  EXPECT_NE(chain[0]->get_flags() & PGM_FLAG_LOADER_READBACK, 0u);
+  EXPECT_TRUE(chain[0]->is_cfi_child(0));
+  EXPECT_TRUE(posted(capture, "Programming status: examine on flash device 1 (Generic AMD device) at device chain position 1"));
+
+  restart();
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 20000, PGM_OP_EXAMINE, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  engine->set_user_stop(true);
+  EXPECT_EQ(alg->examine(0), 0u);
+  EXPECT_EQ(chain[0]->get_bitfield()->get_sec_bit_size(0), 20000u * 8) << "the file's data stays";
+  EXPECT_EQ(chain[0]->get_flags() & PGM_FLAG_LOADER_READBACK, 0u);
+  EXPECT_FALSE(alg->examined());
+}
+
+TEST_F(ParallelFlash, TerminateReleasesNodeHubDevicesAndTheFlash) {
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  EXPECT_TRUE(node->granted());
+  sld_sim::clear_log();
+  EXPECT_TRUE(alg->terminate(0));
+  std::vector<std::string> calls;
+  for (const std::string& line : sld_sim::log()) calls.push_back(line.substr(0, line.find('(')));
+  EXPECT_EQ(calls, (std::vector<std::string>{"sld_node_unlock", "sld_node_close", "sld_hub_close"}));
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  EXPECT_FALSE(node->granted()) << "the flash is handed back";
+  EXPECT_EQ(location_flash(0)->mode(), CFI_FLASH_SIM::READ_ARRAY);
+}
+
+TEST_F(ParallelFlash, NamesAndCountsTheAttachedFlash) {
+  CFI_FLASH_CONFIG big = amd16(64u << 20);
+  big.stored_bytes = 65536;
+  build_loader(PFL_NODE_CONFIG(), {{big}}, 4096, 0, 4);
+  MSG_CAPTURE capture;
+  EXPECT_EQ(alg->get_flash_device_name(0), "CFI_512Mb");
+  EXPECT_EQ(chain[0]->get_child_operation_mask(0), 0u);
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_TRUE(capture.posted().empty()) << "a probe is quiet";
+
+  restart();
+  CFI_FLASH_CONFIG pair = intel16(128u << 20);
+  pair.device = 0x8961;
+  pair.stored_bytes = 65536;
+  PFL_NODE_CONFIG nc;
+  nc.bus_width = 32;
+  nc.address_bits = 27;
+  build_loader(nc, {{pair, true}}, 4096, 0, 4);
+  EXPECT_EQ(alg->get_flash_device_name(0), "2*CFI_1Gb");
+
+  restart();
+  nc = PFL_NODE_CONFIG();
+  nc.never_grant = true;
+  build_loader(nc, {{amd16()}}, 4096, 0, 4);
+  EXPECT_EQ(alg->get_flash_device_name(0), "");
+
+  restart();
+  nc = PFL_NODE_CONFIG();
+  build_loader(nc, {{amd16()}, {amd16()}, {amd16()}}, 4096, PGM_OP_VERIFY, 4);
+  EXPECT_EQ(alg->count_cfi_flash(0), 3u);
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+}

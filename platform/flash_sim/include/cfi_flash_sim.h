@@ -47,6 +47,7 @@ struct CFI_FLASH_CONFIG {
   std::vector<std::uint8_t> ext_bytes;  // bytes P+5 onward
   bool dual_die = false;
   std::uint8_t erased = 0xFF;           // contents at power-up
+  std::uint32_t stored_bytes = 0;       // memory kept (0: the whole part); beyond it reads erased
 };
 
 class CFI_FLASH_SIM {

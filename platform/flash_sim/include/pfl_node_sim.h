@@ -14,6 +14,7 @@
 //        flag 0 steps the address by one word afterwards;
 //   0x12 read: captures the word at the address (above bit 0); hold flag 0
 //        shifted in steps the address;
+//   0x00 hands the flash back to the FPGA (the grant ends);
 //   0x1C / 0x1E start a CRC over the 2048 bytes from the address, ready
 //        after 4096 Run-Test/Idle clocks; 0x1D reads it (16 bits).
 // The registers are true shift registers: a scan longer than a register

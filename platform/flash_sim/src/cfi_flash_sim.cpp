@@ -1,9 +1,11 @@
 #include "cfi_flash_sim.h"
 
+#include <algorithm>
 #include <cstdio>
 
 CFI_FLASH_SIM::CFI_FLASH_SIM(CFI_FLASH_CONFIG config)
-    : m_config(std::move(config)), m_memory(m_config.size_bytes, m_config.erased), m_query(0x200, 0) {
+    : m_config(std::move(config)), m_memory(m_config.stored_bytes != 0 ? std::min(m_config.stored_bytes, m_config.size_bytes) : m_config.size_bytes,
+               m_config.erased), m_query(0x200, 0) {
   std::vector<std::uint8_t>& q = m_query;
   q[0x10] = 'Q';
   q[0x11] = 'R';
@@ -139,7 +141,8 @@ std::uint32_t CFI_FLASH_SIM::read(std::uint32_t address) const {
       const std::uint64_t start = static_cast<std::uint64_t>(address) * bytes;
       std::uint32_t value = 0;
       for (std::uint32_t i = 0; i < bytes; ++i)
-        if (start + i < m_memory.size()) value |= static_cast<std::uint32_t>(m_memory[start + i]) << (8 * i);
+        value |= static_cast<std::uint32_t>(start + i < m_memory.size() ? m_memory[start + i] : m_config.erased)
+                 << (8 * i);
       return value;
     }
   }

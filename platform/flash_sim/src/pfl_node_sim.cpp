@@ -38,6 +38,10 @@ std::uint32_t PFL_NODE_SIM::width(std::uint32_t instruction) const {
 std::uint32_t PFL_NODE_SIM::access_ir(std::uint32_t instruction) {
   const std::uint32_t previous = m_instruction;
   m_instruction = instruction & 0x1F;
+  if (m_instruction == 0) {
+    m_granted = false;
+    m_requests = 0;
+  }
   if (m_instruction == 0x1C || m_instruction == 0x1E) {
     m_crc_running = true;
     m_crc_clocks = 0;
