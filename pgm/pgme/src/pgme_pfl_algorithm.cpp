@@ -328,14 +328,14 @@ void PGME_PFL_ALGORITHM::decode_status(std::uint32_t captured) {
 bool PGME_PFL_ALGORITHM::send_pfl_command(std::uint32_t value) {
   const std::uint32_t word = settings().control_bits == 32 ? (value & 0x1F) << 27 : 0;
   if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, nullptr)) return false;
-  return sld_node_flush(m_node) == SLD_OK;
+  return node_ok(sld_node_flush(m_node));
 }
 
 bool PGME_PFL_ALGORITHM::read_loader_status(bool request, bool bit1, bool bit22) {
   const std::uint32_t word = control_word(request, bit1, bit22);
   std::uint32_t captured = 0;
   if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, &captured)) return false;
-  if (sld_node_flush(m_node) != SLD_OK) return false;
+  if (!node_ok(sld_node_flush(m_node))) return false;
   decode_status(captured);
   return true;
 }
@@ -345,7 +345,7 @@ std::uint32_t PGME_PFL_ALGORITHM::read_flash_count() {
   const std::uint32_t word = (m_flash_index & 0x1F) << 27;
   std::uint32_t captured = 0;
   if (!load_ir(kIrControl) || !dr_scan(settings().control_bits, &word, &captured)) return 0;
-  if (sld_node_flush(m_node) != SLD_OK) return 0;
+  if (!node_ok(sld_node_flush(m_node))) return 0;
   m_loader_flag31 = ((captured >> 31) & 1u) != 0;
   return (captured >> 23) & 0xFu;
 }
@@ -377,7 +377,7 @@ bool PGME_PFL_ALGORITHM::write_data(std::uint32_t value) {
   if (m_paired_devices) word |= static_cast<std::uint64_t>(value) << 17;
   const std::uint32_t in[2] = {static_cast<std::uint32_t>(word), static_cast<std::uint32_t>(word >> 32)};
   if (!load_ir(kIrData) || !dr_scan(data_width() + 1, in, nullptr)) return false;
-  return sld_node_flush(m_node) == SLD_OK;
+  return node_ok(sld_node_flush(m_node));
 }
 
 bool PGME_PFL_ALGORITHM::write_command(std::uint32_t address, std::uint32_t data) {
@@ -388,7 +388,7 @@ bool PGME_PFL_ALGORITHM::write_command(std::uint32_t address, std::uint32_t data
   }
   const std::uint32_t in[2] = {a, 0};
   if (!load_ir(kIrAddress) || !dr_scan(get_address_bits(), in, nullptr)) return false;
-  if (sld_node_flush(m_node) != SLD_OK) return false;
+  if (!node_ok(sld_node_flush(m_node))) return false;
   return write_data(data);
 }
 

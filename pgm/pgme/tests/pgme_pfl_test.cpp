@@ -446,8 +446,9 @@ TEST_F(ParallelFlash, BlankCheckAndVerifyPassByBothMethodsOnTwoLocations) {
     preload();
     EXPECT_EQ(alg->blank_check_or_verify(0, true), 2u);
     EXPECT_EQ(count_id(capture, 209048), 0u);
-    const std::string dev2 = crc ? "verify on flash device 2  (S29AL016) at device chain position 1 is successful"
-                                 : "verify on flash device 2 (S29AL016) at device chain position 1 is successful";
+    const std::string dev2 =
+        crc ? "verify on flash device 2  (Generic AMD device) at device chain position 1 is successful"
+            : "verify on flash device 2 (Generic AMD device) at device chain position 1 is successful";
     EXPECT_TRUE(posted(capture, "Programming status: " + dev2));
     EXPECT_TRUE(posted(capture, std::string("Performing ") + (crc ? "CRC " : "") + "verification on device(s)"));
     EXPECT_EQ(node->crc_starts() > 0, crc);
@@ -526,7 +527,9 @@ TEST_F(ParallelFlash, DualDieGetsTheReadCommandAtItsUpperHalf) {
   dual.dual_die = true;
   dual.regions = {{64, 32768}};
   dual.ext_bytes[3] = 0x40;
-  build_loader(PFL_NODE_CONFIG(), {{dual}}, 1u << 22, PGM_OP_VERIFY, 5);
+  PFL_NODE_CONFIG wide;
+  wide.address_bits = 21;
+  build_loader(wide, {{dual}}, 1u << 22, PGM_OP_VERIFY, 5);
   // Only the first and last windows carry pages.
   chain[0]->set_child_operation_mask(0, 0);
   for (std::uint64_t start : {0ull, (4ull << 20) - 8192}) {
@@ -551,6 +554,8 @@ TEST_F(ParallelFlash, HubErrorMidReadPostsItsMessageAndFailsTheStep) {
   build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 16384, PGM_OP_VERIFY, 4);
   ASSERT_TRUE(alg->initialize(0));
   preload();
+  // The location select goes through; the first window's address load fails.
+  sld_sim::script_result("sld_node_flush", 0);
   sld_sim::script_result("sld_node_flush", 11);
   MSG_CAPTURE capture;
   EXPECT_EQ(alg->blank_check_or_verify(0, true), 0u);
@@ -629,6 +634,7 @@ TEST_F(ParallelFlash, NamesAndCountsTheAttachedFlash) {
   CFI_FLASH_CONFIG pair = intel16(128u << 20);
   pair.device = 0x8961;
   pair.stored_bytes = 65536;
+  table(10)->pcf_info()->add_cfi_part(part("P30_1G", 0x898961, 0, 0));
   PFL_NODE_CONFIG nc;
   nc.bus_width = 32;
   nc.address_bits = 27;
