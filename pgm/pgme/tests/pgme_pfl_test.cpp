@@ -606,9 +606,10 @@ TEST_F(ParallelFlash, ExamineReadsTheFlashIntoTheElement) {
 }
 
 TEST_F(ParallelFlash, TerminateReleasesNodeHubDevicesAndTheFlash) {
-  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+  build_loader(PFL_NODE_CONFIG(), {{intel16()}}, 4096, PGM_OP_VERIFY, 4);
   ASSERT_TRUE(alg->initialize(0));
   EXPECT_TRUE(node->granted());
+  EXPECT_EQ(location_flash(0)->mode(), CFI_FLASH_SIM::QUERY) << "Intel parts stay in query mode";
   sld_sim::clear_log();
   EXPECT_TRUE(alg->terminate(0));
   std::vector<std::string> calls;
