@@ -174,6 +174,11 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   void set_boot_type(std::uint32_t position, std::uint32_t location, std::uint8_t known_boot, bool* ok);
   void trace_flash(std::uint32_t position, std::uint32_t location);
 
+  // Unlocks and closes the loader node and closes the hubs opened.
+  void release_node();
+  // Instruction codes of the first active element's device (up to 43).
+  std::vector<std::uint32_t> device_instruction_codes() const;
+
   // Examine's finishing steps.
   void set_cfi_child_addresses(PGM_CHAIN_ELEMENT* element);
   void mark_examined_child(PGM_CHAIN_ELEMENT* element);

@@ -1451,13 +1451,7 @@ void PGME_PFL_ALGORITHM::trace_flash(std::uint32_t pos, std::uint32_t location) 
   }
 }
 
-std::uint32_t PGME_PFL_ALGORITHM::count_cfi_flash(std::uint32_t position) {
-  m_loader_found = false;
-  select_devices(kAll, kAllOps, position, false, false);
-  if (discover_loader(position, false) && m_node_open) {
-    m_flash_index = 0;
-    m_flash_count = read_flash_count();
-  }
+void PGME_PFL_ALGORITHM::release_node() {
   if (m_node_open) {
     const SLD_ERROR rc = sld_node_unlock(m_node);
     if (rc != SLD_OK) report_sld_error(rc);
@@ -1469,16 +1463,33 @@ std::uint32_t PGME_PFL_ALGORITHM::count_cfi_flash(std::uint32_t position) {
       (void)sld_hub_close(m_hubs[k]);
       m_hub_open[k] = false;
     }
+}
+
+std::vector<std::uint32_t> PGME_PFL_ALGORITHM::device_instruction_codes() const {
+  std::vector<std::uint32_t> codes;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     if (!is_active(element->get_position()) || element->get_device() == nullptr) continue;
-    std::vector<std::uint32_t> codes;
     for (PGM_INSTR_NAME i = 0; i < PGM_INSTR_COUNT; ++i) {
       const std::uint32_t code = element->get_device()->get_jtag_info()->instruction_code(i) & 0x3FF;
       if (code != 0x3FF) codes.push_back(code);
     }
+    break;
+  }
+  return codes;
+}
+
+std::uint32_t PGME_PFL_ALGORITHM::count_cfi_flash(std::uint32_t position) {
+  m_loader_found = false;
+  select_devices(kAll, kAllOps, position, false, false);
+  if (discover_loader(position, false) && m_node_open) {
+    m_flash_index = 0;
+    m_flash_count = read_flash_count();
+  }
+  release_node();
+  const std::vector<std::uint32_t> codes = device_instruction_codes();
+  if (!codes.empty()) {
     (void)open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
     (void)close_devices(true);
-    break;
   }
   return m_flash_count;
 }
@@ -1656,31 +1667,13 @@ bool PGME_PFL_ALGORITHM::read_loader_status_jtag(JLK_OPEN** handles, bool reques
 }
 
 bool PGME_PFL_ALGORITHM::terminate(std::uint32_t position) {
-  if (m_node_open) {
-    const SLD_ERROR rc = sld_node_unlock(m_node);
-    if (rc != SLD_OK) report_sld_error(rc);
-    (void)sld_node_close(m_node);
-    m_node_open = false;
-  }
-  for (std::size_t k = 0; k < m_hubs.size(); ++k)
-    if (m_hub_open[k]) {
-      (void)sld_hub_close(m_hubs[k]);
-      m_hub_open[k] = false;
-    }
+  release_node();
   // The hub's instruction is unknown to the JTAG path.
   m_ir_cache = 255;
   m_user_ir_cache = 0;
 
   select_devices(kAll, kAllOps, position, false, false);
-  std::vector<std::uint32_t> codes;
-  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-    if (!is_active(element->get_position()) || element->get_device() == nullptr) continue;
-    for (PGM_INSTR_NAME i = 0; i < PGM_INSTR_COUNT; ++i) {
-      const std::uint32_t code = element->get_device()->get_jtag_info()->instruction_code(i) & 0x3FF;
-      if (code != 0x3FF) codes.push_back(code);
-    }
-    break;
-  }
+  const std::vector<std::uint32_t> codes = device_instruction_codes();
   (void)open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
   std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
 
