@@ -98,8 +98,20 @@ class ParallelFlash : public SimulatedChain {
   // One FPGA whose loader serves `flashes` (one per location); each
   // location's image has `image_bytes` bytes, the child asks for `ops`.
   void build_loader(const PFL_NODE_CONFIG& node_config, const std::vector<FLASH_AT>& flashes,
-                    std::uint32_t image_bytes, std::uint32_t ops, std::uint32_t file_density = 0) {
+                    std::uint32_t image_bytes, std::uint32_t ops, std::uint32_t file_density = 0,
+                    bool leading_device = false) {
     jlk_fake::reset();
+    sld_sim::add_hardware(1, kCable);
+    if (leading_device) {
+      sim.add("CPLD_M2", 10, 0x020A50DD);
+      sld_sim::add_device(kCable, "CPLD_M2", nullptr);
+      PGM_JTAG_INFO cpld(10);
+      cpld.add_idcode(0x020A50DD);
+      devices.push_back(std::make_unique<PGM_DEVICE>("CPLD_M2", 3, 20, 20, cpld));
+      elements.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(devices.back().get()));
+      elements.back()->set_position(0);
+      chain.push_back(elements.back().get());
+    }
     std::vector<PFL_LOCATION> locations;
     for (const FLASH_AT& f : flashes) {
       PFL_LOCATION loc;
@@ -114,7 +126,6 @@ class ParallelFlash : public SimulatedChain {
     hub->ir_length = 5;
     hub->nodes.push_back({110, 5, node_config.version, 0, node});
     sim.add("FPGA_C20", 10, 0x020F30DD, std::make_shared<SLD_HUB_JTAG_MODEL>(hub));
-    sld_sim::add_hardware(1, kCable);
     sld_sim::add_device(kCable, "FPGA_C20", hub);
 
     PGM_JTAG_INFO info(10);
@@ -122,7 +133,7 @@ class ParallelFlash : public SimulatedChain {
     devices.push_back(std::make_unique<PGM_DEVICE>("FPGA_C20", 2, 2, 2, info));
     elements.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(devices.back().get()));
     PGM_CHAIN_ELEMENT* element = elements.back().get();
-    element->set_position(0);
+    element->set_position(static_cast<std::uint32_t>(chain.size()));
     element->set_pfl(true);
     chain.push_back(element);
 
@@ -145,6 +156,7 @@ class ParallelFlash : public SimulatedChain {
       images.push_back(image);
     }
     element->set_bitfield(bits);
+    loader = element;
 
     jchain = jlk_fake::add_cable(sim.cable(kCable, 1));
     jlk_fake::attach_target(jchain, &sim);
@@ -193,6 +205,7 @@ class ParallelFlash : public SimulatedChain {
   std::vector<Bytes> images;
   std::unique_ptr<PGME_JTAG_CHAIN> jtag;
   std::unique_ptr<PGME_PFL_ALGORITHM> alg;
+  PGM_CHAIN_ELEMENT* loader = nullptr;
 };
 
 }  // namespace
@@ -452,6 +465,28 @@ TEST_F(ParallelFlash, BlankCheckAndVerifyPassByBothMethodsOnTwoLocations) {
     EXPECT_TRUE(posted(capture, "Programming status: " + dev2));
     EXPECT_TRUE(posted(capture, std::string("Performing ") + (crc ? "CRC " : "") + "verification on device(s)"));
     EXPECT_EQ(node->crc_starts() > 0, crc);
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, LoaderBehindAnotherDeviceIsCheckedAtItsOwnPosition) {
+  for (bool crc : {false, true}) {
+    SCOPED_TRACE(crc ? "CRC" : "read-back");
+    cfg_set_user_ini_int_value(77, crc ? 1 : 0);
+    build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 8192, PGM_OP_VERIFY, 4, true);
+    ASSERT_TRUE(alg->initialize(1));
+    preload();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->blank_check_or_verify(1, true), 1u);
+    EXPECT_TRUE(posted(capture, std::string("Programming status: verify on flash device 1 ") + (crc ? " " : "") +
+                                    "(Generic AMD device) at device chain position 2 is successful"));
+    location_flash(0)->memory()[100] ^= 1;
+    EXPECT_EQ(alg->blank_check_or_verify(1, true), 0u);
+    EXPECT_TRUE(posted(capture, crc ? "Verify (Block 0x00000000-0x00000800) failure on device number 2"
+                                    : "Verify (address 0x00000064)  failure on device number 2"));
+    EXPECT_TRUE(alg->terminate(1));
+    EXPECT_FALSE(node->granted());
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
     restart();
   }
 }
