@@ -689,3 +689,24 @@ TEST_F(ParallelFlash, NamesAndCountsTheAttachedFlash) {
   EXPECT_EQ(alg->count_cfi_flash(0), 3u);
   EXPECT_EQ(sld_sim::open_handles(), 0u);
 }
+
+TEST_F(ParallelFlash, FastCableExtraClocksAreClampedAndChecksStillPass) {
+  const struct {
+    const char* setting;
+    std::uint32_t clocks;
+  } cases[] = {{"0", 1}, {"2", 2}, {"7", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    cfg_set_value("PGM_IP_FORCE_USE_FAST_WISP", "on");
+    cfg_set_value("PGM_IP_FAST_CABLE_EXTRA_CLK", c.setting);
+    cfg_set_user_ini_int_value(77, 1);
+    build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(alg->initialize(0));
+    EXPECT_EQ(alg->extra_clocks(), c.clocks);
+    EXPECT_TRUE(has_line(capture, "USB-Wisp II extra clock cycle: " + std::to_string(c.clocks)));
+    preload();
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u) << "CRC on a fast cable";
+    restart();
+  }
+}
