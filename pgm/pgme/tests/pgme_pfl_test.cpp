@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -558,31 +559,40 @@ TEST_F(ParallelFlash, WindowsWithoutPagesAreNotRead) {
 }
 
 TEST_F(ParallelFlash, DualDieGetsTheReadCommandAtItsUpperHalf) {
-  CFI_FLASH_CONFIG dual = intel16(4u << 20);
-  dual.dual_die = true;
-  dual.regions = {{64, 32768}};
-  dual.ext_bytes[3] = 0x40;
-  PFL_NODE_CONFIG wide;
-  wide.address_bits = 21;
-  build_loader(wide, {{dual}}, 1u << 22, PGM_OP_VERIFY, 5);
-  // Only the first and last windows carry pages.
-  chain[0]->set_child_operation_mask(0, 0);
-  for (std::uint64_t start : {0ull, (4ull << 20) - 8192}) {
-    PGM_CHAIN_ELEMENT::CHILD page;
-    page.device = table(5);
-    page.display_name = table(5)->get_name();
-    page.operation_mask = PGM_OP_VERIFY;
-    page.start_address = start;
-    page.bitstream_size = 8192 * 8;
-    page.page = 0;
-    chain[0]->add_child(page);
+  for (std::uint32_t width : {16u, 8u}) {
+    SCOPED_TRACE(width);
+    CFI_FLASH_CONFIG dual = intel16(4u << 20);
+    dual.width = width;
+    dual.dual_die = true;
+    dual.regions = {{64, 32768}};
+    dual.ext_bytes[3] = 0x40;
+    PFL_NODE_CONFIG wide;
+    wide.address_bits = 21;
+    wide.bus_width = width;
+    build_loader(wide, {{dual}}, 1u << 22, PGM_OP_VERIFY, 5);
+    // Only the first and last windows carry pages.
+    chain[0]->set_child_operation_mask(0, 0);
+    for (std::uint64_t start : {0ull, (4ull << 20) - 8192}) {
+      PGM_CHAIN_ELEMENT::CHILD page;
+      page.device = table(5);
+      page.display_name = table(5)->get_name();
+      page.operation_mask = PGM_OP_VERIFY;
+      page.start_address = start;
+      page.bitstream_size = 8192 * 8;
+      page.page = 0;
+      chain[0]->add_child(page);
+    }
+    ASSERT_TRUE(alg->initialize(0));
+    preload();
+    const std::uint32_t upper = width == 8 ? 0x200000 : 0x100000;  // in the part's own units
+    location_flash(0)->write(upper, 0x70);  // the upper die left reading its status
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 2u);
+    const auto& writes = location_flash(0)->writes();
+    char command[32];
+    std::snprintf(command, sizeof command, "%X:FF", upper);
+    EXPECT_NE(std::find(writes.begin(), writes.end(), command), writes.end());
+    restart();
   }
-  ASSERT_TRUE(alg->initialize(0));
-  preload();
-  location_flash(0)->write(0x100000, 0x70);  // the upper die left reading its status
-  EXPECT_EQ(alg->blank_check_or_verify(0, true), 2u);
-  const auto& writes = location_flash(0)->writes();
-  EXPECT_NE(std::find(writes.begin(), writes.end(), "100000:FF"), writes.end());
 }
 
 TEST_F(ParallelFlash, HubErrorMidReadPostsItsMessageAndFailsTheStep) {

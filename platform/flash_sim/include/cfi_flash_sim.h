@@ -5,7 +5,8 @@
 //
 // The part is driven by bus cycles in its own address units: bytes for an
 // x8 part, 16-bit words for an x16 part, 32-bit words for an x32 part.
-// Data are the part's bus width.  Commands:
+// Data are the part's bus width; address lines above its size are not
+// connected (addresses wrap).  Commands:
 //   0x98 (any address): query mode; the query byte i is read at unit i (an
 //     x8 part in byte mode at byte 2i and 2i + 1, a byte-packed x8 part at
 //     byte i; identifier words sit at 2i and 2i + 1 on every x8 part);
@@ -69,6 +70,8 @@ class CFI_FLASH_SIM {
   const std::vector<std::string>& writes() const { return m_writes; }
 
  private:
+  // Address lines above the part's size are not connected.
+  std::uint32_t wrap(std::uint32_t address) const;
   bool intel() const { return m_config.command_set == 1 || m_config.command_set == 3 || m_config.command_set == 0x200; }
   std::uint32_t die_of(std::uint32_t address) const;
   // Table index of a unit address in query and identifier modes (-1: none).

@@ -82,7 +82,13 @@ std::int64_t CFI_FLASH_SIM::table_index(std::uint32_t address, bool query) const
   return offset;
 }
 
-void CFI_FLASH_SIM::write(std::uint32_t address, std::uint32_t data) {
+std::uint32_t CFI_FLASH_SIM::wrap(std::uint32_t address) const {
+  const std::uint32_t units = m_config.size_bytes / (m_config.width / 8);
+  return units == 0 ? address : address % units;
+}
+
+void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
+  const std::uint32_t address = wrap(bus_address);
   char line[32];
   std::snprintf(line, sizeof line, "%X:%X", address, data);
   m_writes.push_back(line);
@@ -121,7 +127,8 @@ void CFI_FLASH_SIM::write(std::uint32_t address, std::uint32_t data) {
   }
 }
 
-std::uint32_t CFI_FLASH_SIM::read(std::uint32_t address) const {
+std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
+  const std::uint32_t address = wrap(bus_address);
   const std::uint32_t die = die_of(address);
   const std::uint32_t mask = m_config.width == 32 ? 0xFFFFFFFFu : (1u << m_config.width) - 1u;
   switch (m_mode[die]) {
