@@ -720,3 +720,21 @@ TEST_F(ParallelFlash, FastCableExtraClocksAreClampedAndChecksStillPass) {
     restart();
   }
 }
+
+TEST_F(ParallelFlash, TerminateOfTheLoaderDesignReleasesItThroughJtag) {
+  build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+  devices.back()->set_device_kind(14, 0);
+  loader->set_flags(loader->get_flags() | PGM_FLAG_INIT_CONFIGURATION);
+  ASSERT_TRUE(alg->initialize(0));
+  const std::size_t writes = node->control_writes().size();
+  jlk_fake::clear_log();
+  EXPECT_TRUE(alg->terminate(0));
+  // Access requests through the hub's JTAG face, then the release.
+  EXPECT_GT(node->control_writes().size(), writes);
+  EXPECT_FALSE(node->granted());
+  std::size_t ir_loads = 0;
+  for (const std::string& line : jlk_fake::log()) ir_loads += line.find("jlk_access_ir") != std::string::npos ? 1 : 0;
+  EXPECT_GT(ir_loads, 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+}
