@@ -523,15 +523,25 @@ TEST_F(ParallelFlash, CheckMethodFollowsLoaderVersionAndSettings) {
   struct CASE {
     std::uint8_t version;
     int user77, user87;
+    bool performance_set;
     bool crc;
-  } cases[] = {{5, 1, 0x100, false}, {6, 1, 0, true}, {6, 0, 0x100, true}, {6, 0, 0, false}};
+  } cases[] = {{5, 1, 0x100, false, false},
+               {6, 1, 0, false, true},
+               {6, 0, 0x100, false, true},
+               {6, 0, 0, false, false},
+               {6, 1, 0x100, true, false}};
   for (const CASE& c : cases) {
-    SCOPED_TRACE(c.version * 1000 + c.user77 * 100 + c.user87);
+    SCOPED_TRACE(c.version * 1000 + c.user77 * 100 + c.user87 + (c.performance_set ? 10000 : 0));
     cfg_set_user_ini_int_value(77, c.user77);
     cfg_set_user_ini_int_value(87, c.user87);
     PFL_NODE_CONFIG nc;
     nc.version = c.version;
-    build_loader(nc, {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+    CFI_FLASH_CONFIG flash = amd16();
+    if (c.performance_set) {
+      flash = intel16();
+      flash.command_set = 0x200;
+    }
+    build_loader(nc, {{flash}}, 4096, PGM_OP_VERIFY, 4);
     ASSERT_TRUE(alg->initialize(0));
     preload();
     EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
