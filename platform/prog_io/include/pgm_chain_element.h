@@ -40,6 +40,7 @@ enum : std::uint32_t {
   PGM_FLAG_QPFL_READBACK = 1u << 15,      // ... read back through a quad-SPI loader
   PGM_FLAG_NPFL_READBACK = 1u << 16,      // ... read back through a NAND loader
   PGM_FLAG_ENGINE_USER_FLASH = 1u << 17,  // the engine's user-flash path programs the user flash
+  PGM_FLAG_PFL_TOP = 1u << 18,            // the element stands for the loader's top-level design
 };
 
 // Second flag word of an element.
@@ -124,6 +125,9 @@ class PGM_CHAIN_ELEMENT {
     std::uint64_t start_address = 0;
     std::uint64_t bitstream_size = 0;
     int page = -1;  // CFI device page, -1 none
+    std::uint32_t flash_index = 0;  // loader location of the flash the child belongs to
+    std::uint64_t option_address = 0;
+    bool cfi_child = false;
   };
   std::uint32_t add_child(const CHILD& child);
   std::uint32_t get_n_children() const { return static_cast<std::uint32_t>(m_children.size()); }
@@ -135,6 +139,22 @@ class PGM_CHAIN_ELEMENT {
   std::string get_child_filename(std::uint32_t index) const;
   std::uint64_t get_child_start_addr(std::uint32_t index) const;
   std::uint64_t get_child_bitstream_size(std::uint32_t index) const;
+
+  // Flash locations of a loader element: the children are kept in
+  // location order.
+  bool is_multiple_flash() const;
+  std::uint32_t get_n_page_before_flash_index(std::uint32_t location) const;
+  std::uint32_t get_n_children_in_one_flash(std::uint32_t location) const;
+  std::uint32_t get_actual_flash_page_index(std::uint32_t index) const;
+  // Option-bits address of a CFI child (`flag` and `location` are kept by
+  // the library alone).
+  void set_child_option_address(std::uint32_t index, std::uint64_t address, bool flag, std::uint32_t location);
+  std::uint64_t get_child_option_address(std::uint32_t index) const;
+  bool is_cfi_child(std::uint32_t index) const;
+  void set_cfi_child(std::uint32_t index, bool cfi);
+  // Makes the element a loader element with `count` flash children of the
+  // device `name` (one per location), marked for examine.
+  void setup_cfi_child_device(const std::string& name, std::uint32_t count);
 
  private:
   PGM_DEVICE* m_device;

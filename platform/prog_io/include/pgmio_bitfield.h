@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ class PGMIO_BITFIELD {
   std::uint64_t get_sec_bit_size() const { return m_sec_bits; }
   std::uint8_t* get_sec_base_address() { return m_sec.empty() ? nullptr : m_sec.data(); }
   std::uint8_t* get_unvm_base_address() { return get_sec_base_address(); }
+
+  // Flash data of the flash at loader location `location` (the image of
+  // the flash, byte 0 at flash address 0) and the loader version the file
+  // was made for.
+  std::uint8_t* get_sec_base_address(std::uint32_t location);
+  std::uint64_t get_sec_bit_size(std::uint32_t location) const;
+  std::uint32_t get_sec_pfl_ip_version(std::uint32_t location) const;
+  void set_sec_pfl_ip_version(std::uint32_t location, std::uint32_t version) { m_flash[location].version = version; }
+  // Replaces the location's flash data by `image` (its size in whole bytes).
+  void init_sec_bitfield(const std::vector<std::uint8_t>& image, std::uint32_t location);
 
   // STAPL byte code and its action bits (0x80: key security).
   const std::uint8_t* get_jam_buffer() const { return m_jam.empty() ? nullptr : m_jam.data(); }
@@ -77,6 +88,11 @@ class PGMIO_BITFIELD {
   std::uint32_t m_n_fuse_bits = 0;
   std::uint32_t m_n_key_bits = 0;
   std::vector<std::uint8_t> m_cff;
+  struct FLASH_DATA {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t version = 0;
+  };
+  std::map<std::uint32_t, FLASH_DATA> m_flash;
 };
 
 // A bit stream: its first field is its length in bits.

@@ -71,9 +71,32 @@ class PGMIO_PCF_FILE_INFO {
   std::map<std::uint16_t, LAYOUT> m_layouts;
 };
 
-// The records of a device, by device name.
+// A known CFI flash part, as the container of a CFI flash density lists
+// them: identifier (manufacturer << 16 | device code), extended
+// identifier, name, word and buffer program times in microseconds, whether
+// the status is checked after programming, write-buffer size in bytes and
+// boot type (1 top boot).
+struct PGMIO_CFI_PART {
+  std::string name;
+  std::uint32_t id = 0;
+  std::uint32_t ext_id = 0;
+  std::uint32_t word_typical_us = 0;
+  std::uint32_t word_max_us = 0;
+  std::uint32_t buffer_typical_us = 0;
+  std::uint32_t buffer_max_us = 0;
+  std::uint8_t check_status = 0;
+  std::uint32_t buffer_size = 0;
+  std::uint8_t boot = 0;
+};
+
+// The records of a device, by device name, and the known parts of a CFI
+// flash density.
 class PGM_PCF_CONTAINER {
  public:
+  // Known flash parts of a CFI flash density (empty for other devices).
+  const std::vector<PGMIO_CFI_PART>& get_cfi_parts() const { return m_cfi_parts; }
+  void add_cfi_part(const PGMIO_CFI_PART& part) { m_cfi_parts.push_back(part); }
+
   // The records kept for a name, in order; empty when there are none.
   const std::vector<PGMIO_PCF_FILE_INFO>& get_pcf_file_info(const char* device_name) const;
   void add_pcf_file_info(const char* device_name, const PGMIO_PCF_FILE_INFO& info);
@@ -83,6 +106,7 @@ class PGM_PCF_CONTAINER {
 
  private:
   std::map<std::string, std::vector<PGMIO_PCF_FILE_INFO>> m_lists;
+  std::vector<PGMIO_CFI_PART> m_cfi_parts;
 };
 
 // The variants of an element's programming data and the one selected.

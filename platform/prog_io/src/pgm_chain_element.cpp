@@ -19,6 +19,25 @@ void PGMIO_BITFIELD::init_sec_bitfield(std::uint64_t bit_count, const PGM_DEVICE
   if (bytes != nullptr && !m_sec.empty()) std::copy(bytes, bytes + m_sec.size(), m_sec.begin());
 }
 
+std::uint8_t* PGMIO_BITFIELD::get_sec_base_address(std::uint32_t location) {
+  auto it = m_flash.find(location);
+  return it == m_flash.end() || it->second.bytes.empty() ? nullptr : it->second.bytes.data();
+}
+
+std::uint64_t PGMIO_BITFIELD::get_sec_bit_size(std::uint32_t location) const {
+  auto it = m_flash.find(location);
+  return it == m_flash.end() ? 0 : it->second.bytes.size() * 8ull;
+}
+
+std::uint32_t PGMIO_BITFIELD::get_sec_pfl_ip_version(std::uint32_t location) const {
+  auto it = m_flash.find(location);
+  return it == m_flash.end() ? 0 : it->second.version;
+}
+
+void PGMIO_BITFIELD::init_sec_bitfield(const std::vector<std::uint8_t>& image, std::uint32_t location) {
+  m_flash[location].bytes = image;
+}
+
 void PGMIO_BITFIELD::set_data(const std::vector<std::uint8_t>& bytes, std::uint64_t bit_count) {
   m_bits = bit_count;
   m_data.assign((bit_count + 7) / 8, 0);
@@ -96,4 +115,56 @@ std::uint64_t PGM_CHAIN_ELEMENT::get_child_start_addr(std::uint32_t index) const
 
 std::uint64_t PGM_CHAIN_ELEMENT::get_child_bitstream_size(std::uint32_t index) const {
   return index < m_children.size() ? m_children[index].bitstream_size : 0;
+}
+
+bool PGM_CHAIN_ELEMENT::is_multiple_flash() const {
+  for (const CHILD& c : m_children)
+    if (c.flash_index != 0) return true;
+  return false;
+}
+
+std::uint32_t PGM_CHAIN_ELEMENT::get_n_page_before_flash_index(std::uint32_t location) const {
+  std::uint32_t n = 0;
+  for (const CHILD& c : m_children) n += c.flash_index < location ? 1 : 0;
+  return n;
+}
+
+std::uint32_t PGM_CHAIN_ELEMENT::get_n_children_in_one_flash(std::uint32_t location) const {
+  std::uint32_t n = 0;
+  for (const CHILD& c : m_children) n += c.flash_index == location ? 1 : 0;
+  return n;
+}
+
+std::uint32_t PGM_CHAIN_ELEMENT::get_actual_flash_page_index(std::uint32_t index) const {
+  return index < m_children.size() ? m_children[index].flash_index : 0;
+}
+
+void PGM_CHAIN_ELEMENT::set_child_option_address(std::uint32_t index, std::uint64_t address, bool, std::uint32_t) {
+  if (index < m_children.size()) m_children[index].option_address = address;
+}
+
+std::uint64_t PGM_CHAIN_ELEMENT::get_child_option_address(std::uint32_t index) const {
+  return index < m_children.size() ? m_children[index].option_address : 0;
+}
+
+bool PGM_CHAIN_ELEMENT::is_cfi_child(std::uint32_t index) const {
+  return index < m_children.size() && m_children[index].cfi_child;
+}
+
+void PGM_CHAIN_ELEMENT::set_cfi_child(std::uint32_t index, bool cfi) {
+  if (index < m_children.size()) m_children[index].cfi_child = cfi;
+}
+
+void PGM_CHAIN_ELEMENT::setup_cfi_child_device(const std::string& name, std::uint32_t count) {
+  m_children.clear();
+  m_pfl = true;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    CHILD child;
+    child.device = PGM_DEVICE_INDEX::lookup_device(name.c_str());
+    child.display_name = name;
+    child.operation_mask = PGM_OP_EXAMINE;
+    child.flash_index = k;
+    child.page = 0;
+    m_children.push_back(child);
+  }
 }

@@ -203,3 +203,21 @@ const std::vector<PGMIO_PCF_FILE_INFO>& PGM_PCF_CONTAINER::get_pcf_file_info(con
 void PGM_PCF_CONTAINER::add_pcf_file_info(const char* device_name, const PGMIO_PCF_FILE_INFO& info) {
   m_lists[device_name != nullptr ? device_name : ""].push_back(info);
 }
+
+// ---------------------------------------------------------------------------
+// User-defined flash parts.
+
+#include "pgm_user_flash.h"
+
+namespace {
+
+std::vector<FLASH_DEVICE>& user_flash() {
+  static std::vector<FLASH_DEVICE>* list = new std::vector<FLASH_DEVICE>;
+  return *list;
+}
+
+}  // namespace
+
+const std::vector<FLASH_DEVICE>& PGM_USER_FLASH::get_user_defined_flash() { return user_flash(); }
+void PGM_USER_FLASH::add_user_defined_flash(const FLASH_DEVICE& flash) { user_flash().push_back(flash); }
+void PGM_USER_FLASH::clear() { user_flash().clear(); }

@@ -339,6 +339,45 @@ TEST(ProgIoPcfInfo, DeviceFileInformationListsByName) {
   EXPECT_EQ(copy.get_pcf_info()->get_pcf_file_info("KFDS16").size(), 1u);
 }
 
+TEST(ProgIoLoaderChildren, FlashLocationsOfALoaderElement) {
+  PGM_CHAIN_ELEMENT element;
+  EXPECT_FALSE(element.is_multiple_flash());
+  for (std::uint32_t location : {0u, 0u, 1u, 2u}) {
+    PGM_CHAIN_ELEMENT::CHILD child;
+    child.flash_index = location;
+    child.display_name = "CFI_16Mb";
+    element.add_child(child);
+  }
+  EXPECT_TRUE(element.is_multiple_flash());
+  EXPECT_EQ(element.get_n_page_before_flash_index(1), 2u);
+  EXPECT_EQ(element.get_n_children_in_one_flash(0), 2u);
+  EXPECT_EQ(element.get_n_children_in_one_flash(3), 0u);
+  EXPECT_EQ(element.get_actual_flash_page_index(3), 2u);
+  element.set_child_option_address(2, 0x6000, false, 1);
+  EXPECT_EQ(element.get_child_option_address(2), 0x6000u);
+  EXPECT_EQ(element.get_child_option_address(9), 0u) << "no such child";
+
+  // The name probe's set-up: one examined CFI child, the element a loader.
+  element.setup_cfi_child_device("CFI_1Gb", 1);
+  EXPECT_TRUE(element.is_pfl());
+  ASSERT_EQ(element.get_n_children(), 1u);
+  EXPECT_EQ(element.get_child_operation_mask(0), PGM_OP_EXAMINE);
+  EXPECT_EQ(element.get_child_user_display_name(0), "CFI_1Gb");
+}
+
+TEST(ProgIoLoaderChildren, FlashDataPerLocation) {
+  PGMIO_BITFIELD bits("pof");
+  EXPECT_EQ(bits.get_sec_base_address(1), nullptr);
+  bits.init_sec_bitfield(std::vector<std::uint8_t>{1, 2, 3}, 1);
+  bits.set_sec_pfl_ip_version(1, 5);
+  ASSERT_NE(bits.get_sec_base_address(1), nullptr);
+  EXPECT_EQ(bits.get_sec_base_address(1)[2], 3);
+  EXPECT_EQ(bits.get_sec_bit_size(1), 24u);
+  EXPECT_EQ(bits.get_sec_pfl_ip_version(1), 5u);
+  EXPECT_EQ(bits.get_sec_bit_size(0), 0u) << "locations are apart";
+  EXPECT_EQ(bits.get_sec_bit_size(), 0u) << "and apart from the user-flash data";
+}
+
 }  // namespace
 TEST(ProgIoDeviceInfo, SramFamiliesAndProgrammingFileRecords) {
   PGMIO_DEV_INFO_MANAGER::reset();

@@ -1,0 +1,86 @@
+// A simulated CFI parallel NOR flash, for the tests of the programming
+// paths that reach a parallel flash: its query table (JESD68.01 layout,
+// primary command sets after JEP137), the identifier (autoselect) mode and
+// the array read.
+//
+// The part is driven by bus cycles in its own address units: bytes for an
+// x8 part, 16-bit words for an x16 part, 32-bit words for an x32 part.
+// Data are the part's bus width; address lines above its size are not
+// connected (addresses wrap).  Commands:
+//   0x98 (any address): query mode; the query byte i is read at unit i (an
+//     x8 part in byte mode at byte 2i and 2i + 1, a byte-packed x8 part at
+//     byte i; identifier words sit at 2i and 2i + 1 on every x8 part);
+//   0xFF (Intel sets) or 0xF0: read array;
+//   0x90: identifier mode, directly on Intel sets, after the unlock cycles
+//     0xAA at 0x555 and 0x55 at 0x2AA on the others (x8: 0xAAA and 0x555);
+//     unit i then reads identifier word i (0 manufacturer, 1 device,
+//     14 and 15 the extended device codes);
+//   0x70: status mode (reads 0x80, ready), 0x50 clears the status.
+// A dual-die part keeps one mode per die (the upper die starts at half the
+// size); a command reaches the die its address lies in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CFI_REGION {
+  std::uint32_t blocks;
+  std::uint32_t block_bytes;
+};
+
+struct CFI_FLASH_CONFIG {
+  std::string name = "cfi";
+  std::uint32_t size_bytes = 2u << 20;  // the whole part (both dies)
+  std::uint32_t width = 16;             // the part's data bus: 8, 16 or 32
+  bool byte_packed_query = false;       // x8 part with the query at consecutive bytes
+  std::uint16_t command_set = 2;        // primary set: 1 and 3 Intel, 2 and 4 AMD, 0x200 performance
+  std::uint16_t manufacturer = 0x01;
+  std::uint16_t device = 0x227E;
+  std::uint16_t ext_id1 = 0x2221;       // identifier words 14 and 15
+  std::uint16_t ext_id2 = 0x2201;
+  std::uint8_t interface_code = 2;      // query 0x28: 0 x8, 1 x16, 2 x8/x16, 3 x32
+  std::uint8_t buffer_exponent = 5;     // query 0x2A (0: no buffer)
+  std::vector<CFI_REGION> regions = {{32, 65536}};
+  std::uint16_t ext_address = 0x40;     // P, the primary extended query
+  char ext_major = '1';
+  char ext_minor = '3';
+  std::vector<std::uint8_t> ext_bytes;  // bytes P+5 onward
+  bool dual_die = false;
+  std::uint8_t erased = 0xFF;           // contents at power-up
+  std::uint32_t stored_bytes = 0;       // memory kept (0: the whole part); beyond it reads erased
+};
+
+class CFI_FLASH_SIM {
+ public:
+  enum MODE { READ_ARRAY, QUERY, IDENTIFIER, STATUS };
+
+  explicit CFI_FLASH_SIM(CFI_FLASH_CONFIG config);
+
+  void write(std::uint32_t address, std::uint32_t data);
+  std::uint32_t read(std::uint32_t address) const;
+
+  const CFI_FLASH_CONFIG& config() const { return m_config; }
+  std::vector<std::uint8_t>& memory() { return m_memory; }
+  MODE mode(std::uint32_t die = 0) const { return m_mode[die & 1]; }
+  // Query byte i of the table (words 0 and 1 are the 16-bit codes).
+  std::uint32_t query_value(std::uint32_t index) const;
+  std::uint32_t identifier_value(std::uint32_t index) const;
+  // Every bus write, "address:data" in hexadecimal.
+  const std::vector<std::string>& writes() const { return m_writes; }
+
+ private:
+  // Address lines above the part's size are not connected.
+  std::uint32_t wrap(std::uint32_t address) const;
+  bool intel() const { return m_config.command_set == 1 || m_config.command_set == 3 || m_config.command_set == 0x200; }
+  std::uint32_t die_of(std::uint32_t address) const;
+  // Table index of a unit address in query and identifier modes (-1: none).
+  std::int64_t table_index(std::uint32_t address, bool query) const;
+
+  CFI_FLASH_CONFIG m_config;
+  std::vector<std::uint8_t> m_memory;
+  std::vector<std::uint8_t> m_query;
+  MODE m_mode[2] = {READ_ARRAY, READ_ARRAY};
+  int m_unlock = 0;
+  std::vector<std::string> m_writes;
+};

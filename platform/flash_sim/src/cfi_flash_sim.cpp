@@ -1,0 +1,156 @@
+#include "cfi_flash_sim.h"
+
+#include <algorithm>
+#include <cstdio>
+
+CFI_FLASH_SIM::CFI_FLASH_SIM(CFI_FLASH_CONFIG config)
+    : m_config(std::move(config)), m_memory(m_config.stored_bytes != 0 ? std::min(m_config.stored_bytes, m_config.size_bytes) : m_config.size_bytes,
+               m_config.erased), m_query(0x200, 0) {
+  std::vector<std::uint8_t>& q = m_query;
+  q[0x10] = 'Q';
+  q[0x11] = 'R';
+  q[0x12] = 'Y';
+  q[0x13] = m_config.command_set & 0xFF;
+  q[0x14] = m_config.command_set >> 8;
+  q[0x15] = m_config.ext_address & 0xFF;
+  q[0x16] = m_config.ext_address >> 8;
+  q[0x1B] = 0x27;
+  q[0x1C] = 0x36;
+  q[0x1F] = 4;   // 16 us word program
+  q[0x20] = 8;   // 256 us buffer program
+  q[0x21] = 10;  // 1 s block erase
+  q[0x23] = 2;
+  q[0x24] = 2;
+  q[0x25] = 2;
+  std::uint32_t exponent = 0;
+  std::uint32_t die_bytes = m_config.dual_die ? m_config.size_bytes / 2 : m_config.size_bytes;
+  while ((1u << exponent) < die_bytes) ++exponent;
+  q[0x27] = static_cast<std::uint8_t>(exponent);
+  q[0x28] = m_config.interface_code;
+  q[0x2A] = m_config.buffer_exponent;
+  q[0x2C] = static_cast<std::uint8_t>(m_config.regions.size());
+  for (std::size_t i = 0; i < m_config.regions.size() && 0x30 + 4 * i < 0x40; ++i) {
+    const std::uint32_t blocks = m_config.regions[i].blocks - 1;
+    const std::uint32_t units = m_config.regions[i].block_bytes / 256;
+    q[0x2D + 4 * i] = blocks & 0xFF;
+    q[0x2E + 4 * i] = (blocks >> 8) & 0xFF;
+    q[0x2F + 4 * i] = units & 0xFF;
+    q[0x30 + 4 * i] = (units >> 8) & 0xFF;
+  }
+  const std::uint32_t p = m_config.ext_address;
+  if (p + 5 + m_config.ext_bytes.size() < q.size()) {
+    q[p] = 'P';
+    q[p + 1] = 'R';
+    q[p + 2] = 'I';
+    q[p + 3] = static_cast<std::uint8_t>(m_config.ext_major);
+    q[p + 4] = static_cast<std::uint8_t>(m_config.ext_minor);
+    for (std::size_t i = 0; i < m_config.ext_bytes.size(); ++i) q[p + 5 + i] = m_config.ext_bytes[i];
+  }
+}
+
+std::uint32_t CFI_FLASH_SIM::query_value(std::uint32_t index) const {
+  if (index == 0) return m_config.manufacturer;
+  if (index == 1) return m_config.device;
+  return index < m_query.size() ? m_query[index] : 0;
+}
+
+std::uint32_t CFI_FLASH_SIM::identifier_value(std::uint32_t index) const {
+  switch (index) {
+    case 0:
+      return m_config.manufacturer;
+    case 1:
+      return m_config.device;
+    case 14:
+      return m_config.ext_id1;
+    case 15:
+      return m_config.ext_id2;
+    default:
+      return 0;
+  }
+}
+
+std::uint32_t CFI_FLASH_SIM::die_of(std::uint32_t address) const {
+  if (!m_config.dual_die) return 0;
+  const std::uint64_t byte = static_cast<std::uint64_t>(address) * (m_config.width / 8);
+  return byte >= m_config.size_bytes / 2 ? 1 : 0;
+}
+
+std::int64_t CFI_FLASH_SIM::table_index(std::uint32_t address, bool query) const {
+  std::uint32_t offset = address;
+  if (die_of(address) == 1) offset -= m_config.size_bytes / 2 / (m_config.width / 8);
+  if (m_config.width == 8 && !(query && m_config.byte_packed_query)) return offset / 2;
+  return offset;
+}
+
+std::uint32_t CFI_FLASH_SIM::wrap(std::uint32_t address) const {
+  const std::uint32_t units = m_config.size_bytes / (m_config.width / 8);
+  return units == 0 ? address : address % units;
+}
+
+void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
+  const std::uint32_t address = wrap(bus_address);
+  char line[32];
+  std::snprintf(line, sizeof line, "%X:%X", address, data);
+  m_writes.push_back(line);
+  const std::uint32_t die = die_of(address);
+  const std::uint32_t command = data & 0xFF;
+  const bool x8 = m_config.width == 8;
+  const std::uint32_t a = address & (x8 ? 0xFFF : 0x7FF);
+  const std::uint32_t unlock1 = x8 ? 0xAAA : 0x555;
+  const std::uint32_t unlock2 = x8 ? 0x555 : 0x2AA;
+  if (command == 0xAA && a == unlock1) {
+    m_unlock = 1;
+    return;
+  }
+  if (command == 0x55 && a == unlock2 && m_unlock == 1) {
+    m_unlock = 2;
+    return;
+  }
+  const int unlocked = m_unlock;
+  m_unlock = 0;
+  switch (command) {
+    case 0x98:
+      m_mode[die] = QUERY;
+      break;
+    case 0xF0:
+    case 0xFF:
+      m_mode[die] = READ_ARRAY;
+      break;
+    case 0x90:
+      if (intel() || (unlocked == 2 && a == unlock1)) m_mode[die] = IDENTIFIER;
+      break;
+    case 0x70:
+      m_mode[die] = STATUS;
+      break;
+    default:
+      break;
+  }
+}
+
+std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
+  const std::uint32_t address = wrap(bus_address);
+  const std::uint32_t die = die_of(address);
+  const std::uint32_t mask = m_config.width == 32 ? 0xFFFFFFFFu : (1u << m_config.width) - 1u;
+  switch (m_mode[die]) {
+    case QUERY: {
+      const std::int64_t i = table_index(address, true);
+      return query_value(static_cast<std::uint32_t>(i)) & mask;
+    }
+    case IDENTIFIER: {
+      const std::int64_t i = table_index(address, false);
+      return identifier_value(static_cast<std::uint32_t>(i)) & mask;
+    }
+    case STATUS:
+      return 0x80;
+    case READ_ARRAY:
+    default: {
+      const std::uint32_t bytes = m_config.width / 8;
+      const std::uint64_t start = static_cast<std::uint64_t>(address) * bytes;
+      std::uint32_t value = 0;
+      for (std::uint32_t i = 0; i < bytes; ++i)
+        value |= static_cast<std::uint32_t>(start + i < m_memory.size() ? m_memory[start + i] : m_config.erased)
+                 << (8 * i);
+      return value;
+    }
+  }
+}
