@@ -105,6 +105,7 @@ TEST_F(EccDecoderHost, CountsNoResources)
 {
     int status = 0;
     std::string output = host("--resources", ecc_parameters(8, 0), "data q", status);
+    EXPECT_EQ(status, 2) << output;
     EXPECT_NE(output.find("resources: 1 mrvecc_decoder;\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(output.find("mux21"), std::string::npos) << output;
@@ -143,8 +144,8 @@ TEST_F(EccDecoderHost, ExtremeIntegerValuesEndWithAResult)
                 << output;
         }
         output = host("--resources", c.parameters, c.ports, status);
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_NE(output.find("resources: "), std::string::npos) << output;
+        EXPECT_EQ(status, 2) << output;
+        EXPECT_NE(output.find("resources: 1 mrvecc_decoder;"), std::string::npos) << output;
     }
 }
 
