@@ -75,14 +75,7 @@ TEST_P(EccDecoderHdl, VerilogMatchesTheReferenceAtThePipelineLatency)
 INSTANTIATE_TEST_SUITE_P(Widths, EccDecoderHdl, ::testing::ValuesIn(configs()),
                          [](const ::testing::TestParamInfo<CONFIG> &info) { return top_name(info.param); });
 
-class EccDecoderVhdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using EccDecoderVhdl = EccDecoderHdl;
 
 TEST_P(EccDecoderVhdl, VhdlMatchesTheReferenceInGhdl)
 {
