@@ -43,6 +43,7 @@ struct PLUGIN {
     void (*msg_type)(void *, int, char *) = nullptr;
     void (*msg_help_id)(void *, int, char *) = nullptr;
     const char *(*resource_count)(void *) = nullptr;
+    const char *(*entity_name)(void *) = nullptr;
     const char *(*simulation_library)(void *) = nullptr;
     bool (*stub_files)(void *) = nullptr;
 };
@@ -141,6 +142,7 @@ bool load(const std::string &path, PLUGIN &p)
            bind(p.library, "tzl_get_next_msg_string", p.next_msg) && bind(p.library, "tzl_get_msg_type", p.msg_type) &&
            bind(p.library, "tzl_get_msg_help_id", p.msg_help_id) &&
            bind(p.library, "tzl_get_resource_count", p.resource_count) &&
+           bind(p.library, "tzl_get_entity_name", p.entity_name) &&
            bind(p.library, "tzl_get_simulation_library", p.simulation_library) &&
            bind(p.library, "tzl_generate_stub_files", p.stub_files);
 }
@@ -240,9 +242,16 @@ int main(int argc, char **argv)
         case STUBS:
             result = p.stub_files(generator) ? 0 : 1;
             break;
-        case RESOURCES:
-            std::printf("resources: %s\n", p.resource_count(generator));
+        case RESOURCES: {
+            // A generator that cannot count its resources is counted as one
+            // unit of its own paramodule: it is not supported.
+            std::string own = std::string("1 ") + p.entity_name(generator) + ";";
+            const char *count = p.resource_count(generator);
+            std::printf("resources: %s\n", count);
+            if (own == count)
+                result = 2;
             break;
+        }
         case SIMLIB:
             std::printf("simulation library: %s\n", p.simulation_library(generator));
             break;
