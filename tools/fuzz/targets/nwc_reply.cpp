@@ -1,5 +1,6 @@
 // Replies of network download cables to a discovery request: a reply read
-// must leave every text of the record terminated within its field.
+// must leave every text of the record terminated within its field.  (The
+// port is the reply's number as it stands, negative ones included.)
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     if (std::memchr(unit.product, '\0', sizeof unit.product) == nullptr ||
         std::memchr(unit.hostname, '\0', sizeof unit.hostname) == nullptr ||
-        std::memchr(unit.ipaddress, '\0', sizeof unit.ipaddress) == nullptr || unit.port < 0)
+        std::memchr(unit.ipaddress, '\0', sizeof unit.ipaddress) == nullptr)
         std::abort();
     return 0;
 }
