@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: run test deps build build-test clean
+.PHONY: run test fuzz deps build build-test clean
 
 deps:
 	@bash tools/scripts/install-deps.sh
@@ -30,5 +30,17 @@ test: build-test
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest -j $(JOBS) --output-on-failure --timeout 900
 
+# `make fuzz`: the fuzz targets of the readers of outside input, built with
+# clang, libFuzzer and the sanitizers in build-fuzz/, each run FUZZ_SECONDS
+# (FUZZ_JOBS targets at a time).
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DSUITE_SANITIZE=ON -DSUITE_TESTS=OFF -DSUITE_FUZZ=ON \
+	  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -O1" "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -O1" $(LAUNCHER)
+	cmake --build build-fuzz -j $(JOBS) --target suite_fuzz_targets
+	bash tools/scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz

@@ -9,7 +9,8 @@ Layers, from the bottom:
   3  tzl/*           generator plug-ins and their helper libraries
      tools/host      the host that runs plug-ins
 The engine and the programmers (pgm/*, flashprog, saui/*) stand on layer 0
-only.  A quoted include is resolved beside the including file first, then by
+only.  The fuzz targets (tools/fuzz) stand above everything: they drive the
+readers of every layer.  A quoted include is resolved beside the including file first, then by
 its plain name among the headers of the tree.  Also reports component folders
 that include each other.  Exit status 1 when a rule is broken.
 """
@@ -46,6 +47,8 @@ def layer(comp):
 
 
 def allowed(src, dst):
+    if src == 'tools/fuzz':
+        return True
     (rs, gs), (rd, gd) = layer(src), layer(dst)
     if gd == 'base':
         return True

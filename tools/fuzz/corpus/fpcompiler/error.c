@@ -1,0 +1,5 @@
+float a, b;
+void main() {
+ a = b @;
+ b = a;
+}

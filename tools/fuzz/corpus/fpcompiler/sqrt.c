@@ -1,0 +1,2 @@
+float x, a;
+void main() { x = sqrt(4.0); }
