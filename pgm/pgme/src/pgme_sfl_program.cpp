@@ -261,9 +261,11 @@ bool PGME_SFL_ALGORITHM::read_back_legacy(std::uint32_t position, std::uint32_t 
     offset += page;
     set_progress(std::min(offset, total), total);
   }
+  // Devices whose image ended early are inactive by now; their buffers
+  // were allocated at the start.
   if (ok && op == kOpExamine)
     for (std::uint32_t i = 0; i < chain_size(); ++i)
-      if (m_device_states[i].active() && in_range(i, position)) store_examined(i, buffers[i]);
+      if (!buffers[i].empty()) store_examined(i, buffers[i]);
   if (!ok) (void)jlk_unlock(handle());
   return ok;
 }
@@ -301,7 +303,7 @@ bool PGME_SFL_ALGORITHM::read_back_enhanced(std::uint32_t position, std::uint32_
   }
   if (ok && op == kOpExamine) {
     for (std::uint32_t i = 0; i < chain_size(); ++i)
-      if (m_device_states[i].active() && in_range(i, position)) store_examined(i, buffers[i]);
+      if (!buffers[i].empty()) store_examined(i, buffers[i]);
     pgme_debug_log("New Examine status is 0x%x", ok ? 1 : 0);
   } else {
     pgme_debug_log("New Verify status is 0x%x", ok ? 1 : 0);

@@ -983,11 +983,22 @@ TEST_F(SflProgram, EngineStepOrderInEveryDialect) {
     EXPECT_EQ(pgme_get_last_percent(), 100u);
     expect_flash_holds_images();
     EXPECT_TRUE(jlk_fake::is_locked(handle()));
+    capture.clear();
     EXPECT_EQ(alg->verify(kAll), 2u) << ::testing::PrintToString(capture.posted_texts());
+    EXPECT_EQ(capture.posted_texts(),
+              std::vector<std::string>{c.version == 0 ? "Performing verification on device(s)"
+                                                      : "Performing standard verification on device(s)"});
+    // Examine stores what the flashes hold, not the images.
+    for (std::uint32_t d = 0; d < 2; ++d) {
+      flashes[d]->memory()[1] = reversed(0x00);
+      images[d][1] = 0x00;
+    }
+    const PGMIO_BITFIELD* old_images[] = {chain[0]->get_bitfield(), chain[1]->get_bitfield()};
     EXPECT_EQ(alg->examine(kAll), 2u);
     for (std::uint32_t d = 0; d < 2; ++d) {
       PGMIO_BITFIELD* stored = chain[d]->get_bitfield();
       ASSERT_NE(stored, nullptr);
+      EXPECT_NE(stored, old_images[d]) << d;
       ASSERT_EQ(stored->get_sec_bit_size(), images[d].size() * 8);
       EXPECT_TRUE(std::equal(images[d].begin(), images[d].end(), stored->get_sec_base_address())) << d;
     }
@@ -1121,4 +1132,24 @@ TEST_F(SflProgram, ZeroProgramTimeIsAnInternalError) {
   ASSERT_TRUE(alg->initialize(kAll));
   EXPECT_THROW(alg->program(kAll), MSG_INTERNAL_ERROR_EXCEPTION);
   alg->terminate();
+}
+
+// The fixed wait after each page: the database time, plus user-ini value
+// 81 only while switch 80 is on.
+TEST_F(SflProgram, PageWaitFromDatabaseAndUserSetting) {
+  for (bool on : {false, true}) {
+    cfg_set_user_ini_int_value(81, 500);
+    if (on) cfg_set_user_ini_int_value(80, 1);
+    two(1);
+    jlk_fake::clear_log();
+    ASSERT_EQ(alg->program(kAll), 2u);
+    const std::string wait = on ? " 1200)" : " 700)";
+    std::size_t waits = 0;
+    for (const std::string& line : jlk_fake::log())
+      waits += line.rfind("jlk_delay(", 0) == 0 && line.find(wait) != std::string::npos ? 1 : 0;
+    // Thirteen pages of the longer image, one of them blank.
+    EXPECT_EQ(waits, 12u) << on;
+    alg->terminate();
+    fresh();
+  }
 }
