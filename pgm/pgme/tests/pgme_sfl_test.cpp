@@ -1153,3 +1153,15 @@ TEST_F(SflProgram, PageWaitFromDatabaseAndUserSetting) {
     fresh();
   }
 }
+
+// A position other than all restricts the loop to that chain element.
+TEST_F(SflProgram, PositionProgramsOneDeviceOnly) {
+  for (std::uint32_t version : {0u, 1u}) {
+    two(version);
+    EXPECT_NE(alg->program(1), 0u) << version;
+    EXPECT_EQ(flashes[0]->memory()[0], 0xFF) << version;
+    EXPECT_EQ(flashes[1]->memory()[0], reversed(images[1][0])) << version;
+    alg->terminate();
+    fresh();
+  }
+}
