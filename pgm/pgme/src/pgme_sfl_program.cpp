@@ -54,6 +54,20 @@ bool masked_equal(const PGM_BIT_ARRAY& a, const PGM_BIT_ARRAY& b, const PGM_BIT_
   return true;
 }
 
+// Blank-check: every masked bit read 1; verify: the read data equal the
+// expected data laid in the frame.  A mismatch is posted for the device.
+bool page_matches(PGM_CHAIN_ELEMENT* element, std::uint32_t op, std::uint32_t index) {
+  const PGM_BIT_ARRAY& mask = element->compare_mask();
+  if (op == kOpBlankCheck) {
+    if (masked_equal(element->vdata(), mask, mask)) return true;
+    post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(index + 1)));
+    return false;
+  }
+  if (masked_equal(element->vdata(), element->pdata(), mask)) return true;
+  post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(index + 1)));
+  return false;
+}
+
 // Read data of one page into the examine buffer; nothing past its end.
 void take_page(const PGM_BIT_ARRAY& capture, std::uint32_t first, std::uint32_t page, std::uint32_t offset,
                std::vector<std::uint8_t>* buffer) {
@@ -245,17 +259,8 @@ bool PGME_SFL_ALGORITHM::read_back_legacy(std::uint32_t position, std::uint32_t 
       for (std::uint32_t i = 0; i < chain_size() && ok; ++i) {
         PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
         if (!m_device_states[i].active() || !in_range(i, position)) continue;
-        if (op == kOpExamine) {
-          take_page(element->vdata(), kLegacyReadData, page, offset, &buffers[i]);
-        } else if (op == kOpBlankCheck) {
-          if (!masked_equal(element->vdata(), element->compare_mask(), element->compare_mask())) {
-            post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(i + 1)));
-            ok = false;
-          }
-        } else if (!masked_equal(element->vdata(), element->pdata(), element->compare_mask())) {
-          post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(i + 1)));
-          ok = false;
-        }
+        if (op == kOpExamine) take_page(element->vdata(), kLegacyReadData, page, offset, &buffers[i]);
+        else ok = page_matches(element, op, i);
       }
     }
     offset += page;
@@ -342,18 +347,7 @@ bool PGME_SFL_ALGORITHM::collect_enhanced_read(std::uint32_t position, std::uint
   }
   if (!loader_access_to_device(kControlReadBack, k) || !chained_scan(true)) return false;
   if (offset == 0) pgme_debug_log("Push verify / blank_check / examine operation at devive %d", static_cast<int>(k + 1));
-  if (op == kOpBlankCheck) {
-    if (!masked_equal(element->vdata(), element->compare_mask(), element->compare_mask())) {
-      post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
-      return false;
-    }
-  } else if (op == kOpVerify) {
-    if (!masked_equal(element->vdata(), element->pdata(), element->compare_mask())) {
-      post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
-      return false;
-    }
-  } else {
-    take_page(element->vdata(), kEnhancedReadData, page, offset, buffer);
-  }
+  if (op != kOpExamine) return page_matches(element, op, k);
+  take_page(element->vdata(), kEnhancedReadData, page, offset, buffer);
   return true;
 }
