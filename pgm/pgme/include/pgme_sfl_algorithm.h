@@ -105,6 +105,16 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   bool configure_flash_device(std::uint32_t device_index, bool nv_check);
   std::uint32_t get_total_active() const;
 
+  // Programming and read-back.
+  std::uint32_t program(std::uint32_t position) override;
+  std::uint32_t examine(std::uint32_t position) override;
+  std::uint32_t blank_check(std::uint32_t position) override;
+  std::uint32_t verify(std::uint32_t position) override;
+  bool read_back_enhanced(std::uint32_t position, std::uint32_t op);
+  bool issue_enhanced_read(std::uint32_t position, std::uint32_t k, std::uint32_t page, std::uint32_t offset);
+  bool collect_enhanced_read(std::uint32_t position, std::uint32_t k, std::uint32_t page, std::uint32_t op,
+                             std::uint32_t offset, std::vector<std::uint8_t>* buffer);
+
   // State for callers and tests.
   bool enhanced() const { return m_enhanced_sfl; }
   bool speed_mode() const { return m_speed_mode_enhanced_sfl; }
@@ -132,6 +142,18 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   std::uint32_t image_bytes_whole(const PGM_CHAIN_ELEMENT* element, int line) const;
   const std::uint8_t* image_data(const PGM_CHAIN_ELEMENT* element) const;
   bool sector_blank(const PGM_CHAIN_ELEMENT* element, std::uint32_t sector, std::uint32_t sector_bytes) const;
+  // `n` image bytes from `offset`; bytes past the image's end read 0xFF.
+  std::vector<std::uint8_t> image_window(const PGM_CHAIN_ELEMENT* element, std::uint32_t offset,
+                                         std::uint32_t n) const;
+  bool in_range(std::uint32_t index, std::uint32_t position) const {
+    return position == 0xFFFFFFFFu || position == index;
+  }
+  // Largest image and page size of the active devices in range.
+  void gather_images(std::uint32_t position, int line, std::uint32_t* total, std::uint32_t* page);
+  bool program_pages(std::uint32_t position);
+  bool read_back_legacy(std::uint32_t position, std::uint32_t op);
+  std::uint32_t read_step(std::uint32_t position, std::uint32_t op, const char* what);
+  void store_examined(std::uint32_t index, const std::vector<std::uint8_t>& buffer);
 
   // Field set-up: every element in range gets `bits` zero bits when active
   // (and at the ordinal, when one is given), else one bypass bit.

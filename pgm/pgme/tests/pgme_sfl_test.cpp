@@ -40,6 +40,7 @@ PGMIO_FLASH_RECORD tsf2() {
   r.protect_levels = 3;
   r.bottom_protect_mask = 0x20;
   r.protection_mask = 0x1C;
+  r.page_program_time_us = 700;
   return r;
 }
 
@@ -912,3 +913,255 @@ TEST_F(SflTest, TerminateAfterFailedInitialize) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Programming and read-back.
+
+std::uint8_t reversed(std::uint8_t b) {
+  std::uint8_t r = 0;
+  for (unsigned k = 0; k < 8; ++k)
+    if ((b >> k) & 1u) r = static_cast<std::uint8_t>(r | (0x80u >> k));
+  return r;
+}
+
+// An image with data in most pages, a blank page at 0x200 and a last page
+// that is not whole.
+Bytes patterned(std::uint32_t size, std::uint8_t seed) {
+  Bytes image(size);
+  for (std::uint32_t a = 0; a < size; ++a) image[a] = static_cast<std::uint8_t>(a * 7 + seed + (a >> 8));
+  std::fill(image.begin() + 0x200, image.begin() + 0x300, 0xFF);
+  return image;
+}
+
+class SflProgram : public SflTest {
+ protected:
+  static constexpr std::uint32_t kOps = PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_EXAMINE;
+  // Two FPGAs whose images differ in size; the flashes hold 0x00 outside
+  // what the erase clears.
+  void two(std::uint32_t version, std::uint32_t busy_reads = 0) {
+    FPGA a, b;
+    a.version = b.version = version;
+    a.image = patterned(3 * 1024 + 256, 0x11);
+    b.image = patterned(2 * 1024 + 100, 0x42);
+    a.child_ops = b.child_ops = kOps;
+    a.part.program_busy_reads = b.part.program_busy_reads = busy_reads;
+    images = {a.image, b.image};
+    build({a, b});
+    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->erase(kAll));
+  }
+  void expect_flash_holds_images() {
+    for (std::uint32_t d = 0; d < 2; ++d) {
+      const auto& m = flashes[d]->memory();
+      std::uint32_t wrong = 0;
+      for (std::uint32_t a = 0; a < images[d].size(); ++a) wrong += m[a] != reversed(images[d][a]) ? 1 : 0;
+      EXPECT_EQ(wrong, 0u) << "device " << d;
+      for (std::uint32_t a = static_cast<std::uint32_t>(images[d].size()); a < 8192; ++a)
+        ASSERT_EQ(m[a], 0xFF) << "device " << d << " address " << a;
+    }
+  }
+  std::vector<Bytes> images;
+};
+
+struct PROGRAM_CASE {
+  const char* name;
+  std::uint32_t version;
+  bool poll;
+};
+
+TEST_F(SflProgram, EngineStepOrderInEveryDialect) {
+  const PROGRAM_CASE cases[] = {{"legacy", 0, false}, {"legacy polled", 0, true}, {"enhanced", 1, false},
+                                {"enhanced polled", 1, true}, {"speed loader", 2, false}};
+  for (const PROGRAM_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.poll) cfg_set_value("PGM_SFL_POLL_STATUS", "on");
+    two(c.version, c.poll ? 3 : 0);
+    EXPECT_EQ(alg->blank_check(kAll), 2u);
+    capture.clear();
+    EXPECT_EQ(alg->program(kAll), 2u) << ::testing::PrintToString(capture.posted_texts());
+    EXPECT_EQ(capture.posted_texts(), std::vector<std::string>{"Programming device(s)"});
+    EXPECT_EQ(pgme_get_last_percent(), 100u);
+    expect_flash_holds_images();
+    EXPECT_TRUE(jlk_fake::is_locked(handle()));
+    capture.clear();
+    EXPECT_EQ(alg->verify(kAll), 2u) << ::testing::PrintToString(capture.posted_texts());
+    EXPECT_EQ(capture.posted_texts(),
+              std::vector<std::string>{c.version == 0 ? "Performing verification on device(s)"
+                                                      : "Performing standard verification on device(s)"});
+    // Examine stores what the flashes hold, not the images.
+    for (std::uint32_t d = 0; d < 2; ++d) {
+      flashes[d]->memory()[1] = reversed(0x00);
+      images[d][1] = 0x00;
+    }
+    const PGMIO_BITFIELD* old_images[] = {chain[0]->get_bitfield(), chain[1]->get_bitfield()};
+    EXPECT_EQ(alg->examine(kAll), 2u);
+    for (std::uint32_t d = 0; d < 2; ++d) {
+      PGMIO_BITFIELD* stored = chain[d]->get_bitfield();
+      ASSERT_NE(stored, nullptr);
+      EXPECT_NE(stored, old_images[d]) << d;
+      ASSERT_EQ(stored->get_sec_bit_size(), images[d].size() * 8);
+      EXPECT_TRUE(std::equal(images[d].begin(), images[d].end(), stored->get_sec_base_address())) << d;
+    }
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflProgram, LoaderFramesOfEachDialect) {
+  for (std::uint32_t version : {0u, 1u}) {
+    two(version);
+    jlk_fake::clear_log();
+    const std::size_t before = nodes[0]->controls().size();
+    ASSERT_EQ(alg->program(kAll), 2u);
+    const std::vector<std::uint32_t> controls(nodes[0]->controls().begin() + static_cast<std::ptrdiff_t>(before),
+                                              nodes[0]->controls().end());
+    if (version == 1) {
+      EXPECT_NE(std::find(controls.begin(), controls.end(), 4u), controls.end());
+      EXPECT_NE(std::find(controls.begin(), controls.end(), 0x40u), controls.end());
+    } else {
+      EXPECT_EQ(std::count(controls.begin(), controls.end(), 4u), std::count(controls.begin(), controls.end(), 2u));
+      EXPECT_NE(std::find(controls.begin(), controls.end(), 8u), controls.end());
+    }
+    // Pages of the longer image after the shorter one ended carry one
+    // bypass bit for the device that dropped out.
+    const std::uint32_t frame = 256 * 8 + (version == 1 ? 32 : 33);
+    const auto scans = dr_scans();
+    EXPECT_NE(std::find_if(scans.begin(), scans.end(), [&](const std::vector<bool>& s) { return s.size() >= 2 * frame; }),
+              scans.end());
+    EXPECT_NE(std::find_if(scans.begin(), scans.end(),
+                           [&](const std::vector<bool>& s) { return s.size() >= frame + 1 && s.size() < 2 * frame; }),
+              scans.end());
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflProgram, BlankImageShiftsNoProgramScan) {
+  for (std::uint32_t version : {0u, 1u}) {
+    FPGA f;
+    f.version = version;
+    f.image = Bytes(4096, 0xFF);
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    jlk_fake::clear_log();
+    EXPECT_EQ(alg->program(kAll), 1u);
+    EXPECT_TRUE(dr_scans().empty()) << version;
+    EXPECT_EQ(flashes[0]->memory()[0], 0xFF);
+    alg->terminate();
+    fresh();
+  }
+}
+
+// A page the flash silently leaves alone is found by verify, in each read
+// method; a flash that is not blank fails the blank-check.
+TEST_F(SflProgram, ReadBackFaultsNameTheDevice) {
+  for (std::uint32_t version : {0u, 1u}) {
+    SCOPED_TRACE(version);
+    two(version);
+    flashes[1]->faults().stuck_bits[0x410] = {0x01, 0x00};
+    capture.clear();
+    EXPECT_EQ(alg->blank_check(kAll), 0u);
+    EXPECT_EQ(capture.posted_texts().back(), "Blank-Check failed on device 2");
+    flashes[1]->faults().stuck_bits.clear();
+    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_EQ(alg->program(kAll), 2u);
+    flashes[1]->memory()[0x410] = reversed(static_cast<std::uint8_t>(images[1][0x410] ^ 0x10));
+    capture.clear();
+    EXPECT_EQ(alg->verify(kAll), 0u);
+    EXPECT_EQ(capture.posted_texts().back(), "Verification failed for device number 2");
+    const std::vector<std::uint32_t> ids = posted_ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 209027u), 1);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflProgram, FailedExamineStoresNothing) {
+  two(1);
+  ASSERT_EQ(alg->program(kAll), 2u);
+  PGMIO_BITFIELD* before = chain[0]->get_bitfield();
+  engine->set_user_stop(true);
+  EXPECT_EQ(alg->examine(kAll), 0u);
+  engine->set_user_stop(false);
+  EXPECT_EQ(chain[0]->get_bitfield(), before);
+  alg->terminate();
+}
+
+TEST_F(SflProgram, FlashBusyForeverFailsThePolledPage) {
+  cfg_set_value("PGM_SFL_POLL_STATUS", "on");
+  for (std::uint32_t version : {0u, 1u}) {
+    two(version, 2);
+    flashes[0]->faults().busy_forever = true;
+    clock.set_auto_step_us(300000);
+    EXPECT_EQ(alg->program(kAll), 0u) << version;
+    EXPECT_FALSE(jlk_fake::is_locked(handle()));
+    clock.set_auto_step_us(0);
+    alg->terminate();
+    fresh();
+    cfg_set_value("PGM_SFL_POLL_STATUS", "on");
+  }
+}
+
+TEST_F(SflProgram, ChainErrorAndUserStopFailAndUnlock) {
+  for (std::uint32_t version : {0u, 1u}) {
+    SCOPED_TRACE(version);
+    two(version);
+    for (int k = 0; k < 12; ++k) jlk_fake::script_result("jlk_access_dr", JLK_OK);
+    jlk_fake::script_result("jlk_access_dr", JLK_ERR_SERVER);
+    capture.clear();
+    EXPECT_EQ(alg->program(kAll), 0u);
+    EXPECT_TRUE(posted(209033));
+    EXPECT_FALSE(jlk_fake::is_locked(handle()));
+    ASSERT_TRUE(alg->initialize(kAll));
+    engine->set_user_stop(true);
+    EXPECT_EQ(alg->program(kAll), 0u);
+    EXPECT_FALSE(jlk_fake::is_locked(handle()));
+    engine->set_user_stop(false);
+    alg->terminate();
+    fresh();
+  }
+}
+
+TEST_F(SflProgram, ZeroProgramTimeIsAnInternalError) {
+  PGMIO_FLASH_RECORD r = tsf2_as("TNOT", 0x27);
+  r.page_program_time_us = 0;
+  PGMIO_FLASH_MANAGER::add_record(r);
+  FPGA f;
+  f.part.silicon_id = 0x27;
+  build({f});
+  ASSERT_TRUE(alg->initialize(kAll));
+  EXPECT_THROW(alg->program(kAll), MSG_INTERNAL_ERROR_EXCEPTION);
+  alg->terminate();
+}
+
+// The fixed wait after each page: the database time, plus user-ini value
+// 81 only while switch 80 is on.
+TEST_F(SflProgram, PageWaitFromDatabaseAndUserSetting) {
+  for (bool on : {false, true}) {
+    cfg_set_user_ini_int_value(81, 500);
+    if (on) cfg_set_user_ini_int_value(80, 1);
+    two(1);
+    jlk_fake::clear_log();
+    ASSERT_EQ(alg->program(kAll), 2u);
+    const std::string wait = on ? " 1200)" : " 700)";
+    std::size_t waits = 0;
+    for (const std::string& line : jlk_fake::log())
+      waits += line.rfind("jlk_delay(", 0) == 0 && line.find(wait) != std::string::npos ? 1 : 0;
+    // Thirteen pages of the longer image, one of them blank.
+    EXPECT_EQ(waits, 12u) << on;
+    alg->terminate();
+    fresh();
+  }
+}
+
+// A position other than all restricts the loop to that chain element.
+TEST_F(SflProgram, PositionProgramsOneDeviceOnly) {
+  for (std::uint32_t version : {0u, 1u}) {
+    two(version);
+    EXPECT_NE(alg->program(1), 0u) << version;
+    EXPECT_EQ(flashes[0]->memory()[0], 0xFF) << version;
+    EXPECT_EQ(flashes[1]->memory()[0], reversed(images[1][0])) << version;
+    alg->terminate();
+    fresh();
+  }
+}

@@ -30,6 +30,8 @@
 //   0x400    0x800      32, 40 in 4-byte mode (33 after 0x9F)
 //   0x100    0x200      16 (17 after a register read)
 //   0x0B     0x1B       24 (25 after a register read)
+//   4        0x40       2080: a page program of 256 bytes
+//   8        0x80       2080 (2081): a read of 256 bytes
 //   0x111  one bit: 1 selects 4-byte addresses (version 3 only);
 //   0xAAA  pin words: every 5-bit scan is one flash clock, bit 4 the chip
 //          select (1 = not selected), bit k (k < 4) data line 3 - k;
@@ -41,6 +43,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "sld_sim.h"
@@ -61,6 +64,8 @@ class SFL_NODE_SIM : public SLD_NODE_MODEL {
   // The grant is given from the n-th grant request on (0: at once);
   // kNever: never.
   static constexpr std::uint32_t kNever = 0xFFFFFFFFu;
+  // Width of the page frames: opcode, 24-bit address and 256 bytes.
+  static constexpr std::uint32_t kPageFrameBits = 2080;
   void set_grant_after(std::uint32_t requests) { m_grant_after = requests; }
   std::uint32_t resets() const { return m_resets; }
   bool four_byte_addresses() const { return m_four_byte; }
@@ -75,7 +80,7 @@ class SFL_NODE_SIM : public SLD_NODE_MODEL {
   SPI_FLASH_SIM& m_flash;
   std::uint32_t m_version;
   std::uint32_t m_control = 0;
-  std::vector<bool> m_reg;
+  std::deque<bool> m_reg;  // shifts from the front: long registers stay linear
   std::vector<bool> m_answer;  // bit c + 1: MISO of clock c
   std::uint8_t m_last_opcode = 0;
   bool m_four_byte = false;

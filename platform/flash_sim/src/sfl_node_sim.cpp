@@ -6,7 +6,7 @@ bool register_read(std::uint8_t opcode) {
   return opcode == 0x05 || opcode == 0x70 || opcode == 0xB5 || opcode == 0x85 || opcode == 0x65;
 }
 
-std::uint32_t value_of(const std::vector<bool>& bits) {
+std::uint32_t value_of(const std::deque<bool>& bits) {
   std::uint32_t v = 0;
   for (std::size_t i = 0; i < bits.size() && i < 32; ++i)
     if (bits[i]) v |= 1u << i;
@@ -42,12 +42,12 @@ std::uint32_t SFL_NODE_SIM::capture_ir(std::uint32_t instruction) {
 
 bool SFL_NODE_SIM::executes() const {
   return enhanced() && (m_control == 1 || m_control == 2 || m_control == 0x400 || m_control == 0x100 ||
-                        m_control == 0x0B);
+                        m_control == 0x0B || m_control == 4 || m_control == 8);
 }
 
 bool SFL_NODE_SIM::reads_back() const {
   return enhanced() && (m_control == 16 || m_control == 0x20 || m_control == 0x800 || m_control == 0x200 ||
-                        m_control == 0x1B);
+                        m_control == 0x1B || m_control == 0x40 || m_control == 0x80);
 }
 
 std::uint32_t SFL_NODE_SIM::width() const {
@@ -73,6 +73,12 @@ std::uint32_t SFL_NODE_SIM::width() const {
       return 24;
     case 0x1B:
       return 24 + read;
+    case 4:
+    case 0x40:
+    case 8:
+      return kPageFrameBits;
+    case 0x80:
+      return kPageFrameBits + 1;
     case 0xAAA:
       return 5;
     default:
@@ -105,7 +111,7 @@ void SFL_NODE_SIM::shift_dr(bool tdi) {
       m_selected = false;
     }
   }
-  m_reg.erase(m_reg.begin());
+  m_reg.pop_front();
   m_reg.push_back(in);
 }
 
