@@ -97,6 +97,11 @@ class DovraRun : public ConfigDeviceChain {
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
   }
 
+  static bool posted(const MSG_CAPTURE& capture, const std::string& text) {
+    const std::vector<std::string> t = texts(capture);
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+
   std::vector<std::shared_ptr<SIM_DOVRA>> models;
   std::vector<std::vector<std::uint8_t>> cfm, ufm;
 };
@@ -140,9 +145,9 @@ TEST_F(DovraRun, VerifyMismatchErasesEveryDeviceAndFails) {
   models[1]->flip_word = 700;
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-  EXPECT_TRUE(has_line(capture, "Verify failure on device number 2"));
-  EXPECT_FALSE(has_line(capture, "Verify failure on device number 1"));
-  EXPECT_TRUE(has_line(capture, "Operation failed"));
+  EXPECT_TRUE(posted(capture, "Verify failure on device number 2"));
+  EXPECT_FALSE(posted(capture, "Verify failure on device number 1"));
+  EXPECT_TRUE(posted(capture, "Operation failed"));
   for (const auto& m : models) {
     EXPECT_EQ(m->erase_loads(0), 2u);  // the device that verified is erased too
     for (std::uint16_t w : m->cfm()) ASSERT_EQ(w, 0xFFFF);
@@ -156,8 +161,9 @@ TEST_F(DovraRun, IgnoredVerificationReadsNothing) {
   cfg_set_value("pgme_ignore_verify_after_programming", "on");
   MSG_CAPTURE capture;
   EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
-  // Only the silicon ID and the completion-bit read-back are read.
-  EXPECT_EQ(models[0]->reads(14), 5u + 4u);
+  // Only the silicon ID, the completion-bit read-back and the scan that
+  // leaves ISP under the read instruction.
+  EXPECT_EQ(models[0]->reads(14), 5u + 4u + 1u);
 }
 
 TEST_F(DovraRun, IdentificationFailures) {
@@ -182,7 +188,7 @@ TEST_F(DovraRun, IdentificationFailures) {
     models[0]->hub1 = c.hub1;
     MSG_CAPTURE capture;
     EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-    EXPECT_TRUE(has_line(capture, c.message));
+    EXPECT_TRUE(posted(capture, c.message));
     EXPECT_EQ(models[0]->erase_loads(0), 0u);
     expect_released();
     engine.reset();
@@ -194,8 +200,8 @@ TEST_F(DovraRun, TenPulseDeviceNeedsItsOptionBit) {
   {
     MSG_CAPTURE capture;
     EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-    EXPECT_TRUE(has_line(capture, "Device 1 silicon ID is DV2-0507-0"));
-    EXPECT_FALSE(has_line(capture, "Can't recognize silicon ID for device 1"));
+    EXPECT_TRUE(posted(capture, "Device 1 silicon ID is DV2-0507-0"));
+    EXPECT_FALSE(posted(capture, "Can't recognize silicon ID for device 1"));
     EXPECT_NE(chain[0]->get_flags() & PGM_FLAG_TEN_ERASE_PULSES, 0u);
     expect_released();
   }
@@ -220,7 +226,7 @@ TEST_F(DovraRun, StopDuringProgramLeavesIsp) {
   engine->set_progress_func(stop_now);
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-  EXPECT_TRUE(has_line(capture, "Operation canceled"));
+  EXPECT_TRUE(posted(capture, "Operation canceled"));
   expect_released();
 }
 
