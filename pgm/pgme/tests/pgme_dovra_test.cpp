@@ -110,7 +110,7 @@ TEST_F(DovraRun, TwoDensitiesProgramVerifySecure) {
   make({k501, k504}, PGM_OP_PROGRAM | PGM_OP_VERIFY | PGM_OP_BLANK_CHECK | PGM_OP_SECURE);
   for (auto& m : models) m->fill(0x1234);  // old contents: erase must clear them
   MSG_CAPTURE capture;
-  EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
   EXPECT_EQ(texts(capture), (std::vector<std::string>{
                                 "START",
                                 "Device 1 contains JTAG ID code 0x0212A0DD",
@@ -228,6 +228,39 @@ TEST_F(DovraRun, StopDuringProgramLeavesIsp) {
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
   EXPECT_TRUE(posted(capture, "Operation canceled"));
   expect_released();
+}
+
+TEST_F(DovraRun, IspEntryAndExitWithAndWithoutRealTimeIsp) {
+  const struct {
+    bool real_time;
+    std::uint32_t clamp_cells;
+  } cases[] = {{false, 0}, {false, 8}, {true, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.real_time ? "real-time" : (c.clamp_cells ? "clamp" : "plain"));
+    models.clear();
+    cfm.clear();
+    ufm.clear();
+    clear_chain();
+    make({k501}, PGM_OP_PROGRAM);
+    if (c.real_time) chain[0]->set_flags(PGM_FLAG_REAL_TIME_ISP);
+    if (c.clamp_cells != 0) {
+      chain[0]->set_jtag_bsr(new PGM_JTAG_BSR(c.clamp_cells, true));
+      chain[0]->set_operation_mask(PGM_OP_PROGRAM | 64);  // operation bit 64 picks the devices to clamp
+      chain[0]->set_ips_path("pins.ips");
+    }
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_EQ(models[0]->isp_entries(), c.real_time ? 0u : 1u);
+    EXPECT_EQ(models[0]->isp_exits(), c.real_time ? 0u : 1u);
+    EXPECT_EQ(models[0]->real_time_entries(), c.real_time ? 1u : 0u);
+    EXPECT_EQ(models[0]->real_time_exits(), c.real_time ? 1u : 0u);
+    // The pins are captured and held only without real-time ISP.
+    EXPECT_EQ(models[0]->bsr_loads(), !c.real_time && c.clamp_cells != 0 ? 2u : 0u);
+    EXPECT_EQ(chain[0]->ips_reads(), !c.real_time && c.clamp_cells != 0 ? 1u : 0u);
+    expect_programmed(0, false);
+    expect_released();
+    engine.reset();
+  }
 }
 
 }  // namespace
