@@ -31,6 +31,8 @@ enum : std::uint32_t {
   PGM_FLAG_INIT_CONFIGURATION = 1u << 0,
   PGM_FLAG_REAL_TIME_ISP = 1u << 1,
   PGM_FLAG_HALT_ON_CHIP_CC = 1u << 3,
+  PGM_FLAG_TEN_ERASE_PULSES = 1u << 4,     // the device's user flash needs ten erase pulses
+  PGM_FLAG_TEN_PULSES_ALLOWED = 1u << 5,   // a device that needs ten erase pulses may be programmed
   PGM_FLAG_SFL_FOUND = 1u << 7,           // a serial flash loader node was found in the device
   PGM_FLAG_SFL_ELEMENT = 1u << 8,         // set by the library; treated like PGM_FLAG_SFL_FOUND
   PGM_FLAG_PFL_FOUND = 1u << 9,           // a parallel or quad-SPI flash loader node was found
@@ -53,6 +55,28 @@ enum PGMIO_CONFIG_SCHEME : std::uint32_t {
   PGMIO_CONFIG_SCHEME_PASSIVE_SERIAL = 1,
   PGMIO_CONFIG_SCHEME_ACTIVE_SERIAL = 2,
   PGMIO_CONFIG_SCHEME_JTAG = 3,
+};
+
+// Boundary-scan register of a device: its cells and whether they hold the
+// pins while the device is programmed in the system (three bits per cell:
+// input, output, output enable).
+class PGM_JTAG_BSR {
+ public:
+  explicit PGM_JTAG_BSR(std::uint32_t n_cells = 0, bool isp_clamp = false) : m_cells(n_cells), m_clamp(isp_clamp) {}
+  std::uint32_t n_bsr_cells() const { return m_cells; }
+  bool use_isp_clamp() const { return m_clamp; }
+  // Pin states from a pin-state file: cell -> driven value (absent cells
+  // keep what was captured).
+  void set_pin_state(std::uint32_t cell, bool value);
+  // Rebuilds a captured register for loading: every cell drives the value
+  // its input captured (or its pin-state value) with its output enabled.
+  // `tristate` disables the outputs instead.
+  void make_bsr_vector(PGM_BIT_ARRAY& bits, bool tristate) const;
+
+ private:
+  std::uint32_t m_cells;
+  bool m_clamp;
+  std::vector<std::pair<std::uint32_t, bool>> m_pins;
 };
 
 class PGM_CHAIN_ELEMENT {
@@ -103,6 +127,24 @@ class PGM_CHAIN_ELEMENT {
   // Bits of the read-data scan buffer that a comparison looks at.
   PGM_BIT_ARRAY& compare_mask() { return m_compare_mask; }
   std::uint64_t get_bitstream_size() const { return m_bitfield ? m_bitfield->get_bit_size() : 0; }
+
+  // Boundary-scan register (null when the device has none); the element
+  // owns it.
+  PGM_JTAG_BSR* get_jtag_bsr() const { return m_bsr.get(); }
+  void set_jtag_bsr(PGM_JTAG_BSR* bsr) { m_bsr.reset(bsr); }
+  // Pin-state file: read_ips_file applies its states to the register
+  // (the stand-in counts the reads and answers true).
+  const std::string& get_ips_path() const { return m_ips_path; }
+  void set_ips_path(const std::string& path) { m_ips_path = path; }
+  bool read_ips_file() {
+    ++m_ips_reads;
+    return true;
+  }
+  std::uint32_t ips_reads() const { return m_ips_reads; }
+
+  // The programming file accepts every silicon ID of its device.
+  bool unobscure_dovra_pof_compatible_ini() const { return m_dovra_any_siid; }
+  void set_unobscure_dovra_pof_compatible_ini(bool on) { m_dovra_any_siid = on; }
 
   bool is_sfl() const { return m_sfl; }
   void set_sfl(bool sfl) { m_sfl = sfl; }
@@ -171,6 +213,10 @@ class PGM_CHAIN_ELEMENT {
   PGM_BIT_ARRAY m_vdata;
   PGM_BIT_ARRAY m_compare_mask;
   bool m_sfl = false;
+  bool m_dovra_any_siid = false;
+  std::unique_ptr<PGM_JTAG_BSR> m_bsr;
+  std::string m_ips_path;
+  std::uint32_t m_ips_reads = 0;
   bool m_pfl = false;
   bool m_ekp = false;
   std::uint32_t m_asc_mode_info = 0;

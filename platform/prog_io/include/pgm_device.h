@@ -41,6 +41,14 @@ class PGM_JTAG_INFO {
   std::vector<std::pair<PGM_INSTR_NAME, std::uint32_t>> m_codes;
 };
 
+// Geometry shared by the Dovra II reference devices.
+constexpr std::uint32_t PGM_DOVRA_UFM_WORDS = 64;
+constexpr std::uint32_t PGM_DOVRA_UFM_START = 0x1000;
+constexpr std::uint8_t PGM_DOVRA_ADDRESS_BITS = 13;
+constexpr std::uint8_t PGM_DOVRA_COMPLETION_BIT = 21;  // word 1, bit 5
+constexpr std::uint8_t PGM_DOVRA_SECURITY_BIT_1 = 34;  // word 2, bit 2
+constexpr std::uint8_t PGM_DOVRA_SECURITY_BIT_2 = 51;  // word 3, bit 3
+
 // Device enumeration of the index.
 typedef std::uint32_t DEV_DEVICE_ENUM;
 constexpr DEV_DEVICE_ENUM DEV_DEVICE_NONE = 0;
@@ -86,6 +94,9 @@ class PGM_DEVICE {
   void set_asc_enabled(bool enabled) { m_asc_enabled = enabled; }
   bool is_tsu_galdrim() const { return m_tsu_galdrim; }
   void set_tsu_galdrim(bool tsu) { m_tsu_galdrim = tsu; }
+  // Software ID of the device (Dovra V silicon-ID selection).
+  std::uint32_t get_swid() const { return m_swid; }
+  void set_swid(std::uint32_t swid) { m_swid = swid; }
   // The device's programming-file information.
   const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
   PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
@@ -123,6 +134,7 @@ class PGM_DEVICE {
   std::uint32_t m_special_treat = 0;
   std::uint32_t m_iocsr_bits = 0;
   bool m_pre_configuration = false;
+  std::uint32_t m_swid = 0;
   PGM_PCF_CONTAINER m_pcf;
 };
 
@@ -167,3 +179,7 @@ class PGM_DEVICE_INDEX {
 //   5  "CFI_FLASH"   family 33 / type 33   IR  0   none         (loader flash)
 //   6  "NOID_DEV"    family  5 / type  5   IR  6   none         (no ID code)
 //   7  "KFD2"        family 21 / type 21   IR 10   0x0100A0DD   (configuration device)
+//   501, 504, 507, 508, 511 "DOVRAII_<n>"  family 53 / type 53  IR 10  0x0212A0DD ...
+//        0x0212E0DD (Dovra II CPLDs of 520, 1040, 1560, 1560 and 2080
+//        configuration-flash words; user flash, address register and control
+//        bits as the constants below)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,23 @@ struct PGMIO_GALDRIM_CONSTANTS {
   std::uint32_t boot_boundary = 0;            // word address; blocks starting below it are boot blocks
   std::int16_t block_count = 0;               // entries of block_table
   const std::uint32_t* block_table = nullptr;  // first word address of every erase block, ascending
+};
+
+// Constants of a Dovra II / Dovra V device: its user flash, address
+// register, control-bit positions in the first four configuration-flash
+// words, and the silicon IDs it accepts (each id_bits / n_silicon_ids bits,
+// one flag byte per ID).
+struct PGMIO_DRUMLOW_CONSTANTS {
+  std::uint32_t ufm_bits = 0;
+  std::uint32_t ufm_start = 0;
+  std::uint8_t address_length = 0;
+  std::uint8_t completion_bit = 0;
+  std::uint8_t security_bit_1 = 0;
+  std::uint8_t security_bit_2 = 0;
+  std::uint8_t n_silicon_ids = 0;
+  std::uint16_t silicon_id_bits = 0;
+  const std::uint8_t* silicon_ids = nullptr;
+  const std::uint8_t* silicon_id_flags = nullptr;
 };
 
 class PGMIO_PCF_FILE_INFO {
@@ -48,6 +66,12 @@ class PGMIO_PCF_FILE_INFO {
   void add_silicon_id(std::uint16_t id) { m_silicon_ids.push_back(id); }
   bool has_silicon_id(std::uint16_t id) const;
 
+  // Dovra II constants (null when the record holds none).  The ID bytes and
+  // flags are copied; the record stays owned by this information.
+  const PGMIO_DRUMLOW_CONSTANTS* get_drumlow_constants() const { return m_drumlow ? &m_drumlow->record : nullptr; }
+  void set_drumlow_constants(const PGMIO_DRUMLOW_CONSTANTS& record, const std::vector<std::uint8_t>& ids,
+                             const std::vector<std::uint8_t>& flags);
+
   // Block layout of the device with `silicon_id`; null when the variant
   // holds none for it.  The record stays owned by this information.
   const PGMIO_GALDRIM_CONSTANTS* get_galdrim_constants(std::uint16_t silicon_id) const;
@@ -61,6 +85,11 @@ class PGMIO_PCF_FILE_INFO {
     PGMIO_GALDRIM_CONSTANTS record;
   };
   void relink();
+  struct DRUMLOW {
+    PGMIO_DRUMLOW_CONSTANTS record;
+    std::vector<std::uint8_t> ids;
+    std::vector<std::uint8_t> flags;
+  };
 
   std::uint64_t m_device_bits = 0;
   std::uint16_t m_page_size = 256;
@@ -69,6 +98,7 @@ class PGMIO_PCF_FILE_INFO {
   std::uint32_t m_conf_done = 0;
   std::vector<std::uint16_t> m_silicon_ids;
   std::map<std::uint16_t, LAYOUT> m_layouts;
+  std::shared_ptr<DRUMLOW> m_drumlow;  // shared by copies; never changed once set
 };
 
 // A known CFI flash part, as the container of a CFI flash density lists

@@ -168,3 +168,15 @@ void PGM_CHAIN_ELEMENT::setup_cfi_child_device(const std::string& name, std::uin
     m_children.push_back(child);
   }
 }
+
+void PGM_JTAG_BSR::set_pin_state(std::uint32_t cell, bool value) { m_pins.emplace_back(cell, value); }
+
+void PGM_JTAG_BSR::make_bsr_vector(PGM_BIT_ARRAY& bits, bool tristate) const {
+  for (std::uint32_t cell = 0; cell < m_cells && 3 * cell + 2 < bits.n_bits(); ++cell) {
+    bool value = bits.get(3 * cell);
+    for (const auto& pin : m_pins)
+      if (pin.first == cell) value = pin.second;
+    bits.set(3 * cell + 1, value);
+    bits.set(3 * cell + 2, !tristate);
+  }
+}

@@ -81,6 +81,51 @@ PGM_DEVICE make(const char* name, DEV_DEVICE_ENUM e, std::uint32_t family, std::
   return PGM_DEVICE(name, e, family, family, info);
 }
 
+// Dovra II reference devices: configuration-flash words, and the silicon IDs
+// they accept (text, then the revision in byte 9; 507 and 508 also accept a
+// revision 0 that needs ten erase pulses).
+struct DOVRA_REFERENCE {
+  const char* name;
+  DEV_DEVICE_ENUM device_enum;
+  std::uint32_t idcode;
+  std::uint32_t cfm_words;
+  bool ten_pulse_revision;
+};
+const DOVRA_REFERENCE kDovraReferences[] = {
+    {"DOVRAII_501", 501, 0x0212A0DD, 520, false},  {"DOVRAII_504", 504, 0x0212B0DD, 1040, false},
+    {"DOVRAII_507", 507, 0x0212C0DD, 1560, true},  {"DOVRAII_508", 508, 0x0212D0DD, 1560, true},
+    {"DOVRAII_511", 511, 0x0212E0DD, 2080, false},
+};
+
+std::unique_ptr<PGM_DEVICE> make_dovra(const DOVRA_REFERENCE& r) {
+  auto device = std::make_unique<PGM_DEVICE>(make(r.name, r.device_enum, 53, 10, r.idcode));
+  PGMIO_PCF_FILE_INFO info(static_cast<std::uint64_t>(r.cfm_words) * 16u);
+  PGMIO_DRUMLOW_CONSTANTS record;
+  record.ufm_bits = PGM_DOVRA_UFM_WORDS * 16u;
+  record.ufm_start = PGM_DOVRA_UFM_START;
+  record.address_length = PGM_DOVRA_ADDRESS_BITS;
+  record.completion_bit = PGM_DOVRA_COMPLETION_BIT;
+  record.security_bit_1 = PGM_DOVRA_SECURITY_BIT_1;
+  record.security_bit_2 = PGM_DOVRA_SECURITY_BIT_2;
+  std::vector<std::uint8_t> ids;
+  std::vector<std::uint8_t> flags;
+  auto add_id = [&](std::uint8_t revision) {
+    char text[9];
+    std::snprintf(text, sizeof text, "DV2-%04u", static_cast<unsigned>(r.device_enum));
+    for (int i = 0; i < 8; ++i) ids.push_back(static_cast<std::uint8_t>(text[i]));
+    ids.push_back(0);
+    ids.push_back(revision);
+    flags.push_back(0);
+  };
+  add_id(1);
+  if (r.ten_pulse_revision) add_id(0);
+  record.n_silicon_ids = static_cast<std::uint8_t>(flags.size());
+  record.silicon_id_bits = static_cast<std::uint16_t>(ids.size() * 8u);
+  info.set_drumlow_constants(record, ids, flags);
+  device->pcf_info()->add_pcf_file_info(r.name, info);
+  return device;
+}
+
 Index& index() {
   static Index* x = new Index;
   std::lock_guard<std::recursive_mutex> g(x->lock);
@@ -93,6 +138,7 @@ Index& index() {
         make("KFD2", 7, 21, 10, 0x0100A0DD),
     };
     for (const PGM_DEVICE& d : builtin) x->devices.push_back(std::make_unique<PGM_DEVICE>(d));
+    for (const DOVRA_REFERENCE& r : kDovraReferences) x->devices.push_back(make_dovra(r));
   }
   return *x;
 }

@@ -1,6 +1,7 @@
 #include "pgmio_pcf.h"
 
 #include <algorithm>
+#include <utility>
 
 PGMIO_PCF_FILE_INFO::PGMIO_PCF_FILE_INFO(const PGMIO_PCF_FILE_INFO& other) { *this = other; }
 
@@ -13,6 +14,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_conf_done = other.m_conf_done;
     m_silicon_ids = other.m_silicon_ids;
     m_layouts = other.m_layouts;
+    m_drumlow = other.m_drumlow;
     relink();
   }
   return *this;
@@ -51,4 +53,16 @@ const PGMIO_PCF_FILE_INFO* PGMIO_PCF_INFO::get_file_info(std::uint32_t index) co
 
 PGMIO_PCF_FILE_INFO* PGMIO_PCF_INFO::get_file_info(std::uint32_t index) {
   return index < m_infos.size() ? &m_infos[index] : nullptr;
+}
+
+void PGMIO_PCF_FILE_INFO::set_drumlow_constants(const PGMIO_DRUMLOW_CONSTANTS& record,
+                                                const std::vector<std::uint8_t>& ids,
+                                                const std::vector<std::uint8_t>& flags) {
+  auto held = std::make_shared<DRUMLOW>();
+  held->record = record;
+  held->ids = ids;
+  held->flags = flags;
+  held->record.silicon_ids = held->ids.empty() ? nullptr : held->ids.data();
+  held->record.silicon_id_flags = held->flags.empty() ? nullptr : held->flags.data();
+  m_drumlow = std::move(held);
 }
