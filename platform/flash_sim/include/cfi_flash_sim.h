@@ -100,6 +100,8 @@ class CFI_FLASH_SIM {
   // The writing command sets.
   bool write_intel(std::uint32_t address, std::uint32_t data);
   bool write_amd(std::uint32_t address, std::uint32_t data, int unlocked);
+  // Data and confirm cycles of a program sequence (false: none runs).
+  bool write_program_cycle(std::uint32_t address, std::uint32_t data);
   void program_unit(std::uint32_t address, std::uint32_t data);
   void erase_block(std::uint32_t address);
   void finish(bool erase);

@@ -172,32 +172,8 @@ std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
 bool CFI_FLASH_SIM::write_intel(std::uint32_t address, std::uint32_t data) {
   const std::uint32_t command = data & 0xFF;
   const std::uint32_t die = die_of(address);
+  if (write_program_cycle(address, data)) return true;
   switch (m_pending) {
-    case WORD:
-      m_pending = NONE;
-      program_unit(address, data);
-      finish(false);
-      m_mode[die] = STATUS;
-      return true;
-    case BUFFER_COUNT:
-      m_buffer_left = (data & 0xFFFF) + 1;
-      m_buffer.clear();
-      m_pending = BUFFER_DATA;
-      return true;
-    case BUFFER_DATA:
-      m_buffer.emplace_back(address, data);
-      if (--m_buffer_left == 0) m_pending = BUFFER_CONFIRM;
-      return true;
-    case BUFFER_CONFIRM:
-      m_pending = NONE;
-      if (command == 0xD0) {
-        for (const auto& w : m_buffer) program_unit(w.first, w.second);
-        finish(false);
-      } else {
-        m_status = 0xB0;  // command sequence error
-      }
-      m_mode[die] = STATUS;
-      return true;
     case ERASE_CONFIRM:
       m_pending = NONE;
       if (command == 0xD0) {
@@ -243,31 +219,7 @@ bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unl
   const bool x8 = m_config.width == 8;
   const std::uint32_t a = address & (x8 ? 0xFFF : 0x7FF);
   const bool open = unlocked == 2 || m_bypass;
-  switch (m_pending) {
-    case WORD:
-      m_pending = NONE;
-      program_unit(address, data);
-      finish(false);
-      return true;
-    case BUFFER_COUNT:
-      m_buffer_left = (data & 0xFFFF) + 1;
-      m_buffer.clear();
-      m_pending = BUFFER_DATA;
-      return true;
-    case BUFFER_DATA:
-      m_buffer.emplace_back(address, data);
-      if (--m_buffer_left == 0) m_pending = BUFFER_CONFIRM;
-      return true;
-    case BUFFER_CONFIRM:
-      m_pending = NONE;
-      if (command == 0x29) {
-        for (const auto& w : m_buffer) program_unit(w.first, w.second);
-        finish(false);
-      }
-      return true;
-    default:
-      break;
-  }
+  if (write_program_cycle(address, data)) return true;
   if (command == 0xA0 && open) {
     m_pending = WORD;
     return true;
@@ -296,6 +248,39 @@ bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unl
     return true;
   }
   return false;
+}
+
+bool CFI_FLASH_SIM::write_program_cycle(std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t die = die_of(address);
+  switch (m_pending) {
+    case WORD:
+      m_pending = NONE;
+      program_unit(address, data);
+      finish(false);
+      break;
+    case BUFFER_COUNT:
+      m_buffer_left = (data & 0xFFFF) + 1;
+      m_buffer.clear();
+      m_pending = BUFFER_DATA;
+      return true;
+    case BUFFER_DATA:
+      m_buffer.emplace_back(address, data);
+      if (--m_buffer_left == 0) m_pending = BUFFER_CONFIRM;
+      return true;
+    case BUFFER_CONFIRM:
+      m_pending = NONE;
+      if ((data & 0xFF) == (intel() ? 0xD0u : 0x29u)) {
+        for (const auto& w : m_buffer) program_unit(w.first, w.second);
+        finish(false);
+      } else if (intel()) {
+        m_status = 0xB0;  // command sequence error
+      }
+      break;
+    default:
+      return false;
+  }
+  if (intel()) m_mode[die] = STATUS;
+  return true;
 }
 
 void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data) {
