@@ -958,3 +958,43 @@ TEST_F(ParallelFlash, StatusPollsWaitInTheirIntervals) {
     restart();
   }
 }
+
+TEST_F(ParallelFlash, ProgramRetriesLengthenThePulse) {
+  struct CASE {
+    std::uint32_t max_time;
+    const char* retries;
+    std::vector<std::uint32_t> pulses;
+  };
+  const CASE cases[] = {
+      {0, "4", {20, 40, 60, 80}},
+      {50, "4", {20, 50, 100, 150}},
+      {0, "1", {20}},
+  };
+  CFI_FLASH_CONFIG c = small_blocks(intel16());
+  c.program_error = true;
+  for (const CASE& k : cases) {
+    SCOPED_TRACE(k.retries);
+    cfg_set_value("PGM_PFL_PGM_N_RETRY", k.retries);
+    // One word to write: each attempt is one program pulse.
+    shape_image = [](Bytes& image) { std::fill(image.begin() + 2, image.end(), 0xFF); };
+    build_loader(PFL_NODE_CONFIG(), {{c}}, 4096, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_WORD;
+    info.check_program_status = 1;
+    info.typical_program_time = 20;
+    info.max_program_time = k.max_time;
+    sld_sim::clear_log();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, true), 0u);
+    std::vector<std::uint32_t> pulses;
+    for (const std::string& line : sld_sim::log())
+      if (line.rfind("sld_node_delay(", 0) == 0)
+        pulses.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(line.find(", ") + 2))));
+    EXPECT_EQ(pulses, k.pulses);
+    EXPECT_EQ(count_id(capture, 209048), 1u) << "only the last attempt reports";
+    EXPECT_TRUE(posted(capture, "Program failure on device number 1"));
+    shape_image = nullptr;
+    restart();
+  }
+}
