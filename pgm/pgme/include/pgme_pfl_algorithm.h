@@ -83,6 +83,17 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t get_next_page_offset(std::uint32_t byte_address, std::uint32_t length, std::uint32_t op_mask,
                                      std::uint32_t position);
   std::uint32_t get_data_word(std::uint32_t bit_offset, const std::uint8_t* image) const;
+
+  // Programming methods; each returns the step's count or 0.
+  std::uint32_t erase_program_legacy(std::uint32_t position, bool program);
+  std::uint32_t program_intel_buffered(std::uint32_t position);
+  // 0 erased; else the last status code, 7 when no erase sequence went out.
+  std::uint32_t erase_block();
+  // 0 good, 2 program error or not ready, 3 erase error.
+  std::uint32_t wait_status_intel(std::uint32_t pulse_us, bool program, bool report);
+  std::uint32_t poll_status_intel(std::uint32_t time_us, bool program, bool report);
+  // 0 when DQ7 reads 1 within the time, else 1.
+  std::uint32_t poll_status_amd(std::uint32_t time_us, bool program, bool report);
   void report_address_progress(std::uint32_t current, std::uint32_t total);
 
   // Loader-node primitives.
@@ -185,6 +196,34 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
 
   std::uint32_t check_pass(std::uint32_t position, bool verify, bool crc);
 
+  // Programming helpers.
+  struct IMAGE {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t bytes = 0;
+  };
+  IMAGE element_image(const PGM_CHAIN_ELEMENT* element) const;
+  // The flash word at a byte address of an image; bytes past its end are 0xFF.
+  std::uint32_t image_word(const IMAGE& image, std::uint32_t byte_address) const;
+  // Bytes of [address, address + length) up to the last byte that is not 0xFF.
+  static std::uint32_t data_bytes(const IMAGE& image, std::uint32_t address, std::uint32_t length);
+  bool in_range(const PGM_CHAIN_ELEMENT* element, std::uint32_t position) const {
+    return position == 0xFFFFFFFFu || element->get_position() == position;
+  }
+  std::uint32_t largest_image(std::uint32_t position);
+  void reset_progress();
+  bool scan_word(std::uint64_t word);
+  bool read_word(std::uint64_t* word);
+  bool ready_bits(std::uint64_t word) const;
+  std::uint32_t intel_status_result(std::uint64_t word, bool ready, bool read_ok, bool program, bool report);
+  std::uint32_t legacy_block_loop(std::uint32_t position, bool program, bool buffered);
+  bool write_block_legacy(std::uint32_t position, std::uint32_t address, std::uint32_t* block_length,
+                          std::uint32_t program_length, std::uint32_t tail, std::uint32_t next_boundary,
+                          std::uint32_t* status);
+  bool write_block_intel_buffered(std::uint32_t position, std::uint32_t address, std::uint32_t* block_length,
+                                  std::uint32_t program_length);
+  // Data words of the selected elements for one word offset of a block.
+  bool scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool last, std::uint32_t* last_word);
+
   std::vector<FLASH_INFO> m_flash;
   std::uint32_t m_flash_index = 0;
   std::vector<std::uint32_t> m_active_flash_location;
@@ -225,6 +264,7 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t m_cable_mhz = 8;
   std::uint32_t m_extra_clocks = 0;
   std::uint32_t m_saved_buffer_size = 0;
+  std::uint32_t m_message_position = 0;
   std::uint32_t m_identifier = 0;
   std::uint32_t m_extended_identifier = 0;
   FLASH_INFO m_default_flash;

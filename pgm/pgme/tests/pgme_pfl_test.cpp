@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,7 @@ class ParallelFlash : public SimulatedChain {
       element->add_child(child);
       Bytes image(image_bytes);
       for (std::uint32_t i = 0; i < image_bytes; ++i) image[i] = static_cast<std::uint8_t>((i * 7 + k * 13 + (i >> 9)) & 0xFF);
+      if (shape_image) shape_image(image);
       bits->init_sec_bitfield(image, k);
       images.push_back(image);
     }
@@ -199,6 +201,8 @@ class ParallelFlash : public SimulatedChain {
     return n;
   }
 
+  // Applied to every image before it goes into the element.
+  std::function<void(Bytes&)> shape_image;
   std::shared_ptr<PFL_NODE_SIM> node;
   std::shared_ptr<SLD_SIM_HUB> hub;
   std::vector<CFI_FLASH_SIM*> node_locations_;
@@ -441,8 +445,7 @@ TEST_F(ParallelFlash, ProgramMethodFollowsLoaderVersionCableAndSettings) {
   EXPECT_EQ(alg->choose_program_method(false), PGME_PFL_ALGORITHM::METHOD_LEGACY) << "erase";
   alg->flash()[0].buffer_size = 64;
   EXPECT_EQ(alg->choose_program_method(true), PGME_PFL_ALGORITHM::METHOD_LEGACY) << "version 6";
-  // Without a method of its own the step fails after its checks.
-  EXPECT_EQ(alg->erase_or_program(0, true), 0u);
+  EXPECT_EQ(alg->erase_or_program(0, true), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -747,4 +750,251 @@ TEST_F(ParallelFlash, TerminateOfTheLoaderDesignReleasesItThroughJtag) {
   EXPECT_GT(ir_loads, 0u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Erase and programming.
+
+namespace {
+
+// 16 small blocks, then large ones, so that a few blocks hold an image.
+CFI_FLASH_CONFIG small_blocks(CFI_FLASH_CONFIG c) {
+  c.regions = {{16, 4096}, {c.size_bytes / 65536 - 1, 65536}};
+  return c;
+}
+
+// Image of four 4-KB blocks: the third all 0xFF, the fourth 0xFF from an
+// odd offset on (its last data byte sits at an even offset).
+void shape_four_blocks(Bytes& image) {
+  std::fill(image.begin() + 8192, image.begin() + 12288, 0xFF);
+  std::fill(image.begin() + 12288 + 100, image.end(), 0xFF);
+  image[12288 + 100 - 1] = 0xFF;
+  image[12288 + 98] = 0x12;
+}
+
+// Byte addresses of the bus writes a flash received (x16: word × 2).
+std::vector<std::uint32_t> written_bytes(const CFI_FLASH_SIM& flash) {
+  std::vector<std::uint32_t> out;
+  for (const std::string& w : flash.writes())
+    out.push_back(static_cast<std::uint32_t>(std::stoul(w.substr(0, w.find(':')), nullptr, 16)) * (flash.config().width / 8));
+  return out;
+}
+
+struct PROGRAM_CASE {
+  const char* what;
+  CFI_FLASH_CONFIG config;
+  std::uint32_t mode;
+  bool check_status;
+};
+
+}  // namespace
+
+TEST_F(ParallelFlash, EraseProgramAndVerifyByTheHostDrivenMethods) {
+  CFI_FLASH_CONFIG perf = small_blocks(intel16());
+  perf.command_set = 0x200;
+  const PROGRAM_CASE cases[] = {
+      {"Intel word", small_blocks(intel16()), PGME_PFL_ALGORITHM::MOD_WORD, true},
+      {"Intel word, no status", small_blocks(intel16()), PGME_PFL_ALGORITHM::MOD_WORD, false},
+      {"Intel buffer", small_blocks(intel16()), PGME_PFL_ALGORITHM::MOD_BUFF, true},
+      {"AMD word (unlock bypass)", small_blocks(amd16()), PGME_PFL_ALGORITHM::MOD_WORD, true},
+      {"AMD buffer", small_blocks(amd16()), PGME_PFL_ALGORITHM::MOD_BUFF, true},
+      {"AMD buffer, no status", small_blocks(amd16()), PGME_PFL_ALGORITHM::MOD_BUFF, false},
+      {"Intel performance set, buffered", perf, PGME_PFL_ALGORITHM::MOD_BUFF, true},
+  };
+  for (const PROGRAM_CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    shape_image = shape_four_blocks;
+    build_loader(PFL_NODE_CONFIG(), {{c.config}}, 16384,
+                 PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK | PGM_OP_VERIFY, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = c.mode;
+    info.check_program_status = c.check_status ? 1 : 0;
+    if (c.mode == PGME_PFL_ALGORITHM::MOD_BUFF) info.buffer_size = 32;
+    EXPECT_EQ(alg->choose_program_method(true), c.config.command_set == 0x200
+                                                    ? PGME_PFL_ALGORITHM::METHOD_INTEL_BUFFERED
+                                                    : PGME_PFL_ALGORITHM::METHOD_LEGACY);
+    CFI_FLASH_SIM& flash = *location_flash(0);
+    std::fill(flash.memory().begin(), flash.memory().begin() + 20480, 0x00);
+
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, false), 1u);
+    EXPECT_EQ(flash.erases(), 4u);
+    EXPECT_TRUE(std::all_of(flash.memory().begin(), flash.memory().begin() + 16384, [](std::uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(std::all_of(flash.memory().begin() + 16384, flash.memory().begin() + 20480,
+                            [](std::uint8_t b) { return b == 0x00; }))
+        << "the block past the image is not erased";
+    EXPECT_EQ(alg->blank_check_or_verify(0, false), 1u);
+
+    flash.clear_writes();
+    EXPECT_EQ(alg->erase_or_program(0, true), 1u);
+    EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), flash.memory().begin()));
+    for (std::uint32_t a : written_bytes(flash)) {
+      EXPECT_FALSE(a >= 8192 && a < 12288) << "all-0xFF block got a command at " << a;
+      EXPECT_LT(a, 12288u + 100u) << "written past the block's last data";
+    }
+    EXPECT_FALSE(flash.unlock_bypass());
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+    EXPECT_EQ(count_id(capture, 209048), 0u);
+    EXPECT_TRUE(posted(capture, "Erasing CFI Flash configuration device(s)"));
+    EXPECT_TRUE(posted(capture, "Programming device(s)"));
+    EXPECT_TRUE(posted(capture, "Programming status: erasing flash memory at byte address 0x00003000"));
+    EXPECT_TRUE(alg->terminate(0));
+    shape_image = nullptr;
+    restart();
+  }
+}
+
+struct FAULT_CASE {
+  const char* what;
+  CFI_FLASH_CONFIG config;
+  std::uint32_t mode;
+  bool check_status;
+  bool program;  // else erase
+  std::uint32_t result;
+  std::vector<std::string> failures;  // failure messages posted
+  std::uint32_t flash_ops;            // erases, or words programmed, the flash saw
+};
+
+TEST_F(ParallelFlash, FlashFaultsFailTheStepWithTheirMessage) {
+  auto with = [](CFI_FLASH_CONFIG c, void (*set)(CFI_FLASH_CONFIG&)) {
+    c = small_blocks(c);
+    set(c);
+    return c;
+  };
+  const auto program_error = [](CFI_FLASH_CONFIG& c) { c.program_error = true; };
+  const auto erase_error = [](CFI_FLASH_CONFIG& c) { c.erase_error = true; };
+  const auto busy = [](CFI_FLASH_CONFIG& c) { c.busy_forever = true; };
+  const auto silent = [](CFI_FLASH_CONFIG& c) { c.silent_program = true; };
+  const std::uint32_t word = PGME_PFL_ALGORITHM::MOD_WORD;
+  const std::uint32_t buff = PGME_PFL_ALGORITHM::MOD_BUFF;
+  const FAULT_CASE cases[] = {
+      // Written twice (the default retry count), the second wait reports.
+      {"Intel program error", with(intel16(), program_error), word, true, true, 0,
+       {"Program failure on device number 1"}, 2 * 2048},
+      {"Intel erase error", with(intel16(), erase_error), word, true, false, 0, {"Erase failure on device number 1"}, 2},
+      {"AMD erase error", with(amd16(), erase_error), word, true, false, 0, {"Erase failure on device number 1"}, 2},
+      {"Intel erase never ends", with(intel16(), busy), word, true, false, 0, {}, 2},
+      {"AMD silent buffer program", with(amd16(), silent), buff, true, true, 0,
+       {"Program failure on device number 1"}, 2 * 1024},
+      {"Intel silent program, no status", with(intel16(), silent), word, false, true, 1, {}, 2048},
+  };
+  for (const FAULT_CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    build_loader(PFL_NODE_CONFIG(), {{c.config}}, 4096, PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = c.mode;
+    info.check_program_status = c.check_status ? 1 : 0;
+    if (c.mode == buff) info.buffer_size = 2048;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, c.program), c.result);
+    std::vector<std::string> failures;
+    for (const auto& e : capture.posted())
+      if (e.id == 209048) failures.push_back(e.text);
+    EXPECT_EQ(failures, c.failures);
+    CFI_FLASH_SIM& flash = *location_flash(0);
+    EXPECT_EQ(c.program ? flash.programs() : flash.erases(), c.flash_ops);
+    if (c.result == 1) {
+      EXPECT_EQ(alg->blank_check_or_verify(0, true), 0u) << "verify catches what status could not";
+    }
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, UserStopEndsTheMethodAtTheNextBlock) {
+  build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_ERASE, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  engine->set_user_stop(true);
+  EXPECT_EQ(alg->erase_or_program(0, false), 0u);
+  EXPECT_EQ(location_flash(0)->erases(), 0u);
+  engine->set_user_stop(false);
+}
+
+TEST_F(ParallelFlash, StatusPollsWaitInTheirIntervals) {
+  struct CASE {
+    std::uint32_t time;
+    std::vector<std::uint32_t> first_waits;
+    std::size_t waits;
+  };
+  const CASE cases[] = {
+      {50, {50}, 1},
+      {1234, {200, 200, 200, 200, 200, 200, 34}, 7},
+      {1500000, {150000}, 10},
+      {5000000, {500000}, 10},
+  };
+  CFI_FLASH_CONFIG c = small_blocks(amd16());
+  c.busy_forever = true;
+  for (const CASE& k : cases) {
+    SCOPED_TRACE(k.time);
+    build_loader(PFL_NODE_CONFIG(), {{c}}, 4096, PGM_OP_ERASE, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    alg->set_flash_index(0);
+    alg->select_devices(0xFFFFFFFF, 0x81, 0, false, false);
+    sld_sim::clear_log();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->poll_status_amd(k.time, true, true), 1u);
+    std::vector<std::uint32_t> waits;
+    for (const std::string& line : sld_sim::log())
+      if (line.rfind("sld_node_delay(", 0) == 0)
+        waits.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(line.find(", ") + 2))));
+    EXPECT_EQ(waits.size(), k.waits);
+    ASSERT_GE(waits.size(), k.first_waits.size());
+    EXPECT_TRUE(std::equal(k.first_waits.begin(), k.first_waits.end(), waits.begin()));
+    EXPECT_TRUE(posted(capture, "Program failure on device number 1"));
+    restart();
+  }
+  // Intel long waits: no delays below a second, 10 ms steps above.
+  for (std::uint32_t pulse : {999990u, 2000000u}) {
+    CFI_FLASH_CONFIG i = small_blocks(intel16());
+    build_loader(PFL_NODE_CONFIG(), {{i}}, 4096, PGM_OP_ERASE, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    alg->set_flash_index(0);
+    alg->select_devices(0xFFFFFFFF, 0x81, 0, false, false);
+    ASSERT_TRUE(alg->write_data(0x70));
+    sld_sim::clear_log();
+    EXPECT_EQ(alg->wait_status_intel(pulse, true, true), 0u);
+    EXPECT_EQ(sld_calls("sld_node_delay("), pulse < 1000000 ? 0u : 2u);
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, ProgramRetriesLengthenThePulse) {
+  struct CASE {
+    std::uint32_t max_time;
+    const char* retries;
+    std::vector<std::uint32_t> pulses;
+  };
+  const CASE cases[] = {
+      {0, "4", {20, 40, 60, 80}},
+      {50, "4", {20, 50, 100, 150}},
+      {0, "1", {20}},
+  };
+  CFI_FLASH_CONFIG c = small_blocks(intel16());
+  c.program_error = true;
+  for (const CASE& k : cases) {
+    SCOPED_TRACE(k.retries);
+    cfg_set_value("PGM_PFL_PGM_N_RETRY", k.retries);
+    // One word to write: each attempt is one program pulse.
+    shape_image = [](Bytes& image) { std::fill(image.begin() + 2, image.end(), 0xFF); };
+    build_loader(PFL_NODE_CONFIG(), {{c}}, 4096, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_WORD;
+    info.check_program_status = 1;
+    info.typical_program_time = 20;
+    info.max_program_time = k.max_time;
+    sld_sim::clear_log();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, true), 0u);
+    std::vector<std::uint32_t> pulses;
+    for (const std::string& line : sld_sim::log())
+      if (line.rfind("sld_node_delay(", 0) == 0)
+        pulses.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(line.find(", ") + 2))));
+    EXPECT_EQ(pulses, k.pulses);
+    EXPECT_EQ(count_id(capture, 209048), 1u) << "only the last attempt reports";
+    EXPECT_TRUE(posted(capture, "Program failure on device number 1"));
+    shape_image = nullptr;
+    restart();
+  }
 }

@@ -16,6 +16,16 @@
 //     unit i then reads identifier word i (0 manufacturer, 1 device,
 //     14 and 15 the extended device codes);
 //   0x70: status mode (reads 0x80, ready), 0x50 clears the status.
+// Writing: Intel sets program a word after 0x40, a buffer after 0xE8 or
+// 0xE9 (count, words, 0xD0), erase the block after 0x20 / 0xD0 and then
+// read their status (bit 7 ready, 5 erase error, 4 program error); 0x60 /
+// 0xD0 unlocks.  AMD sets take the unlock cycles before 0xA0 (word), 0x25
+// (buffer: count, words, 0x29) and 0x80 plus a second unlock before 0x30
+// (block erase); unlock bypass (0x20) lets 0xA0 come without them until
+// 0x90 / 0x00.  While an AMD operation runs, reads give DQ7 inverted and
+// DQ5 on a fault; afterwards they give the array.  Programming only clears
+// bits.  Faults: an erase or program error, an operation that never ends,
+// a program that silently writes nothing, bits stuck at 1.
 // A dual-die part keeps one mode per die (the upper die starts at half the
 // size); a command reaches the die its address lies in.
 #pragma once
@@ -49,6 +59,12 @@ struct CFI_FLASH_CONFIG {
   bool dual_die = false;
   std::uint8_t erased = 0xFF;           // contents at power-up
   std::uint32_t stored_bytes = 0;       // memory kept (0: the whole part); beyond it reads erased
+  // Faults.
+  bool erase_error = false;
+  bool program_error = false;
+  bool busy_forever = false;            // program and erase never finish
+  bool silent_program = false;          // programs report success and write nothing
+  std::uint8_t stuck_bits = 0;          // bits of every byte that cannot be cleared
 };
 
 class CFI_FLASH_SIM {
@@ -68,6 +84,10 @@ class CFI_FLASH_SIM {
   std::uint32_t identifier_value(std::uint32_t index) const;
   // Every bus write, "address:data" in hexadecimal.
   const std::vector<std::string>& writes() const { return m_writes; }
+  void clear_writes() { m_writes.clear(); }
+  std::uint32_t erases() const { return m_erases; }
+  std::uint32_t programs() const { return m_programs; }
+  bool unlock_bypass() const { return m_bypass; }
 
  private:
   // Address lines above the part's size are not connected.
@@ -77,7 +97,28 @@ class CFI_FLASH_SIM {
   // Table index of a unit address in query and identifier modes (-1: none).
   std::int64_t table_index(std::uint32_t address, bool query) const;
 
+  // The writing command sets.
+  bool write_intel(std::uint32_t address, std::uint32_t data);
+  bool write_amd(std::uint32_t address, std::uint32_t data, int unlocked);
+  // Data and confirm cycles of a program sequence (false: none runs).
+  bool write_program_cycle(std::uint32_t address, std::uint32_t data);
+  void program_unit(std::uint32_t address, std::uint32_t data);
+  void erase_block(std::uint32_t address);
+  void finish(bool erase);
+  // Buffered program: words still expected (-1: the count comes next).
+  enum PENDING { NONE, WORD, BUFFER_COUNT, BUFFER_DATA, BUFFER_CONFIRM, ERASE_CONFIRM, LOCK_CONFIRM, ERASE_SETUP,
+                 BYPASS_EXIT };
+
   CFI_FLASH_CONFIG m_config;
+  PENDING m_pending = NONE;
+  std::uint32_t m_buffer_left = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_buffer;
+  std::uint8_t m_status = 0x80;
+  bool m_bypass = false;
+  bool m_busy = false;        // AMD: an operation that never ended
+  std::uint32_t m_last_data = 0;
+  std::uint32_t m_erases = 0;
+  std::uint32_t m_programs = 0;
   std::vector<std::uint8_t> m_memory;
   std::vector<std::uint8_t> m_query;
   MODE m_mode[2] = {READ_ARRAY, READ_ARRAY};

@@ -98,6 +98,17 @@ void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
   const std::uint32_t a = address & (x8 ? 0xFFF : 0x7FF);
   const std::uint32_t unlock1 = x8 ? 0xAAA : 0x555;
   const std::uint32_t unlock2 = x8 ? 0x555 : 0x2AA;
+  // Data and confirm cycles of a running sequence are not commands.
+  if (m_pending == WORD || m_pending == BUFFER_COUNT || m_pending == BUFFER_DATA || m_pending == BUFFER_CONFIRM ||
+      (intel() && m_pending != NONE)) {
+    const bool handled = intel() ? write_intel(address, data) : write_amd(address, data, 0);
+    if (handled) return;
+  }
+  if (m_pending == BYPASS_EXIT) {
+    m_pending = NONE;
+    if (command == 0x00) m_bypass = false;
+    return;
+  }
   if (command == 0xAA && a == unlock1) {
     m_unlock = 1;
     return;
@@ -108,6 +119,7 @@ void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
   }
   const int unlocked = m_unlock;
   m_unlock = 0;
+  if (intel() ? write_intel(address, data) : write_amd(address, data, unlocked)) return;
   switch (command) {
     case 0x98:
       m_mode[die] = QUERY;
@@ -115,6 +127,7 @@ void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
     case 0xF0:
     case 0xFF:
       m_mode[die] = READ_ARRAY;
+      m_busy = false;
       break;
     case 0x90:
       if (intel() || (unlocked == 2 && a == unlock1)) m_mode[die] = IDENTIFIER;
@@ -141,9 +154,10 @@ std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
       return identifier_value(static_cast<std::uint32_t>(i)) & mask;
     }
     case STATUS:
-      return 0x80;
+      return m_status;
     case READ_ARRAY:
     default: {
+      if (m_busy || (m_config.busy_forever && !intel())) return m_config.busy_forever ? 0x00 : 0x20;  // DQ7 not yet the data; DQ5 on a fault
       const std::uint32_t bytes = m_config.width / 8;
       const std::uint64_t start = static_cast<std::uint64_t>(address) * bytes;
       std::uint32_t value = 0;
@@ -153,4 +167,161 @@ std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
       return value;
     }
   }
+}
+
+bool CFI_FLASH_SIM::write_intel(std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t command = data & 0xFF;
+  const std::uint32_t die = die_of(address);
+  if (write_program_cycle(address, data)) return true;
+  switch (m_pending) {
+    case ERASE_CONFIRM:
+      m_pending = NONE;
+      if (command == 0xD0) {
+        erase_block(address);
+        finish(true);
+      } else {
+        m_status = 0xB0;
+      }
+      m_mode[die] = STATUS;
+      return true;
+    case LOCK_CONFIRM:
+      m_pending = NONE;
+      return true;
+    default:
+      break;
+  }
+  switch (command) {
+    case 0x40:
+    case 0x10:
+      m_pending = WORD;
+      return true;
+    case 0xE8:
+    case 0xE9:
+      m_pending = BUFFER_COUNT;
+      m_mode[die] = STATUS;
+      return true;
+    case 0x20:
+      m_pending = ERASE_CONFIRM;
+      return true;
+    case 0x60:
+      m_pending = LOCK_CONFIRM;
+      return true;
+    case 0x50:
+      if (!m_config.busy_forever || (m_status & 0x80) != 0) m_status = 0x80;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unlocked) {
+  const std::uint32_t command = data & 0xFF;
+  const bool x8 = m_config.width == 8;
+  const std::uint32_t a = address & (x8 ? 0xFFF : 0x7FF);
+  const bool open = unlocked == 2 || m_bypass;
+  if (write_program_cycle(address, data)) return true;
+  if (command == 0xA0 && open) {
+    m_pending = WORD;
+    return true;
+  }
+  if (command == 0x25 && open) {
+    m_pending = BUFFER_COUNT;
+    return true;
+  }
+  if (command == 0x80 && unlocked == 2) {
+    m_pending = ERASE_SETUP;
+    return true;
+  }
+  if (command == 0x30 && unlocked == 2 && m_pending == ERASE_SETUP) {
+    m_pending = NONE;
+    erase_block(address);
+    finish(true);
+    return true;
+  }
+  m_pending = NONE;
+  if (command == 0x20 && unlocked == 2 && a == (x8 ? 0xAAAu : 0x555u)) {
+    m_bypass = true;
+    return true;
+  }
+  if (command == 0x90 && m_bypass) {
+    m_pending = BYPASS_EXIT;
+    return true;
+  }
+  return false;
+}
+
+bool CFI_FLASH_SIM::write_program_cycle(std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t die = die_of(address);
+  switch (m_pending) {
+    case WORD:
+      m_pending = NONE;
+      program_unit(address, data);
+      finish(false);
+      break;
+    case BUFFER_COUNT:
+      m_buffer_left = (data & 0xFFFF) + 1;
+      m_buffer.clear();
+      m_pending = BUFFER_DATA;
+      return true;
+    case BUFFER_DATA:
+      m_buffer.emplace_back(address, data);
+      if (--m_buffer_left == 0) m_pending = BUFFER_CONFIRM;
+      return true;
+    case BUFFER_CONFIRM:
+      m_pending = NONE;
+      if ((data & 0xFF) == (intel() ? 0xD0u : 0x29u)) {
+        for (const auto& w : m_buffer) program_unit(w.first, w.second);
+        finish(false);
+      } else if (intel()) {
+        m_status = 0xB0;  // command sequence error
+      }
+      break;
+    default:
+      return false;
+  }
+  if (intel()) m_mode[die] = STATUS;
+  return true;
+}
+
+void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data) {
+  ++m_programs;
+  m_last_data = data;
+  if (m_config.silent_program || m_config.program_error || m_config.busy_forever) return;
+  const std::uint32_t bytes = m_config.width / 8;
+  const std::uint64_t start = static_cast<std::uint64_t>(address) * bytes;
+  for (std::uint32_t i = 0; i < bytes; ++i)
+    if (start + i < m_memory.size())
+      m_memory[start + i] &= static_cast<std::uint8_t>((data >> (8 * i)) | m_config.stuck_bits);
+}
+
+void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
+  ++m_erases;
+  if (m_config.erase_error || m_config.busy_forever) return;
+  std::uint64_t byte = static_cast<std::uint64_t>(address) * (m_config.width / 8);
+  std::uint64_t base = 0;
+  std::vector<CFI_REGION> regions = m_config.regions;
+  if (m_config.dual_die && byte >= m_config.size_bytes / 2) {
+    base = m_config.size_bytes / 2;
+    byte -= base;
+    std::reverse(regions.begin(), regions.end());
+  }
+  std::uint64_t start = 0;
+  for (const CFI_REGION& r : regions) {
+    const std::uint64_t end = start + static_cast<std::uint64_t>(r.blocks) * r.block_bytes;
+    if (byte < end) {
+      const std::uint64_t first = base + start + (byte - start) / r.block_bytes * r.block_bytes;
+      for (std::uint64_t i = first; i < first + r.block_bytes && i < m_memory.size(); ++i) m_memory[i] = m_config.erased;
+      return;
+    }
+    start = end;
+  }
+}
+
+void CFI_FLASH_SIM::finish(bool erase) {
+  const bool error = erase ? m_config.erase_error : m_config.program_error;
+  if (intel()) {
+    m_status = m_config.busy_forever ? 0x00 : static_cast<std::uint8_t>(0x80 | (error ? (erase ? 0x20 : 0x10) : 0));
+    return;
+  }
+  m_busy = m_config.busy_forever || error;
 }
