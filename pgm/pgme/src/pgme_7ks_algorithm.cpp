@@ -6,7 +6,7 @@
 PGME_7KS_ALGORITHM::PGME_7KS_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN* jtag_chain, JLK_CHAIN* chain_handle)
     : PGME_JTAG_ALGORITHM(owner, jtag_chain, chain_handle, "7KS", "JTAG ISP multi-device 7KS programming algorithm",
                           "1.0", false),
-      m_hardware(new PGME_HW_ALGORITHM(jtag_chain->size() != 0 ? (*jtag_chain)[0] : nullptr, nullptr, chain_handle)) {
+      m_hardware(new PGME_HW_ALGORITHM(jtag_chain->size() != 0 ? (*jtag_chain)[0] : nullptr, chain_handle, nullptr)) {
   set_family(35);
   set_family(38);
 }

@@ -13,6 +13,8 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_conf_done = other.m_conf_done;
     m_silicon_ids = other.m_silicon_ids;
     m_layouts = other.m_layouts;
+    m_socket_words = other.m_socket_words;
+    m_socket_candidate = other.m_socket_candidate;
     relink();
   }
   return *this;
@@ -51,4 +53,20 @@ const PGMIO_PCF_FILE_INFO* PGMIO_PCF_INFO::get_file_info(std::uint32_t index) co
 
 PGMIO_PCF_FILE_INFO* PGMIO_PCF_INFO::get_file_info(std::uint32_t index) {
   return index < m_infos.size() ? &m_infos[index] : nullptr;
+}
+
+const std::uint16_t* PGMIO_PCF_FILE_INFO::get_socket_table() const {
+  if (m_socket_candidate >= get_n_socket_tables()) return nullptr;
+  return m_socket_words.data() + static_cast<std::size_t>(m_socket_candidate) * kSocketTableWords;
+}
+
+void PGMIO_PCF_FILE_INFO::set_socket_tables(const std::vector<std::uint16_t>& words) {
+  m_socket_words.assign(words.begin(), words.begin() + (words.size() / kSocketTableWords) * kSocketTableWords);
+  m_socket_candidate = 0;
+}
+
+bool PGMIO_PCF_FILE_INFO::select_socket_table(std::uint32_t candidate) {
+  if (candidate >= get_n_socket_tables()) return false;
+  m_socket_candidate = candidate;
+  return true;
 }
