@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "chain_client_fake.h"
+#include "engine_fixture.h"
+#include "pgme_cpld_algorithm.h"
 #include "core_msg.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
@@ -363,6 +365,114 @@ TEST_F(SocketHardware, StaplSetupIdentifiesAndPowersTheDevice) {
   EXPECT_EQ(texts(local), (std::vector<std::string>{"Device has pin continuity failure",
                                                     "Orientation of device in socket is backwards"}));
   EXPECT_EQ(jlk_fake::chain_lock_count(chain), 0u);
+}
+
+// The hardware request of the algorithms on a socket-programmer cable.
+class SocketRequest : public SimulatedChain {
+ protected:
+  void build_socket(std::uint32_t user_family, std::uint32_t variants) {
+    jlk_fake::reset();
+    sim.add("SOCKDEV", 10, 0x020A50DD);
+    PGM_JTAG_INFO info(10);
+    info.add_idcode(0x020A50DD);
+    devices.push_back(std::make_unique<PGM_DEVICE>("SOCKDEV", 300, user_family, user_family, info));
+    devices.back()->set_device_kind(0, 7);
+    elements.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(devices.back().get()));
+    elements.back()->set_operation_mask(PGM_OP_PROGRAM);
+    auto* pcf = new PGMIO_PCF_INFO;
+    for (std::uint32_t v = 0; v < variants; ++v) {
+      PGMIO_PCF_FILE_INFO variant;
+      variant.set_socket_tables(std::vector<std::uint16_t>(PGMIO_PCF_FILE_INFO::kSocketTableWords, 100 + v));
+      pcf->add_file_info(variant);
+    }
+    elements.back()->set_pcf_info(pcf);
+    chain.push_back(elements.back().get());
+    jlk_fake::CABLE cable = sim.cable("Socket-Programmer", 1);
+    cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
+    jchain = jlk_fake::add_cable(cable);
+    jlk_fake::attach_target(jchain, &sim);
+    engine = std::make_unique<PGME_PROGRAMMER>();
+    ASSERT_TRUE(engine->set_hardware(1));
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_pin("tms", 4);
+    adapter.add_device(300, 7);
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    sink = std::make_unique<PGME_JTAG_CHAIN>(chain);
+    alg = std::make_unique<PGME_CPLD_ALGORITHM>(engine.get(), sink.get(), jchain);
+    jlk_fake::clear_log();
+  }
+  void TearDown() override {
+    alg.reset();
+    sink.reset();
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    SimulatedChain::TearDown();
+  }
+  // The 'z' values sent, which name the variant whose table was used.
+  static std::vector<std::string> z_values() {
+    std::vector<std::string> out;
+    for (const std::string& l : letters())
+      if (l[0] == 'z') out.push_back(l);
+    return out;
+  }
+  static bool chain_read() {
+    for (const std::string& line : jlk_fake::log())
+      if (line.find("jlk_read_device_chain") != std::string::npos) return true;
+    return false;
+  }
+  std::unique_ptr<PGME_JTAG_CHAIN> sink;
+  std::unique_ptr<PGME_CPLD_ALGORITHM> alg;
+};
+
+TEST_F(SocketRequest, VariantsAreTriedFromTheLastAndTheChainIsVerified) {
+  build_socket(21, 3);
+  elements[0]->get_pcf_info()->set_selected_index(0);
+  script_read(77);  // variant 2: unknown adapter
+  script_read(kAdapter);  // variant 1: empty socket
+  script_read(1);
+  script_read(0);
+  script_read(kAdapter);  // variant 0: ready
+  script_read(0);
+  script_read(0);
+  MSG_CAPTURE capture;
+  EXPECT_TRUE(alg->request_hardware());
+  EXPECT_EQ(z_values(), (std::vector<std::string>{"z=101", "z=100"}));
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Adapter not recognized", "Socket must contain device"}));
+  EXPECT_TRUE(chain_read());
+  EXPECT_EQ(elements[0]->get_pcf_info()->get_selected_index(), 0u);
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 1u);
+  alg->release_hardware();
+}
+
+TEST_F(SocketRequest, SocketOnlyFamiliesUseTheirFixedVariantWithoutChainCheck) {
+  for (std::uint32_t family : {35u, 38u}) {
+    SCOPED_TRACE(family);
+    build_socket(family, 2);
+    elements[0]->get_pcf_info()->set_selected_index(1);
+    script_read(kAdapter);
+    script_read(0);
+    script_read(0);
+    EXPECT_TRUE(alg->request_hardware());
+    EXPECT_EQ(z_values(), (std::vector<std::string>{family == 35 ? "z=101" : "z=100"}));
+    EXPECT_FALSE(chain_read());
+    // A 38 forgets the variant selected on entry.
+    EXPECT_EQ(elements[0]->get_pcf_info()->get_selected_index(), family == 35 ? 1u : 0u);
+    alg->release_hardware();
+    alg.reset();
+    sink.reset();
+    elements.clear();
+    devices.clear();
+    chain.clear();
+    engine.reset();
+  }
+}
+
+TEST_F(SocketRequest, NoVariantsOrNoReadySocketLeavesTheChainUnlocked) {
+  build_socket(21, 0);
+  EXPECT_FALSE(alg->request_hardware());
+  EXPECT_TRUE(letters().empty());
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
 }
 
 }  // namespace
