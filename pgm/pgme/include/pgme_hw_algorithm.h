@@ -3,11 +3,25 @@
 // one-letter parameter commands on the chain handle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "chain_client.h"
 #include "pgm_chain_element.h"
 #include "pgmio_adapter.h"
+
+// One queued or buffered hardware command: its letter and data bytes.
+struct SET_PARAMETER_BUFFER {
+  explicit SET_PARAMETER_BUFFER(char command) : letter(command) {}
+  // Appends 32-bit values as little-endian bytes.
+  void append_dword(std::uint32_t value);
+  void append_dwords(const std::uint32_t* values, std::size_t count);
+  std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
+
+  std::vector<std::uint8_t> bytes;
+  char letter;
+};
 
 // Operation number (0 to 15) and mode; mode 16 gives supplies 2 and 3 the
 // same value.
@@ -24,6 +38,8 @@ class PGME_HW_ALGORITHM {
 
   JLK_CHAIN* get_chain_handle() const { return m_chain_handle; }
   std::uint32_t get_adapter_type() const { return m_adapter_type; }
+  // The adapter found by the last read; null before.
+  const PGMIO_ADAPTER_MAPPING* get_mapping() const { return m_mapping; }
 
   // Supplies in millivolts; the first failing client code, else 0.
   JLK_ERROR set_voltages(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);

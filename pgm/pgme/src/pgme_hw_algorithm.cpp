@@ -53,6 +53,14 @@ void add_channels(std::vector<std::uint16_t>& mask, const PGMIO_PIN_LIST* pins, 
 
 }  // namespace
 
+void SET_PARAMETER_BUFFER::append_dword(std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void SET_PARAMETER_BUFFER::append_dwords(const std::uint32_t* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) append_dword(values[i]);
+}
+
 PGME_HW_ALGORITHM::PGME_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, JLK_CHAIN* chain_handle, JLK_OPEN* device)
     : m_device(device), m_chain_handle(chain_handle), m_element(element), m_table(socket_table_of(element)) {}
 
@@ -215,14 +223,13 @@ bool PGME_HW_ALGORITHM::check_continuity() {
   if (highest < 1) return false;
 
   const std::uint32_t n = static_cast<std::uint32_t>(highest) / 16 + 1;
-  std::vector<std::uint8_t> bytes;
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(n >> shift));
+  SET_PARAMETER_BUFFER command('g');
+  command.append_dword(n);
   for (std::uint32_t i = 0; i < n; ++i) {
-    bytes.push_back(static_cast<std::uint8_t>(mask[i]));
-    bytes.push_back(static_cast<std::uint8_t>(mask[i] >> 8));
+    command.bytes.push_back(static_cast<std::uint8_t>(mask[i]));
+    command.bytes.push_back(static_cast<std::uint8_t>(mask[i] >> 8));
   }
-  if (jlk_set_parameter(m_chain_handle, "g", bytes.data(), static_cast<std::uint32_t>(bytes.size())) != JLK_OK)
-    return false;
+  if (jlk_set_parameter(m_chain_handle, "g", command.bytes.data(), command.size()) != JLK_OK) return false;
   std::uint32_t status = 0;
   if (jlk_get_parameter(m_chain_handle, "c", &status) != JLK_OK) return false;
   bool result = status == 0;

@@ -9,6 +9,7 @@
 
 #include "chain_client_fake.h"
 #include "engine_fixture.h"
+#include "pgme_7ks_algorithm.h"
 #include "pgme_cpld_algorithm.h"
 #include "core_msg.h"
 #include "pgm_chain_element.h"
@@ -473,6 +474,116 @@ TEST_F(SocketRequest, NoVariantsOrNoReadySocketLeavesTheChainUnlocked) {
   EXPECT_FALSE(alg->request_hardware());
   EXPECT_TRUE(letters().empty());
   EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+}
+
+// The 7000S command queue: batches and the status-out reads.
+class CommandQueue : public SocketRequest {
+ protected:
+  void SetUp() override {
+    build_socket(35, 1);
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_device(300, 7);
+    // Ports 4, 5 and 11, bits 0, 2 and 4.
+    adapter.set_sco_list(300, {{"SCO0", 8}, {"SCO1", 18}, {"SCO2", 44}});
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    ks = std::make_unique<PGME_7KS_ALGORITHM>(engine.get(), sink.get(), jchain);
+    script_read(kAdapter);
+    ASSERT_TRUE(ks->get_hardware()->read_adapter());
+    jlk_fake::clear_log();
+  }
+  void TearDown() override {
+    ks.reset();
+    SocketRequest::TearDown();
+  }
+  // Letter strings and data of the batch calls.
+  static std::vector<std::string> batches() {
+    std::vector<std::string> out;
+    for (const std::string& line : jlk_fake::log()) {
+      if (line.rfind("jlk_get_parameter(c1, \"", 0) != 0) continue;
+      const std::size_t close = line.find('"', 23);
+      if (close <= 24) continue;
+      out.push_back(line.substr(23, close - 23) + line.substr(close + 1, line.rfind(')') - close - 1));
+    }
+    return out;
+  }
+  // Status answer of read k: pin j is high when bit j of k % 8 is set; the
+  // other bits of each byte are set the other way, so only the masks decide.
+  static std::vector<std::uint8_t> answers(std::uint32_t reads) {
+    const std::uint8_t masks[3] = {0x01, 0x04, 0x10};
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t k = 0; k < reads; ++k)
+      for (int j = 0; j < 3; ++j)
+        out.push_back(((k % 8) >> j & 1u) != 0 ? masks[j] : static_cast<std::uint8_t>(~masks[j]));
+    return out;
+  }
+  std::unique_ptr<PGME_7KS_ALGORITHM> ks;
+};
+
+TEST_F(CommandQueue, RecordsAreSentInBatchesOf120) {
+  for (int i = 0; i < 120; ++i) ks->queue_delay(10);
+  ks->queue_pin_level(9, 1);
+  EXPECT_EQ(ks->queued_commands(), 121u);
+  EXPECT_TRUE(jlk_fake::log().empty());
+  EXPECT_TRUE(ks->flush_commands(nullptr, 0));
+  const std::vector<std::string> sent = batches();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].substr(0, 123), std::string(120, 'y') + "M, ");
+  EXPECT_EQ(sent[0].substr(sent[0].size() - 10), ", 480, 480");
+  EXPECT_EQ(sent[1], "jM, 01090000, 4, 4");
+  EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+TEST_F(CommandQueue, QueuedRecordLayouts) {
+  ks->queue_clock_pulses(3, 5);
+  ks->queue_pin_mode(2, 1);
+  ks->queue_port_bits(4, 0xF0, 0x0F);
+  ks->queue_port_command_k(5, 0x1FF);
+  ks->queue_port_command_l(6, 0x81);
+  ks->queue_read_sco();
+  std::uint32_t word = 0xFFFFFFFF;
+  EXPECT_TRUE(ks->flush_commands(&word, 1));
+  EXPECT_EQ(batches(), (std::vector<std::string>{"LiNklaM, 05030000010200000ff004000500000"
+                                                 "0ff0000000600000081000000030405" "0b, 32, 32"}));
+}
+
+TEST_F(CommandQueue, StatusReadsArePlacedForSixteenAndEightyReads) {
+  for (std::uint32_t count : {16u, 80u}) {
+    SCOPED_TRACE(count);
+    for (std::uint32_t k = 0; k < count; ++k) ks->queue_read_sco();
+    jlk_fake::script_capture("jlk_get_parameter", answers(count));
+    std::vector<std::uint32_t> words(count, 99);
+    EXPECT_TRUE(ks->flush_commands(words.data(), count));
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t index = count == 16 ? 15 - k : (15 - k % 16) * 5 + k / 16;
+      EXPECT_EQ(words[index], k % 8) << "read " << k;
+    }
+    EXPECT_EQ(ks->queued_commands(), 0u);
+  }
+}
+
+TEST_F(CommandQueue, ClientErrorEndsTheFlushWithTheQueueEmpty) {
+  for (int i = 0; i < 130; ++i) ks->queue_read_sco();
+  jlk_fake::script_result("jlk_get_parameter", JLK_ERR_NOT_MET);
+  std::vector<std::uint32_t> words(130, 0);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(ks->flush_commands(words.data(), 130));
+  EXPECT_EQ(batches().size(), 1u);
+  EXPECT_FALSE(capture.posted().empty());
+  EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+TEST_F(CommandQueue, ShortStatusAnswerFailsWithoutStoring) {
+  ks->queue_read_sco();
+  ks->queue_read_sco();
+  jlk_fake::script_capture("jlk_get_parameter", {0x01, 0x04, 0x10});
+  std::uint32_t words[2] = {7, 7};
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(ks->flush_commands(words, 2));
+  EXPECT_EQ(words[0], 7u);
+  EXPECT_EQ(capture.posted().size(), 1u);
+  EXPECT_EQ(ks->queued_commands(), 0u);
 }
 
 }  // namespace
