@@ -45,6 +45,7 @@ class PGME_7KS_ALGORITHM : public PGME_JTAG_ALGORITHM {
 
  private:
   bool push(char letter, std::uint32_t value);
+  bool push_port_command(char letter, std::uint32_t port, std::uint32_t mask);
   const PGMIO_PIN_LIST* sco_pins();
 
   PGME_HW_ALGORITHM* m_hardware;

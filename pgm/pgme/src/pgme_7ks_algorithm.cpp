@@ -70,19 +70,18 @@ bool PGME_7KS_ALGORITHM::queue_pin_mode(std::uint32_t channel, std::uint32_t mod
 bool PGME_7KS_ALGORITHM::queue_port_bits(std::uint32_t port, std::uint32_t first_mask, std::uint32_t second_mask) {
   return push('N', port << 16 | first_mask << 8 | second_mask);
 }
-bool PGME_7KS_ALGORITHM::queue_port_command_k(std::uint32_t port, std::uint32_t mask) {
+bool PGME_7KS_ALGORITHM::push_port_command(char letter, std::uint32_t port, std::uint32_t mask) {
   const std::uint32_t values[2] = {port, mask & 0xFF};
-  auto record = std::make_unique<SET_PARAMETER_BUFFER>('k');
+  auto record = std::make_unique<SET_PARAMETER_BUFFER>(letter);
   record->append_dwords(values, 2);
   m_queue.push_back(std::move(record));
   return true;
 }
+bool PGME_7KS_ALGORITHM::queue_port_command_k(std::uint32_t port, std::uint32_t mask) {
+  return push_port_command('k', port, mask);
+}
 bool PGME_7KS_ALGORITHM::queue_port_command_l(std::uint32_t port, std::uint32_t mask) {
-  const std::uint32_t values[2] = {port, mask & 0xFF};
-  auto record = std::make_unique<SET_PARAMETER_BUFFER>('l');
-  record->append_dwords(values, 2);
-  m_queue.push_back(std::move(record));
-  return true;
+  return push_port_command('l', port, mask);
 }
 
 const PGMIO_PIN_LIST* PGME_7KS_ALGORITHM::sco_pins() {
