@@ -1,22 +1,130 @@
 // The socket programmer: a device in the socket adapter of a programming
-// hardware reached through the JTAG client.
+// hardware reached through the JTAG client.  The hardware is driven with
+// one-letter parameter commands on the chain handle.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "chain_client.h"
 #include "pgm_chain_element.h"
+#include "pgmio_adapter.h"
+
+// One queued or buffered hardware command: its letter and data bytes.
+struct SET_PARAMETER_BUFFER {
+  explicit SET_PARAMETER_BUFFER(char command) : letter(command) {}
+  // Appends 32-bit values as little-endian bytes.
+  void append_dword(std::uint32_t value);
+  void append_dwords(const std::uint32_t* values, std::size_t count);
+  std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
+
+  std::vector<std::uint8_t> bytes;
+  char letter;
+};
+
+// Operation number (0 to 15) and mode; mode 16 gives supplies 2 and 3 the
+// same value.
+struct PGME_OPERATION_VOLTAGE {
+  std::uint32_t operation;
+  std::uint32_t mode;
+};
 
 class PGME_HW_ALGORITHM {
  public:
-  PGME_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, JLK_OPEN* device, JLK_CHAIN* chain_handle);
+  PGME_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, JLK_CHAIN* chain_handle, JLK_OPEN* device);
   PGME_HW_ALGORITHM(const PGME_HW_ALGORITHM&) = delete;
   PGME_HW_ALGORITHM& operator=(const PGME_HW_ALGORITHM&) = delete;
 
-  // Identifies the adapter and sets it up for the element's device.
-  bool run_adapter();
   JLK_CHAIN* get_chain_handle() const { return m_chain_handle; }
+  std::uint32_t get_adapter_type() const { return m_adapter_type; }
+  // The adapter found by the last read; null before.
+  const PGMIO_ADAPTER_MAPPING* get_mapping() const { return m_mapping; }
+
+  // Supplies in millivolts; the first failing client code, else 0.
+  JLK_ERROR set_voltages(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
+  bool set_operation_voltages(const PGME_OPERATION_VOLTAGE& record);
+  JLK_ERROR set_adapter_io_voltage();
+  JLK_ERROR set_pin_level(const char* pin, std::uint32_t level);
+  JLK_ERROR set_pin_mode(const char* pin, std::uint32_t mode);
+
+  bool read_adapter();
+  bool identify_adapter();
+  bool check_adapter_supports_device();
+  bool check_continuity();
+
+  bool cpld_power_on();
+  bool cpld_start();
+  bool cpld_start_family_20();
+  bool power_on_with_io_voltage();
+  bool enable_ntpw();
+
+  // Set-up of a single device played from a STAPL file.
+  bool run_adapter();
+  bool setup_jam_cpld();
+  bool setup_jam_7kae();
+  bool setup_jam_galdrim();
+
+  // Set-ups of the kinds run by the algorithms' hardware request.
+  bool setup_asc();
+  bool setup_cpld();
+  bool setup_7kae();
+  bool setup_7ks();
+  bool setup_galdrim();
+
+ protected:
+  // Word `index` of the socket parameter table; false (and a processing
+  // error posted) when the element's programming data holds no table.
+  bool table_word(std::uint32_t index, std::uint32_t* value) const;
+  JLK_ERROR send(char letter, std::uint32_t value);
+  JLK_ERROR send_z();
+  PGM_CHAIN_ELEMENT* element() const { return m_element; }
 
  private:
-  PGM_CHAIN_ELEMENT* m_element;
+  struct COMMAND {
+    char letter;
+    std::uint32_t value;
+  };
+  // Sends the commands in order; false at the first error.
+  bool send_all(const COMMAND* commands, std::size_t count);
+  bool set_pin(const char* pin, std::uint32_t level, std::uint32_t mode);
+
   JLK_OPEN* m_device;
   JLK_CHAIN* m_chain_handle;
+  const PGMIO_ADAPTER_MAPPING* m_mapping = nullptr;
+  PGM_CHAIN_ELEMENT* m_element;
+  const std::uint16_t* m_table;
+  std::uint32_t m_adapter_type = 9;
 };
+
+// The kinds differ only in the set-up run on them.
+class PGME_ASC_HW_ALGORITHM : public PGME_HW_ALGORITHM {
+ public:
+  using PGME_HW_ALGORITHM::PGME_HW_ALGORITHM;
+  bool setup() { return setup_asc(); }
+};
+class PGME_CPLD_HW_ALGORITHM : public PGME_HW_ALGORITHM {
+ public:
+  using PGME_HW_ALGORITHM::PGME_HW_ALGORITHM;
+  bool setup() { return setup_cpld(); }
+};
+class PGME_7KAE_HW_ALGORITHM : public PGME_HW_ALGORITHM {
+ public:
+  using PGME_HW_ALGORITHM::PGME_HW_ALGORITHM;
+  bool setup() { return setup_7kae(); }
+};
+class PGME_7KS_HW_ALGORITHM : public PGME_HW_ALGORITHM {
+ public:
+  using PGME_HW_ALGORITHM::PGME_HW_ALGORITHM;
+  bool setup() { return setup_7ks(); }
+};
+class PGME_GALDRIM_HW_ALGORITHM : public PGME_HW_ALGORITHM {
+ public:
+  using PGME_HW_ALGORITHM::PGME_HW_ALGORITHM;
+  bool setup() { return setup_galdrim(); }
+};
+
+// Runs the socket set-up of a user family over the element; false for a
+// family without a socket kind (`known` set false then).
+bool pgme_hw_setup_for_family(std::uint32_t user_family, PGM_CHAIN_ELEMENT* element, JLK_CHAIN* chain_handle,
+                              JLK_OPEN* device, bool* known);

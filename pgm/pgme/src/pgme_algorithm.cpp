@@ -10,6 +10,7 @@
 #include "core_msg.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
+#include "pgme_hw_algorithm.h"
 #include "pgme_msgs.h"
 #include "pgme_serial_flash.h"
 
@@ -404,8 +405,33 @@ bool PGME_ALGORITHM::accepts_unverified_chain() {
 
 bool PGME_ALGORITHM::request_socket_hardware(const JLK_HARDWARE*) {
   // The socket set-up works through the first element's PCF list (one entry
-  // per device variant); an element without one cannot be set up.
-  return false;
+  // per device variant), trying the variants from the last one.
+  if (m_chain->empty()) return false;
+  PGM_CHAIN_ELEMENT* element = (*m_chain)[0];
+  PGMIO_PCF_INFO* info = element->get_pcf_info();
+  const PGM_DEVICE* device = element->get_device();
+  const std::uint32_t n = info != nullptr ? info->get_n_file_infos() : 0;
+  if (n == 0 || device == nullptr) return false;
+  const std::uint32_t type = device->get_user_family_type();
+  const std::uint32_t original = type == 38 ? 0 : info->get_selected_index();
+  bool result = false;
+  for (std::uint32_t i = 0; !result && i < n; ++i) {
+    std::uint32_t index = n - 1 - i;
+    if (type == 35) index = 1;
+    if (type == 38) index = 0;
+    info->set_selected_index(index);
+    bool known = false;
+    const bool ready = pgme_hw_setup_for_family(type, element, m_chain_handle, m_device_handles[0], &known);
+    if (!known || !ready) continue;
+    if (original != 0) info->set_selected_index(original);
+    if (type == 10 || type == 35 || type == 38) {
+      result = true;
+    } else {
+      result = verify_device_chain(index == 0);
+      if (!result) result = accepts_unverified_chain();
+    }
+  }
+  return result;
 }
 
 bool PGME_ALGORITHM::verify_device_chain(bool report) {

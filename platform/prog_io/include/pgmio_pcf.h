@@ -78,6 +78,19 @@ class PGMIO_PCF_FILE_INFO {
   void set_galdrim_constants(std::uint16_t silicon_id, std::uint32_t boot_boundary,
                              const std::vector<std::uint32_t>& block_table);
 
+  // Socket parameter tables of socket-programmed devices: one table of
+  // kSocketTableWords words per silicon-ID candidate, and the one in force
+  // (null when the variant holds none).
+  static constexpr std::uint32_t kSocketTableWords = 118;
+  const std::uint16_t* get_socket_table() const;
+  std::uint32_t get_n_socket_tables() const {
+    return static_cast<std::uint32_t>(m_socket_words.size() / kSocketTableWords);
+  }
+  // Whole tables only (a partial last table is dropped); selects candidate 0.
+  void set_socket_tables(const std::vector<std::uint16_t>& words);
+  // False (nothing changed) past the last table.
+  bool select_socket_table(std::uint32_t candidate);
+
  private:
   struct LAYOUT {
     std::uint32_t boot_boundary;
@@ -99,6 +112,8 @@ class PGMIO_PCF_FILE_INFO {
   std::vector<std::uint16_t> m_silicon_ids;
   std::map<std::uint16_t, LAYOUT> m_layouts;
   std::shared_ptr<DRUMLOW> m_drumlow;  // shared by copies; never changed once set
+  std::vector<std::uint16_t> m_socket_words;
+  std::uint32_t m_socket_candidate = 0;
 };
 
 // A known CFI flash part, as the container of a CFI flash density lists

@@ -11,5 +11,6 @@
 #include "pgmio_dev_info.h"
 #include "pgmio_files.h"
 #include "pgmio_flash_manager.h"
+#include "pgmio_adapter.h"
 #include "pgmio_pcf.h"
 #include "pgmio_jbi.h"

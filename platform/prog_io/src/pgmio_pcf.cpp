@@ -15,6 +15,8 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_silicon_ids = other.m_silicon_ids;
     m_layouts = other.m_layouts;
     m_drumlow = other.m_drumlow;
+    m_socket_words = other.m_socket_words;
+    m_socket_candidate = other.m_socket_candidate;
     relink();
   }
   return *this;
@@ -65,4 +67,20 @@ void PGMIO_PCF_FILE_INFO::set_drumlow_constants(const PGMIO_DRUMLOW_CONSTANTS& r
   held->record.silicon_ids = held->ids.empty() ? nullptr : held->ids.data();
   held->record.silicon_id_flags = held->flags.empty() ? nullptr : held->flags.data();
   m_drumlow = std::move(held);
+}
+
+const std::uint16_t* PGMIO_PCF_FILE_INFO::get_socket_table() const {
+  if (m_socket_candidate >= get_n_socket_tables()) return nullptr;
+  return m_socket_words.data() + static_cast<std::size_t>(m_socket_candidate) * kSocketTableWords;
+}
+
+void PGMIO_PCF_FILE_INFO::set_socket_tables(const std::vector<std::uint16_t>& words) {
+  m_socket_words.assign(words.begin(), words.begin() + (words.size() / kSocketTableWords) * kSocketTableWords);
+  m_socket_candidate = 0;
+}
+
+bool PGMIO_PCF_FILE_INFO::select_socket_table(std::uint32_t candidate) {
+  if (candidate >= get_n_socket_tables()) return false;
+  m_socket_candidate = candidate;
+  return true;
 }

@@ -1,0 +1,589 @@
+// The socket programmer: the letter commands sent for adapter
+// identification, the continuity check, voltages, pins and set-ups, on the
+// recording client.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chain_client_fake.h"
+#include "engine_fixture.h"
+#include "pgme_7ks_algorithm.h"
+#include "pgme_cpld_algorithm.h"
+#include "core_msg.h"
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
+#include "pgme_hw_algorithm.h"
+#include "pgmio_adapter.h"
+
+namespace {
+
+constexpr std::uint32_t kAdapter = 122;
+
+std::string cmd(char letter, std::uint32_t value) { return std::string(1, letter) + "=" + std::to_string(value); }
+std::string rd(char letter) { return std::string(1, letter) + "?"; }
+std::string volt(std::uint32_t mv, std::uint32_t supply) { return cmd('u', mv << 8 | supply); }
+
+// The parameter calls of the log, as "u=<value>", "b?" or "g=<hex>/<length>"
+// (" !<code>" after a failing call).
+std::vector<std::string> letters() {
+  std::vector<std::string> out;
+  for (std::string line : jlk_fake::log()) {
+    const bool set = line.rfind("jlk_set_parameter(", 0) == 0;
+    const bool get = line.rfind("jlk_get_parameter(", 0) == 0;
+    if (!set && !get) continue;
+    std::string code;
+    const std::size_t eq = line.find(") = ");
+    if (eq != std::string::npos) code = " !" + line.substr(eq + 4);
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.find('"', open + 1);
+    const std::string letter = line.substr(open + 1, close - open - 1);
+    std::string rest = line.substr(close + 1, line.rfind(')') - close - 1);
+    if (rest.rfind(", ", 0) == 0) rest = rest.substr(2);
+    const std::size_t comma = rest.find(", ");
+    if (get)
+      out.push_back(letter + "?" + code);
+    else if (comma == std::string::npos)
+      out.push_back(letter + "=" + rest + code);
+    else
+      out.push_back(letter + "=" + rest.substr(0, comma) + "/" + rest.substr(comma + 2) + code);
+  }
+  return out;
+}
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+void script_read(std::uint32_t value) {
+  jlk_fake::script_capture("jlk_get_parameter", {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                                 static_cast<std::uint8_t>(value >> 16),
+                                                 static_cast<std::uint8_t>(value >> 24)});
+}
+
+class SocketHardware : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    jlk_fake::reset();
+    jlk_fake::CABLE cable;
+    cable.name = "Socket-Programmer";
+    cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
+    chain = jlk_fake::add_cable(cable);
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_pin("tdi", 2);
+    adapter.add_pin("tdo", 3);
+    adapter.add_pin("tms", 4);
+    adapter.add_pin("NWP", 5);
+    adapter.add_pin("NHOLD", 6);
+    adapter.add_pin("NCS", 7);
+    adapter.add_pin("NTPW", 9);
+    adapter.add_pin("NZERO", 0);
+    adapter.add_device(300, 7);
+    adapter.add_die_type(301);
+    adapter.set_p2c_list(300, {{"VCC", 20}, {"GND", -1}});
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    make_element(300, 21, 21);
+  }
+  void TearDown() override {
+    EXPECT_EQ(PGMIO_ADAPTER_MANAGER::get_instance()->depth(), 0u);
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    jlk_fake::reset();
+  }
+
+  void make_element(DEV_DEVICE_ENUM dev, std::uint32_t user_family, std::uint32_t family, std::uint32_t kind = 0) {
+    device = std::make_unique<PGM_DEVICE>("SOCKDEV", dev, user_family, family, PGM_JTAG_INFO(10));
+    device->set_device_kind(kind, 7);
+    element = std::make_unique<PGM_CHAIN_ELEMENT>(device.get());
+    auto* info = new PGMIO_PCF_INFO;
+    PGMIO_PCF_FILE_INFO variant;
+    std::vector<std::uint16_t> table(PGMIO_PCF_FILE_INFO::kSocketTableWords);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(1000 + i);
+    variant.set_socket_tables(table);
+    info->add_file_info(variant);
+    element->set_pcf_info(info);
+    hw = std::make_unique<PGME_HW_ALGORITHM>(element.get(), chain, nullptr);
+  }
+
+  // Adapter read: 'E', 'b' and, for a known adapter, 'C' with the JTAG pins.
+  static std::vector<std::string> adapter_read() {
+    return {cmd('E', 255), rd('b'), cmd('C', 1u << 24 | 2u << 16 | 3u << 8 | 4u)};
+  }
+  // Continuity over channels 0..9 and 20 (two mask words), all passing.
+  void script_continuity(std::uint32_t status, std::uint16_t word0, std::uint16_t word1) {
+    script_read(status);
+    script_read(word0);
+    script_read(word1);
+  }
+  // Mask words: the default adapter maps channels 0 to 7, 9 and 20.
+  static std::vector<std::string> continuity(const char* mask = "02000000ff021000") {
+    return {std::string("g=") + mask + "/8", rd('c'), rd('d'), rd('d')};
+  }
+
+  JLK_CHAIN* chain = nullptr;
+  std::unique_ptr<PGM_DEVICE> device;
+  std::unique_ptr<PGM_CHAIN_ELEMENT> element;
+  std::unique_ptr<PGME_HW_ALGORITHM> hw;
+  MSG_CAPTURE capture;
+};
+
+std::vector<std::string> texts(const MSG_CAPTURE& capture) {
+  std::vector<std::string> out;
+  for (const auto& e : capture.posted()) out.push_back(e.text);
+  return out;
+}
+
+TEST_F(SocketHardware, ReadAdapterKnownUnknownAndWrongDevice) {
+  script_read(kAdapter);
+  EXPECT_TRUE(hw->read_adapter());
+  EXPECT_EQ(letters(), adapter_read());
+  EXPECT_EQ(hw->get_adapter_type(), kAdapter);
+  EXPECT_TRUE(texts(capture).empty());
+
+  // Unknown identifier: no 'C', the adapter type stays.
+  jlk_fake::clear_log();
+  hw = std::make_unique<PGME_HW_ALGORITHM>(element.get(), chain, nullptr);
+  script_read(77);
+  EXPECT_FALSE(hw->read_adapter());
+  EXPECT_EQ(letters(), (std::vector<std::string>{cmd('E', 255), rd('b')}));
+  EXPECT_EQ(hw->get_adapter_type(), 9u);
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Adapter not recognized"}));
+
+  // Known adapter, device it does not take.
+  make_element(999, 21, 21);
+  jlk_fake::clear_log();
+  script_read(kAdapter);
+  EXPECT_FALSE(hw->read_adapter());
+  EXPECT_EQ(letters(), (std::vector<std::string>{cmd('E', 255), rd('b')}));
+  EXPECT_EQ(texts(capture).back(), "Current adapter cannot be used with device SOCKDEV");
+
+  // Kind 18 devices are accepted by die type.
+  make_element(301, 21, 21, 18);
+  jlk_fake::clear_log();
+  script_read(kAdapter);
+  EXPECT_TRUE(hw->read_adapter());
+
+  // A failing 'E' ends the read before the identifier.
+  jlk_fake::clear_log();
+  jlk_fake::script_result("jlk_set_parameter", JLK_ERR_BAD_HANDLE);
+  EXPECT_FALSE(hw->read_adapter());
+  EXPECT_EQ(letters(), (std::vector<std::string>{cmd('E', 255) + " !3"}));
+}
+
+TEST_F(SocketHardware, ContinuityOutcomes) {
+  struct CASE {
+    DEV_DEVICE_ENUM dev;
+    std::uint32_t status;
+    std::uint16_t word0, word1;
+    bool result;
+    const char* message;  // null: none
+  };
+  // Channels 0, 2 to 9 and 20: mask words 0x03FD and 0x0010; devices 206 to
+  // 208 expect word 1 reduced to bit 2 (0).  Bit 1 of word 0 answers when a
+  // second device sits in the socket.
+  const CASE cases[] = {
+      {300, 0, 0, 0, true, nullptr},
+      {300, 5, 0, 0, false, "Socket must contain device"},
+      {300, 5, 0x0008, 0, false, "Device has pin continuity failure"},
+      {206, 5, 0, 3, false, "Multiple devices in adapter"},
+      {206, 0, 0x0002, 1, false, "Multiple devices in adapter"},
+      {206, 5, 0x03FD, 1, true, nullptr},    // seated: the masked words match
+      {206, 0, 0x01FD, 2, false, "Device has pin continuity failure"},
+      {206, 5, 0, 0, false, "Socket must contain device"},
+      {516, 5, 0x03FD, 0x0100, true, nullptr},
+      {516, 0, 0x01FD, 0x0200, false, "Device has pin continuity failure"},
+      {516, 0, 0x0000, 0x0300, true, nullptr},  // both bits: the status decides
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dev << " status " << c.status << " words " << c.word0 << "," << c.word1);
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter + 1);
+    for (int ch = 0; ch < 10; ++ch)
+      if (ch != 1) adapter.add_pin("P" + std::to_string(ch), ch);
+    adapter.add_device(c.dev, 7);
+    adapter.set_sco_list(c.dev, {{"SCO", 20}});
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    make_element(c.dev, 35, 35);
+    script_read(kAdapter + 1);
+    ASSERT_TRUE(hw->read_adapter());
+    MSG_CAPTURE local;
+    jlk_fake::clear_log();
+    script_continuity(c.status, c.word0, c.word1);
+    EXPECT_EQ(hw->check_continuity(), c.result);
+    EXPECT_EQ(letters(), continuity("02000000fd031000"));
+    EXPECT_EQ(texts(local), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+  }
+}
+
+TEST_F(SocketHardware, ContinuityWithoutChannelsAndReadErrors) {
+  PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+  PGMIO_ADAPTER_MAPPING bare(5);
+  bare.add_pin("tck", 0);
+  bare.add_device(300, 7);
+  PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(bare);
+  script_read(5);
+  ASSERT_TRUE(hw->read_adapter());
+  jlk_fake::clear_log();
+  EXPECT_FALSE(hw->check_continuity());
+  EXPECT_TRUE(letters().empty());
+  EXPECT_TRUE(texts(capture).empty());
+
+  // A failing 'd' read fails silently.
+  PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+  SetUp();
+  script_read(kAdapter);
+  ASSERT_TRUE(hw->read_adapter());
+  jlk_fake::clear_log();
+  jlk_fake::script_result("jlk_get_parameter", JLK_OK);  // the 'c' read
+  jlk_fake::script_result("jlk_get_parameter", JLK_ERR_NOT_MET);
+  MSG_CAPTURE local;
+  EXPECT_FALSE(hw->check_continuity());
+  EXPECT_TRUE(texts(local).empty());
+}
+
+TEST_F(SocketHardware, VoltagesAndPins) {
+  script_read(kAdapter);
+  ASSERT_TRUE(hw->read_adapter());
+  jlk_fake::clear_log();
+  EXPECT_TRUE(hw->set_operation_voltages({0, 0}));
+  EXPECT_TRUE(hw->set_operation_voltages({1, 1}));
+  EXPECT_TRUE(hw->set_operation_voltages({2, 16}));  // words 9 to 12, supply 2 gets word 9
+  EXPECT_EQ(hw->set_pin_level("MISSING", 1), JLK_OK);
+  EXPECT_EQ(hw->set_pin_level("NWP", 7), JLK_OK);  // any level but 1 is 0
+  EXPECT_EQ(hw->set_pin_mode("NZERO", 1), 126);
+  EXPECT_EQ(hw->set_pin_mode("MISSING", 1), JLK_OK);
+  EXPECT_EQ(hw->set_pin_mode("NCS", 1), JLK_OK);
+  EXPECT_EQ(hw->set_adapter_io_voltage(), JLK_OK);
+  EXPECT_EQ(letters(), (std::vector<std::string>{
+                           volt(1002, 3), cmd('y', 1000), volt(0, 0), volt(0, 1), volt(0, 2), cmd('y', 1000),
+                           volt(1005, 3), cmd('y', 1000), volt(1007, 0), volt(1008, 1), volt(1006, 2), cmd('y', 1000),
+                           volt(1009, 3), cmd('y', 1000), volt(1011, 0), volt(1012, 1), volt(1009, 2), cmd('y', 1000),
+                           cmd('j', 5 << 8), cmd('i', 7 << 8 | 1), volt(3300, 2), cmd('y', 1000), cmd('t', 0x380)}));
+
+  // An error stops the supply sequence.
+  jlk_fake::clear_log();
+  jlk_fake::script_result("jlk_set_parameter", JLK_OK);
+  jlk_fake::script_result("jlk_set_parameter", JLK_ERR_NOT_MET);
+  EXPECT_EQ(hw->set_voltages(1, 2, 3, 4), JLK_ERR_NOT_MET);
+  EXPECT_EQ(letters().size(), 2u);
+}
+
+TEST_F(SocketHardware, MissingSocketTableFailsWithProcessingError) {
+  element->set_pcf_info(new PGMIO_PCF_INFO);
+  hw = std::make_unique<PGME_HW_ALGORITHM>(element.get(), chain, nullptr);
+  EXPECT_FALSE(hw->set_operation_voltages({0, 0}));
+  EXPECT_TRUE(letters().empty());
+  ASSERT_EQ(capture.posted().size(), 1u);
+  EXPECT_EQ(capture.posted()[0].id, 209004);
+}
+
+struct SETUP_CASE {
+  const char* name;
+  std::uint32_t user_family;
+  std::uint32_t family;
+  std::vector<std::string> after_continuity;
+};
+
+TEST_F(SocketHardware, SetupOfEachKind) {
+  const std::vector<std::string> op0 = {volt(1002, 3), cmd('y', 1000), volt(0, 0), volt(0, 1), volt(0, 2),
+                                        cmd('y', 1000)};
+  const std::vector<std::string> op1 = {volt(1005, 3), cmd('y', 1000), volt(1007, 0), volt(1008, 1),
+                                        volt(1006, 2), cmd('y', 1000)};
+  const std::vector<std::string> power_on = {
+      cmd('t', 0x4FF), cmd('x', 1),       cmd('y', 10000),   cmd('w', 0x305FA), cmd('w', 0x400FF),
+      cmd('w', 0x504FB), cmd('v', 0x30DF2), cmd('v', 0x400FF), cmd('v', 0x504FB), cmd('y', 200000),
+      cmd('w', 0x30001), cmd('y', 1000),    cmd('w', 0x30100), cmd('y', 200000)};
+  const std::vector<std::string> start = {cmd('w', 0x30400), cmd('w', 0x40000), cmd('w', 0x50400), cmd('v', 0x30DF2),
+                                          cmd('v', 0x400FF), cmd('v', 0x507F8), cmd('y', 1000),    cmd('w', 0x30500),
+                                          cmd('y', 1000),    cmd('t', 0x201),   cmd('t', 0x302),   cmd('y', 1000)};
+  const std::vector<std::string> start20 = {cmd('x', 1),       cmd('y', 10000),   cmd('w', 0x305FA), cmd('w', 0x400FF),
+                                            cmd('w', 0x504FB), cmd('v', 0x30DF2), cmd('v', 0x400FF), cmd('v', 0x507F8),
+                                            cmd('t', 0x301),   cmd('y', 1000)};
+  const std::vector<std::string> io = {volt(3300, 2), cmd('y', 1000), cmd('t', 0x380)};
+  const SETUP_CASE cases[] = {
+      {"serial", 10, 10,
+       concat({op0,
+               {cmd('t', 0x4FF), cmd('x', 1), cmd('y', 100000), cmd('A', 255), cmd('j', 5 << 8 | 1), cmd('i', 5 << 8),
+                cmd('j', 6 << 8 | 1), cmd('i', 6 << 8), cmd('j', 7 << 8 | 1), cmd('i', 7 << 8 | 1), cmd('y', 10000)}})},
+      {"cpld", 21, 21, concat({op0, power_on, op1, start})},
+      {"cpld family 20", 20, 20, concat({op0, power_on, op1, start20})},
+      {"7kae", 36, 36,
+       concat({op0, {cmd('t', 0x4FF)}, io, {cmd('x', 1), cmd('y', 10000), cmd('D', 255), cmd('y', 150000)}, op1, io,
+               {cmd('x', 1), cmd('y', 10000), cmd('j', 9 << 8 | 1), cmd('y', 10000), cmd('t', 0x301), cmd('y', 1000)}})},
+      {"7ks", 35, 35, {}},
+      {"galdrim", 54, 54,
+       concat({op0,
+               {cmd('t', 0x4FF), cmd('x', 1), cmd('y', 100000), cmd('y', 10000), cmd('A', 255), cmd('y', 10000)}})},
+  };
+  for (const SETUP_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_element(300, c.user_family, c.family);
+    jlk_fake::clear_log();
+    script_read(kAdapter);
+    script_continuity(0, 0, 0);
+    bool known = false;
+    EXPECT_TRUE(pgme_hw_setup_for_family(c.user_family, element.get(), chain, nullptr, &known));
+    EXPECT_TRUE(known);
+    EXPECT_EQ(letters(), concat({adapter_read(), {cmd('z', 1002)}, continuity(), c.after_continuity}));
+    EXPECT_EQ(jlk_fake::pending_scripts(), 0u);
+  }
+  bool known = true;
+  EXPECT_FALSE(pgme_hw_setup_for_family(99, element.get(), chain, nullptr, &known));
+  EXPECT_FALSE(known);
+}
+
+TEST_F(SocketHardware, SetupStopsAtFailedContinuity) {
+  make_element(300, 21, 21);
+  script_read(kAdapter);
+  script_continuity(1, 0, 0);
+  bool known = false;
+  EXPECT_FALSE(pgme_hw_setup_for_family(21, element.get(), chain, nullptr, &known));
+  EXPECT_EQ(letters(), concat({adapter_read(), {cmd('z', 1002)}, continuity()}));
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Socket must contain device"}));
+}
+
+TEST_F(SocketHardware, StaplSetupIdentifiesAndPowersTheDevice) {
+  make_element(300, 21, 21);
+  script_read(kAdapter);
+  script_continuity(0, 0, 0);
+  EXPECT_TRUE(hw->run_adapter());
+  const std::vector<std::string> seq = letters();
+  ASSERT_GE(seq.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(seq.begin(), seq.begin() + 6),
+            concat({{rd('b'), cmd('C', 1u << 24 | 2u << 16 | 3u << 8 | 4u)}, continuity()}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(chain), 0u);
+
+  // A failed check on a CPLD also names the orientation.
+  jlk_fake::clear_log();
+  script_read(kAdapter);
+  script_continuity(1, 0x0001, 0);
+  MSG_CAPTURE local;
+  EXPECT_FALSE(hw->run_adapter());
+  EXPECT_EQ(texts(local), (std::vector<std::string>{"Device has pin continuity failure",
+                                                    "Orientation of device in socket is backwards"}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(chain), 0u);
+}
+
+// The hardware request of the algorithms on a socket-programmer cable.
+class SocketRequest : public SimulatedChain {
+ protected:
+  void build_socket(std::uint32_t user_family, std::uint32_t variants) {
+    jlk_fake::reset();
+    sim.add("SOCKDEV", 10, 0x020A50DD);
+    PGM_JTAG_INFO info(10);
+    info.add_idcode(0x020A50DD);
+    devices.push_back(std::make_unique<PGM_DEVICE>("SOCKDEV", 300, user_family, user_family, info));
+    devices.back()->set_device_kind(0, 7);
+    elements.push_back(std::make_unique<PGM_CHAIN_ELEMENT>(devices.back().get()));
+    elements.back()->set_operation_mask(PGM_OP_PROGRAM);
+    auto* pcf = new PGMIO_PCF_INFO;
+    for (std::uint32_t v = 0; v < variants; ++v) {
+      PGMIO_PCF_FILE_INFO variant;
+      variant.set_socket_tables(std::vector<std::uint16_t>(PGMIO_PCF_FILE_INFO::kSocketTableWords, 100 + v));
+      pcf->add_file_info(variant);
+    }
+    elements.back()->set_pcf_info(pcf);
+    chain.push_back(elements.back().get());
+    jlk_fake::CABLE cable = sim.cable("Socket-Programmer", 1);
+    cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
+    jchain = jlk_fake::add_cable(cable);
+    jlk_fake::attach_target(jchain, &sim);
+    engine = std::make_unique<PGME_PROGRAMMER>();
+    ASSERT_TRUE(engine->set_hardware(1));
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_pin("tms", 4);
+    adapter.add_device(300, 7);
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    sink = std::make_unique<PGME_JTAG_CHAIN>(chain);
+    alg = std::make_unique<PGME_CPLD_ALGORITHM>(engine.get(), sink.get(), jchain);
+    jlk_fake::clear_log();
+  }
+  void TearDown() override {
+    alg.reset();
+    sink.reset();
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    SimulatedChain::TearDown();
+  }
+  // The 'z' values sent, which name the variant whose table was used.
+  static std::vector<std::string> z_values() {
+    std::vector<std::string> out;
+    for (const std::string& l : letters())
+      if (l[0] == 'z') out.push_back(l);
+    return out;
+  }
+  static bool chain_read() {
+    for (const std::string& line : jlk_fake::log())
+      if (line.find("jlk_read_device_chain") != std::string::npos) return true;
+    return false;
+  }
+  std::unique_ptr<PGME_JTAG_CHAIN> sink;
+  std::unique_ptr<PGME_CPLD_ALGORITHM> alg;
+};
+
+TEST_F(SocketRequest, VariantsAreTriedFromTheLastAndTheChainIsVerified) {
+  build_socket(21, 3);
+  elements[0]->get_pcf_info()->set_selected_index(0);
+  script_read(77);  // variant 2: unknown adapter
+  script_read(kAdapter);  // variant 1: empty socket
+  script_read(1);
+  script_read(0);
+  script_read(kAdapter);  // variant 0: ready
+  script_read(0);
+  script_read(0);
+  MSG_CAPTURE capture;
+  EXPECT_TRUE(alg->request_hardware());
+  EXPECT_EQ(z_values(), (std::vector<std::string>{"z=101", "z=100"}));
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Adapter not recognized", "Socket must contain device"}));
+  EXPECT_TRUE(chain_read());
+  EXPECT_EQ(elements[0]->get_pcf_info()->get_selected_index(), 0u);
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 1u);
+  alg->release_hardware();
+}
+
+TEST_F(SocketRequest, SocketOnlyFamiliesUseTheirFixedVariantWithoutChainCheck) {
+  for (std::uint32_t family : {35u, 38u}) {
+    SCOPED_TRACE(family);
+    build_socket(family, 2);
+    elements[0]->get_pcf_info()->set_selected_index(1);
+    script_read(kAdapter);
+    script_read(0);
+    script_read(0);
+    EXPECT_TRUE(alg->request_hardware());
+    EXPECT_EQ(z_values(), (std::vector<std::string>{family == 35 ? "z=101" : "z=100"}));
+    EXPECT_FALSE(chain_read());
+    // A 38 forgets the variant selected on entry.
+    EXPECT_EQ(elements[0]->get_pcf_info()->get_selected_index(), family == 35 ? 1u : 0u);
+    alg->release_hardware();
+    alg.reset();
+    sink.reset();
+    elements.clear();
+    devices.clear();
+    chain.clear();
+    engine.reset();
+  }
+}
+
+TEST_F(SocketRequest, NoVariantsOrNoReadySocketLeavesTheChainUnlocked) {
+  build_socket(21, 0);
+  EXPECT_FALSE(alg->request_hardware());
+  EXPECT_TRUE(letters().empty());
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+}
+
+// The 7000S command queue: batches and the status-out reads.
+class CommandQueue : public SocketRequest {
+ protected:
+  void SetUp() override {
+    build_socket(35, 1);
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_device(300, 7);
+    // Ports 4, 5 and 11, bits 0, 2 and 4.
+    adapter.set_sco_list(300, {{"SCO0", 8}, {"SCO1", 18}, {"SCO2", 44}});
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    ks = std::make_unique<PGME_7KS_ALGORITHM>(engine.get(), sink.get(), jchain);
+    script_read(kAdapter);
+    ASSERT_TRUE(ks->get_hardware()->read_adapter());
+    jlk_fake::clear_log();
+  }
+  void TearDown() override {
+    ks.reset();
+    SocketRequest::TearDown();
+  }
+  // Letter strings and data of the batch calls.
+  static std::vector<std::string> batches() {
+    std::vector<std::string> out;
+    for (const std::string& line : jlk_fake::log()) {
+      if (line.rfind("jlk_get_parameter(c1, \"", 0) != 0) continue;
+      const std::size_t close = line.find('"', 23);
+      if (close <= 24) continue;
+      out.push_back(line.substr(23, close - 23) + line.substr(close + 1, line.rfind(')') - close - 1));
+    }
+    return out;
+  }
+  // Status answer of read k: pin j is high when bit j of k % 8 is set; the
+  // other bits of each byte are set the other way, so only the masks decide.
+  static std::vector<std::uint8_t> answers(std::uint32_t reads) {
+    const std::uint8_t masks[3] = {0x01, 0x04, 0x10};
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t k = 0; k < reads; ++k)
+      for (int j = 0; j < 3; ++j)
+        out.push_back(((k % 8) >> j & 1u) != 0 ? masks[j] : static_cast<std::uint8_t>(~masks[j]));
+    return out;
+  }
+  std::unique_ptr<PGME_7KS_ALGORITHM> ks;
+};
+
+TEST_F(CommandQueue, RecordsAreSentInBatchesOf120) {
+  for (int i = 0; i < 120; ++i) ks->queue_delay(10);
+  ks->queue_pin_level(9, 1);
+  EXPECT_EQ(ks->queued_commands(), 121u);
+  EXPECT_TRUE(jlk_fake::log().empty());
+  EXPECT_TRUE(ks->flush_commands(nullptr, 0));
+  const std::vector<std::string> sent = batches();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].substr(0, 123), std::string(120, 'y') + "M, ");
+  EXPECT_EQ(sent[0].substr(sent[0].size() - 10), ", 480, 480");
+  EXPECT_EQ(sent[1], "jM, 01090000, 4, 4");
+  EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+TEST_F(CommandQueue, QueuedRecordLayouts) {
+  ks->queue_clock_pulses(3, 5);
+  ks->queue_pin_mode(2, 1);
+  ks->queue_port_bits(4, 0xF0, 0x0F);
+  ks->queue_port_command_k(5, 0x1FF);
+  ks->queue_port_command_l(6, 0x81);
+  ks->queue_read_sco();
+  std::uint32_t word = 0xFFFFFFFF;
+  EXPECT_TRUE(ks->flush_commands(&word, 1));
+  EXPECT_EQ(batches(), (std::vector<std::string>{"LiNklaM, 05030000010200000ff004000500000"
+                                                 "0ff0000000600000081000000030405" "0b, 32, 32"}));
+}
+
+TEST_F(CommandQueue, StatusReadsArePlacedForSixteenAndEightyReads) {
+  for (std::uint32_t count : {16u, 80u}) {
+    SCOPED_TRACE(count);
+    for (std::uint32_t k = 0; k < count; ++k) ks->queue_read_sco();
+    jlk_fake::script_capture("jlk_get_parameter", answers(count));
+    std::vector<std::uint32_t> words(count, 99);
+    EXPECT_TRUE(ks->flush_commands(words.data(), count));
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t index = count == 16 ? 15 - k : (15 - k % 16) * 5 + k / 16;
+      EXPECT_EQ(words[index], k % 8) << "read " << k;
+    }
+    EXPECT_EQ(ks->queued_commands(), 0u);
+  }
+}
+
+TEST_F(CommandQueue, ClientErrorEndsTheFlushWithTheQueueEmpty) {
+  for (int i = 0; i < 130; ++i) ks->queue_read_sco();
+  jlk_fake::script_result("jlk_get_parameter", JLK_ERR_NOT_MET);
+  std::vector<std::uint32_t> words(130, 0);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(ks->flush_commands(words.data(), 130));
+  EXPECT_EQ(batches().size(), 1u);
+  EXPECT_FALSE(capture.posted().empty());
+  EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+TEST_F(CommandQueue, ShortStatusAnswerFailsWithoutStoring) {
+  ks->queue_read_sco();
+  ks->queue_read_sco();
+  jlk_fake::script_capture("jlk_get_parameter", {0x01, 0x04, 0x10});
+  std::uint32_t words[2] = {7, 7};
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(ks->flush_commands(words, 2));
+  EXPECT_EQ(words[0], 7u);
+  EXPECT_EQ(capture.posted().size(), 1u);
+  EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+}  // namespace
