@@ -229,6 +229,10 @@ const SUBSET_CASE SUBSET_CASES[] = {
       "aligned_datab_sign_dffe1", "both_inputs_zero_dffe2", "exp_a_all_one_w_dffe1", "exp_a_not_zero_w_dffe1",
       "exp_aeb_w_dffe2", "exp_b_all_one_w_dffe1", "exp_b_not_zero_w_dffe1", "input_dataa_nan_dffe2",
       "input_datab_nan_dffe2", "man_a_not_zero_w_dffe1", "man_b_not_zero_w_dffe1", "out_aeb_w_dffe3"}},
+    {"only_agb_p2", 2, {"agb"}, 4,
+     {"aligned_dataa_sign_dffe1", "aligned_datab_sign_dffe1", "exp_a_all_one_w_dffe1", "exp_a_not_zero_w_dffe1",
+      "exp_b_all_one_w_dffe1", "exp_b_not_zero_w_dffe1", "man_a_not_zero_w_dffe1", "man_b_not_zero_w_dffe1",
+      "out_agb_w_dffe3"}},
     {"all_p1", 1, ALL_OUTPUTS, 4,
      {"out_aeb_w_dffe3", "out_agb_w_dffe3", "out_ageb_w_dffe3", "out_alb_w_dffe3", "out_aleb_w_dffe3",
       "out_aneb_w_dffe3", "out_unordered_w_dffe3"}},
@@ -257,6 +261,16 @@ TEST_P(MrvfpCompareSubsets, BuildsTheRegistersOfTheUsedOutputs)
     int comparators = -1;
     EXPECT_EQ(register_names(*gen, &comparators), c.registers);
     EXPECT_EQ(comparators, c.comparators);
+    // The comparators' own register stage, with its clock, clear and
+    // enable, is there only above one cycle.
+    for (auto &entry : gen->get_element_registry()) {
+        auto *cmp = dynamic_cast<TZL_LPM_COMPARE *>(entry.second);
+        if (!cmp)
+            continue;
+        EXPECT_EQ(cmp->LPM_PIPELINE.get_value(true), c.p > 1 ? 1 : 0);
+        for (NBL_PORT_INPUT *control : {&cmp->clock, &cmp->aclr, &cmp->clken})
+            EXPECT_EQ(control->get_driver() != nullptr, c.p > 1) << control->get_name();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareSubsets, ::testing::ValuesIn(SUBSET_CASES),

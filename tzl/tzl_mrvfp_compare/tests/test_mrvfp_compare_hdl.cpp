@@ -155,6 +155,32 @@ TEST_P(MrvfpCompareHdl, SimulatesToTheOrderedCompare)
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareHdl, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
 
+// Stalls of the clock enable hold every stage, and a clear pulse clears
+// every output register at once.
+TEST(MrvfpCompareControls, StallsHoldAndClearPulsesClear)
+{
+    for (int pipeline : {2, 3}) {
+        NBL_MSG_HANDLER::reset_error_count();
+        hdl_testing::ScratchDir dir;
+        auto gen = std::make_unique<TZL_MRVFP_COMPARE>(nullptr, "", 0);
+        std::vector<std::string> ports = ALL;
+        ports.insert(ports.end(), {"dataa", "datab", "clock", "clk_en", "aclr"});
+        std::string text = generate_top(*gen, dir, "fpcmp.v",
+                                        "PIPELINE=" + std::to_string(pipeline) + ",DEVICE_FAMILY=Korvel", ports);
+        ASSERT_EQ(gen->generator_result(), 0) << text;
+        hdl_testing::OperatorTest t = compare_test(fp::kSingle, pipeline, ALL, {});
+        t.design.clock_enable = "clk_en";
+        t.design.clear = "aclr";
+        t.stalls = {5, 30, 31, 32, 33, 400, 700, 702, 704};
+        t.clears = {100, 101, 550};
+        t.cleared = std::vector<Bits>(ALL.size(), Bits(1, 0));
+        hdl_testing::CheckResult result = hdl_testing::check_verilog(t, {dir.file("fpcmp.v")}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << "PIPELINE=" << pipeline << "\n" << result.report();
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
 // Verilator accepts the file without errors.
 TEST(MrvfpCompareLint, VerilatorFindsNoErrors)
 {
