@@ -45,6 +45,33 @@ std::string verilog_decl(const char* kind, const Port& p) {
   return s + "dut_" + p.name;
 }
 
+// The signals of the design's ports and the instance `dut`: inputs and the
+// check's own clock enable and clear as regs, outputs as wires, held ports
+// as constants, the clock from hdlt_clk.
+void verilog_dut(std::ostream& v, const Design& d) {
+  for (const Port& p : d.inputs) v << "  " << verilog_decl("reg", p) << ";\n";
+  for (const Port& p : d.outputs) v << "  " << verilog_decl("wire", p) << ";\n";
+  for (const HeldPort& h : d.held)
+    v << "  " << verilog_decl("wire", h.port) << " = " << h.port.width << "'b"
+      << literal_bits(h.value) << ";\n";
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty()) v << "  reg dut_" << *control << ";\n";
+
+  v << "\n  " << d.top << " dut (";
+  const char* sep = "";
+  auto connect = [&](const std::string& port, const std::string& signal) {
+    v << sep << "\n    ." << port << "(" << signal << ")";
+    sep = ",";
+  };
+  for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name);
+  for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name);
+  for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name);
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty()) connect(*control, "dut_" + *control);
+  if (!d.clock.empty()) connect(d.clock, "hdlt_clk");
+  v << ");\n\n";
+}
+
 }  // namespace
 
 std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
@@ -60,23 +87,7 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
-  for (const Port& p : d.inputs) v << "  " << verilog_decl("reg", p) << ";\n";
-  for (const Port& p : d.outputs) v << "  " << verilog_decl("wire", p) << ";\n";
-  for (const HeldPort& h : d.held)
-    v << "  " << verilog_decl("wire", h.port) << " = " << h.port.width << "'b"
-      << literal_bits(h.value) << ";\n";
-
-  v << "\n  " << d.top << " dut (";
-  const char* sep = "";
-  auto connect = [&](const std::string& port, const std::string& signal) {
-    v << sep << "\n    ." << port << "(" << signal << ")";
-    sep = ",";
-  };
-  for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name);
-  for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name);
-  for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name);
-  if (clocked) connect(d.clock, "hdlt_clk");
-  v << ");\n\n";
+  verilog_dut(v, d);
 
   v << "  initial begin\n"
     << "    $readmemb(\"" << escaped(vector_file) << "\", hdlt_mem);\n"
@@ -140,27 +151,7 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors, hdlt_last;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
-  for (const Port& p : d.inputs) v << "  " << verilog_decl("reg", p) << ";\n";
-  for (const Port& p : d.outputs) v << "  " << verilog_decl("wire", p) << ";\n";
-  for (const HeldPort& h : d.held)
-    v << "  " << verilog_decl("wire", h.port) << " = " << h.port.width << "'b"
-      << literal_bits(h.value) << ";\n";
-  if (!d.clock_enable.empty()) v << "  reg dut_" << d.clock_enable << ";\n";
-  if (!d.clear.empty()) v << "  reg dut_" << d.clear << ";\n";
-
-  v << "\n  " << d.top << " dut (";
-  const char* sep = "";
-  auto connect = [&](const std::string& port, const std::string& signal) {
-    v << sep << "\n    ." << port << "(" << signal << ")";
-    sep = ",";
-  };
-  for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name);
-  for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name);
-  for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name);
-  if (!d.clock_enable.empty()) connect(d.clock_enable, "dut_" + d.clock_enable);
-  if (!d.clear.empty()) connect(d.clear, "dut_" + d.clear);
-  connect(d.clock, "hdlt_clk");
-  v << ");\n\n";
+  verilog_dut(v, d);
 
   auto compare = [&](const std::string& expect, const std::string& mask) {
     for (std::size_t i = 0; i < d.outputs.size(); ++i) {

@@ -192,16 +192,25 @@ ht::OperatorTest controlled_adder(const std::string& top) {
 TEST(CheckControls, StallsHoldAndClearsClearEveryOutput) {
   struct {
     const char* top;
+    int hold, clear_output;
     bool stalls, clears, ok;
-  } cases[] = {{"adder8_ce", true, true, true},           {"adder8_ce", true, false, true},
-               {"adder8_ce_no_hold", true, false, false}, {"adder8_ce_no_hold", false, true, true},
-               {"adder8_ce_no_clear", false, true, false}, {"adder8_ce_no_clear", true, false, true}};
+  } cases[] = {{"adder8_ce", 1, 1, true, true, true},   {"adder8_ce", 1, 1, true, false, true},
+               {"no_hold", 0, 1, true, false, false},   {"no_hold", 0, 1, false, true, true},
+               {"no_clear", 1, 0, false, true, false},  {"no_clear", 1, 0, true, false, true}};
   for (const auto& c : cases) {
     ht::OperatorTest t = controlled_adder(c.top);
     if (!c.stalls) t.stalls.clear();
     if (!c.clears) t.clears.clear();
     ht::ScratchDir dir;
-    ht::CheckResult r = ht::check_verilog(t, {hdl_fixture("adder8_ce.v")}, dir.path());
+    std::vector<std::string> files = {hdl_fixture("adder8_ce.v")};
+    if (c.hold == 0 || c.clear_output == 0)
+      files.push_back(dir.write("variant.v", std::string("module ") + c.top +
+                                                 " (clk, en, clr, a, b, ci, s, co);\n"
+                                                 "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
+                                                 "  output [7:0] s;\n  output co;\n  adder8_ce #(" +
+                                                 std::to_string(c.hold) + ", " + std::to_string(c.clear_output) +
+                                                 ") core (clk, en, clr, a, b, ci, s, co);\nendmodule\n"));
+    ht::CheckResult r = ht::check_verilog(t, files, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(r);
     EXPECT_EQ(r.ok, c.ok) << c.top << " stalls " << c.stalls << " clears " << c.clears << "\n" << r;
     if (c.ok) {
