@@ -87,6 +87,9 @@ struct RULE_CASE {
     std::vector<std::string> expected;
 };
 
+// Test names carry the case; keep gtest from printing the bytes.
+void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+
 const std::vector<std::string> AEB = {"aeb"};
 
 const RULE_CASE RULE_CASES[] = {
@@ -212,6 +215,8 @@ struct SUBSET_CASE {
     int comparators;
     std::vector<std::string> registers;
 };
+
+void PrintTo(const SUBSET_CASE &c, std::ostream *os) { *os << c.name; }
 
 const std::vector<std::string> UNORDERED_P3 = {"exp_a_all_one_w_dffe1", "exp_b_all_one_w_dffe1",
                                                "input_dataa_nan_dffe2", "input_datab_nan_dffe2",

@@ -109,6 +109,8 @@ struct HDL_CASE {
     bool vhdl;
 };
 
+void PrintTo(const HDL_CASE &c, std::ostream *os) { *os << c.name; }
+
 const HDL_CASE CASES[] = {
     {"single_p1", fp::kSingle, 1, ALL, {}, false},
     {"single_p2", fp::kSingle, 2, ALL, {"clk_en", "aclr"}, false},
