@@ -172,6 +172,11 @@ struct Design {
   std::string clock;             // rising-edge clock port (always scalar); empty: none
   std::vector<HeldPort> held;
   unsigned latency = 0;          // cycles; needs a clock when non-zero
+  // Scalar clock enable (active high) and asynchronous clear (active high)
+  // that the check drives itself, for OperatorTest::stalls and ::clears;
+  // empty: the design has none or holds it through `held`.
+  std::string clock_enable;
+  std::string clear;
 };
 
 // Maps one value per input (in Design::inputs order) to one value per output
@@ -184,6 +189,17 @@ struct OperatorTest {
   std::vector<std::vector<Bits>> corner_cases;  // applied first, in order
   unsigned random_vectors = 300;                // then this many uniform random ones
   std::uint64_t seed = 1;
+  // Cycles of the run (counted from 0) in which the clock enable is low: no
+  // vector is taken (the inputs show another vector's values) and every
+  // output must hold, so that each vector is expected after `latency`
+  // enabled edges.  Needs design.clock_enable and a latency.
+  std::vector<std::size_t> stalls;
+  // Cycles in which the clear pulses high before the clock edge: during the
+  // pulse every output must read its value in `cleared` (same widths as the
+  // outputs; don't-care bits allowed); the vectors taken before it are lost
+  // and not checked.  Needs design.clear and a latency.
+  std::vector<std::size_t> clears;
+  std::vector<Bits> cleared;
 };
 
 struct Mismatch {
@@ -212,7 +228,8 @@ std::ostream& operator<<(std::ostream& os, const CheckResult& r);
 // anything it instantiates) against the reference model.  The testbench,
 // vector file and tool output go to `workdir`; check_vhdl analyses
 // tools.vhdl_libraries before them.  Throws std::invalid_argument
-// for an inconsistent description or a model that returns the wrong widths.
+// for an inconsistent description or a model that returns the wrong widths,
+// and check_vhdl for stalls or clears (run through check_verilog only).
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools = {});
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,

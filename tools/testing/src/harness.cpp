@@ -17,6 +17,9 @@ constexpr const char* kVectorFile = "hdlt_vectors.txt";
 
 [[noreturn]] void bad(const std::string& what) { throw std::invalid_argument(what); }
 
+void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
+                  const std::string& what);
+
 void validate(const Design& d) {
   if (d.top.empty()) bad("design has no top name");
   if (d.outputs.empty()) bad(d.top + ": no output ports to check");
@@ -39,6 +42,24 @@ void validate(const Design& d) {
   }
   if (!d.clock.empty() && !names.insert(d.clock).second)
     bad(d.top + ": clock " + d.clock + " is also listed as a port");
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty() && !names.insert(*control).second)
+      bad(d.top + ": control " + *control + " is also listed as a port");
+}
+
+// Stalls and clears need their control port and registers to act on.
+void validate_controls(const OperatorTest& t) {
+  const Design& d = t.design;
+  if (!t.stalls.empty() && d.clock_enable.empty()) bad(d.top + ": stalls need a clock enable port");
+  if (!t.clears.empty() && d.clear.empty()) bad(d.top + ": clears need a clear port");
+  if ((!t.stalls.empty() || !t.clears.empty()) && d.latency == 0)
+    bad(d.top + ": stalls and clears need a latency");
+  if (!t.clears.empty()) check_widths(d.outputs, t.cleared, "cleared values");
+}
+
+bool scheduled(const OperatorTest& t) {
+  return !t.stalls.empty() || !t.clears.empty() || !t.design.clock_enable.empty() ||
+         !t.design.clear.empty();
 }
 
 void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
@@ -76,6 +97,7 @@ struct Prepared {
   std::vector<std::vector<Bits>> inputs, expected;
   std::string vector_file;
   CheckResult result;
+  std::size_t expected_checks = 0;  // vectors the testbench must report checked
 };
 
 Prepared prepare(const OperatorTest& t, const std::string& workdir) {
@@ -97,6 +119,7 @@ Prepared prepare(const OperatorTest& t, const std::string& workdir) {
   if (!out) throw std::runtime_error("cannot write " + p.vector_file);
 
   p.result.vectors = p.inputs.size();
+  p.expected_checks = p.inputs.size();
   for (const Port& port : t.design.inputs) p.result.input_names.push_back(port.name);
   for (const Port& port : t.design.outputs) p.result.output_names.push_back(port.name);
   return p;
@@ -150,9 +173,9 @@ CheckResult finish(Prepared& p, const ToolResult& run) {
   } else if (r.mismatches > 0) {
     r.failure = std::to_string(r.mismatches) + " of " + std::to_string(r.checked) +
                 " vectors mismatched";
-  } else if (r.checked != r.vectors) {
+  } else if (r.checked != p.expected_checks) {
     r.failure = "the testbench checked " + std::to_string(r.checked) + " of " +
-                std::to_string(r.vectors) + " vectors";
+                std::to_string(p.expected_checks) + " vectors";
   }
   r.ok = r.failure.empty();
   return r;
@@ -161,6 +184,45 @@ CheckResult finish(Prepared& p, const ToolResult& run) {
 }  // namespace
 
 namespace detail {
+
+Schedule schedule_of(const OperatorTest& t, std::size_t n) {
+  const std::set<std::size_t> stalls(t.stalls.begin(), t.stalls.end());
+  const std::set<std::size_t> clears(t.clears.begin(), t.clears.end());
+  const std::size_t lat = t.design.latency;
+  Schedule s;
+  std::vector<bool> lost(n, false);
+  std::vector<std::size_t> sampled;  // vector taken at each enabled edge (n: none)
+  std::size_t applied = 0, edges = 0, last_edge = 0, last_checked = n;
+  for (std::size_t cyc = 0;; ++cyc) {
+    ScheduledCycle c;
+    c.enable = stalls.count(cyc) == 0;
+    c.clear = clears.count(cyc) != 0;
+    const bool take = c.enable && applied < n;
+    // A stalled cycle shows the inputs of another vector.
+    c.apply = take ? applied : applied < n ? (applied + 1) % n : n - 1;
+    if (c.clear) {
+      c.check = 2;
+      for (std::size_t j = edges >= lat ? edges - lat : 0; j < edges; ++j)
+        if (sampled[j] < n) lost[sampled[j]] = true;
+    } else if (edges >= lat && sampled[edges - lat] < n && !lost[sampled[edges - lat]]) {
+      c.check = 1;
+      c.index = sampled[edges - lat];
+      if (c.index != last_checked) ++s.checked;
+      last_checked = c.index;
+    }
+    s.cycles.push_back(c);
+    if (applied == n && edges >= lat && edges - lat >= last_edge) break;
+    if (c.enable) {
+      sampled.push_back(take ? applied : n);
+      if (take) {
+        last_edge = edges;
+        ++applied;
+      }
+      ++edges;
+    }
+  }
+  return s;
+}
 
 Layout layout_of(const Design& d) {
   Layout lay;
@@ -202,16 +264,34 @@ std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>
 
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools) {
+  validate_controls(test);
   Prepared p = prepare(test, workdir);
   std::vector<std::string> files = sources;
-  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v",
-                             detail::verilog_testbench(test.design, p.inputs.size(),
-                                                       p.vector_file)));
+  std::string bench;
+  if (scheduled(test)) {
+    detail::Schedule s = detail::schedule_of(test, p.inputs.size());
+    std::ostringstream control;
+    for (const detail::ScheduledCycle& c : s.cycles)
+      control << c.enable << c.clear << Bits(2, static_cast<std::uint64_t>(c.check)) << "_"
+              << Bits(32, c.apply) << "_" << Bits(32, c.index) << "\n";
+    std::string control_file = write_file(workdir + "/hdlt_control.txt", control.str());
+    std::vector<Bits> cleared = test.cleared;
+    if (cleared.empty())
+      for (const Port& port : test.design.outputs) cleared.push_back(Bits::dont_care(port.width));
+    bench = detail::verilog_schedule_testbench(test.design, s, p.inputs.size(), cleared,
+                                               p.vector_file, control_file);
+    p.expected_checks = s.checked;
+  } else {
+    bench = detail::verilog_testbench(test.design, p.inputs.size(), p.vector_file);
+  }
+  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v", bench));
   return finish(p, run_icarus(files, detail::kTestbenchName, workdir, tools));
 }
 
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
                        const std::string& workdir, const Tools& tools) {
+  validate_controls(test);
+  if (scheduled(test)) bad(test.design.top + ": stalls and clears are checked in Verilog only");
   Prepared p = prepare(test, workdir);
   std::vector<std::string> files = sources;
   files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".vhd",

@@ -50,6 +50,29 @@ std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>
 std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
 std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
 
+// One cycle of a run with stalls or clears.
+struct ScheduledCycle {
+  bool enable = true;
+  bool clear = false;
+  std::size_t apply = 0;   // vector whose inputs are shown
+  int check = 0;           // 0 nothing, 1 vector `index`, 2 the cleared values
+  std::size_t index = 0;
+};
+struct Schedule {
+  std::vector<ScheduledCycle> cycles;
+  std::size_t checked = 0;  // distinct vectors checked
+};
+Schedule schedule_of(const OperatorTest& t, std::size_t vectors);
+
+// The testbench of a run with stalls or clears: one line of the control
+// file per cycle drives the clock enable and the clear and names the vector
+// to apply and the one to check; a failing cleared check prints
+//   HDLT-CLEARED-MISMATCH <cycle> <got output 0> ...
+std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
+                                       const std::vector<Bits>& cleared,
+                                       const std::string& vector_file,
+                                       const std::string& control_file);
+
 // Module / entity name of the generated testbenches.
 inline constexpr const char* kTestbenchName = "hdlt_tb";
 

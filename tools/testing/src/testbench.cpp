@@ -45,6 +45,33 @@ std::string verilog_decl(const char* kind, const Port& p) {
   return s + "dut_" + p.name;
 }
 
+// The signals of the design's ports and the instance `dut`: inputs and the
+// check's own clock enable and clear as regs, outputs as wires, held ports
+// as constants, the clock from hdlt_clk.
+void verilog_dut(std::ostream& v, const Design& d) {
+  for (const Port& p : d.inputs) v << "  " << verilog_decl("reg", p) << ";\n";
+  for (const Port& p : d.outputs) v << "  " << verilog_decl("wire", p) << ";\n";
+  for (const HeldPort& h : d.held)
+    v << "  " << verilog_decl("wire", h.port) << " = " << h.port.width << "'b"
+      << literal_bits(h.value) << ";\n";
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty()) v << "  reg dut_" << *control << ";\n";
+
+  v << "\n  " << d.top << " dut (";
+  const char* sep = "";
+  auto connect = [&](const std::string& port, const std::string& signal) {
+    v << sep << "\n    ." << port << "(" << signal << ")";
+    sep = ",";
+  };
+  for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name);
+  for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name);
+  for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name);
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty()) connect(*control, "dut_" + *control);
+  if (!d.clock.empty()) connect(d.clock, "hdlt_clk");
+  v << ");\n\n";
+}
+
 }  // namespace
 
 std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
@@ -60,23 +87,7 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
-  for (const Port& p : d.inputs) v << "  " << verilog_decl("reg", p) << ";\n";
-  for (const Port& p : d.outputs) v << "  " << verilog_decl("wire", p) << ";\n";
-  for (const HeldPort& h : d.held)
-    v << "  " << verilog_decl("wire", h.port) << " = " << h.port.width << "'b"
-      << literal_bits(h.value) << ";\n";
-
-  v << "\n  " << d.top << " dut (";
-  const char* sep = "";
-  auto connect = [&](const std::string& port, const std::string& signal) {
-    v << sep << "\n    ." << port << "(" << signal << ")";
-    sep = ",";
-  };
-  for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name);
-  for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name);
-  for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name);
-  if (clocked) connect(d.clock, "hdlt_clk");
-  v << ");\n\n";
+  verilog_dut(v, d);
 
   v << "  initial begin\n"
     << "    $readmemb(\"" << escaped(vector_file) << "\", hdlt_mem);\n"
@@ -115,6 +126,103 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
   else
     v << "      #6;\n";
   v << "    end\n"
+    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << "    $finish;\n"
+    << "  end\n"
+    << "endmodule\n";
+  return v.str();
+}
+
+std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
+                                       const std::vector<Bits>& cleared,
+                                       const std::string& vector_file,
+                                       const std::string& control_file) {
+  const Layout lay = layout_of(d);
+  // Control line: enable, clear, check kind (2), apply (32), index (32).
+  const unsigned ctl = 68;
+  std::ostringstream v;
+  v << "`timescale 1ns/1ps\n"
+    << "module " << kTestbenchName << ";\n"
+    << "  reg [" << lay.width - 1 << ":0] hdlt_mem [0:" << vectors - 1 << "];\n"
+    << "  reg [" << ctl - 1 << ":0] hdlt_ctl [0:" << s.cycles.size() - 1 << "];\n"
+    << "  reg [" << ctl - 1 << ":0] hdlt_now;\n"
+    << "  reg [" << lay.width - 1 << ":0] hdlt_in;\n"
+    << "  reg [" << lay.width - 1 << ":0] hdlt_chk;\n"
+    << "  integer hdlt_cyc, hdlt_checked, hdlt_errors, hdlt_last;\n"
+    << "  reg hdlt_bad;\n"
+    << "  reg hdlt_clk;\n";
+  verilog_dut(v, d);
+
+  auto compare = [&](const std::string& expect, const std::string& mask) {
+    for (std::size_t i = 0; i < d.outputs.size(); ++i) {
+      const Port& p = d.outputs[i];
+      v << "        if (((dut_" << p.name << " ^ " << expect << "(" << i << ")) & " << mask << "(" << i
+        << ")) !== 0) hdlt_bad = 1'b1;\n";
+    }
+  };
+  // Expected values and masks of one output, as functions of its number.
+  auto table = [&](const char* name, auto value) {
+    v << "  function [" << lay.width - 1 << ":0] " << name << ";\n"
+      << "    input integer k;\n"
+      << "    begin\n"
+      << "      " << name << " = 0;\n";
+    for (std::size_t i = 0; i < d.outputs.size(); ++i)
+      v << "      if (k == " << i << ") " << name << " = " << value(i) << ";\n";
+    v << "    end\n  endfunction\n";
+  };
+  table("hdlt_vexp", [&](std::size_t i) { return "hdlt_chk" + range(lay.expected[i]); });
+  table("hdlt_vmask", [&](std::size_t i) { return "hdlt_chk" + range(lay.masks[i]); });
+  table("hdlt_cexp", [&](std::size_t i) {
+    return std::to_string(d.outputs[i].width) + "'b" + literal_bits(cleared[i]);
+  });
+  table("hdlt_cmask", [&](std::size_t i) {
+    std::string m = cleared[i].str();
+    for (char& c : m) c = c == '-' ? '0' : '1';
+    return std::to_string(d.outputs[i].width) + "'b" + m;
+  });
+
+  v << "\n  initial begin\n"
+    << "    $readmemb(\"" << escaped(vector_file) << "\", hdlt_mem);\n"
+    << "    $readmemb(\"" << escaped(control_file) << "\", hdlt_ctl);\n"
+    << "    hdlt_checked = 0;\n"
+    << "    hdlt_errors = 0;\n"
+    << "    hdlt_last = -1;\n"
+    << "    hdlt_clk = 1'b0;\n";
+  if (!d.clear.empty()) v << "    dut_" << d.clear << " = 1'b0;\n";
+  v << "    for (hdlt_cyc = 0; hdlt_cyc < " << s.cycles.size() << "; hdlt_cyc = hdlt_cyc + 1) begin\n"
+    << "      hdlt_now = hdlt_ctl[hdlt_cyc];\n"
+    << "      hdlt_in = hdlt_mem[hdlt_now[63:32]];\n";
+  for (std::size_t i = 0; i < d.inputs.size(); ++i)
+    v << "      dut_" << d.inputs[i].name << " = hdlt_in" << range(lay.inputs[i]) << ";\n";
+  if (!d.clock_enable.empty()) v << "      dut_" << d.clock_enable << " = hdlt_now[67];\n";
+  v << "      #1;\n";
+  if (!d.clear.empty()) v << "      if (hdlt_now[66]) dut_" << d.clear << " = 1'b1;\n";
+  v << "      #3;\n"
+    << "      hdlt_bad = 1'b0;\n"
+    << "      if (hdlt_now[65:64] == 2'd1) begin\n"
+    << "        hdlt_chk = hdlt_mem[hdlt_now[31:0]];\n";
+  compare("hdlt_vexp", "hdlt_vmask");
+  v << "        if (hdlt_now[31:0] != hdlt_last) hdlt_checked = hdlt_checked + 1;\n"
+    << "        hdlt_last = hdlt_now[31:0];\n"
+    << "      end else if (hdlt_now[65:64] == 2'd2) begin\n";
+  compare("hdlt_cexp", "hdlt_cmask");
+  v << "      end\n"
+    << "      if (hdlt_bad) begin\n"
+    << "        hdlt_errors = hdlt_errors + 1;\n"
+    << "        if (hdlt_errors <= " << kPrintedMismatches << ") begin\n"
+    << "          if (hdlt_now[65:64] == 2'd1)\n"
+    << "            $write(\"HDLT-MISMATCH %0d\", hdlt_now[31:0]);\n"
+    << "          else\n"
+    << "            $write(\"HDLT-CLEARED-MISMATCH %0d\", hdlt_cyc);\n";
+  for (const Port& p : d.outputs) v << "          $write(\" %b\", dut_" << p.name << ");\n";
+  v << "          $display(\"\");\n"
+    << "        end\n"
+    << "      end\n"
+    << "      #0.5;\n";
+  if (!d.clear.empty()) v << "      dut_" << d.clear << " = 1'b0;\n";
+  v << "      #0.5 hdlt_clk = 1'b1;\n"
+    << "      #5 hdlt_clk = 1'b0;\n"
+    << "    end\n"
     << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
     << "    $finish;\n"
     << "  end\n"

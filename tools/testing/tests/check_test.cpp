@@ -173,6 +173,69 @@ TEST_P(CheckLang, MissingSimulatorFailsWithItsName) {
   EXPECT_NE(r.report().find("'hdlt-no-such-tool' was not found"), std::string::npos) << r;
 }
 
+// The adder with enable and clear driven by the check: stalls of one and
+// of several cycles, two clear pulses, and both together.
+ht::OperatorTest controlled_adder(const std::string& top) {
+  ht::OperatorTest t = adder(false, 2);
+  t.design.top = top;
+  t.design.outputs = {Port::vec("s", 8), Port::bit("co")};
+  t.design.clock = "clk";
+  t.design.clock_enable = "en";
+  t.design.clear = "clr";
+  t.random_vectors = 60;
+  t.stalls = {3, 10, 11, 12, 40};
+  t.clears = {20, 50};
+  t.cleared = {Bits(8, 0), Bits(1, 0)};
+  return t;
+}
+
+TEST(CheckControls, StallsHoldAndClearsClearEveryOutput) {
+  struct {
+    const char* top;
+    int hold, clear_output;
+    bool stalls, clears, ok;
+  } cases[] = {{"adder8_ce", 1, 1, true, true, true},   {"adder8_ce", 1, 1, true, false, true},
+               {"no_hold", 0, 1, true, false, false},   {"no_hold", 0, 1, false, true, true},
+               {"no_clear", 1, 0, false, true, false},  {"no_clear", 1, 0, true, false, true}};
+  for (const auto& c : cases) {
+    ht::OperatorTest t = controlled_adder(c.top);
+    if (!c.stalls) t.stalls.clear();
+    if (!c.clears) t.clears.clear();
+    ht::ScratchDir dir;
+    std::vector<std::string> files = {hdl_fixture("adder8_ce.v")};
+    if (c.hold == 0 || c.clear_output == 0)
+      files.push_back(dir.write("variant.v", std::string("module ") + c.top +
+                                                 " (clk, en, clr, a, b, ci, s, co);\n"
+                                                 "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
+                                                 "  output [7:0] s;\n  output co;\n  adder8_ce #(" +
+                                                 std::to_string(c.hold) + ", " + std::to_string(c.clear_output) +
+                                                 ") core (clk, en, clr, a, b, ci, s, co);\nendmodule\n"));
+    ht::CheckResult r = ht::check_verilog(t, files, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(r);
+    EXPECT_EQ(r.ok, c.ok) << c.top << " stalls " << c.stalls << " clears " << c.clears << "\n" << r;
+    if (c.ok) {
+      // Each clear loses the two vectors in flight.
+      EXPECT_EQ(r.checked, r.vectors - (c.clears ? 4 : 0)) << c.top;
+    } else {
+      EXPECT_GT(r.mismatches, 0u) << c.top;
+    }
+  }
+}
+
+TEST(CheckControls, InconsistentControlsThrow) {
+  ht::ScratchDir dir;
+  ht::OperatorTest no_enable = controlled_adder("adder8_ce");
+  no_enable.design.clock_enable.clear();
+  no_enable.clears.clear();
+  ht::OperatorTest no_latency = controlled_adder("adder8_ce");
+  no_latency.design.latency = 0;
+  ht::OperatorTest cleared_widths = controlled_adder("adder8_ce");
+  cleared_widths.cleared = {Bits(8, 0)};
+  for (const ht::OperatorTest* t : {&no_enable, &no_latency, &cleared_widths})
+    EXPECT_THROW(ht::check_verilog(*t, {hdl_fixture("adder8_ce.v")}, dir.path()), std::invalid_argument);
+  EXPECT_THROW(ht::check_vhdl(controlled_adder("adder8_ce"), {}, dir.path()), std::invalid_argument);
+}
+
 TEST(CheckVhdl, StandardIsSelectable) {
   ht::ScratchDir dir;
   ht::Tools tools;

@@ -1,0 +1,67 @@
+// Exact floating-point reference for the tests of floating-point units.
+//
+// A word of format (E, W) holds, from the top, a sign bit, a biased exponent
+// of E bits (bias 2^(E-1) - 1) and a fraction of W bits below a hidden 1.
+// An exponent field of zero reads as a zero of the word's sign, whatever the
+// fraction; all ones is an infinity (fraction zero) or a NaN.
+//
+// The operations compute the exact result and round it once to W + 1
+// significant bits, to nearest with ties to even, with an exponent that is
+// not bounded by the format: whether a result overflows, is flushed to zero,
+// and which sign and fraction a NaN or a special result carries are for each
+// unit's own test to decide from the Value returned.  Infinities and NaNs as
+// operands follow IEEE 754 (for example x / 0 is an infinity of the product
+// of the signs, 0 / 0 and sqrt(-1) are NaNs, and an exact zero sum is +0).
+#pragma once
+
+#include <cstdint>
+
+namespace hdl_testing::fp {
+
+struct Format {
+  int exp_bits = 8;   // E: 2 .. 30
+  int man_bits = 23;  // W: 1 .. 62; E + W + 1 <= 64
+};
+
+inline constexpr Format kSingle{8, 23};
+inline constexpr Format kDouble{11, 52};
+
+std::int64_t bias(const Format& f);
+std::uint64_t max_biased_exponent(const Format& f);  // all ones
+
+enum class Kind { zero, finite, infinity, nan };
+
+// A value of the reference: zero, infinity or NaN with a sign, or
+// (-1)^negative * (1 + fraction / 2^W) * 2^exponent.
+struct Value {
+  Kind kind = Kind::zero;
+  bool negative = false;
+  std::int64_t exponent = 0;   // unbiased, finite values only
+  std::uint64_t fraction = 0;  // W bits, finite values only
+  friend bool operator==(const Value& a, const Value& b) {
+    return a.kind == b.kind && a.negative == b.negative && a.exponent == b.exponent &&
+           a.fraction == b.fraction;
+  }
+};
+
+// Throws std::invalid_argument for a format outside the limits above.
+void check_format(const Format& f);
+
+Value decode(const Format& f, std::uint64_t word);
+// The word of sign, biased exponent and fraction (each cut to its field).
+std::uint64_t pack(const Format& f, bool negative, std::uint64_t biased_exponent,
+                   std::uint64_t fraction);
+
+// Exact operations on words of format f, rounded once to W + 1 bits.
+Value add(const Format& f, std::uint64_t a, std::uint64_t b);
+Value subtract(const Format& f, std::uint64_t a, std::uint64_t b);
+Value divide(const Format& f, std::uint64_t a, std::uint64_t b);
+Value square_root(const Format& f, std::uint64_t a);
+Value reciprocal(const Format& f, std::uint64_t a);
+
+// Ordered comparison: a NaN makes the pair unordered; every zero (exponent
+// field zero) equals every other zero; infinities are the extremes.
+enum class Order { less, equal, greater, unordered };
+Order compare(const Format& f, std::uint64_t a, std::uint64_t b);
+
+}  // namespace hdl_testing::fp
