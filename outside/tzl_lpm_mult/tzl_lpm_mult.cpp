@@ -95,10 +95,10 @@ void TZL_LPM_MULT::rtl_body(std::ostream &out)
             throw false;
         }
     }
-    int p = LPM_PIPELINE.get_value(true);
-    if (p < 0 || p > TZL_LPM_MULT_MAX_PIPELINE) {
+    int p = pipeline();
+    if (p > TZL_LPM_MULT_MAX_PIPELINE) {
         NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of LPM_PIPELINE parameter must be from 0 to %1!d!/ETZL_LPM_MULT_PIPELINE_OUT_OF_RANGE",
+        post->fill_args("Value of LPM_PIPELINE parameter must not exceed %1!d!/ETZL_LPM_MULT_PIPELINE_OUT_OF_RANGE",
                         TZL_LPM_MULT_MAX_PIPELINE);
         post_msg(post);
         throw false;

@@ -7,8 +7,9 @@
 //
 // MAXIMIZE_SPEED and DEDICATED_MULTIPLIER_CIRCUITRY are implementation hints
 // that do not change the function. Widths run from 1 to
-// TZL_LPM_MULT_MAX_WIDTH bits and the pipeline from 0 to
-// TZL_LPM_MULT_MAX_PIPELINE stages; other values are errors.
+// TZL_LPM_MULT_MAX_WIDTH bits and the pipeline up to
+// TZL_LPM_MULT_MAX_PIPELINE stages (a negative one means none); other values
+// are errors.
 //
 // The generator writes a module of its own, in Verilog, VHDL or MHDL,
 // through the custom output hooks.

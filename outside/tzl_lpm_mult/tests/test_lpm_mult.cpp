@@ -225,8 +225,7 @@ TEST(LpmMultParameters, OutOfRangeValuesAreErrors)
         {"LPM_WIDTHA", INT_MAX, "Value of LPM_WIDTHA parameter must be from 1 to 1024"},
         {"LPM_WIDTHB", 0, "Value of LPM_WIDTHB parameter must be from 1 to 1024"},
         {"LPM_WIDTHP", -1, "Value of LPM_WIDTHP parameter must be from 1 to 1024"},
-        {"LPM_PIPELINE", INT_MAX, "Value of LPM_PIPELINE parameter must be from 0 to 64"},
-        {"LPM_PIPELINE", -2, "Value of LPM_PIPELINE parameter must be from 0 to 64"},
+        {"LPM_PIPELINE", INT_MAX, "Value of LPM_PIPELINE parameter must not exceed 64"},
     };
     for (const BAD &bad : cases) {
         hdl_testing::ScratchDir dir;
