@@ -53,7 +53,7 @@ public:
     static const std::string s_3;
     // The widest accumulator result; at this width the status bits of
     // saturation replace result bits 1 and 2.
-    static const int MODE_ACCUM_MAX_DATA_WIDTH = 52;
+    static constexpr int MODE_ACCUM_MAX_DATA_WIDTH = 52;
 
     // Parameters, in this order.
     NBL_PARAMETER_STRING OPERATION_MODE;
