@@ -4,23 +4,18 @@
 
 #include <climits>
 
-#include "nbl_dffe.h"
 #include "nbl_msg.h"
-#include "nbl_logic.h"
-#include "nbl_range.h"
 #include "tzl_lpm_mult.h"
+#include "tzl_mrv_mac_selectors.h"
 
 namespace {
 
 const char *const SELECTOR_VALUES = "NONE|A_0|A_1|A_2|A_3";
 const char *const FLAG_VALUES = "NO|YES";
 
-bool in_use(const std::string &selector)
-{
-    return !nbl_equal_nocase(selector, "UNUSED") && !nbl_equal_nocase(selector, "NONE");
-}
+bool in_use(const std::string &selector) { return mrv_mac_selector_in_use(selector); }
 
-bool is_yes(NBL_PARAMETER_STRING &flag) { return nbl_equal_nocase(flag.get_value(true), "YES"); }
+bool is_yes(NBL_PARAMETER_STRING &flag) { return mrv_mac_flag_set(flag); }
 
 }  // namespace
 
@@ -154,13 +149,7 @@ void TZL_MRV_MAC_MULT::update_legacy_parameter_values()
 
 int TZL_MRV_MAC_MULT::clk_translate(const std::string &selector)
 {
-    if (nbl_equal_nocase(selector, s_0))
-        return 0;
-    if (nbl_equal_nocase(selector, s_1))
-        return 1;
-    if (nbl_equal_nocase(selector, s_2))
-        return 2;
-    return 3;
+    return mrv_mac_source_bit(selector, s_0, s_1, s_2);
 }
 
 std::string TZL_MRV_MAC_MULT::pipeline_clock()
@@ -239,14 +228,8 @@ bool TZL_MRV_MAC_MULT::check_ranges()
 
 void TZL_MRV_MAC_MULT::control(NBL_DFFE *reg, NBL_PARAMETER_STRING &clock, NBL_PARAMETER_STRING &clear)
 {
-    int k = clk_translate(clock.get_value(true));
-    reg->clk = clk.range(k, k);
-    if (ena.is_used())
-        reg->ena = ena.range(k, k);
-    if (aclr.is_used()) {
-        int c = clr_translate(clear.get_value(true));
-        reg->clrn = !aclr.range(c, c);
-    }
+    mrv_mac_register_control(reg, clk, ena, aclr, clk_translate(clock.get_value(true)),
+                             clr_translate(clear.get_value(true)));
 }
 
 void TZL_MRV_MAC_MULT::rtl_body(std::ostream &out)

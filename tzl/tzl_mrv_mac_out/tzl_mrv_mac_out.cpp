@@ -4,11 +4,9 @@
 
 #include <climits>
 
-#include "nbl_dffe.h"
-#include "nbl_logic.h"
 #include "nbl_msg.h"
-#include "nbl_range.h"
 #include "tzl_lpm_add_sub.h"
+#include "tzl_mrv_mac_selectors.h"
 #include "tzl_mrv_zaccum.h"
 
 namespace {
@@ -17,12 +15,9 @@ const char *const SELECTOR_VALUES = "NONE|A_0|A_1|A_2|A_3";
 const char *const FLAG_VALUES = "NO|YES";
 const char *const SOURCE = "tzl_mrv_mac_out";
 
-bool in_use(const std::string &selector)
-{
-    return !nbl_equal_nocase(selector, "UNUSED") && !nbl_equal_nocase(selector, "NONE");
-}
+bool in_use(const std::string &selector) { return mrv_mac_selector_in_use(selector); }
 
-bool is_yes(NBL_PARAMETER_STRING &flag) { return nbl_equal_nocase(flag.get_value(true), "YES"); }
+bool is_yes(NBL_PARAMETER_STRING &flag) { return mrv_mac_flag_set(flag); }
 
 int clamp(long long value) { return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value); }
 
@@ -298,16 +293,7 @@ void TZL_MRV_MAC_OUT::update_legacy_parameter_values()
         OUTPUT_WIDTH = result_width();
 }
 
-int TZL_MRV_MAC_OUT::clk_translate(const std::string &selector)
-{
-    if (nbl_equal_nocase(selector, s_0))
-        return 0;
-    if (nbl_equal_nocase(selector, s_1))
-        return 1;
-    if (nbl_equal_nocase(selector, s_2))
-        return 2;
-    return 3;
-}
+int TZL_MRV_MAC_OUT::clk_translate(const std::string &selector) { return mrv_mac_source_bit(selector, s_0, s_1, s_2); }
 
 bool TZL_MRV_MAC_OUT::check_ranges()
 {
@@ -333,14 +319,7 @@ bool TZL_MRV_MAC_OUT::check_ranges()
 
 void TZL_MRV_MAC_OUT::control(NBL_DFFE *reg, const std::string &clock, const std::string &clear)
 {
-    int k = clk_translate(clock);
-    reg->clk = clk.range(k, k);
-    if (ena.is_used())
-        reg->ena = ena.range(k, k);
-    if (aclr.is_used()) {
-        int c = clr_translate(clear);
-        reg->clrn = !aclr.range(c, c);
-    }
+    mrv_mac_register_control(reg, clk, ena, aclr, clk_translate(clock), clr_translate(clear));
 }
 
 NBL_DFFE *TZL_MRV_MAC_OUT::make_register(int width, const char *name, const std::string &clock,

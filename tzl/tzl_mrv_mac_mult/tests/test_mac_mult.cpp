@@ -114,15 +114,10 @@ TEST(MacMultPlugin, ExportsTheInterfaceAndItsVersionFunction)
 {
     void *library = dlopen(MAC_MULT_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char *name :
-         {"tzl_assign_parameter", "tzl_check_file_status", "tzl_create_generator", "tzl_destroy_generator",
-          "tzl_generate_hdl", "tzl_generate_stub_files", "tzl_get_entity_name", "tzl_get_generated_filename",
-          "tzl_get_hidden_parameter_list", "tzl_get_msg_help_id", "tzl_get_msg_type", "tzl_get_next_msg_string",
-          "tzl_get_parameter_list", "tzl_get_parameter_list_with_values", "tzl_get_port_list",
-          "tzl_get_resource_count", "tzl_get_simulation_library", "tzl_get_version_string",
-          "tzl_get_xandel_version_string", "tzl_mark_port_as_used", "tzl_needs_tessel_tag", "tzl_reset_msg_list",
-          "tzl_set_port_constant_value", "tzl_usage_help", "get_tzl_mrv_mac_mult_version"})
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    std::vector<std::string> names = plugin_interface_exports();
+    names.push_back("get_tzl_mrv_mac_mult_version");
+    for (const std::string &name : names)
+        EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
     dlclose(library);
 }
 
@@ -343,24 +338,6 @@ std::vector<std::string> used_ports(const SIM_CASE &c)
     return ports;
 }
 
-std::string word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
-
-// The module or entity name of the file's top: the last one written.
-std::string last_word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.rfind(key);
-    return at == std::string::npos ? std::string() : word_after(text.substr(at), key);
-}
-
 class MacMultSimulation : public ::testing::TestWithParam<SIM_CASE> {
 protected:
     void TearDown() override
@@ -373,34 +350,15 @@ protected:
 TEST_P(MacMultSimulation, VerilogMatchesTheModelAndLintsClean)
 {
     const SIM_CASE &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    TZL_MRV_MAC_MULT gen;
-    std::string text = generate_top(gen, dir, "stage.v", parameters_of(c), used_ports(c));
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string top = last_word_after(text, "\nmodule ");
-    std::string wrapper = dir.write("wrap.v", wrapper_of(c, top).verilog());
-    auto result = hdl_testing::check_verilog(operator_test(c), {dir.file("stage.v"), wrapper}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-    hdl_testing::LintOptions lint;
-    lint.top = top;
-    auto linted = hdl_testing::lint_verilog({dir.file("stage.v")}, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok && linted.warnings.empty()) << linted.output;
+    expect_stage_matches_model<TZL_MRV_MAC_MULT>(parameters_of(c), used_ports(c), wrapper_of(c, ""), operator_test(c),
+                                                 false);
 }
 
 TEST_P(MacMultSimulation, VhdlMatchesTheModel)
 {
     const SIM_CASE &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    TZL_MRV_MAC_MULT gen;
-    std::string text = generate_top(gen, dir, "stage.vhd", parameters_of(c), used_ports(c));
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string top = last_word_after(text, "\n ENTITY ");
-    std::string wrapper = dir.write("wrap.vhd", wrapper_of(c, top).vhdl());
-    auto result = hdl_testing::check_vhdl(operator_test(c), {dir.file("stage.vhd"), wrapper}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    expect_stage_matches_model<TZL_MRV_MAC_MULT>(parameters_of(c), used_ports(c), wrapper_of(c, ""), operator_test(c),
+                                                 true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacMultSimulation, ::testing::ValuesIn(SIM_CASES),

@@ -116,15 +116,10 @@ TEST(MacOutPlugin, ExportsTheInterfaceAndItsVersionFunction)
 {
     void *library = dlopen(MAC_OUT_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char *name :
-         {"tzl_assign_parameter", "tzl_check_file_status", "tzl_create_generator", "tzl_destroy_generator",
-          "tzl_generate_hdl", "tzl_generate_stub_files", "tzl_get_entity_name", "tzl_get_generated_filename",
-          "tzl_get_hidden_parameter_list", "tzl_get_msg_help_id", "tzl_get_msg_type", "tzl_get_next_msg_string",
-          "tzl_get_parameter_list", "tzl_get_parameter_list_with_values", "tzl_get_port_list",
-          "tzl_get_resource_count", "tzl_get_simulation_library", "tzl_get_version_string",
-          "tzl_get_xandel_version_string", "tzl_mark_port_as_used", "tzl_needs_tessel_tag", "tzl_reset_msg_list",
-          "tzl_set_port_constant_value", "tzl_usage_help", "get_tzl_mrv_mac_out_version"})
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    std::vector<std::string> names = plugin_interface_exports();
+    names.push_back("get_tzl_mrv_mac_out_version");
+    for (const std::string &name : names)
+        EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
     dlclose(library);
     NBL_VERSION_MAP versions;
     get_tzl_mrv_mac_out_version(versions);
@@ -468,17 +463,6 @@ hdl_testing::OperatorTest operator_test(const SIM_CASE &c)
     return t;
 }
 
-std::string last_word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.rfind(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
-
 class MacOutSimulation : public ::testing::TestWithParam<SIM_CASE> {
 protected:
     void TearDown() override
@@ -491,34 +475,15 @@ protected:
 TEST_P(MacOutSimulation, VerilogMatchesTheModelAndLintsClean)
 {
     const SIM_CASE &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    TZL_MRV_MAC_OUT gen;
-    std::string text = generate_top(gen, dir, "stage.v", c.parameters, used_ports(c));
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string top = last_word_after(text, "\nmodule ");
-    std::string wrapper = dir.write("wrap.v", wrapper_of(c, top).verilog());
-    auto result = hdl_testing::check_verilog(operator_test(c), {dir.file("stage.v"), wrapper}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-    hdl_testing::LintOptions lint;
-    lint.top = top;
-    auto linted = hdl_testing::lint_verilog({dir.file("stage.v")}, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok && linted.warnings.empty()) << linted.output;
+    expect_stage_matches_model<TZL_MRV_MAC_OUT>(c.parameters, used_ports(c), wrapper_of(c, ""), operator_test(c),
+                                                false);
 }
 
 TEST_P(MacOutSimulation, VhdlMatchesTheModel)
 {
     const SIM_CASE &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    TZL_MRV_MAC_OUT gen;
-    std::string text = generate_top(gen, dir, "stage.vhd", c.parameters, used_ports(c));
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string top = last_word_after(text, "\n ENTITY ");
-    std::string wrapper = dir.write("wrap.vhd", wrapper_of(c, top).vhdl());
-    auto result = hdl_testing::check_vhdl(operator_test(c), {dir.file("stage.vhd"), wrapper}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    expect_stage_matches_model<TZL_MRV_MAC_OUT>(c.parameters, used_ports(c), wrapper_of(c, ""), operator_test(c),
+                                                true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacOutSimulation, ::testing::ValuesIn(sim_cases()),
