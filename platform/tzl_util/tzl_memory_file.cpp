@@ -85,17 +85,95 @@ void TZL_MEMORY_FILE::set_word_size(int bits)
     std::uint64_t mask = word_mask();
     for (std::uint64_t &word : m_words)
         word &= mask;
+    resize_wide_words();
 }
 
 void TZL_MEMORY_FILE::set_number_of_words(int count)
 {
     m_words.resize(count > 0 ? static_cast<size_t>(count) : 0, 0);
+    resize_wide_words();
+}
+
+void TZL_MEMORY_FILE::resize_wide_words()
+{
+    if (!wide()) {
+        m_wide_words.clear();
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(bytes_per_word());
+    const unsigned top_bits = static_cast<unsigned>(m_word_size % 8);
+    const bool fresh = m_wide_words.empty();
+    m_wide_words.resize(m_words.size());
+    for (size_t i = 0; i < m_wide_words.size(); ++i) {
+        std::vector<unsigned char> &word = m_wide_words[i];
+        if (word.empty() && fresh)
+            for (int b = 0; b < 8; ++b)
+                word.push_back(static_cast<unsigned char>((m_words[i] >> (8 * b)) & 0xFF));
+        word.resize(bytes, 0);
+        if (top_bits)
+            word.back() &= static_cast<unsigned char>((1u << top_bits) - 1);
+    }
 }
 
 void TZL_MEMORY_FILE::set_word(int index, std::uint64_t value)
 {
-    if (index >= 0 && static_cast<size_t>(index) < m_words.size())
-        m_words[static_cast<size_t>(index)] = value & word_mask();
+    if (index < 0 || static_cast<size_t>(index) >= m_words.size())
+        return;
+    m_words[static_cast<size_t>(index)] = value & word_mask();
+    if (wide()) {
+        std::vector<unsigned char> &word = m_wide_words[static_cast<size_t>(index)];
+        std::fill(word.begin(), word.end(), 0);
+        for (int b = 0; b < 8; ++b)
+            word[static_cast<size_t>(b)] = static_cast<unsigned char>((value >> (8 * b)) & 0xFF);
+    }
+}
+
+bool TZL_MEMORY_FILE::set_data_word(int index, const std::string &hex_text, int)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_words.size())
+        return false;
+    size_t start = hex_text.size() >= 2 && hex_text[0] == '0' && (hex_text[1] == 'x' || hex_text[1] == 'X') ? 2 : 0;
+    if (start == hex_text.size())
+        return false;
+    std::vector<unsigned char> digits;  // least significant first
+    for (size_t i = hex_text.size(); i > start; --i) {
+        int d = hex_digit(hex_text[i - 1]);
+        if (d < 0)
+            return false;
+        digits.push_back(static_cast<unsigned char>(d));
+    }
+    std::uint64_t low = 0;
+    for (size_t k = 0; k < digits.size() && k < 16; ++k)
+        low |= static_cast<std::uint64_t>(digits[k]) << (4 * k);
+    m_words[static_cast<size_t>(index)] = low & word_mask();
+    if (wide()) {
+        std::vector<unsigned char> &word = m_wide_words[static_cast<size_t>(index)];
+        std::fill(word.begin(), word.end(), 0);
+        for (size_t k = 0; k < digits.size() && k / 2 < word.size(); ++k)
+            word[k / 2] |= static_cast<unsigned char>(digits[k] << (4 * (k % 2)));
+        if (m_word_size % 8)
+            word.back() &= static_cast<unsigned char>((1u << (m_word_size % 8)) - 1);
+    }
+    return true;
+}
+
+std::string TZL_MEMORY_FILE::get_data_word(int index) const
+{
+    static const char hex[] = "0123456789ABCDEF";
+    if (m_word_size < 1 || m_word_size > TZL_MEMORY_FILE_MAX_WORD_SIZE)
+        return std::string();
+    int count = (m_word_size + 3) / 4;
+    std::string text;
+    bool inside = index >= 0 && static_cast<size_t>(index) < m_words.size();
+    for (int k = count - 1; k >= 0; --k) {
+        unsigned digit = 0;
+        if (inside && wide())
+            digit = (m_wide_words[static_cast<size_t>(index)][static_cast<size_t>(k / 2)] >> (4 * (k % 2))) & 0xF;
+        else if (inside && k < 16)
+            digit = static_cast<unsigned>((m_words[static_cast<size_t>(index)] >> (4 * k)) & 0xF);
+        text.push_back(hex[digit]);
+    }
+    return text;
 }
 
 std::uint64_t TZL_MEMORY_FILE::get_word(int index) const
@@ -131,9 +209,10 @@ bool TZL_MEMORY_FILE::check_settings(bool for_writing)
         add_error_message("Memory initialization file " + m_file_name + " has an unsupported file type");
         ok = false;
     }
-    if (m_word_size < 1 || m_word_size > 64) {
+    const int largest = for_writing ? TZL_MEMORY_FILE_MAX_WORD_SIZE : 64;
+    if (m_word_size < 1 || m_word_size > largest) {
         add_error_message("Word size " + std::to_string(m_word_size) +
-                          " of memory initialization file is outside the range 1 to 64");
+                          " of memory initialization file is outside the range 1 to " + std::to_string(largest));
         ok = false;
     }
     if (for_writing && m_words.empty()) {
@@ -175,9 +254,14 @@ bool TZL_MEMORY_FILE::write_intel_hex(std::ostream &out)
     // The byte stream: every word most significant byte first.
     std::vector<unsigned char> bytes;
     bytes.reserve(static_cast<size_t>(total));
-    for (std::uint64_t word : m_words)
-        for (int b = width - 1; b >= 0; --b)
-            bytes.push_back(static_cast<unsigned char>((word >> (8 * b)) & 0xFF));
+    if (wide()) {
+        for (const std::vector<unsigned char> &word : m_wide_words)
+            bytes.insert(bytes.end(), word.rbegin(), word.rend());
+    } else {
+        for (std::uint64_t word : m_words)
+            for (int b = width - 1; b >= 0; --b)
+                bytes.push_back(static_cast<unsigned char>((word >> (8 * b)) & 0xFF));
+    }
 
     unsigned upper = 0;
     for (size_t at = 0; at < bytes.size();) {

@@ -9,14 +9,18 @@
 //                              at byte address word index x bytes per word,
 //                              extended linear address records above 64 KiB
 //                              and an end-of-file record.
-// Words are 1 to 64 bits wide. The radix is kept for the caller; the HEX
-// format does not use it.
+// Words are 1 to 64 bits wide when read, and up to
+// TZL_MEMORY_FILE_MAX_WORD_SIZE bits when written (set through
+// set_data_word; wider words are kept whole). The radix is kept for the
+// caller; the HEX format does not use it.
 #ifndef TZL_MEMORY_FILE_H
 #define TZL_MEMORY_FILE_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+constexpr int TZL_MEMORY_FILE_MAX_WORD_SIZE = 4096;
 
 enum TZL_MEMORY_FILE_TYPE {
     TZL_MEMORY_FILE_TYPE_AUTO = 0,
@@ -41,6 +45,7 @@ public:
     int get_file_type() const { return m_file_type; }
     void set_radix(int radix) { m_radix = radix; }
     int get_radix() const { return m_radix; }
+    void set_memory_radix(int radix) { m_radix = radix; }
     // Changing the word size or the number of words keeps the words that
     // still fit (cut to the new size); new words are 0.
     void set_word_size(int bits);
@@ -50,6 +55,14 @@ public:
     // A word outside the table is ignored on writing and reads as 0.
     void set_word(int index, std::uint64_t value);
     std::uint64_t get_word(int index) const;
+    // Sets a word from hexadecimal text, most significant digit first, with
+    // an optional "0x"; bits above the word size are dropped. The data radix
+    // code is accepted for the callers and not used: the text is always
+    // hexadecimal. False, leaving the word unchanged, for an index outside
+    // the table or any other character.
+    bool set_data_word(int index, const std::string &hex_text, int data_radix);
+    // The word as hexadecimal text of (word size + 3) / 4 digits, upper case.
+    std::string get_data_word(int index) const;
 
     // Both clear the three message lists first. write_file needs a word size
     // and at least one word; read_file takes the word size set before and
@@ -95,6 +108,12 @@ private:
     int m_radix;
     int m_word_size;
     std::vector<std::uint64_t> m_words;
+    // Words over 64 bits: every word's bytes, least significant first (the
+    // low 64 bits also stand in m_words); empty for narrower words.
+    std::vector<std::vector<unsigned char>> m_wide_words;
+    bool wide() const { return m_word_size > 64 && m_word_size <= TZL_MEMORY_FILE_MAX_WORD_SIZE; }
+    // Makes m_wide_words match the word size and count, keeping what fits.
+    void resize_wide_words();
     MESSAGE_LIST m_errors;
     MESSAGE_LIST m_warnings;
     MESSAGE_LIST m_infos;

@@ -16,6 +16,21 @@ int tzl_ceil_log2(long long value)
     return k;
 }
 
+int tzl_ceil_log(long long value, int base)
+{
+    if (base < 2)
+        return 0;
+    int k = 0;
+    long long reach = 1;
+    while (reach < value) {
+        ++k;
+        if (reach > value / base)
+            break;  // the next power passes value
+        reach *= base;
+    }
+    return k;
+}
+
 bool tzl_is_integer_value(const std::string &text)
 {
     size_t i = 0;

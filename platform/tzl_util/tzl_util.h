@@ -11,6 +11,11 @@ std::string tzl_int_to_string(int value);
 // 1): the number of bits that address `value` items.
 int tzl_ceil_log2(long long value);
 
+// The smallest k with base to the power k at least `value` (0 for values up
+// to 1, and for a base below 2): the number of tree levels that reduce
+// `value` operands by `base` per level.
+int tzl_ceil_log(long long value, int base);
+
 // True when the text is a decimal integer (optional sign, at least one digit,
 // nothing else) that fits in an int.
 bool tzl_is_integer_value(const std::string &text);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -209,7 +211,8 @@ TEST_F(MemoryFileTest, FailuresAreReportedAsErrors)
         {"unknown extension", path("x.dat"), 8, 4, true},
         {"no words", path("empty.hex"), 8, 0, true},
         {"word size 0", path("w0.hex"), 0, 4, true},
-        {"word size 65", path("w65.hex"), 65, 4, true},
+        {"word size 4097 written", path("w4097.hex"), 4097, 4, true},
+        {"word size 65 read", write("w65.hex", ":00000001FF\n"), 65, 0, false},
         {"missing file", path("absent.hex"), 8, 0, false},
         {"bad checksum", write("bad.hex", ":0100000001FF\n:00000001FF\n"), 8, 0, false},
         {"not a record", write("junk.hex", "hello\n"), 8, 0, false},
@@ -259,4 +262,77 @@ TEST_F(MemoryFileTest, ReadWarnings)
     ASSERT_TRUE(file.read_file());
     EXPECT_FALSE(file.has_warning_messages());
     EXPECT_EQ(file.get_word(0), 5u);
+}
+
+// Words from hexadecimal text, also wider than 64 bits, are written whole:
+// srec_cat reads back every byte, most significant first.
+TEST_F(MemoryFileTest, HexadecimalWordsOfAnyWidthReadBackThroughSrecCat)
+{
+    struct CASE {
+        int word_size;
+        std::vector<std::string> texts;
+        std::vector<std::string> expected;  // get_data_word after setting
+    };
+    const CASE cases[] = {
+        {12, {"0xABC", "fff", "0x1234"}, {"ABC", "FFF", "234"}},
+        {64, {"0x0123456789ABCDEF", "FEDCBA9876543210"}, {"0123456789ABCDEF", "FEDCBA9876543210"}},
+        {100,
+         {"0xF123456789ABCDEF0123456789", "1", "0xFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
+         {"123456789ABCDEF0123456789", "0000000000000000000000001", "FFFFFFFFFFFFFFFFFFFFFFFFF"}},
+        {129, {"0x1FFFFFFFFFFFFFFFF0000000000000001"}, {"1FFFFFFFFFFFFFFFF0000000000000001"}},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE("word size " + std::to_string(c.word_size));
+        TZL_MEMORY_FILE file;
+        file.set_file_type(0);
+        file.set_memory_radix(3);
+        file.set_file_name(path("words" + std::to_string(c.word_size) + ".hex"));
+        file.set_number_of_words(static_cast<int>(c.texts.size()));
+        file.set_word_size(c.word_size);
+        std::string bytes;
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            ASSERT_TRUE(file.set_data_word(static_cast<int>(i), c.texts[i], 6));
+            std::string digits = file.get_data_word(static_cast<int>(i));
+            std::string full = c.expected[i];
+            full.insert(0, digits.size() - std::min(digits.size(), full.size()), '0');
+            EXPECT_EQ(digits, full);
+            // Bytes most significant first: pad the digits to whole bytes.
+            std::string padded = std::string((2 - digits.size() % 2) % 2, '0') + digits;
+            for (size_t k = 0; k < padded.size(); k += 2)
+                bytes.push_back(static_cast<char>(std::stoi(padded.substr(k, 2), nullptr, 16)));
+        }
+        ASSERT_TRUE(file.write_file()) << drain_errors(file).front();
+        if (!have_srec_cat())
+            GTEST_SKIP() << "srec_cat was not found on PATH; install srecord to run this test";
+        std::string binary = file.get_file_name() + ".bin";
+        ASSERT_EQ(run_program({"srec_cat", file.get_file_name(), "-Intel", "-o", binary, "-Binary"}), 0);
+        EXPECT_EQ(read_all(binary), bytes);
+    }
+}
+
+TEST(MemoryFileWords, BadTextAndIndicesLeaveTheWordAlone)
+{
+    TZL_MEMORY_FILE file;
+    file.set_number_of_words(2);
+    file.set_word_size(80);
+    ASSERT_TRUE(file.set_data_word(0, "0x12", 6));
+    EXPECT_FALSE(file.set_data_word(0, "0x1G", 6));
+    EXPECT_FALSE(file.set_data_word(0, "", 6));
+    EXPECT_FALSE(file.set_data_word(0, "0x", 6));
+    EXPECT_FALSE(file.set_data_word(2, "1", 6));
+    EXPECT_FALSE(file.set_data_word(-1, "1", 6));
+    EXPECT_EQ(file.get_data_word(0), "00000000000000000012");
+    EXPECT_EQ(file.get_word(0), 0x12u);
+    // Narrowing keeps the low bits; widening again adds zeros.
+    ASSERT_TRUE(file.set_data_word(1, "ABCDEF0123456789ABCD", 6));
+    file.set_word_size(68);
+    EXPECT_EQ(file.get_data_word(1), "DEF0123456789ABCD");
+    file.set_word_size(72);
+    EXPECT_EQ(file.get_data_word(1), "0DEF0123456789ABCD");
+    // A word size past the limit is refused on writing, without allocating.
+    file.set_word_size(INT_MAX);
+    file.set_file_name("never_written.hex");
+    EXPECT_FALSE(file.write_file());
+    EXPECT_EQ(file.get_next_error_message(),
+              "Word size 2147483647 of memory initialization file is outside the range 1 to 4096");
 }

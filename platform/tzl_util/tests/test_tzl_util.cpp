@@ -1,5 +1,6 @@
 #include "tzl_util.h"
 
+#include <climits>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -63,4 +64,20 @@ TEST(TzlUtil, TrailingSlash)
     EXPECT_EQ(dir, "./");
     add_trailing_slashes_to_directory_name(dir);
     EXPECT_EQ(dir, "./");
+}
+
+TEST(TzlUtil, CeilLogCountsTheLevelsThatReduceToOne)
+{
+    struct CASE {
+        long long value;
+        int base;
+        int levels;
+    };
+    const CASE cases[] = {
+        {1, 3, 0},   {0, 3, 0},  {-5, 3, 0}, {2, 3, 1},  {3, 3, 1},         {4, 3, 2},
+        {9, 3, 2},   {10, 3, 3}, {8, 2, 3},  {9, 2, 4},  {LLONG_MAX, 2, 63}, {LLONG_MAX, 3, 40},
+        {5, 1, 0},   {5, 0, 0},  {5, -2, 0}, {100, 10, 2}, {101, 10, 3},
+    };
+    for (const CASE &c : cases)
+        EXPECT_EQ(tzl_ceil_log(c.value, c.base), c.levels) << c.value << " base " << c.base;
 }
