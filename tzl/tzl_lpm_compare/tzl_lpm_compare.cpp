@@ -2,6 +2,8 @@
 // resource estimate, version entry and the plug-in interface.
 #include "tzl_lpm_compare.h"
 
+#include <climits>
+
 #include "nbl_device_info.h"
 #include "nbl_dffe.h"
 #include "nbl_msg.h"
@@ -10,7 +12,12 @@
 namespace {
 
 // x + 0.5 truncated, in double precision.
-int rounded(double x) { return static_cast<int>(x + 0.5); }
+long long rounded(double x) { return static_cast<long long>(x + 0.5); }
+
+// The widest comparator and the deepest pipeline the generator builds: far
+// beyond what any device holds, and small enough for the netlist builders.
+const int WIDEST_COMPARATOR = 65536;
+const int DEEPEST_PIPELINE = 65536;
 
 }  // namespace
 
@@ -111,13 +118,35 @@ bool TZL_LPM_COMPARE::error_checking()
     return passed;
 }
 
+bool TZL_LPM_COMPARE::within_buildable_limits()
+{
+    bool passed = true;
+    if (LPM_WIDTH.get_value(true) > WIDEST_COMPARATOR) {
+        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
+        post->fill_args("Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must not be greater than "
+                       "%1!d!/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_WIDTH_EXCEEDS_LIMIT",
+                       WIDEST_COMPARATOR);
+        post_msg(post);
+        passed = false;
+    }
+    if (LPM_PIPELINE.get_value(true) > DEEPEST_PIPELINE) {
+        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
+        post->fill_args("Parameter error:  In lpm_compare paramodule, LPM_PIPELINE parameter must not be greater "
+                       "than %1!d!/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_PIPELINE_EXCEEDS_LIMIT",
+                       DEEPEST_PIPELINE);
+        post_msg(post);
+        passed = false;
+    }
+    return passed;
+}
+
 void TZL_LPM_COMPARE::rtl_body(std::ostream &out)
 {
     int pipeline = LPM_PIPELINE.get_value(true);
     NBL_DEVICE_INFO *family = get_device_info();
 
     if (generate_structural_netlist()) {
-        if (error_checking())
+        if (error_checking() && within_buildable_limits())
             gates_lpm_compare();
         dump_hdl(out);
         return;
@@ -130,7 +159,7 @@ void TZL_LPM_COMPARE::rtl_body(std::ostream &out)
     // The parameter checks hold on every path: no builder or text below is
     // defined for a width below 1, an unused comparator or a pipeline
     // without clock.
-    if (!error_checking()) {
+    if (!error_checking() || !within_buildable_limits()) {
         dump_hdl(out);
         return;
     }
@@ -180,10 +209,13 @@ void TZL_LPM_COMPARE::rtl_body(std::ostream &out)
 void TZL_LPM_COMPARE::update_resource_count()
 {
     NBL_DEVICE_INFO *family = get_device_info();
-    int w = LPM_WIDTH.get_value(true);
-    int p = LPM_PIPELINE.get_value(true);
+    // The estimate is computed in 64 bits, so that any width and pipeline
+    // the parameters hold give a count; it is entered saturated at the
+    // largest int.
+    long long w = LPM_WIDTH.get_value(true);
+    long long p = LPM_PIPELINE.get_value(true);
     NBL_PORT_OUTPUT *outputs[] = {&aeb, &aneb, &alb, &aleb, &agb, &ageb};
-    int n = 0;
+    long long n = 0;
     for (NBL_PORT_OUTPUT *port : outputs)
         n += port->is_used() ? 1 : 0;
     bool e = aeb.is_used() || aleb.is_used() || ageb.is_used() || aneb.is_used();
@@ -192,7 +224,7 @@ void TZL_LPM_COMPARE::update_resource_count()
     bool brellin = family->family_brellin();
     bool sellan = brellin && family->family_cobbin();
 
-    int count = 0;
+    long long count = 0;
     if (brellin) {
         if (p > 0) {
             count = 2 * w;
@@ -200,7 +232,7 @@ void TZL_LPM_COMPARE::update_resource_count()
                 count += clken.is_used() ? 6 * w : 4 * w;
         }
         if (p > 1) {
-            int t = (p - 1) * n;
+            long long t = (p - 1) * n;
             count += t;
             if (sellan)
                 count += clken.is_used() ? 3 * t : 2 * t;
@@ -212,7 +244,7 @@ void TZL_LPM_COMPARE::update_resource_count()
             count += (p - 1) * n;
     }
 
-    int logic = 0;
+    long long logic = 0;
     if (sellan) {
         if (e && l && g)
             logic = 5 * w;
@@ -247,5 +279,7 @@ void TZL_LPM_COMPARE::update_resource_count()
         else if (l || g)
             logic = w;
     }
-    update_resource_map(sellan ? "SLCell" : "lut", count + logic);
+    long long total = count + logic;
+    update_resource_map(sellan ? "SLCell" : "lut",
+                        total > INT_MAX ? INT_MAX : total < INT_MIN ? INT_MIN : static_cast<int>(total));
 }

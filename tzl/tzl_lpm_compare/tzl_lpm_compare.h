@@ -91,6 +91,8 @@ private:
     void connect_register_controls(class NBL_DFFE &reg);
     // Widths beyond what the builders can hold are refused with an error.
     bool width_fits_equality_tree();
+    // Widths and pipelines far beyond any device are refused with an error.
+    bool within_buildable_limits();
     // The comparison tree with first-level cells of cell_bits bits; source
     // names the builder in assertion reports.
     void build_comparison_tree(int cell_bits, const char *source);

@@ -318,6 +318,12 @@ bool TZL_LPM_COUNTER::error_checking()
         post_error("LPM_WIDTH parameter should be set to positive integer value"
                    "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_ERROR");
         failed = true;
+    } else if (w > 65536) {
+        // Far beyond what any device holds; the builders make cells per bit.
+        post_error("LPM_WIDTH parameter value is %1!d!. It should not be greater than 65536"
+                   "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_LIMIT_ERROR",
+                   true, w);
+        failed = true;
     }
     static const char *const AVALUE_RANGE =
         "LPM_AVALUE input value is %1!d!. It should be less than 2^LPM_WIDTH or less than LPM_MODULUS(if used). "

@@ -141,6 +141,11 @@ bool TZL_LPM_DIVIDE::error_checking()
     if (widthd > 64)
         fail("In lpm_divide paramodule, LPM_WIDTHD must be less than or equal to 64"
              "/ETZL_LPM_DIVIDE_TZL_LPM_DIVIDE_WIDTHD_EXCEEDS_LIMIT");
+    // Far more stages than any divider of 64 bits can use; the extra stages
+    // are register banks of the operand widths.
+    if (pipeline > 1024)
+        fail("In lpm_divide paramodule, LPM_PIPELINE must be less than or equal to 1024"
+             "/ETZL_LPM_DIVIDE_TZL_LPM_DIVIDE_PIPELINE_EXCEEDS_LIMIT");
     return passed;
 }
 

@@ -11,6 +11,16 @@
 #include "tzl_lpm_mux_util.h"
 #include "tzl_util.h"
 
+namespace {
+
+// The most data bits (LPM_WIDTH times LPM_SIZE) and the deepest pipeline the
+// generator builds: far beyond what any device holds, and small enough for
+// the netlist builders.
+const long long MOST_DATA_BITS = 1LL << 20;
+const int DEEPEST_PIPELINE = 1024;
+
+}  // namespace
+
 extern "C" void get_tzl_lpm_mux_version(NBL_VERSION_MAP &versions)
 {
     versions["tzl_lpm_mux"] = TZL_LPM_MUX_BUILD_STAMP;
@@ -114,6 +124,31 @@ bool TZL_LPM_MUX::error_checking()
     return passed;
 }
 
+bool TZL_LPM_MUX::within_buildable_limits()
+{
+    int w = LPM_WIDTH.get_value(true);
+    int s = LPM_SIZE.get_value(true);
+    int p = LPM_PIPELINE.get_value(true);
+    bool passed = true;
+    if (static_cast<long long>(w) * s > MOST_DATA_BITS) {
+        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
+        post->fill_args("Parameter error: LPM_WIDTH parameter value %1!d! times LPM_SIZE parameter value %2!d! must "
+                        "not be greater than %3!d!/ETZL_LPM_MUX_DATA_WIDTH_EXCEEDS_LIMIT",
+                        w, s, static_cast<int>(MOST_DATA_BITS));
+        post_msg(post);
+        passed = false;
+    }
+    if (p > DEEPEST_PIPELINE) {
+        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
+        post->fill_args("Parameter error: LPM_PIPELINE parameter value is %1!d!, but must not be greater than %2!d!"
+                        "/ETZL_LPM_MUX_LPM_PIPELINE_EXCEEDS_LIMIT",
+                        p, DEEPEST_PIPELINE);
+        post_msg(post);
+        passed = false;
+    }
+    return passed;
+}
+
 bool TZL_LPM_MUX::need_clock(int a, int b, int c)
 {
     if (a == c - 1 || c <= 0)
@@ -189,7 +224,7 @@ void TZL_LPM_MUX::rtl_body(std::ostream &out)
     // A multiplexer whose parameters fail a check is not built: its select
     // lines would read bits that sel does not have, or its registers would
     // have no clock.
-    if (!error_checking()) {
+    if (!error_checking() || !within_buildable_limits()) {
         dump_hdl(out);
         return;
     }

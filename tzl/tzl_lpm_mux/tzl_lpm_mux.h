@@ -79,6 +79,8 @@ private:
 
     // Posts the parameter messages; false when one of them is an error.
     bool error_checking();
+    // Sizes and pipelines far beyond any device are refused with an error.
+    bool within_buildable_limits();
     void three_input_mux(NBL_WIRE *result_node);
     void lut_trees(NBL_WIRE *result_node, int pipeline_inside);
     void output_registers(NBL_WIRE *result_node, int stages);

@@ -1,5 +1,8 @@
 // Port widths, required connections, wire names and slice access.
 #include "nbl_generator.h"
+
+#include <climits>
+
 #include "nbl_port.h"
 #include "nbl_vector.h"
 #include "tzl_util.h"
@@ -88,8 +91,11 @@ void NBL_GENERATOR::reset_port_widths()
             int width_2d = evaluate_port_width_expression(width_2d_name);
             if (width_2d < 0)
                 report_invalid_width_parameter(width_2d_name, port);
-            else
-                width *= width_2d;
+            else {
+                // Widths saturate instead of wrapping around.
+                long long product = static_cast<long long>(width) * width_2d;
+                width = product > INT_MAX ? INT_MAX : static_cast<int>(product);
+            }
         }
         port->set_width(width, true);
     }

@@ -75,6 +75,26 @@ TEST_F(PortTest, WidthsFromParameters)
               std::string::npos);
 }
 
+// A two-dimensional width beyond int stays at the largest int rather than
+// wrapping around to a negative or small width.
+TEST_F(PortTest, TwoDimensionalWidthsSaturate)
+{
+    const struct {
+        const char *text;
+        int width;
+    } cases[] = {{"LPM_WIDTH=2147483647,LPM_SIZE=4", 2147483647},
+                 {"LPM_WIDTH=4,LPM_SIZE=2147483647", 2147483647},
+                 {"LPM_WIDTH=65536,LPM_SIZE=65536", 2147483647},
+                 {"LPM_WIDTH=65536,LPM_SIZE=32767", 2147418112},
+                 {"LPM_WIDTH=2147483647,LPM_SIZE=1", 2147483647},
+                 {"LPM_WIDTH=2147483647,LPM_SIZE=0", 0}};
+    for (const auto &c : cases) {
+        PORT_GEN gen(nullptr, c.text);
+        EXPECT_EQ(gen.data.get_width(), c.width) << c.text;
+        EXPECT_TRUE(errors(gen).empty()) << c.text;
+    }
+}
+
 TEST_F(PortTest, InvalidWidthParameters)
 {
     class BAD_GEN : public NBL_GENERATOR {
