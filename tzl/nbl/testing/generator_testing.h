@@ -19,6 +19,18 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 
+// The 24 functions of the plug-in interface.
+inline std::vector<std::string> plugin_interface_exports()
+{
+    return {"tzl_assign_parameter", "tzl_check_file_status", "tzl_create_generator", "tzl_destroy_generator",
+            "tzl_generate_hdl", "tzl_generate_stub_files", "tzl_get_entity_name", "tzl_get_generated_filename",
+            "tzl_get_hidden_parameter_list", "tzl_get_msg_help_id", "tzl_get_msg_type", "tzl_get_next_msg_string",
+            "tzl_get_parameter_list", "tzl_get_parameter_list_with_values", "tzl_get_port_list",
+            "tzl_get_resource_count", "tzl_get_simulation_library", "tzl_get_version_string",
+            "tzl_get_xandel_version_string", "tzl_mark_port_as_used", "tzl_needs_tessel_tag", "tzl_reset_msg_list",
+            "tzl_set_port_constant_value", "tzl_usage_help"};
+}
+
 // The whole content of a file ("" when it cannot be read).
 inline std::string read_text(const std::string &path)
 {

@@ -111,18 +111,6 @@ inline std::string stage_top_name(const std::string &text, const std::string &ke
     return word;
 }
 
-// The 24 functions of the plug-in interface.
-inline std::vector<std::string> plugin_interface_exports()
-{
-    return {"tzl_assign_parameter", "tzl_check_file_status", "tzl_create_generator", "tzl_destroy_generator",
-            "tzl_generate_hdl", "tzl_generate_stub_files", "tzl_get_entity_name", "tzl_get_generated_filename",
-            "tzl_get_hidden_parameter_list", "tzl_get_msg_help_id", "tzl_get_msg_type", "tzl_get_next_msg_string",
-            "tzl_get_parameter_list", "tzl_get_parameter_list_with_values", "tzl_get_port_list",
-            "tzl_get_resource_count", "tzl_get_simulation_library", "tzl_get_version_string",
-            "tzl_get_xandel_version_string", "tzl_mark_port_as_used", "tzl_needs_tessel_tag", "tzl_reset_msg_list",
-            "tzl_set_port_constant_value", "tzl_usage_help"};
-}
-
 // Generates a stage of class GEN in Verilog or VHDL, wraps it and checks it
 // against the test's model (and, in Verilog, Verilator's lint).
 template <class GEN>

@@ -37,14 +37,9 @@ TEST(EccDecoderPlugin, ExportsTheInterfaceAndTheVersionFunction)
     int status = 0;
     std::string symbols = run(std::string("nm -D --defined-only ") + ECC_PLUGIN, status);
     ASSERT_EQ(status, 0) << symbols;
-    for (const char *name :
-         {"tzl_create_generator", "tzl_destroy_generator", "tzl_generate_hdl", "tzl_assign_parameter",
-          "tzl_mark_port_as_used", "tzl_set_port_constant_value", "tzl_get_port_list", "tzl_get_parameter_list",
-          "tzl_get_parameter_list_with_values", "tzl_get_hidden_parameter_list", "tzl_get_generated_filename",
-          "tzl_get_version_string", "tzl_get_xandel_version_string", "tzl_get_entity_name", "tzl_usage_help",
-          "tzl_reset_msg_list", "tzl_get_next_msg_string", "tzl_get_msg_type", "tzl_get_msg_help_id",
-          "tzl_get_resource_count", "tzl_get_simulation_library", "tzl_generate_stub_files",
-          "tzl_check_file_status", "tzl_needs_tessel_tag", "get_tzl_mrvecc_decoder_version"})
+    std::vector<std::string> names = plugin_interface_exports();
+    names.push_back("get_tzl_mrvecc_decoder_version");
+    for (const std::string &name : names)
         EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
 
     void *library = dlopen(ECC_PLUGIN, RTLD_NOW | RTLD_LOCAL);

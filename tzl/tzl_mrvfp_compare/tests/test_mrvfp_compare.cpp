@@ -330,16 +330,10 @@ TEST_F(MrvfpCompare, PluginExportsTheInterfaceAndTheVersionFunction)
 {
     void *library = dlopen(MRVFP_COMPARE_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    const char *const names[] = {
-        "tzl_create_generator", "tzl_destroy_generator", "tzl_generate_hdl", "tzl_assign_parameter",
-        "tzl_mark_port_as_used", "tzl_set_port_constant_value", "tzl_get_port_list", "tzl_get_parameter_list",
-        "tzl_get_parameter_list_with_values", "tzl_get_hidden_parameter_list", "tzl_get_generated_filename",
-        "tzl_get_version_string", "tzl_get_xandel_version_string", "tzl_get_entity_name", "tzl_usage_help",
-        "tzl_reset_msg_list", "tzl_get_next_msg_string", "tzl_get_msg_type", "tzl_get_msg_help_id",
-        "tzl_get_resource_count", "tzl_get_simulation_library", "tzl_generate_stub_files", "tzl_check_file_status",
-        "tzl_needs_tessel_tag", "get_tzl_mrvfp_compare_version"};
-    for (const char *name : names)
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    std::vector<std::string> names = plugin_interface_exports();
+    names.push_back("get_tzl_mrvfp_compare_version");
+    for (const std::string &name : names)
+        EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
     auto create = reinterpret_cast<void *(*)()>(dlsym(library, "tzl_create_generator"));
     auto destroy = reinterpret_cast<void (*)(void *)>(dlsym(library, "tzl_destroy_generator"));
     auto entity = reinterpret_cast<const char *(*)(void *)>(dlsym(library, "tzl_get_entity_name"));
