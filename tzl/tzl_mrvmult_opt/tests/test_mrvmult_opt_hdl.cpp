@@ -1,0 +1,108 @@
+// The written multiplier in Icarus Verilog and GHDL against the exact
+// product, at exactly LPM_PIPELINE clocks, with clock-enable stalls and
+// clears in Verilog, and Verilator's lint.
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "hdl_testing.h"
+#include "mrvmult_opt_testing.h"
+#include "tzl_mrvmult_opt.h"
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+using namespace mrvmult_opt_testing;
+
+namespace {
+
+struct SIM_CASE {
+    const char *name;
+    int wa, wb, pipeline, speed;
+};
+
+const SIM_CASE SIM_CASES[] = {
+    {"defaults", 54, 54, 3, 4},
+    {"defaults_carry_select", 54, 54, 3, 5},
+    {"even_widths", 16, 12, 4, 4},              // H 8, high product 8 by 4
+    {"odd_widths", 13, 11, 3, 4},               // H 7, A_hi 6 bits, N 18
+    {"odd_carry_select", 13, 11, 6, 5},         // row registers, final adder pipeline 3
+    {"mux_high_product", 10, 6, 3, 4},          // B_hi one bit: the multiplexers
+    {"mux_odd_a", 9, 6, 5, 5},                  // A_hi 4 bits widened to 5 at the multiplexers
+    {"swapped", 6, 10, 4, 4},                   // datab is the wider operand
+    {"swapped_carry_select", 20, 31, 7, 5},
+    {"smallest", 2, 2, 3, 4},                   // H 1
+    {"deep", 12, 12, 9, 5},
+};
+
+Bits value(int width, u128 v) { return to_bits(v & mask(width), width); }
+
+hdl_testing::OperatorTest operator_test(const SIM_CASE &c, bool controlled)
+{
+    hdl_testing::OperatorTest t;
+    const int wp = c.wa + c.wb;
+    t.design.inputs = {Port::vec("dataa", c.wa), Port::vec("datab", c.wb)};
+    t.design.outputs = {Port::vec("result", wp)};
+    t.design.clock = "clock";
+    t.design.latency = static_cast<unsigned>(c.pipeline);
+    if (controlled) {
+        t.design.clock_enable = "clken";
+        t.design.clear = "aclr";
+        t.stalls = {4, 9, 10, 11, 30};
+        t.clears = {50};
+        t.cleared = {Bits(static_cast<unsigned>(wp), 0)};
+    } else {
+        t.design.held = {{Port::bit("clken"), Bits(1, 1)}, {Port::bit("aclr"), Bits(1, 0)}};
+    }
+    t.model = [c, wp](const std::vector<Bits> &in) {
+        return std::vector<Bits>{value(wp, to_u128(in[0]) * to_u128(in[1]))};
+    };
+    // Zero, all ones, single bits (the lowest, the top, the lowest of the
+    // upper half) and a run of ones in the lower half.
+    auto corners = [](int w) {
+        int h = (w + 1) / 2;
+        return std::vector<u128>{0, mask(w), 1, u128(1) << (w - 1), u128(1) << (h < w ? h : 0), mask(h)};
+    };
+    for (u128 a : corners(c.wa))
+        for (u128 b : corners(c.wb))
+            t.corner_cases.push_back({value(c.wa, a), value(c.wb, b)});
+    t.random_vectors = 250;
+    t.seed = static_cast<std::uint64_t>(c.wa * 131 + c.wb * 7 + c.pipeline);
+    return t;
+}
+
+std::string parameters_of(const SIM_CASE &c)
+{
+    return "LPM_WIDTHA=" + std::to_string(c.wa) + ",LPM_WIDTHB=" + std::to_string(c.wb) +
+           ",LPM_WIDTHP=" + std::to_string(c.wa + c.wb) + ",LPM_PIPELINE=" + std::to_string(c.pipeline) +
+           ",MAXIMIZE_SPEED=" + std::to_string(c.speed);
+}
+
+class MrvmultOptSimulation : public ::testing::TestWithParam<SIM_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+
+    void run(bool vhdl)
+    {
+        const SIM_CASE &c = GetParam();
+        hdl_testing::ScratchDir dir;
+        TZL_MRVMULT_OPT gen;
+        std::string file = vhdl ? "mult.vhd" : "mult.v";
+        std::string text = generate_top(gen, dir, file, parameters_of(c),
+                                        {"dataa", "datab", "clock", "clken", "aclr", "result"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos) << text;
+        expect_matches_model(dir, file, text, operator_test(c, !vhdl), vhdl);
+    }
+};
+
+TEST_P(MrvmultOptSimulation, VerilogGivesTheProductAtTheLatencyThroughStallsAndClears) { run(false); }
+
+TEST_P(MrvmultOptSimulation, VhdlGivesTheProductAtTheLatency) { run(true); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MrvmultOptSimulation, ::testing::ValuesIn(SIM_CASES),
+                         [](const ::testing::TestParamInfo<SIM_CASE> &info) { return info.param.name; });
+
+}  // namespace
