@@ -6,7 +6,6 @@
 #define MRVMULT_OPT_TESTING_H
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,26 +37,13 @@ inline hdl_testing::Bits to_bits(u128 v, int width)
 
 inline u128 mask(int width) { return width >= 128 ? ~u128(0) : (u128(1) << width) - 1; }
 
-// The name after the last occurrence of key: the top module or entity of a
-// written file, which holds its sub-designs first.
-inline std::string top_name(const std::string &text, const std::string &key)
-{
-    size_t at = text.rfind(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
-
 // Checks the file written into dir (text) against the test; the test's top
 // is taken from the file. Verilog is also linted, without any warning.
 inline void expect_matches_model(const hdl_testing::ScratchDir &dir, const std::string &file,
                                  const std::string &text, hdl_testing::OperatorTest test, bool vhdl,
                                  const std::vector<std::string> &extra_sources = {})
 {
-    test.design.top = top_name(text, vhdl ? "\n ENTITY " : "\nmodule ");
+    test.design.top = top_design_name(text, vhdl ? "\n ENTITY " : "\nmodule ");
     ASSERT_FALSE(test.design.top.empty()) << text;
     std::vector<std::string> sources = {dir.file(file)};
     sources.insert(sources.end(), extra_sources.begin(), extra_sources.end());

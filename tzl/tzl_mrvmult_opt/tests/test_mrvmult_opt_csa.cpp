@@ -27,6 +27,9 @@ struct CSA_CASE {
     std::vector<std::string> present, absent;
 };
 
+// Test names and failure reports show the case by its name.
+void PrintTo(const CSA_CASE &c, std::ostream *os) { *os << c.name; }
+
 const CSA_CASE CSA_CASES[] = {
     {"single_below_split", 12, 0, "YES", false, 0, true, {}, {"csa_lower"}},
     {"single_pipelined", 12, 2, "YES", false, 0, false, {}, {"csa_lower"}},

@@ -19,6 +19,9 @@ struct SIM_CASE {
     int wa, wb, pipeline, speed;
 };
 
+// Test names and failure reports show the case by its name.
+void PrintTo(const SIM_CASE &c, std::ostream *os) { *os << c.name; }
+
 const SIM_CASE SIM_CASES[] = {
     {"defaults", 54, 54, 3, 4},
     {"defaults_carry_select", 54, 54, 3, 5},
