@@ -109,3 +109,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, MrvmultOptSimulation, ::testing::ValuesIn(SIM_CA
                          [](const ::testing::TestParamInfo<SIM_CASE> &info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// The multiplier as a sub-design, the way a generator of the suite places
+// it: parameters assigned through the members, ports connected.
+class MULT_PARENT : public NBL_GENERATOR {
+public:
+    MULT_PARENT()
+        : NBL_GENERATOR(nullptr, "mult_parent", ""), a(this, "a", 24), b(this, "b", 17), clk(this, "clk"),
+          p(this, "p", 41), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1)
+    {
+    }
+
+    void rtl_body(std::ostream &out) override
+    {
+        TZL_MRVMULT_OPT *mult = new TZL_MRVMULT_OPT(this, "iname=mant_mult", 0);
+        nbl_assert_check(mult != nullptr, __LINE__, __FILE__);
+        mult->LPM_WIDTHA = 24;
+        mult->LPM_WIDTHB = 17;
+        mult->LPM_WIDTHP = 41;
+        mult->LPM_PIPELINE = 5;
+        mult->MAXIMIZE_SPEED = 5;
+        mult->dataa = a;
+        mult->datab = b;
+        mult->clock = clk;
+        p = mult->result;
+        dump_hdl(out);
+    }
+
+    NBL_PORT_INPUT a;
+    NBL_PORT_INPUT b;
+    NBL_PORT_INPUT clk;
+    NBL_PORT_OUTPUT p;
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+};
+
+TEST(MrvmultOptSubdesign, GivesTheProductInsideAParent)
+{
+    for (bool vhdl : {false, true}) {
+        hdl_testing::ScratchDir dir;
+        MULT_PARENT parent;
+        std::string file = vhdl ? "parent.vhd" : "parent.v";
+        std::string text = generate_top(parent, dir, file, "DEVICE_FAMILY=Korvel", {"a", "b", "clk", "p"});
+        ASSERT_EQ(parent.generator_result(), 0) << text;
+        EXPECT_NE(text.find("mant_mult"), std::string::npos) << text;
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("a", 24), Port::vec("b", 17)};
+        t.design.outputs = {Port::vec("p", 41)};
+        t.design.clock = "clk";
+        t.design.latency = 5;
+        t.model = [](const std::vector<Bits> &in) {
+            return std::vector<Bits>{to_bits(to_u128(in[0]) * to_u128(in[1]), 41)};
+        };
+        t.corner_cases = {{value(24, mask(24)), value(17, mask(17))}, {value(24, 0), value(17, mask(17))}};
+        t.random_vectors = 200;
+        expect_matches_model(dir, file, text, t, vhdl);
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+}
+
+}  // namespace
