@@ -1,6 +1,9 @@
 // The written multiplier in Icarus Verilog and GHDL against the exact
 // product, at exactly LPM_PIPELINE clocks, with clock-enable stalls and
 // clears in Verilog, and Verilator's lint.
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
@@ -165,6 +168,78 @@ TEST(MrvmultOptSubdesign, GivesTheProductInsideAParent)
         t.corner_cases = {{value(24, mask(24)), value(17, mask(17))}, {value(24, 0), value(17, mask(17))}};
         t.random_vectors = 200;
         expect_matches_model(dir, file, text, t, vhdl);
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A VHDL bench of our own for the clock enable and the clear (the shared
+// check drives them in Verilog only): before each rising edge it sets the
+// operands, clken and aclr of the cycle, and after the edge it compares the
+// result with a model of LPM_PIPELINE stages that all hold while clken is
+// low and all read 0 once aclr has been high.
+std::string control_bench(const SIM_CASE &c, const std::string &top, unsigned vectors)
+{
+    const int wp = c.wa + c.wb;
+    std::mt19937_64 rng(static_cast<std::uint64_t>(c.wa * 31 + c.wb));
+    std::vector<u128> pipe(static_cast<size_t>(c.pipeline), 0);
+    std::string rows;
+    for (unsigned k = 0; k < vectors; ++k) {
+        Bits a = Bits::random(static_cast<unsigned>(c.wa), rng);
+        Bits b = Bits::random(static_cast<unsigned>(c.wb), rng);
+        bool enable = k % 7 != 3 && k % 11 != 5;
+        bool clear = k == vectors / 2;
+        if (clear) {
+            std::fill(pipe.begin(), pipe.end(), 0);
+        } else if (enable) {
+            for (size_t s = pipe.size() - 1; s > 0; --s)
+                pipe[s] = pipe[s - 1];
+            pipe[0] = to_u128(a) * to_u128(b);
+        }
+        rows += std::string(k ? ",\n" : "") + "\t\t(\"" + a.str() + "\", \"" + b.str() + "\", '" +
+                (enable ? "1" : "0") + "', '" + (clear ? "1" : "0") + "', \"" + value(wp, pipe.back()).str() +
+                "\")";
+    }
+    std::string wa = std::to_string(c.wa - 1), wb = std::to_string(c.wb - 1), wr = std::to_string(wp - 1);
+    return "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nENTITY control_tb IS\nEND control_tb;\n"
+           "ARCHITECTURE bench OF control_tb IS\n"
+           "\tTYPE row_t IS RECORD a : STD_LOGIC_VECTOR(" + wa + " DOWNTO 0); b : STD_LOGIC_VECTOR(" + wb +
+           " DOWNTO 0); en : STD_LOGIC; clr : STD_LOGIC; r : STD_LOGIC_VECTOR(" + wr + " DOWNTO 0); END RECORD;\n"
+           "\tTYPE rows_t IS ARRAY (NATURAL RANGE <>) OF row_t;\n"
+           "\tCONSTANT rows : rows_t := (\n" + rows + ");\n"
+           "\tSIGNAL a : STD_LOGIC_VECTOR(" + wa + " DOWNTO 0);\n\tSIGNAL b : STD_LOGIC_VECTOR(" + wb +
+           " DOWNTO 0);\n\tSIGNAL r : STD_LOGIC_VECTOR(" + wr + " DOWNTO 0);\n"
+           "\tSIGNAL clk, en, clr : STD_LOGIC := '0';\nBEGIN\n"
+           "\tdut : ENTITY work." + top +
+           " PORT MAP (dataa => a, datab => b, clock => clk, clken => en, aclr => clr, result => r);\n"
+           "\tPROCESS\n\tBEGIN\n"
+           "\t\tclr <= '1'; en <= '1'; WAIT FOR 5 ns; clr <= '0'; WAIT FOR 5 ns;\n"
+           "\t\tFOR k IN rows'RANGE LOOP\n"
+           "\t\t\ta <= rows(k).a; b <= rows(k).b; en <= rows(k).en; clr <= rows(k).clr; WAIT FOR 5 ns;\n"
+           "\t\t\tclk <= '1'; WAIT FOR 5 ns;\n"
+           "\t\t\tASSERT r = rows(k).r REPORT \"mismatch in cycle \" & INTEGER'IMAGE(k) SEVERITY FAILURE;\n"
+           "\t\t\tclk <= '0'; clr <= '0';\n"
+           "\t\tEND LOOP;\n"
+           "\t\tREPORT \"bench complete\" SEVERITY NOTE;\n\t\tWAIT;\n\tEND PROCESS;\nEND bench;\n";
+}
+
+TEST(MrvmultOptControls, VhdlHoldsWhileClockEnableIsLowAndClearsOnAclr)
+{
+    for (const SIM_CASE &c : {SIM_CASE{"mux", 10, 6, 3, 4}, SIM_CASE{"rows", 13, 11, 6, 5}}) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVMULT_OPT gen;
+        std::string text =
+            generate_top(gen, dir, "mult.vhd", parameters_of(c), {"dataa", "datab", "clock", "clken", "aclr", "result"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string bench = dir.write("control_tb.vhd", control_bench(c, top_design_name(text, "\n ENTITY "), 120));
+        auto run = hdl_testing::run_ghdl({dir.file("mult.vhd"), bench}, "control_tb", dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(run);
+        EXPECT_TRUE(run.ok) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("bench complete"), std::string::npos) << c.name << "\n" << run.output;
         NBL_MSG_HANDLER::reset_error_count();
         NBL_ELEMENT::m_language = 0;
     }
