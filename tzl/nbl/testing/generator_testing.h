@@ -98,4 +98,18 @@ inline std::vector<std::string> messages_of(NBL_GENERATOR &gen, bool with_help_i
     return all;
 }
 
+// The name after the last occurrence of key ("\nmodule " or "\n ENTITY "):
+// the top module or entity of a written file, which holds its sub-designs
+// first.
+inline std::string top_design_name(const std::string &text, const std::string &key)
+{
+    size_t at = text.rfind(key);
+    if (at == std::string::npos)
+        return std::string();
+    std::istringstream rest(text.substr(at + key.size()));
+    std::string word;
+    rest >> word;
+    return word;
+}
+
 #endif
