@@ -9,6 +9,7 @@
 #include "mlib_integer.h"
 #include "nbl_msg.h"
 #include "nbl_simulator.h"
+#include "tzl_hdl_stages.h"
 
 namespace {
 
@@ -116,6 +117,31 @@ void TZL_MRVBARREL_SHIFT::rtl_body(std::ostream &out)
     dump_hdl(out);
 }
 
+TZL_HDL_CONTROLS TZL_MRVBARREL_SHIFT::controls()
+{
+    return {name_of(clock), clken.is_used() ? name_of(clken) : "", aclr.is_used() ? name_of(aclr) : ""};
+}
+
+std::vector<TZL_HDL_STAGE> TZL_MRVBARREL_SHIFT::stages(bool mhdl, std::string &last)
+{
+    int w = width();
+    int p = pipeline();
+    int first = input_stage() ? 1 : 0;
+    std::string group = mhdl ? "[]" : "";
+    std::string q = mhdl ? "[].q" : "";
+    std::vector<TZL_HDL_STAGE> made;
+    if (first) {
+        made.push_back({"bshift_din", w, name_of(data) + group});
+        made.push_back({"bshift_dist", distance_width(), name_of(distance) + group});
+    }
+    last = level(distance_width()) + group;
+    for (int k = first; k < p; ++k) {
+        made.push_back({stage(k), w, last});
+        last = stage(k) + q;
+    }
+    return made;
+}
+
 // ---------------------------------------------------------------------------
 // Verilog
 
@@ -137,7 +163,6 @@ void TZL_MRVBARREL_SHIFT::dump_verilog_custom_output(std::ostream &out, NBL_GENE
 {
     int w = width();
     int d = distance_width();
-    int p = pipeline();
     bool in = input_stage();
     std::string dist = in ? "bshift_dist" : name_of(distance);
     out << "\tassign\n\t\t" << level(0) << " = " << (in ? "bshift_din" : name_of(data));
@@ -155,34 +180,8 @@ void TZL_MRVBARREL_SHIFT::dump_verilog_custom_output(std::ostream &out, NBL_GENE
         out << ",\n\t\t" << level(k + 1) << " = " << dist << "[" << k << "] ? " << moved << " : " << level(k);
     }
     out << ";\n";
-    std::string last = level(d);
-    if (p > 0) {
-        out << "\talways @(posedge " << name_of(clock);
-        if (aclr.is_used())
-            out << " or posedge " << name_of(aclr);
-        out << ")\n";
-        if (aclr.is_used()) {
-            out << "\t\tif (" << name_of(aclr) << ")\n\t\tbegin\n";
-            if (in) {
-                out << "\t\t\tbshift_din <= " << w << "'b" << zeros(w) << ";\n";
-                out << "\t\t\tbshift_dist <= " << d << "'b" << zeros(d) << ";\n";
-            }
-            for (int k = in ? 1 : 0; k < p; ++k)
-                out << "\t\t\t" << stage(k) << " <= " << w << "'b" << zeros(w) << ";\n";
-            out << "\t\tend\n\t\telse";
-        }
-        out << (clken.is_used() ? "\t\tif (" + name_of(clken) + ")\n" : "\n");
-        out << "\t\tbegin\n";
-        if (in) {
-            out << "\t\t\tbshift_din <= " << name_of(data) << ";\n";
-            out << "\t\t\tbshift_dist <= " << name_of(distance) << ";\n";
-        }
-        for (int k = in ? 1 : 0; k < p; ++k)
-            out << "\t\t\t" << stage(k) << " <= " << (k == (in ? 1 : 0) ? last : stage(k - 1)) << ";\n";
-        out << "\t\tend\n";
-        if (!(in && p == 1))
-            last = stage(p - 1);
-    }
+    std::string last;
+    tzl_write_verilog_stages(out, controls(), stages(false, last));
     if (result.is_used())
         out << "\tassign\n\t\t" << name_of(result) << " = " << last << ";\n";
 }
@@ -212,7 +211,6 @@ void TZL_MRVBARREL_SHIFT::dump_vhdl_custom_output(std::ostream &out, NBL_GENERAT
     }
     int w = width();
     int d = distance_width();
-    int p = pipeline();
     bool in = input_stage();
     std::string dist = in ? "bshift_dist" : name_of(distance);
     out << "\t" << level(0) << " <= " << (in ? "bshift_din" : name_of(data)) << ";\n";
@@ -229,38 +227,8 @@ void TZL_MRVBARREL_SHIFT::dump_vhdl_custom_output(std::ostream &out, NBL_GENERAT
         out << "\t" << level(k + 1) << " <= " << moved << " WHEN " << dist << "(" << k << ") = '1' ELSE " << level(k)
             << ";\n";
     }
-    std::string last = level(d);
-    if (p > 0) {
-        out << "\tPROCESS (" << name_of(clock) << (aclr.is_used() ? ", " + name_of(aclr) : "") << ")\n\tBEGIN\n";
-        if (aclr.is_used()) {
-            out << "\t\tIF (" << name_of(aclr) << " = '1') THEN\n";
-            if (in) {
-                out << "\t\t\tbshift_din <= (OTHERS => '0');\n";
-                out << "\t\t\tbshift_dist <= (OTHERS => '0');\n";
-            }
-            for (int k = in ? 1 : 0; k < p; ++k)
-                out << "\t\t\t" << stage(k) << " <= (OTHERS => '0');\n";
-            out << "\t\tELSIF rising_edge(" << name_of(clock) << ") THEN\n";
-        } else {
-            out << "\t\tIF rising_edge(" << name_of(clock) << ") THEN\n";
-        }
-        std::string indent = "\t\t\t";
-        if (clken.is_used()) {
-            out << "\t\t\tIF (" << name_of(clken) << " = '1') THEN\n";
-            indent = "\t\t\t\t";
-        }
-        if (in) {
-            out << indent << "bshift_din <= " << name_of(data) << ";\n";
-            out << indent << "bshift_dist <= " << name_of(distance) << ";\n";
-        }
-        for (int k = in ? 1 : 0; k < p; ++k)
-            out << indent << stage(k) << " <= " << (k == (in ? 1 : 0) ? last : stage(k - 1)) << ";\n";
-        if (clken.is_used())
-            out << "\t\t\tEND IF;\n";
-        out << "\t\tEND IF;\n\tEND PROCESS;\n";
-        if (!(in && p == 1))
-            last = stage(p - 1);
-    }
+    std::string last;
+    tzl_write_vhdl_stages(out, controls(), stages(false, last));
     if (result.is_used())
         out << "\t" << name_of(result) << " <= " << last << ";\n";
 }
@@ -289,20 +257,7 @@ void TZL_MRVBARREL_SHIFT::dump_mhdl_custom_output(std::ostream &out, NBL_GENERAT
 {
     int w = width();
     int d = distance_width();
-    int p = pipeline();
     bool in = input_stage();
-    auto registers = [&](const std::string &reg, const std::string &input) {
-        out << "\t" << reg << "[].clk = " << name_of(clock) << ";\n";
-        if (aclr.is_used())
-            out << "\t" << reg << "[].clrn = !" << name_of(aclr) << ";\n";
-        if (clken.is_used())
-            out << "\t" << reg << "[].ena = " << name_of(clken) << ";\n";
-        out << "\t" << reg << "[].d = " << input << ";\n";
-    };
-    if (in) {
-        registers("bshift_din", name_of(data) + "[]");
-        registers("bshift_dist", name_of(distance) + "[]");
-    }
     std::string dist = in ? "bshift_dist[" : name_of(distance) + "[";
     std::string dist_end = in ? "].q" : "]";
     out << "\t" << level(0) << "[] = " << (in ? "bshift_din[].q" : name_of(data) + "[]") << ";\n";
@@ -320,12 +275,8 @@ void TZL_MRVBARREL_SHIFT::dump_mhdl_custom_output(std::ostream &out, NBL_GENERAT
         out << "\t" << level(k + 1) << "[] = (" << moved << " & " << bit << ") # (" << level(k) << "[] & !" << bit
             << ");\n";
     }
-    std::string last = level(d) + "[]";
-    for (int k = in ? 1 : 0; k < p; ++k) {
-        registers(stage(k), k == (in ? 1 : 0) ? last : stage(k - 1) + "[].q");
-    }
-    if (p > (in ? 1 : 0))
-        last = stage(p - 1) + "[].q";
+    std::string last;
+    tzl_write_mhdl_stages(out, controls(), stages(true, last));
     if (result.is_used())
         out << "\t" << name_of(result) << "[] = " << last << ";\n";
 }

@@ -16,6 +16,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
@@ -26,6 +27,8 @@
 extern "C" void get_tzl_mrvbarrel_shift_version(NBL_VERSION_MAP &versions);
 
 class NBL_SIMULATOR;
+struct TZL_HDL_CONTROLS;
+struct TZL_HDL_STAGE;
 
 class TZL_MRVBARREL_SHIFT : public NBL_GENERATOR {
 public:
@@ -71,6 +74,10 @@ private:
     bool shifts_left();
     // The register stage before the shift exists.
     bool input_stage();
+    TZL_HDL_CONTROLS controls();
+    // The register stages with their inputs, in MHDL or in the other
+    // languages' form; last is set to the text of the result.
+    std::vector<TZL_HDL_STAGE> stages(bool mhdl, std::string &last);
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "mlib_integer.h"
 #include "nbl_msg.h"
 #include "nbl_simulator.h"
+#include "tzl_hdl_stages.h"
 
 namespace {
 
@@ -114,6 +115,22 @@ void TZL_MRVPRIORITY_ENCODER::rtl_body(std::ostream &out)
     dump_hdl(out);
 }
 
+TZL_HDL_CONTROLS TZL_MRVPRIORITY_ENCODER::controls()
+{
+    return {name_of(clock), clken.is_used() ? name_of(clken) : "", aclr.is_used() ? name_of(aclr) : ""};
+}
+
+std::vector<TZL_HDL_STAGE> TZL_MRVPRIORITY_ENCODER::stages(bool mhdl, std::string &last)
+{
+    std::vector<TZL_HDL_STAGE> made;
+    last = mhdl ? "penc_index[]" : "penc_index";
+    for (int k = 0; k < pipeline(); ++k) {
+        made.push_back({stage(k), index_width(), last});
+        last = stage(k) + (mhdl ? "[].q" : "");
+    }
+    return made;
+}
+
 // ---------------------------------------------------------------------------
 // Verilog
 
@@ -128,30 +145,12 @@ void TZL_MRVPRIORITY_ENCODER::dump_verilog_custom_wires(std::ostream &out)
 void TZL_MRVPRIORITY_ENCODER::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *)
 {
     int n = index_width();
-    int p = pipeline();
     out << "\tassign\n\t\tpenc_index =";
     for (int i : priority_order())
         out << "\n\t\t\t" << name_of(data) << "[" << i << "] ? " << n << "'b" << index_digits(i) << " :";
     out << "\n\t\t\t" << n << "'b" << zeros(n) << ";\n";
-    std::string last = "penc_index";
-    if (p > 0) {
-        out << "\talways @(posedge " << name_of(clock);
-        if (aclr.is_used())
-            out << " or posedge " << name_of(aclr);
-        out << ")\n";
-        if (aclr.is_used()) {
-            out << "\t\tif (" << name_of(aclr) << ")\n\t\tbegin\n";
-            for (int k = 0; k < p; ++k)
-                out << "\t\t\t" << stage(k) << " <= " << n << "'b" << zeros(n) << ";\n";
-            out << "\t\tend\n\t\telse";
-        }
-        out << (clken.is_used() ? "\t\tif (" + name_of(clken) + ")\n" : "\n");
-        out << "\t\tbegin\n";
-        for (int k = 0; k < p; ++k)
-            out << "\t\t\t" << stage(k) << " <= " << (k == 0 ? last : stage(k - 1)) << ";\n";
-        out << "\t\tend\n";
-        last = stage(p - 1);
-    }
+    std::string last;
+    tzl_write_verilog_stages(out, controls(), stages(false, last));
     if (q.is_used())
         out << "\tassign\n\t\t" << name_of(q) << " = " << last << ";\n";
 }
@@ -174,34 +173,12 @@ void TZL_MRVPRIORITY_ENCODER::dump_vhdl_custom_output(std::ostream &out, NBL_GEN
         return;
     }
     int n = index_width();
-    int p = pipeline();
     out << "\tpenc_index <=";
     for (int i : priority_order())
         out << "\n\t\t\"" << index_digits(i) << "\" WHEN " << name_of(data) << "(" << i << ") = '1' ELSE";
     out << "\n\t\t\"" << zeros(n) << "\";\n";
-    std::string last = "penc_index";
-    if (p > 0) {
-        out << "\tPROCESS (" << name_of(clock) << (aclr.is_used() ? ", " + name_of(aclr) : "") << ")\n\tBEGIN\n";
-        if (aclr.is_used()) {
-            out << "\t\tIF (" << name_of(aclr) << " = '1') THEN\n";
-            for (int k = 0; k < p; ++k)
-                out << "\t\t\t" << stage(k) << " <= (OTHERS => '0');\n";
-            out << "\t\tELSIF rising_edge(" << name_of(clock) << ") THEN\n";
-        } else {
-            out << "\t\tIF rising_edge(" << name_of(clock) << ") THEN\n";
-        }
-        std::string indent = "\t\t\t";
-        if (clken.is_used()) {
-            out << "\t\t\tIF (" << name_of(clken) << " = '1') THEN\n";
-            indent = "\t\t\t\t";
-        }
-        for (int k = 0; k < p; ++k)
-            out << indent << stage(k) << " <= " << (k == 0 ? last : stage(k - 1)) << ";\n";
-        if (clken.is_used())
-            out << "\t\t\tEND IF;\n";
-        out << "\t\tEND IF;\n\tEND PROCESS;\n";
-        last = stage(p - 1);
-    }
+    std::string last;
+    tzl_write_vhdl_stages(out, controls(), stages(false, last));
     if (q.is_used())
         out << "\t" << name_of(q) << " <= " << last << ";\n";
 }
@@ -223,7 +200,6 @@ bool TZL_MRVPRIORITY_ENCODER::dump_mhdl_custom_wires(std::ostream &out, bool hea
 void TZL_MRVPRIORITY_ENCODER::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
 {
     int n = index_width();
-    int p = pipeline();
     const char *keyword = "IF";
     for (int i : priority_order()) {
         out << "\t" << keyword << " " << name_of(data) << "[" << i << "] THEN\n";
@@ -231,17 +207,8 @@ void TZL_MRVPRIORITY_ENCODER::dump_mhdl_custom_output(std::ostream &out, NBL_GEN
         keyword = "ELSIF";
     }
     out << "\tELSE\n\t\tpenc_index[] = B\"" << zeros(n) << "\";\n\tEND IF;\n";
-    std::string last = "penc_index[]";
-    for (int k = 0; k < p; ++k) {
-        std::string reg = stage(k);
-        out << "\t" << reg << "[].clk = " << name_of(clock) << ";\n";
-        if (aclr.is_used())
-            out << "\t" << reg << "[].clrn = !" << name_of(aclr) << ";\n";
-        if (clken.is_used())
-            out << "\t" << reg << "[].ena = " << name_of(clken) << ";\n";
-        out << "\t" << reg << "[].d = " << last << ";\n";
-        last = reg + "[].q";
-    }
+    std::string last;
+    tzl_write_mhdl_stages(out, controls(), stages(true, last));
     if (q.is_used())
         out << "\t" << name_of(q) << "[] = " << last << ";\n";
 }

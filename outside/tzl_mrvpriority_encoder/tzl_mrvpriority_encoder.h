@@ -24,6 +24,8 @@
 extern "C" void get_tzl_mrvpriority_encoder_version(NBL_VERSION_MAP &versions);
 
 class NBL_SIMULATOR;
+struct TZL_HDL_CONTROLS;
+struct TZL_HDL_STAGE;
 
 class TZL_MRVPRIORITY_ENCODER : public NBL_GENERATOR {
 public:
@@ -69,6 +71,10 @@ private:
     std::vector<int> priority_order();
     // The index of data bit i as index_width() binary digits.
     std::string index_digits(int i);
+    TZL_HDL_CONTROLS controls();
+    // The register stages with their inputs, in MHDL or in the other
+    // languages' form; last is set to the text of the index.
+    std::vector<TZL_HDL_STAGE> stages(bool mhdl, std::string &last);
 };
 
 #endif
