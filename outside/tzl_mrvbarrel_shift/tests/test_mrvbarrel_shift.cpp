@@ -99,48 +99,20 @@ protected:
     }
 };
 
-// Held by the clock enable and cleared by aclr where they are connected.
-TEST_P(MrvbarrelShiftHdl, VerilogShiftsAtItsLatency)
+// In both languages at the latency; in Verilog held by the clock enable
+// and cleared by aclr where they are connected.
+TEST_P(MrvbarrelShiftHdl, SimulatesAtItsLatency)
 {
     const CONFIG &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    auto gen = std::make_unique<TZL_MRVBARREL_SHIFT>(nullptr, nullptr, 0);
-    std::string text = generate_top(*gen, dir, "bshift.v", parameters(c), used_ports(c));
-    ASSERT_EQ(gen->generator_result(), 0) << text;
-    hdl_testing::OperatorTest t = shift_test(c);
-    if (c.controls) {
-        t.design.clock_enable = "clken";
-        t.design.clear = "aclr";
-        t.stalls = {3, 40, 41, 42, 90, 200};
-        t.clears = {60, 150, 151};
-        t.cleared = {Bits(static_cast<unsigned>(c.width), 0)};
+    for (const char *file : {"bshift.v", "bshift.vhd"}) {
+        SCOPED_TRACE(file);
+        hdl_testing::ScratchDir dir;
+        auto gen = std::make_unique<TZL_MRVBARREL_SHIFT>(nullptr, nullptr, 0);
+        std::string text = generate_top(*gen, dir, file, parameters(c), used_ports(c));
+        ASSERT_EQ(gen->generator_result(), 0) << text;
+        check_pipelined_file(shift_test(c), dir, file, c.controls ? "clken" : "", c.controls ? "aclr" : "");
+        NBL_ELEMENT::m_language = 0;
     }
-    auto result = hdl_testing::check_verilog(t, {dir.file("bshift.v")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-
-    hdl_testing::LintOptions options;
-    options.top = "bshift";
-    auto lint = hdl_testing::lint_verilog({dir.file("bshift.v")}, options, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(lint);
-    EXPECT_TRUE(lint.ok) << lint.output;
-}
-
-TEST_P(MrvbarrelShiftHdl, VhdlShiftsAtItsLatency)
-{
-    const CONFIG &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    auto gen = std::make_unique<TZL_MRVBARREL_SHIFT>(nullptr, nullptr, 0);
-    std::string text = generate_top(*gen, dir, "bshift.vhd", parameters(c), used_ports(c));
-    ASSERT_EQ(gen->generator_result(), 0) << text;
-    hdl_testing::OperatorTest t = shift_test(c);
-    if (c.controls) {
-        t.design.held.push_back({Port::bit("clken"), Bits(1, 1)});
-        t.design.held.push_back({Port::bit("aclr"), Bits(1, 0)});
-    }
-    auto result = hdl_testing::check_vhdl(t, {dir.file("bshift.vhd")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, MrvbarrelShiftHdl, ::testing::ValuesIn(CONFIGS),

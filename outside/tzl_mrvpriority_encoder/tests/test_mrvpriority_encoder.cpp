@@ -106,48 +106,20 @@ protected:
     }
 };
 
-// Held by the clock enable and cleared by aclr where they are connected.
-TEST_P(MrvpriorityEncoderHdl, VerilogEncodesAtItsLatency)
+// In both languages at the latency; in Verilog held by the clock enable
+// and cleared by aclr where they are connected.
+TEST_P(MrvpriorityEncoderHdl, SimulatesAtItsLatency)
 {
     const CONFIG &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    auto gen = std::make_unique<TZL_MRVPRIORITY_ENCODER>(nullptr, nullptr, 0);
-    std::string text = generate_top(*gen, dir, "penc.v", parameters(c), used_ports(c));
-    ASSERT_EQ(gen->generator_result(), 0) << text;
-    hdl_testing::OperatorTest t = encoder_test(c);
-    if (c.controls) {
-        t.design.clock_enable = "clken";
-        t.design.clear = "aclr";
-        t.stalls = {2, 30, 31, 77, 150};
-        t.clears = {50, 120, 121};
-        t.cleared = {Bits(static_cast<unsigned>(c.index_width), 0)};
+    for (const char *file : {"penc.v", "penc.vhd"}) {
+        SCOPED_TRACE(file);
+        hdl_testing::ScratchDir dir;
+        auto gen = std::make_unique<TZL_MRVPRIORITY_ENCODER>(nullptr, nullptr, 0);
+        std::string text = generate_top(*gen, dir, file, parameters(c), used_ports(c));
+        ASSERT_EQ(gen->generator_result(), 0) << text;
+        check_pipelined_file(encoder_test(c), dir, file, c.controls ? "clken" : "", c.controls ? "aclr" : "");
+        NBL_ELEMENT::m_language = 0;
     }
-    auto result = hdl_testing::check_verilog(t, {dir.file("penc.v")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-
-    hdl_testing::LintOptions options;
-    options.top = "penc";
-    auto lint = hdl_testing::lint_verilog({dir.file("penc.v")}, options, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(lint);
-    EXPECT_TRUE(lint.ok) << lint.output;
-}
-
-TEST_P(MrvpriorityEncoderHdl, VhdlEncodesAtItsLatency)
-{
-    const CONFIG &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    auto gen = std::make_unique<TZL_MRVPRIORITY_ENCODER>(nullptr, nullptr, 0);
-    std::string text = generate_top(*gen, dir, "penc.vhd", parameters(c), used_ports(c));
-    ASSERT_EQ(gen->generator_result(), 0) << text;
-    hdl_testing::OperatorTest t = encoder_test(c);
-    if (c.controls) {
-        t.design.held.push_back({Port::bit("clken"), Bits(1, 1)});
-        t.design.held.push_back({Port::bit("aclr"), Bits(1, 0)});
-    }
-    auto result = hdl_testing::check_vhdl(t, {dir.file("penc.vhd")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, MrvpriorityEncoderHdl, ::testing::ValuesIn(CONFIGS),
