@@ -268,8 +268,8 @@ TEST(MrvfpAddSubCarrySelectFaults, NullOperandsAndUnknownStagesEndTheGeneration)
         EXPECT_EQ(gen.generator_result(), 1) << stage;
         std::vector<std::string> messages = messages_of(gen);
         ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages[0].rfind("ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl_mrvfp_add_sub:", 0), 0u)
-            << messages[0];
+        const std::string failure = "ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl_mrvfp_add_sub:";
+        EXPECT_EQ(messages[0].rfind(failure, 0), 0u) << messages[0];
     }
     NBL_MSG_HANDLER::reset_error_count();
 }

@@ -29,6 +29,7 @@ const std::vector<std::string> SPLIT_IN_SPEED = {"man_add_sub", "man_2comp_res",
 const std::vector<std::string> NEVER_SPLIT = {"exp_amb", "exp_bma", "exp_adjustment_add_sub",
                                               "exp_adjustment2_add_sub", "exp_res_rounding_adder",
                                               "sticky_bit_cnt"};
+const std::string ASSERTION = "ERROR: NBL_INTERNAL_ERROR: Assertion failure ";
 const char *const CODES[] = {"N-O-S", "N-O-A", "N-P-S", "N-P-A", "N-B-S", "N-B-A",
                              "W-O-S", "W-O-A", "W-P-S", "W-P-A", "W-B-S", "W-B-A"};
 
@@ -163,7 +164,7 @@ TEST_F(MrvfpAddSubTables, MissingNamesFailTheAssertion)
     std::vector<std::string> messages = messages_of(t);
     ASSERT_EQ(messages.size(), 3u);
     for (const std::string &m : messages)
-        EXPECT_EQ(m.rfind("ERROR: NBL_INTERNAL_ERROR: Assertion failure outside rtl_body at tzl_mrvfp_add_sub:", 0), 0u) << m;
+        EXPECT_EQ(m.rfind(ASSERTION + "outside rtl_body at tzl_mrvfp_add_sub:", 0), 0u) << m;
 }
 
 TEST_F(MrvfpAddSubTables, PowerMultipliesInThirtyTwoBits)
@@ -264,9 +265,7 @@ TEST_F(MrvfpAddSubTables, AStageWithoutItsWireEndsTheGeneration)
     EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
     std::vector<std::string> messages = messages_of(gen);
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages[0].rfind("ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl_mrvfp_add_sub:", 0),
-              0u)
-        << messages[0];
+    EXPECT_EQ(messages[0].rfind(ASSERTION + "inside rtl_body at tzl_mrvfp_add_sub:", 0), 0u) << messages[0];
 }
 
 }  // namespace
