@@ -18,7 +18,9 @@ struct CONFIG {
     const char *name;
     int width;
     const char *representation;
-    const char *direction;  // "ADD", "SUB" or "DEFAULT" (add_sub decides)
+    // "ADD", "SUB", "DEFAULT" (add_sub decides) or "UNUSED" with add_sub
+    // left unconnected (adds)
+    const char *direction;
     int pipeline;
     bool use_cin;
     bool use_controls;  // clken and aclr connected (pipelined only)
@@ -103,7 +105,7 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
     t.model = [c](const std::vector<Bits> &in) {
         size_t k = 2;
         int cin = c.use_cin ? static_cast<int>(in[k++].to_u64()) : -1;
-        int add = dynamic(c) ? static_cast<int>(in[k++].to_u64()) : std::string(c.direction) == "ADD";
+        int add = dynamic(c) ? static_cast<int>(in[k++].to_u64()) : std::string(c.direction) != "SUB";
         EXPECTED e = reference(c, in[0].to_u64(), in[1].to_u64(), cin, add);
         return std::vector<Bits>{Bits(c.width, e.result), Bits(1, e.cout), Bits(1, e.overflow)};
     };
@@ -122,6 +124,8 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
     return t;
 }
 
+// Every row is checked at exactly LPM_PIPELINE cycles: equal depths give
+// equal latencies whatever the width, direction or representation.
 const CONFIG CONFIGS[] = {
     {"add_unsigned", 8, "UNSIGNED", "ADD", 0, true, false},
     {"sub_signed_no_cin", 8, "SIGNED", "SUB", 0, false, false},
@@ -131,6 +135,7 @@ const CONFIG CONFIGS[] = {
     {"pipelined_sub", 7, "SIGNED", "SUB", 3, true, true},
     {"pipelined_dynamic_no_controls", 4, "UNSIGNED", "DEFAULT", 1, false, false},
     {"wide_add", 40, "UNSIGNED", "ADD", 2, true, true},
+    {"unused_direction_without_add_sub_adds", 6, "SIGNED", "UNUSED", 2, false, true},
 };
 
 class LpmAddSubHdl : public ::testing::TestWithParam<CONFIG> {

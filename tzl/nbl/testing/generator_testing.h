@@ -112,4 +112,42 @@ inline std::string top_design_name(const std::string &text, const std::string &k
     return word;
 }
 
+// Checks the one file that a generator wrote for a pipelined design against
+// test, the language by the file's extension: Verilog in Icarus, with
+// stalls of the clock enable and pulses of the clear (every output reading
+// 0 while it holds) when enable and clear name those ports, then Verilator's
+// lint; VHDL in GHDL, with the enable held at 1 and the clear at 0. A
+// missing tool skips the test.
+inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing::ScratchDir &dir,
+                                 const std::string &file, const std::string &enable, const std::string &clear)
+{
+    bool verilog = file.size() > 2 && file.compare(file.size() - 2, 2, ".v") == 0;
+    std::string text = read_text(dir.file(file));
+    if (!enable.empty() && !clear.empty()) {
+        if (verilog) {
+            t.design.clock_enable = enable;
+            t.design.clear = clear;
+            t.stalls = {3, 40, 41, 42, 90, 200};
+            t.clears = {60, 150, 151};
+            t.cleared.clear();
+            for (const hdl_testing::Port &port : t.design.outputs)
+                t.cleared.push_back(hdl_testing::Bits(port.width, 0));
+        } else {
+            t.design.held.push_back({hdl_testing::Port::bit(enable), hdl_testing::Bits(1, 1)});
+            t.design.held.push_back({hdl_testing::Port::bit(clear), hdl_testing::Bits(1, 0)});
+        }
+    }
+    hdl_testing::CheckResult result = verilog ? hdl_testing::check_verilog(t, {dir.file(file)}, dir.path())
+                                              : hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+    if (!verilog)
+        return;
+    hdl_testing::LintOptions options;
+    options.top = t.design.top;
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file(file)}, options, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+}
+
 #endif

@@ -1,0 +1,89 @@
+// Register stages written as module text by generators that write their
+// own module: each register takes its input at the rising edge of the
+// clock while the enable is 1 and is cleared at once while the clear is 1.
+// An empty enable or clear name leaves that control out.
+#ifndef TZL_HDL_STAGES_H
+#define TZL_HDL_STAGES_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct TZL_HDL_STAGE {
+    std::string name;
+    int width;          // 1 or more; declared as a vector
+    std::string input;  // the text that the register takes
+};
+
+struct TZL_HDL_CONTROLS {
+    std::string clock;
+    std::string enable;  // active high; "" when not connected
+    std::string clear;   // active high, asynchronous; "" when not connected
+};
+
+// One always block over every stage.
+inline void tzl_write_verilog_stages(std::ostream &out, const TZL_HDL_CONTROLS &controls,
+                                     const std::vector<TZL_HDL_STAGE> &stages)
+{
+    if (stages.empty())
+        return;
+    out << "\talways @(posedge " << controls.clock;
+    if (!controls.clear.empty())
+        out << " or posedge " << controls.clear;
+    out << ")\n";
+    if (!controls.clear.empty()) {
+        out << "\t\tif (" << controls.clear << ")\n\t\tbegin\n";
+        for (const TZL_HDL_STAGE &stage : stages)
+            out << "\t\t\t" << stage.name << " <= " << stage.width << "'b"
+                << std::string(static_cast<size_t>(stage.width), '0') << ";\n";
+        out << "\t\tend\n\t\telse";
+    }
+    out << (controls.enable.empty() ? "\n" : "\t\tif (" + controls.enable + ")\n");
+    out << "\t\tbegin\n";
+    for (const TZL_HDL_STAGE &stage : stages)
+        out << "\t\t\t" << stage.name << " <= " << stage.input << ";\n";
+    out << "\t\tend\n";
+}
+
+// One process over every stage.
+inline void tzl_write_vhdl_stages(std::ostream &out, const TZL_HDL_CONTROLS &controls,
+                                  const std::vector<TZL_HDL_STAGE> &stages)
+{
+    if (stages.empty())
+        return;
+    out << "\tPROCESS (" << controls.clock << (controls.clear.empty() ? "" : ", " + controls.clear) << ")\n\tBEGIN\n";
+    if (!controls.clear.empty()) {
+        out << "\t\tIF (" << controls.clear << " = '1') THEN\n";
+        for (const TZL_HDL_STAGE &stage : stages)
+            out << "\t\t\t" << stage.name << " <= (OTHERS => '0');\n";
+        out << "\t\tELSIF rising_edge(" << controls.clock << ") THEN\n";
+    } else {
+        out << "\t\tIF rising_edge(" << controls.clock << ") THEN\n";
+    }
+    std::string indent = "\t\t\t";
+    if (!controls.enable.empty()) {
+        out << "\t\t\tIF (" << controls.enable << " = '1') THEN\n";
+        indent = "\t\t\t\t";
+    }
+    for (const TZL_HDL_STAGE &stage : stages)
+        out << indent << stage.name << " <= " << stage.input << ";\n";
+    if (!controls.enable.empty())
+        out << "\t\t\tEND IF;\n";
+    out << "\t\tEND IF;\n\tEND PROCESS;\n";
+}
+
+// The connections of each stage, declared as a DFFE group.
+inline void tzl_write_mhdl_stages(std::ostream &out, const TZL_HDL_CONTROLS &controls,
+                                  const std::vector<TZL_HDL_STAGE> &stages)
+{
+    for (const TZL_HDL_STAGE &stage : stages) {
+        out << "\t" << stage.name << "[].clk = " << controls.clock << ";\n";
+        if (!controls.clear.empty())
+            out << "\t" << stage.name << "[].clrn = !" << controls.clear << ";\n";
+        if (!controls.enable.empty())
+            out << "\t" << stage.name << "[].ena = " << controls.enable << ";\n";
+        out << "\t" << stage.name << "[].d = " << stage.input << ";\n";
+    }
+}
+
+#endif
