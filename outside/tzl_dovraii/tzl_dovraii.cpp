@@ -30,6 +30,7 @@ TZL_DOVRAII_UFM::TZL_DOVRAII_UFM(NBL_GENERATOR *parent, const char *parameters, 
     update_vhdl_library("dovraii.dovraii_components", true);
     set_instance_basename("ufm");
     process_port_widths();
+    init_file.set_allow_all_values();
     for (NBL_PORT_INPUT *port : {&program, &erase, &arclk, &arshft, &ardin, &drclk, &drshft, &drdin})
         port->set_default_port_value(0);
     oscena.set_default_port_value(1);

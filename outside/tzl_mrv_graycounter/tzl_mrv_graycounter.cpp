@@ -16,7 +16,7 @@ TZL_MRV_GRAYCOUNTER::TZL_MRV_GRAYCOUNTER(NBL_GENERATOR *parent, const char *para
     set_vhdl_primitive();
     dont_generate_file();
     disable_lpm_type_output();
-    update_vhdl_library("mrv_graycounter.mrv_graycounter_components", true);
+    update_vhdl_library("graycounter.graycounter_components", true);
     set_instance_basename("graycounter");
     process_port_widths();
     cnt_en.set_default_port_value(1);

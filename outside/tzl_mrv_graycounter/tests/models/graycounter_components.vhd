@@ -1,10 +1,10 @@
 -- Component declaration of the Gray-code counter for generated VHDL that
--- names mrv_graycounter.mrv_graycounter_components; analyse into the library
--- mrv_graycounter, with the model of mrv_graycounter.vhd.
+-- names graycounter.graycounter_components; analyse into the library
+-- graycounter, with the model of mrv_graycounter.vhd.
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
-PACKAGE mrv_graycounter_components IS
+PACKAGE graycounter_components IS
 	COMPONENT mrv_graycounter
 		GENERIC (width : INTEGER := 2);
 		PORT (
@@ -13,4 +13,4 @@ PACKAGE mrv_graycounter_components IS
 			aclr, sclr : IN STD_LOGIC := '0';
 			q : OUT STD_LOGIC_VECTOR(width - 1 DOWNTO 0));
 	END COMPONENT;
-END mrv_graycounter_components;
+END graycounter_components;
