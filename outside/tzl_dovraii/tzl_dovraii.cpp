@@ -18,7 +18,7 @@ TZL_DOVRAII_UFM::TZL_DOVRAII_UFM(NBL_GENERATOR *parent, const char *parameters, 
     : NBL_GENERATOR(parent, "dovraii_ufm", parameters, count), address_width(this, "address_width", ADDRESS_BITS),
       init_file(this, "init_file", "none", 0), osc_frequency(this, "osc_frequency", 180000),
       program_time(this, "program_time", 1600000), erase_time(this, "erase_time", 500000000),
-      mem_init(this, "mem_init", 1, WORDS * WORD_BITS), program(this, "program"), erase(this, "erase"),
+      mem_init(this, "mem_init", 1, WORDS * WORD_BITS), program(this, "prog"), erase(this, "erase"),
       oscena(this, "oscena"), arclk(this, "arclk"), arshft(this, "arshft"), ardin(this, "ardin"),
       drclk(this, "drclk"), drshft(this, "drshft"), drdin(this, "drdin"), busy(this, "busy"), osc(this, "osc"),
       drdout(this, "drdout"), bgpbusy(this, "bgpbusy")

@@ -14,7 +14,8 @@
 //                 register reads all ones;
 //   osc runs while oscena is 1 and is 0 otherwise; bgpbusy is driven by the
 //   simulation testbench (models: tests/models/dovraii_cells.*).
-// Settings: address_width (the interface's address width, kept for the
+// The cell's port for program is named "prog" (program is a keyword of
+// SystemVerilog). Settings: address_width (the interface's address width, kept for the
 // record), init_file (the content file's name, "none" for blank),
 // osc_frequency (the oscillator period in picoseconds: 180000 is 180 ns,
 // about 5.56 MHz), program_time and erase_time (nanoseconds). The content

@@ -16,13 +16,13 @@ std::string model(const std::string &name) { return std::string(TEST_SOURCE_DIR)
 const char *const VERILOG_BENCH = R"(
 `timescale 1 ns / 1 ps
 module tb;
-	reg program = 0, erase = 0, oscena = 1, arclk = 0, arshft = 1, ardin = 0, drclk = 0, drshft = 1, drdin = 0;
+	reg prog = 0, erase = 0, oscena = 1, arclk = 0, arshft = 1, ardin = 0, drclk = 0, drshft = 1, drdin = 0;
 	wire busy, osc, drdout, bgpbusy;
 	reg [15:0] word;
 	integer i, failures;
 	realtime t0, t1;
 	dovraii_ufm #(.program_time(2000), .erase_time(3000), .mem_init({{(511 - 300) * 16{1'b1}}, 16'h1234,
-		{(299 - 5) * 16{1'b1}}, 16'hA5C3, {5 * 16{1'b1}}})) ufm (.program(program), .erase(erase),
+		{(299 - 5) * 16{1'b1}}, 16'hA5C3, {5 * 16{1'b1}}})) ufm (.prog(prog), .erase(erase),
 		.oscena(oscena), .arclk(arclk), .arshft(arshft), .ardin(ardin), .drclk(drclk), .drshft(drshft),
 		.drdin(drdin), .busy(busy), .osc(osc), .drdout(drdout), .bgpbusy(bgpbusy));
 
@@ -62,10 +62,10 @@ module tb;
 		if (word !== 16'hA5C3) begin $display("FAIL step gave %h", word); failures = failures + 1; end
 		// Programming clears bits only.
 		set_address(7); write_register(16'h0F0F);
-		#5 program = 1; #1 wait_busy(2000.0 - 1.0); program = 0;
+		#5 prog = 1; #1 wait_busy(2000.0 - 1.0); prog = 0;
 		expect_word(7, 16'h0F0F);
 		set_address(7); write_register(16'hFF00);
-		#5 program = 1; #1 wait_busy(2000.0 - 1.0); program = 0;
+		#5 prog = 1; #1 wait_busy(2000.0 - 1.0); prog = 0;
 		expect_word(7, 16'h0F00);
 		// Erasing sector 1 leaves sector 0 alone, and the other way round.
 		set_address(300);
@@ -138,13 +138,13 @@ ARCHITECTURE bench OF tb IS
 		c(16 * 300 + 15 DOWNTO 16 * 300) := X"1234";
 		RETURN c;
 	END FUNCTION;
-	SIGNAL program, erase, arclk, ardin, drclk, drdin : STD_LOGIC := '0';
+	SIGNAL prog, erase, arclk, ardin, drclk, drdin : STD_LOGIC := '0';
 	SIGNAL oscena, arshft, drshft : STD_LOGIC := '1';
 	SIGNAL busy, osc, drdout, bgpbusy : STD_LOGIC;
 BEGIN
 	ufm : dovraii_ufm
 		GENERIC MAP (program_time => 2000, erase_time => 3000, mem_init => content)
-		PORT MAP (program => program, erase => erase, oscena => oscena, arclk => arclk, arshft => arshft,
+		PORT MAP (prog => prog, erase => erase, oscena => oscena, arclk => arclk, arshft => arshft,
 		          ardin => ardin, drclk => drclk, drshft => drshft, drdin => drdin, busy => busy, osc => osc,
 		          drdout => drdout, bgpbusy => bgpbusy);
 
@@ -177,11 +177,11 @@ BEGIN
 		set_address("000000101"); read_word;
 		ASSERT w = X"A5C3" REPORT "FAIL preloaded word" SEVERITY failure;
 		set_address("000000111"); write_register(X"0F0F");
-		program <= '1'; WAIT FOR 1 ns; t0 := now;
+		prog <= '1'; WAIT FOR 1 ns; t0 := now;
 		ASSERT busy = '1' REPORT "FAIL busy did not rise" SEVERITY failure;
 		WAIT UNTIL busy = '0';
 		ASSERT now - t0 = 1999 ns REPORT "FAIL program time" SEVERITY failure;
-		program <= '0';
+		prog <= '0';
 		set_address("000000111"); read_word;
 		ASSERT w = X"0F0F" REPORT "FAIL programmed word" SEVERITY failure;
 		set_address("100101100"); read_word;

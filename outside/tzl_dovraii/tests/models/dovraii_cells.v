@@ -3,7 +3,7 @@
 // program_time and erase_time are nanoseconds. A testbench raises bgpbusy
 // by setting the model's bgp_hold register (e.g. tb.dut.ufm.bgp_hold = 1).
 `timescale 1 ns / 1 ps
-module dovraii_ufm (program, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin,
+module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin,
                     busy, osc, drdout, bgpbusy);
 	parameter address_width = 9;
 	parameter init_file = "none";
@@ -11,7 +11,7 @@ module dovraii_ufm (program, erase, oscena, arclk, arshft, ardin, drclk, drshft,
 	parameter program_time = 1600000;
 	parameter erase_time = 500000000;
 	parameter [8191:0] mem_init = {8192{1'b1}};
-	input program, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;
+	input prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;
 	output busy, osc, drdout, bgpbusy;
 
 	reg [15:0] mem [0:511];
@@ -56,7 +56,7 @@ module dovraii_ufm (program, erase, oscena, arclk, arshft, ardin, drclk, drshft,
 		else
 			dr <= {dr[14:0], drdin};
 
-	always @(posedge program)
+	always @(posedge prog)
 		if (!busy_r) begin
 			busy_r = 1'b1;
 			#(program_time) mem[ar] = mem[ar] & dr;

@@ -16,7 +16,7 @@ ENTITY dovraii_ufm IS
 		erase_time : INTEGER := 500000000;
 		mem_init : STD_LOGIC_VECTOR(8191 DOWNTO 0) := (OTHERS => '1'));
 	PORT (
-		program, erase : IN STD_LOGIC := '0';
+		prog, erase : IN STD_LOGIC := '0';
 		oscena : IN STD_LOGIC := '1';
 		arclk, arshft, ardin, drclk, drshft, drdin : IN STD_LOGIC := '0';
 		busy, osc, drdout, bgpbusy : OUT STD_LOGIC);
@@ -83,7 +83,7 @@ BEGIN
 
 	programming : PROCESS
 	BEGIN
-		WAIT UNTIL rising_edge(program);
+		WAIT UNTIL rising_edge(prog);
 		IF erase_busy = '0' THEN
 			program_busy <= '1';
 			WAIT FOR program_time * 1 ns;

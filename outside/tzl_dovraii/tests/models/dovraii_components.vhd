@@ -17,7 +17,7 @@ PACKAGE dovraii_components IS
 			erase_time : INTEGER := 500000000;
 			mem_init : STD_LOGIC_VECTOR(8191 DOWNTO 0) := (OTHERS => '1'));
 		PORT (
-			program, erase : IN STD_LOGIC := '0';
+			prog, erase : IN STD_LOGIC := '0';
 			oscena : IN STD_LOGIC := '1';
 			arclk, arshft, ardin, drclk, drshft, drdin : IN STD_LOGIC := '0';
 			busy, osc, drdout, bgpbusy : OUT STD_LOGIC);
