@@ -3,6 +3,10 @@
 // requests, writes and erases with the busy wait, conflicting requests, a
 // busy that never ends; one read and one write in GHDL; Verilator's lint
 // and a structural check of the nets.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "counter_support.h"
@@ -162,5 +166,144 @@ INSTANTIATE_TEST_SUITE_P(Widths, ParallelHdl,
                                            PARALLEL_CONFIG{true, 3, 3}, PARALLEL_CONFIG{true, 9, 9},
                                            PARALLEL_CONFIG{true, 5, 12}),
                          [](const ::testing::TestParamInfo<PARALLEL_CONFIG> &info) { return config_name(info.param); });
+
+// A flash block that stays busy (the longest program time) holds the write
+// in state 17 with nbusy low.
+TEST(ParallelHdlTest, BusyThatNeverFallsKeepsNbusyLow)
+{
+    PARALLEL_CONFIG c{true, 9, 16};
+    hdl_testing::ScratchDir dir;
+    SCENARIO s = scenario(c, dir);
+    TZL_MRVUFM_PARALLEL gen;
+    std::string file = config_name(c) + ".v";
+    std::string text = generate_top(gen, dir, file, parallel_parameters(c, "LPM_FILE=" + s.file + ",PROGRAM_TIME=100000000"),
+                                    parallel_ports(true));
+    NBL_MSG_HANDLER::reset_error_count();
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    std::string ufm = flash_instance_name(text);
+    std::string body =
+        "\t\toperate(1, " + std::to_string(s.a1) + ", 'h1234, 0);\n"
+        "\t\tif (took !== LIMIT || nbusy !== 1'b0 || {dut.q4, dut.q3, dut.q2, dut.q1, dut.q0} !== 5'd17 || dut." + ufm +
+        ".busy !== 1'b1)\n"
+        "\t\t\tbegin $display(\"FAIL write ended without busy falling (%0d edges)\", took); failures = failures + 1; end\n";
+    auto result = run_parallel_bench(c, dir.file(file), ufm, body, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.output;
+    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+}
+
+// A read of the fixture, a write over it (programming clears bits only) and
+// the read back, in the VHDL of the read/write circuit.
+const char *const VHDL_BENCH = R"(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+USE ieee.numeric_std.all;
+
+ENTITY tb IS
+END tb;
+
+ARCHITECTURE bench OF tb IS
+	SIGNAL nread, nwrite, nerase, oscena : STD_LOGIC := '1';
+	SIGNAL addr : STD_LOGIC_VECTOR(8 DOWNTO 0) := (OTHERS => '0');
+	SIGNAL datain, dataout : STD_LOGIC_VECTOR(15 DOWNTO 0) := (OTHERS => '0');
+	SIGNAL nbusy, data_valid, osc : STD_LOGIC;
+BEGIN
+	dut : ENTITY work.@TOP@ PORT MAP (addr => addr, data_valid => data_valid, datain => datain, dataout => dataout,
+		nbusy => nbusy, nerase => nerase, nread => nread, nwrite => nwrite, osc => osc, oscena => oscena);
+
+	PROCESS
+		VARIABLE took : INTEGER;
+		PROCEDURE next_edge IS
+		BEGIN
+			WAIT UNTIL rising_edge(osc); WAIT FOR 1 ns;
+		END PROCEDURE;
+		PROCEDURE operate(kind : INTEGER; a : INTEGER; d : STD_LOGIC_VECTOR(15 DOWNTO 0)) IS
+		BEGIN
+			WAIT UNTIL falling_edge(osc);
+			addr <= STD_LOGIC_VECTOR(to_unsigned(a, 9)); datain <= d;
+			IF kind = 0 THEN nread <= '0'; ELSE nwrite <= '0'; END IF;
+			next_edge;
+			ASSERT nbusy = '1' REPORT "FAIL nbusy low at the request" SEVERITY failure;
+			nread <= '1'; nwrite <= '1';
+			next_edge; took := 1;
+			ASSERT nbusy = '0' REPORT "FAIL nbusy did not fall" SEVERITY failure;
+			WHILE nbusy /= '1' AND took < 20000 LOOP
+				ASSERT data_valid = '0' REPORT "FAIL data_valid during the operation" SEVERITY failure;
+				next_edge; took := took + 1;
+			END LOOP;
+		END PROCEDURE;
+	BEGIN
+		FOR i IN 1 TO 3 LOOP next_edge; END LOOP;
+		operate(0, @A1@, X"0000");
+		ASSERT took = 29 AND data_valid = '1' AND dataout = X"@E1@" REPORT "FAIL read" SEVERITY failure;
+		operate(1, @A1@, X"@D@");
+		ASSERT took > 8889 AND took < 8940 AND data_valid = '0' AND dataout = X"@E1@"
+			REPORT "FAIL write took " & INTEGER'image(took) SEVERITY failure;
+		operate(0, @A1@, X"0000");
+		ASSERT took = 29 AND data_valid = '1' AND dataout = X"@E2@" REPORT "FAIL read back" SEVERITY failure;
+		REPORT "DONE";
+		WAIT;
+	END PROCESS;
+END bench;
+)";
+
+TEST(ParallelHdlTest, ReadAndWriteInGhdl)
+{
+    PARALLEL_CONFIG c{true, 9, 16};
+    hdl_testing::ScratchDir dir;
+    SCENARIO s = scenario(c, dir);
+    TZL_MRVUFM_PARALLEL gen;
+    std::string file = config_name(c) + ".vhd";
+    std::string text = generate_top(gen, dir, file, parallel_parameters(c, "LPM_FILE=" + s.file), parallel_ports(true));
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    auto hex4 = [](unsigned v) {
+        char b[8];
+        snprintf(b, sizeof b, "%04X", v & 0xFFFFu);
+        return std::string(b);
+    };
+    std::map<std::string, std::string> values = {{"@TOP@", config_name(c)},
+                                                 {"@A1@", std::to_string(s.a1)},
+                                                 {"@E1@", hex4(s.e1)},
+                                                 {"@D@", hex4(0x5A0F)},
+                                                 {"@E2@", hex4(s.e1 & 0x5A0F)}};
+    std::string bench = VHDL_BENCH;
+    for (const auto &v : values)
+        for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
+            bench.replace(at, v.first.size(), v.second);
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = flash_models_vhdl();
+    auto result = hdl_testing::run_ghdl({dir.file(file), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools, "2ms");
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.output;
+    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+}
+
+// yosys elaborates both circuits against the cells' ports and finds no net
+// without a driver or with two.
+TEST(ParallelHdlTest, YosysFindsEveryNetDrivenOnce)
+{
+    if (!hdl_testing::find_program("yosys"))
+        GTEST_SKIP() << "yosys is not installed";
+    for (bool rw : {false, true}) {
+        PARALLEL_CONFIG c{rw, 7, 12};
+        hdl_testing::ScratchDir dir;
+        TZL_MRVUFM_PARALLEL gen;
+        std::string file = config_name(c) + ".v";
+        std::string text = generate_top(gen, dir, file, parallel_parameters(c), parallel_ports(rw));
+        NBL_MSG_HANDLER::reset_error_count();
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string script = "read_verilog -lib " + dir.write("dovraii_ufm_ports.v", FLASH_PORTS) + "\n";
+        for (const std::string &model : cell_models())
+            script += "read_verilog -lib " + model + "\n";
+        script += "read_verilog " + dir.file(file) + "\nhierarchy -check -top " + config_name(c) +
+                  "\nproc\ncheck -assert\n";
+        std::string command = "yosys -q -s " + dir.write("check.ys", script) + " > " + dir.file("yosys.log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("yosys.log"));
+    }
+}
 
 }  // namespace
