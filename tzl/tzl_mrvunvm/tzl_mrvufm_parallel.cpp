@@ -17,14 +17,6 @@ namespace {
 
 const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
 
-bool has_entry(const NBL_VERSION_MAP &versions, const char *name)
-{
-    for (const auto &entry : versions)
-        if (strcasecmp(entry.first.c_str(), name) == 0)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 void get_tzl_mrvufm_parallel_version(NBL_VERSION_MAP &versions)
@@ -43,7 +35,7 @@ void get_tzl_mrvufm_parallel_version(NBL_VERSION_MAP &versions)
         {"tzl_nbl", get_tzl_nbl_version},
     };
     for (const auto &library : libraries)
-        if (!has_entry(versions, library.name))
+        if (!versions.count(library.name))  // the map ignores case
             library.enter(versions);
 }
 
