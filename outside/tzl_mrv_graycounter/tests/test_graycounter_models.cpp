@@ -18,11 +18,11 @@ module tb;
 	reg clock = 0, cnt_en = 1, aclr = 0, sclr = 0;
 	wire [1:0] q2; wire [2:0] q3; wire [3:0] q4; wire [4:0] q5; wire [5:0] q6;
 	integer n, step, failures;
-	mrv_graycounter #(.WIDTH(2)) c2 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q2));
-	mrv_graycounter #(.WIDTH(3)) c3 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q3));
-	mrv_graycounter #(.WIDTH(4)) c4 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q4));
-	mrv_graycounter #(.WIDTH(5)) c5 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q5));
-	mrv_graycounter #(.WIDTH(6)) c6 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q6));
+	mrv_graycounter #(.width(2)) c2 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q2));
+	mrv_graycounter #(.width(3)) c3 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q3));
+	mrv_graycounter #(.width(4)) c4 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q4));
+	mrv_graycounter #(.width(5)) c5 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q5));
+	mrv_graycounter #(.width(6)) c6 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q6));
 	function [5:0] gray(input integer k); gray = k ^ (k >> 1); endfunction
 	task check; begin
 		if (q2 !== gray(n % 4) || q3 !== gray(n % 8) || q4 !== gray(n % 16) || q5 !== gray(n % 32) ||
