@@ -1,10 +1,10 @@
 // Parallel interface to the user flash block of Dovra II devices: a user
 // circuit puts an address on addr, pulls one of the active-low requests
 // nread, nwrite or nerase low, watches nbusy and receives the word read on
-// dataout with a data_valid strobe. ACCESS_MODE "READ_ONLY" builds a read
-// interface (tzl_mrvufm_parallel_read.cpp), "READ_WRITE" one that also
-// programs and erases (tzl_mrvufm_parallel_write.cpp). A five-bit counter
-// of 28 states, clocked by the flash block's oscillator, sequences both.
+// dataout with a data_valid strobe. ACCESS_MODE "READ_WRITE" builds an
+// interface that also programs and erases, any other value a read interface
+// (both in tzl_mrvufm_parallel_circuits.cpp). A five-bit counter of 28
+// states, clocked by the flash block's oscillator, sequences both.
 #ifndef TZL_MRVUFM_PARALLEL_H
 #define TZL_MRVUFM_PARALLEL_H
 
@@ -86,6 +86,9 @@ private:
     void check_settings(SETTINGS &s);
     TZL_DOVRAII_UFM &flash_block();
     void set_up_flash(TZL_DOVRAII_UFM &flash, const SETTINGS &s);
+    // The flash block's ports to and from the "ufm_" wires; program, erase
+    // and busy only in the circuit that programs.
+    void connect_flash(TZL_DOVRAII_UFM &flash, bool programs);
     // A new named wire (width 0: one bit), kept for net().
     NBL_WIRE &wire(const std::string &name, int width = 0);
     NBL_WIRE &net(const std::string &name);

@@ -31,16 +31,7 @@ void TZL_MRVUFM_PARALLEL::read_only_operation()
     TZL_DOVRAII_UFM &flash = flash_block();
     check_settings(s);
     set_up_flash(flash, s);
-    flash.oscena = net("ufm_oscena");
-    flash.arclk = net("ufm_arclk");
-    flash.arshft = net("ufm_arshft");
-    flash.ardin = net("ufm_ardin");
-    flash.drclk = net("ufm_drclk");
-    flash.drshft = net("ufm_drshft");
-    flash.drdin = net("ufm_drdin");
-    net("ufm_drdout") = flash.drdout;
-    net("ufm_osc") = flash.osc;
-    net("ufm_bgpbusy") = flash.bgpbusy;
+    connect_flash(flash, false);
 
     for (const char *name : {"tmp_decode", "in_read_drshft", "in_read_data_en", "read_op", "add_en", "add_load", "q4",
                              "q3", "q2", "q1", "q0", "tmp_arclk", "tmp_drclk", "tmp_ardin", "tmp_arshft", "drdin",
@@ -123,19 +114,7 @@ void TZL_MRVUFM_PARALLEL::read_write_operation()
     TZL_DOVRAII_UFM &flash = flash_block();
     check_settings(s);
     set_up_flash(flash, s);
-    flash.program = net("ufm_program");
-    flash.erase = net("ufm_erase");
-    flash.oscena = net("ufm_oscena");
-    flash.arclk = net("ufm_arclk");
-    flash.arshft = net("ufm_arshft");
-    flash.ardin = net("ufm_ardin");
-    flash.drclk = net("ufm_drclk");
-    flash.drshft = net("ufm_drshft");
-    flash.drdin = net("ufm_drdin");
-    net("ufm_drdout") = flash.drdout;
-    net("ufm_osc") = flash.osc;
-    net("ufm_busy") = flash.busy;
-    net("ufm_bgpbusy") = flash.bgpbusy;
+    connect_flash(flash, true);
 
     for (const char *name :
          {"tmp_decode", "in_read_drshft", "in_read_data_en", "in_write_drshft", "in_write_data_en",

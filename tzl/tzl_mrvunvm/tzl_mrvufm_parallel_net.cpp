@@ -5,6 +5,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_range.h"
+#include "tzl_dovraii.h"
 #include "tzl_lpm_counter.h"
 #include "tzl_mrvufm_parallel.h"
 
@@ -13,6 +14,26 @@ namespace {
 const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
 
 }  // namespace
+
+void TZL_MRVUFM_PARALLEL::connect_flash(TZL_DOVRAII_UFM &flash, bool programs)
+{
+    if (programs) {
+        flash.program = net("ufm_program");
+        flash.erase = net("ufm_erase");
+    }
+    flash.oscena = net("ufm_oscena");
+    flash.arclk = net("ufm_arclk");
+    flash.arshft = net("ufm_arshft");
+    flash.ardin = net("ufm_ardin");
+    flash.drclk = net("ufm_drclk");
+    flash.drshft = net("ufm_drshft");
+    flash.drdin = net("ufm_drdin");
+    net("ufm_drdout") = flash.drdout;
+    net("ufm_osc") = flash.osc;
+    if (programs)
+        net("ufm_busy") = flash.busy;
+    net("ufm_bgpbusy") = flash.bgpbusy;
+}
 
 void TZL_MRVUFM_PARALLEL::build_request_hold()
 {

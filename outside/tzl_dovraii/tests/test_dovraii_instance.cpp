@@ -74,9 +74,7 @@ TEST(DovraiiInstance, PadWrittenAsItsCellInEveryLanguage)
     std::string model = std::string(TEST_SOURCE_DIR) + "/tests/models/dovraii_cells.v";
     auto result = hdl_testing::run_icarus({model, dir.file(files[0]), dir.write("tb.v", BENCH)}, "tb", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output << text[0];
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hdl_testing.h"
+#include "generator_testing.h"
 
 namespace {
 
@@ -115,9 +115,7 @@ TEST(DovraiiModels, FlashBlockReadsProgramsAndErasesInIcarus)
     for (const char *top : {"tb", "pad_tb"}) {
         auto result = hdl_testing::run_icarus({model("dovraii_cells.v"), bench}, top, dir.path());
         HDL_TESTING_SKIP_IF_MISSING(result);
-        EXPECT_TRUE(result.ok) << result.output;
-        EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-        EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+        EXPECT_TRUE(bench_passed(result));
     }
 }
 
@@ -218,9 +216,7 @@ TEST(DovraiiModels, FlashBlockReadsProgramsAndErasesInGhdl)
     tools.vhdl_libraries = {{"dovraii", {model("dovraii_components.vhd"), model("dovraii_cells.vhd")}}};
     auto result = hdl_testing::run_ghdl({bench}, "tb", dir.path(), tools, "100us");
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 }  // namespace

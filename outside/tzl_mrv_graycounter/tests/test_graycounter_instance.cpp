@@ -82,9 +82,7 @@ TEST(GrayCounterInstance, WrittenAsItsCellInEveryLanguage)
     std::string model = std::string(TEST_SOURCE_DIR) + "/tests/models/mrv_graycounter.v";
     auto result = hdl_testing::run_icarus({model, dir.file("gray_parent.v"), dir.write("tb.v", BENCH)}, "tb", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output << verilog;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hdl_testing.h"
+#include "generator_testing.h"
 
 namespace {
 
@@ -60,9 +60,7 @@ TEST(GrayCounterModels, CountsInGrayCodeInIcarus)
     std::string bench = dir.write("tb.v", VERILOG_BENCH);
     auto result = hdl_testing::run_icarus({model("mrv_graycounter.v"), bench}, "tb", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 const char *const VHDL_BENCH = R"(
@@ -133,9 +131,7 @@ TEST(GrayCounterModels, CountsInGrayCodeInGhdl)
         {"graycounter", {model("graycounter_components.vhd"), model("mrv_graycounter.vhd")}}};
     auto result = hdl_testing::run_ghdl({bench}, "tb", dir.path(), tools, "10us");
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 }  // namespace

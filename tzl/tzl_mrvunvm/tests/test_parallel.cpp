@@ -3,7 +3,6 @@
 // the flash block receives, the logic-cell estimate, the version inventory,
 // the plug-in's exports and runs of the host program.
 #include <dlfcn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <regex>
@@ -17,23 +16,6 @@
 #include "tzl_memory_file.h"
 
 namespace {
-
-std::string run(const std::string &command, int &status)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int code = pclose(pipe);
-    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return output;
-}
 
 struct CHECK_CASE {
     const char *name;
@@ -284,13 +266,7 @@ TEST(ParallelVersionTest, EntersItsStampAndOnlyTheMissingLibraries)
 
 TEST(ParallelPlugin, ExportsTheInterfaceAndTheVersionFunction)
 {
-    int status = 0;
-    std::string symbols = run(std::string("nm -D --defined-only ") + PARALLEL_PLUGIN, status);
-    ASSERT_EQ(status, 0) << symbols;
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("get_tzl_mrvufm_parallel_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
+    EXPECT_EQ(missing_exports(PARALLEL_PLUGIN, {"get_tzl_mrvufm_parallel_version"}), std::vector<std::string>());
 
     void *library = dlopen(PARALLEL_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
@@ -320,7 +296,7 @@ TEST(ParallelHost, WritesBothCircuits)
         for (const std::string &port : parallel_ports(rw))
             ports += " " + port;
         int status = -1;
-        std::string output = run(std::string(HOST_PROGRAM) + " " + PARALLEL_PLUGIN + " \"" + parallel_parameters(c) +
+        std::string output = run_command(std::string(HOST_PROGRAM) + " " + PARALLEL_PLUGIN + " \"" + parallel_parameters(c) +
                                      ",TZL_OUTPUT_DIRECTORY=" + dir.path() + "/,TZL_FILE=" + config_name(c) + ".v\"" +
                                      ports + " 2>&1",
                                  status);

@@ -144,9 +144,7 @@ TEST_P(ParallelHdl, OperationsRunCycleByCycleInIcarus)
     std::string body = read_body(s, ufm) + (c.read_write ? write_body(s) : std::string());
     auto result = run_parallel_bench(c, dir.file(file), ufm, body, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 
     hdl_testing::LintOptions options;
     options.top = config_name(c);
@@ -188,9 +186,7 @@ TEST(ParallelHdlTest, BusyThatNeverFallsKeepsNbusyLow)
         "\t\t\tbegin $display(\"FAIL write ended without busy falling (%0d edges)\", took); failures = failures + 1; end\n";
     auto result = run_parallel_bench(c, dir.file(file), ufm, body, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 // A read of the fixture, a write over it (programming clears bits only) and
@@ -277,9 +273,7 @@ TEST(ParallelHdlTest, ReadAndWriteInGhdl)
     tools.vhdl_libraries = flash_models_vhdl();
     auto result = hdl_testing::run_ghdl({dir.file(file), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools, "2ms");
     HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("DONE"), std::string::npos) << result.output;
+    EXPECT_TRUE(bench_passed(result));
 }
 
 // yosys elaborates both circuits against the cells' ports and finds no net
