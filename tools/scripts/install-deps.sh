@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev
       iverilog verilator ghdl tcl-dev libtbb-dev libssl-dev srecord flex bison libxml2-utils
-      qtbase5-dev xvfb xauth libmpfr-dev clang-14 libclang-rt-14-dev llvm-14)
+      qtbase5-dev xvfb xauth libmpfr-dev clang-14 libclang-rt-14-dev llvm-14 yosys)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,8 +5,10 @@
 #define GENERATOR_TESTING_H
 
 #include <dirent.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -148,6 +150,49 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
     hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file(file)}, options, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
+}
+
+// Runs a shell command and returns what it printed on standard output;
+// status is its exit status (-1 when it did not exit normally).
+inline std::string run_command(const std::string &command, int &status)
+{
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    int code = pclose(pipe);
+    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+    return output;
+}
+
+// The names of the plug-in interface and of extra that the shared library
+// at path does not export as functions (all of them when nm fails).
+inline std::vector<std::string> missing_exports(const std::string &path, const std::vector<std::string> &extra)
+{
+    int status = 0;
+    std::string symbols = run_command("nm -D --defined-only " + path, status);
+    std::vector<std::string> names = plugin_interface_exports();
+    names.insert(names.end(), extra.begin(), extra.end());
+    std::vector<std::string> missing;
+    for (const std::string &name : names)
+        if (status != 0 || symbols.find(" T " + name + "\n") == std::string::npos)
+            missing.push_back(name);
+    return missing;
+}
+
+// The verdict of a testbench that prints "FAIL ..." for every failed check
+// and "DONE" at its end.
+inline ::testing::AssertionResult bench_passed(const hdl_testing::ToolResult &result)
+{
+    if (result.ok && result.output.find("FAIL") == std::string::npos && result.output.find("DONE") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.output;
 }
 
 #endif
