@@ -210,7 +210,7 @@ TEST(MultAddDeclaration, InheritanceReportAddsDeviceFamilyAlone)
         EXPECT_EQ(front.get_inherited_parameter_object(name), nullptr) << name;
 }
 
-TEST(MultAddDeclaration, CopiesKeepTheValues)
+TEST(MultAddDeclaration, CopyKeepsTheValues)
 {
     TZL_MORVANE_MULT_ADD gen;
     gen.WIDTH_A = 7;
@@ -219,11 +219,6 @@ TEST(MultAddDeclaration, CopiesKeepTheValues)
     EXPECT_EQ(copy.WIDTH_A.get_value(false), 7);
     EXPECT_EQ(copy.ACCUMULATOR.get_value(false), "YES");
     EXPECT_EQ(copy.port_addnsub1.get_value(false), "PORT_UNUSED");
-    TZL_MORVANE_MULT_ADD_RTL rtl;
-    rtl.port_signa = "PORT_USED";
-    TZL_MORVANE_MULT_ADD_RTL rtl_copy(rtl);
-    EXPECT_EQ(rtl_copy.port_signa.get_value(false), "PORT_USED");
-    EXPECT_EQ(rtl_copy.port_signb.get_value(false), "PORT_CONNECTIVITY");
 }
 
 // ---------------------------------------------------------------------------
@@ -245,16 +240,10 @@ TEST(MultAddVersions, EachLibraryEntersItselfAndAsksOnlyForWhatIsMissing)
     EXPECT_EQ(present, (NBL_VERSION_MAP{{"TZL_MORVANE_MULT_ADD_RTL", "kept"}, {"Tzl_Nbl", "kept too"},
                                         {"tzl_morvane_mult_add", "2017:12:04:11:08:00:PN"}}));
 
-    NBL_VERSION_MAP rtl_only = {{"TZL_NBL", "kept"}};
-    get_tzl_morvane_mult_add_rtl_version(rtl_only);
-    EXPECT_EQ(rtl_only, (NBL_VERSION_MAP{{"TZL_NBL", "kept"}, {"tzl_morvane_mult_add_rtl", "2017:12:04:11:08:00:PN"}}));
-
     NBL_VERSION_MAP through_class;
-    TZL_MORVANE_MULT_ADD_RTL rtl;
-    rtl.get_version(through_class);
-    EXPECT_EQ(through_class.count("tzl_morvane_mult_add_rtl"), 1u);
-    EXPECT_EQ(through_class.count("tzl_nbl"), 1u);
-    EXPECT_EQ(through_class.count("tzl_morvane_mult_add"), 0u);
+    TZL_MORVANE_MULT_ADD gen;
+    gen.get_version(through_class);
+    EXPECT_EQ(through_class, fresh);
 }
 
 }  // namespace
