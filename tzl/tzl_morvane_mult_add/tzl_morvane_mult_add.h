@@ -72,27 +72,7 @@ protected:
     // is refused.  Two rules post without refusing.
     bool ports_parameters_legality_check();
 
-    static const char *get_dedicated_multiplier_circuitry_choices() { return m_dedicated_multiplier_circuitry_choices; }
-    static const char *get_clock_choices() { return m_clock_choices; }
-    static const char *get_clear_choices() { return m_clear_choices; }
-    static const char *get_a_input_choices() { return m_a_input_choices; }
-    static const char *get_b_input_choices() { return m_b_input_choices; }
-    static const char *get_b0_input_choices() { return m_b0_input_choices; }
-    static const char *get_representation_choices() { return m_representation_choices; }
-    static const char *get_direction_choices() { return m_direction_choices; }
-    static const char *get_usage_choices() { return m_usage_choices; }
-    static const char *get_dsp_block_balancing_choices() { return m_dsp_block_balancing_choices; }
-
-    static const char *const m_dedicated_multiplier_circuitry_choices;
-    static const char *const m_clock_choices;
-    static const char *const m_clear_choices;
-    static const char *const m_a_input_choices;
-    static const char *const m_b_input_choices;
-    static const char *const m_b0_input_choices;
-    static const char *const m_representation_choices;
-    static const char *const m_direction_choices;
-    static const char *const m_usage_choices;
-    static const char *const m_dsp_block_balancing_choices;
+    TZL_MORVANE_MULT_ADD_DECLARE_CHOICE_LISTS
 
 private:
     TZL_MORVANE_MULT_ADD &operator=(const TZL_MORVANE_MULT_ADD &) = delete;

@@ -14,172 +14,136 @@ namespace {
 
 bool same(const std::string &value, const char *keyword) { return nbl_equal_nocase(value, keyword); }
 
-NBL_MSG_POST *error_post(const char *literal)
+// A new error post whose stored format is filled with the arguments.
+template <class... ARGS>
+NBL_MSG_POST *error_post(const char *literal, ARGS... args)
 {
     NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args(literal);
+    post->fill_args(literal, args...);
     return post;
 }
 
 NBL_MSG_POST *msg_mult_illegal_direction(const char *name, const char *value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Adder direction error: illegal value %2!s! for %1!s! parameter." MSG_ID("MULT_ILLEGAL_DIRECTION"),
-                    name, value);
-    return post;
+    return error_post("Adder direction error: illegal value %2!s! for %1!s! parameter." MSG_ID("MULT_ILLEGAL_DIRECTION"),
+                      name, value);
 }
 
 NBL_MSG_POST *msg_number_of_multipliers(int number)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("NUMBER_OF_MULTIPLIERS parameter setting is %1!d!, but the value of NUMBER_OF_MULTIPLIERS "
-                    "parameter must be less than or equal to 4" MSG_ID("NUMBER_OF_MULTIPLIERS_ERROR"),
-                    number);
-    return post;
+    return error_post("NUMBER_OF_MULTIPLIERS parameter setting is %1!d!, but the value of NUMBER_OF_MULTIPLIERS "
+                      "parameter must be less than or equal to 4" MSG_ID("NUMBER_OF_MULTIPLIERS_ERROR"),
+                      number);
 }
 
 NBL_MSG_POST *msg_illegal_representation(const char *name, const char *value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Number representation error: illegal value %2!s! for %1!s! parameter."
-                    MSG_ID("ILLEGAL_REPRESENTATION"),
-                    name, value);
-    return post;
+    return error_post("Number representation error: illegal value %2!s! for %1!s! parameter."
+                      MSG_ID("ILLEGAL_REPRESENTATION"),
+                      name, value);
 }
 
 NBL_MSG_POST *msg_dedicated_multiplier(const char *value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Parameter error: illegal value %1!s! for the DEDICATED_MULTIPLIER_CIRCUITRY parameter."
-                    MSG_ID("DEDICATED_MULTIPLIER_ERROR"),
-                    value);
-    return post;
+    return error_post("Parameter error: illegal value %1!s! for the DEDICATED_MULTIPLIER_CIRCUITRY parameter."
+                      MSG_ID("DEDICATED_MULTIPLIER_ERROR"),
+                      value);
 }
 
 NBL_MSG_POST *msg_addnsub1(const char *name, int number)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Cannot connect %1!s! port when the NUMBER_OF_MULTIPLIERS parameter has a value of %2!d!. "
-                    "The value must be greater than or equal to 2." MSG_ID("ADDNSUB1"),
-                    name, number);
-    return post;
+    return error_post("Cannot connect %1!s! port when the NUMBER_OF_MULTIPLIERS parameter has a value of %2!d!. "
+                      "The value must be greater than or equal to 2." MSG_ID("ADDNSUB1"),
+                      name, number);
 }
 
 NBL_MSG_POST *msg_addnsub3(const char *name, int number)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Cannot connect %1!s! port when the NUMBER_OF_MULTIPLIERS parameter has a value of %2!d!. "
-                    "The value must be equal to 4." MSG_ID("ADDNSUB3"),
-                    name, number);
-    return post;
+    return error_post("Cannot connect %1!s! port when the NUMBER_OF_MULTIPLIERS parameter has a value of %2!d!. "
+                      "The value must be equal to 4." MSG_ID("ADDNSUB3"),
+                      name, number);
 }
 
 NBL_MSG_POST *msg_unsupported(const char *family, const char *feature)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("%2!s! feature is not supported for the %1!s! device family." MSG_ID("UNSUPPORTED"), family,
-                    feature);
-    return post;
+    return error_post("%2!s! feature is not supported for the %1!s! device family." MSG_ID("UNSUPPORTED"), family,
+                      feature);
 }
 
 NBL_MSG_POST *msg_accumulator_outreg(const char *first, const char *second)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Invalid setting: %1!s! can only be used when %2!s! is enabled. To use %1!s!, enable %2!s!\" ."
-                    MSG_ID("ACCUMULATOR_OUTREG_ERROR"),
-                    first, second);
-    return post;
+    return error_post("Invalid setting: %1!s! can only be used when %2!s! is enabled. To use %1!s!, enable %2!s!\" ."
+                      MSG_ID("ACCUMULATOR_OUTREG_ERROR"),
+                      first, second);
 }
 
 NBL_MSG_POST *msg_systolic_outreg(const char *first, const char *second, const char *third)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Invalid setting: %1!s! and %2!s! can only be used when %3!s! is enabled. To use %1!s! or "
-                    "%2!s!, please enable %3!s!\" " MSG_ID("SYSTOLIC_OUTREG_ERROR"),
-                    first, second, third);
-    return post;
+    return error_post("Invalid setting: %1!s! and %2!s! can only be used when %3!s! is enabled. To use %1!s! or "
+                      "%2!s!, please enable %3!s!\" " MSG_ID("SYSTOLIC_OUTREG_ERROR"),
+                      first, second, third);
 }
 
 NBL_MSG_POST *msg_need_data_path(const char *port)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Illegal parameter value: %1!s! port is not instantiated." MSG_ID("NEED_DATA_PATH"), port);
-    return post;
+    return error_post("Illegal parameter value: %1!s! port is not instantiated." MSG_ID("NEED_DATA_PATH"), port);
 }
 
 NBL_MSG_POST *msg_illegal_output_port(const char *port, const char *family)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Cannot use output port %1!s! of the MORVANE_MULT_ADD paramodule with the %2!s! device family."
-                    MSG_ID("ILLEGAL_OUTPUT_PORT"),
-                    port, family);
-    return post;
+    return error_post("Cannot use output port %1!s! of the MORVANE_MULT_ADD paramodule with the %2!s! device family."
+                      MSG_ID("ILLEGAL_OUTPUT_PORT"),
+                      port, family);
 }
 
 NBL_MSG_POST *msg_illegal_port(const char *port, const char *family)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Cannot use input port %1!s! of the MORVANE_MULT_ADD paramodule with the %2!s! device family."
-                    MSG_ID("ILLEGAL_PORT"),
-                    port, family);
-    return post;
+    return error_post("Cannot use input port %1!s! of the MORVANE_MULT_ADD paramodule with the %2!s! device family."
+                      MSG_ID("ILLEGAL_PORT"),
+                      port, family);
 }
 
 NBL_MSG_POST *msg_illegal_port_usage(const char *first, const char *second)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Cannot use port %1!s! and port %2!s! simultaneously" MSG_ID("ILLEGAL_PORT_USAGE"), first,
-                    second);
-    return post;
+    return error_post("Cannot use port %1!s! and port %2!s! simultaneously" MSG_ID("ILLEGAL_PORT_USAGE"), first,
+                      second);
 }
 
 NBL_MSG_POST *msg_invalid_preadder_input_mode_width(const char *name, const char *limit)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Illegal parameter value: %1!s! is greater than %2!s! for PREADDER_MODE=INPUT"
-                    MSG_ID("INVALID_PREADDER_INPUT_MODE_WIDTH"),
-                    name, limit);
-    return post;
+    return error_post("Illegal parameter value: %1!s! is greater than %2!s! for PREADDER_MODE=INPUT"
+                      MSG_ID("INVALID_PREADDER_INPUT_MODE_WIDTH"),
+                      name, limit);
 }
 
 NBL_MSG_POST *msg_invalid_loadconst(const char *value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Illegal parameter value: LOADCONST_VALUE of %1!s!" MSG_ID("INVALID_LOADCONST"), value);
-    return post;
+    return error_post("Illegal parameter value: LOADCONST_VALUE of %1!s!" MSG_ID("INVALID_LOADCONST"), value);
 }
 
 NBL_MSG_POST *msg_need_coefsel(const char *mode, const char *port)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Illegal parameter value: port %2!s! is not instantiated for PREADDER_MODE=%1!s!"
-                    MSG_ID("NEED_COEFSEL"),
-                    mode, port);
-    return post;
+    return error_post("Illegal parameter value: port %2!s! is not instantiated for PREADDER_MODE=%1!s!"
+                      MSG_ID("NEED_COEFSEL"),
+                      mode, port);
 }
 
 NBL_MSG_POST *msg_natural_parameter(const char *name)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Value for %1!s! parameter must be greater than 0." MSG_ID("NATURAL_PARAMETER"), name);
-    return post;
+    return error_post("Value for %1!s! parameter must be greater than 0." MSG_ID("NATURAL_PARAMETER"), name);
 }
 
 NBL_MSG_POST *msg_illegal_clock_source(const char *name, const char *value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Clock source error: illegal value %2!s! for %1!s! parameter." MSG_ID("ILLEGAL_CLOCK_SOURCE"),
-                    name, value);
-    return post;
+    return error_post("Clock source error: illegal value %2!s! for %1!s! parameter." MSG_ID("ILLEGAL_CLOCK_SOURCE"),
+                      name, value);
 }
 
 NBL_MSG_POST *msg_illegal_clear_source(const char *name, const char *value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;
-    post->fill_args("Asynchronous clear source error: illegal value %2!s! for %1!s! parameter."
-                    MSG_ID("ILLEGAL_CLEAR_SOURCE"),
-                    name, value);
-    return post;
+    return error_post("Asynchronous clear source error: illegal value %2!s! for %1!s! parameter."
+                      MSG_ID("ILLEGAL_CLEAR_SOURCE"),
+                      name, value);
 }
 
 }  // namespace

@@ -241,6 +241,26 @@
     TZL_MORVANE_MULT_ADD_PARAMETERS(TZL_MORVANE_MULT_ADD_COPY_INT, TZL_MORVANE_MULT_ADD_COPY_STR,                \
                                     TZL_MORVANE_MULT_ADD_COPY_CK, TZL_MORVANE_MULT_ADD_COPY_CL, 0)
 
+// The ten value lists both classes hold as static members, each with a
+// protected static accessor of the same stem.
+#define TZL_MORVANE_MULT_ADD_CHOICE_LISTS(LIST)                                                                 \
+    LIST(dedicated_multiplier_circuitry, "AUTO|YES|NO")                                                        \
+    LIST(clock, "UNREGISTERED|CLOCK0|CLOCK1|CLOCK2|CLOCK3")                                                    \
+    LIST(clear, "NONE|ACLR0|ACLR1|ACLR2|ACLR3")                                                                \
+    LIST(a_input, "DATAA|SCANA|VARIABLE|PREADDER")                                                             \
+    LIST(b_input, "DATAB|SCANB|VARIABLE|PREADDER|COEF|DATAC")                                                  \
+    LIST(b0_input, "DATAB|SCANB|VARIABLE|LOOPBACK|PREADDER|COEF|DATAC")                                        \
+    LIST(representation, "UNSIGNED|SIGNED")                                                                    \
+    LIST(direction, "ADD|SUB")                                                                                 \
+    LIST(usage, "NO|YES|VARIABLE")                                                                             \
+    LIST(dsp_block_balancing, "UNUSED|Auto|DSP blocks|Logic ELements|Off|Simple 18-bit Multipliers|"           \
+                              "Simple Multipliers|Width 18-bit Multipliers")
+
+#define TZL_MORVANE_MULT_ADD_DECLARE_LIST(stem, text)                                                          \
+    static const char *get_##stem##_choices() { return m_##stem##_choices; }                                   \
+    static const char *const m_##stem##_choices;
+#define TZL_MORVANE_MULT_ADD_DECLARE_CHOICE_LISTS TZL_MORVANE_MULT_ADD_CHOICE_LISTS(TZL_MORVANE_MULT_ADD_DECLARE_LIST)
+
 // The unconnected values of the inputs; for use inside the constructor only.
 #define TZL_MORVANE_MULT_ADD_DEFAULT_IN(name, width, value) name.set_default_port_value(value);
 #define TZL_MORVANE_MULT_ADD_DEFAULT_OUT(name, width)

@@ -3,18 +3,9 @@
 // instance of the outside model.
 #include "tzl_morvane_mult_add_rtl.h"
 
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_dedicated_multiplier_circuitry_choices = "AUTO|YES|NO";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_clock_choices = "UNREGISTERED|CLOCK0|CLOCK1|CLOCK2|CLOCK3";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_clear_choices = "NONE|ACLR0|ACLR1|ACLR2|ACLR3";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_a_input_choices = "DATAA|SCANA|VARIABLE|PREADDER";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_b_input_choices = "DATAB|SCANB|VARIABLE|PREADDER|COEF|DATAC";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_b0_input_choices =
-    "DATAB|SCANB|VARIABLE|LOOPBACK|PREADDER|COEF|DATAC";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_representation_choices = "UNSIGNED|SIGNED";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_direction_choices = "ADD|SUB";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_usage_choices = "NO|YES|VARIABLE";
-const char *const TZL_MORVANE_MULT_ADD_RTL::m_dsp_block_balancing_choices =
-    "UNUSED|Auto|DSP blocks|Logic ELements|Off|Simple 18-bit Multipliers|Simple Multipliers|Width 18-bit Multipliers";
+#define TZL_MORVANE_MULT_ADD_RTL_DEFINE_LIST(stem, text) const char *const TZL_MORVANE_MULT_ADD_RTL::m_##stem##_choices = text;
+TZL_MORVANE_MULT_ADD_CHOICE_LISTS(TZL_MORVANE_MULT_ADD_RTL_DEFINE_LIST)
+#undef TZL_MORVANE_MULT_ADD_RTL_DEFINE_LIST
 
 extern "C" void get_tzl_morvane_mult_add_rtl_version(NBL_VERSION_MAP &versions)
 {
