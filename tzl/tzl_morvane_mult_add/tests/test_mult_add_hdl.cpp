@@ -121,6 +121,8 @@ TEST(MultAddVerilog, PassingConfigurationHandsEveryValueToOneModelInstance)
                              ".coefsel0({3{1'b0}})", ".overflow()"})
         EXPECT_TRUE(has(instance, part)) << part << "\n" << instance;
     EXPECT_FALSE(has(instance, "translate_off")) << instance;
+    EXPECT_TRUE(has(instance, ".result(wire_morvane_mult_add_rtl1_result)")) << instance;
+    EXPECT_TRUE(has(g.text, "result = wire_morvane_mult_add_rtl1_result;")) << g.text;
     EXPECT_FALSE(has(g.text, "morvane_lnsim"));
 
     const std::vector<std::string> files = {dir.file("mult_add.v"), STUBS + "/morvane_mult_add_rtl.v"};
