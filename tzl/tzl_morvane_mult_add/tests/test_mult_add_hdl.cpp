@@ -323,3 +323,44 @@ TEST(MultAddHost, GeneratesPassingAndRefusesIllegalConfigurations)
 }
 
 }  // namespace
+
+namespace {
+
+// The stand-in model declares what the register-transfer class declares,
+// in lower case, so that the simulators see every hand-over and port.
+TEST(MultAddStandIn, DeclaresTheParametersAndPortsOfTheClass)
+{
+    TZL_MORVANE_MULT_ADD_RTL rtl;
+    std::map<std::string, std::string> expected;
+    for (auto &[name, text] : declarations_of(rtl)) {
+        std::string lower = name;
+        for (char &ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        expected[lower] = text.substr(0, text.find(' '));  // integer, string, input or output
+    }
+    expected["lpm_type"] = "string";
+
+    const std::string verilog = read_text(STUBS + "/morvane_mult_add_rtl.v");
+    std::map<std::string, std::string> got;
+    std::regex parameter("\\tparameter (\\w+) = (\"?)");
+    for (std::sregex_iterator it(verilog.begin(), verilog.end(), parameter), end; it != end; ++it)
+        got[(*it)[1]] = (*it)[2].length() ? "string" : "integer";
+    std::regex port("\\t(input|output) (?:\\[[^\\]]*\\] )?(\\w+);");
+    for (std::sregex_iterator it(verilog.begin(), verilog.end(), port), end; it != end; ++it)
+        got[(*it)[2]] = (*it)[1];
+    EXPECT_EQ(got, expected);
+
+    // The entity and the component declare the same names.
+    for (const char *file : {"/morvane_mult_add_rtl.vhd", "/morvane_lnsim_components.vhd"}) {
+        const std::string vhdl = read_text(STUBS + file);
+        std::map<std::string, std::string> declared;
+        std::regex item("\\t(\\w+) : (integer|string|in|out) ");
+        for (std::sregex_iterator it(vhdl.begin(), vhdl.end(), item), end; it != end; ++it) {
+            std::string kind = (*it)[2];
+            declared[(*it)[1]] = kind == "in" ? "input" : kind == "out" ? "output" : kind;
+        }
+        EXPECT_EQ(declared, expected) << file;
+    }
+}
+
+}  // namespace
