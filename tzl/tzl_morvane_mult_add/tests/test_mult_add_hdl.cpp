@@ -180,6 +180,26 @@ TEST(MultAddVhdl, AnalysesAndElaboratesWithTheModelLibrary)
     EXPECT_TRUE(ghdl.ok) << ghdl.output;
 }
 
+// With VHDL wrappers the framework writes a wrapper unit around one
+// component instance of the model; its component keeps the class's own
+// defaults, while the instance receives the front end's values.
+TEST(MultAddVhdl, WrapperUnitDeclaresTheModelWithItsOwnDefaults)
+{
+    ScratchDir dir;
+    Generated g = generate(dir, "mult_add.vhd", PASSING + ",DEVICE_FAMILY=Semblor,TZL_VHDL_WRAPPERS=ON");
+    ASSERT_EQ(g.result, 0) << ::testing::PrintToString(g.messages);
+    EXPECT_TRUE(has(g.text, " USE morvane_lnsim.morvane_lnsim_components.all;")) << g.text;
+    EXPECT_TRUE(has(g.text, "port_addnsub1\t:\tSTRING := \"PORT_CONNECTIVITY\";")) << g.text;
+    EXPECT_TRUE(has(g.text, "port_addnsub1 => \"PORT_UNUSED\",")) << g.text;
+
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = {
+        {"morvane_lnsim", {STUBS + "/morvane_lnsim_components.vhd", STUBS + "/morvane_mult_add_rtl.vhd"}}};
+    hdl_testing::ToolResult ghdl = hdl_testing::run_ghdl({dir.file("mult_add.vhd")}, "mult_add", dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(ghdl);
+    EXPECT_TRUE(ghdl.ok) << ghdl.output;
+}
+
 TEST(MultAddMhdl, AnMhdlRequestWritesVerilog)
 {
     ScratchDir dir;
