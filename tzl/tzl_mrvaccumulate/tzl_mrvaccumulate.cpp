@@ -202,7 +202,7 @@ void TZL_MRVACCUMULATE::rtl_body(std::ostream &out)
                "WIDTH_OUT parameter/ETZL_MRVACCUMULATE_WIDTH_IN_SHOULD_BE_LESS_THAN_WIDTH_OUT",
                w_in, w);
     // No element can take a width below 1; the errors above stand for it.
-    if (w >= 1 && w_in >= 1) {
+    if (w >= 1 && w_in >= 1 && within_buildable_limits()) {
         if (family->family_brellin())
             korvelii_accum();
         else if (family->family_pendraii())
@@ -211,6 +211,20 @@ void TZL_MRVACCUMULATE::rtl_body(std::ostream &out)
             korvel_accum();
     }
     dump_hdl(out);
+}
+
+bool TZL_MRVACCUMULATE::within_buildable_limits()
+{
+    const long long bits = static_cast<long long>(width()) * (latency() > 0 ? latency() + 1 : 1);
+    if (bits <= MOST_REGISTER_BITS)
+        return true;
+    NBL_MSG_E *post = new NBL_MSG_E();
+    nbl_assert_check(post != nullptr, __LINE__, SOURCE);
+    post->fill_args("Parameter error: WIDTH_OUT parameter value %1!d! and EXTRA_LATENCY parameter value %2!d! need "
+                    "more than %3!d! registers/ETZL_MRVACCUMULATE_SIZE_EXCEEDS_LIMIT",
+                    width(), latency(), MOST_REGISTER_BITS);
+    post_msg(post);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -225,10 +239,13 @@ void TZL_MRVACCUMULATE::usual_clocking(NBL_DFFE *reg)
         reg->clrn = !aclr;
 }
 
-NBL_DFFE *TZL_MRVACCUMULATE::make_register(int bits)
+NBL_DFFE *TZL_MRVACCUMULATE::make_register(int bits, const char *basename)
 {
     NBL_DFFE *reg = new NBL_DFFE(this, bits);
     nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+    // Named before its first connection, which fixes the instance name.
+    if (basename)
+        reg->set_instance_basename(basename);
     usual_clocking(reg);
     return reg;
 }

@@ -103,11 +103,15 @@ private:
     void post_check(bool failed, const char *literal, int first);
     void post_check(bool failed, const char *literal, int first, int second);
     void post_check(bool failed, const char *literal);
+    // Register bits (accumulator and extra latency) beyond any device;
+    // false, with the error posted, when a configuration needs more.
+    static constexpr int MOST_REGISTER_BITS = 1 << 24;
+    bool within_buildable_limits();
 
     // Clock from clock, enable from clken and active-low clear from NOT
     // aclr, each when used.
     void usual_clocking(NBL_DFFE *reg);
-    NBL_DFFE *make_register(int width);
+    NBL_DFFE *make_register(int width, const char *basename = nullptr);
     // Extension bit (above the data word) into sink: the data sign when
     // signed, masked by sign_data when that is used, else 0.
     void extension_into(NBL_PORT_OUTPUT_RANGE &sink);

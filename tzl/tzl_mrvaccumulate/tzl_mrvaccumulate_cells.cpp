@@ -200,8 +200,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
 
     NBL_WIRE *sload_wire = nullptr;
     if (sload.is_used()) {
-        NBL_DFFE *sload_reg = make_register(el);
-        sload_reg->set_instance_basename("sload_reg");
+        NBL_DFFE *sload_reg = make_register(el, "sload_reg");
         sload_reg->d[0] = sload;
         for (int k = 1; k < el; ++k)
             sload_reg->d[k] = sload_reg->q[k - 1];
@@ -214,8 +213,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
     };
     NBL_DFFE *sign_data_reg = nullptr;
     if (sign_data.is_used()) {
-        sign_data_reg = make_register(el + 1);
-        sign_data_reg->set_instance_basename("sign_data_reg");
+        sign_data_reg = make_register(el + 1, "sign_data_reg");
         sign_data_reg->d[0] = sign_data;
         for (int k = 1; k <= el; ++k)
             sign_data_reg->d[k] = sign_data_reg->q[k - 1];
@@ -252,7 +250,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
     for (int k = 0; k <= el; ++k) {
         NBL_DFFE *stage = make_register(w);
         stage->set_subdesign_instance_name("acc_ff" + tzl_int_to_string(k), false);
-        if (sload_wire || sload.is_used()) {
+        if (sload.is_used()) {
             stage->sload = load_of(k);
             if (k >= 1)
                 stage->adata = acc[static_cast<size_t>(k - 1)]->q;
@@ -313,8 +311,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
             (*cells.f)[i] = *mode_of(s);
     }
     carry_in_into((*cells.carry_in)[0]);
-    NBL_DFFE *carryout_reg = make_register(el);
-    carryout_reg->set_instance_basename("carryout_reg");
+    NBL_DFFE *carryout_reg = make_register(el, "carryout_reg");
     for (int i = 1; i < w; ++i) {
         NBL_PORT &carry = chain_carry(cells, i);
         if (i % b == 0 && i / b <= el) {

@@ -140,6 +140,8 @@ TEST_F(AccumulateTest, GenerationResultFollowsFamilyLatencyAndShift)
          plain, 1},
         {"WIDTH_IN=8,WIDTH_OUT=8,EXTRA_LATENCY=2,RIGHT_SHIFT_DISTANCE=8,DEVICE_FAMILY=Pendra II", plain, 0},
         {"WIDTH_IN=8,WIDTH_OUT=8,EXTRA_LATENCY=8,RIGHT_SHIFT_DISTANCE=3,DEVICE_FAMILY=Korvel II", plain, 0},
+        // Far beyond any device: refused before anything is built.
+        {"WIDTH_IN=4,WIDTH_OUT=100000,EXTRA_LATENCY=100000,DEVICE_FAMILY=Korvel II", plain, 1},
         // A chain length of 0 never restarts the chain.
         {"WIDTH_IN=8,WIDTH_OUT=8,CARRY_CHAIN_LENGTH=0,DEVICE_FAMILY=Korvel II", plain, 0},
     };
@@ -152,7 +154,12 @@ TEST_F(AccumulateTest, GenerationResultFollowsFamilyLatencyAndShift)
         if (c.result == 2) {
             EXPECT_TRUE(messages.empty()) << c.parameters;
         }
-        if (c.result == 1) {
+        if (c.result == 1 && std::string(c.parameters).find("100000") != std::string::npos) {
+            std::vector<std::string> expected = {
+                "ERROR: Parameter error: WIDTH_OUT parameter value 100000 and EXTRA_LATENCY parameter value 100000 "
+                "need more than 16777216 registers/ETZL_MRVACCUMULATE_SIZE_EXCEEDS_LIMIT"};
+            EXPECT_EQ(messages, expected);
+        } else if (c.result == 1) {
             std::vector<std::string> expected = {
                 "ERROR: Parameter error: RIGHT_SHIFT_DISTANCE parameter value " +
                 std::string(std::string(c.parameters).find("DISTANCE=1,") != std::string::npos ? "1" : "8") +
@@ -191,8 +198,10 @@ TEST_F(AccumulateTest, CellsMasksAndRegisterNamesAreThoseOfEachBuilder)
         {"brellin_without_add_sub", "WIDTH_IN=6,WIDTH_OUT=6,CARRY_CHAIN_LENGTH=0,DEVICE_FAMILY=Brellin",
          {"data", "clock", "result"}, {{"64'h000033330000AAAA", 6}, {"64'h0000CCCC00000000", 0}}},
         {"brellin_pipeline", "WIDTH_IN=10,WIDTH_OUT=10,EXTRA_LATENCY=2,DEVICE_FAMILY=Korvel II",
-         {"data", "clock", "result", "add_sub", "sload"},
-         {{"acc_ff0", 1}, {"acc_ff1", 1}, {"acc_ff2", 1}, {"acc_ff3", 0}, {"sload_wire", 1}}},
+         {"data", "clock", "result", "add_sub", "sload", "sign_data", "overflow"},
+         {{"acc_ff0", 1}, {"acc_ff1", 1}, {"acc_ff2", 1}, {"acc_ff3", 0}, {"sload_wire", 1}, {"sload_reg", 1},
+          {"add_sub_reg", 1}, {"sign_data_reg", 1}, {"carryout_reg", 1}, {"res_regr", 1}, {"data_regr", 1},
+          {"ovrflw_regr", 1}}},
         {"pendra", "WIDTH_IN=5,WIDTH_OUT=5,CARRY_CHAIN_LENGTH=2,DEVICE_FAMILY=Pendra II",
          {"data", "clock", "result", "add_sub"},
          {{"pendraii_lcell_comb", 9}, {"16'h96E8", 5}, {"16'hF0F0", 2}, {"16'hAAAA", 2}, {"data_wire", 1}}},
@@ -205,7 +214,7 @@ TEST_F(AccumulateTest, CellsMasksAndRegisterNamesAreThoseOfEachBuilder)
         for (const auto &count : c.counts) {
             size_t found = count_of(text, count.first);
             if (count.first.find("acc_ff") != std::string::npos || count.first.find("_regr") != std::string::npos ||
-                count.first == "sload_wire" || count.first == "data_wire")
+                count.first.find("_reg") != std::string::npos || count.first.find("_wire") != std::string::npos)
                 EXPECT_EQ(found > 0, count.second > 0) << c.name << ": " << count.first << "\n" << text;
             else
                 EXPECT_EQ(found, count.second) << c.name << ": " << count.first << "\n" << text;
