@@ -154,10 +154,12 @@ inline std::string accum_wrapper_verilog(const ACCUM_CONFIG &c, const std::strin
     std::string head = "module acc_wrap(clock";
     std::string body = "\tinput clock;\n";
     std::string map = ".clock(clock)";
-    if (c.uses("clken")) {
-        head += ", clken";
-        body += "\tinput clken;\n";
-        map += ", .clken(clken)";
+    for (const char *control : {"clken", "aclr"}) {
+        if (c.uses(control)) {
+            head += std::string(", ") + control;
+            body += std::string("\tinput ") + control + ";\n";
+            map += std::string(", .") + control + "(" + control + ")";
+        }
     }
     for (const auto &p : accum_inputs(c)) {
         head += ", " + p.name;
@@ -185,9 +187,11 @@ inline std::string accum_wrapper_vhdl(const ACCUM_CONFIG &c, const std::string &
     };
     std::string ports = "clock : IN STD_LOGIC";
     std::string map = "clock => clock";
-    if (c.uses("clken")) {
-        ports += "; clken : IN STD_LOGIC";
-        map += ", clken => clken";
+    for (const char *control : {"clken", "aclr"}) {
+        if (c.uses(control)) {
+            ports += std::string("; ") + control + " : IN STD_LOGIC";
+            map += std::string(", ") + control + " => " + control;
+        }
     }
     for (const auto &p : accum_inputs(c)) {
         ports += "; " + p.name + " : IN " + type(p);
@@ -213,7 +217,7 @@ inline std::string accum_wrapper_vhdl(const ACCUM_CONFIG &c, const std::string &
 
 // Seeded input sequences: long runs of accumulation with an occasional
 // load, then the check adds uniform random vectors.
-inline hdl_testing::OperatorTest accum_operator_test(const ACCUM_CONFIG &c, std::uint64_t seed)
+inline hdl_testing::OperatorTest accum_operator_test(const ACCUM_CONFIG &c, std::uint64_t seed, bool clears = true)
 {
     using hdl_testing::Bits;
     hdl_testing::OperatorTest t;
@@ -226,12 +230,27 @@ inline hdl_testing::OperatorTest accum_operator_test(const ACCUM_CONFIG &c, std:
         t.design.clock_enable = "clken";
         t.stalls = {5, 6, 17, 40, 41, 42, 90};
     }
+    // A clear pulse before the edge that takes vector k: the accumulation
+    // starts again from 0 with it.
+    std::set<std::size_t> restarts;
+    if (c.uses("aclr") && clears) {
+        t.design.clear = "aclr";
+        t.clears = {70, 151};
+        restarts = {70, 151};
+        // Every register reads 0 during the pulse; the wrapper's cout
+        // register is not cleared.
+        for (const auto &p : t.design.outputs)
+            t.cleared.push_back(p.name == "cout_r" ? Bits::dont_care(1) : Bits(p.width, 0));
+    }
     auto reference = std::make_shared<ACCUM_REFERENCE>(c);
+    auto taken = std::make_shared<std::size_t>(0);
     std::vector<std::string> names;
     for (const auto &p : t.design.inputs)
         names.push_back(p.name);
     ACCUM_CONFIG config = c;
-    t.model = [reference, names, config](const std::vector<Bits> &in) {
+    t.model = [reference, taken, restarts, names, config](const std::vector<Bits> &in) {
+        if (restarts.count((*taken)++))
+            *reference = ACCUM_REFERENCE(config);
         std::map<std::string, std::uint64_t> v;
         for (size_t k = 0; k < names.size(); ++k)
             v[names[k]] = in[k].to_u64();

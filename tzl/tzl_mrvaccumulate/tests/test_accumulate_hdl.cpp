@@ -61,6 +61,8 @@ std::vector<SIM_CASE> shared_cases()
         {"latency_equal_width", config(4, 3, false, {"add_sub", "sload", "cout", "overflow"}, 4)},
         {"latency_full_shift_zero_fill", config(6, 6, false, {"add_sub", "cout"}, 2, 6)},
         {"latency_enable_stalls", config(7, 7, false, {"add_sub", "clken", "cout", "overflow"}, 1)},
+        {"clear_signed", config(8, 6, true, {"aclr", "add_sub", "sload", "cout", "overflow"})},
+        {"latency_clear_sign_data", config(9, 5, false, {"aclr", "sign_data", "add_sub", "sload", "cout", "overflow"}, 2)},
         {"one_bit", config(1, 1, true, {"add_sub", "sload", "overflow"}, 2)},
         {"one_bit_shift_sign_data", config(1, 1, false, {"add_sub", "sign_data"}, 0, 1)},
         {"one_bit_signed_shift", config(1, 1, true, {"add_sub", "overflow"}, 0, 1)},
@@ -110,6 +112,11 @@ void check_family_case(const FAMILY_CASE &fc, bool vhdl)
         test.stalls.clear();
         test.design.clock_enable.clear();
         test.design.held.push_back({hdl_testing::Port::bit("clken"), hdl_testing::Bits(1, 1)});
+    }
+    if (vhdl && !test.design.clear.empty()) {
+        // Nor a clear: held low, and the reference never restarts.
+        test = accum_operator_test(c, 17, false);
+        test.design.held.push_back({hdl_testing::Port::bit("aclr"), hdl_testing::Bits(1, 0)});
     }
     hdl_testing::CheckResult result;
     if (vhdl) {
