@@ -303,11 +303,12 @@ NBL_PORT &TZL_MRVACCUMULATE::carry_result(NBL_PORT &top_carry, NBL_PORT &load, N
     return (!load) & top_carry;
 }
 
-NBL_WIRE *TZL_MRVACCUMULATE::overflow_combination(NBL_PORT *sign_part, NBL_PORT *unsign_part, NBL_PORT *sign_select)
+NBL_WIRE *TZL_MRVACCUMULATE::overflow_combination(NBL_PORT *sign_part, NBL_PORT *unsign_part, NBL_PORT *sign_select,
+                                                  bool sign_data_decides)
 {
     NBL_WIRE *tmp = new NBL_WIRE(this, "tmp_overflow", 0);
     nbl_assert_check(tmp != nullptr, __LINE__, SOURCE);
-    if (is_signed())
+    if (is_signed() && !(sign_data_decides && sign_select))
         *tmp = *sign_part;
     else if (sign_data.is_used())
         *tmp = (*sign_part & *sign_select) | (*unsign_part & !*sign_select);
@@ -316,51 +317,63 @@ NBL_WIRE *TZL_MRVACCUMULATE::overflow_combination(NBL_PORT *sign_part, NBL_PORT 
     return tmp;
 }
 
+NBL_WIRE *TZL_MRVACCUMULATE::sign_overflow_part(NBL_PORT &data_msb, NBL_PORT &msb_q, NBL_PORT &mode, NBL_PORT &load,
+                                                const char *flag_name, const char *msb_name)
+{
+    NBL_DFFE *same_sign = make_register(0);
+    NBL_DFFE *old_msb = make_register(0);
+    if (flag_name)
+        same_sign->set_dffe_instance_name(flag_name);
+    if (msb_name)
+        old_msb->set_dffe_instance_name(msb_name);
+    NBL_PORT *flag = &!(data_msb ^ msb_q);
+    if (add_sub.is_used())
+        flag = &(*flag ^ !mode);
+    if (sload.is_used())
+        flag = &(*flag & !load);
+    same_sign->d = *flag;
+    old_msb->d = msb_q;
+    NBL_WIRE *part = new NBL_WIRE(this, "tmp_sign_overflow", 0);
+    nbl_assert_check(part != nullptr, __LINE__, SOURCE);
+    *part = same_sign->q & (old_msb->q ^ msb_q);
+    return part;
+}
+
+NBL_WIRE *TZL_MRVACCUMULATE::unsign_overflow_part(NBL_PORT &top_carry, NBL_PORT &mode, NBL_PORT &load,
+                                                  const char *name)
+{
+    NBL_DFFE *carry = make_register(0);
+    if (name)
+        carry->set_dffe_instance_name(name);
+    NBL_PORT *flag = &top_carry;
+    if (add_sub.is_used())
+        flag = &(*flag ^ !mode);
+    if (sload.is_used())
+        flag = &(*flag & !load);
+    carry->d = *flag;
+    NBL_WIRE *part = new NBL_WIRE(this, "tmp_unsign_overflow", 0);
+    nbl_assert_check(part != nullptr, __LINE__, SOURCE);
+    *part = carry->q;
+    return part;
+}
+
 NBL_WIRE *TZL_MRVACCUMULATE::overflow_logic(NBL_PORT &msb_q, NBL_PORT &top_carry, NBL_PORT &data_msb,
                                             bool sign_data_decides)
 {
     if (!overflow.is_used())
         return nullptr;
-    NBL_WIRE *sign_wire = nullptr, *unsign_wire = nullptr;
-    if (sign_data.is_used() || is_signed()) {
-        NBL_DFFE *same_sign = make_register(0);
-        NBL_DFFE *old_msb = make_register(0);
-        NBL_PORT *flag = &!(data_msb ^ msb_q);
-        if (add_sub.is_used())
-            flag = &(*flag ^ !add_sub);
-        if (sload.is_used())
-            flag = &(*flag & !sload);
-        same_sign->d = *flag;
-        old_msb->d = msb_q;
-        sign_wire = new NBL_WIRE(this, "tmp_sign_overflow", 0);
-        nbl_assert_check(sign_wire != nullptr, __LINE__, SOURCE);
-        *sign_wire = same_sign->q & (old_msb->q ^ msb_q);
-    }
-    if (sign_data.is_used() || !is_signed()) {
-        NBL_DFFE *carry = make_register(0);
-        NBL_PORT *flag = &top_carry;
-        if (add_sub.is_used())
-            flag = &(!add_sub ^ *flag);
-        if (sload.is_used())
-            flag = &(*flag & !sload);
-        carry->d = *flag;
-        unsign_wire = new NBL_WIRE(this, "tmp_unsign_overflow", 0);
-        nbl_assert_check(unsign_wire != nullptr, __LINE__, SOURCE);
-        *unsign_wire = carry->q;
-    }
+    NBL_WIRE *sign_part = nullptr, *unsign_part = nullptr;
+    if (sign_data.is_used() || is_signed())
+        sign_part = sign_overflow_part(data_msb, msb_q, add_sub, sload, nullptr, nullptr);
+    if (sign_data.is_used() || !is_signed())
+        unsign_part = unsign_overflow_part(top_carry, add_sub, sload, nullptr);
     NBL_DFFE *sign_reg = nullptr;
     if ((!is_signed() || sign_data_decides) && sign_data.is_used()) {
         sign_reg = make_register(0);
         sign_reg->set_subdesign_instance_name("sign_data_regr", false);
         sign_reg->d = sign_data;
     }
-    if (sign_reg && sign_data_decides) {
-        NBL_WIRE *tmp = new NBL_WIRE(this, "tmp_overflow", 0);
-        nbl_assert_check(tmp != nullptr, __LINE__, SOURCE);
-        *tmp = (*sign_wire & sign_reg->q) | (*unsign_wire & !sign_reg->q);
-        return tmp;
-    }
-    return overflow_combination(sign_wire, unsign_wire, sign_reg ? &sign_reg->q : nullptr);
+    return overflow_combination(sign_part, unsign_part, sign_reg ? &sign_reg->q : nullptr, sign_data_decides);
 }
 
 void TZL_MRVACCUMULATE::delay_into(NBL_PORT &sink, NBL_PORT &source, const char *name, bool instance_name)

@@ -131,7 +131,19 @@ private:
     NBL_WIRE *overflow_logic(NBL_PORT &msb_q, NBL_PORT &top_carry, NBL_PORT &data_msb,
                              bool sign_data_decides = false);
     // Combines the signed and unsigned parts into tmp_overflow.
-    NBL_WIRE *overflow_combination(NBL_PORT *sign_part, NBL_PORT *unsign_part, NBL_PORT *sign_select);
+    NBL_WIRE *overflow_combination(NBL_PORT *sign_part, NBL_PORT *unsign_part, NBL_PORT *sign_select,
+                                   bool sign_data_decides = false);
+    // The signed part: registered, the operands of the step had the same
+    // sign (different ones when subtracting) and it loaded nothing; the top
+    // bit then changed. mode and load are add_sub and sload as the step sees
+    // them; the registers are named when the names are given.
+    NBL_WIRE *sign_overflow_part(NBL_PORT &data_msb, NBL_PORT &msb_q, NBL_PORT &mode, NBL_PORT &load,
+                                 const char *flag_name, const char *msb_name);
+    // The unsigned part: the registered carry (borrow when subtracting) of a
+    // step that loaded nothing.
+    NBL_WIRE *unsign_overflow_part(NBL_PORT &top_carry, NBL_PORT &mode, NBL_PORT &load, const char *name);
+    // The extended data word on the wire "data_wire".
+    NBL_WIRE *extended_data_wire();
     // Names of the extra output registers, and whether they are instance
     // names (else sub-design instance names).
     struct OUTPUT_NAMES {

@@ -91,6 +91,15 @@ void TZL_MRVACCUMULATE::operand_into(const CELL_ARRAY &cells, int i, NBL_PORT &v
         (*cells.b)[i] = value;
 }
 
+NBL_WIRE *TZL_MRVACCUMULATE::extended_data_wire()
+{
+    NBL_WIRE *data_wire = new NBL_WIRE(this, "data_wire", width());
+    nbl_assert_check(data_wire != nullptr, __LINE__, SOURCE);
+    for (int i = 0; i < width(); ++i)
+        extended_bit_into((*data_wire)[i], i);
+    return data_wire;
+}
+
 void TZL_MRVACCUMULATE::korvelii_accum() { cell_accum(false); }
 
 void TZL_MRVACCUMULATE::pendraii_accum() { cell_accum(true); }
@@ -122,10 +131,7 @@ void TZL_MRVACCUMULATE::cell_accum(bool pendra)
     // takes inverted while subtracting.
     NBL_WIRE *data_wire = nullptr;
     if (pendra) {
-        data_wire = new NBL_WIRE(this, "data_wire", w);
-        nbl_assert_check(data_wire != nullptr, __LINE__, SOURCE);
-        for (int i = 0; i < w; ++i)
-            extended_bit_into((*data_wire)[i], i);
+        data_wire = extended_data_wire();
         for (int i = 0; i < w; ++i)
             operand_into(cells, i, (*data_wire)[i], add_sub.is_used() ? &add_sub : nullptr);
     } else if (width_in() == w) {
@@ -262,13 +268,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
 
     // Stage 0: segment 0 adds the low data bits; the rest of the extended
     // word waits in the stage register.
-    NBL_WIRE *data_wire = nullptr;
-    if (pendra) {
-        data_wire = new NBL_WIRE(this, "data_wire", w);
-        nbl_assert_check(data_wire != nullptr, __LINE__, SOURCE);
-        for (int i = 0; i < w; ++i)
-            extended_bit_into((*data_wire)[i], i);
-    }
+    NBL_WIRE *data_wire = pendra ? extended_data_wire() : nullptr;
     for (int i = 0; i < w; ++i) {
         if (segment(i) == 0) {
             if (data_wire)
@@ -335,37 +335,10 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
     NBL_PORT &data_msb = acc[static_cast<size_t>(el - 1)]->q[w - 1];
     NBL_PORT &msb_q = q[w - 1];
     NBL_PORT *sign_part = nullptr, *unsign_part = nullptr;
-    if (sign_data.is_used() || is_signed()) {
-        NBL_DFFE *res_regr = make_register(0);
-        res_regr->set_dffe_instance_name("res_regr");
-        NBL_DFFE *data_regr = make_register(0);
-        data_regr->set_dffe_instance_name("data_regr");
-        NBL_PORT *flag = &!(data_msb ^ msb_q);
-        if (add_sub.is_used())
-            flag = &(*flag ^ !last_mode);
-        if (sload.is_used())
-            flag = &(*flag & !last_load);
-        res_regr->d = *flag;
-        data_regr->d = msb_q;
-        NBL_WIRE *sign_wire = new NBL_WIRE(this, "tmp_sign_overflow", 0);
-        nbl_assert_check(sign_wire != nullptr, __LINE__, SOURCE);
-        *sign_wire = res_regr->q & (data_regr->q ^ msb_q);
-        sign_part = sign_wire;
-    }
-    if (sign_data.is_used() || !is_signed()) {
-        NBL_DFFE *ovrflw_regr = make_register(0);
-        ovrflw_regr->set_dffe_instance_name("ovrflw_regr");
-        NBL_PORT *flag = &top_carry;
-        if (add_sub.is_used())
-            flag = &(*flag ^ !last_mode);
-        if (sload.is_used())
-            flag = &(*flag & !last_load);
-        ovrflw_regr->d = *flag;
-        NBL_WIRE *unsign_wire = new NBL_WIRE(this, "tmp_unsign_overflow", 0);
-        nbl_assert_check(unsign_wire != nullptr, __LINE__, SOURCE);
-        *unsign_wire = ovrflw_regr->q;
-        unsign_part = unsign_wire;
-    }
+    if (sign_data.is_used() || is_signed())
+        sign_part = sign_overflow_part(data_msb, msb_q, last_mode, last_load, "res_regr", "data_regr");
+    if (sign_data.is_used() || !is_signed())
+        unsign_part = unsign_overflow_part(top_carry, last_mode, last_load, "ovrflw_regr");
     NBL_WIRE *tmp = overflow_combination(sign_part, unsign_part, sign_data_reg ? &sign_data_reg->q[el] : nullptr);
     overflow = *tmp;
 }

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cell_model_files.h"
 #include "hdl_testing.h"
 
 // What an accumulator is asked for.
@@ -28,6 +30,29 @@ struct ACCUM_CONFIG {
 
     bool uses(const std::string &port) const { return ports.count(port) != 0; }
 };
+
+// A test parameter as its readable name.
+inline void PrintTo(const ACCUM_CONFIG &c, std::ostream *os)
+{
+    *os << "width " << c.width << ", width_in " << c.width_in << (c.is_signed ? ", signed" : ", unsigned")
+        << ", latency " << c.latency << ", shift " << c.shift << ", chain " << c.chain;
+    for (const std::string &p : c.ports)
+        *os << ", " << p;
+}
+
+inline ACCUM_CONFIG accum_config(int w, int w_in, bool is_signed, std::set<std::string> ports, int latency = 0,
+                                 int shift = 0, int chain = 32)
+{
+    ACCUM_CONFIG c;
+    c.width = w;
+    c.width_in = w_in;
+    c.is_signed = is_signed;
+    c.ports = std::move(ports);
+    c.latency = latency;
+    c.shift = shift;
+    c.chain = chain;
+    return c;
+}
 
 // The accumulator as users see it: each step adds or subtracts the extended
 // data word to or from the fed-back value (shifted right, filled with the
@@ -284,28 +309,6 @@ inline hdl_testing::OperatorTest accum_operator_test(const ACCUM_CONFIG &c, std:
     t.random_vectors = 60;
     t.seed = seed;
     return t;
-}
-
-// The Verilog models of the device cells.
-inline std::vector<std::string> accum_cell_models()
-{
-    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
-    return {root + "tzl_korvel/tests/models/korvel_lcell.v", root + "tzl_korvelii/tests/models/brellin_cells.v",
-            root + "tzl_pendraii/tests/models/pendraii_cells.v"};
-}
-
-// The VHDL cell models with their component packages, each in the library
-// that generated netlists name.
-inline std::vector<hdl_testing::VhdlLibrary> accum_cell_libraries()
-{
-    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
-    return {{"korvel", {root + "tzl_korvel/tests/models/korvel_components.vhd",
-                        root + "tzl_korvel/tests/models/korvel_lcell.vhd"}},
-            {"korvelii", {root + "tzl_korvelii/tests/models/korvelii_components.vhd",
-                          root + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
-            {"pendraii", {root + "tzl_pendraii/tests/models/pendraii_components.vhd",
-                          root + "tzl_pendraii/tests/models/pendraii_cells.vhd"}},
-            {"lpm", {root + "tzl_lpm_add_sub/tests/models/lpm_components.vhd"}}};
 }
 
 #endif

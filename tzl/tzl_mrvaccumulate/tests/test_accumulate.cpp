@@ -322,13 +322,7 @@ TEST_P(AdderAccumulate, VerilogMatchesTheReference)
 
 ACCUM_CONFIG adder_config(int w, int w_in, bool is_signed, std::set<std::string> ports, int latency, int shift)
 {
-    ACCUM_CONFIG c;
-    c.width = w;
-    c.width_in = w_in;
-    c.is_signed = is_signed;
-    c.ports = std::move(ports);
-    c.latency = latency;
-    c.shift = shift;
+    ACCUM_CONFIG c = accum_config(w, w_in, is_signed, std::move(ports), latency, shift);
     c.sign_data_decides = true;
     return c;
 }

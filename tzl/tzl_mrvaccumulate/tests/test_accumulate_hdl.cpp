@@ -20,15 +20,7 @@ struct SIM_CASE {
 ACCUM_CONFIG config(int w, int w_in, bool is_signed, std::set<std::string> ports, int latency = 0, int shift = 0,
                     int chain = 32)
 {
-    ACCUM_CONFIG c;
-    c.width = w;
-    c.width_in = w_in;
-    c.is_signed = is_signed;
-    c.ports = std::move(ports);
-    c.latency = latency;
-    c.shift = shift;
-    c.chain = chain;
-    return c;
+    return accum_config(w, w_in, is_signed, std::move(ports), latency, shift, chain);
 }
 
 std::string parameters_of(const std::string &family, const ACCUM_CONFIG &c)
@@ -74,6 +66,8 @@ struct FAMILY_CASE {
     std::string family;
     SIM_CASE sim;
 };
+
+void PrintTo(const FAMILY_CASE &c, std::ostream *os) { *os << c.family << ": " << c.sim.name; }
 
 std::vector<FAMILY_CASE> family_cases()
 {
@@ -121,10 +115,10 @@ void check_family_case(const FAMILY_CASE &fc, bool vhdl)
     hdl_testing::CheckResult result;
     if (vhdl) {
         hdl_testing::Tools tools;
-        tools.vhdl_libraries = accum_cell_libraries();
+        tools.vhdl_libraries = cell_libraries();
         result = hdl_testing::check_vhdl(test, {dir.file(file), wrap}, dir.path(), tools);
     } else {
-        std::vector<std::string> sources = accum_cell_models();
+        std::vector<std::string> sources = cell_models();
         sources.push_back(dir.file(file));
         sources.push_back(wrap);
         result = hdl_testing::check_verilog(test, sources, dir.path());
@@ -135,7 +129,7 @@ void check_family_case(const FAMILY_CASE &fc, bool vhdl)
         return;
     hdl_testing::LintOptions lint;
     lint.top = "accum";
-    std::vector<std::string> lint_sources = accum_cell_models();
+    std::vector<std::string> lint_sources = cell_models();
     lint_sources.push_back(dir.file(file));
     auto linted = hdl_testing::lint_verilog(lint_sources, lint, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(linted);
