@@ -129,11 +129,17 @@ void check_family_case(const FAMILY_CASE &fc, bool vhdl)
         return;
     hdl_testing::LintOptions lint;
     lint.top = "accum";
+    // The carry chain runs bit by bit through one bus, cell to cell, which
+    // Verilator reports as a loop of the whole bus.
+    lint.ignore = {"UNOPTFLAT"};
     std::vector<std::string> lint_sources = cell_models();
     lint_sources.push_back(dir.file(file));
     auto linted = hdl_testing::lint_verilog(lint_sources, lint, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(linted);
     EXPECT_TRUE(linted.ok) << linted.output;
+    // The cell models are linted with the netlist but are not its text.
+    for (const std::string &warning : linted.warnings)
+        EXPECT_NE(warning.find("/models/"), std::string::npos) << warning;
 }
 
 TEST_P(AccumulateSimulation, VerilogMatchesTheReference) { check_family_case(GetParam(), false); }
