@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_model_files.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "nbl_generator.h"
@@ -204,28 +205,6 @@ inline hdl_testing::OperatorTest counter_test(const std::string &top, const COUN
     };
     t.random_vectors = 0;
     return t;
-}
-
-// The simulation models of the device cells and library registers.
-inline std::vector<std::string> cell_models()
-{
-    std::string root = SUITE_SOURCE_DIR;
-    return {root + "/outside/tzl_korvel/tests/models/korvel_lcell.v",
-            root + "/outside/tzl_korvelii/tests/models/brellin_cells.v",
-            root + "/outside/tzl_pendraii/tests/models/pendraii_cells.v"};
-}
-
-// The VHDL cell models with their component packages, each in the library
-// that generated netlists name.
-inline std::vector<hdl_testing::VhdlLibrary> cell_libraries()
-{
-    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
-    return {{"korvel", {root + "tzl_korvel/tests/models/korvel_components.vhd",
-                        root + "tzl_korvel/tests/models/korvel_lcell.vhd"}},
-            {"korvelii", {root + "tzl_korvelii/tests/models/korvelii_components.vhd",
-                          root + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
-            {"pendraii", {root + "tzl_pendraii/tests/models/pendraii_components.vhd",
-                          root + "tzl_pendraii/tests/models/pendraii_cells.vhd"}}};
 }
 
 #endif
