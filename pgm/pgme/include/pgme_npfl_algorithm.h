@@ -142,6 +142,13 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool dr(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* out);
   bool data_scan(std::uint32_t bits, std::uint32_t value);
   bool node_lock();
+  // `count` word scans of the data output (instruction 0x13) under the
+  // node lock, flushed.
+  bool read_scans(std::uint32_t count, std::vector<std::uint32_t>* words);
+  // The child's start and size in bytes (with their trace lines) and where
+  // it lies in the flash.
+  START begin_child(const PGM_CHAIN_ELEMENT* element, std::uint32_t k, std::uint64_t* start,
+                    std::uint32_t* size) const;
   void reset_progress();
   void progress(std::uint64_t done, std::uint64_t total);
   void read_settings();

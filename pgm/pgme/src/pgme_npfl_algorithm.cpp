@@ -131,14 +131,19 @@ bool PGME_NPFL_ALGORITHM::node_lock() {
   return false;
 }
 
-bool PGME_NPFL_ALGORITHM::read_words(std::uint32_t count, std::uint8_t* out) {
+bool PGME_NPFL_ALGORITHM::read_scans(std::uint32_t count, std::vector<std::uint32_t>* words) {
+  // The data-output instruction's failure shows in the scans that follow.
   (void)load_node_instruction(kDataOut);
   bool ok = node_lock();
-  std::vector<std::uint32_t> words(count, 0);
+  words->assign(count, 0);
   const std::uint32_t zero = 0;
-  for (std::uint32_t i = 0; i < count && ok; ++i) ok = dr(m_nand_data_bus_width, &zero, &words[i]);
-  ok = sld_node_flush(m_node) == SLD_OK && ok;
-  if (!ok) return false;
+  for (std::uint32_t i = 0; i < count && ok; ++i) ok = dr(m_nand_data_bus_width, &zero, &(*words)[i]);
+  return sld_node_flush(m_node) == SLD_OK && ok;
+}
+
+bool PGME_NPFL_ALGORITHM::read_words(std::uint32_t count, std::uint8_t* out) {
+  std::vector<std::uint32_t> words;
+  if (!read_scans(count, &words)) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (m_nand_data_bus_width == 8) {
       out[i] = static_cast<std::uint8_t>(words[i]);

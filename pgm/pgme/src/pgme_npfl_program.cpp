@@ -91,6 +91,16 @@ PGME_NPFL_ALGORITHM::START PGME_NPFL_ALGORITHM::start_position(std::uint64_t a, 
   return s;
 }
 
+PGME_NPFL_ALGORITHM::START PGME_NPFL_ALGORITHM::begin_child(const PGM_CHAIN_ELEMENT* element, std::uint32_t k,
+                                                             std::uint64_t* start, std::uint32_t* size) const {
+  *start = element->get_child_start_addr(k);
+  *size = static_cast<std::uint32_t>((element->get_child_bitstream_size(k) + 7) / 8);
+  pgme_debug_log("The start address (byte addressing) of the child %u is 0x%08X or %u", k,
+                 static_cast<std::uint32_t>(*start), static_cast<std::uint32_t>(*start));
+  pgme_debug_log("The size (in byte) of the child %u is 0x%08X or %u", k, *size, *size);
+  return start_position(*start, *size);
+}
+
 void PGME_NPFL_ALGORITHM::count_image_size(std::uint64_t* bytes, std::uint64_t* blocks, std::uint32_t bits) {
   *bytes = 0;
   *blocks = 0;
@@ -180,13 +190,9 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
       if ((element->get_child_operation_mask(k) & PGM_OP_BLANK_CHECK) != 0) blank_check_asked = true;
       if (!posted) status_message(format("Erasing NAND flash device at device chain position %u", pos + 1));
       posted = true;
-      const std::uint64_t start = element->get_child_start_addr(k);
-      const std::uint64_t size = (element->get_child_bitstream_size(k) + 7) / 8;
-      pgme_debug_log("The start address (byte addressing) of the child %u is 0x%08X or %u", k,
-                     static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start));
-      pgme_debug_log("The size (in byte) of the child %u is 0x%08X or %u", k, static_cast<std::uint32_t>(size),
-                     static_cast<std::uint32_t>(size));
-      const START s = start_position(start, size);
+      std::uint64_t start = 0;
+      std::uint32_t size = 0;
+      const START s = begin_child(element, k, &start, &size);
       const bool full = settings().full_chip_erase && static_cast<int>(k) == nand && !program_follows;
       full_chip = full_chip || full;
       const bool found = find_bad_block_table();
@@ -375,14 +381,11 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
       if (!ok) break;
       if (!posted) status_message(format("Programming NAND flash device at device chain position %u", pos + 1));
       posted = true;
-      const std::uint64_t start = element->get_child_start_addr(k);
-      const std::uint32_t size = static_cast<std::uint32_t>((element->get_child_bitstream_size(k) + 7) / 8);
-      pgme_debug_log("The start address (byte addressing) of the child %u is 0x%08X or %u", k,
-                     static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start));
-      pgme_debug_log("The size (in byte) of the child %u is 0x%08X or %u", k, size, size);
+      std::uint64_t start = 0;
+      std::uint32_t size = 0;
+      const START s = begin_child(element, k, &start, &size);
       std::vector<std::uint8_t> copy;
       const std::uint8_t* image = image_base(element, start, &copy, size);
-      const START s = start_position(start, size);
       std::uint32_t offset = 0;
       for (std::uint32_t block = s.first_block; block <= s.last_block && offset < size && ok; ++block) {
         if (stopped()) {

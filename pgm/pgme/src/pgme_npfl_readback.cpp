@@ -13,15 +13,9 @@
 using namespace pgme_npfl;
 
 bool PGME_NPFL_ALGORITHM::read_page(std::uint32_t bytes, std::uint8_t* out) {
-  (void)load_node_instruction(kDataOut);
-  bool ok = node_lock();
-  const std::uint32_t bpw = bytes_per_word();
-  const std::uint32_t count = bytes / bpw;
-  std::vector<std::uint32_t> words(count, 0);
-  const std::uint32_t zero = 0;
-  for (std::uint32_t i = 0; i < count && ok; ++i) ok = dr(m_nand_data_bus_width, &zero, &words[i]);
-  ok = sld_node_flush(m_node) == SLD_OK && ok;
-  if (!ok) return false;
+  const std::uint32_t count = bytes / bytes_per_word();
+  std::vector<std::uint32_t> words;
+  if (!read_scans(count, &words)) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (m_nand_data_bus_width == 8) {
       out[i] = static_cast<std::uint8_t>(words[i]);
@@ -169,18 +163,15 @@ bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool ex
       if (!ok) break;
       if (!posted) status_message(format("%s NAND flash device at device chain position %u", what, pos + 1));
       posted = true;
-      const std::uint64_t start = element->get_child_start_addr(k);
-      const std::uint32_t size = static_cast<std::uint32_t>((element->get_child_bitstream_size(k) + 7) / 8);
-      pgme_debug_log("The start address (byte addressing) of the child %u is 0x%08X or %u", k,
-                     static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(start));
-      pgme_debug_log("The size (in byte) of the child %u is 0x%08X or %u", k, size, size);
+      std::uint64_t start = 0;
+      std::uint32_t size = 0;
+      const START s = begin_child(element, k, &start, &size);
       std::vector<std::uint8_t> copy;
       const std::uint8_t* image = verify ? image_base(element, start, &copy, size) : nullptr;
       std::vector<std::uint8_t> examined;
       if (examine) examined.assign(size, 0xFF);
       const bool header_allowed =
           !settings().disable_verify_with_header && (examine || !verify || static_cast<int>(k) == nand);
-      const START s = start_position(start, size);
       std::uint32_t offset = 0;
       std::vector<std::uint8_t> buffer;
       std::vector<std::uint8_t> expected(P, 0xFF);

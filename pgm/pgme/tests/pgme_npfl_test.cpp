@@ -939,3 +939,27 @@ TEST_F(NandFlash, StartPositions) {
   }
   alg->terminate(kAll);
 }
+
+TEST_F(NandFlash, BlankSecondHalfGetsItsEccInTheSpareNotOverItsData) {
+  cfg_set_user_ini_int_value(79, 1);
+  const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  // The image starts in the second half of page 0, whose bytes are all 0xFF.
+  shape_image = [](Bytes& b) { std::fill(b.begin(), b.begin() + 256, 0xFF); };
+  build(small8(), 4, 512, ops, 256);
+  ASSERT_TRUE(run(ops));
+  const std::vector<std::uint32_t> page0 = flash->page(0, 0);
+  EXPECT_TRUE(std::all_of(page0.begin(), page0.begin() + 512, [](std::uint32_t w) { return w == 0xFF; }));
+  EXPECT_EQ(page0[514], 0x00u) << "the blank page's ECC in the spare";
+  const std::vector<std::uint32_t> page1 = flash->page(0, 1);
+  EXPECT_EQ(page1[0], image[256]);
+}
+
+TEST_F(NandFlash, NodeHeldByAnotherUserFailsInitialize) {
+  build(large8(), 100, 1024, PGM_OP_VERIFY);
+  sld_sim::script_result("sld_node_lock_manual", 11);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_EQ(capture.posted_texts(), (std::vector<std::string>{"Device chain in use"}));
+  EXPECT_EQ(flash->commands_seen(0x90), 0u) << "the flash is not driven";
+  alg->terminate(kAll);
+}
