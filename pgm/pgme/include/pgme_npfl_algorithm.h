@@ -155,8 +155,10 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool discover(std::uint32_t position);
   bool set_features();
   void forget_table();
-  // Adds the run's new entries in front of the table.
-  void add_new_entries(const std::vector<std::uint32_t>& bad, const std::vector<std::uint32_t>& replaced, int line);
+  // Adds the run's new entries in front of the table and traces the
+  // counts; false, with its message, when the RBA cannot hold the total.
+  bool add_new_entries(const std::vector<std::uint32_t>& bad, const std::vector<std::uint32_t>& replaced,
+                       std::uint32_t developed, int line);
   bool read_table_header(std::uint32_t block, std::uint32_t page, std::uint32_t* header, bool status);
   bool write_table_pages(std::uint32_t target, const std::vector<std::uint32_t>& values);
   void clear_table_header(std::uint32_t target);

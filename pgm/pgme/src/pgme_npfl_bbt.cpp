@@ -349,8 +349,9 @@ bool PGME_NPFL_ALGORITHM::write_bad_block_table(bool complete) {
   }
 }
 
-void PGME_NPFL_ALGORITHM::add_new_entries(const std::vector<std::uint32_t>& bad,
-                                          const std::vector<std::uint32_t>& replaced, int line) {
+bool PGME_NPFL_ALGORITHM::add_new_entries(const std::vector<std::uint32_t>& bad,
+                                          const std::vector<std::uint32_t>& replaced, std::uint32_t developed,
+                                          int line) {
   const std::uint32_t rba_blocks = m_rba_last_block - m_rba_first_block + 1;
   if (m_nand_bbt_total_bad_block + bad.size() > rba_blocks)
     internal_error("(m_nand_bbt_total_bad_block + vir_bbt_total_bad_block) <= temp_size", line);
@@ -359,6 +360,13 @@ void PGME_NPFL_ALGORITHM::add_new_entries(const std::vector<std::uint32_t>& bad,
   all_bad.insert(all_bad.end(), m_nand_bbt_bad_block.begin(), m_nand_bbt_bad_block.end());
   all_replaced.insert(all_replaced.end(), m_nand_bbt_replaced_block.begin(), m_nand_bbt_replaced_block.end());
   set_bad_block_table(std::move(all_bad), std::move(all_replaced));
+  pgme_debug_log("Bad block developed during operation = %u", developed);
+  pgme_debug_log("Total bad block = %u", m_nand_bbt_total_bad_block);
+  const std::uint32_t room = m_rba_last_block - m_rba_first_block;
+  if (m_nand_bbt_total_bad_block <= room) return true;
+  status_message(format("Total bad block (%d blocks) exceed the size of reserved block area (%d blocks)",
+                        static_cast<int>(m_nand_bbt_total_bad_block), static_cast<int>(room)));
+  return false;
 }
 
 void PGME_NPFL_ALGORITHM::forget_table() {

@@ -248,16 +248,8 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
   }
 
   if (ok) {
-    add_new_entries(new_bad, new_replaced, 2627);
     pgme_debug_log("Number of bad block marked by manufacturer = %u", manufacturer);
-    pgme_debug_log("Bad block developed during operation = %u", developed);
-    pgme_debug_log("Total bad block = %u", m_nand_bbt_total_bad_block);
-    const std::uint32_t room = m_rba_last_block - m_rba_first_block;
-    if (m_nand_bbt_total_bad_block > room) {
-      status_message(format("Total bad block (%d blocks) exceed the size of reserved block area (%d blocks)",
-                            static_cast<int>(m_nand_bbt_total_bad_block), static_cast<int>(room)));
-      ok = false;
-    }
+    ok = add_new_entries(new_bad, new_replaced, developed, 2627);
   }
   if (ok) {
     if (!m_bbt_complete && nand_handled) m_bbt_update_pending = true;
@@ -459,15 +451,8 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
   }
 
   if (ok) {
-    add_new_entries(new_bad, new_replaced, 1667);
-    pgme_debug_log("Bad block developed during operation = %u", attempts);
-    pgme_debug_log("Total bad block = %u", m_nand_bbt_total_bad_block);
-    const std::uint32_t room = m_rba_last_block - m_rba_first_block;
-    if (m_nand_bbt_total_bad_block > room) {
-      status_message(format("Total bad block (%d blocks) exceed the size of reserved block area (%d blocks)",
-                            static_cast<int>(m_nand_bbt_total_bad_block), static_cast<int>(room)));
-      ok = false;
-    } else if (m_bbt_update_pending || went_bad) {
+    ok = add_new_entries(new_bad, new_replaced, attempts, 1667);
+    if (ok && (m_bbt_update_pending || went_bad)) {
       ok = write_bad_block_table(m_bbt_complete || nand_handled);
       m_bbt_update_pending = false;
     }
