@@ -963,3 +963,49 @@ TEST_F(NandFlash, NodeHeldByAnotherUserFailsInitialize) {
   EXPECT_EQ(flash->commands_seen(0x90), 0u) << "the flash is not driven";
   alg->terminate(kAll);
 }
+
+TEST_F(NandFlash, PageHeaderReadsStepOverUniformGroups) {
+  for (bool ecc : {false, true}) {
+    SCOPED_TRACE(ecc ? "ECC on" : "ECC off");
+    cfg_set_value("PGME_NPFL_DISABLE_VERIFY_WITH_HEADER", "off");
+    if (ecc) cfg_set_user_ini_int_value(79, 1);
+    // Page 0 uniform but for one group, page 1 all 0x00, page 2 mixed.
+    shape_image = [](Bytes& b) {
+      std::fill(b.begin(), b.begin() + 2048, 0xFF);
+      for (std::uint32_t s = 0; s < 4; ++s) std::fill(b.begin() + s * 512 + 64, b.begin() + s * 512 + 96, 0x00);
+      b[100] = 0x12;
+      std::fill(b.begin() + 2048, b.begin() + 4096, 0x00);
+    };
+    const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+    build(large8(), 100, 3 * 2048, ops, 7ull * 131072);
+    ASSERT_TRUE(run(ops));
+    again(PGM_OP_EXAMINE);
+    sld_sim::clear_log();
+    ASSERT_TRUE(run(PGM_OP_EXAMINE));
+    const std::uint8_t* got = loader->get_bitfield()->get_sec_base_address(0);
+    EXPECT_EQ(Bytes(got, got + image.size()), image);
+    std::size_t steps = 0;
+    std::size_t headers = 0;
+    for (const SCAN& scan : scans()) {
+      steps += scan.kind == "dr" && scan.bits == 1 ? 1 : 0;
+      headers += scan.kind == "ir" && scan.bits == 0x16 ? 1 : 0;
+    }
+    EXPECT_EQ(headers, 3u) << "one header per page";
+    EXPECT_EQ(steps, 2048u - 4 * 32) << "page 0: all groups but the one with 0x12 stepped over; page 1 not read";
+    restart();
+  }
+}
+
+TEST_F(NandFlash, SixteenBitSmallPagesRoundTripWithoutEcc) {
+  const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  build(small16(), 4, 3 * 512 + 6, ops, 2ull * 16384);
+  flash->mark_factory_bad(2);
+  ASSERT_TRUE(run(ops));
+  const std::vector<std::uint32_t> words = flash->page(32, 1);
+  EXPECT_EQ(words[0], static_cast<std::uint32_t>(image[512] | image[513] << 8)) << "in the replacement";
+  EXPECT_EQ(stored_table(39, 0), (std::vector<std::uint32_t>{0xA101, 1, 2, 32}));
+  again(PGM_OP_EXAMINE);
+  ASSERT_TRUE(run(PGM_OP_EXAMINE));
+  const std::uint8_t* got = loader->get_bitfield()->get_sec_base_address(0);
+  EXPECT_EQ(Bytes(got, got + image.size()), image);
+}
