@@ -198,6 +198,26 @@ class PGM_CHAIN_ELEMENT {
   // device `name` (one per location), marked for examine.
   void setup_cfi_child_device(const std::string& name, std::uint32_t count);
 
+  // Reserved block area of a NAND flash image as the programming file gives
+  // it: true with its start and length in bytes when the file gives one
+  // (`flash_index` selects the flash of an element with several).
+  bool get_nrb_info(std::uint32_t* start, std::uint32_t* length, std::uint32_t flash_index) const;
+  void set_nrb_info(std::uint32_t start, std::uint32_t length) {
+    m_nrb_given = true;
+    m_nrb_start = start;
+    m_nrb_length = length;
+  }
+  // What a NAND loader's examine found: the reserved block area and the
+  // flash's last byte address.
+  void set_nand_area(std::uint32_t rba_start, std::uint32_t rba_end, std::uint32_t last_address) {
+    m_nand_rba_start = rba_start;
+    m_nand_rba_end = rba_end;
+    m_nand_last_address = last_address;
+  }
+  std::uint32_t get_nand_rba_start() const { return m_nand_rba_start; }
+  std::uint32_t get_nand_rba_end() const { return m_nand_rba_end; }
+  std::uint32_t get_nand_last_address() const { return m_nand_last_address; }
+
  private:
   PGM_DEVICE* m_device;
   std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
@@ -221,6 +241,12 @@ class PGM_CHAIN_ELEMENT {
   bool m_ekp = false;
   std::uint32_t m_asc_mode_info = 0;
   std::vector<CHILD> m_children;
+  bool m_nrb_given = false;
+  std::uint32_t m_nrb_start = 0;
+  std::uint32_t m_nrb_length = 0;
+  std::uint32_t m_nand_rba_start = 0;
+  std::uint32_t m_nand_rba_end = 0;
+  std::uint32_t m_nand_last_address = 0;
 };
 
 typedef std::vector<PGM_CHAIN_ELEMENT*> PGM_CHAIN;

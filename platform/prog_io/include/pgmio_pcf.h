@@ -7,6 +7,7 @@
 // for flash configuration devices, the erase-block layout per silicon ID.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,18 @@ struct PGMIO_DRUMLOW_CONSTANTS {
   const std::uint8_t* silicon_ids = nullptr;
   const std::uint8_t* silicon_id_flags = nullptr;
 };
+
+// Parameters of one NAND flash part, as the records of a NAND density list
+// them: 32-bit fields (0 manufacturer code, 1 device code, 25 block count,
+// 26 pages per block, 27 data bus width, 28 spare bus words per page, 29
+// one more than the spare column of the factory bad-block marker; the
+// others are kept for the file's own use), then the small-page flag at
+// byte 120.
+struct PGMIO_NAND_PARAMETERS {
+  std::uint32_t field[30] = {};
+  std::uint8_t small_page = 0;
+};
+static_assert(offsetof(PGMIO_NAND_PARAMETERS, small_page) == 120, "small-page flag at byte 120");
 
 class PGMIO_PCF_FILE_INFO {
  public:
@@ -78,6 +91,10 @@ class PGMIO_PCF_FILE_INFO {
   void set_galdrim_constants(std::uint16_t silicon_id, std::uint32_t boot_boundary,
                              const std::vector<std::uint32_t>& block_table);
 
+  // NAND parameter records of the variant (NAND flash densities), in order.
+  const std::vector<PGMIO_NAND_PARAMETERS>& get_nand_parameters() const { return m_nand; }
+  void add_nand_parameters(const PGMIO_NAND_PARAMETERS& record) { m_nand.push_back(record); }
+
   // Socket parameter tables of socket-programmed devices: one table of
   // kSocketTableWords words per silicon-ID candidate, and the one in force
   // (null when the variant holds none).
@@ -114,6 +131,7 @@ class PGMIO_PCF_FILE_INFO {
   std::shared_ptr<DRUMLOW> m_drumlow;  // shared by copies; never changed once set
   std::vector<std::uint16_t> m_socket_words;
   std::uint32_t m_socket_candidate = 0;
+  std::vector<PGMIO_NAND_PARAMETERS> m_nand;
 };
 
 // A known CFI flash part, as the container of a CFI flash density lists

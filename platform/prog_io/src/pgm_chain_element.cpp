@@ -169,6 +169,12 @@ void PGM_CHAIN_ELEMENT::setup_cfi_child_device(const std::string& name, std::uin
   }
 }
 
+bool PGM_CHAIN_ELEMENT::get_nrb_info(std::uint32_t* start, std::uint32_t* length, std::uint32_t) const {
+  *start = m_nrb_given ? m_nrb_start : 0;
+  *length = m_nrb_given ? m_nrb_length : 0;
+  return m_nrb_given;
+}
+
 void PGM_JTAG_BSR::set_pin_state(std::uint32_t cell, bool value) { m_pins.emplace_back(cell, value); }
 
 void PGM_JTAG_BSR::make_bsr_vector(PGM_BIT_ARRAY& bits, bool tristate) const {

@@ -17,6 +17,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_drumlow = other.m_drumlow;
     m_socket_words = other.m_socket_words;
     m_socket_candidate = other.m_socket_candidate;
+    m_nand = other.m_nand;
     relink();
   }
   return *this;

@@ -410,3 +410,26 @@ TEST(ProgIoDeviceInfo, SramFamiliesAndProgrammingFileRecords) {
   EXPECT_FALSE(device.quilloves_special_treat(0));
   EXPECT_FALSE(device.quilloves_special_treat(40));
 }
+
+TEST(ProgIoNand, ParameterRecordsTravelWithTheFileInformationAndTheReservedArea) {
+  PGMIO_PCF_FILE_INFO info(1u << 27);
+  PGMIO_NAND_PARAMETERS record;
+  record.field[0] = 0x2C;
+  record.field[25] = 1024;
+  record.small_page = 1;
+  info.add_nand_parameters(record);
+  const PGMIO_PCF_FILE_INFO copy = info;
+  ASSERT_EQ(copy.get_nand_parameters().size(), 1u);
+  EXPECT_EQ(copy.get_nand_parameters()[0].field[25], 1024u);
+  EXPECT_EQ(copy.get_nand_parameters()[0].small_page, 1);
+
+  PGM_CHAIN_ELEMENT element;
+  std::uint32_t start = 1;
+  std::uint32_t length = 1;
+  EXPECT_FALSE(element.get_nrb_info(&start, &length, 0));
+  EXPECT_EQ(start, 0u);
+  element.set_nrb_info(0xC80000, 0x60000);
+  EXPECT_TRUE(element.get_nrb_info(&start, &length, 0));
+  EXPECT_EQ(start, 0xC80000u);
+  EXPECT_EQ(length, 0x60000u);
+}
