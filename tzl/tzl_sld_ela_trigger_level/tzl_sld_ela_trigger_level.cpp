@@ -114,6 +114,8 @@ void TZL_SLD_ELA_TRIGGER_LEVEL::rtl_body(std::ostream &out)
 {
     m_config_bit_position = 0;
     m_config_chain_end = nullptr;
+    // The module always shows its trigger, driven or not.
+    m_trigger.set_port_used();
     if (m_advanced_trigger_root) {
         if (m_advanced_trigger_root->get_type() == SCI_TTYPE_OUTPUT) {
             auto *root = static_cast<SCI_ADVANCED_TRIGGER_OUTPUT *>(m_advanced_trigger_root);
