@@ -95,6 +95,14 @@ private:
     NBL_WIRE *new_wire(const std::string &name, int width);
     NBL_PORT &port_named(const char *name);
     static std::string prefix_of(SCI_ADVANCED_TRIGGER_BASE *node) { return node->get_name() + "_"; }
+    // The gate chain over the inputs of a logical or bitwise node (check:
+    // the number of the check of a second input under NOT).
+    NBL_WIRE *gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, int width, int operation, int check);
+    // The delay chain after a gate chain, then the result wire (made here
+    // when null) with the final inversion (check: the number of the check of
+    // an unknown operation).
+    NBL_WIRE *finish_gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, NBL_WIRE *acc, int width, int operation, int check,
+                                NBL_WIRE *result);
     // One gate of the chain of the logical, unary and bitwise nodes.
     static NBL_PORT &gate(NBL_PORT &a, NBL_PORT &b, int operation);
     void post_use_error(const char *literal);

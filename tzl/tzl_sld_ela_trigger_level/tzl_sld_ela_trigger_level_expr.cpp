@@ -108,34 +108,47 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_CONCATENATE *node)
     return create_delay_chain(wire, node->get_name().c_str(), node->get_delay(), width);
 }
 
-void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
+NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, int width, int operation,
+                                                int check)
 {
-    nbl_assert_check(node->get_type() == SCI_TTYPE_LOGICAL, 241, SOURCE);
-    int n = node->get_num_inputs();
-    int operation = node->get_operation();
-    NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), 0);
-    for (int j = 0; j < n; ++j) {
+    NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), width);
+    for (int j = 0; j < node->get_num_inputs(); ++j) {
         if (j == 0) {
             *acc = evaluate(node, 0);
             continue;
         }
-        nbl_assert_check(operation < 6, 199, SOURCE);
-        NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+        nbl_assert_check(operation < 6, check, SOURCE);
+        NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), width);
         *next = gate(*acc, evaluate(node, j), operation);
         acc = next;
     }
+    return acc;
+}
+
+NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::finish_gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, NBL_WIRE *acc, int width,
+                                                       int operation, int check, NBL_WIRE *result)
+{
     if (node->get_delay() >= 1) {
-        NBL_WIRE *delayed = new_wire(generate_wire_name(node->get_name(), m_dff_suffix), 0);
-        *delayed = *create_delay_chain(acc, node->get_name().c_str(), node->get_delay(), 1);
+        NBL_WIRE *delayed = new_wire(generate_wire_name(node->get_name(), m_dff_suffix), width);
+        *delayed = *create_delay_chain(acc, node->get_name().c_str(), node->get_delay(), width > 0 ? width : 1);
         acc = delayed;
     }
-    nbl_assert_check(operation < 7, 235, SOURCE);
-    NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
+    nbl_assert_check(operation < 7, check, SOURCE);
+    if (!result)
+        result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
     if (keeps_value(operation))
         *result = *acc;
     else
         *result = !*acc;
     return result;
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
+{
+    nbl_assert_check(node->get_type() == SCI_TTYPE_LOGICAL, 241, SOURCE);
+    int operation = node->get_operation();
+    NBL_WIRE *acc = gate_chain(node, 0, operation, 199);
+    return finish_gate_chain(node, acc, 0, operation, 235, nullptr);
 }
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
@@ -155,49 +168,18 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
         *next = gate(*acc, bit_of(operand, i), operation);
         acc = next;
     }
-    if (node->get_delay() >= 1) {
-        NBL_WIRE *delayed = new_wire(generate_wire_name(node->get_name(), m_dff_suffix), 0);
-        *delayed = *create_delay_chain(acc, node->get_name().c_str(), node->get_delay(), 1);
-        acc = delayed;
-    }
-    nbl_assert_check(operation < 7, 338, SOURCE);
-    NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
-    if (keeps_value(operation))
-        *result = *acc;
-    else
-        *result = !*acc;
-    return result;
+    return finish_gate_chain(node, acc, 0, operation, 338, nullptr);
 }
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_BITWISE *node)
 {
     int width = node->get_input_width();
     nbl_assert_check(width == node->get_output_width(), 368, SOURCE);
-    int n = node->get_num_inputs();
     int operation = node->get_operation();
+    // The result wire is made before the chain.
     NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
-    NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), width);
-    for (int j = 0; j < n; ++j) {
-        if (j == 0) {
-            *acc = evaluate(node, 0);
-            continue;
-        }
-        nbl_assert_check(operation < 6, 405, SOURCE);
-        NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), width);
-        *next = gate(*acc, evaluate(node, j), operation);
-        acc = next;
-    }
-    if (node->get_delay() >= 1) {
-        NBL_WIRE *delayed = new_wire(generate_wire_name(node->get_name(), m_dff_suffix), width);
-        *delayed = *create_delay_chain(acc, node->get_name().c_str(), node->get_delay(), width);
-        acc = delayed;
-    }
-    nbl_assert_check(operation < 7, 438, SOURCE);
-    if (keeps_value(operation))
-        *result = *acc;
-    else
-        *result = !*acc;
-    return result;
+    NBL_WIRE *acc = gate_chain(node, width, operation, 405);
+    return finish_gate_chain(node, acc, width, operation, 438, result);
 }
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_SHIFT *node)

@@ -5,6 +5,9 @@
 #define GENERATOR_TESTING_H
 
 #include <dirent.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <fstream>
@@ -96,6 +99,25 @@ inline std::vector<std::string> messages_of(NBL_GENERATOR &gen, bool with_help_i
         all.push_back(line);
     }
     return all;
+}
+
+// What a shell command prints on its standard output; status is its exit
+// status (-1 when it did not run or did not exit).
+inline std::string command_output(const std::string &command, int &status)
+{
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    int code = pclose(pipe);
+    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+    return output;
 }
 
 #endif

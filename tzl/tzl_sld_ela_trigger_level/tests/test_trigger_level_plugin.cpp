@@ -1,9 +1,7 @@
 // The trigger level as the analyzer's compiler drives it: through dlopen,
 // the plug-in interface and the extra entry point.
 #include <dlfcn.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,23 +11,6 @@
 #include "sld_trigtree_builder.h"
 
 namespace {
-
-std::string command_output(const std::string &command, int &status)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int code = pclose(pipe);
-    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return output;
-}
 
 TEST(TriggerLevelPlugin, ExportsTheInterfaceTheEntryAndTheVersionFunction)
 {
