@@ -139,6 +139,54 @@ TEST_P(LpmShiftregHdl, VhdlShiftsAndClearsLikeTheModel)
 INSTANTIATE_TEST_SUITE_P(Configs, LpmShiftregHdl, ::testing::ValuesIn(CONFIGS),
                          [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
 
+// A parent that places the register as a sub-design, the way the trigger
+// flow manager places its configuration registers.
+class SHIFTING_PARENT : public NBL_GENERATOR {
+public:
+    SHIFTING_PARENT()
+        : NBL_GENERATOR(nullptr, "shifting_parent", ""), clock(this, "clock"), enable(this, "enable"),
+          shiftin(this, "shiftin"), aclr(this, "aclr"), q(this, "q", 6), shiftout(this, "shiftout")
+    {
+    }
+
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_lpm_shiftreg_version(versions); }
+
+    void rtl_body(std::ostream &out) override
+    {
+        TZL_LPM_SHIFTREG *reg = new TZL_LPM_SHIFTREG(this, nullptr, 0);
+        reg->set_subdesign_instance_name("config_reg", true);
+        reg->LPM_WIDTH = 6;
+        reg->LPM_DIRECTION = "RIGHT";
+        reg->clock = clock;
+        reg->enable = enable;
+        reg->shiftin = shiftin;
+        reg->aclr = aclr;
+        q = reg->q;
+        shiftout = reg->shiftout;
+        dump_hdl(out);
+    }
+
+    NBL_PORT_INPUT clock, enable, shiftin, aclr;
+    NBL_PORT_OUTPUT q, shiftout;
+};
+
+TEST(LpmShiftreg, PlacedInAParentItShiftsLikeTheModel)
+{
+    hdl_testing::ScratchDir dir;
+    SHIFTING_PARENT parent;
+    std::string text = generate_top(parent, dir, "parent.v", "", {});
+    ASSERT_EQ(parent.generator_result(), 0) << text;
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
+    std::vector<std::string> sources = files_with(dir.path(), ".v");
+    auto steps = run_model(6, true, 3u);
+    sources.push_back(dir.write("tb.v", verilog_bench("parent", 6, true, steps)));
+    auto result = hdl_testing::run_icarus(sources, "tb", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    ASSERT_TRUE(result.ok) << result.output << text;
+    EXPECT_NE(result.output.find("PASS"), std::string::npos) << result.output;
+}
+
 TEST(LpmShiftreg, MhdlTextShiftsIntoTheTopBit)
 {
     hdl_testing::ScratchDir dir;
