@@ -265,24 +265,12 @@ TEST(MultAddArray, EverySliceWritesItsOwnModelInstance)
 // ---------------------------------------------------------------------------
 // The plug-in, the class library and the host.
 
-std::string command_output(const std::string &command)
-{
-    std::string text;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
-
 // The dynamic symbols a library defines, by name.
 std::set<std::string> defined_symbols(const std::string &library)
 {
     std::set<std::string> names;
-    std::istringstream lines(command_output("nm -D --defined-only " + library));
+    int status = 0;
+    std::istringstream lines(run_command("nm -D --defined-only " + library, status));
     std::string line;
     while (std::getline(lines, line)) {
         size_t space = line.rfind(' ');

@@ -15,27 +15,10 @@
 
 namespace {
 
-std::string run(const std::string &command, int &status)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int code = pclose(pipe);
-    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return output;
-}
-
 TEST(EccDecoderPlugin, ExportsTheInterfaceAndTheVersionFunction)
 {
     int status = 0;
-    std::string symbols = run(std::string("nm -D --defined-only ") + ECC_PLUGIN, status);
+    std::string symbols = run_command(std::string("nm -D --defined-only ") + ECC_PLUGIN, status);
     ASSERT_EQ(status, 0) << symbols;
     std::vector<std::string> names = plugin_interface_exports();
     names.push_back("get_tzl_mrvecc_decoder_version");
@@ -69,9 +52,9 @@ protected:
     std::string host(const std::string &options, const std::string &parameters, const std::string &ports,
                      int &status)
     {
-        return run(std::string(HOST_PROGRAM) + " " + options + " " + ECC_PLUGIN + " \"" + parameters +
-                       ",TZL_OUTPUT_DIRECTORY=" + m_dir.path() + "/\" " + ports + " 2>&1",
-                   status);
+        return run_command(std::string(HOST_PROGRAM) + " " + options + " " + ECC_PLUGIN + " \"" + parameters +
+                                  ",TZL_OUTPUT_DIRECTORY=" + m_dir.path() + "/\" " + ports + " 2>&1",
+                              status);
     }
 
     hdl_testing::ScratchDir m_dir;

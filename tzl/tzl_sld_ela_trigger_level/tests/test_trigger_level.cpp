@@ -1,0 +1,270 @@
+// The trigger-level generator's module, names, chain layout, refused trees
+// and checks, through its class and entry point.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "sld_trigtree_builder.h"
+#include "tzl_sld_ela_trigger_level.h"
+
+namespace {
+
+using NODE = SCI_TRIGGER_TREE_BUILDER::NODE;
+
+std::vector<NODE> nodes(NODE a, NODE b = nullptr, NODE c = nullptr)
+{
+    std::vector<NODE> all;
+    for (NODE *n : {&a, &b, &c})
+        if (*n)
+            all.push_back(std::move(*n));
+    return all;
+}
+
+class TriggerLevel : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+
+    // Runs the entry point on a new generator into "trig.v"; the text
+    // written ("" for none), the result and the messages with help ids.
+    std::string run(SCI_ADVANCED_TRIGGER_BASE *root, const std::string *bitstream)
+    {
+        TZL_SLD_ELA_TRIGGER_LEVEL gen;
+        std::remove(m_dir.file("trig.v").c_str());
+        tzl_run_sld_ela_trigger_level(&gen, root, bitstream, "trig.v", (m_dir.path() + "/").c_str());
+        m_result = gen.generator_result();
+        m_messages = messages_of(gen, true);
+        NBL_MSG_HANDLER::reset_error_count();
+        return read_text(m_dir.file("trig.v"));
+    }
+
+    std::string run(SCI_ADVANCED_TRIGGER_BASE *root, const std::string &bitstream = "")
+    {
+        return run(root, &bitstream);
+    }
+
+    hdl_testing::ScratchDir m_dir;
+    int m_result = -1;
+    std::vector<std::string> m_messages;
+    SCI_TRIGGER_TREE_BUILDER b;
+};
+
+TEST_F(TriggerLevel, WithoutATreeTheModuleHasOnlyTheTriggerOutput)
+{
+    std::string text = run(nullptr);
+    EXPECT_EQ(m_result, 0) << text;
+    EXPECT_NE(text.find("module  trig\n\t( \n\ttrigger)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("data_in"), std::string::npos);
+    EXPECT_EQ(text.find("setup_bit_out"), std::string::npos);
+}
+
+TEST_F(TriggerLevel, WritesVerilogAndNamesTheFileOnlyWhenTheHostDidNot)
+{
+    auto root = b.output(2, 0, b.wire(1));
+    {
+        // The language option is overridden.
+        TZL_SLD_ELA_TRIGGER_LEVEL gen;
+        gen.init_param_list_from_string("TZL_HDL_LANGUAGE=VHDL", false);
+        tzl_run_sld_ela_trigger_level(&gen, root.get(), nullptr, "trig", (m_dir.path() + "/").c_str());
+        EXPECT_EQ(gen.generator_result(), 0);
+        std::string text = read_text(m_dir.file("trig"));
+        EXPECT_NE(text.find("module  trig"), std::string::npos) << text;
+        EXPECT_NE(text.find("trigger = data_in[1]"), std::string::npos) << text;
+    }
+    {
+        // A file the host named keeps its name and directory.
+        TZL_SLD_ELA_TRIGGER_LEVEL gen;
+        std::string names = "TZL_OUTPUT_DIRECTORY=" + m_dir.path() + "/,TZL_FILE=chosen.v";
+        gen.init_param_list_from_string(names.c_str(), false);
+        tzl_run_sld_ela_trigger_level(&gen, root.get(), nullptr, "ignored", "/nonexistent/");
+        EXPECT_EQ(gen.generator_result(), 0);
+        EXPECT_NE(read_text(m_dir.file("chosen.v")).find("module  chosen"), std::string::npos);
+        EXPECT_FALSE(file_exists(m_dir.file("ignored")));
+    }
+    {
+        // An empty directory keeps the default one.
+        TZL_SLD_ELA_TRIGGER_LEVEL gen;
+        gen.set_top_level_entity_name("entity_x", "");
+        EXPECT_EQ(gen.parameter_string("TZL_FILE").get_value(false), "entity_x");
+        EXPECT_EQ(gen.parameter_string("TZL_OUTPUT_DIRECTORY").get_value(false), ".");
+        EXPECT_EQ(gen.parameter_string("TZL_HDL_LANGUAGE").get_value(false), "Verilog");
+    }
+}
+
+TEST_F(TriggerLevel, ChainRunsThroughTheRegistersInTheOrderOfTheirNodes)
+{
+    // No configurable node: the chain is a wire.
+    auto plain = b.output(4, 1, b.logical(0, 0, nodes(b.wire(0), b.wire(3, 2))));
+    std::string text = run(plain.get());
+    EXPECT_EQ(m_result, 0);
+    EXPECT_NE(text.find("setup_bit_out = setup_bit_in"), std::string::npos) << text;
+    // Two flip-flops named after the data bit for a wire delayed by 2.
+    EXPECT_NE(text.find("data_in_3_"), std::string::npos) << text;
+
+    // A 4-bit variable then a variable comparison: 4 + 3 bits, read in that
+    // order; "1" inverts, other characters do not, missing ones count as 0.
+    auto root = b.output(4, 0, b.compare_variable(4, 0, false, b.variable(4), b.constant(5, 4)));
+    text = run(root.get(), "1x01" "1");
+    EXPECT_EQ(m_result, 0) << text;
+    EXPECT_NE(text.find(".shiftin(setup_bit_in)"), std::string::npos) << text;
+    EXPECT_NE(text.find("lpm_width = 4;"), std::string::npos) << text;
+    EXPECT_NE(text.find("lpm_width = 3;"), std::string::npos) << text;
+    EXPECT_NE(text.find("(~ wire_config_shiftreg_"), std::string::npos) << text;
+    size_t first = text.find("lpm_shiftreg   config_shiftreg_");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("lpm_shiftreg   config_shiftreg_", first + 1), std::string::npos);
+    EXPECT_EQ(text.find("lpm_shiftreg   config_shiftreg_", text.find("lpm_shiftreg   config_shiftreg_", first + 1) + 1),
+              std::string::npos);
+}
+
+TEST_F(TriggerLevel, ShiftDistanceWidthFollowsTheOperandWidth)
+{
+    struct CASE {
+        int width;
+        const char *widthdist;
+        int registers;
+    } cases[] = {{8, "lpm_widthdist = 3;", 2}, {9, "lpm_widthdist = 4;", 2}, {2, "lpm_widthdist = 1;", 2},
+                 {1, "lpm_widthdist = 1;", 1}};
+    for (const CASE &c : cases) {
+        auto root = b.output(2, 0, b.unary(2, c.width, 0, b.shift(2, c.width, 0, b.constant(3, c.width))));
+        std::string text = run(root.get());
+        EXPECT_EQ(m_result, 0) << text;
+        EXPECT_NE(text.find(c.widthdist), std::string::npos) << c.width << text;
+        int registers = 0;
+        for (size_t at = text.find("lpm_shiftreg   "); at != std::string::npos; at = text.find("lpm_shiftreg   ", at + 1))
+            ++registers;
+        EXPECT_EQ(registers, c.registers) << c.width;
+        if (c.width == 1) {
+            EXPECT_NE(text.find(".distance(1'b0)"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(TriggerLevel, IncrementallyRoutedPatternMatchIsConstantTrueWithItsError)
+{
+    auto root = b.output(2, 0, b.incremental_pattern_match(3, b.variable(3)));
+    std::string text = run(root.get());
+    EXPECT_EQ(m_result, 1);
+    EXPECT_EQ(m_messages, (std::vector<std::string>{
+                              "ERROR: Advanced trigger contains a condition for incrementally routed nodes which is "
+                              "no longer supported by this version of Xandel II "
+                              "software/ETZL_SLD_ELA_TRIGGER_LEVEL_IMBPM_USE_ERROR"}));
+    EXPECT_NE(text.find("trigger = w_n2_output_2w,"), std::string::npos) << text;
+    EXPECT_NE(text.find("w_n2_output_2w = 1'b1;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("lpm_shiftreg"), std::string::npos) << text;
+    EXPECT_NE(text.find("setup_bit_out = setup_bit_in"), std::string::npos) << text;
+    EXPECT_NE(text.find("ERROR FILE"), std::string::npos);
+}
+
+TEST_F(TriggerLevel, PatternMatchTakesThreeConfigurationBitsPerDataBit)
+{
+    auto root = b.output(4, 0, b.pattern_match(4, 2, 3, 1, b.concatenate(4, 0, nodes(b.wire(0), b.variable(3)))));
+    std::string text = run(root.get(), std::string(3, '0') + "101");
+    EXPECT_EQ(m_result, 0) << text;
+    EXPECT_NE(text.find("lpm_width = 12;"), std::string::npos) << text;
+    for (const char *line : {".async_enabled = 0,", ".data_bits = 4,", ".ip_major_version = 3,",
+                             ".ip_minor_version = 1,", ".pipeline = 2,", ".sync_enabled = 1;"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+}
+
+// A null input, an unknown code or an inconsistent width ends the
+// generation at the check of that place.
+TEST_F(TriggerLevel, EachCheckEndsTheGenerationWithItsNumber)
+{
+    struct CASE {
+        int check;
+        std::unique_ptr<SCI_ADVANCED_TRIGGER_OUTPUT> tree;
+    };
+    std::vector<CASE> cases;
+    auto retyped = b.logical(0, 0, nodes(b.wire(0)));
+    retyped->set_type(SCI_TTYPE_BITWISE);
+    cases.push_back({241, b.output(2, 0, std::move(retyped))});
+    cases.push_back({199, b.output(2, 0, b.logical(6, 0, nodes(b.wire(0), b.wire(1))))});
+    cases.push_back({235, b.output(2, 0, b.logical(7, 0, nodes(b.wire(0))))});
+    auto not_unary = b.unary(0, 1, 0, b.wire(0));
+    not_unary->set_type(SCI_TTYPE_LOGICAL);
+    cases.push_back({344, b.output(2, 0, std::move(not_unary))});
+    cases.push_back({302, b.output(2, 0, b.unary(6, 2, 0, b.variable(2)))});
+    cases.push_back({338, b.output(2, 0, b.unary(9, 1, 0, b.wire(0)))});
+    cases.push_back({368, b.output(2, 0, SCI_TRIGGER_TREE_BUILDER::with(
+                                             std::make_unique<SCI_ADVANCED_TRIGGER_BITWISE>("bw", 0, 2, 1, 0),
+                                             b.variable(2)))});
+    cases.push_back({405, b.output(2, 0, b.bitwise(6, 1, 0, nodes(b.wire(0), b.wire(1))))});
+    cases.push_back({438, b.output(2, 0, b.bitwise(7, 1, 0, nodes(b.wire(0))))});
+    cases.push_back({474, b.output(2, 0, b.compare(6, 1, 0, false, b.wire(0), b.wire(1)))});
+    cases.push_back({488, b.output(2, 0, b.shift(0, 0, 0, b.wire(0)))});
+    auto gap = b.logical(2, 0, nodes(b.wire(0)));
+    gap->add_input(nullptr);
+    cases.push_back({160, b.output(2, 0, std::move(gap))});
+    for (CASE &c : cases) {
+        std::string text = run(c.tree.get());
+        EXPECT_EQ(m_result, 1) << c.check;
+        std::string expected = "ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl_sld_ela_trigger_level:" +
+                               std::to_string(c.check) + " CAUSE : The condition in NBL_ASSERT () failed./";
+        EXPECT_EQ(m_messages, std::vector<std::string>{expected}) << c.check;
+        EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << c.check;
+    }
+}
+
+TEST_F(TriggerLevel, FlowControlNodeIsRefusedWithoutEndingTheProcess)
+{
+    auto inner = b.logical(0, 0, nodes(b.wire(0)));
+    inner->add_input(std::make_unique<SCI_FLOW_CONTROL_CONDITION>("cond"));
+    auto trees = nodes(b.output(2, 0, std::make_unique<SCI_FLOW_CONTROL_STATE_MACHINE>(
+                                          "sm", SCI_FLOW_CONTROL_STATE_MACHINE::SHAPE{})),
+                       b.output(2, 0, std::move(inner)));
+    for (NODE &tree : trees) {
+        std::string text = run(tree.get());
+        EXPECT_EQ(m_result, 1);
+        EXPECT_EQ(m_messages, std::vector<std::string>{"ERROR: NBL_INTERNAL_ERROR: Invalid visiting object/"});
+        EXPECT_EQ(text, "");
+        EXPECT_FALSE(file_exists(m_dir.file("trig.v")));
+    }
+    // The process goes on and generates the next tree.
+    auto good = b.output(2, 0, b.wire(1));
+    std::string text = run(good.get());
+    EXPECT_EQ(m_result, 0);
+    EXPECT_NE(text.find("VALID FILE"), std::string::npos);
+}
+
+TEST_F(TriggerLevel, MissingNamesAreReportedAndNothingIsGenerated)
+{
+    auto root = b.output(2, 0, b.wire(1));
+    TZL_SLD_ELA_TRIGGER_LEVEL gen;
+    tzl_run_sld_ela_trigger_level(&gen, root.get(), nullptr, nullptr, (m_dir.path() + "/").c_str());
+    tzl_run_sld_ela_trigger_level(&gen, root.get(), nullptr, "trig.v", nullptr);
+    EXPECT_EQ(messages_of(gen), (std::vector<std::string>{
+                                    "ERROR: NBL_INTERNAL_ERROR: Assertion failure outside rtl_body at "
+                                    "tzl_sld_ela_trigger_level:1334 CAUSE : The condition in NBL_ASSERT () failed.",
+                                    "ERROR: NBL_INTERNAL_ERROR: Assertion failure outside rtl_body at "
+                                    "tzl_sld_ela_trigger_level:1335 CAUSE : The condition in NBL_ASSERT () failed."}));
+    EXPECT_FALSE(file_exists(m_dir.file("trig.v")));
+}
+
+TEST_F(TriggerLevel, RootThatIsNotAnOutputIsRefused)
+{
+    auto root = b.logical(0, 0, nodes(b.wire(0)));
+    std::string text = run(root.get());
+    EXPECT_EQ(m_result, 1);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"ERROR: The root of the advanced trigger condition is not an "
+                                                   "output node/ETZL_SLD_ELA_TRIGGER_LEVEL_ROOT_IS_NOT_OUTPUT"});
+    EXPECT_NE(text.find("ERROR FILE"), std::string::npos);
+}
+
+TEST_F(TriggerLevel, NullBitstreamCountsAsEmpty)
+{
+    auto root = b.output(2, 0, b.unary(0, 3, 0, b.variable(3)));
+    std::string with_null = run(root.get(), nullptr);
+    EXPECT_EQ(m_result, 0);
+    std::string with_zeros = run(root.get(), "000");
+    EXPECT_EQ(with_null, with_zeros);
+    EXPECT_EQ(with_null.find("~"), std::string::npos) << with_null;
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Trigger-level generator: the visits of the expression nodes (output,
+// inputs, concatenation, logical, unary and bitwise operators, shift and
+// the two comparisons).
+#include "core_gen.h"
+#include "nbl_logic.h"
+#include "nbl_primitive.h"
+#include "nbl_range.h"
+#include "tzl_sld_ela_trigger_level.h"
+
+namespace {
+
+const char *const SOURCE = "tzl_sld_ela_trigger_level";
+
+// Operation codes of the logical, unary and bitwise nodes that keep the
+// gate chain's value; the others invert it.
+bool keeps_value(int operation) { return operation == 0 || operation == 2 || operation == 4; }
+
+// Bit i of a port; a scalar is its own bit 0.
+NBL_PORT &bit_of(NBL_PORT &port, int i) { return port.get_width() == 0 ? port : static_cast<NBL_PORT &>(port[i]); }
+
+// Drives bit i of a wire (a scalar wire as a whole), through the assignment
+// of the bit's own kind.
+template <class DRIVER> void drive_bit(NBL_WIRE &wire, int i, DRIVER &&driver)
+{
+    if (wire.get_width() == 0)
+        wire = driver;
+    else
+        wire[i] = driver;
+}
+
+const char *const COMPARE_OUTPUTS[] = {"agb", "ageb", "alb", "aleb", "aeb", "aneb"};
+
+}  // namespace
+
+NBL_PORT &TZL_SLD_ELA_TRIGGER_LEVEL::gate(NBL_PORT &a, NBL_PORT &b, int operation)
+{
+    if (operation <= 1)
+        return a & b;
+    if (operation <= 3)
+        return a | b;
+    return a ^ b;
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_OUTPUT *node)
+{
+    NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+    *wire = evaluate(node, 0);
+    int delay = node->get_modified_delay();
+    if (delay < 1)
+        return wire;
+    return create_delay_chain(wire, node->get_name().c_str(), delay, 1);
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_WIRE *node)
+{
+    char digits[34];
+    int index = node->get_name_index();
+    std::string name = std::string("data_in_") + gen_itoa(index, digits, 10) + "_";
+    NBL_WIRE *wire = new_wire(generate_wire_name(name, ""), 0);
+    *wire = port_named("data_in")[index];
+    int delay = node->get_modified_delay();
+    if (delay < 1)
+        return wire;
+    return create_delay_chain(wire, name.c_str(), delay, 1);
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_CONSTANT *node)
+{
+    std::int64_t value = node->get_value();
+    int width = node->get_output_width();
+    NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
+    for (int i = 0; i < width; ++i) {
+        int bit = i < 64 ? static_cast<int>((static_cast<std::uint64_t>(value) >> i) & 1u) : 0;
+        drive_bit(*wire, i, bit);
+    }
+    return wire;
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_INPUT_VARIABLE *node)
+{
+    int width = node->get_output_width();
+    NBL_PORT *reg = create_config_shiftreg(width);
+    NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
+    for (int i = width - 1; i >= 0; --i)
+        drive_bit(*wire, i, adjusted((*reg)[i]));
+    return wire;
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_CONCATENATE *node)
+{
+    int width = node->get_output_width();
+    NBL_WIRE *wire = new_wire(generate_wire_name(prefix_of(node), ""), width);
+    int k = 0;
+    for (int j = 0; j < node->get_num_inputs(); ++j) {
+        NBL_PORT &part = evaluate(node, j);
+        int part_width = part.get_bus_width();
+        if (part_width == 1) {
+            drive_bit(*wire, k, part);
+            ++k;
+            continue;
+        }
+        for (int b = 0; b < part_width; ++b)
+            drive_bit(*wire, k + b, part[b]);
+        k += part_width;
+    }
+    if (node->get_delay() < 1)
+        return wire;
+    return create_delay_chain(wire, node->get_name().c_str(), node->get_delay(), width);
+}
+
+NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, int width, int operation,
+                                                int check)
+{
+    NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), width);
+    for (int j = 0; j < node->get_num_inputs(); ++j) {
+        if (j == 0) {
+            *acc = evaluate(node, 0);
+            continue;
+        }
+        nbl_assert_check(operation < 6, check, SOURCE);
+        NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), width);
+        *next = gate(*acc, evaluate(node, j), operation);
+        acc = next;
+    }
+    return acc;
+}
+
+NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::finish_gate_chain(SCI_ADVANCED_TRIGGER_BASE *node, NBL_WIRE *acc, int width,
+                                                       int operation, int check, NBL_WIRE *result)
+{
+    if (node->get_delay() >= 1) {
+        NBL_WIRE *delayed = new_wire(generate_wire_name(node->get_name(), m_dff_suffix), width);
+        *delayed = *create_delay_chain(acc, node->get_name().c_str(), node->get_delay(), width > 0 ? width : 1);
+        acc = delayed;
+    }
+    nbl_assert_check(operation < 7, check, SOURCE);
+    if (!result)
+        result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
+    if (keeps_value(operation))
+        *result = *acc;
+    else
+        *result = !*acc;
+    return result;
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
+{
+    nbl_assert_check(node->get_type() == SCI_TTYPE_LOGICAL, 241, SOURCE);
+    int operation = node->get_operation();
+    NBL_WIRE *acc = gate_chain(node, 0, operation, 199);
+    return finish_gate_chain(node, acc, 0, operation, 235, nullptr);
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
+{
+    NBL_PORT &operand = evaluate(node, 0);
+    nbl_assert_check(node->get_type() == SCI_TTYPE_UNARY, 344, SOURCE);
+    NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+    int width = node->get_input_width();
+    int operation = node->get_operation();
+    for (int i = 0; i < width; ++i) {
+        if (i == 0) {
+            *acc = bit_of(operand, 0);
+            continue;
+        }
+        nbl_assert_check(operation < 6, 302, SOURCE);
+        NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+        *next = gate(*acc, bit_of(operand, i), operation);
+        acc = next;
+    }
+    return finish_gate_chain(node, acc, 0, operation, 338, nullptr);
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_BITWISE *node)
+{
+    int width = node->get_input_width();
+    nbl_assert_check(width == node->get_output_width(), 368, SOURCE);
+    int operation = node->get_operation();
+    // The result wire is made before the chain.
+    NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
+    NBL_WIRE *acc = gate_chain(node, width, operation, 405);
+    return finish_gate_chain(node, acc, width, operation, 438, result);
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_SHIFT *node)
+{
+    int width = node->get_input_width();
+    // The distance needs an operand of at least one bit.
+    nbl_assert_check(width >= 1, 488, SOURCE);
+    NBL_PRIMITIVE *shifter = new NBL_PRIMITIVE(this, "lpm_clshift", "", 0);
+    shifter->set_instance_basename(prefix_of(node));
+    int distance_width = 0;
+    while ((1LL << distance_width) < width)
+        ++distance_width;
+    int operation = node->get_operation();
+    *shifter->add_integer_parameter_to_primitive("lpm_width") = width;
+    // A one-bit operand cannot move: its distance is a single bit held at 0.
+    *shifter->add_integer_parameter_to_primitive("lpm_widthdist") = width == 1 ? 1 : distance_width;
+    *shifter->add_string_parameter_to_primitive("lpm_shifttype") =
+        operation == 0 ? "ROTATE" : operation == 1 ? "ARITHMETIC" : "LOGICAL";
+    NBL_PORT *direction = shifter->add_input_port_to_primitive("direction", 1, 0);
+    NBL_PORT *direction_reg = create_config_shiftreg(1);
+    *direction = adjusted((*direction_reg)[0]);
+    *shifter->add_input_port_to_primitive("data", width, 0) = evaluate(node, 0);
+    if (width == 1) {
+        *shifter->add_input_port_to_primitive("distance", 1, 0) = 0;
+    } else {
+        NBL_PORT *distance = shifter->add_input_port_to_primitive("distance", distance_width, 0);
+        NBL_WIRE *wire = new_wire(generate_wire_name(node->get_name(), m_input_suffix), distance_width);
+        NBL_PORT *reg = create_config_shiftreg(distance_width);
+        for (int i = distance_width - 1; i >= 0; --i)
+            drive_bit(*wire, i, adjusted((*reg)[i]));
+        *distance = *wire;
+    }
+    int output_width = node->get_output_width();
+    NBL_PORT *out = shifter->add_output_port_to_primitive("result", output_width, 0);
+    NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), output_width);
+    *result = *out;
+    if (node->get_delay() < 1)
+        return result;
+    return create_delay_chain(result, node->get_name().c_str(), node->get_delay(), output_width);
+}
+
+namespace {
+
+// The comparator of both comparison nodes with its operands connected.
+NBL_PRIMITIVE *comparator(TZL_SLD_ELA_TRIGGER_LEVEL *self, SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *node,
+                          SCI_ADVANCED_TRIGGER_BASE *a, SCI_ADVANCED_TRIGGER_BASE *b, NBL_PORT &acq_clk)
+{
+    NBL_PRIMITIVE *compare = new NBL_PRIMITIVE(self, "lpm_compare", "", 0);
+    compare->set_instance_basename(node->get_name() + "_");
+    int width = node->get_input_width();
+    *compare->add_integer_parameter_to_primitive("lpm_width") = width;
+    *compare->add_integer_parameter_to_primitive("LPM_PIPELINE") = node->get_delay();
+    bool constant = a->get_type() == SCI_TTYPE_INPUT_CONSTANT || b->get_type() == SCI_TTYPE_INPUT_CONSTANT;
+    *compare->add_string_parameter_to_primitive("one_input_is_constant") = constant ? "YES" : "NO";
+    *compare->add_string_parameter_to_primitive("lpm_representation") =
+        node->get_signed_mode() ? "SIGNED" : "UNSIGNED";
+    if (node->get_delay() > 0)
+        *compare->add_input_port_to_primitive("clock", 0, 0) = acq_clk;
+    return compare;
+}
+
+}  // namespace
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *node)
+{
+    int operation = node->get_operation();
+    // Only the six relations have a comparator output.
+    nbl_assert_check(operation >= 0 && operation <= 5, 474, SOURCE);
+    NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
+    int width = node->get_input_width();
+    *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);
+    *compare->add_input_port_to_primitive("datab", width, 0) = evaluate(node, 1);
+    NBL_PORT *out = compare->add_output_port_to_primitive(COMPARE_OUTPUTS[operation], 0, 0);
+    NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
+    *result = *out;
+    return result;
+}
+
+void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE *node)
+{
+    NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
+    int width = node->get_input_width();
+    *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);
+    *compare->add_input_port_to_primitive("datab", width, 0) = evaluate(node, 1);
+    NBL_PORT *reg = create_config_shiftreg(3);
+    NBL_PORT *alb = compare->add_output_port_to_primitive("alb", 0, 0);
+    NBL_WIRE *less = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+    *less = *alb & adjusted((*reg)[2]);
+    NBL_PORT *agb = compare->add_output_port_to_primitive("agb", 0, 0);
+    NBL_WIRE *greater = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+    *greater = *agb & adjusted((*reg)[1]);
+    NBL_WIRE *unequal = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
+    *unequal = *less | *greater;
+    NBL_PORT *aeb = compare->add_output_port_to_primitive("aeb", 0, 0);
+    NBL_WIRE *equal = new_wire(generate_wire_name(prefix_of(node), ""), 0);
+    *equal = *aeb & adjusted((*reg)[0]);
+    NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
+    *result = *unequal | *equal;
+    return result;
+}
