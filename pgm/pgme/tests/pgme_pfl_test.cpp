@@ -1244,3 +1244,113 @@ TEST_F(ParallelFlash, StateMachineDelaysEscalateAfterFailedAttempts) {
     restart();
   }
 }
+
+TEST_F(ParallelFlash, StateMachineFullAndTimeOutsEraseAndReprogramTheBlock) {
+  struct CASE {
+    const char* what;
+    std::uint32_t busy_us;       // of every program operation
+    std::uint32_t tck_mhz;       // 0: scans pass no time
+    const char* read_limit;      // ini limit in force, or null
+    std::uint64_t clock_step_us; // every clock reading moves time on
+    bool one_buffer;             // else 128 buffers
+    std::uint32_t result;
+    const char* error;
+    std::vector<std::uint32_t> delays;
+  };
+  const char* const timeout = "error: PGME_PFL_TIMEOUT, programming operation time out (60s)";
+  const CASE cases[] = {
+      {"FIFO overloaded without a wait", 300, 8, nullptr, 0, false, 1,
+       "error: PGME_PFL_FIFOSM_FULL, scfifo is overloaded, operation aborted", {0, 400}},
+      {"sixty seconds on the stopwatch", 100000000, 0, "1000000000", 1000000, true, 0, timeout, {0, 400, 800}},
+      {"status-read limit", 1000000, 8, nullptr, 0, true, 0, timeout, {0, 400, 800}},
+      {"no status read allowed", 0, 8, "0", 0, true, 0, timeout, {0, 400, 800}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.read_limit != nullptr) {
+      cfg_set_value("PGM_PFL_OVERWRITE_FIFOSM_N_READ_STATUS", "on");
+      cfg_set_value("PGM_PFL_FIFOSM_N_READ_STATUS", c.read_limit);
+    }
+    if (c.one_buffer) shape_image = shape_one_buffer_per_block;
+    CFI_FLASH_CONFIG flash = small_blocks(amd16());
+    flash.program_busy_us = c.busy_us;
+    PFL_NODE_CONFIG nc;
+    nc.version = 7;
+    nc.tck_mhz = c.tck_mhz;
+    nc.fifo_words = 16;
+    build_loader(nc, {{flash}}, 4096, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_BUFF;
+    info.buffer_size = 32;
+    info.typical_program_time = 400;
+    info.max_program_time = 800;
+    MSG_CAPTURE capture;
+    clock.set_auto_step_us(c.clock_step_us);
+    EXPECT_EQ(alg->erase_or_program(0, true), c.result);
+    clock.set_auto_step_us(0);
+    EXPECT_EQ(pass_delays(capture), c.delays);
+    EXPECT_EQ(count_lines(capture, c.error), c.delays.size() - c.result);
+    EXPECT_EQ(location_flash(0)->erases(), c.delays.size() - 1) << "each retry erases the block first";
+    EXPECT_EQ(count_lines(capture, "reprogramming attempt(s) failed"), 1u - c.result);
+    std::vector<std::uint32_t> polls;
+    for (const auto& line : capture.debug_lines())
+      if (line.text.rfind("status register is polled ", 0) == 0) polls.push_back(std::stoul(line.text.substr(26)));
+    if (c.clock_step_us != 0) {
+      ASSERT_EQ(polls.size(), 3u);
+      for (std::uint32_t n : polls) EXPECT_LT(n, 100u) << "the stopwatch ends the polling";
+    } else if (c.read_limit == nullptr && c.result == 0) {
+      EXPECT_EQ(polls, std::vector<std::uint32_t>(3, 800)) << "one maximum time per buffer, eight clocks a read";
+    }
+    if (c.result == 1) {
+      EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+    }
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, StateMachineStopsForTheUserAndEraseProgramsNothing) {
+  PFL_NODE_CONFIG nc;
+  nc.version = 7;
+  build_loader(nc, {{small_blocks(amd16())}}, 8192, PGM_OP_PROGRAM, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  alg->set_flash_index(0);
+  alg->flash()[0].buffer_size = 32;
+  sld_sim::clear_log();
+  EXPECT_EQ(alg->erase_program_state_machine(0, false), 0u);
+  EXPECT_EQ(sld_sim::log().size(), 0u) << "no node access";
+  engine->set_user_stop(true);
+  EXPECT_EQ(alg->erase_or_program(0, true), 0u);
+  engine->set_user_stop(false);
+  const std::vector<std::uint8_t>& memory = location_flash(0)->memory();
+  EXPECT_TRUE(std::all_of(memory.begin() + 4096, memory.begin() + 8192, [](std::uint8_t v) { return v == 0xFF; }))
+      << "the stop ends the call with the first block";
+}
+
+TEST_F(ParallelFlash, StateMachineWaitsOnAFastCable) {
+  cfg_set_value("PGM_IP_FORCE_USE_FAST_WISP", "on");
+  cfg_set_value("PGM_IP_FAST_CABLE_EXTRA_CLK", "2");
+  page_start = 16;  // a few words, then buffers
+  PFL_NODE_CONFIG nc;
+  nc.version = 8;
+  build_loader(nc, {{small_blocks(intel16())}}, 4096, PGM_OP_PROGRAM, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+  info.mode = PGME_PFL_ALGORITHM::MOD_BUFF;
+  info.buffer_size = 64;
+  EXPECT_EQ(alg->choose_program_method(true), PGME_PFL_ALGORITHM::METHOD_STATE_MACHINE);
+  sld_sim::clear_log();
+  EXPECT_EQ(alg->erase_or_program(0, true), 1u);
+  std::size_t buffer_waits = 0;
+  std::size_t word_waits = 0;
+  for (const std::string& line : sld_sim::log()) {
+    if (line.rfind("sld_node_rti(", 0) != 0) continue;
+    buffer_waits += line.find(", 18432)") != std::string::npos ? 1 : 0;
+    word_waits += line.find(", 3600)") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(buffer_waits, (4096u - 64u) / 64u);
+  EXPECT_EQ(word_waits, (64u - 16u) / 2u);
+  Bytes expected = images[0];
+  std::fill(expected.begin(), expected.begin() + 16, 0xFF);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), location_flash(0)->memory().begin()));
+}
