@@ -158,6 +158,7 @@ class ParallelFlash : public SimulatedChain {
       Bytes image(image_bytes);
       for (std::uint32_t i = 0; i < image_bytes; ++i) image[i] = static_cast<std::uint8_t>((i * 7 + k * 13 + (i >> 9)) & 0xFF);
       if (shape_image) shape_image(image);
+      std::fill(image.begin(), image.begin() + page_start, 0xFF);  // no file data before the pages
       bits->init_sec_bitfield(image, k);
       images.push_back(image);
     }
@@ -1127,7 +1128,7 @@ TEST_F(ParallelFlash, StateMachineProgramsEveryCommandSetAndPass) {
     page_start = c.page_start;
     PFL_NODE_CONFIG nc;
     nc.version = 7;
-    build_loader(nc, {{c.config}}, 16384, PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK, 4);
+    build_loader(nc, {{c.config}}, 16384, PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK | PGM_OP_VERIFY, 4);
     ASSERT_TRUE(alg->initialize(0));
     PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
     info.mode = c.mode;
@@ -1141,9 +1142,7 @@ TEST_F(ParallelFlash, StateMachineProgramsEveryCommandSetAndPass) {
     const std::uint32_t erases = flash.erases();
     MSG_CAPTURE capture;
     EXPECT_EQ(alg->erase_or_program(0, true), 1u);
-    Bytes expected = images[0];
-    std::fill(expected.begin(), expected.begin() + c.page_start, 0xFF);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), flash.memory().begin()));
+    EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), flash.memory().begin()));
     for (std::uint32_t a : written_bytes(flash)) EXPECT_FALSE(a >= 8192 && a < 12288) << "all-0xFF block written at " << a;
     EXPECT_EQ(flash.erases(), erases) << "no block needed a second attempt";
     EXPECT_FALSE(flash.unlock_bypass());
@@ -1161,6 +1160,8 @@ TEST_F(ParallelFlash, StateMachineProgramsEveryCommandSetAndPass) {
         waits += line.rfind("sld_node_rti(", 0) == 0 && line.find(", 810)") != std::string::npos ? 1 : 0;
       EXPECT_EQ(waits, 8u) << "the words up to 0x1020 wait 100 us more each";
     }
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+    EXPECT_TRUE(alg->terminate(0));
     restart();
   }
 }
@@ -1350,7 +1351,5 @@ TEST_F(ParallelFlash, StateMachineWaitsOnAFastCable) {
   }
   EXPECT_EQ(buffer_waits, (4096u - 64u) / 64u);
   EXPECT_EQ(word_waits, (64u - 16u) / 2u);
-  Bytes expected = images[0];
-  std::fill(expected.begin(), expected.begin() + 16, 0xFF);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), location_flash(0)->memory().begin()));
+  EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
 }
