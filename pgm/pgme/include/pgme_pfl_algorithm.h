@@ -94,6 +94,12 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t poll_status_intel(std::uint32_t time_us, bool program, bool report);
   // 0 when DQ7 reads 1 within the time, else 1.
   std::uint32_t poll_status_amd(std::uint32_t time_us, bool program, bool report);
+  // Programming through the loader's FIFO state machine; with `program`
+  // false nothing is programmed and 0 returned.
+  std::uint32_t erase_program_state_machine(std::uint32_t position, bool program);
+  std::uint32_t program_state_machine_intel(std::uint32_t position);
+  // Run-Test/Idle clocks that make the loader wait `microseconds`.
+  std::uint32_t delay_cycles(std::uint32_t microseconds) const;
   void report_address_progress(std::uint32_t current, std::uint32_t total);
 
   // Loader-node primitives.
@@ -209,7 +215,7 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool in_range(const PGM_CHAIN_ELEMENT* element, std::uint32_t position) const {
     return position == 0xFFFFFFFFu || element->get_position() == position;
   }
-  std::uint32_t largest_image(std::uint32_t position);
+  std::uint32_t largest_image(std::uint32_t position, const char* invariant);
   void reset_progress();
   bool scan_word(std::uint64_t word);
   bool read_word(std::uint64_t* word);
@@ -223,6 +229,24 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
                                   std::uint32_t program_length);
   // Data words of the selected elements for one word offset of a block.
   bool scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool last, std::uint32_t* last_word);
+
+  // The state machine's settings for the current location.
+  struct SM_SETUP {
+    std::uint32_t config = 0;
+    std::uint32_t config_bits = 0;
+    std::uint32_t buffer_command = 0;
+    std::uint32_t buffer_command_bits = 0;
+    std::uint32_t buffer_mask = 0;
+    bool buffered = false;
+    bool intel_confirm = false;  // buffers confirmed with the Intel command
+    bool intel_command = false;  // words programmed with the Intel command
+    bool amd_cycles = false;     // unlock cycles before buffers and word passes
+  };
+  SM_SETUP state_machine_setup(bool performance) const;
+  std::uint32_t state_machine_program(std::uint32_t position, bool performance);
+  // Reads the status until DONE, an error or the limit; false when a node call failed or the user stopped.
+  bool state_machine_status(std::uint32_t units, bool* error, std::uint32_t* offset_in_block);
+  bool scan_value(std::uint32_t bits, std::uint32_t value);
 
   std::vector<FLASH_INFO> m_flash;
   std::uint32_t m_flash_index = 0;

@@ -521,8 +521,6 @@ std::uint32_t PGME_PFL_ALGORITHM::erase_or_program(std::uint32_t position, bool 
     post(make_msg_IPGME_PERFORMING_PROGRAM());
   else
     post(make_msg_IPGME_PERFORMING_ERASE("CFI Flash"));
-  static const char* const kMethods[] = {"erase_program_legacy", "program_intel_buffered",
-                                         "erase_program_state_machine", "program_state_machine_intel"};
   bool failed = false;
   std::uint32_t result = 0;
   for (std::uint32_t k : m_active_flash_location) {
@@ -537,9 +535,11 @@ std::uint32_t PGME_PFL_ALGORITHM::erase_or_program(std::uint32_t position, bool 
       case METHOD_INTEL_BUFFERED:
         result = program_intel_buffered(position);
         break;
-      default:
-        step_unavailable(kMethods[method]);
-        result = 0;
+      case METHOD_STATE_MACHINE:
+        result = erase_program_state_machine(position, program);
+        break;
+      case METHOD_STATE_MACHINE_INTEL:
+        result = program_state_machine_intel(position);
         break;
     }
     failed = failed || result == 0;

@@ -75,6 +75,9 @@ inline void post(MSG_BASE* msg) {
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// A progress line of the loader ("Programming status: ...").
+inline void post_status(const std::string& text) { post(make_msg_IPGME_JBI_MESSAGE(text.c_str())); }
+
 inline std::uint32_t mbit(std::uint64_t bits) { return static_cast<std::uint32_t>(bits >> 20); }
 
 [[noreturn]] void internal_error(const char* text, int line);

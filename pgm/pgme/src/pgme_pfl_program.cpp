@@ -30,8 +30,6 @@ constexpr std::uint32_t kEraseWaitVariantUs = 60000000;
 constexpr std::uint32_t kEraseWaitPerformanceUs = 2000000;
 constexpr std::uint32_t kStatusPolls = 99;
 
-void post_status(const std::string& text) { post(make_msg_IPGME_JBI_MESSAGE(text.c_str())); }
-
 }  // namespace
 
 PGME_PFL_ALGORITHM::IMAGE PGME_PFL_ALGORITHM::element_image(const PGM_CHAIN_ELEMENT* element) const {
@@ -61,7 +59,7 @@ std::uint32_t PGME_PFL_ALGORITHM::data_bytes(const IMAGE& image, std::uint32_t a
   return count;
 }
 
-std::uint32_t PGME_PFL_ALGORITHM::largest_image(std::uint32_t position) {
+std::uint32_t PGME_PFL_ALGORITHM::largest_image(std::uint32_t position, const char* invariant) {
   std::uint32_t total = 0;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     if (!in_range(element, position) || !is_active(element->get_position())) continue;
@@ -70,7 +68,7 @@ std::uint32_t PGME_PFL_ALGORITHM::largest_image(std::uint32_t position) {
     const std::vector<PGMIO_PCF_FILE_INFO>& list = device->get_pcf_info()->get_pcf_file_info(device->get_name());
     if (list.empty()) continue;
     const std::uint64_t bits = list.front().get_device_bit_count();
-    if (bits % 8 != 0) internal_error("(SizeBiggestDevice_bit % 8) == 0", __LINE__);
+    if (bits % 8 != 0) internal_error(invariant, __LINE__);
     total = std::max(total, static_cast<std::uint32_t>(bits / 8));
   }
   return total;
@@ -336,7 +334,7 @@ std::uint32_t PGME_PFL_ALGORITHM::legacy_block_loop(std::uint32_t position, bool
   const std::uint32_t op_mask = program ? 1u : 0x81u;
   reset_progress();
   select_devices(kAll, op_mask, position, false, false);
-  const std::uint32_t total = largest_image(position);
+  const std::uint32_t total = largest_image(position, "(SizeBiggestDevice_bit % 8) == 0");
   if (buffered)
     for (const PGM_CHAIN_ELEMENT* element : *m_chain)
       if (in_range(element, position) && is_active(element->get_position()))

@@ -92,6 +92,8 @@ class ParallelFlash : public SimulatedChain {
     node_locations_.clear();
     flashes_.clear();
     images.clear();
+    shape_image = nullptr;
+    page_start = 0;
     SetUp();
   }
 
@@ -148,13 +150,15 @@ class ParallelFlash : public SimulatedChain {
       child.device = flash_device;
       child.display_name = flash_device->get_name();
       child.operation_mask = ops;
-      child.bitstream_size = image_bytes * 8ull;
+      child.start_address = page_start;
+      child.bitstream_size = (image_bytes - page_start) * 8ull;
       child.page = 0;
       child.flash_index = k;
       element->add_child(child);
       Bytes image(image_bytes);
       for (std::uint32_t i = 0; i < image_bytes; ++i) image[i] = static_cast<std::uint8_t>((i * 7 + k * 13 + (i >> 9)) & 0xFF);
       if (shape_image) shape_image(image);
+      std::fill(image.begin(), image.begin() + page_start, 0xFF);  // no file data before the pages
       bits->init_sec_bitfield(image, k);
       images.push_back(image);
     }
@@ -203,6 +207,7 @@ class ParallelFlash : public SimulatedChain {
 
   // Applied to every image before it goes into the element.
   std::function<void(Bytes&)> shape_image;
+  std::uint32_t page_start = 0;  // where the pages begin in the image
   std::shared_ptr<PFL_NODE_SIM> node;
   std::shared_ptr<SLD_SIM_HUB> hub;
   std::vector<CFI_FLASH_SIM*> node_locations_;
@@ -997,4 +1002,354 @@ TEST_F(ParallelFlash, ProgramRetriesLengthenThePulse) {
     shape_image = nullptr;
     restart();
   }
+}
+
+// ---------------------------------------------------------------------------
+// Method choice and the loader's FIFO state machine.
+
+TEST_F(ParallelFlash, MethodTableByLoaderVersionCableAndSwitches) {
+  using ALG = PGME_PFL_ALGORITHM;
+  struct CASE {
+    std::uint8_t version;
+    bool fast, default_mode, area_off, performance;
+    std::uint32_t buffer;
+    ALG::PROGRAM_METHOD method;
+  };
+  const CASE cases[] = {
+      {4, false, false, false, false, 64, ALG::METHOD_LEGACY},
+      {5, false, false, false, false, 64, ALG::METHOD_STATE_MACHINE},
+      {5, false, false, false, false, 128, ALG::METHOD_LEGACY},
+      {6, false, false, false, false, 64, ALG::METHOD_LEGACY},
+      {7, false, false, false, false, 32, ALG::METHOD_STATE_MACHINE},
+      {7, true, false, false, false, 32, ALG::METHOD_LEGACY},
+      {8, true, false, false, false, 32, ALG::METHOD_STATE_MACHINE},
+      {7, false, true, false, false, 32, ALG::METHOD_LEGACY},
+      {5, false, false, false, true, 256, ALG::METHOD_INTEL_BUFFERED},
+      {5, false, false, true, true, 256, ALG::METHOD_STATE_MACHINE_INTEL},
+      {6, false, false, true, true, 256, ALG::METHOD_INTEL_BUFFERED},
+      {7, true, false, true, true, 256, ALG::METHOD_INTEL_BUFFERED},
+      {8, true, false, true, true, 256, ALG::METHOD_STATE_MACHINE_INTEL},
+      {7, false, true, true, true, 256, ALG::METHOD_INTEL_BUFFERED},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version " << int(c.version) << (c.fast ? " fast" : "")
+                                    << (c.default_mode ? " default-mode" : "") << (c.area_off ? " area off" : "")
+                                    << (c.performance ? " performance" : "") << " buffer " << c.buffer);
+    if (c.fast) cfg_set_value("PGM_IP_FORCE_USE_FAST_WISP", "on");
+    if (c.default_mode) cfg_set_value("PGM_PFL_DEFAULT_MODE", "on");
+    if (c.area_off) cfg_set_value("PGME_PFL_G18_AREA_PROGRAMMING", "off");
+    CFI_FLASH_CONFIG flash = intel16();
+    if (c.performance) flash.command_set = 0x200;
+    PFL_NODE_CONFIG nc;
+    nc.version = c.version;
+    build_loader(nc, {{flash}}, 4096, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    alg->set_flash_index(0);
+    EXPECT_EQ(alg->choose_program_method(false), ALG::METHOD_LEGACY) << "erase";
+    ALG::FLASH_INFO& info = alg->flash()[0];
+    info.buffer_size = c.buffer;
+    info.typical_program_time = 400;
+    info.max_program_time = 800;
+    EXPECT_EQ(alg->choose_program_method(true), c.method);
+    const bool shortened = c.method == ALG::METHOD_STATE_MACHINE_INTEL;
+    EXPECT_EQ(info.buffer_size, shortened ? 64u : c.buffer);
+    EXPECT_EQ(info.typical_program_time, shortened ? 100u : 400u);
+    EXPECT_EQ(info.max_program_time, shortened ? 200u : 800u);
+    restart();
+  }
+  // A 64-byte buffer of the performance set keeps its times.
+  cfg_set_value("PGME_PFL_G18_AREA_PROGRAMMING", "off");
+  CFI_FLASH_CONFIG flash = intel16();
+  flash.command_set = 0x200;
+  PFL_NODE_CONFIG nc;
+  nc.version = 7;
+  build_loader(nc, {{flash}}, 4096, PGM_OP_PROGRAM, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  alg->set_flash_index(0);
+  PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+  info.buffer_size = 64;
+  info.typical_program_time = 400;
+  EXPECT_EQ(alg->choose_program_method(true), PGME_PFL_ALGORITHM::METHOD_STATE_MACHINE_INTEL);
+  EXPECT_EQ(info.buffer_size, 64u);
+  EXPECT_EQ(info.typical_program_time, 400u);
+}
+
+namespace {
+
+// Delays the state machine used, one per programming pass, from its traces.
+std::vector<std::uint32_t> pass_delays(const MSG_CAPTURE& capture) {
+  std::vector<std::uint32_t> out;
+  for (const auto& line : capture.debug_lines()) {
+    const std::size_t at = line.text.find("using delay of ");
+    if (at != std::string::npos) out.push_back(static_cast<std::uint32_t>(std::stoul(line.text.substr(at + 15))));
+  }
+  return out;
+}
+
+std::size_t count_lines(const MSG_CAPTURE& capture, const std::string& text) {
+  std::size_t n = 0;
+  for (const auto& line : capture.debug_lines()) n += line.text == text ? 1 : 0;
+  return n;
+}
+
+// The data bytes of each 4-KB block start at its first byte and end 32
+// bytes in: one 32-byte buffer per block.
+void shape_one_buffer_per_block(Bytes& image) {
+  for (std::size_t b = 0; b < image.size(); b += 4096) std::fill(image.begin() + b + 32, image.begin() + b + 4096, 0xFF);
+}
+
+struct SM_CASE {
+  const char* what;
+  CFI_FLASH_CONFIG config;
+  std::uint32_t mode;
+  std::uint32_t page_start;
+};
+
+}  // namespace
+
+TEST_F(ParallelFlash, StateMachineProgramsEveryCommandSetAndPass) {
+  CFI_FLASH_CONFIG perf = small_blocks(intel16());
+  perf.command_set = 0x200;
+  const std::uint32_t word = PGME_PFL_ALGORITHM::MOD_WORD;
+  const std::uint32_t buff = PGME_PFL_ALGORITHM::MOD_BUFF;
+  const SM_CASE cases[] = {
+      {"Intel buffers", small_blocks(intel16()), buff, 0},
+      {"Intel words", small_blocks(intel16()), word, 0},
+      {"AMD buffers", small_blocks(amd16()), buff, 0},
+      {"AMD words", small_blocks(amd16()), word, 0},
+      {"Intel performance set", perf, buff, 0},
+      {"Intel, a page starting inside a buffer", small_blocks(intel16()), buff, 4096 + 16},
+      {"AMD, a page starting inside a buffer", small_blocks(amd16()), buff, 4096 + 16},
+  };
+  for (const SM_CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    cfg_set_value("PGME_PFL_G18_AREA_PROGRAMMING", "off");
+    shape_image = shape_four_blocks;
+    page_start = c.page_start;
+    PFL_NODE_CONFIG nc;
+    nc.version = 7;
+    build_loader(nc, {{c.config}}, 16384, PGM_OP_ERASE | PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK | PGM_OP_VERIFY, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = c.mode;
+    info.buffer_size = c.config.command_set == 0x200 ? 256 : 32;
+    info.typical_program_time = 100;
+    info.max_program_time = 200;
+    EXPECT_EQ(alg->erase_or_program(0, false), 1u);
+    EXPECT_EQ(alg->blank_check_or_verify(0, false), 1u);
+    CFI_FLASH_SIM& flash = *location_flash(0);
+    flash.clear_writes();
+    const std::uint32_t erases = flash.erases();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, true), 1u);
+    EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), flash.memory().begin()));
+    for (std::uint32_t a : written_bytes(flash)) EXPECT_FALSE(a >= 8192 && a < 12288) << "all-0xFF block written at " << a;
+    EXPECT_EQ(flash.erases(), erases) << "no block needed a second attempt";
+    EXPECT_FALSE(flash.unlock_bypass());
+    std::string last_load;
+    for (const std::string& line : sld_sim::log())
+      if (line.rfind("sld_node_access_ir(", 0) == 0) last_load = line;
+    EXPECT_NE(last_load.find(", 47, "), std::string::npos) << "left at the end: " << last_load;
+    EXPECT_EQ(count_lines(capture, "programming operation is successful"), 3u)
+        << "blocks 0, 1 and 3, or the words and the buffers of block 1 and block 3";
+    if (c.page_start != 0) {
+      EXPECT_TRUE(posted(capture, "Programming status: block at byte address 0x00001010 is not aligned on flash block "
+                                  "boundary"));
+      std::size_t waits = 0;
+      for (const std::string& line : sld_sim::log())
+        waits += line.rfind("sld_node_rti(", 0) == 0 && line.find(", 810)") != std::string::npos ? 1 : 0;
+      EXPECT_EQ(waits, 8u) << "the words up to 0x1020 wait 100 us more each";
+    }
+    EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+    EXPECT_TRUE(alg->terminate(0));
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, StateMachineWordLengthsFollowTheLoaderVersion) {
+  const struct {
+    std::uint8_t version;
+    std::uint32_t config_bits, command_bits;
+  } cases[] = {{5, 12, 16}, {7, 13, 32}, {8, 15, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.version));
+    shape_image = shape_one_buffer_per_block;
+    PFL_NODE_CONFIG nc;
+    nc.version = c.version;
+    build_loader(nc, {{small_blocks(amd16())}}, 8192, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_BUFF;
+    info.buffer_size = 32;
+    sld_sim::clear_log();
+    EXPECT_EQ(alg->erase_or_program(0, true), 1u);
+    const std::vector<std::string>& log = sld_sim::log();
+    auto scan_after = [&](std::uint32_t code) -> std::string {
+      const std::string load = ", " + std::to_string(0x20 | code) + ", ";
+      for (std::size_t i = 0; i + 1 < log.size(); ++i)
+        if (log[i].rfind("sld_node_access_ir(", 0) == 0 && log[i].find(load) != std::string::npos)
+          for (std::size_t k = i + 1; k < log.size(); ++k)
+            if (log[k].rfind("sld_node_access_dr(", 0) == 0) return log[k];
+      return "";
+    };
+    EXPECT_NE(scan_after(0x0D).find(", " + std::to_string(c.config_bits) + ", "), std::string::npos);
+    EXPECT_NE(scan_after(0x0C).find(", " + std::to_string(c.command_bits) + ", "), std::string::npos);
+    EXPECT_EQ(node->sm_config(), 16u + 5u) << "16 words and the five AMD cycles of a buffer";
+    EXPECT_EQ(node->sm_buffer_command(), 15u << 8 | 0x25u);
+    EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, StateMachineDelaysEscalateAfterFailedAttempts) {
+  struct CASE {
+    const char* what;
+    const char* second;
+    const char* third;
+    std::uint32_t max_time;
+    std::vector<std::uint32_t> failing;  // program operations (one per block) that fail
+    std::uint32_t result;
+    std::vector<std::uint32_t> delays;   // per pass
+  };
+  const CASE cases[] = {
+      {"defaults", "2", "2", 300, {1, 3, 5, 6}, 1, {0, 100, 0, 100, 100, 300, 600, 300}},
+      {"three failures end the call", "2", "2", 300, {1, 2, 3}, 0, {0, 100, 300}},
+      {"no maximum time: twice the typical", "2", "2", 0, {1, 2}, 1, {0, 100, 200, 0, 0, 0}},
+      {"typical from the start", "0", "3", 300, {}, 1, {100, 100, 100, 100}},
+      {"maximum from the start", "2", "0", 300, {}, 1, {300, 300, 300, 300}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    cfg_set_value("PGM_PFL_FIFOSM_N_SECOND_ATTEMPTS", c.second);
+    cfg_set_value("PGM_PFL_FIFOSM_N_THIRD_ATTEMPTS", c.third);
+    shape_image = shape_one_buffer_per_block;
+    CFI_FLASH_CONFIG flash = small_blocks(amd16());
+    flash.failing_programs = c.failing;
+    PFL_NODE_CONFIG nc;
+    nc.version = 7;
+    build_loader(nc, {{flash}}, 16384, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_BUFF;
+    info.buffer_size = 32;
+    info.typical_program_time = 100;
+    info.max_program_time = c.max_time;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, true), c.result);
+    EXPECT_EQ(pass_delays(capture), c.delays);
+    EXPECT_EQ(location_flash(0)->erases(), c.delays.size() - (c.result == 1 ? 4 : 1)) << "one erase per retry";
+    EXPECT_EQ(count_lines(capture, "reprogramming attempt(s) failed"), c.result == 1 ? 0u : 1u);
+    if (c.result == 1) {
+      EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+    }
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, StateMachineFullAndTimeOutsEraseAndReprogramTheBlock) {
+  struct CASE {
+    const char* what;
+    std::uint32_t busy_us;       // of every program operation
+    std::uint32_t tck_mhz;       // 0: scans pass no time
+    const char* read_limit;      // ini limit in force, or null
+    std::uint64_t clock_step_us; // every clock reading moves time on
+    bool one_buffer;             // else 128 buffers
+    std::uint32_t result;
+    const char* error;
+    std::vector<std::uint32_t> delays;
+  };
+  const char* const timeout = "error: PGME_PFL_TIMEOUT, programming operation time out (60s)";
+  const CASE cases[] = {
+      {"FIFO overloaded without a wait", 300, 8, nullptr, 0, false, 1,
+       "error: PGME_PFL_FIFOSM_FULL, scfifo is overloaded, operation aborted", {0, 400}},
+      {"sixty seconds on the stopwatch", 100000000, 0, "1000000000", 1000000, true, 0, timeout, {0, 400, 800}},
+      {"status-read limit", 1000000, 8, nullptr, 0, true, 0, timeout, {0, 400, 800}},
+      {"no status read allowed", 0, 8, "0", 0, true, 0, timeout, {0, 400, 800}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.read_limit != nullptr) {
+      cfg_set_value("PGM_PFL_OVERWRITE_FIFOSM_N_READ_STATUS", "on");
+      cfg_set_value("PGM_PFL_FIFOSM_N_READ_STATUS", c.read_limit);
+    }
+    if (c.one_buffer) shape_image = shape_one_buffer_per_block;
+    CFI_FLASH_CONFIG flash = small_blocks(amd16());
+    flash.program_busy_us = c.busy_us;
+    PFL_NODE_CONFIG nc;
+    nc.version = 7;
+    nc.tck_mhz = c.tck_mhz;
+    nc.fifo_words = 16;
+    build_loader(nc, {{flash}}, 4096, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_BUFF;
+    info.buffer_size = 32;
+    info.typical_program_time = 400;
+    info.max_program_time = 800;
+    MSG_CAPTURE capture;
+    clock.set_auto_step_us(c.clock_step_us);
+    EXPECT_EQ(alg->erase_or_program(0, true), c.result);
+    clock.set_auto_step_us(0);
+    EXPECT_EQ(pass_delays(capture), c.delays);
+    EXPECT_EQ(count_lines(capture, c.error), c.delays.size() - c.result);
+    EXPECT_EQ(location_flash(0)->erases(), c.delays.size() - 1) << "each retry erases the block first";
+    EXPECT_EQ(count_lines(capture, "reprogramming attempt(s) failed"), 1u - c.result);
+    std::vector<std::uint32_t> polls;
+    for (const auto& line : capture.debug_lines())
+      if (line.text.rfind("status register is polled ", 0) == 0) polls.push_back(std::stoul(line.text.substr(26)));
+    if (c.clock_step_us != 0) {
+      ASSERT_EQ(polls.size(), 3u);
+      for (std::uint32_t n : polls) EXPECT_LT(n, 100u) << "the stopwatch ends the polling";
+    } else if (c.read_limit == nullptr && c.result == 0) {
+      EXPECT_EQ(polls, std::vector<std::uint32_t>(3, 800)) << "one maximum time per buffer, eight clocks a read";
+    }
+    if (c.result == 1) {
+      EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+    }
+    restart();
+  }
+}
+
+TEST_F(ParallelFlash, StateMachineStopsForTheUserAndEraseProgramsNothing) {
+  PFL_NODE_CONFIG nc;
+  nc.version = 7;
+  build_loader(nc, {{small_blocks(amd16())}}, 8192, PGM_OP_PROGRAM, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  alg->set_flash_index(0);
+  alg->flash()[0].buffer_size = 32;
+  sld_sim::clear_log();
+  EXPECT_EQ(alg->erase_program_state_machine(0, false), 0u);
+  EXPECT_EQ(sld_sim::log().size(), 0u) << "no node access";
+  engine->set_user_stop(true);
+  EXPECT_EQ(alg->erase_or_program(0, true), 0u);
+  engine->set_user_stop(false);
+  const std::vector<std::uint8_t>& memory = location_flash(0)->memory();
+  EXPECT_TRUE(std::all_of(memory.begin() + 4096, memory.begin() + 8192, [](std::uint8_t v) { return v == 0xFF; }))
+      << "the stop ends the call with the first block";
+}
+
+TEST_F(ParallelFlash, StateMachineWaitsOnAFastCable) {
+  cfg_set_value("PGM_IP_FORCE_USE_FAST_WISP", "on");
+  cfg_set_value("PGM_IP_FAST_CABLE_EXTRA_CLK", "2");
+  page_start = 16;  // a few words, then buffers
+  PFL_NODE_CONFIG nc;
+  nc.version = 8;
+  build_loader(nc, {{small_blocks(intel16())}}, 4096, PGM_OP_PROGRAM, 4);
+  ASSERT_TRUE(alg->initialize(0));
+  PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+  info.mode = PGME_PFL_ALGORITHM::MOD_BUFF;
+  info.buffer_size = 64;
+  EXPECT_EQ(alg->choose_program_method(true), PGME_PFL_ALGORITHM::METHOD_STATE_MACHINE);
+  sld_sim::clear_log();
+  EXPECT_EQ(alg->erase_or_program(0, true), 1u);
+  std::size_t buffer_waits = 0;
+  std::size_t word_waits = 0;
+  for (const std::string& line : sld_sim::log()) {
+    if (line.rfind("sld_node_rti(", 0) != 0) continue;
+    buffer_waits += line.find(", 18432)") != std::string::npos ? 1 : 0;
+    word_waits += line.find(", 3600)") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(buffer_waits, (4096u - 64u) / 64u);
+  EXPECT_EQ(word_waits, (64u - 16u) / 2u);
+  EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
 }

@@ -24,8 +24,12 @@
 // (block erase); unlock bypass (0x20) lets 0xA0 come without them until
 // 0x90 / 0x00.  While an AMD operation runs, reads give DQ7 inverted and
 // DQ5 on a fault; afterwards they give the array.  Programming only clears
-// bits.  Faults: an erase or program error, an operation that never ends,
-// a program that silently writes nothing, bits stuck at 1.
+// bits.  A program or erase keeps the part busy for its busy time on the
+// process clock (Intel status bit 7 clear; AMD reads give DQ7 inverted).
+// Faults: an erase or program error (of every program operation, or of the
+// numbered ones), an operation that never ends, a program that silently
+// writes nothing, bits stuck at 1.  reset() is the part's reset input: it
+// ends any sequence and operation and returns to the array.
 // A dual-die part keeps one mode per die (the upper die starts at half the
 // size); a command reaches the die its address lies in.
 #pragma once
@@ -65,6 +69,10 @@ struct CFI_FLASH_CONFIG {
   bool busy_forever = false;            // program and erase never finish
   bool silent_program = false;          // programs report success and write nothing
   std::uint8_t stuck_bits = 0;          // bits of every byte that cannot be cleared
+  std::vector<std::uint32_t> failing_programs;  // program operations (from 1) that end in an error
+  // Busy times (microseconds of the process clock).
+  std::uint32_t program_busy_us = 0;    // a word, or a whole buffer
+  std::uint32_t erase_busy_us = 0;
 };
 
 class CFI_FLASH_SIM {
@@ -74,6 +82,7 @@ class CFI_FLASH_SIM {
   explicit CFI_FLASH_SIM(CFI_FLASH_CONFIG config);
 
   void write(std::uint32_t address, std::uint32_t data);
+  void reset();
   std::uint32_t read(std::uint32_t address) const;
 
   const CFI_FLASH_CONFIG& config() const { return m_config; }
@@ -102,9 +111,12 @@ class CFI_FLASH_SIM {
   bool write_amd(std::uint32_t address, std::uint32_t data, int unlocked);
   // Data and confirm cycles of a program sequence (false: none runs).
   bool write_program_cycle(std::uint32_t address, std::uint32_t data);
-  void program_unit(std::uint32_t address, std::uint32_t data);
+  // Starts a program operation; true when it is to fail.
+  bool start_program();
+  void program_unit(std::uint32_t address, std::uint32_t data, bool fail);
   void erase_block(std::uint32_t address);
-  void finish(bool erase);
+  void finish(bool erase, bool error);
+  bool busy_now() const;
   // Buffered program: words still expected (-1: the count comes next).
   enum PENDING { NONE, WORD, BUFFER_COUNT, BUFFER_DATA, BUFFER_CONFIRM, ERASE_CONFIRM, LOCK_CONFIRM, ERASE_SETUP,
                  BYPASS_EXIT };
@@ -116,9 +128,11 @@ class CFI_FLASH_SIM {
   std::uint8_t m_status = 0x80;
   bool m_bypass = false;
   bool m_busy = false;        // AMD: an operation that never ended
-  std::uint32_t m_last_data = 0;
+  std::uint32_t m_last_data = 0xFFFFFFFFu;  // what DQ7 polling compares with
+  std::uint64_t m_busy_until = 0;
   std::uint32_t m_erases = 0;
   std::uint32_t m_programs = 0;
+  std::uint32_t m_program_operations = 0;
   std::vector<std::uint8_t> m_memory;
   std::vector<std::uint8_t> m_query;
   MODE m_mode[2] = {READ_ARRAY, READ_ARRAY};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core_gen.h"
+
 CFI_FLASH_SIM::CFI_FLASH_SIM(CFI_FLASH_CONFIG config)
     : m_config(std::move(config)), m_memory(m_config.stored_bytes != 0 ? std::min(m_config.stored_bytes, m_config.size_bytes) : m_config.size_bytes,
                m_config.erased), m_query(0x200, 0) {
@@ -140,6 +142,18 @@ void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
   }
 }
 
+void CFI_FLASH_SIM::reset() {
+  m_pending = NONE;
+  m_mode[0] = m_mode[1] = READ_ARRAY;
+  m_bypass = false;
+  m_busy = false;
+  m_busy_until = 0;
+  m_unlock = 0;
+  m_status = 0x80;
+}
+
+bool CFI_FLASH_SIM::busy_now() const { return m_busy_until != 0 && gen_get_time_us() < m_busy_until; }
+
 std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
   const std::uint32_t address = wrap(bus_address);
   const std::uint32_t die = die_of(address);
@@ -154,10 +168,13 @@ std::uint32_t CFI_FLASH_SIM::read(std::uint32_t bus_address) const {
       return identifier_value(static_cast<std::uint32_t>(i)) & mask;
     }
     case STATUS:
-      return m_status;
+      return busy_now() ? m_status & 0x7Fu : m_status;
     case READ_ARRAY:
     default: {
-      if (m_busy || (m_config.busy_forever && !intel())) return m_config.busy_forever ? 0x00 : 0x20;  // DQ7 not yet the data; DQ5 on a fault
+      // DQ7 not yet the data; DQ5 on a fault.
+      if (m_busy || (m_config.busy_forever && !intel()))
+        return (~m_last_data & 0x80u) | (m_config.busy_forever ? 0x00u : 0x20u);
+      if (busy_now()) return ~m_last_data & 0x80u;
       const std::uint32_t bytes = m_config.width / 8;
       const std::uint64_t start = static_cast<std::uint64_t>(address) * bytes;
       std::uint32_t value = 0;
@@ -178,7 +195,7 @@ bool CFI_FLASH_SIM::write_intel(std::uint32_t address, std::uint32_t data) {
       m_pending = NONE;
       if (command == 0xD0) {
         erase_block(address);
-        finish(true);
+        finish(true, m_config.erase_error);
       } else {
         m_status = 0xB0;
       }
@@ -235,7 +252,7 @@ bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unl
   if (command == 0x30 && unlocked == 2 && m_pending == ERASE_SETUP) {
     m_pending = NONE;
     erase_block(address);
-    finish(true);
+    finish(true, m_config.erase_error);
     return true;
   }
   m_pending = NONE;
@@ -253,11 +270,13 @@ bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unl
 bool CFI_FLASH_SIM::write_program_cycle(std::uint32_t address, std::uint32_t data) {
   const std::uint32_t die = die_of(address);
   switch (m_pending) {
-    case WORD:
+    case WORD: {
       m_pending = NONE;
-      program_unit(address, data);
-      finish(false);
+      const bool fail = start_program();
+      program_unit(address, data, fail);
+      finish(false, fail);
       break;
+    }
     case BUFFER_COUNT:
       m_buffer_left = (data & 0xFFFF) + 1;
       m_buffer.clear();
@@ -270,8 +289,9 @@ bool CFI_FLASH_SIM::write_program_cycle(std::uint32_t address, std::uint32_t dat
     case BUFFER_CONFIRM:
       m_pending = NONE;
       if ((data & 0xFF) == (intel() ? 0xD0u : 0x29u)) {
-        for (const auto& w : m_buffer) program_unit(w.first, w.second);
-        finish(false);
+        const bool fail = start_program();
+        for (const auto& w : m_buffer) program_unit(w.first, w.second, fail);
+        finish(false, fail);
       } else if (intel()) {
         m_status = 0xB0;  // command sequence error
       }
@@ -283,10 +303,17 @@ bool CFI_FLASH_SIM::write_program_cycle(std::uint32_t address, std::uint32_t dat
   return true;
 }
 
-void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data) {
+bool CFI_FLASH_SIM::start_program() {
+  ++m_program_operations;
+  const std::vector<std::uint32_t>& failing = m_config.failing_programs;
+  return m_config.program_error ||
+         std::find(failing.begin(), failing.end(), m_program_operations) != failing.end();
+}
+
+void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data, bool fail) {
   ++m_programs;
   m_last_data = data;
-  if (m_config.silent_program || m_config.program_error || m_config.busy_forever) return;
+  if (m_config.silent_program || fail || m_config.busy_forever) return;
   const std::uint32_t bytes = m_config.width / 8;
   const std::uint64_t start = static_cast<std::uint64_t>(address) * bytes;
   for (std::uint32_t i = 0; i < bytes; ++i)
@@ -296,6 +323,7 @@ void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data) {
 
 void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
   ++m_erases;
+  m_last_data = 0xFFFFFFFFu;
   if (m_config.erase_error || m_config.busy_forever) return;
   std::uint64_t byte = static_cast<std::uint64_t>(address) * (m_config.width / 8);
   std::uint64_t base = 0;
@@ -317,8 +345,9 @@ void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
   }
 }
 
-void CFI_FLASH_SIM::finish(bool erase) {
-  const bool error = erase ? m_config.erase_error : m_config.program_error;
+void CFI_FLASH_SIM::finish(bool erase, bool error) {
+  const std::uint32_t busy_us = erase ? m_config.erase_busy_us : m_config.program_busy_us;
+  m_busy_until = busy_us != 0 ? gen_get_time_us() + busy_us : 0;
   if (intel()) {
     m_status = m_config.busy_forever ? 0x00 : static_cast<std::uint8_t>(0x80 | (error ? (erase ? 0x20 : 0x10) : 0));
     return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cfi_flash_sim.h"
+#include "core_gen.h"
 #include "pfl_node_sim.h"
 
 namespace {
@@ -68,6 +69,39 @@ TEST(CfiFlashSim, DualDieKeepsOneModePerDie) {
   flash.write(0x40000, 0x70);
   EXPECT_EQ(flash.mode(1), CFI_FLASH_SIM::STATUS);
   EXPECT_EQ(flash.read(0x40000), 0x80u);
+}
+
+TEST(CfiFlashSim, OperationsStayBusyForTheirTimeAndFailuresUntilReset) {
+  GEN_MANUAL_CLOCK clock;
+  GEN_CLOCK_SCOPE scope(&clock);
+  CFI_FLASH_CONFIG config = amd_x16();
+  config.program_busy_us = 100;
+  config.failing_programs = {2};
+  CFI_FLASH_SIM amd(config);
+  auto program = [&](std::uint32_t address, std::uint32_t data) {
+    amd.write(0x555, 0xAA);
+    amd.write(0x2AA, 0x55);
+    amd.write(0x555, 0xA0);
+    amd.write(address, data);
+  };
+  program(0x10, 0x1234);
+  EXPECT_EQ(amd.read(0x10), 0x80u) << "DQ7 inverted while busy";
+  clock.advance_us(100);
+  EXPECT_EQ(amd.read(0x10), 0x1234u);
+  program(0x11, 0x0F0F);
+  clock.advance_us(1000);
+  EXPECT_EQ(amd.read(0x11), 0xA0u) << "the second program failed: DQ5 until reset";
+  amd.reset();
+  EXPECT_EQ(amd.read(0x11), 0xFFFFu);
+
+  config.command_set = 1;
+  config.erase_busy_us = 50;
+  CFI_FLASH_SIM intel(config);
+  intel.write(0, 0x20);
+  intel.write(0, 0xD0);
+  EXPECT_EQ(intel.read(0), 0x00u) << "status bit 7 clear while erasing";
+  clock.advance_us(50);
+  EXPECT_EQ(intel.read(0), 0x80u);
 }
 
 // The loader node driven scan by scan, as the hub library does it.
