@@ -214,19 +214,26 @@ void TZL_MRVFP_MULT::build_datapath()
     chain_nan->d = (exp_all_one_ff[0]->q & mantissa_not_zero(0)) | (exp_all_one_ff[1]->q & mantissa_not_zero(1));
     chain_infinity->d =
         (exp_all_one_ff[0]->q & !mantissa_not_zero(0)) | (exp_all_one_ff[1]->q & !mantissa_not_zero(1));
+    // One more stage of the three class registers, each taking the one
+    // before; the NaN register made before the infinity one or after it.
+    struct CLASSES {
+        NBL_DFFE *not_zero, *nan, *infinity;
+    };
+    auto delay_classes = [&](CLASSES &from, const std::string &stem, const std::string &suffix, bool nan_first) {
+        NBL_DFFE *not_zero_reg = reg("input_not_zero_" + stem + suffix, 0);
+        NBL_DFFE *nan_reg = nan_first ? reg("input_is_nan_" + stem + suffix, 0) : nullptr;
+        NBL_DFFE *infinity_reg = reg("input_is_infinity_" + stem + suffix, 0);
+        if (!nan_reg)
+            nan_reg = reg("input_is_nan_" + stem + suffix, 0);
+        not_zero_reg->d = from.not_zero->q;
+        infinity_reg->d = from.infinity->q;
+        nan_reg->d = from.nan->q;
+        from = {not_zero_reg, nan_reg, infinity_reg};
+    };
+    CLASSES chain = {chain_not_zero, chain_nan, chain_infinity};
     const int k = long_pipe ? 4 : 2;
-    for (int j = 1; j < k; ++j) {
-        std::string n = std::to_string(j);
-        NBL_DFFE *next_not_zero = reg("input_not_zero_dffe_" + n, 0);
-        NBL_DFFE *next_infinity = reg("input_is_infinity_dffe_" + n, 0);
-        NBL_DFFE *next_nan = reg("input_is_nan_dffe_" + n, 0);
-        next_not_zero->d = chain_not_zero->q;
-        next_infinity->d = chain_infinity->q;
-        next_nan->d = chain_nan->q;
-        chain_not_zero = next_not_zero;
-        chain_infinity = next_infinity;
-        chain_nan = next_nan;
-    }
+    for (int j = 1; j < k; ++j)
+        delay_classes(chain, "dffe_", std::to_string(j), false);
     NBL_DFFE *delay_exp_bias = reg("delay_exp_bias", e + 2);
     delay_exp_bias->d = exp_bias_subtr->result;
     NBL_DFFE *delay_exp2_bias = reg("delay_exp2_bias", e + 2);
@@ -356,9 +363,9 @@ void TZL_MRVFP_MULT::build_datapath()
     // high bit and the rounding carry.
     NBL_PORT &u = man_round_p2->q[m + 1];
     NBL_PORT &msbd = msb_delayed->q;
-    not_zero_ff1->d = chain_not_zero->q;
-    infinity_ff1->d = chain_infinity->q;
-    nan_ff1->d = chain_nan->q;
+    not_zero_ff1->d = chain.not_zero->q;
+    infinity_ff1->d = chain.infinity->q;
+    nan_ff1->d = chain.nan->q;
     expmod->range(e + 1, 2) = 0;
     (*expmod)[1] = msbd & u;
     (*expmod)[0] = msbd ^ u;
@@ -404,31 +411,19 @@ void TZL_MRVFP_MULT::build_datapath()
         delay_round->d = rounded;
         r = &delay_round->q;
     }
-    NBL_DFFE *z_ff = not_zero_ff1, *i_ff = infinity_ff1, *n_ff = nan_ff1;
+    CLASSES last = {not_zero_ff1, nan_ff1, infinity_ff1};
     if (not_zero_ff2) {
         not_zero_ff2->d = not_zero_ff1->q;
         infinity_ff2->d = infinity_ff1->q;
         nan_ff2->d = nan_ff1->q;
-        z_ff = not_zero_ff2;
-        i_ff = infinity_ff2;
-        n_ff = nan_ff2;
+        last = {not_zero_ff2, nan_ff2, infinity_ff2};
     }
-    int last_stage = p == 11 || dbl ? 5 : p == 10 ? 4 : 2;
-    for (int stage = 3; stage <= last_stage; ++stage) {
-        std::string n = std::to_string(stage);
-        NBL_DFFE *next_not_zero = reg("input_not_zero_ff" + n, 0);
-        NBL_DFFE *next_nan = reg("input_is_nan_ff" + n, 0);
-        NBL_DFFE *next_infinity = reg("input_is_infinity_ff" + n, 0);
-        next_not_zero->d = z_ff->q;
-        next_nan->d = n_ff->q;
-        next_infinity->d = i_ff->q;
-        z_ff = next_not_zero;
-        n_ff = next_nan;
-        i_ff = next_infinity;
-    }
-    NBL_PORT &Z = z_ff->q;
-    NBL_PORT &I = i_ff->q;
-    NBL_PORT &N = n_ff->q;
+    const int last_stage = p == 11 || dbl ? 5 : p == 10 ? 4 : 2;
+    for (int stage = 3; stage <= last_stage; ++stage)
+        delay_classes(last, "ff", std::to_string(stage), true);
+    NBL_PORT &Z = last.not_zero->q;
+    NBL_PORT &I = last.infinity->q;
+    NBL_PORT &N = last.nan->q;
     NBL_DFFE *overflow_ff = nullptr, *nan_ff = nullptr, *underflow_ff = nullptr, *zero_ff = nullptr;
     if (exceptions) {
         if (overflow.is_used())

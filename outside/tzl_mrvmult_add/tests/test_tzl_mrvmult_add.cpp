@@ -1,7 +1,6 @@
 // The multiply-add stand-in: sums of one or two products, signed and
 // unsigned, through its register levels, in Icarus Verilog and GHDL.
 #include <memory>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,18 +14,6 @@ using hdl_testing::Port;
 namespace {
 
 using i128 = __int128;
-
-// The module or entity name: the word after the first "module" or "ENTITY".
-std::string word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
 
 struct CONFIG {
     const char *name;
@@ -126,32 +113,29 @@ protected:
     }
 };
 
-TEST_P(MrvmultAddHdl, VerilogGivesTheSumOfProductsAtItsLatencyAndLintsClean)
+// The module in file (named after it) simulated against the sum of
+// products; Verilog is also linted.
+void check_language(const CONFIG &c, const std::string &file)
 {
-    const CONFIG &c = GetParam();
+    bool vhdl = file.find(".vhd") != std::string::npos;
     hdl_testing::ScratchDir dir;
     auto gen = make(c);
-    std::string text = generate_top(*gen, dir, "mra.v", "", PORTS);
+    std::string text = generate_top(*gen, dir, file, "", PORTS);
     ASSERT_EQ(gen->generator_result(), 0) << text;
-    auto result = hdl_testing::check_verilog(operator_test(c, word_after(text, "module")), {dir.file("mra.v")}, dir.path());
+    auto result = vhdl ? hdl_testing::check_vhdl(operator_test(c, "mra"), {dir.file(file)}, dir.path())
+                       : hdl_testing::check_verilog(operator_test(c, "mra"), {dir.file(file)}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
-    auto linted = hdl_testing::lint_verilog({dir.file("mra.v")}, {}, dir.path());
+    if (vhdl)
+        return;
+    auto linted = hdl_testing::lint_verilog({dir.file(file)}, {}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(linted);
     EXPECT_TRUE(linted.ok && linted.warnings.empty()) << linted.output;
 }
 
-TEST_P(MrvmultAddHdl, VhdlGivesTheSumOfProductsAtItsLatency)
-{
-    const CONFIG &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    auto gen = make(c);
-    std::string text = generate_top(*gen, dir, "mra.vhd", "", PORTS);
-    ASSERT_EQ(gen->generator_result(), 0) << text;
-    auto result = hdl_testing::check_vhdl(operator_test(c, word_after(text, "ENTITY")), {dir.file("mra.vhd")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-}
+TEST_P(MrvmultAddHdl, VerilogGivesTheSumOfProductsAtItsLatencyAndLintsClean) { check_language(GetParam(), "mra.v"); }
+
+TEST_P(MrvmultAddHdl, VhdlGivesTheSumOfProductsAtItsLatency) { check_language(GetParam(), "mra.vhd"); }
 
 INSTANTIATE_TEST_SUITE_P(Configs, MrvmultAddHdl, ::testing::ValuesIn(CONFIGS),
                          [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });

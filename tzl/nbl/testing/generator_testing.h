@@ -5,6 +5,9 @@
 #define GENERATOR_TESTING_H
 
 #include <dirent.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <fstream>
@@ -57,6 +60,25 @@ inline std::vector<std::string> files_with(const std::string &dir, const std::st
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// Runs command through the shell and returns what it printed on its
+// standard output; status is its exit code, or -1 when it did not exit.
+inline std::string run_command(const std::string &command, int &status)
+{
+    std::string output;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, n);
+    int code = pclose(pipe);
+    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+    return output;
 }
 
 // Generates gen as a top-level design into file (in dir) after the

@@ -3,11 +3,9 @@
 // use as a sub-generator of another generator, and the plug-in as a host
 // loads it.
 #include <dlfcn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -433,27 +431,10 @@ TEST_F(MrvfpMult, EveryClassOfThePlugInEntersTheSameInventory)
 // ---------------------------------------------------------------------------
 // The plug-in
 
-std::string run(const std::string &command, int &status)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    int code = pclose(pipe);
-    status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return output;
-}
-
 TEST_F(MrvfpMult, PluginExportsTheInterfaceTheVersionFunctionAndTheClass)
 {
     int status = 0;
-    std::string symbols = run(std::string("nm -D --defined-only ") + MRVFP_MULT_PLUGIN, status);
+    std::string symbols = run_command(std::string("nm -D --defined-only ") + MRVFP_MULT_PLUGIN, status);
     ASSERT_EQ(status, 0) << symbols;
     std::vector<std::string> names = plugin_interface_exports();
     names.push_back("get_tzl_mrvfp_mult_version");
@@ -492,7 +473,7 @@ TEST_F(MrvfpMult, HostWritesADoublePrecisionMultiplier)
     hdl_testing::ScratchDir dir;
     std::string file = dir.file("fpmul.v");
     int status = 0;
-    std::string output = run(std::string(HOST_PROGRAM) + " " + MRVFP_MULT_PLUGIN +
+    std::string output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_MULT_PLUGIN +
                                  " \"WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=11,DEVICE_FAMILY=Korvel II,TZL_FILE=" + file +
                                  "\" clock dataa datab result nan 2>&1",
                              status);
@@ -501,7 +482,7 @@ TEST_F(MrvfpMult, HostWritesADoublePrecisionMultiplier)
     EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
     EXPECT_NE(text.find("mrvfp_mult_multiplier"), std::string::npos);
 
-    output = run(std::string(HOST_PROGRAM) + " " + MRVFP_MULT_PLUGIN + " \"PIPELINE=7,TZL_FILE=" + file +
+    output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_MULT_PLUGIN + " \"PIPELINE=7,TZL_FILE=" + file +
                      "\" clock dataa datab result 2>&1",
                  status);
     EXPECT_EQ(status, 1) << output;

@@ -3,7 +3,6 @@
 // latencies.
 #include <memory>
 #include <random>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -18,21 +17,6 @@ using hdl_testing::Port;
 namespace {
 
 using u128 = unsigned __int128;
-
-// The module or entity name: the word after the first "module" or "ENTITY"
-// that is followed by the generated file's own name.
-std::string top_of(const std::string &text, const std::string &key, const std::string &name)
-{
-    size_t at = text.rfind(key + "  " + name);
-    if (at == std::string::npos)
-        at = text.rfind(key + " " + name);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
 
 Bits bits_of(u128 value, unsigned width)
 {
@@ -170,7 +154,7 @@ TEST_P(MrvfpMultCsa, AddsExactlyAtItsPipeline)
     const unsigned w = static_cast<unsigned>(c.width);
     const unsigned low = (w + 1) / 2;
     hdl_testing::OperatorTest t;
-    t.design.top = top_of(text, "module", "csa");
+    t.design.top = "csa";
     t.design.inputs = {Port::vec("dataa", w), Port::vec("datab", w)};
     if (c.with_cin)
         t.design.inputs.push_back(Port::bit("cin"));
