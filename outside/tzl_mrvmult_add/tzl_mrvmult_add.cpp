@@ -1,5 +1,5 @@
-// Multiply-add: parameters, ports, version and the module text in Verilog
-// and VHDL.
+// Multiply-add: parameters, ports, version and the module text in Verilog,
+// VHDL and MHDL.
 #include "tzl_mrvmult_add.h"
 
 #include "nbl_msg.h"
@@ -100,9 +100,6 @@ void TZL_MRVMULT_ADD::create_self_copy(NBL_GENERATOR *parent, int index, std::st
 
 void TZL_MRVMULT_ADD::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvmult_add_version(versions); }
 
-// The module has no MHDL text of its own.
-void TZL_MRVMULT_ADD::customize_declaration_from_parameters() { set_mhdl_unsupported(true); }
-
 int TZL_MRVMULT_ADD::multipliers() { return NUMBER_OF_MULTIPLIERS.get_value(true); }
 
 int TZL_MRVMULT_ADD::full_width()
@@ -179,6 +176,7 @@ void TZL_MRVMULT_ADD::rtl_body(std::ostream &out)
                   s.clock, s.name.c_str());
     set_use_custom_verilog_output();
     set_use_custom_vhdl_output();
+    set_use_custom_mhdl_output();
     dump_hdl(out);
 }
 
@@ -324,4 +322,81 @@ void TZL_MRVMULT_ADD::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *
     }
     if (result.is_used())
         out << "\t" << name_of(result) << " <= mra_s(" << WIDTH_RESULT.get_value(true) - 1 << " DOWNTO 0);\n";
+}
+
+// ---------------------------------------------------------------------------
+// MHDL: nodes, and registers of DFFE primitives.
+
+bool TZL_MRVMULT_ADD::dump_mhdl_custom_wires(std::ostream &out, bool header_written)
+{
+    const int f = full_width();
+    if (!header_written)
+        out << "VARIABLE\n";
+    for (const STAGE &s : stages()) {
+        out << "\t" << s.name << "_d[" << s.width - 1 << "..0]\t:\tNODE;\n";
+        out << "\t" << s.name << "[" << s.width - 1 << "..0]\t:\t" << (s.clock < 0 ? "NODE" : "DFFE") << ";\n";
+    }
+    for (int i = 0; i < multipliers(); ++i) {
+        out << "\tmra_xa" << i << "[" << f - 1 << "..0]\t:\tNODE;\n";
+        out << "\tmra_xb" << i << "[" << f - 1 << "..0]\t:\tNODE;\n";
+    }
+    return true;
+}
+
+void TZL_MRVMULT_ADD::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
+{
+    const int wa = WIDTH_A.get_value(true), wb = WIDTH_B.get_value(true), f = full_width();
+    const std::vector<STAGE> all = stages();
+    // The value after a stage, whole or in bits high..low: a node's bits or
+    // a register's outputs.
+    auto value = [&](const std::string &name, const std::string &bits) {
+        for (const STAGE &s : all)
+            if (s.name == name && s.clock >= 0)
+                return name + "[" + bits + "].q";
+        return name + "[" + bits + "]";
+    };
+    auto operand = [&](NBL_PORT &port, int w, int i) {
+        if (!port.is_used())
+            return "B\"" + std::string(static_cast<size_t>(w), '0') + "\"";
+        return name_of(port) + "[" + std::to_string((i + 1) * w - 1) + ".." + std::to_string(i * w) + "]";
+    };
+    auto extend = [&](const std::string &target, const std::string &source, int w, bool with_sign) {
+        out << "\t" << target << "[] = (";
+        std::string fill = with_sign ? value(source, std::to_string(w - 1)) : "GND";
+        for (int i = w; i < f; ++i)
+            out << fill << ", ";
+        out << value(source, "") << ");\n";
+    };
+    for (const STAGE &s : all) {
+        char kind = s.name[4];
+        int i = s.name.size() > 5 ? s.name[5] - '0' : 0;
+        std::string k = std::to_string(i);
+        if (kind == 'a') {
+            out << "\t" << s.name << "_d[] = " << operand(dataa, wa, i) << ";\n";
+        } else if (kind == 'b') {
+            out << "\t" << s.name << "_d[] = " << operand(datab, wb, i) << ";\n";
+        } else if (kind == 'p') {
+            extend("mra_xa" + k, "mra_a" + k, wa, is_signed(REPRESENTATION_A));
+            extend("mra_xb" + k, "mra_b" + k, wb, is_signed(REPRESENTATION_B));
+            out << "\t" << s.name << "_d[] = mra_xa" << k << "[] * mra_xb" << k << "[];\n";
+        } else if (multipliers() == 1) {
+            out << "\tmra_s_d[] = " << value("mra_p0", "") << ";\n";
+        } else {
+            const char *op = nbl_equal_nocase(MULTIPLIER1_DIRECTION.get_value(true), "SUB") ? " - " : " + ";
+            out << "\tmra_s_d[] = " << value("mra_p0", "") << op << value("mra_p1", "") << ";\n";
+        }
+        if (s.clock < 0) {
+            out << "\t" << s.name << "[] = " << s.name << "_d[];\n";
+            continue;
+        }
+        out << "\t" << s.name << "[].clk = " << name_of(clock_port(s.clock)) << ";\n";
+        if (s.clear >= 0 && aclr_port(s.clear).is_used())
+            out << "\t" << s.name << "[].clrn = !" << name_of(aclr_port(s.clear)) << ";\n";
+        if (ena_port(s.clock).is_used())
+            out << "\t" << s.name << "[].ena = " << name_of(ena_port(s.clock)) << ";\n";
+        out << "\t" << s.name << "[].d = " << s.name << "_d[];\n";
+    }
+    if (result.is_used())
+        out << "\t" << name_of(result) << "[] = " << value("mra_s", std::to_string(WIDTH_RESULT.get_value(true) - 1) + "..0")
+            << ";\n";
 }

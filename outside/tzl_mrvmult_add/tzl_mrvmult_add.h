@@ -15,8 +15,8 @@
 // register on CLOCKk is clocked by clockk and enabled by enak; one on ACLRk
 // is cleared (active high, asynchronous) by aclrk.
 //
-// The generator writes a module of its own, in Verilog or VHDL, through
-// the custom output hooks; asked for MHDL it writes Verilog.
+// The generator writes a module of its own, in Verilog, VHDL or MHDL,
+// through the custom output hooks.
 #ifndef TZL_MRVMULT_ADD_H
 #define TZL_MRVMULT_ADD_H
 
@@ -39,10 +39,11 @@ public:
 
     void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
     void get_version(NBL_VERSION_MAP &versions) override;
-    void customize_declaration_from_parameters() override;
     void dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *writer) override;
     void dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer) override;
     void dump_vhdl_custom_wires(std::ostream &out) override;
+    void dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer) override;
+    bool dump_mhdl_custom_wires(std::ostream &out, bool header_written) override;
     void rtl_body(std::ostream &out) override;
 
     // Parameters, in this order.

@@ -140,6 +140,22 @@ TEST_P(MrvmultAddHdl, VhdlGivesTheSumOfProductsAtItsLatency) { check_language(Ge
 INSTANTIATE_TEST_SUITE_P(Configs, MrvmultAddHdl, ::testing::ValuesIn(CONFIGS),
                          [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
 
+TEST(MrvmultAddMhdl, WritesTheExtendedOperandsTheProductsAndTheirRegisters)
+{
+    hdl_testing::ScratchDir dir;
+    auto gen = make(CONFIGS[2]);  // two signed multipliers, the difference
+    std::string text = generate_top(*gen, dir, "mra.tdf", "", PORTS);
+    ASSERT_EQ(gen->generator_result(), 0) << text;
+    for (const char *line : {"mra_a1_d[] = dataa[17..9];", "mra_p1[16..0]\t:\tDFFE;",
+                             "mra_xb0[] = (mra_b0[6].q, mra_b0[6].q, ", "mra_p1_d[] = mra_xa1[] * mra_xb1[];",
+                             "mra_s_d[] = mra_p0[].q - mra_p1[].q;", "mra_s[].clrn = !aclr0;",
+                             "result[] = mra_s[16..0].q;"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("module"), std::string::npos) << text;
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
+}
+
 // A register stage on a clock that is not connected, or a configuration
 // out of range, is an error and no module.
 TEST(MrvmultAddParameters, BadConfigurationsAreErrors)

@@ -369,20 +369,31 @@ TEST_F(MrvfpMult, AsASubGeneratorBuildsNoFlagLogicAndKeepsItsLatency)
 // ---------------------------------------------------------------------------
 // Language
 
-// On Korvel V a request for MHDL gives Verilog; elsewhere MHDL stays.
+// On Korvel V a request for MHDL gives Verilog; elsewhere MHDL stays, in
+// every sub-design of the double-precision path too.
 TEST_F(MrvfpMult, KorvelVWritesVerilogWhereMhdlWasAsked)
 {
     for (const char *family : {"Korvel V", "Korvel II"}) {
         NBL_MSG_HANDLER::reset_error_count();
         hdl_testing::ScratchDir dir;
         auto gen = std::make_unique<TZL_MRVFP_MULT>(nullptr, "", 0);
-        std::string text = generate_top(*gen, dir, "fpmul.tdf", std::string("DEVICE_FAMILY=") + family,
+        std::string text = generate_top(*gen, dir, "fpmul.tdf",
+                                        std::string("WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=11,DEVICE_FAMILY=") + family,
                                         {"result", "dataa", "datab", "clock"});
         EXPECT_EQ(gen->generator_result(), 0) << family;
         bool korvel_v = std::string(family) == "Korvel V";
         EXPECT_EQ(text.find("endmodule") != std::string::npos, korvel_v) << text;
         EXPECT_EQ(text.find("SUBDESIGN") != std::string::npos, !korvel_v) << text;
         EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
+        if (korvel_v)
+            continue;
+        std::vector<std::string> files = files_with(dir.path(), ".tdf");
+        EXPECT_GT(files.size(), 5u);
+        for (const std::string &file : files) {
+            std::string sub = read_text(file);
+            EXPECT_NE(sub.find("SUBDESIGN"), std::string::npos) << file;
+            EXPECT_EQ(sub.find("module"), std::string::npos) << file << "\n" << sub;
+        }
     }
 }
 
