@@ -37,6 +37,7 @@ TZL_LPM_MULT::TZL_LPM_MULT(NBL_GENERATOR *parent, const char *parameters, int co
       LPM_PIPELINE(this, "LPM_PIPELINE", 0),
       MAXIMIZE_SPEED(this, "MAXIMIZE_SPEED", 5),
       DEDICATED_MULTIPLIER_CIRCUITRY(this, "DEDICATED_MULTIPLIER_CIRCUITRY", "AUTO|YES|NO", 0),
+      LPM_WIDTHS(this, "LPM_WIDTHS", 1),
       dataa(this, "dataa", "LPM_WIDTHA"), datab(this, "datab", "LPM_WIDTHB"), clock(this, "clock"),
       clken(this, "clken"), aclr(this, "aclr"), result(this, "result", "LPM_WIDTHP")
 {

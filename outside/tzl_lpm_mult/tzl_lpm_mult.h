@@ -57,6 +57,9 @@ public:
     NBL_PARAMETER_INTEGER LPM_PIPELINE;
     NBL_PARAMETER_INTEGER MAXIMIZE_SPEED;
     NBL_PARAMETER_STRING DEDICATED_MULTIPLIER_CIRCUITRY;
+    // Width of the sum input of the LPM multiplier, which this one does not
+    // have: declared so that parents can set it, and not read.
+    NBL_PARAMETER_INTEGER LPM_WIDTHS;
 
     // Ports, in this order.
     NBL_PORT_INPUT dataa;

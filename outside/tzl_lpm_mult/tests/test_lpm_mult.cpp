@@ -120,6 +120,8 @@ const CONFIG CONFIGS[] = {
     {"pipelined_signed", 9, 10, 19, true, 3, true},
     {"pipelined_unsigned_no_controls", 6, 4, 10, false, 1, false},
     {"wide_signed", 36, 36, 72, true, 2, true},
+    // The significand product of a double-precision multiplier.
+    {"unsigned_53x53", 53, 53, 106, false, 5, true},
 };
 
 class LpmMultHdl : public ::testing::TestWithParam<CONFIG> {

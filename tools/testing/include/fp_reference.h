@@ -55,6 +55,7 @@ std::uint64_t pack(const Format& f, bool negative, std::uint64_t biased_exponent
 // Exact operations on words of format f, rounded once to W + 1 bits.
 Value add(const Format& f, std::uint64_t a, std::uint64_t b);
 Value subtract(const Format& f, std::uint64_t a, std::uint64_t b);
+Value multiply(const Format& f, std::uint64_t a, std::uint64_t b);
 Value divide(const Format& f, std::uint64_t a, std::uint64_t b);
 Value square_root(const Format& f, std::uint64_t a);
 Value reciprocal(const Format& f, std::uint64_t a);

@@ -130,6 +130,10 @@ Value subtract(const Format& f, std::uint64_t a, std::uint64_t b) {
   return binary(f, a, b, mpfr_sub);
 }
 
+Value multiply(const Format& f, std::uint64_t a, std::uint64_t b) {
+  return binary(f, a, b, mpfr_mul);
+}
+
 Value divide(const Format& f, std::uint64_t a, std::uint64_t b) {
   return binary(f, a, b, mpfr_div);
 }

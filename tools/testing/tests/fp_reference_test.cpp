@@ -65,6 +65,7 @@ void agree_with_host(const fp::Format& f) {
       T host;
     } cases[] = {{"add", fp::add(f, a, b), x + y},
                  {"subtract", fp::subtract(f, a, b), x - y},
+                 {"multiply", fp::multiply(f, a, b), x * y},
                  {"divide", fp::divide(f, a, b), x / y},
                  {"square root", fp::square_root(f, a), std::sqrt(x)},
                  {"reciprocal", fp::reciprocal(f, a), T(1) / x}};
@@ -121,8 +122,16 @@ TEST(FpReference, RoundsOnceToNearestEven) {
   fp::Value root = fp::square_root(f, fp::pack(f, false, 1024, 0));  // sqrt(2)
   EXPECT_EQ(root.exponent, 0);
   EXPECT_EQ(root.fraction, static_cast<std::uint64_t>(std::ldexp(std::sqrt(2.0L) - 1, 40) + 0.5L));
+  // Products: 3 * (1 + 2^-40) is 1.5 units of the last place above 3 and
+  // rounds up to 2, 3 * (1 + 3 * 2^-40) is 4.5 and rounds down to 4.
+  std::uint64_t three_word = fp::pack(f, false, 1024, std::uint64_t(1) << 39);
+  EXPECT_EQ(fp::multiply(f, three_word, one_plus),
+            (fp::Value{fp::Kind::finite, false, 1, (std::uint64_t(1) << 39) + 2}));
+  EXPECT_EQ(fp::multiply(f, three_word, fp::pack(f, false, 1023, 3)),
+            (fp::Value{fp::Kind::finite, false, 1, (std::uint64_t(1) << 39) + 4}));
   // The exponent is not bounded by the format.
   std::uint64_t big = fp::pack(f, false, 2046, 0);
+  EXPECT_EQ(fp::multiply(f, big, big).exponent, 2 * 1023);
   EXPECT_EQ(fp::add(f, big, big).exponent, 1024);
   EXPECT_EQ(fp::divide(f, fp::pack(f, false, 1, 0), big).exponent, -1022 - 1023);
 }
@@ -141,6 +150,9 @@ TEST(FpReference, SpecialOperandsFollowIeee) {
   EXPECT_EQ(fp::reciprocal(f, inf), (fp::Value{fp::Kind::zero, false, 0, 0}));
   EXPECT_EQ(fp::subtract(f, inf, inf).kind, fp::Kind::nan);
   EXPECT_EQ(fp::add(f, nan, one).kind, fp::Kind::nan);
+  EXPECT_EQ(fp::multiply(f, inf, zero).kind, fp::Kind::nan);
+  EXPECT_EQ(fp::multiply(f, minus_one, inf), (fp::Value{fp::Kind::infinity, true, 0, 0}));
+  EXPECT_EQ(fp::multiply(f, tiny, minus_one), (fp::Value{fp::Kind::zero, true, 0, 0}));
 }
 
 TEST(FpReference, ComparesInOrder) {
