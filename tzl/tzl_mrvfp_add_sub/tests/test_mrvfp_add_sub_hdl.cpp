@@ -1,6 +1,7 @@
 // Generated adders/subtractors simulated against the exact sum rounded once
 // to nearest-even, with results below the normal range flushed to zero, at
 // exactly PIPELINE cycles.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -289,6 +290,85 @@ TEST_F(MrvfpAddSubHdl, SinglePrecisionEveryPipelineAndColumn)
         for (auto [family, optimize] : columns)
             check(fp::kSingle, pipeline, pipeline % 2 ? DIRECTION::VARIABLE : DIRECTION::ADD, family, optimize,
                   FLAGS, "fpaddsub.v");
+}
+
+// Wide formats in the wide columns, with the operation chosen on every
+// cycle and fixed either way.
+TEST_F(MrvfpAddSubHdl, WideFormatsAtShortMiddleAndLongPipelines)
+{
+    const fp::Format formats[] = {fp::kDouble, {13, 47}};
+    const std::pair<const char *, const char *> columns[] = {{"Korvel", "SPEED"}, {"Pendra II", "AREA"},
+                                                             {"Quillo10", "SPEED"}};
+    int k = 0;
+    for (const fp::Format &f : formats)
+        for (int pipeline : {7, 10, 14})
+            for (DIRECTION direction : {DIRECTION::VARIABLE, DIRECTION::ADD, DIRECTION::SUB}) {
+                auto [family, optimize] = columns[k++ % 3];
+                check(f, pipeline, direction, family, optimize, {"overflow", "nan", "underflow", "zero"},
+                      "fpaddsub.v");
+            }
+}
+
+// The VHDL of one narrow and one wide configuration in GHDL.
+TEST_F(MrvfpAddSubHdl, VhdlMatchesTheReference)
+{
+    check(fp::kSingle, 9, DIRECTION::VARIABLE, "Korvel", "SPEED", FLAGS, "fpaddsub.vhd");
+    check(fp::kDouble, 12, DIRECTION::SUB, "Quillo10", "AREA", {"overflow", "nan", "underflow", "zero"},
+          "fpaddsub.vhd");
+}
+
+// Stalls of the clock enable hold every stage; a clear pulse clears every
+// output register, and the zero flag, registered inverted, reads 1.
+TEST_F(MrvfpAddSubHdl, StallsHoldAndClearPulsesClear)
+{
+    hdl_testing::ScratchDir dir;
+    auto gen = std::make_unique<TZL_MRVFP_ADD_SUB>(nullptr, "", 0);
+    std::vector<std::string> ports = used_ports(DIRECTION::VARIABLE, FLAGS);
+    ports.insert(ports.end(), {"clk_en", "aclr"});
+    std::string text = generate_top(*gen, dir, "fpaddsub.v",
+                                    parameters(fp::kSingle, 11, DIRECTION::VARIABLE, "Korvel", "SPEED"), ports);
+    ASSERT_EQ(gen->generator_result(), 0) << text;
+    hdl_testing::OperatorTest t = add_sub_test(fp::kSingle, 11, DIRECTION::VARIABLE, FLAGS);
+    t.design.clock_enable = "clk_en";
+    t.design.clear = "aclr";
+    t.stalls = {3, 40, 41, 42, 90, 200, 201, 500};
+    t.clears = {60, 150, 151, 700};
+    t.cleared = {Bits(32, 0)};
+    for (const std::string &flag : FLAGS)
+        t.cleared.push_back(Bits(1, flag == "zero" ? 1 : 0));
+    hdl_testing::CheckResult result = hdl_testing::check_verilog(t, {dir.file("fpaddsub.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+}
+
+// A flag port that is not used gets no logic; with no flag used the
+// netlist drives only the result.
+TEST_F(MrvfpAddSubHdl, UnusedFlagsGetNoLogic)
+{
+    const std::vector<std::string> registers = {"overflow_flag", "nan_flag", "underflow_flag", "zero_flag_n"};
+    struct CASE {
+        std::vector<std::string> flags;
+        std::vector<std::string> present;
+    };
+    const CASE cases[] = {{{}, {}}, {{"nan"}, {"nan_flag"}}, {{"zero", "overflow"}, {"zero_flag_n", "overflow_flag"}}};
+    for (const CASE &c : cases) {
+        hdl_testing::ScratchDir dir;
+        auto gen = std::make_unique<TZL_MRVFP_ADD_SUB>(nullptr, "", 0);
+        std::string text = generate_top(*gen, dir, "fpaddsub.v",
+                                        parameters(fp::kSingle, 8, DIRECTION::ADD, "Korvel", "SPEED"),
+                                        used_ports(DIRECTION::ADD, c.flags));
+        ASSERT_EQ(gen->generator_result(), 0) << text;
+        for (const std::string &name : registers) {
+            bool wanted = std::find(c.present.begin(), c.present.end(), name) != c.present.end();
+            EXPECT_EQ(text.find(name) != std::string::npos, wanted) << name << "\n" << text;
+        }
+        for (const std::string &flag : FLAGS) {
+            bool used = std::find(c.flags.begin(), c.flags.end(), flag) != c.flags.end();
+            EXPECT_EQ(text.find("\t" + flag + " = ") != std::string::npos, used) << flag;
+        }
+        if (c.flags.empty())
+            check_pipelined_file(add_sub_test(fp::kSingle, 8, DIRECTION::ADD, {}), dir, "fpaddsub.v", "", "");
+    }
 }
 
 }  // namespace
