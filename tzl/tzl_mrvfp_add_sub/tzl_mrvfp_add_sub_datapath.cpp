@@ -25,6 +25,18 @@ MLIB_UINTEGER all_ones(int width)
     return ones;
 }
 
+// A shifter or encoder pipelined depth stages deep on the generator's
+// clock, enable and clear; combinational at depth 0.
+template <class SUB> void set_depth(SUB *sub, int depth, TZL_MRVFP_ADD_SUB &gen)
+{
+    if (depth <= 0)
+        return;
+    sub->PIPELINE = depth;
+    sub->clock = gen.clock;
+    sub->clken = gen.clk_en;
+    sub->aclr = gen.aclr;
+}
+
 }  // namespace
 
 // What one stage hands to the next.
@@ -252,14 +264,9 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
     rbarrel->WIDTH = m + 3;
     rbarrel->WIDTHDIST = d;
     rbarrel->DIRECTION = "RIGHT";
-    const int rshift_depth = module_reg("rbarrel_shift", p);
-    if (rshift_depth > 0) {
-        rbarrel->PIPELINE = rshift_depth;
+    if (module_reg("rbarrel_shift", p) > 0)
         rbarrel->REGISTER_INPUT = "NO";
-        rbarrel->clock = clock;
-        rbarrel->clken = clk_en;
-        rbarrel->aclr = aclr;
-    }
+    set_depth(rbarrel, module_reg("rbarrel_shift", p), *this);
     NBL_WIRE *rbarrel_data_w = new_wire("rbarrel_shift_data_w", m + 3);
     rbarrel_data_w->range(m + 2, 2) = *man_smaller_13;
     rbarrel_data_w->range(1, 0) = 0;
@@ -275,13 +282,7 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
     trailing->WIDTH = t;
     trailing->WIDTHAD = n;
     trailing->LSB_PRIORITY = "YES";
-    const int trailing_depth = module_reg("trailing_zeros_cnt", p);
-    if (trailing_depth > 0) {
-        trailing->PIPELINE = trailing_depth;
-        trailing->clock = clock;
-        trailing->clken = clk_en;
-        trailing->aclr = aclr;
-    }
+    set_depth(trailing, module_reg("trailing_zeros_cnt", p), *this);
     NBL_WIRE *trailing_data_w = new_wire("trailing_zeros_cnt_data_w", t);
     if (t > m)
         trailing_data_w->range(t - 1, m) = all_ones(t - m);
@@ -485,13 +486,7 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
 
     leading->WIDTH = n;
     leading->WIDTHAD = c;
-    const int leading_depth = module_reg("leading_zeroes_cnt", p);
-    if (leading_depth > 0) {
-        leading->PIPELINE = leading_depth;
-        leading->clock = clock;
-        leading->clken = clk_en;
-        leading->aclr = aclr;
-    }
+    set_depth(leading, module_reg("leading_zeroes_cnt", p), *this);
     // The magnitude without its lowest bit, then a 1 so that a zero
     // magnitude reads as m + 2 leading zeros.
     NBL_WIRE *leading_data_w = new_wire("leading_zeroes_cnt_data_w", n);
@@ -554,13 +549,7 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
     lbarrel->WIDTH = m + 3;
     lbarrel->WIDTHDIST = d;
     lbarrel->DIRECTION = "LEFT";
-    const int lshift_depth = module_reg("lbarrel_shift", p);
-    if (lshift_depth > 0) {
-        lbarrel->PIPELINE = lshift_depth;
-        lbarrel->clock = clock;
-        lbarrel->clken = clk_en;
-        lbarrel->aclr = aclr;
-    }
+    set_depth(lbarrel, module_reg("lbarrel_shift", p), *this);
     lbarrel->data = *man_31;
     NBL_WIRE *cnt_w = new_wire("man_leading_zeros_cnt_w", d);
     if (d == c) {

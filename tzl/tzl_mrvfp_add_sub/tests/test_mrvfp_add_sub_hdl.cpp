@@ -225,58 +225,43 @@ protected:
     }
 };
 
-// The reference agrees with the host's IEEE arithmetic once results below
-// the normal range are flushed and exponent-0 operands read as zeros.
-TEST(MrvfpAddSubReference, AgreesWithHostArithmetic)
+// Compares the unit's expected results with the host's IEEE arithmetic on
+// random pairs, half of them sharing the exponent, once results below the
+// normal range are flushed and exponent-0 operands read as zeros.
+template <class FLOAT, class WORD> void compare_with_host(const fp::Format &f, std::mt19937_64 &rng)
 {
-    std::mt19937_64 rng(7);
+    const WORD sign = WORD(1) << (f.exp_bits + f.man_bits);
+    const WORD exponent = (sign - 1) & ~((WORD(1) << f.man_bits) - 1);
+    auto flush = [&](WORD w) { return (w & exponent) == 0 ? w & sign : w; };
     for (int i = 0; i < 20000; ++i) {
-        std::uint32_t a = static_cast<std::uint32_t>(rng()), b = static_cast<std::uint32_t>(rng());
+        WORD a = static_cast<WORD>(rng()), b = static_cast<WORD>(rng());
         if (i % 2)
-            b = (a & 0xff800000u) ^ (b & 0x807fffffu);
+            b = (a & exponent) | (b & ~exponent);
         bool add = i % 3 != 0;
-        RESULT r = expected(fp::kSingle, a, b, add);
-        auto flush = [](std::uint32_t w) { return (w & 0x7f800000u) == 0 ? w & 0x80000000u : w; };
-        float x, y;
-        std::uint32_t fa = flush(a), fb = flush(b);
-        std::memcpy(&x, &fa, 4);
-        std::memcpy(&y, &fb, 4);
-        float z = add ? x + y : x - y;
-        std::uint32_t word;
-        std::memcpy(&word, &z, 4);
+        RESULT r = expected(f, a, b, add);
+        FLOAT x, y;
+        WORD fa = flush(a), fb = flush(b);
+        std::memcpy(&x, &fa, sizeof x);
+        std::memcpy(&y, &fb, sizeof y);
+        FLOAT z = add ? x + y : x - y;
+        WORD word;
+        std::memcpy(&word, &z, sizeof z);
         if (std::isnan(z)) {
             EXPECT_TRUE(r.nan);
             continue;
         }
         word = flush(word);
-        if ((word & 0x7fffffffu) == 0 && r.underflow)
+        if ((word & ~sign) == 0 && r.underflow)
             continue;  // the host rounds a tiny result to a zero of either sign
         EXPECT_EQ(r.word, word) << std::hex << a << (add ? " + " : " - ") << b;
     }
-    for (int i = 0; i < 20000; ++i) {
-        std::uint64_t a = rng(), b = rng();
-        if (i % 2)
-            b = (a & 0xfff0000000000000ull) | (b & 0x000fffffffffffffull);
-        RESULT r = expected(fp::kDouble, a, b, false);
-        auto flush = [](std::uint64_t w) {
-            return (w & 0x7ff0000000000000ull) == 0 ? w & 0x8000000000000000ull : w;
-        };
-        double x, y;
-        std::uint64_t fa = flush(a), fb = flush(b);
-        std::memcpy(&x, &fa, 8);
-        std::memcpy(&y, &fb, 8);
-        double z = x - y;
-        std::uint64_t word;
-        std::memcpy(&word, &z, 8);
-        if (std::isnan(z)) {
-            EXPECT_TRUE(r.nan);
-            continue;
-        }
-        word = flush(word);
-        if ((word & 0x7fffffffffffffffull) == 0 && r.underflow)
-            continue;
-        EXPECT_EQ(r.word, word) << std::hex << a << " - " << b;
-    }
+}
+
+TEST(MrvfpAddSubReference, AgreesWithHostArithmetic)
+{
+    std::mt19937_64 rng(7);
+    compare_with_host<float, std::uint32_t>(fp::kSingle, rng);
+    compare_with_host<double, std::uint64_t>(fp::kDouble, rng);
 }
 
 // Single precision at every PIPELINE in the six columns for narrow
