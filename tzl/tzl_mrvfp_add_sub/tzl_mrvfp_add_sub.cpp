@@ -200,12 +200,3 @@ void TZL_MRVFP_ADD_SUB::select_column()
     area_optimized = speed ? 0 : 1;
     wide_mantissa = WIDTH_MAN.get_value(true) > 37 ? 1 : 0;
 }
-
-void TZL_MRVFP_ADD_SUB::rtl_body(std::ostream &out)
-{
-    if (perform_error_check()) {
-        select_column();
-        build_pipeline_table();
-    }
-    dump_hdl(out);
-}

@@ -21,7 +21,9 @@
 extern "C" void get_tzl_mrvfp_add_sub_version(NBL_VERSION_MAP &versions);
 
 class NBL_DFFE;
+class NBL_PORT;
 class NBL_WIRE;
+struct TZL_MRVFP_ADD_SUB_PATH;
 
 // One row of the pipeline tables for the selected column.
 struct TZL_MRVFP_ADD_SUB_GROUP {
@@ -129,6 +131,19 @@ private:
                           NBL_WIRE *out, int width);
     // A register on the generator's clock, enable and clear.
     NBL_DFFE *stage_register(const std::string &name, int width);
+
+    // The datapath, stage by stage: operand classification and alignment,
+    // the mantissa addition, the normalisation, and the rounding with the
+    // special results and the flags.
+    void build_front(TZL_MRVFP_ADD_SUB_PATH &path);
+    void build_addition(TZL_MRVFP_ADD_SUB_PATH &path);
+    void build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path);
+    void build_rounding(TZL_MRVFP_ADD_SUB_PATH &path);
+    // A wire of the datapath; width 1 makes a scalar.
+    NBL_WIRE *new_wire(const std::string &name, int width);
+    // Passes in through the register groups of a chain, each with the
+    // wires signal_group_wi and signal_group_wo; returns the last wo wire.
+    NBL_WIRE *chain(const std::string &signal, const std::vector<std::string> &groups, NBL_PORT &in, int width);
 };
 
 #endif
