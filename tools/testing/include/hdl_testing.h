@@ -228,8 +228,7 @@ std::ostream& operator<<(std::ostream& os, const CheckResult& r);
 // anything it instantiates) against the reference model.  The testbench,
 // vector file and tool output go to `workdir`; check_vhdl analyses
 // tools.vhdl_libraries before them.  Throws std::invalid_argument
-// for an inconsistent description or a model that returns the wrong widths,
-// and check_vhdl for stalls or clears (run through check_verilog only).
+// for an inconsistent description or a model that returns the wrong widths.
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools = {});
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,

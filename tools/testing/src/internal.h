@@ -73,6 +73,10 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
                                        const std::string& vector_file,
                                        const std::string& control_file);
 
+// The same for VHDL.
+std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
+                                    const std::vector<Bits>& cleared, const std::string& vector_file,
+                                    const std::string& control_file);
 // Module / entity name of the generated testbenches.
 inline constexpr const char* kTestbenchName = "hdlt_tb";
 
