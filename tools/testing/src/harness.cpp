@@ -126,11 +126,7 @@ Prepared prepare(const OperatorTest& t, const std::string& workdir) {
 }
 
 std::string write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
-  return path;
+  return detail::write_text_file(path, text);
 }
 
 // Reads the testbench's report lines into `p.result`.
@@ -184,6 +180,14 @@ CheckResult finish(Prepared& p, const ToolResult& run) {
 }  // namespace
 
 namespace detail {
+
+std::string write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+  return path;
+}
 
 Schedule schedule_of(const OperatorTest& t, std::size_t n) {
   const std::set<std::size_t> stalls(t.stalls.begin(), t.stalls.end());

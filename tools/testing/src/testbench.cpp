@@ -121,6 +121,12 @@ const char* const kVhdlHelpers = R"(
   end function;
 )";
 
+}  // namespace
+
+const char* vhdl_helpers() { return kVhdlHelpers; }
+
+namespace {
+
 std::string slv(unsigned width) {
   return "std_logic_vector(" + std::to_string(width - 1) + " downto 0)";
 }
