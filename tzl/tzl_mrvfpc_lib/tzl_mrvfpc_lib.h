@@ -56,10 +56,13 @@ protected:
     // base cores leave at their defaults.
     std::string get_multadd_default_ports();
 
+    // "KRIII" for the Korvel III, IV and V families, "KRII" for Brellin;
+    // any other family posts the assertion error and gives "".
+    std::string device_class();
+
 private:
     TZL_MRVFPC_LIB &operator=(const TZL_MRVFPC_LIB &) = delete;
 
-    std::string device_class();
     // Writes the marker lines, emptying the file first; false (message and
     // assertion posted) when the file cannot be written.
     bool rewrite_markers(const std::string &path, const std::string &markers);

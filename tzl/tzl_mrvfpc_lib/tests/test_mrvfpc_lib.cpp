@@ -24,6 +24,7 @@ namespace {
 class LIBRARY : public TZL_MRVFPC_LIB {
 public:
     using TZL_MRVFPC_LIB::TZL_MRVFPC_LIB;
+    using TZL_MRVFPC_LIB::device_class;
     using TZL_MRVFPC_LIB::get_multadd_default_ports;
 };
 
@@ -235,7 +236,7 @@ TEST_F(MrvfpcLib, RequestsOnOneFileEndWithEverySectionAnyOfThemAskedFor)
 struct FAMILY_CASE {
     const char *name;
     const char *family;
-    bool supported;
+    const char *device_class;  // "" for a family outside the table
 };
 
 class MrvfpcLibFamily : public MrvfpcLib, public ::testing::WithParamInterface<FAMILY_CASE> {};
@@ -243,8 +244,15 @@ class MrvfpcLibFamily : public MrvfpcLib, public ::testing::WithParamInterface<F
 TEST_P(MrvfpcLibFamily, UnsupportedFamiliesPostOneAssertionAndStillWrite)
 {
     const FAMILY_CASE &c = GetParam();
+    {
+        const std::string parameters = std::string("DEVICE_FAMILY=") + c.family;
+        PARENT parent(parameters.c_str());
+        LIBRARY library(&parent, "fpc_lib", 0);
+        EXPECT_EQ(library.device_class(), c.device_class);
+        NBL_MSG_HANDLER::reset_error_count();
+    }
     std::vector<std::string> messages = request(true, "matrix_mult", "corelib", c.family);
-    if (c.supported) {
+    if (*c.device_class) {
         EXPECT_TRUE(messages.empty()) << messages.front();
     } else {
         ASSERT_EQ(messages.size(), 1u);
@@ -255,13 +263,13 @@ TEST_P(MrvfpcLibFamily, UnsupportedFamiliesPostOneAssertionAndStillWrite)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MrvfpcLibFamily,
-                         ::testing::Values(FAMILY_CASE{"korvel_iii", "Korvel III", true},
-                                           FAMILY_CASE{"korvel_iv", "Korvel IV", true},
-                                           FAMILY_CASE{"korvel_v", "Korvel V", true},
-                                           FAMILY_CASE{"brellin", "Brellin", true},
-                                           FAMILY_CASE{"korvel_ii", "Korvel II", true},
-                                           FAMILY_CASE{"korvel", "Korvel", false},
-                                           FAMILY_CASE{"pendra_ii", "Pendra II", false}),
+                         ::testing::Values(FAMILY_CASE{"korvel_iii", "Korvel III", "KRIII"},
+                                           FAMILY_CASE{"korvel_iv", "KorvelIV", "KRIII"},
+                                           FAMILY_CASE{"korvel_v", "Korvel V", "KRIII"},
+                                           FAMILY_CASE{"brellin", "Brellin", "KRII"},
+                                           FAMILY_CASE{"korvel_ii", "Korvel II", "KRII"},
+                                           FAMILY_CASE{"korvel", "Korvel", ""},
+                                           FAMILY_CASE{"pendra_ii", "Pendra II", ""}),
                          [](const ::testing::TestParamInfo<FAMILY_CASE> &info) { return info.param.name; });
 
 // The device class, seen through the text that depends on it, reaches the
@@ -324,7 +332,7 @@ TEST_F(MrvfpcLib, AWriteThatFailsIsReportedLikeAFailedOpen)
 // ---------------------------------------------------------------------------
 // Multiply-add default ports
 
-TEST_F(MrvfpcLib, MultiplyAddDefaultPortsAreTheSameFor_AnyObject)
+TEST_F(MrvfpcLib, MultiplyAddDefaultPortsAreTheSameForAnyObject)
 {
     LIBRARY fresh;
     const std::string ports = fresh.get_multadd_default_ports();
