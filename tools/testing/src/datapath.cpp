@@ -181,15 +181,6 @@ unsigned row_width(const DatapathTest& t) {
   return w;
 }
 
-std::string escaped(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 // Testbenches: per cycle apply a row at t+0, rising edge at t+5, log
 // "DPC <cycle> <startout> <output bits>..." at t+9, falling edge at t+10.
 std::string vhdl_bench(const DatapathTest& t, std::size_t cycles, const std::string& file) {
@@ -212,7 +203,7 @@ std::string vhdl_bench(const DatapathTest& t, std::size_t cycles, const std::str
   for (const DatapathPort& p : t.outputs) v << ",\n      " << p.name << " => dpc_" << p.name;
   v << ");\n\n"
     << "  process\n"
-    << "    file f : text open read_mode is \"" << escaped(file) << "\";\n"
+    << "    file f : text open read_mode is \"" << detail::escaped(file) << "\";\n"
     << "    variable l, o : line;\n"
     << "    variable row : std_logic_vector(" << w - 1 << " downto 0);\n"
     << "  begin\n"
@@ -264,7 +255,7 @@ std::string verilog_bench(const DatapathTest& t, std::size_t cycles, const std::
   for (const DatapathPort& p : t.outputs) v << ",\n    ." << p.name << "(dpc_" << p.name << ")";
   v << ");\n\n"
     << "  initial begin\n"
-    << "    $readmemb(\"" << escaped(file) << "\", dpc_mem);\n"
+    << "    $readmemb(\"" << detail::escaped(file) << "\", dpc_mem);\n"
     << "    dpc_sysclk = 1'b0;\n"
     << "    for (cyc = 0; cyc < " << cycles << "; cyc = cyc + 1) begin\n"
     << "      {dpc_reset, dpc_enable, dpc_startin";

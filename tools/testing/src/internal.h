@@ -81,6 +81,8 @@ std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::siz
 // binary digits into a vector), hdlt_image (a vector as text) and
 // hdlt_differs (a masked comparison).
 const char* vhdl_helpers();
+// A path as the text of a Verilog or VHDL string literal.
+std::string escaped(const std::string& path);
 // Writes `text` to `path` and returns the path; throws std::runtime_error
 // when the file cannot be written.
 std::string write_text_file(const std::string& path, const std::string& text);

@@ -22,15 +22,6 @@ std::string literal_bits(const Bits& b) {
   return s;
 }
 
-std::string escaped(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 std::string range(const Layout::Field& f) {
   return "[" + std::to_string(f.lsb + f.width - 1) + ":" + std::to_string(f.lsb) + "]";
 }
@@ -124,6 +115,15 @@ const char* const kVhdlHelpers = R"(
 }  // namespace
 
 const char* vhdl_helpers() { return kVhdlHelpers; }
+
+std::string escaped(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 namespace {
 

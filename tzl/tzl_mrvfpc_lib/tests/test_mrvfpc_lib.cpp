@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "library_parent.h"
 #include "nbl_msg.h"
 #include "tzl_mrvfpc_lib.h"
 
@@ -26,18 +27,6 @@ public:
     using TZL_MRVFPC_LIB::TZL_MRVFPC_LIB;
     using TZL_MRVFPC_LIB::device_class;
     using TZL_MRVFPC_LIB::get_multadd_default_ports;
-};
-
-// A top-level generator that holds DEVICE_FAMILY, under which the library
-// object runs as the matrix generators run it.
-class PARENT : public NBL_GENERATOR {
-public:
-    explicit PARENT(const char *parameters)
-        : NBL_GENERATOR(nullptr, "parent", parameters, 0), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1)
-    {
-        init_param_list_from_string(parameters, false);
-    }
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
 };
 
 const std::string VHD_MARKERS_ALL = "--mrvfpc_lib_package\n--mrvfpc_lib_matrix_mult\n--mrvfpc_lib_matrix_inv\n";
@@ -66,7 +55,7 @@ protected:
                                      const char *family = "Korvel III", std::string *printed = nullptr)
     {
         std::string parameters = std::string("DEVICE_FAMILY=") + family;
-        PARENT parent(parameters.c_str());
+        LIBRARY_PARENT parent(parameters.c_str());
         testing::internal::CaptureStdout();
         {
             TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
@@ -246,7 +235,7 @@ TEST_P(MrvfpcLibFamily, UnsupportedFamiliesPostOneAssertionAndStillWrite)
     const FAMILY_CASE &c = GetParam();
     {
         const std::string parameters = std::string("DEVICE_FAMILY=") + c.family;
-        PARENT parent(parameters.c_str());
+        LIBRARY_PARENT parent(parameters.c_str());
         LIBRARY library(&parent, "fpc_lib", 0);
         EXPECT_EQ(library.device_class(), c.device_class);
         NBL_MSG_HANDLER::reset_error_count();
@@ -276,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Families, MrvfpcLibFamily,
 // section writers; families outside the table name none.
 TEST_F(MrvfpcLib, FamilyWithoutValueAtTheTopPostsOneAssertion)
 {
-    PARENT parent("");
+    LIBRARY_PARENT parent("");
     testing::internal::CaptureStdout();
     {
         TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
@@ -364,7 +353,7 @@ TEST_F(MrvfpcLib, MultiplyAddDefaultPortsAreTheSameForAnyObject)
     EXPECT_NE(ports.find("\n.clock1 (1'b1),\n"), std::string::npos);
     EXPECT_NE(ports.find("\n.chainout_sat_overflow (),\n"), std::string::npos);
 
-    PARENT parent("DEVICE_FAMILY=Brellin");
+    LIBRARY_PARENT parent("DEVICE_FAMILY=Brellin");
     LIBRARY used(&parent, "fpc_lib", 0);
     used.set_filename("somewhere");
     EXPECT_EQ(used.get_multadd_default_ports(), ports);

@@ -7,20 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "library_parent.h"
 #include "nbl_msg.h"
 #include "tzl_mrvfpc_lib.h"
 
 namespace {
-
-class PARENT : public NBL_GENERATOR {
-public:
-    explicit PARENT(const char *parameters)
-        : NBL_GENERATOR(nullptr, "parent", parameters, 0), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1)
-    {
-        init_param_list_from_string(parameters, false);
-    }
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
-};
 
 // Writes the library `name` in `dir` and returns its text.
 std::string write_library(const hdl_testing::ScratchDir &dir, const std::string &name, bool vhdl,
@@ -30,7 +21,7 @@ std::string write_library(const hdl_testing::ScratchDir &dir, const std::string 
     if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
         return "";
     {
-        PARENT parent("DEVICE_FAMILY=Korvel IV");
+        LIBRARY_PARENT parent("DEVICE_FAMILY=Korvel IV");
         TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
         library.set_filename(name.c_str());
         if (vhdl)
