@@ -17,6 +17,7 @@
 #include "generator_testing.h"
 #include "library_parent.h"
 #include "nbl_msg.h"
+#include "primitive_models.h"
 #include "tzl_mrvfpc_lib.h"
 
 namespace {
@@ -357,6 +358,27 @@ TEST_F(MrvfpcLib, MultiplyAddDefaultPortsAreTheSameForAnyObject)
     LIBRARY used(&parent, "fpc_lib", 0);
     used.set_filename("somewhere");
     EXPECT_EQ(used.get_multadd_default_ports(), ports);
+}
+
+// The text completes an instance of the multiply-add primitive the way the
+// Verilog base cores write it: every port it names exists, none twice.
+TEST_F(MrvfpcLib, MultiplyAddDefaultPortsCompleteAnInstanceOfThePrimitive)
+{
+    LIBRARY library;
+    const std::string top = m_dir.write(
+        "madd_user.v", "module madd_user (input clk, input [17:0] a, input [17:0] b, output [35:0] r);\n"
+                       "  mrvmult_add #(.width_a(18), .width_b(18), .width_result(36), .output_register(\"UNREGISTERED\"))\n"
+                       "  MRVMULT_ADD_component (.dataa(a), .datab(b), .datac(22'b0), .coefsel0(3'b0), .coefsel1(3'b0),\n"
+                       "    .coefsel2(3'b0), .coefsel3(3'b0), .scanina(), .scaninb(), .clock0(clk), .aclr3(1'b0),\n"
+                       "    .ena0(1'b1), .result(r)," +
+                           library.get_multadd_default_ports() + ");\nendmodule\n");
+    std::vector<std::string> files = primitive_models::verilog_files();
+    files.push_back(top);
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog(files, {"madd_user", false, {}}, m_dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+    hdl_testing::ToolResult icarus = hdl_testing::run_icarus(files, "madd_user", m_dir.path());
+    EXPECT_TRUE(icarus.ok) << icarus.output;
 }
 
 // ---------------------------------------------------------------------------
