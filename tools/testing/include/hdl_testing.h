@@ -228,12 +228,73 @@ std::ostream& operator<<(std::ostream& os, const CheckResult& r);
 // anything it instantiates) against the reference model.  The testbench,
 // vector file and tool output go to `workdir`; check_vhdl analyses
 // tools.vhdl_libraries before them.  Throws std::invalid_argument
-// for an inconsistent description or a model that returns the wrong widths,
-// and check_vhdl for stalls or clears (run through check_verilog only).
+// for an inconsistent description or a model that returns the wrong widths.
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools = {});
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
                        const std::string& workdir, const Tools& tools = {});
+
+// ---------------------------------------------------------------------------
+// Datapath check: a compiled floating-point datapath (ports sysclk, reset,
+// enable, startin, one vector per input variable numbered from its width
+// down to 1, startout, one vector per output variable) driven as its users
+// drive it.  Each input vector is presented with a one-cycle pulse on
+// startin, between gaps of other values; outputs are taken while startout
+// is high and compared with a reference within a tolerance.  Two runs: the
+// clock enable held high, then toggled at random (inputs and startin of a
+// cycle with enable low are garbage the datapath must ignore).  The check
+// fails unless startout rises exactly `latency` enabled edges after each
+// startin pulse (counting the edge that takes the input) and at no other
+// time, and the outputs taken then are those of that input.
+
+// Value formats of the datapath's variables: IEEE single (32 bits), IEEE
+// double (64 bits) and the 32-bit two's-complement Long.
+enum class ValueKind { Single, Double, Long };
+
+struct DatapathPort {
+  std::string name;
+  ValueKind kind = ValueKind::Single;
+};
+
+struct DatapathTest {
+  std::string top;  // entity / module name
+  std::vector<DatapathPort> inputs;
+  std::vector<DatapathPort> outputs;
+  unsigned latency = 0;  // the latency the compiler printed, in enabled edges
+  // One exact (or nearly exact) value per output from one value per input;
+  // the check rounds it to the output's format before comparing.
+  std::function<std::vector<double>(const std::vector<double>& inputs)> reference;
+  // Accepted distance from the rounded reference, in units in the last
+  // place of the output format at the reference's magnitude (for Long:
+  // an absolute difference).  A NaN or an infinity must come out as such;
+  // a reference below the smallest normal number also accepts a zero of
+  // either sign.
+  double tolerance_ulps = 0;
+  std::vector<std::vector<double>> corner_cases;  // applied first, in order
+  unsigned random_vectors = 200;
+  // Random input values; by default finite values of either sign with
+  // magnitudes between 2^-20 and 2^20 (Long: integers up to a million).
+  std::function<std::vector<double>(std::mt19937_64& rng)> random_input;
+  std::uint64_t seed = 1;
+};
+
+struct DatapathCheckResult : ToolResult {
+  std::size_t vectors = 0;      // input vectors per run
+  std::size_t checked = 0;      // output sets compared, both runs together
+  std::size_t failures = 0;     // timing faults and output mismatches
+  std::vector<std::string> first_failures;  // readable, the first few
+  std::string failure;          // why ok is false, in one line
+  std::string report() const;
+};
+std::ostream& operator<<(std::ostream& os, const DatapathCheckResult& r);
+
+// The check in VHDL (GHDL, after tools.vhdl_libraries) or Verilog (Icarus);
+// `sources` are the datapath and the cores it instantiates.  Throws
+// std::invalid_argument for an inconsistent description.
+DatapathCheckResult check_datapath_vhdl(const DatapathTest& test, const std::vector<std::string>& sources,
+                                        const std::string& workdir, const Tools& tools = {});
+DatapathCheckResult check_datapath_verilog(const DatapathTest& test, const std::vector<std::string>& sources,
+                                           const std::string& workdir, const Tools& tools = {});
 
 }  // namespace hdl_testing
 

@@ -126,11 +126,7 @@ Prepared prepare(const OperatorTest& t, const std::string& workdir) {
 }
 
 std::string write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
-  return path;
+  return detail::write_text_file(path, text);
 }
 
 // Reads the testbench's report lines into `p.result`.
@@ -184,6 +180,14 @@ CheckResult finish(Prepared& p, const ToolResult& run) {
 }  // namespace
 
 namespace detail {
+
+std::string write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+  return path;
+}
 
 Schedule schedule_of(const OperatorTest& t, std::size_t n) {
   const std::set<std::size_t> stalls(t.stalls.begin(), t.stalls.end());
@@ -262,28 +266,37 @@ std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>
 
 }  // namespace detail
 
+namespace {
+
+// The control file of a run with stalls or clears: per cycle the clock
+// enable, the clear, the check kind, the vector shown and the one checked.
+std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl) {
+  detail::Schedule s = detail::schedule_of(test, p.inputs.size());
+  std::ostringstream control;
+  for (const detail::ScheduledCycle& c : s.cycles)
+    control << c.enable << c.clear << Bits(2, static_cast<std::uint64_t>(c.check)) << "_"
+            << Bits(32, c.apply) << "_" << Bits(32, c.index) << "\n";
+  std::string control_file = write_file(workdir + "/hdlt_control.txt", control.str());
+  std::vector<Bits> cleared = test.cleared;
+  if (cleared.empty())
+    for (const Port& port : test.design.outputs) cleared.push_back(Bits::dont_care(port.width));
+  p.expected_checks = s.checked;
+  return vhdl ? detail::vhdl_schedule_testbench(test.design, s, p.inputs.size(), cleared, p.vector_file,
+                                                control_file)
+              : detail::verilog_schedule_testbench(test.design, s, p.inputs.size(), cleared,
+                                                   p.vector_file, control_file);
+}
+
+}  // namespace
+
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools) {
   validate_controls(test);
   Prepared p = prepare(test, workdir);
   std::vector<std::string> files = sources;
-  std::string bench;
-  if (scheduled(test)) {
-    detail::Schedule s = detail::schedule_of(test, p.inputs.size());
-    std::ostringstream control;
-    for (const detail::ScheduledCycle& c : s.cycles)
-      control << c.enable << c.clear << Bits(2, static_cast<std::uint64_t>(c.check)) << "_"
-              << Bits(32, c.apply) << "_" << Bits(32, c.index) << "\n";
-    std::string control_file = write_file(workdir + "/hdlt_control.txt", control.str());
-    std::vector<Bits> cleared = test.cleared;
-    if (cleared.empty())
-      for (const Port& port : test.design.outputs) cleared.push_back(Bits::dont_care(port.width));
-    bench = detail::verilog_schedule_testbench(test.design, s, p.inputs.size(), cleared,
-                                               p.vector_file, control_file);
-    p.expected_checks = s.checked;
-  } else {
-    bench = detail::verilog_testbench(test.design, p.inputs.size(), p.vector_file);
-  }
+  const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, false)
+                                            : detail::verilog_testbench(test.design, p.inputs.size(),
+                                                                        p.vector_file);
   files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v", bench));
   return finish(p, run_icarus(files, detail::kTestbenchName, workdir, tools));
 }
@@ -291,12 +304,12 @@ CheckResult check_verilog(const OperatorTest& test, const std::vector<std::strin
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
                        const std::string& workdir, const Tools& tools) {
   validate_controls(test);
-  if (scheduled(test)) bad(test.design.top + ": stalls and clears are checked in Verilog only");
   Prepared p = prepare(test, workdir);
   std::vector<std::string> files = sources;
-  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".vhd",
-                             detail::vhdl_testbench(test.design, p.inputs.size(),
-                                                    p.vector_file)));
+  const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, true)
+                                            : detail::vhdl_testbench(test.design, p.inputs.size(),
+                                                                     p.vector_file);
+  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".vhd", bench));
   return finish(p, run_ghdl(files, detail::kTestbenchName, workdir, tools));
 }
 

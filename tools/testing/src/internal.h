@@ -73,6 +73,19 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
                                        const std::string& vector_file,
                                        const std::string& control_file);
 
+// The same for VHDL.
+std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
+                                    const std::vector<Bits>& cleared, const std::string& vector_file,
+                                    const std::string& control_file);
+// The subprograms every VHDL testbench declares: hdlt_read (a line of
+// binary digits into a vector), hdlt_image (a vector as text) and
+// hdlt_differs (a masked comparison).
+const char* vhdl_helpers();
+// A path as the text of a Verilog or VHDL string literal.
+std::string escaped(const std::string& path);
+// Writes `text` to `path` and returns the path; throws std::runtime_error
+// when the file cannot be written.
+std::string write_text_file(const std::string& path, const std::string& text);
 // Module / entity name of the generated testbenches.
 inline constexpr const char* kTestbenchName = "hdlt_tb";
 

@@ -22,15 +22,6 @@ std::string literal_bits(const Bits& b) {
   return s;
 }
 
-std::string escaped(const std::string& path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 std::string range(const Layout::Field& f) {
   return "[" + std::to_string(f.lsb + f.width - 1) + ":" + std::to_string(f.lsb) + "]";
 }
@@ -66,6 +57,110 @@ void verilog_dut(std::ostream& v, const Design& d) {
   for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name);
   for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name);
   for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name);
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty()) connect(*control, "dut_" + *control);
+  if (!d.clock.empty()) connect(d.clock, "hdlt_clk");
+  v << ");\n\n";
+}
+
+// Subprograms of the VHDL testbenches: reading a vector-file line, the
+// image of a vector and the masked comparison.
+const char* const kVhdlHelpers = R"(
+  -- Reads v'length binary digits from l, skipping '_'.
+  procedure hdlt_read(variable l : inout line; variable v : out std_logic_vector) is
+    variable c : character;
+    variable i : integer;
+  begin
+    i := v'high;
+    while i >= v'low loop
+      read(l, c);
+      if c /= '_' then
+        if c = '1' then
+          v(i) := '1';
+        else
+          v(i) := '0';
+        end if;
+        i := i - 1;
+      end if;
+    end loop;
+  end procedure;
+
+  function hdlt_image(v : std_logic_vector) return string is
+    constant chars : string(1 to 9) := "UX01ZWLH-";
+    variable s : string(1 to v'length);
+    variable k : positive := 1;
+  begin
+    for i in v'range loop
+      s(k) := chars(std_ulogic'pos(v(i)) + 1);
+      k := k + 1;
+    end loop;
+    return s;
+  end function;
+
+  -- True when a bit with mask '1' differs; anything but '0'/'1' differs.
+  function hdlt_differs(got, expect, mask : std_logic_vector) return boolean is
+    alias g : std_logic_vector(got'length - 1 downto 0) is got;
+    alias e : std_logic_vector(got'length - 1 downto 0) is expect;
+    alias m : std_logic_vector(got'length - 1 downto 0) is mask;
+  begin
+    for i in g'range loop
+      if m(i) = '1' and g(i) /= e(i) then
+        return true;
+      end if;
+    end loop;
+    return false;
+  end function;
+)";
+
+}  // namespace
+
+const char* vhdl_helpers() { return kVhdlHelpers; }
+
+std::string escaped(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+
+std::string slv(unsigned width) {
+  return "std_logic_vector(" + std::to_string(width - 1) + " downto 0)";
+}
+
+// Context, entity and the signals of the design's ports (every port a
+// vector signal; a scalar port connects to element 0; the check's own
+// clock enable and clear are std_logic), the helpers and the instance
+// `dut`, up to the testbench's process.
+void vhdl_dut(std::ostream& v, const Design& d) {
+  v << "library ieee;\n"
+    << "use ieee.std_logic_1164.all;\n"
+    << "use std.textio.all;\n\n"
+    << "entity " << kTestbenchName << " is\n"
+    << "end entity " << kTestbenchName << ";\n\n"
+    << "architecture sim of " << kTestbenchName << " is\n"
+    << "  signal hdlt_clk : std_logic := '0';\n";
+  for (const Port& p : d.inputs)
+    v << "  signal dut_" << p.name << " : " << slv(p.width) << " := (others => '0');\n";
+  for (const Port& p : d.outputs) v << "  signal dut_" << p.name << " : " << slv(p.width) << ";\n";
+  for (const HeldPort& h : d.held)
+    v << "  signal dut_" << h.port.name << " : " << slv(h.port.width) << " := \""
+      << literal_bits(h.value) << "\";\n";
+  for (const std::string* control : {&d.clock_enable, &d.clear})
+    if (!control->empty()) v << "  signal dut_" << *control << " : std_logic := '0';\n";
+  v << kVhdlHelpers << "begin\n";
+  v << "  dut : entity work." << d.top << "\n    port map (";
+  const char* sep = "";
+  auto connect = [&](const std::string& port, const std::string& signal) {
+    v << sep << "\n      " << port << " => " << signal;
+    sep = ",";
+  };
+  for (const Port& p : d.inputs) connect(p.name, "dut_" + p.name + (p.scalar ? "(0)" : ""));
+  for (const Port& p : d.outputs) connect(p.name, "dut_" + p.name + (p.scalar ? "(0)" : ""));
+  for (const HeldPort& h : d.held) connect(h.port.name, "dut_" + h.port.name + (h.port.scalar ? "(0)" : ""));
   for (const std::string* control : {&d.clock_enable, &d.clear})
     if (!control->empty()) connect(*control, "dut_" + *control);
   if (!d.clock.empty()) connect(d.clock, "hdlt_clk");
@@ -234,82 +329,8 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
   const Layout lay = layout_of(d);
   const unsigned lat = d.latency;
   const bool clocked = !d.clock.empty();
-  auto slv = [](unsigned width) {
-    return "std_logic_vector(" + std::to_string(width - 1) + " downto 0)";
-  };
   std::ostringstream v;
-  v << "library ieee;\n"
-    << "use ieee.std_logic_1164.all;\n"
-    << "use std.textio.all;\n\n"
-    << "entity " << kTestbenchName << " is\n"
-    << "end entity " << kTestbenchName << ";\n\n"
-    << "architecture sim of " << kTestbenchName << " is\n"
-    << "  signal hdlt_clk : std_logic := '0';\n";
-  // Every port gets a vector signal; a scalar port connects to element 0.
-  for (const Port& p : d.inputs)
-    v << "  signal dut_" << p.name << " : " << slv(p.width) << " := (others => '0');\n";
-  for (const Port& p : d.outputs) v << "  signal dut_" << p.name << " : " << slv(p.width) << ";\n";
-  for (const HeldPort& h : d.held)
-    v << "  signal dut_" << h.port.name << " : " << slv(h.port.width) << " := \""
-      << literal_bits(h.value) << "\";\n";
-  v << R"(
-  -- Reads v'length binary digits from l, skipping '_'.
-  procedure hdlt_read(variable l : inout line; variable v : out std_logic_vector) is
-    variable c : character;
-    variable i : integer;
-  begin
-    i := v'high;
-    while i >= v'low loop
-      read(l, c);
-      if c /= '_' then
-        if c = '1' then
-          v(i) := '1';
-        else
-          v(i) := '0';
-        end if;
-        i := i - 1;
-      end if;
-    end loop;
-  end procedure;
-
-  function hdlt_image(v : std_logic_vector) return string is
-    constant chars : string(1 to 9) := "UX01ZWLH-";
-    variable s : string(1 to v'length);
-    variable k : positive := 1;
-  begin
-    for i in v'range loop
-      s(k) := chars(std_ulogic'pos(v(i)) + 1);
-      k := k + 1;
-    end loop;
-    return s;
-  end function;
-
-  -- True when a bit with mask '1' differs; anything but '0'/'1' differs.
-  function hdlt_differs(got, expect, mask : std_logic_vector) return boolean is
-    alias g : std_logic_vector(got'length - 1 downto 0) is got;
-    alias e : std_logic_vector(got'length - 1 downto 0) is expect;
-    alias m : std_logic_vector(got'length - 1 downto 0) is mask;
-  begin
-    for i in g'range loop
-      if m(i) = '1' and g(i) /= e(i) then
-        return true;
-      end if;
-    end loop;
-    return false;
-  end function;
-begin
-)";
-  v << "  dut : entity work." << d.top << "\n    port map (";
-  const char* sep = "";
-  auto connect = [&](const Port& p, const std::string& signal) {
-    v << sep << "\n      " << p.name << " => " << signal << (p.scalar ? "(0)" : "");
-    sep = ",";
-  };
-  for (const Port& p : d.inputs) connect(p, "dut_" + p.name);
-  for (const Port& p : d.outputs) connect(p, "dut_" + p.name);
-  for (const HeldPort& h : d.held) connect(h.port, "dut_" + h.port.name);
-  if (clocked) v << sep << "\n      " << d.clock << " => hdlt_clk";
-  v << ");\n\n";
+  vhdl_dut(v, d);
 
   v << "  process\n"
     << "    file hdlt_apply_f : text open read_mode is \"" << escaped(vector_file) << "\";\n"
@@ -356,6 +377,104 @@ begin
   else
     v << "      wait for 6 ns;\n";
   v << "    end loop;\n"
+    << "    write(o, string'(\"HDLT-SUMMARY checked=\"));\n"
+    << "    write(o, checked);\n"
+    << "    write(o, string'(\" mismatches=\"));\n"
+    << "    write(o, errors);\n"
+    << "    writeline(output, o);\n"
+    << "    wait;\n"
+    << "  end process;\n"
+    << "end architecture sim;\n";
+  return v.str();
+}
+
+std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
+                                    const std::vector<Bits>& cleared, const std::string& vector_file,
+                                    const std::string& control_file) {
+  const Layout lay = layout_of(d);
+  std::ostringstream v;
+  vhdl_dut(v, d);
+  // The vectors are read into memory first: a cycle may show any of them.
+  v << "  process\n"
+    << "    file hdlt_vector_f : text open read_mode is \"" << escaped(vector_file) << "\";\n"
+    << "    file hdlt_control_f : text open read_mode is \"" << escaped(control_file) << "\";\n"
+    << "    type hdlt_mem_t is array (0 to " << vectors - 1 << ") of " << slv(lay.width) << ";\n"
+    << "    variable hdlt_mem : hdlt_mem_t;\n"
+    << "    variable l, o : line;\n"
+    << "    variable hdlt_now : std_logic_vector(67 downto 0);\n"
+    << "    variable hdlt_in, hdlt_chk : " << slv(lay.width) << ";\n"
+    << "    variable checked, errors : natural := 0;\n"
+    << "    variable last : integer := -1;\n"
+    << "    variable bad : boolean;\n"
+    << "    -- A 32-bit field of the control line as a number.\n"
+    << "    function hdlt_index(f : std_logic_vector) return natural is\n"
+    << "      variable n : natural := 0;\n"
+    << "    begin\n"
+    << "      for i in f'range loop\n"
+    << "        n := n * 2;\n"
+    << "        if f(i) = '1' then\n"
+    << "          n := n + 1;\n"
+    << "        end if;\n"
+    << "      end loop;\n"
+    << "      return n;\n"
+    << "    end function;\n"
+    << "  begin\n"
+    << "    for k in 0 to " << vectors - 1 << " loop\n"
+    << "      readline(hdlt_vector_f, l);\n"
+    << "      hdlt_read(l, hdlt_in);\n"
+    << "      hdlt_mem(k) := hdlt_in;\n"
+    << "    end loop;\n"
+    << "    for cyc in 0 to " << s.cycles.size() - 1 << " loop\n"
+    << "      readline(hdlt_control_f, l);\n"
+    << "      hdlt_read(l, hdlt_now);\n"
+    << "      hdlt_in := hdlt_mem(hdlt_index(hdlt_now(62 downto 32)));\n";
+  for (std::size_t i = 0; i < d.inputs.size(); ++i)
+    v << "      dut_" << d.inputs[i].name << " <= hdlt_in" << vrange(lay.inputs[i]) << ";\n";
+  if (!d.clock_enable.empty()) v << "      dut_" << d.clock_enable << " <= hdlt_now(67);\n";
+  v << "      wait for 1 ns;\n";
+  if (!d.clear.empty()) v << "      dut_" << d.clear << " <= hdlt_now(66);\n";
+  v << "      wait for 3 ns;\n"
+    << "      bad := false;\n"
+    << "      if hdlt_now(65 downto 64) = \"01\" then\n"
+    << "        hdlt_chk := hdlt_mem(hdlt_index(hdlt_now(30 downto 0)));\n";
+  for (std::size_t i = 0; i < d.outputs.size(); ++i)
+    v << "        if hdlt_differs(dut_" << d.outputs[i].name << ", hdlt_chk" << vrange(lay.expected[i])
+      << ", hdlt_chk" << vrange(lay.masks[i]) << ") then\n          bad := true;\n        end if;\n";
+  v << "        if hdlt_index(hdlt_now(30 downto 0)) /= last then\n"
+    << "          checked := checked + 1;\n"
+    << "        end if;\n"
+    << "        last := hdlt_index(hdlt_now(30 downto 0));\n"
+    << "      elsif hdlt_now(65 downto 64) = \"10\" then\n";
+  for (std::size_t i = 0; i < d.outputs.size(); ++i) {
+    std::string mask = cleared[i].str();
+    for (char& c : mask) c = c == '-' ? '0' : '1';
+    v << "        if hdlt_differs(dut_" << d.outputs[i].name << ", \"" << literal_bits(cleared[i]) << "\", \""
+      << mask << "\") then\n          bad := true;\n        end if;\n";
+  }
+  v << "      end if;\n"
+    << "      if bad then\n"
+    << "        errors := errors + 1;\n"
+    << "        if errors <= " << kPrintedMismatches << " then\n"
+    << "          if hdlt_now(65 downto 64) = \"01\" then\n"
+    << "            write(o, string'(\"HDLT-MISMATCH \"));\n"
+    << "            write(o, hdlt_index(hdlt_now(30 downto 0)));\n"
+    << "          else\n"
+    << "            write(o, string'(\"HDLT-CLEARED-MISMATCH \"));\n"
+    << "            write(o, cyc);\n"
+    << "          end if;\n";
+  for (const Port& p : d.outputs)
+    v << "          write(o, string'(\" \"));\n"
+      << "          write(o, hdlt_image(dut_" << p.name << "));\n";
+  v << "          writeline(output, o);\n"
+    << "        end if;\n"
+    << "      end if;\n"
+    << "      wait for 0.5 ns;\n";
+  if (!d.clear.empty()) v << "      dut_" << d.clear << " <= '0';\n";
+  v << "      wait for 0.5 ns;\n"
+    << "      hdlt_clk <= '1';\n"
+    << "      wait for 5 ns;\n"
+    << "      hdlt_clk <= '0';\n"
+    << "    end loop;\n"
     << "    write(o, string'(\"HDLT-SUMMARY checked=\"));\n"
     << "    write(o, checked);\n"
     << "    write(o, string'(\" mismatches=\"));\n"

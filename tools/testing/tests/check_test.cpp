@@ -197,29 +197,39 @@ TEST(CheckControls, StallsHoldAndClearsClearEveryOutput) {
   } cases[] = {{"adder8_ce", 1, 1, true, true, true},   {"adder8_ce", 1, 1, true, false, true},
                {"no_hold", 0, 1, true, false, false},   {"no_hold", 0, 1, false, true, true},
                {"no_clear", 1, 0, false, true, false},  {"no_clear", 1, 0, true, false, true}};
-  for (const auto& c : cases) {
-    ht::OperatorTest t = controlled_adder(c.top);
-    if (!c.stalls) t.stalls.clear();
-    if (!c.clears) t.clears.clear();
-    ht::ScratchDir dir;
-    std::vector<std::string> files = {hdl_fixture("adder8_ce.v")};
-    if (c.hold == 0 || c.clear_output == 0)
-      files.push_back(dir.write("variant.v", std::string("module ") + c.top +
-                                                 " (clk, en, clr, a, b, ci, s, co);\n"
-                                                 "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
-                                                 "  output [7:0] s;\n  output co;\n  adder8_ce #(" +
-                                                 std::to_string(c.hold) + ", " + std::to_string(c.clear_output) +
-                                                 ") core (clk, en, clr, a, b, ci, s, co);\nendmodule\n"));
-    ht::CheckResult r = ht::check_verilog(t, files, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(r);
-    EXPECT_EQ(r.ok, c.ok) << c.top << " stalls " << c.stalls << " clears " << c.clears << "\n" << r;
-    if (c.ok) {
-      // Each clear loses the two vectors in flight.
-      EXPECT_EQ(r.checked, r.vectors - (c.clears ? 4 : 0)) << c.top;
-    } else {
-      EXPECT_GT(r.mismatches, 0u) << c.top;
+  for (bool vhdl : {false, true})
+    for (const auto& c : cases) {
+      ht::OperatorTest t = controlled_adder(c.top);
+      if (!c.stalls) t.stalls.clear();
+      if (!c.clears) t.clears.clear();
+      ht::ScratchDir dir;
+      std::vector<std::string> files = {hdl_fixture(vhdl ? "adder8_ce.vhd" : "adder8_ce.v")};
+      const std::string generics = std::to_string(c.hold) + ", " + std::to_string(c.clear_output);
+      if ((c.hold == 0 || c.clear_output == 0) && !vhdl)
+        files.push_back(dir.write("variant.v", std::string("module ") + c.top +
+                                                   " (clk, en, clr, a, b, ci, s, co);\n"
+                                                   "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
+                                                   "  output [7:0] s;\n  output co;\n  adder8_ce #(" +
+                                                   generics + ") core (clk, en, clr, a, b, ci, s, co);\nendmodule\n"));
+      if ((c.hold == 0 || c.clear_output == 0) && vhdl)
+        files.push_back(dir.write("variant.vhd",
+                                  std::string("library ieee;\nuse ieee.std_logic_1164.all;\nentity ") + c.top +
+                                      " is\n  port (clk, en, clr, ci : in std_logic; a, b : in std_logic_vector(7 "
+                                      "downto 0);\n        s : out std_logic_vector(7 downto 0); co : out "
+                                      "std_logic);\nend entity;\narchitecture wrap of " + c.top +
+                                      " is\nbegin\n  core : entity work.adder8_ce generic map (" + generics +
+                                      ")\n    port map (clk, en, clr, ci, a, b, s, co);\nend architecture;\n"));
+      ht::CheckResult r = vhdl ? ht::check_vhdl(t, files, dir.path()) : ht::check_verilog(t, files, dir.path());
+      HDL_TESTING_SKIP_IF_MISSING(r);
+      EXPECT_EQ(r.ok, c.ok) << (vhdl ? "VHDL " : "Verilog ") << c.top << " stalls " << c.stalls << " clears "
+                            << c.clears << "\n" << r;
+      if (c.ok) {
+        // Each clear loses the two vectors in flight.
+        EXPECT_EQ(r.checked, r.vectors - (c.clears ? 4 : 0)) << c.top;
+      } else {
+        EXPECT_GT(r.mismatches, 0u) << c.top;
+      }
     }
-  }
 }
 
 TEST(CheckControls, InconsistentControlsThrow) {
@@ -232,8 +242,9 @@ TEST(CheckControls, InconsistentControlsThrow) {
   ht::OperatorTest cleared_widths = controlled_adder("adder8_ce");
   cleared_widths.cleared = {Bits(8, 0)};
   for (const ht::OperatorTest* t : {&no_enable, &no_latency, &cleared_widths})
-    EXPECT_THROW(ht::check_verilog(*t, {hdl_fixture("adder8_ce.v")}, dir.path()), std::invalid_argument);
-  EXPECT_THROW(ht::check_vhdl(controlled_adder("adder8_ce"), {}, dir.path()), std::invalid_argument);
+    for (bool vhdl : {false, true})
+      EXPECT_THROW(vhdl ? ht::check_vhdl(*t, {}, dir.path()) : ht::check_verilog(*t, {}, dir.path()),
+                   std::invalid_argument);
 }
 
 TEST(CheckVhdl, StandardIsSelectable) {

@@ -1,0 +1,134 @@
+// The datapath check on a hand-written datapath of the compiled shape: it
+// passes the right one and fails one whose outputs come a cycle late, whose
+// startout is early or late, whose outputs are swapped, that ignores the
+// clock enable, or that is off by more than the tolerance.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "hdl_testing.h"
+
+namespace ht = hdl_testing;
+
+namespace {
+
+ht::DatapathTest shape()
+{
+    ht::DatapathTest t;
+    t.top = "datapath_shape";
+    t.inputs = {{"x", ht::ValueKind::Single}, {"y", ht::ValueKind::Single}, {"d", ht::ValueKind::Double}};
+    t.outputs = {{"n", ht::ValueKind::Single},
+                 {"a", ht::ValueKind::Single},
+                 {"m", ht::ValueKind::Double},
+                 {"h", ht::ValueKind::Single}};
+    t.latency = 3;
+    t.reference = [](const std::vector<double>& in) {
+        return std::vector<double>{-in[0], std::fabs(in[1]), -in[2], in[0]};
+    };
+    t.tolerance_ulps = 1;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    t.corner_cases = {{1.0, -0.0, inf}, {nan, -2.5, -0.0}, {-1.5, inf, 1e300}, {-0.0, 3.0, -1e-300}};
+    t.random_vectors = 60;
+    return t;
+}
+
+struct Variant {
+    const char* name;
+    int start_delay, data_delay, swap, hold;
+    double tolerance;
+    bool ok;
+};
+
+const Variant VARIANTS[] = {
+    {"right", 3, 3, 0, 1, 1, true},
+    {"whole_output_a_cycle_late", 4, 4, 0, 1, 1, false},
+    {"data_a_cycle_late", 3, 4, 0, 1, 1, false},
+    {"startout_early", 2, 3, 0, 1, 1, false},
+    {"outputs_swapped", 3, 3, 1, 1, 1, false},
+    {"enable_ignored", 3, 3, 0, 0, 1, false},
+    {"beyond_the_tolerance", 3, 3, 0, 1, 0, false},
+};
+
+std::string vhdl_variant(const ht::ScratchDir& dir, const Variant& v)
+{
+    return dir.write("variant.vhd",
+                     "library ieee;\nuse ieee.std_logic_1164.all;\nentity datapath_variant is\n"
+                     "  port (sysclk, reset, enable, startin : in std_logic;\n"
+                     "        x, y : in std_logic_vector(32 downto 1); d : in std_logic_vector(64 downto 1);\n"
+                     "        startout : out std_logic; n, a : out std_logic_vector(32 downto 1);\n"
+                     "        m : out std_logic_vector(64 downto 1); h : out std_logic_vector(32 downto 1));\n"
+                     "end entity;\narchitecture wrap of datapath_variant is\nbegin\n"
+                     "  core : entity work.datapath_shape generic map (" +
+                         std::to_string(v.start_delay) + ", " + std::to_string(v.data_delay) + ", " +
+                         std::to_string(v.swap) + ", " + std::to_string(v.hold) +
+                         ")\n    port map (sysclk, reset, enable, startin, x, y, d, startout, n, a, m, h);\n"
+                         "end architecture;\n");
+}
+
+std::string verilog_variant(const ht::ScratchDir& dir, const Variant& v)
+{
+    return dir.write("variant.v",
+                     "module datapath_variant (input sysclk, reset, enable, startin, input [32:1] x, y,\n"
+                     "  input [64:1] d, output startout, output [32:1] n, a, output [64:1] m, output [32:1] h);\n"
+                     "  datapath_shape #(" +
+                         std::to_string(v.start_delay) + ", " + std::to_string(v.data_delay) + ", " +
+                         std::to_string(v.swap) + ", " + std::to_string(v.hold) +
+                         ") core (sysclk, reset, enable, startin, x, y, d, startout, n, a, m, h);\nendmodule\n");
+}
+
+class DatapathCheck : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(DatapathCheck, JudgesTimingPairingAndValuesInBothLanguages)
+{
+    const Variant& v = GetParam();
+    for (bool vhdl : {true, false}) {
+        ht::ScratchDir dir;
+        ht::DatapathTest t = shape();
+        t.top = "datapath_variant";
+        t.tolerance_ulps = v.tolerance;
+        ht::DatapathCheckResult r =
+            vhdl ? ht::check_datapath_vhdl(t, {hdl_fixture("datapath_shape.vhd"), vhdl_variant(dir, v)}, dir.path())
+                 : ht::check_datapath_verilog(t, {hdl_fixture("datapath_shape.v"), verilog_variant(dir, v)},
+                                              dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(r);
+        EXPECT_EQ(r.ok, v.ok) << (vhdl ? "VHDL " : "Verilog ") << r;
+        if (v.ok) {
+            EXPECT_EQ(r.checked, 2 * r.vectors);
+            EXPECT_EQ(r.vectors, 64u);
+        } else {
+            EXPECT_GT(r.failures, 0u);
+            EXPECT_FALSE(r.first_failures.empty());
+        }
+        if (std::string(v.name) == "enable_ignored") {
+            // Only the run with the enable toggled can see it.
+            for (const std::string& f : r.first_failures)
+                EXPECT_EQ(f.rfind("enable toggled: ", 0), 0u) << f;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, DatapathCheck, ::testing::ValuesIn(VARIANTS),
+                         [](const ::testing::TestParamInfo<Variant>& info) { return info.param.name; });
+
+TEST(DatapathCheckDescription, InconsistentDescriptionsThrow)
+{
+    ht::ScratchDir dir;
+    ht::DatapathTest no_latency = shape();
+    no_latency.latency = 0;
+    ht::DatapathTest twice = shape();
+    twice.outputs.push_back({"x", ht::ValueKind::Single});
+    ht::DatapathTest reserved = shape();
+    reserved.inputs[0].name = "startin";
+    ht::DatapathTest short_corner = shape();
+    short_corner.corner_cases.push_back({1.0});
+    ht::DatapathTest no_reference = shape();
+    no_reference.reference = nullptr;
+    for (const ht::DatapathTest* t : {&no_latency, &twice, &reserved, &short_corner, &no_reference})
+        EXPECT_THROW(ht::check_datapath_vhdl(*t, {}, dir.path()), std::invalid_argument);
+}
+
+}  // namespace

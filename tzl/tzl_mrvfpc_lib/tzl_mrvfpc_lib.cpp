@@ -1,0 +1,262 @@
+// Core-library generator: device class, marker scan, rewrite decision and
+// the frame that every section writer shares.
+#include "tzl_mrvfpc_lib.h"
+
+#include <cstdio>
+
+#include "nbl_device_info.h"
+#include "tzl_mrvfp_version.h"
+#include "tzl_mrvfpc_lib_text.h"
+
+extern "C" void get_tzl_mrvfpc_lib_version(NBL_VERSION_MAP &versions)
+{
+    tzl_mrvfp_enter_version(versions, "tzl_mrvfpc_lib", {{"tzl_nbl", get_tzl_nbl_version}});
+}
+
+namespace {
+
+const char *const SOURCE_NAME = "tzl_mrvfpc_lib";
+
+const char *const VHD_PACKAGE_MARKER = "--mrvfpc_lib_package";
+const char *const VHD_BASE_MARKER = "--mrvfpc_lib_matrix_mult";
+const char *const VHD_INVERSE_MARKER = "--mrvfpc_lib_matrix_inv";
+const char *const VLG_BASE_MARKER = "//mrvfpc_lib_matrix_mult";
+const char *const VLG_INVERSE_MARKER = "//mrvfpc_lib_matrix_inv";
+
+// The first twelve lines of the file, as read with a 128-byte buffer (a
+// longer line comes in pieces of 127 characters, each counting as a line).
+// An unreadable file has no lines.
+std::vector<std::string> head_lines(const std::string &path)
+{
+    std::vector<std::string> lines;
+    FILE *file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return lines;
+    char buffer[128];
+    while (lines.size() < 12 && std::fgets(buffer, sizeof buffer, file))
+        lines.emplace_back(buffer);
+    std::fclose(file);
+    return lines;
+}
+
+bool holds_marker(const std::vector<std::string> &lines, const char *marker)
+{
+    const std::string whole = std::string(marker) + "\n";
+    for (const std::string &line : lines)
+        if (line == whole)
+            return true;
+    return false;
+}
+
+// "matrix_mult" in any case of its letters, the whole string.
+bool base_only(const std::string &mode)
+{
+    static const char *const name = "matrix_mult";
+    if (mode.size() != std::char_traits<char>::length(name))
+        return false;
+    for (size_t k = 0; k < mode.size(); ++k) {
+        char c = mode[k];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != name[k])
+            return false;
+    }
+    return true;
+}
+
+// Empties the file, so that its next request finds no marker.
+void empty_file(const std::string &path)
+{
+    if (FILE *file = std::fopen(path.c_str(), "w"))
+        std::fclose(file);
+}
+
+}  // namespace
+
+TZL_MRVFPC_LIB::TZL_MRVFPC_LIB(NBL_GENERATOR *parent, const char *parameters, int count)
+    : NBL_GENERATOR(parent, "mrvfpc_lib", parameters, count), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1)
+{
+    set_primitive();
+    set_use_custom_verilog_output();
+    set_use_custom_vhdl_output();
+    disable_lpm_type_output();
+    set_custom_subdesign_insert_mode();
+}
+
+TZL_MRVFPC_LIB::TZL_MRVFPC_LIB(const TZL_MRVFPC_LIB &other)
+    : NBL_GENERATOR(other), DEVICE_FAMILY(other.DEVICE_FAMILY), m_filename(other.m_filename)
+{
+}
+
+TZL_MRVFPC_LIB::~TZL_MRVFPC_LIB() = default;
+
+void TZL_MRVFPC_LIB::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
+{
+    TZL_MRVFPC_LIB *copy = new TZL_MRVFPC_LIB(parent, nullptr, 0);
+    copy->set_slice_index(index);
+    copy->set_array_parent(parent);
+    copy->set_instance_name(name);
+}
+
+void TZL_MRVFPC_LIB::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfpc_lib_version(versions); }
+
+void TZL_MRVFPC_LIB::get_inheritable() {}
+
+void TZL_MRVFPC_LIB::set_filename(const char *name) { m_filename = name ? name : ""; }
+
+std::string TZL_MRVFPC_LIB::device_class()
+{
+    const NBL_DEVICE_INFO *info = get_device_info();
+    if (info->family_korveliii() || info->family_korveliv() || info->family_korvelv())
+        return "KRIII";
+    if (info->family_brellin())
+        return "KRII";
+    nbl_assert_check(false, __LINE__, SOURCE_NAME);
+    return "";
+}
+
+void TZL_MRVFPC_LIB::report_write_failure(const std::string &path, int line)
+{
+    std::printf("Unable to open the file %s for writing.\n", path.c_str());
+    std::fflush(stdout);
+    nbl_assert_check(false, line, SOURCE_NAME);
+}
+
+bool TZL_MRVFPC_LIB::rewrite_markers(const std::string &path, const std::string &markers)
+{
+    FILE *file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        report_write_failure(path, __LINE__);
+        return false;
+    }
+    bool written = std::fputs(markers.c_str(), file) >= 0;
+    if (std::fclose(file) != 0 || !written) {
+        report_write_failure(path, __LINE__);
+        empty_file(path);
+        return false;
+    }
+    return true;
+}
+
+void TZL_MRVFPC_LIB::append_section(const std::string &extension, const std::string &text)
+{
+    const std::string path = m_filename + extension;
+    FILE *file = std::fopen(path.c_str(), "a");
+    if (!file) {
+        report_write_failure(path, __LINE__);
+        m_section_failed = true;
+        empty_file(path);
+        return;
+    }
+    bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written) {
+        report_write_failure(path, __LINE__);
+        m_section_failed = true;
+        empty_file(path);
+    }
+}
+
+void TZL_MRVFPC_LIB::get_vhd_lib(const std::string &mode)
+{
+    const std::string device = device_class();
+    const std::string path = m_filename + ".vhd";
+    const std::vector<std::string> lines = head_lines(path);
+    const bool package = holds_marker(lines, VHD_PACKAGE_MARKER);
+    const bool base = holds_marker(lines, VHD_BASE_MARKER);
+    const bool inverse_needed = !base_only(mode) && !holds_marker(lines, VHD_INVERSE_MARKER);
+
+    // Only one of the package and base markers: the file is someone
+    // else's arrangement and stays as it is.
+    if (package != base)
+        return;
+    if (package && base && !inverse_needed)
+        return;
+    // The inverse section is written when its marker row says missing.
+    const bool inverse = inverse_needed;
+    std::string markers = std::string(VHD_PACKAGE_MARKER) + "\n" + VHD_BASE_MARKER + "\n";
+    if (inverse)
+        markers += std::string(VHD_INVERSE_MARKER) + "\n";
+    if (!rewrite_markers(path, markers))
+        return;
+    m_section_failed = false;
+    get_lib_vhd_package();
+    get_matrix_mult_lib_vhd(device);
+    if (inverse)
+        get_matrix_inv_lib_vhd(device);
+    // A library with a section missing must not keep its markers.
+    if (m_section_failed)
+        empty_file(path);
+}
+
+void TZL_MRVFPC_LIB::get_vlg_lib(const std::string &mode)
+{
+    const std::string device = device_class();
+    const std::string path = m_filename + ".v";
+    const std::vector<std::string> lines = head_lines(path);
+    const bool base = holds_marker(lines, VLG_BASE_MARKER);
+    const bool inverse_needed = !base_only(mode) && !holds_marker(lines, VLG_INVERSE_MARKER);
+    if (base && !inverse_needed)
+        return;
+    const bool inverse = inverse_needed;
+    std::string markers = std::string(VLG_BASE_MARKER) + "\n";
+    if (inverse)
+        markers += std::string(VLG_INVERSE_MARKER) + "\n";
+    if (!rewrite_markers(path, markers))
+        return;
+    m_section_failed = false;
+    get_matrix_mult_lib_vlg(device);
+    if (inverse)
+        get_matrix_inv_lib_vlg(device);
+    if (m_section_failed)
+        empty_file(path);
+}
+
+void TZL_MRVFPC_LIB::get_lib_vhd_package() { append_section(".vhd", mrvfpc_lib::vhdl_package_section()); }
+
+void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
+{
+    (void)device;
+    append_section(".vhd", mrvfpc_lib::vhdl_dummy_entity(m_filename));
+}
+
+void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)
+{
+    (void)device;
+    append_section(".vhd", "\n");
+}
+
+void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)
+{
+    (void)device;
+    append_section(".v", mrvfpc_lib::verilog_dummy_module(m_filename));
+}
+
+void TZL_MRVFPC_LIB::get_matrix_inv_lib_vlg(const std::string &device)
+{
+    (void)device;
+    append_section(".v", "");
+}
+
+std::string TZL_MRVFPC_LIB::get_multadd_default_ports()
+{
+    static const char *const ports[][2] = {
+        {"sourcea", ""},        {"sourceb", ""},          {"clock3", "1'b1"},
+        {"clock2", "1'b1"},     {"clock1", "1'b1"},       {"aclr2", "1'b0"},
+        {"aclr1", "1'b0"},      {"aclr0", "1'b0"},        {"ena3", "1'b1"},
+        {"ena2", "1'b1"},       {"ena1", "1'b1"},         {"signa", "1'b0"},
+        {"signb", "1'b0"},      {"addnsub1", "1'b1"},     {"addnsub3", "1'b1"},
+        {"scanouta", ""},       {"scanoutb", ""},         {"mult01_round", "1'b0"},
+        {"mult23_round", "1'b0"}, {"mult01_saturation", "1'b0"}, {"mult23_saturation", "1'b0"},
+        {"addnsub1_round", "1'b0"}, {"addnsub3_round", "1'b0"}, {"mult0_is_saturated", ""},
+        {"mult1_is_saturated", ""}, {"mult2_is_saturated", ""}, {"mult3_is_saturated", ""},
+        {"output_round", "1'b0"}, {"chainout_round", "1'b0"}, {"output_saturate", "1'b0"},
+        {"chainout_saturate", "1'b0"}, {"overflow", ""},   {"chainout_sat_overflow", ""},
+        {"chainin", "1'b0"},    {"zero_chainout", "1'b0"}, {"rotate", "1'b0"},
+        {"shift_right", "1'b0"}, {"zero_loopback", "1'b0"}, {"accum_sload", "1'b0"},
+    };
+    const size_t count = sizeof ports / sizeof ports[0];
+    std::string text = "\n";
+    for (size_t k = 0; k < count; ++k)
+        text += std::string(".") + ports[k][0] + " (" + ports[k][1] + ")" + (k + 1 < count ? ",\n" : "\n");
+    return text;
+}

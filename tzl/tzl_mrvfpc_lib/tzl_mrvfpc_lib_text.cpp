@@ -1,0 +1,109 @@
+// Banner boxes and the dummy design unit that opens the base section.
+#include "tzl_mrvfpc_lib_text.h"
+
+#include "pm_strutil.h"
+
+namespace mrvfpc_lib {
+namespace {
+
+const size_t BOX_TEXT = 42;
+
+std::string content_line(const std::string &mark, const std::string &text)
+{
+    std::string padded = text;
+    if (padded.size() < BOX_TEXT)
+        padded.append(BOX_TEXT - padded.size(), ' ');
+    return mark + "***   " + padded + "***\n";
+}
+
+}  // namespace
+
+std::string banner_box(const std::string &mark, const std::string &title, const std::string &name,
+                       const std::vector<std::string> &function_lines)
+{
+    const std::string rule = mark + std::string(51, '*') + "\n";
+    const std::string empty = content_line(mark, "");
+    std::string text = rule + empty + content_line(mark, title) + empty + content_line(mark, name) + empty;
+    for (const std::string &line : function_lines)
+        text += content_line(mark, line);
+    return text + empty + content_line(mark, "Change History") + empty + empty + rule;
+}
+
+namespace {
+
+const char *const DUMMY_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
+
+std::vector<std::string> dummy_function_lines()
+{
+    return {"Function: Dummy module to be called to", std::string(10, ' ') + "include inside compilation list"};
+}
+
+}  // namespace
+
+std::string vhdl_dummy_entity(const std::string &file_name)
+{
+    return "\n"
+           "LIBRARY ieee;\n"
+           "USE ieee.std_logic_1164.all;\n"
+           "USE ieee.std_logic_unsigned.all;\n"
+           "USE ieee.std_logic_arith.all;\n"
+           "\n" +
+           banner_box("--", DUMMY_TITLE, to_upper_case(file_name), dummy_function_lines()) +
+           "\n"
+           "ENTITY " + file_name + " IS\n"
+           "PORT (\n"
+           "      aclr_in : IN STD_LOGIC;\n"
+           "      ena_in : IN STD_LOGIC;\n"
+           "      aclr_out : OUT STD_LOGIC;\n"
+           "      ena_out : OUT STD_LOGIC\n"
+           "     );\n"
+           "END " + file_name + ";\n"
+           "\n"
+           "ARCHITECTURE rtl OF " + file_name + " IS\n"
+           "\n"
+           "  signal aclr_passthru_wire : STD_LOGIC;\n"
+           "  signal ena_passthru_wire : STD_LOGIC;\n"
+           "\n"
+           "BEGIN\n"
+           "\n"
+           "  aclr_passthru_wire <= aclr_in;\n"
+           "  ena_passthru_wire <= ena_in;\n"
+           "\n"
+           "  --*** OUTPUTS ***\n"
+           "  aclr_out <= aclr_passthru_wire;\n"
+           "  ena_out <= ena_passthru_wire;\n"
+           "\n"
+           "END rtl;\n"
+           "\n"
+           "\n";
+}
+
+std::string verilog_dummy_module(const std::string &file_name)
+{
+    return "\n" + banner_box("//", DUMMY_TITLE, to_upper_case(file_name), dummy_function_lines()) +
+           "\n"
+           "`timescale 1 ps / 1 ps\n"
+           "\n"
+           "module " + file_name + " (aclr_in, ena_in, aclr_out, ena_out);\n"
+           "\n"
+           "  input aclr_in;\n"
+           "  input ena_in;\n"
+           "  output aclr_out;\n"
+           "  output ena_out;\n"
+           "\n"
+           "  wire aclr_passthru_wire;\n"
+           "  wire ena_passthru_wire;\n"
+           "\n"
+           "  assign aclr_passthru_wire = aclr_in;\n"
+           "  assign ena_passthru_wire = ena_in;\n"
+           "\n"
+           "  //*** OUTPUTS ***\n"
+           "  assign aclr_out = aclr_passthru_wire;\n"
+           "  assign ena_out = ena_passthru_wire;\n"
+           "\n"
+           "endmodule\n"
+           "\n"
+           "\n";
+}
+
+}  // namespace mrvfpc_lib

@@ -1,0 +1,26 @@
+// Pieces of text that the sections of the core library share.
+#ifndef TZL_MRVFPC_LIB_TEXT_H
+#define TZL_MRVFPC_LIB_TEXT_H
+
+#include <string>
+#include <vector>
+
+namespace mrvfpc_lib {
+
+// The comment box that opens a library unit: 53-character lines between
+// the comment mark ("--" or "//") and "***" borders.  A content line pads
+// its text to 42 characters; a longer text is written whole.
+std::string banner_box(const std::string &mark, const std::string &title, const std::string &name,
+                       const std::vector<std::string> &function_lines);
+
+// The package section of a VHDL library file.
+std::string vhdl_package_section();
+
+// The dummy entity (VHDL) or module (Verilog) named like the library file,
+// with its context lines and banner, as it opens the base section.
+std::string vhdl_dummy_entity(const std::string &file_name);
+std::string verilog_dummy_module(const std::string &file_name);
+
+}  // namespace mrvfpc_lib
+
+#endif
