@@ -963,18 +963,46 @@ class SflProgram : public SflTest {
   std::vector<Bytes> images;
 };
 
+// Read-back choice of a speed-mode loader: CRC by user setting 77 or bit
+// 0x100 of setting 87.
+enum CRC_BY { kNoCrc, kCrc77, kCrc87 };
+
 struct PROGRAM_CASE {
   const char* name;
   std::uint32_t version;
   bool poll;
+  bool bulk = false;  // bulk erase: stream program and the bulk CRC check
+  CRC_BY crc = kNoCrc;
+  bool page_loop = false;  // speed-mode loader sent to the page loop
 };
 
+// Sets the switches of a case before its erase.
+void apply(const PROGRAM_CASE& c) {
+  if (c.poll) {
+    cfg_set_value("PGM_SFL_POLL_STATUS", "on");
+    cfg_set_value("PGM_ENHANCED_SFL_POLL_STATUS", "on");
+  }
+  if (c.bulk) cfg_set_value("perform_enhanced_asc_bulk_erase", "on");
+  if (c.page_loop) cfg_set_value("PGM_ENHANCED_SFL_SWITCH_VERSION", "on");
+  if (c.crc == kCrc77) cfg_set_user_ini_int_value(77, 1);
+  if (c.crc == kCrc87) cfg_set_user_ini_int_value(87, 0x100);
+}
+
 TEST_F(SflProgram, EngineStepOrderInEveryDialect) {
-  const PROGRAM_CASE cases[] = {{"legacy", 0, false}, {"legacy polled", 0, true}, {"enhanced", 1, false},
-                                {"enhanced polled", 1, true}, {"speed loader", 2, false}};
+  const PROGRAM_CASE cases[] = {{"legacy", 0, false},
+                                {"legacy polled", 0, true},
+                                {"enhanced", 1, false},
+                                {"enhanced polled", 1, true},
+                                {"speed loader, page loop", 2, false, false, kNoCrc, true},
+                                {"speed sector, byte", 2, false},
+                                {"speed sector polled, byte", 3, true},
+                                {"speed stream, byte", 2, false, true},
+                                {"speed stream polled, CRC 87", 3, true, true, kCrc87},
+                                {"speed sector, CRC 77", 2, false, false, kCrc77},
+                                {"speed sector polled, CRC 87", 3, true, false, kCrc87}};
   for (const PROGRAM_CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.poll) cfg_set_value("PGM_SFL_POLL_STATUS", "on");
+    apply(c);
     two(c.version, c.poll ? 3 : 0);
     EXPECT_EQ(alg->blank_check(kAll), 2u);
     capture.clear();
@@ -986,8 +1014,9 @@ TEST_F(SflProgram, EngineStepOrderInEveryDialect) {
     capture.clear();
     EXPECT_EQ(alg->verify(kAll), 2u) << ::testing::PrintToString(capture.posted_texts());
     EXPECT_EQ(capture.posted_texts(),
-              std::vector<std::string>{c.version == 0 ? "Performing verification on device(s)"
-                                                      : "Performing standard verification on device(s)"});
+              std::vector<std::string>{c.version == 0   ? "Performing verification on device(s)"
+                                       : c.crc != kNoCrc ? "Performing CRC verification on device(s)"
+                                                         : "Performing standard verification on device(s)"});
     // Examine stores what the flashes hold, not the images.
     for (std::uint32_t d = 0; d < 2; ++d) {
       flashes[d]->memory()[1] = reversed(0x00);
