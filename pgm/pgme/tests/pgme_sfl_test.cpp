@@ -1066,7 +1066,10 @@ TEST_F(SflProgram, LoaderFramesOfEachDialect) {
 }
 
 TEST_F(SflProgram, BlankImageShiftsNoProgramScan) {
-  for (std::uint32_t version : {0u, 1u}) {
+  // Versions 2 and 3: the sector and the stream program; speed-mode loaders
+  // shift only their syncs.
+  for (std::uint32_t version : {0u, 1u, 2u, 3u}) {
+    if (version == 3) cfg_set_value("perform_enhanced_asc_bulk_erase", "on");
     FPGA f;
     f.version = version;
     f.image = Bytes(4096, 0xFF);
@@ -1074,7 +1077,12 @@ TEST_F(SflProgram, BlankImageShiftsNoProgramScan) {
     ASSERT_TRUE(alg->initialize(kAll));
     jlk_fake::clear_log();
     EXPECT_EQ(alg->program(kAll), 1u);
-    EXPECT_TRUE(dr_scans().empty()) << version;
+    const auto scans = dr_scans();
+    if (version < 2) {
+      EXPECT_TRUE(scans.empty()) << version;
+    }
+    EXPECT_TRUE(std::none_of(scans.begin(), scans.end(), [](const std::vector<bool>& s) { return s.size() > 40; }))
+        << version;
     EXPECT_EQ(flashes[0]->memory()[0], 0xFF);
     alg->terminate();
     fresh();
@@ -1084,8 +1092,15 @@ TEST_F(SflProgram, BlankImageShiftsNoProgramScan) {
 // A page the flash silently leaves alone is found by verify, in each read
 // method; a flash that is not blank fails the blank-check.
 TEST_F(SflProgram, ReadBackFaultsNameTheDevice) {
-  for (std::uint32_t version : {0u, 1u}) {
-    SCOPED_TRACE(version);
+  const PROGRAM_CASE cases[] = {{"legacy", 0, false},
+                                {"enhanced", 1, false},
+                                {"speed byte", 2, false},
+                                {"speed CRC after bulk erase", 3, false, true, kCrc87},
+                                {"speed CRC after sector erase", 2, false, false, kCrc77}};
+  for (const PROGRAM_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t version = c.version;
+    apply(c);
     two(version);
     flashes[1]->faults().stuck_bits[0x410] = {0x01, 0x00};
     capture.clear();
@@ -1100,6 +1115,7 @@ TEST_F(SflProgram, ReadBackFaultsNameTheDevice) {
     EXPECT_EQ(capture.posted_texts().back(), "Verification failed for device number 2");
     const std::vector<std::uint32_t> ids = posted_ids();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 209027u), 1);
+    EXPECT_EQ(alg->active(0) || alg->active(1), version < 2);
     alg->terminate();
     fresh();
   }
@@ -1117,8 +1133,11 @@ TEST_F(SflProgram, FailedExamineStoresNothing) {
 }
 
 TEST_F(SflProgram, FlashBusyForeverFailsThePolledPage) {
-  cfg_set_value("PGM_SFL_POLL_STATUS", "on");
-  for (std::uint32_t version : {0u, 1u}) {
+  const PROGRAM_CASE cases[] = {{"legacy", 0, true}, {"enhanced", 1, true}, {"speed sector", 2, true},
+                                {"speed stream", 3, true, true}};
+  for (const PROGRAM_CASE& c : cases) {
+    const std::uint32_t version = c.version;
+    apply(c);
     two(version, 2);
     flashes[0]->faults().busy_forever = true;
     clock.set_auto_step_us(300000);
@@ -1127,12 +1146,11 @@ TEST_F(SflProgram, FlashBusyForeverFailsThePolledPage) {
     clock.set_auto_step_us(0);
     alg->terminate();
     fresh();
-    cfg_set_value("PGM_SFL_POLL_STATUS", "on");
   }
 }
 
 TEST_F(SflProgram, ChainErrorAndUserStopFailAndUnlock) {
-  for (std::uint32_t version : {0u, 1u}) {
+  for (std::uint32_t version : {0u, 1u, 2u}) {
     SCOPED_TRACE(version);
     two(version);
     for (int k = 0; k < 12; ++k) jlk_fake::script_result("jlk_access_dr", JLK_OK);
