@@ -1379,3 +1379,28 @@ TEST_F(SflProgram, SectorCrcBatchIsPaddedAndMasked) {
   EXPECT_TRUE(alg->active(0));
   alg->terminate();
 }
+
+// Factory-option-only sector program: the second device stops at its
+// factory-option end; the first device's data of the same passes still go.
+TEST_F(SflProgram, FactoryOptionEndLeavesOutOnlyItsDevice) {
+  cfg_set_user_ini_int_value(87, 0x80);
+  PGMIO_FLASH_RECORD wide = tsf2_as("TFOA", 0x27), narrow = tsf2_as("TFOB", 0x28);
+  wide.factory_option_end = 1u << 20;
+  narrow.factory_option_end = 512;
+  PGMIO_FLASH_MANAGER::add_record(wide);
+  PGMIO_FLASH_MANAGER::add_record(narrow);
+  FPGA a, b;
+  a.version = b.version = 2;
+  a.part.silicon_id = 0x27;
+  b.part.silicon_id = 0x28;
+  a.part.program_busy_reads = b.part.program_busy_reads = 0;
+  a.image = patterned(2048, 0x11);
+  b.image = patterned(2048, 0x42);
+  build({a, b});
+  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_EQ(alg->program(kAll), 2u);
+  for (std::uint32_t addr : {0u, 0x300u, 0x7FFu}) EXPECT_EQ(flashes[0]->memory()[addr], reversed(a.image[addr])) << addr;
+  EXPECT_EQ(flashes[1]->memory()[0x100], reversed(b.image[0x100]));
+  EXPECT_EQ(flashes[1]->memory()[0x300], 0xFF);
+  alg->terminate();
+}
