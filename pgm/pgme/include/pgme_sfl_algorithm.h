@@ -175,6 +175,9 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   std::vector<std::uint8_t> speed_window(std::uint32_t index, std::uint32_t offset, std::uint32_t n,
                                          std::uint32_t size) const;
   bool shift_frames(const std::vector<PGM_BIT_ARRAY>& frames);
+  // False once the pass loop ends: at `total`, or at a user stop (which
+  // clears `ok`).
+  bool pass_open(bool* ok, std::uint32_t offset, std::uint32_t total) const;
   void deselect_word_program_devices();
   PGM_BIT_ARRAY speed_page_frame(std::uint32_t index, std::uint32_t offset, std::uint32_t page, std::uint32_t size);
   bool stream_program_speed_mode(std::uint32_t position);

@@ -15,6 +15,11 @@ constexpr std::uint32_t kAll = 0xFFFFFFFFu;
 constexpr std::uint32_t k256Mbit = 268435456u;
 constexpr std::uint32_t k16Mbit = 16777216u;
 
+// Read-back operations.
+constexpr std::uint32_t kOpVerify = 2;
+constexpr std::uint32_t kOpBlankCheck = 4;
+constexpr std::uint32_t kOpExamine = 8;
+
 // Loader control values of the enhanced loader that are not command pairs.
 constexpr std::uint32_t kControlGrant = 0xFFF;        // grant request / end of pin words
 constexpr std::uint32_t kControlReset = 0xF00;        // release the flash interface

@@ -23,10 +23,6 @@ using namespace pgme_sfl;
 
 namespace {
 
-constexpr std::uint32_t kOpVerify = 2;
-constexpr std::uint32_t kOpBlankCheck = 4;
-constexpr std::uint32_t kOpExamine = 8;
-
 // Enhanced loader control values of the page frames.
 constexpr std::uint32_t kControlPageProgram = 4;
 constexpr std::uint32_t kControlPageProgramEnd = 0x40;

@@ -22,10 +22,6 @@ using namespace pgme_sfl;
 
 namespace {
 
-constexpr std::uint32_t kOpVerify = 2;
-constexpr std::uint32_t kOpBlankCheck = 4;
-constexpr std::uint32_t kOpExamine = 8;
-
 // Speed-mode loader control values.
 constexpr std::uint32_t kControlSync = 1;
 constexpr std::uint32_t kControlStream = 0x41;
@@ -110,6 +106,14 @@ std::vector<std::uint8_t> PGME_SFL_ALGORITHM::speed_window(std::uint32_t index, 
   for (std::uint32_t k = 0; k < n; ++k)
     if (std::uint64_t(offset) + k >= size) w[k] = 0xFF;
   return w;
+}
+
+bool PGME_SFL_ALGORITHM::pass_open(bool* ok, std::uint32_t offset, std::uint32_t total) const {
+  if (user_stop()) {
+    *ok = false;
+    return false;
+  }
+  return offset < total;
 }
 
 bool PGME_SFL_ALGORITHM::shift_frames(const std::vector<PGM_BIT_ARRAY>& frames) {
@@ -206,12 +210,7 @@ bool PGME_SFL_ALGORITHM::stream_program_speed_mode(std::uint32_t position) {
     return done && loader_access(kControlStream);
   };
   std::uint32_t offset = 0;
-  while (ok && page > 0) {
-    if (user_stop()) {
-      ok = false;
-      break;
-    }
-    if (offset >= total) break;
+  while (ok && page > 0 && pass_open(&ok, offset, total)) {
     bool data = false;
     for (std::uint32_t i = 0; i < chain_size() && !data; ++i)
       if (m_device_states[i].active() && in_range(i, position) && offset < sizes[i])
@@ -304,12 +303,7 @@ bool PGME_SFL_ALGORITHM::sector_program_speed_mode(std::uint32_t position) {
       cfg_is_on("PGME_SFL_FACTORY_OPTION_ONLY", false) || (cfg_get_user_ini_int_value(87) & 0x80) != 0;
   std::vector<PGM_BIT_ARRAY> frames(chain_size(), PGM_BIT_ARRAY(1));
   std::uint32_t offset = 0;
-  while (ok && page > 0) {
-    if (user_stop()) {
-      ok = false;
-      break;
-    }
-    if (offset >= total) break;
+  while (ok && page > 0 && pass_open(&ok, offset, total)) {
     bool data = false;
     for (std::uint32_t i = 0; i < chain_size(); ++i) {
       frames[i].init_array(false, 1);
