@@ -1123,15 +1123,20 @@ TEST_F(SflProgram, ReadBackFaultsNameTheDevice) {
   }
 }
 
+// A stopped read-back keeps the handle locked for terminate.
 TEST_F(SflProgram, FailedExamineStoresNothing) {
-  two(1);
-  ASSERT_EQ(alg->program(kAll), 2u);
-  PGMIO_BITFIELD* before = chain[0]->get_bitfield();
-  engine->set_user_stop(true);
-  EXPECT_EQ(alg->examine(kAll), 0u);
-  engine->set_user_stop(false);
-  EXPECT_EQ(chain[0]->get_bitfield(), before);
-  alg->terminate();
+  for (std::uint32_t version : {1u, 2u}) {
+    two(version);
+    ASSERT_EQ(alg->program(kAll), 2u);
+    PGMIO_BITFIELD* before = chain[0]->get_bitfield();
+    engine->set_user_stop(true);
+    EXPECT_EQ(alg->examine(kAll), 0u);
+    engine->set_user_stop(false);
+    EXPECT_EQ(chain[0]->get_bitfield(), before) << version;
+    EXPECT_TRUE(jlk_fake::is_locked(handle())) << version;
+    alg->terminate();
+    fresh();
+  }
 }
 
 TEST_F(SflProgram, FlashBusyForeverFailsThePolledPage) {
