@@ -115,6 +115,21 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   bool collect_enhanced_read(std::uint32_t position, std::uint32_t k, std::uint32_t page, std::uint32_t op,
                              std::uint32_t offset, std::vector<std::uint8_t>* buffer);
 
+  // Speed mode: programming through the wide data register, and read-back
+  // by page or by the loader's CRC table.
+  bool program_speed_mode(std::uint32_t position);
+  bool sector_program_speed_mode(std::uint32_t position);
+  bool program_sst(std::uint32_t position);
+  bool send_speed_mode_sync(std::uint32_t position);
+  bool read_back_speed_mode(std::uint32_t position, std::uint32_t op);
+  bool read_back_bytes(std::uint32_t k, std::uint32_t op, std::uint32_t page, std::uint32_t size,
+                       std::vector<std::uint8_t>* buffer);
+  bool crc_check(std::uint32_t k, std::uint32_t op, std::uint32_t page, std::uint32_t size);
+  bool crc_check_sector_mode(std::uint32_t k, std::uint32_t op, std::uint32_t page, std::uint32_t size);
+  // Compares the first `entries` values of the loader's CRC table.
+  bool compare_crc_block(std::uint32_t k, std::uint32_t block_start, std::uint32_t page, std::uint32_t op,
+                         std::uint32_t entries);
+
   // State for callers and tests.
   bool enhanced() const { return m_enhanced_sfl; }
   bool speed_mode() const { return m_speed_mode_enhanced_sfl; }
@@ -151,6 +166,29 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   // Largest image and page size of the active devices in range.
   void gather_images(std::uint32_t position, int line, std::uint32_t* total, std::uint32_t* page);
   bool program_pages(std::uint32_t position);
+  std::uint32_t image_page(const PGM_CHAIN_ELEMENT* element) const;
+  // Speed mode.  Image size after the 16-Mbit case (half an image on flashes
+  // that allow it).
+  std::uint32_t speed_image_bytes(std::uint32_t index, int line, bool word_program);
+  void gather_speed_images(std::uint32_t position, int line, bool word_program, std::vector<std::uint32_t>* sizes,
+                           std::uint32_t* total, std::uint32_t* page);
+  std::vector<std::uint8_t> speed_window(std::uint32_t index, std::uint32_t offset, std::uint32_t n,
+                                         std::uint32_t size) const;
+  bool shift_frames(const std::vector<PGM_BIT_ARRAY>& frames);
+  // False once the pass loop ends: at `total`, or at a user stop (which
+  // clears `ok`).
+  bool pass_open(bool* ok, std::uint32_t offset, std::uint32_t total) const;
+  void deselect_word_program_devices();
+  PGM_BIT_ARRAY speed_page_frame(std::uint32_t index, std::uint32_t offset, std::uint32_t page, std::uint32_t size);
+  bool stream_program_speed_mode(std::uint32_t position);
+  bool sector_pass(std::uint32_t position, const std::vector<PGM_BIT_ARRAY>& frames, bool poll,
+                   std::uint32_t program_time);
+  void put_speed_read(std::uint32_t k, std::uint32_t address, bool command, bool capture);
+  bool start_speed_read(std::uint32_t k);
+  std::uint16_t host_crc(std::uint32_t k, std::uint32_t op, std::uint32_t offset, std::uint32_t page,
+                         std::uint32_t size) const;
+  bool read_crc_table(std::uint32_t k, std::vector<std::uint16_t>* table);
+  void trace_crc_mismatch(std::uint32_t address, std::uint16_t loader, std::uint16_t host);
   bool read_back_legacy(std::uint32_t position, std::uint32_t op);
   std::uint32_t read_step(std::uint32_t position, std::uint32_t op, const char* what);
   void store_examined(std::uint32_t index, const std::vector<std::uint8_t>& buffer);

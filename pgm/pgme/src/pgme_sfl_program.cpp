@@ -23,10 +23,6 @@ using namespace pgme_sfl;
 
 namespace {
 
-constexpr std::uint32_t kOpVerify = 2;
-constexpr std::uint32_t kOpBlankCheck = 4;
-constexpr std::uint32_t kOpExamine = 8;
-
 // Enhanced loader control values of the page frames.
 constexpr std::uint32_t kControlPageProgram = 4;
 constexpr std::uint32_t kControlPageProgramEnd = 0x40;
@@ -83,13 +79,18 @@ const char* op_name(std::uint32_t op) {
   return op == kOpExamine ? "examine" : op == kOpBlankCheck ? "blank check" : "verify";
 }
 
-void post_performing(std::uint32_t op, const char* verify_kind) {
+}  // namespace
+
+void pgme_sfl::post_performing(std::uint32_t op, const char* verify_kind) {
   if (op == kOpExamine) post(make_msg_IPGME_PERFORMING_EXAMINE());
   else if (op == kOpBlankCheck) post(make_msg_IPGME_PERFORMING_BLANK_CHECK());
   else post(make_msg_IPGME_PERFORMING_VERIFY(verify_kind));
 }
 
-}  // namespace
+std::uint32_t PGME_SFL_ALGORITHM::image_page(const PGM_CHAIN_ELEMENT* element) const {
+  const PGM_DEVICE* child = element->get_sec_device(0);
+  return child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_page_size();
+}
 
 std::vector<std::uint8_t> PGME_SFL_ALGORITHM::image_window(const PGM_CHAIN_ELEMENT* element, std::uint32_t offset,
                                                            std::uint32_t n) const {
@@ -109,8 +110,7 @@ void PGME_SFL_ALGORITHM::gather_images(std::uint32_t position, int line, std::ui
     if (!m_device_states[i].active() || !in_range(i, position)) continue;
     const PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
     *total = std::max(*total, image_bytes_whole(element, line));
-    const PGM_DEVICE* child = element->get_sec_device(0);
-    *page = child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_page_size();
+    *page = image_page(element);
   }
 }
 
@@ -119,8 +119,13 @@ void PGME_SFL_ALGORITHM::gather_images(std::uint32_t position, int line, std::ui
 
 std::uint32_t PGME_SFL_ALGORITHM::program(std::uint32_t position) {
   const std::uint64_t start = now_s();
-  // Speed-mode loaders speak the enhanced page frames as well; they are
-  // programmed with them.
+  // With the switch on, speed-mode loaders are programmed with the enhanced
+  // page frames, which they speak as well.
+  if (m_speed_mode_enhanced_sfl && !cfg_is_on("PGM_ENHANCED_SFL_SWITCH_VERSION", false)) {
+    const bool ok = program_speed_mode(position);
+    pgme_debug_log("Complete enhanced speed mode program in %d seconds", static_cast<int>(now_s() - start));
+    return ok ? count_devices_for_operation(1, false, false, kAll) : 0;
+  }
   const bool ok = program_pages(position);
   pgme_debug_log(m_enhanced_sfl ? "Complete enhanced program in %d seconds" : "Complete legacy program in %d seconds",
                  static_cast<int>(now_s() - start));
@@ -201,10 +206,12 @@ std::uint32_t PGME_SFL_ALGORITHM::verify(std::uint32_t position) { return read_s
 
 std::uint32_t PGME_SFL_ALGORITHM::read_step(std::uint32_t position, std::uint32_t op, const char* what) {
   const std::uint64_t start = now_s();
-  // Speed-mode loaders read back through the enhanced frames.
-  const bool ok = m_enhanced_sfl ? read_back_enhanced(position, op) : read_back_legacy(position, op);
-  const std::string trace =
-      std::string("Complete ") + (m_enhanced_sfl ? "enhanced " : "legacy ") + what + " in %d seconds";
+  const bool ok = m_speed_mode_enhanced_sfl ? read_back_speed_mode(position, op)
+                  : m_enhanced_sfl          ? read_back_enhanced(position, op)
+                                            : read_back_legacy(position, op);
+  const std::string trace = std::string("Complete ") +
+                            (m_speed_mode_enhanced_sfl ? "enhanced speed mode " : m_enhanced_sfl ? "enhanced " : "legacy ") +
+                            what + " in %d seconds";
   pgme_debug_log(trace.c_str(), static_cast<int>(now_s() - start));
   return ok ? count_devices_for_operation(op, false, false, kAll) : 0;
 }

@@ -40,6 +40,29 @@
 //          on two or four lines;
 //   0xF00  reset: the flash interface is released.
 // Any other value selects a one-bit register.
+//
+// Image versions 2 and 3 add the speed-mode data register, 2100 bits wide
+// (2108 for version 3), and a few pipelined registers:
+//   1      a byte 0xA5 is the sync: the pipeline, the read-ahead page and the
+//          CRC table are cleared (the byte that follows it, 0x00, is
+//          dropped); it does not reach the flash;
+//   0x41   page stream: the update executes the frame latched by the
+//          previous scan and latches the new one; a frame is byte 0 (a
+//          command of its own when not 0), byte 1 unused, then a command of
+//          opcode, address and one page from bit 16;
+//   0x0A   48 bits: executed at once (word program, first word); clears the
+//          pipeline;
+//   0x1A / 0x1B  after a sync: pipelined like 0x41, one command per frame
+//          (the later words of a word program); 0x0B clears the pipeline;
+//   9      a read command (opcode, address) executed into the read-ahead
+//          page; the CRC table restarts;
+//   0x81   the capture returns the read-ahead page from bit 9 + address
+//          bits (bit c + 1 is MISO of data clock c) and enters its CRC in
+//          the next table slot; the update executes the new read command;
+//   0x89   8192 bits: the capture returns the table, value i at bit 16 i;
+//          the table restarts.
+// Address width of the speed-mode commands: 32 bits after 0x111 set the
+// 4-byte mode, else 24.
 #pragma once
 
 #include <cstdint>
@@ -71,11 +94,22 @@ class SFL_NODE_SIM : public SLD_NODE_MODEL {
   bool four_byte_addresses() const { return m_four_byte; }
   // Control values in the order they were loaded.
   const std::vector<std::uint32_t>& controls() const { return m_controls; }
+  bool speed() const { return m_version == 2 || m_version == 3; }
+  std::uint32_t speed_width() const { return m_version == 3 ? 2108 : 2100; }
+  // Read commands executed by the speed-mode read registers.
+  std::uint32_t speed_reads() const { return m_speed_reads; }
+  // A fault: every CRC entered in the table is off by one.
+  void set_crc_fault(bool on) { m_crc_fault = on; }
 
  private:
   std::uint32_t width() const;
   bool executes() const;
   bool reads_back() const;
+  void update_speed();
+  void execute(const std::deque<bool>& frame, std::size_t first, std::size_t count);
+  void read_ahead();
+  void deliver();
+  std::uint32_t address_bits() const { return m_four_byte ? 32 : 24; }
 
   SPI_FLASH_SIM& m_flash;
   std::uint32_t m_version;
@@ -89,6 +123,15 @@ class SFL_NODE_SIM : public SLD_NODE_MODEL {
   std::uint32_t m_grant_requests = 0;
   std::uint32_t m_resets = 0;
   std::vector<std::uint32_t> m_controls;
+  // Speed mode.
+  bool m_synced = false;
+  std::deque<bool> m_latch;
+  std::vector<bool> m_page;  // read-ahead data, MISO bits
+  bool m_have_page = false;
+  std::vector<std::uint16_t> m_table = std::vector<std::uint16_t>(512, 0);
+  std::uint32_t m_slot = 0;
+  std::uint32_t m_speed_reads = 0;
+  bool m_crc_fault = false;
   // Legacy bridge.
   std::uint32_t m_start = 0;
   std::uint32_t m_end = 0;

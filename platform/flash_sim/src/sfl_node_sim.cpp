@@ -13,11 +13,27 @@ std::uint32_t value_of(const std::deque<bool>& bits) {
   return v;
 }
 
+// CRC-16, polynomial 0x1021, initial 0, most significant bit first.
+std::uint16_t crc_step(std::uint16_t crc, std::uint8_t byte) {
+  crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
+  for (int b = 0; b < 8; ++b)
+    crc = static_cast<std::uint16_t>((crc & 0x8000u) != 0 ? (crc << 1) ^ 0x1021u : crc << 1);
+  return crc;
+}
+
+bool any_set(const std::deque<bool>& bits, std::size_t first, std::size_t count) {
+  for (std::size_t i = first; i < first + count && i < bits.size(); ++i)
+    if (bits[i]) return true;
+  return false;
+}
+
 }  // namespace
 
 std::uint32_t SFL_NODE_SIM::access_ir(std::uint32_t instruction) {
   m_control = instruction;
   m_controls.push_back(instruction);
+  if (speed() && (instruction == 0x0A || instruction == 0x0B)) m_latch.clear();
+  if (speed() && instruction == 0xF00) m_synced = false;
   const bool reset = enhanced() ? instruction == 0xF00 : instruction == 1;
   if (reset) {
     ++m_resets;
@@ -52,6 +68,11 @@ bool SFL_NODE_SIM::reads_back() const {
 
 std::uint32_t SFL_NODE_SIM::width() const {
   if (!enhanced()) return m_control == 2 || m_control == 4 ? 27 : 1;
+  if (speed()) {
+    if (m_control == 0x41 || m_control == 9 || m_control == 0x81) return speed_width();
+    if (m_control == 0x89) return 8192;
+    if (m_control == 0x0A || m_control == 0x1A) return 48;
+  }
   const std::uint32_t read = register_read(m_last_opcode) ? 1 : 0;
   switch (m_control) {
     case 1:
@@ -91,6 +112,77 @@ void SFL_NODE_SIM::capture_dr() {
   m_clock = 0;
   if (reads_back())
     for (std::size_t i = 0; i < m_reg.size() && i < m_answer.size(); ++i) m_reg[i] = m_answer[i];
+  if (speed() && m_control == 0x81) deliver();
+  if (speed() && m_control == 0x89) {
+    for (std::size_t i = 0; i < m_table.size(); ++i)
+      for (unsigned b = 0; b < 16; ++b) m_reg[16 * i + b] = ((m_table[i] >> b) & 1u) != 0;
+    m_slot = 0;
+  }
+}
+
+void SFL_NODE_SIM::deliver() {
+  if (!m_have_page) return;
+  const std::size_t first = 9 + address_bits();
+  std::uint16_t crc = 0;
+  for (std::size_t i = 0; i < m_page.size(); ++i) {
+    if (first + i < m_reg.size()) m_reg[first + i] = m_page[i];
+    if (i % 8 == 7) {
+      std::uint8_t byte = 0;
+      for (std::size_t b = i - 7; b <= i; ++b) byte = static_cast<std::uint8_t>((byte << 1) | m_page[b]);
+      crc = crc_step(crc, byte);
+    }
+  }
+  m_table[m_slot++ % m_table.size()] = static_cast<std::uint16_t>(crc + (m_crc_fault ? 1 : 0));
+  m_slot %= static_cast<std::uint32_t>(m_table.size());
+  m_have_page = false;
+}
+
+void SFL_NODE_SIM::execute(const std::deque<bool>& frame, std::size_t first, std::size_t count) {
+  m_flash.select();
+  for (std::size_t c = first; c < first + count && c < frame.size(); ++c) m_flash.clock(frame[c]);
+  m_flash.deselect();
+}
+
+void SFL_NODE_SIM::read_ahead() {
+  const std::size_t command = 8 + address_bits();
+  if (!any_set(m_reg, 0, command)) return;
+  ++m_speed_reads;
+  m_flash.select();
+  for (std::size_t c = 0; c < command; ++c) m_flash.clock(m_reg[c]);
+  m_page.assign(std::size_t(m_flash.config().page_size) * 8, false);
+  for (std::size_t i = 0; i < m_page.size(); ++i) m_page[i] = m_flash.clock(false);
+  m_flash.deselect();
+  m_have_page = true;
+}
+
+void SFL_NODE_SIM::update_speed() {
+  switch (m_control) {
+    case 0x41: {
+      const std::size_t page = 8 + address_bits() + std::size_t(m_flash.config().page_size) * 8;
+      if (any_set(m_latch, 0, 8)) execute(m_latch, 0, 8);
+      if (any_set(m_latch, 16, 8)) execute(m_latch, 16, page);
+      m_latch = m_reg;
+      break;
+    }
+    case 0x0A:
+      execute(m_reg, 0, m_reg.size());
+      break;
+    case 0x1A:
+    case 0x1B:
+      if (any_set(m_latch, 0, m_latch.size())) execute(m_latch, 0, m_latch.size());
+      m_latch = m_reg;
+      break;
+    case 9:
+      m_have_page = false;
+      m_slot = 0;
+      read_ahead();
+      break;
+    case 0x81:
+      read_ahead();
+      break;
+    default:
+      break;
+  }
 }
 
 bool SFL_NODE_SIM::tdo() const { return !m_reg.empty() && m_reg.front(); }
@@ -144,9 +236,24 @@ void SFL_NODE_SIM::update_dr() {
     m_flash.clock_lines(dq);
     return;
   }
+  if (speed() && (m_control == 0x41 || m_control == 0x0A || m_control == 9 || m_control == 0x81 ||
+                  (m_synced && (m_control == 0x1A || m_control == 0x1B)))) {
+    update_speed();
+    return;
+  }
   if (!executes()) return;
   std::uint8_t opcode = 0;
   for (unsigned c = 0; c < 8 && c < m_reg.size(); ++c) opcode = static_cast<std::uint8_t>((opcode << 1) | m_reg[c]);
+  if (speed() && m_control == 1 && m_reg.size() == 8 && (opcode == 0xA5 || (m_synced && opcode == 0))) {
+    // The sync: the byte after 0xA5 is not a command either.
+    if (opcode == 0xA5) {
+      m_synced = true;
+      m_latch.clear();
+      m_have_page = false;
+      m_slot = 0;
+    }
+    return;
+  }
   m_last_opcode = opcode;
   m_answer.assign(m_reg.size() + 1, false);
   m_flash.select();
