@@ -161,6 +161,7 @@ TEST(ComplexBehavioural, VerilogAndVhdlGiveExactProductsAfterPipeline)
         {18, 20, 30, 3, false},  // R below: the low bits; b first
         {25, 18, 50, 5, true},   // R above: sign-extended, extra registers
         {18, 18, 20, 4, false},
+        {1, 20, 23, 2, true},    // one-bit operand, declared as a vector
     };
     for (const Behavioural &c : cases) {
         for (const char *file : {"complex.v", "complex.vhd"}) {
@@ -184,6 +185,86 @@ TEST(ComplexBehavioural, VerilogAndVhdlGiveExactProductsAfterPipeline)
                                  c.enable_and_clear ? "aclr" : "");
         }
     }
+}
+
+struct Written {
+    std::string text;
+    int result;
+};
+
+Written behavioural(const ScratchDir &dir, const std::string &file, const std::vector<std::string> &ports)
+{
+    TZL_MRVMULT_COMPLEX gen;
+    Written w;
+    w.text = generate_top(gen, dir, file, "DEVICE_FAMILY=Quillo V,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=37,PIPELINE=2",
+                          ports);
+    w.result = gen.generator_result();
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
+    return w;
+}
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+TEST(ComplexBehavioural, RegisterBlocksFollowTheControlsInUse)
+{
+    ScratchDir dir;
+    std::vector<std::string> all = DATA;
+    all.push_back("ena");
+    all.push_back("aclr");
+    Written v = behavioural(dir, "all.v", all);
+    EXPECT_TRUE(has(v.text, "\t// synopsys translate_off\n\tinitial\n\t\tresult_real_output_reg = 0;\n"
+                            "\t// synopsys translate_on\n\talways @(posedge clock or posedge aclr)\n"
+                            "\t\tif (aclr == 1'b1)\tresult_real_output_reg <= 37'b0;\n\t\telse if (ena == 1'b1)\t"
+                            "result_real_output_reg <= result_real_wire[36:0];\n"))
+        << v.text;
+    Written vhdl = behavioural(dir, "all.vhd", all);
+    EXPECT_TRUE(has(vhdl.text, "\tPROCESS (clock, aclr)\n\tBEGIN\n\t\tIF (aclr = '1') THEN dataa_real_input_reg <= "
+                               "(OTHERS => '0');\n\t\tELSIF (clock = '1' AND clock'event) THEN\n\t\t\tIF (ena = '1') "
+                               "THEN dataa_real_input_reg <= STD_LOGIC_VECTOR(dataa_real);\n\t\t\tEND IF;\n"
+                               "\t\tEND IF;\n\tEND PROCESS;\n"))
+        << vhdl.text;
+
+    Written bare = behavioural(dir, "bare.v", DATA);
+    EXPECT_TRUE(has(bare.text, "\talways @(posedge clock)\n\t\tresult_imag_output_reg <= result_imag_wire[36:0];\n"))
+        << bare.text;
+    Written bare_vhdl = behavioural(dir, "bare.vhd", DATA);
+    EXPECT_TRUE(has(bare_vhdl.text, "\tPROCESS (clock)\n\tBEGIN\n\t\tIF (clock = '1' AND clock'event) THEN\n"
+                                    "\t\t\tresult_imag_output_reg <= STD_LOGIC_VECTOR(result_imag_wire(36 DOWNTO 0));\n"))
+        << bare_vhdl.text;
+}
+
+TEST(ComplexBehavioural, UnusedClockIsNotSupported)
+{
+    ScratchDir dir;
+    std::vector<std::string> ports = {"dataa_real", "dataa_imag", "datab_real", "datab_imag", "result_real",
+                                      "result_imag"};
+    EXPECT_EQ(behavioural(dir, "noclock.v", ports).result, 2);
+}
+
+TEST(ComplexPlugin, ExportsVersionsAndRunsInTheHost)
+{
+    EXPECT_TRUE(missing_exports(COMPLEX_PLUGIN, {"get_tzl_mrvmult_complex_version"}).empty());
+
+    NBL_VERSION_MAP versions;
+    get_tzl_mrvmult_complex_version(versions);
+    EXPECT_EQ(versions["tzl_mrvmult_complex"], "2017:12:04:11:08:00:PN");
+    for (const char *library : {"tzl_mrv_ded_mult_y", "tzl_morvane_mult_add", "tzl_mrvmult_add", "tzl_lpm_add_sub",
+                                "tzl_lpm_compare", "tzl_lpm_mult", "tzl_nbl", "tzl_korvel"})
+        EXPECT_EQ(versions.count(library), 1u) << library;
+
+    ScratchDir dir;
+    std::string file = dir.file("complex18.v");
+    int status = 0;
+    std::string output = run_command(std::string(HOST_PROGRAM) + " " + COMPLEX_PLUGIN +
+                                         " \"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=37,PIPELINE=3,DEVICE_FAMILY=Quillo V,"
+                                         "TZL_FILE=" + file + "\" dataa_real dataa_imag datab_real datab_imag clock "
+                                         "result_real result_imag 2>&1",
+                                     status);
+    EXPECT_EQ(status, 0) << output;
+    auto icarus = hdl_testing::run_icarus({file}, "complex18", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(icarus);
+    EXPECT_TRUE(icarus.ok) << icarus.output;
 }
 
 }  // namespace
