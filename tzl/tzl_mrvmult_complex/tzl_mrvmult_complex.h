@@ -6,6 +6,7 @@
 #ifndef TZL_MRVMULT_COMPLEX_H
 #define TZL_MRVMULT_COMPLEX_H
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -103,6 +104,12 @@ private:
 
     struct SHAPE;
     SHAPE shape();
+    // Calls emit(name, width, source, convert) for each register of the
+    // behavioural form in order; slice(part) writes the low bits of a
+    // part's result signal.  convert marks a source to be converted to a
+    // vector: a signed input, or a result slice.
+    void walk_registers(const SHAPE &s, const std::function<std::string(const std::string &)> &slice,
+                        const std::function<void(const std::string &, int, const std::string &, bool)> &emit);
 
     static const char *const m_a1_wire_string;
     static const char *const m_a2_wire_string;

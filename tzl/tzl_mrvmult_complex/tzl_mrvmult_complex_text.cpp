@@ -144,35 +144,44 @@ void TZL_MRVMULT_COMPLEX::dump_vhdl_custom_register(std::string &text, const std
     text += "\t\tEND IF;\n\tEND PROCESS;\n";
 }
 
+void TZL_MRVMULT_COMPLEX::walk_registers(
+    const SHAPE &s, const std::function<std::string(const std::string &)> &slice,
+    const std::function<void(const std::string &, int, const std::string &, bool)> &emit)
+{
+    const std::string inputs[] = {m_dataa_real_str, m_dataa_imag_str, m_datab_real_str, m_datab_imag_str};
+    const int input_widths[] = {s.k, s.k, s.l, s.l};
+    const std::string parts[] = {m_result_real_str, m_result_imag_str};
+    const bool sign = is_signed_operation();
+    if (s.p > 1)
+        for (int i = 0; i < 4; ++i)
+            emit(inputs[i] + "_input_reg", input_widths[i], inputs[i], sign);
+    if (s.p > 0)
+        for (const std::string &part : parts) {
+            bool from_slice = s.p < 3;
+            emit(part + "_output_reg", s.w, from_slice ? slice(part) : part + "_extra" + num(s.p - 3) + "_reg",
+                 from_slice);
+        }
+    for (int i = 0; i <= s.p - 3; ++i)
+        for (const std::string &part : parts)
+            emit(part + "_extra" + num(i) + "_reg", s.w, i == 0 ? slice(part) : part + "_extra" + num(i - 1) + "_reg",
+                 i == 0);
+}
+
 // Operand and result signals are always declared as vectors, so that the
 // bit selects and conversions of the statements hold for one-bit widths.
 void TZL_MRVMULT_COMPLEX::dump_verilog_custom_wires(std::ostream &out)
 {
     SHAPE s = shape();
     const std::string inputs[] = {m_dataa_real_str, m_dataa_imag_str, m_datab_real_str, m_datab_imag_str};
-    const int input_widths[] = {s.k, s.k, s.l, s.l};
     const std::string parts[] = {m_result_real_str, m_result_imag_str};
     const bool sign = is_signed_operation();
 
-    if (s.p > 1)
-        for (int i = 0; i < 4; ++i) {
-            std::string name = inputs[i] + "_input_reg";
-            dump_verilog_register_declaration(m_all_register_declarations, name, input_widths[i], true);
-            dump_verilog_custom_register(m_all_register_always_block, inputs[i], name, input_widths[i]);
-        }
-    if (s.p > 0)
-        for (const std::string &part : parts) {
-            std::string source = s.p < 3 ? part + "_wire[" + num(s.w - 1) + ":0]" : part + "_extra" + num(s.p - 3) + "_reg";
-            dump_verilog_register_declaration(m_all_register_declarations, part + "_output_reg", s.w, true);
-            dump_verilog_custom_register(m_all_register_always_block, source, part + "_output_reg", s.w);
-        }
-    for (int i = 0; i <= s.p - 3; ++i)
-        for (const std::string &part : parts) {
-            std::string name = part + "_extra" + num(i) + "_reg";
-            std::string source = i == 0 ? part + "_wire[" + num(s.w - 1) + ":0]" : part + "_extra" + num(i - 1) + "_reg";
-            dump_verilog_register_declaration(m_all_register_declarations, name, s.w, true);
-            dump_verilog_custom_register(m_all_register_always_block, source, name, s.w);
-        }
+    walk_registers(
+        s, [&s](const std::string &part) { return part + "_wire[" + num(s.w - 1) + ":0]"; },
+        [this](const std::string &name, int width, const std::string &source, bool) {
+            dump_verilog_register_declaration(m_all_register_declarations, name, width, true);
+            dump_verilog_custom_register(m_all_register_always_block, source, name, width);
+        });
 
     dump_verilog_wire_declaration(m_all_wire_declarations, inputs[0] + "_wire", s.k, sign, true);
     dump_verilog_wire_declaration(m_all_wire_declarations, inputs[1] + "_wire", s.k, sign, true);
@@ -233,31 +242,14 @@ void TZL_MRVMULT_COMPLEX::dump_vhdl_custom_wires(std::ostream &out)
 {
     SHAPE s = shape();
     const std::string inputs[] = {m_dataa_real_str, m_dataa_imag_str, m_datab_real_str, m_datab_imag_str};
-    const int input_widths[] = {s.k, s.k, s.l, s.l};
     const std::string parts[] = {m_result_real_str, m_result_imag_str};
-    const bool sign = is_signed_operation();
 
-    if (s.p > 1)
-        for (int i = 0; i < 4; ++i) {
-            std::string name = inputs[i] + "_input_reg";
-            dump_vhdl_register_declaration(m_all_register_declarations, name, input_widths[i], true);
-            dump_vhdl_custom_register(m_all_register_always_block, inputs[i], name, input_widths[i], sign);
-        }
-    if (s.p > 0)
-        for (const std::string &part : parts) {
-            bool slice = s.p < 3;
-            std::string source = slice ? part + "_wire(" + num(s.w - 1) + " DOWNTO 0)" : part + "_extra" + num(s.p - 3) + "_reg";
-            dump_vhdl_register_declaration(m_all_register_declarations, part + "_output_reg", s.w, true);
-            dump_vhdl_custom_register(m_all_register_always_block, source, part + "_output_reg", s.w, slice);
-        }
-    for (int i = 0; i <= s.p - 3; ++i)
-        for (const std::string &part : parts) {
-            std::string name = part + "_extra" + num(i) + "_reg";
-            bool slice = i == 0;
-            std::string source = slice ? part + "_wire(" + num(s.w - 1) + " DOWNTO 0)" : part + "_extra" + num(i - 1) + "_reg";
-            dump_vhdl_register_declaration(m_all_register_declarations, name, s.w, true);
-            dump_vhdl_custom_register(m_all_register_always_block, source, name, s.w, slice);
-        }
+    walk_registers(
+        s, [&s](const std::string &part) { return part + "_wire(" + num(s.w - 1) + " DOWNTO 0)"; },
+        [this](const std::string &name, int width, const std::string &source, bool convert) {
+            dump_vhdl_register_declaration(m_all_register_declarations, name, width, true);
+            dump_vhdl_custom_register(m_all_register_always_block, source, name, width, convert);
+        });
 
     const std::string type = "SIGNED";
     dump_vhdl_wire_declaration(m_all_wire_declarations, inputs[0] + "_wire", s.k, type, true);
