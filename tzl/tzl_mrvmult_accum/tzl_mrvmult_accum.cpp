@@ -484,10 +484,13 @@ bool TZL_MRVMULT_ACCUM::morvane_mult_add_supported() const
 
 void TZL_MRVMULT_ACCUM::rtl_body(std::ostream &out)
 {
+    if (check_mult_accum_errors()) {
+        dump_hdl(out);
+        return;
+    }
     // The netlist builder is not here yet: a design that passes the
     // parameter checks is reported as not supported.
     set_not_supported();
-    (void)out;
 }
 
 // --- source translations ---------------------------------------------------

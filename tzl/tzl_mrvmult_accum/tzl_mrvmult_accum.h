@@ -195,6 +195,10 @@ public:
     static const std::string s_add_direction;
     static const int s_accumulator_threshold;
 
+    // The legality pass: posts every error and warning that applies and
+    // answers whether an error was posted.
+    bool check_mult_accum_errors();
+
     // Parameters, in this order.
     NBL_PARAMETER_INTEGER WIDTH_A;
     NBL_PARAMETER_INTEGER WIDTH_B;
