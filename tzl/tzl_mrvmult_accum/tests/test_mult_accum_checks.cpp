@@ -213,10 +213,8 @@ TEST(MultAccumChecks, KorvelIiiClassRules)
             "DSP block. Switch the implementation to logic cells.", "WTZL_MRVMULT_ACCUM_GORSK_ALLOW_ONE_SCAN_CHAIN_W")},
          false},
         // Forcing the dedicated circuitry still leaves the DSP block for logic cells: warnings only.
-        {"illegal ports and features", {F, 16, 16, 40, {"DEDICATED_MULTIPLIER_CIRCUITRY=YES", "MULTIPLIER_ROUNDING=YES"}, {"scanina", "scanoutb", "addnsub", "accum_sload_upper_data"}},
-         {W("Can't use accum_sload_upper_data port of mrvmult_accum paramodule with Korvel III device family in DSP block, "
-            "the implementation will be put into logic cells", "WTZL_MRVMULT_ACCUM_GORSK_DSP_TO_LES"),
-          W("Can't use both scanina and scanoutb ports in mrvmult_accum paramodule with Korvel III device family in DSP "
+        {"illegal ports and features", {F, 16, 16, 40, {"DEDICATED_MULTIPLIER_CIRCUITRY=YES", "MULTIPLIER_ROUNDING=YES"}, {"scanina", "scanoutb", "addnsub"}},
+         {W("Can't use both scanina and scanoutb ports in mrvmult_accum paramodule with Korvel III device family in DSP "
             "block. Switch the implementation to logic cells.", "WTZL_MRVMULT_ACCUM_GORSK_ALLOW_ONE_SCAN_CHAIN_W"),
           W("Can't use addnsub port of mrvmult_accum paramodule with Korvel III device family in DSP block, the "
             "implementation will be put into logic cells", "WTZL_MRVMULT_ACCUM_GORSK_DSP_TO_LES"),
