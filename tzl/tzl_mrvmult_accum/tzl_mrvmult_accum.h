@@ -23,6 +23,30 @@
 
 extern "C" void get_tzl_mrvmult_accum_version(NBL_VERSION_MAP &versions);
 
+class NBL_ELEMENT;
+
+// A wire or a register (an NBL_DFFE, one flip-flop or an array) seen alike:
+// logic drives its input side and reads its output side. The wrapped
+// element stays with the generator that made it.
+class TZL_UNRESOLVED_ELEMENT {
+public:
+    TZL_UNRESOLVED_ELEMENT(NBL_ELEMENT *element, const char *instance_name = nullptr);
+    virtual ~TZL_UNRESOLVED_ELEMENT();
+
+    // The wire itself, or the register's d.
+    NBL_PORT &get_input_port();
+    // The wire itself, or the register's q.
+    NBL_PORT &get_output_port();
+    const std::string &get_kind() const { return m_kind; }
+
+private:
+    const std::string m_dffe_kind = "dffe";
+    const std::string m_wire_kind = "wire";
+    const std::string m_port_kind = "port";
+    NBL_ELEMENT *m_element;
+    std::string m_kind;
+};
+
 class TZL_MRVMULT_ACCUM : public NBL_GENERATOR {
 public:
     TZL_MRVMULT_ACCUM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);

@@ -6,6 +6,7 @@
 
 #include "generator_testing.h"
 #include "nbl_device_info.h"
+#include "nbl_dffe.h"
 #include "tzl_mrvmult_accum.h"
 
 namespace {
@@ -174,6 +175,31 @@ TEST(MultAccumTranslate, LegalSources)
         EXPECT_EQ(g.legal_clock_source(c.in), c.clock) << c.in;
         EXPECT_EQ(g.legal_clear_source(c.in), c.clear) << c.in;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MultAccumUnresolvedElement, WireAndRegisterSides)
+{
+    TZL_MRVMULT_ACCUM gen;
+    NBL_WIRE *wire = new NBL_WIRE(&gen, "of_accum_cout", 1);
+    NBL_DFFE *reg = new NBL_DFFE(&gen, 2);
+    NBL_DFFE *unnamed = new NBL_DFFE(&gen);
+    TZL_UNRESOLVED_ELEMENT around_wire(wire, "ignored");
+    TZL_UNRESOLVED_ELEMENT around_reg(reg, "of_logic_delay");
+    TZL_UNRESOLVED_ELEMENT around_unnamed(unnamed);
+    EXPECT_EQ(around_wire.get_kind(), "wire");
+    EXPECT_EQ(&around_wire.get_input_port(), wire);
+    EXPECT_EQ(&around_wire.get_output_port(), wire);
+    EXPECT_EQ(around_reg.get_kind(), "dffe");
+    EXPECT_EQ(&around_reg.get_input_port(), &reg->d);
+    EXPECT_EQ(&around_reg.get_output_port(), &reg->q);
+    EXPECT_EQ(reg->get_instance_name(), "of_logic_delay");
+    EXPECT_EQ(around_unnamed.get_kind(), "dffe");
+    TZL_UNRESOLVED_ELEMENT around_port(&gen.dataa);
+    EXPECT_EQ(around_port.get_kind(), "port");
 }
 
 }  // namespace
