@@ -216,7 +216,10 @@ void TZL_MRVFPC_LIB::get_lib_vhd_package() { append_section(".vhd", mrvfpc_lib::
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
 {
     (void)device;
-    append_section(".vhd", mrvfpc_lib::vhdl_dummy_entity(m_filename));
+    append_section(".vhd", mrvfpc_lib::vhdl_dummy_entity(m_filename) + mrvfpc_lib::vhdl_dp_adds() +
+                               mrvfpc_lib::vhdl_dp_fxadd() + mrvfpc_lib::vhdl_nfx_delmem() +
+                               mrvfpc_lib::vhdl_nfx_delay() + mrvfpc_lib::vhdl_nfx_addpipes() +
+                               mrvfpc_lib::vhdl_dp_addb() + mrvfpc_lib::vhdl_nfx_addpipeb());
 }
 
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)

@@ -21,6 +21,17 @@ std::string vhdl_package_section();
 std::string vhdl_dummy_entity(const std::string &file_name);
 std::string verilog_dummy_module(const std::string &file_name);
 
+// Base cores, each with its context lines and banner.  dp_addb and
+// nfx_addpipeb are the behavioural adders that other cores name when
+// they are not set up for synthesis.
+std::string vhdl_dp_adds();
+std::string vhdl_dp_fxadd();
+std::string vhdl_nfx_delmem();
+std::string vhdl_nfx_delay();
+std::string vhdl_nfx_addpipes();
+std::string vhdl_dp_addb();
+std::string vhdl_nfx_addpipeb();
+
 }  // namespace mrvfpc_lib
 
 #endif
