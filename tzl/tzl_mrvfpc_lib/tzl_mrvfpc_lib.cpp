@@ -216,10 +216,19 @@ void TZL_MRVFPC_LIB::get_lib_vhd_package() { append_section(".vhd", mrvfpc_lib::
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
 {
     (void)device;
-    append_section(".vhd", mrvfpc_lib::vhdl_dummy_entity(m_filename) + mrvfpc_lib::vhdl_dp_adds() +
-                               mrvfpc_lib::vhdl_dp_fxadd() + mrvfpc_lib::vhdl_nfx_delmem() +
-                               mrvfpc_lib::vhdl_nfx_delay() + mrvfpc_lib::vhdl_nfx_addpipes() +
-                               mrvfpc_lib::vhdl_dp_addb() + mrvfpc_lib::vhdl_nfx_addpipeb());
+    using namespace mrvfpc_lib;
+    const std::string cores[] = {
+        vhdl_dummy_entity(m_filename), vhdl_dp_adds(), vhdl_dp_fxadd(), vhdl_right_shifter(36, false),
+        vhdl_right_shifter(32, false), vhdl_right_shifter(36, true), vhdl_right_shifter(32, true),
+        vhdl_left_shifter(32, true), vhdl_left_shifter(36, true), vhdl_nfx_delmem(), vhdl_nfx_delay(),
+        vhdl_nfx_addpipes(), vhdl_left_shifter(64, true), vhdl_right_shifter(64, true),
+        // Components the cores above instantiate in their other settings.
+        vhdl_left_shifter(32, false), vhdl_left_shifter(36, false), vhdl_left_shifter(64, false),
+        vhdl_right_shifter(64, false), vhdl_dp_addb(), vhdl_nfx_addpipeb()};
+    std::string text;
+    for (const std::string &core : cores)
+        text += core;
+    append_section(".vhd", text);
 }
 
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)

@@ -30,6 +30,11 @@ std::string vhdl_nfx_delmem();
 std::string vhdl_nfx_delay();
 std::string vhdl_nfx_addpipes();
 std::string vhdl_dp_addb();
+
+// Barrel shifters of 32, 36 or 64 bits: arithmetic right or logical left,
+// combinational or with one register stage.
+std::string vhdl_right_shifter(int width, bool pipelined);
+std::string vhdl_left_shifter(int width, bool pipelined);
 std::string vhdl_nfx_addpipeb();
 
 }  // namespace mrvfpc_lib
