@@ -35,6 +35,14 @@ std::string vhdl_dp_addb();
 // combinational or with one register stage.
 std::string vhdl_right_shifter(int width, bool pipelined);
 std::string vhdl_left_shifter(int width, bool pipelined);
+
+// Leading-bit counters (32 or 36 bits, combinational; 64 bits, with one
+// register stage or without) and the group encoders they are built from.
+std::string vhdl_unsigned_counter(int width);
+std::string vhdl_signed_counter(int width);
+std::string vhdl_unsigned_counter64(bool pipelined);
+std::string vhdl_nfx_usgnpos();
+std::string vhdl_nfx_sgnpstn();
 std::string vhdl_nfx_addpipeb();
 
 }  // namespace mrvfpc_lib
