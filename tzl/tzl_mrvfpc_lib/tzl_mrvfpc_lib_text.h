@@ -43,6 +43,12 @@ std::string vhdl_signed_counter(int width);
 std::string vhdl_unsigned_counter64(bool pipelined);
 std::string vhdl_nfx_usgnpos();
 std::string vhdl_nfx_sgnpstn();
+
+// Mantissa normalisers, and the rescaling that opens the inverse section.
+std::string vhdl_nfx_normusgn3236();
+std::string vhdl_nfx_normsgn3236();
+std::string vhdl_nfx_normus64();
+std::string vhdl_nfx_scmul3236();
 std::string vhdl_nfx_addpipeb();
 
 }  // namespace mrvfpc_lib

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,21 @@ namespace mrvfpc_lib_testing {
 
 using hdl_testing::Bits;
 using hdl_testing::Port;
+
+// The left shift that brings the leading significant bit below the top bit
+// of a `width`-bit value to the bit under the top one: the first one
+// (unsigned) or the first bit that differs from the top bit (signed); 0
+// when there is none.
+inline unsigned leading_count(unsigned width, bool is_signed, std::uint64_t value)
+{
+    const bool sign = is_signed && ((value >> (width - 1)) & 1);
+    for (unsigned bit = width - 1; bit >= 1; --bit)
+        if (((value >> (bit - 1)) & 1) != sign)
+            return width - 1 - bit;
+    return 0;
+}
+
+inline std::uint64_t mask(unsigned width) { return width == 64 ? ~0ull : (1ull << width) - 1; }
 
 // Writes the VHDL library file "fpc_lib.vhd" into `dir`; false on failure.
 inline bool write_library(const hdl_testing::ScratchDir &dir)
@@ -50,9 +66,10 @@ inline std::string wrapper(const std::string &core, const std::string &generics,
 
 // Runs `test` on the library file and `wrap_text` (the top unless the test
 // names one), once with enable held high and once with stalls and a reset,
-// the reset clearing to `cleared`.  A test without latency runs once,
+// the reset clearing the outputs to `cleared`.  A test without latency runs once,
 // without a clock.
-inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &wrap_text, const Bits &cleared)
+inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &wrap_text,
+                            const std::vector<Bits> &cleared)
 {
     for (bool controlled : {false, true}) {
         if (controlled && test.design.latency == 0)
@@ -73,7 +90,7 @@ inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &w
             t.design.clear = "reset";
             t.stalls = {3, 7, 8, 9, 21, 40, 41};
             t.clears = {60};
-            t.cleared = {cleared};
+            t.cleared = cleared;
         } else if (t.design.latency > 0) {
             t.design.held = {{Port::bit("enable"), Bits(1, 1)}, {Port::bit("reset"), Bits(1, 0)}};
         }

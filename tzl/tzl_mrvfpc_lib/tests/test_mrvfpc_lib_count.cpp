@@ -23,18 +23,6 @@ const CountCase COUNT_CASES[] = {
     {"nfx_cntsgn36", 36, true, false},   {"nfx_cntuspipe64", 64, false, true}, {"nfx_cntuscomb64", 64, false, false},
 };
 
-// The left shift that brings the leading significant bit below the top bit
-// to the bit under it: the first one (unsigned) or the first bit that
-// differs from the top bit (signed); 0 when there is none.
-unsigned leading_count(const CountCase &c, std::uint64_t value)
-{
-    const bool sign = c.is_signed && ((value >> (c.width - 1)) & 1);
-    for (unsigned bit = c.width - 1; bit >= 1; --bit)
-        if (((value >> (bit - 1)) & 1) != sign)
-            return c.width - 1 - bit;
-    return 0;
-}
-
 TEST(MrvfpcLibCounters, EveryCountOfBothSigns)
 {
     for (const CountCase &c : COUNT_CASES) {
@@ -45,7 +33,7 @@ TEST(MrvfpcLibCounters, EveryCountOfBothSigns)
         t.design.inputs = {Port::vec("frac", c.width)};
         t.design.outputs = {Port::vec("count", 6)};
         t.design.latency = c.pipelined ? 1 : 0;
-        t.model = [c](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(6, leading_count(c, in[0].to_u64()))}; };
+        t.model = [c](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(6, mrvfpc_lib_testing::leading_count(c.width, c.is_signed, in[0].to_u64()))}; };
         const std::uint64_t top = 1ull << (c.width - 1);
         // Zero, all ones, the top bit alone; then the leading significant
         // bit at every place, alone or with noise below, under both tops.
@@ -62,7 +50,7 @@ TEST(MrvfpcLibCounters, EveryCountOfBothSigns)
         }
         t.random_vectors = 100;
         t.seed = c.width + (c.is_signed ? 7 : 0);
-        mrvfpc_lib_testing::check_both_ways(t, "", Bits(6, 0));
+        mrvfpc_lib_testing::check_both_ways(t, "", {Bits(6, 0)});
     }
 }
 
@@ -89,7 +77,7 @@ TEST(MrvfpcLibCounters, GroupEncodersAddTheirStart)
                                            "  ingroup : IN STD_LOGIC_VECTOR (6 DOWNTO 1);\n"
                                            "  position : OUT STD_LOGIC_VECTOR (6 DOWNTO 1)\n",
                                            "ingroup=>ingroup,position=>position"),
-            Bits(6, 0));
+            {});
     }
     for (int offset : {0, 28}) {
         SCOPED_TRACE("offset " + std::to_string(offset));
@@ -112,7 +100,7 @@ TEST(MrvfpcLibCounters, GroupEncodersAddTheirStart)
                                            "  signbit : IN STD_LOGIC;\n  inbus : IN STD_LOGIC_VECTOR (4 DOWNTO 1);\n"
                                            "  position : OUT STD_LOGIC_VECTOR (5 DOWNTO 1)\n",
                                            "signbit=>signbit,inbus=>inbus,position=>position"),
-            Bits(5, 0));
+            {});
     }
 }
 

@@ -51,7 +51,7 @@ TEST(MrvfpcLibDelay, DelaysEveryWordByItsEnabledCycles)
                                          "  cc : OUT STD_LOGIC_VECTOR (" + w + " DOWNTO 1)\n",
                                          "sysclk=>sysclk,reset=>reset,enable=>enable,aa=>aa,cc=>cc");
         // The registers clear; the memory keeps presenting its old words.
-        check_both_ways(t, text, c.memory ? Bits::dont_care(c.width) : Bits(c.width, 0));
+        check_both_ways(t, text, {c.memory ? Bits::dont_care(c.width) : Bits(c.width, 0)});
     }
 }
 
@@ -69,7 +69,7 @@ TEST(MrvfpcLibDelay, MemoryDelayShiftsOnEnabledEdgesOnly)
                                      "  aa : IN STD_LOGIC_VECTOR (16 DOWNTO 1);\n"
                                      "  cc : OUT STD_LOGIC_VECTOR (16 DOWNTO 1)\n",
                                      "sysclk=>sysclk,enable=>enable,aa=>aa,cc=>cc");
-    check_both_ways(t, text, Bits::dont_care(16));
+    check_both_ways(t, text, {Bits::dont_care(16)});
 }
 
 struct AdderCase {
@@ -116,7 +116,7 @@ TEST(MrvfpcLibAdders, SumAndCarryInArriveAfterPipesCyclesWithTheTopCarryLost)
                                          "  cc : OUT STD_LOGIC_VECTOR (" + w + " DOWNTO 1)\n",
                                          "sysclk=>sysclk,reset=>reset,enable=>enable,aa=>aa,bb=>bb,"
                                          "carryin=>carryin,cc=>cc");
-        check_both_ways(t, text, zero);
+        check_both_ways(t, text, {zero});
     }
 }
 

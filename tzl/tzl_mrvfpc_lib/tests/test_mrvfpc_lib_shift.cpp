@@ -25,7 +25,7 @@ const ShiftCase SHIFT_CASES[] = {
     {"nfx_lsftcomb32", 32, false, false}, {"nfx_lsftcomb36", 36, false, false}, {"nfx_lsftcomb64", 64, false, false},
 };
 
-std::uint64_t mask(unsigned width) { return width == 64 ? ~0ull : (1ull << width) - 1; }
+using mrvfpc_lib_testing::mask;
 
 // The shift as the cores define it: right shifts copy the top bit into the
 // vacated places; the 36-bit right shifters take amounts from 48 as 16 less.
@@ -62,7 +62,7 @@ TEST(MrvfpcLibShifters, EveryAmountShiftsBothSignsAsTheCoreDefines)
                 t.corner_cases.push_back({Bits(c.width, p), Bits(shift_bits, amount)});
         t.random_vectors = 100;
         t.seed = c.width * 3 + (c.right ? 1 : 0);
-        mrvfpc_lib_testing::check_both_ways(t, "", Bits(c.width, 0));
+        mrvfpc_lib_testing::check_both_ways(t, "", {Bits(c.width, 0)});
     }
 }
 
