@@ -7,6 +7,21 @@
 
 namespace mrvfpc_lib {
 
+// The title line in the banners of the cores of this library.
+inline constexpr const char *COMPILER_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
+
+// The context lines that open most cores: the ieee library with the
+// std_logic_1164, std_logic_unsigned and std_logic_arith packages.
+inline constexpr const char *IEEE_CONTEXT =
+    "LIBRARY ieee;\n"
+    "USE ieee.std_logic_1164.all;\n"
+    "USE ieee.std_logic_unsigned.all;\n"
+    "USE ieee.std_logic_arith.all;\n";
+
+// A banner function line that continues the one above it, aligned under
+// the text after "Function: ".
+inline std::string continued_line(const std::string &text) { return std::string(10, ' ') + text; }
+
 // The comment box that opens a library unit: 53-character lines between
 // the comment mark ("--" or "//") and "***" borders.  A content line pads
 // its text to 42 characters; a longer text is written whole.

@@ -11,15 +11,10 @@
 namespace mrvfpc_lib {
 namespace {
 
-const char *const COMPILER_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
-
-const char *const UNSIGNED_CONTEXT =
-    "\nLIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.std_logic_unsigned.all;\nUSE ieee.std_logic_arith.all;\n\n";
+const std::string UNSIGNED_CONTEXT = std::string("\n") + IEEE_CONTEXT + "\n";
 const char *const SIGNED_CONTEXT =
     "\nLIBRARY ieee;\nLIBRARY work;\nUSE ieee.std_logic_1164.all;\nUSE ieee.std_logic_signed.all;\n"
     "USE ieee.std_logic_arith.all;\n\n";
-
-std::string second_line(const std::string &text) { return std::string(10, ' ') + text; }
 
 struct Counter {
     std::string entity;
@@ -62,7 +57,7 @@ std::string counter_text(const Counter &c)
     const int pw = position_width(c);
     const std::string n = std::to_string(count);
     const std::string pos_type = "STD_LOGIC_VECTOR (" + std::to_string(pw) + " DOWNTO 1)";
-    std::string text = std::string(c.pipelined ? SIGNED_CONTEXT : UNSIGNED_CONTEXT) +
+    std::string text = (c.pipelined ? SIGNED_CONTEXT : UNSIGNED_CONTEXT) +
                        banner_box("--", COMPILER_TITLE, to_upper_case(c.entity) + ".VHD", c.function_lines) +
                        "\nENTITY " + c.entity + " IS\nPORT (\n";
     if (c.pipelined)
@@ -143,7 +138,7 @@ Counter unsigned_counter(int width)
 {
     const std::string w = std::to_string(width);
     return {"nfx_cntusgn" + w, width, false, false,
-            {"Function: Count leading bits in an", second_line("unsigned " + w + " bit number")}};
+            {"Function: Count leading bits in an", continued_line("unsigned " + w + " bit number")}};
 }
 
 }  // namespace
@@ -154,20 +149,20 @@ std::string vhdl_signed_counter(int width)
 {
     const std::string w = std::to_string(width);
     return counter_text({"nfx_cntsgn" + w, width, true, false,
-                         {"Function: Count leading bits in a signed", second_line(w + " bit number")}});
+                         {"Function: Count leading bits in a signed", continued_line(w + " bit number")}});
 }
 
 std::string vhdl_unsigned_counter64(bool pipelined)
 {
     return counter_text({pipelined ? "nfx_cntuspipe64" : "nfx_cntuscomb64", 64, false, pipelined,
-                         {"Function: Count leading bits in an", second_line("unsigned 64 bit number")}});
+                         {"Function: Count leading bits in an", continued_line("unsigned 64 bit number")}});
 }
 
 std::string vhdl_nfx_usgnpos()
 {
     std::string text = std::string(SIGNED_CONTEXT) +
                        banner_box("--", COMPILER_TITLE, "NFX_USGNPOS.VHD",
-                                  {"Function: Leading 0/1s for a small", second_line("unsigned number")}) +
+                                  {"Function: Leading 0/1s for a small", continued_line("unsigned number")}) +
                        "\nENTITY nfx_usgnpos IS\nGENERIC (start : integer := 10);\nPORT (\n"
                        "      ingroup : IN STD_LOGIC_VECTOR (6 DOWNTO 1);\n"
                        "      position : OUT STD_LOGIC_VECTOR (6 DOWNTO 1)\n     );\nEND nfx_usgnpos;\n\n"
@@ -181,9 +176,9 @@ std::string vhdl_nfx_usgnpos()
 
 std::string vhdl_nfx_sgnpstn()
 {
-    std::string text = std::string(UNSIGNED_CONTEXT) +
+    std::string text = UNSIGNED_CONTEXT +
                        banner_box("--", COMPILER_TITLE, "NFX_SGNPSTN.VHD",
-                                  {"Function: Leading 0/1s for a small signed", second_line("number")}) +
+                                  {"Function: Leading 0/1s for a small signed", continued_line("number")}) +
                        "\nENTITY nfx_sgnpstn IS\nGENERIC (\n         offset : integer := 0;\n"
                        "         width : positive := 5\n        );\nPORT (\n"
                        "      signbit : IN STD_LOGIC;\n      inbus : IN STD_LOGIC_VECTOR (4 DOWNTO 1);\n"

@@ -7,14 +7,6 @@
 namespace mrvfpc_lib {
 namespace {
 
-const char *const COMPILER_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
-
-const char *const IEEE_CONTEXT =
-    "LIBRARY ieee;\n"
-    "USE ieee.std_logic_1164.all;\n"
-    "USE ieee.std_logic_unsigned.all;\n"
-    "USE ieee.std_logic_arith.all;\n";
-
 const char *const LPM_CONTEXT =
     "LIBRARY ieee;\n"
     "LIBRARY work;\n"
@@ -139,7 +131,7 @@ std::string behavioural_adder(const std::string &entity, const std::string &name
 
 std::vector<std::string> delay_function_lines()
 {
-    return {"Function: Delay an arbitrary width an", std::string(10, ' ') + "arbitrary number of stages"};
+    return {"Function: Delay an arbitrary width an", continued_line("arbitrary number of stages")};
 }
 
 }  // namespace

@@ -5,15 +5,13 @@
 
 #include <string>
 
+#include "pm_strutil.h"
+
 namespace mrvfpc_lib {
 namespace {
 
-const char *const COMPILER_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
-const char *const CONTEXT =
-    "\nLIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.std_logic_unsigned.all;\nUSE ieee.std_logic_arith.all;\n\n";
+const std::string CONTEXT = std::string("\n") + IEEE_CONTEXT + "\n";
 const char *const CLOCK_PORTS = "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n";
-
-std::string second_line(const std::string &text) { return std::string(10, ' ') + text; }
 
 std::string counter_component(const std::string &name, const std::string &width)
 {
@@ -50,9 +48,9 @@ std::string count_registers(const std::string &width, const std::string &extra_c
 
 std::string normaliser3236(const std::string &entity, const std::string &kind, const std::string &counter_prefix)
 {
-    std::string text = std::string(CONTEXT) +
-                       banner_box("--", COMPILER_TITLE, entity == "nfx_normusgn3236" ? "NFX_NORMUSGN3236.VHD" : "NFX_NORMSGN3236.VHD",
-                                  {"Function: Normalize 32 or 36 bit " + kind, second_line("mantissa")}) +
+    std::string text = CONTEXT +
+                       banner_box("--", COMPILER_TITLE, to_upper_case(entity) + ".VHD",
+                                  {"Function: Normalize 32 or 36 bit " + kind, continued_line("mantissa")}) +
                        "\nENTITY " + entity + " IS\nGENERIC (\n         mantissa : positive := 32;\n"
                        "         normspeed : positive := 1\n        );\nPORT (\n" + CLOCK_PORTS +
                        "      fracin : IN STD_LOGIC_VECTOR (mantissa DOWNTO 1);\n"
@@ -86,9 +84,9 @@ std::string vhdl_nfx_normsgn3236() { return normaliser3236("nfx_normsgn3236", "s
 
 std::string vhdl_nfx_normus64()
 {
-    return std::string(CONTEXT) +
+    return CONTEXT +
            banner_box("--", COMPILER_TITLE, "NFX_NORMUS64.VHD",
-                      {"Function: Normalize 64 bit unsigned", second_line("mantissa")}) +
+                      {"Function: Normalize 64 bit unsigned", continued_line("mantissa")}) +
            "\nENTITY nfx_normus64 IS\nGENERIC (pipes : positive := 1);\nPORT (\n" + CLOCK_PORTS +
            "      fracin : IN STD_LOGIC_VECTOR (64 DOWNTO 1);\n"
            "      countout : OUT STD_LOGIC_VECTOR (6 DOWNTO 1);\n"
@@ -124,9 +122,9 @@ std::string vhdl_nfx_normus64()
 
 std::string vhdl_nfx_scmul3236()
 {
-    std::string text = std::string(CONTEXT) +
+    std::string text = CONTEXT +
                        banner_box("--", COMPILER_TITLE, "NFX_SCMUL3236.VHD",
-                                  {"Function: Scale (normalized for overflow", second_line("only) a 32 or 36 bit mantissa")}) +
+                                  {"Function: Scale (normalized for overflow", continued_line("only) a 32 or 36 bit mantissa")}) +
                        "\nENTITY nfx_scmul3236 IS\nGENERIC (mantissa : positive := 32);\nPORT (\n"
                        "      frac : IN STD_LOGIC_VECTOR (mantissa DOWNTO 1);\n"
                        "      scaled : OUT STD_LOGIC_VECTOR (mantissa DOWNTO 1);\n"

@@ -12,8 +12,6 @@
 namespace mrvfpc_lib {
 namespace {
 
-const char *const COMPILER_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
-
 std::string bit_name(const std::string &bus, int k) { return bus + "(" + std::to_string(k) + ")"; }
 
 // The condition that the select bits `select` (most significant first)
@@ -82,8 +80,7 @@ std::string shifter_text(const Shifter &s)
     std::vector<std::string> top_select;
     for (int b = shift_bits; b >= 5; --b)
         top_select.push_back(s.pipelined ? bit_name("shiftff", b - 4) : bit_name("shift", b));
-    std::string text = "\nLIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.std_logic_unsigned.all;\n"
-           "USE ieee.std_logic_arith.all;\n\n";
+    std::string text = std::string("\n") + IEEE_CONTEXT + "\n";
     text += banner_box("--", COMPILER_TITLE, to_upper_case(s.entity) + ".VHD", s.function_lines) + "\nENTITY " + s.entity + " IS\nPORT (\n";
     if (s.pipelined)
         text += "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n";
@@ -119,7 +116,7 @@ Shifter right_shifter(int width, bool pipelined)
     const std::string w = std::to_string(width);
     return {std::string(pipelined ? "nfx_rsftpipe" : "nfx_rsftcomb") + w, width, true, pipelined,
             {std::string(pipelined ? "Function: Pipelined" : "Function: Combinatorial") + " arithmetic right",
-             std::string(10, ' ') + "shift for a " + w + " bit number"}};
+             continued_line("shift for a " + w + " bit number")}};
 }
 
 Shifter left_shifter(int width, bool pipelined)
@@ -127,9 +124,9 @@ Shifter left_shifter(int width, bool pipelined)
     const std::string w = std::to_string(width);
     if (!pipelined)
         return {"nfx_lsftcomb" + w, width, false, false,
-                {"Function: Combinatorial left shift, " + w, std::string(10, ' ') + "bit number"}};
+                {"Function: Combinatorial left shift, " + w, continued_line("bit number")}};
     return {"nfx_lsftpipe" + w, width, false, true,
-            {"Function: 1 pipeline stage left shift, " + w, std::string(10, ' ') + "bit number"}};
+            {"Function: 1 pipeline stage left shift, " + w, continued_line("bit number")}};
 }
 
 }  // namespace
