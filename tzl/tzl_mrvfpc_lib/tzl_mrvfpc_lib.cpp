@@ -216,13 +216,28 @@ void TZL_MRVFPC_LIB::get_lib_vhd_package() { append_section(".vhd", mrvfpc_lib::
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
 {
     (void)device;
-    append_section(".vhd", mrvfpc_lib::vhdl_dummy_entity(m_filename));
+    using namespace mrvfpc_lib;
+    const std::string cores[] = {
+        vhdl_dummy_entity(m_filename), vhdl_dp_adds(), vhdl_dp_fxadd(), vhdl_right_shifter(36, false),
+        vhdl_right_shifter(32, false), vhdl_right_shifter(36, true), vhdl_right_shifter(32, true),
+        vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(), vhdl_left_shifter(36, true), vhdl_unsigned_counter(36),
+        vhdl_nfx_normusgn3236(), vhdl_unsigned_counter(32), vhdl_nfx_sgnpstn(), vhdl_signed_counter(32),
+        vhdl_nfx_normsgn3236(), vhdl_nfx_delmem(), vhdl_nfx_delay(), vhdl_signed_counter(36), vhdl_nfx_addpipes(),
+        vhdl_nfx_normus64(), vhdl_unsigned_counter64(true), vhdl_left_shifter(64, true),
+        vhdl_right_shifter(64, true),
+        // Components the cores above instantiate in their other settings.
+        vhdl_left_shifter(32, false), vhdl_left_shifter(36, false), vhdl_left_shifter(64, false),
+        vhdl_right_shifter(64, false), vhdl_unsigned_counter64(false), vhdl_dp_addb(), vhdl_nfx_addpipeb()};
+    std::string text;
+    for (const std::string &core : cores)
+        text += core;
+    append_section(".vhd", text);
 }
 
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)
 {
     (void)device;
-    append_section(".vhd", "\n");
+    append_section(".vhd", "\n" + mrvfpc_lib::vhdl_nfx_scmul3236());
 }
 
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)

@@ -31,24 +31,17 @@ std::string banner_box(const std::string &mark, const std::string &title, const 
 
 namespace {
 
-const char *const DUMMY_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
-
 std::vector<std::string> dummy_function_lines()
 {
-    return {"Function: Dummy module to be called to", std::string(10, ' ') + "include inside compilation list"};
+    return {"Function: Dummy module to be called to", continued_line("include inside compilation list")};
 }
 
 }  // namespace
 
 std::string vhdl_dummy_entity(const std::string &file_name)
 {
-    return "\n"
-           "LIBRARY ieee;\n"
-           "USE ieee.std_logic_1164.all;\n"
-           "USE ieee.std_logic_unsigned.all;\n"
-           "USE ieee.std_logic_arith.all;\n"
-           "\n" +
-           banner_box("--", DUMMY_TITLE, to_upper_case(file_name), dummy_function_lines()) +
+    return std::string("\n") + IEEE_CONTEXT + "\n" +
+           banner_box("--", COMPILER_TITLE, to_upper_case(file_name), dummy_function_lines()) +
            "\n"
            "ENTITY " + file_name + " IS\n"
            "PORT (\n"
@@ -80,7 +73,7 @@ std::string vhdl_dummy_entity(const std::string &file_name)
 
 std::string verilog_dummy_module(const std::string &file_name)
 {
-    return "\n" + banner_box("//", DUMMY_TITLE, to_upper_case(file_name), dummy_function_lines()) +
+    return "\n" + banner_box("//", COMPILER_TITLE, to_upper_case(file_name), dummy_function_lines()) +
            "\n"
            "`timescale 1 ps / 1 ps\n"
            "\n"

@@ -7,6 +7,21 @@
 
 namespace mrvfpc_lib {
 
+// The title line in the banners of the cores of this library.
+inline constexpr const char *COMPILER_TITLE = "MORVANE FLOATING POINT DATAPATH COMPILER";
+
+// The context lines that open most cores: the ieee library with the
+// std_logic_1164, std_logic_unsigned and std_logic_arith packages.
+inline constexpr const char *IEEE_CONTEXT =
+    "LIBRARY ieee;\n"
+    "USE ieee.std_logic_1164.all;\n"
+    "USE ieee.std_logic_unsigned.all;\n"
+    "USE ieee.std_logic_arith.all;\n";
+
+// A banner function line that continues the one above it, aligned under
+// the text after "Function: ".
+inline std::string continued_line(const std::string &text) { return std::string(10, ' ') + text; }
+
 // The comment box that opens a library unit: 53-character lines between
 // the comment mark ("--" or "//") and "***" borders.  A content line pads
 // its text to 42 characters; a longer text is written whole.
@@ -20,6 +35,36 @@ std::string vhdl_package_section();
 // with its context lines and banner, as it opens the base section.
 std::string vhdl_dummy_entity(const std::string &file_name);
 std::string verilog_dummy_module(const std::string &file_name);
+
+// Base cores, each with its context lines and banner.  dp_addb and
+// nfx_addpipeb are the behavioural adders that other cores name when
+// they are not set up for synthesis.
+std::string vhdl_dp_adds();
+std::string vhdl_dp_fxadd();
+std::string vhdl_nfx_delmem();
+std::string vhdl_nfx_delay();
+std::string vhdl_nfx_addpipes();
+std::string vhdl_dp_addb();
+
+// Barrel shifters of 32, 36 or 64 bits: arithmetic right or logical left,
+// combinational or with one register stage.
+std::string vhdl_right_shifter(int width, bool pipelined);
+std::string vhdl_left_shifter(int width, bool pipelined);
+
+// Leading-bit counters (32 or 36 bits, combinational; 64 bits, with one
+// register stage or without) and the group encoders they are built from.
+std::string vhdl_unsigned_counter(int width);
+std::string vhdl_signed_counter(int width);
+std::string vhdl_unsigned_counter64(bool pipelined);
+std::string vhdl_nfx_usgnpos();
+std::string vhdl_nfx_sgnpstn();
+
+// Mantissa normalisers, and the rescaling that opens the inverse section.
+std::string vhdl_nfx_normusgn3236();
+std::string vhdl_nfx_normsgn3236();
+std::string vhdl_nfx_normus64();
+std::string vhdl_nfx_scmul3236();
+std::string vhdl_nfx_addpipeb();
 
 }  // namespace mrvfpc_lib
 

@@ -190,12 +190,13 @@ TEST_P(MrvfpcLibDecision, LeavesOrRewritesTheFile)
     EXPECT_EQ(has_package(text), c.vhdl);
     EXPECT_TRUE(has_dummy(text, "corelib"));
     if (c.vhdl) {
-        // The package section follows the markers directly, the inverse
-        // section (only its opening line so far) closes the file.
+        // The package section follows the markers directly; the base
+        // cores, and the inverse section when written, close with a blank
+        // line.
         EXPECT_TRUE(starts_with(text.substr(markers.size()), "\nLIBRARY ieee;\n"));
-        const std::string tail = "END rtl;\n\n\n";
-        const bool inverse = rows.find('I') != std::string::npos;
-        EXPECT_EQ(text.substr(text.size() - tail.size() - (inverse ? 1 : 0)), tail + (inverse ? "\n" : ""));
+        const std::string tail = "END rtl;\n\n";
+        EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+        EXPECT_EQ(text.find("ENTITY nfx_scmul3236") != std::string::npos, rows.find('I') != std::string::npos);
     }
 }
 

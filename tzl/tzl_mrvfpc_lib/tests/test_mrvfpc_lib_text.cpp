@@ -9,6 +9,7 @@
 #include "generator_testing.h"
 #include "library_parent.h"
 #include "nbl_msg.h"
+#include "primitive_models.h"
 #include "tzl_mrvfpc_lib.h"
 
 namespace {
@@ -94,7 +95,9 @@ TEST(MrvfpcLibText, FreshVhdlFileEqualsTheGoldenText)
     dummy.replace(dummy.find("FPC_Lib_1"), 9, "FPC_LIB_1");
     const std::string expected = "--mrvfpc_lib_package\n--mrvfpc_lib_matrix_mult\n" +
                                  read_text(std::string(GOLDEN_DIR) + "/packages.vhd") + dummy;
-    EXPECT_EQ(text, expected);
+    // The base cores follow the dummy entity.
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(text.compare(expected.size(), 14, "\nLIBRARY ieee;"), 0);
     NBL_MSG_HANDLER::reset_error_count();
 }
 
@@ -131,8 +134,9 @@ TEST(MrvfpcLibText, TwoRewritesGiveTheSamePackages)
     NBL_MSG_HANDLER::reset_error_count();
 }
 
-// The packages and the dummy entity analyse, and a design that uses both
-// packages, the way compiled datapaths do, analyses against them.
+// The packages, the dummy entity and the base cores analyse, and a design
+// that uses both packages, the way compiled datapaths do, analyses against
+// them.
 TEST(MrvfpcLibText, GhdlAnalysesTheLibraryFile)
 {
     hdl_testing::ScratchDir dir;
@@ -147,6 +151,7 @@ TEST(MrvfpcLibText, GhdlAnalysesTheLibraryFile)
                                        "END rtl;\n");
     hdl_testing::Tools tools;
     tools.ghdl_flags = {"-fsynopsys"};
+    tools.vhdl_libraries = primitive_models::vhdl_libraries();
     hdl_testing::ToolResult result = hdl_testing::run_ghdl({dir.file("fpc_lib.vhd"), user}, "top", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;

@@ -1,0 +1,106 @@
+// Simulating cores of a freshly written VHDL library file in GHDL, with the
+// primitive models, against models of the cores.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "library_parent.h"
+#include "nbl_msg.h"
+#include "primitive_models.h"
+#include "tzl_mrvfpc_lib.h"
+
+namespace mrvfpc_lib_testing {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+
+// The left shift that brings the leading significant bit below the top bit
+// of a `width`-bit value to the bit under the top one: the first one
+// (unsigned) or the first bit that differs from the top bit (signed); 0
+// when there is none.
+inline unsigned leading_count(unsigned width, bool is_signed, std::uint64_t value)
+{
+    const bool sign = is_signed && ((value >> (width - 1)) & 1);
+    for (unsigned bit = width - 1; bit >= 1; --bit)
+        if (((value >> (bit - 1)) & 1) != sign)
+            return width - 1 - bit;
+    return 0;
+}
+
+inline std::uint64_t mask(unsigned width) { return width == 64 ? ~0ull : (1ull << width) - 1; }
+
+// Writes the VHDL library file "fpc_lib.vhd" into `dir`; false on failure.
+inline bool write_library(const hdl_testing::ScratchDir &dir)
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
+        return false;
+    {
+        LIBRARY_PARENT parent("DEVICE_FAMILY=Korvel IV");
+        TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
+        library.set_filename("fpc_lib");
+        library.get_vhd_lib("matrix_mult");
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+    return chdir(here) == 0;
+}
+
+// An entity "wrap" that instantiates `core` with `generics` (a generic map
+// body), passing the ports straight through.
+inline std::string wrapper(const std::string &core, const std::string &generics, const std::string &ports,
+                           const std::string &port_map)
+{
+    return "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n"
+           "ENTITY wrap IS\nPORT (\n" + ports + ");\nEND wrap;\n"
+           "ARCHITECTURE rtl OF wrap IS\nBEGIN\n"
+           "  core: ENTITY work." + core + "\n  GENERIC MAP (" + generics + ")\n  PORT MAP (" + port_map + ");\n"
+           "END rtl;\n";
+}
+
+// Runs `test` on the library file and `wrap_text` (the top unless the test
+// names one), once with enable held high and once with stalls and a reset,
+// the reset clearing the outputs to `cleared`.  A test without latency runs once,
+// without a clock.
+inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &wrap_text,
+                            const std::vector<Bits> &cleared)
+{
+    for (bool controlled : {false, true}) {
+        if (controlled && test.design.latency == 0)
+            break;
+        SCOPED_TRACE(controlled ? "enable toggled, reset" : "enable held high");
+        hdl_testing::ScratchDir dir;
+        ASSERT_TRUE(write_library(dir));
+        std::vector<std::string> sources = {dir.file("fpc_lib.vhd")};
+        if (!wrap_text.empty())
+            sources.push_back(dir.write("wrap.vhd", wrap_text));
+        hdl_testing::OperatorTest t = test;
+        if (t.design.top.empty())
+            t.design.top = "wrap";
+        if (t.design.latency > 0)
+            t.design.clock = "sysclk";
+        if (controlled) {
+            t.design.clock_enable = "enable";
+            t.design.clear = "reset";
+            t.stalls = {3, 7, 8, 9, 21, 40, 41};
+            t.clears = {60};
+            t.cleared = cleared;
+        } else if (t.design.latency > 0) {
+            t.design.held = {{Port::bit("enable"), Bits(1, 1)}, {Port::bit("reset"), Bits(1, 0)}};
+        }
+        hdl_testing::Tools tools;
+        tools.ghdl_flags = {"-fsynopsys"};
+        tools.vhdl_libraries = primitive_models::vhdl_libraries();
+        hdl_testing::CheckResult result = hdl_testing::check_vhdl(t, sources, dir.path(), tools);
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report();
+    }
+}
+
+}  // namespace mrvfpc_lib_testing
