@@ -1,11 +1,15 @@
 // The reciprocal square root's frame: the rule check and its messages, the
 // error file, the seed table, and the unit as the matrix inverse builds it.
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fp_reference.h"
 #include "generator_testing.h"
 #include "inv_sqrt_model.h"
 #include "nbl_dffe.h"
@@ -285,5 +289,55 @@ TEST_P(MrvfpInvSqrtHdl, MatchesTheModelAtItsLatency)
 
 INSTANTIATE_TEST_SUITE_P(Formats, MrvfpInvSqrtHdl, ::testing::ValuesIn(FORMAT_CASES),
                          [](const ::testing::TestParamInfo<FORMAT_CASE> &info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+namespace fp = hdl_testing::fp;
+
+// The largest distance, in units in the last place of the smaller of the
+// two exponents, between the model and the correctly rounded reciprocal
+// square root over random positive normal inputs.
+long long largest_error(int e, int m, int samples)
+{
+    const fp::Format f{e, m};
+    std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
+    long long worst = 0;
+    for (int i = 0; i < samples; ++i) {
+        const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 1);
+        const std::uint64_t word = fp::pack(f, false, exponent, rng());
+        const fp::Value exact = fp::reciprocal_square_root(f, word);
+        const fp::Value got = fp::decode(f, static_cast<std::uint64_t>(inv_sqrt_model::evaluate(word, e, m).result));
+        if (exact.kind != fp::Kind::finite || got.kind != fp::Kind::finite)
+            return -1;
+        const std::int64_t low = std::min(exact.exponent, got.exponent);
+        auto scaled = [&](const fp::Value &v) {
+            return static_cast<__int128>((std::uint64_t(1) << m) | v.fraction) << (v.exponent - low);
+        };
+        __int128 d = scaled(got) - scaled(exact);
+        if (d < 0)
+            d = -d;
+        worst = std::max(worst, static_cast<long long>(d));
+    }
+    return worst;
+}
+
+// Single precision and the three-iteration formats stay within 2 units in
+// the last place; two iterations at the top of their range do not.
+TEST(MrvfpInvSqrtAccuracy, StaysWithinTheStatedBound)
+{
+    struct CASE {
+        int e, m;
+        long long bound;
+    };
+    for (const CASE &c : {CASE{8, 23, 2}, CASE{11, 40, 2}, CASE{11, 46, 2}, CASE{11, 52, 2}, CASE{11, 31, 2},
+                          CASE{11, 39, 32}}) {
+        const long long worst = largest_error(c.e, c.m, 100000);
+        std::printf("(%d, %d): largest error %lld ulp\n", c.e, c.m, worst);
+        EXPECT_GE(worst, 0) << c.e << "," << c.m;
+        EXPECT_LE(worst, c.bound) << c.e << "," << c.m;
+    }
+}
 
 }  // namespace
