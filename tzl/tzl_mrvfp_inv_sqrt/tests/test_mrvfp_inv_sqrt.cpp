@@ -341,3 +341,82 @@ TEST(MrvfpInvSqrtAccuracy, StaysWithinTheStatedBound)
 }
 
 }  // namespace
+
+namespace {
+
+// A parent built as the matrix inverse builds the unit: text "inv_sqrt", no
+// parameter set, the flags left open.
+class ISQRT_PARENT : public NBL_GENERATOR {
+public:
+    ISQRT_PARENT()
+        : NBL_GENERATOR(nullptr, "isqrt_parent", "", 0), clock(this, "clock"), clk_en(this, "clk_en"),
+          aclr(this, "aclr"), a(this, "a", 32), y(this, "y", 32), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1)
+    {
+        DEVICE_FAMILY.set_as_inherit_only();
+    }
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_mrvfp_inv_sqrt_version(versions); }
+    void rtl_body(std::ostream &out) override
+    {
+        unit = new TZL_MRVFP_INV_SQRT(this, "inv_sqrt", 0);
+        unit->clock = clock;
+        unit->clk_en = clk_en;
+        unit->aclr = aclr;
+        unit->data = a;
+        y = unit->result;
+        dump_hdl(out);
+    }
+    NBL_PORT_INPUT clock, clk_en, aclr, a;
+    NBL_PORT_OUTPUT y;
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+    TZL_MRVFP_INV_SQRT *unit = nullptr;
+};
+
+TEST(MrvfpInvSqrtSubGenerator, TakesItsDefaultsAndKeepsTwentySixCycles)
+{
+    hdl_testing::ScratchDir dir;
+    ISQRT_PARENT parent;
+    std::string text =
+        generate_top(parent, dir, "isqrt_parent.v", "DEVICE_FAMILY=Korvel", {"clock", "clk_en", "aclr", "a", "y"});
+    ASSERT_EQ(parent.generator_result(), 0) << text;
+    ASSERT_NE(parent.unit, nullptr);
+    // No flag register: the only output register is the result's.
+    for (auto &entry : parent.unit->get_element_registry()) {
+        auto *reg = dynamic_cast<NBL_DFFE *>(entry.second);
+        if (reg && reg->get_instance_name().find("_output_dffe") != std::string::npos) {
+            EXPECT_EQ(reg->get_instance_name(), "result_output_dffe");
+        }
+    }
+    hdl_testing::OperatorTest t;
+    t.design.top = "isqrt_parent";
+    t.design.inputs = {Port::vec("a", 32)};
+    t.design.outputs = {Port::vec("y", 32)};
+    t.design.clock = "clock";
+    t.design.latency = 26;
+    t.design.held = {{Port::bit("clk_en"), Bits(1, 1)}, {Port::bit("aclr"), Bits(1, 0)}};
+    t.model = [](const std::vector<Bits> &in) {
+        return std::vector<Bits>{bits_of(inv_sqrt_model::evaluate(value_of(in[0]), 8, 23).result, 32)};
+    };
+    // 1.0, 4.0 and 2.0.
+    for (u128 word : {u128(0x3F800000), u128(0x40800000), u128(0x40000000)})
+        t.corner_cases.push_back({bits_of(word, 32)});
+    t.random_vectors = 100;
+    auto result = hdl_testing::check_verilog(t, {dir.file("isqrt_parent.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+    EXPECT_EQ(inv_sqrt_model::evaluate(0x3F800000, 8, 23).result, u128(0x3F800000));
+    EXPECT_EQ(inv_sqrt_model::evaluate(0x40800000, 8, 23).result, u128(0x3F000000));
+}
+
+TEST(MrvfpInvSqrtPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)
+{
+    int status = 0;
+    std::string symbols = run_command(std::string("nm -D --defined-only ") + MRVFP_INV_SQRT_PLUGIN, status);
+    ASSERT_EQ(status, 0) << symbols;
+    std::vector<std::string> names = plugin_interface_exports();
+    names.push_back("get_tzl_mrvfp_inv_sqrt_version");
+    for (const std::string &name : names)
+        EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
+    EXPECT_NE(symbols.find("_ZN18TZL_MRVFP_INV_SQRTC2EP13NBL_GENERATORPKci"), std::string::npos);
+}
+
+}  // namespace
