@@ -7,11 +7,31 @@
 
 #include <algorithm>
 
+#include "hdl_testing.h"
 #include "tzl_mrvfp_inv_sqrt.h"
 
 namespace inv_sqrt_model {
 
 using u128 = unsigned __int128;
+
+using hdl_testing::Bits;
+
+// A word as simulator bits and back.
+inline Bits bits_of(u128 value, unsigned width)
+{
+    Bits b(width);
+    for (unsigned i = 0; i < width && i < 128; ++i)
+        b.set_bit(i, static_cast<bool>((value >> i) & 1));
+    return b;
+}
+
+inline u128 value_of(const Bits &b)
+{
+    u128 v = 0;
+    for (unsigned i = b.width(); i-- > 0;)
+        v = (v << 1) | (b.bit(i) ? 1 : 0);
+    return v;
+}
 
 inline u128 mask(int width) { return width >= 128 ? ~u128(0) : (u128(1) << width) - 1; }
 

@@ -191,21 +191,8 @@ using hdl_testing::Bits;
 using hdl_testing::Port;
 using inv_sqrt_model::u128;
 
-Bits bits_of(u128 value, unsigned width)
-{
-    Bits b(width);
-    for (unsigned i = 0; i < width && i < 128; ++i)
-        b.set_bit(i, static_cast<bool>((value >> i) & 1));
-    return b;
-}
-
-u128 value_of(const Bits &b)
-{
-    u128 v = 0;
-    for (unsigned i = b.width(); i-- > 0;)
-        v = (v << 1) | (b.bit(i) ? 1 : 0);
-    return v;
-}
+using inv_sqrt_model::bits_of;
+using inv_sqrt_model::value_of;
 
 struct FORMAT_CASE {
     const char *name;

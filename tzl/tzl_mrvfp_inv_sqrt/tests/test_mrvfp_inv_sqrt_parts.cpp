@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "inv_sqrt_model.h"
 #include "nbl_dffe.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_mrvfp_inv_sqrt_parts.h"
@@ -17,23 +18,10 @@ using hdl_testing::Port;
 
 namespace {
 
-using u128 = unsigned __int128;
+using inv_sqrt_model::u128;
 
-Bits bits_of(u128 value, unsigned width)
-{
-    Bits b(width);
-    for (unsigned i = 0; i < width && i < 128; ++i)
-        b.set_bit(i, static_cast<bool>((value >> i) & 1));
-    return b;
-}
-
-u128 value_of(const Bits &b)
-{
-    u128 v = 0;
-    for (unsigned i = b.width(); i-- > 0;)
-        v = (v << 1) | (b.bit(i) ? 1 : 0);
-    return v;
-}
+using inv_sqrt_model::bits_of;
+using inv_sqrt_model::value_of;
 
 // The register instances of a generator, by name, with their widths.
 std::vector<std::pair<std::string, int>> registers_of(NBL_GENERATOR &gen)
