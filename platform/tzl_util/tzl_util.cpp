@@ -130,3 +130,27 @@ void add_trailing_slashes_to_directory_name(std::string &directory)
     if (directory.empty() || directory.back() != '/')
         directory += '/';
 }
+
+long long tzl_power(long long base, int exponent)
+{
+    long long value = 1;
+    for (int i = 0; i < exponent; ++i)
+        value *= base;
+    return value;
+}
+
+std::string tzl_long_to_string(long long value, int base)
+{
+    if (base < 2 || base > 16)
+        base = 10;
+    // The magnitude in unsigned arithmetic: the most negative value has no
+    // positive counterpart.
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789abcdef"[magnitude % static_cast<unsigned>(base)]);
+        magnitude /= static_cast<unsigned>(base);
+    } while (magnitude != 0);
+    return value < 0 ? "-" + digits : digits;
+}

@@ -16,6 +16,13 @@ int tzl_ceil_log2(long long value);
 // `value` operands by `base` per level.
 int tzl_ceil_log(long long value, int base);
 
+// base to the power exponent (1 for a non-positive exponent).
+long long tzl_power(long long base, int exponent);
+
+// Text of a number in the given base (2 to 16, lower-case digits), with a
+// leading "-" when negative; base 10 for any other base.
+std::string tzl_long_to_string(long long value, int base);
+
 // True when the text is a decimal integer (optional sign, at least one digit,
 // nothing else) that fits in an int.
 bool tzl_is_integer_value(const std::string &text);

@@ -81,3 +81,15 @@ TEST(TzlUtil, CeilLogCountsTheLevelsThatReduceToOne)
     for (const CASE &c : cases)
         EXPECT_EQ(tzl_ceil_log(c.value, c.base), c.levels) << c.value << " base " << c.base;
 }
+
+TEST(TzlUtilPowerAndBaseText, ComputesPowersAndWritesNumbersInABase)
+{
+    EXPECT_EQ(tzl_power(2, 4), 16);
+    EXPECT_EQ(tzl_power(3, 0), 1);
+    EXPECT_EQ(tzl_power(2, 62), 1LL << 62);
+    EXPECT_EQ(tzl_long_to_string(0xF880, 16), "f880");
+    EXPECT_EQ(tzl_long_to_string(0, 16), "0");
+    EXPECT_EQ(tzl_long_to_string(-255, 16), "-ff");
+    EXPECT_EQ(tzl_long_to_string(5, 2), "101");
+    EXPECT_EQ(tzl_long_to_string(LLONG_MIN, 16), "-8000000000000000");
+}

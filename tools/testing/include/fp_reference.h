@@ -59,6 +59,7 @@ Value multiply(const Format& f, std::uint64_t a, std::uint64_t b);
 Value divide(const Format& f, std::uint64_t a, std::uint64_t b);
 Value square_root(const Format& f, std::uint64_t a);
 Value reciprocal(const Format& f, std::uint64_t a);
+Value reciprocal_square_root(const Format& f, std::uint64_t a);
 
 // Ordered comparison: a NaN makes the pair unordered; every zero (exponent
 // field zero) equals every other zero; infinities are the extremes.

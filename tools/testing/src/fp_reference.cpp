@@ -150,6 +150,12 @@ Value reciprocal(const Format& f, std::uint64_t a) {
   });
 }
 
+Value reciprocal_square_root(const Format& f, std::uint64_t a) {
+  return binary(f, a, a, [](mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr, mpfr_rnd_t rnd) {
+    return mpfr_rec_sqrt(r, x, rnd);
+  });
+}
+
 Order compare(const Format& f, std::uint64_t a, std::uint64_t b) {
   Value x = decode(f, a), y = decode(f, b);
   if (x.kind == Kind::nan || y.kind == Kind::nan) return Order::unordered;
