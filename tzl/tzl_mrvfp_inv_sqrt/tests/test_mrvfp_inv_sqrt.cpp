@@ -272,6 +272,13 @@ TEST_P(MrvfpInvSqrtHdl, MatchesTheModelAtItsLatency)
                       : hdl_testing::check_verilog(t, {dir.file(c.file)}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report();
+    if (std::string(c.file).find(".vhd") != std::string::npos)
+        return;
+    hdl_testing::LintOptions options;
+    options.top = "isqrt";
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file(c.file)}, options, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MrvfpInvSqrtHdl, ::testing::ValuesIn(FORMAT_CASES),
@@ -404,6 +411,26 @@ TEST(MrvfpInvSqrtPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)
     for (const std::string &name : names)
         EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
     EXPECT_NE(symbols.find("_ZN18TZL_MRVFP_INV_SQRTC2EP13NBL_GENERATORPKci"), std::string::npos);
+}
+
+// The host writes the default unit and refuses an illegal pipeline depth.
+TEST(MrvfpInvSqrtPlugin, HostWritesTheDefaultUnitAndRefusesABadPipeline)
+{
+    hdl_testing::ScratchDir dir;
+    std::string file = dir.file("isqrt_host.v");
+    int status = 0;
+    std::string output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_SQRT_PLUGIN +
+                                         " \"DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
+                                     status);
+    EXPECT_EQ(status, 0) << output;
+    std::string text = read_text(file);
+    EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
+
+    output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_SQRT_PLUGIN +
+                             " \"PIPELINE=7,DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
+                         status);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(read_text(file).find("ERROR FILE"), std::string::npos);
 }
 
 }  // namespace
