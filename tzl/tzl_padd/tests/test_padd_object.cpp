@@ -1,0 +1,111 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "nbl_msg.h"
+#include "padd_harness.h"
+
+namespace {
+
+class PaddObject : public ::testing::Test {
+protected:
+    void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
+    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
+
+    NBL_PORT_INPUT *input(int width)
+    {
+        return new NBL_PORT_INPUT(&parent, "in" + std::to_string(count++), width);
+    }
+
+    NBL_GENERATOR parent{nullptr, "padd_parent", ""};
+    int count = 0;
+};
+
+TEST_F(PaddObject, CountsTermsAndPipelineHeadroom)
+{
+    TEST_PADD padd(&parent, 5, nullptr, nullptr, nullptr);
+    TZL_PADD_TERM early(input(4), 0, 1, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED, nullptr, nullptr);
+    TZL_PADD_TERM late(input(4), 2, 3, TZL_PADD_OP_DYNAMIC, TZL_PADD_REP_UNSIGNED, nullptr, input(0));
+    padd.add_term(&early).add_term(&late);
+    EXPECT_EQ(padd.get_num_add_term(), 2u);  // the dynamic term counts once
+    EXPECT_EQ(padd.get_max_pipe_level_entered(), 3u);
+    EXPECT_EQ(padd.get_modified_pipeline(), 2u);
+    padd.set_pipeline(3);
+    EXPECT_EQ(padd.get_modified_pipeline(), 0u);
+    EXPECT_EQ(padd.get_max_input_per_add(), 2u);
+    EXPECT_EQ(padd.get_opt_carry_length(), 16u);
+    struct {
+        int a_lo, a_hi, b_lo, b_hi;
+        unsigned overlap;
+    } overlaps[] = {{0, 7, 4, 11, 4}, {0, 3, 4, 7, 0}, {-2, 5, 0, 0, 1}, {3, 9, 0, 20, 7}};
+    for (const auto &o : overlaps)
+        EXPECT_EQ(TEST_PADD::count_overlap(o.a_lo, o.a_hi, o.b_lo, o.b_hi), o.overlap);
+}
+
+// The top column: the operand columns' carries, one more for corrections.
+TEST_F(PaddObject, ResultWidthFollowsTheOperandAndCorrectionTops)
+{
+    struct {
+        const char *name;
+        std::vector<PADD_OPERAND> operands;
+        int forced;
+        int width;
+    } cases[] = {
+        {"one operand", {{6, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}}, -1, 6},
+        {"two operands", {{8, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}, {8, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}},
+         -1, 9},
+        {"four operands",
+         {{4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED},
+          {4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED},
+          {4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED},
+          {4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}},
+         -1, 6},
+        {"subtracted", {{5, 0, TZL_PADD_OP_SUB, TZL_PADD_REP_UNSIGNED}}, -1, 6},
+        // The columns above a forced top still come out, without carries.
+        {"forced top", {{4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}, {4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}},
+         2, 4},
+        {"forced 0 ignored",
+         {{4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}, {4, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED}}, 0, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PADD_CASE pc{c.name, "Dovra V", c.operands, 0, PADD_BUILD::CIRCUIT, c.forced};
+        PADD_TOP gen(pc);
+        hdl_testing::ScratchDir dir;
+        generate_top(gen, dir, "padd_top.v", "DEVICE_FAMILY=Dovra V", {});
+        EXPECT_EQ(gen.generator_result(), 0);
+        EXPECT_EQ(gen.result_width, c.width);
+    }
+}
+
+TEST_F(PaddObject, CopiesShareOneAdderAndFreeItOnce)
+{
+    TZL_PADD_TERM term(input(4), 0, 0, TZL_PADD_OP_SUB, TZL_PADD_REP_SIGNED, nullptr, nullptr);
+    TEST_PADD *first = new TEST_PADD(&parent, 0, nullptr, nullptr, nullptr);
+    first->add_term(&term);
+    TEST_PADD copy(*first);
+    copy.add_term(&term);
+    EXPECT_EQ(first->get_num_add_term(), 2u);
+    delete first;
+    EXPECT_EQ(copy.get_num_add_term(), 2u);
+    copy.delete_add_term_list();
+    EXPECT_EQ(copy.get_num_add_term(), 0u);
+    copy.add_term(&term);
+    EXPECT_EQ(copy.get_num_add_term(), 1u);
+    // Building twice answers the first result and builds nothing more (the
+    // connections made outside a generation are not checked here).
+    NBL_PORT *result = &copy.construct_circuit().get_result();
+    EXPECT_EQ(&copy.construct_circuit().get_result(), result);
+}
+
+TEST_F(PaddObject, MissingTermIsAnErrorOfTheParent)
+{
+    TEST_PADD padd(&parent, 0, nullptr, nullptr, nullptr);
+    padd.add_term(nullptr);
+    EXPECT_GT(NBL_MSG_HANDLER::get_error_count(), 0);
+    EXPECT_EQ(padd.get_num_add_term(), 0u);
+}
+
+}  // namespace
