@@ -8,31 +8,13 @@
 #include "nbl_range.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_padd_bitwise_adder.h"
+#include "tzl_padd_shared.h"
 #include "tzl_util.h"
 #include "tzl_util_nbl.h"
 
 namespace {
 const char *const SOURCE = "tzl_padd";
 }
-
-// What copies of one adder share: the bitwise adder and the term list
-// (headed by a sentinel that is never an operand).
-struct TZL_PADD::SHARED {
-    std::unique_ptr<TZL_PADD_BITWISE_ADDER> bitwise;
-    TZL_PADD_TERM *head = new TZL_PADD_TERM();
-    TZL_PADD_TERM *tail = head;
-
-    ~SHARED() { delete_terms(); }
-    void delete_terms()
-    {
-        for (TZL_PADD_TERM *term = head; term;) {
-            TZL_PADD_TERM *next = term->get_next();
-            delete term;
-            term = next;
-        }
-        head = tail = nullptr;
-    }
-};
 
 extern "C" void get_tzl_padd_version(NBL_VERSION_MAP &versions)
 {
@@ -172,7 +154,16 @@ unsigned TZL_PADD::get_opt_carry_length() const
 
 TZL_PADD &TZL_PADD::construct_circuit() { return reduce_tree(); }
 
-TZL_PADD &TZL_PADD::reduce_tree() { return construct_bitwise_circuit(); }
+TZL_PADD &TZL_PADD::reduce_tree()
+{
+    if (!m_use_pipeline_optimize)
+        return construct_bitwise_circuit();
+    if (m_result)
+        return *this;
+    check_add_term_list();
+    sort_add_term_by_shift();
+    return construct_pipeline_optimize_circuit();
+}
 
 TZL_PADD &TZL_PADD::construct_bitwise_circuit()
 {

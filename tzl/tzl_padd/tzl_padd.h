@@ -46,6 +46,9 @@ public:
     void final_construct();
     unsigned get_max_tree_depth() const;
     void register_data_nodes(unsigned n);
+    TZL_PADD &construct_pipeline_optimize_circuit();
+    void construct_ter_adder_tree(int max_width);
+    int get_direct_output_shift() const;
 
 protected:
     NBL_PORT *get_clock() const { return m_clock; }
@@ -63,12 +66,20 @@ protected:
     TZL_PADD &reduce_tree();
 
     static unsigned count_overlap(int a_lo, int a_hi, int b_lo, int b_hi);
+    NBL_PORT &fill_input(NBL_PORT &input, int shift, TZL_PADD_REPRESENTATION rep, int width, bool invert,
+                         bool dynamic, NBL_PORT &add_sub, NBL_PORT &sign);
 
     // Set by subclasses that want the whole-operand builder.
     bool m_use_pipeline_optimize = false;
 
 private:
     struct SHARED;
+    void check_add_term_list();
+    bool sort_add_term_by_shift();
+    bool sort_add_term_by_sign();
+    void swap_list_node(TZL_PADD_TERM *first, TZL_PADD_TERM *second);
+    NBL_PORT *make_wire(const char *name, int width, int line);
+    NBL_PORT *fanout_registers(NBL_PORT *data, unsigned n, int width, int line);
     TZL_PADD_BITWISE_ADDER &bitwise() const;
 
     NBL_PORT *m_result = nullptr;

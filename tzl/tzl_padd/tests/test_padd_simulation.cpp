@@ -85,6 +85,18 @@ const PADD_CASE CASES[] = {
     {"SharedCalculator", TWO, {{6, 0, ADD, U}, {6, 0, ADD, U}, {5, 1, SUB, S}, {4, 2, ADD, U}}, 2, PADD_BUILD::SHARED},
     {"SharedForcedStages", THREE, {{6, 0, ADD, U}, {6, 0, ADD, U}, {5, 1, SUB, S}, {4, 2, ADD, U}, {3, 0, ADD, U}},
      2, PADD_BUILD::SHARED, -1, {0, 1}},
+    // The whole-operand builder (its sums start at the smallest shift, 0 here).
+    {"OptimisedUnsigned", TWO, {{8, 0, ADD, U}, {6, 2, ADD, U}, {5, 1, ADD, U}}, 0, PADD_BUILD::OPTIMISED},
+    {"OptimisedSubtract", TWO, {{8, 0, ADD, S}, {6, 2, SUB, U}, {5, 1, SUB, S}, {4, 0, ADD, U}}, 0,
+     PADD_BUILD::OPTIMISED},
+    {"OptimisedDynamic", THREE, {{6, 0, DYN_OP, DYN_REP}, {5, 1, ADD, DYN_REP}, {4, 2, DYN_OP, S}}, 0,
+     PADD_BUILD::OPTIMISED},
+    {"OptimisedFiveTermsPipelineOne", TWO,
+     {{6, 0, ADD, U}, {6, 1, ADD, U}, {5, 0, SUB, S}, {4, 3, ADD, U}, {6, 2, ADD, S}}, 1, PADD_BUILD::OPTIMISED},
+    {"OptimisedPipelineAtDepth", THREE,
+     {{6, 0, ADD, U}, {6, 1, ADD, U}, {5, 0, SUB, S}, {4, 3, ADD, U}, {6, 2, ADD, S}}, 2, PADD_BUILD::OPTIMISED},
+    {"OptimisedPipelineBeyond", TWO, {{7, 0, ADD, U}, {7, 0, SUB, U}}, 4, PADD_BUILD::OPTIMISED},
+    {"OptimisedSingleTerm", TWO, {{7, 0, SUB, S}}, 2, PADD_BUILD::OPTIMISED},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaddSimulation, ::testing::ValuesIn(CASES),
