@@ -100,6 +100,29 @@ TEST_F(PaddObject, CopiesShareOneAdderAndFreeItOnce)
     EXPECT_EQ(&copy.construct_circuit().get_result(), result);
 }
 
+// The low result bits that only the first (lowest-shift) term reaches.
+TEST_F(PaddObject, DirectOutputShift)
+{
+    struct {
+        std::vector<std::pair<int, int>> terms;  // width, shift
+        int direct;
+    } cases[] = {
+        {{{8, 0}, {8, 3}, {8, 5}}, 3},
+        {{{8, 2}}, 2},
+        {{{4, 6}}, 4},  // a single term's shift at or above its width: the width
+        {{{8, 0}, {8, 0}}, 0},
+        {{{6, 4}, {6, 1}}, 4},
+    };
+    for (const auto &c : cases) {
+        TEST_PADD padd(&parent, 0, nullptr, nullptr, nullptr);
+        for (const auto &t : c.terms) {
+            TZL_PADD_TERM term(input(t.first), t.second, 0, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED, nullptr, nullptr);
+            padd.add_term(&term);
+        }
+        EXPECT_EQ(padd.get_direct_output_shift(), c.direct) << c.terms.size() << " terms";
+    }
+}
+
 TEST_F(PaddObject, MissingTermIsAnErrorOfTheParent)
 {
     TEST_PADD padd(&parent, 0, nullptr, nullptr, nullptr);
