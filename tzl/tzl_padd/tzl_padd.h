@@ -77,6 +77,8 @@ private:
     void check_add_term_list();
     bool sort_add_term_by_shift();
     bool sort_add_term_by_sign();
+    template <typename OUT_OF_ORDER>
+    bool exchange_sort(OUT_OF_ORDER out_of_order);
     void swap_list_node(TZL_PADD_TERM *first, TZL_PADD_TERM *second);
     NBL_PORT *make_wire(const char *name, int width, int line);
     NBL_PORT *fanout_registers(NBL_PORT *data, unsigned n, int width, int line);

@@ -137,7 +137,11 @@ void TZL_PADD::swap_list_node(TZL_PADD_TERM *first, TZL_PADD_TERM *second)
     second->set_next(after);
 }
 
-bool TZL_PADD::sort_add_term_by_shift()
+// Exchange passes over neighbouring terms until none is out of order; true
+// when the list holds no term.  (An exchange sort: the order of the terms is
+// not a strict weak ordering in general.)
+template <typename OUT_OF_ORDER>
+bool TZL_PADD::exchange_sort(OUT_OF_ORDER out_of_order)
 {
     TZL_PADD_TERM *head = m_shared->head;
     if (!head->get_next())
@@ -145,7 +149,7 @@ bool TZL_PADD::sort_add_term_by_shift()
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (TZL_PADD_TERM *t = head->get_next(); t->get_next(); t = t->get_next())
-            if (t->get_shift() > t->get_next()->get_shift()) {
+            if (out_of_order(*t, *t->get_next())) {
                 swap_list_node(t, t->get_next());
                 swapped = true;
             }
@@ -153,20 +157,16 @@ bool TZL_PADD::sort_add_term_by_shift()
     return false;
 }
 
+bool TZL_PADD::sort_add_term_by_shift()
+{
+    return exchange_sort(
+        [](const TZL_PADD_TERM &a, const TZL_PADD_TERM &b) { return a.get_shift() > b.get_shift(); });
+}
+
 bool TZL_PADD::sort_add_term_by_sign()
 {
-    TZL_PADD_TERM *head = m_shared->head;
-    if (!head->get_next())
-        return true;
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (TZL_PADD_TERM *t = head->get_next(); t->get_next(); t = t->get_next())
-            if (!t->pure_unsigned_term() && t->get_next()->pure_unsigned_term()) {
-                swap_list_node(t, t->get_next());
-                swapped = true;
-            }
-    }
-    return false;
+    return exchange_sort(
+        [](const TZL_PADD_TERM &a, const TZL_PADD_TERM &b) { return !a.pure_unsigned_term() && b.pure_unsigned_term(); });
 }
 
 int TZL_PADD::get_direct_output_shift() const
