@@ -66,6 +66,10 @@ protected:
     TZL_PADD &reduce_tree();
 
     static unsigned count_overlap(int a_lo, int a_hi, int b_lo, int b_hi);
+    NBL_PORT &compute_extension(TZL_PADD_TERM &term);
+    static bool adder_will_be_needed(const TZL_PADD_TERM &a, const TZL_PADD_TERM &b);
+    TZL_PADD_TERM &add_register_stage(TZL_PADD_TERM &term, unsigned n);
+    void normalize_pipe_depths(TZL_PADD_TERM &a, TZL_PADD_TERM &b);
     NBL_PORT &fill_input(NBL_PORT &input, int shift, TZL_PADD_REPRESENTATION rep, int width, bool invert,
                          bool dynamic, NBL_PORT &add_sub, NBL_PORT &sign);
 

@@ -50,7 +50,10 @@ class TEST_PADD : public TZL_PADD {
 public:
     using TZL_PADD::TZL_PADD;
     using TZL_PADD::calc_adder_width;
+    using TZL_PADD::add_register_stage;
+    using TZL_PADD::adder_will_be_needed;
     using TZL_PADD::count_overlap;
+    using TZL_PADD::normalize_pipe_depths;
     using TZL_PADD::get_global_gnd;
     using TZL_PADD::get_global_vcc;
     using TZL_PADD::get_max_pipe_level_entered;

@@ -123,6 +123,54 @@ TEST_F(PaddObject, DirectOutputShift)
     }
 }
 
+TEST_F(PaddObject, AdderNeededWhenTermsMeetOrOverlap)
+{
+    const TZL_PADD_OPERATOR ADD = TZL_PADD_OP_ADD, SUB = TZL_PADD_OP_SUB;
+    const TZL_PADD_REPRESENTATION U = TZL_PADD_REP_UNSIGNED, S = TZL_PADD_REP_SIGNED;
+    struct {
+        int a_width, a_shift;
+        TZL_PADD_OPERATOR a_op;
+        TZL_PADD_REPRESENTATION a_rep;
+        int b_width, b_shift;
+        TZL_PADD_OPERATOR b_op;
+        TZL_PADD_REPRESENTATION b_rep;
+        bool needed;
+    } cases[] = {
+        {4, 0, ADD, U, 4, 4, ADD, U, true},    // one ends where the other starts
+        {4, 0, ADD, U, 4, 5, ADD, U, false},   // strictly below
+        {4, 0, ADD, U, 4, 2, ADD, U, true},    // overlapping
+        {4, -3, ADD, U, 4, -1, ADD, U, true},  // negative shifts
+        {4, 0, ADD, S, 4, 9, ADD, U, true},    // only b plain: its top reaches the larger shift
+        {4, 9, ADD, U, 4, 0, SUB, U, true},
+        {4, 0, ADD, U, 4, 9, SUB, S, false},   // only b not plain: a's top below b's shift
+        {4, 0, SUB, S, 4, 9, ADD, S, true},
+    };
+    for (const auto &c : cases) {
+        TZL_PADD_TERM a(input(c.a_width), c.a_shift, 0, c.a_op, c.a_rep, nullptr, nullptr);
+        TZL_PADD_TERM b(input(c.b_width), c.b_shift, 0, c.b_op, c.b_rep, nullptr, nullptr);
+        EXPECT_EQ(TEST_PADD::adder_will_be_needed(a, b), c.needed) << c.a_shift << " " << c.b_shift;
+    }
+}
+
+TEST_F(PaddObject, RegisterStagesEvenPipeDepths)
+{
+    TEST_PADD padd(&parent, 0, input(0), nullptr, nullptr);
+    NBL_PORT *in = input(4);
+    TZL_PADD_TERM a(in, 0, 1, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED, nullptr, nullptr);
+    TZL_PADD_TERM b(input(4), 0, 3, TZL_PADD_OP_ADD, TZL_PADD_REP_UNSIGNED, nullptr, nullptr);
+    padd.add_register_stage(a, 0);
+    EXPECT_EQ(a.get_input(), in);
+    EXPECT_EQ(a.get_pipe_depth(), 1u);
+    padd.normalize_pipe_depths(a, b);
+    EXPECT_EQ(a.get_pipe_depth(), 3u);
+    EXPECT_EQ(b.get_pipe_depth(), 3u);
+    EXPECT_NE(a.get_input(), in);
+    EXPECT_EQ(a.get_input()->get_width(), 4);
+    NBL_PORT *kept = b.get_input();
+    padd.normalize_pipe_depths(a, b);
+    EXPECT_EQ(b.get_input(), kept);
+}
+
 TEST_F(PaddObject, MissingTermIsAnErrorOfTheParent)
 {
     TEST_PADD padd(&parent, 0, nullptr, nullptr, nullptr);
