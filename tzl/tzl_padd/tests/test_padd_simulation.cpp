@@ -1,0 +1,105 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "hdl_testing.h"
+#include "nbl_msg.h"
+#include "padd_harness.h"
+
+namespace {
+
+const TZL_PADD_OPERATOR ADD = TZL_PADD_OP_ADD, SUB = TZL_PADD_OP_SUB, DYN_OP = TZL_PADD_OP_DYNAMIC;
+const TZL_PADD_REPRESENTATION S = TZL_PADD_REP_SIGNED, U = TZL_PADD_REP_UNSIGNED, DYN_REP = TZL_PADD_REP_DYNAMIC;
+const char *const TWO = "Dovra V";     // two operands per adder
+const char *const THREE = "Korvel II";  // Brellin class: three operands per adder
+
+
+
+class PaddSimulation : public ::testing::TestWithParam<PADD_CASE> {
+protected:
+    void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
+    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
+};
+
+// The written sum equals the exact integer sum modulo 2^(result width), at
+// the requested latency (with stalls of the clock enable).
+TEST_P(PaddSimulation, SumsExactlyAtTheRequestedLatency)
+{
+    const PADD_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    PADD_TOP gen(c);
+    std::vector<std::string> ports;
+    for (size_t i = 0; i < c.operands.size(); ++i) {
+        ports.push_back("x" + std::to_string(i));
+        if (c.operands[i].op == TZL_PADD_OP_DYNAMIC)
+            ports.push_back("as" + std::to_string(i));
+        if (c.operands[i].rep == TZL_PADD_REP_DYNAMIC)
+            ports.push_back("sg" + std::to_string(i));
+    }
+    if (c.pipeline > 0 || c.data_registers > 0 || c.build == PADD_BUILD::SHARED)
+        ports.insert(ports.end(), {"clk", "ena", "aclr"});
+    std::string text = generate_top(gen, dir, "padd_top.v", std::string("DEVICE_FAMILY=") + c.family, ports);
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    ASSERT_GT(gen.result_width, 0) << text;
+    unsigned latency = c.pipeline + c.data_registers;
+    hdl_testing::OperatorTest test = padd_operator_test(c, static_cast<unsigned>(gen.result_width), latency);
+    // The soft buffers are library cells: their model comes from the framework's tests.
+    std::vector<std::string> sources = {dir.file("padd_top.v"),
+                                        std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/nbl_mux_primitives.v"};
+    hdl_testing::CheckResult result = hdl_testing::check_verilog(test, sources, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
+    hdl_testing::LintOptions options;
+    options.top = "padd_top";
+    // "soft" is a keyword of SystemVerilog, which Verilator reads by default:
+    // lint the design and the cell model as Verilog-2005.
+    std::string as_2005 = dir.file("padd_top_2005.v");
+    std::ofstream(as_2005) << "`begin_keywords \"1364-2005\"\n"
+                           << read_text(sources[0]) << read_text(sources[1]) << "`end_keywords\n";
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({as_2005}, options, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+}
+
+const PADD_CASE CASES[] = {
+    {"TwoUnsigned", TWO, {{8, 0, ADD, U}, {8, 0, ADD, U}}, 0},
+    {"OneOperandPassesThrough", TWO, {{6, 0, ADD, U}}, 0},
+    {"ShiftedUnsignedThree", THREE, {{8, 0, ADD, U}, {6, 3, ADD, U}, {5, 1, ADD, U}, {7, 2, ADD, U}}, 0},
+    {"SignedMix", TWO, {{7, 0, ADD, S}, {5, 2, ADD, U}, {6, 1, ADD, S}}, 0},
+    {"Subtractions", TWO, {{8, 0, ADD, U}, {6, 0, SUB, U}, {5, 2, SUB, S}}, 0},
+    {"SubtractionsThree", THREE, {{8, 0, SUB, S}, {6, 1, SUB, U}, {5, 2, ADD, S}, {4, 0, ADD, U}}, 0},
+    {"DynamicOperator", TWO, {{6, 0, DYN_OP, U}, {5, 1, DYN_OP, S}, {4, 0, ADD, U}}, 0},
+    {"DynamicRepresentation", THREE, {{6, 0, ADD, DYN_REP}, {5, 2, SUB, DYN_REP}, {4, 1, ADD, U}}, 0},
+    {"DynamicBoth", TWO, {{6, 1, DYN_OP, DYN_REP}, {5, 0, ADD, S}}, 0},
+    {"NegativeShifts", TWO, {{8, -3, ADD, U}, {6, -1, SUB, S}, {5, 0, ADD, S}}, 0},
+    {"Priorities", THREE, {{6, 0, ADD, U, 0}, {6, 0, ADD, U, 2}, {6, 0, ADD, U, 1}, {6, 0, ADD, U, 0}}, 0},
+    {"ForcedTopBit", TWO, {{6, 0, ADD, U}, {6, 0, ADD, U}}, 0, PADD_BUILD::CIRCUIT, 9},
+    {"BitwiseBuilder", TWO, {{5, 0, ADD, S}, {5, 0, SUB, S}}, 0, PADD_BUILD::BITWISE},
+    {"PipelineOne", TWO, {{8, 0, ADD, U}, {7, 1, ADD, U}, {6, 2, SUB, S}}, 1},
+    {"PipelineThree", THREE, {{8, 0, ADD, U}, {7, 1, ADD, U}, {6, 2, SUB, S}, {5, 0, ADD, S}, {4, 0, ADD, U}}, 3},
+    {"PipelineBeyondDepth", TWO, {{6, 0, ADD, U}, {6, 0, ADD, U}, {6, 0, ADD, S}}, 7},
+    {"DataRegisters", TWO, {{6, 0, ADD, U}, {5, 1, SUB, U}}, 0, PADD_BUILD::CIRCUIT, -1, {}, 2},
+    {"SharedCalculator", TWO, {{6, 0, ADD, U}, {6, 0, ADD, U}, {5, 1, SUB, S}, {4, 2, ADD, U}}, 2, PADD_BUILD::SHARED},
+    {"SharedForcedStages", THREE, {{6, 0, ADD, U}, {6, 0, ADD, U}, {5, 1, SUB, S}, {4, 2, ADD, U}, {3, 0, ADD, U}},
+     2, PADD_BUILD::SHARED, -1, {0, 1}},
+    // The whole-operand builder (its sums start at the smallest shift, 0 here).
+    {"OptimisedUnsigned", TWO, {{8, 0, ADD, U}, {6, 2, ADD, U}, {5, 1, ADD, U}}, 0, PADD_BUILD::OPTIMISED},
+    {"OptimisedSubtract", TWO, {{8, 0, ADD, S}, {6, 2, SUB, U}, {5, 1, SUB, S}, {4, 0, ADD, U}}, 0,
+     PADD_BUILD::OPTIMISED},
+    {"OptimisedDynamic", THREE, {{6, 0, DYN_OP, DYN_REP}, {5, 1, ADD, DYN_REP}, {4, 2, DYN_OP, S}}, 0,
+     PADD_BUILD::OPTIMISED},
+    {"OptimisedFiveTermsPipelineOne", TWO,
+     {{6, 0, ADD, U}, {6, 1, ADD, U}, {5, 0, SUB, S}, {4, 3, ADD, U}, {6, 2, ADD, S}}, 1, PADD_BUILD::OPTIMISED},
+    {"OptimisedPipelineAtDepth", THREE,
+     {{6, 0, ADD, U}, {6, 1, ADD, U}, {5, 0, SUB, S}, {4, 3, ADD, U}, {6, 2, ADD, S}}, 2, PADD_BUILD::OPTIMISED},
+    {"OptimisedPipelineBeyond", TWO, {{7, 0, ADD, U}, {7, 0, SUB, U}}, 4, PADD_BUILD::OPTIMISED},
+    {"OptimisedSingleTerm", TWO, {{7, 0, SUB, S}}, 2, PADD_BUILD::OPTIMISED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaddSimulation, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<PADD_CASE> &info) { return info.param.name; });
+
+}  // namespace
