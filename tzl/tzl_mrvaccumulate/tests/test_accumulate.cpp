@@ -253,18 +253,7 @@ TEST(AccumulateVersion, EntersItsStampAndTheFiveLibrariesOnce)
 
 TEST(AccumulatePlugin, ExportsTheInterfaceAndItsVersionFunction)
 {
-    std::string command = std::string("nm -D --defined-only ") + ACCUMULATE_PLUGIN;
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string symbols;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        symbols.append(buffer, n);
-    pclose(pipe);
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("get_tzl_mrvaccumulate_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(" T " + name + "\n"), std::string::npos) << name;
+    EXPECT_EQ(missing_exports(ACCUMULATE_PLUGIN, {"get_tzl_mrvaccumulate_version"}), std::vector<std::string>{});
 }
 
 TEST(AccumulatePlugin, HostReportsTheResultAndTheMessages)

@@ -17,13 +17,7 @@ namespace {
 
 TEST(EccDecoderPlugin, ExportsTheInterfaceAndTheVersionFunction)
 {
-    int status = 0;
-    std::string symbols = run_command(std::string("nm -D --defined-only ") + ECC_PLUGIN, status);
-    ASSERT_EQ(status, 0) << symbols;
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("get_tzl_mrvecc_decoder_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
+    EXPECT_EQ(missing_exports(ECC_PLUGIN, {"get_tzl_mrvecc_decoder_version"}), std::vector<std::string>{});
 
     void *library = dlopen(ECC_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();

@@ -403,14 +403,9 @@ TEST(MrvfpInvSqrtSubGenerator, TakesItsDefaultsAndKeepsTwentySixCycles)
 
 TEST(MrvfpInvSqrtPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)
 {
-    int status = 0;
-    std::string symbols = run_command(std::string("nm -D --defined-only ") + MRVFP_INV_SQRT_PLUGIN, status);
-    ASSERT_EQ(status, 0) << symbols;
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("get_tzl_mrvfp_inv_sqrt_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
-    EXPECT_NE(symbols.find("_ZN18TZL_MRVFP_INV_SQRTC2EP13NBL_GENERATORPKci"), std::string::npos);
+    EXPECT_EQ(missing_exports(MRVFP_INV_SQRT_PLUGIN,
+                              {"get_tzl_mrvfp_inv_sqrt_version", "_ZN18TZL_MRVFP_INV_SQRTC2EP13NBL_GENERATORPKci"}),
+              std::vector<std::string>{});
 }
 
 // The host writes the default unit and refuses an illegal pipeline depth.

@@ -444,15 +444,10 @@ TEST_F(MrvfpMult, EveryClassOfThePlugInEntersTheSameInventory)
 
 TEST_F(MrvfpMult, PluginExportsTheInterfaceTheVersionFunctionAndTheClass)
 {
-    int status = 0;
-    std::string symbols = run_command(std::string("nm -D --defined-only ") + MRVFP_MULT_PLUGIN, status);
-    ASSERT_EQ(status, 0) << symbols;
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("get_tzl_mrvfp_mult_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
-    // The class that other generators link: its constructor.
-    EXPECT_NE(symbols.find("_ZN14TZL_MRVFP_MULTC2EP13NBL_GENERATORPKci"), std::string::npos);
+    // With the constructor of the class that other generators link.
+    EXPECT_EQ(missing_exports(MRVFP_MULT_PLUGIN,
+                              {"get_tzl_mrvfp_mult_version", "_ZN14TZL_MRVFP_MULTC2EP13NBL_GENERATORPKci"}),
+              std::vector<std::string>{});
 
     void *library = dlopen(MRVFP_MULT_PLUGIN, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();

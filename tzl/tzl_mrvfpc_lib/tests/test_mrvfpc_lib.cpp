@@ -418,33 +418,17 @@ TEST_F(MrvfpcLib, VersionEntersItsStampAndTheFrameworkOnce)
     EXPECT_EQ(through_class, versions);
 }
 
-std::string run(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    pclose(pipe);
-    return output;
-}
 
 TEST_F(MrvfpcLib, PluginExportsTheInterfaceAndTheVersionFunction)
 {
-    const std::string symbols = run(std::string("nm -D --defined-only ") + MRVFPC_LIB_PLUGIN);
-    if (symbols.find("not found") != std::string::npos && symbols.find(" T ") == std::string::npos)
-        GTEST_SKIP() << "nm is not available";
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("get_tzl_mrvfpc_lib_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(" T " + name + "\n"), std::string::npos) << name;
+    EXPECT_EQ(missing_exports(MRVFPC_LIB_PLUGIN, {"get_tzl_mrvfpc_lib_version"}), std::vector<std::string>{});
 }
 
 TEST_F(MrvfpcLib, HostLoadsThePluginAndListsDeviceFamily)
 {
-    const std::string out = run(std::string(HOST_PROGRAM) + " --parameters " + MRVFPC_LIB_PLUGIN + " \"\"");
+    int status = 0;
+    const std::string out =
+        run_command(std::string(HOST_PROGRAM) + " --parameters " + MRVFPC_LIB_PLUGIN + " \"\" 2>&1", status);
     EXPECT_NE(out.find("DEVICE_FAMILY"), std::string::npos) << out;
 }
 

@@ -14,14 +14,9 @@ namespace {
 
 TEST(TriggerLevelPlugin, ExportsTheInterfaceTheEntryAndTheVersionFunction)
 {
-    int status = 0;
-    std::string symbols = run_command(std::string("nm -D --defined-only ") + TRIGGER_LEVEL_PLUGIN, status);
-    ASSERT_EQ(status, 0) << symbols;
-    std::vector<std::string> names = plugin_interface_exports();
-    names.push_back("tzl_run_sld_ela_trigger_level");
-    names.push_back("get_tzl_sld_ela_trigger_level_version");
-    for (const std::string &name : names)
-        EXPECT_NE(symbols.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
+    EXPECT_EQ(missing_exports(TRIGGER_LEVEL_PLUGIN,
+                              {"tzl_run_sld_ela_trigger_level", "get_tzl_sld_ela_trigger_level_version"}),
+              std::vector<std::string>{});
 }
 
 TEST(TriggerLevelPlugin, CompilerFlowWritesVerilogAndReportsThroughTheMessages)
