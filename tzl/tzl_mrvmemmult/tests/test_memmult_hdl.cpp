@@ -1,0 +1,202 @@
+// Memory-based multipliers simulated in Icarus Verilog (with Verilator's
+// lint) and GHDL with the RAM, counter and cell models: each product is
+// data x coefficient at the generator's latency, its top bits for a
+// narrower result, sign- or zero-extended for a wider one; serial results
+// are marked by result_valid; a loadable coefficient is used by the
+// products after its load is done.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cell_model_files.h"
+#include "generator_testing.h"
+#include "hdl_testing.h"
+#include "tzl_mrvmemmult.h"
+#include "tzl_mrvmemmult_calc.h"
+
+namespace {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+
+struct MULT_CASE {
+    const char *name;
+    const char *family;
+    int wd, wc, wr;
+    bool signed_data, signed_coeff;
+    long long coefficient;
+    int extra;  // latency above the minimum
+    bool vhdl;
+};
+
+std::int64_t signed_value(std::uint64_t bits, int width, bool is_signed)
+{
+    if (is_signed && width < 64 && ((bits >> (width - 1)) & 1))
+        return static_cast<std::int64_t>(bits | (~0ULL << width));
+    return static_cast<std::int64_t>(bits);
+}
+
+std::uint64_t mask_of(int w) { return w >= 64 ? ~0ULL : (1ULL << w) - 1; }
+
+// The result port's value for a product: its top bits when the port is
+// narrower, else the product extended.
+std::uint64_t result_of(std::int64_t product, int pw, int wr, bool extend_sign)
+{
+    std::uint64_t p = static_cast<std::uint64_t>(product) & mask_of(pw);
+    if (wr < pw)
+        return p >> (pw - wr);
+    if (extend_sign && ((p >> (pw - 1)) & 1))
+        p |= ~0ULL << pw;
+    return p & mask_of(wr);
+}
+
+struct CONFIG {
+    int cycles, latency, k, blocks;
+};
+
+CONFIG config_of(const MULT_CASE &c, bool loadable)
+{
+    CONFIG cfg{};
+    mrvmemmult_calc_coeff(c.wd, c.wc, c.family, "AUTO", &cfg.cycles, &cfg.latency, &cfg.k, &cfg.blocks, loadable);
+    return cfg;
+}
+
+std::string params_of(const MULT_CASE &c, int total_latency, bool with_coefficient)
+{
+    std::string text = "WIDTH_D=" + std::to_string(c.wd) + ",WIDTH_C=" + std::to_string(c.wc) +
+                       ",WIDTH_R=" + std::to_string(c.wr) + ",TOTAL_LATENCY=" + std::to_string(total_latency) +
+                       ",DATA_REPRESENTATION=" + (c.signed_data ? "SIGNED" : "UNSIGNED") +
+                       ",COEFF_REPRESENTATION=" + (c.signed_coeff ? "SIGNED" : "UNSIGNED") +
+                       ",DEVICE_FAMILY=" + c.family;
+    if (with_coefficient)
+        text += ",COEFFICIENT0=" + std::to_string(c.coefficient);
+    return text;
+}
+
+hdl_testing::CheckResult run_check(const hdl_testing::OperatorTest &t, const hdl_testing::ScratchDir &dir, bool vhdl)
+{
+    if (vhdl) {
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = cell_libraries();
+        return hdl_testing::check_vhdl(t, files_with(dir.path(), ".vhd"), dir.path(), tools);
+    }
+    std::vector<std::string> sources = files_with(dir.path(), ".v");
+    for (const std::string &model : cell_models())
+        sources.push_back(model);
+    return hdl_testing::check_verilog(t, sources, dir.path());
+}
+
+void lint(const hdl_testing::ScratchDir &dir)
+{
+    std::vector<std::string> sources = files_with(dir.path(), ".v");
+    for (const std::string &model : cell_models())
+        sources.push_back(model);
+    hdl_testing::LintOptions options;
+    options.top = "mult";
+    hdl_testing::LintResult result = hdl_testing::lint_verilog(sources, options, dir.path());
+    if (!result.missing_tool.empty())
+        return;
+    EXPECT_TRUE(result.ok) << result.output;
+}
+
+class MemmultHdl : public ::testing::TestWithParam<MULT_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+// A constant coefficient: single-cycle multipliers take an operand every
+// clock; serial ones take one on sload_data, at least the cycles per result
+// apart, and mark its product with result_valid.
+TEST_P(MemmultHdl, ConstantCoefficientProducts)
+{
+    const MULT_CASE &c = GetParam();
+    const CONFIG cfg = config_of(c, false);
+    const bool serial = cfg.cycles != 1;
+    hdl_testing::ScratchDir dir;
+    TZL_MRVMEMMULT gen;
+    const std::string file = c.vhdl ? "mult.vhd" : "mult.v";
+    std::vector<std::string> ports{"clock", "data_in", "result"};
+    if (serial) {
+        ports.push_back("sload_data");
+        ports.push_back("result_valid");
+    }
+    std::string text = generate_top(gen, dir, file, params_of(c, cfg.latency + c.extra, true), ports);
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+
+    const int pw = (c.wc == 1 || c.wd == 1) ? c.wc * c.wd : c.wc + c.wd;
+    const bool extend = c.signed_data || c.signed_coeff;
+    const std::int64_t coefficient = signed_value(static_cast<std::uint64_t>(c.coefficient) & mask_of(c.wc), c.wc,
+                                                  c.signed_coeff);
+    hdl_testing::OperatorTest t;
+    t.design.top = "mult";
+    t.design.clock = "clock";
+    t.design.latency = static_cast<unsigned>(cfg.latency + c.extra);
+    t.design.inputs = {Port::vec("data_in", static_cast<unsigned>(c.wd))};
+    t.design.outputs = {Port::vec("result", static_cast<unsigned>(c.wr))};
+    if (serial) {
+        t.design.inputs.push_back(Port::bit("sload_data"));
+        t.design.outputs.push_back(Port::bit("result_valid"));
+    }
+    const MULT_CASE config = c;
+    t.model = [config, pw, extend, coefficient, serial](const std::vector<Bits> &in) {
+        const std::int64_t data = signed_value(in[0].to_u64(), config.wd, config.signed_data);
+        Bits value(static_cast<unsigned>(config.wr), result_of(data * coefficient, pw, config.wr, extend));
+        if (!serial)
+            return std::vector<Bits>{value};
+        if (!in[1].to_u64())
+            return std::vector<Bits>{Bits::dont_care(static_cast<unsigned>(config.wr)), Bits(1, 0)};
+        return std::vector<Bits>{value, Bits(1, 1)};
+    };
+    std::mt19937_64 rng(static_cast<std::uint64_t>(c.wd * 100 + c.wc));
+    const std::uint64_t top = 1ULL << (c.wd - 1);
+    const std::uint64_t extremes[] = {0, 1, top, top - 1, mask_of(c.wd), top + 1};
+    const int vectors = serial ? 70 * cfg.cycles : 200;
+    int next_load = 0;
+    for (int v = 0; v < vectors; ++v) {
+        std::uint64_t data = v < 12 ? extremes[v % 6] : rng();
+        std::vector<Bits> vector{Bits(static_cast<unsigned>(c.wd), data)};
+        if (serial) {
+            // The last products are not restarted by the vectors that follow.
+            const bool load = v == next_load && v < vectors - cfg.cycles - c.extra - 4;
+            if (load)
+                next_load += cfg.cycles + static_cast<int>(rng() % 3);
+            vector.push_back(Bits(1, load));
+            if (load && next_load - v <= cfg.cycles + 2)
+                vector[0] = Bits(static_cast<unsigned>(c.wd), extremes[(v / cfg.cycles) % 6]);
+        }
+        t.corner_cases.push_back(vector);
+    }
+    t.random_vectors = 0;
+    hdl_testing::CheckResult result = run_check(t, dir, c.vhdl);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << "cycles " << cfg.cycles << ", k " << cfg.k << ", latency " << cfg.latency << "\n"
+                           << result.report() << text;
+    if (!c.vhdl)
+        lint(dir);
+}
+
+const MULT_CASE CASES[] = {
+    // The coefficient 3 of an unsigned 2-bit coefficient is 3, not -1.
+    {"single_unsigned_coefficient_3", "Korvel II", 4, 2, 6, false, false, 3, 0, false},
+    {"two_cycles_signed_wider_result", "Korvel II", 6, 4, 13, true, true, -5, 1, false},
+    {"single_signed_wider_result", "Korvel II", 5, 4, 12, true, true, -5, 1, false},
+    {"single_signed_narrower_result", "Pendra II", 5, 6, 7, true, true, 27, 0, false},
+    {"serial_unsigned_narrower", "Korvel II", 20, 8, 12, false, false, 77, 0, false},
+    {"serial_signed", "Korvel II", 20, 8, 28, true, true, -93, 2, false},
+    {"serial_signed_data_unsigned_coefficient", "Pendra II", 18, 8, 26, true, false, 200, 0, false},
+    {"serial_unsigned_data_signed_coefficient_korvel", "Korvel", 17, 6, 25, false, true, -29, 1, false},
+    {"single_signed_vhdl", "Korvel II", 5, 4, 12, true, true, -5, 1, true},
+    {"serial_signed_vhdl", "Pendra II", 20, 8, 28, true, true, -93, 2, true}};
+
+INSTANTIATE_TEST_SUITE_P(Configs, MemmultHdl, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<MULT_CASE> &info) { return info.param.name; });
+
+}  // namespace
