@@ -4,6 +4,7 @@
 // narrower result, sign- or zero-extended for a wider one; serial results
 // are marked by result_valid; a loadable coefficient is used by the
 // products after its load is done.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -182,6 +183,133 @@ TEST_P(MemmultHdl, ConstantCoefficientProducts)
     if (!c.vhdl)
         lint(dir);
 }
+
+// A loadable coefficient: the table starts with the multiples of
+// COEFFICIENT0 (zeros when it is not given); a sload_coeff while load_done
+// is high loads coeff_in, and the products of the operands taken after
+// load_done has returned use it. Around each load the products and
+// load_done are not compared.
+struct LOAD_CASE {
+    MULT_CASE mult;
+    bool with_initial;           // COEFFICIENT0 given (mult.coefficient)
+    long long loaded[2];         // the coefficients loaded, one after the other
+};
+
+class MemmultLoadHdl : public ::testing::TestWithParam<LOAD_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_P(MemmultLoadHdl, ReloadedCoefficientIsUsedAfterTheLoad)
+{
+    const LOAD_CASE &lc = GetParam();
+    const MULT_CASE &c = lc.mult;
+    const CONFIG cfg = config_of(c, true);
+    const bool serial = cfg.cycles != 1;
+    const int b = serial ? cfg.k : std::min(c.wd, cfg.k);
+    hdl_testing::ScratchDir dir;
+    TZL_MRVMEMMULT gen;
+    const std::string file = c.vhdl ? "mult.vhd" : "mult.v";
+    std::vector<std::string> ports{"clock", "data_in", "result", "coeff_in", "sload_coeff", "load_done"};
+    if (serial) {
+        ports.push_back("sload_data");
+        ports.push_back("result_valid");
+    }
+    std::string text = generate_top(gen, dir, file, params_of(c, cfg.latency + c.extra, lc.with_initial), ports);
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+
+    const int pw = (c.wc == 1 || c.wd == 1) ? c.wc * c.wd : c.wc + c.wd;
+    const bool extend = c.signed_data || c.signed_coeff;
+    const unsigned latency = static_cast<unsigned>(cfg.latency + c.extra);
+    hdl_testing::OperatorTest t;
+    t.design.top = "mult";
+    t.design.clock = "clock";
+    t.design.latency = latency;
+    t.design.inputs = {Port::vec("data_in", static_cast<unsigned>(c.wd)), Port::vec("coeff_in", static_cast<unsigned>(c.wc)),
+                       Port::bit("sload_coeff")};
+    t.design.outputs = {Port::vec("result", static_cast<unsigned>(c.wr)), Port::bit("load_done")};
+    if (serial) {
+        t.design.inputs.push_back(Port::bit("sload_data"));
+        t.design.outputs.push_back(Port::bit("result_valid"));
+    }
+    // Phases: products of the initial table, a load, products of the first
+    // loaded coefficient, a second load, products of the second.
+    const int per_phase = serial ? 40 * cfg.cycles : 80;
+    const int window = (1 << b) + 10 + static_cast<int>(latency);
+    const int load_at[2] = {per_phase, 2 * per_phase + window};
+    const int vectors = 3 * per_phase + 2 * window;
+    auto in_window = [load_at, window, latency](int v, bool before) {
+        for (int at : load_at)
+            if (v >= at - (before ? static_cast<int>(latency) + 1 : 0) && v <= at + window - 8)
+                return true;
+        return false;
+    };
+    auto coefficient_at = [&lc, load_at, c](int v) {
+        long long value = v > load_at[1] ? lc.loaded[1] : v > load_at[0] ? lc.loaded[0]
+                                                        : (lc.with_initial ? c.coefficient : 0);
+        return signed_value(static_cast<std::uint64_t>(value) & mask_of(c.wc), c.wc, c.signed_coeff);
+    };
+    auto index = std::make_shared<int>(0);
+    const MULT_CASE config = c;
+    t.model = [=](const std::vector<Bits> &in) {
+        const int v = (*index)++;
+        const std::int64_t data = signed_value(in[0].to_u64(), config.wd, config.signed_data);
+        std::vector<Bits> out{Bits(static_cast<unsigned>(config.wr),
+                                   result_of(data * coefficient_at(v), pw, config.wr, extend)),
+                              Bits(1, 1)};
+        if (in_window(v, false))
+            out[0] = Bits::dont_care(static_cast<unsigned>(config.wr));
+        if (in_window(v, true))
+            out[1] = Bits::dont_care(1);
+        if (serial) {
+            const bool load = in[3].to_u64() != 0;
+            out.push_back(Bits(1, load));
+            if (!load)
+                out[0] = Bits::dont_care(static_cast<unsigned>(config.wr));
+            if (in_window(v, false))
+                out[2] = Bits::dont_care(1);
+        }
+        return out;
+    };
+    std::mt19937_64 rng(static_cast<std::uint64_t>(c.wd * 31 + c.wc));
+    int next_load = 0;
+    for (int v = 0; v < vectors; ++v) {
+        const int phase = v >= load_at[1] ? 2 : v >= load_at[0] ? 1 : 0;
+        const long long coeff = phase == 0 ? lc.loaded[0] : lc.loaded[phase - 1];
+        std::vector<Bits> vector{Bits(static_cast<unsigned>(c.wd), rng()),
+                                 Bits(static_cast<unsigned>(c.wc), static_cast<std::uint64_t>(phase == 2 ? lc.loaded[1] : coeff)),
+                                 Bits(1, v == load_at[0] || v == load_at[1])};
+        if (serial) {
+            const bool load = v == next_load && v < vectors - cfg.cycles - c.extra - 4;
+            if (load)
+                next_load += cfg.cycles + static_cast<int>(rng() % 3);
+            vector.push_back(Bits(1, load));
+        }
+        t.corner_cases.push_back(vector);
+    }
+    t.random_vectors = 0;
+    hdl_testing::CheckResult result = run_check(t, dir, c.vhdl);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << "cycles " << cfg.cycles << ", k " << cfg.k << ", latency " << cfg.latency << "\n"
+                           << result.report() << text;
+    if (!c.vhdl)
+        lint(dir);
+}
+
+const LOAD_CASE LOAD_CASES[] = {
+    {{"single_signed", "Korvel II", 4, 5, 9, true, true, -7, 0, false}, true, {11, -16}},
+    {{"single_unsigned_no_initial", "Pendra II", 4, 6, 10, false, false, 0, 1, false}, false, {45, 63}},
+    {{"serial_signed", "Korvel II", 16, 6, 22, true, true, 21, 0, false}, true, {-32, 17}},
+    {{"serial_unsigned_coefficient", "Pendra II", 14, 7, 21, true, false, 100, 1, false}, true, {127, 3}},
+    {{"single_signed_vhdl", "Korvel II", 4, 5, 9, true, true, -7, 0, true}, true, {11, -16}},
+    {{"serial_signed_vhdl", "Korvel II", 16, 6, 22, true, true, 21, 0, true}, true, {-32, 17}}};
+
+INSTANTIATE_TEST_SUITE_P(Configs, MemmultLoadHdl, ::testing::ValuesIn(LOAD_CASES),
+                         [](const ::testing::TestParamInfo<LOAD_CASE> &info) { return info.param.mult.name; });
 
 const MULT_CASE CASES[] = {
     // The coefficient 3 of an unsigned 2-bit coefficient is 3, not -1.
