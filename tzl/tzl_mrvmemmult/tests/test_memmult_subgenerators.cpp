@@ -268,4 +268,80 @@ TEST_F(SubgeneratorTest, ADistanceAboveTheWidthIsAnError)
         << text;
 }
 
+// The asynchronous set and clear act at once, the clear winning; the set
+// value is LPM_AVALUE when it is given, else all ones.
+TEST_F(SubgeneratorTest, AsynchronousClearWinsOverSet)
+{
+    for (int avalue : {-1, 5}) {
+        for (bool vhdl : {false, true}) {
+            hdl_testing::ScratchDir dir;
+            TZL_MRVSHIFTREG gen;
+            const std::string file = vhdl ? "shift_gen.vhd" : "shift_gen.v";
+            std::string params = "LPM_WIDTH=4,LPM_DIRECTION=LEFT";
+            if (avalue >= 0)
+                params += ",LPM_AVALUE=" + std::to_string(avalue);
+            std::string text = generate_top(gen, dir, file, params, {"clock", "shiftin", "aclr", "aset", "q"});
+            ASSERT_EQ(gen.generator_result(), 0) << text;
+            NBL_MSG_HANDLER::reset_error_count();
+            NBL_ELEMENT::m_language = 0;
+            const unsigned set_value = avalue >= 0 ? static_cast<unsigned>(avalue) : 15u;
+            // Each step: shiftin, aclr, aset, then q before the clock edge
+            // (the asynchronous inputs applied) and after it.
+            struct STEP {
+                int shiftin, aclr, aset;
+                unsigned before, after;
+            };
+            std::vector<STEP> steps{{1, 0, 1, set_value, set_value},
+                                    {1, 0, 0, set_value, ((set_value << 1) | 1u) & 15u},
+                                    {0, 1, 1, 0, 0},
+                                    {1, 0, 0, 0, 1},
+                                    {1, 0, 0, 1, 3},
+                                    {0, 1, 0, 0, 0},
+                                    {0, 0, 1, set_value, set_value}};
+            std::string bench;
+            auto bits = [](unsigned v) {
+                std::string s;
+                for (int i = 3; i >= 0; --i)
+                    s += ((v >> i) & 1) ? '1' : '0';
+                return s;
+            };
+            if (!vhdl) {
+                bench = "`timescale 1ns/1ns\nmodule tb;\n reg clock = 0, shiftin = 0, aclr = 0, aset = 0;\n wire [3:0] q;\n"
+                        " integer errors = 0;\n shift_gen dut(.clock(clock), .shiftin(shiftin), .aclr(aclr), .aset(aset), "
+                        ".q(q));\n initial begin\n";
+                for (const STEP &s : steps) {
+                    bench += "  shiftin = " + std::to_string(s.shiftin) + "; aclr = " + std::to_string(s.aclr) +
+                             "; aset = " + std::to_string(s.aset) + "; #2;\n";
+                    bench += "  if (q !== 4'b" + bits(s.before) + ") begin errors = errors + 1; $display(\"FAIL before %b\", q); end\n";
+                    // The set is released before the clear: released together, which
+                    // one lets go first is a race of the simulator's deltas.
+                    bench += "  clock = 1; #2; aset = 0; #1; aclr = 0; clock = 0; #1;\n";
+                    bench += "  if (q !== 4'b" + bits(s.after) + ") begin errors = errors + 1; $display(\"FAIL after %b\", q); end\n";
+                }
+                bench += "  $display(\"DONE\");\n  $finish;\n end\nendmodule\n";
+                auto result = hdl_testing::run_icarus({dir.write("tb.v", bench), dir.file(file)}, "tb", dir.path());
+                HDL_TESTING_SKIP_IF_MISSING(result);
+                EXPECT_TRUE(bench_passed(result)) << text;
+            } else {
+                bench = "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nENTITY tb IS END tb;\nARCHITECTURE sim OF tb IS\n"
+                        " SIGNAL clock, shiftin, aclr, aset : STD_LOGIC := '0';\n SIGNAL q : STD_LOGIC_VECTOR(3 DOWNTO 0);\n"
+                        "BEGIN\n dut: ENTITY work.shift_gen PORT MAP (clock => clock, aclr => aclr, "
+                        "aset => aset, q => q, shiftin(0) => shiftin);\n PROCESS\n BEGIN\n";
+                for (const STEP &s : steps) {
+                    bench += "  shiftin <= '" + std::to_string(s.shiftin) + "'; aclr <= '" + std::to_string(s.aclr) +
+                             "'; aset <= '" + std::to_string(s.aset) + "'; WAIT FOR 2 ns;\n";
+                    bench += "  IF q /= \"" + bits(s.before) + "\" THEN REPORT \"FAIL before\"; END IF;\n";
+                    bench += "  clock <= '1'; WAIT FOR 2 ns; aset <= '0'; WAIT FOR 1 ns; aclr <= '0'; clock <= '0'; "
+                             "WAIT FOR 1 ns;\n";
+                    bench += "  IF q /= \"" + bits(s.after) + "\" THEN REPORT \"FAIL after\"; END IF;\n";
+                }
+                bench += "  REPORT \"DONE\";\n  WAIT;\n END PROCESS;\nEND sim;\n";
+                auto result = hdl_testing::run_ghdl({dir.file(file), dir.write("tb.vhd", bench)}, "tb", dir.path());
+                HDL_TESTING_SKIP_IF_MISSING(result);
+                EXPECT_TRUE(bench_passed(result)) << text;
+            }
+        }
+    }
+}
+
 }  // namespace
