@@ -187,9 +187,19 @@ std::string TZL_MRVSYNCRAM::memory_file()
     return name;
 }
 
-bool TZL_MRVSYNCRAM::registered(NBL_PARAMETER_STRING &setting)
+bool TZL_MRVSYNCRAM::output_registered()
 {
+    NBL_PARAMETER_STRING &setting = is_dual_port() ? outdata_reg_b : outdata_reg_a;
     return !nbl_equal_nocase(setting.get_value(true), "UNREGISTERED");
+}
+
+TZL_MRVSYNCRAM::CLOCKING TZL_MRVSYNCRAM::output_clocking()
+{
+    if (is_dual_port())
+        return clocking(outdata_reg_b.get_value(true), clock_enable_output_b.get_value(true),
+                        outdata_aclr_b.get_value(true));
+    return clocking(outdata_reg_a.get_value(true), clock_enable_output_a.get_value(true),
+                    outdata_aclr_a.get_value(true));
 }
 
 TZL_MRVSYNCRAM::CLOCKING TZL_MRVSYNCRAM::clocking(const std::string &clock_setting,
@@ -386,16 +396,14 @@ void TZL_MRVSYNCRAM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
             enable = enable.empty() ? name_of(rden_b) : enable + " && " + name_of(rden_b);
         verilog_register(out, r.clock, enable, "", "ram_read", read, w);
     }
-    NBL_PARAMETER_STRING &reg_setting = b_reads ? outdata_reg_b : outdata_reg_a;
     NBL_PORT_OUTPUT &q = b_reads ? q_b : q_a;
-    if (registered(reg_setting)) {
-        CLOCKING o = clocking(reg_setting.get_value(true),
-                              (b_reads ? clock_enable_output_b : clock_enable_output_a).get_value(true),
-                              (b_reads ? outdata_aclr_b : outdata_aclr_a).get_value(true));
+    const bool reg_out = output_registered();
+    if (reg_out) {
+        CLOCKING o = output_clocking();
         verilog_register(out, o.clock, o.enable, o.clear, "ram_out", "ram_read", w);
     }
     if (q.is_used())
-        out << "\tassign " << name_of(q) << " = " << (registered(reg_setting) ? "ram_out" : "ram_read") << ";\n";
+        out << "\tassign " << name_of(q) << " = " << (reg_out ? "ram_out" : "ram_read") << ";\n";
 }
 
 // --- VHDL ---------------------------------------------------------------------
@@ -522,17 +530,15 @@ void TZL_MRVSYNCRAM::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *l
                            "));\n\t\t\t\tEND IF;\n";
         vhdl_register(out, r.clock, enable, "", body);
     }
-    NBL_PARAMETER_STRING &reg_setting = b_reads ? outdata_reg_b : outdata_reg_a;
     NBL_PORT_OUTPUT &q = b_reads ? q_b : q_a;
-    if (registered(reg_setting)) {
-        CLOCKING o = clocking(reg_setting.get_value(true),
-                              (b_reads ? clock_enable_output_b : clock_enable_output_a).get_value(true),
-                              (b_reads ? outdata_aclr_b : outdata_aclr_a).get_value(true));
+    const bool reg_out = output_registered();
+    if (reg_out) {
+        CLOCKING o = output_clocking();
         vhdl_register(out, o.clock, o.enable.empty() ? std::string() : o.enable + " = '1'", o.clear,
                       "\t\t\t\tram_out <= ram_read;\n");
     }
     if (q.is_used())
-        out << "\t" << name_of(q) << " <= " << (registered(reg_setting) ? "ram_out" : "ram_read") << ";\n";
+        out << "\t" << name_of(q) << " <= " << (reg_out ? "ram_out" : "ram_read") << ";\n";
 }
 
 // --- MHDL ---------------------------------------------------------------------

@@ -123,7 +123,10 @@ private:
                       const std::string &clear_setting);
     CLOCKING port_a_input();
     CLOCKING port_b_input();
-    bool registered(NBL_PARAMETER_STRING &setting);
+    // The output register of the port that reads: whether there is one,
+    // and its clocking.
+    bool output_registered();
+    CLOCKING output_clocking();
     void post_error(const char *literal, int value);
     bool m_buildable = true;
 };

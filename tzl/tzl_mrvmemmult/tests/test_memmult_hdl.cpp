@@ -104,7 +104,31 @@ void lint(const hdl_testing::ScratchDir &dir)
     EXPECT_TRUE(result.ok) << result.output;
 }
 
-class MemmultHdl : public ::testing::TestWithParam<MULT_CASE> {
+// The check of the products in the case's language, and the lint of the
+// Verilog.
+void check_products(const hdl_testing::OperatorTest &t, const hdl_testing::ScratchDir &dir, const MULT_CASE &c,
+                    const CONFIG &cfg, const std::string &text)
+{
+    hdl_testing::CheckResult result = run_check(t, dir, c.vhdl);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << "cycles " << cfg.cycles << ", k " << cfg.k << ", latency " << cfg.latency << "\n"
+                           << result.report() << text;
+    if (!c.vhdl)
+        lint(dir);
+}
+
+// sload_data of vector v of a serial run: operands at least the cycles per
+// result apart, none in the last cycles so that the vectors that follow
+// the run do not restart the last products.
+bool take_operand(int v, int vectors, int &next_load, const CONFIG &cfg, int extra, std::mt19937_64 &rng)
+{
+    if (v != next_load || v >= vectors - cfg.cycles - extra - 4)
+        return false;
+    next_load += cfg.cycles + static_cast<int>(rng() % 3);
+    return true;
+}
+
+class MemmultTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
@@ -112,6 +136,8 @@ protected:
         NBL_ELEMENT::m_language = 0;
     }
 };
+
+class MemmultHdl : public MemmultTest, public ::testing::WithParamInterface<MULT_CASE> {};
 
 // A constant coefficient: single-cycle multipliers take an operand every
 // clock; serial ones take one on sload_data, at least the cycles per result
@@ -165,10 +191,7 @@ TEST_P(MemmultHdl, ConstantCoefficientProducts)
         std::uint64_t data = v < 12 ? extremes[v % 6] : rng();
         std::vector<Bits> vector{Bits(static_cast<unsigned>(c.wd), data)};
         if (serial) {
-            // The last products are not restarted by the vectors that follow.
-            const bool load = v == next_load && v < vectors - cfg.cycles - c.extra - 4;
-            if (load)
-                next_load += cfg.cycles + static_cast<int>(rng() % 3);
+            const bool load = take_operand(v, vectors, next_load, cfg, c.extra, rng);
             vector.push_back(Bits(1, load));
             if (load && next_load - v <= cfg.cycles + 2)
                 vector[0] = Bits(static_cast<unsigned>(c.wd), extremes[(v / cfg.cycles) % 6]);
@@ -176,12 +199,7 @@ TEST_P(MemmultHdl, ConstantCoefficientProducts)
         t.corner_cases.push_back(vector);
     }
     t.random_vectors = 0;
-    hdl_testing::CheckResult result = run_check(t, dir, c.vhdl);
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << "cycles " << cfg.cycles << ", k " << cfg.k << ", latency " << cfg.latency << "\n"
-                           << result.report() << text;
-    if (!c.vhdl)
-        lint(dir);
+    check_products(t, dir, c, cfg, text);
 }
 
 // A loadable coefficient: the table starts with the multiples of
@@ -195,14 +213,7 @@ struct LOAD_CASE {
     long long loaded[2];         // the coefficients loaded, one after the other
 };
 
-class MemmultLoadHdl : public ::testing::TestWithParam<LOAD_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MemmultLoadHdl : public MemmultTest, public ::testing::WithParamInterface<LOAD_CASE> {};
 
 TEST_P(MemmultLoadHdl, ReloadedCoefficientIsUsedAfterTheLoad)
 {
@@ -284,20 +295,12 @@ TEST_P(MemmultLoadHdl, ReloadedCoefficientIsUsedAfterTheLoad)
                                  Bits(static_cast<unsigned>(c.wc), static_cast<std::uint64_t>(phase == 2 ? lc.loaded[1] : coeff)),
                                  Bits(1, v == load_at[0] || v == load_at[1])};
         if (serial) {
-            const bool load = v == next_load && v < vectors - cfg.cycles - c.extra - 4;
-            if (load)
-                next_load += cfg.cycles + static_cast<int>(rng() % 3);
-            vector.push_back(Bits(1, load));
+            vector.push_back(Bits(1, take_operand(v, vectors, next_load, cfg, c.extra, rng)));
         }
         t.corner_cases.push_back(vector);
     }
     t.random_vectors = 0;
-    hdl_testing::CheckResult result = run_check(t, dir, c.vhdl);
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << "cycles " << cfg.cycles << ", k " << cfg.k << ", latency " << cfg.latency << "\n"
-                           << result.report() << text;
-    if (!c.vhdl)
-        lint(dir);
+    check_products(t, dir, c, cfg, text);
 }
 
 const LOAD_CASE LOAD_CASES[] = {
