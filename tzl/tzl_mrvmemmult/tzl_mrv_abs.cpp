@@ -75,24 +75,12 @@ void TZL_MRV_ABS::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvmemmult_ve
 
 void TZL_MRV_ABS::get_inheritable()
 {
-    TZL_BRELLIN_LCELL_COMB *brellin_comb = new TZL_BRELLIN_LCELL_COMB(nullptr, nullptr, 0);
-    tell_inheritable(*brellin_comb);
-    delete brellin_comb;
-    TZL_BRELLIN_LCELL_FF *brellin_ff = new TZL_BRELLIN_LCELL_FF(nullptr, 0);
-    tell_inheritable(*brellin_ff);
-    delete brellin_ff;
-    TZL_PENDRAII_LCELL_COMB *pendra_comb = new TZL_PENDRAII_LCELL_COMB(nullptr, nullptr, 0);
-    tell_inheritable(*pendra_comb);
-    delete pendra_comb;
-    TZL_PENDRAII_LCELL_FF *pendra_ff = new TZL_PENDRAII_LCELL_FF(nullptr, 0);
-    tell_inheritable(*pendra_ff);
-    delete pendra_ff;
-    TZL_LPM_ADD_SUB *adder = new TZL_LPM_ADD_SUB(nullptr, nullptr, 0);
-    tell_inheritable(*adder);
-    delete adder;
-    TZL_KORVEL_LCELL *korvel = new TZL_KORVEL_LCELL(nullptr, nullptr, 0);
-    tell_inheritable(*korvel);
-    delete korvel;
+    tell_temporary<TZL_BRELLIN_LCELL_COMB>(*this, nullptr, 0);
+    tell_temporary<TZL_BRELLIN_LCELL_FF>(*this, 0);
+    tell_temporary<TZL_PENDRAII_LCELL_COMB>(*this, nullptr, 0);
+    tell_temporary<TZL_PENDRAII_LCELL_FF>(*this, 0);
+    tell_temporary<TZL_LPM_ADD_SUB>(*this, nullptr, 0);
+    tell_temporary<TZL_KORVEL_LCELL>(*this, nullptr, 0);
 }
 
 void TZL_MRV_ABS::clocking(NBL_DFFE *reg)

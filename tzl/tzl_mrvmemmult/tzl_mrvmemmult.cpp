@@ -119,21 +119,11 @@ void TZL_MRVMEMMULT::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvmemmult
 
 void TZL_MRVMEMMULT::get_inheritable()
 {
-    TZL_MRV_ABS *abs_gen = new TZL_MRV_ABS(nullptr, nullptr, 0);
-    tell_inheritable(*abs_gen);
-    delete abs_gen;
-    TZL_MRVACCUMULATE *accumulator = new TZL_MRVACCUMULATE(nullptr, nullptr, 0);
-    tell_inheritable(*accumulator);
-    delete accumulator;
-    TZL_MRVSHIFTREG *shifter = new TZL_MRVSHIFTREG(nullptr, nullptr, 0);
-    tell_inheritable(*shifter);
-    delete shifter;
-    TZL_MRVSYNCRAM *ram = new TZL_MRVSYNCRAM(nullptr, nullptr, 0);
-    tell_inheritable(*ram);
-    delete ram;
-    TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(nullptr, nullptr, 0);
-    tell_inheritable(*counter);
-    delete counter;
+    tell_temporary<TZL_MRV_ABS>(*this, nullptr, 0);
+    tell_temporary<TZL_MRVACCUMULATE>(*this, nullptr, 0);
+    tell_temporary<TZL_MRVSHIFTREG>(*this, nullptr, 0);
+    tell_temporary<TZL_MRVSYNCRAM>(*this, nullptr, 0);
+    tell_temporary<TZL_LPM_COUNTER>(*this, nullptr, 0);
 }
 
 void TZL_MRVMEMMULT::warn(const char *literal)

@@ -196,7 +196,7 @@ TEST_F(MemmultGenerator, TableFileNameFormsAndResourceCounting)
     hdl_testing::ScratchDir dir;
     ASSERT_EQ(mkdir(dir.file("sub.d").c_str(), 0755), 0);
     for (const auto &form : std::vector<std::pair<std::string, std::string>>{
-             {"name.v", "name.hex"}, {"plain", "plain.hex"}, {"two.dots.vhd", "two.hex"}}) {
+             {"name.v", "name.hex"}, {"plain", "plain.hex"}, {"two.dots.vhd", "two.hex"}, {"sub.d/inner.v", "inner.hex"}}) {
         MEMMULT_UNDER_TEST gen;
         prepare(gen, dir, form.first, "COEFFICIENT0=1");
         gen.generate_hex_file(false, 6, 2, 4);
@@ -209,6 +209,19 @@ TEST_F(MemmultGenerator, TableFileNameFormsAndResourceCounting)
         EXPECT_EQ(gen.generate_hex_file(false, 6, 2, 4), 6);
         EXPECT_FALSE(file_exists(dir.file("counted.hex")));
     }
+}
+
+TEST_F(MemmultGenerator, MhdlNamesTheTableInItsRamBlock)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVMEMMULT gen;
+    std::string text = generate_top(gen, dir, "mult.tdf",
+                                    "WIDTH_D=20,WIDTH_C=6,WIDTH_R=26,DEVICE_FAMILY=Korvel II,COEFFICIENT0=-31,"
+                                    "TOTAL_LATENCY=9",
+                                    {"clock", "data_in", "sload_data", "result", "result_valid"});
+    EXPECT_EQ(gen.generator_result(), 0) << text;
+    EXPECT_NE(text.find("mrv_ram_block WITH (OPERATION_MODE = \"ROM\""), std::string::npos) << text;
+    EXPECT_NE(text.find("INIT_FILE = \"mult.hex\""), std::string::npos) << text;
 }
 
 TEST_F(MemmultGenerator, ATableThatCannotBeWrittenFailsTheGeneration)
