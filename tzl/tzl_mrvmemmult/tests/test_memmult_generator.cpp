@@ -224,6 +224,41 @@ TEST_F(MemmultGenerator, MhdlNamesTheTableInItsRamBlock)
     EXPECT_NE(text.find("INIT_FILE = \"mult.hex\""), std::string::npos) << text;
 }
 
+// The block type the RAM gets: the kind requested that the family has, a
+// request the family cannot meet falling back to "AUTO" (with the warning
+// for the small kinds only). "LUTRAM" is the value list's other name of
+// "MLAB", and reads as "MLAB".
+TEST_F(MemmultGenerator, BlockTypeOfTheRam)
+{
+    ASSERT_TRUE(family_has_m512("Korvel II") && family_has_m4k("Korvel II"));
+    ASSERT_FALSE(family_has_lutram("Korvel II") || family_has_m8k("Korvel II"));
+    const struct {
+        const char *requested;
+        const char *ram;
+        bool warned;
+    } cases[] = {{"SMALL", "M512", false}, {"MEDIUM", "M4K", false}, {"M4K", "M4K", false},
+                 {"M9K", "AUTO", false},   {"LUTRAM", "AUTO", true},  {"MLAB", "AUTO", true},
+                 {"AUTO", "AUTO", false}};
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVMEMMULT gen;
+        std::string text = generate_top(gen, dir, "mult.tdf",
+                                        std::string("WIDTH_D=4,WIDTH_C=6,WIDTH_R=10,DEVICE_FAMILY=Korvel II,"
+                                                    "TOTAL_LATENCY=2,RAM_BLOCK_TYPE=") +
+                                            c.requested,
+                                        {"clock", "data_in", "result"});
+        EXPECT_NE(text.find(std::string("RAM_BLOCK_TYPE = \"") + c.ram + "\""), std::string::npos) << c.requested;
+        std::vector<std::string> messages = messages_of(gen);
+        EXPECT_EQ(messages.size(), c.warned ? 1u : 0u) << c.requested;
+        if (c.warned && !messages.empty()) {
+            EXPECT_EQ(messages[0], "WARNING: RAM_BLOCK_TYPE MLAB is not supported by device family Korvel II for "
+                                   "mrvmemmult paramodule. Use AUTO instead.");
+        }
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+}
+
 TEST_F(MemmultGenerator, ATableThatCannotBeWrittenFailsTheGeneration)
 {
     hdl_testing::ScratchDir dir;
