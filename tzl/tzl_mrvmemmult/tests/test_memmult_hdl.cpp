@@ -320,6 +320,7 @@ const MULT_CASE CASES[] = {
     {"two_cycles_signed_wider_result", "Korvel II", 6, 4, 13, true, true, -5, 1, false},
     {"single_signed_wider_result", "Korvel II", 5, 4, 12, true, true, -5, 1, false},
     {"single_signed_narrower_result", "Pendra II", 5, 6, 7, true, true, 27, 0, false},
+    {"single_signed_data_unsigned_coefficient", "Korvel II", 5, 4, 9, true, false, 13, 0, false},
     {"serial_unsigned_narrower", "Korvel II", 20, 8, 12, false, false, 77, 0, false},
     {"serial_signed", "Korvel II", 20, 8, 28, true, true, -93, 2, false},
     {"serial_signed_data_unsigned_coefficient", "Pendra II", 18, 8, 26, true, false, 200, 0, false},
