@@ -30,23 +30,26 @@ void TZL_MRVMULT_COMPLEX::build_dynamic()
             w.range(top, from) = 0;
     };
 
-    // The two 36-bit operands, real part above imaginary part.
-    NBL_WIRE *x_wire = wire("x_wire", 36);
-    x_wire->range(a - 1, 0) = dataa_imag;
-    x_wire->range(2 * a - 1, a) = dataa_real;
-    fill(*x_wire, 35, 2 * a, dataa_real, a, is_signed_a());
-    NBL_WIRE *x_h_wire = wire("x_h_wire", 18);
-    *x_h_wire = x_wire->range(35, 18);
-    NBL_WIRE *x_l_wire = wire("x_l_wire", 18);
-    *x_l_wire = x_wire->range(17, 0);
-    NBL_WIRE *y_wire = wire("y_wire", 36);
-    y_wire->range(b - 1, 0) = datab_imag;
-    y_wire->range(2 * b - 1, b) = datab_real;
-    fill(*y_wire, 35, 2 * b, datab_real, b, is_signed_b());
-    NBL_WIRE *y_h_wire = wire("y_h_wire", 18);
-    *y_h_wire = y_wire->range(35, 18);
-    NBL_WIRE *y_l_wire = wire("y_l_wire", 18);
-    *y_l_wire = y_wire->range(17, 0);
+    // The two 36-bit operands, real part above imaginary part, and their
+    // halves.
+    auto operand = [&](const char *name, NBL_PORT &real, NBL_PORT &imag, int width, bool is_signed) {
+        NBL_WIRE *w = wire(name, 36);
+        w->range(width - 1, 0) = imag;
+        w->range(2 * width - 1, width) = real;
+        fill(*w, 35, 2 * width, real, width, is_signed);
+        return w;
+    };
+    auto half = [&](const char *name, NBL_WIRE &whole, int low) {
+        NBL_WIRE *w = wire(name, 18);
+        *w = whole.range(low + 17, low);
+        return w;
+    };
+    NBL_WIRE *x_wire = operand("x_wire", dataa_real, dataa_imag, a, is_signed_a());
+    NBL_WIRE *x_h_wire = half("x_h_wire", *x_wire, 18);
+    NBL_WIRE *x_l_wire = half("x_l_wire", *x_wire, 0);
+    NBL_WIRE *y_wire = operand("y_wire", datab_real, datab_imag, b, is_signed_b());
+    NBL_WIRE *y_h_wire = half("y_h_wire", *y_wire, 18);
+    NBL_WIRE *y_l_wire = half("y_l_wire", *y_wire, 0);
 
     // The four parts on 18 bits.
     auto part = [&](const char *name, NBL_PORT &source, int width, bool is_signed) {

@@ -207,12 +207,17 @@ template <typename UNIT> void TZL_MRVMULT_COMPLEX::build_canonical()
         return adder;
     };
 
-    TZL_LPM_ADD_SUB *adder1 = new_adder("iname=adder1");
-    if (p > 2)
-        adder1->LPM_PIPELINE = 1;
-    adder1->LPM_DIRECTION = "ADD";
-    adder1->LPM_WIDTH = a + 1;
-    adder1->LPM_REPRESENTATION = REPRESENTATION_A.get_value(true);
+    // adder1 and subtractor1: one stage when P > 2.
+    auto operand_adder = [&](const char *name, const char *direction, int width, NBL_PARAMETER_STRING &representation) {
+        TZL_LPM_ADD_SUB *adder = new_adder(name);
+        if (p > 2)
+            adder->LPM_PIPELINE = 1;
+        adder->LPM_DIRECTION = direction;
+        adder->LPM_WIDTH = width;
+        adder->LPM_REPRESENTATION = representation.get_value(true);
+        return adder;
+    };
+    TZL_LPM_ADD_SUB *adder1 = operand_adder("iname=adder1", "ADD", a + 1, REPRESENTATION_A);
     adder1->dataa.range(a - 1, 0) = inputa_real->range(a - 1, 0);
     adder1->datab.range(a - 1, 0) = inputa_imag->range(a - 1, 0);
     adder1->dataa[a] = extension(signed_a, *inputa_real, a - 1);
@@ -243,12 +248,7 @@ template <typename UNIT> void TZL_MRVMULT_COMPLEX::build_canonical()
         *addnsub = previous->q;
     }
 
-    TZL_LPM_ADD_SUB *subtractor1 = new_adder("iname=subtractor1");
-    if (p > 2)
-        subtractor1->LPM_PIPELINE = 1;
-    subtractor1->LPM_DIRECTION = "SUB";
-    subtractor1->LPM_WIDTH = b + 1;
-    subtractor1->LPM_REPRESENTATION = REPRESENTATION_B.get_value(true);
+    TZL_LPM_ADD_SUB *subtractor1 = operand_adder("iname=subtractor1", "SUB", b + 1, REPRESENTATION_B);
     if (!unsigned_b) {
         subtractor1->dataa.range(b - 1, 0) = inputb_real->range(b - 1, 0);
         subtractor1->datab.range(b - 1, 0) = inputb_imag->range(b - 1, 0);
