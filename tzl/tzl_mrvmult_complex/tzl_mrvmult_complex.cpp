@@ -7,12 +7,14 @@
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
 #include "tzl_korvel.h"
+#include "tzl_korvelv.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_mult.h"
 #include "tzl_morvane_mult_add.h"
 #include "tzl_mrv_ded_mult_y.h"
 #include "tzl_mrvmult_add.h"
+#include "tzl_quillov.h"
 
 namespace {
 
@@ -88,6 +90,8 @@ extern "C" void get_tzl_mrvmult_complex_version(NBL_VERSION_MAP &versions)
         get_tzl_morvane_mult_add_version(versions);
     if (!versions.count("tzl_mrvmult_add"))
         get_tzl_mrvmult_add_version(versions);
+    if (!versions.count("tzl_quillov"))
+        get_tzl_quillov_version(versions);
     if (!versions.count("tzl_lpm_add_sub"))
         get_tzl_lpm_add_sub_version(versions);
     if (!versions.count("tzl_lpm_compare"))
@@ -98,6 +102,8 @@ extern "C" void get_tzl_mrvmult_complex_version(NBL_VERSION_MAP &versions)
         get_tzl_nbl_version(versions);
     if (!versions.count("tzl_korvel"))
         get_tzl_korvel_version(versions);
+    if (!versions.count("tzl_korvelv"))
+        get_tzl_korvelv_version(versions);
 }
 
 TZL_MRVMULT_COMPLEX::TZL_MRVMULT_COMPLEX(NBL_GENERATOR *parent, const char *parameters, int count)
@@ -152,6 +158,8 @@ void TZL_MRVMULT_COMPLEX::get_inheritable()
     tell_inheritable(*add_sub);
     std::unique_ptr<TZL_LPM_COMPARE> compare(new TZL_LPM_COMPARE(nullptr, nullptr, 0));
     tell_inheritable(*compare);
+    std::unique_ptr<TZL_KORVELV_MAC> mac(new TZL_KORVELV_MAC(nullptr, nullptr, 0));
+    tell_inheritable(*mac);
 }
 
 void TZL_MRVMULT_COMPLEX::customize_declaration_from_parameters()
@@ -273,10 +281,19 @@ void TZL_MRVMULT_COMPLEX::rtl_body(std::ostream &out)
         m_all_wire_declarations.clear();
         break;
     case FORM_DYNAMIC:
+        build_dynamic();
+        break;
     case FORM_CANONICAL:
+        if (get_device_info()->family_is_mrvmult_add_eol())
+            build_canonical<TZL_MORVANE_MULT_ADD>();
+        else
+            build_canonical<TZL_MRVMULT_ADD>();
+        break;
     case FORM_CONVENTIONAL:
-        // The netlist forms are not available in this build.
-        set_not_supported();
+        if (get_device_info()->family_is_mrvmult_add_eol())
+            build_conventional<TZL_MORVANE_MULT_ADD>();
+        else
+            build_conventional<TZL_MRVMULT_ADD>();
         break;
     }
     dump_hdl(out);

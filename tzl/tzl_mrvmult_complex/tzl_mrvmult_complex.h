@@ -18,6 +18,8 @@
 
 extern "C" void get_tzl_mrvmult_complex_version(NBL_VERSION_MAP &versions);
 
+class NBL_DFFE;
+
 class TZL_MRVMULT_COMPLEX : public NBL_GENERATOR {
 public:
     // The way rtl_body builds the multiplier.
@@ -99,8 +101,28 @@ protected:
     void dump_vhdl_custom_register(std::string &text, const std::string &source, const std::string &name,
                                    int width, bool convert);
 
+    // Width adapters: bits used-1..0 of port (port_width bits wide) as the
+    // source of an R-bit output: the low R bits, or extended by zeros
+    // (extend_output, extend_output_imag) or by their top bit (the _sign
+    // forms).
+    NBL_PORT &extend_output(NBL_PORT &port, int port_width, int used);
+    NBL_PORT &extend_output_imag(NBL_PORT &port, int port_width, int used);
+    NBL_PORT &extend_output_sign(NBL_PORT &port, int port_width, int used);
+    NBL_PORT &extend_output_imag_sign(NBL_PORT &port, int port_width, int used);
+
 private:
     TZL_MRVMULT_COMPLEX &operator=(const TZL_MRVMULT_COMPLEX &) = delete;
+
+    // The netlist forms; UNIT is the multiply-add unit class.
+    template <typename UNIT> void build_canonical();
+    template <typename UNIT> void build_conventional();
+    void build_dynamic();
+    NBL_DFFE *new_register(const std::string &name, int width);
+    NBL_PORT &adapt_width(NBL_PORT &port, int port_width, int used, bool sign, const char *fill_name,
+                          const char *extended_name);
+    // Drives both outputs of an unsigned operation from the F + 1-bit real
+    // and imaginary sums.
+    void drive_unsigned_outputs(NBL_PORT &real, NBL_PORT &imag, int port_width);
 
     struct SHAPE;
     SHAPE shape();

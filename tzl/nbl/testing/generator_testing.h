@@ -119,9 +119,13 @@ inline std::string top_design_name(const std::string &text, const std::string &k
 // stalls of the clock enable and pulses of the clear (every output reading
 // 0 while it holds) when enable and clear name those ports, then Verilator's
 // lint; VHDL in GHDL, with the enable held at 1 and the clear at 0. A
-// missing tool skips the test.
+// missing tool skips the test. models are further Verilog files that the
+// design instantiates (device cell models), given to Icarus and the lint;
+// tools carries the VHDL libraries of such models.
 inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing::ScratchDir &dir,
-                                 const std::string &file, const std::string &enable, const std::string &clear)
+                                 const std::string &file, const std::string &enable, const std::string &clear,
+                                 const std::vector<std::string> &models = {},
+                                 const hdl_testing::Tools &tools = {})
 {
     bool verilog = file.size() > 2 && file.compare(file.size() - 2, 2, ".v") == 0;
     std::string text = read_text(dir.file(file));
@@ -139,15 +143,18 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
             t.design.held.push_back({hdl_testing::Port::bit(clear), hdl_testing::Bits(1, 0)});
         }
     }
-    hdl_testing::CheckResult result = verilog ? hdl_testing::check_verilog(t, {dir.file(file)}, dir.path())
-                                              : hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
+    std::vector<std::string> sources = {dir.file(file)};
+    if (verilog)
+        sources.insert(sources.end(), models.begin(), models.end());
+    hdl_testing::CheckResult result = verilog ? hdl_testing::check_verilog(t, sources, dir.path(), tools)
+                                              : hdl_testing::check_vhdl(t, sources, dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
     if (!verilog)
         return;
     hdl_testing::LintOptions options;
     options.top = t.design.top;
-    hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file(file)}, options, dir.path());
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, options, dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
 }

@@ -249,22 +249,30 @@ TEST(ComplexPlugin, ExportsVersionsAndRunsInTheHost)
     NBL_VERSION_MAP versions;
     get_tzl_mrvmult_complex_version(versions);
     EXPECT_EQ(versions["tzl_mrvmult_complex"], "2017:12:04:11:08:00:PN");
-    for (const char *library : {"tzl_mrv_ded_mult_y", "tzl_morvane_mult_add", "tzl_mrvmult_add", "tzl_lpm_add_sub",
-                                "tzl_lpm_compare", "tzl_lpm_mult", "tzl_nbl", "tzl_korvel"})
+    for (const char *library : {"tzl_mrv_ded_mult_y", "tzl_morvane_mult_add", "tzl_mrvmult_add", "tzl_quillov",
+                                "tzl_lpm_add_sub", "tzl_lpm_compare", "tzl_lpm_mult", "tzl_nbl", "tzl_korvel",
+                                "tzl_korvelv"})
         EXPECT_EQ(versions.count(library), 1u) << library;
 
+    // The host writes the behavioural form, and a netlist of multiply-add
+    // units and adders with its sub-designs.
     ScratchDir dir;
-    std::string file = dir.file("complex18.v");
-    int status = 0;
-    std::string output = run_command(std::string(HOST_PROGRAM) + " " + COMPLEX_PLUGIN +
-                                         " \"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=37,PIPELINE=3,DEVICE_FAMILY=Quillo V,"
-                                         "TZL_FILE=" + file + "\" dataa_real dataa_imag datab_real datab_imag clock "
-                                         "result_real result_imag 2>&1",
-                                     status);
-    EXPECT_EQ(status, 0) << output;
-    auto icarus = hdl_testing::run_icarus({file}, "complex18", dir.path());
+    auto host = [&](const std::string &parameters, const std::string &file) {
+        int status = 0;
+        std::string output = run_command(std::string(HOST_PROGRAM) + " " + COMPLEX_PLUGIN + " \"" + parameters +
+                                             ",TZL_FILE=" + dir.file(file) + "\" dataa_real dataa_imag datab_real "
+                                             "datab_imag clock result_real result_imag 2>&1",
+                                         status);
+        EXPECT_EQ(status, 0) << output;
+    };
+    host("WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=37,PIPELINE=3,DEVICE_FAMILY=Quillo V", "complex18.v");
+    auto icarus = hdl_testing::run_icarus({dir.file("complex18.v")}, "complex18", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(icarus);
     EXPECT_TRUE(icarus.ok) << icarus.output;
+    host("WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=17,PIPELINE=4,DEVICE_FAMILY=Dovra II", "complex8.vhd");
+    auto ghdl = hdl_testing::run_ghdl({dir.file("complex8.vhd")}, "complex8", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(ghdl);
+    EXPECT_TRUE(ghdl.ok) << ghdl.output;
 }
 
 }  // namespace
