@@ -52,6 +52,10 @@ class PGME_DOVRAII_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool program_scan(std::uint32_t& word, JLK_OPEN* const* handles);
   bool blank_check_scan(std::uint32_t& word, JLK_OPEN* const* handles);
   bool verify_scan(std::uint32_t& word, JLK_OPEN* const* handles);
+  bool examine_scan(std::uint32_t& word, JLK_OPEN* const* handles);
+  // Reads the user flash of the devices active for examine into `buffers`
+  // (one per chain position).
+  bool examine_user_flash(std::vector<std::vector<std::uint8_t>>& buffers, std::uint32_t device_index);
   // Loads words 0 to 3 with the control bits changed (secure / terminate).
   bool program_control_words(JLK_OPEN* const* handles, bool completion, bool security);
   bool load_words(JLK_OPEN* const* handles, const std::vector<std::uint16_t>& words);
@@ -62,7 +66,7 @@ class PGME_DOVRAII_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool read_words(std::uint32_t words, std::vector<std::vector<std::uint8_t>>& buffers, JLK_OPEN* const* handles);
   void report_progress(std::uint32_t words_now);
   bool user_stop_requested() const { return user_stop(); }
-  bool check_elements();
+  bool check_elements(std::uint32_t device_index);
   void leave_after_failure();
 
   std::uint32_t m_read_instruction = 14;
@@ -79,4 +83,6 @@ class PGME_DOVRAII_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t m_progress_done = 0;
   JLK_OPEN* m_locked = nullptr;
   std::vector<JLK_OPEN*> m_handles;
+  // Configuration-flash images read by the examine pass, by chain position.
+  std::vector<std::vector<std::uint8_t>> m_examined;
 };

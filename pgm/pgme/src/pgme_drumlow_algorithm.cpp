@@ -297,8 +297,9 @@ bool PGME_DOVRAII_ALGORITHM::read_words(std::uint32_t words, std::vector<std::ve
 
 void PGME_DOVRAII_ALGORITHM::report_progress(std::uint32_t words_now) {
   if (m_progress_total == 0) return;
-  set_percent_complete(
-      static_cast<std::uint32_t>((static_cast<std::uint64_t>(m_progress_done) + words_now) * 100u / m_progress_total));
+  // Passes run once per device (the margin reads) can go past the total.
+  const std::uint64_t done = static_cast<std::uint64_t>(m_progress_done) + words_now;
+  set_percent_complete(static_cast<std::uint32_t>(std::min<std::uint64_t>(100, done * 100u / m_progress_total)));
 }
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::chunk_bytes(std::uint32_t word_offset) const {
@@ -323,7 +324,21 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::chunk_bytes(std::uint32_t word_offset) con
 // ---------------------------------------------------------------------------
 // Entry into ISP and identification.
 
-bool PGME_DOVRAII_ALGORITHM::check_elements() {
+bool PGME_DOVRAII_ALGORITHM::check_elements(std::uint32_t device_index) {
+  // A device without device information has no flash to select: it would
+  // drop out of every scan unseen.
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const PGM_DEVICE* device = element->get_device();
+    const std::uint32_t position = element->get_position();
+    if (device == nullptr || !m_family_mask->test(device->get_user_family_type())) continue;
+    if (device_index != kAllDevices && device_index != position) continue;
+    std::uint32_t mask = element->get_operation_mask();
+    for (std::uint32_t c = 0; c < element->get_n_children(); ++c) mask |= element->get_child_operation_mask(c);
+    if (mask != 0 && (device_info(element) == nullptr || constants(element) == nullptr)) {
+      pgme_cfgdev::missing_data("no device information", element);
+      return false;
+    }
+  }
   std::uint32_t ufm = 0;
   bool first = true;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -357,7 +372,7 @@ bool PGME_DOVRAII_ALGORITHM::check_elements() {
 
 bool PGME_DOVRAII_ALGORITHM::initialize(std::uint32_t device_index) {
   select_area_devices(5, 0, device_index, DEFAULT_STATE);
-  if (!check_elements()) return false;
+  if (!check_elements(device_index)) return false;
   const PGM_CHAIN_ELEMENT* first = nullptr;
   bool cfm_blank = false, cfm_program = false, cfm_verify = false;
   bool ufm_blank = false, ufm_program = false, ufm_verify = false;
@@ -739,7 +754,7 @@ bool PGME_DOVRAII_ALGORITHM::cfm_loop(std::uint32_t device_index, std::uint32_t 
     ok = (this->*scan)(word, handles.data());
   }
   if (scan == &PGME_DOVRAII_ALGORITHM::program_scan && !flush()) ok = false;
-  m_progress_done += word;
+  if (scan != &PGME_DOVRAII_ALGORITHM::examine_scan) m_progress_done += word;
   if (!unlock()) ok = false;
   return ok;
 }
@@ -923,7 +938,9 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::verify(std::uint32_t device_index, std::ui
   }
   if (ok) ok = verify_user_flash(device_index, kInstrRead);
   if (!ok) m_program_done = false;
-  return ok ? count_devices_for_operation(PGM_OP_PROGRAM | PGM_OP_VERIFY, false, false, kAllDevices) : 0;
+  // One device asked for counts that device alone (the run's stringent
+  // verify compares with 1).
+  return ok ? count_devices_for_operation(PGM_OP_PROGRAM | PGM_OP_VERIFY, false, false, device_index) : 0;
 }
 
 bool PGME_DOVRAII_ALGORITHM::verify_user_flash(std::uint32_t device_index, std::uint32_t read_instruction) {
@@ -964,7 +981,125 @@ bool PGME_DOVRAII_ALGORITHM::verify_user_flash(std::uint32_t device_index, std::
   return ok;
 }
 
-std::uint32_t PGME_DOVRAII_ALGORITHM::examine(std::uint32_t) {
-  step_unavailable("examine");
-  return 0;
+// ---------------------------------------------------------------------------
+// Examine: the flashes read back into a new programming-data object.
+
+bool PGME_DOVRAII_ALGORITHM::examine_scan(std::uint32_t& word, JLK_OPEN* const* handles) {
+  const std::uint32_t n = chain_size();
+  const std::uint32_t bytes = chunk_bytes(word);
+  std::vector<std::vector<std::uint8_t>> read(n);
+  for (std::uint32_t i = 0; i < n; ++i) read[i].assign(m_device_states[i].active() ? 1024 : 1, 0);
+  if (!read_words(bytes / 2, read, handles)) return false;
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t position = element->get_position();
+    if (position >= n || !m_device_states[position].active() || m_examined[position].empty()) continue;
+    const PGMIO_DRUMLOW_CONSTANTS& record = checked_constants(element);
+    std::vector<std::uint8_t>& image = m_examined[position];
+    for (std::uint32_t j = 0; j < bytes / 2; ++j) {
+      const std::uint32_t w = word + j;
+      if (2u * w + 1 >= image.size()) break;
+      std::uint16_t value = reverse16(word_at(read[position].data(), j));
+      if (w < 4) {
+        std::uint16_t control[4] = {0, 0, 0, 0};
+        control[w] = value;
+        set_control_bit(control, record.completion_bit, true);
+        set_control_bit(control, record.security_bit_1, true);
+        set_control_bit(control, record.security_bit_2, true);
+        value = control[w];
+      }
+      image[2u * w] = static_cast<std::uint8_t>(value & 0xFF);
+      image[2u * w + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+  }
+  word += bytes / 2;
+  const std::uint32_t scale = m_max_cfm_words + m_max_ufm_words;
+  if (scale != 0) set_percent_complete(static_cast<std::uint32_t>(std::min<std::uint64_t>(100, word * 100ull / scale)));
+  return true;
+}
+
+bool PGME_DOVRAII_ALGORITHM::examine_user_flash(std::vector<std::vector<std::uint8_t>>& buffers,
+                                                std::uint32_t device_index) {
+  if (!select_area_devices(1, 0, device_index, PGM_OP_EXAMINE)) return true;
+  const std::uint32_t n = chain_size();
+  std::vector<JLK_OPEN*> handles(n + 1, nullptr);
+  bool ok = lock(handles.data()) && shift_address(1, handles.data(), device_index, 0xFFFFFFFFu) &&
+            load_instruction(m_read_instruction, 1);
+  if (ok && m_read_instruction != kInstrRead) ok = delay(50);
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t position = element->get_position();
+    if (position >= n || !m_device_states[position].active()) continue;
+    const std::uint32_t bits = checked_constants(element).ufm_bits;
+    if ((bits % 16) != 0) internal_error("(bit_count % 16) == 0", 1120);
+    buffers[position].assign(bits / 8, 0);
+  }
+  std::uint32_t word = 0;
+  while (ok && word < m_max_ufm_words) {
+    if (user_stop_requested()) {
+      ok = false;
+      break;
+    }
+    std::vector<std::vector<std::uint8_t>> read(n);
+    for (std::uint32_t i = 0; i < n; ++i) read[i].assign(m_device_states[i].active() ? 1024 : 1, 0);
+    ok = read_words(m_max_ufm_words, read, handles.data());
+    for (std::uint32_t i = 0; ok && i < n; ++i) {
+      if (!m_device_states[i].active()) continue;
+      for (std::uint32_t j = 0; j < m_max_ufm_words && 2u * (word + j) + 1 < buffers[i].size(); ++j) {
+        const std::uint16_t value = reverse16(word_at(read[i].data(), j));
+        buffers[i][2u * (word + j)] = static_cast<std::uint8_t>(value & 0xFF);
+        buffers[i][2u * (word + j) + 1] = static_cast<std::uint8_t>(value >> 8);
+      }
+    }
+    word += m_max_ufm_words;
+  }
+  const std::uint32_t scale = m_max_cfm_words + m_max_ufm_words;
+  if (ok && scale != 0)
+    set_percent_complete(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(100, (static_cast<std::uint64_t>(m_max_cfm_words) + word) * 100u / scale)));
+  if (!unlock()) ok = false;
+  if (!ok) leave_after_failure();
+  return ok;
+}
+
+std::uint32_t PGME_DOVRAII_ALGORITHM::examine(std::uint32_t device_index) {
+  set_percent_complete(0);
+  post(device_index == kAllDevices
+           ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_EXAMINE())
+           : make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(static_cast<int>(device_index + 1)));
+  const std::uint32_t n = chain_size();
+  m_examined.assign(n, std::vector<std::uint8_t>());
+  select_area_devices(0, 0, device_index, PGM_OP_EXAMINE);
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+    const std::uint32_t position = element->get_position();
+    if (position < n && m_device_states[position].active()) m_examined[position].assign(2u * cfm_words(element), 0);
+  }
+  bool ok = cfm_loop(device_index, PGM_OP_EXAMINE, m_read_instruction, m_read_instruction,
+                     &PGME_DOVRAII_ALGORITHM::examine_scan);
+  if (!ok) leave_after_failure();
+  std::vector<std::vector<std::uint8_t>> user(n);
+  if (ok) ok = examine_user_flash(user, device_index);
+  if (ok) {
+    // The examined data replace each device's programming data.
+    for (PGM_CHAIN_ELEMENT* element : *m_chain) {
+      const std::uint32_t position = element->get_position();
+      if (position >= n) continue;
+      const PGMIO_DRUMLOW_CONSTANTS* record = constants(element);
+      const bool cfm_read = !m_examined[position].empty();
+      const bool ufm_read = !user[position].empty();
+      if (!cfm_read && !ufm_read) continue;
+      const std::uint32_t ufm_bits = record != nullptr ? record->ufm_bits : 0;
+      if ((ufm_bits % 8) != 0) internal_error("(unvm_bit_count % 8) == 0", 1170);
+      const std::uint64_t cfm_bits = 16ull * cfm_words(element);
+      auto* data = new PGMIO_BITFIELD("Programmer", cfm_bits, ufm_bits);
+      if (data->get_base_address() == nullptr && cfm_bits != 0) internal_error("data_ptr != NULL", 1175);
+      if (cfm_read) std::copy(m_examined[position].begin(), m_examined[position].end(), data->get_base_address());
+      if (ufm_read && data->get_unvm_base_address() != nullptr)
+        std::copy(user[position].begin(), user[position].end(), data->get_unvm_base_address());
+      element->set_bitfield(data);
+      const std::uint32_t flags = element->get_flags();
+      element->set_flags((flags & PGM_FLAG_TEN_ERASE_PULSES) != 0 ? (flags | PGM_FLAG_TEN_PULSES_ALLOWED)
+                                                                 : (flags & ~PGM_FLAG_TEN_PULSES_ALLOWED));
+    }
+  }
+  m_examined.clear();
+  return ok ? count_devices_for_operation(PGM_OP_EXAMINE, false, false, kAllDevices) : 0;
 }

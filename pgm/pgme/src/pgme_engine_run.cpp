@@ -268,17 +268,22 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       if (!stringent_verify) {
         result = dovra_ii.verify(DEFAULT_STATE, 14) == w;
       } else {
-        // Stringent margin verify of automotive-grade devices only; the
-        // programming data here carries no automotive-grade flag.
+        // Automotive-grade devices are read at the high and then the low
+        // margin; every other device that asks for verification gets the
+        // normal read, so that none goes unverified.
         for (const PGM_CHAIN_ELEMENT* element : *chain) {
-          const bool automotive = false;
           if (!result) break;
-          if (element->get_bitfield() == nullptr || !automotive) continue;
-          if (element->get_operation_mask() == PGM_OP_VERIFY && element->get_n_children() > 0 &&
-              element->get_child_operation_mask(0) == PGM_OP_VERIFY)
-            continue;
-          pgme_debug_log("Performing stringent margin verify on DOVRAII automotive grade device");
           const std::uint32_t p = element->get_position();
+          if (dovra_ii.count_devices_for_operation(PGM_OP_PROGRAM | PGM_OP_VERIFY, false, false, p) == 0) continue;
+          const PGMIO_BITFIELD* data = element->get_bitfield();
+          const bool verify_only = element->get_operation_mask() == PGM_OP_VERIFY &&
+                                   element->get_n_children() > 0 &&
+                                   element->get_child_operation_mask(0) == PGM_OP_VERIFY;
+          if (data == nullptr || !data->is_automotive_grade() || verify_only) {
+            result = dovra_ii.verify(p, 14) == 1;
+            continue;
+          }
+          pgme_debug_log("Performing stringent margin verify on DOVRAII automotive grade device");
           result = dovra_ii.verify(p, 13) == 1 && dovra_ii.verify(p, 12) == 1;
         }
       }

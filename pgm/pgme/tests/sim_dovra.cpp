@@ -44,6 +44,11 @@ void SIM_DOVRA::fill(std::uint16_t value) {
   for (std::uint16_t& w : m_ufm) w = value;
 }
 
+void SIM_DOVRA::fill_pattern(std::uint16_t seed) {
+  for (std::size_t w = 0; w < m_cfm.size(); ++w) m_cfm[w] = static_cast<std::uint16_t>(w * 0x9E37u ^ seed);
+  for (std::size_t w = 0; w < m_ufm.size(); ++w) m_ufm[w] = static_cast<std::uint16_t>(w * 0x7F4Au ^ seed ^ 0x5A5A);
+}
+
 std::uint32_t SIM_DOVRA::reads(std::uint32_t name) const { return name >= 12 && name <= 14 ? m_reads[name - 12] : 0; }
 
 bool SIM_DOVRA::selects(std::uint32_t instruction) const {

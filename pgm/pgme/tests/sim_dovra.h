@@ -31,6 +31,8 @@ class SIM_DOVRA : public JTAG_SIM_DEVICE_MODEL {
   const std::vector<std::uint16_t>& cfm() const { return m_cfm; }
   const std::vector<std::uint16_t>& ufm() const { return m_ufm; }
   void fill(std::uint16_t value);
+  // Contents from `seed`: word w of either flash is a mix of w and seed.
+  void fill_pattern(std::uint16_t seed);
   bool in_isp() const { return m_isp; }
   std::uint32_t isp_entries() const { return m_isp_entries; }
   std::uint32_t real_time_entries() const { return m_rt_entries; }

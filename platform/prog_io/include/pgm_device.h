@@ -183,3 +183,5 @@ class PGM_DEVICE_INDEX {
 //        0x0212E0DD (Dovra II CPLDs of 520, 1040, 1560, 1560 and 2080
 //        configuration-flash words; user flash, address register and control
 //        bits as the constants below)
+//   540 "DOVRAV_540"  family 40 / type 40  IR 10  0x0213A0DD  (Dovra V CPLD of
+//        1040 words, software ID 3; user flash as the Dovra II devices)

@@ -74,6 +74,11 @@ class PGMIO_BITFIELD {
   // Replaces the main data.
   void set_data(const std::vector<std::uint8_t>& bytes, std::uint64_t bit_count);
 
+  // The data was made for an automotive-grade device, whose flash is
+  // verified at both read margins after programming.
+  bool is_automotive_grade() const { return m_automotive_grade; }
+  void set_automotive_grade(bool on) { m_automotive_grade = on; }
+
  private:
   std::string m_name;
   std::uint64_t m_bits;
@@ -88,6 +93,7 @@ class PGMIO_BITFIELD {
   std::uint32_t m_n_fuse_bits = 0;
   std::uint32_t m_n_key_bits = 0;
   std::vector<std::uint8_t> m_cff;
+  bool m_automotive_grade = false;
   struct FLASH_DATA {
     std::vector<std::uint8_t> bytes;
     std::uint32_t version = 0;

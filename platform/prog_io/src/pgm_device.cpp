@@ -81,24 +81,30 @@ PGM_DEVICE make(const char* name, DEV_DEVICE_ENUM e, std::uint32_t family, std::
   return PGM_DEVICE(name, e, family, family, info);
 }
 
-// Dovra II reference devices: configuration-flash words, and the silicon IDs
-// they accept (text, then the revision in byte 9; 507 and 508 also accept a
-// revision 0 that needs ten erase pulses).
+// Dovra II and Dovra V reference devices: configuration-flash words, and the
+// silicon IDs they accept (text, then the revision in byte 9; 507 and 508
+// also accept a revision 0 that needs ten erase pulses).  A Dovra V device
+// selects its IDs by its software ID: it accepts the IDs flagged 1 whose
+// byte 9 is that software ID, and lists one ID flagged 0 that only the
+// compatibility switch of a chain element lets it match.
 struct DOVRA_REFERENCE {
   const char* name;
   DEV_DEVICE_ENUM device_enum;
   std::uint32_t idcode;
   std::uint32_t cfm_words;
   bool ten_pulse_revision;
+  std::uint32_t family;
+  std::uint32_t swid;
 };
 const DOVRA_REFERENCE kDovraReferences[] = {
-    {"DOVRAII_501", 501, 0x0212A0DD, 520, false},  {"DOVRAII_504", 504, 0x0212B0DD, 1040, false},
-    {"DOVRAII_507", 507, 0x0212C0DD, 1560, true},  {"DOVRAII_508", 508, 0x0212D0DD, 1560, true},
-    {"DOVRAII_511", 511, 0x0212E0DD, 2080, false},
+    {"DOVRAII_501", 501, 0x0212A0DD, 520, false, 53, 0},  {"DOVRAII_504", 504, 0x0212B0DD, 1040, false, 53, 0},
+    {"DOVRAII_507", 507, 0x0212C0DD, 1560, true, 53, 0},  {"DOVRAII_508", 508, 0x0212D0DD, 1560, true, 53, 0},
+    {"DOVRAII_511", 511, 0x0212E0DD, 2080, false, 53, 0}, {"DOVRAV_540", 540, 0x0213A0DD, 1040, false, 40, 3},
 };
 
 std::unique_ptr<PGM_DEVICE> make_dovra(const DOVRA_REFERENCE& r) {
-  auto device = std::make_unique<PGM_DEVICE>(make(r.name, r.device_enum, 53, 10, r.idcode));
+  auto device = std::make_unique<PGM_DEVICE>(make(r.name, r.device_enum, r.family, 10, r.idcode));
+  device->set_swid(r.swid);
   PGMIO_PCF_FILE_INFO info(static_cast<std::uint64_t>(r.cfm_words) * 16u);
   PGMIO_DRUMLOW_CONSTANTS record;
   record.ufm_bits = PGM_DOVRA_UFM_WORDS * 16u;
@@ -109,16 +115,22 @@ std::unique_ptr<PGM_DEVICE> make_dovra(const DOVRA_REFERENCE& r) {
   record.security_bit_2 = PGM_DOVRA_SECURITY_BIT_2;
   std::vector<std::uint8_t> ids;
   std::vector<std::uint8_t> flags;
-  auto add_id = [&](std::uint8_t revision) {
+  auto add_id = [&](std::uint8_t revision, std::uint8_t flag) {
     char text[9];
-    std::snprintf(text, sizeof text, "DV2-%04u", static_cast<unsigned>(r.device_enum));
+    std::snprintf(text, sizeof text, "DV%u-%04u", r.family == 40 ? 5u : 2u, static_cast<unsigned>(r.device_enum));
     for (int i = 0; i < 8; ++i) ids.push_back(static_cast<std::uint8_t>(text[i]));
     ids.push_back(0);
     ids.push_back(revision);
-    flags.push_back(0);
+    flags.push_back(flag);
   };
-  add_id(1);
-  if (r.ten_pulse_revision) add_id(0);
+  if (r.family == 40) {
+    add_id(static_cast<std::uint8_t>(r.swid), 1);
+    add_id(static_cast<std::uint8_t>(r.swid + 2), 1);
+    add_id(static_cast<std::uint8_t>(r.swid + 4), 0);
+  } else {
+    add_id(1, 0);
+    if (r.ten_pulse_revision) add_id(0, 0);
+  }
   record.n_silicon_ids = static_cast<std::uint8_t>(flags.size());
   record.silicon_id_bits = static_cast<std::uint16_t>(ids.size() * 8u);
   info.set_drumlow_constants(record, ids, flags);
