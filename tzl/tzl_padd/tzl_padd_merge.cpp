@@ -44,20 +44,7 @@ bool TZL_PADD::adder_will_be_needed(const TZL_PADD_TERM &a, const TZL_PADD_TERM 
 TZL_PADD_TERM &TZL_PADD::add_register_stage(TZL_PADD_TERM &term, unsigned n)
 {
     term.set_pipe_depth(term.get_pipe_depth() + n);
-    NBL_PORT *data = term.get_input();
-    for (unsigned i = 0; i < n; ++i) {
-        NBL_DFFE *reg = new NBL_DFFE(m_parent, data->get_width());
-        m_parent->nbl_assert_check(reg != nullptr, 698, SOURCE);
-        reg->d = *data;
-        if (m_clock)
-            reg->clk = *m_clock;
-        if (m_ena)
-            reg->ena = *m_ena;
-        if (m_aclr)
-            reg->clrn = ~*m_aclr;
-        data = &reg->q;
-    }
-    term.set_input(data);
+    term.set_input(register_chain(term.get_input(), n, term.get_input()->get_width(), 698, false));
     return term;
 }
 

@@ -98,7 +98,15 @@ void PADD_TOP::rtl_body(std::ostream &out)
 
 hdl_testing::Bits padd_reference(const PADD_CASE &c, const std::vector<hdl_testing::Bits> &in, unsigned width)
 {
-    int low = 0;
+    // The whole-operand builder's sum starts at the lowest operand's bit 0,
+    // the bitwise adder's at bit 0.
+    int unit = 0;
+    if (c.build == PADD_BUILD::OPTIMISED && !c.operands.empty()) {
+        unit = c.operands[0].shift;
+        for (const PADD_OPERAND &o : c.operands)
+            unit = std::min(unit, o.shift);
+    }
+    int low = unit;
     for (const PADD_OPERAND &o : c.operands)
         low = std::min(low, o.shift);
     __int128 total = 0;  // scaled by 2^-low
@@ -118,8 +126,8 @@ hdl_testing::Bits padd_reference(const PADD_CASE &c, const std::vector<hdl_testi
         value *= static_cast<__int128>(1) << (o.shift - low);
         total += add ? value : -value;
     }
-    // Floor division by 2^-low.
-    __int128 scale = static_cast<__int128>(1) << -low;
+    // Floor division down to the result's unit.
+    __int128 scale = static_cast<__int128>(1) << (unit - low);
     total = total >= 0 ? total / scale : -((-total + scale - 1) / scale);
     unsigned __int128 bits = static_cast<unsigned __int128>(total);
     if (width < 64)

@@ -97,6 +97,19 @@ const PADD_CASE CASES[] = {
      {{6, 0, ADD, U}, {6, 1, ADD, U}, {5, 0, SUB, S}, {4, 3, ADD, U}, {6, 2, ADD, S}}, 2, PADD_BUILD::OPTIMISED},
     {"OptimisedPipelineBeyond", TWO, {{7, 0, ADD, U}, {7, 0, SUB, U}}, 4, PADD_BUILD::OPTIMISED},
     {"OptimisedSingleTerm", TWO, {{7, 0, SUB, S}}, 2, PADD_BUILD::OPTIMISED},
+    // Pipelines longer than the tree cut the sum into slices of the carry
+    // length (8 on Brellin, 16 here on two-input families) joined by carries.
+    {"SlicedUnsignedThree", THREE, {{12, 0, ADD, U}, {12, 1, ADD, U}, {11, 2, ADD, U}}, 3, PADD_BUILD::OPTIMISED},
+    {"SlicedDirectSliceSigned", TWO, {{20, 0, ADD, S}, {18, 4, ADD, U}, {16, 7, SUB, S}}, 4, PADD_BUILD::OPTIMISED},
+    {"SlicedThreeSlicesTwoMerges", TWO, {{40, 0, ADD, U}, {40, 0, ADD, U}}, 5, PADD_BUILD::OPTIMISED},
+    {"SlicedSignedThreeSlices", TWO, {{40, 0, ADD, S}, {38, 1, SUB, U}, {30, 9, ADD, S}}, 6, PADD_BUILD::OPTIMISED},
+    {"SlicedEmptySlices", TWO, {{8, 0, ADD, U}, {8, 40, ADD, U}}, 5, PADD_BUILD::OPTIMISED},
+    {"SlicedEmptySlicesSigned", TWO, {{8, 0, ADD, S}, {8, 40, SUB, S}, {6, 20, ADD, U}}, 5, PADD_BUILD::OPTIMISED},
+    {"SlicedDynamic", THREE, {{14, 0, DYN_OP, DYN_REP}, {13, 1, ADD, DYN_REP}, {12, 2, DYN_OP, S}, {10, 0, ADD, U}}, 5,
+     PADD_BUILD::OPTIMISED},
+    {"SlicedLowestShiftAboveZero", THREE, {{12, 3, ADD, S}, {12, 5, ADD, U}, {10, 4, SUB, U}}, 4, PADD_BUILD::OPTIMISED},
+    {"SlicedNegativeShifts", THREE, {{12, -3, ADD, U}, {12, 0, SUB, S}, {10, -1, ADD, S}}, 4, PADD_BUILD::OPTIMISED},
+    {"SlicedSingleTerm", THREE, {{20, 0, ADD, S}}, 3, PADD_BUILD::OPTIMISED},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaddSimulation, ::testing::ValuesIn(CASES),
