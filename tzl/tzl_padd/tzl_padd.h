@@ -103,6 +103,9 @@ private:
     NBL_PORT *register_chain(NBL_PORT *data, unsigned n, int width, int line, bool fanout);
     NBL_PORT &resize(NBL_PORT &input, int width, bool sign_fill);
     NBL_PORT &zero_wire(int width);
+    NBL_PORT &merge_wire(int width, int line);
+    NBL_PORT &extend_term(TZL_PADD_TERM &term, int width, int line);
+    void make_signed(TZL_PADD_TERM &term);
     TZL_PADD_BITWISE_ADDER &bitwise() const;
 
     NBL_PORT *m_result = nullptr;

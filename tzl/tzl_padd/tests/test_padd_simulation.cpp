@@ -44,6 +44,12 @@ TEST_P(PaddSimulation, SumsExactlyAtTheRequestedLatency)
     std::string text = generate_top(gen, dir, "padd_top.v", std::string("DEVICE_FAMILY=") + c.family, ports);
     ASSERT_EQ(gen.generator_result(), 0) << text;
     ASSERT_GT(gen.result_width, 0) << text;
+    if (is_merge(c.build)) {
+        // A merged term starts at the lower shift; two subtracted terms
+        // give a subtracted term.
+        EXPECT_EQ(gen.merged_shift, std::min(c.operands[0].shift, c.operands[1].shift));
+        EXPECT_EQ(gen.merged_sub, c.operands[0].op == SUB && c.operands[1].op == SUB);
+    }
     unsigned latency = c.pipeline + c.data_registers;
     hdl_testing::OperatorTest test = padd_operator_test(c, static_cast<unsigned>(gen.result_width), latency);
     // The soft buffers are library cells: their model comes from the framework's tests.
@@ -110,6 +116,29 @@ const PADD_CASE CASES[] = {
     {"SlicedLowestShiftAboveZero", THREE, {{12, 3, ADD, S}, {12, 5, ADD, U}, {10, 4, SUB, U}}, 4, PADD_BUILD::OPTIMISED},
     {"SlicedNegativeShifts", THREE, {{12, -3, ADD, U}, {12, 0, SUB, S}, {10, -1, ADD, S}}, 4, PADD_BUILD::OPTIMISED},
     {"SlicedSingleTerm", THREE, {{20, 0, ADD, S}}, 3, PADD_BUILD::OPTIMISED},
+    // Two terms merged into one; "sum" is the merged term's input with four
+    // extension bits, so a merged term too narrow for its value shows.
+    {"MergeAddOverlapping", TWO, {{8, 0, ADD, U}, {6, 3, ADD, U}}, 0, PADD_BUILD::MERGE_ADD},
+    {"MergeAddMeeting", TWO, {{4, 0, ADD, U}, {4, 4, ADD, U}}, 0, PADD_BUILD::MERGE_ADD},
+    {"MergeAddApart", TWO, {{5, 6, ADD, U}, {4, 0, ADD, U}}, 0, PADD_BUILD::MERGE_ADD},
+    {"MergeAddSignedAbove", TWO, {{4, 0, ADD, U}, {5, 6, ADD, S}}, 0, PADD_BUILD::MERGE_ADD},
+    {"MergeAddMixedSigns", TWO, {{6, 0, ADD, S}, {6, 0, ADD, U}}, 0, PADD_BUILD::MERGE_ADD},
+    {"MergeAddMixedShifted", TWO, {{7, 0, ADD, U}, {5, 2, ADD, S}}, 0, PADD_BUILD::MERGE_ADD},
+    {"MergeAddDynamicBoth", TWO, {{6, 1, ADD, DYN_REP}, {5, 0, ADD, DYN_REP}}, 0, PADD_BUILD::MERGE},
+    {"MergeAddDynamicUnsigned", TWO, {{6, 0, ADD, DYN_REP}, {4, 2, ADD, U}}, 0, PADD_BUILD::MERGE},
+    {"EvenShiftSubtractSigned", TWO, {{5, 0, ADD, S}, {7, 0, ADD, S}}, 0, PADD_BUILD::EVEN_SUB},
+    {"EvenShiftSubtractUnsigned", TWO, {{4, 1, ADD, U}, {6, 1, ADD, U}}, 0, PADD_BUILD::EVEN_SUB},
+    {"EvenShiftSubtractMixed", TWO, {{6, 2, ADD, U}, {6, 2, ADD, S}}, 0, PADD_BUILD::EVEN_SUB},
+    {"EvenShiftSubtractDynamic", TWO, {{5, 0, ADD, DYN_REP}, {5, 0, ADD, U}}, 0, PADD_BUILD::EVEN_SUB},
+    {"MergeSubBothSubtracted", TWO, {{6, 0, SUB, S}, {5, 2, SUB, U}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubEqualShifts", TWO, {{6, 1, SUB, U}, {5, 1, ADD, S}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubLowerAddedWide", TWO, {{10, 0, ADD, U}, {6, 3, SUB, U}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubLowerAddedWideSigned", TWO, {{6, 3, SUB, S}, {9, 0, ADD, S}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubLowerAddedNarrow", TWO, {{3, 0, ADD, S}, {6, 5, SUB, U}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubLowerAddedAtGap", TWO, {{5, 0, ADD, U}, {4, 5, SUB, S}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubLowerSubtracted", TWO, {{6, 0, SUB, U}, {5, 3, ADD, S}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubLowerSubtractedByOne", TWO, {{4, 0, SUB, S}, {6, 1, ADD, U}}, 0, PADD_BUILD::MERGE},
+    {"MergeSubDynamic", TWO, {{6, 0, SUB, DYN_REP}, {5, 2, ADD, DYN_REP}}, 0, PADD_BUILD::MERGE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaddSimulation, ::testing::ValuesIn(CASES),
