@@ -21,7 +21,37 @@ const char *const THREE = "Korvel II";  // Brellin class: three operands per add
 class PaddSimulation : public ::testing::TestWithParam<PADD_CASE> {
 protected:
     void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
-    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+
+    // Writes the case's sum into `file` of dir (the language by its
+    // extension) and checks how it was built; the text written.
+    std::string generate(const PADD_CASE &c, PADD_TOP &gen, hdl_testing::ScratchDir &dir, const std::string &file)
+    {
+        std::vector<std::string> ports;
+        for (size_t i = 0; i < c.operands.size(); ++i) {
+            ports.push_back("x" + std::to_string(i));
+            if (c.operands[i].op == TZL_PADD_OP_DYNAMIC)
+                ports.push_back("as" + std::to_string(i));
+            if (c.operands[i].rep == TZL_PADD_REP_DYNAMIC)
+                ports.push_back("sg" + std::to_string(i));
+        }
+        if (c.pipeline > 0 || c.data_registers > 0 || c.build == PADD_BUILD::SHARED)
+            ports.insert(ports.end(), {"clk", "ena", "aclr"});
+        std::string text = generate_top(gen, dir, file, std::string("DEVICE_FAMILY=") + c.family, ports);
+        EXPECT_EQ(gen.generator_result(), 0) << text;
+        EXPECT_GT(gen.result_width, 0) << text;
+        if (is_merge(c.build)) {
+            // A merged term starts at the lower shift; two subtracted terms
+            // give a subtracted term.
+            EXPECT_EQ(gen.merged_shift, std::min(c.operands[0].shift, c.operands[1].shift));
+            EXPECT_EQ(gen.merged_sub, c.operands[0].op == SUB && c.operands[1].op == SUB);
+        }
+        return text;
+    }
 };
 
 // The written sum equals the exact integer sum modulo 2^(result width), at
@@ -31,25 +61,9 @@ TEST_P(PaddSimulation, SumsExactlyAtTheRequestedLatency)
     const PADD_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     PADD_TOP gen(c);
-    std::vector<std::string> ports;
-    for (size_t i = 0; i < c.operands.size(); ++i) {
-        ports.push_back("x" + std::to_string(i));
-        if (c.operands[i].op == TZL_PADD_OP_DYNAMIC)
-            ports.push_back("as" + std::to_string(i));
-        if (c.operands[i].rep == TZL_PADD_REP_DYNAMIC)
-            ports.push_back("sg" + std::to_string(i));
-    }
-    if (c.pipeline > 0 || c.data_registers > 0 || c.build == PADD_BUILD::SHARED)
-        ports.insert(ports.end(), {"clk", "ena", "aclr"});
-    std::string text = generate_top(gen, dir, "padd_top.v", std::string("DEVICE_FAMILY=") + c.family, ports);
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    ASSERT_GT(gen.result_width, 0) << text;
-    if (is_merge(c.build)) {
-        // A merged term starts at the lower shift; two subtracted terms
-        // give a subtracted term.
-        EXPECT_EQ(gen.merged_shift, std::min(c.operands[0].shift, c.operands[1].shift));
-        EXPECT_EQ(gen.merged_sub, c.operands[0].op == SUB && c.operands[1].op == SUB);
-    }
+    std::string text = generate(c, gen, dir, "padd_top.v");
+    if (HasFailure())
+        return;
     unsigned latency = c.pipeline + c.data_registers;
     hdl_testing::OperatorTest test = padd_operator_test(c, static_cast<unsigned>(gen.result_width), latency);
     // The soft buffers are library cells: their model comes from the framework's tests.
@@ -68,6 +82,35 @@ TEST_P(PaddSimulation, SumsExactlyAtTheRequestedLatency)
     hdl_testing::LintResult lint = hdl_testing::lint_verilog({as_2005}, options, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
+}
+
+// The same sums written in VHDL, for a subset of the cases that covers each
+// builder, the dynamic controls, slicing and the merges.
+class PaddVhdl : public PaddSimulation {};
+
+TEST_P(PaddVhdl, SumsExactlyAtTheRequestedLatency)
+{
+    const PADD_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    PADD_TOP gen(c);
+    std::string text = generate(c, gen, dir, "padd_top.vhd");
+    if (HasFailure())
+        return;
+    hdl_testing::OperatorTest test =
+        padd_operator_test(c, static_cast<unsigned>(gen.result_width), c.pipeline + c.data_registers);
+    if (!test.design.clock_enable.empty()) {
+        // The VHDL bench drives no clock enable of its own: held high.
+        test.stalls.clear();
+        test.design.clock_enable.clear();
+        test.design.held.push_back({hdl_testing::Port::bit("ena"), hdl_testing::Bits(1, 1)});
+    }
+    hdl_testing::Tools tools;
+    // The adders are written with the arithmetic of std_logic_unsigned.
+    tools.ghdl_flags = {"-fsynopsys"};
+    tools.vhdl_libraries = {{"morvane", {std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/soft.vhd"}}};
+    hdl_testing::CheckResult result = hdl_testing::check_vhdl(test, {dir.file("padd_top.vhd")}, dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
 const PADD_CASE CASES[] = {
@@ -142,6 +185,24 @@ const PADD_CASE CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaddSimulation, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<PADD_CASE> &info) { return info.param.name; });
+
+const char *const VHDL_SUBSET[] = {"Subtractions", "DynamicBoth", "NegativeShifts", "Priorities", "PipelineThree",
+                                   "SharedForcedStages", "OptimisedDynamic", "OptimisedFiveTermsPipelineOne",
+                                   "SlicedDirectSliceSigned", "SlicedDynamic", "SlicedEmptySlicesSigned",
+                                   "MergeAddDynamicUnsigned", "EvenShiftSubtractMixed", "MergeSubLowerAddedNarrow"};
+
+std::vector<PADD_CASE> vhdl_cases()
+{
+    std::vector<PADD_CASE> cases;
+    for (const char *name : VHDL_SUBSET)
+        for (const PADD_CASE &c : CASES)
+            if (std::string(c.name) == name)
+                cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaddVhdl, ::testing::ValuesIn(vhdl_cases()),
                          [](const ::testing::TestParamInfo<PADD_CASE> &info) { return info.param.name; });
 
 }  // namespace
