@@ -73,7 +73,9 @@ TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
     if (n == 0 || m_result)
         return *this;
     // The sum's bit 0 weighs as much as the lowest operand's bit 0 (as the
-    // ternary tree places it): the slices are cut from there.
+    // ternary tree places it): the slices are cut from there, the direct
+    // slice belonging to the lowest term.
+    sort_add_term_by_shift();
     TZL_PADD_TERM *head = m_shared->head;
     int low = head->get_next()->get_shift();
     for (TZL_PADD_TERM *t = head->get_next(); t; t = t->get_next())
@@ -115,7 +117,6 @@ TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
     // The direct slice (index 0, when d > 0) takes the low d bits that only
     // the lowest term reaches; every other slice takes `step` bits, the top
     // one what is left of T.
-    sort_add_term_by_shift();
     int step = W - g;
     int first = d > 0 ? 1 : 0;
     int top_width = T - (S - 1 - first) * step;
