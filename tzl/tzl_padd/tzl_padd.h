@@ -100,7 +100,7 @@ private:
     NBL_PORT *make_wire(const char *name, int width, int line);
     // n registers in a row behind data; with fanout they carry the
     // internal fan-out option.
-    NBL_PORT *register_chain(NBL_PORT *data, unsigned n, int width, int line, bool fanout);
+    NBL_PORT *register_chain(NBL_GENERATOR *parent, NBL_PORT *data, unsigned n, int width, int line, bool fanout);
     NBL_PORT &resize(NBL_PORT &input, int width, bool sign_fill);
     NBL_PORT &zero_wire(int width);
     NBL_PORT &merge_wire(int width, int line);

@@ -96,7 +96,7 @@ bool TZL_PADD::adder_will_be_needed(const TZL_PADD_TERM &a, const TZL_PADD_TERM 
 TZL_PADD_TERM &TZL_PADD::add_register_stage(TZL_PADD_TERM &term, unsigned n)
 {
     term.set_pipe_depth(term.get_pipe_depth() + n);
-    term.set_input(register_chain(term.get_input(), n, term.get_input()->get_width(), 698, false));
+    term.set_input(register_chain(m_parent, term.get_input(), n, term.get_input()->get_width(), 698, false));
     return term;
 }
 

@@ -219,16 +219,7 @@ void TZL_PADD::merge_sliced_adder(NBL_GENERATOR *parent, NBL_PORT **r, int S, in
     int first = direct ? 1 : 0;
     bool top_signed = rep == TZL_PADD_REP_SIGNED;
     auto reg = [&](NBL_PORT *data, int width, int line) {
-        NBL_DFFE *dff = new NBL_DFFE(parent, width);
-        parent->nbl_assert_check(dff != nullptr, line, SOURCE);
-        dff->d = *data;
-        if (m_clock)
-            dff->clk = *m_clock;
-        if (m_ena)
-            dff->ena = *m_ena;
-        if (m_aclr)
-            dff->clrn = ~*m_aclr;
-        return &dff->q;
+        return register_chain(parent, data, 1, width, line, false);
     };
     for (int s = first; s < S - 1; ++s) {
         for (int i = S - 1; i >= 0; --i) {

@@ -34,11 +34,12 @@ NBL_PORT *TZL_PADD::make_wire(const char *name, int width, int line)
     return wire;
 }
 
-NBL_PORT *TZL_PADD::register_chain(NBL_PORT *data, unsigned n, int width, int line, bool fanout)
+NBL_PORT *TZL_PADD::register_chain(NBL_GENERATOR *parent, NBL_PORT *data, unsigned n, int width, int line,
+                                   bool fanout)
 {
     for (unsigned i = 0; i < n; ++i) {
-        NBL_DFFE *reg = new NBL_DFFE(m_parent, width);
-        m_parent->nbl_assert_check(reg != nullptr, line, SOURCE);
+        NBL_DFFE *reg = new NBL_DFFE(parent, width);
+        parent->nbl_assert_check(reg != nullptr, line, SOURCE);
         if (fanout)
             reg->set_morvane_internal_option("MAX_FANOUT=5");
         reg->d = *data;
@@ -281,12 +282,12 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
                 wire = *dyn_sign;
                 sign_port = &wire;
                 if (registered)
-                    sign_port = register_chain(sign_port, 1, 0, 1594, false);
+                    sign_port = register_chain(m_parent, sign_port, 1, 0, 1594, false);
             }
             NBL_SOFT *out_soft = new NBL_SOFT(m_parent, a);
             m_parent->nbl_assert_check(out_soft != nullptr, 1612, SOURCE);
             out_soft->in = adder->result;
-            NBL_PORT *result = registered ? register_chain(&out_soft->out, 1, a, 1618, true) : &out_soft->out;
+            NBL_PORT *result = registered ? register_chain(m_parent, &out_soft->out, 1, a, 1618, true) : &out_soft->out;
             TZL_PADD_TERM *record = terms[out++];
             record->set_input(result);
             record->set_shift(base);
@@ -297,10 +298,11 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
             TZL_PADD_TERM *left = terms[i];
             TZL_PADD_TERM *record = terms[out++];
             if (registered) {
-                NBL_PORT *input = register_chain(left->get_input(), 1, left->get_input()->get_width(), 1643, true);
+                NBL_PORT *input =
+                    register_chain(m_parent, left->get_input(), 1, left->get_input()->get_width(), 1643, true);
                 NBL_PORT *sign = left->get_dynamic_sign();
                 if (left->dynamic_representation())
-                    sign = register_chain(sign, 1, 0, 1658, false);
+                    sign = register_chain(m_parent, sign, 1, 0, 1658, false);
                 int shift = left->get_shift();
                 TZL_PADD_REPRESENTATION rep = left->get_representation();
                 record->set_input(input);
@@ -318,6 +320,6 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
     }
     NBL_PORT *result = terms[0]->get_input();
     if (extra > 0)
-        result = register_chain(result, static_cast<unsigned>(extra), result->get_width(), 1681, true);
+        result = register_chain(m_parent, result, static_cast<unsigned>(extra), result->get_width(), 1681, true);
     m_result = result;
 }

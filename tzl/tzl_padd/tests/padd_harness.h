@@ -37,7 +37,10 @@ enum class PADD_BUILD {
     EVEN_SUB,       // even_shift_subtract: x0 minus x1
 };
 
-inline bool is_merge(PADD_BUILD b) { return b == PADD_BUILD::MERGE || b == PADD_BUILD::MERGE_ADD || b == PADD_BUILD::EVEN_SUB; }
+inline bool is_merge(PADD_BUILD b)
+{
+    return b == PADD_BUILD::MERGE || b == PADD_BUILD::MERGE_ADD || b == PADD_BUILD::EVEN_SUB;
+}
 
 struct PADD_CASE {
     const char *name;

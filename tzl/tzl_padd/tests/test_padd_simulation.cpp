@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,14 @@ protected:
         NBL_ELEMENT::m_language = 0;
     }
 
-    // Writes the case's sum into `file` of dir (the language by its
-    // extension) and checks how it was built; the text written.
-    std::string generate(const PADD_CASE &c, PADD_TOP &gen, hdl_testing::ScratchDir &dir, const std::string &file)
+    // Writes the case's sum into `file` of a scratch directory (the
+    // language by its extension), checks how it was built and keeps the
+    // text written; the harness's description of the design.
+    hdl_testing::OperatorTest generate(const std::string &file)
     {
+        const PADD_CASE &c = GetParam();
+        dir = std::make_unique<hdl_testing::ScratchDir>();
+        gen = std::make_unique<PADD_TOP>(c);
         std::vector<std::string> ports;
         for (size_t i = 0; i < c.operands.size(); ++i) {
             ports.push_back("x" + std::to_string(i));
@@ -41,45 +47,45 @@ protected:
         }
         if (c.pipeline > 0 || c.data_registers > 0 || c.build == PADD_BUILD::SHARED)
             ports.insert(ports.end(), {"clk", "ena", "aclr"});
-        std::string text = generate_top(gen, dir, file, std::string("DEVICE_FAMILY=") + c.family, ports);
-        EXPECT_EQ(gen.generator_result(), 0) << text;
-        EXPECT_GT(gen.result_width, 0) << text;
+        text = generate_top(*gen, *dir, file, std::string("DEVICE_FAMILY=") + c.family, ports);
+        EXPECT_EQ(gen->generator_result(), 0) << text;
+        EXPECT_GT(gen->result_width, 0) << text;
         if (is_merge(c.build)) {
             // A merged term starts at the lower shift; two subtracted terms
             // give a subtracted term.
-            EXPECT_EQ(gen.merged_shift, std::min(c.operands[0].shift, c.operands[1].shift));
-            EXPECT_EQ(gen.merged_sub, c.operands[0].op == SUB && c.operands[1].op == SUB);
+            EXPECT_EQ(gen->merged_shift, std::min(c.operands[0].shift, c.operands[1].shift));
+            EXPECT_EQ(gen->merged_sub, c.operands[0].op == SUB && c.operands[1].op == SUB);
         }
-        return text;
+        return padd_operator_test(c, static_cast<unsigned>(std::max(gen->result_width, 1)),
+                                  c.pipeline + c.data_registers);
     }
+
+    std::unique_ptr<hdl_testing::ScratchDir> dir;
+    std::unique_ptr<PADD_TOP> gen;
+    std::string text;
 };
 
 // The written sum equals the exact integer sum modulo 2^(result width), at
 // the requested latency (with stalls of the clock enable).
 TEST_P(PaddSimulation, SumsExactlyAtTheRequestedLatency)
 {
-    const PADD_CASE &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    PADD_TOP gen(c);
-    std::string text = generate(c, gen, dir, "padd_top.v");
+    hdl_testing::OperatorTest test = generate("padd_top.v");
     if (HasFailure())
         return;
-    unsigned latency = c.pipeline + c.data_registers;
-    hdl_testing::OperatorTest test = padd_operator_test(c, static_cast<unsigned>(gen.result_width), latency);
     // The soft buffers are library cells: their model comes from the framework's tests.
-    std::vector<std::string> sources = {dir.file("padd_top.v"),
+    std::vector<std::string> sources = {dir->file("padd_top.v"),
                                         std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/nbl_mux_primitives.v"};
-    hdl_testing::CheckResult result = hdl_testing::check_verilog(test, sources, dir.path());
+    hdl_testing::CheckResult result = hdl_testing::check_verilog(test, sources, dir->path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
     hdl_testing::LintOptions options;
     options.top = "padd_top";
     // "soft" is a keyword of SystemVerilog, which Verilator reads by default:
     // lint the design and the cell model as Verilog-2005.
-    std::string as_2005 = dir.file("padd_top_2005.v");
+    std::string as_2005 = dir->file("padd_top_2005.v");
     std::ofstream(as_2005) << "`begin_keywords \"1364-2005\"\n"
                            << read_text(sources[0]) << read_text(sources[1]) << "`end_keywords\n";
-    hdl_testing::LintResult lint = hdl_testing::lint_verilog({as_2005}, options, dir.path());
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({as_2005}, options, dir->path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
 }
@@ -90,14 +96,9 @@ class PaddVhdl : public PaddSimulation {};
 
 TEST_P(PaddVhdl, SumsExactlyAtTheRequestedLatency)
 {
-    const PADD_CASE &c = GetParam();
-    hdl_testing::ScratchDir dir;
-    PADD_TOP gen(c);
-    std::string text = generate(c, gen, dir, "padd_top.vhd");
+    hdl_testing::OperatorTest test = generate("padd_top.vhd");
     if (HasFailure())
         return;
-    hdl_testing::OperatorTest test =
-        padd_operator_test(c, static_cast<unsigned>(gen.result_width), c.pipeline + c.data_registers);
     if (!test.design.clock_enable.empty()) {
         // The VHDL bench drives no clock enable of its own: held high.
         test.stalls.clear();
@@ -108,7 +109,7 @@ TEST_P(PaddVhdl, SumsExactlyAtTheRequestedLatency)
     // The adders are written with the arithmetic of std_logic_unsigned.
     tools.ghdl_flags = {"-fsynopsys"};
     tools.vhdl_libraries = {{"morvane", {std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/soft.vhd"}}};
-    hdl_testing::CheckResult result = hdl_testing::check_vhdl(test, {dir.file("padd_top.vhd")}, dir.path(), tools);
+    hdl_testing::CheckResult result = hdl_testing::check_vhdl(test, {dir->file("padd_top.vhd")}, dir->path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
@@ -156,7 +157,8 @@ const PADD_CASE CASES[] = {
     {"SlicedEmptySlicesSigned", TWO, {{8, 0, ADD, S}, {8, 40, SUB, S}, {6, 20, ADD, U}}, 5, PADD_BUILD::OPTIMISED},
     {"SlicedDynamic", THREE, {{14, 0, DYN_OP, DYN_REP}, {13, 1, ADD, DYN_REP}, {12, 2, DYN_OP, S}, {10, 0, ADD, U}}, 5,
      PADD_BUILD::OPTIMISED},
-    {"SlicedLowestShiftAboveZero", THREE, {{12, 3, ADD, S}, {12, 5, ADD, U}, {10, 4, SUB, U}}, 4, PADD_BUILD::OPTIMISED},
+    {"SlicedLowestShiftAboveZero", THREE, {{12, 3, ADD, S}, {12, 5, ADD, U}, {10, 4, SUB, U}}, 4,
+     PADD_BUILD::OPTIMISED},
     {"SlicedNegativeShifts", THREE, {{12, -3, ADD, U}, {12, 0, SUB, S}, {10, -1, ADD, S}}, 4, PADD_BUILD::OPTIMISED},
     {"SlicedSingleTerm", THREE, {{20, 0, ADD, S}}, 3, PADD_BUILD::OPTIMISED},
     // Two terms merged into one; "sum" is the merged term's input with four
