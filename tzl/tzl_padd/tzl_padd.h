@@ -49,6 +49,13 @@ public:
     TZL_PADD &construct_pipeline_optimize_circuit();
     void construct_ter_adder_tree(int max_width);
     int get_direct_output_shift() const;
+    // Joins the sums of `count` vertical slices (slice i's bit 0 lies
+    // `step` = width - growth bits above slice i-1's, after a direct slice
+    // of its own width when `direct`) by a carry pipeline of one stage per
+    // slice boundary, then registers the joined result until `extra` stages
+    // have passed.
+    void merge_sliced_adder(NBL_GENERATOR *parent, NBL_PORT **results, int count, int growth, int width,
+                            int total_width, TZL_PADD_REPRESENTATION rep, bool direct, int extra);
 
 protected:
     NBL_PORT *get_clock() const { return m_clock; }
@@ -70,6 +77,12 @@ protected:
     static bool adder_will_be_needed(const TZL_PADD_TERM &a, const TZL_PADD_TERM &b);
     TZL_PADD_TERM &add_register_stage(TZL_PADD_TERM &term, unsigned n);
     void normalize_pipe_depths(TZL_PADD_TERM &a, TZL_PADD_TERM &b);
+    // Two terms combined into one new term, which the caller owns.
+    TZL_PADD_TERM *two_to_one_merge(TZL_PADD_TERM &a, TZL_PADD_TERM &b);
+    TZL_PADD_TERM *two_to_one_merge_add(TZL_PADD_TERM &a, TZL_PADD_TERM &b);
+    TZL_PADD_TERM *two_to_one_merge_sub(TZL_PADD_TERM &a, TZL_PADD_TERM &b);
+    // a minus b, for terms of equal shift.
+    TZL_PADD_TERM *even_shift_subtract(TZL_PADD_TERM &a, TZL_PADD_TERM &b);
     NBL_PORT &fill_input(NBL_PORT &input, int shift, TZL_PADD_REPRESENTATION rep, int width, bool invert,
                          bool dynamic, NBL_PORT &add_sub, NBL_PORT &sign);
 
@@ -85,7 +98,14 @@ private:
     bool exchange_sort(OUT_OF_ORDER out_of_order);
     void swap_list_node(TZL_PADD_TERM *first, TZL_PADD_TERM *second);
     NBL_PORT *make_wire(const char *name, int width, int line);
-    NBL_PORT *fanout_registers(NBL_PORT *data, unsigned n, int width, int line);
+    // n registers in a row behind data; with fanout they carry the
+    // internal fan-out option.
+    NBL_PORT *register_chain(NBL_GENERATOR *parent, NBL_PORT *data, unsigned n, int width, int line, bool fanout);
+    NBL_PORT &resize(NBL_PORT &input, int width, bool sign_fill);
+    NBL_PORT &zero_wire(int width);
+    NBL_PORT &merge_wire(int width, int line);
+    NBL_PORT &extend_term(TZL_PADD_TERM &term, int width, int line);
+    void make_signed(TZL_PADD_TERM &term);
     TZL_PADD_BITWISE_ADDER &bitwise() const;
 
     NBL_PORT *m_result = nullptr;

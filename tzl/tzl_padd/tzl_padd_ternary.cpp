@@ -34,12 +34,14 @@ NBL_PORT *TZL_PADD::make_wire(const char *name, int width, int line)
     return wire;
 }
 
-NBL_PORT *TZL_PADD::fanout_registers(NBL_PORT *data, unsigned n, int width, int line)
+NBL_PORT *TZL_PADD::register_chain(NBL_GENERATOR *parent, NBL_PORT *data, unsigned n, int width, int line,
+                                   bool fanout)
 {
     for (unsigned i = 0; i < n; ++i) {
-        NBL_DFFE *reg = new NBL_DFFE(m_parent, width);
-        m_parent->nbl_assert_check(reg != nullptr, line, SOURCE);
-        reg->set_morvane_internal_option("MAX_FANOUT=5");
+        NBL_DFFE *reg = new NBL_DFFE(parent, width);
+        parent->nbl_assert_check(reg != nullptr, line, SOURCE);
+        if (fanout)
+            reg->set_morvane_internal_option("MAX_FANOUT=5");
         reg->d = *data;
         if (m_clock)
             reg->clk = *m_clock;
@@ -187,22 +189,6 @@ int TZL_PADD::get_direct_output_shift() const
     return first->get_next() ? hi : lo;
 }
 
-TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
-{
-    unsigned n = get_num_add_term();
-    if (n == 0)
-        return *this;
-    int d = get_direct_output_shift();
-    int t = bitwise().get_top_column() + 1;
-    int g = tzl_ceil_log(n, 2);
-    int T = g - d + t;
-    int S = d > 0 ? 2 : 1;
-    // Cutting the sum into carry-pipelined slices is not built: the whole
-    // width goes to one tree.
-    construct_ter_adder_tree(T + (S >= 2 ? d : 0));
-    return *this;
-}
-
 void TZL_PADD::construct_ter_adder_tree(int max_width)
 {
     int k = static_cast<int>(get_max_input_per_add());
@@ -296,12 +282,12 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
                 wire = *dyn_sign;
                 sign_port = &wire;
                 if (registered)
-                    sign_port = fanout_registers(sign_port, 1, 0, 1594);
+                    sign_port = register_chain(m_parent, sign_port, 1, 0, 1594, false);
             }
             NBL_SOFT *out_soft = new NBL_SOFT(m_parent, a);
             m_parent->nbl_assert_check(out_soft != nullptr, 1612, SOURCE);
             out_soft->in = adder->result;
-            NBL_PORT *result = registered ? fanout_registers(&out_soft->out, 1, a, 1618) : &out_soft->out;
+            NBL_PORT *result = registered ? register_chain(m_parent, &out_soft->out, 1, a, 1618, true) : &out_soft->out;
             TZL_PADD_TERM *record = terms[out++];
             record->set_input(result);
             record->set_shift(base);
@@ -312,10 +298,11 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
             TZL_PADD_TERM *left = terms[i];
             TZL_PADD_TERM *record = terms[out++];
             if (registered) {
-                NBL_PORT *input = fanout_registers(left->get_input(), 1, left->get_input()->get_width(), 1643);
+                NBL_PORT *input =
+                    register_chain(m_parent, left->get_input(), 1, left->get_input()->get_width(), 1643, true);
                 NBL_PORT *sign = left->get_dynamic_sign();
                 if (left->dynamic_representation())
-                    sign = fanout_registers(sign, 1, 0, 1658);
+                    sign = register_chain(m_parent, sign, 1, 0, 1658, false);
                 int shift = left->get_shift();
                 TZL_PADD_REPRESENTATION rep = left->get_representation();
                 record->set_input(input);
@@ -333,6 +320,6 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
     }
     NBL_PORT *result = terms[0]->get_input();
     if (extra > 0)
-        result = fanout_registers(result, static_cast<unsigned>(extra), result->get_width(), 1681);
+        result = register_chain(m_parent, result, static_cast<unsigned>(extra), result->get_width(), 1681, true);
     m_result = result;
 }

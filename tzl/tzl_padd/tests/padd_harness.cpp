@@ -46,9 +46,35 @@ NBL_PORT *PADD_TOP::sum_of(TZL_PADD &padd, const std::string &name)
     return sum;
 }
 
+void PADD_TOP::merge_terms()
+{
+    TEST_PADD padd(this, 0, nullptr, nullptr, nullptr);
+    std::vector<TZL_PADD_TERM> terms;
+    for (size_t i = 0; i < 2; ++i) {
+        const PADD_OPERAND &o = m_case.operands[i];
+        terms.emplace_back(m_x[i], o.shift, o.pipe_depth, o.op, o.rep, m_sg[i], m_as[i]);
+    }
+    TZL_PADD_TERM *merged = m_case.build == PADD_BUILD::MERGE       ? padd.two_to_one_merge(terms[0], terms[1])
+                            : m_case.build == PADD_BUILD::MERGE_ADD ? padd.two_to_one_merge_add(terms[0], terms[1])
+                                                                    : padd.even_shift_subtract(terms[0], terms[1]);
+    merged_shift = merged->get_shift();
+    merged_sub = merged->pure_sub_term();
+    NBL_PORT &input = *merged->get_input();
+    NBL_PORT &extension = padd.compute_extension(*merged);
+    result_width = input.get_bus_width() + 4;
+    NBL_PORT_OUTPUT *sum = new NBL_PORT_OUTPUT(this, "sum", result_width);
+    sum->set_port_used();
+    for (int j = 0; j < result_width; ++j)
+        (*sum)[j] = j < input.get_bus_width() ? (input.get_width() == 0 ? input : static_cast<NBL_PORT &>(input[j]))
+                                              : extension;
+    delete merged;
+}
+
 void PADD_TOP::rtl_body(std::ostream &out)
 {
-    if (m_case.build == PADD_BUILD::SHARED) {
+    if (is_merge(m_case.build)) {
+        merge_terms();
+    } else if (m_case.build == PADD_BUILD::SHARED) {
         TEST_PADD first(this, m_case.pipeline, m_clk, m_ena, m_aclr);
         TEST_PADD second(this, m_case.pipeline, m_clk, m_ena, m_aclr);
         add_terms(first);
@@ -98,12 +124,21 @@ void PADD_TOP::rtl_body(std::ostream &out)
 
 hdl_testing::Bits padd_reference(const PADD_CASE &c, const std::vector<hdl_testing::Bits> &in, unsigned width)
 {
-    int low = 0;
+    // The whole-operand builder's sum and a merged term start at the lowest
+    // operand's bit 0, the bitwise adder's at bit 0.
+    int unit = 0;
+    if ((c.build == PADD_BUILD::OPTIMISED || is_merge(c.build)) && !c.operands.empty()) {
+        unit = c.operands[0].shift;
+        for (const PADD_OPERAND &o : c.operands)
+            unit = std::min(unit, o.shift);
+    }
+    int low = unit;
     for (const PADD_OPERAND &o : c.operands)
         low = std::min(low, o.shift);
     __int128 total = 0;  // scaled by 2^-low
     size_t at = 0;
-    for (const PADD_OPERAND &o : c.operands) {
+    for (size_t i = 0; i < c.operands.size(); ++i) {
+        const PADD_OPERAND &o = c.operands[i];
         const hdl_testing::Bits &x = in[at++];
         bool add = true, is_signed = o.rep == TZL_PADD_REP_SIGNED;
         if (o.op == TZL_PADD_OP_DYNAMIC)
@@ -116,10 +151,15 @@ hdl_testing::Bits padd_reference(const PADD_CASE &c, const std::vector<hdl_testi
         if (is_signed && x.bit(o.width - 1))
             value -= static_cast<__int128>(1) << o.width;
         value *= static_cast<__int128>(1) << (o.shift - low);
+        if (c.build == PADD_BUILD::EVEN_SUB)
+            add = i == 0;  // the first operand minus the second
         total += add ? value : -value;
     }
-    // Floor division by 2^-low.
-    __int128 scale = static_cast<__int128>(1) << -low;
+    // A merge of two subtracted terms is a subtracted term of their sum.
+    if (is_merge(c.build) && c.operands[0].op == TZL_PADD_OP_SUB && c.operands[1].op == TZL_PADD_OP_SUB)
+        total = -total;
+    // Floor division down to the result's unit.
+    __int128 scale = static_cast<__int128>(1) << (unit - low);
     total = total >= 0 ? total / scale : -((-total + scale - 1) / scale);
     unsigned __int128 bits = static_cast<unsigned __int128>(total);
     if (width < 64)

@@ -30,7 +30,17 @@ enum class PADD_BUILD {
     BITWISE,        // construct_bitwise_circuit
     SHARED,         // initial/final construct, two adders on one calculator ("sum" and "sum2")
     OPTIMISED,      // construct_circuit with the whole-operand builder
+    // The first two operands merged into one term, whose input comes out
+    // on "sum" with four extension bits above.
+    MERGE,          // two_to_one_merge
+    MERGE_ADD,      // two_to_one_merge_add
+    EVEN_SUB,       // even_shift_subtract: x0 minus x1
 };
+
+inline bool is_merge(PADD_BUILD b)
+{
+    return b == PADD_BUILD::MERGE || b == PADD_BUILD::MERGE_ADD || b == PADD_BUILD::EVEN_SUB;
+}
 
 struct PADD_CASE {
     const char *name;
@@ -57,6 +67,11 @@ public:
     using TZL_PADD::get_global_gnd;
     using TZL_PADD::get_global_vcc;
     using TZL_PADD::get_max_pipe_level_entered;
+    using TZL_PADD::compute_extension;
+    using TZL_PADD::two_to_one_merge;
+    using TZL_PADD::two_to_one_merge_add;
+    using TZL_PADD::two_to_one_merge_sub;
+    using TZL_PADD::even_shift_subtract;
     void set_use_pipeline_optimize(bool on) { m_use_pipeline_optimize = on; }
 };
 
@@ -68,12 +83,15 @@ public:
     // Filled by rtl_body.
     int result_width = -1;
     unsigned tree_depth = 0;
+    int merged_shift = 0;  // of the merged term
+    bool merged_sub = false;
 
     NBL_PARAMETER_STRING family;
 
 private:
     NBL_PORT *sum_of(TZL_PADD &padd, const std::string &name);
     void add_terms(TZL_PADD &padd);
+    void merge_terms();
 
     PADD_CASE m_case;
     std::vector<NBL_PORT_INPUT *> m_x, m_as, m_sg;

@@ -6,6 +6,7 @@
 #include "generator_testing.h"
 #include "nbl_msg.h"
 #include "padd_harness.h"
+#include "tzl_padd_bitwise_adder.h"
 
 namespace {
 
@@ -120,6 +121,90 @@ TEST_F(PaddObject, DirectOutputShift)
             padd.add_term(&term);
         }
         EXPECT_EQ(padd.get_direct_output_shift(), c.direct) << c.terms.size() << " terms";
+    }
+}
+
+// The deepest column tree as the operands fill it: a column holds as many
+// bits as an adder takes (two, three on Brellin) before it grows a level.
+TEST_F(PaddObject, MaxTreeDepthFollowsTheFullestColumn)
+{
+    const TZL_PADD_OPERATOR ADD = TZL_PADD_OP_ADD, SUB = TZL_PADD_OP_SUB, DYN = TZL_PADD_OP_DYNAMIC;
+    const TZL_PADD_REPRESENTATION U = TZL_PADD_REP_UNSIGNED;
+    struct {
+        const char *name;
+        const char *family;
+        std::vector<PADD_OPERAND> operands;
+        unsigned depth;
+    } cases[] = {
+        {"no operand", "Dovra V", {}, 0},
+        {"one operand", "Dovra V", {{8, 0, ADD, U}}, 1},
+        {"two in a column", "Dovra V", {{8, 0, ADD, U}, {8, 0, ADD, U}}, 1},
+        {"three in a column", "Dovra V", {{4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}}, 2},
+        {"four in a column", "Dovra V", {{4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}}, 2},
+        {"five in a column", "Dovra V",
+         {{4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}}, 3},
+        // Columns 3 and 4 hold three bits each.
+        {"staggered shifts", "Dovra V", {{5, 0, ADD, U}, {4, 2, ADD, U}, {4, 3, ADD, U}}, 2},
+        {"apart", "Dovra V", {{4, 0, ADD, U}, {4, 4, ADD, U}}, 1},
+        // Corrections only enter with the initial construction.
+        {"subtracted", "Dovra V", {{4, 0, SUB, U}, {4, 0, ADD, U}}, 1},
+        // A dynamic operator adds its one-bit correction in the lowest column.
+        {"dynamic operator", "Dovra V", {{4, 0, DYN, U}, {4, 0, ADD, U}}, 2},
+        {"three on Brellin", "Korvel II", {{4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}}, 1},
+        {"four on Brellin", "Korvel II", {{4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}, {4, 0, ADD, U}}, 2},
+        {"nine on Brellin", "Korvel II", std::vector<PADD_OPERAND>(9, PADD_OPERAND{3, 0, ADD, U}), 2},
+        {"ten on Brellin", "Korvel II", std::vector<PADD_OPERAND>(10, PADD_OPERAND{3, 0, ADD, U}), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PADD_TOP top(PADD_CASE{c.name, c.family, c.operands, 0});
+        std::string family = std::string("DEVICE_FAMILY=") + c.family;
+        ASSERT_TRUE(top.init_param_list_from_string(family.c_str(), false));
+        TEST_PADD padd(&top, 0, nullptr, nullptr, nullptr);
+        for (size_t i = 0; i < c.operands.size(); ++i) {
+            const PADD_OPERAND &o = c.operands[i];
+            NBL_PORT *in = new NBL_PORT_INPUT(&top, "in" + std::to_string(i), static_cast<int>(o.width));
+            NBL_PORT *control = o.op == DYN ? new NBL_PORT_INPUT(&top, "c" + std::to_string(i), 0) : nullptr;
+            TZL_PADD_TERM term(in, o.shift, 0, o.op, o.rep, nullptr, control);
+            padd.add_term(&term);
+        }
+        EXPECT_EQ(padd.get_max_tree_depth(), c.depth);
+    }
+}
+
+// The column above the corrections' summed magnitudes, and the operand
+// columns' top with their carries.
+TEST_F(PaddObject, CorrectionAndOperandTops)
+{
+    struct OPERAND {
+        int width, shift;
+        bool is_signed, negative;
+    };
+    struct {
+        const char *name;
+        std::vector<OPERAND> operands;
+        int correction_top, operand_top;
+    } cases[] = {
+        {"nothing inverted", {{4, 0, false, false}}, 0, 3},
+        {"two unsigned", {{4, 0, false, false}, {4, 0, false, false}}, 0, 4},
+        {"four two-bit", {{2, 0, false, false}, {2, 0, false, false}, {2, 0, false, false}, {2, 0, false, false}},
+         0, 3},
+        // 1 + 2 + 4 + 8 below column 4.
+        {"negative unsigned", {{4, 0, false, true}}, 4, 3},
+        {"signed", {{4, 0, true, false}}, 4, 3},
+        // Two corrections of 8 make 16; the corrected top bits carry nothing.
+        {"two signed", {{4, 0, true, false}, {4, 0, true, false}}, 5, 3},
+        {"negative signed", {{4, 0, true, true}}, 3, 3},
+        {"shifted signed", {{3, 5, true, false}}, 8, 7},
+        {"gap between columns", {{1, 0, false, false}, {1, 0, false, false}, {1, 3, false, false}}, 0, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TZL_PADD_BITWISE_ADDER adder(&parent, 2, 0, nullptr, nullptr, nullptr);
+        for (const OPERAND &o : c.operands)
+            adder.add_operand(input(o.width), o.shift, o.is_signed, o.negative, 0);
+        EXPECT_EQ(adder.get_correction_top(), c.correction_top);
+        EXPECT_EQ(adder.get_operand_top(), c.operand_top);
     }
 }
 
