@@ -13,7 +13,7 @@
 #include "tzl_lpm_mult.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_inv_sqrt.h"
-#include "tzl_mrvfp_inv_sqrt_build.h"
+#include "tzl_mrvfp_nr_build.h"
 #include "tzl_mrvfp_inv_sqrt_parts.h"
 #include "tzl_util.h"
 
@@ -69,9 +69,9 @@ NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_W
                                              NBL_DFFE **man_chain)
 {
     auto reg = [&](const std::string &name, int width) {
-        return inv_sqrt_register(this, name, width, clock, clk_en, aclr);
+        return mrvfp_nr_register(this, name, width, clock, clk_en, aclr);
     };
-    auto wire = [&](const std::string &name, int width) { return inv_sqrt_wire(this, name, width); };
+    auto wire = [&](const std::string &name, int width) { return mrvfp_nr_wire(this, name, width); };
     auto clocked = [&](auto *gen) {
         gen->clock = clock;
         gen->clken = clk_en;
@@ -268,9 +268,9 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     const int n = m >= 40 ? 3 : 2;
     const int lut_inputs = NBL_DEVICE_INFO(this).family_brellin() ? 6 : 4;
     auto reg = [&](const std::string &name, int width) {
-        return inv_sqrt_register(this, name, width, clock, clk_en, aclr);
+        return mrvfp_nr_register(this, name, width, clock, clk_en, aclr);
     };
-    auto wire = [&](const std::string &name, int width) { return inv_sqrt_wire(this, name, width); };
+    auto wire = [&](const std::string &name, int width) { return mrvfp_nr_wire(this, name, width); };
     // A register chain of the given stages fed by source.
     auto chain = [&](const std::string &stem, int stages, int width, NBL_PORT &source) {
         std::vector<NBL_DFFE *> regs;
