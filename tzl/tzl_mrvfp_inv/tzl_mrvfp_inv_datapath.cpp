@@ -14,7 +14,7 @@
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_inv.h"
 #include "tzl_mrvfp_inv_parts.h"
-#include "tzl_mrvfp_nr_build.h"
+#include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_util.h"
 
 unsigned tzl_mrvfp_inv_seed_word(int segment)
@@ -35,34 +35,18 @@ unsigned tzl_mrvfp_inv_seed_word(int segment)
     return static_cast<unsigned>(slope + offset);
 }
 
-namespace {
-
-// A constant of the given width from a small number.
-MLIB_UINTEGER constant(unsigned long long value, int width)
-{
-    MLIB_UINTEGER c(0, static_cast<unsigned>(width));
-    c.set_value_from_hex_string(tzl_long_to_string(static_cast<long long>(value), 16).c_str());
-    return c;
-}
-
-}  // namespace
-
 NBL_WIRE *TZL_MRVFP_INV::build_seed(int m, NBL_WIRE &vcc, NBL_WIRE &gnd, NBL_WIRE &man_bus, NBL_DFFE &man_first)
 {
-    auto reg = [&](const std::string &name, int width) {
-        return mrvfp_nr_register(this, name, width, clock, clk_en, aclr);
-    };
-    auto wire = [&](const std::string &name, int width) { return mrvfp_nr_wire(this, name, width); };
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
+    auto reg = [&](const std::string &name, int width) { return net.reg(name, width); };
+    auto wire = [&](const std::string &name, int width) { return net.wire(name, width); };
     auto sub = [&](const char *text, int width) {
         TZL_LPM_ADD_SUB *a = new TZL_LPM_ADD_SUB(this, text, 0);
         a->LPM_WIDTH = width;
         a->LPM_DIRECTION = "SUB";
         a->LPM_REPRESENTATION = "UNSIGNED";
         a->LPM_PIPELINE = 1;
-        a->clock = clock;
-        a->clken = clk_en;
-        a->aclr = aclr;
-        return a;
+        return net.clocked(a);
     };
 
     // The table, addressed by the top five mantissa bits of the undelayed
@@ -72,9 +56,7 @@ NBL_WIRE *TZL_MRVFP_INV::build_seed(int m, NBL_WIRE &vcc, NBL_WIRE &gnd, NBL_WIR
     seed_table->LPM_WIDTH = 16;
     seed_table->LPM_WIDTHS = 5;
     seed_table->LPM_PIPELINE = 1;
-    seed_table->clock = clock;
-    seed_table->clken = clk_en;
-    seed_table->aclr = aclr;
+    net.clocked(seed_table);
     seed_table->sel = man_bus.range(m - 1, m - 5);
     NBL_WIRE *table = wire("table_bus_full_w", 512);
     for (int i = 0; i < 32; ++i) {
@@ -138,9 +120,7 @@ NBL_WIRE *TZL_MRVFP_INV::build_seed(int m, NBL_WIRE &vcc, NBL_WIRE &gnd, NBL_WIR
         adder->CARRY_SELECT = "NO";
         adder->REGISTER_INPUT = "NO";
         adder->DIRECTION = direction;
-        adder->clock = clock;
-        adder->clken = clk_en;
-        adder->aclr = aclr;
+        net.clocked(adder);
         adder->dataa = a;
         adder->datab = b;
         return adder;
@@ -162,35 +142,9 @@ void TZL_MRVFP_INV::build_datapath()
     const int m = WIDTH_MAN.get_value(true);
     const int n = m < 40 ? 2 : 3;
     const int lut_inputs = NBL_DEVICE_INFO(this).family_brellin() ? 6 : 4;
-    auto reg = [&](const std::string &name, int width) {
-        return mrvfp_nr_register(this, name, width, clock, clk_en, aclr);
-    };
-    auto wire = [&](const std::string &name, int width) { return mrvfp_nr_wire(this, name, width); };
-    auto clocked = [&](auto *gen) {
-        gen->clock = clock;
-        gen->clken = clk_en;
-        gen->aclr = aclr;
-    };
-    // A register chain of the given stages fed by source.
-    auto chain = [&](const std::string &stem, int stages, int width, NBL_PORT &source) {
-        std::vector<NBL_DFFE *> regs;
-        for (int i = 0; i < stages; ++i) {
-            NBL_DFFE *r = reg(stem + tzl_int_to_string(i), width);
-            if (i == 0)
-                r->d = source;
-            else
-                r->d = regs.back()->q;
-            regs.push_back(r);
-        }
-        return regs;
-    };
-    // A register of the given width used as a shift register.
-    auto shift = [&](const std::string &name, int width, NBL_PORT &source) {
-        NBL_DFFE *r = reg(name, width);
-        r->d[0] = source;
-        r->d.range(width - 1, 1) = r->q.range(width - 2, 0);
-        return r;
-    };
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
+    auto reg = [&](const std::string &name, int width) { return net.reg(name, width); };
+    auto wire = [&](const std::string &name, int width) { return net.wire(name, width); };
 
     NBL_WIRE *vcc = wire("vcc_w", 0);
     *vcc = 1;
@@ -204,9 +158,9 @@ void TZL_MRVFP_INV::build_datapath()
     NBL_WIRE *data_man_bus = wire("data_man_bus_w", m);
     *data_man_bus = data.range(m - 1, 0);
 
-    std::vector<NBL_DFFE *> exp1 = chain("exp_dffe1_", 7 * n + 1, e, *data_exp_bus);
-    NBL_DFFE *sign = shift("sign_dffe", 7 * n + 5, *data_sign);
-    std::vector<NBL_DFFE *> man = chain("man_dffe_", 7 * n - 2, m, *data_man_bus);
+    std::vector<NBL_DFFE *> exp1 = net.chain("exp_dffe1_", 7 * n + 1, e, *data_exp_bus);
+    NBL_DFFE *sign = net.shift("sign_dffe", 7 * n + 5, *data_sign);
+    std::vector<NBL_DFFE *> man = net.chain("man_dffe_", 7 * n - 2, m, *data_man_bus);
 
     NBL_WIRE *x = build_seed(m, *vcc, *gnd, *data_man_bus, *man[0]);
 
@@ -236,18 +190,7 @@ void TZL_MRVFP_INV::build_datapath()
         for (int j = 1; j < 4; ++j)
             x_delay[4 * k + j]->d = x_delay[4 * k + j - 1]->q;
 
-        auto mult = [&](const std::string &text, int width_a, int width_b) {
-            TZL_LPM_MULT *mu = new TZL_LPM_MULT(this, text.c_str(), 0);
-            mu->LPM_WIDTHA = width_a;
-            mu->LPM_WIDTHB = width_b;
-            mu->LPM_WIDTHP = width_a + width_b;
-            mu->LPM_REPRESENTATION = "UNSIGNED";
-            mu->DEDICATED_MULTIPLIER_CIRCUITRY = "AUTO";
-            mu->LPM_PIPELINE = 3;
-            clocked(mu);
-            return mu;
-        };
-        TZL_LPM_MULT *inner = mult("iname=inner_mult" + suffix, a, b);
+        TZL_LPM_MULT *inner = net.multiplier("iname=inner_mult" + suffix, a, b);
         inner->dataa = *man_out;
         inner->datab = *x;
 
@@ -258,11 +201,11 @@ void TZL_MRVFP_INV::build_datapath()
         diff->PIPELINE = 1;
         diff->CARRY_SELECT = "YES";
         diff->REGISTER_INPUT = "NO";
-        clocked(diff);
+        net.clocked(diff);
         diff->dataa = const_2->range(m + 2, m + 2 - v);
         diff->datab = inner->result.range(a + b - 1, a + b - 1 - v);
 
-        TZL_LPM_MULT *outer = mult("iname=outer_mult" + suffix, v, b);
+        TZL_LPM_MULT *outer = net.multiplier("iname=outer_mult" + suffix, v, b);
         outer->dataa = diff->result.range(v - 1, 0);
         outer->datab = x_delay[4 * k + 3]->q;
 
@@ -275,16 +218,7 @@ void TZL_MRVFP_INV::build_datapath()
     NBL_WIRE *man_bus = wire("man_bus_w", m);
     *man_bus = man[7 * n - 3]->q;
     auto reduce = [&](const char *text, const char *operation, int width, NBL_WIRE &source, const char *out_name) {
-        TZL_MRVFP_INV_AND_OR *r = new TZL_MRVFP_INV_AND_OR(this, text, 0);
-        r->OPERATION = operation;
-        r->WIDTH = width;
-        r->PIPELINE = 3;
-        r->LUT_INPUT_COUNT = lut_inputs;
-        r->data = source;
-        clocked(r);
-        NBL_WIRE *w = wire(out_name, 0);
-        *w = r->result;
-        return w;
+        return net.reduce<TZL_MRVFP_INV_AND_OR>(text, operation, width, lut_inputs, source, out_name);
     };
     NBL_WIRE *man_or = reduce("man_or", "OR", m, *man_bus, "man_or_msb_w");
     NBL_WIRE *man_and = reduce("man_and", "AND", m, *man_bus, "man_and_msb_w");
@@ -304,16 +238,9 @@ void TZL_MRVFP_INV::build_datapath()
     *exp_non_zero = *exp_or;
     NBL_WIRE *exp_zero = wire("exp_zero_w", 0);
     *exp_zero = !*exp_or;
-    auto input_flag = [&](const std::string &stem, NBL_PORT &d) {
-        NBL_DFFE *r = reg(stem + "_dffe", 0);
-        r->d = d;
-        NBL_WIRE *w = wire(stem + "_w", 0);
-        *w = r->q;
-        return w;
-    };
-    NBL_WIRE *zero_input = input_flag("zero_input", *exp_zero & ((*man_one | *man_non_zero) | *man_zero));
-    NBL_WIRE *infinite_input = input_flag("infinite_input", *exp_one & *man_zero);
-    NBL_WIRE *nan_input = input_flag("nan_input", *exp_one & (*man_non_zero | *man_one));
+    NBL_WIRE *zero_input = net.registered("zero_input", *exp_zero & ((*man_one | *man_non_zero) | *man_zero));
+    NBL_WIRE *infinite_input = net.registered("infinite_input", *exp_one & *man_zero);
+    NBL_WIRE *nan_input = net.registered("nan_input", *exp_one & (*man_non_zero | *man_one));
 
     // Flags, and the exponent 2 bias - e (x a power of two) or 2 bias - 1 - e.
     NBL_WIRE *infinite_w = wire("infinite_w", 0);
@@ -327,54 +254,27 @@ void TZL_MRVFP_INV::build_datapath()
     *division_by_zero_w = *zero_input;
     const unsigned long long top = 1ULL << e;
     NBL_WIRE *greater_one = wire("const_bias_adj_greater_one_w", e + 1);
-    *greater_one = constant(top - 3, e + 1);
+    *greater_one = MRVFP_NR_NETLIST::constant(top - 3, e + 1);
     NBL_WIRE *one = wire("const_bias_adj_one_w", e + 1);
-    *one = constant(top - 2, e + 1);
+    *one = MRVFP_NR_NETLIST::constant(top - 2, e + 1);
     NBL_WIRE *bias_adj = wire("const_bias_adj_w", e + 1);
     *bias_adj = ((!*man_zero) & *greater_one) | (*man_zero & *one);
     TZL_LPM_COMPARE *checker = new TZL_LPM_COMPARE(this, "underflow_checker", 0);
     checker->LPM_REPRESENTATION = "UNSIGNED";
     checker->LPM_WIDTH = e + 1;
     checker->LPM_PIPELINE = 1;
-    clocked(checker);
+    net.clocked(checker);
     checker->dataa[e] = *gnd;
     checker->dataa.range(e - 1, 0) = exp1[7 * n]->q;
     checker->datab = *bias_adj;
     *underflow_w = ((!*infinite_input) & (!*nan_input)) & checker->ageb;
-    auto delayed_flag = [&](const std::string &stem, NBL_WIRE &source) {
-        NBL_DFFE *r = reg(stem + "_dffe", 3);
-        r->d[0] = source;
-        r->d[1] = r->q[0];
-        r->d[2] = r->q[1];
-        NBL_WIRE *w = wire(stem + "_out_w", 0);
-        *w = r->q[2];
-        return w;
-    };
-    NBL_WIRE *infinite_out = delayed_flag("infinite", *infinite_w);
-    NBL_WIRE *underflow_out = delayed_flag("underflow", *underflow_w);
-    NBL_WIRE *nan_out = delayed_flag("nan", *nan_w);
-    NBL_WIRE *zero_out = delayed_flag("zero", *zero_w);
-    NBL_WIRE *division_by_zero_out = delayed_flag("division_by_zero", *division_by_zero_w);
-    TZL_LPM_ADD_SUB *bias = new TZL_LPM_ADD_SUB(this, "iname=bias_adjustment", 0);
-    bias->LPM_WIDTH = e + 1;
-    bias->LPM_DIRECTION = "SUB";
-    bias->LPM_REPRESENTATION = "UNSIGNED";
-    bias->ONE_INPUT_IS_CONSTANT = "YES";
-    bias->LPM_PIPELINE = 1;
-    clocked(bias);
-    bias->dataa = *bias_adj;
-    bias->datab[e] = *gnd;
-    bias->datab.range(e - 1, 0) = exp1[7 * n]->q;
-    std::vector<NBL_DFFE *> exp2;
-    for (int i = 0; i < 3; ++i) {
-        NBL_DFFE *r = reg("exp_dffe2_" + tzl_int_to_string(i), e);
-        if (i == 0)
-            r->d = bias->result.range(e - 1, 0);
-        else
-            r->d = exp2.back()->q;
-        exp2.push_back(r);
-    }
-
+    NBL_WIRE *infinite_out = net.delayed_flag("infinite", *infinite_w);
+    NBL_WIRE *underflow_out = net.delayed_flag("underflow", *underflow_w);
+    NBL_WIRE *nan_out = net.delayed_flag("nan", *nan_w);
+    NBL_WIRE *zero_out = net.delayed_flag("zero", *zero_w);
+    NBL_WIRE *division_by_zero_out = net.delayed_flag("division_by_zero", *division_by_zero_w);
+    TZL_LPM_ADD_SUB *bias = net.bias_adjustment(e, *bias_adj, *gnd, exp1[7 * n]->q);
+    std::vector<NBL_DFFE *> exp2 = net.chain("exp_dffe2_", 3, e, bias->result.range(e - 1, 0));
     // Output stage: NaN before zero before infinity before the number.
     NBL_WIRE *sign_res = wire("sign_res_w", 0);
     *sign_res = sign->q[7 * n + 4];
@@ -382,48 +282,9 @@ void TZL_MRVFP_INV::build_datapath()
     *exp_res = exp2.back()->q;
     NBL_WIRE *man_res = wire("man_res_w", m);
     *man_res = x->range(m - 1, 0);
-    NBL_WIRE *sign_exc = wire("sign_exc_bit_w", 0);
-    *sign_exc = *sign_res;
-    NBL_WIRE *exp_zeros = wire("exp_exc_zeros_w", e);
-    *exp_zeros = 0;
-    NBL_WIRE *exp_ones = wire("exp_exc_ones_w", e);
-    *exp_ones = MLIB_UINTEGER(0, static_cast<unsigned>(e)) - MLIB_UINTEGER(1, static_cast<unsigned>(e));
-    NBL_WIRE *man_zeros = wire("man_exc_zeros_w", m);
-    *man_zeros = 0;
-    NBL_WIRE *man_nan = wire("man_exc_nan_w", m);
-    (*man_nan)[m - 1] = *vcc;
-    man_nan->range(m - 2, 0) = man_zeros->range(m - 2, 0);
-    auto candidate = [&](const std::string &name, NBL_PORT &sign_bit, NBL_PORT &exponent, NBL_PORT &mantissa) {
-        NBL_WIRE *w = wire(name, e + m + 1);
-        (*w)[e + m] = sign_bit;
-        w->range(e + m - 1, m) = exponent;
-        w->range(m - 1, 0) = mantissa;
-        return w;
-    };
-    NBL_WIRE *zero_res = candidate("zero_res_w", *sign_exc, *exp_zeros, *man_zeros);
-    NBL_WIRE *infi_res = candidate("infi_res_w", *sign_exc, *exp_ones, *man_zeros);
-    NBL_WIRE *nan_res = candidate("nan_res_w", *sign_exc, *exp_ones, *man_nan);
-    NBL_WIRE *norm_res = candidate("norm_res_int_w", *sign_res, *exp_res, *man_res);
-    auto select = [&](const std::string &name, NBL_WIRE &choose, NBL_WIRE &yes, NBL_WIRE &no) {
-        NBL_WIRE *w = wire(name, e + m + 1);
-        *w = (choose & yes) | ((!choose) & no);
-        return w;
-    };
-    NBL_WIRE *mux_1 = select("mux_1_res_w", *infinite_out, *infi_res, *norm_res);
-    NBL_WIRE *mux_2 = select("mux_2_res_w", *zero_out, *zero_res, *mux_1);
-    NBL_WIRE *mux_3 = select("mux_3_res_w", *nan_out, *nan_res, *mux_2);
-    NBL_DFFE *result_reg = reg("result_output_dffe", e + m + 1);
-    result_reg->d = *mux_3;
-    result = result_reg->q;
-    auto output_flag = [&](NBL_PORT &port, const char *name, NBL_WIRE &source) {
-        if (!port.is_used())
-            return;
-        NBL_DFFE *r = reg(name, 0);
-        r->d = source;
-        port = r->q;
-    };
-    output_flag(nan, "nan_output_dffe", *nan_out);
-    output_flag(underflow, "underflow_output_dffe", *underflow_out);
-    output_flag(zero, "zero_output_dffe", *zero_out);
-    output_flag(division_by_zero, "division_by_zero_output_dffe", *division_by_zero_out);
+    result = net.result_stage(e, m, *vcc, *sign_res, *exp_res, *man_res, *infinite_out, *zero_out, *nan_out)->q;
+    net.output_flag(nan, "nan_output_dffe", *nan_out);
+    net.output_flag(underflow, "underflow_output_dffe", *underflow_out);
+    net.output_flag(zero, "zero_output_dffe", *zero_out);
+    net.output_flag(division_by_zero, "division_by_zero_output_dffe", *division_by_zero_out);
 }

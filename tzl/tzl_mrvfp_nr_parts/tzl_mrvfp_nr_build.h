@@ -1,4 +1,5 @@
-// Registers and wires of the Newton-Raphson floating-point netlists.
+// Registers and wires of the floating-point netlists built from indexed
+// register chains.
 #ifndef TZL_MRVFP_NR_BUILD_H
 #define TZL_MRVFP_NR_BUILD_H
 
