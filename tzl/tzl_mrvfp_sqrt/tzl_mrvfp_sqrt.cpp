@@ -10,6 +10,7 @@
 #include "nbl_msg.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_mrvfp_sqrt_block.h"
+#include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_version.h"
 
 extern "C" void get_tzl_mrvfp_sqrt_version(NBL_VERSION_MAP &versions)
@@ -98,6 +99,28 @@ bool TZL_MRVFP_SQRT::perform_low_latency_check()
     return PIPELINE.get_value(true) == low_latency(WIDTH_MAN.get_value(true));
 }
 
+namespace {
+
+const TZL_MRVFP_FORMAT_MESSAGES FORMAT_MESSAGES = {
+    "In mrvfp_sqrt paramodule, the value of WIDTH_EXP parameter is %1!d! and the value of WIDTH_MAN "
+    "parameter is %2!d!, but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
+    "/ETZL_MRVFP_SQRT_EXCEED_TOTAL_WIDTH",
+    "In mrvfp_sqrt paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be at least 8"
+    "/ETZL_MRVFP_SQRT_BELOW_MININUM_WIDTH_EXP",
+    "In mrvfp_sqrt paramodule, the value of WIDTH_MAN is %1!d!, but must be at least 23"
+    "/ETZL_MRVFP_SQRT_BELOW_MININUM_WIDTH_MAN",
+    "WIDTH_EXP parameter of mrvfp_sqrt paramodule has value %1!d! -- however, WIDTH_EXP parameter value "
+    "must be 8 and WIDTH_MAN parameter value must be 23 for single precision floating point format"
+    "/ETZL_MRVFP_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
+    "WIDTH_MAN parameter of mrvfp_sqrt paramodule has value %1!d! -- however, WIDTH_MAN parameter value "
+    "must be 23 and WIDTH_EXP parameter value must be 8 for single precision floating point format"
+    "/ETZL_MRVFP_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
+    "In mrvfp_sqrt paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be less than the value "
+    "of WIDTH_MAN parameter, which is %2!d!/ETZL_MRVFP_SQRT_INCORRECT_WIDTH_EXP_WIDTH_MAN",
+};
+
+}  // namespace
+
 bool TZL_MRVFP_SQRT::perform_error_check()
 {
     const int e = WIDTH_EXP.get_value(true);
@@ -105,7 +128,6 @@ bool TZL_MRVFP_SQRT::perform_error_check()
     const int p = PIPELINE.get_value(true);
     const std::string rounding = ROUNDING.get_value(true);
     const std::string exceptions = EXCEPTION_HANDLING.get_value(true);
-    const bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
         NBL_MSG_E *message = new NBL_MSG_E;
@@ -113,34 +135,7 @@ bool TZL_MRVFP_SQRT::perform_error_check()
         post_msg(message);  // takes the message over
         passed = false;
     };
-    // Sums in 64 bits: the widths may be anything a user typed.
-    if (static_cast<long long>(e) + m >= 64)
-        error("In mrvfp_sqrt paramodule, the value of WIDTH_EXP parameter is %1!d! and the value of WIDTH_MAN "
-              "parameter is %2!d!, but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
-              "/ETZL_MRVFP_SQRT_EXCEED_TOTAL_WIDTH",
-              e, m);
-    if (e < 8)
-        error("In mrvfp_sqrt paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be at least 8"
-              "/ETZL_MRVFP_SQRT_BELOW_MININUM_WIDTH_EXP",
-              e);
-    if (m < 23)
-        error("In mrvfp_sqrt paramodule, the value of WIDTH_MAN is %1!d!, but must be at least 23"
-              "/ETZL_MRVFP_SQRT_BELOW_MININUM_WIDTH_MAN",
-              m);
-    if (e < 11 && !single)
-        error("WIDTH_EXP parameter of mrvfp_sqrt paramodule has value %1!d! -- however, WIDTH_EXP parameter value "
-              "must be 8 and WIDTH_MAN parameter value must be 23 for single precision floating point format"
-              "/ETZL_MRVFP_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
-              e);
-    if (m < 31 && !single)
-        error("WIDTH_MAN parameter of mrvfp_sqrt paramodule has value %1!d! -- however, WIDTH_MAN parameter value "
-              "must be 23 and WIDTH_EXP parameter value must be 8 for single precision floating point format"
-              "/ETZL_MRVFP_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
-              m);
-    if (e >= m)
-        error("In mrvfp_sqrt paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be less than the value "
-              "of WIDTH_MAN parameter, which is %2!d!/ETZL_MRVFP_SQRT_INCORRECT_WIDTH_EXP_WIDTH_MAN",
-              e, m);
+    tzl_mrvfp_check_format(e, m, FORMAT_MESSAGES, error);
     if (!nbl_equal_nocase(rounding, "TO_NEAREST"))
         error("In mrvfp_sqrt paramodule, the ROUNDING parameter has illegal value %1!s!"
               "/ETZL_MRVFP_SQRT_INCORRECT_ROUNDING",
