@@ -53,7 +53,6 @@ void TZL_MRVFP_SQRT_BLOCK::get_inheritable()
 void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
 {
     const int S = WIDTH_SQRT.get_value(true);
-    DEVICE_FAMILY.get_value(true);
     // Rows that consume radicand bits, the ceiling taken in single precision.
     const int H = static_cast<int>(std::ceil(static_cast<float>(S + 1) * 0.5f));
     const int o = (S + 1) % 2;
@@ -219,7 +218,8 @@ void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
             if (S % 2 == 0)
                 sl[H - 1] = 1;
             sl.range(H - o - 1, 0) = 0;
-            a.range(S + 1, S - H + 2) = adder("addnode_adder", H, sl.range(S + 1, S - H + 2), sel(m, ql.range(H + 2, 3)));
+            a.range(S + 1, S - H + 2) =
+                adder("addnode_adder", H, sl.range(S + 1, S - H + 2), sel(m, ql.range(H + 2, 3)));
             a[S - H + 1] = 1;
             a.range(S - H, S - H - 1) = ql.range(1, 0);
             a.range(S - H - 2, 0) = sl.range(S - H - 2, 0);
@@ -228,7 +228,8 @@ void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
             sl.range(S + 3 - m, S + 1 - m) = 7;
             sl.range(S - m, 0) = 0;
             fixed_ql(m);
-            a.range(S + 1, S + 2 - m) = adder("addnode_adder", m, sl.range(S + 1, S + 2 - m), sel(m, ql.range(m + 2, 3)));
+            a.range(S + 1, S + 2 - m) =
+                adder("addnode_adder", m, sl.range(S + 1, S + 2 - m), sel(m, ql.range(m + 2, 3)));
             a[S + 1 - m] = 1;
             a.range(S - m, S - m - 1) = ql.range(1, 0);
             if (S - 2 - m >= 0)

@@ -64,7 +64,8 @@ void TZL_MRVFP_SQRT::build_datapath()
     NBL_DFFE *man_result_ff = reg("man_result_ff", m);
 
     (*bias)[e - 1] = 0;
-    bias->range(e - 2, 0) = MLIB_UINTEGER(0, static_cast<unsigned>(e - 1)) - MLIB_UINTEGER(1, static_cast<unsigned>(e - 1));
+    bias->range(e - 2, 0) =
+        MLIB_UINTEGER(0, static_cast<unsigned>(e - 1)) - MLIB_UINTEGER(1, static_cast<unsigned>(e - 1));
 
     // The sign travels the whole way in one shift line.
     const int sign_width = low ? c + 4 : m + 5;

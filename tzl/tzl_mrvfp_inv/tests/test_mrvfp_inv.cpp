@@ -330,7 +330,8 @@ TEST_F(MrvfpInvNetlist, KorvelVRefusesMhdl)
 
 TEST(MrvfpInvPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)
 {
-    EXPECT_EQ(missing_exports(MRVFP_INV_PLUGIN, {"get_tzl_mrvfp_inv_version", "_ZN13TZL_MRVFP_INVC2EP13NBL_GENERATORPKci"}),
+    EXPECT_EQ(missing_exports(MRVFP_INV_PLUGIN,
+                              {"get_tzl_mrvfp_inv_version", "_ZN13TZL_MRVFP_INVC2EP13NBL_GENERATORPKci"}),
               std::vector<std::string>{});
     NBL_VERSION_MAP versions;
     get_tzl_mrvfp_inv_version(versions);
@@ -350,13 +351,13 @@ TEST(MrvfpInvPlugin, HostWritesTheDefaultUnitAndRefusesABadPipeline)
     hdl_testing::ScratchDir dir;
     std::string file = dir.file("inv_host.v");
     int status = 0;
-    std::string output =
-        run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_PLUGIN + " \"DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
-                    status);
+    std::string output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_PLUGIN +
+                                         " \"DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
+                                     status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(read_text(file).find("VALID FILE"), std::string::npos);
-    output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_PLUGIN + " \"PIPELINE=27,DEVICE_FAMILY=Korvel,TZL_FILE=" + file +
-                             "\" clock data result 2>&1",
+    output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_PLUGIN +
+                             " \"PIPELINE=27,DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
                          status);
     EXPECT_EQ(status, 1) << output;
     EXPECT_NE(read_text(file).find("ERROR FILE"), std::string::npos);

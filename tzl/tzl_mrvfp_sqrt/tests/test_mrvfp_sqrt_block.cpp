@@ -72,8 +72,16 @@ TEST_F(SqrtBlock, RegistersFollowTheArrangement)
         size_t rad_ff, q_ff;
     };
     const CASE cases[] = {
-        {25, 28, {{"rad_ff0c", 26}, {"rad_ff12c", 14}, {"rad_ff13c", 13}, {"rad_ff23c", 23}, {"q_ff0c", 24}, {"q_ff23c", 24}}, 24, 24},
-        {25, 16, {{"rad_ff1c", 25}, {"rad_ff23c", 23}, {"q_ff23c", 13}, {"q_ff21c", 24}, {"q_ff1c", 24}, {"q_ff0c", 1}}, 12, 13},
+        {25,
+         28,
+         {{"rad_ff0c", 26}, {"rad_ff12c", 14}, {"rad_ff13c", 13}, {"rad_ff23c", 23}, {"q_ff0c", 24}, {"q_ff23c", 24}},
+         24,
+         24},
+        {25,
+         16,
+         {{"rad_ff1c", 25}, {"rad_ff23c", 23}, {"q_ff23c", 13}, {"q_ff21c", 24}, {"q_ff1c", 24}, {"q_ff0c", 1}},
+         12,
+         13},
         {26, 16, {{"q_ff24c", 13}, {"q_ff22c", 24}, {"q_ff2c", 24}, {"q_ff0c", 2}}, 12, 13},
     };
     for (const CASE &c : cases) {
