@@ -14,6 +14,7 @@
 #include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_version.h"
+#include "tzl_tell_inheritable.h"
 
 extern "C" void get_tzl_mrvfp_inv_version(NBL_VERSION_MAP &versions)
 {
@@ -70,30 +71,8 @@ void TZL_MRVFP_INV::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_inv_v
 
 void TZL_MRVFP_INV::get_inheritable()
 {
-    {
-        TZL_MRVFP_INV_AND_OR reduction(nullptr, nullptr, 0);
-        tell_inheritable(reduction);
-    }
-    {
-        TZL_MRVFP_INV_CSA csa(nullptr, nullptr, 0);
-        tell_inheritable(csa);
-    }
-    {
-        TZL_LPM_ADD_SUB adder(nullptr, nullptr, 0);
-        tell_inheritable(adder);
-    }
-    {
-        TZL_LPM_COMPARE comparator(nullptr, nullptr, 0);
-        tell_inheritable(comparator);
-    }
-    {
-        TZL_LPM_MULT mult(nullptr, nullptr, 0);
-        tell_inheritable(mult);
-    }
-    {
-        TZL_LPM_MUX mux(nullptr, nullptr, 0);
-        tell_inheritable(mux);
-    }
+    tzl_tell_inheritable<TZL_MRVFP_INV_AND_OR, TZL_MRVFP_INV_CSA, TZL_LPM_ADD_SUB, TZL_LPM_COMPARE, TZL_LPM_MULT,
+                         TZL_LPM_MUX>(*this);
 }
 
 TZL_MRVFP_KORVELV_CUSTOMIZE_DECLARATION(TZL_MRVFP_INV)

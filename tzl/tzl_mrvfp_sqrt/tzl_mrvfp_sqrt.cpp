@@ -12,6 +12,7 @@
 #include "tzl_mrvfp_sqrt_block.h"
 #include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_version.h"
+#include "tzl_tell_inheritable.h"
 
 extern "C" void get_tzl_mrvfp_sqrt_version(NBL_VERSION_MAP &versions)
 {
@@ -62,17 +63,7 @@ void TZL_MRVFP_SQRT::create_self_copy(NBL_GENERATOR *parent, int index, std::str
 
 void TZL_MRVFP_SQRT::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_sqrt_version(versions); }
 
-void TZL_MRVFP_SQRT::get_inheritable()
-{
-    {
-        TZL_MRVFP_SQRT_BLOCK block(nullptr, nullptr, 0);
-        tell_inheritable(block);
-    }
-    {
-        TZL_LPM_ADD_SUB adder(nullptr, nullptr, 0);
-        tell_inheritable(adder);
-    }
-}
+void TZL_MRVFP_SQRT::get_inheritable() { tzl_tell_inheritable<TZL_MRVFP_SQRT_BLOCK, TZL_LPM_ADD_SUB>(*this); }
 
 int TZL_MRVFP_SQRT::power(int base, int exponent)
 {
