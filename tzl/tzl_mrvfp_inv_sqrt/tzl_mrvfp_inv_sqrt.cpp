@@ -10,8 +10,10 @@
 #include "tzl_lpm_mult.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_inv_sqrt_parts.h"
+#include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_version.h"
+#include "tzl_tell_inheritable.h"
 
 extern "C" void get_tzl_mrvfp_inv_sqrt_version(NBL_VERSION_MAP &versions)
 {
@@ -67,33 +69,34 @@ void TZL_MRVFP_INV_SQRT::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_
 
 void TZL_MRVFP_INV_SQRT::get_inheritable()
 {
-    {
-        TZL_MRVFP_INV_SQRT_AND_OR reduction(nullptr, nullptr, 0);
-        tell_inheritable(reduction);
-    }
-    {
-        TZL_MRVFP_INV_SQRT_CSA csa(nullptr, nullptr, 0);
-        tell_inheritable(csa);
-    }
-    {
-        TZL_LPM_ADD_SUB adder(nullptr, nullptr, 0);
-        tell_inheritable(adder);
-    }
-    {
-        TZL_LPM_COMPARE comparator(nullptr, nullptr, 0);
-        tell_inheritable(comparator);
-    }
-    {
-        TZL_LPM_MULT mult(nullptr, nullptr, 0);
-        tell_inheritable(mult);
-    }
-    {
-        TZL_LPM_MUX mux(nullptr, nullptr, 0);
-        tell_inheritable(mux);
-    }
+    tzl_tell_inheritable<TZL_MRVFP_INV_SQRT_AND_OR, TZL_MRVFP_INV_SQRT_CSA, TZL_LPM_ADD_SUB, TZL_LPM_COMPARE,
+                         TZL_LPM_MULT, TZL_LPM_MUX>(*this);
 }
 
 TZL_MRVFP_KORVELV_CUSTOMIZE_DECLARATION(TZL_MRVFP_INV_SQRT)
+
+namespace {
+
+const TZL_MRVFP_FORMAT_MESSAGES FORMAT_MESSAGES = {
+    "In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_EXP parameter is %1!d! and the value of the "
+    "WIDTH_MAN parameter is %2!d!, but the value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
+    "/ETZL_MRVFP_INV_SQRT_EXCEED_TOTAL_WIDTH",
+    "In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_EXP parameter is %1!d!, but the value of the "
+    "WIDTH_EXP parameter must be at least 8/ETZL_MRVFP_INV_SQRT_BELOW_MININUM_WIDTH_EXP",
+    "In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_MAN parameter is %1!d!, but the value of the "
+    "WIDTH_MAN parameter must be at least 23/ETZL_MRVFP_INV_SQRT_BELOW_MININUM_WIDTH_MAN",
+    "WIDTH_EXP parameter of the mrvfp_inv_sqrt paramodule has value %1!d! -- however, the WIDTH_EXP "
+    "parameter value must be 8 and the WIDTH_MAN parameter value must be 23 for single precision floating "
+    "point format/ETZL_MRVFP_INV_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
+    "WIDTH_MAN parameter of the mrvfp_inv_sqrt paramodule has value %1!d! -- however, the WIDTH_MAN "
+    "parameter value must be 23 and the WIDTH_EXP parameter value must be 8 for single precision floating "
+    "point format/ETZL_MRVFP_INV_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
+    "In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_EXP parameter is %1!d!, but the value of the "
+    "WIDTH_EXP parameter must be less than the value of WIDTH_MAN parameter, which is %2!d!"
+    "/ETZL_MRVFP_INV_SQRT_INCORRECT_WIDTH_EXP_WIDTH_MAN",
+};
+
+}  // namespace
 
 bool TZL_MRVFP_INV_SQRT::perform_error_check()
 {
@@ -101,7 +104,6 @@ bool TZL_MRVFP_INV_SQRT::perform_error_check()
     const int m = WIDTH_MAN.get_value(true);
     const int p = PIPELINE.get_value(true);
     const std::string rounding = ROUNDING.get_value(true);
-    const bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
         NBL_MSG_E *message = new NBL_MSG_E;
@@ -109,35 +111,7 @@ bool TZL_MRVFP_INV_SQRT::perform_error_check()
         post_msg(message);  // takes the message over
         passed = false;
     };
-    // The sum in 64 bits: the widths may be anything a user typed.
-    if (static_cast<long long>(e) + m >= 64)
-        error("In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_EXP parameter is %1!d! and the value of the "
-              "WIDTH_MAN parameter is %2!d!, but the value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
-              "/ETZL_MRVFP_INV_SQRT_EXCEED_TOTAL_WIDTH",
-              e, m);
-    if (e < 8)
-        error("In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_EXP parameter is %1!d!, but the value of the "
-              "WIDTH_EXP parameter must be at least 8/ETZL_MRVFP_INV_SQRT_BELOW_MININUM_WIDTH_EXP",
-              e);
-    if (m < 23)
-        error("In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_MAN parameter is %1!d!, but the value of the "
-              "WIDTH_MAN parameter must be at least 23/ETZL_MRVFP_INV_SQRT_BELOW_MININUM_WIDTH_MAN",
-              m);
-    if (e < 11 && !single)
-        error("WIDTH_EXP parameter of the mrvfp_inv_sqrt paramodule has value %1!d! -- however, the WIDTH_EXP "
-              "parameter value must be 8 and the WIDTH_MAN parameter value must be 23 for single precision floating "
-              "point format/ETZL_MRVFP_INV_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
-              e);
-    if (m < 31 && !single)
-        error("WIDTH_MAN parameter of the mrvfp_inv_sqrt paramodule has value %1!d! -- however, the WIDTH_MAN "
-              "parameter value must be 23 and the WIDTH_EXP parameter value must be 8 for single precision floating "
-              "point format/ETZL_MRVFP_INV_SQRT_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
-              m);
-    if (e >= m)
-        error("In the mrvfp_inv_sqrt paramodule, the value of the WIDTH_EXP parameter is %1!d!, but the value of the "
-              "WIDTH_EXP parameter must be less than the value of WIDTH_MAN parameter, which is %2!d!"
-              "/ETZL_MRVFP_INV_SQRT_INCORRECT_WIDTH_EXP_WIDTH_MAN",
-              e, m);
+    tzl_mrvfp_check_format(e, m, FORMAT_MESSAGES, error);
     const int required = m < 40 ? 26 : 36;
     if (p != required)
         error("In the mrvfp_inv_sqrt paramodule, the PIPELINE parameter should be %1!d! for mantissa width of %2!d!, "

@@ -13,7 +13,7 @@
 #include "tzl_lpm_mult.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_inv_sqrt.h"
-#include "tzl_mrvfp_inv_sqrt_build.h"
+#include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_mrvfp_inv_sqrt_parts.h"
 #include "tzl_util.h"
 
@@ -55,28 +55,15 @@ ITERATION_WIDTHS iteration_widths(int it, int m)
     return w;
 }
 
-// A constant of the given width from a small number.
-MLIB_UINTEGER constant(unsigned long long value, int width)
-{
-    MLIB_UINTEGER c(0, static_cast<unsigned>(width));
-    c.set_value_from_hex_string(tzl_long_to_string(static_cast<long long>(value), 16).c_str());
-    return c;
-}
-
 }  // namespace
 
 NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_WIRE &gnd, NBL_WIRE &man_bus,
                                              NBL_DFFE **man_chain)
 {
-    auto reg = [&](const std::string &name, int width) {
-        return inv_sqrt_register(this, name, width, clock, clk_en, aclr);
-    };
-    auto wire = [&](const std::string &name, int width) { return inv_sqrt_wire(this, name, width); };
-    auto clocked = [&](auto *gen) {
-        gen->clock = clock;
-        gen->clken = clk_en;
-        gen->aclr = aclr;
-    };
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
+    auto reg = [&](const std::string &name, int width) { return net.reg(name, width); };
+    auto wire = [&](const std::string &name, int width) { return net.wire(name, width); };
+    auto clocked = [&](auto *gen) { net.clocked(gen); };
     auto add_sub = [&](const char *text, int width, int pipeline) {
         TZL_LPM_ADD_SUB *a = new TZL_LPM_ADD_SUB(this, text, 0);
         a->LPM_WIDTH = width;
@@ -88,7 +75,6 @@ NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_W
         }
         return a;
     };
-    const std::string automatic = "AUTO";
 
     // The seed table.
     const int segments = 3 * static_cast<int>(tzl_power(2, 4));
@@ -228,17 +214,7 @@ NBL_WIRE *TZL_MRVFP_INV_SQRT::build_mantissa(int m, int n, int lut_inputs, NBL_W
         for (int j = 1; j < 7; ++j)
             x_delay[7 * it + j]->d = x_delay[7 * it + j - 1]->q;
 
-        auto mult = [&](const std::string &text, int a, int b) {
-            TZL_LPM_MULT *mu = new TZL_LPM_MULT(this, text.c_str(), 0);
-            mu->LPM_WIDTHA = a;
-            mu->LPM_WIDTHB = b;
-            mu->LPM_WIDTHP = a + b;
-            mu->LPM_REPRESENTATION = "UNSIGNED";
-            mu->DEDICATED_MULTIPLIER_CIRCUITRY = automatic;
-            mu->LPM_PIPELINE = 3;
-            clocked(mu);
-            return mu;
-        };
+        auto mult = [&](const std::string &text, int a, int b) { return net.multiplier(text, a, b); };
         TZL_LPM_MULT *square = mult("iname=sqr_mult" + suffix, w.s, w.s);
         square->dataa = *x;
         square->datab = *x;
@@ -267,30 +243,8 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     const int m = WIDTH_MAN.get_value(true);
     const int n = m >= 40 ? 3 : 2;
     const int lut_inputs = NBL_DEVICE_INFO(this).family_brellin() ? 6 : 4;
-    auto reg = [&](const std::string &name, int width) {
-        return inv_sqrt_register(this, name, width, clock, clk_en, aclr);
-    };
-    auto wire = [&](const std::string &name, int width) { return inv_sqrt_wire(this, name, width); };
-    // A register chain of the given stages fed by source.
-    auto chain = [&](const std::string &stem, int stages, int width, NBL_PORT &source) {
-        std::vector<NBL_DFFE *> regs;
-        for (int i = 0; i < stages; ++i) {
-            NBL_DFFE *r = reg(stem + tzl_int_to_string(i), width);
-            if (i == 0)
-                r->d = source;
-            else
-                r->d = regs.back()->q;
-            regs.push_back(r);
-        }
-        return regs;
-    };
-    // A register of the given width used as a shift register.
-    auto shift = [&](const std::string &name, int width, NBL_PORT &source) {
-        NBL_DFFE *r = reg(name, width);
-        r->d[0] = source;
-        r->d.range(width - 1, 1) = r->q.range(width - 2, 0);
-        return r;
-    };
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
+    auto wire = [&](const std::string &name, int width) { return net.wire(name, width); };
 
     NBL_WIRE *vcc = wire("vcc_w", 0);
     *vcc = 1;
@@ -316,9 +270,9 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     NBL_WIRE *data_man_bus = wire("data_man_bus_w", m + 2);
     *data_man_bus = (*data_man_mux & *data_man_bus0) | ((!*data_man_mux) & *data_man_bus1);
 
-    std::vector<NBL_DFFE *> exp1 = chain("exp_dffe1_", 10 * n + 1, e, *data_exp_bus);
-    NBL_DFFE *sign = shift("sign_dffe", 10 * n + 5, *data_sign);
-    std::vector<NBL_DFFE *> man = chain("man_dffe_", 10 * n - 2, m + 2, *data_man_bus);
+    std::vector<NBL_DFFE *> exp1 = net.chain("exp_dffe1_", 10 * n + 1, e, *data_exp_bus);
+    NBL_DFFE *sign = net.shift("sign_dffe", 10 * n + 5, *data_sign);
+    std::vector<NBL_DFFE *> man = net.chain("man_dffe_", 10 * n - 2, m + 2, *data_man_bus);
 
     NBL_WIRE *x_n = build_mantissa(m, n, lut_inputs, *gnd, *data_man_bus, man.data());
 
@@ -329,18 +283,7 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     NBL_WIRE *exp_bus = wire("exp_bus_w", e);
     *exp_bus = exp1[10 * n - 3]->q;
     auto reduce = [&](const char *text, const char *operation, int width, NBL_WIRE &source, const char *out_name) {
-        TZL_MRVFP_INV_SQRT_AND_OR *r = new TZL_MRVFP_INV_SQRT_AND_OR(this, text, 0);
-        r->LUT_INPUT_COUNT = lut_inputs;
-        r->OPERATION = operation;
-        r->PIPELINE = 3;
-        r->WIDTH = width;
-        r->clock = clock;
-        r->clken = clk_en;
-        r->aclr = aclr;
-        r->data = source;
-        NBL_WIRE *w = wire(out_name, 0);
-        *w = r->result;
-        return w;
+        return net.reduce<TZL_MRVFP_INV_SQRT_AND_OR>(text, operation, width, lut_inputs, source, out_name);
     };
     NBL_WIRE *man_or = reduce("man_or", "OR", m, *man_bus, "man_or_msb_w");
     NBL_WIRE *man_and = reduce("man_and", "AND", m, *man_bus, "man_and_msb_w");
@@ -358,16 +301,9 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     *exp_non_zero = *exp_or;
     NBL_WIRE *exp_zero = wire("exp_zero_w", 0);
     *exp_zero = !*exp_or;
-    auto flag = [&](const std::string &stem, NBL_PORT &d) {
-        NBL_DFFE *r = reg(stem + "_dffe", 0);
-        r->d = d;
-        NBL_WIRE *w = wire(stem + "_w", 0);
-        *w = r->q;
-        return w;
-    };
-    NBL_WIRE *zero_input = flag("zero_input", *exp_zero & ((*man_one | *man_non_zero) | *man_zero));
-    NBL_WIRE *infinite_input = flag("infinite_input", *exp_one & *man_zero);
-    NBL_WIRE *nan_input = flag("nan_input", *exp_one & (*man_non_zero | *man_one));
+    NBL_WIRE *zero_input = net.registered("zero_input", *exp_zero & ((*man_one | *man_non_zero) | *man_zero));
+    NBL_WIRE *infinite_input = net.registered("infinite_input", *exp_one & *man_zero);
+    NBL_WIRE *nan_input = net.registered("nan_input", *exp_one & (*man_non_zero | *man_one));
     NBL_PORT &s = sign->q[10 * n + 1];
     NBL_WIRE *infinite_w = wire("infinite_w", 0);
     *infinite_w = *zero_input;
@@ -377,47 +313,30 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     *nan_w = *nan_input | s;
     NBL_WIRE *division_by_zero_w = wire("division_by_zero_w", 0);
     *division_by_zero_w = *zero_input & (!s);
-    auto delayed_flag = [&](const std::string &stem, NBL_WIRE &source) {
-        NBL_DFFE *r = shift(stem + "_dffe", 3, source);
-        NBL_WIRE *w = wire(stem + "_out_w", 0);
-        *w = r->q[2];
-        return w;
-    };
-    NBL_WIRE *infinite_out = delayed_flag("infinite", *infinite_w);
-    NBL_WIRE *nan_out = delayed_flag("nan", *nan_w);
-    NBL_WIRE *zero_out = delayed_flag("zero", *zero_w);
-    NBL_WIRE *division_by_zero_out = delayed_flag("division_by_zero", *division_by_zero_w);
+    NBL_WIRE *infinite_out = net.delayed_flag("infinite", *infinite_w);
+    NBL_WIRE *nan_out = net.delayed_flag("nan", *nan_w);
+    NBL_WIRE *zero_out = net.delayed_flag("zero", *zero_w);
+    NBL_WIRE *division_by_zero_out = net.delayed_flag("division_by_zero", *division_by_zero_w);
 
     // Result exponent (3 bias - e) / 2, adjusted for the mantissa's range.
     const unsigned long long k = 3ULL << (e - 1);
     NBL_WIRE *grt_one_odd = wire("const_bias_adj_grt_one_odd_w", e + 1);
-    *grt_one_odd = constant(k - 5, e + 1);
+    *grt_one_odd = MRVFP_NR_NETLIST::constant(k - 5, e + 1);
     NBL_WIRE *grt_one_even = wire("const_bias_adj_grt_one_even_w", e + 1);
-    *grt_one_even = constant(k - 4, e + 1);
+    *grt_one_even = MRVFP_NR_NETLIST::constant(k - 4, e + 1);
     NBL_WIRE *eql_one_odd = wire("const_bias_adj_eql_one_odd_w", e + 1);
-    *eql_one_odd = constant(k - 3, e + 1);
+    *eql_one_odd = MRVFP_NR_NETLIST::constant(k - 3, e + 1);
     NBL_WIRE *eql_one_even = wire("const_bias_adj_eql_one_even_w", e + 1);
-    *eql_one_even = constant(k - 4, e + 1);
+    *eql_one_even = MRVFP_NR_NETLIST::constant(k - 4, e + 1);
     NBL_PORT &z = *man_zero;
     NBL_PORT &b = exp1[10 * n]->q[0];
     NBL_WIRE *bias_adj = wire("const_bias_adj_w", e + 1);
     *bias_adj = (((!z) & (!b) & *grt_one_even) | ((!z) & b & *grt_one_odd)) | (z & (!b) & *eql_one_even) |
                 (z & b & *eql_one_odd);
-    TZL_LPM_ADD_SUB *bias = new TZL_LPM_ADD_SUB(this, "iname=bias_adjustment", 0);
-    bias->LPM_WIDTH = e + 1;
-    bias->LPM_DIRECTION = "SUB";
-    bias->LPM_REPRESENTATION = "UNSIGNED";
-    bias->ONE_INPUT_IS_CONSTANT = "YES";
-    bias->LPM_PIPELINE = 1;
-    bias->clock = clock;
-    bias->clken = clk_en;
-    bias->aclr = aclr;
-    bias->dataa = *bias_adj;
-    bias->datab[e] = *gnd;
-    bias->datab.range(e - 1, 0) = exp1[10 * n]->q;
+    TZL_LPM_ADD_SUB *bias = net.bias_adjustment(e, *bias_adj, *gnd, exp1[10 * n]->q);
     NBL_WIRE *halved = wire("", e);
     *halved = bias->result.range(e, 1);
-    std::vector<NBL_DFFE *> exp2 = chain("exp_dffe2_", 3, e, *halved);
+    std::vector<NBL_DFFE *> exp2 = net.chain("exp_dffe2_", 3, e, *halved);
     NBL_WIRE *exp_res = wire("exp_res_w", e);
     *exp_res = exp2.back()->q;
 
@@ -426,52 +345,8 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     *sign_res = sign->q[10 * n + 4];
     NBL_WIRE *man_res = wire("man_res_w", m);
     *man_res = x_n->range(m - 1, 0);
-    NBL_WIRE *sign_exc = wire("sign_exc_bit_w", 0);
-    *sign_exc = *sign_res;
-    NBL_WIRE *exp_zeros = wire("exp_exc_zeros_w", e);
-    *exp_zeros = 0;
-    NBL_WIRE *exp_ones = wire("exp_exc_ones_w", e);
-    *exp_ones = constant((1ULL << e) - 1, e);
-    NBL_WIRE *man_zeros = wire("man_exc_zeros_w", m);
-    *man_zeros = 0;
-    NBL_WIRE *man_nan = wire("man_exc_nan_w", m);
-    (*man_nan)[m - 1] = *vcc;
-    man_nan->range(m - 2, 0) = man_zeros->range(m - 2, 0);
-    auto candidate = [&](const std::string &name, NBL_PORT &sign_bit, NBL_PORT &exponent, NBL_PORT &mantissa) {
-        NBL_WIRE *w = wire(name, e + m + 1);
-        (*w)[e + m] = sign_bit;
-        w->range(e + m - 1, m) = exponent;
-        w->range(m - 1, 0) = mantissa;
-        return w;
-    };
-    NBL_WIRE *zero_res = candidate("zero_res_w", *sign_exc, *exp_zeros, *man_zeros);
-    NBL_WIRE *infi_res = candidate("infi_res_w", *sign_exc, *exp_ones, *man_zeros);
-    NBL_WIRE *nan_res = candidate("nan_res_w", *sign_exc, *exp_ones, *man_nan);
-    NBL_WIRE *norm_res = candidate("norm_res_int_w", *sign_res, *exp_res, *man_res);
-    auto select = [&](const std::string &name, NBL_WIRE &choose, NBL_WIRE &yes, NBL_WIRE &no) {
-        NBL_WIRE *w = wire(name, e + m + 1);
-        *w = (choose & yes) | ((!choose) & no);
-        return w;
-    };
-    NBL_WIRE *mux_1 = select("mux_1_res_w", *infinite_out, *infi_res, *norm_res);
-    NBL_WIRE *mux_2 = select("mux_2_res_w", *zero_out, *zero_res, *mux_1);
-    NBL_WIRE *mux_3 = select("mux_3_res_w", *nan_out, *nan_res, *mux_2);
-    NBL_DFFE *result_reg = reg("result_output_dffe", e + m + 1);
-    result_reg->d = *mux_3;
-    result = result_reg->q;
-    if (nan.is_used()) {
-        NBL_DFFE *r = reg("nan_output_dffe", 0);
-        r->d = *nan_out;
-        nan = r->q;
-    }
-    if (zero.is_used()) {
-        NBL_DFFE *r = reg("zero_output_dffe", 0);
-        r->d = *zero_out;
-        zero = r->q;
-    }
-    if (division_by_zero.is_used()) {
-        NBL_DFFE *r = reg("division_by_zero_output_dffe", 0);
-        r->d = *division_by_zero_out;
-        division_by_zero = r->q;
-    }
+    result = net.result_stage(e, m, *vcc, *sign_res, *exp_res, *man_res, *infinite_out, *zero_out, *nan_out)->q;
+    net.output_flag(nan, "nan_output_dffe", *nan_out);
+    net.output_flag(zero, "zero_output_dffe", *zero_out);
+    net.output_flag(division_by_zero, "division_by_zero_output_dffe", *division_by_zero_out);
 }

@@ -1,6 +1,7 @@
-// Registers and wires of the reciprocal square root's netlists.
-#ifndef TZL_MRVFP_INV_SQRT_BUILD_H
-#define TZL_MRVFP_INV_SQRT_BUILD_H
+// Registers and wires of the floating-point netlists built from indexed
+// register chains.
+#ifndef TZL_MRVFP_NR_BUILD_H
+#define TZL_MRVFP_NR_BUILD_H
 
 #include <string>
 
@@ -10,7 +11,7 @@
 
 // A register of the given width (0: one flip-flop) named name, clocked by
 // clock, enabled by enable and cleared by clear.
-inline NBL_DFFE *inv_sqrt_register(NBL_GENERATOR *owner, const std::string &name, int width, NBL_PORT &clock,
+inline NBL_DFFE *mrvfp_nr_register(NBL_GENERATOR *owner, const std::string &name, int width, NBL_PORT &clock,
                                    NBL_PORT &enable, NBL_PORT &clear)
 {
     NBL_DFFE *reg = new NBL_DFFE(owner, width);
@@ -21,7 +22,7 @@ inline NBL_DFFE *inv_sqrt_register(NBL_GENERATOR *owner, const std::string &name
     return reg;
 }
 
-inline NBL_WIRE *inv_sqrt_wire(NBL_GENERATOR *owner, const std::string &name, int width)
+inline NBL_WIRE *mrvfp_nr_wire(NBL_GENERATOR *owner, const std::string &name, int width)
 {
     return new NBL_WIRE(owner, name, width);
 }

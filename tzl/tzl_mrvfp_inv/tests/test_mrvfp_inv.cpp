@@ -1,0 +1,366 @@
+// The reciprocal's frame: the rule check and its messages, the error file,
+// the seed table, the model against the exact reciprocal, the family choice
+// of the reductions, the plug-in's exports and the host.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fp_reference.h"
+#include "generator_testing.h"
+#include "inv_model.h"
+#include "tzl_mrvfp_inv.h"
+#include "tzl_mrvfp_inv_parts.h"
+
+namespace {
+
+const std::string PREFIX = "ERROR: In the mrvfp_inv paramodule, ";
+
+std::string total_width(int e, int m)
+{
+    return PREFIX + "the value of WIDTH_EXP parameter is " + std::to_string(e) +
+           " and the value of WIDTH_MAN parameter is " + std::to_string(m) +
+           ". However, the value of [WIDTH_EXP + WIDTH_MAN] must be less than 64./ETZL_MRVFP_INV_EXCEED_TOTAL_WIDTH";
+}
+std::string below_exp(int e)
+{
+    return PREFIX + "the value of the WIDTH_EXP parameter is " + std::to_string(e) +
+           ", but the value of the WIDTH_EXP parameter must be at least 8/ETZL_MRVFP_INV_BELOW_MININUM_WIDTH_EXP";
+}
+std::string below_man(int m)
+{
+    return PREFIX + "the value of the WIDTH_MAN parameter is " + std::to_string(m) +
+           ", but the value of the WIDTH_MAN parameter must be at least 23/ETZL_MRVFP_INV_BELOW_MININUM_WIDTH_MAN";
+}
+std::string single_exp(int e)
+{
+    return "ERROR: WIDTH_EXP parameter of the mrvfp_inv paramodule has value " + std::to_string(e) +
+           " -- however, the WIDTH_EXP parameter value must be 8 and the WIDTH_MAN parameter value must be 23 for "
+           "single precision floating point format/ETZL_MRVFP_INV_INCORRECT_SINGLE_PRECISION_WIDTH_EXP";
+}
+std::string single_man(int m)
+{
+    return "ERROR: WIDTH_MAN parameter of the mrvfp_inv paramodule has value " + std::to_string(m) +
+           " -- however, the WIDTH_MAN parameter value must be 23 and WIDTH_EXP parameter value must be 8 for "
+           "single precision floating point format/ETZL_MRVFP_INV_INCORRECT_SINGLE_PRECISION_WIDTH_MAN";
+}
+std::string exp_man(int e, int m)
+{
+    return PREFIX + "the value of the WIDTH_EXP parameter is " + std::to_string(e) +
+           ". However, the value of the WIDTH_EXP parameter must be less than the value of WIDTH_MAN parameter, "
+           "which is " +
+           std::to_string(m) + "./ETZL_MRVFP_INV_INCORRECT_WIDTH_EXP_WIDTH_MAN";
+}
+std::string pipeline(int required, int m, int p)
+{
+    return PREFIX + "the PIPELINE parameter value should be " + std::to_string(required) +
+           " for mantissa width of " + std::to_string(m) + ", instead of the value " + std::to_string(p) +
+           "/ETZL_MRVFP_INV_INVALID_PIPELINE_VALUE";
+}
+const std::string MISSING_CLOCK =
+    "ERROR: Clock port must be used if the PIPELINE value is more than 0/ETZL_MRVFP_INV_MISSING_CLOCK_PORT";
+std::string rounding(const std::string &value)
+{
+    return PREFIX + "the ROUNDING parameter has an illegal value " + value + "/ETZL_MRVFP_INV_INCORRECT_ROUNDING";
+}
+
+struct RULE_CASE {
+    const char *name;
+    int e, m, p;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+
+const RULE_CASE RULE_CASES[] = {
+    {"defaults", 8, 23, 20, {}},
+    {"single_at_27", 8, 23, 27, {pipeline(20, 23, 27)}},
+    {"man_39_needs_20", 11, 39, 20, {}},
+    {"man_40_needs_27", 11, 40, 20, {pipeline(27, 40, 20)}},
+    {"double", 11, 52, 27, {}},
+    {"sum_64", 12, 52, 27, {total_width(12, 52)}},
+    {"e9_m23", 9, 23, 20, {single_exp(9), single_man(23)}},
+    {"e8_m30", 8, 30, 20, {single_exp(8), single_man(30)}},
+    {"e11_m30", 11, 30, 20, {single_man(30)}},
+    {"exp_7", 7, 23, 20, {below_exp(7), single_exp(7), single_man(23)}},
+    {"man_22", 8, 22, 20, {below_man(22), single_exp(8), single_man(22)}},
+    {"e40_m30", 40, 30, 20, {total_width(40, 30), single_man(30), exp_man(40, 30)}},
+    // -1 reads as "not assigned": the defaults hold.
+    {"minus_one", -1, -1, -1, {}},
+};
+
+class MrvfpInvRules : public ::testing::TestWithParam<RULE_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+// Every rule runs, in order; a failure leaves an error file with the ports
+// and no netlist.
+TEST_P(MrvfpInvRules, PostsTheMessagesOfTheFailedRulesInOrder)
+{
+    const RULE_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    auto gen = std::make_unique<TZL_MRVFP_INV>(nullptr, "", 0);
+    std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
+                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    std::string hdl = generate_top(*gen, dir, "inv.v", text, {"data", "result", "clock"});
+    EXPECT_EQ(messages_of(*gen, true), c.expected);
+    if (!c.expected.empty()) {
+        EXPECT_EQ(gen->generator_result(), 1);
+        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
+        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
+        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
+    } else {
+        EXPECT_EQ(gen->generator_result(), 0);
+        EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
+        EXPECT_NE(hdl.find("_mrvfp_inv_csa_"), std::string::npos);
+        EXPECT_NE(hdl.find("_mrvfp_inv_and_or_"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpInvRules, ::testing::ValuesIn(RULE_CASES),
+                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+
+struct CHECKED : TZL_MRVFP_INV {
+    using TZL_MRVFP_INV::perform_error_check;
+    using NBL_GENERATOR::is_mhdl_unsupported;
+};
+
+// The clock rule, on objects whose clock port nobody marked: a latency of
+// 0 fails its own rule only.
+TEST(MrvfpInv, ClockRuleNeedsAPipeline)
+{
+    {
+        CHECKED gen;
+        EXPECT_FALSE(gen.perform_error_check());
+        EXPECT_EQ(messages_of(gen, true), std::vector<std::string>{MISSING_CLOCK});
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+    CHECKED gen;
+    gen.PIPELINE = 0;
+    EXPECT_FALSE(gen.perform_error_check());
+    EXPECT_EQ(messages_of(gen, true), std::vector<std::string>{pipeline(20, 23, 0)});
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
+// ROUNDING compares without regard to case; a value outside its list (kept
+// by the framework with a warning) is named in the error.
+TEST(MrvfpInv, RoundingRuleNamesTheValue)
+{
+    {
+        CHECKED gen;
+        gen.clock.set_port_used();
+        gen.ROUNDING = "to_nearest";
+        EXPECT_TRUE(gen.perform_error_check());
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+    CHECKED gen;
+    gen.clock.set_port_used();
+    gen.ROUNDING = "TO_ZERO";
+    const size_t before = messages_of(gen).size();
+    EXPECT_FALSE(gen.perform_error_check());
+    std::vector<std::string> all = messages_of(gen, true);
+    ASSERT_EQ(all.size(), before + 1);
+    EXPECT_EQ(all.back(), rounding("TO_ZERO"));
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
+TEST(MrvfpInv, SeedTableHoldsTheThirtyTwoWords)
+{
+    const unsigned expected[32] = {0xfc40, 0xecc6, 0xe111, 0xd561, 0xc9b7, 0xbe13, 0xb62a, 0xae45,
+                                   0xa2b3, 0x9e85, 0x96ab, 0x8ed5, 0x8aad, 0x82df, 0x7eba, 0x7a97,
+                                   0x72d5, 0x6eb7, 0x6a9a, 0x667f, 0x6267, 0x5e51, 0x5dd0, 0x59bc,
+                                   0x55ab, 0x519c, 0x511c, 0x4d10, 0x4907, 0x4887, 0x4481, 0x4401};
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(tzl_mrvfp_inv_seed_word(i), expected[i]) << i;
+}
+
+// The model at the values the unit is known to give in single precision:
+// exact powers of two, the truncated 1/3 and 1/10, the number above 1.0,
+// and the special rows with their flags.
+TEST(MrvfpInvModel, GivesTheKnownSinglePrecisionResults)
+{
+    struct CASE {
+        std::uint32_t in, out;
+        bool nan, underflow, zero, division_by_zero;
+    };
+    const CASE cases[] = {
+        {0x3F800000, 0x3F800000, 0, 0, 0, 0},  // 1.0
+        {0x40000000, 0x3F000000, 0, 0, 0, 0},  // 2.0 -> 0.5
+        {0xC0000000, 0xBF000000, 0, 0, 0, 0},  // -2.0 -> -0.5
+        {0x40400000, (125u << 23) | 0x2AAAAA, 0, 0, 0, 0},
+        {0x41200000, (123u << 23) | 0x4CCCCC, 0, 0, 0, 0},
+        {0x3F800001, (126u << 23) | 0x7FFFFE, 0, 0, 0, 0},
+        {0x00000000, 0x7F800000, 0, 0, 0, 1},
+        {0x80000000, 0xFF800000, 0, 0, 0, 1},
+        {0x00000123, 0x7F800000, 0, 0, 0, 1},
+        {0x7F800000, 0x00000000, 0, 0, 1, 0},
+        {0xFF800000, 0x80000000, 0, 0, 1, 0},
+        {0x7F800001, 0x7FC00000, 1, 0, 0, 0},
+        {0xFFFFFFFF, 0xFFC00000, 1, 0, 0, 0},
+        {254u << 23, 0x00000000, 0, 1, 1, 0},
+        {253u << 23, 1u << 23, 0, 0, 0, 0},
+        {(253u << 23) | 1, 0x00000000, 0, 1, 1, 0},
+        {(252u << 23) | 0x7FFFFF, 1u << 23, 0, 0, 0, 0},
+    };
+    for (const CASE &c : cases) {
+        inv_model::OUTPUT out = inv_model::evaluate(c.in, 8, 23);
+        EXPECT_EQ(out.result, c.out) << std::hex << c.in;
+        EXPECT_EQ(out.nan, c.nan) << std::hex << c.in;
+        EXPECT_EQ(out.underflow, c.underflow) << std::hex << c.in;
+        EXPECT_EQ(out.zero, c.zero) << std::hex << c.in;
+        EXPECT_EQ(out.division_by_zero, c.division_by_zero) << std::hex << c.in;
+    }
+    // A zero mantissa gives exactly 1.0 as the seed.
+    EXPECT_EQ(static_cast<unsigned>(inv_model::seed(0, 23)), 4096u);
+}
+
+namespace fp = hdl_testing::fp;
+
+// The largest distance in units in the last place between the model and
+// the correctly rounded reciprocal, and whether the model ever lay above
+// it (the approximation may overshoot the exact value by a little), over
+// random positive normal operands whose reciprocal is normal.
+struct ERROR_BOUND {
+    long long worst;
+    bool above;
+};
+
+ERROR_BOUND largest_error(int e, int m, int samples)
+{
+    const fp::Format f{e, m};
+    std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
+    ERROR_BOUND bound{0, false};
+    for (int i = 0; i < samples; ++i) {
+        const std::uint64_t exponent = 1 + rng() % (fp::max_biased_exponent(f) - 3);
+        const std::uint64_t word = fp::pack(f, false, exponent, rng());
+        const fp::Value exact = fp::reciprocal(f, word);
+        const fp::Value got = fp::decode(f, inv_model::evaluate(word, e, m).result);
+        EXPECT_EQ(got.kind, fp::Kind::finite) << word;
+        const std::int64_t low = std::min(exact.exponent, got.exponent);
+        auto scaled = [&](const fp::Value &v) {
+            return static_cast<__int128>((std::uint64_t(1) << m) | v.fraction) << (v.exponent - low);
+        };
+        __int128 d = scaled(got) - scaled(exact);
+        if (d > 0)
+            bound.above = true;
+        bound.worst = std::max(bound.worst, static_cast<long long>(d < 0 ? -d : d));
+    }
+    return bound;
+}
+
+// The truncating iterations stay within one unit in the last place of the
+// correctly rounded value in single precision, in the three-iteration
+// formats and low in the two-iteration range; at its top (39 fraction bits)
+// the first iteration's 37-bit output limits the second, and the error
+// grows to 10 units.
+TEST(MrvfpInvModel, StaysWithinTheStatedErrorOfTheExactReciprocal)
+{
+    struct CASE {
+        int e, m;
+        long long bound;
+    };
+    for (const CASE &c : {CASE{8, 23, 1}, CASE{11, 31, 1}, CASE{11, 35, 1}, CASE{11, 39, 10}, CASE{11, 40, 1},
+                          CASE{11, 52, 1}}) {
+        const ERROR_BOUND b = largest_error(c.e, c.m, 100000);
+        std::printf("(%d, %d): largest error %lld ulp%s\n", c.e, c.m, b.worst, b.above ? ", above seen" : "");
+        EXPECT_LE(b.worst, c.bound) << c.e << "," << c.m;
+    }
+}
+
+class MrvfpInvNetlist : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+// The four reductions take six-input gates on a Brellin family and four
+// elsewhere; a flag port nobody uses gets no output register.
+TEST_F(MrvfpInvNetlist, ReductionGatesFollowTheFamilyAndUnusedFlagsHaveNoRegister)
+{
+    struct CASE {
+        const char *family;
+        int lut;
+    };
+    for (const CASE &c : {CASE{"Korvel", 4}, CASE{"Brellin", 6}, CASE{"Korvel II", 6}}) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVFP_INV gen;
+        std::string text = generate_top(gen, dir, "inv.v", std::string("DEVICE_FAMILY=") + c.family,
+                                        {"data", "result", "clock", "underflow"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        int reductions = 0;
+        std::vector<std::string> outputs;
+        for (auto &entry : gen.get_element_registry()) {
+            if (auto *r = dynamic_cast<TZL_MRVFP_INV_AND_OR *>(entry.second)) {
+                ++reductions;
+                EXPECT_EQ(r->LUT_INPUT_COUNT.get_value(true), c.lut) << c.family;
+            }
+            if (auto *g = dynamic_cast<NBL_GENERATOR *>(entry.second))
+                if (g->get_instance_name().find("_output_dffe") != std::string::npos)
+                    outputs.push_back(g->get_instance_name());
+        }
+        std::sort(outputs.begin(), outputs.end());
+        EXPECT_EQ(reductions, 4) << c.family;
+        EXPECT_EQ(outputs, (std::vector<std::string>{"result_output_dffe", "underflow_output_dffe"})) << c.family;
+        EXPECT_EQ(text.find("zero_output_dffe"), std::string::npos);
+    }
+}
+
+// Only a Korvel V family marks the unit as not writable in MHDL.
+TEST_F(MrvfpInvNetlist, KorvelVRefusesMhdl)
+{
+    for (const char *family : {"Korvel V", "Korvel"}) {
+        CHECKED gen;
+        gen.DEVICE_FAMILY = family;
+        gen.customize_declaration_from_parameters();
+        EXPECT_EQ(gen.is_mhdl_unsupported(), std::string(family) == "Korvel V") << family;
+    }
+}
+
+TEST(MrvfpInvPlugin, ExportsTheInterfaceTheVersionFunctionAndTheClass)
+{
+    EXPECT_EQ(missing_exports(MRVFP_INV_PLUGIN,
+                              {"get_tzl_mrvfp_inv_version", "_ZN13TZL_MRVFP_INVC2EP13NBL_GENERATORPKci"}),
+              std::vector<std::string>{});
+    NBL_VERSION_MAP versions;
+    get_tzl_mrvfp_inv_version(versions);
+    EXPECT_EQ(versions["tzl_mrvfp_inv"], "2017:12:04:11:08:00:PN");
+    for (const char *library : {"tzl_lpm_add_sub", "tzl_lpm_compare", "tzl_lpm_mult", "tzl_lpm_mux", "tzl_nbl"})
+        EXPECT_NE(versions.find(library), versions.end()) << library;
+    NBL_VERSION_MAP through_class;
+    TZL_MRVFP_INV gen;
+    gen.get_version(through_class);
+    EXPECT_EQ(through_class, versions);
+}
+
+// The host writes the default unit with its clock, and refuses a wrong
+// pipeline depth.
+TEST(MrvfpInvPlugin, HostWritesTheDefaultUnitAndRefusesABadPipeline)
+{
+    hdl_testing::ScratchDir dir;
+    std::string file = dir.file("inv_host.v");
+    int status = 0;
+    std::string output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_PLUGIN +
+                                         " \"DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
+                                     status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(read_text(file).find("VALID FILE"), std::string::npos);
+    output = run_command(std::string(HOST_PROGRAM) + " " + MRVFP_INV_PLUGIN +
+                             " \"PIPELINE=27,DEVICE_FAMILY=Korvel,TZL_FILE=" + file + "\" clock data result 2>&1",
+                         status);
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(read_text(file).find("ERROR FILE"), std::string::npos);
+}
+
+}  // namespace
