@@ -9,6 +9,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "pgme_diag.h"
+#include "pgme_loader_scan.h"
 #include "pgme_msgs.h"
 #include "pgme_serial_flash.h"
 #include "pgme_sfl_internal.h"
@@ -361,13 +362,7 @@ void copy_bits(const PGM_BIT_ARRAY& from, std::uint8_t* to, std::uint32_t at) {
     if (from.get(i)) to[(at + i) / 8] |= static_cast<std::uint8_t>(1u << ((at + i) % 8));
 }
 
-bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return ((buffer[i / 8] >> (i % 8)) & 1u) != 0; }
-
-std::uint32_t sum_bits(const std::vector<PGM_BIT_ARRAY*>& arrays) {
-  std::uint32_t n = 0;
-  for (const PGM_BIT_ARRAY* a : arrays) n += a->n_bits();
-  return n;
-}
+bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return pgme_scan_bit(buffer, i); }
 
 std::uint32_t packed_bits(const std::vector<PGM_BIT_ARRAY*>& arrays, std::uint32_t elements) {
   std::uint32_t n = elements;
@@ -380,13 +375,8 @@ std::uint32_t packed_bits(const std::vector<PGM_BIT_ARRAY*>& arrays, std::uint32
 
 std::uint32_t PGME_SFL_ALGORITHM::build_tdi(const std::vector<PGM_BIT_ARRAY*>& arrays,
                                             std::unique_ptr<std::uint8_t[]>* buffer) {
-  const std::uint32_t n_tdi_bits = sum_bits(arrays);
-  buffer->reset(new std::uint8_t[(n_tdi_bits + 7) / 8 + 1]());
   std::uint32_t dst_index = 0;
-  for (auto it = arrays.rbegin(); it != arrays.rend(); ++it) {
-    copy_bits(**it, buffer->get(), dst_index);
-    dst_index += (*it)->n_bits();
-  }
+  const std::uint32_t n_tdi_bits = pgme_scan_build_tdi(arrays, buffer, &dst_index);
   if (dst_index != n_tdi_bits) internal_error("dst_index == n_tdi_bits", __LINE__);
   return n_tdi_bits;
 }
@@ -396,7 +386,7 @@ std::uint32_t PGME_SFL_ALGORITHM::build_tdi_tdo(const std::vector<PGM_BIT_ARRAY*
                                                 std::unique_ptr<std::uint8_t[]>* tdi_buffer,
                                                 std::unique_ptr<std::uint8_t[]>* tdo_buffer) {
   if (tdi.size() != tdo.size()) internal_error("tdi_bav.size() == tdo_bav.size()", __LINE__);
-  const std::uint32_t n_tdo_bits = sum_bits(tdo);
+  const std::uint32_t n_tdo_bits = pgme_scan_bits(tdo);
   const std::uint32_t n_tdi_bits = build_tdi(tdi, tdi_buffer);
   if (n_tdi_bits != n_tdo_bits) internal_error("n_tdi_bits == n_tdo_bits", __LINE__);
   tdo_buffer->reset(new std::uint8_t[(n_tdo_bits + 7) / 8 + 1]());
@@ -432,14 +422,7 @@ std::uint32_t PGME_SFL_ALGORITHM::build_packed_tdi_tdo(const std::vector<PGM_BIT
 void PGME_SFL_ALGORITHM::split_tdo(const std::uint8_t* capture, std::uint32_t n_bits,
                                    const std::vector<PGM_BIT_ARRAY*>& tdo, std::uint32_t leading,
                                    std::uint32_t trailing, std::uint32_t skip, bool exact) {
-  std::uint32_t src_index = leading + skip;
-  for (PGM_BIT_ARRAY* a : tdo) {
-    if (a->n_bits() <= 1) continue;
-    const std::uint32_t count = a->n_bits() > skip ? a->n_bits() - skip : 0;
-    for (std::uint32_t i = 0; i < count; ++i) a->set(i, src_index + i < n_bits && bit_of(capture, src_index + i));
-    src_index += count;
-  }
-  const std::int64_t rest = std::int64_t(n_bits) - src_index - trailing;
+  const std::int64_t rest = pgme_scan_split_tdo(capture, n_bits, tdo, leading, skip) - trailing;
   if (exact && rest != 0) internal_error("(n_bits - src_index - trailer) == 0", 6300);
   if (!exact && rest != 1) internal_error("(n_bits - src_index - trailer) == 1", __LINE__);
 }
@@ -785,27 +768,9 @@ bool PGME_SFL_ALGORITHM::write_register_multi_io(std::uint8_t opcode, std::uint3
   const std::uint32_t o = 8 / lines;
   const std::uint32_t total_clock = data_bits / lines + 2 * o + 3;
   if (total_clock < 9) internal_error("total_clock >= 9", __LINE__);
-  std::vector<std::uint8_t> words;
-  auto put_byte = [&](std::uint8_t byte) {
-    for (std::uint32_t g = 0; g < o; ++g) {
-      const std::uint32_t group = (byte >> (8 - lines * (g + 1))) & ((1u << lines) - 1u);
-      std::uint32_t word = 0;
-      // Within a group the more significant bit goes to the lower pin bit;
-      // two-line words use bits 2 and 3 and hold bits 0 and 1 high.
-      for (std::uint32_t b = 0; b < lines; ++b)
-        if ((group >> (lines - 1 - b)) & 1u) word |= 1u << b;
-      if (lines == 2) word = (word << 2) | 0x3u;
-      words.push_back(static_cast<std::uint8_t>(word));
-    }
-  };
-  words.push_back(0x1F);
-  put_byte(PGME_SF_WRITE_ENABLE);
-  words.push_back(0x1F);
-  const std::size_t data_opcode_start = words.size() - 1;
+  const std::vector<std::uint8_t> words = pgme_pin_words(opcode, data_bits, value, lines);
+  const std::size_t data_opcode_start = o + 1;
   if (words[data_opcode_start] != 0x1F) internal_error("data[data_opcode_start] == 0x1F", __LINE__);
-  put_byte(opcode);
-  for (std::uint32_t k = 0; k < data_bits / 8; ++k) put_byte(static_cast<std::uint8_t>(value >> (8 * k)));
-  words.push_back(0x1F);
   if (total_clock != words.size()) internal_error("total_clock == data_opcode_start", __LINE__);
 
   const bool access = loader_access(kControlPins);
