@@ -316,7 +316,8 @@ bool PGME_QPFL_ALGORITHM::read_back_device(std::uint32_t position, std::uint32_t
       element->set_sfl(false);
       element->set_flags(element->get_flags() | PGM_FLAG_LOADER_READBACK | PGM_FLAG_QPFL_READBACK);
       if (element->get_bitfield() == nullptr) element->set_bitfield(new PGMIO_BITFIELD("examine"));
-      element->get_bitfield()->init_sec_bitfield(examined, 0);
+      element->get_bitfield()->init_sec_bitfield(std::uint64_t(examined.size()) * 8, element->get_sec_device(0),
+                                                 examined.data());
       mark_examined_flash_child(element);
       pgme_debug_log("New Examine status is 0x%x", ok ? 1u : 0u);
       return ok;

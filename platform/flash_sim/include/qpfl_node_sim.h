@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "sld_sim.h"
@@ -86,7 +87,7 @@ class QPFL_NODE_SIM : public SLD_NODE_MODEL {
   bool m_trimode;
   std::uint32_t m_instruction = 0;
   std::vector<std::uint32_t> m_instructions;
-  std::vector<bool> m_reg;
+  std::deque<bool> m_reg;  // shifts from the front
   std::vector<bool> m_command;  // latched first pass
   std::uint32_t m_control_value = 2;
   std::uint32_t m_grant_after = 0;

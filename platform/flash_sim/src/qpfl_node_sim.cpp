@@ -103,7 +103,7 @@ bool QPFL_NODE_SIM::tdo() const { return !m_reg.empty() && m_reg.front(); }
 
 void QPFL_NODE_SIM::shift_dr(bool tdi) {
   if (m_reg.empty()) return;
-  m_reg.erase(m_reg.begin());
+  m_reg.pop_front();
   m_reg.push_back(tdi);
 }
 
@@ -113,7 +113,7 @@ void QPFL_NODE_SIM::update_dr() {
       m_control_value = (m_reg[0] ? 1u : 0u) | (m_reg[1] ? 2u : 0u);
       break;
     case 2:
-      m_command = m_reg;
+      m_command.assign(m_reg.begin(), m_reg.end());
       break;
     case 8:
       start_transfer();
