@@ -129,6 +129,7 @@ class PGME_QPFL_ALGORITHM : public PGME_ALGORITHM {
 
   // Status register and protection.
   std::uint32_t get_total_active() const;
+  std::vector<std::uint8_t> save_active_devices() const;
   void clear_active_devices();
   void restore_active_devices(const std::vector<std::uint8_t>& saved);
   bool send_read_status();
@@ -157,6 +158,9 @@ class PGME_QPFL_ALGORITHM : public PGME_ALGORITHM {
   std::uint32_t examine(std::uint32_t device_index) override;
   std::uint32_t blank_check(std::uint32_t device_index) override;
   std::uint32_t verify(std::uint32_t device_index) override;
+  // Blank-check (4) or verify (2) of the devices selected for it, one at a
+  // time; `label` names the verification kind.
+  bool read_back_selected(std::uint32_t op, const char* label);
   bool read_back_device(std::uint32_t position, std::uint32_t op);
   bool read_page(std::uint32_t position, std::uint32_t address, std::uint32_t op, std::vector<std::uint8_t>* examined);
   bool read_on_chip_verify_status();

@@ -110,3 +110,50 @@ std::vector<std::uint8_t> pgme_pin_words(std::uint8_t opcode, std::uint32_t data
   words.push_back(0x1F);
   return words;
 }
+
+bool pgme_loader_chain_ir(JLK_OPEN* handle, std::vector<PGM_BIT_ARRAY>& patterns, bool busy_retry) {
+  std::vector<PGM_BIT_ARRAY*> arrays;
+  for (PGM_BIT_ARRAY& p : patterns) arrays.push_back(&p);
+  std::unique_ptr<std::uint8_t[]> buffer;
+  std::uint32_t copied = 0;
+  const std::uint32_t n = pgme_scan_build_tdi(arrays, &buffer, &copied);
+  JLK_ERROR code = jlk_access_ir(handle, n, buffer.get(), nullptr, 0);
+  if (code == JLK_ERR_BUSY && busy_retry) {
+    code = jlk_lock(handle, 10000, JLK_PACK_STYLE_1);
+    if (code == JLK_OK) code = jlk_access_ir(handle, n, buffer.get(), nullptr, 0);
+  }
+  if (code != JLK_OK) {
+    pgme_report_jlk_error(code);
+    return false;
+  }
+  return true;
+}
+
+bool pgme_loader_open_chain(JLK_CHAIN* chain, JLK_OPEN** opened, bool report) {
+  JLK_OPEN* handle = nullptr;
+  const JLK_ERROR code = jlk_open_entire_device_chain(chain, &handle, JLK_CHAIN_JTAG, "Xandel Programmer");
+  const JLK_ERROR unlock_code = jlk_unlock_chain(chain);
+  *opened = code == JLK_OK ? handle : nullptr;
+  JLK_ERROR first = code != JLK_OK ? code : unlock_code;
+  if (first == JLK_OK) {
+    first = jlk_lock(handle, 10000, JLK_PACK_STYLE_1);
+    if (first != JLK_OK) (void)jlk_unlock(handle);
+  }
+  if (first != JLK_OK && report) pgme_report_jlk_error(first);
+  return first == JLK_OK;
+}
+
+bool pgme_loader_close_chain(JLK_OPEN* opened) {
+  bool result = true;
+  const JLK_ERROR unlock_code = jlk_unlock(opened);
+  if (unlock_code != JLK_OK && unlock_code != JLK_ERR_NOT_LOCKED) {
+    pgme_report_jlk_error(unlock_code);
+    result = false;
+  }
+  const JLK_ERROR close_code = jlk_close_device(opened);
+  if (close_code != JLK_OK) {
+    pgme_report_jlk_error(close_code);
+    result = false;
+  }
+  return result;
+}

@@ -62,3 +62,21 @@ bool pgme_raw_hub_search(JLK_OPEN* handle, std::uint32_t length, std::uint32_t p
 // bits 2 and 3, bits 0 and 1 held high.
 std::vector<std::uint8_t> pgme_pin_words(std::uint8_t opcode, std::uint32_t data_bits, std::uint32_t value,
                                          std::uint32_t lines);
+
+// One instruction scan over the whole chain (each element's pattern, the
+// last element's first).  With `busy_retry` a chain that answers busy is
+// locked again and scanned once more.  A client error is reported and
+// gives false.
+bool pgme_loader_chain_ir(JLK_OPEN* handle, std::vector<PGM_BIT_ARRAY>& patterns, bool busy_retry);
+
+// After the chain lock of request_hardware: opens the whole chain as a JTAG
+// chain for the suite's client, releases the chain lock and locks the opened
+// handle (unlocked again when the lock fails).  `*opened` gets the handle
+// when the open worked (null otherwise); the result is true when all three
+// worked.  With `report` client errors are posted.
+bool pgme_loader_open_chain(JLK_CHAIN* chain, JLK_OPEN** opened, bool report);
+
+// The end of a loader run: unlocks (a handle a failed step released already
+// is fine) and closes the opened chain, reporting client errors; false when
+// either failed.
+bool pgme_loader_close_chain(JLK_OPEN* opened);

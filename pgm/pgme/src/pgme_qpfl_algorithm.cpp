@@ -248,24 +248,12 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
   if (!request_hardware()) return false;
   if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
   JLK_OPEN* opened = nullptr;
-  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, kOwnerName);
-  const JLK_ERROR unlock_code = jlk_unlock_chain(m_chain_handle);
-  if (code != JLK_OK) {
-    pgme_report_jlk_error(code);
-    return false;
+  const bool open = pgme_loader_open_chain(m_chain_handle, &opened, true);
+  if (opened != nullptr) {
+    m_device_handles[0] = opened;
+    m_open_count = 1;
   }
-  m_device_handles[0] = opened;
-  m_open_count = 1;
-  if (unlock_code != JLK_OK) {
-    pgme_report_jlk_error(unlock_code);
-    return false;
-  }
-  code = jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1);
-  if (code != JLK_OK) {
-    const JLK_ERROR unlocked = jlk_unlock(opened);
-    if (unlocked != JLK_OK && unlocked != JLK_ERR_NOT_LOCKED) pgme_report_jlk_error(unlocked);
-    return false;
-  }
+  if (!open) return false;
   const std::uint32_t id = check_silicon_id(kAll);
   if (id == 0 || id == kAll) {
     const JLK_ERROR unlocked = jlk_unlock(opened);
@@ -288,18 +276,7 @@ bool PGME_QPFL_ALGORITHM::terminate() {
   if (reset && handle() != nullptr) result = load_loader_instruction(kLoaderReset, true);
   if (handle() != nullptr) {
     result = load_chain_ir(PGM_INSTR_USER1, true);
-    JLK_OPEN* opened = take_device_handle(0);
-    const JLK_ERROR unlock_code = jlk_unlock(opened);
-    // A step that failed has released the lock already.
-    if (unlock_code != JLK_OK && unlock_code != JLK_ERR_NOT_LOCKED) {
-      pgme_report_jlk_error(unlock_code);
-      result = false;
-    }
-    const JLK_ERROR close_code = jlk_close_device(opened);
-    if (close_code != JLK_OK) {
-      pgme_report_jlk_error(close_code);
-      result = false;
-    }
+    result = pgme_loader_close_chain(take_device_handle(0)) && result;
     m_open_count = 0;
   }
   if (m_hub_info_valid) {
@@ -412,20 +389,7 @@ bool PGME_QPFL_ALGORITHM::load_chain_ir(PGM_INSTR_NAME instruction, bool retry) 
   std::vector<PGM_BIT_ARRAY> patterns;
   for (std::uint32_t i = 0; i < chain_size(); ++i)
     patterns.push_back((*m_chain)[i]->instr(m_device_states[i].active() ? instruction : PGM_INSTR_BYPASS));
-  std::vector<PGM_BIT_ARRAY*> arrays;
-  for (PGM_BIT_ARRAY& p : patterns) arrays.push_back(&p);
-  std::unique_ptr<std::uint8_t[]> buffer;
-  const std::uint32_t n = build_tdi(arrays, &buffer);
-  JLK_ERROR code = jlk_access_ir(handle(), n, buffer.get(), nullptr, 0);
-  if (code == JLK_ERR_BUSY && retry) {
-    code = jlk_lock(handle(), kLockTimeoutMs, JLK_PACK_STYLE_1);
-    if (code == JLK_OK) code = jlk_access_ir(handle(), n, buffer.get(), nullptr, 0);
-  }
-  if (code != JLK_OK) {
-    pgme_report_jlk_error(code);
-    return false;
-  }
-  return true;
+  return pgme_loader_chain_ir(handle(), patterns, retry);
 }
 
 bool PGME_QPFL_ALGORITHM::load_loader_instruction(std::uint32_t value, bool retry) {
@@ -472,7 +436,9 @@ bool PGME_QPFL_ALGORITHM::read_hub_info() {
     if (!read) return false;
     m_hub_ir_length[p] = hub.ir_length;
     m_node_address_bits[p] = hub.address_bits;
-    if (m_qpfl_node_position[p] == 0) return false;
+    // A hub whose instruction field is wider than a word cannot be
+    // addressed: no loader there.
+    if (m_qpfl_node_position[p] == 0 || hub.ir_length > 32) return false;
     pgme_debug_log("Device %d has %d nodes (extra %d bits), which QPFL active at node %d, hub ir length is %d",
                    static_cast<int>(p + 1), static_cast<int>(hub.node_count), static_cast<int>(hub.address_bits),
                    static_cast<int>(m_qpfl_node_position[p]), static_cast<int>(hub.ir_length));

@@ -198,14 +198,12 @@ std::string PGME_QPFL_ALGORITHM::detect_flash_name(std::uint32_t device_index) {
   JLK_OPEN* opened = nullptr;
   bool ok = request_hardware();
   if (ok) {
-    ok = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, kOwnerName) == JLK_OK;
-    const bool unlocked = jlk_unlock_chain(m_chain_handle) == JLK_OK;
-    if (ok) {
+    ok = pgme_loader_open_chain(m_chain_handle, &opened, false);
+    if (opened != nullptr) {
       if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
       m_device_handles[0] = opened;
       m_open_count = 1;
     }
-    ok = ok && unlocked && jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1) == JLK_OK;
   }
   bool unlocked = false;
   if (ok) {
@@ -233,6 +231,12 @@ std::uint32_t PGME_QPFL_ALGORITHM::get_total_active() const {
   for (std::uint32_t i = 0; i < chain_size(); ++i) result += m_device_states[i].active() ? 1 : 0;
   if (result != 0 && result != 1) internal_error("result == 0 || result == 1", __LINE__);
   return result;
+}
+
+std::vector<std::uint8_t> PGME_QPFL_ALGORITHM::save_active_devices() const {
+  std::vector<std::uint8_t> saved(chain_size());
+  for (std::uint32_t i = 0; i < chain_size(); ++i) saved[i] = m_device_states[i].active() ? 1 : 0;
+  return saved;
 }
 
 void PGME_QPFL_ALGORITHM::clear_active_devices() {
@@ -334,8 +338,7 @@ bool PGME_QPFL_ALGORITHM::write_config_register() {
 }
 
 bool PGME_QPFL_ALGORITHM::unprotect_devices() {
-  std::vector<std::uint8_t> saved(chain_size());
-  for (std::uint32_t i = 0; i < chain_size(); ++i) saved[i] = m_device_states[i].active() ? 1 : 0;
+  const std::vector<std::uint8_t> saved = save_active_devices();
   clear_active_devices();
   bool ok = true;
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
@@ -393,12 +396,9 @@ bool PGME_QPFL_ALGORITHM::is_ready() {
 
 bool PGME_QPFL_ALGORITHM::wait_until_ready(std::uint32_t timeout_s, bool show_progress) {
   const std::uint64_t start = now_s();
-  std::vector<std::uint8_t> pending(chain_size());
+  const std::vector<std::uint8_t> pending = save_active_devices();
   std::vector<bool> done(chain_size());
-  for (std::uint32_t i = 0; i < chain_size(); ++i) {
-    pending[i] = m_device_states[i].active() ? 1 : 0;
-    done[i] = pending[i] == 0;
-  }
+  for (std::uint32_t i = 0; i < chain_size(); ++i) done[i] = pending[i] == 0;
   clear_active_devices();
   if (show_progress) set_percent_complete(0);
   bool polling = true, first_poll = true, timed_out = false, stopped = false, all = false;

@@ -227,24 +227,32 @@ std::uint32_t PGME_QPFL_ALGORITHM::examine(std::uint32_t) {
   return ok ? 1 : 0;
 }
 
-std::uint32_t PGME_QPFL_ALGORITHM::blank_check(std::uint32_t) {
-  const std::uint64_t start = now_s();
-  m_blank_mode = true;
-  m_on_chip_verify = !cfg_is_on("PGM_QPFL_READ_BACK_VERIFY", false);
-  (void)select_devices(kAll, kAll, PGM_OP_BLANK_CHECK, 0);
-  std::vector<std::uint8_t> saved(chain_size());
-  for (std::uint32_t i = 0; i < chain_size(); ++i) saved[i] = m_device_states[i].active() ? 1 : 0;
+bool PGME_QPFL_ALGORITHM::read_back_selected(std::uint32_t op, const char* label) {
+  (void)select_devices(kAll, kAll, op, 0);
+  const std::vector<std::uint8_t> saved = save_active_devices();
   clear_active_devices();
   bool ok = true;
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
     if (!saved[p]) continue;
     m_device_states[p].set_flag(0, true);
-    post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(p + 1)));
-    ok = read_back_device(p, PGM_OP_BLANK_CHECK);
+    if (op == PGM_OP_BLANK_CHECK)
+      post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(p + 1)));
+    else
+      post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE(label, static_cast<int>(p + 1)));
+    ok = read_back_device(p, op);
     m_device_states[p].set_flag(0, false);
   }
-  restore_active_devices(saved);
-  (void)select_devices(kAll, kAll, PGM_OP_BLANK_CHECK, 0);
+  if (op == PGM_OP_BLANK_CHECK) restore_active_devices(saved);
+  (void)select_devices(kAll, kAll, op, 0);
+  if (op != PGM_OP_BLANK_CHECK) restore_active_devices(saved);
+  return ok;
+}
+
+std::uint32_t PGME_QPFL_ALGORITHM::blank_check(std::uint32_t) {
+  const std::uint64_t start = now_s();
+  m_blank_mode = true;
+  m_on_chip_verify = !cfg_is_on("PGM_QPFL_READ_BACK_VERIFY", false);
+  const bool ok = read_back_selected(PGM_OP_BLANK_CHECK, "");
   pgme_debug_log("Complete QPFL standard blankcheck in %d seconds", static_cast<int>(now_s() - start));
   m_blank_mode = false;
   return ok ? 1 : 0;
@@ -253,21 +261,7 @@ std::uint32_t PGME_QPFL_ALGORITHM::blank_check(std::uint32_t) {
 std::uint32_t PGME_QPFL_ALGORITHM::verify(std::uint32_t) {
   const std::uint64_t start = now_s();
   m_on_chip_verify = !cfg_is_on("PGM_QPFL_READ_BACK_VERIFY", false);
-  const char* label = m_on_chip_verify ? "on-chip " : "standard ";
-  (void)select_devices(kAll, kAll, PGM_OP_VERIFY, 0);
-  std::vector<std::uint8_t> saved(chain_size());
-  for (std::uint32_t i = 0; i < chain_size(); ++i) saved[i] = m_device_states[i].active() ? 1 : 0;
-  clear_active_devices();
-  bool ok = true;
-  for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
-    if (!saved[p]) continue;
-    m_device_states[p].set_flag(0, true);
-    post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE(label, static_cast<int>(p + 1)));
-    ok = read_back_device(p, PGM_OP_VERIFY);
-    m_device_states[p].set_flag(0, false);
-  }
-  (void)select_devices(kAll, kAll, PGM_OP_VERIFY, 0);
-  restore_active_devices(saved);
+  const bool ok = read_back_selected(PGM_OP_VERIFY, m_on_chip_verify ? "on-chip " : "standard ");
   pgme_debug_log("Complete QPFL standard verify in %d seconds", static_cast<int>(now_s() - start));
   return ok ? 1 : 0;
 }

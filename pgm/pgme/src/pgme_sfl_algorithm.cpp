@@ -244,24 +244,12 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
   if (!request_hardware()) return false;
   if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
   JLK_OPEN* opened = nullptr;
-  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, kOwnerName);
-  const JLK_ERROR unlock_code = jlk_unlock_chain(m_chain_handle);
-  if (code != JLK_OK) {
-    pgme_report_jlk_error(code);
-    return false;
+  const bool open = pgme_loader_open_chain(m_chain_handle, &opened, true);
+  if (opened != nullptr) {
+    m_device_handles[0] = opened;
+    m_open_count = 1;
   }
-  m_device_handles[0] = opened;
-  m_open_count = 1;
-  if (unlock_code != JLK_OK) {
-    pgme_report_jlk_error(unlock_code);
-    return false;
-  }
-  code = jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1);
-  if (code != JLK_OK) {
-    (void)jlk_unlock(opened);
-    pgme_report_jlk_error(code);
-    return false;
-  }
+  if (!open) return false;
   const std::uint32_t id = check_silicon_id(kAll);
   if (id == 0 || id == kAll) {
     (void)jlk_unlock(opened);
@@ -277,14 +265,12 @@ std::string PGME_SFL_ALGORITHM::detect_flash_name(std::uint32_t device_index, st
   bool ok = request_hardware();
   JLK_OPEN* opened = nullptr;
   if (ok) {
-    ok = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, kOwnerName) == JLK_OK;
-    const bool unlocked = jlk_unlock_chain(m_chain_handle) == JLK_OK;
-    if (ok) {
+    ok = pgme_loader_open_chain(m_chain_handle, &opened, false);
+    if (opened != nullptr) {
       if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
       m_device_handles[0] = opened;
       m_open_count = 1;
     }
-    ok = ok && unlocked && jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1) == JLK_OK;
   }
   if (ok) {
     m_device_states[device_index].set_flag(0, true);
@@ -319,18 +305,7 @@ bool PGME_SFL_ALGORITHM::terminate() {
   if (release && !m_loader_error && handle() != nullptr) result = load_instruction(PGM_INSTR_LOADER_RELEASE, true);
   if (handle() != nullptr) {
     result = load_instruction(PGM_INSTR_USER1, true) && result;
-    JLK_OPEN* opened = take_device_handle(0);
-    const JLK_ERROR unlock_code = jlk_unlock(opened);
-    // A step that failed has released the lock already.
-    if (unlock_code != JLK_OK && unlock_code != JLK_ERR_NOT_LOCKED) {
-      pgme_report_jlk_error(unlock_code);
-      result = false;
-    }
-    const JLK_ERROR close_code = jlk_close_device(opened);
-    if (close_code != JLK_OK) {
-      pgme_report_jlk_error(close_code);
-      result = false;
-    }
+    result = pgme_loader_close_chain(take_device_handle(0)) && result;
     m_open_count = 0;
   }
   free_arrays();
@@ -450,20 +425,7 @@ bool PGME_SFL_ALGORITHM::load_instruction_to_device(PGM_INSTR_NAME instruction, 
     const bool addressed = m_device_states[i].active() && (ordinal == kAll || ordinal == i);
     patterns.push_back((*m_chain)[i]->instr(addressed ? instruction : PGM_INSTR_BYPASS));
   }
-  std::vector<PGM_BIT_ARRAY*> arrays;
-  for (PGM_BIT_ARRAY& p : patterns) arrays.push_back(&p);
-  std::unique_ptr<std::uint8_t[]> buffer;
-  const std::uint32_t n = build_tdi(arrays, &buffer);
-  JLK_ERROR code = jlk_access_ir(handle(), n, buffer.get(), nullptr, 0);
-  if (code == JLK_ERR_BUSY && busy_retry) {
-    code = jlk_lock(handle(), kLockTimeoutMs, JLK_PACK_STYLE_1);
-    if (code == JLK_OK) code = jlk_access_ir(handle(), n, buffer.get(), nullptr, 0);
-  }
-  if (code != JLK_OK) {
-    pgme_report_jlk_error(code);
-    return false;
-  }
-  return true;
+  return pgme_loader_chain_ir(handle(), patterns, busy_retry);
 }
 
 bool PGME_SFL_ALGORITHM::load_instruction(PGM_INSTR_NAME instruction, bool busy_retry) {
