@@ -850,3 +850,37 @@ TEST_F(QpflTest, CommandAndPageFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Clocked multi-line register writes: one 5-bit scan per flash clock, the
+// 1300-microsecond wait after the first opcode clock.
+TEST_F(QpflTest, PinWordSequences) {
+  FPGA f;
+  build({f});
+  ASSERT_TRUE(alg->initialize(kAll));
+  struct CASE {
+    std::uint8_t opcode;
+    std::uint32_t bits, value, width, words, delay_after;
+  };
+  const CASE cases[] = {{0xB1, 16, 0xFFEF, 4, 11, 4}, {0xB1, 16, 0xFFEF, 2, 19, 6}, {0x81, 8, 0xFB, 2, 15, 6}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::to_string(c.words));
+    alg->set_active(0, true);
+    jlk_fake::clear_log();
+    ASSERT_TRUE(alg->write_register_multi_io(c.opcode, c.bits, c.value, c.width));
+    std::uint32_t words = 0;
+    int delay_at = -1;
+    for (const std::string& line : jlk_fake::log()) {
+      if (line.rfind("jlk_access_dr(h1, 5,", 0) == 0) ++words;
+      if (line.rfind("jlk_delay(h1, 1300)", 0) == 0) delay_at = static_cast<int>(words) - 1;
+    }
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(delay_at, static_cast<int>(c.delay_after));
+    EXPECT_EQ(nodes[0]->instructions().back(), 16u);
+  }
+  EXPECT_THROW(alg->write_register_multi_io(0xB1, 16, 0, 3), MSG_INTERNAL_ERROR_EXCEPTION);
+  (void)alg->terminate();
+}
+
+}  // namespace
