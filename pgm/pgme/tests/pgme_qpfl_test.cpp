@@ -769,6 +769,23 @@ TEST_F(QpflTest, GrantAndLoaderFaults) {
   EXPECT_TRUE(posted().empty());
   EXPECT_TRUE(alg->terminate());
 
+  // The second flash of a pair answers another identifier: the pair is not
+  // identified.  Only the second flash protected: it is found through the
+  // other control selection and unprotected.
+  fresh();
+  FPGA pair = f;
+  pair.count = 2;
+  build({pair});
+  flashes[0][1]->faults().wrong_identifier = true;
+  EXPECT_FALSE(alg->initialize(kAll));
+  (void)alg->terminate();
+  fresh();
+  build({pair});
+  flashes[0][1]->set_status(0x1C);
+  ASSERT_TRUE(alg->initialize(kAll));
+  EXPECT_EQ(flashes[0][1]->status() & 0x1C, 0);
+  EXPECT_TRUE(alg->terminate());
+
   // A second loader with another version.
   fresh();
   FPGA g = f;
