@@ -436,9 +436,7 @@ bool PGME_QPFL_ALGORITHM::read_hub_info() {
     if (!read) return false;
     m_hub_ir_length[p] = hub.ir_length;
     m_node_address_bits[p] = hub.address_bits;
-    // A hub whose instruction field is wider than a word cannot be
-    // addressed: no loader there.
-    if (m_qpfl_node_position[p] == 0 || hub.ir_length > 32) return false;
+    if (m_qpfl_node_position[p] == 0) return false;
     pgme_debug_log("Device %d has %d nodes (extra %d bits), which QPFL active at node %d, hub ir length is %d",
                    static_cast<int>(p + 1), static_cast<int>(hub.node_count), static_cast<int>(hub.address_bits),
                    static_cast<int>(m_qpfl_node_position[p]), static_cast<int>(hub.ir_length));

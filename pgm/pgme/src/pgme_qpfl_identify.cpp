@@ -217,8 +217,7 @@ std::string PGME_QPFL_ALGORITHM::detect_flash_name(std::uint32_t device_index) {
     unlocked = jlk_unlock(opened) == JLK_OK;
   }
   m_device_states[device_index].set_flag(0, false);
-  // The handle is closed and the arrays freed whatever happened above.
-  if (unlocked || handle() != nullptr) (void)terminate();
+  if (unlocked) (void)terminate();
   m_name_query = false;
   return name;
 }
