@@ -214,7 +214,6 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   void free_arrays();
   bool image_size_ok(std::uint32_t index, const PGM_CHAIN_ELEMENT* element, bool legacy);
   void display_siid(std::uint32_t index);
-  bool read_hub_word(std::uint32_t position, std::uint32_t* word);
   std::uint8_t id_byte(std::uint32_t position, std::uint32_t width, std::uint32_t k) const;
 
   PGMIO_FLASH_MANAGER* m_flash_manager = nullptr;

@@ -9,6 +9,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "pgme_diag.h"
+#include "pgme_loader_scan.h"
 #include "pgme_msgs.h"
 #include "pgme_serial_flash.h"
 #include "pgme_sfl_internal.h"
@@ -243,24 +244,12 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
   if (!request_hardware()) return false;
   if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
   JLK_OPEN* opened = nullptr;
-  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, kOwnerName);
-  const JLK_ERROR unlock_code = jlk_unlock_chain(m_chain_handle);
-  if (code != JLK_OK) {
-    pgme_report_jlk_error(code);
-    return false;
+  const bool open = pgme_loader_open_chain(m_chain_handle, &opened, true);
+  if (opened != nullptr) {
+    m_device_handles[0] = opened;
+    m_open_count = 1;
   }
-  m_device_handles[0] = opened;
-  m_open_count = 1;
-  if (unlock_code != JLK_OK) {
-    pgme_report_jlk_error(unlock_code);
-    return false;
-  }
-  code = jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1);
-  if (code != JLK_OK) {
-    (void)jlk_unlock(opened);
-    pgme_report_jlk_error(code);
-    return false;
-  }
+  if (!open) return false;
   const std::uint32_t id = check_silicon_id(kAll);
   if (id == 0 || id == kAll) {
     (void)jlk_unlock(opened);
@@ -276,14 +265,12 @@ std::string PGME_SFL_ALGORITHM::detect_flash_name(std::uint32_t device_index, st
   bool ok = request_hardware();
   JLK_OPEN* opened = nullptr;
   if (ok) {
-    ok = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, kOwnerName) == JLK_OK;
-    const bool unlocked = jlk_unlock_chain(m_chain_handle) == JLK_OK;
-    if (ok) {
+    ok = pgme_loader_open_chain(m_chain_handle, &opened, false);
+    if (opened != nullptr) {
       if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
       m_device_handles[0] = opened;
       m_open_count = 1;
     }
-    ok = ok && unlocked && jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1) == JLK_OK;
   }
   if (ok) {
     m_device_states[device_index].set_flag(0, true);
@@ -318,18 +305,7 @@ bool PGME_SFL_ALGORITHM::terminate() {
   if (release && !m_loader_error && handle() != nullptr) result = load_instruction(PGM_INSTR_LOADER_RELEASE, true);
   if (handle() != nullptr) {
     result = load_instruction(PGM_INSTR_USER1, true) && result;
-    JLK_OPEN* opened = take_device_handle(0);
-    const JLK_ERROR unlock_code = jlk_unlock(opened);
-    // A step that failed has released the lock already.
-    if (unlock_code != JLK_OK && unlock_code != JLK_ERR_NOT_LOCKED) {
-      pgme_report_jlk_error(unlock_code);
-      result = false;
-    }
-    const JLK_ERROR close_code = jlk_close_device(opened);
-    if (close_code != JLK_OK) {
-      pgme_report_jlk_error(close_code);
-      result = false;
-    }
+    result = pgme_loader_close_chain(take_device_handle(0)) && result;
     m_open_count = 0;
   }
   free_arrays();
@@ -361,13 +337,7 @@ void copy_bits(const PGM_BIT_ARRAY& from, std::uint8_t* to, std::uint32_t at) {
     if (from.get(i)) to[(at + i) / 8] |= static_cast<std::uint8_t>(1u << ((at + i) % 8));
 }
 
-bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return ((buffer[i / 8] >> (i % 8)) & 1u) != 0; }
-
-std::uint32_t sum_bits(const std::vector<PGM_BIT_ARRAY*>& arrays) {
-  std::uint32_t n = 0;
-  for (const PGM_BIT_ARRAY* a : arrays) n += a->n_bits();
-  return n;
-}
+bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return pgme_scan_bit(buffer, i); }
 
 std::uint32_t packed_bits(const std::vector<PGM_BIT_ARRAY*>& arrays, std::uint32_t elements) {
   std::uint32_t n = elements;
@@ -380,13 +350,8 @@ std::uint32_t packed_bits(const std::vector<PGM_BIT_ARRAY*>& arrays, std::uint32
 
 std::uint32_t PGME_SFL_ALGORITHM::build_tdi(const std::vector<PGM_BIT_ARRAY*>& arrays,
                                             std::unique_ptr<std::uint8_t[]>* buffer) {
-  const std::uint32_t n_tdi_bits = sum_bits(arrays);
-  buffer->reset(new std::uint8_t[(n_tdi_bits + 7) / 8 + 1]());
   std::uint32_t dst_index = 0;
-  for (auto it = arrays.rbegin(); it != arrays.rend(); ++it) {
-    copy_bits(**it, buffer->get(), dst_index);
-    dst_index += (*it)->n_bits();
-  }
+  const std::uint32_t n_tdi_bits = pgme_scan_build_tdi(arrays, buffer, &dst_index);
   if (dst_index != n_tdi_bits) internal_error("dst_index == n_tdi_bits", __LINE__);
   return n_tdi_bits;
 }
@@ -396,7 +361,7 @@ std::uint32_t PGME_SFL_ALGORITHM::build_tdi_tdo(const std::vector<PGM_BIT_ARRAY*
                                                 std::unique_ptr<std::uint8_t[]>* tdi_buffer,
                                                 std::unique_ptr<std::uint8_t[]>* tdo_buffer) {
   if (tdi.size() != tdo.size()) internal_error("tdi_bav.size() == tdo_bav.size()", __LINE__);
-  const std::uint32_t n_tdo_bits = sum_bits(tdo);
+  const std::uint32_t n_tdo_bits = pgme_scan_bits(tdo);
   const std::uint32_t n_tdi_bits = build_tdi(tdi, tdi_buffer);
   if (n_tdi_bits != n_tdo_bits) internal_error("n_tdi_bits == n_tdo_bits", __LINE__);
   tdo_buffer->reset(new std::uint8_t[(n_tdo_bits + 7) / 8 + 1]());
@@ -432,14 +397,7 @@ std::uint32_t PGME_SFL_ALGORITHM::build_packed_tdi_tdo(const std::vector<PGM_BIT
 void PGME_SFL_ALGORITHM::split_tdo(const std::uint8_t* capture, std::uint32_t n_bits,
                                    const std::vector<PGM_BIT_ARRAY*>& tdo, std::uint32_t leading,
                                    std::uint32_t trailing, std::uint32_t skip, bool exact) {
-  std::uint32_t src_index = leading + skip;
-  for (PGM_BIT_ARRAY* a : tdo) {
-    if (a->n_bits() <= 1) continue;
-    const std::uint32_t count = a->n_bits() > skip ? a->n_bits() - skip : 0;
-    for (std::uint32_t i = 0; i < count; ++i) a->set(i, src_index + i < n_bits && bit_of(capture, src_index + i));
-    src_index += count;
-  }
-  const std::int64_t rest = std::int64_t(n_bits) - src_index - trailing;
+  const std::int64_t rest = pgme_scan_split_tdo(capture, n_bits, tdo, leading, skip) - trailing;
   if (exact && rest != 0) internal_error("(n_bits - src_index - trailer) == 0", 6300);
   if (!exact && rest != 1) internal_error("(n_bits - src_index - trailer) == 1", __LINE__);
 }
@@ -467,20 +425,7 @@ bool PGME_SFL_ALGORITHM::load_instruction_to_device(PGM_INSTR_NAME instruction, 
     const bool addressed = m_device_states[i].active() && (ordinal == kAll || ordinal == i);
     patterns.push_back((*m_chain)[i]->instr(addressed ? instruction : PGM_INSTR_BYPASS));
   }
-  std::vector<PGM_BIT_ARRAY*> arrays;
-  for (PGM_BIT_ARRAY& p : patterns) arrays.push_back(&p);
-  std::unique_ptr<std::uint8_t[]> buffer;
-  const std::uint32_t n = build_tdi(arrays, &buffer);
-  JLK_ERROR code = jlk_access_ir(handle(), n, buffer.get(), nullptr, 0);
-  if (code == JLK_ERR_BUSY && busy_retry) {
-    code = jlk_lock(handle(), kLockTimeoutMs, JLK_PACK_STYLE_1);
-    if (code == JLK_OK) code = jlk_access_ir(handle(), n, buffer.get(), nullptr, 0);
-  }
-  if (code != JLK_OK) {
-    pgme_report_jlk_error(code);
-    return false;
-  }
-  return true;
+  return pgme_loader_chain_ir(handle(), patterns, busy_retry);
 }
 
 bool PGME_SFL_ALGORITHM::load_instruction(PGM_INSTR_NAME instruction, bool busy_retry) {
@@ -785,27 +730,9 @@ bool PGME_SFL_ALGORITHM::write_register_multi_io(std::uint8_t opcode, std::uint3
   const std::uint32_t o = 8 / lines;
   const std::uint32_t total_clock = data_bits / lines + 2 * o + 3;
   if (total_clock < 9) internal_error("total_clock >= 9", __LINE__);
-  std::vector<std::uint8_t> words;
-  auto put_byte = [&](std::uint8_t byte) {
-    for (std::uint32_t g = 0; g < o; ++g) {
-      const std::uint32_t group = (byte >> (8 - lines * (g + 1))) & ((1u << lines) - 1u);
-      std::uint32_t word = 0;
-      // Within a group the more significant bit goes to the lower pin bit;
-      // two-line words use bits 2 and 3 and hold bits 0 and 1 high.
-      for (std::uint32_t b = 0; b < lines; ++b)
-        if ((group >> (lines - 1 - b)) & 1u) word |= 1u << b;
-      if (lines == 2) word = (word << 2) | 0x3u;
-      words.push_back(static_cast<std::uint8_t>(word));
-    }
-  };
-  words.push_back(0x1F);
-  put_byte(PGME_SF_WRITE_ENABLE);
-  words.push_back(0x1F);
-  const std::size_t data_opcode_start = words.size() - 1;
+  const std::vector<std::uint8_t> words = pgme_pin_words(opcode, data_bits, value, lines);
+  const std::size_t data_opcode_start = o + 1;
   if (words[data_opcode_start] != 0x1F) internal_error("data[data_opcode_start] == 0x1F", __LINE__);
-  put_byte(opcode);
-  for (std::uint32_t k = 0; k < data_bits / 8; ++k) put_byte(static_cast<std::uint8_t>(value >> (8 * k)));
-  words.push_back(0x1F);
   if (total_clock != words.size()) internal_error("total_clock == data_opcode_start", __LINE__);
 
   const bool access = loader_access(kControlPins);

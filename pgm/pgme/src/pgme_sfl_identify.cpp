@@ -11,6 +11,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "pgme_diag.h"
+#include "pgme_loader_scan.h"
 #include "pgme_msgs.h"
 #include "pgme_serial_flash.h"
 #include "pgme_sfl_algorithm.h"
@@ -22,12 +23,6 @@ using namespace pgme_sfl;
 namespace {
 
 bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return ((buffer[i / 8] >> (i % 8)) & 1u) != 0; }
-
-std::uint32_t significant_bits(std::uint32_t v) {
-  std::uint32_t n = 0;
-  for (; v != 0; v >>= 1) ++n;
-  return n;
-}
 
 std::uint64_t now_s() { return static_cast<std::uint64_t>(gen_get_time_sec()); }
 
@@ -41,21 +36,6 @@ bool needs_jedec(std::uint32_t device_code) {
 // ---------------------------------------------------------------------------
 // Hub search and grant.
 
-bool PGME_SFL_ALGORITHM::read_hub_word(std::uint32_t position, std::uint32_t* word) {
-  *word = 0;
-  std::uint32_t leading = 0, trailing = 0;
-  for (std::uint32_t i = 0; i < chain_size(); ++i) (i < position ? trailing : leading) += i == position ? 0 : 1;
-  for (std::uint32_t nibble = 0; nibble < 8; ++nibble) {
-    clear_fields(4, position, true);
-    std::unique_ptr<std::uint8_t[]> tdi, tdo;
-    const std::uint32_t n = build_tdi_tdo(data_arrays(), capture_arrays(), &tdi, &tdo);
-    if (!access_dr(n, tdi.get(), tdo.get()) || !flush()) return false;
-    split_tdo(tdo.get(), n, capture_arrays(), leading, trailing, 0, true);
-    *word |= (*m_chain)[position]->vdata().get_data_in_dword(0, 4) << (4 * nibble);
-  }
-  return true;
-}
-
 bool PGME_SFL_ALGORITHM::find_sfl_hub_nodes() {
   for (std::uint32_t p = 0; p < chain_size(); ++p) set_hub_info(p, 0, 0, 0);
   for (std::uint32_t p = 0; p < chain_size(); ++p) {
@@ -64,26 +44,23 @@ bool PGME_SFL_ALGORITHM::find_sfl_hub_nodes() {
     clear_fields(64, p, false);
     if (!chained_scan(false) || !loaded) return false;
     if (!load_instruction_to_device(PGM_INSTR_USER1, p, false)) return false;
-    std::uint32_t config = 0;
-    if (!read_hub_word(p, &config)) return false;
-    const std::uint32_t nodes = (config >> 19) & 0xFF;
-    const bool ours = ((config >> 8) & 0x3FF) == 110;
-    m_hub_ir_length[p] = config & 0xFF;
-    m_node_address_bits[p] = significant_bits(nodes);
-    for (std::uint32_t j = 0; j < nodes && m_sfl_node_position[p] == 0; ++j) {
-      std::uint32_t word = 0;
-      if (!read_hub_word(p, &word)) return false;
-      if (!ours || ((word >> 19) & 0xFF) != 4) continue;
+    PGME_RAW_HUB hub;
+    const bool read = pgme_raw_hub_search(handle(), chain_size(), p, &hub, [&](std::uint32_t j, std::uint32_t word) {
+      if (hub.manufacturer != 110 || ((word >> 19) & 0xFF) != 4) return true;
       m_sfl_node_position[p] = j + 1;
       if (m_version_from_hub_scan) {
         const std::uint32_t version = word >> 27;
         m_enhanced_sfl = version >= 1 && version <= 3;
         m_speed_mode_enhanced_sfl = version == 2 || version == 3;
       }
-    }
+      return false;
+    });
+    if (!read) return false;
+    m_hub_ir_length[p] = hub.ir_length;
+    m_node_address_bits[p] = hub.address_bits;
     if (m_sfl_node_position[p] == 0) return false;
     pgme_debug_log("Device %d has %d nodes (extra %d bits), which SFL active at node %d, hub ir length is %d",
-                   static_cast<int>(p + 1), static_cast<int>(nodes), static_cast<int>(m_node_address_bits[p]),
+                   static_cast<int>(p + 1), static_cast<int>(hub.node_count), static_cast<int>(m_node_address_bits[p]),
                    static_cast<int>(m_sfl_node_position[p]), static_cast<int>(m_hub_ir_length[p]));
   }
   return true;

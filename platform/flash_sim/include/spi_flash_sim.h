@@ -19,6 +19,11 @@
 //   ready), 0xB5 / 0xB1 read / write the 16-bit non-volatile configuration
 //   register (low byte first), 0xAD word program (first command with address
 //   and two bytes, later ones with two bytes; the address advances by two).
+//   Quad-SPI forms: 0x60 chip erase (as 0xC7), 0x20 sector erase (as 0xD8),
+//   and 0x12 / 0x13 / 0xDC page program / read / sector erase that always
+//   take 4-byte addresses.  Parts with a second register: 0x35 reads it and
+//   a 16-bit status write (0x01, status then second byte) writes it; parts
+//   with a configuration register read it with 0x3F and write it with 0x3E.
 //
 // Status register: bit 0 busy, bit 1 write-enable latch, the block-protect
 // bits of `protect_mask`, the other bits plain storage.  Program, erase and
@@ -45,6 +50,7 @@ struct SPI_FLASH_CONFIG {
   std::uint32_t page_size = 256;
   std::uint8_t silicon_id = 0;                 // 0: the part does not answer 0xAB
   std::uint8_t jedec[3] = {0, 0, 0};           // maker, type, capacity
+  std::vector<std::uint8_t> jedec_more;        // identification bytes after those three
   bool four_byte_commands = false;             // 0xB7 / 0xE9 are understood
   bool word_program = false;                   // 0xAD is understood
   bool has_nv_config = false;                  // 0xB5 / 0xB1 are understood
@@ -64,6 +70,12 @@ struct SPI_FLASH_CONFIG {
   // Data lines the part listens on at power-up: 1, or 2 / 4 for a part left
   // in dual or quad mode (see clock_lines).
   std::uint32_t io_lines = 1;
+  // Second register (0x35, written as the second byte of 0x01).
+  bool has_second_register = false;
+  std::uint8_t second_register = 0;
+  // Configuration register read with 0x3F, written with 0x3E.
+  bool has_config_3f = false;
+  std::uint8_t config_3f = 0;
 };
 
 // Faults a test can switch on.
@@ -75,6 +87,11 @@ struct SPI_FLASH_FAULTS {
   // Bits that read as a fixed value whatever was written: address ->
   // (mask, value).
   std::map<std::uint32_t, std::pair<std::uint8_t, std::uint8_t>> stuck_bits;
+  // Register bits that keep their value whatever is written (a protection
+  // that will not clear, a quad-enable bit that will not set).
+  std::uint8_t status_stuck_mask = 0;
+  std::uint8_t second_stuck_mask = 0;
+  bool bulk_erase_ignored = false;  // the chip erase is silently dropped
 };
 
 class SPI_FLASH_SIM {
@@ -114,6 +131,8 @@ class SPI_FLASH_SIM {
   std::uint8_t status() const;
   void set_status(std::uint8_t status) { m_status = status & static_cast<std::uint8_t>(~3u); }
   std::uint16_t nv_config() const { return m_nv_config; }
+  std::uint8_t second_register() const { return m_second; }
+  std::uint8_t config_3f() const { return m_config_3f; }
   bool four_byte_mode() const { return m_four_byte; }
   bool busy() const { return m_busy_left > 0 || (m_busy_forever_armed && m_faults.busy_forever); }
   bool protected_address(std::uint32_t address) const;
@@ -133,7 +152,7 @@ class SPI_FLASH_SIM {
   void clear_history();
 
  private:
-  std::uint32_t address_bytes() const { return m_four_byte ? 4u : 3u; }
+  std::uint32_t address_bytes() const;
   std::uint32_t address_from(std::size_t first) const;
   void on_byte(std::uint8_t byte);
   std::uint8_t next_out();
@@ -148,6 +167,8 @@ class SPI_FLASH_SIM {
   std::vector<std::uint8_t> m_memory;
   std::uint8_t m_status;
   std::uint16_t m_nv_config;
+  std::uint8_t m_second = 0;
+  std::uint8_t m_config_3f = 0;
   bool m_four_byte = false;
   bool m_wel = false;
   std::uint32_t m_busy_left = 0;

@@ -28,7 +28,36 @@ enum : std::uint8_t {
   OP_READ_VCR = 0x85,
   OP_WRITE_EVCR = 0x61,
   OP_READ_EVCR = 0x65,
+  OP_CHIP_ERASE = 0x60,
+  OP_SUBSECTOR_ERASE = 0x20,
+  OP_PAGE_PROGRAM_4B = 0x12,
+  OP_READ_4B = 0x13,
+  OP_SECTOR_ERASE_4B = 0xDC,
+  OP_READ_SECOND = 0x35,
+  OP_READ_CONFIG_3F = 0x3F,
+  OP_WRITE_CONFIG_3E = 0x3E,
 };
+
+// The quad-SPI forms as the base command they stand for.
+std::uint8_t base_opcode(std::uint8_t opcode) {
+  switch (opcode) {
+    case OP_CHIP_ERASE:
+      return OP_BULK_ERASE;
+    case OP_SUBSECTOR_ERASE:
+    case OP_SECTOR_ERASE_4B:
+      return OP_SECTOR_ERASE;
+    case OP_PAGE_PROGRAM_4B:
+      return OP_PAGE_PROGRAM;
+    case OP_READ_4B:
+      return OP_READ;
+    default:
+      return opcode;
+  }
+}
+
+bool four_byte_form(std::uint8_t opcode) {
+  return opcode == OP_PAGE_PROGRAM_4B || opcode == OP_READ_4B || opcode == OP_SECTOR_ERASE_4B;
+}
 
 constexpr std::uint8_t kBusy = 0x01;
 constexpr std::uint8_t kWriteEnabled = 0x02;
@@ -47,7 +76,9 @@ SPI_FLASH_SIM::SPI_FLASH_SIM(const SPI_FLASH_CONFIG& config)
     : m_config(config),
       m_memory(config.size_bytes, 0xFF),
       m_status(static_cast<std::uint8_t>(config.status & ~3u)),
-      m_nv_config(config.nv_config) {
+      m_nv_config(config.nv_config),
+      m_second(config.second_register),
+      m_config_3f(config.config_3f) {
   if (m_config.page_size == 0) m_config.page_size = 256;
   if (m_config.sector_size == 0) m_config.sector_size = 65536;
   m_io_lines = config.io_lines == 4 || config.io_lines == 2 ? config.io_lines : 1;
@@ -155,6 +186,10 @@ void SPI_FLASH_SIM::clear_history() {
   m_ignored = 0;
 }
 
+std::uint32_t SPI_FLASH_SIM::address_bytes() const {
+  return m_four_byte || (!m_bytes.empty() && four_byte_form(m_bytes[0])) ? 4u : 3u;
+}
+
 std::uint32_t SPI_FLASH_SIM::address_from(std::size_t first) const {
   std::uint32_t address = 0;
   for (std::size_t i = 0; i < address_bytes(); ++i) address = (address << 8) | m_bytes[first + i];
@@ -175,7 +210,7 @@ std::uint8_t SPI_FLASH_SIM::status_read() {
 // The byte the flash shifts out next, once m_bytes.size() bytes were
 // received in this window.
 std::uint8_t SPI_FLASH_SIM::next_out() {
-  const std::uint8_t opcode = m_bytes[0];
+  const std::uint8_t opcode = base_opcode(m_bytes[0]);
   const std::size_t n = m_bytes.size();
   if (busy() && !is_status_read(opcode)) return 0xFF;
   switch (opcode) {
@@ -188,7 +223,7 @@ std::uint8_t SPI_FLASH_SIM::next_out() {
       return was_busy ? 0x00 : 0x80;
     }
     case OP_JEDEC_ID:
-      if (n > 3) return 0xFF;
+      if (n > 3) return n - 4 < m_config.jedec_more.size() && !m_faults.wrong_identifier ? m_config.jedec_more[n - 4] : 0xFF;
       return m_faults.wrong_identifier ? 0x00 : m_config.jedec[n - 1];
     case OP_SILICON_ID:
       if (n < 4) return 0xFF;
@@ -198,6 +233,10 @@ std::uint8_t SPI_FLASH_SIM::next_out() {
       return n == 1 ? m_evcr : 0xFF;
     case OP_READ_VCR:
       return n == 1 ? m_vcr : 0xFF;
+    case OP_READ_SECOND:
+      return m_config.has_second_register && n == 1 ? m_second : 0xFF;
+    case OP_READ_CONFIG_3F:
+      return m_config.has_config_3f && n == 1 ? m_config_3f : 0xFF;
     case OP_READ_NV_CONFIG:
       if (!m_config.has_nv_config || n > 2) return 0xFF;
       return static_cast<std::uint8_t>(n == 1 ? m_nv_config & 0xFF : m_nv_config >> 8);
@@ -226,7 +265,7 @@ bool SPI_FLASH_SIM::writable(bool protected_target) {
 }
 
 void SPI_FLASH_SIM::finish() {
-  const std::uint8_t opcode = m_bytes[0];
+  const std::uint8_t opcode = base_opcode(m_bytes[0]);
   const std::size_t n = m_bytes.size();
   const std::size_t with_address = 1 + address_bytes();
   if (busy() && !is_status_read(opcode)) {
@@ -259,6 +298,18 @@ void SPI_FLASH_SIM::finish() {
       return;
     case OP_READ_EVCR:
     case OP_READ_VCR:
+    case OP_READ_SECOND:
+    case OP_READ_CONFIG_3F:
+      return;
+    case OP_WRITE_CONFIG_3E:
+      if (!m_config.has_config_3f || n != 2) {
+        ignore();
+        return;
+      }
+      if (!writable(false)) return;
+      m_config_3f = m_bytes[1];
+      m_wel = false;
+      start_busy(m_config.register_write_busy_reads);
       return;
     case OP_WRITE_EVCR:
     case OP_WRITE_VCR:
@@ -277,7 +328,12 @@ void SPI_FLASH_SIM::finish() {
       return;
     case OP_WRITE_STATUS:
       if (n < 2 || !writable(false)) return;
-      m_status = static_cast<std::uint8_t>(m_bytes[1] & ~3u);
+      m_status = static_cast<std::uint8_t>(((m_bytes[1] & ~m_faults.status_stuck_mask) |
+                                            (m_status & m_faults.status_stuck_mask)) &
+                                           ~3u);
+      if (n >= 3 && m_config.has_second_register)
+        m_second = static_cast<std::uint8_t>((m_bytes[2] & ~m_faults.second_stuck_mask) |
+                                             (m_second & m_faults.second_stuck_mask));
       ++m_status_writes;
       m_wel = false;
       start_busy(m_config.register_write_busy_reads);
@@ -303,6 +359,11 @@ void SPI_FLASH_SIM::finish() {
       return;
     case OP_BULK_ERASE:
       if (n != 1 || !writable((m_status & m_config.protect_mask) != 0)) return;
+      if (m_faults.bulk_erase_ignored) {
+        m_wel = false;
+        ignore();
+        return;
+      }
       if (!m_faults.erase_does_nothing) std::fill(m_memory.begin(), m_memory.end(), 0xFF);
       ++m_bulk_erases;
       break;

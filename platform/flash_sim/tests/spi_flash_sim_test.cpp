@@ -289,3 +289,48 @@ TEST(SpiFlashSim, PartLeftInQuadOrDualModeAnswersOnlyOnItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quad-SPI forms: the second register (0x35, written as the second byte
+// of a 16-bit status write), the 0x3F / 0x3E configuration register, stuck
+// register bits, identification bytes past the third, and the 4-byte-address
+// opcodes.
+TEST(SpiFlashSim, QuadSpiRegistersAndOpcodes) {
+  SPI_FLASH_CONFIG c = small_flash();
+  c.has_second_register = true;
+  c.has_config_3f = true;
+  c.jedec_more = {0x4D, 0x01};
+  SPI_FLASH_SIM f(c);
+  EXPECT_EQ(f.command({0x9F}, 5), (Bytes{0x20, 0xBA, 0x16, 0x4D, 0x01}));
+  write(f, {0x01, 0x00, 0x02});
+  EXPECT_EQ(f.command({0x35}, 1)[0], 0x02);
+  write(f, {0x3E, 0x80});
+  EXPECT_EQ(f.command({0x3F}, 1)[0], 0x80);
+  f.faults().second_stuck_mask = 0x02;
+  f.faults().status_stuck_mask = 0x1C;
+  f.set_status(0x1C);
+  write(f, {0x01, 0x00, 0x00});
+  EXPECT_EQ(f.second_register(), 0x02);
+  EXPECT_EQ(f.status() & 0x1C, 0x1C);
+
+  SPI_FLASH_SIM g(small_flash());
+  write(g, {0x12, 0x00, 0x00, 0x10, 0x00, 0x3C});  // 4-byte page program at 0x1000
+  wait_ready(g);
+  EXPECT_EQ(g.command({0x13, 0x00, 0x00, 0x10, 0x00}, 1)[0], 0x3C);
+  write(g, {0xDC, 0x00, 0x00, 0x10, 0x00});  // 4-byte sector erase
+  wait_ready(g);
+  EXPECT_EQ(g.read_byte(0x1000), 0xFF);
+  write(g, {0x02, 0x00, 0x20, 0x00, 0x11});
+  wait_ready(g);
+  g.faults().bulk_erase_ignored = true;
+  write(g, {0x60});
+  EXPECT_EQ(g.read_byte(0x2000), 0x11);
+  EXPECT_FALSE(g.busy());
+  g.faults().bulk_erase_ignored = false;
+  write(g, {0x60});
+  wait_ready(g);
+  EXPECT_EQ(g.read_byte(0x2000), 0xFF);
+}
+
+}  // namespace
