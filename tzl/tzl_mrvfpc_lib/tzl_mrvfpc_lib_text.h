@@ -66,6 +66,22 @@ std::string vhdl_nfx_normus64();
 std::string vhdl_nfx_scmul3236();
 std::string vhdl_nfx_addpipeb();
 
+// Casts between IEEE single or double and the internal formats.
+std::string vhdl_nfx_castftox();
+std::string vhdl_nfx_castdtoy();
+std::string vhdl_nfx_castxtof();
+std::string vhdl_nfx_castytod();
+
+// Normalisers of whole internal numbers: mantissa, exponent and flags.
+std::string vhdl_nfx_normfp1x();
+std::string vhdl_nfx_normfp2x();
+
+// The declarations of the two-stage adders (synthesizable and behavioural)
+// and an instance of the one the core's `synthesize` generic picks.
+std::string vhdl_addpipe_components();
+std::string vhdl_addpipe_instance(const std::string &label, const std::string &width, const std::string &aa,
+                                  const std::string &bb, const std::string &carry, const std::string &cc);
+
 }  // namespace mrvfpc_lib
 
 #endif
