@@ -119,4 +119,26 @@ inline std::string clocked_wrapper(const std::string &core, const std::string &g
     return wrapper(core, generics, ports + "\n", map);
 }
 
+// An internal number as the ports of a core: the vector, then the flags.
+inline std::vector<Bits> with_flags(const mrvfpc_lib_model::Internal &n)
+{
+    return {mrvfpc_lib_model::to_bits(n), Bits(1, n.flags.sat), Bits(1, n.flags.zip), Bits(1, n.flags.nan)};
+}
+
+inline mrvfpc_lib_model::Internal from_ports(const std::vector<Bits> &in, unsigned mantissa_bits, unsigned exponent_bits)
+{
+    mrvfpc_lib_model::Internal n = mrvfpc_lib_model::from_bits(in[0], mantissa_bits, exponent_bits);
+    n.flags.sat = in[1].bit(0);
+    n.flags.zip = in[2].bit(0);
+    n.flags.nan = in[3].bit(0);
+    return n;
+}
+
+inline const std::vector<Port> FLAG_OUTPUTS = {Port::bit("ccsat"), Port::bit("cczip"), Port::bit("ccnan")};
+
+inline std::vector<Port> internal_inputs(unsigned width)
+{
+    return {Port::vec("aa", width), Port::bit("aasat"), Port::bit("aazip"), Port::bit("aanan")};
+}
+
 }  // namespace mrvfpc_lib_testing

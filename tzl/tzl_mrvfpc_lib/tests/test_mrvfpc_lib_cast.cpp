@@ -16,27 +16,6 @@ using hdl_testing::Port;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-std::vector<Bits> with_flags(const Internal &n)
-{
-    return {model::to_bits(n), Bits(1, n.flags.sat), Bits(1, n.flags.zip), Bits(1, n.flags.nan)};
-}
-
-Internal from_ports(const std::vector<Bits> &in, unsigned mantissa_bits, unsigned exponent_bits)
-{
-    Internal n = model::from_bits(in[0], mantissa_bits, exponent_bits);
-    n.flags.sat = in[1].bit(0);
-    n.flags.zip = in[2].bit(0);
-    n.flags.nan = in[3].bit(0);
-    return n;
-}
-
-const std::vector<Port> FLAG_OUTPUTS = {Port::bit("ccsat"), Port::bit("cczip"), Port::bit("ccnan")};
-
-std::vector<Port> internal_inputs(unsigned width)
-{
-    return {Port::vec("aa", width), Port::bit("aasat"), Port::bit("aazip"), Port::bit("aanan")};
-}
-
 // IEEE words of every class: zeros, subnormals, the unit, the extremes of
 // the normal range, infinities and NaNs, of both signs.
 const std::uint32_t SINGLE_CORNERS[] = {0x00000000, 0x80000000, 0x00000001, 0x807fffff, 0x3f800000, 0xbf800000,
@@ -80,10 +59,10 @@ TEST(MrvfpcLibCasts, FromIeeeMatchTheModel)
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("aa", c.dbl ? 64 : 32)};
         t.design.outputs = {Port::vec("cc", out_width)};
-        t.design.outputs.insert(t.design.outputs.end(), FLAG_OUTPUTS.begin(), FLAG_OUTPUTS.end());
+        t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(), mrvfpc_lib_testing::FLAG_OUTPUTS.end());
         t.design.latency = c.latency;
         t.model = [c](const std::vector<Bits> &in) {
-            return with_flags(c.dbl ? model::cast_dtoy(in[0].to_u64(), c.target, c.roundconvert)
+            return mrvfpc_lib_testing::with_flags(c.dbl ? model::cast_dtoy(in[0].to_u64(), c.target, c.roundconvert)
                                     : model::cast_ftox(std::uint32_t(in[0].to_u64()), c.target, c.roundconvert,
                                                        unsigned(c.mantissa)));
         };
@@ -108,7 +87,7 @@ TEST(MrvfpcLibCasts, FromIeeeMatchTheModel)
 std::vector<std::vector<Bits>> internal_corners(bool dbl, unsigned mantissa, int roundconvert)
 {
     std::vector<std::vector<Bits>> corners;
-    auto add = [&corners](const Internal &n) { corners.push_back(with_flags(n)); };
+    auto add = [&corners](const Internal &n) { corners.push_back(mrvfpc_lib_testing::with_flags(n)); };
     if (dbl) {
         for (std::uint64_t w : DOUBLE_CORNERS)
             add(model::cast_dtoy(w, 1, roundconvert));
@@ -175,11 +154,11 @@ TEST(MrvfpcLibCasts, ToIeeeMatchTheModel)
         const unsigned exponent_bits = c.dbl ? 13 : 10;
         const unsigned out_width = c.dbl ? 64 : 32;
         hdl_testing::OperatorTest t;
-        t.design.inputs = internal_inputs(mantissa_bits + exponent_bits);
+        t.design.inputs = mrvfpc_lib_testing::internal_inputs(mantissa_bits + exponent_bits);
         t.design.outputs = {Port::vec("cc", out_width)};
         t.design.latency = to_ieee_latency(c);
         t.model = [c, mantissa_bits, exponent_bits, out_width](const std::vector<Bits> &in) {
-            const Internal n = from_ports(in, mantissa_bits, exponent_bits);
+            const Internal n = mrvfpc_lib_testing::from_ports(in, mantissa_bits, exponent_bits);
             return std::vector<Bits>{Bits(out_width, c.dbl ? model::cast_ytod(n, c.roundconvert, c.doublespeed)
                                                            : model::cast_xtof(n))};
         };
