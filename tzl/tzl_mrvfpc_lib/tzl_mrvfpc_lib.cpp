@@ -220,8 +220,9 @@ void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
     const std::string cores[] = {
         vhdl_dummy_entity(m_filename), vhdl_nfx_castytod(), vhdl_nfx_castdtoy(), vhdl_dp_adds(), vhdl_dp_fxadd(),
         vhdl_right_shifter(36, false), vhdl_right_shifter(32, false), vhdl_right_shifter(36, true),
-        vhdl_right_shifter(32, true), vhdl_nfx_castftox(), vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(),
-        vhdl_left_shifter(36, true), vhdl_unsigned_counter(36), vhdl_nfx_normusgn3236(), vhdl_unsigned_counter(32),
+        vhdl_right_shifter(32, true), vhdl_nfx_alufp1x(), vhdl_nfx_castftox(), vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(),
+        vhdl_left_shifter(36, true), vhdl_unsigned_counter(36), vhdl_nfx_normusgn3236(), vhdl_nfx_alufp1_dot(),
+        vhdl_unsigned_counter(32),
         vhdl_nfx_castxtof(), vhdl_nfx_sgnpstn(), vhdl_signed_counter(32), vhdl_nfx_normsgn3236(),
         vhdl_nfx_normfp1x(), vhdl_nfx_delmem(), vhdl_nfx_delay(), vhdl_nfx_normfp2x(), vhdl_signed_counter(36),
         vhdl_nfx_addpipes(),

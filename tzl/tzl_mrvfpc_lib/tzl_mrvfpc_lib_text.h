@@ -76,6 +76,11 @@ std::string vhdl_nfx_castytod();
 std::string vhdl_nfx_normfp1x();
 std::string vhdl_nfx_normfp2x();
 
+// Single-precision floating-point adders: two's-complement operands, or
+// sign and magnitude from the dot-product multipliers.
+std::string vhdl_nfx_alufp1x();
+std::string vhdl_nfx_alufp1_dot();
+
 // The declarations of the two-stage adders (synthesizable and behavioural)
 // and an instance of the one the core's `synthesize` generic picks.
 std::string vhdl_addpipe_components();

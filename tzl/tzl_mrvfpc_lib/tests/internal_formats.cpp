@@ -248,4 +248,32 @@ Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int t
     return out;
 }
 
+Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
+{
+    const unsigned w = a.mantissa_bits;
+    const std::uint32_t difference = (a.exponent - b.exponent) & 0x3ff;
+    const bool swap = bit(difference, 10);
+    const Internal &left = swap ? b : a, &right = swap ? a : b;
+    const std::uint32_t distance = swap ? (b.exponent - a.exponent) & 0x3ff : difference;
+    // The dot core's operands: sign on top, magnitude below.
+    auto operand = [w, dot](const Internal &n) { return dot ? n.mantissa & mask(w - 1) : n.mantissa; };
+    const bool invert_left = (dot && bit(left.mantissa, w)) != (subtract && swap);
+    const bool invert_right = (dot && bit(right.mantissa, w)) != (subtract && !swap);
+    const bool dropped = w == 32 ? distance >= 32 : !bit((distance - 36) & 0x3ff, 10);
+    // Arithmetic right shift by the low bits of the distance.
+    const std::uint64_t r = operand(right);
+    const unsigned shift = distance & (w == 32 ? 31 : 63);
+    std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
+    shifted &= mask(w);
+    const bool carry = dot ? invert_left : subtract;
+    const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
+    Internal out = a;
+    out.mantissa = ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w);
+    out.exponent = left.exponent;
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = a.flags.zip && b.flags.zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || a.flags.sat || b.flags.sat;
+    return out;
+}
+
 }  // namespace mrvfpc_lib_model

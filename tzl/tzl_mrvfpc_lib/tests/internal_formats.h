@@ -86,4 +86,9 @@ std::uint64_t cast_ytod(const Internal &y, int roundconvert, int doublespeed);
 Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int target);
 Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int target);
 
+// The single-precision adder: `a` plus or minus `b` (two's-complement
+// mantissas), or with `dot` the first-level adder of sign-and-magnitude
+// operands; the sum aligned, not normalised, at the larger exponent.
+Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot);
+
 }  // namespace mrvfpc_lib_model
