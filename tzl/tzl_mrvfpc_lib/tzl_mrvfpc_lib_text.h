@@ -18,6 +18,13 @@ inline constexpr const char *IEEE_CONTEXT =
     "USE ieee.std_logic_unsigned.all;\n"
     "USE ieee.std_logic_arith.all;\n";
 
+// The context lines of the cores that work in signed arithmetic.
+inline constexpr const char *SIGNED_ARITH_CONTEXT =
+    "LIBRARY ieee;\n"
+    "USE ieee.std_logic_1164.all;\n"
+    "USE ieee.std_logic_signed.all;\n"
+    "USE ieee.std_logic_arith.all;\n";
+
 // A banner function line that continues the one above it, aligned under
 // the text after "Function: ".
 inline std::string continued_line(const std::string &text) { return std::string(10, ' ') + text; }
@@ -80,6 +87,24 @@ std::string vhdl_nfx_normfp2x();
 // sign and magnitude from the dot-product multipliers.
 std::string vhdl_nfx_alufp1x();
 std::string vhdl_nfx_alufp1_dot();
+
+// Fixed-point multiplier blocks: wrappers of the device's multiply-add
+// primitive, whose instances name the device family `family`, and two
+// behavioural signed multipliers.
+std::string vhdl_fp_mul3s(const std::string &family);
+std::string vhdl_fp_mul2s(const std::string &family);
+std::string vhdl_nfx_mul3236s(const std::string &family);
+std::string vhdl_nfx_mul18usus(const std::string &family);
+std::string vhdl_fp_mul3636us(const std::string &family);
+std::string vhdl_fp_mul3618sum(const std::string &family);
+std::string vhdl_nfx_mul2727s();
+std::string vhdl_nfx_mul3236b();
+
+// The single-precision floating-point multiplier: its core, the context
+// lines that stand between core and wrapper, and the wrapper.
+std::string vhdl_nfx_mulfp3236();
+std::string vhdl_mulfp_context();
+std::string vhdl_nfx_mulfp1x();
 
 // The declarations of the two-stage adders (synthesizable and behavioural)
 // and an instance of the one the core's `synthesize` generic picks.

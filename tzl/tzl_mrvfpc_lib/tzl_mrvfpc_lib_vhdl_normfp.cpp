@@ -9,12 +9,7 @@ namespace mrvfpc_lib {
 
 std::string vhdl_nfx_normfp1x()
 {
-    return std::string("\n") +
-           "LIBRARY ieee;\n"
-           "USE ieee.std_logic_1164.all;\n"
-           "USE ieee.std_logic_signed.all;\n"
-           "USE ieee.std_logic_arith.all;\n"
-           "\n" +
+    return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
            banner_box("--", COMPILER_TITLE, "NFX_NORMFP1X.VHD",
                       {"Function: Normalize single precision", continued_line("number")}) +
            R"(

@@ -276,4 +276,76 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
     return out;
 }
 
+namespace {
+
+std::int64_t signed_field(std::uint64_t field, unsigned width)
+{
+    return bit(field, width) ? std::int64_t(field | ~mask(width)) : std::int64_t(field);
+}
+
+// The core result moved one place right when its magnitude reaches the
+// lowest headroom bit: `mantissa` - 3 bits, and the exponent step.
+std::uint64_t one_place(const Internal &core, bool &shifted)
+{
+    const unsigned w = core.mantissa_bits;
+    shifted = bit(core.mantissa, w) != bit(core.mantissa, w - 4);
+    return (shifted ? core.mantissa >> 1 : core.mantissa) & mask(w - 3);
+}
+
+}  // namespace
+
+Internal mulfp3236(const Internal &a, const Internal &b)
+{
+    const unsigned w = a.mantissa_bits;
+    const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
+    Internal out = a;
+    out.mantissa = std::uint64_t(product >> (w + 2)) & mask(w);
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = a.flags.zip || b.flags.zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || (a.flags.zip && b.flags.sat) || (b.flags.zip && a.flags.sat);
+    const std::uint32_t e = (a.exponent + b.exponent - 127) & 0x3ff;
+    out.exponent = std::uint32_t(decide(e, 10, out.flags.zip, out.flags.sat, false));
+    return out;
+}
+
+Internal mulfp1x(const Internal &a, const Internal &b, int form)
+{
+    Internal out = mulfp3236(a, b);
+    if (form == 0)
+        return out;
+    const unsigned w = out.mantissa_bits;
+    const bool s = bit(out.mantissa, w);
+    bool shifted = false;
+    const std::uint64_t n = one_place(out, shifted);
+    const std::uint64_t padded = (n << 4) & mask(w);
+    out.exponent = (out.exponent + shifted) & 0x3ff;
+    out.mantissa = form == 1 ? padded
+                             : (std::uint64_t(s) << (w - 1)) | (((padded ^ copies(s, w)) + s) & mask(w - 1));
+    return out;
+}
+
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b)
+{
+    const Internal core = mulfp3236(a, b);
+    const unsigned w = core.mantissa_bits;
+    bool shifted = false;
+    const std::uint64_t n = one_place(core, shifted);
+    const bool top = bit(n, w - 3);
+    const bool sign = bit(n, w - 4);
+    const std::uint64_t absolute = ((n ^ copies(top, w - 3)) + top) & mask(w - 3);
+    const std::uint32_t e = (core.exponent + shifted) & 0x3ff;
+    const bool round = bit(absolute, w - 29);
+    const std::uint64_t rounded = (((absolute >> (w - 29)) & mask(26)) + round) & mask(26);
+    const bool overflow = round && ((absolute >> (w - 29)) & mask(23)) == mask(23);
+    const std::uint32_t final_e = (e + overflow) & 0x3ff;
+    const bool full = (final_e & 0xff) == 0xff, empty = (final_e & 0xff) == 0;
+    const Flags &f = core.flags;
+    const bool zero_mantissa = f.sat || f.zip || full || empty || bit(e, 10) || bit(e, 9);
+    const bool zero_exponent = f.zip || empty || bit(e, 10);
+    const bool ones_exponent = full || (bit(e, 9) && !bit(e, 10)) || f.sat || f.nan;
+    const std::uint64_t fraction = decide(rounded & mask(23), 23, zero_mantissa, f.nan, true);
+    const std::uint64_t exponent = decide(final_e & 0xff, 8, zero_exponent, ones_exponent, true);
+    return std::uint32_t((std::uint64_t(sign) << 31) | (exponent << 23) | fraction);
+}
+
 }  // namespace mrvfpc_lib_model

@@ -91,4 +91,13 @@ Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int t
 // operands; the sum aligned, not normalised, at the larger exponent.
 Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot);
 
+// The single-precision multiplier core: the product of two multiplier-
+// format numbers as an internal number with headroom.
+Internal mulfp3236(const Internal &a, const Internal &b);
+
+// The multiplier's output forms: `XFloat` (0), the multiplier format (1)
+// or the divider format (2); and IEEE single.
+Internal mulfp1x(const Internal &a, const Internal &b, int form);
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b);
+
 }  // namespace mrvfpc_lib_model

@@ -1,0 +1,342 @@
+// VHDL base cores of the single-precision floating-point multiplier: the
+// core that multiplies two multiplier-format mantissas and adds the
+// exponents, and the wrapper that delivers the product as an internal
+// number, in a multiplier or divider form, or in IEEE single precision.
+#include "tzl_mrvfpc_lib_text.h"
+
+#include <string>
+
+namespace mrvfpc_lib {
+namespace {
+
+const char *const OPERAND_PORTS = R"(PORT (
+      sysclk : IN STD_LOGIC;
+      reset : IN STD_LOGIC;
+      enable : IN STD_LOGIC;
+      aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      aasat, aazip, aanan : IN STD_LOGIC;
+      bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      bbsat, bbzip, bbnan : IN STD_LOGIC;
+)";
+
+}  // namespace
+
+std::string vhdl_nfx_mulfp3236()
+{
+    return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
+           banner_box("--", COMPILER_TITLE, "NFX_MULFP3236.VHD",
+                      {"Function: Single precision multiplier", continued_line("core function")}) +
+           "\nENTITY nfx_mulfp3236 IS\nGENERIC (\n         mantissa : positive := 32; -- 32 or 36\n"
+           "         synthesize : integer := 0\n        );\n" +
+           OPERAND_PORTS + R"(      cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      ccsat, cczip, ccnan : OUT STD_LOGIC
+     );
+END nfx_mulfp3236;
+
+ARCHITECTURE rtl OF nfx_mulfp3236 IS
+
+  signal aaexpff, bbexpff, expff, expoutff : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal flagsff : STD_LOGIC_VECTOR (6 DOWNTO 1);
+  signal satff, zipff, nanff : STD_LOGIC;
+  signal satoutff, zipoutff, nanoutff : STD_LOGIC;
+  signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
+
+  component nfx_mul3236s
+  GENERIC (width : positive := 32);
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        mulaa, mulbb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
+        mulcc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
+       );
+  end component;
+
+  component nfx_mul3236b
+  GENERIC (width : positive := 32);
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
+        cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
+       );
+  end component;
+
+BEGIN
+
+  gsa: IF (synthesize = 1) GENERATE
+    mul: nfx_mul3236s
+    GENERIC MAP (width=>mantissa)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              mulaa=>aa(mantissa+10 DOWNTO 11),mulbb=>bb(mantissa+10 DOWNTO 11),
+              mulcc=>mulnode);
+  END GENERATE;
+  gsb: IF (synthesize = 0) GENERATE
+    mul: nfx_mul3236b
+    GENERIC MAP (width=>mantissa)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>aa(mantissa+10 DOWNTO 11),bb=>bb(mantissa+10 DOWNTO 11),
+              cc=>mulnode);
+  END GENERATE;
+
+  pma: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      aaexpff <= "0000000000";
+      bbexpff <= "0000000000";
+      flagsff <= "000000";
+      expff <= "0000000000";
+      satff <= '0';
+      zipff <= '0';
+      nanff <= '0';
+      expoutff <= "0000000000";
+      satoutff <= '0';
+      zipoutff <= '0';
+      nanoutff <= '0';
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        aaexpff <= aa(10 DOWNTO 1);
+        bbexpff <= bb(10 DOWNTO 1);
+        flagsff <= aasat & aazip & aanan & bbsat & bbzip & bbnan;
+        expff <= aaexpff + bbexpff - 127;
+        satff <= flagsff(6) OR flagsff(3);
+        zipff <= flagsff(5) OR flagsff(2);
+        -- zero times infinity is invalid
+        nanff <= flagsff(4) OR flagsff(1) OR (flagsff(5) AND flagsff(3)) OR (flagsff(2) AND flagsff(6));
+        FOR k IN 1 TO 10 LOOP
+          expoutff(k) <= (expff(k) OR satff) AND NOT zipff;
+        END LOOP;
+        satoutff <= satff;
+        zipoutff <= zipff;
+        nanoutff <= nanff;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*** OUTPUTS ***
+  cc <= mulnode(2*mantissa) & mulnode(2*mantissa) & mulnode(2*mantissa DOWNTO mantissa+3) & expoutff;
+  ccsat <= satoutff;
+  cczip <= zipoutff;
+  ccnan <= nanoutff;
+
+END rtl;
+
+)";
+}
+
+// The context lines that open the wrapper after the core.
+std::string vhdl_mulfp_context() { return "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n\nLIBRARY morvane_pm;\nUSE morvane_pm.all;\n\n"; }
+
+std::string vhdl_nfx_mulfp1x()
+{
+    return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
+           banner_box("--", COMPILER_TITLE, "NFX_MULFP1X.VHD", {"Function: Single precision multiplier"}) + R"(
+ENTITY nfx_mulfp1x IS
+GENERIC (
+         ieeeoutput : integer := 0; -- 1 = ieee754 (1/u52/11)
+         xoutput : integer := 1; -- 1 = double x format (s64/13)
+         multoutput : integer := 0; -- 1 = to another multiplier
+         divoutput : integer := 0; -- 1 = to a divider
+         mantissa : positive := 32;
+         outputscale : integer := 1;
+         synthesize : integer := 1
+        );
+)" + std::string(OPERAND_PORTS) +
+           R"(      cc : OUT STD_LOGIC_VECTOR (32*ieeeoutput+(mantissa+10)*(xoutput+multoutput+divoutput) DOWNTO 1);
+      ccsat, cczip, ccnan : OUT STD_LOGIC
+     );
+END nfx_mulfp1x;
+
+ARCHITECTURE rtl OF nfx_mulfp1x IS
+
+  signal corenode : STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+  signal coresat, corezip, corenan : STD_LOGIC;
+  signal coreman : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal coreexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal signbit, shiftbit : STD_LOGIC;
+  signal normnode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
+  signal padnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal signvec : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
+  signal normsignvec : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
+  signal expnode : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal manff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal expff : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal satff, zipff, nanff : STD_LOGIC;
+  -- ieee output
+  signal absff : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
+  signal ieeesignff : STD_LOGIC_VECTOR (2 DOWNTO 1);
+  signal roundbit, roundoverflow : STD_LOGIC;
+  signal roundnode : STD_LOGIC_VECTOR (26 DOWNTO 1);
+  signal finalexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal expfull, expempty : STD_LOGIC;
+  signal zeromantissa, zeroexponent, onesexponent : STD_LOGIC;
+  signal fracoutff : STD_LOGIC_VECTOR (23 DOWNTO 1);
+  signal expoutff : STD_LOGIC_VECTOR (8 DOWNTO 1);
+
+  component nfx_mulfp3236
+  GENERIC (
+           mantissa : positive := 32;
+           synthesize : integer := 0
+          );
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+        aasat, aazip, aanan : IN STD_LOGIC;
+        bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+        bbsat, bbzip, bbnan : IN STD_LOGIC;
+        cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+        ccsat, cczip, ccnan : OUT STD_LOGIC
+       );
+  end component;
+
+  component nfx_mulfppn3236
+  GENERIC (
+           mantissa : positive := 32;
+           synthesize : integer := 0
+          );
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+        aasat, aazip, aanan : IN STD_LOGIC;
+        bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+        bbsat, bbzip, bbnan : IN STD_LOGIC;
+        cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+        ccsat, cczip, ccnan : OUT STD_LOGIC
+       );
+  end component;
+
+BEGIN
+
+  gca: IF (outputscale = 0) GENERATE
+    core: nfx_mulfp3236
+    GENERIC MAP (mantissa=>mantissa,synthesize=>synthesize)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>aa,aasat=>aasat,aazip=>aazip,aanan=>aanan,
+              bb=>bb,bbsat=>bbsat,bbzip=>bbzip,bbnan=>bbnan,
+              cc=>corenode,ccsat=>coresat,cczip=>corezip,ccnan=>corenan);
+  END GENERATE;
+  gcb: IF (outputscale = 1) GENERATE
+    core: nfx_mulfppn3236
+    GENERIC MAP (mantissa=>mantissa,synthesize=>synthesize)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>aa,aasat=>aasat,aazip=>aazip,aanan=>aanan,
+              bb=>bb,bbsat=>bbsat,bbzip=>bbzip,bbnan=>bbnan,
+              cc=>corenode,ccsat=>coresat,cczip=>corezip,ccnan=>corenan);
+  END GENERATE;
+
+  coreman <= corenode(mantissa+10 DOWNTO 11);
+  coreexp <= corenode(10 DOWNTO 1);
+
+  --*** X OUTPUT ***
+  gxa: IF (xoutput = 1) GENERATE
+    cc <= corenode;
+    ccsat <= coresat;
+    cczip <= corezip;
+    ccnan <= corenan;
+  END GENERATE;
+
+  -- one place right when the magnitude reaches the lowest headroom bit
+  signbit <= coreman(mantissa);
+  shiftbit <= coreman(mantissa) XOR coreman(mantissa-4);
+  gna: FOR k IN 1 TO mantissa-3 GENERATE
+    normnode(k) <= (coreman(k+1) AND shiftbit) OR (coreman(k) AND NOT shiftbit);
+    normsignvec(k) <= normnode(mantissa-3);
+  END GENERATE;
+  padnode <= normnode(mantissa-4 DOWNTO 1) & "0000";
+  gsa: FOR k IN 1 TO mantissa-1 GENERATE
+    signvec(k) <= signbit;
+  END GENERATE;
+  expnode <= coreexp + ("000000000" & shiftbit);
+
+  pma: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      manff <= conv_std_logic_vector (0,mantissa);
+      expff <= "0000000000";
+      satff <= '0';
+      zipff <= '0';
+      nanff <= '0';
+      absff <= conv_std_logic_vector (0,mantissa-3);
+      ieeesignff <= "00";
+      fracoutff <= conv_std_logic_vector (0,23);
+      expoutff <= "00000000";
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        IF (divoutput = 1) THEN
+          manff <= signbit & ((padnode(mantissa-1 DOWNTO 1) XOR signvec) + signbit);
+        ELSE
+          manff <= padnode;
+        END IF;
+        expff <= expnode;
+        satff <= coresat;
+        zipff <= corezip;
+        nanff <= corenan;
+        absff <= (normnode XOR normsignvec) + normnode(mantissa-3);
+        ieeesignff(1) <= normnode(mantissa-4);
+        ieeesignff(2) <= ieeesignff(1);
+        FOR k IN 1 TO 23 LOOP
+          fracoutff(k) <= (roundnode(k) AND NOT zeromantissa) OR nanff;
+        END LOOP;
+        FOR k IN 1 TO 8 LOOP
+          expoutff(k) <= (finalexp(k) AND NOT zeroexponent) OR onesexponent;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*** MULTIPLIER OR DIVIDER OUTPUT ***
+  gma: IF (multoutput = 1 OR divoutput = 1) GENERATE
+    cc <= manff & expff;
+    ccsat <= satff;
+    cczip <= zipff;
+    ccnan <= nanff;
+  END GENERATE;
+
+  --*** IEEE OUTPUT ***
+  roundbit <= absff(mantissa-29);
+  roundnode <= absff(mantissa-3 DOWNTO mantissa-28) + ("0000000000000000000000000" & roundbit);
+  pra: PROCESS (absff, roundbit)
+    VARIABLE allones : STD_LOGIC;
+  BEGIN
+    allones := roundbit;
+    FOR k IN mantissa-28 TO mantissa-6 LOOP
+      allones := allones AND absff(k);
+    END LOOP;
+    roundoverflow <= allones;
+  END PROCESS;
+  finalexp <= expff + ("000000000" & roundoverflow);
+  pxa: PROCESS (finalexp)
+    VARIABLE allones, anyone : STD_LOGIC;
+  BEGIN
+    allones := '1';
+    anyone := '0';
+    FOR k IN 1 TO 8 LOOP
+      allones := allones AND finalexp(k);
+      anyone := anyone OR finalexp(k);
+    END LOOP;
+    expfull <= allones;
+    expempty <= NOT anyone;
+  END PROCESS;
+  zeromantissa <= satff OR zipff OR expfull OR expempty OR expff(10) OR expff(9);
+  zeroexponent <= zipff OR expempty OR expff(10);
+  -- an exponent gone negative is an underflow, not an overflow
+  onesexponent <= expfull OR (expff(9) AND NOT expff(10)) OR satff OR nanff;
+
+  gia: IF (ieeeoutput = 1) GENERATE
+    cc <= ieeesignff(2) & expoutff & fracoutff;
+    ccsat <= '0';
+    cczip <= '0';
+    ccnan <= '0';
+  END GENERATE;
+
+END rtl;
+
+)";
+}
+
+}  // namespace mrvfpc_lib
