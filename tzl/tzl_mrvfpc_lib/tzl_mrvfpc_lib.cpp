@@ -224,7 +224,7 @@ void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
     const std::string cores[] = {
         vhdl_dummy_entity(m_filename), vhdl_nfx_castytod(), vhdl_nfx_castdtoy(), vhdl_dp_adds(), vhdl_dp_fxadd(),
         vhdl_fp_mul3s(family), vhdl_fp_mul2s(family), vhdl_fp_mul3636us(family), vhdl_fp_mul3618sum(family),
-        vhdl_nfx_mul2727s(), vhdl_nfx_mulfp3236(), vhdl_mulfp_context(), vhdl_nfx_mulfp1x(),
+        vhdl_nfx_mul2727s(), vhdl_nfx_mulfp3236(), vhdl_mulfp_context(), vhdl_nfx_mulfp1x(), vhdl_nfx_mulfp1_dot(),
         vhdl_nfx_mul3236s(family), vhdl_right_shifter(36, false), vhdl_right_shifter(32, false), vhdl_right_shifter(36, true),
         vhdl_right_shifter(32, true), vhdl_nfx_alufp1x(), vhdl_nfx_castftox(), vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(),
         vhdl_left_shifter(36, true), vhdl_unsigned_counter(36), vhdl_nfx_normusgn3236(), vhdl_nfx_alufp1_dot(),

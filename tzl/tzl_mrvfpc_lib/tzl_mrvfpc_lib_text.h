@@ -106,6 +106,9 @@ std::string vhdl_nfx_mulfp3236();
 std::string vhdl_mulfp_context();
 std::string vhdl_nfx_mulfp1x();
 
+// The first-level multiplier of dot products, from IEEE single operands.
+std::string vhdl_nfx_mulfp1_dot();
+
 // The declarations of the two-stage adders (synthesizable and behavioural)
 // and an instance of the one the core's `synthesize` generic picks.
 std::string vhdl_addpipe_components();

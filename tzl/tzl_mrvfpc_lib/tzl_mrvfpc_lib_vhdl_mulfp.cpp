@@ -339,4 +339,264 @@ END rtl;
 )";
 }
 
+std::string vhdl_nfx_mulfp1_dot()
+{
+    std::string text = std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
+                       banner_box("--", COMPILER_TITLE, "NFX_MULFP1_DOT.VHD",
+                                  {"Function: Single precision multiplier",
+                                   continued_line("(for first level of vector multiplier)")}) +
+                       banner_box("--", "Optimizations:", "1: Signed Output",
+                                  {"2: Unsigned Output, Normalized", "3: Unsigned Output, Scaled",
+                                   "Optimization = 1,2", "Korvel II/III/IV: Latency 4", "Korvel V: Latency 3",
+                                   "Optimization = 3", "Korvel II/III/IV: Latency 3", "Korvel V: Latency 2"}) +
+                       R"(
+ENTITY nfx_mulfp1_dot IS
+GENERIC (
+         mantissa : positive := 32;
+         device : integer := 2;
+         optimization : positive := 1; -- 1 signed, 2 unsigned normalized, 3 unsigned scaled
+         synthesize : integer := 1
+        );
+PORT (
+      sysclk : IN STD_LOGIC;
+      reset : IN STD_LOGIC;
+      enable : IN STD_LOGIC;
+      aa, bb : IN STD_LOGIC_VECTOR (32 DOWNTO 1);
+      cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      ccsat, cczip, ccnan : OUT STD_LOGIC
+     );
+END nfx_mulfp1_dot;
+
+ARCHITECTURE rtl OF nfx_mulfp1_dot IS
+
+  type exptype IS ARRAY (3 DOWNTO 1) OF STD_LOGIC_VECTOR (10 DOWNTO 1);
+  type flagtype IS ARRAY (4 DOWNTO 2) OF STD_LOGIC_VECTOR (3 DOWNTO 1);
+
+  signal mulaa, mulbb : STD_LOGIC_VECTOR (27 DOWNTO 1);
+  signal mulnode : STD_LOGIC_VECTOR (54 DOWNTO 1);
+  signal aaexpff, bbexpff : STD_LOGIC_VECTOR (8 DOWNTO 1);
+  signal aatopff, bbtopff : STD_LOGIC;
+  signal aasignff, bbsignff : STD_LOGIC;
+  signal signff : STD_LOGIC_VECTOR (4 DOWNTO 2);
+  signal expff : exptype;
+  signal flagff : flagtype;
+  signal newer, older, signnode : STD_LOGIC;
+  signal aazero, bbzero, aamax, bbmax, aainf, bbinf, aanan, bbnan : STD_LOGIC;
+  signal normnode, signvec, manff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal scalenode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
+
+  component nfx_mul3236s
+  GENERIC (width : positive := 32);
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        mulaa, mulbb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
+        mulcc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
+       );
+  end component;
+
+  component nfx_mul3236b
+  GENERIC (width : positive := 32);
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
+        cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
+       );
+  end component;
+
+  component nfx_mul2727s
+  GENERIC (width : positive := 32);
+  PORT (
+        sysclk : IN STD_LOGIC;
+        reset : IN STD_LOGIC;
+        enable : IN STD_LOGIC;
+        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
+        cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
+       );
+  end component;
+
+BEGIN
+
+  -- the hidden one at bit 26
+  mulaa <= "01" & aa(23 DOWNTO 1) & "00";
+  mulbb <= "01" & bb(23 DOWNTO 1) & "00";
+
+  gma: IF (device < 2 AND synthesize = 1) GENERATE
+    mul: nfx_mul3236s
+    GENERIC MAP (width=>27)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              mulaa=>mulaa,mulbb=>mulbb,mulcc=>mulnode);
+  END GENERATE;
+  gmb: IF (device < 2 AND synthesize = 0) GENERATE
+    mul: nfx_mul3236b
+    GENERIC MAP (width=>27)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>mulaa,bb=>mulbb,cc=>mulnode);
+  END GENERATE;
+  gmc: IF (device = 2) GENERATE
+    mul: nfx_mul2727s
+    GENERIC MAP (width=>27)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>mulaa,bb=>mulbb,cc=>mulnode);
+  END GENERATE;
+
+  -- the exponent grows by one for a product of 2 or more, as soon as the
+  -- product is there
+  gea: IF (optimization < 3 AND device < 2) GENERATE
+    newer <= '0';
+    older <= mulnode(52);
+  END GENERATE;
+  geb: IF (optimization < 3 AND device = 2) GENERATE
+    newer <= mulnode(52);
+    older <= '0';
+  END GENERATE;
+  gec: IF (optimization = 3) GENERATE
+    newer <= '0';
+    older <= '0';
+  END GENERATE;
+
+  aazero <= NOT (aaexpff(8) OR aaexpff(7) OR aaexpff(6) OR aaexpff(5) OR
+                 aaexpff(4) OR aaexpff(3) OR aaexpff(2) OR aaexpff(1));
+  bbzero <= NOT (bbexpff(8) OR bbexpff(7) OR bbexpff(6) OR bbexpff(5) OR
+                 bbexpff(4) OR bbexpff(3) OR bbexpff(2) OR bbexpff(1));
+  aamax <= aaexpff(8) AND aaexpff(7) AND aaexpff(6) AND aaexpff(5) AND
+           aaexpff(4) AND aaexpff(3) AND aaexpff(2) AND aaexpff(1);
+  bbmax <= bbexpff(8) AND bbexpff(7) AND bbexpff(6) AND bbexpff(5) AND
+           bbexpff(4) AND bbexpff(3) AND bbexpff(2) AND bbexpff(1);
+  aainf <= aamax AND NOT aatopff;
+  bbinf <= bbmax AND NOT bbtopff;
+  aanan <= aamax AND aatopff;
+  bbnan <= bbmax AND bbtopff;
+
+  pma: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      aaexpff <= "00000000";
+      bbexpff <= "00000000";
+      aatopff <= '0';
+      bbtopff <= '0';
+      aasignff <= '0';
+      bbsignff <= '0';
+      signff <= "000";
+      FOR k IN 1 TO 3 LOOP
+        expff(k) <= "0000000000";
+      END LOOP;
+      FOR k IN 2 TO 4 LOOP
+        flagff(k) <= "000";
+      END LOOP;
+      manff <= conv_std_logic_vector (0,mantissa);
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        aaexpff <= aa(31 DOWNTO 24);
+        bbexpff <= bb(31 DOWNTO 24);
+        aatopff <= aa(23);
+        bbtopff <= bb(23);
+        aasignff <= aa(32);
+        bbsignff <= bb(32);
+        signff(2) <= aasignff XOR bbsignff;
+        signff(3) <= signff(2);
+        signff(4) <= signff(3);
+        IF (optimization = 3) THEN
+          expff(1) <= ("00" & aaexpff) + ("00" & bbexpff) - 126;
+        ELSE
+          expff(1) <= ("00" & aaexpff) + ("00" & bbexpff) - 127;
+        END IF;
+        expff(2) <= expff(1) + ("000000000" & newer);
+        expff(3) <= expff(2) + ("000000000" & older);
+        -- zero times infinity is invalid, infinity times infinity none
+        flagff(2)(2) <= (aazero AND NOT bbmax) OR (bbzero AND NOT aamax);
+        flagff(2)(3) <= (NOT aazero AND NOT aamax AND bbinf) OR (NOT bbzero AND NOT bbmax AND aainf);
+        flagff(2)(1) <= (aazero AND bbinf) OR (bbzero AND aainf) OR aanan OR bbnan;
+        flagff(3) <= flagff(2);
+        flagff(4) <= flagff(3);
+        manff <= normnode;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  -- the sign of the stage that holds the product
+  gsa: IF (device < 2) GENERATE
+    signnode <= signff(3);
+  END GENERATE;
+  gsb: IF (device = 2) GENERATE
+    signnode <= signff(2);
+  END GENERATE;
+)";
+    text += R"(
+  gna: FOR k IN 1 TO mantissa-3 GENERATE
+    scalenode(k) <= (mulnode(57-mantissa+k) AND mulnode(52)) OR (mulnode(56-mantissa+k) AND NOT mulnode(52));
+  END GENERATE;
+  gnb: FOR k IN 1 TO mantissa GENERATE
+    signvec(k) <= signnode;
+  END GENERATE;
+  gnc: IF (optimization = 1) GENERATE
+    normnode <= (("000" & scalenode) XOR signvec) + signnode;
+  END GENERATE;
+  gnd: IF (optimization > 1) GENERATE
+    normnode <= "000" & scalenode;
+  END GENERATE;
+
+  --*** OUTPUTS ***
+  goa: IF (device < 2) GENERATE
+    gob: IF (optimization = 1) GENERATE
+      cc <= manff & expff(3);
+    END GENERATE;
+    goc: IF (optimization = 2) GENERATE
+      cc <= signff(4) & manff(mantissa-1 DOWNTO 1) & expff(3);
+    END GENERATE;
+    god: IF (optimization = 3) GENERATE
+      cc <= signff(3) & "00" & mulnode(54 DOWNTO 58-mantissa) & expff(2);
+    END GENERATE;
+    goe: IF (optimization < 3) GENERATE
+      ccsat <= flagff(4)(3);
+      cczip <= flagff(4)(2);
+      ccnan <= flagff(4)(1);
+    END GENERATE;
+    gof: IF (optimization = 3) GENERATE
+      ccsat <= flagff(3)(3);
+      cczip <= flagff(3)(2);
+      ccnan <= flagff(3)(1);
+    END GENERATE;
+  END GENERATE;
+
+  gpa: IF (device = 2) GENERATE
+    gpb: IF (optimization = 1) GENERATE
+      cc <= manff & expff(2);
+    END GENERATE;
+    gpc: IF (optimization = 2) GENERATE
+      cc <= signff(3) & manff(mantissa-1 DOWNTO 1) & expff(2);
+    END GENERATE;
+    gpd: IF (optimization = 3) GENERATE
+      cc <= signff(2) & "00" & mulnode(54 DOWNTO 58-mantissa) & expff(1);
+    END GENERATE;
+    gpe: IF (optimization < 3) GENERATE
+      ccsat <= flagff(3)(3);
+      cczip <= flagff(3)(2);
+      ccnan <= flagff(3)(1);
+    END GENERATE;
+    gpf: IF (optimization = 3) GENERATE
+      ccsat <= flagff(2)(3);
+      cczip <= flagff(2)(2);
+      ccnan <= flagff(2)(1);
+    END GENERATE;
+  END GENERATE;
+
+END rtl;
+
+)";
+    // The core's text stands indented by a tab.
+    std::string indented;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        indented += (line.empty() ? "" : "\t") + line + "\n";
+        start = end + 1;
+    }
+    return indented;
+}
+
 }  // namespace mrvfpc_lib

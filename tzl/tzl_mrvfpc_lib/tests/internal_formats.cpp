@@ -348,4 +348,32 @@ std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b)
     return std::uint32_t((std::uint64_t(sign) << 31) | (exponent << 23) | fraction);
 }
 
+Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int optimization)
+{
+    const unsigned w = mantissa;
+    const std::uint64_t operand_a = (1ull << 25) | std::uint64_t(a & 0x7fffff) << 2;
+    const std::uint64_t operand_b = (1ull << 25) | std::uint64_t(b & 0x7fffff) << 2;
+    const std::uint64_t p = operand_a * operand_b;
+    const bool two = bit(p, 52);
+    const bool sign = bit(a, 32) != bit(b, 32);
+    const std::uint32_t ea = (a >> 23) & 0xff, eb = (b >> 23) & 0xff;
+    Internal out;
+    out.mantissa_bits = w;
+    out.exponent = (ea + eb - (optimization == 3 ? 126 : 127) + (optimization < 3 && two)) & 0x3ff;
+    const std::uint64_t scaled = (p >> (two ? 57 - w : 56 - w)) & mask(w - 3);
+    if (optimization == 1)
+        out.mantissa = ((scaled ^ copies(sign, w)) + sign) & mask(w);
+    else if (optimization == 2)
+        out.mantissa = (std::uint64_t(sign) << (w - 1)) | scaled;
+    else
+        out.mantissa = (std::uint64_t(sign) << (w - 1)) | ((p >> (57 - w)) & mask(w - 3));
+    // Infinity and NaN told apart by the top fraction bit alone.
+    const bool zero_a = ea == 0, zero_b = eb == 0, max_a = ea == 0xff, max_b = eb == 0xff;
+    const bool inf_a = max_a && !bit(a, 23), inf_b = max_b && !bit(b, 23);
+    out.flags.zip = (zero_a && !max_b) || (zero_b && !max_a);
+    out.flags.sat = (!zero_a && !max_a && inf_b) || (!zero_b && !max_b && inf_a);
+    out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || (max_a && bit(a, 23)) || (max_b && bit(b, 23));
+    return out;
+}
+
 }  // namespace mrvfpc_lib_model

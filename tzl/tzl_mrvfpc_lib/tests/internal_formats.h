@@ -100,4 +100,8 @@ Internal mulfp3236(const Internal &a, const Internal &b);
 Internal mulfp1x(const Internal &a, const Internal &b, int form);
 std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b);
 
+// The first-level dot-product multiplier of two IEEE singles: signed
+// (`optimization` 1), sign and magnitude normalised (2) or scaled (3).
+Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int optimization);
+
 }  // namespace mrvfpc_lib_model

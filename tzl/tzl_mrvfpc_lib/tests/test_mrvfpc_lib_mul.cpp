@@ -253,4 +253,54 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
     }
 }
 
+struct DotCase {
+    int mantissa, device, optimization, synthesize;
+};
+
+const DotCase DOT_CASES[] = {
+    {32, 0, 1, 1}, {36, 1, 2, 0}, {32, 1, 3, 1}, {36, 2, 1, 1}, {32, 2, 2, 1}, {36, 2, 3, 1}, {36, 0, 3, 0},
+};
+
+TEST(MrvfpcLibFloatMultipliers, DotProductFirstLevelMatchesTheModel)
+{
+    for (const DotCase &c : DOT_CASES) {
+        const std::string generics = "mantissa=>" + std::to_string(c.mantissa) + ",device=>" +
+                                     std::to_string(c.device) + ",optimization=>" + std::to_string(c.optimization) +
+                                     ",synthesize=>" + std::to_string(c.synthesize);
+        SCOPED_TRACE(generics);
+        const unsigned w = unsigned(c.mantissa);
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("aa", 32), Port::vec("bb", 32)};
+        t.design.outputs = {Port::vec("cc", w + 10)};
+        t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
+                                mrvfpc_lib_testing::FLAG_OUTPUTS.end());
+        t.design.latency = unsigned(4 - (c.device == 2) - (c.optimization == 3));
+        t.model = [c, w](const std::vector<Bits> &in) {
+            return mrvfpc_lib_testing::with_flags(model::mulfp1_dot(std::uint32_t(in[0].to_u64()),
+                                                                    std::uint32_t(in[1].to_u64()), w, c.optimization));
+        };
+        // Every class of operand, a NaN with fraction bit 23 clear among them.
+        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0x00000000, 0x80000001,
+                                       0x7f800000, 0x7fc00000, 0x7f800001, 0x00800000, 0xff7fffff};
+        for (std::uint32_t x : words)
+            for (std::uint32_t y : words)
+                t.corner_cases.push_back({Bits(32, x), Bits(32, y)});
+        t.random_vectors = 80;
+        t.seed = 83 + c.device;
+        mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_mulfp1_dot", generics, t.design),
+                                            {Bits(w + 10, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)});
+    }
+}
+
+// 1.0 times 1.0: exponent 127 with the unit bit at mantissa - 5, or 128
+// with it one place lower when scaled.
+TEST(MrvfpcLibFloatMultipliers, DotProductOfOnes)
+{
+    for (int optimization : {1, 2, 3}) {
+        const Internal p = model::mulfp1_dot(0x3f800000, 0x3f800000, 32, optimization);
+        EXPECT_EQ(p.exponent, optimization == 3 ? 128u : 127u);
+        EXPECT_EQ(p.mantissa, optimization == 3 ? 1ull << 25 : 1ull << 26);
+    }
+}
+
 }  // namespace
