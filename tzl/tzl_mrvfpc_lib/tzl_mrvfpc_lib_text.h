@@ -109,9 +109,19 @@ std::string vhdl_nfx_mulfp1x();
 // The first-level multiplier of dot products, from IEEE single operands.
 std::string vhdl_nfx_mulfp1_dot();
 
+// A component declaration inside an architecture: the generic and port
+// items, without their separators; and the port items of a clocked core
+// (its clock, clear and enable first).
+std::string component_declaration(const std::string &name, const std::vector<std::string> &generics,
+                                  const std::vector<std::string> &ports);
+std::vector<std::string> clocked_ports(const std::vector<std::string> &ports);
+
 // The declarations of the two-stage adders (synthesizable and behavioural)
 // and an instance of the one the core's `synthesize` generic picks.
 std::string vhdl_addpipe_components();
+// The declaration of a mantissa normaliser (nfx_normusgn3236,
+// nfx_normsgn3236 or nfx_normus64).
+std::string vhdl_normaliser_component(const std::string &name);
 std::string vhdl_addpipe_instance(const std::string &label, const std::string &width, const std::string &aa,
                                   const std::string &bb, const std::string &carry, const std::string &cc);
 

@@ -27,23 +27,23 @@ std::string vhdl_addpipe_components()
 {
     std::string text;
     for (const char *name : {"nfx_addpipes", "nfx_addpipeb"})
-        text += std::string("  component ") + name +
-                "\n"
-                "  GENERIC (\n"
-                "           width : positive := 64;\n"
-                "           pipes : positive := 1\n"
-                "          );\n"
-                "  PORT (\n"
-                "        sysclk : IN STD_LOGIC;\n"
-                "        reset : IN STD_LOGIC;\n"
-                "        enable : IN STD_LOGIC;\n"
-                "        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);\n"
-                "        carryin : IN STD_LOGIC;\n"
-                "        cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)\n"
-                "       );\n"
-                "  end component;\n"
-                "\n";
+        text += component_declaration(name, {"width : positive := 64", "pipes : positive := 1"},
+                                      clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
+                                                     "carryin : IN STD_LOGIC",
+                                                     "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"}));
     return text;
+}
+
+std::string vhdl_normaliser_component(const std::string &name)
+{
+    const bool wide = name == "nfx_normus64";
+    const std::string w = wide ? "64" : "mantissa";
+    return component_declaration(
+        name,
+        wide ? std::vector<std::string>{"pipes : positive := 1"}
+             : std::vector<std::string>{"mantissa : positive := 32", "normspeed : positive := 1"},
+        clocked_ports({"fracin : IN STD_LOGIC_VECTOR (" + w + " DOWNTO 1)", "countout : OUT STD_LOGIC_VECTOR (6 DOWNTO 1)",
+                       "fracout : OUT STD_LOGIC_VECTOR (" + w + " DOWNTO 1)"}));
 }
 
 // A two-stage adder of `width` bits (aa + bb + carryin), synthesizable or
@@ -421,22 +421,7 @@ ARCHITECTURE rtl OF nfx_castxtof IS
   signal ccexpff : STD_LOGIC_VECTOR (8 DOWNTO 1);
   signal ccfracff : STD_LOGIC_VECTOR (23 DOWNTO 1);
 
-  component nfx_normusgn3236
-  GENERIC (
-           mantissa : positive := 32;
-           normspeed : positive := 1
-          );
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        fracin : IN STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-        countout : OUT STD_LOGIC_VECTOR (6 DOWNTO 1);
-        fracout : OUT STD_LOGIC_VECTOR (mantissa DOWNTO 1)
-       );
-  end component;
-
-BEGIN
+)" + vhdl_normaliser_component("nfx_normusgn3236") + R"(BEGIN
 
   gsa: FOR k IN 1 TO mantissa GENERATE
     signvec(k) <= aaff(mantissa+10);
@@ -654,19 +639,7 @@ ARCHITECTURE rtl OF nfx_castytod IS
   signal ccexpff : STD_LOGIC_VECTOR (11 DOWNTO 1);
   signal ccfracff : STD_LOGIC_VECTOR (52 DOWNTO 1);
 
-  component nfx_normus64
-  GENERIC (pipes : positive := 1);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        fracin : IN STD_LOGIC_VECTOR (64 DOWNTO 1);
-        countout : OUT STD_LOGIC_VECTOR (6 DOWNTO 1);
-        fracout : OUT STD_LOGIC_VECTOR (64 DOWNTO 1)
-       );
-  end component;
-
-)" + vhdl_addpipe_components() +
+)" + vhdl_normaliser_component("nfx_normus64") + vhdl_addpipe_components() +
            R"(BEGIN
 
   signbit <= aaff(77);

@@ -3,6 +3,8 @@
 // and the single-precision floating-point multiplier with its output forms.
 #include "tzl_mrvfpc_lib_text.h"
 
+#include "pm_strutil.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -304,98 +306,50 @@ std::string vhdl_fp_mul3618sum(const std::string &family)
            "\nEND SYN;\n\n";
 }
 
-std::string vhdl_nfx_mul2727s()
+namespace {
+
+// A behavioural signed multiplier: operands registered, the product
+// registered once (two stages) or twice (three).
+std::string behavioural_multiplier(const std::string &entity, const std::vector<std::string> &lines, bool three)
 {
     return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
-           banner_box("--", COMPILER_TITLE, "NFX_MUL2727S.VHD",
-                      {"Function: 2 pipeline stage signed 27 bit", continued_line("KRV(behavioral/synthesizable)")}) +
-           R"(
-ENTITY nfx_mul2727s IS
-GENERIC (width : positive := 32);
-PORT (
-      sysclk : IN STD_LOGIC;
-      reset : IN STD_LOGIC;
-      enable : IN STD_LOGIC;
-      aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-      cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-     );
-END nfx_mul2727s;
+           banner_box("--", COMPILER_TITLE, to_upper_case(entity) + ".VHD", lines) + "\nENTITY " + entity +
+           " IS\nGENERIC (width : positive := 32);\nPORT (\n"
+           "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n"
+           "      aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);\n"
+           "      cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)\n     );\nEND " + entity + ";\n\n"
+           "ARCHITECTURE rtl OF " + entity + " IS\n\n"
+           "  signal aaff, bbff : STD_LOGIC_VECTOR (width DOWNTO 1);\n"
+           "  signal mulff, ccff : STD_LOGIC_VECTOR (2*width DOWNTO 1);\n\n"
+           "BEGIN\n\n"
+           "  pma: PROCESS (sysclk, reset)\n  BEGIN\n    IF (reset = '1') THEN\n"
+           "      aaff <= conv_std_logic_vector (0,width);\n"
+           "      bbff <= conv_std_logic_vector (0,width);\n"
+           "      mulff <= conv_std_logic_vector (0,2*width);\n"
+           "      ccff <= conv_std_logic_vector (0,2*width);\n"
+           "    ELSIF (rising_edge(sysclk)) THEN\n      IF (enable = '1') THEN\n"
+           "        aaff <= aa;\n        bbff <= bb;\n        mulff <= aaff * bbff;\n"
+           "        ccff <= mulff;\n"
+           "      END IF;\n    END IF;\n  END PROCESS;\n\n"
+           "  cc <= " + (three ? "ccff" : "mulff") + ";\n\nEND rtl;\n\n";
+}
 
-ARCHITECTURE rtl OF nfx_mul2727s IS
+}  // namespace
 
-  signal aaff, bbff : STD_LOGIC_VECTOR (width DOWNTO 1);
-  signal ccff : STD_LOGIC_VECTOR (2*width DOWNTO 1);
-
-BEGIN
-
-  pma: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      aaff <= conv_std_logic_vector (0,width);
-      bbff <= conv_std_logic_vector (0,width);
-      ccff <= conv_std_logic_vector (0,2*width);
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        aaff <= aa;
-        bbff <= bb;
-        ccff <= aaff * bbff;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  cc <= ccff;
-
-END rtl;
-
-)";
+std::string vhdl_nfx_mul2727s()
+{
+    return behavioural_multiplier("nfx_mul2727s",
+                                  {"Function: 2 pipeline stage signed 27 bit",
+                                   continued_line("KRV(behavioral/synthesizable)")},
+                                  false);
 }
 
 std::string vhdl_nfx_mul3236b()
 {
-    return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
-           banner_box("--", COMPILER_TITLE, "NFX_MUL3236B.VHD",
-                      {"Function: 3 pipeline stage signed 32 or 36", continued_line("bit multiplier (behavioral)")}) +
-           R"(
-ENTITY nfx_mul3236b IS
-GENERIC (width : positive := 32);
-PORT (
-      sysclk : IN STD_LOGIC;
-      reset : IN STD_LOGIC;
-      enable : IN STD_LOGIC;
-      aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-      cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-     );
-END nfx_mul3236b;
-
-ARCHITECTURE rtl OF nfx_mul3236b IS
-
-  signal aaff, bbff : STD_LOGIC_VECTOR (width DOWNTO 1);
-  signal mulff, ccff : STD_LOGIC_VECTOR (2*width DOWNTO 1);
-
-BEGIN
-
-  pma: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      aaff <= conv_std_logic_vector (0,width);
-      bbff <= conv_std_logic_vector (0,width);
-      mulff <= conv_std_logic_vector (0,2*width);
-      ccff <= conv_std_logic_vector (0,2*width);
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        aaff <= aa;
-        bbff <= bb;
-        mulff <= aaff * bbff;
-        ccff <= mulff;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  cc <= ccff;
-
-END rtl;
-
-)";
+    return behavioural_multiplier("nfx_mul3236b",
+                                  {"Function: 3 pipeline stage signed 32 or 36",
+                                   continued_line("bit multiplier (behavioral)")},
+                                  true);
 }
 
 }  // namespace mrvfpc_lib

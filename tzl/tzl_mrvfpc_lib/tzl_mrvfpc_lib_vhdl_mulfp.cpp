@@ -19,6 +19,29 @@ const char *const OPERAND_PORTS = R"(PORT (
       bbsat, bbzip, bbnan : IN STD_LOGIC;
 )";
 
+// The declaration of a signed multiplier: three stages on the primitive
+// (ports mulaa, mulbb, mulcc) or behavioural (aa, bb, cc).
+std::string signed_multiplier_component(const std::string &name)
+{
+    const bool primitive = name == "nfx_mul3236s";
+    const std::string a = primitive ? "mulaa, mulbb" : "aa, bb", c = primitive ? "mulcc" : "cc";
+    return component_declaration(name, {"width : positive := 32"},
+                                 clocked_ports({a + " : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
+                                                c + " : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)"}));
+}
+
+// The declaration of a single-precision multiplier core.
+std::string multiplier_core_component(const std::string &name)
+{
+    return component_declaration(name, {"mantissa : positive := 32", "synthesize : integer := 0"},
+                                 clocked_ports({"aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1)",
+                                                "aasat, aazip, aanan : IN STD_LOGIC",
+                                                "bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1)",
+                                                "bbsat, bbzip, bbnan : IN STD_LOGIC",
+                                                "cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1)",
+                                                "ccsat, cczip, ccnan : OUT STD_LOGIC"}));
+}
+
 }  // namespace
 
 std::string vhdl_nfx_mulfp3236()
@@ -41,29 +64,7 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   signal satoutff, zipoutff, nanoutff : STD_LOGIC;
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
 
-  component nfx_mul3236s
-  GENERIC (width : positive := 32);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        mulaa, mulbb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-        mulcc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-       );
-  end component;
-
-  component nfx_mul3236b
-  GENERIC (width : positive := 32);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-        cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-       );
-  end component;
-
-BEGIN
+)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + R"(BEGIN
 
   gsa: IF (synthesize = 1) GENERATE
     mul: nfx_mul3236s
@@ -174,43 +175,7 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
   signal fracoutff : STD_LOGIC_VECTOR (23 DOWNTO 1);
   signal expoutff : STD_LOGIC_VECTOR (8 DOWNTO 1);
 
-  component nfx_mulfp3236
-  GENERIC (
-           mantissa : positive := 32;
-           synthesize : integer := 0
-          );
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
-        aasat, aazip, aanan : IN STD_LOGIC;
-        bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
-        bbsat, bbzip, bbnan : IN STD_LOGIC;
-        cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
-        ccsat, cczip, ccnan : OUT STD_LOGIC
-       );
-  end component;
-
-  component nfx_mulfppn3236
-  GENERIC (
-           mantissa : positive := 32;
-           synthesize : integer := 0
-          );
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
-        aasat, aazip, aanan : IN STD_LOGIC;
-        bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
-        bbsat, bbzip, bbnan : IN STD_LOGIC;
-        cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
-        ccsat, cczip, ccnan : OUT STD_LOGIC
-       );
-  end component;
-
-BEGIN
+)" + multiplier_core_component("nfx_mulfp3236") + multiplier_core_component("nfx_mulfppn3236") + R"(BEGIN
 
   gca: IF (outputscale = 0) GENERATE
     core: nfx_mulfp3236
@@ -385,40 +350,8 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
   signal normnode, signvec, manff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal scalenode : STD_LOGIC_VECTOR (mantissa-3 DOWNTO 1);
 
-  component nfx_mul3236s
-  GENERIC (width : positive := 32);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        mulaa, mulbb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-        mulcc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-       );
-  end component;
-
-  component nfx_mul3236b
-  GENERIC (width : positive := 32);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-        cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-       );
-  end component;
-
-  component nfx_mul2727s
-  GENERIC (width : positive := 32);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1);
-        cc : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)
-       );
-  end component;
-
-BEGIN
+)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") +
+                       signed_multiplier_component("nfx_mul2727s") + R"(BEGIN
 
   -- the hidden one at bit 26
   mulaa <= "01" & aa(23 DOWNTO 1) & "00";

@@ -63,22 +63,7 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
        );
   end component;
 
-  component nfx_normsgn3236
-  GENERIC (
-           mantissa : positive := 32;
-           normspeed : positive := 1
-          );
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        fracin : IN STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-        countout : OUT STD_LOGIC_VECTOR (6 DOWNTO 1);
-        fracout : OUT STD_LOGIC_VECTOR (mantissa DOWNTO 1)
-       );
-  end component;
-
-BEGIN
+)" + vhdl_normaliser_component("nfx_normsgn3236") + R"(BEGIN
 
   pin: PROCESS (sysclk, reset)
   BEGIN
@@ -282,19 +267,7 @@ ARCHITECTURE rtl OF nfx_normfp2x IS
   signal intff, intround, introundff, intadd, intman : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal roundsign : STD_LOGIC;
 
-  component nfx_normus64
-  GENERIC (pipes : positive := 1);
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        fracin : IN STD_LOGIC_VECTOR (64 DOWNTO 1);
-        countout : OUT STD_LOGIC_VECTOR (6 DOWNTO 1);
-        fracout : OUT STD_LOGIC_VECTOR (64 DOWNTO 1)
-       );
-  end component;
-
-)" + vhdl_addpipe_components() +
+)" + vhdl_normaliser_component("nfx_normus64") + vhdl_addpipe_components() +
            R"(BEGIN
 
   signbit <= aaff(77);
