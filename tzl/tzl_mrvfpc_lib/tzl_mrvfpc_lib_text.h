@@ -119,6 +119,9 @@ std::vector<std::string> clocked_ports(const std::vector<std::string> &ports);
 // The declarations of the two-stage adders (synthesizable and behavioural)
 // and an instance of the one the core's `synthesize` generic picks.
 std::string vhdl_addpipe_components();
+// The absolute value of a registered `YDouble` `aaff`: exact with
+// `roundconvert`, else the ones' complement.
+std::string vhdl_ydouble_absolute();
 // The declaration of a mantissa normaliser (nfx_normusgn3236,
 // nfx_normsgn3236 or nfx_normus64).
 std::string vhdl_normaliser_component(const std::string &name);

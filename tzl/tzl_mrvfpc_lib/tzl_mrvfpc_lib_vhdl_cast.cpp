@@ -19,6 +19,39 @@ std::string cast_head(const std::string &entity, const std::string &line1, const
            "\n";
 }
 
+// The sign and the special-value decode of a registered IEEE input
+// `aaff`: all-ones and zero exponent, non-zero fraction, and the flags.
+std::string ieee_decode(bool dbl)
+{
+    const std::string top = dbl ? "64" : "32", frac = dbl ? "52" : "23";
+    const std::string low = dbl ? "53" : "24", high = dbl ? "63" : "31";
+    return "  signbit <= aaff(" + top +
+           ");\n\n"
+           "  -- decode of the registered input\n"
+           "  pdc: PROCESS (aaff)\n"
+           "    VARIABLE allones, anyone, fracany : STD_LOGIC;\n"
+           "  BEGIN\n"
+           "    allones := '1';\n"
+           "    anyone := '0';\n"
+           "    FOR k IN " + low + " TO " + high +
+           " LOOP\n"
+           "      allones := allones AND aaff(k);\n"
+           "      anyone := anyone OR aaff(k);\n"
+           "    END LOOP;\n"
+           "    fracany := '0';\n"
+           "    FOR k IN 1 TO " + frac +
+           " LOOP\n"
+           "      fracany := fracany OR aaff(k);\n"
+           "    END LOOP;\n"
+           "    expmax <= allones;\n"
+           "    expzero <= NOT anyone;\n"
+           "    fracnonzero <= fracany;\n"
+           "  END PROCESS;\n\n"
+           "  satnode <= expmax AND NOT fracnonzero;\n"
+           "  nannode <= expmax AND fracnonzero;\n"
+           "  zipnode <= expzero;\n";
+}
+
 }  // namespace
 
 // The two-stage adder the double casts and normalisers increment through,
@@ -32,6 +65,22 @@ std::string vhdl_addpipe_components()
                                                      "carryin : IN STD_LOGIC",
                                                      "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"}));
     return text;
+}
+
+std::string vhdl_ydouble_absolute()
+{
+    return "  signbit <= aaff(77);\n"
+           "  gza: FOR k IN 1 TO 64 GENERATE\n"
+           "    zerovec(k) <= '0';\n"
+           "    signvec(k) <= signbit;\n"
+           "  END GENERATE;\n\n"
+           "  invnode <= aaff(77 DOWNTO 14) XOR signvec;\n"
+           "  gaa: IF (roundconvert = 0) GENERATE\n"
+           "    absnode <= invnode;\n"
+           "  END GENERATE;\n"
+           "  gab: IF (roundconvert = 1) GENERATE\n"
+           "    absnode <= invnode + signbit;\n"
+           "  END GENERATE;\n";
 }
 
 std::string vhdl_normaliser_component(const std::string &name)
@@ -117,31 +166,7 @@ BEGIN
     END IF;
   END PROCESS;
 
-  signbit <= aaff(32);
-
-  -- decode of the registered input
-  pdc: PROCESS (aaff)
-    VARIABLE allones, anyone, fracany : STD_LOGIC;
-  BEGIN
-    allones := '1';
-    anyone := '0';
-    FOR k IN 24 TO 31 LOOP
-      allones := allones AND aaff(k);
-      anyone := anyone OR aaff(k);
-    END LOOP;
-    fracany := '0';
-    FOR k IN 1 TO 23 LOOP
-      fracany := fracany OR aaff(k);
-    END LOOP;
-    expmax <= allones;
-    expzero <= NOT anyone;
-    fracnonzero <= fracany;
-  END PROCESS;
-
-  satnode <= expmax AND NOT fracnonzero;
-  nannode <= expmax AND fracnonzero;
-  zipnode <= expzero;
-  expnode <= "00" & aaff(31 DOWNTO 24);
+)" + ieee_decode(false) + R"(  expnode <= "00" & aaff(31 DOWNTO 24);
 
   -- internal format: sign and four headroom bits, unit bit, fraction
   gta: IF (target = 0) GENERATE
@@ -275,31 +300,7 @@ ARCHITECTURE rtl OF nfx_castdtoy IS
     END IF;
   END PROCESS;
 
-  signbit <= aaff(64);
-
-  -- decode of the registered input
-  pdc: PROCESS (aaff)
-    VARIABLE allones, anyone, fracany : STD_LOGIC;
-  BEGIN
-    allones := '1';
-    anyone := '0';
-    FOR k IN 53 TO 63 LOOP
-      allones := allones AND aaff(k);
-      anyone := anyone OR aaff(k);
-    END LOOP;
-    fracany := '0';
-    FOR k IN 1 TO 52 LOOP
-      fracany := fracany OR aaff(k);
-    END LOOP;
-    expmax <= allones;
-    expzero <= NOT anyone;
-    fracnonzero <= fracany;
-  END PROCESS;
-
-  satnode <= expmax AND NOT fracnonzero;
-  nannode <= expmax AND fracnonzero;
-  zipnode <= expzero;
-  flagnode <= satnode & zipnode & nannode;
+)" + ieee_decode(true) + R"(  flagnode <= satnode & zipnode & nannode;
   expnode <= "00" & aaff(63 DOWNTO 53);
 
   -- multiplier format: sign, hidden one, fraction, exponent
@@ -642,20 +643,7 @@ ARCHITECTURE rtl OF nfx_castytod IS
 )" + vhdl_normaliser_component("nfx_normus64") + vhdl_addpipe_components() +
            R"(BEGIN
 
-  signbit <= aaff(77);
-  gza: FOR k IN 1 TO 64 GENERATE
-    zerovec(k) <= '0';
-    signvec(k) <= signbit;
-  END GENERATE;
-
-  invnode <= aaff(77 DOWNTO 14) XOR signvec;
-  gaa: IF (roundconvert = 0) GENERATE
-    absnode <= invnode;
-  END GENERATE;
-  gab: IF (roundconvert = 1) GENERATE
-    absnode <= invnode + signbit;
-  END GENERATE;
-
+)" + vhdl_ydouble_absolute() + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN

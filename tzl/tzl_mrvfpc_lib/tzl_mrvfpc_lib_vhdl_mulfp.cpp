@@ -472,52 +472,32 @@ ARCHITECTURE rtl OF nfx_mulfp1_dot IS
     normnode <= "000" & scalenode;
   END GENERATE;
 
-  --*** OUTPUTS ***
-  goa: IF (device < 2) GENERATE
-    gob: IF (optimization = 1) GENERATE
-      cc <= manff & expff(3);
-    END GENERATE;
-    goc: IF (optimization = 2) GENERATE
-      cc <= signff(4) & manff(mantissa-1 DOWNTO 1) & expff(3);
-    END GENERATE;
-    god: IF (optimization = 3) GENERATE
-      cc <= signff(3) & "00" & mulnode(54 DOWNTO 58-mantissa) & expff(2);
-    END GENERATE;
-    goe: IF (optimization < 3) GENERATE
-      ccsat <= flagff(4)(3);
-      cczip <= flagff(4)(2);
-      ccnan <= flagff(4)(1);
-    END GENERATE;
-    gof: IF (optimization = 3) GENERATE
-      ccsat <= flagff(3)(3);
-      cczip <= flagff(3)(2);
-      ccnan <= flagff(3)(1);
-    END GENERATE;
-  END GENERATE;
-
-  gpa: IF (device = 2) GENERATE
-    gpb: IF (optimization = 1) GENERATE
-      cc <= manff & expff(2);
-    END GENERATE;
-    gpc: IF (optimization = 2) GENERATE
-      cc <= signff(3) & manff(mantissa-1 DOWNTO 1) & expff(2);
-    END GENERATE;
-    gpd: IF (optimization = 3) GENERATE
-      cc <= signff(2) & "00" & mulnode(54 DOWNTO 58-mantissa) & expff(1);
-    END GENERATE;
-    gpe: IF (optimization < 3) GENERATE
-      ccsat <= flagff(3)(3);
-      cczip <= flagff(3)(2);
-      ccnan <= flagff(3)(1);
-    END GENERATE;
-    gpf: IF (optimization = 3) GENERATE
-      ccsat <= flagff(2)(3);
-      cczip <= flagff(2)(2);
-      ccnan <= flagff(2)(1);
-    END GENERATE;
-  END GENERATE;
-
-END rtl;
+)";
+    // Device 2 takes the product a stage earlier: every output one stage
+    // earlier.
+    for (int fast = 0; fast < 2; ++fast) {
+        const std::string label = fast ? "gp" : "go";
+        const std::string stage = std::to_string(4 - fast), early = std::to_string(3 - fast);
+        const std::string exp = std::to_string(3 - fast), early_exp = std::to_string(2 - fast);
+        text += std::string(fast ? "" : "  --*** OUTPUTS ***\n") + "  " + label + "a: IF (device " +
+                (fast ? "= 2" : "< 2") + ") GENERATE\n"
+                "    " + label + "b: IF (optimization = 1) GENERATE\n"
+                "      cc <= manff & expff(" + exp + ");\n    END GENERATE;\n"
+                "    " + label + "c: IF (optimization = 2) GENERATE\n"
+                "      cc <= signff(" + stage + ") & manff(mantissa-1 DOWNTO 1) & expff(" + exp + ");\n"
+                "    END GENERATE;\n"
+                "    " + label + "d: IF (optimization = 3) GENERATE\n"
+                "      cc <= signff(" + early + ") & \"00\" & mulnode(54 DOWNTO 58-mantissa) & expff(" + early_exp +
+                ");\n    END GENERATE;\n"
+                "    " + label + "e: IF (optimization < 3) GENERATE\n"
+                "      ccsat <= flagff(" + stage + ")(3);\n      cczip <= flagff(" + stage + ")(2);\n"
+                "      ccnan <= flagff(" + stage + ")(1);\n    END GENERATE;\n"
+                "    " + label + "f: IF (optimization = 3) GENERATE\n"
+                "      ccsat <= flagff(" + early + ")(3);\n      cczip <= flagff(" + early + ")(2);\n"
+                "      ccnan <= flagff(" + early + ")(1);\n    END GENERATE;\n"
+                "  END GENERATE;\n\n";
+    }
+    text += R"(END rtl;
 
 )";
     // The core's text stands indented by a tab.

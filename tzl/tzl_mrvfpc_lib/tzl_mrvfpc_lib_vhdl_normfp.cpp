@@ -270,20 +270,7 @@ ARCHITECTURE rtl OF nfx_normfp2x IS
 )" + vhdl_normaliser_component("nfx_normus64") + vhdl_addpipe_components() +
            R"(BEGIN
 
-  signbit <= aaff(77);
-  gza: FOR k IN 1 TO 64 GENERATE
-    zerovec(k) <= '0';
-    signvec(k) <= signbit;
-  END GENERATE;
-
-  invnode <= aaff(77 DOWNTO 14) XOR signvec;
-  gaa: IF (roundconvert = 0) GENERATE
-    absnode <= invnode;
-  END GENERATE;
-  gab: IF (roundconvert = 1) GENERATE
-    absnode <= invnode + signbit;
-  END GENERATE;
-
+)" + vhdl_ydouble_absolute() + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
