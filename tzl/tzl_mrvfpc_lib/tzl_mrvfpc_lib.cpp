@@ -49,20 +49,24 @@ bool holds_marker(const std::vector<std::string> &lines, const char *marker)
 }
 
 // "matrix_mult" in any case of its letters, the whole string.
-bool base_only(const std::string &mode)
+// Two texts equal but for the case of their ASCII letters.
+bool same_text_any_case(const std::string &a, const char *b)
 {
-    static const char *const name = "matrix_mult";
-    if (mode.size() != std::char_traits<char>::length(name))
+    if (a.size() != std::char_traits<char>::length(b))
         return false;
-    for (size_t k = 0; k < mode.size(); ++k) {
-        char c = mode[k];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != name[k])
+    for (size_t k = 0; k < a.size(); ++k) {
+        char x = a[k], y = b[k];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
             return false;
     }
     return true;
 }
+
+bool base_only(const std::string &mode) { return same_text_any_case(mode, "matrix_mult"); }
 
 // Empties the file, so that its next request finds no marker.
 void empty_file(const std::string &path)
@@ -215,19 +219,25 @@ void TZL_MRVFPC_LIB::get_lib_vhd_package() { append_section(".vhd", mrvfpc_lib::
 
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
 {
-    (void)device;
     using namespace mrvfpc_lib;
+    const std::string family = same_text_any_case(device, "KRIII") ? "Korvel III" : "Korvel II";
     const std::string cores[] = {
-        vhdl_dummy_entity(m_filename), vhdl_dp_adds(), vhdl_dp_fxadd(), vhdl_right_shifter(36, false),
-        vhdl_right_shifter(32, false), vhdl_right_shifter(36, true), vhdl_right_shifter(32, true),
-        vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(), vhdl_left_shifter(36, true), vhdl_unsigned_counter(36),
-        vhdl_nfx_normusgn3236(), vhdl_unsigned_counter(32), vhdl_nfx_sgnpstn(), vhdl_signed_counter(32),
-        vhdl_nfx_normsgn3236(), vhdl_nfx_delmem(), vhdl_nfx_delay(), vhdl_signed_counter(36), vhdl_nfx_addpipes(),
+        vhdl_dummy_entity(m_filename), vhdl_nfx_castytod(), vhdl_nfx_castdtoy(), vhdl_dp_adds(), vhdl_dp_fxadd(),
+        vhdl_fp_mul3s(family), vhdl_fp_mul2s(family), vhdl_fp_mul3636us(family), vhdl_fp_mul3618sum(family),
+        vhdl_nfx_mul2727s(), vhdl_nfx_mulfp3236(), vhdl_mulfp_context(), vhdl_nfx_mulfp1x(), vhdl_nfx_mulfp1_dot(),
+        vhdl_nfx_mul3236s(family), vhdl_right_shifter(36, false), vhdl_right_shifter(32, false), vhdl_right_shifter(36, true),
+        vhdl_right_shifter(32, true), vhdl_nfx_alufp1x(), vhdl_nfx_castftox(), vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(),
+        vhdl_left_shifter(36, true), vhdl_unsigned_counter(36), vhdl_nfx_normusgn3236(), vhdl_nfx_alufp1_dot(),
+        vhdl_unsigned_counter(32),
+        vhdl_nfx_castxtof(), vhdl_nfx_sgnpstn(), vhdl_signed_counter(32), vhdl_nfx_normsgn3236(),
+        vhdl_nfx_normfp1x(), vhdl_nfx_delmem(), vhdl_nfx_delay(), vhdl_nfx_normfp2x(), vhdl_signed_counter(36),
+        vhdl_nfx_mul18usus(family), vhdl_nfx_addpipes(),
         vhdl_nfx_normus64(), vhdl_unsigned_counter64(true), vhdl_left_shifter(64, true),
         vhdl_right_shifter(64, true),
         // Components the cores above instantiate in their other settings.
         vhdl_left_shifter(32, false), vhdl_left_shifter(36, false), vhdl_left_shifter(64, false),
-        vhdl_right_shifter(64, false), vhdl_unsigned_counter64(false), vhdl_dp_addb(), vhdl_nfx_addpipeb()};
+        vhdl_right_shifter(64, false), vhdl_unsigned_counter64(false), vhdl_dp_addb(), vhdl_nfx_addpipeb(),
+        vhdl_nfx_mul3236b()};
     std::string text;
     for (const std::string &core : cores)
         text += core;

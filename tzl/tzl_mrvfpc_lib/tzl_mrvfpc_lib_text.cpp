@@ -99,4 +99,27 @@ std::string verilog_dummy_module(const std::string &file_name)
            "\n";
 }
 
+std::string component_declaration(const std::string &name, const std::vector<std::string> &generics,
+                                  const std::vector<std::string> &ports)
+{
+    std::string text = "  component " + name + "\n";
+    if (!generics.empty()) {
+        text += "  GENERIC (\n";
+        for (size_t k = 0; k < generics.size(); ++k)
+            text += "           " + generics[k] + (k + 1 < generics.size() ? ";\n" : "\n");
+        text += "          );\n";
+    }
+    text += "  PORT (\n";
+    for (size_t k = 0; k < ports.size(); ++k)
+        text += "        " + ports[k] + (k + 1 < ports.size() ? ";\n" : "\n");
+    return text + "       );\n  end component;\n\n";
+}
+
+std::vector<std::string> clocked_ports(const std::vector<std::string> &ports)
+{
+    std::vector<std::string> all = {"sysclk : IN STD_LOGIC", "reset : IN STD_LOGIC", "enable : IN STD_LOGIC"};
+    all.insert(all.end(), ports.begin(), ports.end());
+    return all;
+}
+
 }  // namespace mrvfpc_lib

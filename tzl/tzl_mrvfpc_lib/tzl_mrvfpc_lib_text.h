@@ -18,6 +18,13 @@ inline constexpr const char *IEEE_CONTEXT =
     "USE ieee.std_logic_unsigned.all;\n"
     "USE ieee.std_logic_arith.all;\n";
 
+// The context lines of the cores that work in signed arithmetic.
+inline constexpr const char *SIGNED_ARITH_CONTEXT =
+    "LIBRARY ieee;\n"
+    "USE ieee.std_logic_1164.all;\n"
+    "USE ieee.std_logic_signed.all;\n"
+    "USE ieee.std_logic_arith.all;\n";
+
 // A banner function line that continues the one above it, aligned under
 // the text after "Function: ".
 inline std::string continued_line(const std::string &text) { return std::string(10, ' ') + text; }
@@ -65,6 +72,61 @@ std::string vhdl_nfx_normsgn3236();
 std::string vhdl_nfx_normus64();
 std::string vhdl_nfx_scmul3236();
 std::string vhdl_nfx_addpipeb();
+
+// Casts between IEEE single or double and the internal formats.
+std::string vhdl_nfx_castftox();
+std::string vhdl_nfx_castdtoy();
+std::string vhdl_nfx_castxtof();
+std::string vhdl_nfx_castytod();
+
+// Normalisers of whole internal numbers: mantissa, exponent and flags.
+std::string vhdl_nfx_normfp1x();
+std::string vhdl_nfx_normfp2x();
+
+// Single-precision floating-point adders: two's-complement operands, or
+// sign and magnitude from the dot-product multipliers.
+std::string vhdl_nfx_alufp1x();
+std::string vhdl_nfx_alufp1_dot();
+
+// Fixed-point multiplier blocks: wrappers of the device's multiply-add
+// primitive, whose instances name the device family `family`, and two
+// behavioural signed multipliers.
+std::string vhdl_fp_mul3s(const std::string &family);
+std::string vhdl_fp_mul2s(const std::string &family);
+std::string vhdl_nfx_mul3236s(const std::string &family);
+std::string vhdl_nfx_mul18usus(const std::string &family);
+std::string vhdl_fp_mul3636us(const std::string &family);
+std::string vhdl_fp_mul3618sum(const std::string &family);
+std::string vhdl_nfx_mul2727s();
+std::string vhdl_nfx_mul3236b();
+
+// The single-precision floating-point multiplier: its core, the context
+// lines that stand between core and wrapper, and the wrapper.
+std::string vhdl_nfx_mulfp3236();
+std::string vhdl_mulfp_context();
+std::string vhdl_nfx_mulfp1x();
+
+// The first-level multiplier of dot products, from IEEE single operands.
+std::string vhdl_nfx_mulfp1_dot();
+
+// A component declaration inside an architecture: the generic and port
+// items, without their separators; and the port items of a clocked core
+// (its clock, clear and enable first).
+std::string component_declaration(const std::string &name, const std::vector<std::string> &generics,
+                                  const std::vector<std::string> &ports);
+std::vector<std::string> clocked_ports(const std::vector<std::string> &ports);
+
+// The declarations of the two-stage adders (synthesizable and behavioural)
+// and an instance of the one the core's `synthesize` generic picks.
+std::string vhdl_addpipe_components();
+// The absolute value of a registered `YDouble` `aaff`: exact with
+// `roundconvert`, else the ones' complement.
+std::string vhdl_ydouble_absolute();
+// The declaration of a mantissa normaliser (nfx_normusgn3236,
+// nfx_normsgn3236 or nfx_normus64).
+std::string vhdl_normaliser_component(const std::string &name);
+std::string vhdl_addpipe_instance(const std::string &label, const std::string &width, const std::string &aa,
+                                  const std::string &bb, const std::string &carry, const std::string &cc);
 
 }  // namespace mrvfpc_lib
 

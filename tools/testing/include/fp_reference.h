@@ -61,6 +61,13 @@ Value square_root(const Format& f, std::uint64_t a);
 Value reciprocal(const Format& f, std::uint64_t a);
 Value reciprocal_square_root(const Format& f, std::uint64_t a);
 
+// The number mantissa * 2^exponent (a signed integer mantissa; zero gives
+// +0), rounded once to W + 1 bits: to nearest with ties to even, to
+// nearest with ties away from zero, or toward zero.
+enum class Rounding { nearest_even, nearest_away, toward_zero };
+Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent,
+             Rounding rounding = Rounding::nearest_even);
+
 // Ordered comparison: a NaN makes the pair unordered; every zero (exponent
 // field zero) equals every other zero; infinities are the extremes.
 enum class Order { less, equal, greater, unordered };

@@ -156,6 +156,30 @@ Value reciprocal_square_root(const Format& f, std::uint64_t a) {
   });
 }
 
+Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent, Rounding rounding) {
+  static const ExponentRange range;
+  check_format(f);
+  mpfr_t exact;
+  mpfr_init2(exact, 64);
+  mpfr_set_sj(exact, mantissa, MPFR_RNDN);
+  mpfr_mul_2si(exact, exact, static_cast<long>(exponent), MPFR_RNDN);
+  Number r(f);
+  switch (rounding) {
+    case Rounding::nearest_even: mpfr_set(r.get(), exact, MPFR_RNDN); break;
+    case Rounding::nearest_away: {
+      // The away rounding needs one exponent of room below the range.
+      const mpfr_exp_t emin = mpfr_get_emin();
+      mpfr_set_emin(mpfr_get_emin_min() + 1);
+      mpfr_round_nearest_away(mpfr_set, r.get(), exact);
+      mpfr_set_emin(emin);
+      break;
+    }
+    case Rounding::toward_zero: mpfr_set(r.get(), exact, MPFR_RNDZ); break;
+  }
+  mpfr_clear(exact);
+  return store(f, r);
+}
+
 Order compare(const Format& f, std::uint64_t a, std::uint64_t b) {
   Value x = decode(f, a), y = decode(f, b);
   if (x.kind == Kind::nan || y.kind == Kind::nan) return Order::unordered;

@@ -136,6 +136,37 @@ TEST(FpReference, RoundsOnceToNearestEven) {
   EXPECT_EQ(fp::divide(f, fp::pack(f, false, 1, 0), big).exponent, -1022 - 1023);
 }
 
+// Integers scaled by powers of two, in a 4-bit significand, rounded each
+// way: ties (odd and even, both signs), values between ties, exact values.
+TEST(FpReference, RoundsScaledIntegersEachWay) {
+  const fp::Format f{8, 3};
+  using R = fp::Rounding;
+  struct Case {
+    std::int64_t mantissa, exponent;
+    R rounding;
+    fp::Value expected;
+  };
+  const fp::Kind fin = fp::Kind::finite;
+  const Case cases[] = {
+      {0, 5, R::nearest_even, {fp::Kind::zero, false, 0, 0}},
+      {13, -2, R::toward_zero, {fin, false, 1, 5}},      // 3.25 exactly
+      {25, 0, R::nearest_even, {fin, false, 4, 4}},      // 25 -> 24 (tie, even)
+      {27, 0, R::nearest_even, {fin, false, 4, 6}},      // 27 -> 28 (tie, even)
+      {25, 0, R::nearest_away, {fin, false, 4, 5}},      // 25 -> 26
+      {-25, 0, R::nearest_away, {fin, true, 4, 5}},      // -25 -> -26
+      {-27, 3, R::nearest_even, {fin, true, 7, 6}},      // -216 -> -224
+      {-31, 0, R::toward_zero, {fin, true, 4, 7}},       // -31 -> -30
+      {31, 0, R::nearest_away, {fin, false, 5, 0}},      // carry into the exponent
+      {std::int64_t(1) << 62, -62, R::nearest_even, {fin, false, 0, 0}},
+      {INT64_MIN, 0, R::toward_zero, {fin, true, 63, 0}},
+      {INT64_MAX, 0, R::toward_zero, {fin, false, 62, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mantissa) + " * 2^" + std::to_string(c.exponent));
+    EXPECT_EQ(fp::scaled(f, c.mantissa, c.exponent, c.rounding), c.expected);
+  }
+}
+
 TEST(FpReference, SpecialOperandsFollowIeee) {
   const fp::Format f = fp::kSingle;
   const std::uint64_t one = 0x3f800000, minus_one = 0xbf800000, zero = 0, minus_zero = 0x80000000;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "internal_formats.h"
 #include "library_parent.h"
 #include "nbl_msg.h"
 #include "primitive_models.h"
@@ -21,23 +22,12 @@ namespace mrvfpc_lib_testing {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-// The left shift that brings the leading significant bit below the top bit
-// of a `width`-bit value to the bit under the top one: the first one
-// (unsigned) or the first bit that differs from the top bit (signed); 0
-// when there is none.
-inline unsigned leading_count(unsigned width, bool is_signed, std::uint64_t value)
-{
-    const bool sign = is_signed && ((value >> (width - 1)) & 1);
-    for (unsigned bit = width - 1; bit >= 1; --bit)
-        if (((value >> (bit - 1)) & 1) != sign)
-            return width - 1 - bit;
-    return 0;
-}
+using mrvfpc_lib_model::leading_count;
+using mrvfpc_lib_model::mask;
 
-inline std::uint64_t mask(unsigned width) { return width == 64 ? ~0ull : (1ull << width) - 1; }
-
-// Writes the VHDL library file "fpc_lib.vhd" into `dir`; false on failure.
-inline bool write_library(const hdl_testing::ScratchDir &dir)
+// Writes the VHDL library file "fpc_lib.vhd" into `dir` for `mode`; false
+// on failure.
+inline bool write_library(const hdl_testing::ScratchDir &dir, const std::string &mode = "matrix_mult")
 {
     char here[4096];
     if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
@@ -46,7 +36,7 @@ inline bool write_library(const hdl_testing::ScratchDir &dir)
         LIBRARY_PARENT parent("DEVICE_FAMILY=Korvel IV");
         TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
         library.set_filename("fpc_lib");
-        library.get_vhd_lib("matrix_mult");
+        library.get_vhd_lib(mode);
     }
     NBL_MSG_HANDLER::reset_error_count();
     return chdir(here) == 0;
@@ -69,14 +59,14 @@ inline std::string wrapper(const std::string &core, const std::string &generics,
 // the reset clearing the outputs to `cleared`.  A test without latency runs once,
 // without a clock.
 inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &wrap_text,
-                            const std::vector<Bits> &cleared)
+                            const std::vector<Bits> &cleared, const std::string &mode = "matrix_mult")
 {
     for (bool controlled : {false, true}) {
         if (controlled && test.design.latency == 0)
             break;
         SCOPED_TRACE(controlled ? "enable toggled, reset" : "enable held high");
         hdl_testing::ScratchDir dir;
-        ASSERT_TRUE(write_library(dir));
+        ASSERT_TRUE(write_library(dir, mode));
         std::vector<std::string> sources = {dir.file("fpc_lib.vhd")};
         if (!wrap_text.empty())
             sources.push_back(dir.write("wrap.vhd", wrap_text));
@@ -101,6 +91,54 @@ inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &w
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result.report();
     }
+}
+
+// The declaration of a wrapper port: a vector numbered from its width down
+// to 1, or a single bit.
+inline std::string port_line(const Port &port, const char *mode)
+{
+    return "  " + port.name + " : " + mode + " " +
+           (port.scalar ? std::string("STD_LOGIC") : "STD_LOGIC_VECTOR (" + std::to_string(port.width) + " DOWNTO 1)");
+}
+
+// A wrapper around `core` with the clock ports and the design's inputs and
+// outputs, each passed to the port of the same name.
+inline std::string clocked_wrapper(const std::string &core, const std::string &generics,
+                                   const hdl_testing::Design &design)
+{
+    std::string ports = "  sysclk, reset, enable : IN STD_LOGIC";
+    std::string map = "sysclk=>sysclk,reset=>reset,enable=>enable";
+    for (const Port &p : design.inputs) {
+        ports += ";\n" + port_line(p, "IN");
+        map += "," + p.name + "=>" + p.name;
+    }
+    for (const Port &p : design.outputs) {
+        ports += ";\n" + port_line(p, "OUT");
+        map += "," + p.name + "=>" + p.name;
+    }
+    return wrapper(core, generics, ports + "\n", map);
+}
+
+// An internal number as the ports of a core: the vector, then the flags.
+inline std::vector<Bits> with_flags(const mrvfpc_lib_model::Internal &n)
+{
+    return {mrvfpc_lib_model::to_bits(n), Bits(1, n.flags.sat), Bits(1, n.flags.zip), Bits(1, n.flags.nan)};
+}
+
+inline mrvfpc_lib_model::Internal from_ports(const std::vector<Bits> &in, unsigned mantissa_bits, unsigned exponent_bits)
+{
+    mrvfpc_lib_model::Internal n = mrvfpc_lib_model::from_bits(in[0], mantissa_bits, exponent_bits);
+    n.flags.sat = in[1].bit(0);
+    n.flags.zip = in[2].bit(0);
+    n.flags.nan = in[3].bit(0);
+    return n;
+}
+
+inline const std::vector<Port> FLAG_OUTPUTS = {Port::bit("ccsat"), Port::bit("cczip"), Port::bit("ccnan")};
+
+inline std::vector<Port> internal_inputs(unsigned width)
+{
+    return {Port::vec("aa", width), Port::bit("aasat"), Port::bit("aazip"), Port::bit("aanan")};
 }
 
 }  // namespace mrvfpc_lib_testing

@@ -250,7 +250,15 @@ TEST_P(MrvfpcLibFamily, UnsupportedFamiliesPostOneAssertionAndStillWrite)
         EXPECT_TRUE(starts_with(messages[0], "ERROR: NBL_INTERNAL_ERROR: Assertion failure outside rtl_body at tzl_mrvfpc_lib:"))
             << messages[0];
     }
-    EXPECT_TRUE(starts_with(read_text(m_dir.file("corelib.vhd")), VHD_MARKERS_BASE));
+    const std::string text = read_text(m_dir.file("corelib.vhd"));
+    EXPECT_TRUE(starts_with(text, VHD_MARKERS_BASE));
+    // Every multiply-add instance names the family of the device class.
+    const std::string setting = "intended_device_family => \"";
+    const std::string expected = std::string(std::string(c.device_class) == "KRIII" ? "Korvel III" : "Korvel II") + "\"";
+    size_t instances = 0;
+    for (size_t at = text.find(setting); at != std::string::npos; at = text.find(setting, at + 1), ++instances)
+        EXPECT_EQ(text.compare(at + setting.size(), expected.size(), expected), 0) << text.substr(at, 60);
+    EXPECT_EQ(instances, 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MrvfpcLibFamily,

@@ -1,0 +1,379 @@
+// Bit-level models of the internal formats and of the casts and
+// normalisers, written from the formats' definitions: exponent arithmetic
+// modulo the field, rounding on the guard bit and the few sticky bits the
+// cores look at, special values from the flags.
+#include "internal_formats.h"
+
+namespace mrvfpc_lib_model {
+
+using hdl_testing::Bits;
+
+namespace {
+
+bool bit(std::uint64_t value, unsigned position) { return (value >> (position - 1)) & 1; }
+
+// A field filled with copies of one bit.
+std::uint64_t copies(bool b, unsigned width) { return b ? mask(width) : 0; }
+
+// Setting and clearing of an output field; `set_wins` picks which one
+// decides when both apply.
+std::uint64_t decide(std::uint64_t field, unsigned width, bool clear, bool set, bool set_wins)
+{
+    if (set_wins)
+        return (field & ~copies(clear, width)) | copies(set, width);
+    return (field | copies(set, width)) & ~copies(clear, width);
+}
+
+Flags ieee_flags(bool exponent_max, bool exponent_zero, bool fraction_nonzero)
+{
+    Flags f;
+    f.sat = exponent_max && !fraction_nonzero;
+    f.nan = exponent_max && fraction_nonzero;
+    f.zip = exponent_zero;
+    return f;
+}
+
+}  // namespace
+
+Bits to_bits(const Internal &number)
+{
+    const unsigned width = number.mantissa_bits + number.exponent_bits;
+    Bits v(width, 0);
+    for (unsigned k = 0; k < number.exponent_bits; ++k)
+        v.set_bit(k, (number.exponent >> k) & 1);
+    for (unsigned k = 0; k < number.mantissa_bits; ++k)
+        v.set_bit(number.exponent_bits + k, (number.mantissa >> k) & 1);
+    return v;
+}
+
+Internal from_bits(const Bits &vector, unsigned mantissa_bits, unsigned exponent_bits)
+{
+    Internal n;
+    n.mantissa_bits = mantissa_bits;
+    n.exponent_bits = exponent_bits;
+    for (unsigned k = 0; k < exponent_bits; ++k)
+        n.exponent |= std::uint32_t(vector.bit(k)) << k;
+    for (unsigned k = 0; k < mantissa_bits; ++k)
+        n.mantissa |= std::uint64_t(vector.bit(exponent_bits + k)) << k;
+    return n;
+}
+
+Scaled value_of(const Internal &n, Layout layout)
+{
+    const unsigned w = n.mantissa_bits;
+    const bool sign = bit(n.mantissa, w);
+    const std::int64_t twos = sign && w < 64 ? std::int64_t(n.mantissa | ~mask(w)) : std::int64_t(n.mantissa);
+    const std::int64_t magnitude = std::int64_t(n.mantissa & mask(w - 1));
+    const std::int64_t e = n.exponent;
+    switch (layout) {
+    case Layout::xfloat:
+        return {twos, e - 127 - (w - 6)};
+    case Layout::single_mult:
+        return {twos, e - 127 - (w - 2)};
+    case Layout::single_div:
+        return {sign ? -magnitude : magnitude, e - 127 - (w - 2)};
+    case Layout::ydouble:
+        return {twos, e - 1023 - 58};
+    case Layout::double_mult:
+        return {sign ? -magnitude : magnitude, e - 1023 - 52};
+    }
+    return {};
+}
+
+Internal cast_ftox(std::uint32_t ieee, int target, int roundconvert, unsigned mantissa)
+{
+    const bool s = bit(ieee, 32);
+    const std::uint32_t e = (ieee >> 23) & 0xff;
+    const std::uint64_t significand = (1ull << 23) | (ieee & 0x7fffff);
+    Internal x;
+    x.mantissa_bits = mantissa;
+    x.exponent = e;
+    x.flags = ieee_flags(e == 0xff, e == 0, (ieee & 0x7fffff) != 0);
+    if (target == 2) {
+        x.mantissa = (std::uint64_t(s) << (mantissa - 1)) | (significand << (mantissa - 25));
+        return x;
+    }
+    // The positive pattern, inverted for a negative number.
+    const unsigned shift = target == 0 ? mantissa - 29 : mantissa - 25;
+    std::uint64_t m = significand << shift;
+    if (s)
+        m = ~m & mask(mantissa);
+    if (roundconvert)
+        m = (m + s) & mask(mantissa);
+    x.mantissa = m;
+    return x;
+}
+
+Internal cast_dtoy(std::uint64_t ieee, int target, int roundconvert)
+{
+    const bool s = bit(ieee, 64);
+    const std::uint32_t e = (ieee >> 52) & 0x7ff;
+    const std::uint64_t fraction = ieee & mask(52);
+    Internal y;
+    y.exponent_bits = 13;
+    y.exponent = e;
+    y.flags = ieee_flags(e == 0x7ff, e == 0, fraction != 0);
+    if (target == 0) {
+        y.mantissa_bits = 54;
+        y.mantissa = (std::uint64_t(s) << 53) | (1ull << 52) | fraction;
+        return y;
+    }
+    y.mantissa_bits = 64;
+    std::uint64_t m = ((1ull << 52) | fraction) << 6;
+    if (s)
+        m = ~m;
+    if (roundconvert)
+        m += s;
+    y.mantissa = m;
+    return y;
+}
+
+std::uint32_t cast_xtof(const Internal &x)
+{
+    const unsigned w = x.mantissa_bits;
+    const bool s = bit(x.mantissa, w);
+    const std::uint64_t absolute = ((x.mantissa ^ copies(s, w)) + s) & mask(w);
+    const unsigned count = leading_count(w, false, absolute);
+    const std::uint64_t n = (absolute << count) & mask(w);
+    const std::uint64_t fraction = (n >> (w - 25)) & mask(23);
+    const bool guard = bit(n, w - 25);
+    const bool sticky = bit(n, w - 26) || bit(n, w - 27) || bit(n, w - 28);
+    const bool round = guard && ((fraction & 1) || sticky);
+    const bool overflow = ((n >> (w - 26)) & mask(24)) == mask(24);
+    const std::uint64_t rounded = (fraction + round) & mask(23);
+    const std::uint32_t e = (x.exponent + 4 - count + overflow) & 0x3ff;
+
+    const bool b9 = bit(e, 9), b10 = bit(e, 10);
+    const bool exponent_zero = (e & 0x1ff) == 0;
+    const bool exponent_max = (e & 0xff) == 0xff && !b10;
+    const bool zero = absolute == 0;
+    const Flags &f = x.flags;
+    const bool clear_fraction = overflow || exponent_zero || exponent_max || b9 || b10 || f.zip || f.sat || zero;
+    const bool clear_exponent = exponent_zero || b10 || f.zip || zero;
+    const bool set_exponent = exponent_max || (b9 && !b10) || f.sat || f.nan;
+    const std::uint64_t exponent_out = decide(e & 0xff, 8, clear_exponent, set_exponent, true);
+    const std::uint64_t fraction_out = decide(rounded, 23, clear_fraction, f.nan, true);
+    return std::uint32_t((std::uint64_t(s) << 31) | (exponent_out << 23) | fraction_out);
+}
+
+std::uint64_t cast_ytod(const Internal &y, int roundconvert, int doublespeed)
+{
+    const bool s = bit(y.mantissa, 64);
+    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (roundconvert ? s : 0);
+    const unsigned count = leading_count(64, false, absolute);
+    const std::uint64_t n = absolute << count;
+    const std::uint64_t truncated = (n >> 10) & mask(52);
+    const bool round = bit(n, 10) && (bit(n, 11) || bit(n, 9) || bit(n, 8) || bit(n, 7));
+    const bool overflow = roundconvert && ((n >> 9) & mask(53)) == mask(53);
+    const std::uint64_t fraction = roundconvert ? (truncated + round) & mask(52) : truncated;
+    const std::uint32_t e = (y.exponent + 4 - count + overflow) & 0x1fff;
+
+    const bool b12 = bit(e, 12), b13 = bit(e, 13);
+    const bool exponent_zero = (e & 0xfff) == 0;
+    const bool exponent_max = (e & 0x7ff) == 0x7ff;
+    const bool zero = absolute == 0;
+    const Flags &f = y.flags;
+    const bool clear_fraction = b12 || b13 || exponent_zero || exponent_max || f.zip || f.sat ||
+                                (roundconvert && (overflow || zero));
+    const bool clear_exponent = exponent_zero || b13 || f.zip || zero;
+    const bool set_exponent = (exponent_max && !b12 && !b13) || (b12 && !b13) || f.sat || f.nan;
+    const bool set_wins = roundconvert && doublespeed;
+    const std::uint64_t exponent_out = decide(e & 0x7ff, 11, clear_exponent, set_exponent, set_wins);
+    const std::uint64_t fraction_out = decide(fraction, 52, clear_fraction, f.nan, set_wins);
+    return (std::uint64_t(s) << 63) | (exponent_out << 52) | fraction_out;
+}
+
+Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int target)
+{
+    const unsigned w = x.mantissa_bits;
+    const std::uint64_t m = x.mantissa;
+    Internal out = x;
+    if (!inputnormalize) {
+        // Only growth into the headroom is undone: a shift of four at most.
+        unsigned shift = leading_count(w, true, m);
+        if (shift > 4 || (shift == 0 && bit(m, w - 1) == bit(m, w)))
+            shift = 4;
+        out.mantissa = (m & (1ull << (w - 1))) | ((m << shift) & mask(w - 1));
+        out.exponent = (x.exponent + 4 - shift) & 0x3ff;
+        return out;
+    }
+    const unsigned count = leading_count(w, true, m);
+    const bool normalised = bit(m, w) != bit(m, w - 1);
+    const bool zero = count == 0 && !normalised;
+    const std::uint64_t n = (m << count) & mask(w);
+    const bool s = bit(n, w);
+    out.exponent = zero ? 0 : (x.exponent + 4 - count) & 0x3ff;
+    switch (target) {
+    case 0:
+        out.mantissa = n;
+        break;
+    case 1:
+        out.mantissa = (std::uint64_t(s) << (w - 1)) | (((n ^ copies(s, w)) + s) & mask(w - 1));
+        break;
+    default:
+        out.mantissa = (copies(s, 4) << (w - 4)) | (n >> 4);
+        if (roundnormalize)
+            out.mantissa = (out.mantissa + bit(n, 4)) & mask(w);
+        break;
+    }
+    return out;
+}
+
+Internal normfp2x(const Internal &y, int roundconvert, int roundnormalize, int target)
+{
+    const bool s = bit(y.mantissa, 64);
+    const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (roundconvert ? s : 0);
+    const unsigned count = leading_count(64, false, absolute);
+    const std::uint64_t n = absolute << count;
+    const std::uint32_t e = (y.exponent + 4 - count) & 0x1fff;
+    Internal out = y;
+    if (target == 0) {
+        const std::uint64_t r = n >> 9;  // 55 bits
+        std::uint64_t m = r >> 1;
+        bool overflow = false;
+        if (roundnormalize) {
+            m = (m + (r & 1)) & mask(54);
+            overflow = (r & mask(54)) == mask(54);
+        }
+        out.mantissa_bits = 54;
+        out.mantissa = (std::uint64_t(s) << 53) | (std::uint64_t(bit(m, 54) || bit(m, 53)) << 52) | (m & mask(52));
+        out.exponent = (e + overflow) & 0x1fff;
+        return out;
+    }
+    std::uint64_t r = (copies(s, 5) << 59) | (((n >> 4) & mask(59)) ^ copies(s, 59));
+    if (roundnormalize)
+        r += s;
+    out.mantissa = r;
+    out.exponent = e;
+    return out;
+}
+
+Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot)
+{
+    const unsigned w = a.mantissa_bits;
+    const std::uint32_t difference = (a.exponent - b.exponent) & 0x3ff;
+    const bool swap = bit(difference, 10);
+    const Internal &left = swap ? b : a, &right = swap ? a : b;
+    const std::uint32_t distance = swap ? (b.exponent - a.exponent) & 0x3ff : difference;
+    // The dot core's operands: sign on top, magnitude below.
+    auto operand = [w, dot](const Internal &n) { return dot ? n.mantissa & mask(w - 1) : n.mantissa; };
+    const bool invert_left = (dot && bit(left.mantissa, w)) != (subtract && swap);
+    const bool invert_right = (dot && bit(right.mantissa, w)) != (subtract && !swap);
+    const bool dropped = w == 32 ? distance >= 32 : !bit((distance - 36) & 0x3ff, 10);
+    // Arithmetic right shift by the low bits of the distance.
+    const std::uint64_t r = operand(right);
+    const unsigned shift = distance & (w == 32 ? 31 : 63);
+    std::uint64_t shifted = shift >= w ? copies(bit(r, w), w) : (r >> shift) | (copies(bit(r, w), shift) << (w - shift));
+    shifted &= mask(w);
+    const bool carry = dot ? invert_left : subtract;
+    const std::uint64_t right_term = dropped ? 0 : shifted ^ copies(invert_right, w);
+    Internal out = a;
+    out.mantissa = ((operand(left) ^ copies(invert_left, w)) + right_term + carry) & mask(w);
+    out.exponent = left.exponent;
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = a.flags.zip && b.flags.zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || a.flags.sat || b.flags.sat;
+    return out;
+}
+
+namespace {
+
+std::int64_t signed_field(std::uint64_t field, unsigned width)
+{
+    return bit(field, width) ? std::int64_t(field | ~mask(width)) : std::int64_t(field);
+}
+
+// The core result moved one place right when its magnitude reaches the
+// lowest headroom bit: `mantissa` - 3 bits, and the exponent step.
+std::uint64_t one_place(const Internal &core, bool &shifted)
+{
+    const unsigned w = core.mantissa_bits;
+    shifted = bit(core.mantissa, w) != bit(core.mantissa, w - 4);
+    return (shifted ? core.mantissa >> 1 : core.mantissa) & mask(w - 3);
+}
+
+}  // namespace
+
+Internal mulfp3236(const Internal &a, const Internal &b)
+{
+    const unsigned w = a.mantissa_bits;
+    const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
+    Internal out = a;
+    out.mantissa = std::uint64_t(product >> (w + 2)) & mask(w);
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = a.flags.zip || b.flags.zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || (a.flags.zip && b.flags.sat) || (b.flags.zip && a.flags.sat);
+    const std::uint32_t e = (a.exponent + b.exponent - 127) & 0x3ff;
+    out.exponent = std::uint32_t(decide(e, 10, out.flags.zip, out.flags.sat, false));
+    return out;
+}
+
+Internal mulfp1x(const Internal &a, const Internal &b, int form)
+{
+    Internal out = mulfp3236(a, b);
+    if (form == 0)
+        return out;
+    const unsigned w = out.mantissa_bits;
+    const bool s = bit(out.mantissa, w);
+    bool shifted = false;
+    const std::uint64_t n = one_place(out, shifted);
+    const std::uint64_t padded = (n << 4) & mask(w);
+    out.exponent = (out.exponent + shifted) & 0x3ff;
+    out.mantissa = form == 1 ? padded
+                             : (std::uint64_t(s) << (w - 1)) | (((padded ^ copies(s, w)) + s) & mask(w - 1));
+    return out;
+}
+
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b)
+{
+    const Internal core = mulfp3236(a, b);
+    const unsigned w = core.mantissa_bits;
+    bool shifted = false;
+    const std::uint64_t n = one_place(core, shifted);
+    const bool top = bit(n, w - 3);
+    const bool sign = bit(n, w - 4);
+    const std::uint64_t absolute = ((n ^ copies(top, w - 3)) + top) & mask(w - 3);
+    const std::uint32_t e = (core.exponent + shifted) & 0x3ff;
+    const bool round = bit(absolute, w - 29);
+    const std::uint64_t rounded = (((absolute >> (w - 29)) & mask(26)) + round) & mask(26);
+    const bool overflow = round && ((absolute >> (w - 29)) & mask(23)) == mask(23);
+    const std::uint32_t final_e = (e + overflow) & 0x3ff;
+    const bool full = (final_e & 0xff) == 0xff, empty = (final_e & 0xff) == 0;
+    const Flags &f = core.flags;
+    const bool zero_mantissa = f.sat || f.zip || full || empty || bit(e, 10) || bit(e, 9);
+    const bool zero_exponent = f.zip || empty || bit(e, 10);
+    const bool ones_exponent = full || (bit(e, 9) && !bit(e, 10)) || f.sat || f.nan;
+    const std::uint64_t fraction = decide(rounded & mask(23), 23, zero_mantissa, f.nan, true);
+    const std::uint64_t exponent = decide(final_e & 0xff, 8, zero_exponent, ones_exponent, true);
+    return std::uint32_t((std::uint64_t(sign) << 31) | (exponent << 23) | fraction);
+}
+
+Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int optimization)
+{
+    const unsigned w = mantissa;
+    const std::uint64_t operand_a = (1ull << 25) | std::uint64_t(a & 0x7fffff) << 2;
+    const std::uint64_t operand_b = (1ull << 25) | std::uint64_t(b & 0x7fffff) << 2;
+    const std::uint64_t p = operand_a * operand_b;
+    const bool two = bit(p, 52);
+    const bool sign = bit(a, 32) != bit(b, 32);
+    const std::uint32_t ea = (a >> 23) & 0xff, eb = (b >> 23) & 0xff;
+    Internal out;
+    out.mantissa_bits = w;
+    out.exponent = (ea + eb - (optimization == 3 ? 126 : 127) + (optimization < 3 && two)) & 0x3ff;
+    const std::uint64_t scaled = (p >> (two ? 57 - w : 56 - w)) & mask(w - 3);
+    if (optimization == 1)
+        out.mantissa = ((scaled ^ copies(sign, w)) + sign) & mask(w);
+    else if (optimization == 2)
+        out.mantissa = (std::uint64_t(sign) << (w - 1)) | scaled;
+    else
+        out.mantissa = (std::uint64_t(sign) << (w - 1)) | ((p >> (57 - w)) & mask(w - 3));
+    // Infinity and NaN told apart by the top fraction bit alone.
+    const bool zero_a = ea == 0, zero_b = eb == 0, max_a = ea == 0xff, max_b = eb == 0xff;
+    const bool inf_a = max_a && !bit(a, 23), inf_b = max_b && !bit(b, 23);
+    out.flags.zip = (zero_a && !max_b) || (zero_b && !max_a);
+    out.flags.sat = (!zero_a && !max_a && inf_b) || (!zero_b && !max_b && inf_a);
+    out.flags.nan = (zero_a && inf_b) || (zero_b && inf_a) || (max_a && bit(a, 23)) || (max_b && bit(b, 23));
+    return out;
+}
+
+}  // namespace mrvfpc_lib_model

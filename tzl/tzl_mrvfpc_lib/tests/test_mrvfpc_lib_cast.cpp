@@ -1,0 +1,260 @@
+// The casts of the library file in GHDL: each against the model of the
+// internal formats at its latency, and IEEE numbers sent through a cast to
+// the internal format and back, which must return them bit for bit.
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core_check.h"
+
+namespace {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+namespace model = mrvfpc_lib_model;
+using model::Internal;
+
+// IEEE words of every class: zeros, subnormals, the unit, the extremes of
+// the normal range, infinities and NaNs, of both signs.
+const std::uint32_t SINGLE_CORNERS[] = {0x00000000, 0x80000000, 0x00000001, 0x807fffff, 0x3f800000, 0xbf800000,
+                                        0xbfc00000, 0x00800000, 0x7f7fffff, 0xff7fffff, 0x3fffffff, 0x7f800000,
+                                        0xff800000, 0x7fc00000, 0xffbfffff};
+const std::uint64_t DOUBLE_CORNERS[] = {0x0000000000000000ull, 0x8000000000000000ull, 0x000fffffffffffffull,
+                                        0x3ff0000000000000ull, 0xbff0000000000000ull, 0x0010000000000000ull,
+                                        0x7fefffffffffffffull, 0xffefffffffffffffull, 0x3fffffffffffffffull,
+                                        0x7ff0000000000000ull, 0xfff0000000000000ull, 0x7ff8000000000000ull,
+                                        0xfff0000000000001ull};
+
+struct FromIeeeCase {
+    bool dbl;
+    int target, roundconvert, mantissa, outputpipe, doublespeed, synthesize;
+    unsigned latency;
+    bool registered;  // the output is registered: a reset clears it
+};
+
+const FromIeeeCase FROM_IEEE_CASES[] = {
+    {false, 0, 1, 32, 1, 0, 0, 2, true},  {false, 0, 0, 36, 0, 0, 0, 1, false},
+    {false, 1, 0, 32, 1, 0, 0, 2, true},  {false, 1, 1, 36, 0, 0, 0, 1, false},
+    {false, 2, 1, 32, 1, 0, 0, 1, false}, {false, 2, 0, 36, 0, 0, 0, 1, false},
+    {true, 0, 0, 0, 0, 1, 1, 1, false},   {true, 0, 1, 0, 1, 1, 1, 2, true},
+    {true, 1, 0, 0, 0, 1, 1, 1, false},   {true, 1, 0, 0, 1, 0, 1, 2, true},
+    {true, 1, 1, 0, 0, 0, 1, 2, true},    {true, 1, 1, 0, 0, 1, 1, 3, true},
+    {true, 1, 1, 0, 1, 1, 0, 3, true},
+};
+
+TEST(MrvfpcLibCasts, FromIeeeMatchTheModel)
+{
+    for (const FromIeeeCase &c : FROM_IEEE_CASES) {
+        const std::string generics =
+            c.dbl ? "target=>" + std::to_string(c.target) + ",roundconvert=>" + std::to_string(c.roundconvert) +
+                        ",outputpipe=>" + std::to_string(c.outputpipe) + ",doublespeed=>" +
+                        std::to_string(c.doublespeed) + ",synthesize=>" + std::to_string(c.synthesize)
+                  : "target=>" + std::to_string(c.target) + ",roundconvert=>" + std::to_string(c.roundconvert) +
+                        ",mantissa=>" + std::to_string(c.mantissa) + ",outputpipe=>" + std::to_string(c.outputpipe);
+        const std::string entity = c.dbl ? "nfx_castdtoy" : "nfx_castftox";
+        SCOPED_TRACE(entity + " " + generics);
+        const unsigned out_width = c.dbl ? 67 + 10 * c.target : c.mantissa + 10;
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("aa", c.dbl ? 64 : 32)};
+        t.design.outputs = {Port::vec("cc", out_width)};
+        t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(), mrvfpc_lib_testing::FLAG_OUTPUTS.end());
+        t.design.latency = c.latency;
+        t.model = [c](const std::vector<Bits> &in) {
+            return mrvfpc_lib_testing::with_flags(c.dbl ? model::cast_dtoy(in[0].to_u64(), c.target, c.roundconvert)
+                                    : model::cast_ftox(std::uint32_t(in[0].to_u64()), c.target, c.roundconvert,
+                                                       unsigned(c.mantissa)));
+        };
+        if (c.dbl)
+            for (std::uint64_t w : DOUBLE_CORNERS)
+                t.corner_cases.push_back({Bits(64, w)});
+        else
+            for (std::uint32_t w : SINGLE_CORNERS)
+                t.corner_cases.push_back({Bits(32, w)});
+        t.random_vectors = 60;
+        t.seed = 3 + c.target;
+        const std::vector<Bits> cleared =
+            c.registered ? std::vector<Bits>{Bits(out_width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}
+                         : t.model({Bits(c.dbl ? 64 : 32, 0)});
+        mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(entity, generics, t.design),
+                                            cleared);
+    }
+}
+
+// Internal numbers from casts of IEEE words, and the edges of the exponent
+// range and of rounding, for the casts back.
+std::vector<std::vector<Bits>> internal_corners(bool dbl, unsigned mantissa, int roundconvert)
+{
+    std::vector<std::vector<Bits>> corners;
+    auto add = [&corners](const Internal &n) { corners.push_back(mrvfpc_lib_testing::with_flags(n)); };
+    if (dbl) {
+        for (std::uint64_t w : DOUBLE_CORNERS)
+            add(model::cast_dtoy(w, 1, roundconvert));
+        Internal y = model::cast_dtoy(0x3ff0000000000000ull, 1, roundconvert);
+        for (std::uint32_t e : {0u, 1u, 2046u, 2047u, 2048u, 4095u, 8191u}) {
+            y.exponent = e;
+            add(y);
+        }
+        y.exponent = 1000;
+        for (std::uint64_t m : {0ull, ~0ull, 0x0ffffffffffffff8ull, 0x0fffffffffffff80ull, 0x7000000000000000ull,
+                                0x0800000000000600ull, 0x0800000000000400ull, 0xf800000000000000ull})
+        {
+            y.mantissa = m;
+            add(y);
+        }
+    } else {
+        for (std::uint32_t w : SINGLE_CORNERS)
+            add(model::cast_ftox(w, 0, roundconvert, mantissa));
+        Internal x = model::cast_ftox(0x3f800000, 0, roundconvert, mantissa);
+        for (std::uint32_t e : {0u, 1u, 251u, 254u, 255u, 256u, 511u, 512u, 1023u}) {
+            x.exponent = e;
+            add(x);
+        }
+        x.exponent = 100;
+        const unsigned w = mantissa;
+        for (std::uint64_t m : std::initializer_list<std::uint64_t>{0, model::mask(w), model::mask(w - 5) << 1, 1ull << (w - 2),
+                                (model::mask(25) << (w - 30)), 1ull << (w - 1), 3ull << (w - 30)}) {
+            x.mantissa = m & model::mask(w);
+            add(x);
+        }
+    }
+    return corners;
+}
+
+struct ToIeeeCase {
+    bool dbl;
+    int mantissa, normspeed, roundconvert, doublespeed, synthesize;
+};
+
+unsigned to_ieee_latency(const ToIeeeCase &c)
+{
+    if (!c.dbl)
+        return 3 + 2 * c.normspeed;
+    return 4 + c.normspeed + c.roundconvert * (1 + 2 * c.doublespeed);
+}
+
+const ToIeeeCase TO_IEEE_CASES[] = {
+    {false, 32, 1, 0, 0, 0}, {false, 36, 2, 0, 0, 0}, {false, 36, 1, 0, 0, 0}, {false, 32, 2, 0, 0, 0},
+    {true, 0, 1, 0, 1, 1},   {true, 0, 2, 1, 0, 1},   {true, 0, 3, 1, 1, 1},   {true, 0, 3, 0, 0, 0},
+    {true, 0, 2, 1, 1, 0},
+};
+
+TEST(MrvfpcLibCasts, ToIeeeMatchTheModel)
+{
+    for (const ToIeeeCase &c : TO_IEEE_CASES) {
+        const std::string generics =
+            c.dbl ? "roundconvert=>" + std::to_string(c.roundconvert) + ",normspeed=>" + std::to_string(c.normspeed) +
+                        ",doublespeed=>" + std::to_string(c.doublespeed) + ",synthesize=>" +
+                        std::to_string(c.synthesize)
+                  : "mantissa=>" + std::to_string(c.mantissa) + ",normspeed=>" + std::to_string(c.normspeed);
+        const std::string entity = c.dbl ? "nfx_castytod" : "nfx_castxtof";
+        SCOPED_TRACE(entity + " " + generics);
+        const unsigned mantissa_bits = c.dbl ? 64 : unsigned(c.mantissa);
+        const unsigned exponent_bits = c.dbl ? 13 : 10;
+        const unsigned out_width = c.dbl ? 64 : 32;
+        hdl_testing::OperatorTest t;
+        t.design.inputs = mrvfpc_lib_testing::internal_inputs(mantissa_bits + exponent_bits);
+        t.design.outputs = {Port::vec("cc", out_width)};
+        t.design.latency = to_ieee_latency(c);
+        t.model = [c, mantissa_bits, exponent_bits, out_width](const std::vector<Bits> &in) {
+            const Internal n = mrvfpc_lib_testing::from_ports(in, mantissa_bits, exponent_bits);
+            return std::vector<Bits>{Bits(out_width, c.dbl ? model::cast_ytod(n, c.roundconvert, c.doublespeed)
+                                                           : model::cast_xtof(n))};
+        };
+        t.corner_cases = internal_corners(c.dbl, mantissa_bits, 1);
+        t.random_vectors = 80;
+        t.seed = 17 + c.normspeed;
+        mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(entity, generics, t.design),
+                                            {Bits(out_width, 0)});
+    }
+}
+
+// What a number sent to the internal format and back becomes: itself when
+// normal; a zero of its sign from a zero or a subnormal; an infinity kept;
+// a NaN with every fraction bit set where setting wins, an infinity where
+// clearing does.
+std::uint64_t round_trip(bool dbl, std::uint64_t word, bool set_wins)
+{
+    const unsigned exponent_bits = dbl ? 11 : 8, fraction_bits = dbl ? 52 : 23;
+    const std::uint64_t sign = word & (1ull << (exponent_bits + fraction_bits));
+    const std::uint64_t e = (word >> fraction_bits) & model::mask(exponent_bits);
+    const std::uint64_t fraction = word & model::mask(fraction_bits);
+    const std::uint64_t infinity = model::mask(exponent_bits) << fraction_bits;
+    if (e == 0)
+        return sign;
+    if (e == model::mask(exponent_bits))
+        return sign | infinity | (fraction && set_wins ? model::mask(fraction_bits) : 0);
+    return word;
+}
+
+struct RoundTripCase {
+    bool dbl;
+    int mantissa, roundconvert, outputpipe, normspeed, doublespeed, synthesize;
+};
+
+const RoundTripCase ROUND_TRIP_CASES[] = {
+    {false, 32, 0, 0, 1, 0, 0}, {false, 32, 1, 1, 2, 0, 0}, {false, 36, 0, 1, 2, 0, 0},
+    {false, 36, 1, 0, 1, 0, 0}, {false, 32, 0, 1, 1, 0, 0}, {true, 0, 0, 0, 1, 1, 1},
+    {true, 0, 0, 1, 2, 0, 0},   {true, 0, 1, 0, 3, 1, 1},   {true, 0, 1, 1, 1, 0, 1},
+    {true, 0, 1, 0, 2, 1, 0},   {true, 0, 0, 0, 3, 0, 1},   {true, 0, 1, 1, 3, 1, 0},
+};
+
+TEST(MrvfpcLibCasts, RoundTripsReturnIeeeNumbers)
+{
+    for (const RoundTripCase &c : ROUND_TRIP_CASES) {
+        const std::string rc = std::to_string(c.roundconvert), op = std::to_string(c.outputpipe),
+                          ns = std::to_string(c.normspeed), ds = std::to_string(c.doublespeed),
+                          sy = std::to_string(c.synthesize), m = std::to_string(c.mantissa);
+        std::string in_generics, out_generics, internal_width;
+        unsigned latency = 0;
+        if (c.dbl) {
+            in_generics = "target=>1,roundconvert=>" + rc + ",outputpipe=>" + op + ",doublespeed=>" + ds +
+                          ",synthesize=>" + sy;
+            out_generics = "roundconvert=>" + rc + ",normspeed=>" + ns + ",doublespeed=>" + ds + ",synthesize=>" + sy;
+            internal_width = "77";
+            latency = (c.roundconvert && c.doublespeed ? 3 : c.roundconvert ? 2 : 1 + c.outputpipe) +
+                      to_ieee_latency({true, 0, c.normspeed, c.roundconvert, c.doublespeed, c.synthesize});
+        } else {
+            in_generics = "target=>0,roundconvert=>" + rc + ",mantissa=>" + m + ",outputpipe=>" + op;
+            out_generics = "mantissa=>" + m + ",normspeed=>" + ns;
+            internal_width = std::to_string(c.mantissa + 10);
+            latency = 1 + c.outputpipe + 3 + 2 * c.normspeed;
+        }
+        SCOPED_TRACE(in_generics + " / " + out_generics);
+        const std::string w = c.dbl ? "64" : "32";
+        const std::string wrap =
+            "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n"
+            "ENTITY wrap IS\nPORT (\n  sysclk, reset, enable : IN STD_LOGIC;\n"
+            "  aa : IN STD_LOGIC_VECTOR (" + w + " DOWNTO 1);\n  cc : OUT STD_LOGIC_VECTOR (" + w + " DOWNTO 1));\n"
+            "END wrap;\nARCHITECTURE rtl OF wrap IS\n"
+            "  signal x : STD_LOGIC_VECTOR (" + internal_width + " DOWNTO 1);\n"
+            "  signal xsat, xzip, xnan : STD_LOGIC;\nBEGIN\n"
+            "  cin: ENTITY work." + (c.dbl ? "nfx_castdtoy" : "nfx_castftox") + "\n  GENERIC MAP (" + in_generics +
+            ")\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>aa,cc=>x,ccsat=>xsat,cczip=>xzip,"
+            "ccnan=>xnan);\n"
+            "  cout: ENTITY work." + (c.dbl ? "nfx_castytod" : "nfx_castxtof") + "\n  GENERIC MAP (" + out_generics +
+            ")\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>x,aasat=>xsat,aazip=>xzip,"
+            "aanan=>xnan,cc=>cc);\nEND rtl;\n";
+        const unsigned width = c.dbl ? 64 : 32;
+        const bool set_wins = !c.dbl || (c.roundconvert && c.doublespeed);
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("aa", width)};
+        t.design.outputs = {Port::vec("cc", width)};
+        t.design.latency = latency;
+        t.model = [c, width, set_wins](const std::vector<Bits> &in) {
+            return std::vector<Bits>{Bits(width, round_trip(c.dbl, in[0].to_u64(), set_wins))};
+        };
+        if (c.dbl)
+            for (std::uint64_t v : DOUBLE_CORNERS)
+                t.corner_cases.push_back({Bits(64, v)});
+        else
+            for (std::uint32_t v : SINGLE_CORNERS)
+                t.corner_cases.push_back({Bits(32, v)});
+        t.random_vectors = 150;
+        t.seed = 29 + c.normspeed + 4 * c.roundconvert;
+        mrvfpc_lib_testing::check_both_ways(t, wrap, {Bits(width, 0)});
+    }
+}
+
+}  // namespace

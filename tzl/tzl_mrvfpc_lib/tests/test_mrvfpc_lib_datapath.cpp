@@ -1,0 +1,158 @@
+// Compiled single-precision datapaths on the library's own cores: the
+// compiler writes the datapath, the library object writes the cores, and
+// GHDL runs the two against a reference at the latency the compiler
+// printed, the enable held and toggled.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core_check.h"
+
+namespace {
+
+#ifdef MRVFPC_PROGRAM
+
+// Runs the compiler in `dir` on `program`; the text it printed.
+std::string compile(const hdl_testing::ScratchDir &dir, const std::string &base, const std::string &program,
+                    const std::vector<std::string> &options)
+{
+    dir.write(base + ".c", program);
+    std::vector<std::string> args = {"tzl_mrvfpc", base + ".c"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string log = dir.file(base + ".log");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(127);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execv(MRVFPC_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+unsigned printed_latency(const std::string &log)
+{
+    const std::string key = "Maximum Latency ";
+    const size_t at = log.find(key);
+    return at == std::string::npos ? 0 : unsigned(std::stoul(log.substr(at + key.size())));
+}
+
+using Options = std::vector<std::string>;
+
+struct Program {
+    const char *name;
+    std::string text;
+    unsigned inputs;
+    std::function<double(const std::vector<double> &)> reference;
+    double tolerance;  // in units in the last place
+    std::vector<std::vector<double>> exact;  // operands whose result is representable
+    std::vector<Options> settings;           // besides the defaults
+};
+
+std::string single_program(unsigned inputs, const std::string &expression)
+{
+    std::string text = "float ";
+    for (unsigned k = 0; k < inputs; ++k)
+        text += std::string(1, char('a' + k)) + ", ";
+    return text + "y;\nvoid main() {\ny = " + expression + ";\n}\n";
+}
+
+// The tolerance follows the cores: operands cut to the adders' grid (ones'
+// complement of negative inputs without rounding), products truncated
+// before they round half away, sums left unnormalised until the cast back
+// rounds on a few sticky bits.  Every setting meets the cores it changes.
+const Program PROGRAMS[] = {
+    {"prod", single_program(2, "a * b"), 2, [](const std::vector<double> &v) { return v[0] * v[1]; }, 1,
+     {{1.5, 2.0}, {-3.0, 0.25}, {0.0, 5.0}}, {{"-mm", "36", "-sy"}}},
+    {"sum", single_program(3, "a + b - c"), 3,
+     [](const std::vector<double> &v) { return v[0] + v[1] - v[2]; }, 2, {{1.5, 2.25, 0.5}, {-4.0, 1.0, -1.0}},
+     {{"-ns", "1", "-ps", "-rc"}}},
+    {"dot", single_program(4, "a * b + c * d"), 4,
+     [](const std::vector<double> &v) { return v[0] * v[1] + v[2] * v[3]; }, 3, {{1.5, 2.0, 0.5, 4.0}},
+     {{"-mv", "0", "-sy"}, {"-mv", "2", "-k5"}, {"-mv", "3", "-mm", "36", "-sy"}}},
+    {"sumprod", single_program(3, "(a + b) * c"), 3,
+     [](const std::vector<double> &v) { return (v[0] + v[1]) * v[2]; }, 3, {{1.0, 2.0, 3.0}},
+     {{"-ni", "-rn", "-op"}, {"-ns", "3", "-sy"}}},
+    {"withconst", single_program(2, "a * 2.5 + b - 1.0"), 2,
+     [](const std::vector<double> &v) { return v[0] * 2.5 + v[1] - 1.0; }, 3, {{2.0, 4.0}},
+     {{"-rc", "-rn", "-ns", "2", "-k5"}}},
+};
+
+// Random operands of normal size whose sums do not cancel.
+std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count)
+{
+    std::uniform_real_distribution<double> magnitude(0.5, 64.0);
+    std::vector<double> v;
+    for (unsigned k = 0; k < count; ++k)
+        v.push_back(double(float(magnitude(rng))));
+    return v;
+}
+
+TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute)
+{
+    for (const Program &p : PROGRAMS) {
+        std::vector<Options> settings = {{}};
+        settings.insert(settings.end(), p.settings.begin(), p.settings.end());
+        for (const Options &options : settings) {
+            std::string trace = std::string(p.name);
+            for (const std::string &o : options)
+                trace += " " + o;
+            SCOPED_TRACE(trace);
+            hdl_testing::ScratchDir dir;
+            const unsigned latency = printed_latency(compile(dir, p.name, p.text, options));
+            ASSERT_GT(latency, 0u);
+            ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
+            hdl_testing::Tools tools;
+            tools.ghdl_flags = {"-fsynopsys"};
+            tools.vhdl_libraries = primitive_models::vhdl_libraries();
+            hdl_testing::DatapathTest t;
+            t.top = p.name;
+            for (unsigned k = 0; k < p.inputs; ++k)
+                t.inputs.push_back({std::string(1, char('a' + k)), hdl_testing::ValueKind::Single});
+            t.outputs = {{"y", hdl_testing::ValueKind::Single}};
+            t.latency = latency;
+            t.reference = [&p](const std::vector<double> &v) { return std::vector<double>{p.reference(v)}; };
+            const unsigned inputs = p.inputs;
+            t.random_input = [inputs](std::mt19937_64 &rng) { return random_operands(rng, inputs); };
+            // Exactly representable results come out bit for bit.
+            t.corner_cases = p.exact;
+            t.random_vectors = 0;
+            t.tolerance_ulps = 0;
+            hdl_testing::DatapathCheckResult exact = hdl_testing::check_datapath_vhdl(
+                t, {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")}, dir.path(), tools);
+            HDL_TESTING_SKIP_IF_MISSING(exact);
+            EXPECT_TRUE(exact.ok) << exact.report();
+            t.corner_cases.clear();
+            t.random_vectors = 60;
+            t.tolerance_ulps = p.tolerance;
+            hdl_testing::DatapathCheckResult random = hdl_testing::check_datapath_vhdl(
+                t, {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")}, dir.path(), tools);
+            EXPECT_TRUE(random.ok) << random.report();
+        }
+    }
+}
+
+#endif
+
+}  // namespace

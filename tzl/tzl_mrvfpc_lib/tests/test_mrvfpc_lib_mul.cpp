@@ -1,0 +1,306 @@
+// The multipliers of the library file: the fixed-point blocks against
+// exact integer products, the single-precision multiplier's IEEE output
+// against the floating-point reference, and its core and output forms in
+// GHDL against the model.
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core_check.h"
+#include "fp_reference.h"
+
+namespace {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+namespace fp = hdl_testing::fp;
+namespace model = mrvfpc_lib_model;
+using model::Internal;
+
+// A vector of up to 128 bits.
+Bits wide_bits(unsigned width, unsigned __int128 value)
+{
+    Bits b(width, 0);
+    for (unsigned k = 0; k < width; ++k)
+        b.set_bit(k, (value >> k) & 1);
+    return b;
+}
+
+__int128 read(const Bits &b, bool is_signed)
+{
+    unsigned __int128 v = 0;
+    for (unsigned k = 0; k < b.width(); ++k)
+        v |= (unsigned __int128)b.bit(k) << k;
+    if (is_signed && b.bit(b.width() - 1) && b.width() < 128)
+        v |= ~(unsigned __int128)0 << b.width();
+    return __int128(v);
+}
+
+struct BlockCase {
+    const char *entity;
+    std::string generics;
+    unsigned width_a, width_b, width_result;  // the result: the top bits of the product
+    bool is_signed;
+    unsigned latency;
+    const char *a, *b, *result;  // port names
+    bool clears;                 // a reset clears the result
+};
+
+const BlockCase BLOCK_CASES[] = {
+    {"fp_mul3s", "widthaa=>36,widthbb=>36,widthcc=>72", 36, 36, 72, false, 3, "dataaa", "databb", "result", true},
+    {"fp_mul3s", "widthaa=>18,widthbb=>27,widthcc=>30", 18, 27, 30, false, 3, "dataaa", "databb", "result", true},
+    {"fp_mul2s", "widthaa=>18,widthbb=>18,widthcc=>36", 18, 18, 36, false, 2, "dataaa", "databb", "result", true},
+    {"nfx_mul3236s", "width=>27", 27, 27, 54, true, 3, "mulaa", "mulbb", "mulcc", true},
+    {"nfx_mul3236s", "width=>36", 36, 36, 72, true, 3, "mulaa", "mulbb", "mulcc", true},
+    {"nfx_mul3236b", "width=>32", 32, 32, 64, true, 3, "aa", "bb", "cc", true},
+    {"nfx_mul2727s", "width=>27", 27, 27, 54, true, 2, "aa", "bb", "cc", true},
+    {"fp_mul3636us", "", 36, 36, 72, false, 3, "aa", "bb", "cc", false},
+};
+
+TEST(MrvfpcLibMultiplierBlocks, ProductsAtTheirLatencies)
+{
+    for (const BlockCase &c : BLOCK_CASES) {
+        SCOPED_TRACE(std::string(c.entity) + " " + c.generics);
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec(c.a, c.width_a), Port::vec(c.b, c.width_b)};
+        t.design.outputs = {Port::vec(c.result, c.width_result)};
+        t.design.latency = c.latency;
+        t.model = [c](const std::vector<Bits> &in) {
+            const __int128 product = read(in[0], c.is_signed) * read(in[1], c.is_signed);
+            const unsigned drop = c.width_a + c.width_b - c.width_result;
+            return std::vector<Bits>{wide_bits(c.width_result, (unsigned __int128)product >> drop)};
+        };
+        // All ones, the most negative value, one, zero.
+        for (std::uint64_t a : std::initializer_list<std::uint64_t>{model::mask(c.width_a), 1ull << (c.width_a - 1), 1, 0})
+            for (std::uint64_t b : std::initializer_list<std::uint64_t>{model::mask(c.width_b), 1ull << (c.width_b - 1), 1})
+                t.corner_cases.push_back({Bits(c.width_a, a), Bits(c.width_b, b)});
+        t.random_vectors = 60;
+        std::string wrap;
+        if (std::string(c.entity) == "fp_mul3636us")
+            wrap = mrvfpc_lib_testing::wrapper(
+                c.entity, "",
+                "  sysclk, reset, enable : IN STD_LOGIC;\n  aa, bb : IN STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+                "  cc : OUT STD_LOGIC_VECTOR (72 DOWNTO 1)\n",
+                "sysclk=>sysclk,enable=>enable,aa=>aa,bb=>bb,cc=>cc");
+        else
+            wrap = mrvfpc_lib_testing::clocked_wrapper(c.entity, c.generics, t.design);
+        // A wrapper of a block without generics passes an empty map.
+        if (c.generics.empty())
+            wrap.replace(wrap.find("  GENERIC MAP ()\n"), 17, "");
+        mrvfpc_lib_testing::check_both_ways(
+            t, wrap, {c.clears ? Bits(c.width_result, 0) : Bits::dont_care(c.width_result)});
+    }
+}
+
+// The two-multiplier sum and the 18-bit block with the primitive's own
+// port names, its enable held low in the stalls.
+TEST(MrvfpcLibMultiplierBlocks, SumOfProductsAndPrimitivePortNames)
+{
+    {
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("aaone", 18), Port::vec("aatwo", 18), Port::vec("bbone", 36),
+                           Port::vec("bbtwo", 36)};
+        t.design.outputs = {Port::vec("cc", 55)};
+        t.design.latency = 3;
+        t.model = [](const std::vector<Bits> &in) {
+            const unsigned __int128 sum = (unsigned __int128)in[0].to_u64() * in[2].to_u64() +
+                                          (unsigned __int128)in[1].to_u64() * in[3].to_u64();
+            return std::vector<Bits>{wide_bits(55, sum)};
+        };
+        t.corner_cases = {{Bits(18, model::mask(18)), Bits(18, model::mask(18)), Bits(36, model::mask(36)),
+                           Bits(36, model::mask(36))}};
+        t.random_vectors = 60;
+        const std::string wrap = mrvfpc_lib_testing::wrapper(
+            "fp_mul3618sum", "",
+            "  sysclk, reset, enable : IN STD_LOGIC;\n  aaone, aatwo : IN STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+            "  bbone, bbtwo : IN STD_LOGIC_VECTOR (36 DOWNTO 1);\n  cc : OUT STD_LOGIC_VECTOR (55 DOWNTO 1)\n",
+            "sysclk=>sysclk,enable=>enable,aaone=>aaone,aatwo=>aatwo,bbone=>bbone,bbtwo=>bbtwo,cc=>cc");
+        std::string text = wrap;
+        text.replace(text.find("  GENERIC MAP ()\n"), 17, "");
+        mrvfpc_lib_testing::check_both_ways(t, text, {Bits::dont_care(55)});
+    }
+    {
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("dataa_0", 18), Port::vec("datab_0", 18)};
+        t.design.outputs = {Port::vec("result", 36)};
+        t.design.latency = 2;
+        t.model = [](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(36, in[0].to_u64() * in[1].to_u64())}; };
+        t.corner_cases = {{Bits(18, model::mask(18)), Bits(18, model::mask(18))}};
+        t.random_vectors = 60;
+        std::string text = mrvfpc_lib_testing::wrapper(
+            "nfx_mul18usus", "",
+            "  sysclk, reset, enable : IN STD_LOGIC;\n  dataa_0, datab_0 : IN STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+            "  result : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)\n",
+            "aclr3=>reset,clock0=>sysclk,dataa_0=>dataa_0,datab_0=>datab_0,ena0=>enable,result=>result");
+        text.replace(text.find("  GENERIC MAP ()\n"), 17, "");
+        mrvfpc_lib_testing::check_both_ways(t, text, {Bits(36, 0)});
+    }
+}
+
+std::uint32_t bits_of(float x)
+{
+    std::uint32_t w;
+    std::memcpy(&w, &x, 4);
+    return w;
+}
+
+// IEEE products of normal operands: to nearest, ties away, on the product
+// cut to the core's grid (whose floor of a negative product may move a
+// magnitude just below a tie onto it); positive products equal the exact
+// product so rounded.
+TEST(MrvfpcLibFloatMultipliers, IeeeProductsRoundToNearestAway)
+{
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<float> dist(-1e5f, 1e5f);
+    for (int trial = 0; trial < 4000; ++trial) {
+        const unsigned w = trial % 2 ? 36 : 32;
+        const std::uint32_t a = bits_of(dist(rng)), b = bits_of(dist(rng));
+        const Internal x = model::cast_ftox(a, 1, 1, w), y = model::cast_ftox(b, 1, 1, w);
+        const std::uint32_t got = model::mulfp1x_ieee(x, y);
+        const model::Scaled vx = model::value_of(x, model::Layout::single_mult);
+        const model::Scaled vy = model::value_of(y, model::Layout::single_mult);
+        const __int128 product = __int128(vx.mantissa) * vy.mantissa;
+        // The core's grid, one place coarser when the product reaches 2.
+        std::int64_t q = std::int64_t(product >> (w + 2));
+        const bool shifted = ((q >> (w - 5)) & 1) != ((q >> (w - 1)) & 1);
+        q >>= shifted;
+        const fp::Value cut = fp::scaled(fp::kSingle, q, vx.exponent + vy.exponent + w + 2 + shifted,
+                                         fp::Rounding::nearest_away);
+        ASSERT_EQ(got, fp::pack(fp::kSingle, cut.negative, std::uint64_t(cut.exponent + 127), cut.fraction))
+            << std::hex << a << " " << b;
+        if (!((a ^ b) >> 31)) {
+            const std::int64_t sa = (a & 0x7fffff) | 0x800000, sb = (b & 0x7fffff) | 0x800000;
+            const fp::Value exact = fp::scaled(fp::kSingle, sa * sb,
+                                               std::int64_t((a >> 23) & 0xff) + ((b >> 23) & 0xff) - 254 - 46,
+                                               fp::Rounding::nearest_away);
+            ASSERT_EQ(exact, cut) << std::hex << a << " " << b;
+        }
+    }
+    // Specials: zero, infinity, NaN, underflow to a signed zero, overflow.
+    struct Special {
+        std::uint32_t a, b, product;
+    };
+    for (const Special &s : {Special{0x00000000, 0x3f800000, 0x00000000}, Special{0x7f800000, 0x3f800000, 0x7f800000},
+                             Special{0x7f800000, 0x00000000, 0x7fffffff}, Special{0x7fc00000, 0x3f800000, 0x7fffffff},
+                             Special{0x00800000, 0x80800000, 0x80000000}, Special{0x7f000000, 0x7f000000, 0x7f800000},
+                             Special{0x3fffffff, 0x3f800001, 0x40000000}}) {
+        const std::uint32_t got =
+            model::mulfp1x_ieee(model::cast_ftox(s.a, 1, 1, 32), model::cast_ftox(s.b, 1, 1, 32));
+        EXPECT_EQ(got, s.product) << std::hex << s.a << " " << s.b;
+    }
+}
+
+struct MulCase {
+    const char *entity;
+    int form;  // 0 XFloat, 1 multiplier, 2 divider, 3 IEEE
+    int mantissa, synthesize;
+    unsigned latency;
+};
+
+const MulCase MUL_CASES[] = {
+    {"nfx_mulfp3236", 0, 32, 1, 3}, {"nfx_mulfp3236", 0, 36, 0, 3}, {"nfx_mulfp1x", 0, 36, 1, 3},
+    {"nfx_mulfp1x", 1, 32, 0, 4},   {"nfx_mulfp1x", 2, 36, 1, 4},   {"nfx_mulfp1x", 3, 32, 1, 5},
+    {"nfx_mulfp1x", 3, 36, 0, 5},   {"nfx_mulfp1x", 1, 36, 1, 4},   {"nfx_mulfp1x", 2, 32, 0, 4},
+};
+
+TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
+{
+    for (const MulCase &c : MUL_CASES) {
+        const std::string m = std::to_string(c.mantissa), sy = std::to_string(c.synthesize);
+        const std::string generics =
+            std::string(c.entity) == "nfx_mulfp3236"
+                ? "mantissa=>" + m + ",synthesize=>" + sy
+                : "ieeeoutput=>" + std::to_string(c.form == 3) + ",xoutput=>" + std::to_string(c.form == 0) +
+                      ",multoutput=>" + std::to_string(c.form == 1) + ",divoutput=>" + std::to_string(c.form == 2) +
+                      ",mantissa=>" + m + ",outputscale=>0,synthesize=>" + sy;
+        SCOPED_TRACE(std::string(c.entity) + " " + generics);
+        const unsigned w = unsigned(c.mantissa);
+        const unsigned out_width = c.form == 3 ? 32 : w + 10;
+        hdl_testing::OperatorTest t;
+        t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
+        for (const Port &p : mrvfpc_lib_testing::internal_inputs(w + 10)) {
+            Port q = p;
+            q.name = "bb" + p.name.substr(2);
+            t.design.inputs.push_back(q);
+        }
+        t.design.outputs = {Port::vec("cc", out_width)};
+        t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
+                                mrvfpc_lib_testing::FLAG_OUTPUTS.end());
+        t.design.latency = c.latency;
+        t.model = [c, w](const std::vector<Bits> &in) {
+            const Internal a = mrvfpc_lib_testing::from_ports({in[0], in[1], in[2], in[3]}, w, 10);
+            const Internal b = mrvfpc_lib_testing::from_ports({in[4], in[5], in[6], in[7]}, w, 10);
+            if (c.form == 3)
+                return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b)), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
+            return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form));
+        };
+        // Products of cast operands (every class), and the specials.
+        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0xbfc00001, 0x00000000, 0x7f800000,
+                                       0x7fc00000, 0x00800000, 0x7f000000, 0x80000001, 0x3f3504f3};
+        for (std::uint32_t x : words)
+            for (std::uint32_t y : words) {
+                std::vector<Bits> in = mrvfpc_lib_testing::with_flags(model::cast_ftox(x, 1, 1, w));
+                for (const Bits &v : mrvfpc_lib_testing::with_flags(model::cast_ftox(y, 1, 0, w)))
+                    in.push_back(v);
+                t.corner_cases.push_back(in);
+            }
+        t.random_vectors = 80;
+        t.seed = 71 + c.form;
+        mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(c.entity, generics, t.design),
+                                            {Bits(out_width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)});
+    }
+}
+
+struct DotCase {
+    int mantissa, device, optimization, synthesize;
+};
+
+const DotCase DOT_CASES[] = {
+    {32, 0, 1, 1}, {36, 1, 2, 0}, {32, 1, 3, 1}, {36, 2, 1, 1}, {32, 2, 2, 1}, {36, 2, 3, 1}, {36, 0, 3, 0},
+};
+
+TEST(MrvfpcLibFloatMultipliers, DotProductFirstLevelMatchesTheModel)
+{
+    for (const DotCase &c : DOT_CASES) {
+        const std::string generics = "mantissa=>" + std::to_string(c.mantissa) + ",device=>" +
+                                     std::to_string(c.device) + ",optimization=>" + std::to_string(c.optimization) +
+                                     ",synthesize=>" + std::to_string(c.synthesize);
+        SCOPED_TRACE(generics);
+        const unsigned w = unsigned(c.mantissa);
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("aa", 32), Port::vec("bb", 32)};
+        t.design.outputs = {Port::vec("cc", w + 10)};
+        t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
+                                mrvfpc_lib_testing::FLAG_OUTPUTS.end());
+        t.design.latency = unsigned(4 - (c.device == 2) - (c.optimization == 3));
+        t.model = [c, w](const std::vector<Bits> &in) {
+            return mrvfpc_lib_testing::with_flags(model::mulfp1_dot(std::uint32_t(in[0].to_u64()),
+                                                                    std::uint32_t(in[1].to_u64()), w, c.optimization));
+        };
+        // Every class of operand, a NaN with fraction bit 23 clear among them.
+        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0x00000000, 0x80000001,
+                                       0x7f800000, 0x7fc00000, 0x7f800001, 0x00800000, 0xff7fffff};
+        for (std::uint32_t x : words)
+            for (std::uint32_t y : words)
+                t.corner_cases.push_back({Bits(32, x), Bits(32, y)});
+        t.random_vectors = 80;
+        t.seed = 83 + c.device;
+        mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_mulfp1_dot", generics, t.design),
+                                            {Bits(w + 10, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)});
+    }
+}
+
+// 1.0 times 1.0: exponent 127 with the unit bit at mantissa - 5, or 128
+// with it one place lower when scaled.
+TEST(MrvfpcLibFloatMultipliers, DotProductOfOnes)
+{
+    for (int optimization : {1, 2, 3}) {
+        const Internal p = model::mulfp1_dot(0x3f800000, 0x3f800000, 32, optimization);
+        EXPECT_EQ(p.exponent, optimization == 3 ? 128u : 127u);
+        EXPECT_EQ(p.mantissa, optimization == 3 ? 1ull << 25 : 1ull << 26);
+    }
+}
+
+}  // namespace

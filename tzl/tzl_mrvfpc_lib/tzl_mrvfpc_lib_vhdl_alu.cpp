@@ -1,0 +1,266 @@
+// VHDL base cores that add or subtract single-precision internal numbers:
+// order the operands by exponent, align the smaller one with an arithmetic
+// right shift (or drop it when it lies past the mantissa), add, and leave
+// the sum unnormalised in the headroom bits.
+#include "tzl_mrvfpc_lib_text.h"
+
+#include <string>
+
+namespace mrvfpc_lib {
+namespace {
+
+std::string shifter_components()
+{
+    std::string text;
+    for (const char *w : {"32", "36"}) {
+        const std::string shift = std::string(w) == "32" ? "5" : "6";
+        text += std::string("  component nfx_rsftcomb") + w +
+                "\n  PORT (\n"
+                "        inbus : IN STD_LOGIC_VECTOR (" + w + " DOWNTO 1);\n"
+                "        shift : IN STD_LOGIC_VECTOR (" + shift + " DOWNTO 1);\n"
+                "        outbus : OUT STD_LOGIC_VECTOR (" + w + " DOWNTO 1)\n       );\n  end component;\n\n"
+                "  component nfx_rsftpipe" + w +
+                "\n  PORT (\n"
+                "        sysclk : IN STD_LOGIC;\n        reset : IN STD_LOGIC;\n        enable : IN STD_LOGIC;\n"
+                "        inbus : IN STD_LOGIC_VECTOR (" + w + " DOWNTO 1);\n"
+                "        shift : IN STD_LOGIC_VECTOR (" + shift + " DOWNTO 1);\n"
+                "        outbus : OUT STD_LOGIC_VECTOR (" + w + " DOWNTO 1)\n       );\n  end component;\n\n";
+    }
+    return text;
+}
+
+std::string shifter_instances()
+{
+    std::string text;
+    for (const char *w : {"32", "36"}) {
+        const std::string shift = std::string(w) == "32" ? "shiftff(5 DOWNTO 1)" : "shiftff(6 DOWNTO 1)";
+        text += std::string("  gs") + w + "c: IF (mantissa = " + w + " AND shiftspeed = 0) GENERATE\n"
+                "    shf: nfx_rsftcomb" + w + "\n    PORT MAP (inbus=>rightff,shift=>" + shift +
+                ",\n              outbus=>shiftnode);\n  END GENERATE;\n"
+                "  gs" + w + "p: IF (mantissa = " + w + " AND shiftspeed = 1) GENERATE\n"
+                "    shf: nfx_rsftpipe" + w + "\n    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+                "              inbus=>rightff,shift=>" + shift + ",\n              outbus=>shiftnode);\n"
+                "  END GENERATE;\n";
+    }
+    return text;
+}
+
+std::string adder(bool dot)
+{
+    const std::string entity = dot ? "nfx_alufp1_dot" : "nfx_alufp1x";
+    std::vector<std::string> lines = {"Function: Single Precision Floating Point"};
+    if (dot) {
+        lines.push_back(continued_line("Adder (Signed Magnitude for first level"));
+        lines.push_back(continued_line("Vector Optimized Structure)"));
+    } else {
+        lines.push_back(continued_line("Adder"));
+    }
+    std::string text = std::string("\n") + IEEE_CONTEXT + "\n" +
+                       banner_box("--", COMPILER_TITLE, dot ? "NFX_ALUFP1_DOT.VHD" : "NFX_ALUFP1X.VHD", lines) +
+                       (dot ? "\n--TBD - what if exponents negative\n" : "") + "\nENTITY " + entity + R"( IS
+GENERIC (
+         mantissa : positive := 32;
+         shiftspeed : integer := 0;
+         outputpipe : integer := 1
+        );
+PORT (
+      sysclk : IN STD_LOGIC;
+      reset : IN STD_LOGIC;
+      enable : IN STD_LOGIC;
+      addsub : IN STD_LOGIC;
+      aa : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      aasat, aazip, aanan : IN STD_LOGIC;
+      bb : IN STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      bbsat, bbzip, bbnan : IN STD_LOGIC;
+      cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      ccsat, cczip, ccnan : OUT STD_LOGIC
+     );
+END )" + entity + ";\n\nARCHITECTURE rtl OF " + entity + R"( IS
+
+  constant expdepth : positive := 3 + shiftspeed;
+  constant invdepth : positive := 2 + shiftspeed;
+
+  type exptype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (10 DOWNTO 1);
+  type flagtype IS ARRAY (expdepth DOWNTO 1) OF STD_LOGIC_VECTOR (3 DOWNTO 1);
+
+  signal aaff, bbff, aain, bbin : STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+  signal flagsff, flagsin : STD_LOGIC_VECTOR (6 DOWNTO 1);
+  signal addsubff, addsubin : STD_LOGIC;
+  signal aaman, bbman : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal aasign, bbsign : STD_LOGIC;
+  signal diffab, diffba : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal swap : STD_LOGIC;
+  signal leftff, rightff, leftdelff, shiftnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal leftopff, rightopff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal shiftff : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal rangenode : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal dropnode : STD_LOGIC;
+  signal dropff : STD_LOGIC_VECTOR (2 DOWNTO 1);
+  signal expff : exptype;
+  signal flagff : flagtype;
+  signal invleftff, invrightff, addsubdelff : STD_LOGIC_VECTOR (invdepth DOWNTO 1);
+  signal invleftvec, invrightvec, dropvec : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal carrynode, dropped : STD_LOGIC;
+  signal sumff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+
+)" + shifter_components() + R"(BEGIN
+
+  pin: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      aaff <= conv_std_logic_vector (0,mantissa+10);
+      bbff <= conv_std_logic_vector (0,mantissa+10);
+      flagsff <= "000000";
+      addsubff <= '0';
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        aaff <= aa;
+        bbff <= bb;
+        flagsff <= aasat & aazip & aanan & bbsat & bbzip & bbnan;
+        addsubff <= addsub;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  gia: IF (outputpipe = 1) GENERATE
+    aain <= aaff;
+    bbin <= bbff;
+    flagsin <= flagsff;
+    addsubin <= addsubff;
+  END GENERATE;
+  gib: IF (outputpipe = 0) GENERATE
+    aain <= aa;
+    bbin <= bb;
+    flagsin <= aasat & aazip & aanan & bbsat & bbzip & bbnan;
+    addsubin <= addsub;
+  END GENERATE;
+
+)";
+    if (dot)
+        text += "  -- sign and magnitude: the magnitude widened with a zero on top\n"
+                "  aasign <= aain(mantissa+10);\n  bbsign <= bbin(mantissa+10);\n"
+                "  aaman <= '0' & aain(mantissa+9 DOWNTO 11);\n  bbman <= '0' & bbin(mantissa+9 DOWNTO 11);\n\n";
+    else
+        text += "  aasign <= '0';\n  bbsign <= '0';\n"
+                "  aaman <= aain(mantissa+10 DOWNTO 11);\n  bbman <= bbin(mantissa+10 DOWNTO 11);\n\n";
+    text += R"(  diffab <= aain(10 DOWNTO 1) - bbin(10 DOWNTO 1);
+  diffba <= bbin(10 DOWNTO 1) - aain(10 DOWNTO 1);
+  swap <= diffab(10);
+
+  pma: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      leftff <= conv_std_logic_vector (0,mantissa);
+      rightff <= conv_std_logic_vector (0,mantissa);
+      leftdelff <= conv_std_logic_vector (0,mantissa);
+      leftopff <= conv_std_logic_vector (0,mantissa);
+      rightopff <= conv_std_logic_vector (0,mantissa);
+      shiftff <= conv_std_logic_vector (0,10);
+      dropff <= "00";
+      FOR k IN 1 TO expdepth LOOP
+        expff(k) <= conv_std_logic_vector (0,10);
+        flagff(k) <= "000";
+      END LOOP;
+      invleftff <= conv_std_logic_vector (0,invdepth);
+      invrightff <= conv_std_logic_vector (0,invdepth);
+      addsubdelff <= conv_std_logic_vector (0,invdepth);
+      sumff <= conv_std_logic_vector (0,mantissa);
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        -- order the operands: the one with the larger exponent on the left
+        IF (swap = '0') THEN
+          leftff <= aaman;
+          rightff <= bbman;
+          shiftff <= diffab;
+          expff(1) <= aain(10 DOWNTO 1);
+        ELSE
+          leftff <= bbman;
+          rightff <= aaman;
+          shiftff <= diffba;
+          expff(1) <= bbin(10 DOWNTO 1);
+        END IF;
+        FOR k IN 2 TO expdepth LOOP
+          expff(k) <= expff(k-1);
+        END LOOP;
+)";
+    if (dot)
+        text += "        IF (swap = '0') THEN\n"
+                "          invleftff(1) <= aasign XOR (addsubin AND swap);\n"
+                "          invrightff(1) <= bbsign XOR (addsubin AND NOT swap);\n"
+                "        ELSE\n"
+                "          invleftff(1) <= bbsign XOR (addsubin AND swap);\n"
+                "          invrightff(1) <= aasign XOR (addsubin AND NOT swap);\n"
+                "        END IF;\n";
+    else
+        text += "        invleftff(1) <= addsubin AND swap;\n"
+                "        invrightff(1) <= addsubin AND NOT swap;\n";
+    text += R"(        addsubdelff(1) <= addsubin;
+        FOR k IN 2 TO invdepth LOOP
+          invleftff(k) <= invleftff(k-1);
+          invrightff(k) <= invrightff(k-1);
+          addsubdelff(k) <= addsubdelff(k-1);
+        END LOOP;
+        -- an infinity makes the sum invalid
+        flagff(1)(3) <= flagsin(6) OR flagsin(3);
+        flagff(1)(2) <= flagsin(5) AND flagsin(2);
+        flagff(1)(1) <= flagsin(4) OR flagsin(1) OR flagsin(6) OR flagsin(3);
+        FOR k IN 2 TO expdepth LOOP
+          flagff(k) <= flagff(k-1);
+        END LOOP;
+        dropff(1) <= dropnode;
+        dropff(2) <= dropff(1);
+        leftdelff <= leftff;
+        IF (shiftspeed = 0) THEN
+          leftopff <= leftff;
+        ELSE
+          leftopff <= leftdelff;
+        END IF;
+        rightopff <= shiftnode;
+        sumff <= (leftopff XOR invleftvec) + ((rightopff XOR invrightvec) AND NOT dropvec) + carrynode;
+      END IF;
+    END IF;
+  END PROCESS;
+
+)" + shifter_instances() + R"(
+  -- a distance past the mantissa drops the right operand
+  rangenode <= shiftff - 36;
+  gda: IF (mantissa = 32) GENERATE
+    dropnode <= shiftff(10) OR shiftff(9) OR shiftff(8) OR shiftff(7) OR shiftff(6);
+  END GENERATE;
+  gdb: IF (mantissa = 36) GENERATE
+    dropnode <= NOT rangenode(10);
+  END GENERATE;
+
+  gea: IF (shiftspeed = 0) GENERATE
+    dropped <= dropff(1);
+  END GENERATE;
+  geb: IF (shiftspeed = 1) GENERATE
+    dropped <= dropff(2);
+  END GENERATE;
+
+  gva: FOR k IN 1 TO mantissa GENERATE
+    invleftvec(k) <= invleftff(invdepth);
+    invrightvec(k) <= invrightff(invdepth);
+    dropvec(k) <= dropped;
+  END GENERATE;
+)";
+    text += dot ? "  carrynode <= invleftff(invdepth);\n" : "  carrynode <= addsubdelff(invdepth);\n";
+    return text + R"(
+  --*** OUTPUTS ***
+  cc <= sumff & expff(expdepth);
+  ccsat <= flagff(expdepth)(3);
+  cczip <= flagff(expdepth)(2);
+  ccnan <= flagff(expdepth)(1);
+
+END rtl;
+
+)";
+}
+
+}  // namespace
+
+std::string vhdl_nfx_alufp1x() { return adder(false); }
+
+std::string vhdl_nfx_alufp1_dot() { return adder(true); }
+
+}  // namespace mrvfpc_lib
