@@ -8,6 +8,9 @@
 
 #include <string>
 
+// Local to each plug-in that compiles this driver in.
+#pragma GCC visibility push(hidden)
+
 // What the command line depends on.
 struct TZL_MRVFP_FPC_TARGET {
     bool korvelv_or_quillov = false;  // Korvel V or Quillo V family
@@ -53,5 +56,7 @@ std::string tzl_mrvfp_term(int row, int column, const char *suffix = "");
 
 // `count` characters "0" ("" below 1).
 std::string tzl_mrvfp_zeros(int count);
+
+#pragma GCC visibility pop
 
 #endif
