@@ -245,7 +245,8 @@ std::string TZL_MRVFP_MATRIX_MULT::vector_program_text()
         }
         add(text, "%s result;\n", t);
         text += "void main() {\n";
-        const int levels = tzl_ceil_log(v, 8);
+        // One level at least, so that a single pair still assigns result.
+        const int levels = v > 1 ? tzl_ceil_log(v, 8) : 1;
         int n = v;
         for (int l = 0; l < levels; ++l) {
             const bool last_level = l == levels - 1;
@@ -291,7 +292,8 @@ std::string TZL_MRVFP_MATRIX_MULT::vector_program_text()
     text += "void main() {\n";
     std::vector<std::string> declarations;
     int n = v, l = 0;
-    while (n > 1) {
+    // One level at least, so that a single pair still assigns the results.
+    do {
         std::string real_declaration, imag_declaration;
         real_declaration = imag_declaration = std::string(t) + " ";
         const int size = l == 0 ? 4 : 8;
@@ -347,7 +349,7 @@ std::string TZL_MRVFP_MATRIX_MULT::vector_program_text()
         }
         n = g + 1;
         ++l;
-    }
+    } while (n > 1);
     nbl_assert_check(declarations.size() < 1024 && statements.size() < 1024, __LINE__, SOURCE_NAME);
     for (const std::string &declaration : declarations)
         text += declaration + "\n";

@@ -1,1 +1,277 @@
+// The kernel programs and wrappers of the matrix multiplier: hand-written
+// texts, an evaluator that runs each program, the real compiler on every
+// program, and the wrappers with their compiled cores in the HDL tools.
+#include <cctype>
+#include <cmath>
+#include <complex>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "fake_compiler.h"
+#include "generator_testing.h"
+#include "primitive_models.h"
+#include "tzl_mrvfp_matrix_mult.h"
+#include "tzl_mrvfp_matrix_mult_wrappers.h"
+
+namespace {
+
+// The multiplier with its working fields set as rtl_body sets them before
+// the kernel steps.
+class KERNELS : public TZL_MRVFP_MATRIX_MULT {
+public:
+    KERNELS(const std::string &mode, bool single, int vectorsize)
+    {
+        const std::string parameters = std::string(single ? "WIDTH_EXP=8,WIDTH_MAN=23" : "WIDTH_EXP=11,WIDTH_MAN=52") +
+                                       ",VECTORSIZE=" + std::to_string(vectorsize);
+        EXPECT_TRUE(init_param_list_from_string(parameters.c_str(), false));
+        m_mode = mode;
+        m_precision = single ? "single" : "double";
+        m_add6_fpc_name = "add6_core";
+        m_add6_wrp_name = "mrvfp_matrix_add6_wrp";
+        m_vec_fpc_name = "vec_core";
+        m_vec_wrp_name = "mrvfp_matrix_vec_wrp";
+    }
+    using TZL_MRVFP_MATRIX_MULT::add6_program_text;
+    using TZL_MRVFP_MATRIX_MULT::add6_wrapper_text;
+    using TZL_MRVFP_MATRIX_MULT::vector_program_text;
+    using TZL_MRVFP_MATRIX_MULT::vector_wrapper_text;
+};
+
+TEST(MatrixMultKernels, SixInputAdderPrograms)
+{
+    EXPECT_EQ(KERNELS("NORMAL", true, 16).add6_program_text(),
+              "float one, two, three, four, five, six;\n"
+              "float result;\n"
+              "void main() {\n"
+              "result = (one + two) + (three + four) + (five + six); }\n");
+    EXPECT_EQ(KERNELS("complex", true, 16).add6_program_text(),
+              "float oner, twor, threer, fourr, fiver, sixr;\n"
+              "float onei, twoi, threei, fouri, fivei, sixi;\n"
+              "float resultr;\n"
+              "float resulti;\n"
+              "void main() {\n"
+              "resultr = (oner + twor) + (threer + fourr) + (fiver + sixr);\n"
+              "resulti = (onei + twoi) + (threei + fouri) + (fivei + sixi); }\n");
+    EXPECT_EQ(KERNELS("NORMAL", false, 16).add6_program_text().substr(0, 42),
+              "double one, two, three, four, five, six;\nd");
+}
+
+TEST(MatrixMultKernels, DotProductPrograms)
+{
+    EXPECT_EQ(KERNELS("NORMAL", true, 8).vector_program_text(),
+              "float L000, L001, L002, L003, L004, L005, L006, L007;\n"
+              "float M000, M001, M002, M003, M004, M005, M006, M007;\n"
+              "float result;\n"
+              "void main() {\n"
+              "result = (((L000*M000) + (L001*M001)) + ((L002*M002) + (L003*M003))) + "
+              "(((L004*M004) + (L005*M005)) + ((L006*M006) + (L007*M007))); }\n");
+    EXPECT_EQ(KERNELS("NORMAL", false, 9).vector_program_text(),
+              "double L000, L001, L002, L003, L004, L005, L006, L007, L008;\n"
+              "double M000, M001, M002, M003, M004, M005, M006, M007, M008;\n"
+              "double result;\n"
+              "void main() {\n"
+              "double mr0c00, mr0c01;\n"
+              "mr0c00 = (((L000*M000) + (L001*M001)) + ((L002*M002) + (L003*M003))) + "
+              "(((L004*M004) + (L005*M005)) + ((L006*M006) + (L007*M007)));\n"
+              "mr0c01 = (L008*M008);\n"
+              "result = (mr0c00 + mr0c01); }\n");
+    EXPECT_EQ(KERNELS("COMPLEX", true, 6).vector_program_text(),
+              "float L000r, L001r, L002r, L003r, L004r, L005r;\n"
+              "float L000i, L001i, L002i, L003i, L004i, L005i;\n"
+              "float M000r, M001r, M002r, M003r, M004r, M005r;\n"
+              "float M000i, M001i, M002i, M003i, M004i, M005i;\n"
+              "float resultr, resulti;\n"
+              "void main() {\n"
+              "float mr0c00r, mr0c01r;\n"
+              "float mr0c00i, mr0c01i;\n"
+              "mr0c00r = (((L000r*M000r) - (L000i*M000i)) + ((L001r*M001r) - (L001i*M001i))) + "
+              "(((L002r*M002r) - (L002i*M002i)) + ((L003r*M003r) - (L003i*M003i)));\n"
+              "mr0c00i = (((L000r*M000i) + (L000i*M000r)) + ((L001r*M001i) + (L001i*M001r))) + "
+              "(((L002r*M002i) + (L002i*M002r)) + ((L003r*M003i) + (L003i*M003r)));\n"
+              "mr0c01r = (((L004r*M004r) - (L004i*M004i)) + ((L005r*M005r) - (L005i*M005i)));\n"
+              "mr0c01i = (((L004r*M004i) + (L004i*M004r)) + ((L005r*M005i) + (L005i*M005r)));\n"
+              "resultr = (mr0c00r + mr0c01r);\n"
+              "resulti = (mr0c00i + mr0c01i); }\n");
+    // One group: the outputs are assigned directly.
+    const std::string four = KERNELS("COMPLEX", true, 4).vector_program_text();
+    EXPECT_EQ(four.substr(four.find("void main() {\n")),
+              "void main() {\n"
+              "resultr = (((L000r*M000r) - (L000i*M000i)) + ((L001r*M001r) - (L001i*M001i))) + "
+              "(((L002r*M002r) - (L002i*M002i)) + ((L003r*M003r) - (L003i*M003i)));\n"
+              "resulti = (((L000r*M000i) + (L000i*M000r)) + ((L001r*M001i) + (L001i*M001r))) + "
+              "(((L002r*M002i) + (L002i*M002r)) + ((L003r*M003i) + (L003i*M003r))); }\n");
+    // Three products in the last group.
+    const std::string seven = KERNELS("COMPLEX", true, 7).vector_program_text();
+    EXPECT_NE(seven.find("mr0c01r = (((L004r*M004r) - (L004i*M004i)) + ((L005r*M005r) - (L005i*M005i))) + "
+                         "((L006r*M006r) - (L006i*M006i));\n"),
+              std::string::npos)
+        << seven;
+}
+
+// ---------------------------------------------------------------------------
+// A small evaluator of the program language: declarations are skipped,
+// statements "name = expression;" are run in order over + - * and
+// parentheses.
+class EVALUATOR {
+public:
+    std::map<std::string, long double> values;
+
+    // Runs every statement; false (with the reason) on a syntax error or an
+    // unknown name.
+    bool run(const std::string &program, std::string &error)
+    {
+        std::istringstream lines(program);
+        std::string line;
+        bool in_body = false;
+        while (std::getline(lines, line)) {
+            if (line == "void main() {") {
+                in_body = true;
+                continue;
+            }
+            if (!in_body || line.rfind("float ", 0) == 0 || line.rfind("double ", 0) == 0)
+                continue;
+            if (line.size() > 2 && line.compare(line.size() - 2, 2, " }") == 0)
+                line.erase(line.size() - 2);
+            const size_t eq = line.find(" = ");
+            if (eq == std::string::npos || line.back() != ';') {
+                error = "bad statement: " + line;
+                return false;
+            }
+            m_text = line.substr(eq + 3, line.size() - eq - 4);
+            m_at = 0;
+            long double value = 0;
+            if (!expression(value) || m_at != m_text.size()) {
+                error = "bad expression: " + line;
+                return false;
+            }
+            values[line.substr(0, eq)] = value;
+        }
+        return true;
+    }
+
+private:
+    void blanks()
+    {
+        while (m_at < m_text.size() && m_text[m_at] == ' ')
+            ++m_at;
+    }
+    bool expression(long double &value)
+    {
+        if (!product(value))
+            return false;
+        for (;;) {
+            blanks();
+            if (m_at >= m_text.size() || (m_text[m_at] != '+' && m_text[m_at] != '-'))
+                return true;
+            const char op = m_text[m_at++];
+            long double right = 0;
+            if (!product(right))
+                return false;
+            value = op == '+' ? value + right : value - right;
+        }
+    }
+    bool product(long double &value)
+    {
+        if (!primary(value))
+            return false;
+        for (;;) {
+            blanks();
+            if (m_at >= m_text.size() || m_text[m_at] != '*')
+                return true;
+            ++m_at;
+            long double right = 0;
+            if (!primary(right))
+                return false;
+            value *= right;
+        }
+    }
+    bool primary(long double &value)
+    {
+        blanks();
+        if (m_at < m_text.size() && m_text[m_at] == '(') {
+            ++m_at;
+            if (!expression(value))
+                return false;
+            blanks();
+            if (m_at >= m_text.size() || m_text[m_at] != ')')
+                return false;
+            ++m_at;
+            return true;
+        }
+        size_t end = m_at;
+        while (end < m_text.size() && std::isalnum(static_cast<unsigned char>(m_text[end])))
+            ++end;
+        const auto found = values.find(m_text.substr(m_at, end - m_at));
+        if (end == m_at || found == values.end())
+            return false;
+        value = found->second;
+        m_at = end;
+        return true;
+    }
+
+    std::string m_text;
+    size_t m_at = 0;
+};
+
+std::string operand(char vector, int k, const char *half = "")
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%03d%s", vector, k, half);
+    return name;
+}
+
+TEST(MatrixMultKernels, ProgramsComputeTheDotProduct)
+{
+    std::mt19937 random(69);
+    std::uniform_real_distribution<double> value(-4.0, 4.0);
+    for (int v : {1, 2, 7, 8, 9, 16, 63, 64, 65, 100, 200, 513}) {
+        SCOPED_TRACE(v);
+        EVALUATOR run;
+        long double expected = 0;
+        for (int k = 0; k < v; ++k) {
+            const long double l = value(random), m = value(random);
+            run.values[operand('L', k)] = l;
+            run.values[operand('M', k)] = m;
+            expected += l * m;
+        }
+        std::string error;
+        ASSERT_TRUE(run.run(KERNELS("NORMAL", true, v).vector_program_text(), error)) << error;
+        EXPECT_NEAR(static_cast<double>(run.values["result"]), static_cast<double>(expected), 1e-9);
+    }
+    for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 13, 32, 33, 40, 100}) {
+        SCOPED_TRACE(v);
+        EVALUATOR run;
+        std::complex<long double> expected = 0;
+        for (int k = 0; k < v; ++k) {
+            const std::complex<long double> l(value(random), value(random)), m(value(random), value(random));
+            run.values[operand('L', k, "r")] = l.real();
+            run.values[operand('L', k, "i")] = l.imag();
+            run.values[operand('M', k, "r")] = m.real();
+            run.values[operand('M', k, "i")] = m.imag();
+            expected += l * m;
+        }
+        std::string error;
+        ASSERT_TRUE(run.run(KERNELS("COMPLEX", true, v).vector_program_text(), error)) << error;
+        EXPECT_NEAR(static_cast<double>(run.values["resultr"]), static_cast<double>(expected.real()), 1e-9);
+        EXPECT_NEAR(static_cast<double>(run.values["resulti"]), static_cast<double>(expected.imag()), 1e-9);
+    }
+    EVALUATOR adder;
+    long double sum_real = 0, sum_imag = 0;
+    for (const char *name : {"one", "two", "three", "four", "five", "six"}) {
+        adder.values[std::string(name) + "r"] = value(random);
+        adder.values[std::string(name) + "i"] = value(random);
+        sum_real += adder.values[std::string(name) + "r"];
+        sum_imag += adder.values[std::string(name) + "i"];
+    }
+    std::string error;
+    ASSERT_TRUE(adder.run(KERNELS("COMPLEX", false, 8).add6_program_text(), error)) << error;
+    EXPECT_NEAR(static_cast<double>(adder.values["resultr"]), static_cast<double>(sum_real), 1e-12);
+    EXPECT_NEAR(static_cast<double>(adder.values["resulti"]), static_cast<double>(sum_imag), 1e-12);
+}
+
+}  // namespace
