@@ -275,3 +275,126 @@ TEST(MatrixMultKernels, ProgramsComputeTheDotProduct)
 }
 
 }  // namespace
+
+namespace {
+
+using MatrixMultCompiled = CompilerDirectory;
+
+// The module header and port declarations of a compiled Verilog core, as
+// an empty module: the Verilog base cores it instantiates are not needed to
+// check the wrapper against it.
+std::string verilog_core_shell(const std::string &core)
+{
+    const size_t header_end = core.find("\n);\n");
+    if (header_end == std::string::npos)
+        return "";
+    std::string shell = core.substr(0, header_end + 4);
+    std::istringstream rest(core.substr(header_end + 4));
+    std::string line;
+    while (std::getline(rest, line)) {
+        if (line.empty())
+            continue;
+        if (line.rfind("input", 0) != 0 && line.rfind("output", 0) != 0)
+            break;
+        shell += line + "\n";
+    }
+    return shell + "endmodule\n";
+}
+
+// Every program form compiles with the real compiler and reports its latency.
+TEST_F(MatrixMultCompiled, TheCompilerAcceptsEveryProgram)
+{
+    use_real_compiler();
+    struct CASE {
+        const char *mode;
+        bool single;
+        int v;
+    } cases[] = {{"NORMAL", true, 8},   {"NORMAL", true, 9},   {"NORMAL", true, 16},  {"NORMAL", true, 100},
+                 {"NORMAL", false, 8},  {"NORMAL", false, 17}, {"COMPLEX", true, 4},  {"COMPLEX", true, 6},
+                 {"COMPLEX", true, 7},  {"COMPLEX", true, 40}};
+    int n = 0;
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.v) + (c.single ? " single" : " double"));
+        KERNELS kernels(c.mode, c.single, c.v);
+        for (int kernel = 0; kernel < 2; ++kernel) {
+            const std::string base = "p" + std::to_string(n++);
+            m_dir.write(base + ".c", kernel == 0 ? kernels.vector_program_text() : kernels.add6_program_text());
+            const std::string command = "tzl_mrvfpc " + base + ".c -sy" + (c.single ? " -mm 36" : "") + " -xc 16";
+            int status = 0;
+            const std::string out = run_command("cd " + m_dir.path() + " && PATH=" FPC_PROGRAM_DIR ":$PATH " +
+                                                    command + " 2>&1",
+                                                status);
+            EXPECT_EQ(status, 0) << out;
+            EXPECT_NE(out.find(" Maximum Latency "), std::string::npos) << out;
+            EXPECT_TRUE(file_exists(base + ".vhd"));
+        }
+    }
+}
+
+struct FLOW_CASE {
+    const char *name;
+    bool vhdl;
+    std::string parameters;
+    std::vector<std::string> ports;
+};
+
+// A whole generation with the real compiler: both wrappers with their
+// compiled cores and the core library pass the HDL tools.
+TEST_F(MatrixMultCompiled, WrappersAndCompiledCoresPassTheHdlTools)
+{
+    use_real_compiler();
+    const std::string normal = "COLUMNSAA=32,ROWSAA=4,COLUMNSBB=4,BLOCKS=2,VECTORSIZE=16,DEVICE_FAMILY=Korvel V";
+    const std::string complex = "COLUMNSAA=16,ROWSAA=4,COLUMNSBB=4,BLOCKS=2,VECTORSIZE=8,DEVICE_FAMILY=Korvel III";
+    const FLOW_CASE cases[] = {
+        {"normal single VHDL", true, "WIDTH_EXP=8,WIDTH_MAN=23," + normal, {"sysclk", "loaddata", "outdata"}},
+        {"normal double Verilog", false, "WIDTH_EXP=11,WIDTH_MAN=52," + normal, {"sysclk", "loaddata", "outdata"}},
+        {"complex VHDL", true, complex, {"sysclk", "loaddatareal", "loaddataimag", "outdatareal", "outdataimag"}},
+        {"complex Verilog", false, complex, {"sysclk", "loaddatareal", "loaddataimag", "outdatareal", "outdataimag"}},
+    };
+    for (const FLOW_CASE &c : cases) {
+        SCOPED_TRACE(c.name);
+        const char *ext = c.vhdl ? ".vhd" : ".v";
+        TZL_MRVFP_MATRIX_MULT gen;
+        const std::string text = generate_top(gen, m_dir, std::string("mm") + ext, c.parameters, c.ports);
+        ASSERT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos) << text;
+        std::vector<std::string> cores;
+        for (const std::string &file : files_with(m_dir.path(), ext))
+            if (file.find("_fpc") != std::string::npos)
+                cores.push_back(file);
+        ASSERT_EQ(cores.size(), 2u);
+        for (const char *wrapper : {"mrvfp_matrix_add6_wrp", "mrvfp_matrix_vec_wrp"}) {
+            std::vector<std::string> files = {m_dir.file(std::string("mrvfp_matrix_1st_core") + ext)};
+            files.insert(files.end(), cores.begin(), cores.end());
+            files.push_back(m_dir.file(wrapper + std::string(ext)));
+            if (c.vhdl) {
+                hdl_testing::Tools tools;
+                tools.ghdl_flags = {"-fsynopsys"};
+                tools.vhdl_libraries = primitive_models::vhdl_libraries();
+                hdl_testing::ToolResult result = hdl_testing::run_ghdl(files, wrapper, m_dir.path(), tools, "10ns");
+                HDL_TESTING_SKIP_IF_MISSING(result);
+                EXPECT_TRUE(result.ok) << result.output;
+            } else {
+                std::vector<std::string> shells;
+                for (const std::string &core : cores) {
+                    const std::string shell = verilog_core_shell(read_text(core));
+                    ASSERT_FALSE(shell.empty()) << core;
+                    shells.push_back(m_dir.write("shell" + std::to_string(shells.size()) + ".v", shell));
+                }
+                shells.push_back(m_dir.file(wrapper + std::string(ext)));
+                hdl_testing::ToolResult result = hdl_testing::run_icarus(shells, wrapper, m_dir.path());
+                HDL_TESTING_SKIP_IF_MISSING(result);
+                EXPECT_TRUE(result.ok) << result.output;
+                hdl_testing::LintOptions lint;
+                lint.top = wrapper;
+                hdl_testing::LintResult linted = hdl_testing::lint_verilog(shells, lint, m_dir.path());
+                HDL_TESTING_SKIP_IF_MISSING(linted);
+                EXPECT_TRUE(linted.ok) << linted.output;
+            }
+        }
+        for (const std::string &core : cores)
+            std::remove(core.c_str());
+    }
+}
+
+}  // namespace
