@@ -398,3 +398,177 @@ TEST_F(MatrixMultCompiled, WrappersAndCompiledCoresPassTheHdlTools)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MatrixMultWrappers, AdderWrapperInVerilog)
+{
+    const std::string z32(32, '0');
+    EXPECT_EQ(KERNELS("NORMAL", true, 16).add6_wrapper_text(false),
+              "//synopsys translate_off\n`timescale 1 ps / 1 ps\n//synopsys translate_on\n"
+              "module mrvfp_matrix_add6_wrp (\n"
+              "\tone, two, three, four, five, six, result,\n"
+              "\toner, twor, threer, fourr, fiver, sixr, resultr,\n"
+              "\tonei, twoi, threei, fouri, fivei, sixi, resulti,\n"
+              "\tenable, reset, startin, startout, sysclk\n"
+              "\t);\n"
+              "\tparameter\twidth_exp = 8;\n\tparameter\twidth_man = 23;\n"
+              "\tinput\t[31:0]\tone;\n\tinput\t[31:0]\ttwo;\n\tinput\t[31:0]\tthree;\n"
+              "\tinput\t[31:0]\tfour;\n\tinput\t[31:0]\tfive;\n\tinput\t[31:0]\tsix;\n"
+              "\toutput\t[31:0]\tresult;\n"
+              "\tinput\t[31:0]\toner;\n\tinput\t[31:0]\ttwor;\n\tinput\t[31:0]\tthreer;\n"
+              "\tinput\t[31:0]\tfourr;\n\tinput\t[31:0]\tfiver;\n\tinput\t[31:0]\tsixr;\n"
+              "\toutput\t[31:0]\tresultr;\n"
+              "\tinput\t[31:0]\tonei;\n\tinput\t[31:0]\ttwoi;\n\tinput\t[31:0]\tthreei;\n"
+              "\tinput\t[31:0]\tfouri;\n\tinput\t[31:0]\tfivei;\n\tinput\t[31:0]\tsixi;\n"
+              "\toutput\t[31:0]\tresulti;\n"
+              "\tinput\tenable;\n\tinput\treset;\n\tinput\tstartin;\n\toutput\tstartout;\n\tinput\tsysclk;\n\n"
+              "\tadd6_core add6wrp (\n"
+              "\t\t.one(one),\n\t\t.two(two),\n\t\t.three(three),\n\t\t.four(four),\n\t\t.five(five),\n"
+              "\t\t.six(six),\n\t\t.result(result),\n"
+              "\t\t.enable(enable),\n\t\t.reset(reset),\n\t\t.startin(startin),\n\t\t.startout(startout),\n"
+              "\t\t.sysclk(sysclk)\n\t\t);\n"
+              "\tassign resultr = 32'b" + z32 + ";\n"
+              "\tassign resulti = 32'b" + z32 + ";\n"
+              "\nendmodule\n\n");
+    // Complex double: the complex core's ports, result tied to 64 zeros.
+    const std::string complex = KERNELS("COMPLEX", false, 16).add6_wrapper_text(false);
+    EXPECT_NE(complex.find("\tparameter\twidth_exp = 11;\n\tparameter\twidth_man = 52;\n"), std::string::npos);
+    EXPECT_NE(complex.find("\t\t.sixr(sixr),\n\t\t.resultr(resultr),\n\t\t.onei(onei),\n"), std::string::npos);
+    EXPECT_NE(complex.find("\tassign result = 64'b" + std::string(64, '0') + ";\n\nendmodule\n"), std::string::npos);
+}
+
+TEST(MatrixMultWrappers, DotProductWrapperInVhdl)
+{
+    const std::string z32(32, '0');
+    EXPECT_EQ(KERNELS("NORMAL", true, 2).vector_wrapper_text(true),
+              "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n\n"
+              "entity mrvfp_matrix_vec_wrp is\n"
+              "generic  (\n"
+              "\tvector_size\t:\tnatural := 64;\n"
+              "\twidth_exp\t:\tnatural := 8;\n"
+              "\twidth_man\t:\tnatural := 23);\n"
+              "port ( \n"
+              "\tenable\t:\tin std_logic := '1';\n"
+              "\treset\t:\tin std_logic := '0';\n"
+              "\tresult\t:\tout std_logic_vector(31 downto 0);\n"
+              "\tresultr\t:\tout std_logic_vector(31 downto 0);\n"
+              "\tresulti\t:\tout std_logic_vector(31 downto 0);\n"
+              "\tstartin\t:\tin std_logic := '0';\n"
+              "\tstartout\t:\tout std_logic;\n"
+              "\tsysclk\t:\tin std_logic; \n"
+              "\tvector_l_data\t:\tin std_logic_vector(63 downto 0) := (others => '0');\n"
+              "\tvector_m_data\t:\tin std_logic_vector(63 downto 0) := (others => '0');\n"
+              "\tvector_l_datar\t:\tin std_logic_vector(63 downto 0) := (others => '0');\n"
+              "\tvector_m_datar\t:\tin std_logic_vector(63 downto 0) := (others => '0');\n"
+              "\tvector_l_datai\t:\tin std_logic_vector(63 downto 0) := (others => '0');\n"
+              "\tvector_m_datai\t:\tin std_logic_vector(63 downto 0) := (others => '0'));\n"
+              "end mrvfp_matrix_vec_wrp;\n\n"
+              "architecture rtl of mrvfp_matrix_vec_wrp is\n"
+              "component vec_core\n"
+              "port (\n"
+              "\tsysclk : in std_logic;\n\treset : in std_logic;\n\tenable : in std_logic;\n\tstartin : in std_logic;\n"
+              "\tL000 : in std_logic_vector (32 downto 1);\n"
+              "\tL001 : in std_logic_vector (32 downto 1);\n"
+              "\tM000 : in std_logic_vector (32 downto 1);\n"
+              "\tM001 : in std_logic_vector (32 downto 1);\n"
+              "\t\n"
+              "\tstartout : out std_logic;\n"
+              "\tresult : out std_logic_vector (32 downto 1));\n"
+              "end component;\n\nbegin\n\n"
+              "\tvecwrp: vec_core\n"
+              "\tport map (\n"
+              "\t\tL000 => vector_l_data(31 downto 0),\n"
+              "\t\tL001 => vector_l_data(63 downto 32),\n"
+              "\t\tM000 => vector_m_data(31 downto 0),\n"
+              "\t\tM001 => vector_m_data(63 downto 32),\n"
+              "\t\tresult => result,\n"
+              "\t\tenable => enable,\n\t\treset => reset,\n\t\tstartin => startin,\n"
+              "\t\tstartout => startout,\n\t\tsysclk => sysclk);\n"
+              "\tresultr <= \"" + z32 + "\";\n"
+              "\tresulti <= \"" + z32 + "\";\n"
+              "\nend rtl;\n\n");
+    // Complex: operand 3 of the real halves of L is bits 127 down to 96.
+    const std::string complex = KERNELS("COMPLEX", true, 4).vector_wrapper_text(true);
+    EXPECT_NE(complex.find("\tL003r : in std_logic_vector (32 downto 1);\n\tL003i : in std_logic_vector (32 downto 1);\n"
+                           "\tM000r : in"),
+              std::string::npos);
+    EXPECT_NE(complex.find("\t\tL003r => vector_l_datar(127 downto 96),\n\t\tL003i => vector_l_datai(127 downto 96),\n"),
+              std::string::npos);
+    EXPECT_NE(complex.find("\tresulti : out std_logic_vector (32 downto 1));\n"), std::string::npos);
+    EXPECT_NE(complex.find("\tresult <= \"" + z32 + "\";\n\nend rtl;"), std::string::npos);
+    const std::string verilog = KERNELS("COMPLEX", true, 4).vector_wrapper_text(false);
+    EXPECT_NE(verilog.find("\t\t.M003i(vector_m_datai[127:96]),\n\t\t.resultr(resultr),\n\t\t.resulti(resulti),\n"),
+              std::string::npos);
+    EXPECT_NE(verilog.find("\tparameter\tvector_size = 128;\n"), std::string::npos);
+}
+
+// A design that instantiates both wrapper elements as the top netlist does.
+class WRAPPER_USER : public NBL_GENERATOR {
+public:
+    WRAPPER_USER()
+        : NBL_GENERATOR(nullptr, "wrapper_user", nullptr, 0), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
+          sysclk(this, "sysclk"), data(this, "data", 64), sum(this, "sum", 32), product(this, "product", 32)
+    {
+        DEVICE_FAMILY.set_as_inherit_only();
+    }
+    void rtl_body(std::ostream &out) override
+    {
+        TZL_MRVFP_MATRIX_ADD6_WRP *adder = new TZL_MRVFP_MATRIX_ADD6_WRP(this, "adder", 0);
+        adder->WIDTH_EXP = 8;
+        adder->WIDTH_MAN = 23;
+        adder->sysclk = sysclk;
+        sum = adder->result;
+        TZL_MRVFP_MATRIX_VEC_WRP *vec = new TZL_MRVFP_MATRIX_VEC_WRP(this, "vec", 0);
+        vec->WIDTH_EXP = 8;
+        vec->WIDTH_MAN = 23;
+        vec->VECTOR_SIZE = 64;
+        vec->sysclk = sysclk;
+        vec->vector_l_data = data;
+        product = vec->result;
+        dump_hdl(out);
+    }
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+    NBL_PORT_INPUT sysclk;
+    NBL_PORT_INPUT data;
+    NBL_PORT_OUTPUT sum;
+    NBL_PORT_OUTPUT product;
+};
+
+TEST(MatrixMultWrappers, InstancesCarryTheWidthsInLowerCaseOnly)
+{
+    hdl_testing::ScratchDir dir;
+    WRAPPER_USER user;
+    const std::string text =
+        generate_top(user, dir, "user.v", "DEVICE_FAMILY=Korvel V", {"sysclk", "data", "sum", "product"});
+    ASSERT_NE(text.find("VALID FILE"), std::string::npos) << text;
+    EXPECT_NE(text.find("mrvfp_matrix_add6_wrp "), std::string::npos) << text;
+    EXPECT_NE(text.find("mrvfp_matrix_add6_wrp1.width_exp = 8,"), std::string::npos) << text;
+    EXPECT_NE(text.find("mrvfp_matrix_vec_wrp2.width_man = 23;"), std::string::npos) << text;
+    EXPECT_NE(text.find("mrvfp_matrix_vec_wrp2.vector_size = 64,"), std::string::npos) << text;
+    EXPECT_EQ(text.find("lpm_type"), std::string::npos) << text;
+    EXPECT_EQ(text.find("device_family"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Korvel V\")"), std::string::npos) << text;
+    EXPECT_EQ(text.find("WIDTH_EXP"), std::string::npos) << text;
+    // The wrapper texts complete the design in Icarus.
+    KERNELS kernels("NORMAL", true, 2);
+    const std::string core = "module add6_core (input sysclk, reset, enable, startin, input [32:1] one, two, three, "
+                             "four, five, six, output startout, output [32:1] result);\nendmodule\n"
+                             "module vec_core (input sysclk, reset, enable, startin, input [32:1] L000, L001, M000, "
+                             "M001, output startout, output [32:1] result);\nendmodule\n";
+    const std::vector<std::string> files = {dir.write("cores.v", core),
+                                            dir.write("add6.v", kernels.add6_wrapper_text(false)),
+                                            dir.write("vec.v", kernels.vector_wrapper_text(false)), dir.file("user.v")};
+    hdl_testing::ToolResult icarus = hdl_testing::run_icarus(files, "user", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(icarus);
+    EXPECT_TRUE(icarus.ok) << icarus.output;
+}
+
+TEST(MatrixMultWrappers, ElementsCopyAsTheirOwnClassWithDefaults)
+{
+    TZL_MRVFP_MATRIX_VEC_WRP vec;
+    EXPECT_EQ(vec.VECTOR_SIZE.get_value(false), 256);
+    EXPECT_TRUE(vec.is_primitive());
+}
+
+}  // namespace
