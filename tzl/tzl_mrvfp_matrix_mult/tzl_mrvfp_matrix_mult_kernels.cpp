@@ -108,6 +108,58 @@ void add_statements(std::string &text, const std::vector<std::string> &statement
         text += statements[s] + (s + 1 < statements.size() ? "\n" : " }\n");
 }
 
+// Pieces that both wrappers share.  The component's single-bit inputs.
+void add_vhdl_component_head(std::string &text, const std::string &core)
+{
+    add(text, "component %s\nport (\n", core.c_str());
+    text += "\tsysclk : in std_logic;\n\treset : in std_logic;\n\tenable : in std_logic;\n\tstartin : in std_logic;\n";
+}
+
+// The component's outputs, its end and the start of its instance.
+void add_vhdl_component_tail(std::string &text, const std::vector<std::string> &outputs, int w,
+                             const char *instance, const std::string &core)
+{
+    text += "\t\n\tstartout : out std_logic;\n";
+    for (size_t o = 0; o < outputs.size(); ++o)
+        add(text, "\t%s : out std_logic_vector (%d downto 1)%s\n", outputs[o].c_str(), w,
+            o + 1 < outputs.size() ? ";" : ");");
+    text += "end component;\n\nbegin\n\n";
+    add(text, "\t%s: %s\n\tport map (\n", instance, core.c_str());
+}
+
+// The output connections, the control connections, the outputs of the
+// other mode tied to zero and the end of the architecture.
+void add_vhdl_instance_tail(std::string &text, const std::vector<std::string> &outputs, bool complex,
+                            const std::string &zeros)
+{
+    for (const std::string &name : outputs)
+        add(text, "\t\t%s => %s,\n", name.c_str(), name.c_str());
+    text += "\t\tenable => enable,\n\t\treset => reset,\n\t\tstartin => startin,\n";
+    text += "\t\tstartout => startout,\n\t\tsysclk => sysclk);\n";
+    if (complex) {
+        add(text, "\tresult <= \"%s\";\n", zeros.c_str());
+    } else {
+        add(text, "\tresultr <= \"%s\";\n", zeros.c_str());
+        add(text, "\tresulti <= \"%s\";\n", zeros.c_str());
+    }
+    text += "\nend rtl;\n\n";
+}
+
+// The Verilog counterpart of add_vhdl_instance_tail, after the output
+// connections.
+void add_verilog_instance_tail(std::string &text, bool complex, int w, const std::string &zeros)
+{
+    text += "\t\t.enable(enable),\n\t\t.reset(reset),\n\t\t.startin(startin),\n\t\t.startout(startout),\n";
+    text += "\t\t.sysclk(sysclk)\n\t\t);\n";
+    if (complex) {
+        add(text, "\tassign result = %d'b%s;\n", w, zeros.c_str());
+    } else {
+        add(text, "\tassign resultr = %d'b%s;\n", w, zeros.c_str());
+        add(text, "\tassign resulti = %d'b%s;\n", w, zeros.c_str());
+    }
+    text += "\nendmodule\n\n";
+}
+
 }  // namespace
 
 std::string TZL_MRVFP_MATRIX_MULT::add6_program_text()
@@ -167,29 +219,13 @@ std::string TZL_MRVFP_MATRIX_MULT::add6_wrapper_text(bool vhdl)
         text += "\tsysclk\t:\tin std_logic); \n";
         add(text, "end %s;\n\n", r.c_str());
         add(text, "architecture rtl of %s is\n", r.c_str());
-        add(text, "component %s\nport (\n", p.c_str());
-        text += "\tsysclk : in std_logic;\n\treset : in std_logic;\n\tenable : in std_logic;\n\tstartin : in std_logic;\n";
+        add_vhdl_component_head(text, p);
         for (const std::string &name : core_inputs)
             add(text, "\t%s : in std_logic_vector (%d downto 1);\n", name.c_str(), w);
-        text += "\t\n\tstartout : out std_logic;\n";
-        for (size_t o = 0; o < core_outputs.size(); ++o)
-            add(text, "\t%s : out std_logic_vector (%d downto 1)%s\n", core_outputs[o].c_str(), w,
-                o + 1 < core_outputs.size() ? ";" : ");");
-        text += "end component;\n\nbegin\n\n";
-        add(text, "\tadd6wrp: %s\n\tport map (\n", p.c_str());
+        add_vhdl_component_tail(text, core_outputs, w, "add6wrp", p);
         for (const std::string &name : core_inputs)
             add(text, "\t\t%s => %s,\n", name.c_str(), name.c_str());
-        for (const std::string &name : core_outputs)
-            add(text, "\t\t%s => %s,\n", name.c_str(), name.c_str());
-        text += "\t\tenable => enable,\n\t\treset => reset,\n\t\tstartin => startin,\n";
-        text += "\t\tstartout => startout,\n\t\tsysclk => sysclk);\n";
-        if (complex) {
-            add(text, "\tresult <= \"%s\";\n", z.c_str());
-        } else {
-            add(text, "\tresultr <= \"%s\";\n", z.c_str());
-            add(text, "\tresulti <= \"%s\";\n", z.c_str());
-        }
-        text += "\nend rtl;\n\n";
+        add_vhdl_instance_tail(text, core_outputs, complex, z);
         return text;
     }
     text += "//synopsys translate_off\n`timescale 1 ps / 1 ps\n//synopsys translate_on\n";
@@ -218,15 +254,7 @@ std::string TZL_MRVFP_MATRIX_MULT::add6_wrapper_text(bool vhdl)
             add(text, "\t\t.%s(%s),\n", name, name);
         text += "\t\t.result(result),\n";
     }
-    text += "\t\t.enable(enable),\n\t\t.reset(reset),\n\t\t.startin(startin),\n\t\t.startout(startout),\n";
-    text += "\t\t.sysclk(sysclk)\n\t\t);\n";
-    if (complex) {
-        add(text, "\tassign result = %d'b%s;\n", w, z.c_str());
-    } else {
-        add(text, "\tassign resultr = %d'b%s;\n", w, z.c_str());
-        add(text, "\tassign resulti = %d'b%s;\n", w, z.c_str());
-    }
-    text += "\nendmodule\n\n";
+    add_verilog_instance_tail(text, complex, w, z);
     return text;
 }
 
@@ -408,29 +436,13 @@ std::string TZL_MRVFP_MATRIX_MULT::vector_wrapper_text(bool vhdl)
                 b < 5 ? ";" : ");");
         add(text, "end %s;\n\n", r.c_str());
         add(text, "architecture rtl of %s is\n", r.c_str());
-        add(text, "component %s\nport (\n", p.c_str());
-        text += "\tsysclk : in std_logic;\n\treset : in std_logic;\n\tenable : in std_logic;\n\tstartin : in std_logic;\n";
+        add_vhdl_component_head(text, p);
         for (const OPERAND &o : operands)
             add(text, "\t%s : in std_logic_vector (%d downto 1);\n", o.port.c_str(), w);
-        text += "\t\n\tstartout : out std_logic;\n";
-        for (size_t o = 0; o < core_outputs.size(); ++o)
-            add(text, "\t%s : out std_logic_vector (%d downto 1)%s\n", core_outputs[o].c_str(), w,
-                o + 1 < core_outputs.size() ? ";" : ");");
-        text += "end component;\n\nbegin\n\n";
-        add(text, "\tvecwrp: %s\n\tport map (\n", p.c_str());
+        add_vhdl_component_tail(text, core_outputs, w, "vecwrp", p);
         for (const OPERAND &o : operands)
             add(text, "\t\t%s => %s(%d downto %d),\n", o.port.c_str(), o.bus.c_str(), o.k * w + w - 1, o.k * w);
-        for (const std::string &name : core_outputs)
-            add(text, "\t\t%s => %s,\n", name.c_str(), name.c_str());
-        text += "\t\tenable => enable,\n\t\treset => reset,\n\t\tstartin => startin,\n";
-        text += "\t\tstartout => startout,\n\t\tsysclk => sysclk);\n";
-        if (complex) {
-            add(text, "\tresult <= \"%s\";\n", z.c_str());
-        } else {
-            add(text, "\tresultr <= \"%s\";\n", z.c_str());
-            add(text, "\tresulti <= \"%s\";\n", z.c_str());
-        }
-        text += "\nend rtl;\n\n";
+        add_vhdl_instance_tail(text, core_outputs, complex, z);
         return text;
     }
     text += "//synopsys translate_off\n`timescale 1 ps / 1 ps\n//synopsys translate_on\n";
@@ -452,14 +464,6 @@ std::string TZL_MRVFP_MATRIX_MULT::vector_wrapper_text(bool vhdl)
         add(text, "\t\t.%s(%s[%d:%d]),\n", o.port.c_str(), o.bus.c_str(), o.k * w + w - 1, o.k * w);
     for (const std::string &name : core_outputs)
         add(text, "\t\t.%s(%s),\n", name.c_str(), name.c_str());
-    text += "\t\t.enable(enable),\n\t\t.reset(reset),\n\t\t.startin(startin),\n\t\t.startout(startout),\n";
-    text += "\t\t.sysclk(sysclk)\n\t\t);\n";
-    if (complex) {
-        add(text, "\tassign result = %d'b%s;\n", w, z.c_str());
-    } else {
-        add(text, "\tassign resultr = %d'b%s;\n", w, z.c_str());
-        add(text, "\tassign resulti = %d'b%s;\n", w, z.c_str());
-    }
-    text += "\nendmodule\n\n";
+    add_verilog_instance_tail(text, complex, w, z);
     return text;
 }
