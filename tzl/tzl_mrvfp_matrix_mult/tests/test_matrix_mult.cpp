@@ -136,6 +136,33 @@ TEST_F(MatrixMultChecks, ValidComplexDesignCompilesBothKernels)
     EXPECT_TRUE(file_exists("mrvfp_matrix_1st_core.v"));
 }
 
+// A dot-product core named by VECTOR_FILE and VC_LATENCY is used as it is
+// when selbus is used: only the adder is compiled.  Without selbus, or
+// without both values, the generator compiles its own.
+TEST_F(MatrixMultChecks, AGivenDotProductCoreIsNotCompiledAgain)
+{
+    struct CASE {
+        std::vector<std::string> ports;
+        std::string parameters;
+        bool own_core;
+    } cases[] = {
+        {{"sysclk", "loaddata", "outdata", "selbus"}, ",VECTOR_FILE=inv_vec_fpc1a,VC_LATENCY=30", false},
+        {{"sysclk", "loaddata", "outdata"}, ",VECTOR_FILE=inv_vec_fpc1a,VC_LATENCY=30", true},
+        {{"sysclk", "loaddata", "outdata", "selbus"}, ",VC_LATENCY=30", true},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.parameters + (c.own_core ? " own" : " given"));
+        std::remove("fpc_args.txt");
+        TZL_MRVFP_MATRIX_MULT gen;
+        const std::string text = generate_top(gen, m_dir, "mm.v", std::string(kNormal) + c.parameters, c.ports);
+        EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
+        const std::string args = read_text("fpc_args.txt");
+        EXPECT_EQ(args.compare(0, 20, "mrvfp_matrix_vec_fpc") == 0, c.own_core) << args;
+        EXPECT_EQ(file_exists("mrvfp_matrix_vec_wrp.v"), c.own_core);
+        std::remove("mrvfp_matrix_vec_wrp.v");
+    }
+}
+
 struct RUN_FAILURE {
     const char *mode;
     std::vector<std::string> messages;  // before the assertion's
