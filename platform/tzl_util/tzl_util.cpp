@@ -1,6 +1,8 @@
 #include "tzl_util.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 std::string tzl_int_to_string(int value)
@@ -153,4 +155,11 @@ std::string tzl_long_to_string(long long value, int base)
         magnitude /= static_cast<unsigned>(base);
     } while (magnitude != 0);
     return value < 0 ? "-" + digits : digits;
+}
+
+bool tzl_remove_file(const std::string &name)
+{
+    if (std::remove(name.c_str()) == 0)
+        return true;
+    return errno == ENOENT;
 }

@@ -41,4 +41,7 @@ bool tzl_convert_numeric_string_to_binary_format(const std::string &text, std::s
 // Makes the directory name end with a path separator.
 void add_trailing_slashes_to_directory_name(std::string &directory);
 
+// Deletes the file when it exists; true when it is gone afterwards.
+bool tzl_remove_file(const std::string &name);
+
 #endif

@@ -336,3 +336,86 @@ TEST(Mrvsyncram, PortsOfDifferentWidthsAreRefusedAndTheVersionIsEntered)
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix store as the matrix generators place it: the nineteen settings
+// assigned in their order, the ports connected in theirs, one clock.
+class MATRIX_STORE : public NBL_GENERATOR {
+public:
+    MATRIX_STORE()
+        : NBL_GENERATOR(nullptr, "matrix_store", ""), sysclk(this, "sysclk"), enable(this, "enable"),
+          address_a(this, "address_a", 4), data_a(this, "data_a", 32), wren_a(this, "wren_a"),
+          address_b(this, "address_b", 4), q_b(this, "q_b", 32)
+    {
+    }
+
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_mrvsyncram_version(versions); }
+
+    void rtl_body(std::ostream &out) override
+    {
+        TZL_MRVSYNCRAM *ram = new TZL_MRVSYNCRAM(this, "store", 0);
+        ram->address_aclr_b = "NONE";
+        ram->address_reg_b = "CLOCK0";
+        ram->clock_enable_input_a = "NORMAL";
+        ram->clock_enable_input_b = "NORMAL";
+        ram->clock_enable_output_b = "NORMAL";
+        ram->enable_ecc = "FALSE";
+        ram->numwords_a = 16;
+        ram->numwords_b = 16;
+        ram->operation_mode = "DUAL_PORT";
+        ram->outdata_aclr_b = "NONE";
+        ram->outdata_reg_b = "CLOCK0";
+        ram->power_up_uninitialized = "FALSE";
+        ram->ram_block_type = "AUTO";
+        ram->read_during_write_mode_mixed_ports = "DONT_CARE";
+        ram->widthad_a = 4;
+        ram->widthad_b = 4;
+        ram->width_a = 32;
+        ram->width_b = 32;
+        ram->width_byteena_a = 1;
+        ram->clock0 = sysclk;
+        ram->clocken0 = enable;
+        ram->wren_a = wren_a;
+        ram->address_a = address_a;
+        ram->address_b = address_b;
+        ram->data_a = data_a;
+        q_b = ram->q_b;
+        dump_hdl(out);
+    }
+
+    NBL_PORT_INPUT sysclk, enable, address_a, data_a, wren_a, address_b;
+    NBL_PORT_OUTPUT q_b;
+};
+
+// The word of the read address of clock t is there in clock t + 2, in both
+// languages.
+TEST(Mrvsyncram, WithTheMatrixStoreSettingsAReadTakesTwoClocks)
+{
+    for (const char *file : {"ram.v", "ram.vhd"}) {
+        SCOPED_TRACE(file);
+        hdl_testing::ScratchDir dir;
+        MATRIX_STORE store;
+        const std::string text = generate_top(store, dir, file, "",
+                                              {"sysclk", "enable", "address_a", "data_a", "wren_a", "address_b", "q_b"});
+        ASSERT_EQ(store.generator_result(), 0) << text;
+        const RAM_CASE c = {"matrix_store", true, 32, 4, true, false};
+        hdl_testing::OperatorTest t = ram_test(c, content(c));
+        t.design.clock = "sysclk";
+        hdl_testing::CheckResult result;
+        if (std::string(file) == "ram.v") {
+            t.design.clock_enable = "enable";
+            t.stalls = {3, 40, 41, 90};
+            result = hdl_testing::check_verilog(t, {dir.file(file)}, dir.path());
+        } else {
+            t.design.held.push_back({Port::bit("enable"), Bits(1, 1)});
+            result = hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
+        }
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report() << text;
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+}
+
+}  // namespace

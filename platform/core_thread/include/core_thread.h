@@ -33,3 +33,32 @@ const char* thr_drl_get_error();
 // process id, 0 when the program cannot be started (the reason in
 // thr_drl_get_error).  The caller does not wait for it.
 int thr_process_create(const char* command_line, const char* working_directory);
+
+// Starting a program with its output captured.  Both standard output and
+// standard error of the child go to one pipe that the caller reads without
+// blocking; the same rules for the command line and the working directory
+// apply as above.
+typedef struct THR_PROCESS_S* THR_PROCESS;
+typedef struct THR_PIPE_S* THR_PIPE;
+
+// Starts the program.  `output_pipe` and `error_pipe` may point to the same
+// variable: either way one pipe carries both streams and is stored in every
+// non-null one of them (an error pipe apart from the output pipe is not
+// made).  `flags` is reserved (pass 0); `process_id`, when not null,
+// receives the child's id.  Returns null when the program cannot be
+// started (the reason in thr_drl_get_error), the pipes then stay null.
+THR_PROCESS thr_process_create(const char* command_line, const char* working_directory, THR_PIPE* output_pipe,
+                               THR_PIPE* error_pipe, int flags, int* process_id);
+// Reads what the pipe holds now, at most `size` bytes, into `buffer` and
+// stores the count.  Returns 0 when it read one byte or more, 1 when nothing
+// is pending (or the writer closed the pipe, the count then 0), -1 on an
+// error.
+int thr_process_read(THR_PIPE pipe, char* buffer, unsigned size, unsigned* count);
+// Asks whether the process has ended, waiting for it when `poll` is 0.
+// Returns 0 while it runs, 1 when it has ended (exit code stored; a child
+// ended by a signal gives 128 plus the signal number) and -1 when the wait
+// fails.  After 1 the handle is released; after -1 the caller closes it.
+int thr_process_wait(THR_PROCESS process, int* exit_code, int poll);
+// Releases a handle without waiting (the process is not killed).
+void thr_process_close_handle(THR_PROCESS process);
+void thr_process_close_pipe(THR_PIPE pipe);

@@ -42,3 +42,58 @@ TEST(ThrProcess, FailuresReturnZeroWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drains the pipe and polls the process until it has ended; returns the
+// output of both streams.
+std::string capture(THR_PROCESS process, THR_PIPE pipe, int* exit_code) {
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    unsigned count = 0;
+    while (thr_process_read(pipe, buffer, sizeof buffer, &count) == 0) out.append(buffer, count);
+    const int state = thr_process_wait(process, exit_code, 1);
+    if (state != 0) {
+      EXPECT_EQ(state, 1);
+      break;
+    }
+    thr_msleep(5);
+  }
+  unsigned count = 0;
+  while (thr_process_read(pipe, buffer, sizeof buffer, &count) == 0) out.append(buffer, count);
+  thr_process_close_pipe(pipe);
+  return out;
+}
+
+}  // namespace
+
+TEST(ThrProcessPipe, CapturesBothStreamsInOrderAndTheExitCode) {
+  THR_PIPE pipe = nullptr;
+  int id = 0;
+  // 20000 bytes pass the pipe in many reads; stderr shares the pipe.
+  THR_PROCESS process = thr_process_create(
+      "sh -c \"i=0; while [ $i -lt 2000 ]; do printf '%08d%%\\\\n' $i; i=$((i+1)); done; echo err 1>&2; exit 3\"",
+      nullptr, &pipe, &pipe, 0, &id);
+  ASSERT_NE(process, nullptr) << thr_drl_get_error();
+  ASSERT_NE(pipe, nullptr);
+  EXPECT_GT(id, 0);
+  int exit_code = -5;
+  const std::string out = capture(process, pipe, &exit_code);
+  EXPECT_EQ(exit_code, 3);
+  ASSERT_EQ(out.size(), 2000u * 10 + 4);
+  EXPECT_EQ(out.substr(0, 20), "00000000%\n00000001%\n");
+  EXPECT_EQ(out.substr(out.size() - 14), "00001999%\nerr\n");
+}
+
+TEST(ThrProcessPipe, AMissingProgramGivesNullHandles) {
+  THR_PIPE pipe = reinterpret_cast<THR_PIPE>(&pipe);
+  EXPECT_EQ(thr_process_create("/nonexistent/compiler a.c", ".", &pipe, &pipe, 0, nullptr), nullptr);
+  EXPECT_EQ(pipe, nullptr);
+  EXPECT_NE(std::string(thr_drl_get_error()).find("cannot start /nonexistent/compiler"), std::string::npos);
+  unsigned count = 7;
+  char buffer[8];
+  EXPECT_EQ(thr_process_read(nullptr, buffer, sizeof buffer, &count), -1);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(thr_process_wait(nullptr, nullptr, 1), -1);
+}

@@ -1,5 +1,7 @@
 #include "tzl_util.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <utility>
 
@@ -92,4 +94,16 @@ TEST(TzlUtilPowerAndBaseText, ComputesPowersAndWritesNumbersInABase)
     EXPECT_EQ(tzl_long_to_string(-255, 16), "-ff");
     EXPECT_EQ(tzl_long_to_string(5, 2), "101");
     EXPECT_EQ(tzl_long_to_string(LLONG_MIN, 16), "-8000000000000000");
+}
+
+TEST(TzlUtil, RemoveFileDeletesWhatExistsAndAcceptsWhatDoesNot)
+{
+    char path[] = "/tmp/tzl_util_remove_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_TRUE(tzl_remove_file(path));
+    EXPECT_NE(access(path, F_OK), 0);
+    EXPECT_TRUE(tzl_remove_file(path));
+    EXPECT_FALSE(tzl_remove_file("/proc/self/status"));
 }
