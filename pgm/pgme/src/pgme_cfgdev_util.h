@@ -66,6 +66,22 @@ inline const PGMIO_PCF_FILE_INFO* first_file_info(const PGM_CHAIN_ELEMENT* eleme
   return info != nullptr ? info->get_file_info(0) : nullptr;
 }
 
+// Size in bytes of a Galdrim device image: the device bit count / 8 of
+// the first variant (0 without device information).
+inline std::uint64_t galdrim_image_bytes(const PGM_CHAIN_ELEMENT* element) {
+  const PGMIO_PCF_FILE_INFO* info = first_file_info(element);
+  return info != nullptr ? info->get_device_bit_count() / 8 : 0;
+}
+
+// The programming data of a Galdrim device when it holds the whole image,
+// else null.
+inline const std::uint8_t* galdrim_image(const PGM_CHAIN_ELEMENT* element) {
+  const PGMIO_BITFIELD* data = element->get_bitfield();
+  if (data == nullptr || data->get_base_address() == nullptr || data->get_byte_size() < galdrim_image_bytes(element))
+    return nullptr;
+  return data->get_base_address();
+}
+
 // "Programming error: ..." for an element whose programming data lacks
 // what a step reads.
 inline void missing_data(const char* what, const PGM_CHAIN_ELEMENT* element) {

@@ -89,15 +89,11 @@ bool PGME_GALDRIM_ALGORITHM::load(PGM_INSTR_NAME instruction, std::uint32_t mode
 // Images.
 
 std::uint64_t PGME_GALDRIM_ALGORITHM::image_bytes(const PGM_CHAIN_ELEMENT* element) const {
-  const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-  return info != nullptr ? info->get_device_bit_count() / 8 : 0;
+  return pgme_cfgdev::galdrim_image_bytes(element);
 }
 
 const std::uint8_t* PGME_GALDRIM_ALGORITHM::image(const PGM_CHAIN_ELEMENT* element) const {
-  const PGMIO_BITFIELD* data = element->get_bitfield();
-  if (data == nullptr || data->get_base_address() == nullptr || data->get_byte_size() < image_bytes(element))
-    return nullptr;
-  return data->get_base_address();
+  return pgme_cfgdev::galdrim_image(element);
 }
 
 bool PGME_GALDRIM_ALGORITHM::check_data(bool need_data) {
