@@ -22,6 +22,7 @@
 #include "pgme_msgs.h"
 
 using pgme_cfgdev::post;
+using pgme_cfgdev::galdrim::kBlockWords;
 
 namespace {
 
@@ -38,7 +39,6 @@ constexpr std::uint32_t kUser0 = 0x00C;
 constexpr std::uint32_t kBridgeSelect = 0x400;
 constexpr std::uint32_t kSignature0 = 0x08086E0A;
 constexpr std::uint32_t kSignature1 = 0x03806E00;
-constexpr std::uint32_t kBlockWords = 2048;
 constexpr std::uint32_t kReadBits = 18;
 
 enum : PGM_INSTR_NAME {
@@ -456,36 +456,10 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::check_silicon_id(std::uint32_t device_
     clear_scan_data();
     for (PGM_CHAIN_ELEMENT* element : *m_chain)
       if (active(element->get_position())) element->vdata().init_array(false, kReadBits);
-    ok = scan_chain(false, 0);
-    for (PGM_CHAIN_ELEMENT* element : *m_chain) {
-      const std::uint32_t p = element->get_position();
-      if (!ok || !active(p)) continue;
-      const PGM_BIT_ARRAY& bits = element->vdata();
-      if (!bits.get(1)) {
-        post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(p + 1)));
-        ok = false;
-        break;
-      }
-      const std::uint32_t byte = bits.get_data_in_dword(2, 8);
-      ids[p] = static_cast<std::uint16_t>(ids[p] | (half == 0 ? byte << 8 : byte));
-    }
+    ok = scan_chain(false, 0) && pgme_cfgdev::take_silicon_id_half(*this, half, ids.get());
   }
   std::uint32_t count = 0;
-  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-    const std::uint32_t p = element->get_position();
-    if (!ok || !active(p)) continue;
-    const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-    if (info == nullptr || !info->has_silicon_id(ids[p])) {
-      pgme_debug_log("Dmw Galdrim Silicon ID : 0x%.4X", static_cast<unsigned>(ids[p]));
-      post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(p + 1)));
-      ok = false;
-      break;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(ids[p]));
-    post(make_msg_IPGME_DISPLAY_SIID(static_cast<int>(p + 1), text));
-    ++count;
-  }
+  if (ok) ok = pgme_cfgdev::match_silicon_ids(*this, ids.get(), true, &count);
   m_silicon_ids = std::move(ids);
   if (!ok) return 0;
   if (!set_active_device(device_index, DEFAULT_STATE, true))

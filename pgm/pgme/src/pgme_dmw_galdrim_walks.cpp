@@ -14,18 +14,11 @@
 #include "pgme_msgs.h"
 
 using pgme_cfgdev::post;
+using namespace pgme_cfgdev::galdrim;
 
 namespace {
 
 const char* const kSource = "pgm/pgme/pgme_dmw_galdrim_algorithm";
-
-constexpr std::uint32_t kBlockWords = 2048;
-constexpr std::uint32_t kBlockBytes = 4096;
-constexpr std::uint32_t kBootWords = 0x8000;
-constexpr std::uint64_t kMaxWords = 0x800000;
-constexpr std::uint32_t kDoneWord = 0x8000;
-constexpr std::uint64_t kDoneHighByte = 0x10001;  // bit 5 is the done bit (bit 13 of the word)
-constexpr std::uint8_t kDoneBit = 0x20;
 
 enum : PGM_INSTR_NAME {
   kInstrErase = 10,

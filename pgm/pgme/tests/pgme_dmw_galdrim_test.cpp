@@ -30,12 +30,6 @@ struct KDEV {
   std::uint16_t silicon_id = kSiliconId;
 };
 
-std::vector<std::uint32_t> blocks_of(std::uint32_t words) {
-  std::vector<std::uint32_t> blocks;
-  for (std::uint32_t a = 0; a < words; a += 0x1000) blocks.push_back(a);
-  return blocks;
-}
-
 class DmwGaldrim : public ConfigDeviceChain {
  protected:
   void TearDown() override {
@@ -47,7 +41,7 @@ class DmwGaldrim : public ConfigDeviceChain {
   void make(const std::vector<KDEV>& devs, const std::string& cable = "ByteBlaster-X") {
     std::vector<MODEL_DEVICE> described;
     for (const KDEV& d : devs) {
-      flashes.push_back(std::make_shared<SIM_GALDRIM>(d.words, blocks_of(d.words), d.silicon_id));
+      flashes.push_back(std::make_shared<SIM_GALDRIM>(d.words, galdrim_blocks(d.words), d.silicon_id));
       if (d.kfde) {
         bridges.push_back(std::make_shared<SIM_KFDE>(flashes.back()));
         described.push_back({"KFDE8", 54, kDovraIdcode, bridges.back(), d.ops});
@@ -63,7 +57,7 @@ class DmwGaldrim : public ConfigDeviceChain {
       if (images.back().size() > kDoneHigh) images.back()[kDoneHigh] |= 0x20;
       PGMIO_PCF_FILE_INFO info;
       info.add_silicon_id(kSiliconId);
-      info.set_galdrim_constants(kSiliconId, 0x8000, blocks_of(devs[i].words));
+      info.set_galdrim_constants(kSiliconId, 0x8000, galdrim_blocks(devs[i].words));
       give_data(chain[i], images.back(), devs[i].words * 16ull, info);
     }
   }
@@ -128,7 +122,7 @@ TEST_F(DmwGaldrim, RunProgramsEachKindInItsOwnPass) {
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(flashes[i]->bytes(), done(images[i])) << i;
     // One pass each: every block erased once, every word written once plus the done word.
-    EXPECT_EQ(flashes[i]->erased_blocks(), blocks_of(kWords)) << i;
+    EXPECT_EQ(flashes[i]->erased_blocks(), galdrim_blocks(kWords)) << i;
     EXPECT_EQ(flashes[i]->words_programmed(), kWords + 1) << i;
     EXPECT_GE(flashes[i]->words_read(), kWords) << i;
     EXPECT_LT(flashes[i]->words_read(), 2 * kWords) << i;
@@ -136,7 +130,7 @@ TEST_F(DmwGaldrim, RunProgramsEachKindInItsOwnPass) {
   // The KFDE controller: every erase block armed once, every written block
   // and the done word's block set up before programming.
   EXPECT_EQ(flashes[0]->arms(), 0u);
-  EXPECT_EQ(flashes[1]->arms(), blocks_of(kWords).size());
+  EXPECT_EQ(flashes[1]->arms(), galdrim_blocks(kWords).size());
   EXPECT_EQ(flashes[1]->words_lost(), 0u);
   EXPECT_FALSE(flashes[0]->configuration_started());
   EXPECT_TRUE(flashes[1]->configuration_started());

@@ -21,6 +21,13 @@
 #include "chain_client_sim.h"
 #include "sim_shift.h"
 
+// Erase blocks of 0x1000 words over `words` words (first word addresses).
+inline std::vector<std::uint32_t> galdrim_blocks(std::uint32_t words) {
+  std::vector<std::uint32_t> blocks;
+  for (std::uint32_t a = 0; a < words; a += 0x1000) blocks.push_back(a);
+  return blocks;
+}
+
 class SIM_GALDRIM : public JTAG_SIM_DEVICE_MODEL {
  public:
   static constexpr std::uint32_t kEraseClocks = 20;
