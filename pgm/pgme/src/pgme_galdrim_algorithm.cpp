@@ -27,13 +27,7 @@ namespace {
 
 const char* const kSource = "pgm/pgme/pgme_galdrim_algorithm";
 constexpr std::uint32_t kLockTimeoutMs = 10000;
-constexpr std::uint32_t kBlockWords = 2048;
-constexpr std::uint32_t kBlockBytes = 4096;
-constexpr std::uint32_t kBootWords = 0x8000;
-constexpr std::uint64_t kMaxWords = 0x800000;
-constexpr std::uint32_t kDoneWord = 0x8000;
-constexpr std::uint64_t kDoneHighByte = 0x10001;  // bit 5 is the done bit (bit 13 of the word)
-constexpr std::uint8_t kDoneBit = 0x20;
+using namespace pgme_cfgdev::galdrim;
 
 enum : PGM_INSTR_NAME {
   kInstrMode = 4,
@@ -89,15 +83,11 @@ bool PGME_GALDRIM_ALGORITHM::load(PGM_INSTR_NAME instruction, std::uint32_t mode
 // Images.
 
 std::uint64_t PGME_GALDRIM_ALGORITHM::image_bytes(const PGM_CHAIN_ELEMENT* element) const {
-  const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-  return info != nullptr ? info->get_device_bit_count() / 8 : 0;
+  return pgme_cfgdev::galdrim_image_bytes(element);
 }
 
 const std::uint8_t* PGME_GALDRIM_ALGORITHM::image(const PGM_CHAIN_ELEMENT* element) const {
-  const PGMIO_BITFIELD* data = element->get_bitfield();
-  if (data == nullptr || data->get_base_address() == nullptr || data->get_byte_size() < image_bytes(element))
-    return nullptr;
-  return data->get_base_address();
+  return pgme_cfgdev::galdrim_image(element);
 }
 
 bool PGME_GALDRIM_ALGORITHM::check_data(bool need_data) {
@@ -436,35 +426,11 @@ std::uint32_t PGME_GALDRIM_ALGORITHM::check_silicon_id(std::uint32_t device_inde
     ok = load(kInstrSiliconId, 1) && m_scan_chain->read_dr(read, false, 1, handles.data(), 1);
     if (!checked(jlk_flush(handles[0]))) ok = false;
     if (!ok) break;
-    for (PGM_CHAIN_ELEMENT* element : *m_chain) {
-      const std::uint32_t p = element->get_position();
-      if (!is_active(*this, p)) continue;
-      const PGM_BIT_ARRAY& bits = element->vdata();
-      if (!bits.get(1)) {
-        post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(p + 1)));
-        ok = false;
-        break;
-      }
-      const std::uint32_t byte = bits.get_data_in_dword(2, 8);
-      ids[p] = static_cast<std::uint16_t>(ids[p] | (half == 0 ? byte << 8 : byte));
-    }
+    ok = pgme_cfgdev::take_silicon_id_half(*this, half, ids.get());
   }
 
   std::uint32_t count = 0;
-  for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-    const std::uint32_t p = element->get_position();
-    if (!ok || !is_active(*this, p)) continue;
-    const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-    if (info == nullptr || !info->has_silicon_id(ids[p])) {
-      post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(p + 1)));
-      ok = false;
-      break;
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(ids[p]));
-    post(make_msg_IPGME_DISPLAY_SIID(static_cast<int>(p + 1), text));
-    ++count;
-  }
+  if (ok) ok = pgme_cfgdev::match_silicon_ids(*this, ids.get(), false, &count);
   if (ok) ok = end_operation(handles, device_index);
   m_silicon_ids = std::move(ids);
   return ok ? count : 0;

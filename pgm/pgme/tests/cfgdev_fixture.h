@@ -16,6 +16,7 @@ struct MODEL_DEVICE {
   std::uint32_t idcode;
   std::shared_ptr<JTAG_SIM_DEVICE_MODEL> model;
   std::uint32_t ops;
+  std::uint32_t idcode_instruction = JTAG_SIM_DEVICE::kDefaultIdcodeInstruction;
 };
 
 class ConfigDeviceChain : public SimulatedChain {
@@ -23,7 +24,7 @@ class ConfigDeviceChain : public SimulatedChain {
   void build_models(const std::vector<MODEL_DEVICE>& devs, const std::string& cable = "USB-Wisp") {
     jlk_fake::reset();
     for (const MODEL_DEVICE& d : devs) {
-      sim.add(d.name, 10, d.idcode, d.model);
+      sim.add(std::make_shared<JTAG_SIM_DEVICE>(d.name, 10, d.idcode, d.model, d.idcode_instruction));
       PGM_JTAG_INFO info(10);
       info.add_idcode(d.idcode);
       devices.push_back(std::make_unique<PGM_DEVICE>(d.name, 0, d.family, d.family, info));

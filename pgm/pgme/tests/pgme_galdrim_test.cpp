@@ -30,12 +30,6 @@ struct GDEV {
   std::uint16_t silicon_id = kSiliconId;
 };
 
-std::vector<std::uint32_t> blocks_of(std::uint32_t words) {
-  std::vector<std::uint32_t> blocks;
-  for (std::uint32_t a = 0; a < words; a += 0x1000) blocks.push_back(a);
-  return blocks;
-}
-
 class Galdrim : public ConfigDeviceChain {
  protected:
   void SetUp() override {
@@ -52,7 +46,7 @@ class Galdrim : public ConfigDeviceChain {
   void make(const std::vector<GDEV>& devs, const std::string& cable = "ByteBlaster-X") {
     std::vector<MODEL_DEVICE> described;
     for (const GDEV& d : devs) {
-      models.push_back(std::make_shared<SIM_GALDRIM>(d.words, blocks_of(d.words), d.silicon_id));
+      models.push_back(std::make_shared<SIM_GALDRIM>(d.words, galdrim_blocks(d.words), d.silicon_id));
       described.push_back({"KFD8", 54, kIdcode, models.back(), d.ops});
     }
     build_models(described, cable);
@@ -61,7 +55,7 @@ class Galdrim : public ConfigDeviceChain {
       if (images.back().size() > kDoneHigh) images.back()[kDoneHigh] |= 0x20;
       PGMIO_PCF_FILE_INFO info;
       info.add_silicon_id(kSiliconId);
-      info.set_galdrim_constants(kSiliconId, 0x8000, blocks_of(devs[i].words));
+      info.set_galdrim_constants(kSiliconId, 0x8000, galdrim_blocks(devs[i].words));
       give_data(chain[i], images.back(), devs[i].words * 16ull, info);
     }
     engine->set_progress_func(record);
@@ -118,7 +112,7 @@ TEST_F(Galdrim, RunProgramsVerifiesExaminesAndVerifiesAgain) {
                               }));
   }
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(models[i]->erased_blocks(), blocks_of(0x9000));
+    EXPECT_EQ(models[i]->erased_blocks(), galdrim_blocks(0x9000));
     EXPECT_TRUE(models[i]->bytes() == done(images[i])) << "device " << i + 1;
     EXPECT_TRUE(models[i]->configuration_started());
   }

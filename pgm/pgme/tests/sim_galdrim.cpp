@@ -9,7 +9,7 @@ namespace {
 std::uint32_t code(PGM_INSTR_NAME name) { return pgm_default_instruction_code(name); }
 
 const std::uint32_t kMode = code(4), kEnd = code(6), kAddress = code(9), kErase = code(10), kProgram = code(11),
-                    kRead = code(14), kStart = code(17), kSiliconId = code(20);
+                    kRead = code(14), kStart = code(17), kSiliconId = code(20), kArm = code(42);
 
 }  // namespace
 
@@ -27,11 +27,21 @@ void SIM_GALDRIM::clear_counters() {
   m_erased.clear();
   m_programmed = 0;
   m_read = 0;
+  m_arms = 0;
+  m_setup_log.clear();
+  m_lost = 0;
+}
+
+std::uint32_t SIM_GALDRIM::block_of(std::uint32_t word) const {
+  std::uint32_t start = static_cast<std::uint32_t>(m_memory.size());
+  for (std::uint32_t b : m_blocks)
+    if (b <= word) start = b;
+  return start;
 }
 
 bool SIM_GALDRIM::selects(std::uint32_t instruction) const {
   return instruction == kMode || instruction == kAddress || instruction == kErase || instruction == kProgram ||
-         instruction == kRead || instruction == kSiliconId;
+         instruction == kRead || instruction == kSiliconId || (kfde && instruction == kArm);
 }
 
 std::uint32_t SIM_GALDRIM::status() const {
@@ -74,6 +84,9 @@ void SIM_GALDRIM::update_dr(std::uint32_t instruction) {
   } else if (instruction == kAddress) {
     m_address = value & 0x7FFFFF;
     m_address_loads.push_back(m_address);
+  } else if (instruction == kArm) {
+    m_armed = (value & 1u) != 0;
+    ++m_arms;
   } else if (instruction == kErase || instruction == kProgram) {
     m_pending = instruction == kErase ? ERASE : PROGRAM;
     m_pending_value = value;
@@ -83,7 +96,11 @@ void SIM_GALDRIM::update_dr(std::uint32_t instruction) {
 
 void SIM_GALDRIM::update_ir(std::uint32_t instruction) {
   m_pending = NONE;
-  if (instruction == kMode) m_mode = 3;
+  if (instruction == kMode) {
+    m_mode = 3;
+    m_armed = false;
+    m_setup.clear();
+  }
   if (instruction == kEnd) m_mode = 0;
   if (instruction == kStart) m_started = true;
 }
@@ -97,13 +114,23 @@ void SIM_GALDRIM::commit() {
   const PENDING what = m_pending;
   m_pending = NONE;
   if (m_busy > 0) return;  // data sent while busy is lost
+  if (kfde && what == ERASE && m_mode == 2 && !m_armed) {
+    m_setup.push_back(block_of(m_pending_value & 0x7FFFFF));
+    m_setup_log.push_back(m_setup.back());
+    return;
+  }
   if (what == PROGRAM && m_mode == 2) {
-    if (m_address < m_memory.size()) m_memory[m_address] = static_cast<std::uint16_t>(m_memory[m_address] & m_pending_value);
+    const bool set_up = std::find(m_setup.begin(), m_setup.end(), block_of(m_address)) != m_setup.end();
+    if (kfde && !set_up)
+      ++m_lost;
+    else if (m_address < m_memory.size())
+      m_memory[m_address] = static_cast<std::uint16_t>(m_memory[m_address] & m_pending_value);
     ++m_address;
     ++m_programmed;
     m_busy = kProgramClocks;
     m_operated = true;
-  } else if (what == ERASE && m_mode == 1) {
+  } else if (what == ERASE && m_mode == (kfde ? 2u : 1u)) {
+    m_armed = false;
     auto it = std::find(m_blocks.begin(), m_blocks.end(), m_pending_value);
     if (it == m_blocks.end()) return;
     const std::uint32_t end = it + 1 == m_blocks.end() ? static_cast<std::uint32_t>(m_memory.size()) : *(it + 1);
@@ -112,4 +139,72 @@ void SIM_GALDRIM::commit() {
     m_busy = kEraseClocks;
     m_operated = true;
   }
+}
+
+// ---------------------------------------------------------------------------
+// KFDE bridge.
+
+namespace {
+
+constexpr std::uint32_t kUser1 = 0x00E, kUser0 = 0x00C, kBridgeIdcode = 0x059;
+
+}  // namespace
+
+SIM_KFDE::SIM_KFDE(std::shared_ptr<SIM_GALDRIM> flash) : m_flash(std::move(flash)) { m_flash->kfde = true; }
+
+SIM_GALDRIM& SIM_KFDE::flash() {
+  if (m_flash->device() == nullptr) m_flash->attach(device());
+  return *m_flash;
+}
+
+bool SIM_KFDE::to_flash() const { return !m_hub && m_bridge != kBridgeIdcode; }
+
+bool SIM_KFDE::selects(std::uint32_t instruction) const { return instruction == kUser1 || instruction == kUser0; }
+
+void SIM_KFDE::capture_dr(std::uint32_t instruction) {
+  if (instruction == kUser1) {
+    m_user1.capture(0, 11);
+  } else if (m_hub) {
+    const std::uint64_t both = signature0 | static_cast<std::uint64_t>(signature1) << 32;
+    m_shift.capture((both >> (4 * (m_nibble % 16))) & 0xF, 4);
+    ++m_nibble;
+  } else if (m_bridge == kBridgeIdcode) {
+    m_shift.capture(bridge_idcode, 32);
+  } else {
+    flash().capture_dr(m_bridge);
+  }
+}
+
+bool SIM_KFDE::tdo(std::uint32_t instruction) const {
+  if (instruction == kUser1) return m_user1.tdo();
+  return to_flash() ? m_flash->tdo(m_bridge) : m_shift.tdo();
+}
+
+void SIM_KFDE::shift_dr(std::uint32_t instruction, bool tdi) {
+  if (instruction == kUser1)
+    m_user1.shift(tdi);
+  else if (to_flash())
+    flash().shift_dr(m_bridge, tdi);
+  else
+    m_shift.shift(tdi);
+}
+
+void SIM_KFDE::update_dr(std::uint32_t instruction) {
+  if (instruction == kUser0) {
+    if (to_flash()) flash().update_dr(m_bridge);
+    return;
+  }
+  const std::uint32_t value = static_cast<std::uint32_t>(m_user1.value());
+  m_hub = (value & 0x400) == 0;
+  m_nibble = 0;
+  if (m_hub) return;
+  m_bridge = value & 0x3FF;
+  m_bridge_loads.push_back(m_bridge);
+  flash().update_ir(m_bridge);
+}
+
+void SIM_KFDE::update_ir(std::uint32_t) { m_flash->cancel_pending(); }
+
+void SIM_KFDE::run_test_idle(std::uint32_t instruction) {
+  if (instruction == kUser0 && to_flash()) flash().run_test_idle(m_bridge);
 }

@@ -94,6 +94,10 @@ class PGM_DEVICE {
   void set_asc_enabled(bool enabled) { m_asc_enabled = enabled; }
   bool is_tsu_galdrim() const { return m_tsu_galdrim; }
   void set_tsu_galdrim(bool tsu) { m_tsu_galdrim = tsu; }
+  // A KFDE device: a Galdrim flash controller behind the bridge of a
+  // Dovra II device (ID code 0x020A40DD on the chain).
+  bool is_dmw_galdrim() const { return m_dmw_galdrim; }
+  void set_dmw_galdrim(bool on) { m_dmw_galdrim = on; }
   // Software ID of the device (Dovra V silicon-ID selection).
   std::uint32_t get_swid() const { return m_swid; }
   void set_swid(std::uint32_t swid) { m_swid = swid; }
@@ -131,6 +135,7 @@ class PGM_DEVICE {
   bool m_hidden = false;
   bool m_asc_enabled = true;
   bool m_tsu_galdrim = false;
+  bool m_dmw_galdrim = false;
   std::uint32_t m_special_treat = 0;
   std::uint32_t m_iocsr_bits = 0;
   bool m_pre_configuration = false;
@@ -162,6 +167,8 @@ class PGM_DEVICE_INDEX {
   // Whether the device of that name is an enhanced configuration device of
   // the TSU line; false for an unknown name.
   static bool is_tsu_galdrim_device(const char* name);
+  // Whether the device is a KFDE device; false for a null device.
+  static bool is_dmw_galdrim_device(const PGM_DEVICE* device);
   // Removes every device, built-in ones included (tests that bring their
   // own device table); reset() brings the built-in devices back.
   static void clear();

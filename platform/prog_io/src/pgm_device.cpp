@@ -229,6 +229,10 @@ bool PGM_DEVICE_INDEX::is_tsu_galdrim_device(const char* name) {
   return device != nullptr && device->is_tsu_galdrim();
 }
 
+bool PGM_DEVICE_INDEX::is_dmw_galdrim_device(const PGM_DEVICE* device) {
+  return device != nullptr && device->is_dmw_galdrim();
+}
+
 void PGM_DEVICE_INDEX::clear() {
   Index& x = index();
   std::lock_guard<std::recursive_mutex> g(x.lock);
