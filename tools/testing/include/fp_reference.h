@@ -61,6 +61,10 @@ Value square_root(const Format& f, std::uint64_t a);
 Value reciprocal(const Format& f, std::uint64_t a);
 Value reciprocal_square_root(const Format& f, std::uint64_t a);
 
+// The two's-complement number of `width` bits (1 .. 64) in the low bits of
+// `word`, divided by 2^fraction_bits, rounded once to W + 1 bits (zero is +0).
+Value from_fixed(const Format& f, std::uint64_t word, int width, int fraction_bits);
+
 // Ordered comparison: a NaN makes the pair unordered; every zero (exponent
 // field zero) equals every other zero; infinities are the extremes.
 enum class Order { less, equal, greater, unordered };
