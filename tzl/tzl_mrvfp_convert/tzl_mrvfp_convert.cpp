@@ -234,11 +234,25 @@ bool TZL_MRVFP_CONVERT::buildable()
                                                  WIDTH_EXP_OUTPUT.get_value(true), WIDTH_MAN_OUTPUT.get_value(true));
         refusal = shape.refusal;
         value = shape.refusal_value;
+    } else if (nbl_equal_nocase(operation, "FLOAT2FLOAT")) {
+        const int eo = WIDTH_EXP_OUTPUT.get_value(true);
+        if (eo > 32) {
+            refusal = "In the mrvfp_convert paramodule, the value of the WIDTH_EXP_OUTPUT parameter is %1!d!. The "
+                      "value of the WIDTH_EXP_OUTPUT parameter must be at most 32./"
+                      "ETZL_MRVFP_CONVERT_EXCEED_WIDTH_EXP_OUTPUT";
+            value = eo;
+        } else if (tzl_mrvfp_convert_float_case(WIDTH_EXP_INPUT.get_value(true), WIDTH_MAN_INPUT.get_value(true), eo,
+                                                WIDTH_MAN_OUTPUT.get_value(true)) == 0) {
+            refusal = "In the mrvfp_convert paramodule in the FLOAT2FLOAT operation mode, the conversion to the "
+                      "output format with WIDTH_EXP_OUTPUT %1!d! and WIDTH_MAN_OUTPUT %2!d! is not supported./"
+                      "ETZL_MRVFP_CONVERT_UNSUPPORTED_FORMAT_PAIR";
+            value = eo;
+        }
     }
     if (!refusal)
         return true;
     NBL_MSG_E *message = new NBL_MSG_E;
-    message->fill_args(refusal, static_cast<int>(value));
+    message->fill_args(refusal, static_cast<int>(value), WIDTH_MAN_OUTPUT.get_value(true));
     post_msg(message);
     return false;
 }
@@ -253,6 +267,8 @@ void TZL_MRVFP_CONVERT::rtl_body(std::ostream &out)
                 chosen = i;
         if (chosen == 0)
             int2float_operation();
+        else if (chosen == 2 && float2float_built())
+            float2float_operation();
         else if (chosen == 4)
             fixed2float_operation();
         else if (chosen > 0)

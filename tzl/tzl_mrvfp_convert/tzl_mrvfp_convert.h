@@ -3,9 +3,11 @@
 // fixed-point word and a floating-point word of configurable exponent and
 // mantissa widths, rounding to nearest with ties to even.
 //
-// OPERATION chooses the conversion: INT2FLOAT and FIXED2FLOAT are built
-// here; FLOAT2INT, FLOAT2FLOAT and FLOAT2FIXED are reported as not supported
-// by this build.
+// OPERATION chooses the conversion: INT2FLOAT, FIXED2FLOAT and the widening
+// FLOAT2FLOAT conversions (single precision to a wider format, a wide format
+// to double precision) are built here; FLOAT2INT, FLOAT2FIXED and the
+// narrowing FLOAT2FLOAT conversions are reported as not supported by this
+// build.
 #ifndef TZL_MRVFP_CONVERT_H
 #define TZL_MRVFP_CONVERT_H
 
@@ -68,6 +70,7 @@ protected:
     int power(int base, int exponent);
 
     void int2float_operation();
+    void float2float_operation();
     void fixed2float_operation();
 
 private:
@@ -75,6 +78,8 @@ private:
 
     // The datapath shared by INT2FLOAT and FIXED2FLOAT.
     void to_float_datapath(bool fixed);
+    // True when this build holds the FLOAT2FLOAT netlist of the formats.
+    bool float2float_built();
 };
 
 #endif

@@ -82,3 +82,23 @@ TZL_MRVFP_CONVERT_SHAPE tzl_mrvfp_convert_to_float_shape(bool fixed, int width_i
                       s.i);
     return s;
 }
+
+int tzl_mrvfp_convert_float_case(int ei, int mi, int eo, int mo)
+{
+    const bool single_in = ei == 8 && mi == 23, double_in = ei == 11 && mi == 52;
+    const bool single_out = eo == 8 && mo == 23, double_out = eo == 11 && mo == 52;
+    if (single_in)
+        return eo > 8 && mo > 23 ? 1 : 0;
+    if (double_in) {
+        if (double_out)
+            return 0;
+        if (single_out)
+            return 2;
+        return eo >= 11 && mo <= 51 ? 3 : 0;
+    }
+    if (single_out)
+        return 4;
+    if (double_out)
+        return 5;
+    return 0;
+}

@@ -26,4 +26,11 @@ struct TZL_MRVFP_CONVERT_SHAPE {
 TZL_MRVFP_CONVERT_SHAPE tzl_mrvfp_convert_to_float_shape(bool fixed, int width_int, int width_data, int exp_out,
                                                          int man_out);
 
+// The FLOAT2FLOAT netlist for the formats (ei, mi) to (eo, mo): 1 single
+// precision to a wider format, 2 double to single, 3 double to another
+// narrower format, 4 another format to single, 5 another format to double;
+// 0 for a pair that no netlist covers. The cases 1 and 3 hold only inside
+// their ranges (EO > 8 and MO > 23; EO >= 11 and MO <= 51).
+int tzl_mrvfp_convert_float_case(int ei, int mi, int eo, int mo);
+
 #endif

@@ -167,6 +167,13 @@ std::string fixed_fraction(int f)
                  "the range of the output format.",
              "ETZL_MRVFP_CONVERT_FIXED_FRACTION_EXCEEDS_EXPONENT_RANGE");
 }
+std::string pair(int eo, int mo)
+{
+    return e("In the mrvfp_convert paramodule in the FLOAT2FLOAT operation mode, the conversion to the output format "
+             "with WIDTH_EXP_OUTPUT " +
+                 n(eo) + " and WIDTH_MAN_OUTPUT " + n(mo) + " is not supported.",
+             "ETZL_MRVFP_CONVERT_UNSUPPORTED_FORMAT_PAIR");
+}
 std::string int_exponent(int eo)
 {
     return e("In the mrvfp_convert paramodule, the value of the WIDTH_EXP_OUTPUT parameter is " + n(eo) +
@@ -232,7 +239,31 @@ const RULE_CASE RULE_CASES[] = {
      {PRECISION, PRECISION}},
     {"float2float_same_single", "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32", "result", 1, {PRECISION}},
     {"float2float_single_to_double",
-     "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32,WIDTH_EXP_OUTPUT=11,WIDTH_MAN_OUTPUT=52,WIDTH_RESULT=64", "result", 2, {}},
+     "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32,WIDTH_EXP_OUTPUT=11,WIDTH_MAN_OUTPUT=52,WIDTH_RESULT=64", "result", 0, {}},
+    {"float2float_wide_to_double",
+     "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=12,WIDTH_MAN_INPUT=40,WIDTH_DATA=53,WIDTH_EXP_OUTPUT=11,"
+     "WIDTH_MAN_OUTPUT=52,WIDTH_RESULT=64",
+     "result", 0, {}},
+    // Narrowing conversions are not built by this version.
+    {"float2float_double_to_single", "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=11,WIDTH_MAN_INPUT=52,WIDTH_DATA=64",
+     "result", 2, {}},
+    {"float2float_single_to_narrow_fraction",
+     "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32,WIDTH_EXP_OUTPUT=11,WIDTH_MAN_OUTPUT=23,WIDTH_RESULT=35", "result", 1,
+     {pair(11, 23)}},
+    {"float2float_single_to_single_exponent",
+     "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32,WIDTH_EXP_OUTPUT=8,WIDTH_MAN_OUTPUT=30,WIDTH_RESULT=39", "result", 1,
+     {pair(8, 30)}},
+    {"float2float_double_to_narrow_exponent",
+     "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=11,WIDTH_MAN_INPUT=52,WIDTH_DATA=64,WIDTH_EXP_OUTPUT=10,"
+     "WIDTH_MAN_OUTPUT=40,WIDTH_RESULT=51",
+     "result", 1, {pair(10, 40)}},
+    {"float2float_wide_to_single_fraction_other",
+     "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=12,WIDTH_MAN_INPUT=40,WIDTH_DATA=53,WIDTH_EXP_OUTPUT=8,"
+     "WIDTH_MAN_OUTPUT=30,WIDTH_RESULT=39",
+     "result", 1, {PRECISION}},
+    {"float2float_output_exponent_33",
+     "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32,WIDTH_EXP_OUTPUT=33,WIDTH_MAN_OUTPUT=40,WIDTH_RESULT=74", "result", 1,
+     {exp_over_32(33)}},
     {"float2float_wide_to_narrower_wide",
      "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=12,WIDTH_MAN_INPUT=40,WIDTH_DATA=53,WIDTH_EXP_OUTPUT=11,"
      "WIDTH_MAN_OUTPUT=40,WIDTH_RESULT=52",
