@@ -3,11 +3,9 @@
 // fixed-point word and a floating-point word of configurable exponent and
 // mantissa widths, rounding to nearest with ties to even.
 //
-// OPERATION chooses the conversion: INT2FLOAT, FIXED2FLOAT and the widening
-// FLOAT2FLOAT conversions (single precision to a wider format, a wide format
-// to double precision) are built here; FLOAT2INT, FLOAT2FIXED and the
-// narrowing FLOAT2FLOAT conversions are reported as not supported by this
-// build.
+// OPERATION chooses the conversion: INT2FLOAT, FIXED2FLOAT and FLOAT2FLOAT
+// are built here; FLOAT2INT and FLOAT2FIXED are reported as not supported by
+// this build.
 #ifndef TZL_MRVFP_CONVERT_H
 #define TZL_MRVFP_CONVERT_H
 
@@ -17,6 +15,9 @@
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
+
+class NBL_DFFE;
+class NBL_WIRE;
 
 extern "C" void get_tzl_mrvfp_convert_version(NBL_VERSION_MAP &versions);
 
@@ -80,6 +81,12 @@ private:
     void to_float_datapath(bool fixed);
     // True when this build holds the FLOAT2FLOAT netlist of the formats.
     bool float2float_built();
+    // The rounded value (sign excluded) and the range checks of the
+    // narrowing FLOAT2FLOAT cases (2 to 4).
+    void narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PORT &mantissa_input, NBL_PORT &denormal_input_w,
+                        NBL_PORT &zero_input_w, NBL_WIRE *&sp_int_w, NBL_WIRE *&exp_com_nor_w,
+                        NBL_WIRE *&infinity_compare_w, NBL_DFFE *&exponent_dp_sign_reg,
+                        NBL_WIRE *&round_overflow_w);
 };
 
 #endif

@@ -171,6 +171,16 @@ Value from_fixed(const Format& f, std::uint64_t word, int width, int fraction_bi
   return store(f, r);
 }
 
+Value convert(const Format& from, const Format& to, std::uint64_t word) {
+  static const ExponentRange range;
+  check_format(from);
+  check_format(to);
+  Number x(from), r(to);
+  load(from, word, x);
+  mpfr_set(r.get(), x.get(), MPFR_RNDN);
+  return store(to, r);
+}
+
 Order compare(const Format& f, std::uint64_t a, std::uint64_t b) {
   Value x = decode(f, a), y = decode(f, b);
   if (x.kind == Kind::nan || y.kind == Kind::nan) return Order::unordered;

@@ -244,9 +244,8 @@ const RULE_CASE RULE_CASES[] = {
      "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=12,WIDTH_MAN_INPUT=40,WIDTH_DATA=53,WIDTH_EXP_OUTPUT=11,"
      "WIDTH_MAN_OUTPUT=52,WIDTH_RESULT=64",
      "result", 0, {}},
-    // Narrowing conversions are not built by this version.
     {"float2float_double_to_single", "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=11,WIDTH_MAN_INPUT=52,WIDTH_DATA=64",
-     "result", 2, {}},
+     "result overflow underflow nan", 0, {}},
     {"float2float_single_to_narrow_fraction",
      "OPERATION=FLOAT2FLOAT,WIDTH_DATA=32,WIDTH_EXP_OUTPUT=11,WIDTH_MAN_OUTPUT=23,WIDTH_RESULT=35", "result", 1,
      {pair(11, 23)}},

@@ -75,20 +75,73 @@ OUTCOME widen(const fp::Format &in, const fp::Format &out, std::uint64_t word)
     return o;
 }
 
+// The conversion of word to a format with a shorter fraction, rounded to
+// nearest even by MPFR: a rounded exponent of zero or below gives a zero
+// (underflow), one of all ones or above an infinity (overflow).
+OUTCOME narrow(const fp::Format &in, const fp::Format &out, std::uint64_t word)
+{
+    const int ei = in.exp_bits, mi = in.man_bits, mo = out.man_bits;
+    const bool negative = (word >> (ei + mi)) & 1;
+    const std::uint64_t exponent = (word >> mi) & mask(ei);
+    const std::uint64_t fraction = word & mask(mi);
+    const std::uint64_t ones = mask(out.exp_bits);
+    OUTCOME o;
+    auto pack = [&](std::uint64_t e, std::uint64_t f) { return fp::pack(out, negative, e, f); };
+    if (exponent == 0) {
+        o.word = pack(0, 0);
+    } else if (exponent == mask(ei)) {
+        o.nan = fraction != 0;
+        o.overflow = !o.nan;
+        o.word = o.nan ? pack(ones, std::uint64_t(1) << (mo - 1)) : pack(ones, 0);
+    } else {
+        fp::Value v = fp::convert(in, out, word);
+        std::int64_t biased = v.exponent + fp::bias(out);
+        if (biased >= static_cast<std::int64_t>(ones)) {
+            o.overflow = true;
+            o.word = pack(ones, 0);
+        } else if (biased <= 0) {
+            o.underflow = true;
+            o.word = pack(0, 0);
+        } else {
+            o.word = pack(static_cast<std::uint64_t>(biased), v.fraction);
+        }
+    }
+    return o;
+}
+
+OUTCOME expected_outcome(const fp::Format &in, const fp::Format &out, std::uint64_t word)
+{
+    return out.man_bits < in.man_bits ? narrow(in, out, word) : widen(in, out, word);
+}
+
 std::vector<std::uint64_t> corner_inputs(const fp::Format &in, std::uint64_t seed)
 {
     const int ei = in.exp_bits, mi = in.man_bits;
     std::mt19937_64 random(seed);
     std::vector<std::uint64_t> exponents = {0, 1, 2, mask(ei), mask(ei) - 1, static_cast<std::uint64_t>(fp::bias(in))};
-    // Those that re-bias to the edges of the double-precision range.
+    // Those that re-bias to the edges of the single- and double-precision
+    // ranges.
     for (std::int64_t t : {-1, 0, 1, 2, 1023, 2045, 2046, 2047, 2048}) {
-        std::int64_t e = t + fp::bias(in) - 1023;
-        if (e > 0 && e < static_cast<std::int64_t>(mask(ei)))
-            exponents.push_back(static_cast<std::uint64_t>(e));
+        for (std::int64_t e : {t + fp::bias(in) - 1023, t / 8 + fp::bias(in) - 127}) {
+            if (e > 0 && e < static_cast<std::int64_t>(mask(ei)))
+                exponents.push_back(static_cast<std::uint64_t>(e));
+        }
     }
     for (std::int64_t d : {-1023, -1022, -1, 0, 1, 1023, 1024})
         exponents.push_back(static_cast<std::uint64_t>(fp::bias(in) + d) & mask(ei));
     std::vector<std::uint64_t> fractions = {0, 1, mask(mi), std::uint64_t(1) << (mi - 1), random() & mask(mi)};
+    // Ties, above and below them, and carries out of the kept bits, for
+    // every kept width the tests use.
+    for (int kept : {23, 31, 40, 50, 51}) {
+        if (kept >= mi)
+            continue;
+        const int d = mi - kept;
+        const std::uint64_t half = std::uint64_t(1) << (d - 1);
+        const std::uint64_t unit = std::uint64_t(1) << d;
+        for (std::uint64_t f : {half, half + unit, half + 1, half - 1, mask(mi), mask(mi) - half + 1, mask(mi) - half,
+                                 (random() & mask(mi)) | half})
+            fractions.push_back(f & mask(mi));
+    }
     std::vector<std::uint64_t> words;
     for (std::uint64_t sign : {0, 1})
         for (std::uint64_t e : exponents)
@@ -134,7 +187,19 @@ const F2F_CASE CASES[] = {
     {"e15_m47_to_double", {15, 47}, fp::kDouble, 3, ALL_FLAGS, "convert.v"},
     {"e13_m31_to_double_overflow_only", {13, 31}, fp::kDouble, 3, {"overflow"}, "convert.v"},
     {"e12_m35_to_double_no_flags", {12, 35}, fp::kDouble, 3, {}, "convert.v"},
+    {"double_to_single", fp::kDouble, fp::kSingle, 3, ALL_FLAGS, "convert.v"},
+    {"double_to_single_no_flags", fp::kDouble, fp::kSingle, 3, {}, "convert.v"},
+    {"double_to_12_40", fp::kDouble, {12, 40}, 3, ALL_FLAGS, "convert.v"},
+    {"double_to_11_40", fp::kDouble, {11, 40}, 3, ALL_FLAGS, "convert.v"},
+    {"double_to_11_51", fp::kDouble, {11, 51}, 3, ALL_FLAGS, "convert.v"},
+    {"double_to_11_50", fp::kDouble, {11, 50}, 3, {"overflow"}, "convert.v"},
+    {"double_to_15_31", fp::kDouble, {15, 31}, 3, ALL_FLAGS, "convert.v"},
+    {"e11_m31_to_single", {11, 31}, fp::kSingle, 3, ALL_FLAGS, "convert.v"},
+    {"e12_m40_to_single", {12, 40}, fp::kSingle, 3, ALL_FLAGS, "convert.v"},
+    {"e15_m47_to_single_underflow_only", {15, 47}, fp::kSingle, 3, {"underflow"}, "convert.v"},
     {"single_to_double_vhdl", fp::kSingle, fp::kDouble, 2, ALL_FLAGS, "convert.vhd"},
+    {"double_to_single_vhdl", fp::kDouble, fp::kSingle, 3, ALL_FLAGS, "convert.vhd"},
+    {"double_to_12_40_vhdl", fp::kDouble, {12, 40}, 3, ALL_FLAGS, "convert.vhd"},
     {"e12_m40_to_double_vhdl", {12, 40}, fp::kDouble, 3, ALL_FLAGS, "convert.vhd"},
 };
 
@@ -147,7 +212,7 @@ protected:
     }
 };
 
-TEST_P(MrvfpConvertFloatHdl, SimulatesToTheWidenedWordAtTheLatencyOfItsCase)
+TEST_P(MrvfpConvertFloatHdl, SimulatesToTheConvertedWordAtTheLatencyOfItsCase)
 {
     const F2F_CASE &c = GetParam();
     const unsigned wi = static_cast<unsigned>(c.in.exp_bits + c.in.man_bits + 1);
@@ -167,8 +232,11 @@ TEST_P(MrvfpConvertFloatHdl, SimulatesToTheWidenedWordAtTheLatencyOfItsCase)
     for (const char *flag : {"overflow", "underflow", "nan"}) {
         bool used = std::find(c.flags.begin(), c.flags.end(), flag) != c.flags.end();
         bool single_input = c.in.exp_bits == 8;
-        // The single-precision input ties underflow to 0.
-        bool expected = used && !(single_input && std::string(flag) == "underflow");
+        // The single-precision input, and the double-precision input to a
+        // wide exponent, tie underflow to 0.
+        bool tied = std::string(flag) == "underflow" && (single_input || (c.in.exp_bits == 11 && c.in.man_bits == 52 &&
+                                                                         c.out.exp_bits >= 11));
+        bool expected = used && !tied;
         EXPECT_EQ(names(text, std::string(flag) + "_reg"), expected) << flag;
     }
     // The overflow of the wider input is masked by a NaN of its own stage.
@@ -186,7 +254,7 @@ TEST_P(MrvfpConvertFloatHdl, SimulatesToTheWidenedWordAtTheLatencyOfItsCase)
     fp::Format in = c.in, out = c.out;
     std::vector<std::string> flags = c.flags;
     t.model = [in, out, wo, flags](const std::vector<Bits> &v) {
-        OUTCOME o = widen(in, out, v[0].to_u64());
+        OUTCOME o = expected_outcome(in, out, v[0].to_u64());
         std::vector<Bits> values = {Bits(wo, o.word)};
         for (const std::string &flag : flags)
             values.push_back(Bits(1, flag == "overflow" ? o.overflow : flag == "underflow" ? o.underflow : o.nan));
@@ -200,6 +268,41 @@ TEST_P(MrvfpConvertFloatHdl, SimulatesToTheWidenedWordAtTheLatencyOfItsCase)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpConvertFloatHdl, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<F2F_CASE> &info) { return info.param.name; });
+
+// The hexadecimal vectors of double to single precision.
+TEST(MrvfpConvertFloatReference, NarrowingVectors)
+{
+    const struct {
+        std::uint64_t in, out;
+        bool overflow, underflow;
+    } vectors[] = {
+        {0x3FF0000000000000, 0x3F800000, false, false}, {0xBFF0000000000000, 0xBF800000, false, false},
+        {0x3FF0000010000000, 0x3F800000, false, false}, {0x3FF0000030000000, 0x3F800002, false, false},
+        {0x3FF0000010000001, 0x3F800001, false, false}, {0x3FFFFFFFFFFFFFFF, 0x40000000, false, false},
+        {0x47EFFFFFE0000000, 0x7F7FFFFF, false, false}, {0x47EFFFFFF0000000, 0x7F800000, true, false},
+        {0x47F0000000000000, 0x7F800000, true, false},  {std::uint64_t(897) << 52, 0x00800000, false, false},
+        {std::uint64_t(896) << 52, 0x00000000, false, true}, {std::uint64_t(823) << 52, 0x00000000, false, true},
+        {(std::uint64_t(896) << 52) | (std::uint64_t(1) << 63), 0x80000000, false, true},
+        {0x381FFFFFFFFFFFFF, 0x01000000, false, false}, {0x0000000000000001, 0x00000000, false, false},
+        {0x7FF0000000000000, 0x7F800000, true, false},  {0xFFF0000000000000, 0xFF800000, true, false},
+        {0x7FF0000000000001, 0x7FC00000, false, false}, {0xFFF8000000000000, 0xFFC00000, false, false},
+    };
+    for (auto v : vectors) {
+        OUTCOME o = narrow(fp::kDouble, fp::kSingle, v.in);
+        EXPECT_EQ(o.word, v.out) << std::hex << v.in;
+        EXPECT_EQ(o.overflow, v.overflow) << std::hex << v.in;
+        EXPECT_EQ(o.underflow, v.underflow) << std::hex << v.in;
+    }
+    // Double to (12, 40): 1.0 takes the 12-bit bias.
+    EXPECT_EQ(narrow(fp::kDouble, {12, 40}, 0x3FF0000000000000).word, std::uint64_t(2047) << 40);
+    // Double to (11, 51): kept 1 and dropped 1 round up, kept 0 and dropped 1 stay.
+    EXPECT_EQ(narrow(fp::kDouble, {11, 51}, 0x3FF0000000000003).word, (std::uint64_t(1023) << 51) | 2);
+    EXPECT_EQ(narrow(fp::kDouble, {11, 51}, 0x3FF0000000000001).word, std::uint64_t(1023) << 51);
+    // Double to (11, 40): rounding up at the largest exponent overflows.
+    OUTCOME top = narrow(fp::kDouble, {11, 40}, 0x7FEFFFFFFFFFFFFF);
+    EXPECT_EQ(top.word, std::uint64_t(2047) << 40);
+    EXPECT_TRUE(top.overflow);
+}
 
 // The hexadecimal vectors of the reference itself.
 TEST(MrvfpConvertFloatReference, HexadecimalVectors)
