@@ -77,6 +77,11 @@ protected:
 private:
     TZL_MRVFP_CONVERT &operator=(const TZL_MRVFP_CONVERT &) = delete;
 
+    // A pipeline register on clock, clk_en and NOT aclr, and a wire, both
+    // named; the OR chain of bus into chain, one gate per bit.
+    NBL_DFFE *pipeline_register(const std::string &name, int width);
+    NBL_WIRE *named_wire(const std::string &name, int width);
+    static void or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width);
     // The datapath shared by INT2FLOAT and FIXED2FLOAT.
     void to_float_datapath(bool fixed);
     // True when this build holds the FLOAT2FLOAT netlist of the formats.

@@ -51,21 +51,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
     const bool narrow = f2f >= 2 && f2f <= 4;
     const bool to_single = f2f == 2 || f2f == 4;
 
-    auto reg = [&](const std::string &name, int width) {
-        NBL_DFFE *made = new NBL_DFFE(this, width);
-        made->set_dffe_instance_name(name);
-        made->clk = clock;
-        made->ena = clk_en;
-        made->clrn = !aclr;
-        return made;
-    };
-    auto wire = [&](const std::string &name, int width) { return new NBL_WIRE(this, name, width); };
-    // OR (or AND) chain of bus into chain, one gate per bit.
-    auto or_chain = [](NBL_WIRE *bus, NBL_WIRE *chain, int width) {
-        (*chain)[0] = (*bus)[0];
-        for (int i = 1; i < width; ++i)
-            (*chain)[i] = (*chain)[i - 1] | (*bus)[i];
-    };
+    auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
+    auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
 
     // Input fields.
     NBL_WIRE *sign_input = wire("sign_input", 0);
@@ -425,20 +412,8 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
     const int kept = to_single ? 23 : mo;
     const int dropped = mi - kept;
 
-    auto reg = [&](const std::string &name, int width) {
-        NBL_DFFE *made = new NBL_DFFE(this, width);
-        made->set_dffe_instance_name(name);
-        made->clk = clock;
-        made->ena = clk_en;
-        made->clrn = !aclr;
-        return made;
-    };
-    auto wire = [&](const std::string &name, int width) { return new NBL_WIRE(this, name, width); };
-    auto or_chain = [](NBL_WIRE *bus, NBL_WIRE *chain, int width) {
-        (*chain)[0] = (*bus)[0];
-        for (int i = 1; i < width; ++i)
-            (*chain)[i] = (*chain)[i - 1] | (*bus)[i];
-    };
+    auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
+    auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
     auto adder = [&](const char *text, int width, const char *direction) {
         TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
         made->LPM_WIDTH = width;

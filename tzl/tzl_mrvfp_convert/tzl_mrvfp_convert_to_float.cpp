@@ -26,6 +26,25 @@ MLIB_UINTEGER constant(long long value, long long width)
 
 }  // namespace
 
+NBL_DFFE *TZL_MRVFP_CONVERT::pipeline_register(const std::string &name, int width)
+{
+    NBL_DFFE *made = new NBL_DFFE(this, width);
+    made->set_dffe_instance_name(name);
+    made->clk = clock;
+    made->ena = clk_en;
+    made->clrn = !aclr;
+    return made;
+}
+
+NBL_WIRE *TZL_MRVFP_CONVERT::named_wire(const std::string &name, int width) { return new NBL_WIRE(this, name, width); }
+
+void TZL_MRVFP_CONVERT::or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width)
+{
+    (*chain)[0] = (*bus)[0];
+    for (int i = 1; i < width; ++i)
+        (*chain)[i] = (*chain)[i - 1] | (*bus)[i];
+}
+
 void TZL_MRVFP_CONVERT::int2float_operation()
 {
     nbl_assert_check(WIDTH_INT.get_value(true) > 0, 203, SOURCE);
@@ -48,15 +67,8 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
     const int y = static_cast<int>(s.y);
     const int r = e + m + 1;
 
-    auto reg = [&](const std::string &name, int width) {
-        NBL_DFFE *made = new NBL_DFFE(this, width);
-        made->set_dffe_instance_name(name);
-        made->clk = clock;
-        made->ena = clk_en;
-        made->clrn = !aclr;
-        return made;
-    };
-    auto wire = [&](const std::string &name, int width) { return new NBL_WIRE(this, name, width); };
+    auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
+    auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
     // A combinational adder or subtractor of a constant.
     auto adder = [&](const char *text, int width, const char *direction) {
         TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);

@@ -30,11 +30,12 @@ struct OUTCOME {
     bool overflow = false, underflow = false, nan = false;
 };
 
-// The conversion of word from format in to format out (out wider in the
-// fraction): denormals become zeros, NaNs the quiet NaN of their sign, and
-// an exponent beyond the output range infinity (overflow) or zero
-// (underflow).
-OUTCOME widen(const fp::Format &in, const fp::Format &out, std::uint64_t word)
+// The conversion of word from format in to format out: denormals become
+// zeros, NaNs the quiet NaN of their sign, and a (rounded) exponent beyond
+// the output range infinity (overflow) or zero (underflow). A longer output
+// fraction takes the input's exactly; a shorter one is rounded to nearest
+// even by MPFR.
+OUTCOME expected_outcome(const fp::Format &in, const fp::Format &out, std::uint64_t word)
 {
     const int ei = in.exp_bits, mi = in.man_bits, eo = out.exp_bits, mo = out.man_bits;
     const bool negative = (word >> (ei + mi)) & 1;
@@ -45,25 +46,33 @@ OUTCOME widen(const fp::Format &in, const fp::Format &out, std::uint64_t word)
     auto pack = [&](std::uint64_t e, std::uint64_t f) { return fp::pack(out, negative, e, f); };
     if (exponent == 0) {
         o.word = pack(0, 0);
-    } else if (exponent == mask(ei)) {
+        return o;
+    }
+    if (exponent == mask(ei)) {
         o.nan = fraction != 0;
         o.overflow = !o.nan;
         o.word = o.nan ? pack(ones, std::uint64_t(1) << (mo - 1)) : pack(ones, 0);
+        return o;
+    }
+    std::int64_t biased = static_cast<std::int64_t>(exponent) - fp::bias(in) + fp::bias(out);
+    std::uint64_t kept = fraction << (mo > mi ? mo - mi : 0);
+    if (mo < mi) {
+        fp::Value v = fp::convert(in, out, word);
+        biased = v.exponent + fp::bias(out);
+        kept = v.fraction;
+    }
+    if (biased >= static_cast<std::int64_t>(ones)) {
+        o.overflow = true;
+        o.word = pack(ones, 0);
+    } else if (biased <= 0) {
+        o.underflow = true;
+        o.word = pack(0, 0);
     } else {
-        std::int64_t biased = static_cast<std::int64_t>(exponent) - fp::bias(in) + fp::bias(out);
-        if (biased >= static_cast<std::int64_t>(ones)) {
-            o.overflow = true;
-            o.word = pack(ones, 0);
-        } else if (biased <= 0) {
-            o.underflow = true;
-            o.word = pack(0, 0);
-        } else {
-            o.word = pack(static_cast<std::uint64_t>(biased), fraction << (mo - mi));
-        }
+        o.word = pack(static_cast<std::uint64_t>(biased), kept);
     }
     // Single to double precision: the host's own conversion of a normal
     // number gives the same word.
-    if (ei == 8 && mi == 23 && eo == 11 && mo == 52 && exponent != 0 && exponent != 255) {
+    if (ei == 8 && mi == 23 && eo == 11 && mo == 52) {
         std::uint32_t bits = static_cast<std::uint32_t>(word);
         float f;
         std::memcpy(&f, &bits, sizeof f);
@@ -73,45 +82,6 @@ OUTCOME widen(const fp::Format &in, const fp::Format &out, std::uint64_t word)
         EXPECT_EQ(host, o.word) << std::hex << word;
     }
     return o;
-}
-
-// The conversion of word to a format with a shorter fraction, rounded to
-// nearest even by MPFR: a rounded exponent of zero or below gives a zero
-// (underflow), one of all ones or above an infinity (overflow).
-OUTCOME narrow(const fp::Format &in, const fp::Format &out, std::uint64_t word)
-{
-    const int ei = in.exp_bits, mi = in.man_bits, mo = out.man_bits;
-    const bool negative = (word >> (ei + mi)) & 1;
-    const std::uint64_t exponent = (word >> mi) & mask(ei);
-    const std::uint64_t fraction = word & mask(mi);
-    const std::uint64_t ones = mask(out.exp_bits);
-    OUTCOME o;
-    auto pack = [&](std::uint64_t e, std::uint64_t f) { return fp::pack(out, negative, e, f); };
-    if (exponent == 0) {
-        o.word = pack(0, 0);
-    } else if (exponent == mask(ei)) {
-        o.nan = fraction != 0;
-        o.overflow = !o.nan;
-        o.word = o.nan ? pack(ones, std::uint64_t(1) << (mo - 1)) : pack(ones, 0);
-    } else {
-        fp::Value v = fp::convert(in, out, word);
-        std::int64_t biased = v.exponent + fp::bias(out);
-        if (biased >= static_cast<std::int64_t>(ones)) {
-            o.overflow = true;
-            o.word = pack(ones, 0);
-        } else if (biased <= 0) {
-            o.underflow = true;
-            o.word = pack(0, 0);
-        } else {
-            o.word = pack(static_cast<std::uint64_t>(biased), v.fraction);
-        }
-    }
-    return o;
-}
-
-OUTCOME expected_outcome(const fp::Format &in, const fp::Format &out, std::uint64_t word)
-{
-    return out.man_bits < in.man_bits ? narrow(in, out, word) : widen(in, out, word);
 }
 
 std::vector<std::uint64_t> corner_inputs(const fp::Format &in, std::uint64_t seed)
@@ -288,18 +258,18 @@ TEST(MrvfpConvertFloatReference, NarrowingVectors)
         {0x7FF0000000000001, 0x7FC00000, false, false}, {0xFFF8000000000000, 0xFFC00000, false, false},
     };
     for (auto v : vectors) {
-        OUTCOME o = narrow(fp::kDouble, fp::kSingle, v.in);
+        OUTCOME o = expected_outcome(fp::kDouble, fp::kSingle, v.in);
         EXPECT_EQ(o.word, v.out) << std::hex << v.in;
         EXPECT_EQ(o.overflow, v.overflow) << std::hex << v.in;
         EXPECT_EQ(o.underflow, v.underflow) << std::hex << v.in;
     }
     // Double to (12, 40): 1.0 takes the 12-bit bias.
-    EXPECT_EQ(narrow(fp::kDouble, {12, 40}, 0x3FF0000000000000).word, std::uint64_t(2047) << 40);
+    EXPECT_EQ(expected_outcome(fp::kDouble, {12, 40}, 0x3FF0000000000000).word, std::uint64_t(2047) << 40);
     // Double to (11, 51): kept 1 and dropped 1 round up, kept 0 and dropped 1 stay.
-    EXPECT_EQ(narrow(fp::kDouble, {11, 51}, 0x3FF0000000000003).word, (std::uint64_t(1023) << 51) | 2);
-    EXPECT_EQ(narrow(fp::kDouble, {11, 51}, 0x3FF0000000000001).word, std::uint64_t(1023) << 51);
+    EXPECT_EQ(expected_outcome(fp::kDouble, {11, 51}, 0x3FF0000000000003).word, (std::uint64_t(1023) << 51) | 2);
+    EXPECT_EQ(expected_outcome(fp::kDouble, {11, 51}, 0x3FF0000000000001).word, std::uint64_t(1023) << 51);
     // Double to (11, 40): rounding up at the largest exponent overflows.
-    OUTCOME top = narrow(fp::kDouble, {11, 40}, 0x7FEFFFFFFFFFFFFF);
+    OUTCOME top = expected_outcome(fp::kDouble, {11, 40}, 0x7FEFFFFFFFFFFFFF);
     EXPECT_EQ(top.word, std::uint64_t(2047) << 40);
     EXPECT_TRUE(top.overflow);
 }
@@ -307,22 +277,22 @@ TEST(MrvfpConvertFloatReference, NarrowingVectors)
 // The hexadecimal vectors of the reference itself.
 TEST(MrvfpConvertFloatReference, HexadecimalVectors)
 {
-    EXPECT_EQ(widen(fp::kSingle, fp::kDouble, 0x3F800000).word, 0x3FF0000000000000u);
-    EXPECT_EQ(widen(fp::kSingle, {11, 31}, 0x3F800000).word, std::uint64_t(1023) << 31);
-    OUTCOME nan = widen(fp::kSingle, fp::kDouble, 0xFF800001);
+    EXPECT_EQ(expected_outcome(fp::kSingle, fp::kDouble, 0x3F800000).word, 0x3FF0000000000000u);
+    EXPECT_EQ(expected_outcome(fp::kSingle, {11, 31}, 0x3F800000).word, std::uint64_t(1023) << 31);
+    OUTCOME nan = expected_outcome(fp::kSingle, fp::kDouble, 0xFF800001);
     EXPECT_EQ(nan.word, 0xFFF8000000000000u);
     EXPECT_TRUE(nan.nan && !nan.overflow);
-    OUTCOME inf = widen(fp::kSingle, fp::kDouble, 0x7F800000);
+    OUTCOME inf = expected_outcome(fp::kSingle, fp::kDouble, 0x7F800000);
     EXPECT_EQ(inf.word, 0x7FF0000000000000u);
     EXPECT_TRUE(inf.overflow);
-    EXPECT_EQ(widen(fp::kSingle, fp::kDouble, 0x80000001).word, 0x8000000000000000u);
+    EXPECT_EQ(expected_outcome(fp::kSingle, fp::kDouble, 0x80000001).word, 0x8000000000000000u);
     const fp::Format wide{12, 40};
     auto word = [](std::uint64_t e) { return e << 40; };
-    EXPECT_EQ(widen(wide, fp::kDouble, word(2047)).word, std::uint64_t(1023) << 52);
-    EXPECT_TRUE(widen(wide, fp::kDouble, word(1024)).underflow);
-    EXPECT_TRUE(widen(wide, fp::kDouble, word(1023)).underflow);
-    EXPECT_TRUE(widen(wide, fp::kDouble, word(3071)).overflow);
-    OUTCOME largest = widen(wide, fp::kDouble, word(3070));
+    EXPECT_EQ(expected_outcome(wide, fp::kDouble, word(2047)).word, std::uint64_t(1023) << 52);
+    EXPECT_TRUE(expected_outcome(wide, fp::kDouble, word(1024)).underflow);
+    EXPECT_TRUE(expected_outcome(wide, fp::kDouble, word(1023)).underflow);
+    EXPECT_TRUE(expected_outcome(wide, fp::kDouble, word(3071)).overflow);
+    OUTCOME largest = expected_outcome(wide, fp::kDouble, word(3070));
     EXPECT_EQ(largest.word, std::uint64_t(2046) << 52);
     EXPECT_FALSE(largest.overflow || largest.underflow);
 }
