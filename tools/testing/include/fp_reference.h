@@ -67,6 +67,13 @@ Value reciprocal_square_root(const Format& f, std::uint64_t a);
 enum class Rounding { nearest_even, nearest_away, toward_zero };
 Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent,
              Rounding rounding = Rounding::nearest_even);
+// The two's-complement number of `width` bits (1 .. 64) in the low bits of
+// `word`, divided by 2^fraction_bits, rounded once to W + 1 bits (zero is +0).
+Value from_fixed(const Format& f, std::uint64_t word, int width, int fraction_bits);
+
+// The word of format `from` rounded once to the W + 1 bits of format `to`
+// (zeros, infinities and NaNs keep their kind and sign).
+Value convert(const Format& from, const Format& to, std::uint64_t word);
 
 // Ordered comparison: a NaN makes the pair unordered; every zero (exponent
 // field zero) equals every other zero; infinities are the extremes.

@@ -180,6 +180,31 @@ Value scaled(const Format& f, std::int64_t mantissa, std::int64_t exponent, Roun
   return store(f, r);
 }
 
+Value from_fixed(const Format& f, std::uint64_t word, int width, int fraction_bits) {
+  static const ExponentRange range;
+  check_format(f);
+  if (width < 1 || width > 64) throw std::invalid_argument("fixed-point width outside 1 .. 64");
+  word &= field_mask(width);
+  const bool negative = (word >> (width - 1)) & 1;
+  // The magnitude, 2^(width-1) for the most negative word included.
+  std::uint64_t magnitude = negative ? (~word + 1) & field_mask(width) : word;
+  Number r(f);
+  mpfr_set_uj(r.get(), magnitude, MPFR_RNDN);
+  mpfr_div_2si(r.get(), r.get(), fraction_bits, MPFR_RNDN);
+  if (negative) mpfr_neg(r.get(), r.get(), MPFR_RNDN);
+  return store(f, r);
+}
+
+Value convert(const Format& from, const Format& to, std::uint64_t word) {
+  static const ExponentRange range;
+  check_format(from);
+  check_format(to);
+  Number x(from), r(to);
+  load(from, word, x);
+  mpfr_set(r.get(), x.get(), MPFR_RNDN);
+  return store(to, r);
+}
+
 Order compare(const Format& f, std::uint64_t a, std::uint64_t b) {
   Value x = decode(f, a), y = decode(f, b);
   if (x.kind == Kind::nan || y.kind == Kind::nan) return Order::unordered;

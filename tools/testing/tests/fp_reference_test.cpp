@@ -205,4 +205,29 @@ TEST(FpReference, ComparesInOrder) {
     EXPECT_EQ(fp::compare(f, c.a, c.b), c.order) << std::hex << c.a << " " << c.b;
 }
 
+// Integers and fixed-point words agree with the host's conversion, the
+// most negative word included; formats convert with one rounding.
+TEST(FpReference, ConvertsFixedPointWordsAndFormats) {
+  const fp::Format f = fp::kSingle;
+  auto word = [](float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return std::uint64_t(bits);
+  };
+  auto as_word = [&](const fp::Value& v) {
+    return v.kind == fp::Kind::zero ? 0 : fp::pack(f, v.negative, std::uint64_t(v.exponent + fp::bias(f)), v.fraction);
+  };
+  for (std::int64_t x : {std::int64_t(0), std::int64_t(1), std::int64_t(-1), std::int64_t(16777217),
+                         std::int64_t(16777219), std::int64_t(2147483647), std::int64_t(-2147483647) - 1,
+                         std::int64_t(-123456789)})
+    EXPECT_EQ(as_word(fp::from_fixed(f, static_cast<std::uint64_t>(x), 32, 0)), word(static_cast<float>(x))) << x;
+  EXPECT_EQ(as_word(fp::from_fixed(f, 0x8000000000000000u, 64, 0)), word(-9223372036854775808.0f));
+  EXPECT_EQ(as_word(fp::from_fixed(f, 0xc, 4, 2)), word(-1.0f));  // -4 / 2^2
+  EXPECT_EQ(as_word(fp::from_fixed(f, 0x7, 4, 5)), word(7.0f / 32));
+  // Double 1 + 2^-24 + 2^-52 lies above the tie of single precision.
+  EXPECT_EQ(as_word(fp::convert(fp::kDouble, f, 0x3FF0000010000001)), 0x3F800001u);
+  EXPECT_EQ(as_word(fp::convert(fp::kDouble, f, 0x3FF0000010000000)), 0x3F800000u);
+  EXPECT_EQ(fp::convert(fp::kDouble, f, 0xFFF0000000000000).kind, fp::Kind::infinity);
+}
+
 }  // namespace
