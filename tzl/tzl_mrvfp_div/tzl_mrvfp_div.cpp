@@ -12,6 +12,7 @@
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvbarrel_shift.h"
 #include "tzl_mrvfp_div_pst.h"
+#include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvsyncram.h"
@@ -139,13 +140,7 @@ void TZL_MRVFP_DIV::get_inheritable()
 
 TZL_MRVFP_KORVELV_CUSTOMIZE_DECLARATION(TZL_MRVFP_DIV)
 
-int TZL_MRVFP_DIV::power(int base, int exponent)
-{
-    unsigned product = 1;
-    for (int i = 0; i < exponent; ++i)
-        product *= static_cast<unsigned>(base);
-    return static_cast<int>(product);
-}
+int TZL_MRVFP_DIV::power(int base, int exponent) { return tzl_mrvfp_power(base, exponent); }
 
 bool TZL_MRVFP_DIV::perform_error_check()
 {
@@ -154,7 +149,6 @@ bool TZL_MRVFP_DIV::perform_error_check()
     const int p = PIPELINE.get_value(true);
     const std::string reduced = REDUCED_FUNCTIONALITY.get_value(true);
     const std::string rounding = ROUNDING.get_value(true);
-    const bool single = e == 8 && w == 23;
     int accepted[4];
     tzl_mrvfp_div_latencies(w, accepted);
     bool passed = true;
@@ -165,33 +159,8 @@ bool TZL_MRVFP_DIV::perform_error_check()
         post_msg(message);  // takes the message over
         passed = false;
     };
-    if (static_cast<long long>(e) + w >= 64)
-        error("In mrvfp_div paramodule, the value of WIDTH_EXP parameter is %1!d! and the value of WIDTH_MAN "
-              "parameter is %2!d!, but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
-              "/ETZL_MRVFP_DIV_EXCEED_TOTAL_WIDTH",
-              e, w);
-    if (e < 8)
-        error("In mrvfp_div paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be at least 8"
-              "/ETZL_MRVFP_DIV_BELOW_MININUM_WIDTH_EXP",
-              e);
-    if (w < 23)
-        error("In mrvfp_div paramodule, the value of WIDTH_MAN is %1!d!, but must be at least 23"
-              "/ETZL_MRVFP_DIV_BELOW_MININUM_WIDTH_MAN",
-              w);
-    if (e < 11 && !single)
-        error("WIDTH_EXP parameter of mrvfp_div paramodule has value %1!d! -- however, WIDTH_EXP parameter value "
-              "must be 8 and WIDTH_MAN parameter value must be 23 for single precision floating point format"
-              "/ETZL_MRVFP_DIV_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
-              e);
-    if (w < 31 && !single)
-        error("WIDTH_MAN parameter of mrvfp_div paramodule has value %1!d! -- however, WIDTH_MAN parameter value "
-              "must be 23 and WIDTH_EXP parameter value must be 8 for single precision floating point format"
-              "/ETZL_MRVFP_DIV_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
-              w);
-    if (e >= w)
-        error("In mrvfp_div paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be less than the value "
-              "of WIDTH_MAN parameter, which is %2!d!/ETZL_MRVFP_DIV_INCORRECT_WIDTH_EXP_WIDTH_MAN",
-              e, w);
+    if (!tzl_mrvfp_check_format(*this, "mrvfp_div", "ETZL_MRVFP_DIV", e, w))
+        passed = false;
     if (p != accepted[0] && p != accepted[1] && p != accepted[2] && p != accepted[3])
         error("In the mrvfp_div paramodule, the value of the PIPELINE parameter is %1!d!. The value of the PIPELINE "
               "parameter must be only %2!d!, %3!d!, %4!d! or %5!d! for mantissa width %6!d!."
