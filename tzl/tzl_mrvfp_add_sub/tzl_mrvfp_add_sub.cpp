@@ -9,6 +9,7 @@
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_mrvbarrel_shift.h"
+#include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvpriority_encoder.h"
 
@@ -103,13 +104,7 @@ void TZL_MRVFP_ADD_SUB::get_inheritable()
     tell_inheritable(comparator);
 }
 
-int TZL_MRVFP_ADD_SUB::power(int base, int exponent)
-{
-    std::uint32_t value = 1;
-    for (int k = 0; k < exponent; ++k)
-        value *= static_cast<std::uint32_t>(base);
-    return static_cast<int>(value);
-}
+int TZL_MRVFP_ADD_SUB::power(int base, int exponent) { return tzl_mrvfp_power(base, exponent); }
 
 bool TZL_MRVFP_ADD_SUB::perform_error_check()
 {
@@ -120,7 +115,6 @@ bool TZL_MRVFP_ADD_SUB::perform_error_check()
     std::string reduced = REDUCED_FUNCTIONALITY.get_value(true);
     std::string exceptions = EXCEPTION_HANDLING.get_value(true);
     std::string rounding = ROUNDING.get_value(true);
-    bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
         NBL_MSG_E *message = new NBL_MSG_E();
@@ -128,34 +122,8 @@ bool TZL_MRVFP_ADD_SUB::perform_error_check()
         post_msg(message);  // takes the message over
         passed = false;
     };
-    // The sum in 64 bits: the widths may be anything a user typed.
-    if (static_cast<long long>(e) + m >= 64)
-        error("In mrvfp_add_sub paramodule, the value of WIDTH_EXP parameter is %1!d! and the value of WIDTH_MAN "
-              "parameter is %2!d!, but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
-              "/ETZL_MRVFP_ADD_SUB_EXCEED_TOTAL_WIDTH",
-              e, m);
-    if (e < 8)
-        error("In mrvfp_add_sub paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be at least 8"
-              "/ETZL_MRVFP_ADD_SUB_BELOW_MININUM_WIDTH_EXP",
-              e);
-    if (m < 23)
-        error("In mrvfp_add_sub paramodule, the value of WIDTH_MAN is %1!d!, but must be at least 23"
-              "/ETZL_MRVFP_ADD_SUB_BELOW_MININUM_WIDTH_MAN",
-              m);
-    if (e < 11 && !single)
-        error("WIDTH_EXP parameter of mrvfp_add_sub paramodule has value %1!d! -- however, WIDTH_EXP parameter value "
-              "must be 8 and WIDTH_MAN parameter value must be 23 for single precision floating point format"
-              "/ETZL_MRVFP_ADD_SUB_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
-              e);
-    if (m < 31 && !single)
-        error("WIDTH_MAN parameter of mrvfp_add_sub paramodule has value %1!d! -- however, WIDTH_MAN parameter value "
-              "must be 23 and WIDTH_EXP parameter value must be 8 for single precision floating point format"
-              "/ETZL_MRVFP_ADD_SUB_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
-              m);
-    if (e >= m)
-        error("In mrvfp_add_sub paramodule, the value of WIDTH_EXP parameter is %1!d!, but must be less than the "
-              "value of WIDTH_MAN parameter, which is %2!d!/ETZL_MRVFP_ADD_SUB_INCORRECT_WIDTH_EXP_WIDTH_MAN",
-              e, m);
+    if (!tzl_mrvfp_check_format(*this, "mrvfp_add_sub", "ETZL_MRVFP_ADD_SUB", e, m))
+        passed = false;
     if (!nbl_equal_nocase(direction, "VARIABLE") && !nbl_equal_nocase(direction, "ADD") &&
         !nbl_equal_nocase(direction, "SUB"))
         error("In mrvfp_add_sub paramodule, the DIRECTION parameter has illegal value %1!s!"

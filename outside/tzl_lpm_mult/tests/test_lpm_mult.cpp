@@ -122,6 +122,9 @@ const CONFIG CONFIGS[] = {
     {"wide_signed", 36, 36, 72, true, 2, true},
     // The significand product of a double-precision multiplier.
     {"unsigned_53x53", 53, 53, 106, false, 5, true},
+    // Unequal widths: the remainder multiplier of a double-precision
+    // reciprocal-table divider.
+    {"unsigned_63x17", 63, 17, 80, false, 3, true},
 };
 
 class LpmMultHdl : public ::testing::TestWithParam<CONFIG> {
