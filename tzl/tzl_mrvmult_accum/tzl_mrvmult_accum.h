@@ -219,6 +219,12 @@ public:
     static const std::string s_add_direction;
     static const int s_accumulator_threshold;
 
+    // The overflow of the WIDTH_RESULT-bit accumulation, built in logic
+    // beside a DSP accumulator from its bit just above the result
+    // (msb_bit) and the result's top bit (msb_bit_1); the returned gate
+    // drives a one-bit port.
+    NBL_PORT *calculate_external_overflow(NBL_PORT *msb_bit, NBL_PORT *msb_bit_1);
+
     // The legality pass: posts every error and warning that applies and
     // answers whether an error was posted.
     bool check_mult_accum_errors();

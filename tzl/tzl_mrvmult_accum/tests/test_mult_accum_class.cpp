@@ -106,6 +106,32 @@ TEST(MultAccumClass, PassingDesignIsNotSupportedYet)
     EXPECT_EQ(status, 2) << text;
 }
 
+TEST(MultAccumClass, VhdlComponentCarriesTheInputDefaults)
+{
+    hdl_testing::ScratchDir dir;
+    int status = -1;
+    std::string text = host("--stub-files " MULT_ACCUM_PLUGIN " \"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,"
+                            "DEVICE_FAMILY=Korvel II,TZL_OUTPUT_DIRECTORY=" + dir.path() + "/\"",
+                            status);
+    ASSERT_EQ(status, 0) << text;
+    std::string component = read_text(dir.file("mrvmult_accum_component.vhd"));
+    const char *lines[] = {
+        "\t\taddnsub\t:\tin std_logic := '1';\n",
+        "\t\tclock3\t:\tin std_logic := '1';\n",
+        "\t\tena0\t:\tin std_logic := '1';\n",
+        "\t\taclr2\t:\tin std_logic := '0';\n",
+        "\t\tsignb\t:\tin std_logic := '0';\n",
+        "\t\tdataa\t:\tin std_logic_vector(width_a-1 downto 0) := (others => '0');\n",
+        "\t\taccum_sload_upper_data\t:\tin std_logic_vector(width_upper_data-1 downto 0) := (others => '0');\n",
+        "\t\tcoefsel0\t:\tin std_logic_vector(2 downto 0);\n",
+        "\t\tcoefsel3\t:\tin std_logic_vector(2 downto 0);\n",
+        "\t\tdatac\t:\tin std_logic_vector(width_c-1 downto 0);\n",
+        "\t\tresult\t:\tout std_logic_vector(width_result-1 downto 0);\n",
+    };
+    for (const char *line : lines)
+        EXPECT_NE(component.find(line), std::string::npos) << line << component;
+}
+
 TEST(MultAccumClass, ExportsThePluginInterface)
 {
     EXPECT_EQ(missing_exports(MULT_ACCUM_PLUGIN, {}), std::vector<std::string>());
