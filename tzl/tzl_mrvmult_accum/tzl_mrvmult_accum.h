@@ -442,6 +442,10 @@ private:
     };
     void set_text(NBL_GENERATOR *atom, const char *name, const std::string &value);
     void set_number(NBL_GENERATOR *atom, const char *name, int value);
+    std::string atom_form(const std::string &value, bool soft);
+    void set_sload_atom(NBL_GENERATOR *sload, bool soft);
+    void set_mult_atom_registers(NBL_GENERATOR *mult, bool soft);
+    void set_mult_atom_rounding(NBL_GENERATOR *mult, bool soft);
     void single_atom_dsp(SINGLE_ATOM &atoms);
     void single_atom_logic(SINGLE_ATOM &atoms);
     void set_output_atom_controls(NBL_GENERATOR *out, bool brellin, bool soft);

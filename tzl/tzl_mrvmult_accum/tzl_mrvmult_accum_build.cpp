@@ -53,6 +53,57 @@ void TZL_MRVMULT_ACCUM::set_number(NBL_GENERATOR *atom, const char *name, int va
     atom->parameter_integer(name) = value;
 }
 
+// The settings of the atoms are "0".."3"/"unused" on the DSP atoms and
+// pass convert_to_string ("a_0".."a_3"/"unused") on the soft stages.
+std::string TZL_MRVMULT_ACCUM::atom_form(const std::string &value, bool soft)
+{
+    return soft ? convert_to_string(value) : value;
+}
+
+// The load atom of a loadable accumulator, a multiplier bypassed to pass
+// the 36-bit load bus, registered like the upper data.
+void TZL_MRVMULT_ACCUM::set_sload_atom(NBL_GENERATOR *s, bool soft)
+{
+    if (!soft) {
+        set_number(s, "dataa_width", 18);
+        set_number(s, "datab_width", 18);
+    }
+    set_text(s, "dataa_clock", atom_form(wys_accum_sload_upper_data_clock(), soft));
+    set_text(s, "datab_clock", atom_form(wys_accum_sload_upper_data_clock(), soft));
+    set_text(s, "output_clock", atom_form(wys_accum_sload_upper_data_pipeline_clock(), soft));
+    set_text(s, "dataa_clear", atom_form(wys_accum_sload_upper_data_clear(), soft));
+    set_text(s, "datab_clear", atom_form(wys_accum_sload_upper_data_clear(), soft));
+    set_text(s, "output_clear", atom_form(wys_accum_sload_upper_data_pipeline_clear(), soft));
+    set_text(s, "signa_clear", atom_form(wys_signa_clear(), soft));
+    set_text(s, "signb_clear", atom_form(wys_signb_clear(), soft));
+    set_text(s, "signa_clock", atom_form(wys_signa_clock(), soft));
+    set_text(s, "signb_clock", atom_form(wys_signb_clock(), soft));
+    set_text(s, "bypass_multiplier", "yes");
+    set_mult_atom_rounding(s, soft);
+}
+
+void TZL_MRVMULT_ACCUM::set_mult_atom_registers(NBL_GENERATOR *m, bool soft)
+{
+    set_text(m, "dataa_clock", atom_form(wys_dataa_clock(), soft));
+    set_text(m, "datab_clock", atom_form(wys_datab_clock(), soft));
+    set_text(m, "signa_clock", atom_form(wys_signa_clock(), soft));
+    set_text(m, "signb_clock", atom_form(wys_signb_clock(), soft));
+    set_text(m, "output_clock", atom_form(wys_multiplier_clock(), soft));
+    set_text(m, "dataa_clear", atom_form(wys_dataa_clear(), soft));
+    set_text(m, "datab_clear", atom_form(wys_datab_clear(), soft));
+    set_text(m, "signa_clear", atom_form(wys_signa_clear(), soft));
+    set_text(m, "signb_clear", atom_form(wys_signb_clear(), soft));
+    set_text(m, "output_clear", atom_form(wys_multiplier_clear(), soft));
+}
+
+void TZL_MRVMULT_ACCUM::set_mult_atom_rounding(NBL_GENERATOR *m, bool soft)
+{
+    set_text(m, "round_clock", atom_form(wys_mult_round_clock(), soft));
+    set_text(m, "round_clear", atom_form(wys_mult_round_clear(), soft));
+    set_text(m, "saturate_clock", atom_form(wys_mult_saturation_clock(), soft));
+    set_text(m, "saturate_clear", atom_form(wys_mult_saturation_clear(), soft));
+}
+
 void TZL_MRVMULT_ACCUM::single_atom_dsp(SINGLE_ATOM &atoms)
 {
     const bool brellin = get_device_info()->family_brellin();
@@ -61,45 +112,16 @@ void TZL_MRVMULT_ACCUM::single_atom_dsp(SINGLE_ATOM &atoms)
     if (brellin && using_sload_atom()) {
         NBL_GENERATOR *s = new TZL_KORVEL_MAC_MULT(this, "iname=mult_atom_sload", 0);
         nbl_assert_check(s != nullptr, __LINE__, SOURCE);
-        set_number(s, "dataa_width", 18);
-        set_number(s, "datab_width", 18);
-        set_text(s, "dataa_clock", wys_accum_sload_upper_data_clock());
-        set_text(s, "datab_clock", wys_accum_sload_upper_data_clock());
-        set_text(s, "output_clock", wys_accum_sload_upper_data_pipeline_clock());
-        set_text(s, "dataa_clear", wys_accum_sload_upper_data_clear());
-        set_text(s, "datab_clear", wys_accum_sload_upper_data_clear());
-        set_text(s, "output_clear", wys_accum_sload_upper_data_pipeline_clear());
-        set_text(s, "signa_clear", wys_signa_clear());
-        set_text(s, "signb_clear", wys_signb_clear());
-        set_text(s, "signa_clock", wys_signa_clock());
-        set_text(s, "signb_clock", wys_signb_clock());
-        set_text(s, "bypass_multiplier", "yes");
-        set_text(s, "round_clock", wys_mult_round_clock());
-        set_text(s, "round_clear", wys_mult_round_clear());
-        set_text(s, "saturate_clock", wys_mult_saturation_clock());
-        set_text(s, "saturate_clear", wys_mult_saturation_clear());
+        set_sload_atom(s, false);
         atoms.sload = s;
     }
     NBL_GENERATOR *m = new TZL_KORVEL_MAC_MULT(this, "iname=mult_atom", 0);
     nbl_assert_check(m != nullptr, __LINE__, SOURCE);
     set_number(m, "dataa_width", brellin && full ? 18 : wa);
     set_number(m, "datab_width", brellin && full ? 18 : wb);
-    set_text(m, "dataa_clock", wys_dataa_clock());
-    set_text(m, "datab_clock", wys_datab_clock());
-    set_text(m, "signa_clock", wys_signa_clock());
-    set_text(m, "signb_clock", wys_signb_clock());
-    set_text(m, "output_clock", wys_multiplier_clock());
-    set_text(m, "dataa_clear", wys_dataa_clear());
-    set_text(m, "datab_clear", wys_datab_clear());
-    set_text(m, "signa_clear", wys_signa_clear());
-    set_text(m, "signb_clear", wys_signb_clear());
-    set_text(m, "output_clear", wys_multiplier_clear());
-    if (brellin) {
-        set_text(m, "round_clock", wys_mult_round_clock());
-        set_text(m, "round_clear", wys_mult_round_clear());
-        set_text(m, "saturate_clock", wys_mult_saturation_clock());
-        set_text(m, "saturate_clear", wys_mult_saturation_clear());
-    }
+    set_mult_atom_registers(m, false);
+    if (brellin)
+        set_mult_atom_rounding(m, false);
     atoms.mult = m;
 
     NBL_GENERATOR *o = new TZL_KORVEL_MAC_OUT(this, "iname=multout_atom", 0);
@@ -134,7 +156,7 @@ void TZL_MRVMULT_ACCUM::single_atom_dsp(SINGLE_ATOM &atoms)
 // stage, whose settings pass convert_to_string) share after their widths.
 void TZL_MRVMULT_ACCUM::set_output_atom_controls(NBL_GENERATOR *o, bool brellin, bool soft)
 {
-    auto form = [&](const std::string &value) { return soft ? convert_to_string(value) : value; };
+    auto form = [&](const std::string &value) { return atom_form(value, soft); };
     if (soft) {
         set_text(o, "addnsub0_clock", form(wys_addnsub0_clock()));
         set_text(o, "zeroacc_clock", form(wys_zeroacc_clock()));
@@ -162,7 +184,7 @@ void TZL_MRVMULT_ACCUM::set_output_atom_controls(NBL_GENERATOR *o, bool brellin,
 
 void TZL_MRVMULT_ACCUM::set_brellin_output_controls(NBL_GENERATOR *o, bool soft)
 {
-    auto form = [&](const std::string &value) { return soft ? convert_to_string(value) : value; };
+    auto form = [&](const std::string &value) { return atom_form(value, soft); };
     set_text(o, "round0_pipeline_clock", form(wys_accum_round_pipeline_clock()));
     set_text(o, "round0_pipeline_clear", form(wys_accum_round_pipeline_clear()));
     set_text(o, "round0_clock", form(wys_accum_round_clock()));
@@ -184,7 +206,6 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
     const bool full = use_full_mac();
     const bool sload = using_sload_atom();
     const int wa = width_a(), wb = width_b(), p = wa + wb;
-    auto form = [&](const std::string &value) { return convert_to_string(value); };
     auto yes_if = [&](NBL_GENERATOR *g, const char *name, bool condition) {
         if (condition)
             set_text(g, name, "YES");
@@ -195,21 +216,7 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
         set_number(s, "dataa_width", 18);
         set_number(s, "datab_width", 18);
         set_number(s, "output_width", 36);
-        set_text(s, "dataa_clock", form(wys_accum_sload_upper_data_clock()));
-        set_text(s, "datab_clock", form(wys_accum_sload_upper_data_clock()));
-        set_text(s, "output_clock", form(wys_accum_sload_upper_data_pipeline_clock()));
-        set_text(s, "dataa_clear", form(wys_accum_sload_upper_data_clear()));
-        set_text(s, "datab_clear", form(wys_accum_sload_upper_data_clear()));
-        set_text(s, "output_clear", form(wys_accum_sload_upper_data_pipeline_clear()));
-        set_text(s, "signa_clear", form(wys_signa_clear()));
-        set_text(s, "signb_clear", form(wys_signb_clear()));
-        set_text(s, "signa_clock", form(wys_signa_clock()));
-        set_text(s, "signb_clock", form(wys_signb_clock()));
-        set_text(s, "bypass_multiplier", "yes");
-        set_text(s, "round_clock", form(wys_mult_round_clock()));
-        set_text(s, "round_clear", form(wys_mult_round_clear()));
-        set_text(s, "saturate_clock", form(wys_mult_saturation_clock()));
-        set_text(s, "saturate_clear", form(wys_mult_saturation_clear()));
+        set_sload_atom(s, true);
         atoms.sload = s;
     }
     NBL_GENERATOR *m = new TZL_MRV_MAC_MULT(this, "iname=mult_atom", 0);
@@ -217,16 +224,7 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
     set_number(m, "dataa_width", full ? 18 : wa);
     set_number(m, "datab_width", full ? 18 : wb);
     set_number(m, "output_width", full ? 36 : p);
-    set_text(m, "dataa_clock", form(wys_dataa_clock()));
-    set_text(m, "datab_clock", form(wys_datab_clock()));
-    set_text(m, "signa_clock", form(wys_signa_clock()));
-    set_text(m, "signb_clock", form(wys_signb_clock()));
-    set_text(m, "output_clock", form(wys_multiplier_clock()));
-    set_text(m, "dataa_clear", form(wys_dataa_clear()));
-    set_text(m, "datab_clear", form(wys_datab_clear()));
-    set_text(m, "signa_clear", form(wys_signa_clear()));
-    set_text(m, "signb_clear", form(wys_signb_clear()));
-    set_text(m, "output_clear", form(wys_multiplier_clear()));
+    set_mult_atom_registers(m, true);
     set_text(m, "mult_representation_a", used_signa() ? "VARIABLE" : REPRESENTATION_A.get_value(true));
     set_text(m, "mult_representation_b", used_signb() ? "VARIABLE" : REPRESENTATION_B.get_value(true));
     if (brellin) {
@@ -234,10 +232,7 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
                sourcea.is_used() || scanina.is_used() || scaninb.is_used() || sourceb.is_used());
         yes_if(m, "USING_ROUNDING", mult_round.is_used() || is_text(MULTIPLIER_ROUNDING, "YES"));
         yes_if(m, "USING_SATURATION", mult_saturation.is_used() || is_text(MULTIPLIER_SATURATION, "YES"));
-        set_text(m, "round_clock", form(wys_mult_round_clock()));
-        set_text(m, "round_clear", form(wys_mult_round_clear()));
-        set_text(m, "saturate_clock", form(wys_mult_saturation_clock()));
-        set_text(m, "saturate_clear", form(wys_mult_saturation_clear()));
+        set_mult_atom_rounding(m, true);
     }
     atoms.mult = m;
 

@@ -157,19 +157,10 @@ module korvel_mac_out (dataa, datab, datac, datad, signa, signb, zeroacc, addnsu
 	korvel_mac_reg #(1, zeroacc_pipeline_clock, zeroacc_pipeline_clear) rzero2 (zero1, clk, ena, aclr, zero);
 	wire sgn = sa | sb;
 
-	localparam CI = output_clock == "0" ? 0 : output_clock == "1" ? 1 : output_clock == "2" ? 2 : 3;
-	localparam CLEARED = output_clear == "0" || output_clear == "1" || output_clear == "2" || output_clear == "3";
-	localparam AI = output_clear == "0" ? 0 : output_clear == "1" ? 1 : output_clear == "2" ? 2 : 3;
-	wire c = clk[CI];
-	wire e = ena[CI];
-	wire r = CLEARED ? aclr[AI] : 1'b0;
-
-	reg [W-1:0] acc;
-	reg overflow_q;
-	initial begin
-		acc = {W{1'b0}};
-		overflow_q = 1'b0;
-	end
+	// The accumulator is the output register; an "unused" output clock
+	// takes bit 3.
+	localparam OUT_CLOCK = output_clock == "0" || output_clock == "1" || output_clock == "2" ? output_clock : "3";
+	wire [W-1:0] acc;
 
 	// Two guard bits above the accumulator hold every exact sum.
 	reg [W+1:0] ta, tb, tc, td, load, base, term, sum;
@@ -201,14 +192,7 @@ module korvel_mac_out (dataa, datab, datac, datad, signa, signb, zeroacc, addnsu
 	end
 	wire out_of_range = sgn ? (sum[W+1:W-1] != 3'b000 && sum[W+1:W-1] != 3'b111) : (sum[W+1:W] != 2'b00);
 
-	always @(posedge c or posedge r)
-		if (r) begin
-			acc <= {W{1'b0}};
-			overflow_q <= 1'b0;
-		end else if (e) begin
-			acc <= sum[W-1:0];
-			overflow_q <= out_of_range;
-		end
+	korvel_mac_reg #(W + 1, OUT_CLOCK, output_clear) racc ({out_of_range, sum[W-1:0]}, clk, ena, aclr,
+		{accoverflow, acc});
 	assign dataout = acc;
-	assign accoverflow = overflow_q;
 endmodule

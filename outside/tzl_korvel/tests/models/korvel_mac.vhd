@@ -141,20 +141,15 @@ END korvel_mac_out;
 ARCHITECTURE model OF korvel_mac_out IS
 	CONSTANT W : NATURAL := dataout_width;
 	CONSTANT LOADABLE : BOOLEAN := output1_clock /= "none";
-	FUNCTION index_of (s : STRING) RETURN NATURAL IS
+	-- The accumulator is the output register; an "unused" output clock
+	-- takes bit 3.
+	FUNCTION accumulator_clock (s : STRING) RETURN STRING IS
 	BEGIN
-		IF s = "0" THEN
-			RETURN 0;
-		ELSIF s = "1" THEN
-			RETURN 1;
-		ELSIF s = "2" THEN
-			RETURN 2;
+		IF s = "0" OR s = "1" OR s = "2" THEN
+			RETURN s;
 		END IF;
-		RETURN 3;
-	END index_of;
-	CONSTANT CI : NATURAL := index_of(output_clock);
-	CONSTANT AI : NATURAL := index_of(output_clear);
-	CONSTANT CLEARED : BOOLEAN := output_clear = "0" OR output_clear = "1" OR output_clear = "2" OR output_clear = "3";
+		RETURN "3";
+	END accumulator_clock;
 	-- A data input extended to W + 2 bits, signed while sgn is 1.
 	FUNCTION extended (v : STD_LOGIC_VECTOR; sgn : STD_LOGIC) RETURN SIGNED IS
 	BEGIN
@@ -164,9 +159,7 @@ ARCHITECTURE model OF korvel_mac_out IS
 		RETURN SIGNED(RESIZE(UNSIGNED(v), W + 2));
 	END extended;
 	SIGNAL sa1, sb1, add1, zero1, sa, sb, add, zero : STD_LOGIC_VECTOR(0 DOWNTO 0);
-	SIGNAL acc : STD_LOGIC_VECTOR(W - 1 DOWNTO 0) := (OTHERS => '0');
-	SIGNAL overflow_q : STD_LOGIC := '0';
-	SIGNAL r : STD_LOGIC;
+	SIGNAL next_state, state : STD_LOGIC_VECTOR(W DOWNTO 0);
 BEGIN
 	rsa1 : ENTITY work.korvel_mac_reg GENERIC MAP (1, signa_clock, signa_clear)
 		PORT MAP (d(0) => signa, clk => clk, ena => ena, aclr => aclr, q => sa1);
@@ -185,61 +178,57 @@ BEGIN
 	rzero2 : ENTITY work.korvel_mac_reg GENERIC MAP (1, zeroacc_pipeline_clock, zeroacc_pipeline_clear)
 		PORT MAP (zero1, clk, ena, aclr, zero);
 
-	r <= aclr(AI) WHEN CLEARED ELSE '0';
-	PROCESS (clk(CI), r)
+	-- The next accumulator (low bits) and whether the exact sum leaves the
+	-- range (top bit); two guard bits hold every exact sum.
+	PROCESS (dataa, datab, datac, datad, sa, sb, add, zero, state)
 		VARIABLE sgn : STD_LOGIC;
 		VARIABLE load, base, term, sum : SIGNED(W + 1 DOWNTO 0);
 		VARIABLE top : STD_LOGIC_VECTOR(2 DOWNTO 0);
 	BEGIN
-		IF r = '1' THEN
-			acc <= (OTHERS => '0');
-			overflow_q <= '0';
-		ELSIF rising_edge(clk(CI)) THEN
-			IF ena(CI) = '1' THEN
-				sgn := sa(0) OR sb(0);
-				-- The load value, aligned to the top of the accumulator.
-				load := (OTHERS => '0');
-				IF dataa_width <= W THEN
-					load(W - 1 DOWNTO W - dataa_width) := SIGNED(dataa);
-				ELSE
-					load(W - 1 DOWNTO 0) := SIGNED(dataa(dataa_width - 1 DOWNTO dataa_width - W));
-				END IF;
-				load(W + 1) := sgn AND load(W - 1);
-				load(W) := sgn AND load(W - 1);
-				IF zero(0) = '1' THEN
-					IF LOADABLE THEN
-						base := load;
-					ELSE
-						base := (OTHERS => '0');
-					END IF;
-				ELSE
-					base := extended(acc, sgn);
-				END IF;
-				term := extended(datab, sgn) + extended(datac, sgn) + extended(datad, sgn);
-				IF NOT LOADABLE THEN
-					term := term + extended(dataa, sgn);
-				END IF;
-				IF add(0) = '1' THEN
-					sum := base + term;
-				ELSE
-					sum := base - term;
-				END IF;
-				acc <= STD_LOGIC_VECTOR(sum(W - 1 DOWNTO 0));
-				top := STD_LOGIC_VECTOR(sum(W + 1 DOWNTO W - 1));
-				IF sgn = '1' THEN
-					IF top = "000" OR top = "111" THEN
-						overflow_q <= '0';
-					ELSE
-						overflow_q <= '1';
-					END IF;
-				ELSIF top(2 DOWNTO 1) = "00" THEN
-					overflow_q <= '0';
-				ELSE
-					overflow_q <= '1';
-				END IF;
+		sgn := sa(0) OR sb(0);
+		-- The load value, aligned to the top of the accumulator.
+		load := (OTHERS => '0');
+		IF dataa_width <= W THEN
+			load(W - 1 DOWNTO W - dataa_width) := SIGNED(dataa);
+		ELSE
+			load(W - 1 DOWNTO 0) := SIGNED(dataa(dataa_width - 1 DOWNTO dataa_width - W));
+		END IF;
+		load(W + 1) := sgn AND load(W - 1);
+		load(W) := sgn AND load(W - 1);
+		IF zero(0) = '1' THEN
+			IF LOADABLE THEN
+				base := load;
+			ELSE
+				base := (OTHERS => '0');
 			END IF;
+		ELSE
+			base := extended(state(W - 1 DOWNTO 0), sgn);
+		END IF;
+		term := extended(datab, sgn) + extended(datac, sgn) + extended(datad, sgn);
+		IF NOT LOADABLE THEN
+			term := term + extended(dataa, sgn);
+		END IF;
+		IF add(0) = '1' THEN
+			sum := base + term;
+		ELSE
+			sum := base - term;
+		END IF;
+		next_state(W - 1 DOWNTO 0) <= STD_LOGIC_VECTOR(sum(W - 1 DOWNTO 0));
+		top := STD_LOGIC_VECTOR(sum(W + 1 DOWNTO W - 1));
+		IF sgn = '1' THEN
+			IF top = "000" OR top = "111" THEN
+				next_state(W) <= '0';
+			ELSE
+				next_state(W) <= '1';
+			END IF;
+		ELSIF top(2 DOWNTO 1) = "00" THEN
+			next_state(W) <= '0';
+		ELSE
+			next_state(W) <= '1';
 		END IF;
 	END PROCESS;
-	dataout <= acc;
-	accoverflow <= overflow_q;
+	racc : ENTITY work.korvel_mac_reg GENERIC MAP (W + 1, accumulator_clock(output_clock), output_clear)
+		PORT MAP (next_state, clk, ena, aclr, state);
+	dataout <= state(W - 1 DOWNTO 0);
+	accoverflow <= state(W);
 END model;
