@@ -41,6 +41,7 @@ struct OVERFLOW_CASE {
     bool first_level, second_level;  // input and control registers, multiplier and pipeline registers
     int latency;  // EXTRA_MULTIPLIER_LATENCY
     const char *family;
+    int upper = 0;  // WIDTH_UPPER_DATA when accum_sload_upper_data is used (Brellin class)
 };
 
 void PrintTo(const OVERFLOW_CASE &c, std::ostream *os) { *os << c.name; }
@@ -52,6 +53,12 @@ const OVERFLOW_CASE CASES[] = {
     {"subtract_no_controls", 4, 4, 12, false, false, false, false, false, false, true, false, true, 1, "Korvel"},
     {"signed_a_unsigned_b", 5, 3, 8, true, false, false, false, true, true, false, true, false, 0, "Korvel II"},
     {"signed_subtract_latency", 3, 3, 7, true, true, false, false, false, true, true, true, true, 3, "Korvel"},
+    // Loads of upper data on the Brellin class: the loaded value's top bits
+    // stand for the accumulator's.
+    {"upper_data_signed", 4, 4, 10, true, true, false, false, true, true, false, true, true, 1, "Korvel II", 3},
+    {"upper_data_runtime_signs", 4, 3, 9, false, false, true, true, true, true, false, false, true, 0, "Korvel II",
+     4},
+    {"upper_data_unsigned", 3, 4, 8, false, false, false, false, true, true, false, true, false, 2, "Korvel II", 2},
 };
 
 std::string parameters_of(const OVERFLOW_CASE &c)
@@ -63,7 +70,10 @@ std::string parameters_of(const OVERFLOW_CASE &c)
                        ",REPRESENTATION_A=" + (c.signed_a ? "SIGNED" : "UNSIGNED") +
                        ",REPRESENTATION_B=" + (c.signed_b ? "SIGNED" : "UNSIGNED") +
                        ",ACCUM_DIRECTION=" + (c.subtract ? "SUB" : "ADD") +
-                       ",EXTRA_MULTIPLIER_LATENCY=" + std::to_string(c.latency) + ",OUTPUT_REG=CLOCK0";
+                       ",EXTRA_MULTIPLIER_LATENCY=" + std::to_string(c.latency) + ",OUTPUT_REG=CLOCK0" +
+                       ",WIDTH_UPPER_DATA=" + std::to_string(c.upper ? c.upper : 1) +
+                       ",ACCUM_SLOAD_UPPER_DATA_REG=" + (c.first_level ? "CLOCK0" : "UNREGISTERED") +
+                       ",ACCUM_SLOAD_UPPER_DATA_PIPELINE_REG=" + (c.second_level ? "CLOCK0" : "UNREGISTERED");
     for (const char *p : {"INPUT_REG_A", "INPUT_REG_B", "SIGN_REG_A", "SIGN_REG_B", "ADDNSUB_REG", "ACCUM_SLOAD_REG"})
         text += std::string(",") + p + "=" + first;
     for (const char *p : {"MULTIPLIER_REG", "SIGN_PIPELINE_REG_A", "SIGN_PIPELINE_REG_B", "ADDNSUB_PIPELINE_REG",
@@ -83,6 +93,8 @@ std::vector<std::string> used_ports(const OVERFLOW_CASE &c)
         ports.push_back("addnsub");
     if (c.port_sload)
         ports.push_back("accum_sload");
+    if (c.upper)
+        ports.push_back("accum_sload_upper_data");
     return ports;
 }
 
@@ -92,10 +104,25 @@ int depth_of(const OVERFLOW_CASE &c) { return (c.first_level ? 1 : 0) + c.latenc
 // with their effective signs, the add/subtract and load controls, delayed
 // together by the block's registers and pipeline, then accumulated in a
 // register one bit wider than the result; its two top bits feed the probe.
+// The value a load gives the accumulator, one bit wider than the result:
+// the upper data at the top of the result, extended by the sign it carries
+// (the sign ports' while they are in use, else the representations').
+std::string load_fill(const OVERFLOW_CASE &c, bool vhdl)
+{
+    std::string top = "accum_sload_upper_data" + std::string(vhdl ? "(" : "[") + std::to_string(c.upper - 1) +
+                      (vhdl ? ")" : "]");
+    if (c.port_signa || c.port_signb)
+        return vhdl ? "(" + top + " AND (signa OR signb))" : "(" + top + " & (signa | signb))";
+    if (c.signed_a || c.signed_b)
+        return top;
+    return vhdl ? "'0'" : "1'b0";
+}
+
 std::string wrapper_verilog(const OVERFLOW_CASE &c)
 {
     const int d = depth_of(c);
     const std::string wr = std::to_string(c.wr);
+    const int fields = 2 * (c.wr + 1) + 2;
     std::string sa = c.port_signa ? "signa" : (c.signed_a ? "1'b1" : "1'b0");
     std::string sb = c.port_signb ? "signb" : (c.signed_b ? "1'b1" : "1'b0");
     std::string ad = c.port_addnsub ? "addnsub" : (c.subtract ? "1'b0" : "1'b1");
@@ -110,10 +137,19 @@ std::string wrapper_verilog(const OVERFLOW_CASE &c)
         map += ", .addnsub(addnsub)";
     if (c.port_sload)
         map += ", .accum_sload(accum_sload)";
-    std::string v = "module ovf_wrap(clock, dataa, datab, signa, signb, addnsub, accum_sload, overflow);\n"
+    const int ud = c.upper ? c.upper : 1;
+    std::string loaded = "0";
+    if (c.upper) {
+        map += ", .accum_sload_upper_data(accum_sload_upper_data)";
+        loaded = "{" + load_fill(c, false) + ", accum_sload_upper_data" +
+                 (c.wr > c.upper ? ", {" + std::to_string(c.wr - c.upper) + "{1'b0}}" : std::string()) + "}";
+    }
+    std::string v = "module ovf_wrap(clock, dataa, datab, signa, signb, addnsub, accum_sload, "
+                    "accum_sload_upper_data, overflow);\n"
                     "\tinput clock, signa, signb, addnsub, accum_sload;\n"
                     "\tinput [" + std::to_string(c.wa - 1) + ":0] dataa;\n"
                     "\tinput [" + std::to_string(c.wb - 1) + ":0] datab;\n"
+                    "\tinput [" + std::to_string(ud - 1) + ":0] accum_sload_upper_data;\n"
                     "\toutput overflow;\n"
                     "\twire sa = " + sa + ";\n\twire sb = " + sb + ";\n"
                     "\twire signed [" + std::to_string(c.wa) + ":0] ax = {sa & dataa[" + std::to_string(c.wa - 1) +
@@ -122,18 +158,20 @@ std::string wrapper_verilog(const OVERFLOW_CASE &c)
                     "], datab};\n"
                     "\twire signed [" + std::to_string(c.wa + c.wb + 1) + ":0] prod = ax * bx;\n"
                     "\twire [" + wr + ":0] p0 = prod;\n"
-                    "\twire [" + std::to_string(c.wr + 2) + ":0] v0 = {p0, " + ad + ", " + ld + "};\n";
+                    "\twire [" + wr + ":0] l0 = " + loaded + ";\n"
+                    "\twire [" + std::to_string(fields - 1) + ":0] v0 = {p0, l0, " + ad + ", " + ld + "};\n";
     std::string src = "v0";
     if (d > 0) {
-        v += "\treg [" + std::to_string(c.wr + 2) + ":0] pl [1:" + std::to_string(d) + "];\n"
+        v += "\treg [" + std::to_string(fields - 1) + ":0] pl [1:" + std::to_string(d) + "];\n"
              "\tinteger k;\n\tinitial for (k = 1; k <= " + std::to_string(d) + "; k = k + 1) pl[k] = 0;\n"
              "\talways @(posedge clock) begin\n\t\tpl[1] <= v0;\n"
              "\t\tfor (k = 2; k <= " + std::to_string(d) + "; k = k + 1) pl[k] <= pl[k - 1];\n\tend\n";
         src = "pl[" + std::to_string(d) + "]";
     }
     v += "\treg [" + wr + ":0] acc;\n\tinitial acc = 0;\n"
-         "\twire [" + wr + ":0] base = " + src + "[0] ? 0 : acc;\n"
-         "\twire [" + wr + ":0] term = " + src + "[" + std::to_string(c.wr + 2) + ":2];\n"
+         "\twire [" + wr + ":0] base = " + src + "[0] ? " + src + "[" + std::to_string(c.wr + 2) + ":2] : acc;\n"
+         "\twire [" + wr + ":0] term = " + src + "[" + std::to_string(fields - 1) + ":" + std::to_string(c.wr + 3) +
+         "];\n"
          "\talways @(posedge clock) acc <= " + src + "[1] ? base + term : base - term;\n"
          "\tprobe dut(" + map + ");\nendmodule\n";
     return v;
@@ -158,12 +196,20 @@ std::string wrapper_vhdl(const OVERFLOW_CASE &c)
         map += ", addnsub => addnsub";
     if (c.port_sload)
         map += ", accum_sload => accum_sload";
+    std::string upper_port, loaded = "(OTHERS => '0')";
+    if (c.upper) {
+        map += ", accum_sload_upper_data => accum_sload_upper_data";
+        upper_port = "\t\taccum_sload_upper_data : IN STD_LOGIC_VECTOR(" + n(c.upper - 1) + " DOWNTO 0);\n";
+        loaded = load_fill(c, true) + " & accum_sload_upper_data";
+        if (c.wr > c.upper)
+            loaded += " & \"" + std::string(static_cast<size_t>(c.wr - c.upper), '0') + "\"";
+    }
     std::string src = d > 0 ? "pl(" + n(d) + ")" : "v0";
     std::string v =
         "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.numeric_std.all;\n"
         "ENTITY ovf_wrap IS\n\tPORT (clock, signa, signb, addnsub, accum_sload : IN STD_LOGIC;\n"
         "\t\tdataa : IN STD_LOGIC_VECTOR(" + n(c.wa - 1) + " DOWNTO 0);\n"
-        "\t\tdatab : IN STD_LOGIC_VECTOR(" + n(c.wb - 1) + " DOWNTO 0);\n"
+        "\t\tdatab : IN STD_LOGIC_VECTOR(" + n(c.wb - 1) + " DOWNTO 0);\n" + upper_port +
         "\t\toverflow : OUT STD_LOGIC);\nEND ovf_wrap;\n"
         "ARCHITECTURE behaviour OF ovf_wrap IS\n"
         "\tSIGNAL sa, sb : STD_LOGIC;\n"
@@ -177,17 +223,19 @@ std::string wrapper_vhdl(const OVERFLOW_CASE &c)
         "\tSIGNAL ax : SIGNED(" + n(c.wa) + " DOWNTO 0);\n"
         "\tSIGNAL bx : SIGNED(" + n(c.wb) + " DOWNTO 0);\n"
         "\tSIGNAL prod : SIGNED(" + n(c.wa + c.wb + 1) + " DOWNTO 0);\n"
-        "\tSIGNAL v0 : STD_LOGIC_VECTOR(" + n(c.wr + 2) + " DOWNTO 0);\n"
+        "\tSIGNAL l0 : STD_LOGIC_VECTOR(" + n(c.wr) + " DOWNTO 0);\n"
+        "\tSIGNAL v0 : STD_LOGIC_VECTOR(" + n(2 * c.wr + 3) + " DOWNTO 0);\n"
         "\tSIGNAL acc : STD_LOGIC_VECTOR(" + n(c.wr) + " DOWNTO 0) := (OTHERS => '0');\n";
     if (d > 0)
-        v += "\tTYPE pipe_t IS ARRAY (1 TO " + n(d) + ") OF STD_LOGIC_VECTOR(" + n(c.wr + 2) + " DOWNTO 0);\n"
+        v += "\tTYPE pipe_t IS ARRAY (1 TO " + n(d) + ") OF STD_LOGIC_VECTOR(" + n(2 * c.wr + 3) + " DOWNTO 0);\n"
              "\tSIGNAL pl : pipe_t := (OTHERS => (OTHERS => '0'));\n";
     v += "BEGIN\n\tclk1 <= clock;\n\tclk2 <= clk1;\n\tclk3 <= clk2;\n\tclk4 <= clk3;\n\tclk5 <= clk4;\n"
          "\tclk6 <= clk5;\n\tsa <= " + sa + ";\n\tsb <= " + sb + ";\n"
          "\tax <= SIGNED((sa AND dataa(" + n(c.wa - 1) + ")) & dataa);\n"
          "\tbx <= SIGNED((sb AND datab(" + n(c.wb - 1) + ")) & datab);\n"
          "\tprod <= ax * bx;\n"
-         "\tv0 <= STD_LOGIC_VECTOR(RESIZE(prod, " + n(c.wr + 1) + ")) & " + ad + " & " + ld + ";\n"
+         "\tl0 <= " + loaded + ";\n"
+         "\tv0 <= STD_LOGIC_VECTOR(RESIZE(prod, " + n(c.wr + 1) + ")) & l0 & " + ad + " & " + ld + ";\n"
          "\tPROCESS (clk6)\n\t\tVARIABLE base, term : UNSIGNED(" + n(c.wr) + " DOWNTO 0);\n\tBEGIN\n"
          "\t\tIF rising_edge(clk6) THEN\n";
     if (d > 0) {
@@ -195,8 +243,9 @@ std::string wrapper_vhdl(const OVERFLOW_CASE &c)
         for (int k = 2; k <= d; ++k)
             v += "\t\t\tpl(" + n(k) + ") <= pl(" + n(k - 1) + ");\n";
     }
-    v += "\t\t\tIF " + src + "(0) = '1' THEN base := (OTHERS => '0'); ELSE base := UNSIGNED(acc); END IF;\n"
-         "\t\t\tterm := UNSIGNED(" + src + "(" + n(c.wr + 2) + " DOWNTO 2));\n"
+    v += "\t\t\tIF " + src + "(0) = '1' THEN base := UNSIGNED(" + src + "(" + n(c.wr + 2) +
+         " DOWNTO 2)); ELSE base := UNSIGNED(acc); END IF;\n"
+         "\t\t\tterm := UNSIGNED(" + src + "(" + n(2 * c.wr + 3) + " DOWNTO " + n(c.wr + 3) + "));\n"
          "\t\t\tIF " + src + "(1) = '1' THEN acc <= STD_LOGIC_VECTOR(base + term);\n"
          "\t\t\tELSE acc <= STD_LOGIC_VECTOR(base - term); END IF;\n"
          "\t\tEND IF;\n\tEND PROCESS;\n"
@@ -211,7 +260,7 @@ class OVERFLOW_REFERENCE {
 public:
     explicit OVERFLOW_REFERENCE(const OVERFLOW_CASE &c) : m_c(c) {}
 
-    int step(std::uint64_t a, std::uint64_t b, int signa, int signb, int addnsub, int load)
+    int step(std::uint64_t a, std::uint64_t b, int signa, int signb, int addnsub, int load, std::uint64_t upper)
     {
         const OVERFLOW_CASE &c = m_c;
         int sa = c.port_signa ? signa : c.signed_a;
@@ -225,7 +274,9 @@ public:
             bv -= std::int64_t(1) << c.wb;
         const std::int64_t p = av * bv;
         const std::int64_t span = std::int64_t(1) << c.wr;
-        std::int64_t prev = ld ? 0 : m_low;  // the low WR bits
+        std::int64_t prev = m_low;  // the low WR bits
+        if (ld)
+            prev = c.upper ? static_cast<std::int64_t>((upper << (c.wr - c.upper)) & ((1ULL << c.wr) - 1)) : 0;
         int flag;
         std::int64_t next;
         if (sa || sb) {
@@ -253,13 +304,15 @@ hdl_testing::OperatorTest overflow_test(const OVERFLOW_CASE &c)
     t.design.top = "ovf_wrap";
     t.design.inputs = {Port::vec("dataa", c.wa), Port::vec("datab", c.wb), Port::bit("signa"),
                        Port::bit("signb"),       Port::bit("addnsub"),    Port::bit("accum_sload")};
+    if (c.upper)
+        t.design.inputs.push_back(Port::vec("accum_sload_upper_data", c.upper));
     t.design.outputs = {Port::bit("overflow")};
     t.design.clock = "clock";
     t.design.latency = static_cast<unsigned>(depth_of(c) + 1);
     auto reference = std::make_shared<OVERFLOW_REFERENCE>(c);
     t.model = [reference](const std::vector<Bits> &in) {
         int flag = reference->step(in[0].to_u64(), in[1].to_u64(), in[2].bit(0), in[3].bit(0), in[4].bit(0),
-                                   in[5].bit(0));
+                                   in[5].bit(0), in.size() > 6 ? in[6].to_u64() : 0);
         return std::vector<Bits>{Bits(1, static_cast<std::uint64_t>(flag))};
     };
     // Long runs in one direction with the largest operands reach the
@@ -276,6 +329,8 @@ hdl_testing::OperatorTest overflow_test(const OVERFLOW_CASE &c)
         int signs = (k / 40) % 4;
         t.corner_cases.push_back({Bits(c.wa, a), Bits(c.wb, b), Bits(1, signs & 1), Bits(1, signs >> 1),
                                   Bits(1, static_cast<std::uint64_t>(add)), Bits(1, static_cast<std::uint64_t>(load))});
+        if (c.upper)
+            t.corner_cases.back().push_back(Bits(c.upper, rng()));
     }
     t.random_vectors = 100;
     return t;
@@ -349,6 +404,9 @@ TEST(MultAccumOverflowStages, KindsAndWidthsFollowTheRegisterSettings)
          {{"of_a_input_dff", "wire[3:0]"}, {"of_multiplier_dff", "wire[0:0]"}, {"of_signa_reg", "wire[0:0]"},
           {"of_signa_pipeline_reg", "wire[0:0]"}, {"of_accum_sload_reg", "wire[0:0]"},
           {"of_delay_accum_msb", "reg"}, {"of_is_signed", "reg"}, {"of_logic_delay", "reg[1:0]"}}},
+        {CASES[6],  // the Brellin class with upper data: its stages too
+         {{"of_accum_sload_upper_data_reg", "reg"}, {"of_accum_sload_ud_pipeline_reg", "reg"},
+          {"msb_accum_sload_upper_data", "wire"}, {"msb_accum_sload_ud_pipeline_reg", "reg"}}},
         {CASES[0],  // registered, but no sign ports: their stages stay wires
          {{"of_a_input_dff", "reg[3:0]"}, {"of_signa_reg", "wire[0:0]"}, {"of_signb_pipeline_reg", "wire[0:0]"},
           {"of_addnsub_reg", "reg"}, {"of_accum_sload_pipeline_reg", "reg"}}},
