@@ -7,12 +7,14 @@
 #include "less_c_string.h"
 #include "nbl_device_info.h"
 #include "tzl_dffpipe.h"
+#include "tzl_lpm_add_sub.h"
 #include "tzl_korvel_mac.h"
 #include "tzl_mrv_ded_mult_y.h"
 #include "tzl_mrv_mac_mult.h"
 #include "tzl_mrv_mac_out.h"
 #include "tzl_mrv_zaccum.h"
 #include "tzl_mrvmult_add.h"
+#include "tzl_util_nbl.h"
 
 namespace {
 
@@ -49,6 +51,12 @@ const std::string TZL_MRVMULT_ACCUM::s_unsigned_representation = "UNSIGNED";
 const std::string TZL_MRVMULT_ACCUM::s_signed_representation = "SIGNED";
 const std::string TZL_MRVMULT_ACCUM::s_add_direction = "ADD";
 const int TZL_MRVMULT_ACCUM::s_accumulator_threshold = 18;
+const std::string TZL_MRVMULT_ACCUM::dataa_str = "dataa";
+const std::string TZL_MRVMULT_ACCUM::datab_str = "datab";
+const std::string TZL_MRVMULT_ACCUM::result_str = "result_wire";
+std::string TZL_MRVMULT_ACCUM::all_register_always_block;
+std::string TZL_MRVMULT_ACCUM::all_register_declarations;
+std::string TZL_MRVMULT_ACCUM::all_wire_declarations;
 
 namespace {
 
@@ -65,8 +73,18 @@ const char *const ATOM_NAMES[] = {"a_0", "a_1", "a_2", "a_3"};
 void get_tzl_mrvmult_accum_version(NBL_VERSION_MAP &versions)
 {
     versions["tzl_mrvmult_accum"] = TZL_MRVMULT_ACCUM_BUILD_STAMP;
-    if (!versions.count("tzl_nbl"))
-        get_tzl_nbl_version(versions);
+    const struct {
+        const char *library;
+        void (*enter)(NBL_VERSION_MAP &);
+    } linked[] = {
+        {"tzl_mrv_ded_mult_y", get_tzl_mrv_ded_mult_y_version}, {"tzl_mrv_zaccum", get_tzl_mrv_zaccum_version},
+        {"tzl_mrvmult_add", get_tzl_mrvmult_add_version},       {"tzl_lpm_add_sub", get_tzl_lpm_add_sub_version},
+        {"tzl_nbl", get_tzl_nbl_version},                       {"tzl_korvel", get_tzl_korvel_version},
+        {"tzl_util_nbl", get_tzl_util_nbl_version},
+    };
+    for (const auto &entry : linked)
+        if (!versions.count(entry.library))
+            entry.enter(versions);
 }
 
 TZL_MRVMULT_ACCUM::TZL_MRVMULT_ACCUM(NBL_GENERATOR *parent, const char *parameters, int count)
@@ -480,17 +498,6 @@ void TZL_MRVMULT_ACCUM::customize_declaration_from_parameters()
 bool TZL_MRVMULT_ACCUM::morvane_mult_add_supported() const
 {
     return get_device_info()->family_has_morvane_mult_add_flow();
-}
-
-void TZL_MRVMULT_ACCUM::rtl_body(std::ostream &out)
-{
-    if (check_mult_accum_errors()) {
-        dump_hdl(out);
-        return;
-    }
-    // The netlist builder is not here yet: a design that passes the
-    // parameter checks is reported as not supported.
-    set_not_supported();
 }
 
 // --- source translations ---------------------------------------------------

@@ -184,15 +184,25 @@ public:
     std::string tr_wys_accum_round_pipeline_clear() { return translated_clear(REG_ACCUM_ROUND_PIPELINE); }
     std::string tr_wys_accum_saturation_pipeline_clock() { return translated_clock(REG_ACCUM_SATURATION_PIPELINE); }
     std::string tr_wys_accum_saturation_pipeline_clear() { return translated_clear(REG_ACCUM_SATURATION_PIPELINE); }
+    // The second register level on a Korvel III-class DSP block.
+    std::string tr_wys_multiplier_clock() { return translated_clock(REG_MULTIPLIER); }
+    std::string tr_wys_multiplier_clear() { return translated_clear(REG_MULTIPLIER); }
+    std::string tr_wys_zeroacc_pipeline_clock() { return translated_clock(REG_ZEROACC_PIPELINE); }
     bool mismatched_accum_sload_upper_data();
     bool using_sload_atom();
 
     // Which clock or clear index ("0".."3") the registers of an atom group use.
+    int using_clock_mult(const std::string &index);
     int using_clear_mult(const std::string &index);
     int using_clock_multsload(const std::string &index);
     int using_clear_multsload(const std::string &index);
     int using_clock_multout(const std::string &index);
     int using_clear_multout(const std::string &index);
+    // Whether any atom takes clock i.
+    int using_clock0() { return using_clock_any("0"); }
+    int using_clock1() { return using_clock_any("1"); }
+    int using_clock2() { return using_clock_any("2"); }
+    int using_clock3() { return using_clock_any("3"); }
 
     // Logic-cell fallback and the single clock and clear of the Pendra II
     // multiplier block.
@@ -218,6 +228,18 @@ public:
     static const std::string s_signed_representation;
     static const std::string s_add_direction;
     static const int s_accumulator_threshold;
+    static const std::string dataa_str;
+    static const std::string datab_str;
+    static const std::string result_str;
+    static std::string all_register_always_block;
+    static std::string all_register_declarations;
+    static std::string all_wire_declarations;
+
+    // The overflow of the WIDTH_RESULT-bit accumulation, built in logic
+    // beside a DSP accumulator from its bit just above the result
+    // (msb_bit) and the result's top bit (msb_bit_1); the returned gate
+    // drives a one-bit port.
+    NBL_PORT *calculate_external_overflow(NBL_PORT *msb_bit, NBL_PORT *msb_bit_1);
 
     // The legality pass: posts every error and warning that applies and
     // answers whether an error was posted.
@@ -409,6 +431,28 @@ private:
     std::string level_selection(const ATOM_REGISTER *level, int count, bool clear);
     bool clears_with(ATOM_REGISTER reg, const std::string &index);
     int port_index_for_clock(const std::string &value, int line);
+
+    // The atoms of a single-atom mapping: multiplier, the load atom of a
+    // loadable accumulator (or none) and output, DSP atoms or soft stages.
+    struct SINGLE_ATOM {
+        bool dsp = false;
+        NBL_GENERATOR *mult = nullptr;
+        NBL_GENERATOR *sload = nullptr;
+        NBL_GENERATOR *out = nullptr;
+    };
+    void set_text(NBL_GENERATOR *atom, const char *name, const std::string &value);
+    void set_number(NBL_GENERATOR *atom, const char *name, int value);
+    std::string atom_form(const std::string &value, bool soft);
+    void set_sload_atom(NBL_GENERATOR *sload, bool soft);
+    void set_mult_atom_registers(NBL_GENERATOR *mult, bool soft);
+    void set_mult_atom_rounding(NBL_GENERATOR *mult, bool soft);
+    void single_atom_dsp(SINGLE_ATOM &atoms);
+    void single_atom_logic(SINGLE_ATOM &atoms);
+    void set_output_atom_controls(NBL_GENERATOR *out, bool brellin, bool soft);
+    void set_brellin_output_controls(NBL_GENERATOR *out, bool soft);
+    void single_atom_wiring(SINGLE_ATOM &atoms);
+    void full_mac_flags(NBL_PORT &sum);
+    int using_clock_any(const std::string &index);
 };
 
 #endif

@@ -219,6 +219,29 @@ int TZL_MRVMULT_ACCUM::using_clear_mult(const std::string &index)
     return any_of(brellin_regs, clears) ? 1 : 0;
 }
 
+int TZL_MRVMULT_ACCUM::using_clock_mult(const std::string &index)
+{
+    const std::string clocks[] = {tr_wys_dataa_clock(), tr_wys_datab_clock(), tr_wys_signa_clock(),
+                                  tr_wys_signb_clock(), tr_wys_multiplier_clock()};
+    for (const std::string &clock : clocks)
+        if (nbl_equal_nocase(clock, index))
+            return 1;
+    if (unused(tr_wys_multiplier_clock()) && EXTRA_MULTIPLIER_LATENCY.get_value(true) > 0 &&
+        nbl_equal_nocase(index, "0"))
+        return 1;
+    if (get_device_info()->family_brellin() &&
+        (nbl_equal_nocase(wys_mult_round_clock(), index) || nbl_equal_nocase(wys_mult_saturation_clock(), index)))
+        return 1;
+    return 0;
+}
+
+int TZL_MRVMULT_ACCUM::using_clock_any(const std::string &index)
+{
+    if (using_clock_mult(index) || using_clock_multout(index))
+        return 1;
+    return using_sload_atom() && using_clock_multsload(index) ? 1 : 0;
+}
+
 int TZL_MRVMULT_ACCUM::using_clock_multsload(const std::string &index)
 {
     return any_of(MULTSLOAD, [&](ATOM_REGISTER reg) { return nbl_equal_nocase(register_clock(reg), index); }) ? 1 : 0;

@@ -14,14 +14,16 @@ inline std::vector<std::string> cell_models()
     std::string root = SUITE_SOURCE_DIR;
     return {root + "/outside/tzl_korvel/tests/models/korvel_lcell.v",
             root + "/outside/tzl_korvelii/tests/models/brellin_cells.v",
-            root + "/outside/tzl_pendraii/tests/models/pendraii_cells.v"};
+            root + "/outside/tzl_pendraii/tests/models/pendraii_cells.v",
+            root + "/outside/tzl_korvel/tests/models/korvel_mac.v"};
 }
 
 inline std::vector<hdl_testing::VhdlLibrary> cell_libraries()
 {
     std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
     return {{"korvel", {root + "tzl_korvel/tests/models/korvel_components.vhd",
-                        root + "tzl_korvel/tests/models/korvel_lcell.vhd"}},
+                        root + "tzl_korvel/tests/models/korvel_lcell.vhd",
+                        root + "tzl_korvel/tests/models/korvel_mac.vhd"}},
             {"korvelii", {root + "tzl_korvelii/tests/models/korvelii_components.vhd",
                           root + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
             {"pendraii", {root + "tzl_pendraii/tests/models/pendraii_components.vhd",

@@ -99,16 +99,78 @@ TEST(MultAccumClass, MultiplyAddFlowFamilyIsMhdlUnsupported)
     }
 }
 
-TEST(MultAccumClass, PassingDesignIsNotSupportedYet)
+TEST(MultAccumClass, HostWritesASingleAtomDesignAndRefusesTheMappingsStillMissing)
 {
+    struct CASE {
+        const char *parameters;
+        int status;
+    };
+    const CASE cases[] = {
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II", 0},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel,DEDICATED_MULTIPLIER_CIRCUITRY=NO", 0},
+        {"WIDTH_A=19,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II", 2},  // two blocks
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Pendra II", 2},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", 2},  // the Korvel III-class block
+    };
+    for (const CASE &c : cases) {
+        hdl_testing::ScratchDir dir;
+        int status = -1;
+        std::string text = host("--hdl " MULT_ACCUM_PLUGIN " \"" + std::string(c.parameters) +
+                                    ",TZL_HDL_LANGUAGE=Verilog,TZL_OUTPUT_DIRECTORY=" + dir.path() + "/\" dataa datab result",
+                                status);
+        EXPECT_EQ(status, c.status) << c.parameters << "\n" << text;
+        EXPECT_EQ(files_with(dir.path(), ".v").size(), c.status == 0 ? 1u : 0u) << c.parameters;
+    }
+}
+
+// On a family with the multiply-add flow no MHDL is written: the request
+// gives a Verilog file (here the refusal of the family, ports only).
+TEST(MultAccumClass, MhdlRequestOnAMultiplyAddFlowFamilyWritesVerilog)
+{
+    hdl_testing::ScratchDir dir;
     int status = -1;
-    std::string text = host(MULT_ACCUM_PLUGIN " \"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II\"", status);
-    EXPECT_EQ(status, 2) << text;
+    std::string text = host("--hdl " MULT_ACCUM_PLUGIN " \"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel V,"
+                            "DEDICATED_MULTIPLIER_CIRCUITRY=NO,TZL_HDL_LANGUAGE=MHDL,TZL_OUTPUT_DIRECTORY=" +
+                                dir.path() + "/\" dataa datab clock0 result",
+                            status);
+    ASSERT_EQ(status, 1) << text;
+    std::vector<std::string> written = files_with(dir.path(), ".v");
+    ASSERT_EQ(written.size(), 1u) << text;
+    std::string verilog = read_text(written[0]);
+    EXPECT_NE(verilog.find("\nmodule "), std::string::npos) << verilog;
+    EXPECT_NE(verilog.find("//ERROR FILE"), std::string::npos) << verilog;
+    EXPECT_TRUE(files_with(dir.path(), ".tdf").empty());
+}
+
+TEST(MultAccumClass, VhdlComponentCarriesTheInputDefaults)
+{
+    hdl_testing::ScratchDir dir;
+    int status = -1;
+    std::string text = host("--stub-files " MULT_ACCUM_PLUGIN " \"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,"
+                            "DEVICE_FAMILY=Korvel II,TZL_OUTPUT_DIRECTORY=" + dir.path() + "/\"",
+                            status);
+    ASSERT_EQ(status, 0) << text;
+    std::string component = read_text(dir.file("mrvmult_accum_component.vhd"));
+    const char *lines[] = {
+        "\t\taddnsub\t:\tin std_logic := '1';\n",
+        "\t\tclock3\t:\tin std_logic := '1';\n",
+        "\t\tena0\t:\tin std_logic := '1';\n",
+        "\t\taclr2\t:\tin std_logic := '0';\n",
+        "\t\tsignb\t:\tin std_logic := '0';\n",
+        "\t\tdataa\t:\tin std_logic_vector(width_a-1 downto 0) := (others => '0');\n",
+        "\t\taccum_sload_upper_data\t:\tin std_logic_vector(width_upper_data-1 downto 0) := (others => '0');\n",
+        "\t\tcoefsel0\t:\tin std_logic_vector(2 downto 0);\n",
+        "\t\tcoefsel3\t:\tin std_logic_vector(2 downto 0);\n",
+        "\t\tdatac\t:\tin std_logic_vector(width_c-1 downto 0);\n",
+        "\t\tresult\t:\tout std_logic_vector(width_result-1 downto 0);\n",
+    };
+    for (const char *line : lines)
+        EXPECT_NE(component.find(line), std::string::npos) << line << component;
 }
 
 TEST(MultAccumClass, ExportsThePluginInterface)
 {
-    EXPECT_EQ(missing_exports(MULT_ACCUM_PLUGIN, {}), std::vector<std::string>());
+    EXPECT_EQ(missing_exports(MULT_ACCUM_PLUGIN, {"get_tzl_mrvmult_accum_version"}), std::vector<std::string>());
 }
 
 // ---------------------------------------------------------------------------
