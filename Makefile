@@ -9,7 +9,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: run test fuzz deps build build-test clean
+.PHONY: run test fuzz bench deps build build-test clean
 
 deps:
 	@bash tools/scripts/install-deps.sh
@@ -41,6 +41,14 @@ fuzz: deps
 	  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -O1" "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -O1" $(LAUNCHER)
 	cmake --build build-fuzz -j $(JOBS) --target suite_fuzz_targets
 	bash tools/scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# `make bench`: the release build, then the heavy jobs (wide generators, a
+# long datapath program, a bulk encryption stream) timed beside yardsticks
+# that do the same work; prints medians, ratios and peak memory.
+BENCH_ROUNDS ?= 3
+bench: build
+	@bash tools/scripts/install-deps.sh bench
+	build/bin/suite_bench --build build --work out/bench --rounds $(BENCH_ROUNDS)
 
 clean:
 	rm -rf build build-test build-fuzz

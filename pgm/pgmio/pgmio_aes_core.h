@@ -14,6 +14,11 @@ namespace pgmio {
 // material does not outlive its use.
 PGMIO_INTERNAL void secure_wipe(void *p, std::size_t n);
 
+// A word from its four bytes, the first in the most significant position.
+constexpr uint32_t word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+  return (uint32_t(b0) << 24) | (uint32_t(b1) << 16) | (uint32_t(b2) << 8) | uint32_t(b3);
+}
+
 inline uint32_t load_be32(const uint8_t *p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
@@ -35,6 +40,15 @@ PGMIO_INTERNAL void expand_key_words(uint32_t *w, int nk, int rounds);
 // One block through `rounds` rounds with the encryption schedule rk; the final
 // round uses the round key at word 4 * rounds.  rounds must be 0 or more.
 PGMIO_INTERNAL void encrypt_block(const uint32_t *rk, int rounds, const uint8_t *in, uint8_t *out);
+
+// Whether the processor has the AES instructions (asked once).
+PGMIO_INTERNAL bool aes_instructions_available();
+// One block on the AES instructions: rounds 1 or more; rk as for
+// encrypt_block, or an equivalent-inverse-cipher schedule for decryption.
+PGMIO_INTERNAL void encrypt_block_instructions(const uint32_t *rk, int rounds, const uint8_t *in,
+                                               uint8_t *out);
+PGMIO_INTERNAL void decrypt_block_instructions(const uint32_t *rk, int rounds, const uint8_t *in,
+                                               uint8_t *out);
 
 }  // namespace pgmio
 

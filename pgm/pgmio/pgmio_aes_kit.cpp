@@ -6,8 +6,11 @@
 #include <cstring>
 
 #include "pgmio_aes_core.h"
+#include "pgmio_aes_rounds.h"
 
 namespace {
+
+using pgmio::word;
 
 // ---------------------------------------------------------------------------
 // Tables, computed at compile time from the field arithmetic of GF(2^8) with
@@ -35,9 +38,6 @@ constexpr uint32_t ror32(uint32_t w, int n) {
   return n == 0 ? w : (w >> n) | (w << (32 - n));
 }
 
-constexpr uint32_t word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-  return (uint32_t(b0) << 24) | (uint32_t(b1) << 16) | (uint32_t(b2) << 8) | uint32_t(b3);
-}
 
 struct Tables {
   uint8_t sbox[256];
@@ -153,29 +153,10 @@ void expand_key_words(uint32_t *w, int nk, int rounds) {
 }
 
 void encrypt_block(const uint32_t *rk, int rounds, const uint8_t *in, uint8_t *out) {
-  const uint32_t(*T)[256] = aes_enc_table;
-  const uint8_t *S = aes_sbox;
-  uint32_t s0 = load_be32(in) ^ rk[0];
-  uint32_t s1 = load_be32(in + 4) ^ rk[1];
-  uint32_t s2 = load_be32(in + 8) ^ rk[2];
-  uint32_t s3 = load_be32(in + 12) ^ rk[3];
-  for (int r = 1; r < rounds; ++r) {
-    const uint32_t *k = rk + 4 * r;
-    uint32_t t0 = T[0][s0 >> 24] ^ T[1][(s1 >> 16) & 0xff] ^ T[2][(s2 >> 8) & 0xff] ^ T[3][s3 & 0xff] ^ k[0];
-    uint32_t t1 = T[0][s1 >> 24] ^ T[1][(s2 >> 16) & 0xff] ^ T[2][(s3 >> 8) & 0xff] ^ T[3][s0 & 0xff] ^ k[1];
-    uint32_t t2 = T[0][s2 >> 24] ^ T[1][(s3 >> 16) & 0xff] ^ T[2][(s0 >> 8) & 0xff] ^ T[3][s1 & 0xff] ^ k[2];
-    uint32_t t3 = T[0][s3 >> 24] ^ T[1][(s0 >> 16) & 0xff] ^ T[2][(s1 >> 8) & 0xff] ^ T[3][s2 & 0xff] ^ k[3];
-    s0 = t0;
-    s1 = t1;
-    s2 = t2;
-    s3 = t3;
-  }
-  // Final round: SubBytes, ShiftRows, AddRoundKey.
-  const uint32_t *k = rk + 4 * rounds;
-  store_be32(out, word(S[s0 >> 24], S[(s1 >> 16) & 0xff], S[(s2 >> 8) & 0xff], S[s3 & 0xff]) ^ k[0]);
-  store_be32(out + 4, word(S[s1 >> 24], S[(s2 >> 16) & 0xff], S[(s3 >> 8) & 0xff], S[s0 & 0xff]) ^ k[1]);
-  store_be32(out + 8, word(S[s2 >> 24], S[(s3 >> 16) & 0xff], S[(s0 >> 8) & 0xff], S[s1 & 0xff]) ^ k[2]);
-  store_be32(out + 12, word(S[s3 >> 24], S[(s0 >> 16) & 0xff], S[(s1 >> 8) & 0xff], S[s2 & 0xff]) ^ k[3]);
+  if (rounds > 0 && aes_instructions_available())
+    encrypt_block_instructions(rk, rounds, in, out);
+  else
+    encrypt_block_tables(rk, rounds, in, out);
 }
 
 }  // namespace pgmio
@@ -277,30 +258,10 @@ AES_RETURN aes_decrypt(const unsigned char *in, unsigned char *out, const aes_de
   if (!in || !out || !cx) return AES_FAILURE;
   const int rounds = int(cx->rounds);
   if (rounds != 10 && rounds != 12 && rounds != 14) return AES_FAILURE;
-  const uint32_t(*T)[256] = aes_dec_table;
-  const uint8_t *S = aes_inv_sbox;
-  const uint32_t *rk = cx->ks;
-  uint32_t s0 = load_be32(in) ^ rk[0];
-  uint32_t s1 = load_be32(in + 4) ^ rk[1];
-  uint32_t s2 = load_be32(in + 8) ^ rk[2];
-  uint32_t s3 = load_be32(in + 12) ^ rk[3];
-  // InvShiftRows takes row r of column c from column c - r.
-  for (int r = 1; r < rounds; ++r) {
-    const uint32_t *k = rk + 4 * r;
-    uint32_t t0 = T[0][s0 >> 24] ^ T[1][(s3 >> 16) & 0xff] ^ T[2][(s2 >> 8) & 0xff] ^ T[3][s1 & 0xff] ^ k[0];
-    uint32_t t1 = T[0][s1 >> 24] ^ T[1][(s0 >> 16) & 0xff] ^ T[2][(s3 >> 8) & 0xff] ^ T[3][s2 & 0xff] ^ k[1];
-    uint32_t t2 = T[0][s2 >> 24] ^ T[1][(s1 >> 16) & 0xff] ^ T[2][(s0 >> 8) & 0xff] ^ T[3][s3 & 0xff] ^ k[2];
-    uint32_t t3 = T[0][s3 >> 24] ^ T[1][(s2 >> 16) & 0xff] ^ T[2][(s1 >> 8) & 0xff] ^ T[3][s0 & 0xff] ^ k[3];
-    s0 = t0;
-    s1 = t1;
-    s2 = t2;
-    s3 = t3;
-  }
-  const uint32_t *k = rk + 4 * rounds;
-  store_be32(out, word(S[s0 >> 24], S[(s3 >> 16) & 0xff], S[(s2 >> 8) & 0xff], S[s1 & 0xff]) ^ k[0]);
-  store_be32(out + 4, word(S[s1 >> 24], S[(s0 >> 16) & 0xff], S[(s3 >> 8) & 0xff], S[s2 & 0xff]) ^ k[1]);
-  store_be32(out + 8, word(S[s2 >> 24], S[(s1 >> 16) & 0xff], S[(s0 >> 8) & 0xff], S[s3 & 0xff]) ^ k[2]);
-  store_be32(out + 12, word(S[s3 >> 24], S[(s2 >> 16) & 0xff], S[(s1 >> 8) & 0xff], S[s0 & 0xff]) ^ k[3]);
+  if (pgmio::aes_instructions_available())
+    pgmio::decrypt_block_instructions(cx->ks, rounds, in, out);
+  else
+    pgmio::decrypt_block_tables(cx->ks, rounds, in, out);
   return AES_SUCCESS;
 }
 

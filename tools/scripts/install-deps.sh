@@ -4,6 +4,10 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev
       iverilog verilator ghdl tcl-dev libtbb-dev libssl-dev srecord flex bison libxml2-utils
       qtbase5-dev xvfb xauth libmpfr-dev clang-14 libclang-rt-14-dev llvm-14 yosys)
+# `install-deps.sh bench`: the benchmark's yardsticks as well.
+if [ "${1:-}" = bench ]; then
+  pkgs+=(openssl gcc)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 
 #include "openssl_oracle.h"
 #include "pgmio_aes_kit.h"
+#include "pgmio_aes_rounds.h"
 
 using oracle::bytes;
 using oracle::from_hex;
@@ -87,6 +88,13 @@ TEST(AesKit, MatchesOpenSslOnRandomKeysAndBlocks) {
       ASSERT_EQ(dec.decrypt(block.data(), back.data()), AES_SUCCESS);
       ASSERT_EQ(out, oracle::encrypt_block(key, block.data())) << key_bits;
       ASSERT_EQ(back, oracle::decrypt_block(key, block.data())) << key_bits;
+      // The table rounds, which the kit leaves for the AES instructions where
+      // the processor has them, give the same blocks.
+      bytes by_tables(16), back_by_tables(16);
+      pgmio::encrypt_block_tables(enc.cx->ks, int(enc.cx->rounds), block.data(), by_tables.data());
+      pgmio::decrypt_block_tables(dec.cx->ks, int(dec.cx->rounds), block.data(), back_by_tables.data());
+      ASSERT_EQ(by_tables, out) << key_bits;
+      ASSERT_EQ(back_by_tables, back) << key_bits;
     }
   }
 }

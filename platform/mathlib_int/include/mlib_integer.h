@@ -96,6 +96,12 @@ public:
     bool has_x() const;
     // Makes every bit undefined.
     MLIB_UINTEGER& force_x();
+    // Bits low..high of this value take the defined bits of source read from
+    // position offset up (bit i from source bit i - low + offset); positions
+    // outside either value and undefined source bits are left as they are.
+    // Returns whether any bit changed, an undefined bit becoming defined
+    // included.
+    bool copy_defined_bits(const MLIB_UINTEGER& source, int high, int low, int offset);
     // True when every bit is a defined 0.
     bool is_zero() const;
     // The low 32 bits as a number (extended by kind when narrower).

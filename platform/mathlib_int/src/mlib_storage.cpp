@@ -292,6 +292,56 @@ MLIB_UINTEGER& MLIB_UINTEGER::set_bit(int index, unsigned bit)
     return *this;
 }
 
+namespace {
+
+// The 64 bits of a plane of n words starting at bit position p (which may be
+// negative: positions below 0 read 0).
+mlib_word plane_window(const mlib_word* w, std::size_t n, long long p)
+{
+    if (p <= -64)
+        return 0;
+    if (p < 0)
+        return n ? w[0] << static_cast<unsigned>(-p) : 0;
+    std::size_t k = static_cast<std::size_t>(p / 64);
+    unsigned r = static_cast<unsigned>(p % 64);
+    mlib_word value = k < n ? w[k] >> r : 0;
+    if (r && k + 1 < n)
+        value |= w[k + 1] << (64u - r);
+    return value;
+}
+
+}  // namespace
+
+bool MLIB_UINTEGER::copy_defined_bits(const MLIB_UINTEGER& source, int high, int low, int offset)
+{
+    long long distance = static_cast<long long>(offset) - low;
+    long long first = std::max<long long>({low, 0, -distance});
+    long long last = std::min<long long>({high, static_cast<long long>(m_width) - 1,
+                                          static_cast<long long>(source.m_width) - 1 - distance});
+    if (first > last)
+        return false;
+    const mlib_word* sb = mlib_ops::bits(source);
+    const mlib_word* sx = mlib_ops::xs(source);
+    std::size_t sn = mlib_ops::nwords(source);
+    mlib_word* tb = mlib_ops::bits(*this);
+    mlib_word* tx = mlib_ops::xs(*this);
+    bool changed = false;
+    for (long long word = first / 64; word <= last / 64; ++word) {
+        long long base = word * 64;
+        unsigned lo = static_cast<unsigned>(std::max(first, base) - base);
+        unsigned hi = static_cast<unsigned>(std::min(last, base + 63) - base);
+        mlib_word range = (hi - lo == 63) ? ~mlib_word(0) : ((mlib_word(1) << (hi - lo + 1)) - 1) << lo;
+        mlib_word bits = plane_window(sb, sn, base + distance);
+        mlib_word mask = range & ~plane_window(sx, sn, base + distance);
+        std::size_t t = static_cast<std::size_t>(word);
+        if ((tx[t] & mask) || ((tb[t] ^ bits) & mask))
+            changed = true;
+        tb[t] = (tb[t] & ~mask) | (bits & mask);
+        tx[t] &= ~mask;
+    }
+    return changed;
+}
+
 bool MLIB_UINTEGER::has_x() const { return mlib_ops::any_x(*this); }
 
 MLIB_UINTEGER& MLIB_UINTEGER::force_x()

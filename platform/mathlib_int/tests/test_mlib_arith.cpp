@@ -206,3 +206,59 @@ TEST(MlibUndefined, ArithmeticWithUndefinedOperandIsAllUndefined)
 }
 
 }  // namespace
+
+namespace {
+
+// Text of width random digits, some undefined.
+std::string random_text(unsigned width, std::mt19937_64& rng)
+{
+    std::string text(width, '0');
+    for (char& c : text) {
+        unsigned r = static_cast<unsigned>(rng() % 5);
+        c = r == 0 ? 'x' : (r < 3 ? '0' : '1');
+    }
+    return text;
+}
+
+MLIB_UINTEGER from_text(const std::string& text)
+{
+    MLIB_UINTEGER value(0, static_cast<unsigned>(text.size()));
+    value.set_value_from_bin_string(text.c_str());
+    return value;
+}
+
+}  // namespace
+
+TEST(MlibBits, CopyDefinedBitsMatchesTheBitByBitCopy)
+{
+    std::mt19937_64 rng(7);
+    for (unsigned wt : {1u, 5u, 63u, 64u, 65u, 130u, 200u}) {
+        for (unsigned ws : {1u, 9u, 64u, 70u, 190u}) {
+            for (int rep = 0; rep < 12; ++rep) {
+                std::string target = random_text(wt, rng), source = random_text(ws, rng);
+                int high = static_cast<int>(rng() % (wt + 8)) - 4;
+                int low = static_cast<int>(rng() % (wt + 8)) - 6;
+                int offset = static_cast<int>(rng() % (ws + 8)) - 4;
+                // Digits are written most significant first.
+                std::string expected = target;
+                bool changed = false;
+                for (int i = high; i >= low; --i) {
+                    int s = i - low + offset;
+                    if (i < 0 || i >= static_cast<int>(wt) || s < 0 || s >= static_cast<int>(ws))
+                        continue;
+                    char bit = source[ws - 1 - static_cast<unsigned>(s)];
+                    char& at = expected[wt - 1 - static_cast<unsigned>(i)];
+                    if (bit == 'x')
+                        continue;
+                    changed = changed || at != bit;
+                    at = bit;
+                }
+                MLIB_UINTEGER value = from_text(target);
+                SCOPED_TRACE(target + " <- " + source + " [" + std::to_string(high) + ":" +
+                             std::to_string(low) + "] from " + std::to_string(offset));
+                EXPECT_EQ(value.copy_defined_bits(from_text(source), high, low, offset), changed);
+                EXPECT_EQ(std::string(value.as_bin_string()), expected);
+            }
+        }
+    }
+}

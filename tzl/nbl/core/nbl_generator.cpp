@@ -187,6 +187,8 @@ NBL_GENERATOR::~NBL_GENERATOR()
     // empty registry makes that a no-op.
     m_registry.clear();
     m_pending.clear();
+    m_port_names.clear();
+    m_port_name_of.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,7 +337,41 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
     if (key.empty())
         m_pending.push_back(element);
     else
-        m_registry[key] = element;
+        register_element(key, element);
+}
+
+void NBL_GENERATOR::register_element(const std::string &key, NBL_ELEMENT *element)
+{
+    NBL_ELEMENT *&slot = m_registry[key];
+    if (slot && slot != element)
+        unindex_port_name(slot);
+    slot = element;
+    unindex_port_name(element);
+    index_port_name(element);
+}
+
+void NBL_GENERATOR::index_port_name(NBL_ELEMENT *element)
+{
+    if (!element || !element->is_port())
+        return;
+    m_port_name_of[element] = m_port_names.emplace(nbl_fold_case(element->get_name()), element);
+}
+
+void NBL_GENERATOR::unindex_port_name(NBL_ELEMENT *element)
+{
+    auto it = m_port_name_of.find(element);
+    if (it == m_port_name_of.end())
+        return;
+    m_port_names.erase(it->second);
+    m_port_name_of.erase(it);
+}
+
+void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element)
+{
+    if (m_port_name_of.count(element)) {
+        unindex_port_name(element);
+        index_port_name(element);
+    }
 }
 
 void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool check_rtl_body)
@@ -364,6 +400,7 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
         if (it != m_registry.end() && it->second == element)
             m_registry.erase(it);
     }
+    unindex_port_name(element);
     m_pending.remove(element);
 }
 
@@ -373,7 +410,7 @@ void NBL_GENERATOR::transfer_from_list_to_map()
         NBL_ELEMENT *element = m_pending.front();
         m_pending.pop_front();
         element->m_key = element->generate_key();
-        m_registry[element->m_key] = element;
+        register_element(element->m_key, element);
     }
 }
 

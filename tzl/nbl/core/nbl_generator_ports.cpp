@@ -189,20 +189,21 @@ std::string NBL_GENERATOR::generate_loop_name()
 bool NBL_GENERATOR::check_wire_name_collision(const std::string &name)
 {
     transfer_from_list_to_map();
-    for (auto &entry : m_registry) {
-        NBL_ELEMENT *element = entry.second;
-        if (!element || !element->is_port())
-            continue;
-        if (nbl_equal_nocase(element->get_name(), name)) {
-            generator_error("Wire name " + name + " is already being specified as the wire name for port " +
-                                element->get_hierarchical_name() + ".",
-                            "Same wire name has been used for multiple entries.",
-                            "Use different wire names or do not specify the wire name and let tessel "
-                            "auto-generate wire names.");
-            return false;
-        }
-    }
-    return true;
+    // The first port of that name in registry order is the one named.
+    NBL_ELEMENT *element = nullptr;
+    auto range = m_port_names.equal_range(nbl_fold_case(name));
+    LESS_C_STRING before;
+    for (auto it = range.first; it != range.second; ++it)
+        if (!element || before(it->second->m_key, element->m_key))
+            element = it->second;
+    if (!element)
+        return true;
+    generator_error("Wire name " + name + " is already being specified as the wire name for port " +
+                        element->get_hierarchical_name() + ".",
+                    "Same wire name has been used for multiple entries.",
+                    "Use different wire names or do not specify the wire name and let tessel "
+                    "auto-generate wire names.");
+    return false;
 }
 
 // ---------------------------------------------------------------------------

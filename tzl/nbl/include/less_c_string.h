@@ -23,6 +23,14 @@ struct LESS_C_STRING {
 };
 
 // Equality of two texts with A-Z folded to lower case.
+inline std::string nbl_fold_case(const std::string &name)
+{
+    std::string folded(name);
+    for (char &c : folded)
+        c = static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 inline bool nbl_equal_nocase(const std::string &a, const std::string &b)
 {
     if (a.size() != b.size())

@@ -4,6 +4,7 @@
 
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -97,6 +98,8 @@ public:
     // --- registry ----------------------------------------------------------
     void insert(NBL_ELEMENT *element, const std::string &key);
     void remove(NBL_ELEMENT *element, const std::string &key, bool check_rtl_body);
+    // An element of this generator took another name without a new key.
+    void element_renamed(NBL_ELEMENT *element);
     void transfer_from_list_to_map();
     NBL_PORT *get_port_object(const std::string &name);
     NBL_ELEMENT *find_port_object(const std::string &key);
@@ -755,6 +758,14 @@ private:
     std::string m_entity_name;
     std::list<NBL_ELEMENT *> m_pending;
     NBL_ELEMENT_MAP m_registry;
+    // The registry's ports by name folded to lower case, kept beside it so
+    // that a new wire name is checked without walking every element.
+    std::multimap<std::string, NBL_ELEMENT *> m_port_names;
+    std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator>
+        m_port_name_of;
+    void register_element(const std::string &key, NBL_ELEMENT *element);
+    void index_port_name(NBL_ELEMENT *element);
+    void unindex_port_name(NBL_ELEMENT *element);
     std::map<std::string, std::string, LESS_C_STRING> m_subdesign_list;
     std::map<std::string, NBL_PARAMETER *, LESS_C_STRING> m_inherited_parameters;
     bool m_custom_verilog;

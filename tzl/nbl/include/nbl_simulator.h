@@ -94,6 +94,8 @@ private:
 
     std::map<std::string, NBL_SIMULATION_NODE *, LESS_C_STRING> m_nodes;
     std::map<std::string, NBL_SIMULATOR *, LESS_C_STRING> m_children;
+    std::vector<NBL_SIMULATION_NODE *> m_node_list;
+    std::vector<NBL_SIMULATOR *> m_child_list;
     NBL_GENERATOR *m_generator;
     NBL_SIMULATOR *m_parent;
 };

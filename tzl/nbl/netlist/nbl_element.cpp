@@ -19,9 +19,12 @@ NBL_ELEMENT::NBL_ELEMENT(const NBL_ELEMENT &other)
 
 NBL_ELEMENT &NBL_ELEMENT::operator=(const NBL_ELEMENT &other)
 {
+    NBL_GENERATOR *registered_with = m_registered ? m_parent : nullptr;
     m_parent = other.m_parent;
     m_name = other.m_name;
     m_key = other.m_key;
+    if (registered_with)
+        registered_with->element_renamed(this);
     return *this;
 }
 
@@ -42,6 +45,8 @@ void NBL_ELEMENT::set_name(const std::string &name)
 {
     m_name = name;
     m_key = generate_key();
+    if (m_parent && m_registered)
+        m_parent->element_renamed(this);
 }
 
 void NBL_ELEMENT::change_name(const std::string &name)

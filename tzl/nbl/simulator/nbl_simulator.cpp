@@ -77,18 +77,8 @@ NBL_SIMULATION_NODE *NBL_SIMULATION_NODE::look_up(NBL_SIMULATOR *simulator, NBL_
 
 void NBL_SIMULATION_NODE::apply_bits(const MLIB_UINTEGER &source, int high, int low, int offset)
 {
-    int source_width = static_cast<int>(source.width());
-    int width = static_cast<int>(m_value.width());
-    for (int i = high; i >= low; --i) {
-        int s = i - low + offset;
-        if (i < 0 || i >= width || s < 0 || s >= source_width || source.is_x(s, 0))
-            continue;
-        unsigned bit = source.bit(static_cast<unsigned>(s));
-        if (m_value.is_x(i, 0) || m_value.bit(static_cast<unsigned>(i)) != bit) {
-            m_value.set_bit(i, bit);
-            m_changed = true;
-        }
-    }
+    if (m_value.copy_defined_bits(source, high, low, offset))
+        m_changed = true;
 }
 
 void NBL_SIMULATION_NODE::evaluate(NBL_SIMULATOR *simulator)
@@ -239,6 +229,14 @@ void NBL_SIMULATOR::create_simulation_objects()
             m_children[entry.first] = child;
         }
     }
+    // Each cycle walks the nodes and children in name order; lists in that
+    // order spare the walk through the maps.
+    m_node_list.clear();
+    m_child_list.clear();
+    for (auto &entry : m_nodes)
+        m_node_list.push_back(entry.second);
+    for (auto &entry : m_children)
+        m_child_list.push_back(entry.second);
 }
 
 void NBL_SIMULATOR::initialize()
@@ -265,20 +263,20 @@ int NBL_SIMULATOR::get_simulation_node_count() const
 bool NBL_SIMULATOR::single_cycle_evaluate()
 {
     bool stable = true;
-    for (auto &entry : m_nodes) {
-        entry.second->evaluate(this);
-        if (entry.second->has_changed())
+    for (NBL_SIMULATION_NODE *node : m_node_list) {
+        node->evaluate(this);
+        if (node->has_changed())
             stable = false;
     }
     if (m_generator)
         m_generator->evaluate_model(this);
     if (!is_leaf())
-        for (auto &entry : m_children)
-            if (!entry.second->single_cycle_evaluate())
+        for (NBL_SIMULATOR *child : m_child_list)
+            if (!child->single_cycle_evaluate())
                 stable = false;
     if (stable)
-        for (auto &entry : m_nodes)
-            if (entry.second->has_changed())
+        for (NBL_SIMULATION_NODE *node : m_node_list)
+            if (node->has_changed())
                 stable = false;
     return stable;
 }

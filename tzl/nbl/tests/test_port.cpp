@@ -405,6 +405,35 @@ TEST_F(PortTest, WireNames)
     EXPECT_EQ(errors(top).size(), 1u);
 }
 
+// The collision check follows wires that are renamed or deleted after they
+// were made, and names the port that holds the name.
+TEST_F(PortTest, WireNameCollisionsFollowRenamesAndDeletions)
+{
+    TEST_GEN top(nullptr, "top", "");
+    NBL_WIRE *first = new NBL_WIRE(&top, "first", 1);
+    NBL_WIRE *other = new NBL_WIRE(&top, "other", 1);
+    first->change_name("renamed");
+    other->change_name("moved");
+    EXPECT_EQ((new NBL_WIRE(&top, "first", 1))->get_name(), "first");
+    EXPECT_EQ((new NBL_WIRE(&top, "other", 1))->get_name(), "other");
+    EXPECT_TRUE(errors(top).empty());
+
+    NBL_WIRE *clash = new NBL_WIRE(&top, "RENAMED", 1);
+    EXPECT_NE(clash->get_name(), "RENAMED");
+    NBL_WIRE *moved = new NBL_WIRE(&top, "Moved", 1);
+    EXPECT_NE(moved->get_name(), "Moved");
+    std::vector<std::string> reported = errors(top);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("Wire name RENAMED is already being specified as the wire name for port "
+                               "top|renamed."),
+              std::string::npos)
+        << reported[0];
+
+    delete other;
+    EXPECT_EQ((new NBL_WIRE(&top, "moved", 1))->get_name(), "moved");
+    EXPECT_EQ(errors(top).size(), 2u);
+}
+
 TEST_F(PortTest, InternalOptionsAndDeclaration)
 {
     TEST_GEN gen(nullptr, "top", "");

@@ -1,0 +1,327 @@
+// suite_bench: times the suite's heavy jobs beside a yardstick that does the
+// same work (reading and writing the same netlist, compiling the same program
+// text, encrypting the same stream) and prints the medians, their ratio and
+// the peak memory of each side.
+//
+//   suite_bench [--build DIR] [--work DIR] [--rounds N]
+//
+// DIR is a release build tree (bin/ and lib/); the work directory receives
+// the generated files.  Yardsticks missing from the machine are reported as
+// such and their rows carry no ratio.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pgmio_aes_kit.h"
+
+namespace {
+
+struct Sample {
+    double seconds = 0;
+    long peak_kb = 0;
+    bool ok = false;
+};
+
+struct Measure {
+    double seconds = 0;  // median
+    long peak_kb = 0;    // largest
+    bool ok = false;
+};
+
+// Runs a program (argv[0] looked up on PATH) with its output discarded, in
+// the directory cwd when one is given.
+Sample run_program(const std::vector<std::string> &args, const std::string &cwd = std::string())
+{
+    Sample sample;
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+            _exit(127);
+        std::FILE *null_out = std::freopen("/dev/null", "w", stdout);
+        std::FILE *null_err = std::freopen("/dev/null", "w", stderr);
+        (void)null_out;
+        (void)null_err;
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0)
+        return sample;
+    int status = 0;
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof usage);
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return sample;
+    sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sample.peak_kb = usage.ru_maxrss;
+    sample.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return sample;
+}
+
+template <typename F>
+Measure measure(int rounds, F one_round)
+{
+    Measure m;
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        Sample s = one_round();
+        if (!s.ok)
+            return m;
+        times.push_back(s.seconds);
+        m.peak_kb = std::max(m.peak_kb, s.peak_kb);
+    }
+    std::sort(times.begin(), times.end());
+    m.seconds = times[times.size() / 2];
+    m.ok = !times.empty();
+    return m;
+}
+
+std::string cwd_path()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+bool on_path(const std::string &program)
+{
+    std::string command = "command -v " + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+long file_size(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? static_cast<long>(in.tellg()) : -1;
+}
+
+void print_header()
+{
+    std::printf("%-44s %10s %10s %7s %9s %9s %7s\n", "job", "ours s", "yard s", "ratio", "ours MB",
+                "yard MB", "mem");
+}
+
+void print_row(const std::string &job, const Measure &ours, const Measure &yard, bool rate = false)
+{
+    if (!ours.ok) {
+        std::printf("%-44s %10s\n", job.c_str(), "failed");
+        return;
+    }
+    if (!yard.ok) {
+        std::printf("%-44s %10.3f %10s %7s %9.1f\n", job.c_str(), ours.seconds, "-", "-",
+                    ours.peak_kb / 1024.0);
+        return;
+    }
+    // For a rate (bytes per second) the ratio is ours over the yardstick's
+    // speed, that is the yardstick's time over ours.
+    double ratio = rate ? yard.seconds / ours.seconds : ours.seconds / yard.seconds;
+    std::printf("%-44s %10.3f %10.3f %7.2f %9.1f %9.1f %7.2f\n", job.c_str(), ours.seconds, yard.seconds,
+                ratio, ours.peak_kb / 1024.0, yard.peak_kb / 1024.0,
+                yard.peak_kb ? static_cast<double>(ours.peak_kb) / yard.peak_kb : 0.0);
+}
+
+struct Generation {
+    std::string name;
+    std::string plugin;
+    std::string parameters;
+    std::vector<std::string> ports;
+    bool yardstick;
+};
+
+// A datapath program of n random additions, subtractions and products over
+// sixteen inputs, each statement reading recent results.
+void write_program(const std::string &path, int n)
+{
+    std::mt19937 rng(1);
+    std::ofstream out(path);
+    out << "float ";
+    for (int k = 0; k < 16; ++k)
+        out << "i" << k << ", ";
+    out << "result;\nvoid main() {\n";
+    for (int k = 0; k < n; k += 20) {
+        out << "float ";
+        for (int j = k; j < std::min(n, k + 20); ++j)
+            out << (j > k ? ", " : "") << "t" << j;
+        out << ";\n";
+    }
+    std::vector<std::string> values;
+    for (int k = 0; k < 16; ++k)
+        values.push_back("i" + std::to_string(k));
+    const char operators[] = {'+', '-', '*'};
+    for (int k = 0; k < n; ++k) {
+        size_t window = std::min<size_t>(values.size(), 40);
+        std::uniform_int_distribution<size_t> pick(values.size() - window, values.size() - 1);
+        std::string a = values[pick(rng)];
+        std::string b = values[pick(rng)];
+        out << "t" << k << " = " << a << " " << operators[rng() % 3] << " " << b << ";\n";
+        values.push_back("t" + std::to_string(k));
+    }
+    out << "result = t" << n - 1 << ";\n}\n";
+}
+
+// Counter-mode stream of the given size with the kit, in one process.
+Sample aes_counter_stream(size_t bytes)
+{
+    std::vector<unsigned char> data(bytes, 0x5a);
+    unsigned char key[16];
+    for (int i = 0; i < 16; ++i)
+        key[i] = static_cast<unsigned char>(i * 17 + 3);
+    aes_encrypt_ctx cx;
+    aes_encrypt_key128(key, &cx);
+    unsigned char counter[16] = {0};
+    unsigned char stream[16];
+    auto start = std::chrono::steady_clock::now();
+    for (size_t at = 0; at < bytes; at += 16) {
+        aes_encrypt(counter, stream, &cx);
+        for (int i = 0; i < 16 && at + i < bytes; ++i)
+            data[at + i] ^= stream[i];
+        for (int i = 15; i >= 0 && ++counter[i] == 0; --i) {
+        }
+    }
+    Sample sample;
+    sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    sample.peak_kb = usage.ru_maxrss;
+    sample.ok = data[0] != 0x5a || data[1] != 0x5a;
+    return sample;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::string build = "build";
+    std::string work = "out/bench";
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--build" && i + 1 < argc)
+            build = argv[++i];
+        else if (arg == "--work" && i + 1 < argc)
+            work = argv[++i];
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else {
+            std::fprintf(stderr, "usage: suite_bench [--build DIR] [--work DIR] [--rounds N]\n");
+            return 2;
+        }
+    }
+    std::string mkdir = "mkdir -p '" + work + "'";
+    if (std::system(mkdir.c_str()) != 0) {
+        std::fprintf(stderr, "suite_bench: cannot create %s\n", work.c_str());
+        return 1;
+    }
+    const std::string host = build + "/bin/tzl_host";
+    const std::string compiler = build + "/bin/tzl_mrvfpc";
+    const bool yosys = on_path("yosys");
+    const bool gcc = on_path("gcc");
+    const bool openssl = on_path("openssl");
+    std::printf("suite_bench: %d round(s) a job, medians; ratio = ours / yardstick (for the stream: "
+                "our speed / the yardstick's)\n",
+                rounds);
+    if (!yosys || !gcc || !openssl)
+        std::printf("missing yardsticks:%s%s%s\n", yosys ? "" : " yosys", gcc ? "" : " gcc",
+                    openssl ? "" : " openssl");
+    print_header();
+
+    const std::vector<Generation> generations = {
+        {"divider 64/64, pipeline 66, Korvel III", "tzl_lpm_divide",
+         "LPM_WIDTHN=64,LPM_WIDTHD=64,LPM_PIPELINE=66,DEVICE_FAMILY=Korvel III",
+         {"numer", "denom", "quotient", "remain", "clock"}, true},
+        {"multiplexer 256 x 32, pipeline 3", "tzl_lpm_mux",
+         "LPM_WIDTH=32,LPM_SIZE=256,LPM_WIDTHS=8,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel III",
+         {"data", "sel", "result", "clock"}, true},
+        {"comparator 2048 bits, pipeline 4", "tzl_lpm_compare",
+         "LPM_WIDTH=2048,LPM_PIPELINE=4,LPM_REPRESENTATION=UNSIGNED,DEVICE_FAMILY=Korvel III",
+         {"dataa", "datab", "alb", "aeb", "agb", "clock"}, true},
+        {"multiplexer 64 x 200, Korvel, no pipeline", "tzl_lpm_mux",
+         "LPM_WIDTH=64,LPM_SIZE=200,LPM_WIDTHS=8,DEVICE_FAMILY=Korvel", {"data", "sel", "result"}, false},
+    };
+    for (size_t g = 0; g < generations.size(); ++g) {
+        const Generation &job = generations[g];
+        std::string file = work + "/gen" + std::to_string(g) + ".v";
+        std::vector<std::string> args = {host, job.plugin, job.parameters + ",TZL_FILE=" + file};
+        args.insert(args.end(), job.ports.begin(), job.ports.end());
+        Measure ours = measure(rounds, [&] { return run_program(args); });
+        Measure yard;
+        if (job.yardstick && yosys && ours.ok) {
+            std::string script = "read_verilog " + file + "; write_verilog " + work + "/yosys.v";
+            yard = measure(rounds, [&] { return run_program({"yosys", "-q", "-p", script}); });
+        }
+        print_row(job.name + " (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
+    }
+
+    // Growth: time per output byte of the divider over its widths.
+    for (int width : {16, 32, 64}) {
+        std::string file = work + "/div" + std::to_string(width) + ".v";
+        std::string w = std::to_string(width);
+        Measure ours = measure(rounds, [&] {
+            return run_program({host, "tzl_lpm_divide",
+                                "LPM_WIDTHN=" + w + ",LPM_WIDTHD=" + w + ",LPM_PIPELINE=" +
+                                    std::to_string(width + 2) + ",DEVICE_FAMILY=Korvel III,TZL_FILE=" + file,
+                                "numer", "denom", "quotient", "remain", "clock"});
+        });
+        long size = file_size(file);
+        if (ours.ok && size > 0)
+            std::printf("growth: divider %2d bits: %8ld bytes in %7.3f s, %7.3f us per byte\n", width, size,
+                        ours.seconds, ours.seconds * 1e6 / size);
+    }
+
+    // The compiler beside gcc -O0 on the same program text, and its growth.
+    for (int statements : {1000, 4000, 16000}) {
+        // The compiler takes a bare file name and writes beside it.
+        std::string name = "prog" + std::to_string(statements) + ".c";
+        std::string program = work + "/" + name;
+        write_program(program, statements);
+        std::string compiler_path = compiler[0] == '/' ? compiler : cwd_path() + "/" + compiler;
+        Measure ours = measure(rounds, [&] { return run_program({compiler_path, name}, work); });
+        Measure yard;
+        if (gcc)
+            yard = measure(rounds, [&] {
+                return run_program({"gcc", "-O0", "-w", "-c", "-x", "c", program, "-o", work + "/prog.o"});
+            });
+        print_row("compiler, " + std::to_string(statements) + " statements", ours, yard);
+        if (ours.ok)
+            std::printf("growth: compiler %5d statements: %7.2f us per statement\n", statements,
+                        ours.seconds * 1e6 / statements);
+    }
+
+    // AES-128 counter stream over 64 MiB, beside the openssl command on the
+    // same amount of data.
+    const size_t stream_bytes = size_t(64) << 20;
+    Measure ours = measure(rounds, [&] { return aes_counter_stream(stream_bytes); });
+    Measure yard;
+    if (openssl) {
+        std::string input = work + "/stream.bin";
+        {
+            std::ofstream out(input, std::ios::binary);
+            std::vector<char> block(1 << 20, 0x5a);
+            for (int i = 0; i < 64; ++i)
+                out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        }
+        yard = measure(rounds, [&] {
+            return run_program({"openssl", "enc", "-aes-128-ctr", "-K", "0314253647586978a9bacbdcedfe0f10",
+                                "-iv", "00000000000000000000000000000000", "-in", input, "-out",
+                                "/dev/null"});
+        });
+    }
+    print_row("AES-128 counter stream, 64 MiB", ours, yard, true);
+    if (ours.ok)
+        std::printf("stream: %.0f MB/s\n", stream_bytes / ours.seconds / 1e6);
+    return 0;
+}
