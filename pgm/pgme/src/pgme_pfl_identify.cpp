@@ -473,7 +473,14 @@ void PGME_PFL_ALGORITHM::match_known_part(std::uint32_t pos, std::uint32_t locat
     ++n;
   }
   const PGM_DEVICE* table = PGM_DEVICE_INDEX::lookup_device(static_cast<DEV_DEVICE_ENUM>(273 + n));
-  if (table == nullptr) internal_error("device != NULL", __LINE__);
+  if (table == nullptr) {
+    // The size code of the query names a density no flash of the table
+    // has (a bus that reads all ones gives the largest): not identified.
+    pgme_debug_log("Device %u CFI Flash density %u Mbit is not supported", pos + 1, info.density);
+    if (!m_quiet) post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(pos + 1)));
+    *ok = false;
+    return;
+  }
   m_crc_verify = cfg_user_ini_is_on(77, false) && !m_loader_flag31;
 
   auto choose_mode = [&]() {

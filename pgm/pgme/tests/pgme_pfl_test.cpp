@@ -394,6 +394,16 @@ TEST_F(ParallelFlash, RefusedLayouts) {
   none.reported_locations = 16;  // four bits of count: reads as 0
   build_loader(none, {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
   EXPECT_FALSE(alg->initialize(0)) << "a loader without locations";
+
+  restart();
+  CFI_FLASH_CONFIG huge = amd16();
+  huge.size_bytes = 1u << 31;  // size code 31: 16 Gbit, beyond the density table
+  huge.stored_bytes = 65536;
+  huge.regions = {{32768, 65536}};
+  build_loader(PFL_NODE_CONFIG(), {{huge}}, 4096, PGM_OP_VERIFY, 4);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(alg->initialize(0)) << "a density no flash of the table has";
+  EXPECT_EQ(count_id(capture, 209025), 1u);
 }
 
 // ---------------------------------------------------------------------------

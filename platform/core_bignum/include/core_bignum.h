@@ -34,7 +34,8 @@ class BIG_TIME {
   // Reads "<number> <unit>" (blanks around and between optional, unit
   // names without regard to case).  A frequency unit is accepted only when
   // `allow_frequency` is true.  A bare number is taken in picoseconds.
-  // False (and the value unchanged) for a text that cannot be read.
+  // False (and the value unchanged) for a text that cannot be read, a
+  // number too large for a double among them.
   bool set_time(const char* text, bool allow_frequency);
   BIG_TIME_UNIT get_unit() const { return m_unit; }
   // The value in its own unit.
@@ -44,7 +45,8 @@ class BIG_TIME {
   // The value converted to `unit` (a period and a frequency convert into
   // each other), written with `decimals` decimals; `trim` drops trailing
   // zeros and a trailing decimal point.  "" when the value cannot be
-  // converted (a zero value to the other kind).
+  // converted (a zero value to the other kind, or a result too large for a
+  // double).
   std::string to_string_without_unit(int unit, int decimals, bool trim) const;
 
  private:

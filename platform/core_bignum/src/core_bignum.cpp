@@ -86,6 +86,8 @@ bool BIG_TIME::set_time(const char* text, bool allow_frequency) {
     else value = value * 10.0 + (c - '0');
   }
   value += fraction;
+  // A number too long for a double is not a time.
+  if (!std::isfinite(value)) return false;
   while (*p == ' ' || *p == '\t') ++p;
   std::string unit_text(p);
   while (!unit_text.empty() && (unit_text.back() == ' ' || unit_text.back() == '\t')) unit_text.pop_back();
@@ -112,9 +114,13 @@ std::string BIG_TIME::to_string_without_unit(int unit, int decimals, bool trim) 
     base = 1.0 / base;
   }
   const double value = base / scale_of(unit);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text = buffer;
+  if (!std::isfinite(value)) return "";
+  // Every digit of the integer part is written, however many there are.
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+  if (length <= 0) return "";
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(&text[0], text.size(), "%.*f", decimals, value);
+  text.resize(static_cast<std::size_t>(length));
   if (trim && text.find('.') != std::string::npos) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();

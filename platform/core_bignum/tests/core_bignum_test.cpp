@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core_bignum.h"
 
 namespace {
@@ -41,6 +43,20 @@ TEST(CoreBignum, TimeValuesWithUnits) {
   EXPECT_STREQ(BIG_TIME::get_time_unit_string(8), "KHz");
   EXPECT_STREQ(BIG_TIME::get_time_unit_string(7), "Hz");
   EXPECT_STREQ(BIG_TIME::get_time_unit_string(42), "");
+}
+
+TEST(BigTime, LongValuesAreWrittenWholeAndTooLongOnesAreRefused) {
+  BIG_TIME t;
+  ASSERT_TRUE(t.set_time(("1" + std::string(60, '0') + " ps").c_str(), false));
+  // Some 64 digits in femtoseconds; they read back as the same time.
+  const std::string fs = t.to_string_without_unit(BIG_TIME_UNIT_FS, 2, true);
+  EXPECT_GE(fs.size(), 63u);
+  BIG_TIME back;
+  ASSERT_TRUE(back.set_time((fs + " fs").c_str(), false));
+  EXPECT_NEAR(back.get_value() / 1e63, 1.0, 1e-9);
+  EXPECT_FALSE(t.set_time(std::string(400, '9').c_str(), false));
+  EXPECT_EQ(t.get_unit(), BIG_TIME_UNIT_PS);
+  EXPECT_NEAR(t.get_value() / 1e60, 1.0, 1e-12) << "unchanged";
 }
 
 }  // namespace
