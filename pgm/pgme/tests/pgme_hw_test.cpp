@@ -16,6 +16,7 @@
 #include "pgm_device.h"
 #include "pgme_hw_algorithm.h"
 #include "pgmio_adapter.h"
+#include "pgmio_bitfield.h"
 
 namespace {
 
@@ -476,6 +477,53 @@ TEST_F(SocketRequest, NoVariantsOrNoReadySocketLeavesTheChainUnlocked) {
   EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
 }
 
+// A STAPL file played in the socket sets up the adapter first; without
+// socket data, or over JTAG, the player runs alone.
+TEST_F(SocketRequest, StaplRunInTheSocketSetsUpTheAdapterFirst) {
+  // The player refuses the empty program once it runs.
+  const std::vector<std::string> played = {
+      "START", "Programming status: Current hardware doesn't support security key programming",
+      "Programming error: File I/O error", "END"};
+  struct CASE {
+    const char* what;
+    PGM_PROGRAMMING_MODE mode;
+    bool socket_data;
+    std::vector<std::string> letters;
+    std::vector<std::string> texts;
+  };
+  const CASE cases[] = {
+      {"in socket", PGM_MODE_IN_SOCKET, true, {"b?"}, {"START", "Adapter not recognized", "END"}},
+      {"no socket data", PGM_MODE_IN_SOCKET, false, {}, played},
+      {"over JTAG", PGM_MODE_JTAG, true, {}, played},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim = JTAG_SIM_CHAIN();
+    build_socket(21, 1);
+    if (!c.socket_data) elements.back()->set_pcf_info(nullptr);
+    chain[0]->set_path("socket.jbc");
+    chain[0]->set_bitfield(new PGMIO_BITFIELD("socket"));
+    chain[0]->get_bitfield()->set_jam({}, 4);
+    script_read(1000000);       // clock frequency
+    script_read(kAdapter + 1);  // an adapter the catalogue does not know
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(c.mode, &chain));
+    std::vector<std::string> sent;
+    for (const std::string& l : letters())
+      if (l.size() < 2 || l[1] == '=' || l[1] == '?') sent.push_back(l);
+    EXPECT_EQ(sent, c.letters);
+    EXPECT_EQ(texts(capture), c.texts);
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    EXPECT_EQ(PGMIO_ADAPTER_MANAGER::get_instance()->depth(), 0u);
+    alg.reset();
+    sink.reset();
+    engine.reset();
+    chain.clear();
+    elements.clear();
+    devices.clear();
+  }
+}
+
 // The 7000S command queue: batches and the status-out reads.
 class CommandQueue : public SocketRequest {
  protected:
@@ -485,8 +533,7 @@ class CommandQueue : public SocketRequest {
     PGMIO_ADAPTER_MAPPING adapter(kAdapter);
     adapter.add_pin("tck", 1);
     adapter.add_device(300, 7);
-    // Ports 4, 5 and 11, bits 0, 2 and 4.
-    adapter.set_sco_list(300, {{"SCO0", 8}, {"SCO1", 18}, {"SCO2", 44}});
+    adapter.set_sco_list(300, sco_list());
     PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
     ks = std::make_unique<PGME_7KS_ALGORITHM>(engine.get(), sink.get(), jchain);
     script_read(kAdapter);
@@ -497,6 +544,8 @@ class CommandQueue : public SocketRequest {
     ks.reset();
     SocketRequest::TearDown();
   }
+  // Ports 4, 5 and 11, bits 0, 2 and 4.
+  virtual PGMIO_PIN_LIST sco_list() const { return {{"SCO0", 8}, {"SCO1", 18}, {"SCO2", 44}}; }
   // Letter strings and data of the batch calls.
   static std::vector<std::string> batches() {
     std::vector<std::string> out;
@@ -533,6 +582,33 @@ TEST_F(CommandQueue, RecordsAreSentInBatchesOf120) {
   EXPECT_EQ(sent[0].substr(sent[0].size() - 10), ", 480, 480");
   EXPECT_EQ(sent[1], "jM, 01090000, 4, 4");
   EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+// Status reads of 200 pins take 201 bytes each: fourteen fit below the
+// 3000-byte limit, the fifteenth opens the next batch.
+class WideStatusQueue : public CommandQueue {
+ protected:
+  PGMIO_PIN_LIST sco_list() const override {
+    PGMIO_PIN_LIST pins;
+    for (int i = 0; i < 200; ++i) pins.push_back({"SCO" + std::to_string(i), i % 40});
+    return pins;
+  }
+};
+
+TEST_F(WideStatusQueue, BatchesEndBelowTheByteLimit) {
+  for (int i = 0; i < 20; ++i) ks->queue_read_sco();
+  jlk_fake::script_capture("jlk_get_parameter", std::vector<std::uint8_t>(14 * 200, 0xFF));
+  jlk_fake::script_capture("jlk_get_parameter", std::vector<std::uint8_t>(6 * 200, 0x00));
+  std::vector<std::uint32_t> words(20, 7);
+  EXPECT_TRUE(ks->flush_commands(words.data(), 20));
+  const std::vector<std::string> sent = batches();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].substr(0, 15), std::string(14, 'a') + "M");
+  EXPECT_EQ(sent[0].substr(sent[0].size() - 12), ", 2814, 2814");
+  EXPECT_EQ(sent[1].substr(0, 7), std::string(6, 'a') + "M");
+  EXPECT_EQ(sent[1].substr(sent[1].size() - 12), ", 1206, 1206");
+  // Reads 0..13 answered high on every pin, 14..19 low; read k lands at 19 - k.
+  for (std::uint32_t k = 0; k < 20; ++k) EXPECT_EQ(words[19 - k], k < 14 ? 0xFFFFFFFFu : 0u) << "read " << k;
 }
 
 TEST_F(CommandQueue, QueuedRecordLayouts) {
