@@ -18,6 +18,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_socket_words = other.m_socket_words;
     m_socket_candidate = other.m_socket_candidate;
     m_nand = other.m_nand;
+    m_socket_variant = other.m_socket_variant;
     relink();
   }
   return *this;
