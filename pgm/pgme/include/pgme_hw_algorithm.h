@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chain_client.h"
@@ -150,3 +151,12 @@ std::uint32_t pgme_count_range_mismatches(bool verify, const PGM_CHAIN_ELEMENT* 
 // Sets (or clears, by the socket table's polarity) the flag bits of the
 // flag-bit blocks in the expected data or the read-back data.
 void pgme_hw_force_flag_bits(bool expected, const PGM_CHAIN_ELEMENT* element);
+
+// Silicon-ID words read from a socketed device against the candidates of
+// the element's variant.  With `own_tables` each candidate is judged by its
+// own socket parameter table (tolerance of the last word), else by the
+// table in force.  The candidate index on a match (`display` then holds
+// the ID text "NAME (HEX)"), -1 when none matches, -2 when a candidate
+// matched over fewer words than its blocks hold.
+int pgme_hw_match_silicon_id(const PGM_CHAIN_ELEMENT* element, const std::vector<std::uint32_t>& read, bool own_tables,
+                             std::string* display);

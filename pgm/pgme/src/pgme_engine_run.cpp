@@ -311,7 +311,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
   bool kfd2_found = false;
   if (result && work(kfd1, DEFAULT_STATE) > 0) {
     {
-      std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned = PGME_KFD1_ALGORITHM::make_kfd2_chain();
+      std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned = kfd1.make_kfd2_chain();
       std::vector<PGM_CHAIN_ELEMENT*> probe_chain;
       for (auto& element : owned) probe_chain.push_back(element.get());
       PGME_JTAG_CHAIN probe_sink(probe_chain);

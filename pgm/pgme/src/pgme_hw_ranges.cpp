@@ -2,6 +2,8 @@
 // the list copies of a hardware block table, the count of mismatching
 // words and the forcing of flag bits.
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "pgme_hw_algorithm.h"
 
@@ -103,4 +105,52 @@ void pgme_hw_force_flag_bits(bool expected, const PGM_CHAIN_ELEMENT* element) {
       }
     }
   }
+}
+
+int pgme_hw_match_silicon_id(const PGM_CHAIN_ELEMENT* element, const std::vector<std::uint32_t>& read, bool own_tables,
+                             std::string* display) {
+  const PGMIO_PCF_FILE_INFO* variant = pgme_hw_variant(element);
+  PGMIO_HW_BLOCK_TABLE* blocks = pgme_hw_block_table(element);
+  if (variant == nullptr || blocks == nullptr) return -1;
+  const PGMIO_SOCKET_VARIANT& layout = variant->get_socket_variant();
+  std::uint32_t total = 0;
+  for (const PGMIO_HW_BLOCK& block : layout.blocks)
+    if ((block.flags & 16) != 0) total += std::uint32_t{block.range_count} * block.word_count;
+  for (std::uint32_t c = 0; c < layout.siid_candidate_count; ++c) {
+    PGMIO_PCF_FILE_INFO probe = *variant;
+    if (own_tables && !probe.select_socket_table(c)) break;
+    const std::uint16_t* table = probe.get_socket_table();
+    const bool tolerant = table != nullptr && (table[1] & 1) != 0 && table[110] == 1;
+    const std::size_t base = static_cast<std::size_t>(c) * total;
+    std::vector<std::uint8_t> text;
+    std::uint32_t w = 0;
+    bool matched = true;
+    for (const PGMIO_HW_REGISTER_READ& d : blocks->siid_reads) {
+      for (std::uint32_t j = 0; j < d.word_count && matched; ++j) {
+        const std::uint32_t m = j < d.mask.size() ? d.mask[j] : 0;
+        // Words missing from the data never match.
+        if (base + w >= layout.expected_siid.size() || w >= read.size()) {
+          matched = false;
+          break;
+        }
+        const std::uint32_t e = layout.expected_siid[base + w];
+        if (text.size() < 256) text.push_back(static_cast<std::uint8_t>(m & e & 0xFF));
+        if ((read[w] & m) == (e & m) || (tolerant && w + 1 == total))
+          ++w;
+        else
+          matched = false;
+      }
+      if (!matched) break;
+    }
+    if (!matched) continue;
+    if (w != total) return -2;
+    text.resize(std::max<std::size_t>(text.size(), 12), 0);
+    const std::string name(reinterpret_cast<const char*>(text.data()), strnlen(reinterpret_cast<const char*>(text.data()), 8));
+    const std::uint32_t value = text[8] | text[9] << 8 | text[10] << 16 | static_cast<std::uint32_t>(text[11]) << 24;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", value);
+    if (display != nullptr) *display = name + " (" + hex + ")";
+    return static_cast<int>(c);
+  }
+  return -1;
 }

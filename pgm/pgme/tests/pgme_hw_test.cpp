@@ -15,6 +15,7 @@
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgme_hw_algorithm.h"
+#include "pgme_kfd1_algorithm.h"
 #include "pgmio_adapter.h"
 #include "pgmio_bitfield.h"
 
@@ -660,6 +661,77 @@ TEST_F(CommandQueue, ShortStatusAnswerFailsWithoutStoring) {
   EXPECT_EQ(words[0], 7u);
   EXPECT_EQ(capture.posted().size(), 1u);
   EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+}  // namespace
+
+// KFD1 in the socket: the silicon-ID candidates choose the table, erase is
+// refused, and programming fails at the range whose result is bad.
+namespace {
+
+class Kfd1Socket : public SocketRequest {
+ protected:
+  void SetUp() override {
+    build_socket(20, 1);
+    PGMIO_PCF_INFO* info = elements.back()->get_pcf_info();
+    PGMIO_PCF_FILE_INFO* variant = info->get_file_info(0);
+    std::vector<std::uint16_t> tables(2 * PGMIO_PCF_FILE_INFO::kSocketTableWords, 0);
+    tables[PGMIO_PCF_FILE_INFO::kSocketTableWords + 69] = 0x45;
+    tables[PGMIO_PCF_FILE_INFO::kSocketTableWords + 71] = 0x47;
+    variant->set_socket_tables(tables);
+    PGMIO_SOCKET_VARIANT layout;
+    layout.siid_word_count = 1;
+    layout.siid_candidate_count = 2;
+    layout.blocks.push_back({0, 0, 1, 1, 0, 16});
+    layout.expected_siid = {0x11, 0x22};
+    variant->set_socket_variant(layout);
+    PGMIO_HW_BLOCK_TABLE blocks;
+    blocks.siid_reads.push_back({3, 5, 1, {}, {0xFF}});
+    PGMIO_HW_DATA_RANGE with_data;
+    with_data.word_count = 2;
+    with_data.expected = {1, 2};
+    with_data.read_back = {0, 0};
+    with_data.verify_mask = with_data.blank_mask = {0xFFFF, 0xFFFF};
+    PGMIO_HW_DATA_RANGE without = with_data;
+    without.expected.clear();
+    blocks.data_ranges = {with_data, without};
+    info->add_block_table(blocks);
+    kfd1 = std::make_unique<PGME_KFD1_ALGORITHM>(engine.get(), sink.get(), jchain);
+  }
+  void TearDown() override {
+    kfd1.reset();
+    SocketRequest::TearDown();
+  }
+  // Letters of the KFD1 commands only.
+  static std::vector<std::string> kfd1_letters() {
+    std::vector<std::string> out;
+    for (const std::string& l : letters())
+      if (std::string("FHGnemIoKJf").find(l[0]) != std::string::npos && (l[1] == '=' || l[1] == '?')) out.push_back(l);
+    return out;
+  }
+  std::unique_ptr<PGME_KFD1_ALGORITHM> kfd1;
+};
+
+TEST_F(Kfd1Socket, SecondCandidateSelectsItsTableAndABadResultFailsProgramming) {
+  for (std::uint32_t v : {kAdapter, 0u, 0u, 0x22u, 1u, 0u}) script_read(v);  // b, c, d, e, f, f
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(kfd1->initialize(DEFAULT_STATE));
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_file_info(0)->get_socket_candidate(), 1u);
+  EXPECT_EQ(kfd1_letters(), (std::vector<std::string>{"F=0", "m=0300000005000000/8", "e?"}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 1u);
+
+  jlk_fake::clear_log();
+  EXPECT_FALSE(kfd1->erase(DEFAULT_STATE));
+  EXPECT_TRUE(letters().empty());
+
+  EXPECT_EQ(kfd1->program(DEFAULT_STATE), 0u);
+  EXPECT_EQ(kfd1_letters(), (std::vector<std::string>{"H=69", "I=2", "o=020000004700000001000000" "02000000/16",
+                                                      "K=255", "J=0", "f?", "J=1", "f?"}));
+  // The failed step gives the table of the first candidate back and the
+  // chain free.
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_file_info(0)->get_socket_candidate(), 0u);
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Device 1 silicon ID is \" (0)", "Programming device 1"}));
 }
 
 }  // namespace

@@ -247,8 +247,14 @@ class PGMIO_PCF_INFO {
     return index < m_block_tables.size() ? &m_block_tables[index] : nullptr;
   }
   void add_block_table(const PGMIO_HW_BLOCK_TABLE& table) { m_block_tables.push_back(table); }
+  // Rebuilds the device image from the expected words of the data ranges
+  // of a variant's block table (each word as two little-endian bytes).
+  void svf_update_tree(std::uint32_t index);
+  const std::vector<std::uint8_t>& get_image() const { return m_image; }
+  std::uint64_t get_image_bit_count() const { return m_image.size() * 8u; }
 
  private:
+  std::vector<std::uint8_t> m_image;
   std::vector<PGMIO_PCF_FILE_INFO> m_infos;
   std::vector<PGMIO_HW_BLOCK_TABLE> m_block_tables;
   std::uint32_t m_selected = 0;

@@ -86,3 +86,14 @@ bool PGMIO_PCF_FILE_INFO::select_socket_table(std::uint32_t candidate) {
   m_socket_candidate = candidate;
   return true;
 }
+
+void PGMIO_PCF_INFO::svf_update_tree(std::uint32_t index) {
+  m_image.clear();
+  const PGMIO_HW_BLOCK_TABLE* table = get_block_table(index);
+  if (table == nullptr) return;
+  for (const PGMIO_HW_DATA_RANGE& range : table->data_ranges)
+    for (std::uint32_t word : range.expected) {
+      m_image.push_back(static_cast<std::uint8_t>(word));
+      m_image.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+}
