@@ -735,3 +735,36 @@ TEST_F(Kfd1Socket, SecondCandidateSelectsItsTableAndABadResultFailsProgramming) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Kfd1Socket, BlankCheckFailureAndVerifyAlone) {
+  chain[0]->set_operation_mask(PGM_OP_BLANK_CHECK | PGM_OP_VERIFY);
+  std::vector<std::uint16_t> tables(2 * PGMIO_PCF_FILE_INFO::kSocketTableWords, 0);
+  for (std::uint16_t i = 0; i < PGMIO_PCF_FILE_INFO::kSocketTableWords; ++i) tables[i] = i;
+  chain[0]->get_pcf_info()->get_file_info(0)->set_socket_tables(tables);
+  kfd1 = std::make_unique<PGME_KFD1_ALGORITHM>(engine.get(), sink.get(), jchain);
+  for (std::uint32_t v : {kAdapter, 0u, 0u, 0x11u, 0xFFFFu, 0x0FFFu}) script_read(v);  // b, c, d, e; e, e
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(kfd1->initialize(DEFAULT_STATE));
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_file_info(0)->get_socket_candidate(), 0u);
+  jlk_fake::clear_log();
+  EXPECT_EQ(kfd1->blank_check(DEFAULT_STATE), 0u);
+  EXPECT_EQ(kfd1_letters(), (std::vector<std::string>{"H=0", "G=0", "n=000000000200000" "0ffff0000ffff0000/16", "e?",
+                                                      "e?"}));
+  EXPECT_EQ(texts(capture).back(), "Blank-Check failed on device 1");
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+
+  // Verify alone reads under operation 15 (words 18, 18, 21, 22).
+  jlk_fake::clear_log();
+  script_read(1);
+  script_read(2);
+  EXPECT_EQ(kfd1->verify(DEFAULT_STATE), 1u);
+  const std::vector<std::string> sent = letters();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[0], "H=0");
+  EXPECT_EQ(sent[1], volt(18, 3));
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_block_table(0)->data_ranges[0].read_back, (std::vector<std::uint32_t>{1, 2}));
+}
+
+}  // namespace
