@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "chain_client.h"
@@ -128,3 +129,34 @@ class PGME_GALDRIM_HW_ALGORITHM : public PGME_HW_ALGORITHM {
 // family without a socket kind (`known` set false then).
 bool pgme_hw_setup_for_family(std::uint32_t user_family, PGM_CHAIN_ELEMENT* element, JLK_CHAIN* chain_handle,
                               JLK_OPEN* device, bool* known);
+
+// The programming data of a socket-programmed element (null when it holds
+// none): the selected variant, its socket parameter table in force and its
+// hardware block table.
+const PGMIO_PCF_FILE_INFO* pgme_hw_variant(const PGM_CHAIN_ELEMENT* element);
+const std::uint16_t* pgme_hw_socket_table(const PGM_CHAIN_ELEMENT* element);
+PGMIO_HW_BLOCK_TABLE* pgme_hw_block_table(const PGM_CHAIN_ELEMENT* element);
+
+// The lists of a block table as pointers to its entries (empty for a null
+// table); the entries stay owned by the table.
+std::vector<PGMIO_HW_REGISTER_READ*> pgme_hw_block_copy_siid_reads(PGMIO_HW_BLOCK_TABLE* table);
+std::vector<PGMIO_HW_REGISTER_READ*> pgme_hw_block_copy_security_ranges(PGMIO_HW_BLOCK_TABLE* table);
+std::vector<PGMIO_HW_DATA_RANGE*> pgme_hw_block_copy_done_ranges(PGMIO_HW_BLOCK_TABLE* table);
+std::vector<PGMIO_HW_DATA_RANGE*> pgme_hw_block_copy_data_ranges(PGMIO_HW_BLOCK_TABLE* table);
+
+// Masked differences between expected and read-back words over the data
+// ranges with expected data (verify mask for a verify, else blank mask); 0
+// when both images are blank.
+std::uint32_t pgme_count_range_mismatches(bool verify, const PGM_CHAIN_ELEMENT* element);
+// Sets (or clears, by the socket table's polarity) the flag bits of the
+// flag-bit blocks in the expected data or the read-back data.
+void pgme_hw_force_flag_bits(bool expected, const PGM_CHAIN_ELEMENT* element);
+
+// Silicon-ID words read from a socketed device against the candidates of
+// the element's variant.  With `own_tables` each candidate is judged by its
+// own socket parameter table (tolerance of the last word), else by the
+// table in force.  The candidate index on a match (`display` then holds
+// the ID text "NAME (HEX)"), -1 when none matches, -2 when a candidate
+// matched over fewer words than its blocks hold.
+int pgme_hw_match_silicon_id(const PGM_CHAIN_ELEMENT* element, const std::vector<std::uint32_t>& read, bool own_tables,
+                             std::string* display);

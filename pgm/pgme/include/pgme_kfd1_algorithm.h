@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pgme_algorithm.h"
+#include "pgme_hw_algorithm.h"
 
 class PGME_KFD1_ALGORITHM : public PGME_ALGORITHM {
  public:
@@ -23,11 +24,35 @@ class PGME_KFD1_ALGORITHM : public PGME_ALGORITHM {
   bool terminate(std::uint32_t device_index) override;
   bool set_active_device(std::uint32_t device_index, std::uint32_t op_mask) override;
   bool reset_active_devices() override;
+  bool request_hardware() override;
 
   // A one-element chain for the device "KFD2", used to probe whether a
   // KFD2 answers where a KFD1 is expected.  The caller owns the elements.
-  static std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> make_kfd2_chain();
+  std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> make_kfd2_chain() const;
 
  private:
+  bool setup_socket();
+  bool read_ranges(std::uint32_t operation, std::uint32_t mode, std::uint32_t h);
+  bool match_silicon_id(const std::vector<std::uint32_t>& read);
+  void copy_read_to_expected(std::uint32_t variant);
+  bool clear_option_bit();
+  void restore_option_bit();
+  // 'H' with `h`, then the operation's voltages; false on a client error.
+  bool set_read_voltages(std::uint32_t h, std::uint32_t operation, bool use_result);
+  JLK_ERROR send(char letter, std::uint32_t value);
+  JLK_ERROR send_buffer(char letter, const SET_PARAMETER_BUFFER& buffer);
+  // Reads `count` words with 'e' into `words`; false at the first error.
+  bool read_words(std::uint32_t count, std::vector<std::uint32_t>* words);
+  // The variant in force, its table word and its data ranges.
+  PGMIO_PCF_FILE_INFO* variant() const;
+  std::uint32_t table_word(std::uint32_t index) const;
+  std::vector<PGMIO_HW_DATA_RANGE*> data_ranges() const;
+  void restore_table();
+  // Fails the step with a processing error when the element lacks socket
+  // data.
+  bool has_socket_data() const;
+
   PGM_CHAIN_ELEMENT* m_element;
+  PGME_ALG_OP_MASK m_state;
+  std::uint32_t m_saved_candidate = 0;
 };

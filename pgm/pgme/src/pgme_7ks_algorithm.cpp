@@ -151,7 +151,8 @@ bool PGME_7KS_ALGORITHM::flush_commands(std::uint32_t* destination, std::uint32_
         return false;
       }
       std::uint32_t word = 0;
-      for (std::uint32_t j = 0; j < pins; ++j)
+      // A word holds 32 pins; pins past those are not kept.
+      for (std::uint32_t j = 0; j < pins && j < 32; ++j)
         if ((data[offset + j] & masks[j]) != 0) word |= 1u << j;
       offset += pins;
       const std::uint32_t index = reads < count ? read_index(reads, count) : count;

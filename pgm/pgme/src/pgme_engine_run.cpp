@@ -148,8 +148,8 @@ bool PGME_PROGRAMMER::run_jtag_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_C
   return run_algorithms(mode, chain, &sink, chain_handle);
 }
 
-bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE, std::vector<PGM_CHAIN_ELEMENT*>* chain, PGME_JTAG_CHAIN* sink,
-                                JLK_CHAIN* chain_handle) {
+bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
+                                PGME_JTAG_CHAIN* sink, JLK_CHAIN* chain_handle) {
   if (chain->size() != 1) {
     post(make_msg_EPGME_MULTIPLE_CHAINS());
     return false;
@@ -157,9 +157,14 @@ bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE, std::vector<PGM_CHAIN_ELEM
   PGM_CHAIN_ELEMENT* element = (*chain)[0];
   PGME_JBI player(this);
   player.bind(sink);
-  // In the socket, the adapter is set up first from the element's PCF data;
-  // elements here carry none, so there is no adapter to set up.
-  bool result = player.open_device_chain(chain_handle) && player.lock_device();
+  bool result = player.open_device_chain(chain_handle);
+  // In the socket, the adapter is set up for the device before the program
+  // plays.
+  if (result && mode == PGM_MODE_IN_SOCKET && element->create_pcf_tree(true)) {
+    PGME_HW_ALGORITHM hardware(element, chain_handle, player.get_device());
+    result = hardware.run_adapter();
+  }
+  result = result && player.lock_device();
   if (result) {
     const std::uint32_t ops = element->get_operation_mask();
     const std::uint32_t actions =
@@ -306,7 +311,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
   bool kfd2_found = false;
   if (result && work(kfd1, DEFAULT_STATE) > 0) {
     {
-      std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned = PGME_KFD1_ALGORITHM::make_kfd2_chain();
+      std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> owned = kfd1.make_kfd2_chain();
       std::vector<PGM_CHAIN_ELEMENT*> probe_chain;
       for (auto& element : owned) probe_chain.push_back(element.get());
       PGME_JTAG_CHAIN probe_sink(probe_chain);

@@ -24,13 +24,6 @@ constexpr OPERATION_WORDS kOperations[] = {
     {12, {28, 29, 30, 31}}, {13, {23, 24, 26, 27}}, {15, {18, 19, 21, 22}},
 };
 
-const std::uint16_t* socket_table_of(const PGM_CHAIN_ELEMENT* element) {
-  if (element == nullptr || element->get_pcf_info() == nullptr) return nullptr;
-  const PGMIO_PCF_INFO* info = element->get_pcf_info();
-  const PGMIO_PCF_FILE_INFO* variant = info->get_file_info(info->get_selected_index());
-  return variant != nullptr ? variant->get_socket_table() : nullptr;
-}
-
 // Enters the adapter catalogue for the lifetime of the object.
 class CATALOGUE_SCOPE {
  public:
@@ -62,7 +55,7 @@ void SET_PARAMETER_BUFFER::append_dwords(const std::uint32_t* values, std::size_
 }
 
 PGME_HW_ALGORITHM::PGME_HW_ALGORITHM(PGM_CHAIN_ELEMENT* element, JLK_CHAIN* chain_handle, JLK_OPEN* device)
-    : m_device(device), m_chain_handle(chain_handle), m_element(element), m_table(socket_table_of(element)) {}
+    : m_device(device), m_chain_handle(chain_handle), m_element(element), m_table(pgme_hw_socket_table(element)) {}
 
 bool PGME_HW_ALGORITHM::table_word(std::uint32_t index, std::uint32_t* value) const {
   if (m_table == nullptr || index >= PGMIO_PCF_FILE_INFO::kSocketTableWords) {

@@ -15,7 +15,9 @@
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgme_hw_algorithm.h"
+#include "pgme_kfd1_algorithm.h"
 #include "pgmio_adapter.h"
+#include "pgmio_bitfield.h"
 
 namespace {
 
@@ -476,6 +478,53 @@ TEST_F(SocketRequest, NoVariantsOrNoReadySocketLeavesTheChainUnlocked) {
   EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
 }
 
+// A STAPL file played in the socket sets up the adapter first; without
+// socket data, or over JTAG, the player runs alone.
+TEST_F(SocketRequest, StaplRunInTheSocketSetsUpTheAdapterFirst) {
+  // The player refuses the empty program once it runs.
+  const std::vector<std::string> played = {
+      "START", "Programming status: Current hardware doesn't support security key programming",
+      "Programming error: File I/O error", "END"};
+  struct CASE {
+    const char* what;
+    PGM_PROGRAMMING_MODE mode;
+    bool socket_data;
+    std::vector<std::string> letters;
+    std::vector<std::string> texts;
+  };
+  const CASE cases[] = {
+      {"in socket", PGM_MODE_IN_SOCKET, true, {"b?"}, {"START", "Adapter not recognized", "END"}},
+      {"no socket data", PGM_MODE_IN_SOCKET, false, {}, played},
+      {"over JTAG", PGM_MODE_JTAG, true, {}, played},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim = JTAG_SIM_CHAIN();
+    build_socket(21, 1);
+    if (!c.socket_data) elements.back()->set_pcf_info(nullptr);
+    chain[0]->set_path("socket.jbc");
+    chain[0]->set_bitfield(new PGMIO_BITFIELD("socket"));
+    chain[0]->get_bitfield()->set_jam({}, 4);
+    script_read(1000000);       // clock frequency
+    script_read(kAdapter + 1);  // an adapter the catalogue does not know
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(c.mode, &chain));
+    std::vector<std::string> sent;
+    for (const std::string& l : letters())
+      if (l.size() < 2 || l[1] == '=' || l[1] == '?') sent.push_back(l);
+    EXPECT_EQ(sent, c.letters);
+    EXPECT_EQ(texts(capture), c.texts);
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    EXPECT_EQ(PGMIO_ADAPTER_MANAGER::get_instance()->depth(), 0u);
+    alg.reset();
+    sink.reset();
+    engine.reset();
+    chain.clear();
+    elements.clear();
+    devices.clear();
+  }
+}
+
 // The 7000S command queue: batches and the status-out reads.
 class CommandQueue : public SocketRequest {
  protected:
@@ -485,8 +534,7 @@ class CommandQueue : public SocketRequest {
     PGMIO_ADAPTER_MAPPING adapter(kAdapter);
     adapter.add_pin("tck", 1);
     adapter.add_device(300, 7);
-    // Ports 4, 5 and 11, bits 0, 2 and 4.
-    adapter.set_sco_list(300, {{"SCO0", 8}, {"SCO1", 18}, {"SCO2", 44}});
+    adapter.set_sco_list(300, sco_list());
     PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
     ks = std::make_unique<PGME_7KS_ALGORITHM>(engine.get(), sink.get(), jchain);
     script_read(kAdapter);
@@ -497,6 +545,8 @@ class CommandQueue : public SocketRequest {
     ks.reset();
     SocketRequest::TearDown();
   }
+  // Ports 4, 5 and 11, bits 0, 2 and 4.
+  virtual PGMIO_PIN_LIST sco_list() const { return {{"SCO0", 8}, {"SCO1", 18}, {"SCO2", 44}}; }
   // Letter strings and data of the batch calls.
   static std::vector<std::string> batches() {
     std::vector<std::string> out;
@@ -533,6 +583,33 @@ TEST_F(CommandQueue, RecordsAreSentInBatchesOf120) {
   EXPECT_EQ(sent[0].substr(sent[0].size() - 10), ", 480, 480");
   EXPECT_EQ(sent[1], "jM, 01090000, 4, 4");
   EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+// Status reads of 200 pins take 201 bytes each: fourteen fit below the
+// 3000-byte limit, the fifteenth opens the next batch.
+class WideStatusQueue : public CommandQueue {
+ protected:
+  PGMIO_PIN_LIST sco_list() const override {
+    PGMIO_PIN_LIST pins;
+    for (int i = 0; i < 200; ++i) pins.push_back({"SCO" + std::to_string(i), i % 40});
+    return pins;
+  }
+};
+
+TEST_F(WideStatusQueue, BatchesEndBelowTheByteLimit) {
+  for (int i = 0; i < 20; ++i) ks->queue_read_sco();
+  jlk_fake::script_capture("jlk_get_parameter", std::vector<std::uint8_t>(14 * 200, 0xFF));
+  jlk_fake::script_capture("jlk_get_parameter", std::vector<std::uint8_t>(6 * 200, 0x00));
+  std::vector<std::uint32_t> words(20, 7);
+  EXPECT_TRUE(ks->flush_commands(words.data(), 20));
+  const std::vector<std::string> sent = batches();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].substr(0, 15), std::string(14, 'a') + "M");
+  EXPECT_EQ(sent[0].substr(sent[0].size() - 12), ", 2814, 2814");
+  EXPECT_EQ(sent[1].substr(0, 7), std::string(6, 'a') + "M");
+  EXPECT_EQ(sent[1].substr(sent[1].size() - 12), ", 1206, 1206");
+  // Reads 0..13 answered high on every pin, 14..19 low; read k lands at 19 - k.
+  for (std::uint32_t k = 0; k < 20; ++k) EXPECT_EQ(words[19 - k], k < 14 ? 0xFFFFFFFFu : 0u) << "read " << k;
 }
 
 TEST_F(CommandQueue, QueuedRecordLayouts) {
@@ -584,6 +661,110 @@ TEST_F(CommandQueue, ShortStatusAnswerFailsWithoutStoring) {
   EXPECT_EQ(words[0], 7u);
   EXPECT_EQ(capture.posted().size(), 1u);
   EXPECT_EQ(ks->queued_commands(), 0u);
+}
+
+}  // namespace
+
+// KFD1 in the socket: the silicon-ID candidates choose the table, erase is
+// refused, and programming fails at the range whose result is bad.
+namespace {
+
+class Kfd1Socket : public SocketRequest {
+ protected:
+  void SetUp() override {
+    build_socket(20, 1);
+    PGMIO_PCF_INFO* info = elements.back()->get_pcf_info();
+    PGMIO_PCF_FILE_INFO* variant = info->get_file_info(0);
+    std::vector<std::uint16_t> tables(2 * PGMIO_PCF_FILE_INFO::kSocketTableWords, 0);
+    tables[PGMIO_PCF_FILE_INFO::kSocketTableWords + 69] = 0x45;
+    tables[PGMIO_PCF_FILE_INFO::kSocketTableWords + 71] = 0x47;
+    variant->set_socket_tables(tables);
+    PGMIO_SOCKET_VARIANT layout;
+    layout.siid_word_count = 1;
+    layout.siid_candidate_count = 2;
+    layout.blocks.push_back({0, 0, 1, 1, 0, 16});
+    layout.expected_siid = {0x11, 0x22};
+    variant->set_socket_variant(layout);
+    PGMIO_HW_BLOCK_TABLE blocks;
+    blocks.siid_reads.push_back({3, 5, 1, {}, {0xFF}});
+    PGMIO_HW_DATA_RANGE with_data;
+    with_data.word_count = 2;
+    with_data.expected = {1, 2};
+    with_data.read_back = {0, 0};
+    with_data.verify_mask = with_data.blank_mask = {0xFFFF, 0xFFFF};
+    PGMIO_HW_DATA_RANGE without = with_data;
+    without.expected.clear();
+    blocks.data_ranges = {with_data, without};
+    info->add_block_table(blocks);
+    kfd1 = std::make_unique<PGME_KFD1_ALGORITHM>(engine.get(), sink.get(), jchain);
+  }
+  void TearDown() override {
+    kfd1.reset();
+    SocketRequest::TearDown();
+  }
+  // Letters of the KFD1 commands only.
+  static std::vector<std::string> kfd1_letters() {
+    std::vector<std::string> out;
+    for (const std::string& l : letters())
+      if (std::string("FHGnemIoKJf").find(l[0]) != std::string::npos && (l[1] == '=' || l[1] == '?')) out.push_back(l);
+    return out;
+  }
+  std::unique_ptr<PGME_KFD1_ALGORITHM> kfd1;
+};
+
+TEST_F(Kfd1Socket, SecondCandidateSelectsItsTableAndABadResultFailsProgramming) {
+  for (std::uint32_t v : {kAdapter, 0u, 0u, 0x22u, 1u, 0u}) script_read(v);  // b, c, d, e, f, f
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(kfd1->initialize(DEFAULT_STATE));
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_file_info(0)->get_socket_candidate(), 1u);
+  EXPECT_EQ(kfd1_letters(), (std::vector<std::string>{"F=0", "m=0300000005000000/8", "e?"}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 1u);
+
+  jlk_fake::clear_log();
+  EXPECT_FALSE(kfd1->erase(DEFAULT_STATE));
+  EXPECT_TRUE(letters().empty());
+
+  EXPECT_EQ(kfd1->program(DEFAULT_STATE), 0u);
+  EXPECT_EQ(kfd1_letters(), (std::vector<std::string>{"H=69", "I=2", "o=020000004700000001000000" "02000000/16",
+                                                      "K=255", "J=0", "f?", "J=1", "f?"}));
+  // The failed step gives the table of the first candidate back and the
+  // chain free.
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_file_info(0)->get_socket_candidate(), 0u);
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Device 1 silicon ID is \" (0)", "Programming device 1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Kfd1Socket, BlankCheckFailureAndVerifyAlone) {
+  chain[0]->set_operation_mask(PGM_OP_BLANK_CHECK | PGM_OP_VERIFY);
+  std::vector<std::uint16_t> tables(2 * PGMIO_PCF_FILE_INFO::kSocketTableWords, 0);
+  for (std::uint16_t i = 0; i < PGMIO_PCF_FILE_INFO::kSocketTableWords; ++i) tables[i] = i;
+  chain[0]->get_pcf_info()->get_file_info(0)->set_socket_tables(tables);
+  kfd1 = std::make_unique<PGME_KFD1_ALGORITHM>(engine.get(), sink.get(), jchain);
+  for (std::uint32_t v : {kAdapter, 0u, 0u, 0x11u, 0xFFFFu, 0x0FFFu}) script_read(v);  // b, c, d, e; e, e
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(kfd1->initialize(DEFAULT_STATE));
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_file_info(0)->get_socket_candidate(), 0u);
+  jlk_fake::clear_log();
+  EXPECT_EQ(kfd1->blank_check(DEFAULT_STATE), 0u);
+  EXPECT_EQ(kfd1_letters(), (std::vector<std::string>{"H=0", "G=0", "n=000000000200000" "0ffff0000ffff0000/16", "e?",
+                                                      "e?"}));
+  EXPECT_EQ(texts(capture).back(), "Blank-Check failed on device 1");
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+
+  // Verify alone reads under operation 15 (words 18, 18, 21, 22).
+  jlk_fake::clear_log();
+  script_read(1);
+  script_read(2);
+  EXPECT_EQ(kfd1->verify(DEFAULT_STATE), 1u);
+  const std::vector<std::string> sent = letters();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[0], "H=0");
+  EXPECT_EQ(sent[1], volt(18, 3));
+  EXPECT_EQ(chain[0]->get_pcf_info()->get_block_table(0)->data_ranges[0].read_back, (std::vector<std::uint32_t>{1, 2}));
 }
 
 }  // namespace

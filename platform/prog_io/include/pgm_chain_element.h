@@ -100,6 +100,13 @@ class PGM_CHAIN_ELEMENT {
   // ownership.
   void set_pcf_info(PGMIO_PCF_INFO* info) { m_pcf_info.reset(info); }
   PGMIO_PCF_INFO* get_pcf_info() const { return m_pcf_info.get(); }
+  // Prepares the device information of the programming data (the variants
+  // of a socket-programmed device when `socket` is set); true when the
+  // element has a device and its information holds a variant.
+  bool create_pcf_tree(bool socket) const {
+    (void)socket;
+    return m_device != nullptr && m_pcf_info != nullptr && m_pcf_info->get_n_file_infos() > 0;
+  }
 
   // Code of instruction `name` of the element's device as a bit array of its
   // IR length; an element without device gives an empty array.

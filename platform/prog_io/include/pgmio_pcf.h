@@ -50,6 +50,60 @@ struct PGMIO_NAND_PARAMETERS {
 };
 static_assert(offsetof(PGMIO_NAND_PARAMETERS, small_page) == 120, "small-page flag at byte 120");
 
+// Memory layout of a socket-programmed device (one variant): a block
+// descriptor names ranges of words.  Flag 16 marks a silicon-ID block,
+// flag value 1024 a block of flag bits.
+struct PGMIO_HW_BLOCK {
+  std::uint16_t first_range = 0;
+  std::uint16_t first_address = 0;
+  std::uint16_t range_count = 0;
+  std::uint16_t word_count = 0;
+  std::uint32_t bit_mask = 0;
+  std::uint16_t flags = 0;
+};
+
+// Silicon-ID facts of a variant: words per ID, the ID candidates (each with
+// its expected words, one run after the other, and its own socket
+// parameter table), the blocks and the column count of the array.
+struct PGMIO_SOCKET_VARIANT {
+  std::uint16_t siid_word_count = 0;
+  std::uint16_t siid_candidate_count = 0;
+  std::vector<PGMIO_HW_BLOCK> blocks;
+  std::vector<std::uint16_t> expected_siid;
+  std::uint32_t column_count = 0;
+};
+
+// A range of device words as the socket programmer reads and writes them.
+// Every array holds `word_count` words; `expected` is empty when the
+// programming data has none for the range.
+struct PGMIO_HW_DATA_RANGE {
+  std::uint32_t first_address = 0;
+  std::uint32_t word_count = 0;
+  std::vector<std::uint32_t> expected;
+  std::vector<std::uint32_t> read_back;
+  std::vector<std::uint32_t> verify_mask;
+  std::vector<std::uint32_t> blank_mask;
+  bool has_expected() const { return !expected.empty(); }
+};
+
+// Words of one register: a silicon-ID read (into `destination`) or a
+// security range.  `mask` holds `word_count` words.
+struct PGMIO_HW_REGISTER_READ {
+  std::uint32_t register_number = 0;
+  std::uint32_t first_address = 0;
+  std::uint32_t word_count = 0;
+  std::vector<std::uint32_t> destination;
+  std::vector<std::uint32_t> mask;
+};
+
+// The hardware block table of a variant.
+struct PGMIO_HW_BLOCK_TABLE {
+  std::vector<PGMIO_HW_REGISTER_READ> siid_reads;
+  std::vector<PGMIO_HW_REGISTER_READ> security_ranges;
+  std::vector<PGMIO_HW_DATA_RANGE> done_ranges;
+  std::vector<PGMIO_HW_DATA_RANGE> data_ranges;
+};
+
 class PGMIO_PCF_FILE_INFO {
  public:
   PGMIO_PCF_FILE_INFO() = default;
@@ -107,6 +161,10 @@ class PGMIO_PCF_FILE_INFO {
   void set_socket_tables(const std::vector<std::uint16_t>& words);
   // False (nothing changed) past the last table.
   bool select_socket_table(std::uint32_t candidate);
+  std::uint32_t get_socket_candidate() const { return m_socket_candidate; }
+  // Silicon-ID candidates and block layout of a socket-programmed device.
+  const PGMIO_SOCKET_VARIANT& get_socket_variant() const { return m_socket_variant; }
+  void set_socket_variant(const PGMIO_SOCKET_VARIANT& variant) { m_socket_variant = variant; }
 
  private:
   struct LAYOUT {
@@ -132,6 +190,7 @@ class PGMIO_PCF_FILE_INFO {
   std::vector<std::uint16_t> m_socket_words;
   std::uint32_t m_socket_candidate = 0;
   std::vector<PGMIO_NAND_PARAMETERS> m_nand;
+  PGMIO_SOCKET_VARIANT m_socket_variant;
 };
 
 // A known CFI flash part, as the container of a CFI flash density lists
@@ -182,8 +241,21 @@ class PGMIO_PCF_INFO {
   void add_file_info(const PGMIO_PCF_FILE_INFO& info) { m_infos.push_back(info); }
   std::uint32_t get_selected_index() const { return m_selected; }
   void set_selected_index(std::uint32_t index) { m_selected = index; }
+  // Hardware block tables of socket-programmed devices, by variant index;
+  // null past the end.
+  PGMIO_HW_BLOCK_TABLE* get_block_table(std::uint32_t index) {
+    return index < m_block_tables.size() ? &m_block_tables[index] : nullptr;
+  }
+  void add_block_table(const PGMIO_HW_BLOCK_TABLE& table) { m_block_tables.push_back(table); }
+  // Rebuilds the device image from the expected words of the data ranges
+  // of a variant's block table (each word as two little-endian bytes).
+  void svf_update_tree(std::uint32_t index);
+  const std::vector<std::uint8_t>& get_image() const { return m_image; }
+  std::uint64_t get_image_bit_count() const { return m_image.size() * 8u; }
 
  private:
+  std::vector<std::uint8_t> m_image;
   std::vector<PGMIO_PCF_FILE_INFO> m_infos;
+  std::vector<PGMIO_HW_BLOCK_TABLE> m_block_tables;
   std::uint32_t m_selected = 0;
 };

@@ -18,6 +18,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_socket_words = other.m_socket_words;
     m_socket_candidate = other.m_socket_candidate;
     m_nand = other.m_nand;
+    m_socket_variant = other.m_socket_variant;
     relink();
   }
   return *this;
@@ -84,4 +85,15 @@ bool PGMIO_PCF_FILE_INFO::select_socket_table(std::uint32_t candidate) {
   if (candidate >= get_n_socket_tables()) return false;
   m_socket_candidate = candidate;
   return true;
+}
+
+void PGMIO_PCF_INFO::svf_update_tree(std::uint32_t index) {
+  m_image.clear();
+  const PGMIO_HW_BLOCK_TABLE* table = get_block_table(index);
+  if (table == nullptr) return;
+  for (const PGMIO_HW_DATA_RANGE& range : table->data_ranges)
+    for (std::uint32_t word : range.expected) {
+      m_image.push_back(static_cast<std::uint8_t>(word));
+      m_image.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
 }
