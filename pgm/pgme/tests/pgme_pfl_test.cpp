@@ -1385,3 +1385,18 @@ TEST_F(ParallelFlash, EngineNamesEachCfiFlashOrNoneWhenOneIsMissing) {
 
   EXPECT_EQ(engine->get_cfi_name(chain, 1), "CFI_128Mb");
 }
+
+TEST_F(ParallelFlash, JtagRunProgramsTheCfiFlashWithAFreshLoaderAndTimesTheSteps) {
+  build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+  std::vector<std::string> timing;
+  for (const auto& line : capture.debug_lines())
+    if (line.text.rfind("PFL ", 0) == 0) timing.push_back(line.text.substr(0, line.text.find(':') + 1));
+  EXPECT_EQ(timing, (std::vector<std::string>{"PFL initialization time    :", "PFL flash erasure time     :",
+                                              "PFL flash programming time :", "PFL flash verification time:",
+                                              "PFL release time           :", "PFL overall operation time :"}));
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
