@@ -12,11 +12,15 @@
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgmio_files.h"
+#include "sld_hostapi.h"
 
 class UFP_PROGRAMMER;
 class PGME_ALGORITHM;
 class PGME_ASC_ALGORITHM;
 class PGME_JTAG_CHAIN;
+
+// Node id of the loader found in a device's debug hub (0: none).
+typedef std::uint32_t PGM_JIC_ID;
 
 // Front end's progress sink: the percentage done.
 typedef void (*pgme_progress_func)(std::uint32_t percent);
@@ -55,6 +59,9 @@ class PGME_PROGRAMMER {
   bool get_user_stop() const;
 
   UFP_PROGRAMMER* get_ufp_programmer() const { return m_ufp; }
+  // Programs the flash children of a user-flash element through the
+  // user-flash programmer; `result` false sets nothing up.
+  bool do_ufp(PGM_CHAIN_ELEMENT* element, bool result);
 
   // Runs one programming operation over the chain: checks it, runs the
   // algorithms' steps, reports progress and the outcome.  True on success.
@@ -83,6 +90,19 @@ class PGME_PROGRAMMER {
   bool generate_svf_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const FIO_PATH& output_path, int value,
                           bool flag, const std::string& text, int value2);
 
+  // Which flash sits behind the loader of the FPGA at `device_index`.
+  std::string get_cfi_name(std::vector<PGM_CHAIN_ELEMENT*> chain, std::uint32_t device_index);
+  std::uint32_t get_n_cfi_flash(std::vector<PGM_CHAIN_ELEMENT*> chain, std::uint32_t device_index);
+  void get_cfi_name_list(std::vector<std::string>* names, std::vector<PGM_CHAIN_ELEMENT*> chain,
+                         std::uint32_t device_index, std::uint32_t count);
+  std::string get_npfl_device_name(std::vector<PGM_CHAIN_ELEMENT*> chain, std::uint32_t device_index);
+  std::string get_qpfl_device_name(std::vector<PGM_CHAIN_ELEMENT*> chain, std::uint32_t device_index);
+  std::string get_jic_device_name_from_id(std::vector<PGM_CHAIN_ELEMENT*> chain, std::uint32_t device_index);
+  // The loader node in the element's debug hub.  `count` and `devices`,
+  // when given, are the caller's cache of the cable's device list.
+  PGM_JIC_ID check_for_jic_ip(const PGM_CHAIN_ELEMENT* element, const char* hardware_name, std::uint32_t* count,
+                              const SLD_DEVICE_ID** devices);
+
  private:
   // Numbers the elements and rejects a chain that asks a device for what
   // its kind does not allow in `mode`.
@@ -96,6 +116,9 @@ class PGME_PROGRAMMER {
                       JLK_CHAIN* chain_handle);
   // Posts the outcome of an operation: success, cancel or failure.
   void post_outcome(bool result);
+  // The JTAG run's passes through the loaders and partial reconfiguration.
+  bool run_loader_passes(std::vector<PGM_CHAIN_ELEMENT*>* chain, PGME_JTAG_CHAIN* sink, JLK_CHAIN* chain_handle,
+                         bool result);
 
   PGME_PROGRAMMER(const PGME_PROGRAMMER&);
   PGME_PROGRAMMER& operator=(const PGME_PROGRAMMER&);
@@ -118,4 +141,16 @@ struct PGME_PROGRESS_CONTEXT {
 // `engine` only when the percentage differs from it.
 void pgme_report_percent(PGME_PROGRAMMER* engine, std::uint32_t percent);
 std::uint32_t pgme_get_last_percent();
+// Serial flash name of a silicon id in the legacy detection flow (empty
+// for an unknown id).
+std::string pgme_legacy_serial_flash_name(std::uint32_t silicon_id);
+
+// Programs the device at `device_index` of the cable's chain from the file
+// at `path`, the other devices bypassed.  `mask` (unless 0xFFFFFFFF) is
+// given to the device's flash children; its bit 31 leaves the device itself
+// without operations.
+extern "C" bool pgme_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t device_index, const char* path,
+                                             std::uint32_t* meter, std::uint32_t mask);
+extern "C" bool pgme_export_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t device_index,
+                                                    const char* path, std::uint32_t* meter, bool* result);
 void pgme_set_last_percent(std::uint32_t percent);

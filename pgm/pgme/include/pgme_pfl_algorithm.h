@@ -70,6 +70,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t examine(std::uint32_t position) override;
   bool terminate(std::uint32_t position) override;
   std::string get_flash_device_name(std::uint32_t position) override;
+  // Names of the `count` CFI flashes behind the loader at `position`, or an
+  // empty list when any of them is not found.
+  void make_cfi_name_list(std::vector<std::string>* names, std::uint32_t position, std::uint32_t count);
 
   std::uint32_t erase_or_program(std::uint32_t position, bool program);
   PROGRAM_METHOD choose_program_method(bool program);

@@ -394,6 +394,8 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
   if (mode == PGM_MODE_IN_SOCKET && result && work(asc, DEFAULT_STATE) > 0) result = asc.terminate();
   if (!kfd2_found && result && work(kfd1, DEFAULT_STATE) > 0) result = kfd1.terminate(DEFAULT_STATE);
 
+  if (mode == PGM_MODE_JTAG) result = run_loader_passes(chain, sink, chain_handle, result);
+
   // Key programming.
   PGME_JTAG_EKP_ALGORITHM ekp(this, sink, chain_handle);
   const std::uint32_t n_keys = work(ekp, DEFAULT_STATE);

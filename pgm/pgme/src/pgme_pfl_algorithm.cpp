@@ -1062,3 +1062,33 @@ std::string PGME_PFL_ALGORITHM::get_flash_device_name(std::uint32_t position) {
   element->set_child_operation_mask(0, 0);
   return out;
 }
+
+void PGME_PFL_ALGORITHM::make_cfi_name_list(std::vector<std::string>* names, std::uint32_t position,
+                                            std::uint32_t count) {
+  names->assign(count, std::string());
+  std::vector<std::int64_t> sizes(count, 0);
+  PGM_CHAIN_ELEMENT* element = position < chain_size() ? (*m_chain)[position] : nullptr;
+  if (element == nullptr || count == 0) {
+    names->clear();
+    return;
+  }
+  element->setup_cfi_child_device("CFI_1GB", count);
+  m_quiet = true;
+  if (initialize(position)) {
+    for (std::uint32_t k = 0; k < count; ++k) sizes[k] = flash_size_bits(k) / 1048576;
+  }
+  m_quiet = false;
+  if (std::find(sizes.begin(), sizes.end(), 0) != sizes.end()) {
+    element->set_flags(element->get_flags() & ~kExamined);
+    names->clear();
+  } else {
+    for (std::uint32_t k = 0; k < count; ++k) {
+      (*names)[k] = sizes[k] < 1024 ? "CFI_" + std::to_string(sizes[k]) + "Mb"
+                                    : "CFI_" + std::to_string(sizes[k] / 1024) + "Gb";
+    }
+  }
+  terminate(position);
+  element->set_bitfield(nullptr);
+  // Only the children set up above lose their operations.
+  for (std::uint32_t k = 0; k < count; ++k) element->set_child_operation_mask(k, 0);
+}

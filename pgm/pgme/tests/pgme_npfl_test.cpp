@@ -1009,3 +1009,29 @@ TEST_F(NandFlash, SixteenBitSmallPagesRoundTripWithoutEcc) {
   const std::uint8_t* got = loader->get_bitfield()->get_sec_base_address(0);
   EXPECT_EQ(Bytes(got, got + image.size()), image);
 }
+
+// ---------------------------------------------------------------------------
+// The JTAG run's NAND pass.
+
+TEST_F(NandFlash, JtagRunProgramsTheNandFlashAndTimesEachStepWithWork) {
+  const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  build(large8(), 100, 4096, ops);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  const Bytes block = flash_block(0);
+  EXPECT_EQ(Bytes(block.begin(), block.begin() + 4096), image);
+  std::vector<std::string> timing;
+  for (const auto& line : capture.debug_lines())
+    if (line.text.rfind("NPFL ", 0) == 0) timing.push_back(line.text.substr(0, line.text.find(':') + 1));
+  EXPECT_EQ(timing, (std::vector<std::string>{"NPFL initialization time    :", "NPFL flash erasure time     :",
+                                              "NPFL flash programming time :", "NPFL flash verification time:",
+                                              "NPFL release time           :", "NPFL overall operation time :"}));
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+TEST_F(NandFlash, EngineNamesTheNandFlash) {
+  build(large8(), 100, 1024, 0);
+  EXPECT_EQ(engine->get_npfl_device_name(chain, 0), "NAND_128Mb");
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+}

@@ -1363,3 +1363,50 @@ TEST_F(ParallelFlash, StateMachineWaitsOnAFastCable) {
   EXPECT_EQ(word_waits, (64u - 16u) / 2u);
   EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
 }
+
+// ---------------------------------------------------------------------------
+// The engine's CFI name queries.
+
+TEST_F(ParallelFlash, EngineNamesEachCfiFlashOrNoneWhenOneIsMissing) {
+  CFI_FLASH_CONFIG small = amd16(16u << 20);
+  CFI_FLASH_CONFIG big = amd16(256u << 20);
+  small.stored_bytes = big.stored_bytes = 65536;
+  PFL_NODE_CONFIG nc;
+  nc.address_bits = 27;
+  // The list query sets its children up on this entry.
+  PGM_DEVICE probe("CFI_1GB", 400, 33, 33, PGM_JTAG_INFO(0));
+  probe.set_device_kind(33, 0);
+  PGM_DEVICE_INDEX::add_device(probe)->pcf_info()->add_pcf_file_info("CFI_1GB", PGMIO_PCF_FILE_INFO(4096 * 8));
+  build_loader(nc, {{small}, {big}}, 4096, PGM_OP_PROGRAM, 4, true);
+  EXPECT_EQ(engine->get_n_cfi_flash(chain, 1), 2u);
+  std::vector<std::string> names;
+  engine->get_cfi_name_list(&names, chain, 1, 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"CFI_128Mb", "CFI_2Gb"}));
+  ASSERT_EQ(loader->get_n_children(), 2u);
+  EXPECT_EQ(loader->get_child_operation_mask(0), 0u);
+  EXPECT_EQ(loader->get_child_operation_mask(1), 0u);
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+
+  names.clear();
+  engine->get_cfi_name_list(&names, chain, 1, 3);
+  EXPECT_TRUE(names.empty()) << "a third flash is not there";
+  EXPECT_EQ(loader->get_flags() & PGM_FLAG_LOADER_READBACK, 0u);
+
+  EXPECT_EQ(engine->get_cfi_name(chain, 1), "CFI_128Mb");
+}
+
+TEST_F(ParallelFlash, JtagRunProgramsTheCfiFlashWithAFreshLoaderAndTimesTheSteps) {
+  build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+  std::vector<std::string> timing;
+  for (const auto& line : capture.debug_lines())
+    if (line.text.rfind("PFL ", 0) == 0) timing.push_back(line.text.substr(0, line.text.find(':') + 1));
+  EXPECT_EQ(timing, (std::vector<std::string>{"PFL initialization time    :", "PFL flash erasure time     :",
+                                              "PFL flash programming time :", "PFL flash verification time:",
+                                              "PFL release time           :", "PFL overall operation time :"}));
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}

@@ -1409,3 +1409,70 @@ TEST_F(SflProgram, FactoryOptionEndLeavesOutOnlyItsDevice) {
   EXPECT_EQ(flashes[1]->memory()[0x300], 0xFF);
   alg->terminate();
 }
+
+// ---------------------------------------------------------------------------
+// The JTAG run's flash-type detection and the serial flash name query.
+
+TEST_F(SflTest, DetectionModeStoresTheFlashTypeInTheUserIni) {
+  const std::string ini = ::testing::TempDir() + "pgme_sfl_detect.ini";
+  struct CASE {
+    const char* flash;   // name the flash manager gives
+    int before;          // user ini value 87 before the run
+    std::uint32_t ops;   // the loader element's child operations
+    int after;
+    bool ok;
+  } cases[] = {
+      {"KFDQ256", 0x400, PGM_OP_PROGRAM, 0x1C00, true},
+      {"KFDQ1024", 0x3C00 | 0x1, PGM_OP_VERIFY, 0x2C01, true},
+      {"N25Q512", 0x400, PGM_OP_PROGRAM, 0x2400, true},
+      {"KFDQ256", 0x400, 0, 0x400, true},        // no loader work: nothing detected
+      {"KFDQ999", 0x400, PGM_OP_PROGRAM, 0x400, false},  // outside the table
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.flash);
+    fresh();
+    PGMIO_FLASH_MANAGER::reset_database();
+    PGMIO_FLASH_MANAGER::add_record(tsf2_as(c.flash, 0x21));
+    FPGA f;
+    f.child_ops = c.ops;
+    build({f});
+    std::remove(ini.c_str());
+    cfg_set_user_ini_file_path(ini.c_str());
+    cfg_set_user_ini_int_value(87, c.before);
+    const Bytes before = flashes[0]->memory();
+    EXPECT_EQ(engine->engage(PGM_MODE_JTAG, &chain), c.ok);
+    EXPECT_EQ(cfg_get_user_ini_int_value(87), c.after);
+    EXPECT_TRUE(flashes[0]->memory() == before) << "detection programs nothing";
+    if (!c.ok) {
+      EXPECT_TRUE(posted(209004));
+    }
+    const bool written = c.ok && c.ops != 0;
+    std::FILE* file = std::fopen(ini.c_str(), "r");
+    EXPECT_EQ(file != nullptr, written);
+    if (file != nullptr) std::fclose(file);
+    std::remove(ini.c_str());
+  }
+}
+
+TEST_F(SflTest, SerialFlashNameQueryAndTheLegacyFlow) {
+  FPGA f;
+  f.child_ops = 0;
+  build({f});
+  EXPECT_EQ(engine->get_jic_device_name_from_id(chain, 0), "TSF2");
+  cfg_set_value("pgme_sfl_legacy_auto_detect_flow", "on");
+  EXPECT_EQ(engine->get_jic_device_name_from_id(chain, 0), "KFDQ1024") << "silicon id 0x21 = 33";
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+TEST(LegacySerialFlashName, EverySiliconIdOfTheTable) {
+  const struct {
+    std::vector<std::uint32_t> ids;
+    const char* name;
+  } table[] = {
+      {{16}, "KFDS1"},  {{18, 68, 102, 141}, "KFDS4"}, {{20, 65, 69, 70, 142}, "KFDS16"},
+      {{21, 71, 74}, "KFDS32"}, {{22, 72}, "KFDS64"}, {{24}, "KFDS128"}, {{25}, "KFDQ256"},
+      {{32}, "KFDQ512"}, {{33}, "KFDQ1024"}, {{0, 17, 19, 23, 99, 140, 143, 255}, ""},
+  };
+  for (const auto& row : table)
+    for (std::uint32_t id : row.ids) EXPECT_EQ(pgme_legacy_serial_flash_name(id), row.name) << "id " << id;
+}

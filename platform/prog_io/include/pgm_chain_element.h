@@ -38,6 +38,7 @@ enum : std::uint32_t {
   PGM_FLAG_PFL_FOUND = 1u << 9,           // a parallel or quad-SPI flash loader node was found
   PGM_FLAG_QPFL_FOUND = 1u << 10,         // a quad-SPI flash loader node was found
   PGM_FLAG_NPFL_FOUND = 1u << 11,         // a NAND flash loader node was found
+  PGM_FLAG_PARTIAL_RECONFIG = 1u << 12,   // the element is partially reconfigured
   PGM_FLAG_LOADER_READBACK = 1u << 14,    // the element holds flash data read back through a loader
   PGM_FLAG_QPFL_READBACK = 1u << 15,      // ... read back through a quad-SPI loader
   PGM_FLAG_NPFL_READBACK = 1u << 16,      // ... read back through a NAND loader
@@ -225,6 +226,21 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t get_nand_rba_end() const { return m_nand_rba_end; }
   std::uint32_t get_nand_last_address() const { return m_nand_last_address; }
 
+  // Two settings of a user-flash element, passed to the user-flash
+  // programmer unchanged.
+  std::uint32_t get_ufp_setting_a() const { return m_ufp_setting_a; }
+  std::uint32_t get_ufp_setting_b() const { return m_ufp_setting_b; }
+  void set_ufp_settings(std::uint32_t a, std::uint32_t b) {
+    m_ufp_setting_a = a;
+    m_ufp_setting_b = b;
+  }
+  // Partial reconfiguration: the operation asked for (1 program) and the
+  // file of the partial bitstream.
+  std::uint32_t get_pr_operation() const { return m_pr_operation; }
+  void set_pr_operation(std::uint32_t op) { m_pr_operation = op; }
+  const std::string& get_pr_path() const { return m_pr_path; }
+  void set_pr_path(const std::string& path) { m_pr_path = path; }
+
  private:
   PGM_DEVICE* m_device;
   std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
@@ -254,6 +270,10 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t m_nand_rba_start = 0;
   std::uint32_t m_nand_rba_end = 0;
   std::uint32_t m_nand_last_address = 0;
+  std::uint32_t m_ufp_setting_a = 0;
+  std::uint32_t m_ufp_setting_b = 0;
+  std::uint32_t m_pr_operation = 0;
+  std::string m_pr_path;
 };
 
 typedef std::vector<PGM_CHAIN_ELEMENT*> PGM_CHAIN;
