@@ -3,9 +3,8 @@
 // fixed-point word and a floating-point word of configurable exponent and
 // mantissa widths, rounding to nearest with ties to even.
 //
-// OPERATION chooses the conversion: INT2FLOAT, FIXED2FLOAT and FLOAT2FLOAT
-// are built here; FLOAT2INT and FLOAT2FIXED are reported as not supported by
-// this build.
+// OPERATION chooses the conversion: INT2FLOAT, FLOAT2INT, FLOAT2FLOAT,
+// FLOAT2FIXED or FIXED2FLOAT.
 #ifndef TZL_MRVFP_CONVERT_H
 #define TZL_MRVFP_CONVERT_H
 
@@ -71,7 +70,9 @@ protected:
     int power(int base, int exponent);
 
     void int2float_operation();
+    void float2int_operation();
     void float2float_operation();
+    void float2fixed_operation();
     void fixed2float_operation();
 
 private:
@@ -84,6 +85,8 @@ private:
     static void or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width);
     // The datapath shared by INT2FLOAT and FIXED2FLOAT.
     void to_float_datapath(bool fixed);
+    // The datapath shared by FLOAT2INT and FLOAT2FIXED.
+    void from_float_datapath(bool fixed);
     // True when this build holds the FLOAT2FLOAT netlist of the formats.
     bool float2float_built();
     // The rounded value (sign excluded) and the range checks of the

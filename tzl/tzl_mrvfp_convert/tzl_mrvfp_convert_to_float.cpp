@@ -170,10 +170,11 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
 
     // Normalisation: two register stages inside the shifter.
     TZL_MRVBARREL_SHIFT *shifter = new TZL_MRVBARREL_SHIFT(this, "lbarrel_shift", 0);
+    shifter->DIRECTION = "LEFT";
+    shifter->SHIFTTYPE = "LOGICAL";
     shifter->WIDTH = w;
     shifter->WIDTHDIST = k;
     shifter->PIPELINE = 2;
-    shifter->DIRECTION = "LEFT";
     shifter->clock = clock;
     shifter->clken = clk_en;
     shifter->aclr = aclr;
