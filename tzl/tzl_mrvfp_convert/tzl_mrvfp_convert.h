@@ -16,6 +16,7 @@
 #include "nbl_port.h"
 
 class NBL_DFFE;
+class NBL_PORT;
 class NBL_WIRE;
 
 extern "C" void get_tzl_mrvfp_convert_version(NBL_VERSION_MAP &versions);
@@ -83,6 +84,16 @@ private:
     NBL_DFFE *pipeline_register(const std::string &name, int width);
     NBL_WIRE *named_wire(const std::string &name, int width);
     static void or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width);
+    // A combinational adder or subtractor of a constant, named by text.
+    class TZL_LPM_ADD_SUB *constant_adder(const char *text, int width, const char *direction);
+    // The OR and AND chains of the exponent field (exp_or, exp_and over
+    // exp_bus): exp_or_w is 1 when the field is not zero, exp_and_w when it
+    // is all ones.
+    void exponent_reductions(NBL_PORT &exponent_input, int width, NBL_WIRE *&exp_or_w, NBL_WIRE *&exp_and_w);
+    // The input classes from the exponent not zero (x), the exponent all
+    // ones (y) and the fraction not zero (z).
+    void input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL_WIRE *&denormal_input_w, NBL_WIRE *&zero_input_w,
+                       NBL_WIRE *&infinity_input_w, NBL_WIRE *&nan_input_w);
     // The datapath shared by INT2FLOAT and FIXED2FLOAT.
     void to_float_datapath(bool fixed);
     // The datapath shared by FLOAT2INT and FLOAT2FIXED.

@@ -64,20 +64,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
 
     // Classification: exponent not zero (x), exponent all ones (y),
     // fraction not zero (z).
-    NBL_WIRE *exp_or = wire("exp_or", ei);
-    NBL_WIRE *exp_and = wire("exp_and", ei);
-    NBL_WIRE *exp_bus = wire("exp_bus", ei);
-    *exp_bus = *exponent_input;
-    (*exp_or)[0] = (*exp_bus)[0];
-    (*exp_and)[0] = (*exp_bus)[0];
-    for (int i = 1; i < ei; ++i) {
-        (*exp_or)[i] = (*exp_or)[i - 1] | (*exp_bus)[i];
-        (*exp_and)[i] = (*exp_and)[i - 1] & (*exp_bus)[i];
-    }
-    NBL_WIRE *exp_or_w = wire("exp_or_w", 0);
-    NBL_WIRE *exp_and_w = wire("exp_and_w", 0);
-    *exp_or_w = (*exp_or)[ei - 1];
-    *exp_and_w = (*exp_and)[ei - 1];
+    NBL_WIRE *exp_or_w = nullptr, *exp_and_w = nullptr;
+    exponent_reductions(*exponent_input, ei, exp_or_w, exp_and_w);
     NBL_PORT *x = nullptr, *y = nullptr, *z = nullptr;
     if (widen_single) {
         NBL_DFFE *exp_or_reg = reg("exp_or_reg", 0);
@@ -131,14 +119,9 @@ void TZL_MRVFP_CONVERT::float2float_operation()
     }
 
     // Input classes.
-    NBL_WIRE *denormal_input_w = wire("denormal_input_w", 0);
-    NBL_WIRE *zero_input_w = wire("zero_input_w", 0);
-    NBL_WIRE *infinity_input_w = wire("infinity_input_w", 0);
-    NBL_WIRE *nan_input_w = wire("nan_input_w", 0);
-    *denormal_input_w = (!*x) & *z;
-    *zero_input_w = (!*x) & (!*z);
-    *infinity_input_w = *y & (!*z);
-    *nan_input_w = *y & *z;
+    NBL_WIRE *denormal_input_w = nullptr, *zero_input_w = nullptr, *infinity_input_w = nullptr;
+    NBL_WIRE *nan_input_w = nullptr;
+    input_classes(*x, *y, *z, denormal_input_w, zero_input_w, infinity_input_w, nan_input_w);
 
     NBL_DFFE *sign_reg1 = reg("sign_reg1", 0);
     sign_reg1->d = *sign_input;
@@ -414,13 +397,10 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
 
     auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
     auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
-    auto adder = [&](const char *text, int width, const char *direction) {
-        TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
-        made->LPM_WIDTH = width;
-        made->LPM_DIRECTION = direction;
+    auto adder = [this](const char *text, int width, const char *direction) {
+        TZL_LPM_ADD_SUB *made = constant_adder(text, width, direction);
         if (nbl_equal_nocase(direction, "SUB"))
             made->LPM_REPRESENTATION = "SIGNED";
-        made->ONE_INPUT_IS_CONSTANT = "YES";
         return made;
     };
 

@@ -45,6 +45,47 @@ void TZL_MRVFP_CONVERT::or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width)
         (*chain)[i] = (*chain)[i - 1] | (*bus)[i];
 }
 
+TZL_LPM_ADD_SUB *TZL_MRVFP_CONVERT::constant_adder(const char *text, int width, const char *direction)
+{
+    TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
+    made->LPM_WIDTH = width;
+    made->LPM_DIRECTION = direction;
+    made->ONE_INPUT_IS_CONSTANT = "YES";
+    return made;
+}
+
+void TZL_MRVFP_CONVERT::exponent_reductions(NBL_PORT &exponent_input, int width, NBL_WIRE *&exp_or_w,
+                                            NBL_WIRE *&exp_and_w)
+{
+    NBL_WIRE *exp_or = named_wire("exp_or", width);
+    NBL_WIRE *exp_and = named_wire("exp_and", width);
+    NBL_WIRE *exp_bus = named_wire("exp_bus", width);
+    *exp_bus = exponent_input;
+    (*exp_or)[0] = (*exp_bus)[0];
+    (*exp_and)[0] = (*exp_bus)[0];
+    for (int i = 1; i < width; ++i) {
+        (*exp_or)[i] = (*exp_or)[i - 1] | (*exp_bus)[i];
+        (*exp_and)[i] = (*exp_and)[i - 1] & (*exp_bus)[i];
+    }
+    exp_or_w = named_wire("exp_or_w", 0);
+    exp_and_w = named_wire("exp_and_w", 0);
+    *exp_or_w = (*exp_or)[width - 1];
+    *exp_and_w = (*exp_and)[width - 1];
+}
+
+void TZL_MRVFP_CONVERT::input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL_WIRE *&denormal_input_w,
+                                      NBL_WIRE *&zero_input_w, NBL_WIRE *&infinity_input_w, NBL_WIRE *&nan_input_w)
+{
+    denormal_input_w = named_wire("denormal_input_w", 0);
+    zero_input_w = named_wire("zero_input_w", 0);
+    infinity_input_w = named_wire("infinity_input_w", 0);
+    nan_input_w = named_wire("nan_input_w", 0);
+    *denormal_input_w = (!x) & z;
+    *zero_input_w = (!x) & (!z);
+    *infinity_input_w = y & (!z);
+    *nan_input_w = y & z;
+}
+
 void TZL_MRVFP_CONVERT::int2float_operation()
 {
     nbl_assert_check(WIDTH_INT.get_value(true) > 0, 203, SOURCE);
@@ -69,13 +110,8 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
 
     auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
     auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
-    // A combinational adder or subtractor of a constant.
-    auto adder = [&](const char *text, int width, const char *direction) {
-        TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
-        made->LPM_WIDTH = width;
-        made->LPM_DIRECTION = direction;
-        made->ONE_INPUT_IS_CONSTANT = "YES";
-        return made;
+    auto adder = [this](const char *text, int width, const char *direction) {
+        return constant_adder(text, width, direction);
     };
 
     // Sign and magnitude.

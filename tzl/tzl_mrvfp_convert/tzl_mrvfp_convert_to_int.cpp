@@ -61,12 +61,8 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
         made->LPM_WIDTH = width;
         return made;
     };
-    auto adder = [&](const char *text, int width, const char *direction) {
-        TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
-        made->LPM_WIDTH = width;
-        made->LPM_DIRECTION = direction;
-        made->ONE_INPUT_IS_CONSTANT = "YES";
-        return made;
+    auto adder = [this](const char *text, int width, const char *direction) {
+        return constant_adder(text, width, direction);
     };
     auto constant = [](unsigned value, int width) {
         MLIB_UINTEGER made(0, static_cast<unsigned>(width));
@@ -85,20 +81,8 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
     *mantissa_input = dataa_reg->q.range(m - 1, 0);
 
     // Exponent not zero, exponent all ones.
-    NBL_WIRE *exp_or = wire("exp_or", e);
-    NBL_WIRE *exp_and = wire("exp_and", e);
-    NBL_WIRE *exp_bus = wire("exp_bus", e);
-    *exp_bus = *exponent_input;
-    (*exp_or)[0] = (*exp_bus)[0];
-    (*exp_and)[0] = (*exp_bus)[0];
-    for (int k = 1; k < e; ++k) {
-        (*exp_or)[k] = (*exp_or)[k - 1] | (*exp_bus)[k];
-        (*exp_and)[k] = (*exp_and)[k - 1] & (*exp_bus)[k];
-    }
-    NBL_WIRE *exp_or_w = wire("exp_or_w", 0);
-    NBL_WIRE *exp_and_w = wire("exp_and_w", 0);
-    *exp_or_w = (*exp_or)[e - 1];
-    *exp_and_w = (*exp_and)[e - 1];
+    NBL_WIRE *exp_or_w = nullptr, *exp_and_w = nullptr;
+    exponent_reductions(*exponent_input, e, exp_or_w, exp_and_w);
 
     // Fraction not zero, in two halves whose chains run from the top down.
     auto suffix_or = [](NBL_WIRE *bus, NBL_WIRE *ors, int width) {
@@ -172,14 +156,10 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
         if (k == 3)
             man_or_reg3 = z;
     }
-    NBL_WIRE *denormal_input_w = wire("denormal_input_w", 0);
-    NBL_WIRE *zero_input_w = wire("zero_input_w", 0);
-    NBL_WIRE *infinity_input_w = wire("infinity_input_w", 0);
-    NBL_WIRE *nan_input_w = wire("nan_input_w", 0);
-    *denormal_input_w = (!exp_or_reg->q) & man_or_reg->q;
-    *zero_input_w = (!exp_or_reg->q) & (!man_or_reg->q);
-    *infinity_input_w = exp_and_reg->q & (!man_or_reg->q);
-    *nan_input_w = exp_and_reg->q & man_or_reg->q;
+    NBL_WIRE *denormal_input_w = nullptr, *zero_input_w = nullptr, *infinity_input_w = nullptr;
+    NBL_WIRE *nan_input_w = nullptr;
+    input_classes(exp_or_reg->q, exp_and_reg->q, man_or_reg->q, denormal_input_w, zero_input_w, infinity_input_w,
+                  nan_input_w);
 
     // Range limits. In the fixed-point conversion the biased exponent B - F
     // has the shift distance d = 0 and B - F - 1 has d = -1.

@@ -155,6 +155,21 @@ TEST(MrvbarrelShiftMhdl, WritesTheLevelsAndTheStages)
     EXPECT_NE(text.find("result[] = bshift_pipe1[].q;"), std::string::npos) << text;
     NBL_MSG_HANDLER::reset_error_count();
     NBL_ELEMENT::m_language = 0;
+
+    // The direction input, registered with the data, picks each level's way.
+    hdl_testing::ScratchDir both;
+    TZL_MRVBARREL_SHIFT variable;
+    c = {"mhdl_variable", 4, 3, "VARIABLE", 2, "YES", true};
+    text = generate_top(variable, both, "bshift.tdf", parameters(c), used_ports(c));
+    ASSERT_EQ(variable.generator_result(), 0) << text;
+    EXPECT_NE(text.find("bshift_dir[0] = direction;"), std::string::npos) << text;
+    EXPECT_NE(text.find("bshift_l1[] = ((bshift_l0[2..0], B\"0\") & bshift_dist[0].q & !bshift_dirr[0].q) # "
+                        "((B\"0\", bshift_l0[3..1]) & bshift_dist[0].q & bshift_dirr[0].q) # (bshift_l0[] & "
+                        "!bshift_dist[0].q);"),
+              std::string::npos)
+        << text;
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
 }
 
 struct MODEL_CASE {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert_test_support.h"
 #include "fp_reference.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_convert.h"
@@ -24,6 +25,8 @@
 using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace fp = hdl_testing::fp;
+using convert_testing::mask;
+using convert_testing::names;
 
 namespace {
 
@@ -31,8 +34,6 @@ using u128 = unsigned __int128;
 
 const unsigned LATENCY = 6;
 const std::vector<std::string> ALL_FLAGS = {"overflow", "underflow", "nan"};
-
-std::uint64_t mask(int width) { return width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1; }
 
 // A conversion: FLOAT2INT when int_bits is 0, else FLOAT2FIXED with
 // int_bits integer bits.
@@ -188,18 +189,6 @@ std::vector<std::uint64_t> corner_inputs(const SHAPE &s, std::uint64_t seed)
     return in;
 }
 
-bool names(const std::string &text, const std::string &name)
-{
-    auto part = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        bool starts = at == 0 || !part(text[at - 1]);
-        bool ends = at + name.size() >= text.size() || !part(text[at + name.size()]);
-        if (starts && ends)
-            return true;
-    }
-    return false;
-}
-
 struct HDL_CASE {
     const char *name;
     SHAPE shape;
@@ -299,6 +288,12 @@ struct EDGE_LIST {
 
 const float INF = __builtin_inff();
 
+// A word of the (11, 32) format: the unbiased exponent and the fraction.
+std::uint64_t wide(bool negative, int exponent, std::uint64_t fraction)
+{
+    return fp::pack({11, 32}, negative, static_cast<std::uint64_t>(1023 + exponent), fraction);
+}
+
 const EDGE_LIST EDGE_LISTS[] = {
     {"float2int_r32",
      {fp::kSingle, 32, 0},
@@ -370,6 +365,16 @@ const EDGE_LIST EDGE_LISTS[] = {
       {single(-0.5f), 0, 0, 0, 0},
       {single(0.25f), 0, 0, 1, 0},
       {single(2.5f), 2, 0, 0, 0}}},
+    // R - 1 = 32 = 2^(Ws-1): the largest magnitudes of the 33-bit word.
+    {"float2fixed_11_32_33_33",
+     {{11, 32}, 33, 33},
+     {{wide(false, 31, mask(32)), 0xFFFFFFFF, 1, 0, 0},
+      {wide(true, 31, mask(32)), -0x100000000LL, 0, 0, 0},
+      {wide(false, 31, mask(32) - 2), 0xFFFFFFFE, 0, 0, 0},
+      {wide(false, 31, mask(32) - 1), 0xFFFFFFFF, 0, 0, 0},
+      {wide(false, 32, 0), 0xFFFFFFFF, 1, 0, 0},
+      {wide(true, 32, 0), -0x100000000LL, 0, 0, 0},
+      {wide(true, 32, 1), -0x100000000LL, 1, 0, 0}}},
 };
 
 void PrintTo(const EDGE_LIST &c, std::ostream *os) { *os << c.name; }
@@ -402,7 +407,7 @@ TEST_P(MrvfpConvertIntEdges, HostDesignGivesTheListedWords)
     hdl_testing::OperatorTest t = convert_test(c.shape, ALL_FLAGS);
     t.model = [table](const std::vector<Bits> &in) { return table.at(in[0].to_u64()); };
     for (const EDGE &edge : c.edges)
-        t.corner_cases.push_back({Bits(32, edge.in)});
+        t.corner_cases.push_back({Bits(t.design.inputs[0].width, edge.in)});
     t.random_vectors = 0;
     auto result = hdl_testing::check_verilog(t, {file}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
