@@ -90,6 +90,12 @@ private:
     // exp_bus): exp_or_w is 1 when the field is not zero, exp_and_w when it
     // is all ones.
     void exponent_reductions(NBL_PORT &exponent_input, int width, NBL_WIRE *&exp_or_w, NBL_WIRE *&exp_and_w);
+    // The fraction's OR in two halves: man_or1 over bits width/2 - 1 to 0,
+    // man_or2 over the bits above. The chains run from the bottom up (their
+    // top bits are the halves' ORs) or, with from_top, from the top down
+    // (their bits 0 are).
+    void fraction_halves(NBL_PORT &mantissa_input, int width, bool from_top, NBL_WIRE *&man_or1,
+                         NBL_WIRE *&man_or2, NBL_WIRE *&man_or1_w, NBL_WIRE *&man_or2_w);
     // The input classes from the exponent not zero (x), the exponent all
     // ones (y) and the fraction not zero (z).
     void input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL_WIRE *&denormal_input_w, NBL_WIRE *&zero_input_w,

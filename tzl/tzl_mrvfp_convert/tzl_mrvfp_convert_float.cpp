@@ -84,19 +84,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
         y = &exp_and_reg->q;
         z = &man_or_reg->q;
     } else {
-        const int h = mi / 2;
-        NBL_WIRE *man_or1 = wire("man_or1", h);
-        NBL_WIRE *man_bus1 = wire("man_bus1", h);
-        *man_bus1 = mantissa_input->range(h - 1, 0);
-        or_chain(man_bus1, man_or1, h);
-        NBL_WIRE *man_or1_w = wire("man_or1_w", 0);
-        *man_or1_w = (*man_or1)[h - 1];
-        NBL_WIRE *man_or2 = wire("man_or2", mi - h);
-        NBL_WIRE *man_bus2 = wire("man_bus2", mi - h);
-        *man_bus2 = mantissa_input->range(mi - 1, h);
-        or_chain(man_bus2, man_or2, mi - h);
-        NBL_WIRE *man_or2_w = wire("man_or2_w", 0);
-        *man_or2_w = (*man_or2)[mi - h - 1];
+        NBL_WIRE *man_or1 = nullptr, *man_or2 = nullptr, *man_or1_w = nullptr, *man_or2_w = nullptr;
+        fraction_halves(*mantissa_input, mi, false, man_or1, man_or2, man_or1_w, man_or2_w);
         NBL_DFFE *exp_or_reg1 = reg("exp_or_reg1", 0);
         exp_or_reg1->d = *exp_or_w;
         NBL_DFFE *exp_and_reg1 = reg("exp_and_reg1", 0);

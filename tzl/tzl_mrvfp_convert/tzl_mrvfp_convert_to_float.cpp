@@ -73,6 +73,30 @@ void TZL_MRVFP_CONVERT::exponent_reductions(NBL_PORT &exponent_input, int width,
     *exp_and_w = (*exp_and)[width - 1];
 }
 
+void TZL_MRVFP_CONVERT::fraction_halves(NBL_PORT &mantissa_input, int width, bool from_top, NBL_WIRE *&man_or1,
+                                        NBL_WIRE *&man_or2, NBL_WIRE *&man_or1_w, NBL_WIRE *&man_or2_w)
+{
+    const int h = width / 2;
+    auto half = [&](const char *ors, const char *bus, const char *out, int high, int low, NBL_WIRE *&chain,
+                    NBL_WIRE *&result) {
+        const int w = high - low + 1;
+        chain = named_wire(ors, w);
+        NBL_WIRE *bits = named_wire(bus, w);
+        *bits = mantissa_input.range(high, low);
+        if (from_top) {
+            (*chain)[w - 1] = (*bits)[w - 1];
+            for (int k = w - 2; k >= 0; --k)
+                (*chain)[k] = (*chain)[k + 1] | (*bits)[k];
+        } else {
+            or_chain(bits, chain, w);
+        }
+        result = named_wire(out, 0);
+        *result = (*chain)[from_top ? 0 : w - 1];
+    };
+    half("man_or1", "man_bus1", "man_or1_w", h - 1, 0, man_or1, man_or1_w);
+    half("man_or2", "man_bus2", "man_or2_w", width - 1, h, man_or2, man_or2_w);
+}
+
 void TZL_MRVFP_CONVERT::input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL_WIRE *&denormal_input_w,
                                       NBL_WIRE *&zero_input_w, NBL_WIRE *&infinity_input_w, NBL_WIRE *&nan_input_w)
 {

@@ -84,24 +84,11 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
     NBL_WIRE *exp_or_w = nullptr, *exp_and_w = nullptr;
     exponent_reductions(*exponent_input, e, exp_or_w, exp_and_w);
 
-    // Fraction not zero, in two halves whose chains run from the top down.
-    auto suffix_or = [](NBL_WIRE *bus, NBL_WIRE *ors, int width) {
-        (*ors)[width - 1] = (*bus)[width - 1];
-        for (int k = width - 2; k >= 0; --k)
-            (*ors)[k] = (*ors)[k + 1] | (*bus)[k];
-    };
-    NBL_WIRE *man_or1 = wire("man_or1", h);
-    NBL_WIRE *man_bus1 = wire("man_bus1", h);
-    *man_bus1 = mantissa_input->range(h - 1, 0);
-    suffix_or(man_bus1, man_or1, h);
-    NBL_WIRE *man_or1_w = wire("man_or1_w", 0);
-    *man_or1_w = (*man_or1)[0];
-    NBL_WIRE *man_or2 = wire("man_or2", m - h);
-    NBL_WIRE *man_bus2 = wire("man_bus2", m - h);
-    *man_bus2 = mantissa_input->range(m - 1, h);
-    suffix_or(man_bus2, man_or2, m - h);
-    NBL_WIRE *man_or2_w = wire("man_or2_w", 0);
-    *man_or2_w = (*man_or2)[0];
+    // Fraction not zero, in two halves whose chains run from the top down:
+    // man_or1[i] is the OR of fraction bits i to H - 1, man_or2[i] of bits
+    // H + i to M - 1.
+    NBL_WIRE *man_or1 = nullptr, *man_or2 = nullptr, *man_or1_w = nullptr, *man_or2_w = nullptr;
+    fraction_halves(*mantissa_input, m, true, man_or1, man_or2, man_or1_w, man_or2_w);
 
     // The OR of the top R - 1 fraction bits: those inside the word when the
     // value is at the top of its range.
