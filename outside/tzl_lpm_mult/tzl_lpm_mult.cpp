@@ -121,7 +121,7 @@ void TZL_LPM_MULT::rtl_body(std::ostream &out)
 // ---------------------------------------------------------------------------
 // Verilog: both operands extended to the full width, then multiplied modulo
 // 2 to the full width, which gives the same low bits for either
-// representation.
+// representation; the result is the top LPM_WIDTHP bits of that width.
 
 void TZL_LPM_MULT::dump_verilog_custom_wires(std::ostream &out)
 {
@@ -151,7 +151,7 @@ void TZL_LPM_MULT::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *
     out << "\t\tmult_a = " << extended(dataa, width_a()) << ",\n";
     out << "\t\tmult_b = " << extended(datab, width_b()) << ",\n";
     out << "\t\tmult_full = mult_a * mult_b;\n";
-    std::string product = "mult_full[" + std::to_string(wp - 1) + ":0]";
+    std::string product = "mult_full[" + std::to_string(f - 1) + ":" + std::to_string(f - wp) + "]";
     if (p > 0) {
         out << "\talways @(posedge " << name_of(clock);
         if (aclr.is_used())
@@ -210,7 +210,7 @@ void TZL_LPM_MULT::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *lev
     extend("mult_b", datab, width_b());
     out << "\tmult_full <= STD_LOGIC_VECTOR(ieee.numeric_std.\"*\"(ieee.numeric_std.UNSIGNED(mult_a), "
            "ieee.numeric_std.UNSIGNED(mult_b)));\n";
-    std::string product = "mult_full(" + std::to_string(wp - 1) + " DOWNTO 0)";
+    std::string product = "mult_full(" + std::to_string(f - 1) + " DOWNTO " + std::to_string(f - wp) + ")";
     if (p > 0) {
         out << "\tPROCESS (" << name_of(clock) << (aclr.is_used() ? ", " + name_of(aclr) : "") << ")\n\tBEGIN\n";
         if (aclr.is_used()) {
@@ -275,7 +275,7 @@ void TZL_LPM_MULT::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
     extend("mult_a", dataa, width_a());
     extend("mult_b", datab, width_b());
     out << "\tmult_full[] = mult_a[] * mult_b[];\n";
-    std::string product = "mult_full[" + std::to_string(wp - 1) + "..0]";
+    std::string product = "mult_full[" + std::to_string(f - 1) + ".." + std::to_string(f - wp) + "]";
     for (int k = 0; k < p; ++k) {
         std::string reg = "mult_pipe" + std::to_string(k);
         out << "\t" << reg << "[].clk = " << name_of(clock) << ";\n";
@@ -319,6 +319,8 @@ bool TZL_LPM_MULT::evaluate_model(NBL_SIMULATOR *simulator)
         return true;
     }
     MLIB_UINTEGER product = a * b;
+    product.bitwidth(f);
+    product >>= f - static_cast<unsigned>(wp);
     product.bitwidth(static_cast<unsigned>(wp));
     simulator->set_port_value(result.get_name(), product);
     return true;

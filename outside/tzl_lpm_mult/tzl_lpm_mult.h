@@ -1,7 +1,8 @@
 // Multiplier generator of the LPM family: result is the LPM_WIDTHP-bit
 // product of dataa and datab, both read as "UNSIGNED" (the default) or
 // "SIGNED" numbers. A product wider than LPM_WIDTHA + LPM_WIDTHB is sign- or
-// zero-extended, a narrower one keeps the low bits. With LPM_PIPELINE above 0
+// zero-extended, a narrower one is the most significant LPM_WIDTHP bits of
+// the full product. With LPM_PIPELINE above 0
 // the product appears that many rising clock edges later; clken (default 1)
 // holds every stage and aclr (active high) clears every stage at once.
 //

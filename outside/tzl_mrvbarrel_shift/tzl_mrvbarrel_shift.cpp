@@ -51,15 +51,17 @@ TZL_MRVBARREL_SHIFT::TZL_MRVBARREL_SHIFT(NBL_GENERATOR *parent, const char *para
       WIDTH(this, "WIDTH", -1),
       WIDTHDIST(this, "WIDTHDIST", -1),
       PIPELINE(this, "PIPELINE", 0),
-      DIRECTION(this, "DIRECTION", "LEFT|RIGHT", 0),
+      DIRECTION(this, "DIRECTION", "LEFT|RIGHT|VARIABLE", 0),
       REGISTER_INPUT(this, "REGISTER_INPUT", "NO|YES", 0),
+      SHIFTTYPE(this, "SHIFTTYPE", "LOGICAL", 0),
       clock(this, "clock"), clken(this, "clken"), aclr(this, "aclr"), data(this, "data", "WIDTH"),
-      distance(this, "distance", "WIDTHDIST"), result(this, "result", "WIDTH")
+      distance(this, "distance", "WIDTHDIST"), result(this, "result", "WIDTH"), direction(this, "direction")
 {
     set_instance_basename("mrvbarrel_shift");
     clock.set_default_port_value(0);
     clken.set_default_port_value(1);
     aclr.set_default_port_value(0);
+    direction.set_default_port_value(0);
 }
 
 TZL_MRVBARREL_SHIFT::~TZL_MRVBARREL_SHIFT() = default;
@@ -86,6 +88,18 @@ int TZL_MRVBARREL_SHIFT::pipeline()
 
 bool TZL_MRVBARREL_SHIFT::shifts_left() { return !nbl_equal_nocase(DIRECTION.get_value(true), "RIGHT"); }
 
+bool TZL_MRVBARREL_SHIFT::variable() { return nbl_equal_nocase(DIRECTION.get_value(true), "VARIABLE"); }
+
+std::string TZL_MRVBARREL_SHIFT::direction_bit(int language)
+{
+    std::string name = input_stage() ? "bshift_dirr" : "bshift_dir";
+    if (language == 1)
+        return name + "(0)";
+    if (language == 2)
+        return name + (input_stage() ? "[0].q" : "[0]");
+    return name + "[0]";
+}
+
 bool TZL_MRVBARREL_SHIFT::input_stage()
 {
     return pipeline() > 0 && nbl_equal_nocase(REGISTER_INPUT.get_value(true), "YES");
@@ -107,6 +121,8 @@ void TZL_MRVBARREL_SHIFT::rtl_body(std::ostream &out)
     if (distance_width() < 1)
         refuse("Value of WIDTHDIST parameter must be greater than 0"
                "/ETZL_MRVBARREL_SHIFT_WIDTHDIST_GREATER_THAN_ZERO");
+    if (!nbl_equal_nocase(SHIFTTYPE.get_value(true), "LOGICAL"))
+        refuse("Only the LOGICAL value of the SHIFTTYPE parameter is supported/ETZL_MRVBARREL_SHIFT_SHIFTTYPE");
     if (pipeline() > 0 && !clock.is_used())
         refuse("The clock port must be connected when PIPELINE is %1!d!"
                "/ETZL_MRVBARREL_SHIFT_CLOCK_NOT_CONNECTED",
@@ -133,6 +149,8 @@ std::vector<TZL_HDL_STAGE> TZL_MRVBARREL_SHIFT::stages(bool mhdl, std::string &l
     if (first) {
         made.push_back({"bshift_din", w, name_of(data) + group});
         made.push_back({"bshift_dist", distance_width(), name_of(distance) + group});
+        if (variable())
+            made.push_back({"bshift_dirr", 1, "bshift_dir" + group});
     }
     last = level(distance_width()) + group;
     for (int k = first; k < p; ++k) {
@@ -154,7 +172,11 @@ void TZL_MRVBARREL_SHIFT::dump_verilog_custom_wires(std::ostream &out)
     if (input_stage()) {
         out << "\treg\t[" << w - 1 << ":0]\tbshift_din;\n";
         out << "\treg\t[" << d - 1 << ":0]\tbshift_dist;\n";
+        if (variable())
+            out << "\treg\t[0:0]\tbshift_dirr;\n";
     }
+    if (variable())
+        out << "\twire\t[0:0]\tbshift_dir;\n";
     for (int k = input_stage() ? 1 : 0; k < pipeline(); ++k)
         out << "\treg\t[" << w - 1 << ":0]\t" << stage(k) << ";\n";
 }
@@ -166,17 +188,24 @@ void TZL_MRVBARREL_SHIFT::dump_verilog_custom_output(std::ostream &out, NBL_GENE
     bool in = input_stage();
     std::string dist = in ? "bshift_dist" : name_of(distance);
     out << "\tassign\n\t\t" << level(0) << " = " << (in ? "bshift_din" : name_of(data));
+    if (variable())
+        out << ",\n\t\tbshift_dir = " << (direction.is_used() ? name_of(direction) : "1'b0");
     for (int k = 0; k < d; ++k) {
         int s = places(k, w);
         std::string moved;
+        std::string left, right;
+        if (s >= 0) {
+            left = "{" + level(k) + "[" + std::to_string(w - 1 - s) + ":0], " + std::to_string(s) + "'b" + zeros(s) +
+                   "}";
+            right = "{" + std::to_string(s) + "'b" + zeros(s) + ", " + level(k) + "[" + std::to_string(w - 1) + ":" +
+                    std::to_string(s) + "]}";
+        }
         if (s < 0)
             moved = std::to_string(w) + "'b" + zeros(w);
-        else if (shifts_left())
-            moved = "{" + level(k) + "[" + std::to_string(w - 1 - s) + ":0], " + std::to_string(s) + "'b" + zeros(s) +
-                    "}";
+        else if (variable())
+            moved = "(" + direction_bit(0) + " ? " + right + " : " + left + ")";
         else
-            moved = "{" + std::to_string(s) + "'b" + zeros(s) + ", " + level(k) + "[" + std::to_string(w - 1) + ":" +
-                    std::to_string(s) + "]}";
+            moved = shifts_left() ? left : right;
         out << ",\n\t\t" << level(k + 1) << " = " << dist << "[" << k << "] ? " << moved << " : " << level(k);
     }
     out << ";\n";
@@ -198,7 +227,11 @@ void TZL_MRVBARREL_SHIFT::dump_vhdl_custom_wires(std::ostream &out)
     if (input_stage()) {
         out << "\t SIGNAL\tbshift_din\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
         out << "\t SIGNAL\tbshift_dist\t:\tSTD_LOGIC_VECTOR(" << d - 1 << " DOWNTO 0);\n";
+        if (variable())
+            out << "\t SIGNAL\tbshift_dirr\t:\tSTD_LOGIC_VECTOR(0 DOWNTO 0);\n";
     }
+    if (variable())
+        out << "\t SIGNAL\tbshift_dir\t:\tSTD_LOGIC_VECTOR(0 DOWNTO 0);\n";
     for (int k = input_stage() ? 1 : 0; k < pipeline(); ++k)
         out << "\t SIGNAL\t" << stage(k) << "\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
 }
@@ -214,18 +247,26 @@ void TZL_MRVBARREL_SHIFT::dump_vhdl_custom_output(std::ostream &out, NBL_GENERAT
     bool in = input_stage();
     std::string dist = in ? "bshift_dist" : name_of(distance);
     out << "\t" << level(0) << " <= " << (in ? "bshift_din" : name_of(data)) << ";\n";
+    if (variable())
+        out << "\tbshift_dir(0) <= " << (direction.is_used() ? name_of(direction) : "'0'") << ";\n";
     for (int k = 0; k < d; ++k) {
         int s = places(k, w);
-        std::string moved;
-        if (s < 0)
-            moved = "\"" + zeros(w) + "\"";
-        else if (shifts_left())
-            moved = "(" + level(k) + "(" + std::to_string(w - 1 - s) + " DOWNTO 0) & \"" + zeros(s) + "\")";
-        else
-            moved = "(\"" + zeros(s) + "\" & " + level(k) + "(" + std::to_string(w - 1) + " DOWNTO " +
+        std::string left, right;
+        if (s >= 0) {
+            left = "(" + level(k) + "(" + std::to_string(w - 1 - s) + " DOWNTO 0) & \"" + zeros(s) + "\")";
+            right = "(\"" + zeros(s) + "\" & " + level(k) + "(" + std::to_string(w - 1) + " DOWNTO " +
                     std::to_string(s) + "))";
-        out << "\t" << level(k + 1) << " <= " << moved << " WHEN " << dist << "(" << k << ") = '1' ELSE " << level(k)
-            << ";\n";
+        }
+        std::string bit = dist + "(" + std::to_string(k) + ") = '1'";
+        out << "\t" << level(k + 1) << " <= ";
+        if (s < 0)
+            out << "\"" << zeros(w) << "\" WHEN " << bit;
+        else if (variable())
+            out << left << " WHEN " << bit << " AND " << direction_bit(1) << " = '0' ELSE " << right << " WHEN "
+                << bit;
+        else
+            out << (shifts_left() ? left : right) << " WHEN " << bit;
+        out << " ELSE " << level(k) << ";\n";
     }
     std::string last;
     tzl_write_vhdl_stages(out, controls(), stages(false, last));
@@ -247,7 +288,11 @@ bool TZL_MRVBARREL_SHIFT::dump_mhdl_custom_wires(std::ostream &out, bool header_
     if (input_stage()) {
         out << "\tbshift_din[" << w - 1 << "..0]\t:\tDFFE;\n";
         out << "\tbshift_dist[" << d - 1 << "..0]\t:\tDFFE;\n";
+        if (variable())
+            out << "\tbshift_dirr[0..0]\t:\tDFFE;\n";
     }
+    if (variable())
+        out << "\tbshift_dir[0..0]\t:\tNODE;\n";
     for (int k = input_stage() ? 1 : 0; k < pipeline(); ++k)
         out << "\t" << stage(k) << "[" << w - 1 << "..0]\t:\tDFFE;\n";
     return true;
@@ -261,19 +306,26 @@ void TZL_MRVBARREL_SHIFT::dump_mhdl_custom_output(std::ostream &out, NBL_GENERAT
     std::string dist = in ? "bshift_dist[" : name_of(distance) + "[";
     std::string dist_end = in ? "].q" : "]";
     out << "\t" << level(0) << "[] = " << (in ? "bshift_din[].q" : name_of(data) + "[]") << ";\n";
+    if (variable())
+        out << "\tbshift_dir[0] = " << (direction.is_used() ? name_of(direction) : "GND") << ";\n";
     for (int k = 0; k < d; ++k) {
         int s = places(k, w);
-        std::string moved;
-        if (s < 0)
-            moved = "B\"" + zeros(w) + "\"";
-        else if (shifts_left())
-            moved = "(" + level(k) + "[" + std::to_string(w - 1 - s) + "..0], B\"" + zeros(s) + "\")";
-        else
-            moved = "(B\"" + zeros(s) + "\", " + level(k) + "[" + std::to_string(w - 1) + ".." + std::to_string(s) +
+        std::string left, right;
+        if (s >= 0) {
+            left = "(" + level(k) + "[" + std::to_string(w - 1 - s) + "..0], B\"" + zeros(s) + "\")";
+            right = "(B\"" + zeros(s) + "\", " + level(k) + "[" + std::to_string(w - 1) + ".." + std::to_string(s) +
                     "])";
+        }
         std::string bit = dist + std::to_string(k) + dist_end;
-        out << "\t" << level(k + 1) << "[] = (" << moved << " & " << bit << ") # (" << level(k) << "[] & !" << bit
-            << ");\n";
+        out << "\t" << level(k + 1) << "[] = ";
+        if (s < 0)
+            out << "(B\"" << zeros(w) << "\" & " << bit << ")";
+        else if (variable())
+            out << "(" << left << " & " << bit << " & !" << direction_bit(2) << ") # (" << right << " & " << bit
+                << " & " << direction_bit(2) << ")";
+        else
+            out << "(" << (shifts_left() ? left : right) << " & " << bit << ")";
+        out << " # (" << level(k) << "[] & !" << bit << ");\n";
     }
     std::string last;
     tzl_write_mhdl_stages(out, controls(), stages(true, last));
@@ -295,6 +347,16 @@ bool TZL_MRVBARREL_SHIFT::evaluate_model(NBL_SIMULATOR *simulator)
     value.bitwidth(static_cast<unsigned>(w));
     MLIB_UINTEGER places_value = simulator->get_port_value(distance.get_name());
     places_value.bitwidth(static_cast<unsigned>(d));
+    bool left = shifts_left();
+    if (variable()) {
+        MLIB_UINTEGER chosen = direction.is_used() ? simulator->get_port_value(direction.get_name()) : MLIB_UINTEGER(0, 1);
+        chosen.bitwidth(1);
+        if (chosen.has_x()) {
+            simulator->set_port_value(result.get_name(), undefined(w));
+            return true;
+        }
+        left = !chosen.bit(0);
+    }
     if (value.has_x() || places_value.has_x()) {
         simulator->set_port_value(result.get_name(), undefined(w));
         return true;
@@ -312,7 +374,7 @@ bool TZL_MRVBARREL_SHIFT::evaluate_model(NBL_SIMULATOR *simulator)
     }
     if (clears || count >= static_cast<unsigned>(w))
         value = MLIB_UINTEGER(0, static_cast<unsigned>(w));
-    else if (shifts_left())
+    else if (left)
         value <<= count;
     else
         value >>= count;

@@ -1,7 +1,9 @@
 // Pipelined barrel shifter: data shifted logically by distance bits, to the
 // left (towards the most significant bit) or to the right, zeros entering
 // and the bits shifted out dropped; a distance of the data width or more
-// gives zero. The result appears PIPELINE enabled clock edges after its
+// gives zero. DIRECTION "VARIABLE" lets the direction input choose: 0 shifts
+// left and 1 right. SHIFTTYPE names the kind of shift; only "LOGICAL" is
+// built. The result appears PIPELINE enabled clock edges after its
 // inputs, through registers clocked by clock, enabled by clken and cleared
 // at once by aclr (active high); PIPELINE 0 is combinational.
 //
@@ -50,8 +52,9 @@ public:
     NBL_PARAMETER_INTEGER WIDTH;      // data and result width
     NBL_PARAMETER_INTEGER WIDTHDIST;  // distance width
     NBL_PARAMETER_INTEGER PIPELINE;   // register stages; 0 combinational
-    NBL_PARAMETER_STRING DIRECTION;   // "LEFT" or "RIGHT"
+    NBL_PARAMETER_STRING DIRECTION;   // "LEFT", "RIGHT" or "VARIABLE"
     NBL_PARAMETER_STRING REGISTER_INPUT;
+    NBL_PARAMETER_STRING SHIFTTYPE;   // "LOGICAL"
 
     // Ports, in this order.
     NBL_PORT_INPUT clock;
@@ -60,6 +63,7 @@ public:
     NBL_PORT_INPUT data;
     NBL_PORT_INPUT distance;
     NBL_PORT_OUTPUT result;
+    NBL_PORT_INPUT direction;  // with DIRECTION "VARIABLE": 0 left, 1 right
 
 private:
     TZL_MRVBARREL_SHIFT(const TZL_MRVBARREL_SHIFT &) = delete;
@@ -72,6 +76,11 @@ private:
     int distance_width();
     int pipeline();
     bool shifts_left();
+    // The direction input decides (DIRECTION "VARIABLE").
+    bool variable();
+    // The text of the direction bit that the levels read, in the form of the
+    // language (0 Verilog, 1 VHDL, 2 MHDL).
+    std::string direction_bit(int language);
     // The register stage before the shift exists.
     bool input_stage();
     TZL_HDL_CONTROLS controls();

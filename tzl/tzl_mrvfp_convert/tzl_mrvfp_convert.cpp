@@ -228,6 +228,7 @@ bool TZL_MRVFP_CONVERT::buildable()
     TZL_MRVFP_CONVERT_SHAPE shape;
     const char *refusal = nullptr;
     long long value = 0;
+    long long second = WIDTH_MAN_OUTPUT.get_value(true);
     if (nbl_equal_nocase(operation, "INT2FLOAT") || nbl_equal_nocase(operation, "FIXED2FLOAT")) {
         const bool fixed = nbl_equal_nocase(operation, "FIXED2FLOAT");
         shape = tzl_mrvfp_convert_to_float_shape(fixed, WIDTH_INT.get_value(true), WIDTH_DATA.get_value(true),
@@ -248,11 +249,31 @@ bool TZL_MRVFP_CONVERT::buildable()
                       "ETZL_MRVFP_CONVERT_UNSUPPORTED_FORMAT_PAIR";
             value = eo;
         }
+    } else if (nbl_equal_nocase(operation, "FLOAT2FIXED")) {
+        const int mi = WIDTH_MAN_INPUT.get_value(true);
+        const int wi = WIDTH_INT.get_value(true);
+        const int wr = WIDTH_RESULT.get_value(true);
+        // The alignment shift and its distance must fit the distance that
+        // the input exponent can express.
+        const long long reach = 1LL << (WIDTH_EXP_INPUT.get_value(true) - 1);
+        if (wi > wr) {
+            refusal = "In the mrvfp_convert paramodule, the value of the WIDTH_INT parameter is %1!d!. In the "
+                      "FLOAT2FIXED operation mode the value of the WIDTH_INT parameter must not exceed the value of "
+                      "the WIDTH_RESULT parameter, which is %2!d!./ETZL_MRVFP_CONVERT_FIXED_INT_EXCEEDS_RESULT_WIDTH";
+            value = wi;
+            second = wr;
+        } else if (static_cast<long long>(mi) + wr - 1 > reach) {
+            refusal = "In the mrvfp_convert paramodule, the value of the WIDTH_RESULT parameter is %1!d!. In the "
+                      "FLOAT2FIXED operation mode the value of [WIDTH_MAN_INPUT + WIDTH_RESULT - 1] must not exceed "
+                      "%2!d!./ETZL_MRVFP_CONVERT_FIXED_RESULT_EXCEEDS_EXPONENT_RANGE";
+            value = wr;
+            second = reach;
+        }
     }
     if (!refusal)
         return true;
     NBL_MSG_E *message = new NBL_MSG_E;
-    message->fill_args(refusal, static_cast<int>(value), WIDTH_MAN_OUTPUT.get_value(true));
+    message->fill_args(refusal, static_cast<int>(value), static_cast<int>(second));
     post_msg(message);
     return false;
 }
@@ -267,8 +288,12 @@ void TZL_MRVFP_CONVERT::rtl_body(std::ostream &out)
                 chosen = i;
         if (chosen == 0)
             int2float_operation();
+        else if (chosen == 1)
+            float2int_operation();
         else if (chosen == 2 && float2float_built())
             float2float_operation();
+        else if (chosen == 3)
+            float2fixed_operation();
         else if (chosen == 4)
             fixed2float_operation();
         else if (chosen > 0)

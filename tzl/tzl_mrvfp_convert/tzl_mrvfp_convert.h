@@ -3,9 +3,8 @@
 // fixed-point word and a floating-point word of configurable exponent and
 // mantissa widths, rounding to nearest with ties to even.
 //
-// OPERATION chooses the conversion: INT2FLOAT, FIXED2FLOAT and FLOAT2FLOAT
-// are built here; FLOAT2INT and FLOAT2FIXED are reported as not supported by
-// this build.
+// OPERATION chooses the conversion: INT2FLOAT, FLOAT2INT, FLOAT2FLOAT,
+// FLOAT2FIXED or FIXED2FLOAT.
 #ifndef TZL_MRVFP_CONVERT_H
 #define TZL_MRVFP_CONVERT_H
 
@@ -17,6 +16,7 @@
 #include "nbl_port.h"
 
 class NBL_DFFE;
+class NBL_PORT;
 class NBL_WIRE;
 
 extern "C" void get_tzl_mrvfp_convert_version(NBL_VERSION_MAP &versions);
@@ -71,7 +71,9 @@ protected:
     int power(int base, int exponent);
 
     void int2float_operation();
+    void float2int_operation();
     void float2float_operation();
+    void float2fixed_operation();
     void fixed2float_operation();
 
 private:
@@ -82,8 +84,26 @@ private:
     NBL_DFFE *pipeline_register(const std::string &name, int width);
     NBL_WIRE *named_wire(const std::string &name, int width);
     static void or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width);
+    // A combinational adder or subtractor of a constant, named by text.
+    class TZL_LPM_ADD_SUB *constant_adder(const char *text, int width, const char *direction);
+    // The OR and AND chains of the exponent field (exp_or, exp_and over
+    // exp_bus): exp_or_w is 1 when the field is not zero, exp_and_w when it
+    // is all ones.
+    void exponent_reductions(NBL_PORT &exponent_input, int width, NBL_WIRE *&exp_or_w, NBL_WIRE *&exp_and_w);
+    // The fraction's OR in two halves: man_or1 over bits width/2 - 1 to 0,
+    // man_or2 over the bits above. The chains run from the bottom up (their
+    // top bits are the halves' ORs) or, with from_top, from the top down
+    // (their bits 0 are).
+    void fraction_halves(NBL_PORT &mantissa_input, int width, bool from_top, NBL_WIRE *&man_or1,
+                         NBL_WIRE *&man_or2, NBL_WIRE *&man_or1_w, NBL_WIRE *&man_or2_w);
+    // The input classes from the exponent not zero (x), the exponent all
+    // ones (y) and the fraction not zero (z).
+    void input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL_WIRE *&denormal_input_w, NBL_WIRE *&zero_input_w,
+                       NBL_WIRE *&infinity_input_w, NBL_WIRE *&nan_input_w);
     // The datapath shared by INT2FLOAT and FIXED2FLOAT.
     void to_float_datapath(bool fixed);
+    // The datapath shared by FLOAT2INT and FLOAT2FIXED.
+    void from_float_datapath(bool fixed);
     // True when this build holds the FLOAT2FLOAT netlist of the formats.
     bool float2float_built();
     // The rounded value (sign excluded) and the range checks of the

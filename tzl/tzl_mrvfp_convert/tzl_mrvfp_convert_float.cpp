@@ -64,20 +64,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
 
     // Classification: exponent not zero (x), exponent all ones (y),
     // fraction not zero (z).
-    NBL_WIRE *exp_or = wire("exp_or", ei);
-    NBL_WIRE *exp_and = wire("exp_and", ei);
-    NBL_WIRE *exp_bus = wire("exp_bus", ei);
-    *exp_bus = *exponent_input;
-    (*exp_or)[0] = (*exp_bus)[0];
-    (*exp_and)[0] = (*exp_bus)[0];
-    for (int i = 1; i < ei; ++i) {
-        (*exp_or)[i] = (*exp_or)[i - 1] | (*exp_bus)[i];
-        (*exp_and)[i] = (*exp_and)[i - 1] & (*exp_bus)[i];
-    }
-    NBL_WIRE *exp_or_w = wire("exp_or_w", 0);
-    NBL_WIRE *exp_and_w = wire("exp_and_w", 0);
-    *exp_or_w = (*exp_or)[ei - 1];
-    *exp_and_w = (*exp_and)[ei - 1];
+    NBL_WIRE *exp_or_w = nullptr, *exp_and_w = nullptr;
+    exponent_reductions(*exponent_input, ei, exp_or_w, exp_and_w);
     NBL_PORT *x = nullptr, *y = nullptr, *z = nullptr;
     if (widen_single) {
         NBL_DFFE *exp_or_reg = reg("exp_or_reg", 0);
@@ -96,19 +84,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
         y = &exp_and_reg->q;
         z = &man_or_reg->q;
     } else {
-        const int h = mi / 2;
-        NBL_WIRE *man_or1 = wire("man_or1", h);
-        NBL_WIRE *man_bus1 = wire("man_bus1", h);
-        *man_bus1 = mantissa_input->range(h - 1, 0);
-        or_chain(man_bus1, man_or1, h);
-        NBL_WIRE *man_or1_w = wire("man_or1_w", 0);
-        *man_or1_w = (*man_or1)[h - 1];
-        NBL_WIRE *man_or2 = wire("man_or2", mi - h);
-        NBL_WIRE *man_bus2 = wire("man_bus2", mi - h);
-        *man_bus2 = mantissa_input->range(mi - 1, h);
-        or_chain(man_bus2, man_or2, mi - h);
-        NBL_WIRE *man_or2_w = wire("man_or2_w", 0);
-        *man_or2_w = (*man_or2)[mi - h - 1];
+        NBL_WIRE *man_or1 = nullptr, *man_or2 = nullptr, *man_or1_w = nullptr, *man_or2_w = nullptr;
+        fraction_halves(*mantissa_input, mi, false, man_or1, man_or2, man_or1_w, man_or2_w);
         NBL_DFFE *exp_or_reg1 = reg("exp_or_reg1", 0);
         exp_or_reg1->d = *exp_or_w;
         NBL_DFFE *exp_and_reg1 = reg("exp_and_reg1", 0);
@@ -131,14 +108,9 @@ void TZL_MRVFP_CONVERT::float2float_operation()
     }
 
     // Input classes.
-    NBL_WIRE *denormal_input_w = wire("denormal_input_w", 0);
-    NBL_WIRE *zero_input_w = wire("zero_input_w", 0);
-    NBL_WIRE *infinity_input_w = wire("infinity_input_w", 0);
-    NBL_WIRE *nan_input_w = wire("nan_input_w", 0);
-    *denormal_input_w = (!*x) & *z;
-    *zero_input_w = (!*x) & (!*z);
-    *infinity_input_w = *y & (!*z);
-    *nan_input_w = *y & *z;
+    NBL_WIRE *denormal_input_w = nullptr, *zero_input_w = nullptr, *infinity_input_w = nullptr;
+    NBL_WIRE *nan_input_w = nullptr;
+    input_classes(*x, *y, *z, denormal_input_w, zero_input_w, infinity_input_w, nan_input_w);
 
     NBL_DFFE *sign_reg1 = reg("sign_reg1", 0);
     sign_reg1->d = *sign_input;
@@ -414,13 +386,10 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
 
     auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
     auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
-    auto adder = [&](const char *text, int width, const char *direction) {
-        TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
-        made->LPM_WIDTH = width;
-        made->LPM_DIRECTION = direction;
+    auto adder = [this](const char *text, int width, const char *direction) {
+        TZL_LPM_ADD_SUB *made = constant_adder(text, width, direction);
         if (nbl_equal_nocase(direction, "SUB"))
             made->LPM_REPRESENTATION = "SIGNED";
-        made->ONE_INPUT_IS_CONSTANT = "YES";
         return made;
     };
 

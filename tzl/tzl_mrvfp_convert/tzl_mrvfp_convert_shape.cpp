@@ -102,3 +102,5 @@ int tzl_mrvfp_convert_float_case(int ei, int mi, int eo, int mo)
         return 5;
     return 0;
 }
+
+MLIB_UINTEGER subtract_unsigned(const MLIB_UINTEGER &a, unsigned b) { return a - MLIB_UINTEGER(b, 32); }

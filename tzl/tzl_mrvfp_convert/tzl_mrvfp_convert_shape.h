@@ -3,6 +3,8 @@
 #ifndef TZL_MRVFP_CONVERT_SHAPE_H
 #define TZL_MRVFP_CONVERT_SHAPE_H
 
+#include "mlib_integer.h"
+
 struct TZL_MRVFP_CONVERT_SHAPE {
     long long w = 0;     // input word width
     long long i = 0;     // integer bits of the input, sign included
@@ -32,5 +34,8 @@ TZL_MRVFP_CONVERT_SHAPE tzl_mrvfp_convert_to_float_shape(bool fixed, int width_i
 // 0 for a pair that no netlist covers. The cases 1 and 3 hold only inside
 // their ranges (EO > 8 and MO > 23; EO >= 11 and MO <= 51).
 int tzl_mrvfp_convert_float_case(int ei, int mi, int eo, int mo);
+
+// a minus b, b taken as a 32-bit wide integer; the width of the wider.
+MLIB_UINTEGER subtract_unsigned(const MLIB_UINTEGER &a, unsigned b);
 
 #endif

@@ -45,6 +45,71 @@ void TZL_MRVFP_CONVERT::or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width)
         (*chain)[i] = (*chain)[i - 1] | (*bus)[i];
 }
 
+TZL_LPM_ADD_SUB *TZL_MRVFP_CONVERT::constant_adder(const char *text, int width, const char *direction)
+{
+    TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
+    made->LPM_WIDTH = width;
+    made->LPM_DIRECTION = direction;
+    made->ONE_INPUT_IS_CONSTANT = "YES";
+    return made;
+}
+
+void TZL_MRVFP_CONVERT::exponent_reductions(NBL_PORT &exponent_input, int width, NBL_WIRE *&exp_or_w,
+                                            NBL_WIRE *&exp_and_w)
+{
+    NBL_WIRE *exp_or = named_wire("exp_or", width);
+    NBL_WIRE *exp_and = named_wire("exp_and", width);
+    NBL_WIRE *exp_bus = named_wire("exp_bus", width);
+    *exp_bus = exponent_input;
+    (*exp_or)[0] = (*exp_bus)[0];
+    (*exp_and)[0] = (*exp_bus)[0];
+    for (int i = 1; i < width; ++i) {
+        (*exp_or)[i] = (*exp_or)[i - 1] | (*exp_bus)[i];
+        (*exp_and)[i] = (*exp_and)[i - 1] & (*exp_bus)[i];
+    }
+    exp_or_w = named_wire("exp_or_w", 0);
+    exp_and_w = named_wire("exp_and_w", 0);
+    *exp_or_w = (*exp_or)[width - 1];
+    *exp_and_w = (*exp_and)[width - 1];
+}
+
+void TZL_MRVFP_CONVERT::fraction_halves(NBL_PORT &mantissa_input, int width, bool from_top, NBL_WIRE *&man_or1,
+                                        NBL_WIRE *&man_or2, NBL_WIRE *&man_or1_w, NBL_WIRE *&man_or2_w)
+{
+    const int h = width / 2;
+    auto half = [&](const char *ors, const char *bus, const char *out, int high, int low, NBL_WIRE *&chain,
+                    NBL_WIRE *&result) {
+        const int w = high - low + 1;
+        chain = named_wire(ors, w);
+        NBL_WIRE *bits = named_wire(bus, w);
+        *bits = mantissa_input.range(high, low);
+        if (from_top) {
+            (*chain)[w - 1] = (*bits)[w - 1];
+            for (int k = w - 2; k >= 0; --k)
+                (*chain)[k] = (*chain)[k + 1] | (*bits)[k];
+        } else {
+            or_chain(bits, chain, w);
+        }
+        result = named_wire(out, 0);
+        *result = (*chain)[from_top ? 0 : w - 1];
+    };
+    half("man_or1", "man_bus1", "man_or1_w", h - 1, 0, man_or1, man_or1_w);
+    half("man_or2", "man_bus2", "man_or2_w", width - 1, h, man_or2, man_or2_w);
+}
+
+void TZL_MRVFP_CONVERT::input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL_WIRE *&denormal_input_w,
+                                      NBL_WIRE *&zero_input_w, NBL_WIRE *&infinity_input_w, NBL_WIRE *&nan_input_w)
+{
+    denormal_input_w = named_wire("denormal_input_w", 0);
+    zero_input_w = named_wire("zero_input_w", 0);
+    infinity_input_w = named_wire("infinity_input_w", 0);
+    nan_input_w = named_wire("nan_input_w", 0);
+    *denormal_input_w = (!x) & z;
+    *zero_input_w = (!x) & (!z);
+    *infinity_input_w = y & (!z);
+    *nan_input_w = y & z;
+}
+
 void TZL_MRVFP_CONVERT::int2float_operation()
 {
     nbl_assert_check(WIDTH_INT.get_value(true) > 0, 203, SOURCE);
@@ -69,13 +134,8 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
 
     auto reg = [this](const std::string &name, int width) { return pipeline_register(name, width); };
     auto wire = [this](const std::string &name, int width) { return named_wire(name, width); };
-    // A combinational adder or subtractor of a constant.
-    auto adder = [&](const char *text, int width, const char *direction) {
-        TZL_LPM_ADD_SUB *made = new TZL_LPM_ADD_SUB(this, text, 0);
-        made->LPM_WIDTH = width;
-        made->LPM_DIRECTION = direction;
-        made->ONE_INPUT_IS_CONSTANT = "YES";
-        return made;
+    auto adder = [this](const char *text, int width, const char *direction) {
+        return constant_adder(text, width, direction);
     };
 
     // Sign and magnitude.
@@ -170,10 +230,11 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
 
     // Normalisation: two register stages inside the shifter.
     TZL_MRVBARREL_SHIFT *shifter = new TZL_MRVBARREL_SHIFT(this, "lbarrel_shift", 0);
+    shifter->DIRECTION = "LEFT";
+    shifter->SHIFTTYPE = "LOGICAL";
     shifter->WIDTH = w;
     shifter->WIDTHDIST = k;
     shifter->PIPELINE = 2;
-    shifter->DIRECTION = "LEFT";
     shifter->clock = clock;
     shifter->clken = clk_en;
     shifter->aclr = aclr;

@@ -94,8 +94,12 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
         }
     }
     t.model = [c](const std::vector<Bits> &in) {
+        // The product in the full width; a narrower result is its top bits.
         u128 p = extend(in[0].to_u64(), c.wa, c.is_signed) * extend(in[1].to_u64(), c.wb, c.is_signed);
-        return std::vector<Bits>{to_bits(p, c.wp)};
+        int full = c.wa + c.wb > c.wp ? c.wa + c.wb : c.wp;
+        if (full < 128)
+            p &= (u128(1) << full) - 1;
+        return std::vector<Bits>{to_bits(p >> (full - c.wp), c.wp)};
     };
     for (int wa_case = 0; wa_case < 4; ++wa_case)
         for (int wb_case = 0; wb_case < 4; ++wb_case) {
@@ -116,6 +120,8 @@ const CONFIG CONFIGS[] = {
     {"signed_7x5", 7, 5, 12, true, 0, false},
     {"signed_one_bit_operand", 1, 6, 7, true, 0, false},
     {"unsigned_narrow_product", 8, 6, 9, false, 0, false},
+    {"signed_narrow_product", 9, 7, 10, true, 2, true},
+    {"signed_one_bit_product", 5, 4, 1, true, 0, false},
     {"signed_wide_product", 5, 5, 14, true, 0, false},
     {"pipelined_signed", 9, 10, 19, true, 3, true},
     {"pipelined_unsigned_no_controls", 6, 4, 10, false, 1, false},
@@ -193,7 +199,8 @@ const MODEL_CASE MODEL_CASES[] = {
     {true, 15, 15, 8, 1},     // -1 * -1
     {true, 8, 7, 8, 0xC8},    // -8 * 7 = -56
     {true, 8, 8, 8, 64},      // -8 * -8
-    {false, 15, 15, 4, 1},    // low bits kept
+    {false, 15, 15, 4, 0xE},  // top bits of 0xE1 kept
+    {true, 8, 7, 4, 0xC},     // top bits of -56 = 0xC8
     {true, 15, 1, 10, 0x3FF}, // -1 sign-extended into a wider product
 };
 

@@ -29,24 +29,30 @@ struct CONFIG {
 
 void PrintTo(const CONFIG &c, std::ostream *os) { *os << c.name; }
 
-std::uint64_t shifted(const CONFIG &c, std::uint64_t data, std::uint64_t places)
+bool is_variable(const CONFIG &c) { return std::string(c.direction) == "VARIABLE"; }
+
+// right is the direction input of a "VARIABLE" shifter.
+std::uint64_t shifted(const CONFIG &c, std::uint64_t data, std::uint64_t places, bool right = false)
 {
     std::uint64_t mask = c.width == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << c.width) - 1;
     if (places >= static_cast<std::uint64_t>(c.width))
         return 0;
-    return (std::string(c.direction) == "LEFT" ? data << places : data >> places) & mask;
+    bool left = is_variable(c) ? !right : std::string(c.direction) == "LEFT";
+    return (left ? data << places : data >> places) & mask;
 }
 
 std::string parameters(const CONFIG &c)
 {
     return "WIDTH=" + std::to_string(c.width) + ",WIDTHDIST=" + std::to_string(c.distance_width) +
            ",DIRECTION=" + c.direction + ",PIPELINE=" + std::to_string(c.pipeline) +
-           ",REGISTER_INPUT=" + c.register_input;
+           ",REGISTER_INPUT=" + c.register_input + ",SHIFTTYPE=LOGICAL";
 }
 
 std::vector<std::string> used_ports(const CONFIG &c)
 {
     std::vector<std::string> ports = {"data", "distance", "result"};
+    if (is_variable(c))
+        ports.push_back("direction");
     if (c.pipeline > 0)
         ports.push_back("clock");
     if (c.controls)
@@ -61,19 +67,28 @@ hdl_testing::OperatorTest shift_test(const CONFIG &c)
     t.design.top = "bshift";
     t.design.inputs = {Port::vec("data", static_cast<unsigned>(c.width)),
                        Port::vec("distance", static_cast<unsigned>(c.distance_width))};
+    if (is_variable(c))
+        t.design.inputs.push_back(Port::bit("direction"));
     t.design.outputs = {Port::vec("result", static_cast<unsigned>(c.width))};
     if (c.pipeline > 0) {
         t.design.clock = "clock";
         t.design.latency = static_cast<unsigned>(c.pipeline);
     }
     t.model = [c](const std::vector<Bits> &in) {
-        return std::vector<Bits>{Bits(static_cast<unsigned>(c.width), shifted(c, in[0].to_u64(), in[1].to_u64()))};
+        bool right = is_variable(c) && in[2].to_u64() != 0;
+        return std::vector<Bits>{
+            Bits(static_cast<unsigned>(c.width), shifted(c, in[0].to_u64(), in[1].to_u64(), right))};
     };
     std::uint64_t ones = (std::uint64_t(1) << c.width) - 1;
     for (std::uint64_t data : {ones, std::uint64_t(1), std::uint64_t(1) << (c.width - 1), ones / 3})
         for (std::uint64_t d = 0; d < (std::uint64_t(1) << c.distance_width); ++d)
-            t.corner_cases.push_back({Bits(static_cast<unsigned>(c.width), data),
-                                      Bits(static_cast<unsigned>(c.distance_width), d)});
+            for (std::uint64_t right = 0; right < (is_variable(c) ? 2u : 1u); ++right) {
+                std::vector<Bits> vector = {Bits(static_cast<unsigned>(c.width), data),
+                                            Bits(static_cast<unsigned>(c.distance_width), d)};
+                if (is_variable(c))
+                    vector.push_back(Bits(1, right));
+                t.corner_cases.push_back(vector);
+            }
     t.random_vectors = 200;
     return t;
 }
@@ -88,6 +103,11 @@ const CONFIG CONFIGS[] = {
     {"right_input_stage", 13, 4, "RIGHT", 2, "YES", true},
     {"left_input_stage_only", 9, 4, "LEFT", 1, "YES", true},
     {"one_bit", 1, 1, "LEFT", 1, "NO", true},
+    // The direction input chooses: the two-way alignment of a float to
+    // fixed-point converter, and the same with the input stage.
+    {"variable_mantissa", 54, 6, "VARIABLE", 2, "NO", true},
+    {"variable_comb", 7, 3, "VARIABLE", 0, "NO", false},
+    {"variable_input_stage", 12, 5, "VARIABLE", 3, "YES", true},
 };
 
 class MrvbarrelShiftHdl : public ::testing::TestWithParam<CONFIG> {
@@ -110,6 +130,7 @@ TEST_P(MrvbarrelShiftHdl, SimulatesAtItsLatency)
         auto gen = std::make_unique<TZL_MRVBARREL_SHIFT>(nullptr, nullptr, 0);
         std::string text = generate_top(*gen, dir, file, parameters(c), used_ports(c));
         ASSERT_EQ(gen->generator_result(), 0) << text;
+        EXPECT_EQ(messages_of(*gen), std::vector<std::string>{});  // every keyword is in its list
         check_pipelined_file(shift_test(c), dir, file, c.controls ? "clken" : "", c.controls ? "aclr" : "");
         NBL_ELEMENT::m_language = 0;
     }
@@ -134,12 +155,28 @@ TEST(MrvbarrelShiftMhdl, WritesTheLevelsAndTheStages)
     EXPECT_NE(text.find("result[] = bshift_pipe1[].q;"), std::string::npos) << text;
     NBL_MSG_HANDLER::reset_error_count();
     NBL_ELEMENT::m_language = 0;
+
+    // The direction input, registered with the data, picks each level's way.
+    hdl_testing::ScratchDir both;
+    TZL_MRVBARREL_SHIFT variable;
+    c = {"mhdl_variable", 4, 3, "VARIABLE", 2, "YES", true};
+    text = generate_top(variable, both, "bshift.tdf", parameters(c), used_ports(c));
+    ASSERT_EQ(variable.generator_result(), 0) << text;
+    EXPECT_NE(text.find("bshift_dir[0] = direction;"), std::string::npos) << text;
+    EXPECT_NE(text.find("bshift_l1[] = ((bshift_l0[2..0], B\"0\") & bshift_dist[0].q & !bshift_dirr[0].q) # "
+                        "((B\"0\", bshift_l0[3..1]) & bshift_dist[0].q & bshift_dirr[0].q) # (bshift_l0[] & "
+                        "!bshift_dist[0].q);"),
+              std::string::npos)
+        << text;
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
 }
 
 struct MODEL_CASE {
     const char *direction;
     unsigned data, places;  // 6-bit data, 3-bit distance
     unsigned result;
+    unsigned right = 0;  // the direction input
 };
 
 TEST(MrvbarrelShiftModel, SettlesToTheShiftedData)
@@ -147,16 +184,18 @@ TEST(MrvbarrelShiftModel, SettlesToTheShiftedData)
     const MODEL_CASE cases[] = {
         {"LEFT", 0x2D, 0, 0x2D}, {"LEFT", 0x2D, 2, 0x34}, {"RIGHT", 0x2D, 3, 0x05},
         {"RIGHT", 0x3F, 5, 0x01}, {"LEFT", 0x3F, 6, 0x00}, {"RIGHT", 0x3F, 7, 0x00},
+        {"VARIABLE", 0x2D, 2, 0x34, 0}, {"VARIABLE", 0x2D, 3, 0x05, 1}, {"VARIABLE", 0x3F, 6, 0x00, 1},
     };
     for (const MODEL_CASE &c : cases) {
         TZL_MRVBARREL_SHIFT gen;
         gen.WIDTH = 6;
         gen.WIDTHDIST = 3;
         gen.DIRECTION = c.direction;
-        for (const char *p : {"data", "distance", "result"})
+        for (const char *p : {"data", "distance", "result", "direction"})
             gen.set_port_to_used(p);
         gen.made_port_connection("result");
         NBL_SIMULATOR sim(&gen, nullptr);
+        sim.set_port_value("direction", MLIB_UINTEGER(c.right, 1));
         sim.set_port_value("data", MLIB_UINTEGER(c.data, 6));
         sim.set_port_value("distance", MLIB_UINTEGER(c.places, 3));
         EXPECT_TRUE(gen.evaluate_model(&sim));
@@ -186,6 +225,8 @@ TEST(MrvbarrelShiftChecks, RefusesMissingWidthsAndAPipelineWithoutClock)
          "ERROR: Value of WIDTH parameter must be greater than 0/ETZL_MRVBARREL_SHIFT_WIDTH_GREATER_THAN_ZERO"},
         {"WIDTH=8,WIDTHDIST=0", {"data", "distance", "result"},
          "ERROR: Value of WIDTHDIST parameter must be greater than 0/ETZL_MRVBARREL_SHIFT_WIDTHDIST_GREATER_THAN_ZERO"},
+        {"WIDTH=8,WIDTHDIST=3,SHIFTTYPE=ARITHMETIC", {"data", "distance", "result"},
+         "ERROR: Only the LOGICAL value of the SHIFTTYPE parameter is supported/ETZL_MRVBARREL_SHIFT_SHIFTTYPE"},
         {"WIDTH=8,WIDTHDIST=3,PIPELINE=2", {"data", "distance", "result"},
          "ERROR: The clock port must be connected when PIPELINE is 2/ETZL_MRVBARREL_SHIFT_CLOCK_NOT_CONNECTED"},
     };

@@ -188,6 +188,23 @@ std::string out_of_range(int wi)
              "ETZL_MRVFP_CONVERT_INPUT_EXCEEDS_EXPONENT_RANGE");
 }
 
+std::string fixed_int_over_result(int wi, int wr)
+{
+    return e("In the mrvfp_convert paramodule, the value of the WIDTH_INT parameter is " + n(wi) +
+                 ". In the FLOAT2FIXED operation mode the value of the WIDTH_INT parameter must not exceed the value "
+                 "of the WIDTH_RESULT parameter, which is " +
+                 n(wr) + ".",
+             "ETZL_MRVFP_CONVERT_FIXED_INT_EXCEEDS_RESULT_WIDTH");
+}
+std::string fixed_result_reach(int wr, int reach)
+{
+    return e("In the mrvfp_convert paramodule, the value of the WIDTH_RESULT parameter is " + n(wr) +
+                 ". In the FLOAT2FIXED operation mode the value of [WIDTH_MAN_INPUT + WIDTH_RESULT - 1] must not "
+                 "exceed " +
+                 n(reach) + ".",
+             "ETZL_MRVFP_CONVERT_FIXED_RESULT_EXCEEDS_EXPONENT_RANGE");
+}
+
 const char *const F2F_11_40 = "OPERATION=FLOAT2FLOAT,WIDTH_EXP_INPUT=11,WIDTH_MAN_INPUT=40,WIDTH_DATA=52";
 
 struct RULE_CASE {
@@ -215,8 +232,8 @@ const RULE_CASE RULE_CASES[] = {
     {"int_below_4", "WIDTH_INT=3,WIDTH_DATA=3", "result", 1, {below_int(3)}},
     {"fixed2float_int_0", "OPERATION=FIXED2FLOAT,WIDTH_INT=0,WIDTH_DATA=20", "result", 0, {}},
     {"float2fixed_int_0", "OPERATION=FLOAT2FIXED,WIDTH_INT=0", "result", 1, {below_int(0)}},
-    {"float2fixed_int_2", "OPERATION=FLOAT2FIXED,WIDTH_INT=2", "result", 2, {}},
-    {"float2fixed_result_4", "OPERATION=FLOAT2FIXED,WIDTH_RESULT=4", "result", 2, {}},
+    {"float2fixed_int_2", "OPERATION=FLOAT2FIXED,WIDTH_INT=2", "result", 0, {}},
+    {"float2fixed_result_4", "OPERATION=FLOAT2FIXED,WIDTH_INT=4,WIDTH_RESULT=4", "result", 0, {}},
     {"float2fixed_result_3", "OPERATION=FLOAT2FIXED,WIDTH_RESULT=3", "result", 1, {fixed_result(3)}},
     {"output_exponent_not_below_mantissa", "WIDTH_EXP_OUTPUT=23,WIDTH_RESULT=47", "result", 1,
      {exp_man_out(23, 23)}},
@@ -224,7 +241,7 @@ const RULE_CASE RULE_CASES[] = {
     {"float2int_data_width", "OPERATION=FLOAT2INT,WIDTH_DATA=33", "result", 1, {width_data(33)}},
     {"float2int_result_width", "OPERATION=FLOAT2INT,WIDTH_DATA=32,WIDTH_RESULT=16", "result", 1,
      {int_result(32, 16)}},
-    {"float2int_not_supported", "OPERATION=float2int,WIDTH_DATA=32", "result", 2, {}},
+    {"float2int_lower_case", "OPERATION=float2int,WIDTH_DATA=32", "result overflow underflow nan", 0, {}},
     {"result_width", "WIDTH_RESULT=33", "result", 1, {width_result(33)}},
     {"operation_unknown", "OPERATION=INT2DOUBLE,WIDTH_RESULT=31", "result", 1,
      {off_list("OPERATION", "INT2DOUBLE", OPERATIONS), width_result(31), illegal("OPERATION", "INT2DOUBLE")}},
@@ -283,6 +300,14 @@ const RULE_CASE RULE_CASES[] = {
     {"fixed2float_fraction_below_range", "OPERATION=FIXED2FLOAT,WIDTH_DATA=128,WIDTH_INT=0", "result", 1,
      {fixed_fraction(128)}},
     {"fixed2float_smallest_in_range", "OPERATION=FIXED2FLOAT,WIDTH_DATA=127,WIDTH_INT=1", "result", 0, {}},
+    {"float2fixed_int_above_result", "OPERATION=FLOAT2FIXED,WIDTH_INT=5,WIDTH_RESULT=4", "result", 1,
+     {fixed_int_over_result(5, 4)}},
+    {"float2fixed_widest_single", "OPERATION=FLOAT2FIXED,WIDTH_INT=8,WIDTH_RESULT=106", "result overflow", 0, {}},
+    {"float2fixed_beyond_single_reach", "OPERATION=FLOAT2FIXED,WIDTH_INT=8,WIDTH_RESULT=107", "result", 1,
+     {fixed_result_reach(107, 128)}},
+    {"float2fixed_beyond_wide_reach",
+     "OPERATION=FLOAT2FIXED,WIDTH_EXP_INPUT=11,WIDTH_MAN_INPUT=52,WIDTH_DATA=64,WIDTH_INT=8,WIDTH_RESULT=974", "result",
+     1, {fixed_result_reach(974, 1024)}},
     {"fixed2float_smallest_below_range", "OPERATION=FIXED2FLOAT,WIDTH_DATA=128,WIDTH_INT=1", "result", 1,
      {fixed_fraction(127)}},
 };

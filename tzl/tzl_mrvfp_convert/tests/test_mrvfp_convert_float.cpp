@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert_test_support.h"
 #include "fp_reference.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_convert.h"
@@ -20,10 +21,10 @@
 using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace fp = hdl_testing::fp;
+using convert_testing::mask;
+using convert_testing::names;
 
 namespace {
-
-std::uint64_t mask(int width) { return width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1; }
 
 struct OUTCOME {
     std::uint64_t word = 0;
@@ -120,19 +121,6 @@ std::vector<std::uint64_t> corner_inputs(const fp::Format &in, std::uint64_t see
     for (int i = 0; i < 100; ++i)
         words.push_back(random() & mask(ei + mi + 1));
     return words;
-}
-
-// The text holds name as a whole identifier.
-bool names(const std::string &text, const std::string &name)
-{
-    auto part = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
-        bool starts = at == 0 || !part(text[at - 1]);
-        bool ends = at + name.size() >= text.size() || !part(text[at + name.size()]);
-        if (starts && ends)
-            return true;
-    }
-    return false;
 }
 
 struct F2F_CASE {

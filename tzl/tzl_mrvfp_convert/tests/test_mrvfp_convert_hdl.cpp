@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert_test_support.h"
 #include "fp_reference.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_convert.h"
@@ -18,12 +19,11 @@
 using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace fp = hdl_testing::fp;
+using convert_testing::mask;
 
 namespace {
 
 const unsigned LATENCY = 6;
-
-std::uint64_t mask(int width) { return width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1; }
 
 // The word of width bits as a signed number.
 std::int64_t signed_value(std::uint64_t word, int width)
