@@ -84,7 +84,19 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool fl
   std::string args = std::string(element != nullptr ? "element" : "-") + ", " + (flag1 ? "1" : "0") + ", " +
                      text(path) + ", " + (flag2 ? "1" : "0") + ", " + std::to_string(scheme) + ", " +
                      (flag3 ? "1" : "0");
-  return record("PGM_CHAIN_ELEMENT::create_chain_element", args) && element != nullptr;
+  if (!record("PGM_CHAIN_ELEMENT::create_chain_element", args) || element == nullptr) return false;
+  // An element without data takes that of its file when the file is known.
+  if (element->get_bitfield() == nullptr && !element->get_path().empty()) {
+    Stub& s = stub();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.files.find(element->get_path());
+    if (it != s.files.end()) {
+      auto* bitfield = new PGMIO_BITFIELD("file", it->second.bits);
+      bitfield->set_data(it->second.data, it->second.bits);
+      element->set_bitfield(bitfield);
+    }
+  }
+  return true;
 }
 
 bool PGMIO_CDF::read(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
