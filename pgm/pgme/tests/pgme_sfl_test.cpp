@@ -1464,19 +1464,6 @@ TEST_F(SflTest, SerialFlashNameQueryAndTheLegacyFlow) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
-TEST(LegacySerialFlashName, EverySiliconIdOfTheTable) {
-  const struct {
-    std::vector<std::uint32_t> ids;
-    const char* name;
-  } table[] = {
-      {{16}, "KFDS1"},  {{18, 68, 102, 141}, "KFDS4"}, {{20, 65, 69, 70, 142}, "KFDS16"},
-      {{21, 71, 74}, "KFDS32"}, {{22, 72}, "KFDS64"}, {{24}, "KFDS128"}, {{25}, "KFDQ256"},
-      {{32}, "KFDQ512"}, {{33}, "KFDQ1024"}, {{0, 17, 19, 23, 99, 140, 143, 255}, ""},
-  };
-  for (const auto& row : table)
-    for (std::uint32_t id : row.ids) EXPECT_EQ(pgme_legacy_serial_flash_name(id), row.name) << "id " << id;
-}
-
 // The flash model stays busy until its status was read a number of times;
 // a loader that is not polling waits the database's page time instead, by
 // which a real part is done, so that model finishes at once.

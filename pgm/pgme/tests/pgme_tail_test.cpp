@@ -204,6 +204,22 @@ TEST_F(SimulatedChain, OneDeviceOfTheCablesChainIsRunOnAPrivateEngine) {
 }
 
 // ---------------------------------------------------------------------------
+// Serial flash names of the silicon-ID table of older loaders.
+
+TEST(LegacySerialFlashName, EverySiliconIdOfTheTable) {
+  const struct {
+    std::vector<std::uint32_t> ids;
+    const char* name;
+  } table[] = {
+      {{16}, "KFDS1"},  {{18, 68, 102, 141}, "KFDS4"}, {{20, 65, 69, 70, 142}, "KFDS16"},
+      {{21, 71, 74}, "KFDS32"}, {{22, 72}, "KFDS64"}, {{24}, "KFDS128"}, {{25}, "KFDQ256"},
+      {{32}, "KFDQ512"}, {{33}, "KFDQ1024"}, {{0, 17, 19, 23, 99, 140, 143, 255}, ""},
+  };
+  for (const auto& row : table)
+    for (std::uint32_t id : row.ids) EXPECT_EQ(pgme_legacy_serial_flash_name(id), row.name) << "id " << id;
+}
+
+// ---------------------------------------------------------------------------
 // The loader node in a device's debug hub.
 
 class LoaderNodeQuery : public ::testing::Test {
