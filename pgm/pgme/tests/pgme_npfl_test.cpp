@@ -127,6 +127,13 @@ class NandFlash : public SimulatedChain {
     add_records(part, record);
     jlk_fake::reset();
     sld_sim::add_hardware(1, kCable);
+    add_fpga(part, rba_units, image_bytes, ops, start);
+    connect();
+  }
+
+  // Another FPGA with its NAND loader after those on the chain.
+  void add_fpga(const PART& part, std::uint32_t rba_units, std::uint32_t image_bytes, std::uint32_t ops,
+                std::uint64_t start = 0) {
     flash = std::make_shared<NAND_FLASH_SIM>(part.flash);
     NPFL_NODE_CONFIG nc;
     nc.rba_units = rba_units;
@@ -159,6 +166,11 @@ class NandFlash : public SimulatedChain {
     auto* bits = new PGMIO_BITFIELD("pof");
     bits->init_sec_bitfield(image, 0);
     loader->set_bitfield(bits);
+  }
+
+  // The cable over the chain built, a fresh engine and algorithm.
+  void connect() {
+    jlk_fake::reset();
     jchain = jlk_fake::add_cable(sim.cable(kCable, 1));
     jlk_fake::attach_target(jchain, &sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
@@ -1034,4 +1046,25 @@ TEST_F(NandFlash, EngineNamesTheNandFlash) {
   build(large8(), 100, 1024, 0);
   EXPECT_EQ(engine->get_npfl_device_name(chain, 0), "NAND_128Mb");
   EXPECT_EQ(sld_sim::open_handles(), 0u);
+}
+
+TEST_F(NandFlash, JtagRunGivesEachOfTwoNandPositionsAFreshLoader) {
+  const std::uint32_t ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  build(large8(), 100, 4096, ops);
+  const std::shared_ptr<NAND_FLASH_SIM> first = flash;
+  const Bytes first_image = image;
+  shape_image = [](Bytes& b) { std::reverse(b.begin(), b.end()); };
+  add_fpga(large8(), 100, 2048, ops);
+  connect();
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  const Bytes a = first->block_bytes(0), b = flash_block(0);
+  EXPECT_EQ(Bytes(a.begin(), a.begin() + 4096), first_image);
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 2048), image);
+  EXPECT_NE(first_image.front(), image.front());
+  std::size_t runs = 0;
+  for (const auto& line : capture.debug_lines()) runs += line.text.rfind("NPFL overall operation time :", 0) == 0;
+  EXPECT_EQ(runs, 2u) << "one loader run per position";
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }

@@ -116,6 +116,13 @@ class ParallelFlash : public SimulatedChain {
       elements.back()->set_position(0);
       chain.push_back(elements.back().get());
     }
+    add_loader(node_config, flashes, image_bytes, ops, file_density);
+    connect();
+  }
+
+  // Another FPGA whose loader serves `flashes`, after those on the chain.
+  void add_loader(const PFL_NODE_CONFIG& node_config, const std::vector<FLASH_AT>& flashes,
+                  std::uint32_t image_bytes, std::uint32_t ops, std::uint32_t file_density = 0) {
     std::vector<PFL_LOCATION> locations;
     for (const FLASH_AT& f : flashes) {
       PFL_LOCATION loc;
@@ -164,7 +171,11 @@ class ParallelFlash : public SimulatedChain {
     }
     element->set_bitfield(bits);
     loader = element;
+  }
 
+  // The cable over the chain built, a fresh engine and algorithm.
+  void connect() {
+    jlk_fake::reset();
     jchain = jlk_fake::add_cable(sim.cable(kCable, 1));
     jlk_fake::attach_target(jchain, &sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
@@ -1407,6 +1418,26 @@ TEST_F(ParallelFlash, JtagRunProgramsTheCfiFlashWithAFreshLoaderAndTimesTheSteps
   EXPECT_EQ(timing, (std::vector<std::string>{"PFL initialization time    :", "PFL flash erasure time     :",
                                               "PFL flash programming time :", "PFL flash verification time:",
                                               "PFL release time           :", "PFL overall operation time :"}));
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+TEST_F(ParallelFlash, JtagRunStopsAtAFailingMiddlePositionAfterReleasingIt) {
+  CFI_FLASH_CONFIG failing = small_blocks(amd16());
+  failing.program_error = true;
+  build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+  add_loader(PFL_NODE_CONFIG(), {{failing}}, 16384, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+  add_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+  connect();
+  const std::vector<std::uint8_t> third_before = location_flash(2)->memory();
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), location_flash(0)->memory().begin()));
+  EXPECT_TRUE(location_flash(2)->memory() == third_before) << "the third position is not run";
+  std::size_t releases = 0;
+  for (const auto& line : capture.debug_lines()) releases += line.text.rfind("PFL release time", 0) == 0;
+  EXPECT_EQ(releases, 2u) << "the failing position is released as well";
+  EXPECT_TRUE(posted(capture, "Operation failed"));
   EXPECT_EQ(sld_sim::open_handles(), 0u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }

@@ -901,3 +901,20 @@ TEST_F(QpflTest, PinWordSequences) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The engine's name query.
+
+TEST_F(QpflTest, EngineNamesTheQuadSpiFlashesBehindEachLoader) {
+  FPGA two;
+  two.count = 2;
+  two.ops = 0;
+  FPGA big;
+  big.part = spansion256();
+  big.ops = 0;
+  build({two, big});
+  EXPECT_EQ(engine->get_qpfl_device_name(chain, 0), "QSPI_4Mb*2");
+  EXPECT_EQ(engine->get_qpfl_device_name(chain, 1), "QSPI_256Mb");
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}

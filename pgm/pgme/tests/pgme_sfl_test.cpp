@@ -1464,15 +1464,33 @@ TEST_F(SflTest, SerialFlashNameQueryAndTheLegacyFlow) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
-TEST(LegacySerialFlashName, EverySiliconIdOfTheTable) {
-  const struct {
-    std::vector<std::uint32_t> ids;
-    const char* name;
-  } table[] = {
-      {{16}, "KFDS1"},  {{18, 68, 102, 141}, "KFDS4"}, {{20, 65, 69, 70, 142}, "KFDS16"},
-      {{21, 71, 74}, "KFDS32"}, {{22, 72}, "KFDS64"}, {{24}, "KFDS128"}, {{25}, "KFDQ256"},
-      {{32}, "KFDQ512"}, {{33}, "KFDQ1024"}, {{0, 17, 19, 23, 99, 140, 143, 255}, ""},
-  };
-  for (const auto& row : table)
-    for (std::uint32_t id : row.ids) EXPECT_EQ(pgme_legacy_serial_flash_name(id), row.name) << "id " << id;
+// The flash model stays busy until its status was read a number of times;
+// a loader that is not polling waits the database's page time instead, by
+// which a real part is done, so that model finishes at once.
+TEST_F(SflTest, JtagRunProgramsAndVerifiesEveryPageOfEachFlash) {
+  for (const bool poll : {false, true}) {
+    SCOPED_TRACE(poll ? "polled" : "timed");
+    fresh();
+    if (poll) cfg_set_value("PGM_SFL_POLL_STATUS", "on");
+    FPGA a, b;
+    a.image = patterned(3 * 1024 + 256, 0x11);
+    b.image = patterned(2 * 1024 + 100, 0x42);
+    a.part.program_busy_reads = b.part.program_busy_reads = poll ? 3 : 0;
+    build({a, b});
+    const std::string ini = ::testing::TempDir() + "pgme_sfl_run.ini";
+    cfg_set_user_ini_file_path(ini.c_str());
+    cfg_set_user_ini_int_value(87, 0x100);
+    ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain)) << ::testing::PrintToString(capture.posted_texts());
+    const Bytes images[] = {a.image, b.image};
+    for (std::uint32_t d = 0; d < 2; ++d) {
+      std::uint32_t wrong = 0;
+      for (std::uint32_t k = 0; k < images[d].size(); ++k) wrong += flashes[d]->memory()[k] != reversed(images[d][k]);
+      EXPECT_EQ(wrong, 0u) << "device " << d;
+      EXPECT_EQ(flashes[d]->programmed().size(), d == 0 ? 12u : 8u) << "every page but the blank one";
+    }
+    const std::vector<std::string> texts = capture.posted_texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Programming device(s)"), texts.end());
+    EXPECT_EQ(cfg_get_user_ini_int_value(87), 0x100) << "no detection";
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  }
 }

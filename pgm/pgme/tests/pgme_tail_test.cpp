@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "pgme_jtag.h"
 #include "pgme_pr_algorithm.h"
+#include "pgmio_files.h"
 #include "prog_ufl.h"
 #include "sld_sim.h"
 
@@ -50,11 +51,12 @@ class UserFlash : public SimulatedChain {
   }
 
   // The thirty arguments as the stub writes them.
-  std::string args(bool erase, bool program, const char* read_back, bool verify, bool serial) const {
+  std::string args(bool erase, bool program, const char* read_back, bool verify, bool serial,
+                   const char* place = "1, 7", const char* setting_b = "4660") const {
     const std::string cable = "\"USB-Wisp [USB-0]\"";  // the cable's name and port
-    return "setup_arguements(" + cable + ", 1, 7, " + (erase ? "1" : "0") + ", " + (program ? "1" : "0") + ", " +
-           (read_back ? "\"" + std::string(read_back) + "\"" : "-") + ", " + (verify ? "1" : "0") +
-           ", 0, 1, 4660, 0, 0, 0, 0, 0, 0, -, 0, " + (serial ? "1" : "0") +
+    return "setup_arguements(" + cable + ", " + place + ", " + (erase ? "1" : "0") + ", " + (program ? "1" : "0") +
+           ", " + (read_back ? "\"" + std::string(read_back) + "\"" : "-") + ", " + (verify ? "1" : "0") + ", 0, 1, " +
+           setting_b + ", 0, 0, 0, 0, 0, 0, -, 0, " + (serial ? "1" : "0") +
            ", 0, 4294967295, 0, 0, 0, 0, 0, 0, 0, 0, 1)";
   }
 
@@ -120,6 +122,39 @@ TEST_F(UserFlash, FailingUserFlashElementEndsTheRunsTail) {
   EXPECT_EQ(texts(capture), (std::vector<std::string>{"START", "Operation failed", "END"}));
 }
 
+// Bit 31 of the export's mask: the device itself is left alone and its
+// flash children take the rest of the mask in place of the file's.
+TEST_F(UserFlash, ExportMaskBitThirtyOneHandsTheMaskToTheChildrenOnly) {
+  build({kFpga, kFpga});
+  PGM_DEVICE_INDEX::add_device(PGM_DEVICE(kFpga.name, 0, kFpga.user_family_type, kFpga.family, [] {
+    PGM_JTAG_INFO info(kFpga.ir_length);
+    info.add_idcode(kFpga.idcode);
+    return info;
+  }()));
+  const std::string pof = "/designs/user.pof";
+  PGM_CHAIN_ELEMENT::CHILD child;
+  child.display_name = "UFM_A";
+  child.operation_mask = PGM_OP_PROGRAM | PGM_OP_VERIFY;
+  child.filename = file_;
+  pgmio_stub_set_file(pof, kFpga.name, {0x5A}, 8);
+  pgmio_stub_set_file_children(pof, PGM_FLAG_ENGINE_USER_FLASH, {child});
+  const struct {
+    std::uint32_t mask;
+    bool erase, verify;
+  } cases[] = {{0x80000000u | PGM_OP_VERIFY, false, true}, {0x80000000u | PGM_OP_ERASE, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    ufp_stub_clear();
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(pgme_program_device_in_chain(1, 1, pof.c_str(), nullptr, c.mask));
+    EXPECT_EQ(setups(), (std::vector<std::string>{args(c.erase, false, nullptr, c.verify, false, "2, 0", "0")}));
+    EXPECT_EQ(texts(capture), (std::vector<std::string>{"START", "Successfully performed operation(s)", "END"}))
+        << "nothing else to do on the device";
+  }
+  pgmio_stub_clear();
+  PGM_DEVICE_INDEX::reset();
+}
+
 // ---------------------------------------------------------------------------
 // Partial-reconfiguration elements.
 
@@ -166,6 +201,22 @@ TEST_F(SimulatedChain, OneDeviceOfTheCablesChainIsRunOnAPrivateEngine) {
   capture.clear();
   EXPECT_FALSE(pgme_program_device_in_chain(9, 0, "/designs/top.sof", nullptr, 0x80000002u)) << "no such cable";
   EXPECT_EQ(texts(capture), (std::vector<std::string>{"Can't invoke Programmer to configure device"}));
+}
+
+// ---------------------------------------------------------------------------
+// Serial flash names of the silicon-ID table of older loaders.
+
+TEST(LegacySerialFlashName, EverySiliconIdOfTheTable) {
+  const struct {
+    std::vector<std::uint32_t> ids;
+    const char* name;
+  } table[] = {
+      {{16}, "KFDS1"},  {{18, 68, 102, 141}, "KFDS4"}, {{20, 65, 69, 70, 142}, "KFDS16"},
+      {{21, 71, 74}, "KFDS32"}, {{22, 72}, "KFDS64"}, {{24}, "KFDS128"}, {{25}, "KFDQ256"},
+      {{32}, "KFDQ512"}, {{33}, "KFDQ1024"}, {{0, 17, 19, 23, 99, 140, 143, 255}, ""},
+  };
+  for (const auto& row : table)
+    for (std::uint32_t id : row.ids) EXPECT_EQ(pgme_legacy_serial_flash_name(id), row.name) << "id " << id;
 }
 
 // ---------------------------------------------------------------------------

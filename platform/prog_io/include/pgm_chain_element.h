@@ -88,7 +88,9 @@ class PGM_CHAIN_ELEMENT {
 
   // Completes an element from its device and file: looks the file's device
   // up and prepares the element.  The stand-in records the call and answers
-  // the scripted result (true unless scripted otherwise).
+  // the scripted result (true unless scripted otherwise); an element
+  // without data takes that of its path set with pgmio_stub_set_file (and
+  // pgmio_stub_set_file_children).
   static bool create_chain_element(PGM_CHAIN_ELEMENT* element, bool flag1, const char* path, bool flag2,
                                    PGMIO_CONFIG_SCHEME scheme, bool flag3);
 

@@ -90,3 +90,7 @@ void pgmio_stub_script_result(const std::string& operation, bool result);
 // What PGMIO_DEVICE_FILE_READER::read_file gives for `path`.
 void pgmio_stub_set_file(const std::string& path, const std::string& device_name, std::vector<std::uint8_t> data,
                          std::uint64_t bit_count);
+// The element flags and flash children that PGM_CHAIN_ELEMENT::create_chain_element
+// gives an element of that file (set after pgmio_stub_set_file).
+void pgmio_stub_set_file_children(const std::string& path, std::uint32_t flags,
+                                  const std::vector<PGM_CHAIN_ELEMENT::CHILD>& children);

@@ -11,6 +11,8 @@ struct FileData {
   std::string device;
   std::vector<std::uint8_t> data;
   std::uint64_t bits;
+  std::uint32_t flags = 0;
+  std::vector<PGM_CHAIN_ELEMENT::CHILD> children;
 };
 
 struct Stub {
@@ -84,7 +86,27 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool fl
   std::string args = std::string(element != nullptr ? "element" : "-") + ", " + (flag1 ? "1" : "0") + ", " +
                      text(path) + ", " + (flag2 ? "1" : "0") + ", " + std::to_string(scheme) + ", " +
                      (flag3 ? "1" : "0");
-  return record("PGM_CHAIN_ELEMENT::create_chain_element", args) && element != nullptr;
+  if (!record("PGM_CHAIN_ELEMENT::create_chain_element", args) || element == nullptr) return false;
+  // An element without data takes that of its file when the file is known:
+  // the data, the file's device, its flags and flash children.
+  if (element->get_bitfield() == nullptr && !element->get_path().empty()) {
+    FileData file;
+    {
+      Stub& s = stub();
+      std::lock_guard<std::mutex> g(s.lock);
+      auto it = s.files.find(element->get_path());
+      if (it == s.files.end()) return true;
+      file = it->second;
+    }
+    auto* bitfield = new PGMIO_BITFIELD("file", file.bits);
+    bitfield->set_data(file.data, file.bits);
+    element->set_bitfield(bitfield);
+    if (element->get_device() == nullptr && !file.device.empty())
+      element->set_device(PGM_DEVICE_INDEX::lookup_device(file.device.c_str()));
+    element->set_flags(element->get_flags() | file.flags);
+    for (const PGM_CHAIN_ELEMENT::CHILD& child : file.children) element->add_child(child);
+  }
+  return true;
 }
 
 bool PGMIO_CDF::read(const FIO_PATH& path, PGM_PROGRAMMING_MODE* mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
@@ -197,5 +219,13 @@ void pgmio_stub_set_file(const std::string& path, const std::string& device_name
                          std::uint64_t bit_count) {
   Stub& s = stub();
   std::lock_guard<std::mutex> g(s.lock);
-  s.files[path] = FileData{device_name, std::move(data), bit_count};
+  s.files[path] = FileData{device_name, std::move(data), bit_count, 0, {}};
+}
+
+void pgmio_stub_set_file_children(const std::string& path, std::uint32_t flags,
+                                  const std::vector<PGM_CHAIN_ELEMENT::CHILD>& children) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.files[path].flags = flags;
+  s.files[path].children = children;
 }
