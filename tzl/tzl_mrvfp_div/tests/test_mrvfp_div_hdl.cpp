@@ -110,45 +110,62 @@ TEST(MrvfpDivSrtModel, WorkedQuotientsAndSpecialRows)
 }
 
 // Pairs whose quotient lies just above or just below a point halfway
-// between two results: the remainder is small but not zero, and only it
-// decides the rounding.
+// between two results, by a remainder of a few units only: ma / mb =
+// (t + s / mb) / 2^(W+1) for an odd t and a small s of either sign, so that
+// only a sticky bit that sees every remainder bit rounds them right.
 std::vector<std::pair<std::uint64_t, std::uint64_t>> near_ties(const fp::Format &f, std::uint64_t seed, int count)
 {
     using u128 = unsigned __int128;
     const int w = f.man_bits;
     const std::uint64_t bias = static_cast<std::uint64_t>(fp::bias(f)), frac = (std::uint64_t(1) << w) - 1;
+    const std::uint64_t modulus_mask = (std::uint64_t(1) << (w + 1)) - 1;
     std::mt19937_64 rng(seed);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
     while (static_cast<int>(pairs.size()) < count) {
-        const u128 mb = (u128(1) << w) | (rng() & frac);
-        // t / 2^(W+1) is halfway between two W+1-bit quotients in [1, 2).
-        const u128 t = (u128(1) << (w + 1)) | ((rng() & ((std::uint64_t(1) << (w + 1)) - 1)) | 1);
-        const u128 product = mb * t;
-        u128 ma = product >> (w + 1);
-        if (pairs.size() % 2 == 0)
-            ++ma;  // just above the tie
+        const bool above = pairs.size() % 2 == 0;
+        const std::uint64_t mb = (std::uint64_t(1) << w) | (rng() & frac) | 1;
+        std::uint64_t inverse = mb;  // mb * inverse = 1 modulo 2^64
+        for (int i = 0; i < 6; ++i)
+            inverse *= 2 - mb * inverse;
+        const std::uint64_t s = (rng() % 512) * 2 + 1;
+        // mb * t = residue modulo 2^(W+1).
+        const std::uint64_t residue = (above ? (std::uint64_t(1) << (w + 1)) - s : s) & modulus_mask;
+        const u128 t = (u128(1) << (w + 1)) | ((residue * inverse) & modulus_mask);
+        const u128 product = u128(mb) * t;
+        const u128 ma = (product >> (w + 1)) + (above ? 1 : 0);
         if (ma >> (w + 1))
             continue;
-        const bool negative = rng() & 1;
-        pairs.push_back({fp::pack(f, negative, bias + rng() % 16, static_cast<std::uint64_t>(ma) & frac),
-                         fp::pack(f, rng() & 1, bias - 8 + rng() % 16, static_cast<std::uint64_t>(mb) & frac)});
+        pairs.push_back({fp::pack(f, rng() & 1, bias + rng() % 16, static_cast<std::uint64_t>(ma) & frac),
+                         fp::pack(f, rng() & 1, bias - 8 + rng() % 16, mb & frac)});
     }
     return pairs;
 }
 
-TEST(MrvfpDivSrtModel, NearTiesAreCloseToHalfway)
+// The constructed quotients sit within a few units of 2^-(2W+2) of a
+// halfway point, on the side the pair asks for.
+TEST(MrvfpDivSrtModel, NearTiesSitJustBesideHalfway)
 {
+    using u128 = unsigned __int128;
     for (const fp::Format &f : {fp::kSingle, fp::kDouble}) {
-        int up = 0;
+        const int w = f.man_bits;
+        const std::uint64_t frac = (std::uint64_t(1) << w) - 1;
+        int i = 0;
         for (auto [a, b] : near_ties(f, 5, 40)) {
-            // A quotient one step coarser than the format rounds the same
-            // way as the exact one only because the remainder is not zero.
-            const fp::Value v = fp::divide(f, a, b);
-            up += (v.fraction & 1) != 0;
-            ASSERT_EQ(v.kind, fp::Kind::finite);
+            const u128 ma = (u128(1) << w) | (a & frac), mb = (u128(1) << w) | (b & frac);
+            // ma * 2^(W+1) = mb * t + r with t odd and r a few units.
+            const u128 scaled = ma << (w + 1);
+            const u128 t = scaled / mb, r = scaled % mb;
+            const bool above = i++ % 2 == 0;
+            if (above) {
+                EXPECT_EQ(t & 1, 1u);
+                EXPECT_LT(r, 1024u);
+                EXPECT_GT(r, 0u);
+            } else {
+                EXPECT_EQ(t & 1, 0u);  // just below the odd t + 1
+                EXPECT_GT(mb - r, 0u);
+                EXPECT_LT(mb - r, 1024u);
+            }
         }
-        EXPECT_GT(up, 0);
-        EXPECT_LT(up, 40);
     }
 }
 
