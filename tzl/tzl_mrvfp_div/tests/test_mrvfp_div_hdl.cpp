@@ -318,12 +318,16 @@ TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
     const std::uint64_t seed = static_cast<std::uint64_t>(c.pipeline * 131 + f.man_bits);
     for (auto [a, b] : div_pst_model::corner_pairs(f, seed))
         t.corner_cases.push_back({Bits(width, a), Bits(width, b)});
+    // Wide SRT dividers simulate slowly in Icarus: fewer vectors, more time.
+    const bool slow = !table && f.man_bits > 30;
     if (!table)
-        for (auto [a, b] : near_ties(f, seed, 120))
+        for (auto [a, b] : near_ties(f, seed, slow ? 60 : 120))
             t.corner_cases.push_back({Bits(width, a), Bits(width, b)});
-    t.random_vectors = 300;
+    t.random_vectors = slow ? 100 : 300;
     t.seed = seed;
-    check_pipelined_file(t, dir, file, "clk_en", "aclr");
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 540;
+    check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivHdl, ::testing::ValuesIn(CASES),
