@@ -316,10 +316,14 @@ TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
         return out;
     };
     const std::uint64_t seed = static_cast<std::uint64_t>(c.pipeline * 131 + f.man_bits);
-    for (auto [a, b] : div_pst_model::corner_pairs(f, seed))
-        t.corner_cases.push_back({Bits(width, a), Bits(width, b)});
-    // Wide SRT dividers simulate slowly in Icarus: fewer vectors, more time.
+    // Wide SRT dividers simulate slowly in Icarus: fewer vectors (50 of the
+    // 200 random normal pairs that end the corner list), more time.
     const bool slow = !table && f.man_bits > 30;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs = div_pst_model::corner_pairs(f, seed);
+    if (slow)
+        pairs.resize(pairs.size() - 150);
+    for (auto [a, b] : pairs)
+        t.corner_cases.push_back({Bits(width, a), Bits(width, b)});
     if (!table)
         for (auto [a, b] : near_ties(f, seed, slow ? 60 : 120))
             t.corner_cases.push_back({Bits(width, a), Bits(width, b)});
