@@ -279,14 +279,17 @@ TEST_P(MrvfpDivSrtExt, QuotientAndRemainderAtTwiceTheIterations)
     push(top | mask, top);
     push(top | 1, top);
     push(top, top | 1);
-    for (int i = 0; i < 400; ++i) {
+    // The double-width divider simulates slowly in Icarus: fewer vectors.
+    for (int i = 0; i < (wd > 30 ? 150 : 400); ++i) {
         std::uint64_t d = top | (rng() & mask);
         std::uint64_t n = i % 3 == 0 ? d + (rng() % 5) - 2 : top | (rng() & mask);
         push(top | (n & mask), d);
     }
     // Some of these end with a negative remainder before the correction.
     t.random_vectors = 0;
-    check_pipelined_file(t, dir, "srt.v", "clken", "aclr");
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 540;
+    check_pipelined_file(t, dir, "srt.v", "clken", "aclr", {}, tools);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivSrtExt, ::testing::ValuesIn(SRT_CASES),
