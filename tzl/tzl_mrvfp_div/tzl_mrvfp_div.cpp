@@ -12,6 +12,7 @@
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvbarrel_shift.h"
 #include "tzl_mrvfp_div_pst.h"
+#include "tzl_mrvfp_div_srt.h"
 #include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_version.h"
@@ -130,7 +131,9 @@ template <class CLASS> void tell_temporary(NBL_GENERATOR &gen)
 void TZL_MRVFP_DIV::get_inheritable()
 {
     tell_temporary<TZL_MRVBARREL_SHIFT>(*this);
+    tell_temporary<TZL_MRVFP_DIV_CSA>(*this);
     tell_temporary<TZL_MRVFP_DIV_PST>(*this);
+    tell_temporary<TZL_MRVFP_DIV_SRT_EXT>(*this);
     tell_temporary<TZL_MRVSYNCRAM>(*this);
     tell_temporary<TZL_LPM_ADD_SUB>(*this);
     tell_temporary<TZL_LPM_COMPARE>(*this);
@@ -175,12 +178,4 @@ bool TZL_MRVFP_DIV::perform_error_check()
               "/ETZL_MRVFP_DIV_INCORRECT_ROUNDING",
               rounding.c_str());
     return passed;
-}
-
-void TZL_MRVFP_DIV::rtl_body(std::ostream &out)
-{
-    // The netlists of both architectures are built here once the rules
-    // pass; until then the module keeps its ports only.
-    perform_error_check();
-    dump_hdl(out);
 }

@@ -145,9 +145,11 @@ public:
 
     // The output word: a NaN (exponent all ones, top mantissa bit) before
     // a zero before an infinity before the number, each special word with
-    // the number's sign, registered in result_output_dffe.
+    // the number's sign, registered in result_output_dffe. selected, when
+    // given, receives the selected word before its register.
     NBL_DFFE *result_stage(int e, int m, NBL_PORT &vcc, NBL_PORT &sign_res, NBL_PORT &exp_res, NBL_PORT &man_res,
-                           NBL_PORT &infinite_out, NBL_PORT &zero_out, NBL_PORT &nan_out) const
+                           NBL_PORT &infinite_out, NBL_PORT &zero_out, NBL_PORT &nan_out,
+                           NBL_WIRE **selected = nullptr) const
     {
         NBL_WIRE *sign_exc = wire("sign_exc_bit_w", 0);
         *sign_exc = sign_res;
@@ -179,6 +181,8 @@ public:
         NBL_WIRE *mux_1 = select("mux_1_res_w", infinite_out, *infi_res, *norm_res);
         NBL_WIRE *mux_2 = select("mux_2_res_w", zero_out, *zero_res, *mux_1);
         NBL_WIRE *mux_3 = select("mux_3_res_w", nan_out, *nan_res, *mux_2);
+        if (selected)
+            *selected = mux_3;
         NBL_DFFE *result_reg = reg("result_output_dffe", e + m + 1);
         result_reg->d = *mux_3;
         return result_reg;

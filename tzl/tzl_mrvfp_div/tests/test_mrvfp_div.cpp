@@ -142,7 +142,9 @@ TEST_P(MrvfpDivRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_DIV>(nullptr, "", 0);
-    std::string hdl = generate_top(*gen, dir, "fpdiv.v", c.parameters, {"dataa", "datab", "clock", "result", "nan"});
+    // The device family reaches the sub-designs that a passing check builds.
+    std::string parameters = std::string(c.parameters) + (*c.parameters ? "," : "") + "DEVICE_FAMILY=Korvel II";
+    std::string hdl = generate_top(*gen, dir, "fpdiv.v", parameters, {"dataa", "datab", "clock", "result", "nan"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
         EXPECT_EQ(gen->generator_result(), 1);
