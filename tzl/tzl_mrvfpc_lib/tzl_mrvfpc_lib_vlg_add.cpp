@@ -149,14 +149,20 @@ std::string verilog_behavioural_adder(const std::string &module)
     return verilog_core(module, COMPILER_TITLE, {"Function: Behavioural Pipelined Adder"},
                         "module " + module + " (sysclk, reset, enable, aa, bb, carryin, cc);\n\n" +
                             adder_ports(false) +
+                            "  wire [width:1] sumnode;\n"
+                            "  wire [width*pipes:1] sumwide;\n"
                             "  reg [width*pipes:1] sumff;\n"
+                            "\n"
+                            "  // the carry out of the top bit is lost\n"
+                            "  assign sumnode = aa + bb + {{(width-1){1'b0}}, carryin};\n"
+                            "  assign sumwide = sumnode;\n"
                             "\n"
                             "  always @(posedge sysclk or posedge reset)\n"
                             "  begin\n"
                             "    if (reset == 1'b1)\n"
                             "      sumff <= {(width*pipes){1'b0}};\n"
                             "    else if (enable == 1'b1)\n"
-                            "      sumff <= (sumff << width) | (aa + bb + {{(width-1){1'b0}}, carryin});\n"
+                            "      sumff <= (sumff << width) | sumwide;\n"
                             "  end\n"
                             "\n"
                             "  assign cc = sumff[width*pipes:width*(pipes-1)+1];\n"

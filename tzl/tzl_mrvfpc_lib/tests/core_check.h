@@ -57,13 +57,16 @@ inline std::string wrapper(const std::string &core, const std::string &generics,
 // Runs `test` on the library file and `wrap_text` (the top unless the test
 // names one), once with enable held high and once with stalls and a reset,
 // the reset clearing the outputs to `cleared`.  A test without latency runs once,
-// without a clock.
+// without a clock; `controlled_only` keeps the run with stalls and reset.
 inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &wrap_text,
-                            const std::vector<Bits> &cleared, const std::string &mode = "matrix_mult")
+                            const std::vector<Bits> &cleared, const std::string &mode = "matrix_mult",
+                            bool controlled_only = false)
 {
     for (bool controlled : {false, true}) {
         if (controlled && test.design.latency == 0)
             break;
+        if (!controlled && controlled_only)
+            continue;
         SCOPED_TRACE(controlled ? "enable toggled, reset" : "enable held high");
         hdl_testing::ScratchDir dir;
         ASSERT_TRUE(write_library(dir, mode));

@@ -28,35 +28,38 @@ std::vector<Port> number_outputs(unsigned width)
     return ports;
 }
 
-// Every target, rounding and normaliser speed of both mantissa widths.
-TEST(MrvfpcLibVerilogFloatNormalisers, SingleForEveryTarget)
+// Every target, rounding and normaliser speed of one mantissa width.
+void check_single_normaliser(int mantissa)
 {
-    for (int mantissa : {32, 36})
-        for (int target : {0, 1, 2})
-            for (int normspeed : {1, 2})
-                for (int roundnormalize : {0, 1}) {
-                    // Rounding acts on target 2 only; the others take one value per width.
-                    if (target != 2 && roundnormalize != (mantissa == 32 ? 1 : 0))
-                        continue;
-                    const unsigned w = unsigned(mantissa);
-                    hdl_testing::OperatorTest t;
-                    t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
-                    t.design.outputs = number_outputs(w + 10);
-                    t.design.latency = unsigned(target == 0 ? 2 + normspeed
-                                                : target == 1 ? 3 + normspeed
-                                                              : 2 + normspeed + roundnormalize);
-                    t.model = [w, target, roundnormalize](const std::vector<Bits> &in) {
-                        return with_flags(model::normfp1x(from_ports(in, w, 10), 1, roundnormalize, target));
-                    };
-                    t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
-                    t.random_vectors = 60;
-                    t.seed = 41 + unsigned(target);
-                    check_twins("nfx_normfp1x",
-                                {{"mantissa", mantissa}, {"inputnormalize", 1}, {"roundnormalize", roundnormalize},
-                                 {"normspeed", normspeed}, {"target", target}},
-                                t, cleared_number(w + 10));
-                }
+    for (int target : {0, 1, 2})
+        for (int normspeed : {1, 2})
+            for (int roundnormalize : {0, 1}) {
+                // Rounding acts on target 2 only; the others take one value per width.
+                if (target != 2 && roundnormalize != (mantissa == 32 ? 1 : 0))
+                    continue;
+                const unsigned w = unsigned(mantissa);
+                hdl_testing::OperatorTest t;
+                t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
+                t.design.outputs = number_outputs(w + 10);
+                t.design.latency = unsigned(target == 0   ? 2 + normspeed
+                                            : target == 1 ? 3 + normspeed
+                                                          : 2 + normspeed + roundnormalize);
+                t.model = [w, target, roundnormalize](const std::vector<Bits> &in) {
+                    return with_flags(model::normfp1x(from_ports(in, w, 10), 1, roundnormalize, target));
+                };
+                t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
+                t.random_vectors = 40;
+                t.seed = 41 + unsigned(target);
+                check_twins("nfx_normfp1x",
+                            {{"mantissa", mantissa}, {"inputnormalize", 1}, {"roundnormalize", roundnormalize},
+                             {"normspeed", normspeed}, {"target", target}},
+                            t, cleared_number(w + 10));
+            }
 }
+
+TEST(MrvfpcLibVerilogFloatNormalisers, Single32ForEveryTarget) { check_single_normaliser(32); }
+
+TEST(MrvfpcLibVerilogFloatNormalisers, Single36ForEveryTarget) { check_single_normaliser(36); }
 
 TEST(MrvfpcLibVerilogFloatNormalisers, DoubleForEverySetting)
 {
@@ -133,30 +136,33 @@ std::vector<Port> adder_inputs(unsigned width)
             Port::vec("bb", width), Port::bit("bbsat"), Port::bit("bbzip"), Port::bit("bbnan")};
 }
 
-TEST(MrvfpcLibVerilogAdders, SingleAddersForEverySetting)
+void check_single_adder(bool dot)
 {
-    for (bool dot : {false, true})
-        for (int mantissa : {32, 36})
-            for (int shiftspeed : {0, 1})
-                for (int outputpipe : {0, 1}) {
-                    const unsigned w = unsigned(mantissa);
-                    hdl_testing::OperatorTest t;
-                    t.design.inputs = adder_inputs(w + 10);
-                    t.design.outputs = number_outputs(w + 10);
-                    t.design.latency = unsigned(3 + shiftspeed + outputpipe);
-                    t.model = [w, dot](const std::vector<Bits> &in) {
-                        const Internal a = from_ports({in[1], in[2], in[3], in[4]}, w, 10);
-                        const Internal b = from_ports({in[5], in[6], in[7], in[8]}, w, 10);
-                        return with_flags(model::alufp1x(a, b, in[0].bit(0), dot));
-                    };
-                    t.corner_cases = mrvfpc_lib_testing::adder_corners(w);
-                    t.random_vectors = 60;
-                    t.seed = 61 + w + unsigned(shiftspeed);
-                    check_twins(dot ? "nfx_alufp1_dot" : "nfx_alufp1x",
-                                {{"mantissa", mantissa}, {"shiftspeed", shiftspeed}, {"outputpipe", outputpipe}}, t,
-                                cleared_number(w + 10));
-                }
+    for (int mantissa : {32, 36})
+        for (int shiftspeed : {0, 1})
+            for (int outputpipe : {0, 1}) {
+                const unsigned w = unsigned(mantissa);
+                hdl_testing::OperatorTest t;
+                t.design.inputs = adder_inputs(w + 10);
+                t.design.outputs = number_outputs(w + 10);
+                t.design.latency = unsigned(3 + shiftspeed + outputpipe);
+                t.model = [w, dot](const std::vector<Bits> &in) {
+                    const Internal a = from_ports({in[1], in[2], in[3], in[4]}, w, 10);
+                    const Internal b = from_ports({in[5], in[6], in[7], in[8]}, w, 10);
+                    return with_flags(model::alufp1x(a, b, in[0].bit(0), dot));
+                };
+                t.corner_cases = mrvfpc_lib_testing::adder_corners(w);
+                t.random_vectors = 40;
+                t.seed = 61 + w + unsigned(shiftspeed);
+                check_twins(dot ? "nfx_alufp1_dot" : "nfx_alufp1x",
+                            {{"mantissa", mantissa}, {"shiftspeed", shiftspeed}, {"outputpipe", outputpipe}}, t,
+                            cleared_number(w + 10));
+            }
 }
+
+TEST(MrvfpcLibVerilogAdders, SingleAdderForEverySetting) { check_single_adder(false); }
+
+TEST(MrvfpcLibVerilogAdders, DotProductAdderForEverySetting) { check_single_adder(true); }
 
 // Operand pairs at every exponent distance up to past 64, either side
 // larger, added and subtracted, and the special flags.

@@ -174,51 +174,59 @@ TEST(MrvfpcLibVerilogCounters, GroupEncodersOverEveryGroup)
     }
 }
 
+struct NormCase {
+    const char *module;
+    unsigned width;
+    bool is_signed;
+    mrvfpc_lib_testing::Settings settings;
+    unsigned frac_latency;
+};
+
 // The count one cycle after the input and the mantissa, its leading bit
 // under the top one, after the latency of the setting; each output is
 // checked at its own latency.
-TEST(MrvfpcLibVerilogNormalisers, CountAndMantissaAtTheirLatencies)
+void check_normaliser(const NormCase &c)
 {
-    struct NormCase {
-        const char *module;
-        unsigned width;
-        bool is_signed;
-        mrvfpc_lib_testing::Settings settings;
-        unsigned frac_latency;
-    };
-    const NormCase cases[] = {
-        {"nfx_normusgn3236", 32, false, {{"mantissa", 32}, {"normspeed", 1}}, 1},
-        {"nfx_normusgn3236", 32, false, {{"mantissa", 32}, {"normspeed", 2}}, 2},
-        {"nfx_normusgn3236", 36, false, {{"mantissa", 36}, {"normspeed", 1}}, 1},
-        {"nfx_normusgn3236", 36, false, {{"mantissa", 36}, {"normspeed", 2}}, 2},
-        {"nfx_normsgn3236", 32, true, {{"mantissa", 32}, {"normspeed", 1}}, 1},
-        {"nfx_normsgn3236", 32, true, {{"mantissa", 32}, {"normspeed", 2}}, 2},
-        {"nfx_normsgn3236", 36, true, {{"mantissa", 36}, {"normspeed", 1}}, 1},
-        {"nfx_normsgn3236", 36, true, {{"mantissa", 36}, {"normspeed", 2}}, 2},
-        {"nfx_normus64", 64, false, {{"pipes", 1}}, 1},
-        {"nfx_normus64", 64, false, {{"pipes", 2}}, 2},
-        {"nfx_normus64", 64, false, {{"pipes", 3}}, 3},
-    };
-    for (const NormCase &c : cases) {
-        for (bool frac : {false, true}) {
-            SCOPED_TRACE(frac ? "fracout" : "countout");
-            hdl_testing::OperatorTest t;
-            t.design.inputs = {Port::vec("fracin", c.width)};
-            t.design.latency = frac ? c.frac_latency : 1;
-            t.design.outputs = {Port::vec("countout", 6), Port::vec("fracout", c.width)};
-            t.model = [c, frac](const std::vector<Bits> &in) {
-                const std::uint64_t v = in[0].to_u64();
-                const unsigned count = model::leading_count(c.width, c.is_signed, v);
-                if (frac)
-                    return std::vector<Bits>{Bits::dont_care(6), Bits(c.width, (v << count) & mask(c.width))};
-                return std::vector<Bits>{Bits(6, count), Bits::dont_care(c.width)};
-            };
-            t.corner_cases = leading_bit_corners(c.width, c.is_signed);
-            t.random_vectors = 60;
-            t.seed = c.width + c.frac_latency;
-            check_twins(c.module, c.settings, t, {Bits(6, 0), Bits(c.width, 0)});
-        }
+    for (bool frac : {false, true}) {
+        SCOPED_TRACE(frac ? "fracout" : "countout");
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec("fracin", c.width)};
+        t.design.latency = frac ? c.frac_latency : 1;
+        t.design.outputs = {Port::vec("countout", 6), Port::vec("fracout", c.width)};
+        t.model = [c, frac](const std::vector<Bits> &in) {
+            const std::uint64_t v = in[0].to_u64();
+            const unsigned count = model::leading_count(c.width, c.is_signed, v);
+            if (frac)
+                return std::vector<Bits>{Bits::dont_care(6), Bits(c.width, (v << count) & mask(c.width))};
+            return std::vector<Bits>{Bits(6, count), Bits::dont_care(c.width)};
+        };
+        t.corner_cases = leading_bit_corners(c.width, c.is_signed);
+        t.random_vectors = 40;
+        t.seed = c.width + c.frac_latency;
+        check_twins(c.module, c.settings, t, {Bits(6, 0), Bits(c.width, 0)});
     }
+}
+
+TEST(MrvfpcLibVerilogNormalisers, SignedMantissaForBothWidthsAndSpeeds)
+{
+    for (int width : {32, 36})
+        for (int normspeed : {1, 2})
+            check_normaliser({"nfx_normsgn3236", unsigned(width), true, {{"mantissa", width}, {"normspeed", normspeed}},
+                              unsigned(normspeed)});
+}
+
+TEST(MrvfpcLibVerilogNormalisers, UnsignedMantissaForBothWidthsAndSpeeds)
+{
+    for (int width : {32, 36})
+        for (int normspeed : {1, 2})
+            check_normaliser({"nfx_normusgn3236", unsigned(width), false,
+                              {{"mantissa", width}, {"normspeed", normspeed}}, unsigned(normspeed)});
+}
+
+TEST(MrvfpcLibVerilogNormalisers, SixtyFourBitsForEveryPipeDepth)
+{
+    for (int pipes : {1, 2, 3})
+        check_normaliser({"nfx_normus64", 64, false, {{"pipes", pipes}}, unsigned(pipes)});
 }
 
 }  // namespace

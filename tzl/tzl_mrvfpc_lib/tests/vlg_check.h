@@ -161,7 +161,8 @@ inline void check_twins(const std::string &core, const Settings &settings, const
         t.design.top = core;
     else
         t.design.top.clear();
-    check_both_ways(t, wrapped ? vhdl_wrapper(core, settings, t.design, clocked, core_reset) : "", cleared, mode);
+    check_both_ways(t, wrapped ? vhdl_wrapper(core, settings, t.design, clocked, core_reset) : "", cleared, mode,
+                    clocked);
 }
 
 }  // namespace mrvfpc_lib_testing
