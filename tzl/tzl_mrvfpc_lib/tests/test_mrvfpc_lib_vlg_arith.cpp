@@ -225,4 +225,68 @@ TEST(MrvfpcLibVerilogAdders, DoubleAdderForEverySetting)
     }
 }
 
+Internal number(std::uint64_t mantissa, unsigned mantissa_bits, std::uint32_t exponent)
+{
+    Internal n;
+    n.mantissa = mantissa;
+    n.mantissa_bits = mantissa_bits;
+    n.exponent = exponent;
+    n.exponent_bits = mantissa_bits == 64 ? 13 : 10;
+    return n;
+}
+
+// The worked values of the normalisers and adders, on the shared models
+// that the simulations of both languages follow.
+TEST(MrvfpcLibVerilogModels, NormalisersAndAddersGiveTheStatedValues)
+{
+    // Single: zero stays zero; a leading one at the XFloat place moves to
+    // bit 31 with the exponent unchanged.
+    Internal out = model::normfp1x(number(0, 32, 120), 1, 1, 0);
+    EXPECT_EQ(out.mantissa, 0u);
+    EXPECT_EQ(out.exponent, 0u);
+    out = model::normfp1x(number(1ull << 26, 32, 120), 1, 1, 0);
+    EXPECT_EQ(out.mantissa, 1ull << 30);
+    EXPECT_EQ(out.exponent, 120u);
+    // The adder tree form rounds on the bit moved out last.
+    out = model::normfp1x(number((1ull << 30) | (1ull << 3), 32, 120), 1, 1, 2);
+    EXPECT_EQ(out.mantissa, (1ull << 26) + 1);
+    // The divider form of a negative number: the sign over the magnitude.
+    out = model::normfp1x(number(model::mask(32) & ~((3ull << 28) - 1), 32, 120), 1, 1, 1);
+    EXPECT_EQ(out.mantissa, (1ull << 31) | (3ull << 29));
+
+    // Double, multiplier form: all ones to the round bit carry into the
+    // exponent.
+    out = model::normfp2x(number(model::mask(54) << 5, 64, 1000), 1, 1, 0);
+    EXPECT_EQ(out.mantissa, 1ull << 52);
+    EXPECT_EQ(out.exponent, 1001u);
+    EXPECT_EQ(model::normfp2x(number(model::mask(54) << 5, 64, 1000), 1, 0, 0).exponent, 1000u);
+    // YDouble out with the defaults: a normalised number of either sign
+    // comes out unchanged.
+    const std::uint64_t positive = (1ull << 58) | 0x2345678abcdefull;
+    for (std::uint64_t m : {positive, ~positive + 1}) {
+        out = model::normfp2x(number(m, 64, 1000), 1, 1, 1);
+        EXPECT_EQ(out.mantissa, m);
+        EXPECT_EQ(out.exponent, 1000u);
+    }
+
+    // A subtrahend aligned away still leaves the carry of its negation.
+    const Internal a32 = number(0x12345678ull, 32, 300), far32 = number(0x0fffffffull, 32, 268);
+    EXPECT_EQ(model::alufp1x(a32, far32, true, false).mantissa, 0x12345679ull);
+    EXPECT_NE(model::alufp1x(a32, number(0x0fffffffull, 32, 269), true, false).mantissa, 0x12345679ull);
+    const Internal a64 = number(0x0123456789abcdefull, 64, 4000);
+    EXPECT_EQ(model::alufp2x(a64, number(0x0fffffffffffffffull, 64, 3936), true).mantissa, 0x0123456789abcdf0ull);
+    EXPECT_NE(model::alufp2x(a64, number(0x0fffffffffffffffull, 64, 3937), true).mantissa, 0x0123456789abcdf0ull);
+    // Two negative dot-product operands: both inverted, one carry.
+    const std::uint64_t ma = 0x1234567, mb = 0x0765432;
+    const Internal na = number((1ull << 31) | ma, 32, 300), nb = number((1ull << 31) | mb, 32, 300);
+    EXPECT_EQ(model::alufp1x(na, nb, false, true).mantissa, (0 - (ma + mb) - 1) & model::mask(32));
+    // An infinite operand raises sat and nan; zero needs both operands.
+    Internal sat = a32, zip = a32;
+    sat.flags.sat = true;
+    zip.flags.zip = true;
+    out = model::alufp1x(sat, zip, false, false);
+    EXPECT_TRUE(out.flags.sat && out.flags.nan && !out.flags.zip);
+    EXPECT_TRUE(model::alufp2x(zip, zip, false).flags.zip);
+}
+
 }  // namespace

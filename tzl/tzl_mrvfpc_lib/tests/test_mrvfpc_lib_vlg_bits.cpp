@@ -229,4 +229,29 @@ TEST(MrvfpcLibVerilogNormalisers, SixtyFourBitsForEveryPipeDepth)
         check_normaliser({"nfx_normus64", 64, false, {{"pipes", pipes}}, unsigned(pipes)});
 }
 
+// The worked values of the counters and shifters, on the shared models
+// that the simulations of both languages follow.
+TEST(MrvfpcLibVerilogModels, CountersAndShiftersGiveTheStatedValues)
+{
+    EXPECT_EQ(model::leading_count(32, true, 1ull << 3), 27u);
+    EXPECT_EQ(model::leading_count(32, true, 1), 30u);
+    EXPECT_EQ(model::leading_count(32, true, 0), 0u);
+    EXPECT_EQ(model::leading_count(32, true, mask(32)), 0u);
+    EXPECT_EQ(model::leading_count(32, true, 1ull << 31), 0u);
+    EXPECT_EQ(model::leading_count(32, true, 3ull << 30), 1u);
+    EXPECT_EQ(model::leading_count(32, true, 0xfull << 28), 3u);
+    EXPECT_EQ(model::leading_count(36, true, 1ull << 2), 32u);
+    EXPECT_EQ(model::leading_count(36, true, 1ull << 3), 31u);
+    EXPECT_EQ(model::leading_count(36, false, 1ull << 35), 0u);
+    EXPECT_EQ(model::leading_count(36, false, 1), 34u);
+    EXPECT_EQ(model::leading_count(64, false, 1), 62u);
+    EXPECT_EQ(model::leading_count(64, false, 0), 0u);
+    EXPECT_EQ(model::shifted(64, false, 1, 63), 1ull << 63);
+    EXPECT_EQ(model::shifted(36, false, mask(36), 40), 0u);
+    EXPECT_EQ(model::shifted(36, true, 1ull << 35, 35), mask(36));
+    EXPECT_EQ(model::shifted(64, true, 1ull << 63, 63), ~0ull);
+    // Counts from 48 act as 16 less in the 36-bit right shifters.
+    EXPECT_EQ(model::shifted(36, true, 0x5ull << 32, 48), 0x5ull);
+}
+
 }  // namespace
