@@ -87,6 +87,22 @@ std::string input_stage(const std::string &width)
            "\n";
 }
 
+// The output flags of an adder from the operands' flags (signals ending in
+// `suffix`), then their delay line of `depth` registers: an infinite
+// operand raises nan as well, zero needs both operands zero.
+std::string output_flags(const std::string &suffix, const std::string &depth)
+{
+    return "      ccsatff[1] <= aasat" + suffix + " | bbsat" + suffix + ";\n"
+           "      cczipff[1] <= aazip" + suffix + " & bbzip" + suffix + ";\n"
+           "      ccnanff[1] <= aanan" + suffix + " | bbnan" + suffix + " | aasat" + suffix + " | bbsat" + suffix + ";\n"
+           "      for (k = 2; k <= " + depth + "; k = k + 1)\n"
+           "      begin\n"
+           "        ccsatff[k] <= ccsatff[k-1];\n"
+           "        cczipff[k] <= cczipff[k-1];\n"
+           "        ccnanff[k] <= ccnanff[k-1];\n"
+           "      end\n";
+}
+
 std::string alu_header(const std::string &module, const std::string &parameters, const std::string &width)
 {
     return "module " + module +
@@ -282,16 +298,8 @@ std::string verilog_nfx_alufp1x(bool dot)
             "        invleftff[k] <= invleftff[k-1];\n"
             "        invrightff[k] <= invrightff[k-1];\n" +
             std::string(dot ? "" : "        addsubdelff[k] <= addsubdelff[k-1];\n") +
-            "      end\n"
-            "      ccsatff[1] <= aasatnode | bbsatnode;\n"
-            "      cczipff[1] <= aazipnode & bbzipnode;\n"
-            "      ccnanff[1] <= aanannode | bbnannode | aasatnode | bbsatnode;\n"
-            "      for (k = 2; k <= 3 + shiftspeed; k = k + 1)\n"
-            "      begin\n"
-            "        ccsatff[k] <= ccsatff[k-1];\n"
-            "        cczipff[k] <= cczipff[k-1];\n"
-            "        ccnanff[k] <= ccnanff[k-1];\n"
-            "      end\n"
+            "      end\n" +
+            output_flags("node", "3 + shiftspeed") +
             "      // align\n"
             "      leftdelff <= leftff;\n"
             "      leftalignff <= (shiftspeed == 1) ? leftdelff : leftff;\n"
@@ -413,16 +421,8 @@ std::string verilog_nfx_alufp2x()
             "      for (k = 2; k <= 3 + shiftspeed + doublespeed; k = k + 1)\n"
             "        expbaseff[13*k -: 13] <= expbaseff[13*(k-1) -: 13];\n"
             "      invleftff <= addsubff[1] & switch;\n"
-            "      invrightff <= addsubff[1] & ~switch;\n"
-            "      ccsatff[1] <= aasatff | bbsatff;\n"
-            "      cczipff[1] <= aazipff & bbzipff;\n"
-            "      ccnanff[1] <= aananff | bbnanff | aasatff | bbsatff;\n"
-            "      for (k = 2; k <= 3 + shiftspeed + doublespeed; k = k + 1)\n"
-            "      begin\n"
-            "        ccsatff[k] <= ccsatff[k-1];\n"
-            "        cczipff[k] <= cczipff[k-1];\n"
-            "        ccnanff[k] <= ccnanff[k-1];\n"
-            "      end\n"
+            "      invrightff <= addsubff[1] & ~switch;\n" +
+            output_flags("ff", "3 + shiftspeed + doublespeed") +
             "      // align\n"
             "      leftdelff <= leftff;\n"
             "      invleftdelff <= invleftff;\n"

@@ -120,17 +120,7 @@ inline void check_verilog_both_ways(hdl_testing::OperatorTest test, const std::s
             sources.push_back(dir.write("wrap.v", wrap_text));
             t.design.top = "wrap";
         }
-        if (t.design.latency > 0)
-            t.design.clock = "sysclk";
-        if (controlled) {
-            t.design.clock_enable = "enable";
-            t.design.clear = "reset";
-            t.stalls = {3, 7, 8, 9, 21, 40, 41};
-            t.clears = {60};
-            t.cleared = cleared;
-        } else if (t.design.latency > 0) {
-            t.design.held = {{Port::bit("enable"), Bits(1, 1)}, {Port::bit("reset"), Bits(1, 0)}};
-        }
+        drive_controls(t, controlled, cleared);
         hdl_testing::CheckResult result = hdl_testing::check_verilog(t, sources, dir.path());
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << result.report();
