@@ -7,6 +7,7 @@
 #include "nbl_device_info.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvfpc_lib_text.h"
+#include "tzl_mrvfpc_lib_vlg_text.h"
 
 extern "C" void get_tzl_mrvfpc_lib_version(NBL_VERSION_MAP &versions)
 {
@@ -252,8 +253,8 @@ void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)
 
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)
 {
-    (void)device;
-    append_section(".v", mrvfpc_lib::verilog_dummy_module(m_filename));
+    const std::string family = same_text_any_case(device, "KRIII") ? "Korvel III" : "Korvel II";
+    append_section(".v", mrvfpc_lib::verilog_base_section(m_filename, family));
 }
 
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vlg(const std::string &device)

@@ -71,34 +71,6 @@ std::string vhdl_dummy_entity(const std::string &file_name)
            "\n";
 }
 
-std::string verilog_dummy_module(const std::string &file_name)
-{
-    return "\n" + banner_box("//", COMPILER_TITLE, to_upper_case(file_name), dummy_function_lines()) +
-           "\n"
-           "`timescale 1 ps / 1 ps\n"
-           "\n"
-           "module " + file_name + " (aclr_in, ena_in, aclr_out, ena_out);\n"
-           "\n"
-           "  input aclr_in;\n"
-           "  input ena_in;\n"
-           "  output aclr_out;\n"
-           "  output ena_out;\n"
-           "\n"
-           "  wire aclr_passthru_wire;\n"
-           "  wire ena_passthru_wire;\n"
-           "\n"
-           "  assign aclr_passthru_wire = aclr_in;\n"
-           "  assign ena_passthru_wire = ena_in;\n"
-           "\n"
-           "  //*** OUTPUTS ***\n"
-           "  assign aclr_out = aclr_passthru_wire;\n"
-           "  assign ena_out = ena_passthru_wire;\n"
-           "\n"
-           "endmodule\n"
-           "\n"
-           "\n";
-}
-
 std::string component_declaration(const std::string &name, const std::vector<std::string> &generics,
                                   const std::vector<std::string> &ports)
 {

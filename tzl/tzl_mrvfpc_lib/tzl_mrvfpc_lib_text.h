@@ -38,10 +38,9 @@ std::string banner_box(const std::string &mark, const std::string &title, const 
 // The package section of a VHDL library file.
 std::string vhdl_package_section();
 
-// The dummy entity (VHDL) or module (Verilog) named like the library file,
-// with its context lines and banner, as it opens the base section.
+// The dummy entity named like the library file, with its context lines and
+// banner, as it opens the base section.
 std::string vhdl_dummy_entity(const std::string &file_name);
-std::string verilog_dummy_module(const std::string &file_name);
 
 // Base cores, each with its context lines and banner.  dp_addb and
 // nfx_addpipeb are the behavioural adders that other cores name when

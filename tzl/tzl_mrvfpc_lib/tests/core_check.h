@@ -54,16 +54,37 @@ inline std::string wrapper(const std::string &core, const std::string &generics,
            "END rtl;\n";
 }
 
+// The clock of a clocked core; with `controlled` stalls on chosen cycles
+// and a reset that clears the outputs to `cleared`, else enable held high
+// and reset low.
+inline void drive_controls(hdl_testing::OperatorTest &t, bool controlled, const std::vector<Bits> &cleared)
+{
+    if (t.design.latency > 0)
+        t.design.clock = "sysclk";
+    if (controlled) {
+        t.design.clock_enable = "enable";
+        t.design.clear = "reset";
+        t.stalls = {3, 7, 8, 9, 21, 40, 41};
+        t.clears = {60};
+        t.cleared = cleared;
+    } else if (t.design.latency > 0) {
+        t.design.held = {{Port::bit("enable"), Bits(1, 1)}, {Port::bit("reset"), Bits(1, 0)}};
+    }
+}
+
 // Runs `test` on the library file and `wrap_text` (the top unless the test
 // names one), once with enable held high and once with stalls and a reset,
 // the reset clearing the outputs to `cleared`.  A test without latency runs once,
-// without a clock.
+// without a clock; `controlled_only` keeps the run with stalls and reset.
 inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &wrap_text,
-                            const std::vector<Bits> &cleared, const std::string &mode = "matrix_mult")
+                            const std::vector<Bits> &cleared, const std::string &mode = "matrix_mult",
+                            bool controlled_only = false)
 {
     for (bool controlled : {false, true}) {
         if (controlled && test.design.latency == 0)
             break;
+        if (!controlled && controlled_only)
+            continue;
         SCOPED_TRACE(controlled ? "enable toggled, reset" : "enable held high");
         hdl_testing::ScratchDir dir;
         ASSERT_TRUE(write_library(dir, mode));
@@ -73,17 +94,7 @@ inline void check_both_ways(hdl_testing::OperatorTest test, const std::string &w
         hdl_testing::OperatorTest t = test;
         if (t.design.top.empty())
             t.design.top = "wrap";
-        if (t.design.latency > 0)
-            t.design.clock = "sysclk";
-        if (controlled) {
-            t.design.clock_enable = "enable";
-            t.design.clear = "reset";
-            t.stalls = {3, 7, 8, 9, 21, 40, 41};
-            t.clears = {60};
-            t.cleared = cleared;
-        } else if (t.design.latency > 0) {
-            t.design.held = {{Port::bit("enable"), Bits(1, 1)}, {Port::bit("reset"), Bits(1, 0)}};
-        }
+        drive_controls(t, controlled, cleared);
         hdl_testing::Tools tools;
         tools.ghdl_flags = {"-fsynopsys"};
         tools.vhdl_libraries = primitive_models::vhdl_libraries();

@@ -376,4 +376,27 @@ Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int opt
     return out;
 }
 
+Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
+{
+    const std::uint32_t difference = (a.exponent - b.exponent) & 0x1fff;
+    const bool swap = bit(difference, 13);
+    const Internal &left = swap ? b : a, &right = swap ? a : b;
+    const std::uint32_t distance = swap ? (b.exponent - a.exponent) & 0x1fff : difference;
+    // The aligned operand survives shifts up to 63 only; a dropped one
+    // still leaves the carry of the negation.
+    const bool keep = bit((distance - 64) & 0x1fff, 13);
+    const unsigned shift = distance & 63;
+    const std::uint64_t r = right.mantissa;
+    const std::uint64_t aligned = shift == 0 ? r : (r >> shift) | (copies(bit(r, 64), shift) << (64 - shift));
+    const bool invert_left = subtract && swap, invert_right = subtract && !swap;
+    Internal out = a;
+    out.mantissa = (left.mantissa ^ copies(invert_left, 64)) + (keep ? aligned ^ copies(invert_right, 64) : 0) +
+                   (subtract ? 1 : 0);
+    out.exponent = left.exponent;
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = a.flags.zip && b.flags.zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || a.flags.sat || b.flags.sat;
+    return out;
+}
+
 }  // namespace mrvfpc_lib_model

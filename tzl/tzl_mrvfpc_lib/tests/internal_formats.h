@@ -104,4 +104,8 @@ std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b);
 // (`optimization` 1), sign and magnitude normalised (2) or scaled (3).
 Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int optimization);
 
+// The double-precision adder: `a` plus or minus `b` (`YDouble`), aligned,
+// not normalised, at the larger exponent.
+Internal alufp2x(const Internal &a, const Internal &b, bool subtract);
+
 }  // namespace mrvfpc_lib_model

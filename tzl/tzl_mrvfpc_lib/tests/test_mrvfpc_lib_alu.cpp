@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "core_stimulus.h"
 #include "fp_reference.h"
 
 namespace {
@@ -53,43 +54,6 @@ const AluCase ALU_CASES[] = {
     {true, 32, 0, 1},  {true, 36, 1, 1},  {true, 32, 1, 0},
 };
 
-// Pairs of one mantissa pattern at every exponent distance from 0 to past
-// the width, either side larger, and the special flags.
-std::vector<std::vector<Bits>> alu_corners(unsigned w)
-{
-    std::vector<std::vector<Bits>> corners;
-    Internal a, b;
-    a.mantissa_bits = b.mantissa_bits = w;
-    for (unsigned distance = 0; distance <= w + 4; ++distance)
-        for (int order = 0; order < 2; ++order)
-            for (int subtract = 0; subtract < 2; ++subtract) {
-                a.mantissa = (0x5a5a5a5a5ull ^ (distance * 0x1111111ull)) & model::mask(w - 2);
-                b.mantissa = (order ? model::mask(w) & ~(0x3c3c3c3c3ull & model::mask(w - 3)) : 0x2f0f0f0f0ull) &
-                             model::mask(w);
-                a.exponent = 300;
-                b.exponent = order ? 300 + distance : 300 - distance;
-                std::vector<Bits> in = {Bits(1, std::uint64_t(subtract))};
-                for (const Internal *n : {&a, &b})
-                    for (const Bits &v : mrvfpc_lib_testing::with_flags(*n))
-                        in.push_back(v);
-                corners.push_back(in);
-            }
-    // Zero and infinite flags on either side.
-    for (int k = 0; k < 6; ++k) {
-        std::vector<Bits> in = {Bits(1, 0)};
-        for (int side = 0; side < 2; ++side) {
-            Internal n = side ? b : a;
-            n.flags.zip = (k % 3 == 0) || (k == 1 && side);
-            n.flags.sat = k == 2 && side;
-            n.flags.nan = k == 4 && !side;
-            for (const Bits &v : mrvfpc_lib_testing::with_flags(n))
-                in.push_back(v);
-        }
-        corners.push_back(in);
-    }
-    return corners;
-}
-
 TEST(MrvfpcLibFloatAdders, MatchTheModel)
 {
     for (const AluCase &c : ALU_CASES) {
@@ -111,7 +75,7 @@ TEST(MrvfpcLibFloatAdders, MatchTheModel)
             const Internal b = mrvfpc_lib_testing::from_ports({in[5], in[6], in[7], in[8]}, w, 10);
             return mrvfpc_lib_testing::with_flags(model::alufp1x(a, b, in[0].bit(0), c.dot));
         };
-        t.corner_cases = alu_corners(w);
+        t.corner_cases = mrvfpc_lib_testing::adder_corners(w);
         t.random_vectors = 100;
         t.seed = 61 + w;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(entity, generics, t.design),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "core_models.h"
 
 namespace {
 
@@ -63,11 +64,7 @@ TEST(MrvfpcLibCounters, GroupEncodersAddTheirStart)
         t.design.inputs = {Port::vec("ingroup", 6)};
         t.design.outputs = {Port::vec("position", 6)};
         t.model = [start](const std::vector<Bits> &in) {
-            const std::uint64_t g = in[0].to_u64();
-            for (unsigned bit = 6; bit >= 1; --bit)
-                if ((g >> (bit - 1)) & 1)
-                    return std::vector<Bits>{Bits(6, static_cast<std::uint64_t>(start) + 6 - bit)};
-            return std::vector<Bits>{Bits(6, 0)};
+            return std::vector<Bits>{Bits(6, mrvfpc_lib_model::unsigned_group_position(unsigned(start), in[0].to_u64()))};
         };
         for (unsigned g = 0; g < 64; ++g)
             t.corner_cases.push_back({Bits(6, g)});
@@ -85,11 +82,8 @@ TEST(MrvfpcLibCounters, GroupEncodersAddTheirStart)
         t.design.inputs = {Port::bit("signbit"), Port::vec("inbus", 4)};
         t.design.outputs = {Port::vec("position", 5)};
         t.model = [offset](const std::vector<Bits> &in) {
-            const std::uint64_t differs = in[1].to_u64() ^ (in[0].to_u64() ? 15u : 0u);
-            for (unsigned bit = 4; bit >= 1; --bit)
-                if ((differs >> (bit - 1)) & 1)
-                    return std::vector<Bits>{Bits(5, static_cast<std::uint64_t>(offset) + 4 - bit)};
-            return std::vector<Bits>{Bits(5, 0)};
+            return std::vector<Bits>{
+                Bits(5, mrvfpc_lib_model::signed_group_position(unsigned(offset), in[0].bit(0), in[1].to_u64()))};
         };
         for (unsigned s = 0; s < 2; ++s)
             for (unsigned g = 0; g < 16; ++g)

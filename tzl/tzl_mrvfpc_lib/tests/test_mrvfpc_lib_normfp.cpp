@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "core_stimulus.h"
 
 namespace {
 
@@ -14,36 +15,6 @@ using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
-
-// Numbers from casts, zero and all-ones mantissas, the grown top headroom
-// bit, and a leading bit at every position of both signs.
-std::vector<std::vector<Bits>> corners(unsigned mantissa_bits, bool dbl)
-{
-    std::vector<std::vector<Bits>> list;
-    Internal n = dbl ? model::cast_dtoy(0x3ff0000000000000ull, 1, 1) : model::cast_ftox(0x3f800000, 0, 1, mantissa_bits);
-    for (int rc : {0, 1})
-        for (std::uint64_t w : {0x0ull, 0x1ull, 0x40490fdbull, 0xc0490fdbull, 0x7f800000ull, 0xffc00000ull}) {
-            const std::uint64_t word = dbl ? (w >> 31) << 63 | (w & 0x7fffffff) << 29 : w;
-            list.push_back(mrvfpc_lib_testing::with_flags(dbl ? model::cast_dtoy(word, 1, rc)
-                                                             : model::cast_ftox(std::uint32_t(word), 0, rc,
-                                                                                mantissa_bits)));
-        }
-    const unsigned w = mantissa_bits;
-    std::vector<std::uint64_t> mantissas = {0, model::mask(w), 1ull << (w - 2), model::mask(w) << (w - 2),
-                                            (1ull << (w - 2)) + 8, model::mask(w - 10) << 5};
-    for (unsigned bit = 1; bit < w; ++bit) {
-        const std::uint64_t lead = 1ull << (bit - 1);
-        const std::uint64_t value = lead | (0x9e3779b97f4a7c15ull & (lead - 1));
-        mantissas.push_back(value);
-        mantissas.push_back(model::mask(w) & ~value);
-    }
-    n.exponent = dbl ? 1000 : 120;
-    for (std::uint64_t m : mantissas) {
-        n.mantissa = m & model::mask(w);
-        list.push_back(mrvfpc_lib_testing::with_flags(n));
-    }
-    return list;
-}
 
 struct Norm1Case {
     int mantissa, inputnormalize, roundnormalize, normspeed, target;
@@ -76,7 +47,7 @@ TEST(MrvfpcLibFloatNormalisers, SingleMatchesTheModel)
             return mrvfpc_lib_testing::with_flags(model::normfp1x(mrvfpc_lib_testing::from_ports(in, w, 10),
                                                                   c.inputnormalize, c.roundnormalize, c.target));
         };
-        t.corner_cases = corners(w, false);
+        t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
         t.random_vectors = 80;
         t.seed = 41 + c.target;
         // The scaling core stands in the inverse section only.
@@ -115,7 +86,7 @@ TEST(MrvfpcLibFloatNormalisers, DoubleMatchesTheModel)
             return mrvfpc_lib_testing::with_flags(model::normfp2x(mrvfpc_lib_testing::from_ports(in, 64, 13),
                                                                   c.roundconvert, c.roundnormalize, c.target));
         };
-        t.corner_cases = corners(64, true);
+        t.corner_cases = mrvfpc_lib_testing::normaliser_corners(64, true);
         t.random_vectors = 80;
         t.seed = 53 + c.normspeed;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_normfp2x", generics, t.design),

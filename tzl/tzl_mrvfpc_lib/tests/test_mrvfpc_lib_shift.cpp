@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "core_models.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ const ShiftCase SHIFT_CASES[] = {
 
 using mrvfpc_lib_testing::mask;
 
-// The shift as the cores define it: right shifts copy the top bit into the
-// vacated places; the 36-bit right shifters take amounts from 48 as 16 less.
-std::uint64_t shifted(const ShiftCase &c, std::uint64_t value, unsigned amount)
-{
-    if (!c.right)
-        return amount >= c.width ? 0 : (value << amount) & mask(c.width);
-    if (c.width == 36 && amount >= 48)
-        amount -= 16;
-    const bool negative = (value >> (c.width - 1)) & 1;
-    const std::uint64_t kept = amount >= c.width ? 0 : value >> amount;
-    const std::uint64_t fill = negative ? mask(c.width) & ~(amount >= c.width ? 0 : mask(c.width - amount)) : 0;
-    return kept | fill;
-}
-
 TEST(MrvfpcLibShifters, EveryAmountShiftsBothSignsAsTheCoreDefines)
 {
     for (const ShiftCase &c : SHIFT_CASES) {
@@ -52,7 +39,7 @@ TEST(MrvfpcLibShifters, EveryAmountShiftsBothSignsAsTheCoreDefines)
         t.design.outputs = {Port::vec("outbus", c.width)};
         t.design.latency = c.pipelined ? 1 : 0;
         t.model = [c](const std::vector<Bits> &in) {
-            return std::vector<Bits>{Bits(c.width, shifted(c, in[0].to_u64(), static_cast<unsigned>(in[1].to_u64())))};
+            return std::vector<Bits>{Bits(c.width, mrvfpc_lib_model::shifted(c.width, c.right, in[0].to_u64(), static_cast<unsigned>(in[1].to_u64())))};
         };
         const std::uint64_t patterns[] = {0x5a3c96e1f00fd24bull & mask(c.width >> 1 << 1) >> 1,  // positive
                                           (0xa5c3691e0ff02db4ull | (1ull << 63)) >> (64 - c.width),  // negative

@@ -113,9 +113,8 @@ TEST(MrvfpcLibText, DummyNameLinePadsShortNamesAndRunsLongOnesPastTheBox)
     text = write_library(dir, name50, false);
     EXPECT_NE(text.find("\n//***   A_MUCH_LONGER_LIBRARY_FILE_NAME_OF_FIFTY_CHARS_XYZ***\n"), std::string::npos);
     text = write_library(dir, "l", false);
-    EXPECT_NE(text.find(dummy_banner("//", "--***   L                                         ***\n")),
-              std::string::npos);
-    EXPECT_NE(text.find("\nmodule l (aclr_in, ena_in, aclr_out, ena_out);\n"), std::string::npos);
+    EXPECT_NE(text.find("\n//***   L                                         ***\n"), std::string::npos);
+    EXPECT_NE(text.find("\nmodule l (\n\taclr_in,\n"), std::string::npos);
     NBL_MSG_HANDLER::reset_error_count();
 }
 
@@ -158,13 +157,14 @@ TEST(MrvfpcLibText, GhdlAnalysesTheLibraryFile)
     NBL_MSG_HANDLER::reset_error_count();
 }
 
-// The Verilog dummy module passes the linter and the simulator.
+// The Verilog dummy module passes the linter.  A library file holds many
+// modules, and one core leaves LPM adder ports open by name.
 TEST(MrvfpcLibText, VerilogDummyModulePassesTheTools)
 {
     hdl_testing::ScratchDir dir;
     std::string text = write_library(dir, "fpc_lib", false, "matrix_inv");
     ASSERT_FALSE(text.empty());
-    hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file("fpc_lib.v")}, {"fpc_lib", true, {}}, dir.path());
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file("fpc_lib.v")}, {"fpc_lib", true, {"DECLFILENAME", "PINCONNECTEMPTY"}}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
     EXPECT_TRUE(lint.warnings.empty()) << lint.output;

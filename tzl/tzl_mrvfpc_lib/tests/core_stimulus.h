@@ -1,0 +1,82 @@
+// Corner cases shared by the checks of both languages: internal numbers
+// for the normalisers and operand pairs for the adders.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core_check.h"
+
+namespace mrvfpc_lib_testing {
+
+namespace model = mrvfpc_lib_model;
+using model::Internal;
+
+// Numbers from casts, zero and all-ones mantissas, the grown top headroom
+// bit, and a leading bit at every position of both signs.
+inline std::vector<std::vector<Bits>> normaliser_corners(unsigned mantissa_bits, bool dbl)
+{
+    std::vector<std::vector<Bits>> list;
+    Internal n = dbl ? model::cast_dtoy(0x3ff0000000000000ull, 1, 1) : model::cast_ftox(0x3f800000, 0, 1, mantissa_bits);
+    for (int rc : {0, 1})
+        for (std::uint64_t w : {0x0ull, 0x1ull, 0x40490fdbull, 0xc0490fdbull, 0x7f800000ull, 0xffc00000ull}) {
+            const std::uint64_t word = dbl ? (w >> 31) << 63 | (w & 0x7fffffff) << 29 : w;
+            list.push_back(with_flags(dbl ? model::cast_dtoy(word, 1, rc)
+                                                             : model::cast_ftox(std::uint32_t(word), 0, rc,
+                                                                                mantissa_bits)));
+        }
+    const unsigned w = mantissa_bits;
+    std::vector<std::uint64_t> mantissas = {0, model::mask(w), 1ull << (w - 2), model::mask(w) << (w - 2),
+                                            (1ull << (w - 2)) + 8, model::mask(w - 10) << 5};
+    for (unsigned bit = 1; bit < w; ++bit) {
+        const std::uint64_t lead = 1ull << (bit - 1);
+        const std::uint64_t value = lead | (0x9e3779b97f4a7c15ull & (lead - 1));
+        mantissas.push_back(value);
+        mantissas.push_back(model::mask(w) & ~value);
+    }
+    n.exponent = dbl ? 1000 : 120;
+    for (std::uint64_t m : mantissas) {
+        n.mantissa = m & model::mask(w);
+        list.push_back(with_flags(n));
+    }
+    return list;
+}
+
+// Pairs of one mantissa pattern at every exponent distance from 0 to past
+// the width, either side larger, and the special flags.
+inline std::vector<std::vector<Bits>> adder_corners(unsigned w)
+{
+    std::vector<std::vector<Bits>> corners;
+    Internal a, b;
+    a.mantissa_bits = b.mantissa_bits = w;
+    for (unsigned distance = 0; distance <= w + 4; ++distance)
+        for (int order = 0; order < 2; ++order)
+            for (int subtract = 0; subtract < 2; ++subtract) {
+                a.mantissa = (0x5a5a5a5a5ull ^ (distance * 0x1111111ull)) & model::mask(w - 2);
+                b.mantissa = (order ? model::mask(w) & ~(0x3c3c3c3c3ull & model::mask(w - 3)) : 0x2f0f0f0f0ull) &
+                             model::mask(w);
+                a.exponent = 300;
+                b.exponent = order ? 300 + distance : 300 - distance;
+                std::vector<Bits> in = {Bits(1, std::uint64_t(subtract))};
+                for (const Internal *n : {&a, &b})
+                    for (const Bits &v : with_flags(*n))
+                        in.push_back(v);
+                corners.push_back(in);
+            }
+    // Zero and infinite flags on either side.
+    for (int k = 0; k < 6; ++k) {
+        std::vector<Bits> in = {Bits(1, 0)};
+        for (int side = 0; side < 2; ++side) {
+            Internal n = side ? b : a;
+            n.flags.zip = (k % 3 == 0) || (k == 1 && side);
+            n.flags.sat = k == 2 && side;
+            n.flags.nan = k == 4 && !side;
+            for (const Bits &v : with_flags(n))
+                in.push_back(v);
+        }
+        corners.push_back(in);
+    }
+    return corners;
+}
+
+}  // namespace mrvfpc_lib_testing
