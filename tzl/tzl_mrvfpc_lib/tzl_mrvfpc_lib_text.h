@@ -103,8 +103,30 @@ std::string vhdl_nfx_mul3236b();
 // The single-precision floating-point multiplier: its core, the context
 // lines that stand between core and wrapper, and the wrapper.
 std::string vhdl_nfx_mulfp3236();
+// The core with a coarse post-normalisation: the product taken 0, 4, 8 or
+// 12 places lower when the operands' top groups of bits are empty.
+std::string vhdl_nfx_mulfppn3236();
 std::string vhdl_mulfp_context();
 std::string vhdl_nfx_mulfp1x();
+
+// 54-bit unsigned mantissa multipliers: the upper bits of the product from
+// 18 x 18 and 36 x 36 pieces, the device's LPM multiplier, or behavioural
+// stand-ins for the pruned and non-synthesis settings.
+std::string vhdl_nfx_mul54uss(const std::string &family);
+std::string vhdl_nfx_mul54us_29s(const std::string &family);
+std::string vhdl_fp_mul54us_29s(const std::string &family);
+std::string vhdl_nfx_mul54us_3xs();
+std::string vhdl_fp_mul5454_8ms2s();
+std::string vhdl_fp_mul5454_8ms3s();
+std::string vhdl_nfx_mul54us_28s();
+std::string vhdl_nfx_mul54us_38s();
+std::string vhdl_nfx_mul54usb();
+
+// Double-precision arithmetic: the multiplier core, the multiplier with
+// its output forms, and the adder.
+std::string vhdl_nfx_mulufp54();
+std::string vhdl_nfx_mulfp2x();
+std::string vhdl_nfx_alufp2x();
 
 // The first-level multiplier of dot products, from IEEE single operands.
 std::string vhdl_nfx_mulfp1_dot();

@@ -308,9 +308,28 @@ Internal mulfp3236(const Internal &a, const Internal &b)
     return out;
 }
 
-Internal mulfp1x(const Internal &a, const Internal &b, int form)
+Internal mulfppn3236(const Internal &a, const Internal &b)
 {
+    const unsigned w = a.mantissa_bits;
+    // Group k (1 to 3) counts when one of its bits differs from the sign.
+    auto group = [w](const Internal &n, unsigned k) {
+        const std::uint64_t sign = copies(bit(n.mantissa, w), 4);
+        return (((n.mantissa >> (w - 4 * k - 1)) & 0xf) ^ sign) != 0;
+    };
+    const bool g1 = group(a, 1), g2 = group(a, 2), g3 = group(a, 3);
+    const bool h1 = group(b, 1), h2 = group(b, 2), h3 = group(b, 3);
+    const unsigned shift = g1 && h1 ? 0 : (g1 && h2) || (g2 && h1) ? 4 : (g2 && h2) || (g1 && h3) || (g3 && h1) ? 8 : 12;
     Internal out = mulfp3236(a, b);
+    const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
+    out.mantissa = std::uint64_t(product >> (w + 2 - shift)) & mask(w);
+    if (!out.flags.sat && !out.flags.zip)
+        out.exponent = (out.exponent - shift) & 0x3ff;
+    return out;
+}
+
+Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale)
+{
+    Internal out = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
     if (form == 0)
         return out;
     const unsigned w = out.mantissa_bits;
@@ -324,9 +343,9 @@ Internal mulfp1x(const Internal &a, const Internal &b, int form)
     return out;
 }
 
-std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b)
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b, int outputscale)
 {
-    const Internal core = mulfp3236(a, b);
+    const Internal core = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
     const unsigned w = core.mantissa_bits;
     bool shifted = false;
     const std::uint64_t n = one_place(core, shifted);

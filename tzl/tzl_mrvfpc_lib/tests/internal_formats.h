@@ -94,11 +94,15 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot);
 // The single-precision multiplier core: the product of two multiplier-
 // format numbers as an internal number with headroom.
 Internal mulfp3236(const Internal &a, const Internal &b);
+// The core with post-normalisation: the product taken 4, 8 or 12 places
+// lower (the exponent as many lower) when the operands' leading groups of
+// four bits below the sign hold only sign copies.
+Internal mulfppn3236(const Internal &a, const Internal &b);
 
 // The multiplier's output forms: `XFloat` (0), the multiplier format (1)
 // or the divider format (2); and IEEE single.
-Internal mulfp1x(const Internal &a, const Internal &b, int form);
-std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b);
+Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale = 0);
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b, int outputscale = 0);
 
 // The first-level dot-product multiplier of two IEEE singles: signed
 // (`optimization` 1), sign and magnitude normalised (2) or scaled (3).

@@ -90,13 +90,16 @@ const Program PROGRAMS[] = {
      {{"-ns", "1", "-ps", "-rc"}}},
     {"dot", single_program(4, "a * b + c * d"), 4,
      [](const std::vector<double> &v) { return v[0] * v[1] + v[2] * v[3]; }, 3, {{1.5, 2.0, 0.5, 4.0}},
-     {{"-mv", "0", "-sy"}, {"-mv", "2", "-k5"}, {"-mv", "3", "-mm", "36", "-sy"}}},
+     {{"-mv", "0", "-sy"}, {"-mv", "2", "-k5"}, {"-mv", "3", "-mm", "36", "-sy"}, {"-no"}, {"-no", "-mm", "36", "-sy"}}},
     {"sumprod", single_program(3, "(a + b) * c"), 3,
      [](const std::vector<double> &v) { return (v[0] + v[1]) * v[2]; }, 3, {{1.0, 2.0, 3.0}},
      {{"-ni", "-rn", "-op"}, {"-ns", "3", "-sy"}}},
     {"withconst", single_program(2, "a * 2.5 + b - 1.0"), 2,
      [](const std::vector<double> &v) { return v[0] * 2.5 + v[1] - 1.0; }, 3, {{2.0, 4.0}},
      {{"-rc", "-rn", "-ns", "2", "-k5"}}},
+    {"chain", single_program(4, "(a * b + c) * d + a * c"), 4,
+     [](const std::vector<double> &v) { return (v[0] * v[1] + v[2]) * v[3] + v[0] * v[2]; }, 4,
+     {{1.0, 2.0, 3.0, 4.0}}, {{"-no", "-op"}, {"-no", "-rc", "-sy"}}},
 };
 
 // Random operands of normal size whose sums do not cancel.

@@ -195,26 +195,38 @@ TEST(MrvfpcLibFloatMultipliers, IeeeProductsRoundToNearestAway)
 struct MulCase {
     const char *entity;
     int form;  // 0 XFloat, 1 multiplier, 2 divider, 3 IEEE
-    int mantissa, synthesize;
+    int mantissa, synthesize, outputscale;
     unsigned latency;
 };
 
 const MulCase MUL_CASES[] = {
-    {"nfx_mulfp3236", 0, 32, 1, 3}, {"nfx_mulfp3236", 0, 36, 0, 3}, {"nfx_mulfp1x", 0, 36, 1, 3},
-    {"nfx_mulfp1x", 1, 32, 0, 4},   {"nfx_mulfp1x", 2, 36, 1, 4},   {"nfx_mulfp1x", 3, 32, 1, 5},
-    {"nfx_mulfp1x", 3, 36, 0, 5},   {"nfx_mulfp1x", 1, 36, 1, 4},   {"nfx_mulfp1x", 2, 32, 0, 4},
+    {"nfx_mulfp3236", 0, 32, 1, 0, 3},   {"nfx_mulfp3236", 0, 36, 0, 0, 3},   {"nfx_mulfppn3236", 0, 32, 0, 1, 4},
+    {"nfx_mulfppn3236", 0, 36, 1, 1, 4}, {"nfx_mulfp1x", 0, 36, 1, 0, 3},     {"nfx_mulfp1x", 1, 32, 0, 0, 4},
+    {"nfx_mulfp1x", 2, 36, 1, 0, 4},     {"nfx_mulfp1x", 3, 32, 1, 0, 5},     {"nfx_mulfp1x", 3, 36, 0, 0, 5},
+    {"nfx_mulfp1x", 1, 36, 1, 0, 4},     {"nfx_mulfp1x", 2, 32, 0, 0, 4},     {"nfx_mulfp1x", 0, 32, 1, 1, 4},
+    {"nfx_mulfp1x", 1, 36, 0, 1, 5},     {"nfx_mulfp1x", 2, 32, 1, 1, 5},     {"nfx_mulfp1x", 3, 36, 1, 1, 6},
 };
+
+// An operand that has shrunk below its normalised size: the mantissa moved
+// `places` right (arithmetically), the exponent kept.
+std::vector<Bits> shrunk(std::uint32_t ieee, unsigned w, unsigned places)
+{
+    Internal x = model::cast_ftox(ieee, 1, 1, w);
+    const bool sign = (x.mantissa >> (w - 1)) & 1;
+    x.mantissa = ((x.mantissa >> places) | (sign ? model::mask(w) << (w - places) : 0)) & model::mask(w);
+    return mrvfpc_lib_testing::with_flags(x);
+}
 
 TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
 {
     for (const MulCase &c : MUL_CASES) {
         const std::string m = std::to_string(c.mantissa), sy = std::to_string(c.synthesize);
+        const bool core = std::string(c.entity) != "nfx_mulfp1x";
         const std::string generics =
-            std::string(c.entity) == "nfx_mulfp3236"
-                ? "mantissa=>" + m + ",synthesize=>" + sy
-                : "ieeeoutput=>" + std::to_string(c.form == 3) + ",xoutput=>" + std::to_string(c.form == 0) +
-                      ",multoutput=>" + std::to_string(c.form == 1) + ",divoutput=>" + std::to_string(c.form == 2) +
-                      ",mantissa=>" + m + ",outputscale=>0,synthesize=>" + sy;
+            core ? "mantissa=>" + m + ",synthesize=>" + sy
+                 : "ieeeoutput=>" + std::to_string(c.form == 3) + ",xoutput=>" + std::to_string(c.form == 0) +
+                       ",multoutput=>" + std::to_string(c.form == 1) + ",divoutput=>" + std::to_string(c.form == 2) +
+                       ",mantissa=>" + m + ",outputscale=>" + std::to_string(c.outputscale) + ",synthesize=>" + sy;
         SCOPED_TRACE(std::string(c.entity) + " " + generics);
         const unsigned w = unsigned(c.mantissa);
         const unsigned out_width = c.form == 3 ? 32 : w + 10;
@@ -233,8 +245,9 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
             const Internal a = mrvfpc_lib_testing::from_ports({in[0], in[1], in[2], in[3]}, w, 10);
             const Internal b = mrvfpc_lib_testing::from_ports({in[4], in[5], in[6], in[7]}, w, 10);
             if (c.form == 3)
-                return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b)), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
-            return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form));
+                return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b, c.outputscale)), Bits(1, 0), Bits(1, 0),
+                                         Bits(1, 0)};
+            return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form, c.outputscale));
         };
         // Products of cast operands (every class), and the specials.
         const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0xbfc00001, 0x00000000, 0x7f800000,
@@ -246,10 +259,59 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
                     in.push_back(v);
                 t.corner_cases.push_back(in);
             }
+        // Operands shrunk by up to 15 places, for every window of the
+        // post-normalising core; the most negative mantissa squared.
+        if (c.form == 0)
+            for (unsigned pa : {0u, 3u, 4u, 5u, 9u, 13u, 15u})
+                for (unsigned pb : {0u, 1u, 4u, 8u, 12u})
+                    for (std::uint32_t x : {0x3fffffffu, 0xbf800000u, 0xc0000000u}) {
+                        std::vector<Bits> in = shrunk(x, w, pa);
+                        for (const Bits &v : shrunk(x ^ 0x80000000u, w, pb))
+                            in.push_back(v);
+                        t.corner_cases.push_back(in);
+                    }
+        std::vector<Bits> most_negative = {Bits(w + 10, std::uint64_t(1) << (w + 9) | 127), Bits(1, 0), Bits(1, 0),
+                                           Bits(1, 0)};
+        t.corner_cases.push_back(most_negative);
+        t.corner_cases.back().insert(t.corner_cases.back().end(), most_negative.begin(), most_negative.end());
         t.random_vectors = 80;
         t.seed = 71 + c.form;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(c.entity, generics, t.design),
                                             {Bits(out_width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)});
+    }
+}
+
+// The post-normalising core keeps the product's value: its result reads
+// as the product of the operands, cut to its grid, whichever window it
+// takes; normalised operands take the plain core's result.
+TEST(MrvfpcLibFloatMultipliers, PostNormalisedProductKeepsItsValue)
+{
+    std::mt19937_64 rng(5);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const unsigned w = trial % 2 ? 36 : 32;
+        const std::uint32_t ieee[2] = {0x3f800000u | std::uint32_t(rng() & 0x807fffff),
+                                       0x3f800000u | std::uint32_t(rng() & 0x807fffff)};
+        Internal x[2];
+        int places[2];
+        for (int k = 0; k < 2; ++k) {
+            places[k] = int(rng() % 16);
+            x[k] = mrvfpc_lib_testing::from_ports(shrunk(ieee[k], w, unsigned(places[k])), w, 10);
+        }
+        const Internal p = model::mulfppn3236(x[0], x[1]);
+        const model::Scaled got = model::value_of(p, model::Layout::xfloat);
+        const model::Scaled va = model::value_of(x[0], model::Layout::single_mult);
+        const model::Scaled vb = model::value_of(x[1], model::Layout::single_mult);
+        const __int128 exact = __int128(va.mantissa) * vb.mantissa;
+        const std::int64_t drop = got.exponent - (va.exponent + vb.exponent);
+        ASSERT_GE(drop, 0);
+        ASSERT_EQ(got.mantissa, std::int64_t(exact >> drop)) << trial;
+        // The window falls no further than the emptier operand allows.
+        ASSERT_LE(drop, std::int64_t(w) + 2) << trial;
+        if (places[0] == 0 && places[1] == 0) {
+            ASSERT_EQ(p, model::mulfp3236(x[0], x[1])) << trial;
+        } else if (places[0] >= 4 && places[1] >= 4) {
+            ASSERT_LT(drop, std::int64_t(w) + 2) << trial;
+        }
     }
 }
 
