@@ -139,6 +139,112 @@ TEST(MrvfpcLibMultiplierBlocks, SumOfProductsAndPrimitivePortNames)
     }
 }
 
+// The 54-bit mantissa multipliers, each against the sum its form builds:
+// the exact upper bits, the nine-multiplier form's lost carry, the
+// eight-multiplier forms' pieces.
+struct Mul54Case {
+    const char *entity;
+    std::string generics;
+    const char *a, *b, *c;  // port names
+    unsigned width, latency;
+    int form;  // 0 exact upper bits, 1 nine-multiplier sum, 2 and 3 the eight-multiplier sums
+};
+
+const Mul54Case MUL54_CASES[] = {
+    {"nfx_mul54uss", "", "mulaa", "mulbb", "mulcc", 64, 6, 1},
+    {"nfx_mul54us_29s", "", "mulaa", "mulbb", "mulcc", 64, 6, 1},
+    {"fp_mul54us_29s", "latency=>5", "mulaa", "mulbb", "mulcc", 72, 5, 0},
+    {"fp_mul54us_29s", "latency=>6", "mulaa", "mulbb", "mulcc", 72, 6, 0},
+    {"fp_mul54us_29s", "latency=>4", "mulaa", "mulbb", "mulcc", 72, 4, 0},
+    {"nfx_mul54us_3xs", "", "mulaa", "mulbb", "mulcc", 64, 4, 0},
+    {"nfx_mul54us_28s", "", "mulaa", "mulbb", "mulcc", 64, 6, 0},
+    {"nfx_mul54us_38s", "", "mulaa", "mulbb", "mulcc", 64, 4, 0},
+    {"nfx_mul54usb", "doubleaccuracy=>1,device=>0", "aa", "bb", "cc", 64, 6, 0},
+    {"nfx_mul54usb", "doubleaccuracy=>0,device=>1", "aa", "bb", "cc", 64, 4, 0},
+    {"fp_mul5454_8ms2s", "synthesize=>1,pipes=>5", "dataaa", "databb", "result", 72, 5, 2},
+    {"fp_mul5454_8ms2s", "synthesize=>0,pipes=>6", "dataaa", "databb", "result", 72, 6, 2},
+    {"fp_mul5454_8ms3s", "pipes=>5", "dataaa", "databb", "result", 72, 5, 3},
+};
+
+unsigned __int128 mul54_model(const Mul54Case &c, std::uint64_t a, std::uint64_t b)
+{
+    using u128 = unsigned __int128;
+    const u128 exact = u128(a) * b;
+    switch (c.form) {
+    case 1:
+        return model::mul54_upper(a, b, true);
+    case 2: {
+        // a = A, B, C and b = D, E, F: AB x DE + A x F + D x C and the tops
+        // of B x F and E x C, at the weight of bit 37.
+        const std::uint64_t A = a >> 36, B = (a >> 18) & model::mask(18), C = a & model::mask(18);
+        const std::uint64_t D = b >> 36, E = (b >> 18) & model::mask(18), F = b & model::mask(18);
+        return u128(a >> 18) * (b >> 18) + A * F + D * C + ((B * F) >> 18) + ((E * C) >> 18);
+    }
+    case 3: {
+        const std::uint64_t C = a & model::mask(18), F = b & model::mask(18);
+        return u128(a >> 18) * (b >> 18) + ((u128(C) * (b >> 18) + u128(F) * (a >> 18)) >> 18);
+    }
+    default:
+        return exact >> (108 - c.width);
+    }
+}
+
+TEST(MrvfpcLibMantissaMultipliers, UpperProductBitsAtTheirLatencies)
+{
+    for (const Mul54Case &c : MUL54_CASES) {
+        SCOPED_TRACE(std::string(c.entity) + " " + c.generics);
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec(c.a, 54), Port::vec(c.b, 54)};
+        t.design.outputs = {Port::vec(c.c, c.width)};
+        t.design.latency = c.latency;
+        t.model = [c](const std::vector<Bits> &in) {
+            return std::vector<Bits>{wide_bits(c.width, mul54_model(c, in[0].to_u64(), in[1].to_u64()))};
+        };
+        // All ones, zero, low pieces zero, single top and bottom bits.
+        const std::uint64_t ones = model::mask(54), hidden = 1ull << 52;
+        const std::uint64_t values[] = {ones, 0, ones & ~model::mask(18), hidden | 0x2aaaaaaaaaaaaull, 1,
+                                        1ull << 53, model::mask(36) << 18};
+        for (std::uint64_t a : values)
+            for (std::uint64_t b : values)
+                t.corner_cases.push_back({Bits(54, a), Bits(54, b)});
+        t.random_vectors = 60;
+        t.seed = 91 + c.latency;
+        std::string wrap = mrvfpc_lib_testing::clocked_wrapper(c.entity, c.generics, t.design);
+        if (c.generics.empty())
+            wrap.replace(wrap.find("  GENERIC MAP ()\n"), 17, "");
+        // The eight-multiplier form on the 36-bit blocks keeps what it held.
+        mrvfpc_lib_testing::check_both_ways(t, wrap, {c.form == 3 ? Bits::dont_care(c.width) : Bits(c.width, 0)});
+    }
+}
+
+// The forms stay within the loss their sums allow: the nine-multiplier
+// form one below the exact upper bits, the eight-multiplier forms two and
+// one, and exact when the low pieces are zero.
+TEST(MrvfpcLibMantissaMultipliers, LossesStayWithinTheirBounds)
+{
+    std::mt19937_64 rng(17);
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::uint64_t a = rng() & model::mask(54), b = rng() & model::mask(54);
+        if (trial % 4 == 0) {
+            a &= ~model::mask(18);
+            b &= ~model::mask(18);
+        }
+        const unsigned __int128 exact = (unsigned __int128)a * b;
+        const std::uint64_t upper = std::uint64_t(exact >> 44);
+        const std::uint64_t nine = model::mul54_upper(a, b, true);
+        ASSERT_TRUE(nine == upper || nine + 1 == upper) << trial;
+        for (int form : {2, 3}) {
+            const Mul54Case c = {"", "", "", "", "", 72, 0, form};
+            const unsigned __int128 got = mul54_model(c, a, b), top = exact >> 36;
+            ASSERT_LE(got, top);
+            ASSERT_LE(top - got, unsigned(form == 2 ? 2 : 1)) << trial;
+            if (trial % 4 == 0) {
+                ASSERT_EQ(got, top) << trial;
+            }
+        }
+    }
+}
+
 std::uint32_t bits_of(float x)
 {
     std::uint32_t w;
