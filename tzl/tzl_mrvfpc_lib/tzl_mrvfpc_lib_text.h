@@ -147,6 +147,9 @@ std::string vhdl_ydouble_absolute();
 // The declaration of a mantissa normaliser (nfx_normusgn3236,
 // nfx_normsgn3236 or nfx_normus64).
 std::string vhdl_normaliser_component(const std::string &name);
+// The process "pxa" that sets expfull and expempty when the low `bits`
+// bits of the exponent `exponent` are all ones or all zeros.
+std::string vhdl_exponent_extremes(const std::string &exponent, int bits);
 std::string vhdl_addpipe_instance(const std::string &label, const std::string &width, const std::string &aa,
                                   const std::string &bb, const std::string &carry, const std::string &cc);
 

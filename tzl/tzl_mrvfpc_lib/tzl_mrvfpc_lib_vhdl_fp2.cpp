@@ -221,29 +221,13 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   signal multff : STD_LOGIC_VECTOR (54 DOWNTO 1);
   signal multexpff : STD_LOGIC_VECTOR (13 DOWNTO 1);
 
-  component nfx_mulufp54
-  GENERIC (
-           doubleaccuracy : integer := 0;
-           device : integer := 0;
-           synthesize : integer := 1
-          );
-  PORT (
-        sysclk : IN STD_LOGIC;
-        reset : IN STD_LOGIC;
-        enable : IN STD_LOGIC;
-        aaman : IN STD_LOGIC_VECTOR (54 DOWNTO 1);
-        aaexp : IN STD_LOGIC_VECTOR (13 DOWNTO 1);
-        aasat, aazip, aanan : IN STD_LOGIC;
-        bbman : IN STD_LOGIC_VECTOR (54 DOWNTO 1);
-        bbexp : IN STD_LOGIC_VECTOR (13 DOWNTO 1);
-        bbsat, bbzip, bbnan : IN STD_LOGIC;
-        ccman : OUT STD_LOGIC_VECTOR (64 DOWNTO 1);
-        ccexp : OUT STD_LOGIC_VECTOR (13 DOWNTO 1);
-        ccsat, cczip, ccnan : OUT STD_LOGIC
-       );
-  end component;
-
-)" + vhdl_addpipe_components() + R"(BEGIN
+)" + component_declaration("nfx_mulufp54", {"doubleaccuracy : integer := 0", "device : integer := 0", "synthesize : integer := 1"},
+                               clocked_ports({"aaman : IN STD_LOGIC_VECTOR (54 DOWNTO 1)", "aaexp : IN STD_LOGIC_VECTOR (13 DOWNTO 1)",
+                                              "aasat, aazip, aanan : IN STD_LOGIC", "bbman : IN STD_LOGIC_VECTOR (54 DOWNTO 1)",
+                                              "bbexp : IN STD_LOGIC_VECTOR (13 DOWNTO 1)", "bbsat, bbzip, bbnan : IN STD_LOGIC",
+                                              "ccman : OUT STD_LOGIC_VECTOR (64 DOWNTO 1)", "ccexp : OUT STD_LOGIC_VECTOR (13 DOWNTO 1)",
+                                              "ccsat, cczip, ccnan : OUT STD_LOGIC"})) +
+           vhdl_addpipe_components() + R"(BEGIN
 
   aaman <= '0' & aa(66 DOWNTO 14);
   bbman <= '0' & bb(66 DOWNTO 14);
@@ -367,19 +351,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   END GENERATE;
 
   finalexp <= finalbase + ("000000000000" & overflownode);
-  pxa: PROCESS (finalexp)
-    VARIABLE allones, anyone : STD_LOGIC;
-  BEGIN
-    allones := '1';
-    anyone := '0';
-    FOR k IN 1 TO 11 LOOP
-      allones := allones AND finalexp(k);
-      anyone := anyone OR finalexp(k);
-    END LOOP;
-    expfull <= allones;
-    expempty <= NOT anyone;
-  END PROCESS;
-  zeromantissa <= finalflags(3) OR finalflags(2) OR expfull OR expempty OR finalexp(13) OR finalexp(12) OR overflownode;
+)" + vhdl_exponent_extremes("finalexp", 11) + R"(  zeromantissa <= finalflags(3) OR finalflags(2) OR expfull OR expempty OR finalexp(13) OR finalexp(12) OR overflownode;
   zeroexponent <= finalflags(2) OR expempty OR finalexp(13);
   -- an exponent gone negative is an underflow, not an overflow
   onesexponent <= expfull OR (finalexp(12) AND NOT finalexp(13)) OR finalflags(3) OR finalflags(1);

@@ -30,6 +30,24 @@ std::string signed_multiplier_component(const std::string &name)
                                                 c + " : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)"}));
 }
 
+// The product of the two mantissa fields, unregistered, by the signed
+// multiplier that `synthesize` picks: ready three stages later.
+const char *const MANTISSA_PRODUCT = R"(  gsa: IF (synthesize = 1) GENERATE
+    mul: nfx_mul3236s
+    GENERIC MAP (width=>mantissa)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              mulaa=>aa(mantissa+10 DOWNTO 11),mulbb=>bb(mantissa+10 DOWNTO 11),
+              mulcc=>mulnode);
+  END GENERATE;
+  gsb: IF (synthesize = 0) GENERATE
+    mul: nfx_mul3236b
+    GENERIC MAP (width=>mantissa)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>aa(mantissa+10 DOWNTO 11),bb=>bb(mantissa+10 DOWNTO 11),
+              cc=>mulnode);
+  END GENERATE;
+)";
+
 // The declaration of a single-precision multiplier core.
 std::string multiplier_core_component(const std::string &name)
 {
@@ -64,23 +82,8 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   signal satoutff, zipoutff, nanoutff : STD_LOGIC;
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
 
-)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + R"(BEGIN
-
-  gsa: IF (synthesize = 1) GENERATE
-    mul: nfx_mul3236s
-    GENERIC MAP (width=>mantissa)
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              mulaa=>aa(mantissa+10 DOWNTO 11),mulbb=>bb(mantissa+10 DOWNTO 11),
-              mulcc=>mulnode);
-  END GENERATE;
-  gsb: IF (synthesize = 0) GENERATE
-    mul: nfx_mul3236b
-    GENERIC MAP (width=>mantissa)
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              aa=>aa(mantissa+10 DOWNTO 11),bb=>bb(mantissa+10 DOWNTO 11),
-              cc=>mulnode);
-  END GENERATE;
-
+)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
+           MANTISSA_PRODUCT + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
@@ -150,23 +153,8 @@ ARCHITECTURE rtl OF nfx_mulfppn3236 IS
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
   signal windownode, manoutff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
 
-)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + R"(BEGIN
-
-  gsa: IF (synthesize = 1) GENERATE
-    mul: nfx_mul3236s
-    GENERIC MAP (width=>mantissa)
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              mulaa=>aa(mantissa+10 DOWNTO 11),mulbb=>bb(mantissa+10 DOWNTO 11),
-              mulcc=>mulnode);
-  END GENERATE;
-  gsb: IF (synthesize = 0) GENERATE
-    mul: nfx_mul3236b
-    GENERIC MAP (width=>mantissa)
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              aa=>aa(mantissa+10 DOWNTO 11),bb=>bb(mantissa+10 DOWNTO 11),
-              cc=>mulnode);
-  END GENERATE;
-
+)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
+           MANTISSA_PRODUCT + R"(
   -- a group of four bits below the sign counts when one of its bits
   -- differs from the sign: any one in a positive operand, any zero in a
   -- negative one
@@ -406,19 +394,7 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
     roundoverflow <= allones;
   END PROCESS;
   finalexp <= expff + ("000000000" & roundoverflow);
-  pxa: PROCESS (finalexp)
-    VARIABLE allones, anyone : STD_LOGIC;
-  BEGIN
-    allones := '1';
-    anyone := '0';
-    FOR k IN 1 TO 8 LOOP
-      allones := allones AND finalexp(k);
-      anyone := anyone OR finalexp(k);
-    END LOOP;
-    expfull <= allones;
-    expempty <= NOT anyone;
-  END PROCESS;
-  zeromantissa <= satff OR zipff OR expfull OR expempty OR expff(10) OR expff(9);
+)" + vhdl_exponent_extremes("finalexp", 8) + R"(  zeromantissa <= satff OR zipff OR expfull OR expempty OR expff(10) OR expff(9);
   zeroexponent <= zipff OR expempty OR expff(10);
   -- an exponent gone negative is an underflow, not an overflow
   onesexponent <= expfull OR (expff(9) AND NOT expff(10)) OR satff OR nanff;

@@ -102,12 +102,14 @@ const Program PROGRAMS[] = {
      [](const std::vector<double> &v) { return (v[0] * v[1] + v[2]) * v[3] + v[0] * v[2]; }, 4,
      {{1.0, 2.0, 3.0, 4.0}}, {{"-no", "-op"}, {"-no", "-rc", "-sy"}}},
     // Double precision: the products truncate or round on their first
-    // dropped bit, the sums are cut to the adder's grid.
+    // dropped bit, the sums are cut to the adder's grid.  Without rounded
+    // conversions a negative operand enters as its ones' complement, one
+    // unit below its value, so the exact results are positive ones.
     {"dprod", single_program(2, "a * b", "double "), 2, [](const std::vector<double> &v) { return v[0] * v[1]; }, 1,
      {{1.5, 2.0}, {-3.0, 0.25}, {0.0, 5.0}},
      {{"-rc"}, {"-rc", "-ds", "-sy"}, {"-k3", "-sy"}, {"-da", "-sy"}, {"-da", "-k3", "-sy", "-rc"}}, true},
     {"dsum", single_program(3, "a + b - c", "double "), 3,
-     [](const std::vector<double> &v) { return v[0] + v[1] - v[2]; }, 2, {{1.5, 2.25, 0.5}, {-4.0, 1.0, -1.0}},
+     [](const std::vector<double> &v) { return v[0] + v[1] - v[2]; }, 2, {{1.5, 2.25, 0.5}, {4.0, 1.0, 2.0}},
      {{"-ds", "-ps"}, {"-rc", "-rn", "-sy"}, {"-ns", "1", "-op"}, {"-ns", "2", "-ds", "-rc", "-sy"}}, true},
     {"dprodsum", single_program(3, "a * b + c", "double "), 3,
      [](const std::vector<double> &v) { return v[0] * v[1] + v[2]; }, 2, {{1.0, 2.0, 3.0}},
@@ -118,13 +120,14 @@ const Program PROGRAMS[] = {
 };
 
 // Random operands of normal size whose sums do not cancel, with every
-// fraction bit of their format.
+// fraction bit of their format: a double program's first operand
+// outweighs the others, whatever they subtract.
 std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count, bool dbl)
 {
-    std::uniform_real_distribution<double> magnitude(0.5, 64.0);
+    std::uniform_real_distribution<double> magnitude(0.5, 64.0), first(32.0, 64.0), other(0.5, 16.0);
     std::vector<double> v;
     for (unsigned k = 0; k < count; ++k)
-        v.push_back(dbl ? magnitude(rng) : double(float(magnitude(rng))));
+        v.push_back(dbl ? (k == 0 ? first(rng) : other(rng)) : double(float(magnitude(rng))));
     return v;
 }
 

@@ -19,13 +19,6 @@ namespace fp = hdl_testing::fp;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-std::uint64_t bits_of(double x)
-{
-    std::uint64_t w;
-    std::memcpy(&w, &x, 8);
-    return w;
-}
-
 // IEEE products of normal operands, rounded: to nearest with ties away
 // from zero, which looks at the first dropped bit only, so the reference
 // rounds the product cut below its first 62 bits.  Truncation without
@@ -35,7 +28,7 @@ TEST(MrvfpcLibDoubleMultiplier, IeeeProductsAgainstTheReference)
     std::mt19937_64 rng(29);
     std::uniform_real_distribution<double> dist(-1e10, 1e10);
     for (int trial = 0; trial < 4000; ++trial) {
-        const std::uint64_t a = bits_of(dist(rng)), b = bits_of(dist(rng));
+        const std::uint64_t a = mrvfpc_lib_testing::word_of(dist(rng)), b = mrvfpc_lib_testing::word_of(dist(rng));
         const int roundconvert = trial % 2;
         const std::uint64_t got =
             model::mulfp2x_ieee(model::cast_dtoy(a, 0, 1), model::cast_dtoy(b, 0, 1), roundconvert, false);
@@ -94,7 +87,8 @@ struct MulCase {
     int roundconvert, doublespeed, outputpipe, doubleaccuracy, device, synthesize;
 };
 
-// The latency of the multiplier's table.
+// The latency of the multiplier's table (roundnormalize, which the core
+// accepts and ignores, varies with the other settings).
 unsigned latency_of(const MulCase &c)
 {
     const unsigned lm = unsigned(6 - 2 * c.device);
@@ -113,32 +107,21 @@ const MulCase MUL_CASES[] = {
     {2, 1, 0, 0, 1, 0, 1}, {2, 1, 1, 1, 0, 1, 1}, {2, 1, 1, 0, 1, 0, 0}, {2, 0, 0, 1, 0, 0, 1},
 };
 
-std::vector<Port> operand_ports(unsigned width)
-{
-    std::vector<Port> ports = mrvfpc_lib_testing::internal_inputs(width);
-    for (const Port &p : mrvfpc_lib_testing::internal_inputs(width)) {
-        Port q = p;
-        q.name = "bb" + p.name.substr(2);
-        ports.push_back(q);
-    }
-    return ports;
-}
-
 TEST(MrvfpcLibDoubleMultiplier, MatchesTheModelAtEveryLatency)
 {
     for (const MulCase &c : MUL_CASES) {
         const std::string generics =
             "ieeeoutput=>" + std::to_string(c.form == 2) + ",xoutput=>" + std::to_string(c.form == 0) +
             ",multoutput=>" + std::to_string(c.form == 1) + ",roundconvert=>" + std::to_string(c.roundconvert) +
-            ",roundnormalize=>0,doublespeed=>" + std::to_string(c.doublespeed) + ",outputpipe=>" +
-            std::to_string(c.outputpipe) + ",doubleaccuracy=>" + std::to_string(c.doubleaccuracy) + ",device=>" +
+            ",roundnormalize=>" + std::to_string(c.roundconvert ^ c.outputpipe) +
+            ",doublespeed=>" + std::to_string(c.doublespeed) + ",outputpipe=>" + std::to_string(c.outputpipe) + ",doubleaccuracy=>" + std::to_string(c.doubleaccuracy) + ",device=>" +
             std::to_string(c.device) + ",synthesize=>" + std::to_string(c.synthesize);
         SCOPED_TRACE(generics);
         const unsigned out_width = c.form == 0 ? 77 : c.form == 1 ? 67 : 64;
         // The nine-multiplier form loses a carry; every other multiplier is exact.
         const bool nine = c.synthesize && c.device == 0 && c.doubleaccuracy;
         hdl_testing::OperatorTest t;
-        t.design.inputs = operand_ports(67);
+        t.design.inputs = mrvfpc_lib_testing::operand_inputs(67);
         t.design.outputs = {Port::vec("cc", out_width)};
         t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
                                 mrvfpc_lib_testing::FLAG_OUTPUTS.end());
@@ -183,7 +166,7 @@ TEST(MrvfpcLibDoubleMultiplier, UnitProducts)
     EXPECT_EQ(model::mulfp2x(big, big, 0, 1, false).exponent, 1023u);
     EXPECT_EQ(model::mulfp2x(big, big, 0, 1, false).mantissa >> 59, 1u);
     EXPECT_EQ(model::mulfp2x(big, big, 1, 1, false).exponent, 1024u);
-    EXPECT_EQ(model::mulfp2x_ieee(big, big, 1, false), bits_of(1.75 * 1.75));
+    EXPECT_EQ(model::mulfp2x_ieee(big, big, 1, false), mrvfpc_lib_testing::word_of(1.75 * 1.75));
 }
 
 struct AddCase {
@@ -231,7 +214,7 @@ TEST(MrvfpcLibDoubleAdder, MatchesTheModelOverEveryDistance)
         for (int subtract = 0; subtract < 2; ++subtract) {
             SCOPED_TRACE(subtract ? "subtract" : "add");
             hdl_testing::OperatorTest t;
-            t.design.inputs = operand_ports(77);
+            t.design.inputs = mrvfpc_lib_testing::operand_inputs(77);
             t.design.outputs = {Port::vec("cc", 77)};
             t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
                                     mrvfpc_lib_testing::FLAG_OUTPUTS.end());

@@ -245,13 +245,6 @@ TEST(MrvfpcLibMantissaMultipliers, LossesStayWithinTheirBounds)
     }
 }
 
-std::uint32_t bits_of(float x)
-{
-    std::uint32_t w;
-    std::memcpy(&w, &x, 4);
-    return w;
-}
-
 // IEEE products of normal operands: to nearest, ties away, on the product
 // cut to the core's grid (whose floor of a negative product may move a
 // magnitude just below a tie onto it); positive products equal the exact
@@ -262,7 +255,7 @@ TEST(MrvfpcLibFloatMultipliers, IeeeProductsRoundToNearestAway)
     std::uniform_real_distribution<float> dist(-1e5f, 1e5f);
     for (int trial = 0; trial < 4000; ++trial) {
         const unsigned w = trial % 2 ? 36 : 32;
-        const std::uint32_t a = bits_of(dist(rng)), b = bits_of(dist(rng));
+        const std::uint32_t a = mrvfpc_lib_testing::word_of(dist(rng)), b = mrvfpc_lib_testing::word_of(dist(rng));
         const Internal x = model::cast_ftox(a, 1, 1, w), y = model::cast_ftox(b, 1, 1, w);
         const std::uint32_t got = model::mulfp1x_ieee(x, y);
         const model::Scaled vx = model::value_of(x, model::Layout::single_mult);
@@ -337,12 +330,7 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
         const unsigned w = unsigned(c.mantissa);
         const unsigned out_width = c.form == 3 ? 32 : w + 10;
         hdl_testing::OperatorTest t;
-        t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
-        for (const Port &p : mrvfpc_lib_testing::internal_inputs(w + 10)) {
-            Port q = p;
-            q.name = "bb" + p.name.substr(2);
-            t.design.inputs.push_back(q);
-        }
+        t.design.inputs = mrvfpc_lib_testing::operand_inputs(w + 10);
         t.design.outputs = {Port::vec("cc", out_width)};
         t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
                                 mrvfpc_lib_testing::FLAG_OUTPUTS.end());
