@@ -47,6 +47,9 @@ std::string verilog_dummy_module(const std::string &file_name);
 // nfx_addpipeb are the behavioural adders that other cores name when
 // they are not set up for synthesis.
 std::string vhdl_dp_adds();
+// The declaration of the device library's LPM adder, with or without its
+// carry input.
+std::string vhdl_lpm_add_sub_component(bool with_carry);
 std::string vhdl_dp_fxadd();
 std::string vhdl_nfx_delmem();
 std::string vhdl_nfx_delay();

@@ -400,27 +400,6 @@ std::string full_adder_row(const std::string &label, const std::string &a, const
            "  END GENERATE;\n";
 }
 
-std::string lpm_add_sub_component()
-{
-    return "  COMPONENT lpm_add_sub\n"
-           "  GENERIC (\n"
-           "           lpm_direction : STRING;\n"
-           "           lpm_hint : STRING;\n"
-           "           lpm_pipeline : NATURAL;\n"
-           "           lpm_type : STRING;\n"
-           "           lpm_width : NATURAL\n"
-           "          );\n"
-           "  PORT (\n"
-           "        dataa : IN STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0);\n"
-           "        datab : IN STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0);\n"
-           "        clken : IN STD_LOGIC;\n"
-           "        aclr : IN STD_LOGIC;\n"
-           "        clock : IN STD_LOGIC;\n"
-           "        result : OUT STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0)\n"
-           "       );\n"
-           "  END COMPONENT;\n\n";
-}
-
 // The nine-multiplier form: AA x BB and D x C on the primitive, the four
 // 18 x 36 cross products from 18-bit blocks, summed in carry-save form
 // over 72 bits weighing from 2^36 of the product, and a final adder over
@@ -462,7 +441,7 @@ std::string nine_multiplier(const std::string &entity, const std::string &family
             "  signal sumvecthr, carvecthr : STD_LOGIC_VECTOR (72 DOWNTO 1);\n"
             "  signal sumvectwoff, carvectwoff, sumvecthrff, carvecthrff : STD_LOGIC_VECTOR (72 DOWNTO 1);\n"
             "  signal zerovec : STD_LOGIC_VECTOR (36 DOWNTO 1);\n\n" +
-            primitive_component(big, true) + mul18 + lpm_add_sub_component() +
+            primitive_component(big, true) + mul18 + vhdl_lpm_add_sub_component(false) +
             "BEGIN\n\n"
             "  zerovec <= conv_std_logic_vector (0,36);\n"
             "  aaman <= mulaa(36 DOWNTO 1);\n  bbman <= mulbb(36 DOWNTO 1);\n"
