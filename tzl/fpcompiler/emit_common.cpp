@@ -28,6 +28,12 @@ bool in_library(const std::string& core) {
   return false;
 }
 
+// The double-precision cores that need a mantissa multiplier: the library
+// has one for the Korvel II and III settings only, none for Korvel V.
+bool needs_double_mantissa_multiplier(const std::string& core) {
+  return core == "nfx_mulfp2x" || core == "dp_inv" || core == "dp_invsqr";
+}
+
 std::string describe(const Node& n) {
   const std::string& core = n.attributes.core_name;
   if (n.name == "cast") return "conversion " + core;
@@ -202,7 +208,8 @@ void check_datapath(Compilation& cc) {
     if (!n.in_use || n.attributes.removed) continue;
     outputs = outputs || is_output_port(n);
     if (n.variable) continue;
-    if (!in_library(n.attributes.core_name))
+    if (!in_library(n.attributes.core_name) ||
+        (cc.settings.device_target == 2 && needs_double_mantissa_multiplier(n.attributes.core_name)))
       nfx_fatal(cc, cc.out, "EMIT1: The core library has no core for the " + describe(n), true);
   }
   if (!outputs) nfx_fatal(cc, cc.out, "EMIT2: The datapath has no output", true);

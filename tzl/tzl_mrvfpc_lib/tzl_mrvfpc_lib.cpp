@@ -224,21 +224,24 @@ void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
     const std::string family = same_text_any_case(device, "KRIII") ? "Korvel III" : "Korvel II";
     const std::string cores[] = {
         vhdl_dummy_entity(m_filename), vhdl_nfx_castytod(), vhdl_nfx_castdtoy(), vhdl_dp_adds(), vhdl_dp_fxadd(),
-        vhdl_fp_mul3s(family), vhdl_fp_mul2s(family), vhdl_fp_mul3636us(family), vhdl_fp_mul3618sum(family),
-        vhdl_nfx_mul2727s(), vhdl_nfx_mulfp3236(), vhdl_mulfp_context(), vhdl_nfx_mulfp1x(), vhdl_nfx_mulfp1_dot(),
+        vhdl_fp_mul54us_29s(family), vhdl_nfx_mul54us_29s(family), vhdl_nfx_mul54us_3xs(),
+        vhdl_fp_mul3s(family), vhdl_fp_mul2s(family), vhdl_fp_mul5454_8ms2s(), vhdl_fp_mul3636us(family),
+        vhdl_fp_mul3618sum(family), vhdl_fp_mul5454_8ms3s(),
+        vhdl_nfx_mulfppn3236(), vhdl_nfx_mul2727s(), vhdl_nfx_mulfp3236(), vhdl_mulfp_context(), vhdl_nfx_mulfp1x(), vhdl_nfx_mulfp1_dot(),
         vhdl_nfx_mul3236s(family), vhdl_right_shifter(36, false), vhdl_right_shifter(32, false), vhdl_right_shifter(36, true),
         vhdl_right_shifter(32, true), vhdl_nfx_alufp1x(), vhdl_nfx_castftox(), vhdl_left_shifter(32, true), vhdl_nfx_usgnpos(),
         vhdl_left_shifter(36, true), vhdl_unsigned_counter(36), vhdl_nfx_normusgn3236(), vhdl_nfx_alufp1_dot(),
         vhdl_unsigned_counter(32),
         vhdl_nfx_castxtof(), vhdl_nfx_sgnpstn(), vhdl_signed_counter(32), vhdl_nfx_normsgn3236(),
         vhdl_nfx_normfp1x(), vhdl_nfx_delmem(), vhdl_nfx_delay(), vhdl_nfx_normfp2x(), vhdl_signed_counter(36),
-        vhdl_nfx_mul18usus(family), vhdl_nfx_addpipes(),
+        vhdl_nfx_mulufp54(), vhdl_nfx_mul54uss(family), vhdl_nfx_mul18usus(family), vhdl_nfx_mulfp2x(),
+        vhdl_nfx_addpipes(),
         vhdl_nfx_normus64(), vhdl_unsigned_counter64(true), vhdl_left_shifter(64, true),
-        vhdl_right_shifter(64, true),
+        vhdl_right_shifter(64, true), vhdl_nfx_alufp2x(),
         // Components the cores above instantiate in their other settings.
         vhdl_left_shifter(32, false), vhdl_left_shifter(36, false), vhdl_left_shifter(64, false),
         vhdl_right_shifter(64, false), vhdl_unsigned_counter64(false), vhdl_dp_addb(), vhdl_nfx_addpipeb(),
-        vhdl_nfx_mul3236b()};
+        vhdl_nfx_mul3236b(), vhdl_nfx_mul54us_28s(), vhdl_nfx_mul54us_38s(), vhdl_nfx_mul54usb()};
     std::string text;
     for (const std::string &core : cores)
         text += core;

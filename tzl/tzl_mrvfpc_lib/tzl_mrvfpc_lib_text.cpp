@@ -94,4 +94,20 @@ std::vector<std::string> clocked_ports(const std::vector<std::string> &ports)
     return all;
 }
 
+std::string vhdl_exponent_extremes(const std::string &exponent, int bits)
+{
+    return "  pxa: PROCESS (" + exponent + ")\n"
+           "    VARIABLE allones, anyone : STD_LOGIC;\n"
+           "  BEGIN\n"
+           "    allones := '1';\n"
+           "    anyone := '0';\n"
+           "    FOR k IN 1 TO " + std::to_string(bits) + " LOOP\n"
+           "      allones := allones AND " + exponent + "(k);\n"
+           "      anyone := anyone OR " + exponent + "(k);\n"
+           "    END LOOP;\n"
+           "    expfull <= allones;\n"
+           "    expempty <= NOT anyone;\n"
+           "  END PROCESS;\n";
+}
+
 }  // namespace mrvfpc_lib

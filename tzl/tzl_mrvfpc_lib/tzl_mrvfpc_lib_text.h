@@ -46,6 +46,9 @@ std::string vhdl_dummy_entity(const std::string &file_name);
 // nfx_addpipeb are the behavioural adders that other cores name when
 // they are not set up for synthesis.
 std::string vhdl_dp_adds();
+// The declaration of the device library's LPM adder, with or without its
+// carry input.
+std::string vhdl_lpm_add_sub_component(bool with_carry);
 std::string vhdl_dp_fxadd();
 std::string vhdl_nfx_delmem();
 std::string vhdl_nfx_delay();
@@ -102,8 +105,30 @@ std::string vhdl_nfx_mul3236b();
 // The single-precision floating-point multiplier: its core, the context
 // lines that stand between core and wrapper, and the wrapper.
 std::string vhdl_nfx_mulfp3236();
+// The core with a coarse post-normalisation: the product taken 0, 4, 8 or
+// 12 places lower when the operands' top groups of bits are empty.
+std::string vhdl_nfx_mulfppn3236();
 std::string vhdl_mulfp_context();
 std::string vhdl_nfx_mulfp1x();
+
+// 54-bit unsigned mantissa multipliers: the upper bits of the product from
+// 18 x 18 and 36 x 36 pieces, the device's LPM multiplier, or behavioural
+// stand-ins for the pruned and non-synthesis settings.
+std::string vhdl_nfx_mul54uss(const std::string &family);
+std::string vhdl_nfx_mul54us_29s(const std::string &family);
+std::string vhdl_fp_mul54us_29s(const std::string &family);
+std::string vhdl_nfx_mul54us_3xs();
+std::string vhdl_fp_mul5454_8ms2s();
+std::string vhdl_fp_mul5454_8ms3s();
+std::string vhdl_nfx_mul54us_28s();
+std::string vhdl_nfx_mul54us_38s();
+std::string vhdl_nfx_mul54usb();
+
+// Double-precision arithmetic: the multiplier core, the multiplier with
+// its output forms, and the adder.
+std::string vhdl_nfx_mulufp54();
+std::string vhdl_nfx_mulfp2x();
+std::string vhdl_nfx_alufp2x();
 
 // The first-level multiplier of dot products, from IEEE single operands.
 std::string vhdl_nfx_mulfp1_dot();
@@ -124,6 +149,9 @@ std::string vhdl_ydouble_absolute();
 // The declaration of a mantissa normaliser (nfx_normusgn3236,
 // nfx_normsgn3236 or nfx_normus64).
 std::string vhdl_normaliser_component(const std::string &name);
+// The process "pxa" that sets expfull and expempty when the low `bits`
+// bits of the exponent `exponent` are all ones or all zeros.
+std::string vhdl_exponent_extremes(const std::string &exponent, int bits);
 std::string vhdl_addpipe_instance(const std::string &label, const std::string &width, const std::string &aa,
                                   const std::string &bb, const std::string &carry, const std::string &cc);
 

@@ -30,6 +30,32 @@ std::string adder_interface(const std::string &indent, bool with_synthesize)
            "      cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)\n" + indent + "     );\n";
 }
 
+}  // namespace
+
+std::string vhdl_lpm_add_sub_component(bool with_carry)
+{
+    return std::string("  COMPONENT lpm_add_sub\n"
+                       "  GENERIC (\n"
+                       "           lpm_direction : STRING;\n"
+                       "           lpm_hint : STRING;\n"
+                       "           lpm_pipeline : NATURAL;\n"
+                       "           lpm_type : STRING;\n"
+                       "           lpm_width : NATURAL\n"
+                       "          );\n"
+                       "  PORT (\n"
+                       "        dataa : IN STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0);\n"
+                       "        datab : IN STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0);\n") +
+           (with_carry ? "        cin : IN STD_LOGIC;\n" : "") +
+           "        clken : IN STD_LOGIC;\n"
+           "        aclr : IN STD_LOGIC;\n"
+           "        clock : IN STD_LOGIC;\n"
+           "        result : OUT STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0)\n"
+           "       );\n"
+           "  END COMPONENT;\n\n";
+}
+
+namespace {
+
 // An adder built on lpm_add_sub: `pipes` register stages inside the
 // primitive, cleared by `reset` and advanced on enabled edges.
 std::string lpm_adder(const std::string &entity, const std::string &title, const std::string &name)
@@ -41,26 +67,8 @@ std::string lpm_adder(const std::string &entity, const std::string &title, const
            "ENTITY " + entity + " IS\n" + adder_interface("", false) + "END " + entity + ";\n"
            "\n"
            "ARCHITECTURE syn OF " + entity + " IS\n"
-           "\n"
-           "  COMPONENT lpm_add_sub\n"
-           "  GENERIC (\n"
-           "           lpm_direction : STRING;\n"
-           "           lpm_hint : STRING;\n"
-           "           lpm_pipeline : NATURAL;\n"
-           "           lpm_type : STRING;\n"
-           "           lpm_width : NATURAL\n"
-           "          );\n"
-           "  PORT (\n"
-           "        dataa : IN STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0);\n"
-           "        datab : IN STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0);\n"
-           "        cin : IN STD_LOGIC;\n"
-           "        clken : IN STD_LOGIC;\n"
-           "        aclr : IN STD_LOGIC;\n"
-           "        clock : IN STD_LOGIC;\n"
-           "        result : OUT STD_LOGIC_VECTOR (lpm_width-1 DOWNTO 0)\n"
-           "       );\n"
-           "  END COMPONENT;\n"
-           "\n"
+           "\n" +
+           vhdl_lpm_add_sub_component(true) +
            "BEGIN\n"
            "\n"
            "  addtwo: lpm_add_sub\n"

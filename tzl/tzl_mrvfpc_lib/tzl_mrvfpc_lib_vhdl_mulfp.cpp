@@ -30,6 +30,24 @@ std::string signed_multiplier_component(const std::string &name)
                                                 c + " : OUT STD_LOGIC_VECTOR (2*width DOWNTO 1)"}));
 }
 
+// The product of the two mantissa fields, unregistered, by the signed
+// multiplier that `synthesize` picks: ready three stages later.
+const char *const MANTISSA_PRODUCT = R"(  gsa: IF (synthesize = 1) GENERATE
+    mul: nfx_mul3236s
+    GENERIC MAP (width=>mantissa)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              mulaa=>aa(mantissa+10 DOWNTO 11),mulbb=>bb(mantissa+10 DOWNTO 11),
+              mulcc=>mulnode);
+  END GENERATE;
+  gsb: IF (synthesize = 0) GENERATE
+    mul: nfx_mul3236b
+    GENERIC MAP (width=>mantissa)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>aa(mantissa+10 DOWNTO 11),bb=>bb(mantissa+10 DOWNTO 11),
+              cc=>mulnode);
+  END GENERATE;
+)";
+
 // The declaration of a single-precision multiplier core.
 std::string multiplier_core_component(const std::string &name)
 {
@@ -64,23 +82,8 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   signal satoutff, zipoutff, nanoutff : STD_LOGIC;
   signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
 
-)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + R"(BEGIN
-
-  gsa: IF (synthesize = 1) GENERATE
-    mul: nfx_mul3236s
-    GENERIC MAP (width=>mantissa)
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              mulaa=>aa(mantissa+10 DOWNTO 11),mulbb=>bb(mantissa+10 DOWNTO 11),
-              mulcc=>mulnode);
-  END GENERATE;
-  gsb: IF (synthesize = 0) GENERATE
-    mul: nfx_mul3236b
-    GENERIC MAP (width=>mantissa)
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              aa=>aa(mantissa+10 DOWNTO 11),bb=>bb(mantissa+10 DOWNTO 11),
-              cc=>mulnode);
-  END GENERATE;
-
+)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
+           MANTISSA_PRODUCT + R"(
   pma: PROCESS (sysclk, reset)
   BEGIN
     IF (reset = '1') THEN
@@ -120,6 +123,122 @@ ARCHITECTURE rtl OF nfx_mulfp3236 IS
   ccsat <= satoutff;
   cczip <= zipoutff;
   ccnan <= nanoutff;
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_nfx_mulfppn3236()
+{
+    return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
+           banner_box("--", COMPILER_TITLE, "NFX_MULFPPN3236.VHD",
+                      {"Function: Single precision multiplier", continued_line("core function, with post-norm")}) +
+           "\nENTITY nfx_mulfppn3236 IS\nGENERIC (\n         mantissa : positive := 32; -- 32 or 36\n"
+           "         synthesize : integer := 0\n        );\n" +
+           OPERAND_PORTS + R"(      cc : OUT STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
+      ccsat, cczip, ccnan : OUT STD_LOGIC
+     );
+END nfx_mulfppn3236;
+
+ARCHITECTURE rtl OF nfx_mulfppn3236 IS
+
+  signal aamanff, bbmanff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal aaexpff, bbexpff, expff, expthrff, adjustff, expoutff : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal flagsff : STD_LOGIC_VECTOR (6 DOWNTO 1);
+  signal satff, zipff, nanff : STD_LOGIC_VECTOR (3 DOWNTO 1);
+  signal aagroup, bbgroup, aagroupff, bbgroupff : STD_LOGIC_VECTOR (4 DOWNTO 1);
+  signal selone, seltwo, selthr, adjustfour, adjusteight : STD_LOGIC;
+  signal selectff : STD_LOGIC_VECTOR (4 DOWNTO 1);
+  signal mulnode : STD_LOGIC_VECTOR (2*mantissa DOWNTO 1);
+  signal windownode, manoutff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+
+)" + signed_multiplier_component("nfx_mul3236s") + signed_multiplier_component("nfx_mul3236b") + "BEGIN\n\n" +
+           MANTISSA_PRODUCT + R"(
+  -- a group of four bits below the sign counts when one of its bits
+  -- differs from the sign: any one in a positive operand, any zero in a
+  -- negative one
+  gga: FOR k IN 1 TO 4 GENERATE
+    aagroup(k) <= (aamanff(mantissa-4*k+3) XOR aamanff(mantissa)) OR (aamanff(mantissa-4*k+2) XOR aamanff(mantissa)) OR
+                  (aamanff(mantissa-4*k+1) XOR aamanff(mantissa)) OR (aamanff(mantissa-4*k) XOR aamanff(mantissa));
+    bbgroup(k) <= (bbmanff(mantissa-4*k+3) XOR bbmanff(mantissa)) OR (bbmanff(mantissa-4*k+2) XOR bbmanff(mantissa)) OR
+                  (bbmanff(mantissa-4*k+1) XOR bbmanff(mantissa)) OR (bbmanff(mantissa-4*k) XOR bbmanff(mantissa));
+  END GENERATE;
+
+  selone <= aagroupff(1) AND bbgroupff(1);
+  seltwo <= (aagroupff(1) AND bbgroupff(2)) OR (aagroupff(2) AND bbgroupff(1));
+  selthr <= (aagroupff(2) AND bbgroupff(2)) OR (aagroupff(1) AND bbgroupff(3)) OR (aagroupff(3) AND bbgroupff(1));
+  -- the shift in the bits of weight 4 and 8: 4, 8, or both for 12
+  adjustfour <= NOT selone AND (seltwo OR NOT selthr);
+  adjusteight <= NOT selone AND NOT seltwo;
+
+  pma: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      aamanff <= conv_std_logic_vector (0,mantissa);
+      bbmanff <= conv_std_logic_vector (0,mantissa);
+      aaexpff <= "0000000000";
+      bbexpff <= "0000000000";
+      flagsff <= "000000";
+      aagroupff <= "0000";
+      bbgroupff <= "0000";
+      expff <= "0000000000";
+      expthrff <= "0000000000";
+      adjustff <= "0000000000";
+      expoutff <= "0000000000";
+      satff <= "000";
+      zipff <= "000";
+      nanff <= "000";
+      selectff <= "0000";
+      manoutff <= conv_std_logic_vector (0,mantissa);
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        aamanff <= aa(mantissa+10 DOWNTO 11);
+        bbmanff <= bb(mantissa+10 DOWNTO 11);
+        aaexpff <= aa(10 DOWNTO 1);
+        bbexpff <= bb(10 DOWNTO 1);
+        flagsff <= aasat & aazip & aanan & bbsat & bbzip & bbnan;
+        aagroupff <= aagroup;
+        bbgroupff <= bbgroup;
+        expff <= aaexpff + bbexpff - 127;
+        satff(1) <= flagsff(6) OR flagsff(3);
+        zipff(1) <= flagsff(5) OR flagsff(2);
+        -- zero times infinity is invalid
+        nanff(1) <= flagsff(4) OR flagsff(1) OR (flagsff(5) AND flagsff(3)) OR (flagsff(2) AND flagsff(6));
+        FOR k IN 2 TO 3 LOOP
+          satff(k) <= satff(k-1);
+          zipff(k) <= zipff(k-1);
+          nanff(k) <= nanff(k-1);
+        END LOOP;
+        FOR k IN 1 TO 10 LOOP
+          expthrff(k) <= (expff(k) OR satff(1)) AND NOT zipff(1);
+        END LOOP;
+        selectff(1) <= selone;
+        selectff(2) <= NOT selone AND seltwo;
+        selectff(3) <= NOT selone AND NOT seltwo AND selthr;
+        selectff(4) <= NOT selone AND NOT seltwo AND NOT selthr;
+        -- an infinity or a zero keeps its exponent
+        adjustff <= "000000" & (adjusteight AND NOT (satff(1) OR zipff(1))) &
+                    (adjustfour AND NOT (satff(1) OR zipff(1))) & "00";
+        manoutff <= windownode;
+        -- the window moved down by the shift scales the product up as much
+        expoutff <= expthrff - adjustff;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  -- the product moved down by 0, 4, 8 or 12 places below the position of
+  -- the plain core
+  gwa: FOR k IN 1 TO mantissa GENERATE
+    windownode(k) <= (mulnode(k+mantissa) AND selectff(1)) OR (mulnode(k+mantissa-4) AND selectff(2)) OR
+                     (mulnode(k+mantissa-8) AND selectff(3)) OR (mulnode(k+mantissa-12) AND selectff(4));
+  END GENERATE;
+
+  --*** OUTPUTS ***
+  cc <= manoutff(mantissa) & manoutff(mantissa) & manoutff(mantissa DOWNTO 3) & expoutff;
+  ccsat <= satff(3);
+  cczip <= zipff(3);
+  ccnan <= nanff(3);
 
 END rtl;
 
@@ -275,19 +394,7 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
     roundoverflow <= allones;
   END PROCESS;
   finalexp <= expff + ("000000000" & roundoverflow);
-  pxa: PROCESS (finalexp)
-    VARIABLE allones, anyone : STD_LOGIC;
-  BEGIN
-    allones := '1';
-    anyone := '0';
-    FOR k IN 1 TO 8 LOOP
-      allones := allones AND finalexp(k);
-      anyone := anyone OR finalexp(k);
-    END LOOP;
-    expfull <= allones;
-    expempty <= NOT anyone;
-  END PROCESS;
-  zeromantissa <= satff OR zipff OR expfull OR expempty OR expff(10) OR expff(9);
+)" + vhdl_exponent_extremes("finalexp", 8) + R"(  zeromantissa <= satff OR zipff OR expfull OR expempty OR expff(10) OR expff(9);
   zeroexponent <= zipff OR expempty OR expff(10);
   -- an exponent gone negative is an underflow, not an overflow
   onesexponent <= expfull OR (expff(9) AND NOT expff(10)) OR satff OR nanff;

@@ -3,6 +3,7 @@
 // refuse.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -299,6 +300,43 @@ TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
     const std::string tail = std::string("EMIT CODE  ***\n********************\n\n") + c.message;
     ASSERT_GE(out.size(), tail.size()) << out;
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  }
+}
+
+// No double-precision core has a mantissa multiplier for the Korvel V
+// setting: its products, reciprocals and inverse square roots are refused,
+// while its sums and single-precision dot products are written.
+TEST(WrittenText, DoubleMultipliersAreRefusedForKorvelV) {
+  const struct {
+    const char* body;
+    const char* message;  // nullptr: written
+  } cases[] = {
+      {"z = c * d;", "EMIT1: The core library has no core for the operation * (YDouble, core nfx_mulfp2x)\n"},
+      {"z = inv(c);", "EMIT1: The core library has no core for the operation inv (Double, core dp_inv)\n"},
+      {"z = invsqr(c);",
+       "EMIT1: The core library has no core for the operation invsqr (Double, core dp_invsqr)\n"},
+      {"z = c + d;", nullptr},
+      {"y = a * b + a * b;", nullptr},
+  };
+  for (const auto& c : cases) {
+    for (bool verilog : {false, true}) {
+      SCOPED_TRACE(std::string(c.body) + (verilog ? " -vlg" : ""));
+      Written w = write("k", std::string("float a, b, y;\ndouble c, d, z;\nvoid main() {\n") + c.body + "\n}\n",
+                        {"-k5"}, verilog);
+      if (!c.message) {
+        EXPECT_EQ(w.run.status, 0) << w.run.out;
+        EXPECT_FALSE(w.text.empty());
+        continue;
+      }
+      EXPECT_EQ(w.run.status, 1);
+      EXPECT_TRUE(w.produced.empty());
+      const std::string& out = w.run.out;
+      ASSERT_GE(out.size(), std::strlen(c.message)) << out;
+      EXPECT_EQ(out.substr(out.size() - std::strlen(c.message)), c.message);
+      // The Korvel III setting writes the same program.
+      EXPECT_EQ(write("k", std::string("float a, b, y;\ndouble c, d, z;\nvoid main() {\n") + c.body + "\n}\n",
+                      {"-k3"}, verilog).run.status, 0);
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,27 @@ inline const std::vector<Port> FLAG_OUTPUTS = {Port::bit("ccsat"), Port::bit("cc
 inline std::vector<Port> internal_inputs(unsigned width)
 {
     return {Port::vec("aa", width), Port::bit("aasat"), Port::bit("aazip"), Port::bit("aanan")};
+}
+
+// The IEEE word of a float or a double.
+template <class T>
+auto word_of(T x)
+{
+    std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t> w;
+    std::memcpy(&w, &x, sizeof w);
+    return w;
+}
+
+// The inputs of a two-operand core: aa and bb, each with its flags.
+inline std::vector<Port> operand_inputs(unsigned width)
+{
+    std::vector<Port> ports = internal_inputs(width);
+    for (const Port &p : internal_inputs(width)) {
+        Port q = p;
+        q.name = "bb" + p.name.substr(2);
+        ports.push_back(q);
+    }
+    return ports;
 }
 
 }  // namespace mrvfpc_lib_testing

@@ -308,9 +308,28 @@ Internal mulfp3236(const Internal &a, const Internal &b)
     return out;
 }
 
-Internal mulfp1x(const Internal &a, const Internal &b, int form)
+Internal mulfppn3236(const Internal &a, const Internal &b)
 {
+    const unsigned w = a.mantissa_bits;
+    // Group k (1 to 3) counts when one of its bits differs from the sign.
+    auto group = [w](const Internal &n, unsigned k) {
+        const std::uint64_t sign = copies(bit(n.mantissa, w), 4);
+        return (((n.mantissa >> (w - 4 * k - 1)) & 0xf) ^ sign) != 0;
+    };
+    const bool g1 = group(a, 1), g2 = group(a, 2), g3 = group(a, 3);
+    const bool h1 = group(b, 1), h2 = group(b, 2), h3 = group(b, 3);
+    const unsigned shift = g1 && h1 ? 0 : (g1 && h2) || (g2 && h1) ? 4 : (g2 && h2) || (g1 && h3) || (g3 && h1) ? 8 : 12;
     Internal out = mulfp3236(a, b);
+    const __int128 product = __int128(signed_field(a.mantissa, w)) * signed_field(b.mantissa, w);
+    out.mantissa = std::uint64_t(product >> (w + 2 - shift)) & mask(w);
+    if (!out.flags.sat && !out.flags.zip)
+        out.exponent = (out.exponent - shift) & 0x3ff;
+    return out;
+}
+
+Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale)
+{
+    Internal out = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
     if (form == 0)
         return out;
     const unsigned w = out.mantissa_bits;
@@ -324,9 +343,9 @@ Internal mulfp1x(const Internal &a, const Internal &b, int form)
     return out;
 }
 
-std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b)
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b, int outputscale)
 {
-    const Internal core = mulfp3236(a, b);
+    const Internal core = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
     const unsigned w = core.mantissa_bits;
     bool shifted = false;
     const std::uint64_t n = one_place(core, shifted);
@@ -376,22 +395,97 @@ Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int opt
     return out;
 }
 
+std::uint64_t mul54_upper(std::uint64_t a, std::uint64_t b, bool nine)
+{
+    using u128 = unsigned __int128;
+    if (!nine)
+        return std::uint64_t((u128(a) * b) >> 44);
+    // The pieces at the weight of bit 37 of the product, over 72 bits,
+    // reduced by three rows of full adders.
+    const u128 m72 = (u128(1) << 72) - 1;
+    const std::uint64_t c = a >> 36, aa = a & mask(36), al = a & mask(18), ah = (a >> 18) & mask(18);
+    const std::uint64_t d = b >> 36, bb = b & mask(36), bl = b & mask(18), bh = (b >> 18) & mask(18);
+    const u128 v1 = u128(c * bl), v2 = u128(c * bh) << 18, v3 = u128(d * al), v4 = u128(d * ah) << 18;
+    const u128 v5 = (u128(d * c) << 36) | ((u128(aa) * bb) >> 36);
+    auto row = [m72](u128 x, u128 y, u128 z, u128 &carry) {
+        carry = (((x & y) | (x & z) | (y & z)) << 1) & m72;
+        return (x ^ y ^ z) & m72;
+    };
+    u128 c1, c2, c3;
+    const u128 s1 = row(v1, v2, v3, c1);
+    const u128 s2 = row(v4, s1, c1, c2);
+    const u128 s3 = row(s2, c2, v5, c3);
+    return std::uint64_t((s3 >> 8) + (c3 >> 8));
+}
+
+Internal mulufp54(const Internal &a, const Internal &b, bool nine)
+{
+    Internal out;
+    out.mantissa_bits = 64;
+    out.exponent_bits = 13;
+    out.mantissa = mul54_upper(a.mantissa & mask(53), b.mantissa & mask(53), nine);
+    out.flags.sat = a.flags.sat || b.flags.sat;
+    out.flags.zip = a.flags.zip || b.flags.zip;
+    out.flags.nan = a.flags.nan || b.flags.nan || (a.flags.zip && b.flags.sat) || (b.flags.zip && a.flags.sat);
+    const std::uint32_t e = (a.exponent + b.exponent - 1023) & 0x1fff;
+    out.exponent = std::uint32_t(decide(e, 13, out.flags.zip, out.flags.sat, false));
+    return out;
+}
+
+Internal mulfp2x(const Internal &a, const Internal &b, int form, int roundconvert, bool nine)
+{
+    Internal out = mulufp54(a, b, nine);
+    const std::uint64_t m = out.mantissa;
+    const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
+    if (form == 0) {
+        out.mantissa = ((m >> 2) ^ copies(sign, 64)) + (roundconvert && sign);
+        return out;
+    }
+    const bool below_two = !bit(m, 62);
+    out.mantissa_bits = 54;
+    out.mantissa = (std::uint64_t(sign) << 53) | ((m >> (below_two ? 8 : 9)) & mask(53));
+    out.exponent = (out.exponent + !below_two) & 0x1fff;
+    return out;
+}
+
+std::uint64_t mulfp2x_ieee(const Internal &a, const Internal &b, int roundconvert, bool nine)
+{
+    const Internal core = mulufp54(a, b, nine);
+    const std::uint64_t m = core.mantissa;
+    const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
+    const bool below_two = !bit(m, 62);
+    const std::uint64_t r = (m >> (below_two ? 7 : 8)) & mask(55);
+    const std::uint32_t base = (core.exponent + !below_two) & 0x1fff;
+    std::uint64_t fraction = (r >> 1) & mask(52);
+    bool overflow = false;
+    if (roundconvert) {
+        const std::uint64_t rounded = ((r >> 1) + (r & 1)) & mask(54);
+        overflow = bit(rounded, 54);
+        fraction = rounded & mask(52);
+    }
+    const std::uint32_t e = (base + overflow) & 0x1fff;
+    const bool full = (e & 0x7ff) == 0x7ff, empty = (e & 0x7ff) == 0;
+    const Flags &f = core.flags;
+    const bool zero_mantissa = f.sat || f.zip || full || empty || bit(e, 13) || bit(e, 12) || overflow;
+    const bool zero_exponent = f.zip || empty || bit(e, 13);
+    const bool ones_exponent = full || (bit(e, 12) && !bit(e, 13)) || f.sat || f.nan;
+    return (std::uint64_t(sign) << 63) | (decide(e & 0x7ff, 11, zero_exponent, ones_exponent, true) << 52) |
+           decide(fraction, 52, zero_mantissa, f.nan, true);
+}
+
 Internal alufp2x(const Internal &a, const Internal &b, bool subtract)
 {
     const std::uint32_t difference = (a.exponent - b.exponent) & 0x1fff;
     const bool swap = bit(difference, 13);
     const Internal &left = swap ? b : a, &right = swap ? a : b;
     const std::uint32_t distance = swap ? (b.exponent - a.exponent) & 0x1fff : difference;
-    // The aligned operand survives shifts up to 63 only; a dropped one
-    // still leaves the carry of the negation.
     const bool keep = bit((distance - 64) & 0x1fff, 13);
     const unsigned shift = distance & 63;
-    const std::uint64_t r = right.mantissa;
-    const std::uint64_t aligned = shift == 0 ? r : (r >> shift) | (copies(bit(r, 64), shift) << (64 - shift));
+    const std::uint64_t shifted = std::uint64_t(std::int64_t(right.mantissa) >> shift);
     const bool invert_left = subtract && swap, invert_right = subtract && !swap;
     Internal out = a;
-    out.mantissa = (left.mantissa ^ copies(invert_left, 64)) + (keep ? aligned ^ copies(invert_right, 64) : 0) +
-                   (subtract ? 1 : 0);
+    out.mantissa = (left.mantissa ^ copies(invert_left, 64)) + (keep ? shifted ^ copies(invert_right, 64) : 0) +
+                   subtract;
     out.exponent = left.exponent;
     out.flags.sat = a.flags.sat || b.flags.sat;
     out.flags.zip = a.flags.zip && b.flags.zip;

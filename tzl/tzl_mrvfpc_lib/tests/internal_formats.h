@@ -94,18 +94,35 @@ Internal alufp1x(const Internal &a, const Internal &b, bool subtract, bool dot);
 // The single-precision multiplier core: the product of two multiplier-
 // format numbers as an internal number with headroom.
 Internal mulfp3236(const Internal &a, const Internal &b);
+// The core with post-normalisation: the product taken 4, 8 or 12 places
+// lower (the exponent as many lower) when the operands' leading groups of
+// four bits below the sign hold only sign copies.
+Internal mulfppn3236(const Internal &a, const Internal &b);
 
 // The multiplier's output forms: `XFloat` (0), the multiplier format (1)
 // or the divider format (2); and IEEE single.
-Internal mulfp1x(const Internal &a, const Internal &b, int form);
-std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b);
+Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale = 0);
+std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b, int outputscale = 0);
 
 // The first-level dot-product multiplier of two IEEE singles: signed
 // (`optimization` 1), sign and magnitude normalised (2) or scaled (3).
 Internal mulfp1_dot(std::uint32_t a, std::uint32_t b, unsigned mantissa, int optimization);
 
-// The double-precision adder: `a` plus or minus `b` (`YDouble`), aligned,
-// not normalised, at the larger exponent.
+// The 54-bit mantissa multipliers: the upper 64 bits of the 108-bit
+// product of two unsigned 54-bit numbers, exact, or as the nine-multiplier
+// form sums them (`nine`: the carry out of its low eight bits lost).
+std::uint64_t mul54_upper(std::uint64_t a, std::uint64_t b, bool nine);
+
+// The double-precision multiplier of two numbers in the double multiplier
+// format: its core (the upper product bits, the exponent sum and the
+// flags), its `YDouble` (form 0) and multiplier-format (form 1) outputs,
+// and its IEEE double output.
+Internal mulufp54(const Internal &a, const Internal &b, bool nine);
+Internal mulfp2x(const Internal &a, const Internal &b, int form, int roundconvert, bool nine);
+std::uint64_t mulfp2x_ieee(const Internal &a, const Internal &b, int roundconvert, bool nine);
+
+// The double-precision adder: `a` plus or minus `b`, aligned at the larger
+// exponent, not normalised.
 Internal alufp2x(const Internal &a, const Internal &b, bool subtract);
 
 }  // namespace mrvfpc_lib_model

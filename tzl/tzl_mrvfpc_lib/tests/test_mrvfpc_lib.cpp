@@ -258,7 +258,9 @@ TEST_P(MrvfpcLibFamily, UnsupportedFamiliesPostOneAssertionAndStillWrite)
     size_t instances = 0;
     for (size_t at = text.find(setting); at != std::string::npos; at = text.find(setting, at + 1), ++instances)
         EXPECT_EQ(text.compare(at + setting.size(), expected.size(), expected), 0) << text.substr(at, 60);
-    EXPECT_EQ(instances, 6u);
+    // The six fixed-point blocks, and two in each of the three nine-multiplier
+    // forms of the 54-bit multipliers.
+    EXPECT_EQ(instances, 12u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MrvfpcLibFamily,

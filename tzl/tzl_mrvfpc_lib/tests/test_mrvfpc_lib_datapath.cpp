@@ -68,11 +68,12 @@ struct Program {
     double tolerance;  // in units in the last place
     std::vector<std::vector<double>> exact;  // operands whose result is representable
     std::vector<Options> settings;           // besides the defaults
+    bool dbl = false;                        // double precision
 };
 
-std::string single_program(unsigned inputs, const std::string &expression)
+std::string single_program(unsigned inputs, const std::string &expression, const char *type = "float ")
 {
-    std::string text = "float ";
+    std::string text = type;
     for (unsigned k = 0; k < inputs; ++k)
         text += std::string(1, char('a' + k)) + ", ";
     return text + "y;\nvoid main() {\ny = " + expression + ";\n}\n";
@@ -90,28 +91,52 @@ const Program PROGRAMS[] = {
      {{"-ns", "1", "-ps", "-rc"}}},
     {"dot", single_program(4, "a * b + c * d"), 4,
      [](const std::vector<double> &v) { return v[0] * v[1] + v[2] * v[3]; }, 3, {{1.5, 2.0, 0.5, 4.0}},
-     {{"-mv", "0", "-sy"}, {"-mv", "2", "-k5"}, {"-mv", "3", "-mm", "36", "-sy"}}},
+     {{"-mv", "0", "-sy"}, {"-mv", "2", "-k5"}, {"-mv", "3", "-mm", "36", "-sy"}, {"-no"}, {"-no", "-mm", "36", "-sy"}}},
     {"sumprod", single_program(3, "(a + b) * c"), 3,
      [](const std::vector<double> &v) { return (v[0] + v[1]) * v[2]; }, 3, {{1.0, 2.0, 3.0}},
      {{"-ni", "-rn", "-op"}, {"-ns", "3", "-sy"}}},
     {"withconst", single_program(2, "a * 2.5 + b - 1.0"), 2,
      [](const std::vector<double> &v) { return v[0] * 2.5 + v[1] - 1.0; }, 3, {{2.0, 4.0}},
      {{"-rc", "-rn", "-ns", "2", "-k5"}}},
+    {"chain", single_program(4, "(a * b + c) * d + a * c"), 4,
+     [](const std::vector<double> &v) { return (v[0] * v[1] + v[2]) * v[3] + v[0] * v[2]; }, 4,
+     {{1.0, 2.0, 3.0, 4.0}}, {{"-no", "-op"}, {"-no", "-rc", "-sy"}}},
+    // Double precision: the products truncate or round on their first
+    // dropped bit, the sums are cut to the adder's grid.  Without rounded
+    // conversions a negative operand enters as its ones' complement, one
+    // unit below its value, so the exact results are positive ones.
+    {"dprod", single_program(2, "a * b", "double "), 2, [](const std::vector<double> &v) { return v[0] * v[1]; }, 1,
+     {{1.5, 2.0}, {-3.0, 0.25}, {0.0, 5.0}},
+     {{"-rc"}, {"-rc", "-ds", "-sy"}, {"-k3", "-sy"}, {"-da", "-sy"}, {"-da", "-k3", "-sy", "-rc"}}, true},
+    {"dsum", single_program(3, "a + b - c", "double "), 3,
+     [](const std::vector<double> &v) { return v[0] + v[1] - v[2]; }, 2, {{1.5, 2.25, 0.5}, {4.0, 1.0, 2.0}},
+     {{"-ds", "-ps"}, {"-rc", "-rn", "-sy"}, {"-ns", "1", "-op"}, {"-ns", "2", "-ds", "-rc", "-sy"}}, true},
+    {"dprodsum", single_program(3, "a * b + c", "double "), 3,
+     [](const std::vector<double> &v) { return v[0] * v[1] + v[2]; }, 2, {{1.0, 2.0, 3.0}},
+     {{"-ds", "-rc", "-rn", "-sy"}, {"-k3", "-op", "-ps"}, {"-ns", "3", "-da"}}, true},
+    {"dconst", single_program(2, "a * 2.5 + b - 1.0", "double "), 2,
+     [](const std::vector<double> &v) { return v[0] * 2.5 + v[1] - 1.0; }, 2, {{2.0, 4.0}},
+     {{"-rc", "-rn", "-ds", "-k3", "-sy"}}, true},
 };
 
-// Random operands of normal size whose sums do not cancel.
-std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count)
+// Random operands of normal size whose sums do not cancel, with every
+// fraction bit of their format: a double program's first operand
+// outweighs the others, whatever they subtract.
+std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count, bool dbl)
 {
-    std::uniform_real_distribution<double> magnitude(0.5, 64.0);
+    std::uniform_real_distribution<double> magnitude(0.5, 64.0), first(32.0, 64.0), other(0.5, 16.0);
     std::vector<double> v;
     for (unsigned k = 0; k < count; ++k)
-        v.push_back(double(float(magnitude(rng))));
+        v.push_back(dbl ? (k == 0 ? first(rng) : other(rng)) : double(float(magnitude(rng))));
     return v;
 }
 
-TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute)
+// Every program of one precision, under each of its settings.
+void check_programs(bool dbl)
 {
     for (const Program &p : PROGRAMS) {
+        if (p.dbl != dbl)
+            continue;
         std::vector<Options> settings = {{}};
         settings.insert(settings.end(), p.settings.begin(), p.settings.end());
         for (const Options &options : settings) {
@@ -128,13 +153,15 @@ TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute)
             tools.vhdl_libraries = primitive_models::vhdl_libraries();
             hdl_testing::DatapathTest t;
             t.top = p.name;
+            const hdl_testing::ValueKind kind = p.dbl ? hdl_testing::ValueKind::Double : hdl_testing::ValueKind::Single;
             for (unsigned k = 0; k < p.inputs; ++k)
-                t.inputs.push_back({std::string(1, char('a' + k)), hdl_testing::ValueKind::Single});
-            t.outputs = {{"y", hdl_testing::ValueKind::Single}};
+                t.inputs.push_back({std::string(1, char('a' + k)), kind});
+            t.outputs = {{"y", kind}};
             t.latency = latency;
             t.reference = [&p](const std::vector<double> &v) { return std::vector<double>{p.reference(v)}; };
             const unsigned inputs = p.inputs;
-            t.random_input = [inputs](std::mt19937_64 &rng) { return random_operands(rng, inputs); };
+            const bool dbl = p.dbl;
+            t.random_input = [inputs, dbl](std::mt19937_64 &rng) { return random_operands(rng, inputs, dbl); };
             // Exactly representable results come out bit for bit.
             t.corner_cases = p.exact;
             t.random_vectors = 0;
@@ -152,6 +179,10 @@ TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute)
         }
     }
 }
+
+TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false); }
+
+TEST(MrvfpcLibDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs(true); }
 
 #endif
 

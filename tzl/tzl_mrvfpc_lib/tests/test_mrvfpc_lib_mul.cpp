@@ -139,11 +139,110 @@ TEST(MrvfpcLibMultiplierBlocks, SumOfProductsAndPrimitivePortNames)
     }
 }
 
-std::uint32_t bits_of(float x)
+// The 54-bit mantissa multipliers, each against the sum its form builds:
+// the exact upper bits, the nine-multiplier form's lost carry, the
+// eight-multiplier forms' pieces.
+struct Mul54Case {
+    const char *entity;
+    std::string generics;
+    const char *a, *b, *c;  // port names
+    unsigned width, latency;
+    int form;  // 0 exact upper bits, 1 nine-multiplier sum, 2 and 3 the eight-multiplier sums
+};
+
+const Mul54Case MUL54_CASES[] = {
+    {"nfx_mul54uss", "", "mulaa", "mulbb", "mulcc", 64, 6, 1},
+    {"nfx_mul54us_29s", "", "mulaa", "mulbb", "mulcc", 64, 6, 1},
+    {"fp_mul54us_29s", "latency=>5", "mulaa", "mulbb", "mulcc", 72, 5, 0},
+    {"fp_mul54us_29s", "latency=>6", "mulaa", "mulbb", "mulcc", 72, 6, 0},
+    {"fp_mul54us_29s", "latency=>4", "mulaa", "mulbb", "mulcc", 72, 4, 0},
+    {"nfx_mul54us_3xs", "", "mulaa", "mulbb", "mulcc", 64, 4, 0},
+    {"nfx_mul54us_28s", "", "mulaa", "mulbb", "mulcc", 64, 6, 0},
+    {"nfx_mul54us_38s", "", "mulaa", "mulbb", "mulcc", 64, 4, 0},
+    {"nfx_mul54usb", "doubleaccuracy=>1,device=>0", "aa", "bb", "cc", 64, 6, 0},
+    {"nfx_mul54usb", "doubleaccuracy=>0,device=>1", "aa", "bb", "cc", 64, 4, 0},
+    {"fp_mul5454_8ms2s", "synthesize=>1,pipes=>5", "dataaa", "databb", "result", 72, 5, 2},
+    {"fp_mul5454_8ms2s", "synthesize=>0,pipes=>6", "dataaa", "databb", "result", 72, 6, 2},
+    {"fp_mul5454_8ms3s", "pipes=>5", "dataaa", "databb", "result", 72, 5, 3},
+};
+
+unsigned __int128 mul54_model(const Mul54Case &c, std::uint64_t a, std::uint64_t b)
 {
-    std::uint32_t w;
-    std::memcpy(&w, &x, 4);
-    return w;
+    using u128 = unsigned __int128;
+    const u128 exact = u128(a) * b;
+    switch (c.form) {
+    case 1:
+        return model::mul54_upper(a, b, true);
+    case 2: {
+        // a = A, B, C and b = D, E, F: AB x DE + A x F + D x C and the tops
+        // of B x F and E x C, at the weight of bit 37.
+        const std::uint64_t A = a >> 36, B = (a >> 18) & model::mask(18), C = a & model::mask(18);
+        const std::uint64_t D = b >> 36, E = (b >> 18) & model::mask(18), F = b & model::mask(18);
+        return u128(a >> 18) * (b >> 18) + A * F + D * C + ((B * F) >> 18) + ((E * C) >> 18);
+    }
+    case 3: {
+        const std::uint64_t C = a & model::mask(18), F = b & model::mask(18);
+        return u128(a >> 18) * (b >> 18) + ((u128(C) * (b >> 18) + u128(F) * (a >> 18)) >> 18);
+    }
+    default:
+        return exact >> (108 - c.width);
+    }
+}
+
+TEST(MrvfpcLibMantissaMultipliers, UpperProductBitsAtTheirLatencies)
+{
+    for (const Mul54Case &c : MUL54_CASES) {
+        SCOPED_TRACE(std::string(c.entity) + " " + c.generics);
+        hdl_testing::OperatorTest t;
+        t.design.inputs = {Port::vec(c.a, 54), Port::vec(c.b, 54)};
+        t.design.outputs = {Port::vec(c.c, c.width)};
+        t.design.latency = c.latency;
+        t.model = [c](const std::vector<Bits> &in) {
+            return std::vector<Bits>{wide_bits(c.width, mul54_model(c, in[0].to_u64(), in[1].to_u64()))};
+        };
+        // All ones, zero, low pieces zero, single top and bottom bits.
+        const std::uint64_t ones = model::mask(54), hidden = 1ull << 52;
+        const std::uint64_t values[] = {ones, 0, ones & ~model::mask(18), hidden | 0x2aaaaaaaaaaaaull, 1,
+                                        1ull << 53, model::mask(36) << 18};
+        for (std::uint64_t a : values)
+            for (std::uint64_t b : values)
+                t.corner_cases.push_back({Bits(54, a), Bits(54, b)});
+        t.random_vectors = 60;
+        t.seed = 91 + c.latency;
+        std::string wrap = mrvfpc_lib_testing::clocked_wrapper(c.entity, c.generics, t.design);
+        if (c.generics.empty())
+            wrap.replace(wrap.find("  GENERIC MAP ()\n"), 17, "");
+        // The eight-multiplier form on the 36-bit blocks keeps what it held.
+        mrvfpc_lib_testing::check_both_ways(t, wrap, {c.form == 3 ? Bits::dont_care(c.width) : Bits(c.width, 0)});
+    }
+}
+
+// The forms stay within the loss their sums allow: the nine-multiplier
+// form one below the exact upper bits, the eight-multiplier forms two and
+// one, and exact when the low pieces are zero.
+TEST(MrvfpcLibMantissaMultipliers, LossesStayWithinTheirBounds)
+{
+    std::mt19937_64 rng(17);
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::uint64_t a = rng() & model::mask(54), b = rng() & model::mask(54);
+        if (trial % 4 == 0) {
+            a &= ~model::mask(18);
+            b &= ~model::mask(18);
+        }
+        const unsigned __int128 exact = (unsigned __int128)a * b;
+        const std::uint64_t upper = std::uint64_t(exact >> 44);
+        const std::uint64_t nine = model::mul54_upper(a, b, true);
+        ASSERT_TRUE(nine == upper || nine + 1 == upper) << trial;
+        for (int form : {2, 3}) {
+            const Mul54Case c = {"", "", "", "", "", 72, 0, form};
+            const unsigned __int128 got = mul54_model(c, a, b), top = exact >> 36;
+            ASSERT_LE(got, top);
+            ASSERT_LE(top - got, unsigned(form == 2 ? 2 : 1)) << trial;
+            if (trial % 4 == 0) {
+                ASSERT_EQ(got, top) << trial;
+            }
+        }
+    }
 }
 
 // IEEE products of normal operands: to nearest, ties away, on the product
@@ -156,7 +255,7 @@ TEST(MrvfpcLibFloatMultipliers, IeeeProductsRoundToNearestAway)
     std::uniform_real_distribution<float> dist(-1e5f, 1e5f);
     for (int trial = 0; trial < 4000; ++trial) {
         const unsigned w = trial % 2 ? 36 : 32;
-        const std::uint32_t a = bits_of(dist(rng)), b = bits_of(dist(rng));
+        const std::uint32_t a = mrvfpc_lib_testing::word_of(dist(rng)), b = mrvfpc_lib_testing::word_of(dist(rng));
         const Internal x = model::cast_ftox(a, 1, 1, w), y = model::cast_ftox(b, 1, 1, w);
         const std::uint32_t got = model::mulfp1x_ieee(x, y);
         const model::Scaled vx = model::value_of(x, model::Layout::single_mult);
@@ -195,36 +294,43 @@ TEST(MrvfpcLibFloatMultipliers, IeeeProductsRoundToNearestAway)
 struct MulCase {
     const char *entity;
     int form;  // 0 XFloat, 1 multiplier, 2 divider, 3 IEEE
-    int mantissa, synthesize;
+    int mantissa, synthesize, outputscale;
     unsigned latency;
 };
 
 const MulCase MUL_CASES[] = {
-    {"nfx_mulfp3236", 0, 32, 1, 3}, {"nfx_mulfp3236", 0, 36, 0, 3}, {"nfx_mulfp1x", 0, 36, 1, 3},
-    {"nfx_mulfp1x", 1, 32, 0, 4},   {"nfx_mulfp1x", 2, 36, 1, 4},   {"nfx_mulfp1x", 3, 32, 1, 5},
-    {"nfx_mulfp1x", 3, 36, 0, 5},   {"nfx_mulfp1x", 1, 36, 1, 4},   {"nfx_mulfp1x", 2, 32, 0, 4},
+    {"nfx_mulfp3236", 0, 32, 1, 0, 3},   {"nfx_mulfp3236", 0, 36, 0, 0, 3},   {"nfx_mulfppn3236", 0, 32, 0, 1, 4},
+    {"nfx_mulfppn3236", 0, 36, 1, 1, 4}, {"nfx_mulfp1x", 0, 36, 1, 0, 3},     {"nfx_mulfp1x", 1, 32, 0, 0, 4},
+    {"nfx_mulfp1x", 2, 36, 1, 0, 4},     {"nfx_mulfp1x", 3, 32, 1, 0, 5},     {"nfx_mulfp1x", 3, 36, 0, 0, 5},
+    {"nfx_mulfp1x", 1, 36, 1, 0, 4},     {"nfx_mulfp1x", 2, 32, 0, 0, 4},     {"nfx_mulfp1x", 0, 32, 1, 1, 4},
+    {"nfx_mulfp1x", 1, 36, 0, 1, 5},     {"nfx_mulfp1x", 2, 32, 1, 1, 5},     {"nfx_mulfp1x", 3, 36, 1, 1, 6},
 };
+
+// An operand that has shrunk below its normalised size: the mantissa moved
+// `places` right (arithmetically), the exponent kept.
+std::vector<Bits> shrunk(std::uint32_t ieee, unsigned w, unsigned places)
+{
+    Internal x = model::cast_ftox(ieee, 1, 1, w);
+    const bool sign = (x.mantissa >> (w - 1)) & 1;
+    x.mantissa = ((x.mantissa >> places) | (sign ? model::mask(w) << (w - places) : 0)) & model::mask(w);
+    return mrvfpc_lib_testing::with_flags(x);
+}
 
 TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
 {
     for (const MulCase &c : MUL_CASES) {
         const std::string m = std::to_string(c.mantissa), sy = std::to_string(c.synthesize);
+        const bool core = std::string(c.entity) != "nfx_mulfp1x";
         const std::string generics =
-            std::string(c.entity) == "nfx_mulfp3236"
-                ? "mantissa=>" + m + ",synthesize=>" + sy
-                : "ieeeoutput=>" + std::to_string(c.form == 3) + ",xoutput=>" + std::to_string(c.form == 0) +
-                      ",multoutput=>" + std::to_string(c.form == 1) + ",divoutput=>" + std::to_string(c.form == 2) +
-                      ",mantissa=>" + m + ",outputscale=>0,synthesize=>" + sy;
+            core ? "mantissa=>" + m + ",synthesize=>" + sy
+                 : "ieeeoutput=>" + std::to_string(c.form == 3) + ",xoutput=>" + std::to_string(c.form == 0) +
+                       ",multoutput=>" + std::to_string(c.form == 1) + ",divoutput=>" + std::to_string(c.form == 2) +
+                       ",mantissa=>" + m + ",outputscale=>" + std::to_string(c.outputscale) + ",synthesize=>" + sy;
         SCOPED_TRACE(std::string(c.entity) + " " + generics);
         const unsigned w = unsigned(c.mantissa);
         const unsigned out_width = c.form == 3 ? 32 : w + 10;
         hdl_testing::OperatorTest t;
-        t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
-        for (const Port &p : mrvfpc_lib_testing::internal_inputs(w + 10)) {
-            Port q = p;
-            q.name = "bb" + p.name.substr(2);
-            t.design.inputs.push_back(q);
-        }
+        t.design.inputs = mrvfpc_lib_testing::operand_inputs(w + 10);
         t.design.outputs = {Port::vec("cc", out_width)};
         t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
                                 mrvfpc_lib_testing::FLAG_OUTPUTS.end());
@@ -233,8 +339,9 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
             const Internal a = mrvfpc_lib_testing::from_ports({in[0], in[1], in[2], in[3]}, w, 10);
             const Internal b = mrvfpc_lib_testing::from_ports({in[4], in[5], in[6], in[7]}, w, 10);
             if (c.form == 3)
-                return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b)), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
-            return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form));
+                return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b, c.outputscale)), Bits(1, 0), Bits(1, 0),
+                                         Bits(1, 0)};
+            return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form, c.outputscale));
         };
         // Products of cast operands (every class), and the specials.
         const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0xbfc00001, 0x00000000, 0x7f800000,
@@ -246,10 +353,59 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
                     in.push_back(v);
                 t.corner_cases.push_back(in);
             }
+        // Operands shrunk by up to 15 places, for every window of the
+        // post-normalising core; the most negative mantissa squared.
+        if (c.form == 0)
+            for (unsigned pa : {0u, 3u, 4u, 5u, 9u, 13u, 15u})
+                for (unsigned pb : {0u, 1u, 4u, 8u, 12u})
+                    for (std::uint32_t x : {0x3fffffffu, 0xbf800000u, 0xc0000000u}) {
+                        std::vector<Bits> in = shrunk(x, w, pa);
+                        for (const Bits &v : shrunk(x ^ 0x80000000u, w, pb))
+                            in.push_back(v);
+                        t.corner_cases.push_back(in);
+                    }
+        std::vector<Bits> most_negative = {Bits(w + 10, std::uint64_t(1) << (w + 9) | 127), Bits(1, 0), Bits(1, 0),
+                                           Bits(1, 0)};
+        t.corner_cases.push_back(most_negative);
+        t.corner_cases.back().insert(t.corner_cases.back().end(), most_negative.begin(), most_negative.end());
         t.random_vectors = 80;
         t.seed = 71 + c.form;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(c.entity, generics, t.design),
                                             {Bits(out_width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)});
+    }
+}
+
+// The post-normalising core keeps the product's value: its result reads
+// as the product of the operands, cut to its grid, whichever window it
+// takes; normalised operands take the plain core's result.
+TEST(MrvfpcLibFloatMultipliers, PostNormalisedProductKeepsItsValue)
+{
+    std::mt19937_64 rng(5);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const unsigned w = trial % 2 ? 36 : 32;
+        const std::uint32_t ieee[2] = {0x3f800000u | std::uint32_t(rng() & 0x807fffff),
+                                       0x3f800000u | std::uint32_t(rng() & 0x807fffff)};
+        Internal x[2];
+        int places[2];
+        for (int k = 0; k < 2; ++k) {
+            places[k] = int(rng() % 16);
+            x[k] = mrvfpc_lib_testing::from_ports(shrunk(ieee[k], w, unsigned(places[k])), w, 10);
+        }
+        const Internal p = model::mulfppn3236(x[0], x[1]);
+        const model::Scaled got = model::value_of(p, model::Layout::xfloat);
+        const model::Scaled va = model::value_of(x[0], model::Layout::single_mult);
+        const model::Scaled vb = model::value_of(x[1], model::Layout::single_mult);
+        const __int128 exact = __int128(va.mantissa) * vb.mantissa;
+        const std::int64_t drop = got.exponent - (va.exponent + vb.exponent);
+        ASSERT_GE(drop, 0);
+        ASSERT_EQ(got.mantissa, std::int64_t(exact >> drop)) << trial;
+        // The window falls no further than the emptier operand allows.
+        ASSERT_LE(drop, std::int64_t(w) + 2) << trial;
+        if (places[0] == 0 && places[1] == 0) {
+            ASSERT_EQ(p, model::mulfp3236(x[0], x[1])) << trial;
+        } else if (places[0] >= 4 && places[1] >= 4) {
+            ASSERT_LT(drop, std::int64_t(w) + 2) << trial;
+        }
     }
 }
 
