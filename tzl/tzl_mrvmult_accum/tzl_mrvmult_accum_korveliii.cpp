@@ -99,20 +99,23 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
     *msb_data_a = scanina.is_used() ? scanina.range(wa - 1, wa - 1) : dataa.range(wa - 1, wa - 1);
     *msb_data_b = scaninb.is_used() ? scaninb.range(wb - 1, wb - 1) : datab.range(wb - 1, wb - 1);
 
-    // 5. The sign bits of the operands.
+    // 5. The sign bits of the operands. A run-time sign decides the
+    // extension as it decides the atoms' arithmetic: an operand extended by
+    // its top bit while the atoms take it as unsigned would be read as a
+    // large number.
     NBL_WIRE *sign_bit_a = new NBL_WIRE(this, "sign_bit_a", 1);
     NBL_WIRE *sign_bit_b = new NBL_WIRE(this, "sign_bit_b", 1);
     nbl_assert_check(sign_bit_a && sign_bit_b, __LINE__, SOURCE);
-    auto sign_bit = [&](NBL_WIRE *bit, NBL_PARAMETER_STRING &rep, NBL_PORT_INPUT &sign, NBL_WIRE *msb) {
-        if (is_text(rep, "SIGNED"))
-            *bit = *msb;
-        else if (is_text(rep, "UNSIGNED"))
-            *bit = 0;
-        else if (sign.is_used())
+    auto sign_bit = [&](NBL_WIRE *bit, bool used, NBL_PARAMETER_STRING &rep, NBL_PORT_INPUT &sign, NBL_WIRE *msb) {
+        if (used)
             *bit = sign & *msb;
+        else if (is_text(rep, "SIGNED"))
+            *bit = *msb;
+        else
+            *bit = 0;
     };
-    sign_bit(sign_bit_a, REPRESENTATION_A, signa, msb_data_a);
-    sign_bit(sign_bit_b, REPRESENTATION_B, signb, msb_data_b);
+    sign_bit(sign_bit_a, used_signa(), REPRESENTATION_A, signa, msb_data_a);
+    sign_bit(sign_bit_b, used_signb(), REPRESENTATION_B, signb, msb_data_b);
 
     // 6. Sign extension to 18 bits.
     auto fill = [](NBL_WIRE *bus, int from, NBL_WIRE *bit) {
