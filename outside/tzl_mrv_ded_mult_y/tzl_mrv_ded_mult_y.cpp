@@ -58,6 +58,8 @@ TZL_MRV_DED_MULT_Y::TZL_MRV_DED_MULT_Y(NBL_GENERATOR *parent, const char *parame
       scanoutb(this, "scanoutb", "width_b")
 {
     set_instance_basename("ded_mult");
+    // Its body has no MHDL form: an MHDL design gets it as a Verilog file.
+    set_mhdl_not_supported();
     for (NBL_PARAMETER_STRING *p : {&representation_a, &representation_b, &dsp_block_balancing})
         p->set_allow_all_values();
     for (NBL_PORT_INPUT *p : {&dataa, &datab, &signa, &signb, &clock, &aclr})

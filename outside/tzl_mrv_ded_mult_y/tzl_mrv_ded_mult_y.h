@@ -24,7 +24,8 @@
 // width_fraction record placement wishes and shape nothing.
 //
 // The generator writes a module of its own, in Verilog and VHDL, through the
-// custom output hooks.
+// custom output hooks; in an MHDL design it is written as a Verilog file of
+// its own.
 #ifndef TZL_MRV_DED_MULT_Y_H
 #define TZL_MRV_DED_MULT_Y_H
 

@@ -3,6 +3,9 @@
 // delay lines and their latencies, the settings of the blocks and atoms;
 // and that every configuration that passes the checks is built on every
 // family.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -327,6 +330,26 @@ TEST_F(MultAccumMappings, EveryLegalConfigurationIsBuiltOnEveryFamily)
             EXPECT_EQ(b.result, 0) << parameters << "\n" << b.text;
             EXPECT_NE(b.text.find("endmodule"), std::string::npos) << parameters;
         }
+}
+
+// An MHDL design references the multiplier block, whose body is written as
+// a Verilog file beside it.
+TEST_F(MultAccumMappings, MhdlDesignTakesTheMultiplierBlockInVerilog)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVMULT_ACCUM gen;
+    std::string text = generate_top(gen, dir, "mac.tdf", "WIDTH_A=20,WIDTH_B=8,WIDTH_RESULT=40,DEVICE_FAMILY=Korvel II",
+                                    PORTS);
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    EXPECT_NE(text.find("multiply_block : ded_mult"), std::string::npos) << text;
+    std::string block;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".v") {
+            std::ifstream in(entry.path());
+            block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    EXPECT_NE(block.find("dm_full = dm_ax * dm_bx"), std::string::npos) << block;
+    NBL_ELEMENT::m_language = 0;
 }
 
 }  // namespace
