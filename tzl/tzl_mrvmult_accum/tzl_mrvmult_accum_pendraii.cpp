@@ -178,7 +178,10 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
         pipe->WIDTH = width;
         pipe->DELAY = eml;
         pipe->d = input;
-        const int c = clock_translate_n(value(MULTIPLIER_REG));
+        // The clock of the multiplier's extra stages: clock 0 when its
+        // output is unregistered (clock_translate_n would give the clock 3
+        // that the multiplier never uses, and the control would not move).
+        const int c = pipeline_clock();
         pipe->clock = clock_wire->range(c, c);
         if (!is_text(MULTIPLIER_ACLR, "UNUSED")) {
             const int a = clear_translate_n(value(MULTIPLIER_ACLR));

@@ -46,6 +46,12 @@ struct MAPPING_CASE {
 
 void PrintTo(const MAPPING_CASE &c, std::ostream *os) { *os << c.name; }
 
+// An extra multiplier latency without a multiplier register: its further
+// parameters leave the second level unregistered.
+const char *const NO_SECOND_LEVEL = ",MULTIPLIER_REG=UNREGISTERED,SIGN_PIPELINE_REG_A=UNREGISTERED,"
+                                    "SIGN_PIPELINE_REG_B=UNREGISTERED,ADDNSUB_PIPELINE_REG=UNREGISTERED,"
+                                    "ACCUM_SLOAD_PIPELINE_REG=UNREGISTERED";
+
 const MAPPING_CASE CASES[] = {
     // Two blocks, the DSP atom as accumulator with extra accumulator latency.
     {"two_block_dsp_latency", "Korvel II", "", DSP_ATOM, 16, 16, 40, 0, 2, true, false, false, false, false, true,
@@ -66,6 +72,10 @@ const MAPPING_CASE CASES[] = {
      true, true, true, false, false, true},
     {"pendraii_extra_latency", "Pendra II", "", LOGIC_BLOCK, 10, 10, 24, 2, 1, false, false, true, true, true, true,
      false, true, true, true, false, false, false},
+    {"pendraii_latency_unregistered_multiplier", "Pendra II", NO_SECOND_LEVEL, LOGIC_BLOCK, 9, 11, 28, 2, 0,
+     false, false, true, false, true, true, false, true, false, true, false, false, false},
+    {"two_block_latency_unregistered_multiplier", "Korvel II", NO_SECOND_LEVEL, LOGIC_BLOCK, 20, 6, 34, 1, 0,
+     false, true, false, true, true, true, false, true, false, true, false, false, false},
     {"pendraii_signed_narrow", "Pendra II", "", LOGIC_BLOCK, 14, 12, 20, 1, 0, true, false, false, true, false,
      true, true, true, true, false, false, false, false},
     // Korvel III-class DSP block.
@@ -90,7 +100,6 @@ std::string parameters_of(const MAPPING_CASE &c)
         text += ",ACCUM_DIRECTION=sub";
     if (c.flag)
         text += ",PORT_ACCUM_IS_SATURATED=USED";
-    text += c.extra;
     for (const char *p : {"INPUT_REG_A", "INPUT_REG_B", "SIGN_REG_A", "SIGN_REG_B", "ADDNSUB_REG", "ACCUM_SLOAD_REG",
                           "ACCUM_SATURATION_REG"})
         text += std::string(",") + p + "=" + first;
@@ -100,10 +109,15 @@ std::string parameters_of(const MAPPING_CASE &c)
     for (const char *p : {"SIGN_PIPELINE_REG_A", "SIGN_PIPELINE_REG_B", "ADDNSUB_PIPELINE_REG",
                           "ACCUM_SLOAD_PIPELINE_REG", "ACCUM_SATURATION_PIPELINE_REG"})
         text += std::string(",") + p + "=" + (c.second_level || c.eml > 0 ? "CLOCK0" : second);
-    return text;
+    return text + c.extra;
 }
 
-int second_level_stages(const MAPPING_CASE &c) { return c.second_level || c.eml > 0 ? 1 : 0; }
+int second_level_stages(const MAPPING_CASE &c)
+{
+    if (std::string(c.extra) == NO_SECOND_LEVEL)
+        return 0;
+    return c.second_level || c.eml > 0 ? 1 : 0;
+}
 
 std::vector<hdl_testing::Port> inputs_of(const MAPPING_CASE &c)
 {
