@@ -3,18 +3,16 @@
 // accumulator at the latency their registers give: Icarus Verilog and
 // Verilator's lint for every case, GHDL for one design per mapping. Every
 // run starts with a pulse of aclr0, which all registers use.
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cell_model_files.h"
+#include "mac_simulation.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_mrvmult_accum.h"
@@ -157,20 +155,6 @@ std::vector<std::string> used_ports(const MAPPING_CASE &c)
     return ports;
 }
 
-// The files of one language that the generation wrote (the design and its
-// sub-designs), in name order.
-std::vector<std::string> written(const hdl_testing::ScratchDir &dir, const std::string &suffix)
-{
-    std::vector<std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
-        const std::string name = entry.path().string();
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::int64_t as_signed(std::uint64_t x, int w)
 {
     const std::uint64_t m = w >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << w) - 1;
@@ -296,67 +280,12 @@ hdl_testing::OperatorTest mapping_test(const MAPPING_CASE &c, const std::string 
             v[names[k]] = in[k].to_u64();
         return reference->step(v);
     };
-    // Runs in one direction with the largest and most negative operands
-    // reach the ends of the result; loads now and then, signs changing every
-    // 40 steps.
-    std::mt19937_64 rng(23);
-    for (int k = 0; k < 300; ++k) {
-        std::vector<Bits> vector;
-        for (const auto &p : t.design.inputs) {
-            std::uint64_t top_value = (std::uint64_t(1) << p.width) - 1;
-            std::uint64_t value = rng() & top_value;
-            if (p.name == "accum_sload")
-                value = rng() % 17 == 0 || k % 61 == 5;
-            else if (p.name == "addnsub")
-                value = (k / 30) % 2 == 0 ? rng() % 6 != 0 : rng() % 6 == 0;
-            else if (p.name == "signa")
-                value = (k / 40) % 2;
-            else if (p.name == "signb")
-                value = (k / 80) % 2;
-            else if (p.name == "accum_saturation")
-                value = rng() % 2;
-            else if ((p.name == "dataa" || p.name == "datab") && rng() % 3 == 0)
-                value = k % 2 ? top_value : std::uint64_t(1) << (p.width - 1);
-            vector.push_back(Bits(p.width, value));
-        }
-        t.corner_cases.push_back(vector);
-    }
+    t.corner_cases = mac_stimulus(t.design.inputs, 23);
     t.random_vectors = 100;
     return t;
 }
 
-// The VHDL entity declares coefsel0..3 and datac without a default: a
-// wrapper ties them off.
-std::string vhdl_wrapper(const MAPPING_CASE &c, const std::string &top)
-{
-    auto type = [](const hdl_testing::Port &p) {
-        return p.scalar ? std::string("STD_LOGIC") : "STD_LOGIC_VECTOR(" + std::to_string(p.width - 1) + " DOWNTO 0)";
-    };
-    std::string ports = "clock0, aclr0 : IN STD_LOGIC", map = "clock0 => clock0, aclr0 => aclr0";
-    for (const auto &p : inputs_of(c)) {
-        ports += "; " + p.name + " : IN " + type(p);
-        map += ", " + p.name + " => " + p.name;
-    }
-    for (const auto &p : outputs_of(c)) {
-        ports += "; " + p.name + " : OUT " + type(p);
-        map += ", " + p.name + " => " + p.name;
-    }
-    map += ", coefsel0 => zero3, coefsel1 => zero3, coefsel2 => zero3, coefsel3 => zero3, datac => zero22";
-    return "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nENTITY mac_wrap IS\n\tPORT (" + ports +
-           ");\nEND mac_wrap;\nARCHITECTURE wrap OF mac_wrap IS\n"
-           "\tSIGNAL zero3 : STD_LOGIC_VECTOR(2 DOWNTO 0) := (OTHERS => '0');\n"
-           "\tSIGNAL zero22 : STD_LOGIC_VECTOR(21 DOWNTO 0) := (OTHERS => '0');\nBEGIN\n\tdut : ENTITY work." +
-           top + " PORT MAP (" + map + ");\nEND wrap;\n";
-}
-
-class MultAccumMappingSimulation : public ::testing::TestWithParam<MAPPING_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using MultAccumMappingSimulation = MAC_SIMULATION_TEST<MAPPING_CASE>;
 
 TEST_P(MultAccumMappingSimulation, VerilogMatchesTheReference)
 {
@@ -365,19 +294,7 @@ TEST_P(MultAccumMappingSimulation, VerilogMatchesTheReference)
     TZL_MRVMULT_ACCUM gen;
     std::string text = generate_top(gen, dir, "mac.v", parameters_of(c), used_ports(c));
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::vector<std::string> sources = cell_models();
-    for (const std::string &file : written(dir, ".v"))
-        sources.push_back(file);
-    hdl_testing::CheckResult result = hdl_testing::check_verilog(mapping_test(c, "mac"), sources, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-    hdl_testing::LintOptions lint;
-    lint.top = "mac";
-    auto linted = hdl_testing::lint_verilog(sources, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok) << linted.output;
-    for (const std::string &warning : linted.warnings)
-        EXPECT_NE(warning.find("/models/"), std::string::npos) << warning;
+    expect_mac_verilog(mapping_test(c, "mac"), dir.file("mac.v"), dir, text);
 }
 
 class MultAccumMappingVhdlSimulation : public MultAccumMappingSimulation {};
@@ -389,13 +306,8 @@ TEST_P(MultAccumMappingVhdlSimulation, VhdlMatchesTheReference)
     TZL_MRVMULT_ACCUM gen;
     std::string text = generate_top(gen, dir, "mac.vhd", parameters_of(c), used_ports(c));
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::vector<std::string> sources = written(dir, ".vhd");
-    sources.push_back(dir.write("wrap.vhd", vhdl_wrapper(c, "mac")));
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = cell_libraries();
-    hdl_testing::CheckResult result = hdl_testing::check_vhdl(mapping_test(c, "mac_wrap"), sources, dir.path(), tools);
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    expect_mac_vhdl(mapping_test(c, "mac_wrap"), dir.file("mac.vhd"),
+                    mac_vhdl_wrapper({"clock0", "aclr0"}, inputs_of(c), outputs_of(c), "mac"), dir, text);
 }
 
 std::string case_name(const ::testing::TestParamInfo<MAPPING_CASE> &info) { return info.param.name; }
