@@ -36,10 +36,12 @@
 // An "unused" output clock takes bit 3. The rounding and saturation inputs
 // and their registers are accepted and change nothing, so the saturation
 // flags that a 52-bit result carries in bits 1 and 2 never rise: those bits
-// are result bits. The by-role parameters of the four-product form
-// (directions, multiplier-stage clocks, rounding and saturation modes and
-// their widths) are declared and not modelled; the four data inputs are
-// always added.
+// are result bits. In the four-product form the data inputs first pass the
+// multiplier-stage registers (multiplier01_clock for dataa and datab,
+// multiplier23_clock for datac and datad), and accum_direction "sub"
+// reverses the sense of addnsub0; the product directions, rounding and
+// saturation modes and their widths are declared and not modelled, and the
+// four data inputs are always added.
 #ifndef TZL_KORVEL_MAC_H
 #define TZL_KORVEL_MAC_H
 

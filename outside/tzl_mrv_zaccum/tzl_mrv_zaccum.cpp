@@ -4,6 +4,8 @@
 // either representation.
 #include "tzl_mrv_zaccum.h"
 
+#include <vector>
+
 #include "nbl_msg.h"
 
 namespace {
@@ -29,6 +31,8 @@ TZL_MRV_ZACCUM::TZL_MRV_ZACCUM(NBL_GENERATOR *parent, const char *parameters, in
       round_fraction_width(this, "round_fraction_width", 0),
       rounding(this, "rounding", "NO|YES|VARIABLE", 0),
       saturation(this, "saturation", "NO|YES|VARIABLE", 0),
+      extra_latency(this, "extra_latency", 0),
+      representation(this, "representation", "unused|SIGNED|UNSIGNED", 0),
       data(this, "data", "width_in"), load_data(this, "load_data", "width_out"), round(this, "round"),
       saturate(this, "saturate"), add_sub(this, "add_sub"), zero_accum(this, "zero_accum"),
       sign_data(this, "sign_data"), clock(this, "clock"), clken(this, "clken"), aclr(this, "aclr"),
@@ -72,6 +76,15 @@ int TZL_MRV_ZACCUM::round_bits()
     return r < wout() - 1 ? r : wout() - 1;
 }
 
+int TZL_MRV_ZACCUM::extra() { return extra_latency.get_value(true); }
+
+std::string TZL_MRV_ZACCUM::sign_text(const char *one, const char *zero)
+{
+    if (sign_data.is_used())
+        return name_of(sign_data);
+    return nbl_equal_nocase(representation.get_value(true), "UNSIGNED") ? zero : one;
+}
+
 int TZL_MRV_ZACCUM::mode_of(NBL_PARAMETER_STRING &parameter)
 {
     std::string value = parameter.get_value(true);
@@ -95,6 +108,13 @@ void TZL_MRV_ZACCUM::rtl_body(std::ostream &out)
     if (win() < 1 || win() > wout()) {
         NBL_MSG_E *post = new NBL_MSG_E();
         post->fill_args("Value of width_in parameter must be from 1 to %1!d!/ETZL_MRV_ZACCUM_WIDTH_IN", wout());
+        post_msg(post);
+        throw false;
+    }
+    if (extra() < 0 || extra() > TZL_MRV_ZACCUM_MAX_LATENCY) {
+        NBL_MSG_E *post = new NBL_MSG_E();
+        post->fill_args("Value of extra_latency parameter must be from 0 to %1!d!/ETZL_MRV_ZACCUM_EXTRA_LATENCY",
+                        TZL_MRV_ZACCUM_MAX_LATENCY);
         post_msg(post);
         throw false;
     }
@@ -123,6 +143,8 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_wires(std::ostream &out)
     out << "\twire\tza_sign;\n\twire\tza_ovf;\n\twire\tza_sat;\n";
     out << "\treg\t[" << w - 1 << ":0]\tza_acc;\n";
     out << "\treg\tza_ovf_q;\n\treg\tza_sat_q;\n";
+    if (extra() > 0)
+        out << "\treg\t[" << extra() * stage_width() - 1 << ":0]\tza_delay;\n";
 }
 
 void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *)
@@ -138,7 +160,7 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
     auto literal = [](int width, const std::string &digits) { return std::to_string(width) + "'b" + digits; };
     std::string ws = std::to_string(w), es = std::to_string(e);
     out << "\tassign\n";
-    out << "\t\tza_sign = " << bit(sign_data, 1) << ",\n";
+    out << "\t\tza_sign = " << sign_text("1'b1", "1'b0") << ",\n";
     out << "\t\tza_load = " << (load_data.is_used() ? name_of(load_data) : literal(w, repeat(w, '0'))) << ",\n";
     out << "\t\tza_base = " << bit(zero_accum, 0) << " ? {{3{za_sign & za_load[" << w - 1
         << "]}}, za_load} : {{3{za_sign & za_acc[" << w - 1 << "]}}, za_acc},\n";
@@ -169,6 +191,27 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
             << ";\n\t\t\tza_ovf_q <= 1'b0;\n\t\t\tza_sat_q <= 1'b0;\n\t\tend\n\t\telse";
     out << (clken.is_used() ? "\t\tif (" + name_of(clken) + ")\n" : "\n");
     out << "\t\tbegin\n\t\t\tza_acc <= za_next;\n\t\t\tza_ovf_q <= za_ovf;\n\t\t\tza_sat_q <= za_sat;\n\t\tend\n";
+    // The extra latency: a shift register of whole stages, the newest in
+    // the low bits.
+    const int n = extra(), sw = stage_width();
+    std::string acc = "za_acc", ovf = "za_ovf_q", sat = "za_sat_q";
+    if (n > 0) {
+        out << "\talways @(posedge " << name_of(clock);
+        if (aclr.is_used())
+            out << " or posedge " << name_of(aclr) << ")\n\t\tif (" << name_of(aclr) << ")\n\t\t\tza_delay <= "
+                << literal(n * sw, repeat(n * sw, '0')) << ";\n\t\telse";
+        else
+            out << ")\n";
+        out << (clken.is_used() ? "\t\tif (" + name_of(clken) + ")\n" : "\n");
+        out << "\t\t\tza_delay <= {";
+        if (n > 1)
+            out << "za_delay[" << (n - 1) * sw - 1 << ":0], ";
+        out << "za_sat_q, za_ovf_q, za_acc};\n";
+        const int low = (n - 1) * sw;
+        acc = "za_delay[" + std::to_string(low + w - 1) + ":" + std::to_string(low) + "]";
+        ovf = "za_delay[" + std::to_string(low + w) + "]";
+        sat = "za_delay[" + std::to_string(low + w + 1) + "]";
+    }
     bool first = true;
     auto item = [&](NBL_PORT &port, const std::string &value) {
         if (!port.is_used())
@@ -176,9 +219,9 @@ void TZL_MRV_ZACCUM::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR
         out << (first ? "\tassign\n" : ",\n") << "\t\t" << name_of(port) << " = " << value;
         first = false;
     };
-    item(result, "za_acc");
-    item(overflow, "za_ovf_q");
-    item(saturate_overflow, "za_sat_q");
+    item(result, acc);
+    item(overflow, ovf);
+    item(saturate_overflow, sat);
     if (!first)
         out << ";\n";
 }
@@ -194,6 +237,8 @@ void TZL_MRV_ZACCUM::dump_vhdl_custom_wires(std::ostream &out)
     out << "\t SIGNAL\tza_top\t:\tSTD_LOGIC_VECTOR(3 DOWNTO 0);\n";
     out << "\t SIGNAL\tza_load, za_next, za_limit, za_acc\t:\tSTD_LOGIC_VECTOR(" << w - 1 << " DOWNTO 0);\n";
     out << "\t SIGNAL\tza_sign, za_ovf, za_sat, za_ovf_q, za_sat_q\t:\tSTD_LOGIC;\n";
+    if (extra() > 0)
+        out << "\t SIGNAL\tza_delay\t:\tSTD_LOGIC_VECTOR(" << extra() * stage_width() - 1 << " DOWNTO 0);\n";
 }
 
 void TZL_MRV_ZACCUM::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *level)
@@ -217,7 +262,7 @@ void TZL_MRV_ZACCUM::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *l
     };
     auto quoted = [](const std::string &digits) { return "\"" + digits + "\""; };
     const std::string u = "ieee.numeric_std.UNSIGNED";
-    out << "\tza_sign <= " << bit(sign_data, 1) << ";\n";
+    out << "\tza_sign <= " << sign_text("'1'", "'0'") << ";\n";
     out << "\tza_load <= " << (load_data.is_used() ? name_of(load_data) : "(OTHERS => '0')") << ";\n";
     out << "\tza_load_x(" << w - 1 << " DOWNTO 0) <= za_load;\n";
     out << "\tza_load_x(" << e - 1 << " DOWNTO " << w << ") <= (OTHERS => (za_sign AND za_load(" << w - 1
@@ -267,12 +312,33 @@ void TZL_MRV_ZACCUM::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *l
     if (clken.is_used())
         out << "\t\t\tEND IF;\n";
     out << "\t\tEND IF;\n\tEND PROCESS;\n";
+    const int n = extra(), sw = stage_width();
+    std::string acc = "za_acc", ovf = "za_ovf_q", sat = "za_sat_q";
+    if (n > 0) {
+        out << "\tPROCESS (" << name_of(clock) << (aclr.is_used() ? ", " + name_of(aclr) : "") << ")\n\tBEGIN\n";
+        if (aclr.is_used())
+            out << "\t\tIF (" << name_of(aclr) << " = '1') THEN\n\t\t\tza_delay <= (OTHERS => '0');\n"
+                << "\t\tELSIF rising_edge(" << name_of(clock) << ") THEN\n";
+        else
+            out << "\t\tIF rising_edge(" << name_of(clock) << ") THEN\n";
+        if (clken.is_used())
+            out << "\t\t\tIF (" << name_of(clken) << " = '1') THEN\n";
+        out << indent << "za_delay <= " << (n > 1 ? "za_delay(" + std::to_string((n - 1) * sw - 1) + " DOWNTO 0) & " : "")
+            << "za_sat_q & za_ovf_q & za_acc;\n";
+        if (clken.is_used())
+            out << "\t\t\tEND IF;\n";
+        out << "\t\tEND IF;\n\tEND PROCESS;\n";
+        const int low = (n - 1) * sw;
+        acc = "za_delay(" + std::to_string(low + w - 1) + " DOWNTO " + std::to_string(low) + ")";
+        ovf = "za_delay(" + std::to_string(low + w) + ")";
+        sat = "za_delay(" + std::to_string(low + w + 1) + ")";
+    }
     if (result.is_used())
-        out << "\t" << name_of(result) << " <= za_acc;\n";
+        out << "\t" << name_of(result) << " <= " << acc << ";\n";
     if (overflow.is_used())
-        out << "\t" << name_of(overflow) << " <= za_ovf_q;\n";
+        out << "\t" << name_of(overflow) << " <= " << ovf << ";\n";
     if (saturate_overflow.is_used())
-        out << "\t" << name_of(saturate_overflow) << " <= za_sat_q;\n";
+        out << "\t" << name_of(saturate_overflow) << " <= " << sat << ";\n";
 }
 
 // ---------------------------------------------------------------------------
@@ -290,6 +356,8 @@ bool TZL_MRV_ZACCUM::dump_mhdl_custom_wires(std::ostream &out, bool header_writt
     out << "\tza_sign\t:\tNODE;\n\tza_ovf\t:\tNODE;\n\tza_sat\t:\tNODE;\n";
     out << "\tza_acc[" << w - 1 << "..0]\t:\tDFFE;\n";
     out << "\tza_ovf_q\t:\tDFFE;\n\tza_sat_q\t:\tDFFE;\n";
+    if (extra() > 0)
+        out << "\tza_delay[" << extra() * stage_width() - 1 << "..0]\t:\tDFFE;\n";
     return true;
 }
 
@@ -311,7 +379,7 @@ void TZL_MRV_ZACCUM::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
             text += bit_text + ", ";
         return text;
     };
-    out << "\tza_sign = " << bit(sign_data, 1) << ";\n";
+    out << "\tza_sign = " << sign_text("VCC", "GND") << ";\n";
     out << "\tza_load[] = " << (load_data.is_used() ? group(load_data) : binary(repeat(w, '0'))) << ";\n";
     std::string load_sign = "za_sign & za_load[" + std::to_string(w - 1) + "]";
     std::string acc_sign = "za_sign & za_acc[" + std::to_string(w - 1) + "].q";
@@ -339,7 +407,11 @@ void TZL_MRV_ZACCUM::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
         << " THEN\n\t\tza_next[] = " << binary("1" + repeat(w - 1, '0')) << ";\n\tELSIF za_sign THEN\n\t\tza_next[] = "
         << binary("0" + repeat(w - 1, '1')) << ";\n\tELSIF " << top << " THEN\n\t\tza_next[] = "
         << binary(repeat(w, '0')) << ";\n\tELSE\n\t\tza_next[] = " << binary(repeat(w, '1')) << ";\n\tEND IF;\n";
-    for (const char *reg : {"za_acc[]", "za_ovf_q", "za_sat_q"}) {
+    const int n = extra(), sw = stage_width();
+    std::vector<const char *> regs = {"za_acc[]", "za_ovf_q", "za_sat_q"};
+    if (n > 0)
+        regs.push_back("za_delay[]");
+    for (const char *reg : regs) {
         out << "\t" << reg << ".clk = " << name_of(clock) << ";\n";
         if (aclr.is_used())
             out << "\t" << reg << ".clrn = !" << name_of(aclr) << ";\n";
@@ -347,10 +419,21 @@ void TZL_MRV_ZACCUM::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
             out << "\t" << reg << ".ena = " << name_of(clken) << ";\n";
     }
     out << "\tza_acc[].d = za_next[];\n\tza_ovf_q.d = za_ovf;\n\tza_sat_q.d = za_sat;\n";
+    std::string acc = "za_acc[].q", ovf = "za_ovf_q.q", sat = "za_sat_q.q";
+    if (n > 0) {
+        out << "\tza_delay[].d = (";
+        if (n > 1)
+            out << "za_delay[" << (n - 1) * sw - 1 << "..0].q, ";
+        out << "za_sat_q.q, za_ovf_q.q, za_acc[].q);\n";
+        const int low = (n - 1) * sw;
+        acc = "za_delay[" + std::to_string(low + w - 1) + ".." + std::to_string(low) + "].q";
+        ovf = "za_delay[" + std::to_string(low + w) + "].q";
+        sat = "za_delay[" + std::to_string(low + w + 1) + "].q";
+    }
     if (result.is_used())
-        out << "\t" << group(result) << " = za_acc[].q;\n";
+        out << "\t" << group(result) << " = " << acc << ";\n";
     if (overflow.is_used())
-        out << "\t" << name_of(overflow) << " = za_ovf_q.q;\n";
+        out << "\t" << name_of(overflow) << " = " << ovf << ";\n";
     if (saturate_overflow.is_used())
-        out << "\t" << name_of(saturate_overflow) << " = za_sat_q.q;\n";
+        out << "\t" << name_of(saturate_overflow) << " = " << sat << ";\n";
 }

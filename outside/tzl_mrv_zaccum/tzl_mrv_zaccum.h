@@ -22,6 +22,12 @@
 // "VARIABLE" while the round, respectively saturate, input is 1 (default 0).
 // width_fraction is accepted and shapes nothing.
 //
+// sign_data, when connected, chooses the arithmetic at run time; when it is
+// not, representation fixes it: "UNSIGNED" (any letter case) unsigned,
+// "SIGNED" or "unused" (the default) signed.
+// extra_latency (default 0) delays result, overflow and saturate_overflow
+// by that many further registers on the same clock, clock enable and clear.
+//
 // width_in runs from 1 to width_out and width_out from 1 to
 // TZL_MRV_ZACCUM_MAX_WIDTH; other values are errors, as is an unconnected
 // clock.
@@ -41,6 +47,7 @@
 #define TZL_MRV_ZACCUM_BUILD_STAMP "2017:12:04:11:08:01:PN"
 
 constexpr int TZL_MRV_ZACCUM_MAX_WIDTH = 1024;
+constexpr int TZL_MRV_ZACCUM_MAX_LATENCY = 64;
 
 extern "C" void get_tzl_mrv_zaccum_version(NBL_VERSION_MAP &versions);
 
@@ -66,6 +73,8 @@ public:
     NBL_PARAMETER_INTEGER round_fraction_width;
     NBL_PARAMETER_STRING rounding;
     NBL_PARAMETER_STRING saturation;
+    NBL_PARAMETER_INTEGER extra_latency;
+    NBL_PARAMETER_STRING representation;
 
     // Ports, in this order.
     NBL_PORT_INPUT data;
@@ -92,6 +101,12 @@ private:
     int round_bits();
     // 0 off, 1 on, -1 by the control input.
     int mode_of(NBL_PARAMETER_STRING &parameter);
+    int extra();
+    // The sign of the arithmetic: sign_data, or the fixed representation.
+    std::string sign_text(const char *one, const char *zero);
+    // Bits of one extra-latency stage: the accumulator, overflow and the
+    // saturation flag.
+    int stage_width() { return wout() + 2; }
 };
 
 #endif

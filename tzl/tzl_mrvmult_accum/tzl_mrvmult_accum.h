@@ -65,6 +65,11 @@ public:
     bool pm_has_sim_model() override { return true; }
     void rtl_body(std::ostream &out) override;
 
+    // The whole multiplier-accumulator on one Korvel III-class DSP block, and
+    // on Pendra II as a multiplier block and an accumulator.
+    void korveliii_mult_accum();
+    void pendraii_mult_accum();
+
     // Source translations; none reads the generator.
     std::string clock_translate(const std::string &source);
     std::string clear_translate(const std::string &source);
@@ -453,6 +458,15 @@ private:
     void single_atom_wiring(SINGLE_ATOM &atoms);
     void full_mac_flags(NBL_PORT &sum);
     int using_clock_any(const std::string &index);
+
+    // The two-block mapping: the multiplier block, then either the DSP output
+    // atom as accumulator or the accumulator block in logic (wide: with 4
+    // extra low bits).
+    struct TWO_BLOCK;
+    void two_block_mult_accum(bool wide);
+    void create_logic_accumulator(TWO_BLOCK &blocks, bool wide);
+    void wire_logic_accumulator(TWO_BLOCK &blocks, bool wide);
+    void wire_dsp_accumulator(TWO_BLOCK &blocks);
 };
 
 #endif

@@ -1,4 +1,5 @@
-// Multiplier-accumulator: the netlist builder and the single-atom mappings,
+// Multiplier-accumulator: the netlist builder, which picks one of five
+// mappings, and the single-atom mappings,
 // one multiplier atom (two on the Brellin class with a loadable accumulator)
 // and one output atom in accumulator mode, either the Korvel DSP atoms or
 // the soft stages that build the same structure in logic.
@@ -26,11 +27,24 @@ void TZL_MRVMULT_ACCUM::rtl_body(std::ostream &out)
         dump_hdl(out);
         return;
     }
-    // The Korvel III-class, Pendra II and two-block mappings are not here
-    // yet: such designs are reported as not supported.
-    if ((use_gorsk_dsp() && one_atom_case() && !gorsk_dsp_switch_les()) || get_device_info()->family_pendraii() ||
-        !one_atom_case()) {
-        set_not_supported();
+    if (use_gorsk_dsp() && one_atom_case() && !gorsk_dsp_switch_les()) {
+        korveliii_mult_accum();
+        dump_hdl(out);
+        return;
+    }
+    if (get_device_info()->family_pendraii()) {
+        pendraii_mult_accum();
+        dump_hdl(out);
+        return;
+    }
+    // The accumulator block in logic carries 4 extra low bits on Korvel III
+    // when the accumulator rounds or saturates.
+    const bool wide = get_device_info()->family_korveliii() &&
+                      (is_text(ACCUMULATOR_ROUNDING, "YES") || is_text(ACCUMULATOR_ROUNDING, "VARIABLE") ||
+                       is_text(ACCUMULATOR_SATURATION, "YES") || is_text(ACCUMULATOR_SATURATION, "VARIABLE"));
+    if (!one_atom_case()) {
+        two_block_mult_accum(wide);
+        dump_hdl(out);
         return;
     }
     SINGLE_ATOM atoms;

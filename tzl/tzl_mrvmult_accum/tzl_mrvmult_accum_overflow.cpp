@@ -14,31 +14,13 @@
 #include "nbl_logic.h"
 #include "nbl_range.h"
 #include "tzl_dffpipe.h"
+#include "tzl_mrvmult_accum_stage.h"
 
 namespace {
 
 const char *const SOURCE = "tzl_mrvmult_accum";
 
-// One register stage of the overflow logic: a flip-flop (array of size
-// bits, 0 for a single one) when registered, else a wire of wire_width
-// bits (0: scalar) carrying the stage's name.
-struct STAGE {
-    std::unique_ptr<TZL_UNRESOLVED_ELEMENT> side;
-    NBL_DFFE *reg = nullptr;
-
-    STAGE(NBL_GENERATOR *gen, const char *name, bool registered, int size, int wire_width)
-    {
-        NBL_ELEMENT *element;
-        if (registered)
-            element = reg = new NBL_DFFE(gen, size);
-        else
-            element = new NBL_WIRE(gen, name, wire_width);
-        gen->nbl_assert_check(element != nullptr, __LINE__, SOURCE);
-        side.reset(new TZL_UNRESOLVED_ELEMENT(element, name));
-    }
-    NBL_PORT &in() { return side->get_input_port(); }
-    NBL_PORT &out() { return side->get_output_port(); }
-};
+using STAGE = TZL_MAC_STAGE;
 
 }  // namespace
 

@@ -32,6 +32,8 @@ struct CONFIG {
     const char *rounding;
     const char *saturation;
     bool all_controls;  // load_data, add_sub, sign_data, round, saturate, clken, aclr connected
+    int extra_latency;
+    const char *representation;  // nullptr: left at its default
 };
 
 int mode_of(const char *value)
@@ -49,6 +51,9 @@ std::unique_ptr<TZL_MRV_ZACCUM> make_accumulator(const CONFIG &c)
     gen->round_fraction_width = c.round_fraction_width;
     gen->rounding = c.rounding;
     gen->saturation = c.saturation;
+    gen->extra_latency = c.extra_latency;
+    if (c.representation)
+        gen->representation = c.representation;
     return gen;
 }
 
@@ -78,7 +83,7 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
     }
     t.design.outputs = {Port::vec("result", c.wout), Port::bit("overflow"), Port::bit("saturate_overflow")};
     t.design.clock = "clock";
-    t.design.latency = 1;
+    t.design.latency = static_cast<unsigned>(1 + c.extra_latency);
     auto model = std::make_shared<ZACCUM_MODEL>();
     model->width_in = c.win;
     model->width_out = c.wout;
@@ -86,8 +91,12 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
     model->rounding = mode_of(c.rounding);
     model->saturation = mode_of(c.saturation);
     bool all = c.all_controls;
-    t.model = [model, c, all](const std::vector<Bits> &in) {
+    // Without sign_data the representation decides: unsigned only when so
+    // named.
+    const unsigned fixed_sign = c.representation && std::string(c.representation) == "UNSIGNED" ? 0 : 1;
+    t.model = [model, c, all, fixed_sign](const std::vector<Bits> &in) {
         ZACCUM_MODEL::INPUTS x;
+        x.sign_data = fixed_sign;
         x.data = in[0].to_u64();
         x.zero_accum = static_cast<unsigned>(in[1].to_u64());
         if (all) {
@@ -125,12 +134,17 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
 }
 
 const CONFIG CONFIGS[] = {
-    {"plain", 8, 12, 0, "NO", "NO", true},
-    {"variable_round_and_saturation", 10, 10, 3, "VARIABLE", "VARIABLE", true},
-    {"fixed_round_and_saturation", 6, 9, 4, "YES", "YES", true},
-    {"defaults_for_every_control", 6, 6, 0, "NO", "YES", false},
-    {"round_wider_than_the_result", 5, 5, 15, "YES", "NO", true},
-    {"width_52", 36, 52, 15, "VARIABLE", "VARIABLE", true},
+    {"plain", 8, 12, 0, "NO", "NO", true, 0, nullptr},
+    {"variable_round_and_saturation", 10, 10, 3, "VARIABLE", "VARIABLE", true, 0, nullptr},
+    {"fixed_round_and_saturation", 6, 9, 4, "YES", "YES", true, 0, nullptr},
+    {"defaults_for_every_control", 6, 6, 0, "NO", "YES", false, 0, nullptr},
+    {"round_wider_than_the_result", 5, 5, 15, "YES", "NO", true, 0, nullptr},
+    {"width_52", 36, 52, 15, "VARIABLE", "VARIABLE", true, 0, nullptr},
+    // The representation without sign_data, and the extra latency.
+    {"extra_latency_unsigned", 7, 10, 0, "NO", "YES", false, 2, "UNSIGNED"},
+    {"extra_latency_signed", 8, 8, 0, "NO", "NO", false, 1, "SIGNED"},
+    // sign_data overrides the representation.
+    {"sign_data_over_representation", 6, 10, 0, "NO", "NO", true, 0, "UNSIGNED"},
 };
 
 class MrvZaccumHdl : public ::testing::TestWithParam<CONFIG> {
@@ -237,13 +251,18 @@ TEST(MrvZaccumParameters, BadWidthsAndAMissingClockAreErrors)
 TEST(MrvZaccumMhdl, WritesTheAccumulatorRegisters)
 {
     hdl_testing::ScratchDir dir;
-    CONFIG c = {"mhdl", 4, 8, 2, "VARIABLE", "VARIABLE", true};
+    CONFIG c = {"mhdl", 4, 8, 2, "VARIABLE", "VARIABLE", true, 2, nullptr};
     auto gen = make_accumulator(c);
     std::string text = generate_top(*gen, dir, "acc.tdf", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     EXPECT_NE(text.find("za_acc[].d = za_next[];"), std::string::npos) << text;
     EXPECT_NE(text.find("za_acc[].clrn = !aclr;"), std::string::npos) << text;
     EXPECT_NE(text.find("za_sat = saturate & za_ovf;"), std::string::npos) << text;
+    // Two extra stages of accumulator, overflow and flag, the newest low.
+    EXPECT_NE(text.find("za_delay[19..0]\t:\tDFFE;"), std::string::npos) << text;
+    EXPECT_NE(text.find("za_delay[].d = (za_delay[9..0].q, za_sat_q.q, za_ovf_q.q, za_acc[].q);"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("result[] = za_delay[17..10].q;"), std::string::npos) << text;
     NBL_ELEMENT::m_language = 0;
 }
 

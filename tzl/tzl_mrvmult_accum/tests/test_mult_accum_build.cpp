@@ -14,49 +14,12 @@
 #include "hdl_testing.h"
 #include "less_c_string.h"
 #include "nbl_msg.h"
+#include "mult_accum_built.h"
 #include "tzl_mrvmult_accum.h"
 
 namespace {
 
 const char *const BASE = "WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32";
-
-// One generation into a scratch directory, with its sub-generators by
-// instance name.
-class BUILT {
-public:
-    BUILT(const std::string &parameters, const std::vector<std::string> &ports)
-    {
-        text = generate_top(gen, dir, "mac.v", parameters, ports);
-        result = gen.generator_result();
-        for (auto &entry : gen.get_element_registry())
-            if (entry.second && entry.second->is_generator()) {
-                NBL_GENERATOR *child = static_cast<NBL_GENERATOR *>(entry.second);
-                atoms[child->get_instance_name()] = child;
-            }
-        NBL_MSG_HANDLER::reset_error_count();
-    }
-
-    // The class name of the instance, "" when there is none.
-    std::string kind(const std::string &instance) const
-    {
-        auto it = atoms.find(instance);
-        return it == atoms.end() ? std::string() : it->second->get_name();
-    }
-    std::string text_of(const std::string &instance, const char *parameter)
-    {
-        return atoms.at(instance)->parameter_string(parameter).get_value(true);
-    }
-    int number_of(const std::string &instance, const char *parameter)
-    {
-        return atoms.at(instance)->parameter_integer(parameter).get_value(true);
-    }
-
-    hdl_testing::ScratchDir dir;
-    TZL_MRVMULT_ACCUM gen;
-    std::string text;
-    int result = -1;
-    std::map<std::string, NBL_GENERATOR *> atoms;
-};
 
 const std::vector<std::string> PORTS = {"dataa", "datab", "clock0", "result"};
 
@@ -67,32 +30,40 @@ TEST(MultAccumBuilder, EachConfigurationTakesItsBranch)
         std::vector<std::string> extra_ports;
         int result;
         const char *mult, *out, *sload;  // class of mult_atom, multout_atom, mult_atom_sload
+        const char *present;  // a class that some instance has, or none
     };
+    const char *const BLOCK = "mrv_ded_mult_y";
     const char *const DSP = "korvel_mac_mult", *const DSP_OUT = "korvel_mac_out";
     const char *const SOFT = "mrv_mac_mult", *const SOFT_OUT = "mrv_mac_out";
     const CASE cases[] = {
         {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel,DEDICATED_MULTIPLIER_CIRCUITRY=YES", {}, 0, DSP,
-         DSP_OUT, ""},
-        {"WIDTH_A=19,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel", {}, 2, "", "", ""},
-        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel,EXTRA_MULTIPLIER_LATENCY=1", {}, 2, "", "", ""},
-        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel,EXTRA_ACCUMULATOR_LATENCY=1", {}, 2, "", "", ""},
-        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=53,DEVICE_FAMILY=Korvel", {}, 2, "", "", ""},
-        {std::string(BASE) + ",DEVICE_FAMILY=Korvel II,DEDICATED_MULTIPLIER_CIRCUITRY=NO", {}, 0, SOFT, SOFT_OUT, ""},
-        {std::string(BASE) + ",DEVICE_FAMILY=Korvel II", {}, 0, DSP, DSP_OUT, ""},
-        {std::string(BASE) + ",DEVICE_FAMILY=Pendra II,DEDICATED_MULTIPLIER_CIRCUITRY=NO", {}, 2, "", "", ""},
-        // Korvel III class: its own block (not here yet), or logic when
-        // dedicated multipliers are refused or a port forces it.
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", {}, 2, "", "", ""},
+         DSP_OUT, "", nullptr},
+        // The two blocks: a multiplier block and an accumulator.
+        {"WIDTH_A=19,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel", {}, 0, "", "", "", BLOCK},
+        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel,EXTRA_MULTIPLIER_LATENCY=1", {}, 0, "", "", "",
+         BLOCK},
+        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel,EXTRA_ACCUMULATOR_LATENCY=1", {}, 0, "", "", "",
+         BLOCK},
+        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=53,DEVICE_FAMILY=Korvel", {}, 0, "", "", "", BLOCK},
+        {std::string(BASE) + ",DEVICE_FAMILY=Korvel II,DEDICATED_MULTIPLIER_CIRCUITRY=NO", {}, 0, SOFT, SOFT_OUT, "", nullptr},
+        {std::string(BASE) + ",DEVICE_FAMILY=Korvel II", {}, 0, DSP, DSP_OUT, "", nullptr},
+        {std::string(BASE) + ",DEVICE_FAMILY=Pendra II,DEDICATED_MULTIPLIER_CIRCUITRY=NO", {}, 0, "", "", "", BLOCK},
+        {"WIDTH_A=30,WIDTH_B=4,WIDTH_RESULT=40,DEVICE_FAMILY=Pendra II", {}, 0, "", "", "", BLOCK},
+        // Korvel III class: its own block, or logic when dedicated
+        // multipliers are refused or a port forces it.
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", {}, 0, "", "", "", "korvel_mac_mult"},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III,EXTRA_ACCUMULATOR_LATENCY=1", {}, 0, "", "",
+         "", BLOCK},
         {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III,DEDICATED_MULTIPLIER_CIRCUITRY=NO", {}, 0,
-         SOFT, SOFT_OUT, ""},
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", {"addnsub"}, 0, SOFT, SOFT_OUT, ""},
+         SOFT, SOFT_OUT, "", nullptr},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", {"addnsub"}, 0, SOFT, SOFT_OUT, "", nullptr},
         // The loadable accumulator of the Brellin class: a third atom.
         {std::string(BASE) + ",DEVICE_FAMILY=Korvel II,WIDTH_UPPER_DATA=4", {"accum_sload", "accum_sload_upper_data"},
-         0, DSP, DSP_OUT, DSP},
+         0, DSP, DSP_OUT, DSP, nullptr},
         {std::string(BASE) + ",DEVICE_FAMILY=Korvel II,WIDTH_UPPER_DATA=4,DEDICATED_MULTIPLIER_CIRCUITRY=NO",
-         {"accum_sload", "accum_sload_upper_data"}, 0, SOFT, SOFT_OUT, SOFT},
+         {"accum_sload", "accum_sload_upper_data"}, 0, SOFT, SOFT_OUT, SOFT, nullptr},
         // Refused by the checks: the ports only, in an error file.
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel,INPUT_REG_A=CLOCK4", {}, 1, "", "", ""},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel,INPUT_REG_A=CLOCK4", {}, 1, "", "", "", nullptr},
     };
     for (const CASE &c : cases) {
         std::vector<std::string> ports = PORTS;
@@ -102,11 +73,12 @@ TEST(MultAccumBuilder, EachConfigurationTakesItsBranch)
         EXPECT_EQ(b.kind("mult_atom"), c.mult) << c.parameters;
         EXPECT_EQ(b.kind("multout_atom"), c.out) << c.parameters;
         EXPECT_EQ(b.kind("mult_atom_sload"), c.sload) << c.parameters;
+        if (c.present) {
+            EXPECT_FALSE(b.of_kind(c.present).empty()) << c.parameters;
+        }
         if (c.result == 1) {
             EXPECT_NE(b.text.find("//ERROR FILE"), std::string::npos) << b.text;
             EXPECT_EQ(b.text.find("korvel_mac"), std::string::npos) << b.text;
-        } else if (c.result == 2) {
-            EXPECT_EQ(b.text, "") << c.parameters;  // never an empty module
         }
     }
 }

@@ -99,18 +99,18 @@ TEST(MultAccumClass, MultiplyAddFlowFamilyIsMhdlUnsupported)
     }
 }
 
-TEST(MultAccumClass, HostWritesASingleAtomDesignAndRefusesTheMappingsStillMissing)
+TEST(MultAccumClass, HostWritesEveryMapping)
 {
     struct CASE {
         const char *parameters;
-        int status;
+        const char *module;  // a sub-design written into the design's file
     };
     const CASE cases[] = {
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II", 0},
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel,DEDICATED_MULTIPLIER_CIRCUITRY=NO", 0},
-        {"WIDTH_A=19,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II", 2},  // two blocks
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Pendra II", 2},
-        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", 2},  // the Korvel III-class block
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II", "korvel_mac_out"},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel,DEDICATED_MULTIPLIER_CIRCUITRY=NO", "mac_out"},
+        {"WIDTH_A=19,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel II", "ded_mult"},  // two blocks
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Pendra II", "zaccum"},
+        {"WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Korvel III", "korvel_mac_mult"},  // the Korvel III-class block
     };
     for (const CASE &c : cases) {
         hdl_testing::ScratchDir dir;
@@ -118,8 +118,10 @@ TEST(MultAccumClass, HostWritesASingleAtomDesignAndRefusesTheMappingsStillMissin
         std::string text = host("--hdl " MULT_ACCUM_PLUGIN " \"" + std::string(c.parameters) +
                                     ",TZL_HDL_LANGUAGE=Verilog,TZL_OUTPUT_DIRECTORY=" + dir.path() + "/\" dataa datab result",
                                 status);
-        EXPECT_EQ(status, c.status) << c.parameters << "\n" << text;
-        EXPECT_EQ(files_with(dir.path(), ".v").size(), c.status == 0 ? 1u : 0u) << c.parameters;
+        EXPECT_EQ(status, 0) << c.parameters << "\n" << text;
+        std::vector<std::string> written = files_with(dir.path(), ".v");
+        ASSERT_EQ(written.size(), 1u) << c.parameters;
+        EXPECT_NE(read_text(written[0]).find(c.module), std::string::npos) << c.parameters;
     }
 }
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cell_model_files.h"
+#include "mac_simulation.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_mrvmult_accum.h"
@@ -221,64 +221,12 @@ hdl_testing::OperatorTest mac_test(const MAC_CASE &c, const std::string &top)
                 b = Bits::dont_care(b.width());
         return out;
     };
-    // Runs in one direction with large operands reach the boundaries of the
-    // result; loads now and then, signs changing every 40 steps.
-    std::mt19937_64 rng(11);
-    for (int k = 0; k < 300; ++k) {
-        std::vector<Bits> vector;
-        for (const auto &p : t.design.inputs) {
-            std::uint64_t top_value = (std::uint64_t(1) << p.width) - 1;
-            std::uint64_t value = rng() & top_value;
-            if (p.name == "accum_sload")
-                value = rng() % 17 == 0 || k % 61 == 5;
-            else if (p.name == "addnsub")
-                value = (k / 30) % 2 == 0 ? rng() % 6 != 0 : rng() % 6 == 0;
-            else if (p.name == "signa")
-                value = (k / 40) % 2;
-            else if (p.name == "signb")
-                value = (k / 80) % 2;
-            else if ((p.name == "dataa" || p.name == "datab") && rng() % 3 == 0)
-                value = k % 2 ? top_value : std::uint64_t(1) << (p.width - 1);
-            vector.push_back(Bits(p.width, value));
-        }
-        t.corner_cases.push_back(vector);
-    }
+    t.corner_cases = mac_stimulus(t.design.inputs, 11);
     t.random_vectors = 100;
     return t;
 }
 
-// The VHDL entity declares coefsel0..3 and datac without a default: a
-// wrapper ties them off.
-std::string vhdl_wrapper(const MAC_CASE &c, const std::string &top)
-{
-    auto type = [](const hdl_testing::Port &p) {
-        return p.scalar ? std::string("STD_LOGIC") : "STD_LOGIC_VECTOR(" + std::to_string(p.width - 1) + " DOWNTO 0)";
-    };
-    std::string ports = "clock0 : IN STD_LOGIC", map = "clock0 => clock0";
-    for (const auto &p : inputs_of(c)) {
-        ports += "; " + p.name + " : IN " + type(p);
-        map += ", " + p.name + " => " + p.name;
-    }
-    for (const auto &p : outputs_of(c)) {
-        ports += "; " + p.name + " : OUT " + type(p);
-        map += ", " + p.name + " => " + p.name;
-    }
-    map += ", coefsel0 => zero3, coefsel1 => zero3, coefsel2 => zero3, coefsel3 => zero3, datac => zero22";
-    return "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nENTITY mac_wrap IS\n\tPORT (" + ports +
-           ");\nEND mac_wrap;\nARCHITECTURE wrap OF mac_wrap IS\n"
-           "\tSIGNAL zero3 : STD_LOGIC_VECTOR(2 DOWNTO 0) := (OTHERS => '0');\n"
-           "\tSIGNAL zero22 : STD_LOGIC_VECTOR(21 DOWNTO 0) := (OTHERS => '0');\nBEGIN\n\tdut : ENTITY work." +
-           top + " PORT MAP (" + map + ");\nEND wrap;\n";
-}
-
-class MultAccumSimulation : public ::testing::TestWithParam<MAC_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+using MultAccumSimulation = MAC_SIMULATION_TEST<MAC_CASE>;
 
 TEST_P(MultAccumSimulation, VerilogMatchesTheReference)
 {
@@ -287,19 +235,7 @@ TEST_P(MultAccumSimulation, VerilogMatchesTheReference)
     TZL_MRVMULT_ACCUM gen;
     std::string text = generate_top(gen, dir, "mac.v", parameters_of(c), used_ports(c));
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::vector<std::string> sources = cell_models();
-    sources.push_back(dir.file("mac.v"));
-    hdl_testing::CheckResult result = hdl_testing::check_verilog(mac_test(c, "mac"), sources, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-    hdl_testing::LintOptions lint;
-    lint.top = "mac";
-    auto linted = hdl_testing::lint_verilog(sources, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok) << linted.output;
-    // The models are linted with the netlist but are not its text.
-    for (const std::string &warning : linted.warnings)
-        EXPECT_NE(warning.find("/models/"), std::string::npos) << warning;
+    expect_mac_verilog(mac_test(c, "mac"), dir.file("mac.v"), dir, text);
 }
 
 class MultAccumVhdlSimulation : public MultAccumSimulation {};
@@ -311,13 +247,8 @@ TEST_P(MultAccumVhdlSimulation, VhdlMatchesTheReference)
     TZL_MRVMULT_ACCUM gen;
     std::string text = generate_top(gen, dir, "mac.vhd", parameters_of(c), used_ports(c));
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string wrap = dir.write("wrap.vhd", vhdl_wrapper(c, "mac"));
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = cell_libraries();
-    hdl_testing::CheckResult result =
-        hdl_testing::check_vhdl(mac_test(c, "mac_wrap"), {dir.file("mac.vhd"), wrap}, dir.path(), tools);
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    expect_mac_vhdl(mac_test(c, "mac_wrap"), dir.file("mac.vhd"),
+                    mac_vhdl_wrapper({"clock0"}, inputs_of(c), outputs_of(c), "mac"), dir, text);
 }
 
 std::string case_name(const ::testing::TestParamInfo<MAC_CASE> &info) { return info.param.name; }

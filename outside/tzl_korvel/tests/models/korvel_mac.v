@@ -157,6 +157,17 @@ module korvel_mac_out (dataa, datab, datac, datad, signa, signb, zeroacc, addnsu
 	korvel_mac_reg #(1, zeroacc_pipeline_clock, zeroacc_pipeline_clear) rzero2 (zero1, clk, ena, aclr, zero);
 	wire sgn = sa | sb;
 
+	// The multiplier-stage registers of the four data inputs.
+	wire [dataa_width-1:0] ma;
+	wire [datab_width-1:0] mb;
+	wire [datac_width-1:0] mc;
+	wire [datad_width-1:0] md;
+	korvel_mac_reg #(dataa_width, multiplier01_clock, multiplier01_clear) rma (dataa, clk, ena, aclr, ma);
+	korvel_mac_reg #(datab_width, multiplier01_clock, multiplier01_clear) rmb (datab, clk, ena, aclr, mb);
+	korvel_mac_reg #(datac_width, multiplier23_clock, multiplier23_clear) rmc (datac, clk, ena, aclr, mc);
+	korvel_mac_reg #(datad_width, multiplier23_clock, multiplier23_clear) rmd (datad, clk, ena, aclr, md);
+	localparam SUBTRACT = accum_direction == "sub";
+
 	// The accumulator is the output register; an "unused" output clock
 	// takes bit 3.
 	localparam OUT_CLOCK = output_clock == "0" || output_clock == "1" || output_clock == "2" ? output_clock : "3";
@@ -166,21 +177,21 @@ module korvel_mac_out (dataa, datab, datac, datad, signa, signb, zeroacc, addnsu
 	reg [W+1:0] ta, tb, tc, td, load, base, term, sum;
 	always @* begin
 		if (sgn) begin
-			ta = $signed(dataa);
-			tb = $signed(datab);
-			tc = $signed(datac);
-			td = $signed(datad);
+			ta = $signed(ma);
+			tb = $signed(mb);
+			tc = $signed(mc);
+			td = $signed(md);
 		end else begin
-			ta = dataa;
-			tb = datab;
-			tc = datac;
-			td = datad;
+			ta = ma;
+			tb = mb;
+			tc = mc;
+			td = md;
 		end
 		// The load value, aligned to the top of the accumulator.
 		if (dataa_width <= W)
-			load = {2'b00, dataa} << (W - dataa_width);
+			load = {2'b00, ma} << (W - dataa_width);
 		else
-			load = dataa >> (dataa_width - W);
+			load = ma >> (dataa_width - W);
 		load[W+1] = sgn & load[W-1];
 		load[W] = sgn & load[W-1];
 		if (zero)
@@ -188,7 +199,7 @@ module korvel_mac_out (dataa, datab, datac, datad, signa, signb, zeroacc, addnsu
 		else
 			base = {sgn & acc[W-1], sgn & acc[W-1], acc};
 		term = tb + tc + td + (LOADABLE ? {(W + 2){1'b0}} : ta);
-		sum = add ? base + term : base - term;
+		sum = add != SUBTRACT ? base + term : base - term;
 	end
 	wire out_of_range = sgn ? (sum[W+1:W-1] != 3'b000 && sum[W+1:W-1] != 3'b111) : (sum[W+1:W] != 2'b00);
 

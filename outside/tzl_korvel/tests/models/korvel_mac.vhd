@@ -159,6 +159,11 @@ ARCHITECTURE model OF korvel_mac_out IS
 		RETURN SIGNED(RESIZE(UNSIGNED(v), W + 2));
 	END extended;
 	SIGNAL sa1, sb1, add1, zero1, sa, sb, add, zero : STD_LOGIC_VECTOR(0 DOWNTO 0);
+	SIGNAL ma : STD_LOGIC_VECTOR(dataa_width - 1 DOWNTO 0);
+	SIGNAL mb : STD_LOGIC_VECTOR(datab_width - 1 DOWNTO 0);
+	SIGNAL mc : STD_LOGIC_VECTOR(datac_width - 1 DOWNTO 0);
+	SIGNAL md : STD_LOGIC_VECTOR(datad_width - 1 DOWNTO 0);
+	CONSTANT SUBTRACT : BOOLEAN := accum_direction = "sub";
 	SIGNAL next_state, state : STD_LOGIC_VECTOR(W DOWNTO 0);
 BEGIN
 	rsa1 : ENTITY work.korvel_mac_reg GENERIC MAP (1, signa_clock, signa_clear)
@@ -177,10 +182,19 @@ BEGIN
 		PORT MAP (add1, clk, ena, aclr, add);
 	rzero2 : ENTITY work.korvel_mac_reg GENERIC MAP (1, zeroacc_pipeline_clock, zeroacc_pipeline_clear)
 		PORT MAP (zero1, clk, ena, aclr, zero);
+	-- The multiplier-stage registers of the four data inputs.
+	rma : ENTITY work.korvel_mac_reg GENERIC MAP (dataa_width, multiplier01_clock, multiplier01_clear)
+		PORT MAP (dataa, clk, ena, aclr, ma);
+	rmb : ENTITY work.korvel_mac_reg GENERIC MAP (datab_width, multiplier01_clock, multiplier01_clear)
+		PORT MAP (datab, clk, ena, aclr, mb);
+	rmc : ENTITY work.korvel_mac_reg GENERIC MAP (datac_width, multiplier23_clock, multiplier23_clear)
+		PORT MAP (datac, clk, ena, aclr, mc);
+	rmd : ENTITY work.korvel_mac_reg GENERIC MAP (datad_width, multiplier23_clock, multiplier23_clear)
+		PORT MAP (datad, clk, ena, aclr, md);
 
 	-- The next accumulator (low bits) and whether the exact sum leaves the
 	-- range (top bit); two guard bits hold every exact sum.
-	PROCESS (dataa, datab, datac, datad, sa, sb, add, zero, state)
+	PROCESS (ma, mb, mc, md, sa, sb, add, zero, state)
 		VARIABLE sgn : STD_LOGIC;
 		VARIABLE load, base, term, sum : SIGNED(W + 1 DOWNTO 0);
 		VARIABLE top : STD_LOGIC_VECTOR(2 DOWNTO 0);
@@ -189,9 +203,9 @@ BEGIN
 		-- The load value, aligned to the top of the accumulator.
 		load := (OTHERS => '0');
 		IF dataa_width <= W THEN
-			load(W - 1 DOWNTO W - dataa_width) := SIGNED(dataa);
+			load(W - 1 DOWNTO W - dataa_width) := SIGNED(ma);
 		ELSE
-			load(W - 1 DOWNTO 0) := SIGNED(dataa(dataa_width - 1 DOWNTO dataa_width - W));
+			load(W - 1 DOWNTO 0) := SIGNED(ma(dataa_width - 1 DOWNTO dataa_width - W));
 		END IF;
 		load(W + 1) := sgn AND load(W - 1);
 		load(W) := sgn AND load(W - 1);
@@ -204,11 +218,11 @@ BEGIN
 		ELSE
 			base := extended(state(W - 1 DOWNTO 0), sgn);
 		END IF;
-		term := extended(datab, sgn) + extended(datac, sgn) + extended(datad, sgn);
+		term := extended(mb, sgn) + extended(mc, sgn) + extended(md, sgn);
 		IF NOT LOADABLE THEN
-			term := term + extended(dataa, sgn);
+			term := term + extended(ma, sgn);
 		END IF;
-		IF add(0) = '1' THEN
+		IF (add(0) = '1') /= SUBTRACT THEN
 			sum := base + term;
 		ELSE
 			sum := base - term;
