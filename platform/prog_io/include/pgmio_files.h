@@ -90,3 +90,8 @@ void pgmio_stub_script_result(const std::string& operation, bool result);
 // What PGMIO_DEVICE_FILE_READER::read_file gives for `path`.
 void pgmio_stub_set_file(const std::string& path, const std::string& device_name, std::vector<std::uint8_t> data,
                          std::uint64_t bit_count);
+// The byte code that PGMIO_JAM::create_output_file writes (none: the file
+// stays as it is) and the STAPL device type of what it writes.  An element
+// whose path names such a written file gets its byte code from
+// PGM_CHAIN_ELEMENT::create_chain_element.
+void pgmio_stub_set_jam_program(std::vector<std::uint8_t> byte_code, std::uint32_t device_type);
