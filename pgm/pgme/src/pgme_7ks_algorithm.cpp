@@ -262,7 +262,7 @@ bool PGME_7KS_ALGORITHM::setup_adapter_pins() {
     PGMIO_ADAPTER_MANAGER::get_instance()->begin();
     m_catalogue_entered = true;
   }
-  if (!has_socket_data() || !request_hardware()) return false;
+  if (!request_hardware() || !has_socket_data()) return false;
   std::uint32_t identifier = 0;
   const JLK_ERROR code = jlk_get_parameter(get_chain_handle(), "b", &identifier);
   if (code != JLK_OK) {

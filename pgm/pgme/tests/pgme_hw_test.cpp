@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain_client_fake.h"
+#include "socket_fixture.h"
 #include "engine_fixture.h"
 #include "pgme_7ks_algorithm.h"
 #include "pgme_cpld_algorithm.h"
@@ -22,48 +23,12 @@
 namespace {
 
 constexpr std::uint32_t kAdapter = 122;
-
-std::string cmd(char letter, std::uint32_t value) { return std::string(1, letter) + "=" + std::to_string(value); }
-std::string rd(char letter) { return std::string(1, letter) + "?"; }
-std::string volt(std::uint32_t mv, std::uint32_t supply) { return cmd('u', mv << 8 | supply); }
-
-// The parameter calls of the log, as "u=<value>", "b?" or "g=<hex>/<length>"
-// (" !<code>" after a failing call).
-std::vector<std::string> letters() {
-  std::vector<std::string> out;
-  for (std::string line : jlk_fake::log()) {
-    const bool set = line.rfind("jlk_set_parameter(", 0) == 0;
-    const bool get = line.rfind("jlk_get_parameter(", 0) == 0;
-    if (!set && !get) continue;
-    std::string code;
-    const std::size_t eq = line.find(") = ");
-    if (eq != std::string::npos) code = " !" + line.substr(eq + 4);
-    const std::size_t open = line.find('"');
-    const std::size_t close = line.find('"', open + 1);
-    const std::string letter = line.substr(open + 1, close - open - 1);
-    std::string rest = line.substr(close + 1, line.rfind(')') - close - 1);
-    if (rest.rfind(", ", 0) == 0) rest = rest.substr(2);
-    const std::size_t comma = rest.find(", ");
-    if (get)
-      out.push_back(letter + "?" + code);
-    else if (comma == std::string::npos)
-      out.push_back(letter + "=" + rest + code);
-    else
-      out.push_back(letter + "=" + rest.substr(0, comma) + "/" + rest.substr(comma + 2) + code);
-  }
-  return out;
-}
+using namespace socket_test;
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
-}
-
-void script_read(std::uint32_t value) {
-  jlk_fake::script_capture("jlk_get_parameter", {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                                 static_cast<std::uint8_t>(value >> 16),
-                                                 static_cast<std::uint8_t>(value >> 24)});
 }
 
 class SocketHardware : public ::testing::Test {
