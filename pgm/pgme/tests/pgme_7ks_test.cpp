@@ -632,3 +632,200 @@ TEST_F(Socket7ks, MissingSocketDataFailsTheStepWithAProcessingError) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The STAPL passes on a JTAG chain.
+
+namespace {
+
+const SIM_DEVICE kFirst7ks{"EPM7S_A", 35, 35, 10, 0x070A10DD};
+const SIM_DEVICE kFpga{"FPGA_X", 1, 1, 10, 0x020B10DD};
+const SIM_DEVICE kSecond7ks{"EPM7S_B", 38, 38, 10, 0x070A20DD};
+
+class Jam7ks : public SimulatedChain {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/jam7ksXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    const char* old = std::getenv("TMPDIR");
+    had_tmpdir = old != nullptr;
+    if (had_tmpdir) saved_tmpdir = old;
+    setenv("TMPDIR", dir.c_str(), 1);
+    pgmio_stub_clear();
+  }
+  void TearDown() override {
+    alg.reset();
+    sink.reset();
+    if (had_tmpdir)
+      setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+    for (const std::string& f : files()) std::remove((dir + "/" + f).c_str());
+    rmdir(dir.c_str());
+    pgmio_stub_clear();
+    SimulatedChain::TearDown();
+  }
+  void make(std::uint32_t first_ops, std::uint32_t second_ops) {
+    SIM_DEVICE a = kFirst7ks, b = kSecond7ks;
+    a.ops = first_ops;
+    b.ops = second_ops;
+    build({a, kFpga, b});
+    sink = std::make_unique<PGME_JTAG_CHAIN>(chain);
+    alg = std::make_unique<PGME_7KS_ALGORITHM>(engine.get(), sink.get(), jchain);
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* entry = readdir(d))
+        if (entry->d_name[0] != '.') out.push_back(entry->d_name);
+      closedir(d);
+    }
+    return out;
+  }
+  // The temporary programs the writer was given.
+  static std::vector<std::string> written_paths() {
+    std::vector<std::string> out;
+    const std::string prefix = "PGMIO_JAM::create_output_file(";
+    for (const std::string& line : pgmio_stub_log()) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      const std::size_t open = line.find('"');
+      out.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+    }
+    return out;
+  }
+  static std::vector<std::string> jam_flags() {
+    std::vector<std::string> out;
+    for (const std::string& line : pgmio_stub_log())
+      if (line.rfind("PGMIO_JAM::create_output_file(", 0) == 0) out.push_back(line.substr(line.find("examine=")));
+    return out;
+  }
+
+  std::string dir;
+  bool had_tmpdir = false;
+  std::string saved_tmpdir;
+  std::unique_ptr<PGME_JTAG_CHAIN> sink;
+  std::unique_ptr<PGME_7KS_ALGORITHM> alg;
+};
+
+// A program whose actions read the ID code of the first device through
+// the other two, export it, print a line and end with `exit_code`; the
+// blank check ends with `blank_exit`.
+std::vector<std::uint8_t> chain_program(std::int32_t exit_code, std::int32_t blank_exit = 0) {
+  JBC_ASSEMBLER a(2);
+  const std::uint32_t id = a.scalar("ID", 0);
+  for (const char* action : {"BLANKCHECK", "PROGRAM", "VERIFY", "EXAMINE"}) {
+    a.action(action, {a.procedure(std::string("P_") + action, 0)});
+    a.push(20).op(0x20).push(0).op(0x22).push(2).op(0x1C).push(0).op(0x1E);
+    a.push(10).push(6).op(0x17);
+    a.push(32).push(0).op(0x16).op(0x4D, id);
+    a.op(0x41, id).op(0x57, a.str("IDCODE"));
+    a.print(action).op(0x14);
+    a.exit(std::string(action) == "BLANKCHECK" ? blank_exit : exit_code);
+  }
+  return a.build();
+}
+
+TEST_F(Jam7ks, BlankCheckOnlyDeviceGetsItsOwnPassAndTheFilesAreRemoved) {
+  make(PGM_OP_BLANK_CHECK, PGM_OP_PROGRAM | PGM_OP_VERIFY);
+  pgmio_stub_set_jam_program(chain_program(0), 4);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(alg->run_jam_operations());
+  EXPECT_EQ(pgmio_stub_jam_chains(), (std::vector<std::string>{"4 0 0", "0 0 3"}));
+  EXPECT_EQ(jam_flags(), (std::vector<std::string>{"examine=0@0, blank=1, fourth=0)",
+                                                   "examine=0@0, blank=0, fourth=0)"}));
+  // Fresh names in the temporary directory, gone after the run.
+  const std::vector<std::string> paths = written_paths();
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_NE(paths[0], paths[1]);
+  for (const std::string& p : paths) {
+    EXPECT_EQ(p.rfind(dir + "/JAM", 0), 0u) << p;
+    EXPECT_EQ(p.substr(p.size() - 4), ".jbc");
+  }
+  EXPECT_TRUE(files().empty());
+  // Both actions ran on the chain and read the first device's ID code;
+  // the program's lines come without the status prefix.
+  const std::vector<std::string> posted = capture.posted_texts();
+  for (const char* t : {"BLANKCHECK", "PROGRAM"})
+    EXPECT_NE(std::find(posted.begin(), posted.end(), t), posted.end()) << t;
+  EXPECT_EQ(std::count(posted.begin(), posted.end(), "Successfully performed operation(s)"), 2);
+  const std::string exported = "Export: key = \"IDCODE\", value = " + std::to_string(0x070A10DD);
+  EXPECT_EQ(std::count_if(capture.debug_lines().begin(), capture.debug_lines().end(),
+                          [&](const auto& line) { return line.text.rfind(exported, 0) == 0; }),
+            2);
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+TEST_F(Jam7ks, FailuresEndTheRunWithoutLeavingAFile) {
+  struct CASE {
+    const char* what;
+    std::uint32_t first_ops, second_ops;
+    std::function<void()> fault;
+    std::vector<std::string> chains;  // what the writer was given
+    const char* message;
+  };
+  const CASE cases[] = {
+      {"blank check fails: no main pass", PGM_OP_BLANK_CHECK, PGM_OP_PROGRAM,
+       [] { pgmio_stub_set_jam_program(chain_program(0, 5), 4); }, {"4 0 0"}, "Blank-Check failed on device"},
+      {"program finds a wrong ID code", 0, PGM_OP_PROGRAM, [] { pgmio_stub_set_jam_program(chain_program(6), 4); },
+       {"0 0 1"}, "JTAG ID code specified in JEDEC STAPL Format File does not match any valid JTAG ID codes for device"},
+      {"writer fails", 0, PGM_OP_VERIFY,
+       [] {
+         pgmio_stub_set_jam_program(chain_program(0), 4);
+         pgmio_stub_script_result("PGMIO_JAM::create_output_file", false);
+       },
+       {}, "Programming error: temporary STAPL file"},
+      {"device lock fails", 0, PGM_OP_VERIFY,
+       [] {
+         pgmio_stub_set_jam_program(chain_program(0), 4);
+         jlk_fake::script_result("jlk_lock", JLK_ERR_NOT_MET);
+       },
+       {"0 0 2"}, nullptr},
+      {"two examined devices", PGM_OP_EXAMINE, PGM_OP_EXAMINE, [] { pgmio_stub_set_jam_program(chain_program(0), 4); },
+       {}, "Can't examine more than one device in Chain Description File"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    pgmio_stub_clear();
+    make(c.first_ops, c.second_ops);
+    c.fault();
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(alg->run_jam_operations());
+    EXPECT_EQ(pgmio_stub_jam_chains(), c.chains);
+    EXPECT_TRUE(files().empty());
+    const std::vector<std::string> posted = capture.posted_texts();
+    if (c.message != nullptr) {
+      EXPECT_NE(std::find(posted.begin(), posted.end(), c.message), posted.end());
+    }
+    EXPECT_FALSE(posted.empty());
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    alg.reset();
+    sink.reset();
+    engine.reset();
+    chain.clear();
+    elements.clear();
+    devices.clear();
+    sim = JTAG_SIM_CHAIN();
+  }
+}
+
+TEST_F(Jam7ks, ExamineAloneNamesTheExaminedDeviceAndTheRunPlaysThroughEngage) {
+  make(0, PGM_OP_EXAMINE);
+  chain[2]->set_position(2);
+  pgmio_stub_set_jam_program(chain_program(0), 4);
+  ASSERT_TRUE(alg->run_jam_operations());
+  EXPECT_EQ(jam_flags(), (std::vector<std::string>{"examine=1@2, blank=0, fourth=0)"}));
+
+  // Through the run: the 7000S devices are served before everything else.
+  alg.reset();
+  sink.reset();
+  pgmio_stub_clear();
+  pgmio_stub_set_jam_program(chain_program(0), 4);
+  chain[2]->set_operation_mask(PGM_OP_PROGRAM);
+  MSG_CAPTURE capture;
+  EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_EQ(pgmio_stub_jam_chains(), (std::vector<std::string>{"0 0 1"}));
+  EXPECT_TRUE(files().empty());
+}
+
+}  // namespace

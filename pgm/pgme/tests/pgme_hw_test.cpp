@@ -733,3 +733,112 @@ TEST_F(Kfd1Socket, BlankCheckFailureAndVerifyAlone) {
 }
 
 }  // namespace
+
+// KFD1: examine, and the option bit around the reads of a verify.
+namespace {
+
+class Kfd1Data : public Kfd1Socket {
+ protected:
+  // Table words equal their index, but word 0 asks for the option-bit
+  // handling; range 0 holds two words (the option bit set in word 1), range
+  // 1024 enables the handling.
+  void prepare(std::uint32_t ops) {
+    chain[0]->set_operation_mask(ops);
+    std::vector<std::uint16_t> tables(2 * PGMIO_PCF_FILE_INFO::kSocketTableWords, 0);
+    for (std::uint16_t i = 0; i < PGMIO_PCF_FILE_INFO::kSocketTableWords; ++i) tables[i] = i;
+    tables[0] = 1u << 13;
+    chain[0]->get_pcf_info()->get_file_info(0)->set_socket_tables(tables);
+    std::vector<PGMIO_HW_DATA_RANGE>& ranges = chain[0]->get_pcf_info()->get_block_table(0)->data_ranges;
+    ranges[0].expected = {0x1234, 0x0801};
+    ranges.resize(1025, ranges[1]);
+    ranges[1024] = ranges[0];
+    ranges[1024].word_count = 1;
+    ranges[1024].expected = {1};
+    kfd1 = std::make_unique<PGME_KFD1_ALGORITHM>(engine.get(), sink.get(), jchain);
+    for (std::uint32_t v : {kAdapter, 0u, 0u, 0x11u}) script_read(v);  // b, c, d, e
+    ASSERT_TRUE(kfd1->initialize(DEFAULT_STATE));
+    jlk_fake::clear_log();
+  }
+  std::vector<std::uint32_t>& expected(std::size_t range) {
+    return chain[0]->get_pcf_info()->get_block_table(0)->data_ranges[range].expected;
+  }
+  // Supplies of an operation in mode 16: the first word on 3 and 2.
+  static std::vector<std::string> supplies(std::uint32_t a, std::uint32_t c, std::uint32_t d) {
+    return {volt(a, 3), cmd('y', 1000), volt(c, 0), volt(d, 1), volt(a, 2), cmd('y', 1000)};
+  }
+};
+
+TEST_F(Kfd1Data, ExamineReplacesTheDataAndAttachesTheDeviceImage) {
+  prepare(PGM_OP_EXAMINE);
+  for (std::uint32_t v : {0x5678u, 0x0001u, 0x0000u}) script_read(v);
+  MSG_CAPTURE capture;
+  EXPECT_EQ(kfd1->examine(DEFAULT_STATE), 1u);
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Examining device 1"}));
+  // Operation 2 (words 9, 11, 12), then ranges 0 and 1024 by the verify mask.
+  EXPECT_EQ(letters(), concat({{cmd('H', 0)}, supplies(9, 11, 12),
+                               {"G=0", "n=0000000002000000ffff0000ffff0000/16", rd('e'), rd('e'), "G=1024",
+                                "n=0000000001000000ffff0000/12", rd('e')}}));
+  EXPECT_EQ(expected(0), (std::vector<std::uint32_t>{0x5678, 0x0001}));
+  const PGMIO_BITFIELD* image = chain[0]->get_bitfield();
+  ASSERT_NE(image, nullptr);
+  EXPECT_STREQ(image->get_name(), "Programmer");
+  ASSERT_EQ(image->get_bit_size(), 48u);
+  EXPECT_EQ(std::vector<std::uint8_t>(image->get_base_address(), image->get_base_address() + 6),
+            (std::vector<std::uint8_t>{0x78, 0x56, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 1u);
+  kfd1->terminate(DEFAULT_STATE);
+}
+
+TEST_F(Kfd1Data, VerifyAloneComparesWithoutTheOptionBitAndRestoresIt) {
+  struct CASE {
+    const char* what;
+    std::uint32_t ops;
+    std::uint32_t word1;  // what the device answers for word 1 of range 0
+    bool ok;
+  };
+  const CASE cases[] = {
+      {"alone, option bit clear in the device", PGM_OP_VERIFY, 0x0001, true},
+      {"alone, option bit set in the device", PGM_OP_VERIFY, 0x0801, false},
+      {"with programming, the bit is compared", PGM_OP_PROGRAM | PGM_OP_VERIFY, 0x0001, false},
+      {"with programming, the bit as programmed", PGM_OP_PROGRAM | PGM_OP_VERIFY, 0x0801, true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    prepare(c.ops);
+    if ((c.ops & PGM_OP_PROGRAM) != 0) {
+      // Programming passes every range and reads back under operation 11.
+      for (int i = 0; i < 1025; ++i) script_read(1);
+      for (std::uint32_t v : {0x1234u, c.word1, 1u}) script_read(v);
+      ASSERT_EQ(kfd1->program(DEFAULT_STATE), 1u);
+      const std::vector<std::string> sent = letters();
+      const std::vector<std::string> read_back = concat({{cmd('H', 0)}, supplies(32, 34, 35)});
+      ASSERT_GE(sent.size(), read_back.size());
+      EXPECT_EQ(std::vector<std::string>(sent.end() - 14, sent.end() - 7), read_back);
+      jlk_fake::clear_log();
+    }
+    for (std::uint32_t v : {0x1234u, c.word1, 1u}) script_read(v);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(kfd1->verify(DEFAULT_STATE), c.ok ? 1u : 0u);
+    const std::vector<std::string> sent = letters();
+    ASSERT_GE(sent.size(), 7u);
+    // Verify alone reads under operation 15, after programming under 3.
+    const bool alone = c.ops == PGM_OP_VERIFY;
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
+              concat({{cmd('H', 0)}, alone ? supplies(18, 21, 22) : supplies(64, 67, 68)}));
+    EXPECT_EQ(expected(0), (std::vector<std::uint32_t>{0x1234, 0x0801}));
+    if (!c.ok) {
+      EXPECT_EQ(texts(capture).back(), "Verification failed for device number 1");
+      EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    } else {
+      kfd1->terminate(DEFAULT_STATE);
+    }
+    kfd1.reset();
+    TearDown();
+    chain.clear();
+    devices.clear();
+    sim = JTAG_SIM_CHAIN();
+  }
+}
+
+}  // namespace

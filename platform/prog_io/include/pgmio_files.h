@@ -95,3 +95,6 @@ void pgmio_stub_set_file(const std::string& path, const std::string& device_name
 // whose path names such a written file gets its byte code from
 // PGM_CHAIN_ELEMENT::create_chain_element.
 void pgmio_stub_set_jam_program(std::vector<std::uint8_t> byte_code, std::uint32_t device_type);
+// The operation masks of the elements of each chain PGMIO_JAM wrote, in
+// order ("4 0 0": a blank check on the first element of three).
+const std::vector<std::string>& pgmio_stub_jam_chains();

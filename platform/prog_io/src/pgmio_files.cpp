@@ -24,6 +24,7 @@ struct Stub {
   std::vector<std::uint8_t> jam;
   std::uint32_t jam_type = 0;
   std::map<std::string, std::uint32_t> jam_files;  // written STAPL files: device type
+  std::vector<std::string> jam_chains;
 };
 
 Stub& stub() {
@@ -172,6 +173,9 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
     return false;
   Stub& s = stub();
   std::lock_guard<std::mutex> g(s.lock);
+  std::string masks;
+  for (const PGM_CHAIN_ELEMENT* e : chain) masks += (masks.empty() ? "" : " ") + std::to_string(e != nullptr ? e->get_operation_mask() : 0);
+  s.jam_chains.push_back(masks);
   if (!s.jam_set || path == nullptr) return true;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(s.jam.data()), static_cast<std::streamsize>(s.jam.size()));
@@ -220,7 +224,10 @@ void pgmio_stub_clear() {
   s.jam.clear();
   s.jam_type = 0;
   s.jam_files.clear();
+  s.jam_chains.clear();
 }
+
+const std::vector<std::string>& pgmio_stub_jam_chains() { return stub().jam_chains; }
 
 void pgmio_stub_set_jam_program(std::vector<std::uint8_t> byte_code, std::uint32_t device_type) {
   Stub& s = stub();
