@@ -19,6 +19,8 @@
 #include "pgme_kfd1_algorithm.h"
 #include "pgmio_adapter.h"
 #include "pgmio_bitfield.h"
+#include "pgmio_files.h"
+#include "sim_kfd2.h"
 
 namespace {
 
@@ -340,7 +342,10 @@ class SocketRequest : public SimulatedChain {
  protected:
   void build_socket(std::uint32_t user_family, std::uint32_t variants) {
     jlk_fake::reset();
-    sim.add("SOCKDEV", 10, 0x020A50DD);
+    if (seated)
+      sim.add(seated);
+    else
+      sim.add("SOCKDEV", 10, 0x020A50DD);
     PGM_JTAG_INFO info(10);
     info.add_idcode(0x020A50DD);
     devices.push_back(std::make_unique<PGM_DEVICE>("SOCKDEV", 300, user_family, user_family, info));
@@ -391,6 +396,9 @@ class SocketRequest : public SimulatedChain {
   }
   std::unique_ptr<PGME_JTAG_CHAIN> sink;
   std::unique_ptr<PGME_CPLD_ALGORITHM> alg;
+  // The device the chain answers with (null: one that is not programmed
+  // over JTAG).
+  std::shared_ptr<JTAG_SIM_DEVICE> seated;
 };
 
 TEST_F(SocketRequest, VariantsAreTriedFromTheLastAndTheChainIsVerified) {
@@ -839,6 +847,62 @@ TEST_F(Kfd1Data, VerifyAloneComparesWithoutTheOptionBitAndRestoresIt) {
     devices.clear();
     sim = JTAG_SIM_CHAIN();
   }
+}
+
+}  // namespace
+
+// The run probes the socket for a KFD2 before it uses a KFD1 file.
+namespace {
+
+TEST_F(Kfd1Socket, RunProbesForAKfd2BeforeTheKfd1Steps) {
+  for (bool kfd2 : {true, false}) {
+    SCOPED_TRACE(kfd2 ? "a KFD2 in the socket" : "a KFD1 in the socket");
+    // The probe element gets socket data of its own; the KFD2 answers on
+    // the chain with its ID code and silicon ID, the KFD1 does not.
+    PGMIO_PCF_INFO probe_data;
+    for (int v = 0; v < 2; ++v) {
+      PGMIO_PCF_FILE_INFO variant;
+      variant.set_socket_tables(std::vector<std::uint16_t>(PGMIO_PCF_FILE_INFO::kSocketTableWords, 0));
+      probe_data.add_file_info(variant);
+    }
+    kfd1.reset();
+    TearDown();
+    chain.clear();
+    devices.clear();
+    sim = JTAG_SIM_CHAIN();
+    seated = kfd2 ? std::make_shared<JTAG_SIM_DEVICE>("KFD2", 10, 0x0100A0DD, std::make_shared<SIM_KFD2>(),
+                                                      JTAG_SIM_DEVICE::kDefaultIdcodeInstruction)
+                  : nullptr;
+    SetUp();
+    pgmio_stub_clear();
+    pgmio_stub_set_device_data("KFD2", probe_data);
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_device(300, 7);
+    adapter.add_device(7, PGM_DEVICE_INDEX::lookup_device("KFD2")->get_device_number());
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    // The programmer: a known adapter, seated pins, the KFD1's silicon ID
+    // and passing range results.
+    jlk_fake::set_parameter_reader(
+        [](const std::string& name, const std::vector<std::uint8_t>&, std::vector<std::uint8_t>* answer) {
+          const std::uint32_t value = name == "b" ? kAdapter : name == "e" ? 0x11 : name == "f" ? 1 : 0;
+          *answer = {static_cast<std::uint8_t>(value), 0, 0, 0};
+          return name.size() == 1;
+        });
+    MSG_CAPTURE capture;
+    EXPECT_EQ(engine->engage(PGM_MODE_IN_SOCKET, &chain), !kfd2);
+    const std::vector<std::string> posted = texts(capture);
+    const std::string refusal =
+        "Can't program KFD2 device with KFD1 Programmer Object File in current version of the Xandel II software";
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), refusal), kfd2 ? 1 : 0);
+    // Only the KFD1 path reaches the device's own steps.
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "Programming device 1"), kfd2 ? 0 : 1);
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    jlk_fake::set_parameter_reader(nullptr);
+  }
+  pgmio_stub_clear();
 }
 
 }  // namespace

@@ -98,3 +98,6 @@ void pgmio_stub_set_jam_program(std::vector<std::uint8_t> byte_code, std::uint32
 // The operation masks of the elements of each chain PGMIO_JAM wrote, in
 // order ("4 0 0": a blank check on the first element of three).
 const std::vector<std::string>& pgmio_stub_jam_chains();
+// Programming data that PGM_CHAIN_ELEMENT::create_chain_element gives an
+// element of the named device that has none.
+void pgmio_stub_set_device_data(const std::string& device_name, const PGMIO_PCF_INFO& info);

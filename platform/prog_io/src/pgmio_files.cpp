@@ -25,6 +25,7 @@ struct Stub {
   std::uint32_t jam_type = 0;
   std::map<std::string, std::uint32_t> jam_files;  // written STAPL files: device type
   std::vector<std::string> jam_chains;
+  std::map<std::string, PGMIO_PCF_INFO> device_data;
 };
 
 Stub& stub() {
@@ -97,6 +98,10 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool fl
   {
     Stub& s = stub();
     std::lock_guard<std::mutex> g(s.lock);
+    if (element->get_pcf_info() == nullptr && element->get_device() != nullptr) {
+      auto data = s.device_data.find(element->get_device()->get_name());
+      if (data != s.device_data.end()) element->set_pcf_info(new PGMIO_PCF_INFO(data->second));
+    }
     auto it = s.jam_files.find(element->get_path());
     if (!flag1 || it == s.jam_files.end()) return true;
     type = it->second;
@@ -225,6 +230,13 @@ void pgmio_stub_clear() {
   s.jam_type = 0;
   s.jam_files.clear();
   s.jam_chains.clear();
+  s.device_data.clear();
+}
+
+void pgmio_stub_set_device_data(const std::string& device_name, const PGMIO_PCF_INFO& info) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.device_data[device_name] = info;
 }
 
 const std::vector<std::string>& pgmio_stub_jam_chains() { return stub().jam_chains; }
