@@ -130,11 +130,7 @@ class Socket7ks : public SimulatedChain {
   void build_socket(DEV_DEVICE_ENUM dev, std::uint32_t ops, std::uint32_t family = 35) {
     alg.reset();
     sink.reset();
-    engine.reset();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     jlk_fake::reset();
     sim.add("EPM7S", 10, 0x070A10DD);
     PGM_JTAG_INFO info(10);
@@ -145,10 +141,7 @@ class Socket7ks : public SimulatedChain {
     elements.back()->set_operation_mask(ops);
     chain.push_back(elements.back().get());
     elements.back()->set_pcf_info(make_programming_data());
-    jlk_fake::CABLE cable = sim.cable("Socket-Programmer", 1);
-    cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
-    jchain = jlk_fake::add_cable(cable);
-    jlk_fake::attach_target(jchain, &sim);
+    jchain = add_socket_programmer(&sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
 
@@ -801,11 +794,7 @@ TEST_F(Jam7ks, FailuresEndTheRunWithoutLeavingAFile) {
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     alg.reset();
     sink.reset();
-    engine.reset();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
   }
 }
 

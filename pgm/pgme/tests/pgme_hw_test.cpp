@@ -360,10 +360,7 @@ class SocketRequest : public SimulatedChain {
     }
     elements.back()->set_pcf_info(pcf);
     chain.push_back(elements.back().get());
-    jlk_fake::CABLE cable = sim.cable("Socket-Programmer", 1);
-    cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
-    jchain = jlk_fake::add_cable(cable);
-    jlk_fake::attach_target(jchain, &sim);
+    jchain = add_socket_programmer(&sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
     PGMIO_ADAPTER_MANAGER::get_instance()->clear();
@@ -843,9 +840,7 @@ TEST_F(Kfd1Data, VerifyAloneComparesWithoutTheOptionBitAndRestoresIt) {
     }
     kfd1.reset();
     TearDown();
-    chain.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
   }
 }
 
@@ -867,9 +862,7 @@ TEST_F(Kfd1Socket, RunProbesForAKfd2BeforeTheKfd1Steps) {
     }
     kfd1.reset();
     TearDown();
-    chain.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
+    clear_chain();
     seated = kfd2 ? std::make_shared<JTAG_SIM_DEVICE>("KFD2", 10, 0x0100A0DD, std::make_shared<SIM_KFD2>(),
                                                       JTAG_SIM_DEVICE::kDefaultIdcodeInstruction)
                   : nullptr;

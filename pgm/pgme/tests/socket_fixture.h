@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain_client_fake.h"
+#include "chain_client_sim.h"
 
 namespace socket_test {
 
@@ -40,6 +41,15 @@ inline std::vector<std::string> letters() {
       out.push_back(letter + "=" + rest.substr(0, comma) + "/" + rest.substr(comma + 2) + code);
   }
   return out;
+}
+
+// A socket-programmer cable in front of the simulated chain.
+inline JLK_CHAIN* add_socket_programmer(JTAG_SIM_CHAIN* sim) {
+  jlk_fake::CABLE cable = sim->cable("Socket-Programmer", 1);
+  cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
+  JLK_CHAIN* chain = jlk_fake::add_cable(cable);
+  jlk_fake::attach_target(chain, sim);
+  return chain;
 }
 
 inline void script_read(std::uint32_t value) {
