@@ -91,6 +91,7 @@ class PGME_JBI_ALGORITHM {
   void bind(PGME_JTAG_CHAIN* jtag_chain) { m_jtag_chain = jtag_chain; }
   void set_export_array_callback(PGME_JBI_EXPORT_ARRAY_FN callback) { m_export_array = callback; }
   bool get_dummy_message() const { return m_dummy_message; }
+  void set_dummy_message(bool on) { m_dummy_message = on; }
 
   // JTAG layer.  Each returns a status.
   int init_jtag();

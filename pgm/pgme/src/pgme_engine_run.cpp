@@ -213,7 +213,8 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
     if (mode == PGM_MODE_IN_SOCKET) {
       result = dovra_7ks.setup_adapter_pins() && dovra_7ks.bulk_erase() && dovra_7ks.blank_check_device() &&
                dovra_7ks.program_device() && dovra_7ks.verify_device() && dovra_7ks.secure_device();
-      const JLK_ERROR code = jlk_set_parameter(dovra_7ks.get_hardware()->get_chain_handle(), "E", 255);
+      dovra_7ks.leave_adapter_catalogue();
+      const JLK_ERROR code = jlk_set_parameter(dovra_7ks.get_chain_handle(), "E", 255);
       if (code != JLK_OK) pgme_report_jlk_error(code);
       dovra_7ks.release_hardware();
     } else {

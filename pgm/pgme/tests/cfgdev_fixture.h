@@ -40,15 +40,6 @@ class ConfigDeviceChain : public SimulatedChain {
     jlk_fake::clear_log();
   }
 
-  // Forgets the chain, so that a table of cases can build one per case.
-  void clear_chain() {
-    engine.reset();
-    chain.clear();
-    elements.clear();
-    devices.clear();
-    sim = JTAG_SIM_CHAIN();
-  }
-
   // Programming data of `bytes` and device information of `bits` bits.
   static void give_data(PGM_CHAIN_ELEMENT* element, const std::vector<std::uint8_t>& bytes, std::uint64_t bits,
                         PGMIO_PCF_FILE_INFO info) {

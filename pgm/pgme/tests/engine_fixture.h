@@ -36,6 +36,16 @@ class SimulatedChain : public ::testing::Test {
     pgme_set_last_percent(0);
   }
 
+  // Forgets the engine, the description and the physical chain, for a
+  // test that builds another.
+  void clear_chain() {
+    engine.reset();
+    chain.clear();
+    elements.clear();
+    devices.clear();
+    sim = JTAG_SIM_CHAIN();
+  }
+
   // Builds the physical chain and the matching description; the expected
   // ID code of each description is the one the device answers.
   void build(const std::vector<SIM_DEVICE>& devs) {

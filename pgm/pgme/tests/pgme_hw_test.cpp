@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain_client_fake.h"
+#include "socket_fixture.h"
 #include "engine_fixture.h"
 #include "pgme_7ks_algorithm.h"
 #include "pgme_cpld_algorithm.h"
@@ -18,52 +19,18 @@
 #include "pgme_kfd1_algorithm.h"
 #include "pgmio_adapter.h"
 #include "pgmio_bitfield.h"
+#include "pgmio_files.h"
+#include "sim_kfd2.h"
 
 namespace {
 
 constexpr std::uint32_t kAdapter = 122;
-
-std::string cmd(char letter, std::uint32_t value) { return std::string(1, letter) + "=" + std::to_string(value); }
-std::string rd(char letter) { return std::string(1, letter) + "?"; }
-std::string volt(std::uint32_t mv, std::uint32_t supply) { return cmd('u', mv << 8 | supply); }
-
-// The parameter calls of the log, as "u=<value>", "b?" or "g=<hex>/<length>"
-// (" !<code>" after a failing call).
-std::vector<std::string> letters() {
-  std::vector<std::string> out;
-  for (std::string line : jlk_fake::log()) {
-    const bool set = line.rfind("jlk_set_parameter(", 0) == 0;
-    const bool get = line.rfind("jlk_get_parameter(", 0) == 0;
-    if (!set && !get) continue;
-    std::string code;
-    const std::size_t eq = line.find(") = ");
-    if (eq != std::string::npos) code = " !" + line.substr(eq + 4);
-    const std::size_t open = line.find('"');
-    const std::size_t close = line.find('"', open + 1);
-    const std::string letter = line.substr(open + 1, close - open - 1);
-    std::string rest = line.substr(close + 1, line.rfind(')') - close - 1);
-    if (rest.rfind(", ", 0) == 0) rest = rest.substr(2);
-    const std::size_t comma = rest.find(", ");
-    if (get)
-      out.push_back(letter + "?" + code);
-    else if (comma == std::string::npos)
-      out.push_back(letter + "=" + rest + code);
-    else
-      out.push_back(letter + "=" + rest.substr(0, comma) + "/" + rest.substr(comma + 2) + code);
-  }
-  return out;
-}
+using namespace socket_test;
 
 std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
-}
-
-void script_read(std::uint32_t value) {
-  jlk_fake::script_capture("jlk_get_parameter", {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                                 static_cast<std::uint8_t>(value >> 16),
-                                                 static_cast<std::uint8_t>(value >> 24)});
 }
 
 class SocketHardware : public ::testing::Test {
@@ -375,7 +342,10 @@ class SocketRequest : public SimulatedChain {
  protected:
   void build_socket(std::uint32_t user_family, std::uint32_t variants) {
     jlk_fake::reset();
-    sim.add("SOCKDEV", 10, 0x020A50DD);
+    if (seated)
+      sim.add(seated);
+    else
+      sim.add("SOCKDEV", 10, 0x020A50DD);
     PGM_JTAG_INFO info(10);
     info.add_idcode(0x020A50DD);
     devices.push_back(std::make_unique<PGM_DEVICE>("SOCKDEV", 300, user_family, user_family, info));
@@ -390,10 +360,7 @@ class SocketRequest : public SimulatedChain {
     }
     elements.back()->set_pcf_info(pcf);
     chain.push_back(elements.back().get());
-    jlk_fake::CABLE cable = sim.cable("Socket-Programmer", 1);
-    cable.features = JLK_FEATURE_SOCKET_PROGRAMMER;
-    jchain = jlk_fake::add_cable(cable);
-    jlk_fake::attach_target(jchain, &sim);
+    jchain = add_socket_programmer(&sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
     PGMIO_ADAPTER_MANAGER::get_instance()->clear();
@@ -426,6 +393,9 @@ class SocketRequest : public SimulatedChain {
   }
   std::unique_ptr<PGME_JTAG_CHAIN> sink;
   std::unique_ptr<PGME_CPLD_ALGORITHM> alg;
+  // The device the chain answers with (null: one that is not programmed
+  // over JTAG).
+  std::shared_ptr<JTAG_SIM_DEVICE> seated;
 };
 
 TEST_F(SocketRequest, VariantsAreTriedFromTheLastAndTheChainIsVerified) {
@@ -765,6 +735,167 @@ TEST_F(Kfd1Socket, BlankCheckFailureAndVerifyAlone) {
   EXPECT_EQ(sent[0], "H=0");
   EXPECT_EQ(sent[1], volt(18, 3));
   EXPECT_EQ(chain[0]->get_pcf_info()->get_block_table(0)->data_ranges[0].read_back, (std::vector<std::uint32_t>{1, 2}));
+}
+
+}  // namespace
+
+// KFD1: examine, and the option bit around the reads of a verify.
+namespace {
+
+class Kfd1Data : public Kfd1Socket {
+ protected:
+  // Table words equal their index, but word 0 asks for the option-bit
+  // handling; range 0 holds two words (the option bit set in word 1), range
+  // 1024 enables the handling.
+  void prepare(std::uint32_t ops) {
+    chain[0]->set_operation_mask(ops);
+    std::vector<std::uint16_t> tables(2 * PGMIO_PCF_FILE_INFO::kSocketTableWords, 0);
+    for (std::uint16_t i = 0; i < PGMIO_PCF_FILE_INFO::kSocketTableWords; ++i) tables[i] = i;
+    tables[0] = 1u << 13;
+    chain[0]->get_pcf_info()->get_file_info(0)->set_socket_tables(tables);
+    std::vector<PGMIO_HW_DATA_RANGE>& ranges = chain[0]->get_pcf_info()->get_block_table(0)->data_ranges;
+    ranges[0].expected = {0x1234, 0x0801};
+    ranges.resize(1025, ranges[1]);
+    ranges[1024] = ranges[0];
+    ranges[1024].word_count = 1;
+    ranges[1024].expected = {1};
+    kfd1 = std::make_unique<PGME_KFD1_ALGORITHM>(engine.get(), sink.get(), jchain);
+    for (std::uint32_t v : {kAdapter, 0u, 0u, 0x11u}) script_read(v);  // b, c, d, e
+    ASSERT_TRUE(kfd1->initialize(DEFAULT_STATE));
+    jlk_fake::clear_log();
+  }
+  std::vector<std::uint32_t>& expected(std::size_t range) {
+    return chain[0]->get_pcf_info()->get_block_table(0)->data_ranges[range].expected;
+  }
+  // Supplies of an operation in mode 16: the first word on 3 and 2.
+  static std::vector<std::string> supplies(std::uint32_t a, std::uint32_t c, std::uint32_t d) {
+    return {volt(a, 3), cmd('y', 1000), volt(c, 0), volt(d, 1), volt(a, 2), cmd('y', 1000)};
+  }
+};
+
+TEST_F(Kfd1Data, ExamineReplacesTheDataAndAttachesTheDeviceImage) {
+  prepare(PGM_OP_EXAMINE);
+  for (std::uint32_t v : {0x5678u, 0x0001u, 0x0000u}) script_read(v);
+  MSG_CAPTURE capture;
+  EXPECT_EQ(kfd1->examine(DEFAULT_STATE), 1u);
+  EXPECT_EQ(texts(capture), (std::vector<std::string>{"Examining device 1"}));
+  // Operation 2 (words 9, 11, 12), then ranges 0 and 1024 by the verify mask.
+  EXPECT_EQ(letters(), concat({{cmd('H', 0)}, supplies(9, 11, 12),
+                               {"G=0", "n=0000000002000000ffff0000ffff0000/16", rd('e'), rd('e'), "G=1024",
+                                "n=0000000001000000ffff0000/12", rd('e')}}));
+  EXPECT_EQ(expected(0), (std::vector<std::uint32_t>{0x5678, 0x0001}));
+  const PGMIO_BITFIELD* image = chain[0]->get_bitfield();
+  ASSERT_NE(image, nullptr);
+  EXPECT_STREQ(image->get_name(), "Programmer");
+  ASSERT_EQ(image->get_bit_size(), 48u);
+  EXPECT_EQ(std::vector<std::uint8_t>(image->get_base_address(), image->get_base_address() + 6),
+            (std::vector<std::uint8_t>{0x78, 0x56, 0x01, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 1u);
+  kfd1->terminate(DEFAULT_STATE);
+}
+
+TEST_F(Kfd1Data, VerifyAloneComparesWithoutTheOptionBitAndRestoresIt) {
+  struct CASE {
+    const char* what;
+    std::uint32_t ops;
+    std::uint32_t word1;  // what the device answers for word 1 of range 0
+    bool ok;
+  };
+  const CASE cases[] = {
+      {"alone, option bit clear in the device", PGM_OP_VERIFY, 0x0001, true},
+      {"alone, option bit set in the device", PGM_OP_VERIFY, 0x0801, false},
+      {"with programming, the bit is compared", PGM_OP_PROGRAM | PGM_OP_VERIFY, 0x0001, false},
+      {"with programming, the bit as programmed", PGM_OP_PROGRAM | PGM_OP_VERIFY, 0x0801, true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    prepare(c.ops);
+    if ((c.ops & PGM_OP_PROGRAM) != 0) {
+      // Programming passes every range and reads back under operation 11.
+      for (int i = 0; i < 1025; ++i) script_read(1);
+      for (std::uint32_t v : {0x1234u, c.word1, 1u}) script_read(v);
+      ASSERT_EQ(kfd1->program(DEFAULT_STATE), 1u);
+      const std::vector<std::string> sent = letters();
+      const std::vector<std::string> read_back = concat({{cmd('H', 0)}, supplies(32, 34, 35)});
+      ASSERT_GE(sent.size(), read_back.size());
+      EXPECT_EQ(std::vector<std::string>(sent.end() - 14, sent.end() - 7), read_back);
+      jlk_fake::clear_log();
+    }
+    for (std::uint32_t v : {0x1234u, c.word1, 1u}) script_read(v);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(kfd1->verify(DEFAULT_STATE), c.ok ? 1u : 0u);
+    const std::vector<std::string> sent = letters();
+    ASSERT_GE(sent.size(), 7u);
+    // Verify alone reads under operation 15, after programming under 3.
+    const bool alone = c.ops == PGM_OP_VERIFY;
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
+              concat({{cmd('H', 0)}, alone ? supplies(18, 21, 22) : supplies(64, 67, 68)}));
+    EXPECT_EQ(expected(0), (std::vector<std::uint32_t>{0x1234, 0x0801}));
+    if (!c.ok) {
+      EXPECT_EQ(texts(capture).back(), "Verification failed for device number 1");
+      EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    } else {
+      kfd1->terminate(DEFAULT_STATE);
+    }
+    kfd1.reset();
+    TearDown();
+    clear_chain();
+  }
+}
+
+}  // namespace
+
+// The run probes the socket for a KFD2 before it uses a KFD1 file.
+namespace {
+
+TEST_F(Kfd1Socket, RunProbesForAKfd2BeforeTheKfd1Steps) {
+  for (bool kfd2 : {true, false}) {
+    SCOPED_TRACE(kfd2 ? "a KFD2 in the socket" : "a KFD1 in the socket");
+    // The probe element gets socket data of its own; the KFD2 answers on
+    // the chain with its ID code and silicon ID, the KFD1 does not.
+    PGMIO_PCF_INFO probe_data;
+    for (int v = 0; v < 2; ++v) {
+      PGMIO_PCF_FILE_INFO variant;
+      variant.set_socket_tables(std::vector<std::uint16_t>(PGMIO_PCF_FILE_INFO::kSocketTableWords, 0));
+      probe_data.add_file_info(variant);
+    }
+    kfd1.reset();
+    TearDown();
+    clear_chain();
+    seated = kfd2 ? std::make_shared<JTAG_SIM_DEVICE>("KFD2", 10, 0x0100A0DD, std::make_shared<SIM_KFD2>(),
+                                                      JTAG_SIM_DEVICE::kDefaultIdcodeInstruction)
+                  : nullptr;
+    SetUp();
+    pgmio_stub_clear();
+    pgmio_stub_set_device_data("KFD2", probe_data);
+    PGMIO_ADAPTER_MAPPING adapter(kAdapter);
+    adapter.add_pin("tck", 1);
+    adapter.add_device(300, 7);
+    adapter.add_device(7, PGM_DEVICE_INDEX::lookup_device("KFD2")->get_device_number());
+    PGMIO_ADAPTER_MANAGER::get_instance()->clear();
+    PGMIO_ADAPTER_MANAGER::get_instance()->add_adapter(adapter);
+    // The programmer: a known adapter, seated pins, the KFD1's silicon ID
+    // and passing range results.
+    jlk_fake::set_parameter_reader(
+        [](const std::string& name, const std::vector<std::uint8_t>&, std::vector<std::uint8_t>* answer) {
+          const std::uint32_t value = name == "b" ? kAdapter : name == "e" ? 0x11 : name == "f" ? 1 : 0;
+          *answer = {static_cast<std::uint8_t>(value), 0, 0, 0};
+          return name.size() == 1;
+        });
+    MSG_CAPTURE capture;
+    EXPECT_EQ(engine->engage(PGM_MODE_IN_SOCKET, &chain), !kfd2);
+    const std::vector<std::string> posted = texts(capture);
+    const std::string refusal =
+        "Can't program KFD2 device with KFD1 Programmer Object File in current version of the Xandel II software";
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), refusal), kfd2 ? 1 : 0);
+    // Only the KFD1 path reaches the device's own steps.
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "Programming device 1"), kfd2 ? 0 : 1);
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    jlk_fake::set_parameter_reader(nullptr);
+  }
+  pgmio_stub_clear();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +77,15 @@ void script_result(const std::string& function, JLK_ERROR code);
 void script_capture(const std::string& function, std::vector<std::uint8_t> bytes);
 // Scripts not consumed yet.
 std::size_t pending_scripts();
+// Hardware a parameter read reaches when no capture is scripted: the
+// reader gets the parameter name (the letters of a batch read) and the
+// bytes sent (none for a value read) and fills the answer (a value read
+// takes its first four bytes, little-endian); false leaves the call to the
+// cable's own parameters.  Null removes it; reset removes it too.
+typedef std::function<bool(const std::string& names, const std::vector<std::uint8_t>& sent,
+                           std::vector<std::uint8_t>* answer)>
+    PARAMETER_READER;
+void set_parameter_reader(PARAMETER_READER reader);
 
 const std::vector<std::string>& log();
 // Calls are logged unless switched off (long tests); reset switches it on.

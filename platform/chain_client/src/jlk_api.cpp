@@ -252,6 +252,12 @@ JLK_ERROR jlk_get_parameter(JLK_CHAIN* chain, const char* name, std::uint32_t* v
       *value = scripted[0] | (scripted[1] << 8) | (scripted[2] << 16) | (static_cast<std::uint32_t>(scripted[3]) << 24);
       return JLK_OK;
     }
+    std::vector<std::uint8_t> answer;
+    if (server().parameter_reader && server().parameter_reader(name, {}, &answer)) {
+      answer.resize(4, 0);
+      *value = answer[0] | (answer[1] << 8) | (answer[2] << 16) | (static_cast<std::uint32_t>(answer[3]) << 24);
+      return JLK_OK;
+    }
     auto it = chain->info.parameters.find(name);
     if (it == chain->info.parameters.end()) return JLK_ERR_NO_PARAMETER;
     *value = it->second;
@@ -278,6 +284,13 @@ JLK_ERROR jlk_get_parameter(JLK_CHAIN* chain, const char* names, std::uint8_t* b
       if (answer.size() > buffer_size) answer.resize(buffer_size);
       std::memcpy(buffer, answer.data(), answer.size());
       *length = static_cast<std::uint32_t>(answer.size());
+    } else if (s.parameter_reader) {
+      std::vector<std::uint8_t> answer;
+      if (s.parameter_reader(names, std::vector<std::uint8_t>(buffer, buffer + *length), &answer)) {
+        if (answer.size() > buffer_size) answer.resize(buffer_size);
+        if (!answer.empty()) std::memcpy(buffer, answer.data(), answer.size());
+        *length = static_cast<std::uint32_t>(answer.size());
+      }
     }
     return JLK_OK;
   });

@@ -99,6 +99,7 @@ struct Server {
   std::map<std::string, std::deque<std::vector<std::uint8_t>>> captures;
   bool has_error_info = true;
   std::string error_info = "JTAG Chain Debugger";
+  jlk_fake::PARAMETER_READER parameter_reader;
 };
 
 Server& server();

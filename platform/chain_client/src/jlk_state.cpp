@@ -183,6 +183,7 @@ void reset() {
   s.captures.clear();
   s.has_error_info = true;
   s.error_info = "JTAG Chain Debugger";
+  s.parameter_reader = nullptr;
 }
 
 void set_logging(bool on) {
@@ -266,6 +267,11 @@ void script_result(const std::string& function, JLK_ERROR code) {
 void script_capture(const std::string& function, std::vector<std::uint8_t> bytes) {
   std::lock_guard<std::recursive_mutex> g(server().lock);
   server().captures[function].push_back(std::move(bytes));
+}
+
+void set_parameter_reader(PARAMETER_READER reader) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  server().parameter_reader = std::move(reader);
 }
 
 std::size_t pending_scripts() {

@@ -45,6 +45,9 @@ class PGMIO_ADAPTER_MAPPING {
   void set_sdin_list(DEV_DEVICE_ENUM device, PGMIO_PIN_LIST pins) { m_sdin[device] = std::move(pins); }
   void set_rdin_list(DEV_DEVICE_ENUM device, PGMIO_PIN_LIST pins) { m_rdin[device] = std::move(pins); }
   void set_sco_list(DEV_DEVICE_ENUM device, PGMIO_PIN_LIST pins) { m_sco[device] = std::move(pins); }
+  // Read and serial data-out pins of a device; null when none.
+  const PGMIO_PIN_LIST* get_rdo_list(DEV_DEVICE_ENUM device) const { return find(m_rdo, device); }
+  void set_rdo_list(DEV_DEVICE_ENUM device, PGMIO_PIN_LIST pins) { m_rdo[device] = std::move(pins); }
 
   bool is_device_supported(DEV_DEVICE_ENUM device, std::uint32_t number) const {
     return m_devices.count({device, number}) != 0;
@@ -62,7 +65,7 @@ class PGMIO_ADAPTER_MAPPING {
   std::uint32_t m_id;
   std::uint32_t m_groups;
   PGMIO_PIN_LIST m_pins;
-  std::map<DEV_DEVICE_ENUM, PGMIO_PIN_LIST> m_p2c, m_sdin, m_rdin, m_sco;
+  std::map<DEV_DEVICE_ENUM, PGMIO_PIN_LIST> m_p2c, m_sdin, m_rdin, m_sco, m_rdo;
   std::set<std::pair<DEV_DEVICE_ENUM, std::uint32_t>> m_devices;
   std::set<DEV_DEVICE_ENUM> m_dies;
 };

@@ -94,3 +94,14 @@ void pgmio_stub_set_file(const std::string& path, const std::string& device_name
 // gives an element of that file (set after pgmio_stub_set_file).
 void pgmio_stub_set_file_children(const std::string& path, std::uint32_t flags,
                                   const std::vector<PGM_CHAIN_ELEMENT::CHILD>& children);
+// The byte code that PGMIO_JAM::create_output_file writes (none: the file
+// stays as it is) and the STAPL device type of what it writes.  An element
+// whose path names such a written file gets its byte code from
+// PGM_CHAIN_ELEMENT::create_chain_element.
+void pgmio_stub_set_jam_program(std::vector<std::uint8_t> byte_code, std::uint32_t device_type);
+// The operation masks of the elements of each chain PGMIO_JAM wrote, in
+// order ("4 0 0": a blank check on the first element of three).
+const std::vector<std::string>& pgmio_stub_jam_chains();
+// Programming data that PGM_CHAIN_ELEMENT::create_chain_element gives an
+// element of the named device that has none.
+void pgmio_stub_set_device_data(const std::string& device_name, const PGMIO_PCF_INFO& info);

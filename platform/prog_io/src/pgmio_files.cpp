@@ -1,5 +1,7 @@
 // Recording stand-ins of the programming-file readers and writers.
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -20,6 +22,12 @@ struct Stub {
   std::vector<std::string> log;
   std::map<std::string, std::deque<bool>> results;
   std::map<std::string, FileData> files;
+  bool jam_set = false;
+  std::vector<std::uint8_t> jam;
+  std::uint32_t jam_type = 0;
+  std::map<std::string, std::uint32_t> jam_files;  // written STAPL files: device type
+  std::vector<std::string> jam_chains;
+  std::map<std::string, PGMIO_PCF_INFO> device_data;
 };
 
 Stub& stub() {
@@ -87,6 +95,31 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool fl
                      text(path) + ", " + (flag2 ? "1" : "0") + ", " + std::to_string(scheme) + ", " +
                      (flag3 ? "1" : "0");
   if (!record("PGM_CHAIN_ELEMENT::create_chain_element", args) || element == nullptr) return false;
+  // An element over a STAPL file that the writer made gets its byte code.
+  std::uint32_t type = 0;
+  bool jam = false;
+  {
+    Stub& s = stub();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (element->get_pcf_info() == nullptr && element->get_device() != nullptr) {
+      auto data = s.device_data.find(element->get_device()->get_name());
+      if (data != s.device_data.end()) element->set_pcf_info(new PGMIO_PCF_INFO(data->second));
+    }
+    auto it = s.jam_files.find(element->get_path());
+    if (flag1 && it != s.jam_files.end()) {
+      jam = true;
+      type = it->second;
+    }
+  }
+  if (jam) {
+    std::ifstream in(element->get_path(), std::ios::binary);
+    if (!in) return false;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* bitfield = new PGMIO_BITFIELD(element->get_path().c_str());
+    bitfield->set_jam(std::move(bytes), type);
+    element->set_bitfield(bitfield);
+    return true;
+  }
   // An element without data takes that of its file when the file is known:
   // the data, the file's device, its flags and flash children.
   if (element->get_bitfield() == nullptr && !element->get_path().empty()) {
@@ -165,10 +198,22 @@ bool PGMIO_SVF::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
 }
 
 bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const char* path, bool flag) {
-  return record("PGMIO_JAM::create_output_file",
-                chain_text(chain) + ", " + text(path) + ", " + (flag ? "1" : "0") + ", examine=" +
-                    (m_examine ? "1" : "0") + "@" + std::to_string(m_position) + ", blank=" + (m_blank_pass ? "1" : "0") +
-                    ", fourth=" + (m_fourth ? "1" : "0"));
+  if (!record("PGMIO_JAM::create_output_file",
+              chain_text(chain) + ", " + text(path) + ", " + (flag ? "1" : "0") + ", examine=" + (m_examine ? "1" : "0") +
+                  "@" + std::to_string(m_position) + ", blank=" + (m_blank_pass ? "1" : "0") +
+                  ", fourth=" + (m_fourth ? "1" : "0")))
+    return false;
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  std::string masks;
+  for (const PGM_CHAIN_ELEMENT* e : chain) masks += (masks.empty() ? "" : " ") + std::to_string(e != nullptr ? e->get_operation_mask() : 0);
+  s.jam_chains.push_back(masks);
+  if (!s.jam_set || path == nullptr) return true;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(s.jam.data()), static_cast<std::streamsize>(s.jam.size()));
+  if (!out.flush()) return false;
+  s.jam_files[path] = s.jam_type;
+  return true;
 }
 
 bool PGMIO_DEVICE_FILE_READER::read_file(const char* path, std::uint64_t* checksum, PGMIO_BITFIELD** bitfield,
@@ -207,6 +252,28 @@ void pgmio_stub_clear() {
   s.log.clear();
   s.results.clear();
   s.files.clear();
+  s.jam_set = false;
+  s.jam.clear();
+  s.jam_type = 0;
+  s.jam_files.clear();
+  s.jam_chains.clear();
+  s.device_data.clear();
+}
+
+void pgmio_stub_set_device_data(const std::string& device_name, const PGMIO_PCF_INFO& info) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.device_data[device_name] = info;
+}
+
+const std::vector<std::string>& pgmio_stub_jam_chains() { return stub().jam_chains; }
+
+void pgmio_stub_set_jam_program(std::vector<std::uint8_t> byte_code, std::uint32_t device_type) {
+  Stub& s = stub();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.jam_set = true;
+  s.jam = std::move(byte_code);
+  s.jam_type = device_type;
 }
 
 void pgmio_stub_script_result(const std::string& operation, bool result) {
