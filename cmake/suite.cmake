@@ -60,3 +60,19 @@ function(suite_install_targets dir)
     suite_install_targets(${_sub})
   endforeach()
 endfunction()
+
+# suite_use_tbbmalloc(<program>): the program runs on the TBB allocator
+# through its malloc proxy, which replaces malloc when the library is loaded;
+# nothing calls it.  The sanitizer build keeps its own allocator.
+function(suite_use_tbbmalloc target)
+  if(SUITE_SANITIZE)
+    return()
+  endif()
+  find_library(SUITE_TBBMALLOC_PROXY tbbmalloc_proxy)
+  if(SUITE_TBBMALLOC_PROXY)
+    target_link_libraries(${target} PRIVATE
+      "-Wl,--push-state,--no-as-needed" ${SUITE_TBBMALLOC_PROXY} "-Wl,--pop-state")
+  else()
+    message(WARNING "tbbmalloc_proxy not found: ${target} is built without it")
+  endif()
+endfunction()

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "declarations.h"
 #include "graph.h"
@@ -64,6 +65,9 @@ struct Compilation {
   ItemList items;
   Declarations declarations;
   NodePool pool;
+  // Name to node of the declared variables (the lowest index of a name),
+  // filled when the variable nodes are made.
+  std::unordered_map<std::string, int32_t> variables;
 };
 
 // Prints `message` on `stream` (followed by a newline when asked), flushes

@@ -148,6 +148,7 @@ int32_t nfx_evaluate_constant(Compilation& cc) {
 
 void nfx_make_variable_nodes(Compilation& cc) {
   Declarations& decls = cc.declarations;
+  cc.variables.clear();
   for (int32_t chain = decls.head; chain != NFX_NO_RECORD;
        chain = decls.records[chain].next_block) {
     for (int32_t r = chain; r != NFX_NO_RECORD && decls.records[r].in_use;
@@ -156,6 +157,7 @@ void nfx_make_variable_nodes(Compilation& cc) {
       if (record.name.empty()) continue;  // nothing to name a signal after
       int32_t node = nfx_new_node(cc.pool, record.name, 1, 1);
       cc.pool[node].variable = 1;
+      cc.variables.emplace(record.name, node);
       if (record.type_list == NFX_NO_RECORD) continue;
       for (const std::string& type : decls.type_lists[record.type_list]) {
         if (type == "T:Type_Double")

@@ -47,7 +47,8 @@ int32_t nfx_new_declaration_record(Compilation& cc);
 // the operators +, - and * evaluate to 0.
 int32_t nfx_evaluate_constant(Compilation& cc);
 
-// Makes one data-flow node per record in use, chain by chain.
+// Makes one data-flow node per record in use, chain by chain, and records
+// each name's first node in the compilation's variable index.
 void nfx_make_variable_nodes(Compilation& cc);
 
 }  // namespace fpc

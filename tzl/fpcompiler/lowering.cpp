@@ -59,9 +59,9 @@ class StatementLowering {
 };
 
 int32_t StatementLowering::lookup_variable(const std::string& name) {
-  int32_t node = nfx_find_variable(cc_.pool, name);
-  if (node == NFX_NO_NODE) fail("DFG6: Undeclared variable " + name);
-  return node;
+  auto found = cc_.variables.find(name);
+  if (found == cc_.variables.end()) fail("DFG6: Undeclared variable " + name);
+  return found->second;
 }
 
 // Reads the items [first, end) into the element sequence.  The operands of

@@ -1,7 +1,11 @@
 // Pipeline balancing and the last clean-up: arrivals and the maximum
 // latency, delay lines on early edges and in front of outputs, merging of
 // equal inserted nodes, and the widths of ports and of everything left.
+#include <array>
+#include <map>
 #include <ostream>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "compilation.h"
@@ -70,8 +74,9 @@ void set_widths(Node& n, uint32_t width) {
 uint32_t input_width(const Node& n) { return n.inputs.empty() ? 0 : n.inputs[0].width; }
 uint32_t output_width(const Node& n) { return n.outputs.empty() ? 0 : n.outputs[0].width; }
 
-// Moves j's reader to i; j stays in the pool, marked removed.
-void merge(Compilation& cc, int32_t j, int32_t i, bool show_input) {
+// Moves j's reader to i; j stays in the pool, marked removed.  Returns the
+// reader, whose input now reads i.
+int32_t merge(Compilation& cc, int32_t j, int32_t i, bool show_input) {
   NodePool& pool = cc.pool;
   cc.out << "  Replace " << j << " with " << i << "  ";
   pool[j].attributes.removed = 1;
@@ -82,6 +87,7 @@ void merge(Compilation& cc, int32_t j, int32_t i, bool show_input) {
     cc.out << "Connect " << reader.node << "," << reader.input << " to " << i << "  \n";
   else
     cc.out << "Connect " << reader.node << " to " << i << "  \n";
+  return reader.node;
 }
 
 bool inserted(const Node& n, const char* name) {
@@ -94,34 +100,162 @@ bool same_first_consumer_name(const NodePool& pool, const Node& a, const Node& b
   return ca != NFX_NO_NODE && cb != NFX_NO_NODE && pool[ca].name == pool[cb].name;
 }
 
+// What two nodes must share to be merged in one clean-up step: core name,
+// source, and two numbers that depend on the step.  Matching nodes share a
+// key; nodes with one key are told apart by the step's own test.
+struct MergeKey {
+  std::string core_name;
+  int32_t source;
+  uint32_t first;
+  int32_t second;
+
+  bool operator<(const MergeKey& other) const {
+    if (source != other.source) return source < other.source;
+    if (first != other.first) return first < other.first;
+    if (second != other.second) return second < other.second;
+    return core_name < other.core_name;
+  }
+};
+
+// One clean-up step: for each node i, in index order, that is a candidate
+// and passes `leads`, every later candidate j that `matches` it, in index
+// order, is merged into i.  Candidates are kept in groups by key, so that i
+// is tested only against the nodes that can match it; a merge gives the
+// merged node's reader a new source, and a reader that is itself a
+// candidate moves to the group of its new key.  The merges and their order
+// are those of testing every pair.
+template <typename IsCandidate, typename KeyOf, typename Leads, typename Matches>
+void merge_equal_nodes(Compilation& cc, IsCandidate is_candidate, KeyOf key_of, Leads leads,
+                       Matches matches, bool show_input) {
+  NodePool& pool = cc.pool;
+  using Groups = std::map<MergeKey, std::set<int32_t>>;
+  Groups groups;
+  std::unordered_map<int32_t, Groups::iterator> group_of;
+  for (int32_t i = 0; i < pool.capacity; ++i)
+    if (is_candidate(i)) {
+      auto group = groups.try_emplace(key_of(i)).first;
+      group->second.insert(i);
+      group_of.emplace(i, group);
+    }
+
+  std::vector<int32_t> moved;
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    if (!is_candidate(i) || !leads(i)) continue;
+    std::set<int32_t>& group = group_of.at(i)->second;
+    for (auto at = group.upper_bound(i); at != group.end();) {
+      const int32_t j = *at;
+      if (!matches(i, j)) {
+        ++at;
+        continue;
+      }
+      moved.push_back(merge(cc, j, i, show_input));
+      at = group.erase(at);
+      group_of.erase(j);
+    }
+    for (int32_t reader : moved) {
+      auto found = group_of.find(reader);
+      if (found == group_of.end()) continue;
+      MergeKey key = key_of(reader);
+      if (!(found->second->first < key) && !(key < found->second->first)) continue;
+      found->second->second.erase(reader);
+      auto group = groups.try_emplace(std::move(key)).first;
+      group->second.insert(reader);
+      found->second = group;
+    }
+    moved.clear();
+  }
+}
+
 }  // namespace
 
+// The arrivals are raised in sweeps over the pool in index order, each node
+// taking the latest of its first two operands' arrivals plus its own
+// latency, until a sweep raises none; a line per sweep tells its raises and
+// the depth so far.  Only a node whose operand was raised since the node was
+// last visited can rise, so a sweep visits just those nodes, still in index
+// order, over compact copies of the arrivals, latencies and operands: the
+// sweeps, their counts and the arrivals are those of visiting every node.
 void nfx_balance_latencies(Compilation& cc) {
   reject_cycles(cc);
   NodePool& pool = cc.pool;
   cc.max_latency = 0;
+
+  const std::size_t count = static_cast<std::size_t>(pool.capacity);
+  std::vector<int32_t> arrival(count, 0);
+  std::vector<int32_t> latency(count, 0);
+  std::vector<std::array<int32_t, 2>> operand(count, {NFX_NO_NODE, NFX_NO_NODE});
+  // Readers of each node over the first two inputs, as a flat table.
+  std::vector<int32_t> first_reader(count + 1, 0);
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    if (!n.in_use) continue;
+    const std::size_t at = static_cast<std::size_t>(i);
+    arrival[at] = n.attributes.arrival;
+    latency[at] = n.attributes.latency;
+    for (int32_t k = 0; k < 2; ++k) {
+      int32_t source = nfx_source(n, k);
+      operand[at][static_cast<std::size_t>(k)] = source;
+      if (source != NFX_NO_NODE) ++first_reader[static_cast<std::size_t>(source) + 1];
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) first_reader[i + 1] += first_reader[i];
+  std::vector<int32_t> readers(static_cast<std::size_t>(first_reader[count]));
+  {
+    std::vector<int32_t> fill(first_reader.begin(), first_reader.end() - 1);
+    for (std::size_t i = 0; i < count; ++i)
+      for (int32_t source : operand[i])
+        if (source != NFX_NO_NODE)
+          readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
+              static_cast<int32_t>(i);
+  }
+
+  // The nodes to visit in this sweep and in the next, as bit sets; the
+  // first sweep visits every node.
+  const std::size_t words = (count + 63) / 64;
+  std::vector<uint64_t> now(words, 0);
+  std::vector<uint64_t> next(words, 0);
+  for (int32_t i = 0; i < pool.capacity; ++i)
+    if (pool[i].in_use) now[static_cast<std::size_t>(i) / 64] |= uint64_t{1} << (i % 64);
+
   int32_t sweeps = 0;
   int32_t raises;
   do {
     ++sweeps;
     raises = 0;
-    for (int32_t i = 0; i < pool.capacity; ++i) {
-      Node& n = pool[i];
-      if (!n.in_use) continue;
-      for (int32_t k = 0; k < 2 && static_cast<std::size_t>(k) < n.inputs.size(); ++k) {
-        int32_t source = nfx_source(n, k);
-        if (source == NFX_NO_NODE) continue;
-        int32_t candidate = pool[source].attributes.arrival + n.attributes.latency;
-        if (n.attributes.arrival < candidate) {
-          n.attributes.arrival = candidate;
-          ++raises;
+    for (std::size_t w = 0; w < words; ++w) {
+      // Read again after each node: a raise may queue a later node of this word.
+      while (now[w] != 0) {
+        const int bit = __builtin_ctzll(now[w]);
+        now[w] &= now[w] - 1;
+        const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
+        bool raised = false;
+        for (int32_t source : operand[i]) {
+          if (source == NFX_NO_NODE) continue;
+          int32_t candidate = arrival[static_cast<std::size_t>(source)] + latency[i];
+          if (arrival[i] < candidate) {
+            arrival[i] = candidate;
+            ++raises;
+            raised = true;
+          }
+          if (candidate > cc.max_latency) cc.max_latency = candidate;
         }
-        if (candidate > cc.max_latency) cc.max_latency = candidate;
+        if (!raised) continue;
+        // A reader after this node sees the raise in this sweep, one before
+        // it in the next.
+        for (int32_t r = first_reader[i]; r < first_reader[i + 1]; ++r) {
+          const std::size_t reader = static_cast<std::size_t>(readers[static_cast<std::size_t>(r)]);
+          std::vector<uint64_t>& queue = reader > i ? now : next;
+          queue[reader / 64] |= uint64_t{1} << (reader % 64);
+        }
       }
     }
     cc.out << "  Iterations " << sweeps << " Balances " << raises << " Depth "
            << cc.max_latency << "\n";
+    now.swap(next);
   } while (raises != 0);
+
+  for (int32_t i = 0; i < pool.capacity; ++i)
+    if (pool[i].in_use) pool[i].attributes.arrival = arrival[static_cast<std::size_t>(i)];
 }
 
 void nfx_insert_delays(Compilation& cc) {
@@ -158,51 +292,69 @@ void nfx_remove_redundant_nodes(Compilation& cc) {
   // name the target and latency must agree too: a conversion followed by a
   // delay line names the delay as its reader, not the core whose operand
   // form it was made for.
-  for (int32_t i = 0; i < pool.capacity; ++i) {
-    if (!inserted(pool[i], "cast")) continue;
-    const std::string& type = pool[i].attributes.type;
-    const bool complex = type == "XFloat" || type == "YDouble";
-    if (!complex && type != "Float" && type != "Double") continue;
-    for (int32_t j = i + 1; j < pool.capacity; ++j) {
-      const Node& a = pool[i];
-      const Node& b = pool[j];
-      if (!inserted(b, "cast") || b.attributes.core_name != a.attributes.core_name) continue;
-      if (nfx_source(b, 0) != nfx_source(a, 0)) continue;
-      if (b.core.target != a.core.target || b.attributes.latency != a.attributes.latency)
-        continue;
-      if (complex && !same_first_consumer_name(pool, a, b)) continue;
-      merge(cc, j, i, true);
-    }
-  }
+  merge_equal_nodes(
+      cc, [&pool](int32_t i) { return inserted(pool[i], "cast"); },
+      [&pool](int32_t i) {
+        const Node& n = pool[i];
+        return MergeKey{n.attributes.core_name, nfx_source(n, 0), n.core.target,
+                        n.attributes.latency};
+      },
+      [&pool](int32_t i) {
+        const std::string& type = pool[i].attributes.type;
+        return type == "XFloat" || type == "YDouble" || type == "Float" || type == "Double";
+      },
+      [&pool](int32_t i, int32_t j) {
+        const Node& a = pool[i];
+        const Node& b = pool[j];
+        const std::string& type = a.attributes.type;
+        const bool complex = type == "XFloat" || type == "YDouble";
+        if (!inserted(b, "cast") || b.attributes.core_name != a.attributes.core_name) return false;
+        if (nfx_source(b, 0) != nfx_source(a, 0)) return false;
+        if (b.core.target != a.core.target || b.attributes.latency != a.attributes.latency)
+          return false;
+        return !complex || same_first_consumer_name(pool, a, b);
+      },
+      true);
 
   // B. Normalisers of one value into the same form.
-  for (int32_t i = 0; i < pool.capacity; ++i) {
-    const Node& a = pool[i];
-    if (!a.in_use || a.variable || a.attributes.removed) continue;
-    if (a.attributes.core_name != "nfx_normfp1x" && a.attributes.core_name != "nfx_normfp2x")
-      continue;
-    for (int32_t j = i + 1; j < pool.capacity; ++j) {
-      const Node& b = pool[j];
-      if (!b.in_use || b.variable || b.attributes.removed) continue;
-      if (b.attributes.core_name != pool[i].attributes.core_name) continue;
-      if (nfx_source(b, 0) != nfx_source(pool[i], 0) || b.core.target != pool[i].core.target)
-        continue;
-      merge(cc, j, i, false);
-    }
-  }
+  auto normaliser = [&pool](int32_t i) {
+    const Node& n = pool[i];
+    return n.in_use && !n.variable && !n.attributes.removed &&
+           (n.attributes.core_name == "nfx_normfp1x" || n.attributes.core_name == "nfx_normfp2x");
+  };
+  merge_equal_nodes(
+      cc, normaliser,
+      [&pool](int32_t i) {
+        const Node& n = pool[i];
+        return MergeKey{n.attributes.core_name, nfx_source(n, 0), n.core.target, 0};
+      },
+      [](int32_t) { return true; },
+      [&pool](int32_t i, int32_t j) {
+        const Node& a = pool[i];
+        const Node& b = pool[j];
+        if (!b.in_use || b.variable || b.attributes.removed) return false;
+        if (b.attributes.core_name != a.attributes.core_name) return false;
+        return nfx_source(b, 0) == nfx_source(a, 0) && b.core.target == a.core.target;
+      },
+      false);
 
   // C. Equal delay lines on one value.
-  for (int32_t i = 0; i < pool.capacity; ++i) {
-    if (!inserted(pool[i], "delay")) continue;
-    for (int32_t j = i + 1; j < pool.capacity; ++j) {
-      const Node& a = pool[i];
-      const Node& b = pool[j];
-      if (!inserted(b, "delay") || nfx_source(b, 0) != nfx_source(a, 0)) continue;
-      if (b.attributes.latency != a.attributes.latency || output_width(b) != output_width(a))
-        continue;
-      merge(cc, j, i, false);
-    }
-  }
+  merge_equal_nodes(
+      cc, [&pool](int32_t i) { return inserted(pool[i], "delay"); },
+      [&pool](int32_t i) {
+        const Node& n = pool[i];
+        return MergeKey{std::string(), nfx_source(n, 0), output_width(n),
+                        n.attributes.latency};
+      },
+      [](int32_t) { return true; },
+      [&pool](int32_t i, int32_t j) {
+        const Node& a = pool[i];
+        const Node& b = pool[j];
+        if (!inserted(b, "delay") || nfx_source(b, 0) != nfx_source(a, 0)) return false;
+        return b.attributes.latency == a.attributes.latency &&
+               output_width(b) == output_width(a);
+      },
+      false);
 }
 
 void nfx_assign_bus_attributes(Compilation& cc) {

@@ -2,6 +2,11 @@
 // and the graphs the optimiser must refuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "compilation.h"
 #include "optimizer_support.h"
 
 namespace fpc::test {
@@ -171,6 +176,89 @@ TEST(Program, ReportsTheLatencyOrTheRefusal) {
   RunResult ring = run_compiler({"ring.c"}, {{"ring.c", program("y = y * a;")}});
   EXPECT_EQ(ring.status, 1);
   EXPECT_EQ(ring.out.find("Maximum Latency"), std::string::npos);
+}
+
+// The balancing lines tell how many arrivals each sweep over the pool in
+// index order raised; a pass that skips nodes must still tell the counts of
+// visiting every node.  Random graphs whose edges run both up and down the
+// pool, checked against such plain sweeps.
+struct SweepReference {
+  std::string lines;
+  int32_t depth = 0;
+  std::vector<int32_t> arrivals;
+};
+
+SweepReference sweep_every_node(NodePool pool) {
+  SweepReference ref;
+  std::ostringstream lines;
+  int32_t raises;
+  int32_t sweeps = 0;
+  do {
+    ++sweeps;
+    raises = 0;
+    for (int32_t i = 0; i < pool.capacity; ++i) {
+      Node& n = pool[i];
+      if (!n.in_use) continue;
+      for (int32_t k = 0; k < 2; ++k) {
+        int32_t source = nfx_source(n, k);
+        if (source == NFX_NO_NODE) continue;
+        int32_t candidate = pool[source].attributes.arrival + n.attributes.latency;
+        if (n.attributes.arrival < candidate) {
+          n.attributes.arrival = candidate;
+          ++raises;
+        }
+        ref.depth = std::max(ref.depth, candidate);
+      }
+    }
+    lines << "  Iterations " << sweeps << " Balances " << raises << " Depth " << ref.depth << "\n";
+  } while (raises != 0);
+  ref.lines = lines.str();
+  for (int32_t i = 0; i < pool.capacity; ++i) ref.arrivals.push_back(pool[i].attributes.arrival);
+  return ref;
+}
+
+TEST(Balancing, SweepCountsMatchVisitingEveryNode) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::ostringstream out;
+    std::ostringstream err;
+    Compilation cc(out, err);
+    nfx_new_node_pool(cc.pool);
+    const int32_t count = 2 + static_cast<int32_t>(rng() % 300);
+    // A value may read only values earlier in `order`, which is shuffled
+    // against the pool's index order.
+    std::vector<int32_t> order(static_cast<std::size_t>(count));
+    auto pick = [&rng](uint32_t below) { return static_cast<int32_t>(rng() % below); };
+    for (int32_t& node : order) {
+      node = nfx_new_node(cc.pool, "+", 1 + pick(3), 1);
+      cc.pool[node].attributes.latency = pick(6);
+      cc.pool[node].attributes.arrival = pick(3);
+    }
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int32_t p = 1; p < count; ++p) {
+      const int32_t node = order[static_cast<std::size_t>(p)];
+      for (int32_t k = 0; k < cc.pool[node].input_count; ++k) {
+        const int32_t kind = pick(5);
+        if (kind == 0) continue;  // unfed
+        if (kind == 1) {
+          cc.pool[node].inputs[static_cast<std::size_t>(k)].constant = 1;
+          continue;
+        }
+        // Mostly recent values, so that chains grow long.
+        const int32_t back = 1 + pick(std::min<uint32_t>(static_cast<uint32_t>(p), 6));
+        const int32_t source = order[static_cast<std::size_t>(p - back)];
+        nfx_link_input(cc.pool, node, k, source, 0);
+        nfx_add_consumer(cc.pool, source, node, k);
+      }
+    }
+    const SweepReference ref = sweep_every_node(cc.pool);
+    nfx_balance_latencies(cc);
+    EXPECT_EQ(out.str(), ref.lines);
+    EXPECT_EQ(cc.max_latency, ref.depth);
+    for (int32_t i = 0; i < cc.pool.capacity; ++i)
+      ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
+  }
 }
 
 }  // namespace

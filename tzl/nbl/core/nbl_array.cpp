@@ -88,11 +88,18 @@ void NBL_GENERATOR::assign_parameter_values_to_slice(int index)
     bool element = slice->m_heterogeneous_element;
     bool heterogeneous = m_heterogeneous_array;
     bool unrolled = m_unrolled_vhdl_loop;
+    // Parameters are filed under "PAR;" and their name, so they sit
+    // together in the registry: only that run of it is read.
     std::vector<NBL_PARAMETER *> changed;
-    for (auto &entry : get_element_registry())
-        if (entry.second && entry.second->is_parameter() &&
-            static_cast<NBL_PARAMETER *>(entry.second)->value_changed())
-            changed.push_back(static_cast<NBL_PARAMETER *>(entry.second));
+    const NBL_ELEMENT_MAP &registry = get_element_registry();
+    const std::string first = NBL_PARAMETER::generate_key_base(std::string());
+    std::string past = first;
+    ++past.back();  // the least key after every key that starts with `first`
+    const auto end = registry.lower_bound(past);
+    for (auto it = registry.lower_bound(first); it != end; ++it)
+        if (it->second && it->second->is_parameter() &&
+            static_cast<NBL_PARAMETER *>(it->second)->value_changed())
+            changed.push_back(static_cast<NBL_PARAMETER *>(it->second));
     for (NBL_PARAMETER *parameter : changed) {
         std::string text;
         if (parameter_value_text(parameter, text))
