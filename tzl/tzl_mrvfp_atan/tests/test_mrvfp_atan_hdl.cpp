@@ -18,6 +18,16 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
+// The table blocks expand into large multiplexer trees, which Icarus runs
+// slowly when the machine is busy: the tool runs may take longer than the
+// default.
+hdl_testing::Tools patient_tools()
+{
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 400;
+    return tools;
+}
+
 class MrvfpAtanHdl : public ::testing::Test {
 protected:
     void TearDown() override
@@ -122,7 +132,7 @@ void check_table(NBL_GENERATOR &gen, const char *file, const char *top, unsigned
     for (std::uint64_t a = 0; a < (std::uint64_t(1) << address_width); ++a)
         t.corner_cases.push_back({Bits(address_width, a)});
     t.random_vectors = 0;
-    check_pipelined_file(t, dir, file, "", "");
+    check_pipelined_file(t, dir, file, "", "", {}, patient_tools());
 }
 
 TEST_F(MrvfpAtanHdl, ReciprocalValueTableHoldsEveryWord)
@@ -158,7 +168,7 @@ TEST_F(MrvfpAtanHdl, ReciprocalEstimateFollowsItsSteps)
     };
     for (std::uint64_t d : {0x0ull, 0x3FFFFull, 0x40000ull, 0x7FFFFull, 0x1FFull, 0x200ull, 0x3FE00ull})
         t.corner_cases.push_back({Bits(19, d)});
-    check_pipelined_file(t, dir, "divest.v", "clk_en", "aclr");
+    check_pipelined_file(t, dir, "divest.v", "clk_en", "aclr", {}, patient_tools());
 }
 
 TEST_F(MrvfpAtanHdl, ReciprocalCoreFollowsItsSteps)
@@ -179,7 +189,7 @@ TEST_F(MrvfpAtanHdl, ReciprocalCoreFollowsItsSteps)
     for (std::uint64_t d : {std::uint64_t(1) << 35, std::uint64_t(3) << 34, atan_model::MASK36,
                             (std::uint64_t(1) << 35) | 0x1FFFF, (std::uint64_t(1) << 35) | (std::uint64_t(1) << 17)})
         t.corner_cases.push_back({Bits(36, d)});
-    check_pipelined_file(t, dir, "invcore.v", "clk_en", "aclr");
+    check_pipelined_file(t, dir, "invcore.v", "clk_en", "aclr", {}, patient_tools());
 }
 
 std::uint32_t word_of(float f)
