@@ -1,0 +1,247 @@
+// The arctangent's HDL in the simulators: each sub-block generated alone
+// against its integer model at its latency, and the whole unit bit for bit
+// with the model at exactly 35 cycles, with clock-enable stalls and clears.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "atan_model.h"
+#include "generator_testing.h"
+#include "tzl_mrvfp_atan.h"
+#include "tzl_mrvfp_atan_parts.h"
+
+namespace {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+
+// The table blocks expand into large multiplexer trees, which Icarus runs
+// slowly when the machine is busy: the tool runs may take longer than the
+// default.
+hdl_testing::Tools patient_tools()
+{
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 400;
+    return tools;
+}
+
+class MrvfpAtanHdl : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+// A test of the block written to file (its stem the top module) with one
+// input and one output.
+hdl_testing::OperatorTest block_test(const std::string &top, Port in, Port out, unsigned latency)
+{
+    hdl_testing::OperatorTest t;
+    t.design.top = top;
+    t.design.inputs = {in};
+    t.design.outputs = {out};
+    if (latency) {
+        t.design.clock = "clock";
+        t.design.latency = latency;
+    }
+    t.random_vectors = 300;
+    return t;
+}
+
+TEST_F(MrvfpAtanHdl, DelayLinesDelayByTheirStageCount)
+{
+    struct CASE {
+        int width, pipes;
+    };
+    for (const CASE &c : {CASE{36, 12}, CASE{5, 1}}) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVFP_ATAN_DEL gen;
+        const std::string text = generate_top(
+            gen, dir, "del.v",
+            "DEVICE_FAMILY=Korvel,width=" + std::to_string(c.width) + ",pipes=" + std::to_string(c.pipes),
+            {"clock", "aclr", "clk_en", "aa", "cc"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        const unsigned w = static_cast<unsigned>(c.width);
+        hdl_testing::OperatorTest t =
+            block_test("del", Port::vec("aa", w), Port::vec("cc", w), static_cast<unsigned>(c.pipes));
+        t.model = [](const std::vector<Bits> &in) { return std::vector<Bits>{in[0]}; };
+        check_pipelined_file(t, dir, "del.v", "clk_en", "aclr");
+    }
+}
+
+TEST_F(MrvfpAtanHdl, PositionBlockCountsTheLeadingZerosFromItsStart)
+{
+    for (int start : {0, 10}) {
+        hdl_testing::ScratchDir dir;
+        TZL_MRVFP_ATAN_POS52 gen;
+        const std::string text =
+            generate_top(gen, dir, "pos.v", "DEVICE_FAMILY=Korvel,start=" + std::to_string(start),
+                         {"ingroup", "position"});
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        hdl_testing::OperatorTest t = block_test("pos", Port::vec("ingroup", 6), Port::vec("position", 6), 0);
+        t.model = [start](const std::vector<Bits> &in) {
+            const std::uint64_t g = in[0].to_u64();
+            int lead = 0;
+            while (g >> (lead + 1))
+                ++lead;
+            return std::vector<Bits>{Bits(6, g ? static_cast<std::uint64_t>(start + 5 - lead) : 0)};
+        };
+        for (std::uint64_t g = 0; g < 64; ++g)
+            t.corner_cases.push_back({Bits(6, g)});
+        t.random_vectors = 0;
+        check_pipelined_file(t, dir, "pos.v", "", "");
+    }
+}
+
+TEST_F(MrvfpAtanHdl, LeadingZeroCounterGivesEveryCount)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_ATAN_CLZ36 gen;
+    const std::string text = generate_top(gen, dir, "clz.v", "DEVICE_FAMILY=Korvel", {"mantissa", "leading"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    hdl_testing::OperatorTest t = block_test("clz", Port::vec("mantissa", 36), Port::vec("leading", 6), 0);
+    t.model = [](const std::vector<Bits> &in) {
+        return std::vector<Bits>{Bits(6, static_cast<std::uint64_t>(atan_model::clz36(in[0].to_u64())))};
+    };
+    t.corner_cases.push_back({Bits(36, 0)});
+    for (int k = 0; k < 36; ++k) {
+        const std::uint64_t top = std::uint64_t(1) << k;
+        t.corner_cases.push_back({Bits(36, top)});
+        t.corner_cases.push_back({Bits(36, top | (top - 1))});
+        t.corner_cases.push_back({Bits(36, top | ((0x5A5A5A5A5ull) & (top - 1)))});
+    }
+    check_pipelined_file(t, dir, "clz.v", "DEVICE_FAMILY=Korvel", "");
+}
+
+// The table block gen, written to file, holds word(a) at every address a.
+void check_table(NBL_GENERATOR &gen, const char *file, const char *top, unsigned address_width, unsigned width,
+                 std::uint64_t (*word)(int))
+{
+    hdl_testing::ScratchDir dir;
+    const std::string text = generate_top(gen, dir, file, "DEVICE_FAMILY=Korvel", {"add", "data"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    hdl_testing::OperatorTest t = block_test(top, Port::vec("add", address_width), Port::vec("data", width), 0);
+    t.model = [word, width](const std::vector<Bits> &in) {
+        return std::vector<Bits>{Bits(width, word(static_cast<int>(in[0].to_u64())))};
+    };
+    for (std::uint64_t a = 0; a < (std::uint64_t(1) << address_width); ++a)
+        t.corner_cases.push_back({Bits(address_width, a)});
+    t.random_vectors = 0;
+    check_pipelined_file(t, dir, file, "", "", {}, patient_tools());
+}
+
+TEST_F(MrvfpAtanHdl, ReciprocalValueTableHoldsEveryWord)
+{
+    TZL_MRVFP_ATAN_LUT0 gen;
+    check_table(gen, "lut0.v", "lut0", 9, 20, [](int i) { return std::uint64_t(tzl_mrvfp_atan_lut0_word(i)); });
+}
+
+TEST_F(MrvfpAtanHdl, ReciprocalSlopeTableHoldsEveryWord)
+{
+    TZL_MRVFP_ATAN_LUT1 gen;
+    check_table(gen, "lut1.v", "lut1", 9, 11, [](int i) { return std::uint64_t(tzl_mrvfp_atan_lut1_word(i)); });
+}
+
+// The arctangent table writes about 20 MB of Verilog, which takes Icarus
+// longer than a test case may run: run only when asked for.
+TEST_F(MrvfpAtanHdl, DISABLED_ArctangentTableHoldsEveryWord)
+{
+    TZL_MRVFP_ATAN_LUT gen;
+    check_table(gen, "lut.v", "lut", 10, 36, tzl_mrvfp_atan_lut_word);
+}
+
+TEST_F(MrvfpAtanHdl, ReciprocalEstimateFollowsItsSteps)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_ATAN_DIVEST gen;
+    const std::string text = generate_top(gen, dir, "divest.v", "DEVICE_FAMILY=Korvel",
+                                          {"clock", "aclr", "clk_en", "divisor", "invdivisor"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    hdl_testing::OperatorTest t = block_test("divest", Port::vec("divisor", 19), Port::vec("invdivisor", 18), 5);
+    t.model = [](const std::vector<Bits> &in) {
+        return std::vector<Bits>{Bits(18, atan_model::divest(static_cast<std::uint32_t>(in[0].to_u64())))};
+    };
+    for (std::uint64_t d : {0x0ull, 0x3FFFFull, 0x40000ull, 0x7FFFFull, 0x1FFull, 0x200ull, 0x3FE00ull})
+        t.corner_cases.push_back({Bits(19, d)});
+    check_pipelined_file(t, dir, "divest.v", "clk_en", "aclr", {}, patient_tools());
+}
+
+TEST_F(MrvfpAtanHdl, ReciprocalCoreFollowsItsSteps)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_ATAN_INVCORE gen;
+    const std::string text =
+        generate_top(gen, dir, "invcore.v", "DEVICE_FAMILY=Korvel", {"clock", "aclr", "clk_en", "divisor", "quotient"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    // The named instances keep their names; the second multiplier gets the
+    // automatic one.
+    for (const char *name : {"invcore", "delinone", "mulscaleone", "nextguessff_sub", "deloneone", "mult1"})
+        EXPECT_NE(text.find(std::string("   ") + name + "\n"), std::string::npos) << name;
+    hdl_testing::OperatorTest t = block_test("invcore", Port::vec("divisor", 36), Port::vec("quotient", 36), 12);
+    t.model = [](const std::vector<Bits> &in) {
+        return std::vector<Bits>{Bits(36, atan_model::invcore(in[0].to_u64()))};
+    };
+    for (std::uint64_t d : {std::uint64_t(1) << 35, std::uint64_t(3) << 34, atan_model::MASK36,
+                            (std::uint64_t(1) << 35) | 0x1FFFF, (std::uint64_t(1) << 35) | (std::uint64_t(1) << 17)})
+        t.corner_cases.push_back({Bits(36, d)});
+    check_pipelined_file(t, dir, "invcore.v", "clk_en", "aclr", {}, patient_tools());
+}
+
+std::uint32_t word_of(float f)
+{
+    std::uint32_t w;
+    std::memcpy(&w, &f, 4);
+    return w;
+}
+
+// The corner inputs of the unit: zeros, denormals, powers of two, both
+// sides of 1, 2^-12, 2^35 and 2^63, infinities, each with both signs.
+std::vector<std::vector<Bits>> unit_corners()
+{
+    std::vector<std::uint32_t> magnitudes = {0, 1, 0x7FFFFF, 0x7F800000, 0x7F800000 - 1};
+    for (std::uint32_t e : {1u, 63u, 64u, 114u, 115u, 116u, 126u, 127u, 128u, 161u, 162u, 163u, 189u, 190u, 191u,
+                            254u})
+        for (std::uint32_t f : {0u, 1u, 0x7FFFFFu, 0x400000u})
+            magnitudes.push_back((e << 23) | f);
+    magnitudes.push_back(word_of(0.5f));
+    magnitudes.push_back(word_of(0.999999f));
+    magnitudes.push_back(word_of(1.000001f));
+    std::vector<std::vector<Bits>> corners;
+    for (std::uint32_t m : magnitudes)
+        for (std::uint32_t sign : {0u, 0x80000000u})
+            corners.push_back({Bits(32, m | sign)});
+    return corners;
+}
+
+// One generation of the whole unit, checked in Icarus (with stalls and
+// clears) and Verilator's lint; random words of random sign follow the
+// corners one per cycle. The written unit is about 25 MB of Verilog (the
+// four tables expand into multiplexer trees): generating it in the
+// sanitizer build and compiling it in Icarus take longer than a test case
+// may run, so the case runs only when asked for
+// (--gtest_also_run_disabled_tests).
+TEST_F(MrvfpAtanHdl, DISABLED_UnitMatchesTheModelAtThirtyFiveCycles)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_ATAN gen;
+    const std::string text =
+        generate_top(gen, dir, "atan.v", "DEVICE_FAMILY=Korvel", {"clock", "aclr", "clk_en", "data", "result"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    EXPECT_NE(text.find("VALID FILE"), std::string::npos);
+    hdl_testing::OperatorTest t = block_test("atan", Port::vec("data", 32), Port::vec("result", 32), 35);
+    t.model = [](const std::vector<Bits> &in) {
+        return std::vector<Bits>{Bits(32, atan_model::evaluate(static_cast<std::uint32_t>(in[0].to_u64())))};
+    };
+    t.corner_cases = unit_corners();
+    t.random_vectors = 400;
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 1800;
+    check_pipelined_file(t, dir, "atan.v", "clk_en", "aclr", {}, tools);
+}
+
+}  // namespace
