@@ -103,6 +103,28 @@ class PGME_PROGRAMMER {
   PGM_JIC_ID check_for_jic_ip(const PGM_CHAIN_ELEMENT* element, const char* hardware_name, std::uint32_t* count,
                               const SLD_DEVICE_ID** devices);
 
+  // Joins per-device bit arrays into one shift stream: the last array
+  // first, each from its bit 0; stream bit i at bit i % 8 of byte i / 8.
+  // The buffer is replaced by one of (total + 7) / 8 bytes; returns total.
+  static std::uint32_t make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& arrays,
+                                                       std::vector<std::uint8_t>* buffer);
+  // The same for a scan with capture: both lists must agree in length and
+  // bit total; both buffers are replaced, only the TDI one is filled.
+  static std::uint32_t make_last_to_first_shift_stream(const std::vector<PGM_BIT_ARRAY>& tdi_arrays,
+                                                       const std::vector<PGM_BIT_ARRAY>& tdo_arrays,
+                                                       std::vector<std::uint8_t>* tdi_buffer,
+                                                       std::vector<std::uint8_t>* tdo_buffer);
+  // One whole-chain scan giving device `target` of `device_list` (n
+  // devices, index 0 nearest TDI) `value`, the others bypassed: an IR scan
+  // of the low 10 bits of `value` (the target's instruction length must be
+  // 10) or a DR scan of `length` bits.  True when the client call succeeds.
+  static bool send_tdi(JLK_OPEN* device, std::uint32_t value, std::uint32_t length, bool ir,
+                       const JLK_DEVICE* device_list, std::uint32_t n, std::uint32_t target);
+  // A DR scan as send_tdi's, with capture: sets bit k (k < length) of
+  // *word for each 1 the target shifted out.  Bits are only set.
+  static bool get_tdo(JLK_OPEN* device, std::uint32_t value, std::uint32_t* word, std::uint32_t length,
+                      const JLK_DEVICE* device_list, std::uint32_t n, std::uint32_t target);
+
  private:
   // Numbers the elements and rejects a chain that asks a device for what
   // its kind does not allow in `mode`.
