@@ -221,7 +221,7 @@ TEST(MrvfpcLibVerilogAdders, DoubleAdderForEverySetting)
         t.seed = 71 + unsigned(c.shiftspeed);
         check_twins("nfx_alufp2x",
                     {{"shiftspeed", c.shiftspeed}, {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}}, t,
-                    cleared_number(77), false);
+                    cleared_number(77));
     }
 }
 
