@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "mul_models.h"
 #include "fp_reference.h"
 
 namespace {
@@ -19,24 +20,7 @@ namespace fp = hdl_testing::fp;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-// A vector of up to 128 bits.
-Bits wide_bits(unsigned width, unsigned __int128 value)
-{
-    Bits b(width, 0);
-    for (unsigned k = 0; k < width; ++k)
-        b.set_bit(k, (value >> k) & 1);
-    return b;
-}
-
-__int128 read(const Bits &b, bool is_signed)
-{
-    unsigned __int128 v = 0;
-    for (unsigned k = 0; k < b.width(); ++k)
-        v |= (unsigned __int128)b.bit(k) << k;
-    if (is_signed && b.bit(b.width() - 1) && b.width() < 128)
-        v |= ~(unsigned __int128)0 << b.width();
-    return __int128(v);
-}
+using mrvfpc_lib_testing::wide_bits;
 
 struct BlockCase {
     const char *entity;
@@ -68,7 +52,7 @@ TEST(MrvfpcLibMultiplierBlocks, ProductsAtTheirLatencies)
         t.design.outputs = {Port::vec(c.result, c.width_result)};
         t.design.latency = c.latency;
         t.model = [c](const std::vector<Bits> &in) {
-            const __int128 product = read(in[0], c.is_signed) * read(in[1], c.is_signed);
+            const __int128 product = mrvfpc_lib_testing::read_wide(in[0], c.is_signed) * mrvfpc_lib_testing::read_wide(in[1], c.is_signed);
             const unsigned drop = c.width_a + c.width_b - c.width_result;
             return std::vector<Bits>{wide_bits(c.width_result, (unsigned __int128)product >> drop)};
         };
@@ -168,25 +152,7 @@ const Mul54Case MUL54_CASES[] = {
 
 unsigned __int128 mul54_model(const Mul54Case &c, std::uint64_t a, std::uint64_t b)
 {
-    using u128 = unsigned __int128;
-    const u128 exact = u128(a) * b;
-    switch (c.form) {
-    case 1:
-        return model::mul54_upper(a, b, true);
-    case 2: {
-        // a = A, B, C and b = D, E, F: AB x DE + A x F + D x C and the tops
-        // of B x F and E x C, at the weight of bit 37.
-        const std::uint64_t A = a >> 36, B = (a >> 18) & model::mask(18), C = a & model::mask(18);
-        const std::uint64_t D = b >> 36, E = (b >> 18) & model::mask(18), F = b & model::mask(18);
-        return u128(a >> 18) * (b >> 18) + A * F + D * C + ((B * F) >> 18) + ((E * C) >> 18);
-    }
-    case 3: {
-        const std::uint64_t C = a & model::mask(18), F = b & model::mask(18);
-        return u128(a >> 18) * (b >> 18) + ((u128(C) * (b >> 18) + u128(F) * (a >> 18)) >> 18);
-    }
-    default:
-        return exact >> (108 - c.width);
-    }
+    return mrvfpc_lib_testing::mul54_form(c.form, c.width, a, b);
 }
 
 TEST(MrvfpcLibMantissaMultipliers, UpperProductBitsAtTheirLatencies)

@@ -97,7 +97,12 @@ inline std::string vhdl_wrapper(const std::string &core, const Settings &setting
         add(p, "IN", true);
     for (const Port &p : design.outputs)
         add(p, "OUT", true);
-    return wrapper(core, vhdl_generics(settings), ports + "\n", map);
+    std::string text = wrapper(core, vhdl_generics(settings), ports + "\n", map);
+    // A core without generics takes no generic map.
+    const std::string empty_map = "  GENERIC MAP ()\n";
+    if (settings.empty())
+        text.erase(text.find(empty_map), empty_map.size());
+    return text;
 }
 
 // Runs `test` on the Verilog library file, the top being the core itself
