@@ -272,15 +272,7 @@ const MulCase MUL_CASES[] = {
     {"nfx_mulfp1x", 1, 36, 0, 1, 5},     {"nfx_mulfp1x", 2, 32, 1, 1, 5},     {"nfx_mulfp1x", 3, 36, 1, 1, 6},
 };
 
-// An operand that has shrunk below its normalised size: the mantissa moved
-// `places` right (arithmetically), the exponent kept.
-std::vector<Bits> shrunk(std::uint32_t ieee, unsigned w, unsigned places)
-{
-    Internal x = model::cast_ftox(ieee, 1, 1, w);
-    const bool sign = (x.mantissa >> (w - 1)) & 1;
-    x.mantissa = ((x.mantissa >> places) | (sign ? model::mask(w) << (w - places) : 0)) & model::mask(w);
-    return mrvfpc_lib_testing::with_flags(x);
-}
+using mrvfpc_lib_testing::shrunk;
 
 TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
 {
@@ -309,31 +301,7 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
                                          Bits(1, 0)};
             return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form, c.outputscale));
         };
-        // Products of cast operands (every class), and the specials.
-        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0xbfc00001, 0x00000000, 0x7f800000,
-                                       0x7fc00000, 0x00800000, 0x7f000000, 0x80000001, 0x3f3504f3};
-        for (std::uint32_t x : words)
-            for (std::uint32_t y : words) {
-                std::vector<Bits> in = mrvfpc_lib_testing::with_flags(model::cast_ftox(x, 1, 1, w));
-                for (const Bits &v : mrvfpc_lib_testing::with_flags(model::cast_ftox(y, 1, 0, w)))
-                    in.push_back(v);
-                t.corner_cases.push_back(in);
-            }
-        // Operands shrunk by up to 15 places, for every window of the
-        // post-normalising core; the most negative mantissa squared.
-        if (c.form == 0)
-            for (unsigned pa : {0u, 3u, 4u, 5u, 9u, 13u, 15u})
-                for (unsigned pb : {0u, 1u, 4u, 8u, 12u})
-                    for (std::uint32_t x : {0x3fffffffu, 0xbf800000u, 0xc0000000u}) {
-                        std::vector<Bits> in = shrunk(x, w, pa);
-                        for (const Bits &v : shrunk(x ^ 0x80000000u, w, pb))
-                            in.push_back(v);
-                        t.corner_cases.push_back(in);
-                    }
-        std::vector<Bits> most_negative = {Bits(w + 10, std::uint64_t(1) << (w + 9) | 127), Bits(1, 0), Bits(1, 0),
-                                           Bits(1, 0)};
-        t.corner_cases.push_back(most_negative);
-        t.corner_cases.back().insert(t.corner_cases.back().end(), most_negative.begin(), most_negative.end());
+        t.corner_cases = mrvfpc_lib_testing::single_multiplier_corners(w, c.form == 0);
         t.random_vectors = 80;
         t.seed = 71 + c.form;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(c.entity, generics, t.design),
@@ -401,12 +369,7 @@ TEST(MrvfpcLibFloatMultipliers, DotProductFirstLevelMatchesTheModel)
             return mrvfpc_lib_testing::with_flags(model::mulfp1_dot(std::uint32_t(in[0].to_u64()),
                                                                     std::uint32_t(in[1].to_u64()), w, c.optimization));
         };
-        // Every class of operand, a NaN with fraction bit 23 clear among them.
-        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0x00000000, 0x80000001,
-                                       0x7f800000, 0x7fc00000, 0x7f800001, 0x00800000, 0xff7fffff};
-        for (std::uint32_t x : words)
-            for (std::uint32_t y : words)
-                t.corner_cases.push_back({Bits(32, x), Bits(32, y)});
+        t.corner_cases = mrvfpc_lib_testing::dot_multiplier_corners();
         t.random_vectors = 80;
         t.seed = 83 + c.device;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_mulfp1_dot", generics, t.design),
