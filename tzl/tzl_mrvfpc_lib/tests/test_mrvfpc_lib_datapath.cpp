@@ -14,49 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "compiled_datapath.h"
 #include "core_check.h"
 
 namespace {
 
 #ifdef MRVFPC_PROGRAM
 
-// Runs the compiler in `dir` on `program`; the text it printed.
-std::string compile(const hdl_testing::ScratchDir &dir, const std::string &base, const std::string &program,
-                    const std::vector<std::string> &options)
-{
-    dir.write(base + ".c", program);
-    std::vector<std::string> args = {"tzl_mrvfpc", base + ".c"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string log = dir.file(base + ".log");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execv(MRVFPC_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-unsigned printed_latency(const std::string &log)
-{
-    const std::string key = "Maximum Latency ";
-    const size_t at = log.find(key);
-    return at == std::string::npos ? 0 : unsigned(std::stoul(log.substr(at + key.size())));
-}
+using mrvfpc_lib_testing::compile;
+using mrvfpc_lib_testing::printed_latency;
+using mrvfpc_lib_testing::random_operands;
+using mrvfpc_lib_testing::single_program;
 
 using Options = std::vector<std::string>;
 
@@ -70,14 +38,6 @@ struct Program {
     std::vector<Options> settings;           // besides the defaults
     bool dbl = false;                        // double precision
 };
-
-std::string single_program(unsigned inputs, const std::string &expression, const char *type = "float ")
-{
-    std::string text = type;
-    for (unsigned k = 0; k < inputs; ++k)
-        text += std::string(1, char('a' + k)) + ", ";
-    return text + "y;\nvoid main() {\ny = " + expression + ";\n}\n";
-}
 
 // The tolerance follows the cores: operands cut to the adders' grid (ones'
 // complement of negative inputs without rounding), products truncated
@@ -118,18 +78,6 @@ const Program PROGRAMS[] = {
      [](const std::vector<double> &v) { return v[0] * 2.5 + v[1] - 1.0; }, 2, {{2.0, 4.0}},
      {{"-rc", "-rn", "-ds", "-k3", "-sy"}}, true},
 };
-
-// Random operands of normal size whose sums do not cancel, with every
-// fraction bit of their format: a double program's first operand
-// outweighs the others, whatever they subtract.
-std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count, bool dbl)
-{
-    std::uniform_real_distribution<double> magnitude(0.5, 64.0), first(32.0, 64.0), other(0.5, 16.0);
-    std::vector<double> v;
-    for (unsigned k = 0; k < count; ++k)
-        v.push_back(dbl ? (k == 0 ? first(rng) : other(rng)) : double(float(magnitude(rng))));
-    return v;
-}
 
 // Every program of one precision, under each of its settings.
 void check_programs(bool dbl)
