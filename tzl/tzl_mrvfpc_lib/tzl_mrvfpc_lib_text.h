@@ -165,6 +165,8 @@ MultAddSettings multadd_settings(const std::string &family);
 void set_multadd(MultAddSettings &settings, const std::string &name, const std::string &value);
 void drop_multadd(MultAddSettings &settings, const std::string &name);
 void multadd_free_running(MultAddSettings &settings);
+// The free-running form summing two 18 x 36 products.
+MultAddSettings multadd_sum_settings(const std::string &family);
 
 }  // namespace mrvfpc_lib
 

@@ -272,7 +272,7 @@ std::string vhdl_fp_mul3636us(const std::string &family)
            "\nEND SYN;\n\n";
 }
 
-std::string vhdl_fp_mul3618sum(const std::string &family)
+MultAddSettings multadd_sum_settings(const std::string &family)
 {
     Settings s = multadd_settings(family);
     multadd_free_running(s);
@@ -287,6 +287,12 @@ std::string vhdl_fp_mul3618sum(const std::string &family)
     set_multadd(s, "input_source_a1", quoted("DATAA"));
     set_multadd(s, "input_source_b1", quoted("DATAB"));
     set_multadd(s, "multiplier_register1", quoted("CLOCK0"));
+    return s;
+}
+
+std::string vhdl_fp_mul3618sum(const std::string &family)
+{
+    const Settings s = multadd_sum_settings(family);
     return std::string(PRIMITIVE_CONTEXT) +
            "ENTITY fp_mul3618sum IS\nPORT (\n"
            "      sysclk : IN STD_LOGIC;\n"

@@ -97,17 +97,9 @@ std::string verilog_nfx_castftox()
             "  assign manround = (roundconvert == 1 && target < 2) ? mannode + {{(mantissa-1){1'b0}}, signbit} : "
             "mannode;\n"
             "  assign ccnode = {manround, expnode};\n\n"
-            "  generate\n"
-            "    if (outputpipe == 1 && target < 2)\n"
-            "    begin : goa\n"
-            "      assign cc = ccff;\n"
-            "      assign {ccsat, cczip, ccnan} = {ccsatff, cczipff, ccnanff};\n"
-            "    end\n"
-            "    if (outputpipe == 0 || target == 2)\n"
-            "    begin : gob\n"
-            "      assign cc = ccnode;\n"
-            "      assign {ccsat, cczip, ccnan} = {satnode, zipnode, nannode};\n"
-            "    end\n"
+            "  generate\n" +
+            verilog_number_output("goa", "outputpipe == 1 && target < 2", "ccff", "{ccsatff, cczipff, ccnanff}") +
+            verilog_number_output("gob", "outputpipe == 0 || target == 2", "ccnode", "{satnode, zipnode, nannode}") +
             "  endgenerate\n\n"
             "endmodule\n");
 }
@@ -159,38 +151,23 @@ std::string verilog_nfx_castdtoy()
             "  // internal format: sign and headroom, unit bit, fraction, extension\n"
             "  assign mannode = {{5{signbit}}, ~signbit, aaff[52:1] ^ {52{signbit}}, {6{signbit}}};\n"
             "  assign manround = (roundconvert == 1) ? mannode + {63'b0, signbit} : mannode;\n\n"
-            "  generate\n"
-            "    if (target == 0 && outputpipe == 0)\n"
-            "    begin : goa\n"
-            "      assign cc = mulnode;\n"
-            "      assign {ccsat, cczip, ccnan} = {satnode, zipnode, nannode};\n"
-            "    end\n"
-            "    if (target == 0 && outputpipe == 1)\n"
-            "    begin : gob\n"
-            "      assign cc = mulff;\n"
-            "      assign {ccsat, cczip, ccnan} = flagff[3:1];\n"
-            "    end\n"
-            "    // straight from the decode\n"
-            "    if (target == 1 && roundconvert == 0 && outputpipe == 0)\n"
-            "    begin : gsa\n"
-            "      assign cc = {mannode, expnode};\n"
-            "      assign {ccsat, cczip, ccnan} = {satnode, zipnode, nannode};\n"
-            "    end\n"
+            "  generate\n" +
+            verilog_number_output("goa", "target == 0 && outputpipe == 0", "mulnode", "{satnode, zipnode, nannode}") +
+            verilog_number_output("gob", "target == 0 && outputpipe == 1", "mulff", "flagff[3:1]") +
+            "    // straight from the decode\n" +
+            verilog_number_output("gsa", "target == 1 && roundconvert == 0 && outputpipe == 0",
+                                  "{mannode, expnode}", "{satnode, zipnode, nannode}") +
             "    // one register (a rounded cast without the pipelined adder always\n"
-            "    // takes it)\n"
-            "    if (target == 1 && ((roundconvert == 0 && outputpipe == 1) || (roundconvert == 1 && doublespeed == 0)))\n"
-            "    begin : gsb\n"
-            "      assign cc = {manff, expff[13:1]};\n"
-            "      assign {ccsat, cczip, ccnan} = flagff[3:1];\n"
-            "    end\n"
+            "    // takes it)\n" +
+            verilog_number_output("gsb",
+                                  "target == 1 && ((roundconvert == 0 && outputpipe == 1) || "
+                                  "(roundconvert == 1 && doublespeed == 0))",
+                                  "{manff, expff[13:1]}", "flagff[3:1]") +
             "    // exact two's complement through the pipelined adder\n" +
             verilog_addpipe_instance("gad", "target == 1 && roundconvert == 1 && doublespeed == 1", "addtwo", "addone",
                                      "64", "mannode", "64'b0", "signbit", "manadd") +
-            "    if (target == 1 && roundconvert == 1 && doublespeed == 1)\n"
-            "    begin : gsc\n"
-            "      assign cc = {manadd, expff[26:14]};\n"
-            "      assign {ccsat, cczip, ccnan} = flagff[6:4];\n"
-            "    end\n"
+            verilog_number_output("gsc", "target == 1 && roundconvert == 1 && doublespeed == 1",
+                                  "{manadd, expff[26:14]}", "flagff[6:4]") +
             "  endgenerate\n\n"
             "endmodule\n");
 }

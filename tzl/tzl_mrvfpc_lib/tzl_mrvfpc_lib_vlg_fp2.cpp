@@ -26,6 +26,16 @@ std::string verilog_addpipe_instance(const std::string &block, const std::string
     return instance("nfx_addpipes", synthesize_label, "s", "1") + instance("nfx_addpipeb", behavioural_label, "b", "0");
 }
 
+std::string verilog_number_output(const std::string &block, const std::string &condition, const std::string &cc,
+                                  const std::string &flags)
+{
+    return "    if (" + condition + ")\n"
+           "    begin : " + block + "\n"
+           "      assign cc = " + cc + ";\n"
+           "      assign {ccsat, cczip, ccnan} = " + flags + ";\n"
+           "    end\n";
+}
+
 std::string verilog_nfx_mulufp54()
 {
     auto multiplier = [](const std::string &block, const std::string &condition, const std::string &module) {
@@ -229,21 +239,14 @@ std::string verilog_nfx_mulfp2x()
         "  generate\n" +
             verilog_addpipe_instance("gxa", "xoutput == 1 && roundconvert == 1 && doublespeed == 1", "addtwo",
                                      "addone", "64", "xman", "64'b0", "signbit", "xmanadd") +
-            "    if (xoutput == 1 && roundconvert == 0 && outputpipe == 0)\n"
-            "    begin : gxb\n"
-            "      assign cc = {xman, mulexp};\n"
-            "      assign {ccsat, cczip, ccnan} = {mulsat, mulzip, mulnan};\n"
-            "    end\n"
-            "    if (xoutput == 1 && ((roundconvert == 0 && outputpipe == 1) || (roundconvert == 1 && doublespeed == 0)))\n"
-            "    begin : gxc\n"
-            "      assign cc = {xmanff, expdelff[13:1]};\n"
-            "      assign {ccsat, cczip, ccnan} = flagdelff[3:1];\n"
-            "    end\n"
-            "    if (xoutput == 1 && roundconvert == 1 && doublespeed == 1)\n"
-            "    begin : gxd\n"
-            "      assign cc = {xmanadd, expdelff[26:14]};\n"
-            "      assign {ccsat, cczip, ccnan} = flagdelff[6:4];\n"
-            "    end\n"
+            verilog_number_output("gxb", "xoutput == 1 && roundconvert == 0 && outputpipe == 0",
+                                  "{xman, mulexp}", "{mulsat, mulzip, mulnan}") +
+            verilog_number_output("gxc",
+                                  "xoutput == 1 && ((roundconvert == 0 && outputpipe == 1) || "
+                                  "(roundconvert == 1 && doublespeed == 0))",
+                                  "{xmanff, expdelff[13:1]}", "flagdelff[3:1]") +
+            verilog_number_output("gxd", "xoutput == 1 && roundconvert == 1 && doublespeed == 1",
+                                  "{xmanadd, expdelff[26:14]}", "flagdelff[6:4]") +
             "    if (roundconvert == 0)\n"
             "    begin : gia\n"
             "      assign fractionnode = rndnode[53:2];\n"
@@ -268,17 +271,12 @@ std::string verilog_nfx_mulfp2x()
             "    begin : gie\n"
             "      assign fractionnode = roundnode[52:1];\n"
             "      assign overflownode = roundnode[54];\n"
-            "    end\n"
-            "    if (ieeeoutput == 1)\n"
-            "    begin : gif\n"
-            "      assign cc = {signff[mullatency+1+roundconvert*(1+doublespeed)], expoutff, fracoutff};\n"
-            "      assign {ccsat, cczip, ccnan} = 3'b000;\n"
-            "    end\n"
-            "    if (multoutput == 1)\n"
-            "    begin : gmo\n"
-            "      assign cc = {signff[mullatency+1], multff[53:1], multexpff};\n"
-            "      assign {ccsat, cczip, ccnan} = flagdelff[3:1];\n"
-            "    end\n"
+            "    end\n" +
+            verilog_number_output("gif", "ieeeoutput == 1",
+                                  "{signff[mullatency+1+roundconvert*(1+doublespeed)], expoutff, fracoutff}",
+                                  "3'b000") +
+            verilog_number_output("gmo", "multoutput == 1",
+                                  "{signff[mullatency+1], multff[53:1], multexpff}", "flagdelff[3:1]") +
             "  endgenerate\n\n"
             "endmodule\n");
 }

@@ -341,16 +341,7 @@ std::string verilog_fp_mul3636us(const std::string &family, const std::string &d
 
 std::string verilog_fp_mul3618sum(const std::string &family, const std::string &defaults)
 {
-    MultAddSettings s = sized(family, "18", "36", "55");
-    multadd_free_running(s);
-    set_multadd(s, "number_of_multipliers", "2");
-    for (const char *name : {"input_aclr_a1", "input_aclr_b1", "multiplier_aclr1"})
-        set_multadd(s, name, quoted("UNUSED"));
-    set_multadd(s, "input_register_a1", quoted("CLOCK0"));
-    set_multadd(s, "input_register_b1", quoted("CLOCK0"));
-    set_multadd(s, "input_source_a1", quoted("DATAA"));
-    set_multadd(s, "input_source_b1", quoted("DATAB"));
-    set_multadd(s, "multiplier_register1", quoted("CLOCK0"));
+    const MultAddSettings s = multadd_sum_settings(family);
     return verilog_core("fp_mul3618sum", COMPILER_TITLE,
                         {"Function: Sum of two 18x36 bit multipliers"},
                         "module fp_mul3618sum (sysclk, enable, aaone, aatwo, bbone, bbtwo, cc);\n\n"

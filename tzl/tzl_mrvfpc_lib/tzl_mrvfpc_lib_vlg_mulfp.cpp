@@ -353,21 +353,13 @@ std::string verilog_nfx_mulfp1_dot()
                                   std::to_string(3 * (std::stoi(stage) - 2) + 1) + "]";
         const std::string early_flags = "flagff[" + std::to_string(3 * (std::stoi(early) - 1)) + ":" +
                                         std::to_string(3 * (std::stoi(early) - 2) + 1) + "]";
-        outputs += "    if (device " + std::string(fast ? "== 2" : "< 2") + " && optimization == 1)\n"
-                   "    begin : " + label + "b\n"
-                   "      assign cc = {manff, " + exp + "};\n"
-                   "      assign {ccsat, cczip, ccnan} = " + flags + ";\n"
-                   "    end\n"
-                   "    if (device " + (fast ? "== 2" : "< 2") + " && optimization == 2)\n"
-                   "    begin : " + label + "c\n"
-                   "      assign cc = {signff[" + stage + "], manff[mantissa-1:1], " + exp + "};\n"
-                   "      assign {ccsat, cczip, ccnan} = " + flags + ";\n"
-                   "    end\n"
-                   "    if (device " + (fast ? "== 2" : "< 2") + " && optimization == 3)\n"
-                   "    begin : " + label + "d\n"
-                   "      assign cc = {signff[" + early + "], 2'b00, mulnode[54:58-mantissa], " + early_exp + "};\n"
-                   "      assign {ccsat, cczip, ccnan} = " + early_flags + ";\n"
-                   "    end\n";
+        const std::string device = fast ? "device == 2" : "device < 2";
+        outputs += verilog_number_output(label + "b", device + " && optimization == 1", "{manff, " + exp + "}", flags) +
+                   verilog_number_output(label + "c", device + " && optimization == 2",
+                                         "{signff[" + stage + "], manff[mantissa-1:1], " + exp + "}", flags) +
+                   verilog_number_output(label + "d", device + " && optimization == 3",
+                                         "{signff[" + early + "], 2'b00, mulnode[54:58-mantissa], " + early_exp + "}",
+                                         early_flags);
     }
     return verilog_core(
         "nfx_mulfp1_dot", COMPILER_TITLE,

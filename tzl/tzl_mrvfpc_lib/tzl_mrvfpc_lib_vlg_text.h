@@ -118,6 +118,11 @@ std::string verilog_addpipe_instance(const std::string &block, const std::string
                                      const std::string &width, const std::string &aa, const std::string &bb,
                                      const std::string &carry, const std::string &cc);
 
+// The generate block `block` that, under `condition`, drives the number
+// output cc with `cc` and the flags sat, zip, nan with `flags`.
+std::string verilog_number_output(const std::string &block, const std::string &condition, const std::string &cc,
+                                  const std::string &flags);
+
 }  // namespace mrvfpc_lib
 
 #endif

@@ -83,4 +83,34 @@ inline std::uint64_t round_trip(bool dbl, std::uint64_t word, bool set_wins)
     return word;
 }
 
+// The latency of a cast back to IEEE: the single one by its normaliser's
+// speed, the double one by its normaliser and rounding.
+inline unsigned to_ieee_latency(bool dbl, int normspeed, int roundconvert, int doublespeed)
+{
+    if (!dbl)
+        return unsigned(3 + 2 * normspeed);
+    return unsigned(4 + normspeed + roundconvert * (1 + 2 * doublespeed));
+}
+
+// Round trips through a cast into the internal format and back: single
+// (`XFloat`, `mantissa` bits) or double (`YDouble`).
+struct RoundTripCase {
+    bool dbl;
+    int mantissa, roundconvert, outputpipe, normspeed, doublespeed, synthesize;
+};
+
+inline const RoundTripCase ROUND_TRIP_CASES[] = {
+    {false, 32, 0, 0, 1, 0, 0}, {false, 32, 1, 1, 2, 0, 0}, {false, 36, 0, 1, 2, 0, 0},
+    {false, 36, 1, 0, 1, 0, 0}, {false, 32, 0, 1, 1, 0, 0}, {true, 0, 0, 0, 1, 1, 1},
+    {true, 0, 0, 1, 2, 0, 0},   {true, 0, 1, 0, 3, 1, 1},   {true, 0, 1, 1, 1, 0, 1},
+    {true, 0, 1, 0, 2, 1, 0},   {true, 0, 0, 0, 3, 0, 1},   {true, 0, 1, 1, 3, 1, 0},
+};
+
+inline unsigned round_trip_latency(const RoundTripCase &c)
+{
+    const int in = c.dbl ? (c.roundconvert && c.doublespeed ? 3 : c.roundconvert ? 2 : 1 + c.outputpipe)
+                         : 1 + c.outputpipe;
+    return unsigned(in) + to_ieee_latency(c.dbl, c.normspeed, c.roundconvert, c.doublespeed);
+}
+
 }  // namespace mrvfpc_lib_testing

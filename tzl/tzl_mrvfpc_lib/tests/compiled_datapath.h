@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -78,6 +79,44 @@ inline std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count,
     for (unsigned k = 0; k < count; ++k)
         v.push_back(dbl ? (k == 0 ? first(rng) : other(rng)) : double(float(magnitude(rng))));
     return v;
+}
+
+// The check of a compiled program `name` with the inputs a, b, ... and the
+// output y at `latency` against `reference`, on random operands of normal
+// size.
+inline hdl_testing::DatapathTest datapath_test(const std::string &name, unsigned inputs, bool dbl, unsigned latency,
+                                               const std::function<double(const std::vector<double> &)> &reference)
+{
+    hdl_testing::DatapathTest t;
+    t.top = name;
+    const hdl_testing::ValueKind kind = dbl ? hdl_testing::ValueKind::Double : hdl_testing::ValueKind::Single;
+    for (unsigned k = 0; k < inputs; ++k)
+        t.inputs.push_back({std::string(1, char('a' + k)), kind});
+    t.outputs = {{"y", kind}};
+    t.latency = latency;
+    t.reference = [reference](const std::vector<double> &v) { return std::vector<double>{reference(v)}; };
+    t.random_input = [inputs, dbl](std::mt19937_64 &rng) { return random_operands(rng, inputs, dbl); };
+    return t;
+}
+
+// Runs `check` (the simulation in one language) on the operands `exact`,
+// whose results are representable, bit for bit, then on random operands
+// within `tolerance` units in the last place.
+template <class Check>
+void check_exact_then_random(hdl_testing::DatapathTest t, const std::vector<std::vector<double>> &exact,
+                             double tolerance, const Check &check)
+{
+    t.corner_cases = exact;
+    t.random_vectors = 0;
+    t.tolerance_ulps = 0;
+    const hdl_testing::DatapathCheckResult first = check(t);
+    HDL_TESTING_SKIP_IF_MISSING(first);
+    EXPECT_TRUE(first.ok) << first.report();
+    t.corner_cases.clear();
+    t.random_vectors = 60;
+    t.tolerance_ulps = tolerance;
+    const hdl_testing::DatapathCheckResult random = check(t);
+    EXPECT_TRUE(random.ok) << random.report();
 }
 
 }  // namespace mrvfpc_lib_testing

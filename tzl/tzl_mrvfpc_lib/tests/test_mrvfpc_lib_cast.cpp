@@ -84,9 +84,7 @@ struct ToIeeeCase {
 
 unsigned to_ieee_latency(const ToIeeeCase &c)
 {
-    if (!c.dbl)
-        return 3 + 2 * c.normspeed;
-    return 4 + c.normspeed + c.roundconvert * (1 + 2 * c.doublespeed);
+    return mrvfpc_lib_testing::to_ieee_latency(c.dbl, c.normspeed, c.roundconvert, c.doublespeed);
 }
 
 const ToIeeeCase TO_IEEE_CASES[] = {
@@ -125,17 +123,8 @@ TEST(MrvfpcLibCasts, ToIeeeMatchTheModel)
     }
 }
 
-struct RoundTripCase {
-    bool dbl;
-    int mantissa, roundconvert, outputpipe, normspeed, doublespeed, synthesize;
-};
-
-const RoundTripCase ROUND_TRIP_CASES[] = {
-    {false, 32, 0, 0, 1, 0, 0}, {false, 32, 1, 1, 2, 0, 0}, {false, 36, 0, 1, 2, 0, 0},
-    {false, 36, 1, 0, 1, 0, 0}, {false, 32, 0, 1, 1, 0, 0}, {true, 0, 0, 0, 1, 1, 1},
-    {true, 0, 0, 1, 2, 0, 0},   {true, 0, 1, 0, 3, 1, 1},   {true, 0, 1, 1, 1, 0, 1},
-    {true, 0, 1, 0, 2, 1, 0},   {true, 0, 0, 0, 3, 0, 1},   {true, 0, 1, 1, 3, 1, 0},
-};
+using mrvfpc_lib_testing::ROUND_TRIP_CASES;
+using mrvfpc_lib_testing::RoundTripCase;
 
 TEST(MrvfpcLibCasts, RoundTripsReturnIeeeNumbers)
 {
@@ -144,19 +133,16 @@ TEST(MrvfpcLibCasts, RoundTripsReturnIeeeNumbers)
                           ns = std::to_string(c.normspeed), ds = std::to_string(c.doublespeed),
                           sy = std::to_string(c.synthesize), m = std::to_string(c.mantissa);
         std::string in_generics, out_generics, internal_width;
-        unsigned latency = 0;
+        const unsigned latency = mrvfpc_lib_testing::round_trip_latency(c);
         if (c.dbl) {
             in_generics = "target=>1,roundconvert=>" + rc + ",outputpipe=>" + op + ",doublespeed=>" + ds +
                           ",synthesize=>" + sy;
             out_generics = "roundconvert=>" + rc + ",normspeed=>" + ns + ",doublespeed=>" + ds + ",synthesize=>" + sy;
             internal_width = "77";
-            latency = (c.roundconvert && c.doublespeed ? 3 : c.roundconvert ? 2 : 1 + c.outputpipe) +
-                      to_ieee_latency({true, 0, c.normspeed, c.roundconvert, c.doublespeed, c.synthesize});
         } else {
             in_generics = "target=>0,roundconvert=>" + rc + ",mantissa=>" + m + ",outputpipe=>" + op;
             out_generics = "mantissa=>" + m + ",normspeed=>" + ns;
             internal_width = std::to_string(c.mantissa + 10);
-            latency = 1 + c.outputpipe + 3 + 2 * c.normspeed;
         }
         SCOPED_TRACE(in_generics + " / " + out_generics);
         const std::string w = c.dbl ? "64" : "32";

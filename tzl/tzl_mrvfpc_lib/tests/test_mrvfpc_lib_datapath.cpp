@@ -23,7 +23,6 @@ namespace {
 
 using mrvfpc_lib_testing::compile;
 using mrvfpc_lib_testing::printed_latency;
-using mrvfpc_lib_testing::random_operands;
 using mrvfpc_lib_testing::single_program;
 
 using Options = std::vector<std::string>;
@@ -99,31 +98,12 @@ void check_programs(bool dbl)
             hdl_testing::Tools tools;
             tools.ghdl_flags = {"-fsynopsys"};
             tools.vhdl_libraries = primitive_models::vhdl_libraries();
-            hdl_testing::DatapathTest t;
-            t.top = p.name;
-            const hdl_testing::ValueKind kind = p.dbl ? hdl_testing::ValueKind::Double : hdl_testing::ValueKind::Single;
-            for (unsigned k = 0; k < p.inputs; ++k)
-                t.inputs.push_back({std::string(1, char('a' + k)), kind});
-            t.outputs = {{"y", kind}};
-            t.latency = latency;
-            t.reference = [&p](const std::vector<double> &v) { return std::vector<double>{p.reference(v)}; };
-            const unsigned inputs = p.inputs;
-            const bool dbl = p.dbl;
-            t.random_input = [inputs, dbl](std::mt19937_64 &rng) { return random_operands(rng, inputs, dbl); };
-            // Exactly representable results come out bit for bit.
-            t.corner_cases = p.exact;
-            t.random_vectors = 0;
-            t.tolerance_ulps = 0;
-            hdl_testing::DatapathCheckResult exact = hdl_testing::check_datapath_vhdl(
-                t, {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")}, dir.path(), tools);
-            HDL_TESTING_SKIP_IF_MISSING(exact);
-            EXPECT_TRUE(exact.ok) << exact.report();
-            t.corner_cases.clear();
-            t.random_vectors = 60;
-            t.tolerance_ulps = p.tolerance;
-            hdl_testing::DatapathCheckResult random = hdl_testing::check_datapath_vhdl(
-                t, {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")}, dir.path(), tools);
-            EXPECT_TRUE(random.ok) << random.report();
+            const std::vector<std::string> sources = {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")};
+            mrvfpc_lib_testing::check_exact_then_random(
+                mrvfpc_lib_testing::datapath_test(p.name, p.inputs, p.dbl, latency, p.reference), p.exact, p.tolerance,
+                [&](const hdl_testing::DatapathTest &t) {
+                    return hdl_testing::check_datapath_vhdl(t, sources, dir.path(), tools);
+                });
         }
     }
 }

@@ -19,12 +19,7 @@ using mrvfpc_lib_testing::with_flags;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-std::vector<Port> number_outputs(unsigned width)
-{
-    std::vector<Port> ports = {Port::vec("cc", width)};
-    ports.insert(ports.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(), mrvfpc_lib_testing::FLAG_OUTPUTS.end());
-    return ports;
-}
+using mrvfpc_lib_testing::number_outputs;
 
 // Runs `test` on the Verilog library file once with enable held high and
 // once with a reset but no stalls: for the double cast out, whose output
@@ -126,7 +121,7 @@ TEST(MrvfpcLibVerilogCasts, InternalSingleToIeeeForEverySetting)
             hdl_testing::OperatorTest t;
             t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
             t.design.outputs = {Port::vec("cc", 32)};
-            t.design.latency = unsigned(3 + 2 * normspeed);
+            t.design.latency = mrvfpc_lib_testing::to_ieee_latency(false, normspeed, 0, 0);
             t.model = [w](const std::vector<Bits> &in) {
                 return std::vector<Bits>{Bits(32, model::cast_xtof(mrvfpc_lib_testing::from_ports(in, w, 10)))};
             };
@@ -143,7 +138,7 @@ struct ToDoubleCase {
 
 unsigned to_double_latency(const ToDoubleCase &c)
 {
-    return unsigned(4 + c.normspeed + c.roundconvert * c.doublespeed + c.roundconvert * (1 + c.doublespeed));
+    return mrvfpc_lib_testing::to_ieee_latency(true, c.normspeed, c.roundconvert, c.doublespeed);
 }
 
 // The output stages of the cast load on every clock edge: in Icarus with
@@ -238,32 +233,21 @@ std::vector<std::vector<Bits>> single_round_trip_corners()
 
 TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
 {
-    struct Case {
-        bool dbl;
-        int mantissa, roundconvert, outputpipe, normspeed, doublespeed, synthesize;
-    };
-    const Case cases[] = {
-        {false, 32, 0, 0, 1, 0, 0}, {false, 32, 1, 1, 2, 0, 0}, {false, 36, 0, 1, 2, 0, 0},
-        {false, 36, 1, 0, 1, 0, 0}, {true, 0, 0, 0, 3, 1, 1},   {true, 0, 0, 1, 2, 0, 0},
-        {true, 0, 1, 0, 3, 1, 1},   {true, 0, 1, 1, 1, 0, 1},   {true, 0, 1, 0, 2, 1, 0},
-    };
-    for (const Case &c : cases) {
+    for (const mrvfpc_lib_testing::RoundTripCase &c : mrvfpc_lib_testing::ROUND_TRIP_CASES) {
         Settings in, out;
-        unsigned latency = 0, internal_width = 0;
+        const unsigned latency = mrvfpc_lib_testing::round_trip_latency(c);
+        unsigned internal_width = 0;
         if (c.dbl) {
             in = {{"target", 1}, {"roundconvert", c.roundconvert}, {"outputpipe", c.outputpipe},
                   {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}};
             out = {{"roundconvert", c.roundconvert}, {"normspeed", c.normspeed}, {"doublespeed", c.doublespeed},
                    {"synthesize", c.synthesize}};
             internal_width = 77;
-            latency = unsigned(c.roundconvert && c.doublespeed ? 3 : c.roundconvert ? 2 : 1 + c.outputpipe) +
-                      to_double_latency({c.roundconvert, c.normspeed, c.doublespeed, c.synthesize});
         } else {
             in = {{"target", 0}, {"roundconvert", c.roundconvert}, {"mantissa", c.mantissa},
                   {"outputpipe", c.outputpipe}};
             out = {{"mantissa", c.mantissa}, {"normspeed", c.normspeed}};
             internal_width = unsigned(c.mantissa + 10);
-            latency = unsigned(1 + c.outputpipe + 3 + 2 * c.normspeed);
         }
         SCOPED_TRACE(mrvfpc_lib_testing::settings_text(in) + " / " + mrvfpc_lib_testing::settings_text(out));
         const unsigned width = c.dbl ? 64 : 32;

@@ -160,4 +160,18 @@ inline void check_twins(const std::string &core, const Settings &settings, const
                     clocked);
 }
 
+// The outputs of a core that delivers a number: cc of `width` bits and its
+// flags; and what a reset leaves on them.
+inline std::vector<Port> number_outputs(unsigned width)
+{
+    std::vector<Port> ports = {Port::vec("cc", width)};
+    ports.insert(ports.end(), FLAG_OUTPUTS.begin(), FLAG_OUTPUTS.end());
+    return ports;
+}
+
+inline std::vector<Bits> cleared_number(unsigned width)
+{
+    return {Bits(width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
+}
+
 }  // namespace mrvfpc_lib_testing
