@@ -38,6 +38,14 @@ struct PGMIO_DRUMLOW_CONSTANTS {
   const std::uint8_t* silicon_id_flags = nullptr;
 };
 
+// A user-flash block of a device: its first word address, its size in bits
+// and the width of the address register that reaches it.
+struct PGMIO_UFM_BLOCK {
+  std::uint32_t start = 0;
+  std::uint32_t size_bits = 0;
+  std::uint32_t address_width = 0;
+};
+
 // Parameters of one NAND flash part, as the records of a NAND density list
 // them: 32-bit fields (0 manufacturer code, 1 device code, 25 block count,
 // 26 pages per block, 27 data bus width, 28 spare bus words per page, 29
@@ -138,6 +146,10 @@ class PGMIO_PCF_FILE_INFO {
   const PGMIO_DRUMLOW_CONSTANTS* get_drumlow_constants() const { return m_drumlow ? &m_drumlow->record : nullptr; }
   void set_drumlow_constants(const PGMIO_DRUMLOW_CONSTANTS& record, const std::vector<std::uint8_t>& ids,
                              const std::vector<std::uint8_t>& flags);
+
+  // User-flash blocks of the device, in address order (the Dovra II
+  // constants give one; empty without them).
+  std::vector<PGMIO_UFM_BLOCK> get_ufm_blocks() const;
 
   // Block layout of the device with `silicon_id`; null when the variant
   // holds none for it.  The record stays owned by this information.

@@ -97,3 +97,15 @@ void PGMIO_PCF_INFO::svf_update_tree(std::uint32_t index) {
       m_image.push_back(static_cast<std::uint8_t>(word >> 8));
     }
 }
+
+std::vector<PGMIO_UFM_BLOCK> PGMIO_PCF_FILE_INFO::get_ufm_blocks() const {
+  std::vector<PGMIO_UFM_BLOCK> blocks;
+  const PGMIO_DRUMLOW_CONSTANTS* c = get_drumlow_constants();
+  if (c == nullptr || c->ufm_bits == 0) return blocks;
+  PGMIO_UFM_BLOCK block;
+  block.start = c->ufm_start;
+  block.size_bits = c->ufm_bits;
+  block.address_width = c->address_length;
+  blocks.push_back(block);
+  return blocks;
+}
