@@ -19,6 +19,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_socket_candidate = other.m_socket_candidate;
     m_nand = other.m_nand;
     m_socket_variant = other.m_socket_variant;
+    m_row = other.m_row;
     relink();
   }
   return *this;
