@@ -49,12 +49,6 @@ using namespace pgme_7kae;
 
 namespace {
 
-// Tprogram in tenths of a ms and Terase in ms, by their codes.
-constexpr std::uint32_t kTprogram[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
-                                         240, 260, 280, 300, 340, 360, 380, 400, 440, 480, 520,
-                                         560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
-constexpr std::uint32_t kTerase[8] = {10, 20, 30, 40, 60, 100, 200, 500};
-
 DEV_DEVICE_ENUM device_enum(const PGM_CHAIN_ELEMENT* element) {
   return element->get_device() != nullptr ? element->get_device()->get_device_enum() : DEV_DEVICE_NONE;
 }
@@ -377,9 +371,9 @@ bool PGME_7KAE_ALGORITHM::read_programming_parameters(PGM_CHAIN_ELEMENT* element
   for (PGM_CHAIN_ELEMENT* other : *m_chain) other->vdata().init_array(false, other == element ? row_bits(element) : 1);
   const PGMIO_ROW_GEOMETRY* g = geometry(element);
   const std::uint32_t family = element->get_device() != nullptr ? element->get_device()->get_family() : 0;
-  std::uint32_t tprogram_code = 0;
-  std::uint32_t terase_code = 0;
-  std::uint32_t vpp_code = 0;
+  // A Dovra 3000A has no parameter bytes: all codes 0.
+  std::uint8_t byte8 = 0;
+  std::uint8_t byte9 = 0;
   bool ok = true;
   if (family == 36 || family == 37) {
     const PGMIO_HW_BLOCK_TABLE* table = pgme_hw_block_table(element);
@@ -388,19 +382,10 @@ bool PGME_7KAE_ALGORITHM::read_programming_parameters(PGM_CHAIN_ELEMENT* element
                                                        : 1;
     load_address(row);
     ok = read_vdata(0);
-    const std::uint8_t byte8 = get_row_byte(8, element);
-    const std::uint8_t byte9 = get_row_byte(9, element);
-    tprogram_code = byte8 & 31u;
-    terase_code = (byte8 >> 5) & 7u;
-    vpp_code = (byte9 >> 5) & 7u;
+    byte8 = get_row_byte(8, element);
+    byte9 = get_row_byte(9, element);
   }
-  m_vpp_mv = (vpp_code + 45) * 250;
-  m_tprogram = kTprogram[tprogram_code];
-  m_terase = kTerase[terase_code];
-  pgme_debug_log("Using %s tables", "MEDIT");
-  pgme_debug_log("Vpp = %u.%u%uv (%u)", m_vpp_mv / 1000, (m_vpp_mv / 100) % 10, (m_vpp_mv / 10) % 10, vpp_code);
-  pgme_debug_log("Tprogram = %u.%ums (%u)", m_tprogram / 10, m_tprogram % 10, tprogram_code);
-  pgme_debug_log("Terase = %u.0ms (%u)", m_terase, terase_code);
+  pgme_7k_decode_timing(byte8, byte9, &m_vpp_mv, &m_tprogram, &m_terase);
   if (g == nullptr || (g->timing.flags & 0x40000u) == 0) {
     m_tprogram = 100;
     pgme_debug_log("Using ISP Tprogram of 10.0ms");
