@@ -505,4 +505,38 @@ TEST_F(Kae7Chain, ARowLongerThanTheScanBufferFailsInitialize) {
   EXPECT_EQ(models[0]->erases(), 0u);
 }
 
+TEST_F(Kae7Chain, TheIspClampSamplesAndPreloadsOnlyWhenUsed) {
+  const KAE d;
+  const struct {
+    const char* name;
+    bool bsr;
+    bool clamp;
+    std::uint32_t ops;
+    std::size_t sample_loads;
+    std::uint32_t vdata_bits;  // after initialize
+  } cases[] = {
+      {"clamping device", true, true, PGM_OP_ERASE | 0x40, 1, 3 * 20},
+      {"boundary scan without the clamp", true, false, PGM_OP_ERASE | 0x40, 0, 3},
+      {"no boundary scan", false, false, PGM_OP_ERASE | 0x40, 0, 1},
+      {"clamp not asked for", true, true, PGM_OP_ERASE, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_chain();
+    models.clear();
+    make({&d}, c.ops);
+    if (c.bsr) chain[0]->set_jtag_bsr(new PGM_JTAG_BSR(20, c.clamp));
+    chain[0]->set_ips_path("pins.ips");
+    PGME_JTAG_CHAIN sink(chain);
+    PGME_7KAE_ALGORITHM alg(engine.get(), &sink, jchain);
+    ASSERT_TRUE(alg.initialize(0));
+    EXPECT_EQ(chain[0]->vdata().n_bits(), c.vdata_bits);
+    EXPECT_EQ(log_count("{0x5}"), c.sample_loads);
+    EXPECT_EQ(chain[0]->ips_reads(), (c.ops & 0x40) != 0 ? 1u : 0u);
+    EXPECT_TRUE(models[0]->in_isp());
+    EXPECT_TRUE(alg.terminate(DEFAULT_STATE));
+    EXPECT_FALSE(models[0]->in_isp());
+  }
+}
+
 }  // namespace
