@@ -14,6 +14,7 @@
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_exp_parts.h"
 #include "tzl_mrvfp_korvelv_customize.h"
+#include "tzl_mrvfp_nr_build.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvmult_opt.h"
 #include "tzl_tell_inheritable.h"
@@ -146,14 +147,11 @@ void TZL_MRVFP_EXP::pipe_loop(const std::string &name, int count, NBL_PORT &in, 
         out = in;
         return;
     }
-    NBL_DFFE *pipes = new NBL_DFFE(this, count);
-    pipes->set_dffe_instance_name(name + "_" + tzl_int_to_string(count) + "_pipes");
+    NBL_DFFE *pipes = mrvfp_nr_register(this, name + "_" + tzl_int_to_string(count) + "_pipes", count, clock,
+                                        clk_en, aclr);
     pipes->d[0] = in;
     if (count > 1)
         pipes->d.range(count - 1, 1) = pipes->q.range(count - 2, 0);
-    pipes->clk = clock;
-    pipes->ena = clk_en;
-    pipes->clrn = !aclr;
     out = pipes->q[count - 1];
 }
 
@@ -166,11 +164,7 @@ void TZL_MRVFP_EXP::pipeline_node(const std::string &name, const std::string &su
 void TZL_MRVFP_EXP::pipeline_bus(const std::string &name, const std::string &suffix, int, NBL_PORT &in,
                                  NBL_PORT &out, int width)
 {
-    NBL_DFFE *reg = new NBL_DFFE(this, width);
-    reg->set_dffe_instance_name(name + "_" + suffix);
-    reg->clk = clock;
-    reg->ena = clk_en;
-    reg->clrn = !aclr;
+    NBL_DFFE *reg = mrvfp_nr_register(this, name + "_" + suffix, width, clock, clk_en, aclr);
     reg->d = in;
     out = reg->q;
 }

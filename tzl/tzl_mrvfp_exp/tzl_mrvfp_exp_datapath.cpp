@@ -16,6 +16,7 @@
 #include "tzl_lpm_mult.h"
 #include "tzl_mrvfp_exp.h"
 #include "tzl_mrvfp_exp_parts.h"
+#include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_util.h"
 
 namespace {
@@ -48,6 +49,7 @@ void TZL_MRVFP_EXP::build_datapath()
     const int d = tzl_ceil_log2(w);
     const int a = shape.address_width();
     auto uw = [](int v) { return static_cast<unsigned>(v); };
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
     auto wire = [&](const std::string &name, int width) { return new NBL_WIRE(this, name, width); };
     auto constant = [&](const std::string &name, int width, const MLIB_UINTEGER &value) {
         NBL_WIRE *c = wire(name, width);
@@ -84,34 +86,10 @@ void TZL_MRVFP_EXP::build_datapath()
         c->datab = db;
         return c;
     };
-    // count registers stem0 .. of the given width in a chain from source.
-    auto reg_chain = [&](const std::string &stem, int count, int width, NBL_PORT &source) {
-        std::vector<NBL_DFFE *> regs;
-        for (int i = 0; i < count; ++i) {
-            NBL_DFFE *r = new NBL_DFFE(this, width);
-            r->set_dffe_instance_name(stem + tzl_int_to_string(i));
-            r->clk = clock;
-            r->ena = clk_en;
-            r->clrn = !aclr;
-            if (i == 0)
-                r->d = source;
-            else
-                r->d = regs.back()->q;
-            regs.push_back(r);
-        }
-        return regs;
-    };
-
     // Decoding: the sign chain and the fields.
     NBL_WIRE *sign_w = wire("sign_w", 0);
     *sign_w = data[e + m];
-    NBL_DFFE *sign_dffe = new NBL_DFFE(this, p - 1);
-    sign_dffe->set_dffe_instance_name("sign_dffe");
-    sign_dffe->clk = clock;
-    sign_dffe->ena = clk_en;
-    sign_dffe->clrn = !aclr;
-    sign_dffe->d[0] = *sign_w;
-    sign_dffe->d.range(p - 2, 1) = sign_dffe->q.range(p - 3, 0);
+    NBL_DFFE *sign_dffe = net.shift("sign_dffe", p - 1, *sign_w);
     auto sign_at = [&](int cycle) -> NBL_PORT & { return sign_dffe->q[cycle - 1]; };
     NBL_WIRE *exp_w = wire("exp_w", e);
     *exp_w = data.range(e + m - 1, m);
@@ -211,7 +189,7 @@ void TZL_MRVFP_EXP::build_datapath()
     shift->direction = negative_exponent;
     NBL_WIRE *x_fixed = wire("x_fixed", w);
     *x_fixed = shift->result;
-    std::vector<NBL_DFFE *> x_fixed_regs = reg_chain("x_fixed_dffe_", s + l + 3, w, *x_fixed);
+    std::vector<NBL_DFFE *> x_fixed_regs = net.chain("x_fixed_dffe_", s + l + 3, w, *x_fixed);
 
     // xi, the integer part of |x| / ln 2.
     TZL_LPM_MULT *xi_prod = new TZL_LPM_MULT(this, "iname=xi_prod", 0);
@@ -250,9 +228,9 @@ void TZL_MRVFP_EXP::build_datapath()
     NBL_WIRE *exp_invert = wire("exp_invert", e);
     *exp_invert = *xi_exp_value ^ *exp_bias_all_ones;
     NBL_MUX21 *b4_bias = mux("iname=exp_value_b4_bias", e, 560, *xi_exp_value, *exp_invert, sign_at(4));
-    std::vector<NBL_DFFE *> b4_bias_regs = reg_chain("exp_value_b4_bias_dffe_", p - 6, e, b4_bias->dataout);
+    std::vector<NBL_DFFE *> b4_bias_regs = net.chain("exp_value_b4_bias_dffe_", p - 6, e, b4_bias->dataout);
     NBL_WIRE *extra_ln2 = wire("extra_ln2", 0);
-    std::vector<NBL_DFFE *> extra_regs = reg_chain("extra_ln2_dffe_", 2 * l + 4, 0, *extra_ln2);
+    std::vector<NBL_DFFE *> extra_regs = net.chain("extra_ln2_dffe_", 2 * l + 4, 0, *extra_ln2);
     NBL_MUX21 *cin_to_bias = new NBL_MUX21(this, "iname=cin_to_bias", 0);
     cin_to_bias->dataa = 0;
     cin_to_bias->datab = 1;

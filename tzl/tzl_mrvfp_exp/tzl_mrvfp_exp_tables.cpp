@@ -152,6 +152,21 @@ NBL_PORT &TZL_MRVFP_EXP::build_mantissa(NBL_PORT &xf, NBL_PORT &shifted_value, N
     const int t = m + 9;
     const char *const place = "tzl/tzl_mrvfp_exp/tzl_mrvfp_exp";
     auto wire = [&](const std::string &name, int width) { return new NBL_WIRE(this, name, width); };
+    // A product of the full width on the unit's clock, enable and clear.
+    auto connect_product = [&](auto *mu, int line, int width_a, int width_b, int stages, NBL_PORT &da,
+                               NBL_PORT &db) {
+        nbl_assert_check(mu != nullptr, line, place);
+        mu->LPM_WIDTHA = width_a;
+        mu->LPM_WIDTHB = width_b;
+        mu->LPM_WIDTHP = width_a + width_b;
+        mu->LPM_PIPELINE = stages;
+        mu->clock = clock;
+        mu->clken = clk_en;
+        mu->aclr = aclr;
+        mu->dataa = da;
+        mu->datab = db;
+        return mu;
+    };
 
     // Tables, entry k in bits k w + w - 1 .. k w of each data wire.
     const char *const table_names[] = {"table_one", "table_two", "table_three"};
@@ -203,19 +218,9 @@ NBL_PORT &TZL_MRVFP_EXP::build_mantissa(NBL_PORT &xf, NBL_PORT &shifted_value, N
     if (!shape.optimised_products()) {
         auto product = [&](const char *text, int line, int width_a, int width_b, NBL_PORT &da, NBL_PORT &db) {
             TZL_LPM_MULT *mu = new TZL_LPM_MULT(this, text, 0);
-            nbl_assert_check(mu != nullptr, line, place);
-            mu->LPM_WIDTHA = width_a;
-            mu->LPM_WIDTHB = width_b;
-            mu->LPM_WIDTHP = width_a + width_b;
             mu->LPM_REPRESENTATION = "UNSIGNED";
             mu->DEDICATED_MULTIPLIER_CIRCUITRY = "YES";
-            mu->LPM_PIPELINE = l;
-            mu->clock = clock;
-            mu->clken = clk_en;
-            mu->aclr = aclr;
-            mu->dataa = da;
-            mu->datab = db;
-            return mu;
+            return connect_product(mu, line, width_a, width_b, l, da, db);
         };
         TZL_LPM_MULT *p12 = product("iname=tbl1_tbl2_prod", 1146, t, t, *table_one_out, *table_two_out);
         *tbl1_tbl2_prod_wi = p12->result.range(2 * t - 1, t + 1);
@@ -237,18 +242,7 @@ NBL_PORT &TZL_MRVFP_EXP::build_mantissa(NBL_PORT &xf, NBL_PORT &shifted_value, N
         pipeline_bus("xf_pl", "dffe12", 0, xf, *xf_pl, m + 8);
         auto product = [&](const char *text, int line, int width_a, int width_b, int stages, NBL_PORT &da,
                            NBL_PORT &db) {
-            TZL_MRVMULT_OPT *mu = new TZL_MRVMULT_OPT(this, text, 0);
-            nbl_assert_check(mu != nullptr, line, place);
-            mu->LPM_WIDTHA = width_a;
-            mu->LPM_WIDTHB = width_b;
-            mu->LPM_WIDTHP = width_a + width_b;
-            mu->LPM_PIPELINE = stages;
-            mu->clock = clock;
-            mu->clken = clk_en;
-            mu->aclr = aclr;
-            mu->dataa = da;
-            mu->datab = db;
-            return mu;
+            return connect_product(new TZL_MRVMULT_OPT(this, text, 0), line, width_a, width_b, stages, da, db);
         };
         TZL_MRVMULT_OPT *p12 =
             product("iname=tbl1_tbl2_prod", 1222, t, t, l + 1, *table_one_out_pl, *table_two_out_pl);
