@@ -144,13 +144,20 @@ TEST(MrvfpExpHdl, DISABLED_UnitsOnBothSidesOfTheMultiplierChoiceMatchTheModel)
 
 TEST(MrvfpExpHdl, DISABLED_DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles) { check_unit(11, 52, 25, true, 3600); }
 
-// With only the result used no flag register exists; each used flag has
-// its own.
-TEST(MrvfpExpHdl, UnusedFlagsBuildNoRegisters)
+// The register chains of single precision have the lengths its latency
+// gives; with only the result used no flag register exists, and each used
+// flag has its own.
+TEST(MrvfpExpHdl, RegisterChainsFollowTheLatencyAndUnusedFlagsBuildNone)
 {
     hdl_testing::ScratchDir dir;
     const std::string bare = host_generate(dir, "bare.v", 8, 23, 17, "clock clk_en aclr data result");
     ASSERT_NE(bare.find("VALID FILE"), std::string::npos);
+    for (const char *reg : {"[15:0]\tsign_dffe;", "[37:0]\tx_fixed_dffe_4;", "[7:0]\texp_value_b4_bias_dffe_10;",
+                            "extra_ln2_dffe_5;", "[15:0]\tinput_is_zero_16_pipes;",
+                            "[14:0]\tdistance_overflow_dffe2_15_pipes;", "[3:0]\ttbl1_compare_dffe11_4_pipes;"})
+        EXPECT_NE(bare.find(reg), std::string::npos) << reg;
+    for (const char *absent : {"x_fixed_dffe_5;", "exp_value_b4_bias_dffe_11;", "extra_ln2_dffe_6;"})
+        EXPECT_EQ(bare.find(absent), std::string::npos) << absent;
     EXPECT_NE(bare.find("result_pipe_dffe16"), std::string::npos);
     for (const char *flag : FLAGS)
         EXPECT_EQ(bare.find(std::string(flag) + "_dffe16"), std::string::npos) << flag;
