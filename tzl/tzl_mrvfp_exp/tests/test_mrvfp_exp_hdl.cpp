@@ -2,6 +2,7 @@
 // plug-in interface by the host, checked bit for bit against the model at
 // exactly their latency, on special and random operands one per cycle,
 // with clock-enable stalls and clears.
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
