@@ -266,6 +266,22 @@ int main(int argc, char **argv)
         print_row(job.name + " (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
+    // The double-precision exponential, tables summed in wide integers,
+    // beside Icarus compiling the Verilog it wrote.
+    {
+        const std::string file = work + "/exp52.v";
+        Measure ours = measure(rounds, [&] {
+            return run_program({host, "tzl_mrvfp_exp",
+                                "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=25,DEVICE_FAMILY=Korvel,TZL_FILE=" + file, "clock",
+                                "clk_en", "aclr", "data", "result", "nan", "overflow", "underflow", "zero"});
+        });
+        Measure yard;
+        if (ours.ok && on_path("iverilog"))
+            yard = measure(rounds, [&] { return run_program({"iverilog", "-o", work + "/exp52.vvp", file}); });
+        print_row("exponential 11/52 vs iverilog compile (" + std::to_string(file_size(file) / 1024) + " KB)", ours,
+                  yard);
+    }
+
     // Growth: time per output byte of the divider over its widths.
     for (int width : {16, 32, 64}) {
         std::string file = work + "/div" + std::to_string(width) + ".v";
