@@ -1,6 +1,7 @@
 // Core instances of the datapath: which library entity each node becomes,
 // with its generic values and the slices of the signals it connects.
 #include <functional>
+#include <utility>
 
 #include "compilation.h"
 #include "emit_common.h"
@@ -39,7 +40,7 @@ class Builder {
     line.signal = signal;
     line.hi = hi;
     line.lo = lo;
-    ports_.push_back(line);
+    add(std::move(line));
   }
   void bit(const char* port, const std::string& signal, uint32_t at) {
     PortLine line;
@@ -47,7 +48,7 @@ class Builder {
     line.port = port;
     line.signal = signal;
     line.hi = at;
-    ports_.push_back(line);
+    add(std::move(line));
   }
   void flags(const char* prefix, const std::string& signal, uint32_t sat) {
     PortLine line;
@@ -55,13 +56,13 @@ class Builder {
     line.port = prefix;
     line.signal = signal;
     line.hi = sat;
-    ports_.push_back(line);
+    add(std::move(line));
   }
   void addsub() {
     PortLine line;
     line.kind = PortLine::kAddsub;
     line.subtract = node_.name != "+";
-    ports_.push_back(line);
+    add(std::move(line));
   }
   // A value of `value_bits` bits with its three flags above it; a constant
   // operand (when allowed) comes from the constant signal with zero flags.
@@ -71,7 +72,7 @@ class Builder {
       PortLine line;
       line.kind = PortLine::kZeroFlags;
       line.port = port;
-      ports_.push_back(line);
+      add(std::move(line));
       return;
     }
     vector(port, input(k), value_bits);
@@ -93,6 +94,10 @@ class Builder {
     vector("mantissaout", own(), exp_lo - 1);
   }
   PortLine& last() { return ports_.back(); }
+  void add(PortLine&& line) {
+    if (ports_.empty()) ports_.reserve(kUsualPorts);
+    ports_.push_back(std::move(line));
+  }
 
   Instance finish(const char* entity, std::vector<GenericGroup> generics) {
     Instance instance;
@@ -103,6 +108,9 @@ class Builder {
   }
 
  private:
+  // Enough for every core's port list but the widest.
+  static constexpr std::size_t kUsualPorts = 16;
+
   const Settings& s_;
   int32_t index_;
   const Node& node_;

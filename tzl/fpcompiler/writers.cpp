@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <ostream>
-#include <sstream>
+#include <streambuf>
+#include <vector>
 
 #include "compilation.h"
 #include "emit_common.h"
@@ -34,11 +36,58 @@ const char* const kBannerLines[] = {
     "**********************************************",
 };
 
+// The text of one design unit, kept in memory until it is complete so that
+// no output file is touched by a compilation that stops on the way.  Blocks
+// of a fixed size are filled one after another and never moved, so a large
+// datapath costs one pass over its text instead of the repeated copies of a
+// growing string.
+class TextBlocks : public std::streambuf {
+ public:
+  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+  // Writes every block in order; false when the stream fails.
+  bool write_to(std::ostream& file) const {
+    for (std::size_t k = 0; k < blocks_.size(); ++k) {
+      const std::size_t used = k + 1 == blocks_.size() ? std::size_t(pptr() - pbase()) : kBlock;
+      file.write(blocks_[k].get(), static_cast<std::streamsize>(used));
+    }
+    return static_cast<bool>(file);
+  }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    blocks_.emplace_back(new char[kBlock]);
+    char* start = blocks_.back().get();
+    setp(start, start + kBlock);
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+    return ch;
+  }
+
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    std::streamsize done = 0;
+    while (done < count) {
+      if (pptr() == epptr()) overflow(traits_type::eof());
+      const std::streamsize room = epptr() - pptr();
+      const std::streamsize part = count - done < room ? count - done : room;
+      traits_type::copy(pptr(), text + done, static_cast<std::size_t>(part));
+      pbump(static_cast<int>(part));
+      done += part;
+    }
+    return count;
+  }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+};
+
 std::string blanks(int count) { return std::string(count > 0 ? count : 0, ' '); }
 
 class Writer {
  public:
-  Writer(Compilation& cc, bool verilog) : cc_(cc), pool_(cc.pool), vlg_(verilog) {}
+  Writer(Compilation& cc, bool verilog)
+      : cc_(cc), pool_(cc.pool), vlg_(verilog), text_(&blocks_) {}
   void run(const std::string& base_name);
 
  private:
@@ -74,7 +123,8 @@ class Writer {
   const NodePool& pool_;
   bool vlg_;
   std::string name_;  // entity or module
-  std::ostringstream text_;
+  TextBlocks blocks_;
+  std::ostream text_;
 };
 
 void Writer::banner() {
@@ -358,7 +408,7 @@ void Writer::run(const std::string& base_name) {
     text_ << "  startout <= startff(" << cc_.max_latency << ");\n\nEND GEN;\n\n";
 
   std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
-  file << text_.str();
+  blocks_.write_to(file);
   file.close();
   if (!file) nfx_fatal(cc_, cc_.out, "EMIT4: Can't write the output file " + file_name, true);
 }
