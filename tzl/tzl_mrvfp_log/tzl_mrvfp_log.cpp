@@ -11,6 +11,7 @@
 #include "tzl_lpm_mult.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvbarrel_shift.h"
+#include "tzl_mrvfp_format_rules.h"
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_log_parts.h"
 #include "tzl_mrvfp_version.h"
@@ -108,56 +109,41 @@ bool TZL_MRVFP_LOG::perform_error_check()
     const int e = WIDTH_EXP.get_value(true);
     const int m = WIDTH_MAN.get_value(true);
     const int pipeline = PIPELINE.get_value(true);
-    const bool single = e == 8 && m == 23;
-    bool passed = true;
     auto error = [&](const char *literal, auto... args) {
         NBL_MSG_E *message = new NBL_MSG_E;
         message->fill_args(literal, args...);
         post_msg(message);  // takes the message over
-        passed = false;
     };
-    // The sum in 64 bits: the widths may be anything a user typed.
-    if (static_cast<long long>(e) + m >= 64)
-        error("In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d! and the value of the "
-              "WIDTH_MAN parameter is %2!d!, but the value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
-              "/ETZL_MRVFP_LOG_EXCEED_TOTAL_WIDTH",
-              e, m);
-    if (e < 8)
-        error("In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d!. However, the value of the "
-              "WIDTH_EXP parameter must be either 8 or any number between 11 to 32."
-              "/ETZL_MRVFP_LOG_BELOW_MININUM_WIDTH_EXP",
-              e);
-    if (m < 23)
-        error("In the mrvfp_log paramodule, the value of the WIDTH_MAN parameter is %1!d!, but the value of the "
-              "WIDTH_MAN parameter must be either 23 or any number in between 31 to 52"
-              "/ETZL_MRVFP_LOG_BELOW_MININUM_WIDTH_MAN",
-              m);
-    if (e < 11 && !single)
-        error("WIDTH_EXP parameter of the mrvfp_log paramodule has value %1!d! -- however, the WIDTH_EXP parameter "
-              "value must be 8 and the WIDTH_MAN parameter value must be 23 for single precision floating point "
-              "format/ETZL_MRVFP_LOG_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
-              e);
-    if (m < 31 && !single)
-        error("WIDTH_MAN parameter of the mrvfp_log paramodule has value %1!d! -- however, the WIDTH_MAN parameter "
-              "value must be 23 and the WIDTH_EXP parameter value must be 8 for single precision floating point "
-              "format/ETZL_MRVFP_LOG_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
-              m);
-    if (e >= m)
-        error("In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d!. However, the value of the "
-              "WIDTH_EXP parameter must be less than the value of WIDTH_MAN parameter, which is %2!d!."
-              "/ETZL_MRVFP_LOG_INCORRECT_WIDTH_EXP_WIDTH_MAN",
-              e, m);
+    static const TZL_MRVFP_FORMAT_MESSAGES messages = {
+        "In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d! and the value of the WIDTH_MAN "
+        "parameter is %2!d!, but the value of [WIDTH_EXP + WIDTH_MAN] must be less than 64"
+        "/ETZL_MRVFP_LOG_EXCEED_TOTAL_WIDTH",
+        "In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d!. However, the value of the "
+        "WIDTH_EXP parameter must be either 8 or any number between 11 to 32./ETZL_MRVFP_LOG_BELOW_MININUM_WIDTH_EXP",
+        "In the mrvfp_log paramodule, the value of the WIDTH_MAN parameter is %1!d!, but the value of the WIDTH_MAN "
+        "parameter must be either 23 or any number in between 31 to 52/ETZL_MRVFP_LOG_BELOW_MININUM_WIDTH_MAN",
+        "WIDTH_EXP parameter of the mrvfp_log paramodule has value %1!d! -- however, the WIDTH_EXP parameter value "
+        "must be 8 and the WIDTH_MAN parameter value must be 23 for single precision floating point "
+        "format/ETZL_MRVFP_LOG_INCORRECT_SINGLE_PRECISION_WIDTH_EXP",
+        "WIDTH_MAN parameter of the mrvfp_log paramodule has value %1!d! -- however, the WIDTH_MAN parameter value "
+        "must be 23 and the WIDTH_EXP parameter value must be 8 for single precision floating point "
+        "format/ETZL_MRVFP_LOG_INCORRECT_SINGLE_PRECISION_WIDTH_MAN",
+        "In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d!. However, the value of the "
+        "WIDTH_EXP parameter must be less than the value of WIDTH_MAN parameter, which is %2!d!."
+        "/ETZL_MRVFP_LOG_INCORRECT_WIDTH_EXP_WIDTH_MAN",
+    };
+    const bool format_ok = tzl_mrvfp_check_format(e, m, messages, error);
     // The unit's latency is fixed by the format; a host that schedules
     // another one is refused. Widths outside the accepted range have no
     // latency of their own: only the five known values pass there.
     const bool known = pipeline == 21 || pipeline == 25 || pipeline == 28 || pipeline == 31 || pipeline == 34;
-    const bool format_ok = passed;
-    if (!known || (format_ok && pipeline != tzl_mrvfp_log_shape(e, m).latency))
+    const bool pipeline_ok = known && (!format_ok || pipeline == tzl_mrvfp_log_shape(e, m).latency);
+    if (!pipeline_ok)
         error("In the mrvfp_log paramodule, the value of the PIPELINE parameter is %1!d!, but the value of the "
               "PIPELINE parameter must be 21 for single precision format, 25, 28, 31 or 34 for single extended "
               "format, or 34 for double precision format/ETZL_MRVFP_LOG_INVALID_PIPELINE_VALUE",
               pipeline);
-    return passed;
+    return format_ok && pipeline_ok;
 }
 
 std::string TZL_MRVFP_LOG::const_log2(int a, int b)

@@ -14,6 +14,7 @@
 #include "tzl_mrvbarrel_shift.h"
 #include "tzl_mrvfp_log.h"
 #include "tzl_mrvfp_log_parts.h"
+#include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_mrvpriority_encoder.h"
 #include "tzl_mrvsquare.h"
 
@@ -32,6 +33,7 @@ void TZL_MRVFP_LOG::build_datapath()
     const int big_cm = 1 << cm, big_cl = 1 << cl;
     auto wire = [&](const char *name, int width) { return new NBL_WIRE(this, name, width == 1 ? 0 : width, 0); };
     auto delay = [&](NBL_PORT &in, NBL_PORT &out, int count) { connect_pipeline_bus(count, in, out); };
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
     auto csa = [&](const char *name, int width, const char *direction, bool carry_select, int pipeline) {
         TZL_MRVFP_LOG_CSA *c = new TZL_MRVFP_LOG_CSA(this, (std::string("iname=") + name).c_str(), 0);
         c->LPM_WIDTH = width;
@@ -41,9 +43,7 @@ void TZL_MRVFP_LOG::build_datapath()
             c->CARRY_SELECT = "NO";
         if (pipeline > 0) {
             c->LPM_PIPELINE = pipeline;
-            c->clock = clock;
-            c->clken = clk_en;
-            c->aclr = aclr;
+            net.clocked(c);
         }
         return c;
     };
@@ -67,9 +67,7 @@ void TZL_MRVFP_LOG::build_datapath()
         b->DIRECTION = direction;
         if (pipeline > 0) {
             b->PIPELINE = pipeline;
-            b->clock = clock;
-            b->clken = clk_en;
-            b->aclr = aclr;
+            net.clocked(b);
         }
         return b;
     };
@@ -80,9 +78,7 @@ void TZL_MRVFP_LOG::build_datapath()
         p->LSB_PRIORITY = "NO";
         if (pipeline > 0) {
             p->PIPELINE = pipeline;
-            p->clock = clock;
-            p->clken = clk_en;
-            p->aclr = aclr;
+            net.clocked(p);
         }
         return p;
     };
@@ -198,9 +194,7 @@ void TZL_MRVFP_LOG::build_datapath()
     mult1->LPM_WIDTHP = e + m + g;
     mult1->LPM_REPRESENTATION = "UNSIGNED";
     mult1->LPM_PIPELINE = 3;
-    mult1->clock = clock;
-    mult1->clken = clk_en;
-    mult1->aclr = aclr;
+    net.clocked(mult1);
     mult1->dataa = *abs_e;
     mult1->datab = *log2;
     NBL_WIRE *abs_e_log2 = wire("absELog2", e + m + g);
@@ -211,8 +205,12 @@ void TZL_MRVFP_LOG::build_datapath()
     // 10. The leading zeros of Y0 - 1.
     TZL_MRVPRIORITY_ENCODER *lzoc = encoder("lzoc", big_cm, cm, 0);
     lzoc->data.range(big_cm - 1, big_cm - m) = y0->range(m, 1) ^ *first_bit;
+    // Ones below: with a single 1 at the bottom an all-zero field would
+    // count its padding as leading zeros (inputs 1 - 2^-M and 1 - 2^-(M+1)
+    // would get an exponent several steps too small).
     if (big_cm != m)
-        lzoc->data.range(big_cm - m - 1, 0) = 1;
+        for (int i = 0; i < big_cm - m; ++i)
+            lzoc->data[i] = 1;
     NBL_WIRE *lzo_pipe1 = wire("lzo_pipe1", cm);
     NBL_WIRE *lzo_pipe2 = wire("lzo_pipe2", cm);
     NBL_WIRE *lzo = wire("lzo", cm);
@@ -350,7 +348,8 @@ void TZL_MRVFP_LOG::build_datapath()
     TZL_MRVPRIORITY_ENCODER *lzc_e = encoder("lzc_norm_E", big_cl, cl, 1);
     lzc_e->data.range(big_cl - 1, big_cl - lw) = *log_normal;
     if (big_cl != lw)
-        lzc_e->data.range(big_cl - lw - 1, 0) = 1;
+        for (int i = 0; i < big_cl - lw; ++i)
+            lzc_e->data[i] = 1;
     NBL_WIRE *e_normal = wire("E_normal", ce);
     NBL_WIRE *e_normal_pipe = wire("E_normal_pipe", ce);
     *e_normal_pipe = lzc_e->q.range(ce - 1, 0);
@@ -417,9 +416,7 @@ void TZL_MRVFP_LOG::build_datapath()
         r->OPERATION = operation;
         r->PIPELINE = 3;
         r->LUT_INPUT_COUNT = lut_inputs;
-        r->clock = clock;
-        r->clken = clk_en;
-        r->aclr = aclr;
+        net.clocked(r);
         r->data = source;
         target = r->result;
     };

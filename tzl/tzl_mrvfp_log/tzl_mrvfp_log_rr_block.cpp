@@ -14,6 +14,7 @@
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_log_parts.h"
+#include "tzl_mrvfp_nr_netlist.h"
 #include "tzl_tell_inheritable.h"
 #include "tzl_util.h"
 
@@ -225,6 +226,7 @@ void TZL_MRVFP_LOG_RR_BLOCK::build()
     const TZL_MRVFP_LOG_STAGES st = tzl_mrvfp_log_stages(u, v);
     const int k = st.k;
     const std::vector<int> &p = st.p, &w = st.w, &s = st.s;
+    const MRVFP_NR_NETLIST net(this, clock, clk_en, aclr);
     auto chain = [&](int count, NBL_PORT &in, NBL_PORT &target) {
         tzl_mrvfp_log_register_chain(this, clock, clk_en, aclr, count, in, target);
     };
@@ -246,10 +248,7 @@ void TZL_MRVFP_LOG_RR_BLOCK::build()
         mu->LPM_WIDTHP = width_a + width_b;
         mu->LPM_REPRESENTATION = "UNSIGNED";
         mu->LPM_PIPELINE = pipeline;
-        mu->clock = clock;
-        mu->clken = clk_en;
-        mu->aclr = aclr;
-        return mu;
+        return net.clocked(mu);
     };
     auto csa = [&](const std::string &text, int width, const char *direction) {
         TZL_MRVFP_LOG_CSA *a = new TZL_MRVFP_LOG_CSA(this, text.c_str(), 0);
@@ -257,10 +256,7 @@ void TZL_MRVFP_LOG_RR_BLOCK::build()
         a->LPM_DIRECTION = direction;
         a->LPM_REPRESENTATION = "UNSIGNED";
         a->LPM_PIPELINE = 1;
-        a->clock = clock;
-        a->clken = clk_en;
-        a->aclr = aclr;
-        return a;
+        return net.clocked(a);
     };
 
     // Stage wires, then the chain wires, indexed by stage.

@@ -88,8 +88,7 @@ inline OUTPUT evaluate(std::uint64_t x, int e, int m)
     const U abs_e_log2 = abs_e * tzl_mrvfp_log_ln2_word(m + g);
 
     U lz_data = (((y0 >> 1) & mask(m)) ^ (first ? mask(m) : 0)) << (big_cm - m);
-    if (big_cm != m)
-        lz_data |= 1;
+    lz_data |= mask(big_cm - m);
     const U lzo = ~U(static_cast<unsigned>(top_bit(lz_data))) & mask(cm);
     const U lshiftval = (lzo - U(pk)) & mask(cm + 1);
     const bool do_rr = (lshiftval >> cm) & 1;
@@ -118,8 +117,7 @@ inline OUTPUT evaluate(std::uint64_t x, int e, int m)
     const U log_normal = (sr ? e_pad - logf_pad : e_pad + logf_pad) & mask(lw);
     U norm_data = log_normal << (big_cl - lw);
     const U norm_shifted = norm_data;
-    if (big_cl != lw)
-        norm_data |= 1;
+    norm_data |= mask(big_cl - lw);
     const int q = top_bit(norm_data);
     const U e_normal = U(static_cast<unsigned>(q)) & mask(ce);
     const int shift = (big_cl - 1) - q;

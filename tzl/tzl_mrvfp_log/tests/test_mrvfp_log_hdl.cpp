@@ -3,6 +3,7 @@
 // models at their latency, and whole units bit for bit with the model at
 // exactly their latency, with clock-enable stalls and clears.
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,17 @@ TEST_F(MrvfpLogHdl, CarrySelectAdderAddsAndSubtractsAtItsPipeline)
     struct CASE {
         int width, pipeline;
         const char *direction, *carry_select, *constant;
+        std::vector<std::string> present, absent;
     };
-    for (const CASE &c : {CASE{12, 1, "ADD", "YES", "NO"}, CASE{13, 0, "SUB", "YES", "NO"},
-                          CASE{39, 2, "ADD", "YES", "NO"}, CASE{40, 1, "ADD", "YES", "YES"},
-                          CASE{64, 1, "SUB", "no", "NO"}, CASE{1, 0, "ADD", "YES", "NO"}}) {
+    const std::vector<CASE> cases = {
+        {12, 1, "ADD", "YES", "NO", {}, {"csa_lower", "csa_result_reg"}},
+        {13, 0, "SUB", "YES", "NO", {"csa_lower", "csa_upper0", "csa_upper1"}, {"csa_result_reg"}},
+        {39, 2, "ADD", "YES", "NO", {"csa_lower", "csa_upper0", "csa_upper1"}, {"csa_result_reg"}},
+        {40, 1, "ADD", "YES", "YES", {"csa_lower", "csa_upper1", "csa_result_reg", "csa_cout_reg"}, {"csa_upper0"}},
+        {64, 1, "SUB", "no", "NO", {}, {"csa_lower"}},
+        {1, 0, "ADD", "YES", "NO", {}, {"csa_lower"}},
+    };
+    for (const CASE &c : cases) {
         SCOPED_TRACE(c.width);
         hdl_testing::ScratchDir dir;
         TZL_MRVFP_LOG_CSA gen;
@@ -64,6 +72,10 @@ TEST_F(MrvfpLogHdl, CarrySelectAdderAddsAndSubtractsAtItsPipeline)
                 ",DATAB_IS_CONSTANT=" + c.constant,
             {"dataa", "datab", "result", "cout", "clock", "clken", "aclr"});
         ASSERT_EQ(gen.generator_result(), 0) << text;
+        for (const std::string &name : c.present)
+            EXPECT_NE(text.find(name), std::string::npos) << name;
+        for (const std::string &name : c.absent)
+            EXPECT_EQ(text.find(name), std::string::npos) << name;
         const unsigned w = static_cast<unsigned>(c.width);
         const bool constant = std::string(c.constant) == "YES";
         const bool add = std::string(c.direction) == "ADD";
@@ -78,18 +90,23 @@ TEST_F(MrvfpLogHdl, CarrySelectAdderAddsAndSubtractsAtItsPipeline)
         const int lo = (c.width + 1) / 2;
         t.model = [=](const std::vector<Bits> &in) {
             const log_model::U a = value_of(in[0]);
-            log_model::U b = value_of(in[1]);
-            if (constant && c.width >= 13)
-                b &= log_model::mask(lo);  // the upper half of a constant operand is zero
+            const log_model::U b = value_of(in[1]);
             const log_model::U sum = add ? a + b : a + (~b & log_model::mask(c.width)) + 1;
             return std::vector<Bits>{bits_of(w, sum & log_model::mask(c.width)),
                                      Bits(1, static_cast<std::uint64_t>((sum >> c.width) & 1))};
         };
-        const log_model::U ones = log_model::mask(c.width);
+        // A constant operand has its upper half zero.
+        const log_model::U ones = log_model::mask(c.width), b_mask = constant ? log_model::mask(lo) : ones;
         for (log_model::U a : {log_model::U(0), ones, ones >> 1, log_model::U(1)})
             for (log_model::U b : {log_model::U(0), ones, log_model::U(1), log_model::mask(lo)})
-                t.corner_cases.push_back({bits_of(w, a), bits_of(w, b)});
-        t.random_vectors = 200;
+                t.corner_cases.push_back({bits_of(w, a), bits_of(w, b & b_mask)});
+        std::mt19937_64 rng(static_cast<std::uint64_t>(c.width));
+        for (int i = 0; i < 200; ++i) {
+            const log_model::U a = ((log_model::U(rng()) << 64) | rng()) & ones;
+            const log_model::U b = ((log_model::U(rng()) << 64) | rng()) & b_mask;
+            t.corner_cases.push_back({bits_of(w, a), bits_of(w, b)});
+        }
+        t.random_vectors = 0;
         check_pipelined_file(t, dir, "csa.v", c.pipeline ? "clken" : "", c.pipeline ? "aclr" : "");
     }
 }
@@ -146,7 +163,19 @@ TEST_F(MrvfpLogHdl, ReductionGivesTheAndOrTheOrAfterItsRegisters)
         t.corner_cases.push_back({bits_of(w, 0)});
         t.corner_cases.push_back({bits_of(w, ones)});
         t.random_vectors = 100;
-        check_pipelined_file(t, dir, "and_or.v", c.pipeline ? "clken" : "", c.pipeline ? "aclr" : "");
+        if (c.pipeline) {
+            t.design.clock_enable = "clken";
+            t.design.clear = "aclr";
+            t.stalls = {3, 40, 41, 90};
+            t.clears = {60, 61};
+            t.cleared = {Bits(1, 0)};
+        }
+        // Icarus only: Verilator's gate optimiser stops with an internal
+        // error on the chain that reads its own vector's lower bit when the
+        // module stands alone (the same chains lint clean inside the units).
+        const hdl_testing::CheckResult result = hdl_testing::check_verilog(t, {dir.file("and_or.v")}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report() << text;
     }
 }
 
@@ -181,15 +210,10 @@ TEST_F(MrvfpLogHdl, RangeReductionGivesTheModelsRemainderAndLogarithm)
                                                   ",WIDTH_Z=" + std::to_string(sh.wz),
                                               {"clock", "clk_en", "aclr", "a0_in", "y0_in", "almostlog", "z"});
         ASSERT_EQ(gen.generator_result(), 0) << text;
-        hdl_testing::OperatorTest t;
-        t.design.top = "rr";
-        t.design.inputs = {Port::vec("y0_in", static_cast<unsigned>(u))};
-        t.design.outputs = {Port::vec("almostlog", static_cast<unsigned>(v)),
-                            Port::vec("z", static_cast<unsigned>(sh.wz))};
-        t.design.held.push_back({Port::vec("a0_in", 5), Bits(5, 0)});
-        (void)t;
-        // The index is the top five mantissa bits of Y0's word: drive the
-        // block through a0_in derived from y0 by a wrapper instead.
+        const std::vector<Port> outputs = {Port::vec("almostlog", static_cast<unsigned>(v)),
+                                           Port::vec("z", static_cast<unsigned>(sh.wz))};
+        // The index is the top five mantissa bits: a wrapper drives the
+        // block from a mantissa as the unit does.
         const std::string wrapper =
             "module rr_top(input clock, input clk_en, input aclr, input [" + std::to_string(m - 1) +
             ":0] man, output [" + std::to_string(v - 1) + ":0] almostlog, output [" + std::to_string(sh.wz - 1) +
@@ -202,7 +226,7 @@ TEST_F(MrvfpLogHdl, RangeReductionGivesTheModelsRemainderAndLogarithm)
         hdl_testing::OperatorTest w;
         w.design.top = "rr_top";
         w.design.inputs = {Port::vec("man", static_cast<unsigned>(m))};
-        w.design.outputs = t.design.outputs;
+        w.design.outputs = outputs;
         w.design.clock = "clock";
         w.design.latency = static_cast<unsigned>(3 * sh.k + 2 + (m == 23 ? 1 : 0));
         w.model = [m, u, v](const std::vector<Bits> &in) {
@@ -279,17 +303,26 @@ std::vector<std::uint64_t> unit_corners(int e, int m)
         words.push_back(word(0, bias - 1, man_ones - (man_ones >> j)));
         words.push_back(word(0, bias - 1, man_ones & ~(std::uint64_t(1) << (m - 1 - j))));
     }
-    (void)sh;
+    // Both sides of the path boundary: Y0 - 1 with Pk - 1, Pk and Pk + 1
+    // leading zeros.
+    for (int j = sh.pk; j <= sh.pk + 2; ++j) {
+        words.push_back(word(0, bias, (std::uint64_t(1) << (m - j)) + 12345 % (std::uint64_t(1) << (m - j))));
+        words.push_back(word(0, bias - 1, man_ones - (std::uint64_t(1) << (m - j))));
+    }
     for (std::uint64_t j = 0; j < 32; ++j) {
         words.push_back(word(0, bias, j << (m - 5)));
         words.push_back(word(0, bias - 3, (j << (m - 5)) | (man_ones >> 5)));
     }
+    // Random positive finite inputs.
+    std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
+    for (int i = 0; i < 300; ++i)
+        words.push_back(word(0, 1 + rng() % (ones - 1), rng() & man_ones));
     return words;
 }
 
-// One generation of the unit through the plug-in's class, checked in the
-// simulator (stalls and clears in Verilog) and Verilator's lint, against
-// the model at exactly the format's latency.
+// One generation of the unit through the plug-in's C interface (the host),
+// checked in the simulator (stalls and clears in Verilog) and Verilator's
+// lint, against the model at exactly the format's latency.
 TEST_P(MrvfpLogUnit, MatchesTheModelAtItsLatency)
 {
     const FORMAT_CASE &c = GetParam();
@@ -297,14 +330,23 @@ TEST_P(MrvfpLogUnit, MatchesTheModelAtItsLatency)
     const TZL_MRVFP_LOG_SHAPE sh = tzl_mrvfp_log_shape(e, m);
     const unsigned w = static_cast<unsigned>(e + m + 1);
     hdl_testing::ScratchDir dir;
-    TZL_MRVFP_LOG gen;
-    const std::string text =
-        generate_top(gen, dir, c.file,
-                     "WIDTH_EXP=" + std::to_string(e) + ",WIDTH_MAN=" + std::to_string(m) +
-                         ",PIPELINE=" + std::to_string(sh.latency) + ",DEVICE_FAMILY=" + c.family,
-                     {"clock", "clk_en", "aclr", "data", "result", "nan", "zero"});
-    ASSERT_EQ(gen.generator_result(), 0) << text;
+    int status = 0;
+    const std::string output = run_command(
+        std::string(HOST_PROGRAM) + " " + MRVFP_LOG_PLUGIN + " \"WIDTH_EXP=" + std::to_string(e) +
+            ",WIDTH_MAN=" + std::to_string(m) + ",PIPELINE=" + std::to_string(sh.latency) +
+            ",DEVICE_FAMILY=" + c.family + ",TZL_FILE=" + dir.file(c.file) +
+            "\" clock clk_en aclr data result nan zero 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << output;
+    const std::string text = read_text(dir.file(c.file));
     EXPECT_NE(text.find("VALID FILE"), std::string::npos);
+    // The Brellin family chains six bits a gate level, the others four:
+    // the 23 mantissa bits make four groups or six.
+    if (m == 23 && std::string(c.file) == "log.v") {
+        const bool brellin = std::string(c.family) == "Brellin";
+        EXPECT_EQ(text.find("[3:0]  connection_r1_w") != std::string::npos, brellin);
+        EXPECT_EQ(text.find("[5:0]  connection_r1_w") != std::string::npos, !brellin);
+    }
     hdl_testing::OperatorTest t;
     t.design.top = "log";
     t.design.inputs = {Port::vec("data", w)};
