@@ -9,6 +9,9 @@
 //         static void version(NBL_VERSION_MAP &versions); // the plug-in's version function
 //     };
 // and instantiates the class templates below with it in one of its sources.
+// Sub-generators with other parameter names (the logarithm's) build the
+// same netlists through tzl_mrvfp_carry_select_netlist and
+// tzl_mrvfp_and_or_netlist.
 #ifndef TZL_MRVFP_NR_PARTS_H
 #define TZL_MRVFP_NR_PARTS_H
 

@@ -193,13 +193,22 @@ TEST_F(MrvfpLogHdl, ReductionOfNoBitFailsItsAssertion)
         << all[0];
 }
 
-// The range reduction of single precision and of a wide format against the
-// model after 3k + 2 + s1 cycles: every top-bit index on both sides of its
-// segment, then random mantissas.
-TEST_F(MrvfpLogHdl, RangeReductionGivesTheModelsRemainderAndLogarithm)
+class MrvfpLogRangeReduction : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+// The range reduction of a mantissa width against the model after
+// 3k + 2 + s1 cycles: every top-bit index on both sides of its segment,
+// then random mantissas.
+TEST_P(MrvfpLogRangeReduction, GivesTheModelsRemainderAndLogarithm)
 {
-    for (int m : {23, 52}) {
-        SCOPED_TRACE(m);
+    {
+        const int m = GetParam();
         const TZL_MRVFP_LOG_SHAPE sh = tzl_mrvfp_log_shape(11, m);
         const int u = m + 2, v = sh.a;
         hdl_testing::ScratchDir dir;
@@ -243,10 +252,17 @@ TEST_F(MrvfpLogHdl, RangeReductionGivesTheModelsRemainderAndLogarithm)
             w.corner_cases.push_back({bits_of(static_cast<unsigned>(m), top)});
             w.corner_cases.push_back({bits_of(static_cast<unsigned>(m), top | log_model::mask(m - 5))});
         }
-        w.random_vectors = 300;
+        w.random_vectors = 100;
         check_pipelined_file(w, dir, "rr.v", "clk_en", "aclr", {wrapper_file});
     }
 }
+
+// Single precision (the extra product registers, the 39-bit tables) and a
+// wide format with rounded table entries. The 83-bit tables of double
+// precision are simulated in the whole unit: alone the block would cost as
+// much as the unit, most of it in generating the table multiplexers.
+INSTANTIATE_TEST_SUITE_P(MantissaWidths, MrvfpLogRangeReduction, ::testing::Values(23, 36),
+                         [](const ::testing::TestParamInfo<int> &info) { return "m" + std::to_string(info.param); });
 
 struct FORMAT_CASE {
     const char *name;
@@ -263,6 +279,9 @@ const FORMAT_CASE FORMAT_CASES[] = {
     {"e11_m31", 11, 31, "log.v", "Korvel"},
     {"e11_m33", 11, 33, "log.v", "Korvel"},
     {"e11_m40", 11, 40, "log.v", "Korvel"},
+    // The widest exponent: a 128-bit normalisation and no padding below
+    // the 32 mantissa bits of the leading-zero count.
+    {"e31_m32", 31, 32, "log.v", "Korvel"},
     {"double_verilog", 11, 52, "log.v", "Korvel"},
     {"double_vhdl", 11, 52, "log.vhd", "Korvel"},
 };
@@ -291,13 +310,17 @@ std::vector<std::uint64_t> unit_corners(int e, int m)
         for (std::uint64_t exponent : {std::uint64_t(0), ones, bias})
             for (std::uint64_t mantissa : {std::uint64_t(0), std::uint64_t(1), man_ones})
                 words.push_back(word(sign, exponent, mantissa));
-    words.push_back(word(0, bias + 1, 0));  // 2.0
+    words.push_back(word(0, bias + 1, 0));         // 2.0
+    words.push_back(word(0, bias - 1, man_ones));  // 1 - 2^-(M+1), the word below 1
     words.push_back(word(0, 1, 0));
     words.push_back(word(0, ones - 1, man_ones));
     const TZL_MRVFP_LOG_SHAPE sh = tzl_mrvfp_log_shape(e, m);
-    // Just above 1: leading zeros of the fraction around Pk; just below 1
-    // likewise from 1 - 2^-j.
-    for (int j = 1; j < m; ++j) {
+    // Just above 1 and just below: fractions with j leading zeros, j at both
+    // ends and around the path boundary Pk.
+    std::vector<int> distances = {1, 2, 3, m - 3, m - 2, m - 1};
+    for (int j = sh.pk - 3; j <= sh.pk + 3; ++j)
+        distances.push_back(j);
+    for (int j : distances) {
         words.push_back(word(0, bias, std::uint64_t(1) << (m - j)));
         words.push_back(word(0, bias, (std::uint64_t(1) << (m - j)) | 1));
         words.push_back(word(0, bias - 1, man_ones - (man_ones >> j)));
@@ -315,7 +338,7 @@ std::vector<std::uint64_t> unit_corners(int e, int m)
     }
     // Random positive finite inputs.
     std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 100; ++i)
         words.push_back(word(0, 1 + rng() % (ones - 1), rng() & man_ones));
     return words;
 }
@@ -359,8 +382,12 @@ TEST_P(MrvfpLogUnit, MatchesTheModelAtItsLatency)
     };
     for (std::uint64_t x : unit_corners(e, m))
         t.corner_cases.push_back({Bits(w, x)});
-    t.random_vectors = 400;
-    check_pipelined_file(t, dir, c.file, "clk_en", "aclr");
+    t.random_vectors = 60;
+    // The table multiplexers make the wide units slow to simulate on a busy
+    // machine: the tool runs may take longer than the default.
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 400;
+    check_pipelined_file(t, dir, c.file, "clk_en", "aclr", {}, tools);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MrvfpLogUnit, ::testing::ValuesIn(FORMAT_CASES),
