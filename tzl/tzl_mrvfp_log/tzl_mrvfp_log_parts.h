@@ -11,6 +11,7 @@
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
+#include "tzl_sub_generator.h"
 
 extern "C" void get_tzl_mrvfp_log_version(NBL_VERSION_MAP &versions);
 
@@ -43,33 +44,12 @@ TZL_MRVFP_LOG_STAGES tzl_mrvfp_log_stages(int u, int v);
 void tzl_mrvfp_log_register_chain(NBL_GENERATOR *owner, NBL_PORT &clock, NBL_PORT &enable, NBL_PORT &clear,
                                   int count, NBL_PORT &in, NBL_PORT &out);
 
-// The operations every sub-generator overrides alike.
-#define TZL_MRVFP_LOG_BLOCK_OPERATIONS(CLASS)                                                    \
-    CLASS(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);      \
-    ~CLASS() override;                                                                            \
-    void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;           \
-    void get_version(NBL_VERSION_MAP &versions) override;                                         \
-    void get_inheritable() override;                                                              \
-    void rtl_body(std::ostream &out) override;
-
-// The copy under a new parent and the plug-in's version entry.
-#define TZL_MRVFP_LOG_BLOCK_DEFINE(CLASS)                                                        \
-    CLASS::~CLASS() = default;                                                                    \
-    void CLASS::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)              \
-    {                                                                                             \
-        CLASS *copy = new CLASS(parent, nullptr, 0);                                              \
-        copy->set_array_parent(parent);                                                           \
-        copy->set_slice_index(index);                                                             \
-        copy->set_instance_name(name);                                                            \
-    }                                                                                             \
-    void CLASS::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_log_version(versions); }
-
 // result = dataa +/- datab (cout the carry) after LPM_PIPELINE cycles; from
 // 13 bits on with CARRY_SELECT "YES" a lower half and two speculative upper
 // halves.
 class TZL_MRVFP_LOG_CSA : public NBL_GENERATOR {
 public:
-    TZL_MRVFP_LOG_BLOCK_OPERATIONS(TZL_MRVFP_LOG_CSA)
+    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_LOG_CSA)
     NBL_PARAMETER_INTEGER LPM_WIDTH;
     NBL_PARAMETER_INTEGER LPM_PIPELINE;
     NBL_PARAMETER_STRING LPM_REPRESENTATION;
@@ -92,7 +72,7 @@ public:
 // LUT_INPUT_COUNT bits, after PIPELINE registers.
 class TZL_MRVFP_LOG_AND_OR : public NBL_GENERATOR {
 public:
-    TZL_MRVFP_LOG_BLOCK_OPERATIONS(TZL_MRVFP_LOG_AND_OR)
+    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_LOG_AND_OR)
     NBL_PARAMETER_INTEGER WIDTH;
     NBL_PARAMETER_INTEGER PIPELINE;
     NBL_PARAMETER_INTEGER LUT_INPUT_COUNT;
@@ -111,7 +91,7 @@ public:
 // the inputs (s1 = 1 for a 25-bit y0_in).
 class TZL_MRVFP_LOG_RR_BLOCK : public NBL_GENERATOR {
 public:
-    TZL_MRVFP_LOG_BLOCK_OPERATIONS(TZL_MRVFP_LOG_RR_BLOCK)
+    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_LOG_RR_BLOCK)
     void customize_declaration_from_parameters() override;
     NBL_PARAMETER_INTEGER WIDTH_Y0;
     NBL_PARAMETER_INTEGER WIDTH_ALMOSTLOG;

@@ -181,7 +181,7 @@ TZL_MRVFP_LOG_RR_BLOCK::TZL_MRVFP_LOG_RR_BLOCK(NBL_GENERATOR *parent, const char
     aclr.set_default_port_value(0);
 }
 
-TZL_MRVFP_LOG_BLOCK_DEFINE(TZL_MRVFP_LOG_RR_BLOCK)
+TZL_SUB_GENERATOR_DEFINE(TZL_MRVFP_LOG_RR_BLOCK, get_tzl_mrvfp_log_version)
 
 void TZL_MRVFP_LOG_RR_BLOCK::get_inheritable()
 {
