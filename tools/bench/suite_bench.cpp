@@ -298,6 +298,25 @@ int main(int argc, char **argv)
                         ours.seconds, ours.seconds * 1e6 / size);
     }
 
+    // The logarithm unit in double precision: generating it beside Icarus
+    // compiling what it wrote.
+    {
+        const bool icarus = on_path("iverilog");
+        std::string file = work + "/log.v";
+        Measure ours = measure(rounds, [&] {
+            return run_program({host, "tzl_mrvfp_log",
+                                "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34,DEVICE_FAMILY=Korvel,TZL_FILE=" + file, "clock",
+                                "clk_en", "aclr", "data", "result", "nan", "zero"});
+        });
+        Measure yard;
+        if (icarus && ours.ok)
+            yard = measure(rounds,
+                           [&] { return run_program({"iverilog", "-g2005", "-o", work + "/log.vvp", file}); });
+        else if (!icarus)
+            std::printf("missing yardstick: iverilog\n");
+        print_row("logarithm (11, 52) beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
+    }
+
     // The compiler beside gcc -O0 on the same program text, and its growth.
     for (int statements : {1000, 4000, 16000}) {
         // The compiler takes a bare file name and writes beside it.

@@ -14,16 +14,8 @@
 
 // The destructor, the copy under a new parent, the plug-in's version entry
 // and the class told for inheritance.
-#define TZL_MRVFP_ATAN_BLOCK_DEFINE(CLASS, TOLD)                                 \
-    CLASS::~CLASS() = default;                                                   \
-    void CLASS::create_self_copy(NBL_GENERATOR *parent, int index, std::string name) \
-    {                                                                            \
-        CLASS *copy = new CLASS(parent, nullptr, 0);                             \
-        copy->set_array_parent(parent);                                          \
-        copy->set_slice_index(index);                                            \
-        copy->set_instance_name(name);                                           \
-    }                                                                            \
-    void CLASS::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_atan_version(versions); } \
+#define TZL_MRVFP_ATAN_BLOCK_DEFINE(CLASS, TOLD)                  \
+    TZL_SUB_GENERATOR_DEFINE(CLASS, get_tzl_mrvfp_atan_version)   \
     void CLASS::get_inheritable() { tzl_tell_inheritable<TOLD>(*this); }
 
 // A register of a block with a clock, clk_en and aclr.

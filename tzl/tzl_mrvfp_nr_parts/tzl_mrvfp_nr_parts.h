@@ -9,6 +9,9 @@
 //         static void version(NBL_VERSION_MAP &versions); // the plug-in's version function
 //     };
 // and instantiates the class templates below with it in one of its sources.
+// Sub-generators with other parameter names (the logarithm's) build the
+// same netlists through tzl_mrvfp_carry_select_netlist and
+// tzl_mrvfp_and_or_netlist.
 #ifndef TZL_MRVFP_NR_PARTS_H
 #define TZL_MRVFP_NR_PARTS_H
 
@@ -26,6 +29,195 @@
 #include "tzl_lpm_compare.h"
 #include "tzl_mrvfp_nr_build.h"
 #include "tzl_util.h"
+
+// The carry-select adder/subtractor's choices.
+struct TZL_MRVFP_CARRY_SELECT {
+    int width;
+    int pipeline;
+    std::string direction;       // copied to every inner adder
+    std::string representation;  // copied to every inner adder
+    bool carry_select;           // split from 13 bits on
+    bool constant_b;             // datab's upper half is zero
+};
+
+// Builds in owner result_w = dataa +/- datab (and cout_w, when given) after
+// the settings' pipeline. Below 13 bits, or without carry select, one adder
+// under the framework's automatic name; else a lower half and two upper
+// halves (carry-in 0 and 1), the lower carry choosing between them. With a
+// constant datab and a pipeline of at most 1 the upper half of datab is
+// taken as zero, only the carry-in-1 upper adder is built, and a pipeline
+// of 1 is one register after the selection. add_sub and cin, when given,
+// reach every inner adder and the lower one.
+inline void tzl_mrvfp_carry_select_netlist(NBL_GENERATOR *owner, const TZL_MRVFP_CARRY_SELECT &settings,
+                                           NBL_PORT &dataa, NBL_PORT &datab, NBL_PORT *add_sub, NBL_PORT *cin,
+                                           NBL_PORT &clock, NBL_PORT &clken, NBL_PORT &aclr, NBL_WIRE &result_w,
+                                           NBL_WIRE *cout_w)
+{
+    const int w = settings.width;
+    const int p = settings.pipeline;
+    auto reg = [&](const std::string &name, int width) {
+        return mrvfp_nr_register(owner, name, width, clock, clken, aclr);
+    };
+    // An adder of the given text and width with the direction and
+    // representation; pipelined when asked.
+    auto adder = [&](const char *text, int width, bool pipelined) {
+        TZL_LPM_ADD_SUB *a = new TZL_LPM_ADD_SUB(owner, text, 0);
+        a->LPM_WIDTH = width;
+        a->LPM_DIRECTION = settings.direction;
+        a->LPM_REPRESENTATION = settings.representation;
+        if (pipelined && p > 0) {
+            a->LPM_PIPELINE = p;
+            a->clock = clock;
+            a->clken = clken;
+            a->aclr = aclr;
+        }
+        if (add_sub)
+            a->add_sub = *add_sub;
+        return a;
+    };
+
+    if (!settings.carry_select || w < 13) {
+        TZL_LPM_ADD_SUB *a = adder("csa", w, true);
+        a->dataa = dataa;
+        a->datab = datab;
+        result_w = a->result;
+        if (cin)
+            a->cin = *cin;
+        if (cout_w)
+            *cout_w = a->cout;
+        return;
+    }
+    const int lo = (w + 1) / 2;
+    const int hi = w - lo;
+    const bool three = !settings.constant_b || p > 1;
+    TZL_LPM_ADD_SUB *lower = adder("iname=csa_lower", lo, three);
+    lower->dataa = dataa.range(lo - 1, 0);
+    lower->datab = datab.range(lo - 1, 0);
+    if (cin)
+        lower->cin = *cin;
+    TZL_LPM_ADD_SUB *upper0 = three ? adder("iname=csa_upper0", hi, true) : nullptr;
+    TZL_LPM_ADD_SUB *upper1 = adder("iname=csa_upper1", hi, three);
+    for (TZL_LPM_ADD_SUB *upper : {upper0, upper1})
+        if (upper) {
+            upper->dataa = dataa.range(w - 1, lo);
+            upper->datab = datab.range(w - 1, lo);
+        }
+    upper1->cin = 1;
+    NBL_PORT &c = lower->cout;
+    if (three) {
+        upper0->cin = 0;
+        result_w.range(lo - 1, 0) = lower->result;
+        result_w.range(w - 1, lo) = (c & upper1->result) | ((!c) & upper0->result);
+        if (cout_w)
+            *cout_w = (c & upper1->cout) | ((!c) & upper0->cout);
+        return;
+    }
+    NBL_WIRE *adder_upper_w = mrvfp_nr_wire(owner, "adder_upper_w", hi);
+    *adder_upper_w = dataa.range(w - 1, lo);
+    if (p != 0) {
+        if (cout_w) {
+            NBL_DFFE *r = reg("csa_cout_reg", 0);
+            r->d = c & upper1->cout;
+            *cout_w = r->q;
+        }
+        NBL_DFFE *r = reg("csa_result_reg", w);
+        r->d.range(lo - 1, 0) = lower->result;
+        r->d.range(w - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
+        result_w = r->q;
+    } else {
+        result_w.range(lo - 1, 0) = lower->result;
+        result_w.range(w - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
+        if (cout_w)
+            *cout_w = c & upper1->cout;
+    }
+}
+
+// Where a reduction's internal checks fail: the source tag and the lines
+// reported for a width below 1 and for an operation that is neither AND
+// nor OR.
+struct TZL_MRVFP_AND_OR_PLACE {
+    const char *source;
+    int width_line;
+    int operation_line;
+};
+
+// Builds in owner result = the AND (or OR) of all width bits of data: a
+// tree of gate chains of lut_inputs inputs each (wires connection_r<i>_w
+// and operation_r<i>_w per level), with pipeline registers
+// connection_dffe<n> spread over its levels; registers beyond the levels
+// follow the tree as a 1-bit chain. A width of 1 has no level: the bit
+// itself passes through the registers.
+inline void tzl_mrvfp_and_or_netlist(NBL_GENERATOR *owner, int width, int pipeline, int lut_inputs,
+                                     const std::string &operation, NBL_PORT &data, NBL_PORT &clock, NBL_PORT &clken,
+                                     NBL_PORT &aclr, NBL_PORT &result, const TZL_MRVFP_AND_OR_PLACE &place)
+{
+    owner->nbl_assert_check(width >= 1, place.width_line, place.source);
+    const int k = lut_inputs;
+    auto reg = [&](const std::string &name, int w) { return mrvfp_nr_register(owner, name, w, clock, clken, aclr); };
+
+    const int levels = tzl_ceil_log(width, k);
+    // The registered levels spread the registers evenly over the tree; the
+    // spacing is computed in single precision.
+    int remaining = pipeline;
+    int registered =
+        remaining > 0 ? static_cast<int>(std::ceil(static_cast<float>(levels) / static_cast<float>(remaining))) : -1;
+    int placed = 0;
+
+    NBL_WIRE *previous = mrvfp_nr_wire(owner, "connection_r0_w", width);
+    *previous = data;
+    int v = width;
+    for (int i = 1; i <= levels; ++i) {
+        const int g = static_cast<int>(std::ceil(static_cast<double>(v) / static_cast<double>(k)));
+        const std::string level = tzl_int_to_string(i);
+        NBL_WIRE *operation_w = mrvfp_nr_wire(owner, "operation_r" + level + "_w", v);
+        NBL_WIRE *group_results = mrvfp_nr_wire(owner, "", g);
+        for (int j = 0; j < g; ++j) {
+            const int s = j * k;
+            const int count = j == g - 1 ? v - (g - 1) * k : k;
+            (*operation_w)[s] = (*previous)[s];
+            for (int b = s + 1; b < s + count; ++b) {
+                if (nbl_equal_nocase(operation, "AND"))
+                    (*operation_w)[b] = (*operation_w)[b - 1] & (*previous)[b];
+                else if (nbl_equal_nocase(operation, "OR"))
+                    (*operation_w)[b] = (*operation_w)[b - 1] | (*previous)[b];
+                else
+                    owner->nbl_assert_check(false, place.operation_line, place.source);
+            }
+            (*group_results)[j] = (*operation_w)[s + count - 1];
+        }
+        NBL_WIRE *connection = mrvfp_nr_wire(owner, "connection_r" + level + "_w", g);
+        if (i == registered) {
+            NBL_DFFE *r = reg("connection_dffe" + tzl_int_to_string(placed), g);
+            r->d = *group_results;
+            *connection = r->q;
+            ++placed;
+            --remaining;
+            registered = remaining > 0 ? i + static_cast<int>(std::ceil(static_cast<float>(levels - i) /
+                                                                         static_cast<float>(remaining)))
+                                       : -1;
+        } else {
+            *connection = *group_results;
+        }
+        previous = connection;
+        v = g;
+    }
+
+    NBL_PORT &last = (*previous)[v - 1];
+    if (placed < pipeline) {
+        NBL_DFFE *chain = nullptr;
+        for (; placed < pipeline; ++placed) {
+            NBL_DFFE *r = reg("connection_dffe" + tzl_int_to_string(placed), 0);
+            if (chain)
+                r->d = chain->q;
+            else
+                r->d = last;
+            chain = r;
+        }
+        result = chain->q;
+    } else {
+        result = last;
+    }
+}
 
 // result = dataa +/- datab after PIPELINE cycles (plus one with
 // REGISTER_INPUT "YES"). Below 13 bits, or with CARRY_SELECT "NO", one
@@ -128,79 +320,9 @@ public:
         }
         NBL_WIRE *result_w = mrvfp_nr_wire(this, "result_w", w);
         NBL_WIRE *cout_w = cout.is_used() ? mrvfp_nr_wire(this, "cout_w", 0) : nullptr;
-
-        // An adder of the given text and width with the direction and
-        // representation; pipelined when asked.
-        auto adder = [&](const char *text, int width, bool pipelined) {
-            TZL_LPM_ADD_SUB *a = new TZL_LPM_ADD_SUB(this, text, 0);
-            a->LPM_WIDTH = width;
-            a->LPM_DIRECTION = direction;
-            a->LPM_REPRESENTATION = representation;
-            if (pipelined && p > 0) {
-                a->LPM_PIPELINE = p;
-                a->clock = clock;
-                a->clken = clken;
-                a->aclr = aclr;
-            }
-            if (add_sub.is_used())
-                a->add_sub = *add_sub_w;
-            return a;
-        };
-
-        if (!carry_select || w < 13) {
-            TZL_LPM_ADD_SUB *a = adder("csa", w, true);
-            a->dataa = *dataa_w;
-            a->datab = *datab_w;
-            *result_w = a->result;
-            if (cin.is_used())
-                a->cin = *cin_w;
-            if (cout_w)
-                *cout_w = a->cout;
-        } else {
-            const int lo = (w + 1) / 2;
-            const int hi = w - lo;
-            const bool three = !constant_b || p > 1;
-            TZL_LPM_ADD_SUB *lower = adder("iname=csa_lower", lo, three);
-            lower->dataa = dataa_w->range(lo - 1, 0);
-            lower->datab = datab_w->range(lo - 1, 0);
-            if (cin.is_used())
-                lower->cin = *cin_w;
-            TZL_LPM_ADD_SUB *upper0 = three ? adder("iname=csa_upper0", hi, true) : nullptr;
-            TZL_LPM_ADD_SUB *upper1 = adder("iname=csa_upper1", hi, three);
-            for (TZL_LPM_ADD_SUB *upper : {upper0, upper1})
-                if (upper) {
-                    upper->dataa = dataa_w->range(w - 1, lo);
-                    upper->datab = datab_w->range(w - 1, lo);
-                }
-            upper1->cin = 1;
-            NBL_PORT &c = lower->cout;
-            if (three) {
-                upper0->cin = 0;
-                result_w->range(lo - 1, 0) = lower->result;
-                result_w->range(w - 1, lo) = (c & upper1->result) | ((!c) & upper0->result);
-                if (cout_w)
-                    *cout_w = (c & upper1->cout) | ((!c) & upper0->cout);
-            } else {
-                NBL_WIRE *adder_upper_w = mrvfp_nr_wire(this, "adder_upper_w", hi);
-                *adder_upper_w = dataa_w->range(w - 1, lo);
-                if (p != 0) {
-                    if (cout_w) {
-                        NBL_DFFE *r = reg("csa_cout_reg", 0);
-                        r->d = c & upper1->cout;
-                        *cout_w = r->q;
-                    }
-                    NBL_DFFE *r = reg("csa_result_reg", w);
-                    r->d.range(lo - 1, 0) = lower->result;
-                    r->d.range(w - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
-                    *result_w = r->q;
-                } else {
-                    result_w->range(lo - 1, 0) = lower->result;
-                    result_w->range(w - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
-                    if (cout_w)
-                        *cout_w = c & upper1->cout;
-                }
-            }
-        }
+        TZL_MRVFP_CARRY_SELECT settings{w, p, direction, representation, carry_select, constant_b};
+        tzl_mrvfp_carry_select_netlist(this, settings, *dataa_w, *datab_w, add_sub.is_used() ? add_sub_w : nullptr,
+                                       cin.is_used() ? cin_w : nullptr, clock, clken, aclr, *result_w, cout_w);
         result = *result_w;
         if (cout_w)
             cout = *cout_w;
@@ -270,77 +392,9 @@ public:
     void get_inheritable() override {}
     void rtl_body(std::ostream &out) override
     {
-        const int width = WIDTH.get_value(true);
-        const int pipeline = PIPELINE.get_value(true);
-        const int k = LUT_INPUT_COUNT.get_value(true);
-        const std::string operation = OPERATION.get_value(true);
-        nbl_assert_check(width >= 0, __LINE__, NAMES::source);
-        auto reg = [&](const std::string &name, int w) { return mrvfp_nr_register(this, name, w, clock, clken, aclr); };
-
-        const int levels = tzl_ceil_log(width, k);
-        // The registered levels spread the registers evenly over the tree; the
-        // spacing is computed in single precision.
-        int remaining = pipeline;
-        int registered = remaining > 0
-                             ? static_cast<int>(std::ceil(static_cast<float>(levels) / static_cast<float>(remaining)))
-                             : -1;
-        int placed = 0;
-
-        NBL_WIRE *previous = mrvfp_nr_wire(this, "connection_r0_w", width);
-        *previous = data;
-        int v = width;
-        for (int i = 1; i <= levels; ++i) {
-            const int g = static_cast<int>(std::ceil(static_cast<double>(v) / static_cast<double>(k)));
-            const std::string level = tzl_int_to_string(i);
-            NBL_WIRE *operation_w = mrvfp_nr_wire(this, "operation_r" + level + "_w", v);
-            NBL_WIRE *group_results = mrvfp_nr_wire(this, "", g);
-            for (int j = 0; j < g; ++j) {
-                const int s = j * k;
-                const int count = j == g - 1 ? v - (g - 1) * k : k;
-                (*operation_w)[s] = (*previous)[s];
-                for (int b = s + 1; b < s + count; ++b) {
-                    if (nbl_equal_nocase(operation, "AND"))
-                        (*operation_w)[b] = (*operation_w)[b - 1] & (*previous)[b];
-                    else if (nbl_equal_nocase(operation, "OR"))
-                        (*operation_w)[b] = (*operation_w)[b - 1] | (*previous)[b];
-                    else
-                        nbl_assert_check(false, __LINE__, NAMES::source);
-                }
-                (*group_results)[j] = (*operation_w)[s + count - 1];
-            }
-            NBL_WIRE *connection = mrvfp_nr_wire(this, "connection_r" + level + "_w", g);
-            if (i == registered) {
-                NBL_DFFE *r = reg("connection_dffe" + tzl_int_to_string(placed), g);
-                r->d = *group_results;
-                *connection = r->q;
-                ++placed;
-                --remaining;
-                registered = remaining > 0 ? i + static_cast<int>(std::ceil(static_cast<float>(levels - i) /
-                                                                             static_cast<float>(remaining)))
-                                           : -1;
-            } else {
-                *connection = *group_results;
-            }
-            previous = connection;
-            v = g;
-        }
-
-        // A width of 1 has no level: the data bit itself is the reduction.
-        NBL_PORT &last = (*previous)[v - 1];
-        if (placed < pipeline) {
-            NBL_DFFE *chain = nullptr;
-            for (; placed < pipeline; ++placed) {
-                NBL_DFFE *r = reg("connection_dffe" + tzl_int_to_string(placed), 0);
-                if (chain)
-                    r->d = chain->q;
-                else
-                    r->d = last;
-                chain = r;
-            }
-            result = chain->q;
-        } else {
-            result = last;
-        }
+        tzl_mrvfp_and_or_netlist(this, WIDTH.get_value(true), PIPELINE.get_value(true),
+                                 LUT_INPUT_COUNT.get_value(true), OPERATION.get_value(true), data, clock, clken,
+                                 aclr, result, {NAMES::source, __LINE__, __LINE__});
         dump_hdl(out);
     }
 
