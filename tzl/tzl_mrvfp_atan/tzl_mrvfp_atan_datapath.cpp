@@ -331,17 +331,25 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     ccsat->mantissa = atanterm[0]->q;
     *small_count = ccsat->leading;
     shifter("iname=cssat", 0, atanterm[1]->q, small_countff->q, *small_mantissa);
-    auto overflow_bus = [&](NBL_WIRE &bus, NBL_WIRE &mantissa) {
-        bus[0] = mantissa[11];
-        for (int i = 0; i < 23; ++i)
-            bus[i + 1] = bus[i] & mantissa[i + 12];
+    // Bit i of the bus is the AND of mantissa bits 11 to 11 + i. Each step
+    // of the chain is a wire of its own (prefix_<i>_w): a bus assigned from
+    // its own lower bits reads as a combinational loop to some tools.
+    auto overflow_bus = [&](const std::string &prefix, NBL_WIRE &bus, NBL_WIRE &mantissa) {
+        NBL_PORT *chain = &mantissa[11];
+        bus[0] = *chain;
+        for (int i = 0; i < 23; ++i) {
+            NBL_WIRE *step = wire(prefix + "_" + tzl_int_to_string(i + 1) + "_w", 0);
+            *step = *chain & mantissa[i + 12];
+            bus[i + 1] = *step;
+            chain = step;
+        }
     };
-    overflow_bus(*small_overflowbus, *small_mantissa);
+    overflow_bus("small_overflow", *small_overflowbus, *small_mantissa);
     NBL_PORT &q = large_atan->q;
     for (int i = 1; i < 36; ++i)
         (*large_mantissa)[i] = (q[i - 1] & !q[35]) | (q[i] & q[35]);
     (*large_mantissa)[0] = 0;
-    overflow_bus(*large_overflowbus, *large_mantissa);
+    overflow_bus("large_overflow", *large_overflowbus, *large_mantissa);
     *mux_mantissa = choose(pathselect->q[32], small_mantissaff->q, large_mantissaff->q);
     *mux_overflow = choose(pathselect->q[32], small_overflowff->q, large_overflowff->q);
     NBL_WIRE *value_7 = wire("value_x0000000_v_w", 7);

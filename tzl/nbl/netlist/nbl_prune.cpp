@@ -1,5 +1,9 @@
 // Optional-wire pruning: readers of wires the framework named itself are
 // connected to the wires' sources, and unread ports give up their sources.
+// A gate or concatenation does not read through an automatic wire that
+// carries a gate to more than one reader: the gate's text would be written
+// once per reader, and in a tree of such gates (a multiplexer whose nodes
+// each read one term twice) the text would double at every level.
 #include <set>
 #include <vector>
 
@@ -31,6 +35,21 @@ NBL_PORT_OUTPUT_RANGE *counted_range(NBL_PORT *port, int high, int low)
     NBL_PORT_OUTPUT_RANGE *range = NBL_PORT_OUTPUT_RANGE::find_or_create(port->get_parent(), port, high, low);
     range->set_port_is_a_driver();
     return range;
+}
+
+// What a gate or concatenation reads in place of the automatic wire w,
+// whose chain of automatic wires ends at source: source, unless source is a
+// gate and a wire of the chain (w included) has more than one reader; then
+// the first such wire, which stays in the HDL.
+NBL_PORT *bypass_target(NBL_PORT *w, NBL_PORT *source)
+{
+    if (!source || !source->is_logic())
+        return source;
+    std::set<NBL_PORT *> seen;
+    for (NBL_PORT *q = w; is_auto_wire(q) && q->get_driver() && seen.insert(q).second; q = q->get_driver())
+        if (q->get_driver_count() > 1)
+            return q;
+    return source;
 }
 
 }  // namespace
@@ -113,8 +132,8 @@ void NBL_GENERATOR::modify_auto_sources(NBL_PORT *p)
             int high = element->get_high();
             int low = element->get_low();
             if (is_auto_wire(e) && e->get_driver()) {
-                NBL_PORT *d = get_non_auto_wire_driver(e);
-                if (d && !(d->is_logic() && d->get_width() == 1 && vhdl)) {
+                NBL_PORT *d = bypass_target(e, get_non_auto_wire_driver(e));
+                if (d && d != e && !(d->is_logic() && d->get_width() == 1 && vhdl)) {
                     concat->replace_concat_element(i, new NBL_SUBCONCAT(d, high, low));
                     d->set_port_is_a_driver();
                     e->remove_port_as_driver();
@@ -147,11 +166,17 @@ void NBL_GENERATOR::modify_auto_sources(NBL_PORT *p)
             return;
         NBL_PORT_LOGIC *gate = static_cast<NBL_PORT_LOGIC *>(p);
         NBL_PORT *first = gate->get_first_operand();
-        if (is_auto_wire(first) && first->get_driver())
-            gate->replace_first_operand(get_non_auto_wire_driver(first));
+        if (is_auto_wire(first) && first->get_driver()) {
+            NBL_PORT *source = bypass_target(first, get_non_auto_wire_driver(first));
+            if (source != first)
+                gate->replace_first_operand(source);
+        }
         NBL_PORT *second = gate->get_second_operand();
-        if (is_auto_wire(second) && second->get_driver())
-            gate->replace_second_operand(get_non_auto_wire_driver(second));
+        if (is_auto_wire(second) && second->get_driver()) {
+            NBL_PORT *source = bypass_target(second, get_non_auto_wire_driver(second));
+            if (source != second)
+                gate->replace_second_operand(source);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -122,10 +123,12 @@ inline std::string top_design_name(const std::string &text, const std::string &k
 // missing tool skips the test. models are further Verilog files that the
 // design instantiates (device cell models), given to Icarus and the lint;
 // tools carries the VHDL libraries of such models.
+// With lint_alongside, Verilator's lint runs while Icarus compiles and
+// runs the testbench (for large designs, where each tool takes long).
 inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing::ScratchDir &dir,
                                  const std::string &file, const std::string &enable, const std::string &clear,
                                  const std::vector<std::string> &models = {},
-                                 const hdl_testing::Tools &tools = {})
+                                 const hdl_testing::Tools &tools = {}, bool lint_alongside = false)
 {
     bool verilog = file.size() > 2 && file.compare(file.size() - 2, 2, ".v") == 0;
     std::string text = read_text(dir.file(file));
@@ -146,15 +149,19 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
     std::vector<std::string> sources = {dir.file(file)};
     if (verilog)
         sources.insert(sources.end(), models.begin(), models.end());
+    hdl_testing::LintOptions options;
+    options.top = t.design.top;
+    auto run_lint = [&] { return hdl_testing::lint_verilog(sources, options, dir.path(), tools); };
+    std::future<hdl_testing::LintResult> early;
+    if (verilog && lint_alongside)
+        early = std::async(std::launch::async, run_lint);
     hdl_testing::CheckResult result = verilog ? hdl_testing::check_verilog(t, sources, dir.path(), tools)
                                               : hdl_testing::check_vhdl(t, sources, dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
     if (!verilog)
         return;
-    hdl_testing::LintOptions options;
-    options.top = t.design.top;
-    hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, options, dir.path(), tools);
+    hdl_testing::LintResult lint = early.valid() ? early.get() : run_lint();
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
 }

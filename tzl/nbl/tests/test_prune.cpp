@@ -192,6 +192,44 @@ TEST_F(PruneTest, OneBitGateStaysNamedInVhdl)
     }
 }
 
+TEST_F(PruneTest, AutomaticWireCarryingAGateToSeveralReadersStays)
+{
+    // carrier (through t) takes a gate to two gates, as a multiplexer node
+    // reads its term twice; u takes one to a single gate. Writing the shared
+    // gate in both readers would double the text at every level of a tree
+    // of such nodes.
+    NBL_WIRE *a = new NBL_WIRE(top, "a", 0);
+    NBL_WIRE *b = new NBL_WIRE(top, "b", 0);
+    NBL_WIRE *t = auto_wire(0);
+    NBL_WIRE *u = auto_wire(0);
+    NBL_WIRE *carrier = auto_wire(0);
+    NBL_PORT_LOGIC &term = *a & *b;
+    *t = term;
+    *carrier = *t;
+    NBL_PORT_LOGIC &single = *a | *b;
+    *u = single;
+    NBL_PORT_LOGIC &left = *a & !*carrier;
+    NBL_PORT_LOGIC &right = *carrier & *b;
+    NBL_PORT_LOGIC &other = *u ^ *a;
+    NBL_PORT_OUTPUT *o = new NBL_PORT_OUTPUT(top, "o", 0);
+    NBL_PORT_OUTPUT *p = new NBL_PORT_OUTPUT(top, "p", 0);
+    *o = left | right;
+    *p = other;
+    prune(top);
+    // The two readers keep the shared wire, which now takes the gate
+    // directly; t, between them, is bypassed.
+    NBL_PORT_LOGIC *negation = static_cast<NBL_PORT_LOGIC *>(left.get_second_operand());
+    EXPECT_EQ(negation->get_first_operand(), carrier);
+    EXPECT_EQ(right.get_first_operand(), carrier);
+    EXPECT_EQ(carrier->get_driver(), &term);
+    EXPECT_TRUE(carrier->declare_port());
+    EXPECT_FALSE(t->declare_port());
+    // A gate read once is still written in its reader.
+    EXPECT_EQ(other.get_first_operand(), &single);
+    EXPECT_FALSE(u->declare_port());
+    EXPECT_TRUE(errors(*top).empty());
+}
+
 TEST_F(PruneTest, LoopOfWiresEnds)
 {
     // Wires that drive each other have no source to find; the pass must end.

@@ -132,7 +132,7 @@ void check_table(NBL_GENERATOR &gen, const char *file, const char *top, unsigned
     for (std::uint64_t a = 0; a < (std::uint64_t(1) << address_width); ++a)
         t.corner_cases.push_back({Bits(address_width, a)});
     t.random_vectors = 0;
-    check_pipelined_file(t, dir, file, "", "", {}, patient_tools());
+    check_pipelined_file(t, dir, file, "", "", {}, patient_tools(), true);
 }
 
 TEST_F(MrvfpAtanHdl, ReciprocalValueTableHoldsEveryWord)
@@ -147,9 +147,7 @@ TEST_F(MrvfpAtanHdl, ReciprocalSlopeTableHoldsEveryWord)
     check_table(gen, "lut1.v", "lut1", 9, 11, [](int i) { return std::uint64_t(tzl_mrvfp_atan_lut1_word(i)); });
 }
 
-// The arctangent table writes about 20 MB of Verilog, which takes Icarus
-// longer than a test case may run: run only when asked for.
-TEST_F(MrvfpAtanHdl, DISABLED_ArctangentTableHoldsEveryWord)
+TEST_F(MrvfpAtanHdl, ArctangentTableHoldsEveryWord)
 {
     TZL_MRVFP_ATAN_LUT gen;
     check_table(gen, "lut.v", "lut", 10, 36, tzl_mrvfp_atan_lut_word);
@@ -219,13 +217,10 @@ std::vector<std::vector<Bits>> unit_corners()
 }
 
 // One generation of the whole unit, checked in Icarus (with stalls and
-// clears) and Verilator's lint; random words of random sign follow the
-// corners one per cycle. The written unit is about 25 MB of Verilog (the
-// four tables expand into multiplexer trees): generating it in the
-// sanitizer build and compiling it in Icarus take longer than a test case
-// may run, so the case runs only when asked for
-// (--gtest_also_run_disabled_tests).
-TEST_F(MrvfpAtanHdl, DISABLED_UnitMatchesTheModelAtThirtyFiveCycles)
+// clears) and Verilator's lint, which runs alongside; random words of
+// random sign follow the corners one per cycle. The unit is about 7 MB of
+// Verilog, most of it the multiplexer trees of the three tables.
+TEST_F(MrvfpAtanHdl, UnitMatchesTheModelAtThirtyFiveCycles)
 {
     hdl_testing::ScratchDir dir;
     TZL_MRVFP_ATAN gen;
@@ -239,9 +234,7 @@ TEST_F(MrvfpAtanHdl, DISABLED_UnitMatchesTheModelAtThirtyFiveCycles)
     };
     t.corner_cases = unit_corners();
     t.random_vectors = 400;
-    hdl_testing::Tools tools;
-    tools.timeout_seconds = 1800;
-    check_pipelined_file(t, dir, "atan.v", "clk_en", "aclr", {}, tools);
+    check_pipelined_file(t, dir, "atan.v", "clk_en", "aclr", {}, patient_tools(), true);
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ void NBL_GENERATOR::dump_verilog_variables_section(std::ostream &out)
     for (auto &entry : get_element_registry())
         if (entry.second)
             elements.push_back(entry.second);
+    // The options read for every element are read once.
+    const bool structural = generate_structural_netlist();
+    const bool removal = allow_removal_of_optional_wires();
     for (NBL_ELEMENT *element : elements) {
         if (element->is_generator()) {
             static_cast<NBL_GENERATOR *>(element)->dump_verilog_wires(out, this);
@@ -183,7 +186,8 @@ void NBL_GENERATOR::dump_verilog_variables_section(std::ostream &out)
         NBL_PORT *port = static_cast<NBL_PORT *>(element);
         if (port->is_wire()) {
             NBL_GENERATOR *g = port->get_parent();
-            bool pruned = g && g->allow_removal_of_optional_wires() && port->get_driver_count() <= 0;
+            bool pruned = port->get_driver_count() <= 0 && g &&
+                          (g == this ? removal : g->allow_removal_of_optional_wires());
             if (!pruned) {
                 out << (static_cast<NBL_WIRE *>(port)->uses_verilog_reg() ? "\treg  " : "\twire  ");
                 range(out, port->get_width(), "  ");
@@ -205,7 +209,7 @@ void NBL_GENERATOR::dump_verilog_variables_section(std::ostream &out)
             range(out, port->get_width(), "   ");
             out << port->get_source_name(true) << ";\n";
         }
-        if (generate_structural_netlist() && port->is_logic() && port->get_connection_level() == this) {
+        if (structural && port->is_logic() && port->get_connection_level() == this) {
             out << "\twire  ";
             range(out, port->get_width(), "  ");
             out << port->get_source_name(true) << ";\n";
@@ -220,6 +224,7 @@ void NBL_GENERATOR::dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent)
 {
     int a = m_array_width;
     bool custom = uses_custom_verilog_output();
+    const bool structural = generate_structural_netlist();
     if (!uses_custom_subdesign_insert_mode()) {
         for (NBL_PORT *p : ports_of(get_element_registry())) {
             if (p->is_output() && p->check_is_used_flag()) {
@@ -231,7 +236,7 @@ void NBL_GENERATOR::dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent)
                 out << "\twire  ";
                 range(out, p->get_width(), "   ");
                 out << p->get_source_name(true) << ";\n";
-            } else if (generate_structural_netlist() && parent && p->is_logic() &&
+            } else if (structural && parent && p->is_logic() &&
                        p->get_connection_level() == parent) {
                 out << "\twire  ";
                 range(out, p->get_width(), "  ");
@@ -304,7 +309,7 @@ void NBL_GENERATOR::dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent)
         }
     }
     // Gates built in the parent over the ports of array slices.
-    if (generate_structural_netlist())
+    if (structural)
         for (int i = 0; i < a; ++i) {
             NBL_GENERATOR *slice = get_array_slice(i);
             if (slice != this)
@@ -364,6 +369,7 @@ void NBL_GENERATOR::dump_verilog_port_connections(std::ostream &out)
         }
     }
     std::vector<NBL_PORT *> ports = ports_of(get_element_registry());
+    const bool removal = allow_removal_of_optional_wires();
     if (generate_structural_netlist())
         for (NBL_PORT *p : ports)
             if (p->is_logic() && p->get_connection_level() == this)
@@ -385,7 +391,8 @@ void NBL_GENERATOR::dump_verilog_port_connections(std::ostream &out)
                 }
             } else if (p->is_wire()) {
                 NBL_GENERATOR *g = p->get_parent();
-                bool pruned = g && g->allow_removal_of_optional_wires() && p->get_driver_count() <= 0;
+                bool pruned = p->get_driver_count() <= 0 && g &&
+                              (g == this ? removal : g->allow_removal_of_optional_wires());
                 if (!pruned) {
                     if (d) {
                         if (is_child_of_subdesign(d))
@@ -421,6 +428,7 @@ void NBL_GENERATOR::dump_verilog_subdesign_wire_connections(std::ostream &out, N
 {
     int a = m_array_width;
     bool custom = uses_custom_verilog_output();
+    const bool structural = generate_structural_netlist();
     ASSIGN_LIST list(out);
     for (NBL_PORT *p : ports_of(get_element_registry())) {
         NBL_PORT *d = p->get_driver();
@@ -472,7 +480,7 @@ void NBL_GENERATOR::dump_verilog_subdesign_wire_connections(std::ostream &out, N
                 if (q && q->is_bidir() && static_cast<NBL_PORT_BIDIR *>(q)->get_lock_state() == 1)
                     bidir_assignment(q);
             }
-        if (generate_structural_netlist() && p->is_logic() && p->get_connection_level() == parent)
+        if (structural && p->is_logic() && p->get_connection_level() == parent)
             p->dump_structural_netlist(out, parent);
     }
 }

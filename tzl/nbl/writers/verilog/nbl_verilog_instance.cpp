@@ -103,6 +103,7 @@ void NBL_GENERATOR::dump_verilog_subdesign_description(NBL_GENERATOR *parent, st
         }
         close_verilog_instance(out, needs_defaults, -1);
         int assignments = 0;
+        const bool structural = generate_structural_netlist();
         for (NBL_PORT *p : ports) {
             if (p->is_bidir() && p->is_used() && static_cast<NBL_PORT_BIDIR *>(p)->get_lock_state() == 1) {
                 NBL_PORT *d = p->get_driver();
@@ -114,7 +115,7 @@ void NBL_GENERATOR::dump_verilog_subdesign_description(NBL_GENERATOR *parent, st
                         out << verilog_constant_literal(p);
                 }
             }
-            if (generate_structural_netlist() && p->is_logic() && p->get_connection_level() == parent)
+            if (structural && p->is_logic() && p->get_connection_level() == parent)
                 p->dump_structural_netlist(out, parent);
         }
         if (assignments)
