@@ -62,10 +62,13 @@ void TZL_MRVFP_MATRIX_INV_SGM_SMALL_CTL::rtl_body(std::ostream &out)
     NBL_WIRE *done_w = new NBL_WIRE(this, "sm_done_w", 0);
     for (int s = 0; s < 6; ++s) {
         state[s]->set_dffe_instance_name(names[s]);
+        // The idle state is set at power-up (a parameter goes before the
+        // connections).
+        if (s == 0)
+            state[s]->power_up = "ON";
         state[s]->clk = sysclk;
         state[s]->ena = enable;
         if (s == 0) {
-            state[s]->power_up = "ON";
             state[s]->prn = !reset;
         } else {
             state[s]->clrn = !reset;

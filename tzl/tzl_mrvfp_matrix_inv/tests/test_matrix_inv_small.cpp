@@ -1,2 +1,283 @@
-// The fixed cores of the 4x4 and 6x6 path.
+// The fixed cores of the 4x4 and 6x6 path, simulated in Icarus with the
+// floating-point operators: the small root unit, the sequencer, the dot
+// products and the M x transpose(M) cores.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "inv_sqrt_model.h"
+#include "mult_model.h"
+#include "nbl_dffe.h"
+#include "tzl_mrvfp_add_sub.h"
+#include "tzl_mrvfp_inv_sqrt.h"
+#include "tzl_mrvfp_matrix_inv_parts.h"
+#include "tzl_mrvfp_mult.h"
+
+namespace {
+
+using hdl_testing::Bits;
+using hdl_testing::Port;
+namespace fp = hdl_testing::fp;
+
+std::uint32_t word_of(float value)
+{
+    std::uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+float float_of(std::uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// A normal single-precision number of either sign, magnitude 2^-8 to 2^8.
+float random_float(std::mt19937_64 &rng)
+{
+    const std::uint32_t exponent = 127 - 8 + static_cast<std::uint32_t>(rng() % 17);
+    return float_of((static_cast<std::uint32_t>(rng() & 1) << 31) | (exponent << 23) |
+                    static_cast<std::uint32_t>(rng() & 0x7FFFFF));
+}
+
+// How many sub-generators of class T, and registers of `width` bits, the
+// generator holds.
+template <class T> int count_of(NBL_GENERATOR &owner)
+{
+    int count = 0;
+    for (auto &entry : owner.get_element_registry())
+        count += dynamic_cast<T *>(entry.second) != nullptr;
+    return count;
+}
+
+std::vector<std::string> register_names(NBL_GENERATOR &owner, int width)
+{
+    std::vector<std::string> names;
+    for (auto &entry : owner.get_element_registry()) {
+        auto *reg = dynamic_cast<NBL_DFFE *>(entry.second);
+        if (reg && std::max(reg->q.get_width(), 1) == width)
+            names.push_back(reg->get_instance_name());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// Small root unit.
+
+TEST(MatrixInvSmallRoot, RootAndDivrootThirtySevenClocksAfterTheirInputs)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_MATRIX_ROOT_SMALL unit;
+    const std::string text =
+        generate_top(unit, dir, "root_small.v", "DEVICE_FAMILY=Korvel V",
+                     {"sysclk", "enable", "reset", "startin", "aa", "bb", "startout", "root", "divroot"});
+    ASSERT_EQ(unit.generator_result(), 0) << text;
+    EXPECT_EQ(register_names(unit, 32).size(), 52u);
+    EXPECT_EQ(count_of<TZL_MRVFP_INV_SQRT>(unit), 1);
+    EXPECT_EQ(count_of<TZL_MRVFP_MULT>(unit), 2);
+    const std::vector<std::string> names = register_names(unit, 32);
+    for (const char *name : {"aaff_0", "aaff_25", "bbff_0", "bbff_25"})
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+
+    hdl_testing::OperatorTest t;
+    t.design.top = "root_small";
+    t.design.inputs = {Port::vec("aa", 32), Port::vec("bb", 32), Port::bit("startin")};
+    t.design.outputs = {Port::vec("root", 32), Port::vec("divroot", 32), Port::bit("startout")};
+    t.design.clock = "sysclk";
+    t.design.latency = 37;
+    t.design.clock_enable = "enable";
+    t.design.held = {{Port::bit("reset"), Bits(1, 0)}};
+    double worst = 0;
+    t.model = [&worst](const std::vector<Bits> &in) {
+        const std::uint64_t aa = in[0].to_u64(), bb = in[1].to_u64();
+        const std::uint64_t inverse =
+            static_cast<std::uint64_t>(inv_sqrt_model::evaluate(aa, 8, 23).result);
+        const std::uint64_t root = mrvfp_mult_model::multiply(fp::kSingle, aa, inverse).word;
+        const std::uint64_t divroot = mrvfp_mult_model::multiply(fp::kSingle, bb, inverse).word;
+        // Within the inverse square root's 2 units in the last place and one
+        // rounding of the product.
+        const double a = float_of(static_cast<std::uint32_t>(aa));
+        if (a > 0 && std::isfinite(a) && std::isnormal(a)) {
+            const double error = std::fabs(float_of(static_cast<std::uint32_t>(root)) - std::sqrt(a)) / std::sqrt(a);
+            worst = std::max(worst, error);
+        }
+        return std::vector<Bits>{Bits(32, root), Bits(32, divroot), in[2]};
+    };
+    std::mt19937_64 rng(37);
+    for (float a : {1.0f, 4.0f, 2.0f, 0.25f, 1e-30f, 3e30f})
+        t.corner_cases.push_back({Bits(32, word_of(a)), Bits(32, word_of(3.0f)), Bits(1, 1)});
+    for (int i = 0; i < 300; ++i)
+        t.corner_cases.push_back({Bits(32, word_of(std::fabs(random_float(rng)))), Bits(32, word_of(random_float(rng))),
+                                  Bits(1, rng() & 1)});
+    t.random_vectors = 0;
+    t.stalls = {5, 6, 40, 77, 78, 79, 200};
+    auto result = hdl_testing::check_verilog(t, {dir.file("root_small.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+    EXPECT_LE(worst, std::ldexp(1.0, -22) + std::ldexp(1.0, -24) + std::ldexp(1.0, -40));
+    hdl_testing::LintOptions lint;
+    lint.top = "root_small";
+    hdl_testing::LintResult linted = hdl_testing::lint_verilog({dir.file("root_small.v")}, lint, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(linted);
+    EXPECT_TRUE(linted.ok) << linted.output;
+}
+
+// ---------------------------------------------------------------------------
+// A testbench that applies one set of inputs per clock and prints the
+// outputs after each rising edge.
+
+struct SIGNAL {
+    std::string name;
+    unsigned width;  // 0: a single bit
+};
+
+std::string cycle_bench(const std::string &top, const std::vector<SIGNAL> &inputs, const std::vector<SIGNAL> &outputs,
+                        const std::vector<std::vector<std::uint64_t>> &cycles)
+{
+    std::ostringstream tb;
+    tb << "`timescale 1ns/1ps\nmodule tb;\n  reg sysclk = 0;\n";
+    auto declare = [&](const char *kind, const SIGNAL &s) {
+        tb << "  " << kind << " ";
+        if (s.width > 0)
+            tb << "[" << s.width - 1 << ":0] ";
+        tb << s.name << ";\n";
+    };
+    for (const SIGNAL &s : inputs)
+        declare("reg", s);
+    for (const SIGNAL &s : outputs)
+        declare("wire", s);
+    tb << "  " << top << " dut (.sysclk(sysclk)";
+    for (const SIGNAL &s : inputs)
+        tb << ", ." << s.name << "(" << s.name << ")";
+    for (const SIGNAL &s : outputs)
+        tb << ", ." << s.name << "(" << s.name << ")";
+    tb << ");\n  initial begin\n";
+    for (const auto &cycle : cycles) {
+        for (size_t k = 0; k < inputs.size(); ++k)
+            tb << "    " << inputs[k].name << " = " << std::max(inputs[k].width, 1u) << "'h" << std::hex << cycle[k]
+               << std::dec << ";\n";
+        tb << "    #4 sysclk = 1;\n    #1 $display(\"OUT";
+        for (size_t k = 0; k < outputs.size(); ++k)
+            tb << " %h";
+        tb << "\"";
+        for (const SIGNAL &s : outputs)
+            tb << ", " << s.name;
+        tb << ");\n    #5 sysclk = 0;\n";
+    }
+    tb << "    $display(\"DONE\");\n    $finish;\n  end\nendmodule\n";
+    return tb.str();
+}
+
+// The printed outputs, one row per clock; an unknown bit fails the parse.
+bool parse_outputs(const std::string &printed, size_t count, std::vector<std::vector<std::uint64_t>> &rows)
+{
+    std::istringstream lines(printed);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("OUT ", 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(4));
+        std::vector<std::uint64_t> row;
+        std::string field;
+        while (fields >> field) {
+            if (field.find_first_not_of("0123456789abcdef") != std::string::npos)
+                return false;
+            row.push_back(std::stoull(field, nullptr, 16));
+        }
+        if (row.size() != count)
+            return false;
+        rows.push_back(row);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Sequencer.
+
+// The state table: one-hot states s00, s10, s11, s12, s20, s99.
+struct SEQUENCER_MODEL {
+    int state = 0;  // index into the six states
+    void reset() { state = 0; }
+    void clock(bool loadbb, bool calcmatrix, bool loadvector, bool calc)
+    {
+        switch (state) {
+        case 0: state = loadbb ? 1 : 0; break;
+        case 1: state = calcmatrix ? 2 : 1; break;
+        case 2: state = loadvector && !loadbb ? 3 : 2; break;
+        case 3: state = calc ? 4 : 3; break;
+        default: state = 5; break;
+        }
+    }
+    // sgm_mmult, sgm_initbusy, sgm_outvalid, sgm_done
+    std::vector<std::uint64_t> outputs() const
+    {
+        return {state == 3, state == 2 || state == 3, state == 3, state == 5};
+    }
+};
+
+TEST(MatrixInvSmallSequencer, WalksTheStateTable)
+{
+    hdl_testing::ScratchDir dir;
+    const std::vector<SIGNAL> inputs = {{"enable", 0}, {"reset", 0}, {"loadbb", 0}, {"calcmatrix", 0},
+                                        {"sgm_loadvector", 0}, {"sgm_calc", 0}};
+    const std::vector<SIGNAL> outputs = {{"sgm_mmult", 0}, {"sgm_initbusy", 0}, {"sgm_outvalid", 0}, {"sgm_done", 0}};
+    // Directed walks through every transition and edge case, then random
+    // inputs with rare resets.
+    std::vector<std::vector<std::uint64_t>> cycles = {
+        {1, 1, 0, 0, 0, 0},  // reset
+        {1, 0, 0, 1, 0, 0},  // calcmatrix in s00 is ignored
+        {1, 0, 1, 0, 0, 0},  // s10
+        {1, 0, 1, 0, 0, 0},  // loadbb keeps s10
+        {0, 0, 0, 1, 0, 0},  // enable low freezes
+        {1, 0, 0, 1, 0, 0},  // s11
+        {1, 0, 1, 0, 1, 0},  // loadvector with loadbb: stays in s11
+        {1, 0, 0, 0, 0, 0},
+        {1, 0, 0, 0, 1, 0},  // s12
+        {1, 0, 0, 0, 0, 0},
+        {1, 0, 0, 0, 0, 1},  // s20
+        {0, 0, 0, 0, 0, 0},  // frozen in s20
+        {1, 0, 0, 0, 0, 0},  // s99
+        {1, 0, 1, 1, 1, 1},  // s99 holds
+        {1, 1, 0, 0, 0, 0},  // reset leaves s99
+    };
+    std::mt19937_64 rng(114);
+    for (int i = 0; i < 400; ++i)
+        cycles.push_back({rng() % 5 != 0, rng() % 40 == 0, rng() % 3 == 0, rng() % 3 == 0, rng() % 2, rng() % 4 == 0});
+    TZL_MRVFP_MATRIX_INV_SGM_SMALL_CTL ctl;
+    const std::string text =
+        generate_top(ctl, dir, "ctl.v", "DEVICE_FAMILY=Korvel V,DIMENSION=9,ADD_WIDTH=1,VECTOR_LATENCY=3",
+                     {"sysclk", "enable", "reset", "loadbb", "calcmatrix", "sgm_loadvector", "sgm_calc", "sgm_mmult",
+                      "sgm_initbusy", "sgm_outvalid", "sgm_done"});
+    ASSERT_EQ(ctl.generator_result(), 0) << text;
+    EXPECT_EQ(register_names(ctl, 1), (std::vector<std::string>{"s00_dffe", "s10_dffe", "s11_dffe", "s12_dffe",
+                                                                "s20_dffe", "s99_dffe"}));
+    const std::string bench = dir.write("tb.v", cycle_bench("ctl", inputs, outputs, cycles));
+    hdl_testing::ToolResult run = hdl_testing::run_icarus({dir.file("ctl.v"), bench}, "tb", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    ASSERT_TRUE(run.ok) << run.output;
+    std::vector<std::vector<std::uint64_t>> rows;
+    ASSERT_TRUE(parse_outputs(run.output, outputs.size(), rows)) << run.output;
+    ASSERT_EQ(rows.size(), cycles.size());
+    SEQUENCER_MODEL model;
+    model.state = 0;  // power-up: s00
+    for (size_t c = 0; c < cycles.size(); ++c) {
+        const auto &in = cycles[c];
+        if (in[1])
+            model.reset();
+        else if (in[0])
+            model.clock(in[2], in[3], in[4], in[5]);
+        EXPECT_EQ(rows[c], model.outputs()) << "clock " << c;
+    }
+}
+
+}  // namespace
