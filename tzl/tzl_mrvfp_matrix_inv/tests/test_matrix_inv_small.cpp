@@ -280,4 +280,175 @@ TEST(MatrixInvSmallSequencer, WalksTheStateTable)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Dot-product cores.
+
+// A vector of `count` words of `w` bits packed with element 1 in the most
+// significant word, in a port of `width` bits.
+Bits packed(const std::vector<std::uint64_t> &words, unsigned w, unsigned width)
+{
+    Bits b(width);
+    const size_t count = words.size();
+    for (size_t k = 0; k < count; ++k)
+        for (unsigned bit = 0; bit < w; ++bit)
+            b.set_bit(static_cast<unsigned>((count - 1 - k) * w + bit), (words[k] >> bit) & 1);
+    return b;
+}
+
+// Word k (from 1) of the lowest `count` words of a packed vector.
+std::uint64_t element(const Bits &b, unsigned w, int count, int k)
+{
+    std::uint64_t word = 0;
+    const unsigned low = static_cast<unsigned>(count - k) * w;
+    for (unsigned bit = 0; bit < w; ++bit)
+        word |= static_cast<std::uint64_t>(b.bit(low + bit)) << bit;
+    return word;
+}
+
+// The cores' sums in the order of their adder trees, each operation
+// rounded to nearest as the operators round.
+template <class T> T tree_sum(const std::vector<T> &p)
+{
+    if (p.size() == 4)
+        return (p[0] + p[1]) + (p[2] + p[3]);
+    return (p[0] + p[1]) + ((p[2] + p[3]) + (p[4] + p[5]));
+}
+
+template <class T, class WORD> T value_of_word(std::uint64_t word)
+{
+    const WORD narrow = static_cast<WORD>(word);
+    T value;
+    std::memcpy(&value, &narrow, sizeof value);
+    return value;
+}
+
+template <class T, class WORD> std::uint64_t word_of_value(T value)
+{
+    WORD word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+// The family comes from the enclosing generator, as in the product cores.
+template <class CORE> class MM_HOST : public NBL_GENERATOR {
+public:
+    MM_HOST(int dimension, int e, int m)
+        : NBL_GENERATOR(nullptr, "mm_host", nullptr, 0), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
+          sysclk(this, "sysclk"), enable(this, "enable"), reset(this, "reset"),
+          aadata(this, "aadata", dimension * (e + m + 1)), bbdata(this, "bbdata", dimension * (e + m + 1)),
+          result(this, "result", e + m + 1), m_dimension(dimension), m_e(e), m_m(m)
+    {
+        DEVICE_FAMILY.set_as_inherit_only();
+    }
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_mrvfp_matrix_inv_version(versions); }
+    void rtl_body(std::ostream &out) override
+    {
+        core = new CORE(this, "core", 0);
+        core->WIDTH_EXP = m_e;
+        core->WIDTH_MAN = m_m;
+        core->DIMENSION = m_dimension;
+        core->sysclk = sysclk;
+        core->enable = enable;
+        core->reset = reset;
+        core->aadata = aadata;
+        core->bbdata = bbdata;
+        result = core->result;
+        dump_hdl(out);
+    }
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+    NBL_PORT_INPUT sysclk, enable, reset, aadata, bbdata;
+    NBL_PORT_OUTPUT result;
+    CORE *core = nullptr;
+
+private:
+    int m_dimension, m_e, m_m;
+};
+
+struct MM_CASE {
+    const char *name;
+    int terms;       // 4 or 6
+    bool single;
+    int dimension;   // words in the ports
+    int latency;
+};
+
+template <class CORE> void check_dot_product(const MM_CASE &c)
+{
+    SCOPED_TRACE(c.name);
+    const unsigned w = c.single ? 32 : 64, width = static_cast<unsigned>(c.dimension) * w;
+    hdl_testing::ScratchDir dir;
+    MM_HOST<CORE> host(c.dimension, c.single ? 8 : 11, c.single ? 23 : 52);
+    const std::string text = generate_top(host, dir, "mm.v", "DEVICE_FAMILY=Korvel V",
+                                          {"sysclk", "enable", "reset", "aadata", "bbdata", "result"});
+    ASSERT_EQ(host.generator_result(), 0) << text;
+    hdl_testing::OperatorTest t;
+    t.design.top = "mm";
+    t.design.inputs = {Port::vec("aadata", width), Port::vec("bbdata", width)};
+    t.design.outputs = {Port::vec("result", w)};
+    t.design.clock = "sysclk";
+    t.design.latency = static_cast<unsigned>(c.latency);
+    t.design.clock_enable = "enable";
+    t.design.held = {{Port::bit("reset"), Bits(1, 0)}};
+    const int n = c.terms;
+    const bool single = c.single;
+    t.model = [n, w, single](const std::vector<Bits> &in) {
+        std::uint64_t word = 0;
+        if (single) {
+            std::vector<float> p;
+            for (int k = 1; k <= n; ++k)
+                p.push_back(value_of_word<float, std::uint32_t>(element(in[0], w, n, k)) *
+                            value_of_word<float, std::uint32_t>(element(in[1], w, n, k)));
+            word = word_of_value<float, std::uint32_t>(tree_sum(p));
+        } else {
+            std::vector<double> p;
+            for (int k = 1; k <= n; ++k)
+                p.push_back(value_of_word<double, std::uint64_t>(element(in[0], w, n, k)) *
+                            value_of_word<double, std::uint64_t>(element(in[1], w, n, k)));
+            word = word_of_value<double, std::uint64_t>(tree_sum(p));
+        }
+        return std::vector<Bits>{Bits(w, word)};
+    };
+    std::mt19937_64 rng(static_cast<std::uint64_t>(n * 100 + c.dimension));
+    auto random_word = [&]() -> std::uint64_t {
+        const float value = random_float(rng);
+        return single ? word_of(value) : word_of_value<double, std::uint64_t>(value * (1.0 + std::ldexp(1.0, -40)));
+    };
+    for (int v = 0; v < 200; ++v) {
+        std::vector<std::uint64_t> a(static_cast<size_t>(c.dimension)), b(a.size());
+        for (size_t k = 0; k < a.size(); ++k) {
+            a[k] = random_word();
+            b[k] = v % 10 == 0 ? a[k] : random_word();
+        }
+        t.corner_cases.push_back({packed(a, w, width), packed(b, w, width)});
+    }
+    t.random_vectors = 0;
+    t.stalls = {3, 4, 50, 51, 52, 120};
+    auto result = hdl_testing::check_verilog(t, {dir.file("mm.v")}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+}
+
+TEST(MatrixInvSmallDotProduct, FourTermsInEveryFormat)
+{
+    check_dot_product<TZL_MRVFP_MATRIX_INV_SGM_4X4_MM>({"single, 4 words", 4, true, 4, 39});
+    // The four words in the low half of 256-bit ports.
+    check_dot_product<TZL_MRVFP_MATRIX_INV_SGM_4X4_MM>({"single, 8 words", 4, true, 8, 39});
+    check_dot_product<TZL_MRVFP_MATRIX_INV_SGM_4X4_MM>({"double, 4 words", 4, false, 4, 39});
+}
+
+TEST(MatrixInvSmallDotProduct, SixTermsWithTheFirstPairDelayed)
+{
+    check_dot_product<TZL_MRVFP_MATRIX_INV_SGM_6X6_MM>({"single, 6 words", 6, true, 6, 26});
+    MM_HOST<TZL_MRVFP_MATRIX_INV_SGM_6X6_MM> host(6, 8, 23);
+    hdl_testing::ScratchDir dir;
+    generate_top(host, dir, "mm6.v", "DEVICE_FAMILY=Korvel V", {"sysclk", "aadata", "bbdata", "result"});
+    ASSERT_NE(host.core, nullptr);
+    TZL_MRVFP_MATRIX_INV_SGM_6X6_MM &core = *host.core;
+    EXPECT_EQ(register_names(core, 32), (std::vector<std::string>{"delaybus0_dffe", "delaybus1_dffe", "delaybus2_dffe",
+                                                                  "delaybus3_dffe", "delaybus4_dffe", "delaybus5_dffe",
+                                                                  "delaybus6_dffe"}));
+    EXPECT_EQ(count_of<TZL_MRVFP_MULT>(core), 6);
+    EXPECT_EQ(count_of<TZL_MRVFP_ADD_SUB>(core), 5);
+}
+
 }  // namespace
