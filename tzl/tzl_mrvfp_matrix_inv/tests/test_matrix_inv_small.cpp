@@ -451,4 +451,160 @@ TEST(MatrixInvSmallDotProduct, SixTermsWithTheFirstPairDelayed)
     EXPECT_EQ(count_of<TZL_MRVFP_ADD_SUB>(core), 5);
 }
 
+// ---------------------------------------------------------------------------
+// Product cores: M x transpose(M).
+
+enum class SCENARIO { normal, stalls, loadbb_at_start, no_load };
+
+struct PRODUCT_RUN {
+    SCENARIO scenario;
+    std::vector<float> matrix;  // n*n words in loading order
+    size_t first = 0;           // first cycle of the run in the bench
+    size_t calc = 0;            // cycle of calcmatrix
+    size_t last = 0;            // one past the last cycle
+};
+
+// Inputs per cycle: enable, reset, calcmatrix, loadaa, loadbb, loaddata.
+void add_run(PRODUCT_RUN &run, int n, std::vector<std::vector<std::uint64_t>> &cycles, std::mt19937_64 &rng)
+{
+    std::vector<std::vector<std::uint64_t>> own = {{1, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 1, 0}};
+    for (int k = 0; k < n * n; ++k)
+        own.push_back({1, 0, 0, run.scenario == SCENARIO::no_load ? 0u : 1u, 0, word_of(run.matrix[k])});
+    const size_t calc = own.size();
+    own.push_back({1, 0, 1, 0, 0, 0});
+    for (int k = 0; k < 80; ++k)
+        own.push_back({1, 0, 0, 0, 0, 0});
+    // loadbb high around the clock at which the products become valid.
+    if (run.scenario == SCENARIO::loadbb_at_start)
+        for (size_t k = calc + 20; k < calc + 50; ++k)
+            own[k][4] = 1;
+    run.first = cycles.size();
+    for (size_t k = 0; k < own.size(); ++k) {
+        if (k == calc)
+            run.calc = cycles.size();
+        cycles.push_back(own[k]);
+        // A stalled clock: the other inputs carry anything but a reset.
+        if (run.scenario == SCENARIO::stalls && k > 0 && rng() % 5 == 0)
+            cycles.push_back({0, 0, rng() & 1, rng() & 1, rng() & 1, rng() & 0xFFFFFFFF});
+    }
+    run.last = cycles.size();
+}
+
+// What the core returns for element (i, j), from 0: the dot product of
+// rows i and j in the order of its adders, and the bound of its roundings.
+float expected_element(const std::vector<float> &matrix, int n, int i, int j, double &bound, double &exact)
+{
+    std::vector<float> p;
+    bound = 0;
+    exact = 0;
+    for (int k = 0; k < n; ++k) {
+        p.push_back(matrix[i * n + k] * matrix[j * n + k]);
+        const double product = static_cast<double>(matrix[i * n + k]) * matrix[j * n + k];
+        exact += product;
+        bound += std::fabs(product);
+    }
+    // One product and two (4x4) or three (6x6) sums on the longest path.
+    bound *= (n == 4 ? 3 : 4) * std::ldexp(1.0, -24);
+    return tree_sum(p);
+}
+
+template <class TOP> void check_product_core(int n, int first_output)
+{
+    hdl_testing::ScratchDir dir;
+    TOP top;
+    const std::string text = generate_top(top, dir, "top.v", "DEVICE_FAMILY=Korvel V,DIMENSION=" + std::to_string(n),
+                                          {"sysclk", "enable", "reset", "calcmatrix", "loadaa", "loadbb", "loaddata",
+                                           "outvalid", "done", "outdata"});
+    ASSERT_EQ(top.generator_result(), 0) << text;
+    std::mt19937_64 rng(static_cast<std::uint64_t>(n));
+    std::vector<float> identity(n * n, 0.0f), equal_rows, random_a, random_b;
+    for (int k = 0; k < n; ++k)
+        identity[k * n + k] = 1.0f;
+    for (int k = 0; k < n * n; ++k) {
+        equal_rows.push_back(k < n ? random_float(rng) : equal_rows[k % n]);
+        random_a.push_back(random_float(rng));
+        random_b.push_back(random_float(rng));
+    }
+    std::vector<PRODUCT_RUN> runs = {{SCENARIO::normal, identity},        {SCENARIO::normal, equal_rows},
+                                     {SCENARIO::normal, random_a},        {SCENARIO::stalls, random_b},
+                                     {SCENARIO::loadbb_at_start, random_a}, {SCENARIO::no_load, random_b}};
+    std::vector<std::vector<std::uint64_t>> cycles;
+    for (PRODUCT_RUN &run : runs)
+        add_run(run, n, cycles, rng);
+    const std::vector<SIGNAL> inputs = {{"enable", 0}, {"reset", 0}, {"calcmatrix", 0},
+                                        {"loadaa", 0}, {"loadbb", 0}, {"loaddata", 32}};
+    const std::vector<SIGNAL> outputs = {{"outvalid", 0}, {"done", 0}, {"outdata", 32}};
+    const std::string bench = dir.write("tb.v", cycle_bench("top", inputs, outputs, cycles));
+    hdl_testing::ToolResult sim = hdl_testing::run_icarus({dir.file("top.v"), bench}, "tb", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(sim);
+    ASSERT_TRUE(sim.ok) << sim.output;
+    std::vector<std::vector<std::uint64_t>> rows;
+    ASSERT_TRUE(parse_outputs(sim.output, outputs.size(), rows)) << sim.output;
+    ASSERT_EQ(rows.size(), cycles.size());
+
+    for (const PRODUCT_RUN &run : runs) {
+        SCOPED_TRACE("run " + std::to_string(&run - runs.data()));
+        // The samples after enabled clocks; a stalled clock holds everything.
+        std::vector<std::vector<std::uint64_t>> samples;
+        size_t calc = 0;
+        for (size_t c = run.first; c < run.last; ++c) {
+            if (cycles[c][0] == 0) {
+                EXPECT_EQ(rows[c], rows[c - 1]) << "stalled clock " << c;
+                continue;
+            }
+            if (c == run.calc)
+                calc = samples.size();
+            samples.push_back(rows[c]);
+        }
+        std::vector<size_t> valid;
+        for (size_t k = 0; k < samples.size(); ++k)
+            if (samples[k][0])
+                valid.push_back(k);
+        const size_t start = calc + static_cast<size_t>(first_output);
+        if (run.scenario == SCENARIO::loadbb_at_start) {
+            // The first element is gated by the products-valid state, which
+            // was never entered: 0, the others as usual, no outvalid, no done.
+            EXPECT_TRUE(valid.empty());
+            for (const auto &sample : samples)
+                EXPECT_EQ(sample[1], 0u);
+            EXPECT_EQ(samples[start][2], 0u);
+            for (int q = 1; q < n * n; ++q) {
+                double bound, exact;
+                EXPECT_EQ(samples[start + q][2], word_of(expected_element(run.matrix, n, q / n, q % n, bound, exact)));
+            }
+            continue;
+        }
+        ASSERT_EQ(valid.size(), static_cast<size_t>(n * n));
+        EXPECT_EQ(valid.front(), start);
+        EXPECT_EQ(valid.back(), valid.front() + n * n - 1);
+        for (size_t k = 0; k < samples.size(); ++k)
+            EXPECT_EQ(samples[k][1], k >= valid.back() ? 1u : 0u) << "done at " << k;
+        for (int q = 0; q < n * n; ++q) {
+            const int i = q / n, j = q % n;
+            double bound = 0, exact = 0;
+            const float expected = run.scenario == SCENARIO::no_load
+                                       ? 0.0f
+                                       : expected_element(run.matrix, n, i, j, bound, exact);
+            const std::uint64_t got = samples[valid[q]][2];
+            EXPECT_EQ(got, word_of(expected)) << "element " << i + 1 << "," << j + 1;
+            if (run.scenario != SCENARIO::no_load) {
+                EXPECT_LE(std::fabs(static_cast<double>(float_of(static_cast<std::uint32_t>(got))) - exact), bound);
+            }
+        }
+    }
+}
+
+// Counted from the enabled clock edge that takes calcmatrix: the first
+// element leaves 41 (4x4) or 30 (6x6) enabled edges later, the tap of the
+// start delay line plus the output register and the outvalid delay.
+TEST(MatrixInvSmallProduct, FourByFour)
+{
+    check_product_core<TZL_MRVFP_MATRIX_INV_SGM_4X4_TOP>(4, 41);
+}
+
+TEST(MatrixInvSmallProduct, SixBySix)
+{
+    check_product_core<TZL_MRVFP_MATRIX_INV_SGM_6X6_TOP>(6, 30);
+}
+
 }  // namespace
