@@ -71,6 +71,18 @@ std::vector<std::string> register_names(NBL_GENERATOR &owner, int width)
     return names;
 }
 
+// The same check in GHDL on the unit's VHDL (`vhdl_file`, written by
+// `generate`), with the clock enable held high.
+void check_in_vhdl(hdl_testing::OperatorTest t, const hdl_testing::ScratchDir &dir, const std::string &vhdl_file)
+{
+    t.stalls.clear();
+    t.design.held.push_back({Port::bit(t.design.clock_enable), Bits(1, 1)});
+    t.design.clock_enable.clear();
+    auto result = hdl_testing::check_vhdl(t, {dir.file(vhdl_file)}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+}
+
 // ---------------------------------------------------------------------------
 // Small root unit.
 
@@ -130,6 +142,13 @@ TEST(MatrixInvSmallRoot, RootAndDivrootThirtySevenClocksAfterTheirInputs)
     hdl_testing::LintResult linted = hdl_testing::lint_verilog({dir.file("root_small.v")}, lint, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(linted);
     EXPECT_TRUE(linted.ok) << linted.output;
+
+    TZL_MRVFP_MATRIX_ROOT_SMALL vhdl_unit;
+    generate_top(vhdl_unit, dir, "root_small.vhd", "DEVICE_FAMILY=Korvel V",
+                 {"sysclk", "enable", "reset", "startin", "aa", "bb", "startout", "root", "divroot"});
+    ASSERT_EQ(vhdl_unit.generator_result(), 0);
+    t.corner_cases.resize(60);
+    check_in_vhdl(t, dir, "root_small.vhd");
 }
 
 // ---------------------------------------------------------------------------
@@ -426,6 +445,13 @@ template <class CORE> void check_dot_product(const MM_CASE &c)
     auto result = hdl_testing::check_verilog(t, {dir.file("mm.v")}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report();
+
+    MM_HOST<CORE> vhdl_host(c.dimension, c.single ? 8 : 11, c.single ? 23 : 52);
+    generate_top(vhdl_host, dir, "mm.vhd", "DEVICE_FAMILY=Korvel V",
+                 {"sysclk", "enable", "reset", "aadata", "bbdata", "result"});
+    ASSERT_EQ(vhdl_host.generator_result(), 0);
+    t.corner_cases.resize(60);
+    check_in_vhdl(t, dir, "mm.vhd");
 }
 
 TEST(MatrixInvSmallDotProduct, FourTermsInEveryFormat)
@@ -516,6 +542,11 @@ template <class TOP> void check_product_core(int n, int first_output)
                                           {"sysclk", "enable", "reset", "calcmatrix", "loadaa", "loadbb", "loaddata",
                                            "outvalid", "done", "outdata"});
     ASSERT_EQ(top.generator_result(), 0) << text;
+    hdl_testing::LintOptions lint;
+    lint.top = "top";
+    hdl_testing::LintResult linted = hdl_testing::lint_verilog({dir.file("top.v")}, lint, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(linted);
+    EXPECT_TRUE(linted.ok) << linted.output;
     std::mt19937_64 rng(static_cast<std::uint64_t>(n));
     std::vector<float> identity(n * n, 0.0f), equal_rows, random_a, random_b;
     for (int k = 0; k < n; ++k)
@@ -605,6 +636,35 @@ TEST(MatrixInvSmallProduct, FourByFour)
 TEST(MatrixInvSmallProduct, SixBySix)
 {
     check_product_core<TZL_MRVFP_MATRIX_INV_SGM_6X6_TOP>(6, 30);
+}
+
+// The VHDL of the sequencer and of both product cores passes GHDL.
+TEST(MatrixInvSmallProduct, VhdlElaborates)
+{
+    const std::vector<std::string> top_ports = {"sysclk", "enable", "reset", "calcmatrix", "loadaa", "loadbb",
+                                                "loaddata", "outvalid", "done", "outdata"};
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_MATRIX_INV_SGM_SMALL_CTL ctl;
+    TZL_MRVFP_MATRIX_INV_SGM_4X4_TOP four;
+    TZL_MRVFP_MATRIX_INV_SGM_6X6_TOP six;
+    const struct {
+        NBL_GENERATOR *generator;
+        const char *file, *top, *dimension;
+        std::vector<std::string> ports;
+    } units[] = {
+        {&ctl, "ctl.vhd", "ctl", "", {"sysclk", "loadbb", "calcmatrix", "sgm_loadvector", "sgm_calc", "sgm_done"}},
+        {&four, "top4.vhd", "top4", ",DIMENSION=4", top_ports},
+        {&six, "top6.vhd", "top6", ",DIMENSION=6", top_ports},
+    };
+    for (const auto &unit : units) {
+        SCOPED_TRACE(unit.file);
+        generate_top(*unit.generator, dir, unit.file, std::string("DEVICE_FAMILY=Korvel V") + unit.dimension,
+                     unit.ports);
+        ASSERT_EQ(unit.generator->generator_result(), 0);
+        hdl_testing::ToolResult result = hdl_testing::run_ghdl({dir.file(unit.file)}, unit.top, dir.path(), {}, "100ns");
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.output;
+    }
 }
 
 }  // namespace
