@@ -281,17 +281,7 @@ std::string TZL_MRVFP_MATRIX_INV::zeros(int count) { return tzl_mrvfp_zeros(coun
 
 void TZL_MRVFP_MATRIX_INV::write_side_file(const std::string &name, const std::string &text, int line)
 {
-    FILE *file = std::fopen(name.c_str(), "w");
-    bool written = file != nullptr;
-    if (written) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-        std::printf("Unable to open the file %s for writing.\n", name.c_str());
-        std::fflush(stdout);
-        nbl_assert_check(false, line, SOURCE_NAME);
-    }
+    nbl_assert_check(tzl_mrvfp_write_text_file(name, text), line, SOURCE_NAME);
 }
 
 int TZL_MRVFP_MATRIX_INV::compile_kernel(const std::string &program_name, const std::string &program_text, int line)

@@ -257,25 +257,53 @@ TEST_F(MatrixInvCompiled, TheCompilerAcceptsEveryKernel)
     }
 }
 
-// The module header and port declarations of a compiled Verilog core, as
-// an empty module: the cores it instantiates are not needed to check the
-// wrapper against it.
-std::string verilog_core_shell(const std::string &core)
+// The compiled dot-product kernel computes the dot product of its eight
+// pairs at the latency its report gives, in GHDL with the core library.
+TEST_F(MatrixInvCompiled, TheDotProductKernelComputesTheDotProduct)
 {
-    const size_t header_end = core.find("\n);\n");
-    if (header_end == std::string::npos)
-        return "";
-    std::string shell = core.substr(0, header_end + 4);
-    std::istringstream rest(core.substr(header_end + 4));
-    std::string line;
-    while (std::getline(rest, line)) {
-        if (line.empty())
-            continue;
-        if (line.rfind("input", 0) != 0 && line.rfind("output", 0) != 0)
-            break;
-        shell += line + "\n";
-    }
-    return shell + "endmodule\n";
+    KERNELS kernels(true, 8);
+    std::string compiled;
+    const int latency = compile(m_dir, "vec", kernels.vector_program_text(), true, false, compiled);
+    ASSERT_GT(latency, 0);
+    TZL_MRVFP_MATRIX_INV owner(nullptr, "DEVICE_FAMILY=Korvel V", 0);
+    TZL_MRVFPC_LIB *library = new TZL_MRVFPC_LIB(&owner, "fpc_lib", 0);
+    library->set_filename("corelib");
+    library->get_vhd_lib("matrix_mult");
+    hdl_testing::DatapathTest t;
+    t.top = "vec";
+    for (char vector : {'L', 'M'})
+        for (int k = 0; k < 8; ++k) {
+            char name[8];
+            std::snprintf(name, sizeof name, "%c%03d", vector, k);
+            t.inputs.push_back({name, hdl_testing::ValueKind::Single});
+        }
+    t.outputs = {{"result", hdl_testing::ValueKind::Single}};
+    t.latency = static_cast<unsigned>(latency);
+    t.reference = [](const std::vector<double> &in) {
+        double sum = 0;
+        for (int k = 0; k < 8; ++k)
+            sum += in[k] * in[8 + k];
+        return std::vector<double>{sum};
+    };
+    // Positive operands: no cancellation, so the result is good to a few
+    // units in its last place.
+    t.random_input = [](std::mt19937_64 &rng) {
+        std::uniform_real_distribution<float> value(0.125f, 8.0f);
+        std::vector<double> in;
+        for (int k = 0; k < 16; ++k)
+            in.push_back(value(rng));
+        return in;
+    };
+    t.tolerance_ulps = 2;
+    t.corner_cases = {std::vector<double>(16, 1.0), std::vector<double>(16, 0.0)};
+    t.random_vectors = 100;
+    hdl_testing::Tools tools;
+    tools.ghdl_flags = {"-fsynopsys"};
+    tools.vhdl_libraries = primitive_models::vhdl_libraries();
+    hdl_testing::DatapathCheckResult result =
+        hdl_testing::check_datapath_vhdl(t, {m_dir.file("corelib.vhd"), m_dir.file("vec.vhd")}, m_dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
 }
 
 // A whole generation with the real compiler: each wrapper with its compiled
