@@ -232,8 +232,8 @@ protected:
         int start_bits;            // start delay line
         int loadvector_tap, calc_tap, first_output_tap;
     };
-    // The netlist; `make_core` constructs one dot-product core under this
-    // generator with the given parameter text.
+    // The netlist, with one dot-product core of class CORE per distinct
+    // element.
     template <class CORE> void build(const SHAPE &shape, std::ostream &out);
     // `length` bits of delay from `in` to `out` in one register "delaybit_dffe".
     void delaybit(int length, NBL_PORT &in, NBL_PORT &out);
