@@ -117,6 +117,21 @@ TZL_MRVFP_FPC_RESULT tzl_mrvfp_compile(const std::string &program, const std::st
     return TZL_MRVFP_FPC_RESULT::compiled;
 }
 
+bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text)
+{
+    FILE *file = std::fopen(name.c_str(), "w");
+    bool written = file != nullptr;
+    if (written) {
+        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written) {
+        std::printf("Unable to open the file %s for writing.\n", name.c_str());
+        std::fflush(stdout);
+    }
+    return written;
+}
+
 bool tzl_mrvfp_read_latency(const std::string &report, int &latency)
 {
     std::ifstream in(report, std::ios::binary);

@@ -400,17 +400,7 @@ std::string TZL_MRVFP_MATRIX_MULT::zeros(int count) { return tzl_mrvfp_zeros(cou
 
 void TZL_MRVFP_MATRIX_MULT::write_side_file(const std::string &name, const std::string &text, int line)
 {
-    FILE *file = std::fopen(name.c_str(), "w");
-    bool written = file != nullptr;
-    if (written) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-        std::printf("Unable to open the file %s for writing.\n", name.c_str());
-        std::fflush(stdout);
-        nbl_assert_check(false, line, SOURCE_NAME);
-    }
+    nbl_assert_check(tzl_mrvfp_write_text_file(name, text), line, SOURCE_NAME);
 }
 
 void TZL_MRVFP_MATRIX_MULT::gemm_add6_generator()

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,5 +66,26 @@ protected:
     std::string m_old_cwd;
     std::string m_old_path;
 };
+
+// The module header and port declarations of a compiled Verilog core, as
+// an empty module: the cores it instantiates are not needed to check a
+// wrapper against it.
+inline std::string verilog_core_shell(const std::string &core)
+{
+    const size_t header_end = core.find("\n);\n");
+    if (header_end == std::string::npos)
+        return "";
+    std::string shell = core.substr(0, header_end + 4);
+    std::istringstream rest(core.substr(header_end + 4));
+    std::string line;
+    while (std::getline(rest, line)) {
+        if (line.empty())
+            continue;
+        if (line.rfind("input", 0) != 0 && line.rfind("output", 0) != 0)
+            break;
+        shell += line + "\n";
+    }
+    return shell + "endmodule\n";
+}
 
 #endif

@@ -280,27 +280,6 @@ namespace {
 
 using MatrixMultCompiled = CompilerDirectory;
 
-// The module header and port declarations of a compiled Verilog core, as
-// an empty module: the Verilog base cores it instantiates are not needed to
-// check the wrapper against it.
-std::string verilog_core_shell(const std::string &core)
-{
-    const size_t header_end = core.find("\n);\n");
-    if (header_end == std::string::npos)
-        return "";
-    std::string shell = core.substr(0, header_end + 4);
-    std::istringstream rest(core.substr(header_end + 4));
-    std::string line;
-    while (std::getline(rest, line)) {
-        if (line.empty())
-            continue;
-        if (line.rfind("input", 0) != 0 && line.rfind("output", 0) != 0)
-            break;
-        shell += line + "\n";
-    }
-    return shell + "endmodule\n";
-}
-
 // Every program form compiles with the real compiler and reports its latency.
 TEST_F(MatrixMultCompiled, TheCompilerAcceptsEveryProgram)
 {

@@ -44,6 +44,10 @@ enum class TZL_MRVFP_FPC_RESULT {
 // `report_header` is set, then the compiler's output byte for byte.
 TZL_MRVFP_FPC_RESULT tzl_mrvfp_compile(const std::string &program, const std::string &command, bool report_header);
 
+// Writes a program or wrapper file (mode "w").  False when it cannot be
+// created or written ("Unable to open the file %s for writing." printed).
+bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text);
+
 // Reads the number after "Maximum Latency" from a report.  False when the
 // file cannot be opened ("Unable to open the file %s for reading." printed)
 // or holds no such line with a number that fits an int.

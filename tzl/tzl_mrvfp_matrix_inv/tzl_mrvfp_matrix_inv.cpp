@@ -1,0 +1,315 @@
+// Floating-point matrix inverse generator: declaration, parameter checks,
+// the top flow, the compilation cycle of its kernels and the version entry
+// of the plug-in.
+#include "tzl_mrvfp_matrix_inv.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <strings.h>
+
+#include "nbl_device_info.h"
+#include "nbl_msg.h"
+#include "tzl_lpm_add_sub.h"
+#include "tzl_lpm_compare.h"
+#include "tzl_lpm_decode.h"
+#include "tzl_lpm_mux.h"
+#include "tzl_mrvfp_add_sub.h"
+#include "tzl_mrvfp_fpc_driver.h"
+#include "tzl_mrvfp_inv.h"
+#include "tzl_mrvfp_inv_sqrt.h"
+#include "tzl_mrvfp_matrix_inv_parts.h"
+#include "tzl_mrvfp_matrix_mult.h"
+#include "tzl_mrvfp_mult.h"
+#include "tzl_mrvfp_korvelv_customize.h"
+#include "tzl_mrvfp_version.h"
+#include "tzl_mrvfpc_lib.h"
+#include "tzl_mrvsyncram.h"
+#include "tzl_tell_inheritable.h"
+#include "tzl_util.h"
+
+#define SOURCE_NAME "tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv"
+
+extern "C" __attribute__((visibility("default"))) void get_tzl_mrvfp_matrix_inv_version(NBL_VERSION_MAP &versions)
+{
+    tzl_mrvfp_enter_version(versions, "tzl_mrvfp_matrix_inv",
+                            {{"tzl_mrvfp_add_sub", get_tzl_mrvfp_add_sub_version},
+                             {"tzl_mrvfp_inv", get_tzl_mrvfp_inv_version},
+                             {"tzl_mrvfp_inv_sqrt", get_tzl_mrvfp_inv_sqrt_version},
+                             {"tzl_mrvfp_matrix_mult", get_tzl_mrvfp_matrix_mult_version},
+                             {"tzl_mrvfp_mult", get_tzl_mrvfp_mult_version},
+                             {"tzl_mrvfpc_lib", get_tzl_mrvfpc_lib_version},
+                             {"tzl_mrvsyncram", get_tzl_mrvsyncram_version},
+                             {"tzl_lpm_add_sub", get_tzl_lpm_add_sub_version},
+                             {"tzl_lpm_compare", get_tzl_lpm_compare_version},
+                             {"tzl_lpm_decode", get_tzl_lpm_decode_version},
+                             {"tzl_lpm_mux", get_tzl_lpm_mux_version},
+                             {"tzl_nbl", get_tzl_nbl_version}});
+}
+
+TZL_MRVFP_MATRIX_INV::TZL_MRVFP_MATRIX_INV(NBL_GENERATOR *parent, const char *parameters, int count)
+    : NBL_GENERATOR(parent, "mrvfp_matrix_inv", parameters, count),
+      WIDTH_EXP(this, "WIDTH_EXP", 8),
+      WIDTH_MAN(this, "WIDTH_MAN", 23),
+      DIMENSION(this, "DIMENSION", 4),
+      BLOCKS(this, "BLOCKS", 2),
+      CLUSTER(this, "CLUSTER", 16),
+      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
+      sysclk(this, "sysclk"),
+      enable(this, "enable"),
+      reset(this, "reset"),
+      load(this, "load"),
+      datain(this, "datain", "WIDTH_EXP+WIDTH_MAN+1", ""),
+      busy(this, "busy"),
+      dataout(this, "dataout", "WIDTH_EXP+WIDTH_MAN+1", ""),
+      outvalid(this, "outvalid"),
+      done(this, "done")
+{
+    set_instance_basename("mrvfp_matrix_inv");
+    enable.set_default_port_value(1);
+    reset.set_default_port_value(0);
+    load.set_default_port_value(0);
+    datain.set_default_port_value(0);
+    DEVICE_FAMILY.set_as_inherit_only();
+}
+
+TZL_MRVFP_MATRIX_INV::TZL_MRVFP_MATRIX_INV(const TZL_MRVFP_MATRIX_INV &other)
+    : NBL_GENERATOR(other), WIDTH_EXP(other.WIDTH_EXP), WIDTH_MAN(other.WIDTH_MAN), DIMENSION(other.DIMENSION),
+      BLOCKS(other.BLOCKS), CLUSTER(other.CLUSTER), DEVICE_FAMILY(other.DEVICE_FAMILY), sysclk(other.sysclk),
+      enable(other.enable), reset(other.reset), load(other.load), datain(other.datain), busy(other.busy),
+      dataout(other.dataout), outvalid(other.outvalid), done(other.done), m_add_latency(other.m_add_latency),
+      m_vector_latency(other.m_vector_latency), m_root_latency(other.m_root_latency),
+      m_inv_latency(other.m_inv_latency), m_mult_latency(other.m_mult_latency), m_precision(other.m_precision),
+      m_lib_filename(other.m_lib_filename), m_root_fpc_name(other.m_root_fpc_name),
+      m_inv_fpc_name(other.m_inv_fpc_name), m_vec_fpc_name(other.m_vec_fpc_name),
+      m_root_wrp_name(other.m_root_wrp_name), m_inv_wrp_name(other.m_inv_wrp_name),
+      m_vec_wrp_name(other.m_vec_wrp_name)
+{
+}
+
+TZL_MRVFP_MATRIX_INV::~TZL_MRVFP_MATRIX_INV() = default;
+
+void TZL_MRVFP_MATRIX_INV::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
+{
+    TZL_MRVFP_MATRIX_INV *copy = new TZL_MRVFP_MATRIX_INV(parent, nullptr, 0);
+    copy->set_array_parent(parent);
+    copy->set_slice_index(index);
+    copy->set_instance_name(name);
+}
+
+void TZL_MRVFP_MATRIX_INV::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_matrix_inv_version(versions); }
+
+void TZL_MRVFP_MATRIX_INV::get_inheritable()
+{
+    tzl_tell_inheritable<TZL_MRVFP_ADD_SUB, TZL_MRVFP_INV, TZL_MRVFP_INV_SQRT, TZL_MRVFP_MATRIX_MULT, TZL_MRVFP_MULT,
+                         TZL_MRVFPC_LIB, TZL_MRVSYNCRAM, TZL_LPM_ADD_SUB, TZL_LPM_COMPARE, TZL_LPM_MUX>(*this);
+}
+
+TZL_MRVFP_KORVELV_CUSTOMIZE_DECLARATION(TZL_MRVFP_MATRIX_INV)
+
+namespace {
+
+// A value computed in 64 bits, as the 32-bit integer it wraps to.
+int as_int(long long value) { return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(value))); }
+
+// Quotient and remainder truncated toward zero; by zero both are 0.
+long long quotient(long long a, long long b) { return b == 0 ? 0 : a / b; }
+long long modulo(long long a, long long b) { return b == 0 ? 0 : a % b; }
+
+template <typename... ARGS> NBL_MSG_E *error_message(const char *literal, ARGS... args)
+{
+    NBL_MSG_E *message = new NBL_MSG_E;
+    message->fill_args(literal, args...);
+    return message;
+}
+
+}  // namespace
+
+bool TZL_MRVFP_MATRIX_INV::perform_error_check()
+{
+    const long long e = WIDTH_EXP.get_value(true);
+    const long long m = WIDTH_MAN.get_value(true);
+    const long long d = DIMENSION.get_value(true);
+    const long long b = BLOCKS.get_value(true);
+    const long long k = CLUSTER.get_value(true);
+    const long long ratio = quotient(d, 2 * b);
+    const long long remainder = modulo(d, 2 * b);
+    const bool small = d == 4 || d == 6;
+
+    bool passed = true;
+    auto post = [&](NBL_MSG_E *message) {
+        post_msg(message);  // takes the message over
+        passed = false;
+    };
+    if (e != 8 && e != 11)
+        post(error_message("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_EXP parameter is %1!d!. The "
+                           "supported values of the WIDTH_EXP parameter are eight and 11."
+                           "/ETZL_MRVFP_MATRIX_INV_WRONG_WIDTH_EXP",
+                           as_int(e)));
+    if (m != 23 && m != 52)
+        post(error_message("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_MAN parameter is %1!d!. The "
+                           "supported values of the WIDTH_MAN parameter are 23 and 52."
+                           "/ETZL_MRVFP_MATRIX_INV_WRONG_WIDTH_MAN",
+                           as_int(m)));
+    if (!(e == 8 && m == 23) && !(e == 11 && m == 52))
+        post(error_message("WIDTH_EXP and WIDTH_MAN parameters of the mrvfp_matrix_inv paramodule have values "
+                           "%1!d!,%2!d!. However, the parameters' values are not set according to the IEE754 single "
+                           "precision or double precision standard, which are either 8, 23 or 11, 52."
+                           "/ETZL_MRVFP_MATRIX_INV_INCORRECT_PRECISION_WIDTH",
+                           as_int(e), as_int(m)));
+    if ((ratio < 2 || ratio > 6) && !(ratio == 1 && small))
+        post(error_message("(DIMENSION/(2*BLOCKS)) ratio must be 2, 3, 4, 5 or 6 to perform matrix multiplication, "
+                           "but the current ratio is %1!d!/ETZL_MRVFP_MATRIX_INV_INCORRECT_RATIO",
+                           as_int(ratio)));
+    // Both sides as the 32-bit values they wrap to.
+    if (as_int(d * d) > as_int(b * 2048))
+        post(error_message("A matrix too large, maximum BLOCKS*2048 elements, current matrix sizi is %1!d!, maximum "
+                           "allowable size is %2!d!/ETZL_MRVFP_MATRIX_INV_MATRIX_TOO_LARGE",
+                           as_int(d * d), as_int(b * 2048)));
+    if (b < 2 || b > 48)
+        post(error_message("BLOCKS parameter is set to %1!d!, but the legal range of the BLOCKS parameter is from two "
+                           "to 48/ETZL_MRVFP_MATRIX_INV_INVALID_BLOCK_RANGE",
+                           as_int(b)));
+    if (remainder != 0 && d != 6)
+        post(error_message("DIMENSION mod (2*BLOCKS) must be zero/ETZL_MRVFP_MATRIX_INV_COLUMNSAA_MOD_NOT_ZERO"));
+    if (b % 2 != 0)
+        post(error_message("Value for BLOCKS parameter must be a multiplication of two"
+                           "/ETZL_MRVFP_MATRIX_INV_BLOCK_X2"));
+    if (k < 1 || k > 16)
+        post(error_message("Value for CLUSTER parameter must be a positive integer between one and 16"
+                           "/ETZL_MRVFP_MATRIX_INV_VALID_CLUSTER"));
+    // The small root unit, the fixed reciprocal and the fixed latencies of
+    // the 4x4 and 6x6 path are single-precision only.
+    if (small && e == 11 && m == 52)
+        post(error_message("DIMENSION 4 and 6 support only single precision (WIDTH_EXP 8, WIDTH_MAN 23)"
+                           "/ETZL_MRVFP_MATRIX_INV_SMALL_DIMENSION_PRECISION"));
+    return passed;
+}
+
+void TZL_MRVFP_MATRIX_INV::rtl_body(std::ostream &out)
+{
+    if (perform_error_check()) {
+        m_lib_filename = "mrvfp_matrix_1st_core";
+        const int e = WIDTH_EXP.get_value(true);
+        const int m = WIDTH_MAN.get_value(true);
+        if (e == 8 && m == 23)
+            m_precision = "single";
+        else if (e == 11 && m == 52)
+            m_precision = "double";
+        else
+            nbl_assert_check(false, __LINE__, SOURCE_NAME);
+        const int d = DIMENSION.get_value(true);
+        if (d == 4 || d == 6) {
+            m_root_latency = TZL_MRVFP_MATRIX_ROOT_SMALL::kLatency;
+            m_inv_latency = 20;
+            m_vector_latency = d == 4 ? 18 : 24;
+        } else {
+            m_root_fpc_name = generate_instance_name("mrvfp_matrix_root_fpc");
+            m_root_wrp_name = "mrvfp_matrix_root_wrp";
+            mi_root_generator();
+            m_inv_fpc_name = generate_instance_name("mrvfp_matrix_inv_fpc");
+            m_inv_wrp_name = "mrvfp_matrix_inv_wrp";
+            mi_inv_generator();
+            m_vec_fpc_name = generate_instance_name("mrvfp_matrix_vec_fpc");
+            m_vec_wrp_name = "mrvfp_matrix_vec_wrp";
+            mi_vector_generator();
+        }
+        m_add_latency = 9;
+        m_mult_latency = 11;
+        mi_designs_generator();
+    }
+    dump_hdl(out);
+}
+
+void TZL_MRVFP_MATRIX_INV::mi_designs_generator()
+{
+    // The programs and reports are not needed once every kernel is
+    // compiled and measured; the compiled kernels and wrappers stay.
+    for (const std::string *name : {&m_root_fpc_name, &m_inv_fpc_name, &m_vec_fpc_name}) {
+        if (name->empty())
+            continue;
+        tzl_remove_file(*name + ".c");
+        tzl_remove_file(*name + ".c.out");
+    }
+}
+
+void TZL_MRVFP_MATRIX_INV::mi_delaybus(int width, int length, NBL_PORT &in, NBL_PORT &out)
+{
+    tzl_mrvfp_matrix_delay_line(*this, sysclk, enable, reset, "delaybus", "_dffe", width, length, in, out);
+}
+
+void TZL_MRVFP_MATRIX_INV::run_fpc(const char *program)
+{
+    const int cluster = CLUSTER.get_value(true);
+    nbl_assert_check(cluster >= 1 && cluster <= 16, __LINE__, SOURCE_NAME);
+    const NBL_DEVICE_INFO *info = get_device_info();
+    TZL_MRVFP_FPC_TARGET target;
+    target.korvelv_or_quillov = info->family_korvelv() || info->family_quillov();
+    target.korveliii = info->family_korveliii();
+    target.precision = m_precision;
+    target.vhdl = is_vhdl();
+    target.multiplier = false;
+    target.cluster = cluster;
+    const std::string command = tzl_mrvfp_fpc_command(program, target);
+    switch (tzl_mrvfp_compile(program, command, false)) {
+    case TZL_MRVFP_FPC_RESULT::compiled:
+        break;
+    case TZL_MRVFP_FPC_RESULT::not_started:
+        post_msg(error_message("Missing tzl_mrvfpc.exe/ETZL_MRVFP_MATRIX_INV_MISSING_FPC"));
+        break;
+    case TZL_MRVFP_FPC_RESULT::failed:
+    case TZL_MRVFP_FPC_RESULT::report_unwritable:
+        nbl_assert_check(false, __LINE__, SOURCE_NAME);
+        break;
+    }
+}
+
+bool TZL_MRVFP_MATRIX_INV::run_process(const char *command, const char *directory, int &exit_code,
+                                       std::string &output)
+{
+    return tzl_mrvfp_run_process(command, directory, exit_code, output);
+}
+
+int TZL_MRVFP_MATRIX_INV::mi_retrieve_latency(const char *report)
+{
+    int latency = 0;
+    nbl_assert_check(tzl_mrvfp_read_latency(report, latency), __LINE__, SOURCE_NAME);
+    return latency;
+}
+
+std::string TZL_MRVFP_MATRIX_INV::term(int row, int column) { return tzl_mrvfp_term(row, column); }
+std::string TZL_MRVFP_MATRIX_INV::zeros(int count) { return tzl_mrvfp_zeros(count); }
+
+void TZL_MRVFP_MATRIX_INV::write_side_file(const std::string &name, const std::string &text, int line)
+{
+    nbl_assert_check(tzl_mrvfp_write_text_file(name, text), line, SOURCE_NAME);
+}
+
+int TZL_MRVFP_MATRIX_INV::compile_kernel(const std::string &program_name, const std::string &program_text, int line)
+{
+    const std::string program = program_name + ".c";
+    write_side_file(program, program_text, line);
+    run_fpc(program.c_str());
+    return mi_retrieve_latency((program + ".out").c_str());
+}
+
+void TZL_MRVFP_MATRIX_INV::mi_root_generator()
+{
+    m_root_latency = compile_kernel(m_root_fpc_name, root_program_text(), __LINE__);
+    const bool vhdl = is_vhdl();
+    write_side_file(m_root_wrp_name + (vhdl ? ".vhd" : ".v"), root_wrapper_text(vhdl), __LINE__);
+}
+
+void TZL_MRVFP_MATRIX_INV::mi_inv_generator()
+{
+    m_inv_latency = compile_kernel(m_inv_fpc_name, inv_program_text(), __LINE__);
+    const bool vhdl = is_vhdl();
+    write_side_file(m_inv_wrp_name + (vhdl ? ".vhd" : ".v"), inv_wrapper_text(vhdl), __LINE__);
+}
+
+void TZL_MRVFP_MATRIX_INV::mi_vector_generator()
+{
+    nbl_assert_check(DIMENSION.get_value(true) >= 1, __LINE__, SOURCE_NAME);
+    m_vector_latency = compile_kernel(m_vec_fpc_name, vector_program_text(), __LINE__);
+    const bool vhdl = is_vhdl();
+    write_side_file(m_vec_wrp_name + (vhdl ? ".vhd" : ".v"), vector_wrapper_text(vhdl), __LINE__);
+}
