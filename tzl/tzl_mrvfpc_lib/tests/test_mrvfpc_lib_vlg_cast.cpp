@@ -21,30 +21,6 @@ using model::Internal;
 
 using mrvfpc_lib_testing::number_outputs;
 
-// Runs `test` on the Verilog library file once with enable held high and
-// once with a reset but no stalls: for the double cast out, whose output
-// stages load on every clock edge, whatever the enable says, so that they
-// do not hold through a stall.
-void check_verilog_without_stalls(const hdl_testing::OperatorTest &test, const std::string &wrap_text,
-                                  const std::vector<Bits> &cleared)
-{
-    for (bool controlled : {false, true}) {
-        SCOPED_TRACE(controlled ? "Verilog, reset" : "Verilog, enable held high");
-        hdl_testing::ScratchDir dir;
-        ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir));
-        std::vector<std::string> sources = {dir.file("fpc_lib.v"), dir.write("wrap.v", wrap_text)};
-        for (const std::string &m : primitive_models::verilog_files())
-            sources.push_back(m);
-        hdl_testing::OperatorTest t = test;
-        t.design.top = "wrap";
-        mrvfpc_lib_testing::drive_controls(t, controlled, cleared);
-        t.stalls.clear();
-        const hdl_testing::CheckResult result = hdl_testing::check_verilog(t, sources, dir.path());
-        HDL_TESTING_SKIP_IF_MISSING(result);
-        EXPECT_TRUE(result.ok) << result.report();
-    }
-}
-
 TEST(MrvfpcLibVerilogCasts, SingleIntoInternalFormsForEverySetting)
 {
     for (int target : {0, 1, 2})
@@ -141,19 +117,15 @@ unsigned to_double_latency(const ToDoubleCase &c)
     return mrvfpc_lib_testing::to_ieee_latency(true, c.normspeed, c.roundconvert, c.doublespeed);
 }
 
-// The output stages of the cast load on every clock edge: in Icarus with
-// the enable held high and with a reset, the VHDL twin in GHDL with its
-// stalls too.
+// Every setting in Icarus and beside the VHDL twin, with stalls and a
+// reset: the output stages hold through a stall like the rest of the
+// pipeline, so that the words come out on the enabled edges the latency
+// counts.
 TEST(MrvfpcLibVerilogCasts, InternalDoubleToIeeeForEverySetting)
 {
     const ToDoubleCase cases[] = {{0, 3, 1, 1}, {0, 1, 1, 1}, {0, 2, 0, 0}, {1, 3, 1, 1},
                                   {1, 2, 0, 1}, {1, 1, 1, 0}, {1, 3, 0, 0}};
     for (const ToDoubleCase &c : cases) {
-        const Settings settings = {{"roundconvert", c.roundconvert},
-                                   {"normspeed", c.normspeed},
-                                   {"doublespeed", c.doublespeed},
-                                   {"synthesize", c.synthesize}};
-        SCOPED_TRACE(mrvfpc_lib_testing::settings_text(settings));
         hdl_testing::OperatorTest t;
         t.design.inputs = mrvfpc_lib_testing::internal_inputs(77);
         t.design.outputs = {Port::vec("cc", 64)};
@@ -165,17 +137,18 @@ TEST(MrvfpcLibVerilogCasts, InternalDoubleToIeeeForEverySetting)
         t.corner_cases = mrvfpc_lib_testing::internal_corners(true, 64, 1);
         t.random_vectors = 80;
         t.seed = 231 + unsigned(c.normspeed);
-        check_verilog_without_stalls(
-            t, mrvfpc_lib_testing::verilog_wrapper("nfx_castytod", settings, t.design, true, true), {Bits(64, 0)});
-        SCOPED_TRACE("VHDL twin");
-        mrvfpc_lib_testing::check_both_ways(
-            t, mrvfpc_lib_testing::vhdl_wrapper("nfx_castytod", settings, t.design, true, true), {Bits(64, 0)});
+        check_twins("nfx_castytod",
+                    {{"roundconvert", c.roundconvert},
+                     {"normspeed", c.normspeed},
+                     {"doublespeed", c.doublespeed},
+                     {"synthesize", c.synthesize}},
+                    t, {Bits(64, 0)});
     }
 }
 
-// The defaults truncate with latency 7; the output stages alone ignore
-// the enable.
-TEST(MrvfpcLibVerilogCasts, DoubleCastOutLoadsItsOutputOnEveryEdge)
+// The defaults truncate with latency 7; every register stage of the cast,
+// the output stages included, is gated by the enable.
+TEST(MrvfpcLibVerilogCasts, DoubleCastOutDefaultsAndEnableGating)
 {
     hdl_testing::ScratchDir dir;
     ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir));
@@ -190,8 +163,8 @@ TEST(MrvfpcLibVerilogCasts, DoubleCastOutLoadsItsOutputOnEveryEdge)
     for (size_t p = body.find("always @(posedge sysclk"); p != std::string::npos;
          p = body.find("always @(posedge sysclk", p + 1))
         ++edges;
-    EXPECT_EQ(enables, 1u);
     EXPECT_EQ(edges, 4u);
+    EXPECT_EQ(enables, edges);
     EXPECT_EQ(to_double_latency({0, 3, 1, 1}), 7u);
 }
 
@@ -267,10 +240,7 @@ TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
         t.random_vectors = 150;
         t.seed = 241 + unsigned(c.normspeed);
         const std::string wrap = round_trip_wrapper(c.dbl, in, out, internal_width);
-        if (c.dbl)
-            check_verilog_without_stalls(t, wrap, {Bits(width, 0)});
-        else
-            mrvfpc_lib_testing::check_verilog_both_ways(t, wrap, {Bits(width, 0)});
+        mrvfpc_lib_testing::check_verilog_both_ways(t, wrap, {Bits(width, 0)});
     }
 }
 

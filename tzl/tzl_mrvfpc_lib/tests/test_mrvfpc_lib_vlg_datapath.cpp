@@ -42,7 +42,10 @@ const Program PROGRAMS[] = {
     {"dprod", single_program(2, "a * b", "double "), 2, [](const std::vector<double> &v) { return v[0] * v[1]; }, 1,
      {{1.5, 2.0}, {3.0, 0.25}, {0.0, 5.0}}, {{"-vlg", "-sy"}}, true},
     {"dsum", single_program(2, "a + b", "double "), 2, [](const std::vector<double> &v) { return v[0] + v[1]; }, 2,
-     {{1.5, 2.25}, {4.0, 1.0}}, {{"-vlg", "-sy"}}, true},
+     {{1.5, 2.25}, {4.0, 1.0}},
+     // Rounded conversions, with and without the pipelined adders: the
+     // rounding stages of the cast back to IEEE hold through a stall.
+     {{"-vlg", "-sy"}, {"-vlg", "-sy", "-rc"}, {"-vlg", "-sy", "-rc", "-ds"}}, true},
     {"ddiff", single_program(2, "a - b", "double "), 2, [](const std::vector<double> &v) { return v[0] - v[1]; }, 2,
      {{1.5, 0.25}, {4.0, 1.0}}, {{"-vlg", "-sy"}}, true},
 };
