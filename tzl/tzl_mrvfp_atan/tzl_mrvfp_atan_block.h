@@ -10,21 +10,11 @@
 #include "nbl_range.h"
 #include "tzl_mrvfp_atan_parts.h"
 #include "tzl_mrvfp_nr_build.h"
-#include "tzl_tell_inheritable.h"
+#include "tzl_subgenerator.h"
 
 // The destructor, the copy under a new parent, the plug-in's version entry
 // and the class told for inheritance.
-#define TZL_MRVFP_ATAN_BLOCK_DEFINE(CLASS, TOLD)                                 \
-    CLASS::~CLASS() = default;                                                   \
-    void CLASS::create_self_copy(NBL_GENERATOR *parent, int index, std::string name) \
-    {                                                                            \
-        CLASS *copy = new CLASS(parent, nullptr, 0);                             \
-        copy->set_array_parent(parent);                                          \
-        copy->set_slice_index(index);                                            \
-        copy->set_instance_name(name);                                           \
-    }                                                                            \
-    void CLASS::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_atan_version(versions); } \
-    void CLASS::get_inheritable() { tzl_tell_inheritable<TOLD>(*this); }
+#define TZL_MRVFP_ATAN_BLOCK_DEFINE(CLASS, TOLD) TZL_SUBGENERATOR_DEFINE(CLASS, get_tzl_mrvfp_atan_version, TOLD)
 
 // A register of a block with a clock, clk_en and aclr.
 template <class BLOCK>

@@ -13,6 +13,7 @@
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
+#include "tzl_subgenerator.h"
 
 extern "C" void get_tzl_mrvfp_atan_version(NBL_VERSION_MAP &versions);
 
@@ -24,13 +25,7 @@ unsigned tzl_mrvfp_atan_lut0_word(int i);
 unsigned tzl_mrvfp_atan_lut1_word(int i);
 
 // The operations every block overrides alike.
-#define TZL_MRVFP_ATAN_BLOCK_OPERATIONS(CLASS)                                        \
-    CLASS(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0); \
-    ~CLASS() override;                                                                \
-    void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override; \
-    void get_version(NBL_VERSION_MAP &versions) override;                             \
-    void get_inheritable() override;                                                  \
-    void rtl_body(std::ostream &out) override;
+#define TZL_MRVFP_ATAN_BLOCK_OPERATIONS(CLASS) TZL_SUBGENERATOR_OPERATIONS(CLASS)
 
 // cc = aa delayed by pipes clock cycles (pipes at least 1).
 class TZL_MRVFP_ATAN_DEL : public NBL_GENERATOR {
