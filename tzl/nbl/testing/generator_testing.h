@@ -121,11 +121,14 @@ inline std::string top_design_name(const std::string &text, const std::string &k
 // lint; VHDL in GHDL, with the enable held at 1 and the clear at 0. A
 // missing tool skips the test. models are further Verilog files that the
 // design instantiates (device cell models), given to Icarus and the lint;
-// tools carries the VHDL libraries of such models.
+// tools carries the VHDL libraries of such models. lint_ignore names lint
+// warning categories left out (a report that takes the lint long on a large
+// design).
 inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing::ScratchDir &dir,
                                  const std::string &file, const std::string &enable, const std::string &clear,
                                  const std::vector<std::string> &models = {},
-                                 const hdl_testing::Tools &tools = {})
+                                 const hdl_testing::Tools &tools = {},
+                                 const std::vector<std::string> &lint_ignore = {})
 {
     bool verilog = file.size() > 2 && file.compare(file.size() - 2, 2, ".v") == 0;
     std::string text = read_text(dir.file(file));
@@ -154,6 +157,7 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
         return;
     hdl_testing::LintOptions options;
     options.top = t.design.top;
+    options.ignore = lint_ignore;
     hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, options, dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
