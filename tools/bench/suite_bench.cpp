@@ -266,6 +266,22 @@ int main(int argc, char **argv)
         print_row(job.name + " (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
+    // The sine unit (its range table is the largest part) beside Icarus
+    // compiling the same file.
+    {
+        const std::string file = work + "/sincos.v";
+        Measure ours = measure(rounds, [&] {
+            return run_program({host, "tzl_mrvfp_sincos",
+                                "OPERATION=SIN,PIPELINE=36,DEVICE_FAMILY=Korvel,TZL_FILE=" + file, "clock", "data",
+                                "result"});
+        });
+        Measure yard;
+        if (on_path("iverilog") && ours.ok)
+            yard = measure(rounds, [&] { return run_program({"iverilog", "-o", work + "/sincos.vvp", file}); });
+        print_row("sine unit, Icarus compile as yardstick (" + std::to_string(file_size(file) / 1024) + " KB)", ours,
+                  yard);
+    }
+
     // Growth: time per output byte of the divider over its widths.
     for (int width : {16, 32, 64}) {
         std::string file = work + "/div" + std::to_string(width) + ".v";
