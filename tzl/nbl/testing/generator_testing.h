@@ -138,9 +138,13 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
             t.design.clear = clear;
             t.stalls = {3, 40, 41, 42, 90, 200};
             t.clears = {60, 150, 151};
-            t.cleared.clear();
-            for (const hdl_testing::Port &port : t.design.outputs)
-                t.cleared.push_back(hdl_testing::Bits(port.width, 0));
+            // Every output reads 0 while cleared, unless the test says
+            // otherwise for each output.
+            if (t.cleared.size() != t.design.outputs.size()) {
+                t.cleared.clear();
+                for (const hdl_testing::Port &port : t.design.outputs)
+                    t.cleared.push_back(hdl_testing::Bits(port.width, 0));
+            }
         } else {
             t.design.held.push_back({hdl_testing::Port::bit(enable), hdl_testing::Bits(1, 1)});
             t.design.held.push_back({hdl_testing::Port::bit(clear), hdl_testing::Bits(1, 0)});

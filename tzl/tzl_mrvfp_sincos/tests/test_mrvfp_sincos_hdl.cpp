@@ -206,24 +206,30 @@ TEST_P(MrvfpSincosUnit, MatchesTheModelAtItsLatency)
                              ",PIPELINE=" + std::to_string(latency);
     if (c.depth)
         parameters += ",CORDIC_DEPTH=" + std::to_string(c.depth);
-    const std::string text = generate_top(gen, dir, c.file, parameters, {"clock", "aclr", "clk_en", "data", "result"});
+    const std::string text =
+        generate_top(gen, dir, c.file, parameters, {"clock", "aclr", "clk_en", "data", "result", "nan", "zero"});
     ASSERT_EQ(gen.generator_result(), 0) << messages_of(gen).size();
     const int width = sin ? 34 : 32;
     const int x = sin ? 2 : 3;
     hdl_testing::OperatorTest t;
     t.design.top = "sincos";
     t.design.inputs = {Port::vec("data", 32)};
-    t.design.outputs = {Port::vec("result", 32)};
+    t.design.outputs = {Port::vec("result", 32), Port::bit("nan"), Port::bit("zero")};
     t.design.clock = "clock";
     t.design.latency = static_cast<unsigned>(latency);
+    // The flags read the result word: a NaN pattern, an exponent field of 0.
     t.model = [=](const std::vector<Bits> &in) {
-        return std::vector<Bits>{
-            Bits(32, sincos_model::evaluate(static_cast<std::uint32_t>(in[0].to_u64()), sin, width, d, x))};
+        const std::uint32_t r = sincos_model::evaluate(static_cast<std::uint32_t>(in[0].to_u64()), sin, width, d, x);
+        const std::uint32_t exponent = (r >> 23) & 0xFF;
+        return std::vector<Bits>{Bits(32, r), Bits(1, exponent == 0xFF && (r & 0x7FFFFF) != 0),
+                                 Bits(1, exponent == 0)};
     };
     // The range table makes each simulated cycle slow: the corners and a
     // few random words.
     t.corner_cases = unit_corners();
     t.random_vectors = 60;
+    // A cleared result word has the exponent field 0.
+    t.cleared = {Bits(32, 0), Bits(1, 0), Bits(1, 1)};
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr", {}, patient_tools(), LARGE_DESIGN_LINT);
 }
 
