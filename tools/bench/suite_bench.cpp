@@ -266,20 +266,36 @@ int main(int argc, char **argv)
         print_row(job.name + " (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
-    // The double-precision exponential, tables summed in wide integers,
-    // beside Icarus compiling the Verilog it wrote.
-    {
-        const std::string file = work + "/exp52.v";
-        Measure ours = measure(rounds, [&] {
-            return run_program({host, "tzl_mrvfp_exp",
-                                "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=25,DEVICE_FAMILY=Korvel,TZL_FILE=" + file, "clock",
-                                "clk_en", "aclr", "data", "result", "nan", "overflow", "underflow", "zero"});
-        });
+    // Units whose size comes from their tables: generating each beside
+    // Icarus compiling the Verilog it wrote.
+    struct Unit {
+        std::string name;
+        std::string plugin;
+        std::string parameters;
+        std::vector<std::string> ports;
+    };
+    const std::vector<Unit> units = {
+        {"exponential (11, 52)", "tzl_mrvfp_exp", "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=25,DEVICE_FAMILY=Korvel",
+         {"clock", "clk_en", "aclr", "data", "result", "nan", "overflow", "underflow", "zero"}},
+        {"logarithm (11, 52)", "tzl_mrvfp_log", "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34,DEVICE_FAMILY=Korvel",
+         {"clock", "clk_en", "aclr", "data", "result", "nan", "zero"}},
+        {"sine", "tzl_mrvfp_sincos", "OPERATION=SIN,PIPELINE=36,DEVICE_FAMILY=Korvel", {"clock", "data", "result"}},
+    };
+    const bool icarus = on_path("iverilog");
+    if (!icarus)
+        std::printf("missing yardstick: iverilog\n");
+    for (size_t u = 0; u < units.size(); ++u) {
+        const Unit &unit = units[u];
+        const std::string file = work + "/unit" + std::to_string(u) + ".v";
+        std::vector<std::string> args = {host, unit.plugin, unit.parameters + ",TZL_FILE=" + file};
+        args.insert(args.end(), unit.ports.begin(), unit.ports.end());
+        Measure ours = measure(rounds, [&] { return run_program(args); });
         Measure yard;
-        if (ours.ok && on_path("iverilog"))
-            yard = measure(rounds, [&] { return run_program({"iverilog", "-o", work + "/exp52.vvp", file}); });
-        print_row("exponential 11/52 vs iverilog compile (" + std::to_string(file_size(file) / 1024) + " KB)", ours,
-                  yard);
+        if (icarus && ours.ok)
+            yard = measure(rounds, [&] {
+                return run_program({"iverilog", "-g2005", "-o", work + "/unit" + std::to_string(u) + ".vvp", file});
+            });
+        print_row(unit.name + " beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
     // Growth: time per output byte of the divider over its widths.
@@ -296,25 +312,6 @@ int main(int argc, char **argv)
         if (ours.ok && size > 0)
             std::printf("growth: divider %2d bits: %8ld bytes in %7.3f s, %7.3f us per byte\n", width, size,
                         ours.seconds, ours.seconds * 1e6 / size);
-    }
-
-    // The logarithm unit in double precision: generating it beside Icarus
-    // compiling what it wrote.
-    {
-        const bool icarus = on_path("iverilog");
-        std::string file = work + "/log.v";
-        Measure ours = measure(rounds, [&] {
-            return run_program({host, "tzl_mrvfp_log",
-                                "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34,DEVICE_FAMILY=Korvel,TZL_FILE=" + file, "clock",
-                                "clk_en", "aclr", "data", "result", "nan", "zero"});
-        });
-        Measure yard;
-        if (icarus && ours.ok)
-            yard = measure(rounds,
-                           [&] { return run_program({"iverilog", "-g2005", "-o", work + "/log.vvp", file}); });
-        else if (!icarus)
-            std::printf("missing yardstick: iverilog\n");
-        print_row("logarithm (11, 52) beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
     // The compiler beside gcc -O0 on the same program text, and its growth.

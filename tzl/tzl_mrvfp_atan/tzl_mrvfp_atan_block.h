@@ -10,13 +10,11 @@
 #include "nbl_range.h"
 #include "tzl_mrvfp_atan_parts.h"
 #include "tzl_mrvfp_nr_build.h"
-#include "tzl_tell_inheritable.h"
+#include "tzl_subgenerator.h"
 
 // The destructor, the copy under a new parent, the plug-in's version entry
 // and the class told for inheritance.
-#define TZL_MRVFP_ATAN_BLOCK_DEFINE(CLASS, TOLD)                  \
-    TZL_SUB_GENERATOR_DEFINE(CLASS, get_tzl_mrvfp_atan_version)   \
-    void CLASS::get_inheritable() { tzl_tell_inheritable<TOLD>(*this); }
+#define TZL_MRVFP_ATAN_BLOCK_DEFINE(CLASS, TOLD) TZL_SUBGENERATOR_DEFINE(CLASS, get_tzl_mrvfp_atan_version, TOLD)
 
 // A register of a block with a clock, clk_en and aclr.
 template <class BLOCK>

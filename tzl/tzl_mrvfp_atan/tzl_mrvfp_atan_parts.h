@@ -13,7 +13,7 @@
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
-#include "tzl_sub_generator.h"
+#include "tzl_subgenerator.h"
 
 extern "C" void get_tzl_mrvfp_atan_version(NBL_VERSION_MAP &versions);
 
@@ -24,10 +24,13 @@ unsigned tzl_mrvfp_atan_lut0_word(int i);
 // Word i of the reciprocal slope table: round(2^31 / (1025 + 2i)^2).
 unsigned tzl_mrvfp_atan_lut1_word(int i);
 
+// The operations every block overrides alike.
+#define TZL_MRVFP_ATAN_BLOCK_OPERATIONS(CLASS) TZL_SUBGENERATOR_OPERATIONS(CLASS)
+
 // cc = aa delayed by pipes clock cycles (pipes at least 1).
 class TZL_MRVFP_ATAN_DEL : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_DEL)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_DEL)
     NBL_PARAMETER_INTEGER width;
     NBL_PARAMETER_INTEGER pipes;
     NBL_PARAMETER_STRING DEVICE_FAMILY;
@@ -42,7 +45,7 @@ public:
 // group; combinational.
 class TZL_MRVFP_ATAN_POS52 : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_POS52)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_POS52)
     NBL_PARAMETER_INTEGER start;
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT ingroup;
@@ -53,7 +56,7 @@ public:
 // combinational.
 class TZL_MRVFP_ATAN_CLZ36 : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_CLZ36)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_CLZ36)
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT mantissa;
     NBL_PORT_OUTPUT leading;
@@ -62,7 +65,7 @@ public:
 // data = word add of the arctangent table; combinational.
 class TZL_MRVFP_ATAN_LUT : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_LUT)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_LUT)
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT add;
     NBL_PORT_OUTPUT data;
@@ -71,7 +74,7 @@ public:
 // data = word add of the reciprocal value table (20 bits); combinational.
 class TZL_MRVFP_ATAN_LUT0 : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_LUT0)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_LUT0)
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT add;
     NBL_PORT_OUTPUT data;
@@ -80,7 +83,7 @@ public:
 // data = word add of the reciprocal slope table (11 bits); combinational.
 class TZL_MRVFP_ATAN_LUT1 : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_LUT1)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_LUT1)
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT add;
     NBL_PORT_OUTPUT data;
@@ -90,7 +93,7 @@ public:
 // 5 clock cycles after divisor.
 class TZL_MRVFP_ATAN_DIVEST : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_DIVEST)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_DIVEST)
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT clock;
     NBL_PORT_INPUT aclr;
@@ -103,7 +106,7 @@ public:
 // cycles after divisor.
 class TZL_MRVFP_ATAN_INVCORE : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_ATAN_INVCORE)
+    TZL_MRVFP_ATAN_BLOCK_OPERATIONS(TZL_MRVFP_ATAN_INVCORE)
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT clock;
     NBL_PORT_INPUT aclr;

@@ -21,9 +21,7 @@ TZL_MRVFP_LOG_AND_OR::TZL_MRVFP_LOG_AND_OR(NBL_GENERATOR *parent, const char *pa
     clken.set_default_port_value(1);
 }
 
-TZL_SUB_GENERATOR_DEFINE(TZL_MRVFP_LOG_AND_OR, get_tzl_mrvfp_log_version)
-
-void TZL_MRVFP_LOG_AND_OR::get_inheritable() {}
+TZL_SUBGENERATOR_DEFINE(TZL_MRVFP_LOG_AND_OR, get_tzl_mrvfp_log_version, )
 
 void TZL_MRVFP_LOG_AND_OR::rtl_body(std::ostream &out)
 {

@@ -33,13 +33,7 @@ TZL_MRVFP_LOG_CSA::TZL_MRVFP_LOG_CSA(NBL_GENERATOR *parent, const char *paramete
     clken.set_default_port_value(1);
 }
 
-TZL_SUB_GENERATOR_DEFINE(TZL_MRVFP_LOG_CSA, get_tzl_mrvfp_log_version)
-
-void TZL_MRVFP_LOG_CSA::get_inheritable()
-{
-    TZL_LPM_COMPARE comparator(nullptr, nullptr, 0);
-    tell_inheritable(comparator);
-}
+TZL_SUBGENERATOR_DEFINE(TZL_MRVFP_LOG_CSA, get_tzl_mrvfp_log_version, TZL_LPM_COMPARE)
 
 void TZL_MRVFP_LOG_CSA::rtl_body(std::ostream &out)
 {

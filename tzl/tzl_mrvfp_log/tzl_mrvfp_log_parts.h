@@ -11,7 +11,7 @@
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
-#include "tzl_sub_generator.h"
+#include "tzl_subgenerator.h"
 
 extern "C" void get_tzl_mrvfp_log_version(NBL_VERSION_MAP &versions);
 
@@ -49,7 +49,7 @@ void tzl_mrvfp_log_register_chain(NBL_GENERATOR *owner, NBL_PORT &clock, NBL_POR
 // halves.
 class TZL_MRVFP_LOG_CSA : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_LOG_CSA)
+    TZL_SUBGENERATOR_OPERATIONS(TZL_MRVFP_LOG_CSA)
     NBL_PARAMETER_INTEGER LPM_WIDTH;
     NBL_PARAMETER_INTEGER LPM_PIPELINE;
     NBL_PARAMETER_STRING LPM_REPRESENTATION;
@@ -72,7 +72,7 @@ public:
 // LUT_INPUT_COUNT bits, after PIPELINE registers.
 class TZL_MRVFP_LOG_AND_OR : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_LOG_AND_OR)
+    TZL_SUBGENERATOR_OPERATIONS(TZL_MRVFP_LOG_AND_OR)
     NBL_PARAMETER_INTEGER WIDTH;
     NBL_PARAMETER_INTEGER PIPELINE;
     NBL_PARAMETER_INTEGER LUT_INPUT_COUNT;
@@ -91,7 +91,7 @@ public:
 // the inputs (s1 = 1 for a 25-bit y0_in).
 class TZL_MRVFP_LOG_RR_BLOCK : public NBL_GENERATOR {
 public:
-    TZL_SUB_GENERATOR_OPERATIONS(TZL_MRVFP_LOG_RR_BLOCK)
+    TZL_SUBGENERATOR_OPERATIONS(TZL_MRVFP_LOG_RR_BLOCK)
     void customize_declaration_from_parameters() override;
     NBL_PARAMETER_INTEGER WIDTH_Y0;
     NBL_PARAMETER_INTEGER WIDTH_ALMOSTLOG;

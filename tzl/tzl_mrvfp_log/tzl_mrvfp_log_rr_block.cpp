@@ -15,7 +15,6 @@
 #include "tzl_mrvfp_korvelv_customize.h"
 #include "tzl_mrvfp_log_parts.h"
 #include "tzl_mrvfp_nr_netlist.h"
-#include "tzl_tell_inheritable.h"
 #include "tzl_util.h"
 
 namespace {
@@ -181,12 +180,8 @@ TZL_MRVFP_LOG_RR_BLOCK::TZL_MRVFP_LOG_RR_BLOCK(NBL_GENERATOR *parent, const char
     aclr.set_default_port_value(0);
 }
 
-TZL_SUB_GENERATOR_DEFINE(TZL_MRVFP_LOG_RR_BLOCK, get_tzl_mrvfp_log_version)
-
-void TZL_MRVFP_LOG_RR_BLOCK::get_inheritable()
-{
-    tzl_tell_inheritable<TZL_MRVFP_LOG_CSA, TZL_LPM_ADD_SUB, TZL_LPM_MULT, TZL_LPM_MUX>(*this);
-}
+TZL_SUBGENERATOR_DEFINE(TZL_MRVFP_LOG_RR_BLOCK, get_tzl_mrvfp_log_version, TZL_MRVFP_LOG_CSA, TZL_LPM_ADD_SUB,
+                        TZL_LPM_MULT, TZL_LPM_MUX)
 
 TZL_MRVFP_KORVELV_CUSTOMIZE_DECLARATION(TZL_MRVFP_LOG_RR_BLOCK)
 

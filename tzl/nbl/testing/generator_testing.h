@@ -122,13 +122,15 @@ inline std::string top_design_name(const std::string &text, const std::string &k
 // lint; VHDL in GHDL, with the enable held at 1 and the clear at 0. A
 // missing tool skips the test. models are further Verilog files that the
 // design instantiates (device cell models), given to Icarus and the lint;
-// tools carries the VHDL libraries of such models.
-// With lint_alongside, Verilator's lint runs while Icarus compiles and
-// runs the testbench (for large designs, where each tool takes long).
+// tools carries the VHDL libraries of such models. lint_ignore names lint
+// warning categories left out (a report that takes the lint long on a large
+// design). With lint_alongside, Verilator's lint runs while Icarus compiles
+// and runs the testbench (for large designs, where each tool takes long).
 inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing::ScratchDir &dir,
                                  const std::string &file, const std::string &enable, const std::string &clear,
                                  const std::vector<std::string> &models = {},
-                                 const hdl_testing::Tools &tools = {}, bool lint_alongside = false)
+                                 const hdl_testing::Tools &tools = {},
+                                 const std::vector<std::string> &lint_ignore = {}, bool lint_alongside = false)
 {
     bool verilog = file.size() > 2 && file.compare(file.size() - 2, 2, ".v") == 0;
     std::string text = read_text(dir.file(file));
@@ -138,9 +140,13 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
             t.design.clear = clear;
             t.stalls = {3, 40, 41, 42, 90, 200};
             t.clears = {60, 150, 151};
-            t.cleared.clear();
-            for (const hdl_testing::Port &port : t.design.outputs)
-                t.cleared.push_back(hdl_testing::Bits(port.width, 0));
+            // Every output reads 0 while cleared, unless the test says
+            // otherwise for each output.
+            if (t.cleared.size() != t.design.outputs.size()) {
+                t.cleared.clear();
+                for (const hdl_testing::Port &port : t.design.outputs)
+                    t.cleared.push_back(hdl_testing::Bits(port.width, 0));
+            }
         } else {
             t.design.held.push_back({hdl_testing::Port::bit(enable), hdl_testing::Bits(1, 1)});
             t.design.held.push_back({hdl_testing::Port::bit(clear), hdl_testing::Bits(1, 0)});
@@ -151,6 +157,7 @@ inline void check_pipelined_file(hdl_testing::OperatorTest t, const hdl_testing:
         sources.insert(sources.end(), models.begin(), models.end());
     hdl_testing::LintOptions options;
     options.top = t.design.top;
+    options.ignore = lint_ignore;
     auto run_lint = [&] { return hdl_testing::lint_verilog(sources, options, dir.path(), tools); };
     std::future<hdl_testing::LintResult> early;
     if (verilog && lint_alongside)

@@ -132,7 +132,7 @@ void check_table(NBL_GENERATOR &gen, const char *file, const char *top, unsigned
     for (std::uint64_t a = 0; a < (std::uint64_t(1) << address_width); ++a)
         t.corner_cases.push_back({Bits(address_width, a)});
     t.random_vectors = 0;
-    check_pipelined_file(t, dir, file, "", "", {}, patient_tools(), true);
+    check_pipelined_file(t, dir, file, "", "", {}, patient_tools(), {}, true);
 }
 
 TEST_F(MrvfpAtanHdl, ReciprocalValueTableHoldsEveryWord)
@@ -234,7 +234,7 @@ TEST_F(MrvfpAtanHdl, UnitMatchesTheModelAtThirtyFiveCycles)
     };
     t.corner_cases = unit_corners();
     t.random_vectors = 400;
-    check_pipelined_file(t, dir, "atan.v", "clk_en", "aclr", {}, patient_tools(), true);
+    check_pipelined_file(t, dir, "atan.v", "clk_en", "aclr", {}, patient_tools(), {}, true);
 }
 
 }  // namespace
