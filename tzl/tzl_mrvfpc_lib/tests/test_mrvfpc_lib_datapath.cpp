@@ -119,6 +119,22 @@ const Program PROGRAMS[] = {
      {{"-rc", "-rn", "-ds", "-k3", "-sy"}}, true},
 };
 
+// Reciprocals and inverse square roots of floats, alone and feeding
+// products and sums: the cores round on one bit after their truncations,
+// within one unit of the exact result.
+const Program INVERSE_PROGRAMS[] = {
+    {"recip", single_program(1, "inv(a)"), 1, [](const std::vector<double> &v) { return 1.0 / v[0]; }, 1,
+     {{2.0}, {0.25}, {-4.0}, {1.0}, {10.0}}, {{"-mm", "36", "-sy"}}},
+    {"rsqrt", single_program(1, "invsqr(a)"), 1, [](const std::vector<double> &v) { return 1.0 / std::sqrt(v[0]); },
+     1, {{4.0}, {0.25}, {1.0}, {64.0}}, {{"-mm", "36", "-sy"}}},
+    {"recipmix", single_program(3, "inv(a) * b + c"), 3,
+     [](const std::vector<double> &v) { return v[1] / v[0] + v[2]; }, 3, {{2.0, 4.0, 1.0}, {0.5, 3.0, -2.0}},
+     {{"-rc", "-ns", "1"}}},
+    {"rsqrtprod", single_program(2, "invsqr(a) * b - a * b"), 2,
+     [](const std::vector<double> &v) { return v[1] / std::sqrt(v[0]) - v[0] * v[1]; }, 3, {{4.0, 3.0}},
+     {{"-no", "-sy"}}},
+};
+
 // Random operands of normal size whose sums do not cancel, with every
 // fraction bit of their format: a double program's first operand
 // outweighs the others, whatever they subtract.
@@ -132,9 +148,10 @@ std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count, bool d
 }
 
 // Every program of one precision, under each of its settings.
-void check_programs(bool dbl)
+template <size_t N>
+void check_programs(bool dbl, const Program (&programs)[N])
 {
-    for (const Program &p : PROGRAMS) {
+    for (const Program &p : programs) {
         if (p.dbl != dbl)
             continue;
         std::vector<Options> settings = {{}};
@@ -180,9 +197,11 @@ void check_programs(bool dbl)
     }
 }
 
-TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false); }
+TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false, PROGRAMS); }
 
-TEST(MrvfpcLibDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs(true); }
+TEST(MrvfpcLibDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs(true, PROGRAMS); }
+
+TEST(MrvfpcLibDatapaths, CompiledReciprocalsAndInverseRootsCompute) { check_programs(false, INVERSE_PROGRAMS); }
 
 #endif
 
