@@ -276,7 +276,20 @@ void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vlg(const std::string &device)
 {
     (void)device;
-    append_section(".v", "");
+    using namespace mrvfpc_lib;
+    // As in VHDL, the double-precision cores have their places between
+    // these, and the two cores the others name in their other settings
+    // close the section.
+    const std::string cores[] = {
+        verilog_nfx_scmul3236(), verilog_nfx_divnornd(), verilog_fp_divrnd(), verilog_fp_del_var(),
+        verilog_fp_invsqr_lut0(), verilog_fp_invsqr_lut1(), verilog_fp_del(), verilog_fp_fxmul(),
+        verilog_fp_invsqr_est(), verilog_fp_invsqr_core(), verilog_fp_invsqr(), verilog_fp_mul5418s(),
+        verilog_fp_div_lut0(), verilog_fp_div_lut1(), verilog_fp_div_est(), verilog_fp_inv_core(), verilog_fp_inv(),
+        verilog_fp_del_one(), verilog_fp_mul7218s()};
+    std::string text;
+    for (const std::string &core : cores)
+        text += core;
+    append_section(".v", text);
 }
 
 std::string TZL_MRVFPC_LIB::get_multadd_default_ports()

@@ -39,13 +39,16 @@ std::string inverse_banner(const std::string &mark, const std::vector<std::strin
     for (const std::string &line : history)
         text += framed(mark, line);
     text += empty + rule;
-    if (!notes.empty()) {
-        text += rule;
-        for (const std::string &line : notes)
-            text += framed(mark, line);
-        text += rule;
-    }
-    return text;
+    return notes.empty() ? text : text + comment_box(mark, notes);
+}
+
+std::string comment_box(const std::string &mark, const std::vector<std::string> &lines)
+{
+    const std::string rule = mark + std::string(51, '*') + "\n";
+    std::string text = rule;
+    for (const std::string &line : lines)
+        text += framed(mark, line);
+    return text + rule;
 }
 
 // The tangent of 2^20/y at the middle m = (1025 + 2i)/1024 of interval i,

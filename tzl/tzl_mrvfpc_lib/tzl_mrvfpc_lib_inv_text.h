@@ -19,6 +19,9 @@ std::string inverse_banner(const std::string &mark, const std::vector<std::strin
                            const std::vector<std::string> &history = {},
                            const std::vector<std::string> &notes = {});
 
+// A comment box of framed lines between two rules.
+std::string comment_box(const std::string &mark, const std::vector<std::string> &lines);
+
 // The 512 entries of the seed tables, by index: the value and the slope of
 // the tangent of 1/y (reciprocal) or of 1/sqrt(y) (inverse square root) at
 // the middle of each interval of [1, 2).

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -222,6 +224,58 @@ inline hdl_testing::OperatorTest core_test(bool root)
     t.random_vectors = 120;
     t.seed = root ? 83 : 89;
     return t;
+}
+
+inline std::string read_file(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The entries of a table as the library text writes them: index pattern
+// in base 2 and value in decimal, in index order.
+inline std::vector<unsigned> emitted_table(const std::string &text, const std::string &unit, bool verilog)
+{
+    const size_t start = text.find(verilog ? "module " + unit + " " : "ENTITY " + unit + " IS");
+    const size_t end = text.find(verilog ? "endmodule" : "END rtl;", start);
+    std::vector<unsigned> entries;
+    std::istringstream lines(text.substr(start, end - start));
+    std::string line;
+    unsigned index = 0;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find(verilog ? "9'b" : "WHEN \"");
+        if (at == std::string::npos)
+            continue;
+        const std::string pattern = line.substr(at + (verilog ? 3 : 6), 9);
+        EXPECT_EQ(std::stoul(pattern, nullptr, 2), index) << line;
+        const size_t value = verilog ? line.find("'d") + 2 : line.find("vector(") + 7;
+        entries.push_back(unsigned(std::stoul(line.substr(value))));
+        ++index;
+    }
+    return entries;
+}
+
+inline void expect_tables(const std::string &text, bool verilog)
+{
+    const inv_model::SeedTables &t = inv_model::seed_tables();
+    EXPECT_EQ(emitted_table(text, "fp_div_lut0", verilog), t.div_value);
+    EXPECT_EQ(emitted_table(text, "fp_div_lut1", verilog), t.div_slope);
+    EXPECT_EQ(emitted_table(text, "fp_invsqr_lut0", verilog), t.root_value);
+    EXPECT_EQ(emitted_table(text, "fp_invsqr_lut1", verilog), t.root_slope);
+}
+
+// The rescaling of nfx_scmul3236: the first bit that differs from the
+// sign shifted up to the bit under it, by four at most, and 4 less the
+// shift.
+inline std::vector<Bits> rescaled(unsigned width, std::uint64_t v)
+{
+    unsigned shift = inv_model::leading_count(width, true, v);
+    if (shift > 4 || (shift == 0 && ((v >> (width - 2)) & 1) == ((v >> (width - 1)) & 1)))
+        shift = 4;
+    const std::uint64_t sign = v & (1ull << (width - 1));
+    return {Bits(width, sign | ((v << shift) & inv_model::mask(width - 1))), Bits(3, 4 - shift)};
 }
 
 }  // namespace mrvfpc_lib_testing

@@ -6,9 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,46 +19,6 @@ using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace model = mrvfpc_lib_model;
 namespace testing_ = mrvfpc_lib_testing;
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The entries of a table as the library text writes them: index pattern
-// in base 2 and value in decimal, in index order.
-std::vector<unsigned> emitted_table(const std::string &text, const std::string &unit, bool verilog)
-{
-    const size_t start = text.find(verilog ? "module " + unit + " " : "ENTITY " + unit + " IS");
-    const size_t end = text.find(verilog ? "endmodule" : "END rtl;", start);
-    std::vector<unsigned> entries;
-    std::istringstream lines(text.substr(start, end - start));
-    std::string line;
-    unsigned index = 0;
-    while (std::getline(lines, line)) {
-        const size_t at = line.find(verilog ? "9'b" : "WHEN \"");
-        if (at == std::string::npos)
-            continue;
-        const std::string pattern = line.substr(at + (verilog ? 3 : 6), 9);
-        EXPECT_EQ(std::stoul(pattern, nullptr, 2), index) << line;
-        const size_t value = verilog ? line.find("'d") + 2 : line.find("vector(") + 7;
-        entries.push_back(unsigned(std::stoul(line.substr(value))));
-        ++index;
-    }
-    return entries;
-}
-
-void expect_tables(const std::string &text, bool verilog)
-{
-    const model::SeedTables &t = model::seed_tables();
-    EXPECT_EQ(emitted_table(text, "fp_div_lut0", verilog), t.div_value);
-    EXPECT_EQ(emitted_table(text, "fp_div_lut1", verilog), t.div_slope);
-    EXPECT_EQ(emitted_table(text, "fp_invsqr_lut0", verilog), t.root_value);
-    EXPECT_EQ(emitted_table(text, "fp_invsqr_lut1", verilog), t.root_slope);
-}
 
 TEST(MrvfpcLibSeedTables, EveryEntryFollowsItsRule)
 {
@@ -91,7 +49,7 @@ TEST(MrvfpcLibSeedTables, EveryEntryFollowsItsRule)
     }
     hdl_testing::ScratchDir dir;
     ASSERT_TRUE(testing_::write_library(dir, "matrix_inv"));
-    expect_tables(read_file(dir.file("fpc_lib.vhd")), false);
+    testing_::expect_tables(testing_::read_file(dir.file("fpc_lib.vhd")), false);
 }
 
 // The estimators over every header, against 2^18/y and 2^18/sqrt(y).
