@@ -181,14 +181,15 @@ TEST(MrvfpcLibInverseModels, VectorTables)
         {0xff800000, 0, 0, 0, 0},          {0x00000000, 255, 0, 0, 1},        {0x80000000, 255, 0, 0, 1},
         {0x7fc00000, 255, 0x7fffff, 1, 0}, {0xffc00001, 255, 0x7fffff, 1, 0}, {0x00000001, 253, 0x7ffffe, 0, 0},
     };
-    for (const Row &row : reciprocal) {
-        const model::SingleResult r = model::fp_inv(row.in);
+    auto expect_row = [](const Row &row, const model::SingleResult &r) {
         EXPECT_EQ(r.sign, row.in >> 31) << std::hex << row.in;
         EXPECT_EQ(r.exponent, row.exponent) << std::hex << row.in;
         EXPECT_EQ(r.mantissa, row.mantissa) << std::hex << row.in;
         EXPECT_EQ(r.nan, row.nan) << std::hex << row.in;
         EXPECT_EQ(r.divide_by_zero, row.divide_by_zero) << std::hex << row.in;
-    }
+    };
+    for (const Row &row : reciprocal)
+        expect_row(row, model::fp_inv(row.in));
     const std::uint32_t half_root = 0x3f3504f3;  // 1/sqrt(2) in single precision
     const Row root[] = {
         {0x3f800000, 127, 0, 0, 0},
@@ -208,13 +209,8 @@ TEST(MrvfpcLibInverseModels, VectorTables)
         {0x7fc00000, 255, 0x7fffff, 1, 0},
         {0x7f800000, 255, 0, 0, 0},
     };
-    for (const Row &row : root) {
-        const model::SingleResult r = model::fp_invsqr(row.in);
-        EXPECT_EQ(r.sign, row.in >> 31) << std::hex << row.in;
-        EXPECT_EQ(r.exponent, row.exponent) << std::hex << row.in;
-        EXPECT_EQ(r.mantissa, row.mantissa) << std::hex << row.in;
-        EXPECT_EQ(r.nan, row.nan) << std::hex << row.in;
-    }
+    for (const Row &row : root)
+        expect_row(row, model::fp_invsqr(row.in));
     // The mantissa whose three rounded bits carry gives the power of two.
     EXPECT_EQ(model::divrnd(0, 126, 0xffffff, 0, 0).exponent, 127u);
     EXPECT_EQ(model::divrnd(0, 0x3ff, 0xffffff, 0, 0).exponent, 0u);
@@ -270,7 +266,8 @@ TEST(MrvfpcLibInverseVhdl, FixedPointMultipliers)
     const Case cases[] = {
         {"fp_fxmul", 11, 9, 11, 2},     {"fp_fxmul", 36, 18, 36, 3},    {"fp_fxmul", 18, 18, 18, 2},
         {"fp_fxmul", 18, 18, 36, 2},    {"fp_fxmul", 36, 36, 37, 3},    {"fp_fxmul", 36, 18, 37, 3},
-        {"fp_fxmul", 54, 18, 54, 4},    {"fp_fxmul", 72, 18, 60, 3},    {"fp_mul5418s", 54, 18, 72, 3},
+        {"fp_fxmul", 54, 18, 54, 4},    {"fp_fxmul", 72, 18, 60, 3},    {"fp_fxmul", 36, 36, 72, 3},
+        {"fp_fxmul", 36, 36, 54, 3},    {"fp_mul5418s", 54, 18, 72, 3},
         {"fp_mul5418s", 54, 18, 36, 4}, {"fp_mul7218s", 72, 18, 89, 4},
     };
     for (const Case &c : cases) {
