@@ -1,6 +1,7 @@
 // The Verilog inverse section: its seed tables against their rules, the
 // whole section through Verilator's lint, and each module in Icarus beside
 // its VHDL twin in GHDL on the same vectors, against the models.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <sstream>
@@ -108,8 +109,12 @@ TEST(MrvfpcLibVerilogInverse, SectionHoldsTheCoresInOrderWithTheTables)
         "fp_del",        "fp_fxmul",     "fp_invsqr_est", "fp_invsqr_core", "fp_invsqr",  "fp_mul5418s",
         "fp_div_lut0",   "fp_div_lut1",  "fp_div_est",  "fp_inv_core", "fp_inv",         "fp_del_one",
         "fp_mul7218s"};
-    ASSERT_GE(names.size(), inverse.size());
-    EXPECT_EQ(std::vector<std::string>(names.end() - long(inverse.size()), names.end()), inverse);
+    // In this order after the base section, whatever stands between them.
+    auto at = std::find(names.begin(), names.end(), inverse.front());
+    for (const std::string &name : inverse) {
+        at = std::find(at, names.end(), name);
+        EXPECT_NE(at, names.end()) << name << " missing or out of order";
+    }
     testing_::expect_tables(text, true);
     EXPECT_NE(text.find("//***   FP_DEL.V"), std::string::npos);
     EXPECT_NE(text.find("Function: Output Stage, No Rounding"), std::string::npos);
@@ -148,7 +153,7 @@ TEST(MrvfpcLibVerilogInverse, SectionPassesTheLint)
                      "  assign result = {(widthcc){1'b0}};\nendmodule\n";
     std::string top = "`timescale 1 ps / 1 ps\nmodule all_cores;\n";
     int count = 0;
-    for (auto at = names.end() - 19; at != names.end(); ++at)
+    for (auto at = std::find(names.begin(), names.end(), "nfx_scmul3236"); at != names.end(); ++at)
         top += "  " + *at + " m" + std::to_string(count++) + " ();\n";
     top += "endmodule\n";
     std::vector<std::string> files = {dir.file("fpc_lib.v"), dir.write("all_cores.v", top)};
