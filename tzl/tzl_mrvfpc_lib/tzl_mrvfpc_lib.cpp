@@ -270,7 +270,7 @@ void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)
 {
     const std::string family = same_text_any_case(device, "KRIII") ? "Korvel III" : "Korvel II";
-    append_section(".v", mrvfpc_lib::verilog_base_section(m_filename, family));
+    append_section(".v", mrvfpc_lib::verilog_base_section(m_filename, family, get_multadd_default_ports()));
 }
 
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vlg(const std::string &device)

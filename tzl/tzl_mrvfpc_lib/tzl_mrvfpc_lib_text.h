@@ -3,6 +3,7 @@
 #define TZL_MRVFPC_LIB_TEXT_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mrvfpc_lib {
@@ -154,6 +155,18 @@ std::string vhdl_normaliser_component(const std::string &name);
 std::string vhdl_exponent_extremes(const std::string &exponent, int bits);
 std::string vhdl_addpipe_instance(const std::string &label, const std::string &width, const std::string &aa,
                                   const std::string &bb, const std::string &carry, const std::string &cc);
+
+// The settings of a multiply-add primitive instance, name and value text
+// (strings quoted), in name order: the cleared form that most blocks use,
+// naming the device family `family`; one setting changed, added or
+// dropped; the free-running form, without clears.
+using MultAddSettings = std::vector<std::pair<std::string, std::string>>;
+MultAddSettings multadd_settings(const std::string &family);
+void set_multadd(MultAddSettings &settings, const std::string &name, const std::string &value);
+void drop_multadd(MultAddSettings &settings, const std::string &name);
+void multadd_free_running(MultAddSettings &settings);
+// The free-running form summing two 18 x 36 products.
+MultAddSettings multadd_sum_settings(const std::string &family);
 
 }  // namespace mrvfpc_lib
 

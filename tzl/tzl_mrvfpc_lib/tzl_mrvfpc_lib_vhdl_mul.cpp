@@ -12,7 +12,7 @@
 namespace mrvfpc_lib {
 namespace {
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using Settings = MultAddSettings;
 
 const char *const PRIMITIVE_CONTEXT =
     "\nLIBRARY ieee;\n"
@@ -24,9 +24,11 @@ const char *const PRIMITIVE_CONTEXT =
 
 std::string quoted(const std::string &text) { return "\"" + text + "\""; }
 
+}  // namespace
+
 // The primitive's settings as most blocks use them, with the device
 // family of the library file.
-Settings base_settings(const std::string &family)
+Settings multadd_settings(const std::string &family)
 {
     return {{"addnsub_multiplier_aclr1", quoted("ACLR3")},
             {"addnsub_multiplier_pipeline_aclr1", quoted("ACLR3")},
@@ -65,7 +67,7 @@ Settings base_settings(const std::string &family)
             {"width_result", "72"}};
 }
 
-void set(Settings &settings, const std::string &name, const std::string &value)
+void set_multadd(Settings &settings, const std::string &name, const std::string &value)
 {
     for (auto &s : settings)
         if (s.first == name) {
@@ -79,7 +81,7 @@ void set(Settings &settings, const std::string &name, const std::string &value)
     settings.insert(at, {name, value});
 }
 
-void drop(Settings &settings, const std::string &name)
+void drop_multadd(Settings &settings, const std::string &name)
 {
     for (auto at = settings.begin(); at != settings.end(); ++at)
         if (at->first == name) {
@@ -90,7 +92,7 @@ void drop(Settings &settings, const std::string &name)
 
 // The blocks without a clear: every clear setting unused, and the chain
 // and loop-back settings of the wider primitive.
-void without_clear(Settings &settings)
+void multadd_free_running(Settings &settings)
 {
     for (auto &s : settings)
         if (s.first.find("aclr") != std::string::npos)
@@ -107,8 +109,10 @@ void without_clear(Settings &settings)
                                   {"zero_loopback_pipeline_aclr", quoted("UNUSED")},
                                   {"zero_loopback_pipeline_register", quoted("CLOCK0")},
                                   {"zero_loopback_register", quoted("CLOCK0")}})
-        set(settings, s.first, s.second);
+        set_multadd(settings, s.first, s.second);
 }
+
+namespace {
 
 bool is_number(const std::string &value) { return !value.empty() && value[0] != '"'; }
 
@@ -151,13 +155,13 @@ std::string port_map(const std::vector<std::pair<std::string, std::string>> &por
 // fp_mul3s and fp_mul2s: unsigned, the top bits of the product.
 std::string unsigned_block(const std::string &entity, bool three, const std::string &family)
 {
-    Settings s = base_settings(family);
-    set(s, "width_a", "widthaa");
-    set(s, "width_b", "widthbb");
-    set(s, "width_result", "widthaa+widthbb");
+    Settings s = multadd_settings(family);
+    set_multadd(s, "width_a", "widthaa");
+    set_multadd(s, "width_b", "widthbb");
+    set_multadd(s, "width_result", "widthaa+widthbb");
     if (!three) {
-        set(s, "output_register", quoted("UNREGISTERED"));
-        drop(s, "output_aclr");
+        set_multadd(s, "output_register", quoted("UNREGISTERED"));
+        drop_multadd(s, "output_aclr");
     }
     return std::string(PRIMITIVE_CONTEXT) +
            banner_box("--", "FLOATING POINT CORE LIBRARY", entity == "fp_mul3s" ? "FP_MUL3S.VHD" : "FP_MUL2S.VHD",
@@ -191,12 +195,12 @@ std::string vhdl_fp_mul2s(const std::string &family) { return unsigned_block("fp
 
 std::string vhdl_nfx_mul3236s(const std::string &family)
 {
-    Settings s = base_settings(family);
-    set(s, "width_a", "width");
-    set(s, "width_b", "width");
-    set(s, "width_result", "2*width");
-    set(s, "representation_a", quoted("SIGNED"));
-    set(s, "representation_b", quoted("SIGNED"));
+    Settings s = multadd_settings(family);
+    set_multadd(s, "width_a", "width");
+    set_multadd(s, "width_b", "width");
+    set_multadd(s, "width_result", "2*width");
+    set_multadd(s, "representation_a", quoted("SIGNED"));
+    set_multadd(s, "representation_b", quoted("SIGNED"));
     return std::string(PRIMITIVE_CONTEXT) +
            banner_box("--", COMPILER_TITLE, "NFX_MUL3236S.VHD",
                       {"Function: 3 pipeline stage signed 32 or 36", continued_line("bit multiplier (synthesizable)")}) +
@@ -218,12 +222,12 @@ std::string vhdl_nfx_mul3236s(const std::string &family)
 
 std::string vhdl_nfx_mul18usus(const std::string &family)
 {
-    Settings s = base_settings(family);
-    set(s, "width_a", "18");
-    set(s, "width_b", "18");
-    set(s, "width_result", "36");
-    set(s, "output_register", quoted("UNREGISTERED"));
-    drop(s, "output_aclr");
+    Settings s = multadd_settings(family);
+    set_multadd(s, "width_a", "18");
+    set_multadd(s, "width_b", "18");
+    set_multadd(s, "width_result", "36");
+    set_multadd(s, "output_register", quoted("UNREGISTERED"));
+    drop_multadd(s, "output_aclr");
     return std::string(PRIMITIVE_CONTEXT) +
            banner_box("--", COMPILER_TITLE, "NFX_MUL18USUS.VHD",
                       {"Function: 2 pipeline stage unsigned 18 bit", continued_line("multiplier")}) +
@@ -248,8 +252,8 @@ std::string vhdl_nfx_mul18usus(const std::string &family)
 
 std::string vhdl_fp_mul3636us(const std::string &family)
 {
-    Settings s = base_settings(family);
-    without_clear(s);
+    Settings s = multadd_settings(family);
+    multadd_free_running(s);
     return std::string(PRIMITIVE_CONTEXT) +
            "ENTITY fp_mul3636us IS\nPORT (\n"
            "      sysclk : IN STD_LOGIC := '1';\n"
@@ -268,21 +272,27 @@ std::string vhdl_fp_mul3636us(const std::string &family)
            "\nEND SYN;\n\n";
 }
 
+MultAddSettings multadd_sum_settings(const std::string &family)
+{
+    Settings s = multadd_settings(family);
+    multadd_free_running(s);
+    set_multadd(s, "width_a", "18");
+    set_multadd(s, "width_b", "36");
+    set_multadd(s, "width_result", "55");
+    set_multadd(s, "number_of_multipliers", "2");
+    for (const char *name : {"input_aclr_a1", "input_aclr_b1", "multiplier_aclr1"})
+        set_multadd(s, name, quoted("UNUSED"));
+    set_multadd(s, "input_register_a1", quoted("CLOCK0"));
+    set_multadd(s, "input_register_b1", quoted("CLOCK0"));
+    set_multadd(s, "input_source_a1", quoted("DATAA"));
+    set_multadd(s, "input_source_b1", quoted("DATAB"));
+    set_multadd(s, "multiplier_register1", quoted("CLOCK0"));
+    return s;
+}
+
 std::string vhdl_fp_mul3618sum(const std::string &family)
 {
-    Settings s = base_settings(family);
-    without_clear(s);
-    set(s, "width_a", "18");
-    set(s, "width_b", "36");
-    set(s, "width_result", "55");
-    set(s, "number_of_multipliers", "2");
-    for (const char *name : {"input_aclr_a1", "input_aclr_b1", "multiplier_aclr1"})
-        set(s, name, quoted("UNUSED"));
-    set(s, "input_register_a1", quoted("CLOCK0"));
-    set(s, "input_register_b1", quoted("CLOCK0"));
-    set(s, "input_source_a1", quoted("DATAA"));
-    set(s, "input_source_b1", quoted("DATAB"));
-    set(s, "multiplier_register1", quoted("CLOCK0"));
+    const Settings s = multadd_sum_settings(family);
     return std::string(PRIMITIVE_CONTEXT) +
            "ENTITY fp_mul3618sum IS\nPORT (\n"
            "      sysclk : IN STD_LOGIC;\n"
@@ -408,11 +418,11 @@ std::string nine_multiplier(const std::string &entity, const std::string &family
                             const std::vector<std::string> &function_lines, const std::vector<std::string> &notes,
                             bool wide)
 {
-    Settings big = base_settings(family);
-    Settings small = base_settings(family);
-    set(small, "width_a", "18");
-    set(small, "width_b", "18");
-    set(small, "width_result", "36");
+    Settings big = multadd_settings(family);
+    Settings small = multadd_settings(family);
+    set_multadd(small, "width_a", "18");
+    set_multadd(small, "width_b", "18");
+    set_multadd(small, "width_result", "36");
     const std::string mul18 =
         component_declaration("nfx_mul18usus", {},
                               {"aclr3 : IN STD_LOGIC := '0'", "clock0 : IN STD_LOGIC := '1'",

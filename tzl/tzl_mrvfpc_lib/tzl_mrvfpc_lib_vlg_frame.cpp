@@ -76,12 +76,15 @@ std::string verilog_dummy(const std::string &file_name)
            "\n";
 }
 
-std::string verilog_base_section(const std::string &file_name, const std::string &family)
+std::string verilog_base_section(const std::string &file_name, const std::string &family,
+                                 const std::string &multadd_defaults)
 {
-    (void)family;  // read by the multiply-add instances of the multiplier cores
+    const std::string &d = multadd_defaults;
     // The cores in the order of the section, then the variants that the
     // cores select in their other settings.
     const std::string cores[] = {
+        verilog_nfx_castytod(),
+        verilog_nfx_castdtoy(),
         verilog_nfx_sgnpstn(),
         verilog_signed_counter(36),
         verilog_nfx_usgnpos(),
@@ -100,14 +103,35 @@ std::string verilog_base_section(const std::string &file_name, const std::string
         verilog_unsigned_counter(36),
         verilog_mantissa_normaliser(false),
         verilog_unsigned_counter(32),
+        verilog_nfx_castxtof(),
+        verilog_nfx_castftox(),
         verilog_right_shifter(36, false),
         verilog_right_shifter(32, false),
         verilog_right_shifter(36, true),
         verilog_right_shifter(32, true),
         verilog_nfx_alufp1x(true),
         verilog_nfx_alufp1x(false),
+        verilog_nfx_mulfppn3236(),
+        verilog_nfx_mul2727s(),
+        verilog_nfx_mulfp3236(),
+        verilog_nfx_mul3236s(family, d),
+        verilog_nfx_mulfp1x(),
+        verilog_nfx_mulfp1_dot(),
+        verilog_fp_mul3618sum(family, d),
+        verilog_fp_mul3636us(family, d),
         verilog_dp_adds(),
+        verilog_fp_mul5454_8ms3s(),
         verilog_dp_fxadd(),
+        verilog_fp_mul54us_29s(family),
+        verilog_nfx_mul54us_29s(family),
+        verilog_nfx_mul54us_3xs(),
+        verilog_fp_mul3s(family, d),
+        verilog_fp_mul2s(family, d),
+        verilog_fp_mul5454_8ms2s(),
+        verilog_nfx_mulufp54(),
+        verilog_nfx_mul54uss(family, d),
+        verilog_nfx_mul18usus(family, d),
+        verilog_nfx_mulfp2x(),
         verilog_right_shifter(64, true),
         verilog_nfx_alufp2x(),
         // Variants: combinational shifters and counter, behavioural adders.
@@ -118,6 +142,11 @@ std::string verilog_base_section(const std::string &file_name, const std::string
         verilog_unsigned_counter64(false),
         verilog_behavioural_adder("nfx_addpipeb"),
         verilog_behavioural_adder("dp_addb"),
+        // Variants: behavioural and pruned mantissa multipliers.
+        verilog_nfx_mul3236b(),
+        verilog_nfx_mul54us_28s(),
+        verilog_nfx_mul54us_38s(),
+        verilog_nfx_mul54usb(),
     };
     std::string text = verilog_dummy(file_name);
     for (const std::string &core : cores)

@@ -25,7 +25,8 @@ std::string verilog_banner(const std::string &title, const std::string &name,
 
 // The whole section: the dummy module named after the file, then every
 // core; `family` is the device family text of the multiply-add instances.
-std::string verilog_base_section(const std::string &file_name, const std::string &family);
+std::string verilog_base_section(const std::string &file_name, const std::string &family,
+                                 const std::string &multadd_defaults);
 
 // A core module as it stands in the section: its banner (title, the module
 // name in upper case with ".V", the function lines), the timescale line,
@@ -69,6 +70,58 @@ std::string verilog_dp_fxadd();
 std::string verilog_behavioural_adder(const std::string &module);
 std::string verilog_nfx_alufp1x(bool dot);
 std::string verilog_nfx_alufp2x();
+
+// Fixed-point multipliers: wrappers of the multiply-add primitive, whose
+// instances name the device family `family` and, where they take them,
+// end with the default port connections `defaults`; the 54-bit mantissa
+// multipliers; and the behavioural forms the other settings select.
+std::string verilog_nfx_mul3236s(const std::string &family, const std::string &defaults);
+std::string verilog_nfx_mul18usus(const std::string &family, const std::string &defaults);
+std::string verilog_fp_mul3s(const std::string &family, const std::string &defaults);
+std::string verilog_fp_mul2s(const std::string &family, const std::string &defaults);
+std::string verilog_fp_mul3636us(const std::string &family, const std::string &defaults);
+std::string verilog_fp_mul3618sum(const std::string &family, const std::string &defaults);
+std::string verilog_nfx_mul54uss(const std::string &family, const std::string &defaults);
+std::string verilog_nfx_mul54us_29s(const std::string &family);
+std::string verilog_fp_mul54us_29s(const std::string &family);
+std::string verilog_nfx_mul54us_3xs();
+std::string verilog_fp_mul5454_8ms3s();
+std::string verilog_fp_mul5454_8ms2s();
+std::string verilog_nfx_mul2727s();
+std::string verilog_nfx_mul3236b();
+std::string verilog_nfx_mul54us_28s();
+std::string verilog_nfx_mul54us_38s();
+std::string verilog_nfx_mul54usb();
+
+// Single-precision floating-point multipliers.
+std::string verilog_nfx_mulfp3236();
+std::string verilog_nfx_mulfppn3236();
+std::string verilog_nfx_mulfp1x();
+std::string verilog_nfx_mulfp1_dot();
+
+// The double-precision multiplier and its mantissa and exponent core.
+std::string verilog_nfx_mulufp54();
+std::string verilog_nfx_mulfp2x();
+
+// Casts between IEEE single or double and the internal formats.
+std::string verilog_nfx_castftox();
+std::string verilog_nfx_castxtof();
+std::string verilog_nfx_castdtoy();
+std::string verilog_nfx_castytod();
+
+// The generate blocks of a two-stage adder of `width` bits (aa + bb +
+// carry) under `condition`: the synthesizable adder named
+// `synthesize_label` when the core's `synthesize` is 1, the behavioural
+// one named `behavioural_label` when it is 0.
+std::string verilog_addpipe_instance(const std::string &block, const std::string &condition,
+                                     const std::string &synthesize_label, const std::string &behavioural_label,
+                                     const std::string &width, const std::string &aa, const std::string &bb,
+                                     const std::string &carry, const std::string &cc);
+
+// The generate block `block` that, under `condition`, drives the number
+// output cc with `cc` and the flags sat, zip, nan with `flags`.
+std::string verilog_number_output(const std::string &block, const std::string &condition, const std::string &cc,
+                                  const std::string &flags);
 
 }  // namespace mrvfpc_lib
 

@@ -124,6 +124,15 @@ class PGME_PROGRAMMER {
   // *word for each 1 the target shifted out.  Bits are only set.
   static bool get_tdo(JLK_OPEN* device, std::uint32_t value, std::uint32_t* word, std::uint32_t length,
                       const JLK_DEVICE* device_list, std::uint32_t n, std::uint32_t target);
+  // Reads the 10-byte silicon-ID text that the Dovra device `name` at
+  // `target` of `device_list` holds in its user flash into *buffer (which
+  // must hold 10 bytes).  True when the text begins with the maker word; with
+  // the board suffix as well, the user design is probed and *identified is
+  // set when it answers the three identification words.  False (no
+  // message) when the cable cannot be reached or a scan fails.
+  static bool get_dovra_siid(const JLK_HARDWARE* hardware, const std::string& name, std::uint8_t* buffer,
+                             const JLK_DEVICE* device_list, std::uint32_t n, std::uint32_t target,
+                             bool* identified);
 
  private:
   // Numbers the elements and rejects a chain that asks a device for what
@@ -176,3 +185,7 @@ extern "C" bool pgme_program_device_in_chain(std::uint32_t hardware_id, std::uin
 extern "C" bool pgme_export_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t device_index,
                                                     const char* path, std::uint32_t* meter, bool* result);
 void pgme_set_last_percent(std::uint32_t percent);
+// Renames every element of `chain` whose device (enumeration 523) answers
+// its sample-register scan as an early-silicon sample.  False when a device
+// cannot be opened, locked or scanned; posts no message.
+extern "C" bool pgme_check_for_y1_device(JLK_CHAIN* chain_handle, std::vector<PGM_CHAIN_ELEMENT*>* chain);

@@ -125,6 +125,12 @@ class PGME_GALDRIM_HW_ALGORITHM : public PGME_HW_ALGORITHM {
   bool setup() { return setup_galdrim(); }
 };
 
+// Timing of a Dovra 7000 device from its parameter bytes 8 and 9: Vpp in
+// mV, the program pulse in tenths of a ms and the bulk erase in ms, each
+// traced with its code.
+void pgme_7k_decode_timing(std::uint8_t byte8, std::uint8_t byte9, std::uint32_t* vpp_mv,
+                           std::uint32_t* tprogram_tenths, std::uint32_t* terase_ms);
+
 // Runs the socket set-up of a user family over the element; false for a
 // family without a socket kind (`known` set false then).
 bool pgme_hw_setup_for_family(std::uint32_t user_family, PGM_CHAIN_ELEMENT* element, JLK_CHAIN* chain_handle,

@@ -25,12 +25,6 @@ constexpr DEV_DEVICE_ENUM kDev292 = 292;
 constexpr DEV_DEVICE_ENUM kDev303 = 303;
 constexpr DEV_DEVICE_ENUM kDev308 = 308;
 
-// Erase time in ms, program time in tenths of a ms, by their codes.
-constexpr std::uint32_t kTerase[8] = {10, 20, 30, 40, 60, 100, 200, 500};
-constexpr std::uint32_t kTprogram[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
-                                         240, 260, 280, 300, 340, 360, 380, 400, 440, 480, 520,
-                                         560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
-
 [[noreturn]] void internal_error(const char* condition, int line) {
   MSG_INTERNAL_ERROR::report(condition, "PGME", kSource, line);
 }
@@ -396,16 +390,7 @@ bool PGME_7KS_ALGORITHM::read_timing_parameters() {
   select_register(r0);
   if (!read_words(frame, kFrameWords)) return false;
   y = extract_word(frame, 9);
-  const std::uint32_t tp_code = x & 0x1F;
-  const std::uint32_t te_code = x >> 5 & 7;
-  const std::uint32_t vpp_code = y >> 5 & 7;
-  m_vpp = (vpp_code + 45) * 250;
-  m_tprogram = kTprogram[tp_code];
-  m_terase = kTerase[te_code];
-  pgme_debug_log("Using %s tables", "MEDIT");
-  pgme_debug_log("Vpp = %u.%u%uv (%u)", m_vpp / 1000, m_vpp / 100 % 10, m_vpp / 10 % 10, vpp_code);
-  pgme_debug_log("Tprogram = %u.%ums (%u)", m_tprogram / 10, m_tprogram % 10, tp_code);
-  pgme_debug_log("Terase = %u.0ms (%u)", m_terase, te_code);
+  pgme_7k_decode_timing(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), &m_vpp, &m_tprogram, &m_terase);
   m_tprogram /= 10;
   return true;
 }

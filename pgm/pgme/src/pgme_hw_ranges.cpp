@@ -1,10 +1,12 @@
 // Range operations over the programming data of socket-programmed devices:
 // the list copies of a hardware block table, the count of mismatching
-// words and the forcing of flag bits.
+// words and the forcing of flag bits; the timing of the Dovra 7000 devices
+// from their parameter bytes.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "pgme_diag.h"
 #include "pgme_hw_algorithm.h"
 
 namespace {
@@ -153,4 +155,23 @@ int pgme_hw_match_silicon_id(const PGM_CHAIN_ELEMENT* element, const std::vector
     return static_cast<int>(c);
   }
   return -1;
+}
+
+void pgme_7k_decode_timing(std::uint8_t byte8, std::uint8_t byte9, std::uint32_t* vpp_mv,
+                           std::uint32_t* tprogram_tenths, std::uint32_t* terase_ms) {
+  // Program-pulse times (tenths of a ms) and bulk-erase times (ms) by code.
+  static const std::uint32_t kTprogram[32] = {20,  40,  60,  80,  100, 120, 140, 160, 180, 200, 220,
+                                              240, 260, 280, 300, 340, 360, 380, 400, 440, 480, 520,
+                                              560, 600, 660, 720, 800, 900, 1000, 1300, 1600, 2000};
+  static const std::uint32_t kTerase[8] = {10, 20, 30, 40, 60, 100, 200, 500};
+  const std::uint32_t tp_code = byte8 & 0x1Fu;
+  const std::uint32_t te_code = (byte8 >> 5) & 7u;
+  const std::uint32_t vpp_code = (byte9 >> 5) & 7u;
+  *vpp_mv = (vpp_code + 45) * 250;
+  *tprogram_tenths = kTprogram[tp_code];
+  *terase_ms = kTerase[te_code];
+  pgme_debug_log("Using %s tables", "MEDIT");
+  pgme_debug_log("Vpp = %u.%u%uv (%u)", *vpp_mv / 1000, *vpp_mv / 100 % 10, *vpp_mv / 10 % 10, vpp_code);
+  pgme_debug_log("Tprogram = %u.%ums (%u)", *tprogram_tenths / 10, *tprogram_tenths % 10, tp_code);
+  pgme_debug_log("Terase = %u.0ms (%u)", *terase_ms, te_code);
 }

@@ -39,6 +39,15 @@ std::vector<std::uint8_t> SIM_DOVRA::reference_id(std::uint32_t device_enum, std
   return id;
 }
 
+std::vector<std::uint8_t> SIM_DOVRA::maker_id(const char* suffix) {
+  std::vector<std::uint8_t> id(PGM_DOVRA_SIID_MAKER, PGM_DOVRA_SIID_MAKER + 6);
+  id.push_back(static_cast<std::uint8_t>(suffix[0]));
+  id.push_back(static_cast<std::uint8_t>(suffix[1]));
+  id.push_back(0x01);
+  id.push_back(0xA5);
+  return id;
+}
+
 void SIM_DOVRA::fill(std::uint16_t value) {
   for (std::uint16_t& w : m_cfm) w = value;
   for (std::uint16_t& w : m_ufm) w = value;
@@ -83,6 +92,20 @@ std::uint16_t SIM_DOVRA::read_word(std::uint32_t instruction) {
 }
 
 void SIM_DOVRA::capture_dr(std::uint32_t instruction) {
+  if (identification_design && instruction == code(22)) {
+    m_shift.capture(0, PGM_DOVRA_PROBE_QUERY_BITS);
+    return;
+  }
+  if (identification_design && instruction == code(23)) {
+    if (m_query == 0) {
+      const std::uint64_t both = probe_words[0] | (static_cast<std::uint64_t>(probe_words[1]) << 32);
+      m_shift.capture((both >> (4 * (m_hub_nibble % 16))) & 0xF, 4);
+      ++m_hub_nibble;
+    } else {
+      m_shift.capture(m_query == PGM_DOVRA_PROBE_QUERY ? probe_words[2] : 0, 32);
+    }
+    return;
+  }
   if (instruction == code(9)) {
     m_shift.capture(0, PGM_DOVRA_ADDRESS_BITS);
   } else if (instruction == code(11)) {
@@ -109,6 +132,13 @@ bool SIM_DOVRA::tdo(std::uint32_t) const { return m_shift.tdo(); }
 void SIM_DOVRA::shift_dr(std::uint32_t, bool tdi) { m_shift.shift(tdi); }
 
 void SIM_DOVRA::update_dr(std::uint32_t instruction) {
+  if (identification_design && (instruction == code(22) || instruction == code(23))) {
+    if (instruction == code(22)) {
+      m_query = static_cast<std::uint32_t>(m_shift.value()) & 0x7FFu;
+      m_hub_nibble = 0;
+    }
+    return;
+  }
   if (instruction == code(9)) {
     const std::uint64_t v = m_shift.value();
     std::uint32_t address = 0;

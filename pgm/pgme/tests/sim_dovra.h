@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chain_client_sim.h"
+#include "pgm_device.h"
 #include "sim_shift.h"
 
 class SIM_DOVRA : public JTAG_SIM_DEVICE_MODEL {
@@ -21,12 +22,22 @@ class SIM_DOVRA : public JTAG_SIM_DEVICE_MODEL {
 
   // The ten silicon-ID bytes of a reference device ("DV2-0<n>", revision).
   static std::vector<std::uint8_t> reference_id(std::uint32_t device_enum, std::uint8_t revision);
+  // Ten silicon-ID bytes of a Xandel board: the maker word, `suffix` (two
+  // characters) and two revision bytes.
+  static std::vector<std::uint8_t> maker_id(const char* suffix);
 
   // Faults.
   int flip_word = -1;          // this configuration-flash word reads with bit 0 flipped
   int weak_word = -1;          // ... only under a margin read
   std::uint32_t hub0 = 0;      // hub words answered after the hub instruction
   std::uint32_t hub1 = 0;
+  // A user design that answers the identification probe: the user-1
+  // register (0x00E) takes an 11-bit query, the user-0 register (0x00C)
+  // answers the hub words a nibble at a time after query 0 and the third
+  // word after the identification query.  The words start as the
+  // identification words; a test may change them.
+  bool identification_design = false;
+  std::uint32_t probe_words[3] = {PGM_DOVRA_PROBE_WORD_1, PGM_DOVRA_PROBE_WORD_2, PGM_DOVRA_PROBE_WORD_3};
 
   const std::vector<std::uint16_t>& cfm() const { return m_cfm; }
   const std::vector<std::uint16_t>& ufm() const { return m_ufm; }
@@ -76,5 +87,6 @@ class SIM_DOVRA : public JTAG_SIM_DEVICE_MODEL {
   std::uint32_t m_address_loads = 0;
   std::uint32_t m_bsr_loads = 0;
   std::uint32_t m_hub_nibble = 0;
+  std::uint32_t m_query = 0;
   std::vector<std::uint32_t> m_addresses;
 };

@@ -91,7 +91,8 @@ module mrvmult_add (
   /* verilator lint_off UNUSEDSIGNAL */
   input tri0 [width_a*number_of_multipliers-1:0] dataa;
   input tri0 [width_b*number_of_multipliers-1:0] datab;
-  input tri0 [width_c-1:0] datac;
+  // The data and coefficient inputs take ties narrower than their widths.
+  input [width_c-1:0] datac;
   input tri0 [width_a-1:0] scanina;
   input tri0 [width_b-1:0] scaninb;
   input tri0 [number_of_multipliers-1:0] sourcea, sourceb;
@@ -110,7 +111,7 @@ module mrvmult_add (
   output overflow, chainout_sat_overflow;
   input tri0 [width_chainin-1:0] chainin;
   input tri0 zero_chainout, rotate, shift_right, zero_loopback, accum_sload;
-  input tri0 [width_coef-1:0] coefsel0, coefsel1, coefsel2, coefsel3;
+  input [width_coef-1:0] coefsel0, coefsel1, coefsel2, coefsel3;
   /* verilator lint_on UNUSEDSIGNAL */
 
   assign scanouta = 0;

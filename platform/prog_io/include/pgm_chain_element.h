@@ -96,6 +96,12 @@ class PGM_CHAIN_ELEMENT {
 
   PGM_DEVICE* get_device() const { return m_device; }
   void set_device(PGM_DEVICE* device) { m_device = device; }
+  // Name the tools show for the element's device (empty: the device name).
+  const std::string& get_user_display_name() const { return m_display_name; }
+  void set_user_display_name(const std::string& name) { m_display_name = name; }
+  // User-flash blocks: those of the selected variant of the element's
+  // programming data, else those of its device's first record.
+  std::vector<PGMIO_UFM_BLOCK> get_ufm_blocks() const;
   // Takes ownership of the data (null drops it).
   void set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
   PGMIO_BITFIELD* get_bitfield() const { return m_bitfield.get(); }
@@ -276,6 +282,7 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t m_ufp_setting_b = 0;
   std::uint32_t m_pr_operation = 0;
   std::string m_pr_path;
+  std::string m_display_name;
 };
 
 typedef std::vector<PGM_CHAIN_ELEMENT*> PGM_CHAIN;

@@ -49,6 +49,29 @@ constexpr std::uint8_t PGM_DOVRA_COMPLETION_BIT = 21;  // word 1, bit 5
 constexpr std::uint8_t PGM_DOVRA_SECURITY_BIT_1 = 34;  // word 2, bit 2
 constexpr std::uint8_t PGM_DOVRA_SECURITY_BIT_2 = 51;  // word 3, bit 3
 
+// Identification of a Dovra II device that carries a Xandel design: the
+// silicon-ID text in its user flash begins with the maker word, followed
+// by the suffix of an identified board; the board's user design answers
+// the probe of the hub information words (zero into the user-1 register,
+// sixteen 4-bit reads through the user-0 register) with the first two
+// words, and the query value written into the user-1 register with the
+// third word read through the user-0 register.
+constexpr char PGM_DOVRA_SIID_MAKER[7] = "XANDEL";
+constexpr char PGM_DOVRA_SIID_SUFFIX[3] = "KT";
+constexpr std::uint32_t PGM_DOVRA_PROBE_WORD_1 = 0x0C006E41u;
+constexpr std::uint32_t PGM_DOVRA_PROBE_WORD_2 = 0x00586E02u;
+constexpr std::uint32_t PGM_DOVRA_PROBE_WORD_3 = 0x4B544231u;
+constexpr std::uint32_t PGM_DOVRA_PROBE_QUERY = 0x5A3u;  // 11 bits
+constexpr std::uint32_t PGM_DOVRA_PROBE_QUERY_BITS = 11;
+
+// Early-silicon samples: devices of enumeration 523 whose sample register
+// is shorter than the production part's are samples, known to the index
+// as "xr4t10" and shown as "XR4T10-ES".
+constexpr std::uint32_t PGM_XR4T10_DEVICE = 523;
+constexpr std::uint32_t PGM_XR4T10_SAMPLE_DEVICE = 524;
+constexpr std::uint32_t PGM_XR4T10_SAMPLE_BSR_BITS = 1317;
+constexpr std::uint32_t PGM_XR4T10_BSR_BITS = 1353;
+
 // Device enumeration of the index.
 typedef std::uint32_t DEV_DEVICE_ENUM;
 constexpr DEV_DEVICE_ENUM DEV_DEVICE_NONE = 0;
@@ -190,5 +213,7 @@ class PGM_DEVICE_INDEX {
 //        0x0212E0DD (Dovra II CPLDs of 520, 1040, 1560, 1560 and 2080
 //        configuration-flash words; user flash, address register and control
 //        bits as the constants below)
+//   523 "XR4T10"      family 41 / type 41  IR 10  0x0214A0DD  (production part)
+//   524 "xr4t10"      the same, hidden: its early-silicon samples
 //   540 "DOVRAV_540"  family 40 / type 40  IR 10  0x0213A0DD  (Dovra V CPLD of
 //        1040 words, software ID 3; user flash as the Dovra II devices)

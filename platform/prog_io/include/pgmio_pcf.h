@@ -38,6 +38,14 @@ struct PGMIO_DRUMLOW_CONSTANTS {
   const std::uint8_t* silicon_id_flags = nullptr;
 };
 
+// A user-flash block of a device: its first word address, its size in bits
+// and the width of the address register that reaches it.
+struct PGMIO_UFM_BLOCK {
+  std::uint32_t start = 0;
+  std::uint32_t size_bits = 0;
+  std::uint32_t address_width = 0;
+};
+
 // Parameters of one NAND flash part, as the records of a NAND density list
 // them: 32-bit fields (0 manufacturer code, 1 device code, 25 block count,
 // 26 pages per block, 27 data bus width, 28 spare bus words per page, 29
@@ -73,6 +81,35 @@ struct PGMIO_SOCKET_VARIANT {
   std::uint32_t column_count = 0;
 };
 
+// Row devices (Dovra 7000AE, 7000B and 3000A): a row is one data-register
+// scan of 80 x column_groups + gia_bits bits reached through a one-hot
+// address of address_length bits.  The timing record's flags: 0x10000 the
+// last silicon-ID word may differ when compare_mode is 1, 0x40000 the
+// device-specific timing is valid, 0x80000 bulk-erase flag, 0x100000 the
+// device does not step its row address by itself.  A silicon-ID descriptor
+// (flag 0x10) counts factor_1 x factor_2 words of each entry of the
+// silicon-ID table; bit k of the GIA scan sits under gia_mask[k].
+struct PGMIO_ROW_TIMING {
+  std::uint32_t flags = 0;
+  std::uint16_t compare_mode = 0;
+  std::uint16_t bulk_erase = 0;
+};
+struct PGMIO_SIID_DESCRIPTOR {
+  std::uint32_t flags = 0;
+  std::uint16_t factor_1 = 0;
+  std::uint16_t factor_2 = 0;
+};
+struct PGMIO_ROW_GEOMETRY {
+  std::uint32_t column_groups = 0;
+  std::uint32_t gia_bits = 0;
+  std::uint32_t address_length = 0;
+  PGMIO_ROW_TIMING timing;
+  std::vector<PGMIO_SIID_DESCRIPTOR> siid_descriptors;
+  std::vector<std::uint16_t> siid_table;
+  std::uint32_t siid_entries = 0;
+  std::vector<std::uint32_t> gia_mask;
+};
+
 // A range of device words as the socket programmer reads and writes them.
 // Every array holds `word_count` words; `expected` is empty when the
 // programming data has none for the range.
@@ -83,11 +120,15 @@ struct PGMIO_HW_DATA_RANGE {
   std::vector<std::uint32_t> read_back;
   std::vector<std::uint32_t> verify_mask;
   std::vector<std::uint32_t> blank_mask;
+  std::uint32_t row = 0;  // row of a row device's program-done range
   bool has_expected() const { return !expected.empty(); }
 };
 
 // Words of one register: a silicon-ID read (into `destination`) or a
-// security range.  `mask` holds `word_count` words.
+// security range.  `mask` holds `word_count` words.  For a row device the
+// register is the row; a silicon-ID read names bytes of it (first byte,
+// byte count, one mask per byte), a security range words of it (start
+// word, word count, its data words in `destination`).
 struct PGMIO_HW_REGISTER_READ {
   std::uint32_t register_number = 0;
   std::uint32_t first_address = 0;
@@ -138,6 +179,16 @@ class PGMIO_PCF_FILE_INFO {
   const PGMIO_DRUMLOW_CONSTANTS* get_drumlow_constants() const { return m_drumlow ? &m_drumlow->record : nullptr; }
   void set_drumlow_constants(const PGMIO_DRUMLOW_CONSTANTS& record, const std::vector<std::uint8_t>& ids,
                              const std::vector<std::uint8_t>& flags);
+
+  // Row geometry, timing and silicon-ID table of a row device.
+  const PGMIO_ROW_GEOMETRY& get_row_geometry() const { return m_row; }
+  void set_row_geometry(const PGMIO_ROW_GEOMETRY& row) { m_row = row; }
+  // Mask of GIA bit k (0 past the list).
+  std::uint32_t get_gia_mask(std::uint32_t k) const { return k < m_row.gia_mask.size() ? m_row.gia_mask[k] : 0; }
+
+  // User-flash blocks of the device, in address order (the Dovra II
+  // constants give one; empty without them).
+  std::vector<PGMIO_UFM_BLOCK> get_ufm_blocks() const;
 
   // Block layout of the device with `silicon_id`; null when the variant
   // holds none for it.  The record stays owned by this information.
@@ -191,6 +242,7 @@ class PGMIO_PCF_FILE_INFO {
   std::uint32_t m_socket_candidate = 0;
   std::vector<PGMIO_NAND_PARAMETERS> m_nand;
   PGMIO_SOCKET_VARIANT m_socket_variant;
+  PGMIO_ROW_GEOMETRY m_row;
 };
 
 // A known CFI flash part, as the container of a CFI flash density lists

@@ -69,6 +69,16 @@ void PGMIO_BIT_VECTOR::reverse_bit_copy(const std::uint8_t* source, std::uint32_
   }
 }
 
+std::vector<PGMIO_UFM_BLOCK> PGM_CHAIN_ELEMENT::get_ufm_blocks() const {
+  if (m_pcf_info != nullptr) {
+    const PGMIO_PCF_FILE_INFO* info = m_pcf_info->get_file_info(m_pcf_info->get_selected_index());
+    if (info != nullptr) return info->get_ufm_blocks();
+  }
+  if (m_device == nullptr) return {};
+  const std::vector<PGMIO_PCF_FILE_INFO>& records = m_device->get_pcf_info()->get_pcf_file_info(m_device->get_name());
+  return records.empty() ? std::vector<PGMIO_UFM_BLOCK>() : records[0].get_ufm_blocks();
+}
+
 PGM_BIT_ARRAY PGM_CHAIN_ELEMENT::instr(PGM_INSTR_NAME name) const {
   PGM_BIT_ARRAY bits;
   if (m_device == nullptr) return bits;

@@ -151,6 +151,9 @@ Index& index() {
     };
     for (const PGM_DEVICE& d : builtin) x->devices.push_back(std::make_unique<PGM_DEVICE>(d));
     for (const DOVRA_REFERENCE& r : kDovraReferences) x->devices.push_back(make_dovra(r));
+    x->devices.push_back(std::make_unique<PGM_DEVICE>(make("XR4T10", PGM_XR4T10_DEVICE, 41, 10, 0x0214A0DD)));
+    x->devices.push_back(std::make_unique<PGM_DEVICE>(make("xr4t10", PGM_XR4T10_SAMPLE_DEVICE, 41, 10, 0x0214A0DD)));
+    x->devices.back()->set_hidden(true);
   }
   return *x;
 }

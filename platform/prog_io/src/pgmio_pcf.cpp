@@ -19,6 +19,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_socket_candidate = other.m_socket_candidate;
     m_nand = other.m_nand;
     m_socket_variant = other.m_socket_variant;
+    m_row = other.m_row;
     relink();
   }
   return *this;
@@ -96,4 +97,16 @@ void PGMIO_PCF_INFO::svf_update_tree(std::uint32_t index) {
       m_image.push_back(static_cast<std::uint8_t>(word));
       m_image.push_back(static_cast<std::uint8_t>(word >> 8));
     }
+}
+
+std::vector<PGMIO_UFM_BLOCK> PGMIO_PCF_FILE_INFO::get_ufm_blocks() const {
+  std::vector<PGMIO_UFM_BLOCK> blocks;
+  const PGMIO_DRUMLOW_CONSTANTS* c = get_drumlow_constants();
+  if (c == nullptr || c->ufm_bits == 0) return blocks;
+  PGMIO_UFM_BLOCK block;
+  block.start = c->ufm_start;
+  block.size_bits = c->ufm_bits;
+  block.address_width = c->address_length;
+  blocks.push_back(block);
+  return blocks;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cast_models.h"
 #include "core_check.h"
 
 namespace {
@@ -16,16 +17,10 @@ using hdl_testing::Port;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-// IEEE words of every class: zeros, subnormals, the unit, the extremes of
-// the normal range, infinities and NaNs, of both signs.
-const std::uint32_t SINGLE_CORNERS[] = {0x00000000, 0x80000000, 0x00000001, 0x807fffff, 0x3f800000, 0xbf800000,
-                                        0xbfc00000, 0x00800000, 0x7f7fffff, 0xff7fffff, 0x3fffffff, 0x7f800000,
-                                        0xff800000, 0x7fc00000, 0xffbfffff};
-const std::uint64_t DOUBLE_CORNERS[] = {0x0000000000000000ull, 0x8000000000000000ull, 0x000fffffffffffffull,
-                                        0x3ff0000000000000ull, 0xbff0000000000000ull, 0x0010000000000000ull,
-                                        0x7fefffffffffffffull, 0xffefffffffffffffull, 0x3fffffffffffffffull,
-                                        0x7ff0000000000000ull, 0xfff0000000000000ull, 0x7ff8000000000000ull,
-                                        0xfff0000000000001ull};
+using mrvfpc_lib_testing::DOUBLE_CORNERS;
+using mrvfpc_lib_testing::internal_corners;
+using mrvfpc_lib_testing::round_trip;
+using mrvfpc_lib_testing::SINGLE_CORNERS;
 
 struct FromIeeeCase {
     bool dbl;
@@ -82,46 +77,6 @@ TEST(MrvfpcLibCasts, FromIeeeMatchTheModel)
     }
 }
 
-// Internal numbers from casts of IEEE words, and the edges of the exponent
-// range and of rounding, for the casts back.
-std::vector<std::vector<Bits>> internal_corners(bool dbl, unsigned mantissa, int roundconvert)
-{
-    std::vector<std::vector<Bits>> corners;
-    auto add = [&corners](const Internal &n) { corners.push_back(mrvfpc_lib_testing::with_flags(n)); };
-    if (dbl) {
-        for (std::uint64_t w : DOUBLE_CORNERS)
-            add(model::cast_dtoy(w, 1, roundconvert));
-        Internal y = model::cast_dtoy(0x3ff0000000000000ull, 1, roundconvert);
-        for (std::uint32_t e : {0u, 1u, 2046u, 2047u, 2048u, 4095u, 8191u}) {
-            y.exponent = e;
-            add(y);
-        }
-        y.exponent = 1000;
-        for (std::uint64_t m : {0ull, ~0ull, 0x0ffffffffffffff8ull, 0x0fffffffffffff80ull, 0x7000000000000000ull,
-                                0x0800000000000600ull, 0x0800000000000400ull, 0xf800000000000000ull})
-        {
-            y.mantissa = m;
-            add(y);
-        }
-    } else {
-        for (std::uint32_t w : SINGLE_CORNERS)
-            add(model::cast_ftox(w, 0, roundconvert, mantissa));
-        Internal x = model::cast_ftox(0x3f800000, 0, roundconvert, mantissa);
-        for (std::uint32_t e : {0u, 1u, 251u, 254u, 255u, 256u, 511u, 512u, 1023u}) {
-            x.exponent = e;
-            add(x);
-        }
-        x.exponent = 100;
-        const unsigned w = mantissa;
-        for (std::uint64_t m : std::initializer_list<std::uint64_t>{0, model::mask(w), model::mask(w - 5) << 1, 1ull << (w - 2),
-                                (model::mask(25) << (w - 30)), 1ull << (w - 1), 3ull << (w - 30)}) {
-            x.mantissa = m & model::mask(w);
-            add(x);
-        }
-    }
-    return corners;
-}
-
 struct ToIeeeCase {
     bool dbl;
     int mantissa, normspeed, roundconvert, doublespeed, synthesize;
@@ -129,9 +84,7 @@ struct ToIeeeCase {
 
 unsigned to_ieee_latency(const ToIeeeCase &c)
 {
-    if (!c.dbl)
-        return 3 + 2 * c.normspeed;
-    return 4 + c.normspeed + c.roundconvert * (1 + 2 * c.doublespeed);
+    return mrvfpc_lib_testing::to_ieee_latency(c.dbl, c.normspeed, c.roundconvert, c.doublespeed);
 }
 
 const ToIeeeCase TO_IEEE_CASES[] = {
@@ -170,35 +123,8 @@ TEST(MrvfpcLibCasts, ToIeeeMatchTheModel)
     }
 }
 
-// What a number sent to the internal format and back becomes: itself when
-// normal; a zero of its sign from a zero or a subnormal; an infinity kept;
-// a NaN with every fraction bit set where setting wins, an infinity where
-// clearing does.
-std::uint64_t round_trip(bool dbl, std::uint64_t word, bool set_wins)
-{
-    const unsigned exponent_bits = dbl ? 11 : 8, fraction_bits = dbl ? 52 : 23;
-    const std::uint64_t sign = word & (1ull << (exponent_bits + fraction_bits));
-    const std::uint64_t e = (word >> fraction_bits) & model::mask(exponent_bits);
-    const std::uint64_t fraction = word & model::mask(fraction_bits);
-    const std::uint64_t infinity = model::mask(exponent_bits) << fraction_bits;
-    if (e == 0)
-        return sign;
-    if (e == model::mask(exponent_bits))
-        return sign | infinity | (fraction && set_wins ? model::mask(fraction_bits) : 0);
-    return word;
-}
-
-struct RoundTripCase {
-    bool dbl;
-    int mantissa, roundconvert, outputpipe, normspeed, doublespeed, synthesize;
-};
-
-const RoundTripCase ROUND_TRIP_CASES[] = {
-    {false, 32, 0, 0, 1, 0, 0}, {false, 32, 1, 1, 2, 0, 0}, {false, 36, 0, 1, 2, 0, 0},
-    {false, 36, 1, 0, 1, 0, 0}, {false, 32, 0, 1, 1, 0, 0}, {true, 0, 0, 0, 1, 1, 1},
-    {true, 0, 0, 1, 2, 0, 0},   {true, 0, 1, 0, 3, 1, 1},   {true, 0, 1, 1, 1, 0, 1},
-    {true, 0, 1, 0, 2, 1, 0},   {true, 0, 0, 0, 3, 0, 1},   {true, 0, 1, 1, 3, 1, 0},
-};
+using mrvfpc_lib_testing::ROUND_TRIP_CASES;
+using mrvfpc_lib_testing::RoundTripCase;
 
 TEST(MrvfpcLibCasts, RoundTripsReturnIeeeNumbers)
 {
@@ -207,19 +133,16 @@ TEST(MrvfpcLibCasts, RoundTripsReturnIeeeNumbers)
                           ns = std::to_string(c.normspeed), ds = std::to_string(c.doublespeed),
                           sy = std::to_string(c.synthesize), m = std::to_string(c.mantissa);
         std::string in_generics, out_generics, internal_width;
-        unsigned latency = 0;
+        const unsigned latency = mrvfpc_lib_testing::round_trip_latency(c);
         if (c.dbl) {
             in_generics = "target=>1,roundconvert=>" + rc + ",outputpipe=>" + op + ",doublespeed=>" + ds +
                           ",synthesize=>" + sy;
             out_generics = "roundconvert=>" + rc + ",normspeed=>" + ns + ",doublespeed=>" + ds + ",synthesize=>" + sy;
             internal_width = "77";
-            latency = (c.roundconvert && c.doublespeed ? 3 : c.roundconvert ? 2 : 1 + c.outputpipe) +
-                      to_ieee_latency({true, 0, c.normspeed, c.roundconvert, c.doublespeed, c.synthesize});
         } else {
             in_generics = "target=>0,roundconvert=>" + rc + ",mantissa=>" + m + ",outputpipe=>" + op;
             out_generics = "mantissa=>" + m + ",normspeed=>" + ns;
             internal_width = std::to_string(c.mantissa + 10);
-            latency = 1 + c.outputpipe + 3 + 2 * c.normspeed;
         }
         SCOPED_TRACE(in_generics + " / " + out_generics);
         const std::string w = c.dbl ? "64" : "32";

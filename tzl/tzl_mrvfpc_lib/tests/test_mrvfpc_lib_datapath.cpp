@@ -14,49 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "compiled_datapath.h"
 #include "core_check.h"
 
 namespace {
 
 #ifdef MRVFPC_PROGRAM
 
-// Runs the compiler in `dir` on `program`; the text it printed.
-std::string compile(const hdl_testing::ScratchDir &dir, const std::string &base, const std::string &program,
-                    const std::vector<std::string> &options)
-{
-    dir.write(base + ".c", program);
-    std::vector<std::string> args = {"tzl_mrvfpc", base + ".c"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string log = dir.file(base + ".log");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execv(MRVFPC_PROGRAM, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-unsigned printed_latency(const std::string &log)
-{
-    const std::string key = "Maximum Latency ";
-    const size_t at = log.find(key);
-    return at == std::string::npos ? 0 : unsigned(std::stoul(log.substr(at + key.size())));
-}
+using mrvfpc_lib_testing::compile;
+using mrvfpc_lib_testing::printed_latency;
+using mrvfpc_lib_testing::single_program;
 
 using Options = std::vector<std::string>;
 
@@ -70,14 +37,6 @@ struct Program {
     std::vector<Options> settings;           // besides the defaults
     bool dbl = false;                        // double precision
 };
-
-std::string single_program(unsigned inputs, const std::string &expression, const char *type = "float ")
-{
-    std::string text = type;
-    for (unsigned k = 0; k < inputs; ++k)
-        text += std::string(1, char('a' + k)) + ", ";
-    return text + "y;\nvoid main() {\ny = " + expression + ";\n}\n";
-}
 
 // The tolerance follows the cores: operands cut to the adders' grid (ones'
 // complement of negative inputs without rounding), products truncated
@@ -119,39 +78,10 @@ const Program PROGRAMS[] = {
      {{"-rc", "-rn", "-ds", "-k3", "-sy"}}, true},
 };
 
-// Reciprocals and inverse square roots of floats, alone and feeding
-// products and sums: the cores round on one bit after their truncations,
-// within one unit of the exact result.
-const Program INVERSE_PROGRAMS[] = {
-    {"recip", single_program(1, "inv(a)"), 1, [](const std::vector<double> &v) { return 1.0 / v[0]; }, 1,
-     {{2.0}, {0.25}, {-4.0}, {1.0}, {10.0}}, {{"-mm", "36", "-sy"}}},
-    {"rsqrt", single_program(1, "invsqr(a)"), 1, [](const std::vector<double> &v) { return 1.0 / std::sqrt(v[0]); },
-     1, {{4.0}, {0.25}, {1.0}, {64.0}}, {{"-mm", "36", "-sy"}}},
-    {"recipmix", single_program(3, "inv(a) * b + c"), 3,
-     [](const std::vector<double> &v) { return v[1] / v[0] + v[2]; }, 3, {{2.0, 4.0, 1.0}, {0.5, 3.0, -2.0}},
-     {{"-rc", "-ns", "1"}}},
-    {"rsqrtprod", single_program(2, "invsqr(a) * b - a * b"), 2,
-     [](const std::vector<double> &v) { return v[1] / std::sqrt(v[0]) - v[0] * v[1]; }, 3, {{4.0, 3.0}},
-     {{"-no", "-sy"}}},
-};
-
-// Random operands of normal size whose sums do not cancel, with every
-// fraction bit of their format: a double program's first operand
-// outweighs the others, whatever they subtract.
-std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count, bool dbl)
-{
-    std::uniform_real_distribution<double> magnitude(0.5, 64.0), first(32.0, 64.0), other(0.5, 16.0);
-    std::vector<double> v;
-    for (unsigned k = 0; k < count; ++k)
-        v.push_back(dbl ? (k == 0 ? first(rng) : other(rng)) : double(float(magnitude(rng))));
-    return v;
-}
-
 // Every program of one precision, under each of its settings.
-template <size_t N>
-void check_programs(bool dbl, const Program (&programs)[N])
+void check_programs(bool dbl)
 {
-    for (const Program &p : programs) {
+    for (const Program &p : PROGRAMS) {
         if (p.dbl != dbl)
             continue;
         std::vector<Options> settings = {{}};
@@ -168,40 +98,19 @@ void check_programs(bool dbl, const Program (&programs)[N])
             hdl_testing::Tools tools;
             tools.ghdl_flags = {"-fsynopsys"};
             tools.vhdl_libraries = primitive_models::vhdl_libraries();
-            hdl_testing::DatapathTest t;
-            t.top = p.name;
-            const hdl_testing::ValueKind kind = p.dbl ? hdl_testing::ValueKind::Double : hdl_testing::ValueKind::Single;
-            for (unsigned k = 0; k < p.inputs; ++k)
-                t.inputs.push_back({std::string(1, char('a' + k)), kind});
-            t.outputs = {{"y", kind}};
-            t.latency = latency;
-            t.reference = [&p](const std::vector<double> &v) { return std::vector<double>{p.reference(v)}; };
-            const unsigned inputs = p.inputs;
-            const bool dbl = p.dbl;
-            t.random_input = [inputs, dbl](std::mt19937_64 &rng) { return random_operands(rng, inputs, dbl); };
-            // Exactly representable results come out bit for bit.
-            t.corner_cases = p.exact;
-            t.random_vectors = 0;
-            t.tolerance_ulps = 0;
-            hdl_testing::DatapathCheckResult exact = hdl_testing::check_datapath_vhdl(
-                t, {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")}, dir.path(), tools);
-            HDL_TESTING_SKIP_IF_MISSING(exact);
-            EXPECT_TRUE(exact.ok) << exact.report();
-            t.corner_cases.clear();
-            t.random_vectors = 60;
-            t.tolerance_ulps = p.tolerance;
-            hdl_testing::DatapathCheckResult random = hdl_testing::check_datapath_vhdl(
-                t, {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")}, dir.path(), tools);
-            EXPECT_TRUE(random.ok) << random.report();
+            const std::vector<std::string> sources = {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")};
+            mrvfpc_lib_testing::check_exact_then_random(
+                mrvfpc_lib_testing::datapath_test(p.name, p.inputs, p.dbl, latency, p.reference), p.exact, p.tolerance,
+                [&](const hdl_testing::DatapathTest &t) {
+                    return hdl_testing::check_datapath_vhdl(t, sources, dir.path(), tools);
+                });
         }
     }
 }
 
-TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false, PROGRAMS); }
+TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false); }
 
-TEST(MrvfpcLibDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs(true, PROGRAMS); }
-
-TEST(MrvfpcLibDatapaths, CompiledReciprocalsAndInverseRootsCompute) { check_programs(false, INVERSE_PROGRAMS); }
+TEST(MrvfpcLibDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs(true); }
 
 #endif
 

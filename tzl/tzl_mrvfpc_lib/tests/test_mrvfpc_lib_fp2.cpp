@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "mul_models.h"
 #include "fp_reference.h"
 
 namespace {
@@ -134,17 +135,7 @@ TEST(MrvfpcLibDoubleMultiplier, MatchesTheModelAtEveryLatency)
                                          Bits(1, 0), Bits(1, 0)};
             return mrvfpc_lib_testing::with_flags(model::mulfp2x(a, b, c.form, c.roundconvert, nine));
         };
-        const std::uint64_t words[] = {0x3ff0000000000000, 0xbff0000000000000, 0x3fffffffffffffff,
-                                       0xbff8000000000001, 0x0000000000000000, 0x7ff0000000000000,
-                                       0x7ff8000000000000, 0x0010000000000000, 0x7fe0000000000000,
-                                       0x8000000000000001, 0x3ff6a09e667f3bcd};
-        for (std::uint64_t x : words)
-            for (std::uint64_t y : words) {
-                std::vector<Bits> in = mrvfpc_lib_testing::with_flags(model::cast_dtoy(x, 0, 1));
-                for (const Bits &v : mrvfpc_lib_testing::with_flags(model::cast_dtoy(y, 0, 1)))
-                    in.push_back(v);
-                t.corner_cases.push_back(in);
-            }
+        t.corner_cases = mrvfpc_lib_testing::double_multiplier_corners();
         t.random_vectors = 60;
         t.seed = 101 + unsigned(c.form);
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_mulfp2x", generics, t.design),

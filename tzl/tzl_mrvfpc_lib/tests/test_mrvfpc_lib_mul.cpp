@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core_check.h"
+#include "mul_models.h"
 #include "fp_reference.h"
 
 namespace {
@@ -19,24 +20,7 @@ namespace fp = hdl_testing::fp;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-// A vector of up to 128 bits.
-Bits wide_bits(unsigned width, unsigned __int128 value)
-{
-    Bits b(width, 0);
-    for (unsigned k = 0; k < width; ++k)
-        b.set_bit(k, (value >> k) & 1);
-    return b;
-}
-
-__int128 read(const Bits &b, bool is_signed)
-{
-    unsigned __int128 v = 0;
-    for (unsigned k = 0; k < b.width(); ++k)
-        v |= (unsigned __int128)b.bit(k) << k;
-    if (is_signed && b.bit(b.width() - 1) && b.width() < 128)
-        v |= ~(unsigned __int128)0 << b.width();
-    return __int128(v);
-}
+using mrvfpc_lib_testing::wide_bits;
 
 struct BlockCase {
     const char *entity;
@@ -68,7 +52,7 @@ TEST(MrvfpcLibMultiplierBlocks, ProductsAtTheirLatencies)
         t.design.outputs = {Port::vec(c.result, c.width_result)};
         t.design.latency = c.latency;
         t.model = [c](const std::vector<Bits> &in) {
-            const __int128 product = read(in[0], c.is_signed) * read(in[1], c.is_signed);
+            const __int128 product = mrvfpc_lib_testing::read_wide(in[0], c.is_signed) * mrvfpc_lib_testing::read_wide(in[1], c.is_signed);
             const unsigned drop = c.width_a + c.width_b - c.width_result;
             return std::vector<Bits>{wide_bits(c.width_result, (unsigned __int128)product >> drop)};
         };
@@ -168,25 +152,7 @@ const Mul54Case MUL54_CASES[] = {
 
 unsigned __int128 mul54_model(const Mul54Case &c, std::uint64_t a, std::uint64_t b)
 {
-    using u128 = unsigned __int128;
-    const u128 exact = u128(a) * b;
-    switch (c.form) {
-    case 1:
-        return model::mul54_upper(a, b, true);
-    case 2: {
-        // a = A, B, C and b = D, E, F: AB x DE + A x F + D x C and the tops
-        // of B x F and E x C, at the weight of bit 37.
-        const std::uint64_t A = a >> 36, B = (a >> 18) & model::mask(18), C = a & model::mask(18);
-        const std::uint64_t D = b >> 36, E = (b >> 18) & model::mask(18), F = b & model::mask(18);
-        return u128(a >> 18) * (b >> 18) + A * F + D * C + ((B * F) >> 18) + ((E * C) >> 18);
-    }
-    case 3: {
-        const std::uint64_t C = a & model::mask(18), F = b & model::mask(18);
-        return u128(a >> 18) * (b >> 18) + ((u128(C) * (b >> 18) + u128(F) * (a >> 18)) >> 18);
-    }
-    default:
-        return exact >> (108 - c.width);
-    }
+    return mrvfpc_lib_testing::mul54_form(c.form, c.width, a, b);
 }
 
 TEST(MrvfpcLibMantissaMultipliers, UpperProductBitsAtTheirLatencies)
@@ -306,15 +272,7 @@ const MulCase MUL_CASES[] = {
     {"nfx_mulfp1x", 1, 36, 0, 1, 5},     {"nfx_mulfp1x", 2, 32, 1, 1, 5},     {"nfx_mulfp1x", 3, 36, 1, 1, 6},
 };
 
-// An operand that has shrunk below its normalised size: the mantissa moved
-// `places` right (arithmetically), the exponent kept.
-std::vector<Bits> shrunk(std::uint32_t ieee, unsigned w, unsigned places)
-{
-    Internal x = model::cast_ftox(ieee, 1, 1, w);
-    const bool sign = (x.mantissa >> (w - 1)) & 1;
-    x.mantissa = ((x.mantissa >> places) | (sign ? model::mask(w) << (w - places) : 0)) & model::mask(w);
-    return mrvfpc_lib_testing::with_flags(x);
-}
+using mrvfpc_lib_testing::shrunk;
 
 TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
 {
@@ -343,31 +301,7 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
                                          Bits(1, 0)};
             return mrvfpc_lib_testing::with_flags(model::mulfp1x(a, b, c.form, c.outputscale));
         };
-        // Products of cast operands (every class), and the specials.
-        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0xbfc00001, 0x00000000, 0x7f800000,
-                                       0x7fc00000, 0x00800000, 0x7f000000, 0x80000001, 0x3f3504f3};
-        for (std::uint32_t x : words)
-            for (std::uint32_t y : words) {
-                std::vector<Bits> in = mrvfpc_lib_testing::with_flags(model::cast_ftox(x, 1, 1, w));
-                for (const Bits &v : mrvfpc_lib_testing::with_flags(model::cast_ftox(y, 1, 0, w)))
-                    in.push_back(v);
-                t.corner_cases.push_back(in);
-            }
-        // Operands shrunk by up to 15 places, for every window of the
-        // post-normalising core; the most negative mantissa squared.
-        if (c.form == 0)
-            for (unsigned pa : {0u, 3u, 4u, 5u, 9u, 13u, 15u})
-                for (unsigned pb : {0u, 1u, 4u, 8u, 12u})
-                    for (std::uint32_t x : {0x3fffffffu, 0xbf800000u, 0xc0000000u}) {
-                        std::vector<Bits> in = shrunk(x, w, pa);
-                        for (const Bits &v : shrunk(x ^ 0x80000000u, w, pb))
-                            in.push_back(v);
-                        t.corner_cases.push_back(in);
-                    }
-        std::vector<Bits> most_negative = {Bits(w + 10, std::uint64_t(1) << (w + 9) | 127), Bits(1, 0), Bits(1, 0),
-                                           Bits(1, 0)};
-        t.corner_cases.push_back(most_negative);
-        t.corner_cases.back().insert(t.corner_cases.back().end(), most_negative.begin(), most_negative.end());
+        t.corner_cases = mrvfpc_lib_testing::single_multiplier_corners(w, c.form == 0);
         t.random_vectors = 80;
         t.seed = 71 + c.form;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper(c.entity, generics, t.design),
@@ -435,12 +369,7 @@ TEST(MrvfpcLibFloatMultipliers, DotProductFirstLevelMatchesTheModel)
             return mrvfpc_lib_testing::with_flags(model::mulfp1_dot(std::uint32_t(in[0].to_u64()),
                                                                     std::uint32_t(in[1].to_u64()), w, c.optimization));
         };
-        // Every class of operand, a NaN with fraction bit 23 clear among them.
-        const std::uint32_t words[] = {0x3f800000, 0xbf800000, 0x3fffffff, 0x00000000, 0x80000001,
-                                       0x7f800000, 0x7fc00000, 0x7f800001, 0x00800000, 0xff7fffff};
-        for (std::uint32_t x : words)
-            for (std::uint32_t y : words)
-                t.corner_cases.push_back({Bits(32, x), Bits(32, y)});
+        t.corner_cases = mrvfpc_lib_testing::dot_multiplier_corners();
         t.random_vectors = 80;
         t.seed = 83 + c.device;
         mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_mulfp1_dot", generics, t.design),

@@ -19,14 +19,8 @@ using mrvfpc_lib_testing::with_flags;
 namespace model = mrvfpc_lib_model;
 using model::Internal;
 
-std::vector<Bits> cleared_number(unsigned width) { return {Bits(width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}; }
-
-std::vector<Port> number_outputs(unsigned width)
-{
-    std::vector<Port> ports = {Port::vec("cc", width)};
-    ports.insert(ports.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(), mrvfpc_lib_testing::FLAG_OUTPUTS.end());
-    return ports;
-}
+using mrvfpc_lib_testing::number_outputs;
+using mrvfpc_lib_testing::cleared_number;
 
 // Every target, rounding and normaliser speed of one mantissa width.
 void check_single_normaliser(int mantissa)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,19 +44,15 @@ const char *const SECTION_TABLE[] = {
     "nfx_alufp2x",
 };
 
-// The modules of the table that this section's delay, shift, count,
-// normalise and add cores make up; the casts and multipliers come apart.
-const std::set<std::string> OWN_CORES = {
-    "nfx_sgnpstn",    "nfx_cntsgn36",   "nfx_usgnpos",    "nfx_cntuspipe64", "nfx_lsftpipe64",   "nfx_normus64",
-    "nfx_addpipes",   "nfx_normfp2x",   "nfx_delmem",     "nfx_delay",       "nfx_lsftpipe32",   "nfx_cntsgn32",
-    "nfx_normsgn3236", "nfx_normfp1x",  "nfx_lsftpipe36", "nfx_cntusgn36",   "nfx_normusgn3236", "nfx_cntusgn32",
-    "nfx_rsftcomb36", "nfx_rsftcomb32", "nfx_rsftpipe36", "nfx_rsftpipe32",  "nfx_alufp1_dot",   "nfx_alufp1x",
-    "dp_adds",        "dp_fxadd",       "nfx_rsftpipe64", "nfx_alufp2x",
-};
-
 // The variants the cores select in their other settings, after the table.
-const std::vector<std::string> VARIANTS = {"nfx_lsftcomb32", "nfx_lsftcomb36", "nfx_lsftcomb64", "nfx_rsftcomb64",
-                                           "nfx_cntuscomb64", "nfx_addpipeb",  "dp_addb"};
+const std::vector<std::string> VARIANTS = {"nfx_lsftcomb32",  "nfx_lsftcomb36",  "nfx_lsftcomb64",  "nfx_rsftcomb64",
+                                           "nfx_cntuscomb64", "nfx_addpipeb",    "dp_addb",         "nfx_mul3236b",
+                                           "nfx_mul54us_28s", "nfx_mul54us_38s", "nfx_mul54usb"};
+
+// The fixed-point cores whose banners carry the core library's title.
+const std::set<std::string> FIXED_POINT_CORES = {"fp_mul5454_8ms3s", "dp_fxadd",  "fp_mul54us_29s",
+                                                 "nfx_mul54us_29s",  "nfx_mul54us_3xs", "fp_mul3s",
+                                                 "fp_mul2s",         "fp_mul5454_8ms2s"};
 
 const std::string RULE = "//***************************************************\n";
 const std::string BLANK = "//***                                             ***\n";
@@ -179,6 +176,11 @@ TEST_F(MrvfpcLibVerilogFrame, EveryModuleHasItsBannerAndTimescaleLine)
         ASSERT_GE(k, 3u);
         EXPECT_EQ(lines[k - 1], "");
         EXPECT_EQ(lines[k - 2], "`timescale 1 ps / 1 ps");
+        // The one core without a banner: an empty line above its timescale line.
+        if (name == "fp_mul3636us") {
+            EXPECT_EQ(lines[k - 3], "");
+            continue;
+        }
         size_t end = k - 3, start = end;
         EXPECT_EQ(lines[end] + "\n", RULE);
         while (start > 0 && lines[start - 1] + "\n" != RULE)
@@ -189,9 +191,9 @@ TEST_F(MrvfpcLibVerilogFrame, EveryModuleHasItsBannerAndTimescaleLine)
         ASSERT_GE(box.size(), 14u);
         for (const std::string &line : box)
             EXPECT_EQ(line.size(), 53u) << line;
-        const std::string title = name == "dp_adds"    ? "DOUBLE PRECISION CORE LIBRARY"
-                                  : name == "dp_fxadd" ? "FLOATING POINT CORE LIBRARY"
-                                                       : "MORVANE FLOATING POINT DATAPATH COMPILER";
+        const std::string title = name == "dp_adds"                   ? "DOUBLE PRECISION CORE LIBRARY"
+                                  : FIXED_POINT_CORES.count(name) ? "FLOATING POINT CORE LIBRARY"
+                                                                  : "MORVANE FLOATING POINT DATAPATH COMPILER";
         const bool dummy = modules == 1;
         EXPECT_EQ(box[1] + "\n", BLANK);
         EXPECT_EQ(box[2], "//***   " + title + std::string(42 - title.size(), ' ') + "***");
@@ -210,11 +212,11 @@ TEST_F(MrvfpcLibVerilogFrame, EveryModuleHasItsBannerAndTimescaleLine)
         EXPECT_EQ(box[at + 3], "//***   Change History                            ***");
         EXPECT_EQ(box.back() + "\n", RULE);
     }
-    EXPECT_EQ(modules, 1 + OWN_CORES.size() + VARIANTS.size());
+    EXPECT_EQ(modules, 1 + std::size(SECTION_TABLE) + VARIANTS.size());
 }
 
 // Read back from the file: the dummy module, the cores in the order of the
-// table, every core of this section among them, then the variants.
+// table, then the variants.
 TEST_F(MrvfpcLibVerilogFrame, ModulesFollowTheTableOrder)
 {
     std::vector<std::string> modules;
@@ -224,12 +226,7 @@ TEST_F(MrvfpcLibVerilogFrame, ModulesFollowTheTableOrder)
     ASSERT_FALSE(modules.empty());
     EXPECT_EQ(modules[0], "lib");
     std::vector<std::string> expected = {"lib"};
-    const std::set<std::string> written(modules.begin(), modules.end());
-    for (const char *name : SECTION_TABLE)
-        if (written.count(name))
-            expected.push_back(name);
-    for (const std::string &name : OWN_CORES)
-        EXPECT_TRUE(written.count(name)) << name;
+    expected.insert(expected.end(), std::begin(SECTION_TABLE), std::end(SECTION_TABLE));
     expected.insert(expected.end(), VARIANTS.begin(), VARIANTS.end());
     EXPECT_EQ(modules, expected);
 }
@@ -310,8 +307,13 @@ TEST_F(MrvfpcLibVerilogFrame, SectionCompilesInIcarusAndPassesTheLint)
     std::string top = "`timescale 1 ps / 1 ps\nmodule all_cores;\n";
     int count = 0;
     for (const std::string &line : lines_of(text))
-        if (line.compare(0, 7, "module ") == 0)
-            top += "  " + line.substr(7, line.find(' ', 7) - 7) + " m" + std::to_string(count++) + " ();\n";
+        if (line.compare(0, 7, "module ") == 0) {
+            const std::string name = line.substr(7, line.find(' ', 7) - 7);
+            // The one core whose defaults ask for a negative adder depth
+            // takes the settings its callers give.
+            top += "  " + name + (name == "fp_mul5454_8ms2s" ? " #(.synthesize(1), .pipes(4))" : "") + " m" +
+                   std::to_string(count++) + " ();\n";
+        }
     top += "endmodule\n";
     std::vector<std::string> files = {m_dir.file("lib.v"), m_dir.write("all_cores.v", top)};
     for (const std::string &model : primitive_models::verilog_files())

@@ -97,7 +97,12 @@ inline std::string vhdl_wrapper(const std::string &core, const Settings &setting
         add(p, "IN", true);
     for (const Port &p : design.outputs)
         add(p, "OUT", true);
-    return wrapper(core, vhdl_generics(settings), ports + "\n", map);
+    std::string text = wrapper(core, vhdl_generics(settings), ports + "\n", map);
+    // A core without generics takes no generic map.
+    const std::string empty_map = "  GENERIC MAP ()\n";
+    if (settings.empty())
+        text.erase(text.find(empty_map), empty_map.size());
+    return text;
 }
 
 // Runs `test` on the Verilog library file, the top being the core itself
@@ -153,6 +158,20 @@ inline void check_twins(const std::string &core, const Settings &settings, const
         t.design.top.clear();
     check_both_ways(t, wrapped ? vhdl_wrapper(core, settings, t.design, clocked, core_reset) : "", cleared, mode,
                     clocked);
+}
+
+// The outputs of a core that delivers a number: cc of `width` bits and its
+// flags; and what a reset leaves on them.
+inline std::vector<Port> number_outputs(unsigned width)
+{
+    std::vector<Port> ports = {Port::vec("cc", width)};
+    ports.insert(ports.end(), FLAG_OUTPUTS.begin(), FLAG_OUTPUTS.end());
+    return ports;
+}
+
+inline std::vector<Bits> cleared_number(unsigned width)
+{
+    return {Bits(width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
 }
 
 }  // namespace mrvfpc_lib_testing

@@ -1,0 +1,124 @@
+// Running the datapath compiler on a program in a scratch directory, and
+// the programs and operands of the checks of compiled datapaths in both
+// languages.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+
+#ifdef MRVFPC_PROGRAM
+
+namespace mrvfpc_lib_testing {
+
+// Runs the compiler in `dir` on `program`; the text it printed.
+inline std::string compile(const hdl_testing::ScratchDir &dir, const std::string &base, const std::string &program,
+                    const std::vector<std::string> &options)
+{
+    dir.write(base + ".c", program);
+    std::vector<std::string> args = {"tzl_mrvfpc", base + ".c"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string log = dir.file(base + ".log");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(127);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execv(MRVFPC_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline unsigned printed_latency(const std::string &log)
+{
+    const std::string key = "Maximum Latency ";
+    const size_t at = log.find(key);
+    return at == std::string::npos ? 0 : unsigned(std::stoul(log.substr(at + key.size())));
+}
+
+// A program of `inputs` inputs a, b, ... of `type` and the output y.
+inline std::string single_program(unsigned inputs, const std::string &expression, const char *type = "float ")
+{
+    std::string text = type;
+    for (unsigned k = 0; k < inputs; ++k)
+        text += std::string(1, char('a' + k)) + ", ";
+    return text + "y;\nvoid main() {\ny = " + expression + ";\n}\n";
+}
+
+// Random operands of normal size whose sums do not cancel, with every
+// fraction bit of their format: a double program's first operand
+// outweighs the others, whatever they subtract.
+inline std::vector<double> random_operands(std::mt19937_64 &rng, unsigned count, bool dbl)
+{
+    std::uniform_real_distribution<double> magnitude(0.5, 64.0), first(32.0, 64.0), other(0.5, 16.0);
+    std::vector<double> v;
+    for (unsigned k = 0; k < count; ++k)
+        v.push_back(dbl ? (k == 0 ? first(rng) : other(rng)) : double(float(magnitude(rng))));
+    return v;
+}
+
+// The check of a compiled program `name` with the inputs a, b, ... and the
+// output y at `latency` against `reference`, on random operands of normal
+// size.
+inline hdl_testing::DatapathTest datapath_test(const std::string &name, unsigned inputs, bool dbl, unsigned latency,
+                                               const std::function<double(const std::vector<double> &)> &reference)
+{
+    hdl_testing::DatapathTest t;
+    t.top = name;
+    const hdl_testing::ValueKind kind = dbl ? hdl_testing::ValueKind::Double : hdl_testing::ValueKind::Single;
+    for (unsigned k = 0; k < inputs; ++k)
+        t.inputs.push_back({std::string(1, char('a' + k)), kind});
+    t.outputs = {{"y", kind}};
+    t.latency = latency;
+    t.reference = [reference](const std::vector<double> &v) { return std::vector<double>{reference(v)}; };
+    t.random_input = [inputs, dbl](std::mt19937_64 &rng) { return random_operands(rng, inputs, dbl); };
+    return t;
+}
+
+// Runs `check` (the simulation in one language) on the operands `exact`,
+// whose results are representable, bit for bit, then on random operands
+// within `tolerance` units in the last place.
+template <class Check>
+void check_exact_then_random(hdl_testing::DatapathTest t, const std::vector<std::vector<double>> &exact,
+                             double tolerance, const Check &check)
+{
+    t.corner_cases = exact;
+    t.random_vectors = 0;
+    t.tolerance_ulps = 0;
+    const hdl_testing::DatapathCheckResult first = check(t);
+    HDL_TESTING_SKIP_IF_MISSING(first);
+    EXPECT_TRUE(first.ok) << first.report();
+    t.corner_cases.clear();
+    t.random_vectors = 60;
+    t.tolerance_ulps = tolerance;
+    const hdl_testing::DatapathCheckResult random = check(t);
+    EXPECT_TRUE(random.ok) << random.report();
+}
+
+}  // namespace mrvfpc_lib_testing
+
+#endif
