@@ -7,6 +7,7 @@
 #include "nbl_device_info.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvfpc_lib_text.h"
+#include "tzl_mrvfpc_lib_inv_text.h"
 #include "tzl_mrvfpc_lib_vlg_text.h"
 
 extern "C" void get_tzl_mrvfpc_lib_version(NBL_VERSION_MAP &versions)
@@ -251,7 +252,19 @@ void TZL_MRVFPC_LIB::get_matrix_mult_lib_vhd(const std::string &device)
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)
 {
     (void)device;
-    append_section(".vhd", "\n" + mrvfpc_lib::vhdl_nfx_scmul3236());
+    using namespace mrvfpc_lib;
+    // The double-precision cores stand between fp_invsqr and fp_mul5418s
+    // and after it; fp_del_one and fp_mul7218s, which fp_del and fp_fxmul
+    // name in their other settings, close the section.
+    const std::string cores[] = {
+        vhdl_nfx_scmul3236(), vhdl_nfx_divnornd(), vhdl_fp_inv_core(), vhdl_fp_fxmul(), vhdl_fp_div_lut0(),
+        vhdl_fp_div_lut1(), vhdl_fp_div_est(), vhdl_fp_divrnd(), vhdl_fp_del_var(), vhdl_fp_del(), vhdl_fp_inv(),
+        vhdl_fp_invsqr_lut0(), vhdl_fp_invsqr_lut1(), vhdl_fp_invsqr_est(), vhdl_fp_invsqr_core(), vhdl_fp_invsqr(),
+        vhdl_fp_mul5418s(), vhdl_fp_del_one(), vhdl_fp_mul7218s()};
+    std::string text = "\n";
+    for (const std::string &core : cores)
+        text += core;
+    append_section(".vhd", text);
 }
 
 void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)
@@ -263,7 +276,20 @@ void TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg(const std::string &device)
 void TZL_MRVFPC_LIB::get_matrix_inv_lib_vlg(const std::string &device)
 {
     (void)device;
-    append_section(".v", "");
+    using namespace mrvfpc_lib;
+    // As in VHDL, the double-precision cores have their places between
+    // these, and the two cores the others name in their other settings
+    // close the section.
+    const std::string cores[] = {
+        verilog_nfx_scmul3236(), verilog_nfx_divnornd(), verilog_fp_divrnd(), verilog_fp_del_var(),
+        verilog_fp_invsqr_lut0(), verilog_fp_invsqr_lut1(), verilog_fp_del(), verilog_fp_fxmul(),
+        verilog_fp_invsqr_est(), verilog_fp_invsqr_core(), verilog_fp_invsqr(), verilog_fp_mul5418s(),
+        verilog_fp_div_lut0(), verilog_fp_div_lut1(), verilog_fp_div_est(), verilog_fp_inv_core(), verilog_fp_inv(),
+        verilog_fp_del_one(), verilog_fp_mul7218s()};
+    std::string text;
+    for (const std::string &core : cores)
+        text += core;
+    append_section(".v", text);
 }
 
 std::string TZL_MRVFPC_LIB::get_multadd_default_ports()

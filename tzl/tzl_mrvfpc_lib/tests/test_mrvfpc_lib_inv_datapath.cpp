@@ -1,0 +1,97 @@
+// Compiled datapaths with reciprocals and inverse square roots of floats,
+// alone and feeding products and sums, on the library file with its
+// inverse section: GHDL on the VHDL forms and Icarus on the Verilog forms,
+// against the reference at the latency the compiler printed.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiled_datapath.h"
+#include "vlg_check.h"
+
+namespace {
+
+#ifdef MRVFPC_PROGRAM
+
+using mrvfpc_lib_testing::single_program;
+using Options = std::vector<std::string>;
+
+struct Program {
+    const char *name;
+    std::string text;
+    unsigned inputs;
+    std::function<double(const std::vector<double> &)> reference;
+    // In units in the last place: the cores round on one bit after their
+    // truncations, within one unit; the products and sums they feed add
+    // their own.
+    double tolerance;
+    std::vector<std::vector<double>> exact;  // operands whose result is representable
+    std::vector<Options> settings;           // besides the defaults
+};
+
+const Program PROGRAMS[] = {
+    {"recip", single_program(1, "inv(a)"), 1, [](const std::vector<double> &v) { return 1.0 / v[0]; }, 1,
+     {{2.0}, {0.25}, {-4.0}, {1.0}, {10.0}}, {{"-mm", "36", "-sy"}}},
+    {"rsqrt", single_program(1, "invsqr(a)"), 1, [](const std::vector<double> &v) { return 1.0 / std::sqrt(v[0]); },
+     1, {{4.0}, {0.25}, {1.0}, {64.0}}, {{"-mm", "36", "-sy"}}},
+    {"recipmix", single_program(3, "inv(a) * b + c"), 3,
+     [](const std::vector<double> &v) { return v[1] / v[0] + v[2]; }, 3, {{2.0, 4.0, 1.0}, {0.5, 3.0, -2.0}},
+     {{"-rc", "-ns", "1"}}},
+    {"rsqrtprod", single_program(2, "invsqr(a) * b - a * b"), 2,
+     [](const std::vector<double> &v) { return v[1] / std::sqrt(v[0]) - v[0] * v[1]; }, 3, {{4.0, 3.0}},
+     {{"-no", "-sy"}}},
+};
+
+void check_programs(bool verilog)
+{
+    for (const Program &p : PROGRAMS) {
+        std::vector<Options> settings = {{}};
+        settings.insert(settings.end(), p.settings.begin(), p.settings.end());
+        for (Options options : settings) {
+            if (verilog)
+                options.push_back("-vlg");
+            std::string trace = p.name;
+            for (const std::string &o : options)
+                trace += " " + o;
+            SCOPED_TRACE(trace);
+            hdl_testing::ScratchDir dir;
+            const unsigned latency =
+                mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, p.name, p.text, options));
+            ASSERT_GT(latency, 0u);
+            const hdl_testing::DatapathTest t =
+                mrvfpc_lib_testing::datapath_test(p.name, p.inputs, false, latency, p.reference);
+            if (verilog) {
+                ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
+                std::vector<std::string> sources = {dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
+                for (const std::string &m : primitive_models::verilog_files())
+                    sources.push_back(m);
+                mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
+                                                            [&](const hdl_testing::DatapathTest &test) {
+                                                                return hdl_testing::check_datapath_verilog(
+                                                                    test, sources, dir.path());
+                                                            });
+            } else {
+                ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
+                hdl_testing::Tools tools;
+                tools.ghdl_flags = {"-fsynopsys"};
+                tools.vhdl_libraries = primitive_models::vhdl_libraries();
+                const std::vector<std::string> sources = {dir.file("fpc_lib.vhd"),
+                                                          dir.file(std::string(p.name) + ".vhd")};
+                mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
+                                                            [&](const hdl_testing::DatapathTest &test) {
+                                                                return hdl_testing::check_datapath_vhdl(
+                                                                    test, sources, dir.path(), tools);
+                                                            });
+            }
+        }
+    }
+}
+
+TEST(MrvfpcLibInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs(false); }
+
+TEST(MrvfpcLibInverseDatapaths, CompiledVerilogProgramsCompute) { check_programs(true); }
+
+#endif
+
+}  // namespace

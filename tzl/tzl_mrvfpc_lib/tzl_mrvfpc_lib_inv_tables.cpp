@@ -1,0 +1,97 @@
+// The seed tables of the reciprocal and inverse-square-root estimators and
+// the comment header of the inverse-section cores.
+#include <cmath>
+#include <cstdint>
+
+#include "tzl_mrvfpc_lib_inv_text.h"
+
+namespace mrvfpc_lib {
+namespace {
+
+const unsigned TABLE_SIZE = 512;
+
+std::string framed(const std::string &mark, const std::string &text)
+{
+    std::string padded = text;
+    if (padded.size() < 42)
+        padded.append(42 - padded.size(), ' ');
+    return mark + "***   " + padded + "***\n";
+}
+
+// The nearest integer to num / den (no entry lies near a tie).
+unsigned nearest(std::uint64_t num, std::uint64_t den) { return unsigned((2 * num + den) / (2 * den)); }
+
+}  // namespace
+
+std::string inverse_banner(const std::string &mark, const std::vector<std::string> &titles, const std::string &name,
+                           const std::vector<std::string> &function_lines, const std::vector<std::string> &history,
+                           const std::vector<std::string> &notes)
+{
+    const std::string rule = mark + std::string(51, '*') + "\n";
+    const std::string empty = framed(mark, "");
+    std::string text = rule + empty;
+    for (const std::string &title : titles)
+        text += framed(mark, title);
+    text += empty + framed(mark, name) + empty;
+    for (const std::string &line : function_lines)
+        text += framed(mark, line);
+    text += empty + framed(mark, "Change History") + empty;
+    for (const std::string &line : history)
+        text += framed(mark, line);
+    text += empty + rule;
+    return notes.empty() ? text : text + comment_box(mark, notes);
+}
+
+std::string comment_box(const std::string &mark, const std::vector<std::string> &lines)
+{
+    const std::string rule = mark + std::string(51, '*') + "\n";
+    std::string text = rule;
+    for (const std::string &line : lines)
+        text += framed(mark, line);
+    return text + rule;
+}
+
+// The tangent of 2^20/y at the middle m = (1025 + 2i)/1024 of interval i,
+// taken at the interval's start, and its fall over the interval, in
+// integers: 2^30 (1026 + 2i) / (1025 + 2i)^2 and 2^31 / (1025 + 2i)^2.
+std::vector<unsigned> reciprocal_table_value()
+{
+    std::vector<unsigned> table;
+    for (std::uint64_t i = 0; i < TABLE_SIZE; ++i)
+        table.push_back(nearest((std::uint64_t(1) << 30) * (1026 + 2 * i), (1025 + 2 * i) * (1025 + 2 * i)));
+    return table;
+}
+
+std::vector<unsigned> reciprocal_table_slope()
+{
+    std::vector<unsigned> table;
+    for (std::uint64_t i = 0; i < TABLE_SIZE; ++i)
+        table.push_back(nearest(std::uint64_t(1) << 31, (1025 + 2 * i) * (1025 + 2 * i)));
+    return table;
+}
+
+// The tangent of 2^20/sqrt(y) at the middle of interval i: its value at
+// the interval's start (the first entry, 2^20, kept to 20 bits) and its
+// fall over the interval.
+std::vector<unsigned> inverse_root_table_value()
+{
+    std::vector<unsigned> table;
+    for (unsigned i = 0; i < TABLE_SIZE; ++i) {
+        const long double m = (1025.0L + 2.0L * i) / 1024.0L;
+        const long double v = 1048576.0L / std::sqrt(m) + 512.0L / (m * std::sqrt(m));
+        table.push_back(i == 0 ? 1048575u : unsigned(std::llround(v)));
+    }
+    return table;
+}
+
+std::vector<unsigned> inverse_root_table_slope()
+{
+    std::vector<unsigned> table;
+    for (unsigned i = 0; i < TABLE_SIZE; ++i) {
+        const long double m = (1025.0L + 2.0L * i) / 1024.0L;
+        table.push_back(unsigned(std::llround(1024.0L / (m * std::sqrt(m)))));
+    }
+    return table;
+}
+
+}  // namespace mrvfpc_lib

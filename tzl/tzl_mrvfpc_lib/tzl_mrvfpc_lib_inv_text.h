@@ -1,0 +1,83 @@
+// Text of the reciprocal and inverse-square-root cores of the inverse
+// section, in both languages: the seed tables, the estimators, the delays
+// and fixed-point multipliers they stand on, the output stages and the
+// single-precision cores.
+#ifndef TZL_MRVFPC_LIB_INV_TEXT_H
+#define TZL_MRVFPC_LIB_INV_TEXT_H
+
+#include <string>
+#include <vector>
+
+namespace mrvfpc_lib {
+
+// The comment header of an inverse-section core: title lines, the file
+// line, the function lines, the change history (one framed line per entry)
+// and, when `notes` is not empty, a box of notes under it.  `mark` is "--"
+// or "//".
+std::string inverse_banner(const std::string &mark, const std::vector<std::string> &titles, const std::string &name,
+                           const std::vector<std::string> &function_lines,
+                           const std::vector<std::string> &history = {},
+                           const std::vector<std::string> &notes = {});
+
+// A comment box of framed lines between two rules.
+std::string comment_box(const std::string &mark, const std::vector<std::string> &lines);
+
+// The 512 entries of the seed tables, by index: the value and the slope of
+// the tangent of 1/y (reciprocal) or of 1/sqrt(y) (inverse square root) at
+// the middle of each interval of [1, 2).
+std::vector<unsigned> reciprocal_table_value();
+std::vector<unsigned> reciprocal_table_slope();
+std::vector<unsigned> inverse_root_table_value();
+std::vector<unsigned> inverse_root_table_slope();
+
+// The seed estimator of the reciprocal (fp_div_est) or of the inverse
+// square root (fp_invsqr_est), and the declarations of fp_del and
+// fp_fxmul inside the architectures that use them.
+std::string vhdl_seed_estimator(bool root);
+std::string vhdl_delay_component();
+std::string vhdl_fxmul_component();
+
+// VHDL design units.
+std::string vhdl_fp_del_var();
+std::string vhdl_fp_del();
+std::string vhdl_fp_del_one();
+std::string vhdl_fp_fxmul();
+std::string vhdl_fp_mul5418s();
+std::string vhdl_fp_mul7218s();
+std::string vhdl_fp_divrnd();
+std::string vhdl_nfx_divnornd();
+std::string vhdl_fp_div_lut0();
+std::string vhdl_fp_div_lut1();
+std::string vhdl_fp_div_est();
+std::string vhdl_fp_inv_core();
+std::string vhdl_fp_inv();
+std::string vhdl_fp_invsqr_lut0();
+std::string vhdl_fp_invsqr_lut1();
+std::string vhdl_fp_invsqr_est();
+std::string vhdl_fp_invsqr_core();
+std::string vhdl_fp_invsqr();
+
+// Verilog modules.
+std::string verilog_nfx_scmul3236();
+std::string verilog_fp_del_var();
+std::string verilog_fp_del();
+std::string verilog_fp_del_one();
+std::string verilog_fp_fxmul();
+std::string verilog_fp_mul5418s();
+std::string verilog_fp_mul7218s();
+std::string verilog_fp_divrnd();
+std::string verilog_nfx_divnornd();
+std::string verilog_fp_div_lut0();
+std::string verilog_fp_div_lut1();
+std::string verilog_fp_div_est();
+std::string verilog_fp_inv_core();
+std::string verilog_fp_inv();
+std::string verilog_fp_invsqr_lut0();
+std::string verilog_fp_invsqr_lut1();
+std::string verilog_fp_invsqr_est();
+std::string verilog_fp_invsqr_core();
+std::string verilog_fp_invsqr();
+
+}  // namespace mrvfpc_lib
+
+#endif

@@ -1,0 +1,716 @@
+// VHDL cores of the inverse section that give IEEE single results: the
+// divider output stages, the reciprocal and the inverse square root, each
+// a 36-bit core refining a table estimate by one Newton-Raphson step and a
+// wrapper that carries the exponent, sign and special values beside it.
+#include "tzl_mrvfpc_lib_inv_text.h"
+#include "tzl_mrvfpc_lib_text.h"
+
+namespace mrvfpc_lib {
+namespace {
+
+std::string context() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
+
+const char *const CLOCK_PORTS =
+    "      sysclk : IN STD_LOGIC;\n"
+    "      reset : IN STD_LOGIC;\n"
+    "      enable : IN STD_LOGIC;\n";
+
+// The IEEE single ports of the reciprocal and the inverse square root.
+std::string ieee_ports(bool divide_flag)
+{
+    return std::string("PORT (\n") + CLOCK_PORTS +
+           "      signin : IN STD_LOGIC;\n"
+           "      exponentin : IN STD_LOGIC_VECTOR (8 DOWNTO 1);\n"
+           "      mantissain : IN STD_LOGIC_VECTOR (23 DOWNTO 1);\n\n"
+           "      signout : OUT STD_LOGIC;\n"
+           "      exponentout : OUT STD_LOGIC_VECTOR (8 DOWNTO 1);\n"
+           "      mantissaout : OUT STD_LOGIC_VECTOR (23 DOWNTO 1);\n"
+           "      nanout : OUT STD_LOGIC;\n" +
+           (divide_flag ? "      invalidout : OUT STD_LOGIC;\n      dividebyzeroout : OUT STD_LOGIC\n"
+                        : "      invalidout : OUT STD_LOGIC\n") +
+           "     );\n";
+}
+
+}  // namespace
+
+std::string vhdl_fp_divrnd()
+{
+    return context() +
+           inverse_banner("--", {"SINGLE PRECISION DIVIDER - OUTPUT STAGE"}, "FP_DIVRND.VHD",
+                          {"Function: Output Stage, Rounding"}, {}, {"Notes: Latency = 2"}) +
+           "\nENTITY fp_divrnd IS\nPORT (\n" + CLOCK_PORTS +
+           "      signin : IN STD_LOGIC;\n"
+           "      exponentdiv : IN STD_LOGIC_VECTOR (10 DOWNTO 1);\n"
+           "      mantissadiv : IN STD_LOGIC_VECTOR (24 DOWNTO 1); -- includes roundbit\n"
+           "      nanin : IN STD_LOGIC;\n"
+           "      dividebyzeroin : IN STD_LOGIC;\n\n"
+           "      signout : OUT STD_LOGIC;\n"
+           "      exponentout : OUT STD_LOGIC_VECTOR (8 DOWNTO 1);\n"
+           "      mantissaout : OUT STD_LOGIC_VECTOR (23 DOWNTO 1);\n"
+           "      nanout : OUT STD_LOGIC;\n"
+           "      invalidout : OUT STD_LOGIC;\n"
+           "      dividebyzeroout : OUT STD_LOGIC\n"
+           "     );\nEND fp_divrnd;\n\n"
+           R"(ARCHITECTURE rtl OF fp_divrnd IS
+
+  constant expwidth : positive := 8;
+  constant manwidth : positive := 23;
+
+  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
+  signal signff, nanff, dividebyzeroff : STD_LOGIC_VECTOR (2 DOWNTO 1);
+  signal roundmantissanode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
+  signal mantissaoneff, mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
+  signal exponentnode : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);
+  signal exponentoneff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);
+  signal exponenttwoff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal overflowbitnode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);
+  signal manoverflowff : STD_LOGIC;
+  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal infinitygen, zerogen : STD_LOGIC;
+  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
+
+BEGIN
+
+  gzv: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  roundmantissanode <= mantissadiv(manwidth+1 DOWNTO 2) + (zerovec(manwidth-1 DOWNTO 1) & mantissadiv(1));
+
+  --*** PREDICT MANTISSA OVERFLOW ***
+  overflowbitnode(1) <= mantissadiv(1);
+  gob: FOR k IN 2 TO manwidth+1 GENERATE
+    overflowbitnode(k) <= overflowbitnode(k-1) AND mantissadiv(k);
+  END GENERATE;
+
+  pra: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signff <= "00";
+      nanff <= "00";
+      dividebyzeroff <= "00";
+      FOR k IN 1 TO manwidth LOOP
+        mantissaoneff(k) <= '0';
+        mantissaff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth+2 LOOP
+        exponentoneff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        exponenttwoff(k) <= '0';
+      END LOOP;
+      manoverflowff <= '0';
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff(1) <= signin;
+        signff(2) <= signff(1);
+        nanff(1) <= nanin;
+        nanff(2) <= nanff(1);
+        dividebyzeroff(1) <= dividebyzeroin;
+        dividebyzeroff(2) <= dividebyzeroff(1);
+        mantissaoneff <= roundmantissanode;
+        FOR k IN 1 TO manwidth LOOP
+          mantissaff(k) <= (mantissaoneff(k) AND NOT(setmanzero)) OR setmanmax;
+        END LOOP;
+        exponentoneff <= exponentdiv;
+        manoverflowff <= overflowbitnode(manwidth+1);
+        FOR k IN 1 TO expwidth LOOP
+          exponenttwoff(k) <= (exponentnode(k) AND NOT(setexpzero)) OR setexpmax;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  exponentnode <= exponentoneff + (zerovec(expwidth+1 DOWNTO 1) & manoverflowff);
+
+  expmaxnode(1) <= exponentnode(1);
+  expzeronode(1) <= exponentnode(1);
+  gxa: FOR k IN 2 TO expwidth GENERATE
+    expmaxnode(k) <= expmaxnode(k-1) AND exponentnode(k);
+    expzeronode(k) <= expzeronode(k-1) OR exponentnode(k);
+  END GENERATE;
+
+  -- 255 or more and not negative
+  infinitygen <= (expmaxnode(expwidth) AND NOT(exponentnode(expwidth+2))) OR
+                 (exponentnode(expwidth+1) AND NOT(exponentnode(expwidth+2)));
+  -- zero or negative
+  zerogen <= NOT(expzeronode(expwidth)) OR exponentnode(expwidth+2);
+
+  setmanzero <= infinitygen OR zerogen OR dividebyzeroff(1);
+  setmanmax <= nanff(1);
+  setexpzero <= zerogen;
+  setexpmax <= nanff(1) OR infinitygen OR dividebyzeroff(1);
+
+  --*** OUTPUTS ***
+  signout <= signff(2);
+  exponentout <= exponenttwoff;
+  mantissaout <= mantissaff;
+  nanout <= nanff(2);
+  invalidout <= nanff(2);
+  dividebyzeroout <= dividebyzeroff(2);
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_nfx_divnornd()
+{
+    return context() +
+           inverse_banner("--", {COMPILER_TITLE}, "NFX_DIVNORND.VHD", {"Function: Output Stage, No Rounding"}, {},
+                          {"Notes: Latency = 1"}) +
+           "\nENTITY nfx_divnornd IS\nPORT (\n" + CLOCK_PORTS +
+           "      signin : IN STD_LOGIC;\n"
+           "      exponentin : IN STD_LOGIC_VECTOR (13 DOWNTO 1);\n"
+           "      mantissain : IN STD_LOGIC_VECTOR (53 DOWNTO 1); -- includes roundbit\n"
+           "      satin, zipin, nanin : IN STD_LOGIC;\n\n"
+           "      signout : OUT STD_LOGIC;\n"
+           "      exponentout : OUT STD_LOGIC_VECTOR (11 DOWNTO 1);\n"
+           "      mantissaout : OUT STD_LOGIC_VECTOR (52 DOWNTO 1)\n"
+           "     );\nEND nfx_divnornd;\n\n"
+           R"(ARCHITECTURE rtl OF nfx_divnornd IS
+
+  constant expwidth : positive := 11;
+  constant manwidth : positive := 52;
+
+  signal signff : STD_LOGIC;
+  signal exponentff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
+  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal infinitygen, zerogen : STD_LOGIC;
+  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
+
+BEGIN
+
+  expmaxnode(1) <= exponentin(1);
+  expzeronode(1) <= exponentin(1);
+  gxa: FOR k IN 2 TO expwidth GENERATE
+    expmaxnode(k) <= expmaxnode(k-1) AND exponentin(k);
+    expzeronode(k) <= expzeronode(k-1) OR exponentin(k);
+  END GENERATE;
+
+  -- 2047 or more and not negative
+  infinitygen <= satin OR
+                 (expmaxnode(expwidth) AND NOT(exponentin(expwidth+1)) AND NOT(exponentin(expwidth+2))) OR
+                 (exponentin(expwidth+1) AND NOT(exponentin(expwidth+2)));
+  -- zero or negative
+  zerogen <= zipin OR NOT(expzeronode(expwidth)) OR exponentin(expwidth+2);
+
+  setmanzero <= infinitygen OR zerogen;
+  setmanmax <= nanin;
+  setexpzero <= zerogen;
+  setexpmax <= infinitygen OR nanin;
+
+  pra: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signff <= '0';
+      FOR k IN 1 TO expwidth LOOP
+        exponentff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO manwidth LOOP
+        mantissaff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff <= signin;
+        FOR k IN 1 TO manwidth LOOP
+          mantissaff(k) <= (mantissain(k+1) AND NOT(setmanzero)) OR setmanmax;
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          exponentff(k) <= (exponentin(k) AND NOT(setexpzero)) OR setexpmax;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*** OUTPUTS ***
+  signout <= signff;
+  exponentout <= exponentff;
+  mantissaout <= mantissaff;
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_fp_inv_core()
+{
+    return context() +
+           inverse_banner("--", {"SINGLE PRECISION INVERSE - CORE"}, "FP_INV_CORE.VHD",
+                          {"Function: 36 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
+                          {"Notes: Latency = 12"}) +
+           "\nENTITY fp_inv_core IS\nGENERIC (synthesize : integer := 1);\nPORT (\n" + CLOCK_PORTS +
+           "      divisor : IN STD_LOGIC_VECTOR (36 DOWNTO 1);\n\n"
+           "      quotient : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)\n"
+           "     );\nEND fp_inv_core;\n\n"
+           "ARCHITECTURE rtl OF fp_inv_core IS\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal guessone : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal guessonedel : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal divisordel : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal scalemulone : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal absoluteff : STD_LOGIC_VECTOR (37 DOWNTO 1);\n"
+           "  signal quotientnode : STD_LOGIC_VECTOR (36 DOWNTO 1);\n\n" +
+           component_declaration("fp_div_est", {},
+                                 clocked_ports({"divisor : IN STD_LOGIC_VECTOR (19 DOWNTO 1)",
+                                                "invdivisor : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)"})) +
+           vhdl_fxmul_component() + vhdl_delay_component() +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO 36 GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  invcore: fp_div_est
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisor(36 DOWNTO 18),
+            invdivisor=>guessone);
+
+  delinone: fp_del
+  GENERIC MAP (width=>36,pipes=>5)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>divisor,cc=>divisordel);
+
+  --**********************************
+  --*** ITERATION 0 - SCALE INPUTS ***
+  --**********************************
+
+  -- in level 5, out level 8
+  mulscaleone: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>36,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>divisordel,databb=>guessone,
+            result=>scalemulone);
+
+  --********************
+  --*** ITERATION 1 ***
+  --********************
+
+  -- level 9: 2 - scaled denominator
+  pna: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO 37 LOOP
+        absoluteff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        absoluteff <= ('1' & zerovec(36 DOWNTO 1)) - ('0' & scalemulone);
+      END IF;
+    END IF;
+  END PROCESS;
+
+  deloneone: fp_del
+  GENERIC MAP (width=>18,pipes=>4)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>guessone,cc=>guessonedel);
+
+  -- in level 9, out level 12
+  muloneone: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>36,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>absoluteff(36 DOWNTO 1),databb=>guessonedel,
+            result=>quotientnode);
+
+  quotient <= quotientnode;
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_fp_inv()
+{
+    return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
+           inverse_banner("--", {COMPILER_TITLE}, "NFX_INV1X.VHD",
+                          {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
+                           continued_line("Uses new multiplier based inverse core"),
+                           continued_line("from floating point library")},
+                          {}, {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)", "Latency = 13 + roundconvert (ieee)"}) +
+           "\nENTITY fp_inv IS\nGENERIC (synthesize : integer := 1);\n" + ieee_ports(true) + "END fp_inv;\n\n"
+           "ARCHITECTURE div OF fp_inv IS\n\n"
+           "  constant expwidth : positive := 8;\n"
+           "  constant manwidth : positive := 23;\n"
+           "  constant coredepth : positive := 12;\n\n"
+           "  type expfftype IS ARRAY (coredepth-1 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal offset : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+           "  signal divisornode : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal quotientnode : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal signff : STD_LOGIC_VECTOR (coredepth DOWNTO 1);\n"
+           "  signal mantissainff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal exponentinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal expff : expfftype;\n"
+           "  signal manornode, expornode, expandnode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal manorff, exporff, expandff : STD_LOGIC;\n"
+           "  signal zeroff, nanff : STD_LOGIC_VECTOR (coredepth-2 DOWNTO 1);\n\n" +
+           component_declaration("fp_inv_core", {"synthesize : integer := 1"},
+                                 clocked_ports({"divisor : IN STD_LOGIC_VECTOR (36 DOWNTO 1)",
+                                                "quotient : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)"})) +
+           component_declaration(
+               "fp_divrnd", {},
+               clocked_ports({"signin : IN STD_LOGIC", "exponentdiv : IN STD_LOGIC_VECTOR (10 DOWNTO 1)",
+                              "mantissadiv : IN STD_LOGIC_VECTOR (24 DOWNTO 1)", "nanin : IN STD_LOGIC",
+                              "dividebyzeroin : IN STD_LOGIC", "signout : OUT STD_LOGIC",
+                              "exponentout : OUT STD_LOGIC_VECTOR (8 DOWNTO 1)",
+                              "mantissaout : OUT STD_LOGIC_VECTOR (23 DOWNTO 1)", "nanout : OUT STD_LOGIC",
+                              "invalidout : OUT STD_LOGIC", "dividebyzeroout : OUT STD_LOGIC"})) +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  offset <= "0001111111";
+
+  divisornode <= '1' & mantissain & zerovec(12 DOWNTO 1);
+
+  invcore: fp_inv_core
+  GENERIC MAP (synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisornode,
+            quotient=>quotientnode);
+
+  pia: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO coredepth LOOP
+        signff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO manwidth LOOP
+        mantissainff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        exponentinff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO coredepth-1 LOOP
+        FOR j IN 1 TO expwidth+2 LOOP
+          expff(k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+      manorff <= '0';
+      exporff <= '0';
+      expandff <= '0';
+      FOR k IN 1 TO coredepth-2 LOOP
+        zeroff(k) <= '0';
+        nanff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff(1) <= signin;
+        FOR k IN 2 TO coredepth LOOP
+          signff(k) <= signff(k-1);
+        END LOOP;
+        mantissainff <= mantissain;
+        exponentinff <= exponentin;
+        -- 254 - e in two steps, then delayed
+        expff(1)(expwidth+2 DOWNTO 1) <= offset - ("00" & exponentinff);
+        expff(2)(expwidth+2 DOWNTO 1) <= expff(1)(expwidth+2 DOWNTO 1) + offset;
+        FOR k IN 3 TO coredepth-2 LOOP
+          expff(k)(expwidth+2 DOWNTO 1) <= expff(k-1)(expwidth+2 DOWNTO 1);
+        END LOOP;
+        -- inverse always less than 1, decrement exponent
+        expff(coredepth-1)(expwidth+2 DOWNTO 1) <= expff(coredepth-2)(expwidth+2 DOWNTO 1) - 1;
+        manorff <= manornode(manwidth);
+        exporff <= expornode(expwidth);
+        expandff <= expandnode(expwidth);
+        zeroff(1) <= NOT(manorff) AND NOT(exporff);
+        nanff(1) <= manorff AND expandff;
+        FOR k IN 2 TO coredepth-2 LOOP
+          zeroff(k) <= zeroff(k-1);
+          nanff(k) <= nanff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  manornode(1) <= mantissainff(1);
+  gma: FOR k IN 2 TO manwidth GENERATE
+    manornode(k) <= manornode(k-1) OR mantissainff(k);
+  END GENERATE;
+  expornode(1) <= exponentinff(1);
+  expandnode(1) <= exponentinff(1);
+  gea: FOR k IN 2 TO expwidth GENERATE
+    expornode(k) <= expornode(k-1) OR exponentinff(k);
+    expandnode(k) <= expandnode(k-1) AND exponentinff(k);
+  END GENERATE;
+
+  rndout: fp_divrnd
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            signin=>signff(coredepth),
+            exponentdiv=>expff(coredepth-1)(expwidth+2 DOWNTO 1),
+            mantissadiv=>quotientnode(34 DOWNTO 11),
+            nanin=>nanff(coredepth-2),
+            dividebyzeroin=>zeroff(coredepth-2),
+            signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
+            nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
+
+END div;
+
+)";
+}
+
+std::string vhdl_fp_invsqr_core()
+{
+    return context() +
+           inverse_banner("--", {"SINGLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "FP_INVSQR_CORE.VHD",
+                          {"Function: 36 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
+                          {}, {"Notes: Latency = 17"}) +
+           "\nENTITY fp_invsqr_core IS\nGENERIC (synthesize : integer := 1); -- 0/1\nPORT (\n" + CLOCK_PORTS +
+           "      radicand : IN STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "      odd : IN STD_LOGIC;\n\n"
+           "      invroot : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)\n"
+           "     );\nEND fp_invsqr_core;\n\n"
+           "ARCHITECTURE rtl OF fp_invsqr_core IS\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal oddff : STD_LOGIC_VECTOR (12 DOWNTO 1);\n"
+           "  signal scalenum, scalenumff : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal guess, scaledguess, guessdel : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal multoneone, radicanddel : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal multonetwo : STD_LOGIC_VECTOR (37 DOWNTO 1);\n"
+           "  signal multonetwoff, suboneff : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal multonethr : STD_LOGIC_VECTOR (37 DOWNTO 1);\n\n" +
+           component_declaration("fp_invsqr_est", {"synthesize : integer := 0"},
+                                 clocked_ports({"radicand : IN STD_LOGIC_VECTOR (19 DOWNTO 1)",
+                                                "invroot : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)"})) +
+           vhdl_fxmul_component() + vhdl_delay_component() +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO 36 GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  -- X' = X/2(3-YXX)
+
+  look: fp_invsqr_est
+  GENERIC MAP (synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            radicand=>radicand(36 DOWNTO 18),
+            invroot=>guess);
+
+  -- mult by 1 (even exp) or by 2^-.5 (odd exp)
+  scalenum <= conv_std_logic_vector(185363,18) WHEN oddff(4) = '1' ELSE conv_std_logic_vector(262143,18);
+
+  poa: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO 12 LOOP
+        oddff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO 18 LOOP
+        scalenumff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO 36 LOOP
+        multonetwoff(k) <= '0';
+        suboneff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        oddff(1) <= odd;
+        FOR k IN 2 TO 12 LOOP
+          oddff(k) <= oddff(k-1);
+        END LOOP;
+        scalenumff <= scalenum;
+        -- invert here so that borrow can be added in simple expression
+        IF (oddff(12) = '1') THEN
+          multonetwoff <= NOT(multonetwo(36 DOWNTO 1));
+        ELSE
+          multonetwoff <= NOT(multonetwo(37 DOWNTO 2));
+        END IF;
+        suboneff <= ("11" & zerovec(34 DOWNTO 1)) + ('1' & multonetwoff(36 DOWNTO 2)) + multonetwoff(1);
+      END IF;
+    END IF;
+  END PROCESS;
+
+  -- in level 5, out level 7
+  mulscale: fp_fxmul
+  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>18,pipes=>2,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>guess,databb=>scalenumff,
+            result=>scaledguess);
+
+  -- in level 7, out level 9: XX
+  oneone: fp_fxmul
+  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>36,pipes=>2,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>scaledguess,databb=>scaledguess,
+            result=>multoneone);
+
+  deloneone: fp_del
+  GENERIC MAP (width=>36,pipes=>9)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>radicand,cc=>radicanddel);
+
+  delonetwo: fp_del
+  GENERIC MAP (width=>18,pipes=>7)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>scaledguess,cc=>guessdel);
+
+  -- in level 9, out level 12: YXX
+  onetwo: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>37,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>radicanddel,databb=>multoneone,
+            result=>multonetwo);
+
+  -- in level 14, out level 17: X/2(3-YXX)
+  onethr: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>37,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>suboneff,databb=>guessdel,
+            result=>multonethr);
+
+  invroot <= multonethr(36 DOWNTO 1);
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_fp_invsqr()
+{
+    return context() +
+           inverse_banner("--", {COMPILER_TITLE}, "NFX_INVSQR1X.VHD",
+                          {"Function: Internal format single inverse", continued_line("square root"),
+                           continued_line("Uses new multiplier based inverse square"),
+                           continued_line("root core from floating point library")},
+                          {}, {"Notes:", "Latency = 17 + ieeeoutput"}) +
+           "\nENTITY fp_invsqr IS\nGENERIC (synthesize : integer := 1);\n" + ieee_ports(false) + "END fp_invsqr;\n\n"
+           "ARCHITECTURE srt OF fp_invsqr IS\n\n"
+           "  constant manwidth : positive := 23;\n"
+           "  constant expwidth : positive := 8;\n"
+           "  constant coredepth : positive := 17;\n\n"
+           "  type expfftype IS ARRAY (coredepth+2 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal radicand : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal oddexponent : STD_LOGIC;\n"
+           "  signal invroot : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal signff : STD_LOGIC_VECTOR (coredepth+2 DOWNTO 1);\n"
+           "  signal expff : expfftype;\n"
+           "  signal roundff, manff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal roundcarrynode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
+           "  signal roundcarryff : STD_LOGIC;\n"
+           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal nanclassff, infclassff : STD_LOGIC;\n"
+           "  signal nanff, infff : STD_LOGIC_VECTOR (coredepth DOWNTO 1);\n\n" +
+           component_declaration("fp_invsqr_core", {"synthesize : integer := 1"},
+                                 clocked_ports({"radicand : IN STD_LOGIC_VECTOR (36 DOWNTO 1)", "odd : IN STD_LOGIC",
+                                                "invroot : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)"})) +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  offset <= "01111111";
+
+  -- a biased exponent is odd when the unbiased one is even
+  radicand <= '1' & mantissain & zerovec(12 DOWNTO 1);
+  oddexponent <= NOT(exponentin(1));
+
+  isqr: fp_invsqr_core
+  GENERIC MAP (synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            radicand=>radicand,odd=>oddexponent,
+            invroot=>invroot);
+
+  -- the rounding carries when invroot bits 35 to 12 are all ones
+  roundcarrynode(1) <= invroot(12);
+  grc: FOR k IN 2 TO manwidth+1 GENERATE
+    roundcarrynode(k) <= roundcarrynode(k-1) AND invroot(k+11);
+  END GENERATE;
+
+  manornode(1) <= maninff(1);
+  gmz: FOR k IN 2 TO manwidth GENERATE
+    manornode(k) <= manornode(k-1) OR maninff(k);
+  END GENERATE;
+  expornode(1) <= expinff(1);
+  expmaxnode(1) <= expinff(1);
+  gex: FOR k IN 2 TO expwidth GENERATE
+    expornode(k) <= expornode(k-1) OR expinff(k);
+    expmaxnode(k) <= expmaxnode(k-1) AND expinff(k);
+  END GENERATE;
+
+  ppa: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO manwidth LOOP
+        maninff(k) <= '0';
+        roundff(k) <= '0';
+        manff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        expinff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO coredepth+2 LOOP
+        signff(k) <= '0';
+        FOR j IN 1 TO expwidth LOOP
+          expff(k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+      roundcarryff <= '0';
+      nanclassff <= '0';
+      infclassff <= '0';
+      FOR k IN 1 TO coredepth LOOP
+        nanff(k) <= '0';
+        infff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        maninff <= mantissain;
+        expinff <= exponentin;
+        signff(1) <= signin;
+        FOR k IN 2 TO coredepth+2 LOOP
+          signff(k) <= signff(k-1);
+        END LOOP;
+        -- 126 - floor(E/2), E the unbiased exponent
+        expff(1)(expwidth DOWNTO 1) <= exponentin;
+        expff(2)(expwidth DOWNTO 1) <= expff(1)(expwidth DOWNTO 1) - offset;
+        expff(3)(expwidth DOWNTO 1) <= expff(2)(expwidth) & expff(2)(expwidth DOWNTO 2);
+        expff(4)(expwidth DOWNTO 1) <= offset - expff(3)(expwidth DOWNTO 1);
+        expff(5)(expwidth DOWNTO 1) <= expff(4)(expwidth DOWNTO 1) - 1;
+        FOR k IN 6 TO coredepth+1 LOOP
+          expff(k)(expwidth DOWNTO 1) <= expff(k-1)(expwidth DOWNTO 1);
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          expff(coredepth+2)(k) <= expnode(k) OR nanff(coredepth-1) OR infff(coredepth-1);
+        END LOOP;
+        -- round to nearest, a tie rounding up
+        roundff <= invroot(35 DOWNTO 13) + (zerovec(manwidth-1 DOWNTO 1) & invroot(12));
+        roundcarryff <= roundcarrynode(manwidth+1);
+        FOR k IN 1 TO manwidth LOOP
+          manff(k) <= (roundff(k) AND NOT(infff(coredepth-1))) OR nanff(coredepth-1);
+        END LOOP;
+        nanclassff <= signff(1) OR NOT(expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
+        infclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
+        nanff(1) <= nanclassff;
+        infff(1) <= infclassff;
+        FOR k IN 2 TO coredepth LOOP
+          nanff(k) <= nanff(k-1);
+          infff(k) <= infff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  -- a rounding carry makes the mantissa zero and the exponent one higher
+  expnode <= expff(coredepth+1)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & roundcarryff);
+
+  --*** OUTPUTS ***
+  signout <= signff(coredepth+2);
+  exponentout <= expff(coredepth+2)(expwidth DOWNTO 1);
+  mantissaout <= manff;
+  nanout <= nanff(coredepth);
+  invalidout <= nanff(coredepth);
+
+END srt;
+
+)";
+}
+
+}  // namespace mrvfpc_lib

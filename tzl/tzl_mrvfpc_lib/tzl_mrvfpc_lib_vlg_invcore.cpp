@@ -1,0 +1,503 @@
+// Verilog modules of the inverse section that give IEEE single results:
+// the divider output stages, the reciprocal and the inverse square root,
+// register for register as their VHDL twins.
+#include "tzl_mrvfpc_lib_inv_text.h"
+#include "tzl_mrvfpc_lib_text.h"
+#include "tzl_mrvfpc_lib_vlg_text.h"
+
+namespace mrvfpc_lib {
+namespace {
+
+std::string module_text(const std::string &banner, const std::string &body)
+{
+    return banner + VERILOG_TIMESCALE + "\n" + body + "\n";
+}
+
+const char *const IEEE_PORT_DECLARATIONS =
+    "  input sysclk;\n"
+    "  input reset;\n"
+    "  input enable;\n"
+    "  input signin;\n"
+    "  input [8:1] exponentin;\n"
+    "  input [23:1] mantissain;\n"
+    "  output signout;\n"
+    "  output [8:1] exponentout;\n"
+    "  output [23:1] mantissaout;\n"
+    "  output nanout;\n"
+    "  output invalidout;\n";
+
+}  // namespace
+
+std::string verilog_fp_divrnd()
+{
+    return module_text(
+        inverse_banner("//", {COMPILER_TITLE}, "FP_DIVRND.V", {"Function: Output Stage, No Rounding"}, {},
+                       {"Notes: Latency = 2"}),
+        R"(module fp_divrnd (sysclk, reset, enable, signin, exponentdiv, mantissadiv, nanin, dividebyzeroin,
+                  signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
+
+  parameter [31:0] expwidth = 8;
+  parameter [31:0] manwidth = 23;
+
+  input sysclk;
+  input reset;
+  input enable;
+  input signin;
+  input [10:1] exponentdiv;
+  input [24:1] mantissadiv; // includes roundbit
+  input nanin;
+  input dividebyzeroin;
+  output signout;
+  output [8:1] exponentout;
+  output [23:1] mantissaout;
+  output nanout;
+  output invalidout;
+  output dividebyzeroout;
+
+  reg [2:1] signff, nanff, dividebyzeroff;
+  wire [manwidth:1] roundmantissanode;
+  reg [manwidth:1] mantissaoneff, mantissaff;
+  wire [expwidth+2:1] exponentnode;
+  reg [expwidth+2:1] exponentoneff;
+  reg [expwidth:1] exponenttwoff;
+  reg manoverflowff;
+  wire infinitygen, zerogen;
+  wire setmanzero, setmanmax, setexpzero, setexpmax;
+
+  assign roundmantissanode = mantissadiv[manwidth+1:2] + {{(manwidth-1){1'b0}}, mantissadiv[1]};
+
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      signff <= 2'b0;
+      nanff <= 2'b0;
+      dividebyzeroff <= 2'b0;
+      mantissaoneff <= {(manwidth){1'b0}};
+      mantissaff <= {(manwidth){1'b0}};
+      exponentoneff <= {(expwidth+2){1'b0}};
+      exponenttwoff <= {(expwidth){1'b0}};
+      manoverflowff <= 1'b0;
+    end
+    else if (enable == 1'b1)
+    begin
+      signff <= {signff[1], signin};
+      nanff <= {nanff[1], nanin};
+      dividebyzeroff <= {dividebyzeroff[1], dividebyzeroin};
+      mantissaoneff <= roundmantissanode;
+      // PREDICT MANTISSA OVERFLOW
+      manoverflowff <= &mantissadiv;
+      exponentoneff <= exponentdiv;
+      mantissaff <= (mantissaoneff & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
+      exponenttwoff <= (exponentnode[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
+    end
+  end
+
+  assign exponentnode = exponentoneff + {{(expwidth+1){1'b0}}, manoverflowff};
+
+  // 255 or more and not negative
+  assign infinitygen = ((&exponentnode[expwidth:1]) & ~exponentnode[expwidth+2]) |
+                       (exponentnode[expwidth+1] & ~exponentnode[expwidth+2]);
+  // zero or negative
+  assign zerogen = ~(|exponentnode[expwidth:1]) | exponentnode[expwidth+2];
+
+  assign setmanzero = infinitygen | zerogen | dividebyzeroff[1];
+  assign setmanmax = nanff[1];
+  assign setexpzero = zerogen;
+  assign setexpmax = nanff[1] | infinitygen | dividebyzeroff[1];
+
+  assign signout = signff[2];
+  assign exponentout = exponenttwoff;
+  assign mantissaout = mantissaff;
+  assign nanout = nanff[2];
+  assign invalidout = nanff[2];
+  assign dividebyzeroout = dividebyzeroff[2];
+
+endmodule
+)");
+}
+
+std::string verilog_nfx_divnornd()
+{
+    return module_text(
+        inverse_banner("//", {COMPILER_TITLE}, "NFX_DIVNORND.V", {"Function: Output Stage, No Rounding"}, {},
+                       {"Notes: Latency = 1"}),
+        R"(module nfx_divnornd (sysclk, reset, enable, signin, exponentin, mantissain, satin, zipin, nanin,
+                    signout, exponentout, mantissaout);
+
+  parameter [31:0] expwidth = 11;
+  parameter [31:0] manwidth = 52;
+
+  input sysclk;
+  input reset;
+  input enable;
+  input signin;
+  input [13:1] exponentin;
+  input [53:1] mantissain; // includes roundbit
+  input satin;
+  input zipin;
+  input nanin;
+  output signout;
+  output [11:1] exponentout;
+  output [52:1] mantissaout;
+
+  reg signff;
+  reg [expwidth:1] exponentff;
+  reg [manwidth:1] mantissaff;
+  wire infinitygen, zerogen;
+  wire setmanzero, setmanmax, setexpzero, setexpmax;
+
+  // 2047 or more and not negative
+  assign infinitygen = satin | ((&exponentin[expwidth:1]) & ~exponentin[expwidth+1] & ~exponentin[expwidth+2]) |
+                       (exponentin[expwidth+1] & ~exponentin[expwidth+2]);
+  // zero or negative
+  assign zerogen = zipin | ~(|exponentin[expwidth:1]) | exponentin[expwidth+2];
+
+  assign setmanzero = infinitygen | zerogen;
+  assign setmanmax = nanin;
+  assign setexpzero = zerogen;
+  assign setexpmax = infinitygen | nanin;
+
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      signff <= 1'b0;
+      exponentff <= {(expwidth){1'b0}};
+      mantissaff <= {(manwidth){1'b0}};
+    end
+    else if (enable == 1'b1)
+    begin
+      signff <= signin;
+      mantissaff <= (mantissain[manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
+      exponentff <= (exponentin[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
+    end
+  end
+
+  assign signout = signff;
+  assign exponentout = exponentff;
+  assign mantissaout = mantissaff;
+
+endmodule
+)");
+}
+
+std::string verilog_fp_inv_core()
+{
+    return module_text(
+        inverse_banner("//", {"SINGLE PRECISION INVERSE - CORE"}, "FP_INV_CORE.V",
+                       {"Function: 36 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
+                       {"Notes: Latency = 12"}),
+        R"(module fp_inv_core (sysclk, reset, enable, divisor, quotient);
+
+  parameter [31:0] synthesize = 1;
+
+  input sysclk;
+  input reset;
+  input enable;
+  input [36:1] divisor;
+  output [36:1] quotient;
+
+  wire [18:1] guessone, guessonedel;
+  wire [36:1] divisordel, scalemulone, quotientnode;
+  reg [37:1] absoluteff;
+
+  fp_div_est invcore (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .divisor(divisor[36:18]), .invdivisor(guessone));
+
+  fp_del #(.width(36), .pipes(5))
+  delinone (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(divisor), .cc(divisordel));
+
+  // ITERATION 0 - SCALE INPUTS: in level 5, out level 8
+  fp_fxmul #(.widthaa(36), .widthbb(18), .widthcc(36), .pipes(3), .synthesize(synthesize))
+  mulscaleone (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(divisordel), .databb(guessone), .result(scalemulone));
+
+  // ITERATION 1: level 9, 2 - scaled denominator
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+      absoluteff <= 37'b0;
+    else if (enable == 1'b1)
+      absoluteff <= {1'b1, 36'b0} - {1'b0, scalemulone};
+  end
+
+  fp_del #(.width(18), .pipes(4))
+  deloneone (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(guessone), .cc(guessonedel));
+
+  // in level 9, out level 12
+  fp_fxmul #(.widthaa(36), .widthbb(18), .widthcc(36), .pipes(3), .synthesize(synthesize))
+  muloneone (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(absoluteff[36:1]), .databb(guessonedel), .result(quotientnode));
+
+  assign quotient = quotientnode;
+
+endmodule
+)");
+}
+
+std::string verilog_fp_inv()
+{
+    return module_text(
+        inverse_banner("//", {COMPILER_TITLE}, "NFX_INV1X.V",
+                       {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
+                        continued_line("Uses new multiplier based inverse core"),
+                        continued_line("from floating point library")},
+                       {}, {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)", "Latency = 13 + roundconvert (ieee)"}),
+        std::string(R"(module fp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
+               signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
+
+  parameter [31:0] synthesize = 1;
+  parameter [31:0] expwidth = 8;
+  parameter [31:0] manwidth = 23;
+  parameter [31:0] coredepth = 12;
+
+)") + IEEE_PORT_DECLARATIONS + R"(  output dividebyzeroout;
+
+  wire [36:1] divisornode, quotientnode;
+  wire [expwidth+2:1] offset;
+  reg [coredepth:1] signff;
+  reg [manwidth:1] mantissainff;
+  reg [expwidth:1] exponentinff;
+  reg [expwidth+2:1] expff [coredepth-1:1];
+  reg manorff, exporff, expandff;
+  reg [coredepth-2:1] zeroff, nanff;
+  integer k;
+
+  assign offset = 10'd127;
+  assign divisornode = {1'b1, mantissain, 12'b0};
+
+  fp_inv_core #(.synthesize(synthesize))
+  invcore (.sysclk(sysclk), .reset(reset), .enable(enable), .divisor(divisornode), .quotient(quotientnode));
+
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      signff <= {(coredepth){1'b0}};
+      mantissainff <= {(manwidth){1'b0}};
+      exponentinff <= {(expwidth){1'b0}};
+      for (k = 1; k <= coredepth-1; k = k + 1)
+        expff[k] <= {(expwidth+2){1'b0}};
+      manorff <= 1'b0;
+      exporff <= 1'b0;
+      expandff <= 1'b0;
+      zeroff <= {(coredepth-2){1'b0}};
+      nanff <= {(coredepth-2){1'b0}};
+    end
+    else if (enable == 1'b1)
+    begin
+      signff <= {signff[coredepth-1:1], signin};
+      mantissainff <= mantissain;
+      exponentinff <= exponentin;
+      // 254 - e in two steps, then delayed
+      expff[1] <= offset - {2'b00, exponentinff};
+      expff[2] <= expff[1] + offset;
+      for (k = 3; k <= coredepth-2; k = k + 1)
+        expff[k] <= expff[k-1];
+      // inverse always less than 1, decrement exponent
+      expff[coredepth-1] <= expff[coredepth-2] - 10'd1;
+      manorff <= |mantissainff;
+      exporff <= |exponentinff;
+      expandff <= &exponentinff;
+      zeroff <= {zeroff[coredepth-3:1], ~manorff & ~exporff};
+      nanff <= {nanff[coredepth-3:1], manorff & expandff};
+    end
+  end
+
+  fp_divrnd rndout (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .signin(signff[coredepth]), .exponentdiv(expff[coredepth-1]), .mantissadiv(quotientnode[34:11]),
+    .nanin(nanff[coredepth-2]), .dividebyzeroin(zeroff[coredepth-2]),
+    .signout(signout), .exponentout(exponentout), .mantissaout(mantissaout),
+    .nanout(nanout), .invalidout(invalidout), .dividebyzeroout(dividebyzeroout));
+
+endmodule
+)");
+}
+
+std::string verilog_fp_invsqr_core()
+{
+    return module_text(
+        inverse_banner("//", {"SINGLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "FP_INVSQR_CORE.V",
+                       {"Function: 36 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
+                       {}, {"Notes: Latency = 17"}),
+        R"(module fp_invsqr_core (sysclk, reset, enable, radicand, odd, invroot);
+
+  parameter [31:0] synthesize = 1; // 0/1
+
+  input sysclk;
+  input reset;
+  input enable;
+  input [36:1] radicand;
+  input odd;
+  output [36:1] invroot;
+
+  reg [12:1] oddff;
+  wire [18:1] scalenum;
+  reg [18:1] scalenumff;
+  wire [18:1] guess, scaledguess, guessdel;
+  wire [36:1] multoneone, radicanddel;
+  wire [37:1] multonetwo, multonethr;
+  reg [36:1] multonetwoff, suboneff;
+
+  // X' = X/2(3-YXX)
+
+  fp_invsqr_est #(.synthesize(synthesize))
+  look (.sysclk(sysclk), .reset(reset), .enable(enable), .radicand(radicand[36:18]), .invroot(guess));
+
+  // mult by 1 (even exp) or by 2^-.5 (odd exp)
+  assign scalenum = (oddff[4] == 1'b1) ? 18'd185363 : 18'd262143;
+
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      oddff <= 12'b0;
+      scalenumff <= 18'b0;
+      multonetwoff <= 36'b0;
+      suboneff <= 36'b0;
+    end
+    else if (enable == 1'b1)
+    begin
+      oddff <= {oddff[11:1], odd};
+      scalenumff <= scalenum;
+      // invert here so that borrow can be added in simple expression
+      if (oddff[12] == 1'b1)
+        multonetwoff <= ~multonetwo[36:1];
+      else
+        multonetwoff <= ~multonetwo[37:2];
+      suboneff <= {2'b11, 34'b0} + {1'b1, multonetwoff[36:2]} + {35'b0, multonetwoff[1]};
+    end
+  end
+
+  // in level 5, out level 7
+  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(18), .pipes(2), .synthesize(synthesize))
+  mulscale (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(guess), .databb(scalenumff), .result(scaledguess));
+
+  // in level 7, out level 9: XX
+  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(36), .pipes(2), .synthesize(synthesize))
+  oneone (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(scaledguess), .databb(scaledguess), .result(multoneone));
+
+  fp_del #(.width(36), .pipes(9))
+  deloneone (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(radicand), .cc(radicanddel));
+
+  fp_del #(.width(18), .pipes(7))
+  delonetwo (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(scaledguess), .cc(guessdel));
+
+  // in level 9, out level 12: YXX
+  fp_fxmul #(.widthaa(36), .widthbb(36), .widthcc(37), .pipes(3), .synthesize(synthesize))
+  onetwo (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(radicanddel), .databb(multoneone), .result(multonetwo));
+
+  // in level 14, out level 17: X/2(3-YXX)
+  fp_fxmul #(.widthaa(36), .widthbb(18), .widthcc(37), .pipes(3), .synthesize(synthesize))
+  onethr (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(suboneff), .databb(guessdel), .result(multonethr));
+
+  assign invroot = multonethr[36:1];
+
+endmodule
+)");
+}
+
+std::string verilog_fp_invsqr()
+{
+    return module_text(
+        inverse_banner("//", {COMPILER_TITLE}, "NFX_INVSQR1X.V",
+                       {"Function: Internal format single inverse", continued_line("square root"),
+                        continued_line("Uses new multiplier based inverse square"),
+                        continued_line("root core from floating point library")},
+                       {}, {"Notes:", "Latency = 17 + ieeeoutput"}),
+        std::string(R"(module fp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
+                  signout, exponentout, mantissaout, nanout, invalidout);
+
+  parameter [31:0] synthesize = 1;
+  parameter [31:0] manwidth = 23;
+  parameter [31:0] expwidth = 8;
+  parameter [31:0] coredepth = 17;
+
+)") + IEEE_PORT_DECLARATIONS + R"(
+  wire [expwidth:1] offset;
+  wire [36:1] radicand, invroot;
+  wire oddexponent;
+  reg [manwidth:1] maninff;
+  reg [expwidth:1] expinff;
+  reg [coredepth+2:1] signff;
+  reg [expwidth:1] expff [coredepth+2:1];
+  wire [expwidth:1] expnode;
+  reg [manwidth:1] roundff, manff;
+  reg roundcarryff;
+  reg nanclassff, infclassff;
+  reg [coredepth:1] nanff, infff;
+  integer k;
+
+  assign offset = 8'd127;
+
+  // a biased exponent is odd when the unbiased one is even
+  assign radicand = {1'b1, mantissain, 12'b0};
+  assign oddexponent = ~exponentin[1];
+
+  fp_invsqr_core #(.synthesize(synthesize))
+  isqr (.sysclk(sysclk), .reset(reset), .enable(enable), .radicand(radicand), .odd(oddexponent), .invroot(invroot));
+
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      maninff <= {(manwidth){1'b0}};
+      expinff <= {(expwidth){1'b0}};
+      signff <= {(coredepth+2){1'b0}};
+      for (k = 1; k <= coredepth+2; k = k + 1)
+        expff[k] <= {(expwidth){1'b0}};
+      roundff <= {(manwidth){1'b0}};
+      manff <= {(manwidth){1'b0}};
+      roundcarryff <= 1'b0;
+      nanclassff <= 1'b0;
+      infclassff <= 1'b0;
+      nanff <= {(coredepth){1'b0}};
+      infff <= {(coredepth){1'b0}};
+    end
+    else if (enable == 1'b1)
+    begin
+      maninff <= mantissain;
+      expinff <= exponentin;
+      signff <= {signff[coredepth+1:1], signin};
+      // 126 - floor(E/2), E the unbiased exponent
+      expff[1] <= exponentin;
+      expff[2] <= expff[1] - offset;
+      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
+      expff[4] <= offset - expff[3];
+      expff[5] <= expff[4] - 8'd1;
+      for (k = 6; k <= coredepth+1; k = k + 1)
+        expff[k] <= expff[k-1];
+      expff[coredepth+2] <= expnode | {(expwidth){nanff[coredepth-1] | infff[coredepth-1]}};
+      // round to nearest, a tie rounding up
+      roundff <= invroot[35:13] + {{(manwidth-1){1'b0}}, invroot[12]};
+      roundcarryff <= &invroot[35:12];
+      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};
+      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
+      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
+      nanff <= {nanff[coredepth-1:1], nanclassff};
+      infff <= {infff[coredepth-1:1], infclassff};
+    end
+  end
+
+  // a rounding carry makes the mantissa zero and the exponent one higher
+  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};
+
+)" + comment_box("  //", {"Output Section", "internal format output, valid output will always",
+                                           "be unsigned, SAT if otherwise"}) +
+           R"(
+  assign signout = signff[coredepth+2];
+  assign exponentout = expff[coredepth+2];
+  assign mantissaout = manff;
+  assign nanout = nanff[coredepth];
+  assign invalidout = nanff[coredepth];
+
+endmodule
+)");
+}
+
+}  // namespace mrvfpc_lib
