@@ -197,9 +197,12 @@ NBL_GENERATOR::~NBL_GENERATOR()
 std::string NBL_GENERATOR::generate_key_base(const std::string &name, const std::string &instance,
                                              int index)
 {
-    std::string key = "GNRTR;" + name + ";" + instance;
+    // Keys are built for every look-up: one buffer, sized once.
+    std::string key;
+    key.reserve(8 + name.size() + instance.size() + (index >= 0 ? 12 : 0));
+    key.append("GNRTR;").append(name).append(1, ';').append(instance);
     if (index >= 0)
-        key += ";" + tzl_int_to_string(index);
+        key.append(1, ';').append(tzl_int_to_string(index));
     return key;
 }
 

@@ -217,15 +217,23 @@ NBL_PORT_LOGIC::~NBL_PORT_LOGIC() {}
 std::string NBL_PORT_LOGIC::generate_key_base(const std::string &operation, const std::string &key_one,
                                               const std::string &key_two)
 {
-    std::string key = "LGC;" + operation + ";" + key_one;
+    std::string key;
+    key.reserve(6 + operation.size() + key_one.size() + key_two.size());
+    key.append("LGC;").append(operation).append(1, ';').append(key_one);
     if (!key_two.empty())
-        key += ";" + key_two;
+        key.append(1, ';').append(key_two);
     return key;
 }
 
 std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)
 {
-    return port ? port->generate_key() + ";" + port->get_parent_key() : std::string();
+    if (!port)
+        return std::string();
+    std::string key = port->generate_key();
+    const std::string parent = port->get_parent_key();
+    key.reserve(key.size() + 1 + parent.size());
+    key.append(1, ';').append(parent);
+    return key;
 }
 
 std::string NBL_PORT_LOGIC::generate_key() { return m_gate_key; }

@@ -104,14 +104,21 @@ NBL_PORT_OUTPUT_RANGE::~NBL_PORT_OUTPUT_RANGE() {}
 
 std::string NBL_PORT_OUTPUT_RANGE::generate_key_base(const std::string &base, int high, int low)
 {
-    return "RNG;" + base + ";" + num(high) + ";" + num(low);
+    std::string key;
+    key.reserve(30 + base.size());
+    key.append("RNG;").append(base).append(1, ';').append(num(high)).append(1, ';').append(num(low));
+    return key;
 }
 
 std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *generator, int high, int low)
 {
-    return generate_key_base(parent->generate_key() + ";" + parent->get_parent_key() + ";" +
-                                 level_key(generator),
-                             high, low);
+    const std::string port = parent->generate_key();
+    const std::string owner = parent->get_parent_key();
+    const std::string level = level_key(generator);
+    std::string base;
+    base.reserve(port.size() + owner.size() + level.size() + 2);
+    base.append(port).append(1, ';').append(owner).append(1, ';').append(level);
+    return generate_key_base(base, high, low);
 }
 
 std::string NBL_PORT_OUTPUT_RANGE::generate_key() { return m_range_key; }

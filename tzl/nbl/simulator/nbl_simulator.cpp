@@ -208,14 +208,15 @@ void NBL_SIMULATOR::create_simulation_objects()
 {
     if (!m_generator)
         return;
-    m_generator->transfer_from_list_to_map();
-    NBL_ELEMENT_MAP ports;
-    m_generator->get_port_objects(ports);
-    for (auto &entry : ports) {
-        NBL_ELEMENT *element = entry.second;
+    // One node a port name; of ports sharing a name the one filed last in
+    // the registry stands for it, so the registry is read backwards and the
+    // first port seen for a name takes it.
+    const NBL_ELEMENT_MAP &registry = m_generator->get_element_registry();
+    for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
+        NBL_ELEMENT *element = it->second;
         if (!element || !element->is_port() || m_nodes.count(element->get_name()))
             continue;
-        m_nodes[element->get_name()] = new NBL_SIMULATION_NODE(static_cast<NBL_PORT *>(element));
+        m_nodes.emplace(element->get_name(), new NBL_SIMULATION_NODE(static_cast<NBL_PORT *>(element)));
     }
     NBL_ELEMENT_MAP generators;
     m_generator->get_subdesign_generator_objects(generators);
