@@ -1,0 +1,137 @@
+// The stores of the matrix multiplier generated alone and simulated in
+// Icarus against cycle models: block, lane and word mapping, the bank
+// toggle between matrices loaded back to back, and enable stalls.
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "generator_testing.h"
+#include "hdl_testing.h"
+#include "store_bench.h"
+#include "tzl_mrvfp_matrix_mult_aamat.h"
+
+namespace {
+
+using store_bench::Signal;
+
+struct AaCase {
+    const char *name;
+    bool complex;
+    int blocks, columns, rows, address_bits;
+};
+
+class AaStore : public ::testing::TestWithParam<AaCase> {};
+
+// Loads two matrices back to back (with an enable stall inside the first),
+// then reads every address of both halves and compares every word.
+TEST_P(AaStore, MatricesLandInTheirBlocksAndHalves)
+{
+    const AaCase k = GetParam();
+    const int w = 32, b = k.blocks, aw = k.address_bits;
+    const int n = k.columns * k.rows;
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_MATRIX_MULT_AAMAT store(nullptr, nullptr, 0);
+    const std::string params = "WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=" + std::to_string(k.columns) +
+                               ",ROWSAA=" + std::to_string(k.rows) + ",BLOCKS=" + std::to_string(b) +
+                               ",ADDWIDTHAA=" + std::to_string(aw) +
+                               ",AAMATRIXSIZE=" + std::to_string(2 * b * w) + ",MODE=" +
+                               (k.complex ? "COMPLEX" : "NORMAL");
+    std::vector<std::string> ports = {"sysclk", "enable", "reset", "load", "readadd", "readdata"};
+    if (k.complex) {
+        ports.push_back("loaddatareal");
+        ports.push_back("loaddataimag");
+    } else {
+        ports.push_back("loaddata");
+    }
+    const std::string text = generate_top(store, dir, "aamat.v", params, ports);
+    ASSERT_FALSE(text.empty());
+
+    std::vector<Signal> inputs = {{"enable", 1}, {"reset", 1}, {"load", 1}, {"readadd", aw}};
+    if (k.complex) {
+        inputs.push_back({"loaddatareal", w});
+        inputs.push_back({"loaddataimag", w});
+    } else {
+        inputs.push_back({"loaddata", w});
+    }
+    std::mt19937_64 rng(7);
+    // mem[block][address] = {upper, lower}
+    std::vector<std::map<int, std::pair<std::uint64_t, std::uint64_t>>> mem(static_cast<size_t>(b));
+    std::vector<std::vector<std::uint64_t>> cycles;
+    cycles.push_back({1, 1, 0, 0, 0, 0});
+    cycles.back().resize(inputs.size());
+    const int per_line = k.complex ? b : 2 * b;
+    for (int matrix = 0; matrix < 2; ++matrix) {
+        for (int e = 0; e < n; ++e) {
+            if (matrix == 0 && e == n / 2) {
+                for (int s = 0; s < 2; ++s) {  // stalled clocks: garbage that must be ignored
+                    std::vector<std::uint64_t> stall = {0, 0, 1, 0, rng() & 0xffffffffu};
+                    if (k.complex)
+                        stall.push_back(rng() & 0xffffffffu);
+                    cycles.push_back(stall);
+                }
+            }
+            const std::uint64_t re = rng() & 0xffffffffu, im = rng() & 0xffffffffu;
+            std::vector<std::uint64_t> c = {1, 0, 1, 0, re};
+            if (k.complex)
+                c.push_back(im);
+            cycles.push_back(c);
+            const int line = e / per_line, place = e % per_line;
+            const int address = (matrix << (aw - 1)) | line;
+            auto &word = mem[static_cast<size_t>(k.complex ? place : place / 2)][address];
+            if (k.complex)
+                word = {im, re};
+            else if (place % 2 == 0)
+                word.first = re;
+            else
+                word = {re, word.first};
+        }
+    }
+    for (int idle = 0; idle < 2; ++idle)
+        cycles.push_back(std::vector<std::uint64_t>(inputs.size(), 0));
+    cycles.back()[0] = 1;
+    cycles[cycles.size() - 2][0] = 1;
+    const size_t first_read = cycles.size();
+    for (int a = 0; a < (1 << aw); ++a) {
+        std::vector<std::uint64_t> c(inputs.size(), 0);
+        c[0] = 1;
+        c[3] = static_cast<std::uint64_t>(a);
+        cycles.push_back(c);
+    }
+    for (int tail = 0; tail < 2; ++tail) {
+        cycles.push_back(std::vector<std::uint64_t>(inputs.size(), 0));
+        cycles.back()[0] = 1;
+    }
+
+    const std::string bench = store_bench::bench("aamat", inputs, {{"readdata", 2 * b * w}}, cycles);
+    const hdl_testing::ToolResult run =
+        hdl_testing::run_icarus({dir.file("aamat.v"), dir.write("bench.v", bench)}, "top", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    ASSERT_TRUE(run.ok) << run.output;
+    const std::vector<std::string> lines = store_bench::printed(run.output);
+    ASSERT_EQ(lines.size(), cycles.size()) << run.output;
+    for (int a = 0; a < (1 << aw); ++a) {
+        std::string expected;
+        for (int block = b - 1; block >= 0; --block) {
+            const auto found = mem[static_cast<size_t>(block)].find(a);
+            std::pair<std::uint64_t, std::uint64_t> word{0, 0};
+            if (found != mem[static_cast<size_t>(block)].end())
+                word = found->second;
+            expected += store_bench::hex(word.first, w) + store_bench::hex(word.second, w);
+        }
+        const size_t line = first_read + static_cast<size_t>(a) + 1;  // two registers: one printed cycle later
+        EXPECT_EQ(lines[line], std::to_string(line) + " " + expected) << "address " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AaStore,
+                         ::testing::Values(AaCase{"normal_two_blocks", false, 2, 8, 3, 4},
+                                           AaCase{"normal_four_blocks", false, 4, 8, 2, 3},
+                                           AaCase{"complex_two_blocks", true, 2, 4, 3, 4},
+                                           AaCase{"normal_few_rows", false, 4, 8, 1, 2}),
+                         [](const ::testing::TestParamInfo<AaCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
