@@ -13,6 +13,7 @@
 #include "hdl_testing.h"
 #include "store_bench.h"
 #include "tzl_mrvfp_matrix_mult_aamat.h"
+#include "tzl_mrvfp_matrix_mult_bbmat.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ TEST_P(AaStore, MatricesLandInTheirBlocksAndHalves)
     ASSERT_TRUE(run.ok) << run.output;
     const std::vector<std::string> lines = store_bench::printed(run.output);
     ASSERT_EQ(lines.size(), cycles.size()) << run.output;
+    const hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file("aamat.v")}, {"aamat", false, {}}, dir.path());
+    EXPECT_TRUE(lint.missing_tool.empty() && lint.ok) << lint.output;
     for (int a = 0; a < (1 << aw); ++a) {
         std::string expected;
         for (int block = b - 1; block >= 0; --block) {
@@ -133,5 +136,114 @@ INSTANTIATE_TEST_SUITE_P(Modes, AaStore,
                                            AaCase{"complex_two_blocks", true, 2, 4, 3, 4},
                                            AaCase{"normal_few_rows", false, 4, 8, 1, 2}),
                          [](const ::testing::TestParamInfo<AaCase> &info) { return std::string(info.param.name); });
+
+struct BbCase {
+    const char *name;
+    bool complex;
+    int vectorsize, columnsaa, columnsbb, address_bits;
+};
+
+class BbStore : public ::testing::TestWithParam<BbCase> {};
+
+// Loads two matrices row after row, back to back (an enable stall inside
+// the first), then reads every word of both banks: lane r mod VS of word
+// r / VS + c * (COLUMNSAA / VS) holds element (r, c).
+TEST_P(BbStore, ColumnsLandInLanesAndBanks)
+{
+    const BbCase k = GetParam();
+    const int w = 32, vs = k.vectorsize, aw = k.address_bits;
+    const int rows = k.columnsaa, cols = k.columnsbb, s = rows / vs;
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_MATRIX_MULT_BBMAT store(nullptr, nullptr, 0);
+    const std::string params = "WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=" + std::to_string(rows) +
+                               ",COLUMNSBB=" + std::to_string(cols) + ",VECTORSIZE=" + std::to_string(vs) +
+                               ",ADDWIDTH=" + std::to_string(aw) + ",BBMATRIXSIZE=" + std::to_string(vs * w) +
+                               ",MODE=" + (k.complex ? "COMPLEX" : "NORMAL");
+    std::vector<std::string> ports = {"sysclk", "enable", "reset", "load", "readadd"};
+    std::vector<Signal> inputs = {{"enable", 1}, {"reset", 1}, {"load", 1}, {"readadd", aw}};
+    std::vector<Signal> outputs;
+    for (const char *name : k.complex ? std::vector<const char *>{"loaddatareal", "loaddataimag"}
+                                      : std::vector<const char *>{"loaddata"}) {
+        ports.push_back(name);
+        inputs.push_back({name, w});
+    }
+    for (const char *name : k.complex ? std::vector<const char *>{"readdatareal", "readdataimag"}
+                                      : std::vector<const char *>{"readdata"}) {
+        ports.push_back(name);
+        outputs.push_back({name, vs * w});
+    }
+    ASSERT_FALSE(generate_top(store, dir, "bbmat.v", params, ports).empty());
+
+    std::mt19937_64 rng(11);
+    // mem[lane][address] = {real, imaginary}
+    std::vector<std::map<int, std::pair<std::uint64_t, std::uint64_t>>> mem(static_cast<size_t>(vs));
+    const size_t width = inputs.size();
+    std::vector<std::vector<std::uint64_t>> cycles;
+    auto idle = [&](std::uint64_t enable, std::uint64_t reset) {
+        std::vector<std::uint64_t> c(width, 0);
+        c[0] = enable;
+        c[1] = reset;
+        c[4] = rng() & 0xffffffffu;
+        return c;
+    };
+    cycles.push_back(idle(1, 1));
+    for (int matrix = 0; matrix < 2; ++matrix) {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (matrix == 0 && r == rows / 2 && c == 0) {
+                    std::vector<std::uint64_t> stall = idle(0, 0);
+                    stall[2] = 1;
+                    cycles.push_back(stall);
+                }
+                std::vector<std::uint64_t> load = idle(1, 0);
+                load[2] = 1;
+                if (k.complex)
+                    load[5] = rng() & 0xffffffffu;
+                cycles.push_back(load);
+                const int address = (matrix << (aw - 1)) | (r / vs + c * s);
+                mem[static_cast<size_t>(r % vs)][address] = {load[4], k.complex ? load[5] : 0};
+            }
+        }
+    }
+    cycles.push_back(idle(1, 0));
+    cycles.push_back(idle(1, 0));
+    const size_t first_read = cycles.size();
+    for (int a = 0; a < (1 << aw); ++a) {
+        cycles.push_back(idle(1, 0));
+        cycles.back()[3] = static_cast<std::uint64_t>(a);
+    }
+    cycles.push_back(idle(1, 0));
+    cycles.push_back(idle(1, 0));
+
+    const hdl_testing::ToolResult run = hdl_testing::run_icarus(
+        {dir.file("bbmat.v"), dir.write("bench.v", store_bench::bench("bbmat", inputs, outputs, cycles))}, "top",
+        dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    ASSERT_TRUE(run.ok) << run.output;
+    const std::vector<std::string> lines = store_bench::printed(run.output);
+    ASSERT_EQ(lines.size(), cycles.size()) << run.output;
+    const hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file("bbmat.v")}, {"bbmat", false, {}}, dir.path());
+    EXPECT_TRUE(lint.missing_tool.empty() && lint.ok) << lint.output;
+    for (int a = 0; a < (1 << aw); ++a) {
+        std::string real, imag;
+        for (int lane = vs - 1; lane >= 0; --lane) {
+            const auto found = mem[static_cast<size_t>(lane)].find(a);
+            std::pair<std::uint64_t, std::uint64_t> word{0, 0};
+            if (found != mem[static_cast<size_t>(lane)].end())
+                word = found->second;
+            real += store_bench::hex(word.first, w);
+            imag += store_bench::hex(word.second, w);
+        }
+        const size_t line = first_read + static_cast<size_t>(a) + 1;
+        EXPECT_EQ(lines[line], std::to_string(line) + " " + real + (k.complex ? " " + imag : "")) << "address " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BbStore,
+                         ::testing::Values(BbCase{"normal_two_words_per_column", false, 4, 8, 3, 4},
+                                           BbCase{"normal_eight_lanes", false, 8, 16, 3, 4},
+                                           BbCase{"normal_one_column", false, 4, 8, 1, 2},
+                                           BbCase{"complex", true, 4, 8, 2, 3}),
+                         [](const ::testing::TestParamInfo<BbCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
