@@ -14,6 +14,7 @@
 #include "store_bench.h"
 #include "tzl_mrvfp_matrix_mult_aamat.h"
 #include "tzl_mrvfp_matrix_mult_bbmat.h"
+#include "tzl_mrvfp_matrix_mult_cache.h"
 
 namespace {
 
@@ -245,5 +246,116 @@ INSTANTIATE_TEST_SUITE_P(Modes, BbStore,
                                            BbCase{"normal_one_column", false, 4, 8, 1, 2},
                                            BbCase{"complex", true, 4, 8, 2, 3}),
                          [](const ::testing::TestParamInfo<BbCase> &info) { return std::string(info.param.name); });
+
+struct CacheCase {
+    const char *name;
+    const char *mode;
+    int banks, address_bits;
+};
+
+class ResultCache : public ::testing::TestWithParam<CacheCase> {};
+
+// Writes through random bank masks (several banks at once included), then
+// reads every address under random zerocache masks: each bank reads its
+// word gated by its mask bit, two clocks after the read address.
+TEST_P(ResultCache, GatedBanksReadBackWhatWasWritten)
+{
+    const CacheCase k = GetParam();
+    const int w = 32, b = k.banks, aw = k.address_bits;
+    const bool complex = std::string(k.mode) == "Complex";
+    hdl_testing::ScratchDir dir;
+    TZL_MRVFP_MATRIX_MULT_CACHE cache(nullptr, nullptr, 0);
+    const std::string params = "WIDTH_EXP=8,WIDTH_MAN=23,CACHESELW=" + std::to_string(b) +
+                               ",CACHEADDW=" + std::to_string(aw) + ",CACHESIZE=" + std::to_string(b * w) +
+                               ",MODE=" + k.mode;
+    std::vector<std::string> ports = {"sysclk", "enable", "reset", "writemem", "writeadd", "readadd", "zerocache"};
+    std::vector<Signal> inputs = {{"enable", 1}, {"reset", 1}, {"writemem", b}, {"writeadd", aw},
+                                  {"readadd", aw}, {"zerocache", b}};
+    std::vector<Signal> outputs;
+    for (const char *name : complex ? std::vector<const char *>{"writedatareal", "writedataimag"}
+                                    : std::vector<const char *>{"writedata"}) {
+        ports.push_back(name);
+        inputs.push_back({name, w});
+    }
+    for (const char *name : complex ? std::vector<const char *>{"readdatareal", "readdataimag"}
+                                    : std::vector<const char *>{"readdata"}) {
+        ports.push_back(name);
+        outputs.push_back({name, b * w});
+    }
+    const std::string text = generate_top(cache, dir, "cache.v", params, ports);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("readdataimagff") != std::string::npos, complex);
+
+    std::mt19937_64 rng(5);
+    const std::uint64_t all = (1u << b) - 1;
+    std::vector<std::map<int, std::pair<std::uint64_t, std::uint64_t>>> mem(static_cast<size_t>(b));
+    std::vector<std::vector<std::uint64_t>> cycles;
+    auto cycle = [&]() {
+        std::vector<std::uint64_t> c(inputs.size(), 0);
+        c[0] = 1;
+        c[6] = rng() & 0xffffffffu;
+        if (complex)
+            c[7] = rng() & 0xffffffffu;
+        return c;
+    };
+    cycles.push_back(cycle());
+    cycles.back()[1] = 1;
+    for (int n = 0; n < 6 * (1 << aw); ++n) {
+        std::vector<std::uint64_t> c = cycle();
+        c[2] = n == 0 ? all : rng() & all;  // the first write stores into every bank at once
+        c[3] = rng() & ((1u << aw) - 1);
+        if (n % 7 == 3) {  // stalled: nothing is written
+            c[0] = 0;
+        } else {
+            for (int j = 0; j < b; ++j)
+                if ((c[2] >> j) & 1)
+                    mem[static_cast<size_t>(j)][static_cast<int>(c[3])] = {c[6], complex ? c[7] : 0};
+        }
+        cycles.push_back(c);
+    }
+    const size_t first_read = cycles.size();
+    for (int a = 0; a < (1 << aw); ++a) {
+        std::vector<std::uint64_t> c = cycle();
+        c[4] = static_cast<std::uint64_t>(a);
+        c[5] = a == 2 ? 0 : (a == 3 ? all : rng() & all);
+        cycles.push_back(c);
+    }
+    for (int tail = 0; tail < 3; ++tail) {
+        cycles.push_back(cycle());
+        cycles.back()[5] = rng() & all;
+    }
+
+    const hdl_testing::ToolResult run = hdl_testing::run_icarus(
+        {dir.file("cache.v"), dir.write("bench.v", store_bench::bench("cache", inputs, outputs, cycles))}, "top",
+        dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    ASSERT_TRUE(run.ok) << run.output;
+    const std::vector<std::string> lines = store_bench::printed(run.output);
+    ASSERT_EQ(lines.size(), cycles.size()) << run.output;
+    const hdl_testing::LintResult lint = hdl_testing::lint_verilog({dir.file("cache.v")}, {"cache", false, {}}, dir.path());
+    EXPECT_TRUE(lint.missing_tool.empty() && lint.ok) << lint.output;
+    for (int a = 0; a < (1 << aw); ++a) {
+        // The zerocache bits gate the memories' read data, one clock after
+        // the address.
+        const std::uint64_t mask = cycles[first_read + static_cast<size_t>(a) + 2][5];
+        std::string real, imag;
+        for (int j = b - 1; j >= 0; --j) {
+            const auto found = mem[static_cast<size_t>(j)].find(a);
+            std::pair<std::uint64_t, std::uint64_t> word{0, 0};
+            if (found != mem[static_cast<size_t>(j)].end() && ((mask >> j) & 1))
+                word = found->second;
+            real += store_bench::hex(word.first, w);
+            imag += store_bench::hex(word.second, w);
+        }
+        const size_t line = first_read + static_cast<size_t>(a) + 2;
+        EXPECT_EQ(lines[line], std::to_string(line) + " " + real + (complex ? " " + imag : "")) << "address " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ResultCache,
+                         ::testing::Values(CacheCase{"normal_three_banks", "NORMAL", 3, 3},
+                                           CacheCase{"other_text_is_normal", "ANY", 2, 2},
+                                           CacheCase{"complex_any_case", "Complex", 2, 2}),
+                         [](const ::testing::TestParamInfo<CacheCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
