@@ -69,12 +69,12 @@ void TZL_MRVFP_MATRIX_MULT_MM::rtl_body(std::ostream &out)
     all.insert(all.end(), load.begin(), load.end());
     all.push_back(s30);
     all.push_back(s40);
+    s00->power_up = "ON";
     for (NBL_DFFE *ff : all) {
         ff->clk = sysclk;
         ff->ena = enable;
         if (ff == s00) {
             ff->prn = !reset;
-            ff->power_up = "ON";
         } else {
             ff->clrn = !reset;
         }
