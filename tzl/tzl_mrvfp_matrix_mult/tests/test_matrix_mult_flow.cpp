@@ -22,22 +22,36 @@ namespace {
 
 using MatrixMultFlow = CompilerDirectory;
 
-std::uint32_t bits_of(float f)
+// The word of x in single (32 bits) or double (64 bits) precision.
+std::uint64_t bits_of(double x, int w)
 {
+    if (w == 64) {
+        std::uint64_t u;
+        std::memcpy(&u, &x, 8);
+        return u;
+    }
+    const float f = static_cast<float>(x);
     std::uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
 }
 
-float float_of(std::uint32_t u)
+double value_of(std::uint64_t u, int w)
 {
+    if (w == 64) {
+        double d;
+        std::memcpy(&d, &u, 8);
+        return d;
+    }
     float f;
-    std::memcpy(&f, &u, 4);
+    const std::uint32_t v = static_cast<std::uint32_t>(u);
+    std::memcpy(&f, &v, 4);
     return f;
 }
 
 struct FlowCase {
     const char *name;
+    bool dbl;
     int rows, columnsaa, columnsbb, blocks, vectorsize;
     const char *family;
 };
@@ -45,22 +59,23 @@ struct FlowCase {
 // The bench: loads AA and BB of the first pair, starts the product, loads
 // the second pair meanwhile, starts the second product when ready, and
 // prints every word that leaves with outvalid.
-std::string flow_bench(const FlowCase &k, const std::vector<std::vector<float>> &aa,
-                       const std::vector<std::vector<float>> &bb)
+std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>> &aa,
+                       const std::vector<std::vector<double>> &bb)
 {
     std::ostringstream v;
     v << "`timescale 1 ps / 1 ps\nmodule top;\n  reg sysclk = 1'b0, reset = 1'b1, calcmatrix = 1'b0, loadaa = 1'b0,"
-         " loadbb = 1'b0;\n  reg [31:0] loaddata = 0;\n  wire [31:0] outdata;\n  wire outvalid, ready, done;\n"
+         " loadbb = 1'b0;\n  reg [" << (k.dbl ? 63 : 31) << ":0] loaddata = 0;\n  wire [" << (k.dbl ? 63 : 31) << ":0] outdata;\n  wire outvalid, ready, done;\n"
          "  mm dut(.sysclk(sysclk), .reset(reset), .calcmatrix(calcmatrix), .loadaa(loadaa), .loadbb(loadbb),"
          " .loaddata(loaddata), .outdata(outdata), .outvalid(outvalid), .ready(ready), .done(done));\n"
          "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0;\n"
          "  always @(posedge sysclk) begin cycle <= cycle + 1; if (outvalid) $display(\"OUT %0d %h\", cycle, "
          "outdata); end\n"
          "  initial begin\n    @(negedge sysclk); @(negedge sysclk); reset = 1'b0;\n";
-    auto load = [&](const char *strobe, const std::vector<float> &m) {
-        for (float x : m)
-            v << "    @(negedge sysclk); " << strobe << " = 1'b1; loaddata = 32'h" << std::hex << bits_of(x)
-              << std::dec << ";\n";
+    const int w = k.dbl ? 64 : 32;
+    auto load = [&](const char *strobe, const std::vector<double> &m) {
+        for (double x : m)
+            v << "    @(negedge sysclk); " << strobe << " = 1'b1; loaddata = " << w << "'h" << std::hex
+              << bits_of(x, w) << std::dec << ";\n";
         v << "    @(negedge sysclk); " << strobe << " = 1'b0;\n";
     };
     auto start = [&]() {
@@ -77,13 +92,19 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<float>> 
     return v.str();
 }
 
-TEST_F(MatrixMultFlow, ProductsOfTwoPairsAgainstTheExactReference)
+class MatrixMultFlowCases : public MatrixMultFlow, public ::testing::WithParamInterface<FlowCase> {};
+
+// Each generation in its own scratch directory; only the compiled cores,
+// the wrappers and the core library file stay beside the netlist.
+TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
 {
     use_real_compiler();
-    const FlowCase k{"normal_single", 2, 16, 3, 2, 8, "Korvel V"};
+    const FlowCase k = GetParam();
+    const int w = k.dbl ? 64 : 32;
     TZL_MRVFP_MATRIX_MULT gen;
     auto num = [](int x) { return std::to_string(x); };
-    const std::string params = "WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=" + num(k.columnsaa) + ",ROWSAA=" + num(k.rows) +
+    const std::string params = std::string(k.dbl ? "WIDTH_EXP=11,WIDTH_MAN=52" : "WIDTH_EXP=8,WIDTH_MAN=23") +
+                               ",COLUMNSAA=" + num(k.columnsaa) + ",ROWSAA=" + num(k.rows) +
                                ",COLUMNSBB=" + num(k.columnsbb) + ",BLOCKS=" + num(k.blocks) +
                                ",VECTORSIZE=" + num(k.vectorsize) + ",DEVICE_FAMILY=" + k.family;
     const std::string text = generate_top(gen, m_dir, "mm.v", params,
@@ -95,9 +116,12 @@ TEST_F(MatrixMultFlow, ProductsOfTwoPairsAgainstTheExactReference)
     EXPECT_TRUE(files_with(m_dir.path(), ".out").empty());
 
     std::mt19937_64 rng(9);
-    std::uniform_real_distribution<float> mag(0.5f, 2.0f);
-    auto element = [&]() { return (rng() & 1 ? -1.0f : 1.0f) * mag(rng) * std::ldexp(1.0f, int(rng() % 9) - 4); };
-    std::vector<std::vector<float>> aa(2), bb(2);
+    std::uniform_real_distribution<double> mag(0.5, 2.0);
+    auto element = [&]() {
+        const double x = (rng() & 1 ? -1.0 : 1.0) * mag(rng) * std::ldexp(1.0, int(rng() % 9) - 4);
+        return k.dbl ? x : static_cast<double>(static_cast<float>(x));
+    };
+    std::vector<std::vector<double>> aa(2), bb(2);
     for (int pair = 0; pair < 2; ++pair) {
         for (int n = 0; n < k.rows * k.columnsaa; ++n)
             aa[pair].push_back(element());
@@ -114,15 +138,23 @@ TEST_F(MatrixMultFlow, ProductsOfTwoPairsAgainstTheExactReference)
     HDL_TESTING_SKIP_IF_MISSING(run);
     ASSERT_TRUE(run.ok) << run.output;
 
-    std::vector<std::uint32_t> words;
+    std::vector<std::string> design = files;
+    design.erase(design.begin() + 1);  // the bench
+    hdl_testing::LintOptions lint;
+    lint.top = "mm";
+    const hdl_testing::LintResult linted = hdl_testing::lint_verilog(design, lint, m_dir.path());
+    EXPECT_TRUE(linted.missing_tool.empty() && linted.ok) << linted.output;
+    for (const std::string &f : files_with(m_dir.path(), ""))
+        EXPECT_TRUE(f.find(".c.out") == std::string::npos && f.compare(f.size() - 2, 2, ".c") != 0) << f;
+    std::vector<std::uint64_t> words;
     std::istringstream out(run.output);
     std::string line;
     while (std::getline(out, line))
         if (line.rfind("OUT ", 0) == 0)
-            words.push_back(static_cast<std::uint32_t>(std::stoul(line.substr(line.rfind(' ') + 1), nullptr, 16)));
+            words.push_back(std::stoull(line.substr(line.rfind(' ') + 1), nullptr, 16));
     ASSERT_EQ(words.size(), static_cast<size_t>(2 * k.rows * k.columnsbb)) << run.output;
     const int s = k.columnsaa / k.vectorsize;
-    const double u = std::ldexp(1.0, -24), t = std::ldexp(1.0, -28);
+    const double u = std::ldexp(1.0, k.dbl ? -52 : -24), t = std::ldexp(1.0, k.dbl ? -56 : -28);
     size_t next = 0;
     for (int pair = 0; pair < 2; ++pair) {
         for (int i = 0; i < k.rows; ++i) {
@@ -134,7 +166,7 @@ TEST_F(MatrixMultFlow, ProductsOfTwoPairsAgainstTheExactReference)
                     x += p;
                     scale += std::fabs(p);
                 }
-                const double y = float_of(words[next++]);
+                const double y = value_of(words[next++], w);
                 const double bound = ((s + 1) * u + (k.vectorsize + s) * t) * static_cast<double>(scale);
                 EXPECT_LE(std::fabs(y - static_cast<double>(x)), bound)
                     << "pair " << pair << " element (" << i << ", " << j << "): " << y << " against "
@@ -143,5 +175,15 @@ TEST_F(MatrixMultFlow, ProductsOfTwoPairsAgainstTheExactReference)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, MatrixMultFlowCases,
+    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, 2, 16, 3, 2, 8, "Korvel V"},
+                      FlowCase{"normal_double", true, 2, 16, 2, 2, 8, "Korvel V"},
+                      FlowCase{"columns_equal_vector", false, 3, 8, 2, 2, 8, "Korvel III"},
+                      FlowCase{"six_segments", false, 2, 48, 2, 2, 8, "Korvel V"},
+                      FlowCase{"one_bb_column", false, 2, 16, 1, 2, 8, "Korvel III"},
+                      FlowCase{"ratio_three", false, 2, 24, 2, 2, 12, "Korvel V"}),
+    [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
