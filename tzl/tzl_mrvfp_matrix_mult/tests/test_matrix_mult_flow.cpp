@@ -52,30 +52,50 @@ double value_of(std::uint64_t u, int w)
 struct FlowCase {
     const char *name;
     bool dbl;
+    bool complex;
     int rows, columnsaa, columnsbb, blocks, vectorsize;
     const char *family;
 };
 
 // The bench: loads AA and BB of the first pair, starts the product, loads
 // the second pair meanwhile, starts the second product when ready, and
-// prints every word that leaves with outvalid.
+// prints every word that leaves with outvalid. Complex matrices hold the
+// real parts of all elements, then the imaginary parts.
 std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>> &aa,
                        const std::vector<std::vector<double>> &bb)
 {
-    std::ostringstream v;
-    v << "`timescale 1 ps / 1 ps\nmodule top;\n  reg sysclk = 1'b0, reset = 1'b1, calcmatrix = 1'b0, loadaa = 1'b0,"
-         " loadbb = 1'b0;\n  reg [" << (k.dbl ? 63 : 31) << ":0] loaddata = 0;\n  wire [" << (k.dbl ? 63 : 31) << ":0] outdata;\n  wire outvalid, ready, done;\n"
-         "  mm dut(.sysclk(sysclk), .reset(reset), .calcmatrix(calcmatrix), .loadaa(loadaa), .loadbb(loadbb),"
-         " .loaddata(loaddata), .outdata(outdata), .outvalid(outvalid), .ready(ready), .done(done));\n"
-         "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0;\n"
-         "  always @(posedge sysclk) begin cycle <= cycle + 1; if (outvalid) $display(\"OUT %0d %h\", cycle, "
-         "outdata); end\n"
-         "  initial begin\n    @(negedge sysclk); @(negedge sysclk); reset = 1'b0;\n";
     const int w = k.dbl ? 64 : 32;
+    const std::string range = "[" + std::to_string(w - 1) + ":0] ";
+    std::ostringstream v;
+    v << "`timescale 1 ps / 1 ps\nmodule top;\n"
+      << "  reg sysclk = 1'b0, reset = 1'b1, calcmatrix = 1'b0, loadaa = 1'b0, loadbb = 1'b0;\n"
+      << "  reg " << range << "loaddata = 0, loaddatareal = 0, loaddataimag = 0;\n"
+      << "  wire " << range << "outdata, outdatareal, outdataimag;\n  wire outvalid, ready, done;\n"
+      << "  mm dut(.sysclk(sysclk), .reset(reset), .calcmatrix(calcmatrix), .loadaa(loadaa), .loadbb(loadbb),";
+    if (k.complex)
+        v << " .loaddatareal(loaddatareal), .loaddataimag(loaddataimag), .outdatareal(outdatareal),"
+             " .outdataimag(outdataimag),";
+    else
+        v << " .loaddata(loaddata), .outdata(outdata),";
+    v << " .outvalid(outvalid), .ready(ready), .done(done));\n"
+      << "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0;\n"
+      << "  always @(posedge sysclk) begin cycle <= cycle + 1; if (outvalid) $display(\"OUT %0d %h %h\", cycle, "
+      << (k.complex ? "outdatareal, outdataimag" : "outdata, outdata") << "); end\n"
+      << "  initial begin\n    @(negedge sysclk); @(negedge sysclk); reset = 1'b0;\n";
     auto load = [&](const char *strobe, const std::vector<double> &m) {
-        for (double x : m)
-            v << "    @(negedge sysclk); " << strobe << " = 1'b1; loaddata = " << w << "'h" << std::hex
-              << bits_of(x, w) << std::dec << ";\n";
+        const size_t n = k.complex ? m.size() / 2 : m.size();
+        for (size_t i = 0; i < n; ++i) {
+            auto word = [&](double x) {
+                std::ostringstream text;
+                text << w << "'h" << std::hex << bits_of(x, w);
+                return text.str();
+            };
+            v << "    @(negedge sysclk); " << strobe << " = 1'b1; ";
+            if (k.complex)
+                v << "loaddatareal = " << word(m[i]) << "; loaddataimag = " << word(m[n + i]) << ";\n";
+            else
+                v << "loaddata = " << word(m[i]) << ";\n";
+        }
         v << "    @(negedge sysclk); " << strobe << " = 1'b0;\n";
     };
     auto start = [&]() {
@@ -107,9 +127,12 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
                                ",COLUMNSAA=" + num(k.columnsaa) + ",ROWSAA=" + num(k.rows) +
                                ",COLUMNSBB=" + num(k.columnsbb) + ",BLOCKS=" + num(k.blocks) +
                                ",VECTORSIZE=" + num(k.vectorsize) + ",DEVICE_FAMILY=" + k.family;
-    const std::string text = generate_top(gen, m_dir, "mm.v", params,
-                                          {"sysclk", "reset", "calcmatrix", "loadaa", "loadbb", "loaddata",
-                                           "outdata", "outvalid", "ready", "done"});
+    std::vector<std::string> ports = {"sysclk", "reset", "calcmatrix", "loadaa", "loadbb", "outvalid", "ready", "done"};
+    for (const char *port : k.complex ? std::vector<const char *>{"loaddatareal", "loaddataimag", "outdatareal",
+                                                                  "outdataimag"}
+                                      : std::vector<const char *>{"loaddata", "outdata"})
+        ports.push_back(port);
+    const std::string text = generate_top(gen, m_dir, "mm.v", params, ports);
     ASSERT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
     ASSERT_NE(text.find("VALID FILE"), std::string::npos);
     EXPECT_TRUE(files_with(m_dir.path(), ".c").empty());
@@ -123,9 +146,10 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     };
     std::vector<std::vector<double>> aa(2), bb(2);
     for (int pair = 0; pair < 2; ++pair) {
-        for (int n = 0; n < k.rows * k.columnsaa; ++n)
+        const int parts = k.complex ? 2 : 1;
+        for (int n = 0; n < parts * k.rows * k.columnsaa; ++n)
             aa[pair].push_back(element());
-        for (int n = 0; n < k.columnsaa * k.columnsbb; ++n)
+        for (int n = 0; n < parts * k.columnsaa * k.columnsbb; ++n)
             bb[pair].push_back(element());
     }
     std::vector<std::string> files = {m_dir.file("mm.v"), m_dir.write("bench.v", flow_bench(k, aa, bb))};
@@ -146,31 +170,50 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     EXPECT_TRUE(linted.missing_tool.empty() && linted.ok) << linted.output;
     for (const std::string &f : files_with(m_dir.path(), ""))
         EXPECT_TRUE(f.find(".c.out") == std::string::npos && f.compare(f.size() - 2, 2, ".c") != 0) << f;
-    std::vector<std::uint64_t> words;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
     std::istringstream out(run.output);
     std::string line;
     while (std::getline(out, line))
         if (line.rfind("OUT ", 0) == 0)
-            words.push_back(std::stoull(line.substr(line.rfind(' ') + 1), nullptr, 16));
+        {
+            std::istringstream fields(line.substr(4));
+            std::string cycle, first, second;
+            fields >> cycle >> first >> second;
+            words.push_back({std::stoull(first, nullptr, 16), std::stoull(second, nullptr, 16)});
+        }
     ASSERT_EQ(words.size(), static_cast<size_t>(2 * k.rows * k.columnsbb)) << run.output;
     const int s = k.columnsaa / k.vectorsize;
+    const int products = k.complex ? 2 * k.vectorsize : k.vectorsize;  // per segment
     const double u = std::ldexp(1.0, k.dbl ? -52 : -24), t = std::ldexp(1.0, k.dbl ? -56 : -28);
     size_t next = 0;
     for (int pair = 0; pair < 2; ++pair) {
+        const std::vector<double> &a = aa[pair], &b = bb[pair];
+        const size_t na = static_cast<size_t>(k.rows * k.columnsaa), nb = static_cast<size_t>(k.columnsaa * k.columnsbb);
         for (int i = 0; i < k.rows; ++i) {
             for (int j = 0; j < k.columnsbb; ++j) {
-                long double x = 0, scale = 0;
+                // Real and imaginary part with the sums of their products' magnitudes.
+                long double re = 0, im = 0, re_scale = 0, im_scale = 0;
                 for (int c = 0; c < k.columnsaa; ++c) {
-                    const long double p = static_cast<long double>(aa[pair][i * k.columnsaa + c]) *
-                                          bb[pair][c * k.columnsbb + j];
-                    x += p;
-                    scale += std::fabs(p);
+                    const size_t ia = static_cast<size_t>(i * k.columnsaa + c);
+                    const size_t ib = static_cast<size_t>(c * k.columnsbb + j);
+                    const long double ar = a[ia], br = b[ib];
+                    const long double ai = k.complex ? a[na + ia] : 0, bi = k.complex ? b[nb + ib] : 0;
+                    re += ar * br - ai * bi;
+                    im += ar * bi + ai * br;
+                    re_scale += std::fabs(ar * br) + std::fabs(ai * bi);
+                    im_scale += std::fabs(ar * bi) + std::fabs(ai * br);
                 }
-                const double y = value_of(words[next++], w);
-                const double bound = ((s + 1) * u + (k.vectorsize + s) * t) * static_cast<double>(scale);
-                EXPECT_LE(std::fabs(y - static_cast<double>(x)), bound)
-                    << "pair " << pair << " element (" << i << ", " << j << "): " << y << " against "
-                    << static_cast<double>(x);
+                const std::pair<std::uint64_t, std::uint64_t> word = words[next++];
+                const double factor = (s + 1) * u + (products + s) * t;
+                EXPECT_LE(std::fabs(value_of(word.first, w) - static_cast<double>(re)),
+                          factor * static_cast<double>(re_scale))
+                    << "pair " << pair << " element (" << i << ", " << j << "): " << value_of(word.first, w)
+                    << " against " << static_cast<double>(re);
+                if (k.complex) {
+                    EXPECT_LE(std::fabs(value_of(word.second, w) - static_cast<double>(im)),
+                              factor * static_cast<double>(im_scale))
+                        << "pair " << pair << " element (" << i << ", " << j << ") imaginary";
+                }
             }
         }
     }
@@ -178,12 +221,13 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Generations, MatrixMultFlowCases,
-    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, 2, 16, 3, 2, 8, "Korvel V"},
-                      FlowCase{"normal_double", true, 2, 16, 2, 2, 8, "Korvel V"},
-                      FlowCase{"columns_equal_vector", false, 3, 8, 2, 2, 8, "Korvel III"},
-                      FlowCase{"six_segments", false, 2, 48, 2, 2, 8, "Korvel V"},
-                      FlowCase{"one_bb_column", false, 2, 16, 1, 2, 8, "Korvel III"},
-                      FlowCase{"ratio_three", false, 2, 24, 2, 2, 12, "Korvel V"}),
+    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V"},
+                      FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V"},
+                      FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III"},
+                      FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V"},
+                      FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III"},
+                      FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V"},
+                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V"}),
     [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
