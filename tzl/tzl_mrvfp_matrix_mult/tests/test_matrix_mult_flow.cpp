@@ -230,4 +230,45 @@ INSTANTIATE_TEST_SUITE_P(
                       FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V"}),
     [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
+// The selbus path hands outside vectors to the dot-product core and its
+// result to the result port; without it the three ports leave the
+// declaration, and a complex multiplier never builds it (the Verilog
+// writer still lists ports that the user marked used).
+TEST_F(MatrixMultFlow, SelbusPathOnlyWhenItsPortsAreUsed)
+{
+    const std::string params = "WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=16,ROWSAA=2,COLUMNSBB=2,BLOCKS=2,VECTORSIZE=8,"
+                               "VEC_SIZE=256,DEVICE_FAMILY=Korvel V";
+    struct CASE {
+        const char *name;
+        std::vector<std::string> ports;
+        bool path;
+    } cases[] = {
+        {"normal with selbus", {"sysclk", "loaddata", "outdata", "selbus", "vector_l_data", "vector_m_data", "result"},
+         true},
+        {"normal without", {"sysclk", "loaddata", "outdata"}, false},
+        {"complex with selbus",
+         {"sysclk", "loaddatareal", "loaddataimag", "outdatareal", "outdataimag", "selbus", "vector_l_data",
+          "vector_m_data"},
+         false},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.name);
+        TZL_MRVFP_MATRIX_MULT gen;
+        const std::string text = generate_top(gen, m_dir, "mm.v", params + (std::string(c.name) == "complex with selbus"
+                                                                                 ? ",BLOCKS=2,VECTORSIZE=4,COLUMNSAA=8"
+                                                                                 : ""),
+                                              c.ports);
+        ASSERT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
+        const std::string module = text.substr(text.rfind("\nmodule  mm"));
+        const std::string ports = module.substr(0, module.find(");"));
+        if (c.ports.front() == "sysclk" && c.ports[1] == "loaddata") {
+            EXPECT_EQ(ports.find("selbus") != std::string::npos, c.path) << ports;
+            EXPECT_EQ(ports.find("vector_l_data") != std::string::npos, c.path) << ports;
+            EXPECT_EQ(ports.find("vector_m_data") != std::string::npos, c.path) << ports;
+        }
+        EXPECT_EQ(module.find("vldata") != std::string::npos, c.path);
+        EXPECT_EQ(module.find("vmdata") != std::string::npos, c.path);
+    }
+}
+
 }  // namespace
