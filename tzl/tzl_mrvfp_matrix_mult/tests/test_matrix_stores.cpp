@@ -20,6 +20,17 @@ namespace {
 
 using store_bench::Signal;
 
+// Memory contents of the models: per block or lane, a pair of words by
+// address (upper and lower half, or real and imaginary part).
+using Words = std::map<int, std::pair<std::uint64_t, std::uint64_t>>;
+
+// The words at an address, zero where nothing was written.
+std::pair<std::uint64_t, std::uint64_t> at(const Words &words, int address)
+{
+    const auto found = words.find(address);
+    return found == words.end() ? std::make_pair(std::uint64_t{0}, std::uint64_t{0}) : found->second;
+}
+
 struct AaCase {
     const char *name;
     bool complex;
@@ -61,7 +72,7 @@ TEST_P(AaStore, MatricesLandInTheirBlocksAndHalves)
     }
     std::mt19937_64 rng(7);
     // mem[block][address] = {upper, lower}
-    std::vector<std::map<int, std::pair<std::uint64_t, std::uint64_t>>> mem(static_cast<size_t>(b));
+    std::vector<Words> mem(static_cast<size_t>(b));
     std::vector<std::vector<std::uint64_t>> cycles;
     cycles.push_back({1, 1, 0, 0, 0, 0});
     cycles.back().resize(inputs.size());
@@ -120,10 +131,7 @@ TEST_P(AaStore, MatricesLandInTheirBlocksAndHalves)
     for (int a = 0; a < (1 << aw); ++a) {
         std::string expected;
         for (int block = b - 1; block >= 0; --block) {
-            const auto found = mem[static_cast<size_t>(block)].find(a);
-            std::pair<std::uint64_t, std::uint64_t> word{0, 0};
-            if (found != mem[static_cast<size_t>(block)].end())
-                word = found->second;
+            const std::pair<std::uint64_t, std::uint64_t> word = at(mem[static_cast<size_t>(block)], a);
             expected += store_bench::hex(word.first, w) + store_bench::hex(word.second, w);
         }
         const size_t line = first_read + static_cast<size_t>(a) + 1;  // two registers: one printed cycle later
@@ -177,7 +185,7 @@ TEST_P(BbStore, ColumnsLandInLanesAndBanks)
 
     std::mt19937_64 rng(11);
     // mem[lane][address] = {real, imaginary}
-    std::vector<std::map<int, std::pair<std::uint64_t, std::uint64_t>>> mem(static_cast<size_t>(vs));
+    std::vector<Words> mem(static_cast<size_t>(vs));
     const size_t width = inputs.size();
     std::vector<std::vector<std::uint64_t>> cycles;
     auto idle = [&](std::uint64_t enable, std::uint64_t reset) {
@@ -228,10 +236,7 @@ TEST_P(BbStore, ColumnsLandInLanesAndBanks)
     for (int a = 0; a < (1 << aw); ++a) {
         std::string real, imag;
         for (int lane = vs - 1; lane >= 0; --lane) {
-            const auto found = mem[static_cast<size_t>(lane)].find(a);
-            std::pair<std::uint64_t, std::uint64_t> word{0, 0};
-            if (found != mem[static_cast<size_t>(lane)].end())
-                word = found->second;
+            const std::pair<std::uint64_t, std::uint64_t> word = at(mem[static_cast<size_t>(lane)], a);
             real += store_bench::hex(word.first, w);
             imag += store_bench::hex(word.second, w);
         }
@@ -288,7 +293,7 @@ TEST_P(ResultCache, GatedBanksReadBackWhatWasWritten)
 
     std::mt19937_64 rng(5);
     const std::uint64_t all = (1u << b) - 1;
-    std::vector<std::map<int, std::pair<std::uint64_t, std::uint64_t>>> mem(static_cast<size_t>(b));
+    std::vector<Words> mem(static_cast<size_t>(b));
     std::vector<std::vector<std::uint64_t>> cycles;
     auto cycle = [&]() {
         std::vector<std::uint64_t> c(inputs.size(), 0);
@@ -340,10 +345,9 @@ TEST_P(ResultCache, GatedBanksReadBackWhatWasWritten)
         const std::uint64_t mask = cycles[first_read + static_cast<size_t>(a) + 2][5];
         std::string real, imag;
         for (int j = b - 1; j >= 0; --j) {
-            const auto found = mem[static_cast<size_t>(j)].find(a);
             std::pair<std::uint64_t, std::uint64_t> word{0, 0};
-            if (found != mem[static_cast<size_t>(j)].end() && ((mask >> j) & 1))
-                word = found->second;
+            if ((mask >> j) & 1)
+                word = at(mem[static_cast<size_t>(j)], a);
             real += store_bench::hex(word.first, w);
             imag += store_bench::hex(word.second, w);
         }
