@@ -171,6 +171,7 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     for (const std::string &f : files_with(m_dir.path(), ""))
         EXPECT_TRUE(f.find(".c.out") == std::string::npos && f.compare(f.size() - 2, 2, ".c") != 0) << f;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
+    std::vector<long> cycles;
     std::istringstream out(run.output);
     std::string line;
     while (std::getline(out, line))
@@ -180,8 +181,15 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
             std::string cycle, first, second;
             fields >> cycle >> first >> second;
             words.push_back({std::stoull(first, nullptr, 16), std::stoull(second, nullptr, 16)});
+            cycles.push_back(std::stol(cycle));
         }
     ASSERT_EQ(words.size(), static_cast<size_t>(2 * k.rows * k.columnsbb)) << run.output;
+    // The words of one row leave on consecutive clocks.
+    for (size_t n = 0; n < cycles.size(); ++n) {
+        if (n % static_cast<size_t>(k.columnsbb) != 0) {
+            EXPECT_EQ(cycles[n], cycles[n - 1] + 1) << "word " << n;
+        }
+    }
     const int s = k.columnsaa / k.vectorsize;
     const int products = k.complex ? 2 * k.vectorsize : k.vectorsize;  // per segment
     const double u = std::ldexp(1.0, k.dbl ? -52 : -24), t = std::ldexp(1.0, k.dbl ? -56 : -28);
