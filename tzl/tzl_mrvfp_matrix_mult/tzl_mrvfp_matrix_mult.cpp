@@ -338,22 +338,6 @@ void TZL_MRVFP_MATRIX_MULT::rtl_body(std::ostream &out)
     dump_hdl(out);
 }
 
-void TZL_MRVFP_MATRIX_MULT::gemm_designs_generator()
-{
-    tzl_remove_file(m_add6_fpc_name + ".c");
-    tzl_remove_file(m_add6_fpc_name + ".c.out");
-    if (!(selbus.is_used() && VECTOR_FILE.is_used() && VC_LATENCY.is_used())) {
-        tzl_remove_file(m_vec_fpc_name + ".c");
-        tzl_remove_file(m_vec_fpc_name + ".c.out");
-    }
-    TZL_MRVFPC_LIB *library = new TZL_MRVFPC_LIB(this, "fpc_lib", 0);
-    library->set_filename(m_lib_filename.c_str());
-    if (is_vhdl())
-        library->get_vhd_lib("matrix_mult");
-    else
-        library->get_vlg_lib("matrix_mult");
-}
-
 void TZL_MRVFP_MATRIX_MULT::run_fpc(const char *program)
 {
     const int cluster = CLUSTER.get_value(true);

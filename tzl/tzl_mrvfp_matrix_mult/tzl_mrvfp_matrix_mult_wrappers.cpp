@@ -106,3 +106,34 @@ void TZL_MRVFP_MATRIX_VEC_WRP::create_self_copy(NBL_GENERATOR *parent, int index
 void TZL_MRVFP_MATRIX_VEC_WRP::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvfp_matrix_mult_version(versions); }
 
 void TZL_MRVFP_MATRIX_VEC_WRP::get_inheritable() {}
+
+TZL_MRVFP_MATRIX_FPCLIB_WRP::TZL_MRVFP_MATRIX_FPCLIB_WRP(NBL_GENERATOR *parent, const char *parameters, int count)
+    : NBL_GENERATOR(parent, "mrvfp_matrix_fpclib_wrp", parameters, count),
+      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
+      aclr_in(this, "aclr_in"),
+      ena_in(this, "ena_in"),
+      aclr_out(this, "aclr_out"),
+      ena_out(this, "ena_out")
+{
+    set_primitive();
+    disable_lpm_type_output();
+    set_instance_basename("mrvfp_matrix_fpclib_wrp");
+    DEVICE_FAMILY.set_as_inherit_only();
+}
+
+TZL_MRVFP_MATRIX_FPCLIB_WRP::~TZL_MRVFP_MATRIX_FPCLIB_WRP() = default;
+
+void TZL_MRVFP_MATRIX_FPCLIB_WRP::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
+{
+    TZL_MRVFP_MATRIX_FPCLIB_WRP *copy = new TZL_MRVFP_MATRIX_FPCLIB_WRP(parent, nullptr, 0);
+    copy->set_array_parent(parent);
+    copy->set_slice_index(index);
+    copy->set_instance_name(name);
+}
+
+void TZL_MRVFP_MATRIX_FPCLIB_WRP::get_version(NBL_VERSION_MAP &versions)
+{
+    get_tzl_mrvfp_matrix_mult_version(versions);
+}
+
+void TZL_MRVFP_MATRIX_FPCLIB_WRP::get_inheritable() {}

@@ -66,4 +66,24 @@ public:
     NBL_PORT_OUTPUT resulti;
 };
 
+// The dummy entity at the head of the core library file: passes the clear
+// and the clock enable through, so that the design instantiates an entity
+// of that file. Its element name is changed to the library file's name.
+class __attribute__((visibility("hidden"))) TZL_MRVFP_MATRIX_FPCLIB_WRP : public NBL_GENERATOR {
+public:
+    TZL_MRVFP_MATRIX_FPCLIB_WRP(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
+    ~TZL_MRVFP_MATRIX_FPCLIB_WRP() override;
+
+    void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
+    void get_version(NBL_VERSION_MAP &versions) override;
+    void get_inheritable() override;
+
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+
+    NBL_PORT_INPUT aclr_in;
+    NBL_PORT_INPUT ena_in;
+    NBL_PORT_OUTPUT aclr_out;
+    NBL_PORT_OUTPUT ena_out;
+};
+
 #endif

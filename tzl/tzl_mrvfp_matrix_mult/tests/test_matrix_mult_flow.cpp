@@ -1,0 +1,282 @@
+// The whole matrix multiplier generated with the real datapath compiler
+// and simulated in Icarus with the primitive models: two matrix pairs
+// loaded into alternate banks, every element of both products against the
+// exact product within the rounding bound of the datapath.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_compiler.h"
+#include "generator_testing.h"
+#include "hdl_testing.h"
+#include "primitive_models.h"
+#include "tzl_mrvfp_matrix_mult.h"
+
+namespace {
+
+using MatrixMultFlow = CompilerDirectory;
+
+// The word of x in single (32 bits) or double (64 bits) precision.
+std::uint64_t bits_of(double x, int w)
+{
+    if (w == 64) {
+        std::uint64_t u;
+        std::memcpy(&u, &x, 8);
+        return u;
+    }
+    const float f = static_cast<float>(x);
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+double value_of(std::uint64_t u, int w)
+{
+    if (w == 64) {
+        double d;
+        std::memcpy(&d, &u, 8);
+        return d;
+    }
+    float f;
+    const std::uint32_t v = static_cast<std::uint32_t>(u);
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+struct FlowCase {
+    const char *name;
+    bool dbl;
+    bool complex;
+    int rows, columnsaa, columnsbb, blocks, vectorsize;
+    const char *family;
+};
+
+// The bench: loads AA and BB of the first pair, starts the product, loads
+// the second pair meanwhile, starts the second product when ready, and
+// prints every word that leaves with outvalid. Complex matrices hold the
+// real parts of all elements, then the imaginary parts.
+std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>> &aa,
+                       const std::vector<std::vector<double>> &bb)
+{
+    const int w = k.dbl ? 64 : 32;
+    const std::string range = "[" + std::to_string(w - 1) + ":0] ";
+    std::ostringstream v;
+    v << "`timescale 1 ps / 1 ps\nmodule top;\n"
+      << "  reg sysclk = 1'b0, reset = 1'b1, calcmatrix = 1'b0, loadaa = 1'b0, loadbb = 1'b0;\n"
+      << "  reg " << range << "loaddata = 0, loaddatareal = 0, loaddataimag = 0;\n"
+      << "  wire " << range << "outdata, outdatareal, outdataimag;\n  wire outvalid, ready, done;\n"
+      << "  mm dut(.sysclk(sysclk), .reset(reset), .calcmatrix(calcmatrix), .loadaa(loadaa), .loadbb(loadbb),";
+    if (k.complex)
+        v << " .loaddatareal(loaddatareal), .loaddataimag(loaddataimag), .outdatareal(outdatareal),"
+             " .outdataimag(outdataimag),";
+    else
+        v << " .loaddata(loaddata), .outdata(outdata),";
+    v << " .outvalid(outvalid), .ready(ready), .done(done));\n"
+      << "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0;\n"
+      << "  always @(posedge sysclk) begin cycle <= cycle + 1; if (outvalid) $display(\"OUT %0d %h %h\", cycle, "
+      << (k.complex ? "outdatareal, outdataimag" : "outdata, outdata") << "); end\n"
+      << "  initial begin\n    @(negedge sysclk); @(negedge sysclk); reset = 1'b0;\n";
+    auto load = [&](const char *strobe, const std::vector<double> &m) {
+        const size_t n = k.complex ? m.size() / 2 : m.size();
+        for (size_t i = 0; i < n; ++i) {
+            auto word = [&](double x) {
+                std::ostringstream text;
+                text << w << "'h" << std::hex << bits_of(x, w);
+                return text.str();
+            };
+            v << "    @(negedge sysclk); " << strobe << " = 1'b1; ";
+            if (k.complex)
+                v << "loaddatareal = " << word(m[i]) << "; loaddataimag = " << word(m[n + i]) << ";\n";
+            else
+                v << "loaddata = " << word(m[i]) << ";\n";
+        }
+        v << "    @(negedge sysclk); " << strobe << " = 1'b0;\n";
+    };
+    auto start = [&]() {
+        v << "    while (!ready) @(negedge sysclk);\n    calcmatrix = 1'b1; @(negedge sysclk); calcmatrix = 1'b0;\n";
+    };
+    load("loadaa", aa[0]);
+    load("loadbb", bb[0]);
+    start();
+    load("loadaa", aa[1]);
+    load("loadbb", bb[1]);
+    start();
+    v << "    repeat (" << 4 * (k.rows * k.columnsaa / k.vectorsize) * (k.vectorsize + k.columnsbb) + 600
+      << ") @(negedge sysclk);\n    $finish;\n  end\nendmodule\n";
+    return v.str();
+}
+
+class MatrixMultFlowCases : public MatrixMultFlow, public ::testing::WithParamInterface<FlowCase> {};
+
+// Each generation in its own scratch directory; only the compiled cores,
+// the wrappers and the core library file stay beside the netlist.
+TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
+{
+    use_real_compiler();
+    const FlowCase k = GetParam();
+    const int w = k.dbl ? 64 : 32;
+    TZL_MRVFP_MATRIX_MULT gen;
+    auto num = [](int x) { return std::to_string(x); };
+    const std::string params = std::string(k.dbl ? "WIDTH_EXP=11,WIDTH_MAN=52" : "WIDTH_EXP=8,WIDTH_MAN=23") +
+                               ",COLUMNSAA=" + num(k.columnsaa) + ",ROWSAA=" + num(k.rows) +
+                               ",COLUMNSBB=" + num(k.columnsbb) + ",BLOCKS=" + num(k.blocks) +
+                               ",VECTORSIZE=" + num(k.vectorsize) + ",DEVICE_FAMILY=" + k.family;
+    std::vector<std::string> ports = {"sysclk", "reset", "calcmatrix", "loadaa", "loadbb", "outvalid", "ready", "done"};
+    for (const char *port : k.complex ? std::vector<const char *>{"loaddatareal", "loaddataimag", "outdatareal",
+                                                                  "outdataimag"}
+                                      : std::vector<const char *>{"loaddata", "outdata"})
+        ports.push_back(port);
+    const std::string text = generate_top(gen, m_dir, "mm.v", params, ports);
+    ASSERT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
+    ASSERT_NE(text.find("VALID FILE"), std::string::npos);
+    EXPECT_TRUE(files_with(m_dir.path(), ".c").empty());
+    EXPECT_TRUE(files_with(m_dir.path(), ".out").empty());
+
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> mag(0.5, 2.0);
+    auto element = [&]() {
+        const double x = (rng() & 1 ? -1.0 : 1.0) * mag(rng) * std::ldexp(1.0, int(rng() % 9) - 4);
+        return k.dbl ? x : static_cast<double>(static_cast<float>(x));
+    };
+    std::vector<std::vector<double>> aa(2), bb(2);
+    for (int pair = 0; pair < 2; ++pair) {
+        const int parts = k.complex ? 2 : 1;
+        for (int n = 0; n < parts * k.rows * k.columnsaa; ++n)
+            aa[pair].push_back(element());
+        for (int n = 0; n < parts * k.columnsaa * k.columnsbb; ++n)
+            bb[pair].push_back(element());
+    }
+    std::vector<std::string> files = {m_dir.file("mm.v"), m_dir.write("bench.v", flow_bench(k, aa, bb))};
+    for (const std::string &f : files_with(m_dir.path(), ".v"))
+        if (f.find("bench.v") == std::string::npos && f.find("/mm.v") == std::string::npos)
+            files.push_back(f);
+    for (const std::string &f : primitive_models::verilog_files())
+        files.push_back(f);
+    const hdl_testing::ToolResult run = hdl_testing::run_icarus(files, "top", m_dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    ASSERT_TRUE(run.ok) << run.output;
+
+    std::vector<std::string> design = files;
+    design.erase(design.begin() + 1);  // the bench
+    hdl_testing::LintOptions lint;
+    lint.top = "mm";
+    const hdl_testing::LintResult linted = hdl_testing::lint_verilog(design, lint, m_dir.path());
+    EXPECT_TRUE(linted.missing_tool.empty() && linted.ok) << linted.output;
+    for (const std::string &f : files_with(m_dir.path(), ""))
+        EXPECT_TRUE(f.find(".c.out") == std::string::npos && f.compare(f.size() - 2, 2, ".c") != 0) << f;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
+    std::vector<long> cycles;
+    std::istringstream out(run.output);
+    std::string line;
+    while (std::getline(out, line))
+        if (line.rfind("OUT ", 0) == 0)
+        {
+            std::istringstream fields(line.substr(4));
+            std::string cycle, first, second;
+            fields >> cycle >> first >> second;
+            words.push_back({std::stoull(first, nullptr, 16), std::stoull(second, nullptr, 16)});
+            cycles.push_back(std::stol(cycle));
+        }
+    ASSERT_EQ(words.size(), static_cast<size_t>(2 * k.rows * k.columnsbb)) << run.output;
+    // The words of one row leave on consecutive clocks.
+    for (size_t n = 0; n < cycles.size(); ++n) {
+        if (n % static_cast<size_t>(k.columnsbb) != 0) {
+            EXPECT_EQ(cycles[n], cycles[n - 1] + 1) << "word " << n;
+        }
+    }
+    const int s = k.columnsaa / k.vectorsize;
+    const int products = k.complex ? 2 * k.vectorsize : k.vectorsize;  // per segment
+    const double u = std::ldexp(1.0, k.dbl ? -52 : -24), t = std::ldexp(1.0, k.dbl ? -56 : -28);
+    size_t next = 0;
+    for (int pair = 0; pair < 2; ++pair) {
+        const std::vector<double> &a = aa[pair], &b = bb[pair];
+        const size_t na = static_cast<size_t>(k.rows * k.columnsaa), nb = static_cast<size_t>(k.columnsaa * k.columnsbb);
+        for (int i = 0; i < k.rows; ++i) {
+            for (int j = 0; j < k.columnsbb; ++j) {
+                // Real and imaginary part with the sums of their products' magnitudes.
+                long double re = 0, im = 0, re_scale = 0, im_scale = 0;
+                for (int c = 0; c < k.columnsaa; ++c) {
+                    const size_t ia = static_cast<size_t>(i * k.columnsaa + c);
+                    const size_t ib = static_cast<size_t>(c * k.columnsbb + j);
+                    const long double ar = a[ia], br = b[ib];
+                    const long double ai = k.complex ? a[na + ia] : 0, bi = k.complex ? b[nb + ib] : 0;
+                    re += ar * br - ai * bi;
+                    im += ar * bi + ai * br;
+                    re_scale += std::fabs(ar * br) + std::fabs(ai * bi);
+                    im_scale += std::fabs(ar * bi) + std::fabs(ai * br);
+                }
+                const std::pair<std::uint64_t, std::uint64_t> word = words[next++];
+                const double factor = (s + 1) * u + (products + s) * t;
+                EXPECT_LE(std::fabs(value_of(word.first, w) - static_cast<double>(re)),
+                          factor * static_cast<double>(re_scale))
+                    << "pair " << pair << " element (" << i << ", " << j << "): " << value_of(word.first, w)
+                    << " against " << static_cast<double>(re);
+                if (k.complex) {
+                    EXPECT_LE(std::fabs(value_of(word.second, w) - static_cast<double>(im)),
+                              factor * static_cast<double>(im_scale))
+                        << "pair " << pair << " element (" << i << ", " << j << ") imaginary";
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generations, MatrixMultFlowCases,
+    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V"},
+                      FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V"},
+                      FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III"},
+                      FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V"},
+                      FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III"},
+                      FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V"},
+                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V"}),
+    [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
+
+// The selbus path hands outside vectors to the dot-product core and its
+// result to the result port; without it the three ports leave the
+// declaration, and a complex multiplier never builds it (the Verilog
+// writer still lists ports that the user marked used).
+TEST_F(MatrixMultFlow, SelbusPathOnlyWhenItsPortsAreUsed)
+{
+    const std::string params = "WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=16,ROWSAA=2,COLUMNSBB=2,BLOCKS=2,VECTORSIZE=8,"
+                               "VEC_SIZE=256,DEVICE_FAMILY=Korvel V";
+    struct CASE {
+        const char *name;
+        std::vector<std::string> ports;
+        bool path;
+    } cases[] = {
+        {"normal with selbus", {"sysclk", "loaddata", "outdata", "selbus", "vector_l_data", "vector_m_data", "result"},
+         true},
+        {"normal without", {"sysclk", "loaddata", "outdata"}, false},
+        {"complex with selbus",
+         {"sysclk", "loaddatareal", "loaddataimag", "outdatareal", "outdataimag", "selbus", "vector_l_data",
+          "vector_m_data"},
+         false},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.name);
+        TZL_MRVFP_MATRIX_MULT gen;
+        const std::string text = generate_top(gen, m_dir, "mm.v", params + (std::string(c.name) == "complex with selbus"
+                                                                                 ? ",BLOCKS=2,VECTORSIZE=4,COLUMNSAA=8"
+                                                                                 : ""),
+                                              c.ports);
+        ASSERT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
+        const std::string module = text.substr(text.rfind("\nmodule  mm"));
+        const std::string ports = module.substr(0, module.find(");"));
+        if (c.ports.front() == "sysclk" && c.ports[1] == "loaddata") {
+            EXPECT_EQ(ports.find("selbus") != std::string::npos, c.path) << ports;
+            EXPECT_EQ(ports.find("vector_l_data") != std::string::npos, c.path) << ports;
+            EXPECT_EQ(ports.find("vector_m_data") != std::string::npos, c.path) << ports;
+        }
+        EXPECT_EQ(module.find("vldata") != std::string::npos, c.path);
+        EXPECT_EQ(module.find("vmdata") != std::string::npos, c.path);
+    }
+}
+
+}  // namespace
