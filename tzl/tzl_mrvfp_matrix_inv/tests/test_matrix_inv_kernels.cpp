@@ -1,6 +1,10 @@
 // The kernel programs and wrappers of the matrix inverse: hand-written
 // texts, the real compiler on every program, the wrappers with their
 // compiled kernels in the HDL tools, and the wrapper elements' instances.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_compiler.h"
+#include "fp_reference.h"
 #include "generator_testing.h"
 #include "primitive_models.h"
 #include "tzl_mrvfp_matrix_inv.h"
@@ -306,8 +311,149 @@ TEST_F(MatrixInvCompiled, TheDotProductKernelComputesTheDotProduct)
     EXPECT_TRUE(result.ok) << result.report();
 }
 
+// The core library file of a generation with `parameters`, written as
+// `name` (.vhd or .v) in the current directory as the top netlist step
+// writes it.
+void write_core_library(const char *parameters, const char *name, bool verilog)
+{
+    TZL_MRVFP_MATRIX_INV owner(nullptr, parameters, 0);
+    TZL_MRVFPC_LIB *library = new TZL_MRVFPC_LIB(&owner, "fpc_lib", 0);
+    library->set_filename(name);
+    if (verilog)
+        library->get_vlg_lib("matrix_inv");
+    else
+        library->get_vhd_lib("matrix_inv");
+}
+
+std::uint32_t single_word(double value)
+{
+    const float f = static_cast<float>(value);
+    std::uint32_t word;
+    std::memcpy(&word, &f, sizeof word);
+    return word;
+}
+
+// A finite value of the exact reference as a double (exact for single).
+double value_of(const hdl_testing::fp::Value &v)
+{
+    const double magnitude =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(v.fraction), -23), static_cast<int>(v.exponent));
+    return v.kind == hdl_testing::fp::Kind::zero ? 0.0 : v.negative ? -magnitude : magnitude;
+}
+
+// A single-precision value with every fraction bit, of either sign, its
+// magnitude between 2^-20 and 2^20.
+double random_single(std::mt19937_64 &rng, bool positive)
+{
+    const double fraction = 1.0 + std::ldexp(static_cast<double>(rng() >> 41), -23);
+    const double magnitude = std::ldexp(fraction, static_cast<int>(rng() % 41) - 20);
+    return positive || rng() % 2 ? magnitude : -magnitude;
+}
+
+// The compiled single-precision root and reciprocal kernels compute what
+// their programs say at the latency the compiler printed, on the whole core
+// library: GHDL on the VHDL forms, Icarus on the Verilog forms. Operands
+// whose results are representable first, bit for bit; then random operands
+// within the bounds of the library's cores: the reciprocal core alone is
+// within one unit in the last place of the exact value. The inverse square
+// root core is within one unit of its own result, a relative error that
+// can grow to two units of the product it feeds; that product rounds by
+// half a unit, and the reference rounded to single precision by half a
+// unit more.
+TEST_F(MatrixInvCompiled, TheSingleRootAndReciprocalKernelsCompute)
+{
+    namespace fp = hdl_testing::fp;
+    const hdl_testing::ValueKind single = hdl_testing::ValueKind::Single;
+    KERNELS kernels(true, 8);
+
+    hdl_testing::DatapathTest root;
+    root.top = "rootk";
+    root.inputs = {{"aa", single}, {"bb", single}};
+    root.outputs = {{"root", single}, {"divroot", single}};
+    // The exact square root rounded once; bb / sqrt(aa) of two singles in
+    // double precision, two roundings of 2^-53 far below a single's unit.
+    root.reference = [](const std::vector<double> &in) {
+        return std::vector<double>{value_of(fp::square_root(fp::kSingle, single_word(in[0]))),
+                                   in[1] / std::sqrt(in[0])};
+    };
+    root.random_input = [](std::mt19937_64 &rng) {
+        return std::vector<double>{random_single(rng, true), random_single(rng, false)};
+    };
+    const std::vector<std::vector<double>> root_exact = {{4.0, 3.0}, {0.25, -1.0}, {1.0, 1.0}, {64.0, -5.0}};
+
+    hdl_testing::DatapathTest inv;
+    inv.top = "invk";
+    inv.inputs = {{"aa", single}};
+    inv.outputs = {{"inv", single}};
+    inv.reference = [](const std::vector<double> &in) {
+        return std::vector<double>{value_of(fp::reciprocal(fp::kSingle, single_word(in[0])))};
+    };
+    inv.random_input = [](std::mt19937_64 &rng) { return std::vector<double>{random_single(rng, false)}; };
+    const std::vector<std::vector<double>> inv_exact = {{2.0}, {0.25}, {-4.0}, {1.0}};
+
+    struct KERNEL {
+        hdl_testing::DatapathTest &test;
+        std::string program;
+        const std::vector<std::vector<double>> &exact;
+        double bound;
+    } kernels_under_test[] = {{root, kernels.root_program_text(), root_exact, 3},
+                              {inv, kernels.inv_program_text(), inv_exact, 1}};
+    for (bool verilog : {false, true}) {
+        SCOPED_TRACE(verilog ? "Verilog" : "VHDL");
+        const std::string ext = verilog ? ".v" : ".vhd";
+        write_core_library("WIDTH_EXP=8,WIDTH_MAN=23,DEVICE_FAMILY=Korvel V", "corelib", verilog);
+        for (KERNEL &k : kernels_under_test) {
+            SCOPED_TRACE(k.test.top);
+            std::string compiled;
+            const int latency = compile(m_dir, k.test.top, k.program, true, verilog, compiled);
+            ASSERT_GT(latency, 0);
+            k.test.latency = static_cast<unsigned>(latency);
+            std::vector<std::string> sources = {m_dir.file("corelib" + ext), m_dir.file(k.test.top + ext)};
+            auto check = [&](const hdl_testing::DatapathTest &t) {
+                if (verilog) {
+                    std::vector<std::string> files = sources;
+                    for (const std::string &model : primitive_models::verilog_files())
+                        files.push_back(model);
+                    return hdl_testing::check_datapath_verilog(t, files, m_dir.path());
+                }
+                hdl_testing::Tools tools;
+                tools.ghdl_flags = {"-fsynopsys"};
+                tools.vhdl_libraries = primitive_models::vhdl_libraries();
+                return hdl_testing::check_datapath_vhdl(t, sources, m_dir.path(), tools);
+            };
+            hdl_testing::DatapathTest t = k.test;
+            t.corner_cases = k.exact;
+            t.random_vectors = 0;
+            t.tolerance_ulps = 0;
+            const hdl_testing::DatapathCheckResult exact = check(t);
+            HDL_TESTING_SKIP_IF_MISSING(exact);
+            EXPECT_TRUE(exact.ok) << exact.report();
+            t.corner_cases.clear();
+            t.random_vectors = 60;
+            t.tolerance_ulps = k.bound;
+            const hdl_testing::DatapathCheckResult random = check(t);
+            EXPECT_TRUE(random.ok) << random.report();
+        }
+    }
+}
+
+// The instances in `files` that GHDL's elaboration left unbound, one
+// "file: component" per line.
+std::string unbound_instances(const std::string &output, const std::vector<std::string> &files)
+{
+    static const std::regex warning(R"re(([^\s:]+):\d+:\d+:warning: instance "\w+" of component "(\w+)" is not bound)re");
+    std::string found;
+    for (std::sregex_iterator m(output.begin(), output.end(), warning), end; m != end; ++m)
+        for (const std::string &file : files)
+            if ((*m)[1] == file)
+                found += file + ": " + (*m)[2].str() + "\n";
+    return found;
+}
+
 // A whole generation with the real compiler: each wrapper with its compiled
-// kernel passes the HDL tools, VHDL against the core library's package.
+// kernel passes the HDL tools, VHDL elaborated and run against the whole
+// core library file; in single precision every instance of the kernel and
+// the wrapper finds its entity.
 TEST_F(MatrixInvCompiled, WrappersAndCompiledKernelsPassTheHdlTools)
 {
     use_real_compiler();
@@ -357,6 +503,12 @@ TEST_F(MatrixInvCompiled, WrappersAndCompiledKernelsPassTheHdlTools)
                                                                        "10ns");
                 HDL_TESTING_SKIP_IF_MISSING(result);
                 EXPECT_TRUE(result.ok) << result.output;
+                // GHDL elaborates an instance of a component that no entity
+                // implements, with a warning, and runs it as an empty box.
+                // The library has the single-precision cores only.
+                if (c.parameters.find("WIDTH_EXP=8,") != std::string::npos) {
+                    EXPECT_EQ(unbound_instances(result.output, {cores[0], files[2]}), "") << result.output;
+                }
             } else {
                 const std::string shell = verilog_core_shell(read_text(cores[0]));
                 ASSERT_FALSE(shell.empty()) << cores[0];
