@@ -234,10 +234,11 @@ TEST_P(MrvfpSincosUnit, MatchesTheModelAtItsLatency)
 }
 
 // A whole unit is about 3.5 MB of Verilog, nearly all of it the range
-// table's multiplexer. A run takes one to two and a half minutes on a busy
-// machine (generation, compilation, a slow simulation and the lint), so the
-// default depth runs for each operation, and cosine once in GHDL; the other
-// depths run only when asked for (--gtest_also_run_disabled_tests).
+// table's multiplexer. A run takes about a minute on a busy machine, more
+// beside other heavy jobs (generation, compilation, a slow simulation and
+// the lint), so the default depth runs for each operation, and cosine once
+// in GHDL; the other depths run only when asked for
+// (--gtest_also_run_disabled_tests).
 const UNIT_CASE UNIT_CASES[] = {
     {"sin_default", "SIN", 0, "sincos.v"},
     {"cos_default", "COS", 0, "sincos.v"},
