@@ -280,6 +280,8 @@ int main(int argc, char **argv)
         {"logarithm (11, 52)", "tzl_mrvfp_log", "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34,DEVICE_FAMILY=Korvel",
          {"clock", "clk_en", "aclr", "data", "result", "nan", "zero"}},
         {"sine", "tzl_mrvfp_sincos", "OPERATION=SIN,PIPELINE=36,DEVICE_FAMILY=Korvel", {"clock", "data", "result"}},
+        {"arctangent", "tzl_mrvfp_atan", "PIPELINE=35,DEVICE_FAMILY=Korvel",
+         {"clock", "clk_en", "aclr", "data", "result"}},
     };
     const bool icarus = on_path("iverilog");
     if (!icarus)

@@ -216,17 +216,18 @@ std::vector<std::vector<Bits>> unit_corners()
     return corners;
 }
 
-// One generation of the whole unit, checked in Icarus (with stalls and
-// clears) and Verilator's lint, which runs alongside; random words of
-// random sign follow the corners one per cycle. The unit is about 7 MB of
-// Verilog, most of it the multiplexer trees of the three tables.
-TEST_F(MrvfpAtanHdl, UnitMatchesTheModelAtThirtyFiveCycles)
+// One generation of the whole unit, bit for bit with the model at 35
+// cycles, random words of random sign following the corners one per cycle:
+// Verilog in Icarus (with stalls and clears) and Verilator's lint, which
+// runs alongside; VHDL in GHDL. The unit is about 7 MB of Verilog, most of
+// it the multiplexer trees of the three tables.
+void check_unit(const std::string &file)
 {
     hdl_testing::ScratchDir dir;
     TZL_MRVFP_ATAN gen;
     const std::string text =
-        generate_top(gen, dir, "atan.v", "DEVICE_FAMILY=Korvel", {"clock", "aclr", "clk_en", "data", "result"});
-    ASSERT_EQ(gen.generator_result(), 0) << text;
+        generate_top(gen, dir, file, "DEVICE_FAMILY=Korvel", {"clock", "aclr", "clk_en", "data", "result"});
+    ASSERT_EQ(gen.generator_result(), 0) << text.substr(0, 2000);
     EXPECT_NE(text.find("VALID FILE"), std::string::npos);
     hdl_testing::OperatorTest t = block_test("atan", Port::vec("data", 32), Port::vec("result", 32), 35);
     t.model = [](const std::vector<Bits> &in) {
@@ -234,7 +235,14 @@ TEST_F(MrvfpAtanHdl, UnitMatchesTheModelAtThirtyFiveCycles)
     };
     t.corner_cases = unit_corners();
     t.random_vectors = 400;
-    check_pipelined_file(t, dir, "atan.v", "clk_en", "aclr", {}, patient_tools(), {}, true);
+    check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, patient_tools(), {}, true);
 }
+
+TEST_F(MrvfpAtanHdl, UnitMatchesTheModelAtThirtyFiveCycles) { check_unit("atan.v"); }
+
+// The GHDL run takes three and a half to four minutes on a busy machine
+// with the sanitizer build, two of them the generation: it runs only when
+// asked for (--gtest_also_run_disabled_tests).
+TEST_F(MrvfpAtanHdl, DISABLED_VhdlUnitMatchesTheModelAtThirtyFiveCycles) { check_unit("atan.vhd"); }
 
 }  // namespace

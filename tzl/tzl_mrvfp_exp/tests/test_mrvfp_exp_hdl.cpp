@@ -84,8 +84,9 @@ std::uint64_t random_operand(int e, int m, std::mt19937_64 &rng)
 }
 
 // The unit of format (e, m) at latency p through the host, in Icarus with
-// stalls and clears and in Verilator's lint; in GHDL too when vhdl is set.
-void check_unit(int e, int m, int p, bool vhdl, int timeout = 300)
+// stalls and clears and in Verilator's lint (unless verilog is cleared); in
+// GHDL too when vhdl is set.
+void check_unit(int e, int m, int p, bool vhdl, int timeout = 300, bool verilog = true)
 {
     const exp_model::Unit unit(e, m);
     const unsigned width = static_cast<unsigned>(e + m + 1);
@@ -110,7 +111,7 @@ void check_unit(int e, int m, int p, bool vhdl, int timeout = 300)
     t.random_vectors = 0;
     const std::string ports = "clock clk_en aclr data result nan overflow underflow zero";
     for (const char *file : {"mrvfp_exp.v", "mrvfp_exp.vhd"}) {
-        if (std::string(file) == "mrvfp_exp.vhd" && !vhdl)
+        if (!(std::string(file) == "mrvfp_exp.vhd" ? vhdl : verilog))
             continue;
         hdl_testing::ScratchDir dir;
         const std::string text = host_generate(dir, file, e, m, p, ports);
@@ -125,15 +126,14 @@ TEST(MrvfpExpHdl, SinglePrecisionUnitMatchesTheModelAtSeventeenCycles) { check_u
 
 TEST(MrvfpExpHdl, WideUnitMatchesTheModelAtTwentyTwoCycles) { check_unit(11, 31, 22, false); }
 
-// The formats from WIDTH_MAN 41 on have tables of 256 or 512 entries. Each
-// result bit of a table multiplexer is a tree of four-input nodes whose
-// inner term is used twice; the writer folds that term into the node's
-// expression, so the text doubles at every level of the tree: the
-// double-precision unit is about 29 MB of Verilog (each table 8 to 11 MB),
-// which takes minutes to generate in the sanitizer build and longer for
-// Icarus to compile. These run only when asked for
-// (--gtest_also_run_disabled_tests); the tables themselves are checked word
-// by word against their exact values and the model of these formats
+// The formats from WIDTH_MAN 41 on have tables of 256 or 512 entries, and
+// their units are large: (11, 44) writes about 4.4 MB of Verilog, (11, 52)
+// about 10 MB. On a busy machine with the sanitizer build, generating the
+// double-precision unit alone takes about two minutes, and its run in Icarus
+// and the lint about four and a half minutes in all (twelve with GHDL);
+// (11, 44) and (11, 45) together take about four. These run only when asked
+// for (--gtest_also_run_disabled_tests); the tables themselves are checked
+// word by word against their exact values and the model of these formats
 // against the correctly rounded exponential.
 
 // The two product arrangements on either side of 53 table bits.
@@ -143,7 +143,17 @@ TEST(MrvfpExpHdl, DISABLED_UnitsOnBothSidesOfTheMultiplierChoiceMatchTheModel)
     check_unit(11, 45, 25, false, 3600);
 }
 
-TEST(MrvfpExpHdl, DISABLED_DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles) { check_unit(11, 52, 25, true, 3600); }
+// The widest path, with the optimised multiplier: in Icarus and the lint,
+// and apart from them in GHDL.
+TEST(MrvfpExpHdl, DISABLED_DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles)
+{
+    check_unit(11, 52, 25, false, 3600);
+}
+
+TEST(MrvfpExpHdl, DISABLED_DoublePrecisionVhdlUnitMatchesTheModelAtTwentyFiveCycles)
+{
+    check_unit(11, 52, 25, true, 3600, false);
+}
 
 // The register chains of single precision have the lengths its latency
 // gives; with only the result used no flag register exists, and each used

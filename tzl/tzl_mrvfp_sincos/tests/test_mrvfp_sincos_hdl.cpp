@@ -233,22 +233,20 @@ TEST_P(MrvfpSincosUnit, MatchesTheModelAtItsLatency)
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr", {}, patient_tools(), LARGE_DESIGN_LINT, true);
 }
 
-// Each whole unit writes about 10 MB of HDL, nearly all of it the range
-// table: its multiplexer names the nodes of its selection trees with the
-// framework's automatic wire names, which the writer folds into their
-// readers, and each four-way node reads its inner term twice, so every
-// result bit becomes one deeply nested expression. A run takes minutes
-// (generation, compilation, a slow simulation and the lint), so one case
-// runs by default; the others run only when asked for
+// A whole unit is about 3.5 MB of Verilog, nearly all of it the range
+// table's multiplexer. A run takes about a minute on a busy machine, more
+// beside other heavy jobs (generation, compilation, a slow simulation and
+// the lint), so the default depth runs for each operation, and cosine once
+// in GHDL; the other depths run only when asked for
 // (--gtest_also_run_disabled_tests).
 const UNIT_CASE UNIT_CASES[] = {
     {"sin_default", "SIN", 0, "sincos.v"},
+    {"cos_default", "COS", 0, "sincos.v"},
+    {"cos_default_vhdl", "COS", 0, "sincos.vhd"},
 };
 const UNIT_CASE MORE_UNIT_CASES[] = {
-    {"cos_default", "COS", 0, "sincos.v"},
     {"sin_depth_10", "SIN", 10, "sincos.v"},
     {"cos_depth_24", "COS", 24, "sincos.v"},
-    {"cos_default_vhdl", "COS", 0, "sincos.vhd"},
 };
 
 std::string unit_case_name(const ::testing::TestParamInfo<UNIT_CASE> &info) { return info.param.name; }
