@@ -236,17 +236,17 @@ TEST_P(MrvfpSincosUnit, MatchesTheModelAtItsLatency)
 // A whole unit is about 3.5 MB of Verilog, nearly all of it the range
 // table's multiplexer. A run takes about a minute on a busy machine, more
 // beside other heavy jobs (generation, compilation, a slow simulation and
-// the lint), so the default depth runs for each operation, and cosine once
-// in GHDL; the other depths run only when asked for
-// (--gtest_also_run_disabled_tests).
+// the lint), so the default depth runs for each operation, one other depth
+// for cosine, and cosine once in GHDL; the sine at another depth runs only
+// when asked for (--gtest_also_run_disabled_tests).
 const UNIT_CASE UNIT_CASES[] = {
     {"sin_default", "SIN", 0, "sincos.v"},
     {"cos_default", "COS", 0, "sincos.v"},
     {"cos_default_vhdl", "COS", 0, "sincos.vhd"},
+    {"cos_depth_24", "COS", 24, "sincos.v"},
 };
 const UNIT_CASE MORE_UNIT_CASES[] = {
     {"sin_depth_10", "SIN", 10, "sincos.v"},
-    {"cos_depth_24", "COS", 24, "sincos.v"},
 };
 
 std::string unit_case_name(const ::testing::TestParamInfo<UNIT_CASE> &info) { return info.param.name; }
