@@ -2,6 +2,7 @@
 // and simulated in Icarus with the primitive models: two matrix pairs
 // loaded into alternate banks, every element of both products against the
 // exact product within the rounding bound of the datapath.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,11 +17,19 @@
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "primitive_models.h"
+#include "sequencer_model.h"
 #include "tzl_mrvfp_matrix_mult.h"
 
 namespace {
 
 using MatrixMultFlow = CompilerDirectory;
+
+// The multiplier with the latencies that its kernels' compilations reported.
+class LATENCIES : public TZL_MRVFP_MATRIX_MULT {
+public:
+    int top() const { return m_vector_latency; }
+    int bottom() const { return m_add6_latency; }
+};
 
 // The word of x in single (32 bits) or double (64 bits) precision.
 std::uint64_t bits_of(double x, int w)
@@ -55,12 +64,16 @@ struct FlowCase {
     bool complex;
     int rows, columnsaa, columnsbb, blocks, vectorsize;
     const char *family;
+    bool stalls;  // enable low on about one clock in five
 };
 
 // The bench: loads AA and BB of the first pair, starts the product, loads
 // the second pair meanwhile, starts the second product when ready, and
-// prints every word that leaves with outvalid. Complex matrices hold the
-// real parts of all elements, then the imaginary parts.
+// prints every word that leaves with outvalid on an enabled clock. Every
+// input is held until an enabled clock takes it. On every rising edge it
+// also prints the control inputs and outputs as they stand before the
+// edge. Complex matrices hold the real parts of all elements, then the
+// imaginary parts.
 std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>> &aa,
                        const std::vector<std::vector<double>> &bb)
 {
@@ -68,19 +81,24 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
     const std::string range = "[" + std::to_string(w - 1) + ":0] ";
     std::ostringstream v;
     v << "`timescale 1 ps / 1 ps\nmodule top;\n"
-      << "  reg sysclk = 1'b0, reset = 1'b1, calcmatrix = 1'b0, loadaa = 1'b0, loadbb = 1'b0;\n"
+      << "  reg sysclk = 1'b0, enable = 1'b1, reset = 1'b1, calcmatrix = 1'b0, loadaa = 1'b0, loadbb = 1'b0;\n"
       << "  reg " << range << "loaddata = 0, loaddatareal = 0, loaddataimag = 0;\n"
       << "  wire " << range << "outdata, outdatareal, outdataimag;\n  wire outvalid, ready, done;\n"
-      << "  mm dut(.sysclk(sysclk), .reset(reset), .calcmatrix(calcmatrix), .loadaa(loadaa), .loadbb(loadbb),";
+      << "  mm dut(.sysclk(sysclk), .enable(enable), .reset(reset), .calcmatrix(calcmatrix), .loadaa(loadaa), .loadbb(loadbb),";
     if (k.complex)
         v << " .loaddatareal(loaddatareal), .loaddataimag(loaddataimag), .outdatareal(outdatareal),"
              " .outdataimag(outdataimag),";
     else
         v << " .loaddata(loaddata), .outdata(outdata),";
     v << " .outvalid(outvalid), .ready(ready), .done(done));\n"
-      << "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0;\n"
-      << "  always @(posedge sysclk) begin cycle <= cycle + 1; if (outvalid) $display(\"OUT %0d %h %h\", cycle, "
-      << (k.complex ? "outdatareal, outdataimag" : "outdata, outdata") << "); end\n"
+      << "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0, seed = 11;\n"
+      << "  always @(negedge sysclk) enable <= " << (k.stalls ? "{$random(seed)} % 5 != 0" : "1'b1") << ";\n"
+      << "  always @(posedge sysclk) begin\n    cycle <= cycle + 1;\n"
+      << "    $display(\"CLK %0d %b %b %b %b %b %b\", cycle, reset, enable, calcmatrix, ready, outvalid, done);\n"
+      << "    if (outvalid && enable) $display(\"OUT %0d %h %h\", cycle, "
+      << (k.complex ? "outdatareal, outdataimag" : "outdata, outdata") << ");\n  end\n"
+      << "  // Waits for the enabled clock that takes the inputs set now.\n"
+      << "  task take;\n    begin @(posedge sysclk); while (!enable) @(posedge sysclk); end\n  endtask\n"
       << "  initial begin\n    @(negedge sysclk); @(negedge sysclk); reset = 1'b0;\n";
     auto load = [&](const char *strobe, const std::vector<double> &m) {
         const size_t n = k.complex ? m.size() / 2 : m.size();
@@ -95,11 +113,12 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
                 v << "loaddatareal = " << word(m[i]) << "; loaddataimag = " << word(m[n + i]) << ";\n";
             else
                 v << "loaddata = " << word(m[i]) << ";\n";
+            v << "    take;\n";
         }
         v << "    @(negedge sysclk); " << strobe << " = 1'b0;\n";
     };
     auto start = [&]() {
-        v << "    while (!ready) @(negedge sysclk);\n    calcmatrix = 1'b1; @(negedge sysclk); calcmatrix = 1'b0;\n";
+        v << "    while (!ready) @(negedge sysclk);\n    calcmatrix = 1'b1; take; @(negedge sysclk); calcmatrix = 1'b0;\n";
     };
     load("loadaa", aa[0]);
     load("loadbb", bb[0]);
@@ -107,7 +126,7 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
     load("loadaa", aa[1]);
     load("loadbb", bb[1]);
     start();
-    v << "    repeat (" << 4 * (k.rows * k.columnsaa / k.vectorsize) * (k.vectorsize + k.columnsbb) + 600
+    v << "    repeat (" << (k.stalls ? 2 : 1) * (4 * (k.rows * k.columnsaa / k.vectorsize) * (k.vectorsize + k.columnsbb) + 600)
       << ") @(negedge sysclk);\n    $finish;\n  end\nendmodule\n";
     return v.str();
 }
@@ -121,13 +140,14 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     use_real_compiler();
     const FlowCase k = GetParam();
     const int w = k.dbl ? 64 : 32;
-    TZL_MRVFP_MATRIX_MULT gen;
+    LATENCIES gen;
     auto num = [](int x) { return std::to_string(x); };
     const std::string params = std::string(k.dbl ? "WIDTH_EXP=11,WIDTH_MAN=52" : "WIDTH_EXP=8,WIDTH_MAN=23") +
                                ",COLUMNSAA=" + num(k.columnsaa) + ",ROWSAA=" + num(k.rows) +
                                ",COLUMNSBB=" + num(k.columnsbb) + ",BLOCKS=" + num(k.blocks) +
                                ",VECTORSIZE=" + num(k.vectorsize) + ",DEVICE_FAMILY=" + k.family;
-    std::vector<std::string> ports = {"sysclk", "reset", "calcmatrix", "loadaa", "loadbb", "outvalid", "ready", "done"};
+    std::vector<std::string> ports = {"sysclk",   "enable", "reset", "calcmatrix", "loadaa",
+                                      "loadbb",   "outvalid", "ready", "done"};
     for (const char *port : k.complex ? std::vector<const char *>{"loaddatareal", "loaddataimag", "outdatareal",
                                                                   "outdataimag"}
                                       : std::vector<const char *>{"loaddata", "outdata"})
@@ -172,23 +192,74 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
         EXPECT_TRUE(f.find(".c.out") == std::string::npos && f.compare(f.size() - 2, 2, ".c") != 0) << f;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
     std::vector<long> cycles;
+    struct Clock {
+        bool reset, enable, calcmatrix, ready, outvalid, done;
+    };
+    std::vector<Clock> clocks;
     std::istringstream out(run.output);
     std::string line;
-    while (std::getline(out, line))
-        if (line.rfind("OUT ", 0) == 0)
-        {
-            std::istringstream fields(line.substr(4));
+    while (std::getline(out, line)) {
+        std::istringstream fields(line.substr(std::min<size_t>(4, line.size())));
+        if (line.rfind("OUT ", 0) == 0) {
             std::string cycle, first, second;
             fields >> cycle >> first >> second;
             words.push_back({std::stoull(first, nullptr, 16), std::stoull(second, nullptr, 16)});
             cycles.push_back(std::stol(cycle));
+        } else if (line.rfind("CLK ", 0) == 0) {
+            long cycle;
+            int bit[6];
+            fields >> cycle >> bit[0] >> bit[1] >> bit[2] >> bit[3] >> bit[4] >> bit[5];
+            ASSERT_EQ(cycle, static_cast<long>(clocks.size()));
+            clocks.push_back({bit[0] != 0, bit[1] != 0, bit[2] != 0, bit[3] != 0, bit[4] != 0, bit[5] != 0});
         }
+    }
     ASSERT_EQ(words.size(), static_cast<size_t>(2 * k.rows * k.columnsbb)) << run.output;
-    // The words of one row leave on consecutive clocks.
-    for (size_t n = 0; n < cycles.size(); ++n) {
-        if (n % static_cast<size_t>(k.columnsbb) != 0) {
-            EXPECT_EQ(cycles[n], cycles[n - 1] + 1) << "word " << n;
+
+    // Timing: ready, outvalid and done on every clock against the
+    // sequencer's cycle model, driven by the inputs the bench applied and
+    // the latencies of the compiled kernels (widths wide enough never to
+    // wrap); the words leave on the clocks the model gives for outvalid.
+    ASSERT_GT(gen.top(), 0);
+    ASSERT_GT(gen.bottom(), 0);
+    const sequencer_model::CtlCase timing{"flow", k.complex ? "COMPLEX" : "NORMAL", k.rows, k.columnsaa,
+                                          k.columnsbb, k.blocks, k.vectorsize, 16, 16, 16, 16, gen.top(),
+                                          gen.bottom(), k.stalls};
+    sequencer_model::SequencerModel model(timing);
+    std::vector<long> predicted;
+    int mismatches = 0;
+    for (size_t c = 0; c < clocks.size() && mismatches < 5; ++c) {
+        const Clock &at = clocks[c];
+        if (at.reset)
+            model = sequencer_model::SequencerModel(timing);
+        const bool ok =
+            at.ready == model.ready() && at.outvalid == model.outvalid() && at.done == model.done();
+        EXPECT_TRUE(ok) << "clock " << c << ": ready " << at.ready << " outvalid " << at.outvalid << " done "
+                        << at.done << ", the model " << model.ready() << " " << model.outvalid() << " "
+                        << model.done();
+        mismatches += ok ? 0 : 1;
+        if (!at.reset && at.enable) {
+            if (model.outvalid())
+                predicted.push_back(static_cast<long>(c));
+            model.clock(at.calcmatrix);
         }
+    }
+    EXPECT_EQ(cycles, predicted);
+    // done repeats ready LT + LB + 5 enabled clocks later.
+    std::vector<size_t> enabled;
+    for (size_t c = 0; c < clocks.size(); ++c)
+        if (!clocks[c].reset && clocks[c].enable)
+            enabled.push_back(c);
+    const size_t delay = static_cast<size_t>(gen.top() + gen.bottom() + 5);
+    ASSERT_GT(enabled.size(), delay);
+    for (size_t i = 0; i < enabled.size(); ++i) {
+        const bool expected = i >= delay && clocks[enabled[i - delay]].ready;
+        if (clocks[enabled[i]].done != expected) {
+            ADD_FAILURE() << "done on clock " << enabled[i];
+            break;
+        }
+    }
+    if (k.stalls) {
+        EXPECT_LT(enabled.size() * 10, clocks.size() * 9) << "the bench stalled on too few clocks";
     }
     const int s = k.columnsaa / k.vectorsize;
     const int products = k.complex ? 2 * k.vectorsize : k.vectorsize;  // per segment
@@ -229,13 +300,13 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Generations, MatrixMultFlowCases,
-    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V"},
-                      FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V"},
-                      FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III"},
-                      FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V"},
-                      FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III"},
-                      FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V"},
-                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V"}),
+    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V", true},
+                      FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V", false},
+                      FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III", false},
+                      FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V", true},
+                      FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III", false},
+                      FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V", false},
+                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V", true}),
     [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
 // The selbus path hands outside vectors to the dot-product core and its
