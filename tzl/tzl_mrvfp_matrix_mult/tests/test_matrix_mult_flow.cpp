@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -71,7 +72,8 @@ struct FlowCase {
     bool vhdl;    // also generated in VHDL and run in GHDL
 };
 
-// What a bench printed: one line per clock, the words that left.
+// What a bench printed: one line per clock, the words that left (on
+// enabled clocks with outvalid) and the words shown on stalled ones.
 struct Trace {
     struct Clock {
         bool reset, enable, calcmatrix, ready, outvalid, done;
@@ -84,6 +86,7 @@ struct Trace {
     std::vector<Clock> clocks;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> words;
     std::vector<long> cycles;  // the clock of each word
+    std::map<long, std::pair<std::uint64_t, std::uint64_t>> stalled;
     bool numbered = true;      // clock lines numbered 0, 1, 2, ...
 
     explicit Trace(const std::string &output)
@@ -94,9 +97,16 @@ struct Trace {
             std::istringstream fields(line.substr(std::min<size_t>(4, line.size())));
             if (line.rfind("OUT ", 0) == 0) {
                 std::string cycle, first, second;
-                fields >> cycle >> first >> second;
-                words.push_back({std::stoull(first, nullptr, 16), std::stoull(second, nullptr, 16)});
-                cycles.push_back(std::stol(cycle));
+                int enabled;
+                fields >> cycle >> enabled >> first >> second;
+                const std::pair<std::uint64_t, std::uint64_t> word = {std::stoull(first, nullptr, 16),
+                                                                      std::stoull(second, nullptr, 16)};
+                if (enabled) {
+                    words.push_back(word);
+                    cycles.push_back(std::stol(cycle));
+                } else {
+                    stalled[std::stol(cycle)] = word;
+                }
             } else if (line.rfind("CLK ", 0) == 0) {
                 long cycle;
                 int bit[6];
@@ -110,8 +120,8 @@ struct Trace {
 
 // The bench, in Verilog or VHDL: loads AA and BB of the first pair,
 // starts the product, loads the second pair meanwhile, starts the second
-// product when ready, and prints every word that leaves with outvalid on an
-// enabled clock. Every input is held until an enabled clock takes it;
+// product when ready, and prints the output words on every clock with
+// outvalid, with enable. Every input is held until an enabled clock takes it;
 // `enables` gives enable clock by clock, repeated. On every rising edge
 // the bench also prints the control inputs and outputs as they stand
 // before the edge. Complex matrices hold the real parts of all elements,
@@ -160,8 +170,8 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
           << "      cycle <= cycle + 1;\n"
           << "      write(l, \"CLK \" & integer'image(cycle) & bit_of(reset) & bit_of(enable) & bit_of(calcmatrix)"
           << " & bit_of(ready) & bit_of(outvalid) & bit_of(done));\n      writeline(output, l);\n"
-          << "      if outvalid = '1' and enable = '1' then\n"
-          << "        write(l, \"OUT \" & integer'image(cycle) & \" \" & hex(" << (k.complex ? "outdatareal" : "outdata")
+          << "      if outvalid = '1' then\n"
+          << "        write(l, \"OUT \" & integer'image(cycle) & bit_of(enable) & \" \" & hex(" << (k.complex ? "outdatareal" : "outdata")
           << ") & \" \" & hex(" << (k.complex ? "outdataimag" : "outdata") << "));\n"
           << "        writeline(output, l);\n      end if;\n    end if;\n  end process;\n"
           << "  stimulus : process\n"
@@ -187,7 +197,7 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
           << "  always @(negedge sysclk) enable <= enables[cycle % " << patterns << "];\n"
           << "  always @(posedge sysclk) begin\n    cycle <= cycle + 1;\n"
           << "    $display(\"CLK %0d %b %b %b %b %b %b\", cycle, reset, enable, calcmatrix, ready, outvalid, done);\n"
-          << "    if (outvalid && enable) $display(\"OUT %0d %h %h\", cycle, " << data << ");\n  end\n"
+          << "    if (outvalid) $display(\"OUT %0d %b %h %h\", cycle, enable, " << data << ");\n  end\n"
           << "  // Waits for the enabled clock that takes the inputs set now.\n"
           << "  task take;\n    begin @(posedge sysclk); while (!enable) @(posedge sysclk); end\n  endtask\n"
           << "  initial begin\n    @(negedge sysclk); @(negedge sysclk); reset = 1'b0;\n";
@@ -275,7 +285,7 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     }
     std::string enables = "1";
     if (k.stalls) {
-        std::mt19937 stall(11);
+        std::mt19937 stall(5);
         enables.clear();
         for (int n = 0; n < 997; ++n)
             enables += stall() % 5 ? '1' : '0';
@@ -351,6 +361,14 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     }
     if (k.stalls) {
         EXPECT_LT(enabled.size() * 10, clocks.size() * 9) << "the bench stalled on too few clocks";
+        // A stalled clock holds the word: the next enabled clock with
+        // outvalid takes the same one.
+        EXPECT_FALSE(trace.stalled.empty());
+        for (const auto &held : trace.stalled) {
+            const auto next = std::lower_bound(cycles.begin(), cycles.end(), held.first);
+            ASSERT_NE(next, cycles.end()) << "clock " << held.first;
+            EXPECT_EQ(held.second, words[static_cast<size_t>(next - cycles.begin())]) << "clock " << held.first;
+        }
     }
     const int s = k.columnsaa / k.vectorsize;
     const int products = k.complex ? 2 * k.vectorsize : k.vectorsize;  // per segment
@@ -414,6 +432,7 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
     EXPECT_TRUE(vhdl_trace.numbered);
     EXPECT_EQ(vhdl_trace.words, words);
     EXPECT_EQ(vhdl_trace.cycles, cycles);
+    EXPECT_EQ(vhdl_trace.stalled, trace.stalled);
     ASSERT_EQ(vhdl_trace.clocks.size(), clocks.size());
     for (size_t c = 0; c < clocks.size(); ++c)
         ASSERT_TRUE(vhdl_trace.clocks[c] == clocks[c]) << "clock " << c;
