@@ -3,7 +3,8 @@
 // loaded into alternate banks, every element of both products against the
 // exact product within the rounding bound of the datapath, and the control
 // outputs on every clock against the sequencer's cycle model. One design
-// is also generated in VHDL and run in GHDL on the same inputs.
+// is also generated in VHDL and run in GHDL on the same inputs; one also
+// has the selbus path, given outside vectors after its products.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +71,7 @@ struct FlowCase {
     const char *family;
     bool stalls;  // enable low on about one clock in five
     bool vhdl;    // also generated in VHDL and run in GHDL
+    bool selbus;  // with the selbus path, given outside vectors at the end
 };
 
 // What a bench printed: one line per clock, the words that left (on
@@ -125,9 +127,12 @@ struct Trace {
 // `enables` gives enable clock by clock, repeated. On every rising edge
 // the bench also prints the control inputs and outputs as they stand
 // before the edge. Complex matrices hold the real parts of all elements,
-// then the imaginary parts.
+// then the imaginary parts. With the selbus path (Verilog only) the bench
+// ends by handing the dot-product core the outside vectors `outside` (the
+// left vector, then the right one) and prints its result.
 std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>> &aa,
-                       const std::vector<std::vector<double>> &bb, const std::string &enables, bool vhdl)
+                       const std::vector<std::vector<double>> &bb, const std::string &enables, bool vhdl,
+                       const std::vector<double> &outside = {})
 {
     const int w = k.dbl ? 64 : 32;
     const std::string range = "[" + std::to_string(w - 1) + ":0] ";
@@ -192,7 +197,11 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
                  " .outdataimag(outdataimag),";
         else
             v << " .loaddata(loaddata), .outdata(outdata),";
+        if (k.selbus)
+            v << " .selbus(selbus), .vector_l_data(vector_l_data), .vector_m_data(vector_m_data), .result(result),";
         v << " .outvalid(outvalid), .ready(ready), .done(done));\n"
+          << "  reg selbus = 1'b0;\n  reg [" << k.vectorsize * w - 1 << ":0] vector_l_data = 0, vector_m_data = 0;\n"
+          << "  wire " << range << "result;\n"
           << "  always #5000 sysclk = ~sysclk;\n  integer cycle = 0;\n"
           << "  always @(negedge sysclk) enable <= enables[cycle % " << patterns << "];\n"
           << "  always @(posedge sysclk) begin\n    cycle <= cycle + 1;\n"
@@ -237,8 +246,19 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
     if (vhdl)
         v << "    for n in 1 to " << tail << " loop " << falling << " end loop;\n"
           << "    finished <= true;\n    wait;\n  end process;\nend bench;\n";
-    else
-        v << "    repeat (" << tail << ") " << falling << "\n    $finish;\n  end\nendmodule\n";
+    else {
+        v << "    repeat (" << tail << ") " << falling << "\n";
+        if (k.selbus) {
+            v << "    selbus = 1'b1;";
+            for (int side = 0; side < 2; ++side) {
+                v << (side ? " vector_m_data" : " vector_l_data") << " = {";
+                for (int e = k.vectorsize - 1; e >= 0; --e)
+                    v << word(outside[static_cast<size_t>(side * k.vectorsize + e)]) << (e ? ", " : "};");
+            }
+            v << "\n    repeat (200) " << falling << "\n    $display(\"RES %h\", result);\n";
+        }
+        v << "    $finish;\n  end\nendmodule\n";
+    }
     return v.str();
 }
 
@@ -263,6 +283,8 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
                                                                   "outdataimag"}
                                       : std::vector<const char *>{"loaddata", "outdata"})
         ports.push_back(port);
+    if (k.selbus)
+        ports.insert(ports.end(), {"selbus", "vector_l_data", "vector_m_data", "result"});
     const std::string text = generate_top(gen, m_dir, "mm.v", params, ports);
     ASSERT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
     ASSERT_NE(text.find("VALID FILE"), std::string::npos);
@@ -290,8 +312,11 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
         for (int n = 0; n < 997; ++n)
             enables += stall() % 5 ? '1' : '0';
     }
+    std::vector<double> outside;
+    for (int n = 0; k.selbus && n < 2 * k.vectorsize; ++n)
+        outside.push_back(element());
     std::vector<std::string> files = {m_dir.file("mm.v"),
-                                      m_dir.write("bench.v", flow_bench(k, aa, bb, enables, false))};
+                                      m_dir.write("bench.v", flow_bench(k, aa, bb, enables, false, outside))};
     for (const std::string &f : files_with(m_dir.path(), ".v"))
         if (f.find("bench.v") == std::string::npos && f.find("/mm.v") == std::string::npos)
             files.push_back(f);
@@ -405,6 +430,21 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
             }
         }
     }
+    if (k.selbus) {
+        // selbus hands the outside vectors to the dot-product core, whose
+        // result leaves through the result port: one segment's rounding.
+        const size_t at = run.output.find("RES ");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        long double sum = 0, scale = 0;
+        for (size_t e = 0; e < static_cast<size_t>(k.vectorsize); ++e) {
+            const long double product = static_cast<long double>(outside[e]) * outside[e + outside.size() / 2];
+            sum += product;
+            scale += std::fabs(product);
+        }
+        const double result = value_of(std::stoull(run.output.substr(at + 4, w / 4), nullptr, 16), w);
+        EXPECT_LE(std::fabs(result - static_cast<double>(sum)), (u + products * t) * static_cast<double>(scale))
+            << result << " against " << static_cast<double>(sum);
+    }
 
     if (!k.vhdl)
         return;
@@ -440,13 +480,13 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Generations, MatrixMultFlowCases,
-    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V", true, true},
-                      FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V", false, false},
-                      FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III", false, false},
-                      FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V", true, false},
-                      FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III", false, false},
-                      FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V", false, false},
-                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V", true, false}),
+    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V", true, true, false},
+                      FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V", false, false, false},
+                      FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III", false, false, true},
+                      FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V", true, false, false},
+                      FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III", false, false, false},
+                      FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V", false, false, false},
+                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V", true, false, false}),
     [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
 // The selbus path hands outside vectors to the dot-product core and its
