@@ -176,7 +176,8 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
           << "      write(l, \"CLK \" & integer'image(cycle) & bit_of(reset) & bit_of(enable) & bit_of(calcmatrix)"
           << " & bit_of(ready) & bit_of(outvalid) & bit_of(done));\n      writeline(output, l);\n"
           << "      if outvalid = '1' then\n"
-          << "        write(l, \"OUT \" & integer'image(cycle) & bit_of(enable) & \" \" & hex(" << (k.complex ? "outdatareal" : "outdata")
+          << "        write(l, \"OUT \" & integer'image(cycle) & bit_of(enable) & \" \" & hex("
+          << (k.complex ? "outdatareal" : "outdata")
           << ") & \" \" & hex(" << (k.complex ? "outdataimag" : "outdata") << "));\n"
           << "        writeline(output, l);\n      end if;\n    end if;\n  end process;\n"
           << "  stimulus : process\n"
@@ -242,7 +243,8 @@ std::string flow_bench(const FlowCase &k, const std::vector<std::vector<double>>
     load("loadaa", aa[1]);
     load("loadbb", bb[1]);
     start();
-    const int tail = (k.stalls ? 2 : 1) * (4 * (k.rows * k.columnsaa / k.vectorsize) * (k.vectorsize + k.columnsbb) + 600);
+    const int passes = k.rows * k.columnsaa / k.vectorsize;
+    const int tail = (k.stalls ? 2 : 1) * (4 * passes * (k.vectorsize + k.columnsbb) + 600);
     if (vhdl)
         v << "    for n in 1 to " << tail << " loop " << falling << " end loop;\n"
           << "    finished <= true;\n    wait;\n  end process;\nend bench;\n";
@@ -277,8 +279,8 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
                                ",COLUMNSAA=" + num(k.columnsaa) + ",ROWSAA=" + num(k.rows) +
                                ",COLUMNSBB=" + num(k.columnsbb) + ",BLOCKS=" + num(k.blocks) +
                                ",VECTORSIZE=" + num(k.vectorsize) + ",DEVICE_FAMILY=" + k.family;
-    std::vector<std::string> ports = {"sysclk",   "enable", "reset", "calcmatrix", "loadaa",
-                                      "loadbb",   "outvalid", "ready", "done"};
+    std::vector<std::string> ports = {"sysclk", "enable",   "reset", "calcmatrix", "loadaa",
+                                      "loadbb", "outvalid", "ready", "done"};
     for (const char *port : k.complex ? std::vector<const char *>{"loaddatareal", "loaddataimag", "outdatareal",
                                                                   "outdataimag"}
                                       : std::vector<const char *>{"loaddata", "outdata"})
@@ -357,8 +359,7 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
         const Trace::Clock &at = clocks[c];
         if (at.reset)
             model = sequencer_model::SequencerModel(timing);
-        const bool ok =
-            at.ready == model.ready() && at.outvalid == model.outvalid() && at.done == model.done();
+        const bool ok = at.ready == model.ready() && at.outvalid == model.outvalid() && at.done == model.done();
         EXPECT_TRUE(ok) << "clock " << c << ": ready " << at.ready << " outvalid " << at.outvalid << " done "
                         << at.done << ", the model " << model.ready() << " " << model.outvalid() << " "
                         << model.done();
@@ -480,7 +481,8 @@ TEST_P(MatrixMultFlowCases, ProductsOfTwoPairsAgainstTheExactReference)
 
 INSTANTIATE_TEST_SUITE_P(
     Generations, MatrixMultFlowCases,
-    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V", true, true, false},
+    ::testing::Values(FlowCase{"normal_single_smallest_ratio", false, false, 2, 16, 3, 2, 8, "Korvel V", true, true,
+                               false},
                       FlowCase{"normal_double", true, false, 2, 16, 2, 2, 8, "Korvel V", false, false, false},
                       FlowCase{"columns_equal_vector", false, false, 3, 8, 2, 2, 8, "Korvel III", false, false, true},
                       FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V", true, false, false},
