@@ -1,5 +1,6 @@
 // The matrix multiplier class: mode, checks with their exact messages,
-// generation failures of the compilation cycle, version and exports.
+// generation failures of the compilation cycle, the side files of every
+// output language, version and exports.
 #include <cstdio>
 #include <map>
 #include <string>
@@ -235,6 +236,31 @@ TEST(MatrixMult, VersionInventoryAndExports)
     EXPECT_EQ(symbols.find("TZL_MRVFP_MATRIX_ADD6_WRP"), std::string::npos);
     EXPECT_EQ(symbols.find("TZL_MRVFP_MATRIX_VEC_WRP"), std::string::npos);
     EXPECT_EQ(symbols.find("tzl_mrvfp_fpc_"), std::string::npos);
+}
+
+// MHDL and Tcl requests have the compiler write Verilog cores and get the
+// same Verilog wrappers and core library as a Verilog request.
+TEST_F(MatrixMultChecks, MhdlAndTclRequestsWriteVerilogSideFiles)
+{
+    const std::vector<std::string> side = {"mrvfp_matrix_1st_core.v", "mrvfp_matrix_add6_wrp.v",
+                                           "mrvfp_matrix_vec_wrp.v", "fpc_args.txt"};
+    std::map<std::string, std::vector<std::string>> written;
+    for (const char *file : {"mm.v", "mm.tdf", "mm.tcl"}) {
+        SCOPED_TRACE(file);
+        TZL_MRVFP_MATRIX_MULT gen;
+        const std::string text = generate_top(gen, m_dir, file, kNormal, kNormalPorts);
+        EXPECT_TRUE(messages_of(gen, true).empty());
+        EXPECT_EQ(gen.generator_result(), 0);
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(files_with(m_dir.path(), ".vhd").empty());
+        for (const std::string &name : side) {
+            written[file].push_back(read_text(name));
+            EXPECT_EQ(std::remove(name.c_str()), 0) << name;
+        }
+    }
+    EXPECT_EQ(written["mm.tdf"], written["mm.v"]);
+    EXPECT_EQ(written["mm.tcl"], written["mm.v"]);
+    EXPECT_NE(written["mm.v"].back().find(" -vlg "), std::string::npos) << written["mm.v"].back();
 }
 
 }  // namespace
