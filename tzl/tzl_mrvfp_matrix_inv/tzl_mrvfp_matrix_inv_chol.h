@@ -12,8 +12,7 @@
 
 // Issues the elements of columns 1 to D - 1 one per clock and schedules
 // their write-backs.
-class TZL_MRVFP_MATRIX_INV_SCH_CTL : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_CTL>
-{
+class TZL_MRVFP_MATRIX_INV_SCH_CTL : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_CTL> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_CTL(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_CTL() override;
@@ -44,8 +43,7 @@ protected:
 
 // The matrix memory's port: writes the input words at consecutive
 // addresses and reads at the sequencer's address.
-class TZL_MRVFP_MATRIX_INV_SCH_MATMEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_MATMEM>
-{
+class TZL_MRVFP_MATRIX_INV_SCH_MATMEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_MATMEM> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_MATMEM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_MATMEM() override;
@@ -75,8 +73,7 @@ protected:
 
 // The column memories' port: column 0 of L (and 0 elsewhere) during the
 // load, the sequencer's write-backs afterwards; one row of L read back.
-class TZL_MRVFP_MATRIX_INV_SCH_MEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_MEM>
-{
+class TZL_MRVFP_MATRIX_INV_SCH_MEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_MEM> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_MEM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_MEM() override;
@@ -113,8 +110,7 @@ protected:
 
 // The whole stage: both memory ports, the sequencer, the divide-by-root
 // unit and the datapath registers between them.
-class TZL_MRVFP_MATRIX_INV_SCH_TOP : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_TOP>
-{
+class TZL_MRVFP_MATRIX_INV_SCH_TOP : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_TOP> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_TOP(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_TOP() override;

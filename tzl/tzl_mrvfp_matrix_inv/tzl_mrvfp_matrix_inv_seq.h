@@ -10,8 +10,7 @@
 
 #pragma GCC visibility push(hidden)
 
-class TZL_MRVFP_MATRIX_INV_CTL : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_CTL>
-{
+class TZL_MRVFP_MATRIX_INV_CTL : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_CTL> {
 public:
     TZL_MRVFP_MATRIX_INV_CTL(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_CTL() override;

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace cycle_bench_testing
-{
+namespace cycle_bench_testing {
 
 struct SIGNAL {
     std::string name;
-    unsigned width; // 0: a single bit
+    unsigned width;  // 0: a single bit
 };
 
 inline std::string cycle_bench(const std::string &top, const std::vector<SIGNAL> &inputs,
@@ -78,6 +77,6 @@ inline bool parse_outputs(const std::string &printed, size_t count, std::vector<
     return true;
 }
 
-} // namespace cycle_bench_testing
+}  // namespace cycle_bench_testing
 
 #endif

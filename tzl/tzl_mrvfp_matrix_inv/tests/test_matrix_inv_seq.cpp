@@ -13,8 +13,7 @@
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_matrix_inv_seq.h"
 
-namespace
-{
+namespace {
 
 using cycle_bench_testing::SIGNAL;
 
@@ -205,4 +204,4 @@ TEST(MatrixInvSequencer, NineteenRegistersAndGHDLAcceptsTheVhdl)
     EXPECT_TRUE(result.ok) << result.output;
 }
 
-} // namespace
+}  // namespace
