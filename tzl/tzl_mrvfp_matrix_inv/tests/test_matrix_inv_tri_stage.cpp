@@ -16,6 +16,7 @@
 
 #include "fake_compiler.h"
 #include "generator_testing.h"
+#include "matrix_inv_testing.h"
 #include "primitive_models.h"
 #include "tzl_mrvfp_inv.h"
 #include "tzl_mrvfp_matrix_inv.h"
@@ -25,27 +26,9 @@
 
 namespace {
 
-std::uint32_t word_of(float value)
-{
-    std::uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-float float_of(std::uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-template <class T> int count_of(NBL_GENERATOR &owner)
-{
-    int count = 0;
-    for (auto &entry : owner.get_element_registry())
-        count += dynamic_cast<T *>(entry.second) != nullptr;
-    return count;
-}
+using matrix_inv_testing::count_of;
+using matrix_inv_testing::float_of;
+using matrix_inv_testing::word_of;
 
 // ---------------------------------------------------------------------------
 // Memory port shells.
