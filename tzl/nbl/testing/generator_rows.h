@@ -1,6 +1,7 @@
 // Helpers for tests that run a table of rows (generator settings) through
-// one test body: the fixture and row names, and the simulation and lint
-// verdicts of a written design.
+// one test body: the fixture and row names, the simulation and lint
+// verdicts of a written design, and the rule tables of the floating-point
+// generators.
 #ifndef GENERATOR_ROWS_H
 #define GENERATOR_ROWS_H
 
@@ -89,6 +90,44 @@ inline std::string word_after(const std::string &text, const std::string &key)
     std::string word;
     rest >> word;
     return word;
+}
+
+// A row of a floating-point generator's rule table: the format and the
+// latency set, and the messages expected in order, each "TYPE: text/help
+// id"; none when the row passes.
+struct FP_RULE_CASE {
+    const char *name;
+    int e, m, p;
+    std::vector<std::string> expected;
+};
+
+// Test names carry the row; keep gtest from printing its bytes.
+inline void PrintTo(const FP_RULE_CASE &row, std::ostream *os) { *os << row.name; }
+
+// The parameter text of a rule row: WIDTH_EXP, WIDTH_MAN and PIPELINE on
+// the Korvel family.
+inline std::string fp_rule_parameters(int e, int m, int p)
+{
+    return "WIDTH_EXP=" + std::to_string(e) + ",WIDTH_MAN=" + std::to_string(m) + ",PIPELINE=" + std::to_string(p) +
+           ",DEVICE_FAMILY=Korvel";
+}
+
+// A generation that the rules refused: a failed result and the error file
+// (text), which holds none of absent.
+inline void expect_rules_refused(NBL_GENERATOR &gen, const std::string &text,
+                                 const std::vector<std::string> &absent = {"always", "assign"})
+{
+    EXPECT_EQ(gen.generator_result(), 1);
+    EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
+    for (const std::string &part : absent)
+        EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << text;
+}
+
+// A generation that the rules let through: a good result and a valid file.
+inline void expect_rules_passed(NBL_GENERATOR &gen, const std::string &text)
+{
+    EXPECT_EQ(gen.generator_result(), 0);
+    EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
 }
 
 #endif

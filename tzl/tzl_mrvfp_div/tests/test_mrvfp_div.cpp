@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
@@ -126,14 +127,7 @@ const RULE_CASE RULE_CASES[] = {
     {"minus_one", "WIDTH_EXP=-1,WIDTH_MAN=-1,PIPELINE=6", {}},
 };
 
-class MrvfpDivRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpDivRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves an error file with the ports
 // and no netlist.
@@ -147,18 +141,14 @@ TEST_P(MrvfpDivRules, PostsTheMessagesOfTheFailedRulesInOrder)
     std::string hdl = generate_top(*gen, dir, "fpdiv.v", parameters, {"dataa", "datab", "clock", "result", "nan"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
+        expect_rules_refused(*gen, hdl);
         EXPECT_NE(hdl.find("module  fpdiv\n"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
     } else {
         EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 // Values outside the value lists, which the framework keeps with a warning:
 // the check names them, in letter case as given.
