@@ -104,6 +104,50 @@ struct FP_RULE_CASE {
 // Test names carry the row; keep gtest from printing its bytes.
 inline void PrintTo(const FP_RULE_CASE &row, std::ostream *os) { *os << row.name; }
 
+// The texts of the six format rules shared by the floating-point
+// generators that name themselves in their messages (module "mrvfp_div",
+// id "ETZL_MRVFP_DIV"), as messages_of gives them with their help ids.
+struct FP_FORMAT_TEXTS {
+    std::string module, id;
+
+    std::string exceed(long long e, long long m) const
+    {
+        return "ERROR: In " + module + " paramodule, the value of WIDTH_EXP parameter is " + std::to_string(e) +
+               " and the value of WIDTH_MAN parameter is " + std::to_string(m) +
+               ", but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64/" + id + "_EXCEED_TOTAL_WIDTH";
+    }
+    std::string below_exp(long long e) const
+    {
+        return "ERROR: In " + module + " paramodule, the value of WIDTH_EXP parameter is " + std::to_string(e) +
+               ", but must be at least 8/" + id + "_BELOW_MININUM_WIDTH_EXP";
+    }
+    std::string below_man(long long m) const
+    {
+        return "ERROR: In " + module + " paramodule, the value of WIDTH_MAN is " + std::to_string(m) +
+               ", but must be at least 23/" + id + "_BELOW_MININUM_WIDTH_MAN";
+    }
+    std::string single_exp(long long e) const
+    {
+        return "ERROR: WIDTH_EXP parameter of " + module + " paramodule has value " + std::to_string(e) +
+               " -- however, WIDTH_EXP parameter value must be 8 and WIDTH_MAN parameter value must be 23 for single "
+               "precision floating point format/" +
+               id + "_INCORRECT_SINGLE_PRECISION_WIDTH_EXP";
+    }
+    std::string single_man(long long m) const
+    {
+        return "ERROR: WIDTH_MAN parameter of " + module + " paramodule has value " + std::to_string(m) +
+               " -- however, WIDTH_MAN parameter value must be 23 and WIDTH_EXP parameter value must be 8 for single "
+               "precision floating point format/" +
+               id + "_INCORRECT_SINGLE_PRECISION_WIDTH_MAN";
+    }
+    std::string exp_man(long long e, long long m) const
+    {
+        return "ERROR: In " + module + " paramodule, the value of WIDTH_EXP parameter is " + std::to_string(e) +
+               ", but must be less than the value of WIDTH_MAN parameter, which is " + std::to_string(m) + "/" + id +
+               "_INCORRECT_WIDTH_EXP_WIDTH_MAN";
+    }
+};
+
 // The parameter text of a rule row: WIDTH_EXP, WIDTH_MAN and PIPELINE on
 // the Korvel family.
 inline std::string fp_rule_parameters(int e, int m, int p)
