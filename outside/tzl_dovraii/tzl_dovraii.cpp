@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_memory_file.h"
 
 void get_tzl_dovraii_version(NBL_VERSION_MAP &versions)
@@ -79,11 +79,10 @@ bool TZL_DOVRAII_UFM::read_memory_file(int word_width, int address_width_value)
     std::vector<unsigned> words(WORDS, 0xFFFFu);
     set_content(words);
     if (word_width < 1 || word_width > WORD_BITS || address_width_value < 1 || address_width_value > ADDRESS_BITS) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Cannot place the content of memory file %1!s! in the user flash: words of %2!d! bits at "
-                        "%3!d! address bits/ETZL_DOVRAII_UFM_MEMORY_FILE_WIDTHS",
-                        name.c_str(), word_width, address_width_value);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Cannot place the content of memory file %1!s! in the user flash: words of %2!d! bits at "
+                       "%3!d! address bits/ETZL_DOVRAII_UFM_MEMORY_FILE_WIDTHS",
+                       name.c_str(), word_width, address_width_value);
         return false;
     }
     TZL_MEMORY_FILE file;
@@ -93,10 +92,10 @@ bool TZL_DOVRAII_UFM::read_memory_file(int word_width, int address_width_value)
     if (!file.read_file()) {
         file.reset_error_message_list();
         std::string reason = file.get_next_error_message();
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Cannot read memory file %1!s! of the user flash: %2!s!/ETZL_DOVRAII_UFM_CANNOT_READ_MEMORY_FILE",
-                        name.c_str(), reason.empty() ? "no readable Intel HEX content" : reason.c_str());
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Cannot read memory file %1!s! of the user flash: %2!s!"
+                       "/ETZL_DOVRAII_UFM_CANNOT_READ_MEMORY_FILE",
+                       name.c_str(), reason.empty() ? "no readable Intel HEX content" : reason.c_str());
         return false;
     }
     int step = 1 << (ADDRESS_BITS - address_width_value);

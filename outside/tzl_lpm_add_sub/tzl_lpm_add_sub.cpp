@@ -3,7 +3,7 @@
 #include "tzl_lpm_add_sub.h"
 
 #include "mlib_integer.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_simulator.h"
 
 namespace {
@@ -99,12 +99,10 @@ void TZL_LPM_ADD_SUB::rtl_body(std::ostream &out)
         throw false;
     }
     if (pipeline() > 0 && !clock.is_used()) {
-        // Posting hands the message over; it is deleted once stored.
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("The clock port must be connected when LPM_PIPELINE is %1!d!"
-                        "/ETZL_LPM_ADD_SUB_CLOCK_NOT_CONNECTED",
-                        pipeline());
-        post_msg(post);
+        nbl_post_error(*this,
+                       "The clock port must be connected when LPM_PIPELINE is %1!d!"
+                       "/ETZL_LPM_ADD_SUB_CLOCK_NOT_CONNECTED",
+                       pipeline());
         throw false;
     }
     set_use_custom_verilog_output();

@@ -8,7 +8,7 @@
 #include "less_c_string.h"
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 
 void get_tzl_lpm_clshift_version(NBL_VERSION_MAP &versions)
@@ -51,9 +51,7 @@ bool TZL_LPM_CLSHIFT::check()
 {
     bool passed = true;
     auto error = [&](const char *literal, int value) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, value);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, value);
         passed = false;
     };
     const int w = LPM_WIDTH.get_value(true);

@@ -3,7 +3,7 @@
 #include "tzl_lpm_mult.h"
 
 #include "mlib_integer.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_simulator.h"
 
 namespace {
@@ -89,27 +89,23 @@ void TZL_LPM_MULT::rtl_body(std::ostream &out)
     for (const WIDTH &w : {WIDTH{"LPM_WIDTHA", width_a()}, WIDTH{"LPM_WIDTHB", width_b()},
                            WIDTH{"LPM_WIDTHP", width_p()}}) {
         if (w.value < 1 || w.value > TZL_LPM_MULT_MAX_WIDTH) {
-            NBL_MSG_E *post = new NBL_MSG_E();
-            post->fill_args("Value of %1!s! parameter must be from 1 to %2!d!/ETZL_LPM_MULT_WIDTH_OUT_OF_RANGE",
-                            w.name, TZL_LPM_MULT_MAX_WIDTH);
-            post_msg(post);
+            nbl_post_error(*this, "Value of %1!s! parameter must be from 1 to %2!d!/ETZL_LPM_MULT_WIDTH_OUT_OF_RANGE",
+                           w.name, TZL_LPM_MULT_MAX_WIDTH);
             throw false;
         }
     }
     int p = pipeline();
     if (p > TZL_LPM_MULT_MAX_PIPELINE) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of LPM_PIPELINE parameter must not exceed %1!d!/ETZL_LPM_MULT_PIPELINE_OUT_OF_RANGE",
-                        TZL_LPM_MULT_MAX_PIPELINE);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Value of LPM_PIPELINE parameter must not exceed %1!d!/ETZL_LPM_MULT_PIPELINE_OUT_OF_RANGE",
+                       TZL_LPM_MULT_MAX_PIPELINE);
         throw false;
     }
     if (p > 0 && !clock.is_used()) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("The clock port must be connected when LPM_PIPELINE is %1!d!"
-                        "/ETZL_LPM_MULT_CLOCK_NOT_CONNECTED",
-                        p);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "The clock port must be connected when LPM_PIPELINE is %1!d!"
+                       "/ETZL_LPM_MULT_CLOCK_NOT_CONNECTED",
+                       p);
         throw false;
     }
     set_use_custom_verilog_output();

@@ -2,7 +2,7 @@
 #include "tzl_lpm_shiftreg.h"
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ void TZL_LPM_SHIFTREG::rtl_body(std::ostream &out)
 {
     made_port_connection(q.get_name());
     if (width() < 1) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Value of LPM_WIDTH parameter must be greater than 0/ETZL_LPM_SHIFTREG_LPM_WIDTH_GREATER_THAN_ZERO");
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Value of LPM_WIDTH parameter must be greater than 0"
+                       "/ETZL_LPM_SHIFTREG_LPM_WIDTH_GREATER_THAN_ZERO");
         throw false;
     }
     set_use_custom_verilog_output();

@@ -2,7 +2,7 @@
 // in Verilog and VHDL.
 #include "tzl_mrv_ded_mult_y.h"
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 namespace {
 
@@ -89,18 +89,14 @@ void TZL_MRV_DED_MULT_Y::rtl_body(std::ostream &out)
     for (NBL_PARAMETER_INTEGER *w : {&width_a, &width_b}) {
         const int v = w->get_value(true);
         if (v < 1 || v > TZL_MRV_DED_MULT_Y_MAX_WIDTH) {
-            NBL_MSG_E *post = new NBL_MSG_E();
-            post->fill_args("Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_DED_MULT_Y_WIDTH",
-                            w->get_name().c_str(), TZL_MRV_DED_MULT_Y_MAX_WIDTH);
-            post_msg(post);
+            nbl_post_error(*this, "Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_DED_MULT_Y_WIDTH",
+                           w->get_name().c_str(), TZL_MRV_DED_MULT_Y_MAX_WIDTH);
             throw false;
         }
     }
     if (latency() < 0 || latency() > TZL_MRV_DED_MULT_Y_MAX_LATENCY) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of extra_latency parameter must be from 0 to %1!d!/ETZL_MRV_DED_MULT_Y_LATENCY",
-                        TZL_MRV_DED_MULT_Y_MAX_LATENCY);
-        post_msg(post);
+        nbl_post_error(*this, "Value of extra_latency parameter must be from 0 to %1!d!/ETZL_MRV_DED_MULT_Y_LATENCY",
+                       TZL_MRV_DED_MULT_Y_MAX_LATENCY);
         throw false;
     }
     set_use_custom_verilog_output();

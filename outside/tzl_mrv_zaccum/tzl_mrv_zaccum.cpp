@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 namespace {
 
@@ -99,23 +99,17 @@ void TZL_MRV_ZACCUM::rtl_body(std::ostream &out)
 {
     made_port_connection(result.get_name());
     if (wout() < 1 || wout() > TZL_MRV_ZACCUM_MAX_WIDTH) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of width_out parameter must be from 1 to %1!d!/ETZL_MRV_ZACCUM_WIDTH_OUT",
-                        TZL_MRV_ZACCUM_MAX_WIDTH);
-        post_msg(post);
+        nbl_post_error(*this, "Value of width_out parameter must be from 1 to %1!d!/ETZL_MRV_ZACCUM_WIDTH_OUT",
+                       TZL_MRV_ZACCUM_MAX_WIDTH);
         throw false;
     }
     if (win() < 1 || win() > wout()) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of width_in parameter must be from 1 to %1!d!/ETZL_MRV_ZACCUM_WIDTH_IN", wout());
-        post_msg(post);
+        nbl_post_error(*this, "Value of width_in parameter must be from 1 to %1!d!/ETZL_MRV_ZACCUM_WIDTH_IN", wout());
         throw false;
     }
     if (extra() < 0 || extra() > TZL_MRV_ZACCUM_MAX_LATENCY) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of extra_latency parameter must be from 0 to %1!d!/ETZL_MRV_ZACCUM_EXTRA_LATENCY",
-                        TZL_MRV_ZACCUM_MAX_LATENCY);
-        post_msg(post);
+        nbl_post_error(*this, "Value of extra_latency parameter must be from 0 to %1!d!/ETZL_MRV_ZACCUM_EXTRA_LATENCY",
+                       TZL_MRV_ZACCUM_MAX_LATENCY);
         throw false;
     }
     if (!clock.is_used()) {

@@ -7,7 +7,7 @@
 #include "tzl_mrvbarrel_shift.h"
 
 #include "mlib_integer.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_simulator.h"
 #include "tzl_hdl_stages.h"
 
@@ -107,9 +107,7 @@ bool TZL_MRVBARREL_SHIFT::input_stage()
 
 void TZL_MRVBARREL_SHIFT::refuse(const char *literal, int value)
 {
-    NBL_MSG_E *message = new NBL_MSG_E();
-    message->fill_args(literal, value);
-    post_msg(message);  // takes the message over
+    nbl_post_error(*this, literal, value);
     throw false;
 }
 

@@ -2,7 +2,7 @@
 // VHDL and MHDL.
 #include "tzl_mrvmult_add.h"
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 namespace {
 
@@ -154,9 +154,7 @@ void TZL_MRVMULT_ADD::rtl_body(std::ostream &out)
 {
     made_port_connection(result.get_name());
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args(literal, args...);
-        post_msg(post);
+        nbl_post_error(*this, literal, args...);
         throw false;
     };
     struct WIDTH {

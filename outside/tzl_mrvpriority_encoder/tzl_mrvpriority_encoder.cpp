@@ -6,7 +6,7 @@
 #include "tzl_mrvpriority_encoder.h"
 
 #include "mlib_integer.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_simulator.h"
 #include "tzl_hdl_stages.h"
 
@@ -90,9 +90,7 @@ std::string TZL_MRVPRIORITY_ENCODER::index_digits(int i)
 
 void TZL_MRVPRIORITY_ENCODER::refuse(const char *literal, int value)
 {
-    NBL_MSG_E *message = new NBL_MSG_E();
-    message->fill_args(literal, value);
-    post_msg(message);  // takes the message over
+    nbl_post_error(*this, literal, value);
     throw false;
 }
 

@@ -3,7 +3,7 @@
 #include "tzl_mrvsquare.h"
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_lpm_mult.h"
 
@@ -54,9 +54,7 @@ bool TZL_MRVSQUARE::check()
 {
     bool passed = true;
     auto error = [&](const char *literal, int value) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, value);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, value);
         passed = false;
     };
     const int w = WIDTH_DATA.get_value(true);

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 namespace {
 
@@ -231,9 +231,7 @@ TZL_MRVSYNCRAM::CLOCKING TZL_MRVSYNCRAM::port_b_input()
 
 void TZL_MRVSYNCRAM::post_error(const char *literal, int value)
 {
-    NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-    post->fill_args(literal, value);
-    post_msg(post);
+    nbl_post_error(*this, literal, value);
 }
 
 void TZL_MRVSYNCRAM::rtl_body(std::ostream &out)

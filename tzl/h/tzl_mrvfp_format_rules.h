@@ -16,7 +16,7 @@
 #include <string>
 
 #include "nbl_generator.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 // The message literals of one generator, one a rule.
 struct TZL_MRVFP_FORMAT_MESSAGES {
@@ -65,9 +65,7 @@ inline bool tzl_mrvfp_check_format(NBL_GENERATOR &gen, const std::string &module
     const bool single = e == 8 && w == 23;
     bool passed = true;
     auto error = [&](const std::string &literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal.c_str(), args...);
-        gen.post_messages_on_generator(message);  // takes the message over
+        nbl_post_error(gen, literal.c_str(), args...);
         passed = false;
     };
     // The sum in 64 bits: the widths may be anything a user typed.

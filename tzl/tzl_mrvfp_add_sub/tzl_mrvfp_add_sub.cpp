@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "nbl_device_info.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_mrvbarrel_shift.h"
@@ -117,9 +117,7 @@ bool TZL_MRVFP_ADD_SUB::perform_error_check()
     std::string rounding = ROUNDING.get_value(true);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E();
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (!tzl_mrvfp_check_format(*this, "mrvfp_add_sub", "ETZL_MRVFP_ADD_SUB", e, m))

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_clshift.h"
 #include "tzl_lpm_mult.h"
@@ -88,9 +88,7 @@ bool TZL_MRVFP_ATAN::perform_error_check()
     const bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (e != 8)

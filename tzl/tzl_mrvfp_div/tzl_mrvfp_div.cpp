@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_decode.h"
@@ -156,10 +156,7 @@ bool TZL_MRVFP_DIV::perform_error_check()
     tzl_mrvfp_div_latencies(w, accepted);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        nbl_assert_check(message != nullptr, __LINE__, "tzl_mrvfp_div");
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (!tzl_mrvfp_check_format(*this, "mrvfp_div", "ETZL_MRVFP_DIV", e, w))

@@ -6,7 +6,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_range.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_clshift.h"
 #include "tzl_lpm_compare.h"
@@ -91,9 +91,7 @@ bool TZL_MRVFP_EXP::perform_error_check()
     const bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (e + m >= 64)

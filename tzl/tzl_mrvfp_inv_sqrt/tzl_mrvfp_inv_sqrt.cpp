@@ -4,7 +4,7 @@
 #include "tzl_mrvfp_inv_sqrt.h"
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_mult.h"
@@ -106,9 +106,7 @@ bool TZL_MRVFP_INV_SQRT::perform_error_check()
     const std::string rounding = ROUNDING.get_value(true);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     tzl_mrvfp_check_format(e, m, FORMAT_MESSAGES, error);

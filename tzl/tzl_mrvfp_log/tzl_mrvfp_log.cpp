@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_mult.h"
@@ -110,9 +110,7 @@ bool TZL_MRVFP_LOG::perform_error_check()
     const int m = WIDTH_MAN.get_value(true);
     const int pipeline = PIPELINE.get_value(true);
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
     };
     static const TZL_MRVFP_FORMAT_MESSAGES messages = {
         "In the mrvfp_log paramodule, the value of the WIDTH_EXP parameter is %1!d! and the value of the WIDTH_MAN "

@@ -2,7 +2,7 @@
 // for inheritance, and the version entry of the plug-in.
 #include "tzl_mrvfp_mult.h"
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_mult.h"
@@ -128,9 +128,7 @@ bool TZL_MRVFP_MULT::perform_error_check()
     const bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (!nbl_equal_nocase(reduced, "NO") && !nbl_equal_nocase(reduced, "YES"))

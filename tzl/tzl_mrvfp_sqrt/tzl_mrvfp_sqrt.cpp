@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_mrvfp_sqrt_block.h"
 #include "tzl_mrvfp_format_rules.h"
@@ -121,9 +121,7 @@ bool TZL_MRVFP_SQRT::perform_error_check()
     const std::string exceptions = EXCEPTION_HANDLING.get_value(true);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     tzl_mrvfp_check_format(e, m, FORMAT_MESSAGES, error);

@@ -1,5 +1,5 @@
-// Generation of a top-level generator into a scratch directory, and the
-// module name of the file written.
+// Generation of a top-level generator into a scratch directory; the
+// module name of the file written comes with generator_rows.h.
 #ifndef GEN_SUPPORT_H
 #define GEN_SUPPORT_H
 
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "hdl_testing.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
@@ -21,18 +22,6 @@ inline std::string read_text(const std::string &path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The word after the first occurrence of key ("module", "ENTITY").
-inline std::string word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
 }
 
 // Generates gen as a top-level design into file (in dir) with the given

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gen_support.h"
+#include "generator_rows.h"
 #include "hdl_testing.h"
 #include "mlib_integer.h"
 #include "nbl_simulator.h"
@@ -138,14 +139,7 @@ const CONFIG CONFIGS[] = {
     {"unused_direction_without_add_sub_adds", 6, "SIGNED", "UNUSED", 2, false, true},
 };
 
-class LpmAddSubHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class LpmAddSubHdl : public GeneratorRowTest<CONFIG> {};
 
 TEST_P(LpmAddSubHdl, VerilogGivesTheReliedOnResults)
 {
@@ -155,9 +149,7 @@ TEST_P(LpmAddSubHdl, VerilogGivesTheReliedOnResults)
     std::string text = generate_top(*gen, dir, "adder.v", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     std::string top = word_after(text, "module");
-    auto result = hdl_testing::check_verilog(operator_test(c, top), {dir.file("adder.v")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    check_verilog_design(operator_test(c, top), {dir.file("adder.v")}, dir, text);
 }
 
 TEST_P(LpmAddSubHdl, VhdlGivesTheReliedOnResults)
@@ -168,12 +160,9 @@ TEST_P(LpmAddSubHdl, VhdlGivesTheReliedOnResults)
     std::string text = generate_top(*gen, dir, "adder.vhd", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     std::string top = word_after(text, "ENTITY");
-    auto result = hdl_testing::check_vhdl(operator_test(c, top), {dir.file("adder.vhd")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    check_vhdl_design(operator_test(c, top), {dir.file("adder.vhd")}, dir, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, LpmAddSubHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, LpmAddSubHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 }  // namespace

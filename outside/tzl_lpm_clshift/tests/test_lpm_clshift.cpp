@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_lpm_clshift.h"
 
@@ -33,14 +34,7 @@ const SHIFT_CASE CASES[] = {
     {"w40_d6_p1_vhdl", 40, 6, 1, "shift.vhd"},
 };
 
-class LpmClshiftHdl : public ::testing::TestWithParam<SHIFT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class LpmClshiftHdl : public GeneratorRowTest<SHIFT_CASE> {};
 
 TEST_P(LpmClshiftHdl, ShiftsEitherWayAfterThePipeline)
 {
@@ -75,8 +69,7 @@ TEST_P(LpmClshiftHdl, ShiftsEitherWayAfterThePipeline)
     check_pipelined_file(t, dir, c.file, "clken", "aclr");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LpmClshiftHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<SHIFT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, LpmClshiftHdl, ::testing::ValuesIn(CASES), RowName());
 
 TEST(LpmClshiftChecks, RefusesWhatItCannotBuild)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "mlib_integer.h"
@@ -16,18 +17,6 @@ using hdl_testing::Port;
 namespace {
 
 using u128 = unsigned __int128;
-
-// The module or entity name: the word after the first "module" or "ENTITY".
-std::string word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
 
 struct CONFIG {
     const char *name;
@@ -133,14 +122,7 @@ const CONFIG CONFIGS[] = {
     {"unsigned_63x17", 63, 17, 80, false, 3, true},
 };
 
-class LpmMultHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class LpmMultHdl : public GeneratorRowTest<CONFIG> {};
 
 TEST_P(LpmMultHdl, VerilogGivesTheProductAtItsLatencyAndLintsClean)
 {
@@ -150,13 +132,7 @@ TEST_P(LpmMultHdl, VerilogGivesTheProductAtItsLatencyAndLintsClean)
     std::string text = generate_top(*gen, dir, "mult.v", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     std::string top = word_after(text, "module");
-    auto result = hdl_testing::check_verilog(operator_test(c, top), {dir.file("mult.v")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-    hdl_testing::LintOptions lint;
-    auto linted = hdl_testing::lint_verilog({dir.file("mult.v")}, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok && linted.warnings.empty()) << linted.output;
+    check_verilog_design(operator_test(c, top), {dir.file("mult.v")}, dir, text, {dir.file("mult.v")});
 }
 
 TEST_P(LpmMultHdl, VhdlGivesTheProductAtItsLatency)
@@ -167,13 +143,10 @@ TEST_P(LpmMultHdl, VhdlGivesTheProductAtItsLatency)
     std::string text = generate_top(*gen, dir, "mult.vhd", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     std::string top = word_after(text, "ENTITY");
-    auto result = hdl_testing::check_vhdl(operator_test(c, top), {dir.file("mult.vhd")}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    check_vhdl_design(operator_test(c, top), {dir.file("mult.vhd")}, dir, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, LpmMultHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, LpmMultHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 TEST(LpmMultMhdl, WritesTheProductAndItsPipeline)
 {
@@ -245,10 +218,7 @@ TEST(LpmMultParameters, OutOfRangeValuesAreErrors)
         gen->parameter_integer(bad.parameter) = bad.value;
         generate_top(*gen, dir, "bad.v", "", {"dataa", "datab", "result", "clock"});
         EXPECT_EQ(gen->generator_result(), 1) << bad.parameter << "=" << bad.value;
-        std::vector<std::string> messages = messages_of(*gen);
-        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                                [&](const std::string &m) { return m.find(bad.message) != std::string::npos; }))
-            << bad.message;
+        EXPECT_TRUE(has_message_with(*gen, bad.message)) << bad.message;
         NBL_MSG_HANDLER::reset_error_count();
     }
 }

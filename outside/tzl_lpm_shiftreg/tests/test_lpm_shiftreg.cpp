@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_lpm_shiftreg.h"
@@ -136,8 +137,7 @@ TEST_P(LpmShiftregHdl, VhdlShiftsAndClearsLikeTheModel)
     EXPECT_NE(result.output.find("PASS"), std::string::npos) << result.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, LpmShiftregHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, LpmShiftregHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 // A parent that places the register as a sub-design, the way the trigger
 // flow manager places its configuration registers.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_mrv_ded_mult_y.h"
@@ -201,14 +202,7 @@ std::string vhdl_wrapper(const CONFIG &c, const std::string &block)
            block + " PORT MAP (" + map + ");\nEND w;\n";
 }
 
-class MrvDedMultYHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvDedMultYHdl : public GeneratorRowTest<CONFIG> {};
 
 TEST_P(MrvDedMultYHdl, VerilogMultipliesAtItsLatencyAndLintsClean)
 {
@@ -218,14 +212,9 @@ TEST_P(MrvDedMultYHdl, VerilogMultipliesAtItsLatencyAndLintsClean)
     std::string text = generate_top(*gen, dir, "dm.v", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     std::string wrap = dir.write("wrap.v", verilog_wrapper(c, "dm"));
-    auto result = hdl_testing::check_verilog(operator_test(c, "wrap"), {dir.file("dm.v"), wrap}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
     hdl_testing::LintOptions lint;
     lint.top = "dm";
-    auto linted = hdl_testing::lint_verilog({dir.file("dm.v")}, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok && linted.warnings.empty()) << linted.output;
+    check_verilog_design(operator_test(c, "wrap"), {dir.file("dm.v"), wrap}, dir, text, {dir.file("dm.v")}, lint);
 }
 
 TEST_P(MrvDedMultYHdl, VhdlMultipliesAtItsLatency)
@@ -236,13 +225,10 @@ TEST_P(MrvDedMultYHdl, VhdlMultipliesAtItsLatency)
     std::string text = generate_top(*gen, dir, "dm.vhd", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
     std::string wrap = dir.write("wrap.vhd", vhdl_wrapper(c, "dm"));
-    auto result = hdl_testing::check_vhdl(operator_test(c, "wrap"), {dir.file("dm.vhd"), wrap}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    check_vhdl_design(operator_test(c, "wrap"), {dir.file("dm.vhd"), wrap}, dir, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, MrvDedMultYHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, MrvDedMultYHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 TEST(MrvDedMultYParameters, BadWidthsAndLatenciesAreErrors)
 {
@@ -264,10 +250,7 @@ TEST(MrvDedMultYParameters, BadWidthsAndLatenciesAreErrors)
         gen.extra_latency = bad.latency;
         generate_top(gen, dir, "bad.v", "", {"dataa", "datab", "result"});
         EXPECT_EQ(gen.generator_result(), 1) << bad.message;
-        bool found = false;
-        for (const std::string &m : messages_of(gen))
-            found = found || m.find(bad.message) != std::string::npos;
-        EXPECT_TRUE(found) << bad.message;
+        EXPECT_TRUE(has_message_with(gen, bad.message)) << bad.message;
         NBL_MSG_HANDLER::reset_error_count();
     }
 }

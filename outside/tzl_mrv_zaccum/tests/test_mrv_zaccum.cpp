@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_mrv_zaccum.h"
@@ -14,17 +14,6 @@ using hdl_testing::Bits;
 using hdl_testing::Port;
 
 namespace {
-
-std::string word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
 
 struct CONFIG {
     const char *name;
@@ -147,14 +136,7 @@ const CONFIG CONFIGS[] = {
     {"sign_data_over_representation", 6, 10, 0, "NO", "NO", true, 0, "UNSIGNED"},
 };
 
-class MrvZaccumHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvZaccumHdl : public GeneratorRowTest<CONFIG> {};
 
 TEST_P(MrvZaccumHdl, VerilogAccumulatesLikeTheModelAndLintsClean)
 {
@@ -163,13 +145,8 @@ TEST_P(MrvZaccumHdl, VerilogAccumulatesLikeTheModelAndLintsClean)
     auto gen = make_accumulator(c);
     std::string text = generate_top(*gen, dir, "acc.v", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
-    auto result = hdl_testing::check_verilog(operator_test(c, word_after(text, "module")), {dir.file("acc.v")},
-                                             dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
-    auto linted = hdl_testing::lint_verilog({dir.file("acc.v")}, {}, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok && linted.warnings.empty()) << linted.output;
+    check_verilog_design(operator_test(c, word_after(text, "module")), {dir.file("acc.v")}, dir, text,
+                         {dir.file("acc.v")});
 }
 
 TEST_P(MrvZaccumHdl, VhdlAccumulatesLikeTheModel)
@@ -179,14 +156,10 @@ TEST_P(MrvZaccumHdl, VhdlAccumulatesLikeTheModel)
     auto gen = make_accumulator(c);
     std::string text = generate_top(*gen, dir, "acc.vhd", "", used_ports(c));
     ASSERT_EQ(gen->generator_result(), 0) << text;
-    auto result = hdl_testing::check_vhdl(operator_test(c, word_after(text, "ENTITY")), {dir.file("acc.vhd")},
-                                          dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(result.ok) << result.report() << text;
+    check_vhdl_design(operator_test(c, word_after(text, "ENTITY")), {dir.file("acc.vhd")}, dir, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, MrvZaccumHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, MrvZaccumHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 TEST(MrvZaccumModel, RoundsSaturatesAndFlags)
 {
@@ -240,10 +213,7 @@ TEST(MrvZaccumParameters, BadWidthsAndAMissingClockAreErrors)
             ports.push_back("clock");
         generate_top(gen, dir, "bad.v", "", ports);
         EXPECT_EQ(gen.generator_result(), 1) << bad.message;
-        std::vector<std::string> messages = messages_of(gen);
-        EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
-                                [&](const std::string &m) { return m.find(bad.message) != std::string::npos; }))
-            << bad.message;
+        EXPECT_TRUE(has_message_with(gen, bad.message)) << bad.message;
         NBL_MSG_HANDLER::reset_error_count();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "mlib_integer.h"
 #include "nbl_simulator.h"
@@ -110,14 +111,7 @@ const CONFIG CONFIGS[] = {
     {"variable_input_stage", 12, 5, "VARIABLE", 3, "YES", true},
 };
 
-class MrvbarrelShiftHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvbarrelShiftHdl : public GeneratorRowTest<CONFIG> {};
 
 // In both languages at the latency; in Verilog held by the clock enable
 // and cleared by aclr where they are connected.
@@ -136,8 +130,7 @@ TEST_P(MrvbarrelShiftHdl, SimulatesAtItsLatency)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, MrvbarrelShiftHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, MrvbarrelShiftHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 TEST(MrvbarrelShiftMhdl, WritesTheLevelsAndTheStages)
 {

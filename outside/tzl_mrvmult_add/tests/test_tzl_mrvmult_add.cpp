@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_mrvmult_add.h"
@@ -104,14 +105,7 @@ hdl_testing::OperatorTest operator_test(const CONFIG &c, const std::string &top)
 
 const std::vector<std::string> PORTS = {"dataa", "datab", "result", "clock0", "ena0", "aclr0", "aclr3"};
 
-class MrvmultAddHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvmultAddHdl : public GeneratorRowTest<CONFIG> {};
 
 // The module in file (named after it) simulated against the sum of
 // products; Verilog is also linted.
@@ -137,8 +131,7 @@ TEST_P(MrvmultAddHdl, VerilogGivesTheSumOfProductsAtItsLatencyAndLintsClean) { c
 
 TEST_P(MrvmultAddHdl, VhdlGivesTheSumOfProductsAtItsLatency) { check_language(GetParam(), "mra.vhd"); }
 
-INSTANTIATE_TEST_SUITE_P(Configs, MrvmultAddHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, MrvmultAddHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 TEST(MrvmultAddMhdl, WritesTheExtendedOperandsTheProductsAndTheirRegisters)
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "mlib_integer.h"
 #include "nbl_simulator.h"
@@ -97,14 +98,7 @@ const CONFIG CONFIGS[] = {
     {"lsb_index_low_bits", 12, 3, "YES", 1, false},
 };
 
-class MrvpriorityEncoderHdl : public ::testing::TestWithParam<CONFIG> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvpriorityEncoderHdl : public GeneratorRowTest<CONFIG> {};
 
 // In both languages at the latency; in Verilog held by the clock enable
 // and cleared by aclr where they are connected.
@@ -122,8 +116,7 @@ TEST_P(MrvpriorityEncoderHdl, SimulatesAtItsLatency)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, MrvpriorityEncoderHdl, ::testing::ValuesIn(CONFIGS),
-                         [](const ::testing::TestParamInfo<CONFIG> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, MrvpriorityEncoderHdl, ::testing::ValuesIn(CONFIGS), RowName());
 
 TEST(MrvpriorityEncoderMhdl, WritesThePriorityChainAndTheStages)
 {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_mrvsquare.h"
 
@@ -33,14 +34,7 @@ const SQUARE_CASE CASES[] = {
     {"w20_r24_msb_p2_vhdl", 20, 24, 2, false, "square.vhd"},
 };
 
-class MrvsquareHdl : public ::testing::TestWithParam<SQUARE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvsquareHdl : public GeneratorRowTest<SQUARE_CASE> {};
 
 TEST_P(MrvsquareHdl, GivesTheAlignedBitsOfTheSquare)
 {
@@ -73,8 +67,7 @@ TEST_P(MrvsquareHdl, GivesTheAlignedBitsOfTheSquare)
     check_pipelined_file(t, dir, c.file, "ena", "aclr");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvsquareHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<SQUARE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvsquareHdl, ::testing::ValuesIn(CASES), RowName());
 
 TEST(MrvsquareChecks, RefusesAResultWiderThanTheSquare)
 {

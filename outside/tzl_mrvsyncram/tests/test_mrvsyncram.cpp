@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_memory_file.h"
@@ -191,8 +192,7 @@ const RAM_CASE CASES[] = {{"rom_12x32", false, 12, 5, false, true},
                           {"dual_port_unregistered_36x16", true, 36, 4, false, true},
                           {"dual_port_no_file_8x8", true, 8, 3, true, false}};
 
-INSTANTIATE_TEST_SUITE_P(Configs, MrvsyncramHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<RAM_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Configs, MrvsyncramHdl, ::testing::ValuesIn(CASES), RowName());
 
 // A parent with a ROM written on the falling edge and read on the rising
 // one, as the memory-based multiplier places its loadable table: port A

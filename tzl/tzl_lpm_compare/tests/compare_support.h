@@ -12,22 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
-
-// The word after the first occurrence of key ("module", "ENTITY").
-inline std::string word_after(const std::string &text, const std::string &key)
-{
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
 
 // The relations in the order alb, aeb, agb, ageb, aneb, aleb, for operands
 // of 1 to 64 bits. Flipping the sign bits turns a two's-complement order into

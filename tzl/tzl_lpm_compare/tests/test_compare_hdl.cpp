@@ -103,14 +103,7 @@ const HDL_CASE CASES[] = {
      {"clock"}, 3},
 };
 
-class CompareHdl : public ::testing::TestWithParam<HDL_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class CompareHdl : public GeneratorRowTest<HDL_CASE> {};
 
 TEST_P(CompareHdl, SimulatesToTheRelations)
 {
@@ -146,8 +139,7 @@ TEST_P(CompareHdl, SimulatesToTheRelations)
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompareHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CompareHdl, ::testing::ValuesIn(CASES), RowName());
 
 // A parent that places a signed, three-stage comparator whose clock enable
 // is tied to a constant: for a family outside the Korvel lineage the
@@ -195,14 +187,7 @@ struct PARENT_CASE {
     bool tree;
 };
 
-class CompareInParent : public ::testing::TestWithParam<PARENT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class CompareInParent : public GeneratorRowTest<PARENT_CASE> {};
 
 TEST_P(CompareInParent, SimulatesInsideTheParent)
 {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
@@ -23,40 +24,7 @@ namespace {
 
 // Message texts as the check posts them, "TYPE: text/help id".
 std::string n(int value) { return std::to_string(value); }
-std::string exceed(int e, int m)
-{
-    return "ERROR: In mrvfp_add_sub paramodule, the value of WIDTH_EXP parameter is " + n(e) +
-           " and the value of WIDTH_MAN parameter is " + n(m) +
-           ", but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64/ETZL_MRVFP_ADD_SUB_EXCEED_TOTAL_WIDTH";
-}
-std::string below_exp(int e)
-{
-    return "ERROR: In mrvfp_add_sub paramodule, the value of WIDTH_EXP parameter is " + n(e) +
-           ", but must be at least 8/ETZL_MRVFP_ADD_SUB_BELOW_MININUM_WIDTH_EXP";
-}
-std::string below_man(int m)
-{
-    return "ERROR: In mrvfp_add_sub paramodule, the value of WIDTH_MAN is " + n(m) +
-           ", but must be at least 23/ETZL_MRVFP_ADD_SUB_BELOW_MININUM_WIDTH_MAN";
-}
-std::string single_exp(int e)
-{
-    return "ERROR: WIDTH_EXP parameter of mrvfp_add_sub paramodule has value " + n(e) +
-           " -- however, WIDTH_EXP parameter value must be 8 and WIDTH_MAN parameter value must be 23 for single "
-           "precision floating point format/ETZL_MRVFP_ADD_SUB_INCORRECT_SINGLE_PRECISION_WIDTH_EXP";
-}
-std::string single_man(int m)
-{
-    return "ERROR: WIDTH_MAN parameter of mrvfp_add_sub paramodule has value " + n(m) +
-           " -- however, WIDTH_MAN parameter value must be 23 and WIDTH_EXP parameter value must be 8 for single "
-           "precision floating point format/ETZL_MRVFP_ADD_SUB_INCORRECT_SINGLE_PRECISION_WIDTH_MAN";
-}
-std::string exp_man(int e, int m)
-{
-    return "ERROR: In mrvfp_add_sub paramodule, the value of WIDTH_EXP parameter is " + n(e) +
-           ", but must be less than the value of WIDTH_MAN parameter, which is " + n(m) +
-           "/ETZL_MRVFP_ADD_SUB_INCORRECT_WIDTH_EXP_WIDTH_MAN";
-}
+const FP_FORMAT_TEXTS FORMAT = {"mrvfp_add_sub", "ETZL_MRVFP_ADD_SUB"};
 std::string illegal(const std::string &parameter, const std::string &value, const std::string &id)
 {
     return "ERROR: In mrvfp_add_sub paramodule, the " + parameter + " parameter has illegal value " + value +
@@ -93,13 +61,14 @@ const RULE_CASE RULE_CASES[] = {
     {"single_precision", "", false, {}},
     {"double_precision", "WIDTH_EXP=11,WIDTH_MAN=52", false, {}},
     {"narrowest_wide_format", "WIDTH_EXP=11,WIDTH_MAN=31", false, {}},
-    {"near_single_exp", "WIDTH_EXP=9,WIDTH_MAN=23", false, {single_exp(9), single_man(23)}},
-    {"near_single_man", "WIDTH_EXP=8,WIDTH_MAN=24", false, {single_exp(8), single_man(24)}},
-    {"sum_64", "WIDTH_EXP=12,WIDTH_MAN=52", false, {exceed(12, 52)}},
-    {"exp_below_8", "WIDTH_EXP=7,WIDTH_MAN=23", false, {below_exp(7), single_exp(7), single_man(23)}},
-    {"exp_not_below_man", "WIDTH_EXP=31,WIDTH_MAN=31", false, {exp_man(31, 31)}},
+    {"near_single_exp", "WIDTH_EXP=9,WIDTH_MAN=23", false, {FORMAT.single_exp(9), FORMAT.single_man(23)}},
+    {"near_single_man", "WIDTH_EXP=8,WIDTH_MAN=24", false, {FORMAT.single_exp(8), FORMAT.single_man(24)}},
+    {"sum_64", "WIDTH_EXP=12,WIDTH_MAN=52", false, {FORMAT.exceed(12, 52)}},
+    {"exp_below_8", "WIDTH_EXP=7,WIDTH_MAN=23", false,
+     {FORMAT.below_exp(7), FORMAT.single_exp(7), FORMAT.single_man(23)}},
+    {"exp_not_below_man", "WIDTH_EXP=31,WIDTH_MAN=31", false, {FORMAT.exp_man(31, 31)}},
     {"man_below_23", "WIDTH_EXP=12,WIDTH_MAN=11", false,
-     {below_man(11), single_man(11), exp_man(12, 11)}},
+     {FORMAT.below_man(11), FORMAT.single_man(11), FORMAT.exp_man(12, 11)}},
     // The framework reads a value back as its entry in the value list.
     {"variable_without_add_sub", "DIRECTION=variable", false, {not_connected("VARIABLE")}},
     {"variable_with_add_sub", "DIRECTION=Variable", true, {}},
@@ -125,23 +94,17 @@ const RULE_CASE RULE_CASES[] = {
      "WIDTH_EXP=0,WIDTH_MAN=0,PIPELINE=0,DIRECTION=X,REDUCED_FUNCTIONALITY=X,EXCEPTION_HANDLING=X,ROUNDING=X", false,
      {off_list("DIRECTION", "X", "ADD|SUB|VARIABLE"), off_list("REDUCED_FUNCTIONALITY", "X", "YES|NO"),
       off_list("EXCEPTION_HANDLING", "X", "YES|NO"), off_list("ROUNDING", "X", "TO_NEAREST"),
-      below_exp(0), below_man(0), single_exp(0), single_man(0), exp_man(0, 0), illegal("DIRECTION", "X", "DIRECTION"),
+      FORMAT.below_exp(0), FORMAT.below_man(0), FORMAT.single_exp(0), FORMAT.single_man(0), FORMAT.exp_man(0, 0),
+      illegal("DIRECTION", "X", "DIRECTION"),
       pipeline(0), illegal("REDUCED_FUNCTIONALITY", "X", "REDUCED_FUNCTIONALITY"),
       illegal("EXCEPTION_HANDLING", "X", "EXCEPTION_HANDLING"), illegal("ROUNDING", "X", "ROUNDING")}},
     {"largest_int", "WIDTH_EXP=" + n(INT_MAX) + ",WIDTH_MAN=" + n(INT_MAX) + ",PIPELINE=" + n(INT_MAX), false,
-     {exceed(INT_MAX, INT_MAX), exp_man(INT_MAX, INT_MAX), pipeline(INT_MAX)}},
+     {FORMAT.exceed(INT_MAX, INT_MAX), FORMAT.exp_man(INT_MAX, INT_MAX), pipeline(INT_MAX)}},
     // -1 reads as "not assigned": the defaults hold.
     {"minus_one", "WIDTH_EXP=-1,WIDTH_MAN=-1,PIPELINE=-1", false, {}},
 };
 
-class MrvfpAddSubRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpAddSubRules : public GeneratorRowTest<RULE_CASE> {};
 
 // The number of generators (registers, adders, ...) in gen's netlist.
 int generators_in(NBL_GENERATOR &gen)
@@ -175,8 +138,7 @@ TEST_P(MrvfpAddSubRules, PostsTheMessagesOfTheFailedRulesInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpAddSubRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpAddSubRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 TEST(MrvfpAddSubRulesDirect, AnEmptyRoundingValueFails)
 {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "nbl_dffe.h"
 #include "nbl_range.h"
@@ -189,14 +190,7 @@ hdl_testing::OperatorTest stage_test(const CSA_CASE &c)
     return t;
 }
 
-class MrvfpAddSubCarrySelect : public ::testing::TestWithParam<CSA_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpAddSubCarrySelect : public GeneratorRowTest<CSA_CASE> {};
 
 TEST_P(MrvfpAddSubCarrySelect, BuildsTheFormOfTheTablesAndAddsAtItsDepth)
 {
@@ -239,8 +233,7 @@ TEST_P(MrvfpAddSubCarrySelect, BuildsTheFormOfTheTablesAndAddsAtItsDepth)
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpAddSubCarrySelect, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<CSA_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpAddSubCarrySelect, ::testing::ValuesIn(CASES), RowName());
 
 // A missing operand wire or stage name fails the assertion inside rtl_body,
 // which ends the generation with an error file.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "atan_model.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_atan.h"
 #include "tzl_mrvfp_atan_parts.h"
@@ -68,13 +69,7 @@ std::string rounding(const std::string &value)
     return PREFIX + "the ROUNDING parameter has an illegal string of " + value + "/ETZL_MRVFP_ATAN_INCORRECT_ROUNDING";
 }
 
-struct RULE_CASE {
-    const char *name;
-    int e, m, p;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+using RULE_CASE = FP_RULE_CASE;
 
 // Only failing formats here: a passing one builds the whole unit, which the
 // HDL tests do.
@@ -87,14 +82,7 @@ const RULE_CASE RULE_CASES[] = {
     {"e9_m40_p1", 9, 40, 1, {exp_not_sp(9), man_not_sp(40), single_exp(9), pipeline(40, 1)}},
 };
 
-class MrvfpAtanRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpAtanRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves the error file and builds
 // nothing.
@@ -103,18 +91,13 @@ TEST_P(MrvfpAtanRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_ATAN>(nullptr, "", 0);
-    std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    std::string text = fp_rule_parameters(c.e, c.m, c.p);
     std::string hdl = generate_top(*gen, dir, "atan.v", text, {"data", "result", "clock"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
-    EXPECT_EQ(gen->generator_result(), 1);
-    EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
-    EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-    EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
+    expect_rules_refused(*gen, hdl);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpAtanRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpAtanRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 struct CHECKED : TZL_MRVFP_ATAN {
     using TZL_MRVFP_ATAN::calculate_pipeline;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "nbl_dffe.h"
 #include "tzl_lpm_compare.h"
@@ -117,14 +118,7 @@ const RULE_CASE RULE_CASES[] = {
     {"minus_one", -1, -1, -1, AEB, {}},
 };
 
-class MrvfpCompareRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpCompareRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; an error leaves an error file without netlist,
 // the info message leaves the generation valid.
@@ -135,25 +129,16 @@ TEST_P(MrvfpCompareRules, PostsTheMessagesOfTheFailedRulesInOrder)
     auto gen = std::make_unique<TZL_MRVFP_COMPARE>(nullptr, "", 0);
     std::vector<std::string> ports = c.outputs;
     ports.insert(ports.end(), {"dataa", "datab", "clock"});
-    std::string text = generate_top(*gen, dir, "cmp.v",
-                                    "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.w) +
-                                        ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel",
-                                    ports);
+    std::string text = generate_top(*gen, dir, "cmp.v", fp_rule_parameters(c.e, c.w, c.p), ports);
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     bool failed = c.expected.size() > 0 && c.expected[0].rfind("ERROR", 0) == 0;
-    if (failed) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
-        EXPECT_EQ(text.find("always"), std::string::npos) << text;
-        EXPECT_EQ(text.find("assign"), std::string::npos) << text;
-    } else {
-        EXPECT_EQ(gen->generator_result(), 0);
-        EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
-    }
+    if (failed)
+        expect_rules_refused(*gen, text);
+    else
+        expect_rules_passed(*gen, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 // Access to the protected stage operations.
 class STAGES : public TZL_MRVFP_COMPARE {
@@ -243,14 +228,7 @@ const SUBSET_CASE SUBSET_CASES[] = {
       "out_aneb_w_dffe3", "out_unordered_w_dffe3"}},
 };
 
-class MrvfpCompareSubsets : public ::testing::TestWithParam<SUBSET_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpCompareSubsets : public GeneratorRowTest<SUBSET_CASE> {};
 
 // The registers are those of the used outputs at the stages the latency
 // allows; the magnitude comparators only where a relation is used.
@@ -278,8 +256,7 @@ TEST_P(MrvfpCompareSubsets, BuildsTheRegistersOfTheUsedOutputs)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareSubsets, ::testing::ValuesIn(SUBSET_CASES),
-                         [](const ::testing::TestParamInfo<SUBSET_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareSubsets, ::testing::ValuesIn(SUBSET_CASES), RowName());
 
 // ---------------------------------------------------------------------------
 // Version inventory

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fp_reference.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_compare.h"
 
@@ -124,14 +125,7 @@ const HDL_CASE CASES[] = {
     {"single_p2_vhdl", fp::kSingle, 2, ALL, {"clk_en", "aclr"}, true},
 };
 
-class MrvfpCompareHdl : public ::testing::TestWithParam<HDL_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpCompareHdl : public GeneratorRowTest<HDL_CASE> {};
 
 TEST_P(MrvfpCompareHdl, SimulatesToTheOrderedCompare)
 {
@@ -154,8 +148,7 @@ TEST_P(MrvfpCompareHdl, SimulatesToTheOrderedCompare)
     EXPECT_TRUE(result.ok) << result.report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpCompareHdl, ::testing::ValuesIn(CASES), RowName());
 
 // Stalls of the clock enable hold every stage, and a clear pulse clears
 // every output register at once.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
@@ -38,40 +39,7 @@ protected:
 
 std::string s(long long v) { return std::to_string(v); }
 
-std::string total_width(int e, int w)
-{
-    return "ERROR: In mrvfp_div paramodule, the value of WIDTH_EXP parameter is " + s(e) +
-           " and the value of WIDTH_MAN parameter is " + s(w) +
-           ", but value of [WIDTH_EXP + WIDTH_MAN] must be less than 64/ETZL_MRVFP_DIV_EXCEED_TOTAL_WIDTH";
-}
-std::string below_exp(int e)
-{
-    return "ERROR: In mrvfp_div paramodule, the value of WIDTH_EXP parameter is " + s(e) +
-           ", but must be at least 8/ETZL_MRVFP_DIV_BELOW_MININUM_WIDTH_EXP";
-}
-std::string below_man(int w)
-{
-    return "ERROR: In mrvfp_div paramodule, the value of WIDTH_MAN is " + s(w) +
-           ", but must be at least 23/ETZL_MRVFP_DIV_BELOW_MININUM_WIDTH_MAN";
-}
-std::string single_exp(int e)
-{
-    return "ERROR: WIDTH_EXP parameter of mrvfp_div paramodule has value " + s(e) +
-           " -- however, WIDTH_EXP parameter value must be 8 and WIDTH_MAN parameter value must be 23 for single "
-           "precision floating point format/ETZL_MRVFP_DIV_INCORRECT_SINGLE_PRECISION_WIDTH_EXP";
-}
-std::string single_man(int w)
-{
-    return "ERROR: WIDTH_MAN parameter of mrvfp_div paramodule has value " + s(w) +
-           " -- however, WIDTH_MAN parameter value must be 23 and WIDTH_EXP parameter value must be 8 for single "
-           "precision floating point format/ETZL_MRVFP_DIV_INCORRECT_SINGLE_PRECISION_WIDTH_MAN";
-}
-std::string exp_man(int e, int w)
-{
-    return "ERROR: In mrvfp_div paramodule, the value of WIDTH_EXP parameter is " + s(e) +
-           ", but must be less than the value of WIDTH_MAN parameter, which is " + s(w) +
-           "/ETZL_MRVFP_DIV_INCORRECT_WIDTH_EXP_WIDTH_MAN";
-}
+const FP_FORMAT_TEXTS FORMAT = {"mrvfp_div", "ETZL_MRVFP_DIV"};
 std::string pipeline(int p, int v1, int v2, int v3, int v4, int w)
 {
     return "ERROR: In the mrvfp_div paramodule, the value of the PIPELINE parameter is " + s(p) +
@@ -110,30 +78,24 @@ const RULE_CASE RULE_CASES[] = {
     {"w41_exact_multiple", "WIDTH_EXP=11,WIDTH_MAN=41,PIPELINE=9", {pipeline(9, 10, 24, 51, 76, 41)}},
     {"w40_second_value_6n", "WIDTH_EXP=11,WIDTH_MAN=40,PIPELINE=20", {pipeline(20, 8, 18, 49, 73, 40)}},
     {"w40_accepts_18", "WIDTH_EXP=11,WIDTH_MAN=40,PIPELINE=18", {}},
-    {"w55_n5", "WIDTH_EXP=8,WIDTH_MAN=55,PIPELINE=1", {single_exp(8), pipeline(1, 12, 30, 65, 97, 55)}},
+    {"w55_n5", "WIDTH_EXP=8,WIDTH_MAN=55,PIPELINE=1", {FORMAT.single_exp(8), pipeline(1, 12, 30, 65, 97, 55)}},
     {"double", "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=91", {}},
-    {"exp_9", "WIDTH_EXP=9,WIDTH_MAN=23,PIPELINE=6", {single_exp(9), single_man(23)}},
-    {"man_24", "WIDTH_EXP=8,WIDTH_MAN=24,PIPELINE=6", {single_exp(8), single_man(24)}},
-    {"sum_64", "WIDTH_EXP=12,WIDTH_MAN=52,PIPELINE=10", {total_width(12, 52)}},
+    {"exp_9", "WIDTH_EXP=9,WIDTH_MAN=23,PIPELINE=6", {FORMAT.single_exp(9), FORMAT.single_man(23)}},
+    {"man_24", "WIDTH_EXP=8,WIDTH_MAN=24,PIPELINE=6", {FORMAT.single_exp(8), FORMAT.single_man(24)}},
+    {"sum_64", "WIDTH_EXP=12,WIDTH_MAN=52,PIPELINE=10", {FORMAT.exceed(12, 52)}},
     {"exp_7_man_11", "WIDTH_EXP=7,WIDTH_MAN=11,PIPELINE=6",
-     {below_exp(7), below_man(11), single_exp(7), single_man(11), pipeline(6, 4, 8, 21, 31, 11)}},
-    {"exp_not_below_man", "WIDTH_EXP=31,WIDTH_MAN=31,PIPELINE=8", {exp_man(31, 31)}},
+     {FORMAT.below_exp(7), FORMAT.below_man(11), FORMAT.single_exp(7), FORMAT.single_man(11),
+      pipeline(6, 4, 8, 21, 31, 11)}},
+    {"exp_not_below_man", "WIDTH_EXP=31,WIDTH_MAN=31,PIPELINE=8", {FORMAT.exp_man(31, 31)}},
     {"any_case_of_the_strings", "PIPELINE=6,REDUCED_FUNCTIONALITY=yes,ROUNDING=to_nearest", {}},
     {"largest_int", "WIDTH_EXP=2147483647,WIDTH_MAN=2147483647,PIPELINE=2147483647",
-     {total_width(INT_MAX, INT_MAX), exp_man(INT_MAX, INT_MAX),
+     {FORMAT.exceed(INT_MAX, INT_MAX), FORMAT.exp_man(INT_MAX, INT_MAX),
       pipeline(INT_MAX, 306783382, 920350140, -2147483639, -1073741811, INT_MAX)}},
     // -1 reads as "not assigned".
     {"minus_one", "WIDTH_EXP=-1,WIDTH_MAN=-1,PIPELINE=6", {}},
 };
 
-class MrvfpDivRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpDivRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves an error file with the ports
 // and no netlist.
@@ -147,18 +109,14 @@ TEST_P(MrvfpDivRules, PostsTheMessagesOfTheFailedRulesInOrder)
     std::string hdl = generate_top(*gen, dir, "fpdiv.v", parameters, {"dataa", "datab", "clock", "result", "nan"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
+        expect_rules_refused(*gen, hdl);
         EXPECT_NE(hdl.find("module  fpdiv\n"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
     } else {
         EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 // Values outside the value lists, which the framework keeps with a warning:
 // the check names them, in letter case as given.

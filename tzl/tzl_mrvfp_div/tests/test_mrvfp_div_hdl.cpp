@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "div_pst_model.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_div.h"
 
@@ -245,14 +246,7 @@ const CASE CASES[] = {
     {"single_srt_p33_vhdl", fp::kSingle, 33, true, true},
 };
 
-class MrvfpDivHdl : public ::testing::TestWithParam<CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpDivHdl : public GeneratorRowTest<CASE> {};
 
 TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
 {
@@ -334,7 +328,6 @@ TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
     check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivHdl, ::testing::ValuesIn(CASES), RowName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "div_pst_model.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_div_pst.h"
 
@@ -165,14 +166,7 @@ const HDL_CASE CASES[] = {
     {"double_p24_deep_vhdl", fp::kDouble, 24, true, true},
 };
 
-class MrvfpDivPstHdl : public ::testing::TestWithParam<HDL_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpDivPstHdl : public GeneratorRowTest<HDL_CASE> {};
 
 std::string parameter_text(const fp::Format &f, int pipeline, const std::string &file)
 {
@@ -203,7 +197,6 @@ TEST_P(MrvfpDivPstHdl, SimulatesToTheModelAtItsLatency)
                          c.controls ? "aclr" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivPstHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivPstHdl, ::testing::ValuesIn(CASES), RowName());
 
 }  // namespace

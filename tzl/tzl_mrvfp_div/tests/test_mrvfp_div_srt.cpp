@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "div_pst_model.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "tzl_mrvfp_div.h"
 #include "tzl_mrvfp_div_srt.h"
@@ -219,8 +220,7 @@ TEST_P(MrvfpDivCsa, AddsAtItsLatency)
     check_pipelined_file(t, dir, "csa.v", c.pipeline > 0 ? "clken" : "", c.pipeline > 0 ? "aclr" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivCsa, ::testing::ValuesIn(CSA_CASES),
-                         [](const ::testing::TestParamInfo<CSA_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivCsa, ::testing::ValuesIn(CSA_CASES), RowName());
 
 // ---------------------------------------------------------------------------
 // The mantissa divider
@@ -292,7 +292,6 @@ TEST_P(MrvfpDivSrtExt, QuotientAndRemainderAtTwiceTheIterations)
     check_pipelined_file(t, dir, "srt.v", "clken", "aclr", {}, tools);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivSrtExt, ::testing::ValuesIn(SRT_CASES),
-                         [](const ::testing::TestParamInfo<SRT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivSrtExt, ::testing::ValuesIn(SRT_CASES), RowName());
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "exp_model.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "nbl_range.h"
 #include "tzl_mrvfp_exp.h"
@@ -66,13 +67,7 @@ std::string pipeline(int required, int m)
            std::to_string(m) + " must be " + std::to_string(required) + "/ETZL_MRVFP_EXP_INVALID_PIPELINE_VALUE";
 }
 
-struct RULE_CASE {
-    const char *name;
-    int e, m, p;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+using RULE_CASE = FP_RULE_CASE;
 
 const RULE_CASE RULE_CASES[] = {
     {"single_p18", 8, 23, 18, {pipeline(17, 23)}},
@@ -88,10 +83,7 @@ const RULE_CASE RULE_CASES[] = {
     {"e40_m30", 40, 30, 1, {total(40, 30), single_man(30), exp_man(40, 30), pipeline(22, 30)}},
 };
 
-class MrvfpExpRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
-};
+class MrvfpExpRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure writes the error file and builds
 // nothing.
@@ -100,17 +92,13 @@ TEST_P(MrvfpExpRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_EXP>(nullptr, "", 0);
-    const std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                             ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    const std::string text = fp_rule_parameters(c.e, c.m, c.p);
     const std::string hdl = generate_top(*gen, dir, "exp.v", text, {"data", "result", "clock"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
-    EXPECT_EQ(gen->generator_result(), 1);
-    EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
-    EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
+    expect_rules_refused(*gen, hdl, {"assign"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpExpRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpExpRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 struct OPEN : TZL_MRVFP_EXP {
     using TZL_MRVFP_EXP::factorial;

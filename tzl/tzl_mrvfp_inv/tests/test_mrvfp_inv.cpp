@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "fp_reference.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "inv_model.h"
 #include "tzl_mrvfp_inv.h"
@@ -68,13 +69,7 @@ std::string rounding(const std::string &value)
     return PREFIX + "the ROUNDING parameter has an illegal value " + value + "/ETZL_MRVFP_INV_INCORRECT_ROUNDING";
 }
 
-struct RULE_CASE {
-    const char *name;
-    int e, m, p;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+using RULE_CASE = FP_RULE_CASE;
 
 const RULE_CASE RULE_CASES[] = {
     {"defaults", 8, 23, 20, {}},
@@ -93,14 +88,7 @@ const RULE_CASE RULE_CASES[] = {
     {"minus_one", -1, -1, -1, {}},
 };
 
-class MrvfpInvRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpInvRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves an error file with the ports
 // and no netlist.
@@ -109,25 +97,19 @@ TEST_P(MrvfpInvRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_INV>(nullptr, "", 0);
-    std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    std::string text = fp_rule_parameters(c.e, c.m, c.p);
     std::string hdl = generate_top(*gen, dir, "inv.v", text, {"data", "result", "clock"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
+        expect_rules_refused(*gen, hdl);
     } else {
-        EXPECT_EQ(gen->generator_result(), 0);
-        EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
+        expect_rules_passed(*gen, hdl);
         EXPECT_NE(hdl.find("_mrvfp_inv_csa_"), std::string::npos);
         EXPECT_NE(hdl.find("_mrvfp_inv_and_or_"), std::string::npos);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpInvRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpInvRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 struct CHECKED : TZL_MRVFP_INV {
     using TZL_MRVFP_INV::perform_error_check;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "inv_model.h"
 #include "tzl_mrvfp_inv.h"
@@ -31,14 +32,7 @@ const FORMAT_CASE FORMAT_CASES[] = {
     {"double_verilog", 11, 52, "inv.v"},
 };
 
-class MrvfpInvHdl : public ::testing::TestWithParam<FORMAT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpInvHdl : public GeneratorRowTest<FORMAT_CASE> {};
 
 TEST_P(MrvfpInvHdl, MatchesTheModelAtItsLatency)
 {
@@ -91,7 +85,6 @@ TEST_P(MrvfpInvHdl, MatchesTheModelAtItsLatency)
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MrvfpInvHdl, ::testing::ValuesIn(FORMAT_CASES),
-                         [](const ::testing::TestParamInfo<FORMAT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, MrvfpInvHdl, ::testing::ValuesIn(FORMAT_CASES), RowName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fp_reference.h"
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "inv_sqrt_model.h"
 #include "nbl_dffe.h"
@@ -104,14 +105,7 @@ const RULE_CASE RULE_CASES[] = {
     {"minus_one", -1, -1, -1, true, "", {}},
 };
 
-class MrvfpInvSqrtRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpInvSqrtRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves an error file holding the
 // ports and no netlist.
@@ -120,8 +114,7 @@ TEST_P(MrvfpInvSqrtRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_INV_SQRT>(nullptr, "", 0);
-    std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    std::string text = fp_rule_parameters(c.e, c.m, c.p);
     if (*c.more)
         text += std::string(",") + c.more;
     std::vector<std::string> ports = {"data", "result", "nan"};
@@ -130,19 +123,14 @@ TEST_P(MrvfpInvSqrtRules, PostsTheMessagesOfTheFailedRulesInOrder)
     std::string hdl = generate_top(*gen, dir, "isqrt.v", text, ports);
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
+        expect_rules_refused(*gen, hdl);
         EXPECT_NE(hdl.find("module  isqrt\n"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
     } else {
-        EXPECT_EQ(gen->generator_result(), 0);
-        EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
+        expect_rules_passed(*gen, hdl);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpInvSqrtRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpInvSqrtRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 // The clock rule, on an object whose clock port nobody marked; a rounding
 // outside the list (kept by the framework with a warning) is named.
@@ -210,14 +198,7 @@ const FORMAT_CASE FORMAT_CASES[] = {
     {"double", 11, 52, "isqrt.v"},
 };
 
-class MrvfpInvSqrtHdl : public ::testing::TestWithParam<FORMAT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpInvSqrtHdl : public GeneratorRowTest<FORMAT_CASE> {};
 
 // The unit matches the bit-exact model at exactly PIPELINE cycles on
 // corners (special values, mantissa 0 with odd and even exponents, all-ones
@@ -281,8 +262,7 @@ TEST_P(MrvfpInvSqrtHdl, MatchesTheModelAtItsLatency)
     EXPECT_TRUE(lint.ok) << lint.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MrvfpInvSqrtHdl, ::testing::ValuesIn(FORMAT_CASES),
-                         [](const ::testing::TestParamInfo<FORMAT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, MrvfpInvSqrtHdl, ::testing::ValuesIn(FORMAT_CASES), RowName());
 
 }  // namespace
 

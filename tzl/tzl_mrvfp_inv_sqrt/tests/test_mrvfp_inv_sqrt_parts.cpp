@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "inv_sqrt_model.h"
 #include "nbl_dffe.h"
@@ -77,14 +78,7 @@ const CSA_CASE CSA_CASES[] = {
 
 void PrintTo(const CSA_CASE &c, std::ostream *os) { *os << c.name; }
 
-class InvSqrtCsa : public ::testing::TestWithParam<CSA_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class InvSqrtCsa : public GeneratorRowTest<CSA_CASE> {};
 
 TEST_P(InvSqrtCsa, AddsExactlyAtItsLatency)
 {
@@ -130,8 +124,7 @@ TEST_P(InvSqrtCsa, AddsExactlyAtItsLatency)
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InvSqrtCsa, ::testing::ValuesIn(CSA_CASES),
-                         [](const ::testing::TestParamInfo<CSA_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, InvSqrtCsa, ::testing::ValuesIn(CSA_CASES), RowName());
 
 struct REDUCTION_CASE {
     const char *name;
@@ -153,14 +146,7 @@ const REDUCTION_CASE REDUCTION_CASES[] = {
     {"w1_k4_p2", 1, 4, 2, "AND", {{"connection_dffe0", 1}, {"connection_dffe1", 1}}},
 };
 
-class InvSqrtReduction : public ::testing::TestWithParam<REDUCTION_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class InvSqrtReduction : public GeneratorRowTest<REDUCTION_CASE> {};
 
 TEST_P(InvSqrtReduction, ReducesAtItsLatencyWithRegistersWhereExpected)
 {
@@ -206,7 +192,6 @@ TEST_P(InvSqrtReduction, ReducesAtItsLatencyWithRegistersWhereExpected)
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InvSqrtReduction, ::testing::ValuesIn(REDUCTION_CASES),
-                         [](const ::testing::TestParamInfo<REDUCTION_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, InvSqrtReduction, ::testing::ValuesIn(REDUCTION_CASES), RowName());
 
 }  // namespace

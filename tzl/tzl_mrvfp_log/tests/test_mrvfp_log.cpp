@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "log_model.h"
 #include "tzl_mrvfp_log.h"
@@ -71,13 +72,7 @@ std::string pipeline(int p)
            "single extended format, or 34 for double precision format/ETZL_MRVFP_LOG_INVALID_PIPELINE_VALUE";
 }
 
-struct RULE_CASE {
-    const char *name;
-    int e, m, p;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+using RULE_CASE = FP_RULE_CASE;
 
 // Only failing settings here: a passing one builds the whole unit, which
 // the HDL tests do.
@@ -96,14 +91,7 @@ const RULE_CASE RULE_CASES[] = {
     {"e8_m31_at_22", 8, 31, 22, {single_exp(8), pipeline(22)}},
 };
 
-class MrvfpLogRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpLogRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves the error file and builds
 // nothing.
@@ -112,17 +100,13 @@ TEST_P(MrvfpLogRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_LOG>(nullptr, "", 0);
-    std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    std::string text = fp_rule_parameters(c.e, c.m, c.p);
     std::string hdl = generate_top(*gen, dir, "log.v", text, {"data", "result", "clock"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
-    EXPECT_EQ(gen->generator_result(), 1);
-    EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
-    EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
+    expect_rules_refused(*gen, hdl, {"always"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpLogRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpLogRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 class MrvfpLog : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "log_model.h"
 #include "tzl_mrvfp_log.h"
@@ -193,14 +194,7 @@ TEST_F(MrvfpLogHdl, ReductionOfNoBitFailsItsAssertion)
         << all[0];
 }
 
-class MrvfpLogRangeReduction : public ::testing::TestWithParam<int> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpLogRangeReduction : public GeneratorRowTest<int> {};
 
 // The range reduction of a mantissa width against the model after
 // 3k + 2 + s1 cycles: every top-bit index on both sides of its segment,
@@ -286,14 +280,7 @@ const FORMAT_CASE FORMAT_CASES[] = {
     {"double_vhdl", 11, 52, "log.vhd", "Korvel"},
 };
 
-class MrvfpLogUnit : public ::testing::TestWithParam<FORMAT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpLogUnit : public GeneratorRowTest<FORMAT_CASE> {};
 
 // The inputs that matter for format (e, m): the special values, 2, both
 // sides of 1 on the small path and across its boundary, the boundaries of
@@ -390,7 +377,6 @@ TEST_P(MrvfpLogUnit, MatchesTheModelAtItsLatency)
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr", {}, tools);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MrvfpLogUnit, ::testing::ValuesIn(FORMAT_CASES),
-                         [](const ::testing::TestParamInfo<FORMAT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, MrvfpLogUnit, ::testing::ValuesIn(FORMAT_CASES), RowName());
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "mult_model.h"
 #include "nbl_dffe.h"
@@ -114,14 +115,7 @@ const RULE_CASE RULE_CASES[] = {
     {"minus_one", -1, -1, -1, "", {}},
 };
 
-class MrvfpMultRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpMultRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves an error file holding the
 // ports and no netlist.
@@ -130,28 +124,21 @@ TEST_P(MrvfpMultRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_MULT>(nullptr, "", 0);
-    std::string text = "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel";
+    std::string text = fp_rule_parameters(c.e, c.m, c.p);
     if (*c.more)
         text += std::string(",") + c.more;
     std::string hdl = generate_top(*gen, dir, "fpmul.v", text, {"dataa", "datab", "clock", "result", "nan"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
+        expect_rules_refused(*gen, hdl, {"always", "assign", "endmodule //fpmul_"});
         EXPECT_NE(hdl.find("module  fpmul\n"), std::string::npos) << hdl;
         EXPECT_NE(hdl.find("input   datab;"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("endmodule //fpmul_"), std::string::npos) << hdl;
     } else {
-        EXPECT_EQ(gen->generator_result(), 0);
-        EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
+        expect_rules_passed(*gen, hdl);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 // Values outside the value lists, which the framework keeps with a warning:
 // the check names them, the invalid functionality first.
@@ -255,14 +242,7 @@ const PLACEMENT_CASE PLACEMENT_CASES[] = {
      {"lsb_dffe"}, {"man_shift_ff"}},
 };
 
-class MrvfpMultPlacement : public ::testing::TestWithParam<PLACEMENT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpMultPlacement : public GeneratorRowTest<PLACEMENT_CASE> {};
 
 // Registers by pipeline depth and path; flag registers only for the used
 // flag ports, whatever EXCEPTION_HANDLING says.
@@ -285,8 +265,7 @@ TEST_P(MrvfpMultPlacement, PlacesTheRegistersOfTheConfiguration)
         EXPECT_FALSE(has(names, name)) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultPlacement, ::testing::ValuesIn(PLACEMENT_CASES),
-                         [](const ::testing::TestParamInfo<PLACEMENT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultPlacement, ::testing::ValuesIn(PLACEMENT_CASES), RowName());
 
 // ---------------------------------------------------------------------------
 // Use as a sub-generator, as the matrix inverse builds it: constructed on

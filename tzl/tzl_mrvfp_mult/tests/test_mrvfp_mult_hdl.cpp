@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "mult_model.h"
 #include "tzl_mrvfp_mult.h"
@@ -75,14 +76,7 @@ const HDL_CASE CASES[] = {
     {"double_path_p11_vhdl", fp::kDouble, 11, "DEVICE_FAMILY=Korvel II", true, true},
 };
 
-class MrvfpMultHdl : public ::testing::TestWithParam<HDL_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpMultHdl : public GeneratorRowTest<HDL_CASE> {};
 
 std::string parameter_text(const fp::Format &f, int pipeline, const std::string &more)
 {
@@ -116,8 +110,7 @@ TEST_P(MrvfpMultHdl, SimulatesToTheRoundedProduct)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultHdl, ::testing::ValuesIn(CASES), RowName());
 
 // A new operation every clock; stalls of the clock enable hold every
 // stage, and a clear pulse clears every stage at once.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_mult_parts.h"
@@ -116,14 +117,7 @@ const CSA_CASE CSA_CASES[] = {
     {"without_cin_54_f1", 54, 1, false, 1},
 };
 
-class MrvfpMultCsa : public ::testing::TestWithParam<CSA_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpMultCsa : public GeneratorRowTest<CSA_CASE> {};
 
 // The sum on the operands the multiplier gives it: the top bit of dataa and
 // the upper half of datab zero. The path without adder is delayed by as
@@ -184,7 +178,6 @@ TEST_P(MrvfpMultCsa, AddsExactlyAtItsPipeline)
     EXPECT_TRUE(result.ok) << result.report() << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultCsa, ::testing::ValuesIn(CSA_CASES),
-                         [](const ::testing::TestParamInfo<CSA_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpMultCsa, ::testing::ValuesIn(CSA_CASES), RowName());
 
 }  // namespace

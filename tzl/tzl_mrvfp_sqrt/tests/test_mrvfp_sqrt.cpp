@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_sqrt.h"
@@ -64,13 +65,7 @@ std::string pipeline(int p)
            std::to_string(p) + "/ETZL_MRVFP_SQRT_ILLEGAL_PIPELINE_VALUE";
 }
 
-struct RULE_CASE {
-    const char *name;
-    int e, m, p;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const RULE_CASE &c, std::ostream *os) { *os << c.name; }
+using RULE_CASE = FP_RULE_CASE;
 
 const RULE_CASE RULE_CASES[] = {
     {"defaults", 8, 23, 28, {}},
@@ -95,14 +90,7 @@ const RULE_CASE RULE_CASES[] = {
     {"minus_one", -1, -1, -1, {}},
 };
 
-class MrvfpSqrtRules : public ::testing::TestWithParam<RULE_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpSqrtRules : public GeneratorRowTest<RULE_CASE> {};
 
 // Every rule runs, in order; a failure leaves an error file with the ports
 // and no netlist.
@@ -111,26 +99,17 @@ TEST_P(MrvfpSqrtRules, PostsTheMessagesOfTheFailedRulesInOrder)
     const RULE_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     auto gen = std::make_unique<TZL_MRVFP_SQRT>(nullptr, "", 0);
-    std::string hdl = generate_top(*gen, dir, "sqrt.v",
-                                   "WIDTH_EXP=" + std::to_string(c.e) + ",WIDTH_MAN=" + std::to_string(c.m) +
-                                       ",PIPELINE=" + std::to_string(c.p) + ",DEVICE_FAMILY=Korvel",
-                                   {"data", "result", "clock"});
+    std::string hdl = generate_top(*gen, dir, "sqrt.v", fp_rule_parameters(c.e, c.m, c.p), {"data", "result", "clock"});
     EXPECT_EQ(messages_of(*gen, true), c.expected);
     if (!c.expected.empty()) {
-        EXPECT_EQ(gen->generator_result(), 1);
-        EXPECT_NE(hdl.find("ERROR FILE"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("always"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("assign"), std::string::npos) << hdl;
-        EXPECT_EQ(hdl.find("mrv_sqrt_block"), std::string::npos) << hdl;
+        expect_rules_refused(*gen, hdl, {"always", "assign", "mrv_sqrt_block"});
     } else {
-        EXPECT_EQ(gen->generator_result(), 0);
-        EXPECT_NE(hdl.find("VALID FILE"), std::string::npos) << hdl;
+        expect_rules_passed(*gen, hdl);
         EXPECT_NE(hdl.find("_mrv_sqrt_block_"), std::string::npos);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpSqrtRules, ::testing::ValuesIn(RULE_CASES),
-                         [](const ::testing::TestParamInfo<RULE_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpSqrtRules, ::testing::ValuesIn(RULE_CASES), RowName());
 
 struct CHECKED : TZL_MRVFP_SQRT {
     using TZL_MRVFP_SQRT::perform_error_check;

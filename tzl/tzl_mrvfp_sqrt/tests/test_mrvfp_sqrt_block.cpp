@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_sqrt_block.h"
@@ -121,14 +122,7 @@ const ROOT_CASE ROOT_CASES[] = {
     {"s26_low", 26, 16, 13},
 };
 
-class SqrtBlockRoots : public ::testing::TestWithParam<ROOT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class SqrtBlockRoots : public GeneratorRowTest<ROOT_CASE> {};
 
 TEST_P(SqrtBlockRoots, RootsAtTheArrangementsLatency)
 {
@@ -180,7 +174,6 @@ TEST_P(SqrtBlockRoots, RootsAtTheArrangementsLatency)
     EXPECT_TRUE(lint.ok) << lint.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SqrtBlockRoots, ::testing::ValuesIn(ROOT_CASES),
-                         [](const ::testing::TestParamInfo<ROOT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SqrtBlockRoots, ::testing::ValuesIn(ROOT_CASES), RowName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_rows.h"
 #include "generator_testing.h"
 #include "sqrt_reference.h"
 #include "tzl_mrvfp_sqrt.h"
@@ -34,14 +35,7 @@ const FORMAT_CASE FORMAT_CASES[] = {
     {"e11_m37_23", 11, 37, 23, "sqrt.v"},
 };
 
-class MrvfpSqrtHdl : public ::testing::TestWithParam<FORMAT_CASE> {
-protected:
-    void TearDown() override
-    {
-        NBL_MSG_HANDLER::reset_error_count();
-        NBL_ELEMENT::m_language = 0;
-    }
-};
+class MrvfpSqrtHdl : public GeneratorRowTest<FORMAT_CASE> {};
 
 TEST_P(MrvfpSqrtHdl, MatchesTheRoundedRootAtItsLatency)
 {
@@ -95,7 +89,6 @@ TEST_P(MrvfpSqrtHdl, MatchesTheRoundedRootAtItsLatency)
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr");
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MrvfpSqrtHdl, ::testing::ValuesIn(FORMAT_CASES),
-                         [](const ::testing::TestParamInfo<FORMAT_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, MrvfpSqrtHdl, ::testing::ValuesIn(FORMAT_CASES), RowName());
 
 }  // namespace
