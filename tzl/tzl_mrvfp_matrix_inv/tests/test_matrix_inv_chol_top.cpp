@@ -423,6 +423,9 @@ public:
     ROOT_KERNEL()
     {
         EXPECT_TRUE(init_param_list_from_string("WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=8,DEVICE_FAMILY=Korvel V", false));
+        // The language is process-wide and an earlier generation may have
+        // left it at VHDL: the kernels are compiled for the Verilog bench.
+        set_gen_language(1);
         m_precision = "single";
         m_root_fpc_name = "chol_root_fpc";
         m_root_wrp_name = "mrvfp_matrix_root_wrp";
