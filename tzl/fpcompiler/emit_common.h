@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,10 @@ struct Instance {
 };
 
 // The instances of the operator section and of the function section, in
-// node order.
-std::vector<Instance> operator_instances(const Compilation& cc);
-std::vector<Instance> function_instances(const Compilation& cc);
+// node order, each handed to `take` as soon as it is built (a datapath of
+// many thousand nodes is written without holding all its instances).
+void operator_instances(const Compilation& cc, const std::function<void(const Instance&)>& take);
+void function_instances(const Compilation& cc, const std::function<void(const Instance&)>& take);
 
 }  // namespace emit
 }  // namespace fpc

@@ -13,9 +13,13 @@ namespace {
 
 class Builder {
  public:
-  Builder(const Compilation& cc, int32_t index)
+  // `spare` is the port list of an instance already written: its storage
+  // is taken over so that each instance does not allocate a fresh one.
+  Builder(const Compilation& cc, int32_t index, std::vector<PortLine>&& spare)
       : s_(cc.settings), index_(index), node_(cc.pool[index]),
-        n_(static_cast<uint32_t>(cc.settings.mantissa_width)) {}
+        n_(static_cast<uint32_t>(cc.settings.mantissa_width)), ports_(std::move(spare)) {
+    ports_.clear();
+  }
 
   const Node& node() const { return node_; }
   uint32_t target() const { return node_.core.target; }
@@ -322,61 +326,63 @@ Instance library_function(Builder& b, const char* entity, bool dbl,
 
 }  // namespace
 
-std::vector<Instance> operator_instances(const Compilation& cc) {
-  std::vector<Instance> out;
+void operator_instances(const Compilation& cc, const std::function<void(const Instance&)>& take) {
   const NodePool& pool = cc.pool;
+  std::vector<PortLine> spare;
   for (int32_t i = 0; i < pool.capacity; ++i) {
     const Node& n = pool[i];
     if (!n.in_use || n.attributes.removed || n.variable) continue;
     const std::string& core = n.attributes.core_name;
-    Builder b(cc, i);
+    Builder b(cc, i, std::move(spare));
+    Instance instance;
     if (core == "nfx_alufp1_dot" || core == "nfx_alufp1x")
-      out.push_back(single_adder(b, core == "nfx_alufp1_dot"));
+      instance = single_adder(b, core == "nfx_alufp1_dot");
     else if (core == "nfx_mulfp1_dot")
-      out.push_back(dot_multiplier(b));
+      instance = dot_multiplier(b);
     else if (core == "nfx_mulfp1x")
-      out.push_back(single_multiplier(b));
+      instance = single_multiplier(b);
     else if (core == "nfx_normfp1x")
-      out.push_back(single_normaliser(b));
+      instance = single_normaliser(b);
     else if (core == "nfx_alufp2x")
-      out.push_back(double_adder(b));
+      instance = double_adder(b);
     else if (core == "nfx_mulfp2x")
-      out.push_back(double_multiplier(b));
+      instance = double_multiplier(b);
     else if (core == "nfx_normfp2x")
-      out.push_back(double_normaliser(b));
+      instance = double_normaliser(b);
     else if (n.name == "delay")
-      out.push_back(delay_line(b));
+      instance = delay_line(b);
     else if (core == "castftox")
-      out.push_back(single_to_internal(b));
+      instance = single_to_internal(b);
     else if (core == "castxtof")
-      out.push_back(internal_to_single(b));
+      instance = internal_to_single(b);
     else if (core == "castdtoy")
-      out.push_back(double_to_internal(b));
+      instance = double_to_internal(b);
     else if (core == "castytod")
-      out.push_back(internal_to_double(b));
+      instance = internal_to_double(b);
+    else
+      continue;
+    take(instance);
+    spare = std::move(instance.ports);
   }
-  return out;
 }
 
-std::vector<Instance> function_instances(const Compilation& cc) {
-  std::vector<Instance> out;
+void function_instances(const Compilation& cc, const std::function<void(const Instance&)>& take) {
   const NodePool& pool = cc.pool;
   const Settings& s = cc.settings;
   for (int32_t i = 0; i < pool.capacity; ++i) {
     const Node& n = pool[i];
     if (!n.in_use || n.attributes.removed || n.variable) continue;
     const std::string& core = n.attributes.core_name;
-    Builder b(cc, i);
+    Builder b(cc, i, {});
     if (core == "fp_invsqr" || core == "fp_inv") {
-      out.push_back(library_function(b, core.c_str(), false,
-                                     {group({{"synthesize", s.synthesize}})}));
+      take(library_function(b, core.c_str(), false, {group({{"synthesize", s.synthesize}})}));
     } else if (core == "dp_invsqr") {
-      out.push_back(library_function(
+      take(library_function(
           b, "dp_invsqr", true,
           {group({{"doubleaccuracy", s.double_mult_accuracy}, {"doublespeed", s.double_speed}}),
            group({{"device", s.device_target}, {"synthesize", s.synthesize}}, true)}));
     } else if (core == "dp_inv") {
-      out.push_back(library_function(
+      take(library_function(
           b, "dp_inv", true,
           {group({{"roundconvert", s.round_conversions},
                   {"doubleaccuracy", s.double_mult_accuracy}}),
@@ -384,7 +390,6 @@ std::vector<Instance> function_instances(const Compilation& cc) {
            group({{"synthesize", s.synthesize}}, true)}));
     }
   }
-  return out;
 }
 
 }  // namespace fpc::emit

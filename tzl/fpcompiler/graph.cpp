@@ -15,8 +15,9 @@ void thread_free_list(NodePool& pool, int32_t first) {
 }  // namespace
 
 void nfx_new_node_pool(NodePool& pool) {
-  pool.nodes.assign(NodePool::kInitialCapacity, Node{});
+  pool.blocks.clear();
   pool.capacity = NodePool::kInitialCapacity;
+  pool.cover_capacity();
   thread_free_list(pool, 0);
 }
 
@@ -25,7 +26,7 @@ int32_t nfx_new_node(NodePool& pool, const std::string& name, int32_t input_coun
   if (pool.free_head == NFX_NO_NODE) {
     int32_t old_capacity = pool.capacity;
     pool.capacity = old_capacity > 0 ? 2 * old_capacity : NodePool::kInitialCapacity;
-    pool.nodes.resize(static_cast<std::size_t>(pool.capacity));
+    pool.cover_capacity();
     thread_free_list(pool, old_capacity);
   }
   int32_t index = pool.free_head;

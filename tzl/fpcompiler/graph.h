@@ -1,7 +1,6 @@
 // Data-flow graph store: the node pool and the node record.  Nodes are
-// addressed by their index everywhere, never by address, because the pool's
-// array moves when it grows.  Nodes are never freed; the optimiser marks the
-// nodes it drops as removed.
+// addressed by their index everywhere.  Nodes are never freed; the optimiser
+// marks the nodes it drops as removed.
 #pragma once
 
 #include <cstdint>
@@ -73,14 +72,27 @@ struct Node {
 
 struct NodePool {
   static constexpr int32_t kInitialCapacity = 10000;
+  // Records live in blocks of a fixed size that never move, so growing the
+  // pool adds blocks instead of copying every record into a larger array.
+  static constexpr int32_t kBlockBits = 13;
+  static constexpr int32_t kBlockSize = int32_t{1} << kBlockBits;
 
-  std::vector<Node> nodes;  // capacity records
+  std::vector<std::vector<Node>> blocks;  // at least capacity records
   int32_t capacity = 0;
   int32_t free_head = NFX_NO_NODE;
 
-  Node& operator[](int32_t index) { return nodes[static_cast<std::size_t>(index)]; }
+  Node& operator[](int32_t index) {
+    return blocks[static_cast<std::size_t>(index >> kBlockBits)]
+                 [static_cast<std::size_t>(index & (kBlockSize - 1))];
+  }
   const Node& operator[](int32_t index) const {
-    return nodes[static_cast<std::size_t>(index)];
+    return blocks[static_cast<std::size_t>(index >> kBlockBits)]
+                 [static_cast<std::size_t>(index & (kBlockSize - 1))];
+  }
+  // Adds blocks until there are records for the capacity.
+  void cover_capacity() {
+    while (static_cast<int64_t>(blocks.size()) * kBlockSize < capacity)
+      blocks.emplace_back(static_cast<std::size_t>(kBlockSize));
   }
 };
 

@@ -181,20 +181,24 @@ void nfx_balance_latencies(Compilation& cc) {
   cc.max_latency = 0;
 
   const std::size_t count = static_cast<std::size_t>(pool.capacity);
-  std::vector<int32_t> arrival(count, 0);
-  std::vector<int32_t> latency(count, 0);
-  std::vector<std::array<int32_t, 2>> operand(count, {NFX_NO_NODE, NFX_NO_NODE});
+  // What a visit reads of a node, side by side: one cache line serves it.
+  struct Slot {
+    int32_t arrival = 0;
+    int32_t latency = 0;
+    int32_t operand[2] = {NFX_NO_NODE, NFX_NO_NODE};
+  };
+  std::vector<Slot> slots(count);
   // Readers of each node over the first two inputs, as a flat table.
   std::vector<int32_t> first_reader(count + 1, 0);
   for (int32_t i = 0; i < pool.capacity; ++i) {
     const Node& n = pool[i];
     if (!n.in_use) continue;
-    const std::size_t at = static_cast<std::size_t>(i);
-    arrival[at] = n.attributes.arrival;
-    latency[at] = n.attributes.latency;
+    Slot& slot = slots[static_cast<std::size_t>(i)];
+    slot.arrival = n.attributes.arrival;
+    slot.latency = n.attributes.latency;
     for (int32_t k = 0; k < 2; ++k) {
       int32_t source = nfx_source(n, k);
-      operand[at][static_cast<std::size_t>(k)] = source;
+      slot.operand[k] = source;
       if (source != NFX_NO_NODE) ++first_reader[static_cast<std::size_t>(source) + 1];
     }
   }
@@ -203,7 +207,7 @@ void nfx_balance_latencies(Compilation& cc) {
   {
     std::vector<int32_t> fill(first_reader.begin(), first_reader.end() - 1);
     for (std::size_t i = 0; i < count; ++i)
-      for (int32_t source : operand[i])
+      for (int32_t source : slots[i].operand)
         if (source != NFX_NO_NODE)
           readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
               static_cast<int32_t>(i);
@@ -219,6 +223,7 @@ void nfx_balance_latencies(Compilation& cc) {
 
   int32_t sweeps = 0;
   int32_t raises;
+  int32_t depth = cc.max_latency;
   do {
     ++sweeps;
     raises = 0;
@@ -228,16 +233,17 @@ void nfx_balance_latencies(Compilation& cc) {
         const int bit = __builtin_ctzll(now[w]);
         now[w] &= now[w] - 1;
         const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
+        Slot& slot = slots[i];
         bool raised = false;
-        for (int32_t source : operand[i]) {
+        for (int32_t source : slot.operand) {
           if (source == NFX_NO_NODE) continue;
-          int32_t candidate = arrival[static_cast<std::size_t>(source)] + latency[i];
-          if (arrival[i] < candidate) {
-            arrival[i] = candidate;
+          int32_t candidate = slots[static_cast<std::size_t>(source)].arrival + slot.latency;
+          if (slot.arrival < candidate) {
+            slot.arrival = candidate;
             ++raises;
             raised = true;
           }
-          if (candidate > cc.max_latency) cc.max_latency = candidate;
+          if (candidate > depth) depth = candidate;
         }
         if (!raised) continue;
         // A reader after this node sees the raise in this sweep, one before
@@ -249,13 +255,14 @@ void nfx_balance_latencies(Compilation& cc) {
         }
       }
     }
+    cc.max_latency = depth;
     cc.out << "  Iterations " << sweeps << " Balances " << raises << " Depth "
            << cc.max_latency << "\n";
     now.swap(next);
   } while (raises != 0);
 
   for (int32_t i = 0; i < pool.capacity; ++i)
-    if (pool[i].in_use) pool[i].attributes.arrival = arrival[static_cast<std::size_t>(i)];
+    if (pool[i].in_use) pool[i].attributes.arrival = slots[static_cast<std::size_t>(i)].arrival;
 }
 
 void nfx_insert_delays(Compilation& cc) {

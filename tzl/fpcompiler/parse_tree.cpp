@@ -1,6 +1,8 @@
 // Tree nodes, syntax-error lines and the linearisation into the item list.
 #include "parse_tree.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 
 #include "compilation.h"
@@ -38,8 +40,8 @@ void nfx_walk_parse_tree(Compilation& cc) {
   while (!pending.empty()) {
     const TreeNode* node = pending.back();
     pending.pop_back();
-    std::string label(node->label);
-    if (!label.empty()) items.push_back(label.substr(0, kMaxTextLength));
+    if (const std::size_t length = std::strlen(node->label))
+      items.emplace_back(node->label, std::min<std::size_t>(length, kMaxTextLength));
     if (!node->text.empty()) items.push_back(node->text);
     if (node->right) pending.push_back(node->right);
     if (node->left) pending.push_back(node->left);

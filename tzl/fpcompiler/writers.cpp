@@ -100,9 +100,9 @@ class Writer {
   void start_pipeline();
   void constants();
   void connections();
-  void instances(const std::vector<Instance>& list);
+  void instance(const Instance& in);
   std::string generics(const Instance& instance) const;
-  std::string port_line(const Instance& instance, const PortLine& line) const;
+  void port_line(const Instance& instance, const PortLine& line);
   std::string assign(const std::string& target, const std::string& value) const {
     return vlg_ ? "  assign " + target + " = " + value + ";\n" : "  " + target + " <= " + value + ";\n";
   }
@@ -123,6 +123,7 @@ class Writer {
   const NodePool& pool_;
   bool vlg_;
   std::string name_;  // entity or module
+  long instance_count_ = 0;  // labels of the section being written
   TextBlocks blocks_;
   std::ostream text_;
 };
@@ -329,57 +330,92 @@ std::string Writer::generics(const Instance& in) const {
   return out + ")\n";
 }
 
-std::string Writer::port_line(const Instance& in, const PortLine& line) const {
-  const std::string lead = "            ";
-  auto assoc = [&](const std::string& port, const std::string& value) {
-    return vlg_ ? "." + port + "(" + value + ")" : port + "=>" + value;
+void Writer::port_line(const Instance& in, const PortLine& line) {
+  // Written piece by piece straight into the text: a large datapath has
+  // hundreds of thousands of these lines.
+  auto open = [&](const std::string& port, const char* suffix) {
+    if (vlg_)
+      text_ << '.' << port << suffix << '(';
+    else
+      text_ << port << suffix << "=>";
   };
+  auto close = [&]() {
+    if (vlg_) text_ << ')';
+  };
+  auto put_bit = [&](const std::string& signal, uint32_t at) {
+    text_ << signal << (vlg_ ? '[' : '(') << at << (vlg_ ? ']' : ')');
+  };
+  text_ << "            ";
   switch (line.kind) {
     case PortLine::kAddsub: {
       const char digit = line.subtract ? '1' : '0';
-      if (!vlg_) return lead + assoc("addsub", std::string("'") + digit + "'");
-      return lead + assoc("addsub", std::string(in.verilog_spaced_addsub ? "1'b " : "1'b") + digit);
+      open("addsub", "");
+      if (!vlg_)
+        text_ << '\'' << digit << '\'';
+      else
+        text_ << (in.verilog_spaced_addsub ? "1'b " : "1'b") << digit;
+      close();
+      return;
     }
     case PortLine::kVector:
-      return lead + assoc(line.port, slice(line.signal, line.hi, line.lo));
+      open(line.port, "");
+      if (vlg_)
+        text_ << line.signal << '[' << line.hi << " : " << line.lo << ']';
+      else
+        text_ << line.signal << '(' << line.hi << " DOWNTO " << line.lo << ')';
+      close();
+      return;
     case PortLine::kBit:
-      return lead + assoc(line.port, bit(line.signal, line.hi));
+      open(line.port, "");
+      put_bit(line.signal, line.hi);
+      close();
+      return;
     case PortLine::kFlags:
-      return lead + assoc(line.port + "sat", bit(line.signal, line.hi)) + "," +
-             (line.blank_after_sat ? " " : "") +
-             assoc(line.port + "zip", bit(line.signal, line.hi + 1)) + "," +
-             assoc(line.port + "nan", bit(line.signal, line.hi + 2));
+      open(line.port, "sat");
+      put_bit(line.signal, line.hi);
+      close();
+      text_ << ',' << (line.blank_after_sat ? " " : "");
+      open(line.port, "zip");
+      put_bit(line.signal, line.hi + 1);
+      close();
+      text_ << ',';
+      open(line.port, "nan");
+      put_bit(line.signal, line.hi + 2);
+      close();
+      return;
     case PortLine::kZeroFlags: {
-      const std::string zero = vlg_ ? "0" : "'0'";
-      return lead + assoc(line.port + "sat", zero) + "," + assoc(line.port + "zip", zero) + "," +
-             assoc(line.port + "nan", zero);
+      const char* zero = vlg_ ? "0" : "'0'";
+      for (const char* flag : {"sat", "zip", "nan"}) {
+        if (flag[0] != 's') text_ << ',';
+        open(line.port, flag);
+        text_ << zero;
+        close();
+      }
+      return;
     }
   }
-  return lead;
 }
 
-void Writer::instances(const std::vector<Instance>& list) {
-  long count = 0;
-  for (const Instance& in : list) {
-    const std::string label = (in.function ? "lib" : "cmp") + std::to_string(count++);
-    if (vlg_) {
-      text_ << generics(in) << "  " << label << (in.verilog_wide_name ? "  (" : " (")
-            << (in.clocked ? ".sysclk(sysclk),.reset(reset),.enable(enable),\n" : "");
-    } else {
-      text_ << "  " << label << ": " << in.entity << "\n"
-            << generics(in) << "  PORT MAP ("
-            << (in.clocked ? "sysclk=>sysclk,reset=>reset,enable=>enable,\n" : "");
-    }
-    for (std::size_t k = 0; k < in.ports.size(); ++k) {
-      const PortLine& line = in.ports[k];
-      text_ << port_line(in, line);
-      // The association's own closing parenthesis is followed by the
-      // port map's.
-      if (k + 1 == in.ports.size())
-        text_ << ");\n\n";
-      else
-        text_ << ",\n" << (line.empty_line_after ? "\n" : "");
-    }
+void Writer::instance(const Instance& in) {
+  const char* kind = in.function ? "lib" : "cmp";
+  const long number = instance_count_++;
+  if (vlg_) {
+    text_ << generics(in) << "  " << kind << number << (in.verilog_wide_name ? "  (" : " (")
+          << (in.clocked ? ".sysclk(sysclk),.reset(reset),.enable(enable),\n" : "");
+  } else {
+    text_ << "  " << kind << number << ": " << in.entity << "\n"
+          << generics(in) << "  PORT MAP ("
+          << (in.clocked ? "sysclk=>sysclk,reset=>reset,enable=>enable,\n" : "");
+  }
+  for (std::size_t k = 0; k < in.ports.size(); ++k) {
+    const PortLine& line = in.ports[k];
+    port_line(in, line);
+    // The association's own closing parenthesis is followed by the
+    // port map's.
+    if (k + 1 == in.ports.size())
+      text_ << ");\n\n";
+    else
+      text_ << ",\n" << (line.empty_line_after ? "\n" : "");
   }
 }
 
@@ -399,9 +435,11 @@ void Writer::run(const std::string& base_name) {
   constants();
   connections();
   announce("OPERATORS");
-  instances(emit::operator_instances(cc_));
+  instance_count_ = 0;
+  emit::operator_instances(cc_, [this](const Instance& in) { instance(in); });
   announce("FUNCTIONS");
-  instances(emit::function_instances(cc_));
+  instance_count_ = 0;
+  emit::function_instances(cc_, [this](const Instance& in) { instance(in); });
   if (vlg_)
     text_ << "  assign startout = startff[" << cc_.max_latency << "];\n\nendmodule\n\n";
   else

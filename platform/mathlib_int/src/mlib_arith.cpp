@@ -41,12 +41,6 @@ void set_high_bits(mlib_word* w, unsigned width, unsigned count)
     for (unsigned i = lo; i < width; ++i) w[i / 64u] |= mlib_word(1) << (i % 64u);
 }
 
-bool top_of(const mlib_words& w, unsigned width)
-{
-    unsigned i = width - 1;
-    return (w[i / 64u] >> (i % 64u)) & 1u;
-}
-
 }  // namespace
 
 // ---- word-level operations -----------------------------------------------
@@ -56,11 +50,15 @@ int mlib_ops::compare(const MLIB_UINTEGER& a, const MLIB_UINTEGER& b)
     // One extra bit makes every value non-negative or negative as it
     // stands for, so that two's-complement order decides.
     unsigned width = std::max(a.m_width, b.m_width) + 1u;
-    mlib_planes pa = extended(a, width), pb = extended(b, width);
-    bool sa = top_of(pa.bits, width), sb = top_of(pb.bits, width);
+    std::size_t n = words_for(width);
+    plane_reader ra = bit_reader(a), rb = bit_reader(b);
+    unsigned top = width - 1;
+    bool sa = (ra[top / 64u] >> (top % 64u)) & 1u, sb = (rb[top / 64u] >> (top % 64u)) & 1u;
     if (sa != sb) return sa ? -1 : 1;
-    for (std::size_t i = pa.bits.size(); i-- > 0;) {
-        if (pa.bits[i] != pb.bits[i]) return pa.bits[i] < pb.bits[i] ? -1 : 1;
+    for (std::size_t i = n; i-- > 0;) {
+        mlib_word m = i + 1 == n ? top_mask(width) : ~mlib_word(0);
+        mlib_word wa = ra[i] & m, wb = rb[i] & m;
+        if (wa != wb) return wa < wb ? -1 : 1;
     }
     return 0;
 }
@@ -68,35 +66,42 @@ int mlib_ops::compare(const MLIB_UINTEGER& a, const MLIB_UINTEGER& b)
 bool mlib_ops::equal(const MLIB_UINTEGER& a, const MLIB_UINTEGER& b)
 {
     unsigned width = std::max(a.m_width, b.m_width) + 1u;
-    mlib_planes pa = extended(a, width), pb = extended(b, width);
-    return pa.bits == pb.bits && pa.x == pb.x;
+    std::size_t n = words_for(width);
+    plane_reader ba = bit_reader(a), bb = bit_reader(b), xa = x_reader(a), xb = x_reader(b);
+    for (std::size_t i = 0; i < n; ++i) {
+        mlib_word m = i + 1 == n ? top_mask(width) : ~mlib_word(0);
+        if (((ba[i] ^ bb[i]) | (xa[i] ^ xb[i])) & m) return false;
+    }
+    return true;
 }
 
 void mlib_ops::bitwise(MLIB_UINTEGER& r, const MLIB_UINTEGER& a, const MLIB_UINTEGER& b,
                        logic op)
 {
     unsigned width = std::max(a.m_width, b.m_width);
-    mlib_planes pa = extended(a, width), pb = extended(b, width);
-    mlib_planes out{mlib_words(pa.bits.size()), mlib_words(pa.bits.size())};
-    for (std::size_t i = 0; i < pa.bits.size(); ++i) {
-        mlib_word a1 = pa.bits[i], ax = pa.x[i], b1 = pb.bits[i], bx = pb.x[i];
+    plane_reader ba = bit_reader(a), bb = bit_reader(b), xa = x_reader(a), xb = x_reader(b);
+    set_width_raw(r, width);
+    mlib_word* rb = bits(r);
+    mlib_word* rx = xs(r);
+    for (std::size_t i = 0, n = nwords(r); i < n; ++i) {
+        mlib_word a1 = ba[i], ax = xa[i], b1 = bb[i], bx = xb[i];
         mlib_word a0 = ~(a1 | ax), b0 = ~(b1 | bx);
         switch (op) {
         case logic::and_op:
-            out.bits[i] = a1 & b1;
-            out.x[i] = (ax | bx) & ~a0 & ~b0;
+            rb[i] = a1 & b1;
+            rx[i] = (ax | bx) & ~a0 & ~b0;
             break;
         case logic::or_op:
-            out.bits[i] = a1 | b1;
-            out.x[i] = (ax | bx) & ~(a1 | b1);
+            rb[i] = a1 | b1;
+            rx[i] = (ax | bx) & ~(a1 | b1);
             break;
         case logic::xor_op:
-            out.x[i] = ax | bx;
-            out.bits[i] = (a1 ^ b1) & ~out.x[i];
+            rx[i] = ax | bx;
+            rb[i] = (a1 ^ b1) & ~rx[i];
             break;
         }
     }
-    store(r, width, out);
+    normalize(r);
 }
 
 void mlib_ops::invert(MLIB_UINTEGER& v)
@@ -161,17 +166,20 @@ void mlib_ops::multiply(MLIB_UINTEGER& r, const MLIB_UINTEGER& a, const MLIB_UIN
 
 void mlib_ops::add(MLIB_UINTEGER& a, const MLIB_UINTEGER& b, bool subtract)
 {
-    mlib_planes pb = extended(b, a.m_width);
+    std::size_t n = nwords(a);
+    mlib_word top = top_mask(a.m_width);
+    plane_reader bb = bit_reader(b), bx = x_reader(b);
     bool x = any_x(a);
-    for (mlib_word w : pb.x) x = x || w != 0;
+    for (std::size_t i = 0; i < n && !x; ++i) x = (bx[i] & (i + 1 == n ? top : ~mlib_word(0))) != 0;
     if (x) {
         all_x(a);
         return;
     }
     mlib_word* ab = bits(a);
     mlib_word carry = subtract ? 1 : 0;
-    for (std::size_t i = 0, n = nwords(a); i < n; ++i) {
-        mlib_word y = subtract ? ~pb.bits[i] : pb.bits[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        mlib_word y = bb[i] & (i + 1 == n ? top : ~mlib_word(0));
+        if (subtract) y = ~y;
         wide s = static_cast<wide>(ab[i]) + y + carry;
         ab[i] = static_cast<mlib_word>(s);
         carry = static_cast<mlib_word>(s >> 64);

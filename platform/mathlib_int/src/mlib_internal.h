@@ -21,6 +21,12 @@ class mlib_ops {
 public:
     static std::size_t words_for(unsigned width) { return (width + 63u) / 64u; }
     static unsigned clamp_width(unsigned width);
+    // The bits of the top word that lie below width.
+    static mlib_word top_mask(unsigned width)
+    {
+        unsigned used = width % 64u;
+        return used == 0 ? ~mlib_word(0) : (mlib_word(1) << used) - 1u;
+    }
 
     static std::size_t nwords(const MLIB_UINTEGER& v) { return words_for(v.m_width); }
     static mlib_word* bits(MLIB_UINTEGER& v);
@@ -38,6 +44,23 @@ public:
 
     // The value read at width, extended by its kind or truncated.
     static mlib_planes extended(const MLIB_UINTEGER& v, unsigned width);
+
+    // One plane of a value read word by word at any width, extended by the
+    // value's kind, without building a widened copy.  Callers mask the top
+    // word of the width they read at.
+    struct plane_reader {
+        const mlib_word* words;
+        std::size_t count;
+        mlib_word top_fill;  // ORed into the value's own top word
+        mlib_word fill;      // every word above it
+        mlib_word operator[](std::size_t i) const
+        {
+            if (i >= count) return fill;
+            return i + 1 == count ? words[i] | top_fill : words[i];
+        }
+    };
+    static plane_reader bit_reader(const MLIB_UINTEGER& v);
+    static plane_reader x_reader(const MLIB_UINTEGER& v);
     // Replaces the value's planes (words_for(width) words each) and width.
     static void store(MLIB_UINTEGER& v, unsigned width, const mlib_planes& p);
 

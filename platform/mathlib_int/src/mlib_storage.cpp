@@ -7,12 +7,6 @@
 
 namespace {
 
-mlib_word top_mask(unsigned width)
-{
-    unsigned used = width % 64u;
-    return used == 0 ? ~mlib_word(0) : (mlib_word(1) << used) - 1u;
-}
-
 // Sets bits [lo, hi) of a word array.
 void set_range(mlib_word* w, unsigned lo, unsigned hi)
 {
@@ -150,6 +144,30 @@ mlib_planes mlib_ops::extended(const MLIB_UINTEGER& v, unsigned width)
     p.bits[n - 1] &= m;
     p.x[n - 1] &= m;
     return p;
+}
+
+namespace {
+
+mlib_ops::plane_reader make_reader(const mlib_word* words, std::size_t count, unsigned width, bool fill)
+{
+    mlib_word all = fill ? ~mlib_word(0) : 0;
+    return {words, count, all & ~mlib_ops::top_mask(width), all};
+}
+
+}  // namespace
+
+mlib_ops::plane_reader mlib_ops::bit_reader(const MLIB_UINTEGER& v)
+{
+    bool sign = false, sign_x = false;
+    if (v.m_signed) top_bit(v, sign, sign_x);
+    return make_reader(bits(v), nwords(v), v.m_width, sign);
+}
+
+mlib_ops::plane_reader mlib_ops::x_reader(const MLIB_UINTEGER& v)
+{
+    bool sign = false, sign_x = false;
+    if (v.m_signed) top_bit(v, sign, sign_x);
+    return make_reader(xs(v), nwords(v), v.m_width, sign_x);
 }
 
 void mlib_ops::store(MLIB_UINTEGER& v, unsigned width, const mlib_planes& p)
@@ -360,7 +378,7 @@ bool MLIB_UINTEGER::is_zero() const
 
 unsigned MLIB_UINTEGER::uint() const
 {
-    return static_cast<unsigned>(mlib_ops::extended(*this, 32).bits[0]);
+    return static_cast<unsigned>(mlib_ops::bit_reader(*this)[0]);
 }
 
 // ---- text -----------------------------------------------------------------

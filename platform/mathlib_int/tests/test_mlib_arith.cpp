@@ -262,3 +262,85 @@ TEST(MlibBits, CopyDefinedBitsMatchesTheBitByBitCopy)
         }
     }
 }
+
+namespace {
+
+// Text read at width by kind: unsigned values extend with 0, signed ones
+// repeat their top digit ('x' included); a narrower width keeps the low digits.
+std::string extend_text(const std::string& text, std::size_t width, bool is_signed)
+{
+    if (width <= text.size()) return text.substr(text.size() - width);
+    return std::string(width - text.size(), is_signed ? text[0] : '0') + text;
+}
+
+char logic_digit(char a, char b, char op)
+{
+    if (op == '&') return a == '0' || b == '0' ? '0' : (a == 'x' || b == 'x' ? 'x' : '1');
+    if (op == '|') return a == '1' || b == '1' ? '1' : (a == 'x' || b == 'x' ? 'x' : '0');
+    return a == 'x' || b == 'x' ? 'x' : (a == b ? '0' : '1');
+}
+
+// The number a text stands for, an undefined digit read as 0.
+ref::bits numeric_bits(const std::string& text)
+{
+    ref::bits r(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) r[i] = text[text.size() - 1 - i] == '1';
+    return r;
+}
+
+}  // namespace
+
+// Values with undefined bits, of both kinds, over widths on either side of a
+// word boundary: logic, equality, ordering, the low word and addition read
+// each operand extended by its own kind.
+TEST(MlibUndefined, MixedWidthsAndKindsMatchTheDigitByDigitReading)
+{
+    std::mt19937_64 rng(4242);
+    for (unsigned wa : {1u, 3u, 63u, 64u, 65u, 128u, 130u}) {
+        for (unsigned wb : {1u, 31u, 64u, 65u, 129u}) {
+            for (int rep = 0; rep < 8; ++rep) {
+                bool sa = rep & 1, sb = rep & 2;
+                std::string ta = random_text(wa, rng), tb = random_text(wb, rng);
+                if (rep & 4) {
+                    // Defined operands and undefined bits only above the
+                    // narrower width: the cases a plain word compare gets wrong.
+                    for (char& c : ta) c = c == 'x' ? '1' : c;
+                    for (std::size_t i = 0; i + wa < wb; ++i) tb[i] = (i % 3) ? 'x' : tb[i];
+                    for (std::size_t i = wb > wa ? wb - wa : 0; i < wb; ++i)
+                        tb[i] = tb[i] == 'x' ? '0' : tb[i];
+                }
+                MLIB_UINTEGER ua = from_text(ta), ub = from_text(tb);
+                MLIB_SINTEGER za(ua), zb(ub);
+                const MLIB_UINTEGER& a = sa ? static_cast<const MLIB_UINTEGER&>(za) : ua;
+                const MLIB_UINTEGER& b = sb ? static_cast<const MLIB_UINTEGER&>(zb) : ub;
+                SCOPED_TRACE(std::string(sa ? "signed " : "") + ta + " with " + (sb ? "signed " : "") + tb);
+
+                std::size_t w = std::max(wa, wb);
+                std::string ea = extend_text(ta, w, sa), eb = extend_text(tb, w, sb);
+                for (char op : {'&', '|', '^'}) {
+                    std::string expected(w, '0');
+                    for (std::size_t i = 0; i < w; ++i) expected[i] = logic_digit(ea[i], eb[i], op);
+                    MLIB_UINTEGER r = op == '&' ? (a & b) : op == '|' ? (a | b) : (a ^ b);
+                    EXPECT_EQ(bin(r), expected) << op;
+                }
+
+                bool same = extend_text(ta, w + 1, sa) == extend_text(tb, w + 1, sb);
+                EXPECT_EQ(a == b, same);
+                EXPECT_EQ(a != b, !same);
+                EXPECT_TRUE(a == a);
+                int cmp = ref::compare(numeric_bits(ta), sa, numeric_bits(tb), sb);
+                EXPECT_EQ(a < b, cmp < 0);
+                EXPECT_EQ(a >= b, cmp >= 0);
+                EXPECT_EQ(a.uint(), ref::low32(numeric_bits(ta), sa));
+
+                MLIB_UINTEGER sum(ua);
+                sum += b;
+                std::string read_b = extend_text(tb, wa, sb);
+                if (ta.find('x') != std::string::npos || read_b.find('x') != std::string::npos)
+                    EXPECT_EQ(bin(sum), std::string(wa, 'x'));
+                else
+                    EXPECT_EQ(bin(sum), ref::bin_text(ref::add(numeric_bits(ta), numeric_bits(read_b))));
+            }
+        }
+    }
+}

@@ -26,6 +26,8 @@ public:
     MLIB_UINTEGER *get_value() const { return const_cast<MLIB_UINTEGER *>(&m_value); }
     bool has_changed() const { return m_changed; }
     void set_value(const MLIB_UINTEGER &value);
+    // The same, taking over a freshly computed value's storage.
+    void set_value(MLIB_UINTEGER &&value);
     void set_value(int value);
     // All bits undefined again; has_changed tells whether any was defined.
     void initialize();
@@ -45,7 +47,16 @@ private:
     void apply_bits(const MLIB_UINTEGER &source, int high, int low, int offset);
     NBL_SIMULATION_NODE *look_up(NBL_SIMULATOR *simulator, NBL_PORT *port);
 
+    // What evaluate does once the drivers are resolved, so that later cycles
+    // need not ask the port again.
+    enum class KIND { UNRESOLVED, RANGE, NOT_GATE, AND_GATE, OR_GATE, XOR_GATE, DRIVEN };
+    // Finds the drivers of a range, a gate or a driven port and sets the kind.
+    void resolve(NBL_SIMULATOR *simulator);
+    void evaluate_resolved();
+
     NBL_PORT *m_port;
+    KIND m_kind = KIND::UNRESOLVED;
+    int m_range_low = 0;
     MLIB_UINTEGER m_value;
     bool m_changed;
     bool m_drivers_resolved;

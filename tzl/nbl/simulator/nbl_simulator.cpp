@@ -2,6 +2,7 @@
 // generator's start-up from a stimulus.
 #include "nbl_simulator.h"
 
+#include <utility>
 #include <vector>
 
 #include "nbl_concat.h"
@@ -53,6 +54,13 @@ void NBL_SIMULATION_NODE::set_value(const MLIB_UINTEGER &value)
         m_value = value;
 }
 
+void NBL_SIMULATION_NODE::set_value(MLIB_UINTEGER &&value)
+{
+    m_changed = value != m_value;
+    if (m_changed)
+        m_value = std::move(value);
+}
+
 void NBL_SIMULATION_NODE::set_value(int value)
 {
     if (m_value.has_x())
@@ -81,23 +89,87 @@ void NBL_SIMULATION_NODE::apply_bits(const MLIB_UINTEGER &source, int high, int 
         m_changed = true;
 }
 
+void NBL_SIMULATION_NODE::evaluate_resolved()
+{
+    NBL_SIMULATION_NODE *first = m_drivers.front();
+    if (m_kind == KIND::RANGE) {
+        if (first)
+            apply_bits(*first->get_value(), static_cast<int>(m_value.width()) - 1, 0, m_range_low);
+        return;
+    }
+    if (m_kind == KIND::DRIVEN) {
+        if (first)
+            set_value(*first->get_value());
+        return;
+    }
+    if (m_kind == KIND::NOT_GATE) {
+        if (first)
+            set_value(~*first->get_value());
+        return;
+    }
+    NBL_SIMULATION_NODE *second = m_drivers[1];
+    if (!first || !second)
+        return;
+    const MLIB_UINTEGER &a = *first->get_value();
+    const MLIB_UINTEGER &b = *second->get_value();
+    if (m_kind == KIND::AND_GATE)
+        set_value(a & b);
+    else if (m_kind == KIND::OR_GATE)
+        set_value(a | b);
+    else
+        set_value(a ^ b);
+}
+
+void NBL_SIMULATION_NODE::resolve(NBL_SIMULATOR *simulator)
+{
+    if (m_port->is_range_port()) {
+        NBL_PORT_OUTPUT_RANGE *range = static_cast<NBL_PORT_OUTPUT_RANGE *>(m_port);
+        look_up(simulator, range->get_range_driver());
+        m_drivers_resolved = true;
+        m_kind = KIND::RANGE;
+        m_range_low = range->get_low_index();
+        return;
+    }
+    if (m_port->is_concat_port())
+        return;
+    if (m_port->is_logic()) {
+        NBL_PORT_LOGIC *gate = static_cast<NBL_PORT_LOGIC *>(m_port);
+        if (!gate->get_first_operand())
+            return;
+        int operation = gate->get_operation();
+        if (operation == NBL_PORT_LOGIC::NOT_OPERATION) {
+            look_up(simulator, gate->get_first_operand());
+            m_drivers_resolved = true;
+            m_kind = KIND::NOT_GATE;
+            return;
+        }
+        if (operation < NBL_PORT_LOGIC::AND_OPERATION || operation > NBL_PORT_LOGIC::XOR_OPERATION ||
+            !gate->get_second_operand())
+            return;
+        look_up(simulator, gate->get_first_operand());
+        look_up(simulator, gate->get_second_operand());
+        m_drivers_resolved = true;
+        m_kind = operation == NBL_PORT_LOGIC::AND_OPERATION  ? KIND::AND_GATE
+                 : operation == NBL_PORT_LOGIC::OR_OPERATION ? KIND::OR_GATE
+                                                             : KIND::XOR_GATE;
+        return;
+    }
+    if (NBL_PORT *driver = m_port->get_driver()) {
+        look_up(simulator, driver);
+        m_drivers_resolved = true;
+        m_kind = KIND::DRIVEN;
+    }
+}
+
 void NBL_SIMULATION_NODE::evaluate(NBL_SIMULATOR *simulator)
 {
     m_changed = false;
-    if (!m_port || (m_drivers_resolved && m_drivers.empty()))
+    if (!m_port)
         return;
-
-    if (m_port->is_range_port()) {
-        NBL_PORT_OUTPUT_RANGE *range = static_cast<NBL_PORT_OUTPUT_RANGE *>(m_port);
-        NBL_SIMULATION_NODE *source;
-        if (!m_drivers_resolved) {
-            source = look_up(simulator, range->get_range_driver());
-            m_drivers_resolved = true;
-        } else {
-            source = m_drivers.front();
-        }
-        if (source)
-            apply_bits(*source->get_value(), static_cast<int>(m_value.width()) - 1, 0, range->get_low_index());
+    if (m_kind == KIND::UNRESOLVED && !m_drivers_resolved)
+        resolve(simulator);
+    if (m_kind != KIND::UNRESOLVED) {
+        evaluate_resolved();
         return;
     }
 
@@ -122,62 +194,10 @@ void NBL_SIMULATION_NODE::evaluate(NBL_SIMULATOR *simulator)
                 apply_bits(*segment.node->get_value(), segment.high, segment.low, 0);
         return;
     }
-
-    if (m_port->is_logic()) {
-        NBL_PORT_LOGIC *gate = static_cast<NBL_PORT_LOGIC *>(m_port);
-        if (!gate->get_first_operand())
-            return;
-        int operation = gate->get_operation();
-        if (operation == NBL_PORT_LOGIC::NOT_OPERATION) {
-            NBL_SIMULATION_NODE *first;
-            if (!m_drivers_resolved) {
-                first = look_up(simulator, gate->get_first_operand());
-                m_drivers_resolved = true;
-            } else {
-                first = m_drivers.front();
-            }
-            if (first)
-                set_value(~*first->get_value());
-            return;
-        }
-        if (operation < NBL_PORT_LOGIC::AND_OPERATION || operation > NBL_PORT_LOGIC::XOR_OPERATION ||
-            !gate->get_second_operand())
-            return;
-        NBL_SIMULATION_NODE *first;
-        NBL_SIMULATION_NODE *second;
-        if (!m_drivers_resolved) {
-            first = look_up(simulator, gate->get_first_operand());
-            second = look_up(simulator, gate->get_second_operand());
-            m_drivers_resolved = true;
-        } else {
-            first = m_drivers[0];
-            second = m_drivers[1];
-        }
-        if (!first || !second)
-            return;
-        const MLIB_UINTEGER &a = *first->get_value();
-        const MLIB_UINTEGER &b = *second->get_value();
-        if (operation == NBL_PORT_LOGIC::AND_OPERATION)
-            set_value(a & b);
-        else if (operation == NBL_PORT_LOGIC::OR_OPERATION)
-            set_value(a | b);
-        else
-            set_value(a ^ b);
+    // A gate without its operands stays as it is; a port without a driver
+    // takes the constant driving it, if any.
+    if (m_port->is_logic())
         return;
-    }
-
-    if (NBL_PORT *driver = m_port->get_driver()) {
-        NBL_SIMULATION_NODE *node;
-        if (!m_drivers_resolved) {
-            node = look_up(simulator, driver);
-            m_drivers_resolved = true;
-        } else {
-            node = m_drivers.front();
-        }
-        if (node)
-            set_value(*node->get_value());
-        return;
-    }
     if (m_port->is_driven_by_constant() && m_port->constant_driving_value_as_mathlib_int())
         set_value(*m_port->constant_driving_value_as_mathlib_int());
 }

@@ -48,6 +48,28 @@ protected:
     void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
 };
 
+// Wires w_and, w_or, w_xor, w_not (of a and b) and w_range (bits 2..1 of
+// b), built inside the generator's rtl body.
+struct GATE_WIRES {
+    NBL_WIRE *and_ab;
+    NBL_WIRE *xor_ab;
+};
+
+GATE_WIRES add_gate_wires(SIM_GEN &gen)
+{
+    NBL_WIRE *w_and = new NBL_WIRE(&gen, "w_and", 4);
+    NBL_WIRE *w_or = new NBL_WIRE(&gen, "w_or", 4);
+    NBL_WIRE *w_xor = new NBL_WIRE(&gen, "w_xor", 4);
+    NBL_WIRE *w_not = new NBL_WIRE(&gen, "w_not", 4);
+    NBL_WIRE *w_range = new NBL_WIRE(&gen, "w_range", 2);
+    *w_and = gen.a & gen.b;
+    *w_or = gen.a | gen.b;
+    *w_xor = gen.a ^ gen.b;
+    *w_not = !gen.a;
+    *w_range = gen.b.range(2, 1);
+    return {w_and, w_xor};
+}
+
 // Gates, ranges and concatenations on defined and undefined inputs.
 TEST_F(SimulatorTest, ExpressionsPropagateDefinedAndUndefinedBits)
 {
@@ -68,19 +90,10 @@ TEST_F(SimulatorTest, ExpressionsPropagateDefinedAndUndefinedBits)
         SCOPED_TRACE(std::string(c.a) + " " + c.b + " " + c.s);
         SIM_GEN gen;
         gen.set_in_rtl_body();
-        NBL_WIRE *w_and = new NBL_WIRE(&gen, "w_and", 4);
-        NBL_WIRE *w_or = new NBL_WIRE(&gen, "w_or", 4);
-        NBL_WIRE *w_xor = new NBL_WIRE(&gen, "w_xor", 4);
-        NBL_WIRE *w_not = new NBL_WIRE(&gen, "w_not", 4);
-        NBL_WIRE *w_range = new NBL_WIRE(&gen, "w_range", 2);
+        GATE_WIRES wires = add_gate_wires(gen);
         NBL_WIRE *w_concat = new NBL_WIRE(&gen, "w_concat", 4);
-        *w_and = gen.a & gen.b;
-        *w_or = gen.a | gen.b;
-        *w_xor = gen.a ^ gen.b;
-        *w_not = !gen.a;
-        *w_range = gen.b.range(2, 1);
         *w_concat = (gen.s, gen.a.range(2, 0));
-        gen.y = *w_and;
+        gen.y = *wires.and_ab;
         gen.set_out_of_rtl_body();
 
         NBL_SIMULATOR sim(&gen, nullptr);
@@ -95,6 +108,42 @@ TEST_F(SimulatorTest, ExpressionsPropagateDefinedAndUndefinedBits)
         EXPECT_EQ(text_of(sim.get_port_value("w_range")), std::string(c.range));
         EXPECT_EQ(text_of(sim.get_port_value("w_concat")), c.concat);
         EXPECT_EQ(text_of(sim.get_port_value("y")), c.and_ab);
+    }
+}
+
+// One simulator driven by stimulus after stimulus: every node follows its
+// drivers' new values on each evaluation, not only on the first.
+TEST_F(SimulatorTest, EachNewStimulusIsFollowedByTheSameSimulator)
+{
+    SIM_GEN gen;
+    gen.set_in_rtl_body();
+    gen.y = *add_gate_wires(gen).xor_ab;
+    gen.set_out_of_rtl_body();
+
+    struct STEP {
+        const char *a, *b;
+        const char *and_ab, *or_ab, *xor_ab, *not_a, *range;
+    };
+    // The range keeps the bits it had while its source is undefined.
+    const STEP steps[] = {
+        {"1100", "1010", "1000", "1110", "0110", "0011", "01"},
+        {"0110", "0011", "0010", "0111", "0101", "1001", "01"},
+        {"1111", "0101", "0101", "1111", "1010", "0000", "10"},
+        {"0101", "xxxx", "0x0x", "x1x1", "xxxx", "1010", "10"},
+        {"0000", "1100", "0000", "1100", "1100", "1111", "10"},
+    };
+    NBL_SIMULATOR sim(&gen, nullptr);
+    for (const STEP &step : steps) {
+        SCOPED_TRACE(std::string(step.a) + " " + step.b);
+        sim.set_port_value("a", bits(step.a));
+        sim.set_port_value("b", bits(step.b));
+        EXPECT_TRUE(sim.evaluate());
+        EXPECT_EQ(text_of(sim.get_port_value("w_and")), step.and_ab);
+        EXPECT_EQ(text_of(sim.get_port_value("w_or")), step.or_ab);
+        EXPECT_EQ(text_of(sim.get_port_value("w_xor")), step.xor_ab);
+        EXPECT_EQ(text_of(sim.get_port_value("w_not")), step.not_a);
+        EXPECT_EQ(text_of(sim.get_port_value("w_range")), std::string(step.range));
+        EXPECT_EQ(text_of(sim.get_port_value("y")), step.xor_ab);
     }
 }
 
