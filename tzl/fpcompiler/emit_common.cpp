@@ -12,19 +12,26 @@
 
 namespace fpc::emit {
 
+const std::vector<LibraryCore>& library_cores() {
+  static const std::vector<LibraryCore> cores = {
+      {"nfx_alufp1x", "nfx_alufp1x"},   {"nfx_alufp1_dot", "nfx_alufp1_dot"},
+      {"nfx_mulfp1x", "nfx_mulfp1x"},   {"nfx_mulfp1_dot", "nfx_mulfp1_dot"},
+      {"nfx_normfp1x", "nfx_normfp1x"}, {"nfx_alufp2x", "nfx_alufp2x"},
+      {"nfx_mulfp2x", "nfx_mulfp2x"},   {"nfx_normfp2x", "nfx_normfp2x"},
+      {"nfx_delay", "nfx_delay"},       {"castftox", "nfx_castftox"},
+      {"castxtof", "nfx_castxtof"},     {"castdtoy", "nfx_castdtoy"},
+      {"castytod", "nfx_castytod"},     {"fp_inv", "fp_inv"},
+      {"fp_invsqr", "fp_invsqr"},       {"dp_inv", "dp_inv"},
+      {"dp_invsqr", "dp_invsqr"},
+  };
+  return cores;
+}
+
 namespace {
 
-// Cores of the core library, by the core name the optimiser sets.
-const char* const kLibraryCores[] = {
-    "nfx_alufp1x", "nfx_alufp1_dot", "nfx_mulfp1x", "nfx_mulfp1_dot", "nfx_normfp1x",
-    "nfx_alufp2x", "nfx_mulfp2x",    "nfx_normfp2x", "nfx_delay",     "castftox",
-    "castxtof",    "castdtoy",       "castytod",     "fp_inv",        "fp_invsqr",
-    "dp_inv",      "dp_invsqr",
-};
-
 bool in_library(const std::string& core) {
-  for (const char* name : kLibraryCores)
-    if (core == name) return true;
+  for (const LibraryCore& c : library_cores())
+    if (core == c.core) return true;
   return false;
 }
 

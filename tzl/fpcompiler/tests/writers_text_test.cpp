@@ -287,12 +287,29 @@ TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
       {"k = m / n;", "EMIT1: The core library has no core for the operation / (Long)\n"},
       {"y = m + a;", "EMIT1: The core library has no core for the conversion castltox\n"},
       {"y = ldexp(a, 2);", "EMIT1: The core library has no core for the operation ldexp (Float, core fp_ldexp)\n"},
+      // Every other operation and conversion without a library core.
+      {"y = exp(a);", "EMIT1: The core library has no core for the operation exp (Float, core fp_exp)\n"},
+      {"y = log(a);", "EMIT1: The core library has no core for the operation log (Float, core fp_log)\n"},
+      {"y = fabs(a);", "EMIT1: The core library has no core for the operation fabs (Float, core fp_fabs)\n"},
+      {"y = -a;", "EMIT1: The core library has no core for the operation negate (Float, core fp_neg)\n"},
+      {"z = sqrt(c);", "EMIT1: The core library has no core for the operation sqrt (Double, core dp_sqr)\n"},
+      {"z = exp(c);", "EMIT1: The core library has no core for the operation exp (Double, core dp_exp)\n"},
+      {"z = log(c);", "EMIT1: The core library has no core for the operation log (Double, core dp_log)\n"},
+      {"z = ldexp(c, 2);", "EMIT1: The core library has no core for the operation ldexp (Double, core dp_ldexp)\n"},
+      {"z = fabs(c);", "EMIT1: The core library has no core for the operation fabs (Double, core dp_fabs)\n"},
+      {"z = -c;", "EMIT1: The core library has no core for the operation negate (Double, core dp_neg)\n"},
+      {"z = c / d;", "EMIT1: The core library has no core for the operation / (YDouble, core nfx_divfp2x)\n"},
+      {"k = m - n;", "EMIT1: The core library has no core for the operation - (Long, core nfx_alulong)\n"},
+      {"z = a;", "EMIT1: The core library has no core for the conversion castftod\n"},
+      {"y = c;", "EMIT1: The core library has no core for the conversion castdtof\n"},
+      {"z = a + c;", "EMIT1: The core library has no core for the conversion castftoy\n"},
+      {"k = c;", "EMIT1: The core library has no core for the conversion castdtol\n"},
       {"y = a;", "EMIT3: The datapath has no pipeline stage (maximum latency 0)\n"},
       {"", "EMIT2: The datapath has no output\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    Written w = write("r", std::string("float a, b, y;\nlong m, n, k;\nvoid main() {\n") + c.body +
+    Written w = write("r", std::string("float a, b, y;\ndouble c, d, z;\nlong m, n, k;\nvoid main() {\n") + c.body +
                                "\n}\n");
     EXPECT_EQ(w.run.status, 1);
     EXPECT_TRUE(w.produced.empty());
