@@ -216,9 +216,13 @@ TEST_F(MrvfpcLib, RequestsOnOneFileEndWithEverySectionAnyOfThemAskedFor)
     request(true, "matrix_mult");
     request(true, "matrix_inv");
     EXPECT_EQ(read_text(m_dir.file("corelib.vhd")), all);
-    // The sections after the markers are the same text as before.
-    EXPECT_EQ(all.substr(VHD_MARKERS_ALL.size(), base.size() - VHD_MARKERS_BASE.size()),
-              base.substr(VHD_MARKERS_BASE.size()));
+    // The sections after the markers are the same text as before, but for
+    // the rescaler of the single normaliser that closes a file without the
+    // inverse section, whose first core it is.
+    const size_t last_unit = base.rfind("LIBRARY ieee;");
+    ASSERT_NE(base.find("ENTITY nfx_scmul3236 IS", last_unit), std::string::npos);
+    EXPECT_EQ(all.substr(VHD_MARKERS_ALL.size(), last_unit - VHD_MARKERS_BASE.size()),
+              base.substr(VHD_MARKERS_BASE.size(), last_unit - VHD_MARKERS_BASE.size()));
 }
 
 // ---------------------------------------------------------------------------
