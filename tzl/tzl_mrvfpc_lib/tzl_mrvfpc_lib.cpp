@@ -259,14 +259,16 @@ void TZL_MRVFPC_LIB::get_matrix_inv_lib_vhd(const std::string &device)
 {
     (void)device;
     using namespace mrvfpc_lib;
-    // The double-precision cores stand between fp_invsqr and fp_mul5418s
-    // and after it; fp_del_one and fp_mul7218s, which fp_del and fp_fxmul
-    // name in their other settings, close the section.
+    // Cores that the others name in their other settings close the
+    // section: fp_del_one, the multipliers fp_fxmul picks besides those of
+    // the base section, and the rounding output stages of dp_inv.
     const std::string cores[] = {
-        vhdl_nfx_scmul3236(), vhdl_nfx_divnornd(), vhdl_fp_inv_core(), vhdl_fp_fxmul(), vhdl_fp_div_lut0(),
-        vhdl_fp_div_lut1(), vhdl_fp_div_est(), vhdl_fp_divrnd(), vhdl_fp_del_var(), vhdl_fp_del(), vhdl_fp_inv(),
-        vhdl_fp_invsqr_lut0(), vhdl_fp_invsqr_lut1(), vhdl_fp_invsqr_est(), vhdl_fp_invsqr_core(), vhdl_fp_invsqr(),
-        vhdl_fp_mul5418s(), vhdl_fp_del_one(), vhdl_fp_mul7218s()};
+        vhdl_nfx_scmul3236(), vhdl_dp_divnornd(), vhdl_nfx_divnornd(), vhdl_fp_inv_core(), vhdl_fp_fxmul(),
+        vhdl_fp_div_lut0(), vhdl_fp_div_lut1(), vhdl_fp_div_est(), vhdl_fp_divrnd(), vhdl_fp_del_var(), vhdl_fp_del(),
+        vhdl_fp_inv(), vhdl_fp_invsqr_lut0(), vhdl_fp_invsqr_lut1(), vhdl_fp_invsqr_est(), vhdl_fp_invsqr_core(),
+        vhdl_fp_invsqr(), vhdl_dp_invsqr_core(), vhdl_dp_invsqr(), vhdl_fp_mul5418s(), vhdl_dp_inv_core(),
+        vhdl_dp_inv(), vhdl_fp_del_one(), vhdl_fp_mul7218s(), vhdl_fp_mul54us_3xs(), vhdl_fp_mul54us_38s(),
+        vhdl_fp_mul54us_28s(), vhdl_fp_mul54usb(), vhdl_nfx_divrnd(), vhdl_nfx_divrndpipe()};
     std::string text = "\n";
     for (const std::string &core : cores)
         text += core;
@@ -283,15 +285,17 @@ void TZL_MRVFPC_LIB::get_matrix_inv_lib_vlg(const std::string &device)
 {
     (void)device;
     using namespace mrvfpc_lib;
-    // As in VHDL, the double-precision cores have their places between
-    // these, and the two cores the others name in their other settings
-    // close the section.
+    // As in VHDL, the cores the others name in their other settings close
+    // the section.
     const std::string cores[] = {
-        verilog_nfx_scmul3236(), verilog_nfx_divnornd(), verilog_fp_divrnd(), verilog_fp_del_var(),
-        verilog_fp_invsqr_lut0(), verilog_fp_invsqr_lut1(), verilog_fp_del(), verilog_fp_fxmul(),
-        verilog_fp_invsqr_est(), verilog_fp_invsqr_core(), verilog_fp_invsqr(), verilog_fp_mul5418s(),
-        verilog_fp_div_lut0(), verilog_fp_div_lut1(), verilog_fp_div_est(), verilog_fp_inv_core(), verilog_fp_inv(),
-        verilog_fp_del_one(), verilog_fp_mul7218s()};
+        verilog_nfx_scmul3236(), verilog_dp_divnornd(), verilog_nfx_divnornd(), verilog_fp_divrnd(),
+        verilog_fp_del_var(), verilog_fp_invsqr_lut0(), verilog_fp_invsqr_lut1(), verilog_fp_del(),
+        verilog_fp_fxmul(), verilog_fp_invsqr_est(), verilog_dp_invsqr_core(), verilog_dp_invsqr(),
+        verilog_fp_invsqr_core(), verilog_fp_invsqr(), verilog_fp_mul5418s(), verilog_fp_div_lut0(),
+        verilog_fp_div_lut1(), verilog_fp_div_est(), verilog_dp_inv_core(), verilog_dp_inv(), verilog_fp_inv_core(),
+        verilog_fp_inv(), verilog_fp_del_one(), verilog_fp_mul7218s(), verilog_fp_mul54us_3xs(),
+        verilog_fp_mul54us_38s(), verilog_fp_mul54us_28s(), verilog_fp_mul54usb(), verilog_nfx_divrnd(),
+        verilog_nfx_divrndpipe()};
     std::string text;
     for (const std::string &core : cores)
         text += core;

@@ -56,6 +56,17 @@ std::string vhdl_fp_invsqr_lut1();
 std::string vhdl_fp_invsqr_est();
 std::string vhdl_fp_invsqr_core();
 std::string vhdl_fp_invsqr();
+std::string vhdl_dp_divnornd();
+std::string vhdl_nfx_divrnd();
+std::string vhdl_nfx_divrndpipe();
+std::string vhdl_dp_inv_core();
+std::string vhdl_dp_inv();
+std::string vhdl_dp_invsqr_core();
+std::string vhdl_dp_invsqr();
+std::string vhdl_fp_mul54us_3xs();
+std::string vhdl_fp_mul54us_38s();
+std::string vhdl_fp_mul54us_28s();
+std::string vhdl_fp_mul54usb();
 
 // Verilog modules.
 std::string verilog_nfx_scmul3236();
@@ -77,6 +88,17 @@ std::string verilog_fp_invsqr_lut1();
 std::string verilog_fp_invsqr_est();
 std::string verilog_fp_invsqr_core();
 std::string verilog_fp_invsqr();
+std::string verilog_dp_divnornd();
+std::string verilog_nfx_divrnd();
+std::string verilog_nfx_divrndpipe();
+std::string verilog_dp_inv_core();
+std::string verilog_dp_inv();
+std::string verilog_dp_invsqr_core();
+std::string verilog_dp_invsqr();
+std::string verilog_fp_mul54us_3xs();
+std::string verilog_fp_mul54us_38s();
+std::string verilog_fp_mul54us_28s();
+std::string verilog_fp_mul54usb();
 
 }  // namespace mrvfpc_lib
 

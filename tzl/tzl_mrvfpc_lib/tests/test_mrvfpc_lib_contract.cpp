@@ -24,12 +24,6 @@ using Names = std::set<std::string>;
 // The primitives of the device libraries lpm and morvane_pm.
 const Names DEVICE_PRIMITIVES = {"lpm_add_sub", "lpm_mult", "mrvmult_add", "mrvshift_taps"};
 
-// Cores whose text is still to come: the 54 by 54 multipliers that
-// fp_fxmul names and the double-precision reciprocal and inverse square
-// root.  A core listed here may be missing; every other one must be there.
-const Names PENDING = {"fp_mul54us_28s", "fp_mul54us_38s", "fp_mul54us_3xs", "fp_mul54usb",
-                       "dp_inv",         "dp_invsqr"};
-
 // Cores of the file that neither the compiler nor another core instantiates:
 // the spare mantissa multipliers and the single-precision divider output
 // stage, whose divider the compiler refuses.
@@ -188,7 +182,7 @@ TEST(MrvfpcLibContract, EveryInstantiatedCoreIsDefinedInEachMode)
             for (const auto &d : s.defined)
                 EXPECT_EQ(d.second, 1) << d.first << " is defined more than once";
             for (const std::string &name : s.instantiated)
-                EXPECT_TRUE(s.defined.count(name) || DEVICE_PRIMITIVES.count(name) || PENDING.count(name))
+                EXPECT_TRUE(s.defined.count(name) || DEVICE_PRIMITIVES.count(name))
                     << name << " is instantiated and defined nowhere";
         }
 }
@@ -207,7 +201,7 @@ TEST(MrvfpcLibContract, CompilerCoresAreTheLibrarysOwnCores)
         SCOPED_TRACE(verilog ? "Verilog" : "VHDL");
         const Scan s = scan_library(verilog, "matrix_inv");
         for (const std::string &name : compiler)
-            EXPECT_TRUE(s.defined.count(name) || PENDING.count(name)) << name << " is not in the library";
+            EXPECT_TRUE(s.defined.count(name)) << name << " is not in the library";
         Names roots;
         for (const auto &d : s.defined)
             if (!s.instantiated.count(d.first) && d.first != "fpc_lib" && !SPARE.count(d.first))

@@ -1,0 +1,1097 @@
+// VHDL cores of the inverse section that give IEEE double results: the
+// output stages of the double divider, the 54-bit reciprocal and inverse
+// square root cores with their wrappers, and the 54 x 54 multipliers that
+// the fixed-point multiplier selector picks for them.
+#include "tzl_mrvfpc_lib_inv_text.h"
+#include "tzl_mrvfpc_lib_text.h"
+#include "pm_strutil.h"
+
+namespace mrvfpc_lib {
+namespace {
+
+std::string context() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
+
+const char *const LIBRARY_TITLE_TEXT = "FLOATING POINT CORE LIBRARY";
+
+std::string signed_context() { return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n"; }
+
+// The ports of the double divider output stages.
+std::vector<std::string> output_stage_ports()
+{
+    return clocked_ports({"signin : IN STD_LOGIC", "exponentdiv : IN STD_LOGIC_VECTOR (13 DOWNTO 1)",
+                          "mantissadiv : IN STD_LOGIC_VECTOR (53 DOWNTO 1)", "nanin : IN STD_LOGIC",
+                          "dividebyzeroin : IN STD_LOGIC", "signout : OUT STD_LOGIC",
+                          "exponentout : OUT STD_LOGIC_VECTOR (11 DOWNTO 1)",
+                          "mantissaout : OUT STD_LOGIC_VECTOR (52 DOWNTO 1)", "nanout : OUT STD_LOGIC",
+                          "invalidout : OUT STD_LOGIC", "dividebyzeroout : OUT STD_LOGIC"});
+}
+
+const char *const OUTPUT_STAGE_PORTS =
+    "      sysclk : IN STD_LOGIC;\n"
+    "      reset : IN STD_LOGIC;\n"
+    "      enable : IN STD_LOGIC;\n"
+    "      signin : IN STD_LOGIC;\n"
+    "      exponentdiv : IN STD_LOGIC_VECTOR (13 DOWNTO 1);\n"
+    "      mantissadiv : IN STD_LOGIC_VECTOR (53 DOWNTO 1); -- includes roundbit\n"
+    "      nanin : IN STD_LOGIC;\n"
+    "      dividebyzeroin : IN STD_LOGIC;\n\n"
+    "      signout : OUT STD_LOGIC;\n"
+    "      exponentout : OUT STD_LOGIC_VECTOR (11 DOWNTO 1);\n"
+    "      mantissaout : OUT STD_LOGIC_VECTOR (52 DOWNTO 1);\n"
+    "      nanout : OUT STD_LOGIC;\n"
+    "      invalidout : OUT STD_LOGIC;\n"
+    "      dividebyzeroout : OUT STD_LOGIC\n"
+    "     );\n";
+
+const char *const IEEE_DOUBLE_INPUTS =
+    "      sysclk : IN STD_LOGIC;\n"
+    "      reset : IN STD_LOGIC;\n"
+    "      enable : IN STD_LOGIC;\n"
+    "      signin : IN STD_LOGIC;\n"
+    "      exponentin : IN STD_LOGIC_VECTOR (11 DOWNTO 1);\n"
+    "      mantissain : IN STD_LOGIC_VECTOR (52 DOWNTO 1);\n\n"
+    "      signout : OUT STD_LOGIC;\n"
+    "      exponentout : OUT STD_LOGIC_VECTOR (11 DOWNTO 1);\n"
+    "      mantissaout : OUT STD_LOGIC_VECTOR (52 DOWNTO 1);\n"
+    "      nanout : OUT STD_LOGIC;\n";
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+std::string vhdl_dp_divnornd()
+{
+    return context() +
+           inverse_banner("--", {"DOUBLE PRECISION DIVIDER - OUTPUT STAGE"}, "DP_DIVNORND.VHD",
+                          {"Function: Output Stage, No Rounding"}, {}, {"Notes: Latency = 1"}) +
+           "\nENTITY dp_divnornd IS\nPORT (\n" + OUTPUT_STAGE_PORTS + "END dp_divnornd;\n\n" +
+           R"(ARCHITECTURE rtl OF dp_divnornd IS
+
+  constant expwidth : positive := 11;
+  constant manwidth : positive := 52;
+
+  signal signff, nanff, dividebyzeroff : STD_LOGIC;
+  signal exponentff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
+  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal infinitygen, zerogen : STD_LOGIC;
+  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
+
+BEGIN
+
+  expmaxnode(1) <= exponentdiv(1);
+  expzeronode(1) <= exponentdiv(1);
+  gxa: FOR k IN 2 TO expwidth GENERATE
+    expmaxnode(k) <= expmaxnode(k-1) AND exponentdiv(k);
+    expzeronode(k) <= expzeronode(k-1) OR exponentdiv(k);
+  END GENERATE;
+
+  -- 2047 or more and not negative
+  infinitygen <= (expmaxnode(expwidth) AND NOT(exponentdiv(expwidth+1)) AND NOT(exponentdiv(expwidth+2))) OR
+                 (exponentdiv(expwidth+1) AND NOT(exponentdiv(expwidth+2)));
+  -- zero or negative
+  zerogen <= NOT(expzeronode(expwidth)) OR exponentdiv(expwidth+2);
+
+  setmanzero <= infinitygen OR zerogen OR dividebyzeroin;
+  setmanmax <= nanin;
+  setexpzero <= zerogen;
+  setexpmax <= nanin OR infinitygen OR dividebyzeroin;
+
+  pra: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signff <= '0';
+      nanff <= '0';
+      dividebyzeroff <= '0';
+      FOR k IN 1 TO manwidth LOOP
+        mantissaff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        exponentff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff <= signin;
+        nanff <= nanin;
+        dividebyzeroff <= dividebyzeroin;
+        FOR k IN 1 TO manwidth LOOP
+          mantissaff(k) <= (mantissadiv(k+1) AND NOT(setmanzero)) OR setmanmax;
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          exponentff(k) <= (exponentdiv(k) AND NOT(setexpzero)) OR setexpmax;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*** OUTPUTS ***
+  signout <= signff;
+  exponentout <= exponentff;
+  mantissaout <= mantissaff;
+  nanout <= nanff;
+  invalidout <= nanff;
+  dividebyzeroout <= dividebyzeroff;
+
+END rtl;
+
+)";
+}
+
+// The rounding output stages of the double reciprocal: the fraction plus
+// its round bit, a carry out of the fraction raising the exponent, then
+// the clamping of dp_divnornd.  The pipelined form registers its inputs
+// first.
+std::string vhdl_double_rounding_stage(bool pipe)
+{
+    const std::string entity = pipe ? "nfx_divrndpipe" : "nfx_divrnd";
+    std::string body = R"(BEGIN
+
+  gzv: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  roundmantissanode <= mantissadiv(manwidth+1 DOWNTO 2) + (zerovec(manwidth-1 DOWNTO 1) & mantissadiv(1));
+
+  --*** PREDICT MANTISSA OVERFLOW ***
+  overflowbitnode(1) <= mantissadiv(1);
+  gob: FOR k IN 2 TO manwidth+1 GENERATE
+    overflowbitnode(k) <= overflowbitnode(k-1) AND mantissadiv(k);
+  END GENERATE;
+
+  pra: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signff <= "00";
+      nanff <= "00";
+      dividebyzeroff <= "00";
+      FOR k IN 1 TO manwidth LOOP
+        mantissaoneff(k) <= '0';
+        mantissaff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth+2 LOOP
+        exponentoneff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        exponenttwoff(k) <= '0';
+      END LOOP;
+      manoverflowff <= '0';
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff(1) <= signin;
+        signff(2) <= signff(1);
+        nanff(1) <= nanin;
+        nanff(2) <= nanff(1);
+        dividebyzeroff(1) <= dividebyzeroin;
+        dividebyzeroff(2) <= dividebyzeroff(1);
+        mantissaoneff <= roundmantissanode;
+        FOR k IN 1 TO manwidth LOOP
+          mantissaff(k) <= (mantissaoneff(k) AND NOT(setmanzero)) OR setmanmax;
+        END LOOP;
+        exponentoneff <= exponentdiv;
+        manoverflowff <= overflowbitnode(manwidth+1);
+        FOR k IN 1 TO expwidth LOOP
+          exponenttwoff(k) <= (exponentnode(k) AND NOT(setexpzero)) OR setexpmax;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  exponentnode <= exponentoneff + (zerovec(expwidth+1 DOWNTO 1) & manoverflowff);
+
+  expmaxnode(1) <= exponentnode(1);
+  expzeronode(1) <= exponentnode(1);
+  gxa: FOR k IN 2 TO expwidth GENERATE
+    expmaxnode(k) <= expmaxnode(k-1) AND exponentnode(k);
+    expzeronode(k) <= expzeronode(k-1) OR exponentnode(k);
+  END GENERATE;
+
+  -- 2047 or more and not negative
+  infinitygen <= (expmaxnode(expwidth) AND NOT(exponentnode(expwidth+2))) OR
+                 (exponentnode(expwidth+1) AND NOT(exponentnode(expwidth+2)));
+  -- zero or negative
+  zerogen <= NOT(expzeronode(expwidth)) OR exponentnode(expwidth+2);
+
+  setmanzero <= infinitygen OR zerogen OR dividebyzeroff(1);
+  setmanmax <= nanff(1);
+  setexpzero <= zerogen;
+  setexpmax <= nanff(1) OR infinitygen OR dividebyzeroff(1);
+
+  --*** OUTPUTS ***
+  signout <= signff(2);
+  exponentout <= exponenttwoff;
+  mantissaout <= mantissaff;
+  nanout <= nanff(2);
+  invalidout <= nanff(2);
+  dividebyzeroout <= dividebyzeroff(2);
+
+END rtl;
+
+)";
+    std::string registered_inputs;
+    if (pipe) {
+        for (const char *port : {"signin", "exponentdiv", "mantissadiv", "nanin", "dividebyzeroin"})
+            body = replace_all(body, port, std::string(port) + "ff");
+        // The first stage only registers the inputs.
+        registered_inputs =
+            "  signal signinff, naninff, dividebyzeroinff : STD_LOGIC;\n"
+            "  signal exponentdivff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+            "  signal mantissadivff : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n";
+        body = replace_all(body, "\n  pra: PROCESS", R"(
+  pin: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signinff <= '0';
+      naninff <= '0';
+      dividebyzeroinff <= '0';
+      FOR k IN 1 TO expwidth+2 LOOP
+        exponentdivff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO manwidth+1 LOOP
+        mantissadivff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signinff <= signin;
+        naninff <= nanin;
+        dividebyzeroinff <= dividebyzeroin;
+        exponentdivff <= exponentdiv;
+        mantissadivff <= mantissadiv;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  pra: PROCESS)");
+    }
+    return context() +
+           inverse_banner("--", {"DOUBLE PRECISION DIVIDER - OUTPUT STAGE"}, pipe ? "NFX_DIVRNDPIPE.VHD" : "NFX_DIVRND.VHD",
+                          {"Function: Output Stage, Rounding"}, {},
+                          {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}) +
+           "\nENTITY " + entity + " IS\nPORT (\n" + OUTPUT_STAGE_PORTS + "END " + entity + ";\n\n" +
+           "ARCHITECTURE rtl OF " + entity + " IS\n\n"
+           "  constant expwidth : positive := 11;\n"
+           "  constant manwidth : positive := 52;\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n" + registered_inputs +
+           "  signal signff, nanff, dividebyzeroff : STD_LOGIC_VECTOR (2 DOWNTO 1);\n"
+           "  signal roundmantissanode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal mantissaoneff, mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal exponentnode : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+           "  signal exponentoneff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+           "  signal exponenttwoff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal overflowbitnode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
+           "  signal manoverflowff : STD_LOGIC;\n"
+           "  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal infinitygen, zerogen : STD_LOGIC;\n"
+           "  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;\n\n" + body;
+}
+
+std::string vhdl_nfx_divrnd() { return vhdl_double_rounding_stage(false); }
+
+std::string vhdl_nfx_divrndpipe() { return vhdl_double_rounding_stage(true); }
+
+std::string vhdl_dp_inv_core()
+{
+    return context() +
+           inverse_banner("--", {"DOUBLE PRECISION INVERSE - CORE"}, "DP_INV_CORE.VHD",
+                          {"Function: 54 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
+                          {"Notes: Latency = 19 + 2*Speed"}) +
+           "\nENTITY dp_inv_core IS\nGENERIC (\n"
+           "         doublespeed : integer := 0; -- 0/1\n"
+           "         doubleaccuracy : integer := 0; -- 0/1\n"
+           "         device : integer := 0; -- 0 = KRII, 1 = KRIII\n"
+           "         synthesize : integer := 1 -- 0/1\n"
+           "        );\nPORT (\n"
+           "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n"
+           "      divisor : IN STD_LOGIC_VECTOR (54 DOWNTO 1);\n\n"
+           "      quotient : OUT STD_LOGIC_VECTOR (55 DOWNTO 1)\n"
+           "     );\nEND dp_inv_core;\n\n"
+           "ARCHITECTURE rtl OF dp_inv_core IS\n\n"
+           "  -- KRII mullatency = doublespeed+5, KRIII/IV mullatency = 4\n"
+           "  constant mullatency : positive := doublespeed + 5 - device*(1+doublespeed);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal guessone, guessonevec : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal divisordel : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal scaleden : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal twonode, subscaleden : STD_LOGIC_VECTOR (55 DOWNTO 1);\n"
+           "  signal twoonenode : STD_LOGIC_VECTOR (55 DOWNTO 1);\n"
+           "  signal guessonevecnode, guessonevecdel, guessonedelnode : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal absoluteval, absolutevalff, absoluteff : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal absolutecarryff : STD_LOGIC;\n"
+           "  signal iteratenumnode : STD_LOGIC_VECTOR (72 DOWNTO 1);\n"
+           "  signal iteratenumff : STD_LOGIC_VECTOR (19 DOWNTO 1);\n"
+           "  signal iteratenum : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal muloutnode : STD_LOGIC_VECTOR (72 DOWNTO 1);\n\n" +
+           component_declaration("fp_div_est", {},
+                                 clocked_ports({"divisor : IN STD_LOGIC_VECTOR (19 DOWNTO 1)",
+                                                "invdivisor : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)"})) +
+           vhdl_fxmul_component() + vhdl_delay_component() +
+           component_declaration("dp_fxadd",
+                                 {"width : positive := 64", "pipes : positive := 1", "synthesize : integer := 0"},
+                                 clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
+                                                "carryin : IN STD_LOGIC",
+                                                "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"})) +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO 54 GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  invcore: fp_div_est
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisor(54 DOWNTO 36),
+            invdivisor=>guessone);
+
+  delinone: fp_del
+  GENERIC MAP (width=>54,pipes=>5)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>divisor,cc=>divisordel);
+
+  --**********************************
+  --*** ITERATION 0 - SCALE INPUTS ***
+  --**********************************
+
+  -- in level 5, out level 8+speed
+  mulscaleone: fp_fxmul
+  GENERIC MAP (widthaa=>54,widthbb=>18,widthcc=>54,pipes=>3+doublespeed,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>divisordel,databb=>guessone,
+            result=>scaleden);
+
+  --********************
+  --*** ITERATION 1 ***
+  --********************
+
+  twonode <= '1' & zerovec(54 DOWNTO 1);
+  subscaleden(55) <= '1';
+  gsa: FOR k IN 1 TO 54 GENERATE
+    subscaleden(k) <= NOT(scaleden(k));
+  END GENERATE;
+
+  -- in level 8+speed, out level 9+2*speed: 2 - scaled denominator
+  addtwoone: dp_fxadd
+  GENERIC MAP (width=>55,pipes=>doublespeed+1,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>twonode,bb=>subscaleden,carryin=>'1',
+            cc=>twoonenode);
+
+  guessonevecnode <= twoonenode(54 DOWNTO 1);
+
+  deloneone: fp_del
+  GENERIC MAP (width=>18,pipes=>4+2*doublespeed)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>guessone,cc=>guessonevec);
+
+  -- in level 9+2*speed, out level 12+3*speed
+  muloneone: fp_fxmul
+  GENERIC MAP (widthaa=>54,widthbb=>18,widthcc=>54,pipes=>3+doublespeed,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>guessonevecnode,databb=>guessonevec,
+            result=>guessonevecdel);
+
+  -- this is still correct, because (for positive), value will be 1.(17 zeros)error
+  gaa: FOR k IN 1 TO 36 GENERATE
+    absoluteval(k) <= scaleden(k) XOR NOT(scaleden(54));
+  END GENERATE;
+
+  pta: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO 36 LOOP
+        absolutevalff(k) <= '0';
+        absoluteff(k) <= '0';
+      END LOOP;
+      absolutecarryff <= '0';
+      FOR k IN 1 TO 19 LOOP
+        iteratenumff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        absolutevalff <= absoluteval; -- level 9+speed
+        absolutecarryff <= NOT(scaleden(54));
+        absoluteff <= absolutevalff + (zerovec(35 DOWNTO 1) & absolutecarryff); -- level 10+speed
+        iteratenumff <= iteratenumnode(72 DOWNTO 54) + (zerovec(18 DOWNTO 1) & iteratenumnode(53)); -- level 14+speed
+      END IF;
+    END IF;
+  END PROCESS;
+
+  -- in level 10+speed, out level 13+speed
+  mulonetwo: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>72,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>absoluteff,databb=>absoluteff,
+            result=>iteratenumnode);
+
+  -- 1 + error squared: the leading one, 34 zeros and the rounded top bits
+  iteratenum <= '1' & zerovec(34 DOWNTO 1) & iteratenumff;
+
+  gda: IF (doublespeed = 0) GENERATE
+    delonetwo: fp_del
+    GENERIC MAP (width=>54,pipes=>2)
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              aa=>guessonevecdel,cc=>guessonedelnode);
+  END GENERATE;
+  gdb: IF (doublespeed = 1) GENERATE
+    guessonedelnode <= guessonevecdel;
+  END GENERATE;
+
+  -- in level 14+speed, out level 19+2*speed (KRII) or 18+speed (KRIII)
+  mulout: fp_fxmul
+  GENERIC MAP (widthaa=>54,widthbb=>54,widthcc=>72,pipes=>mullatency,
+               accuracy=>doubleaccuracy,device=>device,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>guessonedelnode,databb=>iteratenum,
+            result=>muloutnode);
+
+  quotient <= muloutnode(71 DOWNTO 17);
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_dp_inv()
+{
+    return signed_context() +
+           inverse_banner("--", {COMPILER_TITLE}, "NFX_INV2X.VHD",
+                          {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
+                           continued_line("Uses new multiplier based inverse core"),
+                           continued_line("from floating point library")},
+                          {},
+                          {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
+                           "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
+                           "roundconvert*(1+doublespeed) (ieee)"}) +
+           "\nENTITY dp_inv IS\nGENERIC (\n"
+           "         roundconvert : integer := 0; -- global switch - round all ieee<=>x conversion when '1'\n"
+           "         doubleaccuracy : integer := 0; -- 0/1\n"
+           "         doublespeed : integer := 0; -- 0 = 1 multiplier per stage, 1 = 2 multipliers per stage\n"
+           "         device : integer := 0; -- 1 = ieee754 (1/u52/11)\n"
+           "         synthesize : integer := 1\n"
+           "        );\nPORT (\n" + IEEE_DOUBLE_INPUTS +
+           "      invalidout : OUT STD_LOGIC;\n"
+           "      dividebyzeroout : OUT STD_LOGIC\n"
+           "     );\nEND dp_inv;\n\n"
+           "ARCHITECTURE rtl OF dp_inv IS\n\n"
+           "  constant expwidth : positive := 11;\n"
+           "  constant manwidth : positive := 52;\n"
+           "  -- KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed\n"
+           "  constant coredepth : positive := 19 + 2*doublespeed - device*(1+doublespeed);\n\n"
+           "  type expfftype IS ARRAY (coredepth-1 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n\n"
+           "  signal expoffset : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+           "  signal divisornode : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal quotientnode : STD_LOGIC_VECTOR (55 DOWNTO 1);\n"
+           "  signal signinff : STD_LOGIC;\n"
+           "  signal signff : STD_LOGIC_VECTOR (coredepth-1 DOWNTO 1);\n"
+           "  signal mantissainff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal exponentinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal exponentff : expfftype;\n"
+           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expornode, expandnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal manorff, exporff, expandff : STD_LOGIC;\n"
+           "  signal zeroff, nanff : STD_LOGIC;\n"
+           "  signal zerodelff, nandelff : STD_LOGIC_VECTOR (coredepth-3 DOWNTO 1);\n\n" +
+           component_declaration("dp_inv_core",
+                                 {"doublespeed : integer := 0", "doubleaccuracy : integer := 0",
+                                  "device : integer := 0", "synthesize : integer := 1"},
+                                 clocked_ports({"divisor : IN STD_LOGIC_VECTOR (54 DOWNTO 1)",
+                                                "quotient : OUT STD_LOGIC_VECTOR (55 DOWNTO 1)"})) +
+           component_declaration("dp_divnornd", {}, output_stage_ports()) +
+           component_declaration("nfx_divrnd", {}, output_stage_ports()) +
+           component_declaration("nfx_divrndpipe", {}, output_stage_ports()) +
+           R"(BEGIN
+
+  expoffset <= "0001111111111";
+
+  divisornode <= '1' & mantissain & '0';
+
+  invcore: dp_inv_core
+  GENERIC MAP (doublespeed=>doublespeed,doubleaccuracy=>doubleaccuracy,
+               device=>device,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisornode,
+            quotient=>quotientnode);
+
+  pia: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signinff <= '0';
+      FOR k IN 1 TO manwidth LOOP
+        mantissainff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        exponentinff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO coredepth-1 LOOP
+        signff(k) <= '0';
+        FOR j IN 1 TO expwidth+2 LOOP
+          exponentff(k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+      manorff <= '0';
+      exporff <= '0';
+      expandff <= '0';
+      zeroff <= '0';
+      nanff <= '0';
+      FOR k IN 1 TO coredepth-3 LOOP
+        zerodelff(k) <= '0';
+        nandelff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signinff <= signin;
+        mantissainff <= mantissain;
+        exponentinff <= exponentin;
+        signff(1) <= signinff;
+        FOR k IN 2 TO coredepth-1 LOOP
+          signff(k) <= signff(k-1);
+        END LOOP;
+        -- 2046 - e in two steps, then delayed
+        exponentff(1)(expwidth+2 DOWNTO 1) <= expoffset - ("00" & exponentinff);
+        exponentff(2)(expwidth+2 DOWNTO 1) <= exponentff(1)(expwidth+2 DOWNTO 1) + expoffset;
+        FOR k IN 3 TO coredepth-2 LOOP
+          exponentff(k)(expwidth+2 DOWNTO 1) <= exponentff(k-1)(expwidth+2 DOWNTO 1);
+        END LOOP;
+        -- quotient always <1, so decrement exponent
+        exponentff(coredepth-1)(expwidth+2 DOWNTO 1) <= exponentff(coredepth-2)(expwidth+2 DOWNTO 1) - 1;
+        manorff <= manornode(manwidth);
+        exporff <= expornode(expwidth);
+        expandff <= expandnode(expwidth);
+        zeroff <= NOT(manorff) AND NOT(exporff);
+        nanff <= manorff AND expandff;
+        zerodelff(1) <= zeroff;
+        nandelff(1) <= nanff;
+        FOR k IN 2 TO coredepth-3 LOOP
+          zerodelff(k) <= zerodelff(k-1);
+          nandelff(k) <= nandelff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  manornode(1) <= mantissainff(1);
+  gma: FOR k IN 2 TO manwidth GENERATE
+    manornode(k) <= manornode(k-1) OR mantissainff(k);
+  END GENERATE;
+  expornode(1) <= exponentinff(1);
+  expandnode(1) <= exponentinff(1);
+  gea: FOR k IN 2 TO expwidth GENERATE
+    expornode(k) <= expornode(k-1) OR exponentinff(k);
+    expandnode(k) <= expandnode(k-1) AND exponentinff(k);
+  END GENERATE;
+
+  gna: IF (roundconvert = 0) GENERATE
+    norndout: dp_divnornd
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              signin=>signff(coredepth-1),
+              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),
+              mantissadiv=>quotientnode(53 DOWNTO 1),
+              nanin=>nandelff(coredepth-3),
+              dividebyzeroin=>zerodelff(coredepth-3),
+              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
+              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
+  END GENERATE;
+
+  gra: IF (roundconvert = 1 AND doublespeed = 0) GENERATE
+    rndout: nfx_divrnd
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              signin=>signff(coredepth-1),
+              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),
+              mantissadiv=>quotientnode(53 DOWNTO 1),
+              nanin=>nandelff(coredepth-3),
+              dividebyzeroin=>zerodelff(coredepth-3),
+              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
+              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
+  END GENERATE;
+
+  grb: IF (roundconvert = 1 AND doublespeed = 1) GENERATE
+    rndpipeout: nfx_divrndpipe
+    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+              signin=>signff(coredepth-1),
+              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),
+              mantissadiv=>quotientnode(53 DOWNTO 1),
+              nanin=>nandelff(coredepth-3),
+              dividebyzeroin=>zerodelff(coredepth-3),
+              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
+              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
+  END GENERATE;
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_dp_invsqr_core()
+{
+    return context() +
+           inverse_banner("--", {"DOUBLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "DP_INVSQR_CORE.VHD",
+                          {"Function: 54 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
+                          {}, {"Notes: Latency = 31 + 2*Speed", "1. Output is rounded already, LSB always 0"}) +
+           "\nENTITY dp_invsqr_core IS\nGENERIC (\n"
+           "         doublespeed : integer := 0; -- 0/1\n"
+           "         doubleaccuracy : integer := 0; -- 0/1\n"
+           "         device : integer := 0; -- 0 = KRII, 1 = KRIII\n"
+           "         synthesize : integer := 1 -- 0/1\n"
+           "        );\nPORT (\n"
+           "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n"
+           "      radicand : IN STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "      odd : IN STD_LOGIC;\n\n"
+           "      invroot : OUT STD_LOGIC_VECTOR (54 DOWNTO 1)\n"
+           "     );\nEND dp_invsqr_core;\n\n"
+           "ARCHITECTURE rtl OF dp_invsqr_core IS\n\n"
+           "  constant mullatency : positive := doublespeed + 5 - device*(1+doublespeed);\n"
+           "  -- level at which the 54 x 54 product arrives\n"
+           "  constant prodlevel : positive := 25 + doublespeed - device*(1+doublespeed);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal oddff : STD_LOGIC_VECTOR (25+doublespeed DOWNTO 1);\n"
+           "  signal scalenum, scalenumff : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal guess, scaledguess, guessdel : STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
+           "  signal multoneone : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal radicanddel, radicanddeldel : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal multonetwo : STD_LOGIC_VECTOR (37 DOWNTO 1);\n"
+           "  signal multonetwoff, suboneff : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal multonethr : STD_LOGIC_VECTOR (37 DOWNTO 1);\n"
+           "  signal guessonevec, guessonevecdel, guessonevecdeldel : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal multtwoone : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal multtwotwo : STD_LOGIC_VECTOR (72 DOWNTO 1);\n"
+           "  signal multtwotwoff : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal multtwothr : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
+           "  signal finaladdsubff : STD_LOGIC_VECTOR (4 DOWNTO 1);\n"
+           "  signal finaladdff : STD_LOGIC_VECTOR (55 DOWNTO 1);\n"
+           "  signal finalaa : STD_LOGIC_VECTOR (53 DOWNTO 1);\n"
+           "  signal finalnode : STD_LOGIC_VECTOR (53 DOWNTO 1);\n\n" +
+           component_declaration("fp_invsqr_est", {"synthesize : integer := 0"},
+                                 clocked_ports({"radicand : IN STD_LOGIC_VECTOR (19 DOWNTO 1)",
+                                                "invroot : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)"})) +
+           vhdl_fxmul_component() + vhdl_delay_component() +
+           component_declaration("dp_fxadd",
+                                 {"width : positive := 64", "pipes : positive := 1", "synthesize : integer := 0"},
+                                 clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
+                                                "carryin : IN STD_LOGIC",
+                                                "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"})) +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO 36 GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  look: fp_invsqr_est
+  GENERIC MAP (synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            radicand=>radicand(54 DOWNTO 36),
+            invroot=>guess);
+
+  -- mult by 1 (even exp) or by 2^-.5 (odd exp)
+  scalenum <= conv_std_logic_vector(185363,18) WHEN oddff(4) = '1' ELSE conv_std_logic_vector(262143,18);
+
+  poa: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO 25+doublespeed LOOP
+        oddff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO 18 LOOP
+        scalenumff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO 36 LOOP
+        multonetwoff(k) <= '0';
+        suboneff(k) <= '0';
+        multtwotwoff(k) <= '0';
+      END LOOP;
+      finaladdsubff <= "0000";
+      FOR k IN 1 TO 55 LOOP
+        finaladdff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        oddff(1) <= odd;
+        FOR k IN 2 TO 25+doublespeed LOOP
+          oddff(k) <= oddff(k-1);
+        END LOOP;
+        scalenumff <= scalenum;
+        -- invert here so that borrow can be added in simple expression
+        IF (oddff(12) = '1') THEN
+          multonetwoff <= NOT(multonetwo(36 DOWNTO 1));
+        ELSE
+          multonetwoff <= NOT(multonetwo(37 DOWNTO 2));
+        END IF;
+        suboneff <= ("11" & zerovec(34 DOWNTO 1)) + ('1' & multonetwoff(36 DOWNTO 2)) + multonetwoff(1);
+        -- error field: doesnt have to be near msb
+        FOR k IN 1 TO 36 LOOP
+          IF (oddff(prodlevel) = '1') THEN
+            multtwotwoff(k) <= multtwotwo(k+6) XOR multtwotwo(60);
+          ELSE
+            multtwotwoff(k) <= multtwotwo(k+7) XOR multtwotwo(60);
+          END IF;
+        END LOOP;
+        finaladdsubff(1) <= multtwotwo(60);
+        FOR k IN 2 TO 4 LOOP
+          finaladdsubff(k) <= finaladdsubff(k-1);
+        END LOOP;
+        -- if multwotwo > 1, subtwo negative, subtract multwothr from guessonevec
+        -- if multwotwo <= 1, subtwo positive, add multwothr to guessonevec
+        FOR k IN 1 TO 26 LOOP
+          finaladdff(k) <= multtwothr(k+10) XOR NOT(finaladdsubff(4));
+        END LOOP;
+        FOR k IN 27 TO 55 LOOP
+          finaladdff(k) <= NOT(finaladdsubff(4));
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*********************
+  --*** X' = X/2(3-YXX) ***
+  --*********************
+
+  -- in level 5, out level 7
+  mulscale: fp_fxmul
+  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>18,pipes=>2,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>guess,databb=>scalenumff,
+            result=>scaledguess);
+
+  -- in level 7, out level 9: XX
+  oneone: fp_fxmul
+  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>36,pipes=>2,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>scaledguess,databb=>scaledguess,
+            result=>multoneone);
+
+  deloneone: fp_del
+  GENERIC MAP (width=>54,pipes=>9)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>radicand,cc=>radicanddel);
+
+  delonetwo: fp_del
+  GENERIC MAP (width=>18,pipes=>7)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>scaledguess,cc=>guessdel);
+
+  -- in level 9, out level 12: YXX
+  onetwo: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>37,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>radicanddel(54 DOWNTO 19),databb=>multoneone,
+            result=>multonetwo);
+
+  -- in level 14, out level 17: X/2(3-YXX)
+  onethr: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>37,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>suboneff,databb=>guessdel,
+            result=>multonethr);
+
+  guessonevec <= multonethr(36 DOWNTO 1);
+
+  --*********************
+  --*** X' = X/2(3-YXX) ***
+  --*********************
+
+  deltwoone: fp_del
+  GENERIC MAP (width=>54,pipes=>11)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>radicanddel,cc=>radicanddeldel);
+
+  deltwotwo: fp_del
+  GENERIC MAP (width=>36,pipes=>9+doublespeed-device*(1+doublespeed))
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>guessonevec,cc=>guessonevecdel);
+
+  deltwothr: fp_del
+  GENERIC MAP (width=>36,pipes=>4)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>guessonevecdel,cc=>guessonevecdeldel);
+
+  -- in level 17, out level 20: XX
+  twoone: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>54,pipes=>3,
+               accuracy=>doubleaccuracy,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>guessonevec,databb=>guessonevec,
+            result=>multtwoone);
+
+  -- in level 20, out level 25+speed (KRII) or 24 (KRIII): YXX
+  twotwo: fp_fxmul
+  GENERIC MAP (widthaa=>54,widthbb=>54,widthcc=>72,pipes=>mullatency,
+               accuracy=>doubleaccuracy,device=>device,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>multtwoone,databb=>radicanddeldel,
+            result=>multtwotwo);
+
+  -- in level prodlevel+1, out level prodlevel+4: error times X
+  twothr: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>36,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>multtwotwoff,databb=>guessonevecdel,
+            result=>multtwothr);
+
+  finalaa <= guessonevecdeldel & zerovec(17 DOWNTO 1);
+
+  -- in level prodlevel+5, out level 31+2*speed (KRII) or 30+speed (KRIII)
+  final: dp_fxadd
+  GENERIC MAP (width=>53,pipes=>doublespeed+1,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>finalaa,bb=>finaladdff(55 DOWNTO 3),carryin=>finaladdff(2),
+            cc=>finalnode);
+
+  invroot <= finalnode & '0';
+
+END rtl;
+
+)";
+}
+
+std::string vhdl_dp_invsqr()
+{
+    return signed_context() +
+           inverse_banner("--", {COMPILER_TITLE}, "DP_INVSQR.VHD",
+                          {"Function: Internal format double inverse", continued_line("square root (unsigned mantissa)"),
+                           continued_line("Uses new multiplier based inverse square"),
+                           continued_line("root core from floating point library")},
+                          {}, {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}) +
+           "\nENTITY dp_invsqr IS\nGENERIC (\n"
+           "         doubleaccuracy : integer := 0; -- 0 = pruned multiplier, 1 = normal multiplier\n"
+           "         doublespeed : integer := 0; -- 0/1\n"
+           "         device : integer := 0;\n"
+           "         synthesize : integer := 1 -- 0/1\n"
+           "        );\nPORT (\n" + IEEE_DOUBLE_INPUTS +
+           "      invalidout : OUT STD_LOGIC\n"
+           "     );\nEND dp_invsqr;\n\n"
+           "ARCHITECTURE rtl OF dp_invsqr IS\n\n"
+           "  constant manwidth : positive := 52;\n"
+           "  constant expwidth : positive := 11;\n"
+           "  constant coredepth : positive := 31 + 2*doublespeed - device*(1+doublespeed);\n\n"
+           "  type expfftype IS ARRAY (coredepth+1 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal radicand : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal oddexponent : STD_LOGIC;\n"
+           "  signal invroot : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal signff : STD_LOGIC_VECTOR (coredepth+1 DOWNTO 1);\n"
+           "  signal expff : expfftype;\n"
+           "  signal manff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal nanclassff, infclassff : STD_LOGIC;\n"
+           "  signal nanff, infff : STD_LOGIC_VECTOR (coredepth-1 DOWNTO 1);\n\n" +
+           component_declaration("dp_invsqr_core",
+                                 {"doublespeed : integer := 0", "doubleaccuracy : integer := 0",
+                                  "device : integer := 0", "synthesize : integer := 1"},
+                                 clocked_ports({"radicand : IN STD_LOGIC_VECTOR (54 DOWNTO 1)", "odd : IN STD_LOGIC",
+                                                "invroot : OUT STD_LOGIC_VECTOR (54 DOWNTO 1)"})) +
+           R"(BEGIN
+
+  gza: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  offset <= "01111111111";
+
+  -- a biased exponent is odd when the unbiased one is even
+  radicand <= '1' & mantissain & '0';
+  oddexponent <= NOT(exponentin(1));
+
+  isqr: dp_invsqr_core
+  GENERIC MAP (doublespeed=>doublespeed,doubleaccuracy=>doubleaccuracy,
+               device=>device,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            radicand=>radicand,odd=>oddexponent,
+            invroot=>invroot);
+
+  manornode(1) <= maninff(1);
+  gmz: FOR k IN 2 TO manwidth GENERATE
+    manornode(k) <= manornode(k-1) OR maninff(k);
+  END GENERATE;
+  expornode(1) <= expinff(1);
+  expmaxnode(1) <= expinff(1);
+  gex: FOR k IN 2 TO expwidth GENERATE
+    expornode(k) <= expornode(k-1) OR expinff(k);
+    expmaxnode(k) <= expmaxnode(k-1) AND expinff(k);
+  END GENERATE;
+
+  ppa: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO manwidth LOOP
+        maninff(k) <= '0';
+        manff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        expinff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO coredepth+1 LOOP
+        signff(k) <= '0';
+        FOR j IN 1 TO expwidth LOOP
+          expff(k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+      nanclassff <= '0';
+      infclassff <= '0';
+      FOR k IN 1 TO coredepth-1 LOOP
+        nanff(k) <= '0';
+        infff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        maninff <= mantissain;
+        expinff <= exponentin;
+        signff(1) <= signin;
+        FOR k IN 2 TO coredepth+1 LOOP
+          signff(k) <= signff(k-1);
+        END LOOP;
+        -- 1022 - floor(E/2), E the unbiased exponent
+        expff(1)(expwidth DOWNTO 1) <= exponentin;
+        expff(2)(expwidth DOWNTO 1) <= expff(1)(expwidth DOWNTO 1) - offset;
+        expff(3)(expwidth DOWNTO 1) <= expff(2)(expwidth) & expff(2)(expwidth DOWNTO 2);
+        expff(4)(expwidth DOWNTO 1) <= offset - expff(3)(expwidth DOWNTO 1);
+        expff(5)(expwidth DOWNTO 1) <= expff(4)(expwidth DOWNTO 1) - 1;
+        FOR k IN 6 TO coredepth LOOP
+          expff(k)(expwidth DOWNTO 1) <= expff(k-1)(expwidth DOWNTO 1);
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          expff(coredepth+1)(k) <= expnode(k) OR nanff(coredepth-2) OR infff(coredepth-2);
+        END LOOP;
+        -- does not require rounding, output of core rounded already, LSB always 0
+        FOR k IN 1 TO manwidth LOOP
+          manff(k) <= (invroot(k+1) AND NOT(infff(coredepth-2))) OR nanff(coredepth-2);
+        END LOOP;
+        nanclassff <= signff(1) OR NOT(expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
+        infclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
+        nanff(1) <= nanclassff;
+        infff(1) <= infclassff;
+        FOR k IN 2 TO coredepth-1 LOOP
+          nanff(k) <= nanff(k-1);
+          infff(k) <= infff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  -- the core's sum reaches 2^53 only for a power of four: its leading bit
+  -- then reads 0, and the result is the next power of two
+  expnode <= expff(coredepth)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & NOT(invroot(54)));
+
+  --*** OUTPUTS ***
+  signout <= signff(coredepth+1);
+  exponentout <= expff(coredepth+1)(expwidth DOWNTO 1);
+  mantissaout <= manff;
+  nanout <= nanff(coredepth-1);
+  invalidout <= nanff(coredepth-1);
+
+END rtl;
+
+)";
+}
+
+namespace {
+
+const char *const MUL54_PORTS =
+    "PORT (\n"
+    "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n"
+    "      mulaa, mulbb : IN STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+    "      mulcc : OUT STD_LOGIC_VECTOR (72 DOWNTO 1)\n     );\n";
+
+// The four-cycle 54 x 54 multipliers of the Korvel III class: one
+// device multiplier whose 72-bit result port carries the top of the
+// product.  The pruned form keeps every partial product.
+std::string four_cycle_mul54(const std::string &entity, const std::string &function)
+{
+    return "\nLIBRARY ieee;\nLIBRARY lpm;\nUSE lpm.all;\nUSE ieee.std_logic_1164.all;\n\n" +
+           inverse_banner("--", {LIBRARY_TITLE_TEXT}, to_upper_case(entity) + ".VHD",
+                          {"Function: 4 pipeline stage unsigned 54", continued_line("bit multiplier, 72 bit output"),
+                           function}) +
+           "\nENTITY " + entity + " IS\n" + MUL54_PORTS + "END " + entity + ";\n\n"
+           "ARCHITECTURE syn OF " + entity + " IS\n\n"
+           "  COMPONENT lpm_mult\n  GENERIC (\n"
+           "           lpm_hint : STRING;\n           lpm_pipeline : NATURAL;\n"
+           "           lpm_representation : STRING;\n           lpm_type : STRING;\n"
+           "           lpm_widtha : NATURAL;\n           lpm_widthb : NATURAL;\n           lpm_widthp : NATURAL\n"
+           "          );\n  PORT (\n"
+           "        dataa : IN STD_LOGIC_VECTOR (lpm_widtha-1 DOWNTO 0);\n"
+           "        datab : IN STD_LOGIC_VECTOR (lpm_widthb-1 DOWNTO 0);\n"
+           "        clken : IN STD_LOGIC;\n        aclr : IN STD_LOGIC;\n        clock : IN STD_LOGIC;\n"
+           "        result : OUT STD_LOGIC_VECTOR (lpm_widthp-1 DOWNTO 0)\n"
+           "       );\n  END COMPONENT;\n\n"
+           "BEGIN\n\n"
+           "  lpm_mult_component : lpm_mult\n  GENERIC MAP (\n"
+           "               lpm_hint => \"MAXIMIZE_SPEED=5\",\n               lpm_pipeline => 4,\n"
+           "               lpm_representation => \"UNSIGNED\",\n               lpm_type => \"LPM_MULT\",\n"
+           "               lpm_widtha => 54,\n               lpm_widthb => 54,\n               lpm_widthp => 72\n"
+           "              )\n  PORT MAP (\n"
+           "            dataa => mulaa,\n            datab => mulbb,\n            clken => enable,\n"
+           "            aclr => reset,\n            clock => sysclk,\n            result => mulcc\n"
+           "           );\n\nEND syn;\n\n";
+}
+
+}  // namespace
+
+std::string vhdl_fp_mul54us_3xs() { return four_cycle_mul54("fp_mul54us_3xs", "3XS: Korvel 3, synthesizeable"); }
+
+std::string vhdl_fp_mul54us_38s()
+{
+    return four_cycle_mul54("fp_mul54us_38s", "38S: Korvel 3, synthesizeable, not pruned");
+}
+
+// The pruned Korvel II form: the nine-multiplier core, whose upper 72
+// bits are exact.
+std::string vhdl_fp_mul54us_28s()
+{
+    return context() +
+           inverse_banner("--", {LIBRARY_TITLE_TEXT}, "FP_MUL54US_28S.VHD",
+                          {"Function: 5/6 pipeline stage unsigned 54", continued_line("bit multiplier, 72 bit output"),
+                           "28S: Korvel 2, synthesizeable, not pruned"}) +
+           "\nENTITY fp_mul54us_28s IS\nGENERIC (latency : positive := 5); -- 5 or 6\n" + MUL54_PORTS +
+           "END fp_mul54us_28s;\n\n"
+           "ARCHITECTURE syn OF fp_mul54us_28s IS\n\n" +
+           component_declaration("fp_mul54us_29s", {"latency : positive := 5"},
+                                 clocked_ports({"mulaa, mulbb : IN STD_LOGIC_VECTOR (54 DOWNTO 1)",
+                                                "mulcc : OUT STD_LOGIC_VECTOR (72 DOWNTO 1)"})) +
+           "BEGIN\n\n"
+           "  mulcore: fp_mul54us_29s\n  GENERIC MAP (latency=>latency)\n"
+           "  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+           "            mulaa=>mulaa,mulbb=>mulbb,\n            mulcc=>mulcc);\n\n"
+           "END syn;\n\n";
+}
+
+// The behavioural 54 x 54 multiplier: operands registered, then the upper
+// 72 bits of the product through latency - 1 registers.  Neither the
+// device class nor pruning changes the result.
+std::string vhdl_fp_mul54usb()
+{
+    return context() +
+           inverse_banner("--", {LIBRARY_TITLE_TEXT}, "FP_MUL54USB.VHD",
+                          {"Function: 4/5/6 pipeline stage unsigned 54", continued_line("bit multiplier, 72 bit output"),
+                           continued_line("(behavioral)")}) +
+           "\nENTITY fp_mul54usb IS\nGENERIC (\n"
+           "         latency : positive := 5; -- 4, 5 or 6\n"
+           "         device : integer := 0; -- 0 = KRII, 1 = KRIII/IV\n"
+           "         prune : integer := 0 -- 0 = pruned multiplier, 1 = normal multiplier\n"
+           "        );\nPORT (\n"
+           "      sysclk : IN STD_LOGIC;\n      reset : IN STD_LOGIC;\n      enable : IN STD_LOGIC;\n"
+           "      aa, bb : IN STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "      cc : OUT STD_LOGIC_VECTOR (72 DOWNTO 1)\n     );\nEND fp_mul54usb;\n\n"
+           "ARCHITECTURE rtl OF fp_mul54usb IS\n\n"
+           "  type pipetype IS ARRAY (latency-1 DOWNTO 1) OF STD_LOGIC_VECTOR (72 DOWNTO 1);\n\n"
+           "  signal aaff, bbff : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
+           "  signal mulnode : STD_LOGIC_VECTOR (108 DOWNTO 1);\n"
+           "  signal mulff : pipetype;\n\n"
+           "BEGIN\n\n"
+           "  mulnode <= aaff * bbff;\n\n"
+           "  pma: PROCESS (sysclk, reset)\n  BEGIN\n    IF (reset = '1') THEN\n"
+           "      aaff <= conv_std_logic_vector (0,54);\n"
+           "      bbff <= conv_std_logic_vector (0,54);\n"
+           "      FOR k IN 1 TO latency-1 LOOP\n        mulff(k) <= conv_std_logic_vector (0,72);\n      END LOOP;\n"
+           "    ELSIF (rising_edge(sysclk)) THEN\n      IF (enable = '1') THEN\n"
+           "        aaff <= aa;\n        bbff <= bb;\n"
+           "        mulff(1) <= mulnode(108 DOWNTO 37);\n"
+           "        FOR k IN 2 TO latency-1 LOOP\n          mulff(k) <= mulff(k-1);\n        END LOOP;\n"
+           "      END IF;\n    END IF;\n  END PROCESS;\n\n"
+           "  cc <= mulff(latency-1);\n\nEND rtl;\n\n";
+}
+
+}  // namespace mrvfpc_lib
