@@ -320,6 +320,33 @@ TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
   }
 }
 
+// A port variable named like a signal the writer declares itself would
+// make the file unreadable to the HDL tools: the compilation is refused.
+// VHDL names meet whatever their case; the Verilog loop counter k is free
+// in VHDL.
+TEST(WrittenText, PortsNamedLikeTheWritersOwnSignalsAreRefused) {
+  const struct {
+    const char* name;
+    bool vhdl_refused;
+    bool verilog_refused;
+  } cases[] = {
+      {"reset", true, true},    {"Enable", true, false}, {"startff", true, true},
+      {"startout", true, true}, {"k", false, true},      {"kk", false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool verilog : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (verilog ? " -vlg" : ""));
+      const std::string n = c.name;
+      Written w = write("w", "float a, " + n + ", y;\nvoid main() {\ny = a * " + n + ";\n}\n", {}, verilog);
+      const bool refused = verilog ? c.verilog_refused : c.vhdl_refused;
+      EXPECT_EQ(w.run.status, refused ? 1 : 0) << w.run.out;
+      EXPECT_EQ(w.produced.empty(), refused);
+      const std::string message = "EMIT5: The variable " + n + " has the name of a signal of the datapath\n";
+      EXPECT_EQ(w.run.out.find(message) != std::string::npos, refused) << w.run.out;
+    }
+  }
+}
+
 // No double-precision core has a mantissa multiplier for the Korvel V
 // setting: its products, reciprocals and inverse square roots are refused,
 // while its sums and single-precision dot products are written.
