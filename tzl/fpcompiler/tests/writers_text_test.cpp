@@ -142,7 +142,7 @@ TEST(WrittenText, ConstantsAreEncodedInTheFormTheirCoreReads) {
        "  const####(64 DOWNTO 33) <= conv_std_logic_vector(1072693248,32);  -- IEEE Double\n"
        "  const####(32 DOWNTO 1) <= conv_std_logic_vector(0,32);  -- IEEE Double\n",
        nullptr},
-      {"long k; float a, b, y;\nvoid main() {\nlong t;\nt = -3.7; k = t; y = a * b;\n}\n", {},
+      {"long n; float a, b, y;\nvoid main() {\nlong t;\nt = -3.7; n = t; y = a * b;\n}\n", {},
        "32", "  const####(32 DOWNTO 1) <= conv_std_logic_vector(-3,32);  -- Long\n\n",
        "  assign const####[32 : 1] = 32'd4294967293;  // Long\n\n"},
   };
