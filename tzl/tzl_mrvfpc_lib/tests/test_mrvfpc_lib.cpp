@@ -196,7 +196,11 @@ TEST_P(MrvfpcLibDecision, LeavesOrRewritesTheFile)
         EXPECT_TRUE(starts_with(text.substr(markers.size()), "\nLIBRARY ieee;\n"));
         const std::string tail = "END rtl;\n\n";
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-        EXPECT_EQ(text.find("ENTITY nfx_scmul3236") != std::string::npos, rows.find('I') != std::string::npos);
+        // The single normaliser's rescaler opens the inverse section, or
+        // closes a file without it: once in every file.
+        const size_t scmul = text.find("ENTITY nfx_scmul3236");
+        EXPECT_NE(scmul, std::string::npos);
+        EXPECT_EQ(text.find("ENTITY nfx_scmul3236", scmul + 1), std::string::npos);
     }
 }
 
