@@ -2,6 +2,7 @@
 // datapath writers.
 #include "emit_common.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,19 +13,26 @@
 
 namespace fpc::emit {
 
+const std::vector<LibraryCore>& library_cores() {
+  static const std::vector<LibraryCore> cores = {
+      {"nfx_alufp1x", "nfx_alufp1x"},   {"nfx_alufp1_dot", "nfx_alufp1_dot"},
+      {"nfx_mulfp1x", "nfx_mulfp1x"},   {"nfx_mulfp1_dot", "nfx_mulfp1_dot"},
+      {"nfx_normfp1x", "nfx_normfp1x"}, {"nfx_alufp2x", "nfx_alufp2x"},
+      {"nfx_mulfp2x", "nfx_mulfp2x"},   {"nfx_normfp2x", "nfx_normfp2x"},
+      {"nfx_delay", "nfx_delay"},       {"castftox", "nfx_castftox"},
+      {"castxtof", "nfx_castxtof"},     {"castdtoy", "nfx_castdtoy"},
+      {"castytod", "nfx_castytod"},     {"fp_inv", "fp_inv"},
+      {"fp_invsqr", "fp_invsqr"},       {"dp_inv", "dp_inv"},
+      {"dp_invsqr", "dp_invsqr"},
+  };
+  return cores;
+}
+
 namespace {
 
-// Cores of the core library, by the core name the optimiser sets.
-const char* const kLibraryCores[] = {
-    "nfx_alufp1x", "nfx_alufp1_dot", "nfx_mulfp1x", "nfx_mulfp1_dot", "nfx_normfp1x",
-    "nfx_alufp2x", "nfx_mulfp2x",    "nfx_normfp2x", "nfx_delay",     "castftox",
-    "castxtof",    "castdtoy",       "castytod",     "fp_inv",        "fp_invsqr",
-    "dp_inv",      "dp_invsqr",
-};
-
 bool in_library(const std::string& core) {
-  for (const char* name : kLibraryCores)
-    if (core == name) return true;
+  for (const LibraryCore& c : library_cores())
+    if (core == c.core) return true;
   return false;
 }
 
@@ -199,6 +207,22 @@ bool is_pass_through(const Node& node) {
          !nfx_is_sink(node) && node.attributes.core_name.empty();
 }
 
+namespace {
+
+// Whether a port named `name` would meet a name the writer declares itself:
+// the clock and control ports, the start pipeline and, in Verilog, its loop
+// counter.  VHDL names are compared without regard to case.
+bool writer_name(const std::string& name, bool verilog) {
+  std::string key = name;
+  if (!verilog)
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* own : {"sysclk", "reset", "enable", "startin", "startout", "startff"})
+    if (key == own) return true;
+  return verilog && key == "k";
+}
+
+}  // namespace
+
 void check_datapath(Compilation& cc) {
   if (cc.parse_errors != 0) return;
   const NodePool& pool = cc.pool;
@@ -207,6 +231,9 @@ void check_datapath(Compilation& cc) {
     const Node& n = pool[i];
     if (!n.in_use || n.attributes.removed) continue;
     outputs = outputs || is_output_port(n);
+    if ((is_input_port(n) || is_output_port(n)) && writer_name(n.name, cc.settings.verilog_output != 0))
+      nfx_fatal(cc, cc.out, "EMIT5: The variable " + n.name + " has the name of a signal of the datapath",
+                true);
     if (n.variable) continue;
     if (!in_library(n.attributes.core_name) ||
         (cc.settings.device_target == 2 && needs_double_mantissa_multiplier(n.attributes.core_name)))

@@ -29,9 +29,19 @@ bool is_output_port(const Node& node);
 // Node whose signal is a plain copy of its input: aliases and variables.
 bool is_pass_through(const Node& node);
 
+// The cores of the core library that the writers instantiate: the core
+// name the optimiser sets and the entity or module written for it.  A
+// graph that needs any other core is refused (check_datapath).
+struct LibraryCore {
+  const char* core;
+  const char* entity;
+};
+const std::vector<LibraryCore>& library_cores();
+
 // Ends the compilation with a message when the graph cannot be written as
 // a working datapath: an operation without a core of the core library, no
-// output, or no pipeline stage.  A compilation with syntax errors is not
+// output, no pipeline stage, or a port variable named like one of the
+// writer's own signals.  A compilation with syntax errors is not
 // checked: it fails anyway, after its report.
 void check_datapath(Compilation& cc);
 

@@ -142,7 +142,7 @@ TEST(WrittenText, ConstantsAreEncodedInTheFormTheirCoreReads) {
        "  const####(64 DOWNTO 33) <= conv_std_logic_vector(1072693248,32);  -- IEEE Double\n"
        "  const####(32 DOWNTO 1) <= conv_std_logic_vector(0,32);  -- IEEE Double\n",
        nullptr},
-      {"long k; float a, b, y;\nvoid main() {\nlong t;\nt = -3.7; k = t; y = a * b;\n}\n", {},
+      {"long n; float a, b, y;\nvoid main() {\nlong t;\nt = -3.7; n = t; y = a * b;\n}\n", {},
        "32", "  const####(32 DOWNTO 1) <= conv_std_logic_vector(-3,32);  -- Long\n\n",
        "  assign const####[32 : 1] = 32'd4294967293;  // Long\n\n"},
   };
@@ -287,12 +287,29 @@ TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
       {"k = m / n;", "EMIT1: The core library has no core for the operation / (Long)\n"},
       {"y = m + a;", "EMIT1: The core library has no core for the conversion castltox\n"},
       {"y = ldexp(a, 2);", "EMIT1: The core library has no core for the operation ldexp (Float, core fp_ldexp)\n"},
+      // Every other operation and conversion without a library core.
+      {"y = exp(a);", "EMIT1: The core library has no core for the operation exp (Float, core fp_exp)\n"},
+      {"y = log(a);", "EMIT1: The core library has no core for the operation log (Float, core fp_log)\n"},
+      {"y = fabs(a);", "EMIT1: The core library has no core for the operation fabs (Float, core fp_fabs)\n"},
+      {"y = -a;", "EMIT1: The core library has no core for the operation negate (Float, core fp_neg)\n"},
+      {"z = sqrt(c);", "EMIT1: The core library has no core for the operation sqrt (Double, core dp_sqr)\n"},
+      {"z = exp(c);", "EMIT1: The core library has no core for the operation exp (Double, core dp_exp)\n"},
+      {"z = log(c);", "EMIT1: The core library has no core for the operation log (Double, core dp_log)\n"},
+      {"z = ldexp(c, 2);", "EMIT1: The core library has no core for the operation ldexp (Double, core dp_ldexp)\n"},
+      {"z = fabs(c);", "EMIT1: The core library has no core for the operation fabs (Double, core dp_fabs)\n"},
+      {"z = -c;", "EMIT1: The core library has no core for the operation negate (Double, core dp_neg)\n"},
+      {"z = c / d;", "EMIT1: The core library has no core for the operation / (YDouble, core nfx_divfp2x)\n"},
+      {"k = m - n;", "EMIT1: The core library has no core for the operation - (Long, core nfx_alulong)\n"},
+      {"z = a;", "EMIT1: The core library has no core for the conversion castftod\n"},
+      {"y = c;", "EMIT1: The core library has no core for the conversion castdtof\n"},
+      {"z = a + c;", "EMIT1: The core library has no core for the conversion castftoy\n"},
+      {"k = c;", "EMIT1: The core library has no core for the conversion castdtol\n"},
       {"y = a;", "EMIT3: The datapath has no pipeline stage (maximum latency 0)\n"},
       {"", "EMIT2: The datapath has no output\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    Written w = write("r", std::string("float a, b, y;\nlong m, n, k;\nvoid main() {\n") + c.body +
+    Written w = write("r", std::string("float a, b, y;\ndouble c, d, z;\nlong m, n, k;\nvoid main() {\n") + c.body +
                                "\n}\n");
     EXPECT_EQ(w.run.status, 1);
     EXPECT_TRUE(w.produced.empty());
@@ -300,6 +317,33 @@ TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
     const std::string tail = std::string("EMIT CODE  ***\n********************\n\n") + c.message;
     ASSERT_GE(out.size(), tail.size()) << out;
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  }
+}
+
+// A port variable named like a signal the writer declares itself would
+// make the file unreadable to the HDL tools: the compilation is refused.
+// VHDL names meet whatever their case; the Verilog loop counter k is free
+// in VHDL.
+TEST(WrittenText, PortsNamedLikeTheWritersOwnSignalsAreRefused) {
+  const struct {
+    const char* name;
+    bool vhdl_refused;
+    bool verilog_refused;
+  } cases[] = {
+      {"reset", true, true},    {"Enable", true, false}, {"startff", true, true},
+      {"startout", true, true}, {"k", false, true},      {"kk", false, false},
+  };
+  for (const auto& c : cases) {
+    for (bool verilog : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (verilog ? " -vlg" : ""));
+      const std::string n = c.name;
+      Written w = write("w", "float a, " + n + ", y;\nvoid main() {\ny = a * " + n + ";\n}\n", {}, verilog);
+      const bool refused = verilog ? c.verilog_refused : c.vhdl_refused;
+      EXPECT_EQ(w.run.status, refused ? 1 : 0) << w.run.out;
+      EXPECT_EQ(w.produced.empty(), refused);
+      const std::string message = "EMIT5: The variable " + n + " has the name of a signal of the datapath\n";
+      EXPECT_EQ(w.run.out.find(message) != std::string::npos, refused) << w.run.out;
+    }
   }
 }
 

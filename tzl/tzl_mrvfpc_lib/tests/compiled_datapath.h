@@ -22,9 +22,14 @@
 
 namespace mrvfpc_lib_testing {
 
-// Runs the compiler in `dir` on `program`; the text it printed.
-inline std::string compile(const hdl_testing::ScratchDir &dir, const std::string &base, const std::string &program,
-                    const std::vector<std::string> &options)
+struct Compiled {
+    int status = -1;  // the compiler's exit code
+    std::string log;  // what it printed
+};
+
+// Runs the compiler in `dir` on `program`.
+inline Compiled compile_program(const hdl_testing::ScratchDir &dir, const std::string &base,
+                                const std::string &program, const std::vector<std::string> &options)
 {
     dir.write(base + ".c", program);
     std::vector<std::string> args = {"tzl_mrvfpc", base + ".c"};
@@ -46,11 +51,23 @@ inline std::string compile(const hdl_testing::ScratchDir &dir, const std::string
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Compiled result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str();
+    result.log = text.str();
+    return result;
+}
+
+// Runs the compiler in `dir` on `program`, which it must accept; the text
+// it printed.
+inline std::string compile(const hdl_testing::ScratchDir &dir, const std::string &base, const std::string &program,
+                           const std::vector<std::string> &options)
+{
+    const Compiled c = compile_program(dir, base, program, options);
+    EXPECT_EQ(c.status, 0) << c.log;
+    return c.log;
 }
 
 inline unsigned printed_latency(const std::string &log)

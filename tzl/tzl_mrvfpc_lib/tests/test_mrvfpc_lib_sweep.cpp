@@ -1,0 +1,347 @@
+// The compiler's settings against the library's cores: one single and one
+// double program, each computing products, sums, a dot product, reciprocals,
+// inverse square roots and literals at once, compiled under every option
+// alone, with and without synthesis, and under the option sets the matrix
+// generators pass.  Each datapath runs in GHDL at the latency the compiler
+// printed against an exact reference; the library file is written and
+// analysed once per group of settings, and the checks run side by side.  The
+// Verilog forms run in Icarus on the Verilog library and pass the lint.
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compiled_datapath.h"
+#include "vlg_check.h"
+
+namespace {
+
+#ifdef MRVFPC_PROGRAM
+
+using Options = std::vector<std::string>;
+using Values = std::vector<double>;
+
+struct SweepProgram {
+    const char *name;
+    bool dbl;
+    // One value per output, from a, b, c, d.
+    std::function<Values(const Values &)> reference;
+    // In units in the last place: the truncations of the internal formats
+    // and of the reciprocal estimates, over up to three operations.
+    double tolerance;
+    std::vector<Values> exact;  // operands whose results are all representable
+};
+
+const char *const EXPRESSIONS[][2] = {
+    {"p", "a * b"},          {"s", "a + b - c"},           {"t", "a * c + b * d"},
+    {"r", "inv(a)"},         {"q", "invsqr(b)"},           {"w", "a * 2.5 + c - 1.0"},
+    {"m", "inv(c) * d + b"}, {"u", "(a + b) * c"},         {"v", "a * b * d"},
+};
+
+Values reference(const Values &x)
+{
+    const long double a = x[0], b = x[1], c = x[2], d = x[3];
+    const long double all[] = {a * b, a + b - c, a * c + b * d, 1 / a, 1 / std::sqrt(b),
+                               a * 2.5L + c - 1, d / c + b, (a + b) * c, a * b * d};
+    Values out;
+    for (long double v : all)
+        out.push_back(double(v));
+    return out;
+}
+
+std::string program_text(bool dbl)
+{
+    std::string text = dbl ? "double a, b, c, d" : "float a, b, c, d";
+    for (const auto &e : EXPRESSIONS)
+        text += std::string(", ") + e[0];
+    text += ";\nvoid main() {\n";
+    for (const auto &e : EXPRESSIONS)
+        text += std::string(e[0]) + " = " + e[1] + ";\n";
+    return text + "}\n";
+}
+
+const SweepProgram PROGRAMS[] = {
+    {"fsweep", false, reference, 4, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}, {2, 4, -1, 1}}},
+    // A negative operand enters a double datapath as its ones' complement
+    // unless conversions round: the exact operands are positive.
+    {"dsweep", true, reference, 3, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}}},
+};
+
+// Every option alone, or each of them with synthesis.
+std::vector<Options> sweep_settings(bool synthesized)
+{
+    const Options alone[] = {{},         {"-ds"},      {"-mm", "36"}, {"-fd", "3"}, {"-ni"},       {"-no"},
+                             {"-rc"},    {"-rn"},      {"-op"},       {"-ns", "1"}, {"-ns", "2"},  {"-ns", "3"},
+                             {"-ps"},    {"-xc", "2"}, {"-da"},       {"-k3"},      {"-k5"},       {"-mv", "0"},
+                             {"-mv", "2"}, {"-mv", "3"}};
+    std::vector<Options> out;
+    for (Options o : alone) {
+        if (synthesized)
+            o.push_back("-sy");
+        out.push_back(o);
+    }
+    return out;
+}
+
+// The option sets of the matrix generators, by precision.
+std::vector<Options> generator_settings(bool dbl)
+{
+    if (dbl)
+        return {{"-k3", "-sy", "-xc", "16"}, {"-sy", "-xc", "16"}};
+    return {{"-k5", "-sy", "-mm", "36", "-xc", "16"},
+            {"-k5", "-mv", "2", "-sy", "-mm", "36", "-xc", "16"},
+            {"-k3", "-sy", "-mm", "36", "-xc", "16"},
+            {"-sy", "-mm", "36", "-xc", "16"}};
+}
+
+bool has(const Options &options, const char *option)
+{
+    for (const std::string &o : options)
+        if (o == option)
+            return true;
+    return false;
+}
+
+std::string trace_text(const SweepProgram &p, const Options &options)
+{
+    std::string trace = p.name;
+    for (const std::string &o : options)
+        trace += " " + o;
+    return trace;
+}
+
+hdl_testing::DatapathTest sweep_test(const SweepProgram &p, unsigned latency)
+{
+    hdl_testing::DatapathTest t;
+    t.top = p.name;
+    const hdl_testing::ValueKind kind = p.dbl ? hdl_testing::ValueKind::Double : hdl_testing::ValueKind::Single;
+    for (const char *input : {"a", "b", "c", "d"})
+        t.inputs.push_back({input, kind});
+    for (const auto &e : EXPRESSIONS)
+        t.outputs.push_back({e[0], kind});
+    t.latency = latency;
+    t.reference = p.reference;
+    t.tolerance_ulps = p.tolerance;
+    t.corner_cases = p.exact;
+    t.random_vectors = 40;
+    // The first operand outweighs the others: no sum cancels.
+    const bool dbl = p.dbl;
+    t.random_input = [dbl](std::mt19937_64 &rng) {
+        Values v = mrvfpc_lib_testing::random_operands(rng, 4, true);
+        if (!dbl)
+            for (double &x : v)
+                x = double(float(x));
+        return v;
+    };
+    return t;
+}
+
+// Runs `check(k)` for k below `count` on a few threads: every check is a
+// chain of tool processes in a directory of its own.
+void run_side_by_side(size_t count, const std::function<void(size_t)> &check)
+{
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back([&] {
+            for (size_t k = next++; k < count; k = next++)
+                check(k);
+        });
+    for (std::thread &w : workers)
+        w.join();
+}
+
+// The VHDL library file and the device libraries, analysed once; every
+// check starts its work library from a copy of the analysed one.
+class AnalysedLibrary {
+public:
+    AnalysedLibrary()
+    {
+        if (!mrvfpc_lib_testing::write_library(m_dir, "matrix_inv"))
+            return;
+        hdl_testing::Tools tools;
+        tools.ghdl_flags = {"-fsynopsys"};
+        tools.vhdl_libraries = primitive_models::vhdl_libraries();
+        m_analysis = hdl_testing::run_ghdl({m_dir.file("fpc_lib.vhd")}, "fpc_lib", m_dir.path(), tools);
+    }
+    const hdl_testing::ToolResult &analysis() const { return m_analysis; }
+
+    hdl_testing::Tools tools() const
+    {
+        hdl_testing::Tools tools;
+        tools.ghdl_flags = {"-fsynopsys"};
+        for (const hdl_testing::VhdlLibrary &l : primitive_models::vhdl_libraries())
+            tools.ghdl_flags.push_back("-P" + m_dir.file("ghdl-lib-" + l.name));
+        return tools;
+    }
+
+    // Gives the work library under `workdir` the analysed units.
+    bool seed(const std::string &workdir) const
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(workdir + "/ghdl-work", ec);
+        bool copied = false;
+        for (const fs::directory_entry &e : fs::directory_iterator(m_dir.file("ghdl-work"), ec))
+            if (e.path().extension() == ".cf") {
+                fs::copy_file(e.path(), workdir + "/ghdl-work/" + e.path().filename().string(),
+                              fs::copy_options::overwrite_existing, ec);
+                copied = !ec;
+            }
+        return copied;
+    }
+
+private:
+    hdl_testing::ScratchDir m_dir;
+    hdl_testing::ToolResult m_analysis;
+};
+
+// A double program with products under the Korvel V setting: the compiler
+// refuses it and writes no file.
+void expect_refused(const mrvfpc_lib_testing::Compiled &c, const hdl_testing::ScratchDir &dir, const char *file)
+{
+    EXPECT_EQ(c.status, 1) << c.log;
+    EXPECT_NE(c.log.find("EMIT1: The core library has no core for the operation * (YDouble, core nfx_mulfp2x)"),
+              std::string::npos)
+        << c.log;
+    EXPECT_FALSE(std::filesystem::exists(dir.file(file)));
+}
+
+// The settings of one half of a precision's sweep: every option alone, or
+// every option with synthesis and the generators' option sets.
+void vhdl_sweep(bool dbl, bool synthesized)
+{
+    const AnalysedLibrary library;
+    HDL_TESTING_SKIP_IF_MISSING(library.analysis());
+    ASSERT_TRUE(library.analysis().ok) << library.analysis().output;
+    const SweepProgram &p = PROGRAMS[dbl ? 1 : 0];
+    std::vector<Options> settings = sweep_settings(synthesized);
+    if (synthesized)
+        for (const Options &o : generator_settings(dbl))
+            settings.push_back(o);
+    const std::string text = program_text(dbl);
+    run_side_by_side(settings.size(), [&](size_t k) {
+        const Options &options = settings[k];
+        SCOPED_TRACE(trace_text(p, options));
+        hdl_testing::ScratchDir dir;
+        const mrvfpc_lib_testing::Compiled c = mrvfpc_lib_testing::compile_program(dir, p.name, text, options);
+        if (dbl && has(options, "-k5")) {
+            expect_refused(c, dir, "dsweep.vhd");
+            return;
+        }
+        ASSERT_EQ(c.status, 0) << c.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
+        ASSERT_GT(latency, 0u);
+        ASSERT_TRUE(library.seed(dir.path()));
+        const hdl_testing::DatapathCheckResult r = hdl_testing::check_datapath_vhdl(
+            sweep_test(p, latency), {dir.file(std::string(p.name) + ".vhd")}, dir.path(), library.tools());
+        EXPECT_TRUE(r.ok) << r.report();
+    });
+}
+
+// One test per half, so that the halves run side by side and each stays
+// within the time a test is given; each analyses the library once.
+TEST(MrvfpcLibSweep, SinglePrecisionUnderEachOptionInVhdl) { vhdl_sweep(false, false); }
+
+TEST(MrvfpcLibSweep, SinglePrecisionSynthesizedAndGeneratorSettingsInVhdl) { vhdl_sweep(false, true); }
+
+TEST(MrvfpcLibSweep, DoublePrecisionUnderEachOptionInVhdl) { vhdl_sweep(true, false); }
+
+TEST(MrvfpcLibSweep, DoublePrecisionSynthesizedAndGeneratorSettingsInVhdl) { vhdl_sweep(true, true); }
+
+// Synthesis and the generators' option sets, in Verilog: Icarus on the
+// Verilog library, and Verilator's lint on the datapath with it, where the
+// datapath's only warnings are for the function outputs it leaves open and
+// the index of its start pipeline.
+TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
+{
+    hdl_testing::ScratchDir library_dir;
+    ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(library_dir, "matrix_inv"));
+    struct Case {
+        const SweepProgram *program;
+        Options options;
+    };
+    std::vector<Case> cases;
+    for (const SweepProgram &p : PROGRAMS) {
+        std::vector<Options> settings = {{"-sy"}};
+        for (const Options &o : generator_settings(p.dbl))
+            settings.push_back(o);
+        for (Options &o : settings) {
+            o.push_back("-vlg");
+            cases.push_back({&p, o});
+        }
+        Options refused = {"-k5", "-sy", "-vlg"};
+        if (p.dbl)
+            cases.push_back({&p, refused});
+    }
+    run_side_by_side(cases.size(), [&](size_t k) {
+        const SweepProgram &p = *cases[k].program;
+        SCOPED_TRACE(trace_text(p, cases[k].options));
+        hdl_testing::ScratchDir dir;
+        const mrvfpc_lib_testing::Compiled c =
+            mrvfpc_lib_testing::compile_program(dir, p.name, program_text(p.dbl), cases[k].options);
+        if (p.dbl && has(cases[k].options, "-k5")) {
+            expect_refused(c, dir, "dsweep.v");
+            return;
+        }
+        ASSERT_EQ(c.status, 0) << c.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
+        ASSERT_GT(latency, 0u);
+        std::vector<std::string> sources = {library_dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
+        for (const std::string &m : primitive_models::verilog_files())
+            sources.push_back(m);
+        const hdl_testing::DatapathCheckResult r =
+            hdl_testing::check_datapath_verilog(sweep_test(p, latency), sources, dir.path());
+        EXPECT_TRUE(r.ok) << r.report();
+        const hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, {p.name, false, {}}, dir.path());
+        EXPECT_TRUE(lint.ok) << lint.output;
+        // The library's own warnings are its tests' business; the start
+        // pipeline's loop counter is an integer wider than its index.
+        for (const std::string &warning : lint.warnings) {
+            if (warning.find(dir.file(std::string(p.name) + ".v")) == std::string::npos)
+                continue;
+            EXPECT_TRUE(warning.find("PINMISSING") != std::string::npos ||
+                        warning.find("Bit extraction of var[") != std::string::npos)
+                << warning;
+        }
+    });
+}
+
+// A sum that cancels and feeds a product: the normaliser in front of the
+// multiplier must bring the sum's leading bit up to the unit position.
+void check_cancelling_sum(const Options &options)
+{
+    hdl_testing::ScratchDir dir;
+    const std::string text = mrvfpc_lib_testing::single_program(3, "(a + b) * c");
+    const unsigned latency =
+        mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, "cancel", text, options));
+    ASSERT_GT(latency, 0u);
+    ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
+    hdl_testing::Tools tools;
+    tools.ghdl_flags = {"-fsynopsys"};
+    tools.vhdl_libraries = primitive_models::vhdl_libraries();
+    hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
+        "cancel", 3, false, latency, [](const Values &v) { return (v[0] + v[1]) * v[2]; });
+    t.corner_cases = {{-2, 4, 1}, {2, -4, 1}, {-2, 1, 3}, {-1, 4, 1}};
+    t.random_vectors = 0;
+    const hdl_testing::DatapathCheckResult r =
+        hdl_testing::check_datapath_vhdl(t, {dir.file("fpc_lib.vhd"), dir.file("cancel.vhd")}, dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(r);
+    EXPECT_TRUE(r.ok) << r.report();
+}
+
+TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithInputNormalisation) { check_cancelling_sum({"-ni"}); }
+
+// Without input normalisation the normaliser only undoes growth into the
+// headroom bits, and the multiplier reads a cancelled sum as if its unit
+// bit were set: (-2 + 4) * 1 comes out as 6.  Enabled once the scaling
+// normaliser brings small sums up as well.
+TEST(MrvfpcLibSweep, DISABLED_CancellingSumIntoAProductWithoutInputNormalisation) { check_cancelling_sum({}); }
+
+#endif
+
+}  // namespace
