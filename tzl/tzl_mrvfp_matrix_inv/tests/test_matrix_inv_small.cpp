@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cycle_bench.h"
 #include "generator_testing.h"
 #include "inv_sqrt_model.h"
 #include "mult_model.h"
@@ -26,6 +27,9 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace fp = hdl_testing::fp;
+using cycle_bench_testing::SIGNAL;
+using cycle_bench_testing::cycle_bench;
+using cycle_bench_testing::parse_outputs;
 
 std::uint32_t word_of(float value)
 {
@@ -149,75 +153,6 @@ TEST(MatrixInvSmallRoot, RootAndDivrootThirtySevenClocksAfterTheirInputs)
     ASSERT_EQ(vhdl_unit.generator_result(), 0);
     t.corner_cases.resize(60);
     check_in_vhdl(t, dir, "root_small.vhd");
-}
-
-// ---------------------------------------------------------------------------
-// A testbench that applies one set of inputs per clock and prints the
-// outputs after each rising edge.
-
-struct SIGNAL {
-    std::string name;
-    unsigned width;  // 0: a single bit
-};
-
-std::string cycle_bench(const std::string &top, const std::vector<SIGNAL> &inputs, const std::vector<SIGNAL> &outputs,
-                        const std::vector<std::vector<std::uint64_t>> &cycles)
-{
-    std::ostringstream tb;
-    tb << "`timescale 1ns/1ps\nmodule tb;\n  reg sysclk = 0;\n";
-    auto declare = [&](const char *kind, const SIGNAL &s) {
-        tb << "  " << kind << " ";
-        if (s.width > 0)
-            tb << "[" << s.width - 1 << ":0] ";
-        tb << s.name << ";\n";
-    };
-    for (const SIGNAL &s : inputs)
-        declare("reg", s);
-    for (const SIGNAL &s : outputs)
-        declare("wire", s);
-    tb << "  " << top << " dut (.sysclk(sysclk)";
-    for (const SIGNAL &s : inputs)
-        tb << ", ." << s.name << "(" << s.name << ")";
-    for (const SIGNAL &s : outputs)
-        tb << ", ." << s.name << "(" << s.name << ")";
-    tb << ");\n  initial begin\n";
-    for (const auto &cycle : cycles) {
-        for (size_t k = 0; k < inputs.size(); ++k)
-            tb << "    " << inputs[k].name << " = " << std::max(inputs[k].width, 1u) << "'h" << std::hex << cycle[k]
-               << std::dec << ";\n";
-        tb << "    #4 sysclk = 1;\n    #1 $display(\"OUT";
-        for (size_t k = 0; k < outputs.size(); ++k)
-            tb << " %h";
-        tb << "\"";
-        for (const SIGNAL &s : outputs)
-            tb << ", " << s.name;
-        tb << ");\n    #5 sysclk = 0;\n";
-    }
-    tb << "    $display(\"DONE\");\n    $finish;\n  end\nendmodule\n";
-    return tb.str();
-}
-
-// The printed outputs, one row per clock; an unknown bit fails the parse.
-bool parse_outputs(const std::string &printed, size_t count, std::vector<std::vector<std::uint64_t>> &rows)
-{
-    std::istringstream lines(printed);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("OUT ", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(4));
-        std::vector<std::uint64_t> row;
-        std::string field;
-        while (fields >> field) {
-            if (field.find_first_not_of("0123456789abcdef") != std::string::npos)
-                return false;
-            row.push_back(std::stoull(field, nullptr, 16));
-        }
-        if (row.size() != count)
-            return false;
-        rows.push_back(row);
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------
