@@ -42,6 +42,14 @@ std::string inverse_banner(const std::string &mark, const std::vector<std::strin
     return notes.empty() ? text : text + comment_box(mark, notes);
 }
 
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replace_all(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string comment_box(const std::string &mark, const std::vector<std::string> &lines)
 {
     const std::string rule = mark + std::string(51, '*') + "\n";

@@ -19,6 +19,9 @@ std::string inverse_banner(const std::string &mark, const std::vector<std::strin
                            const std::vector<std::string> &history = {},
                            const std::vector<std::string> &notes = {});
 
+// `text` with every occurrence of `from` replaced by `to`.
+std::string replace_all(std::string text, const std::string &from, const std::string &to);
+
 // A comment box of framed lines between two rules.
 std::string comment_box(const std::string &mark, const std::vector<std::string> &lines);
 
@@ -31,11 +34,17 @@ std::vector<unsigned> inverse_root_table_value();
 std::vector<unsigned> inverse_root_table_slope();
 
 // The seed estimator of the reciprocal (fp_div_est) or of the inverse
-// square root (fp_invsqr_est), and the declarations of fp_del and
-// fp_fxmul inside the architectures that use them.
+// square root (fp_invsqr_est), and the declarations of fp_del, fp_fxmul
+// and dp_fxadd inside the architectures that use them.
 std::string vhdl_seed_estimator(bool root);
 std::string vhdl_delay_component();
 std::string vhdl_fxmul_component();
+std::string vhdl_fxadd_component();
+
+// The rounding output stage of a divider for `expwidth` exponent and
+// `manwidth` fraction bits, in two cycles or, `pipe`, three.
+std::string vhdl_rounding_stage(const std::string &entity, const std::string &title, const std::string &file,
+                                int expwidth, int manwidth, bool pipe);
 
 // VHDL design units.
 std::string vhdl_fp_del_var();
@@ -67,6 +76,12 @@ std::string vhdl_fp_mul54us_3xs();
 std::string vhdl_fp_mul54us_38s();
 std::string vhdl_fp_mul54us_28s();
 std::string vhdl_fp_mul54usb();
+
+// The Verilog forms of the above, and the head (ports, parameters,
+// declarations) that the divider output stages share.
+std::string verilog_rounding_stage(const std::string &module, const std::string &file, const std::string &function,
+                                   int expwidth, int manwidth, bool pipe);
+std::string verilog_output_stage_header(const std::string &module, int expwidth, int manwidth);
 
 // Verilog modules.
 std::string verilog_nfx_scmul3236();

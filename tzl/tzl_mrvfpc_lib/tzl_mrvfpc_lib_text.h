@@ -134,6 +134,11 @@ std::string vhdl_nfx_alufp2x();
 // The first-level multiplier of dot products, from IEEE single operands.
 std::string vhdl_nfx_mulfp1_dot();
 
+// The architecture "syn" of a four-cycle 54 x 54 multiplier `entity` on
+// one device multiplier whose `widthp`-bit result carries the top of the
+// product.
+std::string vhdl_lpm_mul54_architecture(const std::string &entity, int widthp);
+
 // A component declaration inside an architecture: the generic and port
 // items, without their separators; and the port items of a clocked core
 // (its clock, clear and enable first).

@@ -55,12 +55,6 @@ const char *const IEEE_DOUBLE_INPUTS =
     "      mantissaout : OUT STD_LOGIC_VECTOR (52 DOWNTO 1);\n"
     "      nanout : OUT STD_LOGIC;\n";
 
-std::string replace_all(std::string text, const std::string &from, const std::string &to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 }  // namespace
 
@@ -142,156 +136,16 @@ END rtl;
 )";
 }
 
-// The rounding output stages of the double reciprocal: the fraction plus
-// its round bit, a carry out of the fraction raising the exponent, then
-// the clamping of dp_divnornd.  The pipelined form registers its inputs
-// first.
-std::string vhdl_double_rounding_stage(bool pipe)
+std::string vhdl_nfx_divrnd()
 {
-    const std::string entity = pipe ? "nfx_divrndpipe" : "nfx_divrnd";
-    std::string body = R"(BEGIN
-
-  gzv: FOR k IN 1 TO manwidth GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  roundmantissanode <= mantissadiv(manwidth+1 DOWNTO 2) + (zerovec(manwidth-1 DOWNTO 1) & mantissadiv(1));
-
-  --*** PREDICT MANTISSA OVERFLOW ***
-  overflowbitnode(1) <= mantissadiv(1);
-  gob: FOR k IN 2 TO manwidth+1 GENERATE
-    overflowbitnode(k) <= overflowbitnode(k-1) AND mantissadiv(k);
-  END GENERATE;
-
-  pra: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      signff <= "00";
-      nanff <= "00";
-      dividebyzeroff <= "00";
-      FOR k IN 1 TO manwidth LOOP
-        mantissaoneff(k) <= '0';
-        mantissaff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth+2 LOOP
-        exponentoneff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        exponenttwoff(k) <= '0';
-      END LOOP;
-      manoverflowff <= '0';
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        signff(1) <= signin;
-        signff(2) <= signff(1);
-        nanff(1) <= nanin;
-        nanff(2) <= nanff(1);
-        dividebyzeroff(1) <= dividebyzeroin;
-        dividebyzeroff(2) <= dividebyzeroff(1);
-        mantissaoneff <= roundmantissanode;
-        FOR k IN 1 TO manwidth LOOP
-          mantissaff(k) <= (mantissaoneff(k) AND NOT(setmanzero)) OR setmanmax;
-        END LOOP;
-        exponentoneff <= exponentdiv;
-        manoverflowff <= overflowbitnode(manwidth+1);
-        FOR k IN 1 TO expwidth LOOP
-          exponenttwoff(k) <= (exponentnode(k) AND NOT(setexpzero)) OR setexpmax;
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  exponentnode <= exponentoneff + (zerovec(expwidth+1 DOWNTO 1) & manoverflowff);
-
-  expmaxnode(1) <= exponentnode(1);
-  expzeronode(1) <= exponentnode(1);
-  gxa: FOR k IN 2 TO expwidth GENERATE
-    expmaxnode(k) <= expmaxnode(k-1) AND exponentnode(k);
-    expzeronode(k) <= expzeronode(k-1) OR exponentnode(k);
-  END GENERATE;
-
-  -- 2047 or more and not negative
-  infinitygen <= (expmaxnode(expwidth) AND NOT(exponentnode(expwidth+2))) OR
-                 (exponentnode(expwidth+1) AND NOT(exponentnode(expwidth+2)));
-  -- zero or negative
-  zerogen <= NOT(expzeronode(expwidth)) OR exponentnode(expwidth+2);
-
-  setmanzero <= infinitygen OR zerogen OR dividebyzeroff(1);
-  setmanmax <= nanff(1);
-  setexpzero <= zerogen;
-  setexpmax <= nanff(1) OR infinitygen OR dividebyzeroff(1);
-
-  --*** OUTPUTS ***
-  signout <= signff(2);
-  exponentout <= exponenttwoff;
-  mantissaout <= mantissaff;
-  nanout <= nanff(2);
-  invalidout <= nanff(2);
-  dividebyzeroout <= dividebyzeroff(2);
-
-END rtl;
-
-)";
-    std::string registered_inputs;
-    if (pipe) {
-        for (const char *port : {"signin", "exponentdiv", "mantissadiv", "nanin", "dividebyzeroin"})
-            body = replace_all(body, port, std::string(port) + "ff");
-        // The first stage only registers the inputs.
-        registered_inputs =
-            "  signal signinff, naninff, dividebyzeroinff : STD_LOGIC;\n"
-            "  signal exponentdivff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
-            "  signal mantissadivff : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n";
-        body = replace_all(body, "\n  pra: PROCESS", R"(
-  pin: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      signinff <= '0';
-      naninff <= '0';
-      dividebyzeroinff <= '0';
-      FOR k IN 1 TO expwidth+2 LOOP
-        exponentdivff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO manwidth+1 LOOP
-        mantissadivff(k) <= '0';
-      END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        signinff <= signin;
-        naninff <= nanin;
-        dividebyzeroinff <= dividebyzeroin;
-        exponentdivff <= exponentdiv;
-        mantissadivff <= mantissadiv;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  pra: PROCESS)");
-    }
-    return context() +
-           inverse_banner("--", {"DOUBLE PRECISION DIVIDER - OUTPUT STAGE"}, pipe ? "NFX_DIVRNDPIPE.VHD" : "NFX_DIVRND.VHD",
-                          {"Function: Output Stage, Rounding"}, {},
-                          {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}) +
-           "\nENTITY " + entity + " IS\nPORT (\n" + OUTPUT_STAGE_PORTS + "END " + entity + ";\n\n" +
-           "ARCHITECTURE rtl OF " + entity + " IS\n\n"
-           "  constant expwidth : positive := 11;\n"
-           "  constant manwidth : positive := 52;\n\n"
-           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n" + registered_inputs +
-           "  signal signff, nanff, dividebyzeroff : STD_LOGIC_VECTOR (2 DOWNTO 1);\n"
-           "  signal roundmantissanode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal mantissaoneff, mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal exponentnode : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
-           "  signal exponentoneff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
-           "  signal exponenttwoff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal overflowbitnode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
-           "  signal manoverflowff : STD_LOGIC;\n"
-           "  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal infinitygen, zerogen : STD_LOGIC;\n"
-           "  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;\n\n" + body;
+    return vhdl_rounding_stage("nfx_divrnd", "DOUBLE PRECISION DIVIDER - OUTPUT STAGE", "NFX_DIVRND.VHD", 11, 52, false);
 }
 
-std::string vhdl_nfx_divrnd() { return vhdl_double_rounding_stage(false); }
-
-std::string vhdl_nfx_divrndpipe() { return vhdl_double_rounding_stage(true); }
+std::string vhdl_nfx_divrndpipe()
+{
+    return vhdl_rounding_stage("nfx_divrndpipe", "DOUBLE PRECISION DIVIDER - OUTPUT STAGE", "NFX_DIVRNDPIPE.VHD", 11,
+                               52, true);
+}
 
 std::string vhdl_dp_inv_core()
 {
@@ -329,11 +183,7 @@ std::string vhdl_dp_inv_core()
                                  clocked_ports({"divisor : IN STD_LOGIC_VECTOR (19 DOWNTO 1)",
                                                 "invdivisor : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)"})) +
            vhdl_fxmul_component() + vhdl_delay_component() +
-           component_declaration("dp_fxadd",
-                                 {"width : positive := 64", "pipes : positive := 1", "synthesize : integer := 0"},
-                                 clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
-                                                "carryin : IN STD_LOGIC",
-                                                "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"})) +
+           vhdl_fxadd_component() +
            R"(BEGIN
 
   gza: FOR k IN 1 TO 54 GENERATE
@@ -455,6 +305,23 @@ END rtl;
 
 std::string vhdl_dp_inv()
 {
+    // The output stage: cut, rounded in two cycles or rounded in three.
+    const char *const stages[][4] = {{"gna", "roundconvert = 0", "dp_divnornd", "norndout"},
+                                     {"gra", "roundconvert = 1 AND doublespeed = 0", "nfx_divrnd", "rndout"},
+                                     {"grb", "roundconvert = 1 AND doublespeed = 1", "nfx_divrndpipe", "rndpipeout"}};
+    std::string output_stages;
+    for (const auto &stage : stages)
+        output_stages += std::string("  ") + stage[0] + ": IF (" + stage[1] + ") GENERATE\n    " + stage[3] + ": " +
+                         stage[2] +
+                         "\n    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+                         "              signin=>signff(coredepth-1),\n"
+                         "              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),\n"
+                         "              mantissadiv=>quotientnode(53 DOWNTO 1),\n"
+                         "              nanin=>nandelff(coredepth-3),\n"
+                         "              dividebyzeroin=>zerodelff(coredepth-3),\n"
+                         "              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,\n"
+                         "              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);\n"
+                         "  END GENERATE;\n\n";
     return signed_context() +
            inverse_banner("--", {COMPILER_TITLE}, "NFX_INV2X.VHD",
                           {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
@@ -582,43 +449,7 @@ std::string vhdl_dp_inv()
     expandnode(k) <= expandnode(k-1) AND exponentinff(k);
   END GENERATE;
 
-  gna: IF (roundconvert = 0) GENERATE
-    norndout: dp_divnornd
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              signin=>signff(coredepth-1),
-              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),
-              mantissadiv=>quotientnode(53 DOWNTO 1),
-              nanin=>nandelff(coredepth-3),
-              dividebyzeroin=>zerodelff(coredepth-3),
-              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
-              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
-  END GENERATE;
-
-  gra: IF (roundconvert = 1 AND doublespeed = 0) GENERATE
-    rndout: nfx_divrnd
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              signin=>signff(coredepth-1),
-              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),
-              mantissadiv=>quotientnode(53 DOWNTO 1),
-              nanin=>nandelff(coredepth-3),
-              dividebyzeroin=>zerodelff(coredepth-3),
-              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
-              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
-  END GENERATE;
-
-  grb: IF (roundconvert = 1 AND doublespeed = 1) GENERATE
-    rndpipeout: nfx_divrndpipe
-    PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              signin=>signff(coredepth-1),
-              exponentdiv=>exponentff(coredepth-1)(expwidth+2 DOWNTO 1),
-              mantissadiv=>quotientnode(53 DOWNTO 1),
-              nanin=>nandelff(coredepth-3),
-              dividebyzeroin=>zerodelff(coredepth-3),
-              signout=>signout,exponentout=>exponentout,mantissaout=>mantissaout,
-              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);
-  END GENERATE;
-
-END rtl;
+)" + output_stages + R"(END rtl;
 
 )";
 }
@@ -666,11 +497,7 @@ std::string vhdl_dp_invsqr_core()
                                  clocked_ports({"radicand : IN STD_LOGIC_VECTOR (19 DOWNTO 1)",
                                                 "invroot : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)"})) +
            vhdl_fxmul_component() + vhdl_delay_component() +
-           component_declaration("dp_fxadd",
-                                 {"width : positive := 64", "pipes : positive := 1", "synthesize : integer := 0"},
-                                 clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
-                                                "carryin : IN STD_LOGIC",
-                                                "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"})) +
+           vhdl_fxadd_component() +
            R"(BEGIN
 
   gza: FOR k IN 1 TO 36 GENERATE
@@ -1005,27 +832,8 @@ std::string four_cycle_mul54(const std::string &entity, const std::string &funct
            inverse_banner("--", {LIBRARY_TITLE_TEXT}, to_upper_case(entity) + ".VHD",
                           {"Function: 4 pipeline stage unsigned 54", continued_line("bit multiplier, 72 bit output"),
                            function}) +
-           "\nENTITY " + entity + " IS\n" + MUL54_PORTS + "END " + entity + ";\n\n"
-           "ARCHITECTURE syn OF " + entity + " IS\n\n"
-           "  COMPONENT lpm_mult\n  GENERIC (\n"
-           "           lpm_hint : STRING;\n           lpm_pipeline : NATURAL;\n"
-           "           lpm_representation : STRING;\n           lpm_type : STRING;\n"
-           "           lpm_widtha : NATURAL;\n           lpm_widthb : NATURAL;\n           lpm_widthp : NATURAL\n"
-           "          );\n  PORT (\n"
-           "        dataa : IN STD_LOGIC_VECTOR (lpm_widtha-1 DOWNTO 0);\n"
-           "        datab : IN STD_LOGIC_VECTOR (lpm_widthb-1 DOWNTO 0);\n"
-           "        clken : IN STD_LOGIC;\n        aclr : IN STD_LOGIC;\n        clock : IN STD_LOGIC;\n"
-           "        result : OUT STD_LOGIC_VECTOR (lpm_widthp-1 DOWNTO 0)\n"
-           "       );\n  END COMPONENT;\n\n"
-           "BEGIN\n\n"
-           "  lpm_mult_component : lpm_mult\n  GENERIC MAP (\n"
-           "               lpm_hint => \"MAXIMIZE_SPEED=5\",\n               lpm_pipeline => 4,\n"
-           "               lpm_representation => \"UNSIGNED\",\n               lpm_type => \"LPM_MULT\",\n"
-           "               lpm_widtha => 54,\n               lpm_widthb => 54,\n               lpm_widthp => 72\n"
-           "              )\n  PORT MAP (\n"
-           "            dataa => mulaa,\n            datab => mulbb,\n            clken => enable,\n"
-           "            aclr => reset,\n            clock => sysclk,\n            result => mulcc\n"
-           "           );\n\nEND syn;\n\n";
+           "\nENTITY " + entity + " IS\n" + MUL54_PORTS + "END " + entity + ";\n\n" +
+           vhdl_lpm_mul54_architecture(entity, 72);
 }
 
 }  // namespace

@@ -132,6 +132,15 @@ std::string vhdl_delay_component()
                                                 "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"}));
 }
 
+std::string vhdl_fxadd_component()
+{
+    return component_declaration("dp_fxadd",
+                                 {"width : positive := 64", "pipes : positive := 1", "synthesize : integer := 0"},
+                                 clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
+                                                "carryin : IN STD_LOGIC",
+                                                "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"}));
+}
+
 std::string vhdl_fxmul_component()
 {
     return component_declaration("fp_fxmul",
@@ -333,11 +342,7 @@ std::string vhdl_wide_by_18(bool seventy_two)
                                   clocked_ports({"dataaa : IN STD_LOGIC_VECTOR (widthaa DOWNTO 1)",
                                                  "databb : IN STD_LOGIC_VECTOR (widthbb DOWNTO 1)",
                                                  "result : OUT STD_LOGIC_VECTOR (widthcc DOWNTO 1)"})) +
-            component_declaration("dp_fxadd",
-                                  {"width : positive := 64", "pipes : positive := 1", "synthesize : integer := 0"},
-                                  clocked_ports({"aa, bb : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
-                                                 "carryin : IN STD_LOGIC",
-                                                 "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"})) +
+            vhdl_fxadd_component() +
             "BEGIN\n\n"
             "  gza: FOR k IN 1 TO 36 GENERATE\n    zerovec(k) <= '0';\n  END GENERATE;\n\n";
     for (int d = 0; d < digits; ++d)

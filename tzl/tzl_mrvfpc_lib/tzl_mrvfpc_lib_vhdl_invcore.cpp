@@ -33,43 +33,15 @@ std::string ieee_ports(bool divide_flag)
 
 }  // namespace
 
-std::string vhdl_fp_divrnd()
+// The rounding output stage of a divider: the fraction plus its round
+// bit, a carry out of the fraction raising the exponent, then NaN,
+// infinity (or a zero divisor) and zero.  The pipelined form registers
+// its inputs first.
+std::string vhdl_rounding_stage(const std::string &entity, const std::string &title, const std::string &file,
+                                int expwidth, int manwidth, bool pipe)
 {
-    return context() +
-           inverse_banner("--", {"SINGLE PRECISION DIVIDER - OUTPUT STAGE"}, "FP_DIVRND.VHD",
-                          {"Function: Output Stage, Rounding"}, {}, {"Notes: Latency = 2"}) +
-           "\nENTITY fp_divrnd IS\nPORT (\n" + CLOCK_PORTS +
-           "      signin : IN STD_LOGIC;\n"
-           "      exponentdiv : IN STD_LOGIC_VECTOR (10 DOWNTO 1);\n"
-           "      mantissadiv : IN STD_LOGIC_VECTOR (24 DOWNTO 1); -- includes roundbit\n"
-           "      nanin : IN STD_LOGIC;\n"
-           "      dividebyzeroin : IN STD_LOGIC;\n\n"
-           "      signout : OUT STD_LOGIC;\n"
-           "      exponentout : OUT STD_LOGIC_VECTOR (8 DOWNTO 1);\n"
-           "      mantissaout : OUT STD_LOGIC_VECTOR (23 DOWNTO 1);\n"
-           "      nanout : OUT STD_LOGIC;\n"
-           "      invalidout : OUT STD_LOGIC;\n"
-           "      dividebyzeroout : OUT STD_LOGIC\n"
-           "     );\nEND fp_divrnd;\n\n"
-           R"(ARCHITECTURE rtl OF fp_divrnd IS
-
-  constant expwidth : positive := 8;
-  constant manwidth : positive := 23;
-
-  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
-  signal signff, nanff, dividebyzeroff : STD_LOGIC_VECTOR (2 DOWNTO 1);
-  signal roundmantissanode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
-  signal mantissaoneff, mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
-  signal exponentnode : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);
-  signal exponentoneff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);
-  signal exponenttwoff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
-  signal overflowbitnode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);
-  signal manoverflowff : STD_LOGIC;
-  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
-  signal infinitygen, zerogen : STD_LOGIC;
-  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
-
-BEGIN
+    const std::string largest = std::to_string((1 << expwidth) - 1);
+    std::string body = R"(BEGIN
 
   gzv: FOR k IN 1 TO manwidth GENERATE
     zerovec(k) <= '0';
@@ -130,7 +102,7 @@ BEGIN
     expzeronode(k) <= expzeronode(k-1) OR exponentnode(k);
   END GENERATE;
 
-  -- 255 or more and not negative
+  -- )" + largest + R"( or more and not negative
   infinitygen <= (expmaxnode(expwidth) AND NOT(exponentnode(expwidth+2))) OR
                  (exponentnode(expwidth+1) AND NOT(exponentnode(expwidth+2)));
   -- zero or negative
@@ -152,6 +124,78 @@ BEGIN
 END rtl;
 
 )";
+    std::string registered_inputs;
+    if (pipe) {
+        for (const char *port : {"signin", "exponentdiv", "mantissadiv", "nanin", "dividebyzeroin"})
+            body = replace_all(body, port, std::string(port) + "ff");
+        // The first stage only registers the inputs.
+        registered_inputs =
+            "  signal signinff, naninff, dividebyzeroinff : STD_LOGIC;\n"
+            "  signal exponentdivff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+            "  signal mantissadivff : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n";
+        body = replace_all(body, "\n  pra: PROCESS", R"(
+  pin: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      signinff <= '0';
+      naninff <= '0';
+      dividebyzeroinff <= '0';
+      FOR k IN 1 TO expwidth+2 LOOP
+        exponentdivff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO manwidth+1 LOOP
+        mantissadivff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signinff <= signin;
+        naninff <= nanin;
+        dividebyzeroinff <= dividebyzeroin;
+        exponentdivff <= exponentdiv;
+        mantissadivff <= mantissadiv;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  pra: PROCESS)");
+    }
+    auto vector = [](int width) { return "STD_LOGIC_VECTOR (" + std::to_string(width) + " DOWNTO 1)"; };
+    return context() +
+           inverse_banner("--", {title}, file, {"Function: Output Stage, Rounding"}, {},
+                          {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}) +
+           "\nENTITY " + entity + " IS\nPORT (\n" + CLOCK_PORTS +
+           "      signin : IN STD_LOGIC;\n"
+           "      exponentdiv : IN " + vector(expwidth + 2) + ";\n"
+           "      mantissadiv : IN " + vector(manwidth + 1) + "; -- includes roundbit\n"
+           "      nanin : IN STD_LOGIC;\n"
+           "      dividebyzeroin : IN STD_LOGIC;\n\n"
+           "      signout : OUT STD_LOGIC;\n"
+           "      exponentout : OUT " + vector(expwidth) + ";\n"
+           "      mantissaout : OUT " + vector(manwidth) + ";\n"
+           "      nanout : OUT STD_LOGIC;\n"
+           "      invalidout : OUT STD_LOGIC;\n"
+           "      dividebyzeroout : OUT STD_LOGIC\n"
+           "     );\nEND " + entity + ";\n\n" +
+           "ARCHITECTURE rtl OF " + entity + " IS\n\n"
+           "  constant expwidth : positive := " + std::to_string(expwidth) + ";\n"
+           "  constant manwidth : positive := " + std::to_string(manwidth) + ";\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n" + registered_inputs +
+           "  signal signff, nanff, dividebyzeroff : STD_LOGIC_VECTOR (2 DOWNTO 1);\n"
+           "  signal roundmantissanode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal mantissaoneff, mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal exponentnode : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+           "  signal exponentoneff : STD_LOGIC_VECTOR (expwidth+2 DOWNTO 1);\n"
+           "  signal exponenttwoff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal overflowbitnode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
+           "  signal manoverflowff : STD_LOGIC;\n"
+           "  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal infinitygen, zerogen : STD_LOGIC;\n"
+           "  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;\n\n" + body;
+}
+
+std::string vhdl_fp_divrnd()
+{
+    return vhdl_rounding_stage("fp_divrnd", "SINGLE PRECISION DIVIDER - OUTPUT STAGE", "FP_DIVRND.VHD", 8, 23, false);
 }
 
 std::string vhdl_nfx_divnornd()

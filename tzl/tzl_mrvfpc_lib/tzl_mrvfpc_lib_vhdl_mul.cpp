@@ -537,15 +537,12 @@ std::string vhdl_fp_mul54us_29s(const std::string &family)
                            true);
 }
 
-std::string vhdl_nfx_mul54us_3xs()
+// The architecture of a four-cycle 54 x 54 multiplier: one device
+// multiplier whose `widthp`-bit result port carries the top of the
+// product.
+std::string vhdl_lpm_mul54_architecture(const std::string &entity, int widthp)
 {
-    return std::string(MUL54_CONTEXT) +
-           banner_box("--", COMPILER_TITLE, "NFX_MUL54US_3XS.VHD",
-                      {"Function: 4 pipeline stage unsigned 54", continued_line("bit multiplier"),
-                       "3XS: Korvel 3, 10 18x18, synthesizeable"}) +
-           notes_box({"Notes:", "For XNII8.0 LPM_MULT always creates a 10", "18x18 multiplier 54x54 core"}) +
-           "\nENTITY nfx_mul54us_3xs IS\n" + mul54_ports("64") + "END nfx_mul54us_3xs;\n\n"
-           "ARCHITECTURE syn OF nfx_mul54us_3xs IS\n\n"
+    return "ARCHITECTURE syn OF " + entity + " IS\n\n"
            "  COMPONENT lpm_mult\n  GENERIC (\n"
            "           lpm_hint : STRING;\n           lpm_pipeline : NATURAL;\n"
            "           lpm_representation : STRING;\n           lpm_type : STRING;\n"
@@ -560,11 +557,23 @@ std::string vhdl_nfx_mul54us_3xs()
            "  lpm_mult_component : lpm_mult\n  GENERIC MAP (\n"
            "               lpm_hint => \"MAXIMIZE_SPEED=5\",\n               lpm_pipeline => 4,\n"
            "               lpm_representation => \"UNSIGNED\",\n               lpm_type => \"LPM_MULT\",\n"
-           "               lpm_widtha => 54,\n               lpm_widthb => 54,\n               lpm_widthp => 64\n"
+           "               lpm_widtha => 54,\n               lpm_widthb => 54,\n               lpm_widthp => " +
+           std::to_string(widthp) + "\n"
            "              )\n  PORT MAP (\n"
            "            dataa => mulaa,\n            datab => mulbb,\n            clken => enable,\n"
            "            aclr => reset,\n            clock => sysclk,\n            result => mulcc\n"
            "           );\n\nEND syn;\n\n";
+}
+
+std::string vhdl_nfx_mul54us_3xs()
+{
+    return std::string(MUL54_CONTEXT) +
+           banner_box("--", COMPILER_TITLE, "NFX_MUL54US_3XS.VHD",
+                      {"Function: 4 pipeline stage unsigned 54", continued_line("bit multiplier"),
+                       "3XS: Korvel 3, 10 18x18, synthesizeable"}) +
+           notes_box({"Notes:", "For XNII8.0 LPM_MULT always creates a 10", "18x18 multiplier 54x54 core"}) +
+           "\nENTITY nfx_mul54us_3xs IS\n" + mul54_ports("64") + "END nfx_mul54us_3xs;\n\n" +
+           vhdl_lpm_mul54_architecture("nfx_mul54us_3xs", 64);
 }
 
 }  // namespace mrvfpc_lib

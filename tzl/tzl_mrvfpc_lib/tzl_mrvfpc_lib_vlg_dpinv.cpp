@@ -16,18 +16,6 @@ std::string module_text(const std::string &banner, const std::string &body)
     return banner + VERILOG_TIMESCALE + "\n" + body + "\n";
 }
 
-std::string output_stage_header(const std::string &module)
-{
-    return "module " + module + " (sysclk, reset, enable, signin, exponentdiv, mantissadiv, nanin, dividebyzeroin,\n"
-           "  signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);\n\n"
-           "  parameter [31:0] expwidth = 11;\n"
-           "  parameter [31:0] manwidth = 52;\n\n"
-           "  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n"
-           "  input [13:1] exponentdiv;\n  input [53:1] mantissadiv; // includes roundbit\n"
-           "  input nanin;\n  input dividebyzeroin;\n"
-           "  output signout;\n  output [11:1] exponentout;\n  output [52:1] mantissaout;\n"
-           "  output nanout;\n  output invalidout;\n  output dividebyzeroout;\n\n";
-}
 
 const char *const IEEE_DOUBLE_DECLARATIONS =
     "  input sysclk;\n"
@@ -42,12 +30,6 @@ const char *const IEEE_DOUBLE_DECLARATIONS =
     "  output nanout;\n"
     "  output invalidout;\n";
 
-std::string replace_all(std::string text, const std::string &from, const std::string &to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 }  // namespace
 
@@ -55,7 +37,7 @@ std::string verilog_dp_divnornd()
 {
     return inverse_banner("//", {COMPILER_TITLE}, "DP_DIVNORND.V", {"Function: Output Stage, No Rounding"}, {},
                           {"Notes: Latency = 1"}) +
-           "`timescale 1ps/1ps\n\n" + output_stage_header("dp_divnornd") +
+           "`timescale 1ps/1ps\n\n" + verilog_output_stage_header("dp_divnornd", 11, 52) +
            R"(  reg signff, nanff, dividebyzeroff;
   reg [expwidth:1] exponentff;
   reg [manwidth:1] mantissaff;
@@ -105,111 +87,16 @@ endmodule
 )";
 }
 
-// The rounding output stages; the pipelined form registers its inputs
-// first.
-std::string verilog_double_rounding_stage(bool pipe)
+std::string verilog_nfx_divrnd()
 {
-    const std::string module = pipe ? "nfx_divrndpipe" : "nfx_divrnd";
-    std::string body = R"(  reg [2:1] signff, nanff, dividebyzeroff;
-  wire [manwidth:1] roundmantissanode;
-  reg [manwidth:1] mantissaoneff, mantissaff;
-  wire [expwidth+2:1] exponentnode;
-  reg [expwidth+2:1] exponentoneff;
-  reg [expwidth:1] exponenttwoff;
-  reg manoverflowff;
-  wire infinitygen, zerogen;
-  wire setmanzero, setmanmax, setexpzero, setexpmax;
-
-  assign roundmantissanode = mantissadiv[manwidth+1:2] + {{(manwidth-1){1'b0}}, mantissadiv[1]};
-
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      signff <= 2'b0;
-      nanff <= 2'b0;
-      dividebyzeroff <= 2'b0;
-      mantissaoneff <= {(manwidth){1'b0}};
-      mantissaff <= {(manwidth){1'b0}};
-      exponentoneff <= {(expwidth+2){1'b0}};
-      exponenttwoff <= {(expwidth){1'b0}};
-      manoverflowff <= 1'b0;
-    end
-    else if (enable == 1'b1)
-    begin
-      signff <= {signff[1], signin};
-      nanff <= {nanff[1], nanin};
-      dividebyzeroff <= {dividebyzeroff[1], dividebyzeroin};
-      mantissaoneff <= roundmantissanode;
-      // PREDICT MANTISSA OVERFLOW
-      manoverflowff <= &mantissadiv;
-      exponentoneff <= exponentdiv;
-      mantissaff <= (mantissaoneff & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
-      exponenttwoff <= (exponentnode[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
-    end
-  end
-
-  assign exponentnode = exponentoneff + {{(expwidth+1){1'b0}}, manoverflowff};
-
-  // 2047 or more and not negative
-  assign infinitygen = ((&exponentnode[expwidth:1]) & ~exponentnode[expwidth+2]) |
-                       (exponentnode[expwidth+1] & ~exponentnode[expwidth+2]);
-  // zero or negative
-  assign zerogen = ~(|exponentnode[expwidth:1]) | exponentnode[expwidth+2];
-
-  assign setmanzero = infinitygen | zerogen | dividebyzeroff[1];
-  assign setmanmax = nanff[1];
-  assign setexpzero = zerogen;
-  assign setexpmax = nanff[1] | infinitygen | dividebyzeroff[1];
-
-  assign signout = signff[2];
-  assign exponentout = exponenttwoff;
-  assign mantissaout = mantissaff;
-  assign nanout = nanff[2];
-  assign invalidout = nanff[2];
-  assign dividebyzeroout = dividebyzeroff[2];
-
-endmodule
-)";
-    if (pipe) {
-        for (const char *port : {"signin", "exponentdiv", "mantissadiv", "nanin", "dividebyzeroin"})
-            body = replace_all(body, port, std::string(port) + "ff");
-        body = R"(  reg signinff, naninff, dividebyzeroinff;
-  reg [expwidth+2:1] exponentdivff;
-  reg [manwidth+1:1] mantissadivff;
-
-  // the first stage only registers the inputs
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      signinff <= 1'b0;
-      naninff <= 1'b0;
-      dividebyzeroinff <= 1'b0;
-      exponentdivff <= {(expwidth+2){1'b0}};
-      mantissadivff <= {(manwidth+1){1'b0}};
-    end
-    else if (enable == 1'b1)
-    begin
-      signinff <= signin;
-      naninff <= nanin;
-      dividebyzeroinff <= dividebyzeroin;
-      exponentdivff <= exponentdiv;
-      mantissadivff <= mantissadiv;
-    end
-  end
-
-)" + body;
-    }
-    return module_text(inverse_banner("//", {COMPILER_TITLE}, pipe ? "NFX_DIVRNDPIPE.V" : "NFX_DIVRND.V",
-                                      {"Function: Output Stage, Rounding"}, {},
-                                      {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}),
-                       output_stage_header(module) + body);
+    return verilog_rounding_stage("nfx_divrnd", "NFX_DIVRND.V", "Function: Output Stage, Rounding", 11, 52, false);
 }
 
-std::string verilog_nfx_divrnd() { return verilog_double_rounding_stage(false); }
-
-std::string verilog_nfx_divrndpipe() { return verilog_double_rounding_stage(true); }
+std::string verilog_nfx_divrndpipe()
+{
+    return verilog_rounding_stage("nfx_divrndpipe", "NFX_DIVRNDPIPE.V", "Function: Output Stage, Rounding", 11, 52,
+                                  true);
+}
 
 std::string verilog_dp_inv_core()
 {
@@ -704,21 +591,7 @@ std::string four_cycle_mul54(const std::string &module, const std::string &name,
                                       {"Function: 4 pipeline stage unsigned 54",
                                        continued_line("bit multiplier, 72 bit output"), function}),
                        mul54_header(module, "") +
-                           "  lpm_mult #(\n"
-                           "    .lpm_hint(\"MAXIMIZE_SPEED=5\"),\n"
-                           "    .lpm_pipeline(4),\n"
-                           "    .lpm_representation(\"UNSIGNED\"),\n"
-                           "    .lpm_type(\"LPM_MULT\"),\n"
-                           "    .lpm_widtha(54),\n"
-                           "    .lpm_widthb(54),\n"
-                           "    .lpm_widthp(72))\n"
-                           "  lpm_mult_component (\n"
-                           "    .dataa(mulaa),\n"
-                           "    .datab(mulbb),\n"
-                           "    .clken(enable),\n"
-                           "    .aclr(reset),\n"
-                           "    .clock(sysclk),\n"
-                           "    .result(mulcc));\n\n"
+                           verilog_lpm_mul54_instance(72) +
                            "endmodule\n");
 }
 

@@ -28,33 +28,33 @@ const char *const IEEE_PORT_DECLARATIONS =
 
 }  // namespace
 
-std::string verilog_fp_divrnd()
+// The head of a divider output stage: ports, parameters and declarations.
+std::string verilog_output_stage_header(const std::string &module, int expwidth, int manwidth)
 {
-    return module_text(
-        inverse_banner("//", {COMPILER_TITLE}, "FP_DIVRND.V", {"Function: Output Stage, No Rounding"}, {},
-                       {"Notes: Latency = 2"}),
-        R"(module fp_divrnd (sysclk, reset, enable, signin, exponentdiv, mantissadiv, nanin, dividebyzeroin,
-                  signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
+    auto range = [](int width) { return "[" + std::to_string(width) + ":1] "; };
+    return "module " + module + " (sysclk, reset, enable, signin, exponentdiv, mantissadiv, nanin, dividebyzeroin,\n" +
+           std::string(module.size() + 9, ' ') +
+           "signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);\n\n"
+           "  parameter [31:0] expwidth = " + std::to_string(expwidth) + ";\n"
+           "  parameter [31:0] manwidth = " + std::to_string(manwidth) + ";\n\n"
+           "  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n"
+           "  input " + range(expwidth + 2) + "exponentdiv;\n"
+           "  input " + range(manwidth + 1) + "mantissadiv; // includes roundbit\n"
+           "  input nanin;\n  input dividebyzeroin;\n"
+           "  output signout;\n  output " + range(expwidth) + "exponentout;\n"
+           "  output " + range(manwidth) + "mantissaout;\n"
+           "  output nanout;\n  output invalidout;\n  output dividebyzeroout;\n\n";
+}
 
-  parameter [31:0] expwidth = 8;
-  parameter [31:0] manwidth = 23;
-
-  input sysclk;
-  input reset;
-  input enable;
-  input signin;
-  input [10:1] exponentdiv;
-  input [24:1] mantissadiv; // includes roundbit
-  input nanin;
-  input dividebyzeroin;
-  output signout;
-  output [8:1] exponentout;
-  output [23:1] mantissaout;
-  output nanout;
-  output invalidout;
-  output dividebyzeroout;
-
-  reg [2:1] signff, nanff, dividebyzeroff;
+// The rounding output stage of a divider: the fraction plus its round
+// bit, a carry out of the fraction raising the exponent, then NaN,
+// infinity (or a zero divisor) and zero.  The pipelined form registers
+// its inputs first.
+std::string verilog_rounding_stage(const std::string &module, const std::string &file, const std::string &function,
+                                   int expwidth, int manwidth, bool pipe)
+{
+    const std::string largest = std::to_string((1 << expwidth) - 1);
+    std::string body = R"(  reg [2:1] signff, nanff, dividebyzeroff;
   wire [manwidth:1] roundmantissanode;
   reg [manwidth:1] mantissaoneff, mantissaff;
   wire [expwidth+2:1] exponentnode;
@@ -95,7 +95,7 @@ std::string verilog_fp_divrnd()
 
   assign exponentnode = exponentoneff + {{(expwidth+1){1'b0}}, manoverflowff};
 
-  // 255 or more and not negative
+  // )" + largest + R"( or more and not negative
   assign infinitygen = ((&exponentnode[expwidth:1]) & ~exponentnode[expwidth+2]) |
                        (exponentnode[expwidth+1] & ~exponentnode[expwidth+2]);
   // zero or negative
@@ -114,7 +114,45 @@ std::string verilog_fp_divrnd()
   assign dividebyzeroout = dividebyzeroff[2];
 
 endmodule
-)");
+)";
+    if (pipe) {
+        for (const char *port : {"signin", "exponentdiv", "mantissadiv", "nanin", "dividebyzeroin"})
+            body = replace_all(body, port, std::string(port) + "ff");
+        body = R"(  reg signinff, naninff, dividebyzeroinff;
+  reg [expwidth+2:1] exponentdivff;
+  reg [manwidth+1:1] mantissadivff;
+
+  // the first stage only registers the inputs
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      signinff <= 1'b0;
+      naninff <= 1'b0;
+      dividebyzeroinff <= 1'b0;
+      exponentdivff <= {(expwidth+2){1'b0}};
+      mantissadivff <= {(manwidth+1){1'b0}};
+    end
+    else if (enable == 1'b1)
+    begin
+      signinff <= signin;
+      naninff <= nanin;
+      dividebyzeroinff <= dividebyzeroin;
+      exponentdivff <= exponentdiv;
+      mantissadivff <= mantissadiv;
+    end
+  end
+
+)" + body;
+    }
+    return module_text(inverse_banner("//", {COMPILER_TITLE}, file, {function}, {},
+                                      {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}),
+                       verilog_output_stage_header(module, expwidth, manwidth) + body);
+}
+
+std::string verilog_fp_divrnd()
+{
+    return verilog_rounding_stage("fp_divrnd", "FP_DIVRND.V", "Function: Output Stage, No Rounding", 8, 23, false);
 }
 
 std::string verilog_nfx_divnornd()

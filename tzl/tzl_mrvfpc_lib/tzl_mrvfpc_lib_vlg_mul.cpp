@@ -402,27 +402,34 @@ std::string verilog_fp_mul54us_29s(const std::string &family)
                         nine_multiplier("fp_mul54us_29s", family, "", true, false));
 }
 
+// One device multiplier of 54 x 54 bits in four cycles, its `widthp`-bit
+// result port carrying the top of the product.
+std::string verilog_lpm_mul54_instance(int widthp)
+{
+    return "  lpm_mult #(\n"
+           "    .lpm_hint(\"MAXIMIZE_SPEED=5\"),\n"
+           "    .lpm_pipeline(4),\n"
+           "    .lpm_representation(\"UNSIGNED\"),\n"
+           "    .lpm_type(\"LPM_MULT\"),\n"
+           "    .lpm_widtha(54),\n"
+           "    .lpm_widthb(54),\n"
+           "    .lpm_widthp(" + std::to_string(widthp) + "))\n"
+           "  lpm_mult_component (\n"
+           "    .dataa(mulaa),\n"
+           "    .datab(mulbb),\n"
+           "    .clken(enable),\n"
+           "    .aclr(reset),\n"
+           "    .clock(sysclk),\n"
+           "    .result(mulcc));\n\n";
+}
+
 std::string verilog_nfx_mul54us_3xs()
 {
     return verilog_core("nfx_mul54us_3xs", FIXED_POINT_TITLE,
                         {"Function: 4 pipeline stage unsigned 54", continued_line("bit multiplier"),
                          continued_line("Korvel 3, 10 18x18")},
                         clocked_header("nfx_mul54us_3xs", "", "mulaa", "mulbb", "mulcc", "54", "64") +
-                            "  lpm_mult #(\n"
-                            "    .lpm_hint(\"MAXIMIZE_SPEED=5\"),\n"
-                            "    .lpm_pipeline(4),\n"
-                            "    .lpm_representation(\"UNSIGNED\"),\n"
-                            "    .lpm_type(\"LPM_MULT\"),\n"
-                            "    .lpm_widtha(54),\n"
-                            "    .lpm_widthb(54),\n"
-                            "    .lpm_widthp(64))\n"
-                            "  lpm_mult_component (\n"
-                            "    .dataa(mulaa),\n"
-                            "    .datab(mulbb),\n"
-                            "    .clken(enable),\n"
-                            "    .aclr(reset),\n"
-                            "    .clock(sysclk),\n"
-                            "    .result(mulcc));\n\n"
+                            verilog_lpm_mul54_instance(64) +
                             "endmodule\n");
 }
 

@@ -66,6 +66,9 @@ std::string verilog_nfx_normfp2x();
 // non-synthesis settings name, and the floating-point adders.
 std::string verilog_nfx_addpipes();
 std::string verilog_dp_adds();
+// A four-cycle 54 x 54 device multiplier instance whose `widthp`-bit
+// result carries the top of the product.
+std::string verilog_lpm_mul54_instance(int widthp);
 std::string verilog_dp_fxadd();
 std::string verilog_behavioural_adder(const std::string &module);
 std::string verilog_nfx_alufp1x(bool dot);

@@ -10,14 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "cycle_bench.h"
 #include "generator_testing.h"
+#include "matrix_inv_testing.h"
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_matrix_inv_chol.h"
 
 namespace {
 
-using cycle_bench_testing::SIGNAL;
+using matrix_inv_testing::register_bits;
+using matrix_inv_testing::SIGNAL;
 using ROWS = std::vector<std::vector<std::uint64_t>>;
 
 int ceil_log2(int n)
@@ -33,12 +34,12 @@ int ceil_log2(int n)
 bool simulate(const hdl_testing::ScratchDir &dir, const std::string &file, const std::string &top,
               const std::vector<SIGNAL> &inputs, const std::vector<SIGNAL> &outputs, const ROWS &cycles, ROWS &rows)
 {
-    const std::string bench = dir.write("tb.v", cycle_bench_testing::cycle_bench(top, inputs, outputs, cycles));
+    const std::string bench = dir.write("tb.v", matrix_inv_testing::cycle_bench(top, inputs, outputs, cycles));
     hdl_testing::ToolResult run = hdl_testing::run_icarus({dir.file(file), bench}, "tb", dir.path());
     if (!run.missing_tool.empty())
         return false;
     EXPECT_TRUE(run.ok) << run.output;
-    EXPECT_TRUE(cycle_bench_testing::parse_outputs(run.output, outputs.size(), rows)) << run.output.substr(0, 4000);
+    EXPECT_TRUE(matrix_inv_testing::parse_outputs(run.output, outputs.size(), rows)) << run.output.substr(0, 4000);
     EXPECT_EQ(rows.size(), cycles.size());
     hdl_testing::LintOptions lint;
     lint.top = top;
@@ -56,15 +57,6 @@ std::set<std::string> register_names(NBL_GENERATOR &owner)
         if (auto *reg = dynamic_cast<NBL_DFFE *>(entry.second))
             names.insert(reg->get_instance_name());
     return names;
-}
-
-int register_bits(NBL_GENERATOR &owner, const std::string &name)
-{
-    for (auto &entry : owner.get_element_registry())
-        if (auto *reg = dynamic_cast<NBL_DFFE *>(entry.second))
-            if (reg->get_instance_name() == name)
-                return std::max(reg->q.get_width(), 1);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------

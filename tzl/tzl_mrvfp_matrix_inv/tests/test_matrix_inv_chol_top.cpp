@@ -16,6 +16,7 @@
 
 #include "fake_compiler.h"
 #include "generator_testing.h"
+#include "matrix_inv_testing.h"
 #include "nbl_dffe.h"
 #include "primitive_models.h"
 #include "tzl_mrvfp_matrix_inv.h"
@@ -24,19 +25,10 @@
 
 namespace {
 
-std::uint32_t word_of(float value)
-{
-    std::uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-float float_of(std::uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
+using matrix_inv_testing::count_of;
+using matrix_inv_testing::float_of;
+using matrix_inv_testing::register_bits;
+using matrix_inv_testing::word_of;
 
 struct STAGE {
     int d, h, a, r, v;
@@ -381,24 +373,6 @@ TEST(MatrixInvCholStage, SmallRootFactorsRandomMatrices)
             EXPECT_TRUE(x[k].outvalid == y[k].outvalid && x[k].dataout == y[k].dataout && x[k].done == y[k].done)
                 << "sample " << k;
     }
-}
-
-template <class T>
-int count_of(NBL_GENERATOR &owner)
-{
-    int count = 0;
-    for (auto &entry : owner.get_element_registry())
-        count += dynamic_cast<T *>(entry.second) != nullptr;
-    return count;
-}
-
-int register_bits(NBL_GENERATOR &owner, const std::string &name)
-{
-    for (auto &entry : owner.get_element_registry())
-        if (auto *reg = dynamic_cast<NBL_DFFE *>(entry.second))
-            if (reg->get_instance_name() == name)
-                return std::max(reg->q.get_width(), 1);
-    return 0;
 }
 
 // The example sizes, the root unit each dimension takes, and the HDL tools

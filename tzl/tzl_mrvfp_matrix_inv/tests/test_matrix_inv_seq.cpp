@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cycle_bench.h"
 #include "generator_testing.h"
+#include "matrix_inv_testing.h"
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_matrix_inv_seq.h"
 
 namespace {
 
-using cycle_bench_testing::SIGNAL;
+using matrix_inv_testing::SIGNAL;
 
 enum STATE { S00, S10, S20, S30, S40, S50, S60, S70, S80, S99 };
 
@@ -150,12 +150,12 @@ void check_sequencer(int dimension)
     for (const INPUTS &in : cycles)
         rows_in.push_back({in.enable, in.reset, in.load, in.initbusy, in.sch_done, in.slti_done, in.outvalid,
                            in.sgm_done, in.outdata});
-    const std::string bench = dir.write("tb.v", cycle_bench_testing::cycle_bench("ctl", inputs, outputs, rows_in));
+    const std::string bench = dir.write("tb.v", matrix_inv_testing::cycle_bench("ctl", inputs, outputs, rows_in));
     hdl_testing::ToolResult run = hdl_testing::run_icarus({dir.file("ctl.v"), bench}, "tb", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(run);
     ASSERT_TRUE(run.ok) << run.output;
     std::vector<std::vector<std::uint64_t>> rows;
-    ASSERT_TRUE(cycle_bench_testing::parse_outputs(run.output, outputs.size(), rows)) << run.output;
+    ASSERT_TRUE(matrix_inv_testing::parse_outputs(run.output, outputs.size(), rows)) << run.output;
     ASSERT_EQ(rows.size(), cycles.size());
 
     SEQUENCER_MODEL model;

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "cycle_bench.h"
 #include "generator_testing.h"
 #include "inv_sqrt_model.h"
+#include "matrix_inv_testing.h"
 #include "mult_model.h"
 #include "nbl_dffe.h"
 #include "tzl_mrvfp_add_sub.h"
@@ -27,23 +27,12 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace fp = hdl_testing::fp;
-using cycle_bench_testing::SIGNAL;
-using cycle_bench_testing::cycle_bench;
-using cycle_bench_testing::parse_outputs;
-
-std::uint32_t word_of(float value)
-{
-    std::uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-float float_of(std::uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
+using matrix_inv_testing::count_of;
+using matrix_inv_testing::float_of;
+using matrix_inv_testing::SIGNAL;
+using matrix_inv_testing::word_of;
+using matrix_inv_testing::cycle_bench;
+using matrix_inv_testing::parse_outputs;
 
 // A normal single-precision number of either sign, magnitude 2^-8 to 2^8.
 float random_float(std::mt19937_64 &rng)
@@ -55,13 +44,6 @@ float random_float(std::mt19937_64 &rng)
 
 // How many sub-generators of class T, and registers of `width` bits, the
 // generator holds.
-template <class T> int count_of(NBL_GENERATOR &owner)
-{
-    int count = 0;
-    for (auto &entry : owner.get_element_registry())
-        count += dynamic_cast<T *>(entry.second) != nullptr;
-    return count;
-}
 
 std::vector<std::string> register_names(NBL_GENERATOR &owner, int width)
 {

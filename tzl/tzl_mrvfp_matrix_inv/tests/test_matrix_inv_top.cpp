@@ -5,7 +5,6 @@
 // loaded word by word, against the exact inverse.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,10 +15,14 @@
 #include "fake_compiler.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
+#include "matrix_inv_testing.h"
 #include "primitive_models.h"
 #include "tzl_mrvfp_matrix_inv.h"
 
 namespace {
+
+using matrix_inv_testing::float_of;
+using matrix_inv_testing::word_of;
 
 const std::vector<std::string> kTopPorts = {"sysclk", "enable",   "reset",    "load", "datain",
                                             "busy",   "dataout", "outvalid", "done"};
@@ -34,20 +37,6 @@ std::string design_parameters(const DESIGN &c)
 {
     return std::string("DEVICE_FAMILY=") + c.family + ",WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=" + std::to_string(c.d) +
            ",BLOCKS=" + std::to_string(c.blocks);
-}
-
-std::uint32_t word_of(float value)
-{
-    std::uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-float float_of(std::uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
 }
 
 // A random symmetric positive-definite matrix of single-precision

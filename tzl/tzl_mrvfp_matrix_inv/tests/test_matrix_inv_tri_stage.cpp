@@ -16,6 +16,7 @@
 
 #include "fake_compiler.h"
 #include "generator_testing.h"
+#include "matrix_inv_testing.h"
 #include "primitive_models.h"
 #include "tzl_mrvfp_inv.h"
 #include "tzl_mrvfp_matrix_inv.h"
@@ -25,27 +26,9 @@
 
 namespace {
 
-std::uint32_t word_of(float value)
-{
-    std::uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
-}
-
-float float_of(std::uint32_t word)
-{
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-template <class T> int count_of(NBL_GENERATOR &owner)
-{
-    int count = 0;
-    for (auto &entry : owner.get_element_registry())
-        count += dynamic_cast<T *>(entry.second) != nullptr;
-    return count;
-}
+using matrix_inv_testing::count_of;
+using matrix_inv_testing::float_of;
+using matrix_inv_testing::word_of;
 
 // ---------------------------------------------------------------------------
 // Memory port shells.
@@ -308,6 +291,28 @@ void check_stage(const STAGE &s, const hdl_testing::ScratchDir &dir, const std::
     EXPECT_EQ(bb, memory);
 }
 
+// Writes the stage as "stage.v": the fixed reciprocal for N = 4 and 6, the
+// compiled kernel's wrapper otherwise, and one multiplier. Verilator's
+// lint finds no error in the fixed form (the compiled form's kernels need
+// the whole core library).
+void generate_stage(const STAGE &s, const hdl_testing::ScratchDir &dir)
+{
+    TZL_MRVFP_MATRIX_INV_SLTI_TOP top;
+    const std::string text = generate_top(top, dir, "stage.v", stage_parameters(s), kStagePorts);
+    ASSERT_EQ(top.generator_result(), 0) << text;
+    const bool fixed = s.n == 4 || s.n == 6;
+    EXPECT_EQ(count_of<TZL_MRVFP_INV>(top), fixed ? 1 : 0);
+    EXPECT_EQ(count_of<TZL_MRVFP_MATRIX_INV_WRP>(top), fixed ? 0 : 1);
+    EXPECT_EQ(count_of<TZL_MRVFP_MULT>(top), 1);
+    if (!fixed)
+        return;
+    hdl_testing::LintOptions lint;
+    lint.top = "stage";
+    hdl_testing::LintResult linted = hdl_testing::lint_verilog({dir.file("stage.v")}, lint, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(linted);
+    EXPECT_TRUE(linted.ok) << linted.output;
+}
+
 // The 4-term dot product as the small path builds it for the inverse's
 // stages, in a design of its own that carries the device family.
 class DOT4_HOST : public NBL_GENERATOR {
@@ -348,21 +353,12 @@ TEST(MatrixInvTriStage, FourByFourWithTheFixedCores)
     const STAGE s{4, 4, 2, 27, 20,
                   "mm4 dot (.sysclk(sysclk), .enable(enable), .reset(reset), .aadata(vl), .bbdata(vm),"
                   " .result(vec_result));"};
-    TZL_MRVFP_MATRIX_INV_SLTI_TOP top;
-    const std::string text = generate_top(top, dir, "stage.v", stage_parameters(s), kStagePorts);
-    ASSERT_EQ(top.generator_result(), 0) << text;
-    EXPECT_EQ(count_of<TZL_MRVFP_INV>(top), 1);
-    EXPECT_EQ(count_of<TZL_MRVFP_MATRIX_INV_WRP>(top), 0);
-    EXPECT_EQ(count_of<TZL_MRVFP_MULT>(top), 1);
+    generate_stage(s, dir);
+    ASSERT_FALSE(HasFatalFailure());
     DOT4_HOST dot;
     const std::string dot_text = generate_top(dot, dir, "mm4.v", "DEVICE_FAMILY=Korvel V",
                                               {"sysclk", "enable", "reset", "aadata", "bbdata", "result"});
     ASSERT_EQ(dot.generator_result(), 0) << dot_text;
-    hdl_testing::LintOptions lint;
-    lint.top = "stage";
-    hdl_testing::LintResult linted = hdl_testing::lint_verilog({dir.file("stage.v")}, lint, dir.path());
-    HDL_TESTING_SKIP_IF_MISSING(linted);
-    EXPECT_TRUE(linted.ok) << linted.output;
     {
         SCOPED_TRACE("stalls");
         check_stage(s, dir, {dir.file("stage.v"), dir.file("mm4.v")}, 20, 0, 4);
@@ -371,6 +367,17 @@ TEST(MatrixInvTriStage, FourByFourWithTheFixedCores)
         SCOPED_TRACE("reset in the middle");
         check_stage(s, dir, {dir.file("stage.v"), dir.file("mm4.v")}, 0, 300, 5);
     }
+    // The VHDL form elaborates in GHDL with every instance bound.
+    TZL_MRVFP_MATRIX_INV_SLTI_TOP vhdl_top;
+    const std::string vhdl = generate_top(vhdl_top, dir, "stage.vhd", stage_parameters(s), kStagePorts);
+    ASSERT_EQ(vhdl_top.generator_result(), 0) << vhdl;
+    hdl_testing::Tools tools;
+    tools.ghdl_flags = {"-fsynopsys"};
+    tools.vhdl_libraries = primitive_models::vhdl_libraries();
+    hdl_testing::ToolResult elaborated = hdl_testing::run_ghdl({dir.file("stage.vhd")}, "stage", dir.path(), tools, "100ns");
+    HDL_TESTING_SKIP_IF_MISSING(elaborated);
+    EXPECT_TRUE(elaborated.ok) << elaborated.output;
+    EXPECT_EQ(elaborated.output.find("is not bound"), std::string::npos) << elaborated.output;
 }
 
 // The kernel texts of the inverse, for the compiled path.
@@ -426,11 +433,8 @@ TEST_F(MatrixInvTriStageCompiled, EightByEightWithTheCompiledKernels)
     const STAGE s{8, 6, 3, vec_latency, inv_latency,
                   "mrvfp_matrix_vec_wrp dot (.sysclk(sysclk), .enable(enable), .reset(reset), .startin(1'b0),"
                   " .vector_l_data(vl), .vector_m_data(vm), .result(vec_result));"};
-    TZL_MRVFP_MATRIX_INV_SLTI_TOP top;
-    const std::string text = generate_top(top, m_dir, "stage.v", stage_parameters(s), kStagePorts);
-    ASSERT_EQ(top.generator_result(), 0) << text;
-    EXPECT_EQ(count_of<TZL_MRVFP_INV>(top), 0);
-    EXPECT_EQ(count_of<TZL_MRVFP_MATRIX_INV_WRP>(top), 1);
+    generate_stage(s, m_dir);
+    ASSERT_FALSE(HasFatalFailure());
     check_stage(s, m_dir,
                 {m_dir.file("stage.v"), m_dir.file("corelib.v"), m_dir.file("inv_core.v"), m_dir.file("vec_core.v"),
                  m_dir.file("mrvfp_matrix_inv_wrp.v"), m_dir.file("mrvfp_matrix_vec_wrp.v")},

@@ -4,6 +4,7 @@
 // stalls and a reset.
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -132,6 +133,57 @@ TEST(MrvfpcLibDoubleInverseModels, AccuracyAgainstMpfr)
     EXPECT_LT(high[1], 1.9);
     EXPECT_GE(low[2], -0.5);
     EXPECT_LT(high[2], 1.0);
+}
+
+// The entities (modules) of a library text from `first` on, in order.
+std::vector<std::string> units_from(const std::string &text, const std::string &first, bool verilog)
+{
+    std::vector<std::string> names;
+    const std::string key = verilog ? "module " : "ENTITY ";
+    for (size_t at = text.find("\n" + key); at != std::string::npos; at = text.find("\n" + key, at + 1)) {
+        const size_t start = at + 1 + key.size();
+        names.push_back(text.substr(start, text.find_first_of(" (", start) - start));
+    }
+    auto from = std::find(names.begin(), names.end(), first);
+    return std::vector<std::string>(from, names.end());
+}
+
+// The inverse section holds its 22 cores in each language's order, then
+// the cores the others name in their other settings, each once.
+TEST(MrvfpcLibDoubleInverseText, SectionsHoldEveryCoreInItsPlace)
+{
+    const std::vector<std::string> extras = {"fp_del_one",     "fp_mul7218s", "fp_mul54us_3xs", "fp_mul54us_38s",
+                                             "fp_mul54us_28s", "fp_mul54usb", "nfx_divrnd",     "nfx_divrndpipe"};
+    std::vector<std::string> vhdl = {
+        "nfx_scmul3236", "dp_divnornd",    "nfx_divnornd",   "fp_inv_core",   "fp_fxmul",    "fp_div_lut0",
+        "fp_div_lut1",   "fp_div_est",     "fp_divrnd",      "fp_del_var",    "fp_del",      "fp_inv",
+        "fp_invsqr_lut0", "fp_invsqr_lut1", "fp_invsqr_est", "fp_invsqr_core", "fp_invsqr",  "dp_invsqr_core",
+        "dp_invsqr",     "fp_mul5418s",    "dp_inv_core",    "dp_inv"};
+    std::vector<std::string> verilog = {
+        "nfx_scmul3236", "dp_divnornd",   "nfx_divnornd",   "fp_divrnd",   "fp_del_var", "fp_invsqr_lut0",
+        "fp_invsqr_lut1", "fp_del",       "fp_fxmul",       "fp_invsqr_est", "dp_invsqr_core", "dp_invsqr",
+        "fp_invsqr_core", "fp_invsqr",    "fp_mul5418s",    "fp_div_lut0", "fp_div_lut1", "fp_div_est",
+        "dp_inv_core",   "dp_inv",        "fp_inv_core",    "fp_inv"};
+    vhdl.insert(vhdl.end(), extras.begin(), extras.end());
+    verilog.insert(verilog.end(), extras.begin(), extras.end());
+    hdl_testing::ScratchDir dir;
+    ASSERT_TRUE(testing_::write_library(dir, "matrix_inv"));
+    ASSERT_TRUE(testing_::write_verilog_library(dir, "matrix_inv"));
+    const std::string vhdl_text = testing_::read_file(dir.file("fpc_lib.vhd"));
+    const std::string verilog_text = testing_::read_file(dir.file("fpc_lib.v"));
+    EXPECT_EQ(units_from(vhdl_text, "nfx_scmul3236", false), vhdl);
+    EXPECT_EQ(units_from(verilog_text, "nfx_scmul3236", true), verilog);
+    // The Verilog generics of dp_inv in their own order, which the
+    // compiler's instances name one by one.
+    EXPECT_NE(verilog_text.find("module dp_inv (sysclk, reset, enable, signin, exponentin, mantissain,\n"
+                                "               signout, exponentout, mantissaout, nanout, invalidout, "
+                                "dividebyzeroout);\n\n"
+                                "  parameter [31:0] doubleaccuracy = 0;\n  parameter [31:0] roundconvert = 0;\n"
+                                "  parameter [31:0] doublespeed = 0;\n  parameter [31:0] device = 0;\n"
+                                "  parameter [31:0] synthesize = 1;\n"),
+              std::string::npos);
+    EXPECT_NE(verilog_text.find("`timescale 1ps/1ps\n\nmodule dp_divnornd "), std::string::npos);
+    EXPECT_NE(vhdl_text.find("ENTITY dp_inv IS\nGENERIC (\n         roundconvert : integer := 0;"), std::string::npos);
 }
 
 std::vector<Bits> zeros_of(const hdl_testing::OperatorTest &t)

@@ -121,10 +121,8 @@ TEST(MrvfpcLibVerilogInverse, SectionHoldsTheCoresInOrderWithTheTables)
 }
 
 // Every module of the section with its defaults, and so every core the
-// reciprocal and the inverse square root select, passes the lint.  The
-// double-precision multipliers that fp_fxmul names for 54 x 54 operands
-// (and the base multipliers, until the base section holds them) are empty
-// stand-ins here.
+// reciprocal and the inverse square root select, passes the lint; the
+// base multipliers are empty stand-ins until the base section holds them.
 TEST(MrvfpcLibVerilogInverse, SectionPassesTheLint)
 {
     hdl_testing::ScratchDir dir;
@@ -133,17 +131,6 @@ TEST(MrvfpcLibVerilogInverse, SectionPassesTheLint)
     const std::vector<std::string> names = modules_of(text);
     const std::set<std::string> defined(names.begin(), names.end());
     std::string stubs;
-    const char *const mul54[] = {"fp_mul54us_3xs", "fp_mul54us_38s", "fp_mul54us_28s", "fp_mul54us_29s"};
-    for (const char *m : mul54)
-        if (!defined.count(m))
-            stubs += std::string("module ") + m + " (sysclk, reset, enable, mulaa, mulbb, mulcc);\n"
-                     "  parameter [31:0] latency = 5;\n  input sysclk, reset, enable;\n"
-                     "  input [54:1] mulaa, mulbb;\n  output [72:1] mulcc;\n  assign mulcc = 72'b0;\nendmodule\n";
-    if (!defined.count("fp_mul54usb"))
-        stubs += "module fp_mul54usb (sysclk, reset, enable, aa, bb, cc);\n"
-                 "  parameter [31:0] latency = 5;\n  parameter [31:0] device = 0;\n  parameter [31:0] prune = 0;\n"
-                 "  input sysclk, reset, enable;\n  input [54:1] aa, bb;\n  output [72:1] cc;\n"
-                 "  assign cc = 72'b0;\nendmodule\n";
     for (const char *m : {"fp_mul2s", "fp_mul3s"})
         if (!defined.count(m))
             stubs += std::string("module ") + m + " (sysclk, reset, enable, dataaa, databb, result);\n"

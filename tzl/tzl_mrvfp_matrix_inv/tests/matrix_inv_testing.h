@@ -1,15 +1,21 @@
-// A Verilog testbench for clocked units: one set of inputs per clock, the
-// outputs printed after each rising edge and read back as numbers.
-#ifndef MATRIX_INV_CYCLE_BENCH_H
-#define MATRIX_INV_CYCLE_BENCH_H
+// What the matrix inverter's tests share: a Verilog testbench for clocked
+// units (one set of inputs per clock, the outputs printed after each rising
+// edge and read back as numbers), single-precision words, and looks into a
+// generated netlist.
+#ifndef MATRIX_INV_TESTING_H
+#define MATRIX_INV_TESTING_H
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace cycle_bench_testing {
+#include "nbl_dffe.h"
+#include "nbl_generator.h"
+
+namespace matrix_inv_testing {
 
 struct SIGNAL {
     std::string name;
@@ -77,6 +83,40 @@ inline bool parse_outputs(const std::string &printed, size_t count, std::vector<
     return true;
 }
 
-}  // namespace cycle_bench_testing
+inline std::uint32_t word_of(float value)
+{
+    std::uint32_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+inline float float_of(std::uint32_t word)
+{
+    float value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// How many sub-generators of class T the generator holds.
+template <class T>
+int count_of(NBL_GENERATOR &owner)
+{
+    int count = 0;
+    for (auto &entry : owner.get_element_registry())
+        count += dynamic_cast<T *>(entry.second) != nullptr;
+    return count;
+}
+
+// The width of the register `name` of the generator (0: there is none).
+inline int register_bits(NBL_GENERATOR &owner, const std::string &name)
+{
+    for (auto &entry : owner.get_element_registry())
+        if (auto *reg = dynamic_cast<NBL_DFFE *>(entry.second))
+            if (reg->get_instance_name() == name)
+                return std::max(reg->q.get_width(), 1);
+    return 0;
+}
+
+}  // namespace matrix_inv_testing
 
 #endif

@@ -1,0 +1,117 @@
+// Compiled datapaths with reciprocals and inverse square roots of doubles
+// on the library file with its inverse section: GHDL on the VHDL forms and
+// Icarus on the Verilog forms, against the reference at the latency the
+// compiler printed, with the options that pick each output stage and each
+// 54 x 54 multiplier.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compiled_datapath.h"
+#include "vlg_check.h"
+
+namespace {
+
+#ifdef MRVFPC_PROGRAM
+
+using mrvfpc_lib_testing::single_program;
+using Options = std::vector<std::string>;
+
+struct Setting {
+    Options options;
+    unsigned latency;  // what the compiler counts for the one core
+    // Operands whose result the setting gives exactly.
+    std::vector<std::vector<double>> exact;
+};
+
+struct Program {
+    const char *name;
+    std::string text;
+    std::function<double(const std::vector<double> &)> reference;
+    // In units in the last place: the reciprocal truncates, within 2.4
+    // units below and 1.3 above, or rounds, within 1.9; the inverse square
+    // root comes within one unit.
+    double tolerance;
+    std::vector<Setting> settings;
+};
+
+const std::vector<std::vector<double>> POWERS_OF_TWO = {{2.0}, {0.25}, {-4.0}, {1.0}};
+const std::vector<std::vector<double>> POWERS_OF_FOUR = {{4.0}, {0.25}, {1.0}, {64.0}};
+
+const Program PROGRAMS[] = {
+    {"dinv", single_program(1, "inv(a)", "double "), [](const std::vector<double> &v) { return 1.0 / v[0]; }, 2.5,
+     {{{}, 20, {}},
+      {{"-sy"}, 20, {}},
+      {{"-rc", "-sy"}, 21, POWERS_OF_TWO},
+      {{"-k3", "-sy"}, 19, {}},
+      {{"-da", "-sy", "-ds"}, 22, {}},
+      {{"-rc", "-ds", "-k3"}, 22, POWERS_OF_TWO},
+      {{"-rc", "-ds", "-da", "-sy"}, 24, POWERS_OF_TWO}}},
+    {"drsqrt", single_program(1, "invsqr(a)", "double "),
+     [](const std::vector<double> &v) { return 1.0 / std::sqrt(v[0]); }, 1,
+     {{{}, 32, POWERS_OF_FOUR},
+      {{"-k3", "-sy", "-da"}, 31, POWERS_OF_FOUR},
+      {{"-ds", "-sy"}, 34, POWERS_OF_FOUR},
+      {{"-ds", "-k3", "-rc"}, 32, POWERS_OF_FOUR}}},
+};
+
+// The datapath's latency is the core's alone: the program has no other
+// operation.
+void check_programs(bool verilog)
+{
+    for (const Program &p : PROGRAMS) {
+        for (const Setting &s : p.settings) {
+            Options options = s.options;
+            if (verilog)
+                options.push_back("-vlg");
+            std::string trace = p.name;
+            for (const std::string &o : options)
+                trace += " " + o;
+            SCOPED_TRACE(trace);
+            hdl_testing::ScratchDir dir;
+            const unsigned latency =
+                mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, p.name, p.text, options));
+            ASSERT_GT(latency, 0u);
+            EXPECT_EQ(latency, s.latency);
+            hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(p.name, 1, true, latency, p.reference);
+            std::function<hdl_testing::DatapathCheckResult(const hdl_testing::DatapathTest &)> check;
+            std::vector<std::string> sources;
+            hdl_testing::Tools tools;
+            if (verilog) {
+                ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
+                sources = {dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
+                for (const std::string &m : primitive_models::verilog_files())
+                    sources.push_back(m);
+                check = [&](const hdl_testing::DatapathTest &test) {
+                    return hdl_testing::check_datapath_verilog(test, sources, dir.path());
+                };
+            } else {
+                ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
+                tools.ghdl_flags = {"-fsynopsys"};
+                tools.vhdl_libraries = primitive_models::vhdl_libraries();
+                sources = {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")};
+                check = [&](const hdl_testing::DatapathTest &test) {
+                    return hdl_testing::check_datapath_vhdl(test, sources, dir.path(), tools);
+                };
+            }
+            if (!s.exact.empty()) {
+                mrvfpc_lib_testing::check_exact_then_random(t, s.exact, p.tolerance, check);
+                continue;
+            }
+            t.random_vectors = 60;
+            t.tolerance_ulps = p.tolerance;
+            const hdl_testing::DatapathCheckResult random = check(t);
+            HDL_TESTING_SKIP_IF_MISSING(random);
+            EXPECT_TRUE(random.ok) << random.report();
+        }
+    }
+}
+
+TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs(false); }
+
+TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVerilogProgramsCompute) { check_programs(true); }
+
+#endif
+
+}  // namespace
