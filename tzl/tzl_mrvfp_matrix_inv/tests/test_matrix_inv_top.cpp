@@ -351,4 +351,11 @@ TEST_F(MatrixInvTop, EightByEightWithTwoBlocksInvertsInIcarus)
     check_end_to_end({"eight", 8, 2, "Korvel V"}, 81);
 }
 
+// On a Korvel III-class family the kernels are compiled for that class.
+TEST_F(MatrixInvTop, EightByEightOnKorvelIIIInvertsInIcarus)
+{
+    use_real_compiler();
+    check_end_to_end({"eight on Korvel III", 8, 2, "Korvel III"}, 83);
+}
+
 }  // namespace
