@@ -220,18 +220,6 @@ void TZL_MRVFP_MATRIX_INV::rtl_body(std::ostream &out)
     dump_hdl(out);
 }
 
-void TZL_MRVFP_MATRIX_INV::mi_designs_generator()
-{
-    // The programs and reports are not needed once every kernel is
-    // compiled and measured; the compiled kernels and wrappers stay.
-    for (const std::string *name : {&m_root_fpc_name, &m_inv_fpc_name, &m_vec_fpc_name}) {
-        if (name->empty())
-            continue;
-        tzl_remove_file(*name + ".c");
-        tzl_remove_file(*name + ".c.out");
-    }
-}
-
 void TZL_MRVFP_MATRIX_INV::mi_delaybus(int width, int length, NBL_PORT &in, NBL_PORT &out)
 {
     tzl_mrvfp_matrix_delay_line(*this, sysclk, enable, reset, "delaybus", "_dffe", width, length, in, out);

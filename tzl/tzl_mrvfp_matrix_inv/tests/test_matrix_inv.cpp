@@ -117,7 +117,8 @@ TEST_F(MatrixInvChecks, TheSmallDimensionsCompileNothingTheOthersThreeKernels)
         SCOPED_TRACE(c.parameters);
         std::remove("fpc_args.txt");
         TZL_MRVFP_MATRIX_INV gen;
-        const std::string text = generate_top(gen, m_dir, "mi.v", "DEVICE_FAMILY=Korvel V," + c.parameters, kPorts);
+        const std::string text = generate_top(
+            gen, m_dir, "mi.v", "DEVICE_FAMILY=Korvel V" + (c.parameters.empty() ? "" : "," + c.parameters), kPorts);
         EXPECT_TRUE(messages_of(gen).empty()) << messages_of(gen)[0];
         EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
         EXPECT_EQ(file_exists("fpc_args.txt"), c.compiles);
@@ -128,14 +129,15 @@ TEST_F(MatrixInvChecks, TheSmallDimensionsCompileNothingTheOthersThreeKernels)
             std::remove(wrapper);
         }
     }
-    // The last compilation of a generation is the dot product's, with the
-    // options of single precision on Korvel V; the three wrappers name three
-    // different programs.
+    // The last compilation of a generation is the product stage's adder,
+    // after the inverse's own kernels, with the options of single precision
+    // on Korvel V and the inverse's cluster size; the three wrappers of the
+    // inverse name three different programs.
     TZL_MRVFP_MATRIX_INV gen;
     generate_top(gen, m_dir, "mi.v", "DEVICE_FAMILY=Korvel V,DIMENSION=8,CLUSTER=5", kPorts);
     const std::string args = read_text("fpc_args.txt");
-    ASSERT_EQ(args.compare(0, 20, "mrvfp_matrix_vec_fpc"), 0) << args;
-    EXPECT_EQ(args.substr(args.find(".c ")), ".c -k5 -sy -mm 36 -vlg -xc 5\n");
+    ASSERT_EQ(args.compare(0, 21, "mrvfp_matrix_add6_fpc"), 0) << args;
+    EXPECT_EQ(args.substr(args.find(".c ")), ".c -k5 -mv 2 -sy -mm 36 -vlg -xc 5\n");
     std::vector<std::string> programs;
     for (const char *wrapper : {"mrvfp_matrix_root_wrp.v", "mrvfp_matrix_inv_wrp.v", "mrvfp_matrix_vec_wrp.v"}) {
         const std::string text = read_text(wrapper);
