@@ -379,9 +379,11 @@ bool TZL_MEMORY_FILE::read_intel_hex(std::istream &in)
         add_warning_message("Memory initialization file " + m_file_name +
                             " ends inside a word; the missing bytes read as 0");
     unsigned long long count = (total + width - 1) / width;
-    // An address record can put one byte gigabytes beyond the rest of a
-    // small file; a memory that large is refused instead of allocated.
-    const unsigned long long most_words = 1ULL << 27;
+    // An address record can put one byte far beyond the rest of a small
+    // file; a memory deeper than any device holds (2^24 words) is refused
+    // instead of allocated and filled, which for a 40-byte file took a
+    // gigabyte and many seconds.
+    const unsigned long long most_words = 1ULL << 24;
     if (count > most_words) {
         add_error_message("Memory initialization file " + m_file_name + " holds too many words");
         return false;

@@ -66,7 +66,8 @@ public:
 
     // Both clear the three message lists first. write_file needs a word size
     // and at least one word; read_file takes the word size set before and
-    // makes the table as long as the file's data (a gap reads as 0).
+    // makes the table as long as the file's data (a gap reads as 0), at
+    // most 2^24 words.
     virtual bool read_file();
     virtual bool write_file();
 

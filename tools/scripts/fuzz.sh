@@ -13,6 +13,14 @@ jobs=${3:-1}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd)
 
+# Targets of readers that take a path write every input to a scratch file
+# (tools/fuzz/targets/scratch_file.h, under TMPDIR); on a disk file system
+# that costs milliseconds a run, thirty times the reading itself, so the
+# scratch files go to memory when the caller has not chosen a place.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
+
 run_one() {
   local bin=$1 name
   name=$(basename "$bin")

@@ -446,9 +446,14 @@ void Writer::run(const std::string& base_name) {
     text_ << "  startout <= startff(" << cc_.max_latency << ");\n\nEND GEN;\n\n";
 
   std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
+  const bool opened = file.is_open();
   blocks_.write_to(file);
   file.close();
-  if (!file) nfx_fatal(cc_, cc_.out, "EMIT4: Can't write the output file " + file_name, true);
+  if (!file) {
+    // A file cut short by a failed write would pass for a datapath.
+    if (opened) std::remove(file_name.c_str());
+    nfx_fatal(cc_, cc_.out, "EMIT4: Can't write the output file " + file_name, true);
+  }
 }
 
 }  // namespace

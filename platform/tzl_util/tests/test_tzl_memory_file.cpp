@@ -219,6 +219,10 @@ TEST_F(MemoryFileTest, FailuresAreReportedAsErrors)
         {"length mismatch", write("short.hex", ":0200000001FD\n:00000001FF\n"), 8, 0, false},
         {"address far beyond any memory", write("far.hex", ":02000004FFFFFC\n:01000000AB54\n:00000001FF\n"), 16, 0,
          false},
+        {"one word past 2^24 words", write("deep.hex", ":020000040100F9\n:01000000AB54\n:00000001FF\n"), 8, 0,
+         false},
+        {"a short file naming a memory of 2^27 words",
+         write("deeper.hex", ":0200F0040FFFFC\n:01000000AB54\n:00000001FF\n"), 16, 0, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,13 +63,15 @@ std::string read_file(const fs::path& path) {
 RunResult run_compiler(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& files,
                        std::vector<std::string>* produced,
-                       std::vector<std::pair<std::string, std::string>>* produced_files) {
+                       std::vector<std::pair<std::string, std::string>>* produced_files,
+                       const std::vector<std::pair<std::string, std::string>>& links) {
   std::string pattern = (fs::temp_directory_path() / "tzl_mrvfpc_XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
   const fs::path dir = pattern;
   const fs::path work = dir / "work";
   fs::create_directory(work);
   for (const auto& [name, content] : files) std::ofstream(work / name, std::ios::binary) << content;
+  for (const auto& [name, target] : links) fs::create_symlink(target, work / name);
   const fs::path out_path = dir / "stdout";
   const fs::path err_path = dir / "stderr";
 
@@ -103,7 +105,7 @@ RunResult run_compiler(const std::vector<std::string>& args,
     for (const auto& file : files) given = given || file.first == name;
     if (given) continue;
     if (produced) produced->push_back(name);
-    if (produced_files) produced_files->emplace_back(name, read_file(entry.path()));
+    if (produced_files && !entry.is_symlink()) produced_files->emplace_back(name, read_file(entry.path()));
   }
   std::error_code ignored;
   fs::remove_all(dir, ignored);

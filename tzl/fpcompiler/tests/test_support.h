@@ -45,12 +45,14 @@ struct RunResult {
 };
 
 // Runs tzl_mrvfpc with `args` in a fresh directory that holds `files`
-// (name, content); `produced` lists the files the run left there, and
+// (name, content) and the symbolic links `links` (name, target); `produced`
+// lists the files the run left there (links still there included), and
 // `produced_files` receives them with their contents.
 RunResult run_compiler(const std::vector<std::string>& args,
                        const std::vector<std::pair<std::string, std::string>>& files = {},
                        std::vector<std::string>* produced = nullptr,
-                       std::vector<std::pair<std::string, std::string>>* produced_files = nullptr);
+                       std::vector<std::pair<std::string, std::string>>* produced_files = nullptr,
+                       const std::vector<std::pair<std::string, std::string>>& links = {});
 
 // The content of the file `name` that a run produced ("" when there is none).
 std::string produced_file(const std::vector<std::pair<std::string, std::string>>& files,
