@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -186,10 +187,25 @@ bool cfg_write_user_ini_file() {
   Settings& s = settings();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.user_path.empty()) return true;
-  std::ofstream out(s.user_path, std::ios::trunc);
-  if (!out) return false;
-  for (const auto& p : s.user) out << p.first << " = " << p.second << "\n";
-  return static_cast<bool>(out);
+  // Written beside the file and moved over it only when complete, so that a
+  // failed write (a full disk) leaves the old settings in place.
+  const std::string part = s.user_path + ".new";
+  {
+    std::ofstream out(part, std::ios::trunc);
+    if (out) {
+      for (const auto& p : s.user) out << p.first << " = " << p.second << "\n";
+      out.close();
+    }
+    if (!out) {
+      std::remove(part.c_str());
+      return false;
+    }
+  }
+  if (std::rename(part.c_str(), s.user_path.c_str()) != 0) {
+    std::remove(part.c_str());
+    return false;
+  }
+  return true;
 }
 
 void cfg_reset_all() {

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "core_ini.h"
 
@@ -70,6 +74,29 @@ TEST_F(CoreIni, UserValuesRoundTripThroughTheUserFile) {
   cfg_set_user_ini_int_value(87, 0);
   ASSERT_TRUE(cfg_read_user_ini_file());
   EXPECT_EQ(cfg_get_user_ini_int_value(87), 0x3C00);
+  std::remove(path.c_str());
+}
+
+// A write that fails half way (here: a full disk) keeps the settings that
+// were saved before and leaves no partial file beside them.
+TEST_F(CoreIni, FailedUserFileWriteKeepsTheOldFile) {
+  std::string path = std::string(::testing::TempDir()) + "core_ini_kept.ini";
+  const std::string part = path + ".new";
+  std::remove(part.c_str());
+  cfg_set_user_ini_file_path(path.c_str());
+  cfg_set_user_ini_int_value(87, 5);
+  ASSERT_TRUE(cfg_write_user_ini_file());
+  std::ifstream before(path);
+  const std::string saved((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(saved.empty());
+
+  ASSERT_EQ(symlink("/dev/full", part.c_str()), 0);
+  cfg_set_user_ini_int_value(87, 6);
+  EXPECT_FALSE(cfg_write_user_ini_file());
+  std::ifstream after(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), saved);
+  EXPECT_NE(access(part.c_str(), F_OK), 0);
+  std::remove(part.c_str());
   std::remove(path.c_str());
 }
 
