@@ -8,6 +8,7 @@
 // DIR is a release build tree (bin/ and lib/); the work directory receives
 // the generated files.  Yardsticks missing from the machine are reported as
 // such and their rows carry no ratio.
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +96,24 @@ std::string cwd_path()
 {
     char buffer[4096];
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+std::string absolute(const std::string &path) { return path[0] == '/' ? path : cwd_path() + "/" + path; }
+
+// The files of a directory whose names end in suffix, sorted.
+std::vector<std::string> files_ending(const std::string &directory, const std::string &suffix)
+{
+    std::vector<std::string> files;
+    if (DIR *dir = opendir(directory.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                files.push_back(directory + "/" + name);
+        }
+        closedir(dir);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 bool on_path(const std::string &program)
@@ -227,6 +246,11 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string host = build + "/bin/tzl_host";
+    // The matrix generators run the datapath compiler found on PATH: this
+    // build's first.
+    const char *path = std::getenv("PATH");
+    const std::string search = absolute(build) + "/bin" + (path ? ":" + std::string(path) : std::string());
+    setenv("PATH", search.c_str(), 1);
     const std::string compiler = build + "/bin/tzl_mrvfpc";
     const bool yosys = on_path("yosys");
     const bool gcc = on_path("gcc");
@@ -300,6 +324,41 @@ int main(int argc, char **argv)
         print_row(unit.name + " beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
+    // The matrix inverse of the largest size its checks admit (288 x 288 in
+    // 48 blocks, double precision), generated in a directory of its own with
+    // the datapath compiler runs it makes, beside Icarus compiling the set of
+    // files it leaves with the primitives' models.  Each round starts in an
+    // empty directory so that every round compiles its kernels.
+    {
+        const std::string directory = absolute(work) + "/inverse";
+        const std::vector<std::string> args = {
+            absolute(host), "tzl_mrvfp_matrix_inv",
+            "WIDTH_EXP=11,WIDTH_MAN=52,DIMENSION=288,BLOCKS=48,DEVICE_FAMILY=Korvel V,TZL_FILE=mi.v",
+            "sysclk", "enable", "reset", "load", "datain", "busy", "dataout", "outvalid", "done"};
+        const std::string renew = "rm -rf '" + directory + "' && mkdir -p '" + directory + "'";
+        Measure ours = measure(rounds, [&] {
+            if (std::system(renew.c_str()) != 0)
+                return Sample();
+            return run_program(args, directory);
+        });
+        Measure yard;
+        long bytes = 0;
+        if (ours.ok) {
+            std::vector<std::string> compile = {"iverilog", "-g2005", "-s", "mi", "-o", directory + "/mi.vvp"};
+            for (const std::string &file : files_ending(directory, ".v")) {
+                compile.push_back(file);
+                bytes += file_size(file);
+            }
+            for (const char *model : {"lpm_add_sub.v", "lpm_mult.v", "mrvmult_add.v", "mrvshift_taps.v"})
+                compile.push_back(std::string(SUITE_SOURCE_DIR) + "/platform/primitive_models/verilog/" + model);
+            if (icarus)
+                yard = measure(rounds, [&] { return run_program(compile, directory); });
+        }
+        print_row("matrix inverse 288, 48 blocks, double, beside iverilog (" + std::to_string(bytes / 1024) +
+                      " KB)",
+                  ours, yard);
+    }
+
     // Growth: time per output byte of the divider over its widths.
     for (int width : {16, 32, 64}) {
         std::string file = work + "/div" + std::to_string(width) + ".v";
@@ -322,7 +381,7 @@ int main(int argc, char **argv)
         std::string name = "prog" + std::to_string(statements) + ".c";
         std::string program = work + "/" + name;
         write_program(program, statements);
-        std::string compiler_path = compiler[0] == '/' ? compiler : cwd_path() + "/" + compiler;
+        std::string compiler_path = absolute(compiler);
         Measure ours = measure(rounds, [&] { return run_program({compiler_path, name}, work); });
         Measure yard;
         if (gcc)
