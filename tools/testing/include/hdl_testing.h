@@ -75,7 +75,9 @@ struct Tools {
   std::string verilator = "verilator";
   std::string ghdl = "ghdl";
   std::string vhdl_std = "93c";  // GHDL --std= value: 87, 93, 93c, 00, 02, 08
-  int timeout_seconds = 120;     // per subprocess; a run past it is killed
+  // Per subprocess; a run past it is killed.  Generous, as the test suite
+  // runs many simulators side by side: a hang is what it is there to stop.
+  int timeout_seconds = 600;
   // Extra GHDL options (e.g. "-fsynopsys"), given to every analyse,
   // elaborate and run step.
   std::vector<std::string> ghdl_flags;
