@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,37 +37,66 @@ struct DESIGN {
     const char *name;
     int d, blocks;
     const char *family;
+    bool double_precision = false;
 };
 
 inline std::string design_parameters(const DESIGN &c)
 {
-    return std::string("DEVICE_FAMILY=") + c.family + ",WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=" + std::to_string(c.d) +
-           ",BLOCKS=" + std::to_string(c.blocks);
+    return std::string("DEVICE_FAMILY=") + c.family +
+           (c.double_precision ? ",WIDTH_EXP=11,WIDTH_MAN=52" : ",WIDTH_EXP=8,WIDTH_MAN=23") +
+           ",DIMENSION=" + std::to_string(c.d) + ",BLOCKS=" + std::to_string(c.blocks);
 }
 
-// A random symmetric positive-definite matrix of single-precision
-// numbers: B Bt + D I with B uniform in (-1, 1), rounded once, so that its
-// condition stays small.
-inline std::vector<float> random_spd(int d, std::mt19937_64 &rng)
+// A word of the design's format and the number it holds.
+inline std::uint64_t word_of_value(double value, bool double_precision)
+{
+    if (!double_precision)
+        return matrix_inv_testing::word_of(static_cast<float>(value));
+    std::uint64_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
+
+inline double value_of_word(std::uint64_t word, bool double_precision)
+{
+    if (!double_precision)
+        return matrix_inv_testing::float_of(static_cast<std::uint32_t>(word));
+    double value;
+    std::memcpy(&value, &word, sizeof value);
+    return value;
+}
+
+// A random symmetric positive-definite matrix: B Bt + D I with B uniform
+// in (-1, 1), each element rounded once to the design's format, so that
+// its condition stays small.
+inline std::vector<double> random_spd_values(int d, std::mt19937_64 &rng, bool double_precision)
 {
     std::uniform_real_distribution<double> entry(-1.0, 1.0);
     std::vector<double> b(d * d);
     for (double &x : b)
         x = entry(rng);
-    std::vector<float> a(d * d);
+    std::vector<double> a(d * d);
     for (int r = 0; r < d; ++r)
         for (int c = 0; c <= r; ++c) {
             double sum = r == c ? d : 0.0;
             for (int k = 0; k < d; ++k)
                 sum += b[r * d + k] * b[c * d + k];
-            a[r * d + c] = a[c * d + r] = static_cast<float>(sum);
+            a[r * d + c] = a[c * d + r] = double_precision ? sum : static_cast<float>(sum);
         }
     return a;
 }
 
+// The same for single-precision numbers.
+inline std::vector<float> random_spd(int d, std::mt19937_64 &rng)
+{
+    const std::vector<double> a = random_spd_values(d, rng, false);
+    return std::vector<float>(a.begin(), a.end());
+}
+
 // The inverse of A by Gauss-Jordan elimination in long double, whose
-// rounding is far below single precision's.
-inline std::vector<long double> exact_inverse(int d, const std::vector<float> &a)
+// rounding is far below single precision's and eleven bits below
+// double's.
+template <class T> inline std::vector<long double> exact_inverse(int d, const std::vector<T> &a)
 {
     std::vector<long double> m(d * 2 * d, 0.0L);
     for (int r = 0; r < d; ++r) {
@@ -102,17 +133,20 @@ template <class T> inline long double frobenius(const std::vector<T> &x)
 
 // The bench: two reset clocks, matrix `first` loaded word by word, row by
 // row, then clocks until done; then matrix `second` loaded the same way
-// and `idle` clocks; then a reset and `second` again until done. Prints
-// "C <clock> <busy> <done> <outvalid>" whenever one of the three changes,
-// "O <clock> <word>" for every clock with outvalid, "L <clock>" at each
-// clock that takes the first word of a load and "R" at the reset.
-inline std::string top_bench(int d, const std::vector<float> &first, const std::vector<float> &second, int idle)
+// and `idle` clocks; then, with `after_reset`, a reset and `second` again
+// until done. Prints "C <clock> <busy> <done> <outvalid>" whenever one of
+// the three changes, "O <clock> <word>" for every clock with outvalid,
+// "L <clock>" at each clock that takes the first word of a load and "R"
+// at the reset. Words are `width` bits wide.
+inline std::string top_bench_words(int d, int width, const std::vector<std::uint64_t> &first,
+                                   const std::vector<std::uint64_t> &second, int idle, bool after_reset)
 {
+    const std::string bus = "[" + std::to_string(width - 1) + ":0]";
     std::ostringstream tb;
     tb << "`timescale 1ns/1ps\nmodule tb;\n"
-       << "  reg sysclk = 0, enable = 1, reset = 1, load = 0;\n  reg [31:0] datain = 0;\n"
-       << "  wire busy, outvalid, done;\n  wire [31:0] dataout;\n"
-       << "  reg [31:0] first [0:" << d * d - 1 << "];\n  reg [31:0] second [0:" << d * d - 1 << "];\n"
+       << "  reg sysclk = 0, enable = 1, reset = 1, load = 0;\n  reg " << bus << " datain = 0;\n"
+       << "  wire busy, outvalid, done;\n  wire " << bus << " dataout;\n"
+       << "  reg " << bus << " first [0:" << d * d - 1 << "];\n  reg " << bus << " second [0:" << d * d - 1 << "];\n"
        << "  reg [2:0] last = 3'bxxx;\n  integer clock = 0, k, waited;\n"
        << "  mi dut (.sysclk(sysclk), .enable(enable), .reset(reset), .load(load), .datain(datain), .busy(busy),\n"
        << "    .dataout(dataout), .outvalid(outvalid), .done(done));\n"
@@ -128,21 +162,32 @@ inline std::string top_bench(int d, const std::vector<float> &first, const std::
        << "    for (k = 0; k < 4; k = k + 1) tick;\n  end endtask\n"
        << "  initial begin\n";
     for (int k = 0; k < d * d; ++k)
-        tb << "    first[" << k << "] = 32'h" << std::hex << word_of(first[k]) << "; second[" << std::dec << k
-           << "] = 32'h" << std::hex << word_of(second[k]) << std::dec << ";\n";
+        tb << "    first[" << k << "] = " << width << "'h" << std::hex << first[k] << "; second[" << std::dec << k
+           << "] = " << width << "'h" << std::hex << second[k] << std::dec << ";\n";
     tb << "    tick; tick; reset = 0; tick;\n"
        << "    $display(\"L %0d\", clock);\n"
        << "    for (k = 0; k < " << d * d << "; k = k + 1) begin load = 1; datain = first[k]; tick; end\n"
        << "    load = 0; datain = 0;\n    run_until_done;\n"
        << "    $display(\"L %0d\", clock);\n"
        << "    for (k = 0; k < " << d * d << "; k = k + 1) begin load = 1; datain = second[k]; tick; end\n"
-       << "    load = 0; datain = 0;\n    for (k = 0; k < " << idle << "; k = k + 1) tick;\n"
-       << "    $display(\"R\"); reset = 1; tick; tick; reset = 0; tick;\n"
-       << "    $display(\"L %0d\", clock);\n"
-       << "    for (k = 0; k < " << d * d << "; k = k + 1) begin load = 1; datain = second[k]; tick; end\n"
-       << "    load = 0; datain = 0;\n    run_until_done;\n"
-       << "    $finish;\n  end\nendmodule\n";
+       << "    load = 0; datain = 0;\n    for (k = 0; k < " << idle << "; k = k + 1) tick;\n";
+    if (after_reset)
+        tb << "    $display(\"R\"); reset = 1; tick; tick; reset = 0; tick;\n"
+           << "    $display(\"L %0d\", clock);\n"
+           << "    for (k = 0; k < " << d * d << "; k = k + 1) begin load = 1; datain = second[k]; tick; end\n"
+           << "    load = 0; datain = 0;\n    run_until_done;\n";
+    tb << "    $finish;\n  end\nendmodule\n";
     return tb.str();
+}
+
+inline std::string top_bench(int d, const std::vector<float> &first, const std::vector<float> &second, int idle)
+{
+    std::vector<std::uint64_t> first_words, second_words;
+    for (float x : first)
+        first_words.push_back(word_of(x));
+    for (float x : second)
+        second_words.push_back(word_of(x));
+    return top_bench_words(d, 32, first_words, second_words, idle, true);
 }
 
 // One inversion as the bench saw it: the words with their clocks and the
@@ -150,7 +195,7 @@ inline std::string top_bench(int d, const std::vector<float> &first, const std::
 struct RUN {
     long load = -1;
     std::vector<long> clocks;
-    std::vector<std::uint32_t> words;
+    std::vector<std::uint64_t> words;
     struct CHANGE {
         long clock;
         bool busy, done, outvalid;
@@ -180,7 +225,7 @@ inline std::vector<RUN> read_trace(const std::string &output, bool &reset_seen)
             std::string word;
             f >> clock >> word;
             runs.back().clocks.push_back(clock);
-            runs.back().words.push_back(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)));
+            runs.back().words.push_back(std::stoull(word, nullptr, 16));
         } else if (tag == "C") {
             RUN::CHANGE c;
             std::string bits[3];
@@ -197,14 +242,14 @@ inline std::vector<RUN> read_trace(const std::string &output, bool &reset_seen)
 
 // X within the bound of an inverse through the factorisation, with its
 // words on D^2 clocks, and busy and done as the sequencer drives them.
-inline void check_inversion(const RUN &run, int d, const std::vector<float> &a)
+inline void check_inversion_values(const RUN &run, int d, const std::vector<double> &a, bool double_precision)
 {
     ASSERT_EQ(run.words.size(), static_cast<size_t>(d * d));
     const std::vector<long double> exact = exact_inverse(d, a);
     std::vector<long double> error(d * d);
     for (int k = 0; k < d * d; ++k)
-        error[k] = float_of(run.words[k]) - exact[k];
-    const long double u = std::ldexp(1.0L, -24);
+        error[k] = value_of_word(run.words[k], double_precision) - exact[k];
+    const long double u = std::ldexp(1.0L, double_precision ? -52 : -24);
     const long double kappa = frobenius(a) * frobenius(exact);
     const long double bound = 16 * d * kappa * u * frobenius(exact);
     EXPECT_LE(frobenius(error), bound) << "relative error " << static_cast<double>(frobenius(error) / frobenius(exact));
@@ -232,6 +277,11 @@ inline void check_inversion(const RUN &run, int d, const std::vector<float> &a)
     EXPECT_LE(busy_to, run.clocks.back() + 3);
 }
 
+inline void check_inversion(const RUN &run, int d, const std::vector<float> &a)
+{
+    check_inversion_values(run, d, std::vector<double>(a.begin(), a.end()), false);
+}
+
 using MatrixInvTop = CompilerDirectory;
 
 // Generates `c` in Verilog into mi.v and returns the files of the design
@@ -250,9 +300,10 @@ inline std::vector<std::string> generate_verilog(const DESIGN &c, const hdl_test
 }
 
 // Generates `c` in its own directory and runs the bench on it: a random
-// matrix inverted, a second one loaded after done and ignored, then
-// inverted after a reset. Verilator's lint accepts the generated set.
-inline void check_end_to_end(const DESIGN &c, std::uint64_t seed)
+// matrix inverted, a second one loaded after done and ignored, then, with
+// `after_reset`, inverted after a reset. Verilator's lint accepts the
+// generated set; it runs beside the Icarus compilation.
+inline void check_end_to_end(const DESIGN &c, std::uint64_t seed, bool after_reset = true)
 {
     hdl_testing::ScratchDir dir;
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
@@ -268,32 +319,45 @@ inline void check_end_to_end(const DESIGN &c, std::uint64_t seed)
     design.push_back(dir.file("mi.v"));
     for (const std::string &model : primitive_models::verilog_files())
         design.push_back(model);
-    const hdl_testing::LintResult linted = hdl_testing::lint_verilog(design, lint, dir.path());
+    // The larger designs simulate for minutes on a busy machine.
+    hdl_testing::Tools tools;
+    tools.timeout_seconds = 540;
+    std::future<hdl_testing::LintResult> linting =
+        std::async(std::launch::async, [design, lint, &dir, tools] { return hdl_testing::lint_verilog(design, lint, dir.path(), tools); });
+
+    std::mt19937_64 rng(seed);
+    const bool dp = c.double_precision;
+    const std::vector<double> first = random_spd_values(c.d, rng, dp), second = random_spd_values(c.d, rng, dp);
+    std::vector<std::uint64_t> first_words, second_words;
+    for (double x : first)
+        first_words.push_back(word_of_value(x, dp));
+    for (double x : second)
+        second_words.push_back(word_of_value(x, dp));
+    // Long enough for busy to show a load that was taken.
+    const int idle = 40;
+    design.push_back(dir.write("tb.v", top_bench_words(c.d, dp ? 64 : 32, first_words, second_words, idle, after_reset)));
+    const hdl_testing::ToolResult sim = hdl_testing::run_icarus(design, "tb", dir.path(), tools);
+    const hdl_testing::LintResult linted = linting.get();
     if (linted.missing_tool.empty()) {
         EXPECT_TRUE(linted.ok) << linted.output.substr(0, 4000);
     }
-
-    std::mt19937_64 rng(seed);
-    const std::vector<float> first = random_spd(c.d, rng), second = random_spd(c.d, rng);
-    design.push_back(dir.write("tb.v", top_bench(c.d, first, second, 400)));
-    const hdl_testing::ToolResult sim = hdl_testing::run_icarus(design, "tb", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(sim);
     ASSERT_TRUE(sim.ok) << sim.output.substr(0, 4000);
     bool reset_seen = false;
     const std::vector<RUN> runs = read_trace(sim.output, reset_seen);
-    ASSERT_TRUE(reset_seen);
-    ASSERT_EQ(runs.size(), 3u) << sim.output.substr(0, 4000);
+    EXPECT_EQ(reset_seen, after_reset);
+    ASSERT_EQ(runs.size(), after_reset ? 3u : 2u) << sim.output.substr(0, 4000);
     {
         SCOPED_TRACE("first matrix");
-        check_inversion(runs[0], c.d, first);
+        check_inversion_values(runs[0], c.d, first, dp);
     }
     // After done a load changes nothing: no word, busy low, done high.
     EXPECT_TRUE(runs[1].words.empty());
     for (const RUN::CHANGE &change : runs[1].changes)
         EXPECT_FALSE(change.busy) << "clock " << change.clock;
-    {
+    if (after_reset) {
         SCOPED_TRACE("second matrix after the reset");
-        check_inversion(runs[2], c.d, second);
+        check_inversion_values(runs[2], c.d, second, dp);
     }
 }
 

@@ -18,11 +18,14 @@ using namespace matrix_inv_top_testing;
 
 // A generation ends in a valid file without a message; only the compiled kernels, their
 // wrappers and the core library stay beside it; no program is ever
-// written for the fixed cores of D 4.
+// written for the fixed cores of D 4 and 6.
 TEST_F(MatrixInvTop, GenerationLeavesTheDesignAndItsKernelsOnly)
 {
     use_real_compiler();
-    const DESIGN cases[] = {{"four", 4, 2, "Korvel V"}, {"eight", 8, 2, "Korvel V"}};
+    const DESIGN cases[] = {{"four", 4, 2, "Korvel V"},
+                            {"six", 6, 2, "Korvel V"},
+                            {"eight", 8, 2, "Korvel V"},
+                            {"eight in double", 8, 2, "Korvel II", true}};
     for (const DESIGN &c : cases) {
         SCOPED_TRACE(c.name);
         hdl_testing::ScratchDir dir;
@@ -31,7 +34,7 @@ TEST_F(MatrixInvTop, GenerationLeavesTheDesignAndItsKernelsOnly)
         std::string text;
         const std::vector<std::string> files = generate_verilog(c, dir, messages, text);
         ASSERT_NE(text.find("VALID FILE"), std::string::npos) << text.substr(0, 2000);
-        const bool compiled = c.d != 4;
+        const bool compiled = c.d != 4 && c.d != 6;
         // The product stage's compiled-core name is assigned over a value
         // list of "UNUSED" only, which draws no warning.
         EXPECT_TRUE(messages.empty()) << messages[0];
@@ -66,8 +69,10 @@ TEST_F(MatrixInvTop, GenerationLeavesTheDesignAndItsKernelsOnly)
     ASSERT_EQ(chdir(m_dir.path().c_str()), 0);
 }
 
-TEST_F(MatrixInvTop, FourByFourInvertsInIcarus) { check_end_to_end({"four", 4, 2, "Korvel V"}, 41); }
-
+// The two 8x8 designs, the fastest to simulate per clock, also take a
+// reset after done and invert a second matrix; the others invert one
+// matrix and ignore the load after done. Per clock the fixed product
+// cores of D 4 and 6 (10 and 21 dot-product cores) cost Icarus the most.
 TEST_F(MatrixInvTop, EightByEightWithTwoBlocksInvertsInIcarus)
 {
     use_real_compiler();
@@ -79,6 +84,25 @@ TEST_F(MatrixInvTop, EightByEightOnKorvelIIIInvertsInIcarus)
 {
     use_real_compiler();
     check_end_to_end({"eight on Korvel III", 8, 2, "Korvel III"}, 83);
+}
+
+TEST_F(MatrixInvTop, FourByFourInvertsInIcarus) { check_end_to_end({"four", 4, 2, "Korvel V"}, 41, false); }
+
+TEST_F(MatrixInvTop, SixBySixInvertsInIcarus) { check_end_to_end({"six", 6, 2, "Korvel V"}, 61, false); }
+
+// Four memory blocks in the product stage.
+TEST_F(MatrixInvTop, SixteenBySixteenWithFourBlocksInvertsInIcarus)
+{
+    use_real_compiler();
+    check_end_to_end({"sixteen", 16, 4, "Korvel V"}, 161, false);
+}
+
+// Double precision on a family whose kernels get no target option: the
+// kernels are compiled for no device class.
+TEST_F(MatrixInvTop, EightByEightInDoublePrecisionInvertsInIcarus)
+{
+    use_real_compiler();
+    check_end_to_end({"eight in double", 8, 2, "Korvel II", true}, 87, false);
 }
 
 }  // namespace
