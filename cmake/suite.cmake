@@ -29,6 +29,43 @@ function(suite_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ${_props})
+  suite_mark_long_tests(${name})
+endfunction()
+
+# The tests known to run long (HDL simulations and device runs of one to
+# three minutes), as "<test binary>=<regular expression on the test name>".
+# ctest -j starts the tests of the highest cost first, and after a run it
+# costs each test by the time it took; a fresh build has no such times, so
+# these tests get a cost here instead of starting wherever their binary
+# stands in the tree and leaving a long tail.
+set(SUITE_LONG_TESTS
+  "tzl_mrvfp_atan_tests=."
+  "tzl_mrvfp_sincos_tests=."
+  "tzl_mrvfpc_lib_tests=^MrvfpcLib(Sweep|[A-Za-z]*Datapaths)\\."
+  "tzl_mrvfp_matrix_mult_tests=."
+  "tzl_mrvfp_matrix_inv_tests=."
+  "prog_engine_tests=^Kfd2Run\\.")
+set(SUITE_LONG_TEST_COST 100)
+
+# suite_mark_long_tests(<test binary>): the tests of the binary that
+# SUITE_LONG_TESTS names get SUITE_LONG_TEST_COST.  The tests are known only
+# once the binary is built, so a file that CTest reads after the discovered
+# tests sets the cost.
+function(suite_mark_long_tests name)
+  foreach(_entry IN LISTS SUITE_LONG_TESTS)
+    if(NOT _entry MATCHES "^${name}=(.+)$")
+      continue()
+    endif()
+    set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake)
+    file(WRITE ${_file}
+      "set(_suite_long_pattern [==[${CMAKE_MATCH_1}]==])\n"
+      "foreach(_suite_test IN LISTS ${name}_TESTS)\n"
+      "  if(_suite_test MATCHES \"\${_suite_long_pattern}\")\n"
+      "    set_tests_properties(\"\${_suite_test}\" PROPERTIES COST ${SUITE_LONG_TEST_COST})\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
+  endforeach()
 endfunction()
 
 # Environment of the tests of Qt widgets: leak reports from inside Qt and

@@ -6,7 +6,7 @@
 #include "nbl_device_info.h"
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_korvel.h"
 #include "tzl_korvelii.h"
@@ -143,36 +143,6 @@ bool TZL_MRVACCUMULATE::shifting() { return shift() != 0 && width() >= shift(); 
 // ---------------------------------------------------------------------------
 // Checks and dispatch
 
-void TZL_MRVACCUMULATE::post_check(bool failed, const char *literal, int first, int second)
-{
-    NBL_MSG_E *post = new NBL_MSG_E();
-    nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-    post->fill_args(literal, first, second);
-    nbl_msg_assert(failed, post);
-    if (!failed)
-        delete post;
-}
-
-void TZL_MRVACCUMULATE::post_check(bool failed, const char *literal, int first)
-{
-    NBL_MSG_E *post = new NBL_MSG_E();
-    nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-    post->fill_args(literal, first);
-    nbl_msg_assert(failed, post);
-    if (!failed)
-        delete post;
-}
-
-void TZL_MRVACCUMULATE::post_check(bool failed, const char *literal)
-{
-    NBL_MSG_E *post = new NBL_MSG_E();
-    nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-    post->fill_args(literal);
-    nbl_msg_assert(failed, post);
-    if (!failed)
-        delete post;
-}
-
 void TZL_MRVACCUMULATE::rtl_body(std::ostream &out)
 {
     NBL_DEVICE_INFO *family = get_device_info();
@@ -184,23 +154,29 @@ void TZL_MRVACCUMULATE::rtl_body(std::ostream &out)
     const int w = width();
     const int w_in = width_in();
     const int rsd = shift();
-    post_check(rsd > w,
-               "Parameter error: RIGHT_SHIFT_DISTANCE parameter value is %1!d!, but must be less than value %2!d! of "
-               "WIDTH_OUT parameter/ETZL_MRVACCUMULATE_RIGHT_SHIFT_DISTANCE_SHOULD_BE_LESS_THAN_WIDTH_OUT",
-               rsd, w);
-    post_check(w_in <= 0,
-               "Parameter error: WIDTH_IN parameter value is %1!d!, but must be greater than "
-               "0/ETZL_MRVACCUMULATE_WIDTH_IN_SHOULD_BE_GREATER_THAN_ZERO",
-               w_in);
-    post_check(w <= 0,
-               "Parameter error: WIDTH_OUT parameter value is %1!d!, but must be greater than "
-               "0/ETZL_MRVACCUMULATE_WIDTH_OUT_SHOULD_BE_GREATER_THAN_ZERO",
-               w);
-    post_check(!clock.is_used(), "clock port must always be connected/ETZL_MRVACCUMULATE_CLOCK_SHOULD_ALWAYS_BE_USED");
-    post_check(w_in > w,
-               "Parameter error: WIDTH_IN parameter value is %1!d!, but must be less than or equal to value %2!d! of "
-               "WIDTH_OUT parameter/ETZL_MRVACCUMULATE_WIDTH_IN_SHOULD_BE_LESS_THAN_WIDTH_OUT",
-               w_in, w);
+    if (rsd > w)
+        nbl_post_error(*this,
+                       "Parameter error: RIGHT_SHIFT_DISTANCE parameter value is %1!d!, but must be less than value "
+                       "%2!d! of WIDTH_OUT "
+                       "parameter/ETZL_MRVACCUMULATE_RIGHT_SHIFT_DISTANCE_SHOULD_BE_LESS_THAN_WIDTH_OUT",
+                       rsd, w);
+    if (w_in <= 0)
+        nbl_post_error(*this,
+                       "Parameter error: WIDTH_IN parameter value is %1!d!, but must be greater than "
+                       "0/ETZL_MRVACCUMULATE_WIDTH_IN_SHOULD_BE_GREATER_THAN_ZERO",
+                       w_in);
+    if (w <= 0)
+        nbl_post_error(*this,
+                       "Parameter error: WIDTH_OUT parameter value is %1!d!, but must be greater than "
+                       "0/ETZL_MRVACCUMULATE_WIDTH_OUT_SHOULD_BE_GREATER_THAN_ZERO",
+                       w);
+    if (!clock.is_used())
+        nbl_post_error(*this, "clock port must always be connected/ETZL_MRVACCUMULATE_CLOCK_SHOULD_ALWAYS_BE_USED");
+    if (w_in > w)
+        nbl_post_error(*this,
+                       "Parameter error: WIDTH_IN parameter value is %1!d!, but must be less than or equal to value "
+                       "%2!d! of WIDTH_OUT parameter/ETZL_MRVACCUMULATE_WIDTH_IN_SHOULD_BE_LESS_THAN_WIDTH_OUT",
+                       w_in, w);
     // No element can take a width below 1; the errors above stand for it.
     if (w >= 1 && w_in >= 1 && within_buildable_limits()) {
         if (family->family_brellin())
@@ -218,12 +194,10 @@ bool TZL_MRVACCUMULATE::within_buildable_limits()
     const long long bits = static_cast<long long>(width()) * (latency() > 0 ? latency() + 1 : 1);
     if (bits <= MOST_REGISTER_BITS)
         return true;
-    NBL_MSG_E *post = new NBL_MSG_E();
-    nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-    post->fill_args("Parameter error: WIDTH_OUT parameter value %1!d! and EXTRA_LATENCY parameter value %2!d! need "
-                    "more than %3!d! registers/ETZL_MRVACCUMULATE_SIZE_EXCEEDS_LIMIT",
-                    width(), latency(), MOST_REGISTER_BITS);
-    post_msg(post);
+    nbl_post_error(*this,
+                   "Parameter error: WIDTH_OUT parameter value %1!d! and EXTRA_LATENCY parameter value %2!d! need "
+                   "more than %3!d! registers/ETZL_MRVACCUMULATE_SIZE_EXCEEDS_LIMIT",
+                   width(), latency(), MOST_REGISTER_BITS);
     return false;
 }
 

@@ -100,9 +100,6 @@ private:
     // Whether the fed-back value is shifted.
     bool shifting();
 
-    void post_check(bool failed, const char *literal, int first);
-    void post_check(bool failed, const char *literal, int first, int second);
-    void post_check(bool failed, const char *literal);
     // Register bits (accumulator and extra latency) beyond any device;
     // false, with the error posted, when a configuration needs more.
     static constexpr int MOST_REGISTER_BITS = 1 << 24;

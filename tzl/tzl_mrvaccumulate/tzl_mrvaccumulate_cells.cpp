@@ -8,7 +8,7 @@
 #include "mlib_integer.h"
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_korvelii.h"
 #include "tzl_lpm_add_sub.h"
@@ -179,13 +179,11 @@ bool TZL_MRVACCUMULATE::pipelined_shift_buildable()
     for (int i = 0; i < w; ++i) {
         int source = i < w - shift() ? i + shift() : sign_fill ? w - 1 : -1;
         if (source >= 0 && segment(source) != segment(i)) {
-            NBL_MSG_E *post = new NBL_MSG_E();
-            nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-            post->fill_args("Parameter error: RIGHT_SHIFT_DISTANCE parameter value %1!d! cannot be combined with "
-                            "EXTRA_LATENCY parameter value %2!d!: a shifted bit would come from a later pipeline "
-                            "stage/ETZL_MRVACCUMULATE_RIGHT_SHIFT_DISTANCE_CROSSES_PIPELINE_STAGE",
-                            shift(), el);
-            post_msg(post);
+            nbl_post_error(*this,
+                           "Parameter error: RIGHT_SHIFT_DISTANCE parameter value %1!d! cannot be combined with "
+                           "EXTRA_LATENCY parameter value %2!d!: a shifted bit would come from a later pipeline "
+                           "stage/ETZL_MRVACCUMULATE_RIGHT_SHIFT_DISTANCE_CROSSES_PIPELINE_STAGE",
+                           shift(), el);
             return false;
         }
     }

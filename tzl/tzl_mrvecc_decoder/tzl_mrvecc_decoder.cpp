@@ -2,7 +2,7 @@
 // entry.
 #include "tzl_mrvecc_decoder.h"
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_decode.h"
 
 extern "C" void get_tzl_mrvecc_decoder_version(NBL_VERSION_MAP &versions)
@@ -90,12 +90,8 @@ bool TZL_MRVECC_DECODER::perform_error_check()
     int v = width_codeword.get_value(true);
     int p = lpm_pipeline.get_value(true);
     bool passed = true;
-    auto post = [&](NBL_MSG_POST *message, const char *literal, auto... args) {
-        message->fill_args(literal, args...);
-        post_msg(message);  // posting hands it over
-    };
     auto error = [&](const char *literal, auto... args) {
-        post(new NBL_MSG_E, literal, args...);
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
 
@@ -117,11 +113,14 @@ bool TZL_MRVECC_DECODER::perform_error_check()
         error("Parameter error : LPM_PIPELINE value is %1!d!, which is invalid!"
               "/ETZL_MRVECC_DECODER_WIDTH_PIPELINE_OUT_OF_RANGE",
               p);
-    if (p > 2)
-        post(new NBL_MSG_W,
-             "Parameter warning : LPM_PIPELINE value is %1!d!, which is > 2! This increases the latency, and no "
-             "optimization in the circuit./WTZL_MRVECC_DECODER_WIDTH_PIPELINE_OUT_OF_RANGE_W",
-             p);
+    if (p > 2) {
+        NBL_MSG_W *warning = new NBL_MSG_W;
+        warning->fill_args("Parameter warning : LPM_PIPELINE value is %1!d!, which is > 2! This increases the "
+                           "latency, and no optimization in the circuit."
+                           "/WTZL_MRVECC_DECODER_WIDTH_PIPELINE_OUT_OF_RANGE_W",
+                           p);
+        post_msg(warning);  // posting hands it over
+    }
     if (p == 0 && clock.is_used())
         error("Port error : Port clock cannot be used when LPM_PIPELINE is set to 0!"
               "/ETZL_MRVECC_DECODER_INVALID_CLOCK_USAGE");

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_clshift.h"
 #include "tzl_lpm_mult.h"
@@ -93,14 +93,6 @@ int TZL_MRVFP_SINCOS::calculate_pipeline()
 
 int TZL_MRVFP_SINCOS::bit_width_check(int a, int b) { return std::min(WIDTH_MAN.get_value(true) + b + 1, a); }
 
-template <class... ARGS>
-void TZL_MRVFP_SINCOS::post_error(const char *literal, ARGS... args)
-{
-    NBL_MSG_E *message = new NBL_MSG_E;
-    message->fill_args(literal, args...);
-    post_msg(message);  // takes the message over
-}
-
 bool TZL_MRVFP_SINCOS::perform_error_check()
 {
     const int e = WIDTH_EXP.get_value(true);
@@ -112,7 +104,7 @@ bool TZL_MRVFP_SINCOS::perform_error_check()
     const bool single = e == 8 && m == 23;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        post_error(literal, args...);
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (e != 8)
@@ -163,7 +155,7 @@ bool TZL_MRVFP_SINCOS::cordic_settings_check(int width, int depth, int indexpoin
 {
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        post_error(literal, args...);
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (width < 16)

@@ -73,10 +73,6 @@ protected:
 private:
     TZL_MRVFP_SINCOS &operator=(const TZL_MRVFP_SINCOS &) = delete;
 
-    // Posts one error message made from literal and its arguments.
-    template <class... ARGS>
-    void post_error(const char *literal, ARGS... args);
-
     // True when the CORDIC settings (after their defaults) fit the netlist;
     // posts one error per setting that does not.
     bool cordic_settings_check(int width, int depth, int indexpoint);

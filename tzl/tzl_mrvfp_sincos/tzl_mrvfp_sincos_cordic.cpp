@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "mlib_integer.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_mult.h"
 #include "tzl_lpm_mux.h"
@@ -83,9 +83,7 @@ bool TZL_MRVFP_SINCOS_CORDIC_M::cordic_param_check()
     const int x = INDEXPOINT.get_value(true);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (c > 36)

@@ -9,6 +9,7 @@
 #include "mlib_integer.h"
 #include "nbl_dffe.h"
 #include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_counter.h"
 #include "tzl_memory_file_interface.h"
 #include "tzl_mrv_abs.h"
@@ -161,12 +162,10 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
     std::string text = COEFFICIENT0.is_used() ? COEFFICIENT0.get_value(true) : std::string("0");
     MLIB_SINTEGER exact(0, 2);
     if (!mrvmemmult_parse_coefficient(text, exact)) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-        post->fill_args("Parameter error: value \"%1!s!\" of COEFFICIENT0 parameter is not a decimal "
-                        "integer/ETZL_MRVMEMMULT_COEFFICIENT_NOT_DECIMAL",
-                        text.c_str());
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Parameter error: value \"%1!s!\" of COEFFICIENT0 parameter is not a decimal "
+                       "integer/ETZL_MRVMEMMULT_COEFFICIENT_NOT_DECIMAL",
+                       text.c_str());
         exact = MLIB_SINTEGER(0, 2);
     }
     // A signed coefficient holds -2^(WC-1) to 2^(WC-1) - 1, an unsigned one

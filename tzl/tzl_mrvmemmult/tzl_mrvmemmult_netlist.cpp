@@ -7,6 +7,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_lpm_counter.h"
 #include "tzl_mrv_abs.h"
@@ -112,12 +113,10 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     const int total = TOTAL_LATENCY.is_used() ? TOTAL_LATENCY.get_value(true) : -1;
     const int e = total > lmin ? total - lmin : 0;
     if (total < lmin) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-        post->fill_args("Parameter error: value %1!d! of TOTAL_LATENCY parameter is less than the minimum legal value "
-                        "%2!d!/ETZL_MRVMEMMULT_TOTAL_LATENCY_INCORRECT",
-                        total, lmin);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Parameter error: value %1!d! of TOTAL_LATENCY parameter is less than the minimum legal value "
+                       "%2!d!/ETZL_MRVMEMMULT_TOTAL_LATENCY_INCORRECT",
+                       total, lmin);
     }
 
     // 5. The serial data path.

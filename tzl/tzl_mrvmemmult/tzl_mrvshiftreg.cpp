@@ -4,7 +4,7 @@
 #include "less_c_string.h"
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_mrvmemmult_version.h"
 
@@ -83,13 +83,11 @@ void TZL_MRVSHIFTREG::rtl_body(std::ostream &out)
     const int w = LPM_WIDTH.get_value(true);
     int d = SHIFT_DISTANCE.get_value(true);
     if (d > w) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-        post->fill_args("Parameter error: value %1!d! for SHIFT_DISTANCE parameter of lpm_shiftreg paramodule must be "
-                        "less than or equal to value %2!d! for LPM_WIDTH parameter/"
-                        "ETZL_MRVMEMMULT_WRONG_SHIFT_DISTANCE",
-                        d, w);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Parameter error: value %1!d! for SHIFT_DISTANCE parameter of lpm_shiftreg paramodule must be "
+                       "less than or equal to value %2!d! for LPM_WIDTH parameter/"
+                       "ETZL_MRVMEMMULT_WRONG_SHIFT_DISTANCE",
+                       d, w);
         d = 1;
     }
     if (w < 1 || d < 1) {

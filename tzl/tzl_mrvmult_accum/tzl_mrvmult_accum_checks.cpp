@@ -5,144 +5,130 @@
 #include "less_c_string.h"
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
+#include "nbl_post_error.h"
 
 namespace {
 
-// One maker per message of the catalogue; posting hands the message over.
+// One function per message of the catalogue: an error is posted on the
+// generator given, a warning made for the caller to post (posting hands it
+// over).
 
-NBL_MSG_POST *e_invalid_width_result(int result, int a, int b)
+void e_invalid_width_result(const NBL_GENERATOR &gen, int result, int a, int b)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Parameter error:  In mrvmult_accum paramodule, WIDTH_RESULT parameter with illegal value %1!d! must "
-                 "be greater than or equal to WIDTH_A parameter value (%2!d!) + WIDTH_B parameter value (%3!d!) if "
-                 "overflow port is used/ETZL_MRVMULT_ACCUM_INVALID_WIDTH_RESULT",
-                 result, a, b);
-    return m;
+    nbl_post_error(
+        gen,
+        "Parameter error:  In mrvmult_accum paramodule, WIDTH_RESULT parameter with illegal value %1!d! must "
+        "be greater than or equal to WIDTH_A parameter value (%2!d!) + WIDTH_B parameter value (%3!d!) if "
+        "overflow port is used/ETZL_MRVMULT_ACCUM_INVALID_WIDTH_RESULT",
+        result, a, b);
 }
 
-NBL_MSG_POST *e_invalid_parameter_value(const char *name, int value)
+void e_invalid_parameter_value(const NBL_GENERATOR &gen, const char *name, int value)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal value %2!d! -- value "
-                 "must be greater than 0/ETZL_MRVMULT_ACCUM_INVALID_PARAMETER_VALUE",
-                 name, value);
-    return m;
+    nbl_post_error(gen,
+                   "Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal value %2!d! -- value "
+                   "must be greater than 0/ETZL_MRVMULT_ACCUM_INVALID_PARAMETER_VALUE",
+                   name, value);
 }
 
-NBL_MSG_POST *e_invalid_clock_value(const char *name, const char *value)
+void e_invalid_clock_value(const NBL_GENERATOR &gen, const char *name, const char *value)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal clock value "
-                 "%2!s!/ETZL_MRVMULT_ACCUM_INVALID_CLOCK_VALUE",
-                 name, value);
-    return m;
+    nbl_post_error(gen,
+                   "Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal clock value "
+                   "%2!s!/ETZL_MRVMULT_ACCUM_INVALID_CLOCK_VALUE",
+                   name, value);
 }
 
-NBL_MSG_POST *e_invalid_clear_value(const char *name, const char *value)
+void e_invalid_clear_value(const NBL_GENERATOR &gen, const char *name, const char *value)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal asynchronous clock "
-                 "source value %2!s!/ETZL_MRVMULT_ACCUM_INVALID_CLEAR_VALUE",
-                 name, value);
-    return m;
+    nbl_post_error(gen,
+                   "Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal asynchronous clock "
+                   "source value %2!s!/ETZL_MRVMULT_ACCUM_INVALID_CLEAR_VALUE",
+                   name, value);
 }
 
-NBL_MSG_POST *e_brl_only_illegal_port(const char *port, const char *family)
+void e_brl_only_illegal_port(const NBL_GENERATOR &gen, const char *port, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use %1!s! port of mrvmult_accum paramodule with %2!s! device "
-                 "family/ETZL_MRVMULT_ACCUM_BRL_ONLY_ILLEGAL_PORT",
-                 port, family);
-    return m;
+    nbl_post_error(gen,
+                   "Can't use %1!s! port of mrvmult_accum paramodule with %2!s! device "
+                   "family/ETZL_MRVMULT_ACCUM_BRL_ONLY_ILLEGAL_PORT",
+                   port, family);
 }
 
-NBL_MSG_POST *e_no_brl_feature(const char *feature, const char *family)
+void e_no_brl_feature(const NBL_GENERATOR &gen, const char *feature, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use feature %1!s! in mrvmult_accum paramodule with %2!s! device family and current set of "
-                 "parameters/ETZL_MRVMULT_ACCUM_NO_BRL_FEATURE",
-                 feature, family);
-    return m;
+    nbl_post_error(gen,
+                   "Can't use feature %1!s! in mrvmult_accum paramodule with %2!s! device family and current set of "
+                   "parameters/ETZL_MRVMULT_ACCUM_NO_BRL_FEATURE",
+                   feature, family);
 }
 
-NBL_MSG_POST *e_invalid_upper_data_width(int width, int bound)
+void e_invalid_upper_data_width(const NBL_GENERATOR &gen, int width, int bound)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("mrvmult_accum paramodule has illegal width value %1!d! for accum_sload_upper_data port -- width "
-                 "value must be between 1 and %2!d!/ETZL_MRVMULT_ACCUM_INVALID_ACCUM_SLOAD_UPPER_DATA_WIDTH",
-                 width, bound);
-    return m;
+    nbl_post_error(gen,
+                   "mrvmult_accum paramodule has illegal width value %1!d! for accum_sload_upper_data port -- width "
+                   "value must be between 1 and %2!d!/ETZL_MRVMULT_ACCUM_INVALID_ACCUM_SLOAD_UPPER_DATA_WIDTH",
+                   width, bound);
 }
 
-NBL_MSG_POST *e_mismatched_upper_data()
+void e_mismatched_upper_data(const NBL_GENERATOR &gen)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("In mrvmult_accum paramodule with current set of ports and parameters, accum_sload_upper_data, "
-                 "signa (if used), and signb (if used) ports must share the same clocks and clears for their "
-                 "registers and pipeline registers/ETZL_MRVMULT_ACCUM_MISMATCHED_ACCUM_SLOAD_UPPER_DATA");
-    return m;
+    nbl_post_error(gen, "In mrvmult_accum paramodule with current set of ports and parameters, accum_sload_upper_data, "
+                        "signa (if used), and signb (if used) ports must share the same clocks and clears for their "
+                        "registers and pipeline registers/ETZL_MRVMULT_ACCUM_MISMATCHED_ACCUM_SLOAD_UPPER_DATA");
 }
 
-NBL_MSG_POST *e_scan_chain_with_sload()
+void e_scan_chain_with_sload(const NBL_GENERATOR &gen)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use accum_sload_upper_data port of mrvmult_accum paramodule when scan chain ports are "
-                 "used/ETZL_MRVMULT_ACCUM_INVALID_SCAN_CHAIN_WITH_SLOAD");
-    return m;
+    nbl_post_error(gen, "Can't use accum_sload_upper_data port of mrvmult_accum paramodule when scan chain ports are "
+                        "used/ETZL_MRVMULT_ACCUM_INVALID_SCAN_CHAIN_WITH_SLOAD");
 }
 
-NBL_MSG_POST *e_gorsk_allow_one_scan_chain(const char *first, const char *second, const char *family)
+void e_gorsk_allow_one_scan_chain(const NBL_GENERATOR &gen, const char *first, const char *second, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use both %1!s! and %2!s! ports in mrvmult_accum paramodule with %3!s! device family in DSP "
-                 "block/ETZL_MRVMULT_ACCUM_GORSK_ALLOW_ONE_SCAN_CHAIN",
-                 first, second, family);
-    return m;
+    nbl_post_error(gen,
+                   "Can't use both %1!s! and %2!s! ports in mrvmult_accum paramodule with %3!s! device family in DSP "
+                   "block/ETZL_MRVMULT_ACCUM_GORSK_ALLOW_ONE_SCAN_CHAIN",
+                   first, second, family);
 }
 
-NBL_MSG_POST *e_brl_dsp_only_illegal_port(const char *port, const char *family)
+void e_brl_dsp_only_illegal_port(const NBL_GENERATOR &gen, const char *port, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use %1!s! port of mrvmult_accum paramodule with %2!s! device "
-                 "family/ETZL_MRVMULT_ACCUM_BRL_DSP_ONLY_ILLEGAL_PORT",
-                 port, family);
-    return m;
+    nbl_post_error(gen,
+                   "Can't use %1!s! port of mrvmult_accum paramodule with %2!s! device "
+                   "family/ETZL_MRVMULT_ACCUM_BRL_DSP_ONLY_ILLEGAL_PORT",
+                   port, family);
 }
 
-NBL_MSG_POST *e_brl_dsp_only_feature(const char *parameter, const char *family)
+void e_brl_dsp_only_feature(const NBL_GENERATOR &gen, const char *parameter, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use feature %1!s! of mrvmult_accum paramodule with %2!s! device "
-                 "family/ETZL_MRVMULT_ACCUM_BRL_DSP_ONLY_FEATURE",
-                 parameter, family);
-    return m;
+    nbl_post_error(gen,
+                   "Can't use feature %1!s! of mrvmult_accum paramodule with %2!s! device "
+                   "family/ETZL_MRVMULT_ACCUM_BRL_DSP_ONLY_FEATURE",
+                   parameter, family);
 }
 
-NBL_MSG_POST *e_gorsk_clock_error(const char *value, const char *parameter, const char *family)
+void e_gorsk_clock_error(const NBL_GENERATOR &gen, const char *value, const char *parameter, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Can't use %1!s! for %2!s! in mrvmult_accum paramodule with %3!s! device family inside DSP block, "
-                 "%2!s! must have the same CLOCK/clear parameters as the other nodes in the same DSP block "
-                 "slice/ETZL_MRVMULT_ACCUM_GORSK_CLOCK_ERROR",
-                 value, parameter, family);
-    return m;
+    nbl_post_error(gen,
+                   "Can't use %1!s! for %2!s! in mrvmult_accum paramodule with %3!s! device family inside DSP block, "
+                   "%2!s! must have the same CLOCK/clear parameters as the other nodes in the same DSP block "
+                   "slice/ETZL_MRVMULT_ACCUM_GORSK_CLOCK_ERROR",
+                   value, parameter, family);
 }
 
-NBL_MSG_POST *e_gorsk_saturation_needs_signed(const char *feature, const char *family)
+void e_gorsk_saturation_needs_signed(const NBL_GENERATOR &gen, const char *feature, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Cannot use %1!s! with unsigned data in mrvmult_accum paramodule with %2!s! device family inside "
-                 "DSP block/ETZL_MRVMULT_ACCUM_GORSK_SATURATION_NEED_SIGNED_DATA",
-                 feature, family);
-    return m;
+    nbl_post_error(gen,
+                   "Cannot use %1!s! with unsigned data in mrvmult_accum paramodule with %2!s! device family inside "
+                   "DSP block/ETZL_MRVMULT_ACCUM_GORSK_SATURATION_NEED_SIGNED_DATA",
+                   feature, family);
 }
 
-NBL_MSG_POST *e_unsupported_device(const char *family)
+void e_unsupported_device(const NBL_GENERATOR &gen, const char *family)
 {
-    NBL_MSG_E *m = new NBL_MSG_E;
-    m->fill_args("Cannot use MRVMULT_ACCUM wrapper with %1!s! device family/ETZL_MRVMULT_ACCUM_UNSUPPORTED_DEVICE",
-                 family);
-    return m;
+    nbl_post_error(
+        gen, "Cannot use MRVMULT_ACCUM wrapper with %1!s! device family/ETZL_MRVMULT_ACCUM_UNSUPPORTED_DEVICE", family);
 }
 
 NBL_MSG_POST *w_brl_only_feature(const char *feature, const char *family)
@@ -228,9 +214,9 @@ struct SOURCE_ROW {
 bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
 {
     bool error = false;
-    auto post_error = [&](NBL_MSG_POST *m) {
+    auto post_error = [&](auto post, auto... args) {
         error = true;
-        post_msg(m);
+        post(*this, args...);
     };
     auto post_warning = [&](NBL_MSG_POST *m) { post_msg(m); };
     NBL_DEVICE_INFO *info = get_device_info();
@@ -241,16 +227,16 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
 
     // 1. Device
     if (info->family_has_morvane_mult_add_flow())
-        post_error(e_unsupported_device(family));
+        post_error(e_unsupported_device, family);
 
     // 2 and 3. Widths
     const int a = width_a(), b = width_b(), r = width_result();
     if (r < a + b && overflow.is_used())
-        post_error(e_invalid_width_result(r, a, b));
+        post_error(e_invalid_width_result, r, a, b);
     NBL_PARAMETER_INTEGER *widths[] = {&WIDTH_A, &WIDTH_B, &WIDTH_RESULT};
     for (NBL_PARAMETER_INTEGER *width : widths)
         if (width->get_value(true) < 1)
-            post_error(e_invalid_parameter_value(name_of(*width).c_str(), width->get_value(true)));
+            post_error(e_invalid_parameter_value, name_of(*width).c_str(), width->get_value(true));
 
     // 4 and 5. Clock and clear sources of the registers in use
     struct CONDITIONAL_ROW {
@@ -275,12 +261,12 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
         for (size_t i = 0; i < count; ++i) {
             NBL_PARAMETER_STRING &clock = this->*from[i].row.clock;
             if (from[i].applies && !legal_clock_source(clock.get_value(true)))
-                post_error(e_invalid_clock_value(name_of(clock).c_str(), clock.get_value(true).c_str()));
+                post_error(e_invalid_clock_value, name_of(clock).c_str(), clock.get_value(true).c_str());
         }
         for (size_t i = 0; i < count; ++i) {
             NBL_PARAMETER_STRING &clear = this->*from[i].row.clear;
             if (from[i].applies && !legal_clear_source(clear.get_value(true)))
-                post_error(e_invalid_clear_value(name_of(clear).c_str(), clear.get_value(true).c_str()));
+                post_error(e_invalid_clear_value, name_of(clear).c_str(), clear.get_value(true).c_str());
         }
     };
     check_clocks(rows, sizeof rows / sizeof rows[0]);
@@ -298,7 +284,7 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
                                    {&sourceb, false},                {&scaninb, false}};
         for (const ONLY_PORT &p : ports)
             if (p.port->is_used() && (p.also_pendraii || !pendraii))
-                post_error(e_brl_only_illegal_port(p.port->get_name().c_str(), family));
+                post_error(e_brl_only_illegal_port, p.port->get_name().c_str(), family);
         if (is(MULTIPLIER_ROUNDING, "YES") || is(MULTIPLIER_ROUNDING, "VARIABLE"))
             post_warning(w_brl_only_feature("MULTIPLIER_ROUNDING", family));
         if (is(MULTIPLIER_SATURATION, "YES") || is(MULTIPLIER_SATURATION, "VARIABLE"))
@@ -328,7 +314,7 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
             if (!accum_sload.is_used())
                 post_warning(w_ignore_upper_data());
             if (wys_width_upper_data() > r)
-                post_error(e_invalid_upper_data_width(wys_width_upper_data(), r));
+                post_error(e_invalid_upper_data_width, wys_width_upper_data(), r);
         }
         if (use_dsp_block() != 0) {
             if (switch_to_les()) {
@@ -361,29 +347,29 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
         const bool exempt = one_atom && a + b >= 18;
         if ((sourcea.is_used() || is(INPUT_SOURCE_A, "SCANA") || sourceb.is_used() || is(INPUT_SOURCE_B, "SCANB")) &&
             !one_atom)
-            post_error(e_no_brl_feature("dynamic scan chain", family));
+            post_error(e_no_brl_feature, "dynamic scan chain", family);
         if ((mult_round.is_used() || is(MULTIPLIER_ROUNDING, "YES")) && !exempt)
-            post_error(e_no_brl_feature("multiplier rounding", family));
+            post_error(e_no_brl_feature, "multiplier rounding", family);
         if ((mult_saturation.is_used() || is(MULTIPLIER_SATURATION, "YES")) && !exempt)
-            post_error(e_no_brl_feature("multiplier saturation", family));
+            post_error(e_no_brl_feature, "multiplier saturation", family);
         if (accum_round.is_used() || is(ACCUMULATOR_ROUNDING, "YES")) {
             if (info->family_korveliii() && nbl_equal_nocase(modified_use_ded(), "yes") &&
                 !(one_atom && a == 16 && b == 16 && r == 48))
                 post_warning(w_gorsk_dsp_to_les_feature("accumulator rounding", family));
             else if (!exempt)
-                post_error(e_no_brl_feature("accumulator rounding", family));
+                post_error(e_no_brl_feature, "accumulator rounding", family);
         }
         if (accum_sload_upper_data.is_used()) {
             if (!accum_sload.is_used())
                 post_warning(w_ignore_upper_data());
             int upper = wys_width_upper_data();
             if (upper > max_upper_data_width() || upper < 1)
-                post_error(e_invalid_upper_data_width(upper, max_upper_data_width()));
+                post_error(e_invalid_upper_data_width, upper, max_upper_data_width());
             if (r < a + b + 16 && mismatched_accum_sload_upper_data())
-                post_error(e_mismatched_upper_data());
+                post_error(e_mismatched_upper_data);
             if (sourcea.is_used() || sourceb.is_used() || is(INPUT_SOURCE_A, "SCANA") || is(INPUT_SOURCE_B, "SCANB") ||
                 scanouta.is_used() || scanoutb.is_used())
-                post_error(e_scan_chain_with_sload());
+                post_error(e_scan_chain_with_sload);
         }
         if (is(PORT_MULT_IS_SATURATED, "UNUSED") && mult_is_saturated.is_used())
             post_warning(w_brl_special_port_param("mult_is_saturated", "PORT_MULT_IS_SATURATED"));
@@ -412,18 +398,18 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
     } else if ((use_illegal_gorsk_dsp_ports() || use_illegal_gorsk_dsp_param()) &&
                nbl_equal_nocase(modified_use_ded(), "yes")) {
         if (accum_sload_upper_data.is_used())
-            post_error(e_brl_dsp_only_illegal_port("accum_sload_upper_data", family));
+            post_error(e_brl_dsp_only_illegal_port, "accum_sload_upper_data", family);
         for (const auto &pair : scan_pairs)
             if (pair[0]->is_used() && pair[1]->is_used())
-                post_error(e_gorsk_allow_one_scan_chain(pair[0]->get_name().c_str(), pair[1]->get_name().c_str(),
-                                                        family));
+                post_error(e_gorsk_allow_one_scan_chain, pair[0]->get_name().c_str(), pair[1]->get_name().c_str(),
+                                                        family);
         for (NBL_PORT *port : dsp_ports)
             if (port->is_used())
-                post_error(e_brl_dsp_only_illegal_port(port->get_name().c_str(), family));
+                post_error(e_brl_dsp_only_illegal_port, port->get_name().c_str(), family);
         NBL_PARAMETER_STRING *features[] = {&MULTIPLIER_SATURATION, &MULTIPLIER_ROUNDING};
         for (NBL_PARAMETER_STRING *feature : features)
             if (!is(*feature, "NO"))
-                post_error(e_brl_dsp_only_feature(name_of(*feature).c_str(), family));
+                post_error(e_brl_dsp_only_feature, name_of(*feature).c_str(), family);
     }
 
     // 9. Clocks and clears inside one Korvel III-class DSP block slice
@@ -433,7 +419,7 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
         return !nbl_equal_nocase(x, "unused") && !nbl_equal_nocase(y, "unused") && !nbl_equal_nocase(x, y);
     };
     auto clock_error = [&](NBL_PARAMETER_STRING &parameter) {
-        post_error(e_gorsk_clock_error(parameter.get_value(true).c_str(), name_of(parameter).c_str(), family));
+        post_error(e_gorsk_clock_error, parameter.get_value(true).c_str(), name_of(parameter).c_str(), family);
     };
     if (differ(wys_dataa_clock(), wys_datab_clock()))
         clock_error(INPUT_REG_B);
@@ -475,7 +461,7 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
     // 10. Saturation needs signed data
     if (!is(ACCUMULATOR_SATURATION, "NO") && one_atom_case() != 0 && is(REPRESENTATION_A, "UNSIGNED") &&
         is(REPRESENTATION_B, "UNSIGNED")) {
-        post_error(e_gorsk_saturation_needs_signed("saturation", family));
+        post_error(e_gorsk_saturation_needs_signed, "saturation", family);
         return true;
     }
     return error;

@@ -6,8 +6,8 @@
 
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
 #include "nbl_mux2.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
@@ -120,9 +120,7 @@ bool TZL_MRVMULT_OPT::perform_error_check()
     int pipeline = LPM_PIPELINE.get_value(true);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *post = new NBL_MSG_E;
-        post->fill_args(literal, args...);
-        post_msg(post);  // posting hands it over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     const char *const too_narrow =

@@ -7,7 +7,7 @@
 
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_primitive.h"
 #include "nbl_range.h"
 
@@ -132,10 +132,8 @@ void TZL_SLD_ELA_TRIGGER_LEVEL::rtl_body(std::ostream &out)
         } else {
             // Only an output node can be the root: the module would have no
             // chain to show.
-            NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-            post->fill_args("The root of the advanced trigger condition is not an output "
-                            "node/ETZL_SLD_ELA_TRIGGER_LEVEL_ROOT_IS_NOT_OUTPUT");
-            post_msg(post);
+            nbl_post_error(*this, "The root of the advanced trigger condition is not an output "
+                                  "node/ETZL_SLD_ELA_TRIGGER_LEVEL_ROOT_IS_NOT_OUTPUT");
         }
     }
     dump_hdl(out);
@@ -203,13 +201,6 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::create_delay_chain(NBL_WIRE *source, const 
         current = next;
     }
     return current;
-}
-
-void TZL_SLD_ELA_TRIGGER_LEVEL::post_use_error(const char *literal)
-{
-    NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-    post->fill_args(literal);
-    post_msg(post);
 }
 
 // The flow-control nodes belong to the trigger flow manager.

@@ -105,7 +105,6 @@ private:
                                 NBL_WIRE *result);
     // One gate of the chain of the logical, unary and bitwise nodes.
     static NBL_PORT &gate(NBL_PORT &a, NBL_PORT &b, int operation);
-    void post_use_error(const char *literal);
 
     NBL_PORT_OUTPUT m_trigger;
     NBL_PORT *m_config_chain_end;

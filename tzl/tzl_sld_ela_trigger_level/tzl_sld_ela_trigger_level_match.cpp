@@ -3,6 +3,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_mux2.h"
+#include "nbl_post_error.h"
 #include "nbl_primitive.h"
 #include "nbl_range.h"
 #include "tzl_sld_ela_trigger_level.h"
@@ -32,8 +33,8 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_MBPM *node)
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_IMBPM *node)
 {
-    post_use_error("Advanced trigger contains a condition for incrementally routed nodes which is no longer "
-                   "supported by this version of Xandel II software/ETZL_SLD_ELA_TRIGGER_LEVEL_IMBPM_USE_ERROR");
+    nbl_post_error(*this, "Advanced trigger contains a condition for incrementally routed nodes which is no longer "
+                          "supported by this version of Xandel II software/ETZL_SLD_ELA_TRIGGER_LEVEL_IMBPM_USE_ERROR");
     NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), 0);
     *result = 1;
     return result;
@@ -41,8 +42,8 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_IMBPM *node)
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_EVENT_COUNTER *node)
 {
-    post_use_error("Advanced trigger contains an event counter which is no longer supported by this version of "
-                   "Xandel II software/ETZL_SLD_ELA_TRIGGER_LEVEL_EVENT_COUNTER_USE_ERROR");
+    nbl_post_error(*this, "Advanced trigger contains an event counter which is no longer supported by this version of "
+                          "Xandel II software/ETZL_SLD_ELA_TRIGGER_LEVEL_EVENT_COUNTER_USE_ERROR");
     int width = node->get_counter_width();
     NBL_PORT &event = evaluate(node, 0);
     // Bits width+2..3: the count to match; 2: edge mode; 1: clear on low;

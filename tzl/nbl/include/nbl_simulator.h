@@ -59,6 +59,8 @@ private:
     int m_range_low = 0;
     MLIB_UINTEGER m_value;
     bool m_changed;
+    // Concatenations only (their kind stays UNRESOLVED): whether their
+    // drivers and segments have been looked up.
     bool m_drivers_resolved;
     std::vector<NBL_SIMULATION_NODE *> m_drivers;
     // Concatenations only: the segments in concatenation order, the last

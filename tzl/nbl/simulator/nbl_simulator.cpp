@@ -125,7 +125,6 @@ void NBL_SIMULATION_NODE::resolve(NBL_SIMULATOR *simulator)
     if (m_port->is_range_port()) {
         NBL_PORT_OUTPUT_RANGE *range = static_cast<NBL_PORT_OUTPUT_RANGE *>(m_port);
         look_up(simulator, range->get_range_driver());
-        m_drivers_resolved = true;
         m_kind = KIND::RANGE;
         m_range_low = range->get_low_index();
         return;
@@ -139,7 +138,6 @@ void NBL_SIMULATION_NODE::resolve(NBL_SIMULATOR *simulator)
         int operation = gate->get_operation();
         if (operation == NBL_PORT_LOGIC::NOT_OPERATION) {
             look_up(simulator, gate->get_first_operand());
-            m_drivers_resolved = true;
             m_kind = KIND::NOT_GATE;
             return;
         }
@@ -148,7 +146,6 @@ void NBL_SIMULATION_NODE::resolve(NBL_SIMULATOR *simulator)
             return;
         look_up(simulator, gate->get_first_operand());
         look_up(simulator, gate->get_second_operand());
-        m_drivers_resolved = true;
         m_kind = operation == NBL_PORT_LOGIC::AND_OPERATION  ? KIND::AND_GATE
                  : operation == NBL_PORT_LOGIC::OR_OPERATION ? KIND::OR_GATE
                                                              : KIND::XOR_GATE;
@@ -156,7 +153,6 @@ void NBL_SIMULATION_NODE::resolve(NBL_SIMULATOR *simulator)
     }
     if (NBL_PORT *driver = m_port->get_driver()) {
         look_up(simulator, driver);
-        m_drivers_resolved = true;
         m_kind = KIND::DRIVEN;
     }
 }
@@ -166,6 +162,8 @@ void NBL_SIMULATION_NODE::evaluate(NBL_SIMULATOR *simulator)
     m_changed = false;
     if (!m_port)
         return;
+    // A node has its drivers once it has a kind; a concatenation, which
+    // keeps none, once its flag is set.
     if (m_kind == KIND::UNRESOLVED && !m_drivers_resolved)
         resolve(simulator);
     if (m_kind != KIND::UNRESOLVED) {

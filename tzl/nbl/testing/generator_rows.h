@@ -17,6 +17,7 @@
 #include "nbl_element.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
+#include "written_words.h"
 
 // The fixture of a table: after each row the process-wide error count and
 // the output language are back at their defaults, whatever the row left.
@@ -83,13 +84,7 @@ inline bool has_message_with(NBL_GENERATOR &gen, const std::string &part)
 // with "module" or "ENTITY", the first design of a written file.
 inline std::string word_after(const std::string &text, const std::string &key)
 {
-    size_t at = text.find(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
+    return word_after_key(text, key, KEY_OCCURRENCE::FIRST);
 }
 
 // A row of a floating-point generator's rule table: the format and the

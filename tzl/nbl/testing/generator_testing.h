@@ -21,6 +21,7 @@
 #include "hdl_testing.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
+#include "written_words.h"
 
 // The 24 functions of the plug-in interface.
 inline std::vector<std::string> plugin_interface_exports()
@@ -106,13 +107,7 @@ inline std::vector<std::string> messages_of(NBL_GENERATOR &gen, bool with_help_i
 // first.
 inline std::string top_design_name(const std::string &text, const std::string &key)
 {
-    size_t at = text.rfind(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
+    return word_after_key(text, key, KEY_OCCURRENCE::LAST);
 }
 
 // Checks the one file that a generator wrote for a pipelined design against

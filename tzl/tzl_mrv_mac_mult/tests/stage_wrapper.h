@@ -5,7 +5,6 @@
 #ifndef STAGE_WRAPPER_H
 #define STAGE_WRAPPER_H
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,19 +97,6 @@ struct STAGE_WRAPPER {
     }
 };
 
-// The name after the last occurrence of key: the top module or entity of a
-// written file, which holds its sub-designs first.
-inline std::string stage_top_name(const std::string &text, const std::string &key)
-{
-    size_t at = text.rfind(key);
-    if (at == std::string::npos)
-        return std::string();
-    std::istringstream rest(text.substr(at + key.size()));
-    std::string word;
-    rest >> word;
-    return word;
-}
-
 // Generates a stage of class GEN in Verilog or VHDL, wraps it and checks it
 // against the test's model (and, in Verilog, Verilator's lint).
 template <class GEN>
@@ -122,7 +108,7 @@ void expect_stage_matches_model(const std::string &parameters, const std::vector
     std::string file = vhdl ? "stage.vhd" : "stage.v";
     std::string text = generate_top(gen, dir, file, parameters, ports);
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    wrapper.top = stage_top_name(text, vhdl ? "\n ENTITY " : "\nmodule ");
+    wrapper.top = top_design_name(text, vhdl ? "\n ENTITY " : "\nmodule ");
     std::string wrap = dir.write(vhdl ? "wrap.vhd" : "wrap.v", vhdl ? wrapper.vhdl() : wrapper.verilog());
     auto result = vhdl ? hdl_testing::check_vhdl(test, {dir.file(file), wrap}, dir.path())
                        : hdl_testing::check_verilog(test, {dir.file(file), wrap}, dir.path());
