@@ -354,6 +354,7 @@ NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
             static_cast<NBL_GENERATOR *>(element)->m_array_parent == this &&
             static_cast<NBL_GENERATOR *>(element)->m_slice_index >= 0) {
             state.slices.push_back(*it);
+            unindex_name(element);
             it = m_registry.erase(it);
         } else {
             ++it;
@@ -365,7 +366,7 @@ NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
 void NBL_GENERATOR::leave_array_body(const NBL_ARRAY_BODY &state)
 {
     for (auto &entry : state.slices)
-        m_registry[entry.first] = entry.second;
+        register_element(entry.first, entry.second);
     for (auto &entry : state.widths)
         entry.first->set_width_safe(entry.second, false);
     for (NBL_PORT *port : state.marked_used)

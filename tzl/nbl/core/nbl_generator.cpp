@@ -187,8 +187,8 @@ NBL_GENERATOR::~NBL_GENERATOR()
     // empty registry makes that a no-op.
     m_registry.clear();
     m_pending.clear();
-    m_port_names.clear();
-    m_port_name_of.clear();
+    m_names.clear();
+    m_name_of.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -285,27 +285,15 @@ std::string NBL_GENERATOR::generate_instance_name(const std::string &base)
 bool NBL_GENERATOR::check_instance_name_collision(const std::string &name)
 {
     transfer_from_list_to_map();
-    bool passed_generator = false;
-    for (auto &entry : m_registry) {
-        NBL_ELEMENT *element = entry.second;
-        if (!element || !element->is_generator()) {
-            if (passed_generator)
-                break;
-            continue;
-        }
-        passed_generator = true;
-        NBL_GENERATOR *sub = static_cast<NBL_GENERATOR *>(element);
-        if (nbl_equal_nocase(sub->get_instance_name(), name)) {
-            generator_error("Instance name " + name +
-                                " is already being specified as the instance name for generator " +
-                                sub->get_hierarchical_name() + ".",
-                            "Same instance name has been used for multiple entries.",
-                            "Use different instance names or do not specify the instance name and "
-                            "let tessel auto-generate instance names.");
-            return false;
-        }
-    }
-    return true;
+    NBL_ELEMENT *element = first_named('G', name);
+    if (!element)
+        return true;
+    generator_error("Instance name " + name + " is already being specified as the instance name for generator " +
+                        element->get_hierarchical_name() + ".",
+                    "Same instance name has been used for multiple entries.",
+                    "Use different instance names or do not specify the instance name and "
+                    "let tessel auto-generate instance names.");
+    return false;
 }
 
 void NBL_GENERATOR::remove_from_list_of_subdesigns(const std::string &name)
@@ -347,33 +335,59 @@ void NBL_GENERATOR::register_element(const std::string &key, NBL_ELEMENT *elemen
 {
     NBL_ELEMENT *&slot = m_registry[key];
     if (slot && slot != element)
-        unindex_port_name(slot);
+        unindex_name(slot);
     slot = element;
-    unindex_port_name(element);
-    index_port_name(element);
+    unindex_name(element);
+    index_name(element);
 }
 
-void NBL_GENERATOR::index_port_name(NBL_ELEMENT *element)
+std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
 {
-    if (!element || !element->is_port())
-        return;
-    m_port_name_of[element] = m_port_names.emplace(nbl_fold_case(element->get_name()), element);
+    std::string key;
+    key.reserve(name.size() + 1);
+    key.append(1, kind);
+    for (char c : name)
+        key.append(1, static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(c))));
+    return key;
 }
 
-void NBL_GENERATOR::unindex_port_name(NBL_ELEMENT *element)
+void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 {
-    auto it = m_port_name_of.find(element);
-    if (it == m_port_name_of.end())
+    if (!element)
         return;
-    m_port_names.erase(it->second);
-    m_port_name_of.erase(it);
+    if (element->is_port())
+        m_name_of[element] = m_names.emplace(name_index_key('P', element->get_name()), element);
+    else if (element->is_generator())
+        m_name_of[element] = m_names.emplace(
+            name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name), element);
+}
+
+void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
+{
+    auto it = m_name_of.find(element);
+    if (it == m_name_of.end())
+        return;
+    m_names.erase(it->second);
+    m_name_of.erase(it);
+}
+
+// The first element of that kind and name in registry order.
+NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
+{
+    NBL_ELEMENT *element = nullptr;
+    auto range = m_names.equal_range(name_index_key(kind, name));
+    LESS_C_STRING before;
+    for (auto it = range.first; it != range.second; ++it)
+        if (!element || before(it->second->m_key, element->m_key))
+            element = it->second;
+    return element;
 }
 
 void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element)
 {
-    if (m_port_name_of.count(element)) {
-        unindex_port_name(element);
-        index_port_name(element);
+    if (m_name_of.count(element)) {
+        unindex_name(element);
+        index_name(element);
     }
 }
 
@@ -403,7 +417,7 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
         if (it != m_registry.end() && it->second == element)
             m_registry.erase(it);
     }
-    unindex_port_name(element);
+    unindex_name(element);
     m_pending.remove(element);
 }
 

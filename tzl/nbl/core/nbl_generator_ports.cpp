@@ -189,13 +189,7 @@ std::string NBL_GENERATOR::generate_loop_name()
 bool NBL_GENERATOR::check_wire_name_collision(const std::string &name)
 {
     transfer_from_list_to_map();
-    // The first port of that name in registry order is the one named.
-    NBL_ELEMENT *element = nullptr;
-    auto range = m_port_names.equal_range(nbl_fold_case(name));
-    LESS_C_STRING before;
-    for (auto it = range.first; it != range.second; ++it)
-        if (!element || before(it->second->m_key, element->m_key))
-            element = it->second;
+    NBL_ELEMENT *element = first_named('P', name);
     if (!element)
         return true;
     generator_error("Wire name " + name + " is already being specified as the wire name for port " +

@@ -12,11 +12,16 @@ struct LESS_C_STRING {
     bool operator()(const std::string &a, const std::string &b) const
     {
         size_t n = a.size() < b.size() ? a.size() : b.size();
+        const char *x = a.data();
+        const char *y = b.data();
+        // Keys share long prefixes: equal bytes are skipped without folding.
         for (size_t i = 0; i < n; ++i) {
-            unsigned char x = fold(static_cast<unsigned char>(a[i]));
-            unsigned char y = fold(static_cast<unsigned char>(b[i]));
-            if (x != y)
-                return x < y;
+            if (x[i] == y[i])
+                continue;
+            unsigned char p = fold(static_cast<unsigned char>(x[i]));
+            unsigned char q = fold(static_cast<unsigned char>(y[i]));
+            if (p != q)
+                return p < q;
         }
         return a.size() < b.size();
     }

@@ -758,14 +758,17 @@ private:
     std::string m_entity_name;
     std::list<NBL_ELEMENT *> m_pending;
     NBL_ELEMENT_MAP m_registry;
-    // The registry's ports by name folded to lower case, kept beside it so
-    // that a new wire name is checked without walking every element.
-    std::multimap<std::string, NBL_ELEMENT *> m_port_names;
-    std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator>
-        m_port_name_of;
+    // The registry's ports by name and its generators by instance name,
+    // folded to lower case and marked with the kind ('P' or 'G'), kept beside
+    // it so that a new wire or instance name is checked without walking every
+    // element.
+    std::multimap<std::string, NBL_ELEMENT *> m_names;
+    std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator> m_name_of;
     void register_element(const std::string &key, NBL_ELEMENT *element);
-    void index_port_name(NBL_ELEMENT *element);
-    void unindex_port_name(NBL_ELEMENT *element);
+    void index_name(NBL_ELEMENT *element);
+    void unindex_name(NBL_ELEMENT *element);
+    static std::string name_index_key(char kind, const std::string &name);
+    NBL_ELEMENT *first_named(char kind, const std::string &name);
     std::map<std::string, std::string, LESS_C_STRING> m_subdesign_list;
     std::map<std::string, NBL_PARAMETER *, LESS_C_STRING> m_inherited_parameters;
     bool m_custom_verilog;

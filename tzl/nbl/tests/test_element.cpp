@@ -58,6 +58,10 @@ TEST(LessCString, FoldsOnlyAsciiCapitals)
     EXPECT_TRUE(less("ab", "abc"));
     // '[' lies between 'Z' and 'a': only the folded order counts.
     EXPECT_TRUE(less("[", "Z"));
+    // Equal bytes and bytes equal once folded mix along long shared prefixes.
+    EXPECT_TRUE(less("RNG;PORT;q;GNRTR;dffe;u7;0;x", "rng;port;Q;gnrtr;DFFE;U7;0;Y"));
+    EXPECT_FALSE(less("RNG;PORT;q;GNRTR;dffe;u7;0;Y", "rng;port;Q;gnrtr;DFFE;U7;0;x"));
+    EXPECT_FALSE(less("RNG;PORT;q;GNRTR;dffe;u7;0", "rng;port;Q;gnrtr;DFFE;U7;0"));
     // Bytes outside A-Z are compared unchanged (no locale folding).
     EXPECT_TRUE(less("\xC4", "\xE4"));
     EXPECT_TRUE(less("z", "\xC4"));

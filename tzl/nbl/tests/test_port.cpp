@@ -434,6 +434,45 @@ TEST_F(PortTest, WireNameCollisionsFollowRenamesAndDeletions)
     EXPECT_EQ(errors(top).size(), 2u);
 }
 
+// Instance names given in the parameter text are checked against the
+// sub-generators that hold them now, through renames and deletions.
+TEST_F(PortTest, InstanceNameCollisionsFollowRenamesAndDeletions)
+{
+    TEST_GEN top(nullptr, "top", "");
+    TEST_GEN *first = new TEST_GEN(&top, "sub", "iname_nochange=u1");
+    first->initialize_param_list();
+    ASSERT_EQ(first->get_instance_name(), "u1");
+    auto named = [&top](const char *text) {
+        TEST_GEN *sub = new TEST_GEN(&top, "other", text);
+        sub->initialize_param_list();
+        return sub->get_instance_name();
+    };
+    struct CASE {
+        const char *text;
+        std::string taken_name;  // empty: the name is refused
+    };
+    const CASE before[] = {{"iname_nochange=U1", ""}, {"iname_nochange=u2", "u2"}, {"iname_nochange=U2", ""}};
+    for (const CASE &c : before)
+        if (c.taken_name.empty())
+            EXPECT_NE(nbl_fold_case(named(c.text)), nbl_fold_case(std::string(c.text).substr(15))) << c.text;
+        else
+            EXPECT_EQ(named(c.text), c.taken_name) << c.text;
+    std::vector<std::string> reported = errors(top);
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported[0].find("Instance name U1 is already being specified as the instance name for generator "
+                               "top|sub inst u1."),
+              std::string::npos)
+        << reported[0];
+
+    first->set_instance_name("v1");
+    EXPECT_EQ(named("iname_nochange=u1"), "u1");
+    EXPECT_NE(named("iname_nochange=V1"), "V1");
+    EXPECT_EQ(errors(top).size(), 3u);
+    delete first;
+    EXPECT_EQ(named("iname_nochange=v1"), "v1");
+    EXPECT_EQ(errors(top).size(), 3u);
+}
+
 TEST_F(PortTest, InternalOptionsAndDeclaration)
 {
     TEST_GEN gen(nullptr, "top", "");
