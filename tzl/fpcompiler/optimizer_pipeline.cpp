@@ -239,16 +239,19 @@ void nfx_balance_latencies(Compilation& cc) {
               static_cast<int32_t>(r);
   }
 
-  // The nodes to visit in this sweep, as a bit set over the ranks.  A node left out would raise nothing and deepen nothing: no
-  // source of it rose since its last visit.  While most nodes rise in
-  // every sweep, a sweep visits them all and keeps no set for itself.
+  // The nodes to visit in this sweep, as a bit set over the ranks.  A node
+  // left out would raise nothing and deepen nothing: no source of it rose
+  // since its last visit.  While many nodes rise in every sweep, a sweep
+  // visits them all and keeps no set for the nodes after each risen one.
   const std::size_t words = (count + 63) / 64;
   std::vector<uint64_t> now(words, 0);
   auto queue = [](std::vector<uint64_t>& set, std::size_t node) {
     set[node / 64] |= uint64_t{1} << (node % 64);
   };
-  std::size_t queued = count;  // the first sweep visits every node
+  std::size_t risen = count;  // the first sweep visits every node
 
+  // Fewer risen than one in kSparse: the next sweep visits the queued only.
+  constexpr std::size_t kSparse = 3;
   // Readers before a risen node, for the next sweep.
   std::vector<int32_t> deferred;
   deferred.reserve(earlier.list.size());
@@ -270,15 +273,18 @@ void nfx_balance_latencies(Compilation& cc) {
       }
       if (candidate > depth) depth = candidate;
     }
-    if (raised)
-      for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
-        deferred.push_back(earlier.list[static_cast<std::size_t>(r)]);
-    return raised;
+    if (!raised) return false;
+    ++risen;
+    for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
+      deferred.push_back(earlier.list[static_cast<std::size_t>(r)]);
+    return true;
   };
   do {
     ++sweeps;
     raises = 0;
-    if (queued * 4 >= count) {
+    const bool all = risen * kSparse >= count;
+    risen = 0;
+    if (all) {
       for (std::size_t i = 0; i < count; ++i) visit(i);
     } else {
       for (std::size_t w = 0; w < words; ++w) {
@@ -299,8 +305,6 @@ void nfx_balance_latencies(Compilation& cc) {
     std::fill(now.begin(), now.end(), 0);
     for (int32_t reader : deferred) queue(now, static_cast<std::size_t>(reader));
     deferred.clear();
-    queued = 0;
-    for (uint64_t word : now) queued += static_cast<std::size_t>(__builtin_popcountll(word));
   } while (raises != 0);
 
   for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = arrival[r];
