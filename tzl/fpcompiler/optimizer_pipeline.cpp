@@ -191,8 +191,8 @@ void nfx_balance_latencies(Compilation& cc) {
       node_of.push_back(i);
     }
   const std::size_t count = node_of.size();
-  // A source outside the pool reads the spare record past the last rank,
-  // which stays at arrival 0 and is never visited.
+  // A source that is not a node in use reads the spare record past the
+  // last rank, which stays at arrival 0 and is never visited.
   const int32_t spare = static_cast<int32_t>(count);
   // Arrivals apart from what a visit reads of its own node: the sources'
   // arrivals, read out of order, then share few cache lines.
