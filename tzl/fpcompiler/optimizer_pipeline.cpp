@@ -3,6 +3,7 @@
 // equal inserted nodes, and the widths of ports and of everything left.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -192,16 +193,20 @@ void nfx_balance_latencies(Compilation& cc) {
     }
   const std::size_t count = node_of.size();
   // A source that is not a node in use reads the spare record past the
-  // last rank, which stays at arrival 0 and is never visited.
+  // last rank, which stays at arrival 0 and is never visited.  A missing
+  // operand reads the record after it, so far below every arrival that it
+  // neither raises nor deepens anything.
   const int32_t spare = static_cast<int32_t>(count);
+  const int32_t none = spare + 1;
   // Arrivals apart from what a visit reads of its own node: the sources'
   // arrivals, read out of order, then share few cache lines.
-  std::vector<int32_t> arrival(count + 1, 0);
+  std::vector<int32_t> arrival(count + 2, 0);
+  arrival[static_cast<std::size_t>(none)] = std::numeric_limits<int32_t>::min() / 2;
   struct Slot {
     int32_t latency = 0;
-    int32_t operand[2] = {NFX_NO_NODE, NFX_NO_NODE};
+    int32_t operand[2];
   };
-  std::vector<Slot> slots(count);
+  std::vector<Slot> slots(count, Slot{0, {none, none}});
   for (std::size_t r = 0; r < count; ++r) {
     const Node& n = pool[node_of[r]];
     Slot& slot = slots[r];
@@ -227,14 +232,14 @@ void nfx_balance_latencies(Compilation& cc) {
     table->first.assign(count + 2, 0);
     for (std::size_t r = 0; r < count; ++r)
       for (int32_t source : slots[r].operand)
-        if (source != NFX_NO_NODE && (static_cast<std::size_t>(source) < r) == after)
+        if (source != none && (static_cast<std::size_t>(source) < r) == after)
           ++table->first[static_cast<std::size_t>(source) + 1];
     for (std::size_t r = 0; r <= count; ++r) table->first[r + 1] += table->first[r];
     table->list.resize(static_cast<std::size_t>(table->first[count + 1]));
     std::vector<int32_t> fill(table->first.begin(), table->first.end() - 1);
     for (std::size_t r = 0; r < count; ++r)
       for (int32_t source : slots[r].operand)
-        if (source != NFX_NO_NODE && (static_cast<std::size_t>(source) < r) == after)
+        if (source != none && (static_cast<std::size_t>(source) < r) == after)
           table->list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
               static_cast<int32_t>(r);
   }
@@ -259,21 +264,19 @@ void nfx_balance_latencies(Compilation& cc) {
   int32_t raises;
   int32_t depth = cc.max_latency;
   // Visits a node; true when it rose.
+  // Each operand in turn may raise the node: the second only above what
+  // the first left.
   auto visit = [&](std::size_t i) {
     const Slot& slot = slots[i];
-    int32_t& own = arrival[i];
-    bool raised = false;
-    for (int32_t source : slot.operand) {
-      if (source == NFX_NO_NODE) continue;
-      int32_t candidate = arrival[static_cast<std::size_t>(source)] + slot.latency;
-      if (own < candidate) {
-        own = candidate;
-        ++raises;
-        raised = true;
-      }
-      if (candidate > depth) depth = candidate;
-    }
-    if (!raised) return false;
+    const int32_t own = arrival[i];
+    const int32_t first = arrival[static_cast<std::size_t>(slot.operand[0])] + slot.latency;
+    const int32_t second = arrival[static_cast<std::size_t>(slot.operand[1])] + slot.latency;
+    const int32_t after_first = std::max(own, first);
+    const int32_t after_second = std::max(after_first, second);
+    depth = std::max(depth, std::max(first, second));
+    raises += (first > own) + (second > after_first);
+    if (after_second == own) return false;
+    arrival[i] = after_second;
     ++risen;
     for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
       deferred.push_back(earlier.list[static_cast<std::size_t>(r)]);
