@@ -181,8 +181,11 @@ int run(Compilation& cc, int argc, const char* const* argv) {
   cc.out << "\nCompiler Version RQTB - May 6 2009\n\n";
   print_box(cc.out, "*****************", "***   PARSE   ***");
   nfx_walk_parse_tree(cc);
+  // The item list holds all the tree says; the later phases reuse its memory.
+  cc.tree = ParseTree{};
   nfx_process_declarations(cc);
   nfx_make_expressions(cc);
+  cc.items = ItemList{};
 
   // 8. Optimiser.
   print_box(cc.out, "**************", "***   DFG  ***");

@@ -19,11 +19,11 @@ char nfx_type_letter(Compilation& cc, const std::string& type) {
 }
 
 bool nfx_is_adder(const Node& node) {
-  return !node.variable && (node.name == "+" || node.name == "-");
+  return !node.variable && node.name.size() == 1 && (node.name[0] == '+' || node.name[0] == '-');
 }
 
 bool nfx_is_multiplier(const Node& node) {
-  return !node.variable && (node.name == "*" || node.name == "/");
+  return !node.variable && node.name.size() == 1 && (node.name[0] == '*' || node.name[0] == '/');
 }
 
 bool nfx_is_datapath_input(const Node& node) {

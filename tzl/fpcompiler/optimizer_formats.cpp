@@ -37,14 +37,6 @@ bool delivers_own_output(const Node& p, const Node& c) {
   return false;
 }
 
-// Cluster contribution of input k of an adder.
-int32_t operand_cluster(const NodePool& pool, const Node& node, int32_t k) {
-  const NodeInput& in = node.inputs[static_cast<std::size_t>(k)];
-  if (in.constant) return 1;
-  int32_t source = nfx_source(node, k);
-  return source == NFX_NO_NODE ? 1 : pool[source].attributes.cluster_size;
-}
-
 }  // namespace
 
 void nfx_insert_type_conversions(Compilation& cc) {
@@ -134,11 +126,49 @@ void nfx_insert_type_conversions(Compilation& cc) {
 void nfx_renormalize_complex_clusters(Compilation& cc) {
   NodePool& pool = cc.pool;
   const int32_t limit = cc.settings.max_cluster_size;
-  auto reset_sizes = [&pool] {
-    for (int32_t i = 0; i < pool.capacity; ++i)
-      if (pool[i].in_use) pool[i].attributes.cluster_size = 1;
+
+  // What a pass reads of each node, in flat tables made again whenever a
+  // closed cluster changes the graph; the sizes go to the nodes at the end.
+  enum : char { kOther, kAssigned, kAdder };
+  constexpr int32_t kAbsent = -2;  // no such input: adds nothing to a sum
+  constexpr int32_t kUnit = -3;    // a constant or unfed input: counts 1
+  std::vector<char> kind;
+  std::vector<int32_t> operand;  // two a node
+  std::vector<int32_t> size;
+  auto tabulate = [&] {
+    const std::size_t count = static_cast<std::size_t>(pool.capacity);
+    kind.assign(count, kOther);
+    operand.assign(2 * count, kAbsent);
+    size.assign(count, 0);
+    for (int32_t i = 0; i < pool.capacity; ++i) {
+      const Node& n = pool[i];
+      if (!n.in_use) continue;
+      const std::size_t at = static_cast<std::size_t>(i);
+      size[at] = 1;
+      if (n.attributes.assigned == 1) {
+        kind[at] = kAssigned;
+        if (!n.attributes.normalised && !n.inputs.empty() && !n.inputs[0].constant) {
+          const int32_t source = nfx_source(n, 0);
+          if (source != NFX_NO_NODE) operand[2 * at] = source;
+        }
+      } else if (nfx_is_adder(n)) {
+        kind[at] = kAdder;
+        if (n.attributes.normalised) {
+          operand[2 * at] = kUnit;  // a normalised sum starts a cluster of 1
+          continue;
+        }
+        for (int32_t k = 0; k < 2 && static_cast<std::size_t>(k) < n.inputs.size(); ++k) {
+          const int32_t source = n.inputs[static_cast<std::size_t>(k)].constant ? NFX_NO_NODE
+                                                                                : nfx_source(n, k);
+          operand[2 * at + static_cast<std::size_t>(k)] = source == NFX_NO_NODE ? kUnit : source;
+        }
+      }
+    }
   };
-  reset_sizes();
+  auto contribution = [&](int32_t input) {
+    return input == kAbsent ? 0 : input == kUnit ? 1 : size[static_cast<std::size_t>(input)];
+  };
+  tabulate();
 
   int32_t passes = 0;
   int32_t before_last = 0;  // largest size raised in the pass before the last
@@ -150,48 +180,38 @@ void nfx_renormalize_complex_clusters(Compilation& cc) {
     last = 0;
 
     for (int32_t i = 0; i < pool.capacity; ++i) {
-      if (!pool[i].in_use) continue;
-      Node& n = pool[i];
-      if (n.attributes.assigned == 1) {
-        int32_t m = 1;
-        if (!n.attributes.normalised && !n.inputs.empty() && !n.inputs[0].constant) {
-          int32_t source = nfx_source(n, 0);
-          if (source != NFX_NO_NODE) m = pool[source].attributes.cluster_size;
+      const std::size_t at = static_cast<std::size_t>(i);
+      if (kind[at] == kOther) continue;
+      int32_t m = 1;
+      if (kind[at] == kAssigned) {
+        if (operand[2 * at] >= 0) m = size[static_cast<std::size_t>(operand[2 * at])];
+      } else {
+        m = contribution(operand[2 * at]) + contribution(operand[2 * at + 1]);
+      }
+      if (m > size[at]) {
+        size[at] = m;
+        last = std::max(last, m);
+      }
+      if (kind[at] == kAdder && m >= limit) {
+        // Close the cluster: normalise the sum before it is added again.
+        pool[i].attributes.normalised = 1;
+        for (std::size_t e = 0; e < pool[i].outputs[0].consumers.size(); ++e) {
+          const ConsumerEntry entry = pool[i].outputs[0].consumers[e];
+          const Node& c = pool[entry.node];
+          if (!nfx_is_adder(c) && c.attributes.assigned != 1) continue;
+          int32_t norm = nfx_insert_node(pool, i, "norm", e, entry.node, entry.input);
+          pool[norm].attributes.normalised = 1;
         }
-        if (m > n.attributes.cluster_size) {
-          n.attributes.cluster_size = m;
-          last = std::max(last, m);
-        }
-      } else if (nfx_is_adder(n)) {
-        int32_t m = 1;
-        if (!n.attributes.normalised) {
-          m = 0;
-          for (int32_t k = 0; k < 2 && static_cast<std::size_t>(k) < n.inputs.size(); ++k)
-            m += operand_cluster(pool, n, k);
-        }
-        if (m > n.attributes.cluster_size) {
-          n.attributes.cluster_size = m;
-          last = std::max(last, m);
-        }
-        if (m >= limit) {
-          // Close the cluster: normalise the sum before it is added again.
-          pool[i].attributes.normalised = 1;
-          for (std::size_t e = 0; e < pool[i].outputs[0].consumers.size(); ++e) {
-            const ConsumerEntry entry = pool[i].outputs[0].consumers[e];
-            const Node& c = pool[entry.node];
-            if (!nfx_is_adder(c) && c.attributes.assigned != 1) continue;
-            int32_t norm = nfx_insert_node(pool, i, "norm", e, entry.node, entry.input);
-            pool[norm].attributes.normalised = 1;
-          }
-          reset_sizes();
-          before_last = 0;
-          last = 0;
-          break;
-        }
+        tabulate();
+        before_last = 0;
+        last = 0;
+        break;
       }
     }
     if (passes == 100) break;
   }
+  for (int32_t i = 0; i < pool.capacity; ++i)
+    if (pool[i].in_use) pool[i].attributes.cluster_size = size[static_cast<std::size_t>(i)];
 }
 
 void nfx_insert_normalizations(Compilation& cc) {

@@ -1,7 +1,9 @@
 // Pipeline balancing and the last clean-up: arrivals and the maximum
 // latency, delay lines on early edges and in front of outputs, merging of
 // equal inserted nodes, and the widths of ports and of everything left.
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -180,89 +182,135 @@ void nfx_balance_latencies(Compilation& cc) {
   NodePool& pool = cc.pool;
   cc.max_latency = 0;
 
-  const std::size_t count = static_cast<std::size_t>(pool.capacity);
-  // What a visit reads of a node, side by side: one cache line serves it.
+  // The nodes in use, in index order, by their rank in that order: the
+  // sweeps visit ranks, so their tables hold no unused records.
+  std::vector<int32_t> rank(static_cast<std::size_t>(pool.capacity), NFX_NO_NODE);
+  std::vector<int32_t> node_of;
+  for (int32_t i = 0; i < pool.capacity; ++i)
+    if (pool[i].in_use) {
+      rank[static_cast<std::size_t>(i)] = static_cast<int32_t>(node_of.size());
+      node_of.push_back(i);
+    }
+  const std::size_t count = node_of.size();
+  // A source that is not a node in use reads the spare record past the
+  // last rank, which stays at arrival 0 and is never visited.  A missing
+  // operand reads the record after it, so far below every arrival that it
+  // neither raises nor deepens anything.
+  const int32_t spare = static_cast<int32_t>(count);
+  const int32_t none = spare + 1;
+  // Arrivals apart from what a visit reads of its own node: the sources'
+  // arrivals, read out of order, then share few cache lines.
+  std::vector<int32_t> arrival(count + 2, 0);
+  arrival[static_cast<std::size_t>(none)] = std::numeric_limits<int32_t>::min() / 2;
   struct Slot {
-    int32_t arrival = 0;
     int32_t latency = 0;
-    int32_t operand[2] = {NFX_NO_NODE, NFX_NO_NODE};
+    int32_t operand[2];
   };
-  std::vector<Slot> slots(count);
-  // Readers of each node over the first two inputs, as a flat table.
-  std::vector<int32_t> first_reader(count + 1, 0);
-  for (int32_t i = 0; i < pool.capacity; ++i) {
-    const Node& n = pool[i];
-    if (!n.in_use) continue;
-    Slot& slot = slots[static_cast<std::size_t>(i)];
-    slot.arrival = n.attributes.arrival;
+  std::vector<Slot> slots(count, Slot{0, {none, none}});
+  for (std::size_t r = 0; r < count; ++r) {
+    const Node& n = pool[node_of[r]];
+    Slot& slot = slots[r];
+    arrival[r] = n.attributes.arrival;
     slot.latency = n.attributes.latency;
     for (int32_t k = 0; k < 2; ++k) {
       int32_t source = nfx_source(n, k);
-      slot.operand[k] = source;
-      if (source != NFX_NO_NODE) ++first_reader[static_cast<std::size_t>(source) + 1];
+      if (source == NFX_NO_NODE) continue;
+      const int32_t at = source >= 0 && source < pool.capacity ? rank[static_cast<std::size_t>(source)]
+                                                              : NFX_NO_NODE;
+      slot.operand[k] = at == NFX_NO_NODE ? spare : at;
     }
   }
-  for (std::size_t i = 0; i < count; ++i) first_reader[i + 1] += first_reader[i];
-  std::vector<int32_t> readers(static_cast<std::size_t>(first_reader[count]));
-  {
-    std::vector<int32_t> fill(first_reader.begin(), first_reader.end() - 1);
-    for (std::size_t i = 0; i < count; ++i)
-      for (int32_t source : slots[i].operand)
-        if (source != NFX_NO_NODE)
-          readers[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
-              static_cast<int32_t>(i);
+  // Readers of each node over the first two inputs, as flat tables: those
+  // after the node (which a sweep visits after it) and those before it.
+  struct Readers {
+    std::vector<int32_t> first;
+    std::vector<int32_t> list;
+  };
+  Readers later, earlier;
+  for (Readers* table : {&later, &earlier}) {
+    const bool after = table == &later;
+    table->first.assign(count + 2, 0);
+    for (std::size_t r = 0; r < count; ++r)
+      for (int32_t source : slots[r].operand)
+        if (source != none && (static_cast<std::size_t>(source) < r) == after)
+          ++table->first[static_cast<std::size_t>(source) + 1];
+    for (std::size_t r = 0; r <= count; ++r) table->first[r + 1] += table->first[r];
+    table->list.resize(static_cast<std::size_t>(table->first[count + 1]));
+    std::vector<int32_t> fill(table->first.begin(), table->first.end() - 1);
+    for (std::size_t r = 0; r < count; ++r)
+      for (int32_t source : slots[r].operand)
+        if (source != none && (static_cast<std::size_t>(source) < r) == after)
+          table->list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
+              static_cast<int32_t>(r);
   }
 
-  // The nodes to visit in this sweep and in the next, as bit sets; the
-  // first sweep visits every node.
+  // The nodes to visit in this sweep, as a bit set over the ranks.  A node
+  // left out would raise nothing and deepen nothing: no source of it rose
+  // since its last visit.  While many nodes rise in every sweep, a sweep
+  // visits them all and keeps no set for the nodes after each risen one.
   const std::size_t words = (count + 63) / 64;
   std::vector<uint64_t> now(words, 0);
-  std::vector<uint64_t> next(words, 0);
-  for (int32_t i = 0; i < pool.capacity; ++i)
-    if (pool[i].in_use) now[static_cast<std::size_t>(i) / 64] |= uint64_t{1} << (i % 64);
+  auto queue = [](std::vector<uint64_t>& set, std::size_t node) {
+    set[node / 64] |= uint64_t{1} << (node % 64);
+  };
+  std::size_t risen = count;  // the first sweep visits every node
 
+  // Fewer risen than one in kSparse: the next sweep visits the queued only.
+  constexpr std::size_t kSparse = 3;
+  // Readers before a risen node, for the next sweep.
+  std::vector<int32_t> deferred;
+  deferred.reserve(earlier.list.size());
   int32_t sweeps = 0;
   int32_t raises;
   int32_t depth = cc.max_latency;
+  // Visits a node; true when it rose.
+  // Each operand in turn may raise the node: the second only above what
+  // the first left.
+  auto visit = [&](std::size_t i) {
+    const Slot& slot = slots[i];
+    const int32_t own = arrival[i];
+    const int32_t first = arrival[static_cast<std::size_t>(slot.operand[0])] + slot.latency;
+    const int32_t second = arrival[static_cast<std::size_t>(slot.operand[1])] + slot.latency;
+    const int32_t after_first = std::max(own, first);
+    const int32_t after_second = std::max(after_first, second);
+    depth = std::max(depth, std::max(first, second));
+    raises += (first > own) + (second > after_first);
+    if (after_second == own) return false;
+    arrival[i] = after_second;
+    ++risen;
+    for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
+      deferred.push_back(earlier.list[static_cast<std::size_t>(r)]);
+    return true;
+  };
   do {
     ++sweeps;
     raises = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-      // Read again after each node: a raise may queue a later node of this word.
-      while (now[w] != 0) {
-        const int bit = __builtin_ctzll(now[w]);
-        now[w] &= now[w] - 1;
-        const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
-        Slot& slot = slots[i];
-        bool raised = false;
-        for (int32_t source : slot.operand) {
-          if (source == NFX_NO_NODE) continue;
-          int32_t candidate = slots[static_cast<std::size_t>(source)].arrival + slot.latency;
-          if (slot.arrival < candidate) {
-            slot.arrival = candidate;
-            ++raises;
-            raised = true;
-          }
-          if (candidate > depth) depth = candidate;
-        }
-        if (!raised) continue;
-        // A reader after this node sees the raise in this sweep, one before
-        // it in the next.
-        for (int32_t r = first_reader[i]; r < first_reader[i + 1]; ++r) {
-          const std::size_t reader = static_cast<std::size_t>(readers[static_cast<std::size_t>(r)]);
-          std::vector<uint64_t>& queue = reader > i ? now : next;
-          queue[reader / 64] |= uint64_t{1} << (reader % 64);
+    const bool all = risen * kSparse >= count;
+    risen = 0;
+    if (all) {
+      for (std::size_t i = 0; i < count; ++i) visit(i);
+    } else {
+      for (std::size_t w = 0; w < words; ++w) {
+        // Read again after each node: a raise may queue a later node of this word.
+        while (now[w] != 0) {
+          const int bit = __builtin_ctzll(now[w]);
+          now[w] &= now[w] - 1;
+          const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
+          if (!visit(i)) continue;
+          for (int32_t r = later.first[i]; r < later.first[i + 1]; ++r)
+            queue(now, static_cast<std::size_t>(later.list[static_cast<std::size_t>(r)]));
         }
       }
     }
     cc.max_latency = depth;
     cc.out << "  Iterations " << sweeps << " Balances " << raises << " Depth "
            << cc.max_latency << "\n";
-    now.swap(next);
+    std::fill(now.begin(), now.end(), 0);
+    for (int32_t reader : deferred) queue(now, static_cast<std::size_t>(reader));
+    deferred.clear();
   } while (raises != 0);
 
-  for (int32_t i = 0; i < pool.capacity; ++i)
-    if (pool[i].in_use) pool[i].attributes.arrival = slots[static_cast<std::size_t>(i)].arrival;
+  for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = arrival[r];
 }
 
 void nfx_insert_delays(Compilation& cc) {

@@ -20,7 +20,7 @@ TreeNode* nfx_new_tree_node(Compilation& cc, TreeNode* left, TreeNode* right,
   node.left = left;
   node.right = right;
   node.label = label;
-  node.text = text.substr(0, kMaxTextLength);
+  node.text.assign(text, 0, kMaxTextLength);
   return &node;
 }
 
@@ -34,6 +34,9 @@ void nfx_report_syntax_error(Compilation& cc, const char* message) {
 void nfx_walk_parse_tree(Compilation& cc) {
   std::vector<std::string>& items = cc.items.items;
   items.clear();
+  // At most a label and a text a tree node: room for all of them at once
+  // spares the list the copies of its growth.
+  items.reserve(2 * cc.tree.nodes.size() + 1);
   cc.items.cursor = 0;
   std::vector<const TreeNode*> pending;
   if (cc.tree.root) pending.push_back(cc.tree.root);
