@@ -312,11 +312,12 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 }
 
 // A sum that cancels and feeds a product: the normaliser in front of the
-// multiplier must bring the sum's leading bit up to the unit position.
-void check_cancelling_sum(const Options &options)
+// multiplier must bring the sum's leading bit up to the unit position, in
+// either precision and whether or not input normalisation is asked for.
+void check_cancelling_sum(bool dbl, const Options &options)
 {
     hdl_testing::ScratchDir dir;
-    const std::string text = mrvfpc_lib_testing::single_program(3, "(a + b) * c");
+    const std::string text = mrvfpc_lib_testing::single_program(3, "(a + b) * c", dbl ? "double " : "float ");
     const unsigned latency =
         mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, "cancel", text, options));
     ASSERT_GT(latency, 0u);
@@ -325,8 +326,18 @@ void check_cancelling_sum(const Options &options)
     tools.ghdl_flags = {"-fsynopsys"};
     tools.vhdl_libraries = primitive_models::vhdl_libraries();
     hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
-        "cancel", 3, false, latency, [](const Values &v) { return (v[0] + v[1]) * v[2]; });
+        "cancel", 3, dbl, latency, [](const Values &v) { return (v[0] + v[1]) * v[2]; });
     t.corner_cases = {{-2, 4, 1}, {2, -4, 1}, {-2, 1, 3}, {-1, 4, 1}};
+    // A negative operand enters as its ones' complement unless conversions
+    // round, and a deep cancellation brings that last unit up into the
+    // result: such sums are exact with rounded conversions only.
+    if (has(options, "-rc")) {
+        t.corner_cases.push_back({3, -2.75, 5});
+        t.corner_cases.push_back({-1024, 1025, 0.75});
+        t.corner_cases.push_back({-65, 64.5, -3});
+    }
+    // Truncated double conversions: the result's last place.
+    t.tolerance_ulps = dbl && !has(options, "-rc") ? 1 : 0;
     t.random_vectors = 0;
     const hdl_testing::DatapathCheckResult r =
         hdl_testing::check_datapath_vhdl(t, {dir.file("fpc_lib.vhd"), dir.file("cancel.vhd")}, dir.path(), tools);
@@ -334,13 +345,25 @@ void check_cancelling_sum(const Options &options)
     EXPECT_TRUE(r.ok) << r.report();
 }
 
-TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithInputNormalisation) { check_cancelling_sum({"-ni"}); }
+TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithInputNormalisation)
+{
+    check_cancelling_sum(false, {"-ni"});
+    check_cancelling_sum(false, {"-ni", "-rc", "-ns", "1"});
+}
 
-// Without input normalisation the normaliser only undoes growth into the
-// headroom bits, and the multiplier reads a cancelled sum as if its unit
-// bit were set: (-2 + 4) * 1 comes out as 6.  Enabled once the scaling
-// normaliser brings small sums up as well.
-TEST(MrvfpcLibSweep, DISABLED_CancellingSumIntoAProductWithoutInputNormalisation) { check_cancelling_sum({}); }
+TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithoutInputNormalisation)
+{
+    check_cancelling_sum(false, {});
+    check_cancelling_sum(false, {"-rc"});
+    check_cancelling_sum(false, {"-rc", "-mm", "36", "-sy"});
+    check_cancelling_sum(false, {"-rc", "-no"});
+}
+
+TEST(MrvfpcLibSweep, CancellingDoubleSumIntoAProduct)
+{
+    check_cancelling_sum(true, {});
+    check_cancelling_sum(true, {"-rc", "-sy"});
+}
 
 #endif
 
