@@ -65,7 +65,7 @@ std::string program_text(bool dbl)
 }
 
 const SweepProgram PROGRAMS[] = {
-    {"fsweep", false, reference, 4, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}, {2, 4, -1, 1}}},
+    {"fsweep", false, reference, 4, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}, {2, 4, -1, 1}, {-2, 4, 1, 8}}},
     // A negative operand enters a double datapath as its ones' complement
     // unless conversions round: the exact operands are positive.
     {"dsweep", true, reference, 3, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}}},
@@ -128,10 +128,18 @@ hdl_testing::DatapathTest sweep_test(const SweepProgram &p, unsigned latency)
     t.tolerance_ulps = p.tolerance;
     t.corner_cases = p.exact;
     t.random_vectors = 40;
-    // The first operand outweighs the others: no sum cancels.
+    // Half the vectors: the first operand outweighs the others and no sum
+    // cancels.  The other half: a negative a of close magnitude to b, so
+    // that a + b loses one or two leading bits before its product with c,
+    // while c and d keep the program's other sums from cancelling deeply.
     const bool dbl = p.dbl;
     t.random_input = [dbl](std::mt19937_64 &rng) {
         Values v = mrvfpc_lib_testing::random_operands(rng, 4, true);
+        if (rng() & 1) {
+            std::uniform_real_distribution<double> b(48.0, 64.0), ratio(0.5, 0.75), c(1.0, 2.0), d(8.0, 12.0);
+            v = {0, b(rng), c(rng), d(rng)};
+            v[0] = -v[1] * ratio(rng);
+        }
         if (!dbl)
             for (double &x : v)
                 x = double(float(x));
@@ -314,7 +322,7 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 // A sum that cancels and feeds a product: the normaliser in front of the
 // multiplier must bring the sum's leading bit up to the unit position, in
 // either precision and whether or not input normalisation is asked for.
-void check_cancelling_sum(bool dbl, const Options &options)
+void check_cancelling_sum(bool dbl, const Options &options, const std::vector<Values> &exact = {})
 {
     hdl_testing::ScratchDir dir;
     const std::string text = mrvfpc_lib_testing::single_program(3, "(a + b) * c", dbl ? "double " : "float ");
@@ -328,6 +336,8 @@ void check_cancelling_sum(bool dbl, const Options &options)
     hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
         "cancel", 3, dbl, latency, [](const Values &v) { return (v[0] + v[1]) * v[2]; });
     t.corner_cases = {{-2, 4, 1}, {2, -4, 1}, {-2, 1, 3}, {-1, 4, 1}};
+    if (!exact.empty())
+        t.corner_cases = exact;
     // A negative operand enters as its ones' complement unless conversions
     // round, and a deep cancellation brings that last unit up into the
     // result: such sums are exact with rounded conversions only.
@@ -363,6 +373,17 @@ TEST(MrvfpcLibSweep, CancellingDoubleSumIntoAProduct)
 {
     check_cancelling_sum(true, {});
     check_cancelling_sum(true, {"-rc", "-sy"});
+}
+
+// A sum that cancels to zero reaches the multiplier as a zero mantissa
+// without the zero flag, and the product takes the other operand's
+// exponent: (3 - 3) * 8 gives a tiny number in single precision and -256 in
+// double.  Enabled once a zero sum reaches the product as a zero.
+TEST(MrvfpcLibSweep, DISABLED_SumCancellingToZeroIntoAProduct)
+{
+    for (bool dbl : {false, true})
+        for (const Options &options : {Options{}, Options{"-ni"}, Options{"-rc"}})
+            check_cancelling_sum(dbl, options, {{3, -3, 8}, {-3, 3, 1e30}});
 }
 
 #endif
