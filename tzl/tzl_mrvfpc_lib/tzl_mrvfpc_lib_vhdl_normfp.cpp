@@ -42,7 +42,8 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
   signal aasatff, aazipff, aananff : STD_LOGIC;
   signal scaled : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal scalecount : STD_LOGIC_VECTOR (6 DOWNTO 1);
-  signal scalezero, scaleneg, mostneg : STD_LOGIC;
+  signal scalezero, mostneg : STD_LOGIC;
+  signal negnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal expmulnode : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal scaleexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal count : STD_LOGIC_VECTOR (6 DOWNTO 1);
@@ -90,6 +91,19 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
     END IF;
   END PROCESS;
 
+  -- a negative power of two normalises to the most negative mantissa, a
+  -- magnitude of 2 that the multiplier's product normalisation does not
+  -- expect: into the multiplier form it leaves as -1 one exponent higher
+  pmn: PROCESS (negnode)
+    VARIABLE lower : STD_LOGIC;
+  BEGIN
+    lower := '0';
+    FOR k IN 1 TO mantissa-1 LOOP
+      lower := lower OR negnode(k);
+    END LOOP;
+    mostneg <= negnode(mantissa) AND NOT lower;
+  END PROCESS;
+
   -- one stage: the registered mantissa is normalised combinationally, so
   -- that a sum that cancelled reaches the multiplier with its leading bit
   -- under the sign as well as one that grew into the headroom
@@ -120,22 +134,12 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
     scalezero <= NOT (scalecount(6) OR scalecount(5) OR scalecount(4) OR scalecount(3) OR
                       scalecount(2) OR scalecount(1) OR
                       (aaff(mantissa+10) XOR aaff(mantissa+9)));
-    -- a negative power of two leaves as -1 one exponent higher: the
-    -- multiplier's product normalisation expects no magnitude of 2
-    psn: PROCESS (scaled)
-      VARIABLE lower : STD_LOGIC;
-    BEGIN
-      lower := '0';
-      FOR k IN 1 TO mantissa-1 LOOP
-        lower := lower OR scaled(k);
-      END LOOP;
-      scaleneg <= scaled(mantissa) AND NOT lower;
-    END PROCESS;
-    scaleexp <= aaff(10 DOWNTO 1) + 4 - ("0000" & scalecount) + ("000000000" & scaleneg);
+    negnode <= scaled;
+    scaleexp <= aaff(10 DOWNTO 1) + 4 - ("0000" & scalecount) + ("000000000" & mostneg);
     gsx: FOR k IN 1 TO 10 GENERATE
       cc(k) <= scaleexp(k) AND NOT scalezero;
     END GENERATE;
-    cc(mantissa+10 DOWNTO 11) <= scaled(mantissa) & (scaled(mantissa-1) OR scaleneg) & scaled(mantissa-2 DOWNTO 1);
+    cc(mantissa+10 DOWNTO 11) <= scaled(mantissa) & (scaled(mantissa-1) OR mostneg) & scaled(mantissa-2 DOWNTO 1);
     ccsat <= aasatff;
     cczip <= aazipff;
     ccnan <= aananff;
@@ -201,19 +205,10 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
     magnitude <= (normff(mantissa-1 DOWNTO 1) XOR signvec) + signbit;
 
     treenode <= signbit & signbit & signbit & signbit & normff(mantissa DOWNTO 5);
+    negnode <= normff;
 
     -- multiplier: signed, unit bit under the sign
     gta: IF (target = 0) GENERATE
-      -- a negative power of two leaves as -1 one exponent higher
-      pmn: PROCESS (normff)
-        VARIABLE lower : STD_LOGIC;
-      BEGIN
-        lower := '0';
-        FOR k IN 1 TO mantissa-1 LOOP
-          lower := lower OR normff(k);
-        END LOOP;
-        mostneg <= normff(mantissa) AND NOT lower;
-      END PROCESS;
       cc(mantissa+10 DOWNTO 11) <= normff(mantissa) & (normff(mantissa-1) OR mostneg) & normff(mantissa-2 DOWNTO 1);
       gea: IF (normspeed = 1) GENERATE
         expmulnode <= expmid;
