@@ -187,12 +187,8 @@ void TZL_MRVFPC_LIB::get_vhd_lib(const std::string &mode)
     m_section_failed = false;
     get_lib_vhd_package();
     get_matrix_mult_lib_vhd(device);
-    // The single normaliser rescales through nfx_scmul3236, which opens the
-    // inverse section: a file without that section holds it after the base.
     if (inverse)
         get_matrix_inv_lib_vhd(device);
-    else
-        append_section(".vhd", mrvfpc_lib::vhdl_nfx_scmul3236());
     // A library with a section missing must not keep its markers.
     if (m_section_failed)
         empty_file(path);
@@ -217,8 +213,6 @@ void TZL_MRVFPC_LIB::get_vlg_lib(const std::string &mode)
     get_matrix_mult_lib_vlg(device);
     if (inverse)
         get_matrix_inv_lib_vlg(device);
-    else
-        append_section(".v", mrvfpc_lib::verilog_nfx_scmul3236());
     if (m_section_failed)
         empty_file(path);
 }

@@ -41,7 +41,11 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
   signal flagff : flagfftype;
   signal aasatff, aazipff, aananff : STD_LOGIC;
   signal scaled : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-  signal scalecount : STD_LOGIC_VECTOR (3 DOWNTO 1);
+  signal scalecount : STD_LOGIC_VECTOR (6 DOWNTO 1);
+  signal scalezero, mostneg : STD_LOGIC;
+  signal negnode : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
+  signal expmulnode : STD_LOGIC_VECTOR (10 DOWNTO 1);
+  signal scaleexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal count : STD_LOGIC_VECTOR (6 DOWNTO 1);
   signal normnode, normff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal expff : expfftype;
@@ -54,12 +58,17 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
   signal divff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal treenode, treeff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
 
-  component nfx_scmul3236
-  GENERIC (mantissa : positive := 32);
+  component nfx_cntsgn32
   PORT (
-        frac : IN STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-        scaled : OUT STD_LOGIC_VECTOR (mantissa DOWNTO 1);
-        count : OUT STD_LOGIC_VECTOR (3 DOWNTO 1)
+        frac : IN STD_LOGIC_VECTOR (32 DOWNTO 1);
+        count : OUT STD_LOGIC_VECTOR (6 DOWNTO 1)
+       );
+  end component;
+
+  component nfx_cntsgn36
+  PORT (
+        frac : IN STD_LOGIC_VECTOR (36 DOWNTO 1);
+        count : OUT STD_LOGIC_VECTOR (6 DOWNTO 1)
        );
   end component;
 
@@ -82,13 +91,55 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
     END IF;
   END PROCESS;
 
-  -- scale: undo growth into the headroom bits only
+  -- a negative power of two normalises to the most negative mantissa, a
+  -- magnitude of 2 that the multiplier's product normalisation does not
+  -- expect: into the multiplier form it leaves as -1 one exponent higher
+  pmn: PROCESS (negnode)
+    VARIABLE lower : STD_LOGIC;
+  BEGIN
+    lower := '0';
+    FOR k IN 1 TO mantissa-1 LOOP
+      lower := lower OR negnode(k);
+    END LOOP;
+    mostneg <= negnode(mantissa) AND NOT lower;
+  END PROCESS;
+
+  -- one stage: the registered mantissa is normalised combinationally, so
+  -- that a sum that cancelled reaches the multiplier with its leading bit
+  -- under the sign as well as one that grew into the headroom
   gsa: IF (inputnormalize = 0) GENERATE
-    scl: nfx_scmul3236
-    GENERIC MAP (mantissa=>mantissa)
-    PORT MAP (frac=>aaff(mantissa+10 DOWNTO 11),
-              scaled=>scaled,count=>scalecount);
-    cc <= scaled & (aaff(10 DOWNTO 1) + ("0000000" & scalecount));
+    gca: IF (mantissa = 32) GENERATE
+      cnt: nfx_cntsgn32
+      PORT MAP (frac=>aaff(mantissa+10 DOWNTO 11),count=>scalecount);
+    END GENERATE;
+    gcb: IF (mantissa = 36) GENERATE
+      cnt: nfx_cntsgn36
+      PORT MAP (frac=>aaff(mantissa+10 DOWNTO 11),count=>scalecount);
+    END GENERATE;
+
+    psa: PROCESS (aaff, scalecount)
+      VARIABLE shift : integer;
+    BEGIN
+      shift := conv_integer(unsigned(scalecount));
+      FOR k IN 1 TO mantissa LOOP
+        IF (k > shift) THEN
+          scaled(k) <= aaff(k+10-shift);
+        ELSE
+          scaled(k) <= '0';
+        END IF;
+      END LOOP;
+    END PROCESS;
+
+    -- no bit differs from the sign: the mantissa is zero (or all ones)
+    scalezero <= NOT (scalecount(6) OR scalecount(5) OR scalecount(4) OR scalecount(3) OR
+                      scalecount(2) OR scalecount(1) OR
+                      (aaff(mantissa+10) XOR aaff(mantissa+9)));
+    negnode <= scaled;
+    scaleexp <= aaff(10 DOWNTO 1) + 4 - ("0000" & scalecount) + ("000000000" & mostneg);
+    gsx: FOR k IN 1 TO 10 GENERATE
+      cc(k) <= scaleexp(k) AND NOT scalezero;
+    END GENERATE;
+    cc(mantissa+10 DOWNTO 11) <= scaled(mantissa) & (scaled(mantissa-1) OR mostneg) & scaled(mantissa-2 DOWNTO 1);
     ccsat <= aasatff;
     cczip <= aazipff;
     ccnan <= aananff;
@@ -154,16 +205,18 @@ ARCHITECTURE rtl OF nfx_normfp1x IS
     magnitude <= (normff(mantissa-1 DOWNTO 1) XOR signvec) + signbit;
 
     treenode <= signbit & signbit & signbit & signbit & normff(mantissa DOWNTO 5);
+    negnode <= normff;
 
     -- multiplier: signed, unit bit under the sign
     gta: IF (target = 0) GENERATE
-      cc(mantissa+10 DOWNTO 11) <= normff;
+      cc(mantissa+10 DOWNTO 11) <= normff(mantissa) & (normff(mantissa-1) OR mostneg) & normff(mantissa-2 DOWNTO 1);
       gea: IF (normspeed = 1) GENERATE
-        cc(10 DOWNTO 1) <= expmid;
+        expmulnode <= expmid;
       END GENERATE;
       geb: IF (normspeed > 1) GENERATE
-        cc(10 DOWNTO 1) <= expmidff(1);
+        expmulnode <= expmidff(1);
       END GENERATE;
+      cc(10 DOWNTO 1) <= expmulnode + ("000000000" & mostneg);
       ccsat <= flagff(2+normspeed)(3);
       cczip <= flagff(2+normspeed)(2);
       ccnan <= flagff(2+normspeed)(1);

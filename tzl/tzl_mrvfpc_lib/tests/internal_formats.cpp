@@ -188,15 +188,10 @@ Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int
     const unsigned w = x.mantissa_bits;
     const std::uint64_t m = x.mantissa;
     Internal out = x;
-    if (!inputnormalize) {
-        // Only growth into the headroom is undone: a shift of four at most.
-        unsigned shift = leading_count(w, true, m);
-        if (shift > 4 || (shift == 0 && bit(m, w - 1) == bit(m, w)))
-            shift = 4;
-        out.mantissa = (m & (1ull << (w - 1))) | ((m << shift) & mask(w - 1));
-        out.exponent = (x.exponent + 4 - shift) & 0x3ff;
-        return out;
-    }
+    // Without input normalisation the same count and shift happen in the
+    // one stage, into the multiplier form.
+    if (!inputnormalize)
+        target = 0;
     const unsigned count = leading_count(w, true, m);
     const bool normalised = bit(m, w) != bit(m, w - 1);
     const bool zero = count == 0 && !normalised;
@@ -206,6 +201,13 @@ Internal normfp1x(const Internal &x, int inputnormalize, int roundnormalize, int
     switch (target) {
     case 0:
         out.mantissa = n;
+        // A negative power of two normalises to the most negative mantissa,
+        // a magnitude of 2 that the multiplier's product normalisation does
+        // not expect: it leaves as -1 one exponent higher.
+        if (n == std::uint64_t(1) << (w - 1)) {
+            out.mantissa = copies(true, 2) << (w - 2);
+            out.exponent = (out.exponent + 1) & 0x3ff;
+        }
         break;
     case 1:
         out.mantissa = (std::uint64_t(s) << (w - 1)) | (((n ^ copies(s, w)) + s) & mask(w - 1));

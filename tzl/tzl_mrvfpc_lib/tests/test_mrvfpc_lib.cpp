@@ -196,11 +196,13 @@ TEST_P(MrvfpcLibDecision, LeavesOrRewritesTheFile)
         EXPECT_TRUE(starts_with(text.substr(markers.size()), "\nLIBRARY ieee;\n"));
         const std::string tail = "END rtl;\n\n";
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-        // The single normaliser's rescaler opens the inverse section, or
-        // closes a file without it: once in every file.
+        // The rescaler opens the inverse section: a file without that
+        // section has no use for it (the base cores normalise on their own).
         const size_t scmul = text.find("ENTITY nfx_scmul3236");
-        EXPECT_NE(scmul, std::string::npos);
-        EXPECT_EQ(text.find("ENTITY nfx_scmul3236", scmul + 1), std::string::npos);
+        EXPECT_EQ(scmul != std::string::npos, rows.find('I') != std::string::npos);
+        if (scmul != std::string::npos) {
+            EXPECT_EQ(text.find("ENTITY nfx_scmul3236", scmul + 1), std::string::npos);
+        }
     }
 }
 
@@ -220,13 +222,11 @@ TEST_F(MrvfpcLib, RequestsOnOneFileEndWithEverySectionAnyOfThemAskedFor)
     request(true, "matrix_mult");
     request(true, "matrix_inv");
     EXPECT_EQ(read_text(m_dir.file("corelib.vhd")), all);
-    // The sections after the markers are the same text as before, but for
-    // the rescaler of the single normaliser that closes a file without the
-    // inverse section, whose first core it is.
-    const size_t last_unit = base.rfind("LIBRARY ieee;");
-    ASSERT_NE(base.find("ENTITY nfx_scmul3236 IS", last_unit), std::string::npos);
-    EXPECT_EQ(all.substr(VHD_MARKERS_ALL.size(), last_unit - VHD_MARKERS_BASE.size()),
-              base.substr(VHD_MARKERS_BASE.size(), last_unit - VHD_MARKERS_BASE.size()));
+    // The sections after the markers are the same text as before, with the
+    // inverse section after them.
+    const std::string base_sections = base.substr(VHD_MARKERS_BASE.size());
+    EXPECT_EQ(all.substr(VHD_MARKERS_ALL.size(), base_sections.size()), base_sections);
+    EXPECT_EQ(base.find("ENTITY nfx_scmul3236"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------

@@ -25,9 +25,10 @@ using Names = std::set<std::string>;
 const Names DEVICE_PRIMITIVES = {"lpm_add_sub", "lpm_mult", "mrvmult_add", "mrvshift_taps"};
 
 // Cores of the file that neither the compiler nor another core instantiates:
-// the spare mantissa multipliers and the single-precision divider output
-// stage, whose divider the compiler refuses.
-const Names SPARE = {"fp_mul5454_8ms2s", "fp_mul5454_8ms3s", "nfx_mul54uss", "nfx_divnornd"};
+// the spare mantissa multipliers, the single-precision divider output
+// stage, whose divider the compiler refuses, and the headroom rescaler that
+// opens the inverse section (the single normaliser normalises fully).
+const Names SPARE = {"fp_mul5454_8ms2s", "fp_mul5454_8ms3s", "nfx_mul54uss", "nfx_divnornd", "nfx_scmul3236"};
 
 struct Scan {
     std::map<std::string, int> defined;  // entity or module -> times defined

@@ -253,9 +253,17 @@ TEST(MrvfpcLibFormats, NormalisersKeepTheValue)
             else
                 ASSERT_TRUE(twice - twice_out >= 0 && twice - twice_out <= 1) << std::hex << x.mantissa;
         }
-        // Scaling only undoes growth into the headroom, into the multiplier
-        // form: exact.
-        ASSERT_EQ(exact(model::value_of(model::normfp1x(x, 0, 1, 0), Layout::single_mult)), in);
+        // Into the multiplier form, with or without input normalisation, the
+        // magnitude lies from one up to below two units of bit w - 1, however
+        // far the number grew or shrank: the multiplier's product
+        // normalisation expects no other.
+        for (int ni : {0, 1}) {
+            const Internal out = model::normfp1x(x, ni, 1, 0);
+            ASSERT_EQ(exact(model::value_of(out, Layout::single_mult)), in);
+            const std::int64_t held = std::int64_t(out.mantissa << (64 - w)) >> (64 - w);
+            const std::uint64_t size = std::uint64_t(held < 0 ? -held : held);
+            ASSERT_TRUE(size >= (1ull << (w - 2)) && size < (1ull << (w - 1))) << std::hex << x.mantissa;
+        }
 
         Internal y;
         y.mantissa_bits = 64;
@@ -287,9 +295,13 @@ TEST(MrvfpcLibFormats, NormaliserEdgeCases)
     const Internal one = model::cast_ftox(0x3f800000, 0, 1, 32);
     EXPECT_EQ(model::normfp1x(one, 1, 1, 0).mantissa, 1ull << 30);
     EXPECT_EQ(model::normfp1x(one, 1, 1, 0).exponent, 127u);
+    // -1.0 normalises to the most negative mantissa, a magnitude of two,
+    // and leaves as -1 one exponent higher.
     const Internal minus_one = model::cast_ftox(0xbf800000, 0, 1, 32);
-    EXPECT_EQ(model::normfp1x(minus_one, 1, 1, 0).mantissa, 1ull << 31);
-    EXPECT_EQ(model::normfp1x(minus_one, 1, 1, 0).exponent, 126u);
+    for (int ni : {0, 1}) {
+        EXPECT_EQ(model::normfp1x(minus_one, ni, 1, 0).mantissa, 3ull << 30);
+        EXPECT_EQ(model::normfp1x(minus_one, ni, 1, 0).exponent, 127u);
+    }
     // A zero mantissa, all zeros or all ones, gives exponent 0 everywhere.
     for (std::uint64_t m : {std::uint64_t(0), model::mask(32)})
         for (int target : {0, 1, 2}) {
@@ -304,11 +316,18 @@ TEST(MrvfpcLibFormats, NormaliserEdgeCases)
     grown.mantissa = (1ull << 30) + 8;
     EXPECT_EQ(model::normfp1x(grown, 1, 1, 2).mantissa, (1ull << 26) + 1);
     EXPECT_EQ(model::normfp1x(grown, 1, 1, 2).exponent, 131u);
-    // Scaling: a grown mantissa stays, the exponent grows by four.
+    // Without input normalisation, in one stage: a grown mantissa stays and
+    // the exponent grows by four; a cancelled sum (-2 + 4 aligned to 4: the
+    // unit bit one place below its nominal position) comes up five places.
     Internal scaled = one;
     scaled.mantissa = 1ull << 30;
     EXPECT_EQ(model::normfp1x(scaled, 0, 1, 0).mantissa, 1ull << 30);
     EXPECT_EQ(model::normfp1x(scaled, 0, 1, 0).exponent, 131u);
+    scaled.mantissa = 1ull << 25;
+    EXPECT_EQ(model::normfp1x(scaled, 0, 1, 0).mantissa, 1ull << 30);
+    EXPECT_EQ(model::normfp1x(scaled, 0, 1, 0).exponent, 126u);
+    scaled.mantissa = model::mask(32);
+    EXPECT_EQ(model::normfp1x(scaled, 0, 1, 0).exponent, 0u);
     // Double multiplier form: normalised bits 63 to 10 all ones round up
     // into the next exponent.
     Internal y = model::cast_dtoy(0x3ff0000000000000ull, 1, 1);

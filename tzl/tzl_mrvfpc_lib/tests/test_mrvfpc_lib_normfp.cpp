@@ -50,10 +50,8 @@ TEST(MrvfpcLibFloatNormalisers, SingleMatchesTheModel)
         t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
         t.random_vectors = 80;
         t.seed = 41 + c.target;
-        // The scaling core stands in the inverse section only.
-        mrvfpc_lib_testing::check_both_ways(
-            t, mrvfpc_lib_testing::clocked_wrapper("nfx_normfp1x", generics, t.design),
-            {Bits(w + 10, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}, c.inputnormalize ? "matrix_mult" : "matrix_inv");
+        mrvfpc_lib_testing::check_both_ways(t, mrvfpc_lib_testing::clocked_wrapper("nfx_normfp1x", generics, t.design),
+                                            {Bits(w + 10, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)});
     }
 }
 

@@ -65,7 +65,7 @@ std::string program_text(bool dbl)
 }
 
 const SweepProgram PROGRAMS[] = {
-    {"fsweep", false, reference, 4, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}, {2, 4, -1, 1}}},
+    {"fsweep", false, reference, 4, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}, {2, 4, -1, 1}, {-2, 4, 1, 8}}},
     // A negative operand enters a double datapath as its ones' complement
     // unless conversions round: the exact operands are positive.
     {"dsweep", true, reference, 3, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}}},
@@ -128,10 +128,18 @@ hdl_testing::DatapathTest sweep_test(const SweepProgram &p, unsigned latency)
     t.tolerance_ulps = p.tolerance;
     t.corner_cases = p.exact;
     t.random_vectors = 40;
-    // The first operand outweighs the others: no sum cancels.
+    // Half the vectors: the first operand outweighs the others and no sum
+    // cancels.  The other half: a negative a of close magnitude to b, so
+    // that a + b loses one or two leading bits before its product with c,
+    // while c and d keep the program's other sums from cancelling deeply.
     const bool dbl = p.dbl;
     t.random_input = [dbl](std::mt19937_64 &rng) {
         Values v = mrvfpc_lib_testing::random_operands(rng, 4, true);
+        if (rng() & 1) {
+            std::uniform_real_distribution<double> b(48.0, 64.0), ratio(0.5, 0.75), c(1.0, 2.0), d(8.0, 12.0);
+            v = {0, b(rng), c(rng), d(rng)};
+            v[0] = -v[1] * ratio(rng);
+        }
         if (!dbl)
             for (double &x : v)
                 x = double(float(x));
@@ -312,11 +320,12 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 }
 
 // A sum that cancels and feeds a product: the normaliser in front of the
-// multiplier must bring the sum's leading bit up to the unit position.
-void check_cancelling_sum(const Options &options)
+// multiplier must bring the sum's leading bit up to the unit position, in
+// either precision and whether or not input normalisation is asked for.
+void check_cancelling_sum(bool dbl, const Options &options, const std::vector<Values> &exact = {})
 {
     hdl_testing::ScratchDir dir;
-    const std::string text = mrvfpc_lib_testing::single_program(3, "(a + b) * c");
+    const std::string text = mrvfpc_lib_testing::single_program(3, "(a + b) * c", dbl ? "double " : "float ");
     const unsigned latency =
         mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, "cancel", text, options));
     ASSERT_GT(latency, 0u);
@@ -325,8 +334,20 @@ void check_cancelling_sum(const Options &options)
     tools.ghdl_flags = {"-fsynopsys"};
     tools.vhdl_libraries = primitive_models::vhdl_libraries();
     hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
-        "cancel", 3, false, latency, [](const Values &v) { return (v[0] + v[1]) * v[2]; });
+        "cancel", 3, dbl, latency, [](const Values &v) { return (v[0] + v[1]) * v[2]; });
     t.corner_cases = {{-2, 4, 1}, {2, -4, 1}, {-2, 1, 3}, {-1, 4, 1}};
+    if (!exact.empty())
+        t.corner_cases = exact;
+    // A negative operand enters as its ones' complement unless conversions
+    // round, and a deep cancellation brings that last unit up into the
+    // result: such sums are exact with rounded conversions only.
+    if (has(options, "-rc")) {
+        t.corner_cases.push_back({3, -2.75, 5});
+        t.corner_cases.push_back({-1024, 1025, 0.75});
+        t.corner_cases.push_back({-65, 64.5, -3});
+    }
+    // Truncated double conversions: the result's last place.
+    t.tolerance_ulps = dbl && !has(options, "-rc") ? 1 : 0;
     t.random_vectors = 0;
     const hdl_testing::DatapathCheckResult r =
         hdl_testing::check_datapath_vhdl(t, {dir.file("fpc_lib.vhd"), dir.file("cancel.vhd")}, dir.path(), tools);
@@ -334,13 +355,36 @@ void check_cancelling_sum(const Options &options)
     EXPECT_TRUE(r.ok) << r.report();
 }
 
-TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithInputNormalisation) { check_cancelling_sum({"-ni"}); }
+TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithInputNormalisation)
+{
+    check_cancelling_sum(false, {"-ni"});
+    check_cancelling_sum(false, {"-ni", "-rc", "-ns", "1"});
+}
 
-// Without input normalisation the normaliser only undoes growth into the
-// headroom bits, and the multiplier reads a cancelled sum as if its unit
-// bit were set: (-2 + 4) * 1 comes out as 6.  Enabled once the scaling
-// normaliser brings small sums up as well.
-TEST(MrvfpcLibSweep, DISABLED_CancellingSumIntoAProductWithoutInputNormalisation) { check_cancelling_sum({}); }
+TEST(MrvfpcLibSweep, CancellingSumIntoAProductWithoutInputNormalisation)
+{
+    check_cancelling_sum(false, {});
+    check_cancelling_sum(false, {"-rc"});
+    check_cancelling_sum(false, {"-rc", "-mm", "36", "-sy"});
+    check_cancelling_sum(false, {"-rc", "-no"});
+}
+
+TEST(MrvfpcLibSweep, CancellingDoubleSumIntoAProduct)
+{
+    check_cancelling_sum(true, {});
+    check_cancelling_sum(true, {"-rc", "-sy"});
+}
+
+// A sum that cancels to zero reaches the multiplier as a zero mantissa
+// without the zero flag, and the product takes the other operand's
+// exponent: (3 - 3) * 8 gives a tiny number in single precision and -256 in
+// double.  Enabled once a zero sum reaches the product as a zero.
+TEST(MrvfpcLibSweep, DISABLED_SumCancellingToZeroIntoAProduct)
+{
+    for (bool dbl : {false, true})
+        for (const Options &options : {Options{}, Options{"-ni"}, Options{"-rc"}})
+            check_cancelling_sum(dbl, options, {{3, -3, 8}, {-3, 3, 1e30}});
+}
 
 #endif
 

@@ -22,33 +22,44 @@ using model::Internal;
 using mrvfpc_lib_testing::number_outputs;
 using mrvfpc_lib_testing::cleared_number;
 
-// Every target, rounding and normaliser speed of one mantissa width.
+// Every target, rounding and normaliser speed of one mantissa width, and
+// the one-stage form without input normalisation (multiplier target).
 void check_single_normaliser(int mantissa)
 {
-    for (int target : {0, 1, 2})
-        for (int normspeed : {1, 2})
-            for (int roundnormalize : {0, 1}) {
-                // Rounding acts on target 2 only; the others take one value per width.
-                if (target != 2 && roundnormalize != (mantissa == 32 ? 1 : 0))
-                    continue;
-                const unsigned w = unsigned(mantissa);
-                hdl_testing::OperatorTest t;
-                t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
-                t.design.outputs = number_outputs(w + 10);
-                t.design.latency = unsigned(target == 0   ? 2 + normspeed
-                                            : target == 1 ? 3 + normspeed
-                                                          : 2 + normspeed + roundnormalize);
-                t.model = [w, target, roundnormalize](const std::vector<Bits> &in) {
-                    return with_flags(model::normfp1x(from_ports(in, w, 10), 1, roundnormalize, target));
-                };
-                t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
-                t.random_vectors = 40;
-                t.seed = 41 + unsigned(target);
-                check_twins("nfx_normfp1x",
-                            {{"mantissa", mantissa}, {"inputnormalize", 1}, {"roundnormalize", roundnormalize},
-                             {"normspeed", normspeed}, {"target", target}},
-                            t, cleared_number(w + 10));
-            }
+    for (int inputnormalize : {0, 1})
+        for (int target : {0, 1, 2})
+            for (int normspeed : {1, 2})
+                for (int roundnormalize : {0, 1}) {
+                    // Rounding acts on target 2 only; the others take one value per
+                    // width.  Without input normalisation only the multiplier
+                    // target is used, and speed and rounding play no part.
+                    if (target != 2 && roundnormalize != (mantissa == 32 ? 1 : 0))
+                        continue;
+                    if (!inputnormalize && (target != 0 || normspeed != 2))
+                        continue;
+                    const unsigned w = unsigned(mantissa);
+                    hdl_testing::OperatorTest t;
+                    t.design.inputs = mrvfpc_lib_testing::internal_inputs(w + 10);
+                    t.design.outputs = number_outputs(w + 10);
+                    t.design.latency = unsigned(!inputnormalize ? 1
+                                                : target == 0   ? 2 + normspeed
+                                                : target == 1   ? 3 + normspeed
+                                                                : 2 + normspeed + roundnormalize);
+                    t.model = [w, inputnormalize, target, roundnormalize](const std::vector<Bits> &in) {
+                        return with_flags(
+                            model::normfp1x(from_ports(in, w, 10), inputnormalize, roundnormalize, target));
+                    };
+                    t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
+                    t.random_vectors = 40;
+                    t.seed = 41 + unsigned(target);
+                    check_twins("nfx_normfp1x",
+                                {{"mantissa", mantissa},
+                                 {"inputnormalize", inputnormalize},
+                                 {"roundnormalize", roundnormalize},
+                                 {"normspeed", normspeed},
+                                 {"target", target}},
+                                t, cleared_number(w + 10));
+                }
 }
 
 TEST(MrvfpcLibVerilogFloatNormalisers, Single32ForEveryTarget) { check_single_normaliser(32); }
