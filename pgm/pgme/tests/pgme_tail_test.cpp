@@ -2,6 +2,8 @@
 // partial-reconfiguration collection.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,7 +62,9 @@ class UserFlash : public SimulatedChain {
            ", 0, 4294967295, 0, 0, 0, 0, 0, 0, 0, 0, 1)";
   }
 
-  const std::string dir_ = ::testing::TempDir() + "pgme_ufp_test";
+  // One directory per test process: ctest runs the tests of this fixture
+  // side by side, and each removes its directory when it ends.
+  const std::string dir_ = ::testing::TempDir() + "pgme_ufp_test_" + std::to_string(::getpid());
   const std::string file_ = dir_ + "/flash.pof";
 };
 
