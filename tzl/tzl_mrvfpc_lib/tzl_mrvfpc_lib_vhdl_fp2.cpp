@@ -193,6 +193,7 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
   type flagtype IS ARRAY (3 DOWNTO 1) OF STD_LOGIC_VECTOR (3 DOWNTO 1);
 
   signal aaman, bbman : STD_LOGIC_VECTOR (54 DOWNTO 1);
+  signal aazipnode, bbzipnode : STD_LOGIC;
   signal aasignff, bbsignff : STD_LOGIC;
   signal signff : STD_LOGIC_VECTOR (mullatency+3 DOWNTO 2);
   signal mulman : STD_LOGIC_VECTOR (64 DOWNTO 1);
@@ -231,12 +232,15 @@ ARCHITECTURE rtl OF nfx_mulfp2x IS
 
   aaman <= '0' & aa(66 DOWNTO 14);
   bbman <= '0' & bb(66 DOWNTO 14);
+  -- without its hidden one the mantissa has cancelled to nothing: a zero
+  aazipnode <= aazip OR NOT aa(66);
+  bbzipnode <= bbzip OR NOT bb(66);
 
   core: nfx_mulufp54
   GENERIC MAP (doubleaccuracy=>doubleaccuracy,device=>device,synthesize=>synthesize)
   PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aaman=>aaman,aaexp=>aa(13 DOWNTO 1),aasat=>aasat,aazip=>aazip,aanan=>aanan,
-            bbman=>bbman,bbexp=>bb(13 DOWNTO 1),bbsat=>bbsat,bbzip=>bbzip,bbnan=>bbnan,
+            aaman=>aaman,aaexp=>aa(13 DOWNTO 1),aasat=>aasat,aazip=>aazipnode,aanan=>aanan,
+            bbman=>bbman,bbexp=>bb(13 DOWNTO 1),bbsat=>bbsat,bbzip=>bbzipnode,bbnan=>bbnan,
             ccman=>mulman,ccexp=>mulexp,ccsat=>mulsat,cczip=>mulzip,ccnan=>mulnan);
 
   -- the product sign, ready with the core's result

@@ -272,6 +272,8 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
 
   signal corenode : STD_LOGIC_VECTOR (mantissa+10 DOWNTO 1);
   signal coresat, corezip, corenan : STD_LOGIC;
+  signal aadiff, bbdiff : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
+  signal aazipnode, bbzipnode : STD_LOGIC;
   signal coreman : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal coreexp : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal signbit, shiftbit : STD_LOGIC;
@@ -296,20 +298,31 @@ ARCHITECTURE rtl OF nfx_mulfp1x IS
 
 )" + multiplier_core_component("nfx_mulfp3236") + multiplier_core_component("nfx_mulfppn3236") + R"(BEGIN
 
+  -- a mantissa cancelled to nothing (all zeros, or all ones left by a
+  -- ones' complement) multiplies as a zero: no bit differs from the sign
+  aadiff(1) <= aa(11) XOR aa(mantissa+10);
+  bbdiff(1) <= bb(11) XOR bb(mantissa+10);
+  gza: FOR k IN 2 TO mantissa-1 GENERATE
+    aadiff(k) <= aadiff(k-1) OR (aa(k+10) XOR aa(mantissa+10));
+    bbdiff(k) <= bbdiff(k-1) OR (bb(k+10) XOR bb(mantissa+10));
+  END GENERATE;
+  aazipnode <= aazip OR NOT aadiff(mantissa-1);
+  bbzipnode <= bbzip OR NOT bbdiff(mantissa-1);
+
   gca: IF (outputscale = 0) GENERATE
     core: nfx_mulfp3236
     GENERIC MAP (mantissa=>mantissa,synthesize=>synthesize)
     PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              aa=>aa,aasat=>aasat,aazip=>aazip,aanan=>aanan,
-              bb=>bb,bbsat=>bbsat,bbzip=>bbzip,bbnan=>bbnan,
+              aa=>aa,aasat=>aasat,aazip=>aazipnode,aanan=>aanan,
+              bb=>bb,bbsat=>bbsat,bbzip=>bbzipnode,bbnan=>bbnan,
               cc=>corenode,ccsat=>coresat,cczip=>corezip,ccnan=>corenan);
   END GENERATE;
   gcb: IF (outputscale = 1) GENERATE
     core: nfx_mulfppn3236
     GENERIC MAP (mantissa=>mantissa,synthesize=>synthesize)
     PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-              aa=>aa,aasat=>aasat,aazip=>aazip,aanan=>aanan,
-              bb=>bb,bbsat=>bbsat,bbzip=>bbzip,bbnan=>bbnan,
+              aa=>aa,aasat=>aasat,aazip=>aazipnode,aanan=>aanan,
+              bb=>bb,bbsat=>bbsat,bbzip=>bbzipnode,bbnan=>bbnan,
               cc=>corenode,ccsat=>coresat,cczip=>corezip,ccnan=>corenan);
   END GENERATE;
 

@@ -223,8 +223,8 @@ std::string verilog_nfx_mulfp1x()
     auto core = [](const std::string &module, const std::string &label) {
         return "      " + module + " #(.mantissa(mantissa), .synthesize(synthesize))\n"
                "      " + label + " (.sysclk(sysclk), .reset(reset), .enable(enable),\n"
-               "              .aa(aa), .aasat(aasat), .aazip(aazip), .aanan(aanan),\n"
-               "              .bb(bb), .bbsat(bbsat), .bbzip(bbzip), .bbnan(bbnan),\n"
+               "              .aa(aa), .aasat(aasat), .aazip(aazipnode), .aanan(aanan),\n"
+               "              .bb(bb), .bbsat(bbsat), .bbzip(bbzipnode), .bbnan(bbnan),\n"
                "              .cc(corenode), .ccsat(coresat), .cczip(corezip), .ccnan(corenan));\n";
     };
     return verilog_core(
@@ -233,6 +233,7 @@ std::string verilog_nfx_mulfp1x()
                        "32*ieeeoutput+(mantissa+10)*(xoutput+multoutput+divoutput)") +
             "  wire [mantissa+10:1] corenode;\n"
             "  wire coresat, corezip, corenan;\n"
+            "  wire aazipnode, bbzipnode;\n"
             "  wire [mantissa:1] coreman;\n"
             "  wire [10:1] coreexp, expnode;\n"
             "  wire signbit, shiftbit;\n"
@@ -250,6 +251,10 @@ std::string verilog_nfx_mulfp1x()
             "  wire expfull, expempty, zeromantissa, zeroexponent, onesexponent;\n"
             "  reg [23:1] fracoutff;\n"
             "  reg [8:1] expoutff;\n\n"
+            "  // a mantissa cancelled to nothing (all zeros, or all ones left by a\n"
+            "  // ones' complement) multiplies as a zero\n"
+            "  assign aazipnode = aazip | ~(|aa[mantissa+10:11]) | (&aa[mantissa+10:11]);\n"
+            "  assign bbzipnode = bbzip | ~(|bb[mantissa+10:11]) | (&bb[mantissa+10:11]);\n\n"
             "  generate\n"
             "    if (outputscale == 0)\n"
             "    begin : gca\n" +

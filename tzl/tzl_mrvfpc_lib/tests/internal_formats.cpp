@@ -294,6 +294,22 @@ std::uint64_t one_place(const Internal &core, bool &shifted)
     return (shifted ? core.mantissa >> 1 : core.mantissa) & mask(w - 3);
 }
 
+// A single multiplier operand whose mantissa has cancelled to nothing (all
+// zeros, or all ones left by a ones' complement) enters the core as a zero.
+Internal empty_as_zero(Internal n)
+{
+    const std::uint64_t m = n.mantissa & mask(n.mantissa_bits);
+    n.flags.zip = n.flags.zip || m == 0 || m == mask(n.mantissa_bits);
+    return n;
+}
+
+// A double multiplier operand without its hidden one is a zero.
+Internal hidden_less_as_zero(Internal n)
+{
+    n.flags.zip = n.flags.zip || !bit(n.mantissa, 53);
+    return n;
+}
+
 }  // namespace
 
 Internal mulfp3236(const Internal &a, const Internal &b)
@@ -329,8 +345,9 @@ Internal mulfppn3236(const Internal &a, const Internal &b)
     return out;
 }
 
-Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale)
+Internal mulfp1x(const Internal &in_a, const Internal &in_b, int form, int outputscale)
 {
+    const Internal a = empty_as_zero(in_a), b = empty_as_zero(in_b);
     Internal out = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
     if (form == 0)
         return out;
@@ -345,8 +362,9 @@ Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale
     return out;
 }
 
-std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b, int outputscale)
+std::uint32_t mulfp1x_ieee(const Internal &in_a, const Internal &in_b, int outputscale)
 {
+    const Internal a = empty_as_zero(in_a), b = empty_as_zero(in_b);
     const Internal core = outputscale ? mulfppn3236(a, b) : mulfp3236(a, b);
     const unsigned w = core.mantissa_bits;
     bool shifted = false;
@@ -434,8 +452,9 @@ Internal mulufp54(const Internal &a, const Internal &b, bool nine)
     return out;
 }
 
-Internal mulfp2x(const Internal &a, const Internal &b, int form, int roundconvert, bool nine)
+Internal mulfp2x(const Internal &in_a, const Internal &in_b, int form, int roundconvert, bool nine)
 {
+    const Internal a = hidden_less_as_zero(in_a), b = hidden_less_as_zero(in_b);
     Internal out = mulufp54(a, b, nine);
     const std::uint64_t m = out.mantissa;
     const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);
@@ -450,8 +469,9 @@ Internal mulfp2x(const Internal &a, const Internal &b, int form, int roundconver
     return out;
 }
 
-std::uint64_t mulfp2x_ieee(const Internal &a, const Internal &b, int roundconvert, bool nine)
+std::uint64_t mulfp2x_ieee(const Internal &in_a, const Internal &in_b, int roundconvert, bool nine)
 {
+    const Internal a = hidden_less_as_zero(in_a), b = hidden_less_as_zero(in_b);
     const Internal core = mulufp54(a, b, nine);
     const std::uint64_t m = core.mantissa;
     const bool sign = bit(a.mantissa, 54) != bit(b.mantissa, 54);

@@ -100,7 +100,8 @@ Internal mulfp3236(const Internal &a, const Internal &b);
 Internal mulfppn3236(const Internal &a, const Internal &b);
 
 // The multiplier's output forms: `XFloat` (0), the multiplier format (1)
-// or the divider format (2); and IEEE single.
+// or the divider format (2); and IEEE single.  An operand whose mantissa
+// has cancelled to all zeros or all ones counts as a zero.
 Internal mulfp1x(const Internal &a, const Internal &b, int form, int outputscale = 0);
 std::uint32_t mulfp1x_ieee(const Internal &a, const Internal &b, int outputscale = 0);
 
@@ -116,7 +117,8 @@ std::uint64_t mul54_upper(std::uint64_t a, std::uint64_t b, bool nine);
 // The double-precision multiplier of two numbers in the double multiplier
 // format: its core (the upper product bits, the exponent sum and the
 // flags), its `YDouble` (form 0) and multiplier-format (form 1) outputs,
-// and its IEEE double output.
+// and its IEEE double output (an operand without its hidden one counts
+// as a zero there).
 Internal mulufp54(const Internal &a, const Internal &b, bool nine);
 Internal mulfp2x(const Internal &a, const Internal &b, int form, int roundconvert, bool nine);
 std::uint64_t mulfp2x_ieee(const Internal &a, const Internal &b, int roundconvert, bool nine);

@@ -95,6 +95,17 @@ inline std::vector<std::vector<hdl_testing::Bits>> single_multiplier_corners(uns
                         in.push_back(v);
                     corners.push_back(in);
                 }
+    // Mantissas cancelled to nothing (all zeros, all ones) without the zero
+    // flag, on either side of a product with 8 and with an infinity.
+    for (std::uint64_t m : {std::uint64_t(0), model::mask(w)})
+        for (std::uint32_t y : {0x41000000u, 0xff800000u}) {
+            const std::vector<Bits> empty = {Bits(w + 10, m << 10 | 130), Bits(1, 0), Bits(1, 0), Bits(1, 0)};
+            const std::vector<Bits> other = with_flags(model::cast_ftox(y, 1, 1, w));
+            corners.push_back(empty);
+            corners.back().insert(corners.back().end(), other.begin(), other.end());
+            corners.push_back(other);
+            corners.back().insert(corners.back().end(), empty.begin(), empty.end());
+        }
     const std::vector<Bits> most_negative = {Bits(w + 10, std::uint64_t(1) << (w + 9) | 127), Bits(1, 0), Bits(1, 0),
                                              Bits(1, 0)};
     corners.push_back(most_negative);
@@ -116,7 +127,8 @@ inline std::vector<std::vector<hdl_testing::Bits>> dot_multiplier_corners()
 }
 
 // Operand pairs of the double multiplier (double multiplier format): the
-// products of cast operands of every class.
+// products of cast operands of every class; mantissas cancelled to nothing
+// (no hidden one, either sign) without the zero flag.
 inline std::vector<std::vector<hdl_testing::Bits>> double_multiplier_corners()
 {
     namespace model = mrvfpc_lib_model;
@@ -131,6 +143,17 @@ inline std::vector<std::vector<hdl_testing::Bits>> double_multiplier_corners()
             for (const hdl_testing::Bits &v : with_flags(model::cast_dtoy(y, 0, 1)))
                 in.push_back(v);
             corners.push_back(in);
+        }
+    for (std::uint64_t sign : {0ull, 1ull})
+        for (std::uint64_t y : {0x4020000000000000ull, 0xfff0000000000000ull}) {
+            model::Internal cancelled = model::cast_dtoy(0x3ff0000000000000ull, 0, 1);
+            cancelled.mantissa = sign << 53;
+            const std::vector<hdl_testing::Bits> empty = with_flags(cancelled);
+            const std::vector<hdl_testing::Bits> other = with_flags(model::cast_dtoy(y, 0, 1));
+            corners.push_back(empty);
+            corners.back().insert(corners.back().end(), other.begin(), other.end());
+            corners.push_back(other);
+            corners.back().insert(corners.back().end(), empty.begin(), empty.end());
         }
     return corners;
 }

@@ -293,9 +293,12 @@ TEST(MrvfpcLibFloatMultipliers, MatchTheModel)
         t.design.outputs.insert(t.design.outputs.end(), mrvfpc_lib_testing::FLAG_OUTPUTS.begin(),
                                 mrvfpc_lib_testing::FLAG_OUTPUTS.end());
         t.design.latency = c.latency;
-        t.model = [c, w](const std::vector<Bits> &in) {
+        t.model = [c, w, core](const std::vector<Bits> &in) {
             const Internal a = mrvfpc_lib_testing::from_ports({in[0], in[1], in[2], in[3]}, w, 10);
             const Internal b = mrvfpc_lib_testing::from_ports({in[4], in[5], in[6], in[7]}, w, 10);
+            // Only the wrapper takes a cancelled mantissa as a zero.
+            if (core)
+                return mrvfpc_lib_testing::with_flags(c.outputscale ? model::mulfppn3236(a, b) : model::mulfp3236(a, b));
             if (c.form == 3)
                 return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b, c.outputscale)), Bits(1, 0), Bits(1, 0),
                                          Bits(1, 0)};

@@ -376,10 +376,11 @@ TEST(MrvfpcLibSweep, CancellingDoubleSumIntoAProduct)
 }
 
 // A sum that cancels to zero reaches the multiplier as a zero mantissa
-// without the zero flag, and the product takes the other operand's
-// exponent: (3 - 3) * 8 gives a tiny number in single precision and -256 in
-// double.  Enabled once a zero sum reaches the product as a zero.
-TEST(MrvfpcLibSweep, DISABLED_SumCancellingToZeroIntoAProduct)
+// without the zero flag (all ones when negatives enter as ones'
+// complements): the product must come out zero, not as the other operand's
+// exponent over an empty mantissa, a tiny number in single precision and
+// -256 in double.
+TEST(MrvfpcLibSweep, SumCancellingToZeroIntoAProduct)
 {
     for (bool dbl : {false, true})
         for (const Options &options : {Options{}, Options{"-ni"}, Options{"-rc"}})

@@ -56,9 +56,12 @@ TEST(MrvfpcLibVerilogFloatMultipliers, SingleMultipliersForEverySetting)
             t.design.inputs = mrvfpc_lib_testing::operand_inputs(w + 10);
             t.design.outputs = number_outputs(out_width);
             t.design.latency = unsigned(3 + c.outputscale + (c.form == 1 || c.form == 2) + 2 * (c.form == 3));
-            t.model = [c, w](const std::vector<Bits> &in) {
+            t.model = [c, w, core](const std::vector<Bits> &in) {
                 const Internal a = from_ports({in[0], in[1], in[2], in[3]}, w, 10);
                 const Internal b = from_ports({in[4], in[5], in[6], in[7]}, w, 10);
+                // Only the wrapper takes a cancelled mantissa as a zero.
+                if (core)
+                    return with_flags(c.outputscale ? model::mulfppn3236(a, b) : model::mulfp3236(a, b));
                 if (c.form == 3)
                     return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(a, b, c.outputscale)), Bits(1, 0),
                                              Bits(1, 0), Bits(1, 0)};
