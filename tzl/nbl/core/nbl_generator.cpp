@@ -355,10 +355,23 @@ std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
     return key;
 }
 
+void NBL_GENERATOR::build_name_index()
+{
+    m_names_indexed = true;
+    for (auto &entry : m_registry)
+        index_name(entry.second);
+}
+
 void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 {
     if (!element)
         return;
+    if (!m_names_indexed) {
+        // The element is in the registry already: building indexes it too.
+        if (m_registry.size() >= NAME_INDEX_FROM)
+            build_name_index();
+        return;
+    }
     if (element->is_port())
         m_name_of[element] = m_names.emplace(name_index_key('P', element->get_name()), element);
     else if (element->is_generator())
@@ -379,8 +392,22 @@ void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
 {
     NBL_ELEMENT *element = nullptr;
-    auto range = m_names.equal_range(name_index_key(kind, name));
     LESS_C_STRING before;
+    if (!m_names_indexed) {
+        for (auto &entry : m_registry) {
+            NBL_ELEMENT *candidate = entry.second;
+            if (!candidate)
+                continue;
+            bool match = kind == 'P' ? candidate->is_port() && nbl_equal_nocase(candidate->get_name(), name)
+                                     : candidate->is_generator() &&
+                                           nbl_equal_nocase(static_cast<NBL_GENERATOR *>(candidate)->m_instance_name,
+                                                            name);
+            if (match && (!element || before(candidate->m_key, element->m_key)))
+                element = candidate;
+        }
+        return element;
+    }
+    auto range = m_names.equal_range(name_index_key(kind, name));
     for (auto it = range.first; it != range.second; ++it)
         if (!element || before(it->second->m_key, element->m_key))
             element = it->second;

@@ -767,6 +767,12 @@ private:
     // element.
     std::multimap<std::string, NBL_ELEMENT *> m_names;
     std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator> m_name_of;
+    // The index is built once the registry holds NAME_INDEX_FROM elements; a
+    // smaller registry (a cell's: thousands of them in a wide design) is
+    // walked instead.
+    static const size_t NAME_INDEX_FROM = 32;
+    bool m_names_indexed = false;
+    void build_name_index();
     void register_element(const std::string &key, NBL_ELEMENT *element);
     // Files the pending elements without the option parameters: for the
     // look-ups that only ever want ports or generators.
