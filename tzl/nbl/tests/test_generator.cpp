@@ -76,7 +76,7 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
         {"sub-designs", [](NBL_GENERATOR &g) {
              NBL_ELEMENT_MAP subs;
              g.get_subdesign_generator_objects(subs);
-             EXPECT_EQ(subs.size(), 1u);
+             EXPECT_EQ(subs.size(), g.get_parent() ? 0u : 1u);
          }},
         {"other parameter", [](NBL_GENERATOR &g) { EXPECT_NE(g.get_parameter_object("MODE"), nullptr); }},
     };
@@ -101,11 +101,13 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
         EXPECT_EQ(gen.get_parameter_object("TZL_MODULE_PREFIX"), &gen.prefix);
         EXPECT_EQ(sub->get_parameter_object("tzl_max_error_messages"), &sub->m_tzl_max_error_messages);
 
-        // A parameter text reaches the option members.
-        EXPECT_TRUE(sub->assign_value_to_parameter("TZL_REMOVE_OPTIONAL_WIRES", "OFF"));
+        // A parameter text reaches the option members (the sub-design
+        // inherits the top's value).
+        EXPECT_TRUE(gen.assign_value_to_parameter("TZL_REMOVE_OPTIONAL_WIRES", "OFF"));
+        EXPECT_EQ(gen.m_tzl_remove_optional_wires.get_value(), "OFF");
         EXPECT_EQ(sub->m_tzl_remove_optional_wires.get_value(), "OFF");
         std::vector<std::string> listed;
-        for (char **p = sub->get_parameter_list(); p && *p; ++p)
+        for (char **p = sub->get_parameter_list(); **p; ++p)  // ends with an empty entry
             listed.push_back(*p);
         EXPECT_NE(std::find(listed.begin(), listed.end(), "TZL_HDL_LANGUAGE"), listed.end());
         EXPECT_NE(std::find(listed.begin(), listed.end(), "TZLI_INSTANCE_NAME"), listed.end());
