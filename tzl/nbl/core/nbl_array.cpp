@@ -144,7 +144,7 @@ void NBL_GENERATOR::multiply_array_port_widths()
 {
     if (m_array_width <= 0)
         return;
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     for (NBL_PORT *port : simple_ports_of(m_registry)) {
         int declared = port->get_original_width();
         int expected = declared > 0 ? declared * m_array_width : m_array_width;
@@ -204,7 +204,7 @@ bool NBL_GENERATOR::check_parent_for_port_assignment(const std::string &name, in
 
 void NBL_GENERATOR::dump_hdl_group_subdesign_slices(NBL_GENERATOR *level)
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     std::vector<NBL_GENERATOR *> arrays;
     for (auto &entry : m_registry)
         if (entry.second && entry.second->is_generator()) {
@@ -218,7 +218,7 @@ void NBL_GENERATOR::dump_hdl_group_subdesign_slices(NBL_GENERATOR *level)
 
 void NBL_GENERATOR::group_input_assignments(NBL_GENERATOR *level)
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     for (NBL_PORT *port : simple_ports_of(m_registry)) {
         if (!port->is_input())
             continue;
@@ -338,7 +338,7 @@ NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
     NBL_ARRAY_BODY state;
     if (m_array_width <= 0)
         return state;
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     for (NBL_PORT *port : simple_ports_of(m_registry)) {
         state.widths.emplace_back(port, port->get_width());
         port->set_width_safe(port->get_original_width(), false);

@@ -19,7 +19,7 @@ NBL_GENERATOR::NBL_GENERATOR(NBL_GENERATOR *parent, const char *name, const char
       m_needs_vhdl_component(true), m_parameter_assignments_frozen(false),
       m_not_supported(false), m_has_subdesign_not_supported(false),
       m_no_vhdl_component_declarations(false), m_msg_handler(new NBL_MSG_HANDLER()),
-      m_tzl_hdl_language(this, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0),
+      m_option_state(OPTIONS_BUILDING), m_tzl_hdl_language(this, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0),
       m_tzl_output_directory(this, "TZL_OUTPUT_DIRECTORY", ".", 0),
       m_tzl_library_path(this, "TZL_LIBRARY_PATH", ".", 0),
       m_tzl_single_output_file(this, "TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0),
@@ -67,6 +67,7 @@ NBL_GENERATOR::NBL_GENERATOR(NBL_GENERATOR *parent, const char *name, const char
         if (number <= 15)
             option->set_as_hidden_parameter();
     }
+    m_option_state = OPTIONS_WAITING;
     m_device_info = new NBL_DEVICE_INFO(this);
     m_parameter_text = parameter_text ? parameter_text : "";
 }
@@ -92,7 +93,7 @@ NBL_GENERATOR::NBL_GENERATOR(const NBL_GENERATOR &other)
       m_has_subdesign_not_supported(other.m_has_subdesign_not_supported),
       m_no_vhdl_component_declarations(other.m_no_vhdl_component_declarations),
       // A copy gets objects of its own rather than sharing its source's.
-      m_msg_handler(new NBL_MSG_HANDLER()),
+      m_msg_handler(new NBL_MSG_HANDLER()), m_option_state(OPTIONS_FILED),
       m_tzl_hdl_language(other.m_tzl_hdl_language),
       m_tzl_output_directory(other.m_tzl_output_directory),
       m_tzl_library_path(other.m_tzl_library_path),
@@ -139,7 +140,7 @@ void NBL_GENERATOR::delete_registered_elements()
 {
     // Deleting an element unregisters it, so the walk starts again each time.
     for (;;) {
-        transfer_from_list_to_map();
+        transfer_pending_elements();
         NBL_ELEMENT *victim = nullptr;
         for (auto &entry : m_registry) {
             if (entry.second && !entry.second->is_parameter()) {
@@ -284,7 +285,7 @@ std::string NBL_GENERATOR::generate_instance_name(const std::string &base)
 
 bool NBL_GENERATOR::check_instance_name_collision(const std::string &name)
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     NBL_ELEMENT *element = first_named('G', name);
     if (!element)
         return true;
@@ -325,6 +326,9 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
         return;
     }
     element->m_registered = true;
+    // The option parameters being built are filed later, when asked for.
+    if (m_option_state == OPTIONS_BUILDING)
+        return;
     if (key.empty())
         m_pending.push_back(element);
     else
@@ -351,10 +355,23 @@ std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
     return key;
 }
 
+void NBL_GENERATOR::build_name_index()
+{
+    m_names_indexed = true;
+    for (auto &entry : m_registry)
+        index_name(entry.second);
+}
+
 void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 {
     if (!element)
         return;
+    if (!m_names_indexed) {
+        // The element is in the registry already: building indexes it too.
+        if (m_registry.size() >= NAME_INDEX_FROM)
+            build_name_index();
+        return;
+    }
     if (element->is_port())
         m_name_of[element] = m_names.emplace(name_index_key('P', element->get_name()), element);
     else if (element->is_generator())
@@ -375,8 +392,22 @@ void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
 {
     NBL_ELEMENT *element = nullptr;
-    auto range = m_names.equal_range(name_index_key(kind, name));
     LESS_C_STRING before;
+    if (!m_names_indexed) {
+        for (auto &entry : m_registry) {
+            NBL_ELEMENT *candidate = entry.second;
+            if (!candidate)
+                continue;
+            bool match = kind == 'P' ? candidate->is_port() && nbl_equal_nocase(candidate->get_name(), name)
+                                     : candidate->is_generator() &&
+                                           nbl_equal_nocase(static_cast<NBL_GENERATOR *>(candidate)->m_instance_name,
+                                                            name);
+            if (match && (!element || before(candidate->m_key, element->m_key)))
+                element = candidate;
+        }
+        return element;
+    }
+    auto range = m_names.equal_range(name_index_key(kind, name));
     for (auto it = range.first; it != range.second; ++it)
         if (!element || before(it->second->m_key, element->m_key))
             element = it->second;
@@ -421,7 +452,36 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
     m_pending.remove(element);
 }
 
+void NBL_GENERATOR::register_option_parameters()
+{
+    if (m_option_state != OPTIONS_WAITING)
+        return;
+    m_option_state = OPTIONS_FILED;
+    NBL_PARAMETER *options[] = {
+        &m_tzl_hdl_language, &m_tzl_output_directory, &m_tzl_library_path,
+        &m_tzl_single_output_file, &m_tzl_force_hdl_generation, &m_tzl_file,
+        &m_tzl_max_error_messages, &m_tzl_vhdl_wrappers, &m_tzl_eda_planb,
+        &m_tzl_no_vhdl_subdes_concat_wires, &m_tzl_declare_all_connected_ports,
+        &m_tzl_blackbox_list, &m_tzl_auto_blackbox, &m_tzl_throw_exception_on_error,
+        &m_tzl_structural_netlist, &m_tzl_remove_optional_wires, &m_tzl_module_prefix,
+        &m_tzli_instance_name,
+    };
+    for (NBL_PARAMETER *option : options) {
+        option->m_key = option->generate_key();
+        // Filed first, an option gives way to any element of the same key
+        // filed since.
+        if (m_registry.find(option->m_key) == m_registry.end())
+            register_element(option->m_key, option);
+    }
+}
+
 void NBL_GENERATOR::transfer_from_list_to_map()
+{
+    register_option_parameters();
+    transfer_pending_elements();
+}
+
+void NBL_GENERATOR::transfer_pending_elements()
 {
     while (!m_pending.empty()) {
         NBL_ELEMENT *element = m_pending.front();
@@ -437,9 +497,15 @@ const NBL_ELEMENT_MAP &NBL_GENERATOR::get_element_registry()
     return m_registry;
 }
 
+const NBL_ELEMENT_MAP &NBL_GENERATOR::get_netlist_registry()
+{
+    transfer_pending_elements();
+    return m_registry;
+}
+
 NBL_PORT *NBL_GENERATOR::get_port_object(const std::string &name)
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     auto it = m_registry.find("PORT;" + name);
     if (it == m_registry.end() || !it->second || !it->second->is_port() ||
         !nbl_equal_nocase(it->second->get_name(), name))
@@ -449,14 +515,19 @@ NBL_PORT *NBL_GENERATOR::get_port_object(const std::string &name)
 
 NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
 {
-    transfer_from_list_to_map();
+    // Only a parameter key can name an option parameter, and their names
+    // all start with TZL.
+    if (key.size() >= 7 && nbl_equal_nocase(key.substr(0, 7), "PAR;TZL"))
+        transfer_from_list_to_map();
+    else
+        transfer_pending_elements();
     auto it = m_registry.find(key);
     return it == m_registry.end() ? nullptr : it->second;
 }
 
 void NBL_GENERATOR::get_port_objects(NBL_ELEMENT_MAP &out)
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     for (auto &entry : m_registry)
         if (entry.second && entry.second->is_port())
             out[entry.second->get_name()] = entry.second;
@@ -464,7 +535,7 @@ void NBL_GENERATOR::get_port_objects(NBL_ELEMENT_MAP &out)
 
 void NBL_GENERATOR::get_subdesign_generator_objects(NBL_ELEMENT_MAP &out)
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     for (auto &entry : m_registry)
         if (entry.second && entry.second->is_generator())
             out[static_cast<NBL_GENERATOR *>(entry.second)->get_instance_name()] = entry.second;

@@ -204,7 +204,7 @@ void NBL_GENERATOR::set_subdesign_auto_generated_instance_names()
 {
     for (bool renamed = true; renamed;) {
         renamed = false;
-        transfer_from_list_to_map();
+        transfer_pending_elements();
         for (auto &entry : m_registry) {
             NBL_ELEMENT *element = entry.second;
             if (!element || !element->is_generator())

@@ -61,7 +61,7 @@ void NBL_GENERATOR::process_port_widths()
 
 void NBL_GENERATOR::reset_port_widths()
 {
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     // Collect first: evaluating widths may register substitute parameters.
     std::vector<NBL_PORT *> ports;
     for (auto &entry : m_registry)

@@ -132,7 +132,7 @@ char **NBL_GENERATOR::get_port_list()
 {
     if (m_port_list)
         return m_port_list;
-    transfer_from_list_to_map();
+    transfer_pending_elements();
     std::vector<std::string> entries;
     for (auto &entry : m_registry) {
         NBL_ELEMENT *element = entry.second;

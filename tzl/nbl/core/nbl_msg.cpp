@@ -146,7 +146,9 @@ void NBL_MSG_POST::fill_args(const char *literal, ...)
 
 int NBL_MSG_HANDLER::m_error_count = 0;
 
-NBL_MSG_HANDLER::NBL_MSG_HANDLER() : m_msg_list(64), m_cursor(-1)
+// Most handlers (one a generator, thousands in a wide design) never hold a
+// message: the slots come with the first one, 64 at a time.
+NBL_MSG_HANDLER::NBL_MSG_HANDLER() : m_msg_list(0), m_cursor(-1)
 {
     m_msg_list.set_growth_size(64);
 }

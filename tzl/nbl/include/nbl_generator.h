@@ -109,6 +109,9 @@ public:
     void tell_inheritable(NBL_GENERATOR &sub);
     // The registry in key order (pending elements are filed first).
     const NBL_ELEMENT_MAP &get_element_registry();
+    // The same for walks that want only ports and generators: the option
+    // parameters may be missing from it.
+    const NBL_ELEMENT_MAP &get_netlist_registry();
 
     // --- parameters ------------------------------------------------------
     bool init_param_list_from_string(const char *text, bool assign_all);
@@ -764,7 +767,20 @@ private:
     // element.
     std::multimap<std::string, NBL_ELEMENT *> m_names;
     std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator> m_name_of;
+    // The index is built once the registry holds NAME_INDEX_FROM elements; a
+    // smaller registry (a cell's: thousands of them in a wide design) is
+    // walked instead.
+    static const size_t NAME_INDEX_FROM = 32;
+    bool m_names_indexed = false;
+    void build_name_index();
     void register_element(const std::string &key, NBL_ELEMENT *element);
+    // Files the pending elements without the option parameters: for the
+    // look-ups that only ever want ports or generators.
+    void transfer_pending_elements();
+    // Files the option parameters, which every generator declares but few
+    // are ever asked about: they join the registry on the first look-up that
+    // may want a parameter, as if they had been filed at construction.
+    void register_option_parameters();
     void index_name(NBL_ELEMENT *element);
     void unindex_name(NBL_ELEMENT *element);
     static std::string name_index_key(char kind, const std::string &name);
@@ -795,6 +811,10 @@ private:
     bool m_has_subdesign_not_supported;
     bool m_no_vhdl_component_declarations;
     NBL_MSG_HANDLER *m_msg_handler;
+    // Where the option parameters stand in the registry: being built (not
+    // filed), waiting to be filed, or filed (copies never file them).
+    enum OPTION_STATE : unsigned char { OPTIONS_BUILDING, OPTIONS_WAITING, OPTIONS_FILED };
+    OPTION_STATE m_option_state;
 
 public:
     // Option parameters, declared in this order by the constructor; they come

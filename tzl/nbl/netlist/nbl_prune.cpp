@@ -19,10 +19,11 @@ bool is_auto_wire(NBL_PORT *port)
     return port && port->is_wire() && NBL_GENERATOR::is_auto_generated_wire_name(port->get_name());
 }
 
+// The ports and generators of a generator (other elements may come along).
 std::vector<NBL_ELEMENT *> snapshot(NBL_GENERATOR &generator)
 {
     std::vector<NBL_ELEMENT *> elements;
-    for (auto &entry : generator.get_element_registry())
+    for (auto &entry : generator.get_netlist_registry())
         if (entry.second)
             elements.push_back(entry.second);
     return elements;

@@ -86,7 +86,7 @@ void NBL_MUX21::customize_declaration_from_parameters()
 
 template <typename WRITE> void NBL_MUX21::for_each_declared_output(WRITE write)
 {
-    for (auto &entry : get_element_registry()) {
+    for (auto &entry : get_netlist_registry()) {
         NBL_ELEMENT *element = entry.second;
         if (!element || !element->is_port() || element->get_parent() != this)
             continue;

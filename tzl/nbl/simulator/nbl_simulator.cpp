@@ -229,7 +229,7 @@ void NBL_SIMULATOR::create_simulation_objects()
     // One node a port name; of ports sharing a name the one filed last in
     // the registry stands for it, so the registry is read backwards and the
     // first port seen for a name takes it.
-    const NBL_ELEMENT_MAP &registry = m_generator->get_element_registry();
+    const NBL_ELEMENT_MAP &registry = m_generator->get_netlist_registry();
     for (auto it = registry.rbegin(); it != registry.rend(); ++it) {
         NBL_ELEMENT *element = it->second;
         if (!element || !element->is_port() || m_nodes.count(element->get_name()))

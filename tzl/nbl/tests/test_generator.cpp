@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,68 @@ TEST_F(GeneratorTest, OptionParametersAreDeclared)
     EXPECT_FALSE(gen.m_tzl_file.is_inherit_only() || gen.m_tzl_file.is_inherit_never() ||
                  gen.m_tzl_file.is_inherit_allowed());
     EXPECT_TRUE(read_messages(gen).empty());
+}
+
+// A generator that declares a parameter of its own under an option's name.
+class SHADOWING_GEN : public TEST_GEN {
+public:
+    SHADOWING_GEN() : TEST_GEN(nullptr), prefix(this, "TZL_MODULE_PREFIX", "OWN", 0) {}
+    NBL_PARAMETER_STRING prefix;
+};
+
+// Netlist look-ups (ports, sub-designs) may come before any parameter
+// look-up; whatever came first, every parameter walk and look-up still finds
+// the options, and a parameter of the generator's own keeps an option's name.
+TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
+{
+    struct {
+        const char *first;
+        void (*touch)(NBL_GENERATOR &);
+    } cases[] = {
+        {"nothing", [](NBL_GENERATOR &) {}},
+        {"port look-up", [](NBL_GENERATOR &g) { EXPECT_EQ(g.get_port_object("TZL_FILE"), nullptr); }},
+        {"netlist walk", [](NBL_GENERATOR &g) { EXPECT_FALSE(g.get_netlist_registry().empty()); }},
+        {"port list", [](NBL_GENERATOR &g) { g.get_port_list(); }},
+        {"sub-designs", [](NBL_GENERATOR &g) {
+             NBL_ELEMENT_MAP subs;
+             g.get_subdesign_generator_objects(subs);
+             EXPECT_EQ(subs.size(), g.get_parent() ? 0u : 1u);
+         }},
+        {"other parameter", [](NBL_GENERATOR &g) { EXPECT_NE(g.get_parameter_object("MODE"), nullptr); }},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        SHADOWING_GEN gen;
+        TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
+        new TEST_ELEMENT(sub, "w", "PORT;");
+        c.touch(gen);
+        c.touch(*sub);
+
+        const NBL_ELEMENT_MAP &registry = gen.get_element_registry();
+        int options = 0;
+        for (auto &entry : registry)
+            if (entry.first.compare(0, 7, "PAR;TZL") == 0) {
+                ++options;
+                EXPECT_EQ(entry.first, entry.second->get_key());
+            }
+        EXPECT_EQ(options, 18);
+        ASSERT_TRUE(registry.count("PAR;TZL_FILE"));
+        EXPECT_EQ(registry.at("PAR;TZL_FILE"), &gen.m_tzl_file);
+        EXPECT_EQ(gen.get_parameter_object("TZL_MODULE_PREFIX"), &gen.prefix);
+        EXPECT_EQ(sub->get_parameter_object("tzl_max_error_messages"), &sub->m_tzl_max_error_messages);
+
+        // A parameter text reaches the option members (the sub-design
+        // inherits the top's value).
+        EXPECT_TRUE(gen.assign_value_to_parameter("TZL_REMOVE_OPTIONAL_WIRES", "OFF"));
+        EXPECT_EQ(gen.m_tzl_remove_optional_wires.get_value(), "OFF");
+        EXPECT_EQ(sub->m_tzl_remove_optional_wires.get_value(), "OFF");
+        std::vector<std::string> listed;
+        for (char **p = sub->get_parameter_list(); **p; ++p)  // ends with an empty entry
+            listed.push_back(*p);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), "TZL_HDL_LANGUAGE"), listed.end());
+        EXPECT_NE(std::find(listed.begin(), listed.end(), "TZLI_INSTANCE_NAME"), listed.end());
+        EXPECT_TRUE(read_messages(gen).empty());
+    }
 }
 
 TEST_F(GeneratorTest, ErrorLimit)

@@ -406,32 +406,39 @@ TEST_F(PortTest, WireNames)
 }
 
 // The collision check follows wires that are renamed or deleted after they
-// were made, and names the port that holds the name.
+// were made, and names the port that holds the name: in a small registry
+// (walked), a large one (indexed) and one that grows into an index midway.
 TEST_F(PortTest, WireNameCollisionsFollowRenamesAndDeletions)
 {
-    TEST_GEN top(nullptr, "top", "");
-    NBL_WIRE *first = new NBL_WIRE(&top, "first", 1);
-    NBL_WIRE *other = new NBL_WIRE(&top, "other", 1);
-    first->change_name("renamed");
-    other->change_name("moved");
-    EXPECT_EQ((new NBL_WIRE(&top, "first", 1))->get_name(), "first");
-    EXPECT_EQ((new NBL_WIRE(&top, "other", 1))->get_name(), "other");
-    EXPECT_TRUE(errors(top).empty());
+    for (int fillers : {0, 8, 60}) {
+        SCOPED_TRACE(fillers);
+        NBL_MSG_HANDLER::reset_error_count();
+        TEST_GEN top(nullptr, "top", "");
+        for (int i = 0; i < fillers; ++i)
+            new NBL_WIRE(&top, "filler" + std::to_string(i), 1);
+        NBL_WIRE *first = new NBL_WIRE(&top, "first", 1);
+        NBL_WIRE *other = new NBL_WIRE(&top, "other", 1);
+        first->change_name("renamed");
+        other->change_name("moved");
+        EXPECT_EQ((new NBL_WIRE(&top, "first", 1))->get_name(), "first");
+        EXPECT_EQ((new NBL_WIRE(&top, "other", 1))->get_name(), "other");
+        EXPECT_TRUE(errors(top).empty());
 
-    NBL_WIRE *clash = new NBL_WIRE(&top, "RENAMED", 1);
-    EXPECT_NE(clash->get_name(), "RENAMED");
-    NBL_WIRE *moved = new NBL_WIRE(&top, "Moved", 1);
-    EXPECT_NE(moved->get_name(), "Moved");
-    std::vector<std::string> reported = errors(top);
-    ASSERT_EQ(reported.size(), 2u);
-    EXPECT_NE(reported[0].find("Wire name RENAMED is already being specified as the wire name for port "
-                               "top|renamed."),
-              std::string::npos)
-        << reported[0];
+        NBL_WIRE *clash = new NBL_WIRE(&top, "RENAMED", 1);
+        EXPECT_NE(clash->get_name(), "RENAMED");
+        NBL_WIRE *moved = new NBL_WIRE(&top, "Moved", 1);
+        EXPECT_NE(moved->get_name(), "Moved");
+        std::vector<std::string> reported = errors(top);
+        ASSERT_EQ(reported.size(), 2u);
+        EXPECT_NE(reported[0].find("Wire name RENAMED is already being specified as the wire name for port "
+                                   "top|renamed."),
+                  std::string::npos)
+            << reported[0];
 
-    delete other;
-    EXPECT_EQ((new NBL_WIRE(&top, "moved", 1))->get_name(), "moved");
-    EXPECT_EQ(errors(top).size(), 2u);
+        delete other;
+        EXPECT_EQ((new NBL_WIRE(&top, "moved", 1))->get_name(), "moved");
+        EXPECT_EQ(errors(top).size(), 2u);
+    }
 }
 
 // Instance names given in the parameter text are checked against the
