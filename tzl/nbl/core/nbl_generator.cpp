@@ -334,20 +334,20 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
 void NBL_GENERATOR::register_element(const std::string &key, NBL_ELEMENT *element)
 {
     NBL_ELEMENT *&slot = m_registry[key];
-    if (slot && slot != element)
-        unindex_name(slot);
+    if (m_names_indexed) {
+        if (slot && slot != element)
+            unindex_name(slot);
+        unindex_name(element);
+        index_name(element);
+    }
     slot = element;
-    unindex_name(element);
-    index_name(element);
 }
 
 std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
 {
-    std::string key;
-    key.reserve(name.size() + 1);
-    key.append(1, kind);
-    for (char c : name)
-        key.append(1, static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(c))));
+    std::string key(name.size() + 1, kind);
+    for (size_t i = 0; i < name.size(); ++i)
+        key[i + 1] = static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(name[i])));
     return key;
 }
 
@@ -364,6 +364,8 @@ void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 
 void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 {
+    if (!m_names_indexed)
+        return;
     auto it = m_name_of.find(element);
     if (it == m_name_of.end())
         return;
@@ -374,6 +376,15 @@ void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 // The first element of that kind and name in registry order.
 NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
 {
+    // Most generators (primitives above all) are never asked: their index is
+    // built at the first question and kept from then on.
+    if (!m_names_indexed) {
+        m_names_indexed = true;
+        for (auto &entry : m_registry) {
+            unindex_name(entry.second);
+            index_name(entry.second);
+        }
+    }
     NBL_ELEMENT *element = nullptr;
     auto range = m_names.equal_range(name_index_key(kind, name));
     LESS_C_STRING before;

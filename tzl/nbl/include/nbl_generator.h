@@ -761,9 +761,10 @@ private:
     // The registry's ports by name and its generators by instance name,
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every
-    // element.
+    // element; built at the first such check (m_names_indexed).
     std::multimap<std::string, NBL_ELEMENT *> m_names;
     std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator> m_name_of;
+    bool m_names_indexed = false;
     void register_element(const std::string &key, NBL_ELEMENT *element);
     void index_name(NBL_ELEMENT *element);
     void unindex_name(NBL_ELEMENT *element);
