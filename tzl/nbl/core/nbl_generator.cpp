@@ -338,20 +338,20 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
 void NBL_GENERATOR::register_element(const std::string &key, NBL_ELEMENT *element)
 {
     NBL_ELEMENT *&slot = m_registry[key];
-    if (slot && slot != element)
-        unindex_name(slot);
+    if (m_names_indexed) {
+        if (slot && slot != element)
+            unindex_name(slot);
+        unindex_name(element);
+        index_name(element);
+    }
     slot = element;
-    unindex_name(element);
-    index_name(element);
 }
 
 std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
 {
-    std::string key;
-    key.reserve(name.size() + 1);
-    key.append(1, kind);
-    for (char c : name)
-        key.append(1, static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(c))));
+    std::string key(name.size() + 1, kind);
+    for (size_t i = 0; i < name.size(); ++i)
+        key[i + 1] = static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(name[i])));
     return key;
 }
 
@@ -366,12 +366,8 @@ void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 {
     if (!element)
         return;
-    if (!m_names_indexed) {
-        // The element is in the registry already: building indexes it too.
-        if (m_registry.size() >= NAME_INDEX_FROM)
-            build_name_index();
+    if (!m_names_indexed)
         return;
-    }
     if (element->is_port())
         m_name_of[element] = m_names.emplace(name_index_key('P', element->get_name()), element);
     else if (element->is_generator())
@@ -381,6 +377,8 @@ void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 
 void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 {
+    if (!m_names_indexed)
+        return;
     auto it = m_name_of.find(element);
     if (it == m_name_of.end())
         return;
@@ -391,6 +389,11 @@ void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 // The first element of that kind and name in registry order.
 NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
 {
+    // Most generators (primitives above all) are never asked, and a small
+    // registry is quicker walked: the index is built at the first question
+    // to a registry of NAME_INDEX_FROM elements or more, and kept from then on.
+    if (!m_names_indexed && m_registry.size() >= NAME_INDEX_FROM)
+        build_name_index();
     NBL_ELEMENT *element = nullptr;
     LESS_C_STRING before;
     if (!m_names_indexed) {

@@ -3,6 +3,8 @@
 #ifndef LESS_C_STRING_H
 #define LESS_C_STRING_H
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -14,8 +16,16 @@ struct LESS_C_STRING {
         size_t n = a.size() < b.size() ? a.size() : b.size();
         const char *x = a.data();
         const char *y = b.data();
-        // Keys share long prefixes: equal bytes are skipped without folding.
-        for (size_t i = 0; i < n; ++i) {
+        // Keys share long prefixes: equal bytes are skipped without folding,
+        // a word at a time first.
+        size_t i = 0;
+        for (uint64_t p, q; i + sizeof p <= n; i += sizeof p) {
+            std::memcpy(&p, x + i, sizeof p);
+            std::memcpy(&q, y + i, sizeof q);
+            if (p != q)
+                break;
+        }
+        for (; i < n; ++i) {
             if (x[i] == y[i])
                 continue;
             unsigned char p = fold(static_cast<unsigned char>(x[i]));

@@ -764,12 +764,12 @@ private:
     // The registry's ports by name and its generators by instance name,
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every
-    // element.
+    // element; built at the first such check (m_names_indexed).
     std::multimap<std::string, NBL_ELEMENT *> m_names;
     std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator> m_name_of;
-    // The index is built once the registry holds NAME_INDEX_FROM elements; a
-    // smaller registry (a cell's: thousands of them in a wide design) is
-    // walked instead.
+    // The index is built at the first check in a registry of NAME_INDEX_FROM
+    // elements or more; a smaller registry (a cell's: thousands of them in a
+    // wide design) is walked instead.
     static const size_t NAME_INDEX_FROM = 32;
     bool m_names_indexed = false;
     void build_name_index();

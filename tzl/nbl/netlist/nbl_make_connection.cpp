@@ -38,16 +38,17 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
     if (!m_parent)
         return *this;
     m_parent->made_port_connection(m_name);
-    const std::string xn = get_hierarchical_name();
-    const std::string yn = y.get_hierarchical_name();
-    const std::string bits = " in the range " + num(high) + " to " + num(low);
+    // The names are spelt out only for a report.
+    auto xn = [this] { return get_hierarchical_name(); };
+    auto yn = [&y] { return y.get_hierarchical_name(); };
+    auto bits = [high, low] { return " in the range " + num(high) + " to " + num(low); };
     if (check && !check_slices(high, low)) {
-        report("Port " + xn + slices_text() + " with " + yn + bits, ALREADY_ASSIGNED_CAUSE, nullptr);
+        report("Port " + xn() + slices_text() + " with " + yn() + bits(), ALREADY_ASSIGNED_CAUSE, nullptr);
         return *this;
     }
     int bw = get_bus_width();
     if (high > bw - 1) {
-        report("Port " + xn + " of width " + num(bw) + " is being made an assignment of " + yn + bits,
+        report("Port " + xn() + " of width " + num(bw) + " is being made an assignment of " + yn() + bits(),
                MISSING_BIT_CAUSE, nullptr);
         return *this;
     }
@@ -58,7 +59,8 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
         concat = static_cast<NBL_PORT_CONCAT *>(m_driver);
     } else {
         // A constant holds the whole port: the slice would be a second driver.
-        report("Port " + xn + " has already been assigned " + constant_text() + ", and is again being assigned " + yn,
+        report("Port " + xn() + " has already been assigned " + constant_text() +
+                   ", and is again being assigned " + yn(),
                ALREADY_ASSIGNED_CAUSE, nullptr);
         return *this;
     }

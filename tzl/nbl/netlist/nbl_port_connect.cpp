@@ -199,22 +199,23 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
     if (!assignment_preamble())
         return *this;
     NBL_PORT &x = *this;
-    const std::string xn = x.get_hierarchical_name();
-    const std::string yn = y.get_hierarchical_name();
+    // The names are spelt out only for a report.
+    auto xn = [&x] { return x.get_hierarchical_name(); };
+    auto yn = [&y] { return y.get_hierarchical_name(); };
     bool connect = false;
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
-        report("Heterogeneous port " + xn + " is being assigned on the array parent object with " + yn,
+        report("Heterogeneous port " + xn() + " is being assigned on the array parent object with " + yn(),
                HETEROGENEOUS_CAUSE, nullptr);
     } else if (m_driver || m_driven_by_constant) {
-        report("Port " + xn + " has already been assigned " + constant_text() +
-                   ", and is again being assigned " + yn,
+        report("Port " + xn() + " has already been assigned " + constant_text() +
+                   ", and is again being assigned " + yn(),
                ALREADY_ASSIGNED_CAUSE, nullptr);
     } else {
         int bx = x.get_bus_width();
         int by = y.get_bus_width();
         if (by != bx && !x.is_divisible(by))
-            report("Port object " + xn + " of width  " + tzl_int_to_string(bx) + " is being assigned the port " +
-                       yn + " of width " + tzl_int_to_string(by) +
+            report("Port object " + xn() + " of width  " + tzl_int_to_string(bx) + " is being assigned the port " +
+                       yn() + " of width " + tzl_int_to_string(by) +
                        " which is illegal, as port widths dont match nor are multiples.",
                    "The port widths are mismatched in the mentioned assignment. The port widths of the "
                    "connected ports should match or the LHS port width should be a multiple of the "
@@ -225,20 +226,20 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
         NBL_GENERATOR *level = compute_connection_level();
         m_connection_level = level;
         if (!level) {
-            report("Range object " + xn + " is being assigned " + yn + " outside of rtl_body.",
+            report("Range object " + xn() + " is being assigned " + yn() + " outside of rtl_body.",
                    OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
         } else if (!check_slices()) {
-            report("Port " + xn + slices_text() + " with " + yn, ALREADY_ASSIGNED_CAUSE, nullptr);
+            report("Port " + xn() + slices_text() + " with " + yn(), ALREADY_ASSIGNED_CAUSE, nullptr);
         } else {
             bool lhs = x.check_lhs(level);
             bool rhs = y.check_rhs(level);
             if (!lhs)
-                report("Port object " + xn + " is being assigned " + yn +
+                report("Port object " + xn() + " is being assigned " + yn() +
                            ", but the port object can't be used on LHS in this connection level " +
                            level_name(level),
                        SINK_CAUSE, nullptr);
             if (!rhs)
-                report("Port object " + yn + " is being assigned to " + xn +
+                report("Port object " + yn() + " is being assigned to " + xn() +
                            ", but the port object can't be used on RHS in this connection level " +
                            level_name(level),
                        SOURCE_CAUSE, nullptr);

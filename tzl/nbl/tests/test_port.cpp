@@ -441,6 +441,31 @@ TEST_F(PortTest, WireNameCollisionsFollowRenamesAndDeletions)
     }
 }
 
+// A generator that has checked no name yet still refuses the names its
+// ports hold at its first check: ports renamed, deleted or untouched before
+// then count as they are at that check.
+TEST_F(PortTest, FirstWireNameCheckSeesEarlierRenamesAndDeletions)
+{
+    TEST_GEN top(nullptr, "top", "");
+    new NBL_PORT_OUTPUT(&top, "kept", 1);
+    NBL_PORT_OUTPUT *renamed = new NBL_PORT_OUTPUT(&top, "before", 1);
+    NBL_PORT_OUTPUT *dropped = new NBL_PORT_OUTPUT(&top, "dropped", 1);
+    renamed->change_name("after");
+    delete dropped;
+    struct CASE {
+        const char *name;
+        bool taken;
+    };
+    const CASE cases[] = {{"KEPT", true}, {"before", false}, {"After", true}, {"dropped", false}};
+    size_t taken = 0;
+    for (const CASE &c : cases) {
+        NBL_WIRE *wire = new NBL_WIRE(&top, c.name, 1);
+        EXPECT_EQ(wire->get_name() != c.name, c.taken) << c.name;
+        taken += c.taken ? 1 : 0;
+    }
+    EXPECT_EQ(errors(top).size(), taken);
+}
+
 // Instance names given in the parameter text are checked against the
 // sub-generators that hold them now, through renames and deletions.
 TEST_F(PortTest, InstanceNameCollisionsFollowRenamesAndDeletions)
