@@ -1,14 +1,13 @@
 // The compilation cycle that the floating-point matrix generators share:
 // the datapath compiler's command line, running it as a child process with
 // its output captured, the report file, the latency reader and the operand
-// texts of the kernel programs; and the cycle of one kernel as a generator
-// runs it, posting and asserting in the generator's name.
+// texts of the kernel programs.  Each generator runs these through
+// TZL_MRVFP_FPC_CYCLE (tzl_mrvfp_fpc_cycle.h), which posts its messages and
+// assertions.
 #ifndef TZL_MRVFP_FPC_DRIVER_H
 #define TZL_MRVFP_FPC_DRIVER_H
 
 #include <string>
-
-class NBL_GENERATOR;
 
 // Local to each plug-in that compiles this driver in.
 #pragma GCC visibility push(hidden)
@@ -62,28 +61,6 @@ std::string tzl_mrvfp_term(int row, int column, const char *suffix = "");
 
 // `count` characters "0" ("" below 1).
 std::string tzl_mrvfp_zeros(int count);
-
-// A generator's compilation cycle.  What goes wrong is posted on the
-// generator, or fails its assertion naming `source` and the caller's line.
-struct TZL_MRVFP_FPC_CYCLE {
-    const NBL_GENERATOR &gen;
-    const char *source;            // the file its assertions name
-    const char *missing_compiler;  // its error literal when the compiler cannot be started
-    bool multiplier;               // as TZL_MRVFP_FPC_TARGET::multiplier
-    bool report_header;            // as for tzl_mrvfp_compile
-    std::string precision;         // "single" or "double"
-    int cluster;                   // maximum cluster size, 1 to 16
-
-    // Writes the program <program_name>.c, compiles it for the generator's
-    // device family and language, and returns the latency of its report.
-    int compile(const std::string &program_name, const std::string &program_text, int line) const;
-    // Writes a kernel's wrapper, <wrapper_name>.vhd or .v by the
-    // generator's language.
-    void write_wrapper(const std::string &wrapper_name, const std::string &text, int line) const;
-    // Writes a program or wrapper file; one that cannot be created prints
-    // the line and fails the assertion.
-    void write_side_file(const std::string &name, const std::string &text, int line) const;
-};
 
 #pragma GCC visibility pop
 

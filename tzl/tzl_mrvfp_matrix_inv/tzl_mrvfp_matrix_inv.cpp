@@ -14,6 +14,7 @@
 #include "tzl_lpm_decode.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_add_sub.h"
+#include "tzl_mrvfp_fpc_cycle.h"
 #include "tzl_mrvfp_fpc_driver.h"
 #include "tzl_mrvfp_inv.h"
 #include "tzl_mrvfp_inv_sqrt.h"

@@ -12,6 +12,7 @@
 #include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_decode.h"
+#include "tzl_mrvfp_fpc_cycle.h"
 #include "tzl_mrvfp_fpc_driver.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvfpc_lib.h"
