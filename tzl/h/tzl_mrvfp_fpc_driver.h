@@ -1,8 +1,9 @@
 // The compilation cycle that the floating-point matrix generators share:
 // the datapath compiler's command line, running it as a child process with
 // its output captured, the report file, the latency reader and the operand
-// texts of the kernel programs.  Each generator wraps these in members of
-// its own that post its messages and assertions.
+// texts of the kernel programs.  Each generator runs these through
+// TZL_MRVFP_FPC_CYCLE (tzl_mrvfp_fpc_cycle.h), which posts its messages and
+// assertions.
 #ifndef TZL_MRVFP_FPC_DRIVER_H
 #define TZL_MRVFP_FPC_DRIVER_H
 

@@ -6,7 +6,7 @@
 
 #include "nbl_device_info.h"
 #include "nbl_dffe.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 
 namespace {
@@ -93,26 +93,21 @@ bool TZL_LPM_COMPARE::error_checking()
 {
     bool passed = true;
     if (!any_output_used()) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("lpm_compare paramodule must use at least one output port"
-                       "/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_OUTPUT_PORT_MUST_BE_USED");
-        post_msg(post);
+        nbl_post_error(*this, "lpm_compare paramodule must use at least one output port"
+                              "/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_OUTPUT_PORT_MUST_BE_USED");
         passed = false;
     }
     if (LPM_WIDTH.get_value(true) < 1) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must be greater than 0"
-                       "/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_WIDTH_GREATER_THAN_ZERO");
-        post_msg(post);
+        nbl_post_error(*this, "Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must be greater than 0"
+                              "/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_WIDTH_GREATER_THAN_ZERO");
         passed = false;
     }
     int pipeline = LPM_PIPELINE.get_value(true);
     if ((clock.is_used() && pipeline < 1) || (!clock.is_used() && pipeline > 0)) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("lpm_compare paramodule must use clock port when LPM_PIPELINE parameter is greater than 0, "
+        nbl_post_error(*this,
+                       "lpm_compare paramodule must use clock port when LPM_PIPELINE parameter is greater than 0, "
                        "or when lpm_compare paramodule uses clock port, LPM_PIPELINE parameter must be greater "
                        "than 0/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_CLOCK_USED_IF_PIPELINE");
-        post_msg(post);
         passed = false;
     }
     return passed;
@@ -122,19 +117,17 @@ bool TZL_LPM_COMPARE::within_buildable_limits()
 {
     bool passed = true;
     if (LPM_WIDTH.get_value(true) > WIDEST_COMPARATOR) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must not be greater than "
+        nbl_post_error(*this,
+                       "Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must not be greater than "
                        "%1!d!/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_WIDTH_EXCEEDS_LIMIT",
                        WIDEST_COMPARATOR);
-        post_msg(post);
         passed = false;
     }
     if (LPM_PIPELINE.get_value(true) > DEEPEST_PIPELINE) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Parameter error:  In lpm_compare paramodule, LPM_PIPELINE parameter must not be greater "
+        nbl_post_error(*this,
+                       "Parameter error:  In lpm_compare paramodule, LPM_PIPELINE parameter must not be greater "
                        "than %1!d!/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_PIPELINE_EXCEEDS_LIMIT",
                        DEEPEST_PIPELINE);
-        post_msg(post);
         passed = false;
     }
     return passed;

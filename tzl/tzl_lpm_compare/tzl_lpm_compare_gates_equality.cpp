@@ -6,7 +6,7 @@
 
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_util.h"
@@ -23,11 +23,10 @@ bool TZL_LPM_COMPARE::width_fits_equality_tree()
 {
     if (LPM_WIDTH.get_value(true) <= WIDEST_EQUALITY_TREE)
         return true;
-    NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-    post->fill_args("Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must not be greater than "
+    nbl_post_error(*this,
+                   "Parameter error:  In lpm_compare paramodule, LPM_WIDTH parameter must not be greater than "
                    "%1!d! when only aeb or aneb is used/ETZL_LPM_COMPARE_TZL_LPM_COMPARE_WIDTH_TOO_LARGE",
                    WIDEST_EQUALITY_TREE);
-    post_msg(post);
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include "tzl_util.h"
 
 #include "nbl_device_info.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_korvel.h"
 #include "tzl_korvelii.h"
 #include "tzl_lpm_add_sub.h"
@@ -278,51 +278,32 @@ bool TZL_LPM_COUNTER::has_custom_code()
 // ---------------------------------------------------------------------------
 // Checks
 
-void TZL_LPM_COUNTER::post_error(const char *literal, bool with_value, int value)
-{
-    NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-    if (with_value)
-        post->fill_args(literal, value);
-    else
-        post->fill_args(literal);
-    post_msg(post);
-}
-
-void TZL_LPM_COUNTER::post_warning(const char *literal, int count, int first, int second)
-{
-    NBL_MSG_W *post = new NBL_MSG_W;  // posting hands it over
-    if (count == 2)
-        post->fill_args(literal, first, second);
-    else
-        post->fill_args(literal);
-    post_msg(post);
-}
-
 bool TZL_LPM_COUNTER::error_checking()
 {
     bool failed = false;
     if (!clock.is_used()) {
-        post_error("CLOCK port is not connected/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_CLOCK_PORT");
+        nbl_post_error(*this, "CLOCK port is not connected/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_CLOCK_PORT");
         failed = true;
     }
     if (lpm_direction.is_used() && used_updown() && !lpm_direction.comparenocase("DEFAULT")) {
-        post_error("UPDOWN port is connected and LPM_DIRECTION parameter is used"
-                   "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_UPDOWN_LPM_DIRECTION_CONFLICT");
+        nbl_post_error(*this, "UPDOWN port is connected and LPM_DIRECTION parameter is used"
+                              "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_UPDOWN_LPM_DIRECTION_CONFLICT");
         failed = true;
     }
     int w = lpm_width.get_internal_value(false);
     if (!lpm_width.is_used()) {
-        post_error("LPM_WIDTH parameter is not used/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_LPM_WIDTH");
+        nbl_post_error(*this, "LPM_WIDTH parameter is not used/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_LPM_WIDTH");
         failed = true;
     } else if (w < 1) {
-        post_error("LPM_WIDTH parameter should be set to positive integer value"
-                   "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_ERROR");
+        nbl_post_error(*this, "LPM_WIDTH parameter should be set to positive integer value"
+                              "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_ERROR");
         failed = true;
     } else if (w > 65536) {
         // Far beyond what any device holds; the builders make cells per bit.
-        post_error("LPM_WIDTH parameter value is %1!d!. It should not be greater than 65536"
-                   "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_LIMIT_ERROR",
-                   true, w);
+        nbl_post_error(*this,
+                       "LPM_WIDTH parameter value is %1!d!. It should not be greater than 65536"
+                       "/ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_LIMIT_ERROR",
+                       w);
         failed = true;
     }
     static const char *const AVALUE_RANGE =
@@ -333,32 +314,33 @@ bool TZL_LPM_COUNTER::error_checking()
         int a = lpm_avalue.get_internal_value(false);
         if (lpm_modulus.is_used()) {
             if (a >= m && m != 0) {
-                post_error(AVALUE_RANGE, true, a);
+                nbl_post_error(*this, AVALUE_RANGE, a);
                 failed = true;
             }
         } else if (lpm_width.is_used() && bit_count(a) > w) {
-            post_error(AVALUE_RANGE, true, a);
+            nbl_post_error(*this, AVALUE_RANGE, a);
             return false;
         }
     }
     if (failed)
         return false;
     if (lpm_width.is_used() && lpm_modulus.is_used() && (m < 0 || tzl_ceil_log2(m) > w))
-        post_warning("LPM_MODULUS input value is %1!d!. It should be within the range of 1 to 2^%2!d!. "
-                     "Assume no modulus input/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_MODULUS_RANGE_WARNING",
-                     2, m, w);
+        nbl_post_warning(*this,
+                         "LPM_MODULUS input value is %1!d!. It should be within the range of 1 to 2^%2!d!. "
+                         "Assume no modulus input/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_MODULUS_RANGE_WARNING",
+                         m, w);
     if (lpm_width.is_used() && w > 31 && lpm_avalue.is_used())
-        post_warning("LPM_AVALUE is used when LPM_WIDTH is more than 31. LPM_AVALUE behavior is undefined."
-                     "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_AVALUE_USED_WARNING");
+        nbl_post_warning(*this, "LPM_AVALUE is used when LPM_WIDTH is more than 31. LPM_AVALUE behavior is undefined."
+                                "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_AVALUE_USED_WARNING");
     if (lpm_width.is_used() && w > 31 && lpm_svalue.is_used())
-        post_warning("LPM_SVALUE is used when LPM_WIDTH is more than 31. LPM_SVALUE behavior is undefined."
-                     "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_SVALUE_USED_WARNING");
+        nbl_post_warning(*this, "LPM_SVALUE is used when LPM_WIDTH is more than 31. LPM_SVALUE behavior is undefined."
+                                "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_SVALUE_USED_WARNING");
     if (aload.is_used() && !data.is_used())
-        post_warning("The data port is not connected or grounded when ALOAD is used"
-                     "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_DATA_WITH_ALOAD");
+        nbl_post_warning(*this, "The data port is not connected or grounded when ALOAD is used"
+                                "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_DATA_WITH_ALOAD");
     if (sload.is_used() && !data.is_used())
-        post_warning("The data port is not connected or grounded when SLOAD is used"
-                     "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_DATA_WITH_SLOAD");
+        nbl_post_warning(*this, "The data port is not connected or grounded when SLOAD is used"
+                                "/WTZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_DATA_WITH_SLOAD");
     return true;
 }
 

@@ -159,9 +159,6 @@ private:
     // down by parameter.
     std::string korvel_pick(int i, const char *alone_up, const char *alone_down, const char *other_up,
                             const char *other_down);
-    // Posts a message of the counter.
-    void post_error(const char *literal, bool with_value = false, int value = 0);
-    void post_warning(const char *literal, int count = 0, int first = 0, int second = 0);
 };
 
 #endif

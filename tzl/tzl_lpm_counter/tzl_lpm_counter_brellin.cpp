@@ -1,7 +1,7 @@
 // Counter netlist of the Brellin class: a chain of Brellin combinational
 // cells that adds the direction to the count, and an array of Brellin
 // register cells; and what the other cell-chain builders share with it.
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_korvelii.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_counter_net.h"
@@ -109,8 +109,9 @@ NBL_PORT &COUNTER_NET::ena() { return c.clk_en & (((c.cnt_en | c.sclr) | c.sset)
 
 void COUNTER_NET::post_latch_warning()
 {
-    c.post_warning("Counter will power up to an undefined state.  An asynchronous signal should be asserted "
-                   "before the counter reaches a known state./WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LATCH_USED_WARNING");
+    nbl_post_warning(c,
+                     "Counter will power up to an undefined state.  An asynchronous signal should be asserted "
+                     "before the counter reaches a known state./WTZL_LPM_COUNTER_TZL_LPM_COUNTER_LATCH_USED_WARNING");
 }
 
 void COUNTER_NET::compare_modulus()

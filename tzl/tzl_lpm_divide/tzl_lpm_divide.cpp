@@ -4,7 +4,7 @@
 
 #include "mlib_integer.h"
 #include "nbl_concat.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "nbl_simulator.h"
 #include "tzl_korvel.h"
@@ -106,9 +106,7 @@ bool TZL_LPM_DIVIDE::error_checking()
 {
     bool passed = true;
     auto fail = [&](const char *literal) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args(literal);
-        post_msg(post);
+        nbl_post_error(*this, literal);
         passed = false;
     };
     int widthn = LPM_WIDTHN.get_value(true);

@@ -7,6 +7,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_lpm_mux_util.h"
 #include "tzl_util.h"
@@ -85,9 +86,7 @@ bool TZL_LPM_MUX::error_checking()
     int p = LPM_PIPELINE.get_value(true);
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args(literal, args...);
-        post_msg(post);
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (w < 1)
@@ -115,11 +114,10 @@ bool TZL_LPM_MUX::error_checking()
               "/ETZL_LPM_MUX_LATENCY_USED_CLOCK_UNUSED");
     int n = s == 1 ? 0 : tzl_ceil_log2(s);
     if (ws > n) {
-        NBL_MSG_W *post = new NBL_MSG_W;  // posting hands it over
-        post->fill_args("More select lines than necessary have been specified. %1!d! MSB(bits) of sel port will be "
-                        "discarded/WTZL_LPM_MUX_EXCESS_NUMBER_OF_SELECT_INPUTS",
-                        ws - n);
-        post_msg(post);
+        nbl_post_warning(*this,
+                         "More select lines than necessary have been specified. %1!d! MSB(bits) of sel port will be "
+                         "discarded/WTZL_LPM_MUX_EXCESS_NUMBER_OF_SELECT_INPUTS",
+                         ws - n);
     }
     return passed;
 }
@@ -131,19 +129,17 @@ bool TZL_LPM_MUX::within_buildable_limits()
     int p = LPM_PIPELINE.get_value(true);
     bool passed = true;
     if (static_cast<long long>(w) * s > MOST_DATA_BITS) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Parameter error: LPM_WIDTH parameter value %1!d! times LPM_SIZE parameter value %2!d! must "
-                        "not be greater than %3!d!/ETZL_LPM_MUX_DATA_WIDTH_EXCEEDS_LIMIT",
-                        w, s, static_cast<int>(MOST_DATA_BITS));
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Parameter error: LPM_WIDTH parameter value %1!d! times LPM_SIZE parameter value %2!d! must "
+                       "not be greater than %3!d!/ETZL_LPM_MUX_DATA_WIDTH_EXCEEDS_LIMIT",
+                       w, s, static_cast<int>(MOST_DATA_BITS));
         passed = false;
     }
     if (p > DEEPEST_PIPELINE) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Parameter error: LPM_PIPELINE parameter value is %1!d!, but must not be greater than %2!d!"
-                        "/ETZL_LPM_MUX_LPM_PIPELINE_EXCEEDS_LIMIT",
-                        p, DEEPEST_PIPELINE);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Parameter error: LPM_PIPELINE parameter value is %1!d!, but must not be greater than %2!d!"
+                       "/ETZL_LPM_MUX_LPM_PIPELINE_EXCEEDS_LIMIT",
+                       p, DEEPEST_PIPELINE);
         passed = false;
     }
     return passed;

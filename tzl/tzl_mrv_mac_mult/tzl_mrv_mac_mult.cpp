@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_mult.h"
 #include "tzl_mrv_mac_selectors.h"
 
@@ -208,19 +208,17 @@ bool TZL_MRV_MAC_MULT::check_ranges()
                            RANGE{"DATAB_WIDTH", DATAB_WIDTH.get_value(true)},
                            RANGE{"OUTPUT_WIDTH", OUTPUT_WIDTH.get_value(true)}}) {
         if (r.value < 1 || r.value > TZL_MRV_MAC_MULT_MAX_WIDTH) {
-            NBL_MSG_E *post = new NBL_MSG_E();
-            post->fill_args("Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_MAC_MULT_WIDTH_OUT_OF_RANGE",
-                            r.name, TZL_MRV_MAC_MULT_MAX_WIDTH);
-            post_msg(post);
+            nbl_post_error(*this,
+                           "Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_MAC_MULT_WIDTH_OUT_OF_RANGE",
+                           r.name, TZL_MRV_MAC_MULT_MAX_WIDTH);
             ok = false;
         }
     }
     if (MULT_PIPELINE.get_value(true) > TZL_MRV_MAC_MULT_MAX_PIPELINE) {
-        NBL_MSG_E *post = new NBL_MSG_E();
-        post->fill_args("Value of MULT_PIPELINE parameter must not exceed %1!d!"
-                        "/ETZL_MRV_MAC_MULT_PIPELINE_OUT_OF_RANGE",
-                        TZL_MRV_MAC_MULT_MAX_PIPELINE);
-        post_msg(post);
+        nbl_post_error(*this,
+                       "Value of MULT_PIPELINE parameter must not exceed %1!d!"
+                       "/ETZL_MRV_MAC_MULT_PIPELINE_OUT_OF_RANGE",
+                       TZL_MRV_MAC_MULT_MAX_PIPELINE);
         ok = false;
     }
     return ok;

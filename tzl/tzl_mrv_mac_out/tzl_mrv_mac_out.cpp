@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_mrv_mac_selectors.h"
 #include "tzl_mrv_zaccum.h"
@@ -307,10 +307,9 @@ bool TZL_MRV_MAC_OUT::check_ranges()
           RANGE{"DATAC_WIDTH", DATAC_WIDTH.get_value(true)}, RANGE{"DATAD_WIDTH", DATAD_WIDTH.get_value(true)},
           RANGE{"OUTPUT_WIDTH", OUTPUT_WIDTH.get_value(true)}}) {
         if (r.value < 1 || r.value > TZL_MRV_MAC_OUT_MAX_WIDTH) {
-            NBL_MSG_E *post = new NBL_MSG_E();
-            post->fill_args("Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_MAC_OUT_WIDTH_OUT_OF_RANGE",
-                            r.name, TZL_MRV_MAC_OUT_MAX_WIDTH);
-            post_msg(post);
+            nbl_post_error(*this,
+                           "Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_MAC_OUT_WIDTH_OUT_OF_RANGE",
+                           r.name, TZL_MRV_MAC_OUT_MAX_WIDTH);
             ok = false;
         }
     }

@@ -113,14 +113,11 @@ bool TZL_MRVECC_DECODER::perform_error_check()
         error("Parameter error : LPM_PIPELINE value is %1!d!, which is invalid!"
               "/ETZL_MRVECC_DECODER_WIDTH_PIPELINE_OUT_OF_RANGE",
               p);
-    if (p > 2) {
-        NBL_MSG_W *warning = new NBL_MSG_W;
-        warning->fill_args("Parameter warning : LPM_PIPELINE value is %1!d!, which is > 2! This increases the "
-                           "latency, and no optimization in the circuit."
-                           "/WTZL_MRVECC_DECODER_WIDTH_PIPELINE_OUT_OF_RANGE_W",
-                           p);
-        post_msg(warning);  // posting hands it over
-    }
+    if (p > 2)
+        nbl_post_warning(*this,
+                         "Parameter warning : LPM_PIPELINE value is %1!d!, which is > 2! This increases the latency, "
+                         "and no optimization in the circuit./WTZL_MRVECC_DECODER_WIDTH_PIPELINE_OUT_OF_RANGE_W",
+                         p);
     if (p == 0 && clock.is_used())
         error("Port error : Port clock cannot be used when LPM_PIPELINE is set to 0!"
               "/ETZL_MRVECC_DECODER_INVALID_CLOCK_USAGE");

@@ -5,6 +5,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_mrvfp_version.h"
 
@@ -79,12 +80,8 @@ bool TZL_MRVFP_COMPARE::perform_error_check()
     int p = PIPELINE.get_value(true);
     bool single = e == 8 && w == 23;
     bool passed = true;
-    auto post = [&](NBL_MSG_POST *message, const char *literal, auto... args) {
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
-    };
     auto error = [&](const char *literal, auto... args) {
-        post(new NBL_MSG_E, literal, args...);
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     // The sum in 64 bits: the widths may be anything a user typed.
@@ -123,10 +120,12 @@ bool TZL_MRVFP_COMPARE::perform_error_check()
     if (!relation_used() && !unordered.is_used())
         error("In the mrvfp_compare paramodule, at least one output port must be used"
               "/ETZL_MRVFP_COMPARE_OUTPUT_PORT_MUST_BE_USED");
-    else if (!relation_used())
-        post(new NBL_MSG_I,
-             "Sign bits are not needed for only unordered comparison in the mrvfp_compare paramodule"
-             "/ITZL_MRVFP_COMPARE_SIGN_BITS_DO_NOT_DRIVE_LOGIC");
+    else if (!relation_used()) {
+        NBL_MSG_I *info = new NBL_MSG_I;
+        info->fill_args("Sign bits are not needed for only unordered comparison in the mrvfp_compare paramodule"
+                        "/ITZL_MRVFP_COMPARE_SIGN_BITS_DO_NOT_DRIVE_LOGIC");
+        post_msg(info);  // takes the message over
+    }
     return passed;
 }
 

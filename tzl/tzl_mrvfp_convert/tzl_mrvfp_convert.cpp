@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "less_c_string.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_decode.h"
@@ -129,9 +129,7 @@ bool TZL_MRVFP_CONVERT::perform_error_check()
     const long long float_out = static_cast<long long>(eo) + mo + 1;
     bool passed = true;
     auto error = [&](const char *literal, auto... args) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args(literal, args...);
-        post_msg(message);  // takes the message over
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     const char *const precision =
@@ -272,9 +270,7 @@ bool TZL_MRVFP_CONVERT::buildable()
     }
     if (!refusal)
         return true;
-    NBL_MSG_E *message = new NBL_MSG_E;
-    message->fill_args(refusal, static_cast<int>(value), static_cast<int>(second));
-    post_msg(message);
+    nbl_post_error(*this, refusal, static_cast<int>(value), static_cast<int>(second));
     return false;
 }
 

@@ -8,12 +8,13 @@
 #include <strings.h>
 
 #include "nbl_device_info.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_decode.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrvfp_add_sub.h"
+#include "tzl_mrvfp_fpc_cycle.h"
 #include "tzl_mrvfp_fpc_driver.h"
 #include "tzl_mrvfp_inv.h"
 #include "tzl_mrvfp_inv_sqrt.h"
@@ -115,13 +116,6 @@ int as_int(long long value) { return static_cast<int>(static_cast<std::int32_t>(
 long long quotient(long long a, long long b) { return b == 0 ? 0 : a / b; }
 long long modulo(long long a, long long b) { return b == 0 ? 0 : a % b; }
 
-template <typename... ARGS> NBL_MSG_E *error_message(const char *literal, ARGS... args)
-{
-    NBL_MSG_E *message = new NBL_MSG_E;
-    message->fill_args(literal, args...);
-    return message;
-}
-
 }  // namespace
 
 bool TZL_MRVFP_MATRIX_INV::perform_error_check()
@@ -136,52 +130,52 @@ bool TZL_MRVFP_MATRIX_INV::perform_error_check()
     const bool small = d == 4 || d == 6;
 
     bool passed = true;
-    auto post = [&](NBL_MSG_E *message) {
-        post_msg(message);  // takes the message over
+    auto error = [&](const char *literal, auto... args) {
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (e != 8 && e != 11)
-        post(error_message("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_EXP parameter is %1!d!. The "
-                           "supported values of the WIDTH_EXP parameter are eight and 11."
-                           "/ETZL_MRVFP_MATRIX_INV_WRONG_WIDTH_EXP",
-                           as_int(e)));
+        error("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_EXP parameter is %1!d!. The "
+              "supported values of the WIDTH_EXP parameter are eight and 11."
+              "/ETZL_MRVFP_MATRIX_INV_WRONG_WIDTH_EXP",
+              as_int(e));
     if (m != 23 && m != 52)
-        post(error_message("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_MAN parameter is %1!d!. The "
-                           "supported values of the WIDTH_MAN parameter are 23 and 52."
-                           "/ETZL_MRVFP_MATRIX_INV_WRONG_WIDTH_MAN",
-                           as_int(m)));
+        error("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_MAN parameter is %1!d!. The "
+              "supported values of the WIDTH_MAN parameter are 23 and 52."
+              "/ETZL_MRVFP_MATRIX_INV_WRONG_WIDTH_MAN",
+              as_int(m));
     if (!(e == 8 && m == 23) && !(e == 11 && m == 52))
-        post(error_message("WIDTH_EXP and WIDTH_MAN parameters of the mrvfp_matrix_inv paramodule have values "
-                           "%1!d!,%2!d!. However, the parameters' values are not set according to the IEE754 single "
-                           "precision or double precision standard, which are either 8, 23 or 11, 52."
-                           "/ETZL_MRVFP_MATRIX_INV_INCORRECT_PRECISION_WIDTH",
-                           as_int(e), as_int(m)));
+        error("WIDTH_EXP and WIDTH_MAN parameters of the mrvfp_matrix_inv paramodule have values "
+              "%1!d!,%2!d!. However, the parameters' values are not set according to the IEE754 single "
+              "precision or double precision standard, which are either 8, 23 or 11, 52."
+              "/ETZL_MRVFP_MATRIX_INV_INCORRECT_PRECISION_WIDTH",
+              as_int(e), as_int(m));
     if ((ratio < 2 || ratio > 6) && !(ratio == 1 && small))
-        post(error_message("(DIMENSION/(2*BLOCKS)) ratio must be 2, 3, 4, 5 or 6 to perform matrix multiplication, "
-                           "but the current ratio is %1!d!/ETZL_MRVFP_MATRIX_INV_INCORRECT_RATIO",
-                           as_int(ratio)));
+        error("(DIMENSION/(2*BLOCKS)) ratio must be 2, 3, 4, 5 or 6 to perform matrix multiplication, "
+              "but the current ratio is %1!d!/ETZL_MRVFP_MATRIX_INV_INCORRECT_RATIO",
+              as_int(ratio));
     // Both sides as the 32-bit values they wrap to.
     if (as_int(d * d) > as_int(b * 2048))
-        post(error_message("A matrix too large, maximum BLOCKS*2048 elements, current matrix sizi is %1!d!, maximum "
-                           "allowable size is %2!d!/ETZL_MRVFP_MATRIX_INV_MATRIX_TOO_LARGE",
-                           as_int(d * d), as_int(b * 2048)));
+        error("A matrix too large, maximum BLOCKS*2048 elements, current matrix sizi is %1!d!, maximum "
+              "allowable size is %2!d!/ETZL_MRVFP_MATRIX_INV_MATRIX_TOO_LARGE",
+              as_int(d * d), as_int(b * 2048));
     if (b < 2 || b > 48)
-        post(error_message("BLOCKS parameter is set to %1!d!, but the legal range of the BLOCKS parameter is from two "
-                           "to 48/ETZL_MRVFP_MATRIX_INV_INVALID_BLOCK_RANGE",
-                           as_int(b)));
+        error("BLOCKS parameter is set to %1!d!, but the legal range of the BLOCKS parameter is from two "
+              "to 48/ETZL_MRVFP_MATRIX_INV_INVALID_BLOCK_RANGE",
+              as_int(b));
     if (remainder != 0 && d != 6)
-        post(error_message("DIMENSION mod (2*BLOCKS) must be zero/ETZL_MRVFP_MATRIX_INV_COLUMNSAA_MOD_NOT_ZERO"));
+        error("DIMENSION mod (2*BLOCKS) must be zero/ETZL_MRVFP_MATRIX_INV_COLUMNSAA_MOD_NOT_ZERO");
     if (b % 2 != 0)
-        post(error_message("Value for BLOCKS parameter must be a multiplication of two"
-                           "/ETZL_MRVFP_MATRIX_INV_BLOCK_X2"));
+        error("Value for BLOCKS parameter must be a multiplication of two"
+              "/ETZL_MRVFP_MATRIX_INV_BLOCK_X2");
     if (k < 1 || k > 16)
-        post(error_message("Value for CLUSTER parameter must be a positive integer between one and 16"
-                           "/ETZL_MRVFP_MATRIX_INV_VALID_CLUSTER"));
+        error("Value for CLUSTER parameter must be a positive integer between one and 16"
+              "/ETZL_MRVFP_MATRIX_INV_VALID_CLUSTER");
     // The small root unit, the fixed reciprocal and the fixed latencies of
     // the 4x4 and 6x6 path are single-precision only.
     if (small && e == 11 && m == 52)
-        post(error_message("DIMENSION 4 and 6 support only single precision (WIDTH_EXP 8, WIDTH_MAN 23)"
-                           "/ETZL_MRVFP_MATRIX_INV_SMALL_DIMENSION_PRECISION"));
+        error("DIMENSION 4 and 6 support only single precision (WIDTH_EXP 8, WIDTH_MAN 23)"
+              "/ETZL_MRVFP_MATRIX_INV_SMALL_DIMENSION_PRECISION");
     return passed;
 }
 
@@ -225,79 +219,30 @@ void TZL_MRVFP_MATRIX_INV::mi_delaybus(int width, int length, NBL_PORT &in, NBL_
     tzl_mrvfp_matrix_delay_line(*this, sysclk, enable, reset, "delaybus", "_dffe", width, length, in, out);
 }
 
-void TZL_MRVFP_MATRIX_INV::run_fpc(const char *program)
+TZL_MRVFP_FPC_CYCLE TZL_MRVFP_MATRIX_INV::fpc_cycle()
 {
-    const int cluster = CLUSTER.get_value(true);
-    nbl_assert_check(cluster >= 1 && cluster <= 16, __LINE__, SOURCE_NAME);
-    const NBL_DEVICE_INFO *info = get_device_info();
-    TZL_MRVFP_FPC_TARGET target;
-    target.korvelv_or_quillov = info->family_korvelv() || info->family_quillov();
-    target.korveliii = info->family_korveliii();
-    target.precision = m_precision;
-    target.vhdl = is_vhdl();
-    target.multiplier = false;
-    target.cluster = cluster;
-    const std::string command = tzl_mrvfp_fpc_command(program, target);
-    switch (tzl_mrvfp_compile(program, command, false)) {
-    case TZL_MRVFP_FPC_RESULT::compiled:
-        break;
-    case TZL_MRVFP_FPC_RESULT::not_started:
-        post_msg(error_message("Missing tzl_mrvfpc.exe/ETZL_MRVFP_MATRIX_INV_MISSING_FPC"));
-        break;
-    case TZL_MRVFP_FPC_RESULT::failed:
-    case TZL_MRVFP_FPC_RESULT::report_unwritable:
-        nbl_assert_check(false, __LINE__, SOURCE_NAME);
-        break;
-    }
-}
-
-bool TZL_MRVFP_MATRIX_INV::run_process(const char *command, const char *directory, int &exit_code,
-                                       std::string &output)
-{
-    return tzl_mrvfp_run_process(command, directory, exit_code, output);
-}
-
-int TZL_MRVFP_MATRIX_INV::mi_retrieve_latency(const char *report)
-{
-    int latency = 0;
-    nbl_assert_check(tzl_mrvfp_read_latency(report, latency), __LINE__, SOURCE_NAME);
-    return latency;
-}
-
-std::string TZL_MRVFP_MATRIX_INV::term(int row, int column) { return tzl_mrvfp_term(row, column); }
-std::string TZL_MRVFP_MATRIX_INV::zeros(int count) { return tzl_mrvfp_zeros(count); }
-
-void TZL_MRVFP_MATRIX_INV::write_side_file(const std::string &name, const std::string &text, int line)
-{
-    nbl_assert_check(tzl_mrvfp_write_text_file(name, text), line, SOURCE_NAME);
-}
-
-int TZL_MRVFP_MATRIX_INV::compile_kernel(const std::string &program_name, const std::string &program_text, int line)
-{
-    const std::string program = program_name + ".c";
-    write_side_file(program, program_text, line);
-    run_fpc(program.c_str());
-    return mi_retrieve_latency((program + ".out").c_str());
+    return {*this, SOURCE_NAME, "Missing tzl_mrvfpc.exe/ETZL_MRVFP_MATRIX_INV_MISSING_FPC", /*multiplier=*/false,
+            /*report_header=*/false, m_precision, CLUSTER.get_value(true)};
 }
 
 void TZL_MRVFP_MATRIX_INV::mi_root_generator()
 {
-    m_root_latency = compile_kernel(m_root_fpc_name, root_program_text(), __LINE__);
-    const bool vhdl = is_vhdl();
-    write_side_file(m_root_wrp_name + (vhdl ? ".vhd" : ".v"), root_wrapper_text(vhdl), __LINE__);
+    const TZL_MRVFP_FPC_CYCLE cycle = fpc_cycle();
+    m_root_latency = cycle.compile(m_root_fpc_name, root_program_text(), __LINE__);
+    cycle.write_wrapper(m_root_wrp_name, root_wrapper_text(is_vhdl()), __LINE__);
 }
 
 void TZL_MRVFP_MATRIX_INV::mi_inv_generator()
 {
-    m_inv_latency = compile_kernel(m_inv_fpc_name, inv_program_text(), __LINE__);
-    const bool vhdl = is_vhdl();
-    write_side_file(m_inv_wrp_name + (vhdl ? ".vhd" : ".v"), inv_wrapper_text(vhdl), __LINE__);
+    const TZL_MRVFP_FPC_CYCLE cycle = fpc_cycle();
+    m_inv_latency = cycle.compile(m_inv_fpc_name, inv_program_text(), __LINE__);
+    cycle.write_wrapper(m_inv_wrp_name, inv_wrapper_text(is_vhdl()), __LINE__);
 }
 
 void TZL_MRVFP_MATRIX_INV::mi_vector_generator()
 {
     nbl_assert_check(DIMENSION.get_value(true) >= 1, __LINE__, SOURCE_NAME);
-    m_vector_latency = compile_kernel(m_vec_fpc_name, vector_program_text(), __LINE__);
-    const bool vhdl = is_vhdl();
-    write_side_file(m_vec_wrp_name + (vhdl ? ".vhd" : ".v"), vector_wrapper_text(vhdl), __LINE__);
+    const TZL_MRVFP_FPC_CYCLE cycle = fpc_cycle();
+    m_vector_latency = cycle.compile(m_vec_fpc_name, vector_program_text(), __LINE__);
+    cycle.write_wrapper(m_vec_wrp_name, vector_wrapper_text(is_vhdl()), __LINE__);
 }

@@ -18,6 +18,8 @@
 #include "nbl_parameter.h"
 #include "nbl_port.h"
 
+struct TZL_MRVFP_FPC_CYCLE;
+
 extern "C" void get_tzl_mrvfp_matrix_inv_version(NBL_VERSION_MAP &versions);
 
 class __attribute__((visibility("default"))) TZL_MRVFP_MATRIX_INV : public NBL_GENERATOR {
@@ -74,11 +76,7 @@ protected:
     void mi_delaybus(int width, int length, NBL_PORT &in, NBL_PORT &out);
 
     // The compilation cycle.
-    void run_fpc(const char *program);
-    bool run_process(const char *command, const char *directory, int &exit_code, std::string &output);
-    int mi_retrieve_latency(const char *report);
-    std::string term(int row, int column);
-    std::string zeros(int count);
+    TZL_MRVFP_FPC_CYCLE fpc_cycle();
 
     // The kernel texts, as the steps write them.
     std::string root_program_text();
@@ -105,12 +103,6 @@ protected:
 
 private:
     TZL_MRVFP_MATRIX_INV &operator=(const TZL_MRVFP_MATRIX_INV &) = delete;
-
-    // Writes a program or wrapper file; a file that cannot be created
-    // prints the line and fails the assertion.
-    void write_side_file(const std::string &name, const std::string &text, int line);
-    // Compiles the program P + ".c" and returns its latency.
-    int compile_kernel(const std::string &program_name, const std::string &program_text, int line);
 };
 
 #endif

@@ -9,9 +9,10 @@
 
 #include "less_c_string.h"
 #include "nbl_device_info.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_decode.h"
+#include "tzl_mrvfp_fpc_cycle.h"
 #include "tzl_mrvfp_fpc_driver.h"
 #include "tzl_mrvfp_version.h"
 #include "tzl_mrvfpc_lib.h"
@@ -144,90 +145,94 @@ int as_int(long long value) { return static_cast<int>(static_cast<std::int32_t>(
 long long quotient(long long a, long long b) { return b == 0 ? 0 : a / b; }
 long long modulo(long long a, long long b) { return b == 0 ? 0 : a % b; }
 
-template <typename... ARGS> NBL_MSG_E *error_message(const char *literal, ARGS... args)
+void wrong_width_exp(const NBL_GENERATOR &gen, int e)
 {
-    NBL_MSG_E *message = new NBL_MSG_E;
-    message->fill_args(literal, args...);
-    return message;
+    nbl_post_error(gen,
+                   "In the mrvfp_matrix_mult paramodule, the value of the WIDTH_EXP parameter is %1!d!. The "
+                   "supported values of the WIDTH_EXP parameter are eight and 11"
+                   "/ETZL_MRVFP_MATRIX_MULT_WRONG_WIDTH_EXP",
+                   e);
 }
 
-NBL_MSG_E *wrong_width_exp(int e)
+void wrong_width_man(const NBL_GENERATOR &gen, int m)
 {
-    return error_message("In the mrvfp_matrix_mult paramodule, the value of the WIDTH_EXP parameter is %1!d!. The "
-                         "supported values of the WIDTH_EXP parameter are eight and 11"
-                         "/ETZL_MRVFP_MATRIX_MULT_WRONG_WIDTH_EXP",
-                         e);
+    nbl_post_error(gen,
+                   "In the mrvfp_matrix_mult paramodule, the value of the WIDTH_MAN parameter is %1!d!. The "
+                   "supported values of the WIDTH_MAN parameter are 23 and 52."
+                   "/ETZL_MRVFP_MATRIX_MULT_WRONG_WIDTH_MAN",
+                   m);
 }
 
-NBL_MSG_E *wrong_width_man(int m)
+void incorrect_precision_width(const NBL_GENERATOR &gen, int e, int m)
 {
-    return error_message("In the mrvfp_matrix_mult paramodule, the value of the WIDTH_MAN parameter is %1!d!. The "
-                         "supported values of the WIDTH_MAN parameter are 23 and 52."
-                         "/ETZL_MRVFP_MATRIX_MULT_WRONG_WIDTH_MAN",
-                         m);
+    nbl_post_error(gen,
+                   "WIDTH_EXP and WIDTH_MAN parameters of the mrvfp_matrix_mult paramodule have values "
+                   "%1!d!,%2!d!. However, the parameter values are not set according to the IEE754 single "
+                   "precision or double precision standard, which are 8, 23 and 11, 52."
+                   "/ETZL_MRVFP_MATRIX_MULT_INCORRECT_PRECISION_WIDTH",
+                   e, m);
 }
 
-NBL_MSG_E *incorrect_precision_width(int e, int m)
+void incorrect_mod_value(const NBL_GENERATOR &gen, int mod)
 {
-    return error_message("WIDTH_EXP and WIDTH_MAN parameters of the mrvfp_matrix_mult paramodule have values "
-                         "%1!d!,%2!d!. However, the parameter values are not set according to the IEE754 single "
-                         "precision or double precision standard, which are 8, 23 and 11, 52."
-                         "/ETZL_MRVFP_MATRIX_MULT_INCORRECT_PRECISION_WIDTH",
-                         e, m);
+    nbl_post_error(gen,
+                   "The COLUMNSAA is not a even multiple of VECTORSIZE, the valid COLUMNSAA mod VECTORSIZE "
+                   "must be equal to 0, current mod value is %1!d!/ETZL_MRVFP_MATRIX_MULT_INCORRECT_MOD_VALUE",
+                   mod);
 }
 
-NBL_MSG_E *incorrect_mod_value(int mod)
+void incorrect_ratio(const NBL_GENERATOR &gen, int factor, int ratio)
 {
-    return error_message("The COLUMNSAA is not a even multiple of VECTORSIZE, the valid COLUMNSAA mod VECTORSIZE "
-                         "must be equal to 0, current mod value is %1!d!/ETZL_MRVFP_MATRIX_MULT_INCORRECT_MOD_VALUE",
-                         mod);
+    nbl_post_error(gen,
+                   "The (VECTORSIZE/(%1!d!*BLOCKS)) must be 2, 3, 4, 5, or 6, current ratio is %2!d!"
+                   "/ETZL_MRVFP_MATRIX_MULT_INCORRECT_RATIO",
+                   factor, ratio);
 }
 
-NBL_MSG_E *incorrect_ratio(int factor, int ratio)
+void amatrix_too_large(const NBL_GENERATOR &gen, int size, int maximum)
 {
-    return error_message("The (VECTORSIZE/(%1!d!*BLOCKS)) must be 2, 3, 4, 5, or 6, current ratio is %2!d!"
-                         "/ETZL_MRVFP_MATRIX_MULT_INCORRECT_RATIO",
-                         factor, ratio);
+    nbl_post_error(gen,
+                   "A matrix too large, maximum BLOCKS*2048 elements, current matrix size is %1!d!, maximum "
+                   "allowable size is %2!d!/ETZL_MRVFP_MATRIX_MULT_AMATRIX_TOO_LARGE",
+                   size, maximum);
 }
 
-NBL_MSG_E *amatrix_too_large(int size, int maximum)
+void invalid_block_range(const NBL_GENERATOR &gen, int blocks)
 {
-    return error_message("A matrix too large, maximum BLOCKS*2048 elements, current matrix size is %1!d!, maximum "
-                         "allowable size is %2!d!/ETZL_MRVFP_MATRIX_MULT_AMATRIX_TOO_LARGE",
-                         size, maximum);
+    nbl_post_error(gen,
+                   "BLOCKS set to %1!d!, but the valid range of BLOCKS are 2 to 48"
+                   "/ETZL_MRVFP_MATRIX_MULT_INVALID_BLOCK_RANGE",
+                   blocks);
 }
 
-NBL_MSG_E *invalid_block_range(int blocks)
+void columnsaa_mod_not_zero(const NBL_GENERATOR &gen)
 {
-    return error_message("BLOCKS set to %1!d!, but the valid range of BLOCKS are 2 to 48"
-                         "/ETZL_MRVFP_MATRIX_MULT_INVALID_BLOCK_RANGE",
-                         blocks);
+    nbl_post_error(gen, "COLUMNSAA%(2*BLOCKS) must be 0/ETZL_MRVFP_MATRIX_MULT_COLUMNSAA_MOD_NOT_ZERO");
 }
 
-NBL_MSG_E *columnsaa_mod_not_zero()
+void bmatrix_too_large(const NBL_GENERATOR &gen, int size, int maximum)
 {
-    return error_message("COLUMNSAA%(2*BLOCKS) must be 0/ETZL_MRVFP_MATRIX_MULT_COLUMNSAA_MOD_NOT_ZERO");
+    nbl_post_error(gen,
+                   "B matrix too large, maximum VECTORSIZE*512 elements, current matrix size is %1!d!, "
+                   "maximum allowable size is %2!d!/ETZL_MRVFP_MATRIX_MULT_BMATRIX_TOO_LARGE",
+                   size, maximum);
 }
 
-NBL_MSG_E *bmatrix_too_large(int size, int maximum)
+void block_x2(const NBL_GENERATOR &gen)
 {
-    return error_message("B matrix too large, maximum VECTORSIZE*512 elements, current matrix size is %1!d!, "
-                         "maximum allowable size is %2!d!/ETZL_MRVFP_MATRIX_MULT_BMATRIX_TOO_LARGE",
-                         size, maximum);
+    nbl_post_error(gen, "BLOCKS must be a multiple of 2/ETZL_MRVFP_MATRIX_MULT_BLOCK_X2");
 }
 
-NBL_MSG_E *block_x2() { return error_message("BLOCKS must be a multiple of 2/ETZL_MRVFP_MATRIX_MULT_BLOCK_X2"); }
-
-NBL_MSG_E *complex_pair()
+void complex_pair(const NBL_GENERATOR &gen)
 {
-    return error_message("Both ports, the loaddatareal port and the loaddataimag port, must be used together during "
-                         "the paramodule design generation/ETZL_MRVFP_MATRIX_MULT_COMPLEX_PAIR");
+    nbl_post_error(gen, "Both ports, the loaddatareal port and the loaddataimag port, must be used together during "
+                        "the paramodule design generation/ETZL_MRVFP_MATRIX_MULT_COMPLEX_PAIR");
 }
 
-NBL_MSG_E *mix_usage_err()
+void mix_usage_err(const NBL_GENERATOR &gen)
 {
-    return error_message("Both the normal port, loaddata and complex ports, loaddatareal and loaddataimag, cannot be "
-                         "used together in the same paramodule/ETZL_MRVFP_MATRIX_MULT_MIX_USAGE_ERR");
+    nbl_post_error(gen, "Both the normal port, loaddata and complex ports, loaddatareal and loaddataimag, cannot be "
+                        "used together in the same paramodule/ETZL_MRVFP_MATRIX_MULT_MIX_USAGE_ERR");
 }
 
 }  // namespace
@@ -251,59 +256,55 @@ bool TZL_MRVFP_MATRIX_MULT::perform_error_check()
     const bool ld = loaddata.is_used(), lr = loaddatareal.is_used(), li = loaddataimag.is_used();
 
     bool passed = true;
-    auto post = [&](NBL_MSG_E *message) {
-        post_msg(message);  // takes the message over
+    auto post = [&](auto message, auto... args) {
+        message(*this, args...);
+        passed = false;
+    };
+    auto error = [&](const char *literal, auto... args) {
+        nbl_post_error(*this, literal, args...);
         passed = false;
     };
     if (strcasecmp(m_mode.c_str(), "UNKNOWN") == 0) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args("Can't determine the mode based on the I/O ports declaration"
-                           "/ETZL_MRVFP_MATRIX_MULT_UNKNOWN_MODE");
-        post(message);
+        error("Can't determine the mode based on the I/O ports declaration"
+              "/ETZL_MRVFP_MATRIX_MULT_UNKNOWN_MODE");
     }
     if (e != 8 && e != 11)
-        post(wrong_width_exp(as_int(e)));
+        post(wrong_width_exp, as_int(e));
     if (m != 23 && m != 52)
-        post(wrong_width_man(as_int(m)));
+        post(wrong_width_man, as_int(m));
     if (!single && !dbl)
-        post(incorrect_precision_width(as_int(e), as_int(m)));
+        post(incorrect_precision_width, as_int(e), as_int(m));
     if (modulo(ca, v) != 0)
-        post(incorrect_mod_value(as_int(modulo(ca, v))));
+        post(incorrect_mod_value, as_int(modulo(ca, v)));
     if (ratio < 2 || ratio > 6)
-        post(incorrect_ratio(complex ? 1 : 2, as_int(ratio)));
+        post(incorrect_ratio, complex ? 1 : 2, as_int(ratio));
     if (ra * ca > b * 2048)
-        post(amatrix_too_large(as_int(ra * ca), as_int(b * 2048)));
+        post(amatrix_too_large, as_int(ra * ca), as_int(b * 2048));
     if (b < 2 || b > 48)
-        post(invalid_block_range(as_int(b)));
+        post(invalid_block_range, as_int(b));
     if (normal && modulo(ca, 2 * b) != 0)
-        post(columnsaa_mod_not_zero());
+        post(columnsaa_mod_not_zero);
     if (lb > 10)
-        post(bmatrix_too_large(as_int(ca * cb), as_int(v * 512)));
+        post(bmatrix_too_large, as_int(ca * cb), as_int(v * 512));
     if (normal && b % 2 != 0)
-        post(block_x2());
+        post(block_x2);
     if (k < 1 || k > 16) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args("Parameter CLUSTER must be a positive number between one to 16"
-                           "/ETZL_MRVFP_MATRIX_MULT_VALID_CLUSTER");
-        post(message);
+        error("Parameter CLUSTER must be a positive number between one to 16"
+              "/ETZL_MRVFP_MATRIX_MULT_VALID_CLUSTER");
     }
     if (!ld && !(lr && li))
-        post(complex_pair());
+        post(complex_pair);
     if (ld && (li || lr))
-        post(mix_usage_err());
+        post(mix_usage_err);
     if (!single && (li || lr)) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args("Complex number mode loading ports support only single precision"
-                           "/ETZL_MRVFP_MATRIX_MULT_COMPLEX_PRECISION");
-        post(message);
+        error("Complex number mode loading ports support only single precision"
+              "/ETZL_MRVFP_MATRIX_MULT_COMPLEX_PRECISION");
     }
     // The adder core sums at most six partial dot products of a row.
     if (ca > 6 * v) {
-        NBL_MSG_E *message = new NBL_MSG_E;
-        message->fill_args("COLUMNSAA/VECTORSIZE must not exceed 6, current value is %1!d!"
-                           "/ETZL_MRVFP_MATRIX_MULT_TOO_MANY_SEGMENTS",
-                           as_int(quotient(ca, v)));
-        post(message);
+        error("COLUMNSAA/VECTORSIZE must not exceed 6, current value is %1!d!"
+              "/ETZL_MRVFP_MATRIX_MULT_TOO_MANY_SEGMENTS",
+              as_int(quotient(ca, v)));
     }
     return passed;
 }
@@ -338,72 +339,27 @@ void TZL_MRVFP_MATRIX_MULT::rtl_body(std::ostream &out)
     dump_hdl(out);
 }
 
-void TZL_MRVFP_MATRIX_MULT::run_fpc(const char *program)
+TZL_MRVFP_FPC_CYCLE TZL_MRVFP_MATRIX_MULT::fpc_cycle()
 {
-    const int cluster = CLUSTER.get_value(true);
-    nbl_assert_check(cluster >= 1 && cluster <= 16, __LINE__, SOURCE_NAME);
-    const NBL_DEVICE_INFO *info = get_device_info();
-    TZL_MRVFP_FPC_TARGET target;
-    target.korvelv_or_quillov = info->family_korvelv() || info->family_quillov();
-    target.korveliii = info->family_korveliii();
-    target.precision = m_precision;
-    target.vhdl = is_vhdl();
-    target.multiplier = true;
-    target.cluster = cluster;
-    const std::string command = tzl_mrvfp_fpc_command(program, target);
-    switch (tzl_mrvfp_compile(program, command, true)) {
-    case TZL_MRVFP_FPC_RESULT::compiled:
-        break;
-    case TZL_MRVFP_FPC_RESULT::not_started:
-        post_msg(error_message("Missing TZL_MRVFPC.exe/ETZL_MRVFP_MATRIX_MULT_MISSING_FPC"));
-        break;
-    case TZL_MRVFP_FPC_RESULT::failed:
-    case TZL_MRVFP_FPC_RESULT::report_unwritable:
-        nbl_assert_check(false, __LINE__, SOURCE_NAME);
-        break;
-    }
+    return {*this, SOURCE_NAME, "Missing TZL_MRVFPC.exe/ETZL_MRVFP_MATRIX_MULT_MISSING_FPC", /*multiplier=*/true,
+            /*report_header=*/true, m_precision, CLUSTER.get_value(true)};
 }
 
-bool TZL_MRVFP_MATRIX_MULT::run_process(const char *command, const char *directory, int &exit_code,
-                                        std::string &output)
-{
-    return tzl_mrvfp_run_process(command, directory, exit_code, output);
-}
-
-int TZL_MRVFP_MATRIX_MULT::gemm_retrieve_latency(const char *report)
-{
-    int latency = 0;
-    nbl_assert_check(tzl_mrvfp_read_latency(report, latency), __LINE__, SOURCE_NAME);
-    return latency;
-}
-
-std::string TZL_MRVFP_MATRIX_MULT::term(int row, int column) { return tzl_mrvfp_term(row, column); }
 std::string TZL_MRVFP_MATRIX_MULT::termr(int row, int column) { return tzl_mrvfp_term(row, column, "r"); }
 std::string TZL_MRVFP_MATRIX_MULT::termi(int row, int column) { return tzl_mrvfp_term(row, column, "i"); }
 std::string TZL_MRVFP_MATRIX_MULT::zeros(int count) { return tzl_mrvfp_zeros(count); }
 
-void TZL_MRVFP_MATRIX_MULT::write_side_file(const std::string &name, const std::string &text, int line)
-{
-    nbl_assert_check(tzl_mrvfp_write_text_file(name, text), line, SOURCE_NAME);
-}
-
 void TZL_MRVFP_MATRIX_MULT::gemm_add6_generator()
 {
-    const std::string program = m_add6_fpc_name + ".c";
-    write_side_file(program, add6_program_text(), __LINE__);
-    run_fpc(program.c_str());
-    m_add6_latency = gemm_retrieve_latency((program + ".out").c_str());
-    const bool vhdl = is_vhdl();
-    write_side_file(m_add6_wrp_name + (vhdl ? ".vhd" : ".v"), add6_wrapper_text(vhdl), __LINE__);
+    const TZL_MRVFP_FPC_CYCLE cycle = fpc_cycle();
+    m_add6_latency = cycle.compile(m_add6_fpc_name, add6_program_text(), __LINE__);
+    cycle.write_wrapper(m_add6_wrp_name, add6_wrapper_text(is_vhdl()), __LINE__);
 }
 
 void TZL_MRVFP_MATRIX_MULT::gemm_vector_generator()
 {
     nbl_assert_check(VECTORSIZE.get_value(true) >= 1, __LINE__, SOURCE_NAME);
-    const std::string program = m_vec_fpc_name + ".c";
-    write_side_file(program, vector_program_text(), __LINE__);
-    run_fpc(program.c_str());
-    m_vector_latency = gemm_retrieve_latency((program + ".out").c_str());
-    const bool vhdl = is_vhdl();
-    write_side_file(m_vec_wrp_name + (vhdl ? ".vhd" : ".v"), vector_wrapper_text(vhdl), __LINE__);
+    const TZL_MRVFP_FPC_CYCLE cycle = fpc_cycle();
+    m_vector_latency = cycle.compile(m_vec_fpc_name, vector_program_text(), __LINE__);
+    cycle.write_wrapper(m_vec_wrp_name, vector_wrapper_text(is_vhdl()), __LINE__);
 }

@@ -22,6 +22,8 @@
 #include "nbl_parameter.h"
 #include "nbl_port.h"
 
+struct TZL_MRVFP_FPC_CYCLE;
+
 extern "C" void get_tzl_mrvfp_matrix_mult_version(NBL_VERSION_MAP &versions);
 
 class __attribute__((visibility("default"))) TZL_MRVFP_MATRIX_MULT : public NBL_GENERATOR {
@@ -90,11 +92,8 @@ protected:
     // written.
     void gemm_designs_generator();
 
-    // The compilation cycle.
-    void run_fpc(const char *program);
-    bool run_process(const char *command, const char *directory, int &exit_code, std::string &output);
-    int gemm_retrieve_latency(const char *report);
-    std::string term(int row, int column);
+    // The compilation cycle, and the operand texts of the kernels.
+    TZL_MRVFP_FPC_CYCLE fpc_cycle();
     std::string termr(int row, int column);
     std::string termi(int row, int column);
     std::string zeros(int count);
@@ -120,9 +119,6 @@ private:
     TZL_MRVFP_MATRIX_MULT &operator=(const TZL_MRVFP_MATRIX_MULT &) = delete;
 
     bool is_complex() const;
-    // Opens a file for writing, printing the line and failing the
-    // assertion when it cannot be created; writes the text and closes it.
-    void write_side_file(const std::string &name, const std::string &text, int line);
 };
 
 #endif

@@ -127,14 +127,6 @@ void TZL_MRVMEMMULT::get_inheritable()
     tell_temporary<TZL_LPM_COUNTER>(*this, nullptr, 0);
 }
 
-void TZL_MRVMEMMULT::warn(const char *literal)
-{
-    NBL_MSG_W *post = new NBL_MSG_W;  // posting hands it over
-    nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-    post->fill_args(literal);
-    post_msg(post);
-}
-
 NBL_DFFE *TZL_MRVMEMMULT::make_register(int width)
 {
     NBL_DFFE *reg = new NBL_DFFE(this, width);
@@ -185,14 +177,12 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
         coefficient = mrvmemmult_hold_coefficient(exact, width_c, out_of_range);
     }
     if (out_of_range) {
-        NBL_MSG_W *post = new NBL_MSG_W;  // posting hands it over
-        nbl_assert_check(post != nullptr, __LINE__, SOURCE);
         MLIB_SINTEGER low = exact;
         low.bitwidth(32);
-        post->fill_args("Value %1!d! for constant coefficient is out of range for WIDTH_C parameter with value "
-                        "%2!d!/WTZL_MRVMEMMULT_COEFFICIENT_VALUE_TOO_LARGE",
-                        static_cast<int>(static_cast<std::int32_t>(low.uint())), width_c);
-        post_msg(post);
+        nbl_post_warning(*this,
+                         "Value %1!d! for constant coefficient is out of range for WIDTH_C parameter with value "
+                         "%2!d!/WTZL_MRVMEMMULT_COEFFICIENT_VALUE_TOO_LARGE",
+                         static_cast<int>(static_cast<std::int32_t>(low.uint())), width_c);
     }
     if (is_in_resource_count_mode())
         return word_width;

@@ -72,7 +72,6 @@ private:
     // The table file's name: the base name of TZL_FILE up to its first "."
     // and ".hex".
     std::string table_file_name();
-    void warn(const char *literal);
     NBL_DFFE *make_register(int width);
 };
 

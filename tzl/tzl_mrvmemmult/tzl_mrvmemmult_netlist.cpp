@@ -59,20 +59,18 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
 
     // 1. Front checks.
     if (NUMBER_OF_COEFFICIENTS.is_used())
-        warn("Ignored parameter NUMBER_OF_COEFFICIENTS -- parameter not "
-             "supported/WTZL_MRVMEMMULT_COEFF_NUM_NOT_SUPPORTED");
+        nbl_post_warning(*this, "Ignored parameter NUMBER_OF_COEFFICIENTS -- parameter not "
+                                "supported/WTZL_MRVMEMMULT_COEFF_NUM_NOT_SUPPORTED");
     if (sel.is_used())
-        warn("Ignored input port sel -- port not supported/WTZL_MRVMEMMULT_SELECT_NOT_SUPPORTED");
+        nbl_post_warning(*this, "Ignored input port sel -- port not supported/WTZL_MRVMEMMULT_SELECT_NOT_SUPPORTED");
     const bool unsupported = (nbl_equal_nocase(block, "SMALL") && !family_has_lutram(fam) && !family_has_m512(fam)) ||
                              (is_one_of(block, {"MLAB", "LUTRAM"}) && !family_has_lutram(fam)) ||
                              (nbl_equal_nocase(block, "M512") && !family_has_m512(fam));
     if (unsupported) {
-        NBL_MSG_W *post = new NBL_MSG_W;  // posting hands it over
-        nbl_assert_check(post != nullptr, __LINE__, SOURCE);
-        post->fill_args("RAM_BLOCK_TYPE %1!s! is not supported by device family %2!s! for mrvmemmult paramodule. Use "
-                        "AUTO instead./WTZL_MRVMEMMULT_UNSUPPORTED_RAM_BLOCK_TYPE_BY_DEVICE",
-                        block.c_str(), family.c_str());
-        post_msg(post);
+        nbl_post_warning(*this,
+                         "RAM_BLOCK_TYPE %1!s! is not supported by device family %2!s! for mrvmemmult paramodule. "
+                         "Use AUTO instead./WTZL_MRVMEMMULT_UNSUPPORTED_RAM_BLOCK_TYPE_BY_DEVICE",
+                         block.c_str(), family.c_str());
         block = "AUTO";
     }
 
@@ -100,14 +98,15 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     const bool max_set = MAX_CLOCK_CYCLES_PER_RESULT.is_used();
     if (single) {
         if (sload_data.is_used())
-            warn("Ignored input port sload_data -- port not used in current "
-                 "design/WTZL_MRVMEMMULT_SLOAD_DATA_NOT_NEEDED");
+            nbl_post_warning(*this, "Ignored input port sload_data -- port not used in current "
+                                    "design/WTZL_MRVMEMMULT_SLOAD_DATA_NOT_NEEDED");
         if (sclr.is_used())
-            warn("Ignored input port sclr -- port not used in current design/WTZL_MRVMEMMULT_SCLR_NOT_NEEDED");
+            nbl_post_warning(
+                *this, "Ignored input port sclr -- port not used in current design/WTZL_MRVMEMMULT_SCLR_NOT_NEEDED");
     }
     if (max_set && MAX_CLOCK_CYCLES_PER_RESULT.get_value(true) != (single ? 1 : n))
-        warn("Ignored parameter MAX_CLOCK_CYCLES_PER_RESULT -- parameter not "
-             "supported/WTZL_MRVMEMMULT_MAX_CLK_CYC_NOT_SUPPORTED");
+        nbl_post_warning(*this, "Ignored parameter MAX_CLOCK_CYCLES_PER_RESULT -- parameter not "
+                                "supported/WTZL_MRVMEMMULT_MAX_CLK_CYC_NOT_SUPPORTED");
 
     // 4. Latency.
     const int total = TOTAL_LATENCY.is_used() ? TOTAL_LATENCY.get_value(true) : -1;
@@ -125,7 +124,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     NBL_DFFE *sign_pipeline = nullptr;
     if (!single) {
         if (!sload_data.is_used())
-            warn("Current design must use input port sload_data/WTZL_MRVMEMMULT_NEED_SLOAD_DATA");
+            nbl_post_warning(*this, "Current design must use input port sload_data/WTZL_MRVMEMMULT_NEED_SLOAD_DATA");
         const int sw = (n - 1) * b;
         TZL_MRVSHIFTREG *data_shift = new TZL_MRVSHIFTREG(this, nullptr, 0);
         nbl_assert_check(data_shift != nullptr, __LINE__, SOURCE);

@@ -9,9 +9,8 @@
 
 namespace {
 
-// One function per message of the catalogue: an error is posted on the
-// generator given, a warning made for the caller to post (posting hands it
-// over).
+// One function per message of the catalogue: each posts its error or
+// warning on the generator given.
 
 void e_invalid_width_result(const NBL_GENERATOR &gen, int result, int a, int b)
 {
@@ -131,74 +130,64 @@ void e_unsupported_device(const NBL_GENERATOR &gen, const char *family)
         gen, "Cannot use MRVMULT_ACCUM wrapper with %1!s! device family/ETZL_MRVMULT_ACCUM_UNSUPPORTED_DEVICE", family);
 }
 
-NBL_MSG_POST *w_brl_only_feature(const char *feature, const char *family)
+void w_brl_only_feature(const NBL_GENERATOR &gen, const char *feature, const char *family)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("Can't use feature %1!s! of mrvmult_accum paramodule with %2!s! device "
-                 "family/WTZL_MRVMULT_ACCUM_BRL_ONLY_FEATURE",
-                 feature, family);
-    return m;
+    nbl_post_warning(gen,
+                     "Can't use feature %1!s! of mrvmult_accum paramodule with %2!s! device "
+                     "family/WTZL_MRVMULT_ACCUM_BRL_ONLY_FEATURE",
+                     feature, family);
 }
 
-NBL_MSG_POST *w_ignore_upper_data()
+void w_ignore_upper_data(const NBL_GENERATOR &gen)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("Ignored accum_sload_upper_data port of mrvmult_accum paramodule because you did not specify "
-                 "accum_sload port/WTZL_MRVMULT_ACCUM_IGNORE_ACCUM_SLOAD_UPPER_DATA");
-    return m;
+    nbl_post_warning(gen, "Ignored accum_sload_upper_data port of mrvmult_accum paramodule because you did not specify "
+                          "accum_sload port/WTZL_MRVMULT_ACCUM_IGNORE_ACCUM_SLOAD_UPPER_DATA");
 }
 
-NBL_MSG_POST *w_brl_special_port_param(const char *port, const char *parameter)
+void w_brl_special_port_param(const NBL_GENERATOR &gen, const char *port, const char *parameter)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("Can't generate output port %1!s! of mrvmult_accum paramodule when %2!s! parameter is not set to "
-                 "USED/WTZL_MRVMULT_ACCUM_BRL_SPECIAL_PORT_PARAM",
-                 port, parameter);
-    return m;
+    nbl_post_warning(gen,
+                     "Can't generate output port %1!s! of mrvmult_accum paramodule when %2!s! parameter is not set to "
+                     "USED/WTZL_MRVMULT_ACCUM_BRL_SPECIAL_PORT_PARAM",
+                     port, parameter);
 }
 
-NBL_MSG_POST *w_illegal_pendraii_aclr(const char *label, const char *clear)
+void w_illegal_pendraii_aclr(const NBL_GENERATOR &gen, const char *label, const char *clear)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("%1!s! register is being cleared by the asynchronous clear "
-                 "%2!s!/WTZL_MRVMULT_ACCUM_ILLEGAL_PENDRAII_ACLR",
-                 label, clear);
-    return m;
+    nbl_post_warning(gen,
+                     "%1!s! register is being cleared by the asynchronous clear "
+                     "%2!s!/WTZL_MRVMULT_ACCUM_ILLEGAL_PENDRAII_ACLR",
+                     label, clear);
 }
 
-NBL_MSG_POST *w_pendraii_switch_to_les()
+void w_pendraii_switch_to_les(const NBL_GENERATOR &gen)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("The current configuration of mrvmult_accum cannot be implemented in dsp blocks. Using Logic "
-                 "Elements instead./WTZL_MRVMULT_ACCUM_PENDRAII_SWITCH_TO_LES");
-    return m;
+    nbl_post_warning(gen, "The current configuration of mrvmult_accum cannot be implemented in dsp blocks. Using Logic "
+                          "Elements instead./WTZL_MRVMULT_ACCUM_PENDRAII_SWITCH_TO_LES");
 }
 
-NBL_MSG_POST *w_gorsk_allow_one_scan_chain(const char *first, const char *second, const char *family)
+void w_gorsk_allow_one_scan_chain(const NBL_GENERATOR &gen, const char *first, const char *second, const char *family)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("Can't use both %1!s! and %2!s! ports in mrvmult_accum paramodule with %3!s! device family in DSP "
-                 "block. Switch the implementation to logic cells./WTZL_MRVMULT_ACCUM_GORSK_ALLOW_ONE_SCAN_CHAIN_W",
-                 first, second, family);
-    return m;
+    nbl_post_warning(gen,
+                     "Can't use both %1!s! and %2!s! ports in mrvmult_accum paramodule with %3!s! device family in DSP "
+                     "block. Switch the implementation to logic cells./WTZL_MRVMULT_ACCUM_GORSK_ALLOW_ONE_SCAN_CHAIN_W",
+                     first, second, family);
 }
 
-NBL_MSG_POST *w_gorsk_dsp_to_les(const char *port, const char *family)
+void w_gorsk_dsp_to_les(const NBL_GENERATOR &gen, const char *port, const char *family)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("Can't use %1!s! port of mrvmult_accum paramodule with %2!s! device family in DSP block, the "
-                 "implementation will be put into logic cells/WTZL_MRVMULT_ACCUM_GORSK_DSP_TO_LES",
-                 port, family);
-    return m;
+    nbl_post_warning(gen,
+                     "Can't use %1!s! port of mrvmult_accum paramodule with %2!s! device family in DSP block, the "
+                     "implementation will be put into logic cells/WTZL_MRVMULT_ACCUM_GORSK_DSP_TO_LES",
+                     port, family);
 }
 
-NBL_MSG_POST *w_gorsk_dsp_to_les_feature(const char *feature, const char *family)
+void w_gorsk_dsp_to_les_feature(const NBL_GENERATOR &gen, const char *feature, const char *family)
 {
-    NBL_MSG_W *m = new NBL_MSG_W;
-    m->fill_args("Can't use %1!s! feature of mrvmult_accum paramodule with %2!s! device family in DSP block, the "
-                 "implementation will be put into logic cells/WTZL_MRVMULT_ACCUM_GORSK_DSP_TO_LES_FEATURE",
-                 feature, family);
-    return m;
+    nbl_post_warning(gen,
+                     "Can't use %1!s! feature of mrvmult_accum paramodule with %2!s! device family in DSP block, the "
+                     "implementation will be put into logic cells/WTZL_MRVMULT_ACCUM_GORSK_DSP_TO_LES_FEATURE",
+                     feature, family);
 }
 
 using ACCUM = TZL_MRVMULT_ACCUM;
@@ -218,7 +207,6 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
         error = true;
         post(*this, args...);
     };
-    auto post_warning = [&](NBL_MSG_POST *m) { post_msg(m); };
     NBL_DEVICE_INFO *info = get_device_info();
     const std::string family_text = DEVICE_FAMILY.is_used() ? DEVICE_FAMILY.get_value(true) : std::string();
     const char *family = family_text.c_str();
@@ -286,12 +274,12 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
             if (p.port->is_used() && (p.also_pendraii || !pendraii))
                 post_error(e_brl_only_illegal_port, p.port->get_name().c_str(), family);
         if (is(MULTIPLIER_ROUNDING, "YES") || is(MULTIPLIER_ROUNDING, "VARIABLE"))
-            post_warning(w_brl_only_feature("MULTIPLIER_ROUNDING", family));
+            w_brl_only_feature(*this, "MULTIPLIER_ROUNDING", family);
         if (is(MULTIPLIER_SATURATION, "YES") || is(MULTIPLIER_SATURATION, "VARIABLE"))
-            post_warning(w_brl_only_feature("MULTIPLIER_SATURATION", family));
+            w_brl_only_feature(*this, "MULTIPLIER_SATURATION", family);
         if (!pendraii && (is(INPUT_SOURCE_A, "SCANA") || is(INPUT_SOURCE_A, "VARIABLE") ||
                           is(INPUT_SOURCE_B, "SCANB") || is(INPUT_SOURCE_B, "VARIABLE")))
-            post_warning(w_brl_only_feature("dynamic scan chain", family));
+            w_brl_only_feature(*this, "dynamic scan chain", family);
     } else {
         const CONDITIONAL_ROW brellin_rows[] = {
             {{&ACCUM::ACCUM_SLOAD_UPPER_DATA_REG, &ACCUM::ACCUM_SLOAD_UPPER_DATA_ACLR}, accum_sload_upper_data.is_used()},
@@ -312,13 +300,13 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
     if (!brellin_family && pendraii) {
         if (accum_sload_upper_data.is_used()) {
             if (!accum_sload.is_used())
-                post_warning(w_ignore_upper_data());
+                w_ignore_upper_data(*this);
             if (wys_width_upper_data() > r)
                 post_error(e_invalid_upper_data_width, wys_width_upper_data(), r);
         }
         if (use_dsp_block() != 0) {
             if (switch_to_les()) {
-                post_warning(w_pendraii_switch_to_les());
+                w_pendraii_switch_to_les(*this);
             } else {
                 std::string clock, clear;
                 get_pdii_mult_clock_clear_strings(clock, clear);
@@ -338,7 +326,7 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
                     for (const LABELLED &reg : registers)
                         if (reg.applies && !is(this->*reg.row.clock, "UNREGISTERED") &&
                             !nbl_equal_nocase((this->*reg.row.clear).get_value(true), clear))
-                            post_warning(w_illegal_pendraii_aclr(reg.label, clear.c_str()));
+                            w_illegal_pendraii_aclr(*this, reg.label, clear.c_str());
                 }
             }
         }
@@ -355,13 +343,13 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
         if (accum_round.is_used() || is(ACCUMULATOR_ROUNDING, "YES")) {
             if (info->family_korveliii() && nbl_equal_nocase(modified_use_ded(), "yes") &&
                 !(one_atom && a == 16 && b == 16 && r == 48))
-                post_warning(w_gorsk_dsp_to_les_feature("accumulator rounding", family));
+                w_gorsk_dsp_to_les_feature(*this, "accumulator rounding", family);
             else if (!exempt)
                 post_error(e_no_brl_feature, "accumulator rounding", family);
         }
         if (accum_sload_upper_data.is_used()) {
             if (!accum_sload.is_used())
-                post_warning(w_ignore_upper_data());
+                w_ignore_upper_data(*this);
             int upper = wys_width_upper_data();
             if (upper > max_upper_data_width() || upper < 1)
                 post_error(e_invalid_upper_data_width, upper, max_upper_data_width());
@@ -372,9 +360,9 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
                 post_error(e_scan_chain_with_sload);
         }
         if (is(PORT_MULT_IS_SATURATED, "UNUSED") && mult_is_saturated.is_used())
-            post_warning(w_brl_special_port_param("mult_is_saturated", "PORT_MULT_IS_SATURATED"));
+            w_brl_special_port_param(*this, "mult_is_saturated", "PORT_MULT_IS_SATURATED");
         if (is(PORT_ACCUM_IS_SATURATED, "UNUSED") && accum_is_saturated.is_used())
-            post_warning(w_brl_special_port_param("accum_is_saturated", "PORT_ACCUM_IS_SATURATED"));
+            w_brl_special_port_param(*this, "accum_is_saturated", "PORT_ACCUM_IS_SATURATED");
     }
 
     // 8. Ports and features a Korvel III-class DSP block cannot take
@@ -383,18 +371,17 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
     NBL_PORT *const dsp_ports[] = {&sourcea, &sourceb, &mult_round, &mult_saturation, &addnsub, &mult_is_saturated};
     if (gorsk_dsp_switch_les()) {
         if (accum_sload_upper_data.is_used())
-            post_warning(w_gorsk_dsp_to_les("accum_sload_upper_data", family));
+            w_gorsk_dsp_to_les(*this, "accum_sload_upper_data", family);
         for (const auto &pair : scan_pairs)
             if (pair[0]->is_used() && pair[1]->is_used())
-                post_warning(w_gorsk_allow_one_scan_chain(pair[0]->get_name().c_str(), pair[1]->get_name().c_str(),
-                                                          family));
+                w_gorsk_allow_one_scan_chain(*this, pair[0]->get_name().c_str(), pair[1]->get_name().c_str(), family);
         for (NBL_PORT *port : dsp_ports)
             if (port->is_used())
-                post_warning(w_gorsk_dsp_to_les(port->get_name().c_str(), family));
+                w_gorsk_dsp_to_les(*this, port->get_name().c_str(), family);
         NBL_PARAMETER_STRING *features[] = {&MULTIPLIER_SATURATION, &MULTIPLIER_ROUNDING, &ACCUMULATOR_ROUNDING};
         for (NBL_PARAMETER_STRING *feature : features)
             if (!is(*feature, "NO"))
-                post_warning(w_gorsk_dsp_to_les_feature(name_of(*feature).c_str(), family));
+                w_gorsk_dsp_to_les_feature(*this, name_of(*feature).c_str(), family);
     } else if ((use_illegal_gorsk_dsp_ports() || use_illegal_gorsk_dsp_param()) &&
                nbl_equal_nocase(modified_use_ded(), "yes")) {
         if (accum_sload_upper_data.is_used())

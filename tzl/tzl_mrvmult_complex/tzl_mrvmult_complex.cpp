@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "nbl_device_info.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_korvel.h"
 #include "tzl_korvelv.h"
 #include "tzl_lpm_add_sub.h"
@@ -23,41 +23,27 @@ bool same_text(const std::string &value, const char *keyword) { return nbl_equal
 // Parameter values compared without sign: a negative value counts as large.
 unsigned as_unsigned(int value) { return static_cast<unsigned>(value); }
 
-void post_error(NBL_GENERATOR &gen, const char *literal, const std::string &family)
-{
-    NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-    post->fill_args(literal, family.c_str());
-    gen.post_messages_on_generator(post);
-}
-
-void post_error(NBL_GENERATOR &gen, const char *literal)
-{
-    NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-    post->fill_args(literal, "");
-    gen.post_messages_on_generator(post);
-}
-
 // The three constructors of the family and size messages.
 void unsigned_not_supported(NBL_GENERATOR &gen, const std::string &family)
 {
-    post_error(gen,
-               "Illegal parameter value: the MRVMULT_COMPLEX paramodule does not support UNSIGNED operation "
-               "%1!s! device family/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_KR5_SIGNED_ONLY",
-               family);
+    nbl_post_error(gen,
+                   "Illegal parameter value: the MRVMULT_COMPLEX paramodule does not support UNSIGNED operation "
+                   "%1!s! device family/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_KR5_SIGNED_ONLY",
+                   family.c_str());
 }
 
 void complex_pin_family(NBL_GENERATOR &gen, const std::string &family)
 {
-    post_error(gen,
-               "Illegal parameter value: unsupported input pin used for %1!s! device "
-               "family/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_FAMILY",
-               family);
+    nbl_post_error(gen,
+                   "Illegal parameter value: unsupported input pin used for %1!s! device "
+                   "family/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_FAMILY",
+                   family.c_str());
 }
 
 void complex_size(NBL_GENERATOR &gen)
 {
-    post_error(gen, "Illegal parameter value:  WIDTH_A and WIDTH_B must be <= 36 and WIDTH_RESULT must be <= "
-                    "72/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_SIZE");
+    nbl_post_error(gen, "Illegal parameter value:  WIDTH_A and WIDTH_B must be <= 36 and WIDTH_RESULT must be <= "
+                        "72/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_SIZE");
 }
 
 }  // namespace
@@ -218,18 +204,20 @@ bool TZL_MRVMULT_COMPLEX::perform_error_check()
 {
     bool passed = true;
     if (WIDTH_A.get_value(true) <= 0) {
-        post_error(*this, "Parameter error:  In mrvmult_complex paramodule, WIDTH_A parameter value must be greater "
-                          "than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_A_GREATER_THAN_ZERO");
+        nbl_post_error(*this,
+                       "Parameter error:  In mrvmult_complex paramodule, WIDTH_A parameter value must be greater "
+                       "than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_A_GREATER_THAN_ZERO");
         passed = false;
     }
     if (WIDTH_B.get_value(true) <= 0) {
-        post_error(*this, "Parameter error:  In mrvmult_complex paramodule, WIDTH_B parameter value must be greater "
-                          "than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_B_GREATER_THAN_ZERO");
+        nbl_post_error(*this,
+                       "Parameter error:  In mrvmult_complex paramodule, WIDTH_B parameter value must be greater "
+                       "than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_B_GREATER_THAN_ZERO");
         passed = false;
     }
     if (WIDTH_RESULT.get_value(true) <= 0) {
-        post_error(*this, "Parameter error:  In mrvmult_complex paramodule, WIDTH_RESULT parameter value must be "
-                          "greater than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_RESULT_GREATER_THAN_ZERO");
+        nbl_post_error(*this, "Parameter error:  In mrvmult_complex paramodule, WIDTH_RESULT parameter value must be "
+                              "greater than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_RESULT_GREATER_THAN_ZERO");
         passed = false;
     }
     const std::string family = DEVICE_FAMILY.get_value(true);

@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "nbl_dffe.h"
-#include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_dovraii.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_counter.h"
@@ -98,9 +98,7 @@ void TZL_MRVUFM_PARALLEL::rtl_body(std::ostream &out)
     std::string mode = ACCESS_MODE.get_value(true);
     bool read_write = strcasecmp(mode.c_str(), "READ_WRITE") == 0;
     if (!read_write && strcasecmp(mode.c_str(), "READ_ONLY") != 0) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args("Illegal value (%1!s!) for ACCESS_MODE/ETZL_MRVUFM_ILLEGAL_ACCESS_MODE", mode.c_str());
-        post_msg(post);
+        nbl_post_error(*this, "Illegal value (%1!s!) for ACCESS_MODE/ETZL_MRVUFM_ILLEGAL_ACCESS_MODE", mode.c_str());
     }
     for (const char *rule : {"c101", "c103", "c104", "r101", "s104", "s102"})
         set_morvane_internal_option(std::string("suppress_da_rule_internal=") + rule);
@@ -134,11 +132,7 @@ bool TZL_MRVUFM_PARALLEL::buildable(const SETTINGS &s)
 
 void TZL_MRVUFM_PARALLEL::check_settings(SETTINGS &s)
 {
-    auto error = [this](const char *literal, int value, int bound) {
-        NBL_MSG_E *post = new NBL_MSG_E;  // posting hands it over
-        post->fill_args(literal, value, bound);
-        post_msg(post);
-    };
+    auto error = [this](const char *literal, int value, int bound) { nbl_post_error(*this, literal, value, bound); };
     if (s.address_width > s.ufm_address_width)
         error("Value for WIDTH_ADDRESS (%1!d!) is larger than the maximum value of address width (%2!d!)"
               "/ETZL_MRVUFM_WIDTH_ADDRESS_TOO_LARGE",

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
+#include "nbl_post_error.h"
 #include "nbl_test_fixtures.h"
 
 namespace {
@@ -152,6 +154,36 @@ TEST_F(GeneratorTest, ErrorLimit)
         EXPECT_EQ(last, c.last) << c.limit;
         EXPECT_TRUE(read_messages(*sub).empty());  // only the top level stores
         EXPECT_EQ(gen.generator_result(), 1);
+    }
+}
+
+// The one-call posts fill the literal, keep its help id, and reach the top
+// generator with their own kind: only the error counts as one and fails the
+// generation.
+TEST_F(GeneratorTest, OneCallPostsKeepTheirKind)
+{
+    TEST_GEN gen(nullptr);
+    TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
+    nbl_post_warning(*sub, "Port %1!s! has %2!d! bits/WTEST_WIDTH", "data", 7);
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+    EXPECT_EQ(gen.generator_result(), 0);
+    nbl_post_error(*sub, "Width %1!d! is too small/ETEST_WIDTH", -3);
+    nbl_post_warning(*sub, "No argument/WTEST_PLAIN");
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 1);
+    EXPECT_EQ(gen.generator_result(), 1);
+    struct {
+        const char *type, *text, *help_id;
+    } expected[] = {
+        {"WARNING", "Port data has 7 bits", "WTEST_WIDTH"},
+        {"ERROR", "Width -3 is too small", "ETEST_WIDTH"},
+        {"WARNING", "No argument", "WTEST_PLAIN"},
+    };
+    const std::vector<STORED_MSG> messages = read_messages(gen);
+    ASSERT_EQ(messages.size(), std::size(expected));
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(messages[i].type, expected[i].type) << i;
+        EXPECT_EQ(messages[i].text, expected[i].text) << i;
+        EXPECT_EQ(messages[i].help_id, expected[i].help_id) << i;
     }
 }
 

@@ -319,9 +319,7 @@ inline void check_end_to_end(const DESIGN &c, std::uint64_t seed, bool after_res
     design.push_back(dir.file("mi.v"));
     for (const std::string &model : primitive_models::verilog_files())
         design.push_back(model);
-    // The larger designs simulate for minutes on a busy machine.
     hdl_testing::Tools tools;
-    tools.timeout_seconds = 540;
     std::future<hdl_testing::LintResult> linting =
         std::async(std::launch::async, [design, lint, &dir, tools] { return hdl_testing::lint_verilog(design, lint, dir.path(), tools); });
 

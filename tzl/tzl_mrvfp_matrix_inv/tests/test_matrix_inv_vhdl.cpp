@@ -151,7 +151,6 @@ TEST_F(MatrixInvTop, VhdlDesignInGhdlGivesTheVerilogWordsOnTheSameClocks)
     hdl_testing::Tools tools;
     tools.ghdl_flags = {"-fsynopsys"};
     tools.vhdl_libraries = primitive_models::vhdl_libraries();
-    tools.timeout_seconds = 600;
     const hdl_testing::ToolResult ghdl = hdl_testing::run_ghdl(design, "tb", dir.path(), tools);
     const hdl_testing::ToolResult sim = icarus.get();
     ASSERT_EQ(chdir(m_dir.path().c_str()), 0);
