@@ -511,9 +511,14 @@ void check_cancelled_zero(const CancelledZero &z, bool dbl, const Options &optio
 
 // Every row under settings that change how negatives enter, how products
 // and sums are normalised and which adder sums products, in VHDL; under the
-// default and the generators' dot-product setting in Verilog.
-void check_cancelled_zeros(bool verilog)
+// default and the generators' dot-product setting in Verilog.  The VHDL
+// checks of each precision are a test of their own, to keep each within
+// the time a test is given.
+enum class Part { vhdl_single, vhdl_double, verilog };
+
+void check_cancelled_zeros(Part part)
 {
+    const bool verilog = part == Part::verilog;
     std::unique_ptr<AnalysedLibrary> library;
     hdl_testing::ScratchDir verilog_library;
     if (verilog) {
@@ -543,10 +548,11 @@ void check_cancelled_zeros(bool verilog)
     };
     std::vector<Check> checks;
     for (const CancelledZero &z : CANCELLED_ZEROS) {
-        for (const Options &o : single_settings)
-            checks.push_back({&z, false, &o});
+        if (part != Part::vhdl_double)
+            for (const Options &o : single_settings)
+                checks.push_back({&z, false, &o});
         // Dot products exist in single precision only.
-        if (z.cancels != Cancels::in_dot_adder)
+        if (part != Part::vhdl_single && z.cancels != Cancels::in_dot_adder)
             for (const Options &o : double_settings)
                 checks.push_back({&z, true, &o});
     }
@@ -556,9 +562,11 @@ void check_cancelled_zeros(bool verilog)
     });
 }
 
-TEST(MrvfpcLibSweep, CancelledZeroIntoTheCoresAfterItInVhdl) { check_cancelled_zeros(false); }
+TEST(MrvfpcLibSweep, CancelledSingleZeroIntoTheCoresAfterItInVhdl) { check_cancelled_zeros(Part::vhdl_single); }
 
-TEST(MrvfpcLibSweep, CancelledZeroIntoTheCoresAfterItInVerilog) { check_cancelled_zeros(true); }
+TEST(MrvfpcLibSweep, CancelledDoubleZeroIntoTheCoresAfterItInVhdl) { check_cancelled_zeros(Part::vhdl_double); }
+
+TEST(MrvfpcLibSweep, CancelledZeroIntoTheCoresAfterItInVerilog) { check_cancelled_zeros(Part::verilog); }
 
 #endif
 
