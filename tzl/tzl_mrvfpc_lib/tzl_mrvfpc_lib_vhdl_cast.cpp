@@ -403,6 +403,9 @@ ARCHITECTURE rtl OF nfx_castxtof IS
   signal signff : STD_LOGIC_VECTOR (signdepth DOWNTO 1);
   signal absnode, absff : STD_LOGIC_VECTOR (mantissa DOWNTO 1);
   signal zeroabs : STD_LOGIC;
+  signal aadiff : STD_LOGIC_VECTOR (mantissa-1 DOWNTO 1);
+  signal aazipnode : STD_LOGIC;
+  signal aaexpnode : STD_LOGIC_VECTOR (10 DOWNTO 1);
   signal zeroff : STD_LOGIC_VECTOR (normspeed+1 DOWNTO 1);
   signal expff : expfftype;
   signal count : STD_LOGIC_VECTOR (6 DOWNTO 1);
@@ -423,6 +426,18 @@ ARCHITECTURE rtl OF nfx_castxtof IS
   signal ccfracff : STD_LOGIC_VECTOR (23 DOWNTO 1);
 
 )" + vhdl_normaliser_component("nfx_normusgn3236") + R"(BEGIN
+
+  -- a mantissa cancelled to nothing (all zeros, or all ones left by a
+  -- ones' complement) is a zero of its sign, whatever exponent the sum
+  -- kept: no bit differs from the sign
+  aadiff(1) <= aa(11) XOR aa(mantissa+10);
+  gzm: FOR k IN 2 TO mantissa-1 GENERATE
+    aadiff(k) <= aadiff(k-1) OR (aa(k+10) XOR aa(mantissa+10));
+  END GENERATE;
+  aazipnode <= aazip OR NOT aadiff(mantissa-1);
+  gze: FOR k IN 1 TO 10 GENERATE
+    aaexpnode(k) <= aa(k) AND aadiff(mantissa-1);
+  END GENERATE;
 
   gsa: FOR k IN 1 TO mantissa GENERATE
     signvec(k) <= aaff(mantissa+10);
@@ -466,8 +481,8 @@ ARCHITECTURE rtl OF nfx_castxtof IS
       ccfracff <= conv_std_logic_vector (0,23);
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
-        aaff <= aa;
-        flagff(1) <= aasat & aazip & aanan;
+        aaff <= aa(mantissa+10 DOWNTO 11) & aaexpnode;
+        flagff(1) <= aasat & aazipnode & aanan;
         FOR k IN 2 TO flagdepth LOOP
           flagff(k) <= flagff(k-1);
         END LOOP;
@@ -623,6 +638,9 @@ ARCHITECTURE rtl OF nfx_castytod IS
   signal signff : STD_LOGIC_VECTOR (signdepth DOWNTO 1);
   signal invnode, absnode, absff, absadd, normin : STD_LOGIC_VECTOR (64 DOWNTO 1);
   signal zeroabs : STD_LOGIC;
+  signal aadiff : STD_LOGIC_VECTOR (63 DOWNTO 1);
+  signal aazipnode : STD_LOGIC;
+  signal aaexpnode : STD_LOGIC_VECTOR (13 DOWNTO 1);
   signal zeroff : STD_LOGIC_VECTOR (normspeed+1 DOWNTO 1);
   signal exptopff : exptoptype;
   signal expbotff : expbottype;
@@ -642,6 +660,18 @@ ARCHITECTURE rtl OF nfx_castytod IS
 
 )" + vhdl_normaliser_component("nfx_normus64") + vhdl_addpipe_components() +
            R"(BEGIN
+
+  -- a mantissa cancelled to nothing (all zeros, or all ones left by a
+  -- ones' complement) is a zero of its sign, whatever exponent the sum
+  -- kept: no bit differs from the sign
+  aadiff(1) <= aa(14) XOR aa(77);
+  gzm: FOR k IN 2 TO 63 GENERATE
+    aadiff(k) <= aadiff(k-1) OR (aa(k+13) XOR aa(77));
+  END GENERATE;
+  aazipnode <= aazip OR NOT aadiff(63);
+  gze: FOR k IN 1 TO 13 GENERATE
+    aaexpnode(k) <= aa(k) AND aadiff(63);
+  END GENERATE;
 
 )" + vhdl_ydouble_absolute() + R"(
   pma: PROCESS (sysclk, reset)
@@ -664,8 +694,8 @@ ARCHITECTURE rtl OF nfx_castytod IS
       roundoverflowff <= '0';
     ELSIF (rising_edge(sysclk)) THEN
       IF (enable = '1') THEN
-        aaff <= aa;
-        flagff(1) <= aasat & aazip & aanan;
+        aaff <= aa(77 DOWNTO 14) & aaexpnode;
+        flagff(1) <= aasat & aazipnode & aanan;
         FOR k IN 2 TO flagdepth LOOP
           flagff(k) <= flagff(k-1);
         END LOOP;

@@ -46,6 +46,14 @@ inline std::vector<std::vector<Bits>> internal_corners(bool dbl, unsigned mantis
             y.mantissa = m;
             add(y);
         }
+        // Sums cancelled to nothing at exponents where the headroom carries
+        // them past the top.
+        for (std::uint32_t e : {2044u, 2046u})
+            for (std::uint64_t m : {0ull, ~0ull}) {
+                y.exponent = e;
+                y.mantissa = m;
+                add(y);
+            }
     } else {
         for (std::uint32_t w : SINGLE_CORNERS)
             add(model::cast_ftox(w, 0, roundconvert, mantissa));
@@ -61,6 +69,12 @@ inline std::vector<std::vector<Bits>> internal_corners(bool dbl, unsigned mantis
             x.mantissa = m & model::mask(w);
             add(x);
         }
+        for (std::uint32_t e : {251u, 254u, 300u})
+            for (std::uint64_t m : {std::uint64_t(0), model::mask(w)}) {
+                x.exponent = e;
+                x.mantissa = m;
+                add(x);
+            }
     }
     return corners;
 }

@@ -33,6 +33,19 @@ Flags ieee_flags(bool exponent_max, bool exponent_zero, bool fraction_nonzero)
     return f;
 }
 
+// A mantissa cancelled to nothing (all zeros, or all ones left by a ones'
+// complement) enters a cast back to IEEE as a zero of its sign: the zero
+// flag raised and the exponent the sum kept cleared.
+Internal cancelled_as_zero(Internal n)
+{
+    const std::uint64_t m = n.mantissa & mask(n.mantissa_bits);
+    if (m == 0 || m == mask(n.mantissa_bits)) {
+        n.flags.zip = true;
+        n.exponent = 0;
+    }
+    return n;
+}
+
 }  // namespace
 
 Bits to_bits(const Internal &number)
@@ -128,8 +141,9 @@ Internal cast_dtoy(std::uint64_t ieee, int target, int roundconvert)
     return y;
 }
 
-std::uint32_t cast_xtof(const Internal &x)
+std::uint32_t cast_xtof(const Internal &in)
 {
+    const Internal x = cancelled_as_zero(in);
     const unsigned w = x.mantissa_bits;
     const bool s = bit(x.mantissa, w);
     const std::uint64_t absolute = ((x.mantissa ^ copies(s, w)) + s) & mask(w);
@@ -156,8 +170,9 @@ std::uint32_t cast_xtof(const Internal &x)
     return std::uint32_t((std::uint64_t(s) << 31) | (exponent_out << 23) | fraction_out);
 }
 
-std::uint64_t cast_ytod(const Internal &y, int roundconvert, int doublespeed)
+std::uint64_t cast_ytod(const Internal &in, int roundconvert, int doublespeed)
 {
+    const Internal y = cancelled_as_zero(in);
     const bool s = bit(y.mantissa, 64);
     const std::uint64_t absolute = (y.mantissa ^ copies(s, 64)) + (roundconvert ? s : 0);
     const unsigned count = leading_count(64, false, absolute);

@@ -143,8 +143,9 @@ TEST(MrvfpcLibFormats, CastsToIeeeRoundAsStated)
         const model::Scaled v = model::value_of(x, Layout::xfloat);
         const std::int64_t kept = std::int64_t(truncate(magnitude, 28));
         const fp::Value r = fp::scaled(fp::kSingle, negative ? -kept : kept, v.exponent);
-        ASSERT_EQ(model::cast_xtof(x), ieee_word(fp::kSingle, r))
-            << std::hex << x.mantissa << " e " << std::dec << x.exponent;
+        // All ones is what a ones' complement leaves of a cancelled sum.
+        const std::uint32_t want = negative && magnitude == 1 ? 0x80000000u : ieee_word(fp::kSingle, r);
+        ASSERT_EQ(model::cast_xtof(x), want) << std::hex << x.mantissa << " e " << std::dec << x.exponent;
 
         Internal y;
         y.mantissa_bits = 64;
@@ -156,8 +157,9 @@ TEST(MrvfpcLibFormats, CastsToIeeeRoundAsStated)
         const model::Scaled dv = model::value_of(y, Layout::ydouble);
         const std::int64_t dkept = std::int64_t(truncate(dmag, 57));
         const fp::Value rounded = fp::scaled(fp::kDouble, negative ? -dkept : dkept, dv.exponent);
+        const std::uint64_t dwant = negative && dmag == 1 ? 1ull << 63 : ieee_word(fp::kDouble, rounded);
         for (int ds : {0, 1})
-            ASSERT_EQ(model::cast_ytod(y, 1, ds), ieee_word(fp::kDouble, rounded)) << std::hex << y.mantissa;
+            ASSERT_EQ(model::cast_ytod(y, 1, ds), dwant) << std::hex << y.mantissa;
         // Without rounding the magnitude of a negative mantissa is one less.
         const std::int64_t ones = negative ? -std::int64_t(dmag - 1) : std::int64_t(dmag);
         const fp::Value cut = fp::scaled(fp::kDouble, ones, dv.exponent, fp::Rounding::toward_zero);
@@ -199,6 +201,30 @@ TEST(MrvfpcLibFormats, CastsToIeeeMapSpecialValues)
     Internal cancelled = one;
     cancelled.mantissa = 0;
     EXPECT_EQ(model::cast_xtof(cancelled), 0u);
+    // A sum cancelled to nothing keeps its operands' exponent: a zero at
+    // any exponent, also where the exponent plus the headroom overflows.
+    // All ones, left of a cancellation by a ones' complement, is a negative
+    // zero, not one unit of bit 1 below zero.
+    for (unsigned w : {32u, 36u})
+        for (std::uint32_t e : {1u, 100u, 251u, 254u, 300u}) {
+            Internal sum = model::cast_ftox(0x3f800000, 0, 0, w);
+            sum.exponent = e;
+            sum.mantissa = 0;
+            EXPECT_EQ(model::cast_xtof(sum), 0u) << w << " " << e;
+            sum.mantissa = model::mask(w);
+            EXPECT_EQ(model::cast_xtof(sum), 0x80000000u) << w << " " << e;
+        }
+    for (std::uint32_t e : {1000u, 2043u, 2046u, 2100u}) {
+        Internal sum = model::cast_dtoy(0x3ff0000000000000ull, 1, 1);
+        sum.exponent = e;
+        for (int rc : {0, 1})
+            for (int ds : {0, 1}) {
+                sum.mantissa = 0;
+                EXPECT_EQ(model::cast_ytod(sum, rc, ds), 0u) << e << rc << ds;
+                sum.mantissa = ~0ull;
+                EXPECT_EQ(model::cast_ytod(sum, rc, ds), 1ull << 63) << e << rc << ds;
+            }
+    }
     // NaN: setting wins in the single cast and in the pipelined rounding of
     // the double cast; clearing wins elsewhere, leaving an infinity.
     Internal nan = model::cast_ftox(0xffc00000, 0, 1, 32);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -386,6 +387,186 @@ TEST(MrvfpcLibSweep, SumCancellingToZeroIntoAProduct)
         for (const Options &options : {Options{}, Options{"-ni"}, Options{"-rc"}})
             check_cancelling_sum(dbl, options, {{3, -3, 8}, {-3, 3, 1e30}});
 }
+
+// Sums that cancel exactly, and dot products whose products cancel, reach
+// the cores after them with nothing in the mantissa and no zero flag: all
+// zeros, or all ones where a ones' complement took part, which stands for a
+// negative zero.  The sum keeps its operands' exponent, up to the top of
+// the range.  Each row is a program on operands that cancel, its result
+// given in terms of the zero that the cancellation leaves; the inverse
+// square root of a zero of either sign is a NaN.
+enum class Cancels {
+    exactly,        // equal operands subtracted: a positive zero
+    by_complement,  // opposite operands added: negative unless conversions round
+    in_dot_adder,   // equal products subtracted: negative in the dot-product adder
+};
+
+struct CancelledZero {
+    const char *name;
+    const char *expression;
+    unsigned inputs;
+    Cancels cancels;
+    std::function<double(const Values &, double zero)> result;
+    std::vector<Values> (*operands)(bool dbl);
+};
+
+double reciprocal(const Values &, double zero) { return 1 / zero; }
+double not_a_number(const Values &, double) { return std::nan(""); }
+double itself(const Values &, double zero) { return zero; }
+
+// The largest operands of a precision: their exponent, with the headroom
+// of a sum, lies past the top of the range.
+double near_top(bool dbl) { return dbl ? 1.5e308 : 3e38; }
+
+std::vector<Values> equal(bool dbl)
+{
+    const double top = near_top(dbl);
+    return {{3, 3}, {-5, -5}, {1e30, 1e30}, {0.375, 0.375}, {top, top}, {-top, -top}};
+}
+
+std::vector<Values> opposite(bool dbl)
+{
+    const double top = near_top(dbl);
+    return {{3, -3}, {-5, 5}, {1e30, -1e30}, {top, -top}, {-top, top}};
+}
+
+// Four inputs and a factor: a * b = c * d, products of 2^124 and 2^126
+// among them.
+std::vector<Values> equal_products(bool)
+{
+    return {{3, 4, 2, 6, 8},         {0.5, 8, 2, 2, 1e30},
+            {1024, 0.25, 16, 16, 3}, {1.5, 1.5, 0.75, 3, -7},
+            {0x1p62, 0x1p62, 0x1p63, 0x1p61, 8}, {0x1p63, 0x1p63, 0x1p64, 0x1p62, 0.5}};
+}
+
+const CancelledZero CANCELLED_ZEROS[] = {
+    {"zdiff", "a - b", 2, Cancels::exactly, itself, equal},
+    {"zdiffinv", "inv(a - b)", 2, Cancels::exactly, reciprocal, equal},
+    {"zdiffrsq", "invsqr(a - b)", 2, Cancels::exactly, not_a_number, equal},
+    {"zsum", "a + b", 2, Cancels::by_complement, itself, opposite},
+    {"zsuminv", "inv(a + b)", 2, Cancels::by_complement, reciprocal, opposite},
+    {"zsumrsq", "invsqr(a + b)", 2, Cancels::by_complement, not_a_number, opposite},
+    {"zdot", "a * b - c * d", 4, Cancels::in_dot_adder, itself, equal_products},
+    {"zdotinv", "inv(a * b - c * d)", 4, Cancels::in_dot_adder, reciprocal, equal_products},
+    {"zdotrsq", "invsqr(a * b - c * d)", 4, Cancels::in_dot_adder, not_a_number, equal_products},
+    {"zdotprod", "(a * b - c * d) * e", 5, Cancels::in_dot_adder,
+     [](const Values &v, double zero) { return zero * v[4]; }, equal_products},
+};
+
+// Whether the settings map a sum of two products of inputs onto the
+// dot-product adder, which takes a negated right operand in ones'
+// complement.
+bool dot_adder(const Options &options)
+{
+    for (size_t k = 0; k + 1 < options.size(); ++k)
+        if (options[k] == "-mv")
+            return options[k + 1] == "2" || options[k + 1] == "3";
+    return false;
+}
+
+double cancelled_zero(Cancels cancels, const Options &options)
+{
+    const bool negative = (cancels == Cancels::by_complement && !has(options, "-rc")) ||
+                          (cancels == Cancels::in_dot_adder && dot_adder(options));
+    return negative ? -0.0 : 0.0;
+}
+
+// Compiles row `z` under `options` and runs it in GHDL on the analysed
+// library, or in Icarus on the Verilog library in `verilog_library`.
+void check_cancelled_zero(const CancelledZero &z, bool dbl, const Options &options, const AnalysedLibrary *library,
+                          const hdl_testing::ScratchDir *verilog_library)
+{
+    std::string trace = std::string(z.name) + (dbl ? " double" : " single");
+    for (const std::string &o : options)
+        trace += " " + o;
+    SCOPED_TRACE(trace);
+    hdl_testing::ScratchDir dir;
+    const std::string text = mrvfpc_lib_testing::single_program(z.inputs, z.expression, dbl ? "double " : "float ");
+    const unsigned latency =
+        mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, z.name, text, options));
+    ASSERT_GT(latency, 0u);
+    const double zero = cancelled_zero(z.cancels, options);
+    const auto result = z.result;
+    hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
+        z.name, z.inputs, dbl, latency, [result, zero](const Values &v) { return result(v, zero); });
+    t.corner_cases = z.operands(dbl);
+    for (Values &v : t.corner_cases)
+        v.resize(z.inputs);
+    t.random_vectors = 0;
+    t.tolerance_ulps = 0;
+    hdl_testing::DatapathCheckResult r;
+    if (verilog_library) {
+        std::vector<std::string> sources = {verilog_library->file("fpc_lib.v"), dir.file(std::string(z.name) + ".v")};
+        for (const std::string &m : primitive_models::verilog_files())
+            sources.push_back(m);
+        r = hdl_testing::check_datapath_verilog(t, sources, dir.path());
+    } else {
+        ASSERT_TRUE(library->seed(dir.path()));
+        r = hdl_testing::check_datapath_vhdl(t, {dir.file(std::string(z.name) + ".vhd")}, dir.path(),
+                                             library->tools());
+    }
+    HDL_TESTING_SKIP_IF_MISSING(r);
+    EXPECT_TRUE(r.ok) << r.report();
+}
+
+// Every row under settings that change how negatives enter, how products
+// and sums are normalised and which adder sums products, in VHDL; under the
+// default and the generators' dot-product setting in Verilog.  The VHDL
+// checks of each precision are a test of their own, to keep each within
+// the time a test is given.
+enum class Part { vhdl_single, vhdl_double, verilog };
+
+void check_cancelled_zeros(Part part)
+{
+    const bool verilog = part == Part::verilog;
+    std::unique_ptr<AnalysedLibrary> library;
+    hdl_testing::ScratchDir verilog_library;
+    if (verilog) {
+        ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(verilog_library, "matrix_inv"));
+    } else {
+        library = std::make_unique<AnalysedLibrary>();
+        HDL_TESTING_SKIP_IF_MISSING(library->analysis());
+        ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
+    }
+    const std::vector<Options> single_settings =
+        verilog ? std::vector<Options>{{"-vlg"}, {"-mv", "2", "-sy", "-vlg"}}
+                : std::vector<Options>{{},
+                                       {"-ni"},
+                                       {"-rc"},
+                                       {"-mv", "0"},
+                                       {"-mv", "2"},
+                                       {"-rc", "-mv", "2"},
+                                       {"-k5", "-mv", "3", "-sy"},
+                                       {"-ns", "1", "-mm", "36"}};
+    const std::vector<Options> double_settings =
+        verilog ? std::vector<Options>{{"-rc", "-ds", "-vlg"}}
+                : std::vector<Options>{{}, {"-rc"}, {"-k3", "-sy"}, {"-rc", "-ds"}};
+    struct Check {
+        const CancelledZero *row;
+        bool dbl;
+        const Options *options;
+    };
+    std::vector<Check> checks;
+    for (const CancelledZero &z : CANCELLED_ZEROS) {
+        if (part != Part::vhdl_double)
+            for (const Options &o : single_settings)
+                checks.push_back({&z, false, &o});
+        // Dot products exist in single precision only.
+        if (part != Part::vhdl_single && z.cancels != Cancels::in_dot_adder)
+            for (const Options &o : double_settings)
+                checks.push_back({&z, true, &o});
+    }
+    run_side_by_side(checks.size(), [&](size_t k) {
+        const Check &c = checks[k];
+        check_cancelled_zero(*c.row, c.dbl, *c.options, library.get(), verilog ? &verilog_library : nullptr);
+    });
+}
+
+TEST(MrvfpcLibSweep, CancelledSingleZeroIntoTheCoresAfterItInVhdl) { check_cancelled_zeros(Part::vhdl_single); }
+
+TEST(MrvfpcLibSweep, CancelledDoubleZeroIntoTheCoresAfterItInVhdl) { check_cancelled_zeros(Part::vhdl_double); }
+
+TEST(MrvfpcLibSweep, CancelledZeroIntoTheCoresAfterItInVerilog) { check_cancelled_zeros(Part::verilog); }
 
 #endif
 
