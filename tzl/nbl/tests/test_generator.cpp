@@ -46,10 +46,10 @@ TEST_F(GeneratorTest, OptionParametersAreDeclared)
         EXPECT_EQ(p->is_used_for_hash(), o.hash) << o.name;
         EXPECT_FALSE(p->is_included_in_declaration()) << o.name;
     }
-    EXPECT_EQ(gen.m_tzl_max_error_messages.get_value(), 50);
-    EXPECT_TRUE(gen.m_tzl_hdl_language.is_inherit_only());
-    EXPECT_FALSE(gen.m_tzl_file.is_inherit_only() || gen.m_tzl_file.is_inherit_never() ||
-                 gen.m_tzl_file.is_inherit_allowed());
+    EXPECT_EQ(gen.option_parameters().m_tzl_max_error_messages.get_value(), 50);
+    EXPECT_TRUE(gen.option_parameters().m_tzl_hdl_language.is_inherit_only());
+    EXPECT_FALSE(gen.option_parameters().m_tzl_file.is_inherit_only() || gen.option_parameters().m_tzl_file.is_inherit_never() ||
+                 gen.option_parameters().m_tzl_file.is_inherit_allowed());
     EXPECT_TRUE(read_messages(gen).empty());
 }
 
@@ -97,15 +97,15 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
             }
         EXPECT_EQ(options, 18);
         ASSERT_TRUE(registry.count("PAR;TZL_FILE"));
-        EXPECT_EQ(registry.at("PAR;TZL_FILE"), &gen.m_tzl_file);
+        EXPECT_EQ(registry.at("PAR;TZL_FILE"), &gen.option_parameters().m_tzl_file);
         EXPECT_EQ(gen.get_parameter_object("TZL_MODULE_PREFIX"), &gen.prefix);
-        EXPECT_EQ(sub->get_parameter_object("tzl_max_error_messages"), &sub->m_tzl_max_error_messages);
+        EXPECT_EQ(sub->get_parameter_object("tzl_max_error_messages"), &sub->option_parameters().m_tzl_max_error_messages);
 
         // A parameter text reaches the option members (the sub-design
         // inherits the top's value).
         EXPECT_TRUE(gen.assign_value_to_parameter("TZL_REMOVE_OPTIONAL_WIRES", "OFF"));
-        EXPECT_EQ(gen.m_tzl_remove_optional_wires.get_value(), "OFF");
-        EXPECT_EQ(sub->m_tzl_remove_optional_wires.get_value(), "OFF");
+        EXPECT_EQ(gen.option_parameters().m_tzl_remove_optional_wires.get_value(), "OFF");
+        EXPECT_EQ(sub->option_parameters().m_tzl_remove_optional_wires.get_value(), "OFF");
         std::vector<std::string> listed;
         for (char **p = sub->get_parameter_list(); **p; ++p)  // ends with an empty entry
             listed.push_back(*p);
@@ -128,9 +128,9 @@ TEST_F(GeneratorTest, ErrorLimit)
         NBL_MSG_HANDLER::reset_error_count();
         TEST_GEN gen(nullptr);
         if (c.limit < 0)
-            gen.m_tzl_max_error_messages.update_default_value(c.limit);
+            gen.option_parameters().m_tzl_max_error_messages.update_default_value(c.limit);
         else
-            gen.m_tzl_max_error_messages = c.limit;
+            gen.option_parameters().m_tzl_max_error_messages = c.limit;
         TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
         for (int i = 0; i < c.posted; ++i)
             sub->generator_info("p", "", "");  // infos are never limited
@@ -158,7 +158,7 @@ TEST_F(GeneratorTest, ErrorLimit)
 TEST_F(GeneratorTest, ErrorLimitInsideRtlBodyEndsIt)
 {
     TEST_GEN gen(nullptr);
-    gen.m_tzl_max_error_messages = 1;
+    gen.option_parameters().m_tzl_max_error_messages = 1;
     gen.set_in_rtl_body();
     gen.generator_error("first", nullptr, nullptr);
     EXPECT_THROW(gen.generator_error("second", nullptr, nullptr), bool);
@@ -189,7 +189,7 @@ TEST_F(GeneratorTest, FrameworkErrorTexts)
 TEST_F(GeneratorTest, ThrowOnErrorOption)
 {
     TEST_GEN gen(nullptr);
-    gen.m_tzl_throw_exception_on_error = "on";
+    gen.option_parameters().m_tzl_throw_exception_on_error = "on";
     TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
     for (NBL_GENERATOR *target : {static_cast<NBL_GENERATOR *>(&gen), static_cast<NBL_GENERATOR *>(sub)}) {
         try {
@@ -303,10 +303,10 @@ TEST_F(GeneratorTest, SmallQueries)
 {
     TEST_GEN gen(nullptr);
     EXPECT_EQ(gen.get_directory_path(), "./");
-    gen.m_tzl_output_directory = "out;check";
+    gen.option_parameters().m_tzl_output_directory = "out;check";
     EXPECT_EQ(gen.get_directory_path(), "out/");
     EXPECT_TRUE(gen.has_disabled_vhdl_concat_wires());
-    gen.m_tzl_no_vhdl_subdes_concat_wires = "ON";
+    gen.option_parameters().m_tzl_no_vhdl_subdes_concat_wires = "ON";
     EXPECT_FALSE(gen.has_disabled_vhdl_concat_wires());
     EXPECT_TRUE(gen.allow_removal_of_optional_wires());
 
