@@ -865,6 +865,7 @@ public:
     // unbuilt when they are not built yet.
     std::string option_value(NBL_STRING_OPTION option);
     bool option_is_used(NBL_STRING_OPTION option);
+    bool has_built_options() const { return m_options != nullptr; }
 
 private:
     static void set_option_flags(NBL_PARAMETER &option, int index);
