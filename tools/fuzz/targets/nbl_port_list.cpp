@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     NBL_MSG_HANDLER::reset_error_count();
     {
         FUZZ_GEN gen("LPM_WIDTH=4");
-        gen.m_tzl_declare_all_connected_ports = (size & 1) != 0 ? "ON" : "OFF";
+        gen.option_parameters().m_tzl_declare_all_connected_ports = (size & 1) != 0 ? "ON" : "OFF";
         std::size_t start = 0;
         while (start <= text.size()) {
             std::size_t end = text.find('\n', start);

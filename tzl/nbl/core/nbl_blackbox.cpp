@@ -90,13 +90,13 @@ void add_hint(std::string &hints, const std::string &name, const std::string &va
 
 bool NBL_GENERATOR::is_blackbox_mode()
 {
-    std::string mode = m_tzl_auto_blackbox.get_value(true);
+    std::string mode = option_value(&NBL_OPTION_PARAMETERS::m_tzl_auto_blackbox);
     return nbl_equal_nocase(mode, "ON") || nbl_equal_nocase(mode, "ALL");
 }
 
 bool NBL_GENERATOR::is_full_blackbox_mode()
 {
-    return nbl_equal_nocase(m_tzl_auto_blackbox.get_value(true), "ALL");
+    return nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_auto_blackbox), "ALL");
 }
 
 bool NBL_GENERATOR::use_tessel_2_tag()
@@ -130,12 +130,12 @@ void NBL_GENERATOR::apply_blackbox(bool top)
 void NBL_GENERATOR::check_blackbox_list()
 {
     bool top = m_parent == nullptr;
-    if (m_tzl_auto_blackbox.is_used() && !m_primitive && is_blackbox_mode() && pm_has_sim_model())
+    if (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_auto_blackbox) && !m_primitive && is_blackbox_mode() && pm_has_sim_model())
         apply_blackbox(top);
 
-    if (!m_tzl_blackbox_list.is_used())
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_blackbox_list))
         return;
-    std::string value = m_tzl_blackbox_list.get_value(true);
+    std::string value = option_value(&NBL_OPTION_PARAMETERS::m_tzl_blackbox_list);
     if (nbl_equal_nocase(value, "NONE"))
         return;
     const std::string undo = "-" + m_name;
@@ -162,9 +162,9 @@ void NBL_GENERATOR::check_blackbox_list()
         return;
     }
 
-    std::string list = m_tzl_blackbox_list.get_value_list();
+    std::string list = option_parameters().m_tzl_blackbox_list.get_value_list();
     if (nbl_equal_nocase(list, "NONE") && !top)
-        list = get_top_level_parent()->m_tzl_blackbox_list.get_value_list();
+        list = get_top_level_parent()->option_parameters().m_tzl_blackbox_list.get_value_list();
     for (int i = 0;; ++i) {
         std::string entry = NBL_PARAMETER_STRING::get_token(list, i);
         if (entry.empty())
@@ -304,7 +304,7 @@ void NBL_GENERATOR::dump_vhdl_parameter_mappings_for_wrapper(std::ostream &out)
     MAP_LIST list(out, "\t  GENERIC MAP (\n");
     std::string hints;
     bool port_flags = g->m_primitive && !nbl_equal_nocase(g->get_primitive_name(), g->m_name) &&
-                      nbl_equal_nocase(g->m_tzl_eda_planb.get_value(true), "ON");
+                      nbl_equal_nocase(g->option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON");
     for (auto &entry : g->get_element_registry()) {
         NBL_ELEMENT *element = entry.second;
         if (!element)
@@ -509,7 +509,7 @@ void NBL_GENERATOR::run_counting_generation(std::ostream &out)
 void NBL_GENERATOR::generate_primitive(std::ostream &out, bool top)
 {
     add_simulation_only_ports_and_parameters();
-    bool wrap = m_language == 2 && !m_vhdl_primitive && nbl_equal_nocase(m_tzl_vhdl_wrappers.get_value(true), "ON");
+    bool wrap = m_language == 2 && !m_vhdl_primitive && nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers), "ON");
     if (wrap) {
         bool own_wrapper = true;
         if (m_master_array) {

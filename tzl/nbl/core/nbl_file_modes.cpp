@@ -61,7 +61,7 @@ bool NBL_GENERATOR::write_separate_language_file()
     else
         return false;
     std::string name = get_entity_name() + (language == 2 ? ".vhd" : ".v");
-    std::string path = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) + name;
+    std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name;
     int saved = m_language;
     set_gen_language(language);
     write_file(path, 2, language == 2 ? 1 : 2, path);
@@ -92,7 +92,7 @@ void NBL_GENERATOR::dump_mhdl_library_wrapper()
     set_gen_language(0);
 
     const std::string entity = get_entity_name();
-    const std::string directory = m_tzl_output_directory.is_used() ? get_directory_path() : std::string();
+    const std::string directory = option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string();
     if (path_exists(directory + entity))
         return;
     const std::string file_name = entity + ".tdf";

@@ -147,14 +147,14 @@ const char *NBL_GENERATOR::get_file_name()
         return m_full_file_name.c_str();
     if (m_parent) {
         const char *extension = m_language == 2 ? ".vhd" : m_language == 1 ? ".v" : ".tdf";
-        m_full_file_name = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) +
+        m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
                            get_entity_name() + extension;
         return m_full_file_name.c_str();
     }
     // Without an assigned TZL_FILE there is no name yet.
-    if (!m_tzl_file.is_used())
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file))
         return m_full_file_name.c_str();
-    std::string value = m_tzl_file.get_value(true);
+    std::string value = option_value(&NBL_OPTION_PARAMETERS::m_tzl_file);
     if (nbl_is_unused(value))
         return m_full_file_name.c_str();
     std::string directory, name;
@@ -165,19 +165,19 @@ const char *NBL_GENERATOR::get_file_name()
             m_append_mode = true;
         name.erase(colon);
     }
-    m_full_file_name = (m_tzl_output_directory.is_used() ? get_directory_path() : directory) + name;
+    m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : directory) + name;
     return m_full_file_name.c_str();
 }
 
 void NBL_GENERATOR::set_file_name(const std::string &name)
 {
-    if (!m_tzl_file.is_used())
-        m_tzl_file = name;
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file))
+        option_parameters().m_tzl_file = name;
     if (m_parent)
         return;
-    std::string value = m_tzl_file.get_value(true);
+    std::string value = option_value(&NBL_OPTION_PARAMETERS::m_tzl_file);
     // A refused assignment leaves no name to take the entity name from.
-    if (!m_tzl_file.is_used() || nbl_is_unused(value))
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file) || nbl_is_unused(value))
         return;
     // The entity is named after the file, not after the directory it is in;
     // the base name also stops before a mode suffix.
@@ -204,7 +204,7 @@ void NBL_GENERATOR::set_file_name(const std::string &name)
 
 void NBL_GENERATOR::set_full_file_name(const std::string &name)
 {
-    m_full_file_name = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) + name;
+    m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name;
 }
 
 std::string NBL_GENERATOR::search_file_paths_for_file(const std::string &name)
@@ -214,9 +214,9 @@ std::string NBL_GENERATOR::search_file_paths_for_file(const std::string &name)
     std::string directory = get_directory_path();
     if (!directory.empty() && path_exists(directory + name))
         return directory + name;
-    if (!m_tzl_library_path.is_used())
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_library_path))
         return std::string();
-    std::string paths = m_tzl_library_path.get_value(true);
+    std::string paths = option_value(&NBL_OPTION_PARAMETERS::m_tzl_library_path);
     size_t start = 0;
     while (start <= paths.size()) {
         size_t semicolon = paths.find(';', start);
@@ -237,17 +237,17 @@ std::string NBL_GENERATOR::search_file_paths_for_file(const std::string &name)
 
 bool NBL_GENERATOR::generate_single_output_file()
 {
-    return nbl_equal_nocase(m_tzl_single_output_file.get_value(true), "ON");
+    return nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_single_output_file), "ON");
 }
 
 bool NBL_GENERATOR::forced_file_generation()
 {
-    return nbl_equal_nocase(m_tzl_force_hdl_generation.get_value(true), "ON") || m_tzl_file.is_used();
+    return nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_force_hdl_generation), "ON") || option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file);
 }
 
 bool NBL_GENERATOR::generate_structural_netlist()
 {
-    return nbl_equal_nocase(m_tzl_structural_netlist.get_value(true), "ON") && m_language == 1;
+    return nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_structural_netlist), "ON") && m_language == 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -283,7 +283,7 @@ int NBL_GENERATOR::are_files_same(const std::string &path, const std::string &he
         else
             result = 2;
     } else if (fixed_prefix) {
-        std::string expected = "TZLI_INSTANCE_NAME=\"" + m_tzli_instance_name.get_value(true) + "\"";
+        std::string expected = "TZLI_INSTANCE_NAME=\"" + option_value(&NBL_OPTION_PARAMETERS::m_tzli_instance_name) + "\"";
         result = nbl_equal_nocase(line3, expected) ? 4 : 2;
     } else {
         result = 2;

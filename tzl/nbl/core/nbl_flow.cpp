@@ -23,9 +23,9 @@ char from_end(const std::string &text, size_t k)
 
 void NBL_GENERATOR::choose_language_from_options()
 {
-    if (m_tzl_file.is_used()) {
+    if (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file)) {
         std::string file = get_file_name();
-        std::string language = m_tzl_hdl_language.get_value(true);
+        std::string language = option_value(&NBL_OPTION_PARAMETERS::m_tzl_hdl_language);
         if ((from_end(file, 4) == '.' && from_end(file, 3) == 'v' && from_end(file, 2) == 'h') ||
             ends_with(file, ".vh") || nbl_equal_nocase(language, "VHDL")) {
             set_gen_language(2);
@@ -44,15 +44,15 @@ void NBL_GENERATOR::choose_language_from_options()
                             "Specify a valid file extension. The  valid file extensions are .vh*(for VHDL), "
                             ".v*(for Verilog) and .td*(for MHDL).");
         }
-        std::string value = m_tzl_file.get_value(true);
+        std::string value = option_value(&NBL_OPTION_PARAMETERS::m_tzl_file);
         // The modules of an appended design carry the file's base name as
         // prefix, also when an entity name follows the mode (x.vhd:a:top).
         if (ends_with(value, ":a"))
             m_append_mode = true;
         if (m_append_mode)
             m_entity_add_on_name = append_add_on_name_from_file_value(value);
-    } else if (m_tzl_hdl_language.is_used()) {
-        std::string language = m_tzl_hdl_language.get_value(true);
+    } else if (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_hdl_language)) {
+        std::string language = option_value(&NBL_OPTION_PARAMETERS::m_tzl_hdl_language);
         if (nbl_equal_nocase(language, "VHDL"))
             set_gen_language(2);
         else if (nbl_equal_nocase(language, "Verilog"))
@@ -67,7 +67,7 @@ void NBL_GENERATOR::write_header_lines(std::ostream &out)
     out << comment_string() << dump_header(false) << "\n";
     out << comment_string() << dump_version_header() << "\n";
     if (is_fixed_prefix_mode() && !m_append_mode)
-        out << comment_string() << "TZLI_INSTANCE_NAME=\"" << m_tzli_instance_name.get_value(true) << "\"\n";
+        out << comment_string() << "TZLI_INSTANCE_NAME=\"" << option_value(&NBL_OPTION_PARAMETERS::m_tzli_instance_name) << "\"\n";
 }
 
 void NBL_GENERATOR::run_rtl_body(std::ostream &out)
@@ -187,7 +187,7 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
             if (top && m_uses_external_ostream) {
                 if (is_fixed_prefix_mode() && !m_append_mode)
                     out << comment_string() << "TZLI_INSTANCE_NAME=\""
-                        << m_tzli_instance_name.get_value(true) << "\"\n";
+                        << option_value(&NBL_OPTION_PARAMETERS::m_tzli_instance_name) << "\"\n";
                 out << "\n\n" << dump_copyright_header() << "\n\n";
             }
             if (out.good()) {
@@ -205,7 +205,7 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
             int mode = 2;
             std::string name_in_error;
             if (m_append_mode && m_language == 0) {
-                path = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) +
+                path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
                        get_entity_name() + ".tdf";
                 name_in_error = get_entity_name();
             } else {

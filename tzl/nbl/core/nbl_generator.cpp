@@ -19,24 +19,7 @@ NBL_GENERATOR::NBL_GENERATOR(NBL_GENERATOR *parent, const char *name, const char
       m_needs_vhdl_component(true), m_parameter_assignments_frozen(false),
       m_not_supported(false), m_has_subdesign_not_supported(false),
       m_no_vhdl_component_declarations(false), m_msg_handler(new NBL_MSG_HANDLER()),
-      m_option_state(OPTIONS_BUILDING), m_tzl_hdl_language(this, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0),
-      m_tzl_output_directory(this, "TZL_OUTPUT_DIRECTORY", ".", 0),
-      m_tzl_library_path(this, "TZL_LIBRARY_PATH", ".", 0),
-      m_tzl_single_output_file(this, "TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0),
-      m_tzl_force_hdl_generation(this, "TZL_FORCE_HDL_GENERATION", "ON|OFF", 1),
-      m_tzl_file(this, "TZL_FILE", "", -1),
-      m_tzl_max_error_messages(this, "TZL_MAX_ERROR_MESSAGES", 50),
-      m_tzl_vhdl_wrappers(this, "TZL_VHDL_WRAPPERS", "ON|OFF", 1),
-      m_tzl_eda_planb(this, "TZL_EDA_PLANB", "ON|OFF", 1),
-      m_tzl_no_vhdl_subdes_concat_wires(this, "TZL_NO_VHDL_SUBDES_CONCAT_WIRES", "ON|OFF", 1),
-      m_tzl_declare_all_connected_ports(this, "TZL_DECLARE_ALL_CONNECTED_PORTS", "ON|OFF", 0),
-      m_tzl_blackbox_list(this, "TZL_BLACKBOX_LIST", "NONE", 0),
-      m_tzl_auto_blackbox(this, "TZL_AUTO_BLACKBOX", "ON|OFF|ALL", 1),
-      m_tzl_throw_exception_on_error(this, "TZL_THROW_EXCEPTION_ON_ERROR", "ON|OFF", 1),
-      m_tzl_structural_netlist(this, "TZL_STRUCTURAL_NETLIST", "ON|OFF", 1),
-      m_tzl_remove_optional_wires(this, "TZL_REMOVE_OPTIONAL_WIRES", "ON|OFF", 0),
-      m_tzl_module_prefix(this, "TZL_MODULE_PREFIX", "UNUSED", 0),
-      m_tzli_instance_name(this, "TZLI_INSTANCE_NAME", "UNUSED", 0),
+      m_option_state(OPTIONS_WAITING),
       m_param_list_initialised(false), m_instance_basename("sd"), m_append_mode(false),
       m_true_vhdl_parameter_array(false), m_vhdl_primitive(false), m_mhdl_unsupported(false),
       m_device_info(nullptr), m_resource_count_mode(false), m_simulation_library_mode(false),
@@ -46,28 +29,6 @@ NBL_GENERATOR::NBL_GENERATOR(NBL_GENERATOR *parent, const char *name, const char
       m_simulator(nullptr), m_preserve_parameter_case(false), m_needs_tessel_tag(false),
       m_export_all_submodule_parameters(false)
 {
-    NBL_PARAMETER *options[] = {
-        &m_tzl_hdl_language, &m_tzl_output_directory, &m_tzl_library_path,
-        &m_tzl_single_output_file, &m_tzl_force_hdl_generation, &m_tzl_file,
-        &m_tzl_max_error_messages, &m_tzl_vhdl_wrappers, &m_tzl_eda_planb,
-        &m_tzl_no_vhdl_subdes_concat_wires, &m_tzl_declare_all_connected_ports,
-        &m_tzl_blackbox_list, &m_tzl_auto_blackbox, &m_tzl_throw_exception_on_error,
-        &m_tzl_structural_netlist, &m_tzl_remove_optional_wires, &m_tzl_module_prefix,
-        &m_tzli_instance_name,
-    };
-    for (int i = 0; i < 18; ++i) {
-        NBL_PARAMETER *option = options[i];
-        int number = i + 1;
-        if (number != 4 && number != 11 && number != 13 && number != 15)
-            option->set_not_used_for_hash();
-        option->set_as_inherit_only();
-        if (option == &m_tzl_file)
-            option->m_inherit_only = option->m_inherit_never = option->m_inherit_allowed = false;
-        option->set_as_not_included_in_declaration();
-        if (number <= 15)
-            option->set_as_hidden_parameter();
-    }
-    m_option_state = OPTIONS_WAITING;
     m_device_info = new NBL_DEVICE_INFO(this);
     m_parameter_text = parameter_text ? parameter_text : "";
 }
@@ -94,22 +55,8 @@ NBL_GENERATOR::NBL_GENERATOR(const NBL_GENERATOR &other)
       m_no_vhdl_component_declarations(other.m_no_vhdl_component_declarations),
       // A copy gets objects of its own rather than sharing its source's.
       m_msg_handler(new NBL_MSG_HANDLER()), m_option_state(OPTIONS_FILED),
-      m_tzl_hdl_language(other.m_tzl_hdl_language),
-      m_tzl_output_directory(other.m_tzl_output_directory),
-      m_tzl_library_path(other.m_tzl_library_path),
-      m_tzl_single_output_file(other.m_tzl_single_output_file),
-      m_tzl_force_hdl_generation(other.m_tzl_force_hdl_generation), m_tzl_file(other.m_tzl_file),
-      m_tzl_max_error_messages(other.m_tzl_max_error_messages),
-      m_tzl_vhdl_wrappers(other.m_tzl_vhdl_wrappers), m_tzl_eda_planb(other.m_tzl_eda_planb),
-      m_tzl_no_vhdl_subdes_concat_wires(other.m_tzl_no_vhdl_subdes_concat_wires),
-      m_tzl_declare_all_connected_ports(other.m_tzl_declare_all_connected_ports),
-      m_tzl_blackbox_list(other.m_tzl_blackbox_list),
-      m_tzl_auto_blackbox(other.m_tzl_auto_blackbox),
-      m_tzl_throw_exception_on_error(other.m_tzl_throw_exception_on_error),
-      m_tzl_structural_netlist(other.m_tzl_structural_netlist),
-      m_tzl_remove_optional_wires(other.m_tzl_remove_optional_wires),
-      m_tzl_module_prefix(other.m_tzl_module_prefix),
-      m_tzli_instance_name(other.m_tzli_instance_name),
+      // A copy's options are copies of its source's, whose parent they keep.
+      m_options(new NBL_OPTION_PARAMETERS(other.option_parameters())),
       m_full_file_name(other.m_full_file_name), m_vhdl_library(other.m_vhdl_library),
       m_special_primitive_library(other.m_special_primitive_library),
       m_parameter_text(other.m_parameter_text),
@@ -315,6 +262,11 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
         element->m_registered = false;
         return;
     }
+    // The option parameters being built are filed later, when asked for.
+    if (m_option_state == OPTIONS_BUILDING) {
+        element->m_registered = true;
+        return;
+    }
     if (element->is_parameter() && m_in_rtl_body && key.empty()) {
         element->m_registered = false;
         generator_error("Parameter " + element->get_hierarchical_name() +
@@ -326,9 +278,6 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
         return;
     }
     element->m_registered = true;
-    // The option parameters being built are filed later, when asked for.
-    if (m_option_state == OPTIONS_BUILDING)
-        return;
     if (key.empty())
         m_pending.push_back(element);
     else
@@ -459,16 +408,9 @@ void NBL_GENERATOR::register_option_parameters()
 {
     if (m_option_state != OPTIONS_WAITING)
         return;
+    NBL_PARAMETER *options[NBL_OPTION_PARAMETERS::COUNT];
+    option_parameters().get_all(options);
     m_option_state = OPTIONS_FILED;
-    NBL_PARAMETER *options[] = {
-        &m_tzl_hdl_language, &m_tzl_output_directory, &m_tzl_library_path,
-        &m_tzl_single_output_file, &m_tzl_force_hdl_generation, &m_tzl_file,
-        &m_tzl_max_error_messages, &m_tzl_vhdl_wrappers, &m_tzl_eda_planb,
-        &m_tzl_no_vhdl_subdes_concat_wires, &m_tzl_declare_all_connected_ports,
-        &m_tzl_blackbox_list, &m_tzl_auto_blackbox, &m_tzl_throw_exception_on_error,
-        &m_tzl_structural_netlist, &m_tzl_remove_optional_wires, &m_tzl_module_prefix,
-        &m_tzli_instance_name,
-    };
     for (NBL_PARAMETER *option : options) {
         option->m_key = option->generate_key();
         // Filed first, an option gives way to any element of the same key

@@ -66,12 +66,12 @@ NBL_GENERATOR *NBL_GENERATOR::current_connection_level()
 
 bool NBL_GENERATOR::has_disabled_vhdl_concat_wires()
 {
-    return nbl_equal_nocase(m_tzl_no_vhdl_subdes_concat_wires.get_value(true), "OFF");
+    return nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_no_vhdl_subdes_concat_wires), "OFF");
 }
 
 bool NBL_GENERATOR::allow_removal_of_optional_wires()
 {
-    return nbl_equal_nocase(m_tzl_remove_optional_wires.get_value(true), "ON");
+    return nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_remove_optional_wires), "ON");
 }
 
 bool NBL_GENERATOR::is_lpm_function() const
@@ -81,7 +81,7 @@ bool NBL_GENERATOR::is_lpm_function() const
 
 std::string NBL_GENERATOR::get_directory_path()
 {
-    std::string directory = m_tzl_output_directory.get_value(true);
+    std::string directory = option_value(&NBL_OPTION_PARAMETERS::m_tzl_output_directory);
     directory = directory.substr(0, directory.find(';'));
     add_trailing_slashes_to_directory_name(directory);
     return directory;
@@ -89,15 +89,15 @@ std::string NBL_GENERATOR::get_directory_path()
 
 void NBL_GENERATOR::set_directory_path(const char *path)
 {
-    m_tzl_output_directory = path ? path : "";
+    option_parameters().m_tzl_output_directory = path ? path : "";
 }
 
 void NBL_GENERATOR::set_single_output_file()
 {
-    m_tzl_single_output_file = "ON";
+    option_parameters().m_tzl_single_output_file = "ON";
 }
 
 void NBL_GENERATOR::set_different_output_files()
 {
-    m_tzl_single_output_file = "OFF";
+    option_parameters().m_tzl_single_output_file = "OFF";
 }

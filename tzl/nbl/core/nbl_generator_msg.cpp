@@ -19,7 +19,7 @@ void NBL_GENERATOR::post_error_at_top(const char *text, NBL_MSG_POST *post) cons
     // about itself, endlessly.  A missing or negative limit would hide every
     // error from the count and the result; it is taken as 0 so that the
     // first error still shows.
-    int limit = m_tzl_max_error_messages.get_internal_value(false);
+    int limit = option_parameters().m_tzl_max_error_messages.get_internal_value(false);
     if (limit < 0)
         limit = 0;
     int count = NBL_MSG_HANDLER::m_error_count;
@@ -109,7 +109,7 @@ bool NBL_GENERATOR::check_messages_for_error(std::ostream &) const
 void NBL_GENERATOR::throw_or_post_error(const std::string &message) const
 {
     NBL_GENERATOR *self = const_cast<NBL_GENERATOR *>(this);
-    if (nbl_equal_nocase(self->m_tzl_throw_exception_on_error.get_value(true), "ON")) {
+    if (nbl_equal_nocase(self->option_value(&NBL_OPTION_PARAMETERS::m_tzl_throw_exception_on_error), "ON")) {
         char *thrown = new char[message.size() + 1];
         std::memcpy(thrown, message.c_str(), message.size() + 1);
         throw thrown;

@@ -20,28 +20,28 @@ std::string NBL_GENERATOR::generate_name_from_value(int value)
 
 bool NBL_GENERATOR::is_fixed_prefix_mode()
 {
-    if (!m_tzl_module_prefix.is_used())
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_module_prefix))
         return false;
-    std::string prefix = m_tzl_module_prefix.get_value(true);
+    std::string prefix = option_value(&NBL_OPTION_PARAMETERS::m_tzl_module_prefix);
     if (prefix.empty() || nbl_is_unused(prefix))
         return false;
     if (m_append_mode)
         return true;
-    if (!m_tzli_instance_name.is_used())
+    if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzli_instance_name))
         return false;
-    std::string instance = m_tzli_instance_name.get_value(true);
+    std::string instance = option_value(&NBL_OPTION_PARAMETERS::m_tzli_instance_name);
     return !instance.empty() && !nbl_is_unused(instance);
 }
 
 std::string NBL_GENERATOR::get_fixed_prefix_name()
 {
-    return m_tzl_module_prefix.get_value(true) + "_" +
+    return option_value(&NBL_OPTION_PARAMETERS::m_tzl_module_prefix) + "_" +
            (m_instance_basename == "sd" ? std::string("nb") : m_instance_basename);
 }
 
 std::string NBL_GENERATOR::get_collision_check_directory_path()
 {
-    std::string value = m_tzl_output_directory.get_value(true);
+    std::string value = option_value(&NBL_OPTION_PARAMETERS::m_tzl_output_directory);
     size_t semicolon = value.find(';');
     if (semicolon == std::string::npos || semicolon + 1 >= value.size())
         return std::string();
@@ -154,7 +154,7 @@ std::string NBL_GENERATOR::get_subdesign_name()
             name = next_name(base, m_language == 0 && m_append_mode);
             continue;
         }
-        std::string path = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) + name +
+        std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name +
                            (m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : ".tdf");
         if (!check_directory(path))
             break;
@@ -233,7 +233,7 @@ std::string NBL_GENERATOR::get_primitive_name()
 {
     if (m_language == 0)
         return m_name;
-    if (nbl_equal_nocase(m_tzl_eda_planb.get_value(true), "ON"))
+    if (nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON"))
         return generate_primitive_name();
     if (m_primitive && !m_entity_name.empty() && m_entity_name != m_name)
         return m_entity_name;

@@ -183,7 +183,7 @@ bool NBL_GENERATOR::set_port_to_constant_value(const char *text)
         port->set_port_used();
         return true;
     }
-    if (nbl_equal_nocase(m_tzl_declare_all_connected_ports.get_value(true), "ON"))
+    if (nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_declare_all_connected_ports), "ON"))
         static_cast<NBL_PORT_INPUT *>(port)->set_constant_used();
     return true;
 }

@@ -70,7 +70,7 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
         // A black box known under another name gets an MHDL wrapper for
         // compiling the netlists other tools write.
         if (!m_resource_count_mode && !m_simulation_library_mode && m_language != 0 && c->m_primitive &&
-            c->get_name() != c->get_entity_name() && nbl_equal_nocase(m_tzl_eda_planb.get_value(true), "ON"))
+            c->get_name() != c->get_entity_name() && nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON"))
             c->dump_mhdl_library_wrapper();
         if (c->m_needs_tessel_tag || (c->m_primitive && !c->m_internal_options.empty()))
             sub_needs_tag = true;

@@ -4,6 +4,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <ostream>
 #include <set>
@@ -27,6 +28,42 @@ extern "C" void get_tzl_nbl_version(NBL_VERSION_MAP &versions);
 
 // Build stamp of the framework library.
 #define TZL_NBL_BUILD_STAMP "2017:12:04:11:08:08:PN"
+
+class NBL_OPTION_PARAMETERS;
+typedef NBL_PARAMETER_STRING NBL_OPTION_PARAMETERS::*NBL_STRING_OPTION;
+
+// The option parameters of a generator, in the order in which they are
+// declared; the parameters are elements of the generator that owns the block.
+class NBL_OPTION_PARAMETERS {
+public:
+    explicit NBL_OPTION_PARAMETERS(NBL_GENERATOR *generator);
+    NBL_OPTION_PARAMETERS(const NBL_OPTION_PARAMETERS &other) = default;
+    NBL_OPTION_PARAMETERS &operator=(const NBL_OPTION_PARAMETERS &) = delete;
+    static const int COUNT = 18;
+    // The options in declaration order.
+    void get_all(NBL_PARAMETER *(&out)[COUNT]);
+    // The place of a string option in that order (-1 for none).
+    static int index_of(NBL_STRING_OPTION option);
+
+    NBL_PARAMETER_STRING m_tzl_hdl_language;
+    NBL_PARAMETER_STRING m_tzl_output_directory;
+    NBL_PARAMETER_STRING m_tzl_library_path;
+    NBL_PARAMETER_STRING m_tzl_single_output_file;
+    NBL_PARAMETER_STRING m_tzl_force_hdl_generation;
+    NBL_PARAMETER_STRING m_tzl_file;
+    NBL_PARAMETER_INTEGER m_tzl_max_error_messages;
+    NBL_PARAMETER_STRING m_tzl_vhdl_wrappers;
+    NBL_PARAMETER_STRING m_tzl_eda_planb;
+    NBL_PARAMETER_STRING m_tzl_no_vhdl_subdes_concat_wires;
+    NBL_PARAMETER_STRING m_tzl_declare_all_connected_ports;
+    NBL_PARAMETER_STRING m_tzl_blackbox_list;
+    NBL_PARAMETER_STRING m_tzl_auto_blackbox;
+    NBL_PARAMETER_STRING m_tzl_throw_exception_on_error;
+    NBL_PARAMETER_STRING m_tzl_structural_netlist;
+    NBL_PARAMETER_STRING m_tzl_remove_optional_wires;
+    NBL_PARAMETER_STRING m_tzl_module_prefix;
+    NBL_PARAMETER_STRING m_tzli_instance_name;
+};
 
 class NBL_GENERATOR : public NBL_ELEMENT {
 public:
@@ -812,31 +849,30 @@ private:
     bool m_no_vhdl_component_declarations;
     NBL_MSG_HANDLER *m_msg_handler;
     // Where the option parameters stand in the registry: being built (not
-    // filed), waiting to be filed, or filed (copies never file them).
+    // filed), waiting to be built and filed, or filed (copies never file them).
     enum OPTION_STATE : unsigned char { OPTIONS_BUILDING, OPTIONS_WAITING, OPTIONS_FILED };
-    OPTION_STATE m_option_state;
+    mutable OPTION_STATE m_option_state;
+
+    // The option parameters, made on first use (see option_parameters()).
+    mutable std::unique_ptr<NBL_OPTION_PARAMETERS> m_options;
 
 public:
-    // Option parameters, declared in this order by the constructor; they come
-    // after the registry so that they are built after it and destroyed before it.
-    NBL_PARAMETER_STRING m_tzl_hdl_language;
-    NBL_PARAMETER_STRING m_tzl_output_directory;
-    NBL_PARAMETER_STRING m_tzl_library_path;
-    NBL_PARAMETER_STRING m_tzl_single_output_file;
-    NBL_PARAMETER_STRING m_tzl_force_hdl_generation;
-    NBL_PARAMETER_STRING m_tzl_file;
-    NBL_PARAMETER_INTEGER m_tzl_max_error_messages;
-    NBL_PARAMETER_STRING m_tzl_vhdl_wrappers;
-    NBL_PARAMETER_STRING m_tzl_eda_planb;
-    NBL_PARAMETER_STRING m_tzl_no_vhdl_subdes_concat_wires;
-    NBL_PARAMETER_STRING m_tzl_declare_all_connected_ports;
-    NBL_PARAMETER_STRING m_tzl_blackbox_list;
-    NBL_PARAMETER_STRING m_tzl_auto_blackbox;
-    NBL_PARAMETER_STRING m_tzl_throw_exception_on_error;
-    NBL_PARAMETER_STRING m_tzl_structural_netlist;
-    NBL_PARAMETER_STRING m_tzl_remove_optional_wires;
-    NBL_PARAMETER_STRING m_tzl_module_prefix;
-    NBL_PARAMETER_STRING m_tzli_instance_name;
+    // The option parameters every generator declares. Most generators of a
+    // wide design (cells, register slices) never look at them, so they are
+    // built on the first use, exactly as the constructor would have built them.
+    NBL_OPTION_PARAMETERS &option_parameters() const;
+    // An option's get_value(true) and is_used(), which leave the options
+    // unbuilt when they are not built yet.
+    std::string option_value(NBL_STRING_OPTION option);
+    bool option_is_used(NBL_STRING_OPTION option);
+    bool has_built_options() const { return m_options != nullptr; }
+
+private:
+    static void set_option_flags(NBL_PARAMETER &option, int index);
+    NBL_PARAMETER_STRING &option_for_reading(NBL_STRING_OPTION option,
+                                             std::unique_ptr<NBL_PARAMETER_STRING> &standin);
+
+public:
 
 private:
     std::string m_full_file_name;

@@ -823,7 +823,7 @@ void NBL_DFFE::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer)
 
 void NBL_DFFE::generate_dffe_wrapper_tdf_file()
 {
-    std::string path = (m_tzl_output_directory.is_used() ? get_directory_path() : std::string()) +
+    std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
                        get_entity_name() + ".tdf";
     std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
     if (!out)

@@ -95,7 +95,7 @@ TEST_F(FilesTest, TopLevelFileNames)
     for (const auto &c : cases) {
         NBL_ELEMENT::m_language = c.language;
         FILE_GEN gen;
-        gen.m_tzl_file = c.file;
+        gen.option_parameters().m_tzl_file = c.file;
         if (c.directory)
             gen.set_directory_path(c.directory);
         EXPECT_STREQ(gen.get_file_name(), c.name) << c.file;
@@ -106,7 +106,7 @@ TEST_F(FilesTest, TopLevelFileNames)
 TEST_F(FilesTest, NameIsKeptOnceComputed)
 {
     FILE_GEN gen;
-    gen.m_tzl_file = "a.v";
+    gen.option_parameters().m_tzl_file = "a.v";
     EXPECT_STREQ(gen.get_file_name(), "a.v");
     gen.set_directory_path("elsewhere");
     EXPECT_STREQ(gen.get_file_name(), "a.v");
@@ -122,7 +122,7 @@ TEST_F(FilesTest, NoFileNameWithoutTzlFile)
 {
     FILE_GEN gen;
     EXPECT_STREQ(gen.get_file_name(), "");
-    gen.m_tzl_file = "late.v";
+    gen.option_parameters().m_tzl_file = "late.v";
     EXPECT_STREQ(gen.get_file_name(), "late.v");
 }
 
@@ -150,7 +150,7 @@ TEST_F(FilesTest, SubDesignFileNames)
 TEST_F(FilesTest, PrimitiveHasNoFileName)
 {
     FILE_GEN top;
-    top.m_tzl_file = "top.v";
+    top.option_parameters().m_tzl_file = "top.v";
     top.set_primitive();
     EXPECT_STREQ(top.get_file_name(), "");
     FILE_GEN *sub = new FILE_GEN(&top);
@@ -188,13 +188,13 @@ TEST_F(FilesTest, SetFileNameDerivesEntity)
         FILE_GEN gen;
         gen.set_entity_name("keep");
         if (c.file)
-            gen.m_tzl_file = c.file;
+            gen.option_parameters().m_tzl_file = c.file;
         gen.set_file_name(c.given);
         const char *label = c.file ? c.file : c.given;
         EXPECT_EQ(gen.get_entity_name(), c.entity) << label;
         EXPECT_EQ(gen.is_append_mode(), c.append) << label;
         EXPECT_EQ(gen.get_append_base_name(), c.append_base) << label;
-        EXPECT_EQ(gen.m_tzl_file.get_value(true), c.file ? c.file : c.given) << label;
+        EXPECT_EQ(gen.option_parameters().m_tzl_file.get_value(true), c.file ? c.file : c.given) << label;
     }
 }
 
@@ -204,9 +204,9 @@ TEST_F(FilesTest, SetFileNameOnSubDesign)
     FILE_GEN *sub = new FILE_GEN(&top);
     sub->set_entity_name("nb12");
     sub->set_file_name("nb12.v");
-    EXPECT_TRUE(sub->m_tzl_file.is_used());
+    EXPECT_TRUE(sub->option_parameters().m_tzl_file.is_used());
     EXPECT_EQ(sub->get_entity_name(), "nb12");
-    EXPECT_FALSE(top.m_tzl_file.is_used());
+    EXPECT_FALSE(top.option_parameters().m_tzl_file.is_used());
 }
 
 TEST_F(FilesTest, FileOptions)
@@ -254,7 +254,7 @@ TEST_F(FilesTest, SearchFilePaths)
 
     FILE_GEN gen;
     gen.set_directory_path((m_dir + ";ignored").c_str());
-    gen.m_tzl_library_path = (lib1 + ";;" + lib2 + "/").c_str();
+    gen.option_parameters().m_tzl_library_path = (lib1 + ";;" + lib2 + "/").c_str();
     EXPECT_EQ(gen.search_file_paths_for_file("only_in_lib2.txt"), lib2 + "/only_in_lib2.txt");
     EXPECT_EQ(gen.search_file_paths_for_file("both.txt"), lib1 + "/both.txt");
     EXPECT_EQ(gen.search_file_paths_for_file("in_out.txt"), m_dir + "/in_out.txt");

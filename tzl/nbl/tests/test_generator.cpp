@@ -48,10 +48,10 @@ TEST_F(GeneratorTest, OptionParametersAreDeclared)
         EXPECT_EQ(p->is_used_for_hash(), o.hash) << o.name;
         EXPECT_FALSE(p->is_included_in_declaration()) << o.name;
     }
-    EXPECT_EQ(gen.m_tzl_max_error_messages.get_value(), 50);
-    EXPECT_TRUE(gen.m_tzl_hdl_language.is_inherit_only());
-    EXPECT_FALSE(gen.m_tzl_file.is_inherit_only() || gen.m_tzl_file.is_inherit_never() ||
-                 gen.m_tzl_file.is_inherit_allowed());
+    EXPECT_EQ(gen.option_parameters().m_tzl_max_error_messages.get_value(), 50);
+    EXPECT_TRUE(gen.option_parameters().m_tzl_hdl_language.is_inherit_only());
+    EXPECT_FALSE(gen.option_parameters().m_tzl_file.is_inherit_only() || gen.option_parameters().m_tzl_file.is_inherit_never() ||
+                 gen.option_parameters().m_tzl_file.is_inherit_allowed());
     EXPECT_TRUE(read_messages(gen).empty());
 }
 
@@ -99,15 +99,15 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
             }
         EXPECT_EQ(options, 18);
         ASSERT_TRUE(registry.count("PAR;TZL_FILE"));
-        EXPECT_EQ(registry.at("PAR;TZL_FILE"), &gen.m_tzl_file);
+        EXPECT_EQ(registry.at("PAR;TZL_FILE"), &gen.option_parameters().m_tzl_file);
         EXPECT_EQ(gen.get_parameter_object("TZL_MODULE_PREFIX"), &gen.prefix);
-        EXPECT_EQ(sub->get_parameter_object("tzl_max_error_messages"), &sub->m_tzl_max_error_messages);
+        EXPECT_EQ(sub->get_parameter_object("tzl_max_error_messages"), &sub->option_parameters().m_tzl_max_error_messages);
 
         // A parameter text reaches the option members (the sub-design
         // inherits the top's value).
         EXPECT_TRUE(gen.assign_value_to_parameter("TZL_REMOVE_OPTIONAL_WIRES", "OFF"));
-        EXPECT_EQ(gen.m_tzl_remove_optional_wires.get_value(), "OFF");
-        EXPECT_EQ(sub->m_tzl_remove_optional_wires.get_value(), "OFF");
+        EXPECT_EQ(gen.option_parameters().m_tzl_remove_optional_wires.get_value(), "OFF");
+        EXPECT_EQ(sub->option_parameters().m_tzl_remove_optional_wires.get_value(), "OFF");
         std::vector<std::string> listed;
         for (char **p = sub->get_parameter_list(); **p; ++p)  // ends with an empty entry
             listed.push_back(*p);
@@ -115,6 +115,96 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
         EXPECT_NE(std::find(listed.begin(), listed.end(), "TZLI_INSTANCE_NAME"), listed.end());
         EXPECT_TRUE(read_messages(gen).empty());
     }
+}
+
+// Reading an option of a generator whose options were never built gives what
+// the built option gives, inherited values and the generator's own parameter
+// text included, leaves the options unbuilt, and posts the same messages.
+TEST_F(GeneratorTest, OptionReadsWithoutBuildingMatchTheBuiltOptions)
+{
+    const NBL_STRING_OPTION options[] = {
+        &NBL_OPTION_PARAMETERS::m_tzl_hdl_language, &NBL_OPTION_PARAMETERS::m_tzl_output_directory,
+        &NBL_OPTION_PARAMETERS::m_tzl_file, &NBL_OPTION_PARAMETERS::m_tzl_eda_planb,
+        &NBL_OPTION_PARAMETERS::m_tzl_blackbox_list, &NBL_OPTION_PARAMETERS::m_tzl_auto_blackbox,
+        &NBL_OPTION_PARAMETERS::m_tzl_remove_optional_wires, &NBL_OPTION_PARAMETERS::m_tzl_module_prefix,
+        &NBL_OPTION_PARAMETERS::m_tzli_instance_name,
+    };
+    struct {
+        const char *what;
+        const char *top_text;   // assigned at the top, one NAME=VALUE at a time
+        const char *sub_text;   // the sub-design's own parameter text
+        bool in_rtl_body;
+    } cases[] = {
+        {"nothing assigned", nullptr, nullptr, false},
+        {"top assigns", "TZL_REMOVE_OPTIONAL_WIRES=ON;TZL_EDA_PLANB=OFF;TZL_MODULE_PREFIX=pre;TZL_OUTPUT_DIRECTORY=out",
+         nullptr, false},
+        {"own text assigns", nullptr, "TZL_AUTO_BLACKBOX=ALL,TZL_FILE=x.v", false},
+        {"inside rtl_body", "TZL_AUTO_BLACKBOX=ON", nullptr, true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (NBL_STRING_OPTION option : options) {
+            std::string values[2];
+            bool used[2];
+            std::vector<std::string> messages[2];
+            for (int built = 0; built < 2; ++built) {
+                NBL_MSG_HANDLER::reset_error_count();
+                TEST_GEN top(nullptr);
+                TEST_GEN *sub = new TEST_GEN(&top, "sub", c.sub_text);
+                for (std::string rest = c.top_text ? c.top_text : ""; !rest.empty();) {
+                    std::string item = rest.substr(0, rest.find(';'));
+                    rest = rest.size() > item.size() ? rest.substr(item.size() + 1) : "";
+                    size_t eq = item.find('=');
+                    ASSERT_TRUE(top.assign_value_to_parameter(item.substr(0, eq), item.substr(eq + 1)));
+                }
+                if (c.in_rtl_body)
+                    sub->set_in_rtl_body();
+                // Each read twice: nothing the first read leaves behind changes the second.
+                for (int round = 0; round < 2; ++round) {
+                    std::string value = built ? (sub->option_parameters().*option).get_value(true)
+                                              : sub->option_value(option);
+                    bool is_used = built ? (sub->option_parameters().*option).is_used() : sub->option_is_used(option);
+                    if (round) {
+                        EXPECT_EQ(value, values[built]);
+                        EXPECT_EQ(is_used, used[built]);
+                    }
+                    values[built] = value;
+                    used[built] = is_used;
+                }
+                // Only a parameter text that assigns an option builds them.
+                if (!built) {
+                    EXPECT_EQ(sub->has_built_options(), c.sub_text != nullptr);
+                }
+                sub->set_out_of_rtl_body();
+                for (const NBL_GENERATOR *g : {static_cast<NBL_GENERATOR *>(&top), static_cast<NBL_GENERATOR *>(sub)})
+                    for (const STORED_MSG &m : read_messages(*g))
+                        messages[built].push_back(m.type + ":" + m.text);
+            }
+            EXPECT_EQ(values[0], values[1]);
+            EXPECT_EQ(used[0], used[1]);
+            EXPECT_EQ(messages[0], messages[1]);
+        }
+    }
+}
+
+// Building the options inside rtl_body is no parameter made inside rtl_body,
+// and a copy takes its source's option values even when they were never built.
+TEST_F(GeneratorTest, OptionsBuiltLateOrCopied)
+{
+    TEST_GEN top(nullptr);
+    EXPECT_TRUE(top.assign_value_to_parameter("TZL_EDA_PLANB", "OFF"));
+    TEST_GEN *sub = new TEST_GEN(&top, "sub", "TZL_FILE=x.v");
+    TEST_GEN *plain = new TEST_GEN(&top, "plain");
+    plain->set_in_rtl_body();
+    EXPECT_EQ(plain->option_parameters().m_tzl_eda_planb.get_value(true), "OFF");
+    plain->set_out_of_rtl_body();
+    EXPECT_EQ(NBL_MSG_HANDLER::get_error_count(), 0);
+    EXPECT_TRUE(read_messages(*plain).empty());
+
+    sub->initialize_param_list();
+    TEST_GEN copy(*sub);
+    EXPECT_EQ(copy.option_parameters().m_tzl_file.get_value(true), "x.v");
+    EXPECT_EQ(copy.option_parameters().m_tzl_eda_planb.get_value(true), "OFF");
 }
 
 TEST_F(GeneratorTest, ErrorLimit)
@@ -130,9 +220,9 @@ TEST_F(GeneratorTest, ErrorLimit)
         NBL_MSG_HANDLER::reset_error_count();
         TEST_GEN gen(nullptr);
         if (c.limit < 0)
-            gen.m_tzl_max_error_messages.update_default_value(c.limit);
+            gen.option_parameters().m_tzl_max_error_messages.update_default_value(c.limit);
         else
-            gen.m_tzl_max_error_messages = c.limit;
+            gen.option_parameters().m_tzl_max_error_messages = c.limit;
         TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
         for (int i = 0; i < c.posted; ++i)
             sub->generator_info("p", "", "");  // infos are never limited
@@ -190,7 +280,7 @@ TEST_F(GeneratorTest, OneCallPostsKeepTheirKind)
 TEST_F(GeneratorTest, ErrorLimitInsideRtlBodyEndsIt)
 {
     TEST_GEN gen(nullptr);
-    gen.m_tzl_max_error_messages = 1;
+    gen.option_parameters().m_tzl_max_error_messages = 1;
     gen.set_in_rtl_body();
     gen.generator_error("first", nullptr, nullptr);
     EXPECT_THROW(gen.generator_error("second", nullptr, nullptr), bool);
@@ -221,7 +311,7 @@ TEST_F(GeneratorTest, FrameworkErrorTexts)
 TEST_F(GeneratorTest, ThrowOnErrorOption)
 {
     TEST_GEN gen(nullptr);
-    gen.m_tzl_throw_exception_on_error = "on";
+    gen.option_parameters().m_tzl_throw_exception_on_error = "on";
     TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=s");
     for (NBL_GENERATOR *target : {static_cast<NBL_GENERATOR *>(&gen), static_cast<NBL_GENERATOR *>(sub)}) {
         try {
@@ -335,10 +425,10 @@ TEST_F(GeneratorTest, SmallQueries)
 {
     TEST_GEN gen(nullptr);
     EXPECT_EQ(gen.get_directory_path(), "./");
-    gen.m_tzl_output_directory = "out;check";
+    gen.option_parameters().m_tzl_output_directory = "out;check";
     EXPECT_EQ(gen.get_directory_path(), "out/");
     EXPECT_TRUE(gen.has_disabled_vhdl_concat_wires());
-    gen.m_tzl_no_vhdl_subdes_concat_wires = "ON";
+    gen.option_parameters().m_tzl_no_vhdl_subdes_concat_wires = "ON";
     EXPECT_FALSE(gen.has_disabled_vhdl_concat_wires());
     EXPECT_TRUE(gen.allow_removal_of_optional_wires());
 

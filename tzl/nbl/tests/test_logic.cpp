@@ -242,7 +242,7 @@ TEST_F(LogicTest, VhdlGenerateLoop)
 
 TEST_F(LogicTest, StructuralNetlist)
 {
-    top->m_tzl_structural_netlist = "ON";
+    top->option_parameters().m_tzl_structural_netlist = "ON";
     NBL_PORT_LOGIC &and_cb = *c & *b;
     NBL_PORT_LOGIC &not_c = !*c;
     NBL_PORT_LOGIC &xor_range = c->range(3, 2) ^ a->range(7, 6);

@@ -114,7 +114,7 @@ TEST_F(ParamTextTest, ValuesThatWouldBreakGeneratedTextAreRefused)
     }
     TEXT_GEN gen;
     EXPECT_TRUE(gen.init_param_list_from_string("TZL_FILE=out\\x.v,A=plain value", false));
-    EXPECT_EQ(gen.m_tzl_file.get_value(false), "out\\x.v");
+    EXPECT_EQ(gen.option_parameters().m_tzl_file.get_value(false), "out\\x.v");
     EXPECT_EQ(gen.a.get_value(false), "plain value");
 }
 
@@ -167,7 +167,7 @@ TEST_F(ParamTextTest, MarkingPorts)
     };
     for (auto &c : cases) {
         TEXT_GEN gen;
-        gen.m_tzl_declare_all_connected_ports = c.option;
+        gen.option_parameters().m_tzl_declare_all_connected_ports = c.option;
         EXPECT_EQ(gen.set_port_to_constant_value(c.text), c.answer) << c.text;
         EXPECT_EQ(gen.one.check_is_used_flag(), c.used) << c.text;
         EXPECT_EQ(gen.one.is_constant_used_port(), c.constant_used) << c.text;
@@ -215,9 +215,9 @@ TEST_F(ParamTextTest, InheritanceReachesSubGenerators)
     LEAF *leaf = new LEAF(&top, "iname=l1");
     EXPECT_EQ(leaf->family.get_value(true), "Korvel II");
     EXPECT_EQ(leaf->depth.get_value(), 16);
-    EXPECT_EQ(leaf->m_tzl_hdl_language.get_value(true), "MHDL");
-    top.m_tzl_hdl_language = "VHDL";
-    EXPECT_EQ(leaf->m_tzl_hdl_language.get_value(true), "VHDL");  // options pass down
+    EXPECT_EQ(leaf->option_parameters().m_tzl_hdl_language.get_value(true), "MHDL");
+    top.option_parameters().m_tzl_hdl_language = "VHDL";
+    EXPECT_EQ(leaf->option_parameters().m_tzl_hdl_language.get_value(true), "VHDL");  // options pass down
     EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
 }
 

@@ -521,7 +521,7 @@ TEST_F(PortTest, InternalOptionsAndDeclaration)
     NBL_WIRE *idle = new NBL_WIRE(&gen, "idle", 1);
     EXPECT_FALSE(idle->declare_port());
     EXPECT_TRUE(out.declare_port());
-    gen.m_tzl_remove_optional_wires = "OFF";
+    gen.option_parameters().m_tzl_remove_optional_wires = "OFF";
     EXPECT_TRUE(idle->declare_port());
 }
 

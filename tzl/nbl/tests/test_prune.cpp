@@ -78,7 +78,7 @@ TEST_F(PruneTest, ReadersOfAutomaticWiresReadTheSource)
     EXPECT_TRUE(errors(*top).empty());
 
     // Without the option the wires are all declared.
-    top->m_tzl_remove_optional_wires = "OFF";
+    top->option_parameters().m_tzl_remove_optional_wires = "OFF";
     EXPECT_TRUE(w1->declare_port());
 }
 

@@ -23,8 +23,8 @@ inline std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g)
     return ports;
 }
 
-inline bool is_on(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "ON"); }
-inline bool is_off(NBL_PARAMETER_STRING &option) { return nbl_equal_nocase(option.get_value(true), "OFF"); }
+inline bool is_on(const std::string &value) { return nbl_equal_nocase(value, "ON"); }
+inline bool is_off(const std::string &value) { return nbl_equal_nocase(value, "OFF"); }
 
 inline bool has_text(const char *text) { return text && *text; }
 

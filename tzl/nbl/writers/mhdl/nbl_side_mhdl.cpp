@@ -117,7 +117,7 @@ void NBL_GENERATOR::generate_include_file(std::ostream &out)
     WIDTH_MAP widths;
     if (m_primitive)
         widths = collect_width_map(*this);
-    bool planb = nbl_equal_nocase(m_tzl_eda_planb.get_value(true), "ON") && generate_primitive_name() != m_name;
+    bool planb = nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON") && generate_primitive_name() != m_name;
     // The first range of a port of a primitive: its parameter, else the
     // plan-B width, else its own width.
     auto primitive_range = [&](const NBL_SIDE_PORT &p, bool allow_planb) {

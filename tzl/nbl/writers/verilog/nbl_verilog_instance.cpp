@@ -333,7 +333,7 @@ void NBL_GENERATOR::dump_verilog_parameter_section(std::ostream &out, bool wrapp
         if (!value.empty())
             hints += "=" + value;
     };
-    bool planb = m_primitive && nbl_equal_nocase(m_tzl_eda_planb.get_value(true), "ON") &&
+    bool planb = m_primitive && nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON") &&
                  !nbl_equal_nocase(get_primitive_name(), m_name);
     for (auto &item : get_element_registry()) {
         NBL_ELEMENT *element = item.second;

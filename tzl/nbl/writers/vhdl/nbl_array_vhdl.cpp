@@ -306,7 +306,7 @@ void NBL_GENERATOR::dump_vhdl_generic_section_for_hetero_arrays(std::ostream &ou
 bool NBL_GENERATOR::dump_vhdl_component_section_for_hetero_arrays(std::ostream &out, VHDL_NAME_MAP &components,
                                                                  VHDL_NAME_MAP &types)
 {
-    if (m_vhdl_primitive || (m_primitive && is_off(m_tzl_vhdl_wrappers))) {
+    if (m_vhdl_primitive || (m_primitive && is_off(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers)))) {
         types = dump_vhdl_array_type_declarations(out, types);
         std::string entity = get_entity_name();
         if (components.count(entity))
@@ -455,14 +455,14 @@ void NBL_GENERATOR::dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *l
 {
     NBL_GENERATOR *slice = get_array_slice(i);
     bool has_slice = slice != this;
-    bool wrapped_primitive = m_primitive && !is_on(m_tzl_vhdl_wrappers);
+    bool wrapped_primitive = m_primitive && !is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers));
     std::string entity = get_entity_name();
     if (m_master_array && has_slice &&
         (slice->is_heterogeneous_element() || !nbl_equal_nocase(slice->dump_header(false), dump_header(false))) &&
         !m_vhdl_primitive && !wrapped_primitive)
         entity = slice->get_entity_name();
     out << "\t" << m_instance_name << "_" << i << " :  " << entity << std::endl;
-    if (m_vhdl_primitive || (m_primitive && is_off(m_tzl_vhdl_wrappers)))
+    if (m_vhdl_primitive || (m_primitive && is_off(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers))))
         (m_heterogeneous_array && has_slice && slice->is_heterogeneous_element() ? slice : this)
             ->dump_vhdl_parameter_mappings_for_wrapper(out);
     out << "\t  PORT MAP ( " << std::endl;
@@ -554,7 +554,7 @@ void NBL_GENERATOR::dump_vhdl_loop_instance(std::ostream &out, NBL_GENERATOR *le
     std::string label = level->generate_loop_name();
     out << "\t" << label << " : FOR i IN 0 TO " << m_array_width - 1 << " GENERATE \n";
     out << "\t  " << m_instance_name << " :  " << get_entity_name() << std::endl;
-    if (m_vhdl_primitive || (m_primitive && is_off(m_tzl_vhdl_wrappers)))
+    if (m_vhdl_primitive || (m_primitive && is_off(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers))))
         dump_vhdl_parameter_mappings_for_wrapper(out);
     out << "\t  PORT MAP ( " << std::endl;
     PORT_MAP entries(out);

@@ -98,13 +98,13 @@ void NBL_GENERATOR::add_to_vhdl_library_list(VHDL_NAME_MAP &list, const std::str
 void NBL_GENERATOR::add_subdesign_vhdl_libraries(VHDL_NAME_MAP &list, NBL_GENERATOR *c)
 {
     if (!c->uses_custom_vhdl_output()) {
-        bool takes_part = c->is_vhdl_primitive() || (c->is_primitive() && is_off(m_tzl_vhdl_wrappers));
+        bool takes_part = c->is_vhdl_primitive() || (c->is_primitive() && is_off(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers)));
         if (c->needs_vhdl_component() && c->get_vhdl_library().empty())
             takes_part = false;
         if (takes_part) {
             bool keep_full = c->has_no_vhdl_component_declarations();
             if (c->is_primitive() && !nbl_equal_nocase(c->get_name(), c->get_entity_name()) &&
-                is_on(m_tzl_eda_planb)) {
+                is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb))) {
                 if (!c->get_special_primitive_library().empty())
                     add_to_vhdl_library_list(list, c->get_special_primitive_library(), keep_full);
             } else {
@@ -157,9 +157,9 @@ void NBL_GENERATOR::exclude_subdesigns_from_having_component_declarations()
         if (c->uses_custom_vhdl_output() || c->has_no_vhdl_component_declarations())
             continue;
         bool own_name = !c->is_primitive() || nbl_equal_nocase(c->get_primitive_name(), c->get_name()) ||
-                        !is_on(m_tzl_eda_planb);
+                        !is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb));
         bool declarable = !c->is_master_array() || c->is_vhdl_primitive() ||
-                          (c->is_primitive() && !is_on(m_tzl_vhdl_wrappers));
+                          (c->is_primitive() && !is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers)));
         if (!own_name || !declarable || (!c->is_primitive() && c->get_entity_name().empty()))
             continue;
         std::string key = key_of(c);
@@ -200,9 +200,9 @@ void NBL_GENERATOR::dump_vhdl_component_declarations(std::ostream &out)
         if (s->uses_custom_vhdl_output() || s->has_no_vhdl_component_declarations())
             continue;
         if (s->is_primitive() && !nbl_equal_nocase(s->get_primitive_name(), s->get_name()) &&
-            is_on(m_tzl_eda_planb))
+            is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb)))
             continue;
-        if (s->is_master_array() && !s->is_vhdl_primitive() && (!s->is_primitive() || is_on(m_tzl_vhdl_wrappers)) &&
+        if (s->is_master_array() && !s->is_vhdl_primitive() && (!s->is_primitive() || is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers))) &&
             !s->dump_vhdl_component_section_for_hetero_arrays(out, components, types))
             continue;
         std::string entity = s->get_entity_name();
@@ -210,7 +210,7 @@ void NBL_GENERATOR::dump_vhdl_component_declarations(std::ostream &out)
             continue;
         types = s->dump_vhdl_array_type_declarations(out, types);
         out << "\t COMPONENT  " << entity << "\n";
-        if (s->is_vhdl_primitive() || (s->is_primitive() && is_off(m_tzl_vhdl_wrappers))) {
+        if (s->is_vhdl_primitive() || (s->is_primitive() && is_off(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers)))) {
             if (s->has_vhdl_used_port_parameter_only_component()) {
                 s->dump_vhdl_generic_section_for_wrapper(out);
                 s->dump_vhdl_port_section_for_wrapper(out);
@@ -506,7 +506,7 @@ void NBL_GENERATOR::dump_vhdl_instance(std::ostream &out, NBL_GENERATOR *level)
     int n = m_array_width;
     NBL_GENERATOR *slice0 = n == 1 ? get_array_slice(0) : this;
     out << "\t" << m_instance_name << " :  " << get_entity_name() << std::endl;
-    if (m_vhdl_primitive || (m_primitive && is_off(m_tzl_vhdl_wrappers)))
+    if (m_vhdl_primitive || (m_primitive && is_off(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers))))
         (slice0 != this && slice0->is_heterogeneous_element() ? slice0 : this)
             ->dump_vhdl_parameter_mappings_for_wrapper(out);
     out << "\t  PORT MAP ( " << std::endl;
