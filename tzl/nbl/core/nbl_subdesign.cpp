@@ -44,7 +44,7 @@ void NBL_GENERATOR::dump_hdl_generate_subdesigns(std::ostream &out)
             m_simulator->update_stimulus_from_simulator(handed);
         c->count_total_subdesign_resources(m_resource_map);
         if (m_simulation_library_mode)
-            c->collect_simulation_libraries(m_simulation_library_map);
+            c->collect_simulation_libraries(m_simulation_library_map.make());
         if (!c->m_dont_generate_file)
             top->m_subdesign_info[c->get_entity_name()] = c;
         if (!c->is_supported() && !c->m_primitive) {

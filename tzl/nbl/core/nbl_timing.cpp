@@ -9,7 +9,7 @@
 namespace {
 
 // Removes every entry of the map that holds the record.
-void erase_record(NBL_GENERATOR::NBL_TIMING_MAP &map, const NBL_TIMING_ASSIGNMENT *record)
+void erase_record(NBL_LAZY<NBL_GENERATOR::NBL_TIMING_MAP> &map, const NBL_TIMING_ASSIGNMENT *record)
 {
     for (auto it = map.begin(); it != map.end();) {
         if (it->second == record)
@@ -115,19 +115,19 @@ void NBL_GENERATOR::file_timing_assignment(NBL_TIMING_MAP &map, NBL_TIMING_ASSIG
     slot = assignment;
     assignment->m_filed_with.insert(this);
     if (replaced && replaced != assignment)
-        forget_if_unfiled(this, replaced, m_timing_assignments, m_src_timing_assignments, replaced->m_filed_with);
+        forget_if_unfiled(this, replaced, m_timing_assignments.get(), m_src_timing_assignments.get(), replaced->m_filed_with);
 }
 
 void NBL_GENERATOR::add_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment)
 {
     if (assignment && assignment->m_level == this && !m_primitive)
-        file_timing_assignment(m_timing_assignments, assignment);
+        file_timing_assignment(m_timing_assignments.make(), assignment);
 }
 
 void NBL_GENERATOR::add_src_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment)
 {
     if (assignment && (assignment->m_source == this || assignment->m_destination == this))
-        file_timing_assignment(m_src_timing_assignments, assignment);
+        file_timing_assignment(m_src_timing_assignments.make(), assignment);
 }
 
 void NBL_GENERATOR::remove_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment)
@@ -139,7 +139,7 @@ void NBL_GENERATOR::remove_timing_assignment(NBL_TIMING_ASSIGNMENT *assignment)
         return;
     NBL_TIMING_ASSIGNMENT *removed = it->second;
     m_timing_assignments.erase(it);
-    forget_if_unfiled(this, removed, m_timing_assignments, m_src_timing_assignments, removed->m_filed_with);
+    forget_if_unfiled(this, removed, m_timing_assignments.get(), m_src_timing_assignments.get(), removed->m_filed_with);
 }
 
 void NBL_GENERATOR::release_timing_assignments()
@@ -161,8 +161,8 @@ void NBL_GENERATOR::release_timing_assignments()
     }
     m_timing_assignments.clear();
     m_src_timing_assignments.clear();
-    std::set<NBL_TIMING_ASSIGNMENT *> owned;
-    owned.swap(m_owned_timing_assignments);
+    std::set<NBL_TIMING_ASSIGNMENT *> owned(m_owned_timing_assignments.begin(), m_owned_timing_assignments.end());
+    m_owned_timing_assignments.clear();
     for (NBL_TIMING_ASSIGNMENT *record : owned) {
         record->m_owner = nullptr;
         delete record;
@@ -237,7 +237,7 @@ void NBL_GENERATOR::update_src_timing_assignments(const std::string &type, NBL_G
 {
     if (!replacement)
         return;  // an end point never moves to nothing
-    NBL_TIMING_MAP records(m_src_timing_assignments);
+    NBL_TIMING_MAP records(m_src_timing_assignments.get());
     for (auto &entry : records) {
         NBL_TIMING_ASSIGNMENT *record = entry.second;
         if (!nbl_equal_nocase(record->m_assignment_type, type))
@@ -279,7 +279,7 @@ bool NBL_GENERATOR::timing_assignments_match(const std::string &entity)
     std::string instance = top->get_subdesign_instance_name(entity);
     if (instance.empty())
         return false;
-    NBL_TIMING_MAP records(m_src_timing_assignments);
+    NBL_TIMING_MAP records(m_src_timing_assignments.get());
     for (auto &entry : records) {
         NBL_TIMING_ASSIGNMENT *record = entry.second;
         if (!record->m_level ||

@@ -13,6 +13,7 @@
 
 #include "less_c_string.h"
 #include "nbl_element.h"
+#include "nbl_lazy.h"
 #include "nbl_parameter.h"
 
 class NBL_PORT;
@@ -186,11 +187,11 @@ public:
     static const char *usage_help() { return ""; }
     const std::map<std::string, std::string, LESS_C_STRING> &get_simulation_only_ports() const
     {
-        return m_simulation_only_ports;
+        return m_simulation_only_ports.get();
     }
     const std::map<std::string, std::string, LESS_C_STRING> &get_simulation_only_parameters() const
     {
-        return m_simulation_only_parameters;
+        return m_simulation_only_parameters.get();
     }
 
     // --- ports ---------------------------------------------------------------
@@ -251,7 +252,7 @@ protected:
 private:
     std::map<std::string, int, LESS_C_STRING> m_resource_map;
     std::string m_resource_text;
-    std::map<std::string, std::string, LESS_C_STRING> m_subdesign_resc_counts;
+    NBL_LAZY<std::map<std::string, std::string, LESS_C_STRING>> m_subdesign_resc_counts;
     std::string m_version_text;
 
 public:
@@ -272,7 +273,7 @@ public:
     void release_inherited_parameter_arrays();
     const std::map<std::string, class NBL_PARAMETER_ARRAY *, LESS_C_STRING> &get_inherited_parameter_arrays() const
     {
-        return m_inherited_parameter_arrays;
+        return m_inherited_parameter_arrays.get();
     }
 
 protected:
@@ -351,8 +352,8 @@ public:
                                                  const std::string &old_instance,
                                                  const std::string &new_instance);
     // The assignments kept at this level, and those that end at this generator.
-    const NBL_TIMING_MAP &get_timing_assignments() const { return m_timing_assignments; }
-    const NBL_TIMING_MAP &get_src_timing_assignments() const { return m_src_timing_assignments; }
+    const NBL_TIMING_MAP &get_timing_assignments() const { return m_timing_assignments.get(); }
+    const NBL_TIMING_MAP &get_src_timing_assignments() const { return m_src_timing_assignments.get(); }
     // The seven declaration, simulation and information files of the paramodule.
     bool generate_stub_files();
     void generate_include_file(std::ostream &out);
@@ -377,9 +378,9 @@ private:
     void release_timing_assignments();
     void file_timing_assignment(NBL_TIMING_MAP &map, NBL_TIMING_ASSIGNMENT *assignment);
     std::string side_file_base_name() const;
-    NBL_TIMING_MAP m_timing_assignments;
-    NBL_TIMING_MAP m_src_timing_assignments;
-    std::set<NBL_TIMING_ASSIGNMENT *> m_owned_timing_assignments;
+    NBL_LAZY<NBL_TIMING_MAP> m_timing_assignments;
+    NBL_LAZY<NBL_TIMING_MAP> m_src_timing_assignments;
+    NBL_LAZY<std::set<NBL_TIMING_ASSIGNMENT *>> m_owned_timing_assignments;
 
 public:
     // (end of internal options, timing assignments and side files)
@@ -422,7 +423,7 @@ private:
     void run_counting_generation(std::ostream &out);
     void generate_primitive(std::ostream &out, bool top);
     void collect_own_simulation_libraries();
-    std::map<std::string, std::string, LESS_C_STRING> m_simulation_library_map;
+    NBL_LAZY<std::map<std::string, std::string, LESS_C_STRING>> m_simulation_library_map;
     std::string m_simulation_library_text;
     bool m_simulation_library_taken = false;
     bool m_resource_count_taken = false;
@@ -906,14 +907,14 @@ private:
     bool m_preserve_parameter_case;
     bool m_needs_tessel_tag;
     bool m_export_all_submodule_parameters;
-    std::map<std::string, class NBL_PARAMETER_ARRAY *, LESS_C_STRING> m_inherited_parameter_arrays;
+    NBL_LAZY<std::map<std::string, class NBL_PARAMETER_ARRAY *, LESS_C_STRING>> m_inherited_parameter_arrays;
     char **m_parameter_list = nullptr;
     char **m_port_list = nullptr;
     char **m_parameter_list_with_values = nullptr;
     char **m_hidden_parameter_list = nullptr;
-    std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_ports;
-    std::map<std::string, std::string, LESS_C_STRING> m_simulation_only_parameters;
-    std::map<std::string, NBL_GENERATOR *, LESS_C_STRING> m_subdesign_info;
+    NBL_LAZY<std::map<std::string, std::string, LESS_C_STRING>> m_simulation_only_ports;
+    NBL_LAZY<std::map<std::string, std::string, LESS_C_STRING>> m_simulation_only_parameters;
+    NBL_LAZY<std::map<std::string, NBL_GENERATOR *, LESS_C_STRING>> m_subdesign_info;
     std::string m_xandel_version_text;
     std::string m_written_file;  // the file this generation wrote, if any
     NBL_BUS_RULES_STATE m_bus_rules;
