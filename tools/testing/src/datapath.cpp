@@ -181,94 +181,127 @@ unsigned row_width(const DatapathTest& t) {
   return w;
 }
 
+// Both runs go into one simulation, each on an instance of its own with
+// its own clock, stimulus file and log tag: the design is analysed,
+// elaborated and compiled once instead of once per run.
+struct BenchRun {
+  std::string tag;  // "high" or "toggled"
+  std::size_t cycles = 0;
+  std::string file;  // the stimulus
+};
+
 // Testbenches: per cycle apply a row at t+0, rising edge at t+5, log
-// "DPC <cycle> <startout> <output bits>..." at t+9, falling edge at t+10.
-std::string vhdl_bench(const DatapathTest& t, std::size_t cycles, const std::string& file) {
+// "DPC-<tag> <cycle> <startout> <output bits>..." at t+9, falling edge at
+// t+10.
+std::string vhdl_bench(const DatapathTest& t, const std::vector<BenchRun>& runs) {
   const unsigned w = row_width(t);
   std::ostringstream v;
   v << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\n\n"
     << "entity " << detail::kTestbenchName << " is\nend entity;\n\n"
     << "architecture sim of " << detail::kTestbenchName << " is\n"
-    << "  signal dpc_sysclk, dpc_reset, dpc_enable, dpc_startin : std_logic := '0';\n"
-    << "  signal dpc_startout : std_logic_vector(0 downto 0);\n";
-  for (const DatapathPort& p : t.inputs)
-    v << "  signal dpc_" << p.name << " : std_logic_vector(" << width_of(p.kind) << " downto 1);\n";
-  for (const DatapathPort& p : t.outputs)
-    v << "  signal dpc_" << p.name << " : std_logic_vector(" << width_of(p.kind) << " downto 1);\n";
-  v << detail::vhdl_helpers() << "begin\n"
-    << "  dut : entity work." << t.top << "\n    port map (sysclk => dpc_sysclk, reset => dpc_reset, "
-    << "enable => dpc_enable, startin => dpc_startin";
-  for (const DatapathPort& p : t.inputs) v << ",\n      " << p.name << " => dpc_" << p.name;
-  v << ",\n      startout => dpc_startout(0)";
-  for (const DatapathPort& p : t.outputs) v << ",\n      " << p.name << " => dpc_" << p.name;
-  v << ");\n\n"
-    << "  process\n"
-    << "    file f : text open read_mode is \"" << detail::escaped(file) << "\";\n"
-    << "    variable l, o : line;\n"
-    << "    variable row : std_logic_vector(" << w - 1 << " downto 0);\n"
-    << "  begin\n"
-    << "    for cyc in 0 to " << cycles - 1 << " loop\n"
-    << "      readline(f, l);\n"
-    << "      hdlt_read(l, row);\n"
-    << "      dpc_reset <= row(" << w - 1 << ");\n"
-    << "      dpc_enable <= row(" << w - 2 << ");\n"
-    << "      dpc_startin <= row(" << w - 3 << ");\n";
-  unsigned top = w - 3;
-  for (const DatapathPort& p : t.inputs) {
-    v << "      dpc_" << p.name << " <= row(" << top - 1 << " downto " << top - width_of(p.kind) << ");\n";
-    top -= width_of(p.kind);
+    << detail::vhdl_helpers() << "begin\n";
+  for (const BenchRun& run : runs) {
+    v << "  run_" << run.tag << " : block\n"
+      << "  signal dpc_sysclk, dpc_reset, dpc_enable, dpc_startin : std_logic := '0';\n"
+      << "  signal dpc_startout : std_logic_vector(0 downto 0);\n";
+    for (const DatapathPort& p : t.inputs)
+      v << "  signal dpc_" << p.name << " : std_logic_vector(" << width_of(p.kind) << " downto 1);\n";
+    for (const DatapathPort& p : t.outputs)
+      v << "  signal dpc_" << p.name << " : std_logic_vector(" << width_of(p.kind) << " downto 1);\n";
+    v << "  begin\n"
+      << "  dut : entity work." << t.top << "\n    port map (sysclk => dpc_sysclk, reset => dpc_reset, "
+      << "enable => dpc_enable, startin => dpc_startin";
+    for (const DatapathPort& p : t.inputs) v << ",\n      " << p.name << " => dpc_" << p.name;
+    v << ",\n      startout => dpc_startout(0)";
+    for (const DatapathPort& p : t.outputs) v << ",\n      " << p.name << " => dpc_" << p.name;
+    v << ");\n\n"
+      << "  process\n"
+      << "    file f : text open read_mode is \"" << detail::escaped(run.file) << "\";\n"
+      << "    variable l, o : line;\n"
+      << "    variable row : std_logic_vector(" << w - 1 << " downto 0);\n"
+      << "  begin\n"
+      << "    for cyc in 0 to " << run.cycles - 1 << " loop\n"
+      << "      readline(f, l);\n"
+      << "      hdlt_read(l, row);\n"
+      << "      dpc_reset <= row(" << w - 1 << ");\n"
+      << "      dpc_enable <= row(" << w - 2 << ");\n"
+      << "      dpc_startin <= row(" << w - 3 << ");\n";
+    unsigned top = w - 3;
+    for (const DatapathPort& p : t.inputs) {
+      v << "      dpc_" << p.name << " <= row(" << top - 1 << " downto " << top - width_of(p.kind) << ");\n";
+      top -= width_of(p.kind);
+    }
+    v << "      wait for 5 ns;\n"
+      << "      dpc_sysclk <= '1';\n"
+      << "      wait for 4 ns;\n"
+      << "      write(o, string'(\"DPC-" << run.tag << " \"));\n"
+      << "      write(o, cyc);\n"
+      << "      write(o, string'(\" \"));\n"
+      << "      write(o, hdlt_image(dpc_startout));\n";
+    for (const DatapathPort& p : t.outputs)
+      v << "      write(o, string'(\" \"));\n      write(o, hdlt_image(dpc_" << p.name << "));\n";
+    v << "      writeline(output, o);\n"
+      << "      wait for 1 ns;\n"
+      << "      dpc_sysclk <= '0';\n"
+      << "    end loop;\n"
+      << "    wait;\n"
+      << "  end process;\n"
+      << "  end block;\n\n";
   }
-  v << "      wait for 5 ns;\n"
-    << "      dpc_sysclk <= '1';\n"
-    << "      wait for 4 ns;\n"
-    << "      write(o, string'(\"DPC \"));\n"
-    << "      write(o, cyc);\n"
-    << "      write(o, string'(\" \"));\n"
-    << "      write(o, hdlt_image(dpc_startout));\n";
-  for (const DatapathPort& p : t.outputs)
-    v << "      write(o, string'(\" \"));\n      write(o, hdlt_image(dpc_" << p.name << "));\n";
-  v << "      writeline(output, o);\n"
-    << "      wait for 1 ns;\n"
-    << "      dpc_sysclk <= '0';\n"
-    << "    end loop;\n"
-    << "    wait;\n"
-    << "  end process;\n"
-    << "end architecture sim;\n";
+  v << "end architecture sim;\n";
   return v.str();
 }
 
-std::string verilog_bench(const DatapathTest& t, std::size_t cycles, const std::string& file) {
+// One module per run, instantiated once each by the top, which ends the
+// simulation when every run is through.
+std::string verilog_bench(const DatapathTest& t, const std::vector<BenchRun>& runs) {
   const unsigned w = row_width(t);
+  const std::string run_module = std::string(detail::kTestbenchName) + "_run_";
   std::ostringstream v;
-  v << "`timescale 1ns/1ps\n"
-    << "module " << detail::kTestbenchName << ";\n"
-    << "  reg [" << w - 1 << ":0] dpc_mem [0:" << cycles - 1 << "];\n"
-    << "  reg dpc_sysclk, dpc_reset, dpc_enable, dpc_startin;\n"
-    << "  wire dpc_startout;\n";
-  for (const DatapathPort& p : t.inputs) v << "  reg [" << width_of(p.kind) << ":1] dpc_" << p.name << ";\n";
-  for (const DatapathPort& p : t.outputs) v << "  wire [" << width_of(p.kind) << ":1] dpc_" << p.name << ";\n";
-  v << "  integer cyc;\n\n"
-    << "  " << t.top << " dut (.sysclk(dpc_sysclk), .reset(dpc_reset), .enable(dpc_enable), "
-    << ".startin(dpc_startin)";
-  for (const DatapathPort& p : t.inputs) v << ",\n    ." << p.name << "(dpc_" << p.name << ")";
-  v << ",\n    .startout(dpc_startout)";
-  for (const DatapathPort& p : t.outputs) v << ",\n    ." << p.name << "(dpc_" << p.name << ")";
-  v << ");\n\n"
-    << "  initial begin\n"
-    << "    $readmemb(\"" << detail::escaped(file) << "\", dpc_mem);\n"
-    << "    dpc_sysclk = 1'b0;\n"
-    << "    for (cyc = 0; cyc < " << cycles << "; cyc = cyc + 1) begin\n"
-    << "      {dpc_reset, dpc_enable, dpc_startin";
-  for (const DatapathPort& p : t.inputs) v << ", dpc_" << p.name;
-  v << "} = dpc_mem[cyc];\n"
-    << "      #5 dpc_sysclk = 1'b1;\n"
-    << "      #4 $display(\"DPC %0d %b";
-  for (std::size_t i = 0; i < t.outputs.size(); ++i) v << " %b";
-  v << "\", cyc, dpc_startout";
-  for (const DatapathPort& p : t.outputs) v << ", dpc_" << p.name;
-  v << ");\n"
-    << "      #1 dpc_sysclk = 1'b0;\n"
-    << "    end\n"
+  v << "`timescale 1ns/1ps\n";
+  for (const BenchRun& run : runs) {
+    v << "module " << run_module << run.tag << " (output reg dpc_done);\n"
+      << "  reg [" << w - 1 << ":0] dpc_mem [0:" << run.cycles - 1 << "];\n"
+      << "  reg dpc_sysclk, dpc_reset, dpc_enable, dpc_startin;\n"
+      << "  wire dpc_startout;\n";
+    for (const DatapathPort& p : t.inputs) v << "  reg [" << width_of(p.kind) << ":1] dpc_" << p.name << ";\n";
+    for (const DatapathPort& p : t.outputs) v << "  wire [" << width_of(p.kind) << ":1] dpc_" << p.name << ";\n";
+    v << "  integer cyc;\n\n"
+      << "  " << t.top << " dut (.sysclk(dpc_sysclk), .reset(dpc_reset), .enable(dpc_enable), "
+      << ".startin(dpc_startin)";
+    for (const DatapathPort& p : t.inputs) v << ",\n    ." << p.name << "(dpc_" << p.name << ")";
+    v << ",\n    .startout(dpc_startout)";
+    for (const DatapathPort& p : t.outputs) v << ",\n    ." << p.name << "(dpc_" << p.name << ")";
+    v << ");\n\n"
+      << "  initial begin\n"
+      << "    dpc_done = 1'b0;\n"
+      << "    $readmemb(\"" << detail::escaped(run.file) << "\", dpc_mem);\n"
+      << "    dpc_sysclk = 1'b0;\n"
+      << "    for (cyc = 0; cyc < " << run.cycles << "; cyc = cyc + 1) begin\n"
+      << "      {dpc_reset, dpc_enable, dpc_startin";
+    for (const DatapathPort& p : t.inputs) v << ", dpc_" << p.name;
+    v << "} = dpc_mem[cyc];\n"
+      << "      #5 dpc_sysclk = 1'b1;\n"
+      << "      #4 $display(\"DPC-" << run.tag << " %0d %b";
+    for (std::size_t i = 0; i < t.outputs.size(); ++i) v << " %b";
+    v << "\", cyc, dpc_startout";
+    for (const DatapathPort& p : t.outputs) v << ", dpc_" << p.name;
+    v << ");\n"
+      << "      #1 dpc_sysclk = 1'b0;\n"
+      << "    end\n"
+      << "    dpc_done = 1'b1;\n"
+      << "  end\n"
+      << "endmodule\n\n";
+  }
+  v << "module " << detail::kTestbenchName << ";\n";
+  std::string all;
+  for (const BenchRun& run : runs) {
+    v << "  wire dpc_done_" << run.tag << ";\n"
+      << "  " << run_module << run.tag << " run_" << run.tag << " (dpc_done_" << run.tag << ");\n";
+    all += (all.empty() ? "" : " && ") + std::string("dpc_done_") + run.tag;
+  }
+  v << "  initial begin\n"
+    << "    wait (" << all << ");\n"
     << "    $finish;\n"
     << "  end\n"
     << "endmodule\n";
@@ -281,14 +314,15 @@ struct Logged {
   std::vector<std::string> outputs;
 };
 
-std::map<std::size_t, Logged> parse_log(const std::string& output, std::size_t outputs) {
+std::map<std::size_t, Logged> parse_log(const std::string& output, std::size_t outputs, const std::string& tag) {
   std::map<std::size_t, Logged> log;
+  const std::string key = "DPC-" + tag + " ";
   std::istringstream in(output);
   std::string line;
   while (std::getline(in, line)) {
-    std::size_t at = line.find("DPC ");
+    std::size_t at = line.find(key);
     if (at == std::string::npos) continue;
-    std::istringstream fields(line.substr(at + 4));
+    std::istringstream fields(line.substr(at + key.size()));
     std::size_t cycle;
     Logged l;
     if (!(fields >> cycle >> l.startout)) continue;
@@ -382,30 +416,35 @@ DatapathCheckResult check(const DatapathTest& t, const std::vector<std::string>&
   DatapathCheckResult r;
   r.vectors = vectors.size();
   r.ok = true;
+  std::vector<Run> runs;
+  std::vector<BenchRun> bench_runs;
   for (bool toggle : {false, true}) {
-    const std::string name = toggle ? "enable toggled" : "enable high";
     const std::string tag = toggle ? "toggled" : "high";
-    const Run run = schedule(t, vectors, toggle, rng);
-    const std::string file = detail::write_text_file(workdir + "/dpc_stimulus_" + tag + ".txt", stimulus(t, run));
-    std::vector<std::string> files = sources;
-    ToolResult sim;
-    if (vhdl) {
-      files.push_back(detail::write_text_file(workdir + "/" + detail::kTestbenchName + "_" + tag + ".vhd",
-                                              vhdl_bench(t, run.cycles.size(), file)));
-      sim = run_ghdl(files, detail::kTestbenchName, workdir, tools);
-    } else {
-      files.push_back(detail::write_text_file(workdir + "/" + detail::kTestbenchName + "_" + tag + ".v",
-                                              verilog_bench(t, run.cycles.size(), file)));
-      sim = run_icarus(files, detail::kTestbenchName, workdir, tools);
-    }
-    r.output += sim.output;
-    if (!sim.ok) {
-      r.ok = false;
-      r.missing_tool = sim.missing_tool;
-      r.failure = sim.missing_tool.empty() ? name + ": the simulation did not run" : "'" + sim.missing_tool + "' was not found";
-      return r;
-    }
-    judge(t, run, vectors, parse_log(sim.output, t.outputs.size()), name, r);
+    runs.push_back(schedule(t, vectors, toggle, rng));
+    bench_runs.push_back({tag, runs.back().cycles.size(),
+                          detail::write_text_file(workdir + "/dpc_stimulus_" + tag + ".txt", stimulus(t, runs.back()))});
+  }
+  std::vector<std::string> files = sources;
+  ToolResult sim;
+  if (vhdl) {
+    files.push_back(
+        detail::write_text_file(workdir + "/" + detail::kTestbenchName + ".vhd", vhdl_bench(t, bench_runs)));
+    sim = run_ghdl(files, detail::kTestbenchName, workdir, tools);
+  } else {
+    files.push_back(
+        detail::write_text_file(workdir + "/" + detail::kTestbenchName + ".v", verilog_bench(t, bench_runs)));
+    sim = run_icarus(files, detail::kTestbenchName, workdir, tools);
+  }
+  r.output = sim.output;
+  if (!sim.ok) {
+    r.ok = false;
+    r.missing_tool = sim.missing_tool;
+    r.failure = sim.missing_tool.empty() ? "the simulation did not run" : "'" + sim.missing_tool + "' was not found";
+    return r;
+  }
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const std::string name = k == 0 ? "enable high" : "enable toggled";
+    judge(t, runs[k], vectors, parse_log(sim.output, t.outputs.size(), bench_runs[k].tag), name, r);
   }
   if (r.failures > 0) {
     r.ok = false;

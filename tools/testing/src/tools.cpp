@@ -119,11 +119,10 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   analyse.insert(analyse.end(), files.begin(), files.end());
   if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
 
-  std::vector<std::string> elaborate = options("-e", lib);
-  elaborate.push_back(top);
-  if (!run_step(r, tools.ghdl, elaborate, workdir, tools.timeout_seconds)) return r;
-
-  std::vector<std::string> run = options("-r", lib);
+  // Elaboration and the run in one process: with the in-memory code
+  // generator a separate -e loads and elaborates the whole design only for
+  // -r to do it all again.
+  std::vector<std::string> run = options("--elab-run", lib);
   run.push_back(top);
   if (!stop_time.empty()) run.push_back("--stop-time=" + stop_time);
   run_step(r, tools.ghdl, run, workdir, tools.timeout_seconds);

@@ -222,7 +222,7 @@ end architecture sim;
   for (std::size_t at = r.output.find("-fsynopsys"); at != std::string::npos;
        at = r.output.find("-fsynopsys", at + 1))
     ++steps;
-  EXPECT_EQ(steps, 3u) << r.output;  // -a, -e, -r
+  EXPECT_EQ(steps, 2u) << r.output;  // -a, --elab-run
 }
 
 // Each runner names the program it could not find; nothing passes silently.
