@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace hdl_testing {
 
@@ -79,6 +83,48 @@ bool valid_library_name(const std::string& name) {
   });
 }
 
+// The named libraries as analysed, per set of libraries, options and
+// files, kept for the rest of the process: every library directory's files
+// by name.  A run with the same libraries gets copies of the files instead
+// of analysing them again.  A file's size and modification time are part of
+// the key, so an edited file is analysed afresh; a failed analysis is not
+// kept.
+using AnalysedFiles = std::vector<std::pair<std::string, std::string>>;
+
+std::mutex analysed_lock;
+std::map<std::string, std::vector<AnalysedFiles>> analysed;
+
+std::string analysis_key(const Tools& tools) {
+  std::ostringstream key;
+  key << tools.ghdl << '\n' << tools.vhdl_std << '\n';
+  for (const std::string& f : tools.ghdl_flags) key << f << '\n';
+  for (const VhdlLibrary& l : tools.vhdl_libraries) {
+    key << "library " << l.name << '\n';
+    for (const std::string& f : l.files) {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(f, ec);
+      const auto time = std::filesystem::last_write_time(f, ec);
+      // A file that cannot be looked at is never taken from the cache.
+      if (ec) return "";
+      key << f << ' ' << size << ' ' << time.time_since_epoch().count() << '\n';
+    }
+  }
+  return key.str();
+}
+
+bool read_library(const std::string& dir, AnalysedFiles& files) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (!e.is_regular_file()) return false;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) return false;
+    files.emplace_back(e.path().filename().string(), text.str());
+  }
+  return !ec;
+}
+
 }  // namespace
 
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
@@ -106,14 +152,37 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
     return args;
   };
 
-  for (const VhdlLibrary& l : tools.vhdl_libraries) {
-    const std::string dir = workdir + "/ghdl-lib-" + l.name;
-    if (!make_dir(r, dir)) return r;
-    std::vector<std::string> analyse = options("-a", dir);
-    analyse.insert(analyse.begin() + 1, "--work=" + l.name);
-    analyse.insert(analyse.end(), l.files.begin(), l.files.end());
-    if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+  const std::string key = tools.vhdl_libraries.empty() ? "" : analysis_key(tools);
+  std::unique_lock<std::mutex> hold(analysed_lock);
+  const auto found = key.empty() ? analysed.end() : analysed.find(key);
+  if (found != analysed.end()) {
+    for (std::size_t k = 0; k < tools.vhdl_libraries.size(); ++k) {
+      const std::string dir = workdir + "/ghdl-lib-" + tools.vhdl_libraries[k].name;
+      if (!make_dir(r, dir)) return r;
+      for (const auto& [name, text] : found->second[k]) detail::write_text_file(dir + "/" + name, text);
+    }
+    r.output += "(VHDL libraries as analysed before in this process)\n";
+  } else {
+    // Not under the lock: other runs may analyse the same libraries meanwhile.
+    hold.unlock();
+    for (const VhdlLibrary& l : tools.vhdl_libraries) {
+      const std::string dir = workdir + "/ghdl-lib-" + l.name;
+      if (!make_dir(r, dir)) return r;
+      std::vector<std::string> analyse = options("-a", dir);
+      analyse.insert(analyse.begin() + 1, "--work=" + l.name);
+      analyse.insert(analyse.end(), l.files.begin(), l.files.end());
+      if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+    }
+    std::vector<AnalysedFiles> libraries(tools.vhdl_libraries.size());
+    bool complete = !key.empty();
+    for (std::size_t k = 0; complete && k < libraries.size(); ++k)
+      complete = read_library(workdir + "/ghdl-lib-" + tools.vhdl_libraries[k].name, libraries[k]);
+    if (complete) {
+      hold.lock();
+      analysed.emplace(key, std::move(libraries));
+    }
   }
+  if (hold.owns_lock()) hold.unlock();
 
   std::vector<std::string> analyse = options("-a", lib);
   analyse.insert(analyse.end(), files.begin(), files.end());

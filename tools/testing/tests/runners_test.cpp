@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace ht = hdl_testing;
 namespace fs = std::filesystem;
@@ -149,6 +150,47 @@ TEST(GhdlLibraries, DesignReachesACellLibraryThroughItsPackage) {
   EXPECT_EQ(r.checked, 40u) << r;
   // The library went to its own directory, not into the work library.
   EXPECT_TRUE(fs::exists(dir.file("ghdl-lib-cells"))) << r;
+}
+
+// The libraries are analysed once per process: a second run with the same
+// libraries gets them without a GHDL step and still simulates right, and a
+// library file changed in between (here into a wrong cell) is analysed
+// afresh, so that the run sees the change.
+TEST(GhdlLibraries, SameLibrariesAreAnalysedOnceUntilAFileChanges) {
+  ht::ScratchDir dir;
+  std::ifstream in(hdl_fixture("xor_cell.vhd"));
+  const std::string cell_text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string cell = dir.write("xor_cell.vhd", cell_text);
+  ht::OperatorTest test;
+  test.design.top = "xor_user";
+  test.design.inputs = {ht::Port::vec("a", 4), ht::Port::vec("b", 4)};
+  test.design.outputs = {ht::Port::vec("y", 4)};
+  test.model = [](const std::vector<ht::Bits>& in) {
+    return std::vector<ht::Bits>{ht::Bits(4, in[0].to_u64() ^ in[1].to_u64())};
+  };
+  test.random_vectors = 40;
+  ht::Tools tools;
+  tools.vhdl_libraries = {{"cells", {cell}}};
+  auto check = [&](const std::string& run) {
+    fs::create_directories(dir.file(run));
+    return ht::check_vhdl(test, {hdl_fixture("xor_user.vhd")}, dir.file(run), tools);
+  };
+  const struct {
+    const char* run;
+    const char* xor_operator;  // what the cell computes
+    bool analysed, ok;
+  } runs[] = {{"first", "xor", true, true}, {"again", "xor", false, true}, {"changed", "xnor", true, false}};
+  for (const auto& c : runs) {
+    SCOPED_TRACE(c.run);
+    std::string text = cell_text;
+    text.replace(text.find("a xor b"), 7, std::string("a ") + c.xor_operator + " b");
+    if (text != cell_text) dir.write("xor_cell.vhd", text);
+    ht::CheckResult r = check(c.run);
+    HDL_TESTING_SKIP_IF_MISSING(r);
+    EXPECT_EQ(r.ok, c.ok) << r;
+    EXPECT_EQ(r.output.find("--work=cells") != std::string::npos, c.analysed) << r.output;
+    EXPECT_TRUE(fs::exists(dir.file(std::string(c.run) + "/ghdl-lib-cells/cells-obj93.cf"))) << r.output;
+  }
 }
 
 TEST(GhdlLibraries, MissingLibraryFileFailsWithTheToolOutput) {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -27,21 +30,50 @@ using hdl_testing::Port;
 using mrvfpc_lib_model::leading_count;
 using mrvfpc_lib_model::mask;
 
+// Writes `file` into `dir` through `write` (the library object, run in
+// `dir`), once per test binary for each `key` (language, mode and family):
+// the library object writes a new file from nothing but those, so later
+// calls for the same key get a copy of the text it wrote the first time.
+// A file already in `dir` changes what the object writes, and is always
+// left to the object.
+inline bool write_library_once(const hdl_testing::ScratchDir &dir, const std::string &file, const std::string &key,
+                               const std::function<bool()> &write)
+{
+    if (file_exists(dir.file(file)))
+        return write();
+    static std::mutex lock;
+    static std::map<std::string, std::string> written;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto found = written.find(key);
+    if (found != written.end()) {
+        dir.write(file, found->second);
+        NBL_MSG_HANDLER::reset_error_count();
+        return true;
+    }
+    if (!write())
+        return false;
+    if (file_exists(dir.file(file)))
+        written[key] = read_text(dir.file(file));
+    return true;
+}
+
 // Writes the VHDL library file "fpc_lib.vhd" into `dir` for `mode`; false
 // on failure.
 inline bool write_library(const hdl_testing::ScratchDir &dir, const std::string &mode = "matrix_mult")
 {
-    char here[4096];
-    if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
-        return false;
-    {
-        LIBRARY_PARENT parent("DEVICE_FAMILY=Korvel IV");
-        TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
-        library.set_filename("fpc_lib");
-        library.get_vhd_lib(mode);
-    }
-    NBL_MSG_HANDLER::reset_error_count();
-    return chdir(here) == 0;
+    return write_library_once(dir, "fpc_lib.vhd", "vhd " + mode, [&] {
+        char here[4096];
+        if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
+            return false;
+        {
+            LIBRARY_PARENT parent("DEVICE_FAMILY=Korvel IV");
+            TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
+            library.set_filename("fpc_lib");
+            library.get_vhd_lib(mode);
+        }
+        NBL_MSG_HANDLER::reset_error_count();
+        return chdir(here) == 0;
+    });
 }
 
 // An entity "wrap" that instantiates `core` with `generics` (a generic map

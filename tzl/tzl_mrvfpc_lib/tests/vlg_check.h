@@ -39,17 +39,19 @@ inline std::string settings_text(const Settings &settings)
 inline bool write_verilog_library(const hdl_testing::ScratchDir &dir, const std::string &mode = "matrix_mult",
                                   const char *family = "DEVICE_FAMILY=Korvel IV")
 {
-    char here[4096];
-    if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
-        return false;
-    {
-        LIBRARY_PARENT parent(family);
-        TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
-        library.set_filename("fpc_lib");
-        library.get_vlg_lib(mode);
-    }
-    NBL_MSG_HANDLER::reset_error_count();
-    return chdir(here) == 0;
+    return write_library_once(dir, "fpc_lib.v", "v " + mode + " " + family, [&] {
+        char here[4096];
+        if (!getcwd(here, sizeof here) || chdir(dir.path().c_str()) != 0)
+            return false;
+        {
+            LIBRARY_PARENT parent(family);
+            TZL_MRVFPC_LIB library(&parent, "fpc_lib", 0);
+            library.set_filename("fpc_lib");
+            library.get_vlg_lib(mode);
+        }
+        NBL_MSG_HANDLER::reset_error_count();
+        return chdir(here) == 0;
+    });
 }
 
 // A module "wrap" around `core`: the clock ports when `clocked` (reset
