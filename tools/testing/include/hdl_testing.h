@@ -115,8 +115,10 @@ struct LintResult : ToolResult {
 LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions& options,
                         const std::string& workdir, const Tools& tools = {});
 
-// Analyses tools.vhdl_libraries, then `files` into a work library under
-// `workdir`, elaborates `top` and runs it, with --stop-time=<stop_time> when
+// Analyses tools.vhdl_libraries (or, when the same libraries with the same
+// files and options were analysed before in this process, copies what that
+// analysis left), then `files` into a work library under `workdir`,
+// elaborates `top` and runs it, with --stop-time=<stop_time> when
 // given (e.g. "10us"), otherwise until nothing is left to simulate.
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
                     const std::string& workdir, const Tools& tools = {},
@@ -243,8 +245,9 @@ CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>&
 // drive it.  Each input vector is presented with a one-cycle pulse on
 // startin, between gaps of other values; outputs are taken while startout
 // is high and compared with a reference within a tolerance.  Two runs: the
-// clock enable held high, then toggled at random (inputs and startin of a
-// cycle with enable low are garbage the datapath must ignore).  The check
+// clock enable held high, and toggled at random (inputs and startin of a
+// cycle with enable low are garbage the datapath must ignore), each on an
+// instance of its own in one simulation.  The check
 // fails unless startout rises exactly `latency` enabled edges after each
 // startin pulse (counting the edge that takes the input) and at no other
 // time, and the outputs taken then are those of that input.

@@ -1,6 +1,7 @@
 // The datapath check: startin pulses between gaps, two runs (clock enable
-// held high, then toggled at random), every cycle's startout and outputs
-// logged by the testbench and judged here against the reference.
+// held high, then toggled at random) on two instances in one simulation,
+// every cycle's startout and outputs logged by the testbench and judged
+// here against the reference.
 #include "internal.h"
 
 #include <cfloat>
