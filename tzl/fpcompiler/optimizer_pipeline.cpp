@@ -63,8 +63,8 @@ void reject_cycles(Compilation& cc) {
 }
 
 uint32_t port_width(const std::string& type) {
-  if (type == "Float" || type == "Long") return 32;
-  if (type == "Double") return 64;
+  if (nfx_text_is(type, "Float") || nfx_text_is(type, "Long")) return 32;
+  if (nfx_text_is(type, "Double")) return 64;
   return 0;
 }
 
@@ -356,13 +356,13 @@ void nfx_remove_redundant_nodes(Compilation& cc) {
       },
       [&pool](int32_t i) {
         const std::string& type = pool[i].attributes.type;
-        return type == "XFloat" || type == "YDouble" || type == "Float" || type == "Double";
+        return nfx_text_is(type, "XFloat") || nfx_text_is(type, "YDouble") || nfx_text_is(type, "Float") || nfx_text_is(type, "Double");
       },
       [&pool](int32_t i, int32_t j) {
         const Node& a = pool[i];
         const Node& b = pool[j];
         const std::string& type = a.attributes.type;
-        const bool complex = type == "XFloat" || type == "YDouble";
+        const bool complex = nfx_text_is(type, "XFloat") || nfx_text_is(type, "YDouble");
         if (!inserted(b, "cast") || b.attributes.core_name != a.attributes.core_name) return false;
         if (nfx_source(b, 0) != nfx_source(a, 0)) return false;
         if (b.core.target != a.core.target || b.attributes.latency != a.attributes.latency)
@@ -375,7 +375,7 @@ void nfx_remove_redundant_nodes(Compilation& cc) {
   auto normaliser = [&pool](int32_t i) {
     const Node& n = pool[i];
     return n.in_use && !n.variable && !n.attributes.removed &&
-           (n.attributes.core_name == "nfx_normfp1x" || n.attributes.core_name == "nfx_normfp2x");
+           (nfx_text_is(n.attributes.core_name, "nfx_normfp1x") || nfx_text_is(n.attributes.core_name, "nfx_normfp2x"));
   };
   merge_equal_nodes(
       cc, normaliser,
@@ -435,7 +435,7 @@ void nfx_assign_bus_attributes(Compilation& cc) {
       } else if (!n.inputs.empty() && n.inputs[0].constant) {
         // A variable assigned a literal has the width of its own type.
         const std::string& type = n.attributes.type;
-        width = type == "XFloat" ? xfloat : type == "YDouble" ? 80 : port_width(type);
+        width = nfx_text_is(type, "XFloat") ? xfloat : nfx_text_is(type, "YDouble") ? 80 : port_width(type);
       }
       if (width == 0) continue;
       set_widths(n, width);
