@@ -18,6 +18,14 @@
 
 namespace fpc {
 
+// Whether `text` is the literal: the lengths are compared first, so the
+// many tests of names and item labels against fixed words mostly end there
+// without measuring the literal or calling into the string library.
+template <std::size_t N>
+inline bool nfx_text_is(const std::string& text, const char (&literal)[N]) {
+  return text.size() == N - 1 && std::char_traits<char>::compare(text.data(), literal, N - 1) == 0;
+}
+
 // Compilation settings; set once from the command line, read-only afterwards.
 struct Settings {
   int32_t mantissa_width = 32;        // -mm

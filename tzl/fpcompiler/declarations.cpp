@@ -11,8 +11,8 @@ namespace fpc {
 namespace {
 
 bool is_type_item(const std::string& text) {
-  return text == "T:Type_Long" || text == "T:Type_Short" || text == "T:Type_Char" ||
-         text == "T:Type_Float" || text == "T:Type_Double" || text == "T:Type_Int";
+  return nfx_text_is(text, "T:Type_Long") || nfx_text_is(text, "T:Type_Short") || nfx_text_is(text, "T:Type_Char") ||
+         nfx_text_is(text, "T:Type_Float") || nfx_text_is(text, "T:Type_Double") || nfx_text_is(text, "T:Type_Int");
 }
 
 // Links a new record after the current one and makes it current.
@@ -53,14 +53,14 @@ void nfx_process_declarations(Compilation& cc) {
   ItemList& items = cc.items;
   for (items.cursor = 0; items.cursor < items.size(); ++items.cursor) {
     const std::string& text = items.at(items.cursor);
-    if (text == "{") {
+    if (nfx_text_is(text, "{")) {
       // A block starts a new chain; every record of the chain before it
       // learns where the next chain begins.
       int32_t previous = cc.declarations.current;
       int32_t record = nfx_new_declaration_record(cc);
       for (int32_t r = previous; r != NFX_NO_RECORD; r = cc.declarations.records[r].previous)
         cc.declarations.records[r].next_block = record;
-    } else if (text == "S:Declaration") {
+    } else if (nfx_text_is(text, "S:Declaration")) {
       nfx_process_declaration(cc);
     }
   }
@@ -83,10 +83,10 @@ void nfx_process_declaration(Compilation& cc) {
         record->type_list = static_cast<int32_t>(decls.type_lists.size()) - 1;
       }
       decls.type_lists[record->type_list].push_back(text);
-    } else if (text == "T:Const" || text == "T:Volatile") {
+    } else if (nfx_text_is(text, "T:Const") || nfx_text_is(text, "T:Volatile")) {
       if (!record->qualifier.empty()) cc.out << "type qualifier already exists";
       record->qualifier = text;
-    } else if (text == "T:IDENTIFIER") {
+    } else if (nfx_text_is(text, "T:IDENTIFIER")) {
       if (++names > 1) {
         int32_t type_list = record->type_list;
         int32_t added = append_record(cc);
@@ -95,7 +95,7 @@ void nfx_process_declaration(Compilation& cc) {
       }
       ++items.cursor;
       decls.records[decls.current].name = items.text(items.cursor);
-    } else if (text == "B:decl=init") {
+    } else if (nfx_text_is(text, "B:decl=init")) {
       items.cursor += 2;
       nfx_evaluate_constant(cc);
       // An initialiser cut short by a syntax error may run up to the end of
@@ -111,10 +111,10 @@ int32_t nfx_evaluate_constant(Compilation& cc) {
   std::vector<Symbol> symbols;
   while (items.cursor < items.size()) {
     const std::string& text = items.at(items.cursor);
-    if (text == "T:end_expr" || text == "S:END") break;
-    if (text == "OP:*" || text == "OP:+" || text == "OP:-") {
+    if (nfx_text_is(text, "T:end_expr") || nfx_text_is(text, "S:END")) break;
+    if (nfx_text_is(text, "OP:*") || nfx_text_is(text, "OP:+") || nfx_text_is(text, "OP:-")) {
       symbols.push_back({text[3], 0});
-    } else if (text == "T:INTEGER_CONSTANT") {
+    } else if (nfx_text_is(text, "T:INTEGER_CONSTANT")) {
       ++items.cursor;
       symbols.push_back({0, static_cast<uint32_t>(read_integer(items.text(items.cursor)))});
     }
@@ -160,11 +160,11 @@ void nfx_make_variable_nodes(Compilation& cc) {
       cc.variables.emplace(record.name, node);
       if (record.type_list == NFX_NO_RECORD) continue;
       for (const std::string& type : decls.type_lists[record.type_list]) {
-        if (type == "T:Type_Double")
+        if (nfx_text_is(type, "T:Type_Double"))
           cc.pool[node].attributes.type = "Double";
-        else if (type == "T:Type_Float")
+        else if (nfx_text_is(type, "T:Type_Float"))
           cc.pool[node].attributes.type = "Float";
-        else if (type == "T:Type_Long")
+        else if (nfx_text_is(type, "T:Type_Long"))
           cc.pool[node].attributes.type = "Long";
       }
     }

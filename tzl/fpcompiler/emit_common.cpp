@@ -39,12 +39,12 @@ bool in_library(const std::string& core) {
 // The double-precision cores that need a mantissa multiplier: the library
 // has one for the Korvel II and III settings only, none for Korvel V.
 bool needs_double_mantissa_multiplier(const std::string& core) {
-  return core == "nfx_mulfp2x" || core == "dp_inv" || core == "dp_invsqr";
+  return nfx_text_is(core, "nfx_mulfp2x") || nfx_text_is(core, "dp_inv") || nfx_text_is(core, "dp_invsqr");
 }
 
 std::string describe(const Node& n) {
   const std::string& core = n.attributes.core_name;
-  if (n.name == "cast") return "conversion " + core;
+  if (nfx_text_is(n.name, "cast")) return "conversion " + core;
   std::string text = "operation " + n.name + " (" + n.attributes.type;
   if (!core.empty()) text += ", core " + core;
   return text + ")";
@@ -55,17 +55,17 @@ bool two_inputs(const Node& n) { return n.input_count == 2 && n.inputs.size() ==
 uint32_t output_width(const Node& n) { return n.outputs.empty() ? 0 : n.outputs[0].width; }
 
 bool single_operand_form(const std::string& core) {
-  return core == "nfx_mulfp1x" || core == "nfx_divfp1x";
+  return nfx_text_is(core, "nfx_mulfp1x") || nfx_text_is(core, "nfx_divfp1x");
 }
 
 enum class Encoding { kNone, kLong, kIeeeFloat, kIeeeDouble, kXFloat, kYDouble };
 
 Encoding by_type(const std::string& type) {
-  if (type == "Long") return Encoding::kLong;
-  if (type == "Float") return Encoding::kIeeeFloat;
-  if (type == "Double") return Encoding::kIeeeDouble;
-  if (type == "XFloat") return Encoding::kXFloat;
-  if (type == "YDouble") return Encoding::kYDouble;
+  if (nfx_text_is(type, "Long")) return Encoding::kLong;
+  if (nfx_text_is(type, "Float")) return Encoding::kIeeeFloat;
+  if (nfx_text_is(type, "Double")) return Encoding::kIeeeDouble;
+  if (nfx_text_is(type, "XFloat")) return Encoding::kXFloat;
+  if (nfx_text_is(type, "YDouble")) return Encoding::kYDouble;
   return Encoding::kNone;
 }
 
@@ -87,14 +87,14 @@ Encoding choose_encoding(const Node& n, double& value) {
     // Single multipliers and dividers read their operands in their own
     // format, whatever form they deliver.
     if (single_operand_form(core)) return Encoding::kXFloat;
-    if (w == 32 || core == "fp_ldexp" || core == "dp_ldexp") return Encoding::kLong;
+    if (w == 32 || nfx_text_is(core, "fp_ldexp") || nfx_text_is(core, "dp_ldexp")) return Encoding::kLong;
     return w < 50 ? Encoding::kXFloat : Encoding::kYDouble;
   }
   if (two_inputs(n) && n.inputs[1].constant) {
     value = n.inputs[1].constant_value;
     if (single_operand_form(core)) return Encoding::kXFloat;
-    if (n.attributes.type == "Float") return Encoding::kIeeeFloat;
-    if (n.attributes.type == "Double") return Encoding::kIeeeDouble;
+    if (nfx_text_is(n.attributes.type, "Float")) return Encoding::kIeeeFloat;
+    if (nfx_text_is(n.attributes.type, "Double")) return Encoding::kIeeeDouble;
     if (w == 32) return Encoding::kLong;
     return w < 50 ? Encoding::kXFloat : Encoding::kYDouble;
   }
@@ -133,12 +133,12 @@ void x_float_pieces(std::vector<ConstantPiece>& out, double v, const std::string
   const int64_t exponent = (bits >> 23) & 0xFF;
   const int64_t m = (bits & 0x7FFFFF) + (INT64_C(1) << 23);
   out.push_back(comment(static_cast<double>(f)));
-  if (core == "nfx_mulfp1x") {
+  if (nfx_text_is(core, "nfx_mulfp1x")) {
     const int64_t p = sign ? (INT64_C(1) << 25) - 1 - m : m;
     const int64_t fill = sign ? (INT64_C(1) << (n - 25)) - 1 : 0;
     out.push_back(piece(n + 10, n - 14, p, "X Float (mult)"));
     out.push_back(piece(n - 15, 11, fill, "X Float (mult)"));
-  } else if (core == "nfx_divfp1x") {
+  } else if (nfx_text_is(core, "nfx_divfp1x")) {
     out.push_back(piece(n + 10, n - 14, sign * (INT64_C(1) << 24) + m, "X Float (div)"));
     out.push_back(piece(n - 15, 11, 0, "X Float (div)"));
   } else {
@@ -157,7 +157,7 @@ void y_double_pieces(std::vector<ConstantPiece>& out, double v, const std::strin
   const int64_t exponent = static_cast<int64_t>((bits >> 52) & 0x7FF);
   const uint64_t fraction = bits & ((UINT64_C(1) << 52) - 1);
   out.push_back(comment(v));
-  if (core == "nfx_mulfp2x" || core == "nfx_divfp2x") {
+  if (nfx_text_is(core, "nfx_mulfp2x") || nfx_text_is(core, "nfx_divfp2x")) {
     const int64_t a =
         sign * (INT64_C(1) << 26) + (INT64_C(1) << 25) + static_cast<int64_t>(fraction >> 27);
     const int64_t b = static_cast<int64_t>(fraction & ((UINT64_C(1) << 27) - 1));
@@ -185,14 +185,36 @@ void y_double_pieces(std::vector<ConstantPiece>& out, double v, const std::strin
 
 }  // namespace
 
-std::string node_digits(int32_t node) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04ld", static_cast<long>(node));
-  return text;
+namespace {
+
+// `prefix` followed by the node index in decimal, at least four digits with
+// leading zeros ("0007", "12345").  A signal name is made for nearly every
+// port of every instance, so the digits are made here rather than by the
+// formatted print, which is kept for the negative indices no node has.
+std::string numbered(const char* prefix, int32_t node) {
+  char text[24];
+  if (node < 0) {
+    std::snprintf(text, sizeof text, "%s%04ld", prefix, static_cast<long>(node));
+    return text;
+  }
+  char* end = text + sizeof text;
+  char* at = end;
+  uint32_t value = static_cast<uint32_t>(node);
+  do {
+    *--at = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (end - at < 4) *--at = '0';
+  std::string out(prefix);
+  out.append(at, end);
+  return out;
 }
 
-std::string node_signal(int32_t node) { return "synth" + node_digits(node); }
-std::string constant_signal(int32_t node) { return "const" + node_digits(node); }
+}  // namespace
+
+std::string node_digits(int32_t node) { return numbered("", node); }
+std::string node_signal(int32_t node) { return numbered("synth", node); }
+std::string constant_signal(int32_t node) { return numbered("const", node); }
 
 bool is_input_port(const Node& node) {
   return node.in_use && nfx_is_datapath_input(node) && !nfx_is_sink(node);
@@ -218,7 +240,7 @@ bool writer_name(const std::string& name, bool verilog) {
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const char* own : {"sysclk", "reset", "enable", "startin", "startout", "startff"})
     if (key == own) return true;
-  return verilog && key == "k";
+  return verilog && nfx_text_is(key, "k");
 }
 
 }  // namespace
@@ -255,13 +277,13 @@ uint32_t constant_width(const Compilation& cc, const Node& node) {
   const uint32_t w = output_width(node);
   if (node.variable) {
     const std::string& type = node.attributes.type;
-    if (type == "Float" || type == "Long") return 32;
-    if (type == "Double") return 64;
+    if (nfx_text_is(type, "Float") || nfx_text_is(type, "Long")) return 32;
+    if (nfx_text_is(type, "Double")) return 64;
     return w > 3 ? w - 3 : w;
   }
-  if (core == "nfx_mulfp2x" || core == "nfx_divfp2x") return 67;
+  if (nfx_text_is(core, "nfx_mulfp2x") || nfx_text_is(core, "nfx_divfp2x")) return 67;
   if (single_operand_form(core)) return static_cast<uint32_t>(cc.settings.mantissa_width + 10);
-  if (core == "fp_ldexp" || core == "dp_ldexp" || w == 32) return 32;
+  if (nfx_text_is(core, "fp_ldexp") || nfx_text_is(core, "dp_ldexp") || w == 32) return 32;
   return w > 3 ? w - 3 : w;
 }
 

@@ -65,7 +65,7 @@ class Builder {
   void addsub() {
     PortLine line;
     line.kind = PortLine::kAddsub;
-    line.subtract = node_.name != "+";
+    line.subtract = !nfx_text_is(node_.name, "+");
     add(std::move(line));
   }
   // A value of `value_bits` bits with its three flags above it; a constant
@@ -335,29 +335,29 @@ void operator_instances(const Compilation& cc, const std::function<void(const In
     const std::string& core = n.attributes.core_name;
     Builder b(cc, i, std::move(spare));
     Instance instance;
-    if (core == "nfx_alufp1_dot" || core == "nfx_alufp1x")
-      instance = single_adder(b, core == "nfx_alufp1_dot");
-    else if (core == "nfx_mulfp1_dot")
+    if (nfx_text_is(core, "nfx_alufp1_dot") || nfx_text_is(core, "nfx_alufp1x"))
+      instance = single_adder(b, nfx_text_is(core, "nfx_alufp1_dot"));
+    else if (nfx_text_is(core, "nfx_mulfp1_dot"))
       instance = dot_multiplier(b);
-    else if (core == "nfx_mulfp1x")
+    else if (nfx_text_is(core, "nfx_mulfp1x"))
       instance = single_multiplier(b);
-    else if (core == "nfx_normfp1x")
+    else if (nfx_text_is(core, "nfx_normfp1x"))
       instance = single_normaliser(b);
-    else if (core == "nfx_alufp2x")
+    else if (nfx_text_is(core, "nfx_alufp2x"))
       instance = double_adder(b);
-    else if (core == "nfx_mulfp2x")
+    else if (nfx_text_is(core, "nfx_mulfp2x"))
       instance = double_multiplier(b);
-    else if (core == "nfx_normfp2x")
+    else if (nfx_text_is(core, "nfx_normfp2x"))
       instance = double_normaliser(b);
-    else if (n.name == "delay")
+    else if (nfx_text_is(n.name, "delay"))
       instance = delay_line(b);
-    else if (core == "castftox")
+    else if (nfx_text_is(core, "castftox"))
       instance = single_to_internal(b);
-    else if (core == "castxtof")
+    else if (nfx_text_is(core, "castxtof"))
       instance = internal_to_single(b);
-    else if (core == "castdtoy")
+    else if (nfx_text_is(core, "castdtoy"))
       instance = double_to_internal(b);
-    else if (core == "castytod")
+    else if (nfx_text_is(core, "castytod"))
       instance = internal_to_double(b);
     else
       continue;
@@ -374,14 +374,14 @@ void function_instances(const Compilation& cc, const std::function<void(const In
     if (!n.in_use || n.attributes.removed || n.variable) continue;
     const std::string& core = n.attributes.core_name;
     Builder b(cc, i, {});
-    if (core == "fp_invsqr" || core == "fp_inv") {
+    if (nfx_text_is(core, "fp_invsqr") || nfx_text_is(core, "fp_inv")) {
       take(library_function(b, core.c_str(), false, {group({{"synthesize", s.synthesize}})}));
-    } else if (core == "dp_invsqr") {
+    } else if (nfx_text_is(core, "dp_invsqr")) {
       take(library_function(
           b, "dp_invsqr", true,
           {group({{"doubleaccuracy", s.double_mult_accuracy}, {"doublespeed", s.double_speed}}),
            group({{"device", s.device_target}, {"synthesize", s.synthesize}}, true)}));
-    } else if (core == "dp_inv") {
+    } else if (nfx_text_is(core, "dp_inv")) {
       take(library_function(
           b, "dp_inv", true,
           {group({{"roundconvert", s.round_conversions},

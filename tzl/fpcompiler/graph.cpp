@@ -32,7 +32,10 @@ int32_t nfx_new_node(NodePool& pool, const std::string& name, int32_t input_coun
   int32_t index = pool.free_head;
   Node& node = pool[index];
   pool.free_head = node.free_link;
-  node = Node{};
+  // Records are never given back, so a record off the free list is still as
+  // it was made but for its link: it is filled in place, without building a
+  // whole empty record to copy over it.
+  node.free_link = NFX_NO_NODE;
   node.in_use = true;
   node.name = name;
   node.input_count = input_count;

@@ -72,7 +72,7 @@ void StatementLowering::read_elements(std::size_t first, std::size_t end) {
   bool negate_literal = false;
   for (std::size_t j = first; j < end; ++j) {
     const std::string& text = item(j);
-    bool literal = text == "T:FLOAT_CONSTANT" || text == "T:INTEGER_CONSTANT";
+    bool literal = nfx_text_is(text, "T:FLOAT_CONSTANT") || nfx_text_is(text, "T:INTEGER_CONSTANT");
     if (minus) {
       minus = false;
       if (literal) {
@@ -84,23 +84,23 @@ void StatementLowering::read_elements(std::size_t first, std::size_t end) {
         seq_.push_back(negate);
       }
     }
-    if (text == "OP:unaryoperator castexpression") {
+    if (nfx_text_is(text, "OP:unaryoperator castexpression")) {
       continue;
-    } else if (text == "UOP:-") {
+    } else if (nfx_text_is(text, "UOP:-")) {
       minus = true;
-    } else if (text == "OP:*" || text == "OP:+" || text == "OP:-" || text == "OP:/") {
+    } else if (nfx_text_is(text, "OP:*") || nfx_text_is(text, "OP:+") || nfx_text_is(text, "OP:-") || nfx_text_is(text, "OP:/")) {
       Element op;
       op.kind = text[3];
       op.name = text.substr(3);
       seq_.push_back(op);
-    } else if (text == "B:function(args)") {
-      if (item(j + 1) != "T:IDENTIFIER") fail("DFG7: Unsupported element " + text + " in expression");
+    } else if (nfx_text_is(text, "B:function(args)")) {
+      if (!nfx_text_is(item(j + 1), "T:IDENTIFIER")) fail("DFG7: Unsupported element " + text + " in expression");
       Element call;
       call.kind = Element::kFunction;
       call.name = item(j + 2);
       seq_.push_back(call);
       j += 2;
-    } else if (text == "T:IDENTIFIER") {
+    } else if (nfx_text_is(text, "T:IDENTIFIER")) {
       Element var;
       var.kind = Element::kNode;
       var.name = item(j + 1);
@@ -110,7 +110,7 @@ void StatementLowering::read_elements(std::size_t first, std::size_t end) {
     } else if (literal) {
       Element constant;
       constant.kind = Element::kConstant;
-      constant.name = text == "T:FLOAT_CONSTANT" ? "FLOAT" : "LONG";
+      constant.name = nfx_text_is(text, "T:FLOAT_CONSTANT") ? "FLOAT" : "LONG";
       constant.value = std::strtod(item(j + 1).c_str(), nullptr);
       if (negate_literal) constant.value = -constant.value;
       negate_literal = false;
@@ -208,11 +208,11 @@ void StatementLowering::run() {
 
   // The statement must be an assignment to a plain variable.
   std::size_t target_at = start + 1;
-  while (target_at < end && item(target_at) != "T:IDENTIFIER") ++target_at;
-  if (target_at >= end || item(target_at - 1) != "B:assignment_expression" ||
-      item(target_at + 2) != "B:=expression")
+  while (target_at < end && !nfx_text_is(item(target_at), "T:IDENTIFIER")) ++target_at;
+  if (target_at >= end || !nfx_text_is(item(target_at - 1), "B:assignment_expression") ||
+      !nfx_text_is(item(target_at + 2), "B:=expression"))
     fail("DFG3: Error in Expression");
-  if (item(target_at + 3) != "T:=") fail("DFG4: Error in Expression");
+  if (!nfx_text_is(item(target_at + 3), "T:=")) fail("DFG4: Error in Expression");
   const std::string target_name = item(target_at + 1);
   int32_t target = lookup_variable(target_name);
   const NodeInput& assigned = cc_.pool[target].inputs[0];

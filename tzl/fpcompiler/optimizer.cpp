@@ -10,11 +10,11 @@
 namespace fpc {
 
 char nfx_type_letter(Compilation& cc, const std::string& type) {
-  if (type == "Long") return 'l';
-  if (type == "Float") return 'f';
-  if (type == "Double") return 'd';
-  if (type == "XFloat") return 'x';
-  if (type == "YDouble") return 'y';
+  if (nfx_text_is(type, "Long")) return 'l';
+  if (nfx_text_is(type, "Float")) return 'f';
+  if (nfx_text_is(type, "Double")) return 'd';
+  if (nfx_text_is(type, "XFloat")) return 'x';
+  if (nfx_text_is(type, "YDouble")) return 'y';
   nfx_fatal(cc, cc.out, "Unknown Type " + type);
 }
 

@@ -61,51 +61,51 @@ uint32_t width_of_letter(char letter, const Symbols& s) {
 // the conversion has no attributes.
 bool conversion_binding(const std::string& name, const std::string& consumer,
                         const Symbols& s, Binding& b) {
-  const bool div = consumer == "/";
-  const bool mul = consumer == "*";
+  const bool div = nfx_text_is(consumer, "/");
+  const bool mul = nfx_text_is(consumer, "*");
   // Target and width of the conversions that choose an operand form.
   const int32_t x_target = div ? 2 : mul ? 1 : 0;
   const uint32_t y_width = div || mul ? 70 : 80;
   const uint32_t y_target = div || mul ? 0 : 1;
   const int32_t unrounded_dtoy = s.RC == 0 && s.OP == 0 ? 1 : s.DS * s.RC + 2;
 
-  if (name == "castftox") {
+  if (nfx_text_is(name, "castftox")) {
     b = {nullptr, div ? 1 : s.OP + 1, s.X, 0, static_cast<uint32_t>(x_target)};
-  } else if (name == "castftoy") {
+  } else if (nfx_text_is(name, "castftoy")) {
     b = {nullptr, div ? 3 : 2, y_width, 0, y_target};
-  } else if (name == "castdtoy") {
+  } else if (nfx_text_is(name, "castdtoy")) {
     b = {nullptr, div || mul ? s.OP + 1 : unrounded_dtoy, y_width, 0, y_target};
-  } else if (name == "castdtox") {
+  } else if (nfx_text_is(name, "castdtox")) {
     b = {nullptr, s.DS * s.RC + 4, s.X, 0, static_cast<uint32_t>(x_target)};
-  } else if (name == "castxtoy") {
+  } else if (nfx_text_is(name, "castxtoy")) {
     b = {nullptr, 0, y_width, 0, y_target};
-  } else if (name == "castxtod") {
+  } else if (nfx_text_is(name, "castxtod")) {
     b = {nullptr, (s.DS + 1) * s.RC + s.DS + 7, 64, 0, 0};
-  } else if (name == "castxtof") {
+  } else if (nfx_text_is(name, "castxtof")) {
     b = {nullptr, 2 * s.NS + 3, 32, 0, 0};
-  } else if (name == "castytod") {
+  } else if (nfx_text_is(name, "castytod")) {
     b = {nullptr, (2 * s.DS + 1) * s.RC + s.NB + 4, 64, 0, 0};
-  } else if (name == "castytof") {
+  } else if (nfx_text_is(name, "castytof")) {
     b = {nullptr, 2 * s.NS + 5, 32, 0, 0};
-  } else if (name == "castytox") {
+  } else if (nfx_text_is(name, "castytox")) {
     b = {nullptr, 2, s.X, 0, 0};
-  } else if (name == "castdtof") {
+  } else if (nfx_text_is(name, "castdtof")) {
     b = {nullptr, 2, 32, 0, 0};
-  } else if (name == "castftod") {
+  } else if (nfx_text_is(name, "castftod")) {
     b = {nullptr, 2, 64, 0, 0};
-  } else if (name == "castdtol") {
+  } else if (nfx_text_is(name, "castdtol")) {
     b = {nullptr, unrounded_dtoy + s.NB + 1, 32, 0, 0};
-  } else if (name == "castftol") {
+  } else if (nfx_text_is(name, "castftol")) {
     b = {nullptr, s.NS + 3, 32, 0, 0};
-  } else if (name == "castltod") {
+  } else if (nfx_text_is(name, "castltod")) {
     b = {nullptr, (s.DS + 1) * s.RC + s.NB + s.DS + 4, 64, 0, 0};
-  } else if (name == "castltof") {
+  } else if (nfx_text_is(name, "castltof")) {
     b = {nullptr, 2 * s.NS + 3, 32, 0, 0};
-  } else if (name == "castltox") {
+  } else if (nfx_text_is(name, "castltox")) {
     b = {nullptr, 1, s.X, 0, 0};
-  } else if (name == "castltoy") {
+  } else if (nfx_text_is(name, "castltoy")) {
     b = {nullptr, 1, 80, 0, 0};
-  } else if (name == "castxtol") {
+  } else if (nfx_text_is(name, "castxtol")) {
     b = {nullptr, s.NB + 1, 32, 64, 0};
     return true;
   } else {
@@ -144,12 +144,12 @@ const Function kDoubleFunctions[] = {
 };
 
 int32_t double_function_latency(const std::string& name, const Symbols& s) {
-  if (name == "sqrt") return 57;
-  if (name == "invsqr") return 2 * s.DS + 32 - (s.DS + 1) * s.DEV;
-  if (name == "inv") return (s.RC - s.DEV) * (s.DS + 1) + 2 * s.DS + 20;
-  if (name == "exp") return (s.RC - 2 * s.DEV) * (s.DS + 1) + 2 * s.DS + 20;
-  if (name == "log") return (s.DS + 1) * s.RC + 7 * s.DS + 27;
-  if (name == "ldexp") return 2;
+  if (nfx_text_is(name, "sqrt")) return 57;
+  if (nfx_text_is(name, "invsqr")) return 2 * s.DS + 32 - (s.DS + 1) * s.DEV;
+  if (nfx_text_is(name, "inv")) return (s.RC - s.DEV) * (s.DS + 1) + 2 * s.DS + 20;
+  if (nfx_text_is(name, "exp")) return (s.RC - 2 * s.DEV) * (s.DS + 1) + 2 * s.DS + 20;
+  if (nfx_text_is(name, "log")) return (s.DS + 1) * s.RC + 7 * s.DS + 27;
+  if (nfx_text_is(name, "ldexp")) return 2;
   return 1;  // fabs, negate
 }
 
@@ -163,9 +163,9 @@ SingleOutput single_output(const NodePool& pool, const Node& n) {
   if (n.attributes.consumer_count == 1) {
     const std::string& type = first_consumer_type(pool, n);
     const std::string& name = first_consumer_name(pool, n);
-    if (type == "Float") return {0};
-    if (name == "*" && type == "XFloat") return {1};
-    if (name == "/" && type == "XFloat") return {2};
+    if (nfx_text_is(type, "Float")) return {0};
+    if (nfx_text_is(name, "*") && nfx_text_is(type, "XFloat")) return {1};
+    if (nfx_text_is(name, "/") && nfx_text_is(type, "XFloat")) return {2};
   }
   return {3};
 }
@@ -175,21 +175,21 @@ bool map_node(Compilation& cc, int32_t i, const Symbols& s, Binding& b) {
   const Node& n = pool[i];
   const std::string& type = n.attributes.type;
   const std::string& name = n.name;
-  const bool add = name == "+" || name == "-";
+  const bool add = nfx_text_is(name, "+") || nfx_text_is(name, "-");
 
-  if (type == "Long") {
-    if (name == "*") b = {"nfx_mullong", 3, 32, 32, 0};
+  if (nfx_text_is(type, "Long")) {
+    if (nfx_text_is(name, "*")) b = {"nfx_mullong", 3, 32, 32, 0};
     else if (add) b = {"nfx_alulong", 3, 32, 32, 0};
     else return false;
     return true;
   }
-  if (type == "Float") {
+  if (nfx_text_is(type, "Float")) {
     for (std::size_t f = 0; f < sizeof kFloatFunctions / sizeof kFloatFunctions[0]; ++f)
       if (name == kFloatFunctions[f].name) {
         b = {kFloatFunctions[f].core, kFloatLatencies[f], 32, 32, 0};
         return true;
       }
-    if (name == "*") {
+    if (nfx_text_is(name, "*")) {
       cc.out << "dot multiplier";
       int32_t latency = (s.MV < 3 ? 4 : 3) - (s.DEV == 2 ? 1 : 0);
       b = {"nfx_mulfp1_dot", latency, s.X, 32, 0};
@@ -197,17 +197,17 @@ bool map_node(Compilation& cc, int32_t i, const Symbols& s, Binding& b) {
     }
     return false;
   }
-  if (type == "XFloat") {
-    if (name == "*" || name == "/") {
+  if (nfx_text_is(type, "XFloat")) {
+    if (nfx_text_is(name, "*") || nfx_text_is(name, "/")) {
       static const uint32_t kTargets[] = {0, 2, 3, 1};
       SingleOutput out = single_output(pool, n);
       uint32_t width = out.kind == 0 ? 32 : s.X;
       int32_t latency;
-      if (name == "*")
+      if (nfx_text_is(name, "*"))
         latency = out.kind == 0 ? 5 : out.kind == 3 ? s.NO + 3 : 4;
       else
         latency = out.kind == 0 ? s.RC + 13 : 13;
-      b = {name == "*" ? "nfx_mulfp1x" : "nfx_divfp1x", latency, width, s.X,
+      b = {nfx_text_is(name, "*") ? "nfx_mulfp1x" : "nfx_divfp1x", latency, width, s.X,
            kTargets[out.kind]};
       return true;
     }
@@ -217,14 +217,14 @@ bool map_node(Compilation& cc, int32_t i, const Symbols& s, Binding& b) {
       bool dot = s.MV >= 2;
       for (int32_t k = 0; k < 2 && dot; ++k) {
         int32_t source = nfx_source(n, k);
-        dot = source != NFX_NO_NODE && pool[source].attributes.core_name == "nfx_mulfp1_dot";
+        dot = source != NFX_NO_NODE && nfx_text_is(pool[source].attributes.core_name, "nfx_mulfp1_dot");
       }
       b = {dot ? "nfx_alufp1_dot" : "nfx_alufp1x", s.OP + s.PS + 3, s.X, s.X, 0};
       return true;
     }
     return false;
   }
-  if (type == "Double") {
+  if (nfx_text_is(type, "Double")) {
     for (const Function& f : kDoubleFunctions)
       if (name == f.name) {
         b = {f.core, double_function_latency(name, s), 64, 64, 0};
@@ -232,20 +232,20 @@ bool map_node(Compilation& cc, int32_t i, const Symbols& s, Binding& b) {
       }
     return false;
   }
-  if (type == "YDouble") {
+  if (nfx_text_is(type, "YDouble")) {
     if (add) {
       b = {"nfx_alufp2x", s.DS + s.PS + 4, 80, 80, 0};
       return true;
     }
-    if (name != "*" && name != "/") return false;
+    if (!nfx_text_is(name, "*") && !nfx_text_is(name, "/")) return false;
     const bool single_reader = n.attributes.consumer_count == 1;
     const std::string& ct = first_consumer_type(pool, n);
     const std::string& cn = first_consumer_name(pool, n);
-    int kind = !single_reader ? 2 : ct == "Double" ? 0 : cn == "*" || cn == "/" ? 1 : 2;
+    int kind = !single_reader ? 2 : nfx_text_is(ct, "Double") ? 0 : nfx_text_is(cn, "*") || nfx_text_is(cn, "/") ? 1 : 2;
     static const uint32_t kWidths[] = {64, 70, 80};
     static const uint32_t kTargets[] = {0, 2, 1};
     int32_t latency;
-    if (name == "*") {
+    if (nfx_text_is(name, "*")) {
       int32_t a = s.RC == 0 ? (s.OP == 1 ? 1 : 0) : (s.DS == 0 ? 1 : 2);
       latency = kind == 0   ? (s.DS + 1) * s.RC - 2 * s.DEV + 7
                 : kind == 1 ? 7 - 2 * s.DEV
@@ -256,7 +256,7 @@ bool map_node(Compilation& cc, int32_t i, const Symbols& s, Binding& b) {
                 : kind == 1 ? 4 * s.DS + 20 - dev
                             : (s.RC + 4) * s.DS - dev + 20;
     }
-    b = {name == "*" ? "nfx_mulfp2x" : "nfx_divfp2x", latency, kWidths[kind], 70,
+    b = {nfx_text_is(name, "*") ? "nfx_mulfp2x" : "nfx_divfp2x", latency, kWidths[kind], 70,
          kTargets[kind]};
     return true;
   }
@@ -273,17 +273,17 @@ void nfx_assign_node_attributes(Compilation& cc) {
     if (!n.in_use || n.variable) continue;
     Binding b;
     const std::string& consumer = first_consumer_name(pool, n);
-    if (n.name == "cast" && conversion_binding(n.attributes.core_name, consumer, s, b)) {
+    if (nfx_text_is(n.name, "cast") && conversion_binding(n.attributes.core_name, consumer, s, b)) {
       bind(n, b);
       continue;
     }
-    if (n.name != "norm") continue;
-    const bool div = consumer == "/";
-    const bool mul = consumer == "*";
-    if (n.attributes.type == "XFloat") {
+    if (!nfx_text_is(n.name, "norm")) continue;
+    const bool div = nfx_text_is(consumer, "/");
+    const bool mul = nfx_text_is(consumer, "*");
+    if (nfx_text_is(n.attributes.type, "XFloat")) {
       int32_t latency = div ? s.NS + 3 : mul ? (s.NI == 0 ? 1 : s.NS + 2) : s.RN + s.NS + 2;
       bind(n, {"nfx_normfp1x", latency, s.X, s.X, div ? 1u : mul ? 0u : 2u});
-    } else if (n.attributes.type == "YDouble") {
+    } else if (nfx_text_is(n.attributes.type, "YDouble")) {
       int32_t latency = s.RN * (s.DS + 1) + s.DS * s.RC + s.NB + 3;
       bind(n, {"nfx_normfp2x", latency, div || mul ? 70u : 80u, 80, div || mul ? 0u : 1u});
     }
@@ -297,7 +297,7 @@ void nfx_map_functions(Compilation& cc) {
     // Variables may carry a function's name (inv = inv(aa);): never a core.
     if (!pool[i].in_use || pool[i].variable) continue;
     const std::string& name = pool[i].name;
-    if (name == "cast" || name == "norm" || name == "delay") continue;
+    if (nfx_text_is(name, "cast") || nfx_text_is(name, "norm") || nfx_text_is(name, "delay")) continue;
     Binding b;
     if (map_node(cc, i, s, b)) bind(pool[i], b);
   }

@@ -11,7 +11,7 @@ namespace fpc {
 
 namespace {
 
-bool is_complex(const std::string& type) { return type == "XFloat" || type == "YDouble"; }
+bool is_complex(const std::string& type) { return nfx_text_is(type, "XFloat") || nfx_text_is(type, "YDouble"); }
 
 // Follows input 0 from an alias through further aliases to the node that
 // computes the value.  Returns NFX_NO_NODE for a ring of aliases, which has
@@ -31,9 +31,9 @@ int32_t alias_producer(const NodePool& pool, int32_t alias) {
 bool delivers_own_output(const Node& p, const Node& c) {
   const std::string& pt = p.attributes.type;
   const std::string& ct = c.attributes.type;
-  if (nfx_is_multiplier(p) && pt == "XFloat" && ct == "Float") return true;
-  if (!p.variable && p.name == "*" && pt == "Float" && ct == "XFloat") return true;
-  if (nfx_is_multiplier(p) && pt == "YDouble" && ct == "Double") return true;
+  if (nfx_is_multiplier(p) && nfx_text_is(pt, "XFloat") && nfx_text_is(ct, "Float")) return true;
+  if (!p.variable && nfx_text_is(p.name, "*") && nfx_text_is(pt, "Float") && nfx_text_is(ct, "XFloat")) return true;
+  if (nfx_is_multiplier(p) && nfx_text_is(pt, "YDouble") && nfx_text_is(ct, "Double")) return true;
   return false;
 }
 
@@ -47,9 +47,9 @@ void nfx_insert_type_conversions(Compilation& cc) {
     Node& n = pool[i];
     if (!n.in_use || nfx_is_datapath_input(n) || nfx_is_sink(n)) continue;
     if (!nfx_is_adder(n) && !nfx_is_multiplier(n)) continue;
-    if (n.attributes.type == "Float")
+    if (nfx_text_is(n.attributes.type, "Float"))
       n.attributes.type = "XFloat";
-    else if (n.attributes.type == "Double")
+    else if (nfx_text_is(n.attributes.type, "Double"))
       n.attributes.type = "YDouble";
   }
 
@@ -69,7 +69,7 @@ void nfx_insert_type_conversions(Compilation& cc) {
   if (cc.settings.dot_product_level > 0) {
     auto qualifies = [&pool](int32_t i) {
       const Node& n = pool[i];
-      if (!n.in_use || n.variable || n.name != "*" || n.attributes.type != "XFloat") return false;
+      if (!n.in_use || n.variable || !nfx_text_is(n.name, "*") || !nfx_text_is(n.attributes.type, "XFloat")) return false;
       if (n.inputs.size() < 2 || n.inputs[0].constant || n.inputs[1].constant) return false;
       int32_t s0 = nfx_source(n, 0);
       int32_t s1 = nfx_source(n, 1);
@@ -118,7 +118,7 @@ void nfx_insert_type_conversions(Compilation& cc) {
       int32_t cast = nfx_insert_node(pool, p, "cast", e, entry.node, entry.input);
       pool[cast].attributes.core_name = conversion;
       pool[cast].attributes.normalised =
-          conversion == "castxtoy" || conversion == "castytox" ? 0 : 1;
+          nfx_text_is(conversion, "castxtoy") || nfx_text_is(conversion, "castytox") ? 0 : 1;
     }
   }
 }
@@ -229,7 +229,7 @@ void nfx_insert_normalizations(Compilation& cc) {
       const std::string& pt = producer.attributes.type;
       const std::string& ct = c.attributes.type;
       if (nfx_is_multiplier(producer) && is_complex(pt) && pt == ct) continue;
-      if (pt == "Long" || pt == "Float" || pt == "Double") continue;
+      if (nfx_text_is(pt, "Long") || nfx_text_is(pt, "Float") || nfx_text_is(pt, "Double")) continue;
       int32_t norm = nfx_insert_node(pool, p, "norm", e, entry.node, entry.input);
       pool[norm].attributes.normalised = 1;
     }

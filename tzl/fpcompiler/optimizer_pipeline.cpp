@@ -63,8 +63,8 @@ void reject_cycles(Compilation& cc) {
 }
 
 uint32_t port_width(const std::string& type) {
-  if (type == "Float" || type == "Long") return 32;
-  if (type == "Double") return 64;
+  if (nfx_text_is(type, "Float") || nfx_text_is(type, "Long")) return 32;
+  if (nfx_text_is(type, "Double")) return 64;
   return 0;
 }
 
@@ -257,38 +257,50 @@ void nfx_balance_latencies(Compilation& cc) {
 
   // Fewer risen than one in kSparse: the next sweep visits the queued only.
   constexpr std::size_t kSparse = 3;
-  // Readers before a risen node, for the next sweep.
-  std::vector<int32_t> deferred;
-  deferred.reserve(earlier.list.size());
+  // Readers before a risen node, for the next sweep.  A node is visited at
+  // most once a sweep, so the room for every earlier reader is enough.
+  std::vector<int32_t> deferred(earlier.list.size());
   int32_t sweeps = 0;
   int32_t raises;
   int32_t depth = cc.max_latency;
+  // The tables as plain arrays, and the counts in locals, so that the
+  // visits, a few hundred million of them on a long program, keep them in
+  // registers.
+  int32_t* const arrivals = arrival.data();
+  const Slot* const slot_of = slots.data();
+  const int32_t* const earlier_first = earlier.first.data();
+  const int32_t* const earlier_list = earlier.list.data();
+  int32_t* const deferred_list = deferred.data();
   // Visits a node; true when it rose.
   // Each operand in turn may raise the node: the second only above what
   // the first left.
-  auto visit = [&](std::size_t i) {
-    const Slot& slot = slots[i];
-    const int32_t own = arrival[i];
-    const int32_t first = arrival[static_cast<std::size_t>(slot.operand[0])] + slot.latency;
-    const int32_t second = arrival[static_cast<std::size_t>(slot.operand[1])] + slot.latency;
+  auto visit = [arrivals, slot_of, earlier_first, earlier_list, deferred_list](
+                   std::size_t i, int32_t& deepest, int32_t& raised, std::size_t& rose,
+                   std::size_t& deferring) {
+    const Slot slot = slot_of[i];
+    const int32_t own = arrivals[i];
+    const int32_t first = arrivals[static_cast<std::size_t>(slot.operand[0])] + slot.latency;
+    const int32_t second = arrivals[static_cast<std::size_t>(slot.operand[1])] + slot.latency;
     const int32_t after_first = std::max(own, first);
     const int32_t after_second = std::max(after_first, second);
-    depth = std::max(depth, std::max(first, second));
-    raises += (first > own) + (second > after_first);
+    deepest = std::max(deepest, std::max(first, second));
+    raised += (first > own) + (second > after_first);
     if (after_second == own) return false;
-    arrival[i] = after_second;
-    ++risen;
-    for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
-      deferred.push_back(earlier.list[static_cast<std::size_t>(r)]);
+    arrivals[i] = after_second;
+    ++rose;
+    for (int32_t r = earlier_first[i]; r < earlier_first[i + 1]; ++r)
+      deferred_list[deferring++] = earlier_list[r];
     return true;
   };
   do {
     ++sweeps;
-    raises = 0;
     const bool all = risen * kSparse >= count;
-    risen = 0;
+    int32_t deepest = depth;
+    int32_t raised = 0;
+    std::size_t rose = 0;
+    std::size_t deferring = 0;
     if (all) {
-      for (std::size_t i = 0; i < count; ++i) visit(i);
+      for (std::size_t i = 0; i < count; ++i) visit(i, deepest, raised, rose, deferring);
     } else {
       for (std::size_t w = 0; w < words; ++w) {
         // Read again after each node: a raise may queue a later node of this word.
@@ -296,18 +308,21 @@ void nfx_balance_latencies(Compilation& cc) {
           const int bit = __builtin_ctzll(now[w]);
           now[w] &= now[w] - 1;
           const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
-          if (!visit(i)) continue;
+          if (!visit(i, deepest, raised, rose, deferring)) continue;
           for (int32_t r = later.first[i]; r < later.first[i + 1]; ++r)
             queue(now, static_cast<std::size_t>(later.list[static_cast<std::size_t>(r)]));
         }
       }
     }
+    depth = deepest;
+    raises = raised;
+    risen = rose;
     cc.max_latency = depth;
     cc.out << "  Iterations " << sweeps << " Balances " << raises << " Depth "
            << cc.max_latency << "\n";
     std::fill(now.begin(), now.end(), 0);
-    for (int32_t reader : deferred) queue(now, static_cast<std::size_t>(reader));
-    deferred.clear();
+    for (std::size_t k = 0; k < deferring; ++k)
+      queue(now, static_cast<std::size_t>(deferred_list[k]));
   } while (raises != 0);
 
   for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = arrival[r];
@@ -356,13 +371,13 @@ void nfx_remove_redundant_nodes(Compilation& cc) {
       },
       [&pool](int32_t i) {
         const std::string& type = pool[i].attributes.type;
-        return type == "XFloat" || type == "YDouble" || type == "Float" || type == "Double";
+        return nfx_text_is(type, "XFloat") || nfx_text_is(type, "YDouble") || nfx_text_is(type, "Float") || nfx_text_is(type, "Double");
       },
       [&pool](int32_t i, int32_t j) {
         const Node& a = pool[i];
         const Node& b = pool[j];
         const std::string& type = a.attributes.type;
-        const bool complex = type == "XFloat" || type == "YDouble";
+        const bool complex = nfx_text_is(type, "XFloat") || nfx_text_is(type, "YDouble");
         if (!inserted(b, "cast") || b.attributes.core_name != a.attributes.core_name) return false;
         if (nfx_source(b, 0) != nfx_source(a, 0)) return false;
         if (b.core.target != a.core.target || b.attributes.latency != a.attributes.latency)
@@ -375,7 +390,7 @@ void nfx_remove_redundant_nodes(Compilation& cc) {
   auto normaliser = [&pool](int32_t i) {
     const Node& n = pool[i];
     return n.in_use && !n.variable && !n.attributes.removed &&
-           (n.attributes.core_name == "nfx_normfp1x" || n.attributes.core_name == "nfx_normfp2x");
+           (nfx_text_is(n.attributes.core_name, "nfx_normfp1x") || nfx_text_is(n.attributes.core_name, "nfx_normfp2x"));
   };
   merge_equal_nodes(
       cc, normaliser,
@@ -435,7 +450,7 @@ void nfx_assign_bus_attributes(Compilation& cc) {
       } else if (!n.inputs.empty() && n.inputs[0].constant) {
         // A variable assigned a literal has the width of its own type.
         const std::string& type = n.attributes.type;
-        width = type == "XFloat" ? xfloat : type == "YDouble" ? 80 : port_width(type);
+        width = nfx_text_is(type, "XFloat") ? xfloat : nfx_text_is(type, "YDouble") ? 80 : port_width(type);
       }
       if (width == 0) continue;
       set_widths(n, width);

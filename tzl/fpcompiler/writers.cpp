@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 #include "compilation.h"
@@ -82,8 +83,6 @@ class TextBlocks : public std::streambuf {
   std::vector<std::unique_ptr<char[]>> blocks_;
 };
 
-std::string blanks(int count) { return std::string(count > 0 ? count : 0, ' '); }
-
 class Writer {
  public:
   Writer(Compilation& cc, bool verilog)
@@ -124,6 +123,7 @@ class Writer {
   bool vlg_;
   std::string name_;  // entity or module
   long instance_count_ = 0;  // labels of the section being written
+  std::string line_;  // the port line being put together
   TextBlocks blocks_;
   std::ostream text_;
 };
@@ -297,103 +297,166 @@ void Writer::connections() {
   text_ << "\n";
 }
 
+// Appends the decimal digits of `value`, as std::to_string writes them.
+void append_decimal(std::string& out, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  out.append(at, end);
+}
+
+void append_blanks(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
+
 std::string Writer::generics(const Instance& in) const {
-  if (in.generics.empty()) return vlg_ ? "  " + in.entity + "\n" : "";
+  // Built by appending to one string: every instance has its generics.
   std::string out;
+  if (in.generics.empty()) {
+    if (vlg_) {
+      out += "  ";
+      out += in.entity;
+      out += '\n';
+    }
+    return out;
+  }
   if (vlg_) {
-    out = "  " + in.entity + " # (";
-    if (in.verilog_head_break) out += "\n" + blanks(in.verilog_first_indent);
+    out += "  ";
+    out += in.entity;
+    out += " # (";
+    if (in.verilog_head_break) {
+      out += '\n';
+      append_blanks(out, in.verilog_first_indent);
+    }
   } else {
-    out = "  GENERIC MAP (";
+    out += "  GENERIC MAP (";
   }
   bool first = true;
   bool after_selection = false;
   for (const GenericGroup& g : in.generics) {
     const int indent = vlg_ ? g.verilog_indent : g.vhdl_indent;
     if (!first) {
-      if (after_selection)
-        out += blanks(indent);
-      else if (indent >= 0)
-        out += ",\n" + blanks(indent);
-      else
-        out += ",";
+      if (after_selection) {
+        append_blanks(out, indent);
+      } else if (indent >= 0) {
+        out += ",\n";
+        append_blanks(out, indent);
+      } else {
+        out += ',';
+      }
     }
     for (std::size_t k = 0; k < g.items.size(); ++k) {
-      const std::string value = std::to_string(g.items[k].value);
-      out += (k ? "," : "") +
-             (vlg_ ? "." + g.items[k].name + "(" + value + ")" : g.items[k].name + "=>" + value);
+      if (k) out += ',';
+      if (vlg_) {
+        out += '.';
+        out += g.items[k].name;
+        out += '(';
+        append_decimal(out, g.items[k].value);
+        out += ')';
+      } else {
+        out += g.items[k].name;
+        out += "=>";
+        append_decimal(out, g.items[k].value);
+      }
     }
     if (g.selection && !g.items.empty()) out += ",\n";
     after_selection = g.selection && !g.items.empty();
     first = false;
   }
-  return out + ")\n";
+  out += ")\n";
+  return out;
 }
 
 void Writer::port_line(const Instance& in, const PortLine& line) {
-  // Written piece by piece straight into the text: a large datapath has
-  // hundreds of thousands of these lines.
+  // A large datapath has hundreds of thousands of these lines: each is put
+  // together in a reused string and handed to the text at once, instead of
+  // a formatted insertion for every piece of it.
+  std::string& out = line_;
+  out.assign("            ");
+  auto number = [&out](uint32_t value) { append_decimal(out, value); };
   auto open = [&](const std::string& port, const char* suffix) {
-    if (vlg_)
-      text_ << '.' << port << suffix << '(';
-    else
-      text_ << port << suffix << "=>";
+    if (vlg_) {
+      out += '.';
+      out += port;
+      out += suffix;
+      out += '(';
+    } else {
+      out += port;
+      out += suffix;
+      out += "=>";
+    }
   };
   auto close = [&]() {
-    if (vlg_) text_ << ')';
+    if (vlg_) out += ')';
   };
   auto put_bit = [&](const std::string& signal, uint32_t at) {
-    text_ << signal << (vlg_ ? '[' : '(') << at << (vlg_ ? ']' : ')');
+    out += signal;
+    out += vlg_ ? '[' : '(';
+    number(at);
+    out += vlg_ ? ']' : ')';
   };
-  text_ << "            ";
   switch (line.kind) {
     case PortLine::kAddsub: {
       const char digit = line.subtract ? '1' : '0';
       open("addsub", "");
-      if (!vlg_)
-        text_ << '\'' << digit << '\'';
-      else
-        text_ << (in.verilog_spaced_addsub ? "1'b " : "1'b") << digit;
+      if (!vlg_) {
+        out += '\'';
+        out += digit;
+        out += '\'';
+      } else {
+        out += in.verilog_spaced_addsub ? "1'b " : "1'b";
+        out += digit;
+      }
       close();
-      return;
+      break;
     }
     case PortLine::kVector:
       open(line.port, "");
-      if (vlg_)
-        text_ << line.signal << '[' << line.hi << " : " << line.lo << ']';
-      else
-        text_ << line.signal << '(' << line.hi << " DOWNTO " << line.lo << ')';
+      out += line.signal;
+      out += vlg_ ? '[' : '(';
+      number(line.hi);
+      out += vlg_ ? " : " : " DOWNTO ";
+      number(line.lo);
+      out += vlg_ ? ']' : ')';
       close();
-      return;
+      break;
     case PortLine::kBit:
       open(line.port, "");
       put_bit(line.signal, line.hi);
       close();
-      return;
+      break;
     case PortLine::kFlags:
       open(line.port, "sat");
       put_bit(line.signal, line.hi);
       close();
-      text_ << ',' << (line.blank_after_sat ? " " : "");
+      out += ',';
+      out += line.blank_after_sat ? " " : "";
       open(line.port, "zip");
       put_bit(line.signal, line.hi + 1);
       close();
-      text_ << ',';
+      out += ',';
       open(line.port, "nan");
       put_bit(line.signal, line.hi + 2);
       close();
-      return;
+      break;
     case PortLine::kZeroFlags: {
       const char* zero = vlg_ ? "0" : "'0'";
       for (const char* flag : {"sat", "zip", "nan"}) {
-        if (flag[0] != 's') text_ << ',';
+        if (flag[0] != 's') out += ',';
         open(line.port, flag);
-        text_ << zero;
+        out += zero;
         close();
       }
-      return;
+      break;
     }
   }
+  text_.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void Writer::instance(const Instance& in) {

@@ -33,6 +33,30 @@ TEST(NodePool, GrowsByDoublingAndKeepsIndicesAndFields) {
   EXPECT_FALSE(pool[10002].in_use);
 }
 
+// A record taken off the free list, from the first block or from one added
+// by growth, carries nothing of the list: no link, no attributes, no edges.
+TEST(NodePool, TakenRecordsAreBlankBesideTheirShape) {
+  NodePool pool;
+  nfx_new_node_pool(pool);
+  for (int32_t i = 0; i < 10001; ++i) {
+    const int32_t index = nfx_new_node(pool, "n", 2, 1);
+    if (i != 0 && i != 9999 && i != 10000) continue;
+    SCOPED_TRACE(i);
+    const Node& n = pool[index];
+    EXPECT_TRUE(n.in_use);
+    EXPECT_EQ(n.free_link, NFX_NO_NODE);
+    EXPECT_EQ(n.variable, 0u);
+    EXPECT_EQ(n.attributes.core_name, "");
+    EXPECT_EQ(n.attributes.latency, 0);
+    EXPECT_EQ(n.attributes.arrival, 0);
+    EXPECT_EQ(n.attributes.removed, 0u);
+    ASSERT_EQ(n.outputs.size(), 1u);
+    EXPECT_TRUE(n.outputs[0].consumers.empty());
+    ASSERT_EQ(n.inputs.size(), 2u);
+    EXPECT_FALSE(n.inputs[0].source);
+  }
+}
+
 TEST(NodePool, LookupsAndEdges) {
   NodePool pool;
   nfx_new_node_pool(pool);

@@ -3,6 +3,7 @@
 // refuse.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,6 +43,25 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
+
+// Signal names carry the node index in at least four digits, zero-padded,
+// and every digit of a larger one.
+TEST(WrittenText, SignalNamesNumberTheirNodes) {
+  const struct {
+    int32_t node;
+    const char* digits;
+  } cases[] = {
+      {0, "0000"},     {7, "0007"},         {42, "0042"},          {123, "0123"},        {999, "0999"},
+      {1000, "1000"},  {9999, "9999"},      {10000, "10000"},      {60810, "60810"},
+      {123456, "123456"}, {INT32_MAX, "2147483647"}, {-5, "-005"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    EXPECT_EQ(emit::node_digits(c.node), c.digits);
+    EXPECT_EQ(emit::node_signal(c.node), std::string("synth") + c.digits);
+    EXPECT_EQ(emit::constant_signal(c.node), std::string("const") + c.digits);
+  }
+}
 TEST(WrittenText, WholeFilesOfASquare) {
   const char program[] = "float x, y;\nvoid main() {\ny = x * x;\n}\n";
   Written vhdl = write("sq", program);
