@@ -2,6 +2,9 @@
 // being built by the generators that never set or walk them.
 #include "nbl_generator.h"
 
+#include <string>
+#include <vector>
+
 // Every option once, in declaration order: member, name, value list and
 // default index. The integer option (TZL_MAX_ERROR_MESSAGES) has no value
 // list and carries its default value instead of an index. FIRST takes the
@@ -56,6 +59,28 @@ NBL_PARAMETER_INTEGER make_option(NBL_GENERATOR *generator, const char *name, co
     return NBL_PARAMETER_INTEGER(generator, name, default_value);
 }
 
+// The option that carries no inheritance flag at all (TZL_FILE); every other
+// option is inherit only.
+const int FILE_OPTION = 5;
+
+// The names and value lists of the options as texts, made once: unbuilt
+// options are read from them.
+struct OPTION_TEXTS {
+    std::string name;
+    std::string values;
+};
+
+const OPTION_TEXTS &option_texts(int index)
+{
+    static const std::vector<OPTION_TEXTS> texts = [] {
+        std::vector<OPTION_TEXTS> made;
+        for (const OPTION_SPEC &spec : OPTION_SPECS)
+            made.push_back({spec.name, spec.values ? spec.values : ""});
+        return made;
+    }();
+    return texts[index];
+}
+
 // A string option's member, or none for the integer option.
 NBL_STRING_OPTION string_option(NBL_STRING_OPTION option) { return option; }
 NBL_STRING_OPTION string_option(NBL_PARAMETER_INTEGER NBL_OPTION_PARAMETERS::*) { return nullptr; }
@@ -106,7 +131,7 @@ void NBL_GENERATOR::set_option_flags(NBL_PARAMETER &option, int index)
     if (number != 4 && number != 11 && number != 13 && number != 15)
         option.set_not_used_for_hash();
     option.set_as_inherit_only();
-    if (number == 6)
+    if (index == FILE_OPTION)
         option.m_inherit_only = option.m_inherit_never = option.m_inherit_allowed = false;
     option.set_as_not_included_in_declaration();
     if (number <= 15)
@@ -130,37 +155,34 @@ NBL_OPTION_PARAMETERS &NBL_GENERATOR::option_parameters() const
     return *m_options;
 }
 
-// The option to read: the built one, or else a stand-in made as the
-// constructor of the options makes it. Until the options are built nobody
-// has assigned them, so the stand-in reads as they would; what a read caches
-// in the stand-in is found again by the next read.
-NBL_PARAMETER_STRING &NBL_GENERATOR::option_for_reading(NBL_STRING_OPTION option,
-                                                        std::unique_ptr<NBL_PARAMETER_STRING> &standin)
+// The place of a string option that is still unbuilt, or -1 when the option
+// is to be read from the built options.
+int NBL_GENERATOR::unbuilt_option_index(NBL_STRING_OPTION option)
 {
     // The parameter text may assign the option, which builds the options.
     initialize_param_list();
-    int index = NBL_OPTION_PARAMETERS::index_of(option);
-    if (m_options || index < 0)
-        return option_parameters().*option;
-    OPTION_STATE state = m_option_state;
-    m_option_state = OPTIONS_BUILDING;
-    const OPTION_SPEC &spec = OPTION_SPECS[index];
-    standin.reset(new NBL_PARAMETER_STRING(this, spec.name, spec.values, spec.default_index));
-    m_option_state = state;
-    // Never filed, so there is nothing to take back when it goes.
-    standin->m_registered = false;
-    set_option_flags(*standin, index);
-    return *standin;
+    return m_options ? -1 : NBL_OPTION_PARAMETERS::index_of(option);
 }
 
+// Until the options are built nobody has assigned them: an unbuilt option
+// reads as the option the constructor makes, with the flags set_option_flags
+// gives it (no value of its own, nothing exposed, aliases stripped).
 std::string NBL_GENERATOR::option_value(NBL_STRING_OPTION option)
 {
-    std::unique_ptr<NBL_PARAMETER_STRING> standin;
-    return option_for_reading(option, standin).get_value(true);
+    int index = unbuilt_option_index(option);
+    if (index < 0)
+        return (option_parameters().*option).get_value(true);
+    const OPTION_TEXTS &texts = option_texts(index);
+    return NBL_PARAMETER_STRING::read_value(this, texts.name, texts.values, -1,
+                                            OPTION_SPECS[index].default_index, index != FILE_OPTION,
+                                            false, true, true);
 }
 
+// An option nobody assigned is used when an enclosing generator uses it.
 bool NBL_GENERATOR::option_is_used(NBL_STRING_OPTION option)
 {
-    std::unique_ptr<NBL_PARAMETER_STRING> standin;
-    return option_for_reading(option, standin).is_used();
+    int index = unbuilt_option_index(option);
+    if (index < 0)
+        return (option_parameters().*option).is_used();
+    return check_parameter_is_used_in_parent(option_texts(index).name);
 }
