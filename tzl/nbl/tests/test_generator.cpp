@@ -117,6 +117,29 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
     }
 }
 
+// A look-up by key builds and files the options only for a key that can name
+// one (a parameter key starting with TZL, in any case), and finds them then.
+TEST_F(GeneratorTest, KeyLookUpsFileTheOptionsOnlyForOptionKeys)
+{
+    struct {
+        const char *key;
+        bool option_key;
+        bool found;
+    } cases[] = {
+        {"PAR;TZL_FILE", true, true},  {"par;tzl_file", true, true},   {"Par;tZl_FiLe", true, true},
+        {"PAR;TZL", true, false},      {"PAR;TZLX", true, false},      {"PAR;TZ", false, false},
+        {"PAR;TZX_FILE", false, false}, {"PAX;TZL_FILE", false, false}, {"PORT;TZL_FILE", false, false},
+        {"", false, false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        TEST_GEN gen(nullptr);
+        NBL_ELEMENT *found = gen.find_port_object(c.key);
+        EXPECT_EQ(gen.has_built_options(), c.option_key);
+        EXPECT_EQ(found, c.found ? &gen.option_parameters().m_tzl_file : nullptr);
+    }
+}
+
 // Reading an option of a generator whose options were never built gives what
 // the built option gives, inherited values and the generator's own parameter
 // text included, leaves the options unbuilt, and posts the same messages; at
