@@ -462,7 +462,13 @@ NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
 {
     // Only a parameter key can name an option parameter, and their names
     // all start with TZL.
-    if (key.size() >= 7 && nbl_equal_nocase(key.substr(0, 7), "PAR;TZL"))
+    static const char option_prefix[] = "par;tzl";
+    const size_t length = sizeof option_prefix - 1;
+    bool option_key = key.size() >= length;
+    for (size_t i = 0; option_key && i < length; ++i)
+        option_key = LESS_C_STRING::fold(static_cast<unsigned char>(key[i])) ==
+                     static_cast<unsigned char>(option_prefix[i]);
+    if (option_key)
         transfer_from_list_to_map();
     else
         transfer_pending_elements();

@@ -2,6 +2,33 @@
 // being built by the generators that never set or walk them.
 #include "nbl_generator.h"
 
+#include <string>
+#include <vector>
+
+// Every option once, in declaration order: member, name, value list and
+// default index. The integer option (TZL_MAX_ERROR_MESSAGES) has no value
+// list and carries its default value instead of an index. FIRST takes the
+// first entry, NEXT the others.
+#define NBL_OPTION_TABLE(FIRST, NEXT)                                                              \
+    FIRST(m_tzl_hdl_language, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0)                      \
+    NEXT(m_tzl_output_directory, "TZL_OUTPUT_DIRECTORY", ".", 0)                                   \
+    NEXT(m_tzl_library_path, "TZL_LIBRARY_PATH", ".", 0)                                           \
+    NEXT(m_tzl_single_output_file, "TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0)                          \
+    NEXT(m_tzl_force_hdl_generation, "TZL_FORCE_HDL_GENERATION", "ON|OFF", 1)                      \
+    NEXT(m_tzl_file, "TZL_FILE", "", -1)                                                           \
+    NEXT(m_tzl_max_error_messages, "TZL_MAX_ERROR_MESSAGES", nullptr, 50)                          \
+    NEXT(m_tzl_vhdl_wrappers, "TZL_VHDL_WRAPPERS", "ON|OFF", 1)                                    \
+    NEXT(m_tzl_eda_planb, "TZL_EDA_PLANB", "ON|OFF", 1)                                            \
+    NEXT(m_tzl_no_vhdl_subdes_concat_wires, "TZL_NO_VHDL_SUBDES_CONCAT_WIRES", "ON|OFF", 1)        \
+    NEXT(m_tzl_declare_all_connected_ports, "TZL_DECLARE_ALL_CONNECTED_PORTS", "ON|OFF", 0)        \
+    NEXT(m_tzl_blackbox_list, "TZL_BLACKBOX_LIST", "NONE", 0)                                      \
+    NEXT(m_tzl_auto_blackbox, "TZL_AUTO_BLACKBOX", "ON|OFF|ALL", 1)                                \
+    NEXT(m_tzl_throw_exception_on_error, "TZL_THROW_EXCEPTION_ON_ERROR", "ON|OFF", 1)              \
+    NEXT(m_tzl_structural_netlist, "TZL_STRUCTURAL_NETLIST", "ON|OFF", 1)                          \
+    NEXT(m_tzl_remove_optional_wires, "TZL_REMOVE_OPTIONAL_WIRES", "ON|OFF", 0)                    \
+    NEXT(m_tzl_module_prefix, "TZL_MODULE_PREFIX", "UNUSED", 0)                                    \
+    NEXT(m_tzli_instance_name, "TZLI_INSTANCE_NAME", "UNUSED", 0)
+
 namespace {
 
 struct OPTION_SPEC {
@@ -10,89 +37,85 @@ struct OPTION_SPEC {
     int default_index;
 };
 
-// In declaration order; the integer option (TZL_MAX_ERROR_MESSAGES) carries
-// its default value instead of an index.
-const OPTION_SPEC OPTION_SPECS[NBL_OPTION_PARAMETERS::COUNT] = {
-    {"TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0},
-    {"TZL_OUTPUT_DIRECTORY", ".", 0},
-    {"TZL_LIBRARY_PATH", ".", 0},
-    {"TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0},
-    {"TZL_FORCE_HDL_GENERATION", "ON|OFF", 1},
-    {"TZL_FILE", "", -1},
-    {"TZL_MAX_ERROR_MESSAGES", nullptr, 50},
-    {"TZL_VHDL_WRAPPERS", "ON|OFF", 1},
-    {"TZL_EDA_PLANB", "ON|OFF", 1},
-    {"TZL_NO_VHDL_SUBDES_CONCAT_WIRES", "ON|OFF", 1},
-    {"TZL_DECLARE_ALL_CONNECTED_PORTS", "ON|OFF", 0},
-    {"TZL_BLACKBOX_LIST", "NONE", 0},
-    {"TZL_AUTO_BLACKBOX", "ON|OFF|ALL", 1},
-    {"TZL_THROW_EXCEPTION_ON_ERROR", "ON|OFF", 1},
-    {"TZL_STRUCTURAL_NETLIST", "ON|OFF", 1},
-    {"TZL_REMOVE_OPTIONAL_WIRES", "ON|OFF", 0},
-    {"TZL_MODULE_PREFIX", "UNUSED", 0},
-    {"TZLI_INSTANCE_NAME", "UNUSED", 0},
+#define NBL_OPTION_SPEC(member, name, values, default_index) {name, values, default_index},
+const OPTION_SPEC OPTION_SPECS[] = {NBL_OPTION_TABLE(NBL_OPTION_SPEC, NBL_OPTION_SPEC)};
+#undef NBL_OPTION_SPEC
+static_assert(sizeof OPTION_SPECS / sizeof OPTION_SPECS[0] == NBL_OPTION_PARAMETERS::COUNT,
+              "one table entry per option");
+
+// The option parameter a table entry makes, as its member's type wants it.
+template <class OPTION>
+OPTION make_option(NBL_GENERATOR *generator, const char *name, const char *values, int default_index);
+
+template <>
+NBL_PARAMETER_STRING make_option(NBL_GENERATOR *generator, const char *name, const char *values, int default_index)
+{
+    return NBL_PARAMETER_STRING(generator, name, values, default_index);
+}
+
+template <>
+NBL_PARAMETER_INTEGER make_option(NBL_GENERATOR *generator, const char *name, const char *, int default_value)
+{
+    return NBL_PARAMETER_INTEGER(generator, name, default_value);
+}
+
+// The option that carries no inheritance flag at all (TZL_FILE); every other
+// option is inherit only.
+const int FILE_OPTION = 5;
+
+// The names and value lists of the options as texts, made once: unbuilt
+// options are read from them.
+struct OPTION_TEXTS {
+    std::string name;
+    std::string values;
 };
+
+const OPTION_TEXTS &option_texts(int index)
+{
+    static const std::vector<OPTION_TEXTS> texts = [] {
+        std::vector<OPTION_TEXTS> made;
+        for (const OPTION_SPEC &spec : OPTION_SPECS)
+            made.push_back({spec.name, spec.values ? spec.values : ""});
+        return made;
+    }();
+    return texts[index];
+}
+
+// A string option's member, or none for the integer option.
+NBL_STRING_OPTION string_option(NBL_STRING_OPTION option) { return option; }
+NBL_STRING_OPTION string_option(NBL_PARAMETER_INTEGER NBL_OPTION_PARAMETERS::*) { return nullptr; }
 
 }  // namespace
 
-#define NBL_OPTION_STRING(index) \
-    (generator, OPTION_SPECS[index].name, OPTION_SPECS[index].values, OPTION_SPECS[index].default_index)
+// Each option is made in place (the returned parameter is never copied), so
+// it files itself with the generator as a member would.
+#define NBL_OPTION_INIT(member, name, values, default_index) \
+    member(make_option<decltype(member)>(generator, name, values, default_index))
+#define NBL_OPTION_INIT_NEXT(member, name, values, default_index) \
+    , NBL_OPTION_INIT(member, name, values, default_index)
 
 NBL_OPTION_PARAMETERS::NBL_OPTION_PARAMETERS(NBL_GENERATOR *generator)
-    : m_tzl_hdl_language NBL_OPTION_STRING(0), m_tzl_output_directory NBL_OPTION_STRING(1),
-      m_tzl_library_path NBL_OPTION_STRING(2), m_tzl_single_output_file NBL_OPTION_STRING(3),
-      m_tzl_force_hdl_generation NBL_OPTION_STRING(4), m_tzl_file NBL_OPTION_STRING(5),
-      m_tzl_max_error_messages(generator, OPTION_SPECS[6].name, OPTION_SPECS[6].default_index),
-      m_tzl_vhdl_wrappers NBL_OPTION_STRING(7), m_tzl_eda_planb NBL_OPTION_STRING(8),
-      m_tzl_no_vhdl_subdes_concat_wires NBL_OPTION_STRING(9),
-      m_tzl_declare_all_connected_ports NBL_OPTION_STRING(10),
-      m_tzl_blackbox_list NBL_OPTION_STRING(11), m_tzl_auto_blackbox NBL_OPTION_STRING(12),
-      m_tzl_throw_exception_on_error NBL_OPTION_STRING(13),
-      m_tzl_structural_netlist NBL_OPTION_STRING(14),
-      m_tzl_remove_optional_wires NBL_OPTION_STRING(15), m_tzl_module_prefix NBL_OPTION_STRING(16),
-      m_tzli_instance_name NBL_OPTION_STRING(17)
+    : NBL_OPTION_TABLE(NBL_OPTION_INIT, NBL_OPTION_INIT_NEXT)
 {
 }
 
-#undef NBL_OPTION_STRING
+#undef NBL_OPTION_INIT_NEXT
+#undef NBL_OPTION_INIT
 
 void NBL_OPTION_PARAMETERS::get_all(NBL_PARAMETER *(&out)[COUNT])
 {
-    NBL_PARAMETER *all[COUNT] = {
-        &m_tzl_hdl_language, &m_tzl_output_directory, &m_tzl_library_path,
-        &m_tzl_single_output_file, &m_tzl_force_hdl_generation, &m_tzl_file,
-        &m_tzl_max_error_messages, &m_tzl_vhdl_wrappers, &m_tzl_eda_planb,
-        &m_tzl_no_vhdl_subdes_concat_wires, &m_tzl_declare_all_connected_ports,
-        &m_tzl_blackbox_list, &m_tzl_auto_blackbox, &m_tzl_throw_exception_on_error,
-        &m_tzl_structural_netlist, &m_tzl_remove_optional_wires, &m_tzl_module_prefix,
-        &m_tzli_instance_name,
-    };
+#define NBL_OPTION_ADDRESS(member, name, values, default_index) &member,
+    NBL_PARAMETER *all[COUNT] = {NBL_OPTION_TABLE(NBL_OPTION_ADDRESS, NBL_OPTION_ADDRESS)};
+#undef NBL_OPTION_ADDRESS
     for (int i = 0; i < COUNT; ++i)
         out[i] = all[i];
 }
 
 int NBL_OPTION_PARAMETERS::index_of(NBL_STRING_OPTION option)
 {
-    static const NBL_STRING_OPTION strings[COUNT] = {
-        &NBL_OPTION_PARAMETERS::m_tzl_hdl_language,
-        &NBL_OPTION_PARAMETERS::m_tzl_output_directory,
-        &NBL_OPTION_PARAMETERS::m_tzl_library_path,
-        &NBL_OPTION_PARAMETERS::m_tzl_single_output_file,
-        &NBL_OPTION_PARAMETERS::m_tzl_force_hdl_generation,
-        &NBL_OPTION_PARAMETERS::m_tzl_file,
-        nullptr,
-        &NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers,
-        &NBL_OPTION_PARAMETERS::m_tzl_eda_planb,
-        &NBL_OPTION_PARAMETERS::m_tzl_no_vhdl_subdes_concat_wires,
-        &NBL_OPTION_PARAMETERS::m_tzl_declare_all_connected_ports,
-        &NBL_OPTION_PARAMETERS::m_tzl_blackbox_list,
-        &NBL_OPTION_PARAMETERS::m_tzl_auto_blackbox,
-        &NBL_OPTION_PARAMETERS::m_tzl_throw_exception_on_error,
-        &NBL_OPTION_PARAMETERS::m_tzl_structural_netlist,
-        &NBL_OPTION_PARAMETERS::m_tzl_remove_optional_wires,
-        &NBL_OPTION_PARAMETERS::m_tzl_module_prefix,
-        &NBL_OPTION_PARAMETERS::m_tzli_instance_name,
-    };
+#define NBL_OPTION_MEMBER(member, name, values, default_index) string_option(&NBL_OPTION_PARAMETERS::member),
+    static const NBL_STRING_OPTION strings[COUNT] = {NBL_OPTION_TABLE(NBL_OPTION_MEMBER, NBL_OPTION_MEMBER)};
+#undef NBL_OPTION_MEMBER
     for (int i = 0; i < COUNT; ++i)
         if (strings[i] == option)
             return i;
@@ -108,7 +131,7 @@ void NBL_GENERATOR::set_option_flags(NBL_PARAMETER &option, int index)
     if (number != 4 && number != 11 && number != 13 && number != 15)
         option.set_not_used_for_hash();
     option.set_as_inherit_only();
-    if (number == 6)
+    if (index == FILE_OPTION)
         option.m_inherit_only = option.m_inherit_never = option.m_inherit_allowed = false;
     option.set_as_not_included_in_declaration();
     if (number <= 15)
@@ -132,37 +155,34 @@ NBL_OPTION_PARAMETERS &NBL_GENERATOR::option_parameters() const
     return *m_options;
 }
 
-// The option to read: the built one, or else a stand-in made as the
-// constructor of the options makes it. Until the options are built nobody
-// has assigned them, so the stand-in reads as they would; what a read caches
-// in the stand-in is found again by the next read.
-NBL_PARAMETER_STRING &NBL_GENERATOR::option_for_reading(NBL_STRING_OPTION option,
-                                                        std::unique_ptr<NBL_PARAMETER_STRING> &standin)
+// The place of a string option that is still unbuilt, or -1 when the option
+// is to be read from the built options.
+int NBL_GENERATOR::unbuilt_option_index(NBL_STRING_OPTION option)
 {
     // The parameter text may assign the option, which builds the options.
     initialize_param_list();
-    int index = NBL_OPTION_PARAMETERS::index_of(option);
-    if (m_options || index < 0)
-        return option_parameters().*option;
-    OPTION_STATE state = m_option_state;
-    m_option_state = OPTIONS_BUILDING;
-    const OPTION_SPEC &spec = OPTION_SPECS[index];
-    standin.reset(new NBL_PARAMETER_STRING(this, spec.name, spec.values, spec.default_index));
-    m_option_state = state;
-    // Never filed, so there is nothing to take back when it goes.
-    standin->m_registered = false;
-    set_option_flags(*standin, index);
-    return *standin;
+    return m_options ? -1 : NBL_OPTION_PARAMETERS::index_of(option);
 }
 
+// Until the options are built nobody has assigned them: an unbuilt option
+// reads as the option the constructor makes, with the flags set_option_flags
+// gives it (no value of its own, nothing exposed, aliases stripped).
 std::string NBL_GENERATOR::option_value(NBL_STRING_OPTION option)
 {
-    std::unique_ptr<NBL_PARAMETER_STRING> standin;
-    return option_for_reading(option, standin).get_value(true);
+    int index = unbuilt_option_index(option);
+    if (index < 0)
+        return (option_parameters().*option).get_value(true);
+    const OPTION_TEXTS &texts = option_texts(index);
+    return NBL_PARAMETER_STRING::read_value(this, texts.name, texts.values, -1,
+                                            OPTION_SPECS[index].default_index, index != FILE_OPTION,
+                                            false, true, true);
 }
 
+// An option nobody assigned is used when an enclosing generator uses it.
 bool NBL_GENERATOR::option_is_used(NBL_STRING_OPTION option)
 {
-    std::unique_ptr<NBL_PARAMETER_STRING> standin;
-    return option_for_reading(option, standin).is_used();
+    int index = unbuilt_option_index(option);
+    if (index < 0)
+        return (option_parameters().*option).is_used();
+    return check_parameter_is_used_in_parent(option_texts(index).name);
 }

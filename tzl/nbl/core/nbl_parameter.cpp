@@ -121,10 +121,15 @@ void NBL_PARAMETER::initialize_parent_params()
         m_parent->initialize_param_list();
 }
 
-bool NBL_PARAMETER::parent_exports_all() const
+bool NBL_PARAMETER::exports_all(const NBL_GENERATOR *generator)
 {
-    return m_parent && m_parent->get_parent() &&
-           m_parent->get_parent()->exports_all_submodule_parameters();
+    return generator && generator->get_parent() &&
+           generator->get_parent()->exports_all_submodule_parameters();
+}
+
+std::string NBL_PARAMETER::hierarchical_name(const NBL_GENERATOR *generator, const std::string &name)
+{
+    return generator ? generator->get_hierarchical_name() + "|" + name : name;
 }
 
 void NBL_PARAMETER::notify_parent()
@@ -133,18 +138,27 @@ void NBL_PARAMETER::notify_parent()
         m_parent->parameter_value_has_changed(m_name, get_hierarchical_name(), m_key);
 }
 
-void NBL_PARAMETER::report_missing_value() const
+void NBL_PARAMETER::report_missing_value(NBL_GENERATOR *generator, const std::string &name)
 {
-    if (!m_parent)
+    if (!generator)
         return;
-    m_parent->generator_error(
-        "Parameter " + get_hierarchical_name() +
+    generator->generator_error(
+        "Parameter " + hierarchical_name(generator, name) +
             " has no default value and has not been assigned any value.",
         "An attempt was made to access the value of a parameter which has no default, and has not "
         "been assigned a value. All parameters should have a default value, or, if the parameter "
         "is a required parameter, an assignment should be made.",
         "Specify a value for the parameter or if the parameter is an optional parameter, specify a "
         "default value.");
+}
+
+void NBL_PARAMETER::report_inherit_only_unassigned(NBL_GENERATOR *generator, const std::string &name)
+{
+    generator->generator_error("Parameter " + hierarchical_name(generator, name) +
+                                   " is inherit only and no assignment has been made to the "
+                                   "parameter at the top level.",
+                               "This inherit only parameter has no value assigned at the top level.",
+                               nullptr);
 }
 
 void NBL_PARAMETER::report_exposed_get_value() const
@@ -266,11 +280,7 @@ int NBL_PARAMETER_INTEGER::get_internal_value(bool report) const
     if (m_inherit_only) {
         int value = p->get_inherited_integer_parameter_value(m_name);
         if (value == -1 && report)
-            g->generator_error("Parameter " + get_hierarchical_name() +
-                                   " is inherit only and no assignment has been made to the "
-                                   "parameter at the top level.",
-                               "This inherit only parameter has no value assigned at the top level.",
-                               nullptr);
+            report_inherit_only_unassigned(g, m_name);
         return value;
     }
     if (m_value >= 0)
@@ -382,13 +392,15 @@ std::string NBL_PARAMETER_STRING::get_value(bool report)
     return get_internal_value(report);
 }
 
-std::string NBL_PARAMETER_STRING::entry_or_missing(int index, bool report, bool &found) const
+std::string NBL_PARAMETER_STRING::entry_or_missing(NBL_GENERATOR *generator, const std::string &name,
+                                                   const std::string &value_list, int index, bool report,
+                                                   bool &found)
 {
     found = false;
-    std::string entry = get_token(m_value_list, index);
+    std::string entry = get_token(value_list, index);
     if (entry.empty()) {
         if (report)
-            report_missing_value();
+            report_missing_value(generator, name);
         return "UNUSED";
     }
     found = true;
@@ -397,39 +409,43 @@ std::string NBL_PARAMETER_STRING::entry_or_missing(int index, bool report, bool 
 
 std::string NBL_PARAMETER_STRING::get_internal_value(bool report) const
 {
-    NBL_GENERATOR *g = m_parent;
+    return read_value(m_parent, m_name, m_value_list, m_value_index, m_default_index, m_inherit_only,
+                      m_inherit_never, m_strip_aliases, report);
+}
+
+std::string NBL_PARAMETER_STRING::read_value(NBL_GENERATOR *g, const std::string &name,
+                                             const std::string &value_list, int value_index,
+                                             int default_index, bool inherit_only, bool inherit_never,
+                                             bool strip_aliases, bool report)
+{
     NBL_GENERATOR *p = g ? g->get_parent() : nullptr;
     std::string result = "UNUSED";
     bool found = false;
-    if ((m_inherit_never && !parent_exports_all()) || !g || !p) {
-        if (m_value_list.empty())
+    if ((inherit_never && !exports_all(g)) || !g || !p) {
+        if (value_list.empty())
             return "UNUSED";
-        if (m_value_index != -1)
-            result = entry_or_missing(m_value_index, report, found);
-        else if (m_default_index != -1)
-            result = entry_or_missing(m_default_index, report, found);
+        if (value_index != -1)
+            result = entry_or_missing(g, name, value_list, value_index, report, found);
+        else if (default_index != -1)
+            result = entry_or_missing(g, name, value_list, default_index, report, found);
         else if (report)
-            report_missing_value();
-    } else if (m_inherit_only) {
-        result = p->get_inherited_string_parameter_value(m_name);
+            report_missing_value(g, name);
+    } else if (inherit_only) {
+        result = p->get_inherited_string_parameter_value(name);
         if (nbl_is_unused(result) && report)
-            g->generator_error("Parameter " + get_hierarchical_name() +
-                                   " is inherit only and no assignment has been made to the "
-                                   "parameter at the top level.",
-                               "This inherit only parameter has no value assigned at the top level.",
-                               nullptr);
-    } else if (m_value_index != -1) {
-        result = entry_or_missing(m_value_index, report, found);
+            report_inherit_only_unassigned(g, name);
+    } else if (value_index != -1) {
+        result = entry_or_missing(g, name, value_list, value_index, report, found);
     } else {
-        std::string inherited = p->get_inherited_string_parameter_value(m_name);
+        std::string inherited = p->get_inherited_string_parameter_value(name);
         if (!nbl_is_unused(inherited))
             result = inherited;
-        else if (m_default_index != -1)
-            result = entry_or_missing(m_default_index, report, found);
+        else if (default_index != -1)
+            result = entry_or_missing(g, name, value_list, default_index, report, found);
         else if (report)
-            report_missing_value();
+            report_missing_value(g, name);
     }
-    if (!nbl_is_unused(result) && m_strip_aliases)
+    if (!nbl_is_unused(result) && strip_aliases)
         result = strip_alias_values(result);
     return result;
 }

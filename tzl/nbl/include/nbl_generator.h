@@ -870,8 +870,7 @@ public:
 
 private:
     static void set_option_flags(NBL_PARAMETER &option, int index);
-    NBL_PARAMETER_STRING &option_for_reading(NBL_STRING_OPTION option,
-                                             std::unique_ptr<NBL_PARAMETER_STRING> &standin);
+    int unbuilt_option_index(NBL_STRING_OPTION option);
 
 public:
 

@@ -60,8 +60,14 @@ protected:
     void notify_parent();
     // Parses the generator's parameter text, when there is a generator.
     void initialize_parent_params();
-    bool parent_exports_all() const;
-    void report_missing_value() const;
+    bool parent_exports_all() const { return exports_all(m_parent); }
+    static bool exports_all(const NBL_GENERATOR *generator);
+    void report_missing_value() const { report_missing_value(m_parent, m_name); }
+    static void report_missing_value(NBL_GENERATOR *generator, const std::string &name);
+    // The error for an inherit only parameter that nobody assigned at the top.
+    static void report_inherit_only_unassigned(NBL_GENERATOR *generator, const std::string &name);
+    // What get_hierarchical_name() gives for a parameter `name` of `generator`.
+    static std::string hierarchical_name(const NBL_GENERATOR *generator, const std::string &name);
     void report_exposed_get_value() const;
 
     bool m_value_changed;
@@ -136,10 +142,19 @@ public:
     static bool is_inherit_only_name(const std::string &name);
 
 private:
+    // The generator reads the options it has not built through read_value.
+    friend class NBL_GENERATOR;
+    // What get_internal_value reads from a string parameter `name` of
+    // `generator` holding these values, indices and inheritance; the
+    // reports go to `generator`.
+    static std::string read_value(NBL_GENERATOR *generator, const std::string &name,
+                                  const std::string &value_list, int value_index, int default_index,
+                                  bool inherit_only, bool inherit_never, bool strip_aliases, bool report);
     void assign(const std::string &value, bool checked);
-    // The entry at an index, "UNUSED" with the missing-value report when it
-    // is empty; `found` tells whether a value came out.
-    std::string entry_or_missing(int index, bool report, bool &found) const;
+    // The entry at an index of a value list, "UNUSED" with the missing-value
+    // report when it is empty; `found` tells whether a value came out.
+    static std::string entry_or_missing(NBL_GENERATOR *generator, const std::string &name,
+                                        const std::string &value_list, int index, bool report, bool &found);
 
     std::string m_value_list;
     int m_default_index;

@@ -117,15 +117,45 @@ TEST_F(GeneratorTest, OptionParametersFoundAfterNetlistLookups)
     }
 }
 
+// A look-up by key builds and files the options only for a key that can name
+// one (a parameter key starting with TZL, in any case), and finds them then.
+TEST_F(GeneratorTest, KeyLookUpsFileTheOptionsOnlyForOptionKeys)
+{
+    struct {
+        const char *key;
+        bool option_key;
+        bool found;
+    } cases[] = {
+        {"PAR;TZL_FILE", true, true},  {"par;tzl_file", true, true},   {"Par;tZl_FiLe", true, true},
+        {"PAR;TZL", true, false},      {"PAR;TZLX", true, false},      {"PAR;TZ", false, false},
+        {"PAR;TZX_FILE", false, false}, {"PAX;TZL_FILE", false, false}, {"PORT;TZL_FILE", false, false},
+        {"", false, false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        TEST_GEN gen(nullptr);
+        NBL_ELEMENT *found = gen.find_port_object(c.key);
+        EXPECT_EQ(gen.has_built_options(), c.option_key);
+        EXPECT_EQ(found, c.found ? &gen.option_parameters().m_tzl_file : nullptr);
+    }
+}
+
 // Reading an option of a generator whose options were never built gives what
 // the built option gives, inherited values and the generator's own parameter
-// text included, leaves the options unbuilt, and posts the same messages.
+// text included, leaves the options unbuilt, and posts the same messages; at
+// the top, one level down and two levels down.
 TEST_F(GeneratorTest, OptionReadsWithoutBuildingMatchTheBuiltOptions)
 {
     const NBL_STRING_OPTION options[] = {
         &NBL_OPTION_PARAMETERS::m_tzl_hdl_language, &NBL_OPTION_PARAMETERS::m_tzl_output_directory,
-        &NBL_OPTION_PARAMETERS::m_tzl_file, &NBL_OPTION_PARAMETERS::m_tzl_eda_planb,
+        &NBL_OPTION_PARAMETERS::m_tzl_library_path, &NBL_OPTION_PARAMETERS::m_tzl_single_output_file,
+        &NBL_OPTION_PARAMETERS::m_tzl_force_hdl_generation, &NBL_OPTION_PARAMETERS::m_tzl_file,
+        &NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers, &NBL_OPTION_PARAMETERS::m_tzl_eda_planb,
+        &NBL_OPTION_PARAMETERS::m_tzl_no_vhdl_subdes_concat_wires,
+        &NBL_OPTION_PARAMETERS::m_tzl_declare_all_connected_ports,
         &NBL_OPTION_PARAMETERS::m_tzl_blackbox_list, &NBL_OPTION_PARAMETERS::m_tzl_auto_blackbox,
+        &NBL_OPTION_PARAMETERS::m_tzl_throw_exception_on_error,
+        &NBL_OPTION_PARAMETERS::m_tzl_structural_netlist,
         &NBL_OPTION_PARAMETERS::m_tzl_remove_optional_wires, &NBL_OPTION_PARAMETERS::m_tzl_module_prefix,
         &NBL_OPTION_PARAMETERS::m_tzli_instance_name,
     };
@@ -134,12 +164,19 @@ TEST_F(GeneratorTest, OptionReadsWithoutBuildingMatchTheBuiltOptions)
         const char *top_text;   // assigned at the top, one NAME=VALUE at a time
         const char *sub_text;   // the sub-design's own parameter text
         bool in_rtl_body;
+        int depth;              // the generator read: the top (0), the sub-design (1) or one inside it (2)
     } cases[] = {
-        {"nothing assigned", nullptr, nullptr, false},
+        {"nothing assigned", nullptr, nullptr, false, 1},
         {"top assigns", "TZL_REMOVE_OPTIONAL_WIRES=ON;TZL_EDA_PLANB=OFF;TZL_MODULE_PREFIX=pre;TZL_OUTPUT_DIRECTORY=out",
-         nullptr, false},
-        {"own text assigns", nullptr, "TZL_AUTO_BLACKBOX=ALL,TZL_FILE=x.v", false},
-        {"inside rtl_body", "TZL_AUTO_BLACKBOX=ON", nullptr, true},
+         nullptr, false, 1},
+        {"own text assigns", nullptr, "TZL_AUTO_BLACKBOX=ALL,TZL_FILE=x.v", false, 1},
+        {"inside rtl_body", "TZL_AUTO_BLACKBOX=ON", nullptr, true, 1},
+        {"the top itself", nullptr, nullptr, false, 0},
+        {"the top inside rtl_body", nullptr, nullptr, true, 0},
+        {"two levels down, nothing assigned", nullptr, nullptr, false, 2},
+        {"two levels down, top assigns",
+         "TZL_SINGLE_OUTPUT_FILE=OFF;TZL_VHDL_WRAPPERS=ON;TZLI_INSTANCE_NAME=inst;TZL_LIBRARY_PATH=lib", nullptr, false, 2},
+        {"two levels down, middle text assigns", nullptr, "TZL_STRUCTURAL_NETLIST=ON,TZL_MODULE_PREFIX=mid", false, 2},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,6 +188,8 @@ TEST_F(GeneratorTest, OptionReadsWithoutBuildingMatchTheBuiltOptions)
                 NBL_MSG_HANDLER::reset_error_count();
                 TEST_GEN top(nullptr);
                 TEST_GEN *sub = new TEST_GEN(&top, "sub", c.sub_text);
+                TEST_GEN *leaf = new TEST_GEN(sub, "leaf");
+                TEST_GEN *read = c.depth == 0 ? &top : c.depth == 1 ? sub : leaf;
                 for (std::string rest = c.top_text ? c.top_text : ""; !rest.empty();) {
                     std::string item = rest.substr(0, rest.find(';'));
                     rest = rest.size() > item.size() ? rest.substr(item.size() + 1) : "";
@@ -158,12 +197,12 @@ TEST_F(GeneratorTest, OptionReadsWithoutBuildingMatchTheBuiltOptions)
                     ASSERT_TRUE(top.assign_value_to_parameter(item.substr(0, eq), item.substr(eq + 1)));
                 }
                 if (c.in_rtl_body)
-                    sub->set_in_rtl_body();
+                    read->set_in_rtl_body();
                 // Each read twice: nothing the first read leaves behind changes the second.
                 for (int round = 0; round < 2; ++round) {
-                    std::string value = built ? (sub->option_parameters().*option).get_value(true)
-                                              : sub->option_value(option);
-                    bool is_used = built ? (sub->option_parameters().*option).is_used() : sub->option_is_used(option);
+                    std::string value = built ? (read->option_parameters().*option).get_value(true)
+                                              : read->option_value(option);
+                    bool is_used = built ? (read->option_parameters().*option).is_used() : read->option_is_used(option);
                     if (round) {
                         EXPECT_EQ(value, values[built]);
                         EXPECT_EQ(is_used, used[built]);
@@ -173,10 +212,11 @@ TEST_F(GeneratorTest, OptionReadsWithoutBuildingMatchTheBuiltOptions)
                 }
                 // Only a parameter text that assigns an option builds them.
                 if (!built) {
-                    EXPECT_EQ(sub->has_built_options(), c.sub_text != nullptr);
+                    EXPECT_EQ(read->has_built_options(), c.depth == 1 && c.sub_text != nullptr);
                 }
-                sub->set_out_of_rtl_body();
-                for (const NBL_GENERATOR *g : {static_cast<NBL_GENERATOR *>(&top), static_cast<NBL_GENERATOR *>(sub)})
+                read->set_out_of_rtl_body();
+                for (const NBL_GENERATOR *g : {static_cast<NBL_GENERATOR *>(&top), static_cast<NBL_GENERATOR *>(sub),
+                                               static_cast<NBL_GENERATOR *>(leaf)})
                     for (const STORED_MSG &m : read_messages(*g))
                         messages[built].push_back(m.type + ":" + m.text);
             }
