@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -86,9 +87,9 @@ bool valid_library_name(const std::string& name) {
 // The named libraries as analysed, per set of libraries, options and
 // files, kept for the rest of the process: every library directory's files
 // by name.  A run with the same libraries gets copies of the files instead
-// of analysing them again.  A file's size and modification time are part of
-// the key, so an edited file is analysed afresh; a failed analysis is not
-// kept.
+// of analysing them again.  A file's size and a hash of its text are part
+// of the key, so an edited file is analysed afresh even when it keeps its
+// size and time stamp; a failed analysis is not kept.
 using AnalysedFiles = std::vector<std::pair<std::string, std::string>>;
 
 std::mutex analysed_lock;
@@ -101,12 +102,13 @@ std::string analysis_key(const Tools& tools) {
   for (const VhdlLibrary& l : tools.vhdl_libraries) {
     key << "library " << l.name << '\n';
     for (const std::string& f : l.files) {
-      std::error_code ec;
-      const auto size = std::filesystem::file_size(f, ec);
-      const auto time = std::filesystem::last_write_time(f, ec);
-      // A file that cannot be looked at is never taken from the cache.
-      if (ec) return "";
-      key << f << ' ' << size << ' ' << time.time_since_epoch().count() << '\n';
+      std::ifstream in(f, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      // A file that cannot be read is never taken from the cache.
+      if (!in.is_open() || (!in && !in.eof())) return "";
+      const std::string content = text.str();
+      key << f << ' ' << content.size() << ' ' << std::hash<std::string>{}(content) << '\n';
     }
   }
   return key.str();
