@@ -354,6 +354,7 @@ NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
             static_cast<NBL_GENERATOR *>(element)->m_array_parent == this &&
             static_cast<NBL_GENERATOR *>(element)->m_slice_index >= 0) {
             state.slices.push_back(*it);
+            element->unfile_key(&it->first);
             unindex_name(element);
             it = m_registry.erase(it);
         } else {

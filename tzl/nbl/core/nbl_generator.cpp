@@ -133,6 +133,9 @@ NBL_GENERATOR::~NBL_GENERATOR()
 
     // The option parameters unregister themselves as they are destroyed; an
     // empty registry makes that a no-op.
+    for (auto &entry : m_registry)
+        if (entry.second)
+            entry.second->unfile_key(&entry.first);
     m_registry.clear();
     m_pending.clear();
     m_names.clear();
@@ -284,16 +287,20 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
         register_element(key, element);
 }
 
-void NBL_GENERATOR::register_element(const std::string &key, NBL_ELEMENT *element)
+void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
 {
-    NBL_ELEMENT *&slot = m_registry[key];
+    auto entry = m_registry.try_emplace(std::move(key), nullptr).first;
+    NBL_ELEMENT *&slot = entry->second;
     if (m_names_indexed) {
         if (slot && slot != element)
             unindex_name(slot);
         unindex_name(element);
         index_name(element);
     }
+    if (slot && slot != element)
+        slot->unfile_key(&entry->first);
     slot = element;
+    element->file_key(&entry->first);
 }
 
 std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
@@ -354,14 +361,14 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
                                      : candidate->is_generator() &&
                                            nbl_equal_nocase(static_cast<NBL_GENERATOR *>(candidate)->m_instance_name,
                                                             name);
-            if (match && (!element || before(candidate->m_key, element->m_key)))
+            if (match && (!element || before(candidate->get_key(), element->get_key())))
                 element = candidate;
         }
         return element;
     }
     auto range = m_names.equal_range(name_index_key(kind, name));
     for (auto it = range.first; it != range.second; ++it)
-        if (!element || before(it->second->m_key, element->m_key))
+        if (!element || before(it->second->get_key(), element->get_key()))
             element = it->second;
     return element;
 }
@@ -397,8 +404,10 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
         auto it = m_registry.find(key);
         // Only the element's own entry goes: another element may since have
         // taken the same key.
-        if (it != m_registry.end() && it->second == element)
+        if (it != m_registry.end() && it->second == element) {
+            element->unfile_key(&it->first);
             m_registry.erase(it);
+        }
     }
     unindex_name(element);
     m_pending.remove(element);
@@ -412,11 +421,13 @@ void NBL_GENERATOR::register_option_parameters()
     option_parameters().get_all(options);
     m_option_state = OPTIONS_FILED;
     for (NBL_PARAMETER *option : options) {
-        option->m_key = option->generate_key();
+        std::string key = option->generate_key();
         // Filed first, an option gives way to any element of the same key
         // filed since.
-        if (m_registry.find(option->m_key) == m_registry.end())
-            register_element(option->m_key, option);
+        if (m_registry.find(key) == m_registry.end())
+            register_element(std::move(key), option);
+        else
+            option->set_key(std::move(key));
     }
 }
 
@@ -431,8 +442,7 @@ void NBL_GENERATOR::transfer_pending_elements()
     while (!m_pending.empty()) {
         NBL_ELEMENT *element = m_pending.front();
         m_pending.pop_front();
-        element->m_key = element->generate_key();
-        register_element(element->m_key, element);
+        register_element(element->generate_key(), element);
     }
 }
 

@@ -21,8 +21,8 @@ NBL_PARAMETER::NBL_PARAMETER(NBL_GENERATOR *generator, const std::string &name)
     // parameter; registering again lets the generator refuse parameters
     // created inside rtl_body.
     if (m_parent && m_parent->is_in_rtl_body()) {
-        m_parent->remove(this, m_key, false);
-        m_parent->insert(this, m_key);
+        m_parent->remove(this, get_key(), false);
+        m_parent->insert(this, std::string(get_key()));
     }
 }
 
@@ -135,7 +135,7 @@ std::string NBL_PARAMETER::hierarchical_name(const NBL_GENERATOR *generator, con
 void NBL_PARAMETER::notify_parent()
 {
     if (m_parent)
-        m_parent->parameter_value_has_changed(m_name, get_hierarchical_name(), m_key);
+        m_parent->parameter_value_has_changed(m_name, get_hierarchical_name(), get_key());
 }
 
 void NBL_PARAMETER::report_missing_value(NBL_GENERATOR *generator, const std::string &name)

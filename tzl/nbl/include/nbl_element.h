@@ -22,7 +22,7 @@ public:
     const std::string &get_name() const { return m_name; }
     NBL_GENERATOR *get_parent() const { return m_parent; }
     bool is_child_of(const NBL_GENERATOR *generator) const { return m_parent == generator; }
-    const std::string &get_key() const { return m_key; }
+    const std::string &get_key() const { return m_filed_key ? *m_filed_key : m_key; }
 
     void change_name(const std::string &name);
     void re_register();
@@ -46,10 +46,36 @@ protected:
 
     // Only the generator's registry sets the key of a pending element.
     friend class NBL_GENERATOR;
+    // A new key, held by the element itself.
+    void set_key(std::string key)
+    {
+        m_key = std::move(key);
+        m_filed_key = nullptr;
+    }
+    // The registry entry at key now holds this element's key.
+    void file_key(const std::string *key)
+    {
+        std::string().swap(m_key);
+        m_filed_key = key;
+    }
+    // The registry entry at key is going (or passes to another element):
+    // the element keeps a copy of the key.
+    void unfile_key(const std::string *key)
+    {
+        if (m_filed_key != key)
+            return;
+        m_key = *key;
+        m_filed_key = nullptr;
+    }
 
     NBL_GENERATOR *m_parent;
     std::string m_name;
+    // The key, read through get_key(). Once the element is filed in its
+    // generator's registry the key is held only there: m_filed_key points at
+    // the registry's copy and m_key stays empty (keys of gates and ranges
+    // run to hundreds of characters, and a netlist has many thousands).
     std::string m_key;
+    const std::string *m_filed_key = nullptr;
     // Copies are never registered; their destruction must leave the registry
     // entry of the element they were copied from alone.
     bool m_registered;

@@ -811,7 +811,8 @@ private:
     static const size_t NAME_INDEX_FROM = 32;
     bool m_names_indexed = false;
     void build_name_index();
-    void register_element(const std::string &key, NBL_ELEMENT *element);
+    // Files the element at key; the registry then holds the element's key.
+    void register_element(std::string key, NBL_ELEMENT *element);
     // Files the pending elements without the option parameters: for the
     // look-ups that only ever want ports or generators.
     void transfer_pending_elements();

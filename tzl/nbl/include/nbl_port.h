@@ -2,15 +2,44 @@
 #ifndef NBL_PORT_H
 #define NBL_PORT_H
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "mlib_integer.h"
 #include "nbl_element.h"
+#include "nbl_lazy.h"
 
 class NBL_GENERATOR;
 class NBL_PORT_CONCAT;
+
+// The width-parameter names and the plan-B width text a declared port may
+// carry. Most ports (those of cells above all) have none, so the texts cost
+// one pointer until one is set; an unset text reads as empty.
+class NBL_PORT_WIDTH_TEXTS {
+public:
+    NBL_PORT_WIDTH_TEXTS() = default;
+    NBL_PORT_WIDTH_TEXTS(const std::string &width, const std::string &width_2d);
+    NBL_PORT_WIDTH_TEXTS(const NBL_PORT_WIDTH_TEXTS &other);
+    NBL_PORT_WIDTH_TEXTS &operator=(const NBL_PORT_WIDTH_TEXTS &other);
+
+    const std::string &width() const { return m_texts ? m_texts->width : empty(); }
+    const std::string &width_2d() const { return m_texts ? m_texts->width_2d : empty(); }
+    const std::string &planb() const { return m_texts ? m_texts->planb : empty(); }
+    void set_width(const std::string &text) { texts().width = text; }
+    void set_planb(const std::string &text) { texts().planb = text; }
+
+private:
+    struct TEXTS {
+        std::string width;
+        std::string width_2d;
+        std::string planb;
+    };
+    TEXTS &texts();
+    static const std::string &empty();
+    std::unique_ptr<TEXTS> m_texts;
+};
 
 class NBL_PORT : public NBL_ELEMENT {
 public:
@@ -170,7 +199,7 @@ public:
     void set_driver_removal_done() { m_driver_removal_done = true; }
     bool driver_removal_done() const { return m_driver_removal_done; }
     void set_morvane_internal_option(const std::string &setting);
-    const std::vector<std::string> &get_internal_options() const { return m_internal_options; }
+    const std::vector<std::string> &get_internal_options() const { return m_internal_options.get(); }
 
 protected:
     NBL_PORT(NBL_GENERATOR *generator, const std::string &name, int width, int width_2d);
@@ -184,23 +213,25 @@ protected:
     std::string slices_text() const;
     std::string constant_text() const;
 
+    // Flags and counts first, pointers last: a netlist holds many thousands
+    // of ports, so the layout leaves no padding between the members.
+    bool m_driven_by_constant;
+    bool m_create_vhdl_loop;
+    bool m_used;
     int m_width;
     int m_2d_width;
     int m_original_width;
-    NBL_PORT *m_driver;
-    MLIB_UINTEGER *m_constant;
-    bool m_driven_by_constant;
-    NBL_GENERATOR *m_connection_level;
-    bool m_create_vhdl_loop;
-    bool m_used;
+    int m_driver_count;
     bool m_signed;
     bool m_heterogeneous;
     bool m_vhdl_array_wire;
     bool m_included_in_declaration;
     bool m_use_parent_source_name;
-    std::vector<std::string> m_internal_options;
-    int m_driver_count;
     bool m_driver_removal_done;
+    NBL_PORT *m_driver;
+    MLIB_UINTEGER *m_constant;
+    NBL_GENERATOR *m_connection_level;
+    NBL_LAZY<std::vector<std::string>> m_internal_options;
 
 private:
     // Assigning one port object to another is a connection; see the kinds.
@@ -237,8 +268,8 @@ public:
     bool is_non_sensitive_custom_port() const { return m_non_sensitive; }
     void set_constant_used() { m_constant_used = true; m_used = false; }
     bool is_constant_used_port() const { return m_constant_used; }
-    void set_planb_width(const std::string &width) { m_planb_width = width; }
-    std::string get_planb_width() const override { return m_planb_width; }
+    void set_planb_width(const std::string &width) { m_width_texts.set_planb(width); }
+    std::string get_planb_width() const override { return m_width_texts.planb(); }
     int get_default_width() const { return m_width; }
     const char *get_width_parameter_name() const;
     const char *get_2d_width_parameter_name() const;
@@ -258,13 +289,11 @@ protected:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
 
 private:
-    int m_default;
     bool m_constant_wire;
-    std::string m_width_parameter;
-    std::string m_width_2d_parameter;
-    std::string m_planb_width;
     bool m_non_sensitive;
     bool m_constant_used;
+    int m_default;
+    NBL_PORT_WIDTH_TEXTS m_width_texts;
 };
 
 class NBL_PORT_OUTPUT : public NBL_PORT {
@@ -283,12 +312,12 @@ public:
     bool uses_verilog_reg() const { return m_use_verilog_reg; }
     void set_create_wire() override { m_create_wire = true; }
     bool need_to_create_wire() const { return m_create_wire; }
-    void set_planb_width(const std::string &width) { m_planb_width = width; }
-    std::string get_planb_width() const override { return m_planb_width; }
+    void set_planb_width(const std::string &width) { m_width_texts.set_planb(width); }
+    std::string get_planb_width() const override { return m_width_texts.planb(); }
     int get_default_width() const { return m_width; }
     const char *get_width_parameter_name() const;
     const char *get_2d_width_parameter_name() const;
-    void set_width_parameter_name(const std::string &name) { m_width_parameter = name; }
+    void set_width_parameter_name(const std::string &name) { m_width_texts.set_width(name); }
     bool are_all_bits_used() override;
     void dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,
                                NBL_PORT *driven) override;
@@ -301,10 +330,8 @@ protected:
 private:
     bool m_use_verilog_reg;
     bool m_create_wire;
-    std::string m_width_parameter;
-    std::string m_width_2d_parameter;
-    std::string m_planb_width;
     int m_default;
+    NBL_PORT_WIDTH_TEXTS m_width_texts;
 };
 
 class NBL_PORT_BIDIR : public NBL_PORT {
@@ -335,11 +362,10 @@ public:
                                NBL_PORT *driven) override;
 
 protected:
-    std::string m_width_parameter;
-    std::string m_width_2d_parameter;
-    int m_lock_state;
     bool m_special_bidir_driver;
     bool m_mhdl_input;
+    int m_lock_state;
+    NBL_PORT_WIDTH_TEXTS m_width_texts;
     NBL_PORT *m_driven_bidir;
 };
 

@@ -13,7 +13,7 @@ NBL_ELEMENT::NBL_ELEMENT(NBL_GENERATOR *parent, const std::string &name)
 }
 
 NBL_ELEMENT::NBL_ELEMENT(const NBL_ELEMENT &other)
-    : m_parent(other.m_parent), m_name(other.m_name), m_key(other.m_key), m_registered(false)
+    : m_parent(other.m_parent), m_name(other.m_name), m_key(other.get_key()), m_registered(false)
 {
 }
 
@@ -22,7 +22,7 @@ NBL_ELEMENT &NBL_ELEMENT::operator=(const NBL_ELEMENT &other)
     NBL_GENERATOR *registered_with = m_registered ? m_parent : nullptr;
     m_parent = other.m_parent;
     m_name = other.m_name;
-    m_key = other.m_key;
+    set_key(other.get_key());
     if (registered_with)
         registered_with->element_renamed(this);
     return *this;
@@ -31,7 +31,7 @@ NBL_ELEMENT &NBL_ELEMENT::operator=(const NBL_ELEMENT &other)
 NBL_ELEMENT::~NBL_ELEMENT()
 {
     if (m_parent && m_registered)
-        m_parent->remove(this, m_key, true);
+        m_parent->remove(this, get_key(), true);
 }
 
 std::string NBL_ELEMENT::get_hierarchical_name() const
@@ -44,7 +44,7 @@ std::string NBL_ELEMENT::get_hierarchical_name() const
 void NBL_ELEMENT::set_name(const std::string &name)
 {
     m_name = name;
-    m_key = generate_key();
+    set_key(generate_key());
     if (m_parent && m_registered)
         m_parent->element_renamed(this);
 }
@@ -52,13 +52,13 @@ void NBL_ELEMENT::set_name(const std::string &name)
 void NBL_ELEMENT::change_name(const std::string &name)
 {
     if (m_parent && m_registered) {
-        m_parent->remove(this, m_key, false);
+        m_parent->remove(this, get_key(), false);
         m_name = name;
-        m_key = generate_key();
+        set_key(generate_key());
         m_parent->insert(this, m_key);
     } else {
         m_name = name;
-        m_key = generate_key();
+        set_key(generate_key());
     }
 }
 
@@ -66,8 +66,8 @@ void NBL_ELEMENT::re_register()
 {
     if (!m_parent || !m_registered)
         return;
-    m_parent->remove(this, m_key, false);
-    m_key = generate_key();
+    m_parent->remove(this, get_key(), false);
+    set_key(generate_key());
     m_parent->insert(this, m_key);
 }
 

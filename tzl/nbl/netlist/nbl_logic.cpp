@@ -208,7 +208,7 @@ NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT
 
 NBL_PORT_LOGIC::NBL_PORT_LOGIC(const NBL_PORT_LOGIC &other)
     : NBL_PORT(other), m_special(other.m_special), m_operation(other.m_operation), m_first(other.m_first),
-      m_second(other.m_second), m_gate_key(other.m_gate_key)
+      m_second(other.m_second), m_gate_key(other.m_gate_key.empty() ? other.get_key() : other.m_gate_key)
 {
 }
 
@@ -236,7 +236,18 @@ std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)
     return key;
 }
 
-std::string NBL_PORT_LOGIC::generate_key() { return m_gate_key; }
+// Once the registry holds the gate's key, the gate lets its own copy go and
+// reads the registry's: the keys of nested gates run long.
+std::string NBL_PORT_LOGIC::generate_key()
+{
+    if (m_gate_key.empty())
+        return get_key();
+    if (m_filed_key && *m_filed_key == m_gate_key) {
+        std::string().swap(m_gate_key);
+        return get_key();
+    }
+    return m_gate_key;
+}
 
 std::string NBL_PORT_LOGIC::get_hierarchical_name() const
 {

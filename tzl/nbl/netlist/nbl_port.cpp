@@ -5,27 +5,25 @@
 #include "tzl_util.h"
 
 NBL_PORT::NBL_PORT(NBL_GENERATOR *generator, const std::string &name, int width, int width_2d)
-    : NBL_ELEMENT(generator, name), m_width(width_2d != 0 ? width * width_2d : width),
-      m_2d_width(width_2d), m_original_width(width), m_driver(nullptr), m_constant(nullptr),
-      m_driven_by_constant(false), m_connection_level(nullptr), m_create_vhdl_loop(false),
-      m_used(false), m_signed(false), m_heterogeneous(false), m_vhdl_array_wire(false),
-      m_included_in_declaration(true), m_use_parent_source_name(false), m_driver_count(0),
-      m_driver_removal_done(false)
+    : NBL_ELEMENT(generator, name), m_driven_by_constant(false), m_create_vhdl_loop(false), m_used(false),
+      m_width(width_2d != 0 ? width * width_2d : width), m_2d_width(width_2d), m_original_width(width),
+      m_driver_count(0), m_signed(false), m_heterogeneous(false), m_vhdl_array_wire(false),
+      m_included_in_declaration(true), m_use_parent_source_name(false), m_driver_removal_done(false),
+      m_driver(nullptr), m_constant(nullptr), m_connection_level(nullptr)
 {
 }
 
 NBL_PORT::NBL_PORT(const NBL_PORT &other)
-    : NBL_ELEMENT(other), m_width(other.m_width), m_2d_width(other.m_2d_width),
-      m_original_width(other.m_original_width), m_driver(other.m_driver),
+    : NBL_ELEMENT(other), m_driven_by_constant(other.m_driven_by_constant),
+      m_create_vhdl_loop(other.m_create_vhdl_loop), m_used(other.m_used), m_width(other.m_width),
+      m_2d_width(other.m_2d_width), m_original_width(other.m_original_width),
+      m_driver_count(other.m_driver_count), m_signed(other.m_signed), m_heterogeneous(other.m_heterogeneous),
+      m_vhdl_array_wire(other.m_vhdl_array_wire), m_included_in_declaration(other.m_included_in_declaration),
+      m_use_parent_source_name(other.m_use_parent_source_name),
+      m_driver_removal_done(other.m_driver_removal_done), m_driver(other.m_driver),
       // A copy gets a constant of its own: no constant is owned twice.
       m_constant(other.m_constant ? new MLIB_UINTEGER(*other.m_constant) : nullptr),
-      m_driven_by_constant(other.m_driven_by_constant), m_connection_level(other.m_connection_level),
-      m_create_vhdl_loop(other.m_create_vhdl_loop), m_used(other.m_used), m_signed(other.m_signed),
-      m_heterogeneous(other.m_heterogeneous), m_vhdl_array_wire(other.m_vhdl_array_wire),
-      m_included_in_declaration(other.m_included_in_declaration),
-      m_use_parent_source_name(other.m_use_parent_source_name),
-      m_internal_options(other.m_internal_options), m_driver_count(other.m_driver_count),
-      m_driver_removal_done(other.m_driver_removal_done)
+      m_connection_level(other.m_connection_level), m_internal_options(other.m_internal_options)
 {
 }
 
@@ -218,7 +216,7 @@ void NBL_PORT::set_morvane_internal_option(const std::string &setting)
     if (m_language == 0)
         m_parent->set_morvane_internal_option("{-to " + m_name + "} " + setting);
     else
-        m_internal_options.push_back(setting);
+        m_internal_options.make().push_back(setting);
 }
 
 // ---------------------------------------------------------------------------
@@ -226,18 +224,48 @@ void NBL_PORT::set_morvane_internal_option(const std::string &setting)
 
 NBL_PORT_INPUT::NBL_PORT_INPUT(NBL_GENERATOR *generator, const std::string &name, int width,
                                int width_2d)
-    : NBL_PORT(generator, name, width, width_2d), m_default(-1), m_constant_wire(false),
-      m_non_sensitive(false), m_constant_used(false)
+    : NBL_PORT(generator, name, width, width_2d), m_constant_wire(false), m_non_sensitive(false),
+      m_constant_used(false), m_default(-1)
 {
 }
 
 NBL_PORT_INPUT::NBL_PORT_INPUT(NBL_GENERATOR *generator, const std::string &name,
                                const std::string &width_parameter,
                                const std::string &width_2d_parameter)
-    : NBL_PORT(generator, name, 0, 0), m_default(-1), m_constant_wire(false),
-      m_width_parameter(width_parameter), m_width_2d_parameter(width_2d_parameter),
-      m_non_sensitive(false), m_constant_used(false)
+    : NBL_PORT(generator, name, 0, 0), m_constant_wire(false), m_non_sensitive(false),
+      m_constant_used(false), m_default(-1), m_width_texts(width_parameter, width_2d_parameter)
 {
+}
+
+NBL_PORT_WIDTH_TEXTS::NBL_PORT_WIDTH_TEXTS(const std::string &width, const std::string &width_2d)
+{
+    if (!width.empty() || !width_2d.empty())
+        m_texts.reset(new TEXTS{width, width_2d, std::string()});
+}
+
+NBL_PORT_WIDTH_TEXTS::NBL_PORT_WIDTH_TEXTS(const NBL_PORT_WIDTH_TEXTS &other)
+    : m_texts(other.m_texts ? new TEXTS(*other.m_texts) : nullptr)
+{
+}
+
+NBL_PORT_WIDTH_TEXTS &NBL_PORT_WIDTH_TEXTS::operator=(const NBL_PORT_WIDTH_TEXTS &other)
+{
+    if (this != &other)
+        m_texts.reset(other.m_texts ? new TEXTS(*other.m_texts) : nullptr);
+    return *this;
+}
+
+NBL_PORT_WIDTH_TEXTS::TEXTS &NBL_PORT_WIDTH_TEXTS::texts()
+{
+    if (!m_texts)
+        m_texts.reset(new TEXTS());
+    return *m_texts;
+}
+
+const std::string &NBL_PORT_WIDTH_TEXTS::empty()
+{
+    static const std::string none;
+    return none;
 }
 
 static const char *name_or_null(const std::string &name)
@@ -245,12 +273,12 @@ static const char *name_or_null(const std::string &name)
     return name.empty() ? nullptr : name.c_str();
 }
 
-const char *NBL_PORT_INPUT::get_width_parameter_name() const { return name_or_null(m_width_parameter); }
-const char *NBL_PORT_INPUT::get_2d_width_parameter_name() const { return name_or_null(m_width_2d_parameter); }
-const char *NBL_PORT_OUTPUT::get_width_parameter_name() const { return name_or_null(m_width_parameter); }
-const char *NBL_PORT_OUTPUT::get_2d_width_parameter_name() const { return name_or_null(m_width_2d_parameter); }
-const char *NBL_PORT_BIDIR::get_width_parameter_name() const { return name_or_null(m_width_parameter); }
-const char *NBL_PORT_BIDIR::get_2d_width_parameter_name() const { return name_or_null(m_width_2d_parameter); }
+const char *NBL_PORT_INPUT::get_width_parameter_name() const { return name_or_null(m_width_texts.width()); }
+const char *NBL_PORT_INPUT::get_2d_width_parameter_name() const { return name_or_null(m_width_texts.width_2d()); }
+const char *NBL_PORT_OUTPUT::get_width_parameter_name() const { return name_or_null(m_width_texts.width()); }
+const char *NBL_PORT_OUTPUT::get_2d_width_parameter_name() const { return name_or_null(m_width_texts.width_2d()); }
+const char *NBL_PORT_BIDIR::get_width_parameter_name() const { return name_or_null(m_width_texts.width()); }
+const char *NBL_PORT_BIDIR::get_2d_width_parameter_name() const { return name_or_null(m_width_texts.width_2d()); }
 
 static bool default_settable(NBL_GENERATOR *generator)
 {
@@ -279,8 +307,8 @@ NBL_PORT_OUTPUT::NBL_PORT_OUTPUT(NBL_GENERATOR *generator, const std::string &na
 NBL_PORT_OUTPUT::NBL_PORT_OUTPUT(NBL_GENERATOR *generator, const std::string &name,
                                  const std::string &width_parameter,
                                  const std::string &width_2d_parameter)
-    : NBL_PORT(generator, name, 0, 0), m_use_verilog_reg(false), m_create_wire(false),
-      m_width_parameter(width_parameter), m_width_2d_parameter(width_2d_parameter), m_default(-1)
+    : NBL_PORT(generator, name, 0, 0), m_use_verilog_reg(false), m_create_wire(false), m_default(-1),
+      m_width_texts(width_parameter, width_2d_parameter)
 {
 }
 
@@ -298,17 +326,16 @@ void NBL_PORT_OUTPUT::set_default_port_value(int value)
 
 NBL_PORT_BIDIR::NBL_PORT_BIDIR(NBL_GENERATOR *generator, const std::string &name, int width,
                                int width_2d)
-    : NBL_PORT(generator, name, width, width_2d), m_lock_state(0), m_special_bidir_driver(false),
-      m_mhdl_input(false), m_driven_bidir(nullptr)
+    : NBL_PORT(generator, name, width, width_2d), m_special_bidir_driver(false), m_mhdl_input(false),
+      m_lock_state(0), m_driven_bidir(nullptr)
 {
 }
 
 NBL_PORT_BIDIR::NBL_PORT_BIDIR(NBL_GENERATOR *generator, const std::string &name,
                                const std::string &width_parameter,
                                const std::string &width_2d_parameter)
-    : NBL_PORT(generator, name, 0, 0), m_width_parameter(width_parameter),
-      m_width_2d_parameter(width_2d_parameter), m_lock_state(0), m_special_bidir_driver(false),
-      m_mhdl_input(false), m_driven_bidir(nullptr)
+    : NBL_PORT(generator, name, 0, 0), m_special_bidir_driver(false), m_mhdl_input(false),
+      m_lock_state(0), m_width_texts(width_parameter, width_2d_parameter), m_driven_bidir(nullptr)
 {
 }
 

@@ -96,7 +96,7 @@ NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT 
 
 NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(const NBL_PORT_OUTPUT_RANGE &other)
     : NBL_PORT(other), m_range_parent(other.m_range_parent), m_high(other.m_high), m_low(other.m_low),
-      m_range_key(other.m_range_key)
+      m_range_key(other.m_range_key.empty() ? other.get_key() : other.m_range_key)
 {
 }
 
@@ -121,7 +121,17 @@ std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *ge
     return generate_key_base(base, high, low);
 }
 
-std::string NBL_PORT_OUTPUT_RANGE::generate_key() { return m_range_key; }
+// As with gates: once filed, the range reads its key from the registry.
+std::string NBL_PORT_OUTPUT_RANGE::generate_key()
+{
+    if (m_range_key.empty())
+        return get_key();
+    if (m_filed_key && *m_filed_key == m_range_key) {
+        std::string().swap(m_range_key);
+        return get_key();
+    }
+    return m_range_key;
+}
 
 NBL_PORT_OUTPUT_RANGE *NBL_PORT_OUTPUT_RANGE::find_or_create(NBL_GENERATOR *generator, NBL_PORT *parent,
                                                              int high, int low)

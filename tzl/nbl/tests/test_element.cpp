@@ -137,4 +137,27 @@ TEST(Element, CopiesLeaveTheSourceRegistered)
     EXPECT_EQ(gen.find_port_object("PORT;p"), &original);
 }
 
+// Two elements filed under one key: the later one takes the entry. When it
+// goes, the earlier one still reads its key and can be filed anew.
+TEST(Element, KeyOutlivesTheEntryItLost)
+{
+    TEST_GEN gen(nullptr, "top", "");
+    TEST_ELEMENT *first = new TEST_ELEMENT(&gen, "dup", "PORT;");
+    TEST_ELEMENT *second = new TEST_ELEMENT(&gen, "dup", "PORT;");
+    gen.transfer_from_list_to_map();
+    EXPECT_EQ(gen.find_port_object("PORT;dup"), second);
+    EXPECT_EQ(first->get_key(), "PORT;dup");
+    delete second;
+    EXPECT_EQ(gen.find_port_object("PORT;dup"), nullptr);
+    EXPECT_EQ(first->get_key(), "PORT;dup");
+    first->re_register();
+    EXPECT_EQ(gen.find_port_object("PORT;dup"), first);
+    EXPECT_EQ(first->get_key(), "PORT;dup");
+    first->change_name("moved");
+    EXPECT_EQ(first->get_key(), "PORT;moved");
+    EXPECT_EQ(gen.find_port_object("PORT;moved"), first);
+    EXPECT_EQ(gen.find_port_object("PORT;dup"), nullptr);
+    // The generator deletes the heap element; ASan checks it happens once.
+}
+
 }  // namespace

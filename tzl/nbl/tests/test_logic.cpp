@@ -71,6 +71,41 @@ TEST_F(LogicTest, OneGatePerOperationAndOperands)
     EXPECT_TRUE(errors(*top).empty());
 }
 
+// The registry holds a filed gate's or range's key: the key reads the same
+// after the gate has served as an operand, the same gate is found again, and
+// a copy carries the key.
+TEST_F(LogicTest, FiledKeysReadTheSameAfterUse)
+{
+    NBL_PORT_LOGIC &ab = *c & *b;  // 4 bits, like the range
+    NBL_PORT_OUTPUT_RANGE &low = a->range(3, 0);
+    top->get_netlist_registry();
+    const std::string ab_key = ab.get_key();
+    const std::string low_key = low.get_key();
+    ASSERT_EQ(ab_key.rfind("LGC;AND;PORT;c;GNRTR;top;", 0), 0u) << ab_key;
+    ASSERT_EQ(low_key.rfind("RNG;PORT;a;GNRTR;top;", 0), 0u) << low_key;
+
+    NBL_PORT_LOGIC &outer = ab | low;
+    top->get_netlist_registry();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(&(ab | low), &outer) << round;
+        EXPECT_EQ(ab.get_key(), ab_key) << round;
+        EXPECT_EQ(ab.generate_key(), ab_key) << round;
+        EXPECT_EQ(low.get_key(), low_key) << round;
+        EXPECT_EQ(low.generate_key(), low_key) << round;
+        EXPECT_EQ(top->find_port_object(ab_key), &ab) << round;
+        EXPECT_EQ(top->find_port_object(low_key), &low) << round;
+        EXPECT_EQ(top->find_port_object(outer.get_key()), &outer) << round;
+    }
+    EXPECT_NE(outer.get_key().find(ab_key), std::string::npos) << outer.get_key();
+    NBL_PORT_LOGIC gate_copy(ab);
+    NBL_PORT_OUTPUT_RANGE range_copy(low);
+    EXPECT_EQ(gate_copy.get_key(), ab_key);
+    EXPECT_EQ(gate_copy.generate_key(), ab_key);
+    EXPECT_EQ(range_copy.get_key(), low_key);
+    EXPECT_EQ(range_copy.generate_key(), low_key);
+    EXPECT_TRUE(errors(*top).empty());
+}
+
 TEST_F(LogicTest, WidthsAndMarks)
 {
     NBL_PORT_LOGIC &wide = *a & *b;  // 8 bits with one bit

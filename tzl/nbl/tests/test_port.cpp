@@ -525,4 +525,61 @@ TEST_F(PortTest, InternalOptionsAndDeclaration)
     EXPECT_TRUE(idle->declare_port());
 }
 
+// Width-parameter names and plan-B texts belong to each port: a port declared
+// without them reads none, and a copy keeps its own texts.
+TEST_F(PortTest, WidthTextsPerPortAndPerCopy)
+{
+    TEST_GEN gen(nullptr, "top", "");
+    NBL_PORT_INPUT in_named(&gen, "in_named", "LPM_WIDTH", "LPM_SIZE");
+    NBL_PORT_INPUT in_plain(&gen, "in_plain", 4);
+    NBL_PORT_OUTPUT out_named(&gen, "out_named", "LPM_WIDTHS");
+    NBL_PORT_OUTPUT out_plain(&gen, "out_plain", 4);
+    NBL_PORT_BIDIR bidir_named(&gen, "bidir_named", "", "LPM_SIZE");
+    NBL_PORT_BIDIR bidir_plain(&gen, "bidir_plain", 4);
+    auto text = [](const char *name) { return std::string(name ? name : "(none)"); };
+    struct ROW {
+        const char *port;
+        std::string width;
+        std::string width_2d;
+    };
+    const ROW rows[] = {
+        {"in_named", text(in_named.get_width_parameter_name()), text(in_named.get_2d_width_parameter_name())},
+        {"in_plain", text(in_plain.get_width_parameter_name()), text(in_plain.get_2d_width_parameter_name())},
+        {"out_named", text(out_named.get_width_parameter_name()), text(out_named.get_2d_width_parameter_name())},
+        {"out_plain", text(out_plain.get_width_parameter_name()), text(out_plain.get_2d_width_parameter_name())},
+        {"bidir_named", text(bidir_named.get_width_parameter_name()),
+         text(bidir_named.get_2d_width_parameter_name())},
+        {"bidir_plain", text(bidir_plain.get_width_parameter_name()),
+         text(bidir_plain.get_2d_width_parameter_name())},
+    };
+    const ROW expected[] = {
+        {"in_named", "LPM_WIDTH", "LPM_SIZE"}, {"in_plain", "(none)", "(none)"},
+        {"out_named", "LPM_WIDTHS", "(none)"}, {"out_plain", "(none)", "(none)"},
+        {"bidir_named", "(none)", "LPM_SIZE"}, {"bidir_plain", "(none)", "(none)"},
+    };
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        EXPECT_EQ(rows[i].width, expected[i].width) << rows[i].port;
+        EXPECT_EQ(rows[i].width_2d, expected[i].width_2d) << rows[i].port;
+    }
+    EXPECT_EQ(in_plain.get_planb_width(), "");
+    EXPECT_EQ(out_plain.get_planb_width(), "");
+
+    in_plain.set_planb_width("W_IN");
+    out_plain.set_planb_width("W_OUT");
+    out_plain.set_width_parameter_name("LPM_WIDTH");
+    NBL_PORT_INPUT in_copy(in_plain);
+    NBL_PORT_OUTPUT out_copy(out_plain);
+    in_copy.set_planb_width("CHANGED");
+    out_copy.set_width_parameter_name("CHANGED");
+    EXPECT_EQ(in_plain.get_planb_width(), "W_IN");
+    EXPECT_EQ(in_copy.get_planb_width(), "CHANGED");
+    EXPECT_EQ(text(out_plain.get_width_parameter_name()), "LPM_WIDTH");
+    EXPECT_EQ(out_plain.get_planb_width(), "W_OUT");
+    EXPECT_EQ(out_copy.get_planb_width(), "W_OUT");
+    EXPECT_EQ(text(out_copy.get_width_parameter_name()), "CHANGED");
+    // Setting one text leaves the others of the port unset.
+    EXPECT_EQ(in_plain.get_width_parameter_name(), nullptr);
+    EXPECT_EQ(out_plain.get_2d_width_parameter_name(), nullptr);
+}
+
 }  // namespace

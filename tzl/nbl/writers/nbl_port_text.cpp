@@ -192,7 +192,7 @@ void NBL_PORT_INPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wri
             mhdl_index(out, m_original_width, indexed);
         return;
     }
-    if (g && g->is_primitive() && (m_2d_width > 0 || !m_width_2d_parameter.empty())) {
+    if (g && g->is_primitive() && (m_2d_width > 0 || !m_width_texts.width_2d().empty())) {
         if (indexed && m_2d_width > 0)
             out << "[" << m_2d_width - 1 << "..0]";
         else
