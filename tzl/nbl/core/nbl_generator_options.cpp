@@ -5,45 +5,65 @@
 #include <string>
 #include <vector>
 
-// Every option once, in declaration order: member, name, value list and
-// default index. The integer option (TZL_MAX_ERROR_MESSAGES) has no value
-// list and carries its default value instead of an index. FIRST takes the
-// first entry, NEXT the others.
-#define NBL_OPTION_TABLE(FIRST, NEXT)                                                              \
-    FIRST(m_tzl_hdl_language, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0)                      \
-    NEXT(m_tzl_output_directory, "TZL_OUTPUT_DIRECTORY", ".", 0)                                   \
-    NEXT(m_tzl_library_path, "TZL_LIBRARY_PATH", ".", 0)                                           \
-    NEXT(m_tzl_single_output_file, "TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0)                          \
-    NEXT(m_tzl_force_hdl_generation, "TZL_FORCE_HDL_GENERATION", "ON|OFF", 1)                      \
-    NEXT(m_tzl_file, "TZL_FILE", "", -1)                                                           \
-    NEXT(m_tzl_max_error_messages, "TZL_MAX_ERROR_MESSAGES", nullptr, 50)                          \
-    NEXT(m_tzl_vhdl_wrappers, "TZL_VHDL_WRAPPERS", "ON|OFF", 1)                                    \
-    NEXT(m_tzl_eda_planb, "TZL_EDA_PLANB", "ON|OFF", 1)                                            \
-    NEXT(m_tzl_no_vhdl_subdes_concat_wires, "TZL_NO_VHDL_SUBDES_CONCAT_WIRES", "ON|OFF", 1)        \
-    NEXT(m_tzl_declare_all_connected_ports, "TZL_DECLARE_ALL_CONNECTED_PORTS", "ON|OFF", 0)        \
-    NEXT(m_tzl_blackbox_list, "TZL_BLACKBOX_LIST", "NONE", 0)                                      \
-    NEXT(m_tzl_auto_blackbox, "TZL_AUTO_BLACKBOX", "ON|OFF|ALL", 1)                                \
-    NEXT(m_tzl_throw_exception_on_error, "TZL_THROW_EXCEPTION_ON_ERROR", "ON|OFF", 1)              \
-    NEXT(m_tzl_structural_netlist, "TZL_STRUCTURAL_NETLIST", "ON|OFF", 1)                          \
-    NEXT(m_tzl_remove_optional_wires, "TZL_REMOVE_OPTIONAL_WIRES", "ON|OFF", 0)                    \
-    NEXT(m_tzl_module_prefix, "TZL_MODULE_PREFIX", "UNUSED", 0)                                    \
-    NEXT(m_tzli_instance_name, "TZLI_INSTANCE_NAME", "UNUSED", 0)
+// Every option once, in declaration order: member, name, value list, default
+// index, inheritance, whether it counts for the hash, whether it is hidden.
+// The integer option (TZL_MAX_ERROR_MESSAGES) has no value list and carries
+// its default value instead of an index. FIRST takes the first row, NEXT the
+// others.
+#define NBL_OPTION_TABLE(FIRST, NEXT)                                                                                      \
+    FIRST(m_tzl_hdl_language, "TZL_HDL_LANGUAGE", "MHDL|VHDL|Verilog|TCL", 0, INHERIT_ONLY, NO_HASH, HIDDEN)               \
+    NEXT(m_tzl_output_directory, "TZL_OUTPUT_DIRECTORY", ".", 0, INHERIT_ONLY, NO_HASH, HIDDEN)                            \
+    NEXT(m_tzl_library_path, "TZL_LIBRARY_PATH", ".", 0, INHERIT_ONLY, NO_HASH, HIDDEN)                                    \
+    NEXT(m_tzl_single_output_file, "TZL_SINGLE_OUTPUT_FILE", "ON|OFF", 0, INHERIT_ONLY, HASH, HIDDEN)                      \
+    NEXT(m_tzl_force_hdl_generation, "TZL_FORCE_HDL_GENERATION", "ON|OFF", 1, INHERIT_ONLY, NO_HASH, HIDDEN)               \
+    NEXT(m_tzl_file, "TZL_FILE", "", -1, NO_INHERIT_FLAG, NO_HASH, HIDDEN)                                                 \
+    NEXT(m_tzl_max_error_messages, "TZL_MAX_ERROR_MESSAGES", nullptr, 50, INHERIT_ONLY, NO_HASH, HIDDEN)                   \
+    NEXT(m_tzl_vhdl_wrappers, "TZL_VHDL_WRAPPERS", "ON|OFF", 1, INHERIT_ONLY, NO_HASH, HIDDEN)                             \
+    NEXT(m_tzl_eda_planb, "TZL_EDA_PLANB", "ON|OFF", 1, INHERIT_ONLY, NO_HASH, HIDDEN)                                     \
+    NEXT(m_tzl_no_vhdl_subdes_concat_wires, "TZL_NO_VHDL_SUBDES_CONCAT_WIRES", "ON|OFF", 1, INHERIT_ONLY, NO_HASH, HIDDEN) \
+    NEXT(m_tzl_declare_all_connected_ports, "TZL_DECLARE_ALL_CONNECTED_PORTS", "ON|OFF", 0, INHERIT_ONLY, HASH, HIDDEN)    \
+    NEXT(m_tzl_blackbox_list, "TZL_BLACKBOX_LIST", "NONE", 0, INHERIT_ONLY, NO_HASH, HIDDEN)                               \
+    NEXT(m_tzl_auto_blackbox, "TZL_AUTO_BLACKBOX", "ON|OFF|ALL", 1, INHERIT_ONLY, HASH, HIDDEN)                            \
+    NEXT(m_tzl_throw_exception_on_error, "TZL_THROW_EXCEPTION_ON_ERROR", "ON|OFF", 1, INHERIT_ONLY, NO_HASH, HIDDEN)       \
+    NEXT(m_tzl_structural_netlist, "TZL_STRUCTURAL_NETLIST", "ON|OFF", 1, INHERIT_ONLY, HASH, HIDDEN)                      \
+    NEXT(m_tzl_remove_optional_wires, "TZL_REMOVE_OPTIONAL_WIRES", "ON|OFF", 0, INHERIT_ONLY, NO_HASH, SHOWN)              \
+    NEXT(m_tzl_module_prefix, "TZL_MODULE_PREFIX", "UNUSED", 0, INHERIT_ONLY, NO_HASH, SHOWN)                              \
+    NEXT(m_tzli_instance_name, "TZLI_INSTANCE_NAME", "UNUSED", 0, INHERIT_ONLY, NO_HASH, SHOWN)
 
 namespace {
 
-struct OPTION_SPEC {
+// The inheritance flags of an option: every option is inherit only, except
+// the one that carries no inheritance flag at all (TZL_FILE).
+struct OPTION_INHERITANCE {
+    bool only;
+    bool never;
+    bool allowed;
+};
+const OPTION_INHERITANCE INHERIT_ONLY = {true, false, false};
+const OPTION_INHERITANCE NO_INHERIT_FLAG = {false, false, false};
+
+// Whether an option counts for the generator's hash.
+enum OPTION_HASH { HASH, NO_HASH };
+// Whether an option is a hidden parameter.
+enum OPTION_VISIBILITY { HIDDEN, SHOWN };
+
+struct OPTION_ROW {
     const char *name;
     const char *values;
     int default_index;
+    OPTION_INHERITANCE inheritance;
+    OPTION_HASH hash;
+    OPTION_VISIBILITY visibility;
 };
 
-#define NBL_OPTION_SPEC(member, name, values, default_index) {name, values, default_index},
-const OPTION_SPEC OPTION_SPECS[] = {NBL_OPTION_TABLE(NBL_OPTION_SPEC, NBL_OPTION_SPEC)};
-#undef NBL_OPTION_SPEC
-static_assert(sizeof OPTION_SPECS / sizeof OPTION_SPECS[0] == NBL_OPTION_PARAMETERS::COUNT,
-              "one table entry per option");
+#define NBL_OPTION_ROW(member, name, values, default_index, inheritance, hash, visibility) \
+    {name, values, default_index, inheritance, hash, visibility},
+const OPTION_ROW OPTION_ROWS[] = {NBL_OPTION_TABLE(NBL_OPTION_ROW, NBL_OPTION_ROW)};
+#undef NBL_OPTION_ROW
+static_assert(sizeof OPTION_ROWS / sizeof OPTION_ROWS[0] == NBL_OPTION_PARAMETERS::COUNT,
+              "one table row per option");
 
-// The option parameter a table entry makes, as its member's type wants it.
+// The option parameter a table row makes, as its member's type wants it.
 template <class OPTION>
 OPTION make_option(NBL_GENERATOR *generator, const char *name, const char *values, int default_index);
 
@@ -59,10 +79,6 @@ NBL_PARAMETER_INTEGER make_option(NBL_GENERATOR *generator, const char *name, co
     return NBL_PARAMETER_INTEGER(generator, name, default_value);
 }
 
-// The option that carries no inheritance flag at all (TZL_FILE); every other
-// option is inherit only.
-const int FILE_OPTION = 5;
-
 // The names and value lists of the options as texts, made once: unbuilt
 // options are read from them.
 struct OPTION_TEXTS {
@@ -74,8 +90,8 @@ const OPTION_TEXTS &option_texts(int index)
 {
     static const std::vector<OPTION_TEXTS> texts = [] {
         std::vector<OPTION_TEXTS> made;
-        for (const OPTION_SPEC &spec : OPTION_SPECS)
-            made.push_back({spec.name, spec.values ? spec.values : ""});
+        for (const OPTION_ROW &row : OPTION_ROWS)
+            made.push_back({row.name, row.values ? row.values : ""});
         return made;
     }();
     return texts[index];
@@ -89,10 +105,10 @@ NBL_STRING_OPTION string_option(NBL_PARAMETER_INTEGER NBL_OPTION_PARAMETERS::*) 
 
 // Each option is made in place (the returned parameter is never copied), so
 // it files itself with the generator as a member would.
-#define NBL_OPTION_INIT(member, name, values, default_index) \
+#define NBL_OPTION_INIT(member, name, values, default_index, inheritance, hash, visibility) \
     member(make_option<decltype(member)>(generator, name, values, default_index))
-#define NBL_OPTION_INIT_NEXT(member, name, values, default_index) \
-    , NBL_OPTION_INIT(member, name, values, default_index)
+#define NBL_OPTION_INIT_NEXT(member, name, values, default_index, inheritance, hash, visibility) \
+    , NBL_OPTION_INIT(member, name, values, default_index, inheritance, hash, visibility)
 
 NBL_OPTION_PARAMETERS::NBL_OPTION_PARAMETERS(NBL_GENERATOR *generator)
     : NBL_OPTION_TABLE(NBL_OPTION_INIT, NBL_OPTION_INIT_NEXT)
@@ -104,7 +120,7 @@ NBL_OPTION_PARAMETERS::NBL_OPTION_PARAMETERS(NBL_GENERATOR *generator)
 
 void NBL_OPTION_PARAMETERS::get_all(NBL_PARAMETER *(&out)[COUNT])
 {
-#define NBL_OPTION_ADDRESS(member, name, values, default_index) &member,
+#define NBL_OPTION_ADDRESS(member, name, values, default_index, inheritance, hash, visibility) &member,
     NBL_PARAMETER *all[COUNT] = {NBL_OPTION_TABLE(NBL_OPTION_ADDRESS, NBL_OPTION_ADDRESS)};
 #undef NBL_OPTION_ADDRESS
     for (int i = 0; i < COUNT; ++i)
@@ -113,7 +129,8 @@ void NBL_OPTION_PARAMETERS::get_all(NBL_PARAMETER *(&out)[COUNT])
 
 int NBL_OPTION_PARAMETERS::index_of(NBL_STRING_OPTION option)
 {
-#define NBL_OPTION_MEMBER(member, name, values, default_index) string_option(&NBL_OPTION_PARAMETERS::member),
+#define NBL_OPTION_MEMBER(member, name, values, default_index, inheritance, hash, visibility) \
+    string_option(&NBL_OPTION_PARAMETERS::member),
     static const NBL_STRING_OPTION strings[COUNT] = {NBL_OPTION_TABLE(NBL_OPTION_MEMBER, NBL_OPTION_MEMBER)};
 #undef NBL_OPTION_MEMBER
     for (int i = 0; i < COUNT; ++i)
@@ -122,19 +139,18 @@ int NBL_OPTION_PARAMETERS::index_of(NBL_STRING_OPTION option)
     return -1;
 }
 
-// Every option is inherit only, except TZL_FILE, which carries no inheritance
-// flag at all; none is declared, the first fifteen are hidden, and only four
-// count for the hash.
+// The flags of the option at `index` as its table row gives them; no option
+// is declared.
 void NBL_GENERATOR::set_option_flags(NBL_PARAMETER &option, int index)
 {
-    int number = index + 1;
-    if (number != 4 && number != 11 && number != 13 && number != 15)
+    const OPTION_ROW &row = OPTION_ROWS[index];
+    if (row.hash == NO_HASH)
         option.set_not_used_for_hash();
-    option.set_as_inherit_only();
-    if (index == FILE_OPTION)
-        option.m_inherit_only = option.m_inherit_never = option.m_inherit_allowed = false;
+    option.m_inherit_only = row.inheritance.only;
+    option.m_inherit_never = row.inheritance.never;
+    option.m_inherit_allowed = row.inheritance.allowed;
     option.set_as_not_included_in_declaration();
-    if (number <= 15)
+    if (row.visibility == HIDDEN)
         option.set_as_hidden_parameter();
 }
 
@@ -173,9 +189,12 @@ std::string NBL_GENERATOR::option_value(NBL_STRING_OPTION option)
     if (index < 0)
         return (option_parameters().*option).get_value(true);
     const OPTION_TEXTS &texts = option_texts(index);
-    return NBL_PARAMETER_STRING::read_value(this, texts.name, texts.values, -1,
-                                            OPTION_SPECS[index].default_index, index != FILE_OPTION,
-                                            false, true, true);
+    const OPTION_ROW &row = OPTION_ROWS[index];
+    const int no_value_index = -1;
+    const bool strip_aliases = true;
+    const bool report = true;
+    return NBL_PARAMETER_STRING::read_value(this, texts.name, texts.values, no_value_index, row.default_index,
+                                            row.inheritance.only, row.inheritance.never, strip_aliases, report);
 }
 
 // An option nobody assigned is used when an enclosing generator uses it.
