@@ -68,6 +68,12 @@ protected:
         m_filed_key = nullptr;
     }
 
+    // The key of an element that works out a key of its own (gates, ranges):
+    // own_key until the registry holds the same key, from then on the
+    // registry's copy, and own_key is let go; an empty own_key reads the
+    // element's key.
+    std::string own_key_until_filed(std::string &own_key);
+
     NBL_GENERATOR *m_parent;
     std::string m_name;
     // The key, read through get_key(). Once the element is filed in its

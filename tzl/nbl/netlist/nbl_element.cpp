@@ -71,6 +71,17 @@ void NBL_ELEMENT::re_register()
     m_parent->insert(this, m_key);
 }
 
+std::string NBL_ELEMENT::own_key_until_filed(std::string &own_key)
+{
+    if (own_key.empty())
+        return get_key();
+    if (m_filed_key && *m_filed_key == own_key) {
+        std::string().swap(own_key);
+        return get_key();
+    }
+    return own_key;
+}
+
 std::string NBL_ELEMENT::get_parent_key()
 {
     return m_parent ? m_parent->generate_key() : std::string();

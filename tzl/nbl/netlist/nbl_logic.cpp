@@ -238,16 +238,7 @@ std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)
 
 // Once the registry holds the gate's key, the gate lets its own copy go and
 // reads the registry's: the keys of nested gates run long.
-std::string NBL_PORT_LOGIC::generate_key()
-{
-    if (m_gate_key.empty())
-        return get_key();
-    if (m_filed_key && *m_filed_key == m_gate_key) {
-        std::string().swap(m_gate_key);
-        return get_key();
-    }
-    return m_gate_key;
-}
+std::string NBL_PORT_LOGIC::generate_key() { return own_key_until_filed(m_gate_key); }
 
 std::string NBL_PORT_LOGIC::get_hierarchical_name() const
 {

@@ -122,16 +122,7 @@ std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *ge
 }
 
 // As with gates: once filed, the range reads its key from the registry.
-std::string NBL_PORT_OUTPUT_RANGE::generate_key()
-{
-    if (m_range_key.empty())
-        return get_key();
-    if (m_filed_key && *m_filed_key == m_range_key) {
-        std::string().swap(m_range_key);
-        return get_key();
-    }
-    return m_range_key;
-}
+std::string NBL_PORT_OUTPUT_RANGE::generate_key() { return own_key_until_filed(m_range_key); }
 
 NBL_PORT_OUTPUT_RANGE *NBL_PORT_OUTPUT_RANGE::find_or_create(NBL_GENERATOR *generator, NBL_PORT *parent,
                                                              int high, int low)
