@@ -129,11 +129,9 @@ TEST(Ghdl, AnalysisErrorIsReported) {
   EXPECT_NE(r.output.find("bad.vhd:5"), std::string::npos) << r.output;
 }
 
-// A design that names a cell through `LIBRARY cells; USE cells.cell_pkg.all`
-// simulates once the library is analysed into its own directory; the
-// operator check takes the libraries through Tools as well.
-TEST(GhdlLibraries, DesignReachesACellLibraryThroughItsPackage) {
-  ht::ScratchDir dir;
+// The operator check of xor_user.vhd, which takes its XOR from the cell
+// library: y = a xor b on four bits, over 40 random vectors.
+ht::OperatorTest xor_user_test() {
   ht::OperatorTest test;
   test.design.top = "xor_user";
   test.design.inputs = {ht::Port::vec("a", 4), ht::Port::vec("b", 4)};
@@ -142,6 +140,15 @@ TEST(GhdlLibraries, DesignReachesACellLibraryThroughItsPackage) {
     return std::vector<ht::Bits>{ht::Bits(4, in[0].to_u64() ^ in[1].to_u64())};
   };
   test.random_vectors = 40;
+  return test;
+}
+
+// A design that names a cell through `LIBRARY cells; USE cells.cell_pkg.all`
+// simulates once the library is analysed into its own directory; the
+// operator check takes the libraries through Tools as well.
+TEST(GhdlLibraries, DesignReachesACellLibraryThroughItsPackage) {
+  ht::ScratchDir dir;
+  const ht::OperatorTest test = xor_user_test();
   ht::Tools tools;
   tools.vhdl_libraries = {{"cells", {hdl_fixture("xor_cell.vhd")}}};
   ht::CheckResult r = ht::check_vhdl(test, {hdl_fixture("xor_user.vhd")}, dir.path(), tools);
@@ -161,14 +168,7 @@ TEST(GhdlLibraries, SameLibrariesAreAnalysedOnceUntilAFileChanges) {
   std::ifstream in(hdl_fixture("xor_cell.vhd"));
   const std::string cell_text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string cell = dir.write("xor_cell.vhd", cell_text);
-  ht::OperatorTest test;
-  test.design.top = "xor_user";
-  test.design.inputs = {ht::Port::vec("a", 4), ht::Port::vec("b", 4)};
-  test.design.outputs = {ht::Port::vec("y", 4)};
-  test.model = [](const std::vector<ht::Bits>& in) {
-    return std::vector<ht::Bits>{ht::Bits(4, in[0].to_u64() ^ in[1].to_u64())};
-  };
-  test.random_vectors = 40;
+  const ht::OperatorTest test = xor_user_test();
   ht::Tools tools;
   tools.vhdl_libraries = {{"cells", {cell}}};
   auto check = [&](const std::string& run) {
