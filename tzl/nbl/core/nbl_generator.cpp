@@ -373,8 +373,27 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
     return element;
 }
 
-void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element)
+// A pending element is filed under its new key when its turn comes, and one
+// that lost its entry to another element stays out, as before the rename. A
+// filed element that took no key yet (from a pending one) goes back to the
+// pending elements, to be filed under the key it generates.
+void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element, const std::string &old_key)
 {
+    auto entry = old_key.empty() ? m_registry.end() : m_registry.find(old_key);
+    bool filed = entry != m_registry.end() && entry->second == element;
+    const std::string &key = element->get_key();
+    if (filed && entry->first != key) {
+        m_registry.erase(entry);
+        if (!key.empty()) {
+            register_element(key, element);
+            return;
+        }
+        unindex_name(element);
+        m_pending.push_back(element);
+        return;
+    }
+    if (filed)
+        element->file_key(&entry->first);
     if (m_name_of.count(element)) {
         unindex_name(element);
         index_name(element);

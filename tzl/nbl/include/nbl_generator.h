@@ -136,8 +136,10 @@ public:
     // --- registry ----------------------------------------------------------
     void insert(NBL_ELEMENT *element, const std::string &key);
     void remove(NBL_ELEMENT *element, const std::string &key, bool check_rtl_body);
-    // An element of this generator took another name without a new key.
-    void element_renamed(NBL_ELEMENT *element);
+    // An element of this generator took another name in place (set_name,
+    // assignment): its entry, if it holds the one under old_key, moves to
+    // the element's key now.
+    void element_renamed(NBL_ELEMENT *element, const std::string &old_key);
     void transfer_from_list_to_map();
     NBL_PORT *get_port_object(const std::string &name);
     NBL_ELEMENT *find_port_object(const std::string &key);

@@ -17,14 +17,28 @@ NBL_ELEMENT::NBL_ELEMENT(const NBL_ELEMENT &other)
 {
 }
 
+// The element takes the other's name, key and generator; a registered element
+// stays registered, under its new key and with its new generator, which is
+// the one its destructor leaves.
 NBL_ELEMENT &NBL_ELEMENT::operator=(const NBL_ELEMENT &other)
 {
+    if (this == &other)
+        return *this;
     NBL_GENERATOR *registered_with = m_registered ? m_parent : nullptr;
+    const std::string old_key = registered_with ? get_key() : std::string();
     m_parent = other.m_parent;
     m_name = other.m_name;
     set_key(other.get_key());
-    if (registered_with)
-        registered_with->element_renamed(this);
+    if (!registered_with)
+        return *this;
+    if (registered_with == m_parent) {
+        registered_with->element_renamed(this, old_key);
+        return *this;
+    }
+    registered_with->remove(this, old_key, false);
+    m_registered = m_parent != nullptr;
+    if (m_parent)
+        m_parent->insert(this, m_key);
     return *this;
 }
 
@@ -43,10 +57,11 @@ std::string NBL_ELEMENT::get_hierarchical_name() const
 
 void NBL_ELEMENT::set_name(const std::string &name)
 {
+    const std::string old_key = m_parent && m_registered ? get_key() : std::string();
     m_name = name;
     set_key(generate_key());
     if (m_parent && m_registered)
-        m_parent->element_renamed(this);
+        m_parent->element_renamed(this, old_key);
 }
 
 void NBL_ELEMENT::change_name(const std::string &name)

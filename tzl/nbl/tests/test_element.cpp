@@ -160,4 +160,74 @@ TEST(Element, KeyOutlivesTheEntryItLost)
     // The generator deletes the heap element; ASan checks it happens once.
 }
 
+// An element renamed in place, as a derived netlist kind may do.
+class RENAMABLE_ELEMENT : public TEST_ELEMENT {
+public:
+    using TEST_ELEMENT::TEST_ELEMENT;
+    using NBL_ELEMENT::set_name;
+};
+
+// An element of `gen` that no registry holds (copies are never filed), with
+// the key of a filed element or, from a pending one, none yet.
+TEST_ELEMENT unfiled_element(NBL_GENERATOR *gen, const char *name, bool keyed)
+{
+    TEST_ELEMENT filed(gen, name, "PORT;");
+    if (keyed)
+        gen->transfer_from_list_to_map();
+    return TEST_ELEMENT(filed);
+}
+
+// An element renamed in place (set_name, or an element assigned over it) is
+// found under its new key, and under its old one no more, in the generator it
+// belongs to afterwards; whether it was filed or still pending. That generator
+// deletes it exactly once: an entry left behind under the old key would be
+// walked and deleted again after the element is gone, which ASan reports.
+TEST(Element, RenamedInPlaceIsFoundUnderItsNewKeyOnly)
+{
+    struct {
+        const char *what;
+        bool assign;      // assigned over, or set_name
+        const char *name; // the new name
+        bool other;       // the assigned element belongs to another generator
+        bool keyed;       // the assigned element has its key already
+        bool filed;       // filed in the registry before, or still pending
+    } cases[] = {
+        {"set_name, filed", false, "new", false, false, true},
+        {"set_name, pending", false, "new", false, false, false},
+        {"assigned over, filed", true, "new", false, true, true},
+        {"assigned over, pending", true, "new", false, true, false},
+        {"assigned over by one with no key yet, filed", true, "new", false, false, true},
+        {"assigned over by one with no key yet, pending", true, "new", false, false, false},
+        {"assigned over by one of the same name, filed", true, "old", false, true, true},
+        {"assigned over by one of another generator, filed", true, "new", true, true, true},
+        {"assigned over by one of another generator, pending", true, "new", true, false, false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TEST_GEN other(nullptr, "other", "");
+        TEST_GEN gen(nullptr, "top", "");
+        TEST_ELEMENT source = unfiled_element(c.other ? &other : &gen, c.name, c.keyed);
+        RENAMABLE_ELEMENT *element = new RENAMABLE_ELEMENT(&gen, "old", "PORT;");
+        if (c.filed)
+            gen.transfer_from_list_to_map();
+        if (c.assign)
+            static_cast<TEST_ELEMENT &>(*element) = source;
+        else
+            element->set_name(c.name);
+        TEST_GEN &owner = c.other ? other : gen;
+        const std::string key = std::string("PORT;") + c.name;
+        EXPECT_EQ(owner.find_port_object(key), element);
+        EXPECT_EQ(element->get_key(), key);
+        if (key != "PORT;old" || c.other) {
+            EXPECT_EQ(gen.find_port_object("PORT;old"), nullptr);
+        }
+        for (TEST_GEN *g : {&gen, &other}) {
+            size_t entries = 0;
+            for (auto &entry : g->get_element_registry())
+                entries += entry.second == element;
+            EXPECT_EQ(entries, g == &owner ? 1u : 0u);
+        }
+    }
+}
+
 }  // namespace
