@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "compilation.h"
 #include "optimizer.h"
 
@@ -170,13 +174,142 @@ void merge_equal_nodes(Compilation& cc, IsCandidate is_candidate, KeyOf key_of, 
 
 }  // namespace
 
+namespace {
+
+// The balancing tables, by rank: the nodes in use in index order.  A sweep
+// visits ranks in order; each reads the arrivals of its two operands (a
+// spare or a missing-operand record past the last rank when it has none).
+struct SweepTables {
+  std::size_t count = 0;
+  std::vector<int32_t> arrival;  // count + 2 records: the spare, the missing operand
+  std::vector<int32_t> latency;
+  std::vector<int32_t> operand[2];
+  // Per 64 ranks, a bit for each run of kRun ranks that must be visited
+  // one by one: some node of it reads an earlier node of the same run,
+  // whose arrival a run visited at once would read too early.
+  std::vector<uint8_t> one_by_one;
+  // Likewise, the runs where some node has a second operand.
+  std::vector<uint8_t> two_operands;
+};
+
+// What a sweep found: the deepest operand arrival plus latency so far, the
+// raises, and the nodes that rose.
+struct SweepTotals {
+  int32_t deepest;
+  int32_t raised;
+  std::size_t rose;
+};
+
+constexpr std::size_t kRun = 8;
+
+// Visits the ranks [from, to), all of one 64-rank word; returns the bits,
+// by rank within the word, of those that rose.  Each operand in turn may
+// raise the node: the second only above what the first left.
+uint64_t visit_ranks(SweepTables& t, std::size_t from, std::size_t to, SweepTotals& totals) {
+  int32_t* const arrival = t.arrival.data();
+  uint64_t rose = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    const int32_t own = arrival[i];
+    const int32_t first = arrival[static_cast<std::size_t>(t.operand[0][i])] + t.latency[i];
+    const int32_t second = arrival[static_cast<std::size_t>(t.operand[1][i])] + t.latency[i];
+    const int32_t after_first = std::max(own, first);
+    const int32_t after_second = std::max(after_first, second);
+    totals.deepest = std::max(totals.deepest, std::max(first, second));
+    totals.raised += (first > own) + (second > after_first);
+    if (after_second == own) continue;
+    arrival[i] = after_second;
+    rose |= uint64_t{1} << (i % 64);
+  }
+  return rose;
+}
+
+// A sweep over every node, one by one.
+void sweep_all_one_by_one(SweepTables& t, uint64_t* rose_of, SweepTotals& totals) {
+  for (std::size_t w = 0; w * 64 < t.count; ++w) {
+    rose_of[w] = visit_ranks(t, w * 64, std::min(t.count, w * 64 + 64), totals);
+    totals.rose += static_cast<std::size_t>(__builtin_popcountll(rose_of[w]));
+  }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define FPC_SWEEP_WIDE 1
+// A sweep over every node, kRun ranks at a time where no node of the run
+// reads another of it before its visit: each reads its operands' arrivals
+// all at once, as the one-by-one visits would (an operand later in the run
+// still has its arrival of the last sweep), and skips the second operands
+// of a run with none.  The counts are those of the one-by-one visits.
+__attribute__((target("avx2"))) void sweep_all_wide(SweepTables& t, uint64_t* rose_of,
+                                                    SweepTotals& totals) {
+  int32_t* const arrival = t.arrival.data();
+  const int32_t* const latency = t.latency.data();
+  const int32_t* const first_of = t.operand[0].data();
+  const int32_t* const second_of = t.operand[1].data();
+  __m256i deepest = _mm256_set1_epi32(totals.deepest);
+  __m256i raised = _mm256_setzero_si256();
+  const std::size_t full = t.count / 64;
+  for (std::size_t w = 0; w < full; ++w) {
+    uint64_t rose = 0;
+    const uint8_t one_by_one = t.one_by_one[w];
+    const uint8_t two_operands = t.two_operands[w];
+    for (std::size_t run = 0; run < 64 / kRun; ++run) {
+      const std::size_t at = w * 64 + run * kRun;
+      if (one_by_one & (1u << run)) {
+        rose |= visit_ranks(t, at, at + kRun, totals);
+        continue;
+      }
+      const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(arrival + at));
+      const __m256i lat = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(latency + at));
+      const __m256i first = _mm256_add_epi32(
+          _mm256_i32gather_epi32(arrival,
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first_of + at)),
+                                 4),
+          lat);
+      const __m256i after_first = _mm256_max_epi32(own, first);
+      // A true comparison is all ones: subtracting it counts one.
+      raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(first, own));
+      __m256i after_second = after_first;
+      if (two_operands & (1u << run)) {
+        const __m256i second = _mm256_add_epi32(
+            _mm256_i32gather_epi32(
+                arrival, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second_of + at)), 4),
+            lat);
+        after_second = _mm256_max_epi32(after_first, second);
+        deepest = _mm256_max_epi32(deepest, _mm256_max_epi32(first, second));
+        raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(second, after_first));
+      } else {
+        deepest = _mm256_max_epi32(deepest, first);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(arrival + at), after_second);
+      const unsigned same = static_cast<unsigned>(
+          _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(after_second, own))));
+      rose |= uint64_t{~same & 0xffu} << (run * kRun);
+    }
+    rose_of[w] = rose;
+    totals.rose += static_cast<std::size_t>(__builtin_popcountll(rose));
+  }
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), deepest);
+  for (int32_t lane : lanes) totals.deepest = std::max(totals.deepest, lane);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), raised);
+  for (int32_t lane : lanes) totals.raised += lane;
+  if (full * 64 < t.count) {
+    rose_of[full] = visit_ranks(t, full * 64, t.count, totals);
+    totals.rose += static_cast<std::size_t>(__builtin_popcountll(rose_of[full]));
+  }
+}
+#endif
+
+}  // namespace
+
 // The arrivals are raised in sweeps over the pool in index order, each node
 // taking the latest of its first two operands' arrivals plus its own
 // latency, until a sweep raises none; a line per sweep tells its raises and
-// the depth so far.  Only a node whose operand was raised since the node was
+// the depth so far.  While many nodes rise in each sweep, a sweep visits
+// every node, several at once where that reads what visiting them in turn
+// would.  Later, only a node whose operand was raised since the node was
 // last visited can rise, so a sweep visits just those nodes, still in index
-// order, over compact copies of the arrivals, latencies and operands: the
-// sweeps, their counts and the arrivals are those of visiting every node.
+// order.  Either way the sweeps, their counts and the arrivals are those of
+// visiting every node in turn.
 void nfx_balance_latencies(Compilation& cc) {
   reject_cycles(cc);
   NodePool& pool = cc.pool;
@@ -191,34 +324,41 @@ void nfx_balance_latencies(Compilation& cc) {
       rank[static_cast<std::size_t>(i)] = static_cast<int32_t>(node_of.size());
       node_of.push_back(i);
     }
+  SweepTables t;
   const std::size_t count = node_of.size();
+  t.count = count;
   // A source that is not a node in use reads the spare record past the
   // last rank, which stays at arrival 0 and is never visited.  A missing
   // operand reads the record after it, so far below every arrival that it
   // neither raises nor deepens anything.
   const int32_t spare = static_cast<int32_t>(count);
   const int32_t none = spare + 1;
-  // Arrivals apart from what a visit reads of its own node: the sources'
-  // arrivals, read out of order, then share few cache lines.
-  std::vector<int32_t> arrival(count + 2, 0);
-  arrival[static_cast<std::size_t>(none)] = std::numeric_limits<int32_t>::min() / 2;
-  struct Slot {
-    int32_t latency = 0;
-    int32_t operand[2];
-  };
-  std::vector<Slot> slots(count, Slot{0, {none, none}});
+  t.arrival.assign(count + 2, 0);
+  t.arrival[static_cast<std::size_t>(none)] = std::numeric_limits<int32_t>::min() / 2;
+  t.latency.assign(count, 0);
+  for (std::vector<int32_t>& operand : t.operand) operand.assign(count, none);
   for (std::size_t r = 0; r < count; ++r) {
     const Node& n = pool[node_of[r]];
-    Slot& slot = slots[r];
-    arrival[r] = n.attributes.arrival;
-    slot.latency = n.attributes.latency;
+    t.arrival[r] = n.attributes.arrival;
+    t.latency[r] = n.attributes.latency;
     for (int32_t k = 0; k < 2; ++k) {
       int32_t source = nfx_source(n, k);
       if (source == NFX_NO_NODE) continue;
       const int32_t at = source >= 0 && source < pool.capacity ? rank[static_cast<std::size_t>(source)]
                                                               : NFX_NO_NODE;
-      slot.operand[k] = at == NFX_NO_NODE ? spare : at;
+      t.operand[k][r] = at == NFX_NO_NODE ? spare : at;
     }
+  }
+  const std::size_t words = (count + 63) / 64;
+  t.one_by_one.assign(words, 0);
+  t.two_operands.assign(words, 0);
+  for (std::size_t r = 0; r < count; ++r) {
+    const uint8_t run = static_cast<uint8_t>(1u << (r % 64 / kRun));
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const std::size_t source = static_cast<std::size_t>(operand[r]);
+      if (source < r && source >= r / kRun * kRun) t.one_by_one[r / 64] |= run;
+    }
+    if (t.operand[1][r] != none) t.two_operands[r / 64] |= run;
   }
   // Readers of each node over the first two inputs, as flat tables: those
   // after the node (which a sweep visits after it) and those before it.
@@ -231,101 +371,88 @@ void nfx_balance_latencies(Compilation& cc) {
     const bool after = table == &later;
     table->first.assign(count + 2, 0);
     for (std::size_t r = 0; r < count; ++r)
-      for (int32_t source : slots[r].operand)
+      for (const std::vector<int32_t>& operand : t.operand) {
+        const int32_t source = operand[r];
         if (source != none && (static_cast<std::size_t>(source) < r) == after)
           ++table->first[static_cast<std::size_t>(source) + 1];
+      }
     for (std::size_t r = 0; r <= count; ++r) table->first[r + 1] += table->first[r];
     table->list.resize(static_cast<std::size_t>(table->first[count + 1]));
     std::vector<int32_t> fill(table->first.begin(), table->first.end() - 1);
     for (std::size_t r = 0; r < count; ++r)
-      for (int32_t source : slots[r].operand)
+      for (const std::vector<int32_t>& operand : t.operand) {
+        const int32_t source = operand[r];
         if (source != none && (static_cast<std::size_t>(source) < r) == after)
           table->list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
               static_cast<int32_t>(r);
+      }
   }
 
-  // The nodes to visit in this sweep, as a bit set over the ranks.  A node
-  // left out would raise nothing and deepen nothing: no source of it rose
-  // since its last visit.  While many nodes rise in every sweep, a sweep
-  // visits them all and keeps no set for the nodes after each risen one.
-  const std::size_t words = (count + 63) / 64;
+#ifdef FPC_SWEEP_WIDE
+  const bool wide = __builtin_cpu_supports("avx2");
+#endif
+  // The nodes to visit in a sweep of the queued only, as a bit set over the
+  // ranks: those an earlier sweep's raises left behind, and those after a
+  // node that rose in this one.  A node left out would raise nothing and
+  // deepen nothing: no source of it rose since its last visit.
   std::vector<uint64_t> now(words, 0);
-  auto queue = [](std::vector<uint64_t>& set, std::size_t node) {
-    set[node / 64] |= uint64_t{1} << (node % 64);
+  auto queue = [&now](int32_t node) {
+    const std::size_t at = static_cast<std::size_t>(node);
+    now[at / 64] |= uint64_t{1} << (at % 64);
   };
+  // The nodes that rose in the last sweep, by rank.
+  std::vector<uint64_t> rose_of(words, 0);
   std::size_t risen = count;  // the first sweep visits every node
-
-  // Fewer risen than one in kSparse: the next sweep visits the queued only.
-  constexpr std::size_t kSparse = 3;
-  // Readers before a risen node, for the next sweep.  A node is visited at
-  // most once a sweep, so the room for every earlier reader is enough.
-  std::vector<int32_t> deferred(earlier.list.size());
+  // Fewer risen than one in kQueued: the next sweep visits the queued only.
+  // A sweep of every node costs about as much as visiting a tenth of them
+  // one by one with their queueing.
+  constexpr std::size_t kQueued = 16;
   int32_t sweeps = 0;
   int32_t raises;
-  int32_t depth = cc.max_latency;
-  // The tables as plain arrays, and the counts in locals, so that the
-  // visits, a few hundred million of them on a long program, keep them in
-  // registers.
-  int32_t* const arrivals = arrival.data();
-  const Slot* const slot_of = slots.data();
-  const int32_t* const earlier_first = earlier.first.data();
-  const int32_t* const earlier_list = earlier.list.data();
-  int32_t* const deferred_list = deferred.data();
-  // Visits a node; true when it rose.
-  // Each operand in turn may raise the node: the second only above what
-  // the first left.
-  auto visit = [arrivals, slot_of, earlier_first, earlier_list, deferred_list](
-                   std::size_t i, int32_t& deepest, int32_t& raised, std::size_t& rose,
-                   std::size_t& deferring) {
-    const Slot slot = slot_of[i];
-    const int32_t own = arrivals[i];
-    const int32_t first = arrivals[static_cast<std::size_t>(slot.operand[0])] + slot.latency;
-    const int32_t second = arrivals[static_cast<std::size_t>(slot.operand[1])] + slot.latency;
-    const int32_t after_first = std::max(own, first);
-    const int32_t after_second = std::max(after_first, second);
-    deepest = std::max(deepest, std::max(first, second));
-    raised += (first > own) + (second > after_first);
-    if (after_second == own) return false;
-    arrivals[i] = after_second;
-    ++rose;
-    for (int32_t r = earlier_first[i]; r < earlier_first[i + 1]; ++r)
-      deferred_list[deferring++] = earlier_list[r];
-    return true;
-  };
   do {
     ++sweeps;
-    const bool all = risen * kSparse >= count;
-    int32_t deepest = depth;
-    int32_t raised = 0;
-    std::size_t rose = 0;
-    std::size_t deferring = 0;
-    if (all) {
-      for (std::size_t i = 0; i < count; ++i) visit(i, deepest, raised, rose, deferring);
+    SweepTotals totals{cc.max_latency, 0, 0};
+    if (risen * kQueued >= count) {
+#ifdef FPC_SWEEP_WIDE
+      if (wide)
+        sweep_all_wide(t, rose_of.data(), totals);
+      else
+#endif
+        sweep_all_one_by_one(t, rose_of.data(), totals);
     } else {
       for (std::size_t w = 0; w < words; ++w) {
+        uint64_t rose = 0;
         // Read again after each node: a raise may queue a later node of this word.
         while (now[w] != 0) {
-          const int bit = __builtin_ctzll(now[w]);
+          const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(now[w]));
           now[w] &= now[w] - 1;
-          const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
-          if (!visit(i, deepest, raised, rose, deferring)) continue;
+          if (visit_ranks(t, i, i + 1, totals) == 0) continue;
+          rose |= uint64_t{1} << (i % 64);
+          ++totals.rose;
           for (int32_t r = later.first[i]; r < later.first[i + 1]; ++r)
-            queue(now, static_cast<std::size_t>(later.list[static_cast<std::size_t>(r)]));
+            queue(later.list[static_cast<std::size_t>(r)]);
         }
+        rose_of[w] = rose;
       }
     }
-    depth = deepest;
-    raises = raised;
-    risen = rose;
-    cc.max_latency = depth;
+    raises = totals.raised;
+    risen = totals.rose;
+    cc.max_latency = totals.deepest;
     cc.out << "  Iterations " << sweeps << " Balances " << raises << " Depth "
            << cc.max_latency << "\n";
-    std::fill(now.begin(), now.end(), 0);
-    for (std::size_t k = 0; k < deferring; ++k)
-      queue(now, static_cast<std::size_t>(deferred_list[k]));
+    if (risen * kQueued < count) {
+      // The next sweep visits the queued only: those before a risen node.
+      std::fill(now.begin(), now.end(), 0);
+      for (std::size_t w = 0; w < words; ++w)
+        for (uint64_t bits = rose_of[w]; bits != 0; bits &= bits - 1) {
+          const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+          for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
+            queue(earlier.list[static_cast<std::size_t>(r)]);
+        }
+    }
   } while (raises != 0);
 
-  for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = arrival[r];
+  for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = t.arrival[r];
 }
 
 void nfx_insert_delays(Compilation& cc) {
