@@ -176,21 +176,38 @@ void merge_equal_nodes(Compilation& cc, IsCandidate is_candidate, KeyOf key_of, 
 
 namespace {
 
+// Readers of each node over its first two inputs, as a flat table.
+struct Readers {
+  std::vector<int32_t> first;  // a node's readers are list[first[node]] up to list[first[node + 1]]
+  std::vector<int32_t> list;
+};
+
 // The balancing tables, by rank: the nodes in use in index order.  A sweep
 // visits ranks in order; each reads the arrivals of its two operands (a
 // spare or a missing-operand record past the last rank when it has none).
+// The ranks fall into runs of kRun.
 struct SweepTables {
   std::size_t count = 0;
   std::vector<int32_t> arrival;  // count + 2 records: the spare, the missing operand
   std::vector<int32_t> latency;
   std::vector<int32_t> operand[2];
-  // Per 64 ranks, a bit for each run of kRun ranks that must be visited
-  // one by one: some node of it reads an earlier node of the same run,
-  // whose arrival a run visited at once would read too early.
-  std::vector<uint8_t> one_by_one;
-  // Likewise, the runs where some node has a second operand.
-  std::vector<uint8_t> two_operands;
+  // Readers after each node (which a sweep visits after it) and before it.
+  Readers later, earlier;
+  // Per run, kOneByOne where it must be visited one node at a time: some
+  // node of it reads an earlier node of the same run, whose arrival a run
+  // visited at once would read too early (or the run is the short last
+  // one); kTwoOperands where some node of it has a second operand.
+  std::vector<uint8_t> run_kind;
+  // Per run, the last sweep in which a node of it may rise.
+  std::vector<int32_t> run_last;
+  // The runs a sweep of every node visits, in order: those not yet past
+  // their last sweep.
+  std::vector<int32_t> active;
 };
+
+constexpr std::size_t kRun = 8;
+constexpr uint8_t kOneByOne = 1;
+constexpr uint8_t kTwoOperands = 2;
 
 // What a sweep found: the deepest operand arrival plus latency so far, the
 // raises, and the nodes that rose.
@@ -199,8 +216,6 @@ struct SweepTotals {
   int32_t raised;
   std::size_t rose;
 };
-
-constexpr std::size_t kRun = 8;
 
 // Visits the ranks [from, to), all of one 64-rank word; returns the bits,
 // by rank within the word, of those that rose.  Each operand in turn may
@@ -223,108 +238,149 @@ uint64_t visit_ranks(SweepTables& t, std::size_t from, std::size_t to, SweepTota
   return rose;
 }
 
-// A sweep over every node, one by one.
+// A sweep of the active runs, one node at a time.
 void sweep_all_one_by_one(SweepTables& t, uint64_t* rose_of, SweepTotals& totals) {
-  for (std::size_t w = 0; w * 64 < t.count; ++w) {
-    rose_of[w] = visit_ranks(t, w * 64, std::min(t.count, w * 64 + 64), totals);
-    totals.rose += static_cast<std::size_t>(__builtin_popcountll(rose_of[w]));
+  for (int32_t run : t.active) {
+    const std::size_t at = static_cast<std::size_t>(run) * kRun;
+    rose_of[at / 64] |= visit_ranks(t, at, std::min(t.count, at + kRun), totals);
   }
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define FPC_SWEEP_WIDE 1
-// A sweep over every node, kRun ranks at a time where no node of the run
-// reads another of it before its visit: each reads its operands' arrivals
-// all at once, as the one-by-one visits would (an operand later in the run
-// still has its arrival of the last sweep), and skips the second operands
-// of a run with none.  The counts are those of the one-by-one visits.
+// A sweep of the active runs, a run at a time where no node of it reads
+// another of it before its visit: each reads its operands' arrivals all at
+// once, as the one-by-one visits would (an operand later in the run still
+// has its arrival of the last sweep), and skips the second operands of a
+// run with none.  The counts are those of the one-by-one visits.
 __attribute__((target("avx2"))) void sweep_all_wide(SweepTables& t, uint64_t* rose_of,
                                                     SweepTotals& totals) {
+  static_assert(kRun == 8, "a run fills one vector");
   int32_t* const arrival = t.arrival.data();
   const int32_t* const latency = t.latency.data();
   const int32_t* const first_of = t.operand[0].data();
   const int32_t* const second_of = t.operand[1].data();
   __m256i deepest = _mm256_set1_epi32(totals.deepest);
   __m256i raised = _mm256_setzero_si256();
-  const std::size_t full = t.count / 64;
-  for (std::size_t w = 0; w < full; ++w) {
-    uint64_t rose = 0;
-    const uint8_t one_by_one = t.one_by_one[w];
-    const uint8_t two_operands = t.two_operands[w];
-    for (std::size_t run = 0; run < 64 / kRun; ++run) {
-      const std::size_t at = w * 64 + run * kRun;
-      if (one_by_one & (1u << run)) {
-        rose |= visit_ranks(t, at, at + kRun, totals);
-        continue;
-      }
-      const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(arrival + at));
-      const __m256i lat = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(latency + at));
-      const __m256i first = _mm256_add_epi32(
-          _mm256_i32gather_epi32(arrival,
-                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first_of + at)),
-                                 4),
-          lat);
-      const __m256i after_first = _mm256_max_epi32(own, first);
-      // A true comparison is all ones: subtracting it counts one.
-      raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(first, own));
-      __m256i after_second = after_first;
-      if (two_operands & (1u << run)) {
-        const __m256i second = _mm256_add_epi32(
-            _mm256_i32gather_epi32(
-                arrival, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second_of + at)), 4),
-            lat);
-        after_second = _mm256_max_epi32(after_first, second);
-        deepest = _mm256_max_epi32(deepest, _mm256_max_epi32(first, second));
-        raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(second, after_first));
-      } else {
-        deepest = _mm256_max_epi32(deepest, first);
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(arrival + at), after_second);
-      const unsigned same = static_cast<unsigned>(
-          _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(after_second, own))));
-      rose |= uint64_t{~same & 0xffu} << (run * kRun);
+  for (int32_t run : t.active) {
+    const std::size_t at = static_cast<std::size_t>(run) * kRun;
+    const uint8_t kind = t.run_kind[static_cast<std::size_t>(run)];
+    if (kind & kOneByOne) {
+      rose_of[at / 64] |= visit_ranks(t, at, std::min(t.count, at + kRun), totals);
+      continue;
     }
-    rose_of[w] = rose;
-    totals.rose += static_cast<std::size_t>(__builtin_popcountll(rose));
+    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(arrival + at));
+    const __m256i lat = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(latency + at));
+    const __m256i first = _mm256_add_epi32(
+        _mm256_i32gather_epi32(
+            arrival, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first_of + at)), 4),
+        lat);
+    const __m256i after_first = _mm256_max_epi32(own, first);
+    // A true comparison is all ones: subtracting it counts one.
+    raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(first, own));
+    __m256i after_second = after_first;
+    if (kind & kTwoOperands) {
+      const __m256i second = _mm256_add_epi32(
+          _mm256_i32gather_epi32(
+              arrival, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second_of + at)), 4),
+          lat);
+      after_second = _mm256_max_epi32(after_first, second);
+      deepest = _mm256_max_epi32(deepest, _mm256_max_epi32(first, second));
+      raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(second, after_first));
+    } else {
+      deepest = _mm256_max_epi32(deepest, first);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(arrival + at), after_second);
+    const unsigned same = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(after_second, own))));
+    rose_of[at / 64] |= uint64_t{~same & 0xffu} << (at % 64);
   }
   alignas(32) int32_t lanes[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), deepest);
   for (int32_t lane : lanes) totals.deepest = std::max(totals.deepest, lane);
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), raised);
   for (int32_t lane : lanes) totals.raised += lane;
-  if (full * 64 < t.count) {
-    rose_of[full] = visit_ranks(t, full * 64, t.count, totals);
-    totals.rose += static_cast<std::size_t>(__builtin_popcountll(rose_of[full]));
-  }
 }
 #endif
 
-}  // namespace
+// Fills `readers` with the readers of each rank whose place against it is
+// `after` (later in the order or not).
+void list_readers(const SweepTables& t, bool after, Readers& readers) {
+  const std::size_t count = t.count;
+  const int32_t none = static_cast<int32_t>(count) + 1;
+  readers.first.assign(count + 2, 0);
+  for (std::size_t r = 0; r < count; ++r)
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const int32_t source = operand[r];
+      if (source != none && (static_cast<std::size_t>(source) < r) == after)
+        ++readers.first[static_cast<std::size_t>(source) + 1];
+    }
+  for (std::size_t r = 0; r <= count; ++r) readers.first[r + 1] += readers.first[r];
+  readers.list.resize(static_cast<std::size_t>(readers.first[count + 1]));
+  std::vector<int32_t> fill(readers.first.begin(), readers.first.end() - 1);
+  for (std::size_t r = 0; r < count; ++r)
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const int32_t source = operand[r];
+      if (source != none && (static_cast<std::size_t>(source) < r) == after)
+        readers.list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
+            static_cast<int32_t>(r);
+    }
+}
 
-// The arrivals are raised in sweeps over the pool in index order, each node
-// taking the latest of its first two operands' arrivals plus its own
-// latency, until a sweep raises none; a line per sweep tells its raises and
-// the depth so far.  While many nodes rise in each sweep, a sweep visits
-// every node, several at once where that reads what visiting them in turn
-// would.  Later, only a node whose operand was raised since the node was
-// last visited can rise, so a sweep visits just those nodes, still in index
-// order.  Either way the sweeps, their counts and the arrivals are those of
-// visiting every node in turn.
-void nfx_balance_latencies(Compilation& cc) {
-  reject_cycles(cc);
-  NodePool& pool = cc.pool;
-  cc.max_latency = 0;
+// The last sweep in which each run may rise.  A sweep reads an operand
+// earlier in the order at its arrival of that sweep and a later one at its
+// arrival of the sweep before; so once every operand's arrival is final at
+// the time it is read, the node's is final after that visit, and later
+// visits raise and deepen nothing.  A node with no operand (or none in use)
+// is final from the start; the spare record never changes.  Operands are
+// settled before their readers, along the readers' tables (there is no
+// cycle); a node never settled so would be visited in every sweep.
+void find_last_sweeps(SweepTables& t) {
+  const std::size_t count = t.count;
+  const int32_t spare = static_cast<int32_t>(count);
+  const int32_t none = spare + 1;
+  std::vector<int32_t> last(count, std::numeric_limits<int32_t>::max());
+  std::vector<int32_t> pending(count, 0);
+  std::vector<int32_t> ready;
+  for (std::size_t r = 0; r < count; ++r) {
+    for (const std::vector<int32_t>& operand : t.operand)
+      if (operand[r] != none && operand[r] != spare) ++pending[r];
+    if (pending[r] == 0) ready.push_back(static_cast<int32_t>(r));
+  }
+  while (!ready.empty()) {
+    const std::size_t r = static_cast<std::size_t>(ready.back());
+    ready.pop_back();
+    int32_t final_after = 0;
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const int32_t source = operand[r];
+      if (source == none) continue;
+      final_after = std::max(final_after, 1);
+      if (source == spare) continue;
+      final_after = std::max(final_after, last[static_cast<std::size_t>(source)] +
+                                              (static_cast<std::size_t>(source) > r ? 1 : 0));
+    }
+    last[r] = final_after;
+    for (const Readers* readers : {&t.later, &t.earlier})
+      for (int32_t k = readers->first[r]; k < readers->first[r + 1]; ++k) {
+        const int32_t reader = readers->list[static_cast<std::size_t>(k)];
+        if (--pending[static_cast<std::size_t>(reader)] == 0) ready.push_back(reader);
+      }
+  }
+  const std::size_t runs = (count + kRun - 1) / kRun;
+  t.run_last.assign(runs, 0);
+  for (std::size_t r = 0; r < count; ++r)
+    t.run_last[r / kRun] = std::max(t.run_last[r / kRun], last[r]);
+}
 
-  // The nodes in use, in index order, by their rank in that order: the
-  // sweeps visit ranks, so their tables hold no unused records.
+// The tables of the nodes in use, by rank; `node_of` gets the node of
+// each rank.
+void make_sweep_tables(const NodePool& pool, SweepTables& t, std::vector<int32_t>& node_of) {
   std::vector<int32_t> rank(static_cast<std::size_t>(pool.capacity), NFX_NO_NODE);
-  std::vector<int32_t> node_of;
   for (int32_t i = 0; i < pool.capacity; ++i)
     if (pool[i].in_use) {
       rank[static_cast<std::size_t>(i)] = static_cast<int32_t>(node_of.size());
       node_of.push_back(i);
     }
-  SweepTables t;
   const std::size_t count = node_of.size();
   t.count = count;
   // A source that is not a node in use reads the spare record past the
@@ -349,44 +405,45 @@ void nfx_balance_latencies(Compilation& cc) {
       t.operand[k][r] = at == NFX_NO_NODE ? spare : at;
     }
   }
-  const std::size_t words = (count + 63) / 64;
-  t.one_by_one.assign(words, 0);
-  t.two_operands.assign(words, 0);
+  const std::size_t runs = (count + kRun - 1) / kRun;
+  t.run_kind.assign(runs, 0);
+  if (count % kRun != 0) t.run_kind[runs - 1] = kOneByOne;
   for (std::size_t r = 0; r < count; ++r) {
-    const uint8_t run = static_cast<uint8_t>(1u << (r % 64 / kRun));
+    uint8_t& kind = t.run_kind[r / kRun];
     for (const std::vector<int32_t>& operand : t.operand) {
       const std::size_t source = static_cast<std::size_t>(operand[r]);
-      if (source < r && source >= r / kRun * kRun) t.one_by_one[r / 64] |= run;
+      if (source < r && source >= r / kRun * kRun) kind |= kOneByOne;
     }
-    if (t.operand[1][r] != none) t.two_operands[r / 64] |= run;
+    if (t.operand[1][r] != none) kind |= kTwoOperands;
   }
-  // Readers of each node over the first two inputs, as flat tables: those
-  // after the node (which a sweep visits after it) and those before it.
-  struct Readers {
-    std::vector<int32_t> first;
-    std::vector<int32_t> list;
-  };
-  Readers later, earlier;
-  for (Readers* table : {&later, &earlier}) {
-    const bool after = table == &later;
-    table->first.assign(count + 2, 0);
-    for (std::size_t r = 0; r < count; ++r)
-      for (const std::vector<int32_t>& operand : t.operand) {
-        const int32_t source = operand[r];
-        if (source != none && (static_cast<std::size_t>(source) < r) == after)
-          ++table->first[static_cast<std::size_t>(source) + 1];
-      }
-    for (std::size_t r = 0; r <= count; ++r) table->first[r + 1] += table->first[r];
-    table->list.resize(static_cast<std::size_t>(table->first[count + 1]));
-    std::vector<int32_t> fill(table->first.begin(), table->first.end() - 1);
-    for (std::size_t r = 0; r < count; ++r)
-      for (const std::vector<int32_t>& operand : t.operand) {
-        const int32_t source = operand[r];
-        if (source != none && (static_cast<std::size_t>(source) < r) == after)
-          table->list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
-              static_cast<int32_t>(r);
-      }
-  }
+  list_readers(t, true, t.later);
+  list_readers(t, false, t.earlier);
+  find_last_sweeps(t);
+  t.active.resize(runs);
+  for (std::size_t run = 0; run < runs; ++run) t.active[run] = static_cast<int32_t>(run);
+}
+
+}  // namespace
+
+// The arrivals are raised in sweeps over the pool in index order, each node
+// taking the latest of its first two operands' arrivals plus its own
+// latency, until a sweep raises none; a line per sweep tells its raises and
+// the depth so far.  While many nodes rise in each sweep, a sweep visits
+// every node that may still rise, several at once where that reads what
+// visiting them in turn would.  Later, only a node whose operand was raised
+// since the node was last visited can rise, so a sweep visits just those
+// nodes, still in index order.  Either way the sweeps, their counts and the
+// arrivals are those of visiting every node in turn.
+void nfx_balance_latencies(Compilation& cc) {
+  reject_cycles(cc);
+  NodePool& pool = cc.pool;
+  cc.max_latency = 0;
+
+  SweepTables t;
+  std::vector<int32_t> node_of;
+  make_sweep_tables(pool, t, node_of);
+  const std::size_t count = t.count;
+  const std::size_t words = (count + 63) / 64;
 
 #ifdef FPC_SWEEP_WIDE
   const bool wide = __builtin_cpu_supports("avx2");
@@ -404,8 +461,6 @@ void nfx_balance_latencies(Compilation& cc) {
   std::vector<uint64_t> rose_of(words, 0);
   std::size_t risen = count;  // the first sweep visits every node
   // Fewer risen than one in kQueued: the next sweep visits the queued only.
-  // A sweep of every node costs about as much as visiting a tenth of them
-  // one by one with their queueing.
   constexpr std::size_t kQueued = 16;
   int32_t sweeps = 0;
   int32_t raises;
@@ -413,12 +468,19 @@ void nfx_balance_latencies(Compilation& cc) {
     ++sweeps;
     SweepTotals totals{cc.max_latency, 0, 0};
     if (risen * kQueued >= count) {
+      t.active.erase(std::remove_if(t.active.begin(), t.active.end(),
+                                    [&t, sweeps](int32_t run) {
+                                      return t.run_last[static_cast<std::size_t>(run)] < sweeps;
+                                    }),
+                     t.active.end());
+      std::fill(rose_of.begin(), rose_of.end(), 0);
 #ifdef FPC_SWEEP_WIDE
       if (wide)
         sweep_all_wide(t, rose_of.data(), totals);
       else
 #endif
         sweep_all_one_by_one(t, rose_of.data(), totals);
+      for (uint64_t bits : rose_of) totals.rose += static_cast<std::size_t>(__builtin_popcountll(bits));
     } else {
       for (std::size_t w = 0; w < words; ++w) {
         uint64_t rose = 0;
@@ -429,8 +491,8 @@ void nfx_balance_latencies(Compilation& cc) {
           if (visit_ranks(t, i, i + 1, totals) == 0) continue;
           rose |= uint64_t{1} << (i % 64);
           ++totals.rose;
-          for (int32_t r = later.first[i]; r < later.first[i + 1]; ++r)
-            queue(later.list[static_cast<std::size_t>(r)]);
+          for (int32_t r = t.later.first[i]; r < t.later.first[i + 1]; ++r)
+            queue(t.later.list[static_cast<std::size_t>(r)]);
         }
         rose_of[w] = rose;
       }
@@ -446,8 +508,8 @@ void nfx_balance_latencies(Compilation& cc) {
       for (std::size_t w = 0; w < words; ++w)
         for (uint64_t bits = rose_of[w]; bits != 0; bits &= bits - 1) {
           const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-          for (int32_t r = earlier.first[i]; r < earlier.first[i + 1]; ++r)
-            queue(earlier.list[static_cast<std::size_t>(r)]);
+          for (int32_t r = t.earlier.first[i]; r < t.earlier.first[i + 1]; ++r)
+            queue(t.earlier.list[static_cast<std::size_t>(r)]);
         }
     }
   } while (raises != 0);
