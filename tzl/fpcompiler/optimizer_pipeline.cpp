@@ -21,6 +21,54 @@ namespace fpc {
 
 namespace {
 
+// The source of each input of every node of the pool (in use or not), or
+// NFX_NO_NODE: those of node i are list[first[i]] up to list[first[i + 1]].
+struct Sources {
+  std::vector<int32_t> first;
+  std::vector<int32_t> list;
+};
+
+Sources list_sources(const NodePool& pool) {
+  Sources sources;
+  sources.first.reserve(static_cast<std::size_t>(pool.capacity) + 1);
+  sources.first.push_back(0);
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    for (int32_t k = 0; k < static_cast<int32_t>(n.inputs.size()); ++k)
+      sources.list.push_back(nfx_source(n, k));
+    sources.first.push_back(static_cast<int32_t>(sources.list.size()));
+  }
+  return sources;
+}
+
+// True when no node of the pool depends on itself through its inputs'
+// sources: peeling off the nodes that nothing left reads empties the pool.
+// (A source outside the pool counts as doubt.)
+bool free_of_cycles(const Sources& sources, int32_t capacity) {
+  const std::size_t nodes = static_cast<std::size_t>(capacity);
+  std::vector<int32_t> readers(nodes, 0);
+  for (int32_t source : sources.list) {
+    if (source == NFX_NO_NODE) continue;
+    if (source < 0 || source >= capacity) return false;
+    ++readers[static_cast<std::size_t>(source)];
+  }
+  std::vector<int32_t> unread;
+  for (std::size_t i = 0; i < nodes; ++i)
+    if (readers[i] == 0) unread.push_back(static_cast<int32_t>(i));
+  std::size_t peeled = 0;
+  while (!unread.empty()) {
+    const std::size_t i = static_cast<std::size_t>(unread.back());
+    unread.pop_back();
+    ++peeled;
+    for (int32_t k = sources.first[i]; k < sources.first[i + 1]; ++k) {
+      const int32_t source = sources.list[static_cast<std::size_t>(k)];
+      if (source != NFX_NO_NODE && --readers[static_cast<std::size_t>(source)] == 0)
+        unread.push_back(source);
+    }
+  }
+  return peeled == nodes;
+}
+
 // Ends the compilation when a value depends on itself: such a graph has no
 // pipeline schedule (its arrivals would grow without end).  Depth-first
 // over the input links, iteratively, since chains may be long.
@@ -374,7 +422,8 @@ void find_last_sweeps(SweepTables& t) {
 
 // The tables of the nodes in use, by rank; `node_of` gets the node of
 // each rank.
-void make_sweep_tables(const NodePool& pool, SweepTables& t, std::vector<int32_t>& node_of) {
+void make_sweep_tables(const NodePool& pool, const Sources& sources, SweepTables& t,
+                       std::vector<int32_t>& node_of) {
   std::vector<int32_t> rank(static_cast<std::size_t>(pool.capacity), NFX_NO_NODE);
   for (int32_t i = 0; i < pool.capacity; ++i)
     if (pool[i].in_use) {
@@ -394,11 +443,13 @@ void make_sweep_tables(const NodePool& pool, SweepTables& t, std::vector<int32_t
   t.latency.assign(count, 0);
   for (std::vector<int32_t>& operand : t.operand) operand.assign(count, none);
   for (std::size_t r = 0; r < count; ++r) {
+    const std::size_t node = static_cast<std::size_t>(node_of[r]);
     const Node& n = pool[node_of[r]];
     t.arrival[r] = n.attributes.arrival;
     t.latency[r] = n.attributes.latency;
-    for (int32_t k = 0; k < 2; ++k) {
-      int32_t source = nfx_source(n, k);
+    const int32_t inputs = sources.first[node + 1] - sources.first[node];
+    for (int32_t k = 0; k < std::min(inputs, 2); ++k) {
+      const int32_t source = sources.list[static_cast<std::size_t>(sources.first[node] + k)];
       if (source == NFX_NO_NODE) continue;
       const int32_t at = source >= 0 && source < pool.capacity ? rank[static_cast<std::size_t>(source)]
                                                               : NFX_NO_NODE;
@@ -435,13 +486,14 @@ void make_sweep_tables(const NodePool& pool, SweepTables& t, std::vector<int32_t
 // nodes, still in index order.  Either way the sweeps, their counts and the
 // arrivals are those of visiting every node in turn.
 void nfx_balance_latencies(Compilation& cc) {
-  reject_cycles(cc);
   NodePool& pool = cc.pool;
+  const Sources sources = list_sources(pool);
+  if (!free_of_cycles(sources, pool.capacity)) reject_cycles(cc);
   cc.max_latency = 0;
 
   SweepTables t;
   std::vector<int32_t> node_of;
-  make_sweep_tables(pool, t, node_of);
+  make_sweep_tables(pool, sources, t, node_of);
   const std::size_t count = t.count;
   const std::size_t words = (count + 63) / 64;
 
@@ -462,17 +514,30 @@ void nfx_balance_latencies(Compilation& cc) {
   std::size_t risen = count;  // the first sweep visits every node
   // Fewer risen than one in kQueued: the next sweep visits the queued only.
   constexpr std::size_t kQueued = 16;
+  // The runs by their last sweep, and those still among the active runs
+  // though past it.
+  std::vector<std::size_t> ending(count + 2, 0);
+  for (int32_t last : t.run_last)
+    if (last >= 0 && static_cast<std::size_t>(last) < ending.size()) ++ending[static_cast<std::size_t>(last)];
+  std::size_t past = 0;
   int32_t sweeps = 0;
   int32_t raises;
   do {
     ++sweeps;
     SweepTotals totals{cc.max_latency, 0, 0};
+    if (sweeps - 1 < static_cast<int32_t>(ending.size()))
+      past += ending[static_cast<std::size_t>(sweeps - 1)];
     if (risen * kQueued >= count) {
-      t.active.erase(std::remove_if(t.active.begin(), t.active.end(),
-                                    [&t, sweeps](int32_t run) {
-                                      return t.run_last[static_cast<std::size_t>(run)] < sweeps;
-                                    }),
-                     t.active.end());
+      // Visiting a run past its last sweep is idle, not wrong: the runs
+      // are dropped once there are enough of them.
+      if (past * 16 > t.active.size()) {
+        t.active.erase(std::remove_if(t.active.begin(), t.active.end(),
+                                      [&t, sweeps](int32_t run) {
+                                        return t.run_last[static_cast<std::size_t>(run)] < sweeps;
+                                      }),
+                       t.active.end());
+        past = 0;
+      }
       std::fill(rose_of.begin(), rose_of.end(), 0);
 #ifdef FPC_SWEEP_WIDE
       if (wide)
