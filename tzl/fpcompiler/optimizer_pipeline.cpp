@@ -2,11 +2,10 @@
 // latency, delay lines on early edges and in front of outputs, merging of
 // equal inserted nodes, and the widths of ports and of everything left.
 #include <algorithm>
-#include <array>
+#include <functional>
 #include <limits>
-#include <map>
 #include <ostream>
-#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -163,58 +162,82 @@ struct MergeKey {
   uint32_t first;
   int32_t second;
 
-  bool operator<(const MergeKey& other) const {
-    if (source != other.source) return source < other.source;
-    if (first != other.first) return first < other.first;
-    if (second != other.second) return second < other.second;
-    return core_name < other.core_name;
+  bool operator==(const MergeKey& other) const {
+    return source == other.source && first == other.first && second == other.second &&
+           core_name == other.core_name;
+  }
+};
+
+struct MergeKeyHash {
+  std::size_t operator()(const MergeKey& key) const {
+    std::size_t h = std::hash<std::string>()(key.core_name);
+    for (uint32_t part : {static_cast<uint32_t>(key.source), key.first,
+                          static_cast<uint32_t>(key.second)})
+      h = (h ^ part) * 0x100000001b3ull + (h >> 29);
+    return h;
   }
 };
 
 // One clean-up step: for each node i, in index order, that is a candidate
 // and passes `leads`, every later candidate j that `matches` it, in index
-// order, is merged into i.  Candidates are kept in groups by key, so that i
-// is tested only against the nodes that can match it; a merge gives the
-// merged node's reader a new source, and a reader that is itself a
-// candidate moves to the group of its new key.  The merges and their order
-// are those of testing every pair.
+// order, is merged into i.  Candidates are kept in groups by key, each in
+// index order, so that i is tested only against the nodes that can match
+// it; a merge gives the merged node's reader a new source, and a reader
+// that is itself a candidate moves to the group of its new key.  The
+// merges and their order are those of testing every pair.
 template <typename IsCandidate, typename KeyOf, typename Leads, typename Matches>
 void merge_equal_nodes(Compilation& cc, IsCandidate is_candidate, KeyOf key_of, Leads leads,
                        Matches matches, bool show_input) {
   NodePool& pool = cc.pool;
-  using Groups = std::map<MergeKey, std::set<int32_t>>;
-  Groups groups;
-  std::unordered_map<int32_t, Groups::iterator> group_of;
+  std::unordered_map<MergeKey, int32_t, MergeKeyHash> group_by_key;
+  std::vector<const MergeKey*> key_of_group;
+  std::vector<std::vector<int32_t>> members;
+  constexpr int32_t kNoGroup = -1;
+  std::vector<int32_t> group_of(static_cast<std::size_t>(pool.capacity), kNoGroup);
+  auto group_for = [&](MergeKey key) {
+    auto found = group_by_key.try_emplace(std::move(key), static_cast<int32_t>(members.size()));
+    if (found.second) {
+      key_of_group.push_back(&found.first->first);
+      members.emplace_back();
+    }
+    return found.first->second;
+  };
+  // A merge takes nodes out of the candidates, never adds one.
+  std::vector<int32_t> candidates;
   for (int32_t i = 0; i < pool.capacity; ++i)
     if (is_candidate(i)) {
-      auto group = groups.try_emplace(key_of(i)).first;
-      group->second.insert(i);
-      group_of.emplace(i, group);
+      const int32_t group = group_for(key_of(i));
+      members[static_cast<std::size_t>(group)].push_back(i);  // in index order
+      group_of[static_cast<std::size_t>(i)] = group;
+      candidates.push_back(i);
     }
 
   std::vector<int32_t> moved;
-  for (int32_t i = 0; i < pool.capacity; ++i) {
-    if (!is_candidate(i) || !leads(i)) continue;
-    std::set<int32_t>& group = group_of.at(i)->second;
-    for (auto at = group.upper_bound(i); at != group.end();) {
+  for (int32_t i : candidates) {
+    if (!is_candidate(i) || !leads(i) || group_of[static_cast<std::size_t>(i)] == kNoGroup) continue;
+    std::vector<int32_t>& group = members[static_cast<std::size_t>(group_of[static_cast<std::size_t>(i)])];
+    auto kept = std::upper_bound(group.begin(), group.end(), i);
+    for (auto at = kept; at != group.end(); ++at) {
       const int32_t j = *at;
       if (!matches(i, j)) {
-        ++at;
+        *kept++ = j;
         continue;
       }
       moved.push_back(merge(cc, j, i, show_input));
-      at = group.erase(at);
-      group_of.erase(j);
+      group_of[static_cast<std::size_t>(j)] = kNoGroup;
     }
+    group.erase(kept, group.end());
     for (int32_t reader : moved) {
-      auto found = group_of.find(reader);
-      if (found == group_of.end()) continue;
+      const int32_t from = group_of[static_cast<std::size_t>(reader)];
+      if (from == kNoGroup) continue;
       MergeKey key = key_of(reader);
-      if (!(found->second->first < key) && !(key < found->second->first)) continue;
-      found->second->second.erase(reader);
-      auto group = groups.try_emplace(std::move(key)).first;
-      group->second.insert(reader);
-      found->second = group;
+      if (key == *key_of_group[static_cast<std::size_t>(from)]) continue;
+      std::vector<int32_t>& old_members = members[static_cast<std::size_t>(from)];
+      old_members.erase(std::lower_bound(old_members.begin(), old_members.end(), reader));
+      const int32_t to = group_for(std::move(key));
+      std::vector<int32_t>& new_members = members[static_cast<std::size_t>(to)];
+      new_members.insert(std::lower_bound(new_members.begin(), new_members.end(), reader), reader);
+      group_of[static_cast<std::size_t>(reader)] = to;
     }
     moved.clear();
   }

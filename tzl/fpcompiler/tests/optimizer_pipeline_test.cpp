@@ -121,6 +121,53 @@ TEST(Redundancy, WhatMergesAndWhatStays) {
   EXPECT_EQ(product_and_quotient.all("nfx_normfp1x").size(), 2u);
 }
 
+// Delay lines behind delay lines: once the first two merge, the second
+// two read one value and merge too, if they are equal.
+TEST(Redundancy, MergedDelaysLetTheirReadersMerge) {
+  struct Case {
+    int32_t second_latencies[2];
+    const char* lines;
+  };
+  const Case cases[] = {
+      {{3, 3},
+       "  Replace 2 with 1  Connect 4 to 1  \n"
+       "  Replace 4 with 3  Connect 6 to 3  \n"},
+      {{3, 4}, "  Replace 2 with 1  Connect 4 to 1  \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_latencies[1]);
+    std::ostringstream out;
+    std::ostringstream err;
+    Compilation cc(out, err);
+    nfx_new_node_pool(cc.pool);
+    NodePool& pool = cc.pool;
+    // x, then two delays of x, a delay behind each, and a reader of each.
+    const int32_t x = nfx_new_node(pool, "x", 1, 1);
+    int32_t chain[3][2];
+    const char* names[3] = {"delay", "delay", "+"};
+    for (int32_t level = 0; level < 3; ++level)
+      for (int32_t k = 0; k < 2; ++k) chain[level][k] = nfx_new_node(pool, names[level], 1, 1);
+    for (int32_t k = 0; k < 2; ++k) {
+      int32_t source = x;
+      for (int32_t level = 0; level < 3; ++level) {
+        const int32_t node = chain[level][k];
+        nfx_link_input(pool, node, 0, source, 0);
+        nfx_add_consumer(pool, source, node, 0);
+        pool[node].outputs[0].width = 32;
+        source = node;
+      }
+      pool[chain[0][k]].attributes.latency = 2;
+      pool[chain[1][k]].attributes.latency = c.second_latencies[k];
+    }
+    ASSERT_EQ(chain[2][1], 6);
+    nfx_remove_redundant_nodes(cc);
+    EXPECT_EQ(out.str(), c.lines);
+    const bool both = c.second_latencies[0] == c.second_latencies[1];
+    EXPECT_EQ(pool[chain[1][1]].attributes.removed, both ? 1u : 0u);
+    EXPECT_EQ(nfx_source(pool[chain[2][1]], 0), both ? chain[1][0] : chain[1][1]);
+  }
+}
+
 TEST(Redundancy, ConversionsForDifferentOperandFormsStayApartBehindDelays) {
   // c converted for a multiplier and, behind a delay, for an adder: the
   // forms differ although both conversions are read by delay lines.
