@@ -319,6 +319,14 @@ void sweep_all_one_by_one(SweepTables& t, uint64_t* rose_of, SweepTotals& totals
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define FPC_SWEEP_WIDE 1
+// The arrivals of eight ranks, as one vector.  Eight plain loads took less
+// time than the gather instruction on the processor this was tuned on.
+__attribute__((target("avx2"))) inline __m256i arrivals_of(const int32_t* arrival,
+                                                            const int32_t* rank) {
+  return _mm256_setr_epi32(arrival[rank[0]], arrival[rank[1]], arrival[rank[2]], arrival[rank[3]],
+                           arrival[rank[4]], arrival[rank[5]], arrival[rank[6]], arrival[rank[7]]);
+}
+
 // A sweep of the active runs, a run at a time where no node of it reads
 // another of it before its visit: each reads its operands' arrivals all at
 // once, as the one-by-one visits would (an operand later in the run still
@@ -342,19 +350,13 @@ __attribute__((target("avx2"))) void sweep_all_wide(SweepTables& t, uint64_t* ro
     }
     const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(arrival + at));
     const __m256i lat = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(latency + at));
-    const __m256i first = _mm256_add_epi32(
-        _mm256_i32gather_epi32(
-            arrival, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first_of + at)), 4),
-        lat);
+    const __m256i first = _mm256_add_epi32(arrivals_of(arrival, first_of + at), lat);
     const __m256i after_first = _mm256_max_epi32(own, first);
     // A true comparison is all ones: subtracting it counts one.
     raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(first, own));
     __m256i after_second = after_first;
     if (kind & kTwoOperands) {
-      const __m256i second = _mm256_add_epi32(
-          _mm256_i32gather_epi32(
-              arrival, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second_of + at)), 4),
-          lat);
+      const __m256i second = _mm256_add_epi32(arrivals_of(arrival, second_of + at), lat);
       after_second = _mm256_max_epi32(after_first, second);
       deepest = _mm256_max_epi32(deepest, _mm256_max_epi32(first, second));
       raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(second, after_first));
