@@ -2,13 +2,16 @@
 // latency, delay lines on early edges and in front of outputs, merging of
 // equal inserted nodes, and the widths of ports and of everything left.
 #include <algorithm>
-#include <array>
+#include <functional>
 #include <limits>
-#include <map>
 #include <ostream>
-#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "compilation.h"
 #include "optimizer.h"
@@ -16,6 +19,54 @@
 namespace fpc {
 
 namespace {
+
+// The source of each input of every node of the pool (in use or not), or
+// NFX_NO_NODE: those of node i are list[first[i]] up to list[first[i + 1]].
+struct Sources {
+  std::vector<int32_t> first;
+  std::vector<int32_t> list;
+};
+
+Sources list_sources(const NodePool& pool) {
+  Sources sources;
+  sources.first.reserve(static_cast<std::size_t>(pool.capacity) + 1);
+  sources.first.push_back(0);
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    for (int32_t k = 0; k < static_cast<int32_t>(n.inputs.size()); ++k)
+      sources.list.push_back(nfx_source(n, k));
+    sources.first.push_back(static_cast<int32_t>(sources.list.size()));
+  }
+  return sources;
+}
+
+// True when no node of the pool depends on itself through its inputs'
+// sources: peeling off the nodes that nothing left reads empties the pool.
+// (A source outside the pool counts as doubt.)
+bool free_of_cycles(const Sources& sources, int32_t capacity) {
+  const std::size_t nodes = static_cast<std::size_t>(capacity);
+  std::vector<int32_t> readers(nodes, 0);
+  for (int32_t source : sources.list) {
+    if (source == NFX_NO_NODE) continue;
+    if (source < 0 || source >= capacity) return false;
+    ++readers[static_cast<std::size_t>(source)];
+  }
+  std::vector<int32_t> unread;
+  for (std::size_t i = 0; i < nodes; ++i)
+    if (readers[i] == 0) unread.push_back(static_cast<int32_t>(i));
+  std::size_t peeled = 0;
+  while (!unread.empty()) {
+    const std::size_t i = static_cast<std::size_t>(unread.back());
+    unread.pop_back();
+    ++peeled;
+    for (int32_t k = sources.first[i]; k < sources.first[i + 1]; ++k) {
+      const int32_t source = sources.list[static_cast<std::size_t>(k)];
+      if (source != NFX_NO_NODE && --readers[static_cast<std::size_t>(source)] == 0)
+        unread.push_back(source);
+    }
+  }
+  return peeled == nodes;
+}
 
 // Ends the compilation when a value depends on itself: such a graph has no
 // pipeline schedule (its arrivals would grow without end).  Depth-first
@@ -111,58 +162,82 @@ struct MergeKey {
   uint32_t first;
   int32_t second;
 
-  bool operator<(const MergeKey& other) const {
-    if (source != other.source) return source < other.source;
-    if (first != other.first) return first < other.first;
-    if (second != other.second) return second < other.second;
-    return core_name < other.core_name;
+  bool operator==(const MergeKey& other) const {
+    return source == other.source && first == other.first && second == other.second &&
+           core_name == other.core_name;
+  }
+};
+
+struct MergeKeyHash {
+  std::size_t operator()(const MergeKey& key) const {
+    std::size_t h = std::hash<std::string>()(key.core_name);
+    for (uint32_t part : {static_cast<uint32_t>(key.source), key.first,
+                          static_cast<uint32_t>(key.second)})
+      h = (h ^ part) * 0x100000001b3ull + (h >> 29);
+    return h;
   }
 };
 
 // One clean-up step: for each node i, in index order, that is a candidate
 // and passes `leads`, every later candidate j that `matches` it, in index
-// order, is merged into i.  Candidates are kept in groups by key, so that i
-// is tested only against the nodes that can match it; a merge gives the
-// merged node's reader a new source, and a reader that is itself a
-// candidate moves to the group of its new key.  The merges and their order
-// are those of testing every pair.
+// order, is merged into i.  Candidates are kept in groups by key, each in
+// index order, so that i is tested only against the nodes that can match
+// it; a merge gives the merged node's reader a new source, and a reader
+// that is itself a candidate moves to the group of its new key.  The
+// merges and their order are those of testing every pair.
 template <typename IsCandidate, typename KeyOf, typename Leads, typename Matches>
 void merge_equal_nodes(Compilation& cc, IsCandidate is_candidate, KeyOf key_of, Leads leads,
                        Matches matches, bool show_input) {
   NodePool& pool = cc.pool;
-  using Groups = std::map<MergeKey, std::set<int32_t>>;
-  Groups groups;
-  std::unordered_map<int32_t, Groups::iterator> group_of;
+  std::unordered_map<MergeKey, int32_t, MergeKeyHash> group_by_key;
+  std::vector<const MergeKey*> key_of_group;
+  std::vector<std::vector<int32_t>> members;
+  constexpr int32_t kNoGroup = -1;
+  std::vector<int32_t> group_of(static_cast<std::size_t>(pool.capacity), kNoGroup);
+  auto group_for = [&](MergeKey key) {
+    auto found = group_by_key.try_emplace(std::move(key), static_cast<int32_t>(members.size()));
+    if (found.second) {
+      key_of_group.push_back(&found.first->first);
+      members.emplace_back();
+    }
+    return found.first->second;
+  };
+  // A merge takes nodes out of the candidates, never adds one.
+  std::vector<int32_t> candidates;
   for (int32_t i = 0; i < pool.capacity; ++i)
     if (is_candidate(i)) {
-      auto group = groups.try_emplace(key_of(i)).first;
-      group->second.insert(i);
-      group_of.emplace(i, group);
+      const int32_t group = group_for(key_of(i));
+      members[static_cast<std::size_t>(group)].push_back(i);  // in index order
+      group_of[static_cast<std::size_t>(i)] = group;
+      candidates.push_back(i);
     }
 
   std::vector<int32_t> moved;
-  for (int32_t i = 0; i < pool.capacity; ++i) {
-    if (!is_candidate(i) || !leads(i)) continue;
-    std::set<int32_t>& group = group_of.at(i)->second;
-    for (auto at = group.upper_bound(i); at != group.end();) {
+  for (int32_t i : candidates) {
+    if (!is_candidate(i) || !leads(i) || group_of[static_cast<std::size_t>(i)] == kNoGroup) continue;
+    std::vector<int32_t>& group = members[static_cast<std::size_t>(group_of[static_cast<std::size_t>(i)])];
+    auto kept = std::upper_bound(group.begin(), group.end(), i);
+    for (auto at = kept; at != group.end(); ++at) {
       const int32_t j = *at;
       if (!matches(i, j)) {
-        ++at;
+        *kept++ = j;
         continue;
       }
       moved.push_back(merge(cc, j, i, show_input));
-      at = group.erase(at);
-      group_of.erase(j);
+      group_of[static_cast<std::size_t>(j)] = kNoGroup;
     }
+    group.erase(kept, group.end());
     for (int32_t reader : moved) {
-      auto found = group_of.find(reader);
-      if (found == group_of.end()) continue;
+      const int32_t from = group_of[static_cast<std::size_t>(reader)];
+      if (from == kNoGroup) continue;
       MergeKey key = key_of(reader);
-      if (!(found->second->first < key) && !(key < found->second->first)) continue;
-      found->second->second.erase(reader);
-      auto group = groups.try_emplace(std::move(key)).first;
-      group->second.insert(reader);
-      found->second = group;
+      if (key == *key_of_group[static_cast<std::size_t>(from)]) continue;
+      std::vector<int32_t>& old_members = members[static_cast<std::size_t>(from)];
+      old_members.erase(std::lower_bound(old_members.begin(), old_members.end(), reader));
+      const int32_t to = group_for(std::move(key));
+      std::vector<int32_t>& new_members = members[static_cast<std::size_t>(to)];
+      new_members.insert(std::lower_bound(new_members.begin(), new_members.end(), reader), reader);
+      group_of[static_cast<std::size_t>(reader)] = to;
     }
     moved.clear();
   }
@@ -170,162 +245,366 @@ void merge_equal_nodes(Compilation& cc, IsCandidate is_candidate, KeyOf key_of, 
 
 }  // namespace
 
-// The arrivals are raised in sweeps over the pool in index order, each node
-// taking the latest of its first two operands' arrivals plus its own
-// latency, until a sweep raises none; a line per sweep tells its raises and
-// the depth so far.  Only a node whose operand was raised since the node was
-// last visited can rise, so a sweep visits just those nodes, still in index
-// order, over compact copies of the arrivals, latencies and operands: the
-// sweeps, their counts and the arrivals are those of visiting every node.
-void nfx_balance_latencies(Compilation& cc) {
-  reject_cycles(cc);
-  NodePool& pool = cc.pool;
-  cc.max_latency = 0;
+namespace {
 
-  // The nodes in use, in index order, by their rank in that order: the
-  // sweeps visit ranks, so their tables hold no unused records.
+// Readers of each node over its first two inputs, as a flat table.
+struct Readers {
+  std::vector<int32_t> first;  // a node's readers are list[first[node]] up to list[first[node + 1]]
+  std::vector<int32_t> list;
+};
+
+// The balancing tables, by rank: the nodes in use in index order.  A sweep
+// visits ranks in order; each reads the arrivals of its two operands (a
+// spare or a missing-operand record past the last rank when it has none).
+// The ranks fall into runs of kRun.
+struct SweepTables {
+  std::size_t count = 0;
+  std::vector<int32_t> arrival;  // count + 2 records: the spare, the missing operand
+  std::vector<int32_t> latency;
+  std::vector<int32_t> operand[2];
+  // Readers after each node (which a sweep visits after it) and before it.
+  Readers later, earlier;
+  // Per run, kOneByOne where it must be visited one node at a time: some
+  // node of it reads an earlier node of the same run, whose arrival a run
+  // visited at once would read too early (or the run is the short last
+  // one); kTwoOperands where some node of it has a second operand.
+  std::vector<uint8_t> run_kind;
+  // Per run, the last sweep in which a node of it may rise.
+  std::vector<int32_t> run_last;
+  // The runs a sweep of every node visits, in order: those not yet past
+  // their last sweep.
+  std::vector<int32_t> active;
+};
+
+constexpr std::size_t kRun = 8;
+constexpr uint8_t kOneByOne = 1;
+constexpr uint8_t kTwoOperands = 2;
+
+// What a sweep found: the deepest operand arrival plus latency so far, the
+// raises, and the nodes that rose.
+struct SweepTotals {
+  int32_t deepest;
+  int32_t raised;
+  std::size_t rose;
+};
+
+// Visits the ranks [from, to), all of one 64-rank word; returns the bits,
+// by rank within the word, of those that rose.  Each operand in turn may
+// raise the node: the second only above what the first left.
+uint64_t visit_ranks(SweepTables& t, std::size_t from, std::size_t to, SweepTotals& totals) {
+  int32_t* const arrival = t.arrival.data();
+  uint64_t rose = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    const int32_t own = arrival[i];
+    const int32_t first = arrival[static_cast<std::size_t>(t.operand[0][i])] + t.latency[i];
+    const int32_t second = arrival[static_cast<std::size_t>(t.operand[1][i])] + t.latency[i];
+    const int32_t after_first = std::max(own, first);
+    const int32_t after_second = std::max(after_first, second);
+    totals.deepest = std::max(totals.deepest, std::max(first, second));
+    totals.raised += (first > own) + (second > after_first);
+    if (after_second == own) continue;
+    arrival[i] = after_second;
+    rose |= uint64_t{1} << (i % 64);
+  }
+  return rose;
+}
+
+// A sweep of the active runs, one node at a time.
+void sweep_all_one_by_one(SweepTables& t, uint64_t* rose_of, SweepTotals& totals) {
+  for (int32_t run : t.active) {
+    const std::size_t at = static_cast<std::size_t>(run) * kRun;
+    rose_of[at / 64] |= visit_ranks(t, at, std::min(t.count, at + kRun), totals);
+  }
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define FPC_SWEEP_WIDE 1
+// The arrivals of eight ranks, as one vector.  Eight plain loads took less
+// time than the gather instruction on the processor this was tuned on.
+__attribute__((target("avx2"))) inline __m256i arrivals_of(const int32_t* arrival,
+                                                            const int32_t* rank) {
+  return _mm256_setr_epi32(arrival[rank[0]], arrival[rank[1]], arrival[rank[2]], arrival[rank[3]],
+                           arrival[rank[4]], arrival[rank[5]], arrival[rank[6]], arrival[rank[7]]);
+}
+
+// A sweep of the active runs, a run at a time where no node of it reads
+// another of it before its visit: each reads its operands' arrivals all at
+// once, as the one-by-one visits would (an operand later in the run still
+// has its arrival of the last sweep), and skips the second operands of a
+// run with none.  The counts are those of the one-by-one visits.
+__attribute__((target("avx2"))) void sweep_all_wide(SweepTables& t, uint64_t* rose_of,
+                                                    SweepTotals& totals) {
+  static_assert(kRun == 8, "a run fills one vector");
+  int32_t* const arrival = t.arrival.data();
+  const int32_t* const latency = t.latency.data();
+  const int32_t* const first_of = t.operand[0].data();
+  const int32_t* const second_of = t.operand[1].data();
+  __m256i deepest = _mm256_set1_epi32(totals.deepest);
+  __m256i raised = _mm256_setzero_si256();
+  for (int32_t run : t.active) {
+    const std::size_t at = static_cast<std::size_t>(run) * kRun;
+    const uint8_t kind = t.run_kind[static_cast<std::size_t>(run)];
+    if (kind & kOneByOne) {
+      rose_of[at / 64] |= visit_ranks(t, at, std::min(t.count, at + kRun), totals);
+      continue;
+    }
+    const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(arrival + at));
+    const __m256i lat = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(latency + at));
+    const __m256i first = _mm256_add_epi32(arrivals_of(arrival, first_of + at), lat);
+    const __m256i after_first = _mm256_max_epi32(own, first);
+    // A true comparison is all ones: subtracting it counts one.
+    raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(first, own));
+    __m256i after_second = after_first;
+    if (kind & kTwoOperands) {
+      const __m256i second = _mm256_add_epi32(arrivals_of(arrival, second_of + at), lat);
+      after_second = _mm256_max_epi32(after_first, second);
+      deepest = _mm256_max_epi32(deepest, _mm256_max_epi32(first, second));
+      raised = _mm256_sub_epi32(raised, _mm256_cmpgt_epi32(second, after_first));
+    } else {
+      deepest = _mm256_max_epi32(deepest, first);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(arrival + at), after_second);
+    const unsigned same = static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(after_second, own))));
+    rose_of[at / 64] |= uint64_t{~same & 0xffu} << (at % 64);
+  }
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), deepest);
+  for (int32_t lane : lanes) totals.deepest = std::max(totals.deepest, lane);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), raised);
+  for (int32_t lane : lanes) totals.raised += lane;
+}
+#endif
+
+// Fills `readers` with the readers of each rank whose place against it is
+// `after` (later in the order or not).
+void list_readers(const SweepTables& t, bool after, Readers& readers) {
+  const std::size_t count = t.count;
+  const int32_t none = static_cast<int32_t>(count) + 1;
+  readers.first.assign(count + 2, 0);
+  for (std::size_t r = 0; r < count; ++r)
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const int32_t source = operand[r];
+      if (source != none && (static_cast<std::size_t>(source) < r) == after)
+        ++readers.first[static_cast<std::size_t>(source) + 1];
+    }
+  for (std::size_t r = 0; r <= count; ++r) readers.first[r + 1] += readers.first[r];
+  readers.list.resize(static_cast<std::size_t>(readers.first[count + 1]));
+  std::vector<int32_t> fill(readers.first.begin(), readers.first.end() - 1);
+  for (std::size_t r = 0; r < count; ++r)
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const int32_t source = operand[r];
+      if (source != none && (static_cast<std::size_t>(source) < r) == after)
+        readers.list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
+            static_cast<int32_t>(r);
+    }
+}
+
+// The last sweep in which each run may rise.  A sweep reads an operand
+// earlier in the order at its arrival of that sweep and a later one at its
+// arrival of the sweep before; so once every operand's arrival is final at
+// the time it is read, the node's is final after that visit, and later
+// visits raise and deepen nothing.  A node with no operand (or none in use)
+// is final from the start; the spare record never changes.  Operands are
+// settled before their readers, along the readers' tables (there is no
+// cycle); a node never settled so would be visited in every sweep.
+void find_last_sweeps(SweepTables& t) {
+  const std::size_t count = t.count;
+  const int32_t spare = static_cast<int32_t>(count);
+  const int32_t none = spare + 1;
+  std::vector<int32_t> last(count, std::numeric_limits<int32_t>::max());
+  std::vector<int32_t> pending(count, 0);
+  std::vector<int32_t> ready;
+  for (std::size_t r = 0; r < count; ++r) {
+    for (const std::vector<int32_t>& operand : t.operand)
+      if (operand[r] != none && operand[r] != spare) ++pending[r];
+    if (pending[r] == 0) ready.push_back(static_cast<int32_t>(r));
+  }
+  while (!ready.empty()) {
+    const std::size_t r = static_cast<std::size_t>(ready.back());
+    ready.pop_back();
+    int32_t final_after = 0;
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const int32_t source = operand[r];
+      if (source == none) continue;
+      final_after = std::max(final_after, 1);
+      if (source == spare) continue;
+      final_after = std::max(final_after, last[static_cast<std::size_t>(source)] +
+                                              (static_cast<std::size_t>(source) > r ? 1 : 0));
+    }
+    last[r] = final_after;
+    for (const Readers* readers : {&t.later, &t.earlier})
+      for (int32_t k = readers->first[r]; k < readers->first[r + 1]; ++k) {
+        const int32_t reader = readers->list[static_cast<std::size_t>(k)];
+        if (--pending[static_cast<std::size_t>(reader)] == 0) ready.push_back(reader);
+      }
+  }
+  const std::size_t runs = (count + kRun - 1) / kRun;
+  t.run_last.assign(runs, 0);
+  for (std::size_t r = 0; r < count; ++r)
+    t.run_last[r / kRun] = std::max(t.run_last[r / kRun], last[r]);
+}
+
+// The tables of the nodes in use, by rank; `node_of` gets the node of
+// each rank.
+void make_sweep_tables(const NodePool& pool, const Sources& sources, SweepTables& t,
+                       std::vector<int32_t>& node_of) {
   std::vector<int32_t> rank(static_cast<std::size_t>(pool.capacity), NFX_NO_NODE);
-  std::vector<int32_t> node_of;
   for (int32_t i = 0; i < pool.capacity; ++i)
     if (pool[i].in_use) {
       rank[static_cast<std::size_t>(i)] = static_cast<int32_t>(node_of.size());
       node_of.push_back(i);
     }
   const std::size_t count = node_of.size();
+  t.count = count;
   // A source that is not a node in use reads the spare record past the
   // last rank, which stays at arrival 0 and is never visited.  A missing
   // operand reads the record after it, so far below every arrival that it
   // neither raises nor deepens anything.
   const int32_t spare = static_cast<int32_t>(count);
   const int32_t none = spare + 1;
-  // Arrivals apart from what a visit reads of its own node: the sources'
-  // arrivals, read out of order, then share few cache lines.
-  std::vector<int32_t> arrival(count + 2, 0);
-  arrival[static_cast<std::size_t>(none)] = std::numeric_limits<int32_t>::min() / 2;
-  struct Slot {
-    int32_t latency = 0;
-    int32_t operand[2];
-  };
-  std::vector<Slot> slots(count, Slot{0, {none, none}});
+  t.arrival.assign(count + 2, 0);
+  t.arrival[static_cast<std::size_t>(none)] = std::numeric_limits<int32_t>::min() / 2;
+  t.latency.assign(count, 0);
+  for (std::vector<int32_t>& operand : t.operand) operand.assign(count, none);
   for (std::size_t r = 0; r < count; ++r) {
+    const std::size_t node = static_cast<std::size_t>(node_of[r]);
     const Node& n = pool[node_of[r]];
-    Slot& slot = slots[r];
-    arrival[r] = n.attributes.arrival;
-    slot.latency = n.attributes.latency;
-    for (int32_t k = 0; k < 2; ++k) {
-      int32_t source = nfx_source(n, k);
+    t.arrival[r] = n.attributes.arrival;
+    t.latency[r] = n.attributes.latency;
+    const int32_t inputs = sources.first[node + 1] - sources.first[node];
+    for (int32_t k = 0; k < std::min(inputs, 2); ++k) {
+      const int32_t source = sources.list[static_cast<std::size_t>(sources.first[node] + k)];
       if (source == NFX_NO_NODE) continue;
       const int32_t at = source >= 0 && source < pool.capacity ? rank[static_cast<std::size_t>(source)]
                                                               : NFX_NO_NODE;
-      slot.operand[k] = at == NFX_NO_NODE ? spare : at;
+      t.operand[k][r] = at == NFX_NO_NODE ? spare : at;
     }
   }
-  // Readers of each node over the first two inputs, as flat tables: those
-  // after the node (which a sweep visits after it) and those before it.
-  struct Readers {
-    std::vector<int32_t> first;
-    std::vector<int32_t> list;
-  };
-  Readers later, earlier;
-  for (Readers* table : {&later, &earlier}) {
-    const bool after = table == &later;
-    table->first.assign(count + 2, 0);
-    for (std::size_t r = 0; r < count; ++r)
-      for (int32_t source : slots[r].operand)
-        if (source != none && (static_cast<std::size_t>(source) < r) == after)
-          ++table->first[static_cast<std::size_t>(source) + 1];
-    for (std::size_t r = 0; r <= count; ++r) table->first[r + 1] += table->first[r];
-    table->list.resize(static_cast<std::size_t>(table->first[count + 1]));
-    std::vector<int32_t> fill(table->first.begin(), table->first.end() - 1);
-    for (std::size_t r = 0; r < count; ++r)
-      for (int32_t source : slots[r].operand)
-        if (source != none && (static_cast<std::size_t>(source) < r) == after)
-          table->list[static_cast<std::size_t>(fill[static_cast<std::size_t>(source)]++)] =
-              static_cast<int32_t>(r);
+  const std::size_t runs = (count + kRun - 1) / kRun;
+  t.run_kind.assign(runs, 0);
+  if (count % kRun != 0) t.run_kind[runs - 1] = kOneByOne;
+  for (std::size_t r = 0; r < count; ++r) {
+    uint8_t& kind = t.run_kind[r / kRun];
+    for (const std::vector<int32_t>& operand : t.operand) {
+      const std::size_t source = static_cast<std::size_t>(operand[r]);
+      if (source < r && source >= r / kRun * kRun) kind |= kOneByOne;
+    }
+    if (t.operand[1][r] != none) kind |= kTwoOperands;
   }
+  list_readers(t, true, t.later);
+  list_readers(t, false, t.earlier);
+  find_last_sweeps(t);
+  t.active.resize(runs);
+  for (std::size_t run = 0; run < runs; ++run) t.active[run] = static_cast<int32_t>(run);
+}
 
-  // The nodes to visit in this sweep, as a bit set over the ranks.  A node
-  // left out would raise nothing and deepen nothing: no source of it rose
-  // since its last visit.  While many nodes rise in every sweep, a sweep
-  // visits them all and keeps no set for the nodes after each risen one.
+}  // namespace
+
+// The arrivals are raised in sweeps over the pool in index order, each node
+// taking the latest of its first two operands' arrivals plus its own
+// latency, until a sweep raises none; a line per sweep tells its raises and
+// the depth so far.  While many nodes rise in each sweep, a sweep visits
+// every node that may still rise, several at once where that reads what
+// visiting them in turn would.  Later, only a node whose operand was raised
+// since the node was last visited can rise, so a sweep visits just those
+// nodes, still in index order.  Either way the sweeps, their counts and the
+// arrivals are those of visiting every node in turn.
+void nfx_balance_latencies(Compilation& cc) {
+  NodePool& pool = cc.pool;
+  const Sources sources = list_sources(pool);
+  if (!free_of_cycles(sources, pool.capacity)) reject_cycles(cc);
+  cc.max_latency = 0;
+
+  SweepTables t;
+  std::vector<int32_t> node_of;
+  make_sweep_tables(pool, sources, t, node_of);
+  const std::size_t count = t.count;
   const std::size_t words = (count + 63) / 64;
-  std::vector<uint64_t> now(words, 0);
-  auto queue = [](std::vector<uint64_t>& set, std::size_t node) {
-    set[node / 64] |= uint64_t{1} << (node % 64);
-  };
-  std::size_t risen = count;  // the first sweep visits every node
 
-  // Fewer risen than one in kSparse: the next sweep visits the queued only.
-  constexpr std::size_t kSparse = 3;
-  // Readers before a risen node, for the next sweep.  A node is visited at
-  // most once a sweep, so the room for every earlier reader is enough.
-  std::vector<int32_t> deferred(earlier.list.size());
+#ifdef FPC_SWEEP_WIDE
+  const bool wide = __builtin_cpu_supports("avx2");
+#endif
+  // The nodes to visit in a sweep of the queued only, as a bit set over the
+  // ranks: those an earlier sweep's raises left behind, and those after a
+  // node that rose in this one.  A node left out would raise nothing and
+  // deepen nothing: no source of it rose since its last visit.
+  std::vector<uint64_t> now(words, 0);
+  auto queue = [&now](int32_t node) {
+    const std::size_t at = static_cast<std::size_t>(node);
+    now[at / 64] |= uint64_t{1} << (at % 64);
+  };
+  // The nodes that rose in the last sweep, by rank.
+  std::vector<uint64_t> rose_of(words, 0);
+  std::size_t risen = count;  // the first sweep visits every node
+  // Fewer risen than one in kQueued: the next sweep visits the queued only.
+  constexpr std::size_t kQueued = 16;
+  // The runs by their last sweep, and those still among the active runs
+  // though past it.
+  std::vector<std::size_t> ending(count + 2, 0);
+  for (int32_t last : t.run_last)
+    if (last >= 0 && static_cast<std::size_t>(last) < ending.size()) ++ending[static_cast<std::size_t>(last)];
+  std::size_t past = 0;
   int32_t sweeps = 0;
   int32_t raises;
-  int32_t depth = cc.max_latency;
-  // The tables as plain arrays, and the counts in locals, so that the
-  // visits, a few hundred million of them on a long program, keep them in
-  // registers.
-  int32_t* const arrivals = arrival.data();
-  const Slot* const slot_of = slots.data();
-  const int32_t* const earlier_first = earlier.first.data();
-  const int32_t* const earlier_list = earlier.list.data();
-  int32_t* const deferred_list = deferred.data();
-  // Visits a node; true when it rose.
-  // Each operand in turn may raise the node: the second only above what
-  // the first left.
-  auto visit = [arrivals, slot_of, earlier_first, earlier_list, deferred_list](
-                   std::size_t i, int32_t& deepest, int32_t& raised, std::size_t& rose,
-                   std::size_t& deferring) {
-    const Slot slot = slot_of[i];
-    const int32_t own = arrivals[i];
-    const int32_t first = arrivals[static_cast<std::size_t>(slot.operand[0])] + slot.latency;
-    const int32_t second = arrivals[static_cast<std::size_t>(slot.operand[1])] + slot.latency;
-    const int32_t after_first = std::max(own, first);
-    const int32_t after_second = std::max(after_first, second);
-    deepest = std::max(deepest, std::max(first, second));
-    raised += (first > own) + (second > after_first);
-    if (after_second == own) return false;
-    arrivals[i] = after_second;
-    ++rose;
-    for (int32_t r = earlier_first[i]; r < earlier_first[i + 1]; ++r)
-      deferred_list[deferring++] = earlier_list[r];
-    return true;
-  };
   do {
     ++sweeps;
-    const bool all = risen * kSparse >= count;
-    int32_t deepest = depth;
-    int32_t raised = 0;
-    std::size_t rose = 0;
-    std::size_t deferring = 0;
-    if (all) {
-      for (std::size_t i = 0; i < count; ++i) visit(i, deepest, raised, rose, deferring);
+    SweepTotals totals{cc.max_latency, 0, 0};
+    if (sweeps - 1 < static_cast<int32_t>(ending.size()))
+      past += ending[static_cast<std::size_t>(sweeps - 1)];
+    if (risen * kQueued >= count) {
+      // Visiting a run past its last sweep is idle, not wrong: the runs
+      // are dropped once there are enough of them.
+      if (past * 16 > t.active.size()) {
+        t.active.erase(std::remove_if(t.active.begin(), t.active.end(),
+                                      [&t, sweeps](int32_t run) {
+                                        return t.run_last[static_cast<std::size_t>(run)] < sweeps;
+                                      }),
+                       t.active.end());
+        past = 0;
+      }
+      std::fill(rose_of.begin(), rose_of.end(), 0);
+#ifdef FPC_SWEEP_WIDE
+      if (wide)
+        sweep_all_wide(t, rose_of.data(), totals);
+      else
+#endif
+        sweep_all_one_by_one(t, rose_of.data(), totals);
+      for (uint64_t bits : rose_of) totals.rose += static_cast<std::size_t>(__builtin_popcountll(bits));
     } else {
       for (std::size_t w = 0; w < words; ++w) {
+        uint64_t rose = 0;
         // Read again after each node: a raise may queue a later node of this word.
         while (now[w] != 0) {
-          const int bit = __builtin_ctzll(now[w]);
+          const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(now[w]));
           now[w] &= now[w] - 1;
-          const std::size_t i = w * 64 + static_cast<std::size_t>(bit);
-          if (!visit(i, deepest, raised, rose, deferring)) continue;
-          for (int32_t r = later.first[i]; r < later.first[i + 1]; ++r)
-            queue(now, static_cast<std::size_t>(later.list[static_cast<std::size_t>(r)]));
+          if (visit_ranks(t, i, i + 1, totals) == 0) continue;
+          rose |= uint64_t{1} << (i % 64);
+          ++totals.rose;
+          for (int32_t r = t.later.first[i]; r < t.later.first[i + 1]; ++r)
+            queue(t.later.list[static_cast<std::size_t>(r)]);
         }
+        rose_of[w] = rose;
       }
     }
-    depth = deepest;
-    raises = raised;
-    risen = rose;
-    cc.max_latency = depth;
+    raises = totals.raised;
+    risen = totals.rose;
+    cc.max_latency = totals.deepest;
     cc.out << "  Iterations " << sweeps << " Balances " << raises << " Depth "
            << cc.max_latency << "\n";
-    std::fill(now.begin(), now.end(), 0);
-    for (std::size_t k = 0; k < deferring; ++k)
-      queue(now, static_cast<std::size_t>(deferred_list[k]));
+    if (risen * kQueued < count) {
+      // The next sweep visits the queued only: those before a risen node.
+      std::fill(now.begin(), now.end(), 0);
+      for (std::size_t w = 0; w < words; ++w)
+        for (uint64_t bits = rose_of[w]; bits != 0; bits &= bits - 1) {
+          const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+          for (int32_t r = t.earlier.first[i]; r < t.earlier.first[i + 1]; ++r)
+            queue(t.earlier.list[static_cast<std::size_t>(r)]);
+        }
+    }
   } while (raises != 0);
 
-  for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = arrival[r];
+  for (std::size_t r = 0; r < count; ++r) pool[node_of[r]].attributes.arrival = t.arrival[r];
 }
 
 void nfx_insert_delays(Compilation& cc) {

@@ -121,6 +121,53 @@ TEST(Redundancy, WhatMergesAndWhatStays) {
   EXPECT_EQ(product_and_quotient.all("nfx_normfp1x").size(), 2u);
 }
 
+// Delay lines behind delay lines: once the first two merge, the second
+// two read one value and merge too, if they are equal.
+TEST(Redundancy, MergedDelaysLetTheirReadersMerge) {
+  struct Case {
+    int32_t second_latencies[2];
+    const char* lines;
+  };
+  const Case cases[] = {
+      {{3, 3},
+       "  Replace 2 with 1  Connect 4 to 1  \n"
+       "  Replace 4 with 3  Connect 6 to 3  \n"},
+      {{3, 4}, "  Replace 2 with 1  Connect 4 to 1  \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second_latencies[1]);
+    std::ostringstream out;
+    std::ostringstream err;
+    Compilation cc(out, err);
+    nfx_new_node_pool(cc.pool);
+    NodePool& pool = cc.pool;
+    // x, then two delays of x, a delay behind each, and a reader of each.
+    const int32_t x = nfx_new_node(pool, "x", 1, 1);
+    int32_t chain[3][2];
+    const char* names[3] = {"delay", "delay", "+"};
+    for (int32_t level = 0; level < 3; ++level)
+      for (int32_t k = 0; k < 2; ++k) chain[level][k] = nfx_new_node(pool, names[level], 1, 1);
+    for (int32_t k = 0; k < 2; ++k) {
+      int32_t source = x;
+      for (int32_t level = 0; level < 3; ++level) {
+        const int32_t node = chain[level][k];
+        nfx_link_input(pool, node, 0, source, 0);
+        nfx_add_consumer(pool, source, node, 0);
+        pool[node].outputs[0].width = 32;
+        source = node;
+      }
+      pool[chain[0][k]].attributes.latency = 2;
+      pool[chain[1][k]].attributes.latency = c.second_latencies[k];
+    }
+    ASSERT_EQ(chain[2][1], 6);
+    nfx_remove_redundant_nodes(cc);
+    EXPECT_EQ(out.str(), c.lines);
+    const bool both = c.second_latencies[0] == c.second_latencies[1];
+    EXPECT_EQ(pool[chain[1][1]].attributes.removed, both ? 1u : 0u);
+    EXPECT_EQ(nfx_source(pool[chain[2][1]], 0), both ? chain[1][0] : chain[1][1]);
+  }
+}
+
 TEST(Redundancy, ConversionsForDifferentOperandFormsStayApartBehindDelays) {
   // c converted for a multiplier and, behind a delay, for an adder: the
   // forms differ although both conversions are read by delay lines.
@@ -258,6 +305,61 @@ TEST(Balancing, SweepCountsMatchVisitingEveryNode) {
     EXPECT_EQ(cc.max_latency, ref.depth);
     for (int32_t i = 0; i < cc.pool.capacity; ++i)
       ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+// Chains laid out in set patterns over the pool: reads of the node just
+// before (which must see its arrival of this sweep) and just after (which
+// must see that of the last sweep) inside small groups of neighbours,
+// stretches of nodes with one operand next to nodes with two, and chains
+// that climb one node per sweep down the pool, so that late sweeps raise
+// few nodes.  Each checked against the plain sweeps.
+TEST(Balancing, SweepCountsMatchOnLaidOutChains) {
+  constexpr int32_t kCount = 261;
+  struct Layout {
+    const char* name;
+    int32_t (*node_at)(int32_t step);  // the pool index of the chain's step
+  };
+  const Layout layouts[] = {
+      {"up the pool", [](int32_t step) { return step; }},
+      {"down the pool", [](int32_t step) { return kCount - 1 - step; }},
+      {"groups of eight turned round",
+       [](int32_t step) {
+         const int32_t turned = step / 8 * 8 + 7 - step % 8;
+         return turned < kCount ? turned : step;
+       }},
+      {"scattered", [](int32_t step) { return step * 37 % kCount; }},
+      {"down and up in turn",
+       [](int32_t step) { return step % 2 == 0 ? step / 2 : kCount - 1 - step / 2; }},
+  };
+  for (const Layout& layout : layouts) {
+    for (int32_t reach : {1, 2, 9}) {
+      SCOPED_TRACE(std::string(layout.name) + ", second operand " + std::to_string(reach) +
+                   " steps back");
+      std::ostringstream out;
+      std::ostringstream err;
+      Compilation cc(out, err);
+      nfx_new_node_pool(cc.pool);
+      std::vector<int32_t> nodes;
+      for (int32_t i = 0; i < kCount; ++i) nodes.push_back(nfx_new_node(cc.pool, "+", 2, 1));
+      auto node = [&](int32_t step) { return nodes[static_cast<std::size_t>(layout.node_at(step))]; };
+      auto link = [&](int32_t step, int32_t input, int32_t source_step) {
+        nfx_link_input(cc.pool, node(step), input, node(source_step), 0);
+        nfx_add_consumer(cc.pool, node(source_step), node(step), input);
+      };
+      for (int32_t step = 0; step < kCount; ++step) {
+        cc.pool[node(step)].attributes.latency = 1 + step % 3;
+        if (step >= 1) link(step, 0, step - 1);
+        // Stretches of 24 steps with a second operand, then 24 without.
+        if (step >= reach && step / 24 % 2 == 0) link(step, 1, step - reach);
+      }
+      const SweepReference ref = sweep_every_node(cc.pool);
+      nfx_balance_latencies(cc);
+      EXPECT_EQ(out.str(), ref.lines);
+      EXPECT_EQ(cc.max_latency, ref.depth);
+      for (int32_t i = 0; i < cc.pool.capacity; ++i)
+        ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
+    }
   }
 }
 
