@@ -55,6 +55,10 @@ void nfx_insert_normalizations(Compilation& cc);
 void nfx_assign_node_attributes(Compilation& cc);
 void nfx_map_functions(Compilation& cc);
 void nfx_balance_latencies(Compilation& cc);
+// Whether the balancing may visit several nodes at once where the processor
+// allows (on by default); tests turn it off to check the one-by-one sweeps
+// on machines that would never take them.
+extern bool nfx_wide_sweeps;
 void nfx_insert_delays(Compilation& cc);
 void nfx_remove_redundant_nodes(Compilation& cc);
 void nfx_assign_bus_attributes(Compilation& cc);

@@ -501,6 +501,8 @@ void make_sweep_tables(const NodePool& pool, const Sources& sources, SweepTables
 
 }  // namespace
 
+bool nfx_wide_sweeps = true;
+
 // The arrivals are raised in sweeps over the pool in index order, each node
 // taking the latest of its first two operands' arrivals plus its own
 // latency, until a sweep raises none; a line per sweep tells its raises and
@@ -523,7 +525,7 @@ void nfx_balance_latencies(Compilation& cc) {
   const std::size_t words = (count + 63) / 64;
 
 #ifdef FPC_SWEEP_WIDE
-  const bool wide = __builtin_cpu_supports("avx2");
+  const bool wide = nfx_wide_sweeps && __builtin_cpu_supports("avx2");
 #endif
   // The nodes to visit in a sweep of the queued only, as a bit set over the
   // ranks: those an earlier sweep's raises left behind, and those after a

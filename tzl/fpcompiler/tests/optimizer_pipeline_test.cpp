@@ -332,33 +332,39 @@ TEST(Balancing, SweepCountsMatchOnLaidOutChains) {
       {"down and up in turn",
        [](int32_t step) { return step % 2 == 0 ? step / 2 : kCount - 1 - step / 2; }},
   };
-  for (const Layout& layout : layouts) {
-    for (int32_t reach : {1, 2, 9}) {
-      SCOPED_TRACE(std::string(layout.name) + ", second operand " + std::to_string(reach) +
-                   " steps back");
-      std::ostringstream out;
-      std::ostringstream err;
-      Compilation cc(out, err);
-      nfx_new_node_pool(cc.pool);
-      std::vector<int32_t> nodes;
-      for (int32_t i = 0; i < kCount; ++i) nodes.push_back(nfx_new_node(cc.pool, "+", 2, 1));
-      auto node = [&](int32_t step) { return nodes[static_cast<std::size_t>(layout.node_at(step))]; };
-      auto link = [&](int32_t step, int32_t input, int32_t source_step) {
-        nfx_link_input(cc.pool, node(step), input, node(source_step), 0);
-        nfx_add_consumer(cc.pool, node(source_step), node(step), input);
-      };
-      for (int32_t step = 0; step < kCount; ++step) {
-        cc.pool[node(step)].attributes.latency = 1 + step % 3;
-        if (step >= 1) link(step, 0, step - 1);
-        // Stretches of 24 steps with a second operand, then 24 without.
-        if (step >= reach && step / 24 % 2 == 0) link(step, 1, step - reach);
+  struct RestoreWide {
+    ~RestoreWide() { nfx_wide_sweeps = true; }
+  } restore;
+  for (bool wide : {true, false}) {
+    for (const Layout& layout : layouts) {
+      for (int32_t reach : {1, 2, 9}) {
+        SCOPED_TRACE(std::string(layout.name) + ", second operand " + std::to_string(reach) +
+                     " steps back" + (wide ? "" : ", one node at a time"));
+        nfx_wide_sweeps = wide;
+        std::ostringstream out;
+        std::ostringstream err;
+        Compilation cc(out, err);
+        nfx_new_node_pool(cc.pool);
+        std::vector<int32_t> nodes;
+        for (int32_t i = 0; i < kCount; ++i) nodes.push_back(nfx_new_node(cc.pool, "+", 2, 1));
+        auto node = [&](int32_t step) { return nodes[static_cast<std::size_t>(layout.node_at(step))]; };
+        auto link = [&](int32_t step, int32_t input, int32_t source_step) {
+          nfx_link_input(cc.pool, node(step), input, node(source_step), 0);
+          nfx_add_consumer(cc.pool, node(source_step), node(step), input);
+        };
+        for (int32_t step = 0; step < kCount; ++step) {
+          cc.pool[node(step)].attributes.latency = 1 + step % 3;
+          if (step >= 1) link(step, 0, step - 1);
+          // Stretches of 24 steps with a second operand, then 24 without.
+          if (step >= reach && step / 24 % 2 == 0) link(step, 1, step - reach);
+        }
+        const SweepReference ref = sweep_every_node(cc.pool);
+        nfx_balance_latencies(cc);
+        EXPECT_EQ(out.str(), ref.lines);
+        EXPECT_EQ(cc.max_latency, ref.depth);
+        for (int32_t i = 0; i < cc.pool.capacity; ++i)
+          ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
       }
-      const SweepReference ref = sweep_every_node(cc.pool);
-      nfx_balance_latencies(cc);
-      EXPECT_EQ(out.str(), ref.lines);
-      EXPECT_EQ(cc.max_latency, ref.depth);
-      for (int32_t i = 0; i < cc.pool.capacity; ++i)
-        ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
     }
   }
 }
