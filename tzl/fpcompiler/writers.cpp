@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "big_memory.h"
 #include "compilation.h"
 #include "emit_common.h"
 #include "optimizer.h"
@@ -44,21 +45,29 @@ const char* const kBannerLines[] = {
 // growing string.
 class TextBlocks : public std::streambuf {
  public:
-  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  static constexpr std::size_t kBlock = kBigUnit;
+
+  TextBlocks() = default;
+  TextBlocks(const TextBlocks&) = delete;
+  TextBlocks& operator=(const TextBlocks&) = delete;
+  ~TextBlocks() override {
+    for (char* block : blocks_) nfx_big_free(block);
+  }
 
   // Writes every block in order; false when the stream fails.
   bool write_to(std::ostream& file) const {
     for (std::size_t k = 0; k < blocks_.size(); ++k) {
       const std::size_t used = k + 1 == blocks_.size() ? std::size_t(pptr() - pbase()) : kBlock;
-      file.write(blocks_[k].get(), static_cast<std::streamsize>(used));
+      file.write(blocks_[k], static_cast<std::streamsize>(used));
     }
     return static_cast<bool>(file);
   }
 
  protected:
   int_type overflow(int_type ch) override {
-    blocks_.emplace_back(new char[kBlock]);
-    char* start = blocks_.back().get();
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(static_cast<char*>(nfx_big_alloc(kBlock)));
+    char* start = blocks_.back();
     setp(start, start + kBlock);
     if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
     *pptr() = traits_type::to_char_type(ch);
@@ -80,7 +89,7 @@ class TextBlocks : public std::streambuf {
   }
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<char*> blocks_;  // of kBlock bytes each, from nfx_big_alloc
 };
 
 class Writer {
