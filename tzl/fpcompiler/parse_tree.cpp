@@ -32,7 +32,7 @@ void nfx_report_syntax_error(Compilation& cc, const char* message) {
 // Pre-order walk with an explicit stack: long statement lists make the tree
 // as deep as the program is long.
 void nfx_walk_parse_tree(Compilation& cc) {
-  std::vector<std::string>& items = cc.items.items;
+  auto& items = cc.items.items;
   items.clear();
   // At most a label and a text a tree node: room for all of them at once
   // spares the list the copies of its growth.

@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "big_memory.h"
 
 namespace fpc {
 
@@ -25,14 +26,14 @@ struct TreeNode {
 
 // Owns every tree node; nodes live as long as the compilation.
 struct ParseTree {
-  std::deque<TreeNode> nodes;
+  BigArena<TreeNode> nodes;
   TreeNode* root = nullptr;
 };
 
 // The item list.  The walk always leaves one empty item at the end; the
 // cursor is shared by the phases that read the list.
 struct ItemList {
-  std::vector<std::string> items;
+  std::vector<std::string, BigAllocator<std::string>> items;
   std::size_t cursor = 0;
 
   std::size_t size() const { return items.size(); }
