@@ -80,6 +80,10 @@ class BigArena {
   ~BigArena() { clear(); }
 
   std::size_t size() const { return size_; }
+  T& operator[](std::size_t index) { return units_[index / kPerUnit][index % kPerUnit]; }
+  const T& operator[](std::size_t index) const {
+    return units_[index / kPerUnit][index % kPerUnit];
+  }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {

@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> items_of(Session& session) {
   nfx_parse_program(session.cc);
   nfx_walk_parse_tree(session.cc);
-  std::vector<std::string> items(session.cc.items.items.begin(), session.cc.items.items.end());
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < session.cc.items.size(); ++i) items.push_back(session.cc.items.at(i));
   EXPECT_FALSE(items.empty());
   if (!items.empty()) {
     EXPECT_EQ(items.back(), "");
