@@ -56,6 +56,40 @@ struct BigAllocator {
   }
 };
 
+// The small arrays of the graph records (inputs, outputs, consumer lists):
+// blocks of up to 512 bytes, in sizes of 16 bytes, are cut from large-page
+// units, and a block given back is handed out again for the same size.  The
+// units are kept for the life of the process (each thread has its own).
+// Larger blocks come from the ordinary heap.
+void* nfx_small_take(std::size_t bytes);
+void nfx_small_give(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct SmallAllocator {
+  using value_type = T;
+
+  SmallAllocator() = default;
+  template <class U>
+  SmallAllocator(const SmallAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    static_assert(alignof(T) <= 16, "blocks are aligned on 16 bytes");
+    return static_cast<T*>(nfx_small_take(count * sizeof(T)));
+  }
+  void deallocate(T* memory, std::size_t count) noexcept {
+    nfx_small_give(memory, count * sizeof(T));
+  }
+  template <class U>
+  bool operator==(const SmallAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const SmallAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
 // Records made one after another and never moved (their addresses stay
 // valid as more are added), kept in units of nfx_big_alloc.
 template <class T>

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "big_memory.h"
+
 namespace fpc {
 
 // Returned by the look-ups when no node carries the name.
@@ -34,7 +36,7 @@ struct ConsumerEntry {
 
 struct NodeOutput {
   uint32_t width = 0;  // result width in bits, set by the optimiser
-  std::vector<ConsumerEntry> consumers;  // in insertion order
+  std::vector<ConsumerEntry, SmallAllocator<ConsumerEntry>> consumers;  // in insertion order
 };
 
 struct NodeAttributes {
@@ -58,8 +60,8 @@ struct CoreAttributes {
 // every record, in use or not.
 struct Node {
   std::string name;
-  std::vector<NodeInput> inputs;
-  std::vector<NodeOutput> outputs;
+  std::vector<NodeInput, SmallAllocator<NodeInput>> inputs;
+  std::vector<NodeOutput, SmallAllocator<NodeOutput>> outputs;
   NodeAttributes attributes;
   CoreAttributes core;
   int32_t input_count = 0;

@@ -1,8 +1,9 @@
-// Large-page memory: the record arena of the parse tree and the allocator of
-// the item list.  The sanitizer build reports memory given back the wrong
+// Large-page memory: the record arena of the parse tree, the allocator of
+// the item list and the small blocks of the graph's arrays.  The sanitizer build reports memory given back the wrong
 // way or records never destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -64,6 +65,42 @@ TEST(BigMemory, AllocatorSwitchesWithTheArraySize) {
   texts.shrink_to_fit();
   EXPECT_LT(texts.capacity() * sizeof(std::string), BigAllocator<std::string>::kBigBytes);
   EXPECT_EQ(texts[9], "9");
+}
+
+// Blocks of the graph's small arrays: aligned, of the asked size or more, and
+// a block given back is handed out again for a size of the same class, never
+// for another.  Blocks taken together do not overlap.
+TEST(BigMemory, SmallBlocksAreReusedBySize) {
+  std::vector<char*> taken;
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{16}, std::size_t{17}, std::size_t{72},
+                            std::size_t{144}, std::size_t{512}, std::size_t{513}, std::size_t{4096}}) {
+    SCOPED_TRACE(bytes);
+    char* block = static_cast<char*>(nfx_small_take(bytes));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+    std::fill(block, block + bytes, static_cast<char>(bytes));
+    taken.push_back(block);
+  }
+  const std::size_t sizes[] = {1, 16, 17, 72, 144, 512, 513, 4096};
+  for (std::size_t k = 0; k < taken.size(); ++k)
+    for (std::size_t j = 0; j < sizes[k]; ++j) ASSERT_EQ(taken[k][j], static_cast<char>(sizes[k]));
+
+  nfx_small_give(taken[3], 72);  // class of 80 bytes
+  char* other = static_cast<char*>(nfx_small_take(96));
+  EXPECT_NE(other, taken[3]);
+  EXPECT_EQ(nfx_small_take(80), taken[3]);
+  nfx_small_give(other, 96);
+  nfx_small_give(taken[3], 80);
+  for (std::size_t k = 0; k < taken.size(); ++k)
+    if (k != 3) nfx_small_give(taken[k], sizes[k]);
+  nfx_small_give(nullptr, 8);
+
+  // A consumer list that grows block by block past the largest small block
+  // and back keeps its entries.
+  std::vector<int64_t, SmallAllocator<int64_t>> list;
+  for (int64_t i = 0; i < 1000; ++i) list.push_back(i);
+  list.resize(3);
+  list.shrink_to_fit();
+  EXPECT_EQ(list, (std::vector<int64_t, SmallAllocator<int64_t>>{0, 1, 2}));
 }
 
 }  // namespace
