@@ -109,8 +109,8 @@ class Writer {
   void constants();
   void connections();
   void instance(const Instance& in);
-  std::string generics(const Instance& instance) const;
-  void port_line(const Instance& instance, const PortLine& line);
+  void generics(const Instance& instance, std::string& out) const;
+  void port_line(const Instance& instance, const PortLine& line, std::string& out) const;
   std::string assign(const std::string& target, const std::string& value) const {
     return vlg_ ? "  assign " + target + " = " + value + ";\n" : "  " + target + " <= " + value + ";\n";
   }
@@ -132,7 +132,7 @@ class Writer {
   bool vlg_;
   std::string name_;  // entity or module
   long instance_count_ = 0;  // labels of the section being written
-  std::string line_;  // the port line being put together
+  std::string instance_text_;  // the instance being put together
   TextBlocks blocks_;
   std::ostream text_;
 };
@@ -324,16 +324,14 @@ void append_blanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
 }
 
-std::string Writer::generics(const Instance& in) const {
-  // Built by appending to one string: every instance has its generics.
-  std::string out;
+void Writer::generics(const Instance& in, std::string& out) const {
   if (in.generics.empty()) {
     if (vlg_) {
       out += "  ";
       out += in.entity;
       out += '\n';
     }
-    return out;
+    return;
   }
   if (vlg_) {
     out += "  ";
@@ -379,15 +377,10 @@ std::string Writer::generics(const Instance& in) const {
     first = false;
   }
   out += ")\n";
-  return out;
 }
 
-void Writer::port_line(const Instance& in, const PortLine& line) {
-  // A large datapath has hundreds of thousands of these lines: each is put
-  // together in a reused string and handed to the text at once, instead of
-  // a formatted insertion for every piece of it.
-  std::string& out = line_;
-  out.assign("            ");
+void Writer::port_line(const Instance& in, const PortLine& line, std::string& out) const {
+  out.append(12, ' ');
   auto number = [&out](uint32_t value) { append_decimal(out, value); };
   auto open = [&](const std::string& port, const char* suffix) {
     if (vlg_) {
@@ -465,30 +458,48 @@ void Writer::port_line(const Instance& in, const PortLine& line) {
       break;
     }
   }
-  text_.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void Writer::instance(const Instance& in) {
+  // A large datapath has tens of thousands of instances and hundreds of
+  // thousands of port lines: each instance is put together in a reused
+  // string and handed to the text at once, instead of a formatted insertion
+  // for every piece of it.
+  std::string& out = instance_text_;
+  out.clear();
   const char* kind = in.function ? "lib" : "cmp";
   const long number = instance_count_++;
   if (vlg_) {
-    text_ << generics(in) << "  " << kind << number << (in.verilog_wide_name ? "  (" : " (")
-          << (in.clocked ? ".sysclk(sysclk),.reset(reset),.enable(enable),\n" : "");
+    generics(in, out);
+    out += "  ";
+    out += kind;
+    append_decimal(out, number);
+    out += in.verilog_wide_name ? "  (" : " (";
+    if (in.clocked) out += ".sysclk(sysclk),.reset(reset),.enable(enable),\n";
   } else {
-    text_ << "  " << kind << number << ": " << in.entity << "\n"
-          << generics(in) << "  PORT MAP ("
-          << (in.clocked ? "sysclk=>sysclk,reset=>reset,enable=>enable,\n" : "");
+    out += "  ";
+    out += kind;
+    append_decimal(out, number);
+    out += ": ";
+    out += in.entity;
+    out += '\n';
+    generics(in, out);
+    out += "  PORT MAP (";
+    if (in.clocked) out += "sysclk=>sysclk,reset=>reset,enable=>enable,\n";
   }
   for (std::size_t k = 0; k < in.ports.size(); ++k) {
     const PortLine& line = in.ports[k];
-    port_line(in, line);
+    port_line(in, line, out);
     // The association's own closing parenthesis is followed by the
     // port map's.
-    if (k + 1 == in.ports.size())
-      text_ << ");\n\n";
-    else
-      text_ << ",\n" << (line.empty_line_after ? "\n" : "");
+    if (k + 1 == in.ports.size()) {
+      out += ");\n\n";
+    } else {
+      out += ",\n";
+      if (line.empty_line_after) out += '\n';
+    }
   }
+  text_.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void Writer::run(const std::string& base_name) {
