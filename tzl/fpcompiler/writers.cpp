@@ -92,6 +92,24 @@ class TextBlocks : public std::streambuf {
   std::vector<char*> blocks_;  // of kBlock bytes each, from nfx_big_alloc
 };
 
+// Appends the decimal digits of `value`, as std::to_string writes them.
+void append_decimal(std::string& out, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  out.append(at, end);
+}
+
+void append_blanks(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
+
 class Writer {
  public:
   Writer(Compilation& cc, bool verilog)
@@ -189,23 +207,35 @@ void Writer::signals() {
     text_ << "\n     );\nEND " << name << ";\n\nARCHITECTURE gen OF " << name << " IS\n\n";
   else
     text_ << "\n";
+  // One declaration a node (two with a constant), put together in a reused
+  // string and handed to the text at once.
+  std::string& out = instance_text_;
+  auto declare = [&](const std::string& signal, uint32_t width) {
+    if (vlg_) {
+      out += "wire [";
+      append_decimal(out, width);
+      out += " : 1] ";
+      out += signal;
+      out += ";\n";
+    } else {
+      out += "  signal ";
+      out += signal;
+      out += " : STD_LOGIC_VECTOR (";
+      append_decimal(out, width);
+      out += " DOWNTO 1);\n";
+    }
+  };
   for (int32_t i = 0; i < pool_.capacity; ++i) {
     const Node& n = pool_[i];
     if (!n.in_use || n.attributes.removed) continue;
-    const uint32_t width = n.outputs.empty() ? 0 : n.outputs[0].width;
-    if (vlg_)
-      text_ << "wire [" << width << " : 1] " << emit::node_signal(i) << ";\n";
-    else
-      text_ << "  signal " << emit::node_signal(i) << " : STD_LOGIC_VECTOR (" << width
-            << " DOWNTO 1);\n";
-    if (!emit::has_constant_signal(n)) continue;
-    const uint32_t cw = emit::constant_width(cc_, n);
-    if (vlg_)
-      text_ << "wire [" << cw << " : 1] " << emit::constant_signal(i) << ";\n"
-            << (cw == 67 && n.attributes.core_name == "nfx_mulfp2x" ? "" : "\n");
-    else
-      text_ << "  signal " << emit::constant_signal(i) << " : STD_LOGIC_VECTOR (" << cw
-            << " DOWNTO 1);\n";
+    out.clear();
+    declare(emit::node_signal(i), n.outputs.empty() ? 0 : n.outputs[0].width);
+    if (emit::has_constant_signal(n)) {
+      const uint32_t cw = emit::constant_width(cc_, n);
+      declare(emit::constant_signal(i), cw);
+      if (vlg_ && !(cw == 67 && n.attributes.core_name == "nfx_mulfp2x")) out += '\n';
+    }
+    text_.write(out.data(), static_cast<std::streamsize>(out.size()));
   }
   if (vlg_)
     text_ << "\nreg [" << cc_.max_latency << " : 1] startff;\n\n";
@@ -278,10 +308,12 @@ void Writer::constants() {
 
 void Writer::connections() {
   announce("NODE CONNECTIONS");
-  auto trace = [&] {
-    for (int32_t i = 0; i < pool_.capacity; ++i)
-      if (pool_[i].in_use) cc_.out << i;
-  };
+  // The log lists the nodes in use before each part: the same digits
+  // three times, made once.
+  std::string in_use;
+  for (int32_t i = 0; i < pool_.capacity; ++i)
+    if (pool_[i].in_use) append_decimal(in_use, i);
+  auto trace = [&] { cc_.out.write(in_use.data(), static_cast<std::streamsize>(in_use.size())); };
 
   cc_.out << "\nInputs\n";
   trace();
@@ -304,24 +336,6 @@ void Writer::connections() {
   for (int32_t i = 0; i < pool_.capacity; ++i)
     if (emit::is_output_port(pool_[i])) text_ << assign(pool_[i].name, copied(i));
   text_ << "\n";
-}
-
-// Appends the decimal digits of `value`, as std::to_string writes them.
-void append_decimal(std::string& out, int64_t value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  out.append(at, end);
-}
-
-void append_blanks(std::string& out, int count) {
-  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
 }
 
 void Writer::generics(const Instance& in, std::string& out) const {
@@ -382,7 +396,7 @@ void Writer::generics(const Instance& in, std::string& out) const {
 void Writer::port_line(const Instance& in, const PortLine& line, std::string& out) const {
   out.append(12, ' ');
   auto number = [&out](uint32_t value) { append_decimal(out, value); };
-  auto open = [&](const std::string& port, const char* suffix) {
+  auto open = [&](const char* port, const char* suffix) {
     if (vlg_) {
       out += '.';
       out += port;
