@@ -75,7 +75,7 @@ void nfx_process_declaration(Compilation& cc) {
   int names = 0;
   ++items.cursor;
   while (items.cursor < items.size() && items.at(items.cursor) != "S:END") {
-    const std::string text = items.at(items.cursor);
+    const std::string& text = items.at(items.cursor);
     DeclarationRecord* record = &decls.records[decls.current];
     if (is_type_item(text)) {
       if (record->type_list == NFX_NO_RECORD) {
@@ -149,6 +149,7 @@ int32_t nfx_evaluate_constant(Compilation& cc) {
 void nfx_make_variable_nodes(Compilation& cc) {
   Declarations& decls = cc.declarations;
   cc.variables.clear();
+  cc.variables.reserve(decls.records.size());
   for (int32_t chain = decls.head; chain != NFX_NO_RECORD;
        chain = decls.records[chain].next_block) {
     for (int32_t r = chain; r != NFX_NO_RECORD && decls.records[r].in_use;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "big_memory.h"
+
 namespace fpc {
 
 struct Compilation;
@@ -24,7 +26,7 @@ struct DeclarationRecord {
 };
 
 struct Declarations {
-  std::vector<DeclarationRecord> records;
+  std::vector<DeclarationRecord, BigAllocator<DeclarationRecord>> records;
   // Type lists: the type item texts of one declaration, in order.
   std::vector<std::vector<std::string>> type_lists;
   int32_t head = NFX_NO_RECORD;

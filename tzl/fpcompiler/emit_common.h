@@ -69,7 +69,7 @@ std::vector<ConstantPiece> constant_pieces(const Compilation& cc, const Node& no
 // --- Core instances ----------------------------------------------------------
 
 struct Generic {
-  std::string name;
+  const char* name = "";  // a constant text
   int64_t value = 0;
 };
 
@@ -87,7 +87,8 @@ struct GenericGroup {
 struct PortLine {
   enum Kind { kAddsub, kVector, kBit, kFlags, kZeroFlags };
   Kind kind = kVector;
-  std::string port;    // port name, or the operand prefix "aa" for flags
+  const char* port = "";  // port name, or the operand prefix "aa" for flags
+                          // (a constant text)
   std::string signal;  // node or constant signal
   uint32_t hi = 0;     // vector: upper bit; bit: the bit; flags: the sat bit
   uint32_t lo = 1;

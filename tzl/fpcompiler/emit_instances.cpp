@@ -79,12 +79,14 @@ class Builder {
       add(std::move(line));
       return;
     }
-    vector(port, input(k), value_bits);
-    flags(port, input(k), value_bits + 1);
+    const std::string signal = input(k);
+    vector(port, signal, value_bits);
+    flags(port, signal, value_bits + 1);
   }
   void result(uint32_t value_bits) {
-    vector("cc", own(), value_bits);
-    flags("cc", own(), value_bits + 1);
+    const std::string signal = own();
+    vector("cc", signal, value_bits);
+    flags("cc", signal, value_bits + 1);
   }
   // IEEE fields of the operand and of the result, on separate ports.
   void ieee_fields(const std::string& operand, bool dbl) {

@@ -1,7 +1,69 @@
 // Node pool of the data-flow graph.
 #include "graph.h"
 
+#include <new>
+#include <utility>
+
+#include "big_memory.h"
+
 namespace fpc {
+
+NodePool::NodePool(const NodePool& other)
+    : capacity(other.capacity), free_head(other.free_head) {
+  try {
+    blocks_.reserve(other.blocks_.size());
+    while (made_ < other.made_) {
+      if (static_cast<std::size_t>(made_ >> kBlockBits) == blocks_.size())
+        blocks_.push_back(static_cast<Node*>(nfx_big_alloc(sizeof(Node) * kBlockSize)));
+      new (&(*this)[made_]) Node(other[made_]);
+      ++made_;
+    }
+  } catch (...) {
+    clear();
+    throw;
+  }
+}
+
+NodePool::NodePool(NodePool&& other) noexcept
+    : capacity(other.capacity),
+      free_head(other.free_head),
+      blocks_(std::move(other.blocks_)),
+      made_(other.made_) {
+  other.blocks_.clear();
+  other.made_ = 0;
+  other.capacity = 0;
+  other.free_head = NFX_NO_NODE;
+}
+
+NodePool& NodePool::operator=(NodePool other) noexcept {
+  std::swap(capacity, other.capacity);
+  std::swap(free_head, other.free_head);
+  std::swap(blocks_, other.blocks_);
+  std::swap(made_, other.made_);
+  return *this;
+}
+
+NodePool::~NodePool() { clear(); }
+
+void NodePool::cover_capacity() {
+  while (made_ < capacity) {
+    if (static_cast<std::size_t>(made_ >> kBlockBits) == blocks_.size()) {
+      blocks_.reserve(blocks_.size() + 1);
+      blocks_.push_back(static_cast<Node*>(nfx_big_alloc(sizeof(Node) * kBlockSize)));
+    }
+    new (&(*this)[made_]) Node();
+    ++made_;
+  }
+}
+
+void NodePool::clear() noexcept {
+  for (int32_t i = made_; i-- > 0;) (*this)[i].~Node();
+  for (Node* block : blocks_) nfx_big_free(block);
+  blocks_.clear();
+  made_ = 0;
+  capacity = 0;
+  free_head = NFX_NO_NODE;
+}
 
 namespace {
 
@@ -15,7 +77,7 @@ void thread_free_list(NodePool& pool, int32_t first) {
 }  // namespace
 
 void nfx_new_node_pool(NodePool& pool) {
-  pool.blocks.clear();
+  pool.clear();
   pool.capacity = NodePool::kInitialCapacity;
   pool.cover_capacity();
   thread_free_list(pool, 0);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "big_memory.h"
+
 namespace fpc {
 
 // Returned by the look-ups when no node carries the name.
@@ -34,7 +36,7 @@ struct ConsumerEntry {
 
 struct NodeOutput {
   uint32_t width = 0;  // result width in bits, set by the optimiser
-  std::vector<ConsumerEntry> consumers;  // in insertion order
+  std::vector<ConsumerEntry, SmallAllocator<ConsumerEntry>> consumers;  // in insertion order
 };
 
 struct NodeAttributes {
@@ -50,50 +52,62 @@ struct NodeAttributes {
 };
 
 struct CoreAttributes {
-  std::string text;  // always empty
   uint32_t target = 0;
   uint32_t reserved = 0;
 };
 
+// The members are ordered for a compact record: a sweep over the pool reads
+// every record, in use or not.
 struct Node {
-  bool in_use = false;  // a slot is in use exactly when its name is set
   std::string name;
-  int32_t input_count = 0;
-  std::vector<NodeInput> inputs;
-  int32_t output_count = 0;
-  std::vector<NodeOutput> outputs;
-  int32_t free_link = NFX_NO_NODE;
+  std::vector<NodeInput, SmallAllocator<NodeInput>> inputs;
+  std::vector<NodeOutput, SmallAllocator<NodeOutput>> outputs;
   NodeAttributes attributes;
   CoreAttributes core;
+  int32_t input_count = 0;
+  int32_t output_count = 0;
+  int32_t free_link = NFX_NO_NODE;
   // 1 on the nodes made for declared variables.  A variable may carry the
   // name of a built-in function or of an operator node; this tells them apart.
   uint32_t variable = 0;
+  bool in_use = false;  // a slot is in use exactly when its name is set
 };
 
 struct NodePool {
   static constexpr int32_t kInitialCapacity = 10000;
   // Records live in blocks of a fixed size that never move, so growing the
   // pool adds blocks instead of copying every record into a larger array.
+  // Only the records below the capacity are made; the rest of the last
+  // block stays untouched memory until the pool grows into it.
   static constexpr int32_t kBlockBits = 13;
   static constexpr int32_t kBlockSize = int32_t{1} << kBlockBits;
 
-  std::vector<std::vector<Node>> blocks;  // at least capacity records
   int32_t capacity = 0;
   int32_t free_head = NFX_NO_NODE;
 
+  NodePool() = default;
+  NodePool(const NodePool& other);
+  NodePool(NodePool&& other) noexcept;
+  NodePool& operator=(NodePool other) noexcept;
+  ~NodePool();
+
   Node& operator[](int32_t index) {
-    return blocks[static_cast<std::size_t>(index >> kBlockBits)]
-                 [static_cast<std::size_t>(index & (kBlockSize - 1))];
+    return blocks_[static_cast<std::size_t>(index >> kBlockBits)]
+                  [static_cast<std::size_t>(index & (kBlockSize - 1))];
   }
   const Node& operator[](int32_t index) const {
-    return blocks[static_cast<std::size_t>(index >> kBlockBits)]
-                 [static_cast<std::size_t>(index & (kBlockSize - 1))];
+    return blocks_[static_cast<std::size_t>(index >> kBlockBits)]
+                  [static_cast<std::size_t>(index & (kBlockSize - 1))];
   }
-  // Adds blocks until there are records for the capacity.
-  void cover_capacity() {
-    while (static_cast<int64_t>(blocks.size()) * kBlockSize < capacity)
-      blocks.emplace_back(static_cast<std::size_t>(kBlockSize));
-  }
+  // Makes records (and blocks) until there is one for every index below the
+  // capacity.
+  void cover_capacity();
+  // Drops every record and block; the capacity becomes 0.
+  void clear() noexcept;
+
+ private:
+  std::vector<Node*> blocks_;  // each with room for kBlockSize records
+  int32_t made_ = 0;           // records [0, made_) exist
 };
 
 // Makes the pool: 10000 empty records threaded into the free list in index

@@ -127,61 +127,75 @@ void nfx_renormalize_complex_clusters(Compilation& cc) {
   NodePool& pool = cc.pool;
   const int32_t limit = cc.settings.max_cluster_size;
 
-  // What a pass reads of each node, in flat tables made again whenever a
-  // closed cluster changes the graph; the sizes go to the nodes at the end.
+  // What a pass reads of each node, in flat tables.  A closed cluster
+  // changes only the closed adder, the readers it feeds and the normalisers
+  // put between them: their entries are made again, and every size starts
+  // over from its value before the first pass (1 for a node in use).
   enum : char { kOther, kAssigned, kAdder };
   constexpr int32_t kAbsent = -2;  // no such input: adds nothing to a sum
   constexpr int32_t kUnit = -3;    // a constant or unfed input: counts 1
   std::vector<char> kind;
   std::vector<int32_t> operand;  // two a node
   std::vector<int32_t> size;
-  auto tabulate = [&] {
+  std::vector<int32_t> start_size;
+  auto cover = [&] {
     const std::size_t count = static_cast<std::size_t>(pool.capacity);
-    kind.assign(count, kOther);
-    operand.assign(2 * count, kAbsent);
-    size.assign(count, 0);
-    for (int32_t i = 0; i < pool.capacity; ++i) {
-      const Node& n = pool[i];
-      if (!n.in_use) continue;
-      const std::size_t at = static_cast<std::size_t>(i);
-      size[at] = 1;
-      if (n.attributes.assigned == 1) {
-        kind[at] = kAssigned;
-        if (!n.attributes.normalised && !n.inputs.empty() && !n.inputs[0].constant) {
-          const int32_t source = nfx_source(n, 0);
-          if (source != NFX_NO_NODE) operand[2 * at] = source;
-        }
-      } else if (nfx_is_adder(n)) {
-        kind[at] = kAdder;
-        if (n.attributes.normalised) {
-          operand[2 * at] = kUnit;  // a normalised sum starts a cluster of 1
-          continue;
-        }
-        for (int32_t k = 0; k < 2 && static_cast<std::size_t>(k) < n.inputs.size(); ++k) {
-          const int32_t source = n.inputs[static_cast<std::size_t>(k)].constant ? NFX_NO_NODE
-                                                                                : nfx_source(n, k);
-          operand[2 * at + static_cast<std::size_t>(k)] = source == NFX_NO_NODE ? kUnit : source;
-        }
+    kind.resize(count, kOther);
+    operand.resize(2 * count, kAbsent);
+    start_size.resize(count, 0);
+  };
+  auto tabulate = [&](int32_t i) {
+    const Node& n = pool[i];
+    const std::size_t at = static_cast<std::size_t>(i);
+    kind[at] = kOther;
+    operand[2 * at] = kAbsent;
+    operand[2 * at + 1] = kAbsent;
+    start_size[at] = 0;
+    if (!n.in_use) return;
+    start_size[at] = 1;
+    if (n.attributes.assigned == 1) {
+      kind[at] = kAssigned;
+      if (!n.attributes.normalised && !n.inputs.empty() && !n.inputs[0].constant) {
+        const int32_t source = nfx_source(n, 0);
+        if (source != NFX_NO_NODE) operand[2 * at] = source;
+      }
+    } else if (nfx_is_adder(n)) {
+      kind[at] = kAdder;
+      if (n.attributes.normalised) {
+        operand[2 * at] = kUnit;  // a normalised sum starts a cluster of 1
+        return;
+      }
+      for (int32_t k = 0; k < 2 && static_cast<std::size_t>(k) < n.inputs.size(); ++k) {
+        const int32_t source = n.inputs[static_cast<std::size_t>(k)].constant ? NFX_NO_NODE
+                                                                              : nfx_source(n, k);
+        operand[2 * at + static_cast<std::size_t>(k)] = source == NFX_NO_NODE ? kUnit : source;
       }
     }
   };
   auto contribution = [&](int32_t input) {
     return input == kAbsent ? 0 : input == kUnit ? 1 : size[static_cast<std::size_t>(input)];
   };
-  tabulate();
+  cover();
+  for (int32_t i = 0; i < pool.capacity; ++i) tabulate(i);
+  size = start_size;
+  // The nodes a pass visits, in index order.  Closing a cluster makes no
+  // node an adder or an assignment, nor the reverse.
+  std::vector<int32_t> visited;
+  for (int32_t i = 0; i < pool.capacity; ++i)
+    if (kind[static_cast<std::size_t>(i)] != kOther) visited.push_back(i);
 
   int32_t passes = 0;
   int32_t before_last = 0;  // largest size raised in the pass before the last
   int32_t last = 0;         // largest size raised in the last pass
+  std::vector<int32_t> changed;
   for (;;) {
     ++passes;
     if (before_last > 0 && before_last > last) break;
     before_last = last;
     last = 0;
 
-    for (int32_t i = 0; i < pool.capacity; ++i) {
+    for (const int32_t i : visited) {
       const std::size_t at = static_cast<std::size_t>(i);
-      if (kind[at] == kOther) continue;
       int32_t m = 1;
       if (kind[at] == kAssigned) {
         if (operand[2 * at] >= 0) m = size[static_cast<std::size_t>(operand[2 * at])];
@@ -195,14 +209,19 @@ void nfx_renormalize_complex_clusters(Compilation& cc) {
       if (kind[at] == kAdder && m >= limit) {
         // Close the cluster: normalise the sum before it is added again.
         pool[i].attributes.normalised = 1;
+        changed.assign(1, i);
         for (std::size_t e = 0; e < pool[i].outputs[0].consumers.size(); ++e) {
           const ConsumerEntry entry = pool[i].outputs[0].consumers[e];
           const Node& c = pool[entry.node];
           if (!nfx_is_adder(c) && c.attributes.assigned != 1) continue;
           int32_t norm = nfx_insert_node(pool, i, "norm", e, entry.node, entry.input);
           pool[norm].attributes.normalised = 1;
+          changed.push_back(entry.node);
+          changed.push_back(norm);
         }
-        tabulate();
+        cover();
+        for (const int32_t j : changed) tabulate(j);
+        size = start_size;
         before_last = 0;
         last = 0;
         break;

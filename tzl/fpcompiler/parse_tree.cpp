@@ -9,9 +9,17 @@
 
 namespace fpc {
 
-const std::string& ItemList::text(std::size_t index) const {
+namespace {
+
+const std::string& empty_text() {
   static const std::string empty;
-  return index < items.size() ? items[index] : empty;
+  return empty;
+}
+
+}  // namespace
+
+const std::string& ItemList::text(std::size_t index) const {
+  return index < items.size() ? *items[index] : empty_text();
 }
 
 TreeNode* nfx_new_tree_node(Compilation& cc, TreeNode* left, TreeNode* right,
@@ -32,24 +40,32 @@ void nfx_report_syntax_error(Compilation& cc, const char* message) {
 // Pre-order walk with an explicit stack: long statement lists make the tree
 // as deep as the program is long.
 void nfx_walk_parse_tree(Compilation& cc) {
-  std::vector<std::string>& items = cc.items.items;
-  items.clear();
-  // At most a label and a text a tree node: room for all of them at once
-  // spares the list the copies of its growth.
-  items.reserve(2 * cc.tree.nodes.size() + 1);
-  cc.items.cursor = 0;
+  ItemList& list = cc.items;
+  list.items.clear();
+  list.texts.clear();
+  list.labels.clear();
+  list.cursor = 0;
   std::vector<const TreeNode*> pending;
   if (cc.tree.root) pending.push_back(cc.tree.root);
   while (!pending.empty()) {
     const TreeNode* node = pending.back();
     pending.pop_back();
-    if (const std::size_t length = std::strlen(node->label))
-      items.emplace_back(node->label, std::min<std::size_t>(length, kMaxTextLength));
-    if (!node->text.empty()) items.push_back(node->text);
+    if (node->label[0] != '\0') {
+      auto found = list.labels.find(node->label);
+      if (found == list.labels.end()) {
+        const std::size_t length = std::strlen(node->label);
+        found = list.labels
+                    .emplace(node->label,
+                             std::string(node->label, std::min<std::size_t>(length, kMaxTextLength)))
+                    .first;
+      }
+      list.items.emplace_back(&found->second);
+    }
+    if (!node->text.empty()) list.items.emplace_back(&list.texts.emplace_back(node->text));
     if (node->right) pending.push_back(node->right);
     if (node->left) pending.push_back(node->left);
   }
-  items.emplace_back();  // the walk always ends on an empty item
+  list.items.emplace_back(&empty_text());  // the walk always ends on an empty item
 }
 
 }  // namespace fpc

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "big_memory.h"
 
 namespace fpc {
 
@@ -25,18 +27,22 @@ struct TreeNode {
 
 // Owns every tree node; nodes live as long as the compilation.
 struct ParseTree {
-  std::deque<TreeNode> nodes;
+  BigArena<TreeNode> nodes;
   TreeNode* root = nullptr;
 };
 
 // The item list.  The walk always leaves one empty item at the end; the
-// cursor is shared by the phases that read the list.
+// cursor is shared by the phases that read the list.  An item refers to its
+// text: the labels of the vocabulary are held once each, however often they
+// occur, and the token texts are copied from the tree.
 struct ItemList {
-  std::vector<std::string> items;
+  BigArena<const std::string*> items;
+  BigArena<std::string> texts;                         // token texts
+  std::unordered_map<const char*, std::string> labels;  // by label constant
   std::size_t cursor = 0;
 
   std::size_t size() const { return items.size(); }
-  const std::string& at(std::size_t index) const { return items[index]; }
+  const std::string& at(std::size_t index) const { return *items[index]; }
   // The item at `index`, or the empty text beyond the end of the list.
   const std::string& text(std::size_t index) const;
 };

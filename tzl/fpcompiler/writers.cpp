@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "big_memory.h"
 #include "compilation.h"
 #include "emit_common.h"
 #include "optimizer.h"
@@ -44,21 +45,29 @@ const char* const kBannerLines[] = {
 // growing string.
 class TextBlocks : public std::streambuf {
  public:
-  static constexpr std::size_t kBlock = std::size_t(1) << 20;
+  static constexpr std::size_t kBlock = kBigUnit;
+
+  TextBlocks() = default;
+  TextBlocks(const TextBlocks&) = delete;
+  TextBlocks& operator=(const TextBlocks&) = delete;
+  ~TextBlocks() override {
+    for (char* block : blocks_) nfx_big_free(block);
+  }
 
   // Writes every block in order; false when the stream fails.
   bool write_to(std::ostream& file) const {
     for (std::size_t k = 0; k < blocks_.size(); ++k) {
       const std::size_t used = k + 1 == blocks_.size() ? std::size_t(pptr() - pbase()) : kBlock;
-      file.write(blocks_[k].get(), static_cast<std::streamsize>(used));
+      file.write(blocks_[k], static_cast<std::streamsize>(used));
     }
     return static_cast<bool>(file);
   }
 
  protected:
   int_type overflow(int_type ch) override {
-    blocks_.emplace_back(new char[kBlock]);
-    char* start = blocks_.back().get();
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(static_cast<char*>(nfx_big_alloc(kBlock)));
+    char* start = blocks_.back();
     setp(start, start + kBlock);
     if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
     *pptr() = traits_type::to_char_type(ch);
@@ -80,8 +89,26 @@ class TextBlocks : public std::streambuf {
   }
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<char*> blocks_;  // of kBlock bytes each, from nfx_big_alloc
 };
+
+// Appends the decimal digits of `value`, as std::to_string writes them.
+void append_decimal(std::string& out, int64_t value) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  out.append(at, end);
+}
+
+void append_blanks(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
 
 class Writer {
  public:
@@ -100,8 +127,8 @@ class Writer {
   void constants();
   void connections();
   void instance(const Instance& in);
-  std::string generics(const Instance& instance) const;
-  void port_line(const Instance& instance, const PortLine& line);
+  void generics(const Instance& instance, std::string& out) const;
+  void port_line(const Instance& instance, const PortLine& line, std::string& out) const;
   std::string assign(const std::string& target, const std::string& value) const {
     return vlg_ ? "  assign " + target + " = " + value + ";\n" : "  " + target + " <= " + value + ";\n";
   }
@@ -123,7 +150,7 @@ class Writer {
   bool vlg_;
   std::string name_;  // entity or module
   long instance_count_ = 0;  // labels of the section being written
-  std::string line_;  // the port line being put together
+  std::string instance_text_;  // the instance being put together
   TextBlocks blocks_;
   std::ostream text_;
 };
@@ -180,23 +207,35 @@ void Writer::signals() {
     text_ << "\n     );\nEND " << name << ";\n\nARCHITECTURE gen OF " << name << " IS\n\n";
   else
     text_ << "\n";
+  // One declaration a node (two with a constant), put together in a reused
+  // string and handed to the text at once.
+  std::string& out = instance_text_;
+  auto declare = [&](const std::string& signal, uint32_t width) {
+    if (vlg_) {
+      out += "wire [";
+      append_decimal(out, width);
+      out += " : 1] ";
+      out += signal;
+      out += ";\n";
+    } else {
+      out += "  signal ";
+      out += signal;
+      out += " : STD_LOGIC_VECTOR (";
+      append_decimal(out, width);
+      out += " DOWNTO 1);\n";
+    }
+  };
   for (int32_t i = 0; i < pool_.capacity; ++i) {
     const Node& n = pool_[i];
     if (!n.in_use || n.attributes.removed) continue;
-    const uint32_t width = n.outputs.empty() ? 0 : n.outputs[0].width;
-    if (vlg_)
-      text_ << "wire [" << width << " : 1] " << emit::node_signal(i) << ";\n";
-    else
-      text_ << "  signal " << emit::node_signal(i) << " : STD_LOGIC_VECTOR (" << width
-            << " DOWNTO 1);\n";
-    if (!emit::has_constant_signal(n)) continue;
-    const uint32_t cw = emit::constant_width(cc_, n);
-    if (vlg_)
-      text_ << "wire [" << cw << " : 1] " << emit::constant_signal(i) << ";\n"
-            << (cw == 67 && n.attributes.core_name == "nfx_mulfp2x" ? "" : "\n");
-    else
-      text_ << "  signal " << emit::constant_signal(i) << " : STD_LOGIC_VECTOR (" << cw
-            << " DOWNTO 1);\n";
+    out.clear();
+    declare(emit::node_signal(i), n.outputs.empty() ? 0 : n.outputs[0].width);
+    if (emit::has_constant_signal(n)) {
+      const uint32_t cw = emit::constant_width(cc_, n);
+      declare(emit::constant_signal(i), cw);
+      if (vlg_ && !(cw == 67 && n.attributes.core_name == "nfx_mulfp2x")) out += '\n';
+    }
+    text_.write(out.data(), static_cast<std::streamsize>(out.size()));
   }
   if (vlg_)
     text_ << "\nreg [" << cc_.max_latency << " : 1] startff;\n\n";
@@ -269,10 +308,12 @@ void Writer::constants() {
 
 void Writer::connections() {
   announce("NODE CONNECTIONS");
-  auto trace = [&] {
-    for (int32_t i = 0; i < pool_.capacity; ++i)
-      if (pool_[i].in_use) cc_.out << i;
-  };
+  // The log lists the nodes in use before each part: the same digits
+  // three times, made once.
+  std::string in_use;
+  for (int32_t i = 0; i < pool_.capacity; ++i)
+    if (pool_[i].in_use) append_decimal(in_use, i);
+  auto trace = [&] { cc_.out.write(in_use.data(), static_cast<std::streamsize>(in_use.size())); };
 
   cc_.out << "\nInputs\n";
   trace();
@@ -297,34 +338,14 @@ void Writer::connections() {
   text_ << "\n";
 }
 
-// Appends the decimal digits of `value`, as std::to_string writes them.
-void append_decimal(std::string& out, int64_t value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  out.append(at, end);
-}
-
-void append_blanks(std::string& out, int count) {
-  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
-}
-
-std::string Writer::generics(const Instance& in) const {
-  // Built by appending to one string: every instance has its generics.
-  std::string out;
+void Writer::generics(const Instance& in, std::string& out) const {
   if (in.generics.empty()) {
     if (vlg_) {
       out += "  ";
       out += in.entity;
       out += '\n';
     }
-    return out;
+    return;
   }
   if (vlg_) {
     out += "  ";
@@ -370,17 +391,12 @@ std::string Writer::generics(const Instance& in) const {
     first = false;
   }
   out += ")\n";
-  return out;
 }
 
-void Writer::port_line(const Instance& in, const PortLine& line) {
-  // A large datapath has hundreds of thousands of these lines: each is put
-  // together in a reused string and handed to the text at once, instead of
-  // a formatted insertion for every piece of it.
-  std::string& out = line_;
-  out.assign("            ");
+void Writer::port_line(const Instance& in, const PortLine& line, std::string& out) const {
+  out.append(12, ' ');
   auto number = [&out](uint32_t value) { append_decimal(out, value); };
-  auto open = [&](const std::string& port, const char* suffix) {
+  auto open = [&](const char* port, const char* suffix) {
     if (vlg_) {
       out += '.';
       out += port;
@@ -456,30 +472,48 @@ void Writer::port_line(const Instance& in, const PortLine& line) {
       break;
     }
   }
-  text_.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void Writer::instance(const Instance& in) {
+  // A large datapath has tens of thousands of instances and hundreds of
+  // thousands of port lines: each instance is put together in a reused
+  // string and handed to the text at once, instead of a formatted insertion
+  // for every piece of it.
+  std::string& out = instance_text_;
+  out.clear();
   const char* kind = in.function ? "lib" : "cmp";
   const long number = instance_count_++;
   if (vlg_) {
-    text_ << generics(in) << "  " << kind << number << (in.verilog_wide_name ? "  (" : " (")
-          << (in.clocked ? ".sysclk(sysclk),.reset(reset),.enable(enable),\n" : "");
+    generics(in, out);
+    out += "  ";
+    out += kind;
+    append_decimal(out, number);
+    out += in.verilog_wide_name ? "  (" : " (";
+    if (in.clocked) out += ".sysclk(sysclk),.reset(reset),.enable(enable),\n";
   } else {
-    text_ << "  " << kind << number << ": " << in.entity << "\n"
-          << generics(in) << "  PORT MAP ("
-          << (in.clocked ? "sysclk=>sysclk,reset=>reset,enable=>enable,\n" : "");
+    out += "  ";
+    out += kind;
+    append_decimal(out, number);
+    out += ": ";
+    out += in.entity;
+    out += '\n';
+    generics(in, out);
+    out += "  PORT MAP (";
+    if (in.clocked) out += "sysclk=>sysclk,reset=>reset,enable=>enable,\n";
   }
   for (std::size_t k = 0; k < in.ports.size(); ++k) {
     const PortLine& line = in.ports[k];
-    port_line(in, line);
+    port_line(in, line, out);
     // The association's own closing parenthesis is followed by the
     // port map's.
-    if (k + 1 == in.ports.size())
-      text_ << ");\n\n";
-    else
-      text_ << ",\n" << (line.empty_line_after ? "\n" : "");
+    if (k + 1 == in.ports.size()) {
+      out += ");\n\n";
+    } else {
+      out += ",\n";
+      if (line.empty_line_after) out += '\n';
+    }
   }
+  text_.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 void Writer::run(const std::string& base_name) {

@@ -234,6 +234,54 @@ TEST(Formats, ClosedSumGetsANormaliserInFrontOfAMultiplier) {
   EXPECT_EQ(g.at(norm).core.target, 0u);
 }
 
+
+// Closing a cluster puts normalisers in front of its readers, here an alias
+// read twice by the next sum and the sums of a sum of sums, and the sizes
+// start over.  Each adder, normaliser and alias in node order: name, cluster
+// size, normalised, and the names of the nodes it reads.
+TEST(Formats, ClosedClustersFeedAliasesAndSumsOfSums) {
+  const std::string source =
+      program("z = a + b + c + d;\ny = z + z + e;\nw = (p + q) + (p + r) + (q + r);");
+  const struct {
+    const char* limit;
+    const char* expected;
+  } cases[] = {
+      {"2",
+       "z/1/0(norm) +/1/1(cast,cast) +/1/1(norm,cast) +/1/1(norm,cast) +/1/1(z,z) "
+       "+/1/1(norm,cast) +/1/1(cast,cast) +/1/1(cast,cast) +/1/1(cast,cast) +/1/1(norm,norm) "
+       "+/1/1(norm,norm) norm/1/1(+) norm/1/1(+) norm/1/1(+) norm/1/1(+) norm/1/1(+) "
+       "norm/1/1(+) norm/1/1(+) norm/1/1(+) "},
+      {"3",
+       "z/2/0(+) +/2/0(cast,cast) +/1/1(+,cast) +/2/0(norm,cast) +/1/1(z,z) +/1/1(norm,cast) "
+       "+/2/0(cast,cast) +/2/0(cast,cast) +/2/0(cast,cast) +/1/1(+,+) +/1/1(norm,+) "
+       "norm/1/1(+) norm/1/1(+) norm/1/1(+) "},
+      {"4",
+       "z/1/0(norm) +/2/0(cast,cast) +/3/0(+,cast) +/1/1(+,cast) +/2/0(z,z) +/3/0(+,cast) "
+       "+/2/0(cast,cast) +/2/0(cast,cast) +/2/0(cast,cast) +/1/1(+,+) +/3/0(norm,+) "
+       "norm/1/1(+) norm/1/1(+) "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Optimised g(source, {"-xc", c.limit});
+    ASSERT_FALSE(g.code);
+    std::string shape;
+    for (int32_t i = 0; i < g.cc.pool.capacity; ++i) {
+      const Node& n = g.at(i);
+      if (!n.in_use || n.attributes.removed) continue;
+      if (n.name != "+" && n.name != "norm" && !(n.variable && n.attributes.assigned)) continue;
+      shape += n.name + "/" + std::to_string(n.attributes.cluster_size) + "/" +
+               std::to_string(n.attributes.normalised) + "(";
+      for (int32_t k = 0; k < 2; ++k) {
+        const int32_t from = g.feed(i, k);
+        if (from == NFX_NO_NODE) continue;
+        shape += (k ? "," : "") + g.at(from).name;
+      }
+      shape += ") ";
+    }
+    EXPECT_EQ(shape, c.expected);
+  }
+}
+
 TEST(Formats, OperatorOfTwoLiteralsHasNoType) {
   Optimised g(program("y = 2.0 * 3.0;"));
   EXPECT_EQ(g.code, 1);

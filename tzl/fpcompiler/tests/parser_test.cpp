@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> items_of(Session& session) {
   nfx_parse_program(session.cc);
   nfx_walk_parse_tree(session.cc);
-  std::vector<std::string> items = session.cc.items.items;
+  std::vector<std::string> items;
+  for (std::size_t i = 0; i < session.cc.items.size(); ++i) items.push_back(session.cc.items.at(i));
   EXPECT_FALSE(items.empty());
   if (!items.empty()) {
     EXPECT_EQ(items.back(), "");
@@ -115,7 +116,8 @@ TEST(Parser, SyntaxErrorsAreCountedAndParsingGoesOn) {
   EXPECT_EQ(empty.cc.parse_errors, 1);
   EXPECT_EQ(empty.out.str(), "line 1 error syntax error at \n");
   nfx_walk_parse_tree(empty.cc);
-  EXPECT_EQ(empty.cc.items.items, std::vector<std::string>{""});
+  ASSERT_EQ(empty.cc.items.size(), 1u);
+  EXPECT_EQ(empty.cc.items.at(0), "");
 }
 
 TEST(Parser, DeepNestingOverflowsTheParserStack) {
