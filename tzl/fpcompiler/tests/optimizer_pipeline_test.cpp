@@ -264,6 +264,17 @@ SweepReference sweep_every_node(NodePool pool) {
   return ref;
 }
 
+// Balances the graph of cc and checks the lines it wrote to out, the depth
+// and every arrival against visiting every node in every sweep.
+void expect_balanced_as_every_node_sweep(Compilation& cc, const std::ostringstream& out) {
+  const SweepReference ref = sweep_every_node(cc.pool);
+  nfx_balance_latencies(cc);
+  EXPECT_EQ(out.str(), ref.lines);
+  EXPECT_EQ(cc.max_latency, ref.depth);
+  for (int32_t i = 0; i < cc.pool.capacity; ++i)
+    ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
+}
+
 TEST(Balancing, SweepCountsMatchVisitingEveryNode) {
   std::mt19937 rng(7);
   for (int round = 0; round < 40; ++round) {
@@ -299,12 +310,7 @@ TEST(Balancing, SweepCountsMatchVisitingEveryNode) {
         nfx_add_consumer(cc.pool, source, node, k);
       }
     }
-    const SweepReference ref = sweep_every_node(cc.pool);
-    nfx_balance_latencies(cc);
-    EXPECT_EQ(out.str(), ref.lines);
-    EXPECT_EQ(cc.max_latency, ref.depth);
-    for (int32_t i = 0; i < cc.pool.capacity; ++i)
-      ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
+    expect_balanced_as_every_node_sweep(cc, out);
   }
 }
 
@@ -358,12 +364,7 @@ TEST(Balancing, SweepCountsMatchOnLaidOutChains) {
           // Stretches of 24 steps with a second operand, then 24 without.
           if (step >= reach && step / 24 % 2 == 0) link(step, 1, step - reach);
         }
-        const SweepReference ref = sweep_every_node(cc.pool);
-        nfx_balance_latencies(cc);
-        EXPECT_EQ(out.str(), ref.lines);
-        EXPECT_EQ(cc.max_latency, ref.depth);
-        for (int32_t i = 0; i < cc.pool.capacity; ++i)
-          ASSERT_EQ(cc.pool[i].attributes.arrival, ref.arrivals[static_cast<std::size_t>(i)]) << i;
+        expect_balanced_as_every_node_sweep(cc, out);
       }
     }
   }
