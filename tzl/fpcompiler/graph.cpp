@@ -1,36 +1,18 @@
 // Node pool of the data-flow graph.
 #include "graph.h"
 
-#include <new>
 #include <utility>
 
 #include "big_memory.h"
 
 namespace fpc {
 
-NodePool::NodePool(const NodePool& other)
-    : capacity(other.capacity), free_head(other.free_head) {
-  try {
-    blocks_.reserve(other.blocks_.size());
-    while (made_ < other.made_) {
-      if (static_cast<std::size_t>(made_ >> kBlockBits) == blocks_.size())
-        blocks_.push_back(static_cast<Node*>(nfx_big_alloc(sizeof(Node) * kBlockSize)));
-      new (&(*this)[made_]) Node(other[made_]);
-      ++made_;
-    }
-  } catch (...) {
-    clear();
-    throw;
-  }
+NodePool::NodePool(const NodePool& other) : capacity(other.capacity), free_head(other.free_head) {
+  for (std::size_t i = 0; i < other.records_.size(); ++i) records_.emplace_back(other.records_[i]);
 }
 
 NodePool::NodePool(NodePool&& other) noexcept
-    : capacity(other.capacity),
-      free_head(other.free_head),
-      blocks_(std::move(other.blocks_)),
-      made_(other.made_) {
-  other.blocks_.clear();
-  other.made_ = 0;
+    : capacity(other.capacity), free_head(other.free_head), records_(std::move(other.records_)) {
   other.capacity = 0;
   other.free_head = NFX_NO_NODE;
 }
@@ -38,29 +20,16 @@ NodePool::NodePool(NodePool&& other) noexcept
 NodePool& NodePool::operator=(NodePool other) noexcept {
   std::swap(capacity, other.capacity);
   std::swap(free_head, other.free_head);
-  std::swap(blocks_, other.blocks_);
-  std::swap(made_, other.made_);
+  std::swap(records_, other.records_);
   return *this;
 }
 
-NodePool::~NodePool() { clear(); }
-
 void NodePool::cover_capacity() {
-  while (made_ < capacity) {
-    if (static_cast<std::size_t>(made_ >> kBlockBits) == blocks_.size()) {
-      blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(static_cast<Node*>(nfx_big_alloc(sizeof(Node) * kBlockSize)));
-    }
-    new (&(*this)[made_]) Node();
-    ++made_;
-  }
+  while (records_.size() < static_cast<std::size_t>(capacity)) records_.emplace_back();
 }
 
 void NodePool::clear() noexcept {
-  for (int32_t i = made_; i-- > 0;) (*this)[i].~Node();
-  for (Node* block : blocks_) nfx_big_free(block);
-  blocks_.clear();
-  made_ = 0;
+  records_.clear();
   capacity = 0;
   free_head = NFX_NO_NODE;
 }

@@ -75,12 +75,6 @@ struct Node {
 
 struct NodePool {
   static constexpr int32_t kInitialCapacity = 10000;
-  // Records live in blocks of a fixed size that never move, so growing the
-  // pool adds blocks instead of copying every record into a larger array.
-  // Only the records below the capacity are made; the rest of the last
-  // block stays untouched memory until the pool grows into it.
-  static constexpr int32_t kBlockBits = 13;
-  static constexpr int32_t kBlockSize = int32_t{1} << kBlockBits;
 
   int32_t capacity = 0;
   int32_t free_head = NFX_NO_NODE;
@@ -89,25 +83,19 @@ struct NodePool {
   NodePool(const NodePool& other);
   NodePool(NodePool&& other) noexcept;
   NodePool& operator=(NodePool other) noexcept;
-  ~NodePool();
 
-  Node& operator[](int32_t index) {
-    return blocks_[static_cast<std::size_t>(index >> kBlockBits)]
-                  [static_cast<std::size_t>(index & (kBlockSize - 1))];
-  }
-  const Node& operator[](int32_t index) const {
-    return blocks_[static_cast<std::size_t>(index >> kBlockBits)]
-                  [static_cast<std::size_t>(index & (kBlockSize - 1))];
-  }
-  // Makes records (and blocks) until there is one for every index below the
-  // capacity.
+  Node& operator[](int32_t index) { return records_[static_cast<std::size_t>(index)]; }
+  const Node& operator[](int32_t index) const { return records_[static_cast<std::size_t>(index)]; }
+  // Makes records until there is one for every index below the capacity.
   void cover_capacity();
-  // Drops every record and block; the capacity becomes 0.
+  // Drops every record; the capacity becomes 0.
   void clear() noexcept;
 
  private:
-  std::vector<Node*> blocks_;  // each with room for kBlockSize records
-  int32_t made_ = 0;           // records [0, made_) exist
+  // Records never move, so growing the pool adds records instead of
+  // copying every one into a larger array; only those below the capacity
+  // are made.
+  BigArena<Node> records_;
 };
 
 // Makes the pool: 10000 empty records threaded into the free list in index
