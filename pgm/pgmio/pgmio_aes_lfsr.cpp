@@ -35,6 +35,22 @@ pgm_aes_lfsr::pgm_aes_lfsr(const int *taps, int n_taps, const uint8_t *seed) {
     m_state[0] = 1;
   }
   clear_above_top();
+  if (in_word()) {
+    m_word_bits = m_length == 64 ? ~uint64_t(0) : (uint64_t(1) << m_length) - 1;
+    for (std::size_t i = 0; i < n; ++i) m_word_mask |= uint64_t(m_mask[i]) << (8 * i);
+    m_eight_steps.resize(256);
+    for (uint64_t top = 0; top < 256; ++top) {
+      uint64_t s = top << (m_length - 8);
+      for (int k = 0; k < 8; ++k) s = word_step(s);
+      m_eight_steps[top] = s;
+    }
+  }
+}
+
+uint64_t pgm_aes_lfsr::word_step(uint64_t s) const {
+  const uint64_t top = (s >> (m_length - 1)) & 1;
+  if (top) s ^= m_word_mask;
+  return ((s << 1) | top) & m_word_bits;
 }
 
 pgm_aes_lfsr::~pgm_aes_lfsr() {
@@ -62,7 +78,17 @@ void pgm_aes_lfsr::step() {
 }
 
 void pgm_aes_lfsr::step(int n) {
-  for (int i = 0; i < n; ++i) step();
+  if (!in_word() || n < 8) {
+    for (int i = 0; i < n; ++i) step();
+    return;
+  }
+  uint64_t s = 0;
+  for (std::size_t i = 0; i < m_state.size(); ++i) s |= uint64_t(m_state[i]) << (8 * i);
+  const int top_shift = m_length - 8;
+  for (; n >= 8; n -= 8) s = ((s << 8) & m_word_bits) ^ m_eight_steps[s >> top_shift];
+  for (; n > 0; --n) s = word_step(s);
+  for (std::size_t i = 0; i < m_state.size(); ++i) m_state[i] = uint8_t(s >> (8 * i));
+  pgmio::secure_wipe(&s, sizeof s);
 }
 
 void pgm_aes_lfsr::get_state(uint8_t *out) const {

@@ -30,10 +30,19 @@ class pgm_aes_lfsr {
  private:
   bool bit(int i) const { return (m_state[i / 8] >> (i % 8)) & 1; }
   void clear_above_top();
+  // Registers of 8 to 64 bits run in one 64-bit word, eight steps at a time.
+  bool in_word() const { return m_length >= 8 && m_length <= 64; }
+  uint64_t word_step(uint64_t s) const;
 
   int m_length;
   std::vector<uint8_t> m_state;
   std::vector<uint8_t> m_mask;
+  uint64_t m_word_mask = 0;   // the feedback mask as a word
+  uint64_t m_word_bits = 0;   // the register's L bits
+  // A step is linear, and the low L - 8 bits reach the top only after eight
+  // steps: eight steps of s are (s << 8) XOR the eight steps of its top byte
+  // alone, kept here for each value of that byte.
+  std::vector<uint64_t> m_eight_steps;
 };
 
 #endif

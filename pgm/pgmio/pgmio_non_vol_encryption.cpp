@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "pgmio_aes_core.h"
 #include "pgmio_aes_kit.h"
 #include "pgmio_aes_lfsr.h"
+#include "pgmio_aes_rounds.h"
 #include "pgmio_aes_scheme.h"
 
 using namespace pgmio::scheme;
@@ -34,6 +36,13 @@ void assertion_failed(const char *what, int line) {
 
 constexpr int kAes128ScheduleWords = 44;
 
+// The page holds the working schedule twice: as words from its start, and from
+// this word on as the AES instructions load it (each round key as its 16 bytes
+// in state order), so that no block converts it.  Both are wiped with the page.
+constexpr int kInstructionScheduleWord = 64;
+static_assert((kInstructionScheduleWord + kAes128ScheduleWords) * 4 <= PGM_AES_PAGE_SIZE,
+              "both schedules fit the page");
+
 // Heap buffer whose contents are wiped before it is freed.
 class secure_buffer {
  public:
@@ -49,6 +58,10 @@ class secure_buffer {
   secure_buffer(const secure_buffer &) = delete;
   secure_buffer &operator=(const secure_buffer &) = delete;
   uint8_t *get() const { return m_p; }
+  void swap(secure_buffer &other) {
+    std::swap(m_p, other.m_p);
+    std::swap(m_n, other.m_n);
+  }
 
  private:
   uint8_t *m_p;
@@ -108,9 +121,7 @@ bool block_count(uint32_t n_in_bits, uint32_t *blocks) {
 
 // The input in whole blocks, filled up with 0xFF; a partial last byte keeps
 // its valid low bits and has the others set.
-bool pad_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, secure_buffer &buf) {
-  uint8_t *p = buf.get();
-  if (!p) return false;
+void pad_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, uint8_t *p) {
   std::memset(p, 0xFF, std::size_t(blocks) * 16);
   const uint32_t whole = n_in_bits / 8;
   std::memcpy(p, in, whole);
@@ -119,8 +130,50 @@ bool pad_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, secure_bu
     const uint8_t keep = uint8_t((1u << rest) - 1);
     p[whole] = uint8_t((in[whole] & keep) | uint8_t(~keep));
   }
-  return true;
 }
+
+// The padded input, read block by block.  The blocks that the input fills
+// are read where they stand; only a last block that the input ends inside is
+// padded, in a block of its own.  When the output starts inside the input,
+// behind its start, writing a block would overwrite input not yet read: the
+// whole input is then padded into a copy first.
+class padded_input {
+ public:
+  padded_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, const uint8_t *out)
+      : m_data(in), m_full(n_in_bits / 128), m_copy(0) {
+    const std::size_t in_bytes = (std::size_t(n_in_bits) + 7) / 8;
+    if (out > in && out < in + in_bytes) {
+      secure_buffer copy(std::size_t(blocks) * 16);
+      if (!copy.get()) return;
+      m_copy.swap(copy);
+      pad_input(in, n_in_bits, blocks, m_copy.get());
+      m_data = m_copy.get();
+      m_full = blocks;
+    } else if (m_full < blocks) {
+      pad_input(in + 16 * std::size_t(m_full), n_in_bits - 128 * m_full, 1, m_tail);
+    }
+    m_ok = true;
+  }
+  ~padded_input() { pgmio::secure_wipe(m_tail, sizeof m_tail); }
+  padded_input(const padded_input &) = delete;
+  padded_input &operator=(const padded_input &) = delete;
+
+  // False when the copy could not be allocated.
+  bool ok() const { return m_ok; }
+  // Blocks 0 .. full() - 1 start at data(), block full() (when there is one
+  // more) is tail().
+  uint32_t full() const { return m_full; }
+  const uint8_t *data() const { return m_data; }
+  const uint8_t *tail() const { return m_tail; }
+  const uint8_t *block(uint32_t b) const { return b < m_full ? m_data + 16 * std::size_t(b) : m_tail; }
+
+ private:
+  const uint8_t *m_data;
+  uint32_t m_full;
+  secure_buffer m_copy;
+  uint8_t m_tail[16] = {};
+  bool m_ok = false;
+};
 
 // Draws n_bytes * 8 bits from a generator seeded with `seed` in reversed bit
 // order, then reverses the byte order of the result.
@@ -224,16 +277,27 @@ PGM_AES &PGM_AES::operator=(const PGM_AES &other) {
 
 int PGM_AES::key_init(uint32_t *schedule, const uint8_t *key, uint32_t n_key_bits) {
   for (int i = 0; i < 4; ++i) schedule[i] = pgmio::load_be32(key + 4 * i);
-  if (n_key_bits != 128) return 0;
-  pgmio::expand_key_words(schedule, 4, 10);
-  return 10;
+  const int rounds = n_key_bits == 128 ? 10 : 0;
+  if (rounds) pgmio::expand_key_words(schedule, 4, 10);
+  if (m_key && m_key->m_rk && schedule == m_key->m_rk) {
+    // The page's schedule in the instructions' form follows the words.
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(schedule + kInstructionScheduleWord);
+    pgmio::secure_wipe(bytes, kAes128ScheduleWords * sizeof(uint32_t));
+    if (rounds)
+      for (int i = 0; i < kAes128ScheduleWords; ++i) pgmio::store_be32(bytes + 4 * i, schedule[i]);
+  }
+  return rounds;
 }
 
 PGM_AES_ERROR_CODE PGM_AES::encrypt(const uint32_t *schedule, int rounds, const uint8_t *in,
                                     uint8_t *out) {
   // A negative count would index before the schedule.
   if (rounds > 10 || rounds < 0) return PGM_AES_TOO_MANY_ROUNDS;
-  pgmio::encrypt_block(schedule, rounds, in, out);
+  if (rounds == 10 && pgmio::g_aes_instructions && m_key && schedule == m_key->m_rk)
+    pgmio::encrypt_block_instructions(
+        reinterpret_cast<const uint8_t *>(schedule + kInstructionScheduleWord), 10, in, out);
+  else
+    pgmio::encrypt_rounds_tables(pgmio::schedule_words{schedule}, rounds, in, out);
   return PGM_AES_SUCCESS;
 }
 
@@ -360,8 +424,8 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out
   aes_encrypt(key + 48, working_key + 16, &kek_ctx);
   aes_encrypt_key(working_key, 256, &work_ctx);
 
-  secure_buffer padded(std::size_t(blocks) * 16);
-  if (!pad_input(in_data, n_in_bits, blocks, padded)) return PGM_AES_NO_DATA;
+  padded_input padded(in_data, n_in_bits, blocks, out_ptr);
+  if (!padded.ok()) return PGM_AES_NO_DATA;
 
   uint8_t start[kLfsrBytes];
   reverse_bits64(iv, start);
@@ -382,7 +446,10 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out
     else
       std::memcpy(counter + 8, iv, 8);
     aes_encrypt(counter, stream, &work_ctx);
-    make_encrypted_bitstream(padded.get(), stream, b * 16, out_ptr);
+    if (b < padded.full())
+      make_encrypted_bitstream(padded.data(), stream, b * 16, out_ptr);
+    else
+      make_encrypted_bitstream(padded.tail(), stream, 0, out_ptr + 16 * std::size_t(b));
     gen.step(kCtrStepsPerBlock);
   }
   *out_bit_count = blocks * 128;
@@ -402,8 +469,8 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr128(const uint8_t *in_data, uint8_t *out_p
   if (!in_data || n_in_bits == 0 || !out_ptr) return PGM_AES_NO_DATA;
   uint32_t blocks = 0;
   if (!block_count(n_in_bits, &blocks)) return PGM_AES_NO_DATA;
-  secure_buffer padded(std::size_t(blocks) * 16);
-  if (!pad_input(in_data, n_in_bits, blocks, padded)) return PGM_AES_NO_DATA;
+  padded_input padded(in_data, n_in_bits, blocks, out_ptr);
+  if (!padded.ok()) return PGM_AES_NO_DATA;
 
   uint8_t counter[16];
   uint8_t stream[16];
@@ -412,7 +479,10 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr128(const uint8_t *in_data, uint8_t *out_p
     make_counter_array(low, high, counter);
     const PGM_AES_ERROR_CODE rc = encrypt(m_key->m_rk, m_key->m_rounds, counter, stream);
     if (rc != PGM_AES_SUCCESS) return rc;
-    make_encrypted_bitstream(padded.get(), stream, b * 16, out_ptr);
+    if (b < padded.full())
+      make_encrypted_bitstream(padded.data(), stream, b * 16, out_ptr);
+    else
+      make_encrypted_bitstream(padded.tail(), stream, 0, out_ptr + 16 * std::size_t(b));
     if (++low == 0) ++high;
   }
   // The number of output bits, as in the other modes.
@@ -485,8 +555,8 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const uint8_t *in_data, uint8_t *out
   if (n_in_bits == 0) return PGM_AES_NO_DATA;
   uint32_t blocks = 0;
   if (!block_count(n_in_bits, &blocks)) return PGM_AES_NO_DATA;
-  secure_buffer padded(std::size_t(blocks) * 16);
-  if (!pad_input(in_data, n_in_bits, blocks, padded)) return PGM_AES_NO_DATA;
+  padded_input padded(in_data, n_in_bits, blocks, out_ptr);
+  if (!padded.ok()) return PGM_AES_NO_DATA;
 
   uint8_t working_key[32];
   uint8_t chaining[16];
@@ -501,9 +571,9 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const uint8_t *in_data, uint8_t *out
 
   // Blocks go through the cipher in reversed byte order.  The chaining value
   // is kept here, so nothing is written after the last output block.
-  const uint8_t *in = padded.get();
   for (uint32_t m = 0; m < blocks; ++m) {
-    for (int i = 0; i < 16; ++i) block[i] = uint8_t(in[16 * m + i] ^ chaining[i]);
+    const uint8_t *in = padded.block(m);
+    for (int i = 0; i < 16; ++i) block[i] = uint8_t(in[i] ^ chaining[i]);
     reverse_bytes(block, 16);
     aes_encrypt(block, chaining, &ctx);
     reverse_bytes(chaining, 16);

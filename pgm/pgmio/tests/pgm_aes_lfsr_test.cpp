@@ -59,4 +59,22 @@ TEST(PgmAesLfsr, NineBitRegisterCarriesAcrossBytesAndClearsUnusedBits) {
   EXPECT_EQ(state_of(h), (std::vector<uint8_t>{0x21, 0x00}));
 }
 
+TEST(PgmAesLfsr, StepsInBulkMatchSingleSteps) {
+  // Registers of 8 to 64 bits take several steps at once; the single step is
+  // the reference.  The scheme's own 64-bit generator included.
+  const std::vector<std::vector<int>> tap_lists = {
+      {7, 3, 2}, {8, 4}, {12, 11, 5, 0}, {31, 6}, {62, 60, 1}, {63, 54, 39, 32, 30, 18}, {64, 1}};
+  for (const std::vector<int> &taps : tap_lists) {
+    uint8_t seed[9];
+    for (int i = 0; i < 9; ++i) seed[i] = uint8_t(0x9D * (i + 1) + taps[0]);
+    pgm_aes_lfsr bulk(taps.data(), int(taps.size()), seed);
+    pgm_aes_lfsr single(taps.data(), int(taps.size()), seed);
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 63, 64, 65, 200}) {
+      bulk.step(n);
+      for (int i = 0; i < n; ++i) single.step();
+      ASSERT_EQ(state_of(bulk), state_of(single)) << "length " << taps[0] + 1 << ", " << n << " steps";
+    }
+  }
+}
+
 }  // namespace
