@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +39,9 @@ void assertion_failed(const char *what, int line) {
 #define PGM_AES_ASSERT(cond) PGM_AES_CHECK(cond, #cond)
 
 constexpr int kAes128ScheduleWords = 44;
+
+// Counter blocks encrypted one after the other before their key stream is used.
+constexpr uint32_t kBatch = 8;
 
 // The page holds the working schedule twice: as words from its start, and from
 // this word on as the AES instructions load it (each round key as its 16 bytes
@@ -100,6 +107,40 @@ uint8_t reverse_bits8(uint8_t b) {
 // Bit i of the 64-bit value `in` becomes bit 63 - i of `out`.
 void reverse_bits64(const uint8_t *in, uint8_t *out) {
   for (int k = 0; k < 8; ++k) out[7 - k] = reverse_bits8(in[k]);
+}
+
+// Eight bytes as a word, the first in the least significant position (one
+// load or store on a little-endian processor).
+uint64_t load_le64(const uint8_t *p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
+  return v;
+}
+
+[[maybe_unused]] void store_le64(uint8_t *p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// reverse_bits64 on words: bit i becomes bit 63 - i.
+uint64_t reverse_bits64(uint64_t v) {
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  return __builtin_bswap64(v);
+}
+
+// Writes a block given as two words (bytes 0 to 7 and 8 to 15, each first
+// byte least significant).  The cipher loads its input block with one 16-byte
+// load, which a processor takes straight from a store of the same 16 bytes but
+// has to wait for when the block was written in smaller pieces: so one store
+// where the processor has 16-byte stores.
+void store_block(uint8_t *out, uint64_t lo, uint64_t hi) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_set_epi64x(int64_t(hi), int64_t(lo)));
+#else
+  store_le64(out, lo);
+  store_le64(out + 8, hi);
+#endif
 }
 
 void reverse_bytes(uint8_t *p, std::size_t n) {
@@ -326,17 +367,20 @@ PGM_AES_ERROR_CODE PGM_AES::init_counter(const uint8_t *iv, uint32_t *low, uint3
 }
 
 void PGM_AES::make_counter_array(uint32_t low, uint32_t high, uint8_t *out) {
-  for (int half = 0; half < 2; ++half) {
-    for (int i = 0; i < 4; ++i) {
-      out[8 * half + i] = uint8_t(low >> (8 * i));
-      out[8 * half + 4 + i] = uint8_t(high >> (8 * i));
-    }
-  }
+  const uint64_t half = uint64_t(low) | (uint64_t(high) << 32);
+  store_block(out, half, half);
 }
 
 void PGM_AES::make_encrypted_bitstream(const uint8_t *data, const uint8_t *key_stream,
                                        uint32_t offset, uint8_t *out) {
-  for (uint32_t i = 0; i < 16; ++i) out[offset + i] = uint8_t(data[offset + i] ^ key_stream[i]);
+  // Eight bytes at a time: the block is read whole before it is written, so
+  // data and out may be the same buffer.
+  uint64_t d[2], k[2];
+  std::memcpy(d, data + offset, 16);
+  std::memcpy(k, key_stream, 16);
+  d[0] ^= k[0];
+  d[1] ^= k[1];
+  std::memcpy(out + offset, d, 16);
 }
 
 // ---------------------------------------------------------------------------
@@ -391,6 +435,17 @@ PGM_AES_ERROR_CODE PGM_AES::do_something(const uint8_t *in_data, uint8_t *out_pt
 // ---------------------------------------------------------------------------
 // Counter mode
 
+void PGM_AES::xor_key_stream(const uint8_t *data, uint32_t full, const uint8_t *tail,
+                             const uint8_t (*stream)[16], uint32_t first, uint32_t n, uint8_t *out_ptr) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t b = first + i;
+    if (b < full)
+      make_encrypted_bitstream(data, stream[i], b * 16, out_ptr);
+    else
+      make_encrypted_bitstream(tail, stream[i], 0, out_ptr + 16 * std::size_t(b));
+  }
+}
+
 PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out_ptr,
                                              uint32_t n_in_bits, uint32_t *out_bit_count,
                                              const uint8_t *key, uint32_t n_key_bits,
@@ -431,26 +486,23 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out
   reverse_bits64(iv, start);
   pgm_aes_lfsr gen(kLfsrTaps, kLfsrTapCount, start);
 
+  // In batches, as in the 128-bit counter mode.
+  const uint64_t iv_half = load_le64(iv);
   uint8_t state[kLfsrBytes];
-  uint8_t counter[16];
-  uint8_t stream[16];
-  wipe_on_exit<uint8_t[16]> wipe_stream(stream);
-  for (uint32_t b = 0; b < blocks; ++b) {
-    gen.get_state(state);
-    if (flags & PGM_AES_CTR_GEN_LOW_HALF)
-      reverse_bits64(state, counter);
-    else
-      std::memcpy(counter, iv, 8);
-    if (flags & PGM_AES_CTR_GEN_HIGH_HALF)
-      reverse_bits64(state, counter + 8);
-    else
-      std::memcpy(counter + 8, iv, 8);
-    aes_encrypt(counter, stream, &work_ctx);
-    if (b < padded.full())
-      make_encrypted_bitstream(padded.data(), stream, b * 16, out_ptr);
-    else
-      make_encrypted_bitstream(padded.tail(), stream, 0, out_ptr + 16 * std::size_t(b));
-    gen.step(kCtrStepsPerBlock);
+  uint8_t counter[kBatch][16];
+  uint8_t stream[kBatch][16];
+  wipe_on_exit<uint8_t[kBatch][16]> wipe_stream(stream);
+  for (uint32_t b = 0; b < blocks; b += kBatch) {
+    const uint32_t n = blocks - b < kBatch ? blocks - b : kBatch;
+    for (uint32_t i = 0; i < n; ++i) {
+      gen.get_state(state);
+      const uint64_t from_gen = reverse_bits64(load_le64(state));
+      store_block(counter[i], (flags & PGM_AES_CTR_GEN_LOW_HALF) ? from_gen : iv_half,
+                  (flags & PGM_AES_CTR_GEN_HIGH_HALF) ? from_gen : iv_half);
+      gen.step(kCtrStepsPerBlock);
+    }
+    for (uint32_t i = 0; i < n; ++i) aes_encrypt(counter[i], stream[i], &work_ctx);
+    xor_key_stream(padded.data(), padded.full(), padded.tail(), stream, b, n, out_ptr);
   }
   *out_bit_count = blocks * 128;
   return PGM_AES_SUCCESS;
@@ -472,18 +524,23 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr128(const uint8_t *in_data, uint8_t *out_p
   padded_input padded(in_data, n_in_bits, blocks, out_ptr);
   if (!padded.ok()) return PGM_AES_NO_DATA;
 
-  uint8_t counter[16];
-  uint8_t stream[16];
-  wipe_on_exit<uint8_t[16]> wipe_stream(stream);
-  for (uint32_t b = 0; b < blocks; ++b) {
-    make_counter_array(low, high, counter);
-    const PGM_AES_ERROR_CODE rc = encrypt(m_key->m_rk, m_key->m_rounds, counter, stream);
-    if (rc != PGM_AES_SUCCESS) return rc;
-    if (b < padded.full())
-      make_encrypted_bitstream(padded.data(), stream, b * 16, out_ptr);
-    else
-      make_encrypted_bitstream(padded.tail(), stream, 0, out_ptr + 16 * std::size_t(b));
-    if (++low == 0) ++high;
+  // A batch of counter blocks is encrypted before its key stream is used, so
+  // that the encryptions of a batch, which do not depend on each other,
+  // overlap in the processor.  Blocks are written in order, as one at a time.
+  uint8_t counter[kBatch][16];
+  uint8_t stream[kBatch][16];
+  wipe_on_exit<uint8_t[kBatch][16]> wipe_stream(stream);
+  for (uint32_t b = 0; b < blocks; b += kBatch) {
+    const uint32_t n = blocks - b < kBatch ? blocks - b : kBatch;
+    for (uint32_t i = 0; i < n; ++i) {
+      make_counter_array(low, high, counter[i]);
+      if (++low == 0) ++high;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      const PGM_AES_ERROR_CODE rc = encrypt(m_key->m_rk, m_key->m_rounds, counter[i], stream[i]);
+      if (rc != PGM_AES_SUCCESS) return rc;
+    }
+    xor_key_stream(padded.data(), padded.full(), padded.tail(), stream, b, n, out_ptr);
   }
   // The number of output bits, as in the other modes.
   *out_bit_count = blocks * 128;
@@ -571,13 +628,19 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const uint8_t *in_data, uint8_t *out
 
   // Blocks go through the cipher in reversed byte order.  The chaining value
   // is kept here, so nothing is written after the last output block.
+  // The chaining value stays in two words (bytes 0 to 7 and 8 to 15); the
+  // reversal of a block's 16 bytes swaps its words and reverses each.
+  uint64_t c0 = load_le64(chaining);
+  uint64_t c1 = load_le64(chaining + 8);
   for (uint32_t m = 0; m < blocks; ++m) {
     const uint8_t *in = padded.block(m);
-    for (int i = 0; i < 16; ++i) block[i] = uint8_t(in[i] ^ chaining[i]);
-    reverse_bytes(block, 16);
+    const uint64_t x0 = load_le64(in) ^ c0;
+    const uint64_t x1 = load_le64(in + 8) ^ c1;
+    store_block(block, __builtin_bswap64(x1), __builtin_bswap64(x0));
     aes_encrypt(block, chaining, &ctx);
-    reverse_bytes(chaining, 16);
-    std::memcpy(out_ptr + 16 * std::size_t(m), chaining, 16);
+    c0 = __builtin_bswap64(load_le64(chaining + 8));
+    c1 = __builtin_bswap64(load_le64(chaining));
+    store_block(out_ptr + 16 * std::size_t(m), c0, c1);
   }
   *out_bit_count = blocks * 128;
   return PGM_AES_SUCCESS;
