@@ -37,13 +37,9 @@ PGMIO_INTERNAL uint32_t sub_word(uint32_t w);
 // the words up to 4 * (rounds + 1).
 PGMIO_INTERNAL void expand_key_words(uint32_t *w, int nk, int rounds);
 
-// Whether the processor has the AES instructions (asked once, when the
-// library is loaded).
-PGMIO_INTERNAL bool aes_instructions_available();
-
 // Whether the kit's block functions run on the AES instructions: set when the
-// library is loaded from aes_instructions_available().  Read on every block,
-// so that choosing a path costs one test of a flag.
+// library is loaded, from whether the processor has them.  Read on every
+// block, so that choosing a path costs one test of a flag.
 extern PGMIO_INTERNAL bool g_aes_instructions;
 
 // Chooses the path of the block functions: the AES instructions when `use` is

@@ -29,8 +29,6 @@ PGMIO_AES_TARGET inline __m128i round_key(const uint8_t *ks, int r) {
 
 bool g_aes_instructions = g_available;
 
-bool aes_instructions_available() { return g_available; }
-
 bool aes_select_instructions(bool use) {
   g_aes_instructions = use && g_available;
   return g_aes_instructions;
@@ -91,7 +89,6 @@ PGMIO_AES_TARGET void decrypt_block_instructions(const uint8_t *ks, int rounds, 
 namespace pgmio {
 
 bool g_aes_instructions = false;
-bool aes_instructions_available() { return false; }
 bool aes_select_instructions(bool) { return false; }
 void encrypt_block_instructions(const uint8_t *, int, const uint8_t *, uint8_t *) {}
 void decrypt_block_instructions(const uint8_t *, int, const uint8_t *, uint8_t *) {}

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "pgmio_aes_core.h"
 
 enum class AesPath { instructions, tables };
+
+inline void PrintTo(AesPath path, std::ostream *os) {
+  *os << (path == AesPath::instructions ? "instructions" : "tables");
+}
 
 class AesPaths : public ::testing::TestWithParam<AesPath> {
  protected:
