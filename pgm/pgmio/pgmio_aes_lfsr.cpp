@@ -134,3 +134,11 @@ void pgm_aes_lfsr::get_state(uint8_t *out) const {
   }
   for (std::size_t i = 0; i < m_state.size(); ++i) out[i] = m_state[i];
 }
+
+void pgm_aes_lfsr::walk(uint64_t *states, int count, int n) {
+  LFSR_ASSERT(m_length <= 64);
+  for (int k = 0; k < count; ++k) {
+    states[k] = in_word() ? m_word : m_state[0];
+    step(n);
+  }
+}

@@ -24,6 +24,10 @@ class pgm_aes_lfsr {
   // Copies the (L + 7) / 8 state bytes to `out`, the bits above L - 1 cleared.
   void get_state(uint8_t *out) const;
 
+  // For registers of up to 64 bits: `count` times, stores the state as a word
+  // (bit i of the register in bit i) to states[k], then takes n steps.
+  void walk(uint64_t *states, int count, int n);
+
   int length() const { return m_length; }
   int n_bytes() const { return (m_length + 7) / 8; }
 

@@ -488,18 +488,19 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out
 
   // In batches, as in the 128-bit counter mode.
   const uint64_t iv_half = load_le64(iv);
-  uint8_t state[kLfsrBytes];
+  uint64_t states[kBatch];
   uint8_t counter[kBatch][16];
   uint8_t stream[kBatch][16];
   wipe_on_exit<uint8_t[kBatch][16]> wipe_stream(stream);
   for (uint32_t b = 0; b < blocks; b += kBatch) {
     const uint32_t n = blocks - b < kBatch ? blocks - b : kBatch;
+    // The generator's states for the batch's blocks, as bytes 0 to 7 of a
+    // state read as a word.
+    gen.walk(states, int(n), kCtrStepsPerBlock);
     for (uint32_t i = 0; i < n; ++i) {
-      gen.get_state(state);
-      const uint64_t from_gen = reverse_bits64(load_le64(state));
+      const uint64_t from_gen = reverse_bits64(states[i]);
       store_block(counter[i], (flags & PGM_AES_CTR_GEN_LOW_HALF) ? from_gen : iv_half,
                   (flags & PGM_AES_CTR_GEN_HIGH_HALF) ? from_gen : iv_half);
-      gen.step(kCtrStepsPerBlock);
     }
     for (uint32_t i = 0; i < n; ++i) aes_encrypt(counter[i], stream[i], &work_ctx);
     xor_key_stream(padded.data(), padded.full(), padded.tail(), stream, b, n, out_ptr);

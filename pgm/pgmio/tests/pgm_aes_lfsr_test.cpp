@@ -107,4 +107,26 @@ TEST(PgmAesLfsr, SingleAndBulkStepsFollowTheBitModel) {
   }
 }
 
+TEST(PgmAesLfsr, WalkGivesEachStateBeforeItsSteps) {
+  const std::vector<std::vector<int>> tap_lists = {{5, 2}, {12, 11, 5, 0}, {63, 54, 39, 32, 30, 18}};
+  for (const std::vector<int> &taps : tap_lists) {
+    const int length = taps[0] + 1;
+    const uint8_t seed[8] = {0x3C, 0xA5, 0x5A, 0x0F, 0xF0, 0x99, 0x66, 0xC3};
+    BitModel model{std::vector<bool>(size_t(length)), taps};
+    for (int i = 0; i < length; ++i) model.bits[size_t(i)] = (seed[i / 8] >> (i % 8)) & 1;
+    pgm_aes_lfsr gen(taps.data(), int(taps.size()), seed);
+    for (int n : {1, 64, 40}) {
+      uint64_t states[5];
+      gen.walk(states, 5, n);
+      for (int k = 0; k < 5; ++k) {
+        uint64_t expect = 0;
+        for (int i = 0; i < length; ++i) expect |= uint64_t(model.bits[size_t(i)]) << i;
+        ASSERT_EQ(states[k], expect) << "length " << length << ", " << n << " steps, state " << k;
+        for (int i = 0; i < n; ++i) model.step();
+      }
+    }
+    EXPECT_EQ(state_of(gen), model.bytes());
+  }
+}
+
 }  // namespace
