@@ -37,17 +37,24 @@ PGMIO_INTERNAL uint32_t sub_word(uint32_t w);
 // the words up to 4 * (rounds + 1).
 PGMIO_INTERNAL void expand_key_words(uint32_t *w, int nk, int rounds);
 
-// One block through `rounds` rounds with the encryption schedule rk; the final
-// round uses the round key at word 4 * rounds.  rounds must be 0 or more.
-PGMIO_INTERNAL void encrypt_block(const uint32_t *rk, int rounds, const uint8_t *in, uint8_t *out);
+// Whether the kit's block functions run on the AES instructions: set when the
+// library is loaded, from whether the processor has them.  Read on every
+// block, so that choosing a path costs one test of a flag.
+extern PGMIO_INTERNAL bool g_aes_instructions;
 
-// Whether the processor has the AES instructions (asked once).
-PGMIO_INTERNAL bool aes_instructions_available();
-// One block on the AES instructions: rounds 1 or more; rk as for
-// encrypt_block, or an equivalent-inverse-cipher schedule for decryption.
-PGMIO_INTERNAL void encrypt_block_instructions(const uint32_t *rk, int rounds, const uint8_t *in,
+// Chooses the path of the block functions: the AES instructions when `use` is
+// true and the processor has them, the table rounds otherwise.  Returns whether
+// the instructions are in use afterwards.  Exported for the tests, which run
+// the cipher both ways on one machine; not for concurrent use with the cipher.
+__attribute__((visibility("default"))) bool aes_select_instructions(bool use);
+
+// One block on the AES instructions, with a schedule of the kit's contexts
+// (each round key as its 16 bytes in state order, see pgmio_aes_kit.h).
+// rounds is 10, 12 or 14.  For decryption the schedule is the equivalent
+// inverse cipher's, which is what the instructions expect.
+PGMIO_INTERNAL void encrypt_block_instructions(const uint8_t *ks, int rounds, const uint8_t *in,
                                                uint8_t *out);
-PGMIO_INTERNAL void decrypt_block_instructions(const uint32_t *rk, int rounds, const uint8_t *in,
+PGMIO_INTERNAL void decrypt_block_instructions(const uint8_t *ks, int rounds, const uint8_t *in,
                                                uint8_t *out);
 
 }  // namespace pgmio

@@ -128,9 +128,9 @@ namespace pgmio {
 
 void secure_wipe(void *p, std::size_t n) {
   if (!p || n == 0) return;
-  volatile uint8_t *v = static_cast<volatile uint8_t *>(p);
-  for (std::size_t i = 0; i < n; ++i) v[i] = 0;
-  // Tell the optimiser the zeros are observed.
+  std::memset(p, 0, n);
+  // The zeros count as read by the statement below, so the optimiser keeps
+  // the store however dead the memory looks afterwards.
   __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
@@ -152,19 +152,20 @@ void expand_key_words(uint32_t *w, int nk, int rounds) {
   }
 }
 
-void encrypt_block(const uint32_t *rk, int rounds, const uint8_t *in, uint8_t *out) {
-  if (rounds > 0 && aes_instructions_available())
-    encrypt_block_instructions(rk, rounds, in, out);
-  else
-    encrypt_block_tables(rk, rounds, in, out);
-}
-
 }  // namespace pgmio
 
 namespace {
 
 using pgmio::load_be32;
 using pgmio::store_be32;
+
+// Stores expanded key words into a context: each round key as its 16 bytes
+// in state order, the form the AES instructions load and the table rounds
+// read back through schedule_bytes.
+void store_schedule(uint32_t *ks, const uint32_t *w, int words) {
+  uint8_t *b = reinterpret_cast<uint8_t *>(ks);
+  for (int i = 0; i < words; ++i) store_be32(b + 4 * i, w[i]);
+}
 
 // Rounds for a key length in bits, 0 for an unsupported length.
 int rounds_for(int key_bits) {
@@ -196,10 +197,13 @@ AES_RETURN aes_encrypt_key(const unsigned char *key, int key_bits, aes_encrypt_c
     pgmio::secure_wipe(cx, sizeof *cx);
     return AES_FAILURE;
   }
+  uint32_t w[AES_KS_WORDS];
   const int nk = key_bits / 32;
-  for (int i = 0; i < nk; ++i) cx->ks[i] = load_be32(key + 4 * i);
-  pgmio::expand_key_words(cx->ks, nk, rounds);
+  for (int i = 0; i < nk; ++i) w[i] = load_be32(key + 4 * i);
+  pgmio::expand_key_words(w, nk, rounds);
+  store_schedule(cx->ks, w, 4 * (rounds + 1));
   cx->rounds = uint32_t(rounds);
+  pgmio::secure_wipe(w, sizeof w);
   return AES_SUCCESS;
 }
 
@@ -215,8 +219,12 @@ AES_RETURN aes_encrypt_key256(const unsigned char *key, aes_encrypt_ctx *cx) {
 
 AES_RETURN aes_encrypt(const unsigned char *in, unsigned char *out, const aes_encrypt_ctx *cx) {
   if (!in || !out || !cx) return AES_FAILURE;
-  if (cx->rounds != 10 && cx->rounds != 12 && cx->rounds != 14) return AES_FAILURE;
-  pgmio::encrypt_block(cx->ks, int(cx->rounds), in, out);
+  const int rounds = int(cx->rounds);
+  if (rounds != 10 && rounds != 12 && rounds != 14) return AES_FAILURE;
+  if (pgmio::g_aes_instructions)
+    pgmio::encrypt_block_instructions(pgmio::schedule_of(cx->ks), rounds, in, out);
+  else
+    pgmio::encrypt_rounds_tables(pgmio::schedule_bytes{pgmio::schedule_of(cx->ks)}, rounds, in, out);
   return AES_SUCCESS;
 }
 
@@ -233,12 +241,15 @@ AES_RETURN aes_decrypt_key(const unsigned char *key, int key_bits, aes_decrypt_c
   const int nk = key_bits / 32;
   for (int i = 0; i < nk; ++i) w[i] = load_be32(key + 4 * i);
   pgmio::expand_key_words(w, nk, rounds);
+  uint32_t d[AES_KS_WORDS];
   for (int r = 0; r <= rounds; ++r) {
     for (int c = 0; c < 4; ++c) {
       uint32_t k = w[4 * (rounds - r) + c];
-      cx->ks[4 * r + c] = (r == 0 || r == rounds) ? k : inv_mix_word(k);
+      d[4 * r + c] = (r == 0 || r == rounds) ? k : inv_mix_word(k);
     }
   }
+  store_schedule(cx->ks, d, 4 * (rounds + 1));
+  pgmio::secure_wipe(d, sizeof d);
   cx->rounds = uint32_t(rounds);
   pgmio::secure_wipe(w, sizeof w);
   return AES_SUCCESS;
@@ -258,10 +269,10 @@ AES_RETURN aes_decrypt(const unsigned char *in, unsigned char *out, const aes_de
   if (!in || !out || !cx) return AES_FAILURE;
   const int rounds = int(cx->rounds);
   if (rounds != 10 && rounds != 12 && rounds != 14) return AES_FAILURE;
-  if (pgmio::aes_instructions_available())
-    pgmio::decrypt_block_instructions(cx->ks, rounds, in, out);
+  if (pgmio::g_aes_instructions)
+    pgmio::decrypt_block_instructions(pgmio::schedule_of(cx->ks), rounds, in, out);
   else
-    pgmio::decrypt_block_tables(cx->ks, rounds, in, out);
+    pgmio::decrypt_rounds_tables(pgmio::schedule_bytes{pgmio::schedule_of(cx->ks)}, rounds, in, out);
   return AES_SUCCESS;
 }
 

@@ -28,7 +28,10 @@ typedef int AES_RETURN;
 #define AES_SUCCESS 0
 #define AES_FAILURE 1
 
-/* Expanded keys.  `rounds` is 10, 12 or 14 once a key is set, 0 before. */
+/* Expanded keys.  `rounds` is 10, 12 or 14 once a key is set, 0 before.
+ * `ks` holds the round keys (for decryption those of the equivalent inverse
+ * cipher, in the order they are used), each as its 16 bytes in state order:
+ * the key bytes as they stand for round key 0 of an encryption schedule. */
 typedef struct aes_encrypt_ctx {
   uint32_t ks[AES_KS_WORDS];
   uint32_t rounds;

@@ -4,14 +4,20 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "pgmio_aes_core.h"
 #include "pgmio_aes_kit.h"
 #include "pgmio_aes_lfsr.h"
+#include "pgmio_aes_rounds.h"
 #include "pgmio_aes_scheme.h"
 
 using namespace pgmio::scheme;
@@ -34,6 +40,16 @@ void assertion_failed(const char *what, int line) {
 
 constexpr int kAes128ScheduleWords = 44;
 
+// Counter blocks encrypted one after the other before their key stream is used.
+constexpr uint32_t kBatch = 8;
+
+// The page holds the working schedule twice: as words from its start, and from
+// this word on as the AES instructions load it (each round key as its 16 bytes
+// in state order), so that no block converts it.  Both are wiped with the page.
+constexpr int kInstructionScheduleWord = 64;
+static_assert((kInstructionScheduleWord + kAes128ScheduleWords) * 4 <= PGM_AES_PAGE_SIZE,
+              "both schedules fit the page");
+
 // Heap buffer whose contents are wiped before it is freed.
 class secure_buffer {
  public:
@@ -49,6 +65,10 @@ class secure_buffer {
   secure_buffer(const secure_buffer &) = delete;
   secure_buffer &operator=(const secure_buffer &) = delete;
   uint8_t *get() const { return m_p; }
+  void swap(secure_buffer &other) {
+    std::swap(m_p, other.m_p);
+    std::swap(m_n, other.m_n);
+  }
 
  private:
   uint8_t *m_p;
@@ -89,6 +109,40 @@ void reverse_bits64(const uint8_t *in, uint8_t *out) {
   for (int k = 0; k < 8; ++k) out[7 - k] = reverse_bits8(in[k]);
 }
 
+// Eight bytes as a word, the first in the least significant position (one
+// load or store on a little-endian processor).
+uint64_t load_le64(const uint8_t *p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
+  return v;
+}
+
+[[maybe_unused]] void store_le64(uint8_t *p, uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// reverse_bits64 on words: bit i becomes bit 63 - i.
+uint64_t reverse_bits64(uint64_t v) {
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  return __builtin_bswap64(v);
+}
+
+// Writes a block given as two words (bytes 0 to 7 and 8 to 15, each first
+// byte least significant).  The cipher loads its input block with one 16-byte
+// load, which a processor takes straight from a store of the same 16 bytes but
+// has to wait for when the block was written in smaller pieces: so one store
+// where the processor has 16-byte stores.
+void store_block(uint8_t *out, uint64_t lo, uint64_t hi) {
+#if defined(__SSE2__)
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_set_epi64x(int64_t(hi), int64_t(lo)));
+#else
+  store_le64(out, lo);
+  store_le64(out + 8, hi);
+#endif
+}
+
 void reverse_bytes(uint8_t *p, std::size_t n) {
   for (std::size_t i = 0; i < n / 2; ++i) {
     uint8_t t = p[i];
@@ -108,9 +162,7 @@ bool block_count(uint32_t n_in_bits, uint32_t *blocks) {
 
 // The input in whole blocks, filled up with 0xFF; a partial last byte keeps
 // its valid low bits and has the others set.
-bool pad_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, secure_buffer &buf) {
-  uint8_t *p = buf.get();
-  if (!p) return false;
+void pad_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, uint8_t *p) {
   std::memset(p, 0xFF, std::size_t(blocks) * 16);
   const uint32_t whole = n_in_bits / 8;
   std::memcpy(p, in, whole);
@@ -119,8 +171,50 @@ bool pad_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, secure_bu
     const uint8_t keep = uint8_t((1u << rest) - 1);
     p[whole] = uint8_t((in[whole] & keep) | uint8_t(~keep));
   }
-  return true;
 }
+
+// The padded input, read block by block.  The blocks that the input fills
+// are read where they stand; only a last block that the input ends inside is
+// padded, in a block of its own.  When the output starts inside the input,
+// behind its start, writing a block would overwrite input not yet read: the
+// whole input is then padded into a copy first.
+class padded_input {
+ public:
+  padded_input(const uint8_t *in, uint32_t n_in_bits, uint32_t blocks, const uint8_t *out)
+      : m_data(in), m_full(n_in_bits / 128), m_copy(0) {
+    const std::size_t in_bytes = (std::size_t(n_in_bits) + 7) / 8;
+    if (out > in && out < in + in_bytes) {
+      secure_buffer copy(std::size_t(blocks) * 16);
+      if (!copy.get()) return;
+      m_copy.swap(copy);
+      pad_input(in, n_in_bits, blocks, m_copy.get());
+      m_data = m_copy.get();
+      m_full = blocks;
+    } else if (m_full < blocks) {
+      pad_input(in + 16 * std::size_t(m_full), n_in_bits - 128 * m_full, 1, m_tail);
+    }
+    m_ok = true;
+  }
+  ~padded_input() { pgmio::secure_wipe(m_tail, sizeof m_tail); }
+  padded_input(const padded_input &) = delete;
+  padded_input &operator=(const padded_input &) = delete;
+
+  // False when the copy could not be allocated.
+  bool ok() const { return m_ok; }
+  // Blocks 0 .. full() - 1 start at data(), block full() (when there is one
+  // more) is tail().
+  uint32_t full() const { return m_full; }
+  const uint8_t *data() const { return m_data; }
+  const uint8_t *tail() const { return m_tail; }
+  const uint8_t *block(uint32_t b) const { return b < m_full ? m_data + 16 * std::size_t(b) : m_tail; }
+
+ private:
+  const uint8_t *m_data;
+  uint32_t m_full;
+  secure_buffer m_copy;
+  uint8_t m_tail[16] = {};
+  bool m_ok = false;
+};
 
 // Draws n_bytes * 8 bits from a generator seeded with `seed` in reversed bit
 // order, then reverses the byte order of the result.
@@ -224,16 +318,27 @@ PGM_AES &PGM_AES::operator=(const PGM_AES &other) {
 
 int PGM_AES::key_init(uint32_t *schedule, const uint8_t *key, uint32_t n_key_bits) {
   for (int i = 0; i < 4; ++i) schedule[i] = pgmio::load_be32(key + 4 * i);
-  if (n_key_bits != 128) return 0;
-  pgmio::expand_key_words(schedule, 4, 10);
-  return 10;
+  const int rounds = n_key_bits == 128 ? 10 : 0;
+  if (rounds) pgmio::expand_key_words(schedule, 4, 10);
+  if (m_key && m_key->m_rk && schedule == m_key->m_rk) {
+    // The page's schedule in the instructions' form follows the words.
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(schedule + kInstructionScheduleWord);
+    pgmio::secure_wipe(bytes, kAes128ScheduleWords * sizeof(uint32_t));
+    if (rounds)
+      for (int i = 0; i < kAes128ScheduleWords; ++i) pgmio::store_be32(bytes + 4 * i, schedule[i]);
+  }
+  return rounds;
 }
 
 PGM_AES_ERROR_CODE PGM_AES::encrypt(const uint32_t *schedule, int rounds, const uint8_t *in,
                                     uint8_t *out) {
   // A negative count would index before the schedule.
   if (rounds > 10 || rounds < 0) return PGM_AES_TOO_MANY_ROUNDS;
-  pgmio::encrypt_block(schedule, rounds, in, out);
+  if (rounds == 10 && pgmio::g_aes_instructions && m_key && schedule == m_key->m_rk)
+    pgmio::encrypt_block_instructions(
+        reinterpret_cast<const uint8_t *>(schedule + kInstructionScheduleWord), 10, in, out);
+  else
+    pgmio::encrypt_rounds_tables(pgmio::schedule_words{schedule}, rounds, in, out);
   return PGM_AES_SUCCESS;
 }
 
@@ -262,17 +367,20 @@ PGM_AES_ERROR_CODE PGM_AES::init_counter(const uint8_t *iv, uint32_t *low, uint3
 }
 
 void PGM_AES::make_counter_array(uint32_t low, uint32_t high, uint8_t *out) {
-  for (int half = 0; half < 2; ++half) {
-    for (int i = 0; i < 4; ++i) {
-      out[8 * half + i] = uint8_t(low >> (8 * i));
-      out[8 * half + 4 + i] = uint8_t(high >> (8 * i));
-    }
-  }
+  const uint64_t half = uint64_t(low) | (uint64_t(high) << 32);
+  store_block(out, half, half);
 }
 
 void PGM_AES::make_encrypted_bitstream(const uint8_t *data, const uint8_t *key_stream,
                                        uint32_t offset, uint8_t *out) {
-  for (uint32_t i = 0; i < 16; ++i) out[offset + i] = uint8_t(data[offset + i] ^ key_stream[i]);
+  // Eight bytes at a time: the block is read whole before it is written, so
+  // data and out may be the same buffer.
+  uint64_t d[2], k[2];
+  std::memcpy(d, data + offset, 16);
+  std::memcpy(k, key_stream, 16);
+  d[0] ^= k[0];
+  d[1] ^= k[1];
+  std::memcpy(out + offset, d, 16);
 }
 
 // ---------------------------------------------------------------------------
@@ -327,6 +435,17 @@ PGM_AES_ERROR_CODE PGM_AES::do_something(const uint8_t *in_data, uint8_t *out_pt
 // ---------------------------------------------------------------------------
 // Counter mode
 
+void PGM_AES::xor_key_stream(const uint8_t *data, uint32_t full, const uint8_t *tail,
+                             const uint8_t (*stream)[16], uint32_t first, uint32_t n, uint8_t *out_ptr) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t b = first + i;
+    if (b < full)
+      make_encrypted_bitstream(data, stream[i], b * 16, out_ptr);
+    else
+      make_encrypted_bitstream(tail, stream[i], 0, out_ptr + 16 * std::size_t(b));
+  }
+}
+
 PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out_ptr,
                                              uint32_t n_in_bits, uint32_t *out_bit_count,
                                              const uint8_t *key, uint32_t n_key_bits,
@@ -360,30 +479,31 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr_mode(const uint8_t *in_data, uint8_t *out
   aes_encrypt(key + 48, working_key + 16, &kek_ctx);
   aes_encrypt_key(working_key, 256, &work_ctx);
 
-  secure_buffer padded(std::size_t(blocks) * 16);
-  if (!pad_input(in_data, n_in_bits, blocks, padded)) return PGM_AES_NO_DATA;
+  padded_input padded(in_data, n_in_bits, blocks, out_ptr);
+  if (!padded.ok()) return PGM_AES_NO_DATA;
 
   uint8_t start[kLfsrBytes];
   reverse_bits64(iv, start);
   pgm_aes_lfsr gen(kLfsrTaps, kLfsrTapCount, start);
 
-  uint8_t state[kLfsrBytes];
-  uint8_t counter[16];
-  uint8_t stream[16];
-  wipe_on_exit<uint8_t[16]> wipe_stream(stream);
-  for (uint32_t b = 0; b < blocks; ++b) {
-    gen.get_state(state);
-    if (flags & PGM_AES_CTR_GEN_LOW_HALF)
-      reverse_bits64(state, counter);
-    else
-      std::memcpy(counter, iv, 8);
-    if (flags & PGM_AES_CTR_GEN_HIGH_HALF)
-      reverse_bits64(state, counter + 8);
-    else
-      std::memcpy(counter + 8, iv, 8);
-    aes_encrypt(counter, stream, &work_ctx);
-    make_encrypted_bitstream(padded.get(), stream, b * 16, out_ptr);
-    gen.step(kCtrStepsPerBlock);
+  // In batches, as in the 128-bit counter mode.
+  const uint64_t iv_half = load_le64(iv);
+  uint64_t states[kBatch];
+  uint8_t counter[kBatch][16];
+  uint8_t stream[kBatch][16];
+  wipe_on_exit<uint8_t[kBatch][16]> wipe_stream(stream);
+  for (uint32_t b = 0; b < blocks; b += kBatch) {
+    const uint32_t n = blocks - b < kBatch ? blocks - b : kBatch;
+    // The generator's states for the batch's blocks, as bytes 0 to 7 of a
+    // state read as a word.
+    gen.walk(states, int(n), kCtrStepsPerBlock);
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint64_t from_gen = reverse_bits64(states[i]);
+      store_block(counter[i], (flags & PGM_AES_CTR_GEN_LOW_HALF) ? from_gen : iv_half,
+                  (flags & PGM_AES_CTR_GEN_HIGH_HALF) ? from_gen : iv_half);
+    }
+    for (uint32_t i = 0; i < n; ++i) aes_encrypt(counter[i], stream[i], &work_ctx);
+    xor_key_stream(padded.data(), padded.full(), padded.tail(), stream, b, n, out_ptr);
   }
   *out_bit_count = blocks * 128;
   return PGM_AES_SUCCESS;
@@ -402,18 +522,26 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_ctr128(const uint8_t *in_data, uint8_t *out_p
   if (!in_data || n_in_bits == 0 || !out_ptr) return PGM_AES_NO_DATA;
   uint32_t blocks = 0;
   if (!block_count(n_in_bits, &blocks)) return PGM_AES_NO_DATA;
-  secure_buffer padded(std::size_t(blocks) * 16);
-  if (!pad_input(in_data, n_in_bits, blocks, padded)) return PGM_AES_NO_DATA;
+  padded_input padded(in_data, n_in_bits, blocks, out_ptr);
+  if (!padded.ok()) return PGM_AES_NO_DATA;
 
-  uint8_t counter[16];
-  uint8_t stream[16];
-  wipe_on_exit<uint8_t[16]> wipe_stream(stream);
-  for (uint32_t b = 0; b < blocks; ++b) {
-    make_counter_array(low, high, counter);
-    const PGM_AES_ERROR_CODE rc = encrypt(m_key->m_rk, m_key->m_rounds, counter, stream);
-    if (rc != PGM_AES_SUCCESS) return rc;
-    make_encrypted_bitstream(padded.get(), stream, b * 16, out_ptr);
-    if (++low == 0) ++high;
+  // A batch of counter blocks is encrypted before its key stream is used, so
+  // that the encryptions of a batch, which do not depend on each other,
+  // overlap in the processor.  Blocks are written in order, as one at a time.
+  uint8_t counter[kBatch][16];
+  uint8_t stream[kBatch][16];
+  wipe_on_exit<uint8_t[kBatch][16]> wipe_stream(stream);
+  for (uint32_t b = 0; b < blocks; b += kBatch) {
+    const uint32_t n = blocks - b < kBatch ? blocks - b : kBatch;
+    for (uint32_t i = 0; i < n; ++i) {
+      make_counter_array(low, high, counter[i]);
+      if (++low == 0) ++high;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      const PGM_AES_ERROR_CODE rc = encrypt(m_key->m_rk, m_key->m_rounds, counter[i], stream[i]);
+      if (rc != PGM_AES_SUCCESS) return rc;
+    }
+    xor_key_stream(padded.data(), padded.full(), padded.tail(), stream, b, n, out_ptr);
   }
   // The number of output bits, as in the other modes.
   *out_bit_count = blocks * 128;
@@ -485,8 +613,8 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const uint8_t *in_data, uint8_t *out
   if (n_in_bits == 0) return PGM_AES_NO_DATA;
   uint32_t blocks = 0;
   if (!block_count(n_in_bits, &blocks)) return PGM_AES_NO_DATA;
-  secure_buffer padded(std::size_t(blocks) * 16);
-  if (!pad_input(in_data, n_in_bits, blocks, padded)) return PGM_AES_NO_DATA;
+  padded_input padded(in_data, n_in_bits, blocks, out_ptr);
+  if (!padded.ok()) return PGM_AES_NO_DATA;
 
   uint8_t working_key[32];
   uint8_t chaining[16];
@@ -501,13 +629,19 @@ PGM_AES_ERROR_CODE PGM_AES::do_aes_cbc_mode(const uint8_t *in_data, uint8_t *out
 
   // Blocks go through the cipher in reversed byte order.  The chaining value
   // is kept here, so nothing is written after the last output block.
-  const uint8_t *in = padded.get();
+  // The chaining value stays in two words (bytes 0 to 7 and 8 to 15); the
+  // reversal of a block's 16 bytes swaps its words and reverses each.
+  uint64_t c0 = load_le64(chaining);
+  uint64_t c1 = load_le64(chaining + 8);
   for (uint32_t m = 0; m < blocks; ++m) {
-    for (int i = 0; i < 16; ++i) block[i] = uint8_t(in[16 * m + i] ^ chaining[i]);
-    reverse_bytes(block, 16);
+    const uint8_t *in = padded.block(m);
+    const uint64_t x0 = load_le64(in) ^ c0;
+    const uint64_t x1 = load_le64(in + 8) ^ c1;
+    store_block(block, __builtin_bswap64(x1), __builtin_bswap64(x0));
     aes_encrypt(block, chaining, &ctx);
-    reverse_bytes(chaining, 16);
-    std::memcpy(out_ptr + 16 * std::size_t(m), chaining, 16);
+    c0 = __builtin_bswap64(load_le64(chaining + 8));
+    c1 = __builtin_bswap64(load_le64(chaining));
+    store_block(out_ptr + 16 * std::size_t(m), c0, c1);
   }
   *out_bit_count = blocks * 128;
   return PGM_AES_SUCCESS;

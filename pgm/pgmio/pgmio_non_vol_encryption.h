@@ -77,6 +77,10 @@ class PGM_AES {
                                      uint32_t *out_bit_count, const uint8_t *key, uint32_t n_key_bits,
                                      const uint8_t *iv, uint32_t n_iv_bits, uint32_t flags);
 
+  // Output blocks first .. first + n - 1 from the padded input (blocks below
+  // `full` in data, the one after them in tail) and their key streams.
+  void xor_key_stream(const uint8_t *data, uint32_t full, const uint8_t *tail, const uint8_t (*stream)[16],
+                      uint32_t first, uint32_t n, uint8_t *out_ptr);
   PGM_AES_ERROR_CODE do_aes_ctr128(const uint8_t *in_data, uint8_t *out_ptr, uint32_t n_in_bits,
                                    uint32_t *out_bit_count, const uint8_t *key, const uint8_t *iv);
   // CBC working key (32 bytes) and initial chaining value (16 bytes) from the

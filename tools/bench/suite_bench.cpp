@@ -23,25 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "pgmio_aes_kit.h"
+#include "suite_bench.h"
 
-namespace {
-
-struct Sample {
-    double seconds = 0;
-    long peak_kb = 0;
-    bool ok = false;
-};
-
-struct Measure {
-    double seconds = 0;  // median
-    long peak_kb = 0;    // largest
-    bool ok = false;
-};
-
-// Runs a program (argv[0] looked up on PATH) with its output discarded, in
-// the directory cwd when one is given.
-Sample run_program(const std::vector<std::string> &args, const std::string &cwd = std::string())
+Sample run_program(const std::vector<std::string> &args, const std::string &cwd)
 {
     Sample sample;
     std::vector<char *> argv;
@@ -74,23 +58,7 @@ Sample run_program(const std::vector<std::string> &args, const std::string &cwd 
     return sample;
 }
 
-template <typename F>
-Measure measure(int rounds, F one_round)
-{
-    Measure m;
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        Sample s = one_round();
-        if (!s.ok)
-            return m;
-        times.push_back(s.seconds);
-        m.peak_kb = std::max(m.peak_kb, s.peak_kb);
-    }
-    std::sort(times.begin(), times.end());
-    m.seconds = times[times.size() / 2];
-    m.ok = !times.empty();
-    return m;
-}
+namespace {
 
 std::string cwd_path()
 {
@@ -126,31 +94,6 @@ long file_size(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     return in ? static_cast<long>(in.tellg()) : -1;
-}
-
-void print_header()
-{
-    std::printf("%-44s %10s %10s %7s %9s %9s %7s\n", "job", "ours s", "yard s", "ratio", "ours MB",
-                "yard MB", "mem");
-}
-
-void print_row(const std::string &job, const Measure &ours, const Measure &yard, bool rate = false)
-{
-    if (!ours.ok) {
-        std::printf("%-44s %10s\n", job.c_str(), "failed");
-        return;
-    }
-    if (!yard.ok) {
-        std::printf("%-44s %10.3f %10s %7s %9.1f\n", job.c_str(), ours.seconds, "-", "-",
-                    ours.peak_kb / 1024.0);
-        return;
-    }
-    // For a rate (bytes per second) the ratio is ours over the yardstick's
-    // speed, that is the yardstick's time over ours.
-    double ratio = rate ? yard.seconds / ours.seconds : ours.seconds / yard.seconds;
-    std::printf("%-44s %10.3f %10.3f %7.2f %9.1f %9.1f %7.2f\n", job.c_str(), ours.seconds, yard.seconds,
-                ratio, ours.peak_kb / 1024.0, yard.peak_kb / 1024.0,
-                yard.peak_kb ? static_cast<double>(ours.peak_kb) / yard.peak_kb : 0.0);
 }
 
 struct Generation {
@@ -192,35 +135,32 @@ void write_program(const std::string &path, int n)
     out << "result = t" << n - 1 << ";\n}\n";
 }
 
-// Counter-mode stream of the given size with the kit, in one process.
-Sample aes_counter_stream(size_t bytes)
+}  // namespace
+
+static void print_header()
 {
-    std::vector<unsigned char> data(bytes, 0x5a);
-    unsigned char key[16];
-    for (int i = 0; i < 16; ++i)
-        key[i] = static_cast<unsigned char>(i * 17 + 3);
-    aes_encrypt_ctx cx;
-    aes_encrypt_key128(key, &cx);
-    unsigned char counter[16] = {0};
-    unsigned char stream[16];
-    auto start = std::chrono::steady_clock::now();
-    for (size_t at = 0; at < bytes; at += 16) {
-        aes_encrypt(counter, stream, &cx);
-        for (int i = 0; i < 16 && at + i < bytes; ++i)
-            data[at + i] ^= stream[i];
-        for (int i = 15; i >= 0 && ++counter[i] == 0; --i) {
-        }
-    }
-    Sample sample;
-    sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    struct rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    sample.peak_kb = usage.ru_maxrss;
-    sample.ok = data[0] != 0x5a || data[1] != 0x5a;
-    return sample;
+    std::printf("%-44s %10s %10s %7s %9s %9s %7s\n", "job", "ours s", "yard s", "ratio", "ours MB",
+                "yard MB", "mem");
 }
 
-}  // namespace
+void print_row(const std::string &job, const Measure &ours, const Measure &yard, bool rate)
+{
+    if (!ours.ok) {
+        std::printf("%-44s %10s\n", job.c_str(), "failed");
+        return;
+    }
+    if (!yard.ok) {
+        std::printf("%-44s %10.3f %10s %7s %9.1f\n", job.c_str(), ours.seconds, "-", "-",
+                    ours.peak_kb / 1024.0);
+        return;
+    }
+    // For a rate (bytes per second) the ratio is ours over the yardstick's
+    // speed, that is the yardstick's time over ours.
+    double ratio = rate ? yard.seconds / ours.seconds : ours.seconds / yard.seconds;
+    std::printf("%-44s %10.3f %10.3f %7.2f %9.1f %9.1f %7.2f\n", job.c_str(), ours.seconds, yard.seconds,
+                ratio, ours.peak_kb / 1024.0, yard.peak_kb / 1024.0,
+                yard.peak_kb ? static_cast<double>(ours.peak_kb) / yard.peak_kb : 0.0);
+}
 
 int main(int argc, char **argv)
 {
@@ -394,27 +334,6 @@ int main(int argc, char **argv)
                         ours.seconds * 1e6 / statements);
     }
 
-    // AES-128 counter stream over 64 MiB, beside the openssl command on the
-    // same amount of data.
-    const size_t stream_bytes = size_t(64) << 20;
-    Measure ours = measure(rounds, [&] { return aes_counter_stream(stream_bytes); });
-    Measure yard;
-    if (openssl) {
-        std::string input = work + "/stream.bin";
-        {
-            std::ofstream out(input, std::ios::binary);
-            std::vector<char> block(1 << 20, 0x5a);
-            for (int i = 0; i < 64; ++i)
-                out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        }
-        yard = measure(rounds, [&] {
-            return run_program({"openssl", "enc", "-aes-128-ctr", "-K", "0314253647586978a9bacbdcedfe0f10",
-                                "-iv", "00000000000000000000000000000000", "-in", input, "-out",
-                                "/dev/null"});
-        });
-    }
-    print_row("AES-128 counter stream, 64 MiB", ours, yard, true);
-    if (ours.ok)
-        std::printf("stream: %.0f MB/s\n", stream_bytes / ours.seconds / 1e6);
+    run_aes_jobs(rounds, work, openssl);
     return 0;
 }

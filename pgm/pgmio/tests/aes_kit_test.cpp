@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "aes_paths.h"
 #include "openssl_oracle.h"
 #include "pgmio_aes_kit.h"
-#include "pgmio_aes_rounds.h"
 
 using oracle::bytes;
 using oracle::from_hex;
@@ -30,7 +32,9 @@ const KnownAnswer kFips197[] = {
      "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
 };
 
-TEST(AesKit, Fips197ExamplesEncryptAndDecrypt) {
+using AesKit = AesPaths;
+
+TEST_P(AesKit, Fips197ExamplesEncryptAndDecrypt) {
   ASSERT_EQ(aes_init(), AES_SUCCESS);
   for (const KnownAnswer &ka : kFips197) {
     SCOPED_TRACE(ka.key);
@@ -75,7 +79,7 @@ TEST(AesKit, Fips197ExamplesEncryptAndDecrypt) {
   }
 }
 
-TEST(AesKit, MatchesOpenSslOnRandomKeysAndBlocks) {
+TEST_P(AesKit, MatchesOpenSslOnRandomKeysAndBlocks) {
   std::mt19937 rng(197);
   for (int key_bits : {128, 192, 256}) {
     for (int n = 0; n < 64; ++n) {
@@ -88,18 +92,55 @@ TEST(AesKit, MatchesOpenSslOnRandomKeysAndBlocks) {
       ASSERT_EQ(dec.decrypt(block.data(), back.data()), AES_SUCCESS);
       ASSERT_EQ(out, oracle::encrypt_block(key, block.data())) << key_bits;
       ASSERT_EQ(back, oracle::decrypt_block(key, block.data())) << key_bits;
-      // The table rounds, which the kit leaves for the AES instructions where
-      // the processor has them, give the same blocks.
-      bytes by_tables(16), back_by_tables(16);
-      pgmio::encrypt_block_tables(enc.cx->ks, int(enc.cx->rounds), block.data(), by_tables.data());
-      pgmio::decrypt_block_tables(dec.cx->ks, int(dec.cx->rounds), block.data(), back_by_tables.data());
-      ASSERT_EQ(by_tables, out) << key_bits;
-      ASSERT_EQ(back_by_tables, back) << key_bits;
     }
   }
 }
 
-TEST(AesKit, RejectsUnsupportedKeySizesAndUnsetContexts) {
+TEST_P(AesKit, ContextsHoldTheRoundKeysInStateOrderWhicheverPathExpandedThem) {
+  // Round key 0 of an encryption schedule is the key itself, and the last
+  // round key of the FIPS-197 AES-128 example is 13111d7f e3944a17 f307a78b
+  // 4d2b30c5; a decryption schedule starts with that one and ends with the key.
+  const bytes key = from_hex("000102030405060708090a0b0c0d0e0f");
+  const bytes last = from_hex("13111d7fe3944a17f307a78b4d2b30c5");
+  aes_encrypt_ctx ecx;
+  aes_decrypt_ctx dcx;
+  ASSERT_EQ(aes_encrypt_key128(key.data(), &ecx), AES_SUCCESS);
+  ASSERT_EQ(aes_decrypt_key128(key.data(), &dcx), AES_SUCCESS);
+  const uint8_t *e = reinterpret_cast<const uint8_t *>(ecx.ks);
+  const uint8_t *d = reinterpret_cast<const uint8_t *>(dcx.ks);
+  EXPECT_EQ(bytes(e, e + 16), key);
+  EXPECT_EQ(bytes(e + 160, e + 176), last);
+  EXPECT_EQ(bytes(d, d + 16), last);
+  EXPECT_EQ(bytes(d + 160, d + 176), key);
+
+  // A context set up on one path encrypts and decrypts on the other.
+  const bool instructions = GetParam() == AesPath::instructions;
+  pgmio::aes_select_instructions(!instructions);
+  const bytes plain = from_hex("00112233445566778899aabbccddeeff");
+  const bytes cipher = from_hex("69c4e0d86a7b0430d8cdb78070b4c55a");
+  bytes out(16), back(16);
+  ASSERT_EQ(aes_encrypt(plain.data(), out.data(), &ecx), AES_SUCCESS);
+  ASSERT_EQ(aes_decrypt(cipher.data(), back.data(), &dcx), AES_SUCCESS);
+  EXPECT_EQ(out, cipher);
+  EXPECT_EQ(back, plain);
+}
+
+TEST_P(AesKit, EncryptsAndDecryptsInPlace) {
+  std::mt19937 rng(16);
+  for (int key_bits : {128, 192, 256}) {
+    const bytes key = oracle::random_bytes(rng, size_t(key_bits / 8));
+    bytes block = oracle::random_bytes(rng, 16);
+    const bytes plain = block;
+    AESencrypt enc(key.data(), key_bits);
+    AESdecrypt dec(key.data(), key_bits);
+    ASSERT_EQ(enc.encrypt(block.data(), block.data()), AES_SUCCESS);
+    EXPECT_EQ(block, oracle::encrypt_block(key, plain.data())) << key_bits;
+    ASSERT_EQ(dec.decrypt(block.data(), block.data()), AES_SUCCESS);
+    EXPECT_EQ(block, plain) << key_bits;
+  }
+}
+
+TEST_P(AesKit, RejectsUnsupportedKeySizesAndUnsetContexts) {
   const bytes key(32, 0x5a);
   uint8_t block[16] = {}, out[16];
   for (int bits : {0, 16, 32, 64, 129, 512}) {
@@ -118,7 +159,9 @@ TEST(AesKit, RejectsUnsupportedKeySizesAndUnsetContexts) {
   EXPECT_EQ(aes_encrypt_key(nullptr, 128, enc.cx), AES_FAILURE);
 }
 
-TEST(AesKit, PublishedTablesFollowTheCipher) {
+INSTANTIATE_AES_PATHS(AesKit);
+
+TEST(AesKitTables, PublishedTablesFollowTheCipher) {
   // S-box and inverse undo each other; the round constants are the powers of x.
   for (int i = 0; i < 256; ++i) ASSERT_EQ(aes_inv_sbox[aes_sbox[i]], i);
   EXPECT_EQ(aes_sbox[0x00], 0x63);

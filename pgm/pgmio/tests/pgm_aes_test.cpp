@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "aes_paths.h"
 #include "openssl_oracle.h"
 #include "pgmio_aes_lfsr.h"
 #include "pgmio_aes_scheme.h"
@@ -30,6 +31,7 @@ class PGM_AES_TEST_PEER {
   }
   static PGM_AES_KEY_RECORD *&key_record(PGM_AES &a) { return a.m_key; }
   static const uint32_t *page(const PGM_AES &a) { return static_cast<const uint32_t *>(a.m_mapping); }
+  static void wipe_page(PGM_AES &a) { a.wipe_page(); }
   // Gives the object back its state as if the page could not be created.
   static void drop_page(PGM_AES &a) {
     munmap(a.m_mapping, PGM_AES_PAGE_SIZE);
@@ -198,9 +200,13 @@ CallResult run(PGM_AES &aes, const bytes &in, uint32_t n_bits, const bytes &key,
   return r;
 }
 
+// The tests of the cipher's results run on both of its paths.
+using PgmAesPaths = AesPaths;
+INSTANTIATE_AES_PATHS(PgmAesPaths);
+
 // ----- the AES-128 of the class -----
 
-TEST(PgmAes, KeyInitAndEncryptGiveTheFips197Example) {
+TEST_P(PgmAesPaths, KeyInitAndEncryptGiveTheFips197Example) {
   PGM_AES aes;
   const bytes key = from_hex("000102030405060708090a0b0c0d0e0f");
   const bytes plain = from_hex("00112233445566778899aabbccddeeff");
@@ -213,6 +219,15 @@ TEST(PgmAes, KeyInitAndEncryptGiveTheFips197Example) {
   bytes out(16);
   ASSERT_EQ(Peer::encrypt(aes, schedule, 10, plain.data(), out.data()), PGM_AES_SUCCESS);
   EXPECT_EQ(out, from_hex("69c4e0d86a7b0430d8cdb78070b4c55a"));
+
+  // The same in the private page, where the schedule is also kept in the form
+  // the AES instructions load.
+  uint32_t *page = Peer::key_record(aes)->m_rk;
+  ASSERT_EQ(Peer::key_init(aes, page, key.data(), 128), 10);
+  EXPECT_EQ(std::memcmp(page, schedule, sizeof schedule), 0);
+  bytes from_page(16);
+  ASSERT_EQ(Peer::encrypt(aes, page, 10, plain.data(), from_page.data()), PGM_AES_SUCCESS);
+  EXPECT_EQ(from_page, from_hex("69c4e0d86a7b0430d8cdb78070b4c55a"));
 
   // Other sizes load four words only and report no rounds.
   uint32_t four[4];
@@ -271,7 +286,7 @@ TEST(PgmAes, GenKeFromKdRecoversTheCipherKey) {
 
 // ----- counter mode -----
 
-TEST(PgmAes, Counter128MatchesOpenSsl) {
+TEST_P(PgmAesPaths, Counter128MatchesOpenSsl) {
   std::mt19937 rng(128);
   PGM_AES aes;
   for (uint32_t bits : kLengths) {
@@ -288,7 +303,7 @@ TEST(PgmAes, Counter128MatchesOpenSsl) {
   }
 }
 
-TEST(PgmAes, Counter128KeepsTheWorkingScheduleInThePage) {
+TEST_P(PgmAesPaths, Counter128KeepsTheWorkingScheduleInThePage) {
   PGM_AES aes;
   const bytes key = from_hex("000102030405060708090a0b0c0d0e0f00112233445566778899aabbccddeeff");
   ASSERT_EQ(run(aes, bytes(16, 0), 128, key, 128, bytes(8, 0), 64, 4).rc, PGM_AES_SUCCESS);
@@ -298,7 +313,76 @@ TEST(PgmAes, Counter128KeepsTheWorkingScheduleInThePage) {
   EXPECT_EQ(Peer::key_record(aes)->m_rounds, 10);
 }
 
-TEST(PgmAes, Counter256MatchesOpenSslForEveryCounterSource) {
+// Words 64 to 107 of the page: the working schedule as the AES instructions
+// load it.  Nothing else of the page may hold key material.
+void expect_page_holds_only(const PGM_AES &aes, const uint32_t *schedule) {
+  const uint32_t *page = Peer::page(aes);
+  const uint8_t *as_loaded = reinterpret_cast<const uint8_t *>(page + 64);
+  for (int i = 0; i < 44; ++i) {
+    const uint32_t w = schedule ? schedule[i] : 0;
+    ASSERT_EQ(page[i], w) << i;
+    const uint8_t b[4] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
+    ASSERT_EQ(std::memcmp(as_loaded + 4 * i, b, 4), 0) << i;
+  }
+  for (unsigned i = 44; i < PGM_AES_PAGE_SIZE / 4; ++i) {
+    if (i >= 64 && i < 108) continue;
+    ASSERT_EQ(page[i], 0u) << i;
+  }
+}
+
+TEST(PgmAes, PageHoldsTheWorkingScheduleTwiceAndTheWipeClearsBoth) {
+  PGM_AES aes;
+  std::mt19937 rng(44);
+  // A second key after a first: neither the first working schedule nor the
+  // key-encryption schedules may remain.
+  for (int n = 0; n < 2; ++n) {
+    const bytes key = oracle::random_bytes(rng, 32);
+    ASSERT_EQ(run(aes, bytes(16, 0), 128, key, 128, bytes(8, 0), 64, 4).rc, PGM_AES_SUCCESS);
+    const bytes kek(key.begin(), key.begin() + 16);
+    const bytes working = oracle::encrypt_block(kek, key.data() + 16);
+    uint32_t schedule[44];
+    ASSERT_EQ(Peer::key_init(aes, schedule, working.data(), 128), 10);
+    expect_page_holds_only(aes, schedule);
+  }
+  // The destructor's wipe, before the page is released.
+  Peer::wipe_page(aes);
+  expect_page_holds_only(aes, nullptr);
+  EXPECT_EQ(Peer::key_record(aes)->m_rounds, 0);
+}
+
+// The three modes with the output overlapping the input: in place, and one
+// block behind or ahead of it.  The output matches the one written to a
+// buffer of its own.
+TEST_P(PgmAesPaths, OutputOverlappingTheInput) {
+  std::mt19937 rng(3);
+  struct Mode {
+    uint32_t key_bytes, key_bits, iv_bytes, flags;
+  } modes[] = {{32, 128, 8, 4}, {64, 256, 8, 7}, {32, 256, 16, 8}};
+  for (const Mode &m : modes) {
+    for (uint32_t bits : {128u, 130u, 1000u, 4096u}) {
+      const bytes key = oracle::random_bytes(rng, m.key_bytes);
+      const bytes iv = oracle::random_bytes(rng, m.iv_bytes);
+      const bytes in = oracle::random_bytes(rng, (bits + 7) / 8);
+      PGM_AES aes;
+      const CallResult apart = run(aes, in, bits, key, m.key_bits, iv, m.iv_bytes * 8, m.flags);
+      ASSERT_EQ(apart.rc, PGM_AES_SUCCESS);
+      for (int shift : {0, 16, -16}) {
+        SCOPED_TRACE(testing::Message() << "flags " << m.flags << " bits " << bits << " shift " << shift);
+        // One buffer holding the input at 16 and the output at 16 + shift.
+        std::vector<uint8_t> buffer(apart.out.size() + 48, 0xA5);
+        std::memcpy(buffer.data() + 16, in.data(), in.size());
+        uint32_t out_bits = 0;
+        ASSERT_EQ(aes.do_something(buffer.data() + 16, buffer.data() + 16 + shift, bits, &out_bits, key.data(),
+                                   m.key_bits, iv.data(), m.iv_bytes * 8, m.flags),
+                  PGM_AES_SUCCESS);
+        EXPECT_EQ(bytes(buffer.begin() + 16 + shift, buffer.begin() + 16 + shift + long(apart.out.size())),
+                  apart.out);
+      }
+    }
+  }
+}
+
+TEST_P(PgmAesPaths, Counter256MatchesOpenSslForEveryCounterSource) {
   std::mt19937 rng(256);
   PGM_AES aes;
   for (uint32_t flags : {0x4u, 0x5u, 0x6u, 0x7u}) {
@@ -315,7 +399,7 @@ TEST(PgmAes, Counter256MatchesOpenSslForEveryCounterSource) {
   }
 }
 
-TEST(PgmAes, CounterModeRoundTripsAndPadsWithOnes) {
+TEST_P(PgmAesPaths, CounterModeRoundTripsAndPadsWithOnes) {
   // 130 bits: two blocks; byte 16 keeps input bits 0 and 1, the rest is 0xFF.
   std::mt19937 rng(130);
   PGM_AES aes;
@@ -337,7 +421,7 @@ TEST(PgmAes, CounterModeRoundTripsAndPadsWithOnes) {
 
 // ----- CBC mode -----
 
-TEST(PgmAes, CbcMatchesOpenSslAndRoundTrips) {
+TEST_P(PgmAesPaths, CbcMatchesOpenSslAndRoundTrips) {
   std::mt19937 rng(8);
   PGM_AES aes;
   int n = 0;

@@ -1,0 +1,51 @@
+// suite_bench: what its jobs share (timing, the table of results).
+#ifndef SUITE_BENCH_H
+#define SUITE_BENCH_H
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+struct Sample {
+    double seconds = 0;
+    long peak_kb = 0;
+    bool ok = false;
+};
+
+struct Measure {
+    double seconds = 0;  // median
+    long peak_kb = 0;    // largest
+    bool ok = false;
+};
+
+template <typename F>
+Measure measure(int rounds, F one_round)
+{
+    Measure m;
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        Sample s = one_round();
+        if (!s.ok)
+            return m;
+        times.push_back(s.seconds);
+        m.peak_kb = std::max(m.peak_kb, s.peak_kb);
+    }
+    std::sort(times.begin(), times.end());
+    m.seconds = times[times.size() / 2];
+    m.ok = !times.empty();
+    return m;
+}
+
+// Runs a program (argv[0] looked up on PATH) with its output discarded, in
+// the directory cwd when one is given.
+Sample run_program(const std::vector<std::string> &args, const std::string &cwd = std::string());
+
+// One row of the table; for a rate (bytes per second) the ratio is our speed
+// over the yardstick's.
+void print_row(const std::string &job, const Measure &ours, const Measure &yard, bool rate = false);
+
+// The encryption jobs (suite_bench_aes.cpp); openssl_program tells whether the
+// openssl command is there for the stream's yardstick of old.
+void run_aes_jobs(int rounds, const std::string &work, bool openssl_program);
+
+#endif
