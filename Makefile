@@ -1,11 +1,14 @@
 # `make run`: release build in build/, then the main job.
 # `make test`: sanitizer build in build-test/, then every test.
 JOBS ?= $(shell nproc)
-# A compiler cache, where the machine has one, makes rebuilds of another clone
-# cheap; paths are taken relative to the top of the tree so clones share it.
+# A compiler cache (the install script brings one) makes rebuilds of another
+# clone cheap; paths are taken relative to the top of the tree and the build
+# directory is left out of the hash, so clones share it (the debug info of a
+# hit then names the clone that filled the cache).
 CCACHE := $(shell command -v ccache 2>/dev/null)
 ifneq ($(CCACHE),)
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
@@ -26,9 +29,11 @@ build-test: deps
 	cmake --build build-test -j $(JOBS)
 
 test: build-test
+	rm -rf build-test/test-times
 	cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest -j $(JOBS) --output-on-failure --timeout 900
+	  ctest -j $(JOBS) --output-on-failure --timeout 900; \
+	  rc=$$?; python3 ../tools/scripts/slowest-tests.py . 15; exit $$rc
 
 # `make fuzz`: the fuzz targets of the readers of outside input, built with
 # clang, libFuzzer and the sanitizers in build-fuzz/, each run FUZZ_SECONDS

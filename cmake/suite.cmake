@@ -1,10 +1,17 @@
 # Small helpers shared by every component directory.
+set(SUITE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # suite_test(<name> SOURCES ... LINKS ... [LABELS ...] [ENVIRONMENT VAR=value])
-# One GoogleTest binary; each test case becomes its own CTest entry so that
-# `ctest -j` runs them in parallel.  Tests run in their binary directory,
-# with the given variable added to their environment (one: the test
-# discovery passes no lists).
+# One GoogleTest binary.  Once it is built, its tests are listed and become
+# CTest entries (suite_test_groups.cmake): whole suites share a process in
+# groups of about SUITE_TEST_GROUP_SIZE tests, and the long tests that
+# SUITE_LONG_TESTS names run alone under their own names, so that `ctest -j`
+# runs them in parallel and starts them first.  Tests run in their binary
+# directory, with the given variable added to their environment (one: the
+# test listing passes no lists).  Each entry leaves gtest's XML report, with
+# the time of every test, in test-times/ of the build.
+set(SUITE_TEST_GROUP_SIZE 12)
+set(SUITE_TEST_TIMEOUT 600)
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
@@ -18,55 +25,54 @@ function(suite_test name)
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  set(_props TIMEOUT 600)
-  if(T_LABELS)
-    list(APPEND _props LABELS "${T_LABELS}")
-  endif()
-  if(T_ENVIRONMENT)
-    list(APPEND _props ENVIRONMENT "${T_ENVIRONMENT}")
-  endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ${_props})
-  suite_mark_long_tests(${name})
+  set(_long "")
+  foreach(_entry IN LISTS SUITE_LONG_TESTS)
+    if(_entry MATCHES "^${name}=(.+)$")
+      set(_long "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  # The entries are written when the binary is linked: relink when the
+  # script that writes them changes.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${SUITE_CMAKE_DIR}/suite_test_groups.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D EXE=$<TARGET_FILE:${name}>
+      -D NAME=${name}
+      -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+      -D OUT=${_ctest_file}
+      -D GROUP=${SUITE_TEST_GROUP_SIZE}
+      -D LONG=${_long}
+      -D TIMEOUT=${SUITE_TEST_TIMEOUT}
+      -D ENV=${T_ENVIRONMENT}
+      -D XMLDIR=${CMAKE_BINARY_DIR}/test-times
+      -P ${SUITE_CMAKE_DIR}/suite_test_groups.cmake
+    BYPRODUCTS ${_ctest_file}
+    VERBATIM)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${_include}
+    "if(EXISTS [==[${_ctest_file}]==])\n"
+    "  include([==[${_ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
-# The tests known to run long (HDL simulations and device runs of one to
-# three minutes), as "<test binary>=<regular expression on the test name>".
-# ctest -j starts the tests of the highest cost first, and after a run it
-# costs each test by the time it took; a fresh build has no such times, so
-# these tests get a cost here instead of starting wherever their binary
-# stands in the tree and leaving a long tail.
+# The tests known to run long (HDL simulations and device runs of a minute
+# or more), as "<test binary>=<regular expression on Suite.Test>": each runs
+# alone with a high cost, so that ctest -j starts it first instead of
+# leaving a long tail.
 set(SUITE_LONG_TESTS
-  "tzl_mrvfp_atan_tests=."
+  "tzl_mrvfp_atan_tests=^MrvfpAtanHdl\\."
   "tzl_mrvfp_sincos_tests=."
   "tzl_mrvfpc_lib_tests=^MrvfpcLib(Sweep|[A-Za-z]*Datapaths)\\."
   "tzl_mrvfp_matrix_mult_tests=."
   "tzl_mrvfp_matrix_inv_tests=."
-  "prog_engine_tests=^Kfd2Run\\.")
-set(SUITE_LONG_TEST_COST 100)
-
-# suite_mark_long_tests(<test binary>): the tests of the binary that
-# SUITE_LONG_TESTS names get SUITE_LONG_TEST_COST.  The tests are known only
-# once the binary is built, so a file that CTest reads after the discovered
-# tests sets the cost.
-function(suite_mark_long_tests name)
-  foreach(_entry IN LISTS SUITE_LONG_TESTS)
-    if(NOT _entry MATCHES "^${name}=(.+)$")
-      continue()
-    endif()
-    set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake)
-    file(WRITE ${_file}
-      "set(_suite_long_pattern [==[${CMAKE_MATCH_1}]==])\n"
-      "foreach(_suite_test IN LISTS ${name}_TESTS)\n"
-      "  if(_suite_test MATCHES \"\${_suite_long_pattern}\")\n"
-      "    set_tests_properties(\"\${_suite_test}\" PROPERTIES COST ${SUITE_LONG_TEST_COST})\n"
-      "  endif()\n"
-      "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
-  endforeach()
-endfunction()
+  "prog_engine_tests=^(Kfd2Run|Galdrim|DmwGaldrim|SflProgram|JbiFuzz|ActiveSerial|NandFlash|ParallelFlash)\\."
+  "tzl_host_limit_tests=."
+  "tzl_mrvfp_add_sub_tests=^MrvfpAddSub(Hdl|Column)\\."
+  "tzl_mrvecc_decoder_tests=^SecdedReference\\.")
 
 # Environment of the tests of Qt widgets: leak reports from inside Qt and
 # fontconfig suppressed by library name.  (The widget tests choose the
