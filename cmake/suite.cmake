@@ -72,7 +72,10 @@ set(SUITE_LONG_TESTS
   "prog_engine_tests=^(Kfd2Run|Galdrim|DmwGaldrim|SflProgram|JbiFuzz|ActiveSerial|NandFlash|ParallelFlash)\\."
   "tzl_host_limit_tests=."
   "tzl_mrvfp_add_sub_tests=^MrvfpAddSub(Hdl|Column)\\."
-  "tzl_mrvecc_decoder_tests=^SecdedReference\\.")
+  "tzl_mrvecc_decoder_tests=^SecdedReference\\."
+  "tzl_mrvfp_div_tests=^Cases/MrvfpDiv(Hdl|SrtExt)\\."
+  "tzl_mrvfp_log_tests=^[A-Za-z]+/MrvfpLog(Unit|RangeReduction)\\."
+  "tzl_mrvfp_exp_tests=^MrvfpExp(Hdl|Tables|Model)\\.")
 
 # Environment of the tests of Qt widgets: leak reports from inside Qt and
 # fontconfig suppressed by library name.  (The widget tests choose the
