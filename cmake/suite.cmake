@@ -33,13 +33,18 @@ function(suite_test name)
 endfunction()
 
 # The tests known to run long (HDL simulations and device runs of one to
-# three minutes), as "<test binary>=<regular expression on the test name>".
-# ctest -j starts the tests of the highest cost first, and after a run it
-# costs each test by the time it took; a fresh build has no such times, so
-# these tests get a cost here instead of starting wherever their binary
-# stands in the tree and leaving a long tail.
+# several minutes), as "<test binary>=<regular expression on the test name>",
+# optionally preceded by "<cost>:" for the longest, which should start
+# before the others (SUITE_LONG_TEST_COST otherwise).  ctest -j starts the
+# tests of the highest cost first, and after a run it costs each test by the
+# time it took; a fresh build has no such times, so these tests get a cost
+# here instead of starting wherever their binary stands in the tree and
+# leaving a long tail.
 set(SUITE_LONG_TESTS
   "tzl_mrvfp_atan_tests=."
+  "300:tzl_mrvfp_atan_tests=^MrvfpAtanHdl\\.(Unit|VhdlUnit|ArctangentTable)"
+  "tzl_mrvfp_exp_tests=^MrvfpExpHdl\\.(UnitBelow|UnitAbove)"
+  "300:tzl_mrvfp_exp_tests=^MrvfpExpHdl\\.DoublePrecision"
   "tzl_mrvfp_sincos_tests=."
   "tzl_mrvfpc_lib_tests=^MrvfpcLib(Sweep|[A-Za-z]*Datapaths)\\."
   "tzl_mrvfp_matrix_mult_tests=."
@@ -48,24 +53,34 @@ set(SUITE_LONG_TESTS
 set(SUITE_LONG_TEST_COST 100)
 
 # suite_mark_long_tests(<test binary>): the tests of the binary that
-# SUITE_LONG_TESTS names get SUITE_LONG_TEST_COST.  The tests are known only
-# once the binary is built, so a file that CTest reads after the discovered
-# tests sets the cost.
+# SUITE_LONG_TESTS names get their cost (a later matching entry wins).  The
+# tests are known only once the binary is built, so a file that CTest reads
+# after the discovered tests sets the costs.
 function(suite_mark_long_tests name)
+  set(_body "")
   foreach(_entry IN LISTS SUITE_LONG_TESTS)
+    set(_cost ${SUITE_LONG_TEST_COST})
+    if(_entry MATCHES "^([0-9]+):(.*)$")
+      set(_cost ${CMAKE_MATCH_1})
+      set(_entry "${CMAKE_MATCH_2}")
+    endif()
     if(NOT _entry MATCHES "^${name}=(.+)$")
       continue()
     endif()
-    set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake)
-    file(WRITE ${_file}
+    string(APPEND _body
       "set(_suite_long_pattern [==[${CMAKE_MATCH_1}]==])\n"
       "foreach(_suite_test IN LISTS ${name}_TESTS)\n"
       "  if(_suite_test MATCHES \"\${_suite_long_pattern}\")\n"
-      "    set_tests_properties(\"\${_suite_test}\" PROPERTIES COST ${SUITE_LONG_TEST_COST})\n"
+      "    set_tests_properties(\"\${_suite_test}\" PROPERTIES COST ${_cost})\n"
       "  endif()\n"
       "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
   endforeach()
+  if(_body STREQUAL "")
+    return()
+  endif()
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_long_tests.cmake)
+  file(WRITE ${_file} "${_body}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()
 
 # Environment of the tests of Qt widgets: leak reports from inside Qt and

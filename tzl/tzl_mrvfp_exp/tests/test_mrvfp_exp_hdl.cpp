@@ -128,29 +128,20 @@ TEST(MrvfpExpHdl, WideUnitMatchesTheModelAtTwentyTwoCycles) { check_unit(11, 31,
 
 // The formats from WIDTH_MAN 41 on have tables of 256 or 512 entries, and
 // their units are large: (11, 44) writes about 4.4 MB of Verilog, (11, 52)
-// about 10 MB. On a busy machine with the sanitizer build, generating the
-// double-precision unit alone takes about two minutes, and its run in Icarus
-// and the lint about four and a half minutes in all (twelve with GHDL);
-// (11, 44) and (11, 45) together take about four. These run only when asked
-// for (--gtest_also_run_disabled_tests); the tables themselves are checked
-// word by word against their exact values and the model of these formats
-// against the correctly rounded exponential.
+// about 10 MB, most of it the tables' multiplexer trees, which make each
+// simulated cycle slow. Each unit is a test of its own so that the units
+// run side by side.
 
 // The two product arrangements on either side of 53 table bits.
-TEST(MrvfpExpHdl, DISABLED_UnitsOnBothSidesOfTheMultiplierChoiceMatchTheModel)
-{
-    check_unit(11, 44, 25, false, 3600);
-    check_unit(11, 45, 25, false, 3600);
-}
+TEST(MrvfpExpHdl, UnitBelowTheMultiplierChoiceMatchesTheModel) { check_unit(11, 44, 25, false, 3600); }
+
+TEST(MrvfpExpHdl, UnitAboveTheMultiplierChoiceMatchesTheModel) { check_unit(11, 45, 25, false, 3600); }
 
 // The widest path, with the optimised multiplier: in Icarus and the lint,
 // and apart from them in GHDL.
-TEST(MrvfpExpHdl, DISABLED_DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles)
-{
-    check_unit(11, 52, 25, false, 3600);
-}
+TEST(MrvfpExpHdl, DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles) { check_unit(11, 52, 25, false, 3600); }
 
-TEST(MrvfpExpHdl, DISABLED_DoublePrecisionVhdlUnitMatchesTheModelAtTwentyFiveCycles)
+TEST(MrvfpExpHdl, DoublePrecisionVhdlUnitMatchesTheModelAtTwentyFiveCycles)
 {
     check_unit(11, 52, 25, true, 3600, false);
 }
