@@ -78,12 +78,6 @@ struct Tools {
   // Per subprocess; a run past it is killed.  Generous, as the test suite
   // runs many simulators side by side: a hang is what it is there to stop.
   int timeout_seconds = 600;
-  // The Verilog checks (check_verilog) simulate with Verilator (built with
-  // --binary --timing, then run) instead of Icarus: the same testbench,
-  // vectors and comparisons, compiled to a program, for large designs whose
-  // cycles Icarus evaluates slowly.  Verilator knows only 0 and 1: an
-  // output that Icarus would show as x or z is not reported as such.
-  bool verilator_simulation = false;
   // Extra GHDL options (e.g. "-fsynopsys"), given to every analyse,
   // elaborate and run step.
   std::vector<std::string> ghdl_flags;
@@ -106,12 +100,6 @@ std::optional<std::string> find_program(const std::string& program);
 // Compiles `files` with `iverilog -g2005 -s top` and runs the result with vvp.
 ToolResult run_icarus(const std::vector<std::string>& files, const std::string& top,
                       const std::string& workdir, const Tools& tools = {});
-
-// Builds a simulation program of `files` with `verilator --binary --timing`
-// (top module `top`, every warning reported but none fatal) under
-// workdir/verilator and runs it.
-ToolResult run_verilator(const std::vector<std::string>& files, const std::string& top,
-                         const std::string& workdir, const Tools& tools = {});
 
 struct LintOptions {
   std::string top;                  // --top-module, when the files hold several

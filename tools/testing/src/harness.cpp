@@ -270,8 +270,7 @@ namespace {
 
 // The control file of a run with stalls or clears: per cycle the clock
 // enable, the clear, the check kind, the vector shown and the one checked.
-std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl,
-                            bool per_cycle = false) {
+std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl) {
   detail::Schedule s = detail::schedule_of(test, p.inputs.size());
   std::ostringstream control;
   for (const detail::ScheduledCycle& c : s.cycles)
@@ -285,7 +284,7 @@ std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::st
   return vhdl ? detail::vhdl_schedule_testbench(test.design, s, p.inputs.size(), cleared, p.vector_file,
                                                 control_file)
               : detail::verilog_schedule_testbench(test.design, s, p.inputs.size(), cleared,
-                                                   p.vector_file, control_file, per_cycle);
+                                                   p.vector_file, control_file);
 }
 
 }  // namespace
@@ -295,13 +294,11 @@ CheckResult check_verilog(const OperatorTest& test, const std::vector<std::strin
   validate_controls(test);
   Prepared p = prepare(test, workdir);
   std::vector<std::string> files = sources;
-  const bool per_cycle = tools.verilator_simulation;
-  const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, false, per_cycle)
+  const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, false)
                                             : detail::verilog_testbench(test.design, p.inputs.size(),
-                                                                        p.vector_file, per_cycle);
+                                                                        p.vector_file);
   files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v", bench));
-  return finish(p, per_cycle ? run_verilator(files, detail::kTestbenchName, workdir, tools)
-                             : run_icarus(files, detail::kTestbenchName, workdir, tools));
+  return finish(p, run_icarus(files, detail::kTestbenchName, workdir, tools));
 }
 
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,

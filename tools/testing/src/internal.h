@@ -47,10 +47,7 @@ std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>
 //   HDLT-MISMATCH <index> <got output 0> <got output 1> ...
 // (the first few only) and at the end
 //   HDLT-SUMMARY checked=<n> mismatches=<m>
-// per_cycle: the cycles run as passes of an always block instead of a loop
-// in the initial block (the form Verilator's timing support runs).
-std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
-                              bool per_cycle = false);
+std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
 std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
 
 // One cycle of a run with stalls or clears.
@@ -74,7 +71,7 @@ Schedule schedule_of(const OperatorTest& t, std::size_t vectors);
 std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                        const std::vector<Bits>& cleared,
                                        const std::string& vector_file,
-                                       const std::string& control_file, bool per_cycle = false);
+                                       const std::string& control_file);
 
 // The same for VHDL.
 std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,

@@ -127,37 +127,6 @@ std::string escaped(const std::string& path) {
 
 namespace {
 
-// The cycle loop of a Verilog testbench: a loop in the initial block, or
-// (per_cycle) an always block that runs one cycle per pass once the
-// initial block has set up, as Verilator's timing support runs it.
-void verilog_loop_open(std::ostream& v, std::size_t cycles, bool per_cycle) {
-  if (per_cycle)
-    v << "    hdlt_cyc = 0;\n"
-      << "    hdlt_ready = 1'b1;\n"
-      << "  end\n\n"
-      << "  always begin\n"
-      << "    wait (hdlt_ready);\n"
-      << "    if (hdlt_cyc < " << cycles << ") begin\n";
-  else
-    v << "    for (hdlt_cyc = 0; hdlt_cyc < " << cycles << "; hdlt_cyc = hdlt_cyc + 1) begin\n";
-}
-
-void verilog_loop_close(std::ostream& v, bool per_cycle) {
-  const char* summary =
-      "$display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n";
-  if (per_cycle)
-    v << "      hdlt_cyc = hdlt_cyc + 1;\n"
-      << "    end else begin\n"
-      << "      " << summary << "      $finish;\n"
-      << "    end\n"
-      << "  end\n";
-  else
-    v << "    end\n"
-      << "    " << summary << "    $finish;\n"
-      << "  end\n";
-  v << "endmodule\n";
-}
-
 std::string slv(unsigned width) {
   return "std_logic_vector(" + std::to_string(width - 1) + " downto 0)";
 }
@@ -200,8 +169,7 @@ void vhdl_dut(std::ostream& v, const Design& d) {
 
 }  // namespace
 
-std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
-                              bool per_cycle) {
+std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
   const Layout lay = layout_of(d);
   const unsigned lat = d.latency;
   const bool clocked = !d.clock.empty();
@@ -214,16 +182,15 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
-  if (per_cycle) v << "  reg hdlt_ready = 1'b0;\n";
   verilog_dut(v, d);
 
   v << "  initial begin\n"
     << "    $readmemb(\"" << escaped(vector_file) << "\", hdlt_mem);\n"
     << "    hdlt_checked = 0;\n"
     << "    hdlt_errors = 0;\n"
-    << "    hdlt_clk = 1'b0;\n";
-  verilog_loop_open(v, vectors + lat, per_cycle);
-  v << "      if (hdlt_cyc < " << vectors << ") begin\n"
+    << "    hdlt_clk = 1'b0;\n"
+    << "    for (hdlt_cyc = 0; hdlt_cyc < " << vectors + lat << "; hdlt_cyc = hdlt_cyc + 1) begin\n"
+    << "      if (hdlt_cyc < " << vectors << ") begin\n"
     << "        hdlt_in = hdlt_mem[hdlt_cyc];\n";
   for (std::size_t i = 0; i < d.inputs.size(); ++i)
     v << "        dut_" << d.inputs[i].name << " = hdlt_in" << range(lay.inputs[i]) << ";\n";
@@ -253,14 +220,18 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
       << "      #5 hdlt_clk = 1'b0;\n";
   else
     v << "      #6;\n";
-  verilog_loop_close(v, per_cycle);
+  v << "    end\n"
+    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << "    $finish;\n"
+    << "  end\n"
+    << "endmodule\n";
   return v.str();
 }
 
 std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                        const std::vector<Bits>& cleared,
                                        const std::string& vector_file,
-                                       const std::string& control_file, bool per_cycle) {
+                                       const std::string& control_file) {
   const Layout lay = layout_of(d);
   // Control line: enable, clear, check kind (2), apply (32), index (32).
   const unsigned ctl = 68;
@@ -275,7 +246,6 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors, hdlt_last;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
-  if (per_cycle) v << "  reg hdlt_ready = 1'b0;\n";
   verilog_dut(v, d);
 
   auto compare = [&](const std::string& expect, const std::string& mask) {
@@ -314,8 +284,8 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "    hdlt_last = -1;\n"
     << "    hdlt_clk = 1'b0;\n";
   if (!d.clear.empty()) v << "    dut_" << d.clear << " = 1'b0;\n";
-  verilog_loop_open(v, s.cycles.size(), per_cycle);
-  v << "      hdlt_now = hdlt_ctl[hdlt_cyc];\n"
+  v << "    for (hdlt_cyc = 0; hdlt_cyc < " << s.cycles.size() << "; hdlt_cyc = hdlt_cyc + 1) begin\n"
+    << "      hdlt_now = hdlt_ctl[hdlt_cyc];\n"
     << "      hdlt_in = hdlt_mem[hdlt_now[63:32]];\n";
   for (std::size_t i = 0; i < d.inputs.size(); ++i)
     v << "      dut_" << d.inputs[i].name << " = hdlt_in" << range(lay.inputs[i]) << ";\n";
@@ -346,8 +316,12 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "      #0.5;\n";
   if (!d.clear.empty()) v << "      dut_" << d.clear << " = 1'b0;\n";
   v << "      #0.5 hdlt_clk = 1'b1;\n"
-    << "      #5 hdlt_clk = 1'b0;\n";
-  verilog_loop_close(v, per_cycle);
+    << "      #5 hdlt_clk = 1'b0;\n"
+    << "    end\n"
+    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << "    $finish;\n"
+    << "  end\n"
+    << "endmodule\n";
   return v.str();
 }
 

@@ -28,25 +28,6 @@ ToolResult run_icarus(const std::vector<std::string>& files, const std::string& 
   return r;
 }
 
-ToolResult run_verilator(const std::vector<std::string>& files, const std::string& top,
-                         const std::string& workdir, const Tools& tools) {
-  ToolResult r;
-  r.ok = true;
-  const std::string dir = workdir + "/verilator";
-  std::vector<std::string> build = {"--binary", "--timing", "-Wno-fatal", "-Wno-lint", "-Wno-style",
-                                    "--top-module", top, "-Mdir", dir, "-o", top};
-  // Verilator's own run-time sources are the same in every build: a
-  // compiler cache keeps them.
-  if (find_program("ccache")) {
-    build.push_back("-MAKEFLAGS");
-    build.push_back("OBJCACHE=ccache");
-  }
-  build.insert(build.end(), files.begin(), files.end());
-  if (!run_step(r, tools.verilator, build, workdir, tools.timeout_seconds)) return r;
-  run_step(r, dir + "/" + top, {}, workdir, tools.timeout_seconds);
-  return r;
-}
-
 LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions& options,
                         const std::string& workdir, const Tools& tools) {
   LintResult r;

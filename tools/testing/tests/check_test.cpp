@@ -232,46 +232,6 @@ TEST(CheckControls, StallsHoldAndClearsClearEveryOutput) {
     }
 }
 
-// The Verilog check built with Verilator instead of Icarus: the same
-// verdicts, the same counts, with the plain testbench and the one with
-// stalls and clears.
-struct VerilatorCase {
-  const char* name;
-  const char* file;
-  ht::OperatorTest test;
-  bool ok;
-  std::size_t lost;  // vectors the clears lose
-};
-void PrintTo(const VerilatorCase& c, std::ostream* os) { *os << c.name; }
-
-class CheckVerilator : public ::testing::TestWithParam<VerilatorCase> {};
-
-TEST_P(CheckVerilator, GivesTheVerdictOfTheIcarusRun) {
-  const VerilatorCase& c = GetParam();
-  ht::ScratchDir dir;
-  ht::Tools tools;
-  tools.verilator_simulation = true;
-  ht::CheckResult r = ht::check_verilog(c.test, {hdl_fixture(c.file)}, dir.path(), tools);
-  HDL_TESTING_SKIP_IF_MISSING(r);
-  ASSERT_EQ(r.ok, c.ok) << r;
-  EXPECT_EQ(r.vectors, c.test.corner_cases.size() + c.test.random_vectors);
-  if (c.ok) {
-    EXPECT_EQ(r.checked, r.vectors - c.lost);
-  } else {
-    EXPECT_GT(r.mismatches, 0u);
-    ASSERT_FALSE(r.first_mismatches.empty()) << r;
-    EXPECT_EQ(r.first_mismatches[0].vector, 0u) << r;  // 0xff + 0x01 loses its carry first
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckVerilator,
-    ::testing::Values(VerilatorCase{"Registered", "adder8_reg.v", adder(true, 2), true, 0},
-                      VerilatorCase{"WrongCarry", "adder8_bad.v", adder(false, 0), false, 0},
-                      VerilatorCase{"LatencyTooShort", "adder8_reg.v", adder(true, 1), false, 0},
-                      VerilatorCase{"StallsAndClears", "adder8_ce.v", controlled_adder("adder8_ce"), true, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(CheckControls, InconsistentControlsThrow) {
   ht::ScratchDir dir;
   ht::OperatorTest no_enable = controlled_adder("adder8_ce");

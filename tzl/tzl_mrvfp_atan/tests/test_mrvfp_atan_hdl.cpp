@@ -120,7 +120,7 @@ TEST_F(MrvfpAtanHdl, LeadingZeroCounterGivesEveryCount)
 
 // The table block gen, written to file, holds word(a) at every address a.
 void check_table(NBL_GENERATOR &gen, const char *file, const char *top, unsigned address_width, unsigned width,
-                 std::uint64_t (*word)(int), hdl_testing::Tools tools = patient_tools())
+                 std::uint64_t (*word)(int))
 {
     hdl_testing::ScratchDir dir;
     const std::string text = generate_top(gen, dir, file, "DEVICE_FAMILY=Korvel", {"add", "data"});
@@ -132,7 +132,7 @@ void check_table(NBL_GENERATOR &gen, const char *file, const char *top, unsigned
     for (std::uint64_t a = 0; a < (std::uint64_t(1) << address_width); ++a)
         t.corner_cases.push_back({Bits(address_width, a)});
     t.random_vectors = 0;
-    check_pipelined_file(t, dir, file, "", "", {}, tools, {}, true);
+    check_pipelined_file(t, dir, file, "", "", {}, patient_tools(), {}, true);
 }
 
 TEST_F(MrvfpAtanHdl, ReciprocalValueTableHoldsEveryWord)
@@ -150,10 +150,7 @@ TEST_F(MrvfpAtanHdl, ReciprocalSlopeTableHoldsEveryWord)
 TEST_F(MrvfpAtanHdl, ArctangentTableHoldsEveryWord)
 {
     TZL_MRVFP_ATAN_LUT gen;
-    // Its multiplexer tree makes each cycle in Icarus slow.
-    hdl_testing::Tools tools = patient_tools();
-    tools.verilator_simulation = true;
-    check_table(gen, "lut.v", "lut", 10, 36, tzl_mrvfp_atan_lut_word, tools);
+    check_table(gen, "lut.v", "lut", 10, 36, tzl_mrvfp_atan_lut_word);
 }
 
 TEST_F(MrvfpAtanHdl, ReciprocalEstimateFollowsItsSteps)

@@ -118,8 +118,6 @@ void check_unit(int e, int m, int p, bool vhdl, int timeout = 300, bool verilog 
         ASSERT_NE(text.find("VALID FILE"), std::string::npos) << text.substr(0, 2000);
         hdl_testing::Tools tools;
         tools.timeout_seconds = timeout;
-        // The tables of the wide formats make each cycle in Icarus slow.
-        tools.verilator_simulation = m > 41;
         check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools);
     }
 }
