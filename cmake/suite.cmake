@@ -46,6 +46,7 @@ set(SUITE_LONG_TESTS
   "tzl_mrvfp_exp_tests=^MrvfpExpHdl\\.(UnitBelow|UnitAbove)"
   "300:tzl_mrvfp_exp_tests=^MrvfpExpHdl\\.DoublePrecision"
   "tzl_mrvfp_sincos_tests=."
+  "tzl_mrvfp_div_tests=^(Cases/MrvfpDivHdl|MrvfpDivSrt)\\."
   "tzl_mrvfpc_lib_tests=^MrvfpcLib(Sweep|[A-Za-z]*Datapaths)\\."
   "tzl_mrvfp_matrix_mult_tests=."
   "tzl_mrvfp_matrix_inv_tests=."
