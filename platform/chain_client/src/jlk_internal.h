@@ -68,9 +68,12 @@ struct JLK_OPEN {
 namespace jlk {
 
 // Text of one call for the log.
+// One call of the client interface as the log shows it.  Whether a call is
+// logged is decided when it starts: with logging off its arguments are not
+// formatted at all (polling loops make millions of calls).
 class Call {
  public:
-  explicit Call(const char* name) : m_name(name) {}
+  explicit Call(const char* name);
   Call& num(std::uint64_t v);
   Call& snum(std::int64_t v);
   Call& hex(std::uint32_t v);
@@ -80,11 +83,13 @@ class Call {
   Call& bits(const std::uint8_t* p, std::uint32_t n_bits);
   Call& out(const void* p);
   Call& raw(const std::string& s);
-  const std::string& name() const { return m_name; }
+  const char* name() const { return m_name; }
+  bool logged() const { return m_logged; }
   std::string line(JLK_ERROR code) const;
 
  private:
-  std::string m_name;
+  const char* m_name;  // a string literal
+  bool m_logged;
   std::vector<std::string> m_args;
 };
 

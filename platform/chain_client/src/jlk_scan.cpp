@@ -30,16 +30,16 @@ struct Part {
 
 JLK_ERROR check_parts(const std::vector<Part>& parts) {
   JLK_CHAIN* chain = nullptr;
-  std::vector<std::uint32_t> positions;
-  for (const Part& p : parts) {
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const Part& p = parts[k];
     if (!valid_handle(p.handle) || p.handle->kind == JLK_OPEN::NODE) return JLK_ERR_BAD_HANDLE;
     if (chain == nullptr) chain = p.handle->chain;
     if (p.handle->chain != chain) return JLK_ERR_BAD_ARGUMENT;
     if (p.handle->kind == JLK_OPEN::CHAIN && parts.size() != 1) return JLK_ERR_BAD_ARGUMENT;
     if (p.handle->kind == JLK_OPEN::DEVICE) {
-      for (std::uint32_t q : positions)
-        if (q == p.handle->position) return JLK_ERR_BAD_ARGUMENT;
-      positions.push_back(p.handle->position);
+      // Two parts of one device: the earlier parts are device parts too.
+      for (std::size_t e = 0; e < k; ++e)
+        if (parts[e].handle->position == p.handle->position) return JLK_ERR_BAD_ARGUMENT;
     }
     if (p.write_length != 0 && p.write == nullptr) return JLK_ERR_BAD_ARGUMENT;
     if (p.write_offset + static_cast<std::uint64_t>(p.write_length) > p.length) return JLK_ERR_BAD_ARGUMENT;
@@ -51,7 +51,7 @@ JLK_ERROR check_parts(const std::vector<Part>& parts) {
 
 // Carries out one checked scan.  `function` names the scripted captures
 // used when no target is attached.
-JLK_ERROR execute_scan(const std::string& function, bool ir, std::vector<Part>& parts) {
+JLK_ERROR execute_scan(const char* function, bool ir, std::vector<Part>& parts) {
   JLK_CHAIN* chain = parts[0].handle->chain;
   if (chain->target == nullptr) {
     for (Part& p : parts) {
@@ -110,7 +110,7 @@ JLK_ERROR execute_scan(const std::string& function, bool ir, std::vector<Part>& 
 
 // Checks one scan and carries it out, or queues it (with a copy of its
 // write data) when the chain defers and the caller needs no answer now.
-JLK_ERROR shift(const std::string& function, bool ir, std::vector<Part>& parts, bool may_defer = true) {
+JLK_ERROR shift(const char* function, bool ir, std::vector<Part>& parts, bool may_defer = true) {
   if (parts.empty()) return JLK_OK;
   JLK_ERROR code = check_parts(parts);
   if (code != JLK_OK) return code;
@@ -120,7 +120,7 @@ JLK_ERROR shift(const std::string& function, bool ir, std::vector<Part>& parts, 
     return execute_scan(function, ir, parts);
   }
   struct Queued {
-    std::string function;
+    const char* function;  // a string literal
     bool ir;
     std::vector<Part> parts;
     std::vector<std::vector<std::uint8_t>> writes;
@@ -275,7 +275,7 @@ JLK_ERROR jlk_access_ir_multiple(std::uint32_t count, JLK_OPEN* const* handles, 
   Call call("jlk_access_ir_multiple");
   call.num(count);
   std::string hs = "{", vs = "{";
-  for (std::uint32_t i = 0; handles != nullptr && instructions != nullptr && i < count; ++i) {
+  for (std::uint32_t i = 0; call.logged() && handles != nullptr && instructions != nullptr && i < count; ++i) {
     hs += (i ? " " : "") + (valid_handle(handles[i]) ? "h" + std::to_string(handles[i]->id) : std::string("h?"));
     char b[16];
     std::snprintf(b, sizeof b, "%s0x%x", i ? " " : "", instructions[i]);
@@ -313,7 +313,8 @@ JLK_ERROR jlk_access_dr_multiple(std::uint32_t count, std::uint32_t flags, JLK_O
   Call call("jlk_access_dr_multiple");
   call.num(count).num(flags);
   std::string desc = "{";
-  for (std::uint32_t i = 0; handles != nullptr && lengths != nullptr && i < count; ++i) {
+  // The description is formatted only for the log.
+  for (std::uint32_t i = 0; call.logged() && handles != nullptr && lengths != nullptr && i < count; ++i) {
     desc += i ? " " : "";
     desc += valid_handle(handles[i]) ? "h" + std::to_string(handles[i]->id) : std::string("h?");
     desc += ":" + std::to_string(lengths[i]);
@@ -332,6 +333,7 @@ JLK_ERROR jlk_access_dr_multiple(std::uint32_t count, std::uint32_t flags, JLK_O
     if (count == 0) return JLK_OK;
     if (handles == nullptr || lengths == nullptr) return JLK_ERR_BAD_ARGUMENT;
     std::vector<Part> parts;
+    parts.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* w = write_bits != nullptr ? write_bits[i] : nullptr;
       std::uint8_t* r = read_bits != nullptr ? read_bits[i] : nullptr;
@@ -354,7 +356,7 @@ JLK_ERROR jlk_access_dr_repeat_multiple(std::uint32_t count, std::uint32_t flags
   Call call("jlk_access_dr_repeat_multiple");
   call.num(count).num(flags);
   std::string desc = "{";
-  for (std::uint32_t i = 0; handles != nullptr && i < count; ++i) {
+  for (std::uint32_t i = 0; call.logged() && handles != nullptr && i < count; ++i) {
     desc += i ? " " : "";
     desc += valid_handle(handles[i]) ? "h" + std::to_string(handles[i]->id) : std::string("h?");
     if (write_bits != nullptr && write_bits[i] != nullptr) {

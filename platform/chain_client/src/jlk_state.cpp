@@ -11,17 +11,26 @@ Server& server() {
   return *s;
 }
 
+Call::Call(const char* name) : m_name(name) {
+  Server& s = server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  m_logged = s.logging;
+}
+
 Call& Call::num(std::uint64_t v) {
+  if (!m_logged) return *this;
   m_args.push_back(std::to_string(v));
   return *this;
 }
 
 Call& Call::snum(std::int64_t v) {
+  if (!m_logged) return *this;
   m_args.push_back(std::to_string(v));
   return *this;
 }
 
 Call& Call::hex(std::uint32_t v) {
+  if (!m_logged) return *this;
   char b[16];
   std::snprintf(b, sizeof b, "0x%x", v);
   m_args.push_back(b);
@@ -29,11 +38,13 @@ Call& Call::hex(std::uint32_t v) {
 }
 
 Call& Call::text(const char* s) {
+  if (!m_logged) return *this;
   m_args.push_back(s == nullptr ? "-" : "\"" + std::string(s) + "\"");
   return *this;
 }
 
 Call& Call::handle(const JLK_OPEN* h) {
+  if (!m_logged) return *this;
   if (h == nullptr)
     m_args.push_back("-");
   else if (valid_handle(h))
@@ -44,6 +55,7 @@ Call& Call::handle(const JLK_OPEN* h) {
 }
 
 Call& Call::chain(const JLK_CHAIN* c) {
+  if (!m_logged) return *this;
   if (c == nullptr)
     m_args.push_back("-");
   else if (valid_chain(c))
@@ -57,6 +69,7 @@ Call& Call::chain(const JLK_CHAIN* c) {
 constexpr std::uint32_t kLoggedBitsLimit = 1u << 20;
 
 Call& Call::bits(const std::uint8_t* p, std::uint32_t n_bits) {
+  if (!m_logged) return *this;
   if (p == nullptr) {
     m_args.push_back("-");
     return *this;
@@ -80,17 +93,19 @@ Call& Call::bits(const std::uint8_t* p, std::uint32_t n_bits) {
 }
 
 Call& Call::out(const void* p) {
+  if (!m_logged) return *this;
   m_args.push_back(p == nullptr ? "-" : "out");
   return *this;
 }
 
 Call& Call::raw(const std::string& s) {
+  if (!m_logged) return *this;
   m_args.push_back(s);
   return *this;
 }
 
 std::string Call::line(JLK_ERROR code) const {
-  std::string s = m_name + "(";
+  std::string s = std::string(m_name) + "(";
   for (std::size_t i = 0; i < m_args.size(); ++i) s += (i ? ", " : "") + m_args[i];
   s += ")";
   if (code != JLK_OK) s += " = " + std::to_string(code);
@@ -101,14 +116,14 @@ JLK_ERROR run(const Call& call, const std::function<JLK_ERROR()>& work) {
   Server& s = server();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   JLK_ERROR code;
-  auto it = s.results.find(call.name());
+  auto it = s.results.empty() ? s.results.end() : s.results.find(call.name());
   if (it != s.results.end() && !it->second.empty()) {
     code = it->second.front();
     it->second.pop_front();
   } else {
     code = work();
   }
-  if (s.logging) s.log.push_back(call.line(code));
+  if (s.logging && call.logged()) s.log.push_back(call.line(code));
   return code;
 }
 

@@ -234,11 +234,8 @@ TEST_P(MrvfpSincosUnit, MatchesTheModelAtItsLatency)
 }
 
 // A whole unit is about 3.5 MB of Verilog, nearly all of it the range
-// table's multiplexer. A run takes about a minute on a busy machine, more
-// beside other heavy jobs (generation, compilation, a slow simulation and
-// the lint), so the default depth runs for each operation, one other depth
-// for cosine, and cosine once in GHDL; the sine at another depth runs only
-// when asked for (--gtest_also_run_disabled_tests).
+// table's multiplexer: the default depth runs for each operation, another
+// depth for each, and cosine once in GHDL.
 const UNIT_CASE UNIT_CASES[] = {
     {"sin_default", "SIN", 0, "sincos.v"},
     {"cos_default", "COS", 0, "sincos.v"},
@@ -252,6 +249,6 @@ const UNIT_CASE MORE_UNIT_CASES[] = {
 std::string unit_case_name(const ::testing::TestParamInfo<UNIT_CASE> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpSincosUnit, ::testing::ValuesIn(UNIT_CASES), unit_case_name);
-INSTANTIATE_TEST_SUITE_P(DISABLED_More, MrvfpSincosUnit, ::testing::ValuesIn(MORE_UNIT_CASES), unit_case_name);
+INSTANTIATE_TEST_SUITE_P(More, MrvfpSincosUnit, ::testing::ValuesIn(MORE_UNIT_CASES), unit_case_name);
 
 }  // namespace
