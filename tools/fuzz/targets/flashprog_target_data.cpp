@@ -62,14 +62,17 @@ void session(flashtest::Target& target)
     uint32_t got = 0;
     if (debug.read_memory(0x100, buffer, sizeof buffer, &got, 0) == 0 && got > sizeof buffer)
         std::abort();
-    (void)debug.get_stop_reason();
+    // The stop reason is there only while the processor is halted.
+    if (debug.debug_mode())
+        (void)debug.get_stop_reason();
     (void)debug.single_step(false);
     if (debug.leave_debug_mode() == 0) {
         for (int poll = 0; poll < 4; ++poll)
             (void)debug.debug_mode();
         (void)debug.enter_debug_mode();
     }
-    (void)debug.get_stop_reason();
+    if (debug.debug_mode())
+        (void)debug.get_stop_reason();
     (void)debug.get_tracestatus();
     uint64_t frames[32] = {};
     const uint32_t depth = debug.get_trace_depth();
