@@ -221,7 +221,7 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t largest_image(std::uint32_t position, const char* invariant);
   void reset_progress();
   bool scan_word(std::uint64_t word);
-  bool read_word(std::uint64_t* word);
+  bool read_word(std::uint64_t* word, bool step = false);
   bool ready_bits(std::uint64_t word) const;
   std::uint32_t intel_status_result(std::uint64_t word, bool ready, bool read_ok, bool program, bool report);
   std::uint32_t legacy_block_loop(std::uint32_t position, bool program, bool buffered);
@@ -231,7 +231,7 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool write_block_intel_buffered(std::uint32_t position, std::uint32_t address, std::uint32_t* block_length,
                                   std::uint32_t program_length);
   // Data words of the selected elements for one word offset of a block.
-  bool scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool last, std::uint32_t* last_word);
+  bool scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool hold, std::uint32_t* last_word);
 
   // The state machine's settings for the current location.
   struct SM_SETUP {

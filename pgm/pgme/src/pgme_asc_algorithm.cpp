@@ -418,7 +418,10 @@ bool PGME_ASC_ALGORITHM::erase() {
     }
   } else {
     const std::uint32_t total = image_bit_count() / 8;
-    const std::uint32_t sectors = total / m_sector_size;
+    // Every sector the image touches, the last one too when the image ends
+    // inside it.
+    const std::uint32_t sectors =
+        static_cast<std::uint32_t>((static_cast<std::uint64_t>(total) + m_sector_size - 1) / m_sector_size);
     for (std::uint32_t s = 0; s < sectors && code == JLK_OK; ++s) {
       if (user_stop()) {
         stopped = true;

@@ -160,9 +160,9 @@ void PGME_JBI::post_failure(int status, std::int32_t exit_code) const {
     case 5: post(make_msg_EPGME_JAM_DEVICE_BLANK_CHECK_ERROR()); break;
     case 6: post(make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR()); break;
     case 7: case 9: post(make_msg_EPGME_CONFIGURATION_FAILED()); break;
-    // 4, 10 and every exit code without a message of its own: no failed
-    // action goes unreported.
-    default: post(make_msg_EPGME_OPERATION_FAILED()); break;
+    case 4: case 10: post(make_msg_EPGME_OPERATION_FAILED()); break;
+    // Any other exit code has no message: the action fails without one.
+    default: break;
   }
 }
 

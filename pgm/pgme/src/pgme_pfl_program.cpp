@@ -84,9 +84,10 @@ bool PGME_PFL_ALGORITHM::scan_word(std::uint64_t word) {
   return dr_scan(data_width() + 1, in, nullptr);
 }
 
-bool PGME_PFL_ALGORITHM::read_word(std::uint64_t* word) {
-  // The hold flag keeps the loader's address where the status is read.
-  const std::uint32_t in[2] = {1, 0};
+bool PGME_PFL_ALGORITHM::read_word(std::uint64_t* word, bool step) {
+  // The hold flag keeps the loader's address where the status is read;
+  // without it the loader steps to the next word after the capture.
+  const std::uint32_t in[2] = {step ? 0u : 1u, 0};
   std::uint32_t out[2] = {0, 0};
   if (!dr_scan(data_width() + 1, in, out) || !node_ok(sld_node_flush(m_node))) return false;
   *word = (static_cast<std::uint64_t>(out[1]) << 32) | out[0];
@@ -198,13 +199,13 @@ std::uint32_t PGME_PFL_ALGORITHM::erase_block() {
   return status;
 }
 
-bool PGME_PFL_ALGORITHM::scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool last,
+bool PGME_PFL_ALGORITHM::scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool hold,
                                          std::uint32_t* last_word) {
   bool ok = true;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     if (!in_range(element, position) || !is_active(element->get_position())) continue;
     const std::uint32_t value = image_word(element_image(element), byte_address);
-    ok = scan_word(static_cast<std::uint64_t>(value) * 2 + (last ? 1 : 0));
+    ok = scan_word(static_cast<std::uint64_t>(value) * 2 + (hold ? 1 : 0));
     if (last_word != nullptr) *last_word = value;
   }
   return ok;
@@ -222,6 +223,12 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
   const std::uint32_t word_bytes = info.data_width / 8;
   const std::uint32_t retries = settings().program_retries;
   std::uint32_t pulse = info.typical_program_time;
+  // Words programmed one by one on the AMD sets give their outcome only in
+  // what the flash reads back while or after it programs (DQ7 the data, DQ5
+  // a failure): every word is read back where it was written, before the
+  // next one goes out, so that no refused word passes unseen.
+  const bool poll_words = !intel && word_mode && info.check_program_status != 0;
+  const std::uint32_t data_mask = info.data_width >= 32 ? 0xFFFFFFFFu : (1u << info.data_width) - 1u;
   bool ok = true;
   if (!word_mode) {
     *block_length = std::min(*block_length, info.buffer_size);
@@ -250,19 +257,28 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
     }
     std::uint32_t sent = 0;
     std::uint32_t last_word = 0;
+    bool word_refused = false;
     if (ok) {
       while (sent < program_length) {
         bool command_ok = true;
+        const bool last = program_length <= sent + word_bytes;
         if (word_mode) command_ok = write_data(intel && (!m_intel_variant || m_intel_block_lock) ? 0x40 : 0xA0);
-        ok = scan_data_words(position, address + sent, program_length <= sent + word_bytes, &last_word);
+        // A word read back after it is written stays at its address; the
+        // read steps the loader to the next one.
+        ok = scan_data_words(position, address + sent, last || poll_words, &last_word);
         if (word_mode) {
           const SLD_ERROR rc = sld_node_delay(m_node, pulse);
           if (rc != SLD_OK) report_sld_error(rc);
           // A command or data word that did not go out fails the block.
           ok = rc == SLD_OK && command_ok && ok;
         }
+        if (ok && poll_words) {
+          std::uint64_t word = 0;
+          ok = load_ir(kIrRead) && read_word(&word, !last);
+          word_refused = ok && (static_cast<std::uint32_t>(word >> 1) & data_mask) != last_word;
+        }
         sent += word_bytes;
-        if (!ok) break;
+        if (!ok || word_refused) break;
       }
       // The last word goes out before the status is read or the block ends.
       if (word_mode && ok) ok = node_ok(sld_node_flush(m_node));
@@ -275,7 +291,15 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
     }
     if (!ok) break;
     const bool last_try = retry + 1 >= retries;
-    if (info.check_program_status != 0) {
+    if (poll_words) {
+      *status = word_refused ? 2 : 0;
+      if (word_refused) {
+        // A failed program holds the flash until it is reset to the array.
+        ok = write_data(0xF0);
+        if (last_try)
+          post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kAll ? 1 : position + 1)));
+      }
+    } else if (info.check_program_status != 0) {
       if (intel && (!m_intel_variant || m_intel_block_lock) &&
           (word_mode || static_cast<std::uint64_t>(address) + sent + tail >= next_boundary)) {
         *status = wait_status_intel(pulse, true, last_try);

@@ -285,6 +285,33 @@ TEST_F(Kae7Chain, ProgramVerifyExamineForEveryColumnOrder) {
   }
 }
 
+// The widest row a row image holds (32 column groups): the examined data
+// keeps the bits of every group, each word in four bytes.
+TEST_F(Kae7Chain, ExamineKeepsEveryColumnGroupOfTheWidestRow) {
+  KAE wide;
+  wide.device_enum = 290;
+  wide.groups = 32;
+  make({&wide}, PGM_OP_EXAMINE);
+  // Rows 0 and 1 are not read: their words come back as zeros.
+  std::vector<std::uint8_t> want(2 * kImage * 4, 0);
+  bool high_groups = false;
+  for (std::uint32_t r = 2; r < kRows; ++r) {
+    const std::vector<std::uint32_t> words = table(0)->data_ranges[r].expected;
+    models[0]->set_row(r, raw(chain[0], words));
+    for (std::uint32_t w : words) {
+      high_groups = high_groups || (w >> 16) != 0;
+      for (std::uint32_t b = 0; b < 4; ++b) want.push_back(static_cast<std::uint8_t>(w >> (8 * b)));
+    }
+  }
+  ASSERT_TRUE(high_groups);
+  for (PGMIO_HW_DATA_RANGE& r : table(0)->data_ranges) std::fill(r.expected.begin(), r.expected.end(), 0u);
+  ASSERT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  PGMIO_BITFIELD* bits = chain[0]->get_bitfield();
+  ASSERT_NE(bits, nullptr);
+  ASSERT_EQ(bits->get_byte_size(), want.size());
+  EXPECT_EQ(std::vector<std::uint8_t>(bits->get_base_address(), bits->get_base_address() + want.size()), want);
+}
+
 TEST_F(Kae7Chain, VerificationAloneFailsWithoutDoneBits) {
   const KAE d;
   make({&d}, PGM_OP_VERIFY);

@@ -222,6 +222,23 @@ TEST_F(ActiveSerial, ProgramsTheRequestedSectorsAndVerifies) {
   EXPECT_EQ(jlk_fake::pins(jchain) & 2, 2u) << "the control pin is released at the end";
 }
 
+// An image that ends one byte into a sector: that sector is erased too, so
+// that its byte is programmed over erased flash and verifies.
+TEST_F(ActiveSerial, SectorEraseCoversTheSectorTheImageEndsIn) {
+  setup(kfds16(), "KFDS16", 65536 + 1, {{0, 65536 + 1, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  image[65536] = 0x3C;  // clears bits the old data below does not
+  chain[0]->get_bitfield()->set_data(image, image.size() * 8ull);
+  std::fill(flash->memory().begin(), flash->memory().end(), 0x5A);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain)) << "verify passes";
+  EXPECT_EQ(flash->erased_sectors(), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(flash_bytes(0, 65537), expected_flash(0, 65537));
+  EXPECT_EQ(flash_bytes(65537, 131072), Bytes(131072 - 65537, 0xFF));
+  EXPECT_EQ(flash_bytes(131072, 2u << 20), Bytes((2u << 20) - 131072, 0x5A));
+  const auto ids = posted_ids(capture);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 209011u), 1) << "Successfully performed operation(s)";
+}
+
 TEST_F(ActiveSerial, FourByteFlashFoundByJedecIdentifier) {
   const std::uint32_t high = 0x1000100;  // above 16 MiB: needs the fourth address byte
   setup(kfdq256(), "KFDQ256", 32u << 20, {{high, 5000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});

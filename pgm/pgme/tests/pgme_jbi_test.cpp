@@ -1084,8 +1084,9 @@ TEST_F(JbiPlayer, ActionOutcomesBecomeEngineMessages) {
   for (const EXIT_CASE& e : kExitCases) {
     if (e.jesd71 == 0) continue;
     const std::int32_t code = e.jesd71;
-    cases.push_back({e.jesd71_meaning, [code](JBC_ASSEMBLER& a) { a.exit(code); }, false,
-                     {*e.message != '\0' ? e.message : "Operation failed"}});
+    std::vector<std::string> posted;
+    if (*e.message != '\0') posted.push_back(e.message);
+    cases.push_back({e.jesd71_meaning, [code](JBC_ASSEMBLER& a) { a.exit(code); }, false, posted});
   }
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1200,6 +1201,36 @@ TEST_F(JbiPlayer, EngageRunsAOneElementStaplChain) {
   }
 }
 
+// Every exit code of the player's table and two outside it, through a whole
+// run: the run adds no outcome message of its own to the player's.
+TEST_F(JbiPlayer, EngageEndsWithThePlayersMessageForEachExitCode) {
+  build({kDevA});
+  const std::pair<std::int32_t, std::vector<std::string>> cases[] = {
+      {0, {"Successfully performed operation(s)"}},
+      {2, {"JTAG ID code specified in JEDEC STAPL Format File does not match any valid JTAG ID codes for device"}},
+      {4, {"Operation failed"}},
+      {5, {"Blank-Check failed on device"}},
+      {6, {"Can't verify device"}},
+      {7, {"Configuration failed"}},
+      {9, {"Configuration failed"}},
+      {10, {"Operation failed"}},
+      {3, {}},
+      {8, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const std::int32_t code = c.first;
+    set_program(v1_program([code](JBC_ASSEMBLER& a) { a.push(code); }), PGM_OP_PROGRAM, 4);
+    MSG_CAPTURE capture;
+    EXPECT_EQ(engine->engage(PGM_MODE_JTAG, &chain), code == 0);
+    const std::vector<std::string> posted = capture.posted_texts();
+    ASSERT_GE(posted.size(), 2u);  // the run's start and end times around them
+    EXPECT_EQ(std::vector<std::string>(posted.begin() + 1, posted.end() - 1), c.second);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    pgme_set_last_percent(0);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -1255,9 +1286,12 @@ class JbiFuzz : public JbiPlayer {
     }
     if (ok) {
       ASSERT_EQ(outcomes, 1u);
-    } else {
-      ASSERT_GE(outcomes, 1u);  // a failed JTAG-client call posts its own error first
-    }
+    } else if (outcomes == 0) {
+      // Only an exit code without a message of its own fails silently.
+      const RESULT r = run(program, "VERIFY");
+      ASSERT_EQ(r.status, 0);
+      for (const std::int32_t code : {0, 2, 4, 5, 6, 7, 9, 10}) ASSERT_NE(r.exit, code);
+    }  // else a failed JTAG-client call may post its own error first
     ++runs;
   }
   std::size_t runs = 0;

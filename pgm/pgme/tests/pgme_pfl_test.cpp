@@ -928,6 +928,53 @@ TEST_F(ParallelFlash, FlashFaultsFailTheStepWithTheirMessage) {
   }
 }
 
+// Word programming on an AMD set: a word the flash refuses is seen in what
+// it reads back, the block is written again after a reset, and a word
+// refused on the last attempt fails the step with its message.
+TEST_F(ParallelFlash, AmdWordProgrammingSeesARefusedWord) {
+  struct CASE {
+    const char* what;
+    std::vector<std::uint32_t> refused;  // program operations, from 1
+    std::uint32_t result;
+    std::uint32_t programs;  // words the flash saw
+  };
+  // Word 5 of the first block is refused; the second attempt starts again
+  // at its first word.
+  const CASE cases[] = {
+      {"refused once", {5}, 1, 5 + 2048},
+      {"refused on both attempts", {5, 10}, 0, 10},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFI_FLASH_CONFIG config = small_blocks(amd16());
+    config.failing_programs = c.refused;
+    build_loader(PFL_NODE_CONFIG(), {{config}}, 4096, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = PGME_PFL_ALGORITHM::MOD_WORD;
+    info.check_program_status = 1;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, true), c.result);
+    CFI_FLASH_SIM& flash = *location_flash(0);
+    EXPECT_EQ(flash.programs(), c.programs);
+    EXPECT_FALSE(flash.unlock_bypass());
+    bool again = false;
+    for (const auto& line : capture.debug_lines()) again |= line.text.rfind("programming block again", 0) == 0;
+    EXPECT_TRUE(again);
+    if (c.result == 1) {
+      EXPECT_EQ(count_id(capture, 209048), 0u);
+      EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), flash.memory().begin()));
+      EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+    } else {
+      std::vector<std::string> failures;
+      for (const auto& e : capture.posted())
+        if (e.id == 209048) failures.push_back(e.text);
+      EXPECT_EQ(failures, std::vector<std::string>{"Program failure on device number 1"});
+    }
+    restart();
+  }
+}
+
 TEST_F(ParallelFlash, UserStopEndsTheMethodAtTheNextBlock) {
   build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 16384, PGM_OP_ERASE, 4);
   ASSERT_TRUE(alg->initialize(0));

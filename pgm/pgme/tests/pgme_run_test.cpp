@@ -90,6 +90,25 @@ TEST_F(ProgrammingRun, RejectedChainFailsWithoutOutcomeOrFullProgress) {
   EXPECT_TRUE(g_progress.empty());
 }
 
+// The chain is checked as it answers, not as it was described: a device
+// missing from the cable is seen before any device is opened.
+TEST_F(ProgrammingRun, AMissingDeviceIsSeenBeforeAnyDeviceIsOpened) {
+  build({kCpld, kFpga});
+  chain[0]->set_operation_mask(PGM_OP_PROGRAM);
+  JTAG_SIM_CHAIN attached;
+  attached.add(kCpld.name, kCpld.ir_length, kCpld.idcode);
+  jlk_fake::attach_target(jchain, &attached);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_EQ(texts_without_times(capture),
+            (std::vector<std::string>{"START",
+                                      "Device chain in Chain Description File does not match physical device chain "
+                                      "-- expected 2 device(s) but found 1 device(s).",
+                                      "Operation failed", "END"}));
+  for (const std::string& line : jlk_fake::log()) EXPECT_EQ(line.rfind("jlk_lock(", 0), std::string::npos) << line;
+  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
 TEST_F(ProgrammingRun, FailedStepIsReportedAsFailureOrAsCancelWhenStopped) {
   build({kCpld, kFpga});
   chain[0]->set_operation_mask(PGM_OP_PROGRAM);

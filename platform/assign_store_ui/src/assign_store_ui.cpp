@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -65,8 +67,12 @@ int setdq_get_acf_value(ACF_VARIABLE_TYPE_ENUM variable, ACF_MANAGER* store, int
   const std::string value = assigned(variable, store, target, section, entity, &found);
   if (!found || value.empty()) return default_value;
   char* end = nullptr;
+  errno = 0;
   const long n = std::strtol(value.c_str(), &end, 10);
-  return (end != nullptr && *end == '\0') ? static_cast<int>(n) : default_value;
+  // A number past the int range cannot be read as an int either.
+  if (end == nullptr || *end != '\0' || end == value.c_str() || errno == ERANGE || n < INT_MIN || n > INT_MAX)
+    return default_value;
+  return static_cast<int>(n);
 }
 
 ACF_ENUM_VALUE_ENUM setdq_get_acf_enum_value(ACF_VARIABLE_TYPE_ENUM variable, ACF_MANAGER* store,

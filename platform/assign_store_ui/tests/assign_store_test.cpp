@@ -143,3 +143,22 @@ TEST_F(AssignDbTest, VariableDataAndRecommendations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number the int cannot hold is not an int: the default comes back.
+TEST_F(AssignDbTest, IntReadOfANumberPastTheIntRangeGivesTheDefault) {
+  const std::pair<const char*, int> cases[] = {
+      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"2147483648", -5},
+      {"-2147483649", -5},        {"99999999999", -5},             {"99999999999999999999999", -5},
+      {" 12", 12},                {"12 ", -5},                     {"+", -5},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(m_store.write_lock(false));
+    EXPECT_TRUE(setdq_set_acf_value(1059, std::string(c.first), &m_store));
+    m_store.write_unlock(true);
+    EXPECT_EQ(setdq_get_acf_value(1059, &m_store, -5), c.second) << c.first;
+  }
+}
+
+}  // namespace

@@ -53,7 +53,12 @@ JLK_CHAIN* add_cable(const CABLE& cable);
 void add_node(JLK_CHAIN* chain, const NODE& node);
 void set_scanned(JLK_CHAIN* chain, bool scanned);
 void set_error_info(const char* text);  // null: the client gives none
-// Attaches a simulated chain (not owned) to a cable; null detaches.
+// Attaches a simulated chain (not owned) to a cable; null detaches.  The
+// next jlk_read_device_chain (or jlk_scan_device_chain) reads the attached
+// chain: its ID codes after a reset and the instruction registers' total
+// length; the cable's description lends names and instruction lengths to
+// the devices whose ID codes it knows.  A chain that gives no readable
+// answer keeps the description.
 void attach_target(JLK_CHAIN* chain, JLK_TARGET* target);
 // Attaches a device (not owned) to the cable's active-serial port; null
 // detaches.  With a device attached, jlk_active_serial_command and its

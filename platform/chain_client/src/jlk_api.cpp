@@ -127,6 +127,9 @@ JLK_ERROR jlk_read_device_chain(JLK_CHAIN* chain, std::uint32_t* count, JLK_DEVI
       if (!auto_scan) return JLK_ERR_NOT_SCANNED;
       chain->info.scanned = true;
     }
+    // An attached chain is read once, at the first look at its devices;
+    // the list then holds what it answered.
+    if (chain->target != nullptr && !chain->target_read) chain->target_read = jlk::read_attached_chain(chain);
     const auto& list = chain->info.devices;
     std::uint32_t n = static_cast<std::uint32_t>(list.size());
     if (n == 0) {
@@ -149,6 +152,7 @@ JLK_ERROR jlk_scan_device_chain(JLK_CHAIN* chain) {
   return run(call, [&]() -> JLK_ERROR {
     if (!valid_chain(chain)) return JLK_ERR_BAD_HANDLE;
     chain->info.scanned = true;
+    if (chain->target != nullptr) chain->target_read = jlk::read_attached_chain(chain);
     return JLK_OK;
   });
 }

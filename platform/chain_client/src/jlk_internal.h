@@ -23,6 +23,7 @@ struct JLK_CHAIN {
   std::vector<bool> defined;  // per device: defined without ID code
   std::uint32_t lock_count = 0;
   JLK_TARGET* target = nullptr;
+  bool target_read = false;  // the device list is what the attached chain answered
   JLK_AS_TARGET* as_target = nullptr;  // active-serial port
   int tap_state = -1;  // JTAG_TAP_STATE of the chain, -1 unknown
   std::vector<std::uint8_t> download;
@@ -133,6 +134,12 @@ JLK_ERROR node_scan(JLK_OPEN* h, const std::string& function, std::uint32_t leng
                     std::uint32_t write_length, const std::uint8_t* write_bits, std::uint32_t read_offset,
                     std::uint32_t read_length, std::uint8_t* read_bits, bool may_defer);
 JLK_NODE_MODEL* node_model(const JLK_OPEN* h);
+
+// Reads the ID codes and instruction lengths of the attached chain into the
+// chain's device list (names and lengths from its description where the
+// ID codes agree); false, the list unchanged, without a target or when the
+// chain gives no readable answer.
+bool read_attached_chain(JLK_CHAIN* chain);
 
 inline bool get_bit(const std::uint8_t* p, std::uint32_t i) { return (p[i >> 3] >> (i & 7)) & 1u; }
 inline void set_bit(std::uint8_t* p, std::uint32_t i, bool v) {

@@ -249,6 +249,7 @@ void attach_target(JLK_CHAIN* chain, JLK_TARGET* target) {
   if (!jlk::valid_chain(chain)) return;
   chain->target = target;
   chain->tap_state = -1;
+  chain->target_read = false;
 }
 
 void attach_active_serial(JLK_CHAIN* chain, JLK_AS_TARGET* target) {

@@ -1,8 +1,12 @@
 // The JTAG client over the simulated TAP chain.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "chain_client_sim.h"
 
@@ -283,3 +287,89 @@ TEST_F(ChainClientSim, AnswersNeededAtOnceRunTheQueueFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<JLK_DEVICE> read_chain(JLK_CHAIN* chain) {
+  std::uint32_t count = 0;
+  std::vector<JLK_DEVICE> devices;
+  JLK_ERROR code = jlk_read_device_chain(chain, &count, nullptr, true);
+  if (code == JLK_ERR_BUFFER_TOO_SHORT) {
+    devices.resize(count);
+    code = jlk_read_device_chain(chain, &count, devices.data(), true);
+  }
+  EXPECT_EQ(code, JLK_OK);
+  devices.resize(count);
+  return devices;
+}
+
+JLK_DEVICE described(const char* name, std::uint32_t ir_length, std::uint32_t idcode) {
+  JLK_DEVICE d{};
+  d.idcode = idcode;
+  d.ir_length = ir_length;
+  std::snprintf(d.name, sizeof d.name, "%s", name);
+  return d;
+}
+
+}  // namespace
+
+// The device list is what the attached chain answers, read by its ID codes
+// and instruction lengths: the description lends names and lengths only
+// where the ID codes agree.
+TEST(ChainClientRead, TheListIsWhatTheAttachedChainAnswers) {
+  struct CASE {
+    const char* what;
+    std::vector<JLK_DEVICE> description;
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>> read;  // ID code, IR length, name
+  };
+  const CASE cases[] = {
+      {"as described",
+       {described("DEV_A", 10, 0x020B10DD), described("DEV_N", 5, 0), described("DEV_C", 8, 0x020F30DD)},
+       {{0x020B10DD, 10, "DEV_A"}, {0, 5, "DEV_N"}, {0x020F30DD, 8, "DEV_C"}}},
+      {"a device missing from the description",
+       {described("DEV_A", 10, 0x020B10DD), described("DEV_N", 5, 0)},
+       {{0x020B10DD, 10, "DEV_A"}, {0, 5, "DEV_N"}, {0x020F30DD, 8, ""}}},
+      {"a device the chain does not have",
+       {described("DEV_A", 10, 0x020B10DD), described("DEV_X", 6, 0x0170A0DD), described("DEV_N", 5, 0),
+        described("DEV_C", 8, 0x020F30DD)},
+       {{0x020B10DD, 10, "DEV_A"}, {0, 0, ""}, {0x020F30DD, 8, "DEV_C"}}},
+      {"described out of order",
+       {described("DEV_C", 8, 0x020F30DD), described("DEV_N", 5, 0), described("DEV_A", 10, 0x020B10DD)},
+       {{0x020B10DD, 10, "DEV_A"}, {0, 5, "DEV_N"}, {0x020F30DD, 8, "DEV_C"}}},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    jlk_fake::reset();
+    JTAG_SIM_CHAIN sim;
+    sim.add("DEV_A", 10, 0x020B10DD);
+    sim.add("DEV_N", 5, 0);
+    sim.add("DEV_C", 8, 0x020F30DD);
+    jlk_fake::CABLE cable = sim.cable();
+    cable.devices = c.description;
+    JLK_CHAIN* chain = jlk_fake::add_cable(cable);
+    jlk_fake::attach_target(chain, &sim);
+    const std::vector<JLK_DEVICE> read = read_chain(chain);
+    ASSERT_EQ(read.size(), c.read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ(read[i].idcode, std::get<0>(c.read[i])) << i;
+      EXPECT_EQ(read[i].ir_length, std::get<1>(c.read[i])) << i;
+      EXPECT_EQ(std::string(read[i].name), std::get<2>(c.read[i])) << i;
+    }
+  }
+  jlk_fake::reset();
+}
+
+// A device that answers another ID code is seen as it answers; the chain is
+// read once, so later scans are not disturbed by further reads.
+TEST_F(ChainClientSim, AWrongIdcodeIsReadAsTheDeviceAnswersIt) {
+  sim[1].faults().wrong_idcode = true;
+  sim[1].faults().idcode = 0x0BAD0BAD;
+  std::vector<JLK_DEVICE> read = read_chain(chain);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[1].idcode, 0x0BAD0BADu);
+  EXPECT_EQ(read[1].ir_length, 6u) << "the instruction bits the others leave";
+  const std::uint64_t clocks = sim.clocks();
+  read = read_chain(chain);
+  EXPECT_EQ(sim.clocks(), clocks);
+  EXPECT_EQ(read[1].idcode, 0x0BAD0BADu);
+}

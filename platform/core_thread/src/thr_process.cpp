@@ -11,11 +11,11 @@
 
 #include "core_thread.h"
 
+#include "thr_command_line.h"
+
 void thr_set_last_error(const std::string& text);
 
-namespace {
-
-bool split_command_line(const char* text, std::vector<std::string>* words) {
+bool thr_split_command_line(const char* text, std::vector<std::string>* words) {
   std::string word;
   bool in_word = false;
   bool quoted = false;
@@ -41,15 +41,13 @@ bool split_command_line(const char* text, std::vector<std::string>* words) {
   return !words->empty();
 }
 
-}  // namespace
-
 namespace {
 
 // Starts the program; the child's standard output and error go to
 // `output_fd` when it is not -1.  Returns the child's id or 0.
 pid_t start_program(const char* command_line, const char* working_directory, int output_fd) {
   std::vector<std::string> words;
-  if (command_line == nullptr || !split_command_line(command_line, &words)) {
+  if (command_line == nullptr || !thr_split_command_line(command_line, &words)) {
     thr_set_last_error("empty or unbalanced command line");
     return 0;
   }

@@ -300,7 +300,8 @@ class PGMIO_PCF_INFO {
   }
   void add_block_table(const PGMIO_HW_BLOCK_TABLE& table) { m_block_tables.push_back(table); }
   // Rebuilds the device image from the expected words of the data ranges
-  // of a variant's block table (each word as two little-endian bytes).
+  // of a variant's block table, each word in little-endian bytes: two, or
+  // four for a row of more than 16 column groups.
   void svf_update_tree(std::uint32_t index);
   const std::vector<std::uint8_t>& get_image() const { return m_image; }
   std::uint64_t get_image_bit_count() const { return m_image.size() * 8u; }

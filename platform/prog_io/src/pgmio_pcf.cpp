@@ -92,11 +92,13 @@ void PGMIO_PCF_INFO::svf_update_tree(std::uint32_t index) {
   m_image.clear();
   const PGMIO_HW_BLOCK_TABLE* table = get_block_table(index);
   if (table == nullptr) return;
+  // Each word takes two bytes, low byte first; a row of more than 16 column
+  // groups has a bit per group in its words and takes four.
+  const PGMIO_PCF_FILE_INFO* info = get_file_info(index);
+  const std::uint32_t bytes = info != nullptr && info->get_row_geometry().column_groups > 16 ? 4 : 2;
   for (const PGMIO_HW_DATA_RANGE& range : table->data_ranges)
-    for (std::uint32_t word : range.expected) {
-      m_image.push_back(static_cast<std::uint8_t>(word));
-      m_image.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
+    for (std::uint32_t word : range.expected)
+      for (std::uint32_t b = 0; b < bytes; ++b) m_image.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
 }
 
 std::vector<PGMIO_UFM_BLOCK> PGMIO_PCF_FILE_INFO::get_ufm_blocks() const {
