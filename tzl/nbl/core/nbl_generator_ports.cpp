@@ -119,6 +119,16 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
     for (auto &entry : m_registry)
         if (entry.second)
             elements.push_back(entry.second);
+    // At top level the caller's port list is what it connects: when it
+    // marked any port used, a required input left out of it stays unused,
+    // so that the generator's own rules (a clock needed by a pipeline) see
+    // it missing. A caller that marked no port connects every required input.
+    bool caller_named_ports = false;
+    if (!m_parent) {
+        for (NBL_ELEMENT *element : elements)
+            if (element->is_port() && static_cast<NBL_PORT *>(element)->check_is_used_flag())
+                caller_named_ports = true;
+    }
     for (NBL_ELEMENT *element : elements) {
         if (element->is_parameter()) {
             const std::string &name = element->get_name();
@@ -147,7 +157,7 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
                             "Connect the required input port or if the input port is optional, "
                             "specify a default value for the input port.");
             m_dont_generate_file = true;
-        } else {
+        } else if (!caller_named_ports) {
             port->set_port_used();
         }
     }
