@@ -5,6 +5,7 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_ofstream.h"
+#include "nbl_required_inputs.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
             dump_error_file(out);
     }
     set_out_of_rtl_body();
+    if (!m_parent)
+        nbl_release_held_inputs(false);
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)

@@ -1,5 +1,6 @@
 // Port widths, required connections, wire names and slice access.
 #include "nbl_generator.h"
+#include "nbl_required_inputs.h"
 
 #include <climits>
 
@@ -120,11 +121,12 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
         if (entry.second)
             elements.push_back(entry.second);
     // At top level the caller's port list is what it connects: when it
-    // marked any port used, a required input left out of it stays unused,
-    // so that the generator's own rules (a clock needed by a pipeline) see
-    // it missing. A caller that marked no port connects every required input.
+    // marked any port used, a required input left out of it is held back
+    // unused while the generator checks its rules (nbl_required_inputs.h).
+    // A caller that marked no port connects every required input at once.
     bool caller_named_ports = false;
     if (!m_parent) {
+        nbl_release_held_inputs(false);
         for (NBL_ELEMENT *element : elements)
             if (element->is_port() && static_cast<NBL_PORT *>(element)->check_is_used_flag())
                 caller_named_ports = true;
@@ -159,6 +161,8 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
             m_dont_generate_file = true;
         } else if (!caller_named_ports) {
             port->set_port_used();
+        } else {
+            nbl_hold_required_input(*port);
         }
     }
     return !m_dont_generate_file;
