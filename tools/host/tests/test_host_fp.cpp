@@ -33,11 +33,11 @@ const CLOCK_CASE CLOCK_CASES[] = {
      "(ETZL_MRVFP_SINCOS_MISSING_CLOCK_PORT)\n"},
 };
 
-class HostClockRule : public ::testing::TestWithParam<CLOCK_CASE> {};
+class HostFpUnit : public ::testing::TestWithParam<CLOCK_CASE> {};
 
 // Without clock in the port list a pipelined unit posts its clock rule alone,
 // ends with result 1 and writes no clock port; with clock it is written.
-TEST_P(HostClockRule, FiresWhenThePortListLacksTheClock)
+TEST_P(HostFpUnit, FiresWhenThePortListLacksTheClock)
 {
     const CLOCK_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
@@ -58,7 +58,35 @@ TEST_P(HostClockRule, FiresWhenThePortListLacksTheClock)
     EXPECT_NE(text.find("clock"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, HostClockRule, ::testing::ValuesIn(CLOCK_CASES),
+// Without DEVICE_FAMILY the inner sub-designs each report the inherited
+// family missing; the messages stay as the generator gives them and the
+// host adds one line saying what to give.
+TEST_P(HostFpUnit, MissingFamilyEndsWithOneHint)
+{
+    const CLOCK_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    std::string parameters = c.parameters;
+    parameters.erase(0, std::string("DEVICE_FAMILY=Korvel").size());
+    parameters = "TZL_FILE=unit.v" + parameters;
+    std::vector<std::string> args = {c.plugin, parameters};
+    args.insert(args.end(), c.ports.begin(), c.ports.end());
+    args.push_back("clock");
+    RUN r = run_host(args, dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("|DEVICE_FAMILY is inherit only and no assignment has been made to the parameter at the "
+                         "top level."),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "tzl_host: the parameter text must give DEVICE_FAMILY, for example \"DEVICE_FAMILY=Korvel," +
+                         parameters + "\"\n");
+
+    args[1] = std::string(c.parameters) + ",TZL_FILE=unit.v";
+    RUN given = run_host(args, dir.path());
+    EXPECT_EQ(given.status, 0) << given.out;
+    EXPECT_EQ(given.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, HostFpUnit, ::testing::ValuesIn(CLOCK_CASES),
                          [](const ::testing::TestParamInfo<CLOCK_CASE> &info) { return info.param.name; });
 
 }  // namespace
