@@ -33,7 +33,7 @@ void TZL_LPM_ABS::create_self_copy(NBL_GENERATOR *parent, int index, std::string
 {
     TZL_LPM_ABS *copy = new TZL_LPM_ABS(parent, nullptr, 0);
     copy->set_array_parent(parent);
-    (void)index;
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

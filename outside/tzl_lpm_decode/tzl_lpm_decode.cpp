@@ -33,7 +33,7 @@ void TZL_LPM_DECODE::create_self_copy(NBL_GENERATOR *parent, int index, std::str
 {
     TZL_LPM_DECODE *copy = new TZL_LPM_DECODE(parent, nullptr, 0);
     copy->set_array_parent(parent);
-    (void)index;
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

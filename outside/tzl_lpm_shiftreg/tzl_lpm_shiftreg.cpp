@@ -34,7 +34,7 @@ void TZL_LPM_SHIFTREG::create_self_copy(NBL_GENERATOR *parent, int index, std::s
 {
     TZL_LPM_SHIFTREG *copy = new TZL_LPM_SHIFTREG(parent, nullptr, 0);
     copy->set_array_parent(parent);
-    (void)index;
+    copy->set_slice_index(index);
     copy->set_instance_name(name);
 }
 

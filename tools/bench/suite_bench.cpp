@@ -246,6 +246,8 @@ int main(int argc, char **argv)
         {"sine", "tzl_mrvfp_sincos", "OPERATION=SIN,PIPELINE=36,DEVICE_FAMILY=Korvel", {"clock", "data", "result"}},
         {"arctangent", "tzl_mrvfp_atan", "PIPELINE=35,DEVICE_FAMILY=Korvel",
          {"clock", "clk_en", "aclr", "data", "result"}},
+        {"SRT divider (11, 52)", "tzl_mrvfp_div", "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=61,DEVICE_FAMILY=Korvel",
+         {"clock", "clk_en", "aclr", "dataa", "datab", "result", "overflow", "underflow", "zero", "nan"}},
     };
     const bool icarus = on_path("iverilog");
     if (!icarus)
@@ -262,6 +264,26 @@ int main(int argc, char **argv)
                 return run_program({"iverilog", "-g2005", "-o", work + "/unit" + std::to_string(u) + ".vvp", file});
             });
         print_row(unit.name + " beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
+    }
+
+    // The adder tree: a program of the adder-tree library writes a sum of 48
+    // operands of 32 bits in a pipelined tree, beside Icarus compiling it with
+    // the multiplexer primitives it names.
+    {
+        const std::string directory = absolute(work) + "/padd";
+        const bool made = std::system(("mkdir -p '" + directory + "'").c_str()) == 0;
+        Measure ours;
+        if (made)
+            ours = measure(rounds, [&] { return run_program({build + "/bin/tzl_padd_wide_sum", directory}); });
+        Measure yard;
+        const std::string file = directory + "/wide_sum.v";
+        if (icarus && ours.ok)
+            yard = measure(rounds, [&] {
+                return run_program({"iverilog", "-g2005", "-o", directory + "/wide_sum.vvp", file,
+                                    std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/nbl_mux_primitives.v"});
+            });
+        print_row("adder tree 48 x 32, beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours,
+                  yard);
     }
 
     // The matrix inverse of the largest size its checks admit (288 x 288 in

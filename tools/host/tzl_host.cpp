@@ -25,7 +25,9 @@ const char *const USAGE =
     "  PLUGIN is a plug-in name found in the lib directory next to this program's\n"
     "  bin directory (e.g. tzl_lpm_compare), or a path to a plug-in file.\n"
     "  --ports and --parameters without any PORT print the lists and generate nothing.\n"
-    "  --list prints the plug-ins of that lib directory with their version entries.\n";
+    "  --list prints the plug-ins of that lib directory with their version entries.\n"
+    "  Generators that place device cells need the device family in the parameter\n"
+    "  text, e.g. \"DEVICE_FAMILY=Korvel,WIDTH_EXP=8,WIDTH_MAN=23\".\n";
 
 struct PLUGIN {
     void *library = nullptr;
@@ -154,11 +156,16 @@ void print_list(const char *title, char **list)
         std::printf("  %s\n", *entry);
 }
 
-void print_messages(PLUGIN &p, void *generator)
+// Prints every message of the generator; answers whether one of them says
+// that the device family was missing where a sub-design inherits it.
+bool print_messages(PLUGIN &p, void *generator)
 {
     std::vector<char> text(65536), type(64), help(1024);
+    bool family_missing = false;
     p.reset_msg_list(generator);
     while (p.next_msg(generator, static_cast<int>(text.size()), text.data())) {
+        if (std::strstr(text.data(), "|DEVICE_FAMILY is inherit only and no assignment has been made"))
+            family_missing = true;
         p.msg_type(generator, static_cast<int>(type.size()), type.data());
         p.msg_help_id(generator, static_cast<int>(help.size()), help.data());
         if (help[0])
@@ -166,6 +173,7 @@ void print_messages(PLUGIN &p, void *generator)
         else
             std::printf("%s: %s\n", type.data(), text.data());
     }
+    return family_missing;
 }
 
 }  // namespace
@@ -257,7 +265,15 @@ int main(int argc, char **argv)
             break;
         }
     }
-    print_messages(p, generator);
+    // The inner sub-designs each report the missing family; one line says
+    // what to do about it.
+    if (print_messages(p, generator)) {
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "tzl_host: the parameter text must give DEVICE_FAMILY, "
+                     "for example \"DEVICE_FAMILY=Korvel%s%s\"\n",
+                     *argv[i + 1] ? "," : "", argv[i + 1]);
+    }
     p.destroy(generator);
     dlclose(p.library);
     return result;

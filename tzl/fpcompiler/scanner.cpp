@@ -84,6 +84,9 @@ void Scanner::reset() {
 // first; a token that leaves no room overflows the buffer.  A return
 // character in front of a newline is dropped, as the file is read as text.
 void Scanner::fill(Compilation& cc) {
+  // peek() stops at the end of the file, so nothing reads past it.
+  if (eof_)
+    nfx_fatal(cc, cc.err, "L0030: PCLEX scanner saw EOF twice - shouldn't happen", true);
   if (end_ >= kBufferLimit) {
     int unconsumed = end_ - start_;
     if (unconsumed >= kBufferLimit)
@@ -287,13 +290,21 @@ int32_t Scanner::scan_normal(Compilation& cc) {
       }
     }
 
-    text_.assign(buffer_.data() + start_, length);
-    consume(length);
-    if (code == -1) code = nfx_lookup_keyword(text_);
-    return code;
+    return take_token(cc, length, code);
   }
   text_.clear();
   return TOK_END;
+}
+
+// Every rule above takes at least one character; a token of none would
+// leave the scanner where it stands.
+int32_t Scanner::take_token(Compilation& cc, int length, int32_t code) {
+  if (length <= 0 || start_ + length > end_)
+    nfx_fatal(cc, cc.err, "L0028: fatal PCLEX scanner internal error", true);
+  text_.assign(buffer_.data() + start_, length);
+  consume(length);
+  if (code == -1) code = nfx_lookup_keyword(text_);
+  return code;
 }
 
 int32_t nfx_scan_token(Compilation& cc) { return cc.scanner.scan_normal(cc); }

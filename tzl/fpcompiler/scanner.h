@@ -66,11 +66,15 @@ class Scanner {
 
  private:
   friend int32_t nfx_scan_token(Compilation& cc);
+  friend struct ScannerInternals;  // the tests' reach into the buffer
+
 
   int peek(Compilation& cc, int offset);  // character at start_ + offset, -1 at end
   void fill(Compilation& cc);
   int32_t scan_normal(Compilation& cc);
   bool scan_comment(Compilation& cc);  // false at end of input
+  // Takes the token of length characters at start_ with its code.
+  int32_t take_token(Compilation& cc, int length, int32_t code);
   void consume(int length);
 
   std::vector<char> buffer_ = std::vector<char>(kBlockSize);

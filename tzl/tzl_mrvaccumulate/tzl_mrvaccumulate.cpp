@@ -370,12 +370,7 @@ void TZL_MRVACCUMULATE::output_stage(NBL_PORT &q, NBL_PORT &top_carry, NBL_WIRE 
     const int w = width();
     const int el = latency();
     if (el <= 0) {
-        // Bit to bit: a whole one-bit bus would be written into a VHDL
-        // vector element.
-        if (w == 1)
-            result[0] = q[0];
-        else
-            result = q;
+        result = q;
         if (cout.is_used())
             cout = carry_result(top_carry, sload, add_sub);
         if (tmp_overflow)

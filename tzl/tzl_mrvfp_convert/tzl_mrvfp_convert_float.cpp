@@ -449,13 +449,14 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
     *guard_bit_w = (*mantissa_dp_w)[dropped];
     *round_bit_w = (*mantissa_dp_w)[dropped - 1];
     if (dropped >= 2) {
+        // The sticky bit: the OR of every dropped bit below the round bit.
         NBL_WIRE *sticky_bit_w = wire("sticky_bit_w", 0);
         if (dropped >= 3) {
-            NBL_WIRE *sticky_bit_bus = wire("sticky_bit_bus", dropped - 2);
-            NBL_WIRE *sticky_bit_or_w = wire("sticky_bit_or_w", dropped - 2);
-            *sticky_bit_bus = mantissa_dp_w->range(dropped - 3, 0);
-            or_chain(sticky_bit_bus, sticky_bit_or_w, dropped - 2);
-            *sticky_bit_w = (*sticky_bit_or_w)[dropped - 3];
+            NBL_WIRE *sticky_bit_bus = wire("sticky_bit_bus", dropped - 1);
+            NBL_WIRE *sticky_bit_or_w = wire("sticky_bit_or_w", dropped - 1);
+            *sticky_bit_bus = mantissa_dp_w->range(dropped - 2, 0);
+            or_chain(sticky_bit_bus, sticky_bit_or_w, dropped - 1);
+            *sticky_bit_w = (*sticky_bit_or_w)[dropped - 2];
         } else {
             *sticky_bit_w = (*mantissa_dp_w)[0];
         }

@@ -222,4 +222,22 @@ TEST(LpmShiftreg, WidthBelowOneIsRefusedAndTheVersionIsEntered)
     EXPECT_EQ(versions.count("tzl_nbl"), 1u);
 }
 
+// Slices made by the array operator carry their index and their master,
+// as every copy must.
+TEST(LpmShiftregArray, ArraySlicesKeepTheirCopyIndex)
+{
+    struct PARENT : NBL_GENERATOR {
+        PARENT() : NBL_GENERATOR(nullptr, "parent", nullptr, 0) {}
+    } parent;
+    TZL_LPM_SHIFTREG *array = new TZL_LPM_SHIFTREG(&parent, nullptr, 3);
+    for (int i = 0; i < 3; ++i) {
+        NBL_GENERATOR *slice = &static_cast<NBL_GENERATOR &>(*array)[i];
+        ASSERT_TRUE(array->is_master_array()) << i;
+        EXPECT_NE(dynamic_cast<TZL_LPM_SHIFTREG *>(slice), nullptr) << i;
+        EXPECT_EQ(slice->get_slice_index(), i);
+        EXPECT_EQ(slice->get_array_parent(), array) << i;
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+}
+
 }  // namespace

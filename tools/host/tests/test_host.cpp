@@ -30,7 +30,9 @@ const char *const USAGE =
     "  PLUGIN is a plug-in name found in the lib directory next to this program's\n"
     "  bin directory (e.g. tzl_lpm_compare), or a path to a plug-in file.\n"
     "  --ports and --parameters without any PORT print the lists and generate nothing.\n"
-    "  --list prints the plug-ins of that lib directory with their version entries.\n";
+    "  --list prints the plug-ins of that lib directory with their version entries.\n"
+    "  Generators that place device cells need the device family in the parameter\n"
+    "  text, e.g. \"DEVICE_FAMILY=Korvel,WIDTH_EXP=8,WIDTH_MAN=23\".\n";
 
 TEST(Host, HelpPrintsTheUsageAndSucceeds)
 {

@@ -4,6 +4,19 @@
 #include "scanner.h"
 #include "test_support.h"
 
+namespace fpc {
+
+// Drives the scanner into the states that its rules never reach.
+struct ScannerInternals {
+  static void read_after_end(Compilation& cc) {
+    while (cc.scanner.peek(cc, 0) >= 0) cc.scanner.consume(1);
+    cc.scanner.fill(cc);
+  }
+  static int32_t take_nothing(Compilation& cc) { return cc.scanner.take_token(cc, 0, TOK_IDENTIFIER); }
+};
+
+}  // namespace fpc
+
 namespace fpc::test {
 namespace {
 
@@ -127,6 +140,21 @@ TEST(Scanner, LongTokensAndTheBufferLimit) {
     EXPECT_EQ(session.exit_code([&] { scan_all(session); }), 1);
     EXPECT_EQ(session.err.str(), "L0029: PCLEX input buffer overflowed\n");
   }
+}
+
+
+// The two internal errors: a read after the end of the file was met, and a
+// token of no characters.
+TEST(Scanner, InternalErrorsEndTheCompilation) {
+  {
+    Session session("a b");
+    EXPECT_EQ(session.exit_code([&] { ScannerInternals::read_after_end(session.cc); }), 1);
+    EXPECT_EQ(session.err.str(), "L0030: PCLEX scanner saw EOF twice - shouldn't happen\n");
+  }
+  Session session("a b");
+  EXPECT_EQ(nfx_scan_token(session.cc), TOK_IDENTIFIER);
+  EXPECT_EQ(session.exit_code([&] { ScannerInternals::take_nothing(session.cc); }), 1);
+  EXPECT_EQ(session.err.str(), "L0028: fatal PCLEX scanner internal error\n");
 }
 
 TEST(Scanner, KeywordLookup) {

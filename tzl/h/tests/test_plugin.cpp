@@ -153,6 +153,50 @@ TEST(PluginInterface, MessagesListsAndQueries)
     dlclose(x.library);
 }
 
+// A second generation on one generator object never writes the netlist of
+// the first again: it is refused with an error and result 1, and its file
+// is not written.
+TEST(PluginInterface, SecondGenerationIsRefused)
+{
+    char directory[] = "/tmp/tzl_twice_XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string first = std::string(directory) + "/first.v", second = std::string(directory) + "/second.v";
+    EXPORTS x;
+    x.load();
+    void *g = x.create();
+    auto messages = [&]() {
+        std::string all;
+        char text[4096], type[64];
+        x.reset_msg_list(g);
+        while (x.next_msg(g, sizeof(text), text)) {
+            x.msg_type(g, sizeof(type), type);
+            all += std::string(type) + ": " + text + "\n";
+        }
+        return all;
+    };
+    ASSERT_TRUE(x.assign_parameter(g, ("WIDTH=4,MODE=B,TZL_FILE=" + first).c_str()));
+    for (const char *port : {"data", "en", "q", "flag", "zero"})
+        ASSERT_TRUE(x.mark_port_as_used(g, port));
+    ASSERT_EQ(x.generate_hdl(g), 0) << messages();
+    std::ifstream written(first);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[3:0]"), std::string::npos) << text;
+
+    x.assign_parameter(g, ("WIDTH=6,TZL_FILE=" + second).c_str());
+    EXPECT_EQ(x.generate_hdl(g), 1);
+    std::string log = messages();
+    EXPECT_NE(log.find("ERROR: NBL_INTERNAL_ERROR: The generator flat_gen has generated a design already and cannot generate another."),
+              std::string::npos)
+        << log;
+    std::ifstream again(second);
+    EXPECT_FALSE(again.good()) << "a second file was written";
+    x.destroy(g);
+    dlclose(x.library);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    rmdir(directory);
+}
+
 TEST(PluginInterface, HostWritesTheModule)
 {
     char directory[] = "/tmp/tzl_host_XXXXXX";

@@ -5,6 +5,7 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_ofstream.h"
+#include "nbl_required_inputs.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
             dump_error_file(out);
     }
     set_out_of_rtl_body();
+    if (!m_parent)
+        nbl_release_held_inputs(false);
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
@@ -147,6 +150,18 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         return;
     }
     bool top = m_parent == nullptr;
+    if (top && m_parameter_assignments_frozen) {
+        // The netlist of the first generation stays in the object and its
+        // parameters are frozen: a second one would write that netlist
+        // again whatever was assigned since.
+        NBL_MSG_HANDLER::reset_error_count();
+        generator_error("The generator " + get_hierarchical_name() +
+                            " has generated a design already and cannot generate another.",
+                        "A generator object builds its netlist once; parameters assigned after its generation "
+                        "are not taken.",
+                        "Create a new generator object for each generation.");
+        return;
+    }
     if (top)
         set_gen_language(0);
     check_blackbox_list();

@@ -4,6 +4,7 @@
 
 #include "nbl_generator.h"
 #include "nbl_range.h"
+#include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
 namespace {
@@ -75,7 +76,7 @@ void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &o
     } else if (port.is_range_port()) {
         port.set_range_port_used();
     } else if (port.is_input()) {
-        bool used = port.is_used();
+        bool used = port.is_used() || nbl_connect_held_input(port);
         if (port.get_default_value() == -1 && !used) {
             std::string with = partner.empty() ? std::string() : " with " + partner;
             generator->generator_error("Input port " + port.get_hierarchical_name() +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "array_child.h"
 #include "flat_gen.h"
 #include "hdl_testing.h"
 #include "nbl_concat.h"
@@ -74,6 +75,28 @@ hdl_testing::OperatorTest chain_test()
     return test;
 }
 
+// The scalar output of an array of one slice is a one-bit bus; it drives a
+// one-bit vector output whole and a scalar output through its element, which
+// declares the array's signal as a one-element vector.
+class ONE_BIT_GEN : public NBL_GENERATOR {
+public:
+    ONE_BIT_GEN() : NBL_GENERATOR(nullptr, "one_bit_gen", ""), a(this, "a", 4), r(this, "r", 1), s(this, "s") {}
+
+    void rtl_body(std::ostream &out) override
+    {
+        ARRAY_CHILD *u1 = new ARRAY_CHILD(this, 1, "WIDTH=4");
+        u1->a = a;
+        u1->b = a;
+        s = u1->z[0];
+        r = u1->z;
+        dump_hdl(out);
+    }
+
+    NBL_PORT_INPUT a;
+    NBL_PORT_OUTPUT r;
+    NBL_PORT_OUTPUT s;
+};
+
 class HierarchyVhdlTest : public ::testing::Test {
 protected:
     void SetUp() override { NBL_MSG_HANDLER::reset_error_count(); }
@@ -112,6 +135,25 @@ TEST_F(HierarchyVhdlTest, LikeSubDesignsShareOneEntityAndSimulateAsInVerilog)
     auto result = hdl_testing::check_vhdl(test, {scratch.file("chain.vhd")}, scratch.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result;
+}
+
+TEST_F(HierarchyVhdlTest, OneBitVectorTakesAOneElementSignalWhole)
+{
+    ONE_BIT_GEN gen;
+    generate(gen, "TZL_FILE=onebit.vhd", {"a", "r", "s"});
+    ASSERT_EQ(gen.generator_result(), 0);
+    std::string text = read_file(scratch.file("onebit.vhd"));
+    using hdl_testing::Bits;
+    using hdl_testing::Port;
+    hdl_testing::OperatorTest test;
+    test.design.top = "onebit";
+    test.design.inputs = {Port::vec("a", 4)};
+    test.design.outputs = {Port::vec("r", 1), Port::bit("s")};
+    test.model = [](const std::vector<Bits> &) { return std::vector<Bits>{Bits(1, 0), Bits(1, 0)}; };
+    test.random_vectors = 8;
+    auto result = hdl_testing::check_vhdl(test, {scratch.file("onebit.vhd")}, scratch.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result << text;
 }
 
 TEST_F(HierarchyVhdlTest, OneFilePerDistinctEntityWhenSingleOutputFileIsOff)

@@ -102,8 +102,11 @@ std::vector<std::uint64_t> corner_inputs(const fp::Format &in, std::uint64_t see
         exponents.push_back(static_cast<std::uint64_t>(fp::bias(in) + d) & mask(ei));
     std::vector<std::uint64_t> fractions = {0, 1, mask(mi), std::uint64_t(1) << (mi - 1), random() & mask(mi)};
     // Ties, above and below them, and carries out of the kept bits, for
-    // every kept width the tests use.
-    for (int kept : {23, 31, 40, 50, 51}) {
+    // every kept width the tests use. The sticky bit is the OR of every
+    // dropped bit below the round bit: each of them alone (the highest, the
+    // lowest, one between) decides a tie, above an even or an odd kept value
+    // and below a kept value of all ones.
+    for (int kept : {23, 31, 40, 49, 50, 51}) {
         if (kept >= mi)
             continue;
         const int d = mi - kept;
@@ -112,6 +115,11 @@ std::vector<std::uint64_t> corner_inputs(const fp::Format &in, std::uint64_t see
         for (std::uint64_t f : {half, half + unit, half + 1, half - 1, mask(mi), mask(mi) - half + 1, mask(mi) - half,
                                  (random() & mask(mi)) | half})
             fractions.push_back(f & mask(mi));
+        for (std::uint64_t sticky : {half >> 1, std::uint64_t(1), half >> (d / 2 + 1)}) {
+            for (std::uint64_t f : {half | sticky, unit | half | sticky, sticky, unit | sticky,
+                                     (mask(mi) & ~(half - 1)) | sticky, (mask(mi) & ~(unit - 1)) | sticky})
+                fractions.push_back(f & mask(mi));
+        }
     }
     std::vector<std::uint64_t> words;
     for (std::uint64_t sign : {0, 1})
@@ -151,6 +159,7 @@ const F2F_CASE CASES[] = {
     {"double_to_11_40", fp::kDouble, {11, 40}, 3, ALL_FLAGS, "convert.v"},
     {"double_to_11_51", fp::kDouble, {11, 51}, 3, ALL_FLAGS, "convert.v"},
     {"double_to_11_50", fp::kDouble, {11, 50}, 3, {"overflow"}, "convert.v"},
+    {"double_to_11_49", fp::kDouble, {11, 49}, 3, ALL_FLAGS, "convert.v"},
     {"double_to_15_31", fp::kDouble, {15, 31}, 3, ALL_FLAGS, "convert.v"},
     {"e11_m31_to_single", {11, 31}, fp::kSingle, 3, ALL_FLAGS, "convert.v"},
     {"e12_m40_to_single", {12, 40}, fp::kSingle, 3, ALL_FLAGS, "convert.v"},
@@ -159,6 +168,9 @@ const F2F_CASE CASES[] = {
     {"double_to_single_vhdl", fp::kDouble, fp::kSingle, 3, ALL_FLAGS, "convert.vhd"},
     {"double_to_12_40_vhdl", fp::kDouble, {12, 40}, 3, ALL_FLAGS, "convert.vhd"},
     {"e12_m40_to_double_vhdl", {12, 40}, fp::kDouble, 3, ALL_FLAGS, "convert.vhd"},
+    {"double_to_11_40_vhdl", fp::kDouble, {11, 40}, 3, ALL_FLAGS, "convert.vhd"},
+    {"double_to_11_49_vhdl", fp::kDouble, {11, 49}, 3, ALL_FLAGS, "convert.vhd"},
+    {"e12_m40_to_single_vhdl", {12, 40}, fp::kSingle, 3, ALL_FLAGS, "convert.vhd"},
 };
 
 class MrvfpConvertFloatHdl : public ::testing::TestWithParam<F2F_CASE> {
@@ -256,6 +268,10 @@ TEST(MrvfpConvertFloatReference, NarrowingVectors)
     // Double to (11, 51): kept 1 and dropped 1 round up, kept 0 and dropped 1 stay.
     EXPECT_EQ(expected_outcome(fp::kDouble, {11, 51}, 0x3FF0000000000003).word, (std::uint64_t(1023) << 51) | 2);
     EXPECT_EQ(expected_outcome(fp::kDouble, {11, 51}, 0x3FF0000000000001).word, std::uint64_t(1023) << 51);
+    // Double to (11, 40) and to single precision: a tie broken only by the
+    // highest dropped bit below the round bit rounds up.
+    EXPECT_EQ(expected_outcome(fp::kDouble, {11, 40}, 0x3FF0000000000C00).word, (std::uint64_t(1023) << 40) | 1);
+    EXPECT_EQ(expected_outcome(fp::kDouble, fp::kSingle, 0x3FF0000018000000).word, 0x3F800001u);
     // Double to (11, 40): rounding up at the largest exponent overflows.
     OUTCOME top = expected_outcome(fp::kDouble, {11, 40}, 0x7FEFFFFFFFFFFFFF);
     EXPECT_EQ(top.word, std::uint64_t(2047) << 40);

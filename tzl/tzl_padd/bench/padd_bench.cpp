@@ -1,14 +1,9 @@
-// Time to build and write a sum of many wide operands; compare it with the
-// time Icarus needs to compile the Verilog written (printed at the end).
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
+// The adder-tree job of the benchmark: builds and writes a sum of many wide
+// operands, a pipelined tree with signed and unsigned, added and subtracted,
+// shifted terms.
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "nbl_generator.h"
 #include "nbl_msg.h"
@@ -48,51 +43,20 @@ public:
     NBL_PORT_INPUT *clk;
 };
 
-std::string scratch_dir()
-{
-    char pattern[] = "/tmp/padd_bench_XXXXXX";
-    const char *made = mkdtemp(pattern);
-    return made ? made : "/tmp";
-}
+}  // namespace
 
-const std::string &dir()
+// Writes the sum into the directory given (the current one by default) as
+// wide_sum.v; the benchmark times this program and Icarus compiling the file.
+int main(int argc, char **argv)
 {
-    static const std::string path = scratch_dir();
-    return path;
-}
-
-void generate_once()
-{
+    const std::string dir = argc > 1 ? argv[1] : ".";
     NBL_MSG_HANDLER::reset_error_count();
     WIDE_SUM gen;
-    std::string text = "TZL_OUTPUT_DIRECTORY=" + dir() + "/,TZL_FILE=wide_sum.v,DEVICE_FAMILY=Dovra V";
+    std::string text = "TZL_OUTPUT_DIRECTORY=" + dir + "/,TZL_FILE=wide_sum.v,DEVICE_FAMILY=Dovra V";
     gen.init_param_list_from_string(text.c_str(), false);
     for (int i = 0; i < OPERANDS; ++i)
         gen.set_port_to_used(("x" + std::to_string(i)).c_str());
     gen.set_port_to_used("clk");
     gen.generate_subdesign(std::cout);
-}
-
-void BM_GenerateWideSum(benchmark::State &state)
-{
-    for (auto _ : state)
-        generate_once();
-}
-BENCHMARK(BM_GenerateWideSum)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The yardstick: Icarus compiling the file written by the last run.
-    auto start = std::chrono::steady_clock::now();
-    std::string command = "iverilog -o " + dir() + "/wide_sum.vvp " + dir() + "/wide_sum.v " + SUITE_SOURCE_DIR +
-                          "/tzl/nbl/tests/models/nbl_mux_primitives.v";
-    int status = std::system(command.c_str());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "iverilog compile of the written sum: " << seconds * 1000 << " ms (status " << status << ")\n";
-    return 0;
+    return gen.generator_result();
 }

@@ -498,8 +498,10 @@ void NBL_GENERATOR::dump_vhdl_port_statement(std::ostream &out, NBL_PORT *port)
     } else if (!driver->is_concat_port()) {
         bool simple = driver->is_simple_port();
         NBL_GENERATOR *g = driver->get_parent();
+        // A scalar port of a single sub-design has a scalar signal, unless
+        // the signal is declared as a one-element vector (an array wire).
         bool scalar_of_single = simple && driver->get_original_width() == 0 && g && g->get_array_width() == 1 &&
-                                !g->uses_custom_subdesign_insert_mode();
+                                !g->uses_custom_subdesign_insert_mode() && !driver->is_vhdl_array_wire();
         if (wp == 1 && (!simple || scalar_of_single))
             out << "(0)";
         indexed = wp == 1 && !simple;
