@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := 1
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: run test fuzz bench deps build build-test clean
+.PHONY: run test fuzz fuzz-configs bench deps build build-test clean
 
 deps:
 	@bash tools/scripts/install-deps.sh
@@ -46,6 +46,14 @@ fuzz: deps
 	  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -O1" "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -O1" $(LAUNCHER)
 	cmake --build build-fuzz -j $(JOBS) --target suite_fuzz_targets
 	bash tools/scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# `make fuzz-configs`: random configurations of every generator plug-in (the
+# long generations too) through the sanitizer build of the host, linted and
+# analysed; RANDOM_CONFIGS per plug-in from RANDOM_SEED.
+RANDOM_CONFIGS ?= 20
+RANDOM_SEED ?= 1
+fuzz-configs: build-test
+	JOBS=$(JOBS) RANDOM_CONFIGS=$(RANDOM_CONFIGS) RANDOM_SEED=$(RANDOM_SEED) bash tools/scripts/fuzz-configs.sh build-test
 
 # `make bench`: the release build, then the heavy jobs (wide generators, a
 # long datapath program, a bulk encryption stream) timed beside yardsticks

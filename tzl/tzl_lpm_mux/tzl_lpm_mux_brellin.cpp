@@ -1,6 +1,7 @@
 // Multiplexer for the Brellin family: one binary tree of two-to-one
 // multiplexer primitives per result bit, with register stages between tree
 // levels, an optional input register and a chain of output registers.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,8 +57,11 @@ void TZL_LPM_MUX::brellin_mux()
             result = result_temp->range(w * (outside - 1) - 1, w * (outside - 2));
     }
 
-    // Select lines and tree inputs.
-    NBL_WIRE *sel_wire = new_wire("sel_wire", ws * levels);
+    // Select lines and tree inputs. Each level reads the lowest L select
+    // bits only, so surplus select bits (any number of them may be given)
+    // are not carried into the groups of sel_wire.
+    const int group = std::min(ws, levels);
+    NBL_WIRE *sel_wire = new_wire("sel_wire", group * levels);
     NBL_WIRE *data_wire = new_wire("data_wire", w * (2 * t - 2));
     int adjustment = 0;
     NBL_PORT *select_source = &sel;
@@ -81,7 +85,7 @@ void TZL_LPM_MUX::brellin_mux()
 
     int last = levels - gap;
     int r = first_registered;
-    std::vector<bool> driven(static_cast<size_t>(ws * levels), false);
+    std::vector<bool> driven(static_cast<size_t>(group * levels), false);
     for (int j = 1; j <= levels; ++j) {
         int group = (j - 1) * levels;
         int previous = (j - 2) * levels;
@@ -108,13 +112,13 @@ void TZL_LPM_MUX::brellin_mux()
 
     // The bits that no level reads are tied to 0, so that no bit of the
     // wire is left without a driver.
-    for (int low = 0; low < ws * levels;) {
+    for (int low = 0; low < group * levels;) {
         if (driven[static_cast<size_t>(low)]) {
             ++low;
             continue;
         }
         int high = low;
-        while (high + 1 < ws * levels && !driven[static_cast<size_t>(high + 1)])
+        while (high + 1 < group * levels && !driven[static_cast<size_t>(high + 1)])
             ++high;
         sel_wire->range(high, low) = 0;
         low = high + 1;

@@ -191,7 +191,7 @@ void TZL_MRVACCUMULATE::rtl_body(std::ostream &out)
 
 bool TZL_MRVACCUMULATE::within_buildable_limits()
 {
-    const long long bits = static_cast<long long>(width()) * (latency() > 0 ? latency() + 1 : 1);
+    const long long bits = static_cast<long long>(width()) * (latency() > 0 ? static_cast<long long>(latency()) + 1 : 1);
     if (bits <= MOST_REGISTER_BITS)
         return true;
     nbl_post_error(*this,

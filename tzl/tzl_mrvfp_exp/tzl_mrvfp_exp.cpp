@@ -94,7 +94,7 @@ bool TZL_MRVFP_EXP::perform_error_check()
         nbl_post_error(*this, literal, args...);
         passed = false;
     };
-    if (e + m >= 64)
+    if (static_cast<long long>(e) + m >= 64)
         error("In the mrvfp_exp paramodule, the value of the WIDTH_EXP parameter is %1!d! and the value of the "
               "WIDTH_MAN parameter is %2!d!. However, the value of [WIDTH_EXP + WIDTH_MAN] must be less than 64."
               "/ETZL_MRVFP_EXP_EXCEED_TOTAL_WIDTH",

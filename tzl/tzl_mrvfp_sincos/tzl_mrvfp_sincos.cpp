@@ -3,6 +3,8 @@
 #include "tzl_mrvfp_sincos.h"
 
 #include <algorithm>
+#include <climits>
+
 
 #include "less_c_string.h"
 #include "nbl_post_error.h"
@@ -88,7 +90,11 @@ bool TZL_MRVFP_SINCOS::operation_is_cos() { return nbl_equal_nocase(OPERATION.ge
 int TZL_MRVFP_SINCOS::calculate_pipeline()
 {
     const int depth = CORDIC_DEPTH.get_value(true);
-    return range_latency + (operation_is_sin() ? 7 : 6) + (depth == 0 ? 18 : depth);
+    // A depth near the largest int asks for more stages than an int counts:
+    // the required pipeline then reads as the largest int.
+    const long long stages = static_cast<long long>(range_latency) + (operation_is_sin() ? 7 : 6) +
+                             (depth == 0 ? 18 : depth);
+    return static_cast<int>(std::min<long long>(stages, INT_MAX));
 }
 
 int TZL_MRVFP_SINCOS::bit_width_check(int a, int b) { return std::min(WIDTH_MAN.get_value(true) + b + 1, a); }
@@ -170,7 +176,13 @@ bool TZL_MRVFP_SINCOS::cordic_settings_check(int width, int depth, int indexpoin
         error("INDEXPOINT parameter value is %1!d! in the MRVFP_SINCOS paramodule, but the index point must lie "
               "between 0 and 14./ETZL_MRVFP_SINCOS_INDEXPOINT_OUT_OF_RANGE",
               indexpoint);
-    if (depth + indexpoint > width + 6)
+    // The CORDIC block refuses a wider datapath; it is refused here before
+    // the datapath around it is built at that width.
+    if (width > 36)
+        error("CORDIC WIDTH parameter value is %1!d! in the MRVFP_SINCOS paramodule. This value exceeds the maximum "
+              "supported CORDIC WIDTH parameter value of 36./ETZL_MRVFP_SINCOS_EXCEED_CORDIC_WIDTH",
+              width);
+    if (static_cast<long long>(depth) + indexpoint > static_cast<long long>(width) + 6)
         error("CORDIC_DEPTH parameter value %1!d! plus INDEXPOINT parameter value %2!d! exceeds CORDIC_WIDTH "
               "parameter value %3!d! plus 6 in the MRVFP_SINCOS paramodule."
               "/ETZL_MRVFP_SINCOS_DEPTH_INDEXPOINT_EXCEED_WIDTH",

@@ -21,6 +21,11 @@ namespace {
 
 const char *const SOURCE = "tzl_mrvmemmult_netlist";
 
+// Far beyond any device: wider operands and results, or more delay stages
+// than this, are refused before any width or register count is formed.
+const int WIDEST_OPERAND = 4096;
+const int MOST_EXTRA_LATENCY = 1024;
+
 bool is_one_of(const std::string &value, std::initializer_list<const char *> names)
 {
     for (const char *name : names)
@@ -78,7 +83,17 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     const int wd = WIDTH_D.get_value(true);
     const int wc = WIDTH_C.get_value(true);
     const int wr = WIDTH_R.get_value(true);
-    if (wd < 1 || wc < 1 || wr < 1) {
+    bool too_wide = false;
+    for (NBL_PARAMETER_INTEGER *width : {&WIDTH_D, &WIDTH_C, &WIDTH_R}) {
+        if (width->get_value(true) <= WIDEST_OPERAND)
+            continue;
+        nbl_post_error(*this,
+                       "Parameter error: value %1!d! of %2!s! parameter is greater than the maximum legal value "
+                       "%3!d!/ETZL_MRVMEMMULT_WIDTH_EXCEEDS_LIMIT",
+                       width->get_value(true), width->get_name().c_str(), WIDEST_OPERAND);
+        too_wide = true;
+    }
+    if (wd < 1 || wc < 1 || wr < 1 || too_wide) {
         dump_hdl(out);
         return;
     }
@@ -110,12 +125,19 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
 
     // 4. Latency.
     const int total = TOTAL_LATENCY.is_used() ? TOTAL_LATENCY.get_value(true) : -1;
-    const int e = total > lmin ? total - lmin : 0;
+    int e = total > lmin ? total - lmin : 0;
     if (total < lmin) {
         nbl_post_error(*this,
                        "Parameter error: value %1!d! of TOTAL_LATENCY parameter is less than the minimum legal value "
                        "%2!d!/ETZL_MRVMEMMULT_TOTAL_LATENCY_INCORRECT",
                        total, lmin);
+    } else if (e > MOST_EXTRA_LATENCY) {
+        // Like a too small latency, the circuit is built with the minimum.
+        nbl_post_error(*this,
+                       "Parameter error: value %1!d! of TOTAL_LATENCY parameter is greater than the maximum legal "
+                       "value %2!d!/ETZL_MRVMEMMULT_TOTAL_LATENCY_EXCEEDS_LIMIT",
+                       total, lmin + MOST_EXTRA_LATENCY);
+        e = 0;
     }
 
     // 5. The serial data path.

@@ -30,6 +30,14 @@ void e_invalid_parameter_value(const NBL_GENERATOR &gen, const char *name, int v
                    name, value);
 }
 
+void e_parameter_exceeds_limit(const NBL_GENERATOR &gen, const char *name, int value, int limit)
+{
+    nbl_post_error(gen,
+                   "Parameter error:  In mrvmult_accum paramodule, parameter %1!s! has illegal value %2!d! -- value "
+                   "must not be greater than %3!d!/ETZL_MRVMULT_ACCUM_PARAMETER_EXCEEDS_LIMIT",
+                   name, value, limit);
+}
+
 void e_invalid_clock_value(const NBL_GENERATOR &gen, const char *name, const char *value)
 {
     nbl_post_error(gen,
@@ -219,12 +227,27 @@ bool TZL_MRVMULT_ACCUM::check_mult_accum_errors()
 
     // 2 and 3. Widths
     const int a = width_a(), b = width_b(), r = width_result();
-    if (r < a + b && overflow.is_used())
+    if (r < static_cast<long long>(a) + b && overflow.is_used())
         post_error(e_invalid_width_result, r, a, b);
     NBL_PARAMETER_INTEGER *widths[] = {&WIDTH_A, &WIDTH_B, &WIDTH_RESULT};
     for (NBL_PARAMETER_INTEGER *width : widths)
         if (width->get_value(true) < 1)
             post_error(e_invalid_parameter_value, name_of(*width).c_str(), width->get_value(true));
+    // Far beyond any device: such widths and delay chains are refused
+    // before their sums and register counts are formed.
+    const struct {
+        NBL_PARAMETER_INTEGER *parameter;
+        int limit;
+    } limits[] = {{&WIDTH_A, 4096},
+                  {&WIDTH_B, 4096},
+                  {&WIDTH_RESULT, 4096},
+                  {&WIDTH_UPPER_DATA, 4096},
+                  {&EXTRA_MULTIPLIER_LATENCY, 1024},
+                  {&EXTRA_ACCUMULATOR_LATENCY, 1024}};
+    for (const auto &l : limits)
+        if (l.parameter->get_value(true) > l.limit)
+            post_error(e_parameter_exceeds_limit, name_of(*l.parameter).c_str(), l.parameter->get_value(true),
+                       l.limit);
 
     // 4 and 5. Clock and clear sources of the registers in use
     struct CONDITIONAL_ROW {

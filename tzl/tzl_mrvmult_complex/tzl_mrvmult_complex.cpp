@@ -220,6 +220,25 @@ bool TZL_MRVMULT_COMPLEX::perform_error_check()
                               "greater than 0/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_RESULT_GREATER_THAN_ZERO");
         passed = false;
     }
+    // Far beyond any device: wider operands or deeper pipelines are refused
+    // before their sums, products and register chains are formed.
+    const int widest = 4096, deepest = 1024;
+    for (NBL_PARAMETER_INTEGER *width : {&WIDTH_A, &WIDTH_B, &WIDTH_RESULT}) {
+        if (width->get_value(true) <= widest)
+            continue;
+        nbl_post_error(*this,
+                       "Parameter error:  In mrvmult_complex paramodule, %1!s! parameter value must not be greater "
+                       "than %2!d!/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_WIDTH_EXCEEDS_LIMIT",
+                       width->get_name().c_str(), widest);
+        passed = false;
+    }
+    if (PIPELINE.get_value(true) > deepest) {
+        nbl_post_error(*this,
+                       "Parameter error:  In mrvmult_complex paramodule, PIPELINE parameter value must not be greater "
+                       "than %1!d!/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_PIPELINE_EXCEEDS_LIMIT",
+                       deepest);
+        passed = false;
+    }
     const std::string family = DEVICE_FAMILY.get_value(true);
     if (morvane_mult_add_supported() && (same_text(REPRESENTATION_A.get_value(true), m_unsigned_representation_string) ||
                                          same_text(REPRESENTATION_B.get_value(true), m_unsigned_representation_string))) {

@@ -4,6 +4,7 @@
 #define HOST_SUPPORT_H
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,13 @@ RUN run_host(const std::vector<std::string> &args, const std::string &cwd)
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
             _exit(127);
+        // Programs that a plug-in starts (the datapath compiler) are found
+        // beside the host.
+        std::string program = HOST_PROGRAM;
+        std::string path = program.substr(0, program.rfind('/'));
+        if (const char *inherited = getenv("PATH"))
+            path += std::string(":") + inherited;
+        setenv("PATH", path.c_str(), 1);
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(HOST_PROGRAM));
         for (const std::string &a : args)

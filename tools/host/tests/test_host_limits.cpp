@@ -4,6 +4,7 @@
 // refused with its message.
 #include <climits>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,5 +171,156 @@ TEST_P(HostParameterLimits, EveryRequestEndsWithAResult)
 std::string case_name(const testing::TestParamInfo<PLUGIN_CASE> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, HostParameterLimits, testing::ValuesIn(CASES), case_name);
+
+// One row per plug-in: a generator that builds, with the ports it uses.
+// Every parameter that the plug-in lists without a list of values is an
+// integer, except those named in `texts` (families and other free texts);
+// a new plug-in is covered by a new row, and a new integer parameter of a
+// plug-in by nothing at all.
+struct PLUGIN_ROW {
+    const char *name;  // test name
+    const char *plugin;
+    const char *parameters;
+    std::vector<std::string> ports;
+    std::vector<std::string> texts;
+};
+
+const PLUGIN_ROW ROWS[] = {
+    {"Compare", "tzl_lpm_compare", "LPM_WIDTH=8,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel",
+     {"dataa", "datab", "alb", "aeb", "agb", "clock"}, {}},
+    {"Mux", "tzl_lpm_mux", "LPM_WIDTH=4,LPM_SIZE=4,LPM_WIDTHS=2,LPM_PIPELINE=1,DEVICE_FAMILY=Korvel",
+     {"data", "sel", "result", "clock"}, {}},
+    {"MuxBrellin", "tzl_lpm_mux", "LPM_WIDTH=1,LPM_SIZE=2,LPM_WIDTHS=2,LPM_PIPELINE=1,DEVICE_FAMILY=Korvel II",
+     {"data", "sel", "result", "clock"}, {}},
+    {"Counter", "tzl_lpm_counter", COUNTER_PARAMETERS, COUNTER_PORTS, {}},
+    {"Divide", "tzl_lpm_divide", DIVIDER_PARAMETERS, DIVIDER_PORTS, {}},
+    {"MultAdd", "tzl_morvane_mult_add",
+     "NUMBER_OF_MULTIPLIERS=2,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=36,DEVICE_FAMILY=Korvel III",
+     {"dataa", "datab", "clock0", "result"}, {"SELECTED_DEVICE_FAMILY"}},
+    {"MacMult", "tzl_mrv_mac_mult", "DATAA_WIDTH=8,DATAB_WIDTH=8", {"dataa", "datab", "dataout"}, {}},
+    {"MacOut", "tzl_mrv_mac_out", "OPERATION_MODE=ONE_LEVEL_ADDER,DATAA_WIDTH=8,DATAB_WIDTH=8",
+     {"dataa", "datab", "dataout"}, {}},
+    {"Accumulate", "tzl_mrvaccumulate", "WIDTH_IN=4,WIDTH_OUT=6,EXTRA_LATENCY=1,DEVICE_FAMILY=Korvel",
+     {"data", "clock", "result"}, {}},
+    {"EccDecoder", "tzl_mrvecc_decoder", "width_codeword=13,width_dataword=8,lpm_pipeline=1,device_family=Korvel",
+     {"data", "q", "clock", "err_detected"}, {}},
+    {"FpAddSub", "tzl_mrvfp_add_sub", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=11,DEVICE_FAMILY=Korvel",
+     {"dataa", "datab", "result", "clock"}, {}},
+    {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=35,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"FpCompare", "tzl_mrvfp_compare", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=1,DEVICE_FAMILY=Korvel",
+     {"dataa", "datab", "aeb", "clock"}, {}},
+    {"FpConvert", "tzl_mrvfp_convert",
+     "OPERATION=INT2FLOAT,WIDTH_INT=32,WIDTH_EXP_OUTPUT=8,WIDTH_MAN_OUTPUT=23,DEVICE_FAMILY=Korvel",
+     {"dataa", "result", "clock"}, {}},
+    {"FpDiv", "tzl_mrvfp_div", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=6,DEVICE_FAMILY=Korvel III",
+     {"dataa", "datab", "result", "clock"}, {}},
+    {"FpExp", "tzl_mrvfp_exp", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=17,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"FpInv", "tzl_mrvfp_inv", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=20,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"FpInvSqrt", "tzl_mrvfp_inv_sqrt", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=26,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"FpLog", "tzl_mrvfp_log", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=21,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"FpMatrixInv", "tzl_mrvfp_matrix_inv",
+     "WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=6,BLOCKS=2,CLUSTER=4,DEVICE_FAMILY=Korvel III",
+     {"sysclk", "reset", "enable", "load", "datain", "dataout", "outvalid", "done", "busy"}, {}},
+    {"FpMatrixMult", "tzl_mrvfp_matrix_mult",
+     "WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=8,ROWSAA=2,COLUMNSBB=2,BLOCKS=2,VECTORSIZE=8,CLUSTER=4,"
+     "DEVICE_FAMILY=Korvel III",
+     {"sysclk", "reset", "enable", "loadaa", "loadbb", "loaddata", "calcmatrix", "outdata", "outvalid", "ready",
+      "done"},
+     {}},
+    {"FpMult", "tzl_mrvfp_mult", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=5,DEVICE_FAMILY=Korvel III",
+     {"dataa", "datab", "result", "clock"}, {}},
+    {"FpSinCos", "tzl_mrvfp_sincos", "OPERATION=SIN,WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=36,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"FpSqrt", "tzl_mrvfp_sqrt", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=16,DEVICE_FAMILY=Korvel III",
+     {"data", "result", "clock"}, {}},
+    {"MemMult", "tzl_mrvmemmult", "WIDTH_D=4,WIDTH_C=6,WIDTH_R=10,COEFFICIENT0=-31,DEVICE_FAMILY=Korvel II,TOTAL_LATENCY=2",
+     {"clock", "data_in", "result"}, {}},
+    {"MultAccum", "tzl_mrvmult_accum", "WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=32,DEVICE_FAMILY=Korvel",
+     {"dataa", "datab", "clock0", "result"}, {}},
+    {"MultComplex", "tzl_mrvmult_complex", "DEVICE_FAMILY=Dovra II,WIDTH_A=17,WIDTH_B=17,WIDTH_RESULT=35,PIPELINE=2",
+     {"dataa_real", "dataa_imag", "datab_real", "datab_imag", "result_real", "result_imag", "clock"}, {}},
+    {"MultOpt", "tzl_mrvmult_opt", "LPM_WIDTHA=10,LPM_WIDTHB=6,LPM_WIDTHP=16,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel",
+     {"dataa", "datab", "result", "clock"}, {}},
+    {"UfmParallel", "tzl_mrvufm_parallel",
+     "ACCESS_MODE=READ_WRITE,WIDTH_ADDRESS=9,WIDTH_DATA=16,WIDTH_UFM_ADDRESS=9,DEVICE_FAMILY=Dovra II",
+     {"addr", "datain", "dataout", "nread", "nwrite", "nerase", "nbusy", "data_valid"}, {}},
+};
+
+// The parameter text with one value set, replacing an assignment of the
+// same name or added at the end.
+std::string with_assignment(const std::string &parameters, const std::string &name, int value)
+{
+    if (("," + parameters).find("," + name + "=") != std::string::npos)
+        return with_value(parameters, name, value);
+    return parameters + "," + name + "=" + std::to_string(value);
+}
+
+// The plug-in's integer parameters: the listed ones without a value list,
+// less the families and the row's other texts.
+std::vector<std::string> integer_parameters(const PLUGIN_ROW &row, const std::string &cwd)
+{
+    RUN r = run_host({"--parameters", row.plugin, ""}, cwd);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> names;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ", 0) != 0)
+            continue;
+        std::string name = line.substr(2);
+        bool text = name.find('=') != std::string::npos || name.find('[') != std::string::npos;
+        for (const char *family : {"DEVICE_FAMILY", "device_family"})
+            text = text || name == family;
+        for (const std::string &t : row.texts)
+            text = text || name == t;
+        if (!text)
+            names.push_back(name);
+    }
+    return names;
+}
+
+void PrintTo(const PLUGIN_ROW &row, std::ostream *os) { *os << row.name; }
+
+class EveryIntegerParameter : public testing::TestWithParam<PLUGIN_ROW> {};
+
+// Each integer parameter at the largest int, -1 and 0: every --hdl run ends
+// with a result code and no sanitizer report, and a refusal comes with its
+// error message. (The table above runs the other requests of the host.)
+TEST_P(EveryIntegerParameter, EndsWithAResultAndRefusalsSayWhy)
+{
+    const PLUGIN_ROW &row = GetParam();
+    hdl_testing::ScratchDir dir;
+    std::vector<std::string> names = integer_parameters(row, dir.path());
+    EXPECT_FALSE(names.empty());
+    for (const std::string &name : names) {
+        bool assigned = ("," + std::string(row.parameters)).find("," + name + "=") != std::string::npos;
+        for (int value : {INT_MAX, -1, 0}) {
+            // -1 reads as unassigned: for a parameter the row leaves
+            // unassigned that is the row's own generator.
+            if (value == -1 && !assigned)
+                continue;
+            std::string parameters = with_assignment(row.parameters, name, value) + ",TZL_FILE=every.v";
+            std::vector<std::string> args = {"--hdl", row.plugin, parameters};
+            args.insert(args.end(), row.ports.begin(), row.ports.end());
+            RUN r = run_host(args, dir.path());
+            EXPECT_GE(r.status, 0) << parameters << "\n" << r.out << r.err;
+            EXPECT_LE(r.status, 3) << parameters << "\n" << r.out << r.err;
+            EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << parameters << "\n" << r.err;
+            EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << parameters << "\n" << r.err;
+            if (r.status == 1) {
+                EXPECT_NE(r.out.find("ERROR: "), std::string::npos) << parameters << "\n" << r.out;
+            }
+        }
+    }
+}
+
+std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS), row_name);
 
 }  // namespace

@@ -119,7 +119,8 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
 // files and options were analysed before in this process, copies what that
 // analysis left), then `files` into a work library under `workdir`,
 // elaborates `top` and runs it, with --stop-time=<stop_time> when
-// given (e.g. "10us"), otherwise until nothing is left to simulate.
+// given (e.g. "10us"), otherwise until nothing is left to simulate.  An
+// empty `top` stops after the analysis of `files`.
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
                     const std::string& workdir, const Tools& tools = {},
                     const std::string& stop_time = "");

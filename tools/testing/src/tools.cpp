@@ -189,6 +189,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   std::vector<std::string> analyse = options("-a", lib);
   analyse.insert(analyse.end(), files.begin(), files.end());
   if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+  if (top.empty()) return r;
 
   // Elaboration and the run in one process: with the in-memory code
   // generator a separate -e loads and elaborates the whole design only for

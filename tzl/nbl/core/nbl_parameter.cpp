@@ -431,15 +431,18 @@ std::string NBL_PARAMETER_STRING::read_value(NBL_GENERATOR *g, const std::string
         else if (report)
             report_missing_value(g, name);
     } else if (inherit_only) {
+        // An inherited value is its owner's value as that owner reads it
+        // (a free text such as "Korvel V (GS)" keeps its parentheses).
         result = p->get_inherited_string_parameter_value(name);
         if (nbl_is_unused(result) && report)
             report_inherit_only_unassigned(g, name);
+        return result;
     } else if (value_index != -1) {
         result = entry_or_missing(g, name, value_list, value_index, report, found);
     } else {
         std::string inherited = p->get_inherited_string_parameter_value(name);
         if (!nbl_is_unused(inherited))
-            result = inherited;
+            return inherited;
         else if (default_index != -1)
             result = entry_or_missing(g, name, value_list, default_index, report, found);
         else if (report)

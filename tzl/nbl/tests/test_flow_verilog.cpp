@@ -102,6 +102,26 @@ TEST_F(FlowTest, MessagesWithQuotesStayInsideTheirLiteral)
         << run.output;
 }
 
+// The message is the format of a $display: a percent sign of the text (a
+// parameter value such as "%d" quoted in a warning) prints as itself and
+// asks for no argument.
+TEST_F(FlowTest, PercentSignsInMessagesPrintAsThemselves)
+{
+    FLAT_GEN gen;
+    gen.fail_inside_body = true;
+    gen.generator_warning("w", "value %d is not one of NO|YES", "100% %s %%");
+    EXPECT_EQ(generate(gen, "TZL_FILE=percent.v"), 1);
+    auto lint = hdl_testing::lint_verilog({scratch.file("percent.v")}, {"percent", false, {}}, scratch.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+    auto run = hdl_testing::run_icarus({scratch.file("percent.v")}, "percent", scratch.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_TRUE(run.ok) << run.output;
+    EXPECT_NE(run.output.find("Warning: NBL_INTERNAL_WARNING: (w) value %d is not one of NO|YES 100% %s %%\n"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(FlowTest, LanguageChoice)
 {
     struct { const char *options; int language; } cases[] = {

@@ -149,6 +149,19 @@ TEST_F(ParameterTest, InheritOnlyAssignmentInsideRtlBodyIsRefused)
               std::string::npos);
 }
 
+// A sub-generator reads the family its parent was given, written form and
+// all: a part in parentheses is no alias of a free text.
+TEST_F(ParameterTest, InheritedFreeTextKeepsItsParentheses)
+{
+    for (const char *family : {"Korvel V (GS)", "KorvelV(GS/GT)", "Quillo V (SX)", "Korvel III"}) {
+        TEST_GEN parent(nullptr);
+        parent.family = family;
+        TEST_GEN *child = new TEST_GEN(&parent);
+        EXPECT_EQ(child->family.get_value(true), family);
+        EXPECT_EQ(parent.family.get_value(true), family);
+    }
+}
+
 TEST_F(ParameterTest, ExpressionsAreAssignedOnce)
 {
     TEST_GEN gen(nullptr);

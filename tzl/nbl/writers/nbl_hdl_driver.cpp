@@ -34,6 +34,11 @@ std::string literal_text(const char *text)
         case '\\':
             out += NBL_ELEMENT::m_language == 1 ? "\\\\" : "\\";
             break;
+        case '%':
+            // The Verilog message is a $display format: a percent sign
+            // of the text stands for itself.
+            out += NBL_ELEMENT::m_language == 1 ? "%%" : "%";
+            break;
         case '\n':
         case '\r':
             out += ' ';

@@ -275,6 +275,11 @@ INSTANTIATE_TEST_SUITE_P(Families, MrvfpcLibFamily,
                          ::testing::Values(FAMILY_CASE{"korvel_iii", "Korvel III", "KRIII"},
                                            FAMILY_CASE{"korvel_iv", "KorvelIV", "KRIII"},
                                            FAMILY_CASE{"korvel_v", "Korvel V", "KRIII"},
+                                           // Written forms with a part in parentheses reach
+                                           // the library whole.
+                                           FAMILY_CASE{"korvel_v_gs", "Korvel V (GS)", "KRIII"},
+                                           FAMILY_CASE{"korvel_v_gs_gt", "KorvelV(GS/GT)", "KRIII"},
+                                           FAMILY_CASE{"quillo_v_sx", "Quillo V (SX)", "KRIII"},
                                            FAMILY_CASE{"brellin", "Brellin", "KRII"},
                                            FAMILY_CASE{"korvel_ii", "Korvel II", "KRII"},
                                            FAMILY_CASE{"korvel", "Korvel", ""},

@@ -65,6 +65,12 @@ const MAPPING_CASE CASES[] = {
      true, false, false, false, true, false, false, false},
     {"two_block_logic_korveliii_wide", "Korvel III", ",ACCUMULATOR_SATURATION=YES", LOGIC_BLOCK, 20, 8, 36, 0, 1,
      true, false, false, false, false, true, false, true, true, true, false, false, false},
+    // A constant add/subtract control reaches the block's scalar add_sub
+    // from a one-bit signal (VHDL).
+    {"two_block_logic_one_bit_operand", "Korvel", "", LOGIC_BLOCK, 19, 1, 20, 0, 0, false, false, false, false,
+     false, false, false, true, true, false, false, false, true},
+    {"two_block_logic_latencies_gx", "Korvel II GX", "", LOGIC_BLOCK, 22, 3, 30, 1, 1, true, false, false, false,
+     false, false, false, true, true, false, false, false, true},
     // Pendra II.
     {"pendraii_plain", "Pendra II", "", LOGIC_BLOCK, 12, 9, 30, 0, 0, false, false, false, false, false, true, false,
      true, true, true, false, false, true},

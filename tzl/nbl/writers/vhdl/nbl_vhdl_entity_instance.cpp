@@ -18,6 +18,7 @@ void NBL_GENERATOR::dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *
         if (!(p->is_input() || p->is_output() || p->is_bidir()) || !p->is_used())
             continue;
         std::ostringstream text;
+        std::string formal;
         if (p->is_output()) {
             text << p->get_source_name(true);
         } else if (p->is_driven_by_constant()) {
@@ -32,11 +33,24 @@ void NBL_GENERATOR::dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *
                     text << "(0)";
             } else {
                 d->dump_port_description(text, parent, false, p);
+                // A single bit meets a port of the other kind: a one-bit
+                // vector signal gives a scalar port its only element, and a
+                // scalar signal drives the only element of a one-bit vector
+                // port.
+                bool formal_scalar = p->get_original_width() == 0;
+                bool actual_scalar = d->get_original_width() == 0;
+                if (d->is_simple_port() && !d->is_vhdl_array_wire() && d->get_width() <= 1 && p->get_width() <= 1 &&
+                    formal_scalar != actual_scalar) {
+                    if (formal_scalar)
+                        text << "(0)";
+                    else
+                        formal = "(0)";
+                }
             }
         } else {
             continue;
         }
-        out << (first ? "" : ",\n") << "\t\t" << p->get_vhdl_name() << " => " << text.str();
+        out << (first ? "" : ",\n") << "\t\t" << p->get_vhdl_name() << formal << " => " << text.str();
         first = false;
     }
     out << "\n\t  );\n";

@@ -1,0 +1,340 @@
+// Random configurations of every generator plug-in through the host: values
+// drawn from each parameter's legal range with a bias to its ends, a random
+// choice of the optional ports, Verilog and VHDL. Every run ends with a
+// result code and no sanitizer report; what a generation writes passes
+// Verilator's lint and GHDL's analysis (one run of each per plug-in).
+//
+// The seeds are fixed: a failure names the configuration and repeats.
+// RANDOM_CONFIGS=<n> draws n configurations per plug-in instead of the
+// few of the suite, RANDOM_SEED=<s> starts from another seed, and
+// RANDOM_ALL=1 adds the plug-ins whose generations take long (the longer
+// run of `make fuzz-configs`).
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cell_model_files.h"
+#include "hdl_testing.h"
+#include "host_support.h"
+
+namespace {
+
+struct RANGE {
+    const char *name;
+    int low, high;
+};
+
+struct CHOICE {
+    const char *name;
+    std::vector<const char *> values;
+};
+
+struct RANDOM_ROW {
+    const char *name;    // test name
+    const char *plugin;  // plug-in name beside the host
+    const char *fixed;   // parameters every configuration has
+    std::vector<RANGE> ranges;
+    std::vector<CHOICE> choices;
+    std::vector<std::string> ports;     // always used
+    std::vector<std::string> optional;  // each used or not
+    bool slow;                          // only with RANDOM_ALL
+};
+
+const std::vector<const char *> FAMILIES = {"Korvel",        "Korvel II",     "Korvel II GX", "Korvel III",
+                                            "Korvel V (GS)", "Quillo V (SX)", "Pendra II",    "Dovra II"};
+const std::vector<const char *> FP_FAMILIES = {"Korvel", "Korvel II", "Korvel III", "Korvel V (GS)", "Quillo V (SX)"};
+const CHOICE FAMILY = {"DEVICE_FAMILY", FAMILIES};
+const CHOICE FP_FAMILY = {"DEVICE_FAMILY", FP_FAMILIES};
+const CHOICE SIGNEDNESS_A = {"REPRESENTATION_A", {"SIGNED", "UNSIGNED"}};
+const CHOICE SIGNEDNESS_B = {"REPRESENTATION_B", {"SIGNED", "UNSIGNED"}};
+const CHOICE PRECISION = {"PRECISION", {"WIDTH_EXP=8,WIDTH_MAN=23", "WIDTH_EXP=11,WIDTH_MAN=52"}};
+
+const RANDOM_ROW ROWS[] = {
+    {"Compare", "tzl_lpm_compare", "", {{"LPM_WIDTH", 1, 24}, {"LPM_PIPELINE", 0, 3}},
+     {FAMILY, {"LPM_REPRESENTATION", {"SIGNED", "UNSIGNED"}}, {"ONE_INPUT_IS_CONSTANT", {"NO", "YES"}}},
+     {"dataa", "datab", "clock"}, {"alb", "aeb", "agb", "ageb", "aleb", "aneb", "aclr", "clken"}, false},
+    {"Mux", "tzl_lpm_mux", "", {{"LPM_WIDTH", 1, 6}, {"LPM_SIZE", 2, 12}, {"LPM_WIDTHS", 4, 6}, {"LPM_PIPELINE", 0, 3}},
+     {{"DEVICE_FAMILY", {"Korvel", "Korvel II", "Brellin", "Pendra II", "Korvel III"}}},
+     {"data", "sel", "result", "clock"}, {"aclr", "clken"}, false},
+    {"Counter", "tzl_lpm_counter", "",
+     {{"LPM_WIDTH", 1, 12}, {"LPM_MODULUS", 0, 300}, {"LPM_AVALUE", 0, 7}, {"LPM_SVALUE", 0, 7}}, {FAMILY},
+     {"clock", "q"}, {"cout", "eq", "updown", "aset", "aclr", "sset", "sclr", "data", "sload", "cnt_en", "clk_en"},
+     false},
+    {"Divide", "tzl_lpm_divide", "", {{"LPM_WIDTHN", 1, 12}, {"LPM_WIDTHD", 1, 12}, {"LPM_PIPELINE", 0, 3}},
+     {FAMILY, {"LPM_NREPRESENTATION", {"SIGNED", "UNSIGNED"}}, {"LPM_DREPRESENTATION", {"SIGNED", "UNSIGNED"}}},
+     {"numer", "denom", "quotient", "remain", "clock"}, {"aclr", "clken"}, false},
+    {"MultAdd", "tzl_morvane_mult_add", "",
+     {{"NUMBER_OF_MULTIPLIERS", 1, 4}, {"WIDTH_A", 1, 18}, {"WIDTH_B", 1, 18}, {"WIDTH_RESULT", 2, 40}},
+     {{"DEVICE_FAMILY", {"Korvel III", "Korvel V (GS)", "Quillo V (SX)", "Korvel II"}}, SIGNEDNESS_A,
+      SIGNEDNESS_B},
+     {"dataa", "datab", "result", "clock0"}, {"aclr0", "ena0", "signa", "signb", "addnsub1"}, false},
+    {"MacMult", "tzl_mrv_mac_mult", "", {{"DATAA_WIDTH", 1, 18}, {"DATAB_WIDTH", 1, 18}}, {},
+     {"dataa", "datab", "dataout"}, {"clk", "ena", "aclr", "signa", "signb"}, false},
+    {"MacOut", "tzl_mrv_mac_out", "OPERATION_MODE=ONE_LEVEL_ADDER", {{"DATAA_WIDTH", 1, 18}, {"DATAB_WIDTH", 1, 18}},
+     {}, {"dataa", "datab", "dataout"}, {"clk", "ena", "aclr", "signa", "signb", "addnsub0"}, false},
+    {"Accumulate", "tzl_mrvaccumulate", "", {{"WIDTH_IN", 1, 12}, {"WIDTH_OUT", 1, 16}, {"EXTRA_LATENCY", 0, 3}},
+     {FAMILY, {"LPM_REPRESENTATION", {"SIGNED", "UNSIGNED"}}}, {"data", "clock", "result"},
+     {"aclr", "add_sub", "cin", "clken", "cout", "overflow", "sign_data", "sload"}, false},
+    {"EccDecoder", "tzl_mrvecc_decoder", "", {{"width_dataword", 2, 16}, {"lpm_pipeline", 0, 1}},
+     {{"device_family", FAMILIES}}, {"data", "q"}, {"clock", "err_detected", "err_corrected", "err_fatal"}, false},
+    {"FpAddSub", "tzl_mrvfp_add_sub", "", {{"PIPELINE", 7, 14}},
+     {FP_FAMILY, PRECISION, {"DIRECTION", {"ADD", "SUB"}}}, {"dataa", "datab", "result", "clock"},
+     {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
+    {"FpCompare", "tzl_mrvfp_compare", "", {{"PIPELINE", 1, 3}}, {FP_FAMILY, PRECISION},
+     {"dataa", "datab", "clock"}, {"aeb", "agb", "alb", "aneb", "ageb", "aleb", "unordered", "aclr"}, false},
+    {"FpConvert", "tzl_mrvfp_convert", "OPERATION=INT2FLOAT,WIDTH_EXP_OUTPUT=8,WIDTH_MAN_OUTPUT=23",
+     {{"WIDTH_INT", 4, 64}}, {FP_FAMILY}, {"dataa", "result", "clock"}, {"aclr", "clk_en"}, false},
+    {"FpDiv", "tzl_mrvfp_div", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 5, 7}}, {FP_FAMILY},
+     {"dataa", "datab", "result", "clock"}, {"aclr", "clk_en", "zero", "division_by_zero"}, false},
+    {"FpExp", "tzl_mrvfp_exp", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 16, 18}}, {FP_FAMILY},
+     {"data", "result", "clock"}, {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
+    {"FpInv", "tzl_mrvfp_inv", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 19, 21}}, {FP_FAMILY},
+     {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"}, false},
+    {"FpInvSqrt", "tzl_mrvfp_inv_sqrt", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 25, 27}}, {FP_FAMILY},
+     {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"}, false},
+    {"FpLog", "tzl_mrvfp_log", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 20, 22}}, {FP_FAMILY},
+     {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"}, false},
+    {"FpMult", "tzl_mrvfp_mult", "", {{"PIPELINE", 5, 11}}, {FP_FAMILY, PRECISION},
+     {"dataa", "datab", "result", "clock"}, {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
+    {"FpSqrt", "tzl_mrvfp_sqrt", "", {{"PIPELINE", 16, 30}}, {FP_FAMILY, PRECISION},
+     {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan", "overflow"}, false},
+    {"MemMult", "tzl_mrvmemmult", "", {{"WIDTH_D", 1, 10}, {"WIDTH_C", 1, 8}, {"WIDTH_R", 1, 18}, {"COEFFICIENT0", -8, 7}},
+     {FAMILY, {"DATA_REPRESENTATION", {"SIGNED", "UNSIGNED"}}, {"COEFF_REPRESENTATION", {"SIGNED", "UNSIGNED"}}},
+     {"clock", "data_in", "result"}, {"sload_data", "result_valid", "sclr"}, false},
+    {"MultAccum", "tzl_mrvmult_accum", "",
+     {{"WIDTH_A", 1, 24}, {"WIDTH_B", 1, 24}, {"WIDTH_RESULT", 2, 52}, {"EXTRA_MULTIPLIER_LATENCY", 0, 2},
+      {"EXTRA_ACCUMULATOR_LATENCY", 0, 2}},
+     {FAMILY, SIGNEDNESS_A, SIGNEDNESS_B}, {"dataa", "datab", "clock0", "result"},
+     {"aclr0", "ena0", "signa", "signb", "addnsub", "accum_sload", "overflow"}, false},
+    {"MultComplex", "tzl_mrvmult_complex", "", {{"WIDTH_A", 1, 20}, {"WIDTH_B", 1, 20}, {"WIDTH_RESULT", 2, 42},
+      {"PIPELINE", 0, 4}},
+     {FAMILY, SIGNEDNESS_A, SIGNEDNESS_B, {"IMPLEMENTATION_STYLE", {"AUTO", "CANONICAL", "CONVENTIONAL"}}},
+     {"dataa_real", "dataa_imag", "datab_real", "datab_imag", "result_real", "result_imag", "clock"},
+     {"aclr", "ena"}, false},
+    {"MultOpt", "tzl_mrvmult_opt", "", {{"LPM_WIDTHA", 2, 16}, {"LPM_WIDTHB", 2, 16}, {"LPM_WIDTHP", 4, 32},
+      {"LPM_PIPELINE", 1, 4}},
+     {FAMILY}, {"dataa", "datab", "result", "clock"}, {"aclr", "clken"}, false},
+    {"UfmParallel", "tzl_mrvufm_parallel", "DEVICE_FAMILY=Dovra II",
+     {{"WIDTH_ADDRESS", 3, 9}, {"WIDTH_DATA", 3, 16}}, {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}},
+     {"addr", "dataout", "nread", "data_valid"}, {"datain", "nwrite", "nerase", "nbusy", "osc", "oscena"}, false},
+    // Long generations: only in the longer run.
+    {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 34, 36}}, {FP_FAMILY},
+     {"data", "result", "clock"}, {"aclr", "clk_en"}, true},
+    {"FpSinCos", "tzl_mrvfp_sincos", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 35, 37}},
+     {FP_FAMILY, {"OPERATION", {"SIN", "COS"}}}, {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"},
+     true},
+    {"FpMatrixMult", "tzl_mrvfp_matrix_mult", "",
+     {{"COLUMNSAA", 8, 16}, {"ROWSAA", 1, 4}, {"COLUMNSBB", 1, 4}, {"BLOCKS", 2, 2}, {"VECTORSIZE", 8, 8},
+      {"CLUSTER", 4, 8}},
+     {FP_FAMILY, PRECISION},
+     {"sysclk", "reset", "enable", "loadaa", "loadbb", "loaddata", "calcmatrix", "outdata", "outvalid", "ready",
+      "done"},
+     {}, true},
+    {"FpMatrixInv", "tzl_mrvfp_matrix_inv", "", {{"DIMENSION", 6, 12}, {"BLOCKS", 2, 2}, {"CLUSTER", 4, 8}},
+     {FP_FAMILY, PRECISION}, {"sysclk", "reset", "enable", "load", "datain", "dataout", "outvalid", "done", "busy"},
+     {}, true},
+};
+
+const char *const FLASH_PORTS =
+    "module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin, busy, osc, drdout,\n"
+    "                    bgpbusy);\n"
+    "\tparameter address_width = 9, init_file = \"none\", osc_frequency = 180000, program_time = 1600000;\n"
+    "\tparameter erase_time = 500000000;\n"
+    "\tparameter [8191:0] mem_init = {8192{1'b1}};\n"
+    "\tinput prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;\n"
+    "\toutput busy, osc, drdout, bgpbusy;\n"
+    "\tassign busy = prog ^ erase ^ arclk ^ arshft ^ ardin;\n"
+    "\tassign osc = oscena;\n"
+    "\tassign drdout = drclk ^ drshft ^ drdin;\n"
+    "\tassign bgpbusy = 1'b0;\n"
+    "endmodule\n";
+
+int environment_number(const char *name, int otherwise)
+{
+    const char *text = std::getenv(name);
+    return text && *text ? std::atoi(text) : otherwise;
+}
+
+// One configuration: a value from each range (its ends half of the time),
+// one from each choice, each optional port or not.
+struct CONFIGURATION {
+    std::string parameters;
+    std::vector<std::string> ports;
+};
+
+CONFIGURATION draw(const RANDOM_ROW &row, std::mt19937 &rng)
+{
+    CONFIGURATION c;
+    c.parameters = row.fixed;
+    auto add = [&](const std::string &assignment) {
+        c.parameters += (c.parameters.empty() ? "" : ",") + assignment;
+    };
+    for (const RANGE &r : row.ranges) {
+        int value;
+        switch (rng() % 4) {
+        case 0:
+            value = r.low;
+            break;
+        case 1:
+            value = r.high;
+            break;
+        default:
+            value = std::uniform_int_distribution<int>(r.low, r.high)(rng);
+        }
+        add(std::string(r.name) + "=" + std::to_string(value));
+    }
+    for (const CHOICE &choice : row.choices) {
+        const char *value = choice.values[rng() % choice.values.size()];
+        // A choice named PRECISION stands for a group of assignments.
+        add(std::string(choice.name) == "PRECISION" ? std::string(value) : std::string(choice.name) + "=" + value);
+    }
+    c.ports = row.ports;
+    for (const std::string &port : row.optional)
+        if (rng() % 2)
+            c.ports.push_back(port);
+    return c;
+}
+
+// The VHDL libraries that generated designs name: the cell models and the
+// component packages.
+std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
+{
+    std::vector<hdl_testing::VhdlLibrary> libraries = cell_libraries();
+    const std::string root = std::string(SUITE_SOURCE_DIR) + "/";
+    const std::string models = root + "outside/tzl_korvel/tests/models/";
+    const std::string primitives = root + "platform/primitive_models/vhdl/";
+    libraries.push_back({"korvelv", {root + "outside/tzl_korvelv/models/korvelv_components.vhd",
+                                     root + "outside/tzl_korvelv/models/korvelv_mac.vhd"}});
+    libraries.push_back({"dovraii", {root + "outside/tzl_dovraii/tests/models/dovraii_components.vhd",
+                                     root + "outside/tzl_dovraii/tests/models/dovraii_cells.vhd"}});
+    libraries.push_back(
+        {"morvane", {models + "morvane_primitives_components.vhd", models + "morvane_primitives.vhd"}});
+    libraries.push_back({"morvane_pm", {models + "morvane_pm_components.vhd", primitives + "mrvmult_add.vhd",
+                                        primitives + "mrvshift_taps.vhd"}});
+    libraries.push_back({"lpm", {root + "outside/tzl_lpm_add_sub/tests/models/lpm_components.vhd",
+                                 primitives + "lpm_add_sub.vhd", primitives + "lpm_mult.vhd"}});
+    const std::string lnsim = root + "tzl/tzl_morvane_mult_add/tests/models/";
+    libraries.push_back(
+        {"morvane_lnsim", {lnsim + "morvane_lnsim_components.vhd", lnsim + "morvane_mult_add_rtl.vhd"}});
+    return libraries;
+}
+
+// The files a generation wrote with the given extension, the top file last
+// and the core library of the datapath compiler first.
+std::vector<std::string> written(const std::string &dir, const std::string &extension, const std::string &top)
+{
+    std::vector<std::string> first, middle;
+    for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        std::string path = entry.path().string();
+        if (entry.path().extension() != extension || path == top)
+            continue;
+        (path.find("_1st_core") != std::string::npos ? first : middle).push_back(path);
+    }
+    std::sort(middle.begin(), middle.end());
+    first.insert(first.end(), middle.begin(), middle.end());
+    first.push_back(top);
+    return first;
+}
+
+void PrintTo(const RANDOM_ROW &row, std::ostream *os) { *os << row.name; }
+
+class RandomConfigurations : public testing::TestWithParam<RANDOM_ROW> {};
+
+TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
+{
+    const RANDOM_ROW &row = GetParam();
+    const bool all = environment_number("RANDOM_ALL", 0) != 0;
+    if (row.slow && !all) {
+        // The suite draws none of these: their generations take minutes.
+        return;
+    }
+    const int count = environment_number("RANDOM_CONFIGS", 3);
+    const unsigned seed = static_cast<unsigned>(environment_number("RANDOM_SEED", 1)) +
+                          static_cast<unsigned>(std::hash<std::string>()(row.name) & 0xffff);
+    std::mt19937 rng(seed);
+    hdl_testing::ScratchDir dir;
+    std::vector<std::string> verilog, vhdl;
+    std::set<std::string> shared_names;  // files that several designs write alike (the core library)
+    for (int k = 0; k < count; ++k) {
+        CONFIGURATION c = draw(row, rng);
+        for (const char *extension : {".v", ".vhd"}) {
+            const bool is_vhdl = std::string(extension) == ".vhd";
+            const std::string name = "r" + std::to_string(k);
+            const std::string sub = dir.path() + "/" + name + (is_vhdl ? "_vhdl" : "_v");
+            std::filesystem::create_directories(sub);
+            std::vector<std::string> args = {"--hdl", row.plugin, c.parameters + ",TZL_FILE=" + name + extension};
+            args.insert(args.end(), c.ports.begin(), c.ports.end());
+            RUN r = run_host(args, sub);
+            std::string what = "seed " + std::to_string(seed) + " #" + std::to_string(k) + ": " + row.plugin + " \"" +
+                               c.parameters + "\"";
+            for (const std::string &port : c.ports)
+                what += " " + port;
+            EXPECT_GE(r.status, 0) << what << "\n" << r.out << r.err;
+            EXPECT_LE(r.status, 3) << what << "\n" << r.out << r.err;
+            EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
+            EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+            if (r.status != 0)
+                continue;
+            for (const std::string &file : written(sub, extension, sub + "/" + name + extension)) {
+                std::string base = std::filesystem::path(file).filename().string();
+                if (base.rfind(name, 0) != 0 && !shared_names.insert(base).second)
+                    continue;
+                (is_vhdl ? vhdl : verilog).push_back(file);
+            }
+        }
+    }
+    // One lint and one analysis for every design of the plug-in.
+    if (!verilog.empty()) {
+        std::vector<std::string> files = cell_models();
+        std::string root = std::string(SUITE_SOURCE_DIR) + "/";
+        for (const char *model :
+             {"outside/tzl_korvelv/models/korvelv_mac.v",
+              "tzl/tzl_morvane_mult_add/tests/models/morvane_mult_add_rtl.v",
+              "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
+              "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v"})
+            files.push_back(root + model);
+        // The flash cell's model waits on delays, which the lint does not
+        // take: a module of its ports stands in for it.
+        files.push_back(dir.write("dovraii_ufm_ports.v", FLASH_PORTS));
+        files.insert(files.end(), verilog.begin(), verilog.end());
+        hdl_testing::LintOptions options;
+        options.ignore = {"MULTITOP"};
+        hdl_testing::LintResult lint = hdl_testing::lint_verilog(files, options, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(lint);
+        EXPECT_TRUE(lint.ok) << lint.output;
+    }
+    if (!vhdl.empty()) {
+        // Only the libraries that the designs name are analysed.
+        std::string texts;
+        for (const std::string &file : vhdl)
+            texts += read_file(file);
+        hdl_testing::Tools tools;
+        for (const hdl_testing::VhdlLibrary &library : vhdl_libraries()) {
+            std::string clause = "LIBRARY " + library.name + ";";
+            bool named = texts.find(clause) != std::string::npos;
+            // The cell libraries' packages name the component libraries.
+            if (library.name == "morvane_pm" || library.name == "lpm")
+                named = named || texts.find("LIBRARY morvane;") != std::string::npos;
+            if (named)
+                tools.vhdl_libraries.push_back(library);
+        }
+        tools.ghdl_flags = {"-fsynopsys"};
+        hdl_testing::ToolResult analysis = hdl_testing::run_ghdl(vhdl, "", dir.path(), tools);
+        HDL_TESTING_SKIP_IF_MISSING(analysis);
+        EXPECT_TRUE(analysis.ok) << analysis.output;
+    }
+}
+
+std::string row_name(const testing::TestParamInfo<RANDOM_ROW> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, RandomConfigurations, testing::ValuesIn(ROWS), row_name);
+
+}  // namespace
