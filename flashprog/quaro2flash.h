@@ -3,10 +3,13 @@
 #ifndef QUARO2FLASH_H
 #define QUARO2FLASH_H
 
+#include "flashprog.h"
 #include "quaro2debug.h"
 
-class QUARO2FLASH : public QUARO2DEBUG {
+class QUARO2FLASH : public QUARO2DEBUG, public FLASHPROG_ACCESS {
 public:
+  bool get_big_endian() const override { return QUARO2OCI::get_big_endian(); }
+
   static const MONITOR_INFO s_monitor_intel_8;
   static const MONITOR_INFO s_monitor_intel_16;
   static const MONITOR_INFO s_monitor_intel_32;
