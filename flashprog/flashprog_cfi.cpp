@@ -268,7 +268,7 @@ bool FLASHPROG_CFI::interpret_cfi() {
   }
   m_buffer_code = m_query[0x2A];
   if (ok && !m_access->select_cfi_flash(m_base, m_command_set, m_width_code, m_buffer_code, m_device_size,
-                                        m_word_timeout, m_buffer_timeout)) {
+                                        m_word_timeout, m_buffer_timeout, m_erase_timeout)) {
     std::printf("No support for CFI algorithm %d on %d bit flash\n", m_command_set, 1 << m_width_code);
     ok = false;
   }

@@ -25,7 +25,8 @@ public:
   virtual int read_memory(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) = 0;
   // False when there is no algorithm for the command set and width.
   virtual bool select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code,
-                                uint32_t device_size, uint32_t word_timeout_us, uint32_t buffer_timeout_us) = 0;
+                                uint32_t device_size, uint32_t word_timeout_us, uint32_t buffer_timeout_us,
+                                uint32_t erase_timeout_us) = 0;
   // Word sums and erased flags of the ranges; 0 on success.
   virtual int checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) = 0;
   virtual int verify(uint32_t base, uint32_t offset, const uint8_t* data, uint32_t length) = 0;

@@ -1,5 +1,6 @@
 // CFI detection on simulated parallel flashes behind a processor bus.
 #include "cfi_flash_sim.h"
+#include "cfi_parts_bus.h"
 #include "flashprog_cfi.h"
 #include "flashprog_globals.h"
 #include "override.h"
@@ -12,14 +13,12 @@
 
 namespace {
 
-// The processor's view of one or two flash parts on a bus of `bus_bytes`.
-// Narrow accesses drive only their byte lanes (the others read 0 at the
-// part); wide ones are split into bus cycles.
+// A CFI access that records what it is asked and passes bus accesses on.
 class SimBus : public CFI_FLASH_ACCESS {
 public:
-  SimBus(uint32_t base, uint32_t bus_bytes, std::vector<CFI_FLASH_SIM*> parts)
-      : m_base(base), m_bus(bus_bytes), m_parts(std::move(parts)) {}
+  SimBus(uint32_t base, uint32_t bus_bytes, std::vector<CFI_FLASH_SIM*> parts) : bus(base, bus_bytes, std::move(parts)) {}
 
+  flashtest::PartsBus bus;
   bool big = false;
   bool select_result = true;
   std::string selected;
@@ -30,26 +29,16 @@ public:
   int write_memory(uint32_t address, const uint8_t* bytes, uint32_t count) override {
     writes.emplace_back(bytes, bytes + count);
     write_addresses.push_back(address);
-    const uint32_t a = address - m_base;
-    if (count >= m_bus) {
-      for (uint32_t k = 0; k < count; k += m_bus) cycle(a + k, bytes + k, m_bus);
-    } else {
-      cycle(a, bytes, count);
-    }
-    return 0;
+    bus.big = big;
+    return bus.bus_write(address, bytes, count);
   }
   int read_memory(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) override {
-    const uint32_t a = address - m_base;
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t at = a + i;
-      const uint32_t word = bus_read(at / m_bus);
-      bytes[i] = static_cast<uint8_t>(word >> (8 * lane(at % m_bus)));
-    }
+    bus.big = big;
     *done = count;
-    return 0;
+    return bus.bus_read(address, bytes, count);
   }
   bool select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code, uint32_t device_size,
-                        uint32_t word_us, uint32_t buffer_us) override {
+                        uint32_t word_us, uint32_t buffer_us, uint32_t) override {
     char text[128];
     std::snprintf(text, sizeof text, "%X %d %d %u %X %u %u", base, command_set, width_code, buffer_code, device_size,
                   word_us, buffer_us);
@@ -60,27 +49,6 @@ public:
   int verify(uint32_t, uint32_t, const uint8_t*, uint32_t) override { return -1; }
   int erase(uint32_t, uint32_t) override { return -1; }
   int program(uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t) override { return -1; }
-
-private:
-  uint32_t lane(uint32_t i) const { return big ? m_bus - 1 - i : i; }
-  void cycle(uint32_t a, const uint8_t* bytes, uint32_t count) {
-    uint32_t word = 0;
-    for (uint32_t i = 0; i < count; ++i) word |= uint32_t(bytes[i]) << (8 * lane((a + i) % m_bus));
-    const uint32_t unit = a / m_bus;
-    if (m_parts.size() == 2) {
-      m_parts[0]->write(unit, word & 0xFFFF);
-      m_parts[1]->write(unit, word >> 16);
-    } else {
-      m_parts[0]->write(unit, word);
-    }
-  }
-  uint32_t bus_read(uint32_t unit) const {
-    if (m_parts.size() == 2) return (m_parts[0]->read(unit) & 0xFFFF) | (m_parts[1]->read(unit) << 16);
-    return m_parts[0]->read(unit);
-  }
-  uint32_t m_base;
-  uint32_t m_bus;
-  std::vector<CFI_FLASH_SIM*> m_parts;
 };
 
 struct Globals {
