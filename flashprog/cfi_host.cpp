@@ -192,7 +192,10 @@ uint32_t CFI_HOST::host_program_amd_buffer(uint32_t base, uint32_t sector, uint3
   write_value(base + offset, n / w - 1, w);
   for (uint32_t i = 0; i < n; i += w) debug_write(base + offset + i, data + i, w);
   write_value(base + sector, 0x29, 1);
-  return amd_wait(base + offset, data[0], m_buffer_timeout) ? n : 0;
+  // The part reports its progress at the last address loaded, with the
+  // data written there.
+  const uint32_t last = n >= w ? n - w : 0;
+  return amd_wait(base + offset + last, data[last], m_buffer_timeout) ? n : 0;
 }
 
 int CFI_HOST::host_erase_amd(uint32_t base, uint32_t offset) {

@@ -33,9 +33,11 @@ public:
   int bus_read(uint32_t address, uint8_t* bytes, uint32_t count) override {
     const uint32_t a = address - m_base;
     ++reads;
+    uint32_t unit = 0xFFFFFFFF, value = 0;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t at = a + i;
-      bytes[i] = static_cast<uint8_t>(word(at / m_bus) >> (8 * lane(at % m_bus)));
+      if (at / m_bus != unit) value = word(unit = at / m_bus);
+      bytes[i] = static_cast<uint8_t>(value >> (8 * lane(at % m_bus)));
     }
     return 0;
   }
