@@ -44,11 +44,11 @@ bool CFI_HOST::write_value(uint32_t address, uint32_t value, uint32_t length) {
   return debug_write(address, bytes, length);
 }
 
-int CFI_HOST::write_memory(uint32_t address, const uint8_t* bytes, uint32_t count) {
+int CFI_HOST::write_bus(uint32_t address, const uint8_t* bytes, uint32_t count) {
   return m_bus->bus_write(address, bytes, count) == 0 ? 0 : -1;
 }
 
-int CFI_HOST::read_memory(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) {
+int CFI_HOST::read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) {
   *done = 0;
   if (m_bus->bus_read(address, bytes, count) != 0) return -1;
   *done = count;

@@ -21,8 +21,8 @@ public:
   explicit CFI_HOST(CFI_HOST_BUS* bus) : m_bus(bus) {}
 
   bool get_big_endian() const override { return m_bus->bus_big_endian(); }
-  int write_memory(uint32_t address, const uint8_t* bytes, uint32_t count) override;
-  int read_memory(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) override;
+  int write_bus(uint32_t address, const uint8_t* bytes, uint32_t count) override;
+  int read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) override;
   bool select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code, uint32_t span,
                         uint32_t word_timeout_us, uint32_t buffer_timeout_us, uint32_t erase_timeout_us) override;
   int checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) override;

@@ -61,7 +61,7 @@ void FLASHPROG_CFI::write_command(uint32_t offset, uint32_t value, int log2_widt
   const bool big = m_access->get_big_endian();
   uint8_t bytes[4];
   for (uint32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * (big ? n - 1 - i : i)));
-  m_access->write_memory(m_base + ((offset & ~(n - 1)) & (m_device_size - 1)), bytes, n);
+  m_access->write_bus(m_base + ((offset & ~(n - 1)) & (m_device_size - 1)), bytes, n);
 }
 
 void FLASHPROG_CFI::write_query_mode(uint32_t offset, int log2_width, bool unlock) {

@@ -20,9 +20,9 @@ public:
     bool erased;
   };
   // One bus access of `count` bytes; 0 on success.
-  virtual int write_memory(uint32_t address, const uint8_t* bytes, uint32_t count) = 0;
+  virtual int write_bus(uint32_t address, const uint8_t* bytes, uint32_t count) = 0;
   // 0 on success; *done gets the bytes read.
-  virtual int read_memory(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) = 0;
+  virtual int read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) = 0;
   // False when there is no algorithm for the command set and width.
   virtual bool select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code,
                                 uint32_t device_size, uint32_t word_timeout_us, uint32_t buffer_timeout_us,

@@ -161,7 +161,7 @@ int FLASHPROG_CFI::read(uint32_t offset, uint8_t* buffer, uint32_t length) {
   while (done_total < length) {
     const uint32_t piece = length - done_total < PIECE ? length - done_total : PIECE;
     uint32_t done = 0;
-    if (m_access->read_memory(m_base + offset + done_total, buffer + done_total, piece, &done) != 0 || done != piece)
+    if (m_access->read_bus(m_base + offset + done_total, buffer + done_total, piece, &done) != 0 || done != piece)
       return -1;
     done_total += piece;
   }

@@ -26,13 +26,13 @@ public:
   std::vector<uint32_t> write_addresses;
 
   bool get_big_endian() const override { return big; }
-  int write_memory(uint32_t address, const uint8_t* bytes, uint32_t count) override {
+  int write_bus(uint32_t address, const uint8_t* bytes, uint32_t count) override {
     writes.emplace_back(bytes, bytes + count);
     write_addresses.push_back(address);
     bus.big = big;
     return bus.bus_write(address, bytes, count);
   }
-  int read_memory(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) override {
+  int read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) override {
     bus.big = big;
     *done = count;
     return bus.bus_read(address, bytes, count);
