@@ -27,8 +27,11 @@ public:
   virtual bool select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code,
                                 uint32_t device_size, uint32_t word_timeout_us, uint32_t buffer_timeout_us,
                                 uint32_t erase_timeout_us) = 0;
-  // Word sums and erased flags of the ranges; 0 on success.
+  // Word sums and erased flags of the ranges; 0 on success.  A failure can
+  // leave states unfilled.
   virtual int checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) = 0;
+  // Offset and length multiples of 4: 0 equal, 1 programmable without
+  // erasing, 2 erase needed, -1 no access.
   virtual int verify(uint32_t base, uint32_t offset, const uint8_t* data, uint32_t length) = 0;
   virtual int erase(uint32_t base, uint32_t offset) = 0;
   virtual int program(uint32_t base, uint32_t block_offset, uint32_t data_offset, const uint8_t* data,

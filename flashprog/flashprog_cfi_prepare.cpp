@@ -3,6 +3,7 @@
 
 #include "flashprog_globals.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -169,7 +170,19 @@ int FLASHPROG_CFI::read(uint32_t offset, uint8_t* buffer, uint32_t length) {
 }
 
 int FLASHPROG_CFI::verify(uint32_t offset, const uint8_t* data, uint32_t length) {
-  return m_access->verify(m_base, offset, data, length);
+  // The target compares whole words; an unaligned head and tail are read
+  // back here.
+  const uint32_t head = std::min<uint32_t>((4 - offset % 4) % 4, length);
+  const uint32_t tail = (length - head) % 4;
+  const uint32_t middle = length - head - tail;
+  uint8_t bytes[4];
+  if (head != 0 && (read(offset, bytes, head) != static_cast<int>(head) || std::memcmp(bytes, data, head) != 0))
+    return -1;
+  if (tail != 0 && (read(offset + head + middle, bytes, tail) != static_cast<int>(tail) ||
+                    std::memcmp(bytes, data + head + middle, tail) != 0))
+    return -1;
+  if (middle == 0) return 0;
+  return m_access->verify(m_base, offset + head, data + head, middle) == 0 ? 0 : -1;
 }
 
 int FLASHPROG_CFI::erase_block(uint32_t offset) { return m_access->erase(m_base, offset); }

@@ -45,8 +45,29 @@ public:
     selected = text;
     return select_result;
   }
-  int checksum(uint32_t, const SECTOR_INFO*, SECTOR_STATE*, uint32_t) override { return -1; }
-  int verify(uint32_t, uint32_t, const uint8_t*, uint32_t) override { return -1; }
+  // The first `checksum_fill` states are filled (word sums read back); fewer
+  // than asked fails.
+  uint32_t checksum_fill = 0;
+  int checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) override {
+    for (uint32_t i = 0; i < count && i < checksum_fill; ++i) {
+      std::vector<uint8_t> bytes(sectors[i].length);
+      bus.bus_read(base + sectors[i].offset, bytes.data(), sectors[i].length);
+      uint32_t sum = 0;
+      bool erased = true;
+      for (uint32_t k = 0; k < bytes.size(); k += 4) {
+        sum += uint32_t(bytes[k]) | uint32_t(bytes[k + 1]) << 8 | uint32_t(bytes[k + 2]) << 16 | uint32_t(bytes[k + 3]) << 24;
+        erased = erased && (bytes[k] & bytes[k + 1] & bytes[k + 2] & bytes[k + 3]) == 0xFF;
+      }
+      states[i] = {sum, erased};
+    }
+    return checksum_fill < count ? 4 : 0;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> verifies;
+  int verify_result = 0;
+  int verify(uint32_t, uint32_t offset, const uint8_t*, uint32_t length) override {
+    verifies.push_back({offset, length});
+    return verify_result;
+  }
   int erase(uint32_t, uint32_t) override { return -1; }
   int program(uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t) override { return -1; }
 };
@@ -282,6 +303,46 @@ TEST(FlashCfi, WriteCommandByteOrder) {
     EXPECT_EQ(t.bus->writes[0], c.bytes);
     EXPECT_EQ(t.bus->write_addresses[0], 0x400000u + (0x57u & ~((1u << (c.width - 3)) - 1)));
   }
+}
+
+TEST(FlashCfi, VerifyReadsUnalignedEndsBack) {
+  Globals g;
+  Target t(part(16, 1), 2);
+  std::vector<uint8_t>& memory = t.sims[0]->memory();
+  for (uint32_t i = 0; i < 0x200; ++i) memory[i] = static_cast<uint8_t>(i * 3);
+  FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
+  std::vector<uint8_t> data(memory.begin() + 0x101, memory.begin() + 0x10B);
+  EXPECT_EQ(cfi.verify(0x101, data.data(), 10), 0);
+  EXPECT_EQ(t.bus->verifies, (std::vector<std::pair<uint32_t, uint32_t>>{{0x104, 4}}));
+  for (size_t at : {size_t{0}, size_t{9}}) {
+    std::vector<uint8_t> wrong = data;
+    wrong[at] ^= 1;
+    EXPECT_EQ(cfi.verify(0x101, wrong.data(), 10), -1) << at;
+  }
+  t.bus->verify_result = 1;
+  EXPECT_EQ(cfi.verify(0x100, data.data() + 3, 4), -1);
+  EXPECT_EQ(cfi.verify(0x102, data.data() + 1, 2), 0); // no whole word: read back only
+}
+
+TEST(FlashCfi, StatesLeftUnfilledByAFailedChecksumAreRedone) {
+  Globals g;
+  Target t(part(16, 1), 2);
+  FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
+  FLASHPROG::BLOCK_LIST blocks;
+  for (uint32_t offset : {0x0u, 0x10000u}) {
+    FLASHPROG::BLOCK block(offset, 0x10000);
+    // Erased flash: the image's 0xFF words match.
+    block.fragments.push_back({0x100, 8, 0xFFFFFFFEu, false});
+    blocks.push_back(std::move(block));
+  }
+  t.bus->checksum_fill = 2; // the first block and its fragment
+  cfi.checksum_blocks(blocks);
+  EXPECT_TRUE(blocks[0].erased);
+  EXPECT_TRUE(blocks[0].checksums_match);
+  EXPECT_TRUE(blocks[0].fragments[0].erased);
+  EXPECT_FALSE(blocks[1].erased);
+  EXPECT_FALSE(blocks[1].checksums_match);
+  EXPECT_FALSE(blocks[1].fragments[0].erased);
 }
 
 } // namespace
