@@ -1,4 +1,5 @@
 // The block algorithm on a flash held in memory.
+#include "core_gen.h"
 #include "flashprog.h"
 #include "flashprog_globals.h"
 #include "test_support.h"
@@ -438,6 +439,45 @@ TEST(FlashBlocks, Faults) {
     EXPECT_EQ(r.err, "Unable to read from address 0x00001000\n");
     EXPECT_TRUE(flash.erases.empty());
   }
+}
+
+TEST(FlashBlocks, ProgressAndSummaryTexts) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  GEN_CLOCK_SCOPE scope(&clock);
+  FakeAccess access;
+  FakeFlash flash(&access, uniform(4, 0x1000));
+  flash.on_erase = [&] { clock.advance_us(250000); };
+  flash.on_program = [&] { clock.advance_us(150000); };
+  MEMAREA image;
+  put_fill(image, 0x1000, 0x2000, 0x21);
+  Outcome r = run(flash, image, 0, 0, false);
+  ASSERT_EQ(r.result, 0);
+  auto line = [](const char* head, const char* text, char end) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%s%-40s%c", head, text, end);
+    return std::string(buffer);
+  };
+  std::string want = line("\r              : ", "Checksumming existing contents", '\r');
+  want += "\rChecksums took 0.0s" + std::string(40, ' ') + "\n";
+  want += line("\r00001000 ( 0%): ", "Erasing", '\r') + line("\r00002000 (50%): ", "Erasing", '\r');
+  char summary[128];
+  std::snprintf(summary, sizeof summary, "\rErased %-48s\n", "8kB in 0.5s (16.0kB/s)");
+  want += summary;
+  want += line("\r00001000 ( 0%): ", "Programming", '\r') + line("\r00002000 (50%): ", "Programming", '\r');
+  std::snprintf(summary, sizeof summary, "\rProgrammed %-48s\n", "8KB in 0.3s (26.6KB/s)");
+  want += summary;
+  want += "Device contents checksummed OK\n";
+  EXPECT_EQ(r.out, want);
+
+  // Fills of the erase range count beyond the input.
+  FakeFlash other(&access, uniform(4, 0x1000));
+  MEMAREA small;
+  put_fill(small, 0x1000, 0x400, 0x21);
+  r = run(other, small, 0x1000, 0x2000, false);
+  ASSERT_EQ(r.result, 0);
+  std::snprintf(summary, sizeof summary, "\rProgrammed %-48s\n", "1KB +3KB in 0.0s");
+  EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
 }
 
 } // namespace
