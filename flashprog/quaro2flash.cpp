@@ -83,3 +83,74 @@ uint32_t QUARO2FLASH::modify_monitor_kfds(QUARO2OCI* oci, uint32_t* code, const 
   if (!changed) return 0;
   return first + ((last - first + 1) << 12);
 }
+
+// ---------------------------------------------------------------------------
+// Host mode
+
+int QUARO2FLASH::HOST_BUS::bus_read(uint32_t address, uint8_t* bytes, uint32_t count) {
+  uint32_t done = 0;
+  return m_flash->read_memory(address, bytes, count, &done, 0) == 0 && done == count ? 0 : -1;
+}
+
+int QUARO2FLASH::HOST_BUS::bus_write(uint32_t address, const uint8_t* bytes, uint32_t count) {
+  return m_flash->write_memory(address, bytes, count, 0) == 0 ? 0 : -1;
+}
+
+int QUARO2FLASH::write_bus(uint32_t address, const uint8_t* bytes, uint32_t count) {
+  return write_memory(address, bytes, count, 0) == 0 ? 0 : -1;
+}
+
+int QUARO2FLASH::read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) {
+  *done = 0;
+  return read_memory(address, bytes, count, done, 0) == 0 ? 0 : -1;
+}
+
+bool QUARO2FLASH::select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code, uint32_t span,
+                                   uint32_t word_timeout_us, uint32_t buffer_timeout_us, uint32_t erase_timeout_us) {
+  m_span = span;
+  if (!m_host_mode) return false;
+  return m_host.select_cfi_flash(base, command_set, width_code, buffer_code, span, word_timeout_us,
+                                 buffer_timeout_us, erase_timeout_us);
+}
+
+int QUARO2FLASH::checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) {
+  if (!lock()) {
+    unlock();
+    return -1;
+  }
+  const int result = m_host.checksum(base, sectors, states, count);
+  unlock();
+  return result;
+}
+
+int QUARO2FLASH::verify(uint32_t base, uint32_t offset, const uint8_t* data, uint32_t length) {
+  if (!lock()) {
+    unlock();
+    return -1;
+  }
+  const int result = m_host.verify(base, offset, data, length);
+  unlock();
+  return result;
+}
+
+int QUARO2FLASH::erase(uint32_t base, uint32_t offset) {
+  if (!lock()) {
+    unlock();
+    return -1;
+  }
+  const int result = m_host.erase(base, offset);
+  unlock();
+  return result;
+}
+
+int QUARO2FLASH::program(uint32_t base, uint32_t block_offset, uint32_t data_offset, const uint8_t* data,
+                         uint32_t length) {
+  if (length == 0) return 0;
+  if (!lock()) {
+    unlock();
+    return -1;
+  }
+  const int result = m_host.program(base, block_offset, data_offset, data, length);
+  unlock();
+  return result;
+}

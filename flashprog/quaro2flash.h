@@ -3,10 +3,32 @@
 #ifndef QUARO2FLASH_H
 #define QUARO2FLASH_H
 
+#include "cfi_host.h"
+#include "flashprog_cfi.h"
 #include "quaro2debug.h"
 
-class QUARO2FLASH : public QUARO2DEBUG {
+#include <memory>
+
+class QUARO2FLASH : public QUARO2DEBUG, public CFI_FLASH_ACCESS {
 public:
+  bool get_big_endian() const override { return QUARO2OCI::get_big_endian(); }
+
+  // Every flash bus cycle is issued from the host as one target memory
+  // access.  The flash monitors are not used yet, so only host mode drives
+  // a CFI flash.
+  void set_host_mode(bool on) { m_host_mode = on; }
+  bool host_mode() const { return m_host_mode; }
+
+  int write_bus(uint32_t address, const uint8_t* bytes, uint32_t count) override;
+  int read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_t* done) override;
+  bool select_cfi_flash(uint32_t base, int command_set, int width_code, uint32_t buffer_code, uint32_t span,
+                        uint32_t word_timeout_us, uint32_t buffer_timeout_us, uint32_t erase_timeout_us) override;
+  int checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) override;
+  int verify(uint32_t base, uint32_t offset, const uint8_t* data, uint32_t length) override;
+  int erase(uint32_t base, uint32_t offset) override;
+  int program(uint32_t base, uint32_t block_offset, uint32_t data_offset, const uint8_t* data,
+              uint32_t length) override;
+
   static const MONITOR_INFO s_monitor_intel_8;
   static const MONITOR_INFO s_monitor_intel_16;
   static const MONITOR_INFO s_monitor_intel_32;
@@ -28,6 +50,21 @@ public:
   static uint32_t modify_monitor_kfds(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
 
 protected:
+  // Target memory accesses for the host routines.
+  class HOST_BUS : public CFI_HOST_BUS {
+  public:
+    explicit HOST_BUS(QUARO2FLASH* flash) : m_flash(flash) {}
+    int bus_read(uint32_t address, uint8_t* bytes, uint32_t count) override;
+    int bus_write(uint32_t address, const uint8_t* bytes, uint32_t count) override;
+    bool bus_big_endian() const override { return m_flash->get_big_endian(); }
+
+  private:
+    QUARO2FLASH* m_flash;
+  };
+
+  bool m_host_mode = false;
+  HOST_BUS m_host_bus{this};
+  CFI_HOST m_host{&m_host_bus};
   // The flash's address span in bytes (a power of two).
   uint32_t m_span;
   // Target polling loops for the Intel time-out.

@@ -38,6 +38,16 @@ struct QUARO2_SIM_CONFIG {
   std::uint32_t sysid_timestamp = 0x4A000000;
 };
 
+// A device on the processor's bus (a flash, a controller): every access
+// reaches it as one bus cycle of 1, 2 or 4 bytes at an offset from its base,
+// the value in the processor's byte order.
+class QUARO2_BUS_DEVICE {
+ public:
+  virtual ~QUARO2_BUS_DEVICE() = default;
+  virtual std::uint32_t bus_read(std::uint32_t offset, std::uint32_t size) = 0;
+  virtual void bus_write(std::uint32_t offset, std::uint32_t size, std::uint32_t value) = 0;
+};
+
 class QUARO2_SIM : public JLK_NODE_MODEL {
  public:
   // Identity words (word 0 of a monitor's code) the target recognises.
@@ -52,6 +62,11 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
 
   void scan_dr(std::uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) override;
   void idle(std::uint32_t clocks) override;
+
+  // Maps the device (not owned) at [base, base + size).
+  void attach_device(std::uint32_t base, std::uint32_t size, QUARO2_BUS_DEVICE* device) {
+    m_devices.push_back({base, size, device});
+  }
 
   // Bus access of the test (processor byte order applies to words).
   std::uint8_t peek8(std::uint32_t address) const;
@@ -84,6 +99,17 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   void set_monitor_never_idle(bool on) { m_never_idle = on; }
 
  private:
+  struct DEVICE {
+    std::uint32_t base;
+    std::uint32_t size;
+    QUARO2_BUS_DEVICE* device;
+  };
+  const DEVICE* device_at(std::uint32_t address) const {
+    for (const DEVICE& d : m_devices)
+      if (address - d.base < d.size) return &d;
+    return nullptr;
+  }
+  std::vector<DEVICE> m_devices;
   enum Cpu { CPU_RUNNING, CPU_DEBUG, CPU_RESET };
   std::uint32_t monitor() const;
   bool monitor_idle() const;

@@ -292,6 +292,7 @@ void QUARO2_SIM::poke8(std::uint32_t a, std::uint8_t v) {
 }
 
 std::uint32_t QUARO2_SIM::read(std::uint32_t address, std::uint32_t size) const {
+  if (const DEVICE* d = device_at(address)) return d->device->bus_read(address - d->base, size);
   std::uint32_t v = 0;
   for (std::uint32_t k = 0; k < size; ++k) {
     std::uint32_t b = peek8(address + k);
@@ -301,6 +302,10 @@ std::uint32_t QUARO2_SIM::read(std::uint32_t address, std::uint32_t size) const 
 }
 
 void QUARO2_SIM::write(std::uint32_t address, std::uint32_t size, std::uint32_t value) {
+  if (const DEVICE* d = device_at(address)) {
+    d->device->bus_write(address - d->base, size, value);
+    return;
+  }
   for (std::uint32_t k = 0; k < size; ++k) {
     std::uint32_t shift = m_cfg.big_endian ? 8 * (size - 1 - k) : 8 * k;
     poke8(address + k, static_cast<std::uint8_t>(value >> shift));

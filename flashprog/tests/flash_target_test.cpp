@@ -1,0 +1,135 @@
+// CFI flashes on the simulated target's bus, programmed through the halted
+// processor in host mode.
+#include "cfi_flash_sim.h"
+#include "cfi_parts_bus.h"
+#include "core_gen.h"
+#include "debug_target.h"
+#include "flashprog_cfi.h"
+#include "flashprog_globals.h"
+#include "quaro2flash.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr uint32_t BASE = 0x00400000;
+
+// The flash parts as a device of the simulated processor's bus.
+class FlashDevice : public QUARO2_BUS_DEVICE {
+public:
+  FlashDevice(flashtest::PartsBus* bus, bool big) : m_bus(bus), m_big(big) { bus->big = big; }
+  uint32_t bus_read(uint32_t offset, uint32_t size) override {
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    m_bus->bus_read(BASE + offset, bytes, size);
+    uint32_t value = 0;
+    for (uint32_t k = 0; k < size; ++k) value |= uint32_t(bytes[k]) << (8 * (m_big ? size - 1 - k : k));
+    return value;
+  }
+  void bus_write(uint32_t offset, uint32_t size, uint32_t value) override {
+    uint8_t bytes[4];
+    for (uint32_t k = 0; k < size; ++k) bytes[k] = static_cast<uint8_t>(value >> (8 * (m_big ? size - 1 - k : k)));
+    m_bus->bus_write(BASE + offset, bytes, size);
+  }
+
+private:
+  flashtest::PartsBus* m_bus;
+  bool m_big;
+};
+
+class FlashProbe : public QUARO2FLASH {
+public:
+  FlashProbe() : QUARO2FLASH("", 1, -1) {}
+  bool connect() { return open_internal("Quaro II flash programmer", nullptr, false) == 0; }
+};
+
+struct Globals {
+  Globals() { quiet_opt = true, debug_opt = false, bMode_1616 = false, quit = 0; }
+  ~Globals() { quiet_opt = false, debug_opt = false, bMode_1616 = false, quit = 0; }
+};
+
+CFI_FLASH_CONFIG part(uint32_t width, uint8_t interface_code, uint16_t command_set, uint8_t buffer) {
+  CFI_FLASH_CONFIG c;
+  c.width = width;
+  c.byte_packed_query = width == 8;
+  c.interface_code = interface_code;
+  c.command_set = command_set;
+  c.buffer_exponent = buffer;
+  c.size_bytes = 128u << 10;
+  c.regions = {{8, 8192}, {1, 65536}};
+  c.ext_bytes.assign(0x10 - 5, 0);
+  c.ext_bytes[0x0F - 5] = 2;
+  return c;
+}
+
+TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  struct Form {
+    const char* name;
+    CFI_FLASH_CONFIG config;
+    uint32_t bus_bytes;
+    int parts;
+  };
+  const Form forms[] = {
+      {"x16 AMD buffer", part(16, 1, 2, 5), 2, 1},
+      {"x8 AMD word", part(8, 0, 2, 0), 1, 1},
+      {"x16||x16 Intel", part(16, 1, 1, 0), 4, 2},
+  };
+  std::mt19937 rng(5);
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    bMode_1616 = false;
+    std::vector<std::unique_ptr<CFI_FLASH_SIM>> sims;
+    std::vector<CFI_FLASH_SIM*> raw;
+    for (int i = 0; i < form.parts; ++i) {
+      sims.push_back(std::make_unique<CFI_FLASH_SIM>(form.config));
+      // Erased but for some bytes around the image and in the next block
+      // (host mode sends every kept byte again, one bus cycle at a time).
+      std::vector<uint8_t>& memory = sims.back()->memory();
+      std::fill(memory.begin(), memory.end(), 0xFF);
+      for (uint32_t i = 0x1780; i < 0x1900; ++i) memory[i] = static_cast<uint8_t>(rng());
+      for (uint32_t i = 0x2000; i < 0x2100; ++i) memory[i] = static_cast<uint8_t>(rng());
+      for (uint32_t i = 0x4000; i < 0x4100; ++i) memory[i] = static_cast<uint8_t>(rng());
+      raw.push_back(sims.back().get());
+    }
+    flashtest::PartsBus parts(BASE, form.bus_bytes, raw);
+    FlashDevice device(&parts, false);
+    flashtest::Target target;
+    target.sim.attach_device(BASE, 128u << 10 << (form.parts - 1), &device);
+    FlashProbe* flash = new FlashProbe;
+    ASSERT_TRUE(flash->connect());
+    ASSERT_EQ(flash->setup(), 0);
+    ASSERT_EQ(flash->reset_and_enter_debug_mode(), 0);
+    flash->set_host_mode(true);
+    {
+      FLASHPROG_CFI cfi(flash, BASE, 0);
+      ASSERT_EQ(cfi.prepare(), 0);
+      // The image's block and the next one: kept bytes and untouched ones.
+      constexpr uint32_t LOW = 0x2000, HIGH = 0x6000;
+      std::vector<uint8_t> want(HIGH - LOW);
+      ASSERT_EQ(cfi.read(LOW, want.data(), HIGH - LOW), static_cast<int>(HIGH - LOW));
+      MEMAREA image;
+      const uint32_t address = 0x3000 + rng() % 0x100;
+      std::vector<uint8_t> bytes(1 + rng() % 0x20);
+      for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+      image.insert_data(address, bytes.data(), static_cast<uint32_t>(bytes.size()));
+      // Without keep nearby the rest of the image's block ends erased.
+      std::fill(want.begin(), want.begin() + 0x2000, 0xFF);
+      std::copy(bytes.begin(), bytes.end(), want.begin() + (address - LOW));
+      ASSERT_EQ(cfi.erase_program(0, 0, image, false), 0);
+      std::vector<uint8_t> got(HIGH - LOW);
+      ASSERT_EQ(cfi.read(LOW, got.data(), HIGH - LOW), static_cast<int>(HIGH - LOW));
+      EXPECT_TRUE(got == want);
+    }
+    QUARO2OCI::close(flash);
+  }
+}
+
+} // namespace
