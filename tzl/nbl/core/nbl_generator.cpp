@@ -85,6 +85,9 @@ NBL_GENERATOR::NBL_GENERATOR(const NBL_GENERATOR &other)
 
 void NBL_GENERATOR::delete_registered_elements()
 {
+    // Every port and generator goes: the index of their names would only be
+    // taken apart entry by entry.
+    drop_name_index();
     // Deleting an element unregisters it, so the walk starts again each time.
     for (;;) {
         transfer_pending_elements();
@@ -138,8 +141,7 @@ NBL_GENERATOR::~NBL_GENERATOR()
             entry.second->unfile_key(&entry.first);
     m_registry.clear();
     m_pending.clear();
-    m_names.clear();
-    m_name_of.clear();
+    drop_name_index();
 }
 
 // ---------------------------------------------------------------------------
@@ -318,28 +320,39 @@ void NBL_GENERATOR::build_name_index()
         index_name(entry.second);
 }
 
+void NBL_GENERATOR::drop_name_index()
+{
+    for (auto &entry : m_names)
+        if (entry.second->m_name_index_owner == this)
+            entry.second->m_name_index_owner = nullptr;
+    m_names.clear();
+    m_names_indexed = false;
+}
+
 void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
 {
     if (!element)
         return;
     if (!m_names_indexed)
         return;
+    // An element has one entry at most.
+    unindex_name(element);
     if (element->is_port())
-        m_name_of[element] = m_names.emplace(name_index_key('P', element->get_name()), element);
+        element->m_name_entry = m_names.emplace(name_index_key('P', element->get_name()), element);
     else if (element->is_generator())
-        m_name_of[element] = m_names.emplace(
-            name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name), element);
+        element->m_name_entry =
+            m_names.emplace(name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name), element);
+    else
+        return;
+    element->m_name_index_owner = this;
 }
 
 void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 {
-    if (!m_names_indexed)
+    if (!m_names_indexed || element->m_name_index_owner != this)
         return;
-    auto it = m_name_of.find(element);
-    if (it == m_name_of.end())
-        return;
-    m_names.erase(it->second);
-    m_name_of.erase(it);
+    m_names.erase(element->m_name_entry);
+    element->m_name_index_owner = nullptr;
 }
 
 // The first element of that kind and name in registry order.
@@ -394,7 +407,7 @@ void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element, const std::string &old
     }
     if (filed)
         element->file_key(&entry->first);
-    if (m_name_of.count(element)) {
+    if (m_names_indexed && element->m_name_index_owner == this) {
         unindex_name(element);
         index_name(element);
     }

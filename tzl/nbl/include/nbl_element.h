@@ -2,6 +2,7 @@
 #ifndef NBL_ELEMENT_H
 #define NBL_ELEMENT_H
 
+#include <map>
 #include <string>
 
 class NBL_GENERATOR;
@@ -85,6 +86,10 @@ protected:
     // Copies are never registered; their destruction must leave the registry
     // entry of the element they were copied from alone.
     bool m_registered;
+    // The element's entry in the name index of the generator that indexed it
+    // (null when it has none); copies start unindexed.
+    NBL_GENERATOR *m_name_index_owner = nullptr;
+    std::multimap<std::string, NBL_ELEMENT *>::iterator m_name_entry;
 };
 
 #endif

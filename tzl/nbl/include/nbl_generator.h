@@ -805,14 +805,16 @@ private:
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every
     // element; built at the first such check (m_names_indexed).
+    // Each indexed element holds its own entry (NBL_ELEMENT::m_name_entry).
     std::multimap<std::string, NBL_ELEMENT *> m_names;
-    std::unordered_map<NBL_ELEMENT *, std::multimap<std::string, NBL_ELEMENT *>::iterator> m_name_of;
     // The index is built at the first check in a registry of NAME_INDEX_FROM
     // elements or more; a smaller registry (a cell's: thousands of them in a
     // wide design) is walked instead.
     static const size_t NAME_INDEX_FROM = 32;
     bool m_names_indexed = false;
     void build_name_index();
+    // Empties the index and leaves the registry unindexed.
+    void drop_name_index();
     // Files the element at key; the registry then holds the element's key.
     void register_element(std::string key, NBL_ELEMENT *element);
     // Files the pending elements without the option parameters: for the

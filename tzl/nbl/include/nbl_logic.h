@@ -16,6 +16,10 @@ public:
     static constexpr int XOR_OPERATION = 4;
 
     NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second);
+    // The same, with the gate's key (generate_key_base of the operation and
+    // the operand keys) worked out already by the look-up that missed it.
+    NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second,
+                   std::string gate_key);
     NBL_PORT_LOGIC(const NBL_PORT_LOGIC &other);
     ~NBL_PORT_LOGIC() override;
     // Assigning to a gate is a connection, refused on the left-hand side.

@@ -10,6 +10,9 @@
 class NBL_PORT_OUTPUT_RANGE : public NBL_PORT {
 public:
     NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT *parent, int high, int low);
+    // The same, with the key (range_key of parent, generator, high and low)
+    // worked out already by the look-up that missed it.
+    NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT *parent, int high, int low, std::string key);
     NBL_PORT_OUTPUT_RANGE(const NBL_PORT_OUTPUT_RANGE &other);
     ~NBL_PORT_OUTPUT_RANGE() override;
 

@@ -7,6 +7,8 @@
 #include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
+#include <cstring>
+
 namespace {
 
 const char *const OUTSIDE_BODY_CAUSE =
@@ -58,18 +60,54 @@ NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *firs
 }
 
 // The gate filed under the key of this operation and operands, if any.
+// The key of the gate of this operation and operands.
+// generate_key_base of the operation and the operand keys, built in one
+// buffer: an operand's key holds the whole text of a nested gate.
+std::string gate_key(int operation, NBL_PORT *first, NBL_PORT *second)
+{
+    const std::string first_key = first ? first->generate_key() : std::string();
+    const std::string first_parent = first ? first->get_parent_key() : std::string();
+    const std::string second_key = second ? second->generate_key() : std::string();
+    const std::string second_parent = second ? second->get_parent_key() : std::string();
+    const char *name = operation_name(operation);
+    std::string key;
+    key.reserve(8 + std::strlen(name) + first_key.size() + first_parent.size() + second_key.size() +
+                second_parent.size());
+    key.append("LGC;").append(name).append(1, ';');
+    if (first)
+        key.append(first_key).append(1, ';').append(first_parent);
+    if (second)
+        key.append(1, ';').append(second_key).append(1, ';').append(second_parent);
+    return key;
+}
+
+// The gate filed under key, if any.
+NBL_PORT_LOGIC *find_gate(NBL_GENERATOR *generator, const std::string &key)
+{
+    return generator ? as_logic(generator->find_port_object(key)) : nullptr;
+}
+
 NBL_PORT_LOGIC *find_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
 {
     if (!generator)
         return nullptr;
-    std::string key = NBL_PORT_LOGIC::generate_key_base(operation_name(operation), NBL_PORT_LOGIC::operand_key(first),
-                                                        second ? NBL_PORT_LOGIC::operand_key(second) : "");
-    return as_logic(generator->find_port_object(key));
+    return find_gate(generator, gate_key(operation, first, second));
+}
+
+// A new gate whose key the caller worked out already (empty without a
+// generator: no look-up took place).
+NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second,
+                         std::string key)
+{
+    if (!generator)
+        return new_gate(generator, operation, first, second);
+    NBL_PORT_LOGIC *gate = new NBL_PORT_LOGIC(generator, operation, first, second, std::move(key));
+    nbl_keep_orphan(gate);
+    return gate;
 }
 
 // Marks an operand of a gate as a source; partner is empty for NOT.
-void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &operation,
-                  const std::string &partner)
+void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &operation, NBL_PORT *partner_port)
 {
     if (port.is_output() || port.is_bidir()) {
         port.set_port_used();
@@ -78,6 +116,7 @@ void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &o
     } else if (port.is_input()) {
         bool used = port.is_used() || nbl_connect_held_input(port);
         if (port.get_default_value() == -1 && !used) {
+            const std::string partner = partner_port ? partner_port->get_hierarchical_name() : std::string();
             std::string with = partner.empty() ? std::string() : " with " + partner;
             generator->generator_error("Input port " + port.get_hierarchical_name() +
                                            " is being used in logical operation " + operation + with +
@@ -93,7 +132,8 @@ NBL_PORT_LOGIC &binary_gate(NBL_PORT &a, NBL_PORT &b, int operation)
 {
     const std::string op = operation_name(operation);
     NBL_GENERATOR *g = a.get_parent();
-    if (NBL_PORT_LOGIC *found = find_gate(g, operation, &a, &b))
+    std::string key = g ? gate_key(operation, &a, &b) : std::string();
+    if (NBL_PORT_LOGIC *found = find_gate(g, key))
         return *found;
     int ba = a.get_bus_width();
     int bb = b.get_bus_width();
@@ -132,7 +172,7 @@ NBL_PORT_LOGIC &binary_gate(NBL_PORT &a, NBL_PORT &b, int operation)
     if (!a_ok || !b_ok)
         return *new_gate(g, operation, &a, &b);
 
-    NBL_PORT_LOGIC *gate = new_gate(g, operation, &a, &b);
+    NBL_PORT_LOGIC *gate = new_gate(g, operation, &a, &b, std::move(key));
     gate->set_connection_level(level);
     if (ba == bb) {
         if (a.get_width() == b.get_width()) {
@@ -153,8 +193,8 @@ NBL_PORT_LOGIC &binary_gate(NBL_PORT &a, NBL_PORT &b, int operation)
             operand->set_connection_level(level);
     if (a.is_range_port() && a.get_width() == 1 && b.is_logic())
         gate->set_create_vhdl_loop();
-    mark_operand(g, a, op, b.get_hierarchical_name());
-    mark_operand(g, b, op, a.get_hierarchical_name());
+    mark_operand(g, a, op, &b);
+    mark_operand(g, b, op, &a);
     b.set_port_is_a_driver();
     a.set_port_is_a_driver();
     return *gate;
@@ -186,6 +226,14 @@ NBL_PORT_LOGIC &reduction(NBL_PORT &x, int operation, const char *name)
 
 // ---------------------------------------------------------------------------
 // Construction and keys
+
+NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second,
+                               std::string gate_key)
+    : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", first ? first->get_name() : ""),
+               gate_width(first, second), 0),
+      m_special(false), m_operation(operation), m_first(first), m_second(second), m_gate_key(std::move(gate_key))
+{
+}
 
 NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
     : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", first ? first->get_name() : ""),
@@ -285,7 +333,8 @@ NBL_PORT_LOGIC &NBL_PORT::bitwise_xor() { return reduction(*this, NBL_PORT_LOGIC
 NBL_PORT_LOGIC &NBL_PORT::operator!()
 {
     const int op = NBL_PORT_LOGIC::NOT_OPERATION;
-    if (NBL_PORT_LOGIC *found = find_gate(m_parent, op, this, nullptr))
+    std::string key = m_parent ? gate_key(op, this, nullptr) : std::string();
+    if (NBL_PORT_LOGIC *found = find_gate(m_parent, key))
         return *found;
     if (!m_parent)
         return *new_gate(m_parent, op, this, nullptr);
@@ -302,11 +351,11 @@ NBL_PORT_LOGIC &NBL_PORT::operator!()
                                   LOGIC_RHS_CAUSE, LOGIC_RHS_ACTION);
         return *new_gate(m_parent, op, this, nullptr);
     }
-    NBL_PORT_LOGIC *gate = new_gate(m_parent, op, this, nullptr);
+    NBL_PORT_LOGIC *gate = new_gate(m_parent, op, this, nullptr, std::move(key));
     gate->set_connection_level(level);
     if (is_range_port())
         set_connection_level(level);
-    mark_operand(m_parent, *this, "NOT", "");
+    mark_operand(m_parent, *this, "NOT", nullptr);
     if (gate->get_width() != get_width()) {
         gate->set_create_vhdl_loop();
         if (!is_simple_port())

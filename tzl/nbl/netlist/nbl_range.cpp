@@ -51,9 +51,10 @@ NBL_PORT_OUTPUT_RANGE *as_range(NBL_ELEMENT *element)
     return dynamic_cast<NBL_PORT_OUTPUT_RANGE *>(element);
 }
 
-NBL_PORT_OUTPUT_RANGE *new_range(NBL_GENERATOR *generator, NBL_PORT *parent, int high, int low)
+NBL_PORT_OUTPUT_RANGE *new_range(NBL_GENERATOR *generator, NBL_PORT *parent, int high, int low,
+                                 std::string key = std::string())
 {
-    NBL_PORT_OUTPUT_RANGE *range = new NBL_PORT_OUTPUT_RANGE(generator, parent, high, low);
+    NBL_PORT_OUTPUT_RANGE *range = new NBL_PORT_OUTPUT_RANGE(generator, parent, high, low, std::move(key));
     nbl_keep_orphan(range);
     return range;
 }
@@ -81,12 +82,20 @@ void nbl_keep_orphan(NBL_ELEMENT *element)
 
 NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT *parent, int high,
                                              int low)
+    : NBL_PORT_OUTPUT_RANGE(generator, parent, high, low, std::string())
+{
+}
+
+NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT *parent, int high, int low,
+                                             std::string key)
     : NBL_PORT(generator, get_wire_name_from_parent(generator, parent ? parent->get_name() : "", "range"),
                high - low + 1, 0),
-      m_range_parent(parent), m_high(high), m_low(low)
+      m_range_parent(parent), m_high(high), m_low(low), m_range_key(std::move(key))
 {
     // A range without a parent is filed under its own (unique) name.
-    m_range_key = parent ? range_key(parent, generator, high, low) : generate_key_base("NULL;" + m_name, high, low);
+    if (m_range_key.empty())
+        m_range_key =
+            parent ? range_key(parent, generator, high, low) : generate_key_base("NULL;" + m_name, high, low);
     if (high < low && generator)
         generator->generator_error("Range operation on port " +
                                        (parent ? parent->get_hierarchical_name() : std::string()) +
@@ -113,13 +122,16 @@ std::string NBL_PORT_OUTPUT_RANGE::generate_key_base(const std::string &base, in
 
 std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *generator, int high, int low)
 {
+    // generate_key_base of port;owner;level, built in one buffer.
     const std::string port = parent->generate_key();
     const std::string owner = parent->get_parent_key();
     const std::string level = level_key(generator);
-    std::string base;
-    base.reserve(port.size() + owner.size() + level.size() + 2);
-    base.append(port).append(1, ';').append(owner).append(1, ';').append(level);
-    return generate_key_base(base, high, low);
+    const std::string high_text = num(high), low_text = num(low);
+    std::string key;
+    key.reserve(8 + port.size() + owner.size() + level.size() + high_text.size() + low_text.size());
+    key.append("RNG;").append(port).append(1, ';').append(owner).append(1, ';').append(level);
+    key.append(1, ';').append(high_text).append(1, ';').append(low_text);
+    return key;
 }
 
 // As with gates: once filed, the range reads its key from the registry.
@@ -186,9 +198,11 @@ NBL_PORT_OUTPUT_RANGE &NBL_PORT::range(int high, int low)
         low = low * m_2d_width;
     }
     NBL_GENERATOR *level = compute_connection_level();
+    // The key a range of this port made here is filed under.
+    std::string key;
     if (m_parent) {
-        NBL_PORT_OUTPUT_RANGE *found =
-            as_range(m_parent->find_port_object(NBL_PORT_OUTPUT_RANGE::range_key(this, m_parent, high, low)));
+        key = NBL_PORT_OUTPUT_RANGE::range_key(this, m_parent, high, low);
+        NBL_PORT_OUTPUT_RANGE *found = as_range(m_parent->find_port_object(key));
         if (found) {
             if (found->get_range_driver())
                 found->get_range_driver()->set_port_is_a_driver();
@@ -213,7 +227,7 @@ NBL_PORT_OUTPUT_RANGE &NBL_PORT::range(int high, int low)
     }
 
     if (!is_logic() && !is_concat_port() && check_range_for_arrays(high, low)) {
-        NBL_PORT_OUTPUT_RANGE *range = new_range(m_parent, this, high, low);
+        NBL_PORT_OUTPUT_RANGE *range = new_range(m_parent, this, high, low, std::move(key));
         set_port_is_a_driver();
         if (!is_input())
             set_port_used();
