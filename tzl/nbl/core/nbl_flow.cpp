@@ -90,7 +90,7 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
     }
     set_out_of_rtl_body();
     if (!m_parent)
-        nbl_release_held_inputs(false);
+        nbl_release_held_inputs(this, false);
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
@@ -150,6 +150,16 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         return;
     }
     bool top = m_parent == nullptr;
+    // Inputs held back for this generation are forgotten with it, whichever
+    // way it ends.
+    struct HELD_INPUTS_GUARD {
+        NBL_GENERATOR *generator;
+        ~HELD_INPUTS_GUARD()
+        {
+            if (generator)
+                nbl_release_held_inputs(generator, false);
+        }
+    } held_inputs{top ? this : nullptr};
     if (top && m_parameter_assignments_frozen) {
         // The netlist of the first generation stays in the object and its
         // parameters are frozen: a second one would write that netlist

@@ -126,7 +126,7 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
     // A caller that marked no port connects every required input at once.
     bool caller_named_ports = false;
     if (!m_parent) {
-        nbl_release_held_inputs(false);
+        nbl_release_held_inputs(this, false);
         for (NBL_ELEMENT *element : elements)
             if (element->is_port() && static_cast<NBL_PORT *>(element)->check_is_used_flag())
                 caller_named_ports = true;

@@ -3,12 +3,13 @@
 
 #include <vector>
 
+#include "nbl_generator.h"
 #include "nbl_port.h"
 
 namespace {
 
-// The held inputs all belong to the one top-level generator being
-// generated, which outlives them in this list.
+// The held inputs of the top-level generators being generated (one, unless
+// a generation starts another); each generator outlives its entries.
 std::vector<NBL_PORT *> &held()
 {
     static std::vector<NBL_PORT *> ports;
@@ -32,11 +33,15 @@ bool nbl_connect_held_input(NBL_PORT &port)
     return false;
 }
 
-void nbl_release_held_inputs(bool connect)
+void nbl_release_held_inputs(NBL_GENERATOR *generator, bool connect)
 {
-    std::vector<NBL_PORT *> ports;
-    ports.swap(held());
-    if (connect)
-        for (NBL_PORT *port : ports)
+    std::vector<NBL_PORT *> &ports = held();
+    std::vector<NBL_PORT *> kept;
+    for (NBL_PORT *port : ports) {
+        if (port->get_parent() != generator)
+            kept.push_back(port);
+        else if (connect)
             port->set_port_used();
+    }
+    ports.swap(kept);
 }

@@ -6,13 +6,15 @@
 #ifndef NBL_REQUIRED_INPUTS_H
 #define NBL_REQUIRED_INPUTS_H
 
+class NBL_GENERATOR;
 class NBL_PORT;
 
 // Holds port back until it is read or the generation ends.
 void nbl_hold_required_input(NBL_PORT &port);
 // True, with port marked used, when port was held back.
 bool nbl_connect_held_input(NBL_PORT &port);
-// Connects every held input (when connect is set) and forgets them all.
-void nbl_release_held_inputs(bool connect);
+// Connects the held inputs of generator (when connect is set) and forgets
+// them.
+void nbl_release_held_inputs(NBL_GENERATOR *generator, bool connect);
 
 #endif
