@@ -488,7 +488,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FlowCase{"six_segments", false, false, 2, 48, 2, 2, 8, "Korvel V", true, false, false},
                       FlowCase{"one_bb_column", false, false, 2, 16, 1, 2, 8, "Korvel III", false, false, false},
                       FlowCase{"ratio_three", false, false, 2, 24, 2, 2, 12, "Korvel V", false, false, false},
-                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V", true, false, false}),
+                      FlowCase{"complex_single", false, true, 3, 8, 2, 2, 4, "Korvel V", true, false, false},
+                      // One AA row: one-bit counters meet the adders' one-bit vector ports in VHDL; the
+                      // family in a written form with its part in parentheses.
+                      FlowCase{"one_row_written_family", false, false, 1, 12, 2, 2, 12, "Korvel V (GS)", false, true,
+                               false}),
     [](const ::testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });
 
 // The selbus path hands outside vectors to the dot-product core and its
