@@ -54,16 +54,7 @@ struct Rig {
 };
 
 CFI_FLASH_CONFIG part(uint32_t width, uint8_t interface_code, uint16_t command_set, uint8_t buffer) {
-  CFI_FLASH_CONFIG c;
-  c.width = width;
-  c.byte_packed_query = width == 8;
-  c.interface_code = interface_code;
-  c.command_set = command_set;
-  c.buffer_exponent = buffer;
-  c.size_bytes = 128u << 10;
-  c.regions = {{8, 8192}, {1, 65536}};
-  c.ext_bytes.assign(0x10 - 5, 0);
-  c.ext_bytes[0x0F - 5] = 2; // bottom boot
+  CFI_FLASH_CONFIG c = flashtest::small_part(width, interface_code, command_set, buffer);
   c.program_busy_us = 5;
   c.erase_busy_us = 2000;
   return c;

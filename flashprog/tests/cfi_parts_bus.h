@@ -64,6 +64,23 @@ private:
   std::vector<CFI_FLASH_SIM*> m_parts;
 };
 
+// A 128 KiB part of the given bus width, interface and command set, with
+// eight 8 KiB boot blocks at the bottom and one 64 KiB block.
+inline CFI_FLASH_CONFIG small_part(uint32_t width, uint8_t interface_code, uint16_t command_set,
+                                   uint8_t buffer) {
+  CFI_FLASH_CONFIG c;
+  c.width = width;
+  c.byte_packed_query = width == 8;
+  c.interface_code = interface_code;
+  c.command_set = command_set;
+  c.buffer_exponent = buffer;
+  c.size_bytes = 128u << 10;
+  c.regions = {{8, 8192}, {1, 65536}};
+  c.ext_bytes.assign(0x10 - 5, 0);
+  c.ext_bytes[0x0F - 5] = 2; // bottom boot
+  return c;
+}
+
 } // namespace flashtest
 
 #endif

@@ -52,19 +52,6 @@ struct Globals {
   ~Globals() { quiet_opt = false, debug_opt = false, bMode_1616 = false, quit = 0; }
 };
 
-CFI_FLASH_CONFIG part(uint32_t width, uint8_t interface_code, uint16_t command_set, uint8_t buffer) {
-  CFI_FLASH_CONFIG c;
-  c.width = width;
-  c.byte_packed_query = width == 8;
-  c.interface_code = interface_code;
-  c.command_set = command_set;
-  c.buffer_exponent = buffer;
-  c.size_bytes = 128u << 10;
-  c.regions = {{8, 8192}, {1, 65536}};
-  c.ext_bytes.assign(0x10 - 5, 0);
-  c.ext_bytes[0x0F - 5] = 2;
-  return c;
-}
 
 TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
   Globals g;
@@ -78,9 +65,9 @@ TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
     int parts;
   };
   const Form forms[] = {
-      {"x16 AMD buffer", part(16, 1, 2, 5), 2, 1},
-      {"x8 AMD word", part(8, 0, 2, 0), 1, 1},
-      {"x16||x16 Intel", part(16, 1, 1, 0), 4, 2},
+      {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1},
+      {"x8 AMD word", flashtest::small_part(8, 0, 2, 0), 1, 1},
+      {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2},
   };
   std::mt19937 rng(5);
   for (const Form& form : forms) {
