@@ -335,6 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
         COUNT_ROW{"other_base", "DEVICE_FAMILY=Pendra II", {}, 8, false},
         COUNT_ROW{"other_page_256_no_eab", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=off", PAGE_WRITE, 2628, true},
         COUNT_ROW{"other_page_256_eab", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256", PAGE_WRITE, 37, true},
+        // Anything but OFF counts as embedded memory.
+        COUNT_ROW{"other_page_256_eab_other_text", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=OFFF", PAGE_WRITE, 37,
+                  true},
         COUNT_ROW{"other_page_256_no_eab_sid_protect", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=OFF",
                   PAGE_WRITE_SID_PROTECT, 2648, true},
         COUNT_ROW{"other_page_256_eab_sid_protect", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256", PAGE_WRITE_SID_PROTECT,
