@@ -217,4 +217,41 @@ TEST(MultAddValues, ExactSumsAtTheLatencyOfTheRegisters)
     }
 }
 
+// Settings the front end accepts but the model does not have stop the
+// elaboration (Verilog) or the simulation at its start (VHDL), so that no
+// design is checked against values the model never meant.
+TEST(MultAddValues, SettingsTheModelLacksStopTheSimulation)
+{
+    const Unit unit = {2, 8, 8, 17, false, false, false, false, 0, false, false, true};
+    const char *settings[] = {"ACCUMULATOR=YES", "PREADDER_MODE=square", "INPUT_SOURCE_B1=DATAC", "LATENCY=2"};
+    const std::vector<std::string> ports = {"dataa", "datab", "clock0", "result"};
+    for (const char *setting : settings) {
+        SCOPED_TRACE(setting);
+        for (const char *file : {"mult_add.v", "mult_add.vhd"}) {
+            hdl_testing::ScratchDir dir;
+            TZL_MORVANE_MULT_ADD gen;
+            gen.get_inheritable();
+            generate_top(gen, dir, file, parameters_of(unit) + "," + setting, ports);
+            EXPECT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen));
+            NBL_MSG_HANDLER::reset_error_count();
+            NBL_ELEMENT::m_language = 0;
+            hdl_testing::ToolResult run;
+            if (std::string(file) == "mult_add.v") {
+                run = hdl_testing::run_icarus({dir.file(file), primitive_models::mult_add_rtl_verilog()}, "mult_add",
+                                              dir.path());
+                HDL_TESTING_SKIP_IF_MISSING(run);
+                EXPECT_NE(run.output.find("morvane_mult_add_rtl_setting_not_modelled"), std::string::npos)
+                    << run.output;
+            } else {
+                hdl_testing::Tools tools;
+                tools.vhdl_libraries = {primitive_models::morvane_lnsim_library()};
+                run = hdl_testing::run_ghdl({dir.file(file)}, "mult_add", dir.path(), tools);
+                HDL_TESTING_SKIP_IF_MISSING(run);
+                EXPECT_NE(run.output.find("that the model does not have"), std::string::npos) << run.output;
+            }
+            EXPECT_FALSE(run.ok) << run.output;
+        }
+    }
+}
+
 }  // namespace
