@@ -228,9 +228,8 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
                                         primitives + "mrvshift_taps.vhd"}});
     libraries.push_back({"lpm", {root + "outside/tzl_lpm_add_sub/tests/models/lpm_components.vhd",
                                  primitives + "lpm_add_sub.vhd", primitives + "lpm_mult.vhd"}});
-    const std::string lnsim = root + "tzl/tzl_morvane_mult_add/tests/models/";
-    libraries.push_back(
-        {"morvane_lnsim", {lnsim + "morvane_lnsim_components.vhd", lnsim + "morvane_mult_add_rtl.vhd"}});
+    libraries.push_back({"morvane_lnsim", {primitives + "morvane_lnsim_components.vhd",
+                                           primitives + "morvane_mult_add_rtl.vhd"}});
     return libraries;
 }
 
@@ -304,7 +303,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
         std::string root = std::string(SUITE_SOURCE_DIR) + "/";
         for (const char *model :
              {"outside/tzl_korvelv/models/korvelv_mac.v",
-              "tzl/tzl_morvane_mult_add/tests/models/morvane_mult_add_rtl.v",
+              "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
               "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v"})
             files.push_back(root + model);
