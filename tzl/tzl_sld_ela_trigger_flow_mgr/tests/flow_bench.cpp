@@ -43,7 +43,7 @@ PHASE acquire(FLOW_MODEL &model, std::mt19937 &rng, int cycles, bool with_reset)
 
 FLOW_BENCH_RESULT run_flow_bench(SCI_FLOW_CONTROL_STATE_MACHINE &root, const std::string &bitstream,
                                  const std::string &module_file, const std::string &top,
-                                 const hdl_testing::ScratchDir &dir, std::mt19937 &rng, int cycles)
+                                 const hdl_testing::ScratchDir &dir, std::mt19937 &rng, int cycles, bool vhdl)
 {
     FLOW_BENCH_RESULT result;
     FLOW_MODEL model(root, bitstream);
@@ -116,10 +116,81 @@ FLOW_BENCH_RESULT run_flow_bench(SCI_FLOW_CONTROL_STATE_MACHINE &root, const std
        << "  config_enable = 0; config_in = 0;\n"
        << "  for (i = 0; i < " << cycles << "; i = i + 1) cycle(stim_b[i], exp_b[i], 2);\n"
        << "  if (errors == 0) $display(\"PASS\"); else $display(\"FAIL %0d\", errors);\n  $finish;\n end\nendmodule\n";
-    std::vector<std::string> sources = {dir.write("tb.v", tb.str()), module_file};
-    for (const std::string &model_file : cell_models())
-        sources.push_back(model_file);
-    result.run = hdl_testing::run_icarus(sources, "tb", dir.path());
+    if (vhdl) {
+        // One command a line: J junk bit, C stimulus expected, S bit expected.
+        std::string script;
+        for (const std::string &j : junk)
+            script += "J " + j + "\n";
+        for (size_t t = 0; t < before.stimulus.size(); ++t)
+            script += "C " + before.stimulus[t] + " " + before.expected[t] + "\n";
+        for (size_t j = 0; j < shift_in.size(); ++j)
+            script += "S " + shift_in[j] + " " + shift_out[j] + "\n";
+        for (size_t t = 0; t < after.stimulus.size(); ++t)
+            script += "C " + after.stimulus[t] + " " + after.expected[t] + "\n";
+        std::string script_file = dir.write("script.txt", script);
+        auto vector = [](const char *name, int width) {
+            return std::string("\tsignal ") + name + " : std_logic_vector(" + std::to_string(width - 1) +
+                   " downto 0) := (others => '0');\n";
+        };
+        std::ostringstream vt;
+        vt << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity tb is\nend tb;\n"
+           << "architecture sim of tb is\n"
+           << "\tsignal acq_clk, reset, start_acq, config_clk, config_enable, config_in : std_logic := '0';\n"
+           << "\tsignal config_out, final_trigger, segment_trigger, use_post_fill_count, start_store, stop_store"
+           << " : std_logic;\n"
+           << vector("condition_met", cw) << vector("post_fill_count", model.post_fill_width())
+           << vector("current_state", model.state_count())
+           << vector("current_resource_value", model.resource_width())
+           << "\tfunction bits(s : string) return std_logic_vector is\n"
+           << "\t\tvariable v : std_logic_vector(s'length - 1 downto 0);\n\tbegin\n"
+           << "\t\tfor i in 0 to s'length - 1 loop\n"
+           << "\t\t\tif s(s'low + i) = '1' then v(s'length - 1 - i) := '1'; else v(s'length - 1 - i) := '0'; end if;\n"
+           << "\t\tend loop;\n\t\treturn v;\n\tend function;\n"
+           << "begin\n\tdut : entity work." << top << " port map (acq_clk => acq_clk, reset => reset,"
+           << " start_acq => start_acq, condition_met => condition_met, start_store => start_store,"
+           << " stop_store => stop_store, segment_trigger => segment_trigger, final_trigger => final_trigger,"
+           << " use_post_fill_count => use_post_fill_count, post_fill_count => post_fill_count,"
+           << " current_state => current_state, config_clk => config_clk, config_enable => config_enable,"
+           << " config_in => config_in, current_resource_value => current_resource_value,"
+           << " config_out => config_out);\n"
+           << "\tprocess\n\t\tfile f : text open read_mode is \"" << script_file << "\";\n"
+           << "\t\tvariable l : line;\n\t\tvariable kind, blank : character;\n"
+           << "\t\tvariable stim : string(1 to " << cw + 2 << ");\n"
+           << "\t\tvariable expect : string(1 to " << ow << ");\n\t\tvariable bit, shifted : string(1 to 1);\n"
+           << "\t\tvariable s : std_logic_vector(" << cw + 1 << " downto 0);\n"
+           << "\t\tvariable errors : integer := 0;\n\tbegin\n"
+           << "\t\twhile not endfile(f) loop\n\t\t\treadline(f, l);\n\t\t\tread(l, kind);\n\t\t\tread(l, blank);\n"
+           << "\t\t\tif kind = 'J' then\n\t\t\t\tread(l, bit);\n"
+           << "\t\t\t\tconfig_enable <= '1'; config_in <= bits(bit)(0); wait for 2 ns;\n"
+           << "\t\t\t\tconfig_clk <= '1'; wait for 2 ns; config_clk <= '0'; wait for 1 ns;\n"
+           << "\t\t\t\tconfig_enable <= '0'; config_in <= '0';\n"
+           << "\t\t\telsif kind = 'S' then\n\t\t\t\tread(l, bit); read(l, blank); read(l, shifted);\n"
+           << "\t\t\t\treset <= '0'; config_enable <= '1'; config_in <= bits(bit)(0); wait for 1 ns;\n"
+           << "\t\t\t\tif config_out /= bits(shifted)(0) then errors := errors + 1;\n"
+           << "\t\t\t\t\treport \"shift: config_out wrong\"; end if;\n"
+           << "\t\t\t\twait for 1 ns; config_clk <= '1'; wait for 2 ns; config_clk <= '0'; wait for 1 ns;\n"
+           << "\t\t\t\tconfig_enable <= '0'; config_in <= '0';\n"
+           << "\t\t\telse\n\t\t\t\tread(l, stim); read(l, blank); read(l, expect);\n"
+           << "\t\t\t\ts := bits(stim);\n\t\t\t\treset <= s(" << cw + 1 << "); start_acq <= s(" << cw
+           << ");\n\t\t\t\tcondition_met <= s(" << cw - 1 << " downto 0);\n\t\t\t\twait for 4 ns;\n"
+           << "\t\t\t\tif (config_out & current_resource_value & current_state & post_fill_count &"
+           << " use_post_fill_count & final_trigger & segment_trigger & start_store & stop_store) /= bits(expect)"
+           << " then\n\t\t\t\t\terrors := errors + 1;\n"
+           << "\t\t\t\t\tif errors < 8 then report \"cycle: outputs differ from \" & expect; end if;\n"
+           << "\t\t\t\tend if;\n"
+           << "\t\t\t\tacq_clk <= '1'; wait for 5 ns; acq_clk <= '0'; wait for 1 ns;\n\t\t\tend if;\n"
+           << "\t\tend loop;\n"
+           << "\t\tif errors = 0 then report \"PASS\"; else report \"FAIL \" & integer'image(errors); end if;\n"
+           << "\t\twait;\n\tend process;\nend sim;\n";
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = cell_libraries();
+        result.run = hdl_testing::run_ghdl({module_file, dir.write("tb.vhd", vt.str())}, "tb", dir.path(), tools);
+    } else {
+        std::vector<std::string> sources = {dir.write("tb.v", tb.str()), module_file};
+        for (const std::string &model_file : cell_models())
+            sources.push_back(model_file);
+        result.run = hdl_testing::run_icarus(sources, "tb", dir.path());
+    }
     result.passed = result.run.ok && result.run.output.find("PASS") != std::string::npos &&
                     result.run.output.find("FAIL") == std::string::npos;
     return result;
