@@ -278,21 +278,22 @@ void TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS_TERMINAL::combine_state_buses(
     TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS *const *buses)
 {
     int a = m_state_width, w = m_total_width;
-    // Group s (bits s*W+W-1 .. s*W) is the word of state s while it is active.
-    NBL_WIRE *and_bus = new NBL_WIRE(m_generator, "state_machine_and", a * w);
+    // Group s of the two-dimensional wire is the word of state s while it is
+    // active.
+    NBL_WIRE *and_bus = new NBL_WIRE(m_generator, "state_machine_and", a, w);
     for (int s = 0; s < a; ++s) {
         NBL_PORT &select = s == 0 ? static_cast<NBL_PORT &>(!m_state_reg->q[0]) : m_state_reg->q[s];
         for (int k = 0; k < w; ++k)
-            (*and_bus)[s * w + k] = select & (*buses[s])[k];
+            and_bus->range(s, s)[k] = select & (*buses[s])[k];
     }
     for (int k = 0; k < w; ++k) {
         NBL_WIRE *previous = nullptr;
         for (int s = 1; s < a; ++s) {
             NBL_WIRE *next = new NBL_WIRE(m_generator, numbered("state_machine_or_bus_%d_state_%d", k, s), 0);
             if (s == 1)
-                *next = (*and_bus)[k] | (*and_bus)[w + k];
+                *next = and_bus->range(0, 0)[k] | and_bus->range(1, 1)[k];
             else
-                *next = *previous | (*and_bus)[s * w + k];
+                *next = *previous | and_bus->range(s, s)[k];
             previous = next;
         }
         (*this)[k] = *previous;
