@@ -58,7 +58,7 @@ TZL_MRVASMI_PARALLEL::TZL_MRVASMI_PARALLEL(NBL_GENERATOR *parent, const char *pa
       asmi_scein(this, "asmi_scein"), asmi_sdoin(this, "asmi_sdoin", 4), asmi_dataoe(this, "asmi_dataoe", 4),
       PAGE_SIZE(this, "PAGE_SIZE", 1), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
       KFDS_TYPE(this, "KFDS_TYPE",
-                "KFDS1|KFDS4|KFDS16|KFDS64|KFDS128|KFDQ16|KFDQ32|KFDQ64|KFDQ128|KFDQ256|KFDQ512|N25Q512|KFDQ4A|"
+                "KFDS1|KFDS4|KFDS16|KFDS64|KFDS128|KFDQ16|KFDQ32|KFDQ64|KFDQ128|KFDQ256|KFDQ512|KFDN512|KFDQ4A|"
                 "KFDQ16A|KFDQ32A|KFDQ64A|KFDQ128A",
                 1),
       USE_EAB(this, "USE_EAB", "ON|OFF", 0), DATA_WIDTH(this, "DATA_WIDTH", "STANDARD|DUAL|QUAD", 0),

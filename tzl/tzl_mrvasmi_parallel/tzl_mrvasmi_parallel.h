@@ -1,6 +1,6 @@
 // Parallel, command-strobe interface to a serial configuration flash on the
 // device's active-serial pins (one of the KFDS and KFDQ devices or the
-// N25Q512): user logic pulses one request at a time (read, fast read, write,
+// KFDN512): user logic pulses one request at a time (read, fast read, write,
 // erase, status and identification reads, block protect, 4-byte mode, the
 // dummy-clock setting) and the module runs the flash instruction.
 //

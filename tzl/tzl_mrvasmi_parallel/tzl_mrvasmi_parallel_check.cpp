@@ -134,7 +134,7 @@ const CONFIG_DEVICE_RECORD flash_device_table[17] = {
     row("KFDQ32A", true, true, true, false, false, false, true, false, 22, 8, 7),
     row("KFDQ64A", true, true, true, false, false, false, true, false, 23, 8, 7),
     row("KFDQ128A", true, true, true, false, false, false, true, false, 24, 8, 7),
-    row("N25Q512", true, true, true, false, true, true, false, true, 26, 16, 11),
+    row("KFDN512", true, true, true, false, true, true, false, true, 26, 16, 11),
 };
 
 bool find_flash_device(const std::string &name, CONFIG_DEVICE_RECORD &record)

@@ -126,7 +126,7 @@ const RANDOM_ROW ROWS[] = {
      {{"WIDTH_ADDRESS", 3, 9}, {"WIDTH_DATA", 3, 16}}, {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}},
      {"addr", "dataout", "nread", "data_valid"}, {"datain", "nwrite", "nerase", "nbusy", "osc", "oscena"}, false},
     {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 1, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
-     {FAMILY, {"KFDS_TYPE", {"KFDS4", "KFDS128", "KFDQ128", "KFDQ4A", "N25Q512"}},
+     {FAMILY, {"KFDS_TYPE", {"KFDS4", "KFDS128", "KFDQ128", "KFDQ4A", "KFDN512"}},
       {"DATA_WIDTH", {"STANDARD", "DUAL", "QUAD"}}},
      {"clkin", "rden", "addr", "dataout", "busy", "data_valid"},
      {"read", "fast_read", "write", "shift_bytes", "illegal_write", "sector_erase", "bulk_erase", "illegal_erase",

@@ -60,7 +60,7 @@ const char *const FAMILY_NO_ASMI =
 const char *const OUTSIDE_LIST =
     "NBL_INTERNAL_WARNING: ( The parameter value is not one of the pre-specified values in the value list.) "
     "mrvasmi_parallel|KFDS_TYPE The value assigned is %1!s! and the valid value list is KFDS1|KFDS4|KFDS16|KFDS64|"
-    "KFDS128|KFDQ16|KFDQ32|KFDQ64|KFDQ128|KFDQ256|KFDQ512|N25Q512|KFDQ4A|KFDQ16A|KFDQ32A|KFDQ64A|KFDQ128A/";
+    "KFDS128|KFDQ16|KFDQ32|KFDQ64|KFDQ128|KFDQ256|KFDQ512|KFDN512|KFDQ4A|KFDQ16A|KFDQ32A|KFDQ64A|KFDQ128A/";
 const char *const FAMILY_STANDARD_SPI_ONLY =
     "Selected device family, (%1!s!), does not support dual or quad data transfer"
     "/ETZL_MRVASMI_PARALLEL_FAMILY_SUPPORT_STANDARD_SPI_ONLY";
@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         CHECK_ROW{"die_erase_on_kfdq512", "KFDS_TYPE=KFDQ512", {"die_erase"},
                   {e(DIE_ERASE_NOT_SUPPORTED, {"KFDQ512"}), e(NEED_ILLEGAL_ERASE)}},
-        CHECK_ROW{"bulk_erase_on_n25q512", "KFDS_TYPE=N25Q512", {"bulk_erase", "illegal_erase"},
-                  {e(BULK_ERASE_NOT_SUPPORTED, {"N25Q512"})}},
+        CHECK_ROW{"bulk_erase_on_n25q512", "KFDS_TYPE=KFDN512", {"bulk_erase", "illegal_erase"},
+                  {e(BULK_ERASE_NOT_SUPPORTED, {"KFDN512"})}},
         CHECK_ROW{"die_erase_on_n25q512", "KFDS_TYPE=n25q512,PORT_ILLEGAL_ERASE=PORT_USED", {"die_erase"}, {}},
         CHECK_ROW{"sector_erase_by_lower_case_switch", "PORT_SECTOR_ERASE=port_used", {}, {e(NEED_ILLEGAL_ERASE)}},
         CHECK_ROW{"quad_on_korvel_v", "KFDS_TYPE=KFDQ128,DATA_WIDTH=quad,DEVICE_FAMILY=Korvel V", {}, {}},
@@ -290,9 +290,9 @@ TEST(AsmiDeviceTable, OddOnesOut)
         EXPECT_LE(row.protect_addr_bits, row.addr_bits) << row.name;
     }
     EXPECT_EQ(rsid_kfdq, std::vector<std::string>{"KFDQ4A"});
-    EXPECT_EQ(no_bulk, std::vector<std::string>{"N25Q512"});
-    EXPECT_EQ(die, std::vector<std::string>{"N25Q512"});
-    EXPECT_EQ(flag, std::vector<std::string>{"N25Q512"});
+    EXPECT_EQ(no_bulk, std::vector<std::string>{"KFDN512"});
+    EXPECT_EQ(die, std::vector<std::string>{"KFDN512"});
+    EXPECT_EQ(flag, std::vector<std::string>{"KFDN512"});
 }
 
 // The logic-cell estimate for both kinds of family, as the generation
