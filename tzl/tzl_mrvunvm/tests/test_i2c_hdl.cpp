@@ -71,7 +71,21 @@ std::string write_checks(const I2C_CONFIG &c)
         "\t\twait (dut.start_write === 1'b1); #100 sda_low = 1; #H; scl_down;\n"
         "\t\twrite_byte(dev_byte(0, 0, 0), ack); stop;\n"
         "\t\tif (ack !== 1'b0) fail(\"a transfer started during a write\");\n"
-        "\t\twait_idle; expect_byte(" + b + ", v0 & 8'h0f);\n";
+        "\t\twait_idle; expect_byte(" + b + ", v0 & 8'h0f);\n"
+        // Extra data bytes are acknowledged; only the first is programmed.
+        "\t\tv0 = byte_at(" + a + "); v = byte_at(" + a + " + 1); p0 = progs;\n"
+        "\t\taddress(" + a + ", 0, ok); write_byte(8'h3c, ack); write_byte(8'h00, ok);\n"
+        "\t\tif (ack !== 1'b1 || ok !== 1'b1) fail(\"data bytes of a write not acknowledged\");\n"
+        "\t\twrite_byte(8'h00, ok); if (ok !== 1'b1) fail(\"third data byte not acknowledged\");\n"
+        "\t\tstop; wait_idle;\n"
+        "\t\tif (progs !== p0 + 1) fail(\"extra data bytes programmed\");\n"
+        "\t\texpect_byte(" + a + ", v0 & 8'h3c); expect_byte(" + a + " + 1, v);\n"
+        // An acknowledged byte waits through a repeated start for the stop.
+        "\t\tv0 = byte_at(" + b + "); p0 = progs; address(" + b + ", 0, ok); write_byte(8'hf0, ack); start; #50000;\n"
+        "\t\tif (progs !== p0) fail(\"programmed at a repeated start\");\n"
+        "\t\tstop; wait_idle;\n"
+        "\t\tif (progs !== p0 + 1) fail(\"not programmed at the stop after a repeated start\");\n"
+        "\t\texpect_byte(" + b + ", v0 & 8'hf0);\n";
     return body;
 }
 
