@@ -35,6 +35,40 @@ std::vector<std::string> i2c_models_verilog()
     return files;
 }
 
+std::vector<hdl_testing::VhdlLibrary> i2c_models_vhdl()
+{
+    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
+    std::vector<hdl_testing::VhdlLibrary> libraries = cell_libraries();
+    libraries.push_back({"dovraii", {root + "tzl_dovraii/tests/models/dovraii_components.vhd",
+                                     root + "tzl_dovraii/tests/models/dovraii_cells.vhd"}});
+    libraries.push_back({"graycounter", {root + "tzl_mrv_graycounter/tests/models/graycounter_components.vhd",
+                                         root + "tzl_mrv_graycounter/tests/models/mrv_graycounter.vhd"}});
+    return libraries;
+}
+
+const char *const I2C_CELL_PORTS =
+    "`timescale 1 ns / 1 ps\n"
+    "module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin, busy, osc, drdout,\n"
+    "                    bgpbusy);\n"
+    "\tparameter address_width = 9, init_file = \"none\", osc_frequency = 180000, program_time = 1600000;\n"
+    "\tparameter erase_time = 500000000;\n"
+    "\tparameter [8191:0] mem_init = {8192{1'b1}};\n"
+    "\tinput prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;\n"
+    "\toutput busy, osc, drdout, bgpbusy;\n"
+    "\tassign busy = prog ^ erase ^ arclk ^ arshft ^ ardin;\n"
+    "\tassign osc = oscena;\n"
+    "\tassign drdout = drclk ^ drshft ^ drdin;\n"
+    "\tassign bgpbusy = 1'b0;\n"
+    "endmodule\n"
+    "module dovraii_io (datain, oe, padio, combout);\n"
+    "\tparameter operation_mode = \"bidir\", open_drain_output = \"false\";\n"
+    "\tinput datain, oe;\n"
+    "\tinout padio;\n"
+    "\toutput combout;\n"
+    "\tassign padio = (oe && !datain) ? 1'b0 : 1'bz;\n"
+    "\tassign combout = padio;\n"
+    "endmodule\n";
+
 namespace {
 
 // The master: SCL and SDA are pulled up and pulled low by either side.

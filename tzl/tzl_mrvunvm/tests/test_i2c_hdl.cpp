@@ -3,11 +3,13 @@
 // random and sequential reads for every size, write protection, the busy
 // rules, global reset, the read-only circuit and the four erase methods seen
 // in the flash block's memory.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "counter_support.h"
 #include "i2c_support.h"
 #include "tzl_mrvufm_i2c.h"
 
@@ -227,6 +229,27 @@ TEST_P(I2cHdl, MasterSeesTheMemoryInIcarus)
     auto result = run_i2c_bench(c, dir.file(top + ".v"), top, ufm, body, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(bench_passed(result));
+
+    // Verilator's lint and yosys's check see the cells' ports only.
+    std::string ports = dir.write("dovraii_ports.v", I2C_CELL_PORTS);
+    std::string graycounter = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v";
+    hdl_testing::LintOptions options;
+    options.top = top;
+    std::vector<std::string> sources = cell_models();
+    sources.insert(sources.end(), {ports, graycounter, dir.file(top + ".v")});
+    auto lint = hdl_testing::lint_verilog(sources, options, dir.path());
+    if (lint.missing_tool.empty()) {
+        EXPECT_TRUE(lint.errors.empty()) << lint.output;
+    }
+    if (hdl_testing::find_program("yosys")) {
+        std::string script = "read_verilog -lib " + ports + "\nread_verilog -lib " + graycounter + "\n";
+        for (const std::string &model : cell_models())
+            script += "read_verilog -lib " + model + "\n";
+        script += "read_verilog " +
+                             dir.file(top + ".v") + "\nhierarchy -check -top " + top + "\nproc\ncheck -assert\n";
+        std::string command = "yosys -q -s " + dir.write("check.ys", script) + " > " + dir.file("yosys.log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("yosys.log"));
+    }
 }
 
 std::vector<I2C_CASE> cases()
@@ -262,5 +285,115 @@ INSTANTIATE_TEST_SUITE_P(Configurations, I2cHdl, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<I2C_CASE> &info) {
                              return info.param.config.name;
                          });
+
+// A write and a read back, with the next (blank) byte read on, in the VHDL
+// of a 2K circuit under a master written in VHDL.
+const char *const VHDL_BENCH = R"(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+
+ENTITY tb IS
+END tb;
+
+ARCHITECTURE bench OF tb IS
+	CONSTANT H : TIME := @HALF@ ns;
+	SIGNAL scl, sda : STD_LOGIC;
+	SIGNAL scl_m, sda_m : STD_LOGIC := 'Z';
+	SIGNAL a2, a0, oscena : STD_LOGIC := '1';
+	SIGNAL a1, wp, global_reset : STD_LOGIC := '0';
+	SIGNAL osc : STD_LOGIC;
+BEGIN
+	scl <= 'H';
+	sda <= 'H';
+	scl <= scl_m;
+	sda <= sda_m;
+	dut : ENTITY work.@TOP@ PORT MAP (a0 => a0, a1 => a1, a2 => a2, global_reset => global_reset, osc => osc,
+		oscena => oscena, scl => scl, sda => sda, wp => wp);
+
+	PROCESS
+		VARIABLE ack : BOOLEAN;
+		VARIABLE d : STD_LOGIC_VECTOR(7 DOWNTO 0);
+		PROCEDURE scl_up IS
+		BEGIN
+			scl_m <= 'Z'; WAIT FOR 1 ns;
+			WHILE to_X01(scl) /= '1' LOOP WAIT FOR 10 ns; END LOOP;
+			WAIT FOR H;
+		END PROCEDURE;
+		PROCEDURE scl_down IS
+		BEGIN
+			scl_m <= '0'; WAIT FOR H / 4;
+		END PROCEDURE;
+		PROCEDURE start IS
+		BEGIN
+			sda_m <= 'Z'; WAIT FOR H * 3 / 4; scl_up; sda_m <= '0'; WAIT FOR H; scl_down;
+		END PROCEDURE;
+		PROCEDURE stop IS
+		BEGIN
+			sda_m <= '0'; WAIT FOR H * 3 / 4; scl_up; sda_m <= 'Z'; WAIT FOR H;
+		END PROCEDURE;
+		PROCEDURE send_bit(b : STD_LOGIC) IS
+		BEGIN
+			IF b = '1' THEN sda_m <= 'Z'; ELSE sda_m <= '0'; END IF;
+			WAIT FOR H * 3 / 4; scl_up; scl_down;
+		END PROCEDURE;
+		PROCEDURE recv_bit(b : OUT STD_LOGIC) IS
+		BEGIN
+			sda_m <= 'Z'; WAIT FOR H * 3 / 4; scl_up; b := to_X01(sda); scl_down;
+		END PROCEDURE;
+		PROCEDURE write_byte(v : STD_LOGIC_VECTOR(7 DOWNTO 0); acked : OUT BOOLEAN) IS
+			VARIABLE b : STD_LOGIC;
+		BEGIN
+			FOR j IN 7 DOWNTO 0 LOOP send_bit(v(j)); END LOOP;
+			recv_bit(b); acked := b = '0';
+		END PROCEDURE;
+		PROCEDURE read_byte(last : STD_LOGIC; v : OUT STD_LOGIC_VECTOR(7 DOWNTO 0)) IS
+			VARIABLE b : STD_LOGIC;
+		BEGIN
+			FOR j IN 7 DOWNTO 0 LOOP recv_bit(b); v(j) := b; END LOOP;
+			send_bit(last);
+		END PROCEDURE;
+	BEGIN
+		WAIT FOR 4 * H;
+		start;
+		write_byte("10101010", ack); ASSERT ack REPORT "FAIL device address" SEVERITY failure;
+		write_byte(X"03", ack); ASSERT ack REPORT "FAIL memory address" SEVERITY failure;
+		write_byte(X"5A", ack); ASSERT ack REPORT "FAIL data byte" SEVERITY failure;
+		stop;
+		WAIT FOR 2 ms;
+		start;
+		write_byte("10101010", ack); write_byte(X"03", ack);
+		start;
+		write_byte("10101011", ack); ASSERT ack REPORT "FAIL read address" SEVERITY failure;
+		read_byte('0', d); ASSERT d = X"5A" REPORT "FAIL read back" SEVERITY failure;
+		read_byte('1', d); ASSERT d = X"FF" REPORT "FAIL next byte" SEVERITY failure;
+		stop;
+		REPORT "DONE";
+		WAIT;
+	END PROCESS;
+END bench;
+)";
+
+TEST(I2cHdlTest, WriteAndReadInGhdl)
+{
+    I2C_CONFIG c{"ghdl_2k", 2, "NO_ERASE", "FULL", true, false, ""};
+    hdl_testing::ScratchDir dir;
+    TZL_MRVUFM_I2C gen;
+    std::string top = "i2c_" + c.name;
+    std::string text = generate_top(gen, dir, top + ".vhd", i2c_parameters(c), i2c_ports());
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    std::string bench = VHDL_BENCH;
+    for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
+                          std::make_pair(std::string("@HALF@"), num(I2C_HALF_PERIOD))})
+        for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
+            bench.replace(at, v.first.size(), v.second);
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = i2c_models_vhdl();
+    auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools,
+                                        "3ms");
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(bench_passed(result));
+}
 
 }  // namespace

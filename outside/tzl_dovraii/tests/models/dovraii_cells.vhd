@@ -136,5 +136,7 @@ BEGIN
 	padio <= 'Z' WHEN oe /= '1' ELSE
 	         datain WHEN open_drain_output /= "true" AND open_drain_output /= "TRUE" ELSE
 	         '0' WHEN datain = '0' ELSE 'Z';
-	combout <= padio;
+	-- The input buffer delivers a logic level: a pad pulled up weakly
+	-- ('H', as an open-drain bus is) reads as '1'.
+	combout <= To_X01(padio);
 END model;
