@@ -148,6 +148,27 @@ TEST(I2cStructure, ObjectsOfEachFormAndNoWhereElse)
     }
 }
 
+// The frame's sub-generators keep the default instance names, numbered in
+// the order it creates them: the flash block, the SCL pad (data 0, enable
+// clock_oe), the SDA pad (data sda_out_wire, enable sda_oe), the
+// device-address comparator; the same in both access modes.
+TEST(I2cStructure, FrameCreatesBlockPadsAndComparatorInOrder)
+{
+    for (const char *mode : {"ACCESS_MODE=READ_WRITE", "ACCESS_MODE=READ_ONLY"}) {
+        SCOPED_TRACE(mode);
+        std::string text = generate(mode);
+        EXPECT_TRUE(std::regex_search(text, std::regex("\\bdovraii_ufm\\s+ufm1\\b")));
+        EXPECT_TRUE(std::regex_search(
+            text, std::regex("\\bdovraii_io\\s+io2\\s*\\(\\s*\\.combout\\([^)]*\\),\\s*\\.datain\\(1'b0\\),"
+                             "\\s*\\.oe\\(clock_oe\\),\\s*\\.padio\\(scl\\)\\)")));
+        EXPECT_TRUE(std::regex_search(
+            text, std::regex("\\bdovraii_io\\s+io3\\s*\\(\\s*\\.combout\\([^)]*\\),\\s*\\.datain\\(sda_out_wire\\),"
+                             "\\s*\\.oe\\(sda_oe\\),\\s*\\.padio\\(sda\\)\\)")));
+        EXPECT_TRUE(std::regex_search(text, std::regex("io[23]\\.open_drain_output = \"true\"")));
+        EXPECT_TRUE(std::regex_search(text, std::regex("_cmpr_\\w+\\s+cmpr4\\b")));
+    }
+}
+
 // A used osc is driven from the flash block's oscillator, an unused one
 // not; an unused wp leaves nothing protected.
 TEST(I2cStructure, UnusedPortsLeaveTheirDefaults)
