@@ -249,6 +249,8 @@ const PLUGIN_ROW ROWS[] = {
     {"UfmParallel", "tzl_mrvufm_parallel",
      "ACCESS_MODE=READ_WRITE,WIDTH_ADDRESS=9,WIDTH_DATA=16,WIDTH_UFM_ADDRESS=9,DEVICE_FAMILY=Dovra II",
      {"addr", "datain", "dataout", "nread", "nwrite", "nerase", "nbusy", "data_valid"}, {}},
+    {"UfmI2c", "tzl_mrvufm_i2c", "ACCESS_MODE=READ_WRITE,MEMORY_SIZE=8K,ERASE_METHOD=DEV_ADD_111,DEVICE_FAMILY=Dovra II",
+     {"a2", "a1", "a0", "wp", "scl", "sda", "osc"}, {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the
