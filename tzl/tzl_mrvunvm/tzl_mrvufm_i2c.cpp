@@ -18,6 +18,7 @@
 namespace {
 
 const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_i2c";
+const char *const PAGE_SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_i2c_page";
 
 bool same(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -190,6 +191,7 @@ void TZL_MRVUFM_I2C::construct_single_byte_write_circuit()
 {
     m_nets.clear();
     m_regs.clear();
+    m_page = false;
     build_frame();
     build_front_end();
     build_memory_address();
@@ -206,7 +208,10 @@ void TZL_MRVUFM_I2C::construct_single_byte_write_circuit()
 
 // --- netlist helpers --------------------------------------------------------
 
-void TZL_MRVUFM_I2C::check(const void *allocated, int line) { nbl_assert_check(allocated != nullptr, line, SOURCE); }
+void TZL_MRVUFM_I2C::check(const void *allocated, int line)
+{
+    nbl_assert_check(allocated != nullptr, line, m_page ? PAGE_SOURCE : SOURCE);
+}
 
 NBL_WIRE &TZL_MRVUFM_I2C::wire(const std::string &name)
 {
@@ -282,7 +287,25 @@ std::vector<NBL_PORT *> TZL_MRVUFM_I2C::stage(int n) { return count_terms(*m_sta
 
 NBL_PORT &TZL_MRVUFM_I2C::stop_or_rstart() { return net("stop_detect") | net("rstart_detect"); }
 
-void TZL_MRVUFM_I2C::set_and_hold(NBL_DFFE &dffe, NBL_PORT &c) { dffe.d = c | (!c & dffe.q); }
+void TZL_MRVUFM_I2C::set_and_hold(NBL_DFFE &dffe, NBL_PORT &c)
+{
+    if (m_page) {
+        dffe.d = 1;
+        dffe.ena = c;
+    } else {
+        dffe.d = c | (!c & dffe.q);
+    }
+}
+
+void TZL_MRVUFM_I2C::load_and_hold(NBL_DFFE &dffe, NBL_PORT &c, NBL_PORT &v)
+{
+    if (m_page) {
+        dffe.ena = c;
+        dffe.d = v;
+    } else {
+        dffe.d = (c & v) | (!c & dffe.q);
+    }
+}
 
 bool TZL_MRVUFM_I2C::reset_rule()
 {

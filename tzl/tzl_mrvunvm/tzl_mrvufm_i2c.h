@@ -128,9 +128,20 @@ private:
     std::vector<NBL_PORT *> count(int n);  // general_cntr
     std::vector<NBL_PORT *> stage(int n);  // stage_cntr
     NBL_PORT &stop_or_rstart();            // stop_detect | rstart_detect
-    // A set-and-hold register of this builder: d = c | (!c & r.q).
+    // A set-and-hold register: d = c | (!c & r.q) in the single-byte
+    // builder, ena = c and d = 1 in the page builder.
     void set_and_hold(NBL_DFFE &reg, NBL_PORT &c);
     bool reset_rule();
+
+    // Set by the page-write builder: the shared sections then take their
+    // page forms (the page-write path itself is not part of this plug-in
+    // yet, and rtl_body reports a page circuit not supported).
+    bool m_page = false;
+    // The counted scheme of 4K with upper-half protection (page builder,
+    // read/write circuits).
+    bool m_protected4k = false;
+    // Load-and-hold v on c: d = (c & v) | (!c & r.q), or ena = c and d = v.
+    void load_and_hold(NBL_DFFE &reg, NBL_PORT &c, NBL_PORT &v);
 
     // Settings read by the frame.
     bool m_read_write = true;
@@ -149,6 +160,7 @@ private:
     TZL_MRV_GRAYCOUNTER *m_general = nullptr;
     TZL_MRV_GRAYCOUNTER *m_stage = nullptr;
     TZL_LPM_COUNTER *m_mem_add_cntr = nullptr;
+    TZL_LPM_COUNTER *m_mem_add_cntr_osc = nullptr;
     int m_counter_width = 0;
 };
 

@@ -27,7 +27,8 @@ void TZL_MRVUFM_I2C::build_memory_address()
         start_memadd.ena = all(terms);
     }
 
-    if (m_size == K4) {
+    bool direct = m_size == K4 && !m_protected4k;
+    if (direct) {
         wire("a0_wire") = r("dev_add_reg").q[0];
     } else {
         build_address_counter();
@@ -54,11 +55,18 @@ void TZL_MRVUFM_I2C::build_memory_address()
     // wires and makes these delay registers itself.
     if (m_erase == DEV_ADD_111 && m_read_write)
         return;
-    if (m_size == K4) {
-        wire("do_add_shft") = r("memadd_shft_reg").q & !r("end_memadd_reg").q;
+    if (direct) {
+        if (!m_page)
+            wire("do_add_shft") = r("memadd_shft_reg").q & !r("end_memadd_reg").q;
         NBL_DFFE &a0_dly = reg("a0_dly_reg");
         a0_dly.clk = !scl_wire;
         a0_dly.d = net("a0_wire");
+        if (m_page)
+            wire("do_add_shft") = r("memadd_shft_reg").q & !r("end_memadd_reg").q;
+    } else if (m_protected4k) {
+        NBL_DFFE &a0_dly = reg("a0_dly_reg");
+        a0_dly.clk = !scl_wire;
+        a0_dly.d = net("add4k_9wire");
     } else if (m_size == K8) {
         NBL_DFFE &a1_dly = reg("a1_dly_reg");
         a1_dly.clk = !scl_wire;
@@ -76,22 +84,35 @@ void TZL_MRVUFM_I2C::build_address_drivers()
     NBL_PORT &scl_wire = net("scl_wire");
     NBL_PORT &ardin_term = net("ardin_en") & net("sda_in_wire");
     NBL_PORT &M = all({&net("do_mem_add"), &!rnw, &scl_wire});
-    if (m_size == K4) {
+    // The page builder's write clocks, in read/write circuits.
+    bool writes = m_page && m_read_write;
+    if (m_size == K4 && !m_protected4k) {
         net("ufm_ardin") = (net("ack_pulse_sa") & r("a0_dly_reg").q) | ardin_term;
-        net("ufm_arclk") = all({&net("gen_cntr2"), &rnw, &!(!S1 & !S0)}) | M;
+        std::vector<NBL_PORT *> clocks = {&all({&net("gen_cntr2"), &rnw, &!(!S1 & !S0)}), &M};
+        if (writes)
+            clocks.push_back(&(net("start_write") & net("start_wrclk")));
+        net("ufm_arclk") = any(clocks);
         net("ufm_arshft") = net("do_add_shft");
         return;
     }
     NBL_PORT &R = all({&net("do_rdmem_add"), &rnw, &ufm_osc});
-    if (m_size == K8) {
-        net("ufm_ardin") = any({&(net("ack_pulse_sa") & r("a1_dly_reg").q), &ardin_term, &net("rdadd_reg_msb")});
-        net("ufm_arclk") = R | M;
-    } else if (m_size == K2) {
-        net("ufm_ardin") = ardin_term | net("rdadd_reg_msb");
-        net("ufm_arclk") = any({&R, &(net("add8_clk_pulse") & ufm_osc), &M});
+    std::vector<NBL_PORT *> clocks = {&R};
+    if (m_size == K8 || m_protected4k) {
+        const char *delay = m_size == K8 ? "a1_dly_reg" : "a0_dly_reg";
+        net("ufm_ardin") = any({&(net("ack_pulse_sa") & r(delay).q), &ardin_term, &net("rdadd_reg_msb")});
     } else {
-        net("ufm_arclk") = any({&R, &(net("add7_clk_pulse") & ufm_osc), &M});
+        clocks.push_back(&(net(m_size == K2 ? "add8_clk_pulse" : "add7_clk_pulse") & ufm_osc));
+    }
+    clocks.push_back(&M);
+    if (writes)
+        clocks.push_back(&all({&net("do_wrmem_add"), &net("start_write"), &ufm_osc}));
+    if (m_size == K1) {
+        net("ufm_arclk") = any(clocks);
         net("ufm_ardin") = ardin_term | net("rdadd_reg_msb");
+    } else {
+        if (m_size == K2)
+            net("ufm_ardin") = ardin_term | net("rdadd_reg_msb");
+        net("ufm_arclk") = any(clocks);
     }
     net("ufm_arshft") = 1;
 }
@@ -107,26 +128,38 @@ void TZL_MRVUFM_I2C::build_address_counter()
     NBL_PORT &read_oe = net("read_oe");
     NBL_PORT &stop_detect = net("stop_detect");
     NBL_DFFE &dev = r("dev_add_reg");
-    m_counter_width = m_size == K1 ? 7 : m_size == K2 ? 8 : 10;
+    m_counter_width = m_size == K1 ? 7 : m_size == K2 ? 8 : m_size == K4 ? 9 : 10;
     int W = m_counter_width;
 
     if (m_size == K8) {
         wire("a1_wire");
+        if (m_page)
+            wire("inc_2msb");
         wire("add8k_10wire");
         wire("add8k_9wire");
     }
+    if (m_protected4k)
+        wire("a0_wire");
     wire("rdadd_reg_msb");
     wire("do_rdmem_add");
     if (m_size == K2)
         wire("add8_clk_pulse");
     if (m_size == K1)
         wire("add7_clk_pulse");
+    if (m_protected4k)
+        wire("add4k_9wire");
+    if (m_page) {
+        wire("sload_add_wr");
+        wire("do_wrmem_add");
+    }
 
     // 1. Address capture and counter.
     if (m_size == K8) {
         net("add8k_10wire") = dev.q[1];
         net("add8k_9wire") = dev.q[0];
     }
+    if (m_protected4k)
+        net("add4k_9wire") = dev.q[0];
     NBL_DFFE &rd_addr = reg("rd_addr_reg", 8);
     rd_addr.clk = scl_wire;
     rd_addr.d[0] = sda_in;
@@ -151,26 +184,73 @@ void TZL_MRVUFM_I2C::build_address_counter()
     ma_dly.d = net("ack_pulse_ma");
     NBL_PORT &ack_pma_dly = wire("ack_pma_dly");
     ack_pma_dly = ma_dly.q;
-
-    m_mem_add_cntr = new TZL_LPM_COUNTER(this, "iname=mem_add_cntr", 0);
-    check(m_mem_add_cntr, __LINE__);
-    TZL_LPM_COUNTER &cntr = *m_mem_add_cntr;
-    cntr.lpm_direction = "UP";
-    cntr.lpm_width = W;
-    cntr.clock = !scl_wire;
-    cntr.clk_en = ack_pma_dly | all({&rnw, &!(!S1 & !S0), &gen2_dly});
-    cntr.sload = ack_pma_dly;
-    for (int i = 0; i < W; ++i) {
-        if (i < 8 && i < W)
-            cntr.data[i] = rd_addr.q[i];
-        else if (i == 8)
-            cntr.data[i] = net("add8k_9wire");
-        else
-            cntr.data[i] = net("add8k_10wire");
+    NBL_PORT *load_add_scl = nullptr;
+    if (m_page) {
+        NBL_DFFE &start_dly = reg("start_dly_reg");
+        start_dly.clk = scl_wire;
+        start_dly.clrn = !stop_detect;
+        start_dly.d = net("start_detect");
+        NBL_DFFE &start_dly2 = reg("start_dly_reg2");
+        start_dly2.clk = scl_wire;
+        start_dly2.clrn = !stop_detect;
+        start_dly2.d = start_dly.q;
+        load_add_scl = &wire("load_add_scl");
+        *load_add_scl = start_dly.q & !start_dly2.q;
     }
+
+    // The counters: the page builder's oscillator-side copy is created
+    // first and connected last.
+    auto counter = [this, W](const char *name) {
+        TZL_LPM_COUNTER *c = new TZL_LPM_COUNTER(this, (std::string("iname=") + name).c_str(), 0);
+        check(c, __LINE__);
+        c->lpm_direction = "UP";
+        c->lpm_width = W;
+        return c;
+    };
+    m_mem_add_cntr_osc = m_page ? counter("mem_add_cntr_osc") : nullptr;
+    m_mem_add_cntr = counter("mem_add_cntr");
+    TZL_LPM_COUNTER &cntr = *m_mem_add_cntr;
+    cntr.clock = !scl_wire;
+    NBL_PORT &advance = all({&rnw, &!(!S1 & !S0), &gen2_dly});
+    if (m_page) {
+        cntr.clk_en = any({load_add_scl, &ack_pma_dly, &advance});
+        cntr.sload = ack_pma_dly | *load_add_scl;
+    } else {
+        cntr.clk_en = ack_pma_dly | advance;
+        cntr.sload = ack_pma_dly;
+    }
+    for (int i = 0; i < W; ++i) {
+        NBL_PORT *x = nullptr;
+        if (i < 8)
+            x = &rd_addr.q[i];
+        else if (i == 8)
+            x = &net(m_protected4k ? "add4k_9wire" : "add8k_9wire");
+        else
+            x = &net("add8k_10wire");
+        if (m_page)
+            cntr.data[i] = (ack_pma_dly & *x) | (*load_add_scl & m_mem_add_cntr_osc->q[i]);
+        else
+            cntr.data[i] = *x;
+    }
+    if (m_page) {
+        TZL_LPM_COUNTER &osc_cntr = *m_mem_add_cntr_osc;
+        osc_cntr.clock = !ufm_osc;
+        osc_cntr.clk_en = net(m_size == K8 ? "inc_2msb" : "start_wrclk") | net("stop_det_rst");
+        osc_cntr.sload = net("stop_det_rst");
+        for (int i = 0; i < W; ++i)
+            osc_cntr.data[i] = cntr.q[i];
+    }
+    // The top address bits, from the counter that holds the address.
+    auto top_bit = [&](int bit) -> NBL_PORT & {
+        if (!m_page)
+            return cntr.q[bit];
+        return (net("start_detect") & cntr.q[bit]) | (net("start_write") & m_mem_add_cntr_osc->q[bit]);
+    };
     if (m_size == K8) {
-        net("a0_wire") = cntr.q[8];
-        net("a1_wire") = cntr.q[9];
+        net("a0_wire") = top_bit(8);
+        net("a1_wire") = top_bit(9);
+    } else if (m_protected4k) {
+        net("a0_wire") = top_bit(8);
     }
 
     // 2. Read-address reload.
@@ -199,7 +279,7 @@ void TZL_MRVUFM_I2C::build_address_counter()
     NBL_PORT &start_rdmem_add = wire("start_rdmem_add");
     start_rdmem_add = strd4.q;
     NBL_DFFE *readoe2 = nullptr;
-    if (m_size == K8) {
+    if (m_size == K8 && !m_page) {
         NBL_DFFE &readoe = reg("readoe_reg");
         readoe.clk = !ufm_osc;
         readoe.d = read_oe;
@@ -232,7 +312,10 @@ void TZL_MRVUFM_I2C::build_address_counter()
 
     NBL_DFFE &shftld = reg("rdadd_shftld_reg", 9);
     shftld.clk = !ufm_osc;
-    shftld.clrn = read_oe & !stop_detect;
+    if (m_page)
+        shftld.clrn = all({&read_oe, &!stop_detect, &!net("end_write")});
+    else
+        shftld.clrn = read_oe & !stop_detect;
     auto L = [&](int j) -> NBL_PORT & {
         if (m_size == K8 && j == 8)
             return net("a1_wire");
@@ -240,7 +323,21 @@ void TZL_MRVUFM_I2C::build_address_counter()
     };
     NBL_PORT &s = sload_add;
     NBL_PORT &a = do_rdmem_add;
-    if (m_size == K8) {
+    if (m_page) {
+        // The write reload loads from the oscillator-side counter.
+        auto L2 = [&](int j) -> NBL_PORT & { return m_mem_add_cntr_osc->q[std::min(j, W - 1)]; };
+        NBL_PORT &sw = net("sload_add_wr");
+        NBL_PORT &aw = net("do_wrmem_add");
+        NBL_PORT &start_write = net("start_write");
+        shftld.ena = (rnw & (a | s)) | (start_write & (aw | sw));
+        shftld.d[0] = (s & L(0)) | (sw & L2(0));
+        for (int j = 1; j <= 8; ++j) {
+            if (m_size == K8 && j == 8)
+                shftld.d[j] = ((s | sw) & net("a1_wire")) | ((a | aw) & shftld.q[7]);
+            else
+                shftld.d[j] = ((s & L(j)) | (sw & L2(j))) | ((a | aw) & shftld.q[j - 1]);
+        }
+    } else if (m_size == K8) {
         shftld.d[0] = all({&rnw, &s, &L(0)});
         for (int j = 1; j <= 8; ++j)
             shftld.d[j] = all({&rnw, &s, &L(j)}) | all({&rnw, &a, &shftld.q[j - 1]});

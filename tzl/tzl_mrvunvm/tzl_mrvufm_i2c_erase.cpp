@@ -33,6 +33,10 @@ void TZL_MRVUFM_I2C::build_erase_path()
         build_erase_dev_add_111();
         break;
     case MEM_ADD:
+        // Not a page-write method (rtl_body has said so): nothing is built
+        // or connected.
+        if (m_page)
+            return;
         build_erase_mem_add();
         break;
     case NO_ERASE:
@@ -144,16 +148,19 @@ void TZL_MRVUFM_I2C::build_erase_dev_add_111()
     ack_ea.clrn = !stop_or_rstart();
     NBL_PORT &ack_pulse_ea = wire("ack_pulse_ea");
     ack_pulse_ea = ack_ea.q;
-    NBL_PORT &start_ena = wire("start_erase_reg_ena");
-    start_ena = all({&ack_pulse_ea, &!write_prot, &!bgpbusy, &!ufm_busy});
+    NBL_PORT *start_ena = &all({&ack_pulse_ea, &!write_prot, &!bgpbusy, &!ufm_busy});
+    if (!m_page) {
+        NBL_PORT &held = wire("start_erase_reg_ena");
+        held = *start_ena;
+        start_ena = &held;
+    }
     NBL_DFFE &start_erase_reg = reg("start_erase_reg");
     start_erase_reg.clk = scl_wire;
-    set_and_hold(start_erase_reg, start_ena);
+    set_and_hold(start_erase_reg, *start_ena);
     start_erase_reg.clrn = !end_full_erase;
     NBL_DFFE &erase_reg = reg("erase_reg");
     erase_reg.clk = !ufm_osc;
-    NBL_PORT &stop_det_rst = net("stop_det_rst");
-    erase_reg.d = (stop_det_rst & start_erase_reg.q) | (!stop_det_rst & erase_reg.q);
+    load_and_hold(erase_reg, net("stop_det_rst"), start_erase_reg.q);
     erase_reg.clrn = !end_full_erase;
     start_erase = erase_reg.q;
     TZL_MRV_GRAYCOUNTER &stg = gray("er_stg_cntr", 2);
@@ -202,7 +209,12 @@ void TZL_MRVUFM_I2C::build_erase_dev_add_111()
     NBL_DFFE &do_erase = reg("do_erase_reg");
     do_erase.clk = !ufm_osc;
     do_erase.clrn = !end_write;
-    do_erase.d = !bgpbusy & er_add_complete;
+    if (m_page) {
+        do_erase.d = er_add_complete;
+        do_erase.ena = !bgpbusy;
+    } else {
+        do_erase.d = !bgpbusy & er_add_complete;
+    }
     net("ufm_erase") = do_erase.q;
 }
 
@@ -218,7 +230,7 @@ void TZL_MRVUFM_I2C::build_dev_add_111_address_drivers()
     NBL_PORT &E = all({&eradd_mtch_dly, &!net("ufm_bgpbusy"), &net("er_stgctr_out0")});
     NBL_PORT &X = all({&net("do_eradd"), &eam, &ufm_osc});
     NBL_PORT &ardin_term = all({&net("ardin_en"), &net("sda_in_wire"), &!eradd_mtch_dly});
-    if (m_size == K4) {
+    if (m_size == K4 && !m_protected4k) {
         NBL_PORT &do_add_shft = wire("do_add_shft");
         do_add_shft = r("memadd_shft_reg").q & !r("end_memadd_reg").q;
         NBL_PORT &do_eradd_shft = wire("do_eradd_shft");
@@ -227,25 +239,32 @@ void TZL_MRVUFM_I2C::build_dev_add_111_address_drivers()
         a0_dly.clk = !scl_wire;
         a0_dly.d = net("a0_wire");
         net("ufm_ardin") = any({&(net("ack_pulse_sa") & a0_dly.q), &ardin_term, &E});
-        net("ufm_arclk") = any({&all({&net("gen_cntr2"), &rnw, &!(!S1 & !S0)}),
-                                &all({&net("do_mem_add"), &!rnw, &scl_wire, &!eam}), &X});
+        std::vector<NBL_PORT *> clocks = {&all({&net("gen_cntr2"), &rnw, &!(!S1 & !S0)}),
+                                          &all({&net("do_mem_add"), &!rnw, &scl_wire, &!eam}), &X};
+        if (m_page)
+            clocks.push_back(&(net("start_write") & net("start_wrclk")));
+        net("ufm_arclk") = any(clocks);
         net("ufm_arshft") = do_add_shft | do_eradd_shft;
         return;
     }
     NBL_PORT &R = all({&net("do_rdmem_add"), &rnw, &ufm_osc, &!eam});
-    if (m_size == K8) {
-        NBL_DFFE &a1_dly = reg("a1_dly_reg");
-        a1_dly.clk = !scl_wire;
-        a1_dly.d = net("add8k_10wire");
-        net("ufm_ardin") =
-            any({&(net("ack_pulse_sa") & a1_dly.q), &ardin_term, &net("rdadd_reg_msb"), &E});
-        net("ufm_arclk") = any({&R, &all({&net("do_mem_add"), &!rnw, &scl_wire, &!eam}), &X});
+    std::vector<NBL_PORT *> clocks = {&R};
+    if (m_size == K8 || m_protected4k) {
+        NBL_DFFE &dly = reg(m_size == K8 ? "a1_dly_reg" : "a0_dly_reg");
+        dly.clk = !scl_wire;
+        dly.d = net(m_size == K8 ? "add8k_10wire" : "add4k_9wire");
+        net("ufm_ardin") = any({&(net("ack_pulse_sa") & dly.q), &ardin_term, &net("rdadd_reg_msb"), &E});
+        clocks.push_back(&all({&net("do_mem_add"), &!rnw, &scl_wire, &!eam}));
     } else {
         NBL_PORT &pulse = net(m_size == K2 ? "add8_clk_pulse" : "add7_clk_pulse");
         net("ufm_ardin") = any({&ardin_term, &net("rdadd_reg_msb"), &E});
-        net("ufm_arclk") =
-            any({&R, &all({&pulse, &ufm_osc, &!eam}), &all({&net("do_mem_add"), &!rnw, &scl_wire}), &X});
+        clocks.push_back(&all({&pulse, &ufm_osc, &!eam}));
+        clocks.push_back(&all({&net("do_mem_add"), &!rnw, &scl_wire}));
     }
+    clocks.push_back(&X);
+    if (m_page)
+        clocks.push_back(&all({&net("do_wrmem_add"), &net("start_write"), &ufm_osc}));
+    net("ufm_arclk") = any(clocks);
     net("ufm_arshft") = 1;
 }
 
@@ -364,7 +383,15 @@ void TZL_MRVUFM_I2C::build_read_only_ties()
     else
         net("ufm_drclk") = all({&rnw, &scl_wire, &net("do_read")});
     r("start_detect_reg").ena = scl_wire & !net("ufm_bgpbusy");
-    net("start_write") = 0;
+    if (m_page) {
+        net("start_wrclk") = 0;
+        net("start_write") = 0;
+        net("end_write") = 0;
+        if (m_size == K8)
+            net("inc_2msb") = 0;
+    } else {
+        net("start_write") = 0;
+    }
     net("sda_out_wire") = !net("slave_add_match") | all({&r("drdout_reg").q, &rnw, &!(!S1 & !S0)});
     net("sda_oe") = any({&net("ack_pulse_sa"), &net("ack_pulse_ma"),
                          &all({&rnw, &!net("bgpbusy_detect"), &net("read_oe"), &!net("read_nack"), &!(!S1 & !S0)})});

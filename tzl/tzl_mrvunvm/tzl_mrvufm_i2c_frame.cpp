@@ -26,6 +26,7 @@ void TZL_MRVUFM_I2C::build_frame()
     m_read_write = same(ACCESS_MODE.get_value(true), "READ_WRITE");
     std::string size = MEMORY_SIZE.get_value(true);
     m_size = same(size, "4K") ? K4 : same(size, "8K") ? K8 : same(size, "2K") ? K2 : K1;
+    m_protected4k = m_page && m_size == K4 && m_read_write && same(MEM_PROTECT.get_value(true), "UPPER_HALF");
     std::string method = ERASE_METHOD.get_value(true);
     m_erase = same(method, "A2_ERASE")      ? A2_ERASE
               : same(method, "DEV_ADD_111") ? DEV_ADD_111
@@ -61,9 +62,10 @@ void TZL_MRVUFM_I2C::build_frame()
     flash.osc_frequency = OSC_FREQUENCY.get_value(true);
     flash.program_time = m_program_time;
     flash.erase_time = m_erase_time;
-    if (same(m_memory_file, "none"))
-        flash.assign_memory_content();
-    else
+    if (same(m_memory_file, "none")) {
+        if (!m_page)
+            flash.assign_memory_content();
+    } else
         flash.read_memory_file(same(size, "8K") ? 16 : 8, 9);
     flash.oscena = net("ufm_oscena");
     net("ufm_osc") = flash.osc;
@@ -112,6 +114,10 @@ void TZL_MRVUFM_I2C::build_frame()
                              "rstart_detect", "count9", "start_write", "rnw", "slave_add_match", "ack_pulse_ma",
                              "gen_cntr2"})
         wire(name);
+    if (m_page) {
+        wire("start_wrclk");
+        wire("end_write");
+    }
 }
 
 void TZL_MRVUFM_I2C::build_front_end()
@@ -231,17 +237,27 @@ void TZL_MRVUFM_I2C::build_front_end()
         terms.insert(terms.end(), c.begin(), c.end());
         return terms;
     };
-    NBL_PORT &fin_ena = wire("fin_devadd_reg_ena");
-    fin_ena = all(stage0_count(7));
+    NBL_PORT *fin_ena = &all(stage0_count(7));
+    if (!m_page) {
+        NBL_PORT &held = wire("fin_devadd_reg_ena");
+        held = *fin_ena;
+        fin_ena = &held;
+    }
     NBL_DFFE &fin = reg("fin_devadd_reg");
     fin.clk = !scl_wire;
-    set_and_hold(fin, fin_ena);
+    set_and_hold(fin, *fin_ena);
     fin.clrn = !stop_or_rstart();
     NBL_PORT &finish_dev_add = net("finish_dev_add");
     finish_dev_add = fin.q;
     NBL_DFFE &dev = reg("dev_add_reg", 7);
     dev.clk = scl_wire;
-    for (int j = 0; j < 7; ++j) {
+    if (m_page) {
+        dev.ena = start_detect & !finish_dev_add;
+        dev.d[0] = sda_in;
+        for (int j = 1; j < 7; ++j)
+            dev.d[j] = dev.q[j - 1];
+    }
+    for (int j = 0; j < 7 && !m_page; ++j) {
         NBL_PORT &e = start_detect & !finish_dev_add;
         NBL_PORT &in = j == 0 ? sda_in : static_cast<NBL_PORT &>(dev.q[j - 1]);
         dev.d[j] = (e & in) | (!e & dev.q[j]);
@@ -367,11 +383,15 @@ void TZL_MRVUFM_I2C::build_front_end()
     start_memadd.clk = scl_wire;
     start_memadd.clrn = !stop_or_rstart();
     start_memadd.d = 1;
-    NBL_PORT &end_ena = wire("end_memadd_reg_ena");
-    end_ena = all({&!rnw, &!S1, &S0, &ncount8.operator!()});
+    NBL_PORT *end_ena = &all({&!rnw, &!S1, &S0, &ncount8.operator!()});
+    if (!m_page) {
+        NBL_PORT &held = wire("end_memadd_reg_ena");
+        held = *end_ena;
+        end_ena = &held;
+    }
     NBL_DFFE &end_memadd = reg("end_memadd_reg");
     end_memadd.clk = !scl_wire;
-    set_and_hold(end_memadd, end_ena);
+    set_and_hold(end_memadd, *end_ena);
     end_memadd.clrn = !stop_or_rstart();
     NBL_DFFE &do_memadd = reg("do_memadd_reg");
     do_memadd.clk = ufm_osc;
@@ -380,11 +400,15 @@ void TZL_MRVUFM_I2C::build_front_end()
     do_memadd2.clk = ufm_osc;
     do_memadd2.d = do_memadd.q;
     wire("do_mem_add") = do_memadd2.q;
-    NBL_PORT &shft_ena = wire("memadd_shft_reg_ena");
-    shft_ena = all({&!rnw, &ncount8.operator!(), &!S1, &!S0});
+    NBL_PORT *shft_ena = &all({&!rnw, &ncount8.operator!(), &!S1, &!S0});
+    if (!m_page) {
+        NBL_PORT &held = wire("memadd_shft_reg_ena");
+        held = *shft_ena;
+        shft_ena = &held;
+    }
     NBL_DFFE &shft = reg("memadd_shft_reg");
     shft.clk = !scl_wire;
-    set_and_hold(shft, shft_ena);
+    set_and_hold(shft, *shft_ena);
     shft.clrn = !stop_or_rstart();
     NBL_DFFE &add_en = reg("add_en_reg");
     wire("ardin_en") = add_en.q & !end_memadd.q;
