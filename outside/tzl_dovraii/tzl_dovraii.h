@@ -13,7 +13,9 @@
 //   erase rising: busy for erase_time, then the sector of the address
 //                 register reads all ones;
 //   osc runs while oscena is 1 and is 0 otherwise; bgpbusy is driven by the
-//   simulation testbench (models: tests/models/dovraii_cells.*).
+//   simulation testbench (models: tests/models/dovraii_cells.*). A program
+//   or erase that rises while busy or bgpbusy is high is not carried out;
+//   the models print "FAIL" for it.
 // The cell's port for program is named "prog" (program is a keyword of
 // SystemVerilog). Settings: address_width (the interface's address width, kept for the
 // record), init_file (the content file's name, "none" for blank),

@@ -2,7 +2,9 @@
 // a preloaded word read through both registers, programming (which only
 // clears bits) and erasing each sector with the busy time, the address
 // step, the oscillator and the pad.
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,55 @@ TEST(DovraiiModels, FlashBlockReadsProgramsAndErasesInIcarus)
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(bench_passed(result));
     }
+}
+
+// A program or erase that rises while the block is busy, or busy on its
+// own, is reported and not carried out.
+const char *const REFUSE_BENCH = R"(
+`timescale 1 ns / 1 ps
+module refuse_tb;
+	reg prog = 0, erase = 0, oscena = 1, arclk = 0, arshft = 1, ardin = 0, drclk = 0, drshft = 1, drdin = 0;
+	wire busy, osc, drdout, bgpbusy;
+	dovraii_ufm #(.program_time(2000), .erase_time(3000), .mem_init({8192{1'b1}})) ufm (.prog(prog),
+		.erase(erase), .oscena(oscena), .arclk(arclk), .arshft(arshft), .ardin(ardin), .drclk(drclk),
+		.drshft(drshft), .drdin(drdin), .busy(busy), .osc(osc), .drdout(drdout), .bgpbusy(bgpbusy));
+	initial begin
+		ufm.dr = 16'h0000;
+		prog = 1; #10;
+		erase = 1; #10 erase = 0;              // while busy programming
+		@(negedge busy); prog = 0; #10;
+		if (ufm.mem[0] !== 16'h0000) $display("word 0 not programmed");
+		if (ufm.mem[256] !== 16'hffff) $display("an erase was carried out");
+		ufm.mem[0] = 16'h1234;
+		ufm.bgp_hold = 1; #10;
+		erase = 1; #10 erase = 0;              // while busy on its own
+		prog = 1; #10 prog = 0;
+		ufm.bgp_hold = 0; #5000;
+		if (ufm.mem[0] !== 16'h1234 || busy !== 1'b0) $display("carried out while busy on its own");
+		$display("END");
+		$finish;
+	end
+endmodule
+)";
+
+TEST(DovraiiModels, RequestsWhileBusyAreReportedAndNotCarriedOut)
+{
+    hdl_testing::ScratchDir dir;
+    std::string bench = dir.write("refuse.v", REFUSE_BENCH);
+    auto result = hdl_testing::run_icarus({model("dovraii_cells.v"), bench}, "refuse_tb", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    ASSERT_TRUE(result.ok) << result.output;
+    std::vector<std::string> lines;
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("FAIL") != std::string::npos || line.find("carried") != std::string::npos ||
+            line.find("programmed") != std::string::npos)
+            lines.push_back(line.substr(0, line.find(" (busy")));
+    EXPECT_EQ(lines, (std::vector<std::string>{"FAIL erase rises while the flash block is busy",
+                                               "FAIL erase rises while the flash block is busy",
+                                               "FAIL program rises while the flash block is busy"}))
+        << result.output;
+    EXPECT_NE(result.output.find("END"), std::string::npos) << result.output;
 }
 
 const char *const VHDL_BENCH = R"(

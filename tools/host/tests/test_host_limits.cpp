@@ -253,6 +253,8 @@ const PLUGIN_ROW ROWS[] = {
      {"clkin", "rden", "addr", "fast_read", "read_dummyclk", "write", "shift_bytes", "illegal_write", "dataout",
       "busy", "data_valid"},
      {}},
+    {"UfmI2c", "tzl_mrvufm_i2c", "ACCESS_MODE=READ_WRITE,MEMORY_SIZE=8K,ERASE_METHOD=DEV_ADD_111,DEVICE_FAMILY=Dovra II",
+     {"a2", "a1", "a0", "wp", "scl", "sda", "osc"}, {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the

@@ -27,7 +27,7 @@ public:
           ldat(this, "ldat"), sc(this, "sc"), sl(this, "sl"), y_vec(this, "y_vec", 4), y_inv(this, "y_inv"),
           y_en(this, "y_en"), y_gclk(this, "y_gclk"), y_clr(this, "y_clr"), y_pre(this, "y_pre"),
           y_ld(this, "y_ld"), y_sync(this, "y_sync", 4), y_hi(this, "y_hi", 4), y_bits(this, "y_bits", 4),
-          y_const(this, "y_const"), y_one(this, "y_one")
+          y_const(this, "y_const"), y_one(this, "y_one"), y_enx(this, "y_enx")
     {
     }
 
@@ -61,6 +61,14 @@ public:
         r_en->ena = en;
         r_en->d = b;
         y_en = r_en->q;
+
+        // A one-bit register whose enable is an expression: the enable
+        // gets a signal of its own.
+        NBL_DFFE *r_enx = make("r_enx", 0);
+        r_enx->clk = clk;
+        r_enx->ena = en & g;
+        r_enx->d = b;
+        y_enx = r_enx->q;
 
         NBL_DFFE *r_gclk = make("r_gclk", 0);
         r_gclk->clk = clk & g;
@@ -122,7 +130,7 @@ public:
 
     std::vector<NBL_DFFE *> registers;
     NBL_PORT_INPUT clk, a, c, b, en, g, clr, pre, ld, ldat, sc, sl;
-    NBL_PORT_OUTPUT y_vec, y_inv, y_en, y_gclk, y_clr, y_pre, y_ld, y_sync, y_hi, y_bits, y_const, y_one;
+    NBL_PORT_OUTPUT y_vec, y_inv, y_en, y_gclk, y_clr, y_pre, y_ld, y_sync, y_hi, y_bits, y_const, y_one, y_enx;
 };
 
 class DffeTest : public ::testing::Test {
@@ -151,7 +159,7 @@ struct STIMULUS {
 // edge and the asynchronous controls, which act as soon as they are applied.
 struct REFERENCE {
     unsigned vec = 0, sync = 0, hi = 15, bits = 0;
-    bool inv = false, en = false, gclk = false, clr = false, pre = true, ld = false;
+    bool inv = false, en = false, gclk = false, clr = false, pre = true, ld = false, enx = false;
 
     void asynchronous(const STIMULUS &v)
     {
@@ -175,6 +183,8 @@ struct REFERENCE {
         bits = (bits & ~v.c) | (v.a & v.c);
         if (v.g)
             gclk = v.b;
+        if (v.en && v.g)
+            enx = v.b;
         clr = v.b;
         pre = v.b;
         ld = v.b;
@@ -184,7 +194,8 @@ struct REFERENCE {
     std::vector<Bits> outputs() const
     {
         return {Bits(4, vec), Bits(1, inv),  Bits(1, en),   Bits(1, gclk), Bits(1, clr), Bits(1, pre),
-                Bits(1, ld),  Bits(4, sync), Bits(4, hi),   Bits(4, bits), Bits(1, 1),  Bits(1, 1)};
+                Bits(1, ld),  Bits(4, sync), Bits(4, hi),   Bits(4, bits), Bits(1, 1),  Bits(1, 1),
+                Bits(1, enx)};
     }
 };
 
@@ -237,7 +248,8 @@ TEST_F(DffeTest, RegistersSimulateLikeReferenceFlipFlops)
                           Port::bit("ldat"),  Port::bit("sc"),   Port::bit("sl")};
     test.design.outputs = {Port::vec("y_vec", 4), Port::bit("y_inv"),    Port::bit("y_en"),   Port::bit("y_gclk"),
                            Port::bit("y_clr"),    Port::bit("y_pre"),    Port::bit("y_ld"),   Port::vec("y_sync", 4),
-                           Port::vec("y_hi", 4),  Port::vec("y_bits", 4), Port::bit("y_const"), Port::bit("y_one")};
+                           Port::vec("y_hi", 4),  Port::vec("y_bits", 4), Port::bit("y_const"), Port::bit("y_one"),
+                           Port::bit("y_enx")};
     test.design.clock = "clk";
     test.design.latency = 1;
     for (const STIMULUS &v : sequence)
@@ -256,7 +268,7 @@ TEST_F(DffeTest, RegistersSimulateLikeReferenceFlipFlops)
             ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file).c_str(), false));
         for (const char *port : {"clk", "a", "c", "b", "en", "g", "clr", "pre", "ld", "ldat", "sc", "sl",
                                  "y_vec", "y_inv", "y_en", "y_gclk", "y_clr", "y_pre", "y_ld", "y_sync", "y_hi",
-                                 "y_bits", "y_const", "y_one"})
+                                 "y_bits", "y_const", "y_one", "y_enx"})
             gen.set_port_to_used(port);
         gen.generate_subdesign(std::cout);
         ASSERT_EQ(gen.generator_result(), 0) << read_file(scratch.file(file));

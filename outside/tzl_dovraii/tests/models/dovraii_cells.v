@@ -56,15 +56,21 @@ module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, dr
 		else
 			dr <= {dr[14:0], drdin};
 
+	// Nothing starts while the block is busy or busy on its own: a
+	// request then is a fault of the circuit driving the block.
 	always @(posedge prog)
-		if (!busy_r) begin
+		if (busy_r || bgp_hold)
+			$display("FAIL program rises while the flash block is busy (busy %b, bgpbusy %b) at %0t", busy_r, bgp_hold, $time);
+		else begin
 			busy_r = 1'b1;
 			#(program_time) mem[ar] = mem[ar] & dr;
 			busy_r = 1'b0;
 		end
 
 	always @(posedge erase)
-		if (!busy_r) begin
+		if (busy_r || bgp_hold)
+			$display("FAIL erase rises while the flash block is busy (busy %b, bgpbusy %b) at %0t", busy_r, bgp_hold, $time);
+		else begin
 			busy_r = 1'b1;
 			#(erase_time) for (i = 0; i < 256; i = i + 1)
 				mem[{ar[8], i[7:0]}] = 16'hffff;

@@ -81,10 +81,20 @@ BEGIN
 		END IF;
 	END PROCESS;
 
+	-- Nothing starts while the block is busy or busy on its own: a request
+	-- then is a fault of the circuit driving the block.
+	refused : PROCESS (prog, erase)
+	BEGIN
+		IF (rising_edge(prog) OR rising_edge(erase)) AND
+		   (program_busy = '1' OR erase_busy = '1' OR ufm_bgpbusy_drive = '1') THEN
+			REPORT "FAIL program or erase rises while the flash block is busy" SEVERITY error;
+		END IF;
+	END PROCESS;
+
 	programming : PROCESS
 	BEGIN
 		WAIT UNTIL rising_edge(prog);
-		IF erase_busy = '0' THEN
+		IF erase_busy = '0' AND ufm_bgpbusy_drive = '0' THEN
 			program_busy <= '1';
 			WAIT FOR program_time * 1 ns;
 			mem(to_integer(ar)) := mem(to_integer(ar)) AND dr;
@@ -96,7 +106,7 @@ BEGIN
 		VARIABLE base : INTEGER;
 	BEGIN
 		WAIT UNTIL rising_edge(erase);
-		IF program_busy = '0' THEN
+		IF program_busy = '0' AND ufm_bgpbusy_drive = '0' THEN
 			erase_busy <= '1';
 			WAIT FOR erase_time * 1 ns;
 			base := 256 * to_integer(ar(8 DOWNTO 8));
@@ -126,5 +136,7 @@ BEGIN
 	padio <= 'Z' WHEN oe /= '1' ELSE
 	         datain WHEN open_drain_output /= "true" AND open_drain_output /= "TRUE" ELSE
 	         '0' WHEN datain = '0' ELSE 'Z';
-	combout <= padio;
+	-- The input buffer delivers a logic level: a pad pulled up weakly
+	-- ('H', as an open-drain bus is) reads as '1'.
+	combout <= To_X01(padio);
 END model;

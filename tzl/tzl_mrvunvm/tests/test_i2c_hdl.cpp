@@ -1,0 +1,399 @@
+// The I2C interface simulated in Icarus with the flash block and counter
+// models under an I2C master: address matching, single-byte writes and
+// random and sequential reads for every size, write protection, the busy
+// rules, global reset, the read-only circuit and the four erase methods seen
+// in the flash block's memory.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "counter_support.h"
+#include "i2c_support.h"
+#include "tzl_mrvufm_i2c.h"
+
+namespace {
+
+std::string num(int v) { return std::to_string(v); }
+
+// Device-address bits (A2 = 3, A1 = 2, A0 = 1 of the byte) that the
+// circuit compares with its pins.
+std::vector<int> compared_bits(const I2C_CONFIG &c)
+{
+    bool a2_erase = c.read_write && std::string(c.erase) == "A2_ERASE";
+    std::vector<int> bits;
+    if (!a2_erase)
+        bits.push_back(3);
+    if (c.size != 8)
+        bits.push_back(2);
+    if (c.size < 4)
+        bits.push_back(1);
+    return bits;
+}
+
+// Address acknowledged only when the prefix and the compared pins match.
+std::string address_checks(const I2C_CONFIG &c)
+{
+    std::string body = "\t\tprobe(dev_byte(0, 0, 0), ack); if (ack !== 1'b1) fail(\"own address not acknowledged\");\n"
+                       "\t\tprobe(dev_byte(0, 0, 0) ^ 8'h20, ack); if (ack !== 1'b0) fail(\"other prefix acknowledged\");\n";
+    std::vector<int> compared = compared_bits(c);
+    for (int bit : {3, 2, 1}) {
+        bool is_compared = std::find(compared.begin(), compared.end(), bit) != compared.end();
+        body += "\t\tprobe(dev_byte(0, 0, 0) ^ 8'h" + std::string(bit == 3 ? "08" : bit == 2 ? "04" : "02") +
+                ", ack); if (ack !== 1'b" + (is_compared ? "0" : "1") + ") fail(\"address bit " + num(bit) + " " +
+                (is_compared ? "not compared" : "compared") + "\");\n";
+    }
+    return body;
+}
+
+// The first address of the upper half (the upper sector).
+int half(int size) { return size == 1 ? 64 : size == 2 ? 128 : size == 4 ? 256 : 512; }
+
+int mid_address(int size) { return size == 1 ? 100 : size == 2 ? 200 : size == 4 ? 300 : 700; }
+
+// Writes and reads of a read/write circuit.
+std::string write_checks(const I2C_CONFIG &c)
+{
+    std::string a = num(mid_address(c.size)), b = num(c.size == 8 ? 301 : 5), top = "TOP";
+    std::string body =
+        "\t\tv0 = byte_at(" + a + "); write_at(" + a + ", 8'h5a, 1); expect_byte(" + a + ", v0 & 8'h5a);\n"
+        "\t\tread_at(" + a + ", 1);\n"
+        "\t\tv0 = byte_at(" + b + "); write_at(" + b + ", 8'hc3, 1); expect_byte(" + b + ", v0 & 8'hc3);\n"
+        // A sequential read runs on and wraps at the top; with 8K across the
+        // bytes of a word.
+        "\t\tread_at(TOP - 1, 3);\n"
+        "\t\tread_at(" + num(half(c.size) - 2) + ", 4);\n" + (c.size == 8 ? "\t\tread_at(254, 5);\n" : "") +
+        // A write to a protected address: no data acknowledge, nothing changes.
+        "\t\tsnapshot; p0 = progs; wp = 1; write_at(" + a + ", 8'h00, 0); wp = 0;\n"
+        "\t\tif (progs !== p0) fail(\"programmed under protection\");\n"
+        "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
+        // No transfer starts while a write is being started.
+        "\t\tv0 = byte_at(" + b + "); address(" + b + ", 0, ok); write_byte(8'h0f, ack); stop;\n"
+        "\t\twait (dut.start_write === 1'b1); #100 sda_low = 1; #H; scl_down;\n"
+        "\t\twrite_byte(dev_byte(0, 0, 0), ack); stop;\n"
+        "\t\tif (ack !== 1'b0) fail(\"a transfer started during a write\");\n"
+        "\t\twait_idle; expect_byte(" + b + ", v0 & 8'h0f);\n"
+        // Extra data bytes are acknowledged; only the first is programmed.
+        "\t\tv0 = byte_at(" + a + "); v = byte_at(" + a + " + 1); p0 = progs;\n"
+        "\t\taddress(" + a + ", 0, ok); write_byte(8'h3c, ack); write_byte(8'h00, ok);\n"
+        "\t\tif (ack !== 1'b1 || ok !== 1'b1) fail(\"data bytes of a write not acknowledged\");\n"
+        "\t\twrite_byte(8'h00, ok); if (ok !== 1'b1) fail(\"third data byte not acknowledged\");\n"
+        "\t\tstop; wait_idle;\n"
+        "\t\tif (progs !== p0 + 1) fail(\"extra data bytes programmed\");\n"
+        "\t\texpect_byte(" + a + ", v0 & 8'h3c); expect_byte(" + a + " + 1, v);\n"
+        // An acknowledged byte waits through a repeated start for the stop.
+        "\t\tv0 = byte_at(" + b + "); p0 = progs; address(" + b + ", 0, ok); write_byte(8'hf0, ack); start; #50000;\n"
+        "\t\tif (progs !== p0) fail(\"programmed at a repeated start\");\n"
+        "\t\tstop; wait_idle;\n"
+        "\t\tif (progs !== p0 + 1) fail(\"not programmed at the stop after a repeated start\");\n"
+        "\t\texpect_byte(" + b + ", v0 & 8'hf0);\n";
+    return body;
+}
+
+// Background busy: no address acknowledged; a read that runs into it has
+// SCL held low until it ends.
+std::string busy_checks(const I2C_CONFIG &c)
+{
+    std::string a = num(mid_address(c.size));
+    return "\t\tdut.@UFM@.bgp_hold = 1; probe(dev_byte(0, 0, 0), ack); dut.@UFM@.bgp_hold = 0;\n"
+           "\t\tif (ack !== 1'b0) fail(\"address acknowledged during background busy\");\n"
+           "\t\taddress(" + a + ", 0, ok); start; v = dev_byte(" + a + ", 1, 0);\n"
+           "\t\tfor (k = 7; k >= 0; k = k - 1) send_bit(v[k]);\n"
+           "\t\tsda_low = 0; #(H * 3 / 4); scl_up; ack = !sda; dut.@UFM@.bgp_hold = 1; bgp_release = 1; scl_down;\n"
+           "\t\tif (ack !== 1'b1) fail(\"read address not acknowledged\");\n"
+           "\t\trecv_bit(ok);\n"
+           "\t\tif (held < 15000) begin $display(\"FAIL SCL held %0d ns during background busy\", held); failures = failures + 1; end\n"
+           "\t\tfor (k = 6; k >= 0; k = k - 1) recv_bit(ok);\n"
+           "\t\tsend_bit(1); stop;\n"
+           "\t\tprobe(dev_byte(0, 0, 0), ack); if (ack !== 1'b1) fail(\"address not acknowledged after busy\");\n"
+           "\t\tread_at(" + a + ", 2);\n";
+}
+
+std::string no_erase_check() { return "\t\tif (erases !== 0) fail(\"erase raised\");\n"; }
+
+// global_reset held: nothing is acknowledged and nothing programmed, also
+// for a data byte acknowledged before it rose.
+std::string reset_checks(const I2C_CONFIG &c)
+{
+    std::string a = num(mid_address(c.size));
+    return "\t\tp0 = progs; v0 = byte_at(" + a + "); global_reset = 1;\n"
+           "\t\taddress(" + a + ", 0, ok); write_byte(8'h00, ack); stop; wait_idle;\n"
+           "\t\tif (ok !== 1'b0 || ack !== 1'b0) fail(\"acknowledged under global reset\");\n"
+           "\t\tglobal_reset = 0; address(" + a + ", 0, ok); write_byte(8'h11, ack);\n"
+           "\t\tif (ok !== 1'b1 || ack !== 1'b1) fail(\"write not acknowledged after global reset\");\n"
+           "\t\tglobal_reset = 1; stop; wait_idle;\n"
+           "\t\tif (progs !== p0) fail(\"programmed under global reset\");\n"
+           "\t\texpect_byte(" + a + ", v0);\n"
+           "\t\tglobal_reset = 0; wait_idle;\n";
+}
+
+std::string sector_of(const std::string &a) { return "word_of(" + a + ") >> 8"; }
+
+// Erase by the A2 bit: the addressed sector, not a protected one.
+std::string a2_erase_checks(const I2C_CONFIG &c)
+{
+    bool full = std::string(c.protect) == "FULL";
+    std::string upper = num(half(c.size) + 3), lower = num(7);
+    // With FULL: the upper address is erased, then wp refuses the lower one.
+    // With UPPER_HALF and wp: the lower one is erased, the upper refused.
+    std::string erased = full ? upper : lower, refused = full ? lower : upper;
+    std::string body = full ? "" : "\t\twp = 1;\n";
+    body += "\t\tsnapshot; e0 = erases; address(" + erased + ", 1, ok); stop; wait_idle;\n"
+            "\t\tif (ok !== 1'b1) fail(\"erase address not acknowledged\");\n"
+            "\t\tif (erases !== e0 + 1) fail(\"no erase by A2\");\n"
+            "\t\texpect_sector(" + sector_of(erased) + ", 1, -1); expect_sector(" + sector_of(refused) + ", 0, -1);\n"
+            "\t\tsnapshot; e0 = erases; wp = 1; address(" + refused + ", 1, ok); stop; wait_idle; wp = 0;\n"
+            "\t\tif (ok !== 1'b0) fail(\"protected erase address acknowledged\");\n"
+            "\t\tif (erases !== e0) fail(\"protected sector erased\");\n"
+            "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n";
+    return body;
+}
+
+// Erase by device address 111: both sectors in two passes, none with wp.
+std::string dev_111_checks()
+{
+    return "\t\tsnapshot; e0 = erases; wp = 1; probe({PREFIX, 3'b111, 1'b0}, ack); wait_idle; wp = 0;\n"
+           "\t\tif (ack !== 1'b0 || erases !== e0) fail(\"erase by device address under protection\");\n"
+           "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
+           "\t\tprobe({PREFIX, 3'b111, 1'b0}, ack); wait_idle;\n"
+           "\t\tif (ack !== 1'b1) fail(\"erase address not acknowledged\");\n"
+           "\t\tif (erases !== e0 + 2) begin $display(\"FAIL %0d erase passes\", erases - e0); failures = failures + 1; end\n"
+           "\t\texpect_sector(0, 1, -1); expect_sector(1, 1, -1);\n";
+}
+
+// Erase by memory address: a write at either pattern erases its sector and
+// then programs the byte; elsewhere it only programs.
+std::string mem_add_checks(int pattern0, int pattern1, int other)
+{
+    std::string body;
+    for (int p : {pattern0, pattern1}) {
+        std::string a = num(p);
+        body += "\t\tsnapshot; e0 = erases; p0 = progs; write_at(" + a + ", 8'h96, 1);\n"
+                "\t\tif (erases !== e0 + 1 || progs !== p0 + 1) fail(\"no erase then program at " + a + "\");\n"
+                "\t\texpect_sector(" + sector_of(a) + ", 1, word_of(" + a + ")); expect_sector(1 - (" + sector_of(a) +
+                "), 0, -1);\n"
+                "\t\texpect_byte(" + a + ", 8'h96);\n";
+    }
+    std::string q = num(other);
+    body += "\t\tsnapshot; e0 = erases; v0 = byte_at(" + q + "); write_at(" + q + ", 8'h0f, 1);\n"
+            "\t\tif (erases !== e0) fail(\"erase at an address outside the patterns\");\n"
+            "\t\texpect_byte(" + q + ", v0 & 8'h0f);\n";
+    return body;
+}
+
+// The read-only circuit: reads, the memory address acknowledged, no data
+// byte, never a program or an erase.
+std::string read_only_checks(const I2C_CONFIG &c)
+{
+    std::string a = num(mid_address(c.size));
+    return "\t\tread_at(TOP - 1, 3); read_at(" + num(half(c.size) - 2) + ", 4);\n" +
+           (c.size == 8 ? "\t\tread_at(254, 5);\n" : "") +
+           "\t\taddress(" + a + ", 0, ok); write_byte(8'h00, ack); stop; wait_idle;\n"
+           "\t\tif (ok !== 1'b1) fail(\"memory address not acknowledged\");\n"
+           "\t\tif (ack !== 1'b0) fail(\"data acknowledged by the read-only circuit\");\n"
+           "\t\tprobe({PREFIX, 3'b111, 1'b0}, ack); wait_idle;\n"
+           "\t\taddress(" + num(half(c.size)) + ", 1, ok); stop; wait_idle;\n"
+           "\t\tif (progs !== 0 || erases !== 0) fail(\"read-only circuit programmed or erased\");\n";
+}
+
+struct I2C_CASE {
+    I2C_CONFIG config;
+    std::string body;
+};
+
+void PrintTo(const I2C_CASE &c, std::ostream *out) { *out << c.config.name; }
+
+class I2cHdl : public ::testing::TestWithParam<I2C_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_P(I2cHdl, MasterSeesTheMemoryInIcarus)
+{
+    const I2C_CONFIG &c = GetParam().config;
+    hdl_testing::ScratchDir dir;
+    TZL_MRVUFM_I2C gen;
+    std::string top = "i2c_" + c.name;
+    std::string text = generate_top(gen, dir, top + ".v", i2c_parameters(c), i2c_ports());
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    std::string ufm = i2c_flash_instance(text);
+    ASSERT_FALSE(ufm.empty());
+    std::string body = GetParam().body;
+    for (size_t at = body.find("@UFM@"); at != std::string::npos; at = body.find("@UFM@"))
+        body.replace(at, 5, ufm);
+    auto result = run_i2c_bench(c, dir.file(top + ".v"), top, ufm, body, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(bench_passed(result));
+
+    // Verilator's lint and yosys's check see the cells' ports only.
+    std::string ports = dir.write("dovraii_ports.v", I2C_CELL_PORTS);
+    std::string graycounter = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v";
+    hdl_testing::LintOptions options;
+    options.top = top;
+    std::vector<std::string> sources = cell_models();
+    sources.insert(sources.end(), {ports, graycounter, dir.file(top + ".v")});
+    auto lint = hdl_testing::lint_verilog(sources, options, dir.path());
+    if (lint.missing_tool.empty()) {
+        EXPECT_TRUE(lint.errors.empty()) << lint.output;
+    }
+    if (hdl_testing::find_program("yosys")) {
+        std::string script = "read_verilog -lib " + ports + "\nread_verilog -lib " + graycounter + "\n";
+        for (const std::string &model : cell_models())
+            script += "read_verilog -lib " + model + "\n";
+        script += "read_verilog " +
+                             dir.file(top + ".v") + "\nhierarchy -check -top " + top + "\nproc\ncheck -assert\n";
+        std::string command = "yosys -q -s " + dir.write("check.ys", script) + " > " + dir.file("yosys.log") + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("yosys.log"));
+    }
+}
+
+std::vector<I2C_CASE> cases()
+{
+    std::vector<I2C_CASE> all;
+    auto read_write = [&](const I2C_CONFIG &c, const std::string &own) {
+        std::string body = address_checks(c) + write_checks(c) + busy_checks(c) + own;
+        if (c.reset)
+            body += reset_checks(c);
+        all.push_back({c, body});
+    };
+    for (int size : {1, 2, 4, 8})
+        read_write({"rw_" + num(size) + "k", size, "NO_ERASE", "FULL", true, false, ""}, no_erase_check());
+    read_write({"mem_add_1k", 1, "MEM_ADD", "FULL", true, true, ""}, mem_add_checks(0, 64, 20));
+    read_write({"mem_add_8k", 8, "MEM_ADD", "FULL", true, true, "MEM_ADD_ERASE0=0100000011"},
+               mem_add_checks(259, 512, 20));
+    read_write({"a2_erase_2k_upper", 2, "A2_ERASE", "UPPER_HALF", true, true, ""},
+               a2_erase_checks({"", 2, "A2_ERASE", "UPPER_HALF", true, true, ""}));
+    read_write({"a2_erase_4k", 4, "A2_ERASE", "FULL", true, false, ""},
+               a2_erase_checks({"", 4, "A2_ERASE", "FULL", true, false, ""}));
+    read_write({"dev_111_4k", 4, "DEV_ADD_111", "FULL", true, true, ""}, dev_111_checks());
+    read_write({"dev_111_8k", 8, "DEV_ADD_111", "FULL", true, false, ""}, dev_111_checks());
+    const char *methods[] = {"A2_ERASE", "NO_ERASE", "DEV_ADD_111", "MEM_ADD"};
+    int sizes[] = {1, 2, 4, 8};
+    for (int k = 0; k < 4; ++k) {
+        I2C_CONFIG c{"ro_" + num(sizes[k]) + "k", sizes[k], methods[k], "FULL", false, false, ""};
+        all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, I2cHdl, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<I2C_CASE> &info) {
+                             return info.param.config.name;
+                         });
+
+// A write and a read back, with the next (blank) byte read on, in the VHDL
+// of a 2K circuit under a master written in VHDL.
+const char *const VHDL_BENCH = R"(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+
+ENTITY tb IS
+END tb;
+
+ARCHITECTURE bench OF tb IS
+	CONSTANT H : TIME := @HALF@ ns;
+	SIGNAL scl, sda : STD_LOGIC;
+	SIGNAL scl_m, sda_m : STD_LOGIC := 'Z';
+	SIGNAL a2, a0, oscena : STD_LOGIC := '1';
+	SIGNAL a1, wp, global_reset : STD_LOGIC := '0';
+	SIGNAL osc : STD_LOGIC;
+BEGIN
+	scl <= 'H';
+	sda <= 'H';
+	scl <= scl_m;
+	sda <= sda_m;
+	dut : ENTITY work.@TOP@ PORT MAP (a0 => a0, a1 => a1, a2 => a2, global_reset => global_reset, osc => osc,
+		oscena => oscena, scl => scl, sda => sda, wp => wp);
+
+	PROCESS
+		VARIABLE ack : BOOLEAN;
+		VARIABLE d : STD_LOGIC_VECTOR(7 DOWNTO 0);
+		PROCEDURE scl_up IS
+		BEGIN
+			scl_m <= 'Z'; WAIT FOR 1 ns;
+			WHILE to_X01(scl) /= '1' LOOP WAIT FOR 10 ns; END LOOP;
+			WAIT FOR H;
+		END PROCEDURE;
+		PROCEDURE scl_down IS
+		BEGIN
+			scl_m <= '0'; WAIT FOR H / 4;
+		END PROCEDURE;
+		PROCEDURE start IS
+		BEGIN
+			sda_m <= 'Z'; WAIT FOR H * 3 / 4; scl_up; sda_m <= '0'; WAIT FOR H; scl_down;
+		END PROCEDURE;
+		PROCEDURE stop IS
+		BEGIN
+			sda_m <= '0'; WAIT FOR H * 3 / 4; scl_up; sda_m <= 'Z'; WAIT FOR H;
+		END PROCEDURE;
+		PROCEDURE send_bit(b : STD_LOGIC) IS
+		BEGIN
+			IF b = '1' THEN sda_m <= 'Z'; ELSE sda_m <= '0'; END IF;
+			WAIT FOR H * 3 / 4; scl_up; scl_down;
+		END PROCEDURE;
+		PROCEDURE recv_bit(b : OUT STD_LOGIC) IS
+		BEGIN
+			sda_m <= 'Z'; WAIT FOR H * 3 / 4; scl_up; b := to_X01(sda); scl_down;
+		END PROCEDURE;
+		PROCEDURE write_byte(v : STD_LOGIC_VECTOR(7 DOWNTO 0); acked : OUT BOOLEAN) IS
+			VARIABLE b : STD_LOGIC;
+		BEGIN
+			FOR j IN 7 DOWNTO 0 LOOP send_bit(v(j)); END LOOP;
+			recv_bit(b); acked := b = '0';
+		END PROCEDURE;
+		PROCEDURE read_byte(last : STD_LOGIC; v : OUT STD_LOGIC_VECTOR(7 DOWNTO 0)) IS
+			VARIABLE b : STD_LOGIC;
+		BEGIN
+			FOR j IN 7 DOWNTO 0 LOOP recv_bit(b); v(j) := b; END LOOP;
+			send_bit(last);
+		END PROCEDURE;
+	BEGIN
+		WAIT FOR 4 * H;
+		start;
+		write_byte("10101010", ack); ASSERT ack REPORT "FAIL device address" SEVERITY failure;
+		write_byte(X"03", ack); ASSERT ack REPORT "FAIL memory address" SEVERITY failure;
+		write_byte(X"5A", ack); ASSERT ack REPORT "FAIL data byte" SEVERITY failure;
+		stop;
+		WAIT FOR 2 ms;
+		start;
+		write_byte("10101010", ack); write_byte(X"03", ack);
+		start;
+		write_byte("10101011", ack); ASSERT ack REPORT "FAIL read address" SEVERITY failure;
+		read_byte('0', d); ASSERT d = X"5A" REPORT "FAIL read back" SEVERITY failure;
+		read_byte('1', d); ASSERT d = X"FF" REPORT "FAIL next byte" SEVERITY failure;
+		stop;
+		REPORT "DONE";
+		WAIT;
+	END PROCESS;
+END bench;
+)";
+
+TEST(I2cHdlTest, WriteAndReadInGhdl)
+{
+    I2C_CONFIG c{"ghdl_2k", 2, "NO_ERASE", "FULL", true, false, ""};
+    hdl_testing::ScratchDir dir;
+    TZL_MRVUFM_I2C gen;
+    std::string top = "i2c_" + c.name;
+    std::string text = generate_top(gen, dir, top + ".vhd", i2c_parameters(c), i2c_ports());
+    NBL_MSG_HANDLER::reset_error_count();
+    NBL_ELEMENT::m_language = 0;
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    std::string bench = VHDL_BENCH;
+    for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
+                          std::make_pair(std::string("@HALF@"), num(I2C_HALF_PERIOD))})
+        for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
+            bench.replace(at, v.first.size(), v.second);
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = i2c_models_vhdl();
+    auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools,
+                                        "3ms");
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(bench_passed(result));
+}
+
+}  // namespace
