@@ -6,8 +6,10 @@ const char* const DSET_FX_PENDRA_USER_CODE = "7FFFFFFF";
 
 namespace {
 
-void family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_PART_ENUM default_part) {
+void family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_PART_ENUM default_part,
+            bool new_ddb = true) {
   DEV_FAMILY_ROW row;
+  row.new_ddb_support = new_ddb;
   row.family = f;
   row.name = name;
   row.base_family = base;
@@ -57,6 +59,7 @@ void dset_fixture_load(ACF_MANAGER* store) {
   family(DSET_FX_KORVEL_IV, "Korvel IV", DSET_FX_KORVEL_III, 1101);
   family(DSET_FX_PENDRA_II, "Pendra II", 0, 1201);
   family(DSET_FX_DOVRA_II, "Dovra II", 0, DEV_PART_INVALID);
+  family(DSET_FX_TESSAN, "Tessan", 0, DEV_PART_INVALID, false);
 
   device(DSET_FX_KFDS16, "KFDS16", 10);
   device(DSET_FX_KFD1, "KFD1", 20);

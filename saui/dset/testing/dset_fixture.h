@@ -14,6 +14,9 @@ constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_III = 37;
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_IV = 40;
 constexpr DEV_FAMILY_ENUM DSET_FX_PENDRA_II = 41;
 constexpr DEV_FAMILY_ENUM DSET_FX_DOVRA_II = 51;
+// A family of the old device-database support ("IOC_" locations count
+// only in the others).
+constexpr DEV_FAMILY_ENUM DSET_FX_TESSAN = 12;
 
 // Configuration devices (one numbering with the programming-file
 // library's device index: 4 is its KFDS16).
