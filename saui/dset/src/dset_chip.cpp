@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
+#include <unordered_map>
 
 #include "assign_db.h"
 #include "assign_store_ui.h"
@@ -27,6 +29,12 @@ bool same_text(const std::string& a, const std::string& b) { return strcasecmp(a
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string without_bar(const std::string& name) { return !name.empty() && name[0] == '|' ? name.substr(1) : name; }
+
+std::string target_key(const std::string& name) {
+  std::string key = without_bar(name);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
 
 ACF_MANAGER* need_store(int line) {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
@@ -146,11 +154,17 @@ void DSET_CHIP::load_location_assignments() {
   if (!ensure_read_lock(acf_mgr, &took)) return;
   {
     AFCQ_BUSY_DLG busy("Please wait while Xandel II reads location assignments...");
+    // The pins with a location by target (as find_pin_by_target matches:
+    // without a leading bar, ignoring case; the first pin wins), so that a
+    // large project is read in one pass per variable.
+    std::unordered_map<std::string, DSET_PIN*> by_target;
     for (ACF_ASSIGNMENT* a : instance_assignments(acf_mgr, kLocation)) {
       const std::string& value = a->get_value();
       if (starts_with(value, "PIN_")) {
         const std::string v155 = setdq_get_acf_value(kValue155, acf_mgr, std::string(), a->get_target());
-        add_pin(value, a->get_target(), v155, std::string(), false)->clear_changed();
+        DSET_PIN* pin = add_pin(value, a->get_target(), v155, std::string(), false);
+        pin->clear_changed();
+        by_target.emplace(target_key(pin->target), pin);
       } else {
         has_other_locations = true;
       }
@@ -158,8 +172,9 @@ void DSET_CHIP::load_location_assignments() {
     for (ACF_ASSIGNMENT* a : instance_assignments(acf_mgr, kValue701)) {
       const std::string target = a->get_target();
       const std::string value = a->get_value();
-      if (DSET_PIN* pin = find_pin_by_target(target))
-        pin->set_value_701(value);
+      const auto found = by_target.find(target_key(target));
+      if (found != by_target.end())
+        found->second->set_value_701(value);
       else
         add_pin(std::string(), target, std::string(), value, false)->clear_changed();
     }
