@@ -71,7 +71,7 @@ void dset_fixture_load(ACF_MANAGER* store) {
   dset_fixture_clear();
   family(DSET_FX_KORVEL_III, "Korvel III", 0, DEV_PART_INVALID, true, {5, 9, 38}, 1001);
   family(DSET_FX_KORVEL_IV, "Korvel IV", DSET_FX_KORVEL_III, 1101);
-  family(DSET_FX_PENDRA_II, "Pendra II", 0, 1201, true, {5, 9});
+  family(DSET_FX_PENDRA_II, "Pendra II", 0, 1201, true, {5, 9, 104});
   family(DSET_FX_DOVRA_II, "Dovra II", 0, DEV_PART_INVALID);
   family(DSET_FX_TESSAN, "Tessan", 0, DEV_PART_INVALID, false, {5});
   family(DSET_FX_SELLAN_II, "Sellan II", 0, DEV_PART_INVALID, true, {5, 9, 60}, 3001);

@@ -12,7 +12,8 @@
 // Families.  Korvel III and Korvel IV share the base family 37.  Korvel
 // III, Pendra II and Sellan II carry device data (trait 9) and are offered
 // (trait 5); Korvel III also takes migration devices (trait 38) and its
-// typical device has a resource table, Pendra II's has none; Sellan II is
+// typical device has a resource table, Pendra II's has none and it keeps
+// board-trace models (trait 104); Sellan II is
 // read-only (trait 60); Tessan is offered without device data.
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_III = 37;
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_IV = 40;

@@ -29,6 +29,7 @@
 #include "dset_device.h"
 #include "dset_fixture.h"
 #include "gui_config.h"
+#include "timing_model_in.h"
 
 namespace dset_device_test {
 
@@ -338,6 +339,51 @@ TEST_F(DsetDeviceTest, WithoutReadLockOnlyDefaults) {
   m_store.read_unlock();
 }
 
+// Capacitive load and board trace per I/O standard section: a section of
+// an unknown standard, or one without board-model assignments, still gets
+// its board-trace row.
+TEST_F(DsetDeviceTest, BoardTraceRowsPerSection) {
+  DEV_IO_STANDARD_ROW sstl;
+  sstl.io_standard = 7;
+  sstl.name = "SSTL-2 Class I";
+  DEV_DATABASE::add_io_standard(sstl);
+  DEV_IO_STANDARD_ROW lvt;
+  lvt.io_standard = 8;
+  lvt.name = "LVT 3.3";
+  DEV_DATABASE::add_io_standard(lvt);
+  // Model enumerations 1 (variable 1510) and 20 (1501, rising edge).
+  SIN_VALUE_UTILS::set_default_board_model(DSET_FX_PENDRA_II, 7, {1, 20});
+  SIN_VALUE_UTILS::set_default_board_model(DSET_FX_PENDRA_II, 8, {1});
+  for (int v : {688, 1510, 1501}) {
+    ACF_VARIABLE_INFO info;
+    info.variable = v;
+    info.ui_name = "Board value " + std::to_string(v);
+    info.category = 13;
+    acf_define_variable(info);
+  }
+  assign({{305, "Pendra II"}});
+  m_store.write_lock();
+  setdq_set_acf_value(688, std::string("10"), &m_store, "", "SSTL-2 Class I");
+  setdq_set_acf_value(1510, std::string("0.5 nH"), &m_store, "", "SSTL-2 Class I");
+  setdq_set_acf_value(688, std::string("4"), &m_store, "", "Nonstandard");
+  setdq_set_acf_value(688, std::string("7"), &m_store, "", "LVT 3.3");
+  m_store.write_unlock(true);
+  DSET_DEVICE* page = open();
+  const DSET_DEVICE_PIN_OPTIONS& r = page->pin_options();
+  ASSERT_EQ(r.cap_loading.size(), 3u);
+  EXPECT_EQ(r.cap_loading[0].io_standard + "=" + r.cap_loading[0].loaded_value, "SSTL-2 Class I=10");
+  ASSERT_EQ(r.board_trace.size(), 3u);
+  std::string rows;
+  for (const DSET_BOARD_INFO& b : r.board_trace) {
+    rows += b.io_standard + ":" + std::to_string(b.io_standard_enum);
+    for (const DSET_BOARD_PARAM& p : b.params) rows += " " + p.name + "=" + p.loaded_value;
+    rows += ";";
+  }
+  EXPECT_EQ(rows, "SSTL-2 Class I:7 Board value 1510=0.5 nH;Nonstandard:1;LVT 3.3:8;");
+  EXPECT_EQ(r.board_trace_loaded.size(), 3u);
+  SIN_VALUE_UTILS::clear_board_models();
+}
+
 // ---------------------------------------------------------------------------
 // Family.
 
@@ -414,6 +460,32 @@ TEST_F(DsetDeviceTest, FamilyChangeQuestions) {
     m_store.remove_all_assignments_of_type(156);
     m_store.write_unlock(true);
   }
+}
+
+// The family's default device is an advanced part that the table hides
+// with show-advanced off: the fill turns it on and fills a second time,
+// and no third time.
+TEST_F(DsetDeviceTest, FamilyChangeRefillsOnceMoreForTheTargetDevice) {
+  ACF_VARIABLE_INFO device = *acf_find_variable(553);
+  device.family_defaults[DSET_FX_PENDRA_II] = "K3C40U484C7";
+  acf_define_variable(device);
+  assign({{305, "Pendra II"}, {553, "P2S60F1020C5"}});
+  DSET_DEVICE* page = open();
+  QCheckBox* advanced = find<QCheckBox>(page, "m_show_advanced_devices");
+  QTest::mouseClick(advanced, Qt::LeftButton, Qt::NoModifier, QPoint(8, advanced->height() / 2));
+  ASSERT_FALSE(advanced->isChecked());
+  MSG_CAPTURE capture;
+  msg_set_debug_level("DSET", 2);
+  choose(combo("m_family_cbox"), "Korvel III");
+  msg_set_debug_level("DSET", 0);
+  EXPECT_TRUE(advanced->isChecked());
+  EXPECT_EQ(page->get_part_name(), "K3C40U484C7");
+  int filters = 0;
+  for (const auto& line : capture.debug_lines()) filters += line.text.rfind("==> FILTER", 0) == 0;
+  // The combos twice (probe and parts), the table twice, then the combos
+  // again after the incomplete fill.
+  EXPECT_EQ(filters, 6);
+  EXPECT_NE(column(table()).find("K3C40U484C7 (Advanced)"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------
