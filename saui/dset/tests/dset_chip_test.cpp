@@ -12,6 +12,10 @@
 
 #include <unistd.h>
 
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+
 #include "afcq_test_app.h"
 #include "assign_db.h"
 #include "assign_store_ui.h"
@@ -33,6 +37,20 @@ const ROW kProject[] = {
     {156, "top|a1", "PIN_A1"},      {156, "top|b2", "PIN_B2"},  {155, "top|b2", "Fast"},
     {701, "top|b2", "keep"},        {701, "top|c3", "solo"},    {156, "top|bank", "IOBANK_3"},
     {305, "", "Korvel III"},
+};
+
+// Counts the busy boxes shown, with their text.
+class BUSY_WATCH : public QObject {
+ public:
+  BUSY_WATCH() { QApplication::instance()->installEventFilter(this); }
+  ~BUSY_WATCH() override { QApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(object);
+    if (event->type() == QEvent::Show && dialog != nullptr)
+      if (auto* text = dialog->findChild<QLabel*>("m_busy_text")) shown.push_back(text->text().toStdString());
+    return false;
+  }
+  std::vector<std::string> shown;
 };
 
 std::string pins_text(const DSET_CHIP& chip) {
@@ -101,7 +119,9 @@ TEST_F(DsetChipTest, ReadsPinsOnceOnFirstNeed) {
   DSET_CHIP chip;
   EXPECT_TRUE(m_store.get_log().empty()) << "nothing is read before it is needed";
 
+  BUSY_WATCH busy;
   EXPECT_EQ(chip.get_pin_count(true), 3);
+  EXPECT_EQ(busy.shown, std::vector<std::string>{"Please wait while Xandel II reads location assignments..."});
   EXPECT_EQ(chip.get_pin_count(false), 2);
   // A 701 value read onto a location pin counts as changed, a node without
   // location does not.
@@ -118,6 +138,7 @@ TEST_F(DsetChipTest, ReadsPinsOnceOnFirstNeed) {
   std::vector<std::string> names, locations;
   chip.collect_assigned_pins(&names, &locations);
   EXPECT_EQ(m_store.get_log().size(), reads) << "the store is read once per chip";
+  EXPECT_EQ(busy.shown.size(), 1u);
   EXPECT_EQ(names, (std::vector<std::string>{"A1", "B2"}));
   EXPECT_EQ(locations, (std::vector<std::string>{"PIN_A1", "PIN_B2"}));
 }
