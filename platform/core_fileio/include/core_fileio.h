@@ -66,4 +66,6 @@ class FIO_FILE_SYSTEM {
   // false when it does not fit or cannot be read.
   static bool get_current_directory(char* buffer, std::size_t size);
   static bool set_current_directory(const char* directory);
+  // Deletes a file; false when it cannot be deleted.
+  static bool remove(const char* path);
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -18,6 +19,7 @@ const ExtensionType kExtensions[] = {
     {85, ".sof"},   // SRAM object file (passive-serial configuration)
     {99, ".pof"},   // programmer object file
     {104, ".ekp"},  // key programming file
+    {140, ".plc"},  // pin-location cache of a revision
     {185, ".key"},  // key file
     {190, ".cof"},  // conversion setup file
     {191, ".cdf"},  // chain description file
@@ -172,3 +174,5 @@ bool FIO_FILE_SYSTEM::get_current_directory(char* buffer, std::size_t size) {
 bool FIO_FILE_SYSTEM::set_current_directory(const char* directory) {
   return directory != nullptr && chdir(directory) == 0;
 }
+
+bool FIO_FILE_SYSTEM::remove(const char* path) { return path != nullptr && std::remove(path) == 0; }

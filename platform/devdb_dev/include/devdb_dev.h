@@ -35,6 +35,7 @@ struct DEV_FAMILY_ROW {
   DEV_FAMILY_ENUM base_family = 0;        // 0: the family itself
   std::vector<DEV_FAMILY_TRAIT_ENUM> traits;
   DEV_PART_ENUM auto_default_part = DEV_PART_INVALID;
+  DEV_PART_ENUM typical_part = DEV_PART_INVALID;  // invalid: the auto default part
   bool new_ddb_support = true;
   std::string unified_suffix;
   std::vector<DEV_DEVICE_ENUM> configuration_devices;
@@ -141,6 +142,10 @@ class DEV_FAMILY_MANAGER {
   DEV_PART_ENUM get_auto_default_part_of(DEV_FAMILY_ENUM family) const;
   // The families offered to users, in database order.
   void filter_family_list(DEV_FAMILY_LIST* families) const;
+  // The offered families that have every trait of `traits`; `base_family`
+  // and `flag` do not narrow the list.
+  void filter_family_list(DEV_FAMILY_LIST* families, DEV_FAMILY_ENUM base_family,
+                          const std::vector<DEV_FAMILY_TRAIT_ENUM>& traits, bool flag) const;
   std::string get_unified_suffix_of(DEV_FAMILY_ENUM family) const;
   // Appends the configuration devices that the family can use.
   void add_configuration_devices_of(DEV_FAMILY_ENUM family, std::vector<DEV_DEVICE_ENUM>* devices) const;

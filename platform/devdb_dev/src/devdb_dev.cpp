@@ -130,6 +130,16 @@ void DEV_FAMILY_MANAGER::filter_family_list(DEV_FAMILY_LIST* families) const {
   for (const DEV_FAMILY_ROW& r : db().families)
     if (r.offered) families->push_back(r.family);
 }
+void DEV_FAMILY_MANAGER::filter_family_list(DEV_FAMILY_LIST* families, DEV_FAMILY_ENUM,
+                                            const std::vector<DEV_FAMILY_TRAIT_ENUM>& traits, bool) const {
+  if (families == nullptr) return;
+  families->clear();
+  for (const DEV_FAMILY_ROW& r : db().families) {
+    bool all = r.offered;
+    for (DEV_FAMILY_TRAIT_ENUM t : traits) all = all && contains(r.traits, t);
+    if (all) families->push_back(r.family);
+  }
+}
 std::string DEV_FAMILY_MANAGER::get_unified_suffix_of(DEV_FAMILY_ENUM family) const {
   const DEV_FAMILY_ROW* r = DEV_DATABASE::family(family);
   return r != nullptr ? r->unified_suffix : std::string();

@@ -21,7 +21,10 @@ DEV_DEVICE* DMGR_UTILITY::create_device(DEV_PART_ENUM part, const DEV_PART_LIST&
 }
 
 DEV_DEVICE* DMGR_UTILITY::create_typical_device(DEV_FAMILY_ENUM family) {
-  const DEV_PART_ENUM part = DEV_FAMILY_MANAGER().get_auto_default_part_of(family);
+  const DEV_FAMILY_ROW* row = DEV_DATABASE::family(family);
+  const DEV_PART_ENUM part = row != nullptr && row->typical_part != DEV_PART_INVALID
+                                 ? row->typical_part
+                                 : DEV_FAMILY_MANAGER().get_auto_default_part_of(family);
   if (part == DEV_PART_INVALID) {
     current().reset();
     return nullptr;

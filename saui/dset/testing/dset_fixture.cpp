@@ -1,13 +1,23 @@
 #include "dset_fixture.h"
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "devdb_str.h"
 
 const char* const DSET_FX_PENDRA_USER_CODE = "7FFFFFFF";
 
 namespace {
 
-void family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_PART_ENUM default_part) {
+void family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_PART_ENUM default_part,
+            bool new_ddb = true, std::vector<DEV_FAMILY_TRAIT_ENUM> traits = {},
+            DEV_PART_ENUM typical = DEV_PART_INVALID) {
   DEV_FAMILY_ROW row;
+  row.new_ddb_support = new_ddb;
+  row.traits = std::move(traits);
+  row.typical_part = typical;
   row.family = f;
   row.name = name;
   row.base_family = base;
@@ -16,17 +26,23 @@ void family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_PART_
   DEV_DATABASE::add_family(row);
 }
 
-void device(std::uint32_t d, const char* name, DEV_FAMILY_ENUM f) {
+DEV_DEVICE_ROW device_row(std::uint32_t d, const char* name, DEV_FAMILY_ENUM f) {
   DEV_DEVICE_ROW row;
   row.device = d;
   row.name = name;
   row.family = f;
-  DEV_DATABASE::add_device(row);
+  return row;
 }
 
+void device(std::uint32_t d, const char* name, DEV_FAMILY_ENUM f) { DEV_DATABASE::add_device(device_row(d, name, f)); }
+
 void part(DEV_PART_ENUM p, const char* name, DEV_FAMILY_ENUM f, std::uint32_t d, const char* package, int pins,
-          const char* speed) {
+          const char* speed, std::vector<DEV_PART_TRAIT_ENUM> traits = {}, int variant = 0,
+          std::map<int, int> resources = {}) {
   DEV_PART_ROW row;
+  row.part_traits = std::move(traits);
+  row.family_variant = variant;
+  row.resource_counts = std::move(resources);
   row.part = p;
   row.name = name;
   row.family = f;
@@ -53,10 +69,12 @@ void variable(ACF_VARIABLE_TYPE_ENUM v, const char* name, const char* ui_name, c
 
 void dset_fixture_load(ACF_MANAGER* store) {
   dset_fixture_clear();
-  family(DSET_FX_KORVEL_III, "Korvel III", 0, 1001);
+  family(DSET_FX_KORVEL_III, "Korvel III", 0, DEV_PART_INVALID, true, {5, 9, 38}, 1001);
   family(DSET_FX_KORVEL_IV, "Korvel IV", DSET_FX_KORVEL_III, 1101);
-  family(DSET_FX_PENDRA_II, "Pendra II", 0, 1201);
+  family(DSET_FX_PENDRA_II, "Pendra II", 0, 1201, true, {5, 9, 104});
   family(DSET_FX_DOVRA_II, "Dovra II", 0, DEV_PART_INVALID);
+  family(DSET_FX_TESSAN, "Tessan", 0, DEV_PART_INVALID, false, {5});
+  family(DSET_FX_SELLAN_II, "Sellan II", 0, DEV_PART_INVALID, true, {5, 9, 60}, 3001);
 
   device(DSET_FX_KFDS16, "KFDS16", 10);
   device(DSET_FX_KFD1, "KFD1", 20);
@@ -65,16 +83,49 @@ void dset_fixture_load(ACF_MANAGER* store) {
   device(DSET_FX_KFDE4, "KFDE4", 54);
   device(DSET_FX_KFDE8, "KFDE8", 54);
   device(DSET_FX_KFDE16, "KFDE16", 54);
-  device(3001, "K3C16", DSET_FX_KORVEL_III);
+  {
+    DEV_DEVICE_ROW k3c16 = device_row(3001, "K3C16", DSET_FX_KORVEL_III);
+    k3c16.int_2d_data[3] = {{DSET_FX_RES_LOGIC, DSET_FX_RES_MEMORY, DSET_FX_RES_PLL}};
+    k3c16.voltage_list = {"1.2V"};
+    DEV_DATABASE::add_device(k3c16);
+    DEV_DEVICE_ROW k3c40 = device_row(3002, "K3C40", DSET_FX_KORVEL_III);
+    k3c40.voltage_list = {"1.1V", "1.2V"};
+    DEV_DATABASE::add_device(k3c40);
+    DEV_DEVICE_ROW k3c25 = device_row(3003, "K3C25", DSET_FX_KORVEL_III);
+    k3c25.installed = false;
+    k3c25.traits = {20};
+    k3c25.device_voltage = "1.0V";
+    DEV_DATABASE::add_device(k3c25);
+    device(3301, "S2X10", DSET_FX_SELLAN_II);
+  }
   device(3101, "K4C30", DSET_FX_KORVEL_IV);
   device(3201, "P2S60", DSET_FX_PENDRA_II);
 
   DEV_DATABASE::set_part_trait_name(DEV_PART_TRAIT_PACKAGE_GROUP, "Any FBGA");
-  part(1001, "K3C16F484C6", DSET_FX_KORVEL_III, 3001, "FBGA", 484, "6");
-  part(1002, "K3C16F484C8", DSET_FX_KORVEL_III, 3001, "FBGA", 484, "8");
+  DEV_DATABASE::set_name(DSTR_RESOURCE, DSET_FX_RES_CORE_VOLTAGE, "Core Voltage");
+  DEV_DATABASE::set_name(DSTR_RESOURCE, DSET_FX_RES_LOGIC, "Logic Cells");
+  DEV_DATABASE::set_name(DSTR_RESOURCE, DSET_FX_RES_MEMORY, "Memory Bits");
+  DEV_DATABASE::set_name(DSTR_RESOURCE, DSET_FX_RES_PLL, "PLLs");
+  DEV_DATABASE::set_name(DSTR_FAMILY_VARIANT, 2, "LS");
+  DEV_DATABASE::set_name(DSTR_FAMILY_VARIANT, 3, "GT");
+  const std::map<int, int> k3c16_res = {{30, 16000}, {31, 516096}, {32, 4}};
+  const std::map<int, int> k3c40_res = {{30, 40000}, {31, 1161216}, {32, -1}};
+  part(1001, "K3C16F484C6", DSET_FX_KORVEL_III, 3001, "FBGA", 484, "6", {}, 2, k3c16_res);
+  part(1002, "K3C16F484C8", DSET_FX_KORVEL_III, 3001, "FBGA", 484, "8", {}, 2, k3c16_res);
+  part(1003, "K3C40F780C6", DSET_FX_KORVEL_III, 3002, "FBGA", 780, "6", {}, 3, k3c40_res);
+  part(1004, "K3C40U484C7", DSET_FX_KORVEL_III, 3002, "UBGA", 484, "7", {4}, 3, k3c40_res);   // advanced
+  part(1005, "K3C40F780I7", DSET_FX_KORVEL_III, 3002, "FBGA", 780, "7", {4, 9}, 3, k3c40_res);  // initial
+  part(1006, "K3C25E144C8", DSET_FX_KORVEL_III, 3003, "EQFP", 144, "8", {}, 2);  // not installed
+  part(1301, "S2X10F256C5", DSET_FX_SELLAN_II, 3301, "FBGA", 256, "5");
+  part(1302, "S2X10F256C6", DSET_FX_SELLAN_II, 3301, "FBGA", 256, "6");
   part(1101, "K4C30F780C7", DSET_FX_KORVEL_IV, 3101, "FBGA", 780, "7");
   part(1201, "P2S60F1020C5", DSET_FX_PENDRA_II, 3201, "FBGA", 1020, "5");
 
+  variable(305, "FAMILY", "Family", "Korvel III");
+  variable(553, "DEVICE", "Device", nullptr);
+  variable(277, "DEVICE_FILTER_PACKAGE", "Package filter", "Any");
+  variable(278, "DEVICE_FILTER_PIN_COUNT", "Pin count filter", "Any");
+  variable(279, "DEVICE_FILTER_SPEED_GRADE", "Speed grade filter", "Any");
   variable(1029, "CDO_COMPRESSION", "Compression mode", "Off");
   variable(1030, "CDO_CLOCK_SOURCE", "Clock source", "Internal");
   variable(1031, "CDO_CLOCK_FREQUENCY", "Clock frequency", "10 MHz");
@@ -92,6 +143,18 @@ void dset_fixture_load(ACF_MANAGER* store) {
   variable(1237, "CDO_HEXOUT_FILE", "Hexadecimal Output File", "Off");
 
   ACF_MANAGER::set_acf_manager(store);
+}
+
+void dset_fixture_add_many_parts(DEV_FAMILY_ENUM f, const char* prefix, int count) {
+  static const char* const kPackages[] = {"FBGA", "UBGA", "EQFP", "MBGA"};
+  static const int kPins[] = {144, 256, 484, 780, 1020};
+  static const char* const kSpeeds[] = {"5", "6", "7", "8"};
+  const std::uint32_t dev = 9000 + f;
+  DEV_DATABASE::add_device(device_row(dev, (std::string(prefix) + "DEV").c_str(), f));
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + std::to_string(100000 + i);
+    part(static_cast<DEV_PART_ENUM>(20000 + i), name.c_str(), f, dev, kPackages[i % 4], kPins[i % 5], kSpeeds[i % 4]);
+  }
 }
 
 void dset_fixture_clear() {

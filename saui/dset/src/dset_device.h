@@ -1,0 +1,164 @@
+// The Device page: the project's family and device, the family's devices
+// with core voltage and resource counts, and the filters that narrow them.
+#pragma once
+
+#include <QItemSelection>
+#include <QModelIndex>
+#include <QStandardItemModel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assign_db.h"
+#include "devdb_dev.h"
+#include "dset_chip.h"
+#include "dset_device_base.h"
+#include "dset_options.h"
+
+class CFGQ_REGISTRY_KEY;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+class DSET_DEVICE : public DSET_DEVICE_BASE {
+  Q_OBJECT
+
+ public:
+  DSET_DEVICE(int initial_family, int option_page_request, QWidget* form_host, QWidget* parent,
+              Qt::WindowFlags flags = Qt::WindowFlags());
+  ~DSET_DEVICE() override;
+
+  bool check_selection(bool report, bool switch_to_auto) override;
+  QComboBox* get_family_combo() override { return m_family_cbox; }
+  QLabel* get_status_label() override { return m_status_label; }
+  void select_device(const QString& family, const QString& part, const QString& package, const QString& pin_count,
+                     const QString& speed_grade) override;
+  QString get_part_name() override;
+
+  // The option record, as loaded and prepared.
+  DSET_DEVICE_PIN_OPTIONS& pin_options() { return m_pin_options; }
+  const DSET_CHIP* chip() const { return m_chip; }
+  DEV_FAMILY_ENUM family_enum() const { return m_family_enum; }
+  bool is_changed() const { return m_changed; }
+  bool has_companion_revision() const { return m_has_companion_revision; }
+  std::string filter_text(int which) const;  // 0 package, 1 pin count, 2 speed grade, 3 name, 4 category
+  std::uint32_t category_variant() const { return m_category_variant; }
+  const std::vector<int>& column_resources() const { return m_column_resources; }
+  QStandardItemModel* device_model() { return &m_device_model; }
+
+  // Fills the record for the options sheet.
+  void prepare_option_record();
+  bool read_advanced_io_timing();
+
+ public slots:
+  void family_select(int index);
+  void device_select(const QItemSelection& selected, const QItemSelection& deselected);
+  void auto_radio_click();
+  void speed_grade_change(int index);
+  void category_change(int index);
+  void pin_change(int index);
+  void package_change(int index);
+  void name_filter_change(const QString& text);
+  void show_advanced_change(bool checked);
+
+ private:
+  void setup_form(QWidget* host);
+
+  // Loading.
+  bool load_settings();
+  void load_defaults();
+  std::string get_default_text(int variable, int kind);
+  bool get_default_bool(int variable, bool fallback);
+  std::string get_default_string(int variable, const std::string& fallback);
+  ACF_ENUM_VALUE_ENUM get_default_enum(int variable, ACF_ENUM_VALUE_ENUM fallback);
+  std::string get_default_part() { return get_default_text(553, 1); }
+  bool load_migration_devices(ACF_MANAGER* acf_mgr);
+  void load_dual_purpose_pins(ACF_MANAGER* acf_mgr);
+  void load_cap_loading_and_board_trace(ACF_MANAGER* acf_mgr);
+
+  // Family.
+  bool fill_family_combo();
+  void check_family_supported();
+  bool is_family_read_only(DEV_FAMILY_ENUM family) const;
+  int get_combo_family(int index) const;
+  bool family_supports_migration() const;
+  void select_default_family(const char* default_text);
+
+  // Device list.
+  int get_column_headers(QStringList* headers);
+  int setup_columns();
+  bool fill_device_table(bool check_current, bool reset_sort);
+  void append_device_row(const QString& name, DEV_PART_ENUM part);
+  std::string get_core_voltage_text(DEV_PART_ENUM part) const;
+  QModelIndex find_device_row(const std::string& name) const;
+  QModelIndex get_current_row_index() const;
+  bool is_advanced_part(DEV_PART_ENUM part) const;
+  bool is_initial_part(DEV_PART_ENUM part) const;
+  void sort_device_table(int column, bool ascending);
+
+  // Filters.
+  void fill_filter_combos(int kind);
+  void fill_combo_sorted(QComboBox* combo, const std::vector<std::string>& texts);
+  bool select_filter_value(QComboBox* combo, const char* fallback, std::string* value);
+  void read_filter_combos();
+  void restore_filter_combos();
+  void update_speed_grade_filter_state();
+  void set_registry_text(const char* name, const QString& value);
+
+  void need_chip(int line) const;
+
+  // The form.
+  QLabel* m_help_label = nullptr;
+  QPushButton* m_add_device_button = nullptr;
+  QGroupBox* m_family_group = nullptr;
+  QComboBox* m_family_cbox = nullptr;
+  QLabel* m_category_filter_text = nullptr;
+  QComboBox* m_category_filter_cbox = nullptr;
+  QRadioButton* m_auto_radio = nullptr;
+  QRadioButton* m_specific_radio = nullptr;
+  QRadioButton* m_do_other_radio = nullptr;
+  QLabel* m_package_filter_text = nullptr;
+  QComboBox* m_package_filter_cbox = nullptr;
+  QLabel* m_pin_filter_text = nullptr;
+  QComboBox* m_pin_filter_cbox = nullptr;
+  QLabel* m_speed_filter_text = nullptr;
+  QComboBox* m_speed_filter_cbox = nullptr;
+  QLabel* m_filter_text = nullptr;
+  QLineEdit* m_filter_lineedit = nullptr;
+  QCheckBox* m_show_advanced_devices = nullptr;
+  QPushButton* m_options_button = nullptr;
+  QLabel* m_devices_label = nullptr;
+  QTableView* m_device_list = nullptr;
+  QPushButton* m_migration_button = nullptr;
+  QLabel* m_migration_text = nullptr;
+  QStandardItemModel m_device_model;
+
+  std::vector<int> m_column_resources;
+  DEV_FAMILY_ENUM m_family_enum;
+  std::string m_family_name;
+  bool m_has_companion_revision = false;
+  QModelIndex m_previous_index;
+  DSET_CHIP* m_chip = nullptr;
+  std::string m_package_filter, m_pin_count_filter, m_speed_grade_filter, m_name_filter, m_category_text;
+  std::string m_migration_reference_device, m_other_device;
+  std::uint32_t m_category_variant = 38;
+  bool m_changed = false;
+  bool m_other_choice_enabled = true;
+  int m_device_choice = 0;
+  bool m_location_question_asked = false;
+  bool m_ask_location_removal = true;
+  bool m_pad_check_requested = false;
+  bool m_sort_ascending = true;
+  QLabel* m_status_label;
+  DSET_DEVICE_PIN_OPTIONS m_pin_options;
+  bool m_device_changed = false;
+  int m_option_page_request;
+  bool m_remove_migration_devices = false;
+  std::unique_ptr<CFGQ_REGISTRY_KEY> m_registry;
+};
