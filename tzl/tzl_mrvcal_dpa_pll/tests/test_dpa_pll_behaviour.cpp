@@ -116,29 +116,109 @@ std::string testbench(const LOOP_ROW &row, const std::string &top, const std::st
     return tb.str();
 }
 
-class DpaPllLoop : public GeneratorRowTest<LOOP_ROW> {};
-
-TEST_P(DpaPllLoop, ControllerFollowsTheReferenceInTheLoop)
+std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const std::vector<std::string> &stim,
+                           const std::vector<std::string> &expected)
 {
-    const LOOP_ROW &row = GetParam();
     const DPA_PLL_SETUP &s = row.setup;
-
-    // The reference first: the run must do what the row is about.
-    DPA_PLL_MODEL model(s);
-    std::vector<DPA_PLL_INPUTS> inputs = stimulus(row);
-    std::string stim_text, expected_text;
-    for (const DPA_PLL_INPUTS &in : inputs) {
-        stim_text += std::string(in.recalibrate ? "1" : "0") + (in.pll_locked ? "1" : "0");
-        for (int i = s.channels - 1; i >= 0; --i)
-            stim_text += in.dpa_reset[i] ? '1' : '0';
-        stim_text += '\n';
-        expected_text += model.cycle(in) + '\n';
+    const int n = s.channels;
+    const int width = 7 + 3 * n;
+    std::ostringstream tb;
+    tb << "library ieee;\nuse ieee.std_logic_1164.all;\nentity tb is\nend tb;\narchitecture sim of tb is\n"
+       << " signal clock, recalibrate, pll_locked, busy, step, updown, phasedone : std_logic := '0';\n"
+       << " signal sel : std_logic_vector(3 downto 0);\n"
+       << " signal dpa_reset, lock_reset, lock_out, fifo_reset, locked : std_logic_vector(" << n - 1
+       << " downto 0) := (others => '0');\n signal phase, steps : integer;\n"
+       << " type stim_t is array (0 to " << CYCLES - 1 << ") of string(1 to " << n + 2 << ");\n"
+       << " type expected_t is array (0 to " << CYCLES - 1 << ") of string(1 to " << width << ");\n"
+       << " constant STIM : stim_t := (";
+    for (size_t i = 0; i < stim.size(); ++i)
+        tb << (i ? ",\n  \"" : "\n  \"") << stim[i] << "\"";
+    tb << ");\n constant EXPECTED : expected_t := (";
+    for (size_t i = 0; i < expected.size(); ++i)
+        tb << (i ? ",\n  \"" : "\n  \"") << expected[i] << "\"";
+    tb << ");\n"
+       << " function bit_of(c : character) return std_logic is\n begin\n"
+       << "  if c = '1' then return '1'; else return '0'; end if;\n end function;\n"
+       << " function char_of(b : std_logic) return character is\n begin\n"
+       << "  case b is when '1' => return '1'; when '0' => return '0'; when others => return 'X'; end case;\n"
+       << " end function;\nbegin\n"
+       << " dut: entity work." << top << " port map (clock => clock, pll_scanclk => clock,"
+       << " pll_phasedone => phasedone, dpa_locked => locked, pll_locked => pll_locked,";
+    if (s.recalibrate_used)
+        tb << " recalibrate => recalibrate,";
+    if (s.dpa_reset_used)
+        tb << " dpa_reset => dpa_reset,";
+    tb << " calibration_busy => busy, pll_phasecounterselect => sel, pll_phasestep => step,"
+       << " pll_phaseupdown => updown, dpa_lock_reset => lock_reset, dpa_lock_out => lock_out,"
+       << " dpa_fifo_reset => fifo_reset);\n"
+       << " pll: entity work.dpa_pll_test_pll generic map (DELAY => " << s.pll_delay << ") port map ("
+       << "scanclk => clock, phasestep => step, phaseupdown => updown, counterselect => sel,"
+       << " phasedone => phasedone, phase => phase, steps => steps);\n";
+    for (int i = 0; i < n; ++i) {
+        int first = i < static_cast<int>(s.first_lock.size()) ? s.first_lock[i] : 0;
+        int relock = i < static_cast<int>(s.relock.size()) ? s.relock[i] : 0;
+        tb << " ch" << i << ": entity work.dpa_pll_test_channel generic map (FIRST => " << first
+           << ", RELOCK => " << relock << ") port map (clock => clock, lock_reset => lock_reset(" << i
+           << "), locked => locked(" << i << "));\n";
     }
-    EXPECT_EQ(model.state(), row.expected_final_state);
-    EXPECT_EQ(model.steps(), row.expected_steps);
-    hdl_testing::ScratchDir dir;
+    tb << " process\n  variable got : string(1 to " << width << ");\n  variable errors : integer := 0;\n begin\n"
+       << "  for i in 0 to " << CYCLES - 1 << " loop\n"
+       << "   recalibrate <= bit_of(STIM(i)(1));\n   pll_locked <= bit_of(STIM(i)(2));\n"
+       << "   for k in 0 to " << n - 1 << " loop dpa_reset(" << n - 1 << " - k) <= bit_of(STIM(i)(3 + k)); end loop;\n"
+       << "   wait for 4 ns;\n"
+       << "   got(1) := char_of(busy); got(2) := char_of(step); got(3) := char_of(updown);\n"
+       << "   for k in 0 to 3 loop got(4 + k) := char_of(sel(3 - k)); end loop;\n"
+       << "   for k in 0 to " << n - 1 << " loop\n"
+       << "    got(8 + k) := char_of(lock_reset(" << n - 1 << " - k));\n"
+       << "    got(" << 8 + n << " + k) := char_of(lock_out(" << n - 1 << " - k));\n"
+       << "    got(" << 8 + 2 * n << " + k) := char_of(fifo_reset(" << n - 1 << " - k));\n   end loop;\n"
+       << "   if got /= EXPECTED(i) then\n    errors := errors + 1;\n"
+       << "    if errors < 8 then report \"cycle \" & integer'image(i) & \": \" & got & \" expected \" &"
+       << " EXPECTED(i); end if;\n   end if;\n"
+       << "   clock <= '1'; wait for 5 ns; clock <= '0'; wait for 1 ns;\n  end loop;\n"
+       << "  if errors = 0 then report \"PASS steps \" & integer'image(steps) & \" phase \" & integer'image(phase);\n"
+       << "  else report \"FAIL \" & integer'image(errors); end if;\n  wait;\n end process;\nend sim;\n";
+    return tb.str();
+}
 
-    // The mode text in a mixed case where the row asks for all channels.
+// The reference's run of a row: the stimulus and the expected outputs of
+// each cycle, as bit texts, with the reference at the end.
+struct REFERENCE_RUN {
+    std::vector<std::string> stim, expected;
+    int state = 0, steps = 0, phase = 0;
+};
+
+REFERENCE_RUN reference_run(const LOOP_ROW &row)
+{
+    const DPA_PLL_SETUP &s = row.setup;
+    DPA_PLL_MODEL model(s);
+    REFERENCE_RUN run;
+    for (const DPA_PLL_INPUTS &in : stimulus(row)) {
+        std::string bits = std::string(in.recalibrate ? "1" : "0") + (in.pll_locked ? "1" : "0");
+        for (int i = s.channels - 1; i >= 0; --i)
+            bits += in.dpa_reset[i] ? '1' : '0';
+        run.stim.push_back(bits);
+        run.expected.push_back(model.cycle(in));
+    }
+    run.state = model.state();
+    run.steps = model.steps();
+    run.phase = model.phase();
+    return run;
+}
+
+std::string lines_of(const std::vector<std::string> &all)
+{
+    std::string text;
+    for (const std::string &line : all)
+        text += line + '\n';
+    return text;
+}
+
+// Generates the row's controller as top in the language; the file's text.
+std::string generate_row(const LOOP_ROW &row, const hdl_testing::ScratchDir &dir, const std::string &file,
+                         const char *language)
+{
+    const DPA_PLL_SETUP &s = row.setup;
     TZL_MRVCAL_DPA_PLL gen;
     gen.get_inheritable();
     std::vector<std::string> ports = {"clock",           "pll_phasedone",          "dpa_locked",    "pll_scanclk",
@@ -148,13 +228,31 @@ TEST_P(DpaPllLoop, ControllerFollowsTheReferenceInTheLoop)
         ports.push_back("recalibrate");
     if (s.dpa_reset_used)
         ports.push_back("dpa_reset");
-    std::string top = std::string("dpa_") + row.name;
-    std::string text = generate_top(gen, dir, top + ".v", parameters(s, s.all_channels ? "oN" : "OFF"), ports);
-    ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+    // The mode text in a mixed case where the row asks for all channels.
+    std::string text = generate_top(gen, dir, file,
+                                    parameters(s, s.all_channels ? "oN" : "OFF") + ",TZL_HDL_LANGUAGE=" + language,
+                                    ports);
+    EXPECT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+    return text;
+}
 
+class DpaPllLoop : public GeneratorRowTest<LOOP_ROW> {};
+
+TEST_P(DpaPllLoop, ControllerFollowsTheReferenceInTheLoop)
+{
+    const LOOP_ROW &row = GetParam();
+    // The reference first: the run must do what the row is about.
+    REFERENCE_RUN ref = reference_run(row);
+    EXPECT_EQ(ref.state, row.expected_final_state);
+    EXPECT_EQ(ref.steps, row.expected_steps);
+
+    hdl_testing::ScratchDir dir;
+    std::string top = std::string("dpa_") + row.name;
+    std::string text = generate_row(row, dir, top + ".v", "Verilog");
+    ASSERT_NE(text.find("VALID FILE"), std::string::npos);
     std::vector<std::string> sources = {
-        dir.write("tb.v", testbench(row, top, dir.write("stim.txt", stim_text),
-                                    dir.write("expected.txt", expected_text))),
+        dir.write("tb.v", testbench(row, top, dir.write("stim.txt", lines_of(ref.stim)),
+                                    dir.write("expected.txt", lines_of(ref.expected)))),
         dir.file(top + ".v"), std::string(DPA_PLL_MODELS_DIR) + "/dpa_pll_models.v"};
     for (const std::string &cell : cell_models())
         sources.push_back(cell);
@@ -172,9 +270,30 @@ TEST_P(DpaPllLoop, ControllerFollowsTheReferenceInTheLoop)
     EXPECT_TRUE(linted.ok) << linted.output;
     for (const std::string &warning : linted.warnings)
         EXPECT_NE(warning.find("/models/"), std::string::npos) << warning;
-    EXPECT_TRUE(run.ok && run.output.find("PASS steps " + std::to_string(model.steps()) + " phase " +
-                                            std::to_string(model.phase())) !=
-                              std::string::npos)
+    EXPECT_TRUE(run.ok && run.output.find("PASS steps " + std::to_string(ref.steps) + " phase " +
+                                          std::to_string(ref.phase)) != std::string::npos)
+        << run.output;
+}
+
+class DpaPllVhdlLoop : public GeneratorRowTest<LOOP_ROW> {};
+
+TEST_P(DpaPllVhdlLoop, ControllerFollowsTheReferenceInGhdl)
+{
+    const LOOP_ROW &row = GetParam();
+    REFERENCE_RUN ref = reference_run(row);
+    hdl_testing::ScratchDir dir;
+    std::string top = std::string("dpa_") + row.name;
+    std::string text = generate_row(row, dir, top + ".vhd", "VHDL");
+    ASSERT_NE(text.find("VALID FILE"), std::string::npos);
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    std::vector<std::string> sources = {std::string(DPA_PLL_MODELS_DIR) + "/dpa_pll_models.vhd",
+                                        dir.file(top + ".vhd"),
+                                        dir.write("tb.vhd", vhdl_testbench(row, top, ref.stim, ref.expected))};
+    auto run = hdl_testing::run_ghdl(sources, "tb", dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_TRUE(run.ok && run.output.find("PASS steps " + std::to_string(ref.steps) + " phase " +
+                                          std::to_string(ref.phase)) != std::string::npos)
         << run.output;
 }
 
@@ -206,5 +325,11 @@ const LOOP_ROW LOOP_ROWS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
+
+// A few of the rows again in VHDL: both modes, recalibration and the
+// reset term.
+const LOOP_ROW VHDL_LOOP_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4], LOOP_ROWS[6]};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DpaPllVhdlLoop, ::testing::ValuesIn(VHDL_LOOP_ROWS), RowName());
 
 }  // namespace test_dpa_pll_behaviour
