@@ -132,6 +132,13 @@ const RANDOM_ROW ROWS[] = {
      {"read", "fast_read", "write", "shift_bytes", "illegal_write", "sector_erase", "bulk_erase", "illegal_erase",
       "read_sid", "read_status", "read_rdid", "en4b_addr", "ex4b_addr", "read_dummyclk", "status_out"},
      false},
+    // A threshold or wait time of 1 is refused by the counter it would make.
+    {"DpaPllCal", "tzl_mrvcal_dpa_pll", "DEVICE_FAMILY=Korvel",
+     {{"NUMBER_OF_CHANNELS", 1, 8}, {"CALIBRATION_START_THRESHOLD", 2, 300}, {"CALIBRATION_WAIT_TIMER", 2, 2000}},
+     {{"CALIBRATE_FOR_ALL_CHANNELS", {"ON", "OFF", "on"}}},
+     {"clock", "pll_phasedone", "dpa_locked", "pll_scanclk", "pll_locked", "pll_phasestep", "pll_phaseupdown",
+      "pll_phasecounterselect", "dpa_lock_reset"},
+     {"recalibrate", "dpa_reset", "calibration_busy", "dpa_lock_out", "dpa_fifo_reset"}, false},
     // Long generations: only in the longer run.
     {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 34, 36}}, {FP_FAMILY},
      {"data", "result", "clock"}, {"aclr", "clk_en"}, true},

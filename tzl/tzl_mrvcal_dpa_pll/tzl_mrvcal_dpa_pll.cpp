@@ -1,0 +1,463 @@
+// DPA PLL calibration controller: parameters, ports, version and the
+// netlist of the state machine with its counters and per-channel registers.
+#include "tzl_mrvcal_dpa_pll.h"
+
+#include <vector>
+
+#include "nbl_dffe.h"
+#include "nbl_logic.h"
+#include "nbl_post_error.h"
+#include "nbl_range.h"
+#include "tzl_korvel.h"
+#include "tzl_korvelii.h"
+#include "tzl_lpm_compare.h"
+#include "tzl_lpm_counter.h"
+#include "tzl_lpm_decode.h"
+#include "tzl_lpm_mux.h"
+#include "tzl_lpm_shiftreg.h"
+#include "tzl_mrvaccumulate.h"
+#include "tzl_mrvclkbuf.h"
+#include "tzl_mrvddio_in.h"
+#include "tzl_mrvddio_out.h"
+#include "tzl_mrvsyncram.h"
+#include "tzl_pendra.h"
+#include "tzl_pendraii.h"
+#include "tzl_util.h"
+#include "tzl_util_nbl.h"
+
+void get_tzl_mrvcal_dpa_pll_version(NBL_VERSION_MAP &versions)
+{
+    using VERSION_FUNCTION = void (*)(NBL_VERSION_MAP &);
+    struct LIBRARY {
+        const char *name;
+        VERSION_FUNCTION function;
+    };
+    static const LIBRARY libraries[] = {
+        {"tzl_mrvaccumulate", get_tzl_mrvaccumulate_version},
+        {"tzl_mrvclkbuf", get_tzl_mrvclkbuf_version},
+        {"tzl_mrvddio_in", get_tzl_mrvddio_in_version},
+        {"tzl_mrvddio_out", get_tzl_mrvddio_out_version},
+        {"tzl_mrvsyncram", get_tzl_mrvsyncram_version},
+        {"tzl_pendra", get_tzl_pendra_version},
+        {"tzl_pendraii", get_tzl_pendraii_version},
+        {"tzl_lpm_compare", get_tzl_lpm_compare_version},
+        {"tzl_lpm_counter", get_tzl_lpm_counter_version},
+        {"tzl_lpm_decode", get_tzl_lpm_decode_version},
+        {"tzl_lpm_mux", get_tzl_lpm_mux_version},
+        {"tzl_lpm_shiftreg", get_tzl_lpm_shiftreg_version},
+        {"tzl_nbl", get_tzl_nbl_version},
+        {"tzl_korvel", get_tzl_korvel_version},
+        {"tzl_korvelii", get_tzl_korvelii_version},
+        {"tzl_util_nbl", get_tzl_util_nbl_version},
+    };
+    versions["tzl_mrvcal_dpa_pll"] = TZL_MRVCAL_DPA_PLL_BUILD_STAMP;
+    for (const LIBRARY &library : libraries)
+        if (!versions.count(library.name))
+            library.function(versions);
+}
+
+TZL_MRVCAL_DPA_PLL::TZL_MRVCAL_DPA_PLL(NBL_GENERATOR *parent, const char *parameters, int count)
+    : NBL_GENERATOR(parent, "mrvcal_dpa_pll", parameters, count),
+      NUMBER_OF_CHANNELS(this, "NUMBER_OF_CHANNELS", -1),
+      CALIBRATE_FOR_ALL_CHANNELS(this, "CALIBRATE_FOR_ALL_CHANNELS", "ON|OFF", 1),
+      CALIBRATION_START_THRESHOLD(this, "CALIBRATION_START_THRESHOLD", 256),
+      CALIBRATION_WAIT_TIMER(this, "CALIBRATION_WAIT_TIMER", 1024),
+      clock(this, "clock", 0),
+      recalibrate(this, "recalibrate", 0),
+      pll_phasedone(this, "pll_phasedone", 0),
+      dpa_locked(this, "dpa_locked", "NUMBER_OF_CHANNELS"),
+      pll_scanclk(this, "pll_scanclk", 0),
+      dpa_reset(this, "dpa_reset", "NUMBER_OF_CHANNELS"),
+      pll_locked(this, "pll_locked", 0),
+      calibration_busy(this, "calibration_busy", 0),
+      pll_phasecounterselect(this, "pll_phasecounterselect", 4),
+      pll_phasestep(this, "pll_phasestep", 0),
+      pll_phaseupdown(this, "pll_phaseupdown", 0),
+      dpa_lock_reset(this, "dpa_lock_reset", "NUMBER_OF_CHANNELS"),
+      dpa_lock_out(this, "dpa_lock_out", "NUMBER_OF_CHANNELS"),
+      dpa_fifo_reset(this, "dpa_fifo_reset", "NUMBER_OF_CHANNELS")
+{
+    set_instance_basename("dpa_pll_cal");
+    CALIBRATE_FOR_ALL_CHANNELS.set_as_inherit_allowed();
+    CALIBRATION_START_THRESHOLD.set_as_inherit_allowed();
+    CALIBRATION_WAIT_TIMER.set_as_inherit_allowed();
+    recalibrate.set_default_port_value(0);
+    dpa_reset.set_default_port_value(0);
+}
+
+TZL_MRVCAL_DPA_PLL::TZL_MRVCAL_DPA_PLL(const TZL_MRVCAL_DPA_PLL &other)
+    : NBL_GENERATOR(other),
+      NUMBER_OF_CHANNELS(other.NUMBER_OF_CHANNELS),
+      CALIBRATE_FOR_ALL_CHANNELS(other.CALIBRATE_FOR_ALL_CHANNELS),
+      CALIBRATION_START_THRESHOLD(other.CALIBRATION_START_THRESHOLD),
+      CALIBRATION_WAIT_TIMER(other.CALIBRATION_WAIT_TIMER),
+      clock(other.clock),
+      recalibrate(other.recalibrate),
+      pll_phasedone(other.pll_phasedone),
+      dpa_locked(other.dpa_locked),
+      pll_scanclk(other.pll_scanclk),
+      dpa_reset(other.dpa_reset),
+      pll_locked(other.pll_locked),
+      calibration_busy(other.calibration_busy),
+      pll_phasecounterselect(other.pll_phasecounterselect),
+      pll_phasestep(other.pll_phasestep),
+      pll_phaseupdown(other.pll_phaseupdown),
+      dpa_lock_reset(other.dpa_lock_reset),
+      dpa_lock_out(other.dpa_lock_out),
+      dpa_fifo_reset(other.dpa_fifo_reset)
+{
+}
+
+TZL_MRVCAL_DPA_PLL::~TZL_MRVCAL_DPA_PLL() = default;
+
+void TZL_MRVCAL_DPA_PLL::create_self_copy(NBL_GENERATOR *parent, int index, std::string name)
+{
+    TZL_MRVCAL_DPA_PLL *copy = new TZL_MRVCAL_DPA_PLL(parent, nullptr, 0);
+    copy->set_array_parent(parent);
+    copy->set_slice_index(index);
+    copy->set_instance_name(name);
+}
+
+void TZL_MRVCAL_DPA_PLL::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvcal_dpa_pll_version(versions); }
+
+void TZL_MRVCAL_DPA_PLL::get_inheritable()
+{
+    TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(nullptr, nullptr, 0);
+    tell_inheritable(*counter);
+    TZL_LPM_DECODE *decoder = new TZL_LPM_DECODE(nullptr, nullptr, 0);
+    tell_inheritable(*decoder);
+    delete decoder;
+    delete counter;
+}
+
+namespace {
+
+bool same_text_any_case(const std::string &a, const char *b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+// Left-to-right chains of two-input gates over the given terms.
+NBL_PORT &and_chain(const std::vector<NBL_PORT *> &terms)
+{
+    NBL_PORT *result = terms[0];
+    for (size_t i = 1; i < terms.size(); ++i)
+        result = &(*result & *terms[i]);
+    return *result;
+}
+
+NBL_PORT &or_chain(const std::vector<NBL_PORT *> &terms)
+{
+    NBL_PORT *result = terms[0];
+    for (size_t i = 1; i < terms.size(); ++i)
+        result = &(*result | *terms[i]);
+    return *result;
+}
+
+}  // namespace
+
+void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
+{
+    // 1. The settings.
+    const int n = NUMBER_OF_CHANNELS.get_value(true);
+    const bool all_channels = same_text_any_case(CALIBRATE_FOR_ALL_CHANNELS.get_value(true), "ON") || n == 1;
+    const int threshold = CALIBRATION_START_THRESHOLD.get_value(true);
+    const bool r = recalibrate.is_used();
+    if (n == 0) {
+        // Without a channel every per-channel port would be empty.
+        nbl_post_error(*this,
+                       "In mrvcal_dpa_pll paramodule, the value of NUMBER_OF_CHANNELS parameter is %1!d!, "
+                       "but must be at least 1/ETZL_MRVCAL_DPA_PLL_NUMBER_OF_CHANNELS_OUT_OF_RANGE",
+                       n);
+    }
+    if (n < 1) {
+        // A negative count reads as unassigned and the framework has said so.
+        dump_hdl(out);
+        return;
+    }
+
+    // 2. The reset term.
+    NBL_PORT *reset_term = nullptr;
+    if (dpa_reset.is_used())
+        reset_term = n > 1 ? &dpa_reset.bitwise_or() : static_cast<NBL_PORT *>(&dpa_reset);
+    if (pll_locked.is_used()) {
+        NBL_PORT &unlocked = !pll_locked;
+        reset_term = reset_term ? &(*reset_term | unlocked) : &unlocked;
+    }
+
+    // 3. The state register.
+    NBL_DFFE *sm = new NBL_DFFE(this, 3);
+    sm->set_dffe_instance_name("pll_kick_sm");
+    sm->power_up = "OFF";
+    sm->clk = clock;
+    if (reset_term)
+        sm->clrn = !*reset_term;
+
+    // 4. Transition wires.
+    NBL_WIRE *s[8];
+    for (int k = 0; k < 8; ++k)
+        s[k] = new NBL_WIRE(this, "pll_s" + std::to_string(k), 0);
+    NBL_WIRE *phasestep_0_to_1 = new NBL_WIRE(this, "phasestep_0_to_1", 0);
+
+    // 5. The state decoder.
+    TZL_LPM_DECODE *decoder = new TZL_LPM_DECODE(this, "iname=pll_kick_sm_decode", 0);
+    decoder->LPM_WIDTH = 3;
+    decoder->LPM_DECODES = 8;
+    decoder->data = sm->q;
+    auto dec = [decoder](int k) -> NBL_PORT & { return decoder->eq[k]; };
+
+    // 6. The recalibration request.
+    NBL_WIRE *recal_reset = nullptr;
+    if (r) {
+        recal_reset = new NBL_WIRE(this, "dpa_pll_recal_reset", 0);
+        *recal_reset = recalibrate & (dec(7) | dec(0));
+    }
+
+    // 7. The first-lock condition.
+    NBL_PORT *first_lock = nullptr;
+    NBL_WIRE *time_out_reset = nullptr;
+    NBL_DFFE *kicked = nullptr;
+    NBL_DFFE *done = nullptr;
+    if (all_channels) {
+        std::vector<NBL_PORT *> bits;
+        for (int i = 0; i < n; ++i)
+            bits.push_back(&dpa_locked[i]);
+        first_lock = &and_chain(bits);
+    } else {
+        time_out_reset = new NBL_WIRE(this, "time_out_reset", n);
+        kicked = new NBL_DFFE(this, n);
+        kicked->set_dffe_instance_name("pll_being_kicked");
+        kicked->clk = clock;
+        kicked->ena = *s[1];
+        if (r) {
+            NBL_PORT &cleared = *recal_reset | *time_out_reset;
+            kicked->clrn = reset_term ? !(cleared | *reset_term) : !cleared;
+        } else if (reset_term) {
+            kicked->clrn = !*reset_term;
+        }
+        done = new NBL_DFFE(this, n);
+        done->set_dffe_instance_name("pll_kick_done");
+        done->clk = clock;
+        done->d = dpa_locked;
+        done->ena = *s[7] & kicked->q;
+        if (r)
+            done->clrn = reset_term ? !(*recal_reset | *reset_term) : !*recal_reset;
+        else if (reset_term)
+            done->clrn = !*reset_term;
+        kicked->d = dpa_locked & !done->q;
+        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=A102");
+        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=S102");
+        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=R101");
+        std::vector<NBL_PORT *> fresh;
+        for (int i = 0; i < n; ++i)
+            fresh.push_back(&((dpa_locked[i] & !kicked->q[i]) & !done->q[i]));
+        first_lock = &or_chain(fresh);
+    }
+
+    // 8. The start threshold.
+    NBL_WIRE *locked_first = new NBL_WIRE(this, "pll_sm_locked_first", 0);
+    if (threshold > 0 && n > 1) {
+        TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=pll_kick_threshold_cntr", 0);
+        counter->lpm_width = tzl_ceil_log2(threshold);
+        counter->lpm_modulus = threshold;
+        counter->clock = clock;
+        counter->cnt_en = *first_lock;
+        *locked_first = counter->cout;
+    } else {
+        *locked_first = *first_lock;
+    }
+
+    // 9. The next-lock condition and the wait timer.
+    NBL_WIRE *locked_next = new NBL_WIRE(this, "pll_sm_locked_next", 0);
+    if (all_channels) {
+        *locked_next = *first_lock;
+    } else {
+        std::vector<NBL_PORT *> settled;
+        for (int i = 0; i < n; ++i)
+            settled.push_back(&(((dpa_locked[i] & kicked->q[i]) & !done->q[i]) | !kicked->q[i]));
+        NBL_PORT &next_lock = and_chain(settled);
+        const int wait = CALIBRATION_WAIT_TIMER.get_value(true);
+        if (wait >= 1) {
+            TZL_LPM_COUNTER *timer = new TZL_LPM_COUNTER(this, "iname=pll_kick_wait_timer_cntr", 0);
+            timer->lpm_width = tzl_ceil_log2(wait);
+            timer->lpm_modulus = wait;
+            timer->clock = clock;
+            timer->aclr = ((dec(0) | dec(2)) | dec(5)) | dec(7);
+            timer->cnt_en = dec(3) | dec(6);
+            std::vector<NBL_PORT *> idle_bits;
+            for (int i = 0; i < n; ++i)
+                idle_bits.push_back(&!kicked->q[i]);
+            NBL_PORT &idle = and_chain(idle_bits);
+            for (int i = 0; i < n; ++i)
+                time_out_reset->range(i, i) = timer->cout & !dpa_locked[i];
+            *locked_next = (next_lock | timer->cout) | idle;
+        } else {
+            *locked_next = next_lock;
+            *time_out_reset = 0;
+        }
+    }
+
+    // 10. The phase-step states.
+    NBL_WIRE *up_state = new NBL_WIRE(this, "phasestep_up_state", 0);
+    NBL_WIRE *dn_state = new NBL_WIRE(this, "phasestep_dn_state", 0);
+    NBL_WIRE *step_state = new NBL_WIRE(this, "phasestep_state", 0);
+    *step_state = *up_state | *dn_state;
+
+    // 11. The phase-step pulse counter.
+    TZL_LPM_COUNTER *pulse = new TZL_LPM_COUNTER(this, "iname=phasestep_pulse_cntr", 0);
+    pulse->lpm_width = 3;
+    pulse->clock = pll_scanclk;
+    if (pll_locked.is_used())
+        pulse->cnt_en = *step_state & pll_locked;
+    else
+        pulse->cnt_en = *step_state;
+    pulse->aclr = !pll_phasedone;
+
+    // 12.
+    set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=C104");
+
+    // 13, 14. The next state, bit by bit.
+    NBL_WIRE *s0_to_0 = new NBL_WIRE(this, "s0_to_0", 0);
+    NBL_WIRE *s0_to_1 = new NBL_WIRE(this, "s0_to_1", 0);
+    NBL_WIRE *s1_to_0 = new NBL_WIRE(this, "s1_to_0", 0);
+    NBL_WIRE *s1_to_1 = new NBL_WIRE(this, "s1_to_1", 0);
+    NBL_WIRE *s2_to_0 = new NBL_WIRE(this, "s2_to_0", 0);
+    NBL_WIRE *s2_to_1 = new NBL_WIRE(this, "s2_to_1", 0);
+    sm->d[0] = *s0_to_1 & !*s0_to_0;
+    sm->d[1] = *s1_to_1 & !*s1_to_0;
+    sm->d[2] = *s2_to_1 & !*s2_to_0;
+
+    // 15, 16. Entering the states.
+    if (r)
+        *s[0] = dec(7) & recalibrate;
+    else
+        *s[0] = 0;
+    if (all_channels || r)
+        *s[1] = dec(0) & *locked_first;
+    else
+        *s[1] = (dec(0) | dec(7)) & *locked_first;
+    *s[2] = dec(1) & *phasestep_0_to_1;
+    *s[3] = dec(2) & *phasestep_0_to_1;
+    *s[4] = dec(3) & *locked_next;
+    *s[5] = dec(4) & *phasestep_0_to_1;
+    *s[6] = dec(5) & *phasestep_0_to_1;
+    *up_state = dec(1) | dec(2);
+    *dn_state = dec(4) | dec(5);
+
+    // 17. The lock-reset pulse: the first clock period of states 3 and 6.
+    NBL_DFFE *lock_reset = new NBL_DFFE(this, 2);
+    lock_reset->set_dffe_instance_name("lock_ckt_reset_dff");
+    lock_reset->clk = clock;
+    lock_reset->d[0] = *s[3] | *s[6];
+    lock_reset->d[1] = lock_reset->q[0];
+    NBL_PORT &lock_pulse = (!lock_reset->q[1]) & lock_reset->q[0];
+
+    // 18. The channels' lock reset.
+    NBL_WIRE *reset_out = new NBL_WIRE(this, "reset_out", n);
+    dpa_lock_reset = *reset_out;
+    if (all_channels) {
+        *reset_out = lock_pulse;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            NBL_PORT &kick = (lock_pulse & kicked->q[i]) & !done->q[i];
+            if (r)
+                reset_out->range(i, i) = *recal_reset | kick;
+            else
+                reset_out->range(i, i) = kick;
+        }
+    }
+
+    // 19, 20. Done, and the state register's enable.
+    *s[7] = dec(6) & *locked_next;
+    sm->ena = or_chain({s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]});
+
+    // 21.
+    *s0_to_0 = ((*s[0] | *s[2]) | *s[4]) | *s[6];
+    *s0_to_1 = ((*s[1] | *s[3]) | *s[5]) | *s[7];
+    *s1_to_0 = ((*s[0] | *s[1]) | *s[4]) | *s[5];
+    *s1_to_1 = ((*s[2] | *s[3]) | *s[6]) | *s[7];
+    *s2_to_0 = ((*s[0] | *s[1]) | *s[2]) | *s[3];
+    *s2_to_1 = ((*s[4] | *s[5]) | *s[6]) | *s[7];
+
+    // 22, 23. The PLL's phase-step port.
+    NBL_WIRE *counter_select = new NBL_WIRE(this, "pll_m_cntr_sel", 4);
+    counter_select->range(3, 1) = 0;
+    counter_select->range(0, 0) = 1;
+    pll_phasecounterselect = *counter_select;
+    NBL_WIRE *phasestep_in = new NBL_WIRE(this, "pll_phasestep_in", 0);
+    *phasestep_in = pulse->q[2];
+    NBL_WIRE *phaseupdown_in = new NBL_WIRE(this, "pll_phaseupdown_in", 0);
+    *phaseupdown_in = *up_state;
+
+    // 24. The rising edge of the PLL's phase-done.
+    NBL_DFFE *phasedone = new NBL_DFFE(this, 2);
+    phasedone->set_dffe_instance_name("phasedone_sm");
+    phasedone->clk = clock;
+    phasedone->clrn = pll_phasedone;
+    phasedone->d[0] = pll_phasedone;
+    phasedone->d[1] = phasedone->q[0];
+    *phasestep_0_to_1 = (!phasedone->q[1]) & phasedone->q[0];
+
+    // 25.
+    pll_phasestep = *phasestep_in;
+    pll_phaseupdown = *phaseupdown_in;
+
+    // 26. Per-channel lock outputs.
+    const bool fifo_reset = dpa_fifo_reset.is_used();
+    const bool lock_out = dpa_lock_out.is_used();
+    if (fifo_reset || lock_out) {
+        for (int i = 0; i < n; ++i) {
+            NBL_DFFE *delay = new NBL_DFFE(this, 0);
+            delay->set_dffe_instance_name(generate_instance_name("lock_out_reg_dly"));
+            delay->power_up = "OFF";
+            delay->clk = clock;
+            delay->d = dpa_locked[i];
+            if (dpa_reset.is_used())
+                delay->clrn = !dpa_reset[i];
+            if (!all_channels && r) {
+                // Through a wire of its own: the VHDL writer declares no
+                // signal for a gate on the enable of a single flip-flop
+                // that also has a clear.
+                NBL_WIRE *enable = new NBL_WIRE(this, "lock_out_ena_ch" + std::to_string(i), 0);
+                *enable = kicked->q[i] | dec(7);
+                delay->ena = *enable;
+            }
+            NBL_PORT &delayed = delay->q;
+            if (fifo_reset) {
+                NBL_PORT &change = (dpa_locked[i] ^ delayed) & !reset_out->range(i, i);
+                NBL_PORT &in_wait = change & dec(6);
+                if (all_channels)
+                    dpa_fifo_reset[i] = in_wait;
+                else if (r)
+                    dpa_fifo_reset[i] =
+                        (in_wait & kicked->q[i]) | (((change & !kicked->q[i]) & !done->q[i]) & dec(7));
+                else
+                    dpa_fifo_reset[i] = in_wait & kicked->q[i];
+            }
+            if (lock_out) {
+                if (all_channels)
+                    dpa_lock_out[i] = (delayed & (dec(6) | dec(7))) & !reset_out->range(i, i);
+                else if (r)
+                    dpa_lock_out[i] = delayed & (done->q[i] | dec(7));
+                else
+                    dpa_lock_out[i] = delayed & done->q[i];
+            }
+        }
+    }
+
+    // 27.
+    if (calibration_busy.is_used())
+        calibration_busy = !dec(7);
+
+    dump_hdl(out);
+}
