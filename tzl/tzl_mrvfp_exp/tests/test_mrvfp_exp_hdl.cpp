@@ -4,7 +4,6 @@
 // with clock-enable stalls and clears.
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,13 +134,16 @@ TEST(MrvfpExpHdl, WideUnitMatchesTheModelAtTwentyTwoCycles) { check_unit(11, 31,
 // each, well below the limit of the whole test.
 const int WIDE_TOOL_SECONDS = 500;
 
-// The two product arrangements on either side of 53 table bits, the two
-// units generated and simulated side by side.
-TEST(MrvfpExpHdl, UnitsOnBothSidesOfTheMultiplierChoiceMatchTheModel)
+// The two product arrangements on either side of 53 table bits, each unit a
+// test of its own.
+TEST(MrvfpExpHdl, UnitJustBelowTheMultiplierChoiceMatchesTheModel)
 {
-    std::future<void> narrow = std::async(std::launch::async, [] { check_unit(11, 44, 25, false, WIDE_TOOL_SECONDS); });
+    check_unit(11, 44, 25, false, WIDE_TOOL_SECONDS);
+}
+
+TEST(MrvfpExpHdl, UnitJustAboveTheMultiplierChoiceMatchesTheModel)
+{
     check_unit(11, 45, 25, false, WIDE_TOOL_SECONDS);
-    narrow.get();
 }
 
 // The widest path, with the optimised multiplier: in Icarus and the lint,
