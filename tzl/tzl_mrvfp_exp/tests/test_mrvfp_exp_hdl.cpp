@@ -129,9 +129,14 @@ TEST(MrvfpExpHdl, WideUnitMatchesTheModelAtTwentyTwoCycles) { check_unit(11, 31,
 
 // The formats from WIDTH_MAN 41 on have tables of 256 or 512 entries, and
 // their units are large: (11, 44) writes about 4.4 MB of Verilog, (11, 52)
-// about 10 MB. Most of their time goes to Icarus running the table
-// multiplexers; the steps of one unit have a limit of WIDE_TOOL_SECONDS
-// each, well below the limit of the whole test.
+// about 10 MB of Verilog and 68 MB of VHDL. With the sanitizer build the
+// (11, 52) tests take three to four minutes of processor time each: the
+// generation, Icarus running the table multiplexers (about a minute and a
+// half) with the lint beside it, or GHDL (about two and a half). Each unit
+// and language is a test of its own, with the whole test limit; a tool step
+// past WIDE_TOOL_SECONDS is taken for a hang. The tables themselves are
+// checked word by word against their exact values, and the model of these
+// formats against the correctly rounded exponential.
 const int WIDE_TOOL_SECONDS = 500;
 
 // The two product arrangements on either side of 53 table bits, each unit a
