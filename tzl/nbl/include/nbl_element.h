@@ -17,6 +17,14 @@ public:
     virtual bool is_generator() const { return false; }
     virtual bool is_parameter_array() const { return false; }
     virtual std::string generate_key() { return m_name; }
+    // The text generate_key() gives, read where the element holds it (gates
+    // and ranges, whose keys embed their operands' keys and run long), or
+    // else worked out into scratch.
+    virtual const std::string &key_in_place(std::string &scratch)
+    {
+        scratch = generate_key();
+        return scratch;
+    }
     virtual std::string get_hierarchical_name() const;
     virtual ~NBL_ELEMENT();
 
@@ -74,6 +82,8 @@ protected:
     // registry's copy, and own_key is let go; an empty own_key reads the
     // element's key.
     std::string own_key_until_filed(std::string &own_key);
+    // The same key, without a copy.
+    const std::string &own_key_in_place(std::string &own_key);
 
     NBL_GENERATOR *m_parent;
     std::string m_name;

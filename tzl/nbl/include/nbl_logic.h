@@ -26,6 +26,7 @@ public:
     NBL_PORT_ASSIGNMENTS(NBL_PORT_LOGIC)
 
     std::string generate_key() override;
+    const std::string &key_in_place(std::string &) override { return own_key_in_place(m_gate_key); }
     static std::string generate_key_base(const std::string &operation, const std::string &key_one,
                                          const std::string &key_two);
     // The key of a port as an operand: its own key and its generator's.

@@ -86,7 +86,9 @@ void NBL_ELEMENT::re_register()
     m_parent->insert(this, m_key);
 }
 
-std::string NBL_ELEMENT::own_key_until_filed(std::string &own_key)
+std::string NBL_ELEMENT::own_key_until_filed(std::string &own_key) { return own_key_in_place(own_key); }
+
+const std::string &NBL_ELEMENT::own_key_in_place(std::string &own_key)
 {
     if (own_key.empty())
         return get_key();

@@ -65,9 +65,10 @@ NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *firs
 // buffer: an operand's key holds the whole text of a nested gate.
 std::string gate_key(int operation, NBL_PORT *first, NBL_PORT *second)
 {
-    const std::string first_key = first ? first->generate_key() : std::string();
+    std::string first_scratch, second_scratch;
+    const std::string &first_key = first ? first->key_in_place(first_scratch) : first_scratch;
     const std::string first_parent = first ? first->get_parent_key() : std::string();
-    const std::string second_key = second ? second->generate_key() : std::string();
+    const std::string &second_key = second ? second->key_in_place(second_scratch) : second_scratch;
     const std::string second_parent = second ? second->get_parent_key() : std::string();
     const char *name = operation_name(operation);
     std::string key;
@@ -278,10 +279,12 @@ std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)
 {
     if (!port)
         return std::string();
-    std::string key = port->generate_key();
+    std::string scratch;
+    const std::string &own = port->key_in_place(scratch);
     const std::string parent = port->get_parent_key();
-    key.reserve(key.size() + 1 + parent.size());
-    key.append(1, ';').append(parent);
+    std::string key;
+    key.reserve(own.size() + 1 + parent.size());
+    key.append(own).append(1, ';').append(parent);
     return key;
 }
 

@@ -123,7 +123,8 @@ std::string NBL_PORT_OUTPUT_RANGE::generate_key_base(const std::string &base, in
 std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *generator, int high, int low)
 {
     // generate_key_base of port;owner;level, built in one buffer.
-    const std::string port = parent->generate_key();
+    std::string scratch;
+    const std::string &port = parent->key_in_place(scratch);
     const std::string owner = parent->get_parent_key();
     const std::string level = level_key(generator);
     const std::string high_text = num(high), low_text = num(low);

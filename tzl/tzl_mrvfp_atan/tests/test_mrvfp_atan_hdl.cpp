@@ -240,9 +240,6 @@ void check_unit(const std::string &file)
 
 TEST_F(MrvfpAtanHdl, UnitMatchesTheModelAtThirtyFiveCycles) { check_unit("atan.v"); }
 
-// The GHDL run takes three and a half to four minutes on a busy machine
-// with the sanitizer build, two of them the generation: it runs only when
-// asked for (--gtest_also_run_disabled_tests).
-TEST_F(MrvfpAtanHdl, DISABLED_VhdlUnitMatchesTheModelAtThirtyFiveCycles) { check_unit("atan.vhd"); }
+TEST_F(MrvfpAtanHdl, VhdlUnitMatchesTheModelAtThirtyFiveCycles) { check_unit("atan.vhd"); }
 
 }  // namespace

@@ -84,8 +84,9 @@ std::uint64_t random_operand(int e, int m, std::mt19937_64 &rng)
 }
 
 // The unit of format (e, m) at latency p through the host, in Icarus with
-// stalls and clears and in Verilator's lint (unless verilog is cleared); in
-// GHDL too when vhdl is set.
+// stalls and clears and in Verilator's lint (unless verilog is cleared),
+// the lint running while Icarus compiles and runs; in GHDL too when vhdl is
+// set.
 void check_unit(int e, int m, int p, bool vhdl, int timeout = 300, bool verilog = true)
 {
     const exp_model::Unit unit(e, m);
@@ -118,7 +119,7 @@ void check_unit(int e, int m, int p, bool vhdl, int timeout = 300, bool verilog 
         ASSERT_NE(text.find("VALID FILE"), std::string::npos) << text.substr(0, 2000);
         hdl_testing::Tools tools;
         tools.timeout_seconds = timeout;
-        check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools);
+        check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools, {}, true);
     }
 }
 
@@ -128,31 +129,38 @@ TEST(MrvfpExpHdl, WideUnitMatchesTheModelAtTwentyTwoCycles) { check_unit(11, 31,
 
 // The formats from WIDTH_MAN 41 on have tables of 256 or 512 entries, and
 // their units are large: (11, 44) writes about 4.4 MB of Verilog, (11, 52)
-// about 10 MB. On a busy machine with the sanitizer build, generating the
-// double-precision unit alone takes about two minutes, and its run in Icarus
-// and the lint about four and a half minutes in all (twelve with GHDL);
-// (11, 44) and (11, 45) together take about four. These run only when asked
-// for (--gtest_also_run_disabled_tests); the tables themselves are checked
-// word by word against their exact values and the model of these formats
-// against the correctly rounded exponential.
+// about 10 MB of Verilog and 68 MB of VHDL. With the sanitizer build the
+// (11, 52) tests take three to four minutes of processor time each: the
+// generation, Icarus running the table multiplexers (about a minute and a
+// half) with the lint beside it, or GHDL (about two and a half). Each unit
+// and language is a test of its own, with the whole test limit; a tool step
+// past WIDE_TOOL_SECONDS is taken for a hang. The tables themselves are
+// checked word by word against their exact values, and the model of these
+// formats against the correctly rounded exponential.
+const int WIDE_TOOL_SECONDS = 500;
 
-// The two product arrangements on either side of 53 table bits.
-TEST(MrvfpExpHdl, DISABLED_UnitsOnBothSidesOfTheMultiplierChoiceMatchTheModel)
+// The two product arrangements on either side of 53 table bits, each unit a
+// test of its own.
+TEST(MrvfpExpHdl, UnitJustBelowTheMultiplierChoiceMatchesTheModel)
 {
-    check_unit(11, 44, 25, false, 3600);
-    check_unit(11, 45, 25, false, 3600);
+    check_unit(11, 44, 25, false, WIDE_TOOL_SECONDS);
+}
+
+TEST(MrvfpExpHdl, UnitJustAboveTheMultiplierChoiceMatchesTheModel)
+{
+    check_unit(11, 45, 25, false, WIDE_TOOL_SECONDS);
 }
 
 // The widest path, with the optimised multiplier: in Icarus and the lint,
 // and apart from them in GHDL.
-TEST(MrvfpExpHdl, DISABLED_DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles)
+TEST(MrvfpExpHdl, DoublePrecisionUnitMatchesTheModelAtTwentyFiveCycles)
 {
-    check_unit(11, 52, 25, false, 3600);
+    check_unit(11, 52, 25, false, WIDE_TOOL_SECONDS);
 }
 
-TEST(MrvfpExpHdl, DISABLED_DoublePrecisionVhdlUnitMatchesTheModelAtTwentyFiveCycles)
+TEST(MrvfpExpHdl, DoublePrecisionVhdlUnitMatchesTheModelAtTwentyFiveCycles)
 {
-    check_unit(11, 52, 25, true, 3600, false);
+    check_unit(11, 52, 25, true, WIDE_TOOL_SECONDS, false);
 }
 
 // The register chains of single precision have the lengths its latency
