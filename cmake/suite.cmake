@@ -95,7 +95,8 @@ set(SUITE_LONG_TESTS
   "tzl_mrvecc_decoder_tests=^SecdedReference\\."
   "tzl_mrvfp_div_tests=^Cases/MrvfpDiv(Hdl|SrtExt)\\."
   "tzl_mrvfp_log_tests=^[A-Za-z]+/MrvfpLog(Unit|RangeReduction)\\."
-  "tzl_mrvfp_exp_tests=^MrvfpExp(Hdl|Tables|Model)\\.")
+  "tzl_mrvfp_exp_tests=^MrvfpExp(Hdl|Tables|Model)\\."
+  "tzl_sld_ela_trigger_flow_mgr_tests=^FlowMgrHdl\\.")
 
 # Environment of the tests of Qt widgets: leak reports from inside Qt and
 # fontconfig suppressed by library name.  (The widget tests choose the

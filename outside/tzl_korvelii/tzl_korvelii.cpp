@@ -146,3 +146,14 @@ void TZL_BRELLIN_LCELL_FF::initialize_model(NBL_SIMULATOR *simulator)
 {
     set_output(simulator, reg_out, std::vector<int>(static_cast<size_t>(cells_of(reg_out)), 0));
 }
+
+TZL_KORVELII_ASMIBLOCK::TZL_KORVELII_ASMIBLOCK(NBL_GENERATOR *parent, const char *parameters, int count)
+    : TZL_ASMI_ATOM_ONE_LINE(parent, "korvelii_asmiblock", parameters, count, "korvelii.korvelii_components")
+{
+}
+
+TZL_KORVELII_ASMIBLOCK::~TZL_KORVELII_ASMIBLOCK() = default;
+
+TZL_ASMI_ATOM_COPY(TZL_KORVELII_ASMIBLOCK)
+
+void TZL_KORVELII_ASMIBLOCK::get_version(NBL_VERSION_MAP &versions) { get_tzl_korvelii_version(versions); }

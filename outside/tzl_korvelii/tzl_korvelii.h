@@ -30,6 +30,7 @@ class NBL_SIMULATOR;
 #include <string>
 
 #include "nbl_generator.h"
+#include "tzl_asmi_atom.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
 #include "nbl_vector.h"
@@ -119,6 +120,12 @@ public:
 private:
     TZL_BRELLIN_LCELL_FF(const TZL_BRELLIN_LCELL_FF &) = delete;
     TZL_BRELLIN_LCELL_FF &operator=(const TZL_BRELLIN_LCELL_FF &) = delete;
+};
+
+// The active-serial block (library cell "korvelii_asmiblock"; ports in
+// tzl_asmi_atom.h).
+class TZL_KORVELII_ASMIBLOCK : public TZL_ASMI_ATOM_ONE_LINE {
+    TZL_ASMI_ATOM_MEMBERS(TZL_KORVELII_ASMIBLOCK)
 };
 
 #endif

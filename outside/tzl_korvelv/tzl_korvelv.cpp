@@ -52,3 +52,14 @@ void TZL_KORVELV_MAC::create_self_copy(NBL_GENERATOR *parent, int index, std::st
 }
 
 void TZL_KORVELV_MAC::get_version(NBL_VERSION_MAP &versions) { get_tzl_korvelv_version(versions); }
+
+TZL_KORVELV_ASMIBLOCK::TZL_KORVELV_ASMIBLOCK(NBL_GENERATOR *parent, const char *parameters, int count)
+    : TZL_ASMI_ATOM_FOUR_LINES(parent, "korvelv_asmiblock", parameters, count, "korvelv.korvelv_components", 1)
+{
+}
+
+TZL_KORVELV_ASMIBLOCK::~TZL_KORVELV_ASMIBLOCK() = default;
+
+TZL_ASMI_ATOM_COPY(TZL_KORVELV_ASMIBLOCK)
+
+void TZL_KORVELV_ASMIBLOCK::get_version(NBL_VERSION_MAP &versions) { get_tzl_korvelv_version(versions); }

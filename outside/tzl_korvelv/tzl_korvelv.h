@@ -29,6 +29,7 @@
 #include <string>
 
 #include "nbl_generator.h"
+#include "tzl_asmi_atom.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
 
@@ -87,6 +88,12 @@ public:
 private:
     TZL_KORVELV_MAC(const TZL_KORVELV_MAC &) = delete;
     TZL_KORVELV_MAC &operator=(const TZL_KORVELV_MAC &) = delete;
+};
+
+// The active-serial block (library cell "korvelv_asmiblock"; ports in
+// tzl_asmi_atom.h).
+class TZL_KORVELV_ASMIBLOCK : public TZL_ASMI_ATOM_FOUR_LINES {
+    TZL_ASMI_ATOM_MEMBERS(TZL_KORVELV_ASMIBLOCK)
 };
 
 #endif

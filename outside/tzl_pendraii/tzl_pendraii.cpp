@@ -129,3 +129,14 @@ void TZL_PENDRAII_LCELL_FF::initialize_model(NBL_SIMULATOR *simulator)
 {
     set_output(simulator, reg_out, std::vector<int>(static_cast<size_t>(cells_of(reg_out)), 0));
 }
+
+TZL_PENDRAII_ASMIBLOCK::TZL_PENDRAII_ASMIBLOCK(NBL_GENERATOR *parent, const char *parameters, int count)
+    : TZL_ASMI_ATOM_ONE_LINE(parent, "pendraii_asmiblock", parameters, count, "pendraii.pendraii_components")
+{
+}
+
+TZL_PENDRAII_ASMIBLOCK::~TZL_PENDRAII_ASMIBLOCK() = default;
+
+TZL_ASMI_ATOM_COPY(TZL_PENDRAII_ASMIBLOCK)
+
+void TZL_PENDRAII_ASMIBLOCK::get_version(NBL_VERSION_MAP &versions) { get_tzl_pendraii_version(versions); }

@@ -22,6 +22,7 @@ class NBL_SIMULATOR;
 #include <string>
 
 #include "nbl_generator.h"
+#include "tzl_asmi_atom.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
 #include "nbl_vector.h"
@@ -105,6 +106,12 @@ public:
 private:
     TZL_PENDRAII_LCELL_FF(const TZL_PENDRAII_LCELL_FF &) = delete;
     TZL_PENDRAII_LCELL_FF &operator=(const TZL_PENDRAII_LCELL_FF &) = delete;
+};
+
+// The active-serial block (library cell "pendraii_asmiblock"; ports in
+// tzl_asmi_atom.h).
+class TZL_PENDRAII_ASMIBLOCK : public TZL_ASMI_ATOM_ONE_LINE {
+    TZL_ASMI_ATOM_MEMBERS(TZL_PENDRAII_ASMIBLOCK)
 };
 
 #endif

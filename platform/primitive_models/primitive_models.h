@@ -25,4 +25,13 @@ inline std::vector<std::string> verilog_files()
             file("verilog/mrvshift_taps.v")};
 }
 
+// The multiply-add model morvane_mult_add_rtl: its Verilog module, and
+// the VHDL library morvane_lnsim with its component package.
+inline std::string mult_add_rtl_verilog() { return file("verilog/morvane_mult_add_rtl.v"); }
+
+inline hdl_testing::VhdlLibrary morvane_lnsim_library()
+{
+    return {"morvane_lnsim", {file("vhdl/morvane_lnsim_components.vhd"), file("vhdl/morvane_mult_add_rtl.vhd")}};
+}
+
 }  // namespace primitive_models

@@ -286,6 +286,30 @@ int main(int argc, char **argv)
                   yard);
     }
 
+    // The trigger flow manager: a program builds a flow of 32 states with
+    // wide counters through the tree builder and writes its module, beside
+    // Icarus compiling it with the cell models of the counters.
+    {
+        const std::string directory = absolute(work) + "/flow";
+        const bool made = std::system(("mkdir -p '" + directory + "'").c_str()) == 0;
+        Measure ours;
+        if (made)
+            ours = measure(rounds, [&] { return run_program({build + "/bin/tzl_flow_mgr_wide_flow", directory}); });
+        Measure yard;
+        const std::string file = directory + "/flow32.v";
+        if (icarus && ours.ok) {
+            std::vector<std::string> compile = {"iverilog", "-g2005", "-s", "flow32", "-o", directory + "/flow32.vvp",
+                                                file};
+            for (const char *model : {"/outside/tzl_korvel/tests/models/korvel_lcell.v",
+                                      "/outside/tzl_korvelii/tests/models/brellin_cells.v",
+                                      "/outside/tzl_pendraii/tests/models/pendraii_cells.v"})
+                compile.push_back(std::string(SUITE_SOURCE_DIR) + model);
+            yard = measure(rounds, [&] { return run_program(compile); });
+        }
+        print_row("trigger flow 32 states, beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)",
+                  ours, yard);
+    }
+
     // The matrix inverse of the largest size its checks admit (288 x 288 in
     // 48 blocks, double precision), generated in a directory of its own with
     // the datapath compiler runs it makes, beside Icarus compiling the set of

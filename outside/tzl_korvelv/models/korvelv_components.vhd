@@ -1,6 +1,6 @@
 -- Component declarations of the cells for generated VHDL that names
 -- korvelv.korvelv_components; analyse into the library korvelv, with the
--- model of korvelv_mac.vhd.
+-- models of korvelv_mac.vhd and korvelv_asmiblock.vhd.
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -36,5 +36,12 @@ PACKAGE korvelv_components IS
 			chainin : IN STD_LOGIC_VECTOR(63 DOWNTO 0) := (OTHERS => '0');
 			resulta : OUT STD_LOGIC_VECTOR(result_a_width - 1 DOWNTO 0);
 			chainout : OUT STD_LOGIC_VECTOR(63 DOWNTO 0));
+	END COMPONENT;
+	COMPONENT korvelv_asmiblock
+		PORT (
+			dclkin, oe : IN STD_LOGIC := '0';
+			scein : IN STD_LOGIC := '1';
+			datain, dataoe : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
+			dataout : OUT STD_LOGIC_VECTOR(3 DOWNTO 0));
 	END COMPONENT;
 END korvelv_components;

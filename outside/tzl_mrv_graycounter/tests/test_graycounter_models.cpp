@@ -116,6 +116,13 @@ BEGIN
 		aclr <= '0';
 		FOR i IN 1 TO 5 LOOP tick; n := n + 1; END LOOP;
 		check;
+		-- sclr clears only at an edge where the count is enabled.
+		sclr <= '1'; cnt_en <= '0'; WAIT FOR 0 ns;
+		tick; check;
+		cnt_en <= '1'; WAIT FOR 0 ns;
+		tick; n := 0; check;
+		sclr <= '0'; WAIT FOR 0 ns;
+		tick; n := 1; check;
 		REPORT "DONE";
 		WAIT;
 	END PROCESS;

@@ -41,7 +41,7 @@ int flash_type_code(const std::string& name) {
   if (name == "KFDS128") return 1;
   if (name == "KFDQ128") return 2;
   if (name == "KFDQ256") return 3;
-  if (name == "KFDQ512" || name == "N25Q512") return 4;
+  if (name == "KFDQ512" || name == "KFDN512") return 4;
   if (name == "KFDQ1024") return 5;
   return -1;
 }

@@ -1424,7 +1424,7 @@ TEST_F(SflTest, DetectionModeStoresTheFlashTypeInTheUserIni) {
   } cases[] = {
       {"KFDQ256", 0x400, PGM_OP_PROGRAM, 0x1C00, true},
       {"KFDQ1024", 0x3C00 | 0x1, PGM_OP_VERIFY, 0x2C01, true},
-      {"N25Q512", 0x400, PGM_OP_PROGRAM, 0x2400, true},
+      {"KFDN512", 0x400, PGM_OP_PROGRAM, 0x2400, true},
       {"KFDQ256", 0x400, 0, 0x400, true},        // no loader work: nothing detected
       {"KFDQ999", 0x400, PGM_OP_PROGRAM, 0x400, false},  // outside the table
   };

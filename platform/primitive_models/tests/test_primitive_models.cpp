@@ -316,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrimitiveModel, ::testing::ValuesIn(cases()),
 TEST(PrimitiveModels, VerilogModelsPassTheLinter)
 {
     hdl_testing::ScratchDir dir;
-    for (const std::string &file : primitive_models::verilog_files()) {
+    std::vector<std::string> files = primitive_models::verilog_files();
+    files.push_back(primitive_models::mult_add_rtl_verilog());
+    for (const std::string &file : files) {
         hdl_testing::LintResult lint = hdl_testing::lint_verilog({file}, {"", true, {}}, dir.path());
         HDL_TESTING_SKIP_IF_MISSING(lint);
         EXPECT_TRUE(lint.ok) << lint.output;

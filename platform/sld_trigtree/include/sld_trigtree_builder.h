@@ -99,6 +99,66 @@ public:
                     std::move(input));
     }
 
+    // --- flow-control nodes ------------------------------------------------
+    using SHAPE = SCI_FLOW_CONTROL_STATE_MACHINE::SHAPE;
+    // The state machine: input 0 the resource list, then the state bodies.
+    std::unique_ptr<SCI_FLOW_CONTROL_STATE_MACHINE> state_machine(const SHAPE &shape, NODE resources,
+                                                                  std::vector<NODE> bodies)
+    {
+        auto machine = with(std::make_unique<SCI_FLOW_CONTROL_STATE_MACHINE>(next_name(), shape), std::move(resources));
+        return with_all(std::move(machine), std::move(bodies));
+    }
+    NODE resource_list(std::vector<NODE> resources)
+    {
+        return with_all(std::make_unique<SCI_FLOW_CONTROL_RESOURCE_LIST>(next_name()), std::move(resources));
+    }
+    NODE counter(int index, int width) { return std::make_unique<SCI_FLOW_CONTROL_RESOURCE_COUNTER>(next_name(), index, width); }
+    NODE flag(int index) { return std::make_unique<SCI_FLOW_CONTROL_RESOURCE_FLAG>(next_name(), index); }
+    NODE condition_input(int index)
+    {
+        return std::make_unique<SCI_FLOW_CONTROL_RESOURCE_CONDITION>(next_name(), index);
+    }
+    // A state body named `name` with its branches in priority order.
+    NODE state_body(const std::string &name, std::vector<NODE> branches)
+    {
+        return with_all(std::make_unique<SCI_FLOW_CONTROL_STATE_BODY>(name), std::move(branches));
+    }
+    // A branch: with a condition it is conditional, without (null) it is not.
+    NODE branch(NODE condition, NODE actions)
+    {
+        auto node = std::make_unique<SCI_FLOW_CONTROL_BRANCH>(next_name());
+        if (condition)
+            node->add_input(with(std::make_unique<SCI_FLOW_CONTROL_CONDITION>(next_name()), std::move(condition)));
+        node->add_input(std::move(actions));
+        return node;
+    }
+    NODE actions(std::vector<NODE> list)
+    {
+        return with_all(std::make_unique<SCI_FLOW_CONTROL_ACTION_LIST>(next_name()), std::move(list));
+    }
+    NODE go_to(int state_index, bool configurable = false)
+    {
+        return std::make_unique<SCI_FLOW_CONTROL_ACTION_TRANSITION>(next_name(), state_index, configurable);
+    }
+    NODE trigger(bool segment, int post_fill_count = -1, bool configurable = false)
+    {
+        return std::make_unique<SCI_FLOW_CONTROL_ACTION_TRIGGER>(next_name(), segment, post_fill_count, configurable);
+    }
+    NODE store(bool start) { return std::make_unique<SCI_FLOW_CONTROL_ACTION_STORE>(next_name(), start); }
+    NODE flag_action(int index, bool set, bool configurable = false)
+    {
+        return std::make_unique<SCI_FLOW_CONTROL_ACTION_FLAG>(next_name(), index, set, configurable);
+    }
+    NODE counter_action(int index, bool reset, bool increment, bool configurable = false)
+    {
+        return std::make_unique<SCI_FLOW_CONTROL_ACTION_COUNTER>(next_name(), index, reset, increment, configurable);
+    }
+    NODE logical_configurable(int operation, NODE a, NODE b)
+    {
+        return with(std::make_unique<SCI_ADVANCED_TRIGGER_LOGICAL>(next_name(), operation, 0, true), std::move(a),
+                    std::move(b));
+    }
+
 private:
     std::string m_prefix;
     int m_count = 0;

@@ -138,4 +138,56 @@ TEST(SldTrigtree, BuilderAttachesChildrenInOrderAndOwnsThem)
     EXPECT_EQ(logical->get_type(), 1);
 }
 
+TEST(SldTrigtree, BuilderMakesFlowsOfResourcesStatesAndBranches)
+{
+    SCI_TRIGGER_TREE_BUILDER b("f");
+    SCI_FLOW_CONTROL_STATE_MACHINE::SHAPE shape;
+    shape.state_count = 2;
+    shape.counter_resource_count = 1;
+    std::vector<SCI_TRIGGER_TREE_BUILDER::NODE> resources, actions, branches, bodies;
+    resources.push_back(b.counter(0, 12));
+    actions.push_back(b.go_to(0, true));
+    actions.push_back(b.counter_action(0, true, false));
+    branches.push_back(b.branch(b.condition_input(2), b.actions(std::move(actions))));
+    branches.push_back(b.branch(nullptr, b.actions({})));
+    bodies.push_back(b.state_body("idle", std::move(branches)));
+    auto root = b.state_machine(shape, b.resource_list(std::move(resources)), std::move(bodies));
+
+    ASSERT_EQ(root->get_num_inputs(), 2);
+    EXPECT_EQ(root->get_state_count(), 2);
+    auto *list = dynamic_cast<SCI_FLOW_CONTROL_RESOURCE_LIST *>(root->get_input_connection_at(0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->get_input_connection_at(0)->get_output_width(), 12);
+    SCI_ADVANCED_TRIGGER_BASE *body = root->get_input_connection_at(1);
+    EXPECT_EQ(body->get_name(), "idle");
+    ASSERT_EQ(body->get_num_inputs(), 2);
+    // A conditional branch: its condition node over the expression, then
+    // the action list; an unconditional one holds only the action list.
+    SCI_ADVANCED_TRIGGER_BASE *conditional = body->get_input_connection_at(0);
+    ASSERT_EQ(conditional->get_num_inputs(), 2);
+    auto *condition = dynamic_cast<SCI_FLOW_CONTROL_CONDITION *>(conditional->get_input_connection_at(0));
+    ASSERT_NE(condition, nullptr);
+    auto *input = dynamic_cast<SCI_FLOW_CONTROL_RESOURCE_CONDITION *>(condition->get_input_connection_at(0));
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->get_input_index(), 2);
+    SCI_ADVANCED_TRIGGER_BASE *list_of_actions = conditional->get_input_connection_at(1);
+    ASSERT_EQ(list_of_actions->get_num_inputs(), 2);
+    auto *go = dynamic_cast<SCI_FLOW_CONTROL_ACTION_TRANSITION *>(list_of_actions->get_input_connection_at(0));
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(go->is_configurable_state_transition());
+    auto *count = dynamic_cast<SCI_FLOW_CONTROL_ACTION_COUNTER *>(list_of_actions->get_input_connection_at(1));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->get_reset_operation());
+    EXPECT_FALSE(count->get_increment_operation());
+    SCI_ADVANCED_TRIGGER_BASE *unconditional = body->get_input_connection_at(1);
+    ASSERT_EQ(unconditional->get_num_inputs(), 1);
+    EXPECT_NE(dynamic_cast<SCI_FLOW_CONTROL_ACTION_LIST *>(unconditional->get_input_connection_at(0)), nullptr);
+    auto either = b.logical_configurable(SCI_LOGICAL_OR, b.flag(0), b.flag(1));
+    auto *logical = dynamic_cast<SCI_ADVANCED_TRIGGER_LOGICAL *>(either.get());
+    ASSERT_NE(logical, nullptr);
+    EXPECT_TRUE(logical->is_configurable_operator());
+    EXPECT_EQ(logical->get_operation(), SCI_LOGICAL_OR);
+    EXPECT_EQ(logical->get_num_inputs(), 2);
+}
+
 }  // namespace

@@ -249,6 +249,10 @@ const PLUGIN_ROW ROWS[] = {
     {"UfmParallel", "tzl_mrvufm_parallel",
      "ACCESS_MODE=READ_WRITE,WIDTH_ADDRESS=9,WIDTH_DATA=16,WIDTH_UFM_ADDRESS=9,DEVICE_FAMILY=Dovra II",
      {"addr", "datain", "dataout", "nread", "nwrite", "nerase", "nbusy", "data_valid"}, {}},
+    {"AsmiParallel", "tzl_mrvasmi_parallel", "PAGE_SIZE=16,WRITE_DUMMY_CLK=8,DEVICE_FAMILY=Pendra II",
+     {"clkin", "rden", "addr", "fast_read", "read_dummyclk", "write", "shift_bytes", "illegal_write", "dataout",
+      "busy", "data_valid"},
+     {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the

@@ -125,6 +125,13 @@ const RANDOM_ROW ROWS[] = {
     {"UfmParallel", "tzl_mrvufm_parallel", "DEVICE_FAMILY=Dovra II",
      {{"WIDTH_ADDRESS", 3, 9}, {"WIDTH_DATA", 3, 16}}, {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}},
      {"addr", "dataout", "nread", "data_valid"}, {"datain", "nwrite", "nerase", "nbusy", "osc", "oscena"}, false},
+    {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 1, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
+     {FAMILY, {"KFDS_TYPE", {"KFDS4", "KFDS128", "KFDQ128", "KFDQ4A", "KFDN512"}},
+      {"DATA_WIDTH", {"STANDARD", "DUAL", "QUAD"}}},
+     {"clkin", "rden", "addr", "dataout", "busy", "data_valid"},
+     {"read", "fast_read", "write", "shift_bytes", "illegal_write", "sector_erase", "bulk_erase", "illegal_erase",
+      "read_sid", "read_status", "read_rdid", "en4b_addr", "ex4b_addr", "read_dummyclk", "status_out"},
+     false},
     // Long generations: only in the longer run.
     {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 34, 36}}, {FP_FAMILY},
      {"data", "result", "clock"}, {"aclr", "clk_en"}, true},
@@ -221,9 +228,8 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
                                         primitives + "mrvshift_taps.vhd"}});
     libraries.push_back({"lpm", {root + "outside/tzl_lpm_add_sub/tests/models/lpm_components.vhd",
                                  primitives + "lpm_add_sub.vhd", primitives + "lpm_mult.vhd"}});
-    const std::string lnsim = root + "tzl/tzl_morvane_mult_add/tests/models/";
-    libraries.push_back(
-        {"morvane_lnsim", {lnsim + "morvane_lnsim_components.vhd", lnsim + "morvane_mult_add_rtl.vhd"}});
+    libraries.push_back({"morvane_lnsim", {primitives + "morvane_lnsim_components.vhd",
+                                           primitives + "morvane_mult_add_rtl.vhd"}});
     return libraries;
 }
 
@@ -297,7 +303,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
         std::string root = std::string(SUITE_SOURCE_DIR) + "/";
         for (const char *model :
              {"outside/tzl_korvelv/models/korvelv_mac.v",
-              "tzl/tzl_morvane_mult_add/tests/models/morvane_mult_add_rtl.v",
+              "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
               "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v"})
             files.push_back(root + model);

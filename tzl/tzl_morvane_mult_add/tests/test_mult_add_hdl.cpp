@@ -1,6 +1,6 @@
 // What the multiply-add front end writes: one instance of the outside
 // model with every value handed over, checked with Icarus Verilog,
-// Verilator and GHDL against the stand-in model; refused configurations,
+// Verilator and GHDL against the behavioural model; refused configurations,
 // instance arrays, the plug-in and the host.
 #include <dlfcn.h>
 #include <sys/wait.h>
@@ -15,12 +15,13 @@
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "mult_add_testing.h"
+#include "primitive_models.h"
 
 namespace {
 
 using hdl_testing::ScratchDir;
 
-const std::string STUBS = MORVANE_LNSIM_STUB_DIR;
+const std::string MODEL = primitive_models::mult_add_rtl_verilog();
 const std::string PASSING = "NUMBER_OF_MULTIPLIERS=2,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=36";
 const std::vector<std::string> USED = {"dataa", "datab", "clock0", "result"};
 
@@ -125,7 +126,7 @@ TEST(MultAddVerilog, PassingConfigurationHandsEveryValueToOneModelInstance)
     EXPECT_TRUE(has(g.text, "result = wire_morvane_mult_add_rtl1_result;")) << g.text;
     EXPECT_FALSE(has(g.text, "morvane_lnsim"));
 
-    const std::vector<std::string> files = {dir.file("mult_add.v"), STUBS + "/morvane_mult_add_rtl.v"};
+    const std::vector<std::string> files = {dir.file("mult_add.v"), MODEL};
     hdl_testing::ToolResult icarus = hdl_testing::run_icarus(files, "mult_add", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(icarus);
     EXPECT_TRUE(icarus.ok) << icarus.output;
@@ -173,8 +174,7 @@ TEST(MultAddVhdl, AnalysesAndElaboratesWithTheModelLibrary)
     EXPECT_TRUE(has(g.text, "SELECTED_DEVICE_FAMILY => \"Semblor\"")) << g.text;
 
     hdl_testing::Tools tools;
-    tools.vhdl_libraries = {
-        {"morvane_lnsim", {STUBS + "/morvane_lnsim_components.vhd", STUBS + "/morvane_mult_add_rtl.vhd"}}};
+    tools.vhdl_libraries = {primitive_models::morvane_lnsim_library()};
     hdl_testing::ToolResult ghdl = hdl_testing::run_ghdl({dir.file("mult_add.vhd")}, "mult_add", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(ghdl);
     EXPECT_TRUE(ghdl.ok) << ghdl.output;
@@ -193,8 +193,7 @@ TEST(MultAddVhdl, WrapperUnitDeclaresTheModelWithItsOwnDefaults)
     EXPECT_TRUE(has(g.text, "port_addnsub1 => \"PORT_UNUSED\",")) << g.text;
 
     hdl_testing::Tools tools;
-    tools.vhdl_libraries = {
-        {"morvane_lnsim", {STUBS + "/morvane_lnsim_components.vhd", STUBS + "/morvane_mult_add_rtl.vhd"}}};
+    tools.vhdl_libraries = {primitive_models::morvane_lnsim_library()};
     hdl_testing::ToolResult ghdl = hdl_testing::run_ghdl({dir.file("mult_add.vhd")}, "mult_add", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(ghdl);
     EXPECT_TRUE(ghdl.ok) << ghdl.output;
@@ -256,7 +255,7 @@ TEST(MultAddArray, EverySliceWritesItsOwnModelInstance)
     ASSERT_TRUE(std::regex_search(text, module, std::regex("module  (parent_morvane_mult_add_\\w+)"))) << text;
     EXPECT_EQ(count_of(text, "morvane_mult_add_rtl   morvane_mult_add_rtl1"), 1u) << text;
     EXPECT_EQ(count_of(text, module[1].str() + "   unit"), 2u) << text;
-    const std::vector<std::string> files = {dir.file("parent.v"), STUBS + "/morvane_mult_add_rtl.v"};
+    const std::vector<std::string> files = {dir.file("parent.v"), MODEL};
     hdl_testing::ToolResult icarus = hdl_testing::run_icarus(files, "parent", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(icarus);
     EXPECT_TRUE(icarus.ok) << icarus.output;
@@ -334,9 +333,9 @@ TEST(MultAddHost, GeneratesPassingAndRefusesIllegalConfigurations)
 
 namespace {
 
-// The stand-in model declares what the register-transfer class declares,
-// in lower case, so that the simulators see every hand-over and port.
-TEST(MultAddStandIn, DeclaresTheParametersAndPortsOfTheClass)
+// The model declares what the register-transfer class declares, in lower
+// case, so that the simulators see every hand-over and port.
+TEST(MultAddModel, DeclaresTheParametersAndPortsOfTheClass)
 {
     TZL_MORVANE_MULT_ADD_RTL rtl;
     std::map<std::string, std::string> expected;
@@ -348,7 +347,9 @@ TEST(MultAddStandIn, DeclaresTheParametersAndPortsOfTheClass)
     }
     expected["lpm_type"] = "string";
 
-    const std::string verilog = read_text(STUBS + "/morvane_mult_add_rtl.v");
+    // The module's declarations, up to its first function.
+    std::string verilog = read_text(MODEL);
+    verilog = verilog.substr(0, verilog.find("\tfunction "));
     std::map<std::string, std::string> got;
     std::regex parameter("\\tparameter (\\w+) = (\"?)");
     for (std::sregex_iterator it(verilog.begin(), verilog.end(), parameter), end; it != end; ++it)
@@ -359,8 +360,13 @@ TEST(MultAddStandIn, DeclaresTheParametersAndPortsOfTheClass)
     EXPECT_EQ(got, expected);
 
     // The entity and the component declare the same names.
-    for (const char *file : {"/morvane_mult_add_rtl.vhd", "/morvane_lnsim_components.vhd"}) {
-        const std::string vhdl = read_text(STUBS + file);
+    for (const std::string &file : primitive_models::morvane_lnsim_library().files) {
+        std::string vhdl = read_text(file);
+        size_t from = vhdl.find("entity morvane_mult_add_rtl is");
+        if (from == std::string::npos)
+            from = vhdl.find("component morvane_mult_add_rtl");
+        ASSERT_NE(from, std::string::npos) << file;
+        vhdl = vhdl.substr(from, vhdl.find("end ", from) - from);
         std::map<std::string, std::string> declared;
         std::regex item("\\t(\\w+) : (integer|string|in|out) ");
         for (std::sregex_iterator it(vhdl.begin(), vhdl.end(), item), end; it != end; ++it) {

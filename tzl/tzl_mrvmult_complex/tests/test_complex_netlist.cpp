@@ -1,6 +1,7 @@
 // The netlist forms of the complex multiplier (the canonical form of three
 // products, the conventional form of two multiply-add units, the dynamic
-// form on Korvel V DSP blocks), simulated in Icarus Verilog and GHDL against
+// form on Korvel V DSP blocks; on Semblor the multiply-add units of the
+// front end through the model morvane_mult_add_rtl), simulated in Icarus Verilog and GHDL against
 // a reference model at the exact latency and linted by Verilator.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "generator_testing.h"
 #include "hdl_testing.h"
+#include "primitive_models.h"
 #include "tzl_mrvmult_complex.h"
 
 namespace {
@@ -19,7 +21,6 @@ using hdl_testing::ScratchDir;
 using wide = __int128;
 
 const std::string KORVELV_MODELS = TZL_KORVELV_MODEL_DIR;
-const std::string LNSIM_STUBS = MORVANE_LNSIM_STUB_DIR;
 
 const std::vector<std::string> DATA = {"dataa_real", "dataa_imag", "datab_real", "datab_imag",
                                        "clock", "result_real", "result_imag"};
@@ -187,6 +188,10 @@ void check_form(const Config &c, TZL_MRVMULT_COMPLEX::FORM form, bool controls, 
             models.push_back(KORVELV_MODELS + "/korvelv_mac.v");
             tools = korvelv_tools();
         }
+        if (c.family == "Semblor") {  // units of the multiply-add front end
+            models.push_back(primitive_models::mult_add_rtl_verilog());
+            tools.vhdl_libraries.push_back(primitive_models::morvane_lnsim_library());
+        }
         check_pipelined_file(complex_test(c, dynamic), dir, file, controls ? "ena" : "", controls ? "aclr" : "",
                              models, tools);
     }
@@ -222,6 +227,13 @@ TEST(ComplexConventional, ExactProductsAtEveryLatencyColumn)
         {"Korvel III", 17, 19, 33, 6, false, true},
         {"Quillo V", 26, 18, 45, 5},   // multiply-add flow, too wide to infer
         {"Quillo V", 30, 30, 61, 1},
+        // Semblor: units of the multiply-add front end, through its model
+        // (signed only, as on every family with the multiply-add flow).
+        {"Semblor", 26, 20, 47, 0},
+        {"Semblor", 18, 18, 37, 1},
+        {"Semblor", 26, 18, 40, 3},   // R below F
+        {"Semblor", 27, 19, 50, 4},   // R above F
+        {"Semblor", 20, 30, 52, 6},
     };
     for (const Config &c : cases)
         check_form(c, F::FORM_CONVENTIONAL, c.p > 0);

@@ -9,6 +9,7 @@
 
 #include "generator_testing.h"
 #include "hdl_testing.h"
+#include "primitive_models.h"
 #include "nbl_dffe.h"
 #include "tzl_korvelv.h"
 #include "tzl_lpm_add_sub.h"
@@ -20,7 +21,6 @@ namespace {
 
 using hdl_testing::ScratchDir;
 
-const std::string LNSIM_STUBS = MORVANE_LNSIM_STUB_DIR;
 const std::vector<std::string> DATA = {"dataa_real", "dataa_imag", "datab_real", "datab_imag",
                                        "clock", "result_real", "result_imag"};
 
@@ -135,7 +135,7 @@ TEST(ComplexConventionalParts, SemblorUnitsGenerateAndElaborateBelowThreeStages)
             EXPECT_EQ(unit->MULTIPLIER_ACLR0.get_value(true), "NONE");
             EXPECT_EQ(unit->OUTPUT_ACLR.get_value(true), p >= 1 ? "ACLR0" : "NONE");
             if (std::string(file) == "cmult.v") {
-                const std::vector<std::string> files = {b.dir.file(file), LNSIM_STUBS + "/morvane_mult_add_rtl.v"};
+                const std::vector<std::string> files = {b.dir.file(file), primitive_models::mult_add_rtl_verilog()};
                 hdl_testing::ToolResult icarus = hdl_testing::run_icarus(files, "cmult", b.dir.path());
                 HDL_TESTING_SKIP_IF_MISSING(icarus);
                 EXPECT_TRUE(icarus.ok) << icarus.output;
@@ -144,8 +144,7 @@ TEST(ComplexConventionalParts, SemblorUnitsGenerateAndElaborateBelowThreeStages)
                 EXPECT_TRUE(lint.ok) << lint.output;
             } else {
                 hdl_testing::Tools tools;
-                tools.vhdl_libraries = {{"morvane_lnsim", {LNSIM_STUBS + "/morvane_lnsim_components.vhd",
-                                                           LNSIM_STUBS + "/morvane_mult_add_rtl.vhd"}}};
+                tools.vhdl_libraries = {primitive_models::morvane_lnsim_library()};
                 hdl_testing::ToolResult ghdl = hdl_testing::run_ghdl({b.dir.file(file)}, "cmult", b.dir.path(), tools);
                 HDL_TESTING_SKIP_IF_MISSING(ghdl);
                 EXPECT_TRUE(ghdl.ok) << ghdl.output;

@@ -1,6 +1,6 @@
 -- Component declarations of the cells for generated VHDL that names
 -- korvelii.korvelii_components; analyse into the library korvelii, with the
--- models of brellin_cells.vhd.
+-- models of brellin_cells.vhd and korvelii_asmiblock.vhd.
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -23,5 +23,10 @@ PACKAGE korvelii_components IS
 			clock_enable : IN STD_LOGIC := '1';
 			load_data : IN STD_LOGIC := '0';
 			reg_out : OUT STD_LOGIC);
+	END COMPONENT;
+	COMPONENT korvelii_asmiblock
+		PORT (
+			dclkin, scein, oe, sdoin : IN STD_LOGIC := '0';
+			data0out : OUT STD_LOGIC);
 	END COMPONENT;
 END korvelii_components;

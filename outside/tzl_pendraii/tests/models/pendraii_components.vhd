@@ -1,6 +1,6 @@
 -- Component declarations of the cells for generated VHDL that names
 -- pendraii.pendraii_components; analyse into the library pendraii, with the
--- models of pendraii_cells.vhd.
+-- models of pendraii_cells.vhd and pendraii_asmiblock.vhd.
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -23,5 +23,10 @@ PACKAGE pendraii_components IS
 			clock_enable : IN STD_LOGIC := '1';
 			sync_data, reg_cascade_in : IN STD_LOGIC := '0';
 			reg_out : OUT STD_LOGIC);
+	END COMPONENT;
+	COMPONENT pendraii_asmiblock
+		PORT (
+			dclkin, scein, oe, sdoin : IN STD_LOGIC := '0';
+			data0out : OUT STD_LOGIC);
 	END COMPONENT;
 END pendraii_components;

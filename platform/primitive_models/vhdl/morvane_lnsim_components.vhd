@@ -1,5 +1,5 @@
--- Component package of library morvane_lnsim for the tests: the
--- declaration of the stand-in model morvane_mult_add_rtl.
+-- Component package of library morvane_lnsim: the declaration of the
+-- multiply-add model morvane_mult_add_rtl.
 
 library ieee;
 use ieee.std_logic_1164.all;

@@ -1,11 +1,66 @@
--- Stand-in of the simulation model morvane_mult_add_rtl of library
--- morvane_lnsim for the tests: every parameter (in lower case) and port of
--- the model, no behaviour (outputs read zero).  Widths and counts that
--- the generator leaves unassigned (-1) default to 1 here; lpm_type is the
--- type name that every instance carries.
+-- Behavioural model of the multiply-add unit morvane_mult_add_rtl of
+-- library morvane_lnsim, for simulation; the same behaviour as the Verilog
+-- model (verilog/morvane_mult_add_rtl.v), whose header describes it:
+-- up to four products of the data or scan-chain operands, signed or not,
+-- added or subtracted, plus chainin, on the low width_result bits, with
+-- input, product and output registers on any of the four clocks, enables
+-- and clears.  Settings outside the model stop the simulation at its start.
 
 library ieee;
 use ieee.std_logic_1164.all;
+
+-- One register of the model: on clocks(clock) while enables(clock) is
+-- high, cleared while clears(clear) is high (clear < 0: never); clock < 0
+-- passes d through.
+entity morvane_mult_add_rtl_stage is
+	generic (
+		width : integer := 1;
+		clock : integer := -1;
+		clear : integer := -1
+	);
+	port (
+		clocks : in std_logic_vector(3 downto 0);
+		enables : in std_logic_vector(3 downto 0);
+		clears : in std_logic_vector(3 downto 0);
+		d : in std_logic_vector(width-1 downto 0);
+		q : out std_logic_vector(width-1 downto 0)
+	);
+end morvane_mult_add_rtl_stage;
+
+architecture behaviour of morvane_mult_add_rtl_stage is
+begin
+	assert clock >= -1 and clock <= 3 and clear >= -1 and clear <= 3
+		report "morvane_mult_add_rtl: a register or clear setting names no port" severity failure;
+	through : if clock < 0 generate
+		q <= d;
+	end generate;
+	registered : if clock >= 0 and clock <= 3 generate
+		signal r : std_logic_vector(width-1 downto 0) := (others => '0');
+		signal clr : std_logic;
+	begin
+		cleared : if clear >= 0 and clear <= 3 generate
+			clr <= clears(clear);
+		end generate;
+		kept : if clear < 0 or clear > 3 generate
+			clr <= '0';
+		end generate;
+		process (clocks(clock), clr)
+		begin
+			if clr = '1' then
+				r <= (others => '0');
+			elsif rising_edge(clocks(clock)) then
+				if enables(clock) = '1' then
+					r <= d;
+				end if;
+			end if;
+		end process;
+		q <= r;
+	end generate;
+end behaviour;
+
+library ieee;
+use ieee.std_logic_1164.all;
+use ieee.numeric_std.all;
 
 entity morvane_mult_add_rtl is
 	generic (
@@ -331,15 +386,220 @@ entity morvane_mult_add_rtl is
 	);
 end morvane_mult_add_rtl;
 
-architecture stub of morvane_mult_add_rtl is
+architecture behaviour of morvane_mult_add_rtl is
+	-- Whether a setting reads word, without regard to case.
+	function same(text : string; word : string) return boolean is
+		constant t : string(1 to text'length) := text;
+		constant w : string(1 to word'length) := word;
+		variable c : character;
+	begin
+		if t'length /= w'length then
+			return false;
+		end if;
+		for i in t'range loop
+			c := t(i);
+			if c >= 'a' and c <= 'z' then
+				c := character'val(character'pos(c) - 32);
+			end if;
+			if c /= w(i) then
+				return false;
+			end if;
+		end loop;
+		return true;
+	end function;
+
+	-- The clock of a register setting: 0 to 3, -1 for "UNREGISTERED", -2
+	-- for anything else.
+	function clock_of(text : string) return integer is
+	begin
+		if same(text, "UNREGISTERED") then return -1; end if;
+		for i in 0 to 3 loop
+			if same(text, "CLOCK" & integer'image(i)) then return i; end if;
+		end loop;
+		return -2;
+	end function;
+
+	-- The clear of a clear setting: 0 to 3, -1 for none, -2 for anything
+	-- else.
+	function clear_of(text : string) return integer is
+	begin
+		if same(text, "NONE") or same(text, "UNUSED") then return -1; end if;
+		for i in 0 to 3 loop
+			if same(text, "ACLR" & integer'image(i)) then return i; end if;
+		end loop;
+		return -2;
+	end function;
+
+	-- The source of an operand: 0 the data bus, 1 the scan chain, 2 chosen
+	-- by sourcea / sourceb, -2 a source the model does not have.
+	function source_of(text : string; data : string; scan : string) return integer is
+	begin
+		if same(text, data) then return 0; end if;
+		if same(text, scan) then return 1; end if;
+		if same(text, "VARIABLE") then return 2; end if;
+		return -2;
+	end function;
+
+	function pick(k : integer; s0, s1, s2, s3 : integer) return integer is
+	begin
+		case k is
+			when 0 => return s0;
+			when 1 => return s1;
+			when 2 => return s2;
+			when others => return s3;
+		end case;
+	end function;
+
+	function bit_of(b : boolean) return std_logic is
+	begin
+		if b then return '1'; end if;
+		return '0';
+	end function;
+
+	constant n : integer := number_of_multipliers;
+	constant product_width : integer := width_a + width_b + 2;
+	constant sum_width : integer := product_width + width_chainin + 3;
+
+	constant unmodelled : boolean :=
+		not same(preadder_mode, "SIMPLE") or not same(accumulator, "NO") or not same(double_accum, "NO") or
+		not same(shift_mode, "NO") or not same(output_rounding, "NO") or not same(output_saturation, "NO") or
+		not same(chainout_rounding, "NO") or not same(chainout_saturation, "NO") or
+		not same(multiplier01_rounding, "NO") or not same(multiplier01_saturation, "NO") or
+		not same(multiplier23_rounding, "NO") or not same(multiplier23_saturation, "NO") or
+		not same(adder1_rounding, "NO") or not same(adder3_rounding, "NO") or
+		clock_of(systolic_delay1) /= -1 or clock_of(systolic_delay3) /= -1 or latency /= 0 or extra_latency /= 0 or
+		clock_of(input_a0_latency_clock) /= -1 or clock_of(input_a1_latency_clock) /= -1 or
+		clock_of(input_a2_latency_clock) /= -1 or clock_of(input_a3_latency_clock) /= -1 or
+		clock_of(input_b0_latency_clock) /= -1 or clock_of(input_b1_latency_clock) /= -1 or
+		clock_of(input_b2_latency_clock) /= -1 or clock_of(input_b3_latency_clock) /= -1 or
+		clock_of(signed_latency_clock_a) /= -1 or clock_of(signed_latency_clock_b) /= -1 or
+		clock_of(addnsub_multiplier_latency_clock1) /= -1 or clock_of(addnsub_multiplier_latency_clock3) /= -1 or
+		clock_of(signed_pipeline_register_a) /= -1 or clock_of(signed_pipeline_register_b) /= -1 or
+		clock_of(addnsub_multiplier_pipeline_register1) /= -1 or
+		clock_of(addnsub_multiplier_pipeline_register3) /= -1 or
+		n < 1 or n > 4;
+
+	type a_array is array (0 to 3) of std_logic_vector(width_a-1 downto 0);
+	type b_array is array (0 to 3) of std_logic_vector(width_b-1 downto 0);
+	type p_array is array (0 to 3) of std_logic_vector(product_width-1 downto 0);
+
+	signal clocks, enables, clears : std_logic_vector(3 downto 0);
+	signal sign_a_in, sign_b_in, add1_in, add3_in : std_logic_vector(0 downto 0);
+	signal sign_a, sign_b, add1, add3 : std_logic_vector(0 downto 0);
+	signal a_operand : a_array := (others => (others => '0'));
+	signal b_operand : b_array := (others => (others => '0'));
+	signal product : p_array := (others => (others => '0'));
+	signal sum : std_logic_vector(width_result-1 downto 0);
 begin
-	result <= (others => '0');
-	scanouta <= (others => '0');
-	scanoutb <= (others => '0');
+	assert not unmodelled
+		report "morvane_mult_add_rtl: a setting that the model does not have" severity failure;
+
+	clocks <= clock3 & clock2 & clock1 & clock0;
+	enables <= ena3 & ena2 & ena1 & ena0;
+	clears <= aclr3 & aclr2 & aclr1 & aclr0;
+
+	-- Sign and add/subtract controls.
+	sign_a_in(0) <= signa when same(port_signa, "PORT_USED") else bit_of(same(representation_a, "SIGNED"));
+	sign_b_in(0) <= signb when same(port_signb, "PORT_USED") else bit_of(same(representation_b, "SIGNED"));
+	add1_in(0) <= addnsub1 when same(port_addnsub1, "PORT_USED") else bit_of(same(multiplier1_direction, "ADD"));
+	add3_in(0) <= addnsub3 when same(port_addnsub3, "PORT_USED") else bit_of(same(multiplier3_direction, "ADD"));
+	sign_a_stage : entity work.morvane_mult_add_rtl_stage
+		generic map (1, clock_of(signed_register_a), clear_of(signed_aclr_a))
+		port map (clocks, enables, clears, sign_a_in, sign_a);
+	sign_b_stage : entity work.morvane_mult_add_rtl_stage
+		generic map (1, clock_of(signed_register_b), clear_of(signed_aclr_b))
+		port map (clocks, enables, clears, sign_b_in, sign_b);
+	add1_stage : entity work.morvane_mult_add_rtl_stage
+		generic map (1, clock_of(addnsub_multiplier_register1), clear_of(addnsub_multiplier_aclr1))
+		port map (clocks, enables, clears, add1_in, add1);
+	add3_stage : entity work.morvane_mult_add_rtl_stage
+		generic map (1, clock_of(addnsub_multiplier_register3), clear_of(addnsub_multiplier_aclr3))
+		port map (clocks, enables, clears, add3_in, add3);
+
+	-- The operands after their input registers, and the products after
+	-- theirs.
+	multiplier : for k in 0 to 3 generate
+		used : if k < n generate
+			constant a_from : integer := pick(k, source_of(input_source_a0, "DATAA", "SCANA"),
+				source_of(input_source_a1, "DATAA", "SCANA"), source_of(input_source_a2, "DATAA", "SCANA"),
+				source_of(input_source_a3, "DATAA", "SCANA"));
+			constant b_from : integer := pick(k, source_of(input_source_b0, "DATAB", "SCANB"),
+				source_of(input_source_b1, "DATAB", "SCANB"), source_of(input_source_b2, "DATAB", "SCANB"),
+				source_of(input_source_b3, "DATAB", "SCANB"));
+			signal a_chain, a_in : std_logic_vector(width_a-1 downto 0);
+			signal b_chain, b_in : std_logic_vector(width_b-1 downto 0);
+			signal exact : std_logic_vector(product_width-1 downto 0);
+		begin
+			assert a_from >= 0 and b_from >= 0
+				report "morvane_mult_add_rtl: an operand source that the model does not have" severity failure;
+			first : if k = 0 generate
+				a_chain <= scanina;
+				b_chain <= scaninb;
+			end generate;
+			next_one : if k > 0 generate
+				a_chain <= a_operand(k-1);
+				b_chain <= b_operand(k-1);
+			end generate;
+			a_in <= a_chain when a_from = 1 or (a_from = 2 and sourcea(k) = '1')
+				else dataa(width_a*k+width_a-1 downto width_a*k);
+			b_in <= b_chain when b_from = 1 or (b_from = 2 and sourceb(k) = '1')
+				else datab(width_b*k+width_b-1 downto width_b*k);
+			a_stage : entity work.morvane_mult_add_rtl_stage
+				generic map (width_a, pick(k, clock_of(input_register_a0), clock_of(input_register_a1),
+					clock_of(input_register_a2), clock_of(input_register_a3)),
+					pick(k, clear_of(input_aclr_a0), clear_of(input_aclr_a1), clear_of(input_aclr_a2),
+					clear_of(input_aclr_a3)))
+				port map (clocks, enables, clears, a_in, a_operand(k));
+			b_stage : entity work.morvane_mult_add_rtl_stage
+				generic map (width_b, pick(k, clock_of(input_register_b0), clock_of(input_register_b1),
+					clock_of(input_register_b2), clock_of(input_register_b3)),
+					pick(k, clear_of(input_aclr_b0), clear_of(input_aclr_b1), clear_of(input_aclr_b2),
+					clear_of(input_aclr_b3)))
+				port map (clocks, enables, clears, b_in, b_operand(k));
+			exact <= std_logic_vector(
+				signed((sign_a(0) and a_operand(k)(width_a-1)) & a_operand(k)) *
+				signed((sign_b(0) and b_operand(k)(width_b-1)) & b_operand(k)));
+			p_stage : entity work.morvane_mult_add_rtl_stage
+				generic map (product_width, pick(k, clock_of(multiplier_register0), clock_of(multiplier_register1),
+					clock_of(multiplier_register2), clock_of(multiplier_register3)),
+					pick(k, clear_of(multiplier_aclr0), clear_of(multiplier_aclr1), clear_of(multiplier_aclr2),
+					clear_of(multiplier_aclr3)))
+				port map (clocks, enables, clears, exact, product(k));
+		end generate;
+	end generate;
+
+	process (product, add1, add3, chainin, sign_a, sign_b)
+		variable total : signed(sum_width-1 downto 0);
+		variable chain : signed(width_chainin downto 0);
+		variable wide : signed(sum_width + width_result - 1 downto 0);
+	begin
+		total := resize(signed(product(0)), sum_width) + resize(signed(product(2)), sum_width);
+		if add1(0) = '1' then
+			total := total + resize(signed(product(1)), sum_width);
+		else
+			total := total - resize(signed(product(1)), sum_width);
+		end if;
+		if add3(0) = '1' then
+			total := total + resize(signed(product(3)), sum_width);
+		else
+			total := total - resize(signed(product(3)), sum_width);
+		end if;
+		chain := signed(((sign_a(0) or sign_b(0)) and chainin(width_chainin-1)) & chainin);
+		total := total + resize(chain, sum_width);
+		wide := resize(total, sum_width + width_result);
+		sum <= std_logic_vector(wide(width_result-1 downto 0));
+	end process;
+
+	result_stage : entity work.morvane_mult_add_rtl_stage
+		generic map (width_result, clock_of(output_register), clear_of(output_aclr))
+		port map (clocks, enables, clears, sum, result);
+
+	scanouta <= a_operand(n-1);
+	scanoutb <= b_operand(n-1);
 	mult0_is_saturated <= '0';
 	mult1_is_saturated <= '0';
 	mult2_is_saturated <= '0';
 	mult3_is_saturated <= '0';
 	overflow <= '0';
 	chainout_sat_overflow <= '0';
-end stub;
+end behaviour;

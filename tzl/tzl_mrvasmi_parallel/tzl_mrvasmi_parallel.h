@@ -1,0 +1,184 @@
+// Parallel, command-strobe interface to a serial configuration flash on the
+// device's active-serial pins (one of the KFDS and KFDQ devices or the
+// KFDN512): user logic pulses one request at a time (read, fast read, write,
+// erase, status and identification reads, block protect, 4-byte mode, the
+// dummy-clock setting) and the module runs the flash instruction.
+//
+// This file: the class with its ports and parameters, the device table and
+// the settings record that every step reads, the check of a configuration
+// (tzl_mrvasmi_parallel_check.cpp), and the protect decoder, protect mask
+// and logic-cell estimate (tzl_mrvasmi_parallel_protect.cpp).
+#ifndef TZL_MRVASMI_PARALLEL_H
+#define TZL_MRVASMI_PARALLEL_H
+
+#include <ostream>
+#include <string>
+
+#include "nbl_generator.h"
+#include "nbl_parameter.h"
+#include "nbl_port.h"
+
+#define TZL_MRVASMI_PARALLEL_BUILD_STAMP "2018:01:10:13:37:19:PN"
+
+extern "C" void get_tzl_mrvasmi_parallel_version(NBL_VERSION_MAP &versions);
+
+// What the generator knows of one flash device.
+struct CONFIG_DEVICE_RECORD {
+    std::string name;
+    bool supports_dual_quad = false;
+    bool supports_fast_read = false;
+    bool supports_rdid = false;
+    bool supports_rsid = false;
+    bool supports_4byte_addr = false;
+    bool supports_die_erase = false;
+    bool supports_bulk_erase = false;
+    bool has_flag_status = false;  // busy is polled through the flag status register
+    int addr_bits = 0;             // log2 of the capacity in bytes
+    int protect_codes = 0;         // 4, 8 or 16 block-protect codes
+    int protect_addr_bits = 0;     // most significant address bits under the protect mask
+};
+
+// The seventeen devices, in table order.
+extern const CONFIG_DEVICE_RECORD flash_device_table[17];
+
+// Finds the row named name (letter case aside) and copies it into record;
+// false, leaving record alone, when no row has that name.
+bool find_flash_device(const std::string &name, CONFIG_DEVICE_RECORD &record);
+
+// The settings of one generation, gathered from the parameters and the
+// ports in use.
+struct PARAM_INFO {
+    std::string data_width;
+    std::string device_type;
+    int page_size = 0;
+    bool use_asmiblock = false;
+    bool use_bulk_erase = false;
+    bool use_die_erase = false;
+    bool use_ex4b_addr = false;
+    bool use_fast_read = false;
+    bool use_illegal_erase = false;
+    bool use_illegal_write = false;
+    bool use_read_address = false;
+    bool use_read_dummyclk = false;
+    bool use_read_rdid = false;
+    bool use_read_sid = false;
+    bool use_read_status = false;
+    bool use_en4b_addr = false;
+    bool use_sector_erase = false;
+    bool use_sector_protect = false;
+    bool use_shift_bytes = false;
+    bool use_wren = false;
+    bool use_write = false;
+    bool use_write_dummy_clk = false;
+    bool is_kfdq_a = false;
+};
+
+class TZL_MRVASMI_PARALLEL : public NBL_GENERATOR {
+public:
+    TZL_MRVASMI_PARALLEL(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
+    TZL_MRVASMI_PARALLEL(const TZL_MRVASMI_PARALLEL &other);
+    ~TZL_MRVASMI_PARALLEL() override;
+
+    TZL_MRVASMI_PARALLEL &operator[](int index)
+    {
+        return static_cast<TZL_MRVASMI_PARALLEL &>(NBL_GENERATOR::operator[](index));
+    }
+
+    void create_self_copy(NBL_GENERATOR *parent, int index, std::string name) override;
+    void get_version(NBL_VERSION_MAP &versions) override;
+    void get_inheritable() override;
+    void rtl_body(std::ostream &out) override;
+
+    // Fills info from the parameters and the ports in use; runs inside
+    // rtl_body (a negative PAGE_SIZE fails an assertion).
+    void get_param_info_value(PARAM_INFO &info);
+    // Posts every error of the configuration; true when it posted none.
+    bool ports_and_params_check();
+    // Korvel V, Quillo V or Semblor: the families with four data lines.
+    bool device_family_check();
+    bool device_family_check_28nm();  // Korvel V or Quillo V
+    bool device_family_check_20nm();  // Semblor
+
+    // "prot_wire": one-hot decode of the block-protect bits b3..b0 (b0 least
+    // significant) into n outputs (4: b1 b0; 8: b2..b0; otherwise b3..b0).
+    NBL_PORT *create_protect_wire(NBL_PORT *b0, NBL_PORT *b1, NBL_PORT *b2, NBL_PORT *b3, int n);
+    // "mask_prot": bit i is 1 when the level decoded in p is 1 to i+1.
+    NBL_PORT *device_protect_mask(NBL_PORT *p, int n);
+    // Logic cells of the whole module.
+    int correct_resource_count();
+    int resource_count() const { return m_resource_count; }
+
+    // Ports and parameters, in declaration order.
+    NBL_PORT_INPUT clkin;
+    NBL_PORT_INPUT read_sid;
+    NBL_PORT_INPUT read;
+    NBL_PORT_INPUT fast_read;
+    NBL_PORT_INPUT rden;
+    NBL_PORT_INPUT wren;
+    NBL_PORT_INPUT write;
+    NBL_PORT_INPUT shift_bytes;
+    NBL_PORT_INPUT bulk_erase;
+    NBL_PORT_INPUT die_erase;
+    NBL_PORT_INPUT sector_erase;
+    NBL_PORT_INPUT datain;
+    NBL_PORT_INPUT addr;
+    NBL_PORT_INPUT sector_protect;
+    NBL_PORT_INPUT read_status;
+    NBL_PORT_INPUT read_rdid;
+    NBL_PORT_INPUT en4b_addr;
+    NBL_PORT_INPUT reset;
+    NBL_PORT_INPUT read_dummyclk;
+    NBL_PORT_INPUT asmi_dataout;
+    NBL_PORT_INPUT ex4b_addr;
+    NBL_PORT_INPUT sce;
+    NBL_PORT_OUTPUT dataout;
+    NBL_PORT_OUTPUT data_valid;
+    NBL_PORT_OUTPUT kfds_id;
+    NBL_PORT_OUTPUT status_out;
+    NBL_PORT_OUTPUT busy;
+    NBL_PORT_OUTPUT illegal_write;
+    NBL_PORT_OUTPUT illegal_erase;
+    NBL_PORT_OUTPUT read_address;
+    NBL_PORT_OUTPUT rdid_out;
+    NBL_PORT_OUTPUT asmi_dclk;
+    NBL_PORT_OUTPUT asmi_scein;
+    NBL_PORT_OUTPUT asmi_sdoin;
+    NBL_PORT_OUTPUT asmi_dataoe;
+    NBL_PARAMETER_INTEGER PAGE_SIZE;
+    NBL_PARAMETER_STRING DEVICE_FAMILY;
+    NBL_PARAMETER_STRING KFDS_TYPE;
+    NBL_PARAMETER_STRING USE_EAB;
+    NBL_PARAMETER_STRING DATA_WIDTH;
+    NBL_PARAMETER_INTEGER WRITE_DUMMY_CLK;
+    NBL_PARAMETER_STRING USE_ASMIBLOCK;
+    NBL_PARAMETER_STRING PORT_READ_SID;
+    NBL_PARAMETER_STRING PORT_FAST_READ;
+    NBL_PARAMETER_STRING PORT_READ_STATUS;
+    NBL_PARAMETER_STRING PORT_WRITE;
+    NBL_PARAMETER_STRING PORT_WREN;
+    NBL_PARAMETER_STRING PORT_SHIFT_BYTES;
+    NBL_PARAMETER_STRING PORT_BULK_ERASE;
+    NBL_PARAMETER_STRING PORT_DIE_ERASE;
+    NBL_PARAMETER_STRING PORT_SECTOR_ERASE;
+    NBL_PARAMETER_STRING PORT_SECTOR_PROTECT;
+    NBL_PARAMETER_STRING PORT_ILLEGAL_WRITE;
+    NBL_PARAMETER_STRING PORT_ILLEGAL_ERASE;
+    NBL_PARAMETER_STRING PORT_READ_ADDRESS;
+    NBL_PARAMETER_STRING PORT_READ_RDID;
+    NBL_PARAMETER_STRING PORT_EN4B_ADDR;
+    NBL_PARAMETER_STRING PORT_RDID_OUT;  // listed, never read
+    NBL_PARAMETER_STRING PORT_READ_DUMMYCLK;
+    NBL_PARAMETER_STRING PORT_EX4B_ADDR;
+
+private:
+    TZL_MRVASMI_PARALLEL &operator=(const TZL_MRVASMI_PARALLEL &) = delete;
+
+    // A port is in use when its PORT_ parameter says "PORT_USED" or the
+    // host marked it.
+    bool in_use(NBL_PARAMETER_STRING &switch_parameter, NBL_PORT &port);
+    NBL_WIRE *new_wire(const std::string &name, int width);
+
+    int m_resource_count;
+};
+
+#endif
