@@ -14,6 +14,9 @@ set(SUITE_TEST_GROUP_SIZE 12)
 set(SUITE_UNITY_TESTS 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
 include(${CMAKE_CURRENT_LIST_DIR}/suite_unity_alone.cmake)
 set(SUITE_TEST_TIMEOUT 600)
+# A long test runs alone but may share a two-core machine with another: the
+# widest units simulate for several minutes.
+set(SUITE_LONG_TEST_TIMEOUT 1500)
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
@@ -64,6 +67,7 @@ function(suite_test name)
       -D GROUP=${SUITE_TEST_GROUP_SIZE}
       -D LONG=${_long}
       -D TIMEOUT=${SUITE_TEST_TIMEOUT}
+      -D LONG_TIMEOUT=${SUITE_LONG_TEST_TIMEOUT}
       -D ENV=${T_ENVIRONMENT}
       -D XMLDIR=${CMAKE_BINARY_DIR}/test-times
       -P ${SUITE_CMAKE_DIR}/suite_test_groups.cmake

@@ -6,7 +6,8 @@
 # "Suite.Test") names run alone, each under its own name and with a high
 # cost, so that `ctest -j` starts them first.
 #
-# Variables: EXE, NAME, WORKDIR, OUT, GROUP, LONG, TIMEOUT, ENV, XMLDIR.
+# Variables: EXE, NAME, WORKDIR, OUT, GROUP, LONG, TIMEOUT (of a group),
+# LONG_TIMEOUT (of a long test), ENV, XMLDIR.
 
 execute_process(COMMAND "${EXE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
@@ -38,17 +39,17 @@ set(_group)
 set(_count 0)
 set(_index 0)
 
-# _entry(<ctest name> <filter> <cost>), with the properties in _extra added.
+# _entry(<ctest name> <filter> <cost> <timeout>), with the properties in _extra added.
 # (The extra properties stay a variable: a macro argument is parsed again
 # after substitution, where the escapes of the skip expression would spoil the
 # whole line.)
-macro(_entry _name _filter _cost)
+macro(_entry _name _filter _cost _timeout)
   string(MAKE_C_IDENTIFIER "${_name}" _xml)
   string(APPEND _script
     "add_test([==[${_name}]==] [==[${EXE}]==] [==[--gtest_filter=${_filter}]==]"
     " [==[--gtest_output=xml:${XMLDIR}/${_xml}.xml]==])\n"
     "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " TIMEOUT ${TIMEOUT} COST ${_cost} LABELS [==[${NAME}]==]")
+    " TIMEOUT ${_timeout} COST ${_cost} LABELS [==[${NAME}]==]")
   string(APPEND _script "${_extra}")
   if(ENV)
     string(APPEND _script " ENVIRONMENT [==[${ENV}]==]")
@@ -62,7 +63,7 @@ macro(_flush)
     list(GET _group 0 _first)
     string(REPLACE ";" ":" _filter "${_group}")
     set(_extra "")
-    _entry("${NAME}/${_index} (${_count} from ${_first})" "${_filter}" 1)
+    _entry("${NAME}/${_index} (${_count} from ${_first})" "${_filter}" 1 ${TIMEOUT})
     set(_group)
     set(_count 0)
   endif()
@@ -77,7 +78,7 @@ foreach(_suite IN LISTS _suites)
     elseif(LONG AND _test MATCHES "${LONG}")
       # A test alone: a skip in it shows as a skip.
       set(_extra " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
-      _entry("${_test}" "${_test}" 100)
+      _entry("${_test}" "${_test}" 100 ${LONG_TIMEOUT})
     else()
       list(APPEND _short "${_test}")
     endif()

@@ -22,7 +22,7 @@ LIST
 file(CHMOD "${WORK}/lister.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 execute_process(COMMAND ${CMAKE_COMMAND}
   -D EXE=${WORK}/lister.sh -D NAME=fake_tests -D WORKDIR=${WORK} -D OUT=${WORK}/entries.cmake
-  -D GROUP=3 "-D LONG=^Slow\\.W" -D TIMEOUT=321 -D ENV=SOME_VAR=1 -D XMLDIR=${WORK}/times
+  -D GROUP=3 "-D LONG=^Slow\\.W" -D TIMEOUT=321 -D LONG_TIMEOUT=654 -D ENV=SOME_VAR=1 -D XMLDIR=${WORK}/times
   -P ${SCRIPT}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
@@ -72,7 +72,7 @@ endforeach()
 set(want
   "fake_tests/1 (2 from Short.One) --gtest_filter=Short.One:Short.Two timeout=321 cost=1 skip= labels=fake_tests env=SOME_VAR=1"
   "fake_tests/2 (3 from Params/Table.Row/0) --gtest_filter=Params/Table.Row/0:Params/Table.Row/1:Slow.Narrow timeout=321 cost=1 skip= labels=fake_tests env=SOME_VAR=1"
-  "Slow.Wide --gtest_filter=Slow.Wide timeout=321 cost=100 skip=\\[  SKIPPED \\] labels=fake_tests env=SOME_VAR=1")
+  "Slow.Wide --gtest_filter=Slow.Wide timeout=654 cost=100 skip=\\[  SKIPPED \\] labels=fake_tests env=SOME_VAR=1")
 list(LENGTH want nwant)
 if(NOT count EQUAL nwant)
   message(FATAL_ERROR "expected ${nwant} entries, got ${count}: ${seen}")
