@@ -11,14 +11,37 @@ set(SUITE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # test listing passes no lists).  Each entry leaves gtest's XML report, with
 # the time of every test, in test-times/ of the build.
 set(SUITE_TEST_GROUP_SIZE 12)
+set(SUITE_UNITY_TESTS 8 CACHE STRING "Test sources compiled together in one unit (0 or 1: each alone)")
+include(${CMAKE_CURRENT_LIST_DIR}/suite_unity_alone.cmake)
 set(SUITE_TEST_TIMEOUT 600)
+# A long test runs alone but may share a two-core machine with another: the
+# widest units simulate for several minutes.
+set(SUITE_LONG_TEST_TIMEOUT 1500)
 function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(SUITE_UNITY_TESTS GREATER 1)
+    # The test sources of one binary compile together, SUITE_UNITY_TESTS to a
+    # unit: each test file parses the same large headers, so this is most of
+    # the test build.  Sources that share a helper's name with a neighbour
+    # compile alone (SUITE_UNITY_ALONE).  An anonymous-namespace fixture is
+    # fine in a unit, though the compiler sees the included file as a header.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_TESTS})
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    foreach(_src IN LISTS T_SOURCES)
+      get_filename_component(_abs ${_src} ABSOLUTE)
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_abs})
+      if(_rel IN_LIST SUITE_UNITY_ALONE)
+        set_source_files_properties(${_src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gtest GTest::gtest_main)
+  # Test sources compile fastest unoptimised, whatever the build's level.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set_target_properties(${name} PROPERTIES SUITE_TEST_ONLY ON)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
@@ -44,6 +67,7 @@ function(suite_test name)
       -D GROUP=${SUITE_TEST_GROUP_SIZE}
       -D LONG=${_long}
       -D TIMEOUT=${SUITE_TEST_TIMEOUT}
+      -D LONG_TIMEOUT=${SUITE_LONG_TEST_TIMEOUT}
       -D ENV=${T_ENVIRONMENT}
       -D XMLDIR=${CMAKE_BINARY_DIR}/test-times
       -P ${SUITE_CMAKE_DIR}/suite_test_groups.cmake

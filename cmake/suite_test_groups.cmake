@@ -6,7 +6,8 @@
 # "Suite.Test") names run alone, each under its own name and with a high
 # cost, so that `ctest -j` starts them first.
 #
-# Variables: EXE, NAME, WORKDIR, OUT, GROUP, LONG, TIMEOUT, ENV, XMLDIR.
+# Variables: EXE, NAME, WORKDIR, OUT, GROUP, LONG, TIMEOUT (of a group),
+# LONG_TIMEOUT (of a long test), ENV, XMLDIR.
 
 execute_process(COMMAND "${EXE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
@@ -38,14 +39,18 @@ set(_group)
 set(_count 0)
 set(_index 0)
 
-# _entry(<ctest name> <filter> <cost> <extra properties>)
-macro(_entry _name _filter _cost _extra)
+# _entry(<ctest name> <filter> <cost> <timeout>), with the properties in _extra added.
+# (The extra properties stay a variable: a macro argument is parsed again
+# after substitution, where the escapes of the skip expression would spoil the
+# whole line.)
+macro(_entry _name _filter _cost _timeout)
   string(MAKE_C_IDENTIFIER "${_name}" _xml)
   string(APPEND _script
     "add_test([==[${_name}]==] [==[${EXE}]==] [==[--gtest_filter=${_filter}]==]"
     " [==[--gtest_output=xml:${XMLDIR}/${_xml}.xml]==])\n"
     "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " TIMEOUT ${TIMEOUT} COST ${_cost} LABELS [==[${NAME}]==]${_extra}")
+    " TIMEOUT ${_timeout} COST ${_cost} LABELS [==[${NAME}]==]")
+  string(APPEND _script "${_extra}")
   if(ENV)
     string(APPEND _script " ENVIRONMENT [==[${ENV}]==]")
   endif()
@@ -57,7 +62,8 @@ macro(_flush)
     math(EXPR _index "${_index} + 1")
     list(GET _group 0 _first)
     string(REPLACE ";" ":" _filter "${_group}")
-    _entry("${NAME}/${_index} (${_count} from ${_first})" "${_filter}" 1 "")
+    set(_extra "")
+    _entry("${NAME}/${_index} (${_count} from ${_first})" "${_filter}" 1 ${TIMEOUT})
     set(_group)
     set(_count 0)
   endif()
@@ -71,7 +77,8 @@ foreach(_suite IN LISTS _suites)
       # gtest leaves it out of every run: nothing to register.
     elseif(LONG AND _test MATCHES "${LONG}")
       # A test alone: a skip in it shows as a skip.
-      _entry("${_test}" "${_test}" 100 " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+      set(_extra " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+      _entry("${_test}" "${_test}" 100 ${LONG_TIMEOUT})
     else()
       list(APPEND _short "${_test}")
     endif()

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev
       iverilog verilator ghdl tcl-dev libtbb-dev libssl-dev srecord flex bison libxml2-utils
-      qtbase5-dev xvfb xauth libmpfr-dev clang-14 libclang-rt-14-dev llvm-14 yosys ccache)
+      qtbase5-dev xvfb xauth libmpfr-dev clang-14 libclang-rt-14-dev llvm-14 lld yosys ccache)
 # `install-deps.sh bench`: the benchmark's yardsticks as well.
 if [ "${1:-}" = bench ]; then
   pkgs+=(openssl gcc)

@@ -1,0 +1,51 @@
+# Test sources that compile on their own rather than in their binary's unity
+# units: each defines a helper, a table or a fixture under the same name as
+# another test file of its binary (paths from the top of the tree).
+set(SUITE_UNITY_ALONE
+  flashprog/tests/cfi_host_test.cpp
+  flashprog/tests/cfi_test.cpp
+  flashprog/tests/flash_target_test.cpp
+  flashprog/tests/oci_test.cpp
+  flashprog/tests/srecord_test.cpp
+  outside/tzl_korvel/tests/test_library_models.cpp
+  pgm/pgme/tests/pgme_7ks_test.cpp
+  pgm/pgme/tests/pgme_algorithm_test.cpp
+  pgm/pgme/tests/pgme_asc_test.cpp
+  pgm/pgme/tests/pgme_dmw_galdrim_test.cpp
+  pgm/pgme/tests/pgme_dovra_test.cpp
+  pgm/pgme/tests/pgme_galdrim_test.cpp
+  pgm/pgme/tests/pgme_npfl_test.cpp
+  pgm/pgme/tests/pgme_pfl_test.cpp
+  pgm/pgme/tests/pgme_pr_test.cpp
+  pgm/pgme/tests/pgme_qpfl_test.cpp
+  pgm/pgme/tests/pgme_sram_test.cpp
+  platform/mathlib_int/tests/test_mlib_signed.cpp
+  tzl/nbl/tests/test_concat.cpp
+  tzl/nbl/tests/test_hierarchy_verilog.cpp
+  tzl/nbl/tests/test_hierarchy_vhdl.cpp
+  tzl/nbl/tests/test_range.cpp
+  tzl/tzl_lpm_compare/tests/test_compare_hdl.cpp
+  tzl/tzl_mrvfp_convert/tests/test_mrvfp_convert_float.cpp
+  tzl/tzl_mrvfp_convert/tests/test_mrvfp_convert_int.cpp
+  tzl/tzl_mrvfp_div/tests/test_mrvfp_div_hdl.cpp
+  tzl/tzl_mrvfp_exp/tests/test_mrvfp_exp_hdl.cpp
+  tzl/tzl_mrvfp_matrix_inv/tests/test_matrix_inv_vhdl.cpp
+  tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv_chol_mem.cpp
+  tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv_chol_top.cpp
+  tzl/tzl_mrvfp_mult/tests/test_mrvfp_mult_hdl.cpp
+  tzl/tzl_mrvfp_sincos/tests/test_mrvfp_sincos_hdl.cpp
+  tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_dpinv.cpp
+  tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_dpinv_datapath.cpp
+  tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_sweep.cpp
+  tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_vlg_datapath.cpp
+  tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_vlg_dpinv.cpp
+  tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_vlg_inv.cpp
+  tzl/tzl_mrvmemmult/tests/test_memmult_hdl.cpp
+  tzl/tzl_mrvmult_accum/tests/test_mult_accum_mapping.cpp
+  tzl/tzl_mrvmult_accum/tests/test_mult_accum_mappings.cpp
+  tzl/tzl_mrvmult_accum/tests/test_mult_accum_overflow.cpp
+  tzl/tzl_mrvmult_accum/tests/test_mult_accum_simulation.cpp
+  tzl/tzl_mrvmult_complex/tests/test_complex_netlist.cpp
+  tzl/tzl_mrvmult_complex/tests/test_complex_structure.cpp
+  tzl/tzl_sld_ela_trigger_level/tests/trigger_model.cpp
+)
