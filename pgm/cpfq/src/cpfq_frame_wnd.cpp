@@ -384,9 +384,6 @@ void CPFQ_FRAME_WND::on_click_up() {}
 void CPFQ_FRAME_WND::on_click_down() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_click_generate() {}
-void CPFQ_FRAME_WND::on_selchange_file_type() {}
-void CPFQ_FRAME_WND::on_selchange_device() {}
-void CPFQ_FRAME_WND::on_selchange_data_width() {}
 void CPFQ_FRAME_WND::on_selchange_file_tree() {}
 void CPFQ_FRAME_WND::on_kill_focus_filename() {}
 void CPFQ_FRAME_WND::on_click_cvp() {}

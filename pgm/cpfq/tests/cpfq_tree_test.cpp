@@ -1,0 +1,246 @@
+// The input-file tree: default trees of the type rows, rows and records,
+// column texts, the order of the top-level areas and clearing.
+#include <QCheckBox>
+
+#include "cpfq_window_fixture.h"
+
+namespace cpfq_tree_test {
+
+using TI = CPFQ_FRAME_WND::TREE_ITEM;
+
+// An enhanced configuration device as the enhanced default, a serial
+// configuration device and a flash memory.
+const CPFQ_TEST_DEVICE kTreeDevices[] = {
+    {"KFDS16A", 96, 10, 18, false, true, false},
+    {"KFDS64", 111, 10, 18, false, true, false},
+    {"CFI_1Gx", 281, 33, 0, false, true, false},
+    {"KFDE16", 518, 54, 18, false, true, true},
+};
+
+class CpfqTreeTest : public CpfqWindowTest {
+ protected:
+  CPFQ_FRAME_WND* make_tree_window() {
+    add_devices(kTreeDevices, sizeof kTreeDevices / sizeof kTreeDevices[0]);
+    return make_window();
+  }
+};
+
+TEST_F(CpfqTreeTest, EveryTypeRowStartsWithItsDefaultTree) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  const struct {
+    int row;
+    QList<QStringList> rows;
+    bool add_buttons;  // Add Hex Data and Add Sof Page
+    bool hex_allowed;
+    int sof_pages;
+  } cases[] = {
+      {0, {{"SOF Data", "Page_0", ""}}, false, false, 1},
+      {1, {{"Options", "", "0x00010000"}, {"SOF Data", "Page_0", "<auto>"}}, true, true, 1},
+      {2, {{"SOF Data", "Page_0", ""}}, false, false, 1},
+      {3, {{"SOF Data", "Page_0", ""}}, false, false, 1},
+      {4, {{"POF Data", "Page_0", ""}, {"SOF Data", "Page_1", ""}}, false, false, 2},
+      {5, {{"POF Data", "Page_0", ""}, {"SOF Data", "Page_1", ""}}, false, false, 2},
+      {6, {{"POF Data", "Page_0", ""}}, false, false, 1},
+      {7, {{"Flash Loader", "", ""}, {"SOF Data", "Page_0", "<auto>"}}, true, true, 1},
+      // The PMSF output writes no properties texts.
+      {8, {{"MSF Data", "", ""}, {"SOF Data", "", ""}}, false, false, 1},
+      {9, {{"PMSF Data", "", ""}}, false, false, 0},
+      {10, {{"MSF Data", "", ""}}, false, false, 0},
+      {11, {{"PMSF Data", "", ""}}, false, false, 0},
+      {12, {{"SOF Data", "Page_0", ""}}, false, false, 1},
+      {13, {{"POF Data", "Page_0", ""}}, false, false, 1},
+  };
+  // Down the rows from the constructed window (row 1): the device
+  // remembered from construction is the enhanced one in every row before 7.
+  {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "type row " << c.row);
+      choose(type_combo(), c.row);
+      ASSERT_EQ(type_combo()->currentIndex(), c.row);
+      EXPECT_EQ(top_rows(), c.rows);
+      EXPECT_EQ(button("Add He&x Data")->isEnabled(), c.add_buttons);
+      EXPECT_EQ(button("Add &Sof Page")->isEnabled(), c.add_buttons);
+      EXPECT_EQ(w->get_hex_allowed(), c.hex_allowed);
+      EXPECT_EQ(w->get_sof_page_count(), c.sof_pages);
+      for (const char* text : {"Add &File...", "Remove", "Up", "Down", "Propert&ies"})
+        EXPECT_FALSE(button(text)->isEnabled()) << text;
+      EXPECT_TRUE(button("&Generate")->isEnabled());
+      // Records: column 0 owns the record of the row, with the kind of the area.
+      const QModelIndex first = w->get_file_model()->index(0, 0);
+      EXPECT_EQ(w->get_item_data(first)->path.file_name(), c.rows[0][0].toStdString());
+      EXPECT_EQ(w->get_item_data(w->get_file_model()->index(0, 2)), w->get_item_data(first));
+    }
+  }
+}
+
+TEST_F(CpfqTreeTest, AFlashMemoryStartsWithOptionsAtTheOptionBitsAddress) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  choose(device_combo(), "CFI_1Gb");
+  EXPECT_EQ(top_rows(), (QList<QStringList>{{"Options", "", "0x00000000"}, {"SOF Data", "Page_0", "<auto>"}}));
+  w->set_options_address(0x00200000u, true);
+  EXPECT_EQ(top_rows()[0], (QStringList{"Options", "", "0x00200000"}));
+  EXPECT_EQ(w->get_item_data(w->get_file_model()->index(0, 0))->start_address, 0x00200000u);
+  // No reserved block in this tree: setting its address does nothing.
+  w->set_reserved_block_address(0x1000u, true);
+  EXPECT_EQ(top_rows().size(), 2);
+}
+
+TEST_F(CpfqTreeTest, NandDevicesGetTheirReservedBlockAndASmallerOneRebuilds) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  const struct {
+    std::uint32_t size, reserved_size, start;
+  } sizes[] = {{33554432u, 0xC0000u, 0x1F40000u}, {67108864u, 0x160000u, 0x3EA0000u},
+               {134217728u, 0x2A0000u, 0x7D60000u}};
+  for (const auto& s : sizes) {
+    EXPECT_EQ(CPFQ_FRAME_WND::nand_reserved_size(s.size), s.reserved_size) << s.size;
+    EXPECT_EQ(CPFQ_FRAME_WND::nand_reserved_start(s.size), s.start) << s.size;
+  }
+  {
+    MSG_CAPTURE capture;
+    EXPECT_THROW(CPFQ_FRAME_WND::nand_reserved_size(0), MSG_INTERNAL_ERROR_EXCEPTION);
+  }
+
+  choose(device_combo(), "NAND_1Gb");
+  EXPECT_EQ(top_rows(), (QList<QStringList>{{"Options", "", "0x00000000"},
+                                            {"NAND Flash Reserved Block", "", "0x07D60000"},
+                                            {"SOF Data", "Page_0", "<auto>"}}));
+  // Same family, same NAND flag, but the stored start lies beyond the smaller device.
+  choose(device_combo(), "NAND_256Mb");
+  EXPECT_EQ(top_rows()[1], (QStringList{"NAND Flash Reserved Block", "", "0x01F40000"}));
+  EXPECT_EQ(w->get_nand_reserved_start(), 0x1F40000u);
+  // A larger NAND keeps the tree and its start.
+  w->set_options_address(0x100u, false);
+  choose(device_combo(), "NAND_512Mb");
+  EXPECT_EQ(top_rows()[0][2], "0x00000100");
+  EXPECT_EQ(top_rows()[1][2], "0x01F40000");
+}
+
+TEST_F(CpfqTreeTest, PageNamesFollowThePageFlagsUntilStored) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  TI page(CPFQ_FRAME_WND::SOF_DATA_TT, FIO_PATH("SOF Data"), QString(), 0x09u, 3);
+  EXPECT_EQ(w->get_page_name(&page, false), "Page_0_3");
+  TI all(CPFQ_FRAME_WND::SOF_DATA_TT, FIO_PATH("SOF Data"), QString(), 0xFFu, 3);
+  EXPECT_EQ(w->get_page_name(&all, false), "Page_0_1_2_3_4_5_6_7");
+
+  // Once the row is added its name is stored and stays when the flags change.
+  TI* stored = new TI(CPFQ_FRAME_WND::SOF_DATA_TT, FIO_PATH("SOF Data"), QString(), 0x09u, 3);
+  w->add_tree_item(0, 0, stored, true);
+  EXPECT_EQ(top_rows()[0][1], "Page_0_3");
+  stored->pages[3] = false;
+  stored->pages[5] = true;
+  EXPECT_EQ(w->get_page_name(stored, false), "Page_0_3");
+  EXPECT_EQ(w->get_page_name(stored, true), "Page_0_5");
+}
+
+TEST_F(CpfqTreeTest, AddTreeItemRefusesBadRowsAndLevels) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  const int rows_before = w->get_file_model()->rowCount();
+  MSG_CAPTURE capture;
+  const struct {
+    int row, level;
+    bool null_item;
+    const char* condition;
+  } cases[] = {
+      {0, 0, true, "item != NULL"},
+      {-1, 0, false, "row_index > -1"},
+      {0, 3, false, "(level > -1) && (level < CPFQ_COF_MAX_LEVEL)"},
+      {0, -1, false, "(level > -1) && (level < CPFQ_COF_MAX_LEVEL)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.condition);
+    std::unique_ptr<TI> item(c.null_item ? nullptr : new TI);
+    try {
+      w->add_tree_item(c.row, c.level, item.get(), false);
+      ADD_FAILURE() << "no internal error";
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+      EXPECT_EQ(e.condition, c.condition);
+      EXPECT_EQ(e.module, "CPFQ");
+    }
+  }
+  try {
+    w->add_data_area(-1, 0, CPFQ_FRAME_WND::HEX_DATA_TT, 0);
+    ADD_FAILURE() << "no internal error";
+  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+    EXPECT_EQ(e.condition, "row > -1");
+  }
+  EXPECT_THROW(w->get_item_data(QModelIndex()), MSG_INTERNAL_ERROR_EXCEPTION);
+  EXPECT_EQ(w->get_file_model()->rowCount(), rows_before);
+
+  // Level 2 below an area without children lands directly under the area;
+  // with children it goes under the last child.
+  const int sof_row = rows_before - 1;
+  TI* lane = new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("/work/designs/a.sof"), "KFX10", 1u, 3);
+  EXPECT_EQ(w->add_tree_item(sof_row, 2, lane, false), sof_row + 1);
+  const QModelIndex area = w->get_file_model()->index(sof_row, 0);
+  EXPECT_EQ(child_names(area), QStringList{"a.sof"});
+  EXPECT_EQ(w->get_file_model()->index(0, 1, area).data().toString(), "KFX10");
+  w->add_tree_item(sof_row, 2, new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("b.sof"), "", 1u, 3), false);
+  EXPECT_EQ(child_names(area), QStringList{"a.sof"});
+  EXPECT_EQ(child_names(w->get_file_model()->index(0, 0, area)), QStringList{"b.sof"});
+}
+
+TEST_F(CpfqTreeTest, TopRowsSortIntoTheirOrder) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  using RowSpec = std::tuple<int, int, std::uint32_t>;  // kind, addressing, start
+  const struct {
+    const char* name;
+    std::vector<RowSpec> rows;
+    QStringList order;  // start-address column after sorting
+  } cases[] = {
+      {"options above sof data above a fixed hex area",
+       {{CPFQ_FRAME_WND::SOF_DATA_TT, 3, 0}, {CPFQ_FRAME_WND::OPTIONS_TT, 3, 0x10u},
+        {CPFQ_FRAME_WND::HEX_DATA_TT, 0, 0x100000u}},
+       {"0x00000010", "<auto>", "0x00100000"}},
+      {"fixed areas by descending start",
+       {{CPFQ_FRAME_WND::HEX_DATA_TT, 0, 0x1000u}, {CPFQ_FRAME_WND::HEX_DATA_TT, 0, 0x2000u}},
+       {"0x00002000", "0x00001000"}},
+      {"reserved block and options above the rest, automatic hex above sof data",
+       {{CPFQ_FRAME_WND::HEX_DATA_TT, 0, 0x3000u}, {CPFQ_FRAME_WND::SOF_DATA_TT, 3, 0},
+        {CPFQ_FRAME_WND::HEX_DATA_TT, 1, 0}, {CPFQ_FRAME_WND::NAND_RESERVED_BLOCK_TT, 3, 0x7000000u},
+        {CPFQ_FRAME_WND::OPTIONS_TT, 3, 0x20u}},
+       // Options never passes the reserved block.
+       {"0x07000000", "0x00000020", "<auto>", "<auto>", "0x00003000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->clear_file_tree();
+    int row = 0;
+    for (const RowSpec& spec : c.rows) {
+      const int kind = std::get<0>(spec);
+      TI* item = new TI(kind, FIO_PATH(w->get_area_name(kind).toStdString()), QString(), 1u, std::get<1>(spec));
+      item->start_address = std::get<2>(spec);
+      row = w->add_tree_item(row, 0, item, true);
+    }
+    w->sort_top_rows();
+    QStringList starts;
+    for (const QStringList& r : top_rows()) starts << r[2];
+    EXPECT_EQ(starts, c.order);
+  }
+  // The automatic hex area shows its addressing name; the hex areas are counted.
+  EXPECT_EQ(top_rows()[2], (QStringList{"Hex Data", "Relative addressing", "<auto>"}));
+  EXPECT_EQ(top_rows()[4], (QStringList{"Hex Data", "Absolute addressing", "0x00003000"}));
+  EXPECT_EQ(w->get_hex_area_count(), 2);
+  EXPECT_EQ(w->get_sof_page_count(), 1);
+}
+
+TEST_F(CpfqTreeTest, ClearingTheTreeResetsItsState) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  choose(device_combo(), "CFI_1Gb");
+  w->set_options_address(0x4000u, false);
+  QCheckBox* cvp = qobject_cast<QCheckBox*>(cell(5, 1));
+  cvp->setEnabled(true);
+  QTest::keyClick(cvp, Qt::Key_Space);
+  ASSERT_TRUE(cvp->isChecked());
+  w->clear_file_tree();
+  EXPECT_FALSE(cvp->isChecked());
+  EXPECT_FALSE(cvp->isEnabled());
+  EXPECT_EQ(w->get_options_start(), 0u);
+  EXPECT_EQ(w->get_file_model()->rowCount(), 0);
+  EXPECT_EQ(w->get_sof_page_count(), 0);
+  EXPECT_EQ(w->get_hex_area_count(), 0);
+  // The next Options area starts at the reset address.
+  w->add_options_item(0, false);
+  EXPECT_EQ(top_rows(), (QList<QStringList>{{"Options", "", "0x00000000"}}));
+}
+
+}  // namespace cpfq_tree_test
