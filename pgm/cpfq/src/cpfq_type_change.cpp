@@ -238,7 +238,8 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
     add_labelled_area(0, 1, CONFIGURATION_MASTER_TT, QString(), false);
     add_labelled_area(0, 1, HIGH_BYTE_TT, QString(), false);
     add_labelled_area(0, 1, LOW_BYTE_TT, QString(), false);
-  } else if (old_serial || old_mode == 11) {
+  } else if ((old_serial || old_mode == 11) && mode != 9 && mode != 10) {
+    // Between the two serial modes the devices and the tree stay.
     m_options_button->setEnabled(true);
     fill_device_combo(0, m_enhanced_default);
     clear_file_tree();

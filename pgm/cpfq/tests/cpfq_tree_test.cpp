@@ -244,3 +244,187 @@ TEST_F(CpfqTreeTest, ClearingTheTreeResetsItsState) {
 }
 
 }  // namespace cpfq_tree_test
+
+namespace cpfq_change_test {
+
+using cpfq_tree_test::CpfqTreeTest;
+using TI = CPFQ_FRAME_WND::TREE_ITEM;
+
+TEST_F(CpfqTreeTest, EachTypeRowSetsItsControls) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  QCheckBox* map = qobject_cast<QCheckBox*>(cell(4, 1));
+  const struct {
+    int row;
+    bool options, device_on;
+    const char* device;
+    int mode_list, mode_position;
+    bool mode_on, diff_on, map_on, advanced_on, save_on;
+    int pr_flag;  // partial-reconfiguration flag set, -1 none
+  } cases[] = {
+      {0, true, false, "KFDE16", 0, 0, true, false, false, true, true, -1},
+      {2, false, false, "KFDE16", 0, 0, true, false, false, true, true, -1},
+      {3, false, false, "KFDE16", 0, 0, true, false, false, true, true, -1},
+      {4, false, false, "KFDE16", 3, 0, false, true, true, true, true, -1},
+      {5, false, false, "KFDE16", 3, 0, false, true, true, true, true, -1},
+      {6, false, false, "KFDE16", 2, 0, true, false, false, true, true, -1},
+      // Only serial configuration devices: the remembered one is not offered.
+      {7, false, true, "KFDS16A", 2, 0, true, false, true, true, true, -1},
+      {8, false, false, "KFDS16A", 0, 0, false, false, false, false, false, 0},
+      {9, false, false, "KFDS16A", 0, 0, false, false, false, false, false, 1},
+      {10, false, false, "KFDS16A", 0, 0, false, false, false, false, false, 2},
+      {11, false, false, "KFDS16A", 0, 0, false, false, false, false, false, 3},
+      {12, false, false, "KFDS16A", 0, 0, false, false, false, false, true, -1},
+      {13, false, false, "KFDS16A", 3, 0, false, false, false, true, true, -1},
+      // Back to the Programmer Object File: the remembered serial device rules the tree.
+      {1, false, true, "KFDS16A", 2, 0, true, false, true, true, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type row " << c.row);
+    choose(type_combo(), c.row);
+    EXPECT_EQ(button("&Options...")->isEnabled(), c.options);
+    EXPECT_EQ(device_combo()->isEnabled(), c.device_on);
+    EXPECT_EQ(device_combo()->currentText(), c.device);
+    EXPECT_EQ(w->get_mode_list_type(), c.mode_list);
+    EXPECT_EQ(mode_combo()->currentIndex(), c.mode_position);
+    EXPECT_EQ(mode_combo()->isEnabled(), c.mode_on);
+    EXPECT_EQ(diff_combo()->isEnabled(), c.diff_on);
+    EXPECT_EQ(map->isEnabled(), c.map_on);
+    if (!c.map_on) {
+      EXPECT_FALSE(map->isChecked());
+    }
+    EXPECT_EQ(button("Advanced...")->isEnabled(), c.advanced_on);
+    EXPECT_EQ(button("Save Conversion Setup...")->isEnabled(), c.save_on);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w->get_pr_mode(i), i == c.pr_flag) << i;
+    EXPECT_EQ(button("Add &File...")->text(), "Add &File...");
+    EXPECT_EQ(w->get_type_row(), c.row);
+  }
+  EXPECT_EQ(top_rows(), (QList<QStringList>{{"SOF Data", "Page_0", "<auto>"}}));
+}
+
+TEST_F(CpfqTreeTest, TheOutputFileTakesTheExtensionOfTheType) {
+  make_tree_window();
+  const struct {
+    int row;
+    const char* suffix;
+  } cases[] = {{0, "output_file.hexout"}, {2, "output_file.rbf"}, {6, "output_file.rpd"}, {7, "output_file.jic"},
+               {1, "output_file.pof"}};
+  for (const auto& c : cases) {
+    choose(type_combo(), c.row);
+    EXPECT_TRUE(filename_edit()->text().endsWith(c.suffix)) << filename_edit()->text().toStdString();
+  }
+}
+
+TEST_F(CpfqTreeTest, ARepeatedActivationChangesNothing) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  choose(type_combo(), 0);
+  // A row the user added stays when the same type or mode is chosen again.
+  w->add_tree_item(0, 1, new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("a.sof"), "KFX10", 1u, 3), false);
+  choose(type_combo(), 0);
+  choose(mode_combo(), mode_combo()->currentIndex());
+  EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)), QStringList{"a.sof"});
+}
+
+TEST_F(CpfqTreeTest, SerialModesKeepOrRebuildTheDevicesAndTree) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  ASSERT_EQ(device_combo()->currentText(), "KFDE16");
+  choose(mode_combo(), "Active Serial");
+  EXPECT_EQ(rows(device_combo()), (QStringList{"KFDS16A", "KFDS64", "KFDQ4A", "KFDQ16A", "KFDQ32A", "KFDQ64A",
+                                               "KFDQ128A"}));
+  EXPECT_EQ(top_rows(), (QList<QStringList>{{"SOF Data", "Page_0", "<auto>"}}));
+  EXPECT_FALSE(button("&Options...")->isEnabled());
+  // A file under the area survives the switch to x4.
+  w->add_tree_item(0, 1, new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("a.sof"), "KFX10", 1u, 3), false);
+  choose(device_combo(), "KFDS64");
+  choose(mode_combo(), "Active Serial x4");
+  EXPECT_EQ(device_combo()->count(), 7);
+  EXPECT_EQ(device_combo()->currentText(), "KFDS64");
+  EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)), QStringList{"a.sof"});
+  // Leaving the serial modes brings back the full list and a new tree; the
+  // device chosen before stays selected as it is in the list.
+  choose(mode_combo(), "1-bit Passive Serial");
+  EXPECT_EQ(device_combo()->count(), w->get_device_count() - 1);
+  EXPECT_EQ(device_combo()->currentText(), "KFDS64");
+  EXPECT_EQ(top_rows(), (QList<QStringList>{{"SOF Data", "Page_0", "<auto>"}}));
+  EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)), QStringList());
+  EXPECT_TRUE(button("&Options...")->isEnabled());
+  // Through Active Parallel (flash devices only) back to a passive mode: the
+  // flash device stays, with its Options area at the option-bits address.
+  choose(mode_combo(), "Active Parallel");
+  choose(mode_combo(), "1-bit Passive Serial");
+  EXPECT_EQ(device_combo()->currentText(), "CFI_1Gb");
+  EXPECT_EQ(top_rows()[0], (QStringList{"Options", "", "0x00000000"}));
+  // Active Parallel: the flash devices, the three parts below the page.
+  choose(mode_combo(), "Active Parallel");
+  EXPECT_EQ(rows(device_combo()), (QStringList{"CFI_1Gb", "NAND_256Mb", "NAND_512Mb", "NAND_1Gb"}));
+  EXPECT_EQ(child_names(w->get_file_model()->index(0, 0)),
+            (QStringList{"Configuration Master", "High Byte (D[15...8])", "Low Byte (D[7...0])"}));
+  for (const char* text : {"Add &File...", "Remove", "Up", "Down", "Propert&ies"})
+    EXPECT_FALSE(button(text)->isEnabled()) << text;
+}
+
+TEST_F(CpfqTreeTest, LanesSplitAndMergeWithTheirFiles) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  const QModelIndex sof = w->get_file_model()->index(1, 0);
+  ASSERT_EQ(sof.data().toString(), "SOF Data");
+  w->add_tree_item(1, 1, new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("a.sof"), "KFX10", 1u, 3), false);
+  w->add_tree_item(1, 1, new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("b.sof"), "KFX20", 1u, 3), false);
+  const QStringList eight = {"Bit 0", "Bit 1", "Bit 2", "Bit 3", "Bit 4", "Bit 5", "Bit 6", "Bit 7"};
+  const struct {
+    const char* mode;
+    QStringList lanes;  // children of the area; empty: the files stand under it
+  } steps[] = {
+      {"8-bit Passive Serial", eight},
+      {"2-bit Passive Serial", {"Bit 0", "Bit 1"}},
+      {"4-bit Passive Serial", {"Bit 0", "Bit 1", "Bit 2", "Bit 3"}},
+      {"1-bit Passive Serial", {}},
+      {"2-bit Passive Serial", {"Bit 0", "Bit 1"}},
+      {"Fast Passive Parallel x8", {}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.mode);
+    choose(mode_combo(), s.mode);
+    if (s.lanes.isEmpty()) {
+      EXPECT_EQ(child_names(sof), (QStringList{"a.sof", "b.sof"}));
+      continue;
+    }
+    EXPECT_EQ(child_names(sof), s.lanes);
+    const QModelIndex lane0 = w->get_file_model()->index(0, 0, sof);
+    EXPECT_EQ(w->get_item_data(lane0)->tree_item_type, CPFQ_FRAME_WND::BIT_TT);
+    EXPECT_EQ(child_names(lane0), (QStringList{"a.sof", "b.sof"}));
+    for (int lane = 1; lane < s.lanes.size(); ++lane)
+      EXPECT_EQ(w->get_file_model()->rowCount(w->get_file_model()->index(lane, 0, sof)), 0);
+  }
+  // The files keep their records.
+  EXPECT_EQ(w->get_item_data(w->get_file_model()->index(1, 0, sof))->text, "KFX20");
+}
+
+TEST_F(CpfqTreeTest, OnlySerialConfigurationDevicesOfferTheRpdBox) {
+  make_tree_window();
+  QCheckBox* rpd = qobject_cast<QCheckBox*>(cell(6, 1));
+  const struct {
+    const char* device;
+    bool rpd_on;
+    QList<QStringList> rows;
+  } cases[] = {
+      {"KFDS16A", true, {{"SOF Data", "Page_0", "<auto>"}}},
+      {"KFDE16", false, {{"Options", "", "0x00010000"}, {"SOF Data", "Page_0", "<auto>"}}},
+      {"NONE", false, {{"SOF Data", "Page_0", "<auto>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    const int index = device_combo()->findText(c.device);
+    if (index < 0) {
+      // "NONE" is not offered for this type.
+      EXPECT_STREQ(c.device, "NONE");
+      continue;
+    }
+    choose(device_combo(), index);
+    EXPECT_EQ(rpd->isEnabled(), c.rpd_on);
+    if (!c.rpd_on) {
+      EXPECT_FALSE(rpd->isChecked());
+    }
+    EXPECT_EQ(top_rows(), c.rows);
+  }
+}
+
+}  // namespace cpfq_change_test
