@@ -217,6 +217,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void connect_signals();
   void build_device_list();
   void init_type_combo();
+  void run_cdo_dialog();
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

@@ -373,9 +373,7 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 // buttons and selectors are wired, and using them changes nothing.
 void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_config_save() {}
-void CPFQ_FRAME_WND::on_click_options() {}
 void CPFQ_FRAME_WND::on_click_advanced() {}
-void CPFQ_FRAME_WND::on_click_browse() {}
 void CPFQ_FRAME_WND::on_click_add_sof_data() {}
 void CPFQ_FRAME_WND::on_click_add_hex_data() {}
 void CPFQ_FRAME_WND::on_click_add_file() {}
@@ -385,7 +383,6 @@ void CPFQ_FRAME_WND::on_click_down() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_click_generate() {}
 void CPFQ_FRAME_WND::on_selchange_file_tree() {}
-void CPFQ_FRAME_WND::on_kill_focus_filename() {}
 void CPFQ_FRAME_WND::on_click_cvp() {}
 void CPFQ_FRAME_WND::on_text_change_filename_edit() {}
 void CPFQ_FRAME_WND::on_state_change_cvp() {}
