@@ -177,6 +177,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   std::uint32_t get_options_start() const { return m_options_start; }
   std::uint32_t get_nand_reserved_start() const { return m_nand_reserved_start; }
   int get_type_row() const { return m_type_row; }
+  int get_count_direction() const { return m_count_direction; }
+  bool get_enhanced_compression() const { return m_enhanced_compression != 0; }
   bool get_pr_mode(int i) const { return m_pr_modes[i] != 0; }
 
  public slots:
@@ -218,6 +220,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void build_device_list();
   void init_type_combo();
   void run_cdo_dialog();
+  void run_option_bits_dialog();
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

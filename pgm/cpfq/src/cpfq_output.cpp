@@ -1,5 +1,7 @@
 // The output side of the conversion window: the output file name and its
 // browse button, and the Options button.
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
+#include "cpfq_hexout_dlg.h"
 #include "cpfq_library.h"
 #include "dset_cdo_settings.h"
 #include "gui_forms.h"
@@ -86,10 +89,21 @@ void CPFQ_FRAME_WND::on_click_browse() {
 void CPFQ_FRAME_WND::on_click_options() {
   AFCQ_WAIT_CURSOR wait;
   const int row = m_type_combo->currentIndex();
+  if (row == CPFQ_TYPE_HEXOUT) {
+    CPFQ_HEXOUT_DLG dialog(this);
+    dialog.m_address = m_options_start;
+    QAbstractButton* direction = dialog.m_count_buttons->button(m_count_direction);
+    if (direction != nullptr) direction->setChecked(true);
+    dialog.show_address();
+    AFCQ_WAIT_CURSOR::end();
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_options_start = dialog.m_address;
+    m_count_direction = dialog.m_count_buttons->checkedId() == 1 ? 1 : 0;
+    return;
+  }
   if (row == CPFQ_TYPE_POF) {
     if (current_device_kind() == CPFQ_FAMILY_FLASH) {
-      // The option-bit form of the hexadecimal options dialog is not offered yet.
-      cpfq_debug("Don't have any options");
+      run_option_bits_dialog();
       return;
     }
     m_cdo_options.device_id = current_device_id();
@@ -107,6 +121,37 @@ void CPFQ_FRAME_WND::on_click_options() {
     return;
   }
   cpfq_debug("Don't have any options");
+}
+
+void CPFQ_FRAME_WND::run_option_bits_dialog() {
+  bool nand = false;
+  std::uint32_t size = 0;
+  for (int i = 0; i < m_device_count; ++i) {
+    if (m_devices[i].name != m_device_name.toStdString()) continue;
+    nand = m_devices[i].nand;
+    size = m_devices[i].size;
+    break;
+  }
+  CPFQ_HEXOUT_DLG dialog(this);
+  dialog.m_address = m_options_start;
+  if (nand) {
+    if (m_nand_reserved_start == 0xFFFFFFFFu) m_nand_reserved_start = nand_reserved_start(size);
+    dialog.m_reserved_start = m_nand_reserved_start;
+    dialog.m_reserved_end = m_nand_reserved_start + nand_reserved_size(size);
+    dialog.m_memory_size = size;
+    dialog.m_check_reserved = true;
+  }
+  dialog.m_title = CPFQ_OPTIONS_TITLE;
+  dialog.m_compression = m_enhanced_compression != 0;
+  dialog.show_address();
+  AFCQ_WAIT_CURSOR::end();
+  if (dialog.exec() != QDialog::Accepted) return;
+  AFCQ_WAIT_CURSOR::begin();
+  m_options_start = dialog.m_address;
+  m_nand_reserved_start = dialog.m_reserved_start;
+  set_options_address(m_options_start, true);
+  set_reserved_block_address(m_nand_reserved_start, true);
+  m_enhanced_compression = dialog.m_compression_box->isChecked() ? 1 : 0;
 }
 
 void CPFQ_FRAME_WND::run_cdo_dialog() {

@@ -3,7 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,6 +16,7 @@
 
 #include "assign_db.h"
 #include "core_fileio.h"
+#include "cpfq_hexout_dlg.h"
 #include "dset_fixture.h"
 #include "cpfq_window_fixture.h"
 
@@ -200,6 +205,86 @@ TEST_F(CpfqOutputTest, UpdateRowsSetTheUpdateBytes) {
   EXPECT_EQ(w->get_cdo_options().update1, 1);
   EXPECT_EQ(w->get_cdo_options().update2, 1);
   EXPECT_EQ(w->get_cdo_options().device_id, 518u);  // the device remembered from row 1
+}
+
+TEST_F(CpfqOutputTest, HexadecimalOptionsStoreTheStartAddressAndDirection) {
+  CPFQ_FRAME_WND* w = make_window();
+  choose(type_combo(), 0);
+  run_modal<CPFQ_HEXOUT_DLG>(button("&Options..."), [](CPFQ_HEXOUT_DLG* d) {
+    EXPECT_EQ(d->windowTitle(), "Hexadecimal File Options");
+    EXPECT_TRUE(d->m_compression_box->isHidden());
+    EXPECT_FALSE(d->m_count_group->isHidden());
+    EXPECT_EQ(d->m_address_label->text(), "&Start address (32-bit hexadecimal):");
+    EXPECT_EQ(d->m_address_edit->text(), "0");
+    EXPECT_TRUE(d->m_up_button->isChecked());
+    EXPECT_TRUE(afcq_write_screenshot(d, "cpfq_hexout_options"));
+    QPushButton* ok = d->m_button_box->button(QDialogButtonBox::Ok);
+    d->m_address_edit->setFocus();
+    d->m_address_edit->selectAll();
+    QTest::keyClick(d->m_address_edit, Qt::Key_Backspace);
+    EXPECT_FALSE(ok->isEnabled());  // nothing to store
+    QTest::keyClicks(d->m_address_edit, "FFFFFFFF");  // no check in this use
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::mouseClick(d->m_down_button, Qt::LeftButton, Qt::NoModifier, QPoint(8, d->m_down_button->height() / 2));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  EXPECT_EQ(w->get_options_start(), 0xFFFFFFFFu);
+  EXPECT_EQ(w->get_count_direction(), 1);
+
+  // Reopened: the stored values show; Cancel keeps them.
+  run_modal<CPFQ_HEXOUT_DLG>(button("&Options..."), [](CPFQ_HEXOUT_DLG* d) {
+    EXPECT_EQ(d->m_address_edit->text(), "ffffffff");
+    EXPECT_TRUE(d->m_down_button->isChecked());
+    QTest::mouseClick(d->m_up_button, Qt::LeftButton, Qt::NoModifier, QPoint(8, d->m_up_button->height() / 2));
+    QTest::mouseClick(d->m_button_box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+  });
+  EXPECT_EQ(w->get_options_start(), 0xFFFFFFFFu);
+  EXPECT_EQ(w->get_count_direction(), 1);
+}
+
+TEST_F(CpfqOutputTest, OptionBitsOfANandStayClearOfItsReservedBlock) {
+  CPFQ_FRAME_WND* w = make_window();
+  choose(device_combo(), "NAND_256Mb");
+  ASSERT_EQ(top_rows()[1], (QStringList{"NAND Flash Reserved Block", "", "0x01F40000"}));
+  MSG_CAPTURE capture;
+  run_modal<CPFQ_HEXOUT_DLG>(button("&Options..."), [&capture](CPFQ_HEXOUT_DLG* d) {
+    EXPECT_EQ(d->windowTitle(), "Options");
+    EXPECT_FALSE(d->m_compression_box->isHidden());
+    EXPECT_TRUE(d->m_count_group->isHidden());
+    EXPECT_EQ(d->m_address_label->text(), "&Option bit address (32-bit hexadecimal):");
+    EXPECT_TRUE(afcq_write_screenshot(d, "cpfq_option_bits"));
+    const struct {
+      const char* address;
+      int message;  // 0: accepted
+    } tries[] = {
+        {"2000000", 206030},  // the memory size
+        {"1F40000", 206031},  // the reserved block's start
+        {"1F3FF7F", 206031},  // 129 bytes before it
+        {"1F3FF7E", 0},       // 130 bytes before it
+    };
+    for (const auto& t : tries) {
+      SCOPED_TRACE(t.address);
+      const std::size_t before = capture.prompted().size();
+      d->m_address_edit->setFocus();
+      d->m_address_edit->selectAll();
+      QTest::keyClicks(d->m_address_edit, t.address);
+      if (t.message == 0) QTest::mouseClick(d->m_compression_box, Qt::LeftButton);
+      QTest::mouseClick(d->m_button_box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      if (t.message == 0) {
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(capture.prompted().size(), before);
+        continue;
+      }
+      ASSERT_EQ(capture.prompted().size(), before + 1);
+      EXPECT_EQ(capture.prompted().back().id, static_cast<std::uint32_t>(t.message));
+      EXPECT_TRUE(d->isVisible());
+    }
+  });
+  EXPECT_EQ(capture.prompted().front().text, "Option bit address 2000000 is not a valid block address.");
+  EXPECT_EQ(w->get_options_start(), 0x1F3FF7Eu);
+  EXPECT_TRUE(w->get_enhanced_compression());
+  EXPECT_EQ(top_rows()[0], (QStringList{"Options", "", "0x01F3FF7E"}));
+  EXPECT_EQ(top_rows()[1][2], "0x01F40000");
 }
 
 }  // namespace cpfq_output_test
