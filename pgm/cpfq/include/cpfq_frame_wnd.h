@@ -220,6 +220,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void build_device_list();
   void init_type_combo();
   void run_cdo_dialog();
+  void widen_name_column();
   void run_option_bits_dialog();
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -239,6 +240,12 @@ void CPFQ_FRAME_WND::create_file_tree() {
   m_file_tree->setColumnWidth(0, 213);
   m_file_tree->setColumnWidth(1, 170);
   m_file_tree->setColumnWidth(2, 100);
+  // The last column takes the rest of the tree's width, never less than its title.
+  QHeaderView* header = m_file_tree->header();
+  header->setStretchLastSection(true);
+  header->setMinimumSectionSize(
+      header->fontMetrics().horizontalAdvance(tr("Start Address")) +
+      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8);
   m_file_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 

@@ -103,6 +103,7 @@ void CPFQ_FRAME_WND::append_child_row(const QModelIndex& parent, TREE_ITEM* item
   }
   parent_item->appendRow(new_row(item, name, properties));
   m_file_tree->expand(parent_item->index());
+  widen_name_column();
 }
 
 void CPFQ_FRAME_WND::insert_child_row(const QModelIndex& parent, TREE_ITEM* item, const QString& name,
@@ -128,11 +129,19 @@ void CPFQ_FRAME_WND::insert_child_row(const QModelIndex& parent, TREE_ITEM* item
   }
   parent_item->insertRow(position, new_row(item, name, properties));
   m_file_tree->expand(parent0);
+  widen_name_column();
 }
 
 void CPFQ_FRAME_WND::insert_top_row(int row, TREE_ITEM* item, const QString& name, const QString& properties) {
   if (row > m_file_model->rowCount()) row = m_file_model->rowCount();
   m_file_model->insertRow(row, new_row(item, name, properties));
+  widen_name_column();
+}
+
+void CPFQ_FRAME_WND::widen_name_column() {
+  // Names longer than the first column widen it rather than being cut short.
+  const int needed = static_cast<QAbstractItemView*>(m_file_tree)->sizeHintForColumn(0);
+  if (needed > m_file_tree->columnWidth(0)) m_file_tree->setColumnWidth(0, needed);
 }
 
 CPFQ_FRAME_WND::TREE_ITEM* CPFQ_FRAME_WND::get_item_data(const QModelIndex& index) const {
@@ -258,6 +267,7 @@ void CPFQ_FRAME_WND::sort_top_rows() {
     }
   }
   m_file_tree->expandAll();
+  widen_name_column();
 }
 
 namespace {

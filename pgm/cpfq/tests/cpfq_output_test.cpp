@@ -16,6 +16,7 @@
 
 #include "assign_db.h"
 #include "core_fileio.h"
+#include "afcq_layout_check.h"
 #include "cpfq_hexout_dlg.h"
 #include "dset_fixture.h"
 #include "cpfq_window_fixture.h"
@@ -217,6 +218,7 @@ TEST_F(CpfqOutputTest, HexadecimalOptionsStoreTheStartAddressAndDirection) {
     EXPECT_EQ(d->m_address_label->text(), "&Start address (32-bit hexadecimal):");
     EXPECT_EQ(d->m_address_edit->text(), "0");
     EXPECT_TRUE(d->m_up_button->isChecked());
+    EXPECT_EQ(afcq_layout_problems(d), QStringList());
     EXPECT_TRUE(afcq_write_screenshot(d, "cpfq_hexout_options"));
     QPushButton* ok = d->m_button_box->button(QDialogButtonBox::Ok);
     d->m_address_edit->setFocus();
@@ -252,6 +254,7 @@ TEST_F(CpfqOutputTest, OptionBitsOfANandStayClearOfItsReservedBlock) {
     EXPECT_FALSE(d->m_compression_box->isHidden());
     EXPECT_TRUE(d->m_count_group->isHidden());
     EXPECT_EQ(d->m_address_label->text(), "&Option bit address (32-bit hexadecimal):");
+    EXPECT_EQ(afcq_layout_problems(d), QStringList());
     EXPECT_TRUE(afcq_write_screenshot(d, "cpfq_option_bits"));
     const struct {
       const char* address;

@@ -1,7 +1,12 @@
 // The input-file tree: default trees of the type rows, rows and records,
 // column texts, the order of the top-level areas and clearing.
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollArea>
 
+#include <functional>
+
+#include "afcq_layout_check.h"
 #include "cpfq_window_fixture.h"
 
 namespace cpfq_tree_test {
@@ -425,6 +430,34 @@ TEST_F(CpfqTreeTest, OnlySerialConfigurationDevicesOfferTheRpdBox) {
     }
     EXPECT_EQ(top_rows(), c.rows);
   }
+}
+
+TEST_F(CpfqTreeTest, ScreenshotsOfTheWindowWithItsTrees) {
+  CPFQ_FRAME_WND* w = make_tree_window();
+  // As large as the window's contents want to be.
+  QScrollArea* scroll = qobject_cast<QScrollArea*>(w->centralWidget());
+  ASSERT_NE(scroll, nullptr);
+  w->resize(scroll->widget()->sizeHint() + QSize(2 * scroll->frameWidth() + 4, 2 * scroll->frameWidth() + 4));
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } setups[] = {
+      {"cpfq_window_pof", [] {}},
+      {"cpfq_window_nand", [this] { choose(device_combo(), "NAND_1Gb"); }},
+      {"cpfq_window_active_parallel", [this] { choose(mode_combo(), "Active Parallel"); }},
+  };
+  for (const auto& s : setups) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    QApplication::processEvents();
+    EXPECT_EQ(afcq_layout_problems(w), QStringList());
+    EXPECT_TRUE(afcq_write_screenshot(w, s.name));
+  }
+  // The tree's header spans the tree.
+  QHeaderView* header = w->get_file_tree()->header();
+  EXPECT_GE(header->length(), header->viewport()->width());
 }
 
 }  // namespace cpfq_change_test
