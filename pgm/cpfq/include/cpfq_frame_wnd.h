@@ -177,6 +177,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   std::uint32_t get_options_start() const { return m_options_start; }
   std::uint32_t get_nand_reserved_start() const { return m_nand_reserved_start; }
   int get_type_row() const { return m_type_row; }
+  PGMIO_CPF_ADVANCED_OPTIONS& get_advanced_options() { return m_advanced_options; }
   int get_count_direction() const { return m_count_direction; }
   bool get_enhanced_compression() const { return m_enhanced_compression != 0; }
   bool get_pr_mode(int i) const { return m_pr_modes[i] != 0; }

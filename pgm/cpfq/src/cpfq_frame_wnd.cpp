@@ -28,6 +28,7 @@
 #include "core_gen.h"
 #include "core_ini.h"
 #include "core_msg.h"
+#include "cpfq_advanced_dlg.h"
 #include "cpfq_library.h"
 
 namespace {
@@ -350,6 +351,11 @@ void CPFQ_FRAME_WND::set_window_modified() {
 
 void CPFQ_FRAME_WND::update() {}
 
+void CPFQ_FRAME_WND::on_click_advanced() {
+  CPFQ_ADVANCED_DLG dialog(this, &m_advanced_options, cfg_is_on("PGM_CPF_ENABLE_CIC", true));
+  dialog.exec();
+}
+
 void CPFQ_FRAME_WND::on_click_close() {
   close();
   if (parentWidget() != nullptr) parentWidget()->close();
@@ -380,7 +386,6 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 // buttons and selectors are wired, and using them changes nothing.
 void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_config_save() {}
-void CPFQ_FRAME_WND::on_click_advanced() {}
 void CPFQ_FRAME_WND::on_click_add_sof_data() {}
 void CPFQ_FRAME_WND::on_click_add_hex_data() {}
 void CPFQ_FRAME_WND::on_click_add_file() {}
