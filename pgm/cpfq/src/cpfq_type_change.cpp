@@ -213,6 +213,9 @@ void CPFQ_FRAME_WND::on_selchange_device() {
   } else {
     m_rpd_box->setChecked(false);
     m_rpd_box->setEnabled(false);
+    // Dummy-clock values apply only to serial configuration devices.
+    m_advanced_options.set_asc_asx1_dummy_clk(m_advanced_options.get_asc_asx1_dummy_clk() & 0x7F);
+    m_advanced_options.set_asc_asx4_dummy_clk(m_advanced_options.get_asc_asx4_dummy_clk() & 0x7F);
   }
 }
 

@@ -109,6 +109,20 @@ TEST_F(CpfqAdvancedTest, TheIdCheckBoxFollowsItsSwitchAndFixedDummyClocksAreShow
   EXPECT_EQ(w->get_advanced_options().get_asc_asx1_dummy_clk(), 0x45);
 }
 
+TEST_F(CpfqAdvancedTest, DevicesOtherThanSerialOnesTakeTheDummyClocksAway) {
+  CPFQ_FRAME_WND* w = make_window();
+  PGMIO_CPF_ADVANCED_OPTIONS& options = w->get_advanced_options();
+  options.set_asc_asx1_dummy_clk(0xC5);
+  options.set_asc_asx4_dummy_clk(0xC2);
+  choose(device_combo(), "NAND_256Mb");
+  EXPECT_EQ(options.get_asc_asx1_dummy_clk(), 0x45);
+  EXPECT_EQ(options.get_asc_asx4_dummy_clk(), 0x42);
+  run_advanced([](CPFQ_ADVANCED_DLG* d) {
+    EXPECT_EQ(d->m_asx1_edit->text(), "Unchangeable");
+    d->reject();
+  });
+}
+
 TEST_F(CpfqAdvancedTest, InconsistentOptionsAreInternalErrors) {
   make_window();
   const struct {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -133,7 +134,9 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Start Address");
   EXPECT_EQ(tree->columnWidth(0), 213);
   EXPECT_EQ(tree->columnWidth(1), 170);
-  EXPECT_EQ(tree->columnWidth(2), 100);
+  // The last column stretches over the rest of the tree, never below its width.
+  EXPECT_GE(tree->columnWidth(2), 100);
+  EXPECT_TRUE(tree->header()->stretchLastSection());
 
   // The difference-file rows.
   EXPECT_EQ(rows(diff_combo()),
