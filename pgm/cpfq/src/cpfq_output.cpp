@@ -17,7 +17,6 @@
 
 namespace {
 
-const char* const kCdoLibrary = "devset_cfgdev_ui.dll";
 const char* const kCdoFunction = "dset_dyn_cdo_dlg";
 constexpr std::size_t kMaxDirectory = 260;
 
@@ -155,7 +154,7 @@ void CPFQ_FRAME_WND::run_option_bits_dialog() {
 }
 
 void CPFQ_FRAME_WND::run_cdo_dialog() {
-  THR_DRL library = cpfq_load_library(kCdoLibrary);
+  THR_DRL library = cpfq_load_library(cpfq_cdo_library_name());
   DSET_DYN_CDO_DLG_FN run = nullptr;
   if (library != nullptr) run = reinterpret_cast<DSET_DYN_CDO_DLG_FN>(thr_drl_find_function(library, kCdoFunction));
   if (run == nullptr) {

@@ -18,6 +18,7 @@
 #include "core_fileio.h"
 #include "afcq_layout_check.h"
 #include "cpfq_hexout_dlg.h"
+#include "cpfq_library.h"
 #include "dset_fixture.h"
 #include "cpfq_window_fixture.h"
 
@@ -188,6 +189,19 @@ TEST_F(CpfqOutputTest, TheConfigurationDeviceDialogEditsTheRecordOnlyWhenConfirm
   EXPECT_EQ(w->get_cdo_options().count, before.count);
   EXPECT_EQ(w->get_cdo_options().setup, before.setup);
   EXPECT_EQ(w->get_cdo_options().update1, 0);
+}
+
+TEST_F(CpfqOutputTest, WithoutTheDialogsLibraryOptionsPostsTheLoadersError) {
+  CPFQ_FRAME_WND* w = make_window();
+  const CPFQ_CDO_OPTIONS before = w->get_cdo_options();
+  cpfq_cdo_set_library_name("cpfq_no_such_library");
+  MSG_CAPTURE capture;
+  QTest::mouseClick(button("&Options..."), Qt::LeftButton);
+  cpfq_cdo_set_library_name(nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  ASSERT_EQ(capture.posted().size(), 1u);
+  EXPECT_NE(capture.posted()[0].text.find("cpfq_no_such_library"), std::string::npos) << capture.posted()[0].text;
+  EXPECT_EQ(w->get_cdo_options().user_code, before.user_code);
 }
 
 TEST_F(CpfqOutputTest, UpdateRowsSetTheUpdateBytes) {
