@@ -169,6 +169,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void reset_device_to_none();
   void reset_type_state();
   void split_sof_data_into_bits();
+  void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
 
   AFCQ_TREE_MODEL* get_file_model() const { return m_file_model; }
   AFCQ_TREE_VIEW* get_file_tree() const { return m_file_tree; }

@@ -8,6 +8,11 @@
 #include "core_gen.h"
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
+#include "cpfq_msgs.h"
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
+
+#include <vector>
 
 namespace {
 
@@ -255,9 +260,52 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   if (m_sof_page_count < 8 && type_row != CPFQ_TYPE_RBF && type_row != CPFQ_TYPE_TTF && type_row != CPFQ_TYPE_PMSF)
     set_data_buttons(true, true);
 
+  // SOF files already in the tree: what the new mode allows them.
+  QStringList switched_off;
+  std::vector<QModelIndex> pending;
+  for (int r = m_file_model->rowCount() - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0));
+  while (!pending.empty()) {
+    const QModelIndex index = pending.back();
+    pending.pop_back();
+    for (int r = m_file_model->rowCount(index) - 1; r >= 0; --r) pending.push_back(m_file_model->index(r, 0, index));
+    const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(m_file_model->itemFromIndex(index));
+    TREE_ITEM* item = cell != nullptr ? cell->item() : nullptr;
+    if (item == nullptr || item->tree_item_type != SOF_FILE_TT) continue;
+    PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData()));
+    update_sof_capabilities(&element, item);
+    if (item->compression && !item->compression_allowed) {
+      item->compression = false;
+      if (element.get_device() != nullptr) switched_off << QString::fromLocal8Bit(element.get_device()->get_name());
+    }
+  }
+  if (!switched_off.isEmpty()) {
+    MSG_BASE* msg = make_msg_OCPFQ_DEV_NOT_SUPPORT_DECOMPRESSION_IN_THIS_CONFIGURATION_MODE(
+        switched_off.join(", ").toLocal8Bit().constData());
+    MSG_POST::post(msg);
+    delete msg;
+  }
+
   m_file_tree->setCurrentIndex(QModelIndex());
   for (QPushButton* b : {m_add_file_button, m_remove_button, m_up_button, m_down_button, m_properties_button})
     b->setEnabled(false);
+}
+
+void CPFQ_FRAME_WND::update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item) {
+  const PGM_DEVICE* device = element->get_device();
+  const bool decompresses = device != nullptr && device->supports_decompression();
+  item->compression_supported = decompresses;
+  const int mode = mode_of_position(m_mode_position);
+  switch (mode) {
+    case 11: item->compression_allowed = false; break;
+    case 6: item->compression_allowed = device != nullptr && device->supports_fpp_decompression(8); break;
+    case 7: item->compression_allowed = device != nullptr && device->supports_fpp_decompression(16); break;
+    case 8: item->compression_allowed = device != nullptr && device->supports_fpp_decompression(32); break;
+    default: item->compression_allowed = decompresses; break;
+  }
+  if (m_aes_support_level != 2) {
+    PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
+    item->encryption_supported = setup.is_aes_supported();
+  }
 }
 
 void CPFQ_FRAME_WND::split_sof_data_into_bits() {

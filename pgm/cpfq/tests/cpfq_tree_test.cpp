@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <vector>
 
 #include "afcq_layout_check.h"
 #include "cpfq_window_fixture.h"
@@ -401,6 +402,44 @@ TEST_F(CpfqTreeTest, LanesSplitAndMergeWithTheirFiles) {
   }
   // The files keep their records.
   EXPECT_EQ(w->get_item_data(w->get_file_model()->index(1, 0, sof))->text, "KFX20");
+}
+
+TEST_F(CpfqTreeTest, AModeWithoutDecompressionSwitchesItOffWithOneMessage) {
+  // FPGA devices of the SOF files: KFX10 decompresses but not in x16,
+  // KFX30 also in x16.
+  const CPFQ_TEST_DEVICE fpgas[] = {{"KFX10", 7001, 1, 0, false, true, false}, {"KFX30", 7003, 1, 0, false, true, false}};
+  add_devices(fpgas, 2);
+  PGM_DEVICE_INDEX::lookup_device("KFX10")->set_decompression(true, true, false, true);
+  PGM_DEVICE_INDEX::lookup_device("KFX30")->set_decompression(true, true, true, true);
+  CPFQ_FRAME_WND* w = make_tree_window();
+  const QModelIndex sof = w->get_file_model()->index(1, 0);
+  std::vector<TI*> files;
+  for (const char* device : {"KFX10", "KFX30", "KFX10"}) {
+    TI* item = new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH("f.sof"), device, 1u, 3);
+    item->compression = true;
+    w->add_tree_item(1, 1, item, false);
+    files.push_back(item);
+  }
+  MSG_CAPTURE capture;
+  choose(mode_combo(), "Fast Passive Parallel x8");
+  EXPECT_TRUE(capture.posted().empty());
+  choose(mode_combo(), "Fast Passive Parallel x16");
+  ASSERT_EQ(capture.posted().size(), 1u);
+  EXPECT_EQ(capture.posted()[0].id, 12315u);
+  EXPECT_EQ(capture.posted()[0].text,
+            "Decompression feature is not supported in AS and FPP configuration scheme for device(s): KFX10, KFX10. "
+            "The decompression feature is disabled automatically");
+  EXPECT_EQ(w->get_file_model()->rowCount(sof), 3);
+  const bool compression[] = {false, true, false};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(files[i]->compression, compression[i]) << i;
+    EXPECT_EQ(files[i]->compression_allowed, compression[i]) << i;
+    EXPECT_TRUE(files[i]->compression_supported) << i;
+  }
+  // Nothing left to switch off: no further message.
+  choose(mode_combo(), "Fast Passive Parallel x32");
+  choose(mode_combo(), "Fast Passive Parallel x16");
+  EXPECT_EQ(capture.posted().size(), 1u);
 }
 
 TEST_F(CpfqTreeTest, OnlySerialConfigurationDevicesOfferTheRpdBox) {
