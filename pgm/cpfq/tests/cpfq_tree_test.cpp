@@ -185,6 +185,39 @@ TEST_F(CpfqTreeTest, AddTreeItemRefusesBadRowsAndLevels) {
   EXPECT_EQ(child_names(w->get_file_model()->index(0, 0, area)), QStringList{"b.sof"});
 }
 
+TEST_F(CpfqTreeTest, InsertedChildrenGoWhereTheSelectionSays) {
+  CPFQ_FRAME_WND* w = make_tree_window();  // Options, SOF Data
+  AFCQ_TREE_MODEL* model = w->get_file_model();
+  const QModelIndex options = model->index(0, 0);
+  const QModelIndex sof = model->index(1, 0);
+  auto file = [](const char* name) { return new TI(CPFQ_FRAME_WND::SOF_FILE_TT, FIO_PATH(name), "", 1u, 3); };
+  w->insert_child_row(sof, file("a.sof"), "a.sof", "");  // empty area: first child
+  w->append_child_row(sof, file("b.sof"), "b.sof", "");
+  const struct {
+    QModelIndex parent;
+    int selected_child;  // -1: the parent itself, -2: nothing selected
+    const char* name;
+    QStringList children;
+  } cases[] = {
+      {sof, -1, "c.sof", {"c.sof", "a.sof", "b.sof"}},            // area of SOF data selected
+      {sof, 1, "d.sof", {"c.sof", "a.sof", "d.sof", "b.sof"}},    // after the selected child
+      {sof, -2, "e.sof", {"c.sof", "a.sof", "d.sof", "b.sof", "e.sof"}},
+      {options, -1, "o1", {"o1"}},                                // empty: first
+      {options, -1, "o2", {"o1", "o2"}},                          // other kinds: at the end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QModelIndex selected;
+    if (c.selected_child == -1) selected = c.parent.sibling(c.parent.row(), 1);  // any cell of the row
+    if (c.selected_child >= 0) selected = model->index(c.selected_child, 0, c.parent);
+    w->get_file_tree()->setCurrentIndex(selected);
+    w->insert_child_row(c.parent, file(c.name), c.name, "");
+    EXPECT_EQ(child_names(c.parent), c.children);
+    EXPECT_TRUE(w->get_file_tree()->isExpanded(c.parent));
+  }
+  EXPECT_EQ(model->get_total_count(nullptr), 2 + 5 + 2);
+}
+
 TEST_F(CpfqTreeTest, TopRowsSortIntoTheirOrder) {
   CPFQ_FRAME_WND* w = make_tree_window();
   using RowSpec = std::tuple<int, int, std::uint32_t>;  // kind, addressing, start
