@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QMap>
+#include <QModelIndex>
+#include <QStandardItem>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class QStandardItem;
+class PGM_CHAIN_ELEMENT;
+
+// Deepest level + 1 of a row of the input tree.
+constexpr int CPFQ_COF_MAX_LEVEL = 3;
 
 class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   Q_OBJECT
@@ -29,6 +36,67 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   CPFQ_FRAME_WND(ZWI_FRAME_INFO* info, ZWI_FW_STATE_ENUM state, QWidget* parent = nullptr,
                  Qt::WindowFlags flags = Qt::WindowFlags());
   ~CPFQ_FRAME_WND() override;
+
+  // Kinds of the rows of the input tree.
+  enum TREE_ITEM_TYPE {
+    TOP_BOOT_DATA_TT = 0,
+    MAIN_BLOCK_DATA_TT = 1,
+    SOF_DATA_TT = 2,
+    MSF_DATA_TT = 3,
+    MSF_FILE_TT = 4,
+    PMSF_DATA_TT = 5,
+    PMSF_FILE_TT = 6,
+    BOTTOM_BOOT_DATA_TT = 7,
+    HEX_FILE_TT = 8,
+    BIT_TT = 9,
+    SOF_FILE_TT = 10,
+    POF_DATA_TT = 11,
+    FLASH_LOADER_TT = 13,
+    HEX_USER_DATA_TT = 14,
+    HEX_DATA_TT = 15,
+    OPTIONS_TT = 16,
+    FLASH_LOADER_DEVICE_TT = 17,
+    CONFIGURATION_MASTER_TT = 18,
+    LOW_BYTE_TT = 19,
+    HIGH_BYTE_TT = 20,
+    NAND_RESERVED_BLOCK_TT = 21,
+    NO_TT = 22
+  };
+
+  // The record of one row of the input tree (owned by the row's column-0
+  // item).
+  struct TREE_ITEM {
+    TREE_ITEM() = default;
+    TREE_ITEM(int kind, const FIO_PATH& item_path, const QString& item_text, std::uint32_t page_mask,
+              int addressing);
+
+    std::int32_t tree_item_type = NO_TT;
+    std::int32_t addressing_mode = 3;
+    QString text;
+    FIO_PATH path;
+    std::uint32_t page_addressing = 0;
+    std::uint32_t start_address = 0;
+    std::uint32_t end_address = 0xFFFFFFFFu;
+    bool pages[8] = {true, false, false, false, false, false, false, false};
+    QString page_name;
+    std::uint32_t offset = 0;
+    bool scrub_mode = false;
+    bool write_memory_contents = false;
+    bool compression = false;
+    bool compression_allowed = true;
+    bool compression_supported = false;
+    std::uint32_t allow_cvp_mode = 0;
+    bool is_cvp_mode = false;
+    bool pr_capable = false;
+    bool pr_image = false;
+    bool pr_decompression = false;
+    bool pr_decryption = false;
+    bool encryption_supported = false;
+    bool encryption = false;
+    bool show_keys = false;
+    QString key_texts[4];
+    PGM_CHAIN_ELEMENT* chain_element = nullptr;
+  };
 
   // Framework operations.
   void get_file_filters(QStringList* filters) const override;
@@ -69,6 +137,52 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   const QString& get_area_name(int kind) const { return m_area_names[kind]; }
   const QString& get_addressing_name(int mode) const { return m_addressing_names[mode]; }
 
+  // Input tree.
+  int add_tree_item(int row, int level, TREE_ITEM* item, bool show_start_address);
+  int add_data_area(int row, int level, int kind, std::uint32_t start_address);
+  int add_named_item(int kind, int row, int level, int lane, std::uint32_t page_mask, const QString& label);
+  int add_labelled_area(int row, int level, int kind, const QString& text, bool show_start_address);
+  void append_child_row(const QModelIndex& parent, TREE_ITEM* item, const QString& name, const QString& properties);
+  void insert_child_row(const QModelIndex& parent, TREE_ITEM* item, const QString& name, const QString& properties);
+  void insert_top_row(int row, TREE_ITEM* item, const QString& name, const QString& properties);
+  TREE_ITEM* get_item_data(const QModelIndex& index) const;
+  QString get_page_name(TREE_ITEM* item, bool use_default) const;
+  void clear_file_tree();
+  void move_top_row_up(int row);
+  void sort_top_rows();
+  void set_options_address(std::uint32_t address, bool sort);
+  void set_reserved_block_address(std::uint32_t address, bool sort);
+  int add_options_item(int row, bool add_reserved_block);
+  int add_nand_reserved_block(int row);
+  static std::uint32_t nand_reserved_size(std::uint32_t size);
+  static std::uint32_t nand_reserved_start(std::uint32_t size);
+  void set_properties_text(TREE_ITEM* item, int row);
+  void set_start_address_text(TREE_ITEM* item, int row);
+  void set_cell(int row, int column, const QString& text);
+  QModelIndex column0_index(const QModelIndex& index) const;
+  bool is_auto_placed(const TREE_ITEM* item) const;
+  void fill_device_combo(int filter, int default_index);
+  std::uint32_t current_device_kind();
+  std::uint32_t device_kind(const QString& name) const;
+  std::uint32_t current_device_id();
+  std::uint32_t device_id(const QString& name) const;
+  void reset_device_to_none();
+  void reset_type_state();
+  void split_sof_data_into_bits();
+  void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+
+  AFCQ_TREE_MODEL* get_file_model() const { return m_file_model; }
+  AFCQ_TREE_VIEW* get_file_tree() const { return m_file_tree; }
+  int get_sof_page_count() const { return m_sof_page_count; }
+  int get_hex_area_count() const { return m_hex_area_count; }
+  std::uint32_t get_options_start() const { return m_options_start; }
+  std::uint32_t get_nand_reserved_start() const { return m_nand_reserved_start; }
+  int get_type_row() const { return m_type_row; }
+  PGMIO_CPF_ADVANCED_OPTIONS& get_advanced_options() { return m_advanced_options; }
+  int get_count_direction() const { return m_count_direction; }
+  bool get_enhanced_compression() const { return m_enhanced_compression != 0; }
+  bool get_pr_mode(int i) const { return m_pr_modes[i] != 0; }
+
  public slots:
   void set_window_modified();
   void update();
@@ -107,6 +221,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void connect_signals();
   void build_device_list();
   void init_type_combo();
+  void run_cdo_dialog();
+  void widen_name_column();
+  void run_option_bits_dialog();
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.
@@ -184,9 +301,34 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   std::int32_t m_aes_support_level = 2;
   PGMIO_CPF_ADVANCED_OPTIONS m_advanced_options;
   std::uint8_t m_enhanced_compression = 0;
+  // Partial-reconfiguration output flags: PMSF, PR RBF, MSF, merged PMSF.
   std::uint8_t m_pr_modes[4] = {0, 0, 0, 0};
+  // Tree state.
+  std::int32_t m_sof_page_count = 0;
+  std::int32_t m_hex_area_count = 0;
+  std::uint8_t m_update_image_a = 0;
+  std::uint8_t m_update_image_b = 0;
   FIO_PATH m_pr_paths[2];
   QString m_pr_texts[2];
+};
+
+// Column-0 item of a row of the input tree: owns the row's record.
+class CPFQ_STANDARD_ITEM : public QStandardItem {
+ public:
+  explicit CPFQ_STANDARD_ITEM(CPFQ_FRAME_WND::TREE_ITEM* item, const QString& text = QString())
+      : QStandardItem(text), m_item(item) {}
+  ~CPFQ_STANDARD_ITEM() override { delete m_item; }
+  CPFQ_STANDARD_ITEM(const CPFQ_STANDARD_ITEM&) = delete;
+  CPFQ_STANDARD_ITEM& operator=(const CPFQ_STANDARD_ITEM&) = delete;
+
+  CPFQ_FRAME_WND::TREE_ITEM* item() const { return m_item; }
+  void set_item(CPFQ_FRAME_WND::TREE_ITEM* item) {
+    if (item != m_item) delete m_item;
+    m_item = item;
+  }
+
+ private:
+  CPFQ_FRAME_WND::TREE_ITEM* m_item;
 };
 
 extern "C" {

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 #include "core_gen.h"
 #include "core_ini.h"
 #include "core_msg.h"
+#include "cpfq_advanced_dlg.h"
 #include "cpfq_library.h"
 
 namespace {
@@ -239,6 +241,12 @@ void CPFQ_FRAME_WND::create_file_tree() {
   m_file_tree->setColumnWidth(0, 213);
   m_file_tree->setColumnWidth(1, 170);
   m_file_tree->setColumnWidth(2, 100);
+  // The last column takes the rest of the tree's width, never less than its title.
+  QHeaderView* header = m_file_tree->header();
+  header->setStretchLastSection(true);
+  header->setMinimumSectionSize(
+      header->fontMetrics().horizontalAdvance(tr("Start Address")) +
+      2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8);
   m_file_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -343,6 +351,11 @@ void CPFQ_FRAME_WND::set_window_modified() {
 
 void CPFQ_FRAME_WND::update() {}
 
+void CPFQ_FRAME_WND::on_click_advanced() {
+  CPFQ_ADVANCED_DLG dialog(this, &m_advanced_options, cfg_is_on("PGM_CPF_ENABLE_CIC", true));
+  dialog.exec();
+}
+
 void CPFQ_FRAME_WND::on_click_close() {
   close();
   if (parentWidget() != nullptr) parentWidget()->close();
@@ -373,9 +386,6 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 // buttons and selectors are wired, and using them changes nothing.
 void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_config_save() {}
-void CPFQ_FRAME_WND::on_click_options() {}
-void CPFQ_FRAME_WND::on_click_advanced() {}
-void CPFQ_FRAME_WND::on_click_browse() {}
 void CPFQ_FRAME_WND::on_click_add_sof_data() {}
 void CPFQ_FRAME_WND::on_click_add_hex_data() {}
 void CPFQ_FRAME_WND::on_click_add_file() {}
@@ -384,11 +394,7 @@ void CPFQ_FRAME_WND::on_click_up() {}
 void CPFQ_FRAME_WND::on_click_down() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_click_generate() {}
-void CPFQ_FRAME_WND::on_selchange_file_type() {}
-void CPFQ_FRAME_WND::on_selchange_device() {}
-void CPFQ_FRAME_WND::on_selchange_data_width() {}
 void CPFQ_FRAME_WND::on_selchange_file_tree() {}
-void CPFQ_FRAME_WND::on_kill_focus_filename() {}
 void CPFQ_FRAME_WND::on_click_cvp() {}
 void CPFQ_FRAME_WND::on_text_change_filename_edit() {}
 void CPFQ_FRAME_WND::on_state_change_cvp() {}

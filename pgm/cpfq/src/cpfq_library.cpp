@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 const char* const CPFQ_HELP_LIBRARY = "sys_helpview";
+const char* const CPFQ_CDO_LIBRARY = "devset_cfgdev_ui.dll";
 const char* const CPFQ_HELP_FUNCTION = "hlpq_dyn_show_context_impl";
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // Process-wide: filled on first use, never unloaded.
 THR_DRL g_help_library = nullptr;
 std::string g_help_name = CPFQ_HELP_LIBRARY;
+std::string g_cdo_name = CPFQ_CDO_LIBRARY;
 
 }  // namespace
 
@@ -42,3 +44,7 @@ void cpfq_help_set_library_name(const char* name) {
   thr_drl_unload(g_help_library);
   g_help_library = nullptr;
 }
+
+const char* cpfq_cdo_library_name() { return g_cdo_name.c_str(); }
+
+void cpfq_cdo_set_library_name(const char* name) { g_cdo_name = name != nullptr ? name : CPFQ_CDO_LIBRARY; }

@@ -19,5 +19,11 @@ THR_DRL cpfq_load_library(const char* name);
 // Its name can be changed (and the kept handle forgotten) for tests.
 THR_DRL cpfq_help_library();
 void cpfq_help_set_library_name(const char* name);
+// The configuration-device options dialog's library, loaded around each use;
+// its name can be changed for tests.
+const char* cpfq_cdo_library_name();
+void cpfq_cdo_set_library_name(const char* name);
+extern const char* const CPFQ_CDO_LIBRARY;  // "devset_cfgdev_ui.dll"
+
 extern const char* const CPFQ_HELP_LIBRARY;   // "sys_helpview"
 extern const char* const CPFQ_HELP_FUNCTION;  // "hlpq_dyn_show_context_impl"

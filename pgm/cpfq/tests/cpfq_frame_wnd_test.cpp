@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -109,7 +110,8 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
   AFCQ_TREE_VIEW* tree = qobject_cast<AFCQ_TREE_VIEW*>(input->itemAt(0)->widget());
   ASSERT_NE(tree, nullptr);
   QLayout* column = input->itemAt(1)->layout();
-  const QStringList column_texts = {"Add He&x Data", "Add &Sof Page", "A&dd File...", "Remove",
+  // The type row applied at construction names Add File as types do.
+  const QStringList column_texts = {"Add He&x Data", "Add &Sof Page", "Add &File...", "Remove",
                                     "Up",            "Down",          "Propert&ies"};
   ASSERT_EQ(column->count(), column_texts.size() + 1);
   for (int i = 0; i < column_texts.size(); ++i)
@@ -132,7 +134,9 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Start Address");
   EXPECT_EQ(tree->columnWidth(0), 213);
   EXPECT_EQ(tree->columnWidth(1), 170);
-  EXPECT_EQ(tree->columnWidth(2), 100);
+  // The last column stretches over the rest of the tree, never below its width.
+  EXPECT_GE(tree->columnWidth(2), 100);
+  EXPECT_TRUE(tree->header()->stretchLastSection());
 
   // The difference-file rows.
   EXPECT_EQ(rows(diff_combo()),
@@ -163,7 +167,7 @@ TEST_F(CpfqWindowTest, SignalsReachTheirSlots) {
       {browse, SIGNAL(clicked()), SLOT(on_click_browse())},
       {button("Add &Sof Page"), SIGNAL(clicked()), SLOT(on_click_add_sof_data())},
       {button("Add He&x Data"), SIGNAL(clicked()), SLOT(on_click_add_hex_data())},
-      {button("A&dd File..."), SIGNAL(clicked()), SLOT(on_click_add_file())},
+      {button("Add &File..."), SIGNAL(clicked()), SLOT(on_click_add_file())},
       {button("Remove"), SIGNAL(clicked()), SLOT(on_click_remove())},
       {button("Up"), SIGNAL(clicked()), SLOT(on_click_up())},
       {button("Down"), SIGNAL(clicked()), SLOT(on_click_down())},

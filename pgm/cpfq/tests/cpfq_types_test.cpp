@@ -97,9 +97,11 @@ TEST_F(CpfqTypesTest, DeviceTableFollowsTheIndexKindsAndSwitches) {
     EXPECT_EQ(w->get_as_default(), 0);
     EXPECT_EQ(w->get_as_x4_default(), 1);
     EXPECT_EQ(w->get_flash_default(), 1);
-    // The combo lists every entry, "NONE" last, the first selected.
+    // The Programmer Object File row applied at construction lists every
+    // entry but "NONE" and selects the enhanced default.
+    names.removeLast();
     EXPECT_EQ(rows(device_combo()), names);
-    EXPECT_EQ(device_combo()->currentIndex(), 0);
+    EXPECT_EQ(device_combo()->currentIndex(), c.enhanced_default);
     // The unsupported configuration device is traced, not shown.
     bool traced = false;
     for (const auto& line : capture.debug_lines()) traced = traced || line.text == "Device FPGA_X is not supported";
@@ -133,7 +135,7 @@ TEST_F(CpfqTypesTest, ALargeDeviceIndexFillsTheTableAndKeepsTheFixedEntries) {
   EXPECT_EQ(w->get_device(91).name, "KFDQ4A");
   EXPECT_EQ(w->get_device(CPFQ_MAX_DEVICES - 1).name, "NONE");
   EXPECT_EQ(w->get_none_index(), CPFQ_MAX_DEVICES - 1);
-  EXPECT_EQ(device_combo()->count(), CPFQ_MAX_DEVICES);
+  EXPECT_EQ(device_combo()->count(), CPFQ_MAX_DEVICES - 1);  // all but "NONE"
 }
 
 TEST_F(CpfqTypesTest, TypeRowsFollowTheTwoSwitches) {
@@ -200,8 +202,9 @@ TEST_F(CpfqTypesTest, ModeOfScheme) {
 }
 
 TEST_F(CpfqTypesTest, ModeListsPositionsAndStreamCounts) {
+  add_devices(kDevices, sizeof kDevices / sizeof kDevices[0]);
   CPFQ_FRAME_WND* w = make_window();
-  // After construction: list 3, mode 0.
+  // After construction with an enhanced configuration device: list 3, mode 0.
   EXPECT_EQ(w->get_mode_list_type(), 3);
   EXPECT_EQ(mode_combo()->count(), 12);
   EXPECT_EQ(mode_combo()->itemText(11), "Active Parallel");

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
+#include <ostream>
 
 #include "afcq_test_app.h"
 #include "core_apptcl.h"
@@ -18,6 +21,9 @@
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
 #include "pgm_device.h"
+
+// Texts of the window in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 struct CPFQ_TEST_DEVICE {
   const char* name;
@@ -89,6 +95,37 @@ class CpfqWindowTest : public ::testing::Test {
   static QStringList rows(const QComboBox* combo) {
     QStringList out;
     for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+    return out;
+  }
+
+  // Picks a row of a combo as a user does: opens the popup, moves to the
+  // row and presses Enter (the combo emits `activated` once, also for the
+  // row already selected).
+  static void choose(QComboBox* combo, int row) {
+    ASSERT_GE(row, 0);
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+  }
+  static void choose(QComboBox* combo, const QString& text) { choose(combo, combo->findText(text)); }
+
+  // Top-level rows of the input tree: name, properties and start address.
+  QList<QStringList> top_rows() const {
+    QList<QStringList> out;
+    const QStandardItemModel* model = m_window->get_file_model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+      QStringList texts;
+      for (int c = 0; c < 3; ++c) texts << (model->item(r, c) != nullptr ? model->item(r, c)->text() : QString());
+      out << texts;
+    }
+    return out;
+  }
+  // Names of the children of a row (given by its index).
+  QStringList child_names(const QModelIndex& parent) const {
+    QStringList out;
+    const QStandardItemModel* model = m_window->get_file_model();
+    for (int r = 0; r < model->rowCount(parent); ++r) out << model->index(r, 0, parent).data().toString();
     return out;
   }
 

@@ -1,106 +1,118 @@
-// Layout check of a shown window for widget tests: every visible text fits
-// (labels, buttons, check and radio boxes, group-box titles, combo boxes,
-// table headers), no visible control overlaps a visible sibling, and every
-// visible control lies inside the window.  Returns one line per problem.
+// Layout check of a shown window or dialog, for widget tests: what a user
+// would see as broken.  Each problem is one line naming the widget.
+//  - a visible widget reaching outside the window;
+//  - two visible sibling widgets overlapping;
+//  - a label or button whose text does not fit its width;
+//  - a header section too narrow for its title, or a header that does not
+//    span its view;
+//  - a cell of an item view whose text does not fit its cell.
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
-#include <QRegularExpression>
+#include <QRadioButton>
+#include <QString>
 #include <QStringList>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
-#include <QTableView>
-#include <QTextDocument>
+#include <QTreeView>
 #include <QWidget>
 
 namespace afcq_layout_check_detail {
 
-inline QString name_of(const QWidget* w) {
-  return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+inline QString describe(const QWidget* w) {
+  QString text;
+  if (auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+  return QString("%1%2%3")
+      .arg(w->metaObject()->className())
+      .arg(w->objectName().isEmpty() ? QString() : " " + w->objectName())
+      .arg(text.isEmpty() ? QString() : " \"" + text + "\"");
 }
 
-// Whether the widget's own text is shown whole at its present size.
-inline bool text_fits(const QWidget* w, QString* what) {
-  if (const auto* label = qobject_cast<const QLabel*>(w)) {
-    if (label->text().isEmpty() || !label->pixmap(Qt::ReturnByValue).isNull()) return true;
-    *what = label->text();
-    if (label->wordWrap()) return label->heightForWidth(label->width()) <= label->height();
-    const QSize need = label->sizeHint();
-    return need.width() <= label->width() + 1 && label->minimumSizeHint().height() <= label->height() + 1;
-  }
-  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-    *what = button->text();
-    return button->text().isEmpty() || button->sizeHint().width() <= button->width() + 1;
-  }
-  if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
-    *what = group->title();
-    const int title = group->fontMetrics().horizontalAdvance(QString(group->title()).remove('&'));
-    return title + 16 <= group->width();
-  }
-  if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
-    *what = combo->currentText();
-    if (combo->currentText().isEmpty()) return true;
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    return combo->fontMetrics().horizontalAdvance(combo->currentText()) <= field.width() + 1;
-  }
-  return true;
+// Width the text of a cell needs, with the view's icon and the margins the
+// style draws around it.
+inline int cell_text_width(const QAbstractItemView* view, const QModelIndex& index) {
+  const QString text = index.data(Qt::DisplayRole).toString();
+  int width = view->fontMetrics().horizontalAdvance(text);
+  width += 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+  return width;
 }
 
-inline bool is_control(const QWidget* w) {
-  return qobject_cast<const QLabel*>(w) != nullptr || qobject_cast<const QAbstractButton*>(w) != nullptr ||
-         qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
-         qobject_cast<const QAbstractScrollArea*>(w) != nullptr || w->inherits("QLineEdit") ||
-         w->inherits("QFrame");
+inline void check_cells(const QAbstractItemView* view, const QModelIndex& parent, QStringList* problems) {
+  const QAbstractItemModel* model = view->model();
+  if (model == nullptr) return;
+  const QTreeView* tree = qobject_cast<const QTreeView*>(view);
+  for (int r = 0; r < model->rowCount(parent); ++r) {
+    for (int c = 0; c < model->columnCount(parent); ++c) {
+      const QModelIndex index = model->index(r, c, parent);
+      if (tree != nullptr && tree->isColumnHidden(c)) continue;
+      const QString text = index.data(Qt::DisplayRole).toString();
+      if (text.isEmpty()) continue;
+      const QRect rect = view->visualRect(index);
+      if (rect.isEmpty()) continue;
+      if (cell_text_width(view, index) > rect.width())
+        *problems << QString("cell \"%1\" of %2 is cut short").arg(text, describe(view));
+    }
+    const QModelIndex first = model->index(r, 0, parent);
+    if (tree != nullptr && tree->isExpanded(first)) check_cells(view, first, problems);
+  }
 }
 
 }  // namespace afcq_layout_check_detail
 
-inline QStringList afcq_check_layout(QWidget* window) {
+// The problems of the window's layout; empty when there are none.
+inline QStringList afcq_layout_problems(QWidget* window) {
   using namespace afcq_layout_check_detail;
   QStringList problems;
-  QApplication::processEvents();
-  const QRect inside = window->rect();
+  const QRect frame = window->rect();
   const QList<QWidget*> widgets = window->findChildren<QWidget*>();
   for (QWidget* w : widgets) {
-    if (!w->isVisibleTo(window) || w->isWindow()) continue;
-    QString what;
-    if (!text_fits(w, &what)) problems << QString("%1: text \"%2\" cut short").arg(name_of(w), what);
-    if (is_control(w)) {
-      const QRect area(w->mapTo(window, QPoint(0, 0)), w->size());
-      if (!inside.contains(area)) problems << QString("%1: outside the window").arg(name_of(w));
-    }
-    if (const auto* table = qobject_cast<const QTableView*>(w)) {
-      const QHeaderView* header = table->horizontalHeader();
-      if (header->isVisible()) {
-        for (int s = 0; s < header->count(); ++s) {
-          const QString text = table->model()->headerData(s, Qt::Horizontal).toString();
-          const int need = header->fontMetrics().horizontalAdvance(text) + 8;
-          if (!header->isSectionHidden(s) && header->sectionSize(s) < need)
-            problems << QString("%1: header \"%2\" cut short").arg(name_of(w), text);
-        }
+    if (w->isWindow() || !w->isVisibleTo(window)) continue;
+    const QRect rect(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (!frame.contains(rect)) problems << describe(w) + " reaches outside the window";
+
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (!label->wordWrap() && !label->text().isEmpty() && label->minimumSizeHint().width() > label->width())
+        problems << describe(w) + " is cut short";
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (!button->text().isEmpty() && button->minimumSizeHint().width() > button->width())
+        problems << describe(w) + " is cut short";
+    } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+      const QAbstractItemModel* model = header->model();
+      const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+      int total = 0;
+      for (int s = 0; model != nullptr && s < header->count(); ++s) {
+        if (header->isSectionHidden(s)) continue;
+        total += header->sectionSize(s);
+        const QString title = model->headerData(s, header->orientation()).toString();
+        if (header->fontMetrics().horizontalAdvance(title) + 2 * margin > header->sectionSize(s))
+          problems << QString("header \"%1\" is cut short").arg(title);
       }
+      if (header->orientation() == Qt::Horizontal && total < header->viewport()->width())
+        problems << "the header does not span its view";
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+      check_cells(view, QModelIndex(), &problems);
     }
-  }
-  // Overlap among visible sibling controls.
-  for (QWidget* parent : QList<QWidget*>{window} + widgets) {
-    QList<QWidget*> kids;
+
+    // Overlaps among the visible siblings that follow this widget.
+    QWidget* parent = w->parentWidget();
+    if (parent == nullptr) continue;
+    bool after = false;
     for (QObject* o : parent->children()) {
-      auto* k = qobject_cast<QWidget*>(o);
-      if (k != nullptr && !k->isWindow() && k->isVisibleTo(window) && is_control(k)) kids << k;
+      QWidget* other = qobject_cast<QWidget*>(o);
+      if (other == w) {
+        after = true;
+        continue;
+      }
+      if (!after || other == nullptr || other->isWindow() || !other->isVisibleTo(window)) continue;
+      if (w->geometry().intersects(other->geometry()))
+        problems << describe(w) + " overlaps " + describe(other);
     }
-    for (int i = 0; i < kids.size(); ++i)
-      for (int j = i + 1; j < kids.size(); ++j)
-        if (kids[i]->geometry().intersects(kids[j]->geometry()))
-          problems << QString("%1 overlaps %2").arg(name_of(kids[i]), name_of(kids[j]));
   }
   return problems;
 }

@@ -117,6 +117,18 @@ class PGM_DEVICE {
   void set_asc_enabled(bool enabled) { m_asc_enabled = enabled; }
   bool is_tsu_galdrim() const { return m_tsu_galdrim; }
   void set_tsu_galdrim(bool tsu) { m_tsu_galdrim = tsu; }
+  // Bitstream decompression: whether the device decompresses at all, and in
+  // Fast Passive Parallel of 8, 16 or 32 bits.
+  bool supports_decompression() const { return m_decompression[0]; }
+  bool supports_fpp_decompression(int width) const {
+    return width == 8 ? m_decompression[1] : width == 16 ? m_decompression[2] : width == 32 && m_decompression[3];
+  }
+  void set_decompression(bool any, bool x8, bool x16, bool x32) {
+    m_decompression[0] = any;
+    m_decompression[1] = x8;
+    m_decompression[2] = x16;
+    m_decompression[3] = x32;
+  }
   // A KFDE device: a Galdrim flash controller behind the bridge of a
   // Dovra II device (ID code 0x020A40DD on the chain).
   bool is_dmw_galdrim() const { return m_dmw_galdrim; }
@@ -158,6 +170,7 @@ class PGM_DEVICE {
   bool m_hidden = false;
   bool m_asc_enabled = true;
   bool m_tsu_galdrim = false;
+  bool m_decompression[4] = {false, false, false, false};
   bool m_dmw_galdrim = false;
   std::uint32_t m_special_treat = 0;
   std::uint32_t m_iocsr_bits = 0;

@@ -8,9 +8,42 @@
 #include "core_fileio.h"
 #include "pgmio_files.h"
 
-// Advanced options of a conversion (the stand-in keeps no fields yet).
+// Advanced options of a conversion.  The stand-in keeps the values it is
+// given; `commit` counts the commits.
 struct PGMIO_CPF_ADVANCED_OPTIONS {
   std::uint32_t flags = 0;
+
+  int get_ignore_kfds_id_check_state() const { return m_kfds_id_check_state; }
+  void set_ignore_kfds_id_check_state(int state) { m_kfds_id_check_state = state; }
+  int get_ignore_condone_checks_state() const { return m_condone_checks_state; }
+  void set_ignore_condone_checks_state(int state) { m_condone_checks_state = state; }
+  int get_plc_adjustment() const { return m_plc_adjustment; }
+  void set_plc_adjustment(int value) { m_plc_adjustment = value; }
+  // Pad bytes: -1 for the library's default.
+  int get_n_post_chain_bitstream_pad_bytes() const { return m_post_chain_pad; }
+  void set_n_post_chain_bitstream_pad_bytes(int value) { m_post_chain_pad = value; }
+  int get_n_post_device_bitstream_pad_bytes() const { return m_post_device_pad; }
+  void set_n_post_device_bitstream_pad_bytes(int value) { m_post_device_pad = value; }
+  int get_bitslice_pre_padding() const { return m_bitslice_padding; }
+  void set_bitslice_pre_padding(int value) { m_bitslice_padding = value; }
+  // Dummy clocks of a serial flash: bits 7 and 6 the form, bits 3 to 0 the count.
+  std::uint8_t get_asc_asx1_dummy_clk() const { return m_asx1_dummy; }
+  void set_asc_asx1_dummy_clk(std::uint8_t value) { m_asx1_dummy = value; }
+  std::uint8_t get_asc_asx4_dummy_clk() const { return m_asx4_dummy; }
+  void set_asc_asx4_dummy_clk(std::uint8_t value) { m_asx4_dummy = value; }
+  void commit() { ++m_commits; }
+  int get_commit_count() const { return m_commits; }
+
+ private:
+  int m_kfds_id_check_state = 0;
+  int m_condone_checks_state = 0;
+  int m_plc_adjustment = 0;
+  int m_post_chain_pad = -1;
+  int m_post_device_pad = -1;
+  int m_bitslice_padding = 0;
+  std::uint8_t m_asx1_dummy = 0;
+  std::uint8_t m_asx4_dummy = 0;
+  int m_commits = 0;
 };
 
 class PGMIO_CCF {

@@ -522,14 +522,31 @@ TEST_F(CdoDialogTest, BrokenInvariantsAreInternalErrors) {
   // of reading through it.
   EXPECT_THROW(dset_dyn_cdo_dlg(nullptr, nullptr), MSG_INTERNAL_ERROR_EXCEPTION);
 
+}
+
+TEST_F(CdoDialogTest, WithoutAProjectTheDefaultCodeComesFromTheVariableData) {
+  // The conversion window opens the dialog with no project open.
   ACF_MANAGER::set_acf_manager(nullptr);
-  DSET_CDO_SETTINGS block = full_block(DSET_FX_KFDE4);
-  try {
-    DSET_CDO_DLG dialog(nullptr, &block);
-    ADD_FAILURE() << "no internal error";
-  } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
-    EXPECT_EQ(e.condition, "acf_mgr != NULL");
-  }
+  DSET_CDO_SETTINGS block = full_block(DSET_FX_KFD2, DSET_FX_PENDRA_II, DSET_FX_PENDRA_II);
+  block.jtag_user_code = "1234";
+  DSET_CDO_DLG dialog(nullptr, &block);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  QLineEdit* edit = child<QLineEdit>(&dialog, "m_jtag_edit");
+  EXPECT_EQ(edit->text(), "1234");
+  // An emptied code is refilled from the variable data when the edit is left.
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  child<QCheckBox>(&dialog, "m_pullup_check")->setFocus();
+  EXPECT_EQ(edit->text().toStdString(), DSET_FX_PENDRA_USER_CODE);
+  // Auto user code shows the same default.
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "12");
+  click(&dialog, "m_auto_button");
+  EXPECT_EQ(edit->text().toStdString(), DSET_FX_PENDRA_USER_CODE);
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST_F(DsetDeviceTest, ScreenshotsPassTheLayoutCheck) {
     QApplication::processEvents();
     EXPECT_EQ(headers(table()), c.headers);
     EXPECT_TRUE(afcq_write_screenshot(page, c.shot));
-    const QStringList problems = afcq_check_layout(page);
+    const QStringList problems = afcq_layout_problems(page);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
     m_page.reset();
   }

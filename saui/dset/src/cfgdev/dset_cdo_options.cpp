@@ -52,12 +52,6 @@ void single_item(QComboBox* combo, const QString& text) {
   combo->setCurrentIndex(0);
 }
 
-ACF_MANAGER* require_acf_manager(int line) {
-  ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
-  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_CDO_MODULE, kSource, line);
-  return acf_mgr;
-}
-
 }  // namespace
 
 DSET_CDO_OPTIONS::DSET_CDO_OPTIONS(QWidget* parent, DSET_CDO_SETTINGS* settings)
@@ -172,7 +166,10 @@ void DSET_CDO_OPTIONS::build_form() {
 }
 
 std::string DSET_CDO_OPTIONS::default_user_code() const {
-  ACF_MANAGER* acf_mgr = require_acf_manager(__LINE__);
+  // Without an open project (the conversion window opens the dialog on its
+  // own) the default comes from the variable data.
+  ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
+  if (acf_mgr == nullptr) return acf_get_variable_default_value(1056, nullptr, false, m_settings->family_enum);
   const char* code = acf_mgr->get_assignment_default_value(1056, nullptr, false, m_settings->family_enum);
   return code != nullptr ? code : "";
 }
@@ -207,7 +204,6 @@ void DSET_CDO_OPTIONS::init_user_code_settings() {
 }
 
 void DSET_CDO_OPTIONS::update_user_code_controls(bool auto_code, bool locked) {
-  require_acf_manager(__LINE__);
   const bool allowed = !auto_code && !locked;
   const std::uint32_t device = m_settings->device_enum;
   if (device == 208) {
@@ -221,7 +217,6 @@ void DSET_CDO_OPTIONS::update_user_code_controls(bool auto_code, bool locked) {
 }
 
 void DSET_CDO_OPTIONS::restore_default_user_code() {
-  require_acf_manager(__LINE__);
   if (m_jtag_edit->text().isEmpty()) m_jtag_edit->setText(QString::fromStdString(default_user_code()));
 }
 
@@ -232,7 +227,6 @@ void DSET_CDO_OPTIONS::on_button_pressed(int button_type) {
     return;
   }
   show_description(1056);
-  require_acf_manager(__LINE__);
   const std::uint32_t device = m_settings->device_enum;
   if (device == 208) m_increment_check->setEnabled(true);
   if (dset_cdo_is_jtag_device(device)) m_jtag_edit->setEnabled(true);
