@@ -10,9 +10,6 @@
 
 class NBL_GENERATOR;
 
-// Local to each plug-in that compiles the cycle in.
-#pragma GCC visibility push(hidden)
-
 // A generator's compilation cycle.  What goes wrong is posted on the
 // generator, or fails its assertion naming `source` and the caller's line.
 struct TZL_MRVFP_FPC_CYCLE {
@@ -34,7 +31,5 @@ struct TZL_MRVFP_FPC_CYCLE {
     // the line and fails the assertion.
     void write_side_file(const std::string &name, const std::string &text, int line) const;
 };
-
-#pragma GCC visibility pop
 
 #endif
