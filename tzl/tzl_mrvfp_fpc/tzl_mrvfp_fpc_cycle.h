@@ -24,6 +24,11 @@ struct TZL_MRVFP_FPC_CYCLE {
     // Writes the program <program_name>.c, compiles it for the generator's
     // device family and language, and returns the latency of its report.
     int compile(const std::string &program_name, const std::string &program_text, int line) const;
+    // Compiles the program file <program_file> for the generator's device
+    // family and language and writes its report <program_file>.out.
+    void run(const std::string &program_file, int line) const;
+    // The latency that a report gives.
+    int latency(const std::string &report, int line) const;
     // Writes a kernel's wrapper, <wrapper_name>.vhd or .v by the
     // generator's language.
     void write_wrapper(const std::string &wrapper_name, const std::string &text, int line) const;
