@@ -1,5 +1,6 @@
 // An inverter of WIDTH bits, as a plug-in written outside the suite.
 #include "nbl_generator.h"
+#include "nbl_logic.h"
 #include "nbl_port.h"
 #include "tzl_plugin.h"
 
