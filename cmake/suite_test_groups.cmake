@@ -38,14 +38,16 @@ set(_group)
 set(_count 0)
 set(_index 0)
 
-# _entry(<ctest name> <filter> <cost> <extra properties>)
-macro(_entry _name _filter _cost _extra)
+# _entry(<ctest name> <filter> <cost>), the extra properties in the variable
+# _entry_extra: a macro argument is pasted into the body, where the
+# backslashes of a regular expression would be read again as escapes.
+macro(_entry _name _filter _cost)
   string(MAKE_C_IDENTIFIER "${_name}" _xml)
   string(APPEND _script
     "add_test([==[${_name}]==] [==[${EXE}]==] [==[--gtest_filter=${_filter}]==]"
     " [==[--gtest_output=xml:${XMLDIR}/${_xml}.xml]==])\n"
     "set_tests_properties([==[${_name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
-    " TIMEOUT ${TIMEOUT} COST ${_cost} LABELS [==[${NAME}]==]${_extra}")
+    " TIMEOUT ${TIMEOUT} COST ${_cost} LABELS [==[${NAME}]==]${_entry_extra}")
   if(ENV)
     string(APPEND _script " ENVIRONMENT [==[${ENV}]==]")
   endif()
@@ -57,7 +59,8 @@ macro(_flush)
     math(EXPR _index "${_index} + 1")
     list(GET _group 0 _first)
     string(REPLACE ";" ":" _filter "${_group}")
-    _entry("${NAME}/${_index} (${_count} from ${_first})" "${_filter}" 1 "")
+    set(_entry_extra "")
+    _entry("${NAME}/${_index} (${_count} from ${_first})" "${_filter}" 1)
     set(_group)
     set(_count 0)
   endif()
@@ -71,7 +74,8 @@ foreach(_suite IN LISTS _suites)
       # gtest leaves it out of every run: nothing to register.
     elseif(LONG AND _test MATCHES "${LONG}")
       # A test alone: a skip in it shows as a skip.
-      _entry("${_test}" "${_test}" 100 " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+      set(_entry_extra " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+      _entry("${_test}" "${_test}" 100)
     else()
       list(APPEND _short "${_test}")
     endif()
