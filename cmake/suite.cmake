@@ -135,6 +135,41 @@ function(suite_install_targets dir)
   endforeach()
 endfunction()
 
+# suite_install_interface_headers(<target>...)
+# Installs to include/ the headers a code built against <target> includes:
+# those of its public include directories and of the public include
+# directories of every library it links publicly, without their tests.
+function(suite_install_interface_headers)
+  set(_queue ${ARGN})
+  set(_seen "")
+  set(_dirs "")
+  while(_queue)
+    list(POP_FRONT _queue _t)
+    if(NOT TARGET ${_t} OR _t IN_LIST _seen)
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    get_target_property(_inc ${_t} INTERFACE_INCLUDE_DIRECTORIES)
+    if(_inc)
+      list(APPEND _dirs ${_inc})
+    endif()
+    get_target_property(_links ${_t} INTERFACE_LINK_LIBRARIES)
+    if(_links)
+      list(APPEND _queue ${_links})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES _dirs)
+  foreach(_d IN LISTS _dirs)
+    if(_d MATCHES "\\$<" OR NOT _d MATCHES "^${CMAKE_SOURCE_DIR}/")
+      continue()
+    endif()
+    file(GLOB _headers ${_d}/*.h)
+    if(_headers)
+      install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    endif()
+  endforeach()
+endfunction()
+
 # suite_use_tbbmalloc(<program>): the program runs on the TBB allocator
 # through its malloc proxy, which replaces malloc when the library is loaded;
 # nothing calls it.  The sanitizer build keeps its own allocator.

@@ -21,6 +21,19 @@ struct TZL_HDL_CONTROLS {
     std::string clear;   // active high, asynchronous; "" when not connected
 };
 
+// A pipeline of `count` registers <prefix>0 to <prefix><count-1>, each
+// `width` bits wide: the first takes `input`, each further one the register
+// before it, named with `link_suffix` appended (MHDL reads "[].q").
+inline std::vector<TZL_HDL_STAGE> tzl_hdl_pipeline(const std::string &prefix, int count, int width,
+                                                   const std::string &input, const std::string &link_suffix = "")
+{
+    std::vector<TZL_HDL_STAGE> stages;
+    for (int k = 0; k < count; ++k)
+        stages.push_back({prefix + std::to_string(k), width,
+                          k == 0 ? input : prefix + std::to_string(k - 1) + link_suffix});
+    return stages;
+}
+
 // One always block over every stage.
 inline void tzl_write_verilog_stages(std::ostream &out, const TZL_HDL_CONTROLS &controls,
                                      const std::vector<TZL_HDL_STAGE> &stages)

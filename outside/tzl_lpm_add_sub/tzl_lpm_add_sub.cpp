@@ -5,20 +5,14 @@
 #include "mlib_integer.h"
 #include "nbl_post_error.h"
 #include "nbl_simulator.h"
+#include "tzl_hdl_module_text.h"
 
 namespace {
 
-std::string name_of(NBL_PORT &port) { return port.get_source_name(false); }
-
-std::string zeros(int width) { return std::string(static_cast<size_t>(width), '0'); }
-
-// A width-bit value with every bit undefined.
-MLIB_UINTEGER undefined(int width)
-{
-    MLIB_UINTEGER value(0, static_cast<unsigned>(width));
-    value.force_x();
-    return value;
-}
+using tzl_hdl::name_of;
+using tzl_hdl::stage_controls;
+using tzl_hdl::undefined;
+using tzl_hdl::zeros;
 
 }  // namespace
 
@@ -150,21 +144,8 @@ void TZL_LPM_ADD_SUB::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
     std::string ovf = "addsub_ovf";
     if (p > 0) {
         std::string last = "addsub_pipe" + std::to_string(p - 1);
-        out << "\talways @(posedge " << name_of(clock);
-        if (aclr.is_used())
-            out << " or posedge " << name_of(aclr);
-        out << ")\n";
-        if (aclr.is_used()) {
-            out << "\t\tif (" << name_of(aclr) << ")\n\t\tbegin\n";
-            for (int k = 0; k < p; ++k)
-                out << "\t\t\taddsub_pipe" << k << " <= " << w + 2 << "'b" << zeros(w + 2) << ";\n";
-            out << "\t\tend\n\t\telse";
-        }
-        out << (clken.is_used() ? "\t\tif (" + name_of(clken) + ")\n" : "\n");
-        out << "\t\tbegin\n\t\t\taddsub_pipe0 <= {addsub_ovf, addsub_sum};\n";
-        for (int k = 1; k < p; ++k)
-            out << "\t\t\taddsub_pipe" << k << " <= addsub_pipe" << k - 1 << ";\n";
-        out << "\t\tend\n";
+        tzl_write_verilog_stages(out, stage_controls(clock, clken, aclr),
+                                 tzl_hdl_pipeline("addsub_pipe", p, w + 2, "{addsub_ovf, addsub_sum}"));
         sum = last + "[" + std::to_string(w - 1) + ":0]";
         carry = last + "[" + std::to_string(w) + "]";
         ovf = last + "[" + std::to_string(w + 1) + "]";
@@ -225,28 +206,9 @@ void TZL_LPM_ADD_SUB::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *
     std::string ovf = "addsub_ovf";
     if (p > 0) {
         std::string last = "addsub_pipe" + std::to_string(p - 1);
-        out << "\tPROCESS (" << name_of(clock) << (aclr.is_used() ? ", " + name_of(aclr) : "") << ")\n\tBEGIN\n";
-        std::string indent = "\t\t";
-        if (aclr.is_used()) {
-            out << "\t\tIF (" << name_of(aclr) << " = '1') THEN\n";
-            for (int k = 0; k < p; ++k)
-                out << "\t\t\taddsub_pipe" << k << " <= (OTHERS => '0');\n";
-            out << "\t\tELSIF rising_edge(" << name_of(clock) << ") THEN\n";
-        } else {
-            out << "\t\tIF rising_edge(" << name_of(clock) << ") THEN\n";
-        }
-        if (clken.is_used()) {
-            out << "\t\t\tIF (" << name_of(clken) << " = '1') THEN\n";
-            indent = "\t\t\t\t";
-        } else {
-            indent = "\t\t\t";
-        }
-        out << indent << "addsub_pipe0 <= addsub_ovf & addsub_carry(" << w << ") & addsub_s;\n";
-        for (int k = 1; k < p; ++k)
-            out << indent << "addsub_pipe" << k << " <= addsub_pipe" << k - 1 << ";\n";
-        if (clken.is_used())
-            out << "\t\t\tEND IF;\n";
-        out << "\t\tEND IF;\n\tEND PROCESS;\n";
+        tzl_write_vhdl_stages(out, stage_controls(clock, clken, aclr),
+                              tzl_hdl_pipeline("addsub_pipe", p, w + 2,
+                                               "addsub_ovf & addsub_carry(" + std::to_string(w) + ") & addsub_s"));
         sum = last + "(" + std::to_string(w - 1) + " DOWNTO 0)";
         carry = last + "(" + std::to_string(w) + ")";
         ovf = last + "(" + std::to_string(w + 1) + ")";
@@ -299,18 +261,8 @@ void TZL_LPM_ADD_SUB::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *
     std::string carry = "addsub_sum[" + std::to_string(w) + "]";
     std::string ovf = "addsub_ovf";
     if (p > 0) {
-        for (int k = 0; k < p; ++k) {
-            std::string reg = "addsub_pipe" + std::to_string(k);
-            out << "\t" << reg << "[].clk = " << name_of(clock) << ";\n";
-            if (aclr.is_used())
-                out << "\t" << reg << "[].clrn = !" << name_of(aclr) << ";\n";
-            if (clken.is_used())
-                out << "\t" << reg << "[].ena = " << name_of(clken) << ";\n";
-            if (k == 0)
-                out << "\t" << reg << "[].d = (addsub_ovf, addsub_sum[]);\n";
-            else
-                out << "\t" << reg << "[].d = addsub_pipe" << k - 1 << "[].q;\n";
-        }
+        tzl_write_mhdl_stages(out, stage_controls(clock, clken, aclr),
+                              tzl_hdl_pipeline("addsub_pipe", p, w + 2, "(addsub_ovf, addsub_sum[])", "[].q"));
         std::string last = "addsub_pipe" + std::to_string(p - 1);
         sum = last + "[" + std::to_string(w - 1) + "..0].q";
         carry = last + "[" + std::to_string(w) + "].q";

@@ -5,19 +5,14 @@
 #include "mlib_integer.h"
 #include "nbl_post_error.h"
 #include "nbl_simulator.h"
+#include "tzl_hdl_module_text.h"
 
 namespace {
 
-std::string name_of(NBL_PORT &port) { return port.get_source_name(false); }
-
-std::string zeros(int width) { return std::string(static_cast<size_t>(width), '0'); }
-
-MLIB_UINTEGER undefined(int width)
-{
-    MLIB_UINTEGER value(0, static_cast<unsigned>(width));
-    value.force_x();
-    return value;
-}
+using tzl_hdl::name_of;
+using tzl_hdl::stage_controls;
+using tzl_hdl::undefined;
+using tzl_hdl::zeros;
 
 }  // namespace
 
@@ -149,21 +144,8 @@ void TZL_LPM_MULT::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *
     out << "\t\tmult_full = mult_a * mult_b;\n";
     std::string product = "mult_full[" + std::to_string(f - 1) + ":" + std::to_string(f - wp) + "]";
     if (p > 0) {
-        out << "\talways @(posedge " << name_of(clock);
-        if (aclr.is_used())
-            out << " or posedge " << name_of(aclr);
-        out << ")\n";
-        if (aclr.is_used()) {
-            out << "\t\tif (" << name_of(aclr) << ")\n\t\tbegin\n";
-            for (int k = 0; k < p; ++k)
-                out << "\t\t\tmult_pipe" << k << " <= " << wp << "'b" << zeros(wp) << ";\n";
-            out << "\t\tend\n\t\telse";
-        }
-        out << (clken.is_used() ? "\t\tif (" + name_of(clken) + ")\n" : "\n");
-        out << "\t\tbegin\n\t\t\tmult_pipe0 <= " << product << ";\n";
-        for (int k = 1; k < p; ++k)
-            out << "\t\t\tmult_pipe" << k << " <= mult_pipe" << k - 1 << ";\n";
-        out << "\t\tend\n";
+        tzl_write_verilog_stages(out, stage_controls(clock, clken, aclr),
+                                 tzl_hdl_pipeline("mult_pipe", p, wp, product));
         product = "mult_pipe" + std::to_string(p - 1);
     }
     if (result.is_used())
@@ -208,26 +190,8 @@ void TZL_LPM_MULT::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *lev
            "ieee.numeric_std.UNSIGNED(mult_b)));\n";
     std::string product = "mult_full(" + std::to_string(f - 1) + " DOWNTO " + std::to_string(f - wp) + ")";
     if (p > 0) {
-        out << "\tPROCESS (" << name_of(clock) << (aclr.is_used() ? ", " + name_of(aclr) : "") << ")\n\tBEGIN\n";
-        if (aclr.is_used()) {
-            out << "\t\tIF (" << name_of(aclr) << " = '1') THEN\n";
-            for (int k = 0; k < p; ++k)
-                out << "\t\t\tmult_pipe" << k << " <= (OTHERS => '0');\n";
-            out << "\t\tELSIF rising_edge(" << name_of(clock) << ") THEN\n";
-        } else {
-            out << "\t\tIF rising_edge(" << name_of(clock) << ") THEN\n";
-        }
-        std::string indent = "\t\t\t";
-        if (clken.is_used()) {
-            out << "\t\t\tIF (" << name_of(clken) << " = '1') THEN\n";
-            indent = "\t\t\t\t";
-        }
-        out << indent << "mult_pipe0 <= " << product << ";\n";
-        for (int k = 1; k < p; ++k)
-            out << indent << "mult_pipe" << k << " <= mult_pipe" << k - 1 << ";\n";
-        if (clken.is_used())
-            out << "\t\t\tEND IF;\n";
-        out << "\t\tEND IF;\n\tEND PROCESS;\n";
+        tzl_write_vhdl_stages(out, stage_controls(clock, clken, aclr),
+                              tzl_hdl_pipeline("mult_pipe", p, wp, product));
         product = "mult_pipe" + std::to_string(p - 1);
     }
     if (result.is_used())
@@ -272,16 +236,10 @@ void TZL_LPM_MULT::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *)
     extend("mult_b", datab, width_b());
     out << "\tmult_full[] = mult_a[] * mult_b[];\n";
     std::string product = "mult_full[" + std::to_string(f - 1) + ".." + std::to_string(f - wp) + "]";
-    for (int k = 0; k < p; ++k) {
-        std::string reg = "mult_pipe" + std::to_string(k);
-        out << "\t" << reg << "[].clk = " << name_of(clock) << ";\n";
-        if (aclr.is_used())
-            out << "\t" << reg << "[].clrn = !" << name_of(aclr) << ";\n";
-        if (clken.is_used())
-            out << "\t" << reg << "[].ena = " << name_of(clken) << ";\n";
-        out << "\t" << reg << "[].d = " << product << ";\n";
-        product = reg + "[].q";
-    }
+    tzl_write_mhdl_stages(out, stage_controls(clock, clken, aclr),
+                          tzl_hdl_pipeline("mult_pipe", p, wp, product, "[].q"));
+    if (p > 0)
+        product = "mult_pipe" + std::to_string(p - 1) + "[].q";
     if (result.is_used())
         out << "\t" << group(result) << " = " << product << ";\n";
 }

@@ -9,13 +9,13 @@
 #include "mlib_integer.h"
 #include "nbl_post_error.h"
 #include "nbl_simulator.h"
+#include "tzl_hdl_module_text.h"
 #include "tzl_hdl_stages.h"
 
 namespace {
 
-std::string name_of(NBL_PORT &port) { return port.get_source_name(false); }
-
-std::string zeros(int width) { return std::string(static_cast<size_t>(width), '0'); }
+using tzl_hdl::name_of;
+using tzl_hdl::zeros;
 
 std::string level(int k) { return "bshift_l" + std::to_string(k); }
 
@@ -133,7 +133,7 @@ void TZL_MRVBARREL_SHIFT::rtl_body(std::ostream &out)
 
 TZL_HDL_CONTROLS TZL_MRVBARREL_SHIFT::controls()
 {
-    return {name_of(clock), clken.is_used() ? name_of(clken) : "", aclr.is_used() ? name_of(aclr) : ""};
+    return tzl_hdl::stage_controls(clock, clken, aclr);
 }
 
 std::vector<TZL_HDL_STAGE> TZL_MRVBARREL_SHIFT::stages(bool mhdl, std::string &last)

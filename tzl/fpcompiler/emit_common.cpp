@@ -188,25 +188,10 @@ void y_double_pieces(std::vector<ConstantPiece>& out, double v, const std::strin
 namespace {
 
 // `prefix` followed by the node index in decimal, at least four digits with
-// leading zeros ("0007", "12345").  A signal name is made for nearly every
-// port of every instance, so the digits are made here rather than by the
-// formatted print, which is kept for the negative indices no node has.
+// leading zeros ("0007", "12345").
 std::string numbered(const char* prefix, int32_t node) {
-  char text[24];
-  if (node < 0) {
-    std::snprintf(text, sizeof text, "%s%04ld", prefix, static_cast<long>(node));
-    return text;
-  }
-  char* end = text + sizeof text;
-  char* at = end;
-  uint32_t value = static_cast<uint32_t>(node);
-  do {
-    *--at = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (end - at < 4) *--at = '0';
   std::string out(prefix);
-  out.append(at, end);
+  append_decimal(out, node, 4);
   return out;
 }
 

@@ -16,6 +16,25 @@ struct Node;
 
 namespace emit {
 
+// Appends the decimal digits of `value`, with leading zeros up to `width`
+// characters, a minus sign included (as "%0*lld" writes them; a width of 1
+// writes what std::to_string writes).  The writers make nearly every number
+// of their files here rather than by the formatted print.
+inline void append_decimal(std::string& out, int64_t value, int width = 1) {
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const int digits_wanted = value < 0 ? width - 1 : width;
+  while (end - at < digits_wanted && at > digits + 1) *--at = '0';
+  if (value < 0) *--at = '-';
+  out.append(at, end);
+}
+
 // "synth" or "const" followed by the node number, at least four digits.
 std::string node_digits(int32_t node);
 std::string node_signal(int32_t node);

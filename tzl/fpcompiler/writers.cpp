@@ -92,19 +92,7 @@ class TextBlocks : public std::streambuf {
   std::vector<char*> blocks_;  // of kBlock bytes each, from nfx_big_alloc
 };
 
-// Appends the decimal digits of `value`, as std::to_string writes them.
-void append_decimal(std::string& out, int64_t value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* at = end;
-  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--at = '-';
-  out.append(at, end);
-}
+using emit::append_decimal;
 
 void append_blanks(std::string& out, int count) {
   if (count > 0) out.append(static_cast<std::size_t>(count), ' ');

@@ -10,12 +10,10 @@
 
 namespace {
 
-const char *const SELECTOR_VALUES = "NONE|A_0|A_1|A_2|A_3";
-const char *const FLAG_VALUES = "NO|YES";
-
-bool in_use(const std::string &selector) { return mrv_mac_selector_in_use(selector); }
-
-bool is_yes(NBL_PARAMETER_STRING &flag) { return mrv_mac_flag_set(flag); }
+using mrv_mac::FLAG_VALUES;
+using mrv_mac::in_use;
+using mrv_mac::is_yes;
+using mrv_mac::SELECTOR_VALUES;
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // What the two stages of the DSP multiply-accumulate slice share about
-// their source selectors: whether one is in use, the bus bit it picks, and
-// the clock, enable and clear of a register placed by one.
+// their source selectors: their values, whether one is in use, the bus bit
+// it picks, and the clock, enable and clear of a register placed by one.
 #ifndef TZL_MRV_MAC_SELECTORS_H
 #define TZL_MRV_MAC_SELECTORS_H
 
@@ -12,13 +12,21 @@
 #include "nbl_port.h"
 #include "nbl_range.h"
 
+namespace mrv_mac {
+
+// The values of every clock and clear selector, and of the yes/no flags.
+constexpr const char *SELECTOR_VALUES = "NONE|A_0|A_1|A_2|A_3";
+constexpr const char *FLAG_VALUES = "NO|YES";
+
 // A register exists when its clock selector is neither "UNUSED" nor "NONE".
-inline bool mrv_mac_selector_in_use(const std::string &selector)
+inline bool in_use(const std::string &selector)
 {
     return !nbl_equal_nocase(selector, "UNUSED") && !nbl_equal_nocase(selector, "NONE");
 }
 
-inline bool mrv_mac_flag_set(NBL_PARAMETER_STRING &flag) { return nbl_equal_nocase(flag.get_value(true), "YES"); }
+inline bool is_yes(NBL_PARAMETER_STRING &flag) { return nbl_equal_nocase(flag.get_value(true), "YES"); }
+
+}  // namespace mrv_mac
 
 // "A_0" to "A_2" pick bits 0 to 2 of a bus; every other value bit 3.
 inline int mrv_mac_source_bit(const std::string &selector, const std::string &a0, const std::string &a1,

@@ -225,6 +225,19 @@ TZL_MRVFP_FPC_CYCLE TZL_MRVFP_MATRIX_INV::fpc_cycle()
             /*report_header=*/false, m_precision, CLUSTER.get_value(true)};
 }
 
+void TZL_MRVFP_MATRIX_INV::run_fpc(const char *program_file) { fpc_cycle().run(program_file, __LINE__); }
+
+bool TZL_MRVFP_MATRIX_INV::run_process(const char *command, const char *directory, int &exit_code,
+                                       std::string &output)
+{
+    return tzl_mrvfp_run_process(command, directory, exit_code, output);
+}
+
+int TZL_MRVFP_MATRIX_INV::mi_retrieve_latency(const char *report) { return fpc_cycle().latency(report, __LINE__); }
+
+std::string TZL_MRVFP_MATRIX_INV::term(int row, int column) { return tzl_mrvfp_term(row, column); }
+std::string TZL_MRVFP_MATRIX_INV::zeros(int count) { return tzl_mrvfp_zeros(count); }
+
 void TZL_MRVFP_MATRIX_INV::mi_root_generator()
 {
     const TZL_MRVFP_FPC_CYCLE cycle = fpc_cycle();

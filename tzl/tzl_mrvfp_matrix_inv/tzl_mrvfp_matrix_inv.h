@@ -77,6 +77,15 @@ protected:
 
     // The compilation cycle.
     TZL_MRVFP_FPC_CYCLE fpc_cycle();
+    // The compiler driver: compiles the program file and writes its report
+    // (<program_file>.out); runs a command in a directory and collects its
+    // exit code and output; reads the latency of a report; the operand text
+    // of a kernel program and a run of zeros.
+    void run_fpc(const char *program_file);
+    bool run_process(const char *command, const char *directory, int &exit_code, std::string &output);
+    int mi_retrieve_latency(const char *report);
+    std::string term(int row, int column);
+    std::string zeros(int count);
 
     // The kernel texts, as the steps write them.
     std::string root_program_text();

@@ -345,6 +345,17 @@ TZL_MRVFP_FPC_CYCLE TZL_MRVFP_MATRIX_MULT::fpc_cycle()
             /*report_header=*/true, m_precision, CLUSTER.get_value(true)};
 }
 
+void TZL_MRVFP_MATRIX_MULT::run_fpc(const char *program_file) { fpc_cycle().run(program_file, __LINE__); }
+
+bool TZL_MRVFP_MATRIX_MULT::run_process(const char *command, const char *directory, int &exit_code,
+                                        std::string &output)
+{
+    return tzl_mrvfp_run_process(command, directory, exit_code, output);
+}
+
+int TZL_MRVFP_MATRIX_MULT::gemm_retrieve_latency(const char *report) { return fpc_cycle().latency(report, __LINE__); }
+
+std::string TZL_MRVFP_MATRIX_MULT::term(int row, int column) { return tzl_mrvfp_term(row, column); }
 std::string TZL_MRVFP_MATRIX_MULT::termr(int row, int column) { return tzl_mrvfp_term(row, column, "r"); }
 std::string TZL_MRVFP_MATRIX_MULT::termi(int row, int column) { return tzl_mrvfp_term(row, column, "i"); }
 std::string TZL_MRVFP_MATRIX_MULT::zeros(int count) { return tzl_mrvfp_zeros(count); }

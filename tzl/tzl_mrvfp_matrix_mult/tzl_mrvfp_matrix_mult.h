@@ -94,6 +94,13 @@ protected:
 
     // The compilation cycle, and the operand texts of the kernels.
     TZL_MRVFP_FPC_CYCLE fpc_cycle();
+    // The compiler driver: compiles the program file and writes its report
+    // (<program_file>.out); runs a command in a directory and collects its
+    // exit code and output; reads the latency of a report.
+    void run_fpc(const char *program_file);
+    bool run_process(const char *command, const char *directory, int &exit_code, std::string &output);
+    int gemm_retrieve_latency(const char *report);
+    std::string term(int row, int column);
     std::string termr(int row, int column);
     std::string termi(int row, int column);
     std::string zeros(int count);

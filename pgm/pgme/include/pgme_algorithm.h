@@ -121,9 +121,6 @@ class PGME_ALGORITHM {
   bool user_stop() const;
 
  protected:
-  // The step a class does not offer in this build: a trace line, then
-  // failure.
-  bool step_unavailable(const char* step) const;
   std::uint32_t chain_size() const { return static_cast<std::uint32_t>(m_chain->size()); }
 
   PGME_FAMILY_MASK* m_family_mask;

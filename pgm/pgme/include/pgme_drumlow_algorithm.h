@@ -45,6 +45,10 @@ class PGME_DOVRAII_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool program_user_flash(std::uint32_t device_index);
   bool blank_check_user_flash(std::uint32_t device_index);
   bool verify_user_flash(std::uint32_t device_index, std::uint32_t read_instruction);
+  // The user-flash read-back of both: the selected devices' user flash read
+  // with `read_instruction` and compared with all ones (`blank`) or with
+  // their images.
+  bool compare_user_flash(std::uint32_t device_index, std::uint32_t read_instruction, bool blank);
   // Word loop over the configuration flash shared by the reading and
   // programming passes; `scan` does one iteration and advances the word.
   bool cfm_loop(std::uint32_t device_index, std::uint32_t op_mask, std::uint32_t first_instruction,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,14 @@ class PGME_SFL_ALGORITHM : public PGME_ALGORITHM {
   bool read_back_legacy(std::uint32_t position, std::uint32_t op);
   std::uint32_t read_step(std::uint32_t position, std::uint32_t op, const char* what);
   void store_examined(std::uint32_t index, const std::vector<std::uint8_t>& buffer);
+  // The page loop of both read-backs: from offset 0 up to `total` in steps
+  // of `page`, the devices selected at each offset (`more` false when none
+  // has data left there) and `step` run, the progress reported after each
+  // page.  False when a step fails or the user stops.
+  bool read_back_pages(std::uint32_t position, std::uint32_t op, std::uint32_t total, std::uint32_t page,
+                       const std::function<bool(std::uint32_t offset, bool more)>& step);
+  // Every buffer an examine filled goes to its device.
+  void store_all_examined(const std::vector<std::vector<std::uint8_t>>& buffers);
 
   // Field set-up: every element in range gets `bits` zero bits when active
   // (and at the ordinal, when one is given), else one bypass bit.

@@ -114,7 +114,9 @@ class JBC_ASSEMBLER {
     auto it = m_strings.find(s);
     if (it != m_strings.end()) return it->second;
     const std::uint32_t at = static_cast<std::uint32_t>(m_string_bytes.size());
-    m_string_bytes.insert(m_string_bytes.end(), s.begin(), s.end());
+    // Byte by byte: a range insert of the characters made GCC's optimiser
+    // see a copy into an empty vector (-Wstringop-overflow).
+    for (const char c : s) m_string_bytes.push_back(static_cast<std::uint8_t>(c));
     m_string_bytes.push_back(0);
     m_strings[s] = at;
     return at;

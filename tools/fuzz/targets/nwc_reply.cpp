@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pgme_nwc_internal.h"
+#include "engine/pgme_nwc_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

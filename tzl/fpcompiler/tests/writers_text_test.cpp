@@ -54,6 +54,7 @@ TEST(WrittenText, SignalNamesNumberTheirNodes) {
       {0, "0000"},     {7, "0007"},         {42, "0042"},          {123, "0123"},        {999, "0999"},
       {1000, "1000"},  {9999, "9999"},      {10000, "10000"},      {60810, "60810"},
       {123456, "123456"}, {INT32_MAX, "2147483647"}, {-5, "-005"},
+      {-123, "-123"},     {-1234, "-1234"},        {INT32_MIN, "-2147483648"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.node);
@@ -62,6 +63,17 @@ TEST(WrittenText, SignalNamesNumberTheirNodes) {
     EXPECT_EQ(emit::constant_signal(c.node), std::string("const") + c.digits);
   }
 }
+// Every other number of the files: the digits std::to_string writes, the
+// extremes included, appended to what is already there.
+TEST(WrittenText, DecimalNumbersAsToStringWritesThem) {
+  for (int64_t value : {int64_t{0}, int64_t{9}, int64_t{-1}, int64_t{10}, int64_t{-10}, int64_t{1234567890123},
+                        INT64_MAX, INT64_MIN}) {
+    std::string text = "x=";
+    emit::append_decimal(text, value);
+    EXPECT_EQ(text, "x=" + std::to_string(value));
+  }
+}
+
 TEST(WrittenText, WholeFilesOfASquare) {
   const char program[] = "float x, y;\nvoid main() {\ny = x * x;\n}\n";
   Written vhdl = write("sq", program);

@@ -858,34 +858,7 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::blank_check(std::uint32_t device_index) {
 
 bool PGME_DOVRAII_ALGORITHM::blank_check_user_flash(std::uint32_t device_index) {
   if (!select_area_devices(1, 0, device_index, PGM_OP_BLANK_CHECK)) return true;
-  const std::uint32_t n = chain_size();
-  std::vector<JLK_OPEN*> handles(n + 1, nullptr);
-  bool ok = lock(handles.data()) && shift_address(1, handles.data(), device_index, 0xFFFFFFFFu) &&
-            load_instruction(kInstrRead, 1);
-  std::uint32_t word = 0;
-  while (ok && word < m_max_ufm_words) {
-    if (user_stop_requested()) {
-      ok = false;
-      break;
-    }
-    std::vector<std::vector<std::uint8_t>> read(n), expected(n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-      read[i].assign(1024, 0);
-      expected[i].assign(1024, 0xFF);
-    }
-    ok = read_words(m_max_ufm_words, read, handles.data());
-    std::vector<const std::uint8_t*> r = pointers(read), x = pointers(expected);
-    ok = ok && compare_device_buffers(r.data(), x.data(), 2 * m_max_ufm_words, true);
-    word += m_max_ufm_words;
-    report_progress(word);
-  }
-  m_progress_done += word;
-  if (!unlock()) ok = false;
-  if (!ok) {
-    disable_isp(kAllDevices);
-    close_devices(true);
-  }
-  return ok;
+  return compare_user_flash(device_index, kInstrRead, true);
 }
 
 bool PGME_DOVRAII_ALGORITHM::verify_scan(std::uint32_t& word, JLK_OPEN* const* handles) {
@@ -947,6 +920,11 @@ bool PGME_DOVRAII_ALGORITHM::verify_user_flash(std::uint32_t device_index, std::
   if (cfg_is_on("pgme_ignore_verify_after_programming", false) ||
       !select_area_devices(1, 0, device_index, PGM_OP_PROGRAM | PGM_OP_VERIFY))
     return true;
+  return compare_user_flash(device_index, read_instruction, false);
+}
+
+bool PGME_DOVRAII_ALGORITHM::compare_user_flash(std::uint32_t device_index, std::uint32_t read_instruction,
+                                                bool blank) {
   const std::uint32_t n = chain_size();
   std::vector<JLK_OPEN*> handles(n + 1, nullptr);
   bool ok = lock(handles.data()) && shift_address(1, handles.data(), device_index, 0xFFFFFFFFu) &&
@@ -958,17 +936,25 @@ bool PGME_DOVRAII_ALGORITHM::verify_user_flash(std::uint32_t device_index, std::
       break;
     }
     std::vector<std::vector<std::uint8_t>> read(n), expected(n);
-    for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-      const std::uint32_t position = element->get_position();
-      if (position >= n) continue;
-      read[position].assign(1024, 0);
-      expected[position].assign(1024, 0);
-      if (!m_device_states[position].active()) continue;
-      for (std::uint32_t j = 0; j < m_max_ufm_words; ++j) put_reversed(expected[position], j, ufm_word(element, word + j));
+    if (blank) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        read[i].assign(1024, 0);
+        expected[i].assign(1024, 0xFF);
+      }
+    } else {
+      for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
+        const std::uint32_t position = element->get_position();
+        if (position >= n) continue;
+        read[position].assign(1024, 0);
+        expected[position].assign(1024, 0);
+        if (!m_device_states[position].active()) continue;
+        for (std::uint32_t j = 0; j < m_max_ufm_words; ++j)
+          put_reversed(expected[position], j, ufm_word(element, word + j));
+      }
     }
     ok = read_words(m_max_ufm_words, read, handles.data());
     std::vector<const std::uint8_t*> r = pointers(read), x = pointers(expected);
-    ok = ok && compare_device_buffers(r.data(), x.data(), 2 * m_max_ufm_words, false);
+    ok = ok && compare_device_buffers(r.data(), x.data(), 2 * m_max_ufm_words, blank);
     word += m_max_ufm_words;
     report_progress(word);
   }

@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-// Local to each plug-in that compiles these texts in.
-#pragma GCC visibility push(hidden)
-
 // Appends printf-formatted text.
 __attribute__((format(printf, 2, 3))) void tzl_mrvfp_add(std::string &text, const char *format, ...);
 
@@ -42,7 +39,5 @@ void tzl_mrvfp_add_vhdl_instance_tail(std::string &text, const std::vector<std::
 // The Verilog counterpart of the VHDL instance tail, after the output
 // connections.
 void tzl_mrvfp_add_verilog_instance_tail(std::string &text, bool complex, int w, const std::string &zeros);
-
-#pragma GCC visibility pop
 
 #endif

@@ -43,7 +43,7 @@ class Galdrim : public ConfigDeviceChain {
     ConfigDeviceChain::TearDown();
   }
 
-  void make(const std::vector<GDEV>& devs, const std::string& cable = "ByteBlaster-X") {
+  void make(const std::vector<GDEV>& devs, const std::string& cable = "LoomLink-X") {
     std::vector<MODEL_DEVICE> described;
     for (const GDEV& d : devs) {
       models.push_back(std::make_shared<SIM_GALDRIM>(d.words, galdrim_blocks(d.words), d.silicon_id));
@@ -153,7 +153,7 @@ TEST_F(Galdrim, SiliconIdHalvesCombineAndAnUnknownIdFailsInitialize) {
 
 TEST_F(Galdrim, ProgramSkipsBlankBlocksAndReaddressesAfterThem) {
   // Both write paths: streamed blocks, and word by word for the cables that need it.
-  for (const char* cable : {"ByteBlaster-X", "USB-Wisp"}) {
+  for (const char* cable : {"LoomLink-X", "USB-Wisp"}) {
     models.clear();
     images.clear();
     clear_chain();

@@ -166,11 +166,6 @@ PGME_ALGORITHM::~PGME_ALGORITHM() {
 
 bool PGME_ALGORITHM::user_stop() const { return m_owner != nullptr && m_owner->get_user_stop(); }
 
-bool PGME_ALGORITHM::step_unavailable(const char* step) const {
-  pgme_debug_log("%s: %s is not available in this build", m_name, step);
-  return false;
-}
-
 // Slots that a class must provide itself.
 bool PGME_ALGORITHM::initialize(std::uint32_t) { pgme_virtual_not_defined(kSource, 128); }
 std::uint32_t PGME_ALGORITHM::check_silicon_id(std::uint32_t) { pgme_virtual_not_defined(kSource, 129); }

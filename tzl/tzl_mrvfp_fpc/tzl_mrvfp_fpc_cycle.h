@@ -10,9 +10,6 @@
 
 class NBL_GENERATOR;
 
-// Local to each plug-in that compiles the cycle in.
-#pragma GCC visibility push(hidden)
-
 // A generator's compilation cycle.  What goes wrong is posted on the
 // generator, or fails its assertion naming `source` and the caller's line.
 struct TZL_MRVFP_FPC_CYCLE {
@@ -27,6 +24,11 @@ struct TZL_MRVFP_FPC_CYCLE {
     // Writes the program <program_name>.c, compiles it for the generator's
     // device family and language, and returns the latency of its report.
     int compile(const std::string &program_name, const std::string &program_text, int line) const;
+    // Compiles the program file <program_file> for the generator's device
+    // family and language and writes its report <program_file>.out.
+    void run(const std::string &program_file, int line) const;
+    // The latency that a report gives.
+    int latency(const std::string &report, int line) const;
     // Writes a kernel's wrapper, <wrapper_name>.vhd or .v by the
     // generator's language.
     void write_wrapper(const std::string &wrapper_name, const std::string &text, int line) const;
@@ -34,7 +36,5 @@ struct TZL_MRVFP_FPC_CYCLE {
     // the line and fails the assertion.
     void write_side_file(const std::string &name, const std::string &text, int line) const;
 };
-
-#pragma GCC visibility pop
 
 #endif

@@ -9,9 +9,6 @@
 
 #include <string>
 
-// Local to each plug-in that compiles this driver in.
-#pragma GCC visibility push(hidden)
-
 // What the command line depends on.
 struct TZL_MRVFP_FPC_TARGET {
     bool korvelv_or_quillov = false;  // Korvel V or Quillo V family
@@ -61,7 +58,5 @@ std::string tzl_mrvfp_term(int row, int column, const char *suffix = "");
 
 // `count` characters "0" ("" below 1).
 std::string tzl_mrvfp_zeros(int count);
-
-#pragma GCC visibility pop
 
 #endif

@@ -10,6 +10,12 @@ int TZL_MRVFP_FPC_CYCLE::compile(const std::string &program_name, const std::str
 {
     const std::string program = program_name + ".c";
     write_side_file(program, program_text, line);
+    run(program, line);
+    return latency(program + ".out", line);
+}
+
+void TZL_MRVFP_FPC_CYCLE::run(const std::string &program, int line) const
+{
     gen.nbl_assert_check(cluster >= 1 && cluster <= 16, line, source);
     const NBL_DEVICE_INFO *info = gen.get_device_info();
     TZL_MRVFP_FPC_TARGET target;
@@ -31,9 +37,13 @@ int TZL_MRVFP_FPC_CYCLE::compile(const std::string &program_name, const std::str
         gen.nbl_assert_check(false, line, source);
         break;
     }
-    int latency = 0;
-    gen.nbl_assert_check(tzl_mrvfp_read_latency(program + ".out", latency), line, source);
-    return latency;
+}
+
+int TZL_MRVFP_FPC_CYCLE::latency(const std::string &report, int line) const
+{
+    int value = 0;
+    gen.nbl_assert_check(tzl_mrvfp_read_latency(report, value), line, source);
+    return value;
 }
 
 void TZL_MRVFP_FPC_CYCLE::write_wrapper(const std::string &wrapper_name, const std::string &text, int line) const

@@ -192,6 +192,37 @@ TEST_F(DovraRun, VerifyMismatchErasesEveryDeviceAndFails) {
   expect_released();
 }
 
+// A word that reads wrong fails the blank check or the verify, in the
+// configuration flash and in the user flash alike, and only on its device.
+TEST_F(DovraRun, AWrongWordInEitherFlashFailsBlankCheckAndVerify) {
+  const struct {
+    const char* what;
+    std::uint32_t ops;
+    int word;
+    const char* failure;
+  } cases[] = {
+      {"blank check, configuration flash", PGM_OP_BLANK_CHECK, 300, "Blank-Check failure on device number 2"},
+      {"blank check, user flash", PGM_OP_BLANK_CHECK, static_cast<int>(PGM_DOVRA_UFM_START) + 17,
+       "Blank-Check failure on device number 2"},
+      {"verify, user flash", PGM_OP_PROGRAM | PGM_OP_VERIFY, static_cast<int>(PGM_DOVRA_UFM_START) + 17,
+       "Verify failure on device number 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_case();
+    make({k501, k504}, c.ops);
+    models[1]->flip_word = c.word;
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    std::string other = c.failure;
+    other.back() = '1';
+    EXPECT_TRUE(posted(capture, c.failure));
+    EXPECT_FALSE(posted(capture, other));
+    EXPECT_TRUE(posted(capture, "Operation failed"));
+    expect_released();
+  }
+}
+
 TEST_F(DovraRun, IgnoredVerificationReadsNothing) {
   make({k501}, PGM_OP_PROGRAM | PGM_OP_VERIFY);
   models[0]->flip_word = 5;

@@ -38,7 +38,7 @@ class DmwGaldrim : public ConfigDeviceChain {
     ConfigDeviceChain::TearDown();
   }
 
-  void make(const std::vector<KDEV>& devs, const std::string& cable = "ByteBlaster-X") {
+  void make(const std::vector<KDEV>& devs, const std::string& cable = "LoomLink-X") {
     std::vector<MODEL_DEVICE> described;
     for (const KDEV& d : devs) {
       flashes.push_back(std::make_shared<SIM_GALDRIM>(d.words, galdrim_blocks(d.words), d.silicon_id));

@@ -225,6 +225,27 @@ void PGME_SFL_ALGORITHM::store_examined(std::uint32_t index, const std::vector<s
   element->set_sfl(true);
 }
 
+void PGME_SFL_ALGORITHM::store_all_examined(const std::vector<std::vector<std::uint8_t>>& buffers) {
+  for (std::uint32_t i = 0; i < buffers.size(); ++i)
+    if (!buffers[i].empty()) store_examined(i, buffers[i]);
+}
+
+bool PGME_SFL_ALGORITHM::read_back_pages(std::uint32_t position, std::uint32_t op, std::uint32_t total,
+                                         std::uint32_t page,
+                                         const std::function<bool(std::uint32_t offset, bool more)>& step) {
+  bool ok = true, more = true;
+  std::uint32_t offset = 0;
+  while (ok && more && page > 0) {
+    if (user_stop()) return false;
+    if (offset >= total) break;
+    more = select_devices(offset, position, 0, op);
+    ok = step(offset, more);
+    offset += page;
+    set_progress(std::min(offset, total), total);
+  }
+  return ok;
+}
+
 bool PGME_SFL_ALGORITHM::read_back_legacy(std::uint32_t position, std::uint32_t op) {
   (void)select_devices(0, position, 0, op);
   std::uint32_t total = 0, page = 0;
@@ -238,15 +259,7 @@ bool PGME_SFL_ALGORITHM::read_back_legacy(std::uint32_t position, std::uint32_t 
   }
   set_percent_complete(0);
   post_performing(op, "");
-  bool ok = true, more = true;
-  std::uint32_t offset = 0;
-  while (ok && more && page > 0) {
-    if (user_stop()) {
-      ok = false;
-      break;
-    }
-    if (offset >= total) break;
-    more = select_devices(offset, position, 0, op);
+  const bool ok = read_back_pages(position, op, total, page, [&](std::uint32_t offset, bool more) {
     clear_fields(frame_bits, position, true);
     for (std::uint32_t i = 0; i < chain_size(); ++i) {
       PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
@@ -261,23 +274,19 @@ bool PGME_SFL_ALGORITHM::read_back_legacy(std::uint32_t position, std::uint32_t 
         put_opcode_address(PGME_SF_FAST_READ, &element->pdata(), 24, offset);
       }
     }
-    if (more) {
-      ok = legacy_sequence() && packed_scan(true);
-      for (std::uint32_t i = 0; i < chain_size() && ok; ++i) {
-        PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
-        if (!m_device_states[i].active() || !in_range(i, position)) continue;
-        if (op == kOpExamine) take_page(element->vdata(), kLegacyReadData, page, offset, &buffers[i]);
-        else ok = page_matches(element, op, i);
-      }
+    if (!more) return true;
+    bool matched = legacy_sequence() && packed_scan(true);
+    for (std::uint32_t i = 0; i < chain_size() && matched; ++i) {
+      PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
+      if (!m_device_states[i].active() || !in_range(i, position)) continue;
+      if (op == kOpExamine) take_page(element->vdata(), kLegacyReadData, page, offset, &buffers[i]);
+      else matched = page_matches(element, op, i);
     }
-    offset += page;
-    set_progress(std::min(offset, total), total);
-  }
+    return matched;
+  });
   // Devices whose image ended early are inactive by now; their buffers
   // were allocated at the start.
-  if (ok && op == kOpExamine)
-    for (std::uint32_t i = 0; i < chain_size(); ++i)
-      if (!buffers[i].empty()) store_examined(i, buffers[i]);
+  if (ok && op == kOpExamine) store_all_examined(buffers);
   if (!ok) (void)jlk_unlock(handle());
   return ok;
 }
@@ -293,29 +302,20 @@ bool PGME_SFL_ALGORITHM::read_back_enhanced(std::uint32_t position, std::uint32_
   for (std::uint32_t i = 0; i < chain_size(); ++i)
     if (m_device_states[i].active() && in_range(i, position))
       buffers[i].assign(image_bytes_whole((*m_chain)[i], 3126), 0);
-  bool ok = true, more = true;
-  std::uint32_t offset = 0;
-  while (ok && more && page > 0) {
-    if (user_stop()) {
-      ok = false;
-      break;
-    }
-    if (offset >= total) break;
-    more = select_devices(offset, position, 0, op);
-    for (std::uint32_t k = 0; k < chain_size() && ok; ++k) {
+  const bool ok = read_back_pages(position, op, total, page, [&](std::uint32_t offset, bool) {
+    bool read = true;
+    for (std::uint32_t k = 0; k < chain_size() && read; ++k) {
       if (!m_device_states[k].active() || !in_range(k, position)) continue;
       if (offset == 0)
         pgme_debug_log("Performing enhanced verify / blank check / exam operation at device %d",
                        static_cast<int>(k + 1));
-      ok = issue_enhanced_read(position, k, page, offset) &&
-           collect_enhanced_read(position, k, page, op, offset, &buffers[k]);
+      read = issue_enhanced_read(position, k, page, offset) &&
+             collect_enhanced_read(position, k, page, op, offset, &buffers[k]);
     }
-    offset += page;
-    set_progress(std::min(offset, total), total);
-  }
+    return read;
+  });
   if (ok && op == kOpExamine) {
-    for (std::uint32_t i = 0; i < chain_size(); ++i)
-      if (!buffers[i].empty()) store_examined(i, buffers[i]);
+    store_all_examined(buffers);
     pgme_debug_log("New Examine status is 0x%x", ok ? 1 : 0);
   } else {
     pgme_debug_log("New Verify status is 0x%x", ok ? 1 : 0);

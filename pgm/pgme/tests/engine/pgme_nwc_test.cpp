@@ -16,7 +16,7 @@
 #include "core_gen.h"
 #include "core_mem.h"
 #include "pgme_msgs.h"
-#include "pgme_nwc_internal.h"
+#include "engine/pgme_nwc_internal.h"
 
 namespace {
 

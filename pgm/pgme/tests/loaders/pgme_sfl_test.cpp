@@ -17,7 +17,7 @@
 #include "pgm_device.h"
 #include "pgme_engine.h"
 #include "pgme_sfl_algorithm.h"
-#include "pgme_sfl_internal.h"
+#include "loaders/pgme_sfl_internal.h"
 #include "pgmio_flash_manager.h"
 #include "sfl_node_sim.h"
 #include "sld_sim.h"
