@@ -8,17 +8,19 @@ set(SUITE_UNITY_ALONE
   flashprog/tests/oci_test.cpp
   flashprog/tests/srecord_test.cpp
   outside/tzl_korvel/tests/test_library_models.cpp
-  pgm/pgme/tests/pgme_7ks_test.cpp
-  pgm/pgme/tests/pgme_algorithm_test.cpp
-  pgm/pgme/tests/pgme_asc_test.cpp
-  pgm/pgme/tests/pgme_dmw_galdrim_test.cpp
-  pgm/pgme/tests/pgme_dovra_test.cpp
-  pgm/pgme/tests/pgme_galdrim_test.cpp
-  pgm/pgme/tests/pgme_npfl_test.cpp
-  pgm/pgme/tests/pgme_pfl_test.cpp
-  pgm/pgme/tests/pgme_pr_test.cpp
-  pgm/pgme/tests/pgme_qpfl_test.cpp
-  pgm/pgme/tests/pgme_sram_test.cpp
+  pgm/pgme/tests/algorithms/pgme_7kae_test.cpp
+  pgm/pgme/tests/algorithms/pgme_7ks_test.cpp
+  pgm/pgme/tests/algorithms/pgme_dmw_galdrim_test.cpp
+  pgm/pgme/tests/algorithms/pgme_dovra_test.cpp
+  pgm/pgme/tests/algorithms/pgme_galdrim_test.cpp
+  pgm/pgme/tests/algorithms/pgme_pr_test.cpp
+  pgm/pgme/tests/algorithms/pgme_sram_test.cpp
+  pgm/pgme/tests/engine/pgme_algorithm_test.cpp
+  pgm/pgme/tests/engine/pgme_tail_test.cpp
+  pgm/pgme/tests/loaders/pgme_asc_test.cpp
+  pgm/pgme/tests/loaders/pgme_npfl_test.cpp
+  pgm/pgme/tests/loaders/pgme_pfl_test.cpp
+  pgm/pgme/tests/loaders/pgme_qpfl_test.cpp
   platform/mathlib_int/tests/test_mlib_signed.cpp
   tzl/nbl/tests/test_concat.cpp
   tzl/nbl/tests/test_hierarchy_verilog.cpp
