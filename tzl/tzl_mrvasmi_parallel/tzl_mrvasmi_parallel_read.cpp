@@ -110,7 +110,9 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         counter->clk_en = ((rden_wire & not_busy) | net("data_valid_wire")) | rollover;
         counter->sload = rden_wire & not_busy;
         counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
-        counter->sclr = rollover;
+        // A read strobed at the first idle clock meets the rollover pulse
+        // that the end of the read before sends: its start address wins.
+        counter->sclr = rollover & (!(rden_wire & not_busy));
         counter->aclr = reset;
         // A device larger than the address reach is read in its lower part:
         // the bits the device row names beyond the counter read as 0, and

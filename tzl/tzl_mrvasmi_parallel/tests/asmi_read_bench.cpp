@@ -55,7 +55,7 @@ module tb;
 	wire [LINES-1:0] asmi_sdoin, asmi_dataoe, asmi_dataout;
 	wire [3:0] pins, flash_out [0:2];
 	integer failures = 0, cycle = 0, valid_count = 0, last_valid = -100, k, n, cs_periods = 0;
-	integer busy_fell_at = 0;
+	integer busy_fell_at = 0, who = 0, periods_before;
 	reg [31:0] expect_addr;
 
 	always #10 clkin = ~clkin;
@@ -65,6 +65,7 @@ module tb;
 		.asmi_dataoe(asmi_dataoe), .asmi_dataout(asmi_dataout));
 @FLASHES@
 	always @(negedge busy) busy_fell_at = $time;
+@PEEK@
 	always @(negedge (&asmi_scein)) cs_periods = cs_periods + 1;
 
 	task tick; begin @(posedge clkin); #1; end endtask
@@ -89,8 +90,8 @@ module tb;
 			end
 			last_valid = cycle;
 			valid_count = valid_count + 1;
-			if (dataout !== flash0.peek(a & FMASK)) begin
-				$display("FAIL byte at %h: %h, the flash holds %h", a, dataout, flash0.peek(a & FMASK));
+			if (dataout !== peek_selected(a & FMASK)) begin
+				$display("FAIL byte at %h: %h, the flash holds %h", a, dataout, peek_selected(a & FMASK));
 				failures = failures + 1;
 			end
 			if (@CHECK_ADDRESS@ read_address !== (a & AMASK)) begin
@@ -103,14 +104,17 @@ module tb;
 	end endtask
 
 	// A read of count bytes from a: rden drops while the last byte is
-	// received, and the read ends with it.
-	task read_bytes(input [31:0] a, input integer count); begin
+	// received, and the read ends with it. With again set the strobe is
+	// given once more after the first byte, which must not start anything.
+	task read_bytes(input [31:0] a, input integer count, input again); begin
 		valid_count = 0;
+		periods_before = cs_periods;
 		strobe_read(a);
 		if (busy !== 1'b1) fail("busy low after the strobe");
 		for (k = 0; k < count; k = k + 1) begin
 			if (k == count - 1) begin @(negedge clkin); rden = 0; end
 			next_byte(a + k);
+			if (again && k == 0) begin @(negedge clkin); strobe = 1; addr = a + 100; @(negedge clkin); strobe = 0; end
 		end
 		n = 0;
 		while (busy !== 1'b0 && n < 60) begin
@@ -121,6 +125,20 @@ module tb;
 		if (FAST ? busy_fell_at % 20 != 0 : busy_fell_at % 20 != 10) begin
 			$display("FAIL busy fell at %0d", busy_fell_at); failures = failures + 1;
 		end
+		if (cs_periods !== periods_before + 1) fail("not one chip-select period");
+		if (again) begin
+			repeat (30) begin tick; if (busy !== 1'b0) fail("a strobe given while busy was taken"); end
+			if (cs_periods !== periods_before + 1) fail("a strobe given while busy selected the flash");
+		end
+	end endtask
+
+	// A strobe while rden is low is not taken.
+	task strobe_without_rden; begin
+		periods_before = cs_periods;
+		@(negedge clkin); rden = 0; strobe = 1; addr = 9;
+		@(negedge clkin); strobe = 0;
+		repeat (30) begin tick; if (busy !== 1'b0) fail("a strobe without rden was taken"); end
+		if (cs_periods !== periods_before) fail("a strobe without rden selected the flash");
 	end endtask
 
 	initial begin
@@ -237,7 +255,8 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
         flashes += "\tserial_flash_model #(.NAME(\"flash" + n + "\"), " + flash_model_parameters(c) + ") flash" + n +
                    " (.sclk(asmi_dclk), .ncs(asmi_scein[" + n + "]), .din(pins), .dout(flash_out[" + n + "]));\n";
     }
-    std::string from_flash = semblor ? "(flash_out[0] & flash_out[1] & flash_out[2])" : "flash_out[0]";
+    flashes += "\twire [3:0] from_flash = flash_out[0] & flash_out[1] & flash_out[2];\n";
+    std::string from_flash = "from_flash";
     if (four && row.supports_dual_quad) {
         flashes += "\tgenvar line;\n\tgenerate for (line = 0; line < 4; line = line + 1) begin : pin\n"
                    "\t\tassign pins[line] = asmi_dataoe[line] ? asmi_sdoin[line] : " +
@@ -251,6 +270,10 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
     for (int i = selects; i < 3; ++i)
         flashes += "\tassign flash_out[" + std::to_string(i) + "] = 4'hF;\n";
 
+    std::string peek = "\tfunction [7:0] peek_selected(input [31:0] a);\n\t\tpeek_selected = ";
+    peek += semblor ? "who == 0 ? flash0.peek(a) : who == 1 ? flash1.peek(a) : flash2.peek(a);\n"
+                    : "flash0.peek(a);\n";
+    peek += "\tendfunction\n";
     std::string pokes;
     for (int i = 0; i < selects; ++i)
         pokes += "\t\t\tflash" + std::to_string(i) + ".poke(k, k * 37 + " + std::to_string(11 + i * 64) + ");\n";
@@ -269,6 +292,7 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
     bench = replaced(bench, "@SCE@", semblor ? ", .sce(sce)" : "");
     bench = replaced(bench, "@FLASHES@", flashes);
     bench = replaced(bench, "@POKES@", pokes);
+    bench = replaced(bench, "@PEEK@", peek);
     bench = replaced(bench, "@BODY@", body);
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;
