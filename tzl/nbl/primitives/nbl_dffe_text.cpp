@@ -484,7 +484,7 @@ void NBL_DFFE::dump_vhdl_custom_wires(std::ostream &out)
             continue;
         if (control_signal_rule(*port, port == &clk)) {
             int w = port->get_width();
-            if (port != &ena || w == 1 || (w > 1 && unroll))
+            if (port != &ena || w <= 1 || unroll)
                 dump_vhdl_signal_declaration(out, *port, false);
         }
         if (inverted(*port))

@@ -209,7 +209,7 @@ std::vector<hdl_testing::VhdlLibrary> asmi_cell_libraries()
 {
     std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
     std::vector<hdl_testing::VhdlLibrary> libraries = cell_libraries();
-    libraries.insert(libraries.end(), {{"mrv_graycounter",
+    libraries.insert(libraries.end(), {{"graycounter",
              {root + "tzl_mrv_graycounter/tests/models/graycounter_components.vhd",
               root + "tzl_mrv_graycounter/tests/models/mrv_graycounter.vhd"}},
             {"pendra", {root + "tzl_pendra/tests/models/pendra_components.vhd",
