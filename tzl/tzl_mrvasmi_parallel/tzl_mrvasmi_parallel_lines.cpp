@@ -95,7 +95,11 @@ void TZL_MRVASMI_PARALLEL::build_data_lines()
                 atom->datain = datain_wire;
                 dataout_wire = atom->dataout;
             } else {
+                // Line 1 is the flash's output here and its enable is 0;
+                // it is tied to 0 as the module's own asmi_sdoin[1] is, so
+                // that every bit of the cell's input has a driver.
                 atom->datain[0] = sdoin;
+                atom->datain[1] = 0;
                 data0out = atom->dataout[1];
                 atom->datain.range(3, 2) = 3;
             }
