@@ -143,6 +143,7 @@ const READ_CONFIG READ_CONFIGS[] = {
     {"quillov_kfdq64a_dual", "Quillo V", "KFDQ64A", "DUAL", true, true, false},
     {"korvelv_kfdq32a_quad", "Korvel V", "KFDQ32A", "QUAD", true, false, false},
     {"korvelv_kfdq64_dual_read", "Korvel V", "KFDQ64", "DUAL", false, true, false},
+    {"quillov_kfdq16a_quad_read", "Quillo V", "KFDQ16A", "QUAD", false, false, false},
     {"semblor_kfdq256_read", "Semblor", "KFDQ256", "STANDARD", false, true, false},
     {"semblor_kfdq512_quad", "Semblor", "KFDQ512", "QUAD", true, true, false},
 };
