@@ -211,6 +211,7 @@ private:
     NBL_WIRE &net(const std::string &name);
     NBL_DFFE &reg(const std::string &name, int width, bool falling);
     NBL_DFFE &reg_of(const std::string &name);
+    void bare_reg(const std::string &name);
     NBL_MUX21 &mux(const std::string &name, int width);
     TZL_MRV_GRAYCOUNTER &gray(const std::string &name, int width, bool falling);
     TZL_MRV_GRAYCOUNTER &gray_of(const std::string &name);

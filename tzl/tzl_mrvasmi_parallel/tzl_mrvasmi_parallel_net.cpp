@@ -105,6 +105,17 @@ bool TZL_MRVASMI_PARALLEL::builds_netlist() const
              i.use_read_dummyclk || i.use_shift_bytes || i.use_illegal_write || i.use_illegal_erase);
 }
 
+// A one-bit register with only its clear connected: the block that
+// uses it connects the rest.
+void TZL_MRVASMI_PARALLEL::bare_reg(const std::string &name)
+{
+    NBL_DFFE *r = new NBL_DFFE(this, 0);
+    nbl_assert_check(r != nullptr, __LINE__, SOURCE);
+    r->set_dffe_instance_name(name);
+    r->clrn = !reset;
+    m_regs[name] = r;
+}
+
 void TZL_MRVASMI_PARALLEL::build_top_level()
 {
     for (const char *name : {"clkin_wire", "read_sid_wire", "read_wire", "rden_wire", "wren_wire", "write_wire",
@@ -130,13 +141,13 @@ void TZL_MRVASMI_PARALLEL::build_top_level()
     if (m_info.use_illegal_write) {
         wire("ill_write_wire");
         if (m_info.use_fast_read)
-            reg("illegal_write_dly_reg", 0, false);
+            bare_reg("illegal_write_dly_reg");
         illegal_write = net("ill_write_wire");
     }
     if (m_info.use_illegal_erase) {
         wire("ill_erase_wire");
         if (m_info.use_fast_read)
-            reg("illegal_erase_dly_reg", 0, false);
+            bare_reg("illegal_erase_dly_reg");
         illegal_erase = net("ill_erase_wire");
     }
     for (const char *name : {"clr_read_wire", "clr_read_wire2", "clr_write_wire", "clr_write_wire2", "clr_rstat_wire"})
