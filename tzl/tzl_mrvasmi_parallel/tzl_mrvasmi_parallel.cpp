@@ -2,6 +2,8 @@
 // may place, and the frame of the generation.
 #include "tzl_mrvasmi_parallel.h"
 
+#include <strings.h>
+
 #include "tzl_korvelii.h"
 #include "tzl_korvelv.h"
 #include "tzl_lpm_compare.h"
@@ -12,6 +14,7 @@
 #include "tzl_quillov.h"
 #include "tzl_scfifo.h"
 #include "tzl_semblor.h"
+#include "tzl_util.h"
 
 void get_tzl_mrvasmi_parallel_version(NBL_VERSION_MAP &versions)
 {
@@ -155,20 +158,42 @@ void TZL_MRVASMI_PARALLEL::get_inheritable()
 
 void TZL_MRVASMI_PARALLEL::rtl_body(std::ostream &out)
 {
-    PARAM_INFO info;
-    get_param_info_value(info);
-    int address_width = info.use_en4b_addr ? 32 : 24;
-    addr.set_width_safe(address_width, true);
-    read_address.set_width_safe(address_width, true);
+    m_info = PARAM_INFO();
+    get_param_info_value(m_info);
+    m_p = tzl_ceil_log2(m_info.page_size) + 1;
+    m_w = m_info.use_en4b_addr ? 32 : 24;
+    addr.set_width_safe(m_w, true);
+    read_address.set_width_safe(m_w, true);
+    m_device = CONFIG_DEVICE_RECORD();
+    for (const CONFIG_DEVICE_RECORD &row : flash_device_table)
+        if (strcasecmp(row.name.c_str(), m_info.device_type.c_str()) == 0)
+            m_device = row;
 
-    // The netlist of an accepted configuration is not built yet: such a
-    // configuration answers as not supported.
-    if (ports_and_params_check())
-        set_not_supported();
+    if (ports_and_params_check()) {
+        if (!builds_netlist()) {
+            set_not_supported();
+        } else {
+            build_top_level();
+            build_command_capture();
+            build_decode();
+            build_sequencing_wires();
+            build_sequencer();
+            build_opcodes();
+            build_data_lines();
+            build_serial_output_wires();
+            build_end_of_operation();
+            build_serial_output_merge();
+            build_address_path();
+            build_dummy_clock_front();
+            build_read_path();
+            build_read_address();
+            tie_write_side();
+        }
+    }
 
     m_resource_count = correct_resource_count();
     update_resource_map("lut", m_resource_count);
-    if (info.page_size > 1 && info.use_write)
+    if (m_info.page_size > 1 && m_info.use_write)
         update_resource_map("scfifo", -1);
     reset_simulation_library_mode();
     dump_hdl(out);

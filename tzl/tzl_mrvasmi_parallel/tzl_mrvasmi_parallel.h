@@ -11,12 +11,17 @@
 #ifndef TZL_MRVASMI_PARALLEL_H
 #define TZL_MRVASMI_PARALLEL_H
 
+#include <map>
 #include <ostream>
 #include <string>
 
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
+
+class NBL_DFFE;
+class NBL_MUX21;
+class TZL_MRV_GRAYCOUNTER;
 
 #define TZL_MRVASMI_PARALLEL_BUILD_STAMP "2018:01:10:13:37:19:PN"
 
@@ -178,7 +183,52 @@ private:
     bool in_use(NBL_PARAMETER_STRING &switch_parameter, NBL_PORT &port);
     NBL_WIRE *new_wire(const std::string &name, int width);
 
+    // The netlist, one step of rtl_body after another: the frame and the
+    // command side (tzl_mrvasmi_parallel_net.cpp), the sequencer and the
+    // opcodes (_sequencer.cpp), the serial lines and the address
+    // (_lines.cpp), the read data and the read address (_read.cpp).
+    bool builds_netlist() const;
+    void build_top_level();
+    void build_command_capture();
+    void build_decode();
+    void build_sequencing_wires();
+    void build_sequencer();
+    void build_opcodes();
+    void build_data_lines();
+    void build_serial_output_wires();
+    void build_end_of_operation();
+    void build_serial_output_merge();
+    void build_address_path();
+    void build_dummy_clock_front();
+    void build_read_path();
+    void build_read_address();
+    void tie_write_side();
+
+    // Named elements of the netlist: a wire (width 0: one bit) kept for
+    // net(), a register clocked on the rising or the falling edge of
+    // "clkin_wire" and cleared by reset, a multiplexer, a Gray counter.
+    NBL_WIRE &wire(const std::string &name, int width = 0);
+    NBL_WIRE &net(const std::string &name);
+    NBL_DFFE &reg(const std::string &name, int width, bool falling);
+    NBL_DFFE &reg_of(const std::string &name);
+    void bare_reg(const std::string &name);
+    NBL_MUX21 &mux(const std::string &name, int width);
+    TZL_MRV_GRAYCOUNTER &gray(const std::string &name, int width, bool falling);
+    TZL_MRV_GRAYCOUNTER &gray_of(const std::string &name);
+    // A one-bit wire tied to 0, for the address bits a device row names
+    // beyond the address width.
+    NBL_PORT &zero();
+    bool data_width_is(const char *word) const;
+
     int m_resource_count;
+    PARAM_INFO m_info;
+    CONFIG_DEVICE_RECORD m_device;
+    int m_w = 24;  // address width
+    int m_p = 1;   // width of the page counters
+    std::map<std::string, NBL_WIRE *> m_wires;
+    std::map<std::string, NBL_DFFE *> m_regs;
+    std::map<std::string, TZL_MRV_GRAYCOUNTER *> m_grays;
+    NBL_WIRE *m_zero = nullptr;
 };
 
 #endif

@@ -350,6 +350,15 @@ const TEXT_CASE TEXT_CASES[] = {
      "\treg\tr;\n\twire\twire_r_clk;\n", "\talways @ ( posedge wire_r_clk)\n\t\t  r <= data;\n"
                                          "\tassign\n\t\twire_r_clk = (clock & x);\n",
      "\t SIGNAL\t wire_r_clk\t:\tSTD_LOGIC;\n", "\twire_r_clk <= (clock AND x);\n"},
+    // A one-bit register whose enable is logic declares the enable's signal
+    // in VHDL as it does a gated clock's.
+    {"gated enable", 0, false,
+     [](TEXT_TOP &t, NBL_DFFE &r) {
+         plain(t, r);
+         r.ena = t.x & t.y;
+     },
+     "\treg\tr;\n\twire\twire_r_ena;\n", "\tassign\n\t\twire_r_ena = (x & y);\n",
+     "\t SIGNAL\t wire_r_ena\t:\tSTD_LOGIC;\n", "\twire_r_ena <= (x AND y);\n"},
     {"vector high", 4, false,
      [](TEXT_TOP &t, NBL_DFFE &r) {
          r.power_up = "high";

@@ -70,15 +70,18 @@ struct CHECK_ROW {
     std::string parameters;          // after DEVICE_FAMILY=Pendra II (a later value wins)
     std::vector<std::string> ports;  // beside the read interface's
     std::vector<std::string> messages;
+    // When no message is posted: 0 for a read interface, which is built;
+    // 2 (not supported) while the write side is not built.
+    int passed_result = 2;
 };
 
 void PrintTo(const CHECK_ROW &row, std::ostream *os) { *os << row.name; }
 
 class AsmiCheck : public GeneratorRowTest<CHECK_ROW> {};
 
-// A configuration that passes answers as not supported (the netlist is not
-// built yet); one that fails posts exactly its messages and leaves the error
-// file.
+// A configuration that passes builds its module, or answers as not
+// supported while it uses the write side; one that fails posts exactly its
+// messages and leaves the error file.
 TEST_P(AsmiCheck, PostsExactlyItsMessagesInOrder)
 {
     const CHECK_ROW &row = GetParam();
@@ -90,8 +93,11 @@ TEST_P(AsmiCheck, PostsExactlyItsMessagesInOrder)
     std::string text = generate_top(gen, dir, "asmi.v", parameters, ports);
     EXPECT_EQ(messages_of(gen, true), row.messages);
     if (row.messages.empty()) {
-        EXPECT_EQ(gen.generator_result(), 2);
-        EXPECT_EQ(text.find("VALID FILE"), std::string::npos) << text;
+        EXPECT_EQ(gen.generator_result(), row.passed_result);
+        if (row.passed_result == 0)
+            EXPECT_NE(text.find("module  asmi"), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("VALID FILE"), std::string::npos) << text;
     } else {
         EXPECT_EQ(gen.generator_result(), 1);
         EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
@@ -109,7 +115,7 @@ std::string w(const char *literal, const std::vector<std::string> &args)
 INSTANTIATE_TEST_SUITE_P(
     Rows, AsmiCheck,
     ::testing::Values(
-        CHECK_ROW{"defaults_pass", "", {}, {}},
+        CHECK_ROW{"defaults_pass", "", {}, {}, 0},
         // An unknown device stops every other check, the family's too.
         CHECK_ROW{"unknown_device_alone",
                   "KFDS_TYPE=KFDS2,DEVICE_FAMILY=Dovra II,DATA_WIDTH=QUAD,PAGE_SIZE=999",
@@ -131,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {e(ILLEGAL_PAGE_SIZE, {"257", "256"}), e(PAGE_WRITE_NEED_SHIFT_BYTES)}},
         CHECK_ROW{"page_0_with_write", "PAGE_SIZE=0", {"write", "illegal_write"},
                   {e(SMALL_PAGE_SIZE, {"0", "1"})}},
-        CHECK_ROW{"page_0_without_write", "PAGE_SIZE=0", {}, {}},
+        CHECK_ROW{"page_0_without_write", "PAGE_SIZE=0", {}, {}, 0},
         CHECK_ROW{"single_write_with_shift_bytes", "PAGE_SIZE=1", {"write", "shift_bytes"},
                   {e(SINGLE_WRITE_NO_SHIFT_BYTES), e(NEED_ILLEGAL_WRITE)}},
         CHECK_ROW{"shift_bytes_without_write", "PAGE_SIZE=16", {"shift_bytes"}, {}},
@@ -143,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {e(DIE_ERASE_NOT_SUPPORTED, {"KFDQ512"}), e(NEED_ILLEGAL_ERASE)}},
         CHECK_ROW{"bulk_erase_on_n25q512", "KFDS_TYPE=KFDN512", {"bulk_erase", "illegal_erase"},
                   {e(BULK_ERASE_NOT_SUPPORTED, {"KFDN512"})}},
-        CHECK_ROW{"die_erase_on_n25q512", "KFDS_TYPE=n25q512,PORT_ILLEGAL_ERASE=PORT_USED", {"die_erase"}, {}},
+        CHECK_ROW{"die_erase_on_kfdn512", "KFDS_TYPE=kfdn512,PORT_ILLEGAL_ERASE=PORT_USED", {"die_erase"}, {}},
         CHECK_ROW{"sector_erase_by_lower_case_switch", "PORT_SECTOR_ERASE=port_used", {}, {e(NEED_ILLEGAL_ERASE)}},
-        CHECK_ROW{"quad_on_korvel_v", "KFDS_TYPE=KFDQ128,DATA_WIDTH=quad,DEVICE_FAMILY=Korvel V", {}, {}},
-        CHECK_ROW{"dual_on_semblor", "KFDS_TYPE=KFDQ32A,DATA_WIDTH=DUAL,DEVICE_FAMILY=Semblor", {}, {}},
+        CHECK_ROW{"quad_on_korvel_v", "KFDS_TYPE=KFDQ128,DATA_WIDTH=quad,DEVICE_FAMILY=Korvel V", {}, {}, 0},
+        CHECK_ROW{"dual_on_semblor", "KFDS_TYPE=KFDQ32A,DATA_WIDTH=DUAL,DEVICE_FAMILY=Semblor", {}, {}, 0},
         CHECK_ROW{"quad_on_one_line_family", "KFDS_TYPE=KFDQ128,DATA_WIDTH=QUAD", {},
                   {e(FAMILY_STANDARD_SPI_ONLY, {"Pendra II"})}},
         CHECK_ROW{"quad_kfds_on_one_line_family", "KFDS_TYPE=KFDS64,DATA_WIDTH=QUAD", {},

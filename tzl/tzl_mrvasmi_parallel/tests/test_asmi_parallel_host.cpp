@@ -167,10 +167,10 @@ TEST_F(AsmiHost, ExtremeIntegerValuesEndWithAResult)
         {base + "PAGE_SIZE=0", writer, 1,
          "ERROR: Value for PAGE_SIZE (0) is smaller than the minimum value of (1) "
          "(ETZL_MRVASMI_PARALLEL_ILLEGAL_PAGE_SIZE)"},
-        {base + "PAGE_SIZE=0", reader, 2, nullptr},
-        {base + "WRITE_DUMMY_CLK=2147483647", reader + " read_dummyclk", 2, nullptr},
-        {base + "WRITE_DUMMY_CLK=-1", reader + " read_dummyclk", 2, nullptr},
-        {base + "WRITE_DUMMY_CLK=0", reader, 2, nullptr},
+        {base + "PAGE_SIZE=0", reader, 0, nullptr},
+        {base + "WRITE_DUMMY_CLK=2147483647", reader + " read_dummyclk", 0, nullptr},
+        {base + "WRITE_DUMMY_CLK=-1", reader + " read_dummyclk", 0, nullptr},
+        {base + "WRITE_DUMMY_CLK=0", reader, 0, nullptr},
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.parameters + " " + c.ports);

@@ -1,0 +1,226 @@
+// Serial-flash interface netlist: the read data path (one, two or four
+// lines into a byte, the byte to dataout with data_valid), the read address
+// counter with its rollover and die crossing, the end-of-read logic, and
+// the wires of the blocks a read-only interface leaves out.
+#include "nbl_dffe.h"
+#include "nbl_logic.h"
+#include "nbl_mux2.h"
+#include "nbl_range.h"
+#include "tzl_lpm_counter.h"
+#include "tzl_mrv_graycounter.h"
+#include "tzl_mrvasmi_parallel.h"
+
+namespace {
+
+const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+
+}  // namespace
+
+void TZL_MRVASMI_PARALLEL::build_dummy_clock_front()
+{
+    // The byte register of the read path, the end of a read byte and the
+    // delayed stage-3 register come first: the dummy-clock block reads them.
+    NBL_DFFE &byte = reg("read_dout_reg", 8, true);
+    (void)byte;
+    wire("end_read_byte");
+    reg("stage3_dly_reg", 0, false);
+    // Without the dummy-clock setting a fast read waits a fixed number of
+    // address bytes.
+    for (const char *name : {"freadwrv_sdoin", "do_write_volatile_wren", "do_write_volatile_rstat",
+                             "do_write_volatile", "do_freadwrv_polling", "start_frpoll", "do_wait_dummyclk"})
+        net(name) = 0;
+}
+
+void TZL_MRVASMI_PARALLEL::build_read_path()
+{
+    NBL_PORT &s = gray_of("stage_cntr").q;
+    NBL_WIRE &stage3 = net("stage3_wire"), &stage4 = net("stage4_wire");
+    NBL_WIRE &do_fast_read = net("do_fast_read"), &do_read = net("do_read");
+    NBL_WIRE &dataout_wire = net("dataout_wire"), &end_one_cyc_pos = net("end_one_cyc_pos");
+    NBL_WIRE &end_read_byte = net("end_read_byte");
+    NBL_PORT &rd = do_read | do_fast_read;
+    bool multi = m_info.use_fast_read && (data_width_is("QUAD") || data_width_is("DUAL"));
+    bool quad = m_info.use_fast_read && data_width_is("QUAD");
+
+    // The first bit received ends in bit 7.
+    NBL_DFFE &serial = reg_of("read_dout_reg");
+    serial.set_dffe_instance_name("read_dout_reg");
+    serial.ena = (stage4 & (rd | net("do_read_sid"))) |
+                 (stage3 & (((net("do_read_stat") | net("do_read_rdid")) | net("do_read_volatile")) |
+                            net("do_read_nonvolatile")));
+    serial.d[0] = net("data0out_wire") | dataout_wire[1];
+    serial.d.range(7, 1) = serial.q.range(6, 0);
+
+    NBL_WIRE &byte_in = wire("read_data_reg_in_wire", 8);
+    if (multi) {
+        int lines = quad ? 4 : 2;
+        NBL_DFFE &wide = reg(quad ? "read_dout_quad_reg" : "read_dout_dual_reg", 8, true);
+        wide.ena = stage4 & do_fast_read;
+        wide.d.range(lines - 1, 0) = dataout_wire.range(lines - 1, 0);
+        wide.d.range(7, lines) = wide.q.range(7 - lines, 0);
+        NBL_MUX21 &m = mux("read_data_mux", 8);
+        m.dataa = serial.q;
+        m.datab = wide.q;
+        m.outputselect = do_fast_read;
+        byte_in = m.dataout;
+    } else {
+        byte_in = serial.q;
+    }
+
+    NBL_DFFE &data = reg("read_data_reg", 8, false);
+    data.d = byte_in;
+    data.ena = (((rd & s[1]) & (!s[0])) & end_one_cyc_pos) & end_read_byte;
+    dataout = data.q;
+
+    NBL_DFFE &valid = reg("dvalid_reg", 0, false);
+    valid.d = end_read_byte & end_one_cyc_pos;
+    valid.ena = rd;
+    valid.sclr = net("end_op_wire") | net("end_operation");
+    NBL_DFFE &valid2 = reg("dvalid_reg2", 0, false);
+    valid2.d = valid.q;
+    if (quad) {
+        NBL_MUX21 &m = mux("data_valid_mux", 0);
+        m.dataa = valid2.q;
+        m.datab = valid.q;
+        m.outputselect = do_fast_read;
+        net("data_valid_wire") = m.dataout;
+    } else {
+        net("data_valid_wire") = valid2.q;
+    }
+}
+
+void TZL_MRVASMI_PARALLEL::build_read_address()
+{
+    int w = m_w;
+    NBL_PORT &s = gray_of("stage_cntr").q, &g = gray_of("gen_cntr").q;
+    NBL_WIRE &do_fast_read = net("do_fast_read"), &do_read = net("do_read");
+    NBL_WIRE &end_one_cyc_pos = net("end_one_cyc_pos"), &end_read_byte = net("end_read_byte");
+    NBL_WIRE &addr_overdie = net("addr_overdie"), &clr_read_wire2 = net("clr_read_wire2");
+    NBL_WIRE &rden_wire = net("rden_wire"), &not_busy = net("not_busy"), &stage4 = net("stage4_wire");
+    NBL_PORT &rd = do_read | do_fast_read;
+    bool flag_status = m_device.has_flag_status;
+
+    if (m_info.use_read_address || flag_status) {
+        NBL_WIRE &rollover = wire("add_rollover");
+        TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=read_add_cntr", 0);
+        nbl_assert_check(counter != nullptr, __LINE__, SOURCE);
+        counter->lpm_direction = "UP";
+        counter->lpm_width = w + 1;
+        counter->clock = net("clkin_wire");
+        counter->clk_en = ((rden_wire & not_busy) | net("data_valid_wire")) | rollover;
+        counter->sload = rden_wire & not_busy;
+        counter->data.range(w - 1, 0) = addr.range(w - 1, 0);
+        // A read strobed at the first idle clock meets the rollover pulse
+        // that the end of the read before sends: its start address wins.
+        counter->sclr = rollover & (!(rden_wire & not_busy));
+        counter->aclr = reset;
+        // A device larger than the address reach is read in its lower part:
+        // the bits the device row names beyond the counter read as 0, and
+        // the address wraps with the counter's low w bits.
+        auto count_bit = [&](int bit) -> NBL_PORT & {
+            if (bit < w || (bit == w && m_device.addr_bits <= w))
+                return counter->q[bit];
+            return zero();
+        };
+        auto addr_bit = [&](int bit) -> NBL_PORT & { return bit < w ? static_cast<NBL_PORT &>(addr[bit]) : zero(); };
+
+        NBL_DFFE &address = reg("read_add_reg", w, true);
+        address.d = counter->q.range(w - 1, 0);
+        address.ena = (end_read_byte & end_one_cyc_pos) & (!net("end_operation"));
+        if (m_info.use_read_address)
+            read_address.range(w - 1, 0) = address.q;
+        NBL_DFFE &rolled = reg("add_rollover_reg", 0, true);
+        rolled.d = count_bit(m_device.addr_bits) | clr_read_wire2;
+        rollover = rolled.q;
+
+        if (flag_status) {
+            NBL_WIRE &die_diff = wire("addr_die_diff");
+            NBL_DFFE &die_diff_reg = reg("addr_die_diff_reg", 0, false);
+            die_diff_reg.ena = (not_busy | clr_read_wire2) | rollover;
+            die_diff_reg.sclr = clr_read_wire2 | rollover;
+            NBL_DFFE &overdie_delay = reg("addr_overdie_delay_reg", 0, false);
+            overdie_delay.d = addr_overdie;
+            net("addr_overdie_pos") = overdie_delay.q;
+            NBL_DFFE &overdie_reg = reg("addr_overdie_reg", 0, false);
+            overdie_reg.d = net("addr_overdie_pos");
+            overdie_reg.ena = ((!net("do_addr_overdie")) | rollover) | clr_read_wire2;
+            overdie_reg.sclr = rollover | clr_read_wire2;
+            net("do_addr_overdie") = overdie_reg.q;
+            net("addr_reg_overdie") = counter->q.range(w - 1, 0);
+            if (m_device.name == "KFDN512") {
+                die_diff_reg.d = addr_bit(25);
+                die_diff = !(count_bit(25) & die_diff_reg.q);
+                addr_overdie = ((((rden_wire & rd) & ((die_diff & count_bit(25)) | count_bit(26))) & stage4) &
+                                (!net("do_addr_overdie")));
+            } else {
+                addr_overdie = 0;
+                die_diff = 0;
+            }
+        }
+    }
+    if (!flag_status) {
+        addr_overdie = 0;
+        net("addr_overdie_pos") = 0;
+        net("addr_reg_overdie") = 0;
+        net("do_addr_overdie") = 0;
+    }
+
+    NBL_WIRE &clr_endrbyte = wire("clr_endrbyte_wire");
+    bool one_line = data_width_is("STANDARD") || !m_info.use_fast_read;
+    bool quad = data_width_is("QUAD");
+    NBL_PORT &normal_clear = (((rd & (!g[2])) & g[1]) & g[0]) | clr_read_wire2;
+    // The last clock of a byte on two or four lines.
+    auto x1 = [&]() -> NBL_PORT & { return quad ? !g[1] : static_cast<NBL_PORT &>(g[1]); };
+    auto x0 = [&]() -> NBL_PORT & { return quad ? !g[0] : static_cast<NBL_PORT &>(g[0]); };
+    if (one_line) {
+        clr_endrbyte = normal_clear;
+    } else {
+        NBL_MUX21 &m = mux("clr_endrbyte_wire_in", 0);
+        m.dataa = normal_clear;
+        m.datab = ((((do_fast_read & net("end_fast_read")) & (!g[2])) & x1()) & x0()) | clr_read_wire2;
+        m.outputselect = do_fast_read;
+        clr_endrbyte = m.dataout;
+    }
+    NBL_DFFE &end_byte = reg("end_rbyte_reg", 0, false);
+    end_byte.d = (rd & s[1]) & (!s[0]);
+    if (one_line) {
+        end_byte.ena = ((g[2] & (!g[1])) & g[0]) | clr_endrbyte;
+    } else {
+        NBL_MUX21 &m = mux("end_rbyte_ena_wire", 0);
+        m.dataa = (g[2] & (!g[1])) & g[0];
+        m.datab = ((!g[2]) & x1()) & x0();
+        m.outputselect = do_fast_read;
+        end_byte.ena = (m.dataout | clr_endrbyte) | addr_overdie;
+    }
+    end_byte.sclr = clr_endrbyte | addr_overdie;
+    end_read_byte = end_byte.q & (!addr_overdie);
+
+    NBL_DFFE &end_read = reg("end_read_reg", 0, true);
+    end_read.d = (((!rden_wire) & rd) & net("data_valid_wire")) & end_read_byte;
+    net("end_read") = end_read.q;
+    net("end_fast_read") = end_read.q;
+
+    NBL_DFFE &clr_read = reg("clr_read_reg", 0, true);
+    clr_read.d = (net("do_read_sid") | net("do_sec_prot")) | net("end_operation");
+    net("clr_read_wire") = clr_read.q;
+    NBL_DFFE &clr_read2 = reg("clr_read_reg2", 0, false);
+    clr_read2.d = clr_read.q;
+    clr_read_wire2 = clr_read2.q;
+}
+
+// Writes, erases, block protect, status and identification reads and
+// 4-byte mode are not built in a read-only interface: their wires read 0,
+// and the lines they would drive stay as an idle write leaves them.
+void TZL_MRVASMI_PARALLEL::tie_write_side()
+{
+    for (const char *name :
+         {"do_write_rstat", "do_sprot_rstat", "do_write_wren", "do_secprot_wren", "do_memadd", "clr_write_wire",
+          "clr_write_wire2", "clr_rstat_wire", "write_prot_true", "write_prot_true2", "illegal_write_prot",
+          "st_busy_wire", "start_wrpoll", "start_sppoll", "shift_pgwr_data", "end_pgwr_data", "rsid_sdoin",
+          "write_sdoin", "secprot_sdoin", "do_write_polling", "do_sprot_polling", "rdid_sdoin"})
+        net(name) = 0;
+    net("pagewr_buf_not_empty") = 0;
+    net("write_datain").range(3, 0) = 12;
+    NBL_DFFE &stage3_dly = reg_of("stage3_dly_reg");
+    stage3_dly.d = 0;
+}
