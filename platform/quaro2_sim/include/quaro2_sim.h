@@ -61,6 +61,8 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   explicit QUARO2_SIM(const QUARO2_SIM_CONFIG& config = QUARO2_SIM_CONFIG());
 
   void scan_dr(std::uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) override;
+  void scan_dr_packed(std::uint32_t overlay, std::uint32_t length, const std::uint8_t* in,
+                      std::uint8_t* captured) override;
   void idle(std::uint32_t clocks) override;
 
   // Maps the device (not owned) at [base, base + size).
