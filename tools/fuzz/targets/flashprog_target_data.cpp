@@ -92,7 +92,10 @@ void session(flashtest::Target& target)
     if (debug.leave_debug_mode() == 0) {
         for (int poll = 0; poll < 4; ++poll)
             (void)debug.debug_mode();
-        (void)debug.enter_debug_mode();
+        // A processor that halted by itself (as a capture may claim) is
+        // not asked to halt again: that is the caller's error.
+        if (!debug.debug_mode())
+            (void)debug.enter_debug_mode();
     }
     if (debug.debug_mode())
         (void)debug.get_stop_reason();
