@@ -1,5 +1,7 @@
-// Flash access through the halted processor.  So far: the flash monitors
-// and the patches applied to them before installation.
+// Flash access through the halted processor: the flash monitors, the
+// patches applied to them before installation, and the flash operations in
+// monitor mode (the processor runs the command sequences and the polling)
+// and in host mode (every bus cycle from the host).
 #ifndef QUARO2FLASH_H
 #define QUARO2FLASH_H
 
@@ -14,8 +16,7 @@ public:
   bool get_big_endian() const override { return QUARO2OCI::get_big_endian(); }
 
   // Every flash bus cycle is issued from the host as one target memory
-  // access.  The flash monitors are not used yet, so only host mode drives
-  // a CFI flash.
+  // access instead of through the flash monitors.
   void set_host_mode(bool on) { m_host_mode = on; }
   bool host_mode() const { return m_host_mode; }
 
@@ -45,6 +46,12 @@ public:
 
   QUARO2FLASH(const char* cable, int device, int instance);
 
+  // Target polling loops per second of the Intel time-out loop.
+  uint32_t calibrate_intel(uint32_t base);
+  // After a sticky error: stops a monitor that is still busy; true when
+  // there was an error.
+  bool recover_if_timeout();
+
   static uint32_t modify_monitor_amd(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
   static uint32_t modify_monitor_intel(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
   static uint32_t modify_monitor_kfds(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
@@ -69,6 +76,10 @@ protected:
   uint32_t m_span;
   // Target polling loops for the Intel time-out.
   uint32_t m_timeout_loops;
+  const MONITOR_INFO* m_flash_monitor = nullptr;
+  bool m_sector_relative = false;  // Intel: commands carry the sector address
+  uint32_t m_log2_buffer = 0;
+  uint32_t m_time_per_byte = 0;  // microseconds
 };
 
 #endif

@@ -1,5 +1,5 @@
 // CFI flashes on the simulated target's bus, programmed through the halted
-// processor in host mode.
+// processor by the flash monitors and in host mode.
 #include "cfi_flash_sim.h"
 #include "cfi_parts_bus.h"
 #include "core_gen.h"
@@ -116,6 +116,115 @@ TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
       EXPECT_TRUE(got == want);
     }
     QUARO2OCI::close(flash);
+  }
+}
+
+// One or two simulated parts on the processor's bus at BASE, and the flash
+// object halted on the target.
+struct Rig {
+  Rig(const CFI_FLASH_CONFIG& config, uint32_t bus_bytes, int parts, bool big) {
+    for (int i = 0; i < parts; ++i) {
+      sims.push_back(std::make_unique<CFI_FLASH_SIM>(config));
+      raw.push_back(sims.back().get());
+    }
+    bus = std::make_unique<flashtest::PartsBus>(BASE, bus_bytes, raw);
+    device = std::make_unique<FlashDevice>(bus.get(), big);
+    QUARO2_SIM_CONFIG c;
+    c.big_endian = big;
+    target = std::make_unique<flashtest::Target>(c);
+    target->sim.attach_device(BASE, config.size_bytes * parts, device.get());
+    flash = new FlashProbe;
+    if (!flash->connect()) {
+      flash = nullptr;
+      return;
+    }
+    if (flash->setup() != 0 || flash->reset_and_enter_debug_mode() != 0) ok = false;
+  }
+  ~Rig() {
+    if (flash != nullptr) QUARO2OCI::close(flash);
+  }
+  Rig(const Rig&) = delete;
+  Rig& operator=(const Rig&) = delete;
+  uint32_t programs() const {
+    uint32_t n = 0;
+    for (const CFI_FLASH_SIM* p : raw) n += p->programs();
+    return n;
+  }
+  uint32_t erases() const {
+    uint32_t n = 0;
+    for (const CFI_FLASH_SIM* p : raw) n += p->erases();
+    return n;
+  }
+
+  std::vector<std::unique_ptr<CFI_FLASH_SIM>> sims;
+  std::vector<CFI_FLASH_SIM*> raw;
+  std::unique_ptr<flashtest::PartsBus> bus;
+  std::unique_ptr<FlashDevice> device;
+  std::unique_ptr<flashtest::Target> target;
+  FlashProbe* flash = nullptr;
+  bool ok = true;
+};
+
+// Every bus form and command-set path through the flash monitors: a random
+// image over several blocks is programmed and reads back equal, the bytes
+// around it in its blocks are kept and the blocks it does not touch keep
+// theirs, and a second run sends no erase and no program.
+TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  struct Form {
+    const char* name;
+    CFI_FLASH_CONFIG config;
+    uint32_t bus_bytes;
+    int parts;
+    bool big;
+  };
+  const Form forms[] = {
+      {"x8 AMD word", flashtest::small_part(8, 0, 2, 0), 1, 1, false},
+      {"x16 AMD word", flashtest::small_part(16, 1, 2, 0), 2, 1, false},
+      {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1, false},
+      {"x32 Intel", flashtest::small_part(32, 3, 1, 0), 4, 1, false},
+      {"x8 Intel, big-endian", flashtest::small_part(8, 0, 1, 0), 1, 1, true},
+      {"x16 Intel", flashtest::small_part(16, 1, 1, 0), 2, 1, false},
+      {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2, false},
+  };
+  std::mt19937 rng(11);
+  {
+    for (const Form& form : forms) {
+      SCOPED_TRACE(form.name);
+      bMode_1616 = form.parts == 2;
+      Rig rig(form.config, form.bus_bytes, form.parts, form.big);
+      ASSERT_TRUE(rig.flash != nullptr && rig.ok);
+      const uint32_t size = form.config.size_bytes * form.parts;
+      for (CFI_FLASH_SIM* part : rig.raw)
+        for (uint8_t& b : part->memory()) b = static_cast<uint8_t>(rng());
+      FLASHPROG_CFI cfi(rig.flash, BASE, 0);
+      ASSERT_EQ(cfi.prepare(), 0);
+      std::vector<uint8_t> before(size);
+      ASSERT_EQ(cfi.read(0, before.data(), size), static_cast<int>(size));
+      // From inside the second boot block into the fifth (blocks of 8 KiB
+      // per part), unaligned at both ends.
+      const uint32_t block = 8192u * form.parts;
+      const uint32_t low = block + 1 + rng() % 64, high = 4 * block + 3 + rng() % 64;
+      std::vector<uint8_t> bytes(high - low);
+      for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+      MEMAREA image;
+      image.insert_data(low, bytes.data(), static_cast<uint32_t>(bytes.size()));
+      ASSERT_EQ(cfi.erase_program(0, 0, image, true), 0);
+      std::vector<uint8_t> after(size);
+      ASSERT_EQ(cfi.read(0, after.data(), size), static_cast<int>(size));
+      std::vector<uint8_t> want = before;
+      std::copy(bytes.begin(), bytes.end(), want.begin() + low);
+      EXPECT_TRUE(after == want);
+      const uint32_t programs = rig.programs(), erases = rig.erases();
+      EXPECT_GT(programs, 0u);
+      EXPECT_EQ(erases, 4u * form.parts);
+      ASSERT_EQ(cfi.erase_program(0, 0, image, true), 0);
+      EXPECT_EQ(rig.programs(), programs);
+      EXPECT_EQ(rig.erases(), erases);
+    }
   }
 }
 

@@ -50,11 +50,12 @@ QUARO2_SIM::QUARO2_SIM(const QUARO2_SIM_CONFIG& config) : m_cfg(config), m_ram(c
 
 std::uint32_t QUARO2_SIM::monitor() const {
   std::uint32_t id = m_mem[8];
-  return id == MON_BASE || id == MON_ALT ? id : MON_NONE;
+  return id == MON_BASE || id == MON_ALT || is_flash_monitor(id) ? id : MON_NONE;
 }
 
 bool QUARO2_SIM::monitor_idle() const {
-  return m_cpu == CPU_DEBUG && m_running_monitor != MON_NONE && !m_never_idle && (m_mem[255] & 1u) == m_toggle;
+  return m_cpu == CPU_DEBUG && m_running_monitor != MON_NONE && !m_never_idle && !m_monitor_busy &&
+         (m_mem[255] & 1u) == m_toggle;
 }
 
 void QUARO2_SIM::scan_dr(std::uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) {
@@ -119,6 +120,10 @@ void QUARO2_SIM::idle(std::uint32_t clocks) {
     run(m_speed);
 }
 
+void QUARO2_SIM::delay(std::uint32_t microseconds) {
+  if (m_calibrating) m_calibrated_us += microseconds;
+}
+
 void QUARO2_SIM::mem_store(std::uint32_t address, std::uint32_t value) {
   if (address >= 256) return;  // configuration block: read-only
   if (m_cfg.node_version < 2 && address < 8) return;
@@ -126,6 +131,12 @@ void QUARO2_SIM::mem_store(std::uint32_t address, std::uint32_t value) {
   if (address == 8) {
     std::uint32_t now = monitor();
     if (now != m_running_monitor) {
+      // The base monitor loads the processor's registers from its save
+      // area when it hands over.
+      if (m_running_monitor == MON_BASE)
+        for (std::uint32_t i = 0; i < 46; ++i) m_regs[i] = m_mem[206 + i];
+      m_monitor_busy = false;
+      m_calibrating = false;
       m_running_monitor = m_cpu == CPU_DEBUG ? now : MON_NONE;
       m_toggle = m_mem[255] & 1u;
     }
@@ -210,8 +221,12 @@ void QUARO2_SIM::check_command() {
   m_command_log.push_back(cmd);
   if (m_running_monitor == MON_BASE)
     base_command(cmd, m_mem[254]);
-  else
+  else if (m_running_monitor == MON_ALT)
     alt_command(cmd, m_mem[254], m_mem[253]);
+  else if (m_running_monitor == MON_CKSUM)
+    cksum_command(cmd, m_mem[254]);
+  else
+    flash_command(cmd);
 }
 
 void QUARO2_SIM::base_command(std::uint32_t cmd, std::uint32_t arg) {
