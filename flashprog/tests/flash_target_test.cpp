@@ -228,4 +228,59 @@ TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
   }
 }
 
+// Flash faults through the monitors end as the run's codes and texts: a
+// refused program at its offset, a refused erase, and a flash that never
+// gets ready, whose monitor keeps polling until the host's wait runs out
+// and stops it.
+TEST(FlashTarget, MonitorModeFlashFaultsEndAsCodes) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  struct Case {
+    const char* name;
+    CFI_FLASH_CONFIG config;
+    int result;
+    const char* text;
+  };
+  auto faulty = [](CFI_FLASH_CONFIG c, void (*fault)(CFI_FLASH_CONFIG&)) {
+    fault(c);
+    return c;
+  };
+  const Case cases[] = {
+      {"AMD buffer, second buffer refused",
+       faulty(flashtest::small_part(16, 1, 2, 5), [](CFI_FLASH_CONFIG& c) { c.failing_programs = {2}; }), 4,
+       "Program failed at offset 2020"},
+      {"Intel word, third word refused",
+       faulty(flashtest::small_part(16, 1, 1, 0), [](CFI_FLASH_CONFIG& c) { c.failing_programs = {3}; }), 4,
+       "Program failed at offset 2004"},
+      {"AMD word, erase refused",
+       faulty(flashtest::small_part(16, 1, 2, 0), [](CFI_FLASH_CONFIG& c) { c.erase_error = true; }), 1,
+       "Erase failed at offset 2000"},
+      {"AMD word, never ready",
+       faulty(flashtest::small_part(16, 1, 2, 0), [](CFI_FLASH_CONFIG& c) { c.busy_forever = true; }), 1,
+       "Erase failed at offset 2000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.config, 2, 1, false);
+    ASSERT_TRUE(rig.flash != nullptr && rig.ok);
+    std::fill(rig.raw[0]->memory().begin(), rig.raw[0]->memory().end(), 0x00);  // old data: erased first
+    FLASHPROG_CFI cfi(rig.flash, BASE, 0);
+    ASSERT_EQ(cfi.prepare(), 0);
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(7 * i + 1);
+    MEMAREA image;
+    image.insert_data(0x2000, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const uint64_t start = gen_get_time_us();
+    testing::internal::CaptureStdout();
+    const int result = cfi.erase_program(0, 0, image, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, c.result);
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    // Within the time-outs of the process clock, not the poll limit's.
+    EXPECT_LT(gen_get_time_us() - start, 60000000u);
+  }
+}
+
 } // namespace
