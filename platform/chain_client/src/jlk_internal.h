@@ -136,6 +136,7 @@ struct Server {
   bool has_error_info = true;
   std::string error_info = "JTAG Chain Debugger";
   jlk_fake::PARAMETER_READER parameter_reader;
+  std::vector<jlk::QUEUED> spare_queue;  // empty; storage for the next chain's queue
 };
 
 Server& server();

@@ -202,7 +202,15 @@ void reset() {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   for (JLK_OPEN* h : s.handles) delete h;
   s.handles.clear();
-  for (JLK_CHAIN* c : s.chains) delete c;
+  for (JLK_CHAIN* c : s.chains) {
+    // The queue's storage outlives the chain: long test runs make a chain
+    // per case and would otherwise grow a fresh queue each time.
+    if (c->queue.capacity() > s.spare_queue.capacity()) {
+      c->queue.clear();
+      s.spare_queue.swap(c->queue);
+    }
+    delete c;
+  }
   s.chains.clear();
   s.next_handle = 1;
   s.log.clear();
@@ -233,6 +241,7 @@ JLK_CHAIN* add_cable(const CABLE& cable) {
   jlk::Server& s = server();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   JLK_CHAIN* c = new JLK_CHAIN;
+  c->queue.swap(s.spare_queue);
   c->id = static_cast<int>(s.chains.size()) + 1;
   c->info = cable;
   c->defined.assign(cable.devices.size(), false);
