@@ -2,9 +2,12 @@
 // host mode one bus cycle at a time.
 #include "quaro2flash.h"
 
+#include "core_gen.h"
 #include "flashprog_globals.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -257,4 +260,77 @@ int QUARO2FLASH::checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STAT
   }
   unlock();
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Serial flash behind the system's SPI controller
+
+void QUARO2FLASH::debug_spi(const uint8_t* write, uint32_t write_length, const uint8_t* read, uint32_t read_length) {
+  auto hex = [](const uint8_t* bytes, uint32_t length, bool final_blank) {
+    std::string text;
+    char two[4];
+    for (uint32_t i = 0; i < length && i < 16; ++i) {
+      std::snprintf(two, sizeof two, "%02X ", bytes[i]);
+      text += two;
+    }
+    if (length > 16) text += "... ";
+    if (!final_blank && !text.empty()) text.pop_back();
+    return text;
+  };
+  const std::string sent = hex(write, write_length, true);
+  const std::string answer = read_length == 0 ? std::string() : "=> " + hex(read, read_length, false);
+  std::printf("  SPI command %s%s\n", sent.c_str(), answer.c_str());
+}
+
+bool QUARO2FLASH::spi_transfer(uint32_t controller, const uint8_t* write, uint32_t write_length, uint8_t* read,
+                               uint32_t read_length, uint32_t flags) {
+  FLASHPROG_REQUIRE(write_length >= 1 && write_length <= 512 && read_length <= 512);
+  const uint32_t words = (write_length + 3) / 4;
+  std::vector<uint8_t> padded(words * 4, 0);
+  std::copy(write, write + write_length, padded.begin());
+  write_ocimem(padded.data(), s_monitor_kfds.command_offset - words, words, true);
+  const uint32_t command[2] = {controller, write_length << 22 | read_length << 12 | flags};
+  QUARO2OCI::send_command(command, 10000, 2);
+  if (read_length != 0)
+    queue_read(new PENDING_OCIMEM_BYTE(next_checkpoint(), s_monitor_kfds.result_offset, read_length, read));
+  if (check_pending(true)) return true;
+  recover_if_timeout();
+  return false;
+}
+
+int QUARO2FLASH::spi_command(uint32_t controller, const uint8_t* write, uint32_t write_length, uint8_t* read,
+                             uint32_t read_length, bool write_enable, bool wait_idle) {
+  if (!lock()) {
+    unlock();
+    return -1;
+  }
+  if (!select(&s_monitor_kfds)) {
+    unlock();
+    return -1;
+  }
+  const bool host = m_host_mode && (write_enable || wait_idle);
+  bool ok = true;
+  if (host && write_enable) {
+    const uint8_t wren = 0x06;
+    ok = spi_transfer(controller, &wren, 1, nullptr, 0, 0);
+    if (debug_opt) debug_spi(&wren, 1, nullptr, 0);
+  }
+  if (ok) {
+    const uint32_t flags = host ? 0 : (write_enable ? 0x800u : 0) | (wait_idle ? 0x400u : 0);
+    ok = spi_transfer(controller, write, write_length, read, read_length, flags);
+    if (ok && debug_opt && host) debug_spi(write, write_length, read, read_length);
+  }
+  if (ok && host && wait_idle) {
+    // The busy poll ends after 10 s of the process clock.
+    const uint64_t deadline = gen_get_time_us() + 10000000;
+    const uint8_t rdsr = 0x05;
+    uint8_t status = 0;
+    do {
+      ok = spi_transfer(controller, &rdsr, 1, &status, 1, 0);
+      if (ok && debug_opt) debug_spi(&rdsr, 1, &status, 1);
+      if (ok && (status & 1) != 0 && gen_get_time_us() > deadline) ok = false;
+    } while (ok && (status & 1) != 0);
+  }
+  unlock();
+  return ok ? 0 : -1;
 }

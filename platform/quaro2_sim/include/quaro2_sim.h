@@ -55,6 +55,38 @@ class QUARO2_BUS_DEVICE {
   virtual void bus_write(std::uint32_t offset, std::uint32_t size, std::uint32_t value) = 0;
 };
 
+// A serial device on select line 0 of an SPI controller.
+class QUARO2_SPI_DEVICE {
+ public:
+  virtual ~QUARO2_SPI_DEVICE() = default;
+  virtual void select() = 0;
+  virtual void deselect() = 0;
+  virtual std::uint8_t transfer(std::uint8_t out) = 0;
+};
+
+// An SPI controller on the processor's bus: eight registers `stride` bytes
+// apart: 0 the byte received, 1 the byte to send (reads 0), 2 status (bit
+// 6 a byte received, bit 5 ready to send), 3 control (bit 10 holds the
+// select line active between bytes), 5 slave select (the bits of
+// `select_mask` can be set).
+class QUARO2_SPI_CONTROLLER : public QUARO2_BUS_DEVICE {
+ public:
+  QUARO2_SPI_CONTROLLER(QUARO2_SPI_DEVICE* device, std::uint32_t select_mask, std::uint32_t stride = 4)
+      : m_device(device), m_select_mask(select_mask), m_stride(stride) {}
+  std::uint32_t bus_read(std::uint32_t offset, std::uint32_t size) override;
+  void bus_write(std::uint32_t offset, std::uint32_t size, std::uint32_t value) override;
+  std::uint32_t reg(std::uint32_t index) const { return m_reg[index & 7u]; }
+  void set_reg(std::uint32_t index, std::uint32_t value) { m_reg[index & 7u] = value; }
+
+ private:
+  void end_transfer();
+  QUARO2_SPI_DEVICE* m_device;
+  std::uint32_t m_select_mask;
+  std::uint32_t m_stride;
+  std::uint32_t m_reg[8] = {0, 0, 0x20, 0, 0, 0, 0, 0};
+  bool m_selected = false;
+};
+
 class QUARO2_SIM : public JLK_NODE_MODEL {
  public:
   // Identity words (word 0 of a monitor's code) the target recognises.
@@ -74,6 +106,7 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
     MON_AMD_32_MW = 0x0DB6002A,
     MON_INTEL_CAL = 0x0DB60030,
     MON_CKSUM = 0x0DB60040,
+    MON_KFDS = 0x0DB60050,
   };
   // Loops of the Intel calibration monitor per microsecond of delay.
   static constexpr std::uint32_t kLoopsPerUs = 4;
@@ -151,6 +184,7 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   static bool is_flash_monitor(std::uint32_t id);
   void flash_command(std::uint32_t cmd);
   void cksum_command(std::uint32_t cmd, std::uint32_t arg);
+  void kfds_command(std::uint32_t cmd, std::uint32_t controller);
   bool amd_poll(std::uint32_t address, std::uint32_t width, std::uint32_t expected, bool* ok);
   bool intel_poll(std::uint32_t address, std::uint32_t width, std::uint32_t loops, bool* ok);
   void write_unit(std::uint32_t address, std::uint32_t width, std::uint32_t value);

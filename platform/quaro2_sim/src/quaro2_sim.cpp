@@ -225,6 +225,8 @@ void QUARO2_SIM::check_command() {
     alt_command(cmd, m_mem[254], m_mem[253]);
   else if (m_running_monitor == MON_CKSUM)
     cksum_command(cmd, m_mem[254]);
+  else if (m_running_monitor == MON_KFDS)
+    kfds_command(cmd, m_mem[254]);
   else
     flash_command(cmd);
 }

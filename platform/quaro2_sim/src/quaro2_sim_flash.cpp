@@ -24,7 +24,7 @@ bool QUARO2_SIM::is_flash_monitor(std::uint32_t id) {
     case MON_INTEL_8: case MON_INTEL_16: case MON_INTEL_32: case MON_INTEL_1616:
     case MON_AMD_8: case MON_AMD_16: case MON_AMD_32:
     case MON_AMD_8_MW: case MON_AMD_16_MW: case MON_AMD_32_MW:
-    case MON_INTEL_CAL: case MON_CKSUM:
+    case MON_INTEL_CAL: case MON_CKSUM: case MON_KFDS:
       return true;
     default:
       return false;
@@ -235,4 +235,92 @@ void QUARO2_SIM::cksum_command(std::uint32_t cmd, std::uint32_t arg) {
     default:
       break;
   }
+}
+
+// The SPI monitor: the write bytes sit directly below the command area, the
+// bytes read go to word 125 on.  The controller's registers are reached at
+// the offsets of the monitor's patched register accesses (code words 20 to
+// 26, offsets in bits 6 to 21).
+void QUARO2_SIM::kfds_command(std::uint32_t cmd, std::uint32_t controller) {
+  if (m_monitor_busy) return;
+  const std::uint32_t write_length = cmd >> 22, read_length = (cmd >> 12) & 0x3FFu;
+  auto reg = [&](std::uint32_t i) { return controller + ((m_mem[8 + 20 + i] >> 6) & 0xFFFFu); };
+  const bool big = m_cfg.big_endian;
+  auto exchange = [&](std::uint32_t out) {
+    write(reg(1), 4, out & 0xFFu);
+    return read(reg(0), 4) & 0xFFu;
+  };
+  auto begin = [&]() { write(reg(3), 4, 0x400); };
+  auto end = [&]() { write(reg(3), 4, 0); };
+  if ((cmd & 0x800u) != 0) {
+    begin();
+    exchange(0x06);
+    end();
+  }
+  const std::uint32_t words = (write_length + 3) / 4;
+  const std::uint32_t first_word = 254 - words;
+  begin();
+  for (std::uint32_t i = 0; i < write_length; ++i)
+    exchange(byte_of(m_mem[(first_word + i / 4) & 255u], 4, i % 4, big));
+  for (std::uint32_t i = 0; i < read_length && kData + i / 4 < 254; ++i) {
+    std::uint32_t& word = m_mem[kData + i / 4];
+    const std::uint32_t shift = 8 * (big ? 3 - i % 4 : i % 4);
+    word = (word & ~(0xFFu << shift)) | exchange(0) << shift;
+  }
+  end();
+  if ((cmd & 0x400u) != 0) {
+    for (std::uint32_t i = 0;; ++i) {
+      if (i == kPollLimit) {
+        m_monitor_busy = true;
+        return;
+      }
+      begin();
+      exchange(0x05);
+      const std::uint32_t status = exchange(0);
+      end();
+      if ((status & 1u) == 0) break;
+    }
+  }
+}
+
+std::uint32_t QUARO2_SPI_CONTROLLER::bus_read(std::uint32_t offset, std::uint32_t size) {
+  (void)size;
+  if (offset % m_stride != 0 || offset / m_stride >= 8) return 0;
+  const std::uint32_t index = offset / m_stride;
+  if (index == 0) m_reg[2] &= ~0x40u;
+  return index == 1 ? 0 : m_reg[index];
+}
+
+void QUARO2_SPI_CONTROLLER::bus_write(std::uint32_t offset, std::uint32_t size, std::uint32_t value) {
+  (void)size;
+  if (offset % m_stride != 0 || offset / m_stride >= 8) return;
+  switch (offset / m_stride) {
+    case 0:
+    case 2:
+      break;  // read-only
+    case 1:
+      if ((m_reg[5] & 1u) != 0 && m_device != nullptr) {
+        if (!m_selected) m_device->select();
+        m_selected = true;
+        m_reg[0] = m_device->transfer(static_cast<std::uint8_t>(value));
+        m_reg[2] |= 0x40u;
+        if ((m_reg[3] & 0x400u) == 0) end_transfer();
+      }
+      break;
+    case 3:
+      m_reg[3] = value & 0xFFFFu;
+      if ((m_reg[3] & 0x400u) == 0) end_transfer();
+      break;
+    case 5:
+      m_reg[5] = value & m_select_mask;
+      break;
+    default:
+      m_reg[offset / m_stride] = value & 0xFFFFu;
+      break;
+  }
+}
+
+void QUARO2_SPI_CONTROLLER::end_transfer() {
+  if (m_selected && m_device != nullptr) m_device->deselect();
+  m_selected = false;
 }
