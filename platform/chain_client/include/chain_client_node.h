@@ -33,7 +33,9 @@ void attach_node_model(JLK_CHAIN* chain, std::uint32_t node_index, JLK_NODE_MODE
 // The `nth` node DR scan carried out from now on (1: the next) fails with
 // `code` instead of reaching the node; 0 clears the fault.
 void fail_node_scan(JLK_CHAIN* chain, std::uint32_t nth, JLK_ERROR code);
-// Node DR scans carried out since the cable was added.
+// Node DR scans carried out since the cable was added, and their bits
+// (the TCK clocks they shifted).
 std::uint32_t node_scan_count(JLK_CHAIN* chain);
+std::uint64_t node_scan_bits(JLK_CHAIN* chain);
 
 }  // namespace jlk_fake

@@ -66,6 +66,7 @@ struct JLK_CHAIN {
   // Node models by node index and the injected node scan fault.
   std::map<std::uint32_t, JLK_NODE_MODEL*> node_models;
   std::uint32_t node_scans = 0;
+  std::uint64_t node_scan_bits = 0;
   std::vector<std::uint8_t> node_capture;  // reused by every node scan
   std::uint32_t node_fail_at = 0;
   JLK_ERROR node_fail_code = JLK_OK;

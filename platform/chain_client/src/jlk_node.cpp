@@ -51,6 +51,7 @@ JLK_ERROR run_node_scan(JLK_CHAIN* chain, const NODE_SCAN& scan) {
     chain->node_fail_at = 0;
     return chain->node_fail_code;
   }
+  chain->node_scan_bits += scan.length;
   // The chain's capture buffer is reused from scan to scan.
   std::vector<std::uint8_t>& captured = chain->node_capture;
   captured.assign(bytes_for(scan.length) + 1, 0);
@@ -84,6 +85,12 @@ void fail_node_scan(JLK_CHAIN* chain, std::uint32_t nth, JLK_ERROR code) {
   if (!jlk::valid_chain(chain)) return;
   chain->node_fail_at = nth == 0 ? 0 : chain->node_scans + nth;
   chain->node_fail_code = code;
+}
+
+std::uint64_t node_scan_bits(JLK_CHAIN* chain) {
+  jlk::Server& s = jlk::server();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  return jlk::valid_chain(chain) ? chain->node_scan_bits : 0;
 }
 
 std::uint32_t node_scan_count(JLK_CHAIN* chain) {
