@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ public:
 // controller whose slave-select bit 1 does not work, above it registers
 // the search must not reach.
 struct SpiRig {
-  SpiRig() : flash(config()), on_spi(flash), good(&on_spi, 0xF), gapped(nullptr, 0x5), rig(part(), 1, 1, false) {
+  explicit SpiRig(const SPI_FLASH_CONFIG& c = config()) : flash(c), on_spi(flash), good(&on_spi, 0xF), gapped(nullptr, 0x5), rig(part(), 1, 1, false) {
     gapped.set_reg(3, 0x100);
     gapped.set_reg(5, 0x4);
     QUARO2_SIM& sim = rig.target->sim;
@@ -181,6 +183,64 @@ TEST(FlashKfds, HostModeTraceShowsWriteEnableCommandAndStatusPolls) {
   for (size_t at = out.find("05 =>"); at != std::string::npos; at = out.find("05 =>", at + 1)) ++polls;
   EXPECT_EQ(polls, SpiRig::config().sector_erase_busy_reads + 1) << out;
   EXPECT_EQ(spi.flash.erased_sectors(), std::vector<uint32_t>{1});  // sector numbers
+}
+
+// Above 16 MB every read, erase and program is wrapped in entering and
+// leaving 4-byte address mode, and its addresses have four bytes.
+TEST(FlashKfds, LargeDevicesUseFourByteAddressesAroundEveryOperation) {
+  flashtest::Globals g;
+  SPI_FLASH_CONFIG c = SpiRig::config();
+  c.size_bytes = 32u << 20;
+  c.jedec[1] = 0xBA;
+  c.jedec[2] = 0x19;
+  c.four_byte_commands = true;
+  SpiRig spi(c);
+  ASSERT_TRUE(spi.rig.flash != nullptr && spi.rig.ok);
+  spi.rig.flash->set_host_mode(true);
+  FLASHPROG_KFDS kfds(spi.rig.flash, SPI_BASE, 0x200);
+  ASSERT_EQ(kfds.prepare(), 0);
+  ASSERT_TRUE(kfds.four_byte_addressing());
+  ASSERT_EQ(kfds.device_size(), 32u << 20);
+  std::vector<uint8_t>& memory = spi.flash.memory();
+  for (uint32_t i = 0; i < 16; ++i) memory[0x1010000 + i] = static_cast<uint8_t>(i * 9);
+  memory[0x1020000] = 0x00;  // old data in the sector to erase
+  const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  uint8_t got[16] = {};
+  struct Step {
+    const char* name;
+    std::function<int()> run;
+    int result;
+    const char* command;  // the host-sequenced transfer, or null
+  };
+  const Step steps[] = {
+      {"read", [&] { return kfds.read(0x1010000, got, 16); }, 16, nullptr},
+      {"erase", [&] { return kfds.erase_block(0x1020000); }, 0, "  SPI command D8 01 02 00 00 \n"},
+      {"program", [&] { return kfds.program_block(0x1020000, 0x1020100, data, 8); }, 8,
+       "  SPI command 02 01 02 01 00 01 02 03 04 05 06 07 08 \n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    debug_opt = true;
+    testing::internal::CaptureStdout();
+    const int rc = step.run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    debug_opt = false;
+    EXPECT_EQ(rc, step.result);
+    const size_t enter = out.find("  SPI command 06 \n  SPI command B7 \n");
+    const size_t leave = out.find("  SPI command 06 \n  SPI command E9 \n");
+    ASSERT_NE(enter, std::string::npos) << out;
+    ASSERT_NE(leave, std::string::npos) << out;
+    EXPECT_LT(enter, leave);
+    if (step.command != nullptr) {
+      const size_t at = out.find(step.command);
+      ASSERT_NE(at, std::string::npos) << out;
+      EXPECT_TRUE(enter < at && at < leave) << out;
+    }
+    EXPECT_FALSE(spi.flash.four_byte_mode());
+  }
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(got[i], static_cast<uint8_t>(i * 9));
+  EXPECT_EQ(memory[0x1020000], 0xFF);
+  EXPECT_TRUE(std::equal(data, data + 8, memory.begin() + 0x1020100));
 }
 
 } // namespace
