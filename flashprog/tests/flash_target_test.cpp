@@ -207,4 +207,71 @@ TEST(FlashTarget, MonitorModeFlashFaultsEndAsCodes) {
   }
 }
 
+// Intel flashes: the monitor's time-out loop is calibrated on the target
+// (the simulated processor runs 4 loops a microsecond) and set from the
+// word program time.
+TEST(FlashTarget, IntelTimeoutLoopsComeFromTheCalibration) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  Rig rig(flashtest::small_part(16, 1, 1, 0), 2, 1, false);
+  ASSERT_TRUE(rig.flash != nullptr && rig.ok);
+  FLASHPROG_CFI cfi(rig.flash, BASE, 0);
+  debug_opt = true;
+  testing::internal::CaptureStdout();
+  const int rc = cfi.prepare();
+  const std::string out = testing::internal::GetCapturedStdout();
+  debug_opt = false;
+  ASSERT_EQ(rc, 0) << out;
+  const uint32_t per_second = QUARO2_SIM::kLoopsPerUs * 1000000;
+  const std::string runs = "Target timeout loop runs " + std::to_string(per_second) + " times/s\n";
+  const std::string loops =
+      "Timeout set to " + std::to_string((uint64_t(cfi.word_timeout_us()) * per_second + 999999) / 1000000) + " loops\n";
+  EXPECT_NE(out.find(runs + loops), std::string::npos) << out;
+}
+
+// A bit stuck at 1 passes the Intel program status but not the target's
+// checksums of the blocks; a monitor that never becomes idle fails the
+// erase after its wait, on the process clock.
+TEST(FlashTarget, MonitorModeVerifyAndHungMonitorEndAsCodes) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  std::vector<uint8_t> bytes(64, 0x00);
+  MEMAREA image;
+  image.insert_data(0x2000, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  {
+    CFI_FLASH_CONFIG config = flashtest::small_part(16, 1, 1, 0);
+    config.stuck_bits = 0x10;
+    Rig rig(config, 2, 1, false);
+    ASSERT_TRUE(rig.flash != nullptr && rig.ok);
+    FLASHPROG_CFI cfi(rig.flash, BASE, 0);
+    ASSERT_EQ(cfi.prepare(), 0);
+    testing::internal::CaptureStdout();
+    const int rc = cfi.erase_program(0, 0, image, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 5);
+    EXPECT_NE(out.find("Verify failed at offset 2000\n"), std::string::npos) << out;
+  }
+  {
+    Rig rig(flashtest::small_part(16, 1, 2, 0), 2, 1, false);
+    ASSERT_TRUE(rig.flash != nullptr && rig.ok);
+    std::fill(rig.raw[0]->memory().begin(), rig.raw[0]->memory().end(), 0x00);
+    FLASHPROG_CFI cfi(rig.flash, BASE, 0);
+    ASSERT_EQ(cfi.prepare(), 0);
+    rig.target->sim.set_monitor_never_idle(true);
+    const uint32_t scans = jlk_fake::node_scan_count(rig.target->chain);
+    testing::internal::CaptureStdout();
+    const int rc = cfi.erase_program(0, 0, image, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(out.find("Erase failed at offset 2000 "), std::string::npos) << out;
+    // The waits are bounded: a few tens of thousands of status scans.
+    EXPECT_LT(jlk_fake::node_scan_count(rig.target->chain) - scans, 100000u);
+    EXPECT_NE(rig.flash->get_state(), QUARO2OCI::STATE_DEBUG);
+  }
+}
+
 } // namespace
