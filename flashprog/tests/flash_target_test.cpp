@@ -145,7 +145,12 @@ TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
       const uint32_t programs = rig.programs(), erases = rig.erases();
       EXPECT_GT(programs, 0u);
       EXPECT_EQ(erases, 4u * form.parts);
+      quiet_opt = false;
+      testing::internal::CaptureStdout();
       ASSERT_EQ(cfi.erase_program(0, 0, image, true), 0);
+      const std::string again = testing::internal::GetCapturedStdout();
+      quiet_opt = true;
+      EXPECT_NE(again.find("No change to device contents\n"), std::string::npos) << again;
       EXPECT_EQ(rig.programs(), programs);
       EXPECT_EQ(rig.erases(), erases);
     }
