@@ -243,4 +243,21 @@ TEST(FlashKfds, LargeDevicesUseFourByteAddressesAroundEveryOperation) {
   EXPECT_TRUE(std::equal(data, data + 8, memory.begin() + 0x1020100));
 }
 
+// A flash that stays busy after an erase keeps the SPI monitor polling
+// until the host's wait runs out; the host stops it, the erase fails, and
+// the next transfer works.
+TEST(FlashKfds, ANeverReadyFlashFailsTheEraseAndTheMonitorIsStopped) {
+  flashtest::Globals g;
+  SpiRig spi;
+  ASSERT_TRUE(spi.rig.flash != nullptr && spi.rig.ok);
+  FLASHPROG_KFDS kfds(spi.rig.flash, SPI_BASE, 0x200);
+  ASSERT_EQ(kfds.prepare(), 0);
+  spi.flash.faults().busy_forever = true;
+  EXPECT_EQ(kfds.erase_block(0x10000), -1);
+  EXPECT_EQ(spi.rig.flash->get_state(), QUARO2OCI::STATE_DEBUG);
+  spi.flash.faults().busy_forever = false;
+  uint8_t got[4] = {};
+  EXPECT_EQ(kfds.read(0x20000, got, 4), 4);
+}
+
 } // namespace

@@ -50,8 +50,7 @@ std::uint32_t QUARO2_SIM::data_unit(std::uint32_t byte_offset, std::uint32_t wid
 // AMD data polling: DQ7 inverted and DQ5 clear while busy.  True when the
 // poll ended (*ok: the byte read is the expected one); false when it never
 // did.
-bool QUARO2_SIM::amd_poll(std::uint32_t address, std::uint32_t width, std::uint32_t expected, bool* ok) {
-  (void)width;
+bool QUARO2_SIM::amd_poll(std::uint32_t address, std::uint32_t expected, bool* ok) {
   for (std::uint32_t i = 0; i < kPollLimit; ++i) {
     const std::uint32_t b = read(address, 1) & 0xFFu;
     if ((b & 0xA0u) != ((expected & 0x80u) ^ 0x80u)) {
@@ -152,7 +151,7 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
       write(unlock1, 1, m_regs[19] & 0xFFu);
       amd_unlock();
       write(second, 1, m_regs[20] & 0xFFu);
-      hung = !amd_poll(second, width, 0xFF, &ok);
+      hung = !amd_poll(second, 0xFF, &ok);
     }
     if (!ok) status = kFailed | (second & (kFailed - 1));
   } else if (op == kProgram) {
@@ -171,7 +170,7 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
         amd_unlock();
         write(unlock1, 1, m_regs[21] & 0xFFu);
         write_unit(address, width, data_unit(at, width));
-        hung = !amd_poll(address, width, byte_of(data_unit(at, 1), 1, 0, false), &ok);
+        hung = !amd_poll(address, data_unit(at, 1), &ok);
         at += width;
       } else {
         std::uint32_t n = page - address % page;
@@ -182,7 +181,7 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
         for (std::uint32_t k = 0; k < n; k += width) write_unit(address + k, width, data_unit(at + k, width));
         write(address, 1, m_regs[22] & 0xFFu);
         const std::uint32_t last = n >= width ? n - width : 0;
-        hung = !amd_poll(address + last, width, data_unit(at + last, 1), &ok);
+        hung = !amd_poll(address + last, data_unit(at + last, 1), &ok);
         at += n;
       }
       if (!ok && !hung) status = kFailed | (address & (kFailed - 1));
@@ -242,7 +241,11 @@ void QUARO2_SIM::cksum_command(std::uint32_t cmd, std::uint32_t arg) {
 // the offsets of the monitor's patched register accesses (code words 20 to
 // 26, offsets in bits 6 to 21).
 void QUARO2_SIM::kfds_command(std::uint32_t cmd, std::uint32_t controller) {
-  if (m_monitor_busy) return;
+  if (m_monitor_busy) {
+    // Still polling the flash: only the stop command reaches it.
+    if (cmd == kStop) m_monitor_busy = false;
+    return;
+  }
   const std::uint32_t write_length = cmd >> 22, read_length = (cmd >> 12) & 0x3FFu;
   auto reg = [&](std::uint32_t i) { return controller + ((m_mem[8 + 20 + i] >> 6) & 0xFFFFu); };
   const bool big = m_cfg.big_endian;
