@@ -1,21 +1,24 @@
-// Flash access through the halted processor.  So far: the flash monitors
-// and the patches applied to them before installation.
+// Flash access through the halted processor: the flash monitors, the
+// patches applied to them before installation, and the flash operations in
+// monitor mode (the processor runs the command sequences and the polling)
+// and in host mode (every bus cycle from the host).
 #ifndef QUARO2FLASH_H
 #define QUARO2FLASH_H
 
 #include "cfi_host.h"
 #include "flashprog_cfi.h"
+#include "flashprog_kfds.h"
 #include "quaro2debug.h"
 
 #include <memory>
 
-class QUARO2FLASH : public QUARO2DEBUG, public CFI_FLASH_ACCESS {
+class QUARO2FLASH : public QUARO2DEBUG, public CFI_FLASH_ACCESS, public KFDS_FLASH_ACCESS {
 public:
   bool get_big_endian() const override { return QUARO2OCI::get_big_endian(); }
+  uint32_t data_width_log2() const override { return get_log2_dwidth(); }
 
   // Every flash bus cycle is issued from the host as one target memory
-  // access.  The flash monitors are not used yet, so only host mode drives
-  // a CFI flash.
+  // access instead of through the flash monitors.
   void set_host_mode(bool on) { m_host_mode = on; }
   bool host_mode() const { return m_host_mode; }
 
@@ -45,11 +48,27 @@ public:
 
   QUARO2FLASH(const char* cable, int device, int instance);
 
+  // One transfer through the SPI controller at `controller` (write length 1
+  // to 512, read length 0 to 512), optionally after a write enable and
+  // followed by waiting until the flash is no longer busy: 0, or -1.
+  int spi_command(uint32_t controller, const uint8_t* write, uint32_t write_length, uint8_t* read,
+                  uint32_t read_length, bool write_enable, bool wait_idle) override;
+  // Target polling loops per second of the Intel time-out loop.
+  uint32_t calibrate_intel(uint32_t base);
+  // After a sticky error: stops a monitor that is still busy; true when
+  // there was an error.
+  bool recover_if_timeout();
+
   static uint32_t modify_monitor_amd(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
   static uint32_t modify_monitor_intel(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
   static uint32_t modify_monitor_kfds(QUARO2OCI* oci, uint32_t* code, const uint32_t* params);
 
 protected:
+  // The SPI transfer itself, flags for the monitor included: true on success.
+  bool spi_transfer(uint32_t controller, const uint8_t* write, uint32_t write_length, uint8_t* read,
+                    uint32_t read_length, uint32_t flags);
+  static void debug_spi(const uint8_t* write, uint32_t write_length, const uint8_t* read, uint32_t read_length);
+
   // Target memory accesses for the host routines.
   class HOST_BUS : public CFI_HOST_BUS {
   public:
@@ -69,6 +88,10 @@ protected:
   uint32_t m_span;
   // Target polling loops for the Intel time-out.
   uint32_t m_timeout_loops;
+  const MONITOR_INFO* m_flash_monitor = nullptr;
+  bool m_sector_relative = false;  // Intel: commands carry the sector address
+  uint32_t m_log2_buffer = 0;
+  uint32_t m_time_per_byte = 0;  // microseconds
 };
 
 #endif

@@ -397,5 +397,6 @@ int main(int argc, char **argv)
     }
 
     run_aes_jobs(rounds, work, openssl);
+    run_flash_jobs(rounds);
     return 0;
 }

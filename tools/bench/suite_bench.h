@@ -48,4 +48,7 @@ void print_row(const std::string &job, const Measure &ours, const Measure &yard,
 // openssl command is there for the stream's yardstick of old.
 void run_aes_jobs(int rounds, const std::string &work, bool openssl_program);
 
+// The flash programmer on the simulated target (suite_bench_flash.cpp).
+void run_flash_jobs(int rounds);
+
 #endif

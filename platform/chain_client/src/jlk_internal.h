@@ -15,6 +15,34 @@
 #include "chain_client_fake.h"
 #include "chain_client_node.h"
 
+class JLK_NODE_MODEL;
+
+namespace jlk {
+
+// A node DR scan waiting in a chain's queue.  Sessions queue thousands of
+// them, so a scan is kept as plain data (its input bits inline up to 128)
+// rather than as a closure.
+struct NODE_SCAN {
+  JLK_NODE_MODEL* model = nullptr;
+  std::uint32_t overlay = 0;
+  const char* function = "";  // a string literal: the scripted captures' key
+  std::uint32_t length = 0;
+  std::uint8_t small[16] = {};
+  std::vector<std::uint8_t> large;  // the bits of scans longer than 128
+  std::uint32_t read_offset = 0;
+  std::uint32_t read_length = 0;
+  std::uint8_t* read_bits = nullptr;
+  const std::uint8_t* in_bits() const { return length <= 128 ? small : large.data(); }
+};
+
+// One queued operation: `op`, or the node scan when `op` is empty.
+struct QUEUED {
+  std::function<JLK_ERROR()> op;
+  NODE_SCAN scan;
+};
+
+}  // namespace jlk
+
 struct JLK_CHAIN {
   int id;
   jlk_fake::CABLE info;
@@ -32,11 +60,14 @@ struct JLK_CHAIN {
   // out at jlk_flush, at unlock or close, or when `queue_limit` is reached.
   bool deferred = false;
   std::size_t queue_limit = 0;
-  std::deque<std::function<JLK_ERROR()>> queue;
+  std::vector<jlk::QUEUED> queue;  // from `queue_head` on; kept allocated between drains
+  std::size_t queue_head = 0;
   JLK_ERROR pending_error = JLK_OK;  // first error of a drained queue
   // Node models by node index and the injected node scan fault.
   std::map<std::uint32_t, JLK_NODE_MODEL*> node_models;
   std::uint32_t node_scans = 0;
+  std::uint64_t node_scan_bits = 0;
+  std::vector<std::uint8_t> node_capture;  // reused by every node scan
   std::uint32_t node_fail_at = 0;
   JLK_ERROR node_fail_code = JLK_OK;
 };
@@ -106,6 +137,7 @@ struct Server {
   bool has_error_info = true;
   std::string error_info = "JTAG Chain Debugger";
   jlk_fake::PARAMETER_READER parameter_reader;
+  std::vector<jlk::QUEUED> spare_queue;  // empty; storage for the next chain's queue
 };
 
 Server& server();
@@ -122,6 +154,9 @@ bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32
 
 // Runs `op` now, or queues it when the chain defers its operations.
 JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, std::function<JLK_ERROR()> op);
+// Runs the node scan now, or queues it when the chain defers its operations.
+JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, NODE_SCAN&& scan);
+JLK_ERROR run_node_scan(JLK_CHAIN* chain, const NODE_SCAN& scan);
 // Carries out the queue; the first error is kept for the next flush.
 void drain(JLK_CHAIN* chain);
 // Carries out the queue and returns the first error since the last flush,
@@ -130,7 +165,7 @@ JLK_ERROR flush_chain(JLK_CHAIN* chain);
 
 // Node handles: DR scans served by the node's model.  `may_defer` false
 // carries the scan out at once.
-JLK_ERROR node_scan(JLK_OPEN* h, const std::string& function, std::uint32_t length, std::uint32_t write_offset,
+JLK_ERROR node_scan(JLK_OPEN* h, const char* function, std::uint32_t length, std::uint32_t write_offset,
                     std::uint32_t write_length, const std::uint8_t* write_bits, std::uint32_t read_offset,
                     std::uint32_t read_length, std::uint8_t* read_bits, bool may_defer);
 JLK_NODE_MODEL* node_model(const JLK_OPEN* h);

@@ -156,18 +156,31 @@ JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, std::function<JLK_ERROR()> op) {
     drain(chain);
     return op();
   }
-  chain->queue.push_back(std::move(op));
-  if (chain->queue_limit != 0 && chain->queue.size() >= chain->queue_limit) drain(chain);
+  chain->queue.emplace_back();
+  chain->queue.back().op = std::move(op);
+  if (chain->queue_limit != 0 && chain->queue.size() - chain->queue_head >= chain->queue_limit) drain(chain);
+  return JLK_OK;
+}
+
+JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, NODE_SCAN&& scan) {
+  if (!chain->deferred) {
+    drain(chain);
+    return run_node_scan(chain, scan);
+  }
+  chain->queue.emplace_back();
+  chain->queue.back().scan = std::move(scan);
+  if (chain->queue_limit != 0 && chain->queue.size() - chain->queue_head >= chain->queue_limit) drain(chain);
   return JLK_OK;
 }
 
 void drain(JLK_CHAIN* chain) {
-  while (!chain->queue.empty()) {
-    std::function<JLK_ERROR()> op = std::move(chain->queue.front());
-    chain->queue.pop_front();
-    JLK_ERROR code = op();
+  while (chain->queue_head < chain->queue.size()) {
+    QUEUED entry = std::move(chain->queue[chain->queue_head++]);
+    JLK_ERROR code = entry.op ? entry.op() : run_node_scan(chain, entry.scan);
     if (code != JLK_OK && chain->pending_error == JLK_OK) chain->pending_error = code;
   }
+  chain->queue.clear();
+  chain->queue_head = 0;
 }
 
 JLK_ERROR flush_chain(JLK_CHAIN* chain) {
@@ -189,7 +202,15 @@ void reset() {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   for (JLK_OPEN* h : s.handles) delete h;
   s.handles.clear();
-  for (JLK_CHAIN* c : s.chains) delete c;
+  for (JLK_CHAIN* c : s.chains) {
+    // The queue's storage outlives the chain: long test runs make a chain
+    // per case and would otherwise grow a fresh queue each time.
+    if (c->queue.capacity() > s.spare_queue.capacity()) {
+      c->queue.clear();
+      s.spare_queue.swap(c->queue);
+    }
+    delete c;
+  }
   s.chains.clear();
   s.next_handle = 1;
   s.log.clear();
@@ -220,6 +241,7 @@ JLK_CHAIN* add_cable(const CABLE& cable) {
   jlk::Server& s = server();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   JLK_CHAIN* c = new JLK_CHAIN;
+  c->queue.swap(s.spare_queue);
   c->id = static_cast<int>(s.chains.size()) + 1;
   c->info = cable;
   c->defined.assign(cable.devices.size(), false);
@@ -272,7 +294,7 @@ void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit) {
 
 std::size_t queued(JLK_CHAIN* chain) {
   std::lock_guard<std::recursive_mutex> g(server().lock);
-  return jlk::valid_chain(chain) ? chain->queue.size() : 0;
+  return jlk::valid_chain(chain) ? chain->queue.size() - chain->queue_head : 0;
 }
 
 void script_result(const std::string& function, JLK_ERROR code) {

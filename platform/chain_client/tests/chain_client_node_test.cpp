@@ -125,6 +125,31 @@ TEST(ChainClientNode, NthScanFails) {
     }
     EXPECT_EQ(c.model.scans_seen, 2u) << "the failed scan never reached the node";
     EXPECT_EQ(jlk_fake::node_scan_count(c.chain), 3u);
+    EXPECT_EQ(jlk_fake::node_scan_bits(c.chain), 16u) << "the bits of the scans that reached the node";
+  }
+}
+
+// Short scans keep their bits inline and long ones apart: a scan's bits
+// reach the model as they were written, queued or not, at every length
+// around that limit.
+TEST(ChainClientNode, ScansOfEveryLengthKeepTheirBitsQueuedOrNot) {
+  for (bool deferred : {false, true}) {
+    for (std::uint32_t length : {1u, 36u, 127u, 128u, 129u, 300u}) {
+      SCOPED_TRACE(std::to_string(length) + (deferred ? " deferred" : " at once"));
+      NodeChain c(deferred);
+      const std::uint32_t offset = length > 3 ? 3 : 0, count = length - offset;
+      std::vector<std::uint8_t> pattern((count + 7) / 8), back((length + 7) / 8, 0xEE);
+      for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 37));
+      ASSERT_EQ(jlk_access_dr(c.node, length, 15, offset, count, pattern.data(), 0, 0, nullptr), JLK_OK);
+      // The echo node gives the first scan's bits back in the second.
+      ASSERT_EQ(jlk_access_dr(c.node, length, 15, 0, 0, nullptr, 0, length, back.data()), JLK_OK);
+      ASSERT_EQ(jlk_flush(c.node), JLK_OK);
+      for (std::uint32_t i = 0; i < length; ++i) {
+        const bool want = i >= offset && ((pattern[(i - offset) / 8] >> ((i - offset) % 8)) & 1u) != 0;
+        ASSERT_EQ(((back[i / 8] >> (i % 8)) & 1u) != 0, want) << "bit " << i;
+      }
+      EXPECT_EQ(jlk_fake::node_scan_bits(c.chain), 2u * length);
+    }
   }
 }
 

@@ -9,6 +9,13 @@
 // 6 to 10), which halts it.  The monitor programs the host loads into the
 // instrumentation memory are recognised by their identity word and their
 // mailbox commands are carried out natively.
+//
+// The flash monitors run their commands as bus cycles on the devices of
+// the bus, with what the host gave them: the command codes and unlock
+// addresses it set in the processor's registers (through the base
+// monitor's register area), and the words it patched into their code (the
+// AMD address mask, the Intel time-out loop count).  A poll that never
+// ends leaves the monitor busy until the host sends the stop command.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +55,38 @@ class QUARO2_BUS_DEVICE {
   virtual void bus_write(std::uint32_t offset, std::uint32_t size, std::uint32_t value) = 0;
 };
 
+// A serial device on select line 0 of an SPI controller.
+class QUARO2_SPI_DEVICE {
+ public:
+  virtual ~QUARO2_SPI_DEVICE() = default;
+  virtual void select() = 0;
+  virtual void deselect() = 0;
+  virtual std::uint8_t transfer(std::uint8_t out) = 0;
+};
+
+// An SPI controller on the processor's bus: eight registers `stride` bytes
+// apart: 0 the byte received, 1 the byte to send (reads 0), 2 status (bit
+// 6 a byte received, bit 5 ready to send), 3 control (bit 10 holds the
+// select line active between bytes), 5 slave select (the bits of
+// `select_mask` can be set).
+class QUARO2_SPI_CONTROLLER : public QUARO2_BUS_DEVICE {
+ public:
+  QUARO2_SPI_CONTROLLER(QUARO2_SPI_DEVICE* device, std::uint32_t select_mask, std::uint32_t stride = 4)
+      : m_device(device), m_select_mask(select_mask), m_stride(stride) {}
+  std::uint32_t bus_read(std::uint32_t offset, std::uint32_t size) override;
+  void bus_write(std::uint32_t offset, std::uint32_t size, std::uint32_t value) override;
+  std::uint32_t reg(std::uint32_t index) const { return m_reg[index & 7u]; }
+  void set_reg(std::uint32_t index, std::uint32_t value) { m_reg[index & 7u] = value; }
+
+ private:
+  void end_transfer();
+  QUARO2_SPI_DEVICE* m_device;
+  std::uint32_t m_select_mask;
+  std::uint32_t m_stride;
+  std::uint32_t m_reg[8] = {0, 0, 0x20, 0, 0, 0, 0, 0};
+  bool m_selected = false;
+};
+
 class QUARO2_SIM : public JLK_NODE_MODEL {
  public:
   // Identity words (word 0 of a monitor's code) the target recognises.
@@ -55,13 +94,33 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
     MON_NONE = 0,
     MON_BASE = 0x0DB60001,
     MON_ALT = 0x0DB60002,
+    MON_INTEL_8 = 0x0DB60010,
+    MON_INTEL_16 = 0x0DB60011,
+    MON_INTEL_32 = 0x0DB60012,
+    MON_INTEL_1616 = 0x0DB60013,
+    MON_AMD_8 = 0x0DB60020,
+    MON_AMD_16 = 0x0DB60021,
+    MON_AMD_32 = 0x0DB60022,
+    MON_AMD_8_MW = 0x0DB60028,
+    MON_AMD_16_MW = 0x0DB60029,
+    MON_AMD_32_MW = 0x0DB6002A,
+    MON_INTEL_CAL = 0x0DB60030,
+    MON_CKSUM = 0x0DB60040,
+    MON_KFDS = 0x0DB60050,
   };
+  // Loops of the Intel calibration monitor per microsecond of delay.
+  static constexpr std::uint32_t kLoopsPerUs = 4;
+  // Polls after which a flash monitor is taken as hung.
+  static constexpr std::uint32_t kPollLimit = 200000;
   static constexpr std::uint32_t kBreak = 0x003DA03A;
 
   explicit QUARO2_SIM(const QUARO2_SIM_CONFIG& config = QUARO2_SIM_CONFIG());
 
   void scan_dr(std::uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) override;
+  void scan_dr_packed(std::uint32_t overlay, std::uint32_t length, const std::uint8_t* in,
+                      std::uint8_t* captured) override;
   void idle(std::uint32_t clocks) override;
+  void delay(std::uint32_t microseconds) override;
 
   // Maps the device (not owned) at [base, base + size).
   void attach_device(std::uint32_t base, std::uint32_t size, QUARO2_BUS_DEVICE* device) {
@@ -121,6 +180,15 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   void check_command();
   void base_command(std::uint32_t cmd, std::uint32_t arg);
   void alt_command(std::uint32_t cmd, std::uint32_t arg, std::uint32_t arg2);
+  // The flash monitors (quaro2_sim_flash.cpp).
+  static bool is_flash_monitor(std::uint32_t id);
+  void flash_command(std::uint32_t cmd);
+  void cksum_command(std::uint32_t cmd, std::uint32_t arg);
+  void kfds_command(std::uint32_t cmd, std::uint32_t controller);
+  bool amd_poll(std::uint32_t address, std::uint32_t expected, bool* ok);
+  bool intel_poll(std::uint32_t address, std::uint32_t width, std::uint32_t loops, bool* ok);
+  void write_unit(std::uint32_t address, std::uint32_t width, std::uint32_t value);
+  std::uint32_t data_unit(std::uint32_t byte_offset, std::uint32_t width) const;
   std::uint32_t read(std::uint32_t address, std::uint32_t size) const;
   void write(std::uint32_t address, std::uint32_t size, std::uint32_t value);
   void mem_store(std::uint32_t address, std::uint32_t value);
@@ -141,6 +209,11 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   std::uint32_t m_running_monitor = MON_NONE;
   std::vector<std::uint32_t> m_command_log;
   bool m_never_idle = false;
+  // Registers as the base monitor left them when another monitor took over.
+  std::uint32_t m_regs[46] = {};
+  bool m_monitor_busy = false;  // a flash monitor still polling: only stop ends it
+  bool m_calibrating = false;
+  std::uint64_t m_calibrated_us = 0;
   bool m_ignore_hw_once = false;
   // Trace buffer.
   std::uint32_t m_trace_ctrl = 0;

@@ -7,15 +7,26 @@ constexpr std::uint32_t kRstr = 1u << 22;
 constexpr std::uint32_t kDr = 1u << 21;
 constexpr std::uint32_t kBrst = 1u << 19;
 
-std::uint32_t bits_of(const std::vector<bool>& v, std::uint32_t first, std::uint32_t count) {
+// Scans come as packed bits: bit i at bit i % 8 of byte i / 8.
+bool bit(const std::uint8_t* v, std::uint32_t length, std::uint32_t i) {
+  return i < length && ((v[i >> 3] >> (i & 7)) & 1u) != 0;
+}
+
+std::uint32_t bits_of(const std::uint8_t* v, std::uint32_t length, std::uint32_t first, std::uint32_t count) {
   std::uint32_t r = 0;
   for (std::uint32_t i = 0; i < count; ++i)
-    if (first + i < v.size() && v[first + i]) r |= 1u << i;
+    if (bit(v, length, first + i)) r |= 1u << i;
   return r;
 }
 
-void put_bits(std::vector<bool>& v, std::uint32_t first, std::uint32_t count, std::uint64_t value) {
-  for (std::uint32_t i = 0; i < count && first + i < v.size(); ++i) v[first + i] = ((value >> i) & 1u) != 0;
+void put_bit(std::uint8_t* v, std::uint32_t length, std::uint32_t i, bool on) {
+  if (i >= length) return;
+  const std::uint8_t mask = static_cast<std::uint8_t>(1u << (i & 7));
+  v[i >> 3] = static_cast<std::uint8_t>(on ? v[i >> 3] | mask : v[i >> 3] & ~mask);
+}
+
+void put_bits(std::uint8_t* v, std::uint32_t length, std::uint32_t first, std::uint32_t count, std::uint64_t value) {
+  for (std::uint32_t i = 0; i < count; ++i) put_bit(v, length, first + i, ((value >> i) & 1u) != 0);
 }
 
 bool is_break(std::uint32_t word) { return (word & ~(0x1Fu << 6)) == QUARO2_SIM::kBreak; }
@@ -39,45 +50,55 @@ QUARO2_SIM::QUARO2_SIM(const QUARO2_SIM_CONFIG& config) : m_cfg(config), m_ram(c
 
 std::uint32_t QUARO2_SIM::monitor() const {
   std::uint32_t id = m_mem[8];
-  return id == MON_BASE || id == MON_ALT ? id : MON_NONE;
+  return id == MON_BASE || id == MON_ALT || is_flash_monitor(id) ? id : MON_NONE;
 }
 
 bool QUARO2_SIM::monitor_idle() const {
-  return m_cpu == CPU_DEBUG && m_running_monitor != MON_NONE && !m_never_idle && (m_mem[255] & 1u) == m_toggle;
+  return m_cpu == CPU_DEBUG && m_running_monitor != MON_NONE && !m_never_idle && !m_monitor_busy &&
+         (m_mem[255] & 1u) == m_toggle;
 }
 
 void QUARO2_SIM::scan_dr(std::uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) {
+  const std::uint32_t length = static_cast<std::uint32_t>(in.size());
+  std::vector<std::uint8_t> in_bytes((length + 7) / 8 + 1, 0), captured_bytes((length + 7) / 8 + 1, 0);
+  for (std::uint32_t i = 0; i < length; ++i) put_bit(in_bytes.data(), length, i, in[i]);
+  scan_dr_packed(overlay, length, in_bytes.data(), captured_bytes.data());
+  for (std::uint32_t i = 0; i < length && i < captured.size(); ++i) captured[i] = bit(captured_bytes.data(), length, i);
+}
+
+void QUARO2_SIM::scan_dr_packed(std::uint32_t overlay, std::uint32_t length, const std::uint8_t* in,
+                                std::uint8_t* captured) {
+  const std::uint32_t n = length;
   switch (overlay) {
     case 0: {
-      captured[0] = monitor_idle();
-      put_bits(captured, 1, 32, m_address < 264 ? m_mem[m_address] : 0);
-      if (captured.size() > 35) captured[35] = m_cpu == CPU_DEBUG;
-      bool b34 = in.size() > 34 && in[34], b35 = in.size() > 35 && in[35];
-      if (b35) {
+      put_bit(captured, n, 0, monitor_idle());
+      put_bits(captured, n, 1, 32, m_address < 264 ? m_mem[m_address] : 0);
+      put_bit(captured, n, 35, m_cpu == CPU_DEBUG);
+      if (bit(in, n, 35)) {
         m_address = (m_address + 1) & 511u;
-        mem_store(m_address, bits_of(in, 3, 32));
-      } else if (b34) {
-        address_scan(bits_of(in, 17, 1) << 8 | bits_of(in, 26, 8), bits_of(in, 18, 8) << 18);
+        mem_store(m_address, bits_of(in, n, 3, 32));
+      } else if (bit(in, n, 34)) {
+        address_scan(bits_of(in, n, 17, 1) << 8 | bits_of(in, n, 26, 8), bits_of(in, n, 18, 8) << 18);
       } else {
         m_address = (m_address + 1) & 511u;
       }
       break;
     }
     case 1:
-      if (in.size() > 36 && in[36]) {
+      if (bit(in, n, 36)) {
         m_trace_read = 0;
-      } else if (!(in.size() > 37 && in[37]) && !m_trace.empty()) {
-        put_bits(captured, 0, 36, m_trace[m_trace_read % m_trace.size()]);
+      } else if (!bit(in, n, 37) && !m_trace.empty()) {
+        put_bits(captured, n, 0, 36, m_trace[m_trace_read % m_trace.size()]);
         ++m_trace_read;
       }
       break;
     case 2:
-      if (in.size() > 37 && in[37]) m_break[bits_of(in, 32, 5)] = bits_of(in, 0, 32);
+      if (bit(in, n, 37)) m_break[bits_of(in, n, 32, 5)] = bits_of(in, n, 0, 32);
       break;
     case 3:
-      put_bits(captured, 0, 12, (m_trace_wrapped ? 2u : 0u) | (m_trace_next & 0x3FFu) << 2);
-      if (in.size() > 15 && in[15]) {
-        m_trace_ctrl = bits_of(in, 0, 15);
+      put_bits(captured, n, 0, 12, (m_trace_wrapped ? 2u : 0u) | (m_trace_next & 0x3FFu) << 2);
+      if (bit(in, n, 15)) {
+        m_trace_ctrl = bits_of(in, n, 0, 15);
         if ((m_trace_ctrl & 0x8u) != 0) {
           m_trace_next = 0;
           m_trace_wrapped = false;
@@ -99,6 +120,10 @@ void QUARO2_SIM::idle(std::uint32_t clocks) {
     run(m_speed);
 }
 
+void QUARO2_SIM::delay(std::uint32_t microseconds) {
+  if (m_calibrating) m_calibrated_us += microseconds;
+}
+
 void QUARO2_SIM::mem_store(std::uint32_t address, std::uint32_t value) {
   if (address >= 256) return;  // configuration block: read-only
   if (m_cfg.node_version < 2 && address < 8) return;
@@ -106,6 +131,12 @@ void QUARO2_SIM::mem_store(std::uint32_t address, std::uint32_t value) {
   if (address == 8) {
     std::uint32_t now = monitor();
     if (now != m_running_monitor) {
+      // The base monitor loads the processor's registers from its save
+      // area when it hands over.
+      if (m_running_monitor == MON_BASE)
+        for (std::uint32_t i = 0; i < 46; ++i) m_regs[i] = m_mem[206 + i];
+      m_monitor_busy = false;
+      m_calibrating = false;
       m_running_monitor = m_cpu == CPU_DEBUG ? now : MON_NONE;
       m_toggle = m_mem[255] & 1u;
     }
@@ -190,8 +221,14 @@ void QUARO2_SIM::check_command() {
   m_command_log.push_back(cmd);
   if (m_running_monitor == MON_BASE)
     base_command(cmd, m_mem[254]);
-  else
+  else if (m_running_monitor == MON_ALT)
     alt_command(cmd, m_mem[254], m_mem[253]);
+  else if (m_running_monitor == MON_CKSUM)
+    cksum_command(cmd, m_mem[254]);
+  else if (m_running_monitor == MON_KFDS)
+    kfds_command(cmd, m_mem[254]);
+  else
+    flash_command(cmd);
 }
 
 void QUARO2_SIM::base_command(std::uint32_t cmd, std::uint32_t arg) {

@@ -6,6 +6,13 @@
 // chooses, the bits of each capture are flipped where the input says.  A
 // session of halt, register and memory reads, a run, a halt and a trace
 // read must end, and what it returns must stay in its bounds.
+//
+// A flipped configuration block may claim caches of up to 2 GiB, whose
+// initialisation is tens of thousands of monitor commands: the programmer
+// would carry them out on such a target, but a fuzz run cannot afford
+// them.  So the target goes silent (every capture reads zero, as from an
+// unplugged cable) after a budget of scans well above what a clean session
+// needs; the session must then end through its failed waits.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -22,30 +29,46 @@ struct READER {
   bool more() const { return at < size; }
 };
 
+// Scans a target answers before it goes silent: a clean session takes
+// about 2,200 at most.
+constexpr uint32_t kScanBudget = 8000;
+
 // Passes the scans to the target and flips bits of their captures.
 class SCRAMBLER : public JLK_NODE_MODEL {
 public:
   SCRAMBLER(JLK_NODE_MODEL& inner, READER& in, uint32_t clean) : m_inner(inner), m_in(in), m_clean(clean) {}
   void scan_dr(uint32_t overlay, const std::vector<bool>& in, std::vector<bool>& captured) override {
+    if (silent()) return;
     m_inner.scan_dr(overlay, in, captured);
-    if (m_clean > 0) {
-      --m_clean;
-      return;
-    }
-    // One byte picks where the flips start (in steps of 4 bits) and one
-    // their pattern; a zero pattern leaves the capture as it is.
-    const size_t start = size_t(m_in.byte()) * 4;
-    const uint8_t pattern = m_in.byte();
-    for (size_t b = 0; b < 8 && start + b < captured.size(); ++b)
-      if (((pattern >> b) & 1u) != 0) captured[start + b] = !captured[start + b];
+    scramble(captured.size(), [&captured](size_t bit) { captured[bit] = !captured[bit]; });
+  }
+  void scan_dr_packed(uint32_t overlay, uint32_t length, const uint8_t* in, uint8_t* captured) override {
+    if (silent()) return;
+    m_inner.scan_dr_packed(overlay, length, in, captured);
+    scramble(length, [captured](size_t bit) { captured[bit / 8] ^= uint8_t(1u << (bit % 8)); });
   }
   void idle(uint32_t clocks) override { m_inner.idle(clocks); }
   void delay(uint32_t microseconds) override { m_inner.delay(microseconds); }
 
 private:
+  bool silent() { return ++m_scans > kScanBudget; }
+  // One byte picks where the flips start (in steps of 4 bits) and one
+  // their pattern; a zero pattern leaves the capture as it is.
+  template <typename FLIP> void scramble(size_t length, FLIP flip) {
+    if (m_clean > 0) {
+      --m_clean;
+      return;
+    }
+    const size_t start = size_t(m_in.byte()) * 4;
+    const uint8_t pattern = m_in.byte();
+    for (size_t b = 0; b < 8 && start + b < length; ++b)
+      if (((pattern >> b) & 1u) != 0) flip(start + b);
+  }
+
   JLK_NODE_MODEL& m_inner;
   READER& m_in;
   uint32_t m_clean;
+  uint32_t m_scans = 0;
 };
 
 // The scrambled session; the target itself outlives it.
@@ -69,7 +92,10 @@ void session(flashtest::Target& target)
     if (debug.leave_debug_mode() == 0) {
         for (int poll = 0; poll < 4; ++poll)
             (void)debug.debug_mode();
-        (void)debug.enter_debug_mode();
+        // A processor that halted by itself (as a capture may claim) is
+        // not asked to halt again: that is the caller's error.
+        if (!debug.debug_mode())
+            (void)debug.enter_debug_mode();
     }
     if (debug.debug_mode())
         (void)debug.get_stop_reason();
