@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "assign_db.h"
-#include "core_fileio.h"
 #include "devdb_dev.h"
 #include "dset_chip.h"
 #include "dset_device_base.h"
 #include "dset_options.h"
 
 class CFGQ_REGISTRY_KEY;
+class FIO_PATH;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;

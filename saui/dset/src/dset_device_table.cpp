@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "afcq_tree_sheet.h"
+#include "core_fileio.h"
 #include "core_gen.h"
 #include "core_ini.h"
 #include "core_thread.h"
