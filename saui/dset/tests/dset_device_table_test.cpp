@@ -3,19 +3,24 @@
 // "Add Device..." button starting a stand-in installer.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -191,6 +196,42 @@ TEST_F(DsetDeviceTableTest, CsvReadsBackWithHeaderSuffixesAndQuotedCells) {
   EXPECT_NE(text.find("K3C25E144C8 (not installed) | 1.0V"), std::string::npos) << text;
   EXPECT_NE(text.find("K3Q,\"7\""), std::string::npos) << "quoted name not read whole:\n" << text;
   EXPECT_TRUE(m_msgs.posted().empty());
+}
+
+// The table's context menu offers the export; the save dialog proposes the
+// family name with blanks turned into underscores and writes where the user
+// points it.
+TEST_F(DsetDeviceTableTest, ContextMenuExportsThroughTheSaveDialog) {
+  open("Korvel III", "K3C16F484C6");
+  const QString path = m_work.filePath("chosen.csv");
+  QStringList menu_texts;
+  QString proposed;
+  QTimer::singleShot(50, [&]() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* a : menu->actions()) menu_texts << a->text();
+    QTimer::singleShot(50, [&]() {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name == nullptr) return;
+      proposed = name->text();
+      name->selectAll();
+      QTest::keyClicks(name, path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  const QPoint at = view()->visualRect(view()->model()->index(0, 0)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view()->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view()->viewport(), &event);
+  QApplication::processEvents();
+  EXPECT_EQ(menu_texts, QStringList({"&Export CSV"}));
+  EXPECT_EQ(proposed, "Korvel_III");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing written";
+  EXPECT_TRUE(file.readLine().startsWith("Name,Core Voltage,"));
 }
 
 TEST_F(DsetDeviceTableTest, UnwritableExportPathWarns) {
