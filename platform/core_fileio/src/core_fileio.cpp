@@ -19,6 +19,7 @@ const ExtensionType kExtensions[] = {
     {85, ".sof"},   // SRAM object file (passive-serial configuration)
     {99, ".pof"},   // programmer object file
     {104, ".ekp"},  // key programming file
+    {112, ".csv"},  // comma-separated values
     {140, ".plc"},  // pin-location cache of a revision
     {185, ".key"},  // key file
     {190, ".cof"},  // conversion setup file
@@ -48,6 +49,7 @@ const FileType kFileTypes[] = {
     {85, 85, "SRAM Object Files", kPgm},
     {95, 104, "Key Programming Files", kPgm},
     {99, 99, "Programmer Object Files", kPgm},
+    {112, 112, "Comma-Separated Values Files", 0},
     {167, 185, "Key Files", 0},
     {190, 190, "Conversion Setup Files", 0},
     {191, 191, "Chain Description Files", 0},

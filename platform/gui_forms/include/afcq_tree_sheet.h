@@ -142,7 +142,8 @@ class AFCQ_EXPORT_DLG {
 
   // Offers a file type (core_fileio file-type number) in the type list.
   void add_file_type(int file_type);
-  // True when the user chose a file: its path and the chosen type.
+  // True when the user chose a file: its path and the chosen type.  A
+  // non-empty `path` on entry is the proposed file name.
   bool exec(QString* path, int* file_type);
   AFCQ_FILE_DLG* get_file_dialog() const { return m_dialog; }
 

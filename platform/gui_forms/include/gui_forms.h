@@ -47,6 +47,12 @@ class AFCQ_DIALOG : public QDialog {
   // Help topic of the dialog ("" when it has none).
   virtual QString get_help_topic_string() const;
 
+ public slots:
+  // Shows the help topic (the window title when there is none) through the
+  // help viewer library; the child push button "m_help_button" is connected
+  // to it when the dialog is shown.
+  void show_help();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void childEvent(QChildEvent* event) override;

@@ -213,6 +213,7 @@ void AFCQ_EXPORT_DLG::add_file_type(int file_type) {
 }
 
 bool AFCQ_EXPORT_DLG::exec(QString* path, int* file_type) {
+  if (path != nullptr && !path->isEmpty()) m_dialog->selectFile(*path);
   if (m_dialog->exec() != QDialog::Accepted || m_dialog->selectedFiles().isEmpty()) return false;
   if (path != nullptr) *path = m_dialog->selectedFiles().first();
   const int index = m_filters.indexOf(m_dialog->selectedNameFilter());

@@ -5,16 +5,23 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core_fileio.h"
+#include "core_thread.h"
 
 namespace {
+
+// An address inside this library, to find the directory it was loaded from.
+void afcq_help_library_marker() {}
 
 AFCQ_APP* g_app = nullptr;
 int g_wait_depth = 0;  // override cursors pushed by AFCQ_WAIT_CURSOR
@@ -44,7 +51,32 @@ void AFCQ_MAIN_WINDOW::update_actions() {}
 AFCQ_DIALOG::AFCQ_DIALOG(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 AFCQ_DIALOG::~AFCQ_DIALOG() = default;
 QString AFCQ_DIALOG::get_help_topic_string() const { return QString(); }
-void AFCQ_DIALOG::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
+void AFCQ_DIALOG::showEvent(QShowEvent* event) {
+  for (QPushButton* button : findChildren<QPushButton*>("m_help_button"))
+    connect(button, &QPushButton::clicked, this, &AFCQ_DIALOG::show_help, Qt::UniqueConnection);
+  QDialog::showEvent(event);
+}
+
+void AFCQ_DIALOG::show_help() {
+  QString topic = get_help_topic_string();
+  if (topic.isEmpty()) topic = windowTitle();
+  // Loaded on first use from beside this library, kept for the process.
+  static THR_DRL library = nullptr;
+  if (library == nullptr) {
+    Dl_info info;
+    std::string directory = ".";
+    if (dladdr(reinterpret_cast<void*>(&afcq_help_library_marker), &info) != 0 && info.dli_fname != nullptr) {
+      directory = info.dli_fname;
+      const std::size_t slash = directory.rfind('/');
+      directory = slash == std::string::npos ? std::string(".") : directory.substr(0, slash);
+    }
+    library = thr_drl_load((directory + "/libsys_helpview.so").c_str());
+    if (library == nullptr) return;
+  }
+  using SHOW = void (*)(const char*);
+  auto show = reinterpret_cast<SHOW>(thr_drl_find_function(library, "hlpq_dyn_show_context_impl"));
+  if (show != nullptr) show(topic.toLocal8Bit().constData());
+}
 void AFCQ_DIALOG::childEvent(QChildEvent* event) { QDialog::childEvent(event); }
 
 AFCQ_TREE_VIEW::AFCQ_TREE_VIEW(QWidget* parent, Qt::WindowFlags flags) : QTreeView(parent) {

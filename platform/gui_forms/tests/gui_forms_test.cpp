@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <string>
+#include <vector>
 
 #include "afcq_test_app.h"
+#include "core_thread.h"
 
 namespace {
 
@@ -101,3 +108,59 @@ TEST(GuiFormsFileDialog, NeverNative) {
 }
 
 }  // namespace
+
+namespace gui_forms_help_test {
+
+class TOPIC_DIALOG : public AFCQ_DIALOG {
+ public:
+  explicit TOPIC_DIALOG(const char* topic) : m_topic(topic) {}
+  QString get_help_topic_string() const override { return m_topic; }
+
+ private:
+  QString m_topic;
+};
+
+// Topics the help viewer stand-in was asked for since `from`.
+std::vector<std::string> shown_topics(THR_DRL help, int from) {
+  auto count = reinterpret_cast<int (*)()>(thr_drl_find_function(help, "hlpq_stub_topic_count"));
+  auto topic = reinterpret_cast<const char* (*)(int)>(thr_drl_find_function(help, "hlpq_stub_topic"));
+  std::vector<std::string> out;
+  if (count == nullptr || topic == nullptr) return out;
+  for (int i = from; i < count(); ++i) out.push_back(topic(i));
+  return out;
+}
+
+// A dialog's "m_help_button" shows its help topic, else its title; a
+// second show connects nothing twice.
+TEST(GuiFormsDialog, HelpButtonShowsTheTopicOrTheTitle) {
+  THR_DRL help = thr_drl_load(TEST_HELP_LIBRARY);
+  ASSERT_NE(help, nullptr) << thr_drl_get_error();
+  auto count = reinterpret_cast<int (*)()>(thr_drl_find_function(help, "hlpq_stub_topic_count"));
+  ASSERT_NE(count, nullptr);
+  const struct {
+    const char* topic;
+    const char* title;
+    const char* shown;
+  } cases[] = {
+      {"dset_migration_devices", "Migration Devices", "dset_migration_devices"},
+      {"", "Recommendations", "Recommendations"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TOPIC_DIALOG dialog(c.topic);
+    dialog.setWindowTitle(c.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* button = new QPushButton("Help", &dialog);
+    button->setObjectName("m_help_button");
+    layout->addWidget(button);
+    dialog.show();
+    dialog.hide();
+    dialog.show();
+    const int before = count();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(shown_topics(help, before), std::vector<std::string>{c.shown});
+  }
+  thr_drl_unload(help);
+}
+
+}  // namespace gui_forms_help_test

@@ -30,6 +30,9 @@ MSG_O* dset_msg_part_cant_migrate(const char* devices);
 MSG_O* dset_msg_bad_board_value(const char* value1, const char* value2);
 // Null message (posts nothing) while 253020 is suppressed.
 MSG_I* dset_msg_default_part_selected(const char* device, const char* family);
+// Warnings without a number.
+MSG_W* dset_msg_export_failed(const char* path);
+MSG_W* dset_msg_device_installer_failed();
 
 // The numbers registered with the message library while devset_ui is
 // loaded: 253015 and 253016 (warnings) and 253020 (info).

@@ -103,6 +103,11 @@ DSET_DEVICE::DSET_DEVICE(int initial_family, int option_page_request, QWidget* f
     }
   }
 
+  setup_add_device_button();
+  m_device_list->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(m_device_list, &QTableView::customContextMenuRequested, this, &DSET_DEVICE::on_device_list_context_menu);
+  connect(m_device_list->horizontalHeader(), &QHeaderView::sectionClicked, this, &DSET_DEVICE::col_clicked);
+  connect(m_add_device_button, &QPushButton::clicked, this, [this]() { on_add_device_button(); });
   connect(m_family_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::family_select);
   connect(m_device_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &DSET_DEVICE::device_select);

@@ -17,6 +17,7 @@
 #include "dset_options.h"
 
 class CFGQ_REGISTRY_KEY;
+class FIO_PATH;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -66,6 +67,22 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   void package_change(int index);
   void name_filter_change(const QString& text);
   void show_advanced_change(bool checked);
+  void col_clicked(int column);
+  void on_device_list_context_menu(const QPoint& position);
+  void export_table();
+  void on_add_device_button();
+
+ public:
+  // Writes the table as comma-separated text: the header line, then one line
+  // per row in table order.  False (after a warning) when the file cannot be
+  // written.
+  bool write_device_table_csv(const QString& path);
+  // The device installer program below the installation directory.
+  static FIO_PATH get_device_installer_path();
+  // The installer's command line for a program and an installation
+  // directory: both quoted, their '"' and '\' escaped.
+  static std::string get_device_installer_command(const std::string& program, const std::string& install_dir);
+  static bool is_column_uniform(int column, const std::vector<QStringList>& rows);
 
  private:
   void setup_form(QWidget* host);
@@ -101,6 +118,7 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   bool is_advanced_part(DEV_PART_ENUM part) const;
   bool is_initial_part(DEV_PART_ENUM part) const;
   void sort_device_table(int column, bool ascending);
+  void setup_add_device_button();
 
   // Filters.
   void fill_filter_combos(int kind);

@@ -150,10 +150,6 @@ QModelIndex DSET_DEVICE::get_current_row_index() const {
   return m_device_model.index(selection->currentIndex().row(), 0);
 }
 
-void DSET_DEVICE::sort_device_table(int column, bool ascending) {
-  m_device_list->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-}
-
 bool DSET_DEVICE::fill_device_table(bool check_current, bool reset_sort) {
   need_chip(__LINE__);
   const std::string current = m_chip->get_device_name();

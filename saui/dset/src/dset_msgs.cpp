@@ -164,6 +164,18 @@ MSG_I* dset_msg_default_part_selected(const char* device, const char* family) {
               device, family);
 }
 
+MSG_W* dset_msg_export_failed(const char* path) {
+  MSG_W* msg = make<MSG_W>();
+  msg->fill_args("Can't write file %1!s!/WDSET_EXPORT_FAILED", path);
+  return msg;
+}
+
+MSG_W* dset_msg_device_installer_failed() {
+  MSG_W* msg = make<MSG_W>();
+  msg->fill_args("Can't launch the Device Installer./WDSET_DEVICE_INSTALLER_FAILED");
+  return msg;
+}
+
 void dset_debug_log(const char* format, ...) {
   va_list values;
   va_start(values, format);
