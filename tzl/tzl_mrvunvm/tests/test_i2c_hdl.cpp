@@ -2,7 +2,8 @@
 // models under an I2C master: address matching, single-byte writes and
 // random and sequential reads for every size, write protection, the busy
 // rules, global reset, the read-only circuit and the four erase methods seen
-// in the flash block's memory.
+// in the flash block's memory; page writes of 8, 16 and 32 bytes by the same
+// master, in every addressing scheme.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,6 +198,72 @@ std::string read_only_checks(const I2C_CONFIG &c)
            "\t\tif (progs !== 0 || erases !== 0) fail(\"read-only circuit programmed or erased\");\n";
 }
 
+
+// Page writes of P bytes. A page of n bytes sent to a keeps its last
+// min(n, P) bytes, programmed from a on; every other byte keeps its value.
+// The bytes sent are SEED + 37 k.
+std::string page_write(const std::string &a, int n, int P, const std::string &seed)
+{
+    int kept = std::min(n, P);
+    std::string first = num(n - kept);
+    return "\t\tsnapshot; p0 = progs; address(" + a + ", 0, ok);\n"
+           "\t\tif (ok !== 1'b1) fail(\"page address not acknowledged\");\n"
+           "\t\tfor (e0 = 0; e0 < " + num(n) + "; e0 = e0 + 1) begin\n"
+           "\t\t\tv = " + seed + " + e0 * 37; write_byte(v, ack);\n"
+           "\t\t\tif (ack !== 1'b1) begin $display(\"FAIL page byte %0d not acknowledged\", e0); failures = failures + 1; end\n"
+           "\t\tend\n"
+           "\t\tstop; page_done;\n"
+           "\t\tif (progs !== p0 + " + num(kept) + ") begin $display(\"FAIL %0d words programmed for a page of " + num(n) +
+           "\", progs - p0); failures = failures + 1; end\n"
+           // The expected content: the snapshot with the kept bytes ANDed in.
+           "\t\tfor (e0 = 0; e0 < " + num(kept) + "; e0 = e0 + 1) begin\n"
+           "\t\t\tx = " + a + " + e0; v = " + seed + " + (e0 + " + first + ") * 37;\n"
+           "\t\t\tif (SIZE == 8 && !x[8]) before[word_of(x)][7:0] = before[word_of(x)][7:0] & v;\n"
+           "\t\t\telse before[word_of(x)][15:8] = before[word_of(x)][15:8] & v;\n"
+           "\t\tend\n"
+           "\t\tfor (i = 0; i < 512; i = i + 1)\n"
+           "\t\t\tif (dut.@UFM@.mem[i] !== before[i]) begin\n"
+           "\t\t\t\t$display(\"FAIL after a page of " + num(n) + " at " + a +
+           " word %0d holds %h, expected %h\", i, dut.@UFM@.mem[i], before[i]); failures = failures + 1;\n"
+           "\t\t\tend\n";
+}
+
+std::string page_checks(const I2C_CONFIG &c, int P)
+{
+    std::string a = num(mid_address(c.size));
+    // With 8K a page in the lower and one in the upper bytes of words.
+    std::string b = num(c.size == 8 ? 301 : 5);
+    std::string body = page_write(a, 3, P, "8'h5a") + "\t\tread_at(" + a + ", 4);\n" +
+                       page_write(b, P + 4, P, "8'hc3") + "\t\tread_at(" + b + ", " + num(P + 1) + ");\n" +
+                       page_write(num(c.size == 8 ? 20 : 40), P, P, "8'h11") +
+                       // Only the memory address: nothing is programmed.
+                       "\t\tsnapshot; p0 = progs; address(" + a + ", 0, ok); stop; wait_idle;\n"
+                       "\t\tif (progs !== p0) fail(\"an address-only transfer programmed\");\n"
+                       "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
+                       // Background busy while a page is programmed.
+                       "\t\tp0 = progs; address(" + b + ", 0, ok);\n"
+                       "\t\tfor (e0 = 0; e0 < 3; e0 = e0 + 1) write_byte(8'h0f, ack);\n"
+                       "\t\tstop; wait (progs == p0 + 1); #300 dut.@UFM@.bgp_hold = 1; #30000 dut.@UFM@.bgp_hold = 0;\n"
+                       "\t\tpage_done;\n" +
+                       page_write(a, 2, P, "8'h77");
+    if (std::string(c.protect) != "FULL")
+        // Protected: a page sent into the upper half is not acknowledged;
+        // one that runs into it stops at its first protected byte.
+        body += "\t\tsnapshot; p0 = progs; wp = 1; address(" + num(half(c.size) + 5) + ", 0, ok);\n"
+                "\t\twrite_byte(8'h00, ack); stop; wait_idle;\n"
+                "\t\tif (ack !== 1'b0) fail(\"protected page byte acknowledged\");\n"
+                "\t\tif (progs !== p0) fail(\"protected page programmed\");\n"
+                "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
+                "\t\tp0 = progs; address(" + num(half(c.size) - 2) + ", 0, ok);\n"
+                "\t\tfor (e0 = 0; e0 < 4; e0 = e0 + 1) write_byte(8'h00, ack);\n"
+                "\t\tstop; page_done; wp = 0;\n"
+                "\t\tif (progs !== p0 + 2) begin $display(\"FAIL %0d words of a page into the protected half\", "
+                "progs - p0); failures = failures + 1; end\n"
+                "\t\texpect_byte(" + num(half(c.size) - 2) + ", 0); expect_byte(" + num(half(c.size) - 1) + ", 0);\n"
+                "\t\texpect_sector(1, 0, -1);\n";
+    return body;
+}
+
 struct I2C_CASE {
     I2C_CONFIG config;
     std::string body;
@@ -276,6 +343,41 @@ std::vector<I2C_CASE> cases()
     int sizes[] = {1, 2, 4, 8};
     for (int k = 0; k < 4; ++k) {
         I2C_CONFIG c{"ro_" + num(sizes[k]) + "k", sizes[k], methods[k], "FULL", false, false, ""};
+        all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
+    }
+    // Page writes: each page size in the direct and the counted schemes,
+    // each erase method the page builder takes, the read-only page circuit.
+    struct PAGE_CASE {
+        int P, size;
+        const char *erase, *protect;
+        bool reset;
+    } pages[] = {
+        {16, 4, "NO_ERASE", "FULL", false},       {16, 1, "A2_ERASE", "UPPER_HALF", true},
+        {16, 2, "DEV_ADD_111", "FULL", false},    {16, 8, "NO_ERASE", "UPPER_HALF", false},
+        {16, 4, "NO_ERASE", "UPPER_HALF", true},  {8, 4, "A2_ERASE", "FULL", false},
+        {8, 2, "NO_ERASE", "UPPER_HALF", false},  {8, 8, "DEV_ADD_111", "FULL", false},
+        {32, 4, "DEV_ADD_111", "UPPER_HALF", false}, {32, 1, "NO_ERASE", "FULL", false},
+        {32, 8, "A2_ERASE", "FULL", true},
+    };
+    for (const PAGE_CASE &p : pages) {
+        std::string upper = std::string(p.protect) == "FULL" ? "" : "_upper";
+        std::string method = p.erase;
+        I2C_CONFIG c{"page" + num(p.P) + "_" + num(p.size) + "k" + upper, p.size, p.erase, p.protect, true, p.reset,
+                     "WRITE_MODE=PAGE,PAGE_WRITE_SIZE=" + num(p.P)};
+        std::string body = address_checks(c) + page_checks(c, p.P) + busy_checks(c);
+        if (method == "A2_ERASE")
+            body += a2_erase_checks(c);
+        else if (method == "DEV_ADD_111")
+            body += dev_111_checks();
+        else
+            body += no_erase_check();
+        if (p.reset)
+            body += reset_checks(c);
+        all.push_back({c, body});
+    }
+    for (int k = 0; k < 4; ++k) {
+        I2C_CONFIG c{"ro_page_" + num(sizes[k]) + "k", sizes[k], methods[k], "FULL", false, false,
+                     "WRITE_MODE=PAGE"};
         all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
     }
     return all;
