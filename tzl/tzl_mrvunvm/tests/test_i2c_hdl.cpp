@@ -375,8 +375,10 @@ std::vector<I2C_CASE> cases()
             body += reset_checks(c);
         all.push_back({c, body});
     }
+    // (The memory-address erase is refused in page mode, also read-only.)
+    const char *page_methods[] = {"A2_ERASE", "NO_ERASE", "DEV_ADD_111", "NO_ERASE"};
     for (int k = 0; k < 4; ++k) {
-        I2C_CONFIG c{"ro_page_" + num(sizes[k]) + "k", sizes[k], methods[k], "FULL", false, false,
+        I2C_CONFIG c{"ro_page_" + num(sizes[k]) + "k", sizes[k], page_methods[k], "FULL", false, false,
                      "WRITE_MODE=PAGE"};
         all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
     }
