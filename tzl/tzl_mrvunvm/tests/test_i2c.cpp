@@ -250,3 +250,44 @@ TEST(I2cHost, WritesTheDefaults)
 }
 
 }  // namespace
+
+namespace i2c_host_pages {
+
+// Page sizes through the host: the ends of int and 0 end as error files with
+// their message, -1 reads as the default 16; the refused erase method too.
+TEST(I2cHost, PageParametersEndAsErrorFilesWithTheirMessages)
+{
+    struct CASE {
+        std::string parameters;
+        std::string message;  // empty: a valid file
+    } cases[] = {
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=2147483647", "Illegal value (2147483647) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=-2", "Illegal value (-2) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=0", "Illegal value (0) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=-1", ""},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=32", ""},
+        {"ERASE_METHOD=MEM_ADD", "Page write mode does not support the Memory Address Erase method. Illegal "
+                                 "parameter combination."},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        hdl_testing::ScratchDir dir;
+        int status = -1;
+        std::string output =
+            run_command(std::string(HOST_PROGRAM) + " " + I2C_PLUGIN + " \"TZL_OUTPUT_DIRECTORY=" + dir.path() +
+                            "/,TZL_FILE=page.v,WRITE_MODE=PAGE," + c.parameters + "\" scl sda wp 2>&1",
+                        status);
+        std::string text = read_text(dir.file("page.v"));
+        if (c.message.empty()) {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_NE(text.find("VALID FILE"), std::string::npos) << output << text;
+            EXPECT_NE(text.find("page_write_buf"), std::string::npos);
+        } else {
+            EXPECT_NE(status, 0) << output;
+            EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << output << text;
+            EXPECT_NE(text.find("$display(\"Error: " + c.message + "\");"), std::string::npos) << text;
+        }
+    }
+}
+
+}  // namespace i2c_host_pages
