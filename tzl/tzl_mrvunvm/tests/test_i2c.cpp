@@ -262,7 +262,7 @@ TEST(I2cHost, PageParametersEndAsErrorFilesWithTheirMessages)
         std::string message;  // empty: a valid file
     } cases[] = {
         {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=2147483647", "Illegal value (2147483647) for PAGE_WRITE_SIZE"},
-        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=-2", "Illegal value (-2) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,MEMORY_SIZE=8K,PAGE_WRITE_SIZE=24", "Illegal value (24) for PAGE_WRITE_SIZE"},
         {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=0", "Illegal value (0) for PAGE_WRITE_SIZE"},
         {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=-1", ""},
         {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=32", ""},
