@@ -391,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Configurations, I2cHdl, ::testing::ValuesIn(cases()),
                          });
 
 // A write and a read back, with the next (blank) byte read on, in the VHDL
-// of a 2K circuit under a master written in VHDL.
+// of a circuit under a master written in VHDL: one byte, or a page of
+// three.
 const char *const VHDL_BENCH = R"(
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
@@ -401,6 +402,8 @@ END tb;
 
 ARCHITECTURE bench OF tb IS
 	CONSTANT H : TIME := @HALF@ ns;
+	TYPE BYTES IS ARRAY (NATURAL RANGE <>) OF STD_LOGIC_VECTOR(7 DOWNTO 0);
+	CONSTANT DATA : BYTES := (@DATA@);
 	SIGNAL scl, sda : STD_LOGIC;
 	SIGNAL scl_m, sda_m : STD_LOGIC := 'Z';
 	SIGNAL a2, a0, oscena : STD_LOGIC := '1';
@@ -461,14 +464,18 @@ BEGIN
 		start;
 		write_byte("10101010", ack); ASSERT ack REPORT "FAIL device address" SEVERITY failure;
 		write_byte(X"03", ack); ASSERT ack REPORT "FAIL memory address" SEVERITY failure;
-		write_byte(X"5A", ack); ASSERT ack REPORT "FAIL data byte" SEVERITY failure;
+		FOR i IN DATA'RANGE LOOP
+			write_byte(DATA(i), ack); ASSERT ack REPORT "FAIL data byte" SEVERITY failure;
+		END LOOP;
 		stop;
-		WAIT FOR 2 ms;
+		WAIT FOR @WAIT@;
 		start;
 		write_byte("10101010", ack); write_byte(X"03", ack);
 		start;
 		write_byte("10101011", ack); ASSERT ack REPORT "FAIL read address" SEVERITY failure;
-		read_byte('0', d); ASSERT d = X"5A" REPORT "FAIL read back" SEVERITY failure;
+		FOR i IN DATA'RANGE LOOP
+			read_byte('0', d); ASSERT d = DATA(i) REPORT "FAIL read back" SEVERITY failure;
+		END LOOP;
 		read_byte('1', d); ASSERT d = X"FF" REPORT "FAIL next byte" SEVERITY failure;
 		stop;
 		REPORT "DONE";
@@ -479,25 +486,38 @@ END bench;
 
 TEST(I2cHdlTest, WriteAndReadInGhdl)
 {
-    I2C_CONFIG c{"ghdl_2k", 2, "NO_ERASE", "FULL", true, false, ""};
-    hdl_testing::ScratchDir dir;
-    TZL_MRVUFM_I2C gen;
-    std::string top = "i2c_" + c.name;
-    std::string text = generate_top(gen, dir, top + ".vhd", i2c_parameters(c), i2c_ports());
-    NBL_MSG_HANDLER::reset_error_count();
-    NBL_ELEMENT::m_language = 0;
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string bench = VHDL_BENCH;
-    for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
-                          std::make_pair(std::string("@HALF@"), num(I2C_HALF_PERIOD))})
-        for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
-            bench.replace(at, v.first.size(), v.second);
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = i2c_models_vhdl();
-    auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools,
-                                        "3ms");
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(bench_passed(result));
+    struct GHDL_CASE {
+        I2C_CONFIG config;
+        std::string data, wait, run;
+    } runs[] = {
+        {{"ghdl_2k", 2, "NO_ERASE", "FULL", true, false, ""}, "0 => X\"5A\"", "2 ms", "3ms"},
+        {{"ghdl_page_2k", 2, "NO_ERASE", "FULL", true, false, "WRITE_MODE=PAGE,PAGE_WRITE_SIZE=8"},
+         "X\"5A\", X\"3C\", X\"96\"", "6 ms", "7ms"},
+    };
+    for (const GHDL_CASE &run : runs) {
+        const I2C_CONFIG &c = run.config;
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVUFM_I2C gen;
+        std::string top = "i2c_" + c.name;
+        std::string text = generate_top(gen, dir, top + ".vhd", i2c_parameters(c), i2c_ports());
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string bench = VHDL_BENCH;
+        for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
+                              std::make_pair(std::string("@HALF@"), num(I2C_HALF_PERIOD)),
+                              std::make_pair(std::string("@DATA@"), run.data),
+                              std::make_pair(std::string("@WAIT@"), run.wait)})
+            for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
+                bench.replace(at, v.first.size(), v.second);
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = i2c_models_vhdl();
+        auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(),
+                                            tools, run.run);
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << result.output;
+    }
 }
 
 }  // namespace
