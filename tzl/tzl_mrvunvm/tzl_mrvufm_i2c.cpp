@@ -177,13 +177,17 @@ void TZL_MRVUFM_I2C::rtl_body(std::ostream &out)
                               "combination./ETZL_MRVUFM_ILLEGAL_WRITE_ERASE_COMB");
     m_lut_count += resource_estimate(access, size, erase, write_mode, page_size);
     update_resource_map("lut", m_lut_count);
-    if (page) {
-        // The page-write builder is not part of this plug-in yet.
-        set_not_supported();
+    if (page && !page_size_supported(page_size)) {
+        // The buffer taps and the counter tests exist for these sizes only:
+        // any other size would select bits that are not there.
+        nbl_post_error(*this, "Illegal value (%1!d!) for PAGE_WRITE_SIZE/ETZL_MRVUFM_ILLEGAL_PAGE_SIZE", page_size);
         dump_hdl(out);
         return;
     }
-    construct_single_byte_write_circuit();
+    if (page)
+        construct_page_write_circuit();
+    else
+        construct_single_byte_write_circuit();
     dump_hdl(out);
 }
 

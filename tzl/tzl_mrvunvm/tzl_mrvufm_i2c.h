@@ -9,8 +9,9 @@
 // (tzl_mrvufm_i2c_front.cpp), the memory-address phase with the address
 // counter (tzl_mrvufm_i2c_address.cpp), the write path
 // (tzl_mrvufm_i2c_write.cpp) and the erase path with the final connections
-// (tzl_mrvufm_i2c_erase.cpp). The page-write builder is not there yet: a
-// page-write circuit is reported not supported.
+// (tzl_mrvufm_i2c_erase.cpp). The page-write builder
+// (tzl_mrvufm_i2c_page.cpp) runs the same sections in their page forms with
+// its own write path in place of the single-byte one.
 #ifndef TZL_MRVUFM_I2C_H
 #define TZL_MRVUFM_I2C_H
 
@@ -88,6 +89,9 @@ private:
     TZL_MRVUFM_I2C &operator=(const TZL_MRVUFM_I2C &) = delete;
 
     void construct_single_byte_write_circuit();
+    void construct_page_write_circuit();
+    // The page sizes the page builder has buffer taps and counter tests for.
+    static bool page_size_supported(int page_size);
     int resource_estimate(const std::string &access, const std::string &size, const std::string &erase,
                           const std::string &write_mode, int page_size);
 
@@ -104,6 +108,7 @@ private:
     void build_fill_pulses();
     void build_address_drivers();
     void build_write_path();
+    void build_page_write_path();
     void build_erase_path();
     void build_erase_a2();
     void build_erase_dev_add_111();
@@ -134,9 +139,12 @@ private:
     bool reset_rule();
 
     // Set by the page-write builder: the shared sections then take their
-    // page forms (the page-write path itself is not part of this plug-in
-    // yet, and rtl_body reports a page circuit not supported).
+    // page forms.
     bool m_page = false;
+    // PAGE_WRITE_SIZE and the width of the page builder's word and byte
+    // counters (one more than the bits that address the page).
+    int m_page_size = 16;
+    int m_page_bits = 5;
     // The counted scheme of 4K with upper-half protection (page builder,
     // read/write circuits).
     bool m_protected4k = false;

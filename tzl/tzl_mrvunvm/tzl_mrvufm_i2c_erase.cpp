@@ -389,6 +389,12 @@ void TZL_MRVUFM_I2C::build_read_only_ties()
         net("end_write") = 0;
         if (m_size == K8)
             net("inc_2msb") = 0;
+        // The write reload of the counted scheme is unused here; left
+        // undriven it would spoil the read reload it shares a register with.
+        if (m_nets.count("sload_add_wr")) {
+            net("sload_add_wr") = 0;
+            net("do_wrmem_add") = 0;
+        }
     } else {
         net("start_write") = 0;
     }

@@ -153,6 +153,8 @@ module tb;
 		end
 		if (t >= 2000) fail("flash block never idle");
 	end endtask
+	// Until a page write has ended (a page runs longer than wait_idle waits).
+	task page_done; begin #1000; wait (dut.start_write !== 1'b1); wait_idle; end endtask
 	task write_at(input [9:0] a, input [7:0] d, input data_ack); begin
 		address(a, 0, ok);
 		if (ok !== 1'b1) fail("write address not acknowledged");

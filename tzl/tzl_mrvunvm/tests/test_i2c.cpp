@@ -1,7 +1,7 @@
 // The I2C user-flash interface as its callers see it: the messages of its
 // checks (exact, in order, with the circuit still built), the resource
 // estimate, the internal options, the version inventory, the digit texts,
-// the page-write form not supported yet, the exports and the host.
+// the page sizes the page-write form takes, the exports and the host.
 #include <dlfcn.h>
 
 #include <regex>
@@ -30,6 +30,7 @@ const std::string COMBINATION = "ERROR: Page write mode does not support the Mem
                                 "parameter combination./ETZL_MRVUFM_ILLEGAL_WRITE_ERASE_COMB";
 const std::string FIXED = "ERROR: Illegal value (%1) for FIXED_DEVICE_ADD/ETZL_MRVUFM_ILLEGAL_FIXED_DEVICE_ADD";
 const std::string PATTERN = "ERROR: Illegal value (%1) for %2/ETZL_MRVUFM_ILLEGAL_MEM_ADD_ERASE";
+const std::string PAGE_SIZE = "ERROR: Illegal value (%1) for PAGE_WRITE_SIZE/ETZL_MRVUFM_ILLEGAL_PAGE_SIZE";
 
 std::string with(std::string text, const std::string &first, const std::string &second = "")
 {
@@ -49,7 +50,7 @@ struct CHECK_CASE {
     const char *name;
     std::string parameters;
     int result;     // generator_result()
-    bool built;     // the single-byte circuit is written
+    bool built;     // the circuit is written
     int luts;
     std::vector<std::string> messages;
 };
@@ -91,13 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
         CHECK_CASE{"access_then_size", "ACCESS_MODE=x,MEMORY_SIZE=3K", 1, true, 20,
                    {outside_list("ACCESS_MODE", "x", "READ_WRITE|READ_ONLY"),
                     outside_list("MEMORY_SIZE", "3K", SIZES), with(ACCESS, "x"), with(SIZE, "3K")}},
-        // Until the page builder exists a page circuit is not supported.
-        CHECK_CASE{"page_with_mem_add", "WRITE_MODE=PAGE", 2, false, 48, {COMBINATION}},
+        // A page circuit with the memory-address erase is still built.
+        CHECK_CASE{"page_with_mem_add", "WRITE_MODE=PAGE", 1, true, 48, {COMBINATION}},
         CHECK_CASE{"page_estimate", "WRITE_MODE=PAGE,ERASE_METHOD=NO_ERASE,MEM_PROTECT=UPPER_HALF,PAGE_WRITE_SIZE=32",
-                   2, false, 89, {}},
-        CHECK_CASE{"all_three", "ACCESS_MODE=y,MEMORY_SIZE=0K,WRITE_MODE=page", 2, false, 20,
+                   0, true, 89, {}},
+        CHECK_CASE{"all_three", "ACCESS_MODE=y,MEMORY_SIZE=0K,WRITE_MODE=page", 1, true, 20,
                    {outside_list("ACCESS_MODE", "y", "READ_WRITE|READ_ONLY"),
                     outside_list("MEMORY_SIZE", "0K", SIZES), with(ACCESS, "y"), with(SIZE, "0K"), COMBINATION}},
+        // Page sizes without buffer taps: refused after the other checks,
+        // no circuit; the estimate still follows its table.
+        CHECK_CASE{"page_size_8", "WRITE_MODE=PAGE,ERASE_METHOD=A2_ERASE,PAGE_WRITE_SIZE=8", 0, true, 48, {}},
+        CHECK_CASE{"page_size_12", "WRITE_MODE=PAGE,ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=12", 1, false, 69,
+                   {with(PAGE_SIZE, "12")}},
+        CHECK_CASE{"page_size_64", "WRITE_MODE=PAGE,ERASE_METHOD=NO_ERASE,MEMORY_SIZE=8K,PAGE_WRITE_SIZE=64", 1,
+                   false, 104, {with(PAGE_SIZE, "64")}},
+        CHECK_CASE{"page_size_0_read_only", "ACCESS_MODE=READ_ONLY,WRITE_MODE=PAGE,ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=0", 1, false, 20,
+                   {with(PAGE_SIZE, "0")}},
+        CHECK_CASE{"page_size_after_the_others", "WRITE_MODE=PAGE,MEMORY_SIZE=9K,PAGE_WRITE_SIZE=4", 1, false, 104,
+                   {outside_list("MEMORY_SIZE", "9K", SIZES), with(SIZE, "9K"), COMBINATION, with(PAGE_SIZE, "4")}},
+        CHECK_CASE{"page_size_unread_single_byte", "ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=7", 0, true, 30, {}},
         // Digit texts: bad places read as 0 and the circuit is built.
         CHECK_CASE{"prefix_not_binary", "FIXED_DEVICE_ADD=1210", 1, true, 27, {with(FIXED, "1210")}},
         CHECK_CASE{"prefix_short_binary", "FIXED_DEVICE_ADD=11", 0, true, 27, {}},
@@ -237,3 +250,44 @@ TEST(I2cHost, WritesTheDefaults)
 }
 
 }  // namespace
+
+namespace i2c_host_pages {
+
+// Page sizes through the host: the ends of int and 0 end as error files with
+// their message, -1 reads as the default 16; the refused erase method too.
+TEST(I2cHost, PageParametersEndAsErrorFilesWithTheirMessages)
+{
+    struct CASE {
+        std::string parameters;
+        std::string message;  // empty: a valid file
+    } cases[] = {
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=2147483647", "Illegal value (2147483647) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,MEMORY_SIZE=8K,PAGE_WRITE_SIZE=24", "Illegal value (24) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=0", "Illegal value (0) for PAGE_WRITE_SIZE"},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=-1", ""},
+        {"ERASE_METHOD=NO_ERASE,PAGE_WRITE_SIZE=32", ""},
+        {"ERASE_METHOD=MEM_ADD", "Page write mode does not support the Memory Address Erase method. Illegal "
+                                 "parameter combination."},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        hdl_testing::ScratchDir dir;
+        int status = -1;
+        std::string output =
+            run_command(std::string(HOST_PROGRAM) + " " + I2C_PLUGIN + " \"TZL_OUTPUT_DIRECTORY=" + dir.path() +
+                            "/,TZL_FILE=page.v,WRITE_MODE=PAGE," + c.parameters + "\" scl sda wp 2>&1",
+                        status);
+        std::string text = read_text(dir.file("page.v"));
+        if (c.message.empty()) {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_NE(text.find("VALID FILE"), std::string::npos) << output << text;
+            EXPECT_NE(text.find("page_write_buf"), std::string::npos);
+        } else {
+            EXPECT_NE(status, 0) << output;
+            EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << output << text;
+            EXPECT_NE(text.find("$display(\"Error: " + c.message + "\");"), std::string::npos) << text;
+        }
+    }
+}
+
+}  // namespace i2c_host_pages

@@ -2,7 +2,8 @@
 // models under an I2C master: address matching, single-byte writes and
 // random and sequential reads for every size, write protection, the busy
 // rules, global reset, the read-only circuit and the four erase methods seen
-// in the flash block's memory.
+// in the flash block's memory; page writes of 8, 16 and 32 bytes by the same
+// master, in every addressing scheme.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -197,6 +198,72 @@ std::string read_only_checks(const I2C_CONFIG &c)
            "\t\tif (progs !== 0 || erases !== 0) fail(\"read-only circuit programmed or erased\");\n";
 }
 
+
+// Page writes of P bytes. A page of n bytes sent to a keeps its last
+// min(n, P) bytes, programmed from a on; every other byte keeps its value.
+// The bytes sent are SEED + 37 k.
+std::string page_write(const std::string &a, int n, int P, const std::string &seed)
+{
+    int kept = std::min(n, P);
+    std::string first = num(n - kept);
+    return "\t\tsnapshot; p0 = progs; address(" + a + ", 0, ok);\n"
+           "\t\tif (ok !== 1'b1) fail(\"page address not acknowledged\");\n"
+           "\t\tfor (e0 = 0; e0 < " + num(n) + "; e0 = e0 + 1) begin\n"
+           "\t\t\tv = " + seed + " + e0 * 37; write_byte(v, ack);\n"
+           "\t\t\tif (ack !== 1'b1) begin $display(\"FAIL page byte %0d not acknowledged\", e0); failures = failures + 1; end\n"
+           "\t\tend\n"
+           "\t\tstop; page_done;\n"
+           "\t\tif (progs !== p0 + " + num(kept) + ") begin $display(\"FAIL %0d words programmed for a page of " + num(n) +
+           "\", progs - p0); failures = failures + 1; end\n"
+           // The expected content: the snapshot with the kept bytes ANDed in.
+           "\t\tfor (e0 = 0; e0 < " + num(kept) + "; e0 = e0 + 1) begin\n"
+           "\t\t\tx = " + a + " + e0; v = " + seed + " + (e0 + " + first + ") * 37;\n"
+           "\t\t\tif (SIZE == 8 && !x[8]) before[word_of(x)][7:0] = before[word_of(x)][7:0] & v;\n"
+           "\t\t\telse before[word_of(x)][15:8] = before[word_of(x)][15:8] & v;\n"
+           "\t\tend\n"
+           "\t\tfor (i = 0; i < 512; i = i + 1)\n"
+           "\t\t\tif (dut.@UFM@.mem[i] !== before[i]) begin\n"
+           "\t\t\t\t$display(\"FAIL after a page of " + num(n) + " at " + a +
+           " word %0d holds %h, expected %h\", i, dut.@UFM@.mem[i], before[i]); failures = failures + 1;\n"
+           "\t\t\tend\n";
+}
+
+std::string page_checks(const I2C_CONFIG &c, int P)
+{
+    std::string a = num(mid_address(c.size));
+    // With 8K a page in the lower and one in the upper bytes of words.
+    std::string b = num(c.size == 8 ? 301 : 5);
+    std::string body = page_write(a, 3, P, "8'h5a") + "\t\tread_at(" + a + ", 4);\n" +
+                       page_write(b, P + 4, P, "8'hc3") + "\t\tread_at(" + b + ", " + num(P + 1) + ");\n" +
+                       page_write(num(c.size == 8 ? 20 : 40), P, P, "8'h11") +
+                       // Only the memory address: nothing is programmed.
+                       "\t\tsnapshot; p0 = progs; address(" + a + ", 0, ok); stop; wait_idle;\n"
+                       "\t\tif (progs !== p0) fail(\"an address-only transfer programmed\");\n"
+                       "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
+                       // Background busy while a page is programmed.
+                       "\t\tp0 = progs; address(" + b + ", 0, ok);\n"
+                       "\t\tfor (e0 = 0; e0 < 3; e0 = e0 + 1) write_byte(8'h0f, ack);\n"
+                       "\t\tstop; wait (progs == p0 + 1); #300 dut.@UFM@.bgp_hold = 1; #30000 dut.@UFM@.bgp_hold = 0;\n"
+                       "\t\tpage_done;\n" +
+                       page_write(a, 2, P, "8'h77");
+    if (std::string(c.protect) != "FULL")
+        // Protected: a page sent into the upper half is not acknowledged;
+        // one that runs into it stops at its first protected byte.
+        body += "\t\tsnapshot; p0 = progs; wp = 1; address(" + num(half(c.size) + 5) + ", 0, ok);\n"
+                "\t\twrite_byte(8'h00, ack); stop; wait_idle;\n"
+                "\t\tif (ack !== 1'b0) fail(\"protected page byte acknowledged\");\n"
+                "\t\tif (progs !== p0) fail(\"protected page programmed\");\n"
+                "\t\texpect_sector(0, 0, -1); expect_sector(1, 0, -1);\n"
+                "\t\tp0 = progs; address(" + num(half(c.size) - 2) + ", 0, ok);\n"
+                "\t\tfor (e0 = 0; e0 < 4; e0 = e0 + 1) write_byte(8'h00, ack);\n"
+                "\t\tstop; page_done; wp = 0;\n"
+                "\t\tif (progs !== p0 + 2) begin $display(\"FAIL %0d words of a page into the protected half\", "
+                "progs - p0); failures = failures + 1; end\n"
+                "\t\texpect_byte(" + num(half(c.size) - 2) + ", 0); expect_byte(" + num(half(c.size) - 1) + ", 0);\n"
+                "\t\texpect_sector(1, 0, -1);\n";
+    return body;
+}
+
 struct I2C_CASE {
     I2C_CONFIG config;
     std::string body;
@@ -278,6 +345,43 @@ std::vector<I2C_CASE> cases()
         I2C_CONFIG c{"ro_" + num(sizes[k]) + "k", sizes[k], methods[k], "FULL", false, false, ""};
         all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
     }
+    // Page writes: each page size in the direct and the counted schemes,
+    // each erase method the page builder takes, the read-only page circuit.
+    struct PAGE_CASE {
+        int P, size;
+        const char *erase, *protect;
+        bool reset;
+    } pages[] = {
+        {16, 4, "NO_ERASE", "FULL", false},       {16, 1, "A2_ERASE", "UPPER_HALF", true},
+        {16, 2, "DEV_ADD_111", "FULL", false},    {16, 8, "NO_ERASE", "UPPER_HALF", false},
+        {16, 4, "NO_ERASE", "UPPER_HALF", true},  {8, 4, "A2_ERASE", "FULL", false},
+        {8, 2, "NO_ERASE", "UPPER_HALF", false},  {8, 8, "DEV_ADD_111", "FULL", false},
+        {32, 4, "DEV_ADD_111", "UPPER_HALF", false}, {32, 1, "NO_ERASE", "FULL", false},
+        {32, 8, "A2_ERASE", "FULL", true},
+    };
+    for (const PAGE_CASE &p : pages) {
+        std::string upper = std::string(p.protect) == "FULL" ? "" : "_upper";
+        std::string method = p.erase;
+        I2C_CONFIG c{"page" + num(p.P) + "_" + num(p.size) + "k" + upper, p.size, p.erase, p.protect, true, p.reset,
+                     "WRITE_MODE=PAGE,PAGE_WRITE_SIZE=" + num(p.P)};
+        std::string body = address_checks(c) + page_checks(c, p.P) + busy_checks(c);
+        if (method == "A2_ERASE")
+            body += a2_erase_checks(c);
+        else if (method == "DEV_ADD_111")
+            body += dev_111_checks();
+        else
+            body += no_erase_check();
+        if (p.reset)
+            body += reset_checks(c);
+        all.push_back({c, body});
+    }
+    // (The memory-address erase is refused in page mode, also read-only.)
+    const char *page_methods[] = {"A2_ERASE", "NO_ERASE", "DEV_ADD_111", "NO_ERASE"};
+    for (int k = 0; k < 4; ++k) {
+        I2C_CONFIG c{"ro_page_" + num(sizes[k]) + "k", sizes[k], page_methods[k], "FULL", false, false,
+                     "WRITE_MODE=PAGE"};
+        all.push_back({c, address_checks(c) + busy_checks(c) + read_only_checks(c)});
+    }
     return all;
 }
 
@@ -287,7 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Configurations, I2cHdl, ::testing::ValuesIn(cases()),
                          });
 
 // A write and a read back, with the next (blank) byte read on, in the VHDL
-// of a 2K circuit under a master written in VHDL.
+// of a circuit under a master written in VHDL: one byte, or a page of
+// three.
 const char *const VHDL_BENCH = R"(
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
@@ -297,6 +402,8 @@ END tb;
 
 ARCHITECTURE bench OF tb IS
 	CONSTANT H : TIME := @HALF@ ns;
+	TYPE BYTES IS ARRAY (NATURAL RANGE <>) OF STD_LOGIC_VECTOR(7 DOWNTO 0);
+	CONSTANT DATA : BYTES := (@DATA@);
 	SIGNAL scl, sda : STD_LOGIC;
 	SIGNAL scl_m, sda_m : STD_LOGIC := 'Z';
 	SIGNAL a2, a0, oscena : STD_LOGIC := '1';
@@ -357,14 +464,18 @@ BEGIN
 		start;
 		write_byte("10101010", ack); ASSERT ack REPORT "FAIL device address" SEVERITY failure;
 		write_byte(X"03", ack); ASSERT ack REPORT "FAIL memory address" SEVERITY failure;
-		write_byte(X"5A", ack); ASSERT ack REPORT "FAIL data byte" SEVERITY failure;
+		FOR i IN DATA'RANGE LOOP
+			write_byte(DATA(i), ack); ASSERT ack REPORT "FAIL data byte" SEVERITY failure;
+		END LOOP;
 		stop;
-		WAIT FOR 2 ms;
+		WAIT FOR @WAIT@;
 		start;
 		write_byte("10101010", ack); write_byte(X"03", ack);
 		start;
 		write_byte("10101011", ack); ASSERT ack REPORT "FAIL read address" SEVERITY failure;
-		read_byte('0', d); ASSERT d = X"5A" REPORT "FAIL read back" SEVERITY failure;
+		FOR i IN DATA'RANGE LOOP
+			read_byte('0', d); ASSERT d = DATA(i) REPORT "FAIL read back" SEVERITY failure;
+		END LOOP;
 		read_byte('1', d); ASSERT d = X"FF" REPORT "FAIL next byte" SEVERITY failure;
 		stop;
 		REPORT "DONE";
@@ -375,25 +486,38 @@ END bench;
 
 TEST(I2cHdlTest, WriteAndReadInGhdl)
 {
-    I2C_CONFIG c{"ghdl_2k", 2, "NO_ERASE", "FULL", true, false, ""};
-    hdl_testing::ScratchDir dir;
-    TZL_MRVUFM_I2C gen;
-    std::string top = "i2c_" + c.name;
-    std::string text = generate_top(gen, dir, top + ".vhd", i2c_parameters(c), i2c_ports());
-    NBL_MSG_HANDLER::reset_error_count();
-    NBL_ELEMENT::m_language = 0;
-    ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string bench = VHDL_BENCH;
-    for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
-                          std::make_pair(std::string("@HALF@"), num(I2C_HALF_PERIOD))})
-        for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
-            bench.replace(at, v.first.size(), v.second);
-    hdl_testing::Tools tools;
-    tools.vhdl_libraries = i2c_models_vhdl();
-    auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools,
-                                        "3ms");
-    HDL_TESTING_SKIP_IF_MISSING(result);
-    EXPECT_TRUE(bench_passed(result));
+    struct GHDL_CASE {
+        I2C_CONFIG config;
+        std::string data, wait, run;
+    } runs[] = {
+        {{"ghdl_2k", 2, "NO_ERASE", "FULL", true, false, ""}, "0 => X\"5A\"", "2 ms", "3ms"},
+        {{"ghdl_page_2k", 2, "NO_ERASE", "FULL", true, false, "WRITE_MODE=PAGE,PAGE_WRITE_SIZE=8"},
+         "X\"5A\", X\"3C\", X\"96\"", "6 ms", "7ms"},
+    };
+    for (const GHDL_CASE &run : runs) {
+        const I2C_CONFIG &c = run.config;
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVUFM_I2C gen;
+        std::string top = "i2c_" + c.name;
+        std::string text = generate_top(gen, dir, top + ".vhd", i2c_parameters(c), i2c_ports());
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string bench = VHDL_BENCH;
+        for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
+                              std::make_pair(std::string("@HALF@"), num(I2C_HALF_PERIOD)),
+                              std::make_pair(std::string("@DATA@"), run.data),
+                              std::make_pair(std::string("@WAIT@"), run.wait)})
+            for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
+                bench.replace(at, v.first.size(), v.second);
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = i2c_models_vhdl();
+        auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(),
+                                            tools, run.run);
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << result.output;
+    }
 }
 
 }  // namespace

@@ -151,10 +151,13 @@ TEST(I2cStructure, ObjectsOfEachFormAndNoWhereElse)
 // The frame's sub-generators keep the default instance names, numbered in
 // the order it creates them: the flash block, the SCL pad (data 0, enable
 // clock_oe), the SDA pad (data sda_out_wire, enable sda_oe), the
-// device-address comparator; the same in both access modes.
+// device-address comparator; the same in both access modes and both
+// builders.
 TEST(I2cStructure, FrameCreatesBlockPadsAndComparatorInOrder)
 {
-    for (const char *mode : {"ACCESS_MODE=READ_WRITE", "ACCESS_MODE=READ_ONLY"}) {
+    for (const char *mode : {"ACCESS_MODE=READ_WRITE", "ACCESS_MODE=READ_ONLY",
+                             "ACCESS_MODE=READ_WRITE,WRITE_MODE=PAGE,ERASE_METHOD=NO_ERASE",
+                             "ACCESS_MODE=READ_ONLY,WRITE_MODE=PAGE,ERASE_METHOD=NO_ERASE"}) {
         SCOPED_TRACE(mode);
         std::string text = generate(mode);
         EXPECT_TRUE(std::regex_search(text, std::regex("\\bdovraii_ufm\\s+ufm1\\b")));
