@@ -1,7 +1,7 @@
 # Small helpers shared by every component directory.
 set(SUITE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# suite_test(<name> SOURCES ... LINKS ... [LABELS ...] [ENVIRONMENT VAR=value])
+# suite_test(<name> SOURCES ... LINKS ... [ENVIRONMENT VAR=value])
 # One GoogleTest binary.  Once it is built, its tests are listed and become
 # CTest entries (suite_test_groups.cmake): whole suites share a process in
 # groups of about SUITE_TEST_GROUP_SIZE tests, and the long tests that
@@ -21,7 +21,7 @@ function(suite_test name)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LINKS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(SUITE_UNITY_TESTS GREATER 1)
     # The test sources of one binary compile together, SUITE_UNITY_TESTS to a
