@@ -8,5 +8,5 @@ void get_tzl_mrvpll_version(NBL_VERSION_MAP &versions)
         get_tzl_nbl_version(versions);
 }
 
-TZL_OUTSIDE_CELL_DEFINITION(TZL_MRVPLL, TZL_MRVPLL_MEMBERS, "mrvpll", "pll", "mrvpll.mrvpll_components",
+TZL_OUTSIDE_CELL_DEFINITION(TZL_MRVPLL, TZL_MRVPLL_MEMBERS, "mrvpll_pll", "pll", "mrvpll.mrvpll_components",
                             get_tzl_mrvpll_version)

@@ -5,7 +5,7 @@
 // reference outputs, locked, and the scan chain of dynamic reconfiguration.
 //
 // Declared from one member table (tzl_mrvpll_members.h); it writes an
-// instance of the library module "mrvpll", whose simulation models
+// instance of the library module "mrvpll_pll", whose simulation models
 // (models/) declare the module and drive every output low.
 #ifndef TZL_MRVPLL_H
 #define TZL_MRVPLL_H

@@ -2,7 +2,7 @@
 `timescale 1 ps / 1 ps
 
 // PLL: its settings and signals, every output held low.
-module mrvpll (
+module mrvpll_pll (
 	inclk, clkswitch, fbin, areset, scandata, scanclk,
 	scanclkena, configupdate, clk, cdr_clk, fref, locked,
 	scandone, scandataout);

@@ -4,7 +4,7 @@
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
-ENTITY mrvpll IS
+ENTITY mrvpll_pll IS
 	GENERIC (
 		inclk0_period : NATURAL := 5000;
 		inclk1_period : NATURAL := 5000;
@@ -38,9 +38,9 @@ ENTITY mrvpll IS
 		locked : OUT STD_LOGIC;
 		scandone : OUT STD_LOGIC;
 		scandataout : OUT STD_LOGIC);
-END mrvpll;
+END mrvpll_pll;
 
-ARCHITECTURE model OF mrvpll IS
+ARCHITECTURE model OF mrvpll_pll IS
 BEGIN
 	clk <= (OTHERS => '0');
 	cdr_clk <= '0';

@@ -4,7 +4,7 @@ LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
 PACKAGE mrvpll_components IS
-	COMPONENT mrvpll
+	COMPONENT mrvpll_pll
 		GENERIC (
 			inclk0_period : NATURAL := 5000;
 			inclk1_period : NATURAL := 5000;
