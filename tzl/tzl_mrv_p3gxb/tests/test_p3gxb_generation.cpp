@@ -217,4 +217,28 @@ TEST_F(P3gxbGeneration, ArrayOfThreeMakesThreeSlices)
     }
 }
 
+// The integers that size ports at the edges of int: each generation of the
+// empty module ends with a result, and a refused width says why.
+TEST_F(P3gxbGeneration, WidthSettingsAtTheEdgesEndWithAResult)
+{
+    const std::vector<std::string> ports = {"pll_inclk", "tx_datain", "rx_dataout", "fixedclk_fast",
+                                            "rx_patterndetect", "pll_scandata", "tx_digitalreset"};
+    for (const char *name : {"number_of_channels", "number_of_quads", "tx_channel_width", "rx_dwidth_factor",
+                             "pll_control_width", "reconfig_pll_control_width", "tx_digitalreset_port_width"})
+        for (const char *value : {"2147483647", "-1", "0"}) {
+            std::string settings = std::string("device_family=Pendra III,") + name + "=" + value;
+            SCOPED_TRACE(settings);
+            TZL_MRV_P3GXB gen(nullptr, "", 0);
+            generate_top(gen, m_dir, "edge.v", settings, ports);
+            int result = gen.generator_result();
+            std::vector<std::string> messages = messages_of(gen);
+            NBL_MSG_HANDLER::reset_error_count();
+            EXPECT_TRUE(result == 0 || result == 1) << result;
+            if (result == 1) {
+                ASSERT_FALSE(messages.empty());
+                EXPECT_EQ(messages.front().rfind("ERROR: ", 0), 0u) << messages.front();
+            }
+        }
+}
+
 }  // namespace test_p3gxb_generation
