@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -175,6 +176,8 @@ struct CONFIG {
     const char *name;
     const std::map<std::string, std::string> *assigned;
 };
+
+void PrintTo(const CONFIG &config, std::ostream *os) { *os << config.name; }
 
 class PcieHipForwarding : public ::testing::TestWithParam<CONFIG> {
 protected:
