@@ -139,6 +139,28 @@ const RANDOM_ROW ROWS[] = {
      {"clock", "pll_phasedone", "dpa_locked", "pll_scanclk", "pll_locked", "pll_phasestep", "pll_phaseupdown",
       "pll_phasecounterselect", "dpa_lock_reset"},
      {"recalibrate", "dpa_reset", "calibration_busy", "dpa_lock_out", "dpa_fifo_reset"}, false},
+    // The vector settings must be assigned; a near-miss family only prints.
+    {"PcieHip", "tzl_mrvpcie_hip",
+     "vc_enable=0b1,lane_mask=0b11110000,pme_state_enable=0,disable_snoop_packet=0b101,hot_plug_support=0",
+     {{"vendor_id", 0, 65535}, {"max_link_width", 1, 8}, {"max_payload_size", 0, 5}, {"bar0_size_mask", 4, 63},
+      {"fc_init_timer", 0, 4096}},
+     {{"DEVICE_FAMILY", {"Korvel IV", "KZR", "korveliv(gx/e)", "Korvel V"}},
+      {"pcie_mode", {"ep_native", "rp", "sw_up", "bridge"}},
+      {"core_clk_source", {"pll_fixed_clk", "pclk", "core_clk_in"}},
+      {"enable_rx0buf_x8_clk_stealing", {"false", "true"}}},
+     {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"},
+     {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin"}, false},
+    // An accepted family is not supported yet (result 2): only the others
+    // write their module.
+    {"P3gxb", "tzl_mrv_p3gxb", "",
+     {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},
+      {"rx_channel_width", 8, 40}, {"rx_dwidth_factor", 1, 4}, {"pll_control_width", 1, 4}},
+     {{"device_family", {"Pendra III", "Korvel IV", "mossik"}},
+      {"operation_mode", {"rx", "tx", "duplex"}}, {"protocol", {"pcie", "gige", "xaui", "cpri"}}},
+     {"pll_inclk", "tx_datain", "rx_dataout"},
+     {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "pll_locked",
+      "cal_blk_clk"},
+     false},
     // Long generations: only in the longer run.
     {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 34, 36}}, {FP_FAMILY},
      {"data", "result", "clock"}, {"aclr", "clk_en"}, true},
@@ -227,6 +249,8 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
     const std::string primitives = root + "platform/primitive_models/vhdl/";
     libraries.push_back({"korvelv", {root + "outside/tzl_korvelv/models/korvelv_components.vhd",
                                      root + "outside/tzl_korvelv/models/korvelv_mac.vhd"}});
+    libraries.push_back({"kzr", {root + "outside/tzl_kzr/models/kzr_components.vhd",
+                                 root + "outside/tzl_kzr/models/kzr_cells.vhd"}});
     libraries.push_back({"dovraii", {root + "outside/tzl_dovraii/tests/models/dovraii_components.vhd",
                                      root + "outside/tzl_dovraii/tests/models/dovraii_cells.vhd"}});
     libraries.push_back(
@@ -309,7 +333,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
         std::vector<std::string> files = cell_models();
         std::string root = std::string(SUITE_SOURCE_DIR) + "/";
         for (const char *model :
-             {"outside/tzl_korvelv/models/korvelv_mac.v",
+             {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
               "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
               "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v"})

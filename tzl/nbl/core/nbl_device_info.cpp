@@ -290,6 +290,11 @@ bool family_korveliv(const char *family)
     return accepted_by(ROWS_KORVELIV, family);
 }
 
+bool family_name_is_korveliv(const char *family)
+{
+    return !family || nbl_family_row_accepts(NBL_FAMILY_KORVEL_IV, family);
+}
+
 bool family_korvelv(const char *family)
 {
     return accepted_by(ROWS_KORVELV, family);

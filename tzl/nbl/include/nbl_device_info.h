@@ -133,6 +133,9 @@ bool family_has_morvane_mult_add_flow(const char *family);
 bool family_semblor(const char *family);
 bool family_is_mrvmult_add_eol(const char *family);
 bool family_base_korveliii(const char *family);
+// The Korvel IV family's written forms only (the wider family_korveliv also
+// takes the families that share its blocks); a null name counts as true.
+extern "C" bool family_name_is_korveliv(const char *family);
 // The families whose registers are counted separately from their logic.
 bool family_counts_registers(const char *family);
 
