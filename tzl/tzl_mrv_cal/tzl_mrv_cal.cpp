@@ -6,6 +6,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_post_error.h"
+#include "nbl_range.h"
 #include "tzl_lpm_add_sub.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_lpm_counter.h"
@@ -193,7 +194,7 @@ void TZL_MRV_CAL::build_simulation_model()
     p0addr_sim->power_up = "OFF";
     p0addr_sim->set_dffe_instance_name("p0addr_sim");
     p0addr_sim->clk = clock;
-    p0addr_sim->d = 1;
+    p0addr_sim->d[0] = 1;
     p0addr_sim->set_morvane_internal_option("PRESERVE_REGISTER=ON");
     *sim_activator = p0addr_sim->q;
     NBL_WIRE *hex0 = new NBL_WIRE(this, "hex0", 4, 0);

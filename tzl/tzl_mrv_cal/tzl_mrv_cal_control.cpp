@@ -30,7 +30,7 @@ void NETLIST::build_front()
     busy_full = wire("busy_full", 1);
     g.busy = *busy_full;
     p0addr = reg("p0addr", 1);
-    p0addr->d = 1;
+    p0addr->d[0] = 1;
     p0addr->set_morvane_internal_option("PRESERVE_REGISTER=ON");
     *full_activator = p0addr->q;
 

@@ -70,6 +70,9 @@ void PrintTo(const LOOP_ROW &row, std::ostream *os) { *os << row.name; }
 
 struct REFERENCE_RUN {
     std::vector<std::string> stim, expected;
+    // Every input of the controller in each clock: reset, start,
+    // dprio_busy, dprio_datain, remap_addr, testbuses (channel N-1 first).
+    std::vector<std::string> inputs;
     std::vector<ACCESS> log;
     std::vector<std::vector<unsigned>> regs;  // per channel: 0xC01, 0xC02, 0xC06
     int passes = 0;
@@ -92,6 +95,15 @@ REFERENCE_RUN reference_run(const LOOP_ROW &row)
             in.start = in.start || at == i;
         run.stim.push_back(std::string(in.reset ? "1" : "0") + (in.start ? "1" : "0"));
         run.expected.push_back(out.bits());
+        std::string bits = run.stim.back() + (in.dprio_busy ? "1" : "0");
+        for (int b = 15; b >= 0; --b)
+            bits += (in.datain >> b) & 1 ? '1' : '0';
+        for (int b = 11; b >= 0; --b)
+            bits += (in.remap >> b) & 1 ? '1' : '0';
+        for (int c = n - 1; c >= 0; --c)
+            for (int b = 3; b >= 0; --b)
+                bits += (in.testbuses[static_cast<size_t>(c)] >> b) & 1 ? '1' : '0';
+        run.inputs.push_back(bits);
         const unsigned before = ctrl.state();
         ctrl.clock(in);
         env.clock(out);
@@ -292,5 +304,86 @@ const LOOP_ROW LOOP_ROWS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
+
+// The VHDL of a row's controller in GHDL, fed in every clock with the
+// inputs that the environment gave the reference, its outputs compared
+// with the reference's.
+std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const std::string &vectors)
+{
+    const int n = static_cast<int>(row.env.channels.size());
+    const int in_width = 3 + 16 + 12 + 4 * n;
+    std::ostringstream tb;
+    tb << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity tb is\nend tb;\n"
+       << "architecture sim of tb is\n"
+       << " signal clock, reset, start, transceiver_init, busy, wren, rden, retain, port_busy : std_logic := '0';\n"
+       << " signal addr, dataout, datain : std_logic_vector(15 downto 0) := (others => '0');\n"
+       << " signal quad : std_logic_vector(8 downto 0);\n signal remap : std_logic_vector(11 downto 0);\n"
+       << " signal buses : std_logic_vector(" << 4 * n - 1 << " downto 0);\n"
+       << " function bit_of(c : character) return std_logic is\n begin\n"
+       << "  if c = '1' then return '1'; else return '0'; end if;\n end function;\n"
+       << " function char_of(b : std_logic) return character is\n begin\n"
+       << "  case b is when '1' => return '1'; when '0' => return '0'; when others => return 'X'; end case;\n"
+       << " end function;\nbegin\n"
+       << " dut: entity work." << top << " port map (clock => clock, reset => reset, start => start,"
+       << " transceiver_init => transceiver_init, busy => busy, dprio_busy => port_busy, dprio_datain => datain,"
+       << " dprio_wren => wren, dprio_rden => rden, dprio_dataout => dataout, dprio_addr => addr,"
+       << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses);\n"
+       << " process\n  file vectors : text open read_mode is \"" << vectors << "\";\n  variable l : line;\n"
+       << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to 45);\n"
+       << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n begin\n"
+       << "  while not endfile(vectors) loop\n   readline(vectors, l); read(l, stim); read(l, gap); read(l, expected);\n"
+       << "   reset <= bit_of(stim(1)); start <= bit_of(stim(2)); port_busy <= bit_of(stim(3));\n"
+       << "   for k in 0 to 15 loop datain(15 - k) <= bit_of(stim(4 + k)); end loop;\n"
+       << "   for k in 0 to 11 loop remap(11 - k) <= bit_of(stim(20 + k)); end loop;\n"
+       << "   for k in 0 to " << 4 * n - 1 << " loop buses(" << 4 * n - 1 << " - k) <= bit_of(stim(32 + k)); end loop;\n"
+       << "   wait for 4 ns;\n"
+       << "   got(1) := char_of(busy); got(2) := char_of(wren); got(3) := char_of(rden); got(4) := char_of(retain);\n"
+       << "   for k in 0 to 15 loop got(5 + k) := char_of(addr(15 - k)); end loop;\n"
+       << "   for k in 0 to 8 loop got(21 + k) := char_of(quad(8 - k)); end loop;\n"
+       << "   for k in 0 to 15 loop got(30 + k) := char_of(dataout(15 - k)); end loop;\n"
+       << "   if got /= expected then\n    errors := errors + 1;\n"
+       << "    if errors < 8 then report \"cycle \" & integer'image(cycle) & \": \" & got & \" expected \" &"
+       << " expected; end if;\n   end if;\n"
+       << "   clock <= '1'; wait for 5 ns; clock <= '0'; wait for 1 ns; cycle := cycle + 1;\n  end loop;\n"
+       << "  if errors = 0 then report \"PASS\"; else report \"FAIL \" & integer'image(errors); end if;\n"
+       << "  wait;\n end process;\nend sim;\n";
+    return tb.str();
+}
+
+class MrvCalVhdl : public GeneratorRowTest<LOOP_ROW> {};
+
+TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
+{
+    const LOOP_ROW &row = GetParam();
+    const int n = static_cast<int>(row.env.channels.size());
+    REFERENCE_RUN ref = reference_run(row);
+    hdl_testing::ScratchDir dir;
+    std::string top = std::string("cal_") + row.name;
+    TZL_MRV_CAL gen;
+    gen.get_inheritable();
+    std::string text = generate_top(
+        gen, dir, top + ".vhd",
+        "DEVICE_FAMILY=Korvel,TZL_HDL_LANGUAGE=VHDL,NUMBER_OF_CHANNELS=" + std::to_string(n) + ",WATCH_LENGTH=" +
+            std::to_string(row.watch_length),
+        {"clock", "reset", "start", "transceiver_init", "busy", "dprio_busy", "dprio_datain", "dprio_wren",
+         "dprio_rden", "dprio_dataout", "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"});
+    ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+    std::string vectors;
+    for (size_t i = 0; i < ref.inputs.size(); ++i)
+        vectors += ref.inputs[i] + " " + ref.expected[i] + "\n";
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = {
+        {"morvane_pm", {std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korvel/tests/models/morvane_pm_components.vhd"}}};
+    auto run = hdl_testing::run_ghdl(
+        {dir.file(top + ".vhd"), dir.write("tb.vhd", vhdl_testbench(row, top, dir.write("vectors.txt", vectors)))},
+        "tb", dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_TRUE(run.ok && run.output.find("PASS") != std::string::npos) << run.output;
+}
+
+// The five-channel row: reset, start and a port of varying latency.
+const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[2]};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MrvCalVhdl, ::testing::ValuesIn(VHDL_ROWS), RowName());
 
 }  // namespace test_mrv_cal_behaviour
