@@ -313,8 +313,10 @@ unsigned *ENVIRONMENT::slot(int channel, unsigned address)
 
 unsigned ENVIRONMENT::reg(int channel, unsigned address) const
 {
-    return const_cast<ENVIRONMENT *>(this)->slot(channel, address) ? *const_cast<ENVIRONMENT *>(this)->slot(channel, address)
-                                                                   : 0;
+    if (channel < 0 || channel >= static_cast<int>(m_now.size()))
+        return 0;
+    const CHANNEL &c = m_now[static_cast<size_t>(channel)];
+    return address == 0xC01 ? c.c01 : address == 0xC02 ? c.c02 : address == 0xC06 ? c.c06 : 0;
 }
 
 CONTROLLER_INPUTS ENVIRONMENT::inputs(const CONTROLLER_OUTPUTS &out) const

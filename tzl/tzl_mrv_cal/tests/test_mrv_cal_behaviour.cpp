@@ -212,7 +212,9 @@ TEST_P(MrvCalLoop, ControllerFollowsTheReferenceInTheLoop)
     // read; a missing channel is never addressed; a channel that takes no
     // calibration is read and not written.
     unsigned last_c02_read = 0;
+    int retained = 0;
     for (const ACCESS &a : ref.log) {
+        retained += a.kind == 'K';
         const CHANNEL &c = row.env.channels[static_cast<size_t>(a.channel)];
         EXPECT_NE(c.remap, 0xFFFu) << a.text();
         if (a.address == 0xC02 && a.kind == 'R')
@@ -222,6 +224,8 @@ TEST_P(MrvCalLoop, ControllerFollowsTheReferenceInTheLoop)
             EXPECT_NE((c.c02 >> 2) & 1, 0u) << a.text();
         }
     }
+    // Consecutive writes of one register go out on retain_addr.
+    EXPECT_GT(retained, 0);
 
     hdl_testing::ScratchDir dir;
     std::string top = std::string("cal_") + row.name;
@@ -296,7 +300,7 @@ const LOOP_ROW LOOP_ROWS[] = {
     // missing: a reset in the middle of the first pass, the pass that
     // follows it by itself, a start while busy (no effect) and a start in
     // idle that runs a third pass.
-    {"reset_and_start", 2,
+    {"reset_and_start", 5,
      env({missing(), not_calibrated(), missing(), missing(),
           calibrated(0x1234, 0x8004, 0, 0, {7, 8, 7, 8, 7, 8, 7, 8})},
          2, 0, 3),
