@@ -35,6 +35,14 @@ TEST(MrvCalClass, DeclaresItsParametersAndPortsWithTheirDefaults)
         EXPECT_EQ(order[i]->get_name(), names[i]);
     for (int i = 1; i < 7; ++i)
         EXPECT_LT(reinterpret_cast<const char *>(order[i - 1]), reinterpret_cast<const char *>(order[i]));
+    // Ports in declaration order (the framework lists them by name).
+    const NBL_PORT *ports[] = {&gen.clock,         &gen.reset,        &gen.transceiver_init, &gen.busy,
+                               &gen.start,         &gen.dprio_busy,   &gen.dprio_datain,     &gen.dprio_wren,
+                               &gen.dprio_rden,    &gen.dprio_dataout, &gen.dprio_addr,      &gen.quad_addr,
+                               &gen.retain_addr,   &gen.remap_addr,   &gen.testbuses,        &gen.cal_error};
+    for (int i = 1; i < 16; ++i)
+        EXPECT_LT(reinterpret_cast<const char *>(ports[i - 1]), reinterpret_cast<const char *>(ports[i]));
+    EXPECT_LT(reinterpret_cast<const char *>(order[6]), reinterpret_cast<const char *>(ports[0]));
     EXPECT_EQ(gen.SIM_MODEL_MODE.get_value(true), "FALSE");
     EXPECT_EQ(gen.ERROR_SIGNALS.get_value(true), "FALSE");
     EXPECT_EQ(gen.CAL_BBPD_FIRST.get_value(true), "FALSE");
