@@ -385,8 +385,9 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
     EXPECT_TRUE(run.ok && run.output.find("PASS") != std::string::npos) << run.output;
 }
 
-// The five-channel row: reset, start and a port of varying latency.
-const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[2]};
+// One channel (a one-bit channel number) and the five-channel row with
+// reset, start and a port of varying latency.
+const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalVhdl, ::testing::ValuesIn(VHDL_ROWS), RowName());
 
