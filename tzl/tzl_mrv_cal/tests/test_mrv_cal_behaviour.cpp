@@ -305,6 +305,12 @@ const LOOP_ROW LOOP_ROWS[] = {
           calibrated(0x1234, 0x8004, 0, 0, {7, 8, 7, 8, 7, 8, 7, 8})},
          2, 0, 3),
      {40}, {120, 900}, 1400, 2, {{4, -1, 0x3333}}},
+    // The default window of 100 clocks, on a channel whose searches end
+    // soon: phases 0 and 180 toggle together at the start of the span
+    // corner (receive position 0); the phases then walk down from 15 to
+    // positions 9, 12, 15 and 10 (midpoints 4, 6, 7, 5: codes 3, 1, 0, 2).
+    {"default_window", 100, env({calibrated(0x0123, 0x0044, 30, 31, {7, 9, 7, 12, 7, 15, 6, 10})}, 2, 1, 2), {}, {},
+     1500, 1, {{0, 0x0078 | 0x0003, 0x3102}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
