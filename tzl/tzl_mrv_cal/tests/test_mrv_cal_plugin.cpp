@@ -48,7 +48,7 @@ TEST(MrvCalPlugin, ExportsTheInterfaceAndListsItsParametersAndPorts)
     EXPECT_EQ(own, (std::vector<std::string>{"CAL_BBPD_FIRST=TRUE|FALSE", "CHANNEL_ADDRESS_WIDTH", "DEVICE_FAMILY",
                                              "ERROR_SIGNALS=TRUE|FALSE", "NUMBER_OF_CHANNELS",
                                              "SIM_MODEL_MODE=TRUE|FALSE", "WATCH_LENGTH"}));
-    // Its own stamp and the libraries it names, in the Parts' order.
+    // Its own stamp and the libraries it names, in the inventory's order (by name).
     std::string inventory = version(handle);
     size_t at = 0;
     for (const char *entry : {"tzl_lpm_add_sub 2017:12:04:11:08:01:PN", "tzl_lpm_compare ", "tzl_lpm_counter ",
