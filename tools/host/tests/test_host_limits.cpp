@@ -255,6 +255,10 @@ const PLUGIN_ROW ROWS[] = {
      {}},
     {"UfmI2c", "tzl_mrvufm_i2c", "ACCESS_MODE=READ_WRITE,MEMORY_SIZE=8K,ERASE_METHOD=DEV_ADD_111,DEVICE_FAMILY=Dovra II",
      {"a2", "a1", "a0", "wp", "scl", "sda", "osc"}, {}},
+    {"TransceiverCal", "tzl_mrv_cal", "NUMBER_OF_CHANNELS=2,WATCH_LENGTH=4,DEVICE_FAMILY=Korvel",
+     {"clock", "reset", "start", "busy", "dprio_busy", "dprio_datain", "dprio_wren", "dprio_rden", "dprio_dataout",
+      "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"},
+     {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the
