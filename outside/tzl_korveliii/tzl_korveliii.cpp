@@ -11,7 +11,7 @@ void get_tzl_korveliii_version(NBL_VERSION_MAP &versions)
 }
 
 TZL_KORVELIII_ATOM::TZL_KORVELIII_ATOM(NBL_GENERATOR *parent, const char *cell, const char *parameters, int count)
-    : NBL_GENERATOR(parent, cell, parameters, count)
+    : NBL_GENERATOR(parent, cell, parameters, count), device_family(this, "device_family", "", -1)
 {
     set_primitive();
     set_vhdl_primitive();

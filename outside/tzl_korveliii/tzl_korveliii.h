@@ -5,7 +5,8 @@
 // korveliii.korveliii_components); the simulation models are
 // tests/models/korveliii_io.v and tests/models/korveliii_io.vhd.
 //
-// Text parameters take any value; the models compare them with their
+// Every cell has the parameter device_family, which it inherits from the
+// generator that places it. Text parameters take any value; the models compare them with their
 // upper-case or lower-case form ("TRUE" or "true"). Unconnected inputs read
 // 0, except the clock enables `ena` and `clkena`, which read 1.
 //
@@ -112,6 +113,9 @@ public:
         unit = "io_atom";
         return 1;
     }
+
+    // The family, handed down from the generator that places the cell.
+    NBL_PARAMETER_STRING device_family;
 
 protected:
     TZL_KORVELIII_ATOM(NBL_GENERATOR *parent, const char *cell, const char *parameters, int count);
