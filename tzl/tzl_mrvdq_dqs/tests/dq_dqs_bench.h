@@ -93,6 +93,14 @@ inline std::map<std::string, WRITTEN_INSTANCE> written_instances(const std::stri
             w.ports[(*p)[1]] = (*p)[2];
         found[(*it)[4]] = w;
     }
+    // Parameters set after the instances: "defparam inst.name = value, ...;".
+    std::regex defparam(R"(defparam\s+([^;]*);)");
+    std::regex assignment(R"((\w+)\.(\w+)\s*=\s*("[^"]*"|[^,\s]+))");
+    for (std::sregex_iterator it(text.begin(), text.end(), defparam), end; it != end; ++it) {
+        std::string list = (*it)[1];
+        for (std::sregex_iterator a(list.begin(), list.end(), assignment); a != end; ++a)
+            found[(*a)[1]].parameters[(*a)[2]] = (*a)[3];
+    }
     return found;
 }
 
