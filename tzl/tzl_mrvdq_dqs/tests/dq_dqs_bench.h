@@ -17,6 +17,7 @@
 #include "cell_model_files.h"
 #include "generator_testing.h"
 #include "nbl_port.h"
+#include "nbl_range.h"
 #include "tzl_korveliii.h"
 #include "tzl_mrvdq_dqs.h"
 
