@@ -7,15 +7,16 @@
 //
 // Every cell has the parameter device_family, which it inherits from the
 // generator that places it. Text parameters take any value; the models compare them with their
-// upper-case or lower-case form ("TRUE" or "true"). Unconnected inputs read
-// 0, except the clock enables `ena` and `clkena`, which read 1.
+// upper-case or lower-case form ("TRUE" or "true"). Inputs left open read
+// 0, except `ena`, `clkena` and dqsenable, which read 1 (the writers connect
+// these defaults; the VHDL models declare them too).
 //
 // Behaviour of the models (STEP is 25 ps):
 //   korveliii_delay_chain: dataout is datain delayed by delayctrlin * STEP
 //     (transport delay: every edge passes).
 //   korveliii_dqs_delay_chain: dqsbusout is strobe_in delayed by
 //     (phase * 8 + control) * STEP, where phase is phasectrlin when
-//     use_phasectrlin is "TRUE", else phase_setting (taken modulo 16), and
+//     use_phasectrlin is "TRUE", else phase_setting (its low four bits), and
 //     control is delayctrlin, plus offsetctrlin when dqs_offsetctrl_enable
 //     is "TRUE" (6 bits, wrapping). With dqs_ctrl_latches_enable "TRUE" the
 //     control is held in latches that follow it only while dqsupdateen is 1.

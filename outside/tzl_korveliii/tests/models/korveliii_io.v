@@ -3,10 +3,15 @@
 
 module korveliii_delay_chain (datain, delayctrlin, dataout);
 	input datain;
-	input tri0 [3:0] delayctrlin;
+	input [3:0] delayctrlin;
 	output reg dataout;
 	initial dataout = 1'b0;
+`ifdef VERILATOR
+	// Lint only: Verilator keeps no delays.
+	always @(datain) dataout = datain;
+`else
 	always @(datain) dataout <= #(delayctrlin * 25) datain;
+`endif
 endmodule
 
 module korveliii_dqs_delay_chain (strobe_in, delayctrlin, phasectrlin, offsetctrlin, dqsupdateen, dqsbusout);
@@ -18,15 +23,15 @@ module korveliii_dqs_delay_chain (strobe_in, delayctrlin, phasectrlin, offsetctr
 	parameter dqs_offsetctrl_enable = "FALSE";
 	parameter dqs_ctrl_latches_enable = "FALSE";
 	input strobe_in;
-	input tri0 [5:0] delayctrlin;
-	input tri0 [3:0] phasectrlin;
-	input tri0 [5:0] offsetctrlin;
-	input tri0 dqsupdateen;
+	input [5:0] delayctrlin;
+	input [3:0] phasectrlin;
+	input [5:0] offsetctrlin;
+	input dqsupdateen;
 	output reg dqsbusout;
 	localparam PHASE_PORT = use_phasectrlin == "TRUE" || use_phasectrlin == "true";
 	localparam OFFSET = dqs_offsetctrl_enable == "TRUE" || dqs_offsetctrl_enable == "true";
 	localparam LATCHES = dqs_ctrl_latches_enable == "TRUE" || dqs_ctrl_latches_enable == "true";
-	localparam [3:0] STATIC_PHASE = phase_setting % 16;
+	localparam [3:0] STATIC_PHASE = phase_setting[3:0];
 	wire [5:0] control = OFFSET ? delayctrlin + offsetctrlin : delayctrlin;
 	reg [5:0] held;
 	initial held = 6'd0;
@@ -34,12 +39,16 @@ module korveliii_dqs_delay_chain (strobe_in, delayctrlin, phasectrlin, offsetctr
 	wire [5:0] used = LATCHES ? held : control;
 	wire [3:0] phase = PHASE_PORT ? phasectrlin : STATIC_PHASE;
 	initial dqsbusout = 1'b0;
+`ifdef VERILATOR
+	always @(strobe_in) dqsbusout = strobe_in;
+`else
 	always @(strobe_in) dqsbusout <= #((phase * 8 + used) * 25) strobe_in;
+`endif
 endmodule
 
 module korveliii_dqs_enable (strobe_in, dqsenable, dqsbusout);
 	input strobe_in;
-	input tri1 dqsenable;
+	input dqsenable;
 	output dqsbusout;
 	reg enabled;
 	initial enabled = 1'b1;
@@ -55,10 +64,10 @@ module korveliii_dqs_enable_ctrl (enable_ctrl_in, clk, delayctrlin, phasectrlin,
 	parameter delay_dqs_enable_by_half_cycle = "FALSE";
 	parameter add_phase_transfer_reg = "FALSE";
 	parameter invert_phase = "FALSE";
-	input tri0 enable_ctrl_in, clk;
-	input tri0 [5:0] delayctrlin;
-	input tri0 [3:0] phasectrlin;
-	input tri0 phase_invert_in, phase_transfer_ena;
+	input enable_ctrl_in, clk;
+	input [5:0] delayctrlin;
+	input [3:0] phasectrlin;
+	input phase_invert_in, phase_transfer_ena;
 	output enable_ctrl_out;
 	localparam INVERT = invert_phase == "TRUE" || invert_phase == "true";
 	localparam INVERT_DYNAMIC = invert_phase == "DYNAMIC" || invert_phase == "dynamic";
@@ -83,9 +92,9 @@ module korveliii_ddio_out (datainhi, datainlo, clk, clka, clkb, clkc, ena, arese
 	parameter sync_mode = "NONE";
 	parameter half_rate_mode = "FALSE";
 	parameter separate_clocks_mode = "FALSE";
-	input tri0 datainhi, datainlo, clk, clka, clkb, clkc;
-	input tri1 ena;
-	input tri0 areset, sreset;
+	input datainhi, datainlo, clk, clka, clkb, clkc;
+	input ena;
+	input areset, sreset;
 	output dataout;
 	localparam SEPARATE = separate_clocks_mode == "TRUE" || separate_clocks_mode == "true";
 	localparam INIT = power_up == "HIGH" || power_up == "high";
@@ -113,9 +122,9 @@ module korveliii_ddio_oe (oe, clk, ena, areset, sreset, dataout);
 	parameter power_up = "LOW";
 	parameter async_mode = "NONE";
 	parameter sync_mode = "NONE";
-	input tri0 oe, clk;
-	input tri1 ena;
-	input tri0 areset, sreset;
+	input oe, clk;
+	input ena;
+	input areset, sreset;
 	output dataout;
 	localparam INIT = power_up == "HIGH" || power_up == "high";
 	localparam ACLR = async_mode == "CLEAR" || async_mode == "clear";
@@ -136,9 +145,9 @@ module korveliii_ddio_in (datain, clk, clkn, ena, areset, sreset, dataouthi, dat
 	parameter async_mode = "NONE";
 	parameter sync_mode = "NONE";
 	parameter use_clkn = "FALSE";
-	input tri0 datain, clk, clkn;
-	input tri1 ena;
-	input tri0 areset, sreset;
+	input datain, clk, clkn;
+	input ena;
+	input areset, sreset;
 	output dataouthi, dataoutlo;
 	localparam CLKN = use_clkn == "TRUE" || use_clkn == "true";
 	localparam INIT = power_up == "HIGH" || power_up == "high";
@@ -167,8 +176,8 @@ module korveliii_half_rate_input (datain, direct_data_in, clk, areset, dataoutby
 	parameter power_up = "LOW";
 	parameter async_mode = "NONE";
 	parameter use_dataoutbypass = "FALSE";
-	input tri0 [1:0] datain;
-	input tri0 direct_data_in, clk, areset, dataoutbypass;
+	input [1:0] datain;
+	input direct_data_in, clk, areset, dataoutbypass;
 	output [3:0] dataout;
 	localparam BYPASS = use_dataoutbypass == "TRUE" || use_dataoutbypass == "true";
 	localparam INIT = power_up == "HIGH" || power_up == "high";
@@ -197,11 +206,11 @@ module korveliii_input_phase_alignment (datain, clk, delayctrlin, areset, phasec
 	parameter bypass_output_register = "FALSE";
 	parameter add_phase_transfer_reg = "FALSE";
 	parameter invert_phase = "FALSE";
-	input tri0 datain, clk;
-	input tri0 [5:0] delayctrlin;
-	input tri0 areset;
-	input tri0 [3:0] phasectrlin;
-	input tri0 phase_invert_in, cycle_delay_ena, phase_transfer_ena;
+	input datain, clk;
+	input [5:0] delayctrlin;
+	input areset;
+	input [3:0] phasectrlin;
+	input phase_invert_in, cycle_delay_ena, phase_transfer_ena;
 	output dataout;
 	localparam INIT = power_up == "HIGH" || power_up == "high";
 	localparam ACLR = async_mode == "CLEAR" || async_mode == "clear";
@@ -241,12 +250,12 @@ module korveliii_output_phase_alignment (datain, clk, clkena, delayctrlin, dqs_c
 	parameter dynamic_mode_3 = "STATIC";
 	parameter dqs_mode = "FALSE";
 	parameter config_select = "NONE";
-	input tri0 [1:0] datain;
-	input tri0 clk;
-	input tri1 clkena;
-	input tri0 [5:0] delayctrlin;
-	input tri0 dqs_config_in_1, dqs_config_in_2, dqs_config_in_3, dqs_config_in_4, io_config_in_1, io_config_in_2;
-	input tri0 areset, sreset;
+	input [1:0] datain;
+	input clk;
+	input clkena;
+	input [5:0] delayctrlin;
+	input dqs_config_in_1, dqs_config_in_2, dqs_config_in_3, dqs_config_in_4, io_config_in_1, io_config_in_2;
+	input areset, sreset;
 	output dataout;
 	localparam DDIO = operation_mode == "DDIO_OUT" || operation_mode == "ddio_out";
 	localparam INIT = power_up == "HIGH" || power_up == "high";
@@ -275,11 +284,11 @@ module korveliii_io_clock_divider (clk, phase_select_in, delayctrlin, phasectrli
 	parameter phase_setting = 0;
 	parameter invert_phase = "FALSE";
 	parameter use_masterin = "FALSE";
-	input tri0 clk;
-	input tri0 [1:0] phase_select_in;
-	input tri0 [5:0] delayctrlin;
-	input tri0 [3:0] phasectrlin;
-	input tri0 phase_invert_in, masterin;
+	input clk;
+	input [1:0] phase_select_in;
+	input [5:0] delayctrlin;
+	input [3:0] phasectrlin;
+	input phase_invert_in, masterin;
 	output clkout, slaveout;
 	localparam INVERT = invert_phase == "TRUE" || invert_phase == "true";
 	localparam INVERT_DYNAMIC = invert_phase == "DYNAMIC" || invert_phase == "dynamic";
@@ -293,9 +302,9 @@ endmodule
 
 module korveliii_io_config (datain, clk, ena, update, input_delay_setting, output_delay_setting1,
                             output_delay_setting2, opa_setting_1, opa_setting_2);
-	input tri0 datain, clk;
-	input tri1 ena;
-	input tri0 update;
+	input datain, clk;
+	input ena;
+	input update;
 	output [3:0] input_delay_setting, output_delay_setting1;
 	output [2:0] output_delay_setting2;
 	output opa_setting_1, opa_setting_2;
@@ -313,9 +322,9 @@ module korveliii_dqs_config (datain, clk, ena, update, io_clock_divider_setting,
                              ipa_phase_transfer_setting, dataoutbypass_setting, dqs_output_setting_1,
                              dqs_output_setting_2, dq_output_setting_1, dq_output_setting_2, output_setting_3,
                              output_setting_4, oct_delay_setting1, oct_delay_setting2, oct_setting_3, oct_setting_4);
-	input tri0 datain, clk;
-	input tri1 ena;
-	input tri0 update;
+	input datain, clk;
+	input ena;
+	input update;
 	output [1:0] io_clock_divider_setting;
 	output [3:0] resync_phase_setting;
 	output resync_phase_invert;
