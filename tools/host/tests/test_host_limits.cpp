@@ -255,6 +255,12 @@ const PLUGIN_ROW ROWS[] = {
      {}},
     {"UfmI2c", "tzl_mrvufm_i2c", "ACCESS_MODE=READ_WRITE,MEMORY_SIZE=8K,ERASE_METHOD=DEV_ADD_111,DEVICE_FAMILY=Dovra II",
      {"a2", "a1", "a0", "wp", "scl", "sda", "osc"}, {}},
+    {"DqDqs", "tzl_mrvdq_dqs",
+     "device_family=Korvel III,NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=8,NUMBER_OF_CLK_DIVIDER=2,USE_DQS=TRUE,"
+     "USE_DQS_INPUT_PATH=TRUE,USE_DQS_DELAY_CHAIN=TRUE,DQS_DELAY_CHAIN_PHASE_SETTING=2",
+     {"dqs_input_data_in", "dqs_bus_out", "bidir_dq_input_data_in", "bidir_dq_input_data_out",
+      "io_clock_divider_clkout"},
+     {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the
