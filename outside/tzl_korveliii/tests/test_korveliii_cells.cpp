@@ -128,8 +128,16 @@ TEST(KorveliiiCells, ModelsFollowTheirRulesInBothLanguages)
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(bench_passed(result));
     }
-    // The component package declares what the models hold.
+    // The Verilog models lint clean, every warning on.
     hdl_testing::ScratchDir dir;
+    hdl_testing::LintOptions options;
+    options.all_warnings = true;
+    options.ignore = {"MULTITOP", "DECLFILENAME"};
+    hdl_testing::LintResult lint = hdl_testing::lint_verilog({TESTS + "models/korveliii_io.v"}, options, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(lint);
+    EXPECT_TRUE(lint.ok) << lint.output;
+    EXPECT_TRUE(lint.warnings.empty()) << lint.output;
+    // The component package declares what the models hold.
     hdl_testing::Tools tools;
     tools.vhdl_libraries = {{"korveliii", {TESTS + "models/korveliii_io.vhd", TESTS + "models/korveliii_components.vhd"}}};
     std::string user = dir.write("user.vhd", R"(LIBRARY ieee;

@@ -1,5 +1,12 @@
 // Simulation models of the Korvel III I/O cells (rules in tzl_korveliii.h).
+// The cells carry inputs and parameters their models leave alone, their
+// text parameters are compared with words of other lengths, and the strobe
+// gate and the DQS chain's control latches are latches by design.
 `timescale 1 ps / 1 ps
+/* verilator lint_off WIDTH */
+/* verilator lint_off UNUSEDPARAM */
+/* verilator lint_off UNUSEDSIGNAL */
+/* verilator lint_off LATCH */
 
 module korveliii_delay_chain (datain, delayctrlin, dataout);
 	input datain;
@@ -348,3 +355,7 @@ module korveliii_dqs_config (datain, clk, ena, update, io_clock_divider_setting,
 	        dqs_busout_delay_setting, dqs_input_phase_setting, resync_phase_invert, resync_phase_setting,
 	        io_clock_divider_setting} = settings;
 endmodule
+/* verilator lint_on LATCH */
+/* verilator lint_on UNUSEDSIGNAL */
+/* verilator lint_on UNUSEDPARAM */
+/* verilator lint_on WIDTH */
