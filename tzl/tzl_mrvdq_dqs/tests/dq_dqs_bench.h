@@ -69,6 +69,21 @@ public:
     }
 };
 
+// The VHDL library of the Korvel III models, and their Verilog file.
+inline hdl_testing::Tools korveliii_vhdl_tools()
+{
+    hdl_testing::Tools tools;
+    for (const hdl_testing::VhdlLibrary &library : cell_libraries())
+        if (library.name == "korveliii")
+            tools.vhdl_libraries.push_back(library);
+    return tools;
+}
+
+inline std::string korveliii_verilog()
+{
+    return std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korveliii/tests/models/korveliii_io.v";
+}
+
 // One cell instance of a written Verilog module: its cell, its parameter
 // assignments and its port connections, as written.
 struct WRITTEN_INSTANCE {

@@ -249,6 +249,42 @@ TEST_P(DqDqsInputPath, PlacesAndConnectsWhatItsSwitchesAsk)
         EXPECT_EQ(text.find(t), std::string::npos) << t << "\n" << text;
 }
 
+// The same design of each option set in both languages: the Verilog lints,
+// the VHDL elaborates in GHDL with the models.
+TEST_P(DqDqsInputPath, LintsAndElaboratesWithTheModels)
+{
+    const PATH_ROW &row = GetParam();
+    TZL_MRVDQ_DQS_IO_TYPE kind = row.kind;
+    int group = row.group;
+    for (const char *file : {"option_set.v", "option_set.vhd"}) {
+        hdl_testing::ScratchDir dir;
+        DQ_DQS_UNDER_TEST gen;
+        gen.build = [&](DQ_DQS_UNDER_TEST &g) {
+            for (int built = 0; built <= group; ++built) {
+                TZL_KORVELIII_DQS_CONFIG *config = g.create_dqs_config(0, built);
+                TZL_KORVELIII_IO_CLOCK_DIVIDER *divider = g.create_io_clock_divider(0, config, nullptr, built);
+                NBL_GENERATOR *slot = nullptr;
+                g.configure_dqs_style_input_path(kind, &slot, g.create_io_config(kind, built), config, divider, built);
+            }
+        };
+        std::string text = generate_top(gen, dir, file, row.parameters, row.ports);
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+        if (std::string(file) == "option_set.v") {
+            hdl_testing::LintOptions options;
+            options.top = "option_set";
+            hdl_testing::LintResult lint =
+                hdl_testing::lint_verilog({dir.file(file), korveliii_verilog()}, options, dir.path());
+            HDL_TESTING_SKIP_IF_MISSING(lint);
+            EXPECT_TRUE(lint.ok) << lint.output;
+        } else {
+            hdl_testing::ToolResult result =
+                hdl_testing::run_ghdl({dir.file(file)}, "option_set", dir.path(), korveliii_vhdl_tools(), "1ns");
+            HDL_TESTING_SKIP_IF_MISSING(result);
+            EXPECT_TRUE(result.ok) << result.output << text;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Switches, DqDqsInputPath, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<PATH_ROW> &info) { return info.param.name; });
 

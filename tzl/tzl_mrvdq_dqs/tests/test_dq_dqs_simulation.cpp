@@ -83,8 +83,6 @@ std::string write_design(const hdl_testing::ScratchDir &dir, const DESIGN &d, co
     return text.find("VALID FILE") == std::string::npos ? "" : dir.file(file);
 }
 
-std::string korveliii_verilog() { return std::string(SUITE_SOURCE_DIR) + "/outside/tzl_korveliii/tests/models/korveliii_io.v"; }
-
 // Shifting the configuration in: MSB first, on config_clk, into the cells
 // whose enable is 1; update takes it over.
 const char *const BENCH_TASKS = R"(
@@ -242,9 +240,8 @@ TEST(DqDqsSimulation, DesignsLintAndElaborateInBothLanguages)
 
         std::string vhdl = write_design(dir, *d, std::string(d->name) + ".vhd");
         ASSERT_FALSE(vhdl.empty());
-        hdl_testing::Tools tools;
-        tools.vhdl_libraries = cell_libraries();
-        hdl_testing::ToolResult result = hdl_testing::run_ghdl({vhdl}, d->name, dir.path(), tools, "1ns");
+        hdl_testing::ToolResult result =
+            hdl_testing::run_ghdl({vhdl}, d->name, dir.path(), korveliii_vhdl_tools(), "1ns");
         HDL_TESTING_SKIP_IF_MISSING(result);
         EXPECT_TRUE(result.ok) << d->name << "\n" << result.output << read_text(vhdl);
     }
