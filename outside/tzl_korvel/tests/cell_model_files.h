@@ -15,7 +15,8 @@ inline std::vector<std::string> cell_models()
     return {root + "/outside/tzl_korvel/tests/models/korvel_lcell.v",
             root + "/outside/tzl_korvelii/tests/models/brellin_cells.v",
             root + "/outside/tzl_pendraii/tests/models/pendraii_cells.v",
-            root + "/outside/tzl_korvel/tests/models/korvel_mac.v"};
+            root + "/outside/tzl_korvel/tests/models/korvel_mac.v",
+            root + "/outside/tzl_korveliii/tests/models/korveliii_io.v"};
 }
 
 inline std::vector<hdl_testing::VhdlLibrary> cell_libraries()
@@ -27,7 +28,9 @@ inline std::vector<hdl_testing::VhdlLibrary> cell_libraries()
             {"korvelii", {root + "tzl_korvelii/tests/models/korvelii_components.vhd",
                           root + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
             {"pendraii", {root + "tzl_pendraii/tests/models/pendraii_components.vhd",
-                          root + "tzl_pendraii/tests/models/pendraii_cells.vhd"}}};
+                          root + "tzl_pendraii/tests/models/pendraii_cells.vhd"}},
+            {"korveliii", {root + "tzl_korveliii/tests/models/korveliii_io.vhd",
+                           root + "tzl_korveliii/tests/models/korveliii_components.vhd"}}};
 }
 
 #endif

@@ -259,6 +259,12 @@ const PLUGIN_ROW ROWS[] = {
      {"clock", "reset", "start", "busy", "dprio_busy", "dprio_datain", "dprio_wren", "dprio_rden", "dprio_dataout",
       "dprio_addr", "quad_addr", "retain_addr", "remap_addr", "testbuses"},
      {}},
+    {"DqDqs", "tzl_mrvdq_dqs",
+     "device_family=Korvel III,NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=8,NUMBER_OF_CLK_DIVIDER=2,USE_DQS=TRUE,"
+     "USE_DQS_INPUT_PATH=TRUE,USE_DQS_DELAY_CHAIN=TRUE,DQS_DELAY_CHAIN_PHASE_SETTING=2",
+     {"dqs_input_data_in", "dqs_bus_out", "bidir_dq_input_data_in", "bidir_dq_input_data_out",
+      "io_clock_divider_clkout"},
+     {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the
