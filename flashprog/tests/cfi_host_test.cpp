@@ -75,6 +75,8 @@ std::vector<Form> forms() {
       {"x8 Intel", part(8, 0, 1, 0), 1, 1},
       {"x16 Intel", part(16, 1, 3, 0), 2, 1},
       {"x32 Intel", part(32, 3, 1, 0), 4, 1},
+      {"x32 AMD word", part(32, 3, 2, 0), 4, 1},
+      {"x32 AMD buffer", part(32, 3, 2, 5), 4, 1},
       {"x16||x16 Intel", part(16, 1, 1, 0), 4, 2},
   };
 }

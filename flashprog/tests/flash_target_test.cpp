@@ -110,6 +110,8 @@ TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
       {"x16 AMD word", flashtest::small_part(16, 1, 2, 0), 2, 1, false},
       {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1, false},
       {"x32 Intel", flashtest::small_part(32, 3, 1, 0), 4, 1, false},
+      {"x32 AMD word", flashtest::small_part(32, 3, 2, 0), 4, 1, false},
+      {"x32 AMD buffer", flashtest::small_part(32, 3, 2, 5), 4, 1, false},
       {"x8 Intel, big-endian", flashtest::small_part(8, 0, 1, 0), 1, 1, true},
       {"x16 Intel", flashtest::small_part(16, 1, 1, 0), 2, 1, false},
       {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2, false},

@@ -12,7 +12,8 @@
 //     byte i; identifier words sit at 2i and 2i + 1 on every x8 part);
 //   0xFF (Intel sets) or 0xF0: read array;
 //   0x90: identifier mode, directly on Intel sets, after the unlock cycles
-//     0xAA at 0x555 and 0x55 at 0x2AA on the others (x8: 0xAAA and 0x555);
+//     0xAA at 0x555 and 0x55 at 0x2AA on the others (x8: 0xAAA and 0x555,
+//     x32: 0x2AA and 0x155; the decoder sees 12, 11 or 10 address lines);
 //     unit i then reads identifier word i (0 manufacturer, 1 device,
 //     14 and 15 the extended device codes);
 //   0x70: status mode (reads 0x80, ready), 0x50 clears the status.
@@ -101,6 +102,11 @@ class CFI_FLASH_SIM {
  private:
   // Address lines above the part's size are not connected.
   std::uint32_t wrap(std::uint32_t address) const;
+  // The AMD command decoder: the address lines it sees and the unlock
+  // cycles' addresses (cycle 1 or 2), in the part's units.
+  std::uint32_t width_shift() const;
+  std::uint32_t command_mask() const;
+  std::uint32_t unlock_address(int cycle) const;
   bool intel() const { return m_config.command_set == 1 || m_config.command_set == 3 || m_config.command_set == 0x200; }
   std::uint32_t die_of(std::uint32_t address) const;
   // Table index of a unit address in query and identifier modes (-1: none).
