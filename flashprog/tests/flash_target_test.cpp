@@ -33,11 +33,14 @@ TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
     CFI_FLASH_CONFIG config;
     uint32_t bus_bytes;
     int parts;
+    bool big;
   };
   const Form forms[] = {
-      {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1},
-      {"x8 AMD word", flashtest::small_part(8, 0, 2, 0), 1, 1},
-      {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2},
+      {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1, false},
+      {"x8 AMD word", flashtest::small_part(8, 0, 2, 0), 1, 1, false},
+      {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2, false},
+      {"x16 AMD word, big-endian", flashtest::small_part(16, 1, 2, 0), 2, 1, true},
+      {"x16||x16 Intel, big-endian", flashtest::small_part(16, 1, 1, 0), 4, 2, true},
   };
   std::mt19937 rng(5);
   for (const Form& form : forms) {
@@ -57,8 +60,10 @@ TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
       raw.push_back(sims.back().get());
     }
     flashtest::PartsBus parts(BASE, form.bus_bytes, raw);
-    FlashDevice device(&parts, false);
-    flashtest::Target target;
+    FlashDevice device(&parts, form.big);
+    QUARO2_SIM_CONFIG config;
+    config.big_endian = form.big;
+    flashtest::Target target(config);
     target.sim.attach_device(BASE, 128u << 10 << (form.parts - 1), &device);
     FlashProbe* flash = new FlashProbe;
     ASSERT_TRUE(flash->connect());
@@ -115,6 +120,11 @@ TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
       {"x8 Intel, big-endian", flashtest::small_part(8, 0, 1, 0), 1, 1, true},
       {"x16 Intel", flashtest::small_part(16, 1, 1, 0), 2, 1, false},
       {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2, false},
+      // The part's low data byte last in each bus word.
+      {"x16 AMD buffer, big-endian", flashtest::small_part(16, 1, 2, 5), 2, 1, true},
+      {"x16 Intel, big-endian", flashtest::small_part(16, 1, 3, 0), 2, 1, true},
+      {"x32 AMD word, big-endian", flashtest::small_part(32, 3, 2, 0), 4, 1, true},
+      {"x16||x16 Intel, big-endian", flashtest::small_part(16, 1, 1, 0), 4, 2, true},
   };
   std::mt19937 rng(11);
   {

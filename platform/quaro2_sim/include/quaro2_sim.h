@@ -185,7 +185,7 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   void flash_command(std::uint32_t cmd);
   void cksum_command(std::uint32_t cmd, std::uint32_t arg);
   void kfds_command(std::uint32_t cmd, std::uint32_t controller);
-  bool amd_poll(std::uint32_t address, std::uint32_t expected, bool* ok);
+  bool amd_poll(std::uint32_t address, std::uint32_t width, std::uint32_t expected, bool* ok);
   bool intel_poll(std::uint32_t address, std::uint32_t width, std::uint32_t loops, bool* ok);
   void write_unit(std::uint32_t address, std::uint32_t width, std::uint32_t value);
   std::uint32_t data_unit(std::uint32_t byte_offset, std::uint32_t width) const;
