@@ -27,7 +27,7 @@
 // DQ5 on a fault; afterwards they give the array.  Programming only clears
 // bits.  A program or erase keeps the part busy for its busy time on the
 // process clock (Intel status bit 7 clear; AMD reads give DQ7 inverted).
-// Faults: an erase or program error (of every program operation, or of the
+// Faults: an erase or program error (of every operation, or of the
 // numbered ones), an operation that never ends, a program that silently
 // writes nothing, bits stuck at 1.  reset() is the part's reset input: it
 // ends any sequence and operation and returns to the array.
@@ -71,6 +71,7 @@ struct CFI_FLASH_CONFIG {
   bool silent_program = false;          // programs report success and write nothing
   std::uint8_t stuck_bits = 0;          // bits of every byte that cannot be cleared
   std::vector<std::uint32_t> failing_programs;  // program operations (from 1) that end in an error
+  std::vector<std::uint32_t> failing_erases;    // block erases (from 1) that end in an error
   // Busy times (microseconds of the process clock).
   std::uint32_t program_busy_us = 0;    // a word, or a whole buffer
   std::uint32_t erase_busy_us = 0;
@@ -120,7 +121,8 @@ class CFI_FLASH_SIM {
   // Starts a program operation; true when it is to fail.
   bool start_program();
   void program_unit(std::uint32_t address, std::uint32_t data, bool fail);
-  void erase_block(std::uint32_t address);
+  // True when the erase is to fail.
+  bool erase_block(std::uint32_t address);
   void finish(bool erase, bool error);
   bool busy_now() const;
   // Buffered program: words still expected (-1: the count comes next).

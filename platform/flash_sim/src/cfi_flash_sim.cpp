@@ -199,8 +199,7 @@ bool CFI_FLASH_SIM::write_intel(std::uint32_t address, std::uint32_t data) {
     case ERASE_CONFIRM:
       m_pending = NONE;
       if (command == 0xD0) {
-        erase_block(address);
-        finish(true, m_config.erase_error);
+        finish(true, erase_block(address));
       } else {
         m_status = 0xB0;
       }
@@ -255,8 +254,7 @@ bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unl
   }
   if (command == 0x30 && unlocked == 2 && m_pending == ERASE_SETUP) {
     m_pending = NONE;
-    erase_block(address);
-    finish(true, m_config.erase_error);
+    finish(true, erase_block(address));
     return true;
   }
   m_pending = NONE;
@@ -325,10 +323,12 @@ void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data, bool
       m_memory[start + i] &= static_cast<std::uint8_t>((data >> (8 * i)) | m_config.stuck_bits);
 }
 
-void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
+bool CFI_FLASH_SIM::erase_block(std::uint32_t address) {
   ++m_erases;
   m_last_data = 0xFFFFFFFFu;
-  if (m_config.erase_error || m_config.busy_forever) return;
+  const std::vector<std::uint32_t>& failing = m_config.failing_erases;
+  const bool fail = m_config.erase_error || std::find(failing.begin(), failing.end(), m_erases) != failing.end();
+  if (fail || m_config.busy_forever) return fail;
   std::uint64_t byte = static_cast<std::uint64_t>(address) * (m_config.width / 8);
   std::uint64_t base = 0;
   std::vector<CFI_REGION> regions = m_config.regions;
@@ -343,10 +343,11 @@ void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
     if (byte < end) {
       const std::uint64_t first = base + start + (byte - start) / r.block_bytes * r.block_bytes;
       for (std::uint64_t i = first; i < first + r.block_bytes && i < m_memory.size(); ++i) m_memory[i] = m_config.erased;
-      return;
+      return false;
     }
     start = end;
   }
+  return false;
 }
 
 void CFI_FLASH_SIM::finish(bool erase, bool error) {

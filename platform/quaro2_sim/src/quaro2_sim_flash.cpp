@@ -140,43 +140,62 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
   };
   bool hung = false;
   std::uint32_t status = 0;
+  // A failed program or erase is tried again, after a reset of an AMD
+  // part, up to kFlashRetries times; the status of a command that succeeded
+  // counts the retries it needed.
+  std::uint32_t retries = 0;
+  auto retry = [&](std::uint32_t* left) {
+    if (*left == 0) return false;
+    --*left;
+    ++retries;
+    if (!intel) write_unit(first, width, m_regs[16] & 0xFFu);
+    return true;
+  };
+  bool failed = false;
   if (op == kErase) {
+    std::uint32_t left = kFlashRetries;
     bool ok = false;
-    if (intel) {
-      if (intel_unlocked(second, &hung) && !hung) {
-        write_unit(second, width, m_regs[20]);
-        write_unit(second, width, m_regs[18]);
-        hung = !intel_poll(second, width, 0, &ok);
+    do {
+      ok = false;
+      if (intel) {
+        if (intel_unlocked(second, &hung) && !hung) {
+          write_unit(second, width, m_regs[20]);
+          write_unit(second, width, m_regs[18]);
+          hung = !intel_poll(second, width, 0, &ok);
+        }
+      } else {
+        write_unit(first, width, m_regs[16] & 0xFFu);
+        amd_unlock();
+        write_unit(unlock1, width, m_regs[19] & 0xFFu);
+        amd_unlock();
+        write_unit(second, width, m_regs[20] & 0xFFu);
+        hung = !amd_poll(second, width, 0xFF, &ok);
       }
-    } else {
-      write_unit(first, width, m_regs[16] & 0xFFu);
-      amd_unlock();
-      write_unit(unlock1, width, m_regs[19] & 0xFFu);
-      amd_unlock();
-      write_unit(second, width, m_regs[20] & 0xFFu);
-      hung = !amd_poll(second, width, 0xFF, &ok);
+    } while (!ok && !hung && retry(&left));
+    if (!ok) {
+      failed = true;
+      status = kFailed | (second & (kFailed - 1));
     }
-    if (!ok) status = kFailed | (second & (kFailed - 1));
   } else if (op == kProgram) {
     const std::uint32_t bytes = cmd >> 16;
     const std::uint32_t page = buffered ? 1u << ((cmd >> 8) & 0x1Fu) : width;
     bool ok = !intel || intel_unlocked(first, &hung);
     std::uint32_t at = 0;
+    std::uint32_t left = kFlashRetries;
     while (ok && !hung && at < bytes) {
       const std::uint32_t address = second + at;
+      std::uint32_t n = width;
       if (intel) {
         write_unit(address, width, m_regs[19]);
         write_unit(address, width, data_unit(at, width));
         hung = !intel_poll(address, width, loops, &ok);
-        at += width;
       } else if (!buffered) {
         amd_unlock();
         write_unit(unlock1, width, m_regs[21] & 0xFFu);
         write_unit(address, width, data_unit(at, width));
         hung = !amd_poll(address, width, data_unit(at, width), &ok);
-        at += width;
       } else {
-        std::uint32_t n = page - address % page;
+        n = page - address % page;
         if (n > bytes - at) n = bytes - at;
         amd_unlock();
         write_unit(address, width, m_regs[21] & 0xFFu);
@@ -185,11 +204,22 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
         write_unit(address, width, m_regs[22] & 0xFFu);
         const std::uint32_t last = n >= width ? n - width : 0;
         hung = !amd_poll(address + last, width, data_unit(at + last, width), &ok);
-        at += n;
       }
-      if (!ok && !hung) status = kFailed | (address & (kFailed - 1));
+      if (!ok && !hung && retry(&left)) {
+        ok = true;  // the same word or buffer again
+        continue;
+      }
+      if (!ok && !hung) {
+        failed = true;
+        status = kFailed | (address & (kFailed - 1));
+      }
+      left = kFlashRetries;
+      at += n;
     }
-    if (!ok && status == 0) status = kFailed | ((second + at) & (kFailed - 1));
+    if (!ok && !failed) {
+      failed = true;
+      status = kFailed | ((second + at) & (kFailed - 1));
+    }
   } else {
     return;
   }
@@ -197,7 +227,7 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
     m_monitor_busy = true;
     return;
   }
-  m_mem[kStatus] = status;
+  m_mem[kStatus] = failed ? status : retries;
 }
 
 // The checksum monitor: word sums and erased flags of address ranges, and
