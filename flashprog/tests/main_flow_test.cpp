@@ -393,18 +393,22 @@ TEST(FlashMain, InterruptDuringProgrammingEndsWith127) {
   clock.set_auto_step_us(1);
   GEN_CLOCK_SCOPE scope(&clock);
   flashtest::TempDir dir;
-  Board board(amd16());
-  std::fill(board.part.memory().begin(), board.part.memory().end(), 0x00);
-  // Four 8 KiB blocks of data: the interrupt comes with the first block's
-  // last word (the flash access polls it between its chunks only), and the
-  // run stops before the next block.
+  // Four 8 KiB blocks of data.  The interrupt comes with the first block's
+  // last word, or inside the block (the flash access stops between its
+  // chunks); either way the run stops before the next block.
   const std::string file = write_image(dir, "image.srec", 0, random_bytes(0x8000, 6));
-  board.device.interrupt_at = 0x2000 / 2;
-  const RUN r = run({"-b", "400000", file});
-  EXPECT_EQ(r.status, 127);
-  EXPECT_TRUE(contains(r.out, "\rProgram cancelled ")) << r.out;
-  EXPECT_EQ(board.part.programs(), 0x2000u / 2);
-  EXPECT_TRUE(board.target.sim.halted());
+  for (uint32_t words : {0x2000u / 2, 100u}) {
+    SCOPED_TRACE(words);
+    Board board(amd16());
+    std::fill(board.part.memory().begin(), board.part.memory().end(), 0x00);
+    board.device.interrupt_at = words;
+    const RUN r = run({"-b", "400000", file});
+    EXPECT_EQ(r.status, 127);
+    EXPECT_TRUE(contains(r.out, "\rProgram cancelled ")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Program failed")) << r.out;
+    EXPECT_LE(board.part.programs(), 0x2000u / 2);
+    EXPECT_TRUE(board.target.sim.halted());
+  }
 }
 
 TEST(FlashMain, ImagePastTheDeviceEndErasesNothing) {

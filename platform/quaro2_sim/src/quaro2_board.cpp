@@ -8,6 +8,7 @@
 #include "quaro2_sim.h"
 #include "spi_flash_sim.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -187,16 +188,30 @@ void load_contents(FLASH& flash) {
   if (flash.file.empty()) return;
   std::ifstream in(flash.file, std::ios::binary);
   if (!in) return;  // a new flash: erased
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::vector<char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (flash.spi) {
+    std::vector<std::uint8_t>& memory = flash.spi->memory();
+    std::copy(bytes.begin(), bytes.begin() + std::min(bytes.size(), memory.size()), memory.begin());
+    return;
+  }
   for (std::uint32_t i = 0; i < bytes.size() && i < flash.size(); ++i)
     flash.byte_at(i) = static_cast<std::uint8_t>(bytes[i]);
 }
 
 void save_contents(FLASH& flash) {
   if (flash.file.empty()) return;
+  std::ofstream out(flash.file, std::ios::binary | std::ios::trunc);
+  if (flash.spi) {
+    const std::vector<std::uint8_t>& memory = flash.spi->memory();
+    out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+    return;
+  }
   std::vector<char> bytes(flash.size());
   for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(flash.byte_at(i));
-  std::ofstream out(flash.file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
