@@ -411,6 +411,59 @@ TEST(FlashMain, InterruptDuringProgrammingEndsWith127) {
   }
 }
 
+// Runs whose target gives the status: a stuck bit found by the final
+// checksums, a processor that does not halt, a flash seen through the MMU's
+// window, and a quiet run that prints nothing.
+TEST(FlashMain, TargetStatuses) {
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  flashtest::TempDir dir;
+  const std::string file = write_image(dir, "image.srec", 0x2000, std::vector<uint8_t>(64, 0x00));
+  {
+    SCOPED_TRACE("stuck bit");
+    // Intel status reports no error for it; the target's checksums do.
+    CFI_FLASH_CONFIG c = flashtest::small_part(16, 1, 1, 0);
+    c.stuck_bits = 0x04;
+    Board board(c);
+    const RUN r = run({"-b", "400000", file});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(contains(r.out, "Verify failed at offset 2000\n")) << r.out;
+  }
+  {
+    SCOPED_TRACE("processor does not halt");
+    Board board(amd16());
+    board.target.sim.set_monitor_never_idle(true);
+    const RUN r = run({"-b", "400000", file});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(contains(r.out, "Resetting and pausing target processor: FAILED\n")) << r.out;
+    EXPECT_EQ(board.part.programs(), 0u);
+  }
+  {
+    SCOPED_TRACE("through the MMU");
+    CFI_FLASH_CONFIG c = amd16();
+    CFI_FLASH_SIM part(c);
+    flashtest::PartsBus bus(0xC0400000u, 2, {&part});
+    flashtest::FlashDevice device(&bus, false);
+    flashtest::Target target;
+    target.sim.attach_device(0xC0400000u, c.size_bytes, &device);
+    jlk_fake::set_logging(false);
+    const RUN r = run({"-M", "-b", "400000", file});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "--mmu option was set true, FLASH virtual address is base + offset of 0xC0000000\n"));
+    EXPECT_EQ(part.memory()[0x2000], 0x00);
+  }
+  {
+    SCOPED_TRACE("quiet");
+    Board board(amd16());
+    const RUN r = run({"-Q", "-b", "400000", "-Y", "-P", "-g", file});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(board.part.memory()[0x2000], 0x00);
+  }
+}
+
 TEST(FlashMain, ImagePastTheDeviceEndErasesNothing) {
   GEN_MANUAL_CLOCK clock;
   clock.set_auto_step_us(1);
