@@ -440,6 +440,25 @@ TEST(FlashMain, TargetStatuses) {
     EXPECT_EQ(board.part.programs(), 0u);
   }
   {
+    SCOPED_TRACE("System ID unreadable");
+    // A peripheral whose read makes the next node scan fail.
+    struct Failing : QUARO2_BUS_DEVICE {
+      JLK_CHAIN* chain = nullptr;
+      uint32_t bus_read(uint32_t, uint32_t) override {
+        jlk_fake::fail_node_scan(chain, 1, 5);
+        return 0;
+      }
+      void bus_write(uint32_t, uint32_t, uint32_t) override {}
+    } failing;
+    Board board(amd16());
+    failing.chain = board.target.chain;
+    board.target.sim.attach_device(0x00102000, 16, &failing);
+    const RUN r = run({"-b", "400000", "-s", "102000", file});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Unable to read from address 0x00102000\n");
+    EXPECT_EQ(board.part.programs(), 0u);
+  }
+  {
     SCOPED_TRACE("through the MMU");
     CFI_FLASH_CONFIG c = amd16();
     CFI_FLASH_SIM part(c);
