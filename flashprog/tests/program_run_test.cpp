@@ -233,6 +233,8 @@ TEST(ProgramRun, ExitStatuses) {
        "Input file is too large to fit (device size = 0x20000)\n", true},
       {"interrupted", "cable\nprocessor\ncfi width=16 set=2 buffer=5 regions=16x8192 sigint_at=100 file=FLASH\n",
        {"-b", "400000", "BIG"}, 127, "\rProgram cancelled"},
+      {"serial flash never ready", "cable\nprocessor\nspi base=0x400000 never_ready=1 file=FLASH\n",
+       {"-e", "-b", "400000", "IMAGE"}, 255, "\rErase failed at offset 0 "},
       {"malformed board", "cable\nprocessor\ncfi width=12\n", {"-b", "0", "-R", "x"}, 99, " line 3: "},
   };
   for (const Case& c : cases) {

@@ -24,9 +24,11 @@
 //                                                      side by side) on the
 //                                                      last processor's bus
 //   spi base=0x800000 select=0xF stride=4 jedec=0x202013 signature=0x12
-//       size=0x80000 sector=65536 four_byte=0 file=PATH
+//       size=0x80000 sector=65536 four_byte=0 never_ready=0 file=PATH
 //                                                      an SPI controller with
-//                                                      a serial flash
+//                                                      a serial flash (never
+//                                                      ready after its first
+//                                                      erase or program)
 // A contents file holds the flash as the processor reads it from its base
 // (missing or short: the rest reads erased).  sigint_at raises SIGINT once
 // the parts have programmed N bus words.

@@ -286,6 +286,7 @@ void parse_line(BOARD& board, const std::string& kind, WORDS& w) {
       c.four_byte_commands = w.number("four_byte", 0) != 0;
       const std::uint32_t select = w.number("select", 0xF), stride = w.number("stride", 4);
       flash->spi = std::make_unique<SPI_FLASH_SIM>(c);
+      flash->spi->faults().busy_forever = w.number("never_ready", 0) != 0;
       flash->pins = std::make_unique<SpiPins>(flash->spi.get());
       flash->controller = std::make_unique<QUARO2_SPI_CONTROLLER>(flash->pins.get(), select, stride);
       p.sim->attach_device(base, 8 * stride, flash->controller.get());
