@@ -373,6 +373,12 @@ TEST(FlashMain, OpenFailures) {
          cable({n}, "USB-Wisp");
        },
        4, "Another application is using the target processor (or is using the JTAG cable\n"},
+      {"chain failure",
+       [] {
+         cable({{0, 0, JtagJlk::NODE_TYPE, 2}}, "USB-Wisp");
+         jlk_fake::script_result("jlk_lock_chain", static_cast<JLK_ERROR>(5));
+       },
+       8, "There is a problem with the JTAG chain you have chosen, or something else\n"},
   };
   flashtest::TempDir dir;
   const std::string file = write_image(dir, "image.srec", 0, {1, 2, 3, 4});
