@@ -479,6 +479,25 @@ TEST(FlashMain, TargetStatuses) {
     EXPECT_EQ(part.memory()[0x2000], 0x00);
   }
   {
+    SCOPED_TRACE("host mode");
+    Board board(amd16());
+    const RUN r = run({"-D", "--host-mode", "-b", "400000", file});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Program sequence:\n")) << "every bus cycle from the host";
+    EXPECT_EQ(board.part.memory()[0x2000], 0x00);
+  }
+  {
+    SCOPED_TRACE("dual die");
+    CFI_FLASH_CONFIG c = amd16();
+    c.dual_die = true;
+    c.size_bytes = 256u << 10;
+    Board board(c);
+    const RUN r = run({"--dualdie", "-b", "400000", file});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Setting die to dualdie\n")) << r.out;
+    EXPECT_EQ(board.part.memory()[0x2000], 0x00);
+  }
+  {
     SCOPED_TRACE("quiet");
     Board board(amd16());
     const RUN r = run({"-Q", "-b", "400000", "-Y", "-P", "-g", file});

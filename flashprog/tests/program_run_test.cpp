@@ -96,6 +96,8 @@ TEST(ProgramRun, ProgramReadAndVerifyOnEveryFlash) {
       {"x16 AMD buffer", "processor\ncfi width=16 set=2 buffer=5 size=0x20000 regions=16x8192", "", 0x20000, "3", true},
       {"x16 Intel", "processor\ncfi width=16 set=3 size=0x20000 regions=16x8192", "",
        0x20000, "4", false},
+      {"x8 Intel", "processor\ncfi width=8 set=1 size=0x20000 regions=16x8192", "", 0x20000, "3", false},
+      {"x32 Intel", "processor\ncfi width=32 set=1 size=0x20000 regions=16x8192", "", 0x20000, "3", false},
       {"x32 AMD buffer", "processor\ncfi width=32 set=2 buffer=5 size=0x20000 regions=16x8192", "", 0x20000, "3", false},
       {"x16||x16 Intel", "processor\ncfi width=16 parts=2 set=1 size=0x20000 regions=16x8192", "", 0x40000, "3", true},
       {"x16 AMD word, big-endian", "processor big=1\ncfi width=16 set=2 size=0x20000 regions=16x8192", "", 0x20000,
