@@ -57,6 +57,12 @@ int CFI_HOST::read_bus(uint32_t address, uint8_t* bytes, uint32_t count, uint32_
 
 uint32_t CFI_HOST::intel_width() const { return bMode_1616 ? 4 : 1u << (m_width_code - 3); }
 
+// The byte of a bus word of w bytes that the part's D7..0 drive: the
+// word's least significant byte, first in memory on a little-endian target
+// and last on a big-endian one.  Status bytes are read and single command
+// bytes written there.
+uint32_t CFI_HOST::low_lane(uint32_t w) const { return m_bus->bus_big_endian() ? w - 1 : 0; }
+
 bool CFI_HOST::select_cfi_flash(uint32_t, int command_set, int width_code, uint32_t buffer_code, uint32_t span,
                                 uint32_t word_timeout_us, uint32_t buffer_timeout_us, uint32_t erase_timeout_us) {
   m_width_code = width_code;
@@ -85,10 +91,13 @@ bool CFI_HOST::intel_wait(uint32_t address, uint32_t w, uint32_t timeout_us) {
   const uint64_t deadline = gen_get_time_us() + timeout_us;
   uint8_t status[4] = {0, 0, 0, 0};
   const uint32_t n = bMode_1616 ? 4 : 1;
-  const auto ready = [&] { return bMode_1616 ? (status[0] & status[2] & 0x80) != 0 : (status[0] & 0x80) != 0; };
+  // Two parts side by side: the low bytes of both 16-bit halves.
+  const uint32_t lo = low_lane(bMode_1616 ? 2 : w), hi = bMode_1616 ? 2 + lo : lo;
+  const uint32_t at = bMode_1616 ? address : address + lo;
+  const auto ready = [&] { return bMode_1616 ? (status[lo] & status[hi] & 0x80) != 0 : (status[0] & 0x80) != 0; };
   bool ok = true;
   for (;;) {
-    if (!debug_read(address, status, n)) {
+    if (!debug_read(at, status, n)) {
       ok = false;
       break;
     }
@@ -98,8 +107,8 @@ bool CFI_HOST::intel_wait(uint32_t address, uint32_t w, uint32_t timeout_us) {
       break;
     }
   }
-  if (ok && debug_read(address, status, n)) {
-    const uint8_t bits = bMode_1616 ? status[0] & status[2] : status[0];
+  if (ok && debug_read(at, status, n)) {
+    const uint8_t bits = bMode_1616 ? status[lo] & status[hi] : status[0];
     if (bits & 0x3A) {
       ok = false;
       write_value(address, 0x00500050, w);
@@ -116,15 +125,16 @@ bool CFI_HOST::intel_clearlock(uint32_t address, uint32_t w) {
   if (bMode_1616) {
     write_value(address, 0x00900090, 4);
     if (!debug_read(address + 4, status, 4)) return false;
-    if (!(status[0] & 1) && !(status[2] & 1)) return true;
+    const uint32_t lo = low_lane(2);
+    if (!(status[lo] & 1) && !(status[2 + lo] & 1)) return true;
     write_value(address, 0x00600060, 4);
     write_value(address, 0x00D000D0, 4);
   } else {
     write_value(address, 0x90, w);
     if (!debug_read(address + 4, status, w)) return false;
-    if (!(status[0] & 1)) return true;
-    write_value(address, 0x60, 1);
-    write_value(address, 0xD0, 1);
+    if (!(status[low_lane(w)] & 1)) return true;
+    write_value(address + low_lane(w), 0x60, 1);
+    write_value(address + low_lane(w), 0xD0, 1);
   }
   return intel_wait(address, w, m_erase_timeout);
 }
@@ -162,21 +172,25 @@ bool CFI_HOST::amd_wait(uint32_t address, uint8_t expected, uint32_t timeout_us)
   return byte == expected;
 }
 
+void CFI_HOST::amd_command(uint32_t address, uint8_t command) {
+  write_value(address + low_lane(1u << (m_width_code - 3)), command, 1);
+}
+
 void CFI_HOST::amd_unlock(uint32_t base) {
   const uint32_t mask = (0xFFFFu << (m_width_code - 3)) & (m_span - 1);
-  write_value(base + (mask & 0xAAAA), 0xAA, 1);
-  write_value(base + (mask & 0x5555), 0x55, 1);
+  amd_command(base + (mask & 0xAAAA), 0xAA);
+  amd_command(base + (mask & 0x5555), 0x55);
 }
 
 uint32_t CFI_HOST::host_program_amd_word(uint32_t base, uint32_t, uint32_t offset, const uint8_t* data, uint32_t) {
   if (debug_opt) std::printf("Program sequence:\n");
   const uint32_t w = 1u << (m_width_code - 3);
   const uint32_t mask = (0xFFFFu << (m_width_code - 3)) & (m_span - 1);
-  write_value(base, 0xF0, 1);
+  amd_command(base, 0xF0);
   amd_unlock(base);
-  write_value(base + (mask & 0xAAAA), 0xA0, 1);
+  amd_command(base + (mask & 0xAAAA), 0xA0);
   debug_write(base + offset, data, w);
-  return amd_wait(base + offset, data[0], m_word_timeout) ? w : 0;
+  return amd_wait(base + offset + low_lane(w), data[low_lane(w)], m_word_timeout) ? w : 0;
 }
 
 uint32_t CFI_HOST::host_program_amd_buffer(uint32_t base, uint32_t sector, uint32_t offset, const uint8_t* data,
@@ -184,29 +198,29 @@ uint32_t CFI_HOST::host_program_amd_buffer(uint32_t base, uint32_t sector, uint3
   if (debug_opt) std::printf("Program sequence:\n");
   const uint32_t w = 1u << (m_width_code - 3);
   const uint32_t buffer = 1u << m_buffer_code;
-  write_value(base, 0xF0, 1);
+  amd_command(base, 0xF0);
   amd_unlock(base);
-  write_value(base + offset, 0x25, 1);
+  amd_command(base + offset, 0x25);
   uint32_t n = buffer - offset % buffer;
   if (n > size) n = size;
   write_value(base + offset, n / w - 1, w);
   for (uint32_t i = 0; i < n; i += w) debug_write(base + offset + i, data + i, w);
-  write_value(base + sector, 0x29, 1);
+  amd_command(base + sector, 0x29);
   // The part reports its progress at the last address loaded, with the
   // data written there.
-  const uint32_t last = n >= w ? n - w : 0;
+  const uint32_t last = (n >= w ? n - w : 0) + low_lane(w);
   return amd_wait(base + offset + last, data[last], m_buffer_timeout) ? n : 0;
 }
 
 int CFI_HOST::host_erase_amd(uint32_t base, uint32_t offset) {
   if (debug_opt) std::printf("Erase sequence:\n");
   const uint32_t mask = (0xFFFFu << (m_width_code - 3)) & (m_span - 1);
-  write_value(base, 0xF0, 1);
+  amd_command(base, 0xF0);
   amd_unlock(base);
-  write_value(base + (mask & 0xAAAA), 0x80, 1);
+  amd_command(base + (mask & 0xAAAA), 0x80);
   amd_unlock(base);
-  write_value(base + offset, 0x30, 1);
-  return amd_wait(base + offset, 0xFF, m_erase_timeout) ? 0 : 1;
+  amd_command(base + offset, 0x30);
+  return amd_wait(base + offset + low_lane(1u << (m_width_code - 3)), 0xFF, m_erase_timeout) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------

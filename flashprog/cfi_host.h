@@ -51,7 +51,10 @@ private:
   bool intel_wait(uint32_t address, uint32_t w, uint32_t timeout_us);
   bool amd_wait(uint32_t address, uint8_t expected, uint32_t timeout_us);
   void amd_unlock(uint32_t base);
+  // One command byte to the part's D7..0 at the bus word at `address`.
+  void amd_command(uint32_t address, uint8_t command);
   uint32_t intel_width() const;
+  uint32_t low_lane(uint32_t w) const;
 
   CFI_HOST_BUS* m_bus;
   int m_width_code = 0;

@@ -45,6 +45,15 @@ bool parse_key(const char* key, bool* pri, int32_t* index) {
   return end[0] == ']' && end[1] == '\0';
 }
 
+// The part's data lines D7..0 carry the query answer.  A processor word's
+// least significant byte comes first in memory on a little-endian target
+// and last on a big-endian one, so there each bus word of `group` bytes is
+// turned round to bring the raw bytes into the little-endian order the
+// table is read in.
+void bus_words_little_endian(uint8_t* out, const uint8_t* raw, uint32_t length, uint32_t group, bool big) {
+  for (uint32_t i = 0; i < length; ++i) out[i] = raw[big ? (i ^ (group - 1)) : i];
+}
+
 } // namespace
 
 FLASHPROG_CFI::FLASHPROG_CFI(CFI_FLASH_ACCESS* access, uint32_t base, int width)
@@ -72,7 +81,9 @@ void FLASHPROG_CFI::write_query_mode(uint32_t offset, int log2_width, bool unloc
   write_command(offset, 0x980098, log2_width);
 }
 
-bool FLASHPROG_CFI::read_cfi_1616(const uint8_t* raw) {
+bool FLASHPROG_CFI::read_cfi_1616(const uint8_t* raw_in) {
+  uint8_t raw[RAW_BYTES];
+  bus_words_little_endian(raw, raw_in, RAW_BYTES, 4, m_access->get_big_endian());
   uint8_t low[3], high[3];
   for (int i = 0; i < 3; ++i) {
     low[i] = raw[4 * (0x10 + i)];
@@ -83,15 +94,18 @@ bool FLASHPROG_CFI::read_cfi_1616(const uint8_t* raw) {
 }
 
 int FLASHPROG_CFI::read_cfi(int spacing, const uint8_t* raw_in) {
+  const bool big = m_access->get_big_endian();
+  uint8_t ordered[RAW_BYTES];
+  bus_words_little_endian(ordered, raw_in, RAW_BYTES, bMode_1616 ? 4 : 1u << spacing, big);
   uint8_t stream[RAW_BYTES];
-  const uint8_t* raw = raw_in;
+  const uint8_t* raw = ordered;
   uint32_t defined = 256;
   if (bMode_1616) {
     spacing = 1;
     std::memset(stream, 0, sizeof stream);
     for (uint32_t i = 0; i < 128; ++i) {
-      stream[2 * i] = raw_in[4 * i];
-      stream[2 * i + 1] = raw_in[4 * i + 1];
+      stream[2 * i] = ordered[4 * i];
+      stream[2 * i + 1] = ordered[4 * i + 1];
     }
     raw = stream;
     defined = 128;
@@ -115,7 +129,9 @@ int FLASHPROG_CFI::read_cfi(int spacing, const uint8_t* raw_in) {
   const uint32_t ext_step = bMode_1616 ? 4 : step;
   uint8_t extended[64 * 4];
   if (p != 0) {
-    if (read(p * ext_step, extended, 64 * ext_step) != static_cast<int>(64 * ext_step)) return 0;
+    uint8_t read_back[64 * 4];
+    if (read(p * ext_step, read_back, 64 * ext_step) != static_cast<int>(64 * ext_step)) return 0;
+    bus_words_little_endian(extended, read_back, 64 * ext_step, ext_step, big);
     if (extended[0] != 'P' || extended[ext_step] != 'R' || extended[2 * ext_step] != 'I') return 0;
   }
   int g = 3;
@@ -164,10 +180,12 @@ bool FLASHPROG_CFI::read_autoselect(const uint8_t* read_mode, uint32_t length) {
     uint8_t bytes[64];
     if (read(0, bytes, 16 * n) != static_cast<int>(16 * n)) continue;
     if (16 * n <= length && std::memcmp(bytes, read_mode, 16 * n) == 0) continue;
+    // Each item is one bus word, its value in the target's byte order.
+    const bool big = m_access->get_big_endian();
     uint32_t items[16];
     for (uint32_t k = 0; k < 16; ++k) {
       items[k] = 0;
-      for (uint32_t b = 0; b < n; ++b) items[k] |= uint32_t(bytes[k * n + b]) << (8 * b);
+      for (uint32_t b = 0; b < n; ++b) items[k] |= uint32_t(bytes[k * n + b]) << (8 * (big ? n - 1 - b : b));
     }
     if (w == 3) items[1] = items[2];
     char format[96];

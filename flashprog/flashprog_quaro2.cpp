@@ -1,10 +1,4 @@
-// quaro2-flash-programmer: command line and main flow.
-//
-// The memory image, S-record files, override data and option decoding live in
-// the quaro2_flash_core library; the command-line flow that drives the target
-// is not written yet, so the program does nothing and reports a usage error.
+// quaro2-flash-programmer: the program's entry point.
+#include "flashprog_main.h"
 
-int main()
-{
-  return 16;
-}
+int main(int argc, char** argv) { return flashprog_main(argc, argv); }

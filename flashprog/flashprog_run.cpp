@@ -216,6 +216,12 @@ int FLASHPROG::erase_program(uint32_t erase_start, uint32_t erase_size, MEMAREA&
         }
         remaining -= skip;
         const int done = program_block(block.offset, address + skip, bytes + skip, remaining);
+        if (done != static_cast<int>(remaining) && done >= 0 && quit) {
+          // The interrupt stopped the flash access between its chunks: the
+          // rest was cancelled, not refused.
+          changed = true;
+          break;
+        }
         if (done != static_cast<int>(remaining)) {
           result = 4;
           program_failed = true;

@@ -121,7 +121,7 @@ QUARO2DEBUG::~QUARO2DEBUG() {
       else if (m_state == STATE_DEBUG && m_registers_valid)
         write_ocimem(m_registers + 1, 207, 45, true);
     }
-    if (m_monitor != nullptr) remove_monitor(true);
+    if (m_monitor != nullptr) remove_monitor(m_resume_on_close);
     unlock();
     check_pending(false);
   }

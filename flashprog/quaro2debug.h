@@ -72,6 +72,9 @@ public:
   ~QUARO2DEBUG() override;
 
   virtual int setup();
+  // Whether closing lets the processor run again (the default) or leaves it
+  // paused in debug mode.
+  void set_resume_on_close(bool on) { m_resume_on_close = on; }
   virtual int enter_debug_mode();
   virtual int leave_debug_mode();
   virtual int reset_and_enter_debug_mode();
@@ -168,6 +171,7 @@ protected:
   uint32_t m_pm_setting[2];
   uint64_t m_pm_reading[2];
   bool m_open;
+  bool m_resume_on_close = true;
 };
 
 #endif

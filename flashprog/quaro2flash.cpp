@@ -53,6 +53,14 @@ const INFO QUARO2FLASH::s_monitor_kfds = {monitor_kfds_code.w, 93, 0, nullptr, 0
 QUARO2FLASH::QUARO2FLASH(const char* cable, int device, int instance)
     : QUARO2DEBUG(cable, device, instance), m_span(0), m_timeout_loops(0) {}
 
+int QUARO2FLASH::open(const char* cable, int device, int instance, QUARO2FLASH** out, JLK_ERROR* error) {
+  QUARO2FLASH* flash = new QUARO2FLASH(cable, device, instance);
+  *out = flash;
+  const int rc = flash->open_internal("Quaro II flash programmer", error, false);
+  if (rc != 0) *out = nullptr;
+  return rc;
+}
+
 uint32_t QUARO2FLASH::modify_monitor_amd(QUARO2OCI* oci, uint32_t* code, const uint32_t* params) {
   code[params[0]] = static_cast<QUARO2FLASH*>(oci)->m_span - 1;
   return params[0] + (1u << 12);

@@ -48,6 +48,11 @@ public:
 
   QUARO2FLASH(const char* cable, int device, int instance);
 
+  // Creates the object and opens the node: 0 with the object in `out`; on
+  // failure the object is gone, `out` is null and the result is that of
+  // QUARO2DEBUG::open_internal (the chain client's error in `error`).
+  static int open(const char* cable, int device, int instance, QUARO2FLASH** out, JLK_ERROR* error);
+
   // One transfer through the SPI controller at `controller` (write length 1
   // to 512, read length 0 to 512), optionally after a write enable and
   // followed by waiting until the flash is no longer busy: 0, or -1.

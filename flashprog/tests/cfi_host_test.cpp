@@ -24,11 +24,12 @@ struct Globals {
 };
 
 struct Rig {
-  Rig(const CFI_FLASH_CONFIG& config, uint32_t bus_bytes, int parts) {
+  Rig(const CFI_FLASH_CONFIG& config, uint32_t bus_bytes, int parts, bool big = false) {
     for (int i = 0; i < parts; ++i) sims.push_back(std::make_unique<CFI_FLASH_SIM>(config));
     std::vector<CFI_FLASH_SIM*> raw;
     for (auto& s : sims) raw.push_back(s.get());
     bus = std::make_unique<flashtest::PartsBus>(BASE, bus_bytes, raw);
+    bus->big = big;
     host = std::make_unique<CFI_HOST>(bus.get());
     cfi = std::make_unique<FLASHPROG_CFI>(host.get(), BASE, 0);
   }
@@ -65,17 +66,27 @@ struct Form {
   CFI_FLASH_CONFIG config;
   uint32_t bus_bytes;
   int parts;
+  bool big;
 };
 
 std::vector<Form> forms() {
   return {
-      {"x8 AMD word", part(8, 0, 2, 0), 1, 1},
-      {"x16 AMD word", part(16, 1, 2, 0), 2, 1},
-      {"x16 AMD buffer", part(16, 1, 2, 5), 2, 1},
-      {"x8 Intel", part(8, 0, 1, 0), 1, 1},
-      {"x16 Intel", part(16, 1, 3, 0), 2, 1},
-      {"x32 Intel", part(32, 3, 1, 0), 4, 1},
-      {"x16||x16 Intel", part(16, 1, 1, 0), 4, 2},
+      {"x8 AMD word", part(8, 0, 2, 0), 1, 1, false},
+      {"x16 AMD word", part(16, 1, 2, 0), 2, 1, false},
+      {"x16 AMD buffer", part(16, 1, 2, 5), 2, 1, false},
+      {"x8 Intel", part(8, 0, 1, 0), 1, 1, false},
+      {"x16 Intel", part(16, 1, 3, 0), 2, 1, false},
+      {"x32 Intel", part(32, 3, 1, 0), 4, 1, false},
+      {"x32 AMD word", part(32, 3, 2, 0), 4, 1, false},
+      {"x32 AMD buffer", part(32, 3, 2, 5), 4, 1, false},
+      {"x16||x16 Intel", part(16, 1, 1, 0), 4, 2, false},
+      // The part's low data byte last in each bus word: status is read and
+      // single command bytes are written there.
+      {"x16 AMD word, big-endian", part(16, 1, 2, 0), 2, 1, true},
+      {"x16 AMD buffer, big-endian", part(16, 1, 2, 5), 2, 1, true},
+      {"x16 Intel, big-endian", part(16, 1, 3, 0), 2, 1, true},
+      {"x32 AMD buffer, big-endian", part(32, 3, 2, 5), 4, 1, true},
+      {"x16||x16 Intel, big-endian", part(16, 1, 1, 0), 4, 2, true},
   };
 }
 
@@ -88,7 +99,7 @@ TEST(FlashCfiHost, RandomImagesProgrammedAndSecondRunSendsNothing) {
   for (const Form& form : forms()) {
     SCOPED_TRACE(form.name);
     bMode_1616 = false;
-    Rig rig(form.config, form.bus_bytes, form.parts);
+    Rig rig(form.config, form.bus_bytes, form.parts, form.big);
     for (auto& s : rig.sims)
       for (size_t i = 0; i < s->memory().size(); ++i) s->memory()[i] = static_cast<uint8_t>(rng());
     ASSERT_EQ(rig.cfi->prepare(), 0);

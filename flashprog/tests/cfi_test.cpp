@@ -119,6 +119,7 @@ TEST(FlashCfi, FindsWidthRegionsAndTimeoutsOnEveryBus) {
     const char* size;
     const char* regions;
     const char* selected;
+    bool big = false;
   };
   CFI_FLASH_CONFIG intel = part(16, 1);
   intel.command_set = 1;
@@ -135,15 +136,27 @@ TEST(FlashCfi, FindsWidthRegionsAndTimeoutsOnEveryBus) {
        "  offset        0:  32 x 128K\n", "400000 2 5 5 400000 64 1024"},
       {"x16 Intel, two regions", intel, 2, 1, "Found CFI table in 16 bit mode\n", "Device size is 2MByte\n",
        "  offset        0:   8 x 8K\n  offset    10000:  31 x 64K\n", "400000 1 4 0 200000 64 1024"},
+      // A big-endian processor sees the part's low data byte last in each
+      // bus word.
+      {"x16, big-endian", part(16, 1), 2, 1, "Found CFI table in 16 bit mode\n", "Device size is 2MByte\n",
+       "  offset        0:  32 x 64K\n", "400000 2 4 5 200000 64 1024", true},
+      {"x32, big-endian", part(32, 3), 4, 1, "Found CFI table in 32 bit mode\n", "Device size is 2MByte\n",
+       "  offset        0:  32 x 64K\n", "400000 2 5 5 200000 64 1024", true},
+      {"x16||x16, big-endian", intel, 4, 2, "Found CFI table in 32 bit x16||x16 mode\n", "Device size is 4MByte\n",
+       "  offset        0:   8 x 16K\n  offset    20000:  31 x 128K\n", "400000 1 5 0 400000 64 1024", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bMode_1616 = false;
     Target t(c.config, c.bus_bytes, c.parts);
+    t.bus->big = c.big;
     FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
     auto [result, out] = prepare(cfi);
     ASSERT_EQ(result, 0) << out;
     EXPECT_TRUE(contains(out, c.found)) << out;
+    if (c.parts == 1) {
+      EXPECT_TRUE(contains(out, "CFI query table read from device:\n  10: 51 52 59")) << out;
+    }
     EXPECT_TRUE(contains(out, std::string(c.size) + "Erase regions are:\n" + c.regions)) << out;
     EXPECT_EQ(t.bus->selected, c.selected);
     EXPECT_TRUE(contains(out, "Sector erase timeout is 4s\nWord program timeout is 64us\n")) << out;
@@ -251,7 +264,11 @@ TEST(FlashCfi, OverrideKeysAppliedAndIgnored) {
   c.size_bytes = 4u << 20;
   c.command_set = 1;
   c.regions = {{32, 65536}, {32, 65536}};
+  // The identifier words are the bus words' values whatever the byte order.
+  for (bool big : {false, true}) {
+  SCOPED_TRACE(big ? "big-endian" : "little-endian");
   Target t(c, 2);
+  t.bus->big = big;
   FLASHPROG_CFI cfi(t.bus.get(), 0, 0);
   debug_opt = true;
   auto [result, out] = prepare(cfi);
@@ -269,6 +286,7 @@ TEST(FlashCfi, OverrideKeysAppliedAndIgnored) {
   EXPECT_EQ(cfi.command_set(), 2);
   ASSERT_EQ(cfi.erase_regions().size(), 1u);
   EXPECT_EQ(cfi.erase_regions()[0].count, 64u);
+  }
 }
 
 TEST(FlashCfi, RegionCountBeyondTheTable) {

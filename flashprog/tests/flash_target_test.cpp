@@ -33,11 +33,14 @@ TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
     CFI_FLASH_CONFIG config;
     uint32_t bus_bytes;
     int parts;
+    bool big;
   };
   const Form forms[] = {
-      {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1},
-      {"x8 AMD word", flashtest::small_part(8, 0, 2, 0), 1, 1},
-      {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2},
+      {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1, false},
+      {"x8 AMD word", flashtest::small_part(8, 0, 2, 0), 1, 1, false},
+      {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2, false},
+      {"x16 AMD word, big-endian", flashtest::small_part(16, 1, 2, 0), 2, 1, true},
+      {"x16||x16 Intel, big-endian", flashtest::small_part(16, 1, 1, 0), 4, 2, true},
   };
   std::mt19937 rng(5);
   for (const Form& form : forms) {
@@ -57,8 +60,10 @@ TEST(FlashTarget, HostModeProgramsCfiFlashThroughTheProcessor) {
       raw.push_back(sims.back().get());
     }
     flashtest::PartsBus parts(BASE, form.bus_bytes, raw);
-    FlashDevice device(&parts, false);
-    flashtest::Target target;
+    FlashDevice device(&parts, form.big);
+    QUARO2_SIM_CONFIG config;
+    config.big_endian = form.big;
+    flashtest::Target target(config);
     target.sim.attach_device(BASE, 128u << 10 << (form.parts - 1), &device);
     FlashProbe* flash = new FlashProbe;
     ASSERT_TRUE(flash->connect());
@@ -110,9 +115,16 @@ TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
       {"x16 AMD word", flashtest::small_part(16, 1, 2, 0), 2, 1, false},
       {"x16 AMD buffer", flashtest::small_part(16, 1, 2, 5), 2, 1, false},
       {"x32 Intel", flashtest::small_part(32, 3, 1, 0), 4, 1, false},
+      {"x32 AMD word", flashtest::small_part(32, 3, 2, 0), 4, 1, false},
+      {"x32 AMD buffer", flashtest::small_part(32, 3, 2, 5), 4, 1, false},
       {"x8 Intel, big-endian", flashtest::small_part(8, 0, 1, 0), 1, 1, true},
       {"x16 Intel", flashtest::small_part(16, 1, 1, 0), 2, 1, false},
       {"x16||x16 Intel", flashtest::small_part(16, 1, 1, 0), 4, 2, false},
+      // The part's low data byte last in each bus word.
+      {"x16 AMD buffer, big-endian", flashtest::small_part(16, 1, 2, 5), 2, 1, true},
+      {"x16 Intel, big-endian", flashtest::small_part(16, 1, 3, 0), 2, 1, true},
+      {"x32 AMD word, big-endian", flashtest::small_part(32, 3, 2, 0), 4, 1, true},
+      {"x16||x16 Intel, big-endian", flashtest::small_part(16, 1, 1, 0), 4, 2, true},
   };
   std::mt19937 rng(11);
   {
@@ -157,6 +169,14 @@ TEST(FlashTarget, MonitorModeProgramsEveryBusForm) {
   }
 }
 
+// Operations (from `first`) that the part refuses on every try of the
+// monitor.
+std::vector<uint32_t> refused_every_try(uint32_t first) {
+  std::vector<uint32_t> operations;
+  for (uint32_t i = 0; i <= QUARO2_SIM::kFlashRetries; ++i) operations.push_back(first + i);
+  return operations;
+}
+
 // Flash faults through the monitors end as the run's codes and texts: a
 // refused program at its offset, a refused erase, and a flash that never
 // gets ready, whose monitor keeps polling until the host's wait runs out
@@ -178,10 +198,12 @@ TEST(FlashTarget, MonitorModeFlashFaultsEndAsCodes) {
   };
   const Case cases[] = {
       {"AMD buffer, second buffer refused",
-       faulty(flashtest::small_part(16, 1, 2, 5), [](CFI_FLASH_CONFIG& c) { c.failing_programs = {2}; }), 4,
+       faulty(flashtest::small_part(16, 1, 2, 5), [](CFI_FLASH_CONFIG& c) { c.failing_programs = refused_every_try(2); }),
+       4,
        "Program failed at offset 2020"},
       {"Intel word, third word refused",
-       faulty(flashtest::small_part(16, 1, 1, 0), [](CFI_FLASH_CONFIG& c) { c.failing_programs = {3}; }), 4,
+       faulty(flashtest::small_part(16, 1, 1, 0), [](CFI_FLASH_CONFIG& c) { c.failing_programs = refused_every_try(3); }),
+       4,
        "Program failed at offset 2004"},
       {"AMD word, erase refused",
        faulty(flashtest::small_part(16, 1, 2, 0), [](CFI_FLASH_CONFIG& c) { c.erase_error = true; }), 1,
@@ -209,6 +231,58 @@ TEST(FlashTarget, MonitorModeFlashFaultsEndAsCodes) {
     EXPECT_NE(out.find(c.text), std::string::npos) << out;
     // Within the time-outs of the process clock, not the poll limit's.
     EXPECT_LT(gen_get_time_us() - start, 60000000u);
+  }
+}
+
+// A program or erase the part refuses a few times succeeds on the monitor's
+// retries; the retries are counted per block, and the data is there.
+TEST(FlashTarget, MonitorRetriesAreCounted) {
+  Globals g;
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  struct Case {
+    const char* name;
+    CFI_FLASH_CONFIG config;
+    std::vector<uint32_t> programs, erases;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"AMD word, second word refused once", flashtest::small_part(16, 1, 2, 0), {2}, {},
+       "    1 retry programming this block\n"},
+      {"Intel word, words refused three times", flashtest::small_part(16, 1, 1, 0), {2, 3, 4}, {},
+       "    3 retries programming this block\n"},
+      {"AMD buffers, each refused once", flashtest::small_part(16, 1, 2, 5), {1, 3}, {},
+       "    2 retries programming this block\n"},
+      {"AMD erase refused once", flashtest::small_part(16, 1, 2, 0), {}, {1}, "    1 retrie erasing this block\n"},
+      {"Intel erase refused twice", flashtest::small_part(8, 0, 1, 0), {}, {1, 2},
+       "    2 retries erasing this block\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFI_FLASH_CONFIG config = c.config;
+    config.failing_programs = c.programs;
+    config.failing_erases = c.erases;
+    const uint32_t bus_bytes = config.width / 8;
+    Rig rig(config, bus_bytes, 1, false);
+    ASSERT_TRUE(rig.flash != nullptr && rig.ok);
+    std::fill(rig.raw[0]->memory().begin(), rig.raw[0]->memory().end(), 0x00);  // old data: erased first
+    FLASHPROG_CFI cfi(rig.flash, BASE, 0);
+    ASSERT_EQ(cfi.prepare(), 0);
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(5 * i + 3);
+    MEMAREA image;
+    image.insert_data(0x2000, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    debug_opt = true;
+    testing::internal::CaptureStdout();
+    const int result = cfi.erase_program(0, 0, image, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    debug_opt = false;
+    EXPECT_EQ(result, 0) << out;
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    std::vector<uint8_t> got(bytes.size());
+    ASSERT_EQ(cfi.read(0x2000, got.data(), 64), 64);
+    EXPECT_TRUE(got == bytes);
   }
 }
 

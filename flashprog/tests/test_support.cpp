@@ -85,7 +85,7 @@ std::string find_program(const std::string& name)
   return {};
 }
 
-int run_program(const std::vector<std::string>& argv, const std::string& stderr_path)
+int run_program(const std::vector<std::string>& argv, const std::string& stderr_path, const std::string& stdout_path)
 {
   std::vector<char*> args;
   for (const std::string& arg : argv)
@@ -96,6 +96,8 @@ int run_program(const std::vector<std::string>& argv, const std::string& stderr_
   posix_spawn_file_actions_init(&actions);
   if (!stderr_path.empty())
     posix_spawn_file_actions_addopen(&actions, 2, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!stdout_path.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

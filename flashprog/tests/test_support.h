@@ -42,8 +42,10 @@ std::vector<std::pair<uint32_t, uint32_t>> regions_of(const MEMAREA& image);
 std::string find_program(const std::string& name);
 // Runs the program with the argument vector (no shell) and returns its exit
 // status, or -1 when it could not be run or did not exit normally.  Its
-// standard error goes to `stderr_path` when given.
-int run_program(const std::vector<std::string>& argv, const std::string& stderr_path = "");
+// standard error goes to `stderr_path` and its standard output to
+// `stdout_path` when given.
+int run_program(const std::vector<std::string>& argv, const std::string& stderr_path = "",
+                const std::string& stdout_path = "");
 
 } // namespace flashtest
 

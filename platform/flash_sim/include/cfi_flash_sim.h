@@ -12,7 +12,8 @@
 //     byte i; identifier words sit at 2i and 2i + 1 on every x8 part);
 //   0xFF (Intel sets) or 0xF0: read array;
 //   0x90: identifier mode, directly on Intel sets, after the unlock cycles
-//     0xAA at 0x555 and 0x55 at 0x2AA on the others (x8: 0xAAA and 0x555);
+//     0xAA at 0x555 and 0x55 at 0x2AA on the others (x8: 0xAAA and 0x555,
+//     x32: 0x2AA and 0x155; the decoder sees 12, 11 or 10 address lines);
 //     unit i then reads identifier word i (0 manufacturer, 1 device,
 //     14 and 15 the extended device codes);
 //   0x70: status mode (reads 0x80, ready), 0x50 clears the status.
@@ -26,7 +27,7 @@
 // DQ5 on a fault; afterwards they give the array.  Programming only clears
 // bits.  A program or erase keeps the part busy for its busy time on the
 // process clock (Intel status bit 7 clear; AMD reads give DQ7 inverted).
-// Faults: an erase or program error (of every program operation, or of the
+// Faults: an erase or program error (of every operation, or of the
 // numbered ones), an operation that never ends, a program that silently
 // writes nothing, bits stuck at 1.  reset() is the part's reset input: it
 // ends any sequence and operation and returns to the array.
@@ -70,6 +71,7 @@ struct CFI_FLASH_CONFIG {
   bool silent_program = false;          // programs report success and write nothing
   std::uint8_t stuck_bits = 0;          // bits of every byte that cannot be cleared
   std::vector<std::uint32_t> failing_programs;  // program operations (from 1) that end in an error
+  std::vector<std::uint32_t> failing_erases;    // block erases (from 1) that end in an error
   // Busy times (microseconds of the process clock).
   std::uint32_t program_busy_us = 0;    // a word, or a whole buffer
   std::uint32_t erase_busy_us = 0;
@@ -101,6 +103,11 @@ class CFI_FLASH_SIM {
  private:
   // Address lines above the part's size are not connected.
   std::uint32_t wrap(std::uint32_t address) const;
+  // The AMD command decoder: the address lines it sees and the unlock
+  // cycles' addresses (cycle 1 or 2), in the part's units.
+  std::uint32_t width_shift() const;
+  std::uint32_t command_mask() const;
+  std::uint32_t unlock_address(int cycle) const;
   bool intel() const { return m_config.command_set == 1 || m_config.command_set == 3 || m_config.command_set == 0x200; }
   std::uint32_t die_of(std::uint32_t address) const;
   // Table index of a unit address in query and identifier modes (-1: none).
@@ -114,7 +121,8 @@ class CFI_FLASH_SIM {
   // Starts a program operation; true when it is to fail.
   bool start_program();
   void program_unit(std::uint32_t address, std::uint32_t data, bool fail);
-  void erase_block(std::uint32_t address);
+  // True when the erase is to fail.
+  bool erase_block(std::uint32_t address);
   void finish(bool erase, bool error);
   bool busy_now() const;
   // Buffered program: words still expected (-1: the count comes next).

@@ -84,6 +84,12 @@ std::int64_t CFI_FLASH_SIM::table_index(std::uint32_t address, bool query) const
   return offset;
 }
 
+// The command decoder sees the x8 byte addresses 0xAAA and 0x555 on its
+// own address lines: one line fewer for each doubling of the data width.
+std::uint32_t CFI_FLASH_SIM::width_shift() const { return m_config.width == 32 ? 2 : m_config.width == 16 ? 1 : 0; }
+std::uint32_t CFI_FLASH_SIM::command_mask() const { return 0xFFFu >> width_shift(); }
+std::uint32_t CFI_FLASH_SIM::unlock_address(int cycle) const { return (cycle == 1 ? 0xAAAu : 0x555u) >> width_shift(); }
+
 std::uint32_t CFI_FLASH_SIM::wrap(std::uint32_t address) const {
   const std::uint32_t units = m_config.size_bytes / (m_config.width / 8);
   return units == 0 ? address : address % units;
@@ -96,10 +102,9 @@ void CFI_FLASH_SIM::write(std::uint32_t bus_address, std::uint32_t data) {
   m_writes.push_back(line);
   const std::uint32_t die = die_of(address);
   const std::uint32_t command = data & 0xFF;
-  const bool x8 = m_config.width == 8;
-  const std::uint32_t a = address & (x8 ? 0xFFF : 0x7FF);
-  const std::uint32_t unlock1 = x8 ? 0xAAA : 0x555;
-  const std::uint32_t unlock2 = x8 ? 0x555 : 0x2AA;
+  const std::uint32_t a = address & command_mask();
+  const std::uint32_t unlock1 = unlock_address(1);
+  const std::uint32_t unlock2 = unlock_address(2);
   // Data and confirm cycles of a running sequence are not commands.
   if (m_pending == WORD || m_pending == BUFFER_COUNT || m_pending == BUFFER_DATA || m_pending == BUFFER_CONFIRM ||
       (intel() && m_pending != NONE)) {
@@ -194,8 +199,7 @@ bool CFI_FLASH_SIM::write_intel(std::uint32_t address, std::uint32_t data) {
     case ERASE_CONFIRM:
       m_pending = NONE;
       if (command == 0xD0) {
-        erase_block(address);
-        finish(true, m_config.erase_error);
+        finish(true, erase_block(address));
       } else {
         m_status = 0xB0;
       }
@@ -233,8 +237,7 @@ bool CFI_FLASH_SIM::write_intel(std::uint32_t address, std::uint32_t data) {
 
 bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unlocked) {
   const std::uint32_t command = data & 0xFF;
-  const bool x8 = m_config.width == 8;
-  const std::uint32_t a = address & (x8 ? 0xFFF : 0x7FF);
+  const std::uint32_t a = address & command_mask();
   const bool open = unlocked == 2 || m_bypass;
   if (write_program_cycle(address, data)) return true;
   if (command == 0xA0 && open) {
@@ -251,12 +254,11 @@ bool CFI_FLASH_SIM::write_amd(std::uint32_t address, std::uint32_t data, int unl
   }
   if (command == 0x30 && unlocked == 2 && m_pending == ERASE_SETUP) {
     m_pending = NONE;
-    erase_block(address);
-    finish(true, m_config.erase_error);
+    finish(true, erase_block(address));
     return true;
   }
   m_pending = NONE;
-  if (command == 0x20 && unlocked == 2 && a == (x8 ? 0xAAAu : 0x555u)) {
+  if (command == 0x20 && unlocked == 2 && a == unlock_address(1)) {
     m_bypass = true;
     return true;
   }
@@ -321,10 +323,12 @@ void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data, bool
       m_memory[start + i] &= static_cast<std::uint8_t>((data >> (8 * i)) | m_config.stuck_bits);
 }
 
-void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
+bool CFI_FLASH_SIM::erase_block(std::uint32_t address) {
   ++m_erases;
   m_last_data = 0xFFFFFFFFu;
-  if (m_config.erase_error || m_config.busy_forever) return;
+  const std::vector<std::uint32_t>& failing = m_config.failing_erases;
+  const bool fail = m_config.erase_error || std::find(failing.begin(), failing.end(), m_erases) != failing.end();
+  if (fail || m_config.busy_forever) return fail;
   std::uint64_t byte = static_cast<std::uint64_t>(address) * (m_config.width / 8);
   std::uint64_t base = 0;
   std::vector<CFI_REGION> regions = m_config.regions;
@@ -339,10 +343,11 @@ void CFI_FLASH_SIM::erase_block(std::uint32_t address) {
     if (byte < end) {
       const std::uint64_t first = base + start + (byte - start) / r.block_bytes * r.block_bytes;
       for (std::uint64_t i = first; i < first + r.block_bytes && i < m_memory.size(); ++i) m_memory[i] = m_config.erased;
-      return;
+      return false;
     }
     start = end;
   }
+  return false;
 }
 
 void CFI_FLASH_SIM::finish(bool erase, bool error) {

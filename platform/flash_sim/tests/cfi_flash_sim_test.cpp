@@ -34,7 +34,7 @@ TEST(CfiFlashSim, IdentifierModeNeedsTheUnlockCyclesAtTheBusAddresses) {
   struct CASE {
     std::uint32_t width, unlock1, unlock2;
     bool byte_packed;
-  } cases[] = {{16, 0x555, 0x2AA, false}, {8, 0xAAA, 0x555, false}, {8, 0xAAA, 0x555, true}};
+  } cases[] = {{16, 0x555, 0x2AA, false}, {8, 0xAAA, 0x555, false}, {8, 0xAAA, 0x555, true}, {32, 0x2AA, 0x155, false}};
   for (const CASE& c : cases) {
     CFI_FLASH_CONFIG config = amd_x16();
     config.width = c.width;

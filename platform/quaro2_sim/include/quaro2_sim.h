@@ -14,8 +14,10 @@
 // the bus, with what the host gave them: the command codes and unlock
 // addresses it set in the processor's registers (through the base
 // monitor's register area), and the words it patched into their code (the
-// AMD address mask, the Intel time-out loop count).  A poll that never
-// ends leaves the monitor busy until the host sends the stop command.
+// AMD address mask, the Intel time-out loop count).  A failed program or
+// erase is tried again up to kFlashRetries times and the retries are the
+// command's status.  A poll that never ends leaves the monitor busy until
+// the host sends the stop command.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +114,9 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   static constexpr std::uint32_t kLoopsPerUs = 4;
   // Polls after which a flash monitor is taken as hung.
   static constexpr std::uint32_t kPollLimit = 200000;
+  // Times a flash monitor tries a failed program (of a word or a buffer)
+  // or erase again before it reports the failure.
+  static constexpr std::uint32_t kFlashRetries = 3;
   static constexpr std::uint32_t kBreak = 0x003DA03A;
 
   explicit QUARO2_SIM(const QUARO2_SIM_CONFIG& config = QUARO2_SIM_CONFIG());
@@ -185,7 +190,7 @@ class QUARO2_SIM : public JLK_NODE_MODEL {
   void flash_command(std::uint32_t cmd);
   void cksum_command(std::uint32_t cmd, std::uint32_t arg);
   void kfds_command(std::uint32_t cmd, std::uint32_t controller);
-  bool amd_poll(std::uint32_t address, std::uint32_t expected, bool* ok);
+  bool amd_poll(std::uint32_t address, std::uint32_t width, std::uint32_t expected, bool* ok);
   bool intel_poll(std::uint32_t address, std::uint32_t width, std::uint32_t loops, bool* ok);
   void write_unit(std::uint32_t address, std::uint32_t width, std::uint32_t value);
   std::uint32_t data_unit(std::uint32_t byte_offset, std::uint32_t width) const;

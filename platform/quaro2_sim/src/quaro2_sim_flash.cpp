@@ -47,12 +47,17 @@ std::uint32_t QUARO2_SIM::data_unit(std::uint32_t byte_offset, std::uint32_t wid
   return value;
 }
 
+// The monitors reach the flash with accesses of its data width: commands
+// are data-width stores and status is the low byte of a data-width load,
+// the part's D7..0 whatever the processor's byte order.
+
 // AMD data polling: DQ7 inverted and DQ5 clear while busy.  True when the
 // poll ended (*ok: the byte read is the expected one); false when it never
 // did.
-bool QUARO2_SIM::amd_poll(std::uint32_t address, std::uint32_t expected, bool* ok) {
+bool QUARO2_SIM::amd_poll(std::uint32_t address, std::uint32_t width, std::uint32_t expected, bool* ok) {
+  expected &= 0xFFu;
   for (std::uint32_t i = 0; i < kPollLimit; ++i) {
-    const std::uint32_t b = read(address, 1) & 0xFFu;
+    const std::uint32_t b = read(address, width) & 0xFFu;
     if ((b & 0xA0u) != ((expected & 0x80u) ^ 0x80u)) {
       *ok = b == expected;
       return true;
@@ -65,11 +70,9 @@ bool QUARO2_SIM::amd_poll(std::uint32_t address, std::uint32_t expected, bool* o
 // non-zero loop count is the time-out.  Ends in read-array mode.
 bool QUARO2_SIM::intel_poll(std::uint32_t address, std::uint32_t width, std::uint32_t loops, bool* ok) {
   const bool pair = width == 4 && m_running_monitor == MON_INTEL_1616;
-  const std::uint32_t size = pair ? 4 : 1;
   auto status = [&]() {
-    const std::uint32_t v = read(address, size);
-    const bool big = m_cfg.big_endian;
-    return pair ? byte_of(v, 4, 0, big) & byte_of(v, 4, 2, big) : v & 0xFFu;
+    const std::uint32_t v = read(address, width);
+    return pair ? v & (v >> 16) & 0xFFu : v & 0xFFu;
   };
   const std::uint32_t ready = m_regs[24] & 0xFFu, errors = m_regs[26] & 0xFFu;
   *ok = false;
@@ -120,13 +123,13 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
   const std::uint32_t first = m_mem[kFirstArg], second = m_mem[kSecondArg];
   const std::uint32_t unlock1 = first + (m_regs[23] & mask), unlock2 = first + (m_regs[24] & mask);
   auto amd_unlock = [&]() {
-    write(unlock1, 1, m_regs[18] & 0xFFu);
-    write(unlock2, 1, m_regs[17] & 0xFFu);
+    write_unit(unlock1, width, m_regs[18] & 0xFFu);
+    write_unit(unlock2, width, m_regs[17] & 0xFFu);
   };
   auto intel_unlocked = [&](std::uint32_t sector, bool* hung) {
     write_unit(sector, width, m_regs[23]);
     const std::uint32_t v = read(sector + 4, width);
-    const bool locked = id == MON_INTEL_1616 ? ((v | v >> 16) & 1u) != 0 : (byte_of(v, width, 0, m_cfg.big_endian) & 1u) != 0;
+    const bool locked = id == MON_INTEL_1616 ? ((v | v >> 16) & 1u) != 0 : (v & 1u) != 0;
     write_unit(sector, width, m_regs[16]);
     if (!locked) return true;
     write_unit(sector, width, m_regs[17]);
@@ -137,56 +140,86 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
   };
   bool hung = false;
   std::uint32_t status = 0;
+  // A failed program or erase is tried again, after a reset of an AMD
+  // part, up to kFlashRetries times; the status of a command that succeeded
+  // counts the retries it needed.
+  std::uint32_t retries = 0;
+  auto retry = [&](std::uint32_t* left) {
+    if (*left == 0) return false;
+    --*left;
+    ++retries;
+    if (!intel) write_unit(first, width, m_regs[16] & 0xFFu);
+    return true;
+  };
+  bool failed = false;
   if (op == kErase) {
+    std::uint32_t left = kFlashRetries;
     bool ok = false;
-    if (intel) {
-      if (intel_unlocked(second, &hung) && !hung) {
-        write_unit(second, width, m_regs[20]);
-        write_unit(second, width, m_regs[18]);
-        hung = !intel_poll(second, width, 0, &ok);
+    do {
+      ok = false;
+      if (intel) {
+        if (intel_unlocked(second, &hung) && !hung) {
+          write_unit(second, width, m_regs[20]);
+          write_unit(second, width, m_regs[18]);
+          hung = !intel_poll(second, width, 0, &ok);
+        }
+      } else {
+        write_unit(first, width, m_regs[16] & 0xFFu);
+        amd_unlock();
+        write_unit(unlock1, width, m_regs[19] & 0xFFu);
+        amd_unlock();
+        write_unit(second, width, m_regs[20] & 0xFFu);
+        hung = !amd_poll(second, width, 0xFF, &ok);
       }
-    } else {
-      write(first, 1, m_regs[16] & 0xFFu);
-      amd_unlock();
-      write(unlock1, 1, m_regs[19] & 0xFFu);
-      amd_unlock();
-      write(second, 1, m_regs[20] & 0xFFu);
-      hung = !amd_poll(second, 0xFF, &ok);
+    } while (!ok && !hung && retry(&left));
+    if (!ok) {
+      failed = true;
+      status = kFailed | (second & (kFailed - 1));
     }
-    if (!ok) status = kFailed | (second & (kFailed - 1));
   } else if (op == kProgram) {
     const std::uint32_t bytes = cmd >> 16;
     const std::uint32_t page = buffered ? 1u << ((cmd >> 8) & 0x1Fu) : width;
     bool ok = !intel || intel_unlocked(first, &hung);
     std::uint32_t at = 0;
+    std::uint32_t left = kFlashRetries;
     while (ok && !hung && at < bytes) {
       const std::uint32_t address = second + at;
+      std::uint32_t n = width;
       if (intel) {
         write_unit(address, width, m_regs[19]);
         write_unit(address, width, data_unit(at, width));
         hung = !intel_poll(address, width, loops, &ok);
-        at += width;
       } else if (!buffered) {
         amd_unlock();
-        write(unlock1, 1, m_regs[21] & 0xFFu);
+        write_unit(unlock1, width, m_regs[21] & 0xFFu);
         write_unit(address, width, data_unit(at, width));
-        hung = !amd_poll(address, data_unit(at, 1), &ok);
-        at += width;
+        hung = !amd_poll(address, width, data_unit(at, width), &ok);
       } else {
-        std::uint32_t n = page - address % page;
+        n = page - address % page;
         if (n > bytes - at) n = bytes - at;
         amd_unlock();
-        write(address, 1, m_regs[21] & 0xFFu);
+        write_unit(address, width, m_regs[21] & 0xFFu);
         write_unit(address, width, n / width - 1);
         for (std::uint32_t k = 0; k < n; k += width) write_unit(address + k, width, data_unit(at + k, width));
-        write(address, 1, m_regs[22] & 0xFFu);
+        write_unit(address, width, m_regs[22] & 0xFFu);
         const std::uint32_t last = n >= width ? n - width : 0;
-        hung = !amd_poll(address + last, data_unit(at + last, 1), &ok);
-        at += n;
+        hung = !amd_poll(address + last, width, data_unit(at + last, width), &ok);
       }
-      if (!ok && !hung) status = kFailed | (address & (kFailed - 1));
+      if (!ok && !hung && retry(&left)) {
+        ok = true;  // the same word or buffer again
+        continue;
+      }
+      if (!ok && !hung) {
+        failed = true;
+        status = kFailed | (address & (kFailed - 1));
+      }
+      left = kFlashRetries;
+      at += n;
     }
-    if (!ok && status == 0) status = kFailed | ((second + at) & (kFailed - 1));
+    if (!ok && !failed) {
+      failed = true;
+      status = kFailed | ((second + at) & (kFailed - 1));
+    }
   } else {
     return;
   }
@@ -194,7 +227,7 @@ void QUARO2_SIM::flash_command(std::uint32_t cmd) {
     m_monitor_busy = true;
     return;
   }
-  m_mem[kStatus] = status;
+  m_mem[kStatus] = failed ? status : retries;
 }
 
 // The checksum monitor: word sums and erased flags of address ranges, and

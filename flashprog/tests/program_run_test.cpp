@@ -1,0 +1,270 @@
+// quaro2-flash-programmer run as a program on simulated boards: inputs made
+// by srec_cat and objcopy are programmed, read back and verified, and the
+// flash contents files show what changed.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace program_run_test {
+
+std::string program_path() { return std::string(SUITE_BINARY_DIR) + "/bin/quaro2-flash-programmer"; }
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Old flash contents: every byte differs from its neighbours (cheap enough
+// for a 32 MiB flash in the sanitizer build).
+std::vector<uint8_t> random_bytes(size_t n, unsigned seed) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>((uint32_t(i) + seed) * 2654435761u >> 13);
+  return bytes;
+}
+
+struct RESULT {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// A board file and the runs of the program on it.
+class Bench {
+public:
+  explicit Bench(const std::string& board_lines) {
+    board = dir.file("board.txt");
+    flashtest::write_text(board, board_lines);
+  }
+  RESULT run(std::vector<std::string> args) {
+    args.insert(args.begin(), program_path());
+    setenv("QUARO2_SIM_BOARD", board.c_str(), 1);
+    const int status = flashtest::run_program(args, dir.file("err.txt"), dir.file("out.txt"));
+    unsetenv("QUARO2_SIM_BOARD");
+    return {status, flashtest::read_text(dir.file("out.txt")), flashtest::read_text(dir.file("err.txt"))};
+  }
+  // A tool of the srecord or binutils packages; its status must be 0.
+  void tool(const std::string& name, std::vector<std::string> args) {
+    const std::string path = flashtest::find_program(name);
+    ASSERT_FALSE(path.empty()) << name << " is not installed";
+    args.insert(args.begin(), path);
+    const int status = flashtest::run_program(args, dir.file("tool.err"), dir.file("tool.out"));
+    ASSERT_EQ(status, 0) << name << ": " << flashtest::read_text(dir.file("tool.err"));
+  }
+  std::string file(const std::string& name) const { return dir.file(name); }
+
+  flashtest::TempDir dir;
+  std::string board;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The bytes of an S-record file, by srec_cat into a binary from `start`.
+std::vector<uint8_t> image_bytes(Bench& bench, const std::string& srec, uint32_t start, uint32_t end) {
+  const std::string bin = bench.file("image.bin");
+  bench.tool("srec_cat", {srec, "-crop", std::to_string(start), std::to_string(end), "-offset",
+                          "-" + std::to_string(start), "-o", bin, "-binary"});
+  std::vector<uint8_t> bytes = read_bytes(bin);
+  bytes.resize(end - start);
+  return bytes;
+}
+
+// Every bus form of CFI flash and a small and a large serial flash: a
+// random image across a 64 KiB page is programmed (bytes outside it stay),
+// a second run changes nothing, --read gives a file srec_info and srec_cmp
+// accept, verify-only passes and fails on a changed flash.
+TEST(ProgramRun, ProgramReadAndVerifyOnEveryFlash) {
+  struct Form {
+    const char* name;
+    const char* lines;
+    const char* args;  // "-e" for serial flash
+    uint32_t size;
+    const char* format;  // srec_cat's address length
+    bool full;           // also the second run, the read and verify-only
+  };
+  const Form forms[] = {
+      {"x8 AMD word", "processor\ncfi width=8 set=2 size=0x20000 regions=16x8192", "", 0x20000, "2", false},
+      {"x16 AMD buffer", "processor\ncfi width=16 set=2 buffer=5 size=0x20000 regions=16x8192", "", 0x20000, "3", true},
+      {"x16 Intel", "processor\ncfi width=16 set=3 size=0x20000 regions=16x8192", "",
+       0x20000, "4", false},
+      {"x8 Intel", "processor\ncfi width=8 set=1 size=0x20000 regions=16x8192", "", 0x20000, "3", false},
+      {"x32 Intel", "processor\ncfi width=32 set=1 size=0x20000 regions=16x8192", "", 0x20000, "3", false},
+      {"x32 AMD buffer", "processor\ncfi width=32 set=2 buffer=5 size=0x20000 regions=16x8192", "", 0x20000, "3", false},
+      {"x16||x16 Intel", "processor\ncfi width=16 parts=2 set=1 size=0x20000 regions=16x8192", "", 0x40000, "3", true},
+      {"x16 AMD word, big-endian", "processor big=1\ncfi width=16 set=2 size=0x20000 regions=16x8192", "", 0x20000,
+       "3", false},
+      {"serial 512 KiB", "processor\nspi base=0x400000 jedec=0x202013 size=0x80000", "-e", 0x80000, "3", true},
+      {"serial 32 MiB", "processor\nspi base=0x400000 jedec=0x20BA19 size=0x2000000 four_byte=1", "-e", 0x2000000,
+       "4", false},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    Bench bench(std::string("cable\n") + form.lines + " file=FLASH\n");
+    const std::string flash = bench.file("flash.bin");
+    std::string lines = flashtest::read_text(bench.board);
+    lines.replace(lines.find("FLASH"), 5, flash);
+    flashtest::write_text(bench.board, lines);
+    const std::vector<uint8_t> before = random_bytes(form.size, 7);
+    write_bytes(flash, before);
+
+    // Across a 64 KiB page of the image, unaligned at both ends (two 8 KiB
+  // blocks of the CFI flashes, two 64 KiB sectors of the serial ones).
+    const uint32_t low = 0xF003, high = 0x10421;
+    const std::string input = bench.file("in.srec");
+    bench.tool("srec_cat", {"-generate", std::to_string(low), std::to_string(high), "-random", "-o", input,
+                            std::string("-address-length=") + form.format});
+    const std::vector<uint8_t> data = image_bytes(bench, input, low, high);
+    std::vector<std::string> args = {"-b", "400000", input};
+    if (*form.args) args.insert(args.begin(), form.args);
+    const RESULT first = bench.run(args);
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    std::vector<uint8_t> want = before;
+    std::copy(data.begin(), data.end(), want.begin() + low);
+    EXPECT_TRUE(read_bytes(flash) == want) << "only the image's bytes changed";
+    if (!form.full) continue;
+
+    const RESULT second = bench.run(args);
+    EXPECT_EQ(second.status, 0);
+    if (*form.args == '\0') {
+      EXPECT_TRUE(contains(second.out, "No change to device contents\n")) << second.out;
+    }
+    EXPECT_TRUE(read_bytes(flash) == want);
+
+    const std::string back = bench.file("back.srec");
+    std::vector<std::string> read = {"-b", "400000", "-R", back, "-B", "0xF000+0x1428"};
+    if (*form.args) read.insert(read.begin(), form.args);
+    const RESULT r = bench.run(read);
+    ASSERT_EQ(r.status, 0) << r.err;
+    bench.tool("srec_info", {back});
+    bench.tool("srec_cmp", {input, back, "-crop", std::to_string(low), std::to_string(high)});
+
+    std::vector<std::string> verify = args;
+    verify.insert(verify.begin(), "-Y");
+    EXPECT_EQ(bench.run(verify).status, 0);
+    want[low + 1] ^= 0x10;
+    write_bytes(flash, want);
+    const RESULT changed = bench.run(verify);
+    EXPECT_EQ(changed.status, 4);
+    EXPECT_TRUE(contains(changed.err, "Failed to verify at around 0000F003\n")) << changed.err;
+  }
+}
+
+// Inputs from objcopy (an ELF file and an Intel HEX file); without keep
+// nearby only the touched blocks change beyond the image, and an erase
+// range erases only its blocks.
+TEST(ProgramRun, ObjcopyInputsAndTheRangeTouched) {
+  Bench bench("cable\nprocessor\ncfi width=16 set=2 buffer=5 size=0x20000 regions=8x8192,1x65536 file=" +
+              std::string("FLASH") + "\n");
+  const std::string flash = bench.file("flash.bin");
+  std::string lines = flashtest::read_text(bench.board);
+  lines.replace(lines.find("FLASH"), 5, flash);
+  flashtest::write_text(bench.board, lines);
+  const std::vector<uint8_t> before = random_bytes(0x20000, 9);
+  write_bytes(flash, before);
+
+  // An ELF file with one section at 0x4100 and an Intel HEX file at 0x8010.
+  const std::vector<uint8_t> code = random_bytes(0x300, 10);
+  write_bytes(bench.file("code.bin"), code);
+  bench.tool("objcopy", {"-I", "binary", "-O", "elf32-little", "--change-addresses", "0x4100", bench.file("code.bin"),
+                         bench.file("code.elf")});
+  bench.tool("objcopy", {"-O", "srec", bench.file("code.elf"), bench.file("code.srec")});
+  bench.tool("srec_cat", {"-generate", "0x8010", "0x8090", "-constant", "0x5A", "-o", bench.file("data.hex"),
+                          "-intel"});
+  bench.tool("objcopy", {"-I", "ihex", "-O", "srec", bench.file("data.hex"), bench.file("data.srec")});
+
+  const RESULT r = bench.run({"-b", "400000", "--no-keep-nearby", "-Y", "-P", bench.file("code.srec"),
+                              bench.file("data.srec")});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(contains(r.out, "\rVerified 1KB in ")) << r.out;
+  std::vector<uint8_t> want = before;
+  std::fill(want.begin() + 0x4000, want.begin() + 0x6000, 0xFF);  // the touched 8 KiB blocks
+  std::fill(want.begin() + 0x8000, want.begin() + 0xA000, 0xFF);
+  std::copy(code.begin(), code.end(), want.begin() + 0x4100);
+  std::fill(want.begin() + 0x8010, want.begin() + 0x8090, 0x5A);
+  EXPECT_TRUE(read_bytes(flash) == want);
+
+  // An erase range alone erases its blocks and nothing else.
+  const RESULT erase = bench.run({"-b", "400000", "-E", "0x2000+0x2000"});
+  ASSERT_EQ(erase.status, 0) << erase.out << erase.err;
+  std::fill(want.begin() + 0x2000, want.begin() + 0x4000, 0xFF);
+  EXPECT_TRUE(read_bytes(flash) == want);
+}
+
+// Boards and command lines that end the run with the statuses of the
+// program's table, with their texts.
+TEST(ProgramRun, ExitStatuses) {
+  struct Case {
+    const char* name;
+    const char* board;  // FLASH stands for the contents file
+    std::vector<std::string> args;
+    int status;
+    const char* text;  // in standard output or standard error
+    bool untouched = false;  // the flash contents stay as they were
+  };
+  const char* cfi = "cable\nprocessor sysid=0x1234 timestamp=0x100\ncfi width=16 set=2 regions=16x8192 file=FLASH\n";
+  const Case cases[] = {
+      {"help", "", {"-h"}, 0, "usage: quaro2-flash-programmer"},
+      {"usage", "", {"--width", "9"}, 16, "Error: Valid widths are 8, 16 and 32\n"},
+      {"no cable", "", {"-b", "0", "-R", "x"}, 8, "There are no JTAG cables available which match"},
+      {"no processor", "cable\n", {"-b", "0", "-R", "x"}, 2, "There are no Quaro II processors available"},
+      {"two processors", "cable\nprocessor\nprocessor instance=1\n", {"-b", "0", "-R", "x"}, 8,
+       "There are two or more Quaro II processors available"},
+      {"node in use", "cable\nprocessor in_use=1\n", {"-b", "0", "-R", "x"}, 4,
+       "Another application is using the target processor"},
+      {"system ID mismatch", cfi, {"-b", "400000", "-s", "101000", "-I", "0x1235", "IMAGE"}, 1,
+       "    ID value does not match: read 0x00001234; expected 0x00001235\n", true},
+      {"system ID mismatch accepted", cfi,
+       {"-b", "400000", "-s", "101000", "-I", "0x1234", "-t", "0x200", "--accept-bad-sysid", "IMAGE"}, 1,
+       "image on board is older than expected"},
+      {"no CFI table", cfi, {"-b", "600000", "IMAGE"}, 8, "No CFI table found at address 0x00600000\n", true},
+      {"no SPI controller", cfi, {"-e", "-b", "600000", "IMAGE"}, 8,
+       "No KFDS registers found: tried looking at addresses\n"
+       "     0x00600000, 0x00600100, 0x00600200, 0x00600300 and 0x00600400\n"},
+      {"erase range past the end", cfi, {"-b", "400000", "-E", "0x10000+0x10001"}, 8,
+       "Can't erase past end of device (device size = 0x20000)\n", true},
+      {"image past the end", cfi, {"-b", "400000", "-E", "0x10000+0x10000", "PAST"}, 8,
+       "Input file is too large to fit (device size = 0x20000)\n", true},
+      {"interrupted", "cable\nprocessor\ncfi width=16 set=2 buffer=5 regions=16x8192 sigint_at=100 file=FLASH\n",
+       {"-b", "400000", "BIG"}, 127, "\rProgram cancelled"},
+      {"serial flash never ready", "cable\nprocessor\nspi base=0x400000 never_ready=1 file=FLASH\n",
+       {"-e", "-b", "400000", "IMAGE"}, 255, "\rErase failed at offset 0 "},
+      {"malformed board", "cable\nprocessor\ncfi width=12\n", {"-b", "0", "-R", "x"}, 99, " line 3: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench(c.board);
+    const std::string flash = bench.file("flash.bin");
+    std::string lines = c.board;
+    if (lines.find("FLASH") != std::string::npos) lines.replace(lines.find("FLASH"), 5, flash);
+    flashtest::write_text(bench.board, lines);
+    const std::vector<uint8_t> before = random_bytes(0x20000, 11);
+    write_bytes(flash, before);
+    // A small image in the first block, and two 64 KiB blocks of data.
+    bench.tool("srec_cat", {"-generate", "0x100", "0x140", "-random", "-o", bench.file("image.srec")});
+    bench.tool("srec_cat", {"-generate", "0", "0x20000", "-random", "-o", bench.file("big.srec")});
+    bench.tool("srec_cat", {"-generate", "0x1FFF0", "0x20001", "-random", "-o", bench.file("past.srec")});
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "IMAGE") a = bench.file("image.srec");
+      if (a == "BIG") a = bench.file("big.srec");
+      if (a == "PAST") a = bench.file("past.srec");
+    }
+    const RESULT r = bench.run(args);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out + r.err, c.text)) << r.out << r.err;
+    if (c.untouched) {
+      EXPECT_TRUE(read_bytes(flash) == before) << "nothing done to the flash";
+    }
+  }
+}
+
+} // namespace program_run_test
