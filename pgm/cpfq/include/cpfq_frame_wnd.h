@@ -170,6 +170,11 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void reset_type_state();
   void split_sof_data_into_bits();
   void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+  void apply_dummy_clock_defaults();
+
+  // Texts of the check boxes that name the side files of the output.
+  void update_cvp_and_map_texts();
+  void update_rpd_text();
 
   AFCQ_TREE_MODEL* get_file_model() const { return m_file_model; }
   AFCQ_TREE_VIEW* get_file_tree() const { return m_file_tree; }
@@ -224,6 +229,7 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void run_cdo_dialog();
   void widen_name_column();
   void run_option_bits_dialog();
+  QString output_base_name() const;
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

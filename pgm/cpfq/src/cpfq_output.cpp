@@ -52,6 +52,8 @@ void CPFQ_FRAME_WND::on_kill_focus_filename() {
   path.set_extension(fio_get_extension_string(output_extension_type()));
   m_output_path = path;
   m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
+  update_cvp_and_map_texts();
+  update_rpd_text();
 }
 
 void CPFQ_FRAME_WND::on_click_browse() {
@@ -83,7 +85,41 @@ void CPFQ_FRAME_WND::on_click_browse() {
   path.set_extension(fio_get_extension_string(output_extension_type()));
   m_output_path = project_relative(path);
   m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
+  update_cvp_and_map_texts();
+  update_rpd_text();
 }
+
+QString CPFQ_FRAME_WND::output_base_name() const {
+  FIO_PATH path(m_filename_edit->text().toLocal8Bit().toStdString());
+  std::string base = path.file_name();
+  const std::string extension = path.extension();
+  if (!extension.empty()) base.resize(base.size() - extension.size() - 1);
+  if (base.empty()) base = CPFQ_DEFAULT_OUTPUT_NAME;
+  return QString::fromLocal8Bit(base.c_str());
+}
+
+void CPFQ_FRAME_WND::update_cvp_and_map_texts() {
+  const QString base = output_base_name();
+  // The extension of the current type, without its dot.
+  QString extension = QString::fromLocal8Bit(fio_get_extension_string(output_extension_type()));
+  if (extension.startsWith('.')) extension.remove(0, 1);
+  m_cvp_box->setText(
+      QString("Create CvP files (Generate %1.periph.%2 and %1.core.rbf)").arg(base, extension));
+  m_map_box->setText(QString("Create Memory Map File (Generate %1.map)").arg(base));
+}
+
+void CPFQ_FRAME_WND::update_rpd_text() {
+  m_rpd_box->setText(QString("Create config data RPD (Generate %1_auto.rpd)").arg(output_base_name()));
+}
+
+void CPFQ_FRAME_WND::on_text_change_filename_edit() {
+  update_cvp_and_map_texts();
+  update_rpd_text();
+}
+
+void CPFQ_FRAME_WND::on_state_change_cvp() { update_cvp_and_map_texts(); }
+
+void CPFQ_FRAME_WND::on_state_change_auto_rpd() { update_rpd_text(); }
 
 void CPFQ_FRAME_WND::on_click_options() {
   AFCQ_WAIT_CURSOR wait;
