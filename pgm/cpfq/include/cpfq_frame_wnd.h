@@ -172,6 +172,16 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
   void apply_dummy_clock_defaults();
 
+  // Files that carry a device: look-up and rows.
+  void add_msf_input(int row, const FIO_PATH& path, TREE_ITEM* selected);
+  void add_pmsf_input(int row, const FIO_PATH& path, TREE_ITEM* selected);
+  void add_byte_lane_input(int row, const FIO_PATH& path, TREE_ITEM* selected);
+  void insert_sof_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  void insert_msf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  void insert_pmsf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
+  const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
+
   // Texts of the check boxes that name the side files of the output.
   void update_cvp_and_map_texts();
   void update_rpd_text();
@@ -230,6 +240,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void widen_name_column();
   void run_option_bits_dialog();
   QString output_base_name() const;
+  bool lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, int mode);
+  void insert_file_item(int kind, int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

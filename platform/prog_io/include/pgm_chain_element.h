@@ -105,6 +105,10 @@ class PGM_CHAIN_ELEMENT {
   // Takes ownership of the data (null drops it).
   void set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
   PGMIO_BITFIELD* get_bitfield() const { return m_bitfield.get(); }
+  // The element's file is a partial-reconfiguration image.
+  bool is_pr_image() const {
+    return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_PR_IMAGE) != 0;
+  }
   // Device information of the programming data (null when none); takes
   // ownership.
   void set_pcf_info(PGMIO_PCF_INFO* info) { m_pcf_info.reset(info); }

@@ -26,12 +26,14 @@
 // local update (0x02).
 constexpr std::uint32_t PGMIO_UPDATE_REMOTE = 0x04;
 constexpr std::uint32_t PGMIO_UPDATE_LOCAL = 0x02;
+// Capability bit: the file is a partial-reconfiguration image.
+constexpr std::uint32_t PGMIO_CAPABILITY_PR_IMAGE = 0x100;
 
 // What a programming file says of itself besides its data.
 struct PGMIO_FILE_TRAITS {
   std::uint32_t update_bits = 0;
-  // Capability bits of the design in the file (their meaning is the
-  // reader's caller's: CvP, partial reconfiguration, HPS I/O, ...).
+  // Capability bits of the design in the file (PGMIO_CAPABILITY_PR_IMAGE;
+  // the meaning of the others is the reader's caller's).
   std::uint32_t capabilities = 0;
   std::string key;  // hexadecimal digits, an even number (64 at most); "" none
   std::string iv;   // likewise
