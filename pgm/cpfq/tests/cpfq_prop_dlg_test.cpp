@@ -45,11 +45,6 @@ std::vector<std::string> shown_help_topics() {
 
 class CpfqPropDlgTest : public CpfqWindowTest {
  protected:
-  void SetUp() override {
-    CpfqWindowTest::SetUp();
-    cpfq_help_set_library_name(CPFQ_HELP_LIBRARY);
-  }
-
   static void show(QWidget* dialog) {
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
