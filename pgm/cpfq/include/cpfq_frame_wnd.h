@@ -25,6 +25,7 @@ class QScrollArea;
 class QToolButton;
 class QStandardItem;
 class PGM_CHAIN_ELEMENT;
+class PGM_DEVICE;
 
 // Deepest level + 1 of a row of the input tree.
 constexpr int CPFQ_COF_MAX_LEVEL = 3;
@@ -179,6 +180,17 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void insert_sof_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void insert_msf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void insert_pmsf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  bool can_insert_sof(int type_row);
+  bool require_serial_config_device(const PGM_DEVICE* device);
+  bool require_hex_file(int row);
+  bool read_key_line(const char* line, int key, PGM_CHAIN_ELEMENT* element);
+  // 0 PR image of another type, 1 PR image of the PR bitstream type, 2 and 3
+  // other files of a PR device likewise, 4 a file of a device without PR.
+  int pr_item_kind(const TREE_ITEM* item) const;
+  // The NAND flag and size of a device-list entry (false and 0 for a name
+  // not in the list).
+  bool device_flag_and_value(const QString& name, std::uint32_t* value) const;
+  void apply_file_options(const PGMIO_FILE_OPTIONS& options);
   const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
 

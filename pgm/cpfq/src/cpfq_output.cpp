@@ -158,6 +158,29 @@ void CPFQ_FRAME_WND::on_click_options() {
   cpfq_debug("Don't have any options");
 }
 
+void CPFQ_FRAME_WND::apply_file_options(const PGMIO_FILE_OPTIONS& options) {
+  // Option numbers of the programming-file library.
+  enum { kResources = 2, kExternalClock = 6, kUserCode = 10, kLowVoltage = 15, kCompression = 28, kFrequency = 29 };
+  m_options_start = options.start_address;
+  m_count_direction = (options.direction & 1) != 0 ? 0 : 1;
+  m_cdo_options.checksum_as_user_code = (options.user_code_flags >> 1) & 1;
+  m_cdo_options.user_code = QString::asprintf("%X", options.get_option_value(kUserCode)).toStdString();
+  m_cdo_options.auto_increment_user_code = options.increment_flags & 1;
+  m_cdo_options.resources = options.get_option_value(kResources) == 0 ? 1 : 0;
+  m_cdo_options.compression = options.get_option_value(kCompression) != 0 ? 1 : 0;
+  m_cdo_options.low_voltage = options.get_option_value(kLowVoltage) != 0 ? 1 : 0;
+  m_cdo_options.clock_source =
+      options.get_option_value(kExternalClock) != 0 ? CPFQ_CLOCK_SOURCE_EXTERNAL : CPFQ_CLOCK_SOURCE_INTERNAL;
+  if (!options.clock_frequency.empty()) {
+    m_cdo_options.frequency = options.clock_frequency;
+  } else {
+    const std::uint32_t frequency = options.get_option_value(kFrequency);
+    if (frequency > 3) cpfq_debug("Unknown clock frequency - using default value - 10 Mhz");
+    m_cdo_options.frequency = CPFQ_CLOCK_FREQUENCIES[frequency <= 3 ? frequency : 0];
+  }
+  m_cdo_options.divide_factor = QString::asprintf("%.1f", options.clock_divide_factor).toStdString();
+}
+
 void CPFQ_FRAME_WND::run_option_bits_dialog() {
   bool nand = false;
   std::uint32_t size = 0;

@@ -125,6 +125,21 @@ class PGM_CHAIN_ELEMENT {
   // IR length; an element without device gives an empty array.
   PGM_BIT_ARRAY instr(PGM_INSTR_NAME name) const;
 
+  // Design-security keys of the element, slots 0 to 3 (key 1, key 2 and
+  // their confirmations), held as text of hexadecimal digits from character
+  // position 1 (position 0 is not used); a character of 0 ends the key.
+  // The key length in bits fixes the number of digits (256 unless set).
+  std::uint32_t get_key_length() const { return m_key_bits; }
+  void set_key_length(std::uint32_t bits) { m_key_bits = bits; }
+  // Sets the character at `position` and ends the key after it; positions
+  // outside 1 to 64 and slots outside 0 to 3 are ignored.
+  void set_key_char(int key, int position, char c) {
+    if (key < 0 || key >= 4 || position < 1 || position > kKeyDigits) return;
+    m_keys[key][position] = c;
+    m_keys[key][position + 1] = '\0';
+  }
+  std::string get_key(int key) const { return key >= 0 && key < 4 ? std::string(&m_keys[key][1]) : std::string(); }
+
   std::uint32_t get_operation_mask() const { return m_operation_mask; }
   void set_operation_mask(std::uint32_t mask) { m_operation_mask = mask; }
   std::uint32_t get_position() const { return m_position; }
@@ -254,8 +269,11 @@ class PGM_CHAIN_ELEMENT {
   void set_pr_path(const std::string& path) { m_pr_path = path; }
 
  private:
+  static constexpr int kKeyDigits = 64;
   PGM_DEVICE* m_device;
   std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+  std::uint32_t m_key_bits = 256;
+  char m_keys[4][kKeyDigits + 2] = {};
   std::unique_ptr<PGMIO_PCF_INFO> m_pcf_info;
   std::uint32_t m_operation_mask = 0;
   std::uint32_t m_position = 0;
