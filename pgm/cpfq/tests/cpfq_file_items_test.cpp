@@ -150,6 +150,17 @@ TEST_F(CpfqFileItemsTest, ByteLaneFilesAreLookedUpAsFastPassiveParallelX8) {
   for (const std::string& call : pgmio_stub_log())
     if (call.rfind("PGM_CHAIN_ELEMENT::create_chain_element", 0) == 0) lookups.push_back(call);
   EXPECT_EQ(lookups, std::vector<std::string>(2, "PGM_CHAIN_ELEMENT::create_chain_element(element, 0, -, 0, 6, 0)"));
+  // The page itself holds lanes, not files: the file is refused with an
+  // error and the tree stays as it is.
+  {
+    MSG_CAPTURE capture;
+    select(sof);
+    w->add_byte_lane_input(0, low, nullptr);
+    ASSERT_EQ(capture.posted().size(), 1u);
+    EXPECT_EQ(capture.posted()[0].kind, MSG_KIND_ERROR);
+    EXPECT_EQ(capture.posted()[0].text, "CPFQ - Invalid Convert Programming File Tree");
+    EXPECT_EQ(child_names(sof), QStringList({"Configuration Master", "High Byte (D[15...8])", "Low Byte (D[7...0])"}));
+  }
   // With a file of a lane as the current row the next file joins that lane.
   select(below(low_lane, 0));
   w->add_byte_lane_input(0, file("low2.sof", "KFX17"), nullptr);
