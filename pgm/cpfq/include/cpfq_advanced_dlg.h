@@ -59,4 +59,7 @@ class CPFQ_ADVANCED_DLG : public AFCQ_DIALOG {
   virtual void OnOK();
   void on_click_kfds_id_check();
   void on_click_condone_checks();
+
+ protected:
+  bool event(QEvent* event) override;
 };

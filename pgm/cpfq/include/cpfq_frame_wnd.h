@@ -25,6 +25,7 @@ class QScrollArea;
 class QToolButton;
 class QStandardItem;
 class PGM_CHAIN_ELEMENT;
+class PGM_DEVICE;
 
 // Deepest level + 1 of a row of the input tree.
 constexpr int CPFQ_COF_MAX_LEVEL = 3;
@@ -170,6 +171,32 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void reset_type_state();
   void split_sof_data_into_bits();
   void update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+  void apply_dummy_clock_defaults();
+
+  // Files that carry a device: look-up and rows.
+  void add_msf_input(int row, const FIO_PATH& path, TREE_ITEM* selected);
+  void add_pmsf_input(int row, const FIO_PATH& path, TREE_ITEM* selected);
+  void add_byte_lane_input(int row, const FIO_PATH& path, TREE_ITEM* selected);
+  void insert_sof_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  void insert_msf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  void insert_pmsf_item(int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  bool can_insert_sof(int type_row);
+  bool require_serial_config_device(const PGM_DEVICE* device);
+  bool require_hex_file(int row);
+  bool read_key_line(const char* line, int key, PGM_CHAIN_ELEMENT* element);
+  // 0 PR image of another type, 1 PR image of the PR bitstream type, 2 and 3
+  // other files of a PR device likewise, 4 a file of a device without PR.
+  int pr_item_kind(const TREE_ITEM* item) const;
+  // The NAND flag and size of a device-list entry (false and 0 for a name
+  // not in the list).
+  bool device_flag_and_value(const QString& name, std::uint32_t* value) const;
+  void apply_file_options(const PGMIO_FILE_OPTIONS& options);
+  const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
+  const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
+
+  // Texts of the check boxes that name the side files of the output.
+  void update_cvp_and_map_texts();
+  void update_rpd_text();
 
   AFCQ_TREE_MODEL* get_file_model() const { return m_file_model; }
   AFCQ_TREE_VIEW* get_file_tree() const { return m_file_tree; }
@@ -224,6 +251,9 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void run_cdo_dialog();
   void widen_name_column();
   void run_option_bits_dialog();
+  QString output_base_name() const;
+  bool lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, int mode);
+  void insert_file_item(int kind, int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

@@ -46,4 +46,7 @@ class CPFQ_HEXOUT_DLG : public AFCQ_DIALOG {
   void on_update_ok();
   void update_data();
   void OnOK();
+
+ protected:
+  bool event(QEvent* event) override;
 };

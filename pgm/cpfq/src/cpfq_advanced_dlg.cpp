@@ -11,6 +11,7 @@
 
 #include "core_msg.h"
 #include "cpfq.h"
+#include "cpfq_dialog_help.h"
 
 namespace {
 
@@ -163,4 +164,9 @@ void CPFQ_ADVANCED_DLG::OnOK() {
   }
   m_options->commit();
   accept();
+}
+
+bool CPFQ_ADVANCED_DLG::event(QEvent* event) {
+  cpfq_help_on_f1(event, get_help_topic_string(), "cpfq_advanced_dlg");
+  return AFCQ_DIALOG::event(event);
 }

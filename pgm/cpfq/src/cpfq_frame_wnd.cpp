@@ -396,7 +396,4 @@ void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_click_generate() {}
 void CPFQ_FRAME_WND::on_selchange_file_tree() {}
 void CPFQ_FRAME_WND::on_click_cvp() {}
-void CPFQ_FRAME_WND::on_text_change_filename_edit() {}
-void CPFQ_FRAME_WND::on_state_change_cvp() {}
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}
-void CPFQ_FRAME_WND::on_state_change_auto_rpd() {}

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "cpfq_msgs.h"
+#include "cpfq_dialog_help.h"
 
 namespace {
 
@@ -102,4 +103,9 @@ void CPFQ_HEXOUT_DLG::OnOK() {
     }
   }
   accept();
+}
+
+bool CPFQ_HEXOUT_DLG::event(QEvent* event) {
+  cpfq_help_on_f1(event, get_help_topic_string(), "cpfq_hexout_dlg");
+  return AFCQ_DIALOG::event(event);
 }

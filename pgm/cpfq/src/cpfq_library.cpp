@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include "core_msg.h"
+#include "cpfq.h"
+
 const char* const CPFQ_HELP_LIBRARY = "sys_helpview";
 const char* const CPFQ_CDO_LIBRARY = "devset_cfgdev_ui.dll";
 const char* const CPFQ_HELP_FUNCTION = "hlpq_dyn_show_context_impl";
@@ -48,3 +51,12 @@ void cpfq_help_set_library_name(const char* name) {
 const char* cpfq_cdo_library_name() { return g_cdo_name.c_str(); }
 
 void cpfq_cdo_set_library_name(const char* name) { g_cdo_name = name != nullptr ? name : CPFQ_CDO_LIBRARY; }
+
+void cpfq_show_context_help(const char* topic, const char* source) {
+  typedef void (*SHOW_CONTEXT_FN)(const char*);
+  THR_DRL library = cpfq_help_library();
+  SHOW_CONTEXT_FN show = nullptr;
+  if (library != nullptr) show = reinterpret_cast<SHOW_CONTEXT_FN>(thr_drl_find_function(library, CPFQ_HELP_FUNCTION));
+  if (show == nullptr) MSG_INTERNAL_ERROR::report(thr_drl_get_error(), CPFQ_MODULE, source, __LINE__);
+  show(topic != nullptr ? topic : "");
+}

@@ -19,6 +19,10 @@ THR_DRL cpfq_load_library(const char* name);
 // Its name can be changed (and the kept handle forgotten) for tests.
 THR_DRL cpfq_help_library();
 void cpfq_help_set_library_name(const char* name);
+// Context help of the window's dialogs: shows the topic through the help
+// library.  A missing library or entry is an internal error carrying the
+// loader's text, reported for the source file named.
+void cpfq_show_context_help(const char* topic, const char* source);
 // The configuration-device options dialog's library, loaded around each use;
 // its name can be changed for tests.
 const char* cpfq_cdo_library_name();

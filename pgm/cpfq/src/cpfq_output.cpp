@@ -52,6 +52,8 @@ void CPFQ_FRAME_WND::on_kill_focus_filename() {
   path.set_extension(fio_get_extension_string(output_extension_type()));
   m_output_path = path;
   m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
+  update_cvp_and_map_texts();
+  update_rpd_text();
 }
 
 void CPFQ_FRAME_WND::on_click_browse() {
@@ -83,7 +85,41 @@ void CPFQ_FRAME_WND::on_click_browse() {
   path.set_extension(fio_get_extension_string(output_extension_type()));
   m_output_path = project_relative(path);
   m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
+  update_cvp_and_map_texts();
+  update_rpd_text();
 }
+
+QString CPFQ_FRAME_WND::output_base_name() const {
+  FIO_PATH path(m_filename_edit->text().toLocal8Bit().toStdString());
+  std::string base = path.file_name();
+  const std::string extension = path.extension();
+  if (!extension.empty()) base.resize(base.size() - extension.size() - 1);
+  if (base.empty()) base = CPFQ_DEFAULT_OUTPUT_NAME;
+  return QString::fromLocal8Bit(base.c_str());
+}
+
+void CPFQ_FRAME_WND::update_cvp_and_map_texts() {
+  const QString base = output_base_name();
+  // The extension of the current type, without its dot.
+  QString extension = QString::fromLocal8Bit(fio_get_extension_string(output_extension_type()));
+  if (extension.startsWith('.')) extension.remove(0, 1);
+  m_cvp_box->setText(
+      QString("Create CvP files (Generate %1.periph.%2 and %1.core.rbf)").arg(base, extension));
+  m_map_box->setText(QString("Create Memory Map File (Generate %1.map)").arg(base));
+}
+
+void CPFQ_FRAME_WND::update_rpd_text() {
+  m_rpd_box->setText(QString("Create config data RPD (Generate %1_auto.rpd)").arg(output_base_name()));
+}
+
+void CPFQ_FRAME_WND::on_text_change_filename_edit() {
+  update_cvp_and_map_texts();
+  update_rpd_text();
+}
+
+void CPFQ_FRAME_WND::on_state_change_cvp() { update_cvp_and_map_texts(); }
+
+void CPFQ_FRAME_WND::on_state_change_auto_rpd() { update_rpd_text(); }
 
 void CPFQ_FRAME_WND::on_click_options() {
   AFCQ_WAIT_CURSOR wait;
@@ -120,6 +156,29 @@ void CPFQ_FRAME_WND::on_click_options() {
     return;
   }
   cpfq_debug("Don't have any options");
+}
+
+void CPFQ_FRAME_WND::apply_file_options(const PGMIO_FILE_OPTIONS& options) {
+  // Option numbers of the programming-file library.
+  enum { kResources = 2, kExternalClock = 6, kUserCode = 10, kLowVoltage = 15, kCompression = 28, kFrequency = 29 };
+  m_options_start = options.start_address;
+  m_count_direction = (options.direction & 1) != 0 ? 0 : 1;
+  m_cdo_options.checksum_as_user_code = (options.user_code_flags >> 1) & 1;
+  m_cdo_options.user_code = QString::asprintf("%X", options.get_option_value(kUserCode)).toStdString();
+  m_cdo_options.auto_increment_user_code = options.increment_flags & 1;
+  m_cdo_options.resources = options.get_option_value(kResources) == 0 ? 1 : 0;
+  m_cdo_options.compression = options.get_option_value(kCompression) != 0 ? 1 : 0;
+  m_cdo_options.low_voltage = options.get_option_value(kLowVoltage) != 0 ? 1 : 0;
+  m_cdo_options.clock_source =
+      options.get_option_value(kExternalClock) != 0 ? CPFQ_CLOCK_SOURCE_EXTERNAL : CPFQ_CLOCK_SOURCE_INTERNAL;
+  if (!options.clock_frequency.empty()) {
+    m_cdo_options.frequency = options.clock_frequency;
+  } else {
+    const std::uint32_t frequency = options.get_option_value(kFrequency);
+    if (frequency > 3) cpfq_debug("Unknown clock frequency - using default value - 10 Mhz");
+    m_cdo_options.frequency = CPFQ_CLOCK_FREQUENCIES[frequency <= 3 ? frequency : 0];
+  }
+  m_cdo_options.divide_factor = QString::asprintf("%.1f", options.clock_divide_factor).toStdString();
 }
 
 void CPFQ_FRAME_WND::run_option_bits_dialog() {

@@ -215,6 +215,7 @@ void CPFQ_FRAME_WND::on_selchange_device() {
 
   if (family == DEV_FAMILY_ASC) {
     m_rpd_box->setEnabled(true);
+    apply_dummy_clock_defaults();
   } else {
     m_rpd_box->setChecked(false);
     m_rpd_box->setEnabled(false);
@@ -222,6 +223,29 @@ void CPFQ_FRAME_WND::on_selchange_device() {
     m_advanced_options.set_asc_asx1_dummy_clk(m_advanced_options.get_asc_asx1_dummy_clk() & 0x7F);
     m_advanced_options.set_asc_asx4_dummy_clk(m_advanced_options.get_asc_asx4_dummy_clk() & 0x7F);
   }
+}
+
+void CPFQ_FRAME_WND::apply_dummy_clock_defaults() {
+  const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_device_name.toLocal8Bit().constData());
+  if (device == nullptr || device->get_family() != DEV_FAMILY_ASC)
+    MSG_INTERNAL_ERROR::report("device != NULL && device->get_family_type() == DEV_FAMILY_ASC", CPFQ_MODULE, kSource,
+                               __LINE__);
+  const std::vector<PGMIO_PCF_FILE_INFO>& list = device->get_pcf_info()->get_pcf_file_info(device->get_name());
+  if (list.empty()) MSG_INTERNAL_ERROR::report("tree_list != NULL", CPFQ_MODULE, kSource, __LINE__);
+  const std::uint32_t word = list.front().get_info_word();
+  const std::uint8_t asx1 = m_advanced_options.get_asc_asx1_dummy_clk();
+  const std::uint8_t asx4 = m_advanced_options.get_asc_asx4_dummy_clk();
+  if ((word & 0x10000u) == 0) {
+    m_advanced_options.set_asc_asx1_dummy_clk(asx1 & 0x7F);
+    m_advanced_options.set_asc_asx4_dummy_clk(asx4 & 0x7F);
+    return;
+  }
+  // Bit 6: a value is present (it is kept); bit 7: it applies to this device.
+  auto value = [](std::uint8_t stored, std::uint32_t count) {
+    return static_cast<std::uint8_t>((stored & 0x40) != 0 ? (stored | 0x80) : ((count & 0xF) | 0xC0));
+  };
+  m_advanced_options.set_asc_asx1_dummy_clk(value(asx1, word >> 4));
+  m_advanced_options.set_asc_asx4_dummy_clk(value(asx4, word >> 8));
 }
 
 void CPFQ_FRAME_WND::on_selchange_data_width() {

@@ -123,6 +123,78 @@ TEST_F(CpfqAdvancedTest, DevicesOtherThanSerialOnesTakeTheDummyClocksAway) {
   });
 }
 
+TEST_F(CpfqAdvancedTest, SerialConfigurationDevicesBringTheirDummyClockDefaults) {
+  // Bit 16 of the information word: the device takes dummy clocks; bits 4
+  // to 7 their count in single-IO reads, bits 8 to 11 in quad-IO reads.
+  PGM_DEVICE clocked("KFDS64Q", 111, 10, 10, PGM_JTAG_INFO(0));
+  clocked.set_device_kind(18, 0);
+  PGMIO_PCF_FILE_INFO info;
+  info.set_info_word(0x10000u | (10u << 8) | (8u << 4) | 0xF00F000u);
+  clocked.pcf_info()->add_pcf_file_info("KFDS64Q", info);
+  PGM_DEVICE_INDEX::add_device(clocked);
+  const CPFQ_TEST_DEVICE plain[] = {{"KFDS16A", 96, 10, 18, false, true, false}};  // word 0
+  add_devices(plain, 1);
+  CPFQ_FRAME_WND* w = make_window();
+  PGMIO_CPF_ADVANCED_OPTIONS& options = w->get_advanced_options();
+  const struct {
+    const char* device;
+    std::uint8_t asx1, asx4;  // before the choice
+    std::uint8_t new_asx1, new_asx4;
+  } cases[] = {
+      {"KFDS64Q", 0x00, 0x00, 0xC8, 0xCA},  // no value yet: the device's counts
+      {"KFDS64Q", 0x45, 0x42, 0xC5, 0xC2},  // values present stay, now applying
+      {"KFDS64Q", 0x85, 0x03, 0xC8, 0xCA},
+      {"KFDS16A", 0xC5, 0xC2, 0x45, 0x42},  // a device without dummy clocks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    options.set_asc_asx1_dummy_clk(c.asx1);
+    options.set_asc_asx4_dummy_clk(c.asx4);
+    choose(device_combo(), c.device);
+    EXPECT_EQ(options.get_asc_asx1_dummy_clk(), c.new_asx1);
+    EXPECT_EQ(options.get_asc_asx4_dummy_clk(), c.new_asx4);
+  }
+  // What the device brings is what the advanced options offer.
+  choose(device_combo(), "KFDS64Q");
+  run_advanced([](CPFQ_ADVANCED_DLG* d) {
+    EXPECT_EQ(d->m_asx1_edit->text(), "5");
+    EXPECT_EQ(d->m_asx4_edit->text(), "2");
+    EXPECT_TRUE(d->m_asx1_edit->isEnabled());
+    d->reject();
+  });
+}
+
+TEST_F(CpfqAdvancedTest, SerialDevicesUnknownToTheIndexOrWithoutInformationAreInternalErrors) {
+  const CPFQ_TEST_DEVICE devices[] = {{"KFDS16A", 96, 10, 18, false, true, false}};
+  add_devices(devices, 1);
+  CPFQ_FRAME_WND* w = make_window();
+  QComboBox* combo = device_combo();
+  // The window lists KFDQ4A and KFDS16A; the index loses the first, and
+  // the second comes back without its information list.
+  PGM_DEVICE_INDEX::clear();
+  PGM_DEVICE bare("KFDS16A", 96, 10, 10, PGM_JTAG_INFO(0));
+  bare.set_device_kind(18, 0);
+  PGM_DEVICE_INDEX::add_device(bare);
+  const struct {
+    const char* device;
+    const char* condition;
+  } cases[] = {
+      {"KFDQ4A", "device != NULL && device->get_family_type() == DEV_FAMILY_ASC"},
+      {"KFDS16A", "tree_list != NULL"},
+  };
+  MSG_CAPTURE capture;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    combo->setCurrentIndex(combo->findText(c.device));
+    try {
+      QMetaObject::invokeMethod(w, "on_selchange_device", Qt::DirectConnection);
+      ADD_FAILURE() << "no internal error";
+    } catch (const MSG_INTERNAL_ERROR_EXCEPTION& e) {
+      EXPECT_EQ(e.condition, c.condition);
+    }
+  }
+}
+
 TEST_F(CpfqAdvancedTest, InconsistentOptionsAreInternalErrors) {
   make_window();
   const struct {

@@ -64,9 +64,10 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
       {3, 0, 1, 1, "QPushButton", "Advanced...", nullptr},
       {3, 1, 1, 2, "QLabel", "Remote/&Local update difference file:", diff_combo()},
       {3, 3, 1, 4, "QComboBox", nullptr, nullptr},
-      {4, 1, 1, 6, "QCheckBox", "Create Memory Map File", nullptr},
-      {5, 1, 1, 6, "QCheckBox", "Create CvP files", nullptr},
-      {6, 1, 1, 6, "QCheckBox", "Create config data RPD", nullptr},
+      // The side files named after the output file of the default type.
+      {4, 1, 1, 6, "QCheckBox", "Create Memory Map File (Generate output_file.map)", nullptr},
+      {5, 1, 1, 6, "QCheckBox", "Create CvP files (Generate output_file.periph.pof and output_file.core.rbf)", nullptr},
+      {6, 1, 1, 6, "QCheckBox", "Create config data RPD (Generate output_file_auto.rpd)", nullptr},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(testing::Message() << "cell " << c.row << "," << c.column);

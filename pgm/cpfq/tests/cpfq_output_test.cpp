@@ -105,6 +105,39 @@ TEST_F(CpfqOutputTest, TheFileNameIsCompletedWhenTheEditIsLeft) {
   app.set_current_project(nullptr);
 }
 
+TEST_F(CpfqOutputTest, SideFileBoxesNameTheFilesAfterTheOutputName) {
+  make_window();
+  QCheckBox* map = qobject_cast<QCheckBox*>(cell(4, 1));
+  QCheckBox* cvp = qobject_cast<QCheckBox*>(cell(5, 1));
+  QCheckBox* rpd = qobject_cast<QCheckBox*>(cell(6, 1));
+  ASSERT_TRUE(map != nullptr && cvp != nullptr && rpd != nullptr);
+  const struct {
+    int type_row;
+    const char* typed;
+    bool leave;  // Enter after typing
+    const char* base;
+    const char* extension;
+  } cases[] = {
+      {1, "top", false, "top", "pof"},             // followed while typing
+      {1, "dir/img.rbf", true, "img", "pof"},      // the type's extension, not the typed one
+      {7, "", true, "output_file", "jic"},         // emptied
+      {2, "a/b.c/", false, "output_file", "rbf"},  // a directory alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    choose(type_combo(), c.type_row);
+    QLineEdit* edit = filename_edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, c.typed);
+    if (c.leave) QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(map->text(), QString("Create Memory Map File (Generate %1.map)").arg(c.base));
+    EXPECT_EQ(cvp->text(), QString("Create CvP files (Generate %1.periph.%2 and %1.core.rbf)").arg(c.base, c.extension));
+    EXPECT_EQ(rpd->text(), QString("Create config data RPD (Generate %1_auto.rpd)").arg(c.base));
+  }
+}
+
 TEST_F(CpfqOutputTest, BrowseTakesTheChosenFileOrNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -44,6 +44,14 @@ class CpfqWindowTest : public ::testing::Test {
     // The window's package, as its registration provides it.
     Tcl_PkgProvide(interp, "::xandel::cpfq", "1.0");
     PGM_DEVICE_INDEX::clear();
+    // The serial configuration devices that the window always lists are
+    // known to the device index (hidden, so that no list shows them twice).
+    for (const char* name : {"KFDQ4A", "KFDQ16A", "KFDQ32A", "KFDQ64A", "KFDQ128A"}) {
+      PGM_DEVICE device(name, 0, DEV_FAMILY_ASC, DEV_FAMILY_ASC, PGM_JTAG_INFO(0));
+      device.set_hidden(true);
+      device.pcf_info()->add_pcf_file_info(name, PGMIO_PCF_FILE_INFO());
+      PGM_DEVICE_INDEX::add_device(device);
+    }
   }
   void TearDown() override {
     m_window.reset();
@@ -61,6 +69,9 @@ class CpfqWindowTest : public ::testing::Test {
       device.set_hidden(d.hidden);
       device.set_asc_enabled(d.asc_enabled);
       device.set_tsu_galdrim(d.tsu);
+      // Serial configuration devices carry their programming information
+      // (here without dummy clocks).
+      if (d.family == DEV_FAMILY_ASC) device.pcf_info()->add_pcf_file_info(d.name, PGMIO_PCF_FILE_INFO());
       PGM_DEVICE_INDEX::add_device(device);
     }
   }

@@ -32,6 +32,7 @@ const ExtensionType kExtensions[] = {
     {197, ".pmsf"},    // partial-masked SRAM object file
     {198, ".msf"},     // merged mask settings file
     {199, ".hiof"},    // HPS I/O file
+    {200, ".hex"},     // Intel HEX data file
 };
 
 struct FileType {
@@ -61,6 +62,7 @@ const FileType kFileTypes[] = {
     {197, 197, "Partial-Masked SRAM Object Files", kPgm},
     {198, 198, "Merged Mask Settings Files", kPgm},
     {199, 199, "HPS I/O Files", kPgm},
+    {200, 200, "Hexadecimal (Intel-Format) Files", 0},
 };
 
 std::string current_directory() {

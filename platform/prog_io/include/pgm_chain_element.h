@@ -105,6 +105,10 @@ class PGM_CHAIN_ELEMENT {
   // Takes ownership of the data (null drops it).
   void set_bitfield(PGMIO_BITFIELD* bitfield) { m_bitfield.reset(bitfield); }
   PGMIO_BITFIELD* get_bitfield() const { return m_bitfield.get(); }
+  // The element's file is a partial-reconfiguration image.
+  bool is_pr_image() const {
+    return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_PR_IMAGE) != 0;
+  }
   // Device information of the programming data (null when none); takes
   // ownership.
   void set_pcf_info(PGMIO_PCF_INFO* info) { m_pcf_info.reset(info); }
@@ -120,6 +124,21 @@ class PGM_CHAIN_ELEMENT {
   // Code of instruction `name` of the element's device as a bit array of its
   // IR length; an element without device gives an empty array.
   PGM_BIT_ARRAY instr(PGM_INSTR_NAME name) const;
+
+  // Design-security keys of the element, slots 0 to 3 (key 1, key 2 and
+  // their confirmations), held as text of hexadecimal digits from character
+  // position 1 (position 0 is not used); a character of 0 ends the key.
+  // The key length in bits fixes the number of digits (256 unless set).
+  std::uint32_t get_key_length() const { return m_key_bits; }
+  void set_key_length(std::uint32_t bits) { m_key_bits = bits; }
+  // Sets the character at `position` and ends the key after it; positions
+  // outside 1 to 64 and slots outside 0 to 3 are ignored.
+  void set_key_char(int key, int position, char c) {
+    if (key < 0 || key >= 4 || position < 1 || position > kKeyDigits) return;
+    m_keys[key][position] = c;
+    m_keys[key][position + 1] = '\0';
+  }
+  std::string get_key(int key) const { return key >= 0 && key < 4 ? std::string(&m_keys[key][1]) : std::string(); }
 
   std::uint32_t get_operation_mask() const { return m_operation_mask; }
   void set_operation_mask(std::uint32_t mask) { m_operation_mask = mask; }
@@ -250,8 +269,11 @@ class PGM_CHAIN_ELEMENT {
   void set_pr_path(const std::string& path) { m_pr_path = path; }
 
  private:
+  static constexpr int kKeyDigits = 64;
   PGM_DEVICE* m_device;
   std::unique_ptr<PGMIO_BITFIELD> m_bitfield;
+  std::uint32_t m_key_bits = 256;
+  char m_keys[4][kKeyDigits + 2] = {};
   std::unique_ptr<PGMIO_PCF_INFO> m_pcf_info;
   std::uint32_t m_operation_mask = 0;
   std::uint32_t m_position = 0;

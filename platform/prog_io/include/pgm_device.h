@@ -136,6 +136,9 @@ class PGM_DEVICE {
   // Software ID of the device (Dovra V silicon-ID selection).
   std::uint32_t get_swid() const { return m_swid; }
   void set_swid(std::uint32_t swid) { m_swid = swid; }
+  // Die type of the device (0 for a device of one die kind).
+  std::uint32_t get_die_type() const { return m_die_type; }
+  void set_die_type(std::uint32_t die) { m_die_type = die; }
   // The device's programming-file information.
   const PGM_PCF_CONTAINER* get_pcf_info() const { return &m_pcf; }
   PGM_PCF_CONTAINER* pcf_info() { return &m_pcf; }
@@ -176,6 +179,7 @@ class PGM_DEVICE {
   std::uint32_t m_iocsr_bits = 0;
   bool m_pre_configuration = false;
   std::uint32_t m_swid = 0;
+  std::uint32_t m_die_type = 0;
   PGM_PCF_CONTAINER m_pcf;
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pgmio_text_file.h"
+
 class PGM_DEVICE;
 
 class PGMIO_BITFIELD {
@@ -79,6 +81,12 @@ class PGMIO_BITFIELD {
   bool is_automotive_grade() const { return m_automotive_grade; }
   void set_automotive_grade(bool on) { m_automotive_grade = on; }
 
+  // What the file says of itself: update-image bits, capabilities, key, IV
+  // and die.
+  const PGMIO_FILE_TRAITS& get_traits() const { return m_traits; }
+  std::uint32_t get_update_bits() const { return m_traits.update_bits; }
+  void set_traits(const PGMIO_FILE_TRAITS& traits) { m_traits = traits; }
+
  private:
   std::string m_name;
   std::uint64_t m_bits;
@@ -94,6 +102,7 @@ class PGMIO_BITFIELD {
   std::uint32_t m_n_key_bits = 0;
   std::vector<std::uint8_t> m_cff;
   bool m_automotive_grade = false;
+  PGMIO_FILE_TRAITS m_traits;
   struct FLASH_DATA {
     std::vector<std::uint8_t> bytes;
     std::uint32_t version = 0;

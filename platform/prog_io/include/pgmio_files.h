@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ typedef PGM_UPDATE_DEVICE_CODE (*PGM_UPDATE_DEVICE_FN)(const char*, const char*,
 struct PGMIO_FILE_OPTIONS {
   std::uint32_t flags = 0;
   std::string output_type;
+  // Option values by the library's option number (0 for an option never
+  // set).
+  std::map<int, std::uint32_t> values;
+  std::uint32_t get_option_value(int option) const {
+    auto it = values.find(option);
+    return it != values.end() ? it->second : 0;
+  }
+  void set_option_value(int option, std::uint32_t value) { values[option] = value; }
+  std::uint8_t user_code_flags = 0;  // bit 1: the checksum serves as user code
+  std::uint8_t increment_flags = 0;  // bit 0: the user code is incremented automatically
+  std::string clock_frequency;       // "" when the file gives none
+  double clock_divide_factor = 1.0;
+  std::uint32_t start_address = 0;
+  std::uint8_t direction = 1;  // bit 0: addresses count up
 };
 
 class PGMIO_CDF {

@@ -169,6 +169,12 @@ class PGMIO_PCF_FILE_INFO {
     m_conf_done = conf_done_position;
   }
 
+  // Information word of the variant: for a serial configuration device bit
+  // 16 says it takes dummy clocks, bits 4 to 7 give their count in single-IO
+  // and bits 8 to 11 in quad-IO reads.
+  std::uint32_t get_info_word() const { return m_info_word; }
+  void set_info_word(std::uint32_t word) { m_info_word = word; }
+
   // Silicon-ID table.
   const std::vector<std::uint16_t>& get_silicon_ids() const { return m_silicon_ids; }
   void add_silicon_id(std::uint16_t id) { m_silicon_ids.push_back(id); }
@@ -235,6 +241,7 @@ class PGMIO_PCF_FILE_INFO {
   std::uint32_t m_sector_size = 65536;
   std::uint32_t m_status_length = 0;
   std::uint32_t m_conf_done = 0;
+  std::uint32_t m_info_word = 0;
   std::vector<std::uint16_t> m_silicon_ids;
   std::map<std::uint16_t, LAYOUT> m_layouts;
   std::shared_ptr<DRUMLOW> m_drumlow;  // shared by copies; never changed once set

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "pgmio_files.h"
+#include "pgmio_text_file.h"
 
 namespace {
 
@@ -124,12 +125,26 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool fl
   // the data, the file's device, its flags and flash children.
   if (element->get_bitfield() == nullptr && !element->get_path().empty()) {
     FileData file;
+    bool scripted = false;
     {
       Stub& s = stub();
       std::lock_guard<std::mutex> g(s.lock);
       auto it = s.files.find(element->get_path());
-      if (it == s.files.end()) return true;
-      file = it->second;
+      scripted = it != s.files.end();
+      if (scripted) file = it->second;
+    }
+    if (!scripted) {
+      // A file in our text form.
+      PGMIO_TEXT_FILE text;
+      if (!pgmio_text_file_read(element->get_path(), &text, nullptr)) return true;
+      PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(text.device.c_str());
+      if (device == nullptr) return false;
+      auto* bitfield = new PGMIO_BITFIELD("file", text.bits);
+      bitfield->set_data(text.data, text.bits);
+      bitfield->set_traits(text.traits);
+      element->set_bitfield(bitfield);
+      if (element->get_device() == nullptr) element->set_device(device);
+      return true;
     }
     auto* bitfield = new PGMIO_BITFIELD("file", file.bits);
     bitfield->set_data(file.data, file.bits);
@@ -222,12 +237,23 @@ bool PGMIO_DEVICE_FILE_READER::read_file(const char* path, std::uint64_t* checks
   bool r = record("PGMIO_DEVICE_FILE_READER::read_file", text(path) + ", " + text(path2));
   if (!r || path == nullptr) return false;
   FileData file;
+  bool scripted = false;
   {
     Stub& s = stub();
     std::lock_guard<std::mutex> g(s.lock);
     auto it = s.files.find(path);
-    if (it == s.files.end()) return false;
-    file = it->second;
+    scripted = it != s.files.end();
+    if (scripted) file = it->second;
+  }
+  PGMIO_FILE_TRAITS traits;
+  if (!scripted) {
+    // A file in our text form.
+    PGMIO_TEXT_FILE text;
+    if (!pgmio_text_file_read(path, &text, nullptr)) return false;
+    file.device = text.device;
+    file.data = text.data;
+    file.bits = text.bits;
+    traits = text.traits;
   }
   PGM_DEVICE* d = PGM_DEVICE_INDEX::lookup_device(file.device.c_str());
   if (d == nullptr) return false;
@@ -239,6 +265,7 @@ bool PGMIO_DEVICE_FILE_READER::read_file(const char* path, std::uint64_t* checks
   if (bitfield != nullptr) {
     *bitfield = new PGMIO_BITFIELD("file", file.bits);
     (*bitfield)->set_data(file.data, file.bits);
+    (*bitfield)->set_traits(traits);
   }
   if (device != nullptr) *device = d;
   return true;

@@ -12,6 +12,7 @@ PGMIO_PCF_FILE_INFO& PGMIO_PCF_FILE_INFO::operator=(const PGMIO_PCF_FILE_INFO& o
     m_sector_size = other.m_sector_size;
     m_status_length = other.m_status_length;
     m_conf_done = other.m_conf_done;
+    m_info_word = other.m_info_word;
     m_silicon_ids = other.m_silicon_ids;
     m_layouts = other.m_layouts;
     m_drumlow = other.m_drumlow;
