@@ -1,13 +1,67 @@
-# Test sources that compile on their own rather than in their binary's unity
-# units: each defines a helper, a table or a fixture under the same name as
-# another test file of its binary (paths from the top of the tree).
+# Sources that compile on their own rather than in their target's unity units:
+# each defines a helper, a constant, a macro or a fixture under the same name as
+# another source of its target (paths from the top of the tree).
 set(SUITE_UNITY_ALONE
+  flashprog/cfi_host.cpp
+  flashprog/flashprog_cfi_prepare.cpp
+  flashprog/flashprog_kfds.cpp
+  flashprog/override.cpp
+  flashprog/quaro2debug.cpp
+  flashprog/quaro2oci_monitor.cpp
+  flashprog/quaro2oci_trace.cpp
   flashprog/tests/cfi_host_test.cpp
   flashprog/tests/cfi_test.cpp
   flashprog/tests/flash_target_test.cpp
   flashprog/tests/oci_test.cpp
   flashprog/tests/srecord_test.cpp
   outside/tzl_korvel/tests/test_library_models.cpp
+  pgm/cpfq/src/cpfq_advanced_dlg.cpp
+  pgm/cpfq/src/cpfq_output.cpp
+  pgm/cpfq/src/cpfq_tree.cpp
+  pgm/cpfq/src/cpfq_type_change.cpp
+  pgm/cpfq/src/cpfq_types.cpp
+  pgm/pgme/src/algorithms/pgme_7kae_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_7kae_rows.cpp
+  pgm/pgme/src/algorithms/pgme_7ks_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_cpld_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_dmw_galdrim_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_dmw_galdrim_walks.cpp
+  pgm/pgme/src/algorithms/pgme_drumlow_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_ekp_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_galdrim_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_hw_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_kfd1_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_pr_algorithm.cpp
+  pgm/pgme/src/algorithms/pgme_sram_algorithm.cpp
+  pgm/pgme/src/engine/pgme_engine.cpp
+  pgm/pgme/src/engine/pgme_engine_check.cpp
+  pgm/pgme/src/engine/pgme_engine_files.cpp
+  pgm/pgme/src/engine/pgme_engine_flash.cpp
+  pgm/pgme/src/engine/pgme_engine_loaders.cpp
+  pgm/pgme/src/engine/pgme_engine_run.cpp
+  pgm/pgme/src/engine/pgme_engine_scan.cpp
+  pgm/pgme/src/engine/pgme_engine_sram.cpp
+  pgm/pgme/src/engine/pgme_nwc.cpp
+  pgm/pgme/src/jtag/pgme_jtag.cpp
+  pgm/pgme/src/jtag/pgme_jtag_algorithm.cpp
+  pgm/pgme/src/loaders/pgme_asc_algorithm.cpp
+  pgm/pgme/src/loaders/pgme_npfl_algorithm.cpp
+  pgm/pgme/src/loaders/pgme_npfl_bbt.cpp
+  pgm/pgme/src/loaders/pgme_npfl_program.cpp
+  pgm/pgme/src/loaders/pgme_npfl_readback.cpp
+  pgm/pgme/src/loaders/pgme_pfl_algorithm.cpp
+  pgm/pgme/src/loaders/pgme_pfl_identify.cpp
+  pgm/pgme/src/loaders/pgme_pfl_program.cpp
+  pgm/pgme/src/loaders/pgme_pfl_state_machine.cpp
+  pgm/pgme/src/loaders/pgme_qpfl_algorithm.cpp
+  pgm/pgme/src/loaders/pgme_qpfl_identify.cpp
+  pgm/pgme/src/loaders/pgme_qpfl_program.cpp
+  pgm/pgme/src/loaders/pgme_sfl_algorithm.cpp
+  pgm/pgme/src/loaders/pgme_sfl_identify.cpp
+  pgm/pgme/src/loaders/pgme_sfl_program.cpp
+  pgm/pgme/src/loaders/pgme_sfl_speed.cpp
+  pgm/pgme/src/stapl/pgme_jbi.cpp
+  pgm/pgme/src/stapl/pgme_jbi_algorithm.cpp
   pgm/pgme/tests/algorithms/pgme_7kae_test.cpp
   pgm/pgme/tests/algorithms/pgme_7ks_test.cpp
   pgm/pgme/tests/algorithms/pgme_dmw_galdrim_test.cpp
@@ -22,18 +76,52 @@ set(SUITE_UNITY_ALONE
   pgm/pgme/tests/loaders/pgme_pfl_test.cpp
   pgm/pgme/tests/loaders/pgme_qpfl_test.cpp
   platform/mathlib_int/tests/test_mlib_signed.cpp
+  saui/dset/src/cfgdev/dset_cdo_files.cpp
+  saui/dset/src/dset_device.cpp
+  saui/dset/src/dset_device_family.cpp
+  saui/dset/src/dset_device_list.cpp
+  saui/dset/src/dset_device_load.cpp
+  saui/dset/src/dset_device_table.cpp
+  tools/testing/src/harness.cpp
+  tzl/nbl/core/nbl_files.cpp
+  tzl/nbl/netlist/nbl_logic.cpp
+  tzl/nbl/netlist/nbl_port_connect.cpp
+  tzl/nbl/netlist/nbl_range.cpp
+  tzl/nbl/primitives/nbl_dffe_text.cpp
   tzl/nbl/tests/test_concat.cpp
   tzl/nbl/tests/test_hierarchy_verilog.cpp
   tzl/nbl/tests/test_hierarchy_vhdl.cpp
   tzl/nbl/tests/test_range.cpp
+  tzl/nbl/writers/nbl_port_text.cpp
+  tzl/nbl/writers/nbl_side_xml.cpp
+  tzl/nbl/writers/verilog/nbl_side_verilog.cpp
+  tzl/nbl/writers/vhdl/nbl_side_vhdl.cpp
+  tzl/nbl/writers/vhdl/nbl_vhdl.cpp
+  tzl/nbl/writers/vhdl/nbl_vhdl_subdesign.cpp
   tzl/tzl_lpm_compare/tests/test_compare_hdl.cpp
+  tzl/tzl_mrvaccumulate/tzl_mrvaccumulate_cells.cpp
+  tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_lines.cpp
+  tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_net.cpp
+  tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_protect.cpp
+  tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_read.cpp
+  tzl/tzl_mrvfp_add_sub/tzl_mrvfp_add_sub_csa.cpp
+  tzl/tzl_mrvfp_add_sub/tzl_mrvfp_add_sub_datapath.cpp
   tzl/tzl_mrvfp_convert/tests/test_mrvfp_convert_float.cpp
   tzl/tzl_mrvfp_convert/tests/test_mrvfp_convert_int.cpp
   tzl/tzl_mrvfp_div/tests/test_mrvfp_div_hdl.cpp
+  tzl/tzl_mrvfp_div/tzl_mrvfp_div_pst.cpp
+  tzl/tzl_mrvfp_div/tzl_mrvfp_div_pst_mantissa.cpp
+  tzl/tzl_mrvfp_div/tzl_mrvfp_div_srt.cpp
   tzl/tzl_mrvfp_exp/tests/test_mrvfp_exp_hdl.cpp
   tzl/tzl_mrvfp_matrix_inv/tests/test_matrix_inv_vhdl.cpp
   tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv_chol_mem.cpp
   tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv_chol_top.cpp
+  tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv_top.cpp
+  tzl/tzl_mrvfp_matrix_mult/tzl_mrvfp_matrix_mult_aamat.cpp
+  tzl/tzl_mrvfp_matrix_mult/tzl_mrvfp_matrix_mult_bbmat.cpp
+  tzl/tzl_mrvfp_matrix_mult/tzl_mrvfp_matrix_mult_cache.cpp
+  tzl/tzl_mrvfp_matrix_mult/tzl_mrvfp_matrix_mult_ctl.cpp
+  tzl/tzl_mrvfp_matrix_mult/tzl_mrvfp_matrix_mult_mm.cpp
   tzl/tzl_mrvfp_mult/tests/test_mrvfp_mult_hdl.cpp
   tzl/tzl_mrvfp_sincos/tests/test_mrvfp_sincos_hdl.cpp
   tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_dpinv.cpp
@@ -42,12 +130,36 @@ set(SUITE_UNITY_ALONE
   tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_vlg_datapath.cpp
   tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_vlg_dpinv.cpp
   tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_vlg_inv.cpp
+  tzl/tzl_mrvfpc_lib/tzl_mrvfpc_lib_vhdl_dpinv.cpp
+  tzl/tzl_mrvfpc_lib/tzl_mrvfpc_lib_vhdl_invcore.cpp
+  tzl/tzl_mrvfpc_lib/tzl_mrvfpc_lib_vlg_dpinv.cpp
+  tzl/tzl_mrvfpc_lib/tzl_mrvfpc_lib_vlg_inv.cpp
   tzl/tzl_mrvmemmult/tests/test_memmult_hdl.cpp
+  tzl/tzl_mrvmemmult/tzl_mrvmemmult.cpp
+  tzl/tzl_mrvmemmult/tzl_mrvmemmult_netlist.cpp
+  tzl/tzl_mrvmemmult/tzl_mrvshiftreg.cpp
   tzl/tzl_mrvmult_accum/tests/test_mult_accum_mapping.cpp
   tzl/tzl_mrvmult_accum/tests/test_mult_accum_mappings.cpp
   tzl/tzl_mrvmult_accum/tests/test_mult_accum_overflow.cpp
   tzl/tzl_mrvmult_accum/tests/test_mult_accum_simulation.cpp
+  tzl/tzl_mrvmult_accum/tzl_mrvmult_accum_build.cpp
+  tzl/tzl_mrvmult_accum/tzl_mrvmult_accum_korveliii.cpp
+  tzl/tzl_mrvmult_accum/tzl_mrvmult_accum_pendraii.cpp
+  tzl/tzl_mrvmult_accum/tzl_mrvmult_accum_two_block.cpp
   tzl/tzl_mrvmult_complex/tests/test_complex_netlist.cpp
   tzl/tzl_mrvmult_complex/tests/test_complex_structure.cpp
+  tzl/tzl_mrvmult_opt/tzl_mrvmult_opt_csa.cpp
+  tzl/tzl_mrvunvm/tzl_mrvufm_i2c_frame.cpp
+  tzl/tzl_mrvunvm/tzl_mrvufm_i2c_write.cpp
+  tzl/tzl_mrvunvm/tzl_mrvufm_parallel_circuits.cpp
+  tzl/tzl_mrvunvm/tzl_mrvufm_parallel_net.cpp
+  tzl/tzl_padd/tzl_padd_bitwise_adder.cpp
+  tzl/tzl_padd/tzl_padd_merge.cpp
+  tzl/tzl_padd/tzl_padd_slice.cpp
+  tzl/tzl_padd/tzl_padd_ternary.cpp
+  tzl/tzl_padd/tzl_padd_tree.cpp
+  tzl/tzl_sld_ela_trigger_flow_mgr/tzl_sld_ela_trigger_flow_mgr_cond.cpp
+  tzl/tzl_sld_ela_trigger_flow_mgr/tzl_sld_ela_trigger_flow_mgr_state.cpp
   tzl/tzl_sld_ela_trigger_level/tests/trigger_model.cpp
+  tzl/tzl_sld_ela_trigger_level/tzl_sld_ela_trigger_level_expr.cpp
 )
