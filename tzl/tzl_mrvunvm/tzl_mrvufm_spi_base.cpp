@@ -297,9 +297,12 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     start_sck_ho.d = data_complete & write_op;
     net("start_sck_hndoff") = start_sck_ho.q;
 
+    // A transfer's instruction phase clears the hand-off; while the block
+    // programs, the pad pulses are not run again (they would shift the data
+    // register under the word being programmed).
     sck_handoff.clk = osc_clock;
     sck_handoff.clrn = !op_stage;
-    sck_handoff.d = net("start_sck_hndoff");
+    sck_handoff.d = net("start_sck_hndoff") & !net("ufm_program");
     NBL_DFFE &sck_handoff_dly = reg("sck_handoff_dly");
     sck_handoff_dly.clk = osc_clock;
     sck_handoff_dly.clrn = !op_stage;
@@ -423,7 +426,7 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     net("ufm_ardin") = (si_in & net("op_complete_dly") & !addr_complete_dly & wr_rd_op) | (start_eosc.q & wr_rd_op);
     net("ufm_arclk") = (sck & op_complete & !addr_complete_dly & (write_op | read_op)) |
                        (data_cntr.q[2] & read_op & !net("end_addr")) |
-                       (osc_clock & start_erase_osc & !erase_pad_complete);
+                       (osc_clock & start_erase_osc & !erase_pad_complete & !erase);
     net("ufm_arshft") = (r("op_code7_dly").q & !addr_complete_dly & !bgpbusy) | start_eosc.q;
     net("ufm_drshft") = (addr_complete_dly2 & !data_complete & read_op) | (addr_complete_dly2 & write_op) | sck_ho_wire;
     net("ufm_drclk") = (!sck & read_op & addr_complete_dly) | (!sck & write_op & start_drclk & !sck_ho_wire) |
