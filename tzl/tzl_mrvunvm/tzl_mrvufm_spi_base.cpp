@@ -294,7 +294,11 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     start_sck_ho.clk = !sck;
     start_sck_ho.ena = !ncs & !busy & !bgpbusy;
     start_sck_ho.clrn = !finish;
-    start_sck_ho.d = data_complete & write_op;
+    // A write to a protected address never hands over: its protection is
+    // judged while the address bits of this write are held (a later
+    // transfer samples new ones before its instruction phase clears a
+    // waiting hand-off).
+    start_sck_ho.d = data_complete & write_op & !net("write_protect");
     net("start_sck_hndoff") = start_sck_ho.q;
 
     // A transfer's instruction phase clears the hand-off; while the block

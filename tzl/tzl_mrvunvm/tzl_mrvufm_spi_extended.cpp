@@ -288,7 +288,11 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     TZL_MRV_GRAYCOUNTER &ce_add_cntr = gray("ce_add_cntr", 4);
     ce_add_cntr.clock = osc_clock;
     ce_add_cntr.cnt_en = start_ce_inv & !ce_pad_complete & !sec2_complete;
-    ce_add_cntr.aclr = (ce_complete & !bgpbusy) | op_state;
+    // A transfer during a chip erase (a status poll) leaves its pass and
+    // address counts alone: it would shift the address again under the
+    // busy block and run the pass once more, for ever while polled.
+    NBL_PORT &transfer_clear = op_state & !ce_op_state;
+    ce_add_cntr.aclr = (ce_complete & !bgpbusy) | transfer_clear;
     NBL_DFFE &ce_pdcmplt_inv_reg = reg("");
     ce_pdcmplt_inv_reg.clk = !osc_clock;
     ce_pdcmplt_inv_reg.d = ce_pad_complete;
@@ -303,7 +307,7 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     TZL_MRV_GRAYCOUNTER &sec_cntr = gray("sec_cntr", 2);
     sec_cntr.clock = ce_complete;
     sec_cntr.cnt_en = ce_op_state & !sec2_complete;
-    sec_cntr.aclr = op_state;
+    sec_cntr.aclr = transfer_clear;
     NBL_WIRE &chip_erase_add = wire("chip_erase_add");
     NBL_DFFE &chip_erase_add_reg = reg("");
     chip_erase_add_reg.clk = !osc_clock;
@@ -343,19 +347,22 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     net("ufm_drdin") = si_in & write_op_state;
 
     NBL_PORT &program = net("ufm_program");
+    // The busy copies are cleared by an instruction phase only while the
+    // block is idle: a falling copy ends a program or an erase.
+    NBL_PORT &idle_transfer = op_state & !busy;
     NBL_DFFE &busy1 = r(":busy1");
     busy1.clk = osc_clock;
     busy1.ena = program | erase;
-    busy1.clrn = !op_state;
+    busy1.clrn = !idle_transfer;
     busy1.d = busy;
     NBL_DFFE &busy2 = r(":busy2");
     busy2.clk = !osc_clock;
-    busy2.clrn = !op_state;
+    busy2.clrn = !idle_transfer;
     busy2.d = busy1.q;
     busy_dly = busy2.q;
     NBL_DFFE &done = r(":done");
     done.clk = !busy_dly;
-    done.clrn = !(op_state & !busy);
+    done.clrn = !idle_transfer;
     done.d = 1;
     net("prog_complete") = done.q;
     net("erase_complete") = done.q;
