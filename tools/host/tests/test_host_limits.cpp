@@ -255,6 +255,8 @@ const PLUGIN_ROW ROWS[] = {
      {}},
     {"UfmI2c", "tzl_mrvufm_i2c", "ACCESS_MODE=READ_WRITE,MEMORY_SIZE=8K,ERASE_METHOD=DEV_ADD_111,DEVICE_FAMILY=Dovra II",
      {"a2", "a1", "a0", "wp", "scl", "sda", "osc"}, {}},
+    {"UfmSpi", "tzl_mrvufm_spi", "ACCESS_MODE=READ_WRITE,CONFIG_MODE=EXTENDED,DEVICE_FAMILY=Dovra II",
+     {"si", "sck", "ncs", "so", "osc"}, {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the

@@ -169,6 +169,13 @@ const char *const EXTENDED_PROTECTION = R"V(
 		if (t < 10) fail("busy bit not set during the chip erase");
 		wait_idle; expect_sector(0, 1); expect_sector(1, 1);
 		if (erases !== e0 + 2) fail("polled chip erase not two erases");
+		// A status read that ends between the two passes does not end the
+		// chip erase.
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		wait (dut.@UFM@.erase === 1'b1); #(1600000 - 16000);
+		read_status(s0); if (s0[0] !== 1'b1) fail("busy bit between the passes");
+		#4000000; wait_idle; expect_sector(0, 1); expect_sector(1, 1);
+		if (erases !== e0 + 2) fail("chip erase ended by a status read between its passes");
 		// Without polling: two erases exactly.
 		dirty; e0 = erases; instruction(8'h60);
 		#4000000; wait_idle;
@@ -245,3 +252,109 @@ INSTANTIATE_TEST_SUITE_P(Configurations, SpiHdl, ::testing::ValuesIn(spi_cases()
                          [](const ::testing::TestParamInfo<SPI_CASE> &info) { return info.param.config.name; });
 
 }  // namespace test_spi_hdl
+
+namespace test_spi_ghdl {
+
+// Write enable, one write and a read back with the next (blank) word, in
+// the VHDL of a circuit under a master written in VHDL.
+const char *const SPI_VHDL_BENCH = R"V(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+
+ENTITY tb IS
+END tb;
+
+ARCHITECTURE bench OF tb IS
+	CONSTANT H : TIME := @HALF@ ns;
+	CONSTANT AW : NATURAL := @AW@;
+	CONSTANT DW : NATURAL := @DW@;
+	CONSTANT ADDRESS : STD_LOGIC_VECTOR(15 DOWNTO 0) := X"@ADDRESS@";
+	CONSTANT DATA : STD_LOGIC_VECTOR(15 DOWNTO 0) := X"@DATA@";
+	SIGNAL si, sck : STD_LOGIC := '0';
+	SIGNAL ncs, oscena : STD_LOGIC := '1';
+	SIGNAL so, osc : STD_LOGIC;
+	FUNCTION bits(v : STD_LOGIC_VECTOR) RETURN STRING IS
+		VARIABLE text : STRING(1 TO v'LENGTH);
+		VARIABLE k : POSITIVE := 1;
+	BEGIN
+		FOR j IN v'RANGE LOOP text(k) := STD_LOGIC'IMAGE(v(j))(2); k := k + 1; END LOOP;
+		RETURN text;
+	END FUNCTION;
+BEGIN
+	dut : ENTITY work.@TOP@ PORT MAP (ncs => ncs, osc => osc, oscena => oscena, sck => sck, si => si, so => so);
+
+	PROCESS
+		VARIABLE d : STD_LOGIC_VECTOR(15 DOWNTO 0);
+		PROCEDURE send(v : STD_LOGIC_VECTOR(15 DOWNTO 0); bits : NATURAL) IS
+		BEGIN
+			FOR j IN bits - 1 DOWNTO 0 LOOP
+				si <= v(j); WAIT FOR H; sck <= '1'; WAIT FOR H; sck <= '0';
+			END LOOP;
+		END PROCEDURE;
+		PROCEDURE receive(v : OUT STD_LOGIC_VECTOR(15 DOWNTO 0); bits : NATURAL) IS
+		BEGIN
+			v := (OTHERS => '0');
+			FOR j IN bits - 1 DOWNTO 0 LOOP
+				WAIT FOR H; sck <= '1'; v(j) := to_X01(so); WAIT FOR H; sck <= '0';
+			END LOOP;
+		END PROCEDURE;
+		PROCEDURE select_slave IS
+		BEGIN
+			ncs <= '0'; WAIT FOR 1 us;
+		END PROCEDURE;
+		PROCEDURE deselect IS
+		BEGIN
+			WAIT FOR H; ncs <= '1'; WAIT FOR 1 us;
+		END PROCEDURE;
+	BEGIN
+		WAIT FOR 5 us;
+		select_slave; send(X"0006", 8); deselect;
+		select_slave; send(X"0002", 8); send(ADDRESS, AW); send(DATA, DW); deselect;
+		WAIT FOR 2 ms;
+		select_slave; send(X"0003", 8); send(ADDRESS, AW);
+		receive(d, DW); ASSERT d(DW - 1 DOWNTO 0) = DATA(DW - 1 DOWNTO 0) REPORT "FAIL read back " & bits(d) SEVERITY failure;
+		receive(d, DW); ASSERT d(DW - 1 DOWNTO 0) = (DW - 1 DOWNTO 0 => '1') REPORT "FAIL next word" SEVERITY failure;
+		deselect;
+		REPORT "DONE";
+		WAIT;
+	END PROCESS;
+END bench;
+)V";
+
+TEST(SpiHdlTest, WriteAndReadInGhdl)
+{
+    struct GHDL_CASE {
+        SPI_CONFIG config;
+        const char *aw, *dw, *address, *data;
+    } runs[] = {
+        {{"ghdl_base", false, true}, "8", "8", "00A3", "005A"},
+        {{"ghdl_extended", true, true}, "16", "16", "F103", "5A3C"},
+    };
+    for (const GHDL_CASE &run : runs) {
+        const SPI_CONFIG &c = run.config;
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVUFM_SPI gen;
+        std::string top = "spi_" + c.name;
+        std::string text = generate_top(gen, dir, top + ".vhd", spi_parameters(c), spi_ports());
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string bench = SPI_VHDL_BENCH;
+        for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
+                              std::make_pair(std::string("@HALF@"), std::to_string(SPI_HALF_PERIOD)),
+                              std::make_pair(std::string("@AW@"), std::string(run.aw)),
+                              std::make_pair(std::string("@DW@"), std::string(run.dw)),
+                              std::make_pair(std::string("@ADDRESS@"), std::string(run.address)),
+                              std::make_pair(std::string("@DATA@"), std::string(run.data))})
+            bench = ufm_replaced(bench, v.first, v.second);
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = ufm_models_vhdl();
+        auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(),
+                                            tools, "3ms");
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << result.output;
+    }
+}
+
+}  // namespace test_spi_ghdl
