@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "generator_testing.h"
+#include "tzl_memory_file.h"
 #include "tzl_mrvufm_spi.h"
 #include "ufm_support.h"
 
@@ -188,6 +189,46 @@ TEST(SpiSettings, ContentNameAndOscillatorPort)
         TZL_MRVUFM_SPI without;
         text = generate_top(without, dir, "no_osc.v", with_family(parameters), {"si", "sck", "ncs", "so"});
         EXPECT_FALSE(std::regex_search(text, std::regex("[\\s,]osc = "))) << text;
+        NBL_MSG_HANDLER::reset_error_count();
+    }
+}
+
+// A content file is read with the word width of the instruction set: bytes
+// in the upper half of the flash word (the half a base read sends), or
+// whole words.
+TEST(SpiSettings, ContentFileTakesTheWordWidthOfTheInstructionSet)
+{
+    struct CASE {
+        const char *config;
+        int word_bits;
+        unsigned words[2];
+        const char *tail;  // the last (lowest) flash words of the content, word 1 first
+    } cases[] = {
+        {"BASE", 8, {0x12, 0x34}, "34FF12FF"},
+        {"EXTENDED", 16, {0x1234, 0xABCD}, "ABCD1234"},
+    };
+    hdl_testing::ScratchDir dir;
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.config);
+        TZL_MEMORY_FILE file;
+        file.set_file_name(dir.file(std::string(c.config) + ".hex"));
+        file.set_file_type(TZL_MEMORY_FILE_TYPE_HEX);
+        file.set_word_size(c.word_bits);
+        file.set_number_of_words(512);
+        for (int a = 0; a < 512; ++a)
+            file.set_word(a, a < 2 ? c.words[a] : 0);
+        ASSERT_TRUE(file.write_file());
+        TZL_MRVUFM_SPI gen;
+        std::string text = generate_top(gen, dir, "content.v",
+                                        with_family(std::string("ACCESS_MODE=READ_ONLY,CONFIG_MODE=") + c.config +
+                                                    ",LPM_FILE=" + dir.file(std::string(c.config) + ".hex")),
+                                        SPI_PORTS);
+        EXPECT_TRUE(messages_of(gen, true).empty());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("mem_init = 8192'h([0-9A-Fa-f]+)"))) << text;
+        std::string content = m[1];
+        ASSERT_GE(content.size(), 8u);
+        EXPECT_EQ(content.substr(content.size() - 8), c.tail);
         NBL_MSG_HANDLER::reset_error_count();
     }
 }
