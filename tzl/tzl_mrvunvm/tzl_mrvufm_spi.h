@@ -120,8 +120,7 @@ private:
     std::map<std::string, TZL_MRV_GRAYCOUNTER *> m_grays;
     TZL_DOVRAII_UFM *m_flash = nullptr;
     NBL_TRI *m_buffer = nullptr;
-    // The extended circuit's op, address and data counters; the base
-    // circuit's read pointer is m_op_counter.
+    // The extended circuit's instruction, address and data counters.
     TZL_LPM_COUNTER *m_op_counter = nullptr;
     TZL_LPM_COUNTER *m_address_counter = nullptr;
     TZL_LPM_COUNTER *m_data_counter = nullptr;

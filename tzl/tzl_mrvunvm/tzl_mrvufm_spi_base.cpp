@@ -123,7 +123,6 @@ void TZL_MRVUFM_SPI::build_base_common()
     addr_sload = addr_sload_reg.q;
 
     TZL_LPM_COUNTER &read_addr_cntr = counter("iname=read_addr_cntr", 8);
-    m_op_counter = &read_addr_cntr;
     read_addr_cntr.clock = !sck;
     read_addr_cntr.clk_en = addr_sload | (net("read_op") & net("address_complete") & !net("reach_addr_lim") &
                                           data_cntr.q[2] & data_cntr.q[1] & !data_cntr.q[0]);

@@ -98,7 +98,7 @@ const char *const BASE_GAP = R"V(
 const char *const BACKGROUND_BUSY = R"V(
 		dut.@UFM@.bgp_hold = 1;
 		silent(8'h03, "read during background busy");
-		if (EXT == 0 || EXT == 1) silent(8'h02, "write during background busy");
+		silent(8'h02, "write during background busy");
 		dut.@UFM@.bgp_hold = 0;
 		read_at(16'h0042, 2);
 )V";
