@@ -14,6 +14,7 @@
 #include "tzl_lpm_decode.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrv_graycounter.h"
+#include "tzl_mrvufm_common.h"
 
 namespace {
 
@@ -49,21 +50,7 @@ std::string tzl_mrvufm_i2c_prefix(const std::string &value)
 void get_tzl_mrvufm_i2c_version(NBL_VERSION_MAP &versions)
 {
     versions["tzl_mrvufm_i2c"] = TZL_MRVUFM_I2C_BUILD_STAMP;
-    const struct {
-        const char *name;
-        void (*enter)(NBL_VERSION_MAP &);
-    } libraries[] = {
-        {"tzl_mrv_graycounter", get_tzl_mrv_graycounter_version},
-        {"tzl_lpm_compare", get_tzl_lpm_compare_version},
-        {"tzl_lpm_counter", get_tzl_lpm_counter_version},
-        {"tzl_lpm_decode", get_tzl_lpm_decode_version},
-        {"tzl_lpm_mux", get_tzl_lpm_mux_version},
-        {"tzl_dovraii", get_tzl_dovraii_version},
-        {"tzl_nbl", get_tzl_nbl_version},
-    };
-    for (const auto &library : libraries)
-        if (!versions.count(library.name))  // the map ignores case
-            library.enter(versions);
+    tzl_mrvufm_enter_libraries(versions);
 }
 
 TZL_MRVUFM_I2C::TZL_MRVUFM_I2C(NBL_GENERATOR *parent, const char *parameters, int count)

@@ -11,6 +11,7 @@
 #include "tzl_dovraii.h"
 #include "tzl_lpm_compare.h"
 #include "tzl_mrv_graycounter.h"
+#include "tzl_mrvufm_common.h"
 #include "tzl_mrvufm_i2c.h"
 
 namespace {
@@ -39,14 +40,9 @@ void TZL_MRVUFM_I2C::build_frame()
     if (!digits_ok)
         nbl_post_error(*this, "Illegal value (%1!s!) for FIXED_DEVICE_ADD/ETZL_MRVUFM_ILLEGAL_FIXED_DEVICE_ADD",
                        fixed.c_str());
-    std::string file = LPM_FILE.get_value(true);
-    m_memory_file = same(file, "UNUSED") ? std::string("none") : file;
-    m_program_time = PROGRAM_TIME.get_value(true);
-    if (m_program_time < 1600000 || m_program_time > 100000000)
-        m_program_time = 1600000;
-    m_erase_time = ERASE_TIME.get_value(true);
-    if (m_erase_time < 1600000 || m_erase_time > 999999999)
-        m_erase_time = 500000000;
+    m_memory_file = tzl_mrvufm_memory_file(LPM_FILE.get_value(true));
+    m_program_time = tzl_mrvufm_program_time(PROGRAM_TIME.get_value(true));
+    m_erase_time = tzl_mrvufm_erase_time(ERASE_TIME.get_value(true));
 
     wire("sda_in_wire");
     wire("sda_out_wire");

@@ -12,6 +12,7 @@
 #include "tzl_lpm_decode.h"
 #include "tzl_lpm_mux.h"
 #include "tzl_mrv_graycounter.h"
+#include "tzl_mrvufm_common.h"
 
 namespace {
 
@@ -22,21 +23,7 @@ const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
 void get_tzl_mrvufm_parallel_version(NBL_VERSION_MAP &versions)
 {
     versions["tzl_mrvufm_parallel"] = TZL_MRVUFM_PARALLEL_BUILD_STAMP;
-    const struct {
-        const char *name;
-        void (*enter)(NBL_VERSION_MAP &);
-    } libraries[] = {
-        {"tzl_mrv_graycounter", get_tzl_mrv_graycounter_version},
-        {"tzl_lpm_compare", get_tzl_lpm_compare_version},
-        {"tzl_lpm_counter", get_tzl_lpm_counter_version},
-        {"tzl_lpm_decode", get_tzl_lpm_decode_version},
-        {"tzl_lpm_mux", get_tzl_lpm_mux_version},
-        {"tzl_dovraii", get_tzl_dovraii_version},
-        {"tzl_nbl", get_tzl_nbl_version},
-    };
-    for (const auto &library : libraries)
-        if (!versions.count(library.name))  // the map ignores case
-            library.enter(versions);
+    tzl_mrvufm_enter_libraries(versions);
 }
 
 TZL_MRVUFM_PARALLEL::TZL_MRVUFM_PARALLEL(NBL_GENERATOR *parent, const char *parameters, int count)
@@ -120,8 +107,7 @@ TZL_MRVUFM_PARALLEL::SETTINGS TZL_MRVUFM_PARALLEL::read_settings()
     s.data_width = WIDTH_DATA.get_value(true);
     s.program_time = PROGRAM_TIME.get_value(true);
     s.erase_time = ERASE_TIME.get_value(true);
-    std::string file = LPM_FILE.get_value(true);
-    s.memory_file = strcasecmp(file.c_str(), "UNUSED") == 0 ? std::string("none") : file;
+    s.memory_file = tzl_mrvufm_memory_file(LPM_FILE.get_value(true));
     return s;
 }
 
@@ -151,10 +137,8 @@ void TZL_MRVUFM_PARALLEL::check_settings(SETTINGS &s)
         error("Value for WIDTH_DATA (%1!d!) is larger than the maximum value of data width (%2!d!)"
               "/ETZL_MRVUFM_WIDTH_DATA_TOO_LARGE",
               s.data_width, 16);
-    if (s.program_time < 1600000 || s.program_time > 100000000)
-        s.program_time = 1600000;
-    if (s.erase_time < 1600000 || s.erase_time > 999999999)
-        s.erase_time = 500000000;
+    s.program_time = tzl_mrvufm_program_time(s.program_time);
+    s.erase_time = tzl_mrvufm_erase_time(s.erase_time);
 }
 
 TZL_DOVRAII_UFM &TZL_MRVUFM_PARALLEL::flash_block()

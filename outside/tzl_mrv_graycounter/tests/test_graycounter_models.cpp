@@ -1,7 +1,7 @@
 // The Gray-code counter models in Icarus and GHDL, widths 2 to 6 side by
 // side against a count kept by the testbench: q is n XOR n/2 of the enabled
-// clock edges, holds while cnt_en is 0, wraps past its top, clears at once
-// on aclr and at an enabled edge on sclr.
+// clock edges, changes once per edge, holds while cnt_en is 0, wraps past
+// its top, clears at once on aclr and at an enabled edge on sclr.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,7 +17,11 @@ const char *const VERILOG_BENCH = R"(
 module tb;
 	reg clock = 0, cnt_en = 1, aclr = 0, sclr = 0;
 	wire [1:0] q2; wire [2:0] q3; wire [3:0] q4; wire [4:0] q5; wire [5:0] q6;
-	integer n, step, failures;
+	integer n, step, failures, changes4 = 0, changes6 = 0;
+	// One change of q per enabled edge: a decode of a count must not see
+	// passing codes within a time step.
+	always @(q4) changes4 = changes4 + 1;
+	always @(q6) changes6 = changes6 + 1;
 	mrv_graycounter #(.width(2)) c2 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q2));
 	mrv_graycounter #(.width(3)) c3 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q3));
 	mrv_graycounter #(.width(4)) c4 (.clock(clock), .cnt_en(cnt_en), .aclr(aclr), .sclr(sclr), .q(q4));
@@ -34,11 +38,15 @@ module tb;
 	initial begin
 		failures = 0; n = 0;
 		#1 check;
+		changes4 = 0; changes6 = 0;
 		for (step = 0; step < 150; step = step + 1) begin
 			cnt_en = (step % 7) != 3;
 			tick;
 			if (cnt_en) n = n + 1;
 			#1 check;
+		end
+		if (changes4 !== n || changes6 !== n) begin
+			$display("FAIL %0d and %0d changes of q over %0d edges", changes4, changes6, n); failures = failures + 1;
 		end
 		cnt_en = 1;
 		aclr = 1; #1 n = 0; check;

@@ -265,6 +265,8 @@ const PLUGIN_ROW ROWS[] = {
      {"dqs_input_data_in", "dqs_bus_out", "bidir_dq_input_data_in", "bidir_dq_input_data_out",
       "io_clock_divider_clkout"},
      {}},
+    {"UfmSpi", "tzl_mrvufm_spi", "ACCESS_MODE=READ_WRITE,CONFIG_MODE=EXTENDED,DEVICE_FAMILY=Dovra II",
+     {"si", "sck", "ncs", "so", "osc"}, {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the

@@ -125,6 +125,10 @@ const RANDOM_ROW ROWS[] = {
     {"UfmParallel", "tzl_mrvufm_parallel", "DEVICE_FAMILY=Dovra II",
      {{"WIDTH_ADDRESS", 3, 9}, {"WIDTH_DATA", 3, 16}}, {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}},
      {"addr", "dataout", "nread", "data_valid"}, {"datain", "nwrite", "nerase", "nbusy", "osc", "oscena"}, false},
+    {"UfmSpi", "tzl_mrvufm_spi", "DEVICE_FAMILY=Dovra II",
+     {{"PROGRAM_TIME", 1600000, 100000000}, {"ERASE_TIME", 1600000, 999999999}},
+     {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}, {"CONFIG_MODE", {"BASE", "EXTENDED"}}},
+     {"si", "sck", "ncs", "so"}, {"oscena", "osc"}, false},
     {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 1, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
      {FAMILY, {"KFDS_TYPE", {"KFDS4", "KFDS128", "KFDQ128", "KFDQ4A", "KFDN512"}},
       {"DATA_WIDTH", {"STANDARD", "DUAL", "QUAD"}}},
@@ -269,6 +273,8 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
                                  root + "outside/tzl_kzr/models/kzr_cells.vhd"}});
     libraries.push_back({"dovraii", {root + "outside/tzl_dovraii/tests/models/dovraii_components.vhd",
                                      root + "outside/tzl_dovraii/tests/models/dovraii_cells.vhd"}});
+    libraries.push_back({"graycounter", {root + "outside/tzl_mrv_graycounter/tests/models/graycounter_components.vhd",
+                                         root + "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.vhd"}});
     libraries.push_back(
         {"morvane", {models + "morvane_primitives_components.vhd", models + "morvane_primitives.vhd"}});
     libraries.push_back({"morvane_pm", {models + "morvane_pm_components.vhd", primitives + "mrvmult_add.vhd",
@@ -352,7 +358,8 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
              {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
               "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
-              "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v"})
+              "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v",
+              "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v"})
             files.push_back(root + model);
         // The flash cell's model waits on delays, which the lint does not
         // take: a module of its ports stands in for it.

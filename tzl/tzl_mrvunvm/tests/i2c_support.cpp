@@ -2,9 +2,6 @@
 #include "i2c_support.h"
 
 #include <fstream>
-#include <regex>
-
-#include "counter_support.h"
 
 std::string i2c_parameters(const I2C_CONFIG &c)
 {
@@ -18,56 +15,6 @@ std::string i2c_parameters(const I2C_CONFIG &c)
 }
 
 std::vector<std::string> i2c_ports() { return {"a2", "a1", "a0", "wp", "global_reset", "oscena", "scl", "sda", "osc"}; }
-
-std::string i2c_flash_instance(const std::string &verilog)
-{
-    std::smatch m;
-    if (std::regex_search(verilog, m, std::regex(R"(\n\s*dovraii_ufm\s+(\w+)\s*\n)")))
-        return m[1];
-    return "";
-}
-
-std::vector<std::string> i2c_models_verilog()
-{
-    std::vector<std::string> files = cell_models();
-    files.push_back(std::string(SUITE_SOURCE_DIR) + "/outside/tzl_dovraii/tests/models/dovraii_cells.v");
-    files.push_back(std::string(SUITE_SOURCE_DIR) + "/outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v");
-    return files;
-}
-
-std::vector<hdl_testing::VhdlLibrary> i2c_models_vhdl()
-{
-    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/";
-    std::vector<hdl_testing::VhdlLibrary> libraries = cell_libraries();
-    libraries.push_back({"dovraii", {root + "tzl_dovraii/tests/models/dovraii_components.vhd",
-                                     root + "tzl_dovraii/tests/models/dovraii_cells.vhd"}});
-    libraries.push_back({"graycounter", {root + "tzl_mrv_graycounter/tests/models/graycounter_components.vhd",
-                                         root + "tzl_mrv_graycounter/tests/models/mrv_graycounter.vhd"}});
-    return libraries;
-}
-
-const char *const I2C_CELL_PORTS =
-    "`timescale 1 ns / 1 ps\n"
-    "module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin, busy, osc, drdout,\n"
-    "                    bgpbusy);\n"
-    "\tparameter address_width = 9, init_file = \"none\", osc_frequency = 180000, program_time = 1600000;\n"
-    "\tparameter erase_time = 500000000;\n"
-    "\tparameter [8191:0] mem_init = {8192{1'b1}};\n"
-    "\tinput prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;\n"
-    "\toutput busy, osc, drdout, bgpbusy;\n"
-    "\tassign busy = prog ^ erase ^ arclk ^ arshft ^ ardin;\n"
-    "\tassign osc = oscena;\n"
-    "\tassign drdout = drclk ^ drshft ^ drdin;\n"
-    "\tassign bgpbusy = 1'b0;\n"
-    "endmodule\n"
-    "module dovraii_io (datain, oe, padio, combout);\n"
-    "\tparameter operation_mode = \"bidir\", open_drain_output = \"false\";\n"
-    "\tinput datain, oe;\n"
-    "\tinout padio;\n"
-    "\toutput combout;\n"
-    "\tassign padio = (oe && !datain) ? 1'b0 : 1'bz;\n"
-    "\tassign combout = padio;\n"
-    "endmodule\n";
 
 namespace {
 
@@ -204,13 +151,6 @@ module tb;
 endmodule
 )";
 
-std::string replaced(std::string text, const std::string &key, const std::string &value)
-{
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-
 }  // namespace
 
 hdl_testing::ToolResult run_i2c_bench(const I2C_CONFIG &c, const std::string &design_file, const std::string &top,
@@ -220,19 +160,19 @@ hdl_testing::ToolResult run_i2c_bench(const I2C_CONFIG &c, const std::string &de
     bool a2_erase = c.read_write && std::string(c.erase) == "A2_ERASE";
     bool dev_111 = std::string(c.erase) == "DEV_ADD_111";
     std::string bench = BENCH;
-    bench = replaced(bench, "@SIZE@", std::to_string(c.size));
-    bench = replaced(bench, "@HALF@", std::to_string(I2C_HALF_PERIOD));
-    bench = replaced(bench, "@A2E@", a2_erase ? "1" : "0");
+    bench = ufm_replaced(bench, "@SIZE@", std::to_string(c.size));
+    bench = ufm_replaced(bench, "@HALF@", std::to_string(I2C_HALF_PERIOD));
+    bench = ufm_replaced(bench, "@A2E@", a2_erase ? "1" : "0");
     // Pins that a single flipped bit cannot turn into 111.
-    bench = replaced(bench, "@A2@", dev_111 ? "0" : "1");
-    bench = replaced(bench, "@A1@", "0");
-    bench = replaced(bench, "@A0@", dev_111 ? "0" : "1");
-    bench = replaced(bench, "@TOP@", top);
-    bench = replaced(bench, "@UFM@", flash_instance);
-    bench = replaced(bench, "@BODY@", body);
+    bench = ufm_replaced(bench, "@A2@", dev_111 ? "0" : "1");
+    bench = ufm_replaced(bench, "@A1@", "0");
+    bench = ufm_replaced(bench, "@A0@", dev_111 ? "0" : "1");
+    bench = ufm_replaced(bench, "@TOP@", top);
+    bench = ufm_replaced(bench, "@UFM@", flash_instance);
+    bench = ufm_replaced(bench, "@BODY@", body);
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;
-    std::vector<std::string> files = i2c_models_verilog();
+    std::vector<std::string> files = ufm_models_verilog();
     files.push_back(design_file);
     files.push_back(path);
     return hdl_testing::run_icarus(files, "tb", workdir);

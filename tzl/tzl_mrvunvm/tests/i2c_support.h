@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator_testing.h"
+#include "ufm_support.h"
 
 struct I2C_CONFIG {
     std::string name;
@@ -23,14 +24,6 @@ struct I2C_CONFIG {
 std::string i2c_parameters(const I2C_CONFIG &c);
 // Every port of the interface.
 std::vector<std::string> i2c_ports();
-// The instance name of the flash block in the generated Verilog.
-std::string i2c_flash_instance(const std::string &verilog);
-// The cell models the generated design instantiates (Verilog, VHDL).
-std::vector<std::string> i2c_models_verilog();
-std::vector<hdl_testing::VhdlLibrary> i2c_models_vhdl();
-// The ports of the Dovra II cells without their timing, for lint and
-// elaboration.
-extern const char *const I2C_CELL_PORTS;
 
 // Runs the generated design under the master testbench with body (Verilog
 // statements in an initial block using the bench's tasks). The bench prints

@@ -1,9 +1,6 @@
 // Helpers of the parallel user-flash interface tests.
 #include "parallel_support.h"
 
-#include <regex>
-
-#include "counter_support.h"
 #include "tzl_memory_file.h"
 
 std::string config_name(const PARALLEL_CONFIG &c)
@@ -48,29 +45,6 @@ std::string write_fixture(const hdl_testing::ScratchDir &dir, const std::string 
         file.set_word(a, fixture_word(a, file_word_width));
     EXPECT_TRUE(file.write_file());
     return dir.file(name);
-}
-
-std::vector<std::string> flash_models_verilog()
-{
-    std::vector<std::string> files = cell_models();
-    files.push_back(std::string(SUITE_SOURCE_DIR) + "/outside/tzl_dovraii/tests/models/dovraii_cells.v");
-    return files;
-}
-
-std::vector<hdl_testing::VhdlLibrary> flash_models_vhdl()
-{
-    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_dovraii/tests/models/";
-    std::vector<hdl_testing::VhdlLibrary> libraries = cell_libraries();
-    libraries.push_back({"dovraii", {root + "dovraii_components.vhd", root + "dovraii_cells.vhd"}});
-    return libraries;
-}
-
-std::string flash_instance_name(const std::string &verilog)
-{
-    std::smatch m;
-    if (std::regex_search(verilog, m, std::regex(R"(\n\s*dovraii_ufm\s+(\w+)\s*\n)")))
-        return m[1];
-    return "";
 }
 
 namespace {
@@ -149,13 +123,6 @@ module tb;
 endmodule
 )";
 
-std::string replaced(std::string text, const std::string &key, const std::string &value)
-{
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-    return text;
-}
-
 }  // namespace
 
 hdl_testing::ToolResult run_parallel_bench(const PARALLEL_CONFIG &c, const std::string &design_file,
@@ -163,16 +130,16 @@ hdl_testing::ToolResult run_parallel_bench(const PARALLEL_CONFIG &c, const std::
                                            const std::string &workdir)
 {
     std::string bench = BENCH;
-    bench = replaced(bench, "@WA@", std::to_string(c.address_width));
-    bench = replaced(bench, "@WD@", std::to_string(c.data_width));
-    bench = replaced(bench, "@TOP@", config_name(c));
-    bench = replaced(bench, "@UFM@", flash_instance);
-    bench = replaced(bench, "@RW_PORTS@",
+    bench = ufm_replaced(bench, "@WA@", std::to_string(c.address_width));
+    bench = ufm_replaced(bench, "@WD@", std::to_string(c.data_width));
+    bench = ufm_replaced(bench, "@TOP@", config_name(c));
+    bench = ufm_replaced(bench, "@UFM@", flash_instance);
+    bench = ufm_replaced(bench, "@RW_PORTS@",
                      c.read_write ? ", .nwrite(nwrite), .nerase(nerase), .datain(datain)" : std::string());
-    bench = replaced(bench, "@BODY@", body);
+    bench = ufm_replaced(bench, "@BODY@", body);
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;
-    std::vector<std::string> files = flash_models_verilog();
+    std::vector<std::string> files = ufm_models_verilog();
     files.push_back(design_file);
     files.push_back(path);
     return hdl_testing::run_icarus(files, "tb", workdir);

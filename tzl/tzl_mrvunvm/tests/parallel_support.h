@@ -9,6 +9,7 @@
 
 #include "generator_testing.h"
 #include "tzl_mrvufm_parallel.h"
+#include "ufm_support.h"
 
 struct PARALLEL_CONFIG {
     bool read_write;
@@ -31,9 +32,6 @@ unsigned fixture_word(int a, int file_word_width);
 std::string write_fixture(const hdl_testing::ScratchDir &dir, const std::string &name, int address_width,
                           int file_word_width);
 
-// The model files of the flash block.
-std::vector<std::string> flash_models_verilog();
-std::vector<hdl_testing::VhdlLibrary> flash_models_vhdl();
 
 // Runs the Verilog of a generated circuit in Icarus under a testbench whose
 // body (Verilog statements inside an initial block, using the tasks of the
@@ -42,8 +40,5 @@ std::vector<hdl_testing::VhdlLibrary> flash_models_vhdl();
 hdl_testing::ToolResult run_parallel_bench(const PARALLEL_CONFIG &c, const std::string &design_file,
                                            const std::string &flash_instance, const std::string &body,
                                            const std::string &workdir);
-
-// The instance name of the flash block in the generated Verilog.
-std::string flash_instance_name(const std::string &verilog);
 
 #endif

@@ -288,7 +288,7 @@ TEST_P(I2cHdl, MasterSeesTheMemoryInIcarus)
     std::string top = "i2c_" + c.name;
     std::string text = generate_top(gen, dir, top + ".v", i2c_parameters(c), i2c_ports());
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string ufm = i2c_flash_instance(text);
+    std::string ufm = ufm_flash_instance(text);
     ASSERT_FALSE(ufm.empty());
     std::string body = GetParam().body;
     for (size_t at = body.find("@UFM@"); at != std::string::npos; at = body.find("@UFM@"))
@@ -298,25 +298,7 @@ TEST_P(I2cHdl, MasterSeesTheMemoryInIcarus)
     EXPECT_TRUE(bench_passed(result));
 
     // Verilator's lint and yosys's check see the cells' ports only.
-    std::string ports = dir.write("dovraii_ports.v", I2C_CELL_PORTS);
-    std::string graycounter = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v";
-    hdl_testing::LintOptions options;
-    options.top = top;
-    std::vector<std::string> sources = cell_models();
-    sources.insert(sources.end(), {ports, graycounter, dir.file(top + ".v")});
-    auto lint = hdl_testing::lint_verilog(sources, options, dir.path());
-    if (lint.missing_tool.empty()) {
-        EXPECT_TRUE(lint.errors.empty()) << lint.output;
-    }
-    if (hdl_testing::find_program("yosys")) {
-        std::string script = "read_verilog -lib " + ports + "\nread_verilog -lib " + graycounter + "\n";
-        for (const std::string &model : cell_models())
-            script += "read_verilog -lib " + model + "\n";
-        script += "read_verilog " +
-                             dir.file(top + ".v") + "\nhierarchy -check -top " + top + "\nproc\ncheck -assert\n";
-        std::string command = "yosys -q -s " + dir.write("check.ys", script) + " > " + dir.file("yosys.log") + " 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << read_text(dir.file("yosys.log"));
-    }
+    ufm_lint_and_check(dir, dir.file(top + ".v"), top);
 }
 
 std::vector<I2C_CASE> cases()
@@ -512,7 +494,7 @@ TEST(I2cHdlTest, WriteAndReadInGhdl)
             for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
                 bench.replace(at, v.first.size(), v.second);
         hdl_testing::Tools tools;
-        tools.vhdl_libraries = i2c_models_vhdl();
+        tools.vhdl_libraries = ufm_models_vhdl();
         auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(),
                                             tools, run.run);
         HDL_TESTING_SKIP_IF_MISSING(result);

@@ -16,20 +16,6 @@ namespace {
 
 const int TIME = 1600000;  // program and erase time, ns
 
-const char *const FLASH_PORTS =
-    "module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin, busy, osc, drdout,\n"
-    "                    bgpbusy);\n"
-    "\tparameter address_width = 9, init_file = \"none\", osc_frequency = 180000, program_time = 1600000;\n"
-    "\tparameter erase_time = 500000000;\n"
-    "\tparameter [8191:0] mem_init = {8192{1'b1}};\n"
-    "\tinput prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;\n"
-    "\toutput busy, osc, drdout, bgpbusy;\n"
-    "\tassign busy = prog ^ erase ^ arclk ^ arshft ^ ardin;\n"
-    "\tassign osc = oscena;\n"
-    "\tassign drdout = drclk ^ drshft ^ drdin;\n"
-    "\tassign bgpbusy = 1'b0;\n"
-    "endmodule\n";
-
 struct SCENARIO {
     PARALLEL_CONFIG config;
     std::string file;  // content file
@@ -139,7 +125,7 @@ TEST_P(ParallelHdl, OperationsRunCycleByCycleInIcarus)
     std::string file = config_name(c) + ".v";
     std::string text = generate_top(gen, dir, file, parallel_parameters(c, "LPM_FILE=" + s.file + ",ERASE_TIME=" + std::to_string(TIME)), parallel_ports(c.read_write));
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string ufm = flash_instance_name(text);
+    std::string ufm = ufm_flash_instance(text);
     ASSERT_FALSE(ufm.empty()) << text;
     std::string body = read_body(s, ufm) + (c.read_write ? write_body(s) : std::string());
     auto result = run_parallel_bench(c, dir.file(file), ufm, body, dir.path());
@@ -150,7 +136,7 @@ TEST_P(ParallelHdl, OperationsRunCycleByCycleInIcarus)
     options.top = config_name(c);
     // The flash block's model waits on delays; the lint sees its ports only.
     std::vector<std::string> sources = cell_models();
-    sources.push_back(dir.write("dovraii_ufm_ports.v", FLASH_PORTS));
+    sources.push_back(dir.write("dovraii_ufm_ports.v", UFM_CELL_PORTS));
     sources.push_back(dir.file(file));
     auto lint = hdl_testing::lint_verilog(sources, options, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
@@ -178,7 +164,7 @@ TEST(ParallelHdlTest, BusyThatNeverFallsKeepsNbusyLow)
                                     parallel_ports(true));
     NBL_MSG_HANDLER::reset_error_count();
     ASSERT_EQ(gen.generator_result(), 0) << text;
-    std::string ufm = flash_instance_name(text);
+    std::string ufm = ufm_flash_instance(text);
     std::string body =
         "\t\toperate(1, " + std::to_string(s.a1) + ", 'h1234, 0);\n"
         "\t\tif (took !== LIMIT || nbusy !== 1'b0 || {dut.q4, dut.q3, dut.q2, dut.q1, dut.q0} !== 5'd17 || dut." + ufm +
@@ -270,7 +256,7 @@ TEST(ParallelHdlTest, ReadAndWriteInGhdl)
         for (size_t at = bench.find(v.first); at != std::string::npos; at = bench.find(v.first))
             bench.replace(at, v.first.size(), v.second);
     hdl_testing::Tools tools;
-    tools.vhdl_libraries = flash_models_vhdl();
+    tools.vhdl_libraries = ufm_models_vhdl();
     auto result = hdl_testing::run_ghdl({dir.file(file), dir.write("tb.vhd", bench)}, "tb", dir.path(), tools, "2ms");
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(bench_passed(result));
@@ -290,7 +276,7 @@ TEST(ParallelHdlTest, YosysFindsEveryNetDrivenOnce)
         std::string text = generate_top(gen, dir, file, parallel_parameters(c), parallel_ports(rw));
         NBL_MSG_HANDLER::reset_error_count();
         ASSERT_EQ(gen.generator_result(), 0) << text;
-        std::string script = "read_verilog -lib " + dir.write("dovraii_ufm_ports.v", FLASH_PORTS) + "\n";
+        std::string script = "read_verilog -lib " + dir.write("dovraii_ufm_ports.v", UFM_CELL_PORTS) + "\n";
         for (const std::string &model : cell_models())
             script += "read_verilog -lib " + model + "\n";
         script += "read_verilog " + dir.file(file) + "\nhierarchy -check -top " + config_name(c) +

@@ -1,0 +1,360 @@
+// The SPI interface simulated in Icarus with the flash block and counter
+// models under a mode-0 SPI master, over instruction set and access mode:
+// reads, writes, status, write enable and protection, erases, busy and
+// background busy, checked against the flash block's memory; one transfer
+// of each instruction set in GHDL; Verilator's lint and yosys's check.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "spi_support.h"
+#include "tzl_mrvufm_spi.h"
+
+namespace test_spi_hdl {
+
+// Status, write enable and disable, writes and reads of the base set.
+const char *const BASE_ROUND_TRIPS = R"V(
+		read_status(s0); if (s0 !== 8'h00) fail("status after power-up");
+		expect_write(8'h35, 8'h5a, 0);
+		instruction(8'h06); read_status(s0); if (s0 !== 8'h02) fail("status after write enable");
+		expect_write(8'h35, 8'h5a, 1); read_at(8'h34, 3);
+		expect_write(8'hc3, 8'h3c, 1);
+		// The status byte again and again while clocks come.
+		select; send(8'h05, 8); receive(v, 8, b); receive(w, 8, b); receive(s0, 8, b); deselect;
+		if (v[7:0] !== 8'h02 || w[7:0] !== 8'h02 || s0[7:0] !== 8'h02) fail("status not repeated");
+		// A read runs to 0xff and then releases so.
+		select; send(8'h03, 8); send(8'hfe, 8);
+		receive(v, 8, b); if (v !== word_at(8'hfe) || b) fail("read at 0xfe");
+		receive(v, 8, b); if (v !== word_at(8'hff) || b) fail("read at 0xff");
+		receive(v, 8, b); if (!b) fail("so driven past 0xff");
+		deselect;
+		select; send(8'h03, 8); send(8'hff, 8);
+		receive(v, 8, b); if (v !== word_at(8'hff) || b) fail("read from 0xff");
+		receive(v, 8, b); if (!b) fail("so driven after the one byte at 0xff");
+		deselect;
+		// The busy bit, and a read while busy reaches nothing.
+		select; send(8'h02, 8); send(8'h10, 8); send(8'h0f, 8); deselect;
+		w = word_at(8'h10);
+		wait (dut.@UFM@.busy === 1'b1);
+		read_status(s0); if (s0 !== 8'h03) fail("status while busy");
+		silent(8'h03, "read while busy");
+		wait_idle; if (word_at(8'h10) !== (w & 8'h0f)) fail("write not programmed after a read while busy");
+		read_status(s0); if (s0 !== 8'h02) fail("status after busy");
+		// Write disable.
+		instruction(8'h04); read_status(s0); if (s0 !== 8'h00) fail("status after write disable");
+		expect_write(8'h36, 8'h00, 0);
+		instruction(8'h06);
+)V";
+
+// The write boundaries of each protect setting, and erases refused by
+// any of them.
+const char *const BASE_PROTECTION = R"V(
+		write_status(8'h04); read_status(s0); if (s0 !== 8'h06) fail("status with bp0");
+		expect_write(8'hbf, 8'h0f, 1); expect_write(8'hc0, 8'h0f, 0);
+		// A refused write stays refused when the next transfer begins.
+		w = word_at(8'hc0); p0 = progs; instruction(8'h06); wait_idle;
+		if (progs !== p0 || word_at(8'hc0) !== w) fail("refused write programmed by the next transfer");
+		expect_write(8'hff, 8'h0f, 0);
+		write_status(8'h08); read_status(s0); if (s0 !== 8'h0a) fail("status with bp1");
+		expect_write(8'h7f, 8'hf0, 1); expect_write(8'h80, 8'hf0, 0);
+		write_status(8'h0c); read_status(s0); if (s0 !== 8'h0e) begin $display("FAIL status with both: %h", s0); failures = failures + 1; end
+		expect_write(8'h00, 8'h00, 0); expect_write(8'h7f, 8'h00, 0);
+		for (t = 1; t < 4; t = t + 1) begin
+			write_status(t << 2); dirty; snapshot; e0 = erases;
+			sector_erase(8'h00); wait_idle; instruction(8'h60); wait_idle;
+			if (erases !== e0) begin $display("FAIL erase under protect bits %0d", t); failures = failures + 1; end
+			expect_sector(0, 0); expect_sector(1, 0);
+		end
+		write_status(8'h00); read_status(s0); if (s0 !== 8'h02) fail("status unprotected");
+		expect_write(8'hff, 8'h0f, 1);
+		// A status read while the erase runs sends no address pulses.
+		dirty; snapshot; sector_erase(8'h80); wait (dut.@UFM@.busy === 1'b1);
+		a0 = arclks; read_status(s0); if (s0 !== 8'h03) fail("status while erasing");
+		if (arclks !== a0) fail("address pulses during an erase");
+		wait_idle; expect_sector(0, 1); expect_sector(1, 0);
+		dirty; snapshot; instruction(8'h60); wait_idle; expect_sector(0, 1); expect_sector(1, 0);
+)V";
+
+// A status read whose first falling edge comes gap ns after the last one
+// of a write: 13 oscillator periods leave the write programmed, 10.5
+// cancel it (the README's least gap).
+const char *const BASE_GAP = R"V(
+		`define WRITE_THEN_STATUS(a, d, gap) \
+			select; send(8'h02, 8); send(a, 8); send(d, 8); \
+			#(H / 2) ncs = 1; #(H / 2) ncs = 0; #(gap - 3 * H); \
+			send(8'h05, 8); receive(v, 8, b); deselect; wait_idle;
+		for (t = 0; t < 180; t = t + 45) begin
+			#t; w = word_at(8'h40 + t); p0 = progs;
+			`WRITE_THEN_STATUS(8'h40 + t, 8'h00, 13 * 180)
+			if (progs !== p0 + 1 || word_at(8'h40 + t) !== 8'h00) fail("write cancelled by a transfer after the least gap");
+			#t; w = word_at(8'h41 + t); p0 = progs;
+			`WRITE_THEN_STATUS(8'h41 + t, 8'h00, 21 * 90)
+			if (progs !== p0 || word_at(8'h41 + t) !== w) fail("write kept by a transfer before the least gap");
+		end
+)V";
+
+// Background busy: no instruction reaches the block or drives so.
+const char *const BACKGROUND_BUSY = R"V(
+		dut.@UFM@.bgp_hold = 1;
+		silent(8'h03, "read during background busy");
+		silent(8'h02, "write during background busy");
+		dut.@UFM@.bgp_hold = 0;
+		read_at(16'h0042, 2);
+)V";
+
+// The base set ignores nothing: 0x83 is no read, 0x86 no write enable.
+const char *const BASE_FIRST_BIT = R"V(
+		instruction(8'h04);
+		silent(8'h83, "opcode 0x83");
+		instruction(8'h86); read_status(s0); if (s0[1] !== 1'b0) fail("0x86 set the write-enable latch");
+		instruction(8'h06);
+)V";
+
+// Extended set: reads from 16-bit addresses, the write enable of an
+// earlier transfer, the busy bit and the first instruction bit.
+const char *const EXTENDED_ROUND_TRIPS = R"V(
+		read_status(s0); if (s0 !== 8'h00) fail("status after power-up");
+		expect_write(16'h0123, 16'h5a5a, 0);
+		// A write enable and a write in one transfer: only the latch is set,
+		// when ncs rises.
+		w = word_at(16'h0123); p0 = progs;
+		select; send(8'h06, 8); send(16'h0123, 16); send(16'h0000, 16); deselect; wait_idle;
+		if (progs !== p0 || word_at(16'h0123) !== w) fail("write in the transfer of its write enable");
+		read_status(s0); if (s0 !== 8'h02) fail("status after write enable");
+		expect_write(16'hfe23, 16'h5a5a, 1); expect_write(16'h0123, 16'h0ff0, 1);
+		read_at(16'h8123, 2);
+		// From the low nine bits of the address on, past the top, without end.
+		read_at(16'h75fa, 12);
+		// The busy bit while a write runs.
+		select; send(8'h02, 8); send(16'h0010, 16); send(16'h00ff, 16); deselect;
+		wait (dut.@UFM@.busy === 1'b1);
+		read_status(s0); if (s0 !== 8'h03) fail("status while busy");
+		wait_idle; read_status(s0); if (s0 !== 8'h02) fail("status after busy");
+		// The first instruction bit is not examined.
+		instruction(8'h04); read_status(s0); if (s0 !== 8'h00) fail("status after write disable");
+		instruction(8'h86); read_status(s0); if (s0 !== 8'h02) fail("0x86 is no write enable");
+		select; send(8'h83, 8); send(16'h0042, 16); receive(v, 16, b); deselect;
+		if (v !== word_at(16'h0042) || b) fail("0x83 is no read");
+)V";
+
+// Extended protection: the write ranges of each setting; a sector erase
+// refused when its sector holds a protected address, a chip erase while
+// any bit is set.
+const char *const EXTENDED_PROTECTION = R"V(
+		write_status(8'h04); read_status(s0); if (s0 !== 8'h06) fail("status with bp0");
+		expect_write(16'h017f, 16'h00ff, 1); expect_write(16'h0180, 16'h00ff, 0); expect_write(16'h8180, 16'h00ff, 0);
+		write_status(8'h08);
+		expect_write(16'h00ff, 16'hff00, 1); expect_write(16'h0100, 16'hff00, 0);
+		write_status(8'h0c);
+		expect_write(16'h0000, 16'h0000, 0); expect_write(16'h00ff, 16'h0000, 0);
+		for (t = 1; t < 4; t = t + 1) begin
+			write_status(t << 2);
+			dirty; snapshot; e0 = erases;
+			sector_erase(16'h0123); wait_idle; instruction(8'h60); wait_idle;
+			if (erases !== e0) begin $display("FAIL erase of sector 1 under protect bits %0d", t); failures = failures + 1; end
+			expect_sector(0, 0); expect_sector(1, 0);
+			sector_erase(16'h8022); wait_idle;
+			if (erases !== e0 + (t < 3)) begin $display("FAIL erase of sector 0 under protect bits %0d", t); failures = failures + 1; end
+			expect_sector(0, t < 3); expect_sector(1, 0);
+		end
+		write_status(8'h00); read_status(s0); if (s0 !== 8'h02) fail("status unprotected");
+		dirty; snapshot; sector_erase(16'hf1ff); wait_idle; expect_sector(0, 0); expect_sector(1, 1);
+		dirty; snapshot; sector_erase(16'h00ff); wait_idle; expect_sector(0, 1); expect_sector(1, 0);
+		// A chip erase runs on while the master polls the status.
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		t = 0; s0 = 8'h01;
+		while (s0[0] && t < 400) begin read_status(s0); #20000; t = t + 1; end
+		if (t >= 400) fail("chip erase never ends");
+		if (t < 10) fail("busy bit not set during the chip erase");
+		wait_idle; expect_sector(0, 1); expect_sector(1, 1);
+		if (erases !== e0 + 2) fail("polled chip erase not two erases");
+		// A status read that ends between the two passes does not end the
+		// chip erase.
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		wait (dut.@UFM@.erase === 1'b1); #(1600000 - 16000);
+		read_status(s0); if (s0[0] !== 1'b1) fail("busy bit between the passes");
+		#4000000; wait_idle; expect_sector(0, 1); expect_sector(1, 1);
+		if (erases !== e0 + 2) fail("chip erase ended by a status read between its passes");
+		// Without polling: two erases exactly.
+		dirty; e0 = erases; instruction(8'h60);
+		#4000000; wait_idle;
+		if (erases !== e0 + 2) fail("chip erase not two erases");
+		expect_sector(0, 1); expect_sector(1, 1);
+)V";
+
+// The read-only circuits answer the read only.
+const char *const READ_ONLY = R"V(
+		read_at(16'h00fe, 1);
+		snapshot; p0 = progs; e0 = erases;
+		instruction(8'h06);
+		select; send(8'h02, 8); send(16'h0010, AW); send(16'h0000, DW); deselect;
+		sector_erase(16'h0000); instruction(8'h60); write_status(8'h0c);
+		select; send(8'h05, 8); receive(v, 8, b); deselect;
+		if (!b) fail("status answered");
+		wait_idle;
+		if (progs !== p0 || erases !== e0 || dut.@UFM@.prog !== 1'b0 || dut.@UFM@.erase !== 1'b0) fail("programmed or erased");
+		expect_sector(0, 0); expect_sector(1, 0);
+		read_at(16'h0010, 2);
+)V";
+
+std::string num(int v) { return std::to_string(v); }
+
+struct SPI_CASE {
+    SPI_CONFIG config;
+    std::string body;
+};
+
+void PrintTo(const SPI_CASE &c, std::ostream *out) { *out << c.config.name; }
+
+class SpiHdl : public ::testing::TestWithParam<SPI_CASE> {
+protected:
+    void TearDown() override
+    {
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+    }
+};
+
+TEST_P(SpiHdl, MasterSeesTheMemoryInIcarus)
+{
+    const SPI_CONFIG &c = GetParam().config;
+    hdl_testing::ScratchDir dir;
+    TZL_MRVUFM_SPI gen;
+    std::string top = "spi_" + c.name;
+    std::string text = generate_top(gen, dir, top + ".v", spi_parameters(c), spi_ports());
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    std::string ufm = ufm_flash_instance(text);
+    ASSERT_FALSE(ufm.empty());
+    auto result = run_spi_bench(c, dir.file(top + ".v"), top, ufm, GetParam().body, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(bench_passed(result)) << result.output;
+    ufm_lint_and_check(dir, dir.file(top + ".v"), top);
+}
+
+std::vector<SPI_CASE> spi_cases()
+{
+    std::string base_reads = "\t\tread_at(8'h10, 3);\n"
+                             "\t\tselect; send(8'h03, 8); send(8'hff, 8); receive(v, 8, b);\n"
+                             "\t\tif (v !== word_at(8'hff) || b) fail(\"read from 0xff\");\n"
+                             "\t\treceive(v, 8, b); if (!b) fail(\"so driven after 0xff\"); deselect;\n";
+    std::string extended_reads = "\t\tread_at(16'hc1fe, 4);\n";
+    return {
+        {{"base_rw", false, true},
+         std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_GAP + BASE_FIRST_BIT + BACKGROUND_BUSY},
+        {{"base_ro", false, false}, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY},
+        {{"extended_rw", true, true}, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY},
+        {{"extended_ro", true, false}, extended_reads + READ_ONLY + BACKGROUND_BUSY},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, SpiHdl, ::testing::ValuesIn(spi_cases()),
+                         [](const ::testing::TestParamInfo<SPI_CASE> &info) { return info.param.config.name; });
+
+}  // namespace test_spi_hdl
+
+namespace test_spi_ghdl {
+
+// Write enable, one write and a read back with the next (blank) word, in
+// the VHDL of a circuit under a master written in VHDL.
+const char *const SPI_VHDL_BENCH = R"V(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+
+ENTITY tb IS
+END tb;
+
+ARCHITECTURE bench OF tb IS
+	CONSTANT H : TIME := @HALF@ ns;
+	CONSTANT AW : NATURAL := @AW@;
+	CONSTANT DW : NATURAL := @DW@;
+	CONSTANT ADDRESS : STD_LOGIC_VECTOR(15 DOWNTO 0) := X"@ADDRESS@";
+	CONSTANT DATA : STD_LOGIC_VECTOR(15 DOWNTO 0) := X"@DATA@";
+	SIGNAL si, sck : STD_LOGIC := '0';
+	SIGNAL ncs, oscena : STD_LOGIC := '1';
+	SIGNAL so, osc : STD_LOGIC;
+	FUNCTION bits(v : STD_LOGIC_VECTOR) RETURN STRING IS
+		VARIABLE text : STRING(1 TO v'LENGTH);
+		VARIABLE k : POSITIVE := 1;
+	BEGIN
+		FOR j IN v'RANGE LOOP text(k) := STD_LOGIC'IMAGE(v(j))(2); k := k + 1; END LOOP;
+		RETURN text;
+	END FUNCTION;
+BEGIN
+	dut : ENTITY work.@TOP@ PORT MAP (ncs => ncs, osc => osc, oscena => oscena, sck => sck, si => si, so => so);
+
+	PROCESS
+		VARIABLE d : STD_LOGIC_VECTOR(15 DOWNTO 0);
+		PROCEDURE send(v : STD_LOGIC_VECTOR(15 DOWNTO 0); bits : NATURAL) IS
+		BEGIN
+			FOR j IN bits - 1 DOWNTO 0 LOOP
+				si <= v(j); WAIT FOR H; sck <= '1'; WAIT FOR H; sck <= '0';
+			END LOOP;
+		END PROCEDURE;
+		PROCEDURE receive(v : OUT STD_LOGIC_VECTOR(15 DOWNTO 0); bits : NATURAL) IS
+		BEGIN
+			v := (OTHERS => '0');
+			FOR j IN bits - 1 DOWNTO 0 LOOP
+				WAIT FOR H; sck <= '1'; v(j) := to_X01(so); WAIT FOR H; sck <= '0';
+			END LOOP;
+		END PROCEDURE;
+		PROCEDURE select_slave IS
+		BEGIN
+			ncs <= '0'; WAIT FOR 1 us;
+		END PROCEDURE;
+		PROCEDURE deselect IS
+		BEGIN
+			WAIT FOR H; ncs <= '1'; WAIT FOR 1 us;
+		END PROCEDURE;
+	BEGIN
+		WAIT FOR 5 us;
+		select_slave; send(X"0006", 8); deselect;
+		select_slave; send(X"0002", 8); send(ADDRESS, AW); send(DATA, DW); deselect;
+		WAIT FOR 2 ms;
+		select_slave; send(X"0003", 8); send(ADDRESS, AW);
+		receive(d, DW); ASSERT d(DW - 1 DOWNTO 0) = DATA(DW - 1 DOWNTO 0) REPORT "FAIL read back " & bits(d) SEVERITY failure;
+		receive(d, DW); ASSERT d(DW - 1 DOWNTO 0) = (DW - 1 DOWNTO 0 => '1') REPORT "FAIL next word" SEVERITY failure;
+		deselect;
+		REPORT "DONE";
+		WAIT;
+	END PROCESS;
+END bench;
+)V";
+
+TEST(SpiHdlTest, WriteAndReadInGhdl)
+{
+    struct GHDL_CASE {
+        SPI_CONFIG config;
+        const char *aw, *dw, *address, *data;
+    } runs[] = {
+        {{"ghdl_base", false, true}, "8", "8", "00A3", "005A"},
+        {{"ghdl_extended", true, true}, "16", "16", "F103", "5A3C"},
+    };
+    for (const GHDL_CASE &run : runs) {
+        const SPI_CONFIG &c = run.config;
+        SCOPED_TRACE(c.name);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVUFM_SPI gen;
+        std::string top = "spi_" + c.name;
+        std::string text = generate_top(gen, dir, top + ".vhd", spi_parameters(c), spi_ports());
+        NBL_MSG_HANDLER::reset_error_count();
+        NBL_ELEMENT::m_language = 0;
+        ASSERT_EQ(gen.generator_result(), 0) << text;
+        std::string bench = SPI_VHDL_BENCH;
+        for (const auto &v : {std::make_pair(std::string("@TOP@"), top),
+                              std::make_pair(std::string("@HALF@"), std::to_string(SPI_HALF_PERIOD)),
+                              std::make_pair(std::string("@AW@"), std::string(run.aw)),
+                              std::make_pair(std::string("@DW@"), std::string(run.dw)),
+                              std::make_pair(std::string("@ADDRESS@"), std::string(run.address)),
+                              std::make_pair(std::string("@DATA@"), std::string(run.data))})
+            bench = ufm_replaced(bench, v.first, v.second);
+        hdl_testing::Tools tools;
+        tools.vhdl_libraries = ufm_models_vhdl();
+        auto result = hdl_testing::run_ghdl({dir.file(top + ".vhd"), dir.write("tb.vhd", bench)}, "tb", dir.path(),
+                                            tools, "3ms");
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << result.output;
+    }
+}
+
+}  // namespace test_spi_ghdl
