@@ -94,17 +94,6 @@ bool TZL_MRVASMI_PARALLEL::data_width_is(const char *word) const
     return strcasecmp(m_info.data_width.c_str(), word) == 0;
 }
 
-// The write side (writes, erases, block protect, status and identification
-// reads, 4-byte mode, the dummy-clock setting) is not built yet: a
-// configuration that uses it answers as not supported.
-bool TZL_MRVASMI_PARALLEL::builds_netlist() const
-{
-    const PARAM_INFO &i = m_info;
-    return !(i.use_write || i.use_sector_erase || i.use_bulk_erase || i.use_die_erase || i.use_sector_protect ||
-             i.use_read_status || i.use_read_sid || i.use_read_rdid || i.use_en4b_addr || i.use_ex4b_addr ||
-             i.use_read_dummyclk || i.use_shift_bytes || i.use_illegal_write || i.use_illegal_erase);
-}
-
 // A one-bit register with only its clear connected: the block that
 // uses it connects the rest.
 void TZL_MRVASMI_PARALLEL::bare_reg(const std::string &name)
