@@ -164,7 +164,11 @@ void TZL_MRVASMI_PARALLEL::build_command_capture()
             r.ena = ((!net("busy_wire")) & net("wren_wire")) | c;
         else
             r.ena = (!net("busy_wire")) | c;
-        r.sclr = c;
+        // The clear pulse of a write-type command that ends on a status poll
+        // lasts one clock longer than busy; it clears only while an
+        // operation is on, so that a strobe given at the first idle clock
+        // after busy fell is kept.
+        r.sclr = c & net("busy_wire");
         net(command) = r.q;
     };
     if (m_info.use_read_sid) {

@@ -234,8 +234,13 @@ void TZL_MRVASMI_PARALLEL::build_id_status_reads()
         tb = st[5];
         net("st_busy_wire") = st[0];
     }
+    // The clear also holds the byte clock (gen_cntr) while it is high: a
+    // read or silicon-id read clears the copy with one pulse at its start,
+    // not for as long as it runs, or the read would never go on.
+    NBL_DFFE &reading = reg("rstat_read_start_reg", 0, false);
+    reading.d = net("do_read_sid") | net("do_read");
     NBL_DFFE &clear = reg("clr_rstat_reg", 0, false);
-    clear.d = (end_operation | net("do_read_sid")) | net("do_read");
+    clear.d = end_operation | ((net("do_read_sid") | net("do_read")) & (!reading.q));
     net("clr_rstat_wire") = clear.q;
 }
 
