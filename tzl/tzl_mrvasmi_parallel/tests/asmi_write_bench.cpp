@@ -42,7 +42,11 @@ module tb;
 	wire [LINES-1:0] asmi_sdoin, asmi_dataoe, asmi_dataout;
 	wire [3:0] pins, flash_out;
 	integer failures = 0, cycle = 0, n, k, cs_periods = 0, busy_clocks = 0;
-	reg ill_write_seen = 0, ill_erase_seen = 0, ill_write_at_end = 0, ill_erase_at_end = 0;
+	// Idle clocks a command waits after busy fell: the clear pulses of a
+	// command that ends on a status poll outlast busy by a clock.
+	integer gap = 1;
+	reg ill_write_seen = 0, ill_erase_seen = 0, ill_write_at_end = 0, ill_erase_at_end = 0, busy_seen = 0;
+	always @(clkin) if (busy === 1'b1) busy_seen = 1;
 
 	always #10 clkin = ~clkin;
 	always @(posedge clkin) cycle = cycle + 1;
@@ -66,11 +70,12 @@ module tb;
 	// fall. The illegal flags are noted as they stand at the first edge
 	// with busy low, and whether they rose at all.
 	task run(input integer c, input [31:0] a, input [7:0] d, input integer limit); begin
+		repeat (gap) @(negedge clkin);
 		ill_write_seen = 0; ill_erase_seen = 0;
-		@(negedge clkin); addr = a; datain = d; rden = c == READ; cmd[c] = 1;
+		@(negedge clkin); addr = a; datain = d; rden = c == READ; cmd[c] = 1; busy_seen = 0;
 		@(negedge clkin); cmd[c] = 0;
 		tick;
-		if (busy !== 1'b1) fail("busy low after a strobe");
+		if (!busy_seen) fail("busy low after a strobe");
 		n = 0;
 		while (busy !== 1'b0 && n < limit) begin tick; n = n + 1; end
 		busy_clocks = n;
@@ -83,6 +88,7 @@ module tb;
 	// Shifts count bytes first, first + step, ... into the page buffer, one
 	// a clock.
 	task shift_bytes(input integer count, input [7:0] first, input [7:0] step); begin
+		repeat (gap) @(negedge clkin);
 		for (k = 0; k < count; k = k + 1) begin
 			@(negedge clkin); datain = first + k * step; shift = 1;
 		end
@@ -92,6 +98,7 @@ module tb;
 	// A read of count bytes from a, each compared with the flash's memory
 	// at expect_at + k.
 	task read_bytes(input [31:0] a, input [31:0] expect_at, input integer count); begin
+		repeat (gap) @(negedge clkin);
 		@(negedge clkin); addr = a; rden = 1; cmd[READ] = 1;
 		@(negedge clkin); cmd[READ] = 0;
 		for (k = 0; k < count; k = k + 1) begin

@@ -39,17 +39,121 @@ const unsigned KFDS_COMMANDS = cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_
                                cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ_SID) |
                                cmd_bit(C_READ_RDID) | cmd_bit(C_READ);
 
+using Periods = std::vector<std::string>;
+
+const WRITE_CONFIG KFDS64_PAGE{"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, KFDS_COMMANDS, 0, ""};
+
+// Page writes: the shifted bytes go out after status read and write enable,
+// then the flash is polled until ready; more bytes than a page keep the
+// last PAGE_SIZE; write with nothing shifted is refused and sends nothing.
 TEST_F(AsmiWriteHdl, PageWriteProgramsTheShiftedBytes)
 {
-    WRITE_CONFIG c{"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, KFDS_COMMANDS, 0, ""};
-    std::string out = simulate(c, "\t\tmark(\"page\");\n"
-                                  "\t\tshift_bytes(3, 8'h11, 8'h11);\n"
-                                  "\t\trun(WRITE, 24'h000120, 0, 600);\n"
-                                  "\t\tmark(\"read\");\n"
-                                  "\t\tread_bytes(24'h120, 24'h120, 3);\n"
-                                  "\t\texpect8(\"programmed\", flash0.peek(24'h121), 8'h22);\n");
-    EXPECT_EQ(received_after(out, "page"), (std::vector<std::string>{"05", "06", "02 00 01 20 11 22 33", "05"}))
-        << out;
+    std::string out = simulate(KFDS64_PAGE, R"(
+		mark("page");
+		shift_bytes(3, 8'h11, 8'h11);
+		run(WRITE, 24'h000120, 0, 600);
+		if (ill_write_seen) fail("illegal_write on a page write");
+		mark("read");
+		read_bytes(24'h120, 24'h120, 3);
+		expect8("programmed", flash0.peek(24'h122), 8'h33);
+		mark("overflow");
+		shift_bytes(7, 8'h01, 8'h01);
+		run(WRITE, 24'h000200, 0, 600);
+		expect8("first kept", flash0.peek(24'h200), 8'h04);
+		expect8("last kept", flash0.peek(24'h203), 8'h07);
+		expect8("nothing beyond", flash0.peek(24'h204), 8'hFF);
+		mark("empty");
+		run(WRITE, 24'h000300, 0, 600);
+		if (!ill_write_seen) fail("no illegal_write on an empty write");
+		if (!ill_write_at_end) fail("illegal_write low when busy fell");
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "page"), (Periods{"05", "06", "02 00 01 20 11 22 33", "05"})) << out;
+    EXPECT_EQ(received_after(out, "overflow"), (Periods{"05", "06", "02 00 02 00 04 05 06 07", "05"})) << out;
+    EXPECT_EQ(received_after(out, "empty"), Periods{}) << out;
+}
+
+// PAGE_SIZE 1: the byte on datain when write is strobed, on one line.
+TEST_F(AsmiWriteHdl, SingleByteWriteProgramsDatain)
+{
+    WRITE_CONFIG c{"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false,
+                   cmd_bit(C_WRITE) | cmd_bit(C_READ), 0, ""};
+    std::string out = simulate(c, R"(
+		mark("write");
+		run(WRITE, 24'h012345, 8'hA6, 600);
+		expect8("programmed", flash0.peek(24'h012345), 8'hA6);
+		if (ill_write_seen) fail("illegal_write on a write");
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "write"), (Periods{"05", "06", "02 01 23 45 a6", "05"})) << out;
+}
+
+// Block protect writes the byte taken from datain while idle (after write
+// enable, then polling); writes and erases into the area it protects are
+// refused, an erase outside it runs, a bulk erase is refused while any
+// block is protected. Status bytes of these sequences never reach
+// status_out; read_status, read_sid and read_rdid fill their outputs.
+TEST_F(AsmiWriteHdl, ProtectionRefusesWritesAndErasesInside)
+{
+    std::string out = simulate(KFDS64_PAGE, R"(
+		mark("status");
+		run(READ_STATUS, 0, 0, 200);
+		expect8("status_out", status_out, 8'h00);
+		run(READ_SID, 0, 0, 300);
+		expect8("kfds_id", kfds_id, 8'h12);
+		run(READ_RDID, 0, 0, 300);
+		expect8("rdid_out", rdid_out, 8'h18);
+		mark("protect");
+		run(SECTOR_PROTECT, 0, 8'h04, 600);
+		expect8("status_out after protect", status_out, 8'h00);
+		mark("inside");
+		shift_bytes(1, 8'h5A, 0);
+		run(WRITE, 24'h7F0000, 0, 600);
+		if (!ill_write_seen) fail("write into the protected top not refused");
+		run(SECTOR_ERASE, 24'h7E8000, 0, 600);
+		if (!ill_erase_seen || !ill_erase_at_end) fail("erase into the protected top not refused");
+		run(BULK_ERASE, 0, 0, 600);
+		if (!ill_erase_seen) fail("bulk erase not refused");
+		mark("outside");
+		run(SECTOR_ERASE, 24'h7D0000, 0, 600);
+		if (ill_erase_seen) fail("erase outside refused");
+		run(READ_STATUS, 0, 0, 200);
+		expect8("status_out", status_out, 8'h04);
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "status"), (Periods{"05", "ab ff ff ff", "9f"})) << out;
+    EXPECT_EQ(received_after(out, "protect"), (Periods{"06", "01 04", "05"})) << out;
+    // A refused write or sector erase reads the status, no more; a bulk
+    // erase is refused on the protect bits already read.
+    EXPECT_EQ(received_after(out, "inside"), (Periods{"05", "05"})) << out;
+    EXPECT_EQ(received_after(out, "outside"), (Periods{"05", "06", "d8 7d 00 00", "05", "05"})) << out;
+}
+
+// A four-line family's quad part: the top-or-bottom bit chooses which end
+// the block-protect level guards.
+TEST_F(AsmiWriteHdl, TopOrBottomBitChoosesTheProtectedEnd)
+{
+    const unsigned commands = cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ);
+    WRITE_CONFIG c{"korvelv_kfdq128_erase", "Korvel V", "KFDQ128", "STANDARD", 1, false, commands, 0, ""};
+    std::string out = simulate(c, R"(
+		run(SECTOR_PROTECT, 0, 8'h04, 600);
+		mark("top");
+		run(SECTOR_ERASE, 24'hFF1234, 0, 600);
+		if (!ill_erase_seen) fail("erase in the protected top not refused");
+		run(SECTOR_ERASE, 24'h001234, 0, 600);
+		if (ill_erase_seen) fail("erase at the bottom refused");
+		mark("protect");
+		run(SECTOR_PROTECT, 0, 8'h24, 600);
+		mark("bottom");
+		run(SECTOR_ERASE, 24'h001234, 0, 600);
+		if (!ill_erase_seen) fail("erase in the protected bottom not refused");
+		run(SECTOR_ERASE, 24'hFF1234, 0, 600);
+		if (ill_erase_seen) fail("erase at the top refused");
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "top"), (Periods{"05", "05", "06", "d8 00 12 34", "05"})) << out;
+    EXPECT_EQ(received_after(out, "protect"), (Periods{"06", "01 24", "05"})) << out;
+    EXPECT_EQ(received_after(out, "bottom"), (Periods{"05", "05", "06", "d8 ff 12 34", "05"})) << out;
 }
 
 }  // namespace asmi_write_hdl
