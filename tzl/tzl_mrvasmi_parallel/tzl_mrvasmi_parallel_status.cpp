@@ -128,7 +128,13 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     poll.d = s[1] & s[0];
     poll.ena = ((net("do_write_volatile_rstat") & net("do_polling")) & net("end_one_cycle")) | clr_fread;
     poll.sclr = clr_fread;
-    net("start_frpoll") = poll.q;
+    // A second stage, as the write and block-protect polls have: the status
+    // copy takes the first polled byte one clock after the first stage
+    // rises, and until then still holds the byte of the first status read.
+    NBL_DFFE &poll2 = reg("start_freadwrvpoll_reg2", 0, false);
+    poll2.d = poll.q;
+    poll2.sclr = clr_fread;
+    net("start_frpoll") = poll2.q;
 
     NBL_DFFE &read_back = reg("fread_reg", 0, false);
     read_back.d = f[2];
