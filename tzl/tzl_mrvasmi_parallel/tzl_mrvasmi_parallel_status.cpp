@@ -21,8 +21,11 @@ const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 bool TZL_MRVASMI_PARALLEL::builds_status_block() const
 {
     const PARAM_INFO &i = m_info;
+    // The dummy-clock setting polls the flash after its register write, so
+    // it needs the busy flag of the copy too.
     return i.use_read_status || i.use_write || i.use_sector_erase || i.use_bulk_erase || i.use_die_erase ||
-           i.use_sector_protect || i.use_en4b_addr || i.use_ex4b_addr;
+           i.use_sector_protect || i.use_en4b_addr || i.use_ex4b_addr ||
+           (i.use_write_dummy_clk && m_device.supports_dual_quad);
 }
 
 bool TZL_MRVASMI_PARALLEL::builds_dummy_clocks() const
