@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -135,6 +136,44 @@ endmodule
 }  // namespace asmi_write_bench
 
 using namespace asmi_write_bench;
+
+const std::vector<WRITE_CONFIG> &simulated_write_configs()
+{
+    const unsigned kfds = cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_BULK_ERASE) |
+                          cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ_SID) |
+                          cmd_bit(C_READ_RDID) | cmd_bit(C_READ);
+    const unsigned dummy = cmd_bit(C_READ_DUMMYCLK) | cmd_bit(C_READ);
+    const unsigned page = cmd_bit(C_WRITE) | cmd_bit(C_READ);
+    static const std::vector<WRITE_CONFIG> configs = {
+        {"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, ""},
+        {"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false, page, 0, ""},
+        {"korvelv_kfdq128_erase", "Korvel V", "KFDQ128", "STANDARD", 1, false,
+         cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
+        {"korvelv_kfdn512_4byte", "Korvel V", "KFDN512", "STANDARD", 1, false,
+         cmd_bit(C_WRITE) | cmd_bit(C_DIE_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) | cmd_bit(C_READ), 0, ""},
+        {"korvelv_kfdq128_dummy", "Korvel V", "KFDQ128", "QUAD", 1, true, dummy, 0, ".NV_CONFIG(16'h8F8F)"},
+        {"korvelv_kfdq128_nvdummy", "Korvel V", "KFDQ128", "QUAD", 1, true, dummy, 0,
+         ".NV_CONFIG(16'h6F0F), .DUMMY_QUAD(6)"},
+        {"quillov_kfdq64_wdummy", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 6, ".NV_CONFIG(16'h8F8F)"},
+        {"quillov_kfdq64_quad_page", "Quillo V", "KFDQ64", "QUAD", 8, true, page, 0, ""},
+        {"quillov_kfdq64_dual_page", "Quillo V", "KFDQ64", "DUAL", 8, true, page, 0, ""},
+        {"quillov_kfdq64a_quad_page", "Quillo V", "KFDQ64A", "QUAD", 8, true, page, 0, ""},
+        {"pendraii_kfds16_stuck", "Pendra II", "KFDS16", "STANDARD", 1, false, cmd_bit(C_WRITE), 0,
+         ".BUSY_POLLS(-1)"},
+        {"pendraii_kfds64_fast_page", "Pendra II", "KFDS64", "STANDARD", 4, true,
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
+    };
+    return configs;
+}
+
+const WRITE_CONFIG &write_config(const std::string &name)
+{
+    for (const WRITE_CONFIG &c : simulated_write_configs())
+        if (name == c.name)
+            return c;
+    ADD_FAILURE() << "no configuration " << name;
+    return simulated_write_configs().front();
+}
 
 std::string write_parameters(const WRITE_CONFIG &c)
 {

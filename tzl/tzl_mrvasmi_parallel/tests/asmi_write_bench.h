@@ -44,6 +44,11 @@ struct WRITE_CONFIG {
 
 constexpr unsigned cmd_bit(ASMI_COMMAND c) { return 1u << c; }
 
+// Every configuration the simulations run, by name: the tools check each
+// of them too.
+const std::vector<WRITE_CONFIG> &simulated_write_configs();
+const WRITE_CONFIG &write_config(const std::string &name);
+
 std::string write_parameters(const WRITE_CONFIG &c);
 std::vector<std::string> write_ports(const WRITE_CONFIG &c);
 

@@ -35,20 +35,15 @@ protected:
     hdl_testing::ScratchDir dir;
 };
 
-const unsigned KFDS_COMMANDS = cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_BULK_ERASE) |
-                               cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ_SID) |
-                               cmd_bit(C_READ_RDID) | cmd_bit(C_READ);
-
 using Periods = std::vector<std::string>;
 
-const WRITE_CONFIG KFDS64_PAGE{"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, KFDS_COMMANDS, 0, ""};
 
 // Page writes: the shifted bytes go out after status read and write enable,
 // then the flash is polled until ready; more bytes than a page keep the
 // last PAGE_SIZE; write with nothing shifted is refused and sends nothing.
 TEST_F(AsmiWriteHdl, PageWriteProgramsTheShiftedBytes)
 {
-    std::string out = simulate(KFDS64_PAGE, R"(
+    std::string out = simulate(write_config("pendraii_kfds64_page"), R"(
 		mark("page");
 		shift_bytes(3, 8'h11, 8'h11);
 		run(WRITE, 24'h000120, 0, 600);
@@ -76,8 +71,7 @@ TEST_F(AsmiWriteHdl, PageWriteProgramsTheShiftedBytes)
 // PAGE_SIZE 1: the byte on datain when write is strobed, on one line.
 TEST_F(AsmiWriteHdl, SingleByteWriteProgramsDatain)
 {
-    WRITE_CONFIG c{"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false,
-                   cmd_bit(C_WRITE) | cmd_bit(C_READ), 0, ""};
+    const WRITE_CONFIG &c = write_config("pendraii_kfds16_single");
     std::string out = simulate(c, R"(
 		mark("write");
 		run(WRITE, 24'h012345, 8'hA6, 600);
@@ -95,7 +89,7 @@ TEST_F(AsmiWriteHdl, SingleByteWriteProgramsDatain)
 // status_out; read_status, read_sid and read_rdid fill their outputs.
 TEST_F(AsmiWriteHdl, ProtectionRefusesWritesAndErasesInside)
 {
-    std::string out = simulate(KFDS64_PAGE, R"(
+    std::string out = simulate(write_config("pendraii_kfds64_page"), R"(
 		mark("status");
 		run(READ_STATUS, 0, 0, 200);
 		expect8("status_out", status_out, 8'h00);
@@ -133,8 +127,7 @@ TEST_F(AsmiWriteHdl, ProtectionRefusesWritesAndErasesInside)
 // the block-protect level guards.
 TEST_F(AsmiWriteHdl, TopOrBottomBitChoosesTheProtectedEnd)
 {
-    const unsigned commands = cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ);
-    WRITE_CONFIG c{"korvelv_kfdq128_erase", "Korvel V", "KFDQ128", "STANDARD", 1, false, commands, 0, ""};
+    const WRITE_CONFIG &c = write_config("korvelv_kfdq128_erase");
     std::string out = simulate(c, R"(
 		run(SECTOR_PROTECT, 0, 8'h04, 600);
 		mark("top");

@@ -48,9 +48,7 @@ Periods heads(const Periods &periods, size_t n)
 
 TEST_F(AsmiWriteModes, DieStackedPartErasesADieAndReadsAcrossTheBoundaryIn4ByteMode)
 {
-    const unsigned commands = cmd_bit(C_WRITE) | cmd_bit(C_DIE_ERASE) | cmd_bit(C_EN4B) | cmd_bit(C_EX4B) |
-                              cmd_bit(C_READ);
-    WRITE_CONFIG c{"korvelv_kfdn512_4byte", "Korvel V", "KFDN512", "STANDARD", 1, false, commands, 0, ""};
+    const WRITE_CONFIG &c = write_config("korvelv_kfdn512_4byte");
     std::string out = simulate(c, R"(
 		flash0.poke(32'h00000100, 8'h12);
 		flash0.poke(32'h02000100, 8'h34);
@@ -80,15 +78,12 @@ TEST_F(AsmiWriteModes, DieStackedPartErasesADieAndReadsAcrossTheBoundaryIn4ByteM
     EXPECT_EQ(received_after(out, "exit"), (Periods{"05", "06", "e9", "70"})) << out;
 }
 
-const unsigned DUMMY_COMMANDS = cmd_bit(C_READ_DUMMYCLK) | cmd_bit(C_READ);
-
 // read_dummyclk reads the volatile configuration register and fast reads
 // then wait its dummy clocks; a nibble of 0 there sends it on to the
 // non-volatile register, as it does at power-up.
 TEST_F(AsmiWriteModes, FastReadsWaitTheDummyClocksRead)
 {
-    WRITE_CONFIG c{"korvelv_kfdq128_dummy", "Korvel V", "KFDQ128", "QUAD", 1, true, DUMMY_COMMANDS, 0,
-                   ".NV_CONFIG(16'h8F8F)"};
+    const WRITE_CONFIG &c = write_config("korvelv_kfdq128_dummy");
     std::string out = simulate(c, R"(
 		wait_idle(2000);
 		for (k = 0; k < 8; k = k + 1) flash0.poke(24'h000100 + k, 8'h70 + k * 3);
@@ -99,8 +94,7 @@ TEST_F(AsmiWriteModes, FastReadsWaitTheDummyClocksRead)
 )");
     EXPECT_EQ(heads(received_after(out, "dummy"), 11), (Periods{"85", "eb 00 01 00"})) << out;
 
-    WRITE_CONFIG nv{"korvelv_kfdq128_nvdummy", "Korvel V", "KFDQ128", "QUAD", 1, true, DUMMY_COMMANDS, 0,
-                    ".NV_CONFIG(16'h6F0F), .DUMMY_QUAD(6)"};
+    const WRITE_CONFIG &nv = write_config("korvelv_kfdq128_nvdummy");
     out = simulate(nv, R"(
 		wait_idle(2000);
 		for (k = 0; k < 8; k = k + 1) flash0.poke(24'h000100 + k, 8'h70 + k * 3);
@@ -117,8 +111,7 @@ TEST_F(AsmiWriteModes, FastReadsWaitTheDummyClocksRead)
 // command in the configuration.
 TEST_F(AsmiWriteModes, DummyClockSettingIsWrittenThenReadBack)
 {
-    WRITE_CONFIG c{"quillov_kfdq64_wdummy", "Quillo V", "KFDQ64", "QUAD", 1, true, DUMMY_COMMANDS, 6,
-                   ".NV_CONFIG(16'h8F8F)"};
+    const WRITE_CONFIG &c = write_config("quillov_kfdq64_wdummy");
     std::string out = simulate(c, R"(
 		wait_idle(2000);
 		for (k = 0; k < 8; k = k + 1) flash0.poke(24'h000200 + k, 8'h21 + k * 5);
@@ -132,10 +125,8 @@ TEST_F(AsmiWriteModes, DummyClockSettingIsWrittenThenReadBack)
 }
 
 struct LINES_ROW {
-    const char *name;
-    const char *device;
-    const char *width;
-    const char *program;  // the page-program opcode
+    const char *name;     // the configuration
+    const char *program;  // its page-program opcode
 };
 
 void PrintTo(const LINES_ROW &row, std::ostream *os) { *os << row.name; }
@@ -148,7 +139,7 @@ class AsmiPageLines : public AsmiWriteModes, public ::testing::WithParamInterfac
 TEST_P(AsmiPageLines, ProgramsTheBytesOnItsLines)
 {
     const LINES_ROW &row = GetParam();
-    WRITE_CONFIG c{row.name, "Quillo V", row.device, row.width, 8, true, cmd_bit(C_WRITE) | cmd_bit(C_READ), 0, ""};
+    const WRITE_CONFIG &c = write_config(row.name);
     std::string out = simulate(c, R"(
 		mark("page");
 		shift_bytes(5, 8'h3C, 8'h11);
@@ -166,17 +157,16 @@ TEST_P(AsmiPageLines, ProgramsTheBytesOnItsLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AsmiPageLines,
-                         ::testing::Values(LINES_ROW{"quillov_kfdq64_quad_page", "KFDQ64", "QUAD", "12"},
-                                           LINES_ROW{"quillov_kfdq64_dual_page", "KFDQ64", "DUAL", "d2"},
-                                           LINES_ROW{"quillov_kfdq64a_quad_page", "KFDQ64A", "QUAD", "02"}),
+                         ::testing::Values(LINES_ROW{"quillov_kfdq64_quad_page", "12"},
+                                           LINES_ROW{"quillov_kfdq64_dual_page", "d2"},
+                                           LINES_ROW{"quillov_kfdq64a_quad_page", "02"}),
                          [](const ::testing::TestParamInfo<LINES_ROW> &info) { return info.param.name; });
 
 // A flash that never gets ready keeps busy high: the write is not
 // reported finished.
 TEST_F(AsmiWriteModes, BusyFlashKeepsBusyHigh)
 {
-    WRITE_CONFIG c{"pendraii_kfds16_stuck", "Pendra II", "KFDS16", "STANDARD", 1, false, cmd_bit(C_WRITE), 0,
-                   ".BUSY_POLLS(-1)"};
+    const WRITE_CONFIG &c = write_config("pendraii_kfds16_stuck");
     std::string out = simulate(c, R"(
 		@(negedge clkin); datain = 8'h42; cmd[WRITE] = 1;
 		@(negedge clkin); cmd[WRITE] = 0;
@@ -190,9 +180,7 @@ TEST_F(AsmiWriteModes, BusyFlashKeepsBusyHigh)
 // erase still shows its flag at the first edge with busy low.
 TEST_F(AsmiWriteModes, IllegalFlagsLastThroughTheBusyExtension)
 {
-    const unsigned commands = cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) |
-                              cmd_bit(C_READ);
-    WRITE_CONFIG c{"pendraii_kfds64_fast_page", "Pendra II", "KFDS64", "STANDARD", 4, true, commands, 0, ""};
+    const WRITE_CONFIG &c = write_config("pendraii_kfds64_fast_page");
     std::string out = simulate(c, R"(
 		run(WRITE, 24'h000300, 0, 600);
 		if (!ill_write_at_end) fail("illegal_write low when busy fell");
