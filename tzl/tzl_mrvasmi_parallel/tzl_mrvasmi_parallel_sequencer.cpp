@@ -185,7 +185,10 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
     net("end_op_wire") = *e;
 
     NBL_DFFE &end_op = reg("end_op_reg", 0, false);
-    end_op.d = net("end_op_wire");
+    // One pulse an operation: a poll that sees the flash ready keeps
+    // end_op_wire high until its command clears, one clock later, and a
+    // second pulse would reach the first idle clock.
+    end_op.d = net("end_op_wire") & (!end_op.q);
     net("end_operation") = end_op.q;
     NBL_DFFE &end_op_half = reg("end_op_hdlyreg", 0, true);
     end_op_half.d = net("end_operation");

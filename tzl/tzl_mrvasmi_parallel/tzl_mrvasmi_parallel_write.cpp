@@ -32,10 +32,13 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     }
     NBL_WIRE &read_buf = wire("read_buf"), &dummy_read_buf = wire("dummy_read_buf");
     NBL_WIRE &shift = net("shift_bytes_wire"), &wren_wire = net("wren_wire"), &do_write = net("do_write");
-    NBL_WIRE &clr_write = net("clr_write_wire"), &clr_write2 = net("clr_write_wire2");
+    NBL_WIRE &clr_write = net("clr_write_wire");
 
     // Two words more than a page: a byte shifted into a full page is stored
-    // before the oldest one leaves.
+    // before the oldest one leaves. The buffer and its counters are
+    // emptied by the first clear pulse of a command's end, which comes
+    // while busy is still high; the second one would meet a byte shifted
+    // in at the first idle clock.
     TZL_SCFIFO *fifo = new TZL_SCFIFO(this, nullptr, 0);
     nbl_assert_check(fifo != nullptr, __LINE__, SOURCE);
     fifo->LPM_WIDTH = 8;
@@ -46,7 +49,7 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     fifo->wrreq = (shift & wren_wire) & (!do_write);
     fifo->rdreq = read_buf | dummy_read_buf;
     fifo->clock = net("clkin_wire");
-    fifo->sclr = clr_write2;
+    fifo->sclr = clr_write;
     fifo->aclr = reset;
     NBL_PORT &q = fifo->q;
 
@@ -84,8 +87,8 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     count->lpm_direction = "UP";
     count->lpm_width = m_p;
     count->clock = net("clkin_wire");
-    count->clk_en = ((((shift & wren_wire) & (!reach_max)) & (!do_write)) | clr_write2);
-    count->sclr = clr_write2;
+    count->clk_en = ((((shift & wren_wire) & (!reach_max)) & (!do_write)) | clr_write);
+    count->sclr = clr_write;
     count->aclr = reset;
     m_page_count = &count->q;
     not_empty[0] = count->q[0];
@@ -197,7 +200,7 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     // end of every data byte until the buffer is empty.
     NBL_PORT &s = gray_of("stage_cntr").q, &a = gray_of("addbyte_cntr").q, &g = gray_of("gen_cntr").q;
     NBL_WIRE &buf_empty = wire("buf_empty");
-    NBL_WIRE &clr_write = net("clr_write_wire"), &clr_write2 = net("clr_write_wire2");
+    NBL_WIRE &clr_write = net("clr_write_wire");
     NBL_PORT &last_address = i.use_en4b_addr ? (a[2] & (a[1] & (!a[0]))) : (a[1] & (!a[0]));
     net("read_buf") = (((((net("end_one_cycle") & do_write) & (!net("do_read_stat"))) & (!net("do_wren"))) &
                         ((s[1] & (!s[0])) | last_address)) &
@@ -212,8 +215,8 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     fetched->lpm_direction = "UP";
     fetched->lpm_width = m_p;
     fetched->clock = net("clkin_wire");
-    fetched->clk_en = net("read_buf") | clr_write2;
-    fetched->sclr = clr_write2;
+    fetched->clk_en = net("read_buf") | clr_write;
+    fetched->sclr = clr_write;
     fetched->aclr = reset;
     TZL_LPM_COMPARE *same = new TZL_LPM_COMPARE(this, nullptr, 0);
     nbl_assert_check(same != nullptr, __LINE__, SOURCE);

@@ -28,6 +28,8 @@ std::string replaced(std::string text, const std::string &key, const std::string
 
 // Commands are set up after a falling edge of clkin and seen at the next
 // rising one; outputs are looked at just after every rising edge (tick).
+// A command follows the one before at once: it is seen at the first rising
+// edge after the one at which busy was found low.
 const char *const BENCH = R"(
 `timescale 1 ns / 1 ps
 module tb;
@@ -43,9 +45,6 @@ module tb;
 	wire [LINES-1:0] asmi_sdoin, asmi_dataoe, asmi_dataout;
 	wire [3:0] pins, flash_out;
 	integer failures = 0, cycle = 0, n, k, cs_periods = 0, busy_clocks = 0;
-	// Idle clocks a command waits after busy fell: the clear pulses of a
-	// command that ends on a status poll outlast busy by a clock.
-	integer gap = 1;
 	reg ill_write_seen = 0, ill_erase_seen = 0, ill_write_at_end = 0, ill_erase_at_end = 0, busy_seen = 0;
 	always @(clkin) if (busy === 1'b1) busy_seen = 1;
 
@@ -71,7 +70,6 @@ module tb;
 	// fall. The illegal flags are noted as they stand at the first edge
 	// with busy low, and whether they rose at all.
 	task run(input integer c, input [31:0] a, input [7:0] d, input integer limit); begin
-		repeat (gap) @(negedge clkin);
 		ill_write_seen = 0; ill_erase_seen = 0;
 		@(negedge clkin); addr = a; datain = d; rden = c == READ; cmd[c] = 1; busy_seen = 0;
 		@(negedge clkin); cmd[c] = 0;
@@ -89,7 +87,6 @@ module tb;
 	// Shifts count bytes first, first + step, ... into the page buffer, one
 	// a clock.
 	task shift_bytes(input integer count, input [7:0] first, input [7:0] step); begin
-		repeat (gap) @(negedge clkin);
 		for (k = 0; k < count; k = k + 1) begin
 			@(negedge clkin); datain = first + k * step; shift = 1;
 		end
@@ -99,7 +96,6 @@ module tb;
 	// A read of count bytes from a, each compared with the flash's memory
 	// at expect_at + k.
 	task read_bytes(input [31:0] a, input [31:0] expect_at, input integer count); begin
-		repeat (gap) @(negedge clkin);
 		@(negedge clkin); addr = a; rden = 1; cmd[READ] = 1;
 		@(negedge clkin); cmd[READ] = 0;
 		for (k = 0; k < count; k = k + 1) begin

@@ -2,6 +2,8 @@
 // the generated serial-flash interface against the flash model in Icarus,
 // checked on the instructions the flash logs for each chip-select period
 // and on its memory.
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,9 +119,8 @@ TEST_F(AsmiWriteHdl, ProtectionRefusesWritesAndErasesInside)
 )");
     EXPECT_EQ(received_after(out, "status"), (Periods{"05", "ab ff ff ff", "9f"})) << out;
     EXPECT_EQ(received_after(out, "protect"), (Periods{"06", "01 04", "05"})) << out;
-    // A refused write or sector erase reads the status, no more; a bulk
-    // erase is refused on the protect bits already read.
-    EXPECT_EQ(received_after(out, "inside"), (Periods{"05", "05"})) << out;
+    // A refused command reads the status, no more.
+    EXPECT_EQ(received_after(out, "inside"), (Periods{"05", "05", "05"})) << out;
     EXPECT_EQ(received_after(out, "outside"), (Periods{"05", "06", "d8 7d 00 00", "05", "05"})) << out;
 }
 
@@ -147,6 +148,91 @@ TEST_F(AsmiWriteHdl, TopOrBottomBitChoosesTheProtectedEnd)
     EXPECT_EQ(received_after(out, "top"), (Periods{"05", "05", "06", "d8 00 12 34", "05"})) << out;
     EXPECT_EQ(received_after(out, "protect"), (Periods{"06", "01 24", "05"})) << out;
     EXPECT_EQ(received_after(out, "bottom"), (Periods{"05", "05", "06", "d8 ff 12 34", "05"})) << out;
+}
+
+
+// Every ordered pair of commands once: a de Bruijn sequence of order two
+// over n commands, with its first command again at the end.
+std::vector<int> every_pair(int n)
+{
+    std::vector<int> sequence, a(3, 0);
+    std::function<void(int, int)> db = [&](int t, int p) {
+        if (t > 2) {
+            if (2 % p == 0)
+                sequence.insert(sequence.end(), a.begin() + 1, a.begin() + p + 1);
+            return;
+        }
+        a[t] = a[t - p];
+        db(t + 1, p);
+        for (int j = a[t - p] + 1; j < n; ++j) {
+            a[t] = j;
+            db(t + 1, t);
+        }
+    };
+    db(1, 1);
+    sequence.push_back(sequence.front());
+    return sequence;
+}
+
+// Each command given at the first clock after the one before it ended,
+// after every other kind and itself: each runs whole (its instruction,
+// address and data, and the sub-steps of a write-type command), and the
+// bytes land.
+TEST_F(AsmiWriteHdl, EachCommandRunsWholeAfterEveryOther)
+{
+    struct STEP {
+        const char *call;  // with %A for the address and %D for the data
+        std::vector<std::string> periods;  // bytes received, %a for the address bytes, %d for the data
+    };
+    const STEP steps[] = {
+        {"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d", "05"}},
+        {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}},
+        {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}},
+        {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}},
+        {"run(READ_STATUS, 0, 0, 300);", {"05"}},
+        {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}},
+        {"run(READ_RDID, 0, 0, 300);", {"9f"}},
+        {"read_bytes(%A, %A, 2);", {"03 %a"}},
+    };
+    const int n = sizeof steps / sizeof steps[0];
+    std::vector<int> sequence = every_pair(n);
+    ASSERT_EQ(sequence.size(), static_cast<size_t>(n * n + 1));
+    std::string body;
+    std::vector<std::vector<std::string>> expected;
+    for (size_t k = 0; k < sequence.size(); ++k) {
+        const STEP &step = steps[sequence[k]];
+        char address[16], data[8], bytes[16], datum[16];
+        unsigned a = 0x010000u * static_cast<unsigned>(k % 100) + 0x40u + static_cast<unsigned>(k);
+        unsigned d = (0x21u + static_cast<unsigned>(k) * 7u) & 0xFFu;
+        snprintf(address, sizeof address, "24'h%06X", a);
+        snprintf(data, sizeof data, "8'h%02X", d);
+        snprintf(bytes, sizeof bytes, "%02x %02x %02x", (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+        snprintf(datum, sizeof datum, "%02x %02x", d, (d + 1) & 0xFF);
+        std::string call = step.call;
+        for (size_t at; (at = call.find("%A")) != std::string::npos;)
+            call.replace(at, 2, address);
+        for (size_t at; (at = call.find("%D")) != std::string::npos;)
+            call.replace(at, 2, data);
+        body += "\t\tmark(\"step" + std::to_string(k) + "\");\n\t\t" + call + "\n";
+        if (sequence[k] == 0)
+            body += "\t\texpect8(\"programmed\", flash0.peek(" + std::string(address) + " + 1), " +
+                    std::to_string((d + 1) & 0xFF) + ");\n";
+        std::vector<std::string> periods;
+        for (std::string p : step.periods) {
+            if (p.find("%a") != std::string::npos)
+                p.replace(p.find("%a"), 2, bytes);
+            if (p.find("%d") != std::string::npos)
+                p.replace(p.find("%d"), 2, datum);
+            periods.push_back(p);
+        }
+        expected.push_back(periods);
+    }
+    body += "\t\tmark(\"end\");\n";
+    std::string out = simulate(write_config("pendraii_kfds64_page"), body);
+    for (size_t k = 0; k < sequence.size(); ++k)
+        EXPECT_EQ(received_after(out, "step" + std::to_string(k)), expected[k])
+            << "step " << k << " (command " << sequence[k] << " after "
+            << (k ? sequence[k - 1] : -1) << ")";
 }
 
 }  // namespace asmi_write_hdl
