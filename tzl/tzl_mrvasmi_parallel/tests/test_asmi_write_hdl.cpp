@@ -100,7 +100,11 @@ TEST_F(AsmiWriteHdl, ProtectionRefusesWritesAndErasesInside)
 		run(READ_RDID, 0, 0, 300);
 		expect8("rdid_out", rdid_out, 8'h18);
 		mark("protect");
-		run(SECTOR_PROTECT, 0, 8'h04, 600);
+		// The byte is the one on datain while idle, not the one there when
+		// the instruction goes out.
+		@(negedge clkin); datain = 8'h04; cmd[SECTOR_PROTECT] = 1;
+		@(negedge clkin); cmd[SECTOR_PROTECT] = 0; datain = 8'h1C;
+		wait_idle(600);
 		expect8("status_out after protect", status_out, 8'h00);
 		mark("inside");
 		shift_bytes(1, 8'h5A, 0);

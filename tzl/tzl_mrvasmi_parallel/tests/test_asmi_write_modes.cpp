@@ -162,6 +162,58 @@ INSTANTIATE_TEST_SUITE_P(Rows, AsmiPageLines,
                                            LINES_ROW{"quillov_kfdq64a_quad_page", "02"}),
                          [](const ::testing::TestParamInfo<LINES_ROW> &info) { return info.param.name; });
 
+class AsmiSingleLines : public AsmiWriteModes, public ::testing::WithParamInterface<LINES_ROW> {};
+
+// PAGE_SIZE 1 on a four-line family: the byte of datain on two or four
+// lines, one line on a KFDQ..A part.
+TEST_P(AsmiSingleLines, ProgramsDatainOnItsLines)
+{
+    const LINES_ROW &row = GetParam();
+    std::string out = simulate(write_config(row.name), R"(
+		mark("write");
+		run(WRITE, 24'h004321, 8'hC5, 800);
+		if (ill_write_seen) fail("illegal_write on a write");
+		expect8("programmed", flash0.peek(24'h004321), 8'hC5);
+		read_bytes(24'h004320, 24'h004320, 3);
+		mark("end");
+)");
+    std::string fast = std::string(write_config(row.name).width) == "QUAD" ? "eb" : "bb";
+    EXPECT_EQ(heads(received_after(out, "write"), 14),
+              (Periods{"05", "06", std::string(row.program) + " 00 43 21 c5", "05", fast + " 00 43 20"}))
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AsmiSingleLines,
+                         ::testing::Values(LINES_ROW{"quillov_kfdq64_quad_single", "12"},
+                                           LINES_ROW{"quillov_kfdq64_dual_single", "d2"},
+                                           LINES_ROW{"quillov_kfdq32a_dual_single", "02"}),
+                         [](const ::testing::TestParamInfo<LINES_ROW> &info) { return info.param.name; });
+
+// A part larger than 16 MiB without 4-byte mode: writes and erases reach
+// its lower 16 MiB with three address bytes, and the protect check reads
+// the address bits beyond them as 0, so the top 64 KiB of those 16 MiB are
+// not the protected top of the part while the bottom of it is.
+TEST_F(AsmiWriteModes, LargePartWithoutFourByteModeUsesItsLower16MiB)
+{
+    std::string out = simulate(write_config("korvelv_kfdq256_low"), R"(
+		run(SECTOR_PROTECT, 0, 8'h04, 800);
+		mark("top");
+		run(WRITE, 24'hFF1234, 8'h3A, 800);
+		if (ill_write_seen) fail("write below the protected top refused");
+		expect8("written", flash0.peek(32'h00FF1234), 8'h3A);
+		run(SECTOR_PROTECT, 0, 8'h24, 800);
+		mark("bottom");
+		run(SECTOR_ERASE, 24'h001234, 0, 800);
+		if (!ill_erase_seen) fail("erase in the protected bottom not refused");
+		run(SECTOR_ERASE, 24'hFF0000, 0, 800);
+		if (ill_erase_seen) fail("erase at the top of the lower 16 MiB refused");
+		expect8("erased", flash0.peek(32'h00FF1234), 8'hFF);
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "top"), (Periods{"05", "06", "02 ff 12 34 3a", "05", "06", "01 24", "05"})) << out;
+    EXPECT_EQ(received_after(out, "bottom"), (Periods{"05", "05", "06", "d8 ff 00 00", "05"})) << out;
+}
+
 // A flash that never gets ready keeps busy high: the write is not
 // reported finished.
 TEST_F(AsmiWriteModes, BusyFlashKeepsBusyHigh)
