@@ -178,65 +178,112 @@ std::vector<int> every_pair(int n)
     return sequence;
 }
 
+struct PAIR_STEP {
+    const char *call;                  // %A the address, %D the data byte
+    // Bytes received: %a the address bytes, %d the data byte, %e the next,
+    // %p the two high bytes of a 3-byte address.
+    std::vector<std::string> periods;
+    const char *check;                 // Verilog run after the call, with %A and %E, or ""
+};
+
+struct PAIR_ROW {
+    const char *name;
+    const char *config;
+    int address_bytes;
+    std::vector<PAIR_STEP> steps;
+};
+
+void PrintTo(const PAIR_ROW &row, std::ostream *os) { *os << row.name; }
+
+class AsmiEveryPair : public AsmiWriteHdl, public ::testing::WithParamInterface<PAIR_ROW> {};
+
 // Each command given at the first clock after the one before it ended,
 // after every other kind and itself: each runs whole (its instruction,
 // address and data, and the sub-steps of a write-type command), and the
 // bytes land.
-TEST_F(AsmiWriteHdl, EachCommandRunsWholeAfterEveryOther)
+TEST_P(AsmiEveryPair, EachCommandRunsWholeAfterEveryOther)
 {
-    struct STEP {
-        const char *call;  // with %A for the address and %D for the data
-        std::vector<std::string> periods;  // bytes received, %a for the address bytes, %d for the data
-    };
-    const STEP steps[] = {
-        {"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d", "05"}},
-        {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}},
-        {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}},
-        {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}},
-        {"run(READ_STATUS, 0, 0, 300);", {"05"}},
-        {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}},
-        {"run(READ_RDID, 0, 0, 300);", {"9f"}},
-        {"read_bytes(%A, %A, 2);", {"03 %a"}},
-    };
-    const int n = sizeof steps / sizeof steps[0];
+    const PAIR_ROW &row = GetParam();
+    const int n = static_cast<int>(row.steps.size());
     std::vector<int> sequence = every_pair(n);
     ASSERT_EQ(sequence.size(), static_cast<size_t>(n * n + 1));
-    std::string body;
+    // A part with a configuration register is first read by the interface
+    // on its own.
+    std::string body = "\t\twait_idle(2000);\n";
     std::vector<std::vector<std::string>> expected;
+    auto fill = [](std::string text, const std::string &mark, const std::string &value) {
+        for (size_t at; (at = text.find(mark)) != std::string::npos;)
+            text.replace(at, mark.size(), value);
+        return text;
+    };
     for (size_t k = 0; k < sequence.size(); ++k) {
-        const STEP &step = steps[sequence[k]];
-        char address[16], data[8], bytes[16], datum[16];
+        const PAIR_STEP &step = row.steps[sequence[k]];
         unsigned a = 0x010000u * static_cast<unsigned>(k % 100) + 0x40u + static_cast<unsigned>(k);
         unsigned d = (0x21u + static_cast<unsigned>(k) * 7u) & 0xFFu;
-        snprintf(address, sizeof address, "24'h%06X", a);
+        char address[16], data[8], next[8], bytes[16], datum[4], datum2[4];
+        snprintf(address, sizeof address, "32'h%08X", a);
         snprintf(data, sizeof data, "8'h%02X", d);
+        snprintf(next, sizeof next, "8'h%02X", (d + 1) & 0xFF);
         snprintf(bytes, sizeof bytes, "%02x %02x %02x", (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
-        snprintf(datum, sizeof datum, "%02x %02x", d, (d + 1) & 0xFF);
-        std::string call = step.call;
-        for (size_t at; (at = call.find("%A")) != std::string::npos;)
-            call.replace(at, 2, address);
-        for (size_t at; (at = call.find("%D")) != std::string::npos;)
-            call.replace(at, 2, data);
-        body += "\t\tmark(\"step" + std::to_string(k) + "\");\n\t\t" + call + "\n";
-        if (sequence[k] == 0)
-            body += "\t\texpect8(\"programmed\", flash0.peek(" + std::string(address) + " + 1), " +
-                    std::to_string((d + 1) & 0xFF) + ");\n";
+        snprintf(datum, sizeof datum, "%02x", d);
+        snprintf(datum2, sizeof datum2, "%02x", (d + 1) & 0xFF);
+        std::string address_bytes = (row.address_bytes == 4 ? "00 " : "") + std::string(bytes);
+        body += "\t\tmark(\"step" + std::to_string(k) + "\");\n\t\t" +
+                fill(fill(step.call, "%A", address), "%D", data) + "\n";
+        if (*step.check)
+            body += "\t\t" + fill(fill(step.check, "%A", address), "%E", next) + "\n";
         std::vector<std::string> periods;
-        for (std::string p : step.periods) {
-            if (p.find("%a") != std::string::npos)
-                p.replace(p.find("%a"), 2, bytes);
-            if (p.find("%d") != std::string::npos)
-                p.replace(p.find("%d"), 2, datum);
-            periods.push_back(p);
-        }
+        for (const std::string &p : step.periods)
+            periods.push_back(fill(fill(fill(fill(p, "%a", address_bytes), "%d", datum), "%e", datum2), "%p",
+                                   std::string(bytes).substr(0, 5)));
         expected.push_back(periods);
     }
     body += "\t\tmark(\"end\");\n";
-    std::string out = simulate(write_config("pendraii_kfds64_page"), body);
-    for (size_t k = 0; k < sequence.size(); ++k)
-        EXPECT_EQ(received_after(out, "step" + std::to_string(k)), expected[k])
-            << "step " << k << " (command " << sequence[k] << " after "
-            << (k ? sequence[k - 1] : -1) << ")";
+    std::string out = simulate(write_config(row.config), body);
+    for (size_t k = 0; k < sequence.size(); ++k) {
+        // A pattern ending in * matches the bytes it starts with.
+        std::vector<std::string> got = received_after(out, "step" + std::to_string(k));
+        for (size_t i = 0; i < got.size() && i < expected[k].size(); ++i) {
+            const std::string &want = expected[k][i];
+            if (!want.empty() && want.back() == '*' && got[i].compare(0, want.size() - 1, want, 0, want.size() - 1) == 0)
+                got[i] = want;
+        }
+        EXPECT_EQ(got, expected[k]) << "step " << k << " (command " << sequence[k] << " after "
+                                    << (k ? sequence[k - 1] : -1) << ")";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AsmiEveryPair,
+    ::testing::Values(
+        PAIR_ROW{"page_writes_erases_and_reads",
+                 "pendraii_kfds64_page",
+                 3,
+                 {{"shift_bytes(2, %D, 1); run(WRITE, %A, 0, 800);", {"05", "06", "02 %a %d %e", "05"},
+                   "expect8(\"programmed\", flash0.peek(%A + 1), %E);"},
+                  {"run(SECTOR_ERASE, %A, 0, 800);", {"05", "06", "d8 %a", "05"}, ""},
+                  {"run(BULK_ERASE, 0, 0, 800);", {"05", "06", "c7", "05"}, ""},
+                  {"run(SECTOR_PROTECT, 0, 0, 800);", {"06", "01 00", "05"}, ""},
+                  {"run(READ_STATUS, 0, 0, 300);", {"05"}, ""},
+                  {"run(READ_SID, 0, 0, 300);", {"ab ff ff ff"}, ""},
+                  {"run(READ_RDID, 0, 0, 300);", {"9f"}, ""},
+                  {"read_bytes(%A, %A, 2);", {"03 %a"}, ""}}},
+        // The flash is in 3- or 4-byte mode as the sequence left it: only
+        // what the interface sends is checked, and of a read only what goes
+        // before the flash answers (three or four address bytes).
+        PAIR_ROW{"die_erase_and_4byte_mode",
+                 "korvelv_kfdn512_4byte",
+                 4,
+                 {{"run(EN4B, 0, 0, 800);", {"05", "06", "b7", "70"}, ""},
+                  {"run(EX4B, 0, 0, 800);", {"05", "06", "e9", "70"}, ""},
+                  {"run(DIE_ERASE, %A, 0, 800);", {"05", "06", "c4 %a", "70"}, ""},
+                  {"run(WRITE, %A, %D, 800);", {"05", "06", "02 %a %d", "70"}, ""},
+                  {"read_any(%A, 2);", {"03 00 %p*"}, ""}}},
+        PAIR_ROW{"dummy_clock_setting_and_quad_reads",
+                 "quillov_kfdq64_wdummy",
+                 3,
+                 {{"run(READ_DUMMYCLK, 0, 0, 800);", {"05", "06", "81 6b", "05", "85"}, ""},
+                  {"read_bytes(%A, %A, 3);", {"eb %a*"}, ""}}}),
+    [](const ::testing::TestParamInfo<PAIR_ROW> &info) { return info.param.name; });
 
 }  // namespace asmi_write_hdl
