@@ -175,6 +175,8 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
         {"quillov_kfdq32a_dual_single", "Quillo V", "KFDQ32A", "DUAL", 1, true, page, 0, ""},
         {"korvelv_kfdq256_low", "Korvel V", "KFDQ256", "STANDARD", 1, false,
          cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
+        {"korvelv_kfdq256_4byte_page", "Korvel V", "KFDQ256", "STANDARD", 4, false,
+         cmd_bit(C_WRITE) | cmd_bit(C_EN4B) | cmd_bit(C_READ), 0, ""},
         {"pendraii_kfds16_stuck", "Pendra II", "KFDS16", "STANDARD", 1, false, cmd_bit(C_WRITE), 0,
          ".BUSY_POLLS(-1)"},
         {"pendraii_kfds64_fast_page", "Pendra II", "KFDS64", "STANDARD", 4, true,

@@ -78,6 +78,24 @@ TEST_F(AsmiWriteModes, DieStackedPartErasesADieAndReadsAcrossTheBoundaryIn4ByteM
     EXPECT_EQ(received_after(out, "exit"), (Periods{"05", "06", "e9", "70"})) << out;
 }
 
+// A page write in 4-byte mode: the first byte is fetched after the fourth
+// address byte.
+TEST_F(AsmiWriteModes, PageWriteIn4ByteMode)
+{
+    std::string out = simulate(write_config("korvelv_kfdq256_4byte_page"), R"(
+		run(EN4B, 0, 0, 800);
+		mark("page");
+		shift_bytes(3, 8'hA1, 8'h10);
+		run(WRITE, 32'h01ABCDE0, 0, 800);
+		if (ill_write_seen) fail("illegal_write on a page write");
+		read_bytes(32'h01ABCDE0, 32'h01ABCDE0, 3);
+		expect8("last", flash0.peek(32'h01ABCDE2), 8'hC1);
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "page"), (Periods{"05", "06", "02 01 ab cd e0 a1 b1 c1", "05", "03 01 ab cd e0"}))
+        << out;
+}
+
 // read_dummyclk reads the volatile configuration register and fast reads
 // then wait its dummy clocks; a nibble of 0 there sends it on to the
 // non-volatile register, as it does at power-up.
