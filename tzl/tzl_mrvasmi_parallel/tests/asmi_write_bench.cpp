@@ -147,7 +147,6 @@ endmodule
 
 }  // namespace asmi_write_bench
 
-using namespace asmi_write_bench;
 
 const std::vector<WRITE_CONFIG> &simulated_write_configs()
 {
@@ -244,7 +243,7 @@ std::string generate_write_config(const WRITE_CONFIG &c, hdl_testing::ScratchDir
 hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string &design_file,
                                         const std::string &body, const std::string &workdir)
 {
-    bool four = four_line_family(c);
+    bool four = asmi_write_bench::four_line_family(c);
     CONFIG_DEVICE_RECORD row;
     EXPECT_TRUE(find_flash_device(c.device, row)) << c.device;
     bool en4b = (c.commands & cmd_bit(C_EN4B)) != 0;
@@ -315,14 +314,14 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
         pins = "\tassign pins = {3'b111, asmi_sdoin};\n\tassign asmi_dataout = flash_out[1];\n";
     }
 
-    std::string bench = BENCH;
-    bench = replaced(bench, "@TOP@", c.name);
-    bench = replaced(bench, "@W@", en4b ? "32" : "24");
-    bench = replaced(bench, "@LINES@", four ? "4" : "1");
-    bench = replaced(bench, "@CONNECTIONS@", connections);
-    bench = replaced(bench, "@MODEL@", model_text);
-    bench = replaced(bench, "@PINS@", pins);
-    bench = replaced(bench, "@BODY@", body);
+    std::string bench = asmi_write_bench::BENCH;
+    bench = asmi_write_bench::replaced(bench, "@TOP@", c.name);
+    bench = asmi_write_bench::replaced(bench, "@W@", en4b ? "32" : "24");
+    bench = asmi_write_bench::replaced(bench, "@LINES@", four ? "4" : "1");
+    bench = asmi_write_bench::replaced(bench, "@CONNECTIONS@", connections);
+    bench = asmi_write_bench::replaced(bench, "@MODEL@", model_text);
+    bench = asmi_write_bench::replaced(bench, "@PINS@", pins);
+    bench = asmi_write_bench::replaced(bench, "@BODY@", body);
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;
     std::vector<std::string> files = asmi_cell_models();
