@@ -164,10 +164,10 @@ void TZL_MRVASMI_PARALLEL::build_command_capture()
             r.ena = ((!net("busy_wire")) & net("wren_wire")) | c;
         else
             r.ena = (!net("busy_wire")) | c;
-        // The clear pulse of a write-type command that ends on a status poll
-        // lasts one clock longer than busy; it clears only while an
-        // operation is on, so that a strobe given at the first idle clock
-        // after busy fell is kept.
+        // Some clear pulses are still high at the first idle clock (the
+        // status clear, for one, is taken a clock after the end of its
+        // operation); a clear acts only while an operation is on, so that a
+        // strobe given at the first idle clock after busy fell is kept.
         r.sclr = c & net("busy_wire");
         net(command) = r.q;
     };
