@@ -41,7 +41,12 @@ module tb;
 	reg [7:0] datain = 0;
 	reg [11:0] cmd = 0;
 	wire [7:0] dataout, status_out, kfds_id, rdid_out;
-	wire data_valid, busy, illegal_write, illegal_erase, asmi_dclk, asmi_scein;
+	wire data_valid, busy, illegal_write, illegal_erase, asmi_dclk;
+	wire @SCEIN_WIDTH@ asmi_scein;
+	// On a family with three chip selects the flash sits on line 1, which
+	// sce chooses; the other two lines stay high.
+	reg [2:0] sce = 3'b001;
+	wire flash_ncs = @FLASH_NCS@;
 	wire [LINES-1:0] asmi_sdoin, asmi_dataoe, asmi_dataout;
 	wire [3:0] pins, flash_out;
 	integer failures = 0, cycle = 0, n, k, cs_periods = 0, busy_clocks = 0;
@@ -50,13 +55,14 @@ module tb;
 
 	always #10 clkin = ~clkin;
 	always @(posedge clkin) cycle = cycle + 1;
-	always @(negedge asmi_scein) cs_periods = cs_periods + 1;
+	always @(negedge flash_ncs) cs_periods = cs_periods + 1;
+@OTHER_SELECTS@
 	always @(posedge clkin) begin
 		if (illegal_write === 1'b1) ill_write_seen = 1;
 		if (illegal_erase === 1'b1) ill_erase_seen = 1;
 	end
 	@TOP@ dut (@CONNECTIONS@);
-	serial_flash_model #(@MODEL@) flash0 (.sclk(asmi_dclk), .ncs(asmi_scein), .din(pins), .dout(flash_out));
+	serial_flash_model #(@MODEL@) flash0 (.sclk(asmi_dclk), .ncs(flash_ncs), .din(pins), .dout(flash_out));
 @PINS@
 	task tick; begin @(posedge clkin); #1; end endtask
 	task fail(input [8*80-1:0] what); begin $display("FAIL %0s at cycle %0d", what, cycle); failures = failures + 1; end endtask
@@ -176,6 +182,8 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
          cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
         {"korvelv_kfdq256_4byte_page", "Korvel V", "KFDQ256", "STANDARD", 4, false,
          cmd_bit(C_WRITE) | cmd_bit(C_EN4B) | cmd_bit(C_READ), 0, ""},
+        {"semblor_kfdq128_page", "Semblor", "KFDQ128", "STANDARD", 4, false,
+         cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_READ_STATUS) | cmd_bit(C_READ), 0, ""},
         {"pendraii_kfds16_stuck", "Pendra II", "KFDS16", "STANDARD", 1, false, cmd_bit(C_WRITE), 0,
          ".BUSY_POLLS(-1)"},
         {"pendraii_kfds64_fast_page", "Pendra II", "KFDS64", "STANDARD", 4, true,
@@ -226,6 +234,8 @@ std::vector<std::string> write_ports(const WRITE_CONFIG &c)
         ports.push_back("rdid_out");
     if (has(C_READ))
         ports.push_back(c.fast ? "fast_read" : "read");
+    if (strcasecmp(c.family, "Semblor") == 0)
+        ports.push_back("sce");
     return ports;
 }
 
@@ -302,6 +312,10 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
     if (used("shift_bytes"))
         connections += ", .shift_bytes(shift)";
 
+    bool semblor = asmi_write_bench::same(c.family, "Semblor");
+    if (semblor)
+        connections += ", .sce(sce)";
+
     std::string pins;
     if (four && row.supports_dual_quad) {
         pins = "\tgenvar line;\n\tgenerate for (line = 0; line < 4; line = line + 1) begin : pin\n"
@@ -321,6 +335,13 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
     bench = asmi_write_bench::replaced(bench, "@CONNECTIONS@", connections);
     bench = asmi_write_bench::replaced(bench, "@MODEL@", model_text);
     bench = asmi_write_bench::replaced(bench, "@PINS@", pins);
+    bench = asmi_write_bench::replaced(bench, "@SCEIN_WIDTH@", semblor ? "[2:0]" : "");
+    bench = asmi_write_bench::replaced(bench, "@FLASH_NCS@", semblor ? "asmi_scein[1]" : "asmi_scein");
+    bench = asmi_write_bench::replaced(
+        bench, "@OTHER_SELECTS@",
+        semblor ? "\talways @(negedge asmi_scein[0] or negedge asmi_scein[2]) if ($time > 0) fail(\"a flash not "
+                  "chosen by sce selected\");\n"
+                : "");
     bench = asmi_write_bench::replaced(bench, "@BODY@", body);
     std::string path = workdir + "/tb.v";
     std::ofstream(path) << bench;

@@ -232,6 +232,24 @@ TEST_F(AsmiWriteModes, LargePartWithoutFourByteModeUsesItsLower16MiB)
     EXPECT_EQ(received_after(out, "bottom"), (Periods{"05", "05", "06", "d8 ff 00 00", "05"})) << out;
 }
 
+// Three chip selects: every sub-step of a write and an erase selects the
+// flash that sce chooses, and no other.
+TEST_F(AsmiWriteModes, ChipSelectChoiceHoldsThroughTheSubSteps)
+{
+    std::string out = simulate(write_config("semblor_kfdq128_page"), R"(
+		mark("page");
+		shift_bytes(2, 8'h66, 8'h11);
+		run(WRITE, 24'h00ABC0, 0, 800);
+		run(SECTOR_ERASE, 24'h120000, 0, 800);
+		run(READ_STATUS, 0, 0, 300);
+		read_bytes(24'h00ABC0, 24'h00ABC0, 2);
+		mark("end");
+)");
+    EXPECT_EQ(received_after(out, "page"), (Periods{"05", "06", "02 00 ab c0 66 77", "05", "05", "06", "d8 12 00 00",
+                                                    "05", "05", "03 00 ab c0"}))
+        << out;
+}
+
 // A flash that never gets ready keeps busy high: the write is not
 // reported finished.
 TEST_F(AsmiWriteModes, BusyFlashKeepsBusyHigh)
