@@ -172,6 +172,7 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
         {"korvelv_kfdq128_nvdummy", "Korvel V", "KFDQ128", "QUAD", 1, true, dummy, 0,
          ".NV_CONFIG(16'h6F0F), .DUMMY_QUAD(6)"},
         {"quillov_kfdq64_wdummy", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 6, ".NV_CONFIG(16'h8F8F)"},
+        {"quillov_kfdq64_wdummy1", "Quillo V", "KFDQ64", "QUAD", 1, true, dummy, 1, ".NV_CONFIG(16'h8F8F)"},
         {"quillov_kfdq64_quad_page", "Quillo V", "KFDQ64", "QUAD", 8, true, page, 0, ""},
         {"quillov_kfdq64_dual_page", "Quillo V", "KFDQ64", "DUAL", 8, true, page, 0, ""},
         {"quillov_kfdq64a_quad_page", "Quillo V", "KFDQ64A", "QUAD", 8, true, page, 0, ""},

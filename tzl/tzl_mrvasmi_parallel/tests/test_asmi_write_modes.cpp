@@ -3,6 +3,7 @@
 // die boundary), the dummy-clock setting of fast reads, page programs on two
 // and four lines, a flash that stays busy, and the illegal flags held
 // through the half-cycle busy extension of a fast-read interface.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,11 +127,12 @@ TEST_F(AsmiWriteModes, FastReadsWaitTheDummyClocksRead)
 
 // WRITE_DUMMY_CLK writes the volatile register first (write enable, 0x81
 // with the count and 0xB, polling) and reads it back, with no status-read
-// command in the configuration.
+// command in the configuration; fast reads then wait that many clocks.
 TEST_F(AsmiWriteModes, DummyClockSettingIsWrittenThenReadBack)
 {
-    const WRITE_CONFIG &c = write_config("quillov_kfdq64_wdummy");
-    std::string out = simulate(c, R"(
+    for (const char *name : {"quillov_kfdq64_wdummy", "quillov_kfdq64_wdummy1"}) {
+        const WRITE_CONFIG &c = write_config(name);
+        std::string out = simulate(c, R"(
 		wait_idle(2000);
 		for (k = 0; k < 8; k = k + 1) flash0.poke(24'h000200 + k, 8'h21 + k * 5);
 		mark("dummy");
@@ -138,8 +140,11 @@ TEST_F(AsmiWriteModes, DummyClockSettingIsWrittenThenReadBack)
 		read_bytes(24'h000200, 24'h000200, 5);
 		mark("end");
 )");
-    EXPECT_EQ(heads(received_after(out, "dummy"), 11), (Periods{"05", "06", "81 6b", "05", "85", "eb 00 02 00"}))
-        << out;
+        char setting[8];
+        snprintf(setting, sizeof setting, "81 %xb", c.write_dummy_clk);
+        EXPECT_EQ(heads(received_after(out, "dummy"), 11), (Periods{"05", "06", setting, "05", "85", "eb 00 02 00"}))
+            << name << "\n" << out;
+    }
 }
 
 struct LINES_ROW {
