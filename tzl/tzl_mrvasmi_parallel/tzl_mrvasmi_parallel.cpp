@@ -159,6 +159,11 @@ void TZL_MRVASMI_PARALLEL::get_inheritable()
 void TZL_MRVASMI_PARALLEL::rtl_body(std::ostream &out)
 {
     m_info = PARAM_INFO();
+    m_wires.clear();
+    m_regs.clear();
+    m_grays.clear();
+    m_zero = nullptr;
+    m_page_count = nullptr;
     get_param_info_value(m_info);
     m_p = tzl_ceil_log2(m_info.page_size) + 1;
     m_w = m_info.use_en4b_addr ? 32 : 24;
@@ -170,25 +175,24 @@ void TZL_MRVASMI_PARALLEL::rtl_body(std::ostream &out)
             m_device = row;
 
     if (ports_and_params_check()) {
-        if (!builds_netlist()) {
-            set_not_supported();
-        } else {
-            build_top_level();
-            build_command_capture();
-            build_decode();
-            build_sequencing_wires();
-            build_sequencer();
-            build_opcodes();
-            build_data_lines();
-            build_serial_output_wires();
-            build_end_of_operation();
-            build_serial_output_merge();
-            build_address_path();
-            build_dummy_clock_front();
-            build_read_path();
-            build_read_address();
-            tie_write_side();
-        }
+        build_top_level();
+        build_command_capture();
+        build_decode();
+        build_sequencing_wires();
+        build_sequencer();
+        build_opcodes();
+        build_data_lines();
+        build_serial_output_wires();
+        build_end_of_operation();
+        build_serial_output_merge();
+        build_address_path();
+        build_dummy_clocks();
+        build_read_path();
+        build_read_address();
+        build_id_status_reads();
+        build_page_buffer();
+        build_write_control();
+        build_sector_protect();
     }
 
     m_resource_count = correct_resource_count();

@@ -186,8 +186,9 @@ private:
     // The netlist, one step of rtl_body after another: the frame and the
     // command side (tzl_mrvasmi_parallel_net.cpp), the sequencer and the
     // opcodes (_sequencer.cpp), the serial lines and the address
-    // (_lines.cpp), the read data and the read address (_read.cpp).
-    bool builds_netlist() const;
+    // (_lines.cpp), the read data and the read address (_read.cpp), the
+    // dummy clocks, the status and identification reads and block protect
+    // (_status.cpp), the page buffer and the write-type commands (_write.cpp).
     void build_top_level();
     void build_command_capture();
     void build_decode();
@@ -199,10 +200,19 @@ private:
     void build_end_of_operation();
     void build_serial_output_merge();
     void build_address_path();
-    void build_dummy_clock_front();
+    void build_dummy_clocks();
     void build_read_path();
     void build_read_address();
-    void tie_write_side();
+    void build_id_status_reads();
+    void build_page_buffer();
+    void build_write_control();
+    void build_write_data();
+    void build_sector_protect();
+    // The status copy (busy and block-protect bits) is kept for a status
+    // read or any write-type command; the dummy-clock block is built for
+    // read_dummyclk on a part with a configuration register.
+    bool builds_status_block() const;
+    bool builds_dummy_clocks() const;
 
     // Named elements of the netlist: a wire (width 0: one bit) kept for
     // net(), a register clocked on the rising or the falling edge of
@@ -229,6 +239,7 @@ private:
     std::map<std::string, NBL_DFFE *> m_regs;
     std::map<std::string, TZL_MRV_GRAYCOUNTER *> m_grays;
     NBL_WIRE *m_zero = nullptr;
+    NBL_PORT *m_page_count = nullptr;  // bytes in the page buffer
 };
 
 #endif

@@ -94,17 +94,6 @@ bool TZL_MRVASMI_PARALLEL::data_width_is(const char *word) const
     return strcasecmp(m_info.data_width.c_str(), word) == 0;
 }
 
-// The write side (writes, erases, block protect, status and identification
-// reads, 4-byte mode, the dummy-clock setting) is not built yet: a
-// configuration that uses it answers as not supported.
-bool TZL_MRVASMI_PARALLEL::builds_netlist() const
-{
-    const PARAM_INFO &i = m_info;
-    return !(i.use_write || i.use_sector_erase || i.use_bulk_erase || i.use_die_erase || i.use_sector_protect ||
-             i.use_read_status || i.use_read_sid || i.use_read_rdid || i.use_en4b_addr || i.use_ex4b_addr ||
-             i.use_read_dummyclk || i.use_shift_bytes || i.use_illegal_write || i.use_illegal_erase);
-}
-
 // A one-bit register with only its clear connected: the block that
 // uses it connects the rest.
 void TZL_MRVASMI_PARALLEL::bare_reg(const std::string &name)
@@ -175,7 +164,11 @@ void TZL_MRVASMI_PARALLEL::build_command_capture()
             r.ena = ((!net("busy_wire")) & net("wren_wire")) | c;
         else
             r.ena = (!net("busy_wire")) | c;
-        r.sclr = c;
+        // Some clear pulses are still high at the first idle clock (the
+        // status clear, for one, is taken a clock after the end of its
+        // operation); a clear acts only while an operation is on, so that a
+        // strobe given at the first idle clock after busy fell is kept.
+        r.sclr = c & net("busy_wire");
         net(command) = r.q;
     };
     if (m_info.use_read_sid) {

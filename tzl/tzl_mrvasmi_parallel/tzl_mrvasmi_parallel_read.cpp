@@ -1,7 +1,6 @@
 // Serial-flash interface netlist: the read data path (one, two or four
 // lines into a byte, the byte to dataout with data_valid), the read address
-// counter with its rollover and die crossing, the end-of-read logic, and
-// the wires of the blocks a read-only interface leaves out.
+// counter with its rollover and die crossing, and the end-of-read logic.
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_mux2.h"
@@ -15,21 +14,6 @@ namespace {
 const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
-
-void TZL_MRVASMI_PARALLEL::build_dummy_clock_front()
-{
-    // The byte register of the read path, the end of a read byte and the
-    // delayed stage-3 register come first: the dummy-clock block reads them.
-    NBL_DFFE &byte = reg("read_dout_reg", 8, true);
-    (void)byte;
-    wire("end_read_byte");
-    reg("stage3_dly_reg", 0, false);
-    // Without the dummy-clock setting a fast read waits a fixed number of
-    // address bytes.
-    for (const char *name : {"freadwrv_sdoin", "do_write_volatile_wren", "do_write_volatile_rstat",
-                             "do_write_volatile", "do_freadwrv_polling", "start_frpoll", "do_wait_dummyclk"})
-        net(name) = 0;
-}
 
 void TZL_MRVASMI_PARALLEL::build_read_path()
 {
@@ -206,21 +190,4 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
     NBL_DFFE &clr_read2 = reg("clr_read_reg2", 0, false);
     clr_read2.d = clr_read.q;
     clr_read_wire2 = clr_read2.q;
-}
-
-// Writes, erases, block protect, status and identification reads and
-// 4-byte mode are not built in a read-only interface: their wires read 0,
-// and the lines they would drive stay as an idle write leaves them.
-void TZL_MRVASMI_PARALLEL::tie_write_side()
-{
-    for (const char *name :
-         {"do_write_rstat", "do_sprot_rstat", "do_write_wren", "do_secprot_wren", "do_memadd", "clr_write_wire",
-          "clr_write_wire2", "clr_rstat_wire", "write_prot_true", "write_prot_true2", "illegal_write_prot",
-          "st_busy_wire", "start_wrpoll", "start_sppoll", "shift_pgwr_data", "end_pgwr_data", "rsid_sdoin",
-          "write_sdoin", "secprot_sdoin", "do_write_polling", "do_sprot_polling", "rdid_sdoin"})
-        net(name) = 0;
-    net("pagewr_buf_not_empty") = 0;
-    net("write_datain").range(3, 0) = 12;
-    NBL_DFFE &stage3_dly = reg_of("stage3_dly_reg");
-    stage3_dly.d = 0;
 }

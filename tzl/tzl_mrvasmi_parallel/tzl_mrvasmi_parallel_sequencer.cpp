@@ -185,7 +185,12 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
     net("end_op_wire") = *e;
 
     NBL_DFFE &end_op = reg("end_op_reg", 0, false);
-    end_op.d = net("end_op_wire");
+    // One pulse an operation, at the rise of end_op_wire: a poll that sees
+    // the flash ready, or a refused command, keeps the wire high until the
+    // command clears, and a second pulse would reach the first idle clock.
+    NBL_DFFE &end_op_seen = reg("end_op_seen_reg", 0, false);
+    end_op_seen.d = net("end_op_wire");
+    end_op.d = net("end_op_wire") & (!end_op_seen.q);
     net("end_operation") = end_op.q;
     NBL_DFFE &end_op_half = reg("end_op_hdlyreg", 0, true);
     end_op_half.d = net("end_operation");

@@ -283,6 +283,23 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
                                  primitives + "lpm_add_sub.vhd", primitives + "lpm_mult.vhd"}});
     libraries.push_back({"morvane_lnsim", {primitives + "morvane_lnsim_components.vhd",
                                            primitives + "morvane_mult_add_rtl.vhd"}});
+    // The serial-flash interface's Gray counters, page buffer and
+    // active-serial block cells.
+    const std::string outside = root + "outside/";
+    libraries.push_back({"graycounter", {outside + "tzl_mrv_graycounter/tests/models/graycounter_components.vhd",
+                                         outside + "tzl_mrv_graycounter/tests/models/mrv_graycounter.vhd"}});
+    libraries.push_back({"scfifo", {outside + "tzl_scfifo/tests/models/scfifo_components.vhd",
+                                    outside + "tzl_scfifo/tests/models/mrv_scfifo.vhd"}});
+    for (const char *family : {"pendra", "quillov", "semblor"})
+        libraries.push_back({family, {outside + "tzl_" + family + "/tests/models/" + family + "_components.vhd",
+                                      outside + "tzl_" + family + "/tests/models/" + family + "_asmiblock.vhd"}});
+    for (hdl_testing::VhdlLibrary &library : libraries) {
+        if (library.name == "pendraii" || library.name == "korvelii")
+            library.files.push_back(outside + "tzl_" + library.name + "/tests/models/" + library.name +
+                                    "_asmiblock.vhd");
+        if (library.name == "korvelv")
+            library.files.push_back(outside + "tzl_korvelv/models/korvelv_asmiblock.vhd");
+    }
     return libraries;
 }
 
@@ -359,7 +376,10 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
               "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
               "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v",
-              "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v"})
+              "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v", "outside/tzl_scfifo/tests/models/mrv_scfifo.v",
+              "outside/tzl_pendra/tests/models/pendra_asmiblock.v", "outside/tzl_pendraii/tests/models/pendraii_asmiblock.v",
+              "outside/tzl_korvelii/tests/models/korvelii_asmiblock.v", "outside/tzl_korvelv/models/korvelv_asmiblock.v",
+              "outside/tzl_quillov/tests/models/quillov_asmiblock.v", "outside/tzl_semblor/tests/models/semblor_asmiblock.v"})
             files.push_back(root + model);
         // The flash cell's model waits on delays, which the lint does not
         // take: a module of its ports stands in for it.

@@ -70,18 +70,14 @@ struct CHECK_ROW {
     std::string parameters;          // after DEVICE_FAMILY=Pendra II (a later value wins)
     std::vector<std::string> ports;  // beside the read interface's
     std::vector<std::string> messages;
-    // When no message is posted: 0 for a read interface, which is built;
-    // 2 (not supported) while the write side is not built.
-    int passed_result = 2;
 };
 
 void PrintTo(const CHECK_ROW &row, std::ostream *os) { *os << row.name; }
 
 class AsmiCheck : public GeneratorRowTest<CHECK_ROW> {};
 
-// A configuration that passes builds its module, or answers as not
-// supported while it uses the write side; one that fails posts exactly its
-// messages and leaves the error file.
+// A configuration that passes builds its module and a valid file; one that
+// fails posts exactly its messages and leaves the error file.
 TEST_P(AsmiCheck, PostsExactlyItsMessagesInOrder)
 {
     const CHECK_ROW &row = GetParam();
@@ -93,11 +89,9 @@ TEST_P(AsmiCheck, PostsExactlyItsMessagesInOrder)
     std::string text = generate_top(gen, dir, "asmi.v", parameters, ports);
     EXPECT_EQ(messages_of(gen, true), row.messages);
     if (row.messages.empty()) {
-        EXPECT_EQ(gen.generator_result(), row.passed_result);
-        if (row.passed_result == 0)
-            EXPECT_NE(text.find("module  asmi"), std::string::npos) << text;
-        else
-            EXPECT_EQ(text.find("VALID FILE"), std::string::npos) << text;
+        EXPECT_EQ(gen.generator_result(), 0);
+        EXPECT_NE(text.find("module  asmi"), std::string::npos) << text;
+        EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
     } else {
         EXPECT_EQ(gen.generator_result(), 1);
         EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
@@ -115,7 +109,7 @@ std::string w(const char *literal, const std::vector<std::string> &args)
 INSTANTIATE_TEST_SUITE_P(
     Rows, AsmiCheck,
     ::testing::Values(
-        CHECK_ROW{"defaults_pass", "", {}, {}, 0},
+        CHECK_ROW{"defaults_pass", "", {}, {}},
         // An unknown device stops every other check, the family's too.
         CHECK_ROW{"unknown_device_alone",
                   "KFDS_TYPE=KFDS2,DEVICE_FAMILY=Dovra II,DATA_WIDTH=QUAD,PAGE_SIZE=999",
@@ -137,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {e(ILLEGAL_PAGE_SIZE, {"257", "256"}), e(PAGE_WRITE_NEED_SHIFT_BYTES)}},
         CHECK_ROW{"page_0_with_write", "PAGE_SIZE=0", {"write", "illegal_write"},
                   {e(SMALL_PAGE_SIZE, {"0", "1"})}},
-        CHECK_ROW{"page_0_without_write", "PAGE_SIZE=0", {}, {}, 0},
+        CHECK_ROW{"page_0_without_write", "PAGE_SIZE=0", {}, {}},
         CHECK_ROW{"single_write_with_shift_bytes", "PAGE_SIZE=1", {"write", "shift_bytes"},
                   {e(SINGLE_WRITE_NO_SHIFT_BYTES), e(NEED_ILLEGAL_WRITE)}},
         CHECK_ROW{"shift_bytes_without_write", "PAGE_SIZE=16", {"shift_bytes"}, {}},
@@ -151,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {e(BULK_ERASE_NOT_SUPPORTED, {"KFDN512"})}},
         CHECK_ROW{"die_erase_on_kfdn512", "KFDS_TYPE=kfdn512,PORT_ILLEGAL_ERASE=PORT_USED", {"die_erase"}, {}},
         CHECK_ROW{"sector_erase_by_lower_case_switch", "PORT_SECTOR_ERASE=port_used", {}, {e(NEED_ILLEGAL_ERASE)}},
-        CHECK_ROW{"quad_on_korvel_v", "KFDS_TYPE=KFDQ128,DATA_WIDTH=quad,DEVICE_FAMILY=Korvel V", {}, {}, 0},
-        CHECK_ROW{"dual_on_semblor", "KFDS_TYPE=KFDQ32A,DATA_WIDTH=DUAL,DEVICE_FAMILY=Semblor", {}, {}, 0},
+        CHECK_ROW{"quad_on_korvel_v", "KFDS_TYPE=KFDQ128,DATA_WIDTH=quad,DEVICE_FAMILY=Korvel V", {}, {}},
+        CHECK_ROW{"dual_on_semblor", "KFDS_TYPE=KFDQ32A,DATA_WIDTH=DUAL,DEVICE_FAMILY=Semblor", {}, {}},
         CHECK_ROW{"quad_on_one_line_family", "KFDS_TYPE=KFDQ128,DATA_WIDTH=QUAD", {},
                   {e(FAMILY_STANDARD_SPI_ONLY, {"Pendra II"})}},
         CHECK_ROW{"quad_kfds_on_one_line_family", "KFDS_TYPE=KFDS64,DATA_WIDTH=QUAD", {},
@@ -309,6 +303,9 @@ struct COUNT_ROW {
     std::vector<std::string> ports;
     int count;
     bool buffer;  // the page buffer is reported as a FIFO
+    // The page buffer's two comparators of the page counters' width add
+    // one cell a bit of their own to the lut entry.
+    int comparator_luts = 0;
 };
 
 void PrintTo(const COUNT_ROW &row, std::ostream *os) { *os << row.name; }
@@ -327,7 +324,7 @@ TEST_P(AsmiResourceCount, MatchesTheEstimate)
     const auto &resources = gen.get_resource_map();
     auto lut = resources.find("lut");
     ASSERT_NE(lut, resources.end());
-    EXPECT_EQ(lut->second, row.count);
+    EXPECT_EQ(lut->second, row.count + row.comparator_luts);
     EXPECT_EQ(resources.count("scfifo"), row.buffer ? 1u : 0u);
 }
 
@@ -339,22 +336,22 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, AsmiResourceCount,
     ::testing::Values(
         COUNT_ROW{"other_base", "DEVICE_FAMILY=Pendra II", {}, 8, false},
-        COUNT_ROW{"other_page_256_no_eab", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=off", PAGE_WRITE, 2628, true},
-        COUNT_ROW{"other_page_256_eab", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256", PAGE_WRITE, 37, true},
+        COUNT_ROW{"other_page_256_no_eab", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=off", PAGE_WRITE, 2628, true, 18},
+        COUNT_ROW{"other_page_256_eab", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256", PAGE_WRITE, 37, true, 18},
         // Anything but OFF counts as embedded memory.
         COUNT_ROW{"other_page_256_eab_other_text", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=OFFF", PAGE_WRITE, 37,
-                  true},
+                  true, 18},
         COUNT_ROW{"other_page_256_no_eab_sid_protect", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256,USE_EAB=OFF",
-                  PAGE_WRITE_SID_PROTECT, 2648, true},
+                  PAGE_WRITE_SID_PROTECT, 2648, true, 18},
         COUNT_ROW{"other_page_256_eab_sid_protect", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=256", PAGE_WRITE_SID_PROTECT,
-                  57, true},
+                  57, true, 18},
         COUNT_ROW{"other_single_write_and_erases", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=1",
                   {"write", "illegal_write", "sector_erase", "bulk_erase", "illegal_erase"}, 27, false},
         COUNT_ROW{"other_page_write_and_erase", "DEVICE_FAMILY=Pendra II,PAGE_SIZE=2,USE_EAB=OFF",
-                  {"write", "shift_bytes", "illegal_write", "sector_erase", "illegal_erase"}, 107, true},
+                  {"write", "shift_bytes", "illegal_write", "sector_erase", "illegal_erase"}, 107, true, 4},
         COUNT_ROW{"brellin_base", "DEVICE_FAMILY=Korvel II", {"read_sid", "sector_protect"}, 6, false},
-        COUNT_ROW{"brellin_page_no_eab", "DEVICE_FAMILY=Korvel II,PAGE_SIZE=100,USE_EAB=Off", PAGE_WRITE, 956, true},
-        COUNT_ROW{"brellin_page_eab", "DEVICE_FAMILY=Korvel II,PAGE_SIZE=100", PAGE_WRITE, 20, true},
+        COUNT_ROW{"brellin_page_no_eab", "DEVICE_FAMILY=Korvel II,PAGE_SIZE=100,USE_EAB=Off", PAGE_WRITE, 956, true, 16},
+        COUNT_ROW{"brellin_page_eab", "DEVICE_FAMILY=Korvel II,PAGE_SIZE=100", PAGE_WRITE, 20, true, 16},
         COUNT_ROW{"brellin_single_write_and_erase", "DEVICE_FAMILY=Korvel II,PAGE_SIZE=1",
                   {"write", "illegal_write", "bulk_erase", "illegal_erase"}, 15, false},
         COUNT_ROW{"brellin_erase_only", "DEVICE_FAMILY=Korvel II,PORT_SECTOR_ERASE=PORT_USED", {"illegal_erase"},

@@ -1,0 +1,307 @@
+// Serial-flash interface netlist: the dummy clocks of a fast read with the
+// volatile configuration register (read, and written first when
+// WRITE_DUMMY_CLK asks), the silicon-id, identification and status reads
+// with the internal status copy (busy flag and block-protect bits), and the
+// block-protect write sequence.
+#include "nbl_dffe.h"
+#include "nbl_logic.h"
+#include "nbl_mux2.h"
+#include "nbl_range.h"
+#include "tzl_lpm_compare.h"
+#include "tzl_lpm_counter.h"
+#include "tzl_mrv_graycounter.h"
+#include "tzl_mrvasmi_parallel.h"
+
+namespace {
+
+const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+
+}  // namespace
+
+bool TZL_MRVASMI_PARALLEL::builds_status_block() const
+{
+    const PARAM_INFO &i = m_info;
+    // The dummy-clock setting polls the flash after its register write, so
+    // it needs the busy flag of the copy too.
+    return i.use_read_status || i.use_write || i.use_sector_erase || i.use_bulk_erase || i.use_die_erase ||
+           i.use_sector_protect || i.use_en4b_addr || i.use_ex4b_addr ||
+           (i.use_write_dummy_clk && m_device.supports_dual_quad);
+}
+
+bool TZL_MRVASMI_PARALLEL::builds_dummy_clocks() const
+{
+    return m_info.use_read_dummyclk && m_device.supports_dual_quad;
+}
+
+void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
+{
+    const PARAM_INFO &i = m_info;
+    // The byte register of the read path, the end of a read byte and the
+    // delayed stage-3 register come first: this block reads them.
+    NBL_DFFE &byte = reg("read_dout_reg", 8, true);
+    wire("end_read_byte");
+    NBL_DFFE &stage3_dly = reg("stage3_dly_reg", 0, false);
+
+    if (!builds_dummy_clocks()) {
+        // A fast read waits a fixed number of address bytes.
+        for (const char *name : {"freadwrv_sdoin", "do_write_volatile_wren", "do_write_volatile_rstat",
+                                 "do_write_volatile", "do_freadwrv_polling", "start_frpoll", "do_wait_dummyclk"})
+            net(name) = 0;
+        return;
+    }
+
+    NBL_PORT &s = gray_of("stage_cntr").q, &a = gray_of("addbyte_cntr").q;
+    NBL_WIRE &do_fast_read = net("do_fast_read"), &end_operation = net("end_operation");
+    NBL_WIRE &clr_read = net("clr_read_wire"), &overdie = net("addr_overdie");
+    NBL_WIRE &do_read_volatile = net("do_read_volatile"), &do_read_nonvolatile = net("do_read_nonvolatile");
+
+    NBL_DFFE &volatile_reg = reg("volatile_reg", 8, false);
+    NBL_DFFE &start = reg("start_dummyclk_reg", 0, false);
+    NBL_PORT &v = volatile_reg.q;
+    net("volatile_empty_wire") = (((!v[7]) & (!v[6])) & (!v[5])) & (!v[4]);
+    volatile_reg.d.range(7, 0) = (do_read_volatile | do_read_nonvolatile) & byte.q.range(7, 0);
+    volatile_reg.ena = ((do_read_volatile | do_read_nonvolatile) & stage3_dly.q) & (!net("do_addr_overdie"));
+
+    // Set at the end of the last address byte of a fast read.
+    start.d = 1;
+    NBL_PORT &last_address = i.use_en4b_addr ? ((net("end_one_cycle") & a[2]) & a[1])
+                                             : (net("end_one_cycle") & a[1]);
+    start.ena = (last_address & (~a[0])) | (clr_read | overdie);
+    start.sclr = clr_read | overdie;
+
+    TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=dummyclk_cntr", 0);
+    nbl_assert_check(counter != nullptr, __LINE__, SOURCE);
+    counter->lpm_direction = "UP";
+    counter->lpm_width = 4;
+    counter->clock = !net("clkin_wire");
+    counter->clk_en = (do_fast_read & start.q) | (clr_read | overdie);
+    counter->sclr = clr_read | overdie;
+    counter->aclr = reset;
+    TZL_LPM_COMPARE *compare = new TZL_LPM_COMPARE(this, nullptr, 0);
+    nbl_assert_check(compare != nullptr, __LINE__, SOURCE);
+    compare->LPM_WIDTH = 4;
+    compare->dataa.range(3, 0) = counter->q;
+    compare->datab.range(3, 0) = v.range(7, 4);
+    net("do_wait_dummyclk") = do_fast_read & compare->aeb;
+
+    if (!i.use_write_dummy_clk) {
+        net("clr_freadkfdq_wire") = end_operation;
+        for (const char *name : {"do_write_volatile_rstat", "do_write_volatile_wren", "do_write_volatile",
+                                 "freadwrv_sdoin", "do_freadwrv_polling", "start_frpoll"})
+            net(name) = 0;
+        return;
+    }
+
+    // Status read, write enable, the register write, polling, then the
+    // read-back: one count of freadstage_cntr each.
+    NBL_WIRE &do_fread_kfdq = net("do_fread_kfdq"), &clr_fread = net("clr_freadkfdq_wire");
+    NBL_WIRE &stage2 = net("stage2_wire"), &stage3 = net("stage3_wire");
+    TZL_MRV_GRAYCOUNTER &steps = gray("freadstage_cntr", 3, true);
+    NBL_PORT &f = steps.q;
+    steps.cnt_en = ((((do_fread_kfdq & end_operation) & (!net("st_busy_wire"))) & (!((f[2] & f[1]) & (!f[0])))) |
+                    clr_fread);
+    steps.sclr = clr_fread;
+
+    NBL_DFFE &rstat = reg("freadwrv_rstat_reg", 0, false);
+    rstat.d = do_fread_kfdq & (((!f[1]) & (!f[0])) | ((!f[2]) & (f[1] & (!f[0]))));
+    rstat.sclr = clr_fread;
+    net("do_write_volatile_rstat") = rstat.q;
+    net("do_write_volatile_wren") = (!f[1]) & f[0];
+    net("do_write_volatile") = ((!f[2]) & f[1]) & f[0];
+
+    NBL_WIRE &setting = wire("writereg_wire", 4);
+    setting = WRITE_DUMMY_CLK.get_value(true);
+    NBL_WIRE &value = wire("volatilereg_wire", 8);
+    value.range(7, 4) = setting.range(3, 0);
+    value.range(3, 0) = 11;
+
+    NBL_DFFE &data = reg("wrvolatile_dreg", 8, false);
+    data.d.range(7, 1) = (stage2 & value.range(7, 1)) | (stage3 & data.q.range(6, 0));
+    data.d[0] = stage2 & value[0];
+    data.ena = ((do_fread_kfdq & (stage2 | stage3)) & net("do_write_volatile")) | clr_fread;
+    data.sclr = clr_fread;
+    NBL_DFFE &serial = reg("wrvolatile_datain_reg", 0, true);
+    serial.d = data.q[7];
+    serial.ena = (do_fread_kfdq & net("do_write_volatile")) | end_operation;
+    serial.sclr = end_operation;
+    net("freadwrv_sdoin") = stage3 & serial.q;
+    net("do_freadwrv_polling") = ((do_fread_kfdq & (!f[2])) & f[1]) & (!f[0]);
+
+    NBL_DFFE &poll = reg("start_freadwrvpoll_reg", 0, false);
+    poll.d = s[1] & s[0];
+    poll.ena = ((net("do_write_volatile_rstat") & net("do_polling")) & net("end_one_cycle")) | clr_fread;
+    poll.sclr = clr_fread;
+    // A second stage, as the write and block-protect polls have: the status
+    // copy takes the first polled byte one clock after the first stage
+    // rises, and until then still holds the byte of the first status read.
+    NBL_DFFE &poll2 = reg("start_freadwrvpoll_reg2", 0, false);
+    poll2.d = poll.q;
+    poll2.sclr = clr_fread;
+    net("start_frpoll") = poll2.q;
+
+    NBL_DFFE &read_back = reg("fread_reg", 0, false);
+    read_back.d = f[2];
+    read_back.ena = (!net("end_ophdly")) | clr_fread;
+    read_back.sclr = clr_fread;
+    do_read_volatile = read_back.q;
+
+    NBL_DFFE &clear = reg("clr_freadkfdq_reg", 0, true);
+    clear.d = ((((do_fread_kfdq & do_read_volatile) & end_operation) & f[2]) | (do_read_nonvolatile & end_operation));
+    clr_fread = clear.q;
+}
+
+void TZL_MRVASMI_PARALLEL::build_id_status_reads()
+{
+    const PARAM_INFO &i = m_info;
+    NBL_PORT &r = reg_of("read_dout_reg").q;
+    NBL_PORT &s = gray_of("stage_cntr").q;
+    NBL_WIRE &end_ophdly = net("end_ophdly"), &end_operation = net("end_operation");
+
+    if (i.use_read_sid) {
+        // The line stays high through the three bytes after the opcode.
+        net("rsid_sdoin") = net("do_read_sid") & net("stage3_wire");
+        NBL_WIRE &load = wire("sid_load");
+        load = end_ophdly & net("do_read_sid");
+        NBL_DFFE &id = reg("kfds_id_reg2", 8, true);
+        id.d.range(7, 0) = r.range(7, 0);
+        id.ena = load;
+        kfds_id.range(7, 0) = id.q;
+        NBL_DFFE &clear = reg("clr_sid_reg", 0, true);
+        clear.d = end_ophdly;
+        net("clr_sid_wire") = clear.q;
+    } else {
+        net("rsid_sdoin") = 0;
+    }
+
+    if (i.use_read_rdid) {
+        net("rdid_sdoin") = net("do_read_rdid") & net("stage2_wire");
+        NBL_WIRE &load = wire("rdid_load");
+        load = end_operation & net("do_read_rdid");
+        NBL_DFFE &id = reg("rdid_out_reg", 8, true);
+        id.d.range(7, 0) = r.range(7, 0);
+        id.ena = load;
+        rdid_out.range(7, 0) = id.q;
+        NBL_DFFE &clear = reg("clr_rdid_reg", 0, true);
+        clear.d = end_operation;
+        net("clr_rdid_wire") = clear.q;
+    } else {
+        net("rdid_sdoin") = 0;
+    }
+
+    NBL_DFFE &stage3_dly = reg_of("stage3_dly_reg");
+    bool status = builds_status_block();
+    // The volatile configuration register loads through this register too,
+    // so it is connected whenever either block is there.
+    if (status || builds_dummy_clocks()) {
+        stage3_dly.set_dffe_instance_name("stage3_dly_reg");
+        stage3_dly.d = s[1] & s[0];
+    } else {
+        stage3_dly.d = 0;
+    }
+    if (!status) {
+        net("clr_rstat_wire") = 0;
+        net("st_busy_wire") = 0;
+        return;
+    }
+
+    NBL_WIRE &bp0 = wire("bp0_wire"), &bp1 = wire("bp1_wire"), &bp2 = wire("bp2_wire"), &bp3 = wire("bp3_wire");
+    NBL_WIRE &tb = wire("tb_wire");
+    NBL_WIRE &do_read_stat = net("do_read_stat"), &do_polling = net("do_polling");
+    if (i.use_read_status) {
+        // Status bytes read inside write-type sequences stay internal.
+        NBL_DFFE &out = reg("statreg_out", 8, true);
+        out.d.range(7, 0) = r.range(7, 0);
+        out.ena = (((((((((end_ophdly & do_read_stat) & (!net("do_write"))) & (!net("do_sec_erase"))) &
+                        (!net("do_die_erase"))) &
+                       (!net("do_bulk_erase"))) &
+                      (!net("do_sec_prot"))) &
+                     (!net("do_4baddr"))) &
+                    (!net("do_ex4baddr"))));
+        status_out.range(7, 0) = out.q;
+    }
+    NBL_DFFE &copy = reg("statreg_int", 8, false);
+    copy.d.range(7, 0) = r.range(7, 0);
+    copy.ena = (((end_operation | ((do_polling & net("end_one_cyc_pos")) & stage3_dly.q)) & do_read_stat) |
+                net("clr_rstat_wire"));
+    copy.sclr = net("clr_rstat_wire");
+    NBL_PORT &st = copy.q;
+    if (m_device.has_flag_status) {
+        // While polling, the byte is the flag status: bit 7 is the ready
+        // flag and the protect bits are not in it.
+        bp0 = st[2] & (!do_polling);
+        bp1 = st[3] & (!do_polling);
+        bp2 = st[4] & (!do_polling);
+        bp3 = st[6] & (!do_polling);
+        tb = st[5] & (!do_polling);
+        net("st_busy_wire") = (st[0] & (((!do_polling) | net("do_4baddr")) | net("do_ex4baddr"))) |
+                              ((!st[7]) & do_polling);
+    } else {
+        bp0 = st[2];
+        bp1 = st[3];
+        bp2 = st[4];
+        bp3 = st[6];
+        tb = st[5];
+        net("st_busy_wire") = st[0];
+    }
+    // The clear also holds the byte clock (gen_cntr) while it is high: a
+    // read or silicon-id read clears the copy with one pulse at its start,
+    // not for as long as it runs, or the read would never go on.
+    NBL_DFFE &reading = reg("rstat_read_start_reg", 0, false);
+    reading.d = net("do_read_sid") | net("do_read");
+    NBL_DFFE &clear = reg("clr_rstat_reg", 0, false);
+    clear.d = end_operation | ((net("do_read_sid") | net("do_read")) & (!reading.q));
+    net("clr_rstat_wire") = clear.q;
+}
+
+void TZL_MRVASMI_PARALLEL::build_sector_protect()
+{
+    if (!m_info.use_sector_protect) {
+        for (const char *name : {"do_secprot_wren", "secprot_sdoin", "do_sprot_polling", "do_sprot_rstat", "start_sppoll"})
+            net(name) = 0;
+        return;
+    }
+    NBL_PORT &s = gray_of("stage_cntr").q;
+    NBL_WIRE &do_sec_prot = net("do_sec_prot"), &end_operation = net("end_operation");
+    NBL_WIRE &clr = net("clr_secprot_wire"), &clr1 = net("clr_secprot_wire1");
+    NBL_WIRE &not_busy = net("not_busy"), &stage3 = net("stage3_wire");
+
+    // Write enable, the status write, then polling.
+    TZL_MRV_GRAYCOUNTER &steps = gray("spstage_cntr", 2, true);
+    NBL_PORT &p = steps.q;
+    steps.cnt_en = (do_sec_prot & end_operation) | clr1;
+    steps.sclr = clr1;
+    net("do_secprot_wren") = (do_sec_prot & (!p[1])) & (!p[0]);
+
+    // The byte taken from datain while idle, shifted up through stage 3.
+    NBL_DFFE &data = reg("wrstat_dreg", 8, false);
+    data.d.range(7, 1) = (not_busy & datain.range(7, 1)) | (stage3 & data.q.range(6, 0));
+    data.d[0] = not_busy & datain[0];
+    data.ena = ((net("wren_wire") & not_busy) | (((do_sec_prot & stage3) & (!p[1])) & p[0])) | clr;
+    data.sclr = clr;
+    NBL_DFFE &serial = reg("streg_datain_reg", 0, true);
+    serial.d = data.q[7];
+    serial.ena = ((do_sec_prot & (!p[1])) & p[0]) | end_operation;
+    serial.sclr = end_operation;
+    net("secprot_sdoin") = stage3 & serial.q;
+    net("do_sprot_polling") = (do_sec_prot & p[1]) & p[0];
+
+    NBL_DFFE &rstat = reg("sprot_rstat_reg", 0, false);
+    rstat.d = (do_sec_prot & p[1]) & p[0];
+    rstat.sclr = clr;
+    net("do_sprot_rstat") = rstat.q;
+    NBL_DFFE &poll = reg("start_sppoll_reg", 0, false);
+    poll.d = s[1] & s[0];
+    poll.ena = ((net("do_sprot_rstat") & net("do_polling")) & net("end_one_cycle")) | clr;
+    poll.sclr = clr;
+    NBL_DFFE &poll2 = reg("start_sppoll_reg2", 0, false);
+    poll2.d = poll.q;
+    poll2.sclr = clr;
+    net("start_sppoll") = poll2.q;
+
+    NBL_DFFE &clear = reg("clr_secprot_reg", 0, true);
+    clear.d = ((p[1] & p[0]) & end_operation) | net("do_read_sid");
+    NBL_DFFE &clear1 = reg("clr_secprot_reg1", 0, false);
+    clear1.d = clear.q;
+    clr = clear.q;
+    clr1 = clear1.q;
+}
