@@ -1,8 +1,8 @@
-// What the transceiver block writes so far: a family that fails the check
-// gets the module with its port list (inputs at their unconnected values,
-// the exposed parameter) and nothing inside, silently; an accepted family is
-// not supported yet. Inside a parent: the required input, and an instance
-// array of three.
+// The transceiver block's family check: a family that fails it gets the
+// module with its port list (inputs at their unconnected values, the
+// exposed parameter) and nothing inside, silently; an accepted family gets
+// its netlist. Inside a parent: the required input, and an instance array
+// of three.
 #include <cctype>
 #include <string>
 #include <vector>
@@ -54,16 +54,18 @@ std::string with_case(std::string text, int how)
     return text;
 }
 
-// Every accepted form passes in any letter case; the netlist is not built
-// yet, so the block is not supported (result 2), silently.
-TEST_F(P3gxbGeneration, AcceptedFamiliesInAnyCaseAreNotSupportedYet)
+// Every accepted form passes in any letter case and gets its netlist (a
+// PLL and a clock management unit for the one quad), silently.
+TEST_F(P3gxbGeneration, AcceptedFamiliesInAnyCaseGetTheNetlist)
 {
     for (const char *form : ACCEPTED)
         for (int how : {0, 1, 2}) {
             std::string family = with_case(form, how);
             OUTCOME outcome = generate_with_family(family, m_dir);
-            EXPECT_EQ(outcome.result, 2) << family;
+            EXPECT_EQ(outcome.result, 0) << family;
             EXPECT_EQ(outcome.messages, std::vector<std::string>{}) << family;
+            EXPECT_NE(outcome.text.find("mrvpll_pll   pll0"), std::string::npos) << family;
+            EXPECT_NE(outcome.text.find("mossik_hssi_cmu   cent_unit0"), std::string::npos) << family;
         }
 }
 
