@@ -31,6 +31,15 @@ void set_serial_divisions(TZL_MRVPLL &pll, int m, int d, int serialization)
     pll.clk2_duty_cycle = 100 / (serialization / 2);
 }
 
+// A wire of the VHDL output under name; every PLL asks for the same names,
+// so a name already taken gives a wire of its own, named by the framework.
+NBL_WIRE &pll_vhdl_wire(TZL_MRV_P3GXB &g, const char *name, int width)
+{
+    if (g.get_port_object(name))
+        return *new NBL_WIRE(&g, g.generate_wire_name(name, ""), width, 0);
+    return *new NBL_WIRE(&g, name, width, 0);
+}
+
 } // namespace
 
 bool P3GXB_NETLIST::split_arrangement() const
@@ -87,12 +96,8 @@ void P3GXB_NETLIST::transmit_pll(int q)
     if (iqtxrxclk)
         pll.fbin = tx_clkout_int_wire[q];
     if (pll.is_vhdl()) {
-        // Each transmit PLL asks for the same two names; the framework
-        // gives the later ones names of their own.
-        NBL_WIRE *cdr_clock = new NBL_WIRE(&g, "icdr_clkout", 0, 0);
-        NBL_WIRE *reference = new NBL_WIRE(&g, "icdr_fref", 0, 0);
-        *cdr_clock = pll.cdr_clk;
-        *reference = pll.fref;
+        pll_vhdl_wire(g, "icdr_clkout", 0) = pll.cdr_clk;
+        pll_vhdl_wire(g, "icdr_fref", 0) = pll.fref;
     }
     for (int ch = q * cpq; ch < std::min((q + 1) * cpq, nch); ++ch) {
         tx_pma_fastrefclk0in[ch] = pll.clk[0];
@@ -138,11 +143,11 @@ void P3GXB_NETLIST::receive_pll(int q)
         pll.clkswitch = g.pll_clkswitch[q];
     }
     if (pll.is_vhdl()) {
-        NBL_WIRE *clocks = new NBL_WIRE(&g, "rx_pll_m_clk", 6, 0);
-        NBL_WIRE *feedback = new NBL_WIRE(&g, "rx_pll_cdr_fbin", 0, 0);
-        *feedback = 0;
-        *clocks = pll.clk.range(5, 0);
-        pll.fbin = *feedback;
+        NBL_WIRE &clocks = pll_vhdl_wire(g, "rx_pll_m_clk", 6);
+        NBL_WIRE &feedback = pll_vhdl_wire(g, "rx_pll_cdr_fbin", 0);
+        feedback = 0;
+        clocks = pll.clk.range(5, 0);
+        pll.fbin = feedback;
     }
     for (int ch = q * cpq; ch < std::min((q + 1) * cpq, nch); ++ch) {
         rx_pll_pfdrefclkout_wire[ch] = pll.cdr_clk;
