@@ -244,3 +244,55 @@ TEST_F(P3gxbGeneration, WidthSettingsAtTheEdgesEndWithAResult)
 }
 
 }  // namespace test_p3gxb_generation
+
+namespace test_p3gxb_generation {
+
+struct END_CASE {
+    const char *settings;
+    int result;
+    std::vector<std::string> messages;  // each the start of one posted message, in order; empty: any
+    bool built;                         // the file holds atoms
+};
+
+// How a generation of an accepted family ends: a width factor of 0 is
+// refused before anything is built (the channel widths are divided by it);
+// configurations beyond the units' and ports' index limits end with the
+// framework's range error; no quads build nothing.
+TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
+{
+    const std::string refused = "ERROR: Parameter %s must be a positive integer, but it is 0";
+    auto refusal = [&](const char *name) {
+        std::string text = refused;
+        return text.replace(text.find("%s"), 2, name);
+    };
+    const END_CASE cases[] = {
+        {"tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor")}, false},
+        {"rx_dwidth_factor=0,tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor"), refusal("rx_dwidth_factor")}, false},
+        {"rx_dwidth_factor=-4,tx_dwidth_factor=-1", 0, {}, true},
+        {"number_of_channels=1,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1, {}, true},
+        {"number_of_channels=4,number_of_quads=2", 1, {}, true},
+        {"protocol=xaui,tx_channel_bonding=x2,number_of_channels=2", 1, {}, true},
+        {"number_of_quads=0", 0, {}, false},
+    };
+    for (const END_CASE &c : cases) {
+        SCOPED_TRACE(c.settings);
+        TZL_MRV_P3GXB gen(nullptr, "", 0);
+        std::string text = generate_top(gen, m_dir, "ends.v", std::string("device_family=Pendra IV,") + c.settings,
+                                        {"pll_inclk", "tx_datain", "rx_dataout"});
+        int result = gen.generator_result();
+        std::vector<std::string> messages = messages_of(gen);
+        NBL_MSG_HANDLER::reset_error_count();
+        EXPECT_EQ(result, c.result) << ::testing::PrintToString(messages);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(messages, c.messages);
+        }
+        if (result == 1) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front().rfind("ERROR: ", 0), 0u) << messages.front();
+            EXPECT_NE(text.find("ERROR FILE"), std::string::npos);
+        }
+        EXPECT_EQ(text.find("mossik_hssi_cmu") != std::string::npos, c.built) << text;
+    }
+}
+
+}  // namespace test_p3gxb_generation
