@@ -54,6 +54,33 @@ inline DESIGN read_verilog_design(const std::string &text)
     return design;
 }
 
+// The same from a written VHDL design (instances and their maps only).
+inline DESIGN read_vhdl_design(const std::string &text)
+{
+    static const std::regex instance_line(R"(^\t(\w+) :  (\w+)$)");
+    static const std::regex map_line(R"(^\t\t(\w+) => (.*?),?$)");
+    DESIGN design;
+    std::istringstream lines(text);
+    std::string line, current;
+    bool generics = false;
+    std::smatch m;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, m, instance_line)) {
+            current = m[1];
+            design.instances[current].entity = m[2];
+        } else if (line.find("GENERIC MAP (") != std::string::npos) {
+            generics = true;
+        } else if (line.find("PORT MAP (") != std::string::npos) {
+            generics = false;
+        } else if (line.find(");") != std::string::npos && line.find("=>") == std::string::npos) {
+            current.clear();
+        } else if (!current.empty() && std::regex_match(line, m, map_line)) {
+            (generics ? design.instances[current].parameters : design.instances[current].connections)[m[1]] = m[2];
+        }
+    }
+    return design;
+}
+
 inline std::string mossik_models() { return std::string(MOSSIK_MODELS_DIR) + "/mossik_atoms.v"; }
 inline std::string mrvpll_models() { return std::string(MRVPLL_MODELS_DIR) + "/mrvpll.v"; }
 

@@ -33,6 +33,7 @@ struct NETLIST_ROW {
     std::vector<std::string> ports;
     std::set<std::string> instances;
     std::vector<std::string> checks;
+    std::vector<std::string> vhdl_checks;  // "inst.param=value", "!inst.param", "inst.port~text"
 };
 
 void PrintTo(const NETLIST_ROW &row, std::ostream *os) { *os << row.name; }
@@ -71,20 +72,23 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "cent_unit0.tx_self_test_clock_distribution=\"central\"", "cent_unit0.width_setting=8",
       "cent_unit0.rx_side_flag=\"false\"", "cent_unit0.tx_side_flag=\"false\"", "cent_unit0.rx_xgm_data_in~1'b0",
       "pll0.clk2_duty_cycle=25", "pll0.compensation_mode=\"NO_COMPENSATION\"", "!pll0.feedback_mode",
-      "!pll0.reconfig_file"}},
+      "!pll0.reconfig_file"},
+     {"cent_unit1.quad_number=((((starting_channel_number / 4) + 1) MOD 32) + 1)",
+      "cent_unit1.channel_block_number=(((starting_channel_number + 4) / 128) + 1)", "pll1.vco_multiply_by=0",
+      "!pll1.feedback_mode", "pll1.clk2_duty_cycle=25"}},
     // Calibration without the fixed clock: every slot gets the
     // reconfiguration clock; no divider.
     {"CalibrationWithoutFixedClock", "number_of_channels=4,reconfig_calibration=true", {"fixedclk_fast"},
      {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
      {"=fixedclk_to_cmu~reconfig_clk", "-fixedclk_div", "-suppress_da_rule_internal",
-      "cent_unit0.fixedclk~fixedclk_to_cmu", "cent_unit0.dprio_mode=8'h01"}},
+      "cent_unit0.fixedclk~fixedclk_to_cmu", "cent_unit0.dprio_mode=8'h01"}, {}},
     // The fixed clock without calibration goes straight to the slots; no
     // reconfiguration: constant inputs, no reconfiguration output.
     {"FixedClockWithoutCalibration", "number_of_channels=4,use_calibration_block=false",
      {"fixedclk", "reconfig_fromgxb", "reconfig_togxb"},
      {"mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
      {"=fixedclk_to_cmu~fixedclk", "-fixedclk_sel", "cent_unit0.dprio_in~1'b0", "cent_unit0.dprio_load~1'b0",
-      "cent_unit0.dprio_disable~1'b1", "-cent_unit0_dprio_out", "-reconfig_togxb[3]", "-nonusertocmu_out"}},
+      "cent_unit0.dprio_disable~1'b1", "-cent_unit0_dprio_out", "-reconfig_togxb[3]", "-nonusertocmu_out"}, {}},
     // A transmit-only block: no divider although calibration and the fixed
     // clock are there, no receive settings, reconfiguration bits 4 to 1 at 0.
     {"CpriTransmitOnly",
@@ -98,7 +102,8 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "cent_unit1.rx_digitalreset~{4{1'b0}}", "=reconfig_fromgxb~{4{1'b0}}", "tx_pll1.inclk~pll_inclk[1]",
       "tx_pll1.clk0_multiply_by=5", "tx_pll1.clk0_divide_by=3", "tx_pll1.clk1_divide_by=15",
       "tx_pll1.clk2_divide_by=15", "tx_pll1.clk2_duty_cycle=20", "tx_pll1.compensation_mode=\"NO_COMPENSATION\"",
-      "tx_pll1.simulation_option=\"time_resolution=fs\"", "!tx_pll1.vco_multiply_by", "!tx_pll1.feedback_mode"}},
+      "tx_pll1.simulation_option=\"time_resolution=fs\"", "!tx_pll1.vco_multiply_by", "!tx_pll1.feedback_mode"},
+     {"tx_pll1.vco_multiply_by=5", "tx_pll1.vco_divide_by=3", "tx_pll1.clk1_divide_by=15"}},
     // Split PLLs for cpri: the receive PLLs follow the quads.
     {"CpriDuplex",
      "protocol=cpri,number_of_channels=8,number_of_quads=2,pll_control_width=4,gxb_powerdown_width=2,"
@@ -110,14 +115,17 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      {"tx_pll0.clk1_divide_by=12", "tx_pll0.clk2_duty_cycle=25", "rx_pll3.inclk~pll_inclk[3]",
       "rx_pll3.areset~pll_areset[3] | pll_powerdown[3]", "rx_pll2.vco_multiply_by=5", "rx_pll2.vco_divide_by=3",
       "!rx_pll2.clk0_multiply_by", "rx_pll2.compensation_mode=\"NO_COMPENSATION\"", "cent_unit0.ppm_setting=14",
-      "cent_unit0.rx_core_clock_select=\"int clock\""}},
+      "cent_unit0.rx_core_clock_select=\"int clock\""},
+     {"rx_pll2.clk0_multiply_by=5", "rx_pll2.clk0_divide_by=3", "rx_pll2.clk1_divide_by=3", "rx_pll2.clk2_divide_by=3",
+      "rx_pll2.clk2_multiply_by=5", "rx_pll2.clk2_duty_cycle=50", "!rx_pll2.feedback_mode", "rx_pll2.fbin~cdr_fbin",
+      "tx_pll0.vco_multiply_by=5", "tx_pll0.clk1_divide_by=12", "!tx_pll0.feedback_mode"}},
     {"CpriReceiveOnly", "protocol=cpri,operation_mode=rx,number_of_channels=8,number_of_quads=2,pll_control_width=2,"
                         "gxb_powerdown_width=2,number_of_rx_pll=2",
      {},
      {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
       "mossik_hssi_cmu cent_unit1", "mrvpll_pll rx_pll0", "mrvpll_pll rx_pll1"},
      {"rx_pll1.inclk~pll_inclk[1]", "!cent_unit0.tx_bonding_mode", "cent_unit0.rx_bonding_mode=\"none\"",
-      "cent_unit1.tx_digitalreset~{4{1'b0}}"}},
+      "cent_unit1.tx_digitalreset~{4{1'b0}}"}, {}},
     // iqtxrxclk: one channel per quad, the receive PLLs after all channels.
     {"IqtxrxclkFourQuads",
      "pll_pfd_fb_mode=iqtxrxclk,number_of_channels=4,number_of_quads=4,pll_control_width=8,gxb_powerdown_width=4",
@@ -130,7 +138,9 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      {"tx_pll2.compensation_mode=\"normal\"", "tx_pll2.feedback_mode=\"iqtxrxclk\"", "tx_pll2.fbin~tx_clkout_int_wire[2]",
       "tx_pll2.inclk~pll_inclk[2]", "rx_pll6.inclk~pll_inclk[6]", "!rx_pll6.feedback_mode",
       "rx_pll6.compensation_mode=\"NO_COMPENSATION\"", "cent_unit3.rx_digitalreset~rx_digitalreset_in[3]",
-      "cent_unit3.fixedclk~{4{1'b0}}", "cent_unit2.quad_number=((((starting_channel_number / 4) + 2) % 32) + 1)"}},
+      "cent_unit3.fixedclk~{4{1'b0}}", "cent_unit2.quad_number=((((starting_channel_number / 4) + 2) % 32) + 1)"},
+     {"rx_pll4.feedback_mode=\"clk0\"", "rx_pll4.compensation_mode=\"NO_COMPENSATION\"",
+      "tx_pll3.feedback_mode=\"iqtxrxclk\"", "tx_pll3.fbin~tx_clkout_int_wire(3)", "+& pll_inclk(7))"}},
     // sdi splits only with PLL reconfiguration in duplex.
     {"SdiPllReconfiguration",
      "protocol=sdi_3g,reconfig_dprio_mode=16,top_module_name=top,pll_control_width=2,reconfig_pll_control_width=2",
@@ -142,12 +152,12 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "rx_pll1.scandata~pll_scandata[1]", "rx_pll1.scanclk~pll_scanclk[1]", "rx_pll1.scanclkena~pll_scanclkena[1]",
       "rx_pll1.configupdate~pll_configupdate[1]", "tx_pll0.scandata~pll_scandata[0]",
       "=pll_reconfig_done~rx_pll1_scandone", "=pll_scandataout~tx_pll0_scandataout",
-      "-reconfig_togxb[3]", "cent_unit0.dprio_mode=8'h10", "cent_unit0.dprio_in~reconfig_togxb_in"}},
+      "-reconfig_togxb[3]", "cent_unit0.dprio_mode=8'h10", "cent_unit0.dprio_in~reconfig_togxb_in"}, {}},
     {"SdiWithoutReconfigurationShares", "protocol=sdi_3g", {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, {}},
+     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, {}, {}},
     {"SharedPllReconfiguration", "protocol=basic,reconfig_dprio_mode=17,top_module_name=top", {"pll_scanclk"},
      {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
-     {"pll0.reconfig_file=\"top_pll0.mif\"", "pll0.scanclk~pll_scanclk[0]", "pll0.vco_multiply_by=0"}},
+     {"pll0.reconfig_file=\"top_pll0.mif\"", "pll0.scanclk~pll_scanclk[0]", "pll0.vco_multiply_by=0"}, {}},
     // Switchover on shared PLLs: every PLL takes the first second clock,
     // the switch of its quad.
     {"SharedSwitchover",
@@ -157,14 +167,14 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
       "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
      {"pll1.inclk~pll_inclk1[0]", "pll1.inclk~pll_inclk[0]", "pll1.clkswitch~pll_clkswitch[1]",
-      "pll1.switchover_mode=\"manual\"", "pll1.inclk1_period=4000"}},
+      "pll1.switchover_mode=\"manual\"", "pll1.inclk1_period=4000"}, {}},
     {"SplitSwitchover",
      "protocol=cpri,pll_en_switchover=true,number_of_channels=4,pll_control_width=2,number_of_tx_pll=1",
      {"pll_inclk1", "pll_clkswitch", "tx_pll_inclk1", "tx_pll_clkswitch"},
      {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
       "mrvpll_pll rx_pll1"},
      {"tx_pll0.inclk~tx_pll_inclk1[0]", "tx_pll0.clkswitch~tx_pll_clkswitch[0]", "rx_pll1.inclk~pll_inclk1[0]",
-      "rx_pll1.inclk~pll_inclk[1]", "rx_pll1.clkswitch~pll_clkswitch[0]", "rx_pll1.switchover_mode=\"manual\""}},
+      "rx_pll1.inclk~pll_inclk[1]", "rx_pll1.clkswitch~pll_clkswitch[0]", "rx_pll1.switchover_mode=\"manual\""}, {}},
     // Bonding: the quad clocks, the bonded FIFO control, the hard IP clocks.
     {"X4BondingHardIp", "tx_channel_bonding=x4,rx_channel_bonding=x4,hip_enable=true,number_of_channels=4",
      {"coreclkout", "hip_tx_clkout"},
@@ -173,7 +183,7 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "cent_unit0.local_refclk~tx_localrefclk[0]", "cent_unit0.tx_phfifo_reset~int_txphfiforeset[0]",
       "cent_unit0.rx_phfifo_rdenable~int_rxphfifordenable[0]", "cent_unit0.tx_bonding_mode=\"x4\"",
       "cent_unit0.rx_bonding_mode=\"x4\"", "cent_unit0.rx_phfifo_reg_mode=\"true\"",
-      "cent_unit0.tx_clock_select=\"int_clk\"", "cent_unit0.rate_match_clock_select=\"recovered clock\""}},
+      "cent_unit0.tx_clock_select=\"int_clk\"", "cent_unit0.rate_match_clock_select=\"recovered clock\""}, {}},
     {"X2BondingHardIp",
      "tx_channel_bonding=x2,rx_channel_bonding=x2,hip_enable=true,number_of_channels=4,number_of_quads=2,"
      "pll_control_width=2,gxb_powerdown_width=2,rx_use_double_data_mode=true",
@@ -182,7 +192,7 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
      {"=hip_tx_clkout~cent_unit1_pma_clk_out", "cent_unit1.rx_digitalreset~rx_digitalreset_in[3:2]",
       "cent_unit1.local_refclk~tx_localrefclk[2]", "cent_unit1.bonded_double_data=\"true\"",
-      "cent_unit1.tx_bonding_mode=\"x2\""}},
+      "cent_unit1.tx_bonding_mode=\"x2\""}, {}},
     // XAUI: the central deskew and the channel-aligned output.
     {"Xaui", "protocol=xaui,number_of_channels=4", {"rx_channelaligned"},
      {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
@@ -190,7 +200,7 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "cent_unit0.rx_xgm_data_in~rx_xgmdataout[31:0]", "cent_unit0.rx_master_clk~rx_masterclk[0]",
       "cent_unit0.rx_ctrl_in~cent_unit_rx_ctrl[3:0]", "cent_unit0.tx_xgm_data_in~tx_xgmdataout[31:0]",
       "cent_unit0.rdenable_sync~cent_unit_rdenablesync[0]", "=rx_channelaligned~rx_channelaligned_in[0]", "=rx_channelaligned_in~cent_unit0_channel_aligned",
-      "cent_unit0.rx_clock_select=\"master clock\""}},
+      "cent_unit0.rx_clock_select=\"master clock\""}, {}},
 };
 
 class P3gxbNetlist : public GeneratorRowTest<NETLIST_ROW> {
@@ -213,15 +223,15 @@ protected:
     }
 };
 
-void check_row(const NETLIST_ROW &row, const std::string &text)
+void check_design(const NETLIST_ROW &row, DESIGN design, const std::string &text,
+                  const std::vector<std::string> &checks)
 {
-    DESIGN design = p3gxb_testing::read_verilog_design(text);
     std::set<std::string> written;
     for (const auto &instance : design.instances)
         if (!instance.second.entity.empty())
             written.insert(instance.second.entity + " " + instance.first);
     EXPECT_EQ(written, row.instances);
-    for (const std::string &check : row.checks) {
+    for (const std::string &check : checks) {
         SCOPED_TRACE(check);
         if (check[0] == '+' || check[0] == '-') {
             EXPECT_EQ(text.find(check.substr(1)) != std::string::npos, check[0] == '+');
@@ -253,7 +263,7 @@ TEST_P(P3gxbNetlist, VerilogHoldsTheInstancesAndCompilesWithTheModels)
     const NETLIST_ROW &row = GetParam();
     std::string top = std::string("gxb_") + row.name;
     std::string text = generate(row, top + ".v", "Verilog");
-    check_row(row, text);
+    check_design(row, p3gxb_testing::read_verilog_design(text), text, row.checks);
     auto compiled = hdl_testing::run_icarus(
         {m_dir.file(top + ".v"), p3gxb_testing::mossik_models(), p3gxb_testing::mrvpll_models()}, top, m_dir.path());
     HDL_TESTING_SKIP_IF_MISSING(compiled);
@@ -276,6 +286,7 @@ TEST_P(P3gxbNetlist, VhdlElaboratesWithTheModelLibraries)
     const NETLIST_ROW &row = GetParam();
     std::string top = std::string("gxb_") + row.name;
     std::string text = generate(row, top + ".vhd", "VHDL");
+    check_design(row, p3gxb_testing::read_vhdl_design(text), text, row.vhdl_checks);
     hdl_testing::Tools tools;
     tools.vhdl_libraries = p3gxb_testing::model_libraries();
     auto result = hdl_testing::run_ghdl({m_dir.file(top + ".vhd")}, top, m_dir.path(), tools, "1ns");
