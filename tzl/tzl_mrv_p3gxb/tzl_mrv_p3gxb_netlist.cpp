@@ -48,6 +48,8 @@ void P3GXB_NETLIST::build()
         fixed_clock_feed(q);
         clock_management_unit(q);
     }
+    // The transmit and then the receive channels join here, before the
+    // calibration blocks.
     calibration_blocks();
 }
 
