@@ -208,7 +208,7 @@ P3GXB_SETTINGS p3gxb_derive_settings(TZL_MRV_P3GXB &g)
             ? "int clock"
             : "core clock";
 
-    // Rule A.
+    // The rate-match FIFO clock.
     const bool rate_match_none = p3gxb_is(s.rx_rate_match_fifo_mode_sel, "none");
     if (rate_match_none && !p3gxb_is(s.rx_clock_select, "master clock"))
         s.rx_rate_match_clock_select = s.rx_clock_select;
@@ -216,7 +216,7 @@ P3GXB_SETTINGS p3gxb_derive_settings(TZL_MRV_P3GXB &g)
         s.rx_rate_match_clock_select =
             s.bond_x4 || s.bond_x2 ? "digital reference clock" : "local reference clock";
 
-    // Rule B.
+    // Whether the receiver uses the local reference clock.
     s.rx_local_refclk_used = (!rate_match_none && p3gxb_is(s.rx_rate_match_clock_select, "local reference clock")) ||
                              plb || self_test_bist || s.bond_x4 || s.bond_x2 || s.dprio_mode_bit1_or_bit2;
 
@@ -225,7 +225,7 @@ P3GXB_SETTINGS p3gxb_derive_settings(TZL_MRV_P3GXB &g)
     s.pll_fs_resolution = p3gxb_is(g.sim_en_pll_fs_res.get_value(true), "true");
     s.pcie_indv_without_rate_match = rate_match_none && pcie && p3gxb_is(s.rx_channel_bonding, "indv");
 
-    // Rule C.
+    // Whether each channel has its own transmit clock out, the first test that decides.
     if (p3gxb_is(s.tx_channel_bonding, "indv") && p3gxb_is(g.tx_use_coreclk.get_value(true), "false"))
         s.tx_clkout_per_channel = true;
     else if (p3gxb_is(s.pll_pfd_fb_mode, "iqtxrxclk"))

@@ -181,10 +181,10 @@ const std::vector<SETTINGS_ROW> SETTINGS_ROWS = {
       {"rx_core_clock_select", "int clock"}}},
     {"ReverseParallelLoopback", "loopback_mode=rplb,tx_phfiforegmode=true", {},
      {{"tx_reverse_loopback_or_pcie", "true"}, {"tx_clock_select", "int_clk"}}},
-    // Rule A, step 2 with bonding.
+    // The rate-match FIFO clock with bonding.
     {"RateMatchWithBonding", "rx_rate_match_fifo_mode=normal,rx_channel_bonding=x4", {},
      {{"rx_rate_match_clock_select", "digital reference clock"}, {"rx_local_refclk_used", "1"}}},
-    // Rule C: each step that decides.
+    // A transmit clock out per channel: each test that decides.
     {"TxClkoutPort", "tx_use_coreclk=true", {"tx_clkout"}, {{"tx_clkout_per_channel", "1"}}},
     {"TxClkoutCoreClockShared", "tx_use_coreclk=true", {}, {{"tx_clkout_per_channel", "0"}}},
     {"TxClkoutIqtxrxclk", "tx_use_coreclk=true,pll_pfd_fb_mode=iqtxrxclk", {}, {{"tx_clkout_per_channel", "1"}}},
