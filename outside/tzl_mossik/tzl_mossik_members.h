@@ -28,7 +28,7 @@
     X(STRING, tx_phfifo_reg_mode, "false") \
     X(STRING, bonded_double_data, "false") \
     X(INTEGER, width_setting, 8) \
-    X(VECTOR, dprio_mode, 3) \
+    X(VECTOR, dprio_mode, 5) \
     X(INPUT, tx_digitalreset, 4) \
     X(INPUT, rx_digitalreset, 4) \
     X(INPUT, rx_analogreset, 4) \
@@ -103,7 +103,7 @@
     X(STRING, slew_rate, "low") \
     X(INTEGER, channel_in_quad, 0) \
     X(INTEGER, physical_channel, 0) \
-    X(VECTOR, dprio_mode, 3) \
+    X(VECTOR, dprio_mode, 5) \
     X(STRING, protocol, "basic") \
     X(STRING, data_rate, "UNUSED") \
     X(INTEGER, serialization_factor, 10) \
@@ -145,7 +145,7 @@
     X(STRING, ppm0_core_clock, "false") \
     X(STRING, bonding, "none") \
     X(INTEGER, channel_in_quad, 0) \
-    X(VECTOR, dprio_mode, 3) \
+    X(VECTOR, dprio_mode, 5) \
     X(STRING, double_data_mode, "false") \
     X(STRING, encoder_mode, "none") \
     X(STRING, pcs_setting_a, "false") \
@@ -229,7 +229,7 @@
     X(STRING, bonding, "none") \
     X(INTEGER, channel_width, 8) \
     X(INTEGER, channel_in_quad, 0) \
-    X(VECTOR, dprio_mode, 3) \
+    X(VECTOR, dprio_mode, 5) \
     X(STRING, double_data_mode, "false") \
     X(INTEGER, align_pattern_length, 7) \
     X(STRING, align_pattern, "0000000") \
@@ -408,7 +408,7 @@
     X(STRING, data_rate, "UNUSED") \
     X(INTEGER, channel_in_quad, 0) \
     X(INTEGER, physical_channel, 0) \
-    X(VECTOR, dprio_mode, 3) \
+    X(VECTOR, dprio_mode, 5) \
     X(INTEGER, deserialization_factor, 10) \
     X(STRING, force_signal_detect, "false") \
     X(INTEGER, signal_detect_loss_threshold, 3) \

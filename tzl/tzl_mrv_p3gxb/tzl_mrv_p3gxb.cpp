@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "nbl_device_info.h"
+#include "nbl_msg.h"
 #include "tzl_lpm_decode.h"
 #include "tzl_mossik.h"
 #include "tzl_mrvpll.h"
+#include "tzl_mrv_p3gxb_netlist.h"
+#include "tzl_mrv_p3gxb_settings.h"
 
 void get_tzl_mrv_p3gxb_version(NBL_VERSION_MAP &versions)
 {
@@ -148,17 +151,33 @@ bool TZL_MRV_P3GXB::perform_error_check()
     return family_pendraiiigx(family.c_str());
 }
 
+bool TZL_MRV_P3GXB::check_width_factors()
+{
+    // The channel widths are divided by these factors.
+    bool good = true;
+    for (NBL_PARAMETER_INTEGER *factor : {&tx_dwidth_factor, &rx_dwidth_factor})
+        if (factor->get_value(true) == 0) {
+            NBL_MSG_E *message = new NBL_MSG_E;
+            message->fill_args("Parameter %1!s! must be a positive integer, but it is 0"
+                               "/ETZL_MRV_P3GXB_DWIDTH_FACTOR_ZERO",
+                               factor->get_name().c_str());
+            post_msg(message);
+            good = false;
+        }
+    return good;
+}
+
 void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
 {
-    // The netlist of atoms is not built yet: an accepted family is not
-    // supported rather than an empty module that would pass for a block.
-    if (perform_error_check()) {
-        set_not_supported();
-    } else {
+    if (!perform_error_check()) {
         // Nothing is connected, so nothing has settled the port widths
         // from their expressions yet; the empty module still declares its
         // ports at their widths.
         process_port_widths();
+    } else if (check_width_factors()) {
+        P3GXB_SETTINGS settings = p3gxb_derive_settings(*this);
+        P3GXB_NETLIST netlist(*this, settings);
+        netlist.build();
     }
     dump_hdl(out);
 }

@@ -3,11 +3,12 @@
 // transmit and receive atoms, and a calibration block, tied to the ports
 // of the paramodule "mrv_p3gxb".
 //
-// Built so far: the declared interface (tzl_mrv_p3gxb_members.h), the
-// family check, the inheritance declaration, the version inventory and the
-// life cycle. A family that fails the check gets the module with its port
-// list and nothing inside; an accepted family is not supported yet (the
-// netlist of atoms is not built), so generation ends with result 2.
+// The declared interface is tzl_mrv_p3gxb_members.h. A family that fails
+// the check gets the module with its port list and nothing inside; for an
+// accepted family the netlist is built in stages (tzl_mrv_p3gxb_netlist.h)
+// from the derived settings (tzl_mrv_p3gxb_settings.h). The channel atoms
+// are not placed yet: the block holds its PLLs, clock management units and
+// calibration blocks.
 #ifndef TZL_MRV_P3GXB_H
 #define TZL_MRV_P3GXB_H
 
@@ -48,6 +49,8 @@ protected:
     // True when device_family, as written, names an accepted family; posts
     // nothing of its own.
     bool perform_error_check();
+    // Posts an error for each width factor assigned 0; true when none is.
+    bool check_width_factors();
 
 private:
     TZL_MRV_P3GXB &operator=(const TZL_MRV_P3GXB &) = delete;

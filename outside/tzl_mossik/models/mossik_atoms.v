@@ -36,7 +36,7 @@ module mossik_hssi_cmu (
 	parameter tx_phfifo_reg_mode = "false";
 	parameter bonded_double_data = "false";
 	parameter width_setting = 8;
-	parameter dprio_mode = 3'b000;
+	parameter dprio_mode = 5'b00000;
 	input [3:0] tx_digitalreset;
 	input [3:0] rx_digitalreset;
 	input [3:0] rx_analogreset;
@@ -149,7 +149,7 @@ module mossik_hssi_tx_pma (
 	parameter slew_rate = "low";
 	parameter channel_in_quad = 0;
 	parameter physical_channel = 0;
-	parameter dprio_mode = 3'b000;
+	parameter dprio_mode = 5'b00000;
 	parameter protocol = "basic";
 	parameter data_rate = "UNUSED";
 	parameter serialization_factor = 10;
@@ -208,7 +208,7 @@ module mossik_hssi_tx_pcs (
 	parameter ppm0_core_clock = "false";
 	parameter bonding = "none";
 	parameter channel_in_quad = 0;
-	parameter dprio_mode = 3'b000;
+	parameter dprio_mode = 5'b00000;
 	parameter double_data_mode = "false";
 	parameter encoder_mode = "none";
 	parameter pcs_setting_a = "false";
@@ -331,7 +331,7 @@ module mossik_hssi_rx_pcs (
 	parameter bonding = "none";
 	parameter channel_width = 8;
 	parameter channel_in_quad = 0;
-	parameter dprio_mode = 3'b000;
+	parameter dprio_mode = 5'b00000;
 	parameter double_data_mode = "false";
 	parameter align_pattern_length = 7;
 	parameter align_pattern = "0000000";
@@ -569,7 +569,7 @@ module mossik_hssi_rx_pma (
 	parameter data_rate = "UNUSED";
 	parameter channel_in_quad = 0;
 	parameter physical_channel = 0;
-	parameter dprio_mode = 3'b000;
+	parameter dprio_mode = 5'b00000;
 	parameter deserialization_factor = 10;
 	parameter force_signal_detect = "false";
 	parameter signal_detect_loss_threshold = 3;

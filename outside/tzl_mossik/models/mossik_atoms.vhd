@@ -27,7 +27,7 @@ ENTITY mossik_hssi_cmu IS
 		tx_phfifo_reg_mode : STRING := "false";
 		bonded_double_data : STRING := "false";
 		width_setting : NATURAL := 8;
-		dprio_mode : STD_LOGIC_VECTOR(2 DOWNTO 0) := "000");
+		dprio_mode : STD_LOGIC_VECTOR(4 DOWNTO 0) := "00000");
 	PORT (
 		tx_digitalreset : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
 		rx_digitalreset : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
@@ -145,7 +145,7 @@ ENTITY mossik_hssi_tx_pma IS
 		slew_rate : STRING := "low";
 		channel_in_quad : NATURAL := 0;
 		physical_channel : NATURAL := 0;
-		dprio_mode : STD_LOGIC_VECTOR(2 DOWNTO 0) := "000";
+		dprio_mode : STD_LOGIC_VECTOR(4 DOWNTO 0) := "00000";
 		protocol : STRING := "basic";
 		data_rate : STRING := "UNUSED";
 		serialization_factor : NATURAL := 10;
@@ -203,7 +203,7 @@ ENTITY mossik_hssi_tx_pcs IS
 		ppm0_core_clock : STRING := "false";
 		bonding : STRING := "none";
 		channel_in_quad : NATURAL := 0;
-		dprio_mode : STD_LOGIC_VECTOR(2 DOWNTO 0) := "000";
+		dprio_mode : STD_LOGIC_VECTOR(4 DOWNTO 0) := "00000";
 		double_data_mode : STRING := "false";
 		encoder_mode : STRING := "none";
 		pcs_setting_a : STRING := "false";
@@ -317,7 +317,7 @@ ENTITY mossik_hssi_rx_pcs IS
 		bonding : STRING := "none";
 		channel_width : NATURAL := 8;
 		channel_in_quad : NATURAL := 0;
-		dprio_mode : STD_LOGIC_VECTOR(2 DOWNTO 0) := "000";
+		dprio_mode : STD_LOGIC_VECTOR(4 DOWNTO 0) := "00000";
 		double_data_mode : STRING := "false";
 		align_pattern_length : NATURAL := 7;
 		align_pattern : STRING := "0000000";
@@ -560,7 +560,7 @@ ENTITY mossik_hssi_rx_pma IS
 		data_rate : STRING := "UNUSED";
 		channel_in_quad : NATURAL := 0;
 		physical_channel : NATURAL := 0;
-		dprio_mode : STD_LOGIC_VECTOR(2 DOWNTO 0) := "000";
+		dprio_mode : STD_LOGIC_VECTOR(4 DOWNTO 0) := "00000";
 		deserialization_factor : NATURAL := 10;
 		force_signal_detect : STRING := "false";
 		signal_detect_loss_threshold : NATURAL := 3;

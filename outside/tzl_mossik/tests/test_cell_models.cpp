@@ -156,7 +156,7 @@ ARCHITECTURE bench OF cells_tb IS
 BEGIN
 	cal : mossik_hssi_calibration_block PORT MAP (clk => clk, nonusertocmu => nonusertocmu);
 	pll : mrvpll_pll GENERIC MAP (clk0_multiply_by => 5) PORT MAP (inclk => "01", clk => clocks, locked => locked);
-	cmu : mossik_hssi_cmu GENERIC MAP (xaui_mode => "true", dprio_mode => "010") PORT MAP (quad_powerdown => clk);
+	cmu : mossik_hssi_cmu GENERIC MAP (xaui_mode => "true", dprio_mode => "00010") PORT MAP (quad_powerdown => clk);
 	PROCESS BEGIN clk <= '0'; WAIT FOR 1 ns; clk <= '1'; WAIT; END PROCESS;
 END bench;
 )";

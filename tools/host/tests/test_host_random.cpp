@@ -154,8 +154,9 @@ const RANDOM_ROW ROWS[] = {
       {"enable_rx0buf_x8_clk_stealing", {"false", "true"}}},
      {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"},
      {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin"}, false},
-    // An accepted family is not supported yet (result 2): only the others
-    // write their module.
+    // An accepted family gets its PLLs, clock management units and
+    // calibration blocks; more quads than channels or PLL ports narrower
+    // than the quads end with the framework's range error (result 1).
     {"P3gxb", "tzl_mrv_p3gxb", "",
      {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},
       {"rx_channel_width", 8, 40}, {"rx_dwidth_factor", 1, 4}, {"pll_control_width", 1, 4}},
@@ -271,6 +272,10 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
                                      root + "outside/tzl_korvelv/models/korvelv_mac.vhd"}});
     libraries.push_back({"kzr", {root + "outside/tzl_kzr/models/kzr_components.vhd",
                                  root + "outside/tzl_kzr/models/kzr_cells.vhd"}});
+    libraries.push_back({"mossik", {root + "outside/tzl_mossik/models/mossik_components.vhd",
+                                    root + "outside/tzl_mossik/models/mossik_atoms.vhd"}});
+    libraries.push_back({"mrvpll", {root + "outside/tzl_mrvpll/models/mrvpll_components.vhd",
+                                    root + "outside/tzl_mrvpll/models/mrvpll.vhd"}});
     libraries.push_back({"dovraii", {root + "outside/tzl_dovraii/tests/models/dovraii_components.vhd",
                                      root + "outside/tzl_dovraii/tests/models/dovraii_cells.vhd"}});
     libraries.push_back({"graycounter", {root + "outside/tzl_mrv_graycounter/tests/models/graycounter_components.vhd",
@@ -373,6 +378,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
         std::string root = std::string(SUITE_SOURCE_DIR) + "/";
         for (const char *model :
              {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
+              "outside/tzl_mossik/models/mossik_atoms.v", "outside/tzl_mrvpll/models/mrvpll.v",
               "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
               "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v",

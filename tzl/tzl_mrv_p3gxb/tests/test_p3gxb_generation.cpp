@@ -1,8 +1,8 @@
-// What the transceiver block writes so far: a family that fails the check
-// gets the module with its port list (inputs at their unconnected values,
-// the exposed parameter) and nothing inside, silently; an accepted family is
-// not supported yet. Inside a parent: the required input, and an instance
-// array of three.
+// The transceiver block's family check: a family that fails it gets the
+// module with its port list (inputs at their unconnected values, the
+// exposed parameter) and nothing inside, silently; an accepted family gets
+// its netlist. Inside a parent: the required input, and an instance array
+// of three.
 #include <cctype>
 #include <string>
 #include <vector>
@@ -54,16 +54,18 @@ std::string with_case(std::string text, int how)
     return text;
 }
 
-// Every accepted form passes in any letter case; the netlist is not built
-// yet, so the block is not supported (result 2), silently.
-TEST_F(P3gxbGeneration, AcceptedFamiliesInAnyCaseAreNotSupportedYet)
+// Every accepted form passes in any letter case and gets its netlist (a
+// PLL and a clock management unit for the one quad), silently.
+TEST_F(P3gxbGeneration, AcceptedFamiliesInAnyCaseGetTheNetlist)
 {
     for (const char *form : ACCEPTED)
         for (int how : {0, 1, 2}) {
             std::string family = with_case(form, how);
             OUTCOME outcome = generate_with_family(family, m_dir);
-            EXPECT_EQ(outcome.result, 2) << family;
+            EXPECT_EQ(outcome.result, 0) << family;
             EXPECT_EQ(outcome.messages, std::vector<std::string>{}) << family;
+            EXPECT_NE(outcome.text.find("mrvpll_pll   pll0"), std::string::npos) << family;
+            EXPECT_NE(outcome.text.find("mossik_hssi_cmu   cent_unit0"), std::string::npos) << family;
         }
 }
 
@@ -239,6 +241,58 @@ TEST_F(P3gxbGeneration, WidthSettingsAtTheEdgesEndWithAResult)
                 EXPECT_EQ(messages.front().rfind("ERROR: ", 0), 0u) << messages.front();
             }
         }
+}
+
+}  // namespace test_p3gxb_generation
+
+namespace test_p3gxb_generation {
+
+struct END_CASE {
+    const char *settings;
+    int result;
+    std::vector<std::string> messages;  // each the start of one posted message, in order; empty: any
+    bool built;                         // the file holds atoms
+};
+
+// How a generation of an accepted family ends: a width factor of 0 is
+// refused before anything is built (the channel widths are divided by it);
+// configurations beyond the units' and ports' index limits end with the
+// framework's range error; no quads build nothing.
+TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
+{
+    const std::string refused = "ERROR: Parameter %s must be a positive integer, but it is 0";
+    auto refusal = [&](const char *name) {
+        std::string text = refused;
+        return text.replace(text.find("%s"), 2, name);
+    };
+    const END_CASE cases[] = {
+        {"tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor")}, false},
+        {"rx_dwidth_factor=0,tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor"), refusal("rx_dwidth_factor")}, false},
+        {"rx_dwidth_factor=-4,tx_dwidth_factor=-1", 0, {}, true},
+        {"number_of_channels=1,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1, {}, true},
+        {"number_of_channels=4,number_of_quads=2", 1, {}, true},
+        {"protocol=xaui,tx_channel_bonding=x2,number_of_channels=2", 1, {}, true},
+        {"number_of_quads=0", 0, {}, false},
+    };
+    for (const END_CASE &c : cases) {
+        SCOPED_TRACE(c.settings);
+        TZL_MRV_P3GXB gen(nullptr, "", 0);
+        std::string text = generate_top(gen, m_dir, "ends.v", std::string("device_family=Pendra IV,") + c.settings,
+                                        {"pll_inclk", "tx_datain", "rx_dataout"});
+        int result = gen.generator_result();
+        std::vector<std::string> messages = messages_of(gen);
+        NBL_MSG_HANDLER::reset_error_count();
+        EXPECT_EQ(result, c.result) << ::testing::PrintToString(messages);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(messages, c.messages);
+        }
+        if (result == 1) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front().rfind("ERROR: ", 0), 0u) << messages.front();
+            EXPECT_NE(text.find("ERROR FILE"), std::string::npos);
+        }
+        EXPECT_EQ(text.find("mossik_hssi_cmu") != std::string::npos, c.built) << text;
+    }
 }
 
 }  // namespace test_p3gxb_generation

@@ -1,0 +1,81 @@
+// The netlist of the transceiver block, built in stages after the derived
+// settings: the internal wires (all at once), the tie-offs and the fixed
+// clock's divider, then per quad the PLLs and the clock management unit,
+// then the channels and the calibration blocks. Each stage lives in a file
+// of its own; they meet through the wires held here.
+#ifndef TZL_MRV_P3GXB_NETLIST_H
+#define TZL_MRV_P3GXB_NETLIST_H
+
+#include <string>
+
+#include "nbl_port.h"
+#include "tzl_mrv_p3gxb_settings.h"
+#include "tzl_mrv_p3gxb_wires.h"
+
+class TZL_MRV_P3GXB;
+class TZL_MRVPLL;
+class TZL_MOSSIK_HSSI_CMU;
+
+#define TZL_MRV_P3GXB_WIRE_MEMBER(name, width) NBL_WIRE &name;
+
+class P3GXB_NETLIST {
+public:
+    // Creates every internal wire (owned by gen) from the settings.
+    P3GXB_NETLIST(TZL_MRV_P3GXB &gen, P3GXB_SETTINGS &settings);
+
+    // Everything after the wires, in order.
+    void build();
+
+private:
+    P3GXB_NETLIST(const P3GXB_NETLIST &) = delete;
+    P3GXB_NETLIST &operator=(const P3GXB_NETLIST &) = delete;
+
+    NBL_WIRE &make_wire(const char *name, long long width);
+
+    // tzl_mrv_p3gxb_netlist.cpp
+    void tie_spare_quad_resets();
+    void split_reconfig_input();
+    void fixed_clock_divider();
+    void calibration_blocks();
+    bool fixed_clock_gated() const;
+
+    // tzl_mrv_p3gxb_plls.cpp
+    void quad_plls(int q);
+    void transmit_pll(int q);
+    void receive_pll(int q);
+    void shared_pll(int q);
+    void pll_tail(TZL_MRVPLL &pll, int i);
+    bool split_arrangement() const;
+
+    // tzl_mrv_p3gxb_cmu.cpp
+    void fixed_clock_feed(int q);
+    void clock_management_unit(int q);
+    void cmu_parameters(TZL_MOSSIK_HSSI_CMU &unit, int q);
+    void cmu_resets_and_clocks(TZL_MOSSIK_HSSI_CMU &unit, int q);
+    void cmu_reconfiguration(TZL_MOSSIK_HSSI_CMU &unit, int q);
+    void cmu_central_deskew(TZL_MOSSIK_HSSI_CMU &unit, int q);
+    void cmu_outputs(TZL_MOSSIK_HSSI_CMU &unit, int q);
+
+    // Bits (q+1)*cpq*n - 1 down to q*cpq*n of w: quad q's slots, n bits a slot.
+    NBL_PORT &slots_of(NBL_PORT &w, int q, int n = 1);
+
+    TZL_MRV_P3GXB &g;
+    P3GXB_SETTINGS &s;
+    const int nch;
+    const int nq;
+    const int cpq;
+    const long long slots;
+
+public:
+    TZL_MRV_P3GXB_WIRES(TZL_MRV_P3GXB_WIRE_MEMBER)
+
+private:
+    // The receive PLLs' index into the pll_ ports, moved by the quads' PLLs.
+    int m_rx_pll_base;
+    // Fixed-clock inputs still to connect over all quads.
+    int m_fixedclk_budget;
+};
+
+#undef TZL_MRV_P3GXB_WIRE_MEMBER
+
+#endif
