@@ -278,13 +278,13 @@ ENVIRONMENT_SETUP env(std::vector<CHANNEL> channels, int lat_mul, int lat_add, i
 const LOOP_ROW LOOP_ROWS[] = {
     // One channel, every search ending at a midpoint. Receive levels 5 to 9:
     // the walk up toggles at 5, the walk down from 31 at 9, and the search
-    // settles on 7; 0xC01 is not written once the receive search is done, so
-    // it keeps position 9 (field 0x06). Phase 0 toggles at codes 2 to 9
+    // settles on 7, which is written to 0xC01 (field 0x08; the walk's last
+    // write was position 9, field 0x06). Phase 0 toggles at codes 2 to 9
     // (positions 0 to 5, 8 and 9: midpoint 4, code 3), phase 90 at codes 5
     // and 6 (positions 2 and 1: code 6), phase 180 at positions 12 to 14
     // (13), phase 270 at code 0 (position 7, code 0).
     {"one_channel", 2, env({calibrated(0xAFFD, 0x1234, 5, 9, {2, 9, 5, 6, 12, 14, 0, 0})}, 1, 0, 1), {}, {},
-     1400, 1, {{0, 0xA835, 0x36D0}}},
+     1400, 1, {{0, 0xA845, 0x36D0}}},
     // Four channels in quad 0 with a port of varying latency. Channel 0's
     // phases 0 and 180 toggle together at position 3 of the span corner,
     // which ends the receive search at position 0; channel 1 is missing;
@@ -304,13 +304,27 @@ const LOOP_ROW LOOP_ROWS[] = {
      env({missing(), not_calibrated(), missing(), missing(),
           calibrated(0x1234, 0x8004, 0, 0, {7, 8, 7, 8, 7, 8, 7, 8})},
          2, 0, 3),
-     {40}, {120, 900}, 1400, 2, {{4, -1, 0x3333}}},
+     {40}, {120, 900}, 1400, 2, {{4, 0x107C, 0x3333}}},
     // The default window of 100 clocks, on a channel whose searches end
     // soon: phases 0 and 180 toggle together at the start of the span
     // corner (receive position 0); the phases then walk down from 15 to
     // positions 9, 12, 15 and 10 (midpoints 4, 6, 7, 5: codes 3, 1, 0, 2).
     {"default_window", 100, env({calibrated(0x0123, 0x0044, 30, 31, {7, 9, 7, 12, 7, 15, 6, 10})}, 2, 1, 2), {}, {},
      1500, 1, {{0, 0x0078 | 0x0003, 0x3102}}},
+    // Two channels, both receive searches ending at a midpoint, with a port
+    // of varying latency. Channel 0: receive levels 6 to 13 settle on 9
+    // (field 0x06; the walk ends at 13), phases on positions 10, 3, 11 and
+    // 14 (codes 10, 4, 11, 14). Channel 1: receive levels 20 to 27 settle on
+    // 23 (field 0x70; the walk ends at 27), phases on positions 12, 1, 5 and
+    // 10 (codes 12, 6, 2, 10). Phases 90 and 270 never stand at code 8
+    // together, so the receive code written does not move the phase
+    // searches. The write of 0xC06 after the settled 0xC01 goes out on
+    // dprio_wren: a write through retain_addr would land in 0xC01.
+    {"two_midpoints", 3,
+     env({calibrated(0x8003, 0x0004, 6, 13, {10, 11, 3, 4, 9, 13, 14, 15}),
+          calibrated(0x07FF, 0x1234, 20, 27, {12, 13, 6, 6, 1, 2, 9, 12})},
+         2, 1, 3),
+     {}, {}, 3600, 1, {{0, 0x8033, 0xA4BE}, {1, 0x0387, 0xC62A}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
