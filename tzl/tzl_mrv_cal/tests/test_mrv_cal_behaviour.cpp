@@ -2,6 +2,8 @@
 // reconfiguration port and test buses, in Icarus Verilog, against the
 // clock-by-clock reference: its outputs in every clock, the port's access
 // log and every channel's registers at the end.
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -331,14 +333,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowNa
 
 // The VHDL of a row's controller in GHDL, fed in every clock with the
 // inputs that the environment gave the reference, its outputs compared
-// with the reference's.
+// with the reference's. The testbench also follows the writes that the
+// port accepts (a write through retain_addr goes to the register accessed
+// last) and prints each channel's last 0xC01 and 0xC06 data as
+// "FINAL channel C01|C06 bits".
 std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const std::string &vectors)
 {
     const int n = static_cast<int>(row.env.channels.size());
     const int in_width = 3 + 16 + 12 + 4 * n;
     std::ostringstream tb;
-    tb << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity tb is\nend tb;\n"
-       << "architecture sim of tb is\n"
+    tb << "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse std.textio.all;\n"
+       << "entity tb is\nend tb;\narchitecture sim of tb is\n"
+       << " type words is array (0 to " << n - 1 << ") of std_logic_vector(15 downto 0);\n"
+       << " type flags is array (0 to " << n - 1 << ") of boolean;\n"
        << " signal clock, reset, start, transceiver_init, busy, wren, rden, retain, port_busy : std_logic := '0';\n"
        << " signal addr, dataout, datain : std_logic_vector(15 downto 0) := (others => '0');\n"
        << " signal quad : std_logic_vector(8 downto 0);\n signal remap : std_logic_vector(11 downto 0);\n"
@@ -354,7 +361,10 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses);\n"
        << " process\n  file vectors : text open read_mode is \"" << vectors << "\";\n  variable l : line;\n"
        << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to 45);\n"
-       << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n begin\n"
+       << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n"
+       << "  variable c01, c06 : words;\n  variable has01, has06 : flags := (others => false);\n"
+       << "  variable ch, last_ch : integer := 0;\n  variable chv : std_logic_vector(7 downto 0);\n"
+       << "  variable a, last_a : std_logic_vector(11 downto 0) := (others => '0');\n begin\n"
        << "  while not endfile(vectors) loop\n   readline(vectors, l); read(l, stim); read(l, gap); read(l, expected);\n"
        << "   reset <= bit_of(stim(1)); start <= bit_of(stim(2)); port_busy <= bit_of(stim(3));\n"
        << "   for k in 0 to 15 loop datain(15 - k) <= bit_of(stim(4 + k)); end loop;\n"
@@ -368,7 +378,22 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << "   if got /= expected then\n    errors := errors + 1;\n"
        << "    if errors < 8 then report \"cycle \" & integer'image(cycle) & \": \" & got & \" expected \" &"
        << " expected; end if;\n   end if;\n"
+       << "   if port_busy = '0' and (rden = '1' or wren = '1' or retain = '1') then\n"
+       << "    if retain = '1' then ch := last_ch; a := last_a;\n"
+       << "    else chv := quad(5 downto 0) & addr(13 downto 12); ch := to_integer(unsigned(chv));"
+       << " a := addr(11 downto 0); end if;\n"
+       << "    last_ch := ch; last_a := a;\n"
+       << "    if rden = '0' and ch < " << n << " then\n"
+       << "     if a = x\"C01\" then c01(ch) := dataout; has01(ch) := true; end if;\n"
+       << "     if a = x\"C06\" then c06(ch) := dataout; has06(ch) := true; end if;\n"
+       << "    end if;\n   end if;\n"
        << "   clock <= '1'; wait for 5 ns; clock <= '0'; wait for 1 ns; cycle := cycle + 1;\n  end loop;\n"
+       << "  for c in 0 to " << n - 1 << " loop\n"
+       << "   if has01(c) then write(l, string'(\"FINAL \")); write(l, c); write(l, string'(\" C01 \"));\n"
+       << "    for k in 15 downto 0 loop write(l, char_of(c01(c)(k))); end loop; writeline(output, l); end if;\n"
+       << "   if has06(c) then write(l, string'(\"FINAL \")); write(l, c); write(l, string'(\" C06 \"));\n"
+       << "    for k in 15 downto 0 loop write(l, char_of(c06(c)(k))); end loop; writeline(output, l); end if;\n"
+       << "  end loop;\n"
        << "  if errors = 0 then report \"PASS\"; else report \"FAIL \" & integer'image(errors); end if;\n"
        << "  wait;\n end process;\nend sim;\n";
     return tb.str();
@@ -403,11 +428,38 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
         "tb", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(run);
     EXPECT_TRUE(run.ok && run.output.find("PASS") != std::string::npos) << run.output;
+
+    // The last data written to 0xC01 and 0xC06 of each channel: as in the
+    // reference's log, and the settled codes that the row expects.
+    std::map<std::string, std::string> finals, logged;
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line.substr(std::min(line.size(), line.find("FINAL "))));
+        std::string key, channel, address, bits;
+        if (words >> key >> channel >> address >> bits && key == "FINAL")
+            finals[channel + " " + address] = hex_word(static_cast<unsigned>(std::stoul(bits, nullptr, 2)));
+    }
+    for (const ACCESS &a : ref.log)
+        if (a.kind != 'R' && (a.address == 0xC01 || a.address == 0xC06))
+            logged[std::to_string(a.channel) + (a.address == 0xC01 ? " C01" : " C06")] = hex_word(a.data);
+    EXPECT_EQ(finals, logged);
+    for (const std::vector<int> &codes : row.expected_codes) {
+        if (codes[1] >= 0) {
+            EXPECT_EQ(finals[std::to_string(codes[0]) + " C01"], hex_word(static_cast<unsigned>(codes[1])))
+                << "0xC01 of channel " << codes[0];
+        }
+        if (codes[2] >= 0) {
+            EXPECT_EQ(finals[std::to_string(codes[0]) + " C06"], hex_word(static_cast<unsigned>(codes[2])))
+                << "0xC06 of channel " << codes[0];
+        }
+    }
 }
 
-// One channel (a one-bit channel number) and the five-channel row with
-// reset, start and a port of varying latency.
-const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2]};
+// One channel (a one-bit channel number), the five-channel row with
+// reset, start and a port of varying latency, and two channels settling on
+// midpoints.
+const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalVhdl, ::testing::ValuesIn(VHDL_ROWS), RowName());
 
