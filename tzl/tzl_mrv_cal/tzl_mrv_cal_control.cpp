@@ -152,7 +152,12 @@ void NETLIST::connect_control()
     // Which register the port addressed last.
     NBL_PORT &pd_write = (*cal_do_pd_sig | q(cal_span_corner)) | q(rx_done);
     NBL_PORT &rx_read = q(do_rx) & (!q(cal_dprio_reuse));
-    NBL_PORT &rx_write = (!q(rx_done)) & ((!q(cal_first_rx)) | (!q(cal_span_corner)));
+    // The loop right after the receive search settles (rx_done already 1,
+    // do_pd still 0 until its cal_type) goes through cal_rx_rd and cal_rx_wr
+    // once more and writes the settled receive code to 0xC01: the walk's
+    // last write left the last position tried there, not the midpoint.
+    NBL_PORT &rx_settled = q(rx_done) & (!*cal_do_pd_sig);
+    NBL_PORT &rx_write = ((!q(rx_done)) & ((!q(cal_first_rx)) | (!q(cal_span_corner)))) | rx_settled;
     set_d(cal_rx_addr, any({&((in(PD_WR) & (!pd_write)) & q(cal_rx_addr)), &((in(RX_RD) & rx_read) & *bit1),
                             &((in(RX_RD) & (!rx_read)) & q(cal_rx_addr)), &((in(RX_WR) & rx_write) & *bit1),
                             &((in(RX_WR) & (!rx_write)) & q(cal_rx_addr)),
@@ -206,10 +211,11 @@ void NETLIST::connect_control()
     g.retain_addr = *cal_dprio_wren_sig & q(cal_retain_addr);
 
     ret_state = reg("ret_state", 4);
+    NBL_PORT &rx_loop = q(do_rx) | rx_settled;
     set_d(ret_state, any({&(in(OFF_PD_RD) & *num[OFF_PD_WR]),
                           &((in(OFF_PD_WR) & q(cal_en)) & *num[PD_WR]),
                           &((in(OFF_PD_WR) & (!q(cal_en))) & *num[CH_ADV]),
-                          &((in(PD_WR) & q(do_rx)) & *num[RX_RD]), &((in(PD_WR) & (!q(do_rx))) & *num[DPRIO_WAIT]),
+                          &((in(PD_WR) & rx_loop) & *num[RX_RD]), &((in(PD_WR) & (!rx_loop)) & *num[DPRIO_WAIT]),
                           &(in(RX_RD) & *num[RX_WR]), &(in(RX_WR) & *num[DPRIO_WAIT]),
                           &((in(DPRIO_RD) | in(DPRIO_WR)) & q(ret_state))}));
 

@@ -91,7 +91,9 @@ void CONTROLLER::clock(const CONTROLLER_INPUTS &in)
     // The state machine.
     unsigned ns = 0;
     const bool rx_read = m_do_rx && !m_reuse;
-    const bool rx_write = !m_rx_done && (!m_first_rx || !m_span);
+    // The loop after the receive search settles writes the settled code.
+    const bool rx_settled = m_rx_done && !m_do_pd;
+    const bool rx_write = (!m_rx_done && (!m_first_rx || !m_span)) || rx_settled;
     const bool pd_write = m_do_pd || m_span || m_rx_done;
     switch (s) {
     case IDLE: ns = ((m_p0addr && !m_ip_done) || in.start) ? CH_WAIT : IDLE; break;
@@ -118,7 +120,7 @@ void CONTROLLER::clock(const CONTROLLER_INPUTS &in)
     switch (s) {
     case OFF_PD_RD: ret = OFF_PD_WR; break;
     case OFF_PD_WR: ret = m_en ? PD_WR : CH_ADV; break;
-    case PD_WR: ret = m_do_rx ? RX_RD : DPRIO_WAIT; break;
+    case PD_WR: ret = (m_do_rx || rx_settled) ? RX_RD : DPRIO_WAIT; break;
     case RX_RD: ret = RX_WR; break;
     case RX_WR: ret = DPRIO_WAIT; break;
     case DPRIO_RD:

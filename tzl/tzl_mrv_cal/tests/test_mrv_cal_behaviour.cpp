@@ -2,6 +2,8 @@
 // reconfiguration port and test buses, in Icarus Verilog, against the
 // clock-by-clock reference: its outputs in every clock, the port's access
 // log and every channel's registers at the end.
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -278,13 +280,13 @@ ENVIRONMENT_SETUP env(std::vector<CHANNEL> channels, int lat_mul, int lat_add, i
 const LOOP_ROW LOOP_ROWS[] = {
     // One channel, every search ending at a midpoint. Receive levels 5 to 9:
     // the walk up toggles at 5, the walk down from 31 at 9, and the search
-    // settles on 7; 0xC01 is not written once the receive search is done, so
-    // it keeps position 9 (field 0x06). Phase 0 toggles at codes 2 to 9
+    // settles on 7, which is written to 0xC01 (field 0x08; the walk's last
+    // write was position 9, field 0x06). Phase 0 toggles at codes 2 to 9
     // (positions 0 to 5, 8 and 9: midpoint 4, code 3), phase 90 at codes 5
     // and 6 (positions 2 and 1: code 6), phase 180 at positions 12 to 14
     // (13), phase 270 at code 0 (position 7, code 0).
     {"one_channel", 2, env({calibrated(0xAFFD, 0x1234, 5, 9, {2, 9, 5, 6, 12, 14, 0, 0})}, 1, 0, 1), {}, {},
-     1400, 1, {{0, 0xA835, 0x36D0}}},
+     1400, 1, {{0, 0xA845, 0x36D0}}},
     // Four channels in quad 0 with a port of varying latency. Channel 0's
     // phases 0 and 180 toggle together at position 3 of the span corner,
     // which ends the receive search at position 0; channel 1 is missing;
@@ -304,27 +306,46 @@ const LOOP_ROW LOOP_ROWS[] = {
      env({missing(), not_calibrated(), missing(), missing(),
           calibrated(0x1234, 0x8004, 0, 0, {7, 8, 7, 8, 7, 8, 7, 8})},
          2, 0, 3),
-     {40}, {120, 900}, 1400, 2, {{4, -1, 0x3333}}},
+     {40}, {120, 900}, 1400, 2, {{4, 0x107C, 0x3333}}},
     // The default window of 100 clocks, on a channel whose searches end
     // soon: phases 0 and 180 toggle together at the start of the span
     // corner (receive position 0); the phases then walk down from 15 to
     // positions 9, 12, 15 and 10 (midpoints 4, 6, 7, 5: codes 3, 1, 0, 2).
     {"default_window", 100, env({calibrated(0x0123, 0x0044, 30, 31, {7, 9, 7, 12, 7, 15, 6, 10})}, 2, 1, 2), {}, {},
      1500, 1, {{0, 0x0078 | 0x0003, 0x3102}}},
+    // Two channels, both receive searches ending at a midpoint, with a port
+    // of varying latency. Channel 0: receive levels 6 to 13 settle on 9
+    // (field 0x06; the walk ends at 13), phases on positions 10, 3, 11 and
+    // 14 (codes 10, 4, 11, 14). Channel 1: receive levels 20 to 27 settle on
+    // 23 (field 0x70; the walk ends at 27), phases on positions 12, 1, 5 and
+    // 10 (codes 12, 6, 2, 10). Phases 90 and 270 never stand at code 8
+    // together, so the receive code written does not move the phase
+    // searches. The write of 0xC06 after the settled 0xC01 goes out on
+    // dprio_wren: a write through retain_addr would land in 0xC01.
+    {"two_midpoints", 3,
+     env({calibrated(0x8003, 0x0004, 6, 13, {10, 11, 3, 4, 9, 13, 14, 15}),
+          calibrated(0x07FF, 0x1234, 20, 27, {12, 13, 6, 6, 1, 2, 9, 12})},
+         2, 1, 3),
+     {}, {}, 3600, 1, {{0, 0x8033, 0xA4BE}, {1, 0x0387, 0xC62A}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
 
 // The VHDL of a row's controller in GHDL, fed in every clock with the
 // inputs that the environment gave the reference, its outputs compared
-// with the reference's.
+// with the reference's. The testbench also follows the writes that the
+// port accepts (a write through retain_addr goes to the register accessed
+// last) and prints each channel's last 0xC01 and 0xC06 data as
+// "FINAL channel C01|C06 bits".
 std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const std::string &vectors)
 {
     const int n = static_cast<int>(row.env.channels.size());
     const int in_width = 3 + 16 + 12 + 4 * n;
     std::ostringstream tb;
-    tb << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity tb is\nend tb;\n"
-       << "architecture sim of tb is\n"
+    tb << "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\nuse std.textio.all;\n"
+       << "entity tb is\nend tb;\narchitecture sim of tb is\n"
+       << " type words is array (0 to " << n - 1 << ") of std_logic_vector(15 downto 0);\n"
+       << " type flags is array (0 to " << n - 1 << ") of boolean;\n"
        << " signal clock, reset, start, transceiver_init, busy, wren, rden, retain, port_busy : std_logic := '0';\n"
        << " signal addr, dataout, datain : std_logic_vector(15 downto 0) := (others => '0');\n"
        << " signal quad : std_logic_vector(8 downto 0);\n signal remap : std_logic_vector(11 downto 0);\n"
@@ -340,7 +361,10 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << " quad_addr => quad, retain_addr => retain, remap_addr => remap, testbuses => buses);\n"
        << " process\n  file vectors : text open read_mode is \"" << vectors << "\";\n  variable l : line;\n"
        << "  variable stim : string(1 to " << in_width << ");\n  variable expected, got : string(1 to 45);\n"
-       << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n begin\n"
+       << "  variable gap : character;\n  variable errors, cycle : integer := 0;\n"
+       << "  variable c01, c06 : words;\n  variable has01, has06 : flags := (others => false);\n"
+       << "  variable ch, last_ch : integer := 0;\n  variable chv : std_logic_vector(7 downto 0);\n"
+       << "  variable a, last_a : std_logic_vector(11 downto 0) := (others => '0');\n begin\n"
        << "  while not endfile(vectors) loop\n   readline(vectors, l); read(l, stim); read(l, gap); read(l, expected);\n"
        << "   reset <= bit_of(stim(1)); start <= bit_of(stim(2)); port_busy <= bit_of(stim(3));\n"
        << "   for k in 0 to 15 loop datain(15 - k) <= bit_of(stim(4 + k)); end loop;\n"
@@ -354,7 +378,22 @@ std::string vhdl_testbench(const LOOP_ROW &row, const std::string &top, const st
        << "   if got /= expected then\n    errors := errors + 1;\n"
        << "    if errors < 8 then report \"cycle \" & integer'image(cycle) & \": \" & got & \" expected \" &"
        << " expected; end if;\n   end if;\n"
+       << "   if port_busy = '0' and (rden = '1' or wren = '1' or retain = '1') then\n"
+       << "    if retain = '1' then ch := last_ch; a := last_a;\n"
+       << "    else chv := quad(5 downto 0) & addr(13 downto 12); ch := to_integer(unsigned(chv));"
+       << " a := addr(11 downto 0); end if;\n"
+       << "    last_ch := ch; last_a := a;\n"
+       << "    if rden = '0' and ch < " << n << " then\n"
+       << "     if a = x\"C01\" then c01(ch) := dataout; has01(ch) := true; end if;\n"
+       << "     if a = x\"C06\" then c06(ch) := dataout; has06(ch) := true; end if;\n"
+       << "    end if;\n   end if;\n"
        << "   clock <= '1'; wait for 5 ns; clock <= '0'; wait for 1 ns; cycle := cycle + 1;\n  end loop;\n"
+       << "  for c in 0 to " << n - 1 << " loop\n"
+       << "   if has01(c) then write(l, string'(\"FINAL \")); write(l, c); write(l, string'(\" C01 \"));\n"
+       << "    for k in 15 downto 0 loop write(l, char_of(c01(c)(k))); end loop; writeline(output, l); end if;\n"
+       << "   if has06(c) then write(l, string'(\"FINAL \")); write(l, c); write(l, string'(\" C06 \"));\n"
+       << "    for k in 15 downto 0 loop write(l, char_of(c06(c)(k))); end loop; writeline(output, l); end if;\n"
+       << "  end loop;\n"
        << "  if errors = 0 then report \"PASS\"; else report \"FAIL \" & integer'image(errors); end if;\n"
        << "  wait;\n end process;\nend sim;\n";
     return tb.str();
@@ -389,11 +428,38 @@ TEST_P(MrvCalVhdl, ControllerFollowsTheReferenceInGhdl)
         "tb", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(run);
     EXPECT_TRUE(run.ok && run.output.find("PASS") != std::string::npos) << run.output;
+
+    // The last data written to 0xC01 and 0xC06 of each channel: as in the
+    // reference's log, and the settled codes that the row expects.
+    std::map<std::string, std::string> finals, logged;
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line.substr(std::min(line.size(), line.find("FINAL "))));
+        std::string key, channel, address, bits;
+        if (words >> key >> channel >> address >> bits && key == "FINAL")
+            finals[channel + " " + address] = hex_word(static_cast<unsigned>(std::stoul(bits, nullptr, 2)));
+    }
+    for (const ACCESS &a : ref.log)
+        if (a.kind != 'R' && (a.address == 0xC01 || a.address == 0xC06))
+            logged[std::to_string(a.channel) + (a.address == 0xC01 ? " C01" : " C06")] = hex_word(a.data);
+    EXPECT_EQ(finals, logged);
+    for (const std::vector<int> &codes : row.expected_codes) {
+        if (codes[1] >= 0) {
+            EXPECT_EQ(finals[std::to_string(codes[0]) + " C01"], hex_word(static_cast<unsigned>(codes[1])))
+                << "0xC01 of channel " << codes[0];
+        }
+        if (codes[2] >= 0) {
+            EXPECT_EQ(finals[std::to_string(codes[0]) + " C06"], hex_word(static_cast<unsigned>(codes[2])))
+                << "0xC06 of channel " << codes[0];
+        }
+    }
 }
 
-// One channel (a one-bit channel number) and the five-channel row with
-// reset, start and a port of varying latency.
-const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2]};
+// One channel (a one-bit channel number), the five-channel row with
+// reset, start and a port of varying latency, and two channels settling on
+// midpoints.
+const LOOP_ROW VHDL_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, MrvCalVhdl, ::testing::ValuesIn(VHDL_ROWS), RowName());
 
