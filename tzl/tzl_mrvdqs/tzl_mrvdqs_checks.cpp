@@ -64,11 +64,6 @@ std::string value_of(const NBL_PARAMETER_STRING &parameter)
     return const_cast<NBL_PARAMETER_STRING &>(parameter).get_value(true);
 }
 
-int value_of(const NBL_PARAMETER_INTEGER &parameter)
-{
-    return const_cast<NBL_PARAMETER_INTEGER &>(parameter).get_value(true);
-}
-
 }  // namespace
 
 bool TZL_MRVDQS::check_and_compute_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
@@ -77,7 +72,11 @@ bool TZL_MRVDQS::check_and_compute_subdesign_parameters(std::string &frequency, 
     // Errors posted earlier in this generation.
     if (NBL_MSG_HANDLER::get_error_count() > 0)
         return false;
+    // The framework keeps no empty text: an empty frequency reads as
+    // unassigned ("UNUSED"), which is the empty text here.
     frequency = value_of(input_frequency);
+    if (nbl_is_unused(frequency))
+        frequency.clear();
     oe_async_reset = value_of(dqs_oe_async_reset);
     oe_sync_reset = value_of(dqs_oe_sync_reset);
     extend_oe = value_of(extend_oe_disable);
@@ -117,8 +116,10 @@ bool TZL_MRVDQS::check_and_compute_subdesign_parameters(std::string &frequency, 
         }
     }
 
-    int pins = value_of(number_of_dqs);
-    int controls = value_of(number_of_dqs_controls);
+    // Read without the framework's report of a missing value: the default
+    // -1 of number_of_dqs is one of the counts refused below.
+    int pins = number_of_dqs.get_internal_value(false);
+    int controls = number_of_dqs_controls.get_internal_value(false);
     bool result = frequency_ok;
     if (controls != pins && controls != 1) {
         nbl_post_error(*this, tzl_mrvdqs_msg::INVALID_NUMBER_OF_DQS_CONTROLS, controls, pins);
