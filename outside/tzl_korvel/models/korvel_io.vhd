@@ -1,6 +1,7 @@
 -- Port-only models of the strobe-path cells of the Korvel family: the delay-locked loop and the
 -- I/O cell of a DQS pin (see tzl_korvel_io.h): every output held low, every pad released.
 -- Analyse into the library korvel, after korvel_io_components.vhd.
+
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -19,6 +20,9 @@ ARCHITECTURE model OF korvel_dll IS
 BEGIN
 	delayctrlout <= '0';
 END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
 
 ENTITY korvel_io IS
 	GENERIC (

@@ -1,6 +1,7 @@
 -- Port-only models of the strobe-path cells of the Korvel II class (Brellin): the delay-locked
 -- loop and the I/O cell of a DQS or DQSN pin (see tzl_brellin_io.h): every output held low,
 -- every pad released. Analyse into the library korvelii, after brellin_io_components.vhd.
+
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -39,6 +40,9 @@ BEGIN
 	offsetctrlout <= (OTHERS => '0');
 	dqsupdate <= '0';
 END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
 
 ENTITY brellin_io IS
 	GENERIC (

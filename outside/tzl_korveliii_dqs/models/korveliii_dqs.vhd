@@ -2,6 +2,7 @@
 -- control: the DDR output and output-enable registers, the output buffer and the clock control
 -- (see tzl_korveliii_dqs.h): every output held low, every pad released. Analyse into the
 -- library korveliii, after korveliii_dqs_components.vhd.
+
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -19,6 +20,9 @@ ARCHITECTURE model OF pendraiii_clkctrl IS
 BEGIN
 	outclk <= '0';
 END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
 
 ENTITY korveliii_ddio_out IS
 	GENERIC (
@@ -43,6 +47,9 @@ BEGIN
 	dataout <= '0';
 END model;
 
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+
 ENTITY korveliii_ddio_oe IS
 	GENERIC (
 		power_up : STRING := "low";
@@ -61,6 +68,9 @@ ARCHITECTURE model OF korveliii_ddio_oe IS
 BEGIN
 	dataout <= '0';
 END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
 
 ENTITY korveliii_io_obuf IS
 	GENERIC (

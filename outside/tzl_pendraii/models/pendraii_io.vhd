@@ -1,6 +1,7 @@
 -- Port-only models of the strobe-path cells of the Pendra II family: the I/O cell, the clock
 -- delay control and the clock control (see tzl_pendraii_io.h): every output held low, every pad
 -- released. Analyse into the library pendraii, after pendraii_io_components.vhd.
+
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -21,6 +22,9 @@ BEGIN
 	combout <= '0';
 END model;
 
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+
 ENTITY pendraii_clk_delay_ctrl IS
 	GENERIC (
 		delay_chain_mode : STRING := "none";
@@ -39,6 +43,9 @@ ARCHITECTURE model OF pendraii_clk_delay_ctrl IS
 BEGIN
 	clkout <= '0';
 END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
 
 ENTITY pendraii_clkctrl IS
 	GENERIC (
