@@ -22,7 +22,7 @@ std::vector<std::string> entries(char **list)
     return all;
 }
 
-TEST(MrvdqsPlugin, ListsItsMembersInOrderThroughDlopen)
+TEST(MrvdqsPlugin, ListsItsMembersThroughDlopen)
 {
     EXPECT_EQ(missing_exports(MRVDQS_PLUGIN, {"get_tzl_mrvdqs_version"}), std::vector<std::string>{});
     void *library = dlopen(MRVDQS_PLUGIN, RTLD_NOW | RTLD_LOCAL);
@@ -58,7 +58,7 @@ TEST(MrvdqsPlugin, ListsItsMembersInOrderThroughDlopen)
                                 [](const std::string &e) { return e.rfind("dll_static_offset=", 0) == 0; });
     ASSERT_NE(offsets, listed.end());
     EXPECT_EQ(offsets->substr(0, 30), "dll_static_offset=-63|-62|-61|");
-    EXPECT_EQ(offsets->substr(offsets->size() - 9), "|62|63");
+    EXPECT_EQ(offsets->substr(offsets->size() - 9), "|61|62|63");
     std::string inventory = version(handle);
     for (const char *entry : {"tzl_mrvdqs 2017:12:04:11:08:00:PN", "tzl_pendraii ", "tzl_nbl ", "tzl_korvel ",
                               "tzl_korvelii ", "tzl_korveliii "})
