@@ -97,6 +97,32 @@ TEST(MrvdqsPlugin, GetInheritableLeavesNothingRegistered)
     EXPECT_TRUE(subdesigns.empty());
 }
 
+// A copy keeps every assigned value, the last members included; an array
+// of the generator makes slices of its own class.
+TEST(MrvdqsPlugin, CopiesAndSlicesKeepTheClass)
+{
+    TZL_MRVDQS gen(nullptr, "", 0);
+    gen.number_of_dqs = 3;
+    gen.dll_phase_shift = "72";
+    gen.invert_output = "true";
+    gen.DEVICE_FAMILY = "Dovra II";
+    TZL_MRVDQS copy(gen);
+    EXPECT_EQ(copy.number_of_dqs.get_value(false), 3);
+    EXPECT_EQ(copy.dll_phase_shift.get_value(false), "72");
+    EXPECT_EQ(copy.invert_output.get_value(false), "true");
+    EXPECT_EQ(copy.DEVICE_FAMILY.get_value(false), "Dovra II");
+    EXPECT_EQ(copy.get_name(), "mrvdqs");
+
+    TZL_MRVDQS parent(nullptr, "", 0);
+    gen.create_self_copy(&parent, 1, "slice1");
+    NBL_ELEMENT_MAP subdesigns;
+    parent.get_subdesign_generator_objects(subdesigns);
+    ASSERT_EQ(subdesigns.size(), 1u);
+    auto *slice = dynamic_cast<TZL_MRVDQS *>(subdesigns.begin()->second);
+    ASSERT_NE(slice, nullptr);
+    EXPECT_EQ(slice->get_instance_name(), "slice1");
+}
+
 // The host program writes a Korvel strobe path and exits 0; the first
 // Pendra family is refused with its message.
 TEST(MrvdqsPlugin, HostWritesAKorvelStrobePath)
