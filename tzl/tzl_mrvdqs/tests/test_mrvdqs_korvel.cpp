@@ -268,11 +268,13 @@ TEST(MrvdqsKorvelHdl, VerilogLintsAndElaborates)
 
 TEST(MrvdqsKorvelHdl, VhdlAnalysesWithTheCellLibrary)
 {
-    for (const char *parameters : {"number_of_dqs=1", "number_of_dqs=4,number_of_dqs_controls=4,dqs_oe_async_reset=preset"}) {
+    for (const char *parameters :
+         {"number_of_dqs=1", "number_of_dqs=4,number_of_dqs_controls=4,dqs_oe_async_reset=preset"}) {
         SCOPED_TRACE(parameters);
         hdl_testing::ScratchDir dir;
         TZL_MRVDQS gen(nullptr, "", 0);
-        BUILT b = build(gen, dir, std::string("input_frequency=5ns,TZL_HDL_LANGUAGE=VHDL,") + parameters, "dqs_top.vhd");
+        BUILT b =
+            build(gen, dir, std::string("input_frequency=5ns,TZL_HDL_LANGUAGE=VHDL,") + parameters, "dqs_top.vhd");
         ASSERT_EQ(b.result, 0) << ::testing::PrintToString(b.messages);
         hdl_testing::Tools tools;
         tools.vhdl_libraries = {{"korvel", {model("korvel_io_components.vhd"), model("korvel_io.vhd")}}};

@@ -50,7 +50,8 @@ TEST(MrvdqsPlugin, ListsItsMembersThroughDlopen)
     for (const char *entry :
          {"DEVICE_FAMILY=KORVEL|KORVELGX|KORVELSL|BRELLIN|KORVELII|PENDRAII", "dll_phase_shift=unused",
           "dqs_oe_register_mode=none|register", "dll_delayctrl_mode=normal|normal_offset|offset_only|none",
-          "dll_offsetctrl_mode=none|dynamic_add|dynamic_sub|dynamic_addnsub|static", "dqsn_mode=none|input|output|bidir",
+          "dll_offsetctrl_mode=none|dynamic_add|dynamic_sub|dynamic_addnsub|static",
+          "dqsn_mode=none|input|output|bidir",
           "has_dqs_delay_requirement=true|false", "delay_chain_mode=static", "dqs_delay_requirement=unused",
           "number_of_dqs", "number_of_dqs_controls", "sim_valid_lock", "input_frequency"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), entry), listed.end()) << entry;
