@@ -1,5 +1,7 @@
 #include "tzl_util.h"
 
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -162,4 +164,14 @@ bool tzl_remove_file(const std::string &name)
     if (std::remove(name.c_str()) == 0)
         return true;
     return errno == ENOENT;
+}
+
+std::string tzl_get_module_path(const void *address)
+{
+    if (!address)
+        address = reinterpret_cast<const void *>(&tzl_get_module_path);
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_fname)
+        return std::string();
+    return info.dli_fname;
 }

@@ -44,4 +44,10 @@ void add_trailing_slashes_to_directory_name(std::string &directory);
 // Deletes the file when it exists; true when it is gone afterwards.
 bool tzl_remove_file(const std::string &name);
 
+// The full path of the loaded shared library (or program) that holds the
+// given address; without one, of the library that holds this function,
+// which the plug-ins share a directory with. "" when it cannot be told.
+// A plug-in passes the address of one of its own functions.
+std::string tzl_get_module_path(const void *address = nullptr);
+
 #endif

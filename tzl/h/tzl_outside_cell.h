@@ -7,7 +7,9 @@
 //   INTEGER  a the default
 //   VECTOR   a the width (the default is 0)
 //   INPUT    a the width (0: one bit without a range); unconnected reads 0
+//   INPUT_HIGH  an INPUT that reads 1 when unconnected
 //   OUTPUT   a the width
+//   BIDIR    a the width (a pad)
 // The cell writes an instance of the library module of the given entity
 // name and VHDL library.
 #ifndef TZL_OUTSIDE_CELL_H
@@ -24,7 +26,9 @@
 #define TZL_OUTSIDE_CELL_TYPE_INTEGER NBL_PARAMETER_INTEGER
 #define TZL_OUTSIDE_CELL_TYPE_VECTOR NBL_PARAMETER_VECTOR
 #define TZL_OUTSIDE_CELL_TYPE_INPUT NBL_PORT_INPUT
+#define TZL_OUTSIDE_CELL_TYPE_INPUT_HIGH NBL_PORT_INPUT
 #define TZL_OUTSIDE_CELL_TYPE_OUTPUT NBL_PORT_OUTPUT
+#define TZL_OUTSIDE_CELL_TYPE_BIDIR NBL_PORT_BIDIR
 #define TZL_OUTSIDE_CELL_MEMBER(kind, name, a) TZL_OUTSIDE_CELL_TYPE_##kind name;
 
 #define TZL_OUTSIDE_CELL_INIT(kind, name, a) , TZL_OUTSIDE_CELL_INIT_##kind(name, a)
@@ -32,14 +36,18 @@
 #define TZL_OUTSIDE_CELL_INIT_INTEGER(name, a) name(this, #name, a)
 #define TZL_OUTSIDE_CELL_INIT_VECTOR(name, a) name(this, #name, 0, a)
 #define TZL_OUTSIDE_CELL_INIT_INPUT(name, a) name(this, #name, a, 0)
+#define TZL_OUTSIDE_CELL_INIT_INPUT_HIGH(name, a) name(this, #name, a, 0)
 #define TZL_OUTSIDE_CELL_INIT_OUTPUT(name, a) name(this, #name, a, 0)
+#define TZL_OUTSIDE_CELL_INIT_BIDIR(name, a) name(this, #name, a, 0)
 
 #define TZL_OUTSIDE_CELL_SETUP(kind, name, a) TZL_OUTSIDE_CELL_SETUP_##kind(name)
 #define TZL_OUTSIDE_CELL_SETUP_STRING(name) name.set_allow_all_values();
 #define TZL_OUTSIDE_CELL_SETUP_INTEGER(name)
 #define TZL_OUTSIDE_CELL_SETUP_VECTOR(name)
 #define TZL_OUTSIDE_CELL_SETUP_INPUT(name) name.set_default_port_value(0);
+#define TZL_OUTSIDE_CELL_SETUP_INPUT_HIGH(name) name.set_default_port_value(1);
 #define TZL_OUTSIDE_CELL_SETUP_OUTPUT(name)
+#define TZL_OUTSIDE_CELL_SETUP_BIDIR(name)
 
 // The class declaration.
 #define TZL_OUTSIDE_CELL_CLASS(CLASS, MEMBERS)                                                  \

@@ -107,3 +107,19 @@ TEST(TzlUtil, RemoveFileDeletesWhatExistsAndAcceptsWhatDoesNot)
     EXPECT_TRUE(tzl_remove_file(path));
     EXPECT_FALSE(tzl_remove_file("/proc/self/status"));
 }
+
+// The path names the shared library that holds the address: this library's
+// own for no address, the test program's for a function of the test.
+TEST(TzlUtil, ModulePathNamesTheFileHoldingTheAddress)
+{
+    std::string own = tzl_get_module_path();
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(own.find("libtzl_util"), std::string::npos) << own;
+    EXPECT_EQ(own.front(), '/') << own;
+    std::string by_function = tzl_get_module_path(reinterpret_cast<const void *>(&tzl_remove_file));
+    EXPECT_EQ(by_function, own);
+    static int local_marker;
+    std::string test = tzl_get_module_path(&local_marker);
+    EXPECT_EQ(test.find("libtzl_util"), std::string::npos) << test;
+    EXPECT_NE(test.find("tzl_util_tests"), std::string::npos) << test;
+}

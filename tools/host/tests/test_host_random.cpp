@@ -166,6 +166,13 @@ const RANDOM_ROW ROWS[] = {
      {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "pll_locked",
       "cal_blk_clk"},
      false},
+    {"Dqs", "tzl_mrvdqs", "input_frequency=200MHz", {{"number_of_dqs", 1, 4}},
+     {{"DEVICE_FAMILY", {"Korvel", "Dovra II", "KorvelSL"}}, {"dll_phase_shift", {"0", "72", "90"}},
+      {"dqs_oe_register_mode", {"none", "register"}}, {"dqs_output_async_reset", {"none", "clear", "preset"}},
+      {"dqs_oe_sync_reset", {"none", "clear", "preset"}}},
+     {"inclk", "outclk", "dqs_datain_h", "dqs_datain_l", "dqs_padio", "dqinclk"},
+     {"oe", "outclkena", "dqs_areset", "dqs_sreset", "dqsundelayedout"},
+     false},
     {"TransceiverCal", "tzl_mrv_cal", "",
      {{"NUMBER_OF_CHANNELS", 1, 256}, {"WATCH_LENGTH", 1, 256}, {"CHANNEL_ADDRESS_WIDTH", 0, 16}},
      {FAMILY, {"SIM_MODEL_MODE", {"FALSE", "TRUE", "true"}}, {"ERROR_SIGNALS", {"TRUE", "FALSE"}},
@@ -268,6 +275,10 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
     const std::string root = std::string(SUITE_SOURCE_DIR) + "/";
     const std::string models = root + "outside/tzl_korvel/tests/models/";
     const std::string primitives = root + "platform/primitive_models/vhdl/";
+    for (hdl_testing::VhdlLibrary &library : libraries)
+        if (library.name == "korvel")
+            library.files.insert(library.files.end(), {root + "outside/tzl_korvel/models/korvel_io_components.vhd",
+                                                       root + "outside/tzl_korvel/models/korvel_io.vhd"});
     libraries.push_back({"korvelv", {root + "outside/tzl_korvelv/models/korvelv_components.vhd",
                                      root + "outside/tzl_korvelv/models/korvelv_mac.vhd"}});
     libraries.push_back({"kzr", {root + "outside/tzl_kzr/models/kzr_components.vhd",
@@ -379,6 +390,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
         for (const char *model :
              {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
               "outside/tzl_mossik/models/mossik_atoms.v", "outside/tzl_mrvpll/models/mrvpll.v",
+              "outside/tzl_korvel/models/korvel_io.v",
               "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
               "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
               "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v",

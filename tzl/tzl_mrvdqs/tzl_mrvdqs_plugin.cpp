@@ -1,0 +1,5 @@
+// The plug-in interface of the DQS generator.
+#include "tzl_mrvdqs.h"
+#include "tzl_plugin.h"
+
+TZL_GENERATOR_PLUGIN(TZL_MRVDQS)
