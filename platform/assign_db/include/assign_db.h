@@ -196,6 +196,9 @@ void acf_define_enum_value(const ACF_ENUM_INFO& info);
 const ACF_VARIABLE_INFO* acf_find_variable(ACF_VARIABLE_TYPE_ENUM variable);
 // Recommendation for a variable: the value the store recommends.
 void acf_define_recommendation(ACF_VARIABLE_TYPE_ENUM variable, const std::string& value);
+// A further recommendation that an assignment of `from` carries: `to`
+// set to `value` (rules of one variable are given in definition order).
+void acf_define_recommendation_rule(ACF_VARIABLE_TYPE_ENUM from, ACF_VARIABLE_TYPE_ENUM to, const std::string& value);
 void acf_clear_variables();
 
 bool acf_variable_includes_family(ACF_VARIABLE_TYPE_ENUM variable, DEV_FAMILY_ENUM family);

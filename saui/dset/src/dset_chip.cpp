@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <unordered_map>
 
 #include "assign_db.h"
@@ -326,7 +327,11 @@ void DSET_CHIP::store_location_assignments() {
   ACF_MANAGER* acf_mgr = need_store(__LINE__);
   bool took = false;
   if (!acf_mgr->is_write_locked()) took = acf_mgr->write_lock(false);
-  if (!acf_mgr->is_write_locked()) return;
+  if (!acf_mgr->is_write_locked()) {
+    std::unique_ptr<MSG_W> msg(dset_msg_settings_not_saved());
+    MSG_POST::post(msg.get());
+    return;
+  }
   {
     AFCQ_WAIT_CURSOR wait;
     if (remove_all_pin_assignments || remove_location_assignments) {

@@ -222,6 +222,7 @@ bool DSET_DEVICE::fill_device_table(bool check_current, bool reset_sort) {
     m_show_advanced_devices->setChecked(true);
     result = false;
   }
+  sync_device_choice();
   if (m_device_model.rowCount() == 0) {
     m_migration_button->setEnabled(false);
     m_migration_text->setEnabled(false);
