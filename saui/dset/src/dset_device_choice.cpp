@@ -203,7 +203,11 @@ void DSET_DEVICE::on_device_row_changed(const QModelIndex& new_index, const QMod
       }
     } else {
       bool reselected = false;
-      check_migration_devices(name, true, &reselected);
+      // Cancel on the migration question keeps the previous device.
+      if (!check_migration_devices(name, true, &reselected)) {
+        m_previous_index = get_current_row_index();
+        return;
+      }
       m_chip->device_name = name;
       m_specific_radio->setChecked(true);
       select_specific_device(true);
