@@ -402,6 +402,9 @@ bool DSET_DEVICE::run_migration_dialog(const std::string& device_name) {
   QString current = QString::fromStdString(device_name.empty() ? m_chip->device_name : device_name);
   current = cut_at(current, " (Advanced)");
   current = cut_at(current, " (Initial)");
+  // A row shown as not installed names its part the same way; the dialog
+  // marks the device itself.
+  current = cut_at(current, kNotInstalled);
   // A device the database does not know has no migration targets to offer.
   if (!dstr_exists_dev_part_enum_by_string(current.toStdString().c_str())) return false;
   DSET_MIGRATION_DLG dialog(this);
