@@ -24,7 +24,7 @@ class DsetConvertTest : public DSET_PAGE_TEST {
   }
   std::string locations() {
     std::string s;
-    for (const char* t : kTargets) s += (s.empty() ? "" : " ") + value(156, t);
+    for (const char* t : kTargets) s += (t == kTargets[0] ? "" : "|") + value(156, t);
     return s;
   }
 };
@@ -37,14 +37,14 @@ TEST_F(DsetConvertTest, TwinmatchLocationsFollowTheCentredPackage) {
     std::vector<std::uint32_t> asked;
   } cases[] = {
       // 22 to 26 balls: two rows and columns in.
-      {"K5C50F672C6", {6}, "PIN_C3 PIN_AB22 PIN_D3 PIN_E7", {253004}},
-      {"K5C50F672C6", {7}, "PIN_A1 PIN_Y20 PIN_B1 PIN_C5", {253004}},
+      {"K5C50F672C6", {6}, "PIN_C3|PIN_AB22|PIN_D3|PIN_E7", {253004}},
+      {"K5C50F672C6", {7}, "PIN_A1|PIN_Y20|PIN_B1|PIN_C5", {253004}},
       // 22 to 18 (not a migration device: the locations are kept first):
       // the outer balls fall off and lose their locations.
-      {"K5C05F324C6", {7, 6}, " PIN_V18  PIN_A3", {253002, 253004}},
+      {"K5C05F324C6", {7, 6}, "|PIN_V18||PIN_A3", {253002, 253004}},
       // The same pin count: nothing moves (a device of another pin-out
       // first asks about the locations: kept).
-      {"K5C20F484C7", {7, 6, 1}, "PIN_A1 PIN_Y20 PIN_B1 PIN_C5", {253002, 253004, 253005}},
+      {"K5C20F484C7", {7, 6, 1}, "PIN_A1|PIN_Y20|PIN_B1|PIN_C5", {253002, 253004, 253005}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.answers.front()));
