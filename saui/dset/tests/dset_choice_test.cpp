@@ -68,11 +68,10 @@ TEST_F(DsetChoiceTest, CancelOnTheLocationQuestionRestoresTheRow) {
   MSG_CAPTURE msgs;
   msgs.script_answers({2, 6});
   DSET_DEVICE* page = open();
-  const bool changed_by_load = page->is_changed();
   click_row(table(), "K5C50F672C6");
   EXPECT_EQ(selected_row(), "K5C20F484C6");
   EXPECT_EQ(page->get_part_name(), "K5C20F484C6");
-  EXPECT_EQ(page->is_changed(), changed_by_load);
+  EXPECT_FALSE(page->is_changed());
   EXPECT_FALSE(page->is_device_changed());
   EXPECT_FALSE(page->chip()->remove_location_assignments);
 
