@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,11 +74,21 @@ DSET_REC_DLG::DSET_REC_DLG(QWidget* parent)
   m_table_view->setSortingEnabled(false);
   m_model->setColumnCount(3);
   m_model->setHorizontalHeaderLabels({"Accept", "Setting", "Value"});
-  m_table_view->setColumnWidth(0, 50);
-  m_table_view->setColumnWidth(1, 275);
-  m_table_view->setColumnWidth(2, 50);
+  // 50, 275 and 50 pixels, or what a header title needs in the font.
+  const int widths[] = {50, 275, 50};
+  for (int column = 0; column < 3; ++column)
+    m_table_view->setColumnWidth(column, qMax(widths[column], header->sectionSizeHint(column)));
   m_checkbox_delegate = new DSET_REC_DLG_CHECKBOX_DELEGATE(this);
   m_table_view->setItemDelegateForColumn(0, m_checkbox_delegate);
+  // The table shows its three columns whole and a few rows; the window
+  // grows to what the wrapped texts need at its width.
+  const int frame = 2 * m_table_view->frameWidth();
+  int table_width = frame + m_table_view->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < 3; ++column) table_width += m_table_view->columnWidth(column);
+  m_table_view->setMinimumWidth(table_width);
+  m_table_view->setMinimumHeight(frame + header->sizeHint().height() + 4 * rows->defaultSectionSize());
+  const int width = qMax(399, layout()->minimumSize().width());
+  resize(width, qMax(300, layout()->totalHeightForWidth(width)));
   fill_table();
 }
 
