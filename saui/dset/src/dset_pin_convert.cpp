@@ -3,8 +3,12 @@
 // migration devices make unusable.
 #include <strings.h>
 
+#include <cctype>
 #include <memory>
+#include <unordered_map>
 #include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "core_msg.h"
 #include "devdb_loc.h"
@@ -39,11 +43,43 @@ void need_new_ddb(DEV_FAMILY_ENUM family, int line) {
     MSG_INTERNAL_ERROR::report("family_mgr.has_new_ddb_support(family_enum)", DSET_MODULE, kSource, line);
 }
 
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string location_of(const std::string& pin_name) {
   std::string location;
   dloc_create_location_string_from_pin_name(pin_name.c_str(), &location, false);
   return location;
 }
+
+// The package's pins by the location string of their user pin name, read
+// in pin order as far as a search needs.
+class PIN_INDEX {
+ public:
+  explicit PIN_INDEX(const DEV_PKG_INFO* pkg) : m_pkg(pkg), m_ids(pkg->get_pad_ids()) {}
+  // Whether a pin of the package has the location.
+  bool find(const std::string& location) {
+    if (m_found.count(location) != 0) return true;
+    while (m_next < m_ids.size()) {
+      const int pin_id = m_ids[m_next++];
+      if (!m_pkg->is_valid_pin_string_data(pin_id, kUserPinName))
+        MSG_INTERNAL_ERROR::report("pkg_info->is_valid_pin_string_enum(pin_id, DEV_PIN_STRING_USER_PIN_NAME)",
+                                   DSET_MODULE, kSource, __LINE__);
+      const std::string at = location_of(m_pkg->get_pin_string_data(pin_id, kUserPinName));
+      m_found.insert(at);
+      if (at == location) return true;
+    }
+    return false;
+  }
+
+ private:
+  const DEV_PKG_INFO* m_pkg;
+  std::vector<int> m_ids;
+  std::size_t m_next = 0;
+  std::unordered_set<std::string> m_found;
+};
 
 }  // namespace
 
@@ -83,24 +119,17 @@ void DSET_DEVICE::convert_twinmatch_pin_locations(const std::string& old_device,
   const GRID old_grid = grid_of(old_dev);
   const bool differ = part_mgr.get_pin_count_of(old_part) != part_mgr.get_pin_count_of(new_part);
   const DEV_PKG_INFO* pkg = old_dev->get_pkg_info();
-  const std::vector<int> pin_ids = pkg->get_pad_ids();
-
+  PIN_INDEX index(pkg);
+  // Every location is moved from where it stands now, so that one moved
+  // onto the place of another is not moved again.
+  std::vector<std::pair<std::string, std::string>> moves;
   for (std::size_t i = 0; i < names.size() && i < locations.size(); ++i) {
-    const std::string& location = locations[i];
-    for (int pin_id : pin_ids) {
-      if (!pkg->is_valid_pin_string_data(pin_id, kUserPinName))
-        MSG_INTERNAL_ERROR::report("pkg_info->is_valid_pin_string_enum(pin_id, DEV_PIN_STRING_USER_PIN_NAME)",
-                                   DSET_MODULE, kSource, __LINE__);
-      if (location_of(pkg->get_pin_string_data(pin_id, kUserPinName)) != location) continue;
-      const std::string moved =
-          dset_twinmatch_pin_name(old_grid.rows, old_grid.columns, new_grid.rows, new_grid.columns, names[i], differ);
-      if (moved == "OUTSIDE")
-        m_chip->remove_pin_location(location);
-      else
-        m_chip->convert_pin_location(location, location_of(moved));
-      break;
-    }
+    if (!index.find(locations[i])) continue;
+    const std::string moved =
+        dset_twinmatch_pin_name(old_grid.rows, old_grid.columns, new_grid.rows, new_grid.columns, names[i], differ);
+    moves.emplace_back(locations[i], moved == "OUTSIDE" ? std::string() : location_of(moved));
   }
+  m_chip->move_pin_locations(moves);
 }
 
 void DSET_DEVICE::remove_pins_on_unusable_pads() {
@@ -122,22 +151,22 @@ void DSET_DEVICE::remove_pins_on_unusable_pads() {
   const DEV_PKG_INFO* pkg = created->get_pkg_info();
   if (pkg == nullptr) MSG_INTERNAL_ERROR::report("pkg_info != NULL", DSET_MODULE, kSource, __LINE__);
   const DEV_PAD_INFO* pads = created->get_pad_info();
-  const std::vector<int> pin_ids = pkg->get_pad_ids();
+  // The first pin of each user pin name, ignoring case.
+  std::unordered_map<std::string, int> pin_of;
+  for (int pin_id : pkg->get_pad_ids()) pin_of.emplace(upper(pkg->get_pin_string_data(pin_id, kUserPinName)), pin_id);
 
   for (std::size_t i = 0; i < names.size() && i < locations.size(); ++i) {
-    for (int pin_id : pin_ids) {
-      if (strcasecmp(pkg->get_pin_string_data(pin_id, kUserPinName).c_str(), names[i].c_str()) != 0) continue;
-      // The stand-in database bonds one pad to each pin.
-      const DEV_PAD* pad = pads->get_pad(pin_id);
-      if (pad == nullptr) MSG_INTERNAL_ERROR::report("pad != NULL", DSET_MODULE, kSource, __LINE__);
-      const bool unusable = (pad->is_valid_bool_enum(107) && pad->get_bool_data(107)) ||
-                            (pad->is_valid_bool_enum(110) && pad->get_bool_data(110)) ||
-                            (pad->is_valid_bool_enum(0) && !pad->get_bool_data(0));
-      if (unusable) {
-        dset_debug_log("pin_name_to_delete = %s", locations[i].c_str());
-        m_chip->remove_pin_location(locations[i]);
-      }
-      break;
+    const auto found = pin_of.find(upper(names[i]));
+    if (found == pin_of.end()) continue;
+    // The stand-in database bonds one pad to each pin.
+    const DEV_PAD* pad = pads->get_pad(found->second);
+    if (pad == nullptr) MSG_INTERNAL_ERROR::report("pad != NULL", DSET_MODULE, kSource, __LINE__);
+    const bool unusable = (pad->is_valid_bool_enum(107) && pad->get_bool_data(107)) ||
+                          (pad->is_valid_bool_enum(110) && pad->get_bool_data(110)) ||
+                          (pad->is_valid_bool_enum(0) && !pad->get_bool_data(0));
+    if (unusable) {
+      dset_debug_log("pin_name_to_delete = %s", locations[i].c_str());
+      m_chip->remove_pin_location(locations[i]);
     }
   }
 }

@@ -209,7 +209,8 @@ void dset_fixture_add_migration() {
                                         {"C5", {{107, true}}},
                                         {"D6", {{110, true}}},
                                         {"E7", {{0, false}}},
-                                        {"F8", {{110, false}, {0, true}}}}));
+                                        {"F8", {{110, false}, {0, true}}},
+                                        {"C3", {}}}));
   DEV_DATABASE::add_device(grid_device(3502, "K5C50", 26, 26, {{"C3", {}}, {"D3", {}}, {"AB22", {}}}));
   DEV_DATABASE::add_device(grid_device(3504, "K5C05", 18, 18, {{"V18", {}}}));
   DEV_DEVICE_ROW missing = device_row(3503, "K5C90", DSET_FX_KORVEL_V);

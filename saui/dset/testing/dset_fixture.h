@@ -63,7 +63,7 @@ void dset_fixture_add_many_parts(DEV_FAMILY_ENUM family, const char* prefix, int
 // K5C50F672C7 cannot share a migration list with K5C20F484C6 (an
 // incompatible pin-out).  Korvel VI (family 46) has device data but no
 // parts.
-// The pins of K5C20 (pad id = pin id): A1, B1, Y20, F8 usable; C5 (pad
+// The pins of K5C20 (pad id = pin id): A1, B1, Y20, F8, C3 usable; C5 (pad
 // datum 107 on), D6 (110 on) and E7 (datum 0 off) unusable.
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_V = 45;
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_VI = 46;

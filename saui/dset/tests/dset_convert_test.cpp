@@ -9,7 +9,7 @@ namespace dset_convert_test {
 using namespace dset_page_harness;
 
 // Pins of K5C20 (22 by 22 balls) with locations.
-const char* const kTargets[] = {"top|a1", "top|y20", "top|b1", "top|c5"};
+const char* const kTargets[] = {"top|a1", "top|y20", "top|b1", "top|c5", "top|c3"};
 
 class DsetConvertTest : public DSET_PAGE_TEST {
  protected:
@@ -20,7 +20,8 @@ class DsetConvertTest : public DSET_PAGE_TEST {
             {156, "PIN_A1", "top|a1"},
             {156, "PIN_Y20", "top|y20"},
             {156, "PIN_B1", "top|b1"},
-            {156, "PIN_C5", "top|c5"}});
+            {156, "PIN_C5", "top|c5"},
+            {156, "PIN_C3", "top|c3"}});
   }
   std::string locations() {
     std::string s;
@@ -36,15 +37,16 @@ TEST_F(DsetConvertTest, TwinmatchLocationsFollowTheCentredPackage) {
     const char* after;
     std::vector<std::uint32_t> asked;
   } cases[] = {
-      // 22 to 26 balls: two rows and columns in.
-      {"K5C50F672C6", {6}, "PIN_C3|PIN_AB22|PIN_D3|PIN_E7", {253004}},
-      {"K5C50F672C6", {7}, "PIN_A1|PIN_Y20|PIN_B1|PIN_C5", {253004}},
+      // 22 to 26 balls: two rows and columns in; A1 moves to C3 and the
+      // pin that was at C3 to E5, each once.
+      {"K5C50F672C6", {6}, "PIN_C3|PIN_AB22|PIN_D3|PIN_E7|PIN_E5", {253004}},
+      {"K5C50F672C6", {7}, "PIN_A1|PIN_Y20|PIN_B1|PIN_C5|PIN_C3", {253004}},
       // 22 to 18 (not a migration device: the locations are kept first):
       // the outer balls fall off and lose their locations.
-      {"K5C05F324C6", {7, 6}, "|PIN_V18||PIN_A3", {253002, 253004}},
+      {"K5C05F324C6", {7, 6}, "|PIN_V18||PIN_A3|PIN_A1", {253002, 253004}},
       // The same pin count: nothing moves (a device of another pin-out
       // first asks about the locations: kept).
-      {"K5C20F484C7", {7, 6, 1}, "PIN_A1|PIN_Y20|PIN_B1|PIN_C5", {253002, 253004, 253005}},
+      {"K5C20F484C7", {7, 6, 1}, "PIN_A1|PIN_Y20|PIN_B1|PIN_C5|PIN_C3", {253002, 253004, 253005}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.answers.front()));
@@ -60,7 +62,7 @@ TEST_F(DsetConvertTest, TwinmatchLocationsFollowTheCentredPackage) {
     EXPECT_TRUE(page->apply());
     EXPECT_EQ(locations(), c.after);
     m_page.reset();
-    assign({{156, "", "top|a1"}, {156, "", "top|y20"}, {156, "", "top|b1"}, {156, "", "top|c5"}});
+    assign({{156, "", "top|a1"}, {156, "", "top|y20"}, {156, "", "top|b1"}, {156, "", "top|c5"}, {156, "", "top|c3"}});
   }
 }
 
