@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "devdb_dev.h"
@@ -145,6 +146,9 @@ class ACF_MANAGER {
   void note_read(const char* how, const ACF_MGR_INPUT_PARAMETERS& parameters, const std::string& answer);
 
   std::vector<std::unique_ptr<ACF_ASSIGNMENT>> m_assignments;
+  // The assignments by their key's description, so that a project of many
+  // assignments is read and written without a walk through all of them.
+  std::unordered_map<std::string, ACF_ASSIGNMENT*> m_index;
   std::vector<std::unique_ptr<ACF_ASSIGNMENT>> m_committed;
   bool m_project_open = true;
   std::string m_project_path;

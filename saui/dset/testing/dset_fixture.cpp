@@ -232,6 +232,46 @@ void dset_fixture_add_migration() {
   migration_part(1508, "D2X80F256C5", 3601, "FBGA", 256, "5", {}, 0, DSET_FX_DOVRA_II, {7});
 }
 
+namespace {
+
+// Ball-row letters of a row number (1: A), as packages name their rows.
+std::string ball_row(int row) {
+  static const char kLetters[] = "ABCDEFGHJKLMNPRTUVWY";
+  std::string letters;
+  for (; row >= 1; row = (row - 1) / 20) letters.insert(letters.begin(), kLetters[(row - 1) % 20]);
+  return letters;
+}
+
+DEV_DEVICE_ROW full_grid(std::uint32_t d, const char* name, int rows, int columns, std::vector<std::string>* balls) {
+  DEV_DEVICE_ROW row = device_row(d, name, DSET_FX_KORVEL_V);
+  row.pkg_int_data = {{2, rows}, {1, columns}};
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      DEV_PIN_ROW pin;
+      pin.name = ball_row(r) + std::to_string(c);
+      pin.pad_id = static_cast<int>(row.pins.size());
+      pin.string_data[0] = pin.name;
+      if (balls != nullptr) balls->push_back(pin.name);
+      row.pins.push_back(pin);
+      DEV_PAD_ROW pad;
+      pad.pad_id = pin.pad_id;
+      row.pads.push_back(pad);
+    }
+  }
+  return row;
+}
+
+}  // namespace
+
+void dset_fixture_add_twinmatch_pair(const char* old_part, const char* new_part, int rows, int columns,
+                                     std::vector<std::string>* balls) {
+  DEV_DATABASE::add_device(full_grid(3701, "K5T_OLD", rows, columns, balls));
+  DEV_DATABASE::add_device(full_grid(3702, "K5T_NEW", rows + 4, columns + 4, nullptr));
+  const int pins = rows * columns;
+  migration_part(1701, old_part, 3701, "FBGA", pins, "6", {1701, 1702});
+  migration_part(1702, new_part, 3702, "FBGA", pins + 4 * (rows + columns + 4), "6", {1701, 1702});
+}
+
 void dset_fixture_clear() {
   DEV_DATABASE::clear();
   acf_clear_variables();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "assign_db.h"
 #include "devdb_dev.h"
@@ -68,6 +70,13 @@ void dset_fixture_add_many_parts(DEV_FAMILY_ENUM family, const char* prefix, int
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_V = 45;
 constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_VI = 46;
 void dset_fixture_add_migration();
+// Two Korvel V parts of one footprint for load tests (after
+// dset_fixture_add_migration): `old_part` with a full ball grid of `rows`
+// by `columns`, `new_part` with two more rows and columns on each side,
+// migrating to each other.  The ball names of the old grid, row by row,
+// go to `balls` when it is not null.
+void dset_fixture_add_twinmatch_pair(const char* old_part, const char* new_part, int rows, int columns,
+                                     std::vector<std::string>* balls);
 
 // Empties the device database and the variable data and forgets the store.
 void dset_fixture_clear();
