@@ -1,5 +1,6 @@
 // The device choice on the Device page, driven as a user: rows of the
 // device table and the three radio buttons clicked, the questions answered.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -229,6 +230,25 @@ TEST_F(DsetChoiceTest, UnknownProjectDevice) {
   EXPECT_FALSE(page->chip()->modified) << "locations touched";
   EXPECT_FALSE(page->run_migration_dialog("K5Q99F999C9"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A speed-grade filter that hides the target: the refill takes a listed
+// device without asking about the locations.
+TEST_F(DsetChoiceTest, SpeedGradeRefillNeverAsks) {
+  assign({{305, "Korvel V", nullptr}, {553, "K5C20F484C6", nullptr}, {156, "PIN_A1", "top|a1"}});
+  MSG_CAPTURE msgs;
+  DSET_DEVICE* page = open();
+  QComboBox* speed = child<QComboBox>(page, "m_speed_filter_cbox");
+  const int index = speed->findText("7");
+  ASSERT_GE(index, 0);
+  speed->setCurrentIndex(index);
+  emit speed->activated(index);
+  QApplication::processEvents();
+  EXPECT_TRUE(msgs.prompted().empty());
+  EXPECT_EQ(rows_text(table()), "K5C20F484C7,K5C50F672C7");
+  EXPECT_NE(rows_text(table()).find(page->get_part_name().toStdString()), std::string::npos);
+  EXPECT_EQ(selected_row(), page->get_part_name().toStdString());
+  EXPECT_FALSE(page->chip()->remove_location_assignments);
 }
 
 }  // namespace dset_choice_test
