@@ -381,19 +381,21 @@ int main(int argc, char **argv)
     }
 
     // The Device page opened on a family of 3000 parts and a project of 20000
-    // locations, then a name filter typed letter by letter (one table fill
-    // a letter), beside sort over the same rows once a letter and once more.
+    // locations, a name filter typed letter by letter (one table fill a
+    // letter), then a change to a device of the same footprint converting
+    // every location and the apply writing them; beside sort over the same
+    // rows once a letter, once more, and twice for the change and the apply.
     {
         const std::string page = absolute(build + "/bin/dset_device_bench");
         const std::string rows = absolute(work + "/dset_rows.txt");
-        const std::string filter = "p2b1000";
+        const std::string filter = "k5b1000";
         Measure ours = measure(rounds, [&] { return run_program({page, "3000", "20000", filter, rows}); });
-        const std::string sorts = "for i in $(seq " + std::to_string(filter.size() + 1) + "); do sort '" + rows +
+        const std::string sorts = "for i in $(seq " + std::to_string(filter.size() + 3) + "); do sort '" + rows +
                                   "' > /dev/null; done";
         Measure yard;
         if (ours.ok)
             yard = measure(rounds, [&] { return run_program({"sh", "-c", sorts}); });
-        print_row("device page 3000 parts, 20000 locations, filter typed", ours, yard);
+        print_row("device page 3000 parts, 20000 locations, filter typed, device changed and applied", ours, yard);
     }
 
     run_aes_jobs(rounds, work, openssl);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "devdb_dev.h"
@@ -145,6 +146,9 @@ class ACF_MANAGER {
   void note_read(const char* how, const ACF_MGR_INPUT_PARAMETERS& parameters, const std::string& answer);
 
   std::vector<std::unique_ptr<ACF_ASSIGNMENT>> m_assignments;
+  // The assignments by their key's description, so that a project of many
+  // assignments is read and written without a walk through all of them.
+  std::unordered_map<std::string, ACF_ASSIGNMENT*> m_index;
   std::vector<std::unique_ptr<ACF_ASSIGNMENT>> m_committed;
   bool m_project_open = true;
   std::string m_project_path;
@@ -196,6 +200,9 @@ void acf_define_enum_value(const ACF_ENUM_INFO& info);
 const ACF_VARIABLE_INFO* acf_find_variable(ACF_VARIABLE_TYPE_ENUM variable);
 // Recommendation for a variable: the value the store recommends.
 void acf_define_recommendation(ACF_VARIABLE_TYPE_ENUM variable, const std::string& value);
+// A further recommendation that an assignment of `from` carries: `to`
+// set to `value` (rules of one variable are given in definition order).
+void acf_define_recommendation_rule(ACF_VARIABLE_TYPE_ENUM from, ACF_VARIABLE_TYPE_ENUM to, const std::string& value);
 void acf_clear_variables();
 
 bool acf_variable_includes_family(ACF_VARIABLE_TYPE_ENUM variable, DEV_FAMILY_ENUM family);

@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "assign_db.h"
 
@@ -12,6 +13,7 @@ struct Variables {
   std::vector<ACF_VARIABLE_TYPE_ENUM> numbers;
   std::map<ACF_ENUM_VALUE_ENUM, ACF_ENUM_INFO> enums;
   std::map<ACF_VARIABLE_TYPE_ENUM, std::string> recommendations;
+  std::multimap<ACF_VARIABLE_TYPE_ENUM, std::pair<ACF_VARIABLE_TYPE_ENUM, std::string>> rules;
   ACF_VARIABLE_TYPE_ENUM reserve_unused_pins = 0;
 };
 
@@ -44,6 +46,10 @@ const ACF_VARIABLE_INFO* acf_find_variable(ACF_VARIABLE_TYPE_ENUM variable) {
 
 void acf_define_recommendation(ACF_VARIABLE_TYPE_ENUM variable, const std::string& value) {
   vars().recommendations[variable] = value;
+}
+
+void acf_define_recommendation_rule(ACF_VARIABLE_TYPE_ENUM from, ACF_VARIABLE_TYPE_ENUM to, const std::string& value) {
+  vars().rules.emplace(from, std::make_pair(to, value));
 }
 
 void acf_clear_variables() { vars() = Variables(); }
@@ -150,14 +156,26 @@ void acf_set_reserve_all_unused_pins_variable(ACF_VARIABLE_TYPE_ENUM variable) {
 
 bool acf_get_recommendation_for_variable(const ACF_MGR_INPUT_PARAMETERS& parameters,
                                          std::vector<ACF_MGR_INPUT_PARAMETERS>* recommended) {
+  bool found = false;
   auto it = vars().recommendations.find(parameters.get_variable_type());
-  if (it == vars().recommendations.end()) return false;
-  if (recommended != nullptr) {
-    ACF_MGR_INPUT_PARAMETERS r = parameters;
-    r.set_value_string(it->second);
+  if (it != vars().recommendations.end()) {
+    found = true;
+    if (recommended != nullptr) {
+      ACF_MGR_INPUT_PARAMETERS r = parameters;
+      r.set_value_string(it->second);
+      recommended->push_back(r);
+    }
+  }
+  const auto rules = vars().rules.equal_range(parameters.get_variable_type());
+  for (auto rule = rules.first; rule != rules.second; ++rule) {
+    found = true;
+    if (recommended == nullptr) continue;
+    ACF_MGR_INPUT_PARAMETERS r;
+    r.set_variable_type(rule->second.first);
+    r.set_value_string(rule->second.second);
     recommended->push_back(r);
   }
-  return true;
+  return found;
 }
 
 std::vector<ACF_VARIABLE_TYPE_ENUM>::const_iterator acf_begin_const_iter_for_acf_variable_type_enum() {

@@ -1,5 +1,7 @@
 #include <strings.h>
 
+#include <algorithm>
+
 #include "assign_db.h"
 
 namespace {
@@ -86,6 +88,11 @@ void ACF_MANAGER::refuse_locks(bool refuse_read, bool refuse_write) {
 
 ACF_ASSIGNMENT* ACF_MANAGER::find(std::vector<std::unique_ptr<ACF_ASSIGNMENT>>& list,
                                   const ACF_MGR_INPUT_PARAMETERS& key) {
+  if (&list == &m_assignments) {
+    const auto it = m_index.find(describe(key));
+    if (it == m_index.end()) return nullptr;
+    return m_allow_ignored || !it->second->m_key.get_is_ignored() ? it->second : nullptr;
+  }
   for (auto& a : list)
     if (same_key(a->m_key, key) && (m_allow_ignored || !a->m_key.get_is_ignored())) return a.get();
   return nullptr;
@@ -185,14 +192,21 @@ bool ACF_MANAGER::write(const char* how, const ACF_MGR_INPUT_PARAMETERS& paramet
     return false;
   }
   m_log.push_back(line);
-  for (auto it = m_assignments.begin(); it != m_assignments.end(); ++it) {
-    if (!same_key((*it)->m_key, parameters)) continue;
+  const std::string key_text = describe(parameters);
+  const auto found = m_index.find(key_text);
+  if (found != m_index.end()) {
+    ACF_ASSIGNMENT* a = found->second;
     if (remove || value.empty()) {
-      m_assignments.erase(it);
+      m_index.erase(found);
+      for (auto it = m_assignments.begin(); it != m_assignments.end(); ++it)
+        if (it->get() == a) {
+          m_assignments.erase(it);
+          break;
+        }
     } else {
-      (*it)->m_value = value;
-      (*it)->m_default = is_default_text(parameters.get_variable_type(), value);
-      (*it)->m_key.set_is_ignored(parameters.get_is_ignored());
+      a->m_value = value;
+      a->m_default = is_default_text(parameters.get_variable_type(), value);
+      a->m_key.set_is_ignored(parameters.get_is_ignored());
     }
     return true;
   }
@@ -201,6 +215,7 @@ bool ACF_MANAGER::write(const char* how, const ACF_MGR_INPUT_PARAMETERS& paramet
   key.set_value_string("");
   m_assignments.push_back(std::make_unique<ACF_ASSIGNMENT>(
       key, value, is_default_text(parameters.get_variable_type(), value)));
+  m_index[key_text] = m_assignments.back().get();
   return true;
 }
 
@@ -220,8 +235,13 @@ bool ACF_MANAGER::remove_all_assignments_of_type(ACF_VARIABLE_TYPE_ENUM variable
     return false;
   }
   m_log.push_back("write remove_all " + std::to_string(variable));
-  for (auto it = m_assignments.begin(); it != m_assignments.end();)
-    it = (*it)->m_key.get_variable_type() == variable ? m_assignments.erase(it) : it + 1;
+  m_assignments.erase(std::remove_if(m_assignments.begin(), m_assignments.end(),
+                                     [variable](const std::unique_ptr<ACF_ASSIGNMENT>& a) {
+                                       return a->m_key.get_variable_type() == variable;
+                                     }),
+                      m_assignments.end());
+  m_index.clear();
+  for (auto& a : m_assignments) m_index[describe(a->m_key)] = a.get();
   return true;
 }
 

@@ -136,6 +136,16 @@ TEST_F(AssignDbTest, VariableDataAndRecommendations) {
   acf_define_recommendation(1056, "00000001");
   ASSERT_TRUE(acf_get_recommendation_for_variable(p, &recommended));
   EXPECT_EQ(recommended.at(0).get_value_string(), "00000001");
+  // Rules of one variable come after its own recommendation, in definition
+  // order, each naming the variable it sets.
+  acf_define_recommendation_rule(1056, 1059, "On");
+  acf_define_recommendation_rule(1056, 1060, "Off");
+  recommended.clear();
+  ASSERT_TRUE(acf_get_recommendation_for_variable(p, &recommended));
+  ASSERT_EQ(recommended.size(), 3u);
+  EXPECT_EQ(recommended[1].get_variable_type(), 1059);
+  EXPECT_EQ(recommended[2].get_variable_type(), 1060);
+  EXPECT_EQ(recommended[2].get_value_string(), "Off");
 
   std::vector<int> all(acf_begin_const_iter_for_acf_variable_type_enum(),
                        acf_end_const_iter_for_acf_variable_type_enum());

@@ -223,7 +223,11 @@ class DEV_PKG_INFO {
   int get_int_data(int what) const;
 
  private:
+  // The pin of a pad id; null when none.
+  const DEV_PIN_ROW* pin_of(int pad_id) const;
+
   const DEV_DEVICE_ROW* m_row;
+  mutable std::map<int, std::size_t> m_pin_index;  // built on first use
 };
 
 class DEV_PAD {

@@ -337,23 +337,24 @@ std::vector<int> DEV_PKG_INFO::get_pad_ids() const {
     for (const DEV_PIN_ROW& p : m_row->pins) ids.push_back(p.pad_id);
   return ids;
 }
+const DEV_PIN_ROW* DEV_PKG_INFO::pin_of(int pad_id) const {
+  if (m_row == nullptr) return nullptr;
+  if (m_pin_index.empty())
+    for (std::size_t i = m_row->pins.size(); i-- > 0;) m_pin_index[m_row->pins[i].pad_id] = i;
+  const auto it = m_pin_index.find(pad_id);
+  return it != m_pin_index.end() ? &m_row->pins[it->second] : nullptr;
+}
 std::string DEV_PKG_INFO::get_pin_name(int pad_id) const {
-  if (m_row != nullptr)
-    for (const DEV_PIN_ROW& p : m_row->pins)
-      if (p.pad_id == pad_id) return p.name;
-  return std::string();
+  const DEV_PIN_ROW* p = pin_of(pad_id);
+  return p != nullptr ? p->name : std::string();
 }
 bool DEV_PKG_INFO::is_valid_pin_string_data(int pad_id, int what) const {
-  if (m_row != nullptr)
-    for (const DEV_PIN_ROW& p : m_row->pins)
-      if (p.pad_id == pad_id) return p.string_data.count(what) != 0;
-  return false;
+  const DEV_PIN_ROW* p = pin_of(pad_id);
+  return p != nullptr && p->string_data.count(what) != 0;
 }
 std::string DEV_PKG_INFO::get_pin_string_data(int pad_id, int what) const {
-  if (m_row != nullptr)
-    for (const DEV_PIN_ROW& p : m_row->pins)
-      if (p.pad_id == pad_id) return value_or(p.string_data, what, std::string());
-  return std::string();
+  const DEV_PIN_ROW* p = pin_of(pad_id);
+  return p != nullptr ? value_or(p->string_data, what, std::string()) : std::string();
 }
 bool DEV_PKG_INFO::is_valid_int_enum(int what) const { return m_row != nullptr && m_row->pkg_int_data.count(what) != 0; }
 int DEV_PKG_INFO::get_int_data(int what) const { return m_row != nullptr ? value_or(m_row->pkg_int_data, what, 0) : 0; }

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ACF_MANAGER;
@@ -67,6 +68,12 @@ class DSET_CHIP {
   void set_device(const std::string& part_name, bool remove, bool whole_family);
   void remove_pin_location(const std::string& location);
   void convert_pin_location(const std::string& old_location, const std::string& new_location);
+  // Moves of (old location, new location; empty: removed), all taken
+  // against the locations as they stand before the first: each move takes
+  // the first pin at its old location (ignoring case) that no earlier move
+  // took, so that a pin moved onto a location another move starts from is
+  // not moved twice.
+  void move_pin_locations(const std::vector<std::pair<std::string, std::string>>& moves);
   void collect_assigned_pins(std::vector<std::string>* names, std::vector<std::string>* locations);
   void collect_other_migration_devices(std::set<std::string>* devices) const;
   void store_location_assignments();

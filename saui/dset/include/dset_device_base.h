@@ -14,6 +14,9 @@ class QLabel;
 class DSET_DEVICE_BASE : public QWidget {
  public:
   using QWidget::QWidget;
+  // Writes the page's choices into the project; false when nothing was to
+  // be written or the store could not be locked.
+  virtual bool apply() = 0;
   // False when a part shown as not installed is chosen; `report` shows why,
   // `switch_to_auto` turns to automatic choice.
   virtual bool check_selection(bool report, bool switch_to_auto) = 0;

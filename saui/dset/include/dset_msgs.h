@@ -33,6 +33,7 @@ MSG_I* dset_msg_default_part_selected(const char* device, const char* family);
 // Warnings without a number.
 MSG_W* dset_msg_export_failed(const char* path);
 MSG_W* dset_msg_device_installer_failed();
+MSG_W* dset_msg_settings_not_saved();
 
 // The numbers registered with the message library while devset_ui is
 // loaded: 253015 and 253016 (warnings) and 253020 (info).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <unordered_map>
 
 #include "assign_db.h"
@@ -304,6 +305,40 @@ void DSET_CHIP::convert_pin_location(const std::string& old_location, const std:
   dset_debug_log("DSET WARNING: could not find the right pin to convert.\n");
 }
 
+void DSET_CHIP::move_pin_locations(const std::vector<std::pair<std::string, std::string>>& moves) {
+  load_location_assignments();
+  auto key_of = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::unordered_map<std::string, std::vector<DSET_PIN*>> at;
+  for (DSET_PIN* pin : pins)
+    if (!pin->location.empty()) at[key_of(pin->location)].push_back(pin);
+  std::unordered_map<std::string, std::size_t> taken;
+  for (const auto& move : moves) {
+    const std::string key = key_of(move.first);
+    const auto found = at.find(key);
+    std::size_t& next = taken[key];
+    if (found == at.end() || next >= found->second.size()) {
+      dset_debug_log(move.second.empty() ? "CSET WARNING: could not find the right pin to delete.\n"
+                                         : "DSET WARNING: could not find the right pin to convert.\n");
+      continue;
+    }
+    DSET_PIN* pin = found->second[next++];
+    if (move.second.empty()) {
+      pin->location.clear();
+      pin->remove_location = true;
+    } else {
+      dset_debug_log("Get into coverting twinmatch pin name ........... oldpin = %s    newpin = %s",
+                     move.first.c_str(), move.second.c_str());
+      dset_debug_log("Good news !! get the target pin for convertion");
+      dset_debug_log("pin != NULL then newpin = %s", move.second.c_str());
+      pin->set_location(move.second);
+    }
+    modified = true;
+  }
+}
+
 void DSET_CHIP::collect_assigned_pins(std::vector<std::string>* names, std::vector<std::string>* locations) {
   load_location_assignments();
   for (const DSET_PIN* pin : pins) {
@@ -326,7 +361,11 @@ void DSET_CHIP::store_location_assignments() {
   ACF_MANAGER* acf_mgr = need_store(__LINE__);
   bool took = false;
   if (!acf_mgr->is_write_locked()) took = acf_mgr->write_lock(false);
-  if (!acf_mgr->is_write_locked()) return;
+  if (!acf_mgr->is_write_locked()) {
+    std::unique_ptr<MSG_W> msg(dset_msg_settings_not_saved());
+    MSG_POST::post(msg.get());
+    return;
+  }
   {
     AFCQ_WAIT_CURSOR wait;
     if (remove_all_pin_assignments || remove_location_assignments) {

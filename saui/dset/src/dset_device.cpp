@@ -94,9 +94,11 @@ DSET_DEVICE::DSET_DEVICE(int initial_family, int option_page_request, QWidget* f
       check_family_supported();
       fill_filter_combos(2);
     }
+    update_migration_text();
     const bool migration = m_family_enum != 30 && !m_auto_radio->isChecked() && family_supports_migration();
     m_migration_button->setEnabled(migration);
     m_migration_text->setEnabled(migration);
+    update_options_button();
     if (is_family_read_only(m_family_enum)) {
       for (QWidget* w : selection_controls) w->setEnabled(false);
       m_show_advanced_devices->setEnabled(false);
@@ -112,6 +114,9 @@ DSET_DEVICE::DSET_DEVICE(int initial_family, int option_page_request, QWidget* f
   connect(m_device_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &DSET_DEVICE::device_select);
   connect(m_auto_radio, &QRadioButton::clicked, this, [this]() { auto_radio_click(); });
+  connect(m_specific_radio, &QRadioButton::clicked, this, [this]() { specific_radio_click(); });
+  connect(m_do_other_radio, &QRadioButton::clicked, this, [this]() { other_radio_click(); });
+  connect(m_migration_button, &QPushButton::clicked, this, [this]() { show_migration_dlg(); });
   connect(m_speed_filter_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::speed_grade_change);
   connect(m_package_filter_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::package_change);
   connect(m_pin_filter_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::pin_change);
@@ -121,6 +126,12 @@ DSET_DEVICE::DSET_DEVICE(int initial_family, int option_page_request, QWidget* f
 }
 
 DSET_DEVICE::~DSET_DEVICE() { delete m_chip; }
+
+void DSET_DEVICE::show_dialog_controls() {
+  m_options_button->show();
+  m_migration_button->show();
+  m_migration_text->show();
+}
 
 void DSET_DEVICE::need_chip(int line) const {
   if (m_chip == nullptr) MSG_INTERNAL_ERROR::report("m_chip != NULL", DSET_MODULE, kSource, line);
@@ -189,17 +200,6 @@ void DSET_DEVICE::select_device(const QString& family, const QString& part, cons
   }
 }
 
-// The device choice itself (radio buttons and the chosen row) is made by
-// the device-choice code; the page keeps the selection state here.
-void DSET_DEVICE::device_select(const QItemSelection& selected, const QItemSelection&) {
-  if (selected.isEmpty()) return;
-  m_previous_index = selected.indexes().first();
-}
-
-void DSET_DEVICE::auto_radio_click() {
-  if (m_auto_radio->isEnabled()) m_auto_radio->setChecked(true);
-}
-
 void DSET_DEVICE::set_registry_text(const char* name, const QString& value) { m_registry->set_value(name, value); }
 
 // ---------------------------------------------------------------------------
@@ -253,42 +253,11 @@ void DSET_DEVICE::prepare_option_record() {
   DEV_FAMILY_MANAGER family_mgr;
   r.base_family_enum = family_mgr.get_base_family_enum(m_family_enum);
   if (!is_auto(r.part_name)) {
-    // Refresh the range of 627 from the part, then clamp.
-    if (family_mgr.has_new_ddb_support(m_family_enum)) {
-      if (DEV_DEVICE* device = dset_create_device_for_part(r.part_name)) {
-        const DEV_BASIC_INFO* info = device->get_basic_info();
-        if (info == nullptr) MSG_INTERNAL_ERROR::report("basic_info != NULL", DSET_MODULE, kSource, __LINE__);
-        if (info->is_valid_int_enum(43)) r.acf_627_min = info->get_int_data(43);
-        if (info->is_valid_int_enum(44)) r.acf_627_max = info->get_int_data(44);
-        r.acf_627_default = info->is_valid_int_enum(45) ? info->get_int_data(45) : r.acf_627_min;
-      }
-    }
-    if (r.acf_627 < 0)
-      r.acf_627 = r.acf_627_default;
-    else if (r.acf_627_min >= 0 && r.acf_627 < r.acf_627_min)
-      r.acf_627 = r.acf_627_min;
-    else if (r.acf_627_max >= 0 && r.acf_627 > r.acf_627_max)
-      r.acf_627 = r.acf_627_max;
+    clamp_acf_627();
     if (r.acf_627_unassigned && !r.acf_627_user_set) r.acf_627 = r.acf_627_default;
   }
   r.sheet_value = 0;
-  // Family 51 at a 0.9 V core keeps its own rules for 627 and the block.
-  bool not_0_9v = true;
-  if (m_family_enum == 51) {
-    std::string voltage = r.acf_230;
-    if (m_device_changed) {
-      voltage.clear();
-      const DEV_DEVICE* device = DMGR_UTILITY::get_current_device();
-      const DEV_PART_ENUM part = device != nullptr ? device->get_basic_info()->get_part_enum() : DEV_PART_INVALID;
-      if (part != DEV_PART_INVALID && part != DEV_PART_GENERIC) {
-        const auto pairs =
-            DEV_OPERATING_CONDITIONS(device->get_device_enum()).get_slow_corner_voltage_temperature_pairs();
-        if (!pairs.empty()) voltage = pairs.front().first;
-      }
-    }
-    not_0_9v = strcasecmp(voltage.c_str(), "0.9V") != 0;
-  }
-  r.core_voltage_not_0_9v = not_0_9v;
+  r.core_voltage_not_0_9v = core_voltage_not_0_9v();
   r.advanced_io_timing = read_advanced_io_timing();
   if (m_family_enum == 51) r.acf_230_copy = r.acf_230;
 }

@@ -35,6 +35,7 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
               Qt::WindowFlags flags = Qt::WindowFlags());
   ~DSET_DEVICE() override;
 
+  bool apply() override;
   bool check_selection(bool report, bool switch_to_auto) override;
   QComboBox* get_family_combo() override { return m_family_cbox; }
   QLabel* get_status_label() override { return m_status_label; }
@@ -47,6 +48,14 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   const DSET_CHIP* chip() const { return m_chip; }
   DEV_FAMILY_ENUM family_enum() const { return m_family_enum; }
   bool is_changed() const { return m_changed; }
+  bool is_device_changed() const { return m_device_changed; }
+  bool is_pad_check_requested() const { return m_pad_check_requested; }
+  const std::string& migration_reference_device() const { return m_migration_reference_device; }
+  // The list that apply fills with the variables whose value text it
+  // changed (each once, in write order); null: no list is kept.
+  void set_changed_variables(std::vector<ACF_VARIABLE_TYPE_ENUM>* list) { m_changed_variables = list; }
+  // The buttons a dialog around the page shows again.
+  void show_dialog_controls();
   bool has_companion_revision() const { return m_has_companion_revision; }
   std::string filter_text(int which) const;  // 0 package, 1 pin count, 2 speed grade, 3 name, 4 category
   std::uint32_t category_variant() const { return m_category_variant; }
@@ -61,6 +70,9 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   void family_select(int index);
   void device_select(const QItemSelection& selected, const QItemSelection& deselected);
   void auto_radio_click();
+  void specific_radio_click();
+  void other_radio_click();
+  void show_migration_dlg();
   void speed_grade_change(int index);
   void category_change(int index);
   void pin_change(int index);
@@ -83,6 +95,30 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   // directory: both quoted, their '"' and '\' escaped.
   static std::string get_device_installer_command(const std::string& program, const std::string& install_dir);
   static bool is_column_uniform(int column, const std::vector<QStringList>& rows);
+
+  // Device choice.
+  int ask_location_removal_once();
+  void on_device_row_changed(const QModelIndex& new_index, const QModelIndex& previous, bool force);
+  void select_specific_device(bool quiet);
+  void select_other_device(bool quiet);
+  void select_current_device(bool force);
+  void sync_device_choice();
+  bool check_migration_devices(const std::string& name, bool convert, bool* reselected);
+  bool has_same_pin_out(const std::string& old_name, const std::string& new_name);
+  void update_options_button();
+
+  // Migration devices and pin locations.
+  bool run_migration_dialog(const std::string& device_name);
+  void update_migration_text();
+  void convert_twinmatch_pin_locations(const std::string& old_device, const std::string& new_device, bool enabled);
+  void remove_pins_on_unusable_pads();
+
+  // Apply helpers.
+  bool core_voltage_not_0_9v();
+  static void min_max_temperature(const std::string& part, std::string* min_text, std::string* max_text);
+  void set_int_or_remove(int variable, int value, ACF_MANAGER* acf_mgr);
+  void set_with_argument(int variable, const std::string& text, int argument_type,
+                         const std::string& section = std::string());
 
  private:
   void setup_form(QWidget* host);
@@ -130,6 +166,23 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   void set_registry_text(const char* name, const QString& value);
 
   void need_chip(int line) const;
+  void restore_radios();
+  void set_device_with_removal(const std::string& name) { m_chip->set_device(name, true, false); }
+  void clamp_acf_627();
+  void write_option_block(ACF_MANAGER* acf_mgr, bool voltage_ok);
+  void write_unused_pins();
+  void write_dual_purpose_pins();
+  void write_cap_loading(const std::string& part);
+  void write_board_trace();
+  // Writes through the store noting changed global variables.
+  void write_text(int variable, const std::string& value);
+  void write_bool(int variable, bool value) { write_text(variable, value ? "On" : "Off"); }
+  void write_enum_text(int variable, ACF_ENUM_VALUE_ENUM value);
+  void write_enum(int variable, ACF_ENUM_VALUE_ENUM value);
+  void write_int(int variable, int value);
+  void remove_all(int variable);
+  std::string global_text(int variable);
+  void note_change(int variable, const std::string& before);
 
   // The form.
   QLabel* m_help_label = nullptr;
@@ -179,4 +232,5 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   int m_option_page_request;
   bool m_remove_migration_devices = false;
   std::unique_ptr<CFGQ_REGISTRY_KEY> m_registry;
+  std::vector<ACF_VARIABLE_TYPE_ENUM>* m_changed_variables = nullptr;
 };

@@ -222,6 +222,7 @@ bool DSET_DEVICE::fill_device_table(bool check_current, bool reset_sort) {
     m_show_advanced_devices->setChecked(true);
     result = false;
   }
+  sync_device_choice();
   if (m_device_model.rowCount() == 0) {
     m_migration_button->setEnabled(false);
     m_migration_text->setEnabled(false);
@@ -252,7 +253,10 @@ bool DSET_DEVICE::select_filter_value(QComboBox* combo, const char* fallback, st
     combo->setCurrentIndex(index);
     return true;
   }
-  m_changed = true;
+  // A remembered value the combo no longer offers is corrected by the next
+  // apply; an empty one (never chosen, or "Any" as apply writes it) is no
+  // change.
+  if (!value->empty()) m_changed = true;
   index = combo->findText(QString::fromUtf8(fallback), Qt::MatchExactly);
   if (index >= 0) {
     combo->setCurrentIndex(index);

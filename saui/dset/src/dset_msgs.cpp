@@ -176,6 +176,12 @@ MSG_W* dset_msg_device_installer_failed() {
   return msg;
 }
 
+MSG_W* dset_msg_settings_not_saved() {
+  MSG_W* msg = make<MSG_W>();
+  msg->fill_args("Can't save device settings -- the project's assignments are locked/WDSET_SETTINGS_NOT_SAVED");
+  return msg;
+}
+
 void dset_debug_log(const char* format, ...) {
   va_list values;
   va_start(values, format);

@@ -157,6 +157,121 @@ void dset_fixture_add_many_parts(DEV_FAMILY_ENUM f, const char* prefix, int coun
   }
 }
 
+namespace {
+
+DEV_DEVICE_ROW grid_device(std::uint32_t d, const char* name, int rows, int columns,
+                           const std::vector<std::pair<const char*, std::map<int, bool>>>& pins) {
+  DEV_DEVICE_ROW row = device_row(d, name, DSET_FX_KORVEL_V);
+  row.pkg_int_data = {{2, rows}, {1, columns}};
+  int id = 0;
+  for (const auto& p : pins) {
+    DEV_PIN_ROW pin;
+    pin.name = p.first;
+    pin.pad_id = id;
+    pin.string_data[0] = p.first;
+    row.pins.push_back(pin);
+    DEV_PAD_ROW pad;
+    pad.pad_id = id;
+    pad.bool_data = p.second;
+    row.pads.push_back(pad);
+    ++id;
+  }
+  return row;
+}
+
+void migration_part(DEV_PART_ENUM p, const char* name, std::uint32_t d, const char* package, int pins,
+                    const char* speed, std::vector<DEV_PART_ENUM> migration, int status = 4,
+                    DEV_FAMILY_ENUM f = DSET_FX_KORVEL_V, std::vector<DEV_PART_TRAIT_ENUM> traits = {}) {
+  DEV_PART_ROW row;
+  row.part = p;
+  row.name = name;
+  row.family = f;
+  row.device = d;
+  row.package = package;
+  row.package_type = std::string(package) == "FBGA" ? 5 : 2;
+  row.pin_count = pins;
+  row.speed_grade = speed;
+  row.migration = std::move(migration);
+  row.migration_status = status;
+  row.part_traits = std::move(traits);
+  DEV_DATABASE::add_part(row);
+}
+
+}  // namespace
+
+void dset_fixture_add_migration() {
+  family(DSET_FX_KORVEL_V, "Korvel V", 0, DEV_PART_INVALID, true, {5, 9, 38}, 1501);
+  family(DSET_FX_KORVEL_VI, "Korvel VI", 0, DEV_PART_INVALID, true, {5, 9});
+  DEV_DATABASE::add_device(grid_device(3501, "K5C20", 22, 22,
+                                       {{"A1", {}},
+                                        {"B1", {{0, true}}},
+                                        {"Y20", {{107, false}}},
+                                        {"C5", {{107, true}}},
+                                        {"D6", {{110, true}}},
+                                        {"E7", {{0, false}}},
+                                        {"F8", {{110, false}, {0, true}}},
+                                        {"C3", {}}}));
+  DEV_DATABASE::add_device(grid_device(3502, "K5C50", 26, 26, {{"C3", {}}, {"D3", {}}, {"AB22", {}}}));
+  DEV_DATABASE::add_device(grid_device(3504, "K5C05", 18, 18, {{"V18", {}}}));
+  DEV_DEVICE_ROW missing = device_row(3503, "K5C90", DSET_FX_KORVEL_V);
+  missing.installed = false;
+  DEV_DATABASE::add_device(missing);
+  device(3505, "K5C20U", DSET_FX_KORVEL_V);
+  device(3601, "D2X80", DSET_FX_DOVRA_II);
+  const std::vector<DEV_PART_ENUM> all = {1501, 1502, 1503, 1504, 1505, 1506};
+  migration_part(1501, "K5C20F484C6", 3501, "FBGA", 484, "6", all);
+  migration_part(1502, "K5C50F672C6", 3502, "FBGA", 672, "6", all);
+  migration_part(1503, "K5C50F672C7", 3502, "FBGA", 672, "7", all);
+  DEV_PART_ROW k5c50c7 = *DEV_DATABASE::part(1503);
+  k5c50c7.incompatible = {1501};
+  DEV_DATABASE::add_part(k5c50c7);
+  migration_part(1504, "K5C90F672C6", 3503, "FBGA", 672, "6", all);
+  migration_part(1505, "K5C05F324C6", 3504, "FBGA", 324, "6", all);
+  migration_part(1506, "K5C20F484C7", 3501, "FBGA", 484, "7", all);
+  migration_part(1507, "K5C20U256C6", 3505, "UBGA", 256, "6", {}, 0);
+  migration_part(1508, "D2X80F256C5", 3601, "FBGA", 256, "5", {}, 0, DSET_FX_DOVRA_II, {7});
+}
+
+namespace {
+
+// Ball-row letters of a row number (1: A), as packages name their rows.
+std::string ball_row(int row) {
+  static const char kLetters[] = "ABCDEFGHJKLMNPRTUVWY";
+  std::string letters;
+  for (; row >= 1; row = (row - 1) / 20) letters.insert(letters.begin(), kLetters[(row - 1) % 20]);
+  return letters;
+}
+
+DEV_DEVICE_ROW full_grid(std::uint32_t d, const char* name, int rows, int columns, std::vector<std::string>* balls) {
+  DEV_DEVICE_ROW row = device_row(d, name, DSET_FX_KORVEL_V);
+  row.pkg_int_data = {{2, rows}, {1, columns}};
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      DEV_PIN_ROW pin;
+      pin.name = ball_row(r) + std::to_string(c);
+      pin.pad_id = static_cast<int>(row.pins.size());
+      pin.string_data[0] = pin.name;
+      if (balls != nullptr) balls->push_back(pin.name);
+      row.pins.push_back(pin);
+      DEV_PAD_ROW pad;
+      pad.pad_id = pin.pad_id;
+      row.pads.push_back(pad);
+    }
+  }
+  return row;
+}
+
+}  // namespace
+
+void dset_fixture_add_twinmatch_pair(const char* old_part, const char* new_part, int rows, int columns,
+                                     std::vector<std::string>* balls) {
+  DEV_DATABASE::add_device(full_grid(3701, "K5T_OLD", rows, columns, balls));
+  DEV_DATABASE::add_device(full_grid(3702, "K5T_NEW", rows + 4, columns + 4, nullptr));
+  const int pins = rows * columns;
+  migration_part(1701, old_part, 3701, "FBGA", pins, "6", {1701, 1702});
+  migration_part(1702, new_part, 3702, "FBGA", pins + 4 * (rows + columns + 4), "6", {1701, 1702});
+}
+
 void dset_fixture_clear() {
   DEV_DATABASE::clear();
   acf_clear_variables();

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "assign_db.h"
 #include "devdb_dev.h"
@@ -50,5 +52,31 @@ void dset_fixture_load(ACF_MANAGER* store = nullptr);
 // Adds `count` parts of family `family` (names "<prefix><number>"), spread
 // over a few packages, pin counts and speed grades, for load tests.
 void dset_fixture_add_many_parts(DEV_FAMILY_ENUM family, const char* prefix, int count);
+// Korvel V (family 45): migration devices on FBGA packages of one
+// footprint (Twinmatch, package type 5, status bit 4) with ball grids,
+// pins and pads.  Not loaded by dset_fixture_load, so that the other
+// tests keep their device lists.
+//   K5C20F484C6  grid 22x22, the reference part; K5C20F484C7 the same die,
+//                package and pin count at speed 7 (same pin-out);
+//   K5C50F672C6  grid 26x26; K5C50F672C7 the same at speed 7;
+//   K5C05F324C6  grid 18x18;
+//   K5C90F672C6  not installed; K5C20U256C6 UBGA, no migration at all;
+//   D2X80F256C5  a Dovra II part with part trait 7 (an "other" device).
+// K5C50F672C7 cannot share a migration list with K5C20F484C6 (an
+// incompatible pin-out).  Korvel VI (family 46) has device data but no
+// parts.
+// The pins of K5C20 (pad id = pin id): A1, B1, Y20, F8, C3 usable; C5 (pad
+// datum 107 on), D6 (110 on) and E7 (datum 0 off) unusable.
+constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_V = 45;
+constexpr DEV_FAMILY_ENUM DSET_FX_KORVEL_VI = 46;
+void dset_fixture_add_migration();
+// Two Korvel V parts of one footprint for load tests (after
+// dset_fixture_add_migration): `old_part` with a full ball grid of `rows`
+// by `columns`, `new_part` with two more rows and columns on each side,
+// migrating to each other.  The ball names of the old grid, row by row,
+// go to `balls` when it is not null.
+void dset_fixture_add_twinmatch_pair(const char* old_part, const char* new_part, int rows, int columns,
+                                     std::vector<std::string>* balls);
+
 // Empties the device database and the variable data and forgets the store.
 void dset_fixture_clear();

@@ -227,6 +227,22 @@ TEST_F(DsetChipTest, DeviceChangeThenStore) {
   }
 }
 
+// A store that refuses the write lock keeps every assignment, and the user
+// is told that nothing was saved.
+TEST_F(DsetChipTest, RefusedWriteLockWarns) {
+  fill_project();
+  const std::string before = store_text(m_store);
+  DSET_CHIP chip;
+  chip.get_pin_count(true);
+  chip.set_device("K3C16F484C8", true, false);
+  m_store.refuse_locks(false, true);
+  MSG_CAPTURE msgs;
+  chip.store_location_assignments();
+  EXPECT_EQ(store_text(m_store), before);
+  ASSERT_EQ(msgs.posted().size(), 1u);
+  EXPECT_EQ(msgs.posted()[0].help_id, "WDSET_SETTINGS_NOT_SAVED");
+}
+
 TEST_F(DsetChipTest, OtherLocationsAloneScheduleTheirRemoval) {
   const ROW rows[] = {{156, "top|bank", "IOBANK_3"}};
   fill(rows, 1);

@@ -77,6 +77,13 @@ const MSG_ROW kMessages[] = {
     {253020, MSG_KIND_INFO, "IDSET_DEFAULT_PART_SELECTED",
      [] { return dset_msg_default_part_selected("K3C16F484C6", "Korvel III"); },
      "Default device K3C16F484C6 is automatically selected for the device family Korvel III"},
+    // Warnings without a number.
+    {0, MSG_KIND_WARNING, "WDSET_SETTINGS_NOT_SAVED", [] { return dset_msg_settings_not_saved(); },
+     "Can't save device settings -- the project's assignments are locked"},
+    {0, MSG_KIND_WARNING, "WDSET_EXPORT_FAILED", [] { return dset_msg_export_failed("/x/k.csv"); },
+     "Can't write file /x/k.csv"},
+    {0, MSG_KIND_WARNING, "WDSET_DEVICE_INSTALLER_FAILED", [] { return dset_msg_device_installer_failed(); },
+     "Can't launch the Device Installer."},
 };
 
 class DsetMessages : public ::testing::Test {
