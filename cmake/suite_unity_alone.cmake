@@ -16,7 +16,13 @@ set(SUITE_UNITY_ALONE
   flashprog/tests/srecord_test.cpp
   outside/tzl_korvel/tests/test_library_models.cpp
   pgm/cpfq/src/cpfq_advanced_dlg.cpp
+  pgm/cpfq/src/cpfq_area_checks.cpp
+  pgm/cpfq/src/cpfq_file_items.cpp
+  pgm/cpfq/src/cpfq_hex_file_prop_dlg.cpp
+  pgm/cpfq/src/cpfq_nrb_prop_dlg.cpp
   pgm/cpfq/src/cpfq_output.cpp
+  pgm/cpfq/src/cpfq_sof_data_prop_dlg.cpp
+  pgm/cpfq/src/cpfq_sof_file_prop_dlg.cpp
   pgm/cpfq/src/cpfq_tree.cpp
   pgm/cpfq/src/cpfq_type_change.cpp
   pgm/cpfq/src/cpfq_types.cpp
@@ -104,6 +110,9 @@ set(SUITE_UNITY_ALONE
   tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_net.cpp
   tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_protect.cpp
   tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_read.cpp
+  tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_status.cpp
+  tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel_write.cpp
+  tzl/tzl_mrvdqs/tzl_mrvdqs_korvel.cpp
   tzl/tzl_mrvfp_add_sub/tzl_mrvfp_add_sub_csa.cpp
   tzl/tzl_mrvfp_add_sub/tzl_mrvfp_add_sub_datapath.cpp
   tzl/tzl_mrvfp_convert/tests/test_mrvfp_convert_float.cpp
