@@ -9,8 +9,9 @@
 //                              kinds, their predicates and per-group counts;
 //   tzl_mrvdq_dqs_config.cpp   the configuration registers and clock dividers;
 //   tzl_mrvdq_dqs_dqs_input.cpp the strobe (DQS and DQSN) input path;
+//   tzl_mrvdq_dqs_dq_input.cpp the data and read-valid input path;
 //   tzl_mrvdq_dqs_plugin.cpp   the plug-in interface.
-// The DQ input, output, output-enable and termination paths and the
+// The output, output-enable and termination paths and the
 // generation of whole groups live in files of their own beside these.
 #ifndef TZL_MRVDQ_DQS_H
 #define TZL_MRVDQ_DQS_H
@@ -322,6 +323,13 @@ protected:
     void configure_dqs_style_input_path(TZL_MRVDQ_DQS_IO_TYPE kind, NBL_GENERATOR **first_atom,
                                         TZL_KORVELIII_IO_CONFIG *io_config, TZL_KORVELIII_DQS_CONFIG *dqs_config,
                                         TZL_KORVELIII_IO_CLOCK_DIVIDER *divider, int group);
+
+    // The input side of a data pin or of the read-valid pin: pin_index is
+    // the pin's bit of the kind's ports (the read-valid ports are taken
+    // whole), group the bit of the DQS bus that clocks the capture.
+    void configure_dq_style_input_path(TZL_MRVDQ_DQS_IO_TYPE kind, NBL_GENERATOR **first_atom,
+                                       TZL_KORVELIII_IO_CONFIG *io_config, TZL_KORVELIII_DQS_CONFIG *dqs_config,
+                                       TZL_KORVELIII_IO_CLOCK_DIVIDER *divider, int pin_index, int group);
 
     // A string parameter equals text, A to Z folded on both sides.
     static bool is(NBL_PARAMETER_STRING &parameter, const char *text);

@@ -37,6 +37,7 @@ public:
         dump_hdl(out);
     }
 
+    using TZL_MRVDQ_DQS::configure_dq_style_input_path;
     using TZL_MRVDQ_DQS::configure_dqs_style_input_path;
     using TZL_MRVDQ_DQS::create_dqs_config;
     using TZL_MRVDQ_DQS::create_io_clock_divider;
