@@ -341,4 +341,99 @@ TEST_P(DqDqsOutputPaths, PlacesAndConnectsWhatItsSwitchesAsk)
 INSTANTIATE_TEST_SUITE_P(Switches, DqDqsOutputPaths, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<PATH_ROW> &info) { return info.param.name; });
 
+// The strobe pins' reset ports carry one bit a group: with two groups each
+// pin's registers take the group's bit (a whole two-bit port on a one-bit
+// reset would be refused), with one group the one-bit port whole.
+TEST(DqDqsOutputPathsStrobeResets, EachGroupTakesItsBitOfTheResetPorts)
+{
+    struct {
+        PATH path;
+        const char *parameters;
+        int groups;
+        std::vector<std::string> ports;
+        std::vector<MEMBER> members;
+    } cases[] = {
+        {OE, "NUMBER_OF_DQS=2,DQS_OE_REG_MODE=DDIO,DQS_OE_REG_ASYNC_MODE=CLEAR,DQS_OE_REG_SYNC_MODE=PRESET", 2,
+         {"dqs_oe_in", "dqs_oe_out", "dqs_output_reg_clk", "dqs_areset", "dqs_sreset"},
+         {{"dqs_0_oe_ddio_oe_inst", ".areset", "dqs_areset[0]"},
+          {"dqs_1_oe_ddio_oe_inst", ".areset", "dqs_areset[1]"},
+          {"dqs_1_oe_ddio_oe_inst", ".sreset", "dqs_sreset[1]"}}},
+        {OE, "DQS_OE_REG_MODE=DDIO,DQS_OE_REG_ASYNC_MODE=CLEAR", 1,
+         {"dqs_oe_in", "dqs_oe_out", "dqs_output_reg_clk", "dqs_areset"},
+         {{"dqs_0_oe_ddio_oe_inst", ".areset", "dqs_areset"}}},
+        {OUTPUT, "NUMBER_OF_DQS=2,DQS_OUTPUT_REG_MODE=OPA,DQS_OUTPUT_REG_ASYNC_MODE=PRESET,DQS_OUTPUT_REG_SYNC_MODE=CLEAR",
+         2, {"dqs_output_data_in_high", "dqs_output_data_in_low", "dqs_output_data_out", "dqs_output_reg_clk",
+             "dqs_areset", "dqs_sreset", "dll_delayctrlin"},
+         {{"dqs_1_output_opa_inst", ".areset", "dqs_areset[1]"},
+          {"dqs_1_output_opa_inst", ".sreset", "dqs_sreset[1]"},
+          {"dqs_1_output_opa_inst", ".datain", "{dqs_output_data_in_high[1], dqs_output_data_in_low[1]}"},
+          {"dqs_1_output_opa_inst", "#dqs_mode", "\"TRUE\""},
+          {"dqs_1_output_opa_inst", ".dqs_config_in_1", "wire_dqs_config_1_0_inst_dqs_output_setting_1"}}},
+        {OUTPUT, "DQS_DQSN_MODE=COMPLEMENTARY,DQS_OUTPUT_REG_MODE=DDIO,DQS_OUTPUT_REG_ASYNC_MODE=CLEAR", 1,
+         {"dqsn_output_data_in_high", "dqsn_output_data_in_low", "dqsn_output_data_out", "dqs_output_reg_clk",
+          "dqsn_areset"},
+         {{"dqsn_0_output_ddio_out_inst", ".areset", "dqsn_areset"}}},
+    };
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        DQ_DQS_UNDER_TEST gen;
+        std::vector<PIN> pins;
+        TZL_MRVDQ_DQS_IO_TYPE kind = c.ports[0].compare(0, 5, "dqsn_") == 0 ? IO_TYPE_DQSN : IO_TYPE_DQS;
+        for (int group = 0; group < c.groups; ++group)
+            pins.push_back({kind, group, group});
+        gen.build = [&](DQ_DQS_UNDER_TEST &g) { build_paths(g, c.path, pins, nullptr); };
+        std::string text = generate_top(gen, dir, "resets.v", c.parameters, c.ports);
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos)
+            << c.parameters << ::testing::PrintToString(messages_of(gen)) << text;
+        auto written = written_instances(text);
+        for (const MEMBER &m : c.members)
+            EXPECT_EQ(written[m.instance].ports.count(m.member + 1) ? written[m.instance].ports[m.member + 1]
+                                                                     : written[m.instance].parameters[m.member + 1],
+                      m.value)
+                << c.parameters << " " << m.instance << m.member;
+    }
+}
+
+// The strobe pins' termination outputs are one bit: the second group's
+// pin would drive them again, which the framework refuses (no file); the
+// data pins of two groups drive their own bits.
+TEST(DqDqsOutputPathsTermination, TwoGroupsOfStrobeTerminationAreRefused)
+{
+    struct {
+        TZL_MRVDQ_DQS_IO_TYPE kind;
+        const char *parameters;
+        std::vector<std::string> ports;
+        bool valid;
+    } cases[] = {
+        {IO_TYPE_DQS, "NUMBER_OF_DQS=2,USE_DYNAMIC_OCT=TRUE,OCT_REG_MODE=DDIO", {"oct_in", "oct_reg_clk", "dqs_oct_out"},
+         false},
+        {IO_TYPE_DQSN, "NUMBER_OF_DQS=2,USE_DYNAMIC_OCT=TRUE,DQS_DQSN_MODE=COMPLEMENTARY", {"oct_in", "dqsn_oct_out"},
+         false},
+        {IO_TYPE_BIDIR_DQ, "NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=2,USE_DYNAMIC_OCT=TRUE,OCT_REG_MODE=DDIO",
+         {"oct_in", "oct_reg_clk", "bidir_dq_oct_out"}, true},
+    };
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        DQ_DQS_UNDER_TEST gen;
+        std::vector<PIN> pins = {{c.kind, 0, 0}, {c.kind, 1, 1}};
+        gen.build = [&](DQ_DQS_UNDER_TEST &g) { build_paths(g, OCT, pins, nullptr); };
+        std::string text = generate_top(gen, dir, "oct.v", c.parameters, c.ports);
+        std::vector<std::string> messages = messages_of(gen);
+        if (c.valid) {
+            EXPECT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages) << text;
+            continue;
+        }
+        EXPECT_EQ(text.find("VALID FILE"), std::string::npos) << c.parameters << "\n" << text;
+        EXPECT_NE(text.find("//ERROR FILE"), std::string::npos) << c.parameters << "\n" << text;
+        // Never a second assignment of the one-bit output.
+        std::string assignment = c.ports.back() + " = ";
+        size_t first = text.find(assignment);
+        EXPECT_TRUE(first == std::string::npos || text.find(assignment, first + 1) == std::string::npos) << text;
+        bool twice = false;
+        for (const std::string &m : messages)
+            twice = twice || m.find("has already been assigned") != std::string::npos;
+        EXPECT_TRUE(twice) << ::testing::PrintToString(messages);
+    }
+}
+
 }  // namespace dq_dqs_output_paths
