@@ -34,10 +34,18 @@ void TZL_MRVDQ_DQS::configure_dynamic_oct_path(TZL_MRVDQ_DQS_IO_TYPE kind, TZL_K
     default:
         break;
     }
-    // A kind without a termination output is refused before any element.
-    nbl_assert_check(output != nullptr, 6747, TZL_MRVDQ_DQS_SOURCE);
-    if (!output)
+    // A kind without a termination output is refused before any element;
+    // the line tells the element that would have driven it.
+    if (!output) {
+        int line = is_true(USE_OCT_DELAY_CHAIN2)   ? 6632
+                   : is_true(USE_OCT_DELAY_CHAIN1) ? 6655
+                   : is(OCT_REG_MODE, "FF")        ? 6678
+                   : is(OCT_REG_MODE, "DDIO")      ? 6701
+                   : is(OCT_REG_MODE, "OPA")       ? 6724
+                                                   : 6747;
+        nbl_assert_check(false, line, TZL_MRVDQ_DQS_SOURCE);
         return;
+    }
     auto needs = [this](const void *cell, int line) { nbl_assert_check(cell != nullptr, line, TZL_MRVDQ_DQS_SOURCE); };
 
     bool half_rate_parameter = is_true(USE_HALF_RATE) || is_true(USE_HALF_RATE_ON_OUTPUT);

@@ -436,4 +436,75 @@ TEST(DqDqsOutputPathsTermination, TwoGroupsOfStrobeTerminationAreRefused)
     }
 }
 
+// Without configuration cells (the families that have none) a stage that
+// reads them fails the assertion with no netlist; the stages that read none
+// build.
+TEST(DqDqsOutputPathsWithoutCells, RefusesWhatNeedsAMissingCellAndBuildsTheRest)
+{
+    struct {
+        PATH path;
+        const char *parameters;
+        std::vector<std::string> ports;
+        bool builds;
+    } cases[] = {
+        {OUTPUT, "DQ_OUTPUT_REG_MODE=DDIO,USE_HALF_RATE=TRUE,NUMBER_OF_OUTPUT_DQ=1",
+         {"output_dq_hr_output_data_in", "output_dq_output_data_out"}, true},
+        {OUTPUT, "DQ_OUTPUT_REG_MODE=OPA,NUMBER_OF_OUTPUT_DQ=1", {"output_dq_output_data_out"}, false},
+        {OUTPUT, "USE_DQ_OUTPUT_DELAY_CHAIN2=TRUE,NUMBER_OF_OUTPUT_DQ=1", {"output_dq_output_data_out"}, false},
+        {OE, "DQ_OE_REG_MODE=FF,USE_HALF_RATE=TRUE,NUMBER_OF_OUTPUT_DQ=1", {"output_dq_oe_out"}, true},
+        {OE, "DQ_OE_REG_MODE=OPA,NUMBER_OF_OUTPUT_DQ=1", {"output_dq_oe_out"}, false},
+        {OE, "USE_DQ_OE_DELAY_CHAIN1=TRUE,NUMBER_OF_OUTPUT_DQ=1", {"output_dq_oe_out"}, false},
+        {OCT, "OCT_REG_MODE=DDIO,USE_HALF_RATE=TRUE", {"qvld_oct_out"}, true},
+        {OCT, "OCT_REG_MODE=OPA", {"qvld_oct_out"}, false},
+        {OCT, "USE_OCT_DELAY_CHAIN1=TRUE", {"qvld_oct_out"}, false},
+    };
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        DQ_DQS_UNDER_TEST gen;
+        PATH path = c.path;
+        gen.build = [path](DQ_DQS_UNDER_TEST &g) {
+            NBL_GENERATOR *first = nullptr;
+            if (path == OUTPUT)
+                g.configure_output_path(IO_TYPE_OUTPUT_DQ, first, nullptr, nullptr, 0);
+            else if (path == OE)
+                g.configure_oe_path(IO_TYPE_OUTPUT_DQ, nullptr, nullptr, 0);
+            else
+                g.configure_dynamic_oct_path(IO_TYPE_QVLD, nullptr, -1);
+        };
+        std::string text = generate_top(gen, dir, "bare.v", std::string("device_family=Quillo II GX,") + c.parameters,
+                                        c.ports);
+        std::vector<std::string> messages = messages_of(gen);
+        if (c.builds) {
+            EXPECT_NE(text.find("VALID FILE"), std::string::npos) << c.parameters << ::testing::PrintToString(messages);
+            continue;
+        }
+        ASSERT_FALSE(messages.empty()) << c.parameters;
+        EXPECT_NE(messages[0].find("Assertion failure inside rtl_body at tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs:"),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_EQ(text.find("korveliii_"), std::string::npos) << c.parameters << "\n" << text;
+    }
+}
+
+// A kind without the path fails the assertion on entry.
+TEST(DqDqsOutputPathsKinds, KindsWithoutThePathAreRefused)
+{
+    struct {
+        PATH path;
+        TZL_MRVDQ_DQS_IO_TYPE kind;
+        const char *line;
+    } cases[] = {{OUTPUT, IO_TYPE_INPUT_DQ, ":2840 "}, {OE, IO_TYPE_QVLD, ":4536 "}, {OCT, IO_TYPE_DM, ":6678 "}};
+    for (const auto &c : cases) {
+        hdl_testing::ScratchDir dir;
+        DQ_DQS_UNDER_TEST gen;
+        gen.build = [&c](DQ_DQS_UNDER_TEST &g) { build_paths(g, c.path, {{c.kind, 0, 0}}, nullptr); };
+        std::string text = generate_top(gen, dir, "kind.v", "USE_DYNAMIC_OCT=TRUE,OCT_REG_MODE=FF", {"oct_in"});
+        std::vector<std::string> messages = messages_of(gen);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages[0].find(std::string("tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs") + c.line), std::string::npos)
+            << messages[0];
+        EXPECT_EQ(text.find("VALID FILE"), std::string::npos);
+    }
+}
+
 }  // namespace dq_dqs_output_paths
