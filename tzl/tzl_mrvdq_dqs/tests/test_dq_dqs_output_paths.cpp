@@ -161,6 +161,24 @@ const PATH_ROW ROWS[] = {
      {"dm_output_data_out = wire_dm_output_ddio_out_inst_dataout"}, {}},
     {"OutputMaskStraight", OUTPUT, "USE_DM=TRUE,DQ_OUTPUT_REG_MODE=BYPASS", {{IO_TYPE_DM, -1, 0}},
      {"dm_output_data_in", "dm_output_data_out"}, {}, "", {}, {"dm_output_data_out = dm_output_data_in"}, {}},
+    // dk and dkn of group 1 at half rate: bits 7 to 4 of their half-rate
+    // data; the second chain alone reads the register stage.
+    {"OutputClockPinsSecondGroup", OUTPUT,
+     "NUMBER_OF_DQS=2,NUMBER_OF_DK=2,USE_HALF_RATE=TRUE,DQ_OUTPUT_REG_MODE=DDIO,USE_DQ_OUTPUT_DELAY_CHAIN2=TRUE",
+     {{IO_TYPE_DK, 0, 0}, {IO_TYPE_DKN, 0, 0}, {IO_TYPE_DKN, 1, 1}, {IO_TYPE_DK, 1, 1}},
+     {"dk_hr_output_data_in", "dkn_hr_output_data_in", "dk_output_data_out", "dkn_output_data_out", "dq_output_reg_clk",
+      "dq_hr_output_reg_clk"},
+     {"dk_1_output_ddio_out_inst", "dk_1_output_delay_chain2_inst", "dk_1_output_hr_ddio_out_high_inst",
+      "dk_1_output_hr_ddio_out_low_inst", "dkn_0_output_ddio_out_inst", "dkn_0_output_delay_chain2_inst",
+      "dkn_0_output_hr_ddio_out_high_inst", "dkn_0_output_hr_ddio_out_low_inst", "dkn_1_output_ddio_out_inst",
+      "dkn_1_output_delay_chain2_inst", "dkn_1_output_hr_ddio_out_high_inst", "dkn_1_output_hr_ddio_out_low_inst"},
+     "dk_1_output_ddio_out_inst",
+     {{"dk_1_output_hr_ddio_out_high_inst", ".datainhi", "dk_hr_output_data_in[7]"},
+      {"dk_1_output_hr_ddio_out_low_inst", ".datainlo", "dk_hr_output_data_in[4]"},
+      {"dkn_1_output_hr_ddio_out_high_inst", ".datainhi", "dkn_hr_output_data_in[7]"},
+      {"dkn_1_output_hr_ddio_out_low_inst", ".datainlo", "dkn_hr_output_data_in[4]"},
+      {"dk_1_output_delay_chain2_inst", ".datain", "wire_dk_1_output_ddio_out_inst_dataout"}},
+     {}, {}},
     // The output enable of a pin without stages is the pin's own bit.
     {"EnableStraight", OE, "NUMBER_OF_BIDIR_DQ=3",
      {{IO_TYPE_BIDIR_DQ, 0, 0}, {IO_TYPE_BIDIR_DQ, 1, 0}, {IO_TYPE_BIDIR_DQ, 2, 0}},
@@ -239,6 +257,15 @@ const PATH_ROW ROWS[] = {
       {"dm_oe_delay_chain2_inst", ".datain", "wire_dm_oe_opa_inst_dataout"},
       {"dm_oe_delay_chain2_inst", ".delayctrlin", "{{1{1'b0}}, wire_dm_io_config_inst_output_delay_setting2}"}},
      {"dm_oe_out = (~ wire_dm_oe_delay_chain2_inst_dataout)", "dqsn_oe_out = {(~ wire_dqsn_0_oe_opa_inst_dataout)}"}, {}},
+    // The strobe's enable mode is its own: phase alignment for the strobe
+    // pin, nothing for a data pin of the same generator.
+    {"EnableFamiliesApart", OE, "USE_HALF_RATE=TRUE,DQS_OE_REG_MODE=OPA,DQ_OE_REG_MODE=NONE,NUMBER_OF_BIDIR_DQ=1",
+     {{IO_TYPE_BIDIR_DQ, 0, 0}, {IO_TYPE_DQS, 0, 0}},
+     {"bidir_dq_oe_in", "bidir_dq_oe_out", "dqs_hr_oe_in", "dqs_oe_out", "dqs_output_reg_clk", "dqs_hr_output_reg_clk",
+      "dll_delayctrlin"},
+     {"dqs_0_oe_hr_ddio_out_inst", "dqs_0_oe_opa_inst"}, "",
+     {{"dqs_0_oe_opa_inst", ".datain", "{1'b0, wire_dqs_0_oe_hr_ddio_out_inst_dataout}"}},
+     {"bidir_dq_oe_out = {bidir_dq_oe_in[0]}"}, {"bidir_dq_0_oe"}},
     // Half rate without a register stage: oct_in itself through the chains.
     {"TerminationHalfRateStraight", OCT, "USE_DYNAMIC_OCT=TRUE,USE_HALF_RATE=TRUE,USE_OCT_DELAY_CHAIN1=TRUE",
      {{IO_TYPE_INPUT_DQ, 0, 0}}, {"oct_in", "input_dq_oct_out"}, {"input_dq_0_oct_delay_chain1_inst"}, "",
@@ -340,6 +367,34 @@ TEST_P(DqDqsOutputPaths, PlacesAndConnectsWhatItsSwitchesAsk)
 
 INSTANTIATE_TEST_SUITE_P(Switches, DqDqsOutputPaths, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<PATH_ROW> &info) { return info.param.name; });
+
+// A strobe pin's slot filled by its input path keeps that element; an empty
+// slot takes the flip-flop before the delay chains.
+TEST(DqDqsOutputPathsSlot, FirstElementOfThePinStays)
+{
+    for (bool input_first : {true, false}) {
+        hdl_testing::ScratchDir dir;
+        DQ_DQS_UNDER_TEST gen;
+        std::string slot;
+        gen.build = [&](DQ_DQS_UNDER_TEST &g) {
+            TZL_KORVELIII_DQS_CONFIG *config = g.create_dqs_config(0, 0);
+            TZL_KORVELIII_IO_CONFIG *io = g.create_io_config(IO_TYPE_DQS, 0);
+            NBL_GENERATOR *first = nullptr;
+            if (input_first)
+                g.configure_dqs_style_input_path(IO_TYPE_DQS, &first, io, config, nullptr, 0);
+            g.configure_output_path(IO_TYPE_DQS, first, io, config, 0);
+            slot = first ? first->get_instance_name() : "";
+        };
+        std::string text = generate_top(gen, dir, "slot.v",
+                                        "USE_DQS_DELAY_CHAIN=TRUE,DQS_OUTPUT_REG_MODE=FF,USE_DQS_OUTPUT_DELAY_CHAIN1=TRUE,"
+                                        "USE_DQS_OUTPUT_DELAY_CHAIN2=TRUE",
+                                        {"dqs_input_data_in", "dqs_output_data_in", "dqs_output_data_out",
+                                         "dqs_output_reg_clk", "dqs_bus_out"});
+        ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen)) << text;
+        EXPECT_EQ(slot, input_first ? "dqs_0_delay_chain_inst" : "dqs_0_output_ff_inst");
+        EXPECT_NE(text.find("FAST_OUTPUT_REGISTER=ON"), std::string::npos);
+    }
+}
 
 // The strobe pins' reset ports carry one bit a group: with two groups each
 // pin's registers take the group's bit (a whole two-bit port on a one-bit

@@ -202,6 +202,11 @@ const SIM_DESIGN DESIGNS[] = {
     {"out_half_rate", SIM_OUTPUT, "USE_HALF_RATE=TRUE,DQ_OUTPUT_REG_MODE=DDIO,USE_DQ_OUTPUT_DELAY_CHAIN2=TRUE,NUMBER_OF_DK=1",
      {{IO_TYPE_DK, 0, 0}}, {"dk_hr_output_data_in", "dk_output_data_out", "dq_output_reg_clk", "dq_hr_output_reg_clk"},
      OUTPUT_HALF_RATE_BENCH},
+    // The phase alignment in its double-rate mode behind the half-rate pair.
+    {"out_opa_half_rate", SIM_OUTPUT, "USE_HALF_RATE_ON_OUTPUT=TRUE,DQ_OUTPUT_REG_MODE=OPA,NUMBER_OF_DK=1",
+     {{IO_TYPE_DK, 0, 0}},
+     {"dk_hr_output_data_in", "dk_output_data_out", "dq_output_reg_clk", "dq_hr_output_reg_clk", "dll_delayctrlin"},
+     OUTPUT_HALF_RATE_BENCH},
     {"oe_ff", SIM_OE, "DQ_OE_REG_MODE=FF,DQ_OE_REG_POWER_UP=HIGH,DQ_OE_REG_ASYNC_MODE=CLEAR,DQ_OE_REG_SYNC_MODE=PRESET,"
      "USE_DQ_OE_DELAY_CHAIN1=TRUE,NUMBER_OF_BIDIR_DQ=1",
      {{IO_TYPE_BIDIR_DQ, 0, 0}},
@@ -241,8 +246,13 @@ std::string write_sim_design(const hdl_testing::ScratchDir &dir, const SIM_DESIG
 
 std::string bench_of(const SIM_DESIGN &d)
 {
-    if (d.path == SIM_OUTPUT)
-        return std::string(BENCH_HEAD) + d.bench;
+    if (d.path == SIM_OUTPUT) {
+        std::string text = std::string(BENCH_HEAD) + d.bench;
+        size_t at = text.find("out_half_rate dut");
+        if (at != std::string::npos)
+            text.replace(at, 13, d.name);
+        return text;
+    }
     // The design's defines come before the module.
     std::string head = BENCH_HEAD;
     head.insert(head.find("module bench;"), d.bench);
@@ -287,13 +297,13 @@ TEST(DqDqsOutputElaboration, EachPathWithOneAndTwoGroupsElaborates)
          {{IO_TYPE_DK, 0, 0}, {IO_TYPE_DK, 1, 1}, {IO_TYPE_DQS, 0, 0}, {IO_TYPE_DQS, 1, 1}},
          {"dqs_hr_output_data_in", "dqs_output_data_out", "dqs_output_reg_clk", "dqs_hr_output_reg_clk", "dqs_areset",
           "dll_delayctrlin"}},
-        {&DESIGNS[3], "", {{IO_TYPE_BIDIR_DQ, 0, 0}}, {}},
-        {&DESIGNS[5], ",NUMBER_OF_DQS=2,DQ_OE_REG_MODE=OPA,USE_HALF_RATE=TRUE,NUMBER_OF_OUTPUT_DQ=2",
+        {&DESIGNS[4], "", {{IO_TYPE_BIDIR_DQ, 0, 0}}, {}},
+        {&DESIGNS[6], ",NUMBER_OF_DQS=2,DQ_OE_REG_MODE=OPA,USE_HALF_RATE=TRUE,NUMBER_OF_OUTPUT_DQ=2",
          {{IO_TYPE_DQS, 0, 0}, {IO_TYPE_DQS, 1, 1}, {IO_TYPE_OUTPUT_DQ, 0, 0}, {IO_TYPE_OUTPUT_DQ, 1, 1}},
          {"output_dq_hr_oe_in", "output_dq_oe_out", "dq_output_reg_clk", "dq_hr_output_reg_clk", "dqs_hr_oe_in",
           "dqs_hr_output_reg_clk", "dll_delayctrlin"}},
-        {&DESIGNS[6], "", {{IO_TYPE_BIDIR_DQ, 0, 0}, {IO_TYPE_BIDIR_DQ, 1, 0}, {IO_TYPE_DQS, 0, 0}}, {}},
-        {&DESIGNS[7], ",NUMBER_OF_DQS=2,USE_HALF_RATE=TRUE",
+        {&DESIGNS[7], "", {{IO_TYPE_BIDIR_DQ, 0, 0}, {IO_TYPE_BIDIR_DQ, 1, 0}, {IO_TYPE_DQS, 0, 0}}, {}},
+        {&DESIGNS[8], ",NUMBER_OF_DQS=2,USE_HALF_RATE=TRUE",
          {{IO_TYPE_INPUT_DQ, 0, 0}, {IO_TYPE_INPUT_DQ, 1, 1}, {IO_TYPE_QVLD, -1, 0}},
          {"hr_oct_in", "hr_oct_reg_clk"}},
     };
