@@ -9,9 +9,12 @@
 //                              kinds, their predicates and per-group counts;
 //   tzl_mrvdq_dqs_config.cpp   the configuration registers and clock dividers;
 //   tzl_mrvdq_dqs_dqs_input.cpp the strobe (DQS and DQSN) input path;
+//   tzl_mrvdq_dqs_dq_input.cpp the data and read-valid input path;
+//   tzl_mrvdq_dqs_output.cpp   the output path (and the ports of a pin);
+//   tzl_mrvdq_dqs_oe.cpp       the output-enable path;
+//   tzl_mrvdq_dqs_oct.cpp      the dynamic termination path;
 //   tzl_mrvdq_dqs_plugin.cpp   the plug-in interface.
-// The DQ input, output, output-enable and termination paths and the
-// generation of whole groups live in files of their own beside these.
+// The generation of whole groups lives in a file of its own beside these.
 #ifndef TZL_MRVDQ_DQS_H
 #define TZL_MRVDQ_DQS_H
 
@@ -322,6 +325,25 @@ protected:
     void configure_dqs_style_input_path(TZL_MRVDQ_DQS_IO_TYPE kind, NBL_GENERATOR **first_atom,
                                         TZL_KORVELIII_IO_CONFIG *io_config, TZL_KORVELIII_DQS_CONFIG *dqs_config,
                                         TZL_KORVELIII_IO_CLOCK_DIVIDER *divider, int group);
+
+    // The input side of a data pin or of the read-valid pin: pin_index is
+    // the pin's bit of the kind's ports (the read-valid ports are taken
+    // whole), group the bit of the DQS bus that clocks the capture.
+    void configure_dq_style_input_path(TZL_MRVDQ_DQS_IO_TYPE kind, NBL_GENERATOR **first_atom,
+                                       TZL_KORVELIII_IO_CONFIG *io_config, TZL_KORVELIII_DQS_CONFIG *dqs_config,
+                                       TZL_KORVELIII_IO_CLOCK_DIVIDER *divider, int pin_index, int group);
+
+    // The output, output-enable and termination paths of a pin. index is
+    // the pin's bit of the kind's ports (the group for the strobe pins, dk
+    // and dkn; -1 for dm and, on the termination path, qvld); first_atom is
+    // the pin's element slot, filled when empty.
+    void configure_output_path(TZL_MRVDQ_DQS_IO_TYPE kind, NBL_GENERATOR *&first_atom,
+                               TZL_KORVELIII_IO_CONFIG *io_config, TZL_KORVELIII_DQS_CONFIG *dqs_config, int index);
+    void configure_oe_path(TZL_MRVDQ_DQS_IO_TYPE kind, TZL_KORVELIII_IO_CONFIG *io_config,
+                           TZL_KORVELIII_DQS_CONFIG *dqs_config, int index);
+    void configure_dynamic_oct_path(TZL_MRVDQ_DQS_IO_TYPE kind, TZL_KORVELIII_DQS_CONFIG *dqs_config, int index);
+    // The bit of the kind's reset ports a pin takes (-1: the whole port).
+    int output_reset_index(int kind, int index);
 
     // A string parameter equals text, A to Z folded on both sides.
     static bool is(NBL_PARAMETER_STRING &parameter, const char *text);

@@ -37,6 +37,10 @@ public:
         dump_hdl(out);
     }
 
+    using TZL_MRVDQ_DQS::configure_dq_style_input_path;
+    using TZL_MRVDQ_DQS::configure_dynamic_oct_path;
+    using TZL_MRVDQ_DQS::configure_oe_path;
+    using TZL_MRVDQ_DQS::configure_output_path;
     using TZL_MRVDQ_DQS::configure_dqs_style_input_path;
     using TZL_MRVDQ_DQS::create_dqs_config;
     using TZL_MRVDQ_DQS::create_io_clock_divider;
