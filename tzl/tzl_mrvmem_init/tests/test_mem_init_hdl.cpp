@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cell_model_files.h"
 #include "generator_testing.h"
 #include "hdl_testing.h"
 #include "tzl_memory_file.h"
@@ -62,9 +63,9 @@ std::vector<std::uint64_t> expected_ram(const CONFIG &c)
     return ram;
 }
 
-std::string parameters(const CONFIG &c, const std::string &hex)
+std::string parameters(const CONFIG &c, const std::string &hex, const std::string &family)
 {
-    std::string text = "DEVICE_FAMILY=Halden,WIDTH=" + std::to_string(c.width) +
+    std::string text = "DEVICE_FAMILY=" + family + ",WIDTH=" + std::to_string(c.width) +
                        ",WIDTHAD=" + std::to_string(c.widthad) + ",NUMWORDS=" + std::to_string(c.words) +
                        ",ROM_READ_LATENCY=" + std::to_string(c.latency);
     switch (c.source) {
@@ -223,6 +224,76 @@ std::string verilog_bench(const CONFIG &c, const std::string &top)
     return v.str();
 }
 
+// The VHDL testbench of an outside ROM of fixed latency (W a multiple of 4):
+// the same checks as the Verilog one, without stalls.
+std::string vhdl_bench(const CONFIG &c, const std::string &top)
+{
+    std::vector<std::uint64_t> rom = rom_image(c), ram = expected_ram(c);
+    int depth = 1 << c.widthad;
+    auto word = [&](std::uint64_t value) {
+        std::ostringstream text;
+        text << "x\"";
+        text.width(c.width / 4);
+        text.fill('0');
+        text << std::hex << value << "\"";
+        return text.str();
+    };
+    std::ostringstream v;
+    v << "library ieee;\nuse ieee.std_logic_1164.all;\nuse ieee.numeric_std.all;\n"
+      << "entity tb is\nend tb;\narchitecture bench of tb is\n"
+      << "\tconstant W : integer := " << c.width << ";\n\tconstant WA : integer := " << c.widthad << ";\n"
+      << "\tconstant N : integer := " << c.words << ";\n\tconstant L : integer := " << c.latency << ";\n"
+      << "\tconstant SPACING : integer := " << c.latency + 2 << ";\n"
+      << "\tsubtype word_t is std_logic_vector(W-1 downto 0);\n"
+      << "\ttype words_t is array (0 to " << depth - 1 << ") of word_t;\n"
+      << "\ttype pipe_t is array (0 to L-1) of word_t;\n\tconstant rom : words_t := (";
+    for (int i = 0; i < depth; ++i)
+        v << (i ? ", " : "") << word(rom[static_cast<size_t>(i)]);
+    v << ");\n\tconstant expected : words_t := (";
+    for (int i = 0; i < depth; ++i)
+        v << (i ? ", " : "") << word(i < c.words ? ram[static_cast<size_t>(i)] : 0);
+    v << ");\n"
+      << "\tsignal clock : std_logic := '0';\n\tsignal clken : std_logic := '1';\n\tsignal init : std_logic := '0';\n"
+      << "\tsignal datain, dataout : word_t;\n\tsignal ram_wren, init_busy, rom_rden : std_logic;\n"
+      << "\tsignal ram_address, rom_address : std_logic_vector(WA-1 downto 0);\n"
+      << "\tsignal pipe : pipe_t;\n\tsignal valid : std_logic_vector(0 to L-1) := (others => '0');\n"
+      << "\tsignal writes, reads : integer := 0;\n\tsignal finished : boolean := false;\n"
+      << "begin\n"
+      << "\tdut : entity work." << top << " port map (clock => clock, clken => clken, init => init,"
+      << " datain => datain, ram_wren => ram_wren, dataout => dataout, ram_address => ram_address,"
+      << " rom_address => rom_address, rom_rden => rom_rden, init_busy => init_busy);\n"
+      << "\tclock <= not clock after 5 ns when not finished else clock;\n"
+      << "\trom_read : process (clock)\n\tbegin\n\t\tif rising_edge(clock) and clken = '1' then\n"
+      << "\t\t\tpipe(0) <= rom(to_integer(unsigned(rom_address)));\n\t\t\tvalid(0) <= rom_rden;\n"
+      << "\t\t\tfor k in 1 to L-1 loop\n\t\t\t\tpipe(k) <= pipe(k-1);\n\t\t\t\tvalid(k) <= valid(k-1);\n"
+      << "\t\t\tend loop;\n\t\tend if;\n\tend process;\n"
+      << "\tdatain <= pipe(L-1) when valid(L-1) = '1' else (others => 'X');\n"
+      << "\tram_side : process (clock)\n\t\tvariable cycle, last : integer := 0;\n\tbegin\n"
+      << "\t\tif rising_edge(clock) and clken = '1' then\n\t\t\tcycle := cycle + 1;\n"
+      << "\t\t\tif ram_wren = '1' then\n"
+      << "\t\t\t\tif writes mod N >= N or to_integer(unsigned(ram_address)) /= writes mod N then\n"
+      << "\t\t\t\t\treport \"FAIL write to \" & integer'image(to_integer(unsigned(ram_address)));\n\t\t\t\tend if;\n"
+      << "\t\t\t\tif dataout /= expected(writes mod N) then\n"
+      << "\t\t\t\t\treport \"FAIL word \" & integer'image(writes mod N) & \" wrong\";\n\t\t\t\tend if;\n"
+      << "\t\t\t\tif writes mod N > 0 and cycle - last /= SPACING then\n"
+      << "\t\t\t\t\treport \"FAIL word spacing \" & integer'image(cycle - last);\n\t\t\t\tend if;\n"
+      << "\t\t\t\tlast := cycle;\n\t\t\t\twrites <= writes + 1;\n\t\t\tend if;\n"
+      << "\t\t\tif rom_rden = '1' then\n\t\t\t\treads <= reads + 1;\n\t\t\tend if;\n"
+      << "\t\tend if;\n\tend process;\n"
+      << "\tstimulus : process\n\tbegin\n"
+      << "\t\tfor pass in 1 to 2 loop\n"
+      << "\t\t\twait until falling_edge(clock);\n\t\t\tinit <= '1';\n"
+      << "\t\t\twait until falling_edge(clock) and init_busy = '1';\n\t\t\tinit <= '0';\n"
+      << "\t\t\twait until falling_edge(clock) and init_busy = '0' for 100 us;\n"
+      << "\t\t\tfor k in 1 to 10 loop\n\t\t\t\twait until falling_edge(clock);\n\t\t\tend loop;\n"
+      << "\t\t\tif writes /= pass * N or reads /= pass * N or init_busy /= '0' then\n"
+      << "\t\t\t\treport \"FAIL pass \" & integer'image(pass) & \" wrote \" & integer'image(writes)"
+      << " & \" read \" & integer'image(reads);\n\t\t\tend if;\n"
+      << "\t\tend loop;\n\t\treport \"DONE\";\n\t\tfinished <= true;\n\t\twait;\n\tend process;\n"
+      << "end bench;\n";
+    return v.str();
+}
+
 class MemInitHdl : public ::testing::TestWithParam<CONFIG> {
 protected:
     void TearDown() override
@@ -233,7 +304,8 @@ protected:
 
     // Generates the initialiser (and its ROM file) into dir; returns the
     // file written.
-    std::string generate(const CONFIG &c, const hdl_testing::ScratchDir &dir, const std::string &file)
+    std::string generate(const CONFIG &c, const hdl_testing::ScratchDir &dir, const std::string &file,
+                         const std::string &family = "Halden")
     {
         std::string hex = dir.file(std::string(c.name) + ".hex");
         if (c.source == INTERNAL_ROM) {
@@ -247,10 +319,13 @@ protected:
             EXPECT_TRUE(image.write_file());
         }
         TZL_MRVMEM_INIT gen;
-        std::string text = generate_top(gen, dir, file, parameters(c, hex), ports(c));
+        std::string text = generate_top(gen, dir, file, parameters(c, hex, family), ports(c));
         EXPECT_EQ(gen.generator_result(), 0) << text;
         return dir.file(file);
     }
+};
+
+class MemInitGhdl : public MemInitHdl {
 };
 
 TEST_P(MemInitHdl, IcarusWritesEveryWordInOrder)
@@ -269,6 +344,22 @@ TEST_P(MemInitHdl, IcarusWritesEveryWordInOrder)
     hdl_testing::LintResult lint = hdl_testing::lint_verilog({design}, options, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
+}
+
+// The outside ROM of latency 2 in VHDL, in GHDL, its counters built of the
+// family's cells.
+TEST_F(MemInitGhdl, OutsideRomWritesEveryWordInOrder)
+{
+    const CONFIG c = {"vhdl_latency2", OUTSIDE_LATENCY, 8, 3, 6, 2, false};
+    hdl_testing::ScratchDir dir;
+    std::string top = "meminit_vhdl";
+    std::string design = generate(c, dir, top + ".vhd", "Korvel");
+    std::string bench = dir.write("tb.vhd", vhdl_bench(c, top));
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = cell_libraries();
+    hdl_testing::ToolResult run = hdl_testing::run_ghdl({design, bench}, "tb", dir.path(), tools, "2ms");
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_TRUE(bench_passed(run)) << read_text(design);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, MemInitHdl, ::testing::ValuesIn(CONFIGS),
