@@ -193,6 +193,9 @@ const PLUGIN_ROW ROWS[] = {
     {"MuxBrellin", "tzl_lpm_mux", "LPM_WIDTH=1,LPM_SIZE=2,LPM_WIDTHS=2,LPM_PIPELINE=1,DEVICE_FAMILY=Korvel II",
      {"data", "sel", "result", "clock"}, {}},
     {"Counter", "tzl_lpm_counter", COUNTER_PARAMETERS, COUNTER_PORTS, {}},
+    {"MemInit", "tzl_mrvmem_init", "WIDTH=8,WIDTHAD=4,NUMWORDS=16,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
+     {"clock", "init", "datain", "ram_wren", "dataout", "ram_address", "init_busy", "rom_address", "rom_rden"},
+     {"INIT_FILE"}},
     {"Divide", "tzl_lpm_divide", DIVIDER_PARAMETERS, DIVIDER_PORTS, {}},
     {"MultAdd", "tzl_morvane_mult_add",
      "NUMBER_OF_MULTIPLIERS=2,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=36,DEVICE_FAMILY=Korvel III",
@@ -204,6 +207,15 @@ const PLUGIN_ROW ROWS[] = {
      {"data", "clock", "result"}, {}},
     {"EccDecoder", "tzl_mrvecc_decoder", "width_codeword=13,width_dataword=8,lpm_pipeline=1,device_family=Korvel",
      {"data", "q", "clock", "err_detected"}, {}},
+    {"MemInitWidth", "tzl_mrvmem_init", "WIDTH=8,WIDTHAD=4,NUMWORDS=16,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
+     {"clock", "init", "datain", "ram_wren", "dataout", "ram_address", "init_busy", "rom_address", "rom_rden"},
+     "WIDTH",
+     {"ERROR: Parameter error : WIDTH value is 2147483647, which is out of the range from 1 to 65536 "
+      "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)",
+      "ERROR: Parameter error : WIDTH value is -1, which is out of the range from 1 to 65536 "
+      "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)",
+      "ERROR: Parameter error : WIDTH value is 0, which is out of the range from 1 to 65536 "
+      "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)"}},
     {"FpAddSub", "tzl_mrvfp_add_sub", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=11,DEVICE_FAMILY=Korvel",
      {"dataa", "datab", "result", "clock"}, {}},
     {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=35,DEVICE_FAMILY=Korvel III",
