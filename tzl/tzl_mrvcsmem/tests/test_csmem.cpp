@@ -222,4 +222,105 @@ TEST_F(CsmemTest, VhdlPackagesAndInstanceElaborateInGhdl)
         << run.output;
 }
 
+// The core's array generics make the framework write the body in VHDL
+// whatever the language asked for: a Verilog request leaves the entity's
+// VHDL file, packages as they are.
+TEST_F(CsmemTest, VerilogRequestWritesTheVhdlBody)
+{
+    TZL_MRVCSMEM gen;
+    generate_top(gen, m_dir, "csm.v",
+                 "param_num_a_ports=2,param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif",
+                 {"tdm_clk", "clk_port_a", "wr_data_a", "rd_data_b"});
+    ASSERT_EQ(gen.generator_result(), 0);
+    std::string text = read_text(m_dir.file("csm.vhd"));
+    EXPECT_NE(text.find("--  package definitions\n" + expected_packages(2, "")), std::string::npos) << text;
+}
+
+// Which core ports are driven, tied or open: used ports by name or by
+// "ext_", unused inputs at their defaults, unused outputs and inputs
+// without a default unconnected, reset from aclr whether used or not.
+TEST_F(CsmemTest, PortsPairWithTheCore)
+{
+    TZL_MRVCSMEM gen;
+    std::string text = generate_top(gen, m_dir, "pairs.vhd", "param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif",
+                                    {"clk_port_a", "wr_en_a", "rd_level", "ram_rd_data_b_in", "ram_wr_en_a"});
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    size_t map = text.find("PORT MAP");
+    ASSERT_NE(map, std::string::npos) << text;
+    std::string ports = text.substr(map);
+    struct PAIR {
+        const char *core;
+        const char *driven_by;  // null: not in the port map
+    };
+    const PAIR pairs[] = {
+        {"clk_port_a", "clk_port_a"},
+        {"wr_en_a", "wr_en_a"},
+        {"rd_level", "wire_mrv_csm_core1_rd_level"},
+        {"ext_ram_rd_data_b_in", "ram_rd_data_b_in"},
+        {"ext_ram_wr_en_a", "wire_mrv_csm_core1_ext_ram_wr_en_a"},
+        {"wr_data_a", "wire_mrv_csm_core1_wr_data_a"},
+        {"addr_b", "wire_gnd_vector"},
+        {"reset", "aclr"},
+        {"tdm_clk", nullptr},
+        {"clk_port_b", nullptr},
+        {"rd_data_b", nullptr},
+        {"wr_full", nullptr},
+    };
+    for (const PAIR &p : pairs) {
+        std::string entry = std::string("\t\t") + p.core + " => ";
+        size_t at = ports.find(entry);
+        if (!p.driven_by) {
+            EXPECT_EQ(at, std::string::npos) << p.core << "\n" << ports;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << p.core << "\n" << ports;
+        std::string actual = ports.substr(at + entry.size(), ports.find_first_of(",\n", at + entry.size()) -
+                                                                  (at + entry.size()));
+        EXPECT_EQ(actual, p.driven_by) << p.core;
+    }
+    EXPECT_NE(text.find("wire_mrv_csm_core1_wr_data_a <= (OTHERS => '0');"), std::string::npos) << text;
+    // aclr was not marked used: it reads its default 1.
+    EXPECT_NE(text.find("aclr <= '1'"), std::string::npos) << text;
+}
+
+// Resource counts and simulation-library queries write no package text;
+// values that overflow or run away are refused and no core is written.
+TEST_F(CsmemTest, QueriesWriteNoPackagesAndOversizedValuesAreRefused)
+{
+    {
+        TZL_MRVCSMEM gen;
+        ASSERT_TRUE(gen.init_param_list_from_string("param_num_b_ports=2", false));
+        gen.set_port_to_used("rd_data_b");
+        std::ostringstream out;
+        gen.get_resource_count();
+        EXPECT_TRUE(messages_of(gen).empty());
+    }
+    struct CASE {
+        const char *assignment;
+        const char *name;
+        int value;
+        int top;
+    };
+    const CASE cases[] = {
+        {"param_num_a_ports=257", "param_num_a_ports", 257, 256},
+        {"param_num_b_ports=0", "param_num_b_ports", 0, 256},
+        {"param_aggr_wr_data_a_width=2147483647", "param_aggr_wr_data_a_width", INT_MAX, 65536},
+        {"param_port_b_ram_addr_width=65537", "param_port_b_ram_addr_width", 65537, 65536},
+        {"param_aggr_addr_a_width=0", "param_aggr_addr_a_width", 0, 65536},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.assignment);
+        TZL_MRVCSMEM gen;
+        std::string text = generate_top(gen, m_dir, "refused.vhd", c.assignment, {"rd_data_b"});
+        EXPECT_EQ(gen.generator_result(), 1);
+        EXPECT_EQ(messages_of(gen, true),
+                  std::vector<std::string>{"ERROR: Parameter error : " + std::string(c.name) + " value is " +
+                                           std::to_string(c.value) + ", which is out of the range from 1 to " +
+                                           std::to_string(c.top) + "/ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR"});
+        EXPECT_EQ(text.find("mrv_csm_core"), std::string::npos) << text;
+        EXPECT_EQ(text.find("package"), std::string::npos) << text;
+        EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
+    }
+}
+
 }  // namespace test_csmem
