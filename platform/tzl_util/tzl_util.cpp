@@ -135,6 +135,12 @@ void add_trailing_slashes_to_directory_name(std::string &directory)
         directory += '/';
 }
 
+int tzl_get_ceil_quotient_closest_to_power_of(int base, long long count, int minimum)
+{
+    int k = tzl_ceil_log(count, base);
+    return k < minimum ? minimum : k;
+}
+
 long long tzl_power(long long base, int exponent)
 {
     long long value = 1;

@@ -16,6 +16,11 @@ int tzl_ceil_log2(long long value);
 // `value` operands by `base` per level.
 int tzl_ceil_log(long long value, int base);
 
+// The smallest k, at least `minimum`, with base to the power k at least
+// `count`: the width of a counter that holds 0 to count - 1 in that base
+// (`minimum` for counts up to 1 and for a base below 2).
+int tzl_get_ceil_quotient_closest_to_power_of(int base, long long count, int minimum);
+
 // base to the power exponent (1 for a non-positive exponent).
 long long tzl_power(long long base, int exponent);
 

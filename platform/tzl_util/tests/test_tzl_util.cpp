@@ -84,6 +84,21 @@ TEST(TzlUtil, CeilLogCountsTheLevelsThatReduceToOne)
         EXPECT_EQ(tzl_ceil_log(c.value, c.base), c.levels) << c.value << " base " << c.base;
 }
 
+// A counter width that holds 0 to count - 1: never below the minimum, and
+// exactly enough bits at each power of two and one past it.
+TEST(TzlUtil, CounterWidthHoldsEveryCountBelowTheLimit)
+{
+    struct CASE {
+        long long count;
+        int width;
+    };
+    const CASE cases[] = {{-1, 1}, {0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {8, 3}, {9, 4}, {INT_MAX, 31}};
+    for (const CASE &c : cases)
+        EXPECT_EQ(tzl_get_ceil_quotient_closest_to_power_of(2, c.count, 1), c.width) << c.count;
+    EXPECT_EQ(tzl_get_ceil_quotient_closest_to_power_of(2, 1, 0), 0);
+    EXPECT_EQ(tzl_get_ceil_quotient_closest_to_power_of(2, 2, 3), 3);
+}
+
 TEST(TzlUtilPowerAndBaseText, ComputesPowersAndWritesNumbersInABase)
 {
     EXPECT_EQ(tzl_power(2, 4), 16);

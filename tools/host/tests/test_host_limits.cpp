@@ -123,6 +123,21 @@ const PLUGIN_CASE CASES[] = {
       "", ""}},
     {"DivideMaximizeSpeed", DIVIDE_PLUGIN, DIVIDER_PARAMETERS, DIVIDER_PORTS, "MAXIMIZE_SPEED", {"", "", ""}},
     {"DivideSkipBits", DIVIDE_PLUGIN, DIVIDER_PARAMETERS, DIVIDER_PORTS, "SKIP_BITS", {"", "", ""}},
+    {"CsmemPorts", "tzl_mrvcsmem", "param_num_a_ports=2,param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif",
+     {"tdm_clk", "clk_port_a", "wr_data_a", "rd_data_b"}, "param_num_a_ports",
+     {"ERROR: Parameter error : param_num_a_ports value is 2147483647, which is out of the range from 1 to 256 "
+      "(ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR)",
+      "", "ERROR: Parameter error : param_num_a_ports value is 0, which is out of the range from 1 to 256 "
+          "(ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR)"}},
+    {"MemInitWidth", "tzl_mrvmem_init", "WIDTH=8,WIDTHAD=4,NUMWORDS=16,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
+     {"clock", "init", "datain", "ram_wren", "dataout", "ram_address", "init_busy", "rom_address", "rom_rden"},
+     "WIDTH",
+     {"ERROR: Parameter error : WIDTH value is 2147483647, which is out of the range from 1 to 65536 "
+      "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)",
+      "ERROR: Parameter error : WIDTH value is -1, which is out of the range from 1 to 65536 "
+      "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)",
+      "ERROR: Parameter error : WIDTH value is 0, which is out of the range from 1 to 65536 "
+      "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)"}},
 };
 
 // The parameter text with one assignment's value replaced.
@@ -185,6 +200,29 @@ struct PLUGIN_ROW {
     std::vector<std::string> texts;
 };
 
+// The shared-memory controller's per-port parameters (256 of each pattern):
+// settings of the core passed through as they are, left out of the integer
+// sweep, which covers the controller's member parameters.
+std::vector<std::string> csmem_per_port_parameters()
+{
+    const char *const patterns[] = {
+        "param_a_port_%d_type", "param_b_port_%d_type", "param_wr_data_a_port_%d_start",
+        "param_wr_data_a_port_%d_end", "param_rd_data_b_port_%d_start", "param_rd_data_b_port_%d_end",
+        "param_addr_a_port_%d_start", "param_addr_a_port_%d_end", "param_addr_b_port_%d_start",
+        "param_addr_b_port_%d_end", "param_fifo_wr_level_port_%d_start", "param_fifo_wr_level_port_%d_end",
+        "param_fifo_rd_level_port_%d_start", "param_fifo_rd_level_port_%d_end", "param_lookahead_port_%d",
+        "param_byte_en_a_port_%d_start", "param_byte_en_a_port_%d_end", "param_data_a_port_%d_addr_offset",
+        "param_data_b_port_%d_addr_offset", "param_rd_latency_%d", "param_use_common_dp_output_reg_%d",
+        "param_port_a_clk_is_sync_%d", "param_port_b_clk_is_sync_%d"};
+    std::vector<std::string> names;
+    for (const char *pattern : patterns)
+        for (int i = 0; i < 256; ++i) {
+            std::string name = pattern;
+            names.push_back(name.replace(name.find("%d"), 2, std::to_string(i)));
+        }
+    return names;
+}
+
 const PLUGIN_ROW ROWS[] = {
     {"Compare", "tzl_lpm_compare", "LPM_WIDTH=8,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel",
      {"dataa", "datab", "alb", "aeb", "agb", "clock"}, {}},
@@ -193,6 +231,11 @@ const PLUGIN_ROW ROWS[] = {
     {"MuxBrellin", "tzl_lpm_mux", "LPM_WIDTH=1,LPM_SIZE=2,LPM_WIDTHS=2,LPM_PIPELINE=1,DEVICE_FAMILY=Korvel II",
      {"data", "sel", "result", "clock"}, {}},
     {"Counter", "tzl_lpm_counter", COUNTER_PARAMETERS, COUNTER_PORTS, {}},
+    {"Csmem", "tzl_mrvcsmem", "param_num_a_ports=2,param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif",
+     {"tdm_clk", "clk_port_a", "wr_data_a", "rd_data_b"}, csmem_per_port_parameters()},
+    {"MemInit", "tzl_mrvmem_init", "WIDTH=8,WIDTHAD=4,NUMWORDS=16,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
+     {"clock", "init", "datain", "ram_wren", "dataout", "ram_address", "init_busy", "rom_address", "rom_rden"},
+     {"INIT_FILE"}},
     {"Divide", "tzl_lpm_divide", DIVIDER_PARAMETERS, DIVIDER_PORTS, {}},
     {"MultAdd", "tzl_morvane_mult_add",
      "NUMBER_OF_MULTIPLIERS=2,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=36,DEVICE_FAMILY=Korvel III",

@@ -85,6 +85,13 @@ const RANDOM_ROW ROWS[] = {
      {"aclr", "add_sub", "cin", "clken", "cout", "overflow", "sign_data", "sload"}, false},
     {"EccDecoder", "tzl_mrvecc_decoder", "", {{"width_dataword", 2, 16}, {"lpm_pipeline", 0, 1}},
      {{"device_family", FAMILIES}}, {"data", "q"}, {"clock", "err_detected", "err_corrected", "err_fatal"}, false},
+    // WIDTH from 2: the VHDL writer gives a one-bit register array's enable
+    // a whole vector when a gate drives it (a writer fault, reported).
+    {"MemInit", "tzl_mrvmem_init", "INIT_TO_ZERO=NO,NUMWORDS=16",
+     {{"WIDTH", 2, 16}, {"WIDTHAD", 4, 6}, {"ROM_READ_LATENCY", 1, 4}},
+     {FAMILY, {"PORT_ROM_DATA_READY", {"PORT_UNUSED", "PORT_USED"}}},
+     {"clock", "init", "datain", "rom_data_ready", "ram_wren", "dataout", "ram_address", "init_busy"},
+     {"clken", "rom_address", "rom_rden"}, false},
     {"FpAddSub", "tzl_mrvfp_add_sub", "", {{"PIPELINE", 7, 14}},
      {FP_FAMILY, PRECISION, {"DIRECTION", {"ADD", "SUB"}}}, {"dataa", "datab", "result", "clock"},
      {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
