@@ -194,6 +194,15 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
 
+  // Button rules shared by the tree's slots.
+  bool sof_page_button_state();
+  void reset_cvp_state(bool update_pages, bool update_hex);
+  bool sof_file_has_properties(const TREE_ITEM* item) const;
+  // Depth-first position of a row among all rows of the tree (-1 for none).
+  int tree_position(const QModelIndex& index) const;
+  // Adds a SOF file to the page at top-level row `row` (its record `page`).
+  void add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* page);
+
   // Texts of the check boxes that name the side files of the output.
   void update_cvp_and_map_texts();
   void update_rpd_text();
@@ -254,6 +263,14 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   QString output_base_name() const;
   bool lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, int mode);
   void insert_file_item(int kind, int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  void disable_item_buttons();
+  void clear_tree_selection();
+  void add_sof_to_lane(const QModelIndex& selected, const FIO_PATH& path);
+  void add_hex_file(const QModelIndex& area, const FIO_PATH& path);
+  void add_flash_loader_device(const QModelIndex& loader);
+  // Runs the input-file dialog; the first file chosen, or "" when cancelled.
+  QString run_input_file_dialog(const QString& filter);
+  void move_sof_file(bool up);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.
