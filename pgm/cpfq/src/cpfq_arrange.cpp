@@ -36,9 +36,10 @@ std::string& remembered_input_path() {
 
 bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
 
-void post(MSG_O* msg) {
+// Shows a message of the catalog as a prompt and deletes it.
+void show_message(MSG_O* msg) {
   if (msg == nullptr) return;
-  MSG_POST::post(msg);
+  msg->prompt();
   delete msg;
 }
 
@@ -169,7 +170,7 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
     const std::uint32_t kind = current_device_kind();
     if ((kind == CPFQ_FAMILY_CD20 || kind == CPFQ_FAMILY_CD21) &&
         (update_bits & (PGMIO_UPDATE_REMOTE | PGMIO_UPDATE_LOCAL)) != 0) {
-      post(make_msg_OCPFQ_CANT_ADD_RU_LU_SOF(m_device_combo->currentText().toLocal8Bit().constData()));
+      show_message(make_msg_OCPFQ_CANT_ADD_RU_LU_SOF(m_device_combo->currentText().toLocal8Bit().constData()));
       return;
     }
     if ((update_bits & PGMIO_UPDATE_REMOTE) != 0) {
@@ -248,7 +249,7 @@ void CPFQ_FRAME_WND::add_sof_to_lane(const QModelIndex& selected, const FIO_PATH
 void CPFQ_FRAME_WND::on_click_add_file() {
   const QModelIndex selected = column0_index(m_file_tree->currentIndex());
   if (!selected.isValid()) {
-    post(make_msg_OCPFQ_NO_SELECTION_FOR_NEW_FILE());
+    show_message(make_msg_OCPFQ_NO_SELECTION_FOR_NEW_FILE());
     return;
   }
   TREE_ITEM* item = get_item_data(selected);

@@ -1,0 +1,435 @@
+// Adding and arranging input files beside the input tree, and the buttons
+// that each selected row allows, driven by clicks as a user acts.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+
+#include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_window_fixture.h"
+#include "pgmio_files.h"
+#include "pgmio_text_file.h"
+
+namespace cpfq_arrange_test {
+
+const CPFQ_TEST_DEVICE kArrangeDevices[] = {
+    {"KFDS16A", 96, 10, 18, false, true, false},
+    {"CFI_32Mb", 280, 33, 0, false, true, false},
+    {"KFDE16", 518, 54, 18, false, true, true},
+    {"KFDC2", 20, 20, 18, false, true, false},
+    {"KFX17", 1701, 17, 0, false, true, false},
+    {"KFX1", 101, 1, 0, false, true, false},
+};
+
+class CpfqArrangeTest : public CpfqWindowTest {
+ protected:
+  void SetUp() override {
+    CpfqWindowTest::SetUp();
+    add_devices(kArrangeDevices, sizeof kArrangeDevices / sizeof kArrangeDevices[0]);
+    pgmio_stub_clear();
+    ASSERT_TRUE(m_dir.isValid());
+  }
+  // The window on screen, so that rows can be clicked.
+  CPFQ_FRAME_WND* open_window() {
+    CPFQ_FRAME_WND* w = make_window();
+    w->resize(900, 1000);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    return w;
+  }
+  void TearDown() override {
+    pgmio_stub_clear();
+    CpfqWindowTest::TearDown();
+  }
+
+  // A SOF file of a device in the stand-in's text form.
+  std::string sof(const char* name, const char* device, std::uint32_t update = 0) {
+    PGMIO_TEXT_FILE text;
+    text.device = device;
+    text.traits.update_bits = update;
+    text.data = {0x5A, 0xA5};
+    text.bits = 16;
+    const std::string path = m_dir.path().toStdString() + "/" + name;
+    EXPECT_TRUE(pgmio_text_file_write(path, text));
+    return path;
+  }
+  std::string text_file(const char* name, const std::string& body) {
+    const std::string path = m_dir.path().toStdString() + "/" + name;
+    std::ofstream(path) << body;
+    return path;
+  }
+
+  // Clicks a row of the tree (the view emits the selection change).
+  void click_row(const QModelIndex& index) {
+    AFCQ_TREE_VIEW* view = m_window->get_file_tree();
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index);
+    ASSERT_TRUE(rect.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_EQ(view->currentIndex().row(), index.row());
+  }
+  void click(const QString& text) {
+    QPushButton* b = button(text);
+    ASSERT_NE(b, nullptr) << text.toStdString();
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  QModelIndex top(int row) const { return m_window->get_file_model()->index(row, 0); }
+  QModelIndex below(const QModelIndex& parent, int row) const {
+    return m_window->get_file_model()->index(row, 0, parent);
+  }
+  // Every row, depth first: indentation, name, properties and start address.
+  QStringList dump() const {
+    QStringList out;
+    const QStandardItemModel* model = m_window->get_file_model();
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+      for (int r = 0; r < model->rowCount(parent); ++r) {
+        out << QString(depth * 2, ' ') + model->index(r, 0, parent).data().toString() + "|" +
+                   model->index(r, 1, parent).data().toString() + "|" + model->index(r, 2, parent).data().toString();
+        walk(model->index(r, 0, parent), depth + 1);
+      }
+    };
+    walk(QModelIndex(), 0);
+    return out;
+  }
+
+  // Clicks a button while `drive` acts on the modal dialog it opens.
+  template <typename DIALOG>
+  void run_modal(const QString& opener, const std::function<void(DIALOG*)>& drive) {
+    bool reached = false;
+    QTimer::singleShot(0, [&]() {
+      DIALOG* dialog = qobject_cast<DIALOG*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
+        if (QWidget* other = QApplication::activeModalWidget()) qobject_cast<QDialog*>(other)->reject();
+        return;
+      }
+      reached = true;
+      drive(dialog);
+    });
+    click(opener);
+    EXPECT_TRUE(reached) << "no dialog of the expected kind";
+  }
+  // Add File with the file typed into the file dialog.
+  void add_file(const std::string& path) {
+    run_modal<QFileDialog>("A&dd File...", [&path](QFileDialog* d) {
+      EXPECT_EQ(d->windowTitle(), "Select Input File");
+      QLineEdit* name = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setFocus();
+      QTest::keyClicks(name, QString::fromStdString(path));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+  }
+  // Which item buttons are enabled, in the order Add File, Remove, Up,
+  // Down, Properties ("-" for a disabled one).
+  QString item_buttons() const {
+    QString out;
+    const QStringList names = {"A&dd File...", "Remove", "Up", "Down", "Propert&ies"};
+    const char letters[] = "ARUDP";
+    for (int i = 0; i < names.size(); ++i) {
+      const QPushButton* b = button(names[i]);
+      if (b == nullptr) b = button("Add Dev&ice...");
+      out += b != nullptr && b->isEnabled() ? QChar(letters[i]) : QChar('-');
+    }
+    return out;
+  }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(CpfqArrangeTest, AddSofPageTakesTheLowestFreePageAndItsLanesByMode) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  const struct {
+    const char* mode;
+    QStringList lanes;
+  } cases[] = {
+      {"1-bit Passive Serial", {}},
+      {"4-bit Passive Serial", {"Bit 0", "Bit 1", "Bit 2", "Bit 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    choose(type_combo(), CPFQ_TYPE_POF);
+    choose(mode_combo(), c.mode);
+    click("Add &Sof Page");
+    // Page_0 stands in the default tree; the new page is Page_1.
+    int page1 = -1;
+    for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+      if (top(r).sibling(r, 1).data().toString() == "Page_1") page1 = r;
+    ASSERT_GE(page1, 0) << dump().join("\n").toStdString();
+    EXPECT_EQ(child_names(top(page1)), c.lanes);
+  }
+  // Pages 0, 1 and 3 used: the next is 2; at eight pages the button stops.
+  choose(mode_combo(), "1-bit Passive Serial");
+  click("Add &Sof Page");  // Page_2
+  click("Add &Sof Page");  // Page_3
+  int page2 = -1;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).sibling(r, 1).data().toString() == "Page_2") page2 = r;
+  ASSERT_GE(page2, 0);
+  click_row(top(page2));
+  EXPECT_EQ(item_buttons(), "AR--P");  // a page of an enhanced device
+  click("Remove");
+  EXPECT_EQ(m_window->get_sof_page_count(), 3);
+  click("Add &Sof Page");
+  QStringList pages;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "SOF Data") pages << top(r).sibling(r, 1).data().toString();
+  pages.sort();
+  EXPECT_EQ(pages, QStringList({"Page_0", "Page_1", "Page_2", "Page_3"}));
+  for (int i = 4; i < 8; ++i) {
+    ASSERT_TRUE(button("Add &Sof Page")->isEnabled()) << i;
+    click("Add &Sof Page");
+  }
+  EXPECT_EQ(m_window->get_sof_page_count(), 8);
+  EXPECT_FALSE(button("Add &Sof Page")->isEnabled());
+  // Adding leaves no row selected and the item buttons off.
+  EXPECT_FALSE(m_window->get_file_tree()->currentIndex().isValid());
+  EXPECT_EQ(item_buttons(), "-----");
+}
+
+TEST_F(CpfqArrangeTest, PagesOfASerialDeviceGoToTheBottomAndActiveParallelGetsByteLanes) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDS16A");
+  const QStringList before = dump();
+  click("Add &Sof Page");
+  QStringList after = dump();
+  ASSERT_EQ(after.size(), before.size() + 1) << after.join("\n").toStdString();
+  EXPECT_EQ(after.mid(0, before.size()), before);
+  EXPECT_EQ(after.last(), "SOF Data|Page_1|<auto>");
+
+  choose(device_combo(), "CFI_32Mb");
+  choose(mode_combo(), "Active Parallel");
+  click("Add &Sof Page");
+  int page1 = -1;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).sibling(r, 1).data().toString() == "Page_1") page1 = r;
+  ASSERT_GE(page1, 0) << dump().join("\n").toStdString();
+  EXPECT_EQ(child_names(top(page1)),
+            QStringList({"Configuration Master", "High Byte (D[15...8])", "Low Byte (D[7...0])"}));
+}
+
+TEST_F(CpfqArrangeTest, RemovingTheLastPageOfAFlashTreeTakesOptionsWithIt) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "CFI_32Mb");
+  ASSERT_TRUE(dump().contains("Options||0x00000000")) << dump().join("\n").toStdString();
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r) {
+    if (top(r).data().toString() != "SOF Data") continue;
+    click_row(top(r));
+    click("Remove");
+    break;
+  }
+  EXPECT_EQ(dump(), QStringList());
+  EXPECT_EQ(m_window->get_sof_page_count(), 0);
+  EXPECT_TRUE(button("Add &Sof Page")->isEnabled());
+  // A new first page brings Options back.
+  click("Add &Sof Page");
+  EXPECT_EQ(dump(), QStringList({"Options||0x00000000", "SOF Data|Page_0|<auto>"}));
+}
+
+TEST_F(CpfqArrangeTest, AddHexDataShowsItsAddressingAndStart) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  const struct {
+    bool relative;
+    bool start_box;
+    const char* start;
+    const char* row;
+  } cases[] = {
+      {true, true, "8000", "Hex Data|Relative addressing|0x00008000"},
+      {true, false, "0", "Hex Data|Relative addressing|<auto>"},
+      {false, false, "", "Hex Data|Absolute addressing|0x00000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    run_modal<CPFQ_HEX_FILE_PROP_DLG>("Add He&x Data", [&c](CPFQ_HEX_FILE_PROP_DLG* d) {
+      EXPECT_EQ(d->windowTitle(), "Add Hex Data");
+      if (c.relative) {
+        QTest::mouseClick(d->m_relative_button, Qt::LeftButton);
+        if (c.start_box) QTest::mouseClick(d->m_start_box, Qt::LeftButton);
+      } else {
+        QTest::mouseClick(d->m_absolute_button, Qt::LeftButton);
+      }
+      if (d->m_start_edit->isEnabled()) {
+        d->m_start_edit->selectAll();
+        QTest::keyClicks(d->m_start_edit, c.start);
+      }
+      d->accept();
+    });
+    EXPECT_TRUE(dump().contains(c.row)) << dump().join("\n").toStdString();
+  }
+  EXPECT_EQ(m_window->get_hex_area_count(), 3);
+  // Cancelling adds nothing.
+  const QStringList before = dump();
+  run_modal<CPFQ_HEX_FILE_PROP_DLG>("Add He&x Data", [](CPFQ_HEX_FILE_PROP_DLG* d) { d->reject(); });
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(item_buttons(), "-----");
+}
+
+TEST_F(CpfqArrangeTest, AHexFileSetsTheStartOfItsAreaOrIsDropped) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  run_modal<CPFQ_HEX_FILE_PROP_DLG>("Add He&x Data", [](CPFQ_HEX_FILE_PROP_DLG* d) {
+    QTest::mouseClick(d->m_relative_button, Qt::LeftButton);
+    QTest::mouseClick(d->m_start_box, Qt::LeftButton);
+    d->m_start_edit->selectAll();
+    QTest::keyClicks(d->m_start_edit, "100");
+    d->accept();
+  });
+  int area = -1;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "Hex Data") area = r;
+  ASSERT_GE(area, 0);
+  // A broken record (bad checksum) is refused; the area stays empty.
+  const std::string broken = text_file("broken.hex", ":0400000001020304F1\n:00000001FF\n");
+  click_row(top(area));
+  EXPECT_EQ(item_buttons(), "AR--P");
+  add_file(broken);
+  EXPECT_EQ(child_names(top(area)), QStringList());
+  // Extended linear address 0x0001, data at 0x0010: lowest 0x00010010,
+  // placed after the area's start 0x100.
+  const std::string good =
+      text_file("good.hex", ":020000040001F9\n:0400100001020304E2\n:00000001FF\n");
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "Hex Data") area = r;
+  click_row(top(area));
+  add_file(good);
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "Hex Data") area = r;
+  EXPECT_EQ(child_names(top(area)), QStringList({"good.hex"}));
+  EXPECT_EQ(top(area).sibling(area, 2).data().toString(), "0x00010110");
+  // One file per area.
+  click_row(top(area));
+  EXPECT_EQ(item_buttons(), "-R--P");
+  click_row(below(top(area), 0));
+  EXPECT_EQ(item_buttons(), "-R---");
+  click("Remove");
+  EXPECT_EQ(child_names(top(area)), QStringList());
+}
+
+TEST_F(CpfqArrangeTest, SofFilesInALaneMoveUpAndDown) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  choose(mode_combo(), "4-bit Passive Serial");
+  int page = -1;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "SOF Data") page = r;
+  ASSERT_GE(page, 0);
+  // The page's lanes take the files, not the page.
+  click_row(top(page));
+  EXPECT_FALSE(button("A&dd File...")->isEnabled());
+  const QModelIndex lane = below(top(page), 0);
+  click_row(lane);
+  EXPECT_EQ(item_buttons(), "A----");
+  add_file(sof("a.sof", "KFX1"));
+  click_row(below(lane, 0));
+  add_file(sof("b.sof", "KFX1"));  // after the selected file
+  click_row(below(lane, 1));
+  add_file(sof("c.sof", "KFX17"));
+  EXPECT_EQ(child_names(lane), QStringList({"a.sof", "b.sof", "c.sof"}));
+
+  click_row(below(lane, 0));
+  EXPECT_EQ(item_buttons().mid(1, 3), "R-D");
+  click_row(below(lane, 2));
+  EXPECT_EQ(item_buttons().mid(1, 3), "RU-");
+  click("Up");
+  EXPECT_EQ(child_names(lane), QStringList({"a.sof", "c.sof", "b.sof"}));
+  EXPECT_EQ(m_window->get_file_tree()->currentIndex().data().toString(), "c.sof");
+  click("Up");
+  EXPECT_EQ(child_names(lane), QStringList({"c.sof", "a.sof", "b.sof"}));
+  EXPECT_FALSE(button("Up")->isEnabled());
+  EXPECT_TRUE(button("Down")->isEnabled());
+  click("Down");
+  click("Down");
+  EXPECT_EQ(child_names(lane), QStringList({"a.sof", "b.sof", "c.sof"}));
+  EXPECT_FALSE(button("Down")->isEnabled());
+  // Up and Down move only SOF files.
+  click_row(lane);
+  m_window->get_file_tree()->setCurrentIndex(lane);
+  QMetaObject::invokeMethod(m_window.get(), "on_click_up");
+  EXPECT_EQ(child_names(top(page)), QStringList({"Bit 0", "Bit 1", "Bit 2", "Bit 3"}));
+  // Remove drops a file.
+  click_row(below(lane, 1));
+  click("Remove");
+  EXPECT_EQ(child_names(lane), QStringList({"a.sof", "c.sof"}));
+  EXPECT_EQ(item_buttons(), "-----");
+}
+
+TEST_F(CpfqArrangeTest, UpUnderActiveParallelMovesTheCompressionChoice) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "CFI_32Mb");
+  choose(mode_combo(), "Active Parallel");
+  int page = -1;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "SOF Data") page = r;
+  ASSERT_GE(page, 0);
+  const QModelIndex low = below(top(page), 2);
+  click_row(low);
+  add_file(sof("first.sof", "KFX1"));
+  click_row(below(low, 0));
+  add_file(sof("second.sof", "KFX1"));
+  ASSERT_EQ(child_names(low), QStringList({"first.sof", "second.sof"}));
+  m_window->get_item_data(below(low, 1))->compression = true;
+  m_window->get_item_data(below(low, 1))->compression_allowed = true;
+  click_row(below(low, 1));
+  click("Up");
+  ASSERT_EQ(child_names(low), QStringList({"second.sof", "first.sof"}));
+  const CPFQ_FRAME_WND::TREE_ITEM* now_first = m_window->get_item_data(below(low, 0));
+  const CPFQ_FRAME_WND::TREE_ITEM* now_second = m_window->get_item_data(below(low, 1));
+  EXPECT_FALSE(now_first->compression);
+  EXPECT_FALSE(now_first->compression_allowed);
+  EXPECT_TRUE(now_second->compression_allowed);
+  EXPECT_FALSE(button("Up")->isEnabled());
+  EXPECT_FALSE(button("Propert&ies")->isEnabled());
+}
+
+TEST_F(CpfqArrangeTest, AddFileRefusals) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  {
+    MSG_CAPTURE capture;
+    QMetaObject::invokeMethod(m_window.get(), "on_click_add_file");
+    ASSERT_EQ(capture.prompted().size(), 1u);
+    EXPECT_EQ(capture.prompted()[0].text, "No insertion point specified for file");
+    EXPECT_EQ(capture.prompted()[0].id, 206002);
+  }
+  // A remote-update image cannot go to a configuration device of kind 20.
+  choose(device_combo(), "KFDC2");
+  int page = -1;
+  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+    if (top(r).data().toString() == "SOF Data") page = r;
+  ASSERT_GE(page, 0);
+  click_row(top(page));
+  ASSERT_TRUE(button("A&dd File...")->isEnabled()) << dump().join("\n").toStdString();
+  {
+    MSG_CAPTURE capture;
+    add_file(sof("ru.sof", "KFX1", PGMIO_UPDATE_REMOTE));
+    ASSERT_EQ(capture.prompted().size(), 1u);
+    EXPECT_EQ(capture.prompted()[0].id, 206026);
+    EXPECT_EQ(capture.prompted()[0].text, "KFDC2 does not support remote update and local update");
+  }
+  EXPECT_EQ(child_names(top(page)), QStringList());
+  // A plain file is taken; the dialog's cancel adds nothing.
+  click_row(top(page));
+  add_file(sof("plain.sof", "KFX1"));
+  EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
+  click_row(top(page));
+  run_modal<QFileDialog>("A&dd File...", [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+  EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
+  EXPECT_EQ(item_buttons(), "-----");
+}
+
+}  // namespace cpfq_arrange_test
