@@ -147,7 +147,7 @@ void CPFQ_FRAME_WND::on_selchange_file_tree() {
     more_files = false;
   if (item->tree_item_type == SOF_FILE_TT && item->is_cvp_mode) more_files = false;
 
-  const QString add_file_text = tr("A&dd File...");
+  const QString add_file_text = CPFQ_ADD_FILE_TEXT;
   switch (item->tree_item_type) {
     case MAIN_BLOCK_DATA_TT:
     case BOTTOM_BOOT_DATA_TT:
@@ -266,7 +266,7 @@ void CPFQ_FRAME_WND::on_selchange_file_tree() {
     }
     case FLASH_LOADER_TT:
       m_add_file_button->setEnabled(children == 0);
-      m_add_file_button->setText(tr("Add Dev&ice..."));
+      m_add_file_button->setText(CPFQ_ADD_DEVICE_TEXT);
       break;
     case FLASH_LOADER_DEVICE_TT:
       m_remove_button->setEnabled(true);

@@ -74,8 +74,14 @@ class CpfqArrangeTest : public CpfqWindowTest {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     ASSERT_EQ(view->currentIndex().row(), index.row());
   }
+  // The Add File button under any of its captions.
+  QPushButton* add_file_button() const {
+    for (const char* text : {"A&dd File...", "Add &File...", "Add Dev&ice..."})
+      if (QPushButton* b = button(text)) return b;
+    return nullptr;
+  }
   void click(const QString& text) {
-    QPushButton* b = button(text);
+    QPushButton* b = text == "add file" ? add_file_button() : button(text);
     ASSERT_NE(b, nullptr) << text.toStdString();
     QTest::mouseClick(b, Qt::LeftButton);
   }
@@ -116,7 +122,7 @@ class CpfqArrangeTest : public CpfqWindowTest {
   }
   // Add File with the file typed into the file dialog.
   void add_file(const std::string& path) {
-    run_modal<QFileDialog>("A&dd File...", [&path](QFileDialog* d) {
+    run_modal<QFileDialog>("add file", [&path](QFileDialog* d) {
       EXPECT_EQ(d->windowTitle(), "Select Input File");
       QLineEdit* name = d->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
@@ -129,11 +135,10 @@ class CpfqArrangeTest : public CpfqWindowTest {
   // Down, Properties ("-" for a disabled one).
   QString item_buttons() const {
     QString out;
-    const QStringList names = {"A&dd File...", "Remove", "Up", "Down", "Propert&ies"};
+    const QStringList names = {"add file", "Remove", "Up", "Down", "Propert&ies"};
     const char letters[] = "ARUDP";
     for (int i = 0; i < names.size(); ++i) {
-      const QPushButton* b = button(names[i]);
-      if (b == nullptr) b = button("Add Dev&ice...");
+      const QPushButton* b = i == 0 ? add_file_button() : button(names[i]);
       out += b != nullptr && b->isEnabled() ? QChar(letters[i]) : QChar('-');
     }
     return out;
@@ -173,17 +178,23 @@ TEST_F(CpfqArrangeTest, AddSofPageTakesTheLowestFreePageAndItsLanesByMode) {
   for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
     if (top(r).sibling(r, 1).data().toString() == "Page_2") page2 = r;
   ASSERT_GE(page2, 0);
+  auto pages = [this]() {
+    QStringList out;
+    for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+      if (top(r).data().toString() == "SOF Data") out << top(r).sibling(r, 1).data().toString();
+    out.sort();
+    return out;
+  };
+  const QStringList before = pages();
+  const int count = m_window->get_sof_page_count();
   click_row(top(page2));
   EXPECT_EQ(item_buttons(), "AR--P");  // a page of an enhanced device
   click("Remove");
-  EXPECT_EQ(m_window->get_sof_page_count(), 3);
+  EXPECT_EQ(m_window->get_sof_page_count(), count - 1);
+  EXPECT_FALSE(pages().contains("Page_2"));
   click("Add &Sof Page");
-  QStringList pages;
-  for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
-    if (top(r).data().toString() == "SOF Data") pages << top(r).sibling(r, 1).data().toString();
-  pages.sort();
-  EXPECT_EQ(pages, QStringList({"Page_0", "Page_1", "Page_2", "Page_3"}));
-  for (int i = 4; i < 8; ++i) {
+  EXPECT_EQ(pages(), before);
+  for (int i = count; i < 8; ++i) {
     ASSERT_TRUE(button("Add &Sof Page")->isEnabled()) << i;
     click("Add &Sof Page");
   }
@@ -328,7 +339,7 @@ TEST_F(CpfqArrangeTest, SofFilesInALaneMoveUpAndDown) {
   ASSERT_GE(page, 0);
   // The page's lanes take the files, not the page.
   click_row(top(page));
-  EXPECT_FALSE(button("A&dd File...")->isEnabled());
+  EXPECT_FALSE(add_file_button()->isEnabled());
   const QModelIndex lane = below(top(page), 0);
   click_row(lane);
   EXPECT_EQ(item_buttons(), "A----");
@@ -369,7 +380,8 @@ TEST_F(CpfqArrangeTest, SofFilesInALaneMoveUpAndDown) {
 TEST_F(CpfqArrangeTest, UpUnderActiveParallelMovesTheCompressionChoice) {
   open_window();
   choose(type_combo(), CPFQ_TYPE_POF);
-  choose(device_combo(), "CFI_32Mb");
+  choose(device_combo(), "KFDE16");  // the full mode list
+  ASSERT_EQ(m_window->get_mode_list_type(), CPFQ_MODE_LIST_ALL);
   choose(mode_combo(), "Active Parallel");
   int page = -1;
   for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
@@ -413,7 +425,7 @@ TEST_F(CpfqArrangeTest, AddFileRefusals) {
     if (top(r).data().toString() == "SOF Data") page = r;
   ASSERT_GE(page, 0);
   click_row(top(page));
-  ASSERT_TRUE(button("A&dd File...")->isEnabled()) << dump().join("\n").toStdString();
+  ASSERT_TRUE(add_file_button()->isEnabled()) << dump().join("\n").toStdString();
   {
     MSG_CAPTURE capture;
     add_file(sof("ru.sof", "KFX1", PGMIO_UPDATE_REMOTE));
@@ -427,7 +439,7 @@ TEST_F(CpfqArrangeTest, AddFileRefusals) {
   add_file(sof("plain.sof", "KFX1"));
   EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
   click_row(top(page));
-  run_modal<QFileDialog>("A&dd File...", [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+  run_modal<QFileDialog>("add file", [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
   EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
   EXPECT_EQ(item_buttons(), "-----");
 }
