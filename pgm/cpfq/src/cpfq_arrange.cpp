@@ -175,8 +175,6 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
     }
     if ((update_bits & PGMIO_UPDATE_REMOTE) != 0) {
       m_update_image_a = 1;
-      m_add_hex_button->setEnabled(false);
-      m_add_sof_button->setEnabled(false);
       if (m_sof_page_count == 1) {
         on_click_add_sof_data();
         if (mode != kActiveSerialMode) ++row;
@@ -187,6 +185,9 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
           set_cell(row, 1, page->page_name);
         }
       }
+      // The second page is the update image's: no further pages or hex data.
+      m_add_hex_button->setEnabled(false);
+      m_add_sof_button->setEnabled(false);
     } else if ((update_bits & PGMIO_UPDATE_LOCAL) != 0 && m_sof_page_count == 1) {
       m_update_image_b = 1;
       m_properties_button->setEnabled(false);

@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <fstream>
 #include <functional>
 
+#include "afcq_layout_check.h"
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_window_fixture.h"
 #include "pgmio_files.h"
@@ -142,6 +144,24 @@ class CpfqArrangeTest : public CpfqWindowTest {
       out += b != nullptr && b->isEnabled() ? QChar(letters[i]) : QChar('-');
     }
     return out;
+  }
+
+  // The window after a walk: laid out without clipped texts, and its
+  // screenshot written.
+  void check_window_layout(const char* name) {
+    QScrollArea* scroll = qobject_cast<QScrollArea*>(m_window->centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    m_window->resize(scroll->widget()->minimumSizeHint().expandedTo(scroll->widget()->sizeHint()) + QSize(40, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(afcq_layout_problems(m_window.get()), QStringList());
+    EXPECT_TRUE(afcq_write_screenshot(m_window.get(), name));
+  }
+  int top_row_named(const QString& name, const QString& properties = QString()) const {
+    for (int r = 0; r < m_window->get_file_model()->rowCount(); ++r)
+      if (top(r).data().toString() == name &&
+          (properties.isEmpty() || top(r).sibling(r, 1).data().toString() == properties))
+        return r;
+    return -1;
   }
 
   QTemporaryDir m_dir;
@@ -365,6 +385,7 @@ TEST_F(CpfqArrangeTest, SofFilesInALaneMoveUpAndDown) {
   click("Down");
   EXPECT_EQ(child_names(lane), QStringList({"a.sof", "b.sof", "c.sof"}));
   EXPECT_FALSE(button("Down")->isEnabled());
+  check_window_layout("cpfq_frame_wnd_lane_files");
   // Up and Down move only SOF files.
   click_row(lane);
   m_window->get_file_tree()->setCurrentIndex(lane);
@@ -405,6 +426,7 @@ TEST_F(CpfqArrangeTest, UpUnderActiveParallelMovesTheCompressionChoice) {
   EXPECT_TRUE(now_second->compression_allowed);
   EXPECT_FALSE(button("Up")->isEnabled());
   EXPECT_FALSE(button("Propert&ies")->isEnabled());
+  check_window_layout("cpfq_frame_wnd_byte_lanes");
 }
 
 TEST_F(CpfqArrangeTest, AddFileRefusals) {
@@ -442,6 +464,82 @@ TEST_F(CpfqArrangeTest, AddFileRefusals) {
   run_modal<QFileDialog>("add file", [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
   EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
   EXPECT_EQ(item_buttons(), "-----");
+}
+
+TEST_F(CpfqArrangeTest, EachSelectedRowEnablesTheButtonsOfItsKind) {
+  open_window();
+  const struct {
+    int type;
+    const char* device;
+    const char* row;
+    const char* properties;
+    const char* buttons;  // Add File, Remove, Up, Down, Properties
+    const char* caption;
+  } cases[] = {
+      // Pages of a POF for an enhanced device can be removed and edited.
+      {CPFQ_TYPE_POF, "KFDE16", "SOF Data", "", "AR--P", "Add &File..."},
+      {CPFQ_TYPE_POF, "KFDE16", "Options", "", "-----", "Add &File..."},
+      // Remote update: "POF Data" takes its POF, the page its SOF files.
+      {CPFQ_TYPE_POF_REMOTE_UPDATE, "KFDE16", "POF Data", "", "A----", "Add &File..."},
+      {CPFQ_TYPE_POF_REMOTE_UPDATE, "KFDE16", "SOF Data", "", "A---P", "Add &File..."},
+      // A flash loader adds a device.
+      {CPFQ_TYPE_JIC, "KFDQ16A", "Flash Loader", "", "A----", "Add Dev&ice..."},
+      {CPFQ_TYPE_JIC, "KFDQ16A", "SOF Data", "", "A---P", "Add &File..."},
+      {CPFQ_TYPE_PMSF, "NONE", "MSF Data", "", "A----", "Add &File..."},
+      {CPFQ_TYPE_RBF_PR, "NONE", "PMSF Data", "", "A----", "Add &File..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.row);
+    choose(type_combo(), c.type);
+    if (device_combo()->isEnabled() && device_combo()->findText(c.device) >= 0) choose(device_combo(), c.device);
+    const int r = top_row_named(c.row, c.properties);
+    ASSERT_GE(r, 0) << dump().join("\n").toStdString();
+    click_row(top(r));
+    EXPECT_EQ(item_buttons(), c.buttons);
+    EXPECT_EQ(add_file_button()->text(), c.caption);
+  }
+  // Remote update: selecting a page keeps Add Sof Page off.
+  choose(type_combo(), CPFQ_TYPE_POF_REMOTE_UPDATE);
+  click_row(top(top_row_named("SOF Data")));
+  EXPECT_FALSE(button("Add &Sof Page")->isEnabled());
+}
+
+TEST_F(CpfqArrangeTest, AddDeviceWithoutTheDeviceLibraryShowsNothing) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_JIC);
+  const int loader = top_row_named("Flash Loader");
+  ASSERT_GE(loader, 0);
+  click_row(top(loader));
+  ASSERT_EQ(add_file_button()->text(), "Add Dev&ice...");
+  MSG_CAPTURE capture;
+  click("add file");
+  EXPECT_EQ(child_names(top(loader)), QStringList());
+  EXPECT_TRUE(capture.posted().empty());
+  EXPECT_TRUE(capture.prompted().empty());
+  // Selecting it again offers Add Device once more.
+  click_row(top(loader));
+  EXPECT_TRUE(add_file_button()->isEnabled());
+}
+
+TEST_F(CpfqArrangeTest, ARemoteUpdateImageInAPofTreeBringsASecondPage) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  ASSERT_EQ(m_window->get_sof_page_count(), 1);
+  const int page = top_row_named("SOF Data");
+  click_row(top(page));
+  add_file(sof("factory.sof", "KFX1", PGMIO_UPDATE_REMOTE));
+  EXPECT_EQ(m_window->get_sof_page_count(), 2);
+  EXPECT_FALSE(button("Add He&x Data")->isEnabled());
+  EXPECT_FALSE(button("Add &Sof Page")->isEnabled());
+  // The file sits on page 0; the new page is page 1.
+  const int page0 = top_row_named("SOF Data", "Page_0");
+  const int page1 = top_row_named("SOF Data", "Page_1");
+  ASSERT_GE(page0, 0) << dump().join("\n").toStdString();
+  ASSERT_GE(page1, 0) << dump().join("\n").toStdString();
+  EXPECT_EQ(child_names(top(page0)), QStringList({"factory.sof"}));
+  EXPECT_EQ(child_names(top(page1)), QStringList());
+  check_window_layout("cpfq_frame_wnd_remote_update_pages");
 }
 
 }  // namespace cpfq_arrange_test
