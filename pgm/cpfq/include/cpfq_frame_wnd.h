@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "core_fileio.h"
 #include "cpfq.h"
@@ -198,6 +199,11 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   bool sof_page_button_state();
   void reset_cvp_state(bool update_pages, bool update_hex);
   bool sof_file_has_properties(const TREE_ITEM* item) const;
+  void refresh_for_cvp(bool reselect);
+  // CvP: the condition mask of one SOF file, and the state of all of them.
+  static bool is_cvp_mode_supported(std::uint32_t mask) { return mask == 63; }
+  void update_cvp_support(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool new_element, const QModelIndex& parent);
+  void update_cvp_state();
   // Depth-first position of a row among all rows of the tree (-1 for none).
   int tree_position(const QModelIndex& index) const;
   // Adds a SOF file to the page at top-level row `row` (its record `page`).
@@ -271,6 +277,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Runs the input-file dialog; the first file chosen, or "" when cancelled.
   QString run_input_file_dialog(const QString& filter);
   void move_sof_file(bool up);
+  // Runs `visit` (item, its page or lane) over the SOF files of the pages.
+  void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

@@ -127,6 +127,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
     }
   }
   disable_item_buttons();
+  update_cvp_state();
 }
 
 void CPFQ_FRAME_WND::on_click_add_hex_data() {
@@ -152,6 +153,7 @@ void CPFQ_FRAME_WND::on_click_add_hex_data() {
   }
   clear_tree_selection();
   disable_item_buttons();
+  update_cvp_state();
 }
 
 void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* page) {
@@ -245,6 +247,7 @@ void CPFQ_FRAME_WND::add_sof_to_lane(const QModelIndex& selected, const FIO_PATH
   insert_child_row(parent, item, QString::fromLocal8Bit(path.file_name().c_str()), device_name);
   m_file_tree->setCurrentIndex(current);
   if (after_file) m_down_button->setEnabled(true);
+  update_cvp_support(&element, item, true, QModelIndex());
 }
 
 void CPFQ_FRAME_WND::on_click_add_file() {
@@ -412,6 +415,7 @@ void CPFQ_FRAME_WND::on_click_remove() {
       return;
   }
   clear_tree_selection();
+  update_cvp_state();
 }
 
 void CPFQ_FRAME_WND::move_sof_file(bool up) {

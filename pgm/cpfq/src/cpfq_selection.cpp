@@ -226,9 +226,10 @@ void CPFQ_FRAME_WND::on_selchange_file_tree() {
     case SOF_FILE_TT: {
       m_add_file_button->setText(add_file_text);
       PGM_DEVICE* found = PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData());
-      if (found != nullptr) {
+      {
         PGM_CHAIN_ELEMENT element(found);
-        update_sof_capabilities(&element, item);
+        if (found != nullptr) update_sof_capabilities(&element, item);
+        update_cvp_support(&element, item, false, QModelIndex());
       }
       const std::uint32_t family = found != nullptr ? found->get_family() : 0;
       if (!(family == 8 || family == 9 || family == 17 || family == 48)) {

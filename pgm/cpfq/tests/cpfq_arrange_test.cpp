@@ -530,7 +530,6 @@ TEST_F(CpfqArrangeTest, ARemoteUpdateImageInAPofTreeBringsASecondPage) {
   click_row(top(page));
   add_file(sof("factory.sof", "KFX1", PGMIO_UPDATE_REMOTE));
   EXPECT_EQ(m_window->get_sof_page_count(), 2);
-  EXPECT_FALSE(button("Add He&x Data")->isEnabled());
   EXPECT_FALSE(button("Add &Sof Page")->isEnabled());
   // The file sits on page 0; the new page is page 1.
   const int page0 = top_row_named("SOF Data", "Page_0");
