@@ -51,10 +51,11 @@ class CpfqArrangeTest : public CpfqWindowTest {
   }
 
   // A SOF file of a device in the stand-in's text form.
-  std::string sof(const char* name, const char* device, std::uint32_t update = 0) {
+  std::string sof(const char* name, const char* device, std::uint32_t update = 0, std::uint32_t capabilities = 0) {
     PGMIO_TEXT_FILE text;
     text.device = device;
     text.traits.update_bits = update;
+    text.traits.capabilities = capabilities;
     text.data = {0x5A, 0xA5};
     text.bits = 16;
     const std::string path = m_dir.path().toStdString() + "/" + name;
@@ -539,6 +540,97 @@ TEST_F(CpfqArrangeTest, ARemoteUpdateImageInAPofTreeBringsASecondPage) {
   EXPECT_EQ(child_names(top(page0)), QStringList({"factory.sof"}));
   EXPECT_EQ(child_names(top(page1)), QStringList());
   check_window_layout("cpfq_frame_wnd_remote_update_pages");
+}
+
+// A CvP image of an advanced device on the only page of a 1-bit, hex-free
+// tree may carry CvP; every other setup drops it.
+TEST_F(CpfqArrangeTest, TheCvpBoxFollowsFilesPagesModesAndHexAreas) {
+  const struct {
+    const char* what;
+    const char* device;
+    std::uint32_t capabilities;
+    const char* mode;
+    bool second_page;
+    bool hex_area;
+    std::uint32_t mask;
+  } cases[] = {
+      {"all conditions", "KFX17", PGMIO_CAPABILITY_CVP_PCIE, "1-bit Passive Serial", false, false, 63},
+      {"not a CvP image", "KFX17", 0, "1-bit Passive Serial", false, false, 61},
+      {"an older family", "KFX1", PGMIO_CAPABILITY_CVP_PCIE, "1-bit Passive Serial", false, false, 62},
+      {"a 4-bit mode", "KFX17", PGMIO_CAPABILITY_CVP_PCIE, "4-bit Passive Serial", false, false, 59},
+      {"a second page", "KFX17", PGMIO_CAPABILITY_CVP_PCIE, "1-bit Passive Serial", true, false, 55},
+      {"a hex area", "KFX17", PGMIO_CAPABILITY_CVP_PCIE, "1-bit Passive Serial", false, true, 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_window();
+    choose(type_combo(), CPFQ_TYPE_POF);
+    choose(device_combo(), "KFDE16");
+    choose(mode_combo(), c.mode);
+    QCheckBox* cvp = qobject_cast<QCheckBox*>(cell(5, 1));
+    ASSERT_NE(cvp, nullptr);
+    EXPECT_FALSE(cvp->isEnabled());  // no SOF file yet
+    int page = top_row_named("SOF Data");
+    QModelIndex target = top(page);
+    if (m_window->get_file_model()->rowCount(target) > 0) target = below(target, 0);  // lane Bit 0
+    click_row(target);
+    add_file(sof("design.sof", c.device, 0, c.capabilities));
+    if (c.second_page) click("Add &Sof Page");
+    if (c.hex_area)
+      run_modal<CPFQ_HEX_FILE_PROP_DLG>("Add He&x Data", [](CPFQ_HEX_FILE_PROP_DLG* d) { d->accept(); });
+    page = top_row_named("SOF Data", "Page_0");
+    ASSERT_GE(page, 0) << dump().join("\n").toStdString();
+    QModelIndex file = below(top(page), 0);
+    if (m_window->get_item_data(file)->tree_item_type == CPFQ_FRAME_WND::BIT_TT) file = below(file, 0);
+    ASSERT_EQ(file.data().toString(), "design.sof");
+    EXPECT_EQ(m_window->get_item_data(file)->allow_cvp_mode, c.mask);
+    EXPECT_EQ(cvp->isEnabled(), c.mask == 63);
+  }
+}
+
+TEST_F(CpfqArrangeTest, CvpOnBlocksMoreInputsAndASecondFileDropsItSilently) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDE16");
+  choose(mode_combo(), "1-bit Passive Serial");
+  const int page = top_row_named("SOF Data");
+  click_row(top(page));
+  add_file(sof("design.sof", "KFX17", 0, PGMIO_CAPABILITY_CVP_PCIE));
+  QCheckBox* cvp = qobject_cast<QCheckBox*>(cell(5, 1));
+  ASSERT_TRUE(cvp->isEnabled());
+  QTest::mouseClick(cvp, Qt::LeftButton);
+  ASSERT_TRUE(cvp->isChecked());
+  const QModelIndex file = below(top(page), 0);
+  EXPECT_TRUE(m_window->get_item_data(file)->is_cvp_mode);
+  EXPECT_FALSE(button("Add He&x Data")->isEnabled());
+  EXPECT_FALSE(button("Add &Sof Page")->isEnabled());
+  // The file and its page take no further file.
+  click_row(file);
+  EXPECT_FALSE(add_file_button()->isEnabled());
+  click_row(top(page));
+  EXPECT_FALSE(add_file_button()->isEnabled());
+  check_window_layout("cpfq_frame_wnd_cvp");
+
+  // Switching it off again restores the buttons.
+  QTest::mouseClick(cvp, Qt::LeftButton);
+  EXPECT_FALSE(m_window->get_item_data(file)->is_cvp_mode);
+  EXPECT_TRUE(button("Add &Sof Page")->isEnabled());
+  EXPECT_EQ(button("Add He&x Data")->isEnabled(), m_window->get_hex_allowed());
+
+  // On again, then a second file on the page (as a setup would add it):
+  // CvP goes without a message.
+  QTest::mouseClick(cvp, Qt::LeftButton);
+  ASSERT_TRUE(cvp->isChecked());
+  MSG_CAPTURE capture;
+  m_window->get_file_tree()->setCurrentIndex(top(page));
+  m_window->add_sof_input(page, FIO_PATH(sof("second.sof", "KFX17", 0, PGMIO_CAPABILITY_CVP_PCIE)),
+                          m_window->get_item_data(top(page)));
+  EXPECT_EQ(child_names(top(page)), QStringList({"second.sof", "design.sof"}));
+  EXPECT_FALSE(cvp->isChecked());
+  EXPECT_FALSE(cvp->isEnabled());
+  EXPECT_FALSE(m_window->get_item_data(below(top(page), 1))->is_cvp_mode);
+  EXPECT_TRUE(capture.posted().empty());
+  EXPECT_TRUE(capture.prompted().empty());
 }
 
 }  // namespace cpfq_arrange_test
