@@ -321,18 +321,20 @@ void CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH&
 }
 
 void CPFQ_FRAME_WND::add_flash_loader_device(const QModelIndex& loader) {
-  THR_DRL library = cpfq_load_library("prog_window_ui.dll");
+  THR_DRL library = cpfq_load_library(cpfq_device_dlg_library_name());
   if (library == nullptr) return;
   typedef void (*EXPORT_DEVICE_DLG_FN)(const char*, char**, bool, bool*);
   EXPORT_DEVICE_DLG_FN show =
       reinterpret_cast<EXPORT_DEVICE_DLG_FN>(thr_drl_find_function(library, "pgmwq_export_device_dlg"));
-  if (show == nullptr) return;
   char* name = nullptr;
   bool accepted = false;
-  show("", &name, true, &accepted);
-  if (!accepted || name == nullptr) return;
-  TREE_ITEM* item = new TREE_ITEM(FLASH_LOADER_DEVICE_TT, FIO_PATH(name), QString(), 1u, 3);
-  append_child_row(loader, item, QString::fromLocal8Bit(name), QString());
+  if (show != nullptr) show("", &name, true, &accepted);
+  // The name belongs to the library: take a copy before letting it go.
+  const std::string device = accepted && name != nullptr ? std::string(name) : std::string();
+  thr_drl_unload(library);
+  if (device.empty()) return;
+  TREE_ITEM* item = new TREE_ITEM(FLASH_LOADER_DEVICE_TT, FIO_PATH(device), QString(), 1u, 3);
+  append_child_row(loader, item, QString::fromLocal8Bit(device.c_str()), QString());
   m_add_file_button->setEnabled(false);
   (void)kSource;
 }

@@ -14,6 +14,7 @@
 
 #include "afcq_layout_check.h"
 #include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_library.h"
 #include "cpfq_window_fixture.h"
 #include "pgmio_files.h"
 #include "pgmio_text_file.h"
@@ -505,21 +506,62 @@ TEST_F(CpfqArrangeTest, EachSelectedRowEnablesTheButtonsOfItsKind) {
   EXPECT_FALSE(button("Add &Sof Page")->isEnabled());
 }
 
-TEST_F(CpfqArrangeTest, AddDeviceWithoutTheDeviceLibraryShowsNothing) {
+TEST_F(CpfqArrangeTest, AddDeviceAddsTheChosenDeviceOrNothing) {
   open_window();
   choose(type_combo(), CPFQ_TYPE_JIC);
   const int loader = top_row_named("Flash Loader");
   ASSERT_GE(loader, 0);
+  THR_DRL library = cpfq_load_library("prog_window_ui.dll");
+  ASSERT_NE(library, nullptr) << thr_drl_get_error();
+  typedef void (*SELECT_FN)(const char*);
+  typedef int (*COUNT_FN)();
+  SELECT_FN select = reinterpret_cast<SELECT_FN>(thr_drl_find_function(library, "pgmwq_select_device_and_close"));
+  COUNT_FN shown = reinterpret_cast<COUNT_FN>(thr_drl_find_function(library, "pgmwq_stub_dialog_count"));
+  ASSERT_NE(select, nullptr);
+  ASSERT_NE(shown, nullptr);
+  const int before = shown();
+
+  // Without the library nothing is shown and nothing added.
+  cpfq_device_dlg_set_library_name("prog_window_ui_missing.dll");
   click_row(top(loader));
   ASSERT_EQ(add_file_button()->text(), "Add Dev&ice...");
-  MSG_CAPTURE capture;
-  click("add file");
+  {
+    MSG_CAPTURE capture;
+    click("add file");
+    EXPECT_TRUE(capture.posted().empty());
+    EXPECT_TRUE(capture.prompted().empty());
+  }
+  cpfq_device_dlg_set_library_name(nullptr);
+  EXPECT_EQ(shown(), before);
   EXPECT_EQ(child_names(top(loader)), QStringList());
-  EXPECT_TRUE(capture.posted().empty());
-  EXPECT_TRUE(capture.prompted().empty());
-  // Selecting it again offers Add Device once more.
+
+  // Cancelled, and accepted without a device: nothing; Add Device stays on
+  // for the next selection.
+  for (const char* device : {static_cast<const char*>(nullptr), ""}) {
+    click_row(top(loader));
+    if (device != nullptr) select(device);
+    click("add file");
+    EXPECT_EQ(child_names(top(loader)), QStringList());
+    click_row(top(loader));
+    EXPECT_TRUE(add_file_button()->isEnabled());
+  }
+  EXPECT_EQ(shown(), before + 2);
+
+  // A chosen device becomes the loader's only child.
+  select("KFDQ16A");
+  click("add file");
+  EXPECT_EQ(child_names(top(loader)), QStringList({"KFDQ16A"}));
+  const QModelIndex device = below(top(loader), 0);
+  EXPECT_EQ(m_window->get_item_data(device)->tree_item_type, CPFQ_FRAME_WND::FLASH_LOADER_DEVICE_TT);
+  EXPECT_EQ(m_window->get_item_data(device)->path.text(), "KFDQ16A");
   click_row(top(loader));
-  EXPECT_TRUE(add_file_button()->isEnabled());
+  EXPECT_FALSE(add_file_button()->isEnabled());
+  check_window_layout("cpfq_frame_wnd_flash_loader");
+  click_row(device);
+  EXPECT_EQ(item_buttons(), "-R---");
+  click("Remove");
+  EXPECT_EQ(child_names(top(loader)), QStringList());
+  thr_drl_unload(library);
 }
 
 TEST_F(CpfqArrangeTest, ARemoteUpdateImageInAPofTreeBringsASecondPage) {
