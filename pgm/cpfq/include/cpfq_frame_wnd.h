@@ -277,6 +277,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Runs the input-file dialog; the first file chosen, or "" when cancelled.
   QString run_input_file_dialog(const QString& filter);
   void move_sof_file(bool up);
+  // A POF added to "POF Data" of an update tree: whether it is accepted.
+  bool synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, bool remote);
   // Runs `visit` (item, its page or lane) over the SOF files of the pages.
   void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);

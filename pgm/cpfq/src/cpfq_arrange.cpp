@@ -165,10 +165,11 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
   const int type = m_type_combo->currentIndex();
   const int mode = mode_of_position(m_mode_position);
 
-  if (row == 0 && type == CPFQ_TYPE_RPD) {
+  if (row == 0 && (type == CPFQ_TYPE_POF_REMOTE_UPDATE || type == CPFQ_TYPE_POF_LOCAL_UPDATE)) {
+    if (!synchronise_pof(&element, path, type == CPFQ_TYPE_POF_REMOTE_UPDATE)) return;
+  } else if (row == 0 && type == CPFQ_TYPE_RPD) {
     if (!require_serial_config_device(device)) return;
-  } else if (!(row == 0 && (type == CPFQ_TYPE_POF_REMOTE_UPDATE || type == CPFQ_TYPE_POF_LOCAL_UPDATE)) &&
-             can_insert_sof(type)) {
+  } else if (can_insert_sof(type)) {
     const std::uint32_t kind = current_device_kind();
     if ((kind == CPFQ_FAMILY_CD20 || kind == CPFQ_FAMILY_CD21) &&
         (update_bits & (PGMIO_UPDATE_REMOTE | PGMIO_UPDATE_LOCAL)) != 0) {
@@ -206,6 +207,77 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
     m_pr_paths[1] = path;
     m_pr_texts[1] = device_name;
   }
+}
+
+bool CPFQ_FRAME_WND::synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, bool remote) {
+  PGM_DEVICE* device = element->get_device();
+  std::uint32_t page_mask = 0;
+  std::uint32_t start = 0xFFFFFFFFu;
+  if (!PGMIO_CCF::get_ru_info(element->get_bitfield(), device, &m_file_options, remote, path.full_path().c_str(),
+                              &page_mask, &start))
+    return false;
+  const QString device_name = QString::fromLocal8Bit(device->get_name());
+  const int device_row = m_device_combo->findText(device_name, Qt::MatchFixedString);
+  if (device_row < 0) {
+    show_message(make_msg_OCPFQ_UNKNOWN_DEVICE(device->get_name()));
+    return false;
+  }
+
+  // Page flags: "POF Data" holds the pages the POF leaves free.
+  TREE_ITEM* pof_data = get_item_data(m_file_model->index(0, 0));
+  for (int i = 0; i < 8; ++i) pof_data->pages[i] = ((page_mask >> i) & 1u) == 0;
+  int spare = 7;
+  for (int i = 0; i < 32; ++i) {
+    if (((page_mask >> i) & 1u) != 0) {
+      spare = i >= 2 ? i - 1 : i;
+      break;
+    }
+  }
+  if (spare > 7) spare = 7;
+  pof_data->page_name = get_page_name(pof_data, true);
+  set_cell(0, 1, pof_data->page_name);
+  for (int r = 1; r < m_file_model->rowCount(); ++r) {
+    TREE_ITEM* page = get_item_data(m_file_model->index(r, 0));
+    if (page->tree_item_type != SOF_DATA_TT) continue;
+    bool any = false;
+    for (int i = 0; i < 8; ++i) {
+      if (page->pages[i] && pof_data->pages[i]) page->pages[i] = false;
+      any = any || page->pages[i];
+    }
+    if (!any) page->pages[spare] = true;
+    page->page_name = get_page_name(page, true);
+    set_cell(r, 1, page->page_name);
+    if (!remote) {
+      page->page_addressing = start != 0xFFFFFFFFu ? 1u : 0u;
+      page->start_address = start != 0xFFFFFFFFu ? start : 0u;
+      page->end_address = 0xFFFFFFFFu;
+      set_start_address_text(page, r);
+    }
+  }
+
+  apply_file_options(m_file_options);
+  const std::uint32_t scheme = m_file_options.config_scheme;
+  const std::uint32_t kind = device_kind(m_device_combo->itemText(device_row));
+  m_options_button->setEnabled(scheme != 7 && scheme != 13 && kind != CPFQ_FAMILY_FLASH);
+  if (kind == DEV_FAMILY_ASC) {
+    m_diff_combo->setEnabled(false);
+    m_diff_combo->setCurrentIndex(0);
+  }
+  m_device_combo->setCurrentIndex(device_row);
+  m_device_name = m_device_combo->currentText();
+  for (int position = 0; position < m_mode_combo->count(); ++position) {
+    const int mode = mode_of_position(position);
+    if (m_modes[mode].scheme != scheme) continue;
+    m_mode_combo->setCurrentIndex(position);
+    m_mode_position = position;
+    m_stream_count = m_modes[mode].streams;
+    break;
+  }
+  if (!m_file_options.output_path.empty()) {
+    m_output_path = FIO_PATH(m_file_options.output_path);
+    m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
+  }
+  return true;
 }
 
 void CPFQ_FRAME_WND::add_sof_to_lane(const QModelIndex& selected, const FIO_PATH& path) {

@@ -16,6 +16,7 @@
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_library.h"
 #include "cpfq_window_fixture.h"
+#include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_text_file.h"
 
@@ -48,6 +49,7 @@ class CpfqArrangeTest : public CpfqWindowTest {
   }
   void TearDown() override {
     pgmio_stub_clear();
+    pgmio_stub_clear_ru_info();
     CpfqWindowTest::TearDown();
   }
 
@@ -673,6 +675,73 @@ TEST_F(CpfqArrangeTest, CvpOnBlocksMoreInputsAndASecondFileDropsItSilently) {
   EXPECT_FALSE(m_window->get_item_data(below(top(page), 1))->is_cvp_mode);
   EXPECT_TRUE(capture.posted().empty());
   EXPECT_TRUE(capture.prompted().empty());
+}
+
+TEST_F(CpfqArrangeTest, APofOfAnUpdateTreeSetsPagesDeviceModeAndOutput) {
+  open_window();
+  const std::string out = m_dir.path().toStdString() + "/from_pof.pof";
+  PGMIO_RU_INFO info;
+  info.page_mask = 0x05;  // pages 0 and 2 hold the factory image
+  info.start_address = 0x00020000;
+  info.config_scheme = CPFQ_MODES[9].scheme;  // Active Serial
+  info.output_path = out;
+  const struct {
+    int type;
+    const char* pof_data_pages;
+    const char* page_row;
+  } cases[] = {
+      // Spare page: the lowest used page 0.  Remote update leaves the
+      // page's start alone; local update places it at the POF's start.
+      {CPFQ_TYPE_POF_REMOTE_UPDATE, "Page_1_3_4_5_6_7", "SOF Data|Page_0|"},
+      {CPFQ_TYPE_POF_LOCAL_UPDATE, "Page_1_3_4_5_6_7", "SOF Data|Page_0|0x00020000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    choose(type_combo(), CPFQ_TYPE_POF);
+    choose(type_combo(), c.type);
+    const std::string pof = sof(c.type == CPFQ_TYPE_POF_REMOTE_UPDATE ? "remote.pof" : "local.pof", "KFDS16A");
+    pgmio_stub_set_ru_info(pof, info);
+    pgmio_stub_clear();
+    click_row(top(0));
+    add_file(pof);
+    EXPECT_EQ(child_names(top(0)).size(), 1);
+    EXPECT_EQ(top(0).sibling(0, 1).data().toString(), c.pof_data_pages);
+    EXPECT_TRUE(dump().contains(c.page_row)) << dump().join("\n").toStdString();
+    EXPECT_EQ(device_combo()->currentText(), "KFDS16A");
+    EXPECT_FALSE(diff_combo()->isEnabled());
+    EXPECT_EQ(diff_combo()->currentText(), "NONE");
+    EXPECT_EQ(mode_combo()->currentText(), "Active Serial");
+    EXPECT_EQ(filename_edit()->text().toStdString(), out);
+    bool asked = false;
+    for (const std::string& call : pgmio_stub_log())
+      if (call.rfind("PGMIO_CCF::get_ru_info(bitfield, KFDS16A, ", 0) == 0) asked = true;
+    EXPECT_TRUE(asked);
+  }
+}
+
+TEST_F(CpfqArrangeTest, APofOfAnUnknownDeviceOrUnusableForUpdateIsRefused) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF_REMOTE_UPDATE);
+  const QStringList before = dump();
+  {
+    MSG_CAPTURE capture;
+    click_row(top(0));
+    add_file(sof("unknown.pof", "KFX1"));
+    ASSERT_EQ(capture.prompted().size(), 1u);
+    EXPECT_EQ(capture.prompted()[0].id, 206010u);
+    EXPECT_EQ(capture.prompted()[0].text,
+              "Cannot load Programmer Object File in POF Data item -- POF contains unknown device KFX1");
+  }
+  EXPECT_EQ(dump(), before);
+  {
+    MSG_CAPTURE capture;
+    pgmio_stub_script_result("PGMIO_CCF::get_ru_info", false);
+    click_row(top(0));
+    add_file(sof("unusable.pof", "KFDS16A"));
+    EXPECT_TRUE(capture.prompted().empty());
+    EXPECT_TRUE(capture.posted().empty());
+  }
+  EXPECT_EQ(dump(), before);
 }
 
 }  // namespace cpfq_arrange_test
