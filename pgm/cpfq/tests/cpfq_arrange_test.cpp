@@ -135,6 +135,10 @@ class CpfqArrangeTest : public CpfqWindowTest {
       name->setFocus();
       QTest::keyClicks(name, QString::fromStdString(path));
       QTest::keyClick(name, Qt::Key_Return);
+      if (d->isVisible()) {
+        ADD_FAILURE() << "the file dialog did not take " << path;
+        d->reject();
+      }
     });
   }
   // Which item buttons are enabled, in the order Add File, Remove, Up,
@@ -742,6 +746,53 @@ TEST_F(CpfqArrangeTest, APofOfAnUnknownDeviceOrUnusableForUpdateIsRefused) {
     EXPECT_TRUE(capture.posted().empty());
   }
   EXPECT_EQ(dump(), before);
+}
+
+TEST_F(CpfqArrangeTest, RemovingAFileForgetsWhatItSet) {
+  open_window();
+  // The POF of an update tree set the device: removing it resets it.
+  choose(type_combo(), CPFQ_TYPE_POF_REMOTE_UPDATE);
+  click_row(top(0));
+  add_file(sof("factory.pof", "KFDS16A"));
+  ASSERT_EQ(device_combo()->currentText(), "KFDS16A");
+  click_row(below(top(0), 0));
+  EXPECT_EQ(item_buttons(), "-R---");
+  click("Remove");
+  EXPECT_EQ(child_names(top(0)), QStringList());
+  EXPECT_EQ(device_combo()->currentText(), "NONE");
+
+  // The two inputs of a PMSF output are remembered and forgotten with
+  // their rows.
+  choose(type_combo(), CPFQ_TYPE_PMSF);
+  const int msf = top_row_named("MSF Data");
+  const int sof_data = top_row_named("SOF Data");
+  ASSERT_GE(msf, 0);
+  ASSERT_GE(sof_data, 0);
+  PGMIO_TEXT_FILE mask;
+  mask.device = "KFX17";
+  mask.data = {1};
+  mask.bits = 8;
+  const std::string msf_path = m_dir.path().toStdString() + "/design.msf";
+  ASSERT_TRUE(pgmio_text_file_write(msf_path, mask));
+  click_row(top(msf));
+  add_file(msf_path);
+  click_row(top(sof_data));
+  add_file(sof("design.sof", "KFX17"));
+  EXPECT_EQ(m_window->get_pr_text(0), "KFX17");
+  EXPECT_EQ(m_window->get_pr_path(0).text(), msf_path);
+  EXPECT_EQ(m_window->get_pr_text(1), "KFX17");
+  click_row(below(top(msf), 0));
+  EXPECT_EQ(item_buttons(), "-R---");
+  click("Remove");
+  EXPECT_TRUE(m_window->get_pr_path(0).empty());
+  EXPECT_TRUE(m_window->get_pr_text(0).isEmpty());
+  EXPECT_EQ(m_window->get_pr_text(1), "KFX17");
+  click_row(below(top(sof_data), 0));
+  // PMSF output: a SOF file has no properties and takes no neighbour.
+  EXPECT_EQ(item_buttons(), "-R---");
+  click("Remove");
+  EXPECT_TRUE(m_window->get_pr_path(1).empty());
+  EXPECT_TRUE(m_window->get_pr_text(1).isEmpty());
 }
 
 }  // namespace cpfq_arrange_test
