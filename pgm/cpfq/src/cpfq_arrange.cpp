@@ -28,12 +28,6 @@ constexpr int kActiveSerialMode = 9;
 constexpr int kActiveSerialX4Mode = 10;
 constexpr int kActiveParallelMode = 11;
 
-// The first input file chosen in any accepted Add File dialog.
-std::string& remembered_input_path() {
-  static std::string path;
-  return path;
-}
-
 bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
 
 // Shows a message of the catalog as a prompt and deletes it.
@@ -373,8 +367,7 @@ void CPFQ_FRAME_WND::on_click_add_file() {
     }
     const QString chosen = run_input_file_dialog(filter);
     if (!chosen.isEmpty()) {
-      remembered_input_path() = chosen.toLocal8Bit().constData();
-      FIO_PATH path(remembered_input_path());
+      FIO_PATH path(chosen.toLocal8Bit().toStdString());
       if (!extension.isEmpty()) path.set_extension(extension.toStdString());
       const int top_row = selected.parent().isValid() ? -1 : selected.row();
       switch (kind) {

@@ -21,6 +21,13 @@ namespace {
 const char* const kSource = "cpfq_frame_wnd";
 constexpr int kActiveParallelMode = 11;
 
+// The first input file chosen in any accepted Add File dialog (kept for
+// the process, shared by all windows).
+std::string& remembered_input_path() {
+  static std::string path;
+  return path;
+}
+
 std::string project_directory_of_app() {
   const ZWI_APP* app = dynamic_cast<ZWI_APP*>(afcq_get_app());
   if (app == nullptr || app->get_current_project() == nullptr) return std::string();
@@ -292,12 +299,15 @@ QString CPFQ_FRAME_WND::run_input_file_dialog(const QString& filter) {
   dialog.setFileMode(QFileDialog::ExistingFiles);
   const std::string project = project_directory_of_app();
   if (!project.empty()) FIO_FILE_SYSTEM::set_current_directory(project.c_str());
-  if (!project.empty())
-    dialog.setDirectory(QString::fromLocal8Bit(project.c_str()));
-  else
-    dialog.setDirectory(QString::fromLocal8Bit(FIO_PATH(m_output_path.full_path()).directory().c_str()));
+  // A first dialog starts in the project (or the output file's) directory;
+  // later ones where the last chosen file was.
+  std::string directory = FIO_PATH(remembered_input_path()).directory();
+  if (remembered_input_path().empty())
+    directory = !project.empty() ? project : FIO_PATH(m_output_path.full_path()).directory();
+  if (!directory.empty()) dialog.setDirectory(QString::fromLocal8Bit(directory.c_str()));
   cpfq_debug("Current file directory is %s", dialog.directory().absolutePath().toLocal8Bit().constData());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  remembered_input_path() = dialog.selectedFiles().first().toLocal8Bit().toStdString();
   return dialog.selectedFiles().first();
 }
 

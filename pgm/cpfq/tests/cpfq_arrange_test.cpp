@@ -2,6 +2,7 @@
 // that each selected row allows, driven by clicks as a user acts.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -469,7 +470,11 @@ TEST_F(CpfqArrangeTest, AddFileRefusals) {
   add_file(sof("plain.sof", "KFX1"));
   EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
   click_row(top(page));
-  run_modal<QFileDialog>("add file", [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+  // The next dialog starts where the last file was chosen.
+  run_modal<QFileDialog>("add file", [this](QFileDialog* d) {
+    EXPECT_EQ(d->directory().canonicalPath(), QDir(m_dir.path()).canonicalPath());
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
   EXPECT_EQ(child_names(top(page)), QStringList({"plain.sof"}));
   EXPECT_EQ(item_buttons(), "-----");
 }
