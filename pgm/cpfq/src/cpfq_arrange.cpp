@@ -96,7 +96,8 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
   // 5: lanes by the selected mode.
   const int mode = mode_of_position(m_mode_position);
   if (mode == kActiveParallelMode) {
-    for (int kind : {CONFIGURATION_MASTER_TT, HIGH_BYTE_TT, LOW_BYTE_TT}) add_named_item(kind, row, 1, 0, 1u, QString());
+    for (int kind : {CONFIGURATION_MASTER_TT, HIGH_BYTE_TT, LOW_BYTE_TT})
+      add_named_item(kind, row, 1, 0, 1u, QString());
   } else if (m_stream_count >= 2) {
     for (int lane = 0; lane < static_cast<int>(m_stream_count); ++lane)
       add_named_item(BIT_TT, row, 1, lane, 1u, QString());
@@ -116,7 +117,8 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
     for (int r = 0; r < m_file_model->rowCount(); ++r) {
       if (m_file_model->item(r, 0) == nullptr || get_item_data(m_file_model->index(r, 0)) != item) continue;
       const int target = (mode == kActiveSerialMode || mode == kActiveSerialX4Mode) ? r - 1 : r + 2;
-      if (target >= 0 && target < m_file_model->rowCount()) m_file_tree->setCurrentIndex(m_file_model->index(target, 0));
+      if (target >= 0 && target < m_file_model->rowCount())
+        m_file_tree->setCurrentIndex(m_file_model->index(target, 0));
       break;
     }
   }

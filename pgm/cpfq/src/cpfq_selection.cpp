@@ -250,8 +250,8 @@ void CPFQ_FRAME_WND::on_selchange_file_tree() {
         case CPFQ_TYPE_POF:
         case CPFQ_TYPE_RBF:
         case CPFQ_TYPE_TTF:
-          m_add_file_button->setEnabled(more_files && !(parent.isValid() &&
-                                                        get_item_data(parent)->tree_item_type == CONFIGURATION_MASTER_TT));
+          m_add_file_button->setEnabled(
+              more_files && !(parent.isValid() && get_item_data(parent)->tree_item_type == CONFIGURATION_MASTER_TT));
           break;
         case CPFQ_TYPE_POF_REMOTE_UPDATE:
         case CPFQ_TYPE_POF_LOCAL_UPDATE:
