@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "core_fileio.h"
 #include "cpfq.h"
@@ -194,6 +195,20 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
 
+  // Button rules shared by the tree's slots.
+  bool sof_page_button_state();
+  void reset_cvp_state(bool update_pages, bool update_hex);
+  bool sof_file_has_properties(const TREE_ITEM* item) const;
+  void refresh_for_cvp(bool reselect);
+  // CvP: the condition mask of one SOF file, and the state of all of them.
+  static bool is_cvp_mode_supported(std::uint32_t mask) { return mask == 63; }
+  void update_cvp_support(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, bool new_element, const QModelIndex& parent);
+  void update_cvp_state();
+  // Depth-first position of a row among all rows of the tree (-1 for none).
+  int tree_position(const QModelIndex& index) const;
+  // Adds a SOF file to the page at top-level row `row` (its record `page`).
+  void add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* page);
+
   // Texts of the check boxes that name the side files of the output.
   void update_cvp_and_map_texts();
   void update_rpd_text();
@@ -254,6 +269,18 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   QString output_base_name() const;
   bool lookup_file_device(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, int mode);
   void insert_file_item(int kind, int row, const FIO_PATH& path, const QString& device, PGM_CHAIN_ELEMENT* element);
+  void disable_item_buttons();
+  void clear_tree_selection();
+  void add_sof_to_lane(const QModelIndex& selected, const FIO_PATH& path);
+  void add_hex_file(const QModelIndex& area, const FIO_PATH& path);
+  void add_flash_loader_device(const QModelIndex& loader);
+  // Runs the input-file dialog; the first file chosen, or "" when cancelled.
+  QString run_input_file_dialog(const QString& filter);
+  void move_sof_file(bool up);
+  // A POF added to "POF Data" of an update tree: whether it is accepted.
+  bool synchronise_pof(PGM_CHAIN_ELEMENT* element, const FIO_PATH& path, bool remote);
+  // Runs `visit` (item, its page or lane) over the SOF files of the pages.
+  void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
 
   // Combos.

@@ -113,4 +113,5 @@ void CPFQ_FRAME_WND::insert_file_item(int kind, int row, const FIO_PATH& path, c
       (type == CPFQ_TYPE_HEXOUT_KFDE || type == CPFQ_TYPE_RPD || type == CPFQ_TYPE_POF_REMOTE_UPDATE ||
        type == CPFQ_TYPE_POF_LOCAL_UPDATE))
     m_add_file_button->setEnabled(false);
+  update_cvp_support(element, item, true, QModelIndex());
 }

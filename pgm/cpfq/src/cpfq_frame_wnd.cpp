@@ -101,6 +101,7 @@ CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZWI_FRAME_INFO* info, ZWI_FW_STATE_ENUM state, QW
 
   init_type_combo();
   m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
+  update_cvp_state();
 }
 
 CPFQ_FRAME_WND::~CPFQ_FRAME_WND() {
@@ -386,14 +387,6 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 // buttons and selectors are wired, and using them changes nothing.
 void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_config_save() {}
-void CPFQ_FRAME_WND::on_click_add_sof_data() {}
-void CPFQ_FRAME_WND::on_click_add_hex_data() {}
-void CPFQ_FRAME_WND::on_click_add_file() {}
-void CPFQ_FRAME_WND::on_click_remove() {}
-void CPFQ_FRAME_WND::on_click_up() {}
-void CPFQ_FRAME_WND::on_click_down() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_click_generate() {}
-void CPFQ_FRAME_WND::on_selchange_file_tree() {}
-void CPFQ_FRAME_WND::on_click_cvp() {}
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}

@@ -48,6 +48,15 @@ void cpfq_help_set_library_name(const char* name) {
   g_help_library = nullptr;
 }
 
+const char* const CPFQ_DEVICE_DLG_LIBRARY = "prog_window_ui.dll";
+namespace {
+std::string g_device_dlg_name = CPFQ_DEVICE_DLG_LIBRARY;
+}  // namespace
+const char* cpfq_device_dlg_library_name() { return g_device_dlg_name.c_str(); }
+void cpfq_device_dlg_set_library_name(const char* name) {
+  g_device_dlg_name = name != nullptr ? name : CPFQ_DEVICE_DLG_LIBRARY;
+}
+
 const char* cpfq_cdo_library_name() { return g_cdo_name.c_str(); }
 
 void cpfq_cdo_set_library_name(const char* name) { g_cdo_name = name != nullptr ? name : CPFQ_CDO_LIBRARY; }

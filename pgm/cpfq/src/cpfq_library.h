@@ -29,5 +29,11 @@ const char* cpfq_cdo_library_name();
 void cpfq_cdo_set_library_name(const char* name);
 extern const char* const CPFQ_CDO_LIBRARY;  // "devset_cfgdev_ui.dll"
 
+// The programmer window's library with the device dialog of Add Device,
+// loaded around each use; its name can be changed for tests.
+const char* cpfq_device_dlg_library_name();
+void cpfq_device_dlg_set_library_name(const char* name);
+extern const char* const CPFQ_DEVICE_DLG_LIBRARY;  // "prog_window_ui.dll"
+
 extern const char* const CPFQ_HELP_LIBRARY;   // "sys_helpview"
 extern const char* const CPFQ_HELP_FUNCTION;  // "hlpq_dyn_show_context_impl"

@@ -109,6 +109,12 @@ class PGM_CHAIN_ELEMENT {
   bool is_pr_image() const {
     return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_PR_IMAGE) != 0;
   }
+  bool is_cvp_pcie_image() const {
+    return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_CVP_PCIE) != 0;
+  }
+  // Whether the element's device is of the advanced families (here: family
+  // codes 17 and above, the families with configuration via protocol).
+  bool is_advanced_family() const;
   // Device information of the programming data (null when none); takes
   // ownership.
   void set_pcf_info(PGMIO_PCF_INFO* info) { m_pcf_info.reset(info); }

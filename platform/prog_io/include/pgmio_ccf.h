@@ -61,6 +61,15 @@ class PGMIO_CCF {
   PGMIO_FILE_OPTIONS* get_file_options() const { return m_options; }
   void set_file_options(PGMIO_FILE_OPTIONS* options) { m_options = options; }
 
+  // What a Programmer Object File of a remote (or local) update holds: its
+  // page mask and start address (0xFFFFFFFF when none) and, in *options,
+  // its configuration scheme and output path.  False when it cannot be
+  // used.  The stand-in records the call and answers what was set with
+  // pgmio_stub_set_ru_info for the file (else: page mask 1, no start, the
+  // options unchanged).
+  static bool get_ru_info(PGMIO_BITFIELD* bitfield, PGM_DEVICE* device, PGMIO_FILE_OPTIONS* options, bool remote,
+                          const char* file, std::uint32_t* page_mask, std::uint32_t* start_address);
+
   // Level of bitstream encryption the library supports (0 none).
   int get_aes_support_level() const;
   bool is_aes_supported() const { return get_aes_support_level() != 0; }
@@ -70,6 +79,17 @@ class PGMIO_CCF {
   std::string m_device_name;
   PGMIO_FILE_OPTIONS* m_options;
 };
+
+// Stand-in control: what get_ru_info answers for a file.
+struct PGMIO_RU_INFO {
+  bool ok = true;
+  std::uint32_t page_mask = 1;
+  std::uint32_t start_address = 0xFFFFFFFFu;
+  std::uint32_t config_scheme = 0;
+  std::string output_path;
+};
+void pgmio_stub_set_ru_info(const std::string& file, const PGMIO_RU_INFO& info);
+void pgmio_stub_clear_ru_info();
 
 // Stand-in control: the encryption support level every configuration
 // reports (2 unless set).

@@ -43,6 +43,10 @@ struct PGMIO_FILE_OPTIONS {
   double clock_divide_factor = 1.0;
   std::uint32_t start_address = 0;
   std::uint8_t direction = 1;  // bit 0: addresses count up
+  // Configuration scheme and output path of a programming file that was
+  // read (0 and "" when none).
+  std::uint32_t config_scheme = 0;
+  std::string output_path;
 };
 
 class PGMIO_CDF {
@@ -99,6 +103,8 @@ class PGMIO_DEVICE_FILE_READER {
 
 // Stand-in control.
 const std::vector<std::string>& pgmio_stub_log();
+// Records a call of another part of the stand-in; its scripted result.
+bool pgmio_stub_record(const std::string& operation, const std::string& arguments);
 void pgmio_stub_clear();
 // Next call of `operation` (e.g. "PGMIO_CDF::read") answers `result`.
 void pgmio_stub_script_result(const std::string& operation, bool result);

@@ -28,6 +28,9 @@ constexpr std::uint32_t PGMIO_UPDATE_REMOTE = 0x04;
 constexpr std::uint32_t PGMIO_UPDATE_LOCAL = 0x02;
 // Capability bit: the file is a partial-reconfiguration image.
 constexpr std::uint32_t PGMIO_CAPABILITY_PR_IMAGE = 0x100;
+// Capability bit: the file is an image for configuration via protocol (CvP)
+// over PCIe.
+constexpr std::uint32_t PGMIO_CAPABILITY_CVP_PCIE = 0x200;
 
 // What a programming file says of itself besides its data.
 struct PGMIO_FILE_TRAITS {

@@ -196,3 +196,5 @@ void PGM_JTAG_BSR::make_bsr_vector(PGM_BIT_ARRAY& bits, bool tristate) const {
     bits.set(3 * cell + 2, !tristate);
   }
 }
+
+bool PGM_CHAIN_ELEMENT::is_advanced_family() const { return m_device != nullptr && m_device->get_family() >= 17; }

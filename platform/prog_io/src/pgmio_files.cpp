@@ -47,6 +47,14 @@ bool record(const std::string& operation, const std::string& arguments) {
   return r;
 }
 
+}  // namespace
+
+bool pgmio_stub_record(const std::string& operation, const std::string& arguments) {
+  return record(operation, arguments);
+}
+
+namespace {
+
 std::string text(const char* s) { return s == nullptr ? "-" : "\"" + std::string(s) + "\""; }
 
 std::string chain_text(const std::vector<PGM_CHAIN_ELEMENT*>& chain) {
