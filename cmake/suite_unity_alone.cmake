@@ -78,10 +78,15 @@ set(SUITE_UNITY_ALONE
   platform/mathlib_int/tests/test_mlib_signed.cpp
   saui/dset/src/cfgdev/dset_cdo_files.cpp
   saui/dset/src/dset_device.cpp
+  saui/dset/src/dset_device_apply.cpp
+  saui/dset/src/dset_device_choice.cpp
   saui/dset/src/dset_device_family.cpp
   saui/dset/src/dset_device_list.cpp
   saui/dset/src/dset_device_load.cpp
   saui/dset/src/dset_device_table.cpp
+  saui/dset/src/dset_migration.cpp
+  saui/dset/src/dset_pin_convert.cpp
+  saui/dset/src/dset_rec_dlg.cpp
   tools/testing/src/harness.cpp
   tzl/nbl/core/nbl_files.cpp
   tzl/nbl/netlist/nbl_logic.cpp
