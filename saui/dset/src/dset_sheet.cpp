@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <QScrollBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -10,6 +12,7 @@
 #include "core_msg.h"
 #include "core_thread.h"
 #include "devdb_str.h"
+#include "dset_config_page.h"
 #include "dset_msgs.h"
 #include "gui_config.h"
 #include "sys_workspace.h"
@@ -79,6 +82,13 @@ DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags fl
   for (const SHEET_PAGE& page : kSheetPages) m_page_table[page.id] = qMakePair(library, QString(page.factory));
   for (const SHEET_PAGE& page : kSheetPages) m_page_infos.append(new AFCQ_PAGE_INFO(page.id));
   add_pages(&m_page_infos, nullptr);
+  // Every page title fits the tree without a scroll bar across.
+  QTreeView* tree = get_tree_view();
+  int widest = 0;
+  for (const SHEET_PAGE& page : kSheetPages)
+    widest = std::max(widest, tree->fontMetrics().horizontalAdvance(QString(page.title)));
+  tree->setMinimumWidth(widest + 2 * tree->frameWidth() + tree->indentation() +
+                        tree->verticalScrollBar()->sizeHint().width() + 16);
 
   adjustSize();
   if (start_page != -1) set_current_page(start_page);
@@ -130,7 +140,9 @@ bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start
     return make_empty_page(id, sheet);                                                           \
   }
 DSET_EMPTY_PAGE_FACTORY(dset_general_page, 0)
-DSET_EMPTY_PAGE_FACTORY(dset_config_page, 1)
+extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_config_page(AFCQ_TREE_SHEET* sheet) {
+  return dset_config_page_create(sheet);
+}
 DSET_EMPTY_PAGE_FACTORY(dset_programming_files_page, 2)
 DSET_EMPTY_PAGE_FACTORY(dset_unused_pins_page, 3)
 DSET_EMPTY_PAGE_FACTORY(dset_dual_purpose_page, 4)

@@ -73,6 +73,12 @@ SHEET_RUN run_sheet(const std::string& revision, int start_page, DSET_DEVICE_PIN
 
 class DSET_SHEET_TEST : public dset_page_harness::DSET_PAGE_TEST {
  protected:
+  void SetUp() override {
+    DSET_PAGE_TEST::SetUp();
+    m_options.family_enum = DSET_FX_PENDRA_II;
+    m_options.base_family_enum = DSET_FX_PENDRA_II;
+    m_options.part_name = "AUTO";
+  }
   void TearDown() override {
     proj_dyn_impl_set_current(nullptr);
     DSET_PAGE_TEST::TearDown();
@@ -135,7 +141,7 @@ TEST_F(DSET_SHEET_TEST, ResultFollowsOptionsChangedAndTheProjectHearsOfEveryOk) 
     const int calls = project.get_settings_changes();
     m_options.options_changed = c.changed_before;
     const char* button = c.button;
-    SHEET_RUN run = run_sheet("chip", 1, &m_options, [button](DSET_SHEET* sheet) { click_button(sheet, button); });
+    SHEET_RUN run = run_sheet("chip", 0, &m_options, [button](DSET_SHEET* sheet) { click_button(sheet, button); });
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(project.get_settings_changes() - calls, c.project_calls);
     EXPECT_EQ(m_options.options_changed, c.changed_before) << "the sheet never resets the record";
@@ -144,7 +150,7 @@ TEST_F(DSET_SHEET_TEST, ResultFollowsOptionsChangedAndTheProjectHearsOfEveryOk) 
   // Without a current project the accept still closes the sheet.
   proj_dyn_impl_set_current(nullptr);
   m_options.options_changed = true;
-  EXPECT_TRUE(run_sheet("chip", 1, &m_options, [](DSET_SHEET* sheet) { click_button(sheet, "m_ok_button"); }).result);
+  EXPECT_TRUE(run_sheet("chip", 0, &m_options, [](DSET_SHEET* sheet) { click_button(sheet, "m_ok_button"); }).result);
 }
 
 TEST_F(DSET_SHEET_TEST, ScreenshotPassesTheLayoutCheck) {
