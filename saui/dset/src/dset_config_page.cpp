@@ -698,5 +698,90 @@ void DSET_CONFIG_PAGE::on_config_device_dlg() {
   if (accepted) m_changed = true;
 }
 
-// Reset is not built yet: it marks nothing and changes nothing.
-void DSET_CONFIG_PAGE::on_reset() {}
+namespace {
+
+bool config_default_on(int variable, DEV_FAMILY_ENUM family) {
+  return strcasecmp(config_default(variable, family).c_str(), "On") == 0;
+}
+
+// "On" or no default at all.
+bool config_default_on_or_absent(int variable, DEV_FAMILY_ENUM family) {
+  const std::string text = config_default(variable, family);
+  return text.empty() || strcasecmp(text.c_str(), "On") == 0;
+}
+
+}  // namespace
+
+void DSET_CONFIG_PAGE::on_reset() {
+  m_use_device_check->setChecked(config_default_on(1045, m_family));
+  if (m_scheme_cbox->count() > 0) m_scheme_cbox->setCurrentIndex(0);
+  const int device_variable = config_device_variable(m_base_family, m_family, 1054);
+  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
+
+  int scheme_var = 587;
+  if (config_in(m_base_family, {6, 30})) scheme_var = 585;
+  else if (config_in(m_base_family, {8, 17, 48})) scheme_var = 581;
+  else if (config_in(m_base_family, {14, 44})) scheme_var = 584;
+  else if (m_base_family == 15) scheme_var = 586;
+  else if (config_in(m_base_family, {31, 32, 42, 50, 51})) scheme_var = 582;
+  else if (m_base_family == 56) scheme_var = m_family == 52 ? 589 : 588;
+  m_scheme = acf_string_to_enum_type_enum(config_default(scheme_var, m_family).c_str());
+  const char* scheme_item = "Passive Serial (can use Configuration Device)";
+  switch (m_scheme) {
+    case 131: scheme_item = "Active Serial x4 (can use Configuration Device)"; break;
+    case 135: scheme_item = "Active Serial x1 (can use Configuration Device)"; break;
+    case 137: scheme_item = "Fast Passive Parallel (can use Configuration Device)"; break;
+    case 138: scheme_item = "Active Serial (can use Configuration Device)"; break;
+    default: break;
+  }
+  select_text(m_scheme_cbox, scheme_item, false);
+  if (acf_variable_includes_family(576, m_family))
+    select_text(m_mode_cbox, QString::fromStdString(config_default(576, m_family)), false);
+
+  // The block's defaults for the selected configuration device.
+  const int selected = m_use_device_cbox->currentIndex();
+  if (selected < 0) MSG_INTERNAL_ERROR::report("combo_sel != -1", DSET_MODULE, kConfigSource, __LINE__);
+  const std::uint32_t device = m_use_device_cbox->itemData(selected).toUInt();
+  DSET_CDO_SETTINGS& c = m_cdo_settings;
+  c.device_enum = device;
+  const bool clock_device = device == 0 || config_in(static_cast<int>(device), {516, 517, 518});
+  if (device == 0) {
+    c.auto_user_code = config_default_on(1059, m_family);
+    c.disable_pull_ups = config_default_on(1061, m_family);
+    c.low_voltage = config_default_on(1033, m_family);
+    c.jtag_user_code = config_default(1056, m_family);
+  } else if (device == 206 || device == 207) {
+    c.auto_user_code = false;
+    c.disable_pull_ups = false;
+    c.low_voltage = config_default_on(1033, m_family);
+    c.jtag_user_code.clear();
+  } else {
+    c.auto_user_code = config_default_on(1059, m_family);
+    c.disable_pull_ups = config_default_on(1061, m_family);
+    c.low_voltage = false;
+    c.jtag_user_code = config_default(1056, m_family);
+  }
+  c.auto_increment_user_code = (device == 0 || device == 208) && config_default_on(1060, m_family);
+  c.compression = clock_device && config_default_on(1029, m_family);
+  c.clock_source = clock_device ? config_default(1030, m_family) : std::string();
+  c.clock_frequency = clock_device ? config_default(1031, m_family) : std::string();
+  c.clock_divisor = clock_device ? config_default(1032, m_family) : std::string();
+  c.svf_file = config_default_on(1232, m_family);
+  c.isc_file = config_default_on(1233, m_family);
+  c.jam_file = config_default_on(1234, m_family);
+  c.jbc_file = config_default_on(1235, m_family);
+  c.jbc_compressed = config_default_on(1236, m_family);
+  c.hexout_file = config_default_on(1237, m_family);
+  fill_device_combo();
+
+  emit scheme_changed(m_scheme);
+  if (acf_variable_includes_family(1028, m_family))
+    m_bitstream_check->setChecked(config_default_on_or_absent(1028, m_family));
+  if (acf_variable_includes_family(893, m_family))
+    m_vccio_check->setChecked(config_default_on_or_absent(893, m_family) ||
+                              (config_in(m_family, {14, 44}) && config_in(m_scheme, {138, 140})));
+  update_active_serial_clock();
+  update_input_tristate();
+  m_last_scheme = m_scheme;
+  m_changed = true;
+}

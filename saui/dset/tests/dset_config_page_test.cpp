@@ -311,4 +311,65 @@ TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
   EXPECT_FALSE(m_options.options_changed);
 }
 
+// Reset takes the store's defaults; the block's defaults follow the
+// selected configuration device (automatic, or 208 with its own user code).
+TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
+  const char* const part = "S2X10F256C5";
+  m_options.acf_585 = 138;
+  m_options.acf_1047 = "Auto";
+  m_options.acf_1030 = m_options.acf_1031 = m_options.acf_1032 = "";
+  m_options.acf_1060 = false;
+  DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  QSignalSpy schemes(page, SIGNAL(scheme_changed(ACF_ENUM_VALUE_ENUM)));
+  dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+  EXPECT_TRUE(page->is_changed());
+  ASSERT_FALSE(schemes.isEmpty());
+  EXPECT_EQ(schemes.takeLast().at(0).toInt(), 132);
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.options_changed);
+  EXPECT_EQ(m_options.acf_585, 132);
+  EXPECT_EQ(m_options.acf_1030, "Internal");
+  EXPECT_EQ(m_options.acf_1031, "10 MHz");
+  EXPECT_EQ(m_options.acf_1032, "1.0");
+  EXPECT_TRUE(m_options.acf_1060);
+
+  // No default device in the list: the record's KFD2 (208) stays selected.
+  add_variable(1047, "Configuration device", "KFDZ");
+  m_options.acf_585 = 132;
+  m_options.acf_1047 = "KFD2";
+  m_options.acf_1030 = "External";
+  m_options.acf_1060 = false;
+  page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  EXPECT_EQ(combo("m_use_device_cbox")->currentText(), "KFD2");
+  dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.acf_1060) << "208 takes the auto-increment default";
+  EXPECT_EQ(m_options.acf_1030, "");
+  EXPECT_EQ(m_options.acf_1031, "");
+  EXPECT_EQ(m_options.acf_1032, "");
+}
+
+// The Options button hands the block to the configuration-device dialog:
+// its OK marks the page, Cancel leaves it unmarked.
+TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
+  for (const char* button : {"m_cancel_button", "m_ok_button"}) {
+    SCOPED_TRACE(button);
+    m_options.acf_585 = 132;
+    m_options.acf_1047 = "KFD2";
+    m_options.acf_1045 = true;
+    DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
+    QPushButton* options = child<QPushButton>(page, "m_options_button");
+    ASSERT_TRUE(options->isEnabled());
+    bool seen = false;
+    dset_page_harness::when_modal<QDialog>([button, &seen](QDialog* dialog) {
+      seen = true;
+      QPushButton* b = dialog->findChild<QPushButton*>(button);
+      if (b != nullptr) b->click(); else dialog->reject();
+    });
+    dset_page_harness::click(options);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(page->is_changed(), std::string(button) == "m_ok_button");
+  }
+}
+
 }  // namespace dset_config_page_test
