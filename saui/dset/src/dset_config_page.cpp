@@ -359,19 +359,7 @@ void DSET_CONFIG_PAGE::fill_voltage_combo(bool at_construction) {
   const int mode = programming_mode();
   bool supported = false;
   if (mode >= 0) {
-    // The device is the database's current device (not ours to delete).
-    DEV_PART_MANAGER parts;
-    const std::string& part_name = m_device_pin_options->part_name;
-    DEV_DEVICE* device = nullptr;
-    if (strcasecmp(part_name.c_str(), "AUTO") == 0) {
-      // The database has no generic parts: a typical device of the family.
-      device = DMGR_UTILITY::create_typical_device(m_family);
-    } else {
-      if (parts.get_part_enum_by_string(part_name.c_str()) == DEV_PART_INVALID)
-        MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kConfigSource, __LINE__);
-      device = dset_create_device_for_part(part_name);
-    }
-    if (device == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kConfigSource, __LINE__);
+    DEV_DEVICE* device = page_device();
     supported = CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, &flags, device);
   }
   m_voltage_cbox->setEnabled(supported);
@@ -461,12 +449,52 @@ void DSET_CONFIG_PAGE::update_enabling() {
   }
 }
 
-// The active serial clock source needs the device's programming-mode data,
-// which the page does not read yet: the control stays disabled.
+// The device the page reads (the database's current device, not ours to
+// delete): the named part, or a typical device of the family for "AUTO".
+DEV_DEVICE* DSET_CONFIG_PAGE::page_device() {
+  const std::string& part_name = m_device_pin_options->part_name;
+  DEV_DEVICE* device = nullptr;
+  if (strcasecmp(part_name.c_str(), "AUTO") == 0) {
+    // The database has no generic parts: a typical device of the family.
+    device = DMGR_UTILITY::create_typical_device(m_family);
+  } else {
+    if (DEV_PART_MANAGER().get_part_enum_by_string(part_name.c_str()) == DEV_PART_INVALID)
+      MSG_INTERNAL_ERROR::report("part_enum != DEV_PART_INVALID", DSET_MODULE, kConfigSource, __LINE__);
+    device = dset_create_device_for_part(part_name);
+  }
+  if (device == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kConfigSource, __LINE__);
+  return device;
+}
+
 void DSET_CONFIG_PAGE::update_active_serial_clock() {
+  bool on = false;
+  if (acf_variable_includes_family(909, m_family)) {
+    const DEV_BASIC_INFO* info = page_device()->get_basic_info();
+    if (info->is_valid_2d_int_enum(22)) {
+      int rows = 0, columns = 0;
+      info->get_2d_int_array_size(22, &rows, &columns);
+      if (rows != 1) MSG_INTERNAL_ERROR::report("1 == array_size", DSET_MODULE, kConfigSource, __LINE__);
+      for (int c = 0; c < columns && !on; ++c) {
+        const std::string value = CUT_DEV_RESOURCE_UTIL::pgm_mode_to_acf_value(info->get_2d_int_data(22, 0, c));
+        on = !value.empty() && acf_string_to_enum_type_enum(value.c_str()) == m_scheme;
+      }
+    }
+  }
+  m_active_serial_clock_cbox->setEnabled(on);
+  m_active_serial_clock_label->setEnabled(on);
+  if (!on) return;
+  QComboBox* box = m_active_serial_clock_cbox;
+  if (box->count() == 0)
+    for (ACF_ENUM_VALUE_ENUM v : acf_get_variable_enum_value_types(909, false, m_family))
+      box->addItem(QString::fromStdString(acf_variable_enum_to_ui_string(909, v, false)), v);
   m_as_clock_source = m_device_pin_options->acf_909;
-  m_active_serial_clock_cbox->setEnabled(false);
-  m_active_serial_clock_label->setEnabled(false);
+  int index = box->findText(QString::fromStdString(acf_variable_enum_to_ui_string(909, m_as_clock_source, false)),
+                            Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0) {
+    const ACF_ENUM_VALUE_ENUM fallback = acf_string_to_enum_type_enum(config_default(909, m_family).c_str());
+    index = box->findData(fallback);
+  }
+  if (index >= 0) box->setCurrentIndex(index);
 }
 
 void DSET_CONFIG_PAGE::update_input_tristate() {

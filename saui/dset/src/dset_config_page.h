@@ -66,6 +66,7 @@ class DSET_CONFIG_PAGE : public AFCQ_TREE_PAGE {
   int programming_mode() const;
   std::string scheme_text(ACF_ENUM_VALUE_ENUM value) const;
   std::string na_text() const;
+  DEV_DEVICE* page_device();
 
   QLabel* m_scheme_label;
   QComboBox* m_scheme_cbox;

@@ -39,6 +39,8 @@ void add_family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_P
   device.device = 800 + f;
   device.name = std::string(name) + "D";
   device.family = f;
+  // Programming modes of the device (basic data 22): active serial (6).
+  device.int_2d_data[22] = {{6, 99}};
   DEV_DATABASE::add_device(device);
   DEV_PART_ROW p;
   p.part = part;
@@ -92,6 +94,9 @@ void load_config_fixture() {
   for (auto v : std::vector<std::pair<int, const char*>>{
            {131, "AS x4"}, {132, "PS"}, {135, "AS x1"}, {137, "FPP"}, {138, "AS"}, {140, "PPA"}, {141, "JTAG"}})
     add_value(v.first, v.second);
+  add_value(229, "INT_OSC");
+  add_value(230, "EXT_CLK");
+  add_variable(909, "Active serial clock source", "INT_OSC", {229, 230}, {kBase8});
   add_value(120, "Remote");
   add_value(121, "Local");
   add_variable(588, "Configuration scheme", "PS", {132, 138, 131, 135, 141});
@@ -370,6 +375,27 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
     EXPECT_TRUE(seen);
     EXPECT_EQ(page->is_changed(), std::string(button) == "m_ok_button");
   }
+}
+
+// The active serial clock source applies while the device's programming
+// modes include the scheme; base family 8 stores it.
+TEST_F(DSET_CONFIG_PAGE_TEST, ActiveSerialClockFollowsTheDeviceModes) {
+  m_options.acf_581 = 138;
+  m_options.acf_909 = 229;
+  open_page(kBase8, kBase8);
+  QComboBox* clock = combo("m_active_serial_clock_cbox");
+  EXPECT_TRUE(clock->isEnabled());
+  EXPECT_EQ(items(clock), QStringList({"INT_OSC", "EXT_CLK"}));
+  EXPECT_EQ(clock->currentText(), "INT_OSC");
+  choose(clock, "EXT_CLK");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_EQ(m_options.acf_909, 230);
+  EXPECT_TRUE(m_options.options_changed);
+
+  open_page(kBase8, kBase8);
+  EXPECT_EQ(combo("m_active_serial_clock_cbox")->currentText(), "EXT_CLK");
+  choose(combo("m_scheme_cbox"), "Passive Serial");
+  EXPECT_FALSE(combo("m_active_serial_clock_cbox")->isEnabled()) << "passive serial is no mode of the device";
 }
 
 }  // namespace dset_config_page_test
