@@ -398,4 +398,69 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ActiveSerialClockFollowsTheDeviceModes) {
   EXPECT_FALSE(combo("m_active_serial_clock_cbox")->isEnabled()) << "passive serial is no mode of the device";
 }
 
+// The description box follows the control the user enters.
+TEST_F(DSET_CONFIG_PAGE_TEST, DescriptionFollowsTheControlEntered) {
+  m_options.acf_585 = 132;
+  DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
+  QTextEdit* desc = child<QTextEdit>(page, "m_desc_edit");
+  QApplication::setActiveWindow(m_sheet.get());
+  EXPECT_EQ(desc->toPlainText(), "About Configuration scheme") << "shown page";
+  const struct {
+    const char* control;
+    const char* text;
+  } steps[] = {
+      {"m_mode_cbox", "About Configuration mode"},
+      {"m_voltage_cbox", "About Configuration voltage"},
+      {"m_use_device_cbox", "About Configuration device"},
+      {"m_bitstream_check", "About Generate compressed bitstreams"},
+      {"m_vccio_check", "About Force VCCIO"},
+      {"m_scheme_cbox", "About Configuration scheme"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.control);
+    QWidget* w = child<QWidget>(page, step.control);
+    ASSERT_NE(w, nullptr);
+    if (qobject_cast<QCheckBox*>(w) != nullptr)
+      dset_page_harness::click(w);
+    else
+      w->setFocus(Qt::TabFocusReason);  // the user tabs into the box
+    QApplication::processEvents();
+    EXPECT_EQ(desc->toPlainText(), step.text);
+  }
+}
+
+// Checks that follow the scheme: VCCIO forced for families 14 and 44 with
+// active serial, the input tri-state only with the active schemes, the
+// compressed bitstream off with fast passive parallel on base family 14.
+TEST_F(DSET_CONFIG_PAGE_TEST, ChecksFollowTheScheme) {
+  const struct {
+    DEV_FAMILY_ENUM family;
+    const char* scheme;
+    bool vccio_checked, vccio_enabled, tristate_enabled, bitstream_enabled;
+  } cases[] = {
+      {kBase14, "Active Serial (can use Configuration Device)", true, false, true, true},
+      {kBase14, "PPA", true, false, true, false},
+      {kBase14, "Passive Serial", true, true, false, true},
+      {kFam49, "Fast Passive Parallel", true, true, false, false},
+      {kOther, "JTAG", true, true, false, false},
+      {kOther, "Active Serial x4 (can use Configuration Device)", true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scheme) + " " + std::to_string(c.family));
+    m_options.acf_584 = 132;
+    m_options.acf_588 = 132;
+    m_options.acf_893 = true;
+    m_options.acf_1028 = true;
+    m_options.acf_930 = true;
+    open_page(c.family, c.family == kFam49 ? kBase14 : c.family);
+    choose(combo("m_scheme_cbox"), c.scheme);
+    EXPECT_EQ(check("m_vccio_check")->isChecked(), c.vccio_checked);
+    EXPECT_EQ(check("m_vccio_check")->isEnabled(), c.vccio_enabled);
+    EXPECT_EQ(check("m_input_tristate_check")->isEnabled(), c.tristate_enabled);
+    EXPECT_EQ(check("m_input_tristate_check")->isChecked(), c.tristate_enabled);
+    EXPECT_EQ(check("m_bitstream_check")->isEnabled(), c.bitstream_enabled);
+  }
+  EXPECT_EQ(check("m_input_tristate_check")->text(), "Enable input tri-state on active configuration pins");
+}
+
 }  // namespace dset_config_page_test
