@@ -8,12 +8,14 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <new>
 
 #include "core_msg.h"
 #include "core_thread.h"
 #include "devdb_str.h"
 #include "dset_config_page.h"
 #include "dset_msgs.h"
+#include "dset_programming_files_page.h"
 #include "gui_config.h"
 #include "sys_workspace.h"
 
@@ -96,6 +98,13 @@ DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags fl
   for (int id = 0; id < kSheetPageCount; ++id)
     if (AFCQ_TREE_PAGE* page = get_page(id)) height = std::max(height, page->sizeHint().height());
   setMinimumHeight(height);
+
+  // The Configuration page's announcements reach the pages that follow the
+  // scheme (those that are built).
+  auto* config = qobject_cast<DSET_CONFIG_PAGE*>(get_page(1));
+  if (auto* files = qobject_cast<DSET_PROGRAMMING_FILES_PAGE*>(get_page(2)))
+    if (config != nullptr)
+      connect(config, &DSET_CONFIG_PAGE::ttf_changed, files, &DSET_PROGRAMMING_FILES_PAGE::on_set_tabular_text_file);
 }
 
 DSET_SHEET::~DSET_SHEET() { qDeleteAll(m_page_infos); }
@@ -143,7 +152,9 @@ DSET_EMPTY_PAGE_FACTORY(dset_general_page, 0)
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_config_page(AFCQ_TREE_SHEET* sheet) {
   return dset_config_page_create(sheet);
 }
-DSET_EMPTY_PAGE_FACTORY(dset_programming_files_page, 2)
+extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_programming_files_page(AFCQ_TREE_SHEET* sheet) {
+  return new (std::nothrow) DSET_PROGRAMMING_FILES_PAGE(sheet);
+}
 DSET_EMPTY_PAGE_FACTORY(dset_unused_pins_page, 3)
 DSET_EMPTY_PAGE_FACTORY(dset_dual_purpose_page, 4)
 DSET_EMPTY_PAGE_FACTORY(dset_cap_loading_page, 5)

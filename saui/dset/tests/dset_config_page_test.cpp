@@ -2,6 +2,7 @@
 // schemes chosen with keys, boxes clicked, OK pressed.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -10,6 +11,7 @@
 #include "devdb_str.h"
 #include "dset_config_page.h"
 #include "dset_page_harness.h"
+#include "dset_programming_files_page.h"
 #include "dset_sheet.h"
 
 namespace dset_config_page_test {
@@ -97,6 +99,11 @@ void load_config_fixture() {
   add_value(229, "INT_OSC");
   add_value(230, "EXT_CLK");
   add_variable(909, "Active serial clock source", "INT_OSC", {229, 230}, {kBase8});
+  add_value(345, "Up");
+  add_value(346, "Down");
+  add_variable(1227, "Serial Vector Format File", "Off", {}, {kOther, kNa});
+  add_variable(1062, "Tabular Text File", "On");
+  add_variable(1064, "Hexadecimal Output File", "Off");
   add_value(120, "Remote");
   add_value(121, "Local");
   add_variable(588, "Configuration scheme", "PS", {132, 138, 131, 135, 141});
@@ -461,6 +468,106 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ChecksFollowTheScheme) {
     EXPECT_EQ(check("m_bitstream_check")->isEnabled(), c.bitstream_enabled);
   }
   EXPECT_EQ(check("m_input_tristate_check")->text(), "Enable input tri-state on active configuration pins");
+}
+
+// The Programming Files page: which formats apply per family, and what it
+// stores.
+TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesFollowTheFamily) {
+  add_family(53, "Orvane SoC", 0, 2653);
+  DEV_FAMILY_ROW trait_81;
+  trait_81.family = 62;
+  trait_81.name = "Orvane HPS";
+  trait_81.traits = {81};
+  trait_81.auto_default_part = 2601;
+  DEV_DATABASE::add_family(trait_81);
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    bool ttf, svf, isc, hexout, reset;
+    const char* address;
+  } cases[] = {
+      {kOther, kOther, true, true, false, true, true, "0"},
+      {kBase8, kBase8, true, false, false, true, true, "0"},
+      {kNa, 37, false, true, true, false, false, "n/a"},
+      {53, 53, false, false, false, false, true, "0"},
+      {62, 62, false, false, false, false, false, "n/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    m_options.family_enum = c.family;
+    m_options.base_family_enum = c.base;
+    m_options.part_name = "AUTO";
+    m_options.acf_1065 = "0";
+    m_options.acf_1064 = true;
+    m_options.acf_1231 = true;
+    m_sheet.reset(new DSET_SHEET("x", nullptr, Qt::WindowFlags(), 2, &m_options));
+    m_sheet->show();
+    QApplication::processEvents();
+    EXPECT_EQ(check("m_ttf_check")->isEnabled(), c.ttf);
+    EXPECT_EQ(check("m_svf_check")->isEnabled(), c.svf);
+    EXPECT_EQ(check("m_isc_check")->isEnabled(), c.isc);
+    EXPECT_EQ(check("m_hexout_check")->isEnabled(), c.hexout);
+    EXPECT_EQ(child<QPushButton>(m_sheet->get_page(2), "m_reset")->isEnabled(), c.reset);
+    EXPECT_EQ(child<QLineEdit>(m_sheet.get(), "m_address_edit")->text(), c.address);
+    EXPECT_FALSE(check("m_compressed_check")->isEnabled());
+    EXPECT_TRUE(check("m_compressed_check")->isChecked()) << "shows the stored value";
+    if (c.family == 62) {
+      EXPECT_EQ(combo("m_count_cbox")->currentText(), "n/a");
+    }
+  }
+  // Screenshot of the page of an ordinary family.
+  m_options.family_enum = kOther;
+  m_options.base_family_enum = kOther;
+  m_sheet.reset(new DSET_SHEET("x", nullptr, Qt::WindowFlags(), 2, &m_options));
+  m_sheet->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_programming_files_page"));
+  const QStringList problems = afcq_layout_problems(m_sheet.get());
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreAndTheTabularTextRequest) {
+  m_options.acf_588 = 138;
+  m_options.acf_1062 = false;
+  m_options.acf_1063 = true;
+  m_options.acf_1064 = true;
+  m_options.acf_1065 = "0x100";
+  m_options.acf_1066 = 346;
+  open_page(kOther, kOther);
+  // A scheme change on the Configuration page reaches the files page.
+  choose(combo("m_scheme_cbox"), "Passive Serial (can use Configuration Device)");
+  EXPECT_FALSE(check("m_ttf_check")->isChecked());
+  choose(combo("m_scheme_cbox"), "Active Serial (can use Configuration Device)");
+  EXPECT_TRUE(check("m_ttf_check")->isChecked());
+  EXPECT_FALSE(check("m_rbf_check")->isChecked());
+  EXPECT_FALSE(check("m_hexout_check")->isChecked());
+  EXPECT_TRUE(child<QLineEdit>(m_sheet.get(), "m_address_edit")->isEnabled()) << "no slot ran";
+
+  // The user unchecks .hexout: address and count are kept as stored.
+  m_sheet->set_current_page(2);
+  QApplication::processEvents();
+  dset_page_harness::click(check("m_hexout_check"));  // checks it
+  dset_page_harness::click(check("m_hexout_check"));  // unchecks it
+  EXPECT_FALSE(child<QLineEdit>(m_sheet.get(), "m_address_edit")->isEnabled());
+  EXPECT_FALSE(combo("m_count_cbox")->isEnabled());
+  child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0x999");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.options_changed);
+  EXPECT_TRUE(m_options.acf_1062);
+  EXPECT_FALSE(m_options.acf_1063);
+  EXPECT_FALSE(m_options.acf_1064);
+  EXPECT_EQ(m_options.acf_1065, "0x100");
+  EXPECT_EQ(m_options.acf_1066, 346);
+
+  // An address differing only in case is no change.
+  m_options.acf_1064 = true;
+  m_options.acf_1065 = "0xAB";
+  open_page(kOther, kOther);
+  m_sheet->set_current_page(2);
+  QApplication::processEvents();
+  child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0xab");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_FALSE(m_options.options_changed);
+  EXPECT_EQ(m_options.acf_1065, "0xAB");
 }
 
 }  // namespace dset_config_page_test
