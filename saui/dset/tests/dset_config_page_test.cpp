@@ -470,6 +470,52 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ChecksFollowTheScheme) {
   EXPECT_EQ(check("m_input_tristate_check")->text(), "Enable input tri-state on active configuration pins");
 }
 
+// Each base-family group keeps its scheme and configuration device in
+// fields of its own; the other groups' fields stay as they were.
+TEST_F(DSET_CONFIG_PAGE_TEST, StoresIntoTheFieldsOfTheBaseFamilyGroup) {
+  add_family(15, "Group D", 0, 2615);
+  add_family(31, "Group E", 0, 2631);
+  add_family(56, "Group base 56", 0, 2656);
+  add_family(52, "Group F", 56, 2652);
+  add_variable(586, "Configuration scheme", "PS", {132, 138});
+  add_variable(582, "Configuration scheme", "PS", {132, 138});
+  add_variable(589, "Configuration scheme", "PS", {132, 138});
+  add_variable(1053, "Configuration device", "Auto");
+  using FIELDS = DSET_DEVICE_PIN_OPTIONS;
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    ACF_ENUM_VALUE_ENUM FIELDS::*scheme;
+    std::string FIELDS::*device;
+  } groups[] = {
+      {DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, &FIELDS::acf_585, &FIELDS::acf_1047},  // A
+      {kBase8, kBase8, &FIELDS::acf_581, &FIELDS::acf_1047},                        // B
+      {kBase14, kBase14, &FIELDS::acf_584, &FIELDS::acf_1046},                      // C
+      {15, 15, &FIELDS::acf_586, &FIELDS::acf_1054},                                // D
+      {31, 31, &FIELDS::acf_582, &FIELDS::acf_1047},                                // E
+      {52, 56, &FIELDS::acf_589, &FIELDS::acf_1053},                                // F
+      {kOther, kOther, &FIELDS::acf_588, &FIELDS::acf_1054},                        // G
+  };
+  ACF_ENUM_VALUE_ENUM FIELDS::*const all_schemes[] = {&FIELDS::acf_585, &FIELDS::acf_581, &FIELDS::acf_584,
+                                                      &FIELDS::acf_586, &FIELDS::acf_582, &FIELDS::acf_589,
+                                                      &FIELDS::acf_588};
+  std::string FIELDS::*const all_devices[] = {&FIELDS::acf_1046, &FIELDS::acf_1047, &FIELDS::acf_1053,
+                                              &FIELDS::acf_1054};
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.family);
+    for (auto field : all_schemes) m_options.*field = 132;
+    for (auto field : all_devices) m_options.*field = "Auto";
+    m_options.acf_1045 = true;
+    open_page(g.family, g.base, g.family == DSET_FX_SELLAN_II ? "S2X10F256C5" : "AUTO");
+    choose(combo("m_scheme_cbox"), "Active Serial (can use Configuration Device)");
+    ASSERT_TRUE(combo("m_use_device_cbox")->isEnabled());
+    choose(combo("m_use_device_cbox"), "KFDQ16A");
+    child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+    EXPECT_TRUE(m_options.options_changed);
+    for (auto field : all_schemes) EXPECT_EQ(m_options.*field, field == g.scheme ? 138 : 132);
+    for (auto field : all_devices) EXPECT_EQ(m_options.*field, field == g.device ? "KFDQ16A" : "Auto");
+  }
+}
+
 // The Programming Files page: which formats apply per family, and what it
 // stores.
 TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesFollowTheFamily) {
