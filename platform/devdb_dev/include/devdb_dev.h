@@ -203,6 +203,8 @@ class DEV_BASIC_INFO {
   bool get_bool_data(int what) const;
   bool is_valid_2d_int_enum(int what) const;
   int get_2d_int_data(int what, int row, int column) const;
+  // Rows and columns of a two-dimensional table (0, 0 when it is absent).
+  void get_2d_int_array_size(int what, int* rows, int* columns) const;
 
  private:
   const DEV_DEVICE_ROW* m_row;

@@ -313,6 +313,16 @@ int DEV_BASIC_INFO::get_2d_int_data(int what, int row, int column) const {
   if (static_cast<std::size_t>(row) >= table.size() || static_cast<std::size_t>(column) >= table[row].size()) return 0;
   return table[row][column];
 }
+void DEV_BASIC_INFO::get_2d_int_array_size(int what, int* rows, int* columns) const {
+  int r = 0, c = 0;
+  if (is_valid_2d_int_enum(what)) {
+    const auto& table = m_row->int_2d_data.at(what);
+    r = static_cast<int>(table.size());
+    for (const auto& row : table) c = std::max(c, static_cast<int>(row.size()));
+  }
+  if (rows != nullptr) *rows = r;
+  if (columns != nullptr) *columns = c;
+}
 
 DEV_DEVICE::DEV_DEVICE(DEV_DEVICE_ENUM device, DEV_PART_ENUM part)
     : m_device(device),

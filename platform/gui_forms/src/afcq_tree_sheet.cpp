@@ -179,11 +179,16 @@ void AFCQ_TREE_SHEET::enable_apply_button(bool enable) { m_apply_button->setEnab
 void AFCQ_TREE_SHEET::on_device_button() {}
 
 void AFCQ_TREE_SHEET::accept() {
-  // A page that cannot store its settings keeps the sheet open.
-  bool stored = true;
+  // A page that cannot store its settings keeps the sheet open on that
+  // page (the first such page in id order).
+  int refused = -1;
   for (AFCQ_TREE_PAGE* page : m_pages)
-    if (!page->store_settings()) stored = false;
-  if (stored) AFCQ_DIALOG::accept();
+    if (!page->store_settings() && refused < 0) refused = page->get_page_id();
+  if (refused < 0) {
+    AFCQ_DIALOG::accept();
+    return;
+  }
+  set_current_page(refused);
 }
 
 AFCQ_BUSY_DLG::AFCQ_BUSY_DLG(const char* text, const char* title, QWidget* parent) : m_dialog(new QDialog(parent)) {

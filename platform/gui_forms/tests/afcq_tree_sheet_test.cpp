@@ -56,6 +56,7 @@ TEST(AfcqTreeSheet, PagesMadeByNameShownInTheTreeAndStoredOnAccept) {
   sheet.findChild<QLineEdit*>("edit_1")->setText("bad");
   sheet.accept();
   EXPECT_FALSE(sheet.isHidden()) << "a page that cannot store keeps the sheet open";
+  EXPECT_EQ(sheet.get_current_page_id(), 1) << "the sheet shows the page that refused";
   sheet.findChild<QLineEdit*>("edit_1")->setText("a");
   sheet.findChild<QLineEdit*>("edit_2")->setText("b");
   stored->clear();

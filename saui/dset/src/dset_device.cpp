@@ -117,6 +117,7 @@ DSET_DEVICE::DSET_DEVICE(int initial_family, int option_page_request, QWidget* f
   connect(m_specific_radio, &QRadioButton::clicked, this, [this]() { specific_radio_click(); });
   connect(m_do_other_radio, &QRadioButton::clicked, this, [this]() { other_radio_click(); });
   connect(m_migration_button, &QPushButton::clicked, this, [this]() { show_migration_dlg(); });
+  connect(m_options_button, &QPushButton::clicked, this, [this]() { show_option_dlg(); });
   connect(m_speed_filter_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::speed_grade_change);
   connect(m_package_filter_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::package_change);
   connect(m_pin_filter_cbox, QOverload<int>::of(&QComboBox::activated), this, &DSET_DEVICE::pin_change);

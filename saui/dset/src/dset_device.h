@@ -83,8 +83,13 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   void on_device_list_context_menu(const QPoint& position);
   void export_table();
   void on_add_device_button();
+  // Opens the Device and Pin Options sheet on the page shown last at OK.
+  void show_option_dlg();
 
  public:
+  // Opens the sheet on `start_page` (-1: the first page).
+  void show_option_dlg_at(int start_page);
+
   // Writes the table as comma-separated text: the header line, then one line
   // per row in table order.  False (after a warning) when the file cannot be
   // written.
@@ -119,6 +124,10 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   void set_int_or_remove(int variable, int value, ACF_MANAGER* acf_mgr);
   void set_with_argument(int variable, const std::string& text, int argument_type,
                          const std::string& section = std::string());
+
+ protected:
+  // Repeats the page request given at construction on every show.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void setup_form(QWidget* host);

@@ -1,0 +1,51 @@
+// The Device and Pin Options sheet: a tree of thirteen pages that edit the
+// caller's option record in place.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <string>
+
+#include "afcq_tree_sheet.h"
+#include "devdb_dev.h"
+#include "dset_options.h"
+
+class DSET_SHEET : public AFCQ_TREE_SHEET {
+  Q_OBJECT
+
+ public:
+  DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags flags, int start_page,
+             DSET_DEVICE_PIN_OPTIONS* options);
+  ~DSET_SHEET() override;
+  DSET_SHEET(const DSET_SHEET&) = delete;
+  DSET_SHEET& operator=(const DSET_SHEET&) = delete;
+
+  DSET_DEVICE_PIN_OPTIONS* get_device_pin_options() const { return m_device_pin_options; }
+
+ public slots:
+  void accept() override;
+
+ private:
+  QList<AFCQ_PAGE_INFO*> m_page_infos;
+  DSET_DEVICE_PIN_OPTIONS* m_device_pin_options;
+};
+
+// A page that is not built yet: its id and title, storing nothing.
+class DSET_EMPTY_PAGE : public AFCQ_TREE_PAGE {
+  Q_OBJECT
+
+ public:
+  DSET_EMPTY_PAGE(int id, const char* title, AFCQ_TREE_SHEET* sheet);
+  bool store_settings() override { return true; }
+};
+
+// The text a page shows where its setting does not apply to the family.
+std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family);
+
+// The file of a library of the dialogs (`name`, with or without ".dll"),
+// looked for in the directory of devset_ui itself.
+std::string dset_library_file(const char* name);
+
+extern "C" bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start_page,
+                                    DSET_DEVICE_PIN_OPTIONS* options);

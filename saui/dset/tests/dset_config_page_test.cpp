@@ -1,0 +1,619 @@
+// The Configuration page of the options sheet, driven as a user does:
+// schemes chosen with keys, boxes clicked, OK pressed.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+#include "afcq_layout_check.h"
+#include "cut_devdb.h"
+#include "devdb_str.h"
+#include "dset_config_page.h"
+#include "dset_page_harness.h"
+#include "dset_programming_files_page.h"
+#include "dset_sheet.h"
+
+namespace dset_config_page_test {
+
+using dset_page_harness::child;
+
+// Families of the configuration rules: their base family decides the
+// scheme variable and the configuration-device field.
+constexpr DEV_FAMILY_ENUM kOther = 60;   // base family of its own ("other")
+constexpr DEV_FAMILY_ENUM kBase8 = 8;    // 581, plain "Passive Serial"
+constexpr DEV_FAMILY_ENUM kBase14 = 14;  // 584, part-trait filter
+constexpr DEV_FAMILY_ENUM kFam49 = 49;   // base 14
+constexpr DEV_FAMILY_ENUM kNa = 61;      // base 37: not applicable
+
+// Configuration devices: trait 5 (active serial), trait 16 (x4), neither.
+constexpr DEV_DEVICE_ENUM kAsDevice = 700, kX4Device = 701, kPsDevice = 702;
+
+void add_family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, DEV_PART_ENUM part) {
+  DEV_FAMILY_ROW row;
+  row.family = f;
+  row.name = name;
+  row.base_family = base;
+  row.auto_default_part = part;
+  row.configuration_devices = {kAsDevice, kX4Device, kPsDevice};
+  DEV_DATABASE::add_family(row);
+  DEV_DEVICE_ROW device;
+  device.device = 800 + f;
+  device.name = std::string(name) + "D";
+  device.family = f;
+  // Programming modes of the device (basic data 22): active serial (6).
+  device.int_2d_data[22] = {{6, 99}};
+  DEV_DATABASE::add_device(device);
+  DEV_PART_ROW p;
+  p.part = part;
+  p.name = std::string(name) + "P";
+  p.family = f;
+  p.device = device.device;
+  DEV_DATABASE::add_part(p);
+}
+
+void add_config_device(DEV_DEVICE_ENUM d, const char* name, std::vector<DEV_DEVICE_TRAIT_ENUM> traits) {
+  DEV_DEVICE_ROW row;
+  row.device = d;
+  row.name = name;
+  row.family = 10;
+  row.traits = std::move(traits);
+  DEV_DATABASE::add_device(row);
+}
+
+void add_variable(int v, const char* ui_name, const char* default_value, std::vector<ACF_ENUM_VALUE_ENUM> values = {},
+                  std::set<DEV_FAMILY_ENUM> families = {}) {
+  ACF_VARIABLE_INFO info;
+  info.variable = v;
+  info.name = std::string("CFG_") + std::to_string(v);
+  info.ui_name = ui_name;
+  info.description = std::string("About ") + ui_name;
+  info.has_default = default_value != nullptr;
+  info.default_value = default_value != nullptr ? default_value : "";
+  info.enum_values = std::move(values);
+  info.families = std::move(families);
+  acf_define_variable(info);
+}
+
+void add_value(ACF_ENUM_VALUE_ENUM value, const char* text) {
+  ACF_ENUM_INFO info;
+  info.value = value;
+  info.name = text;
+  info.user_string = text;
+  info.ui_string = text;
+  acf_define_enum_value(info);
+}
+
+void load_config_fixture() {
+  add_family(kOther, "Orvane", 0, 2601);
+  add_family(kBase8, "Brisk", 0, 2602);
+  add_family(kBase14, "Quell", 0, 2603);
+  add_family(kFam49, "Quell LP", kBase14, 2604);
+  add_family(kNa, "Korvel X", 37, 2605);
+  add_config_device(kAsDevice, "KFDA4", {5});
+  add_config_device(kX4Device, "KFDX16", {5, 16});
+  add_config_device(kPsDevice, "KFDP2", {});
+  for (auto v : std::vector<std::pair<int, const char*>>{
+           {131, "AS x4"}, {132, "PS"}, {135, "AS x1"}, {137, "FPP"}, {138, "AS"}, {140, "PPA"}, {141, "JTAG"}})
+    add_value(v.first, v.second);
+  add_value(229, "INT_OSC");
+  add_value(230, "EXT_CLK");
+  add_variable(909, "Active serial clock source", "INT_OSC", {229, 230}, {kBase8});
+  add_value(345, "Up");
+  add_value(346, "Down");
+  add_variable(1227, "Serial Vector Format File", "Off", {}, {kOther, kNa});
+  add_variable(1062, "Tabular Text File", "On");
+  add_variable(1064, "Hexadecimal Output File", "Off");
+  add_value(120, "Remote");
+  add_value(121, "Local");
+  add_variable(588, "Configuration scheme", "PS", {132, 138, 131, 135, 141});
+  add_variable(581, "Configuration scheme", "PS", {132, 138});
+  add_variable(584, "Configuration scheme", "PS", {132, 137, 138, 140});
+  add_variable(576, "Configuration mode", "Remote", {120, 121}, {kOther, DSET_FX_SELLAN_II});
+  add_variable(585, "Configuration scheme", "PS", {132, 138});
+  add_variable(1045, "Use configuration device", "On");
+  add_variable(1048, "Configuration device", "Auto");
+  add_variable(1054, "Configuration device", "Auto");
+  add_variable(1047, "Configuration device", "Auto");
+  add_variable(1046, "Configuration device", "Auto");
+  add_variable(1028, "Generate compressed bitstreams", "On");
+  add_variable(893, "Force VCCIO", "On");
+  add_variable(892, "Configuration voltage", "3.3V");
+  add_variable(930, "Enable input tri-state on active configuration pins", "Off");
+  DEV_DATABASE::set_name(DSTR_VOLTAGE, 3, "1.8V");
+  DEV_DATABASE::set_name(DSTR_VOLTAGE, 5, "2.5V");
+  DEV_DATABASE::set_name(DSTR_PROGRAMMING_MODE, 0, "Passive serial");
+  DEV_DATABASE::set_name(DSTR_PROGRAMMING_MODE, 6, "Active serial");
+  CUT_DEV_RESOURCE_UTIL::define_mode(0, (1u << 3) | (1u << 5), "PS");
+  CUT_DEV_RESOURCE_UTIL::define_mode(6, 1u << 3, "AS");
+}
+
+QStringList items(QComboBox* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+  return out;
+}
+
+// Chooses the item reading `text` with the keyboard, as a user does.
+void choose(QComboBox* box, const QString& text) {
+  const int target = box->findText(text);
+  ASSERT_GE(target, 0) << text.toStdString();
+  box->setFocus();
+  while (box->currentIndex() != target)
+    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+  QApplication::processEvents();
+}
+
+class DSET_CONFIG_PAGE_TEST : public dset_page_harness::DSET_PAGE_TEST {
+ protected:
+  void SetUp() override {
+    DSET_PAGE_TEST::SetUp();
+    load_config_fixture();
+  }
+  void TearDown() override {
+    m_sheet.reset();
+    CUT_DEV_RESOURCE_UTIL::clear();
+    DSET_PAGE_TEST::TearDown();
+  }
+
+  DSET_CONFIG_PAGE* open_page(DEV_FAMILY_ENUM family, DEV_FAMILY_ENUM base, const char* part = "AUTO") {
+    m_options.family_enum = family;
+    m_options.base_family_enum = base;
+    m_options.part_name = part;
+    m_options.options_changed = false;
+    m_sheet.reset(new DSET_SHEET("Device and Pin Options - chip", nullptr, Qt::WindowFlags(), 1, &m_options));
+    m_sheet->show();
+    QApplication::processEvents();
+    return qobject_cast<DSET_CONFIG_PAGE*>(m_sheet->get_page(1));
+  }
+  QComboBox* combo(const char* name) { return child<QComboBox>(m_sheet.get(), name); }
+  QCheckBox* check(const char* name) { return child<QCheckBox>(m_sheet.get(), name); }
+
+  DSET_DEVICE_PIN_OPTIONS m_options;
+  std::unique_ptr<DSET_SHEET> m_sheet;
+};
+
+TEST_F(DSET_CONFIG_PAGE_TEST, SchemeListsPerBaseFamilyAndPart) {
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    const char* part;
+    QStringList schemes;
+  } cases[] = {
+      {kOther, kOther, "AUTO",
+       {"Passive Serial (can use Configuration Device)", "Active Serial (can use Configuration Device)",
+        "Active Serial x4 (can use Configuration Device)", "Active Serial x1 (can use Configuration Device)", "JTAG"}},
+      {kBase8, kBase8, "AUTO", {"Passive Serial", "Active Serial (can use Configuration Device)"}},
+      {kBase14, kBase14, "AUTO", {"Passive Serial", "Active Serial (can use Configuration Device)", "PPA"}},
+      {kFam49, kBase14, "AUTO", {"Passive Serial", "Fast Passive Parallel", "Active Serial (can use Configuration Device)"}},
+      {kFam49, kBase14, "QuellP", {"Passive Serial", "Active Serial (can use Configuration Device)"}},
+      {kNa, 37, "AUTO", {"n/a in Korvel X"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    ASSERT_NE(open_page(c.family, c.base, c.part), nullptr);
+    EXPECT_EQ(items(combo("m_scheme_cbox")), c.schemes);
+  }
+  // Part traits 23 and 24 keep fast passive parallel and 140.
+  DEV_PART_ROW traits_part;
+  traits_part.part = 2699;
+  traits_part.name = "QuellPT";
+  traits_part.family = kFam49;
+  traits_part.device = 800 + kFam49;
+  traits_part.part_traits = {23, 24};
+  DEV_DATABASE::add_part(traits_part);
+  open_page(kFam49, kBase14, "QuellPT");
+  EXPECT_EQ(items(combo("m_scheme_cbox")),
+            QStringList({"Passive Serial", "Fast Passive Parallel", "Active Serial (can use Configuration Device)", "PPA"}));
+}
+
+TEST_F(DSET_CONFIG_PAGE_TEST, NotApplicableFamilyShowsTheTextEverywhere) {
+  DSET_CONFIG_PAGE* page = open_page(kNa, 37);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(items(combo("m_use_device_cbox")).last(), "n/a in Korvel X");
+  EXPECT_FALSE(child<QPushButton>(page, "m_reset")->isEnabled());
+  EXPECT_FALSE(check("m_use_device_check")->isChecked());
+  EXPECT_EQ(child<QTextEdit>(page, "m_desc_edit")->toPlainText(), "n/a in Korvel X");
+  EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_config_page_not_applicable"));
+  const QStringList problems = afcq_layout_problems(m_sheet.get());
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_FALSE(m_options.options_changed) << "a page that does not apply stores nothing";
+}
+
+// The device list follows the scheme: trait 16 for x4, trait 5 for the
+// active serial schemes, the others without trait 5.
+TEST_F(DSET_CONFIG_PAGE_TEST, DeviceListAndEnablingFollowTheScheme) {
+  m_options.acf_588 = 132;
+  DSET_CONFIG_PAGE* page = open_page(kOther, kOther);
+  ASSERT_NE(page, nullptr);
+  QSignalSpy schemes(page, SIGNAL(scheme_changed(ACF_ENUM_VALUE_ENUM)));
+  QSignalSpy ttf(page, SIGNAL(ttf_changed(bool)));
+  const QStringList fixed = {"KFDQ16A", "KFDQ32A", "KFDQ64A", "KFDQ128A"};
+  const struct {
+    const char* scheme;
+    ACF_ENUM_VALUE_ENUM value;
+    QStringList devices;
+    bool check_enabled;
+  } cases[] = {
+      {"Active Serial (can use Configuration Device)", 138, QStringList({"Auto", "KFDA4", "KFDX16", "KFDQ4A"}) + fixed, true},
+      {"Active Serial x4 (can use Configuration Device)", 131, QStringList({"Auto", "KFDX16"}) + fixed, true},
+      {"Passive Serial (can use Configuration Device)", 132, QStringList({"Auto", "KFDP2", "KFDQ4A"}) + fixed, true},
+      {"JTAG", 141, QStringList({"Auto", "KFDP2", "KFDQ4A"}) + fixed, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    choose(combo("m_scheme_cbox"), c.scheme);
+    EXPECT_EQ(page->get_scheme(), c.value);
+    EXPECT_EQ(items(combo("m_use_device_cbox")), c.devices);
+    EXPECT_EQ(check("m_use_device_check")->isEnabled(), c.check_enabled);
+    ASSERT_FALSE(schemes.isEmpty());
+    EXPECT_EQ(schemes.takeLast().at(0).toInt(), c.value);
+    ASSERT_FALSE(ttf.isEmpty());
+    EXPECT_EQ(ttf.takeLast().at(0).toBool(), c.value != 132);
+  }
+
+  // The Options button needs a named device and a passive scheme.
+  choose(combo("m_scheme_cbox"), "Passive Serial (can use Configuration Device)");
+  if (!check("m_use_device_check")->isChecked()) dset_page_harness::click(check("m_use_device_check"));
+  QPushButton* options = child<QPushButton>(page, "m_options_button");
+  EXPECT_FALSE(options->isEnabled()) << "the first (automatic) item";
+  combo("m_use_device_cbox")->setFocus();
+  QTest::keyClick(combo("m_use_device_cbox"), Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(combo("m_use_device_cbox")->currentText(), "KFDP2");
+  EXPECT_TRUE(options->isEnabled());
+  choose(combo("m_scheme_cbox"), "Active Serial (can use Configuration Device)");
+  EXPECT_FALSE(options->isEnabled()) << "active serial";
+  EXPECT_FALSE(combo("m_mode_cbox")->isEnabled() && items(combo("m_mode_cbox")).isEmpty());
+}
+
+TEST_F(DSET_CONFIG_PAGE_TEST, PassiveSerialOnBase8LeavesNoConfigurationDevice) {
+  m_options.acf_581 = 138;
+  open_page(kBase8, kBase8);
+  choose(combo("m_scheme_cbox"), "Passive Serial");
+  EXPECT_EQ(items(combo("m_use_device_cbox")), QStringList({"Auto"}));
+  EXPECT_FALSE(check("m_use_device_check")->isChecked());
+  EXPECT_FALSE(check("m_use_device_check")->isEnabled());
+}
+
+TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
+  // Sellan II (base family 30): scheme 585, device 1047, mode 576.
+  const char* const part = "S2X10F256C5";
+  m_options.acf_585 = 132;
+  m_options.acf_576 = "Remote";
+  m_options.acf_1047 = "Auto";
+  m_options.acf_892 = "3.3v";
+  m_options.acf_930 = false;
+  m_options.acf_1045 = true;
+  open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  EXPECT_EQ(items(combo("m_voltage_cbox")), QStringList({"3.3V", "1.8V", "2.5V"}));
+  EXPECT_EQ(items(combo("m_mode_cbox")), QStringList({"Remote", "Local"}));
+  EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_config_page"));
+  const QStringList problems = afcq_layout_problems(m_sheet.get());
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_FALSE(m_options.options_changed) << "the record's own values; the voltage differs only in case";
+  EXPECT_EQ(m_options.acf_892, "3.3v");
+
+  open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  choose(combo("m_mode_cbox"), "Local");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.options_changed);
+  EXPECT_EQ(m_options.acf_576, "Local");
+
+  // Active serial drops "Local"; the mode falls back to the first item.
+  open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  choose(combo("m_scheme_cbox"), "Active Serial (can use Configuration Device)");
+  EXPECT_EQ(items(combo("m_mode_cbox")), QStringList({"Remote"}));
+  EXPECT_EQ(items(combo("m_voltage_cbox")), QStringList({"3.3V", "1.8V"}));
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.options_changed);
+  EXPECT_EQ(m_options.acf_585, 138);
+  EXPECT_EQ(m_options.acf_576, "Remote");
+
+  // A page never shown stores nothing.
+  m_options.acf_585 = 132;
+  m_options.options_changed = false;
+  m_sheet.reset(new DSET_SHEET("x", nullptr, Qt::WindowFlags(), 0, &m_options));
+  m_sheet->show();
+  QApplication::processEvents();
+  combo("m_scheme_cbox")->setCurrentIndex(1);
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_EQ(m_options.acf_585, 132);
+  EXPECT_FALSE(m_options.options_changed);
+}
+
+// Reset takes the store's defaults; the block's defaults follow the
+// selected configuration device (automatic, or 208 with its own user code).
+TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
+  const char* const part = "S2X10F256C5";
+  m_options.acf_585 = 138;
+  m_options.acf_1047 = "Auto";
+  m_options.acf_1030 = m_options.acf_1031 = m_options.acf_1032 = "";
+  m_options.acf_1060 = false;
+  DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  QSignalSpy schemes(page, SIGNAL(scheme_changed(ACF_ENUM_VALUE_ENUM)));
+  dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+  EXPECT_TRUE(page->is_changed());
+  ASSERT_FALSE(schemes.isEmpty());
+  EXPECT_EQ(schemes.takeLast().at(0).toInt(), 132);
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.options_changed);
+  EXPECT_EQ(m_options.acf_585, 132);
+  EXPECT_EQ(m_options.acf_1030, "Internal");
+  EXPECT_EQ(m_options.acf_1031, "10 MHz");
+  EXPECT_EQ(m_options.acf_1032, "1.0");
+  EXPECT_TRUE(m_options.acf_1060);
+
+  // No default device in the list: the record's KFD2 (208) stays selected.
+  add_variable(1047, "Configuration device", "KFDZ");
+  m_options.acf_585 = 132;
+  m_options.acf_1047 = "KFD2";
+  m_options.acf_1030 = "External";
+  m_options.acf_1060 = false;
+  page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
+  EXPECT_EQ(combo("m_use_device_cbox")->currentText(), "KFD2");
+  dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.acf_1060) << "208 takes the auto-increment default";
+  EXPECT_EQ(m_options.acf_1030, "");
+  EXPECT_EQ(m_options.acf_1031, "");
+  EXPECT_EQ(m_options.acf_1032, "");
+}
+
+// The Options button hands the block to the configuration-device dialog:
+// its OK marks the page, Cancel leaves it unmarked.
+TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
+  for (const char* button : {"m_cancel_button", "m_ok_button"}) {
+    SCOPED_TRACE(button);
+    m_options.acf_585 = 132;
+    m_options.acf_1047 = "KFD2";
+    m_options.acf_1045 = true;
+    DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
+    QPushButton* options = child<QPushButton>(page, "m_options_button");
+    ASSERT_TRUE(options->isEnabled());
+    bool seen = false;
+    dset_page_harness::when_modal<QDialog>([button, &seen](QDialog* dialog) {
+      seen = true;
+      QPushButton* b = dialog->findChild<QPushButton*>(button);
+      if (b != nullptr) b->click(); else dialog->reject();
+    });
+    dset_page_harness::click(options);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(page->is_changed(), std::string(button) == "m_ok_button");
+  }
+}
+
+// The active serial clock source applies while the device's programming
+// modes include the scheme; base family 8 stores it.
+TEST_F(DSET_CONFIG_PAGE_TEST, ActiveSerialClockFollowsTheDeviceModes) {
+  m_options.acf_581 = 138;
+  m_options.acf_909 = 229;
+  open_page(kBase8, kBase8);
+  QComboBox* clock = combo("m_active_serial_clock_cbox");
+  EXPECT_TRUE(clock->isEnabled());
+  EXPECT_EQ(items(clock), QStringList({"INT_OSC", "EXT_CLK"}));
+  EXPECT_EQ(clock->currentText(), "INT_OSC");
+  choose(clock, "EXT_CLK");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_EQ(m_options.acf_909, 230);
+  EXPECT_TRUE(m_options.options_changed);
+
+  open_page(kBase8, kBase8);
+  EXPECT_EQ(combo("m_active_serial_clock_cbox")->currentText(), "EXT_CLK");
+  choose(combo("m_scheme_cbox"), "Passive Serial");
+  EXPECT_FALSE(combo("m_active_serial_clock_cbox")->isEnabled()) << "passive serial is no mode of the device";
+}
+
+// The description box follows the control the user enters.
+TEST_F(DSET_CONFIG_PAGE_TEST, DescriptionFollowsTheControlEntered) {
+  m_options.acf_585 = 132;
+  DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
+  QTextEdit* desc = child<QTextEdit>(page, "m_desc_edit");
+  QApplication::setActiveWindow(m_sheet.get());
+  EXPECT_EQ(desc->toPlainText(), "About Configuration scheme") << "shown page";
+  const struct {
+    const char* control;
+    const char* text;
+  } steps[] = {
+      {"m_mode_cbox", "About Configuration mode"},
+      {"m_voltage_cbox", "About Configuration voltage"},
+      {"m_use_device_cbox", "About Configuration device"},
+      {"m_bitstream_check", "About Generate compressed bitstreams"},
+      {"m_vccio_check", "About Force VCCIO"},
+      {"m_scheme_cbox", "About Configuration scheme"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.control);
+    QWidget* w = child<QWidget>(page, step.control);
+    ASSERT_NE(w, nullptr);
+    if (qobject_cast<QCheckBox*>(w) != nullptr)
+      dset_page_harness::click(w);
+    else
+      w->setFocus(Qt::TabFocusReason);  // the user tabs into the box
+    QApplication::processEvents();
+    EXPECT_EQ(desc->toPlainText(), step.text);
+  }
+}
+
+// Checks that follow the scheme: VCCIO forced for families 14 and 44 with
+// active serial, the input tri-state only with the active schemes, the
+// compressed bitstream off with fast passive parallel on base family 14.
+TEST_F(DSET_CONFIG_PAGE_TEST, ChecksFollowTheScheme) {
+  const struct {
+    DEV_FAMILY_ENUM family;
+    const char* scheme;
+    bool vccio_checked, vccio_enabled, tristate_enabled, bitstream_enabled;
+  } cases[] = {
+      {kBase14, "Active Serial (can use Configuration Device)", true, false, true, true},
+      {kBase14, "PPA", true, false, true, false},
+      {kBase14, "Passive Serial", true, true, false, true},
+      {kFam49, "Fast Passive Parallel", true, true, false, false},
+      {kOther, "JTAG", true, true, false, false},
+      {kOther, "Active Serial x4 (can use Configuration Device)", true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.scheme) + " " + std::to_string(c.family));
+    m_options.acf_584 = 132;
+    m_options.acf_588 = 132;
+    m_options.acf_893 = true;
+    m_options.acf_1028 = true;
+    m_options.acf_930 = true;
+    open_page(c.family, c.family == kFam49 ? kBase14 : c.family);
+    choose(combo("m_scheme_cbox"), c.scheme);
+    EXPECT_EQ(check("m_vccio_check")->isChecked(), c.vccio_checked);
+    EXPECT_EQ(check("m_vccio_check")->isEnabled(), c.vccio_enabled);
+    EXPECT_EQ(check("m_input_tristate_check")->isEnabled(), c.tristate_enabled);
+    EXPECT_EQ(check("m_input_tristate_check")->isChecked(), c.tristate_enabled);
+    EXPECT_EQ(check("m_bitstream_check")->isEnabled(), c.bitstream_enabled);
+  }
+  EXPECT_EQ(check("m_input_tristate_check")->text(), "Enable input tri-state on active configuration pins");
+}
+
+// Each base-family group keeps its scheme and configuration device in
+// fields of its own; the other groups' fields stay as they were.
+TEST_F(DSET_CONFIG_PAGE_TEST, StoresIntoTheFieldsOfTheBaseFamilyGroup) {
+  add_family(15, "Group D", 0, 2615);
+  add_family(31, "Group E", 0, 2631);
+  add_family(56, "Group base 56", 0, 2656);
+  add_family(52, "Group F", 56, 2652);
+  add_variable(586, "Configuration scheme", "PS", {132, 138});
+  add_variable(582, "Configuration scheme", "PS", {132, 138});
+  add_variable(589, "Configuration scheme", "PS", {132, 138});
+  add_variable(1053, "Configuration device", "Auto");
+  using FIELDS = DSET_DEVICE_PIN_OPTIONS;
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    ACF_ENUM_VALUE_ENUM FIELDS::*scheme;
+    std::string FIELDS::*device;
+  } groups[] = {
+      {DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, &FIELDS::acf_585, &FIELDS::acf_1047},  // A
+      {kBase8, kBase8, &FIELDS::acf_581, &FIELDS::acf_1047},                        // B
+      {kBase14, kBase14, &FIELDS::acf_584, &FIELDS::acf_1046},                      // C
+      {15, 15, &FIELDS::acf_586, &FIELDS::acf_1054},                                // D
+      {31, 31, &FIELDS::acf_582, &FIELDS::acf_1047},                                // E
+      {52, 56, &FIELDS::acf_589, &FIELDS::acf_1053},                                // F
+      {kOther, kOther, &FIELDS::acf_588, &FIELDS::acf_1054},                        // G
+  };
+  ACF_ENUM_VALUE_ENUM FIELDS::*const all_schemes[] = {&FIELDS::acf_585, &FIELDS::acf_581, &FIELDS::acf_584,
+                                                      &FIELDS::acf_586, &FIELDS::acf_582, &FIELDS::acf_589,
+                                                      &FIELDS::acf_588};
+  std::string FIELDS::*const all_devices[] = {&FIELDS::acf_1046, &FIELDS::acf_1047, &FIELDS::acf_1053,
+                                              &FIELDS::acf_1054};
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.family);
+    for (auto field : all_schemes) m_options.*field = 132;
+    for (auto field : all_devices) m_options.*field = "Auto";
+    m_options.acf_1045 = true;
+    open_page(g.family, g.base, g.family == DSET_FX_SELLAN_II ? "S2X10F256C5" : "AUTO");
+    choose(combo("m_scheme_cbox"), "Active Serial (can use Configuration Device)");
+    ASSERT_TRUE(combo("m_use_device_cbox")->isEnabled());
+    choose(combo("m_use_device_cbox"), "KFDQ16A");
+    child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+    EXPECT_TRUE(m_options.options_changed);
+    for (auto field : all_schemes) EXPECT_EQ(m_options.*field, field == g.scheme ? 138 : 132);
+    for (auto field : all_devices) EXPECT_EQ(m_options.*field, field == g.device ? "KFDQ16A" : "Auto");
+  }
+}
+
+// The Programming Files page: which formats apply per family, and what it
+// stores.
+TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesFollowTheFamily) {
+  add_family(53, "Orvane SoC", 0, 2653);
+  DEV_FAMILY_ROW trait_81;
+  trait_81.family = 62;
+  trait_81.name = "Orvane HPS";
+  trait_81.traits = {81};
+  trait_81.auto_default_part = 2601;
+  DEV_DATABASE::add_family(trait_81);
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    bool ttf, svf, isc, hexout, reset;
+    const char* address;
+  } cases[] = {
+      {kOther, kOther, true, true, false, true, true, "0"},
+      {kBase8, kBase8, true, false, false, true, true, "0"},
+      {kNa, 37, false, true, true, false, false, "n/a"},
+      {53, 53, false, false, false, false, true, "0"},
+      {62, 62, false, false, false, false, false, "n/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    m_options.family_enum = c.family;
+    m_options.base_family_enum = c.base;
+    m_options.part_name = "AUTO";
+    m_options.acf_1065 = "0";
+    m_options.acf_1064 = true;
+    m_options.acf_1231 = true;
+    m_sheet.reset(new DSET_SHEET("x", nullptr, Qt::WindowFlags(), 2, &m_options));
+    m_sheet->show();
+    QApplication::processEvents();
+    EXPECT_EQ(check("m_ttf_check")->isEnabled(), c.ttf);
+    EXPECT_EQ(check("m_svf_check")->isEnabled(), c.svf);
+    EXPECT_EQ(check("m_isc_check")->isEnabled(), c.isc);
+    EXPECT_EQ(check("m_hexout_check")->isEnabled(), c.hexout);
+    EXPECT_EQ(child<QPushButton>(m_sheet->get_page(2), "m_reset")->isEnabled(), c.reset);
+    EXPECT_EQ(child<QLineEdit>(m_sheet.get(), "m_address_edit")->text(), c.address);
+    EXPECT_FALSE(check("m_compressed_check")->isEnabled());
+    EXPECT_TRUE(check("m_compressed_check")->isChecked()) << "shows the stored value";
+    if (c.family == 62) {
+      EXPECT_EQ(combo("m_count_cbox")->currentText(), "n/a");
+    }
+  }
+  // Screenshot of the page of an ordinary family.
+  m_options.family_enum = kOther;
+  m_options.base_family_enum = kOther;
+  m_sheet.reset(new DSET_SHEET("x", nullptr, Qt::WindowFlags(), 2, &m_options));
+  m_sheet->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_programming_files_page"));
+  const QStringList problems = afcq_layout_problems(m_sheet.get());
+  EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+}
+
+TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreAndTheTabularTextRequest) {
+  m_options.acf_588 = 138;
+  m_options.acf_1062 = false;
+  m_options.acf_1063 = true;
+  m_options.acf_1064 = true;
+  m_options.acf_1065 = "0x100";
+  m_options.acf_1066 = 346;
+  open_page(kOther, kOther);
+  // A scheme change on the Configuration page reaches the files page.
+  choose(combo("m_scheme_cbox"), "Passive Serial (can use Configuration Device)");
+  EXPECT_FALSE(check("m_ttf_check")->isChecked());
+  choose(combo("m_scheme_cbox"), "Active Serial (can use Configuration Device)");
+  EXPECT_TRUE(check("m_ttf_check")->isChecked());
+  EXPECT_FALSE(check("m_rbf_check")->isChecked());
+  EXPECT_FALSE(check("m_hexout_check")->isChecked());
+  EXPECT_TRUE(child<QLineEdit>(m_sheet.get(), "m_address_edit")->isEnabled()) << "no slot ran";
+
+  // The user unchecks .hexout: address and count are kept as stored.
+  m_sheet->set_current_page(2);
+  QApplication::processEvents();
+  dset_page_harness::click(check("m_hexout_check"));  // checks it
+  dset_page_harness::click(check("m_hexout_check"));  // unchecks it
+  EXPECT_FALSE(child<QLineEdit>(m_sheet.get(), "m_address_edit")->isEnabled());
+  EXPECT_FALSE(combo("m_count_cbox")->isEnabled());
+  child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0x999");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_TRUE(m_options.options_changed);
+  EXPECT_TRUE(m_options.acf_1062);
+  EXPECT_FALSE(m_options.acf_1063);
+  EXPECT_FALSE(m_options.acf_1064);
+  EXPECT_EQ(m_options.acf_1065, "0x100");
+  EXPECT_EQ(m_options.acf_1066, 346);
+
+  // An address differing only in case is no change.
+  m_options.acf_1064 = true;
+  m_options.acf_1065 = "0xAB";
+  open_page(kOther, kOther);
+  m_sheet->set_current_page(2);
+  QApplication::processEvents();
+  child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0xab");
+  child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+  EXPECT_FALSE(m_options.options_changed);
+  EXPECT_EQ(m_options.acf_1065, "0xAB");
+}
+
+}  // namespace dset_config_page_test
