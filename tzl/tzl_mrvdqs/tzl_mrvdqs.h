@@ -6,9 +6,10 @@
 // rtl_body dispatches on the device family to one datapath, each in a file
 // of its own (tzl_mrvdqs_<family>.cpp) with a check of its own that begins
 // with the shared check (tzl_mrvdqs_checks.cpp). Built so far: the Korvel
-// datapath (one delay-locked loop and one I/O cell per DQS pin). The
-// Brellin, Pendra II and Pendra III families end as not supported (result
-// 2); the first Pendra family and any family outside the Korvel class post
+// datapath (one delay-locked loop and one I/O cell per DQS pin) and the
+// Brellin datapath (an optional delay-locked loop and one I/O cell bus for
+// the DQS pins, another for DQSN). The Pendra II and Pendra III families
+// end as not supported (result 2); the first Pendra family and any family outside the Korvel class post
 // an error and write nothing.
 #ifndef TZL_MRVDQS_H
 #define TZL_MRVDQS_H
@@ -58,6 +59,13 @@ public:
     bool check_and_compute_korvel_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
                                                        std::string &oe_sync_reset, std::string &extend_oe) const;
     void rtl_body_korvel(std::ostream &out);
+
+    // The Brellin datapath; the check also hands on the phase shift in
+    // hundredths of a degree and the clock period in picoseconds.
+    bool check_and_compute_brellin_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
+                                                        std::string &oe_sync_reset, std::string &extend_oe,
+                                                        int &phase_x100, int &period_ps) const;
+    void rtl_body_brellin(std::ostream &out);
 
     // Parameters, in declaration order.
     NBL_PARAMETER_STRING DEVICE_FAMILY;
@@ -126,6 +134,12 @@ public:
 private:
     TZL_MRVDQS &operator=(const TZL_MRVDQS &) = delete;
 };
+
+// A time text ending in "ps", "ns" or "MHz" (any letter case) as picoseconds
+// ("200MHz" gives 5000, "1.5ns" 1500). False, leaving period_ps as it was,
+// for any other ending, a number that does not read, a frequency of 0 or
+// less, or a result outside the int range.
+bool time_string_to_ps(const std::string &text, int &period_ps);
 
 // The messages of the DQS generator, in the form "text/identifier".
 namespace tzl_mrvdqs_msg {
