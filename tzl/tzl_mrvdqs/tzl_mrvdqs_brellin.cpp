@@ -196,7 +196,7 @@ void TZL_MRVDQS::rtl_body_brellin(std::ostream &out)
         }
     } else {
         if (dll_mode_set)
-            nbl_post_error(*this, tzl_mrvdqs_msg::IGNORED_DLL);
+            nbl_post_warning(*this, tzl_mrvdqs_msg::IGNORED_DLL);
         if (D != 0) {
             delay_ctrl = new NBL_WIRE(this, "delay_ctrl", 6, 0);
             *delay_ctrl = dqs_delayctrlin;

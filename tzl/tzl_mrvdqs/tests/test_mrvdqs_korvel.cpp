@@ -199,25 +199,27 @@ TEST(MrvdqsKorvel, FailedCheckLeavesNoCellsAndAnErrorFile)
     }
 }
 
-// Korvel-class families take this datapath; the Brellin, Pendra II and
-// Pendra III classes are not supported yet; the first Pendra family and
-// families outside the Korvel class are refused without HDL.
+// Korvel-class families take this datapath and Brellin-class ones theirs;
+// the Pendra II and Pendra III classes are not supported yet; the first
+// Pendra family and families outside the Korvel class are refused without
+// HDL.
 TEST(MrvdqsDispatch, EachFamilyClassTakesItsBranch)
 {
     const char *const UNSUPPORTED =
         "ERROR: Mrvdqs paramodule is not supported for %s device family/ETZL_MRVDQS_UNSUPPORTED_FAMILY";
+    enum BRANCH { KORVEL, BRELLIN, NONE };
     const struct {
         const char *family;
         int result;
-        bool korvel_cells;
+        BRANCH branch;
         bool refused;
     } cases[] = {
-        {"KORVEL", 0, true, false},       {"Korvel GX", 0, true, false},   {"KorvelSL", 0, true, false},
-        {"Dovra II", 0, true, false},     {"Dovra V", 0, true, false},     {"Korvel II", 2, false, false},
-        {"Korvel III", 2, false, false},  {"Quillo V", 2, false, false},   {"Pendra V", 2, false, false},
-        {"Pendra II", 2, false, false},   {"Pendra III", 2, false, false}, {"Pendra IV GX", 2, false, false},
-        {"Dovra 10 FPGA", 2, false, false},    {"Pendra", 1, false, true},      {"wenno 2k", 1, false, true},
-        {"Tamsk6000", 1, false, true},
+        {"KORVEL", 0, KORVEL, false},      {"Korvel GX", 0, KORVEL, false},  {"KorvelSL", 0, KORVEL, false},
+        {"Dovra II", 0, KORVEL, false},    {"Dovra V", 0, KORVEL, false},    {"Korvel II", 0, BRELLIN, false},
+        {"Korvel III", 0, BRELLIN, false}, {"Quillo V", 0, BRELLIN, false},  {"Pendra V", 0, BRELLIN, false},
+        {"Pendra II", 2, NONE, false},     {"Pendra III", 2, NONE, false},   {"Pendra IV GX", 2, NONE, false},
+        {"Dovra 10 FPGA", 2, NONE, false}, {"Pendra", 1, NONE, true},        {"wenno 2k", 1, NONE, true},
+        {"Tamsk6000", 1, NONE, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.family);
@@ -225,8 +227,9 @@ TEST(MrvdqsDispatch, EachFamilyClassTakesItsBranch)
         TZL_MRVDQS gen(nullptr, "", 0);
         BUILT b = build(gen, dir, std::string("input_frequency=5ns,number_of_dqs=1,DEVICE_FAMILY=") + c.family);
         EXPECT_EQ(b.result, c.result);
-        EXPECT_EQ(!b.dlls.empty(), c.korvel_cells);
-        EXPECT_EQ(b.ios.size(), c.korvel_cells ? 1u : 0u);
+        EXPECT_EQ(!b.dlls.empty(), c.branch == KORVEL);
+        EXPECT_EQ(b.ios.size(), c.branch == KORVEL ? 1u : 0u);
+        EXPECT_EQ(b.text.find("brellin_io") != std::string::npos, c.branch == BRELLIN);
         if (c.refused) {
             char expected[200];
             snprintf(expected, sizeof expected, UNSUPPORTED, c.family);
