@@ -204,10 +204,14 @@ void TZL_MRVDQS::update_legacy_parameter_values()
 void TZL_MRVDQS::rtl_body(std::ostream &out)
 {
     NBL_DEVICE_INFO family(this);
-    if (family.family_pendraiii() || family.family_pendraii()) {
+    if (family.family_pendraiii()) {
         // Their datapaths are not built yet.
         set_not_supported();
         dump_hdl(out);
+        return;
+    }
+    if (family.family_pendraii()) {
+        rtl_body_pendraii(out);
         return;
     }
     if (family.family_brellin()) {

@@ -67,6 +67,19 @@ public:
                                                         int &phase_x100, int &period_ps) const;
     void rtl_body_brellin(std::ostream &out);
 
+    // The Pendra II datapath; the check also hands on the clock period and
+    // the static DQS delay in picoseconds (0 when the data file has none).
+    bool check_and_compute_pendraii_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
+                                                         std::string &oe_sync_reset, std::string &extend_oe,
+                                                         int &period_ps, int &dqs_delay_ps) const;
+    void rtl_body_pendraii(std::ostream &out);
+    // The strobe input of the Pendra datapaths: the delay control named
+    // delay_name fed from source, the wire wire_name it drives, and the
+    // clock control named clkctrl_name, optionally gated; returns the clock
+    // control's output.
+    NBL_PORT &add_pendraii_style_input_path(const char *delay_name, const char *wire_name, const char *clkctrl_name,
+                                            int delay_ps, NBL_PORT &source);
+
     // Parameters, in declaration order.
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PARAMETER_STRING dll_phase_shift;
@@ -155,6 +168,7 @@ extern const char *const DQSN_ONLY_INPUT_SUPPORTED;
 extern const char *const UNSUPPORTED_FAMILY;
 extern const char *const MISSING_DQS_DELAY_REQUIREMENT;
 extern const char *const INVALID_DQS_DELAY_REQUIREMENT;
+extern const char *const MISSING_DQS_COMPENSATION;
 extern const char *const IGNORED_DLL;
 extern const char *const IGNORED_OE_REGISTER_SETTING;
 extern const char *const SETTING_DEFAULT_UNITS_FOR_INPUT_FREQUENCY;
