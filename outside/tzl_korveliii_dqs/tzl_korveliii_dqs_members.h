@@ -6,7 +6,7 @@
 #define TZL_KORVELIII_DQS_MEMBERS_H
 
 #define TZL_PENDRAIII_CLKCTRL_MEMBERS(X) \
-    X(STRING, ENA_REGISTER_MODE, "falling edge") \
+    X(STRING, ena_register_mode, "falling edge") \
     X(INPUT, inclk, 4) \
     X(INPUT, clkselect, 2) \
     X(INPUT_HIGH, ena, 0) \

@@ -4,7 +4,7 @@
 `timescale 1 ps / 1 ps
 
 module pendraiii_clkctrl (inclk, clkselect, ena, outclk);
-	parameter ENA_REGISTER_MODE = "falling edge";
+	parameter ena_register_mode = "falling edge";
 	input [3:0] inclk;
 	input [1:0] clkselect;
 	input ena;
