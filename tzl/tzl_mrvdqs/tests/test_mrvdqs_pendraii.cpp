@@ -385,3 +385,100 @@ TEST(MrvdqsPendraiiHdl, VhdlAnalysesWithTheCellLibrary)
 }
 
 }  // namespace test_mrvdqs_pendraii
+
+namespace test_mrvdqs_pendraii_sim {
+
+using test_mrvdqs_pendraii::BUILT;
+using test_mrvdqs_pendraii::PORTS;
+
+// One pin in Icarus through the pass-through models: the pad carries the
+// high register while outclk is high and the low one while it is low
+// (inverted as invert_output says), reads back on dqsundelayedout and
+// dqinclk; the enable follows its power-up, its asynchronous reset and, with
+// the extension, is released only on the falling edge after oe rises.
+const char *const BENCH = R"(`timescale 1 ps / 1 ps
+module tb;
+	reg outclk = 0, h = 0, l = 0, oe = 1, areset = 0, sreset = 0, outclkena = 1;
+	wire pad, dqinclk, und;
+	dqs_top dut(.oe(oe), .outclk(outclk), .outclkena(outclkena), .dqs_areset(areset), .dqs_sreset(sreset),
+	            .dqs_datain_h(h), .dqs_datain_l(l), .dqs_padio(pad), .dqinclk(dqinclk), .dqsundelayedout(und));
+	task check(input expected, input [8*24-1:0] what);
+		begin
+			if (pad !== expected)
+				$display("FAIL %0s: pad %b, expected %b at %0t", what, pad, expected, $time);
+			if (pad !== 1'bz && (und !== pad || dqinclk !== pad))
+				$display("FAIL %0s: read back %b %b of pad %b at %0t", what, und, dqinclk, pad, $time);
+		end
+	endtask
+	// One outclk period; the data are taken at its rising edge.
+	task cycle(input nh, input nl, input expect_high, input expect_low, input [8*24-1:0] what);
+		begin
+			h = nh; l = nl;
+			#2500 outclk = 1;
+			#2500 check(expect_high, what);
+			#2500 outclk = 0;
+			#2500 check(expect_low, what);
+		end
+	endtask
+	integer i;
+	initial begin
+		#1 check(POWER_UP_PAD, "power-up");
+		// One period for the enable registers to take oe.
+		#2500 outclk = 1;
+		#5000 outclk = 0;
+		#2500;
+		for (i = 0; i < 4; i = i + 1)
+			cycle(i[0], i[1], i[0] ^ INVERT, i[1] ^ INVERT, "data");
+		oe = 0;
+		cycle(1, 0, 1'bz, 1'bz, "disabled");
+		oe = 1;
+		cycle(1, 0, EXTENDED ? 1'bz : 1 ^ INVERT, 0 ^ INVERT, "enabled again");
+		areset = 1;
+		#1 check(RESET_PAD, "asynchronous reset");
+		DONE_LINE
+	end
+endmodule
+)";
+
+std::string with(std::string text, const std::string &name, const std::string &value)
+{
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+        text.replace(at, name.size(), value);
+    return text;
+}
+
+TEST(MrvdqsPendraiiSim, PadFollowsTheRegistersAndTheEnable)
+{
+    const struct {
+        const char *parameters;
+        const char *invert, *power_up_pad, *extended, *reset_pad;
+    } cases[] = {
+        {"invert_output=false,dqs_oe_async_reset=clear,dqs_oe_power_up=low", "0", "1'bz", "1", "1'bz"},
+        // High power-up: the registers' outputs (0) drive the pad at once.
+        {"invert_output=true,dqs_oe_async_reset=preset,dqs_oe_power_up=high", "1", "1", "1", "1"},
+        {"extend_oe_disable=false,dqs_oe_async_reset=preset,dqs_oe_power_up=low", "0", "1'bz", "0", "0"},
+        // Without the register the enable is oe itself; a reset does not touch it.
+        {"dqs_oe_register_mode=none", "0", "0", "0", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVDQS gen(nullptr, "", 0);
+        BUILT b = test_mrvdqs_pendraii::build(
+            gen, dir, std::string("input_frequency=100MHz,number_of_dqs=1,dqs_delay_requirement=1ns,") + c.parameters,
+            PORTS, "dqs_top.v");
+        ASSERT_EQ(b.result, 0) << ::testing::PrintToString(b.messages);
+        std::string bench = with(with(with(with(with(BENCH, "POWER_UP_PAD", c.power_up_pad), "INVERT", c.invert),
+                                           "EXTENDED", c.extended),
+                                      "RESET_PAD", c.reset_pad),
+                                 "DONE_LINE", "$display(\"DONE\");");
+        std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_pendraii/tests/models/";
+        auto result = hdl_testing::run_icarus(
+            {root + "pendraii_io_sim.v", root + "pendraii_cells.v", dir.file("dqs_top.v"), dir.write("tb.v", bench)},
+            "tb", dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << b.text;
+    }
+}
+
+}  // namespace test_mrvdqs_pendraii_sim
