@@ -42,6 +42,6 @@
     X(STRING, open_drain_output, "false") \
     X(INPUT, i, 0) \
     X(INPUT_HIGH, oe, 0) \
-    X(OUTPUT, o, 0)
+    X(BIDIR, o, 0)
 
 #endif

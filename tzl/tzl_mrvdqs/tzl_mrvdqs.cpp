@@ -205,9 +205,7 @@ void TZL_MRVDQS::rtl_body(std::ostream &out)
 {
     NBL_DEVICE_INFO family(this);
     if (family.family_pendraiii()) {
-        // Their datapaths are not built yet.
-        set_not_supported();
-        dump_hdl(out);
+        rtl_body_pendraiii(out);
         return;
     }
     if (family.family_pendraii()) {

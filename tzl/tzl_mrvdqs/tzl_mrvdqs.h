@@ -8,9 +8,11 @@
 // with the shared check (tzl_mrvdqs_checks.cpp). Built so far: the Korvel
 // datapath (one delay-locked loop and one I/O cell per DQS pin) and the
 // Brellin datapath (an optional delay-locked loop and one I/O cell bus for
-// the DQS pins, another for DQSN). The Pendra II and Pendra III families
-// end as not supported (result 2); the first Pendra family and any family outside the Korvel class post
-// an error and write nothing.
+// the DQS pins, another for DQSN), the Pendra II datapath (registers and a
+// table cell around a plain I/O buffer) and the Pendra III datapath (Korvel
+// III DDR cells and buffer, the Pendra II strobe input). The first Pendra
+// family and any family outside the Korvel class post an error and write
+// nothing.
 #ifndef TZL_MRVDQS_H
 #define TZL_MRVDQS_H
 
@@ -79,6 +81,16 @@ public:
     // control's output.
     NBL_PORT &add_pendraii_style_input_path(const char *delay_name, const char *wire_name, const char *clkctrl_name,
                                             int delay_ps, NBL_PORT &source);
+
+    // The Pendra III datapath; the delay is always 0 here.
+    bool check_and_compute_pendraiii_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
+                                                          std::string &oe_sync_reset, std::string &extend_oe,
+                                                          int &period_ps, int &dqs_delay_ps) const;
+    void rtl_body_pendraiii(std::ostream &out);
+    // The DDR output cell; returns its data output.
+    NBL_PORT &add_pendraiii_output_path();
+    // The active-high output enable of the buffer (the wire oe_out_wire).
+    NBL_PORT &add_pendraiii_oe_path();
 
     // Parameters, in declaration order.
     NBL_PARAMETER_STRING DEVICE_FAMILY;

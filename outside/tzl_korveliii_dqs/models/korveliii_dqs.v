@@ -46,6 +46,6 @@ module korveliii_io_obuf (i, oe, o);
 	parameter open_drain_output = "false";
 	input i;
 	input oe;
-	output o;
-	assign o = 1'b0;
+	inout o;
+	assign o = 1'bz;
 endmodule

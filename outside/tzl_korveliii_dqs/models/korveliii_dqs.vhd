@@ -78,10 +78,10 @@ ENTITY korveliii_io_obuf IS
 	PORT (
 		i : IN STD_LOGIC := '0';
 		oe : IN STD_LOGIC := '1';
-		o : OUT STD_LOGIC);
+		o : INOUT STD_LOGIC);
 END korveliii_io_obuf;
 
 ARCHITECTURE model OF korveliii_io_obuf IS
 BEGIN
-	o <= '0';
+	o <= 'Z';
 END model;

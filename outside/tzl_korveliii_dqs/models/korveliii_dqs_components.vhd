@@ -51,6 +51,6 @@ PACKAGE korveliii_dqs_components IS
 		PORT (
 			i : IN STD_LOGIC := '0';
 			oe : IN STD_LOGIC := '1';
-			o : OUT STD_LOGIC);
+			o : INOUT STD_LOGIC);
 	END COMPONENT;
 END korveliii_dqs_components;

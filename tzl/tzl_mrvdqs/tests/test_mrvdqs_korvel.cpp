@@ -199,15 +199,15 @@ TEST(MrvdqsKorvel, FailedCheckLeavesNoCellsAndAnErrorFile)
     }
 }
 
-// Korvel-class families take this datapath, Brellin-class and Pendra
-// II-class ones theirs; the Pendra III class is not supported yet; the first
+// Korvel-class families take this datapath, Brellin-, Pendra II- and
+// Pendra III-class ones theirs; the first
 // Pendra family and families outside the Korvel class are refused without
 // HDL.
 TEST(MrvdqsDispatch, EachFamilyClassTakesItsBranch)
 {
     const char *const UNSUPPORTED =
         "ERROR: Mrvdqs paramodule is not supported for %s device family/ETZL_MRVDQS_UNSUPPORTED_FAMILY";
-    enum BRANCH { KORVEL, BRELLIN, PENDRAII, NONE };
+    enum BRANCH { KORVEL, BRELLIN, PENDRAII, PENDRAIII, NONE };
     const struct {
         const char *family;
         int result;
@@ -217,20 +217,24 @@ TEST(MrvdqsDispatch, EachFamilyClassTakesItsBranch)
         {"KORVEL", 0, KORVEL, false},      {"Korvel GX", 0, KORVEL, false},  {"KorvelSL", 0, KORVEL, false},
         {"Dovra II", 0, KORVEL, false},    {"Dovra V", 0, KORVEL, false},    {"Korvel II", 0, BRELLIN, false},
         {"Korvel III", 0, BRELLIN, false}, {"Quillo V", 0, BRELLIN, false},  {"Pendra V", 0, BRELLIN, false},
-        {"Pendra II", 0, PENDRAII, false},     {"Pendra III", 2, NONE, false},   {"Pendra IV GX", 2, NONE, false},
-        {"Dovra 10 FPGA", 2, NONE, false}, {"Pendra", 1, NONE, true},        {"wenno 2k", 1, NONE, true},
+        {"Pendra II", 0, PENDRAII, false},     {"Pendra III", 0, PENDRAIII, false},   {"Pendra IV GX", 0, PENDRAIII, false},
+        {"Dovra 10 FPGA", 0, PENDRAIII, false}, {"Pendra", 1, NONE, true},        {"wenno 2k", 1, NONE, true},
         {"Tamsk6000", 1, NONE, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.family);
         hdl_testing::ScratchDir dir;
         TZL_MRVDQS gen(nullptr, "", 0);
-        BUILT b = build(gen, dir, std::string("input_frequency=5ns,number_of_dqs=1,dqs_delay_requirement=1ns,DEVICE_FAMILY=") + c.family);
+        // Pendra III takes no delay requirement; the others ignore the setting.
+        BUILT b = build(gen, dir,
+                        std::string("input_frequency=5ns,number_of_dqs=1,DEVICE_FAMILY=") + c.family +
+                            (c.branch == PENDRAIII ? ",has_dqs_delay_requirement=false" : ",dqs_delay_requirement=1ns"));
         EXPECT_EQ(b.result, c.result);
         EXPECT_EQ(!b.dlls.empty(), c.branch == KORVEL);
         EXPECT_EQ(b.ios.size(), c.branch == KORVEL ? 1u : 0u);
         EXPECT_EQ(b.text.find("brellin_io") != std::string::npos, c.branch == BRELLIN);
         EXPECT_EQ(b.text.find("pendraii_io") != std::string::npos, c.branch == PENDRAII);
+        EXPECT_EQ(b.text.find("korveliii_io_obuf") != std::string::npos, c.branch == PENDRAIII);
         if (c.refused) {
             char expected[200];
             snprintf(expected, sizeof expected, UNSUPPORTED, c.family);
