@@ -276,3 +276,100 @@ TEST(MrvdqsPendraiiiHdl, VhdlAnalysesWithTheCellLibraries)
 }
 
 }  // namespace test_mrvdqs_pendraiii
+
+namespace test_mrvdqs_pendraiii_sim {
+
+// One pin in Icarus through the simulation models: the pad carries the high
+// data while outclk is high and the low data while it is low; in both enable
+// forms, power-up and each reset give the enable state the modes name.
+const char *const PENDRAIII_BENCH = R"(`timescale 1 ps / 1 ps
+module tb;
+	reg outclk = 0, h = 0, l = 0, oe = 1, areset = 0, sreset = 0, outclkena = 1;
+	wire pad, dqinclk, und;
+	dqs_top dut(.oe(oe), .outclk(outclk), .outclkena(outclkena), .dqs_areset(areset), .dqs_sreset(sreset),
+	            .dqs_datain_h(h), .dqs_datain_l(l), .dqs_padio(pad), .dqinclk(dqinclk), .dqsundelayedout(und));
+	task enabled(input expected, input [8*24-1:0] what);
+		if ((pad !== 1'bz) !== expected)
+			$display("FAIL %0s: pad %b, enable expected %b at %0t", what, pad, expected, $time);
+	endtask
+	task check(input expected, input [8*24-1:0] what);
+		begin
+			if (pad !== expected)
+				$display("FAIL %0s: pad %b, expected %b at %0t", what, pad, expected, $time);
+			if (und !== pad || dqinclk !== pad)
+				$display("FAIL %0s: read back %b %b of pad %b at %0t", what, und, dqinclk, pad, $time);
+		end
+	endtask
+	task cycle(input nh, input nl);
+		begin
+			h = nh; l = nl;
+			#2500 outclk = 1;
+			#2500 check(nh, "high half");
+			#2500 outclk = 0;
+			#2500 check(nl, "low half");
+		end
+	endtask
+	integer i;
+	initial begin
+		#1 enabled(POWER_UP_ENABLED, "power-up");
+		#2500 outclk = 1;
+		#5000 outclk = 0;
+		#2500;
+		for (i = 0; i < 4; i = i + 1)
+			cycle(i[0], i[1]);
+		areset = 1;
+		#1 enabled(ASYNC_ENABLED, "asynchronous reset");
+		#1 areset = 0;
+		#2500 outclk = 1;
+		#5000 outclk = 0;
+		#2500 sreset = 1;
+		#2500 outclk = 1;
+		#1 enabled(SYNC_ENABLED, "synchronous reset");
+		$display("DONE");
+	end
+endmodule
+)";
+
+std::string with(std::string text, const std::string &name, const std::string &value)
+{
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+        text.replace(at, name.size(), value);
+    return text;
+}
+
+TEST(MrvdqsPendraiiiSim, DdrOutputAndEnableStates)
+{
+    const struct {
+        const char *parameters;
+        const char *power_up, *async, *sync;
+    } cases[] = {
+        {"extend_oe_disable=false,dqs_oe_power_up=high,dqs_oe_async_reset=clear,dqs_oe_sync_reset=preset", "1", "0",
+         "1"},
+        {"extend_oe_disable=false,dqs_oe_power_up=low,dqs_oe_async_reset=preset,dqs_oe_sync_reset=clear", "0", "1",
+         "0"},
+        {"extend_oe_disable=true,dqs_oe_power_up=high,dqs_oe_async_reset=clear,dqs_oe_sync_reset=preset", "1", "0",
+         "1"},
+        {"extend_oe_disable=true,dqs_oe_power_up=low,dqs_oe_async_reset=preset,dqs_oe_sync_reset=clear", "0", "1",
+         "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        hdl_testing::ScratchDir dir;
+        TZL_MRVDQS gen(nullptr, "", 0);
+        test_mrvdqs_pendraiii::BUILT b = test_mrvdqs_pendraiii::build(
+            gen, dir, std::string("input_frequency=100MHz,number_of_dqs=1,") + c.parameters,
+            test_mrvdqs_pendraiii::PORTS, "dqs_top.v");
+        ASSERT_EQ(b.result, 0) << ::testing::PrintToString(b.messages);
+        std::string bench = with(with(with(PENDRAIII_BENCH, "POWER_UP_ENABLED", c.power_up), "ASYNC_ENABLED", c.async),
+                                 "SYNC_ENABLED", c.sync);
+        std::string outside = std::string(SUITE_SOURCE_DIR) + "/outside/";
+        auto result = hdl_testing::run_icarus({outside + "tzl_korveliii_dqs/tests/models/korveliii_dqs_sim.v",
+                                               outside + "tzl_pendraii/tests/models/pendraii_io_sim.v",
+                                               dir.file("dqs_top.v"), dir.write("tb.v", bench)},
+                                              "tb", dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(bench_passed(result)) << b.text;
+    }
+}
+
+}  // namespace test_mrvdqs_pendraiii_sim
