@@ -115,7 +115,8 @@ bool TZL_MRVDQS::check_and_compute_brellin_subdesign_parameters(std::string &fre
         passed = false;
     }
     std::string dqsn = self.dqsn_mode.get_value(true);
-    if (mrvdqs_brellin::same_text(self.gated_dqs.get_value(true), "true") && (mrvdqs_brellin::same_text(dqsn, "input") || mrvdqs_brellin::same_text(dqsn, "bidir"))) {
+    using mrvdqs_brellin::same_text;
+    if (same_text(self.gated_dqs.get_value(true), "true") && (same_text(dqsn, "input") || same_text(dqsn, "bidir"))) {
         nbl_post_error(*this, tzl_mrvdqs_msg::CANNOT_USE_GATED_DQS_WITH_DQSN_INPUT_OR_BIDIR, dqsn.c_str());
         passed = false;
     }
@@ -132,7 +133,8 @@ void TZL_MRVDQS::rtl_body_brellin(std::ostream &out)
         return;
     }
     auto text = [](NBL_PARAMETER_STRING &p) { return p.get_value(true); };
-    auto is = [&](NBL_PARAMETER_STRING &p, const char *value) { return mrvdqs_brellin::same_text(p.get_value(true), value); };
+    using mrvdqs_brellin::same_text;
+    auto is = [&](NBL_PARAMETER_STRING &p, const char *value) { return same_text(p.get_value(true), value); };
 
     const bool is_high = is(delay_buffer_mode, "high");
     const long long tap_delay = is_high ? 170 : 320;
@@ -227,8 +229,8 @@ void TZL_MRVDQS::rtl_body_brellin(std::ostream &out)
         if (dqs_update)
             io.dqsupdateen = *dqs_update;
     };
-    const bool areset_needed = !is(dqs_output_async_reset, "none") || !mrvdqs_brellin::same_text(oe_async_reset, "none");
-    const bool sreset_needed = !is(dqs_output_sync_reset, "none") || !mrvdqs_brellin::same_text(oe_sync_reset, "none");
+    const bool areset_needed = !is(dqs_output_async_reset, "none") || !same_text(oe_async_reset, "none");
+    const bool sreset_needed = !is(dqs_output_sync_reset, "none") || !same_text(oe_sync_reset, "none");
 
     TZL_BRELLIN_IO *dqs = new TZL_BRELLIN_IO(this, nullptr, pins);
     nbl_assert_check(dqs != nullptr, 1178, mrvdqs_brellin::SOURCE);

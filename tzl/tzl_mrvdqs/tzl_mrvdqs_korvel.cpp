@@ -26,7 +26,8 @@ bool TZL_MRVDQS::check_and_compute_korvel_subdesign_parameters(std::string &freq
     if (!check_and_compute_subdesign_parameters(frequency, oe_async_reset, oe_sync_reset, extend_oe))
         return false;
     std::string phase = const_cast<NBL_PARAMETER_STRING &>(dll_phase_shift).get_value(true);
-    if (mrvdqs_korvel::same_text(phase, "0") || mrvdqs_korvel::same_text(phase, "72") || mrvdqs_korvel::same_text(phase, "90"))
+    using mrvdqs_korvel::same_text;
+    if (same_text(phase, "0") || same_text(phase, "72") || same_text(phase, "90"))
         return true;
     nbl_post_error(*this, tzl_mrvdqs_msg::INVALID_NUMBER2, "dll_phase_shift", phase.c_str(), "0, 72, or 90");
     return false;

@@ -294,8 +294,8 @@ void TZL_MRVDQS::rtl_body_pendraii(std::ostream &out)
         dqsn->operation_mode = "bidir";
         dqsn->open_drain_output = dqs_open_drain_output.get_value(true);
         dqsn->oe = 0;
-        dqddioinclk =
-            add_pendraii_style_input_path("dqsn_delay_ctrl", "delayed_dqsn", "dqsn_clkctrl", dqs_delay_ps, dqsn->combout);
+        dqddioinclk = add_pendraii_style_input_path("dqsn_delay_ctrl", "delayed_dqsn", "dqsn_clkctrl", dqs_delay_ps,
+                                                    dqsn->combout);
         dqsn_padio = dqsn->padio;
     }
     dump_hdl(out);
