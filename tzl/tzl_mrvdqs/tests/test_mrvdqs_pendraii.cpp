@@ -482,3 +482,82 @@ TEST(MrvdqsPendraiiSim, PadFollowsTheRegistersAndTheEnable)
 }
 
 }  // namespace test_mrvdqs_pendraii_sim
+
+namespace test_mrvdqs_pendraii_vhdl_sim {
+
+// The same pad behaviour in GHDL, one pin (the ports are one-element
+// buses): power-up disabled, the DDR halves, a disable.
+const char *const VHDL_BENCH = R"(LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+ENTITY tb IS
+END tb;
+ARCHITECTURE bench OF tb IS
+	SIGNAL outclk, h, l, areset, sreset : STD_LOGIC_VECTOR(0 DOWNTO 0) := "0";
+	SIGNAL oe, outclkena : STD_LOGIC_VECTOR(0 DOWNTO 0) := "1";
+	SIGNAL pad, dqinclk, und : STD_LOGIC_VECTOR(0 DOWNTO 0);
+BEGIN
+	dut : ENTITY work.dqs_top PORT MAP (dqinclk => dqinclk, dqs_areset => areset, dqs_datain_h => h,
+		dqs_datain_l => l, dqs_padio => pad, dqs_sreset => sreset, dqsundelayedout => und, oe => oe,
+		outclk => outclk, outclkena => outclkena);
+	PROCESS
+		PROCEDURE check(expected : STD_LOGIC; what : STRING) IS
+		BEGIN
+			IF pad(0) /= expected THEN
+				REPORT "FAIL " & what & ": pad " & STD_LOGIC'IMAGE(pad(0));
+			END IF;
+			IF pad(0) /= 'Z' AND (und(0) /= pad(0) OR dqinclk(0) /= pad(0)) THEN
+				REPORT "FAIL " & what & ": read back";
+			END IF;
+		END check;
+		PROCEDURE cycle(nh, nl, expect_high, expect_low : STD_LOGIC; what : STRING) IS
+		BEGIN
+			h(0) <= nh;
+			l(0) <= nl;
+			WAIT FOR 2500 ps;
+			outclk <= "1";
+			WAIT FOR 2500 ps;
+			check(expect_high, what);
+			WAIT FOR 2500 ps;
+			outclk <= "0";
+			WAIT FOR 2500 ps;
+			check(expect_low, what);
+		END cycle;
+	BEGIN
+		WAIT FOR 1 ps;
+		check('Z', "power-up");
+		WAIT FOR 2500 ps;
+		outclk <= "1";
+		WAIT FOR 5000 ps;
+		outclk <= "0";
+		WAIT FOR 2500 ps;
+		cycle('1', '0', '1', '0', "data");
+		cycle('0', '1', '0', '1', "data");
+		cycle('1', '1', '1', '1', "data");
+		oe <= "0";
+		cycle('1', '0', 'Z', 'Z', "disabled");
+		REPORT "DONE";
+		WAIT;
+	END PROCESS;
+END bench;
+)";
+
+TEST(MrvdqsPendraiiSim, PadFollowsTheRegistersInGhdl)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVDQS gen(nullptr, "", 0);
+    test_mrvdqs_pendraii::BUILT b = test_mrvdqs_pendraii::build(
+        gen, dir, "input_frequency=100MHz,number_of_dqs=1,dqs_delay_requirement=1ns,TZL_HDL_LANGUAGE=VHDL",
+        test_mrvdqs_pendraii::PORTS, "dqs_top.vhd");
+    ASSERT_EQ(b.result, 0) << ::testing::PrintToString(b.messages);
+    std::string root = std::string(SUITE_SOURCE_DIR) + "/outside/tzl_pendraii/";
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = {{"pendraii",
+                             {root + "tests/models/pendraii_components.vhd", root + "tests/models/pendraii_cells.vhd",
+                              root + "models/pendraii_io_components.vhd", root + "tests/models/pendraii_io_sim.vhd"}}};
+    auto result =
+        hdl_testing::run_ghdl({dir.file("dqs_top.vhd"), dir.write("tb.vhd", VHDL_BENCH)}, "tb", dir.path(), tools);
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(bench_passed(result)) << b.text;
+}
+
+}  // namespace test_mrvdqs_pendraii_vhdl_sim
