@@ -6,7 +6,7 @@
 #define TZL_KORVELIII_DQS_MEMBERS_H
 
 #define TZL_PENDRAIII_CLKCTRL_MEMBERS(X) \
-    X(STRING, ENA_REGISTER_MODE, "falling edge") \
+    X(STRING, ena_register_mode, "falling edge") \
     X(INPUT, inclk, 4) \
     X(INPUT, clkselect, 2) \
     X(INPUT_HIGH, ena, 0) \
@@ -42,6 +42,6 @@
     X(STRING, open_drain_output, "false") \
     X(INPUT, i, 0) \
     X(INPUT_HIGH, oe, 0) \
-    X(OUTPUT, o, 0)
+    X(BIDIR, o, 0)
 
 #endif

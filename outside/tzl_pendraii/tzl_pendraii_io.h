@@ -2,7 +2,7 @@
 // TZL_PENDRAII_CLK_DELAY_CTRL, the delay of a strobe (its mode, setting text,
 // two flags, a time text and the delay in picoseconds); TZL_PENDRAII_CLKCTRL,
 // the clock control that picks one of four clocks and gates it with ena
-// (registered after ENA_REGISTER_MODE). The DDR output multiplexer of the
+// (registered after ena_register_mode). The DDR output multiplexer of the
 // strobe path is TZL_PENDRAII_LCELL_COMB (tzl_pendraii.h).
 //
 // Each is a cell declared from its member table (tzl_pendraii_io_members.h), written as

@@ -24,7 +24,7 @@
     X(OUTPUT, clkout, 0)
 
 #define TZL_PENDRAII_CLKCTRL_MEMBERS(X) \
-    X(STRING, ENA_REGISTER_MODE, "falling edge") \
+    X(STRING, ena_register_mode, "falling edge") \
     X(INPUT, inclk, 4) \
     X(INPUT, clkselect, 2) \
     X(INPUT_HIGH, ena, 0) \

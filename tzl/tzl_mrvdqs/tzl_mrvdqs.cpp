@@ -204,10 +204,16 @@ void TZL_MRVDQS::update_legacy_parameter_values()
 void TZL_MRVDQS::rtl_body(std::ostream &out)
 {
     NBL_DEVICE_INFO family(this);
-    if (family.family_pendraiii() || family.family_pendraii() || family.family_brellin()) {
-        // Their datapaths are not built yet.
-        set_not_supported();
-        dump_hdl(out);
+    if (family.family_pendraiii()) {
+        rtl_body_pendraiii(out);
+        return;
+    }
+    if (family.family_pendraii()) {
+        rtl_body_pendraii(out);
+        return;
+    }
+    if (family.family_brellin()) {
+        rtl_body_brellin(out);
         return;
     }
     if (!family.family_korvel() || family.family_pendra()) {

@@ -6,10 +6,13 @@
 // rtl_body dispatches on the device family to one datapath, each in a file
 // of its own (tzl_mrvdqs_<family>.cpp) with a check of its own that begins
 // with the shared check (tzl_mrvdqs_checks.cpp). Built so far: the Korvel
-// datapath (one delay-locked loop and one I/O cell per DQS pin). The
-// Brellin, Pendra II and Pendra III families end as not supported (result
-// 2); the first Pendra family and any family outside the Korvel class post
-// an error and write nothing.
+// datapath (one delay-locked loop and one I/O cell per DQS pin) and the
+// Brellin datapath (an optional delay-locked loop and one I/O cell bus for
+// the DQS pins, another for DQSN), the Pendra II datapath (registers and a
+// table cell around a plain I/O buffer) and the Pendra III datapath (Korvel
+// III DDR cells and buffer, the Pendra II strobe input). The first Pendra
+// family and any family outside the Korvel class post an error and write
+// nothing.
 #ifndef TZL_MRVDQS_H
 #define TZL_MRVDQS_H
 
@@ -58,6 +61,36 @@ public:
     bool check_and_compute_korvel_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
                                                        std::string &oe_sync_reset, std::string &extend_oe) const;
     void rtl_body_korvel(std::ostream &out);
+
+    // The Brellin datapath; the check also hands on the phase shift in
+    // hundredths of a degree and the clock period in picoseconds.
+    bool check_and_compute_brellin_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
+                                                        std::string &oe_sync_reset, std::string &extend_oe,
+                                                        int &phase_x100, int &period_ps) const;
+    void rtl_body_brellin(std::ostream &out);
+
+    // The Pendra II datapath; the check also hands on the clock period and
+    // the static DQS delay in picoseconds (0 when the data file has none).
+    bool check_and_compute_pendraii_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
+                                                         std::string &oe_sync_reset, std::string &extend_oe,
+                                                         int &period_ps, int &dqs_delay_ps) const;
+    void rtl_body_pendraii(std::ostream &out);
+    // The strobe input of the Pendra datapaths: the delay control named
+    // delay_name fed from source, the wire wire_name it drives, and the
+    // clock control named clkctrl_name, optionally gated; returns the clock
+    // control's output.
+    NBL_PORT &add_pendraii_style_input_path(const char *delay_name, const char *wire_name, const char *clkctrl_name,
+                                            int delay_ps, NBL_PORT &source);
+
+    // The Pendra III datapath; the delay is always 0 here.
+    bool check_and_compute_pendraiii_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
+                                                          std::string &oe_sync_reset, std::string &extend_oe,
+                                                          int &period_ps, int &dqs_delay_ps) const;
+    void rtl_body_pendraiii(std::ostream &out);
+    // The DDR output cell; returns its data output.
+    NBL_PORT &add_pendraiii_output_path();
+    // The active-high output enable of the buffer (the wire oe_out_wire).
+    NBL_PORT &add_pendraiii_oe_path();
 
     // Parameters, in declaration order.
     NBL_PARAMETER_STRING DEVICE_FAMILY;
@@ -127,6 +160,12 @@ private:
     TZL_MRVDQS &operator=(const TZL_MRVDQS &) = delete;
 };
 
+// A time text ending in "ps", "ns" or "MHz" (any letter case) as picoseconds
+// ("200MHz" gives 5000, "1.5ns" 1500). False, leaving period_ps as it was,
+// for any other ending, a number that does not read, a frequency of 0 or
+// less, or a result outside the int range.
+bool time_string_to_ps(const std::string &text, int &period_ps);
+
 // The messages of the DQS generator, in the form "text/identifier".
 namespace tzl_mrvdqs_msg {
 extern const char *const INVALID_INPUT_FREQUENCY;
@@ -141,6 +180,7 @@ extern const char *const DQSN_ONLY_INPUT_SUPPORTED;
 extern const char *const UNSUPPORTED_FAMILY;
 extern const char *const MISSING_DQS_DELAY_REQUIREMENT;
 extern const char *const INVALID_DQS_DELAY_REQUIREMENT;
+extern const char *const MISSING_DQS_COMPENSATION;
 extern const char *const IGNORED_DLL;
 extern const char *const IGNORED_OE_REGISTER_SETTING;
 extern const char *const SETTING_DEFAULT_UNITS_FOR_INPUT_FREQUENCY;

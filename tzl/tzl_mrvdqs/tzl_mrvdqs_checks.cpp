@@ -43,6 +43,9 @@ const char *const MISSING_DQS_DELAY_REQUIREMENT =
 const char *const INVALID_DQS_DELAY_REQUIREMENT =
     "Parameter error:  DQS_DELAY_REQUIREMENT parameter of mrvdqs paramodule has value %1!s!, but value must be a "
     "numeric time value/ETZL_MRVDQS_INVALID_DQS_DELAY_REQUIREMENT";
+const char *const MISSING_DQS_COMPENSATION =
+    "No DQS compensation delay found for DQS_DELAY_CHAIN_SETTING %1!s!; using 0 ps"
+    "/WTZL_MRVDQS_MISSING_DQS_COMPENSATION";
 const char *const IGNORED_DLL =
     "Parameter ignored: when DQS_DELAY_CHAIN_LENGTH parameter is set to 0, the DLL_DELAYCTRL_MODE parameter value "
     "must be set to none/WTZL_MRVDQS_IGNORED_DLL";

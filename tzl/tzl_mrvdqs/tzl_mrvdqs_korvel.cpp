@@ -11,13 +11,13 @@
 #include "tzl_korvel_io.h"
 #include "tzl_mrvdqs.h"
 
-namespace {
+namespace mrvdqs_korvel {
 
 const char *const SOURCE = "tzl/tzl_mrvdqs/tzl_mrvdqs";
 
 bool same_text(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
-}  // namespace
+}  // namespace mrvdqs_korvel
 
 bool TZL_MRVDQS::check_and_compute_korvel_subdesign_parameters(std::string &frequency, std::string &oe_async_reset,
                                                                std::string &oe_sync_reset,
@@ -26,6 +26,7 @@ bool TZL_MRVDQS::check_and_compute_korvel_subdesign_parameters(std::string &freq
     if (!check_and_compute_subdesign_parameters(frequency, oe_async_reset, oe_sync_reset, extend_oe))
         return false;
     std::string phase = const_cast<NBL_PARAMETER_STRING &>(dll_phase_shift).get_value(true);
+    using mrvdqs_korvel::same_text;
     if (same_text(phase, "0") || same_text(phase, "72") || same_text(phase, "90"))
         return true;
     nbl_post_error(*this, tzl_mrvdqs_msg::INVALID_NUMBER2, "dll_phase_shift", phase.c_str(), "0, 72, or 90");
@@ -37,9 +38,9 @@ void TZL_MRVDQS::rtl_body_korvel(std::ostream &out)
     std::string frequency, oe_async_reset, oe_sync_reset, extend_oe;
     if (check_and_compute_korvel_subdesign_parameters(frequency, oe_async_reset, oe_sync_reset, extend_oe)) {
         TZL_KORVEL_DLL *dll = new TZL_KORVEL_DLL(this, nullptr, 0);
-        nbl_assert_check(dll != nullptr, 702, SOURCE);
+        nbl_assert_check(dll != nullptr, 702, mrvdqs_korvel::SOURCE);
         NBL_WIRE *delay_ctrl = new NBL_WIRE(this, "delay_ctrl", 0, 0);
-        nbl_assert_check(delay_ctrl != nullptr, 703, SOURCE);
+        nbl_assert_check(delay_ctrl != nullptr, 703, mrvdqs_korvel::SOURCE);
         std::string phase = dll_phase_shift.get_value(true);
         dll->parameter_string("input_frequency") = frequency;
         dll->parameter_string("phase_shift") = phase;
@@ -50,17 +51,17 @@ void TZL_MRVDQS::rtl_body_korvel(std::ostream &out)
 
         int pins = number_of_dqs.get_value(true);
         bool per_pin_controls = number_of_dqs_controls.get_value(true) == pins;
-        bool connect_areset = !same_text(dqs_output_async_reset.get_value(true), "none") ||
-                              !same_text(oe_async_reset, "none");
-        bool connect_sreset = !same_text(dqs_output_sync_reset.get_value(true), "none") ||
-                              !same_text(oe_sync_reset, "none");
+        bool connect_areset = !mrvdqs_korvel::same_text(dqs_output_async_reset.get_value(true), "none") ||
+                              !mrvdqs_korvel::same_text(oe_async_reset, "none");
+        bool connect_sreset = !mrvdqs_korvel::same_text(dqs_output_sync_reset.get_value(true), "none") ||
+                              !mrvdqs_korvel::same_text(oe_sync_reset, "none");
         if (pins > 0) {
             std::vector<TZL_KORVEL_IO *> cells;
             cells.reserve(static_cast<size_t>(pins));
-            nbl_assert_check(cells.capacity() >= static_cast<size_t>(pins), 718, SOURCE);
+            nbl_assert_check(cells.capacity() >= static_cast<size_t>(pins), 718, mrvdqs_korvel::SOURCE);
             for (int i = 0; i != pins; ++i) {
                 TZL_KORVEL_IO *io = new TZL_KORVEL_IO(this, nullptr, 0);
-                nbl_assert_check(io != nullptr, 726, SOURCE);
+                nbl_assert_check(io != nullptr, 726, mrvdqs_korvel::SOURCE);
                 cells.push_back(io);
                 const struct {
                     const char *name;

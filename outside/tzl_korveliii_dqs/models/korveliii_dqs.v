@@ -4,7 +4,7 @@
 `timescale 1 ps / 1 ps
 
 module pendraiii_clkctrl (inclk, clkselect, ena, outclk);
-	parameter ENA_REGISTER_MODE = "falling edge";
+	parameter ena_register_mode = "falling edge";
 	input [3:0] inclk;
 	input [1:0] clkselect;
 	input ena;
@@ -46,6 +46,6 @@ module korveliii_io_obuf (i, oe, o);
 	parameter open_drain_output = "false";
 	input i;
 	input oe;
-	output o;
-	assign o = 1'b0;
+	inout o;
+	assign o = 1'bz;
 endmodule

@@ -8,7 +8,7 @@ USE ieee.std_logic_1164.all;
 
 ENTITY pendraiii_clkctrl IS
 	GENERIC (
-		ENA_REGISTER_MODE : STRING := "falling edge");
+		ena_register_mode : STRING := "falling edge");
 	PORT (
 		inclk : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
 		clkselect : IN STD_LOGIC_VECTOR(1 DOWNTO 0) := (OTHERS => '0');
@@ -78,10 +78,10 @@ ENTITY korveliii_io_obuf IS
 	PORT (
 		i : IN STD_LOGIC := '0';
 		oe : IN STD_LOGIC := '1';
-		o : OUT STD_LOGIC);
+		o : INOUT STD_LOGIC);
 END korveliii_io_obuf;
 
 ARCHITECTURE model OF korveliii_io_obuf IS
 BEGIN
-	o <= '0';
+	o <= 'Z';
 END model;

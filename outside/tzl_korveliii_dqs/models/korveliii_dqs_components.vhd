@@ -8,7 +8,7 @@ USE ieee.std_logic_1164.all;
 PACKAGE korveliii_dqs_components IS
 	COMPONENT pendraiii_clkctrl
 		GENERIC (
-			ENA_REGISTER_MODE : STRING := "falling edge");
+			ena_register_mode : STRING := "falling edge");
 		PORT (
 			inclk : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
 			clkselect : IN STD_LOGIC_VECTOR(1 DOWNTO 0) := (OTHERS => '0');
@@ -51,6 +51,6 @@ PACKAGE korveliii_dqs_components IS
 		PORT (
 			i : IN STD_LOGIC := '0';
 			oe : IN STD_LOGIC := '1';
-			o : OUT STD_LOGIC);
+			o : INOUT STD_LOGIC);
 	END COMPONENT;
 END korveliii_dqs_components;

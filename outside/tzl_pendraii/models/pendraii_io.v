@@ -28,7 +28,7 @@ module pendraii_clk_delay_ctrl (clk, delayctrlin, clkout);
 endmodule
 
 module pendraii_clkctrl (inclk, clkselect, ena, outclk);
-	parameter ENA_REGISTER_MODE = "falling edge";
+	parameter ena_register_mode = "falling edge";
 	input [3:0] inclk;
 	input [1:0] clkselect;
 	input ena;

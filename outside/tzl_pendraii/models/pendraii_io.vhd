@@ -49,7 +49,7 @@ USE ieee.std_logic_1164.all;
 
 ENTITY pendraii_clkctrl IS
 	GENERIC (
-		ENA_REGISTER_MODE : STRING := "falling edge");
+		ena_register_mode : STRING := "falling edge");
 	PORT (
 		inclk : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
 		clkselect : IN STD_LOGIC_VECTOR(1 DOWNTO 0) := (OTHERS => '0');

@@ -30,7 +30,7 @@ PACKAGE pendraii_io_components IS
 	END COMPONENT;
 	COMPONENT pendraii_clkctrl
 		GENERIC (
-			ENA_REGISTER_MODE : STRING := "falling edge");
+			ena_register_mode : STRING := "falling edge");
 		PORT (
 			inclk : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
 			clkselect : IN STD_LOGIC_VECTOR(1 DOWNTO 0) := (OTHERS => '0');

@@ -199,34 +199,42 @@ TEST(MrvdqsKorvel, FailedCheckLeavesNoCellsAndAnErrorFile)
     }
 }
 
-// Korvel-class families take this datapath; the Brellin, Pendra II and
-// Pendra III classes are not supported yet; the first Pendra family and
-// families outside the Korvel class are refused without HDL.
+// Korvel-class families take this datapath, Brellin-, Pendra II- and
+// Pendra III-class ones theirs; the first
+// Pendra family and families outside the Korvel class are refused without
+// HDL.
 TEST(MrvdqsDispatch, EachFamilyClassTakesItsBranch)
 {
     const char *const UNSUPPORTED =
         "ERROR: Mrvdqs paramodule is not supported for %s device family/ETZL_MRVDQS_UNSUPPORTED_FAMILY";
+    enum BRANCH { KORVEL, BRELLIN, PENDRAII, PENDRAIII, NONE };
     const struct {
         const char *family;
         int result;
-        bool korvel_cells;
+        BRANCH branch;
         bool refused;
     } cases[] = {
-        {"KORVEL", 0, true, false},       {"Korvel GX", 0, true, false},   {"KorvelSL", 0, true, false},
-        {"Dovra II", 0, true, false},     {"Dovra V", 0, true, false},     {"Korvel II", 2, false, false},
-        {"Korvel III", 2, false, false},  {"Quillo V", 2, false, false},   {"Pendra V", 2, false, false},
-        {"Pendra II", 2, false, false},   {"Pendra III", 2, false, false}, {"Pendra IV GX", 2, false, false},
-        {"Dovra 10 FPGA", 2, false, false},    {"Pendra", 1, false, true},      {"wenno 2k", 1, false, true},
-        {"Tamsk6000", 1, false, true},
+        {"KORVEL", 0, KORVEL, false},      {"Korvel GX", 0, KORVEL, false},  {"KorvelSL", 0, KORVEL, false},
+        {"Dovra II", 0, KORVEL, false},    {"Dovra V", 0, KORVEL, false},    {"Korvel II", 0, BRELLIN, false},
+        {"Korvel III", 0, BRELLIN, false}, {"Quillo V", 0, BRELLIN, false},  {"Pendra V", 0, BRELLIN, false},
+        {"Pendra II", 0, PENDRAII, false},     {"Pendra III", 0, PENDRAIII, false},   {"Pendra IV GX", 0, PENDRAIII, false},
+        {"Dovra 10 FPGA", 0, PENDRAIII, false}, {"Pendra", 1, NONE, true},        {"wenno 2k", 1, NONE, true},
+        {"Tamsk6000", 1, NONE, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.family);
         hdl_testing::ScratchDir dir;
         TZL_MRVDQS gen(nullptr, "", 0);
-        BUILT b = build(gen, dir, std::string("input_frequency=5ns,number_of_dqs=1,DEVICE_FAMILY=") + c.family);
+        // Pendra III takes no delay requirement; the others ignore the setting.
+        BUILT b = build(gen, dir,
+                        std::string("input_frequency=5ns,number_of_dqs=1,DEVICE_FAMILY=") + c.family +
+                            (c.branch == PENDRAIII ? ",has_dqs_delay_requirement=false" : ",dqs_delay_requirement=1ns"));
         EXPECT_EQ(b.result, c.result);
-        EXPECT_EQ(!b.dlls.empty(), c.korvel_cells);
-        EXPECT_EQ(b.ios.size(), c.korvel_cells ? 1u : 0u);
+        EXPECT_EQ(!b.dlls.empty(), c.branch == KORVEL);
+        EXPECT_EQ(b.ios.size(), c.branch == KORVEL ? 1u : 0u);
+        EXPECT_EQ(b.text.find("brellin_io") != std::string::npos, c.branch == BRELLIN);
+        EXPECT_EQ(b.text.find("pendraii_io") != std::string::npos, c.branch == PENDRAII);
+        EXPECT_EQ(b.text.find("korveliii_io_obuf") != std::string::npos, c.branch == PENDRAIII);
         if (c.refused) {
             char expected[200];
             snprintf(expected, sizeof expected, UNSUPPORTED, c.family);

@@ -148,4 +148,22 @@ TEST(MrvdqsPlugin, HostWritesAKorvelStrobePath)
     EXPECT_NE(out.find("Mrvdqs paramodule is not supported for Pendra device family"), std::string::npos) << out;
 }
 
+// The host program writes a Brellin strobe path with its DQSN cells.
+TEST(MrvdqsPlugin, HostWritesABrellinStrobePath)
+{
+    hdl_testing::ScratchDir dir;
+    int status = -1;
+    std::string out = run_command(std::string(HOST_PROGRAM) + " " + MRVDQS_PLUGIN +
+                                      " 'DEVICE_FAMILY=Korvel II,input_frequency=200MHz,number_of_dqs=2,"
+                                      "dqsn_mode=bidir,TZL_OUTPUT_DIRECTORY=" + dir.path() + "/,TZL_FILE=dqs_path.v'"
+                                      " inclk outclk dqs_datain_h dqs_datain_l dqs_padio dqsn_padio dqinclk"
+                                      " dqddioinclk 2>&1",
+                                  status);
+    EXPECT_EQ(status, 0) << out;
+    std::string text = read_text(dir.file("dqs_path.v"));
+    EXPECT_NE(text.find("brellin_dll"), std::string::npos) << text;
+    EXPECT_NE(text.find("synthesis_resources = brellin_dll 1 brellin_io 4"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n//VALID FILE"), std::string::npos);
+}
+
 }  // namespace test_mrvdqs_plugin
