@@ -188,6 +188,12 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // 0 PR image of another type, 1 PR image of the PR bitstream type, 2 and 3
   // other files of a PR device likewise, 4 a file of a device without PR.
   int pr_item_kind(const TREE_ITEM* item) const;
+  // Copies a SOF data page (its record) into the conversion request as
+  // page `page` (0 or more).
+  void set_page_in_request(PGMIO_CCF* request, const TREE_ITEM* item, int page);
+  // Copies the partial-reconfiguration choices of a file record into the
+  // request, for the file at (position, lane, page).
+  void set_pr_options_in_request(const TREE_ITEM* item, PGMIO_CCF* request, int position, int lane, int page);
   // The NAND flag and size of a device-list entry (false and 0 for a name
   // not in the list).
   bool device_flag_and_value(const QString& name, std::uint32_t* value) const;

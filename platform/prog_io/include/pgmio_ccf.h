@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core_fileio.h"
 #include "pgmio_files.h"
@@ -46,6 +48,32 @@ struct PGMIO_CPF_ADVANCED_OPTIONS {
   int m_commits = 0;
 };
 
+// Partial-reconfiguration option bits of a conversion.
+constexpr std::uint32_t PGMIO_PR_OPTION_SCRUB = 0x20;
+constexpr std::uint32_t PGMIO_PR_OPTION_WRITE_MEMORY_CONTENTS = 0x40;
+
+// One page of a conversion as the stand-in keeps it: the address scheme
+// and range set while it was the current page, and the page table entries,
+// page numbers and user name given for it, in call order.
+struct PGMIO_CCF_PAGE {
+  std::uint32_t addr_scheme = 0;
+  std::uint32_t start_address = 0;
+  std::uint32_t end_address = 0xFFFFFFFFu;
+  std::vector<int> page_table;
+  std::vector<int> page_numbers;
+  std::string user_name;
+};
+
+// A bitstream choice for the file at (position, lane, page).
+struct PGMIO_CCF_FILE_POSITION {
+  int position;
+  int lane;
+  int page;
+  bool operator==(const PGMIO_CCF_FILE_POSITION& o) const {
+    return position == o.position && lane == o.lane && page == o.page;
+  }
+};
+
 class PGMIO_CCF {
  public:
   // The output path and device name are copied; `options` stays the
@@ -70,6 +98,36 @@ class PGMIO_CCF {
   static bool get_ru_info(PGMIO_BITFIELD* bitfield, PGM_DEVICE* device, PGMIO_FILE_OPTIONS* options, bool remote,
                           const char* file, std::uint32_t* page_mask, std::uint32_t* start_address);
 
+  // Pages.  The address scheme and range apply to the current page.
+  void set_n_pages(int n) { m_n_pages = n; }
+  int get_n_pages() const { return m_n_pages; }
+  void set_page(int page) { m_page = page; }
+  int get_page() const { return m_page; }
+  void set_addr_scheme(std::uint32_t scheme) { m_pages[m_page].addr_scheme = scheme; }
+  void set_start_address(std::uint32_t address) { m_pages[m_page].start_address = address; }
+  void set_end_address(std::uint32_t address) { m_pages[m_page].end_address = address; }
+  void set_page_table(int page, int entry) { m_pages[page].page_table.push_back(entry); }
+  void set_page_number(int page, int number) { m_pages[page].page_numbers.push_back(number); }
+  void set_page_user_name(int page, const char* name) { m_pages[page].user_name = name != nullptr ? name : ""; }
+  // What was given for a page (null when nothing was).
+  const PGMIO_CCF_PAGE* get_page_settings(int page) const {
+    auto it = m_pages.find(page);
+    return it != m_pages.end() ? &it->second : nullptr;
+  }
+
+  // Partial-reconfiguration bitstreams: decompression and decryption of the
+  // file at a position, and the option bits (PGMIO_PR_OPTION_*).
+  void set_decompression_pr_bitstream(int position, int lane, int page) {
+    m_pr_decompression.push_back({position, lane, page});
+  }
+  void set_decryption_pr_bitstream(int position, int lane, int page) {
+    m_pr_decryption.push_back({position, lane, page});
+  }
+  const std::vector<PGMIO_CCF_FILE_POSITION>& get_decompression_pr_bitstreams() const { return m_pr_decompression; }
+  const std::vector<PGMIO_CCF_FILE_POSITION>& get_decryption_pr_bitstreams() const { return m_pr_decryption; }
+  void set_pr_option(std::uint32_t bit, bool on) { m_pr_options = on ? (m_pr_options | bit) : (m_pr_options & ~bit); }
+  std::uint32_t get_pr_options() const { return m_pr_options; }
+
   // Level of bitstream encryption the library supports (0 none).
   int get_aes_support_level() const;
   bool is_aes_supported() const { return get_aes_support_level() != 0; }
@@ -78,6 +136,12 @@ class PGMIO_CCF {
   FIO_PATH m_output;
   std::string m_device_name;
   PGMIO_FILE_OPTIONS* m_options;
+  int m_n_pages = 0;
+  int m_page = 0;
+  std::map<int, PGMIO_CCF_PAGE> m_pages;
+  std::vector<PGMIO_CCF_FILE_POSITION> m_pr_decompression;
+  std::vector<PGMIO_CCF_FILE_POSITION> m_pr_decryption;
+  std::uint32_t m_pr_options = 0;
 };
 
 // Stand-in control: what get_ru_info answers for a file.
