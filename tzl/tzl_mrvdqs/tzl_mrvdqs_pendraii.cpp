@@ -12,6 +12,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_post_error.h"
+#include "nbl_range.h"
 #include "mlib_integer.h"
 #include "tzl_korveliii_dqs.h"
 #include "tzl_mrvdqs.h"
