@@ -109,6 +109,24 @@ DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags fl
 
 DSET_SHEET::~DSET_SHEET() { qDeleteAll(m_page_infos); }
 
+void DSET_SHEET::showEvent(QShowEvent* e) {
+  AFCQ_TREE_SHEET::showEvent(e);
+  fit_pages();
+}
+
+void DSET_SHEET::fit_pages() {
+  int page_height = 0, shown = 0;
+  for (int id = 0; id < kSheetPageCount; ++id)
+    if (AFCQ_TREE_PAGE* page = get_page(id)) {
+      page_height = std::max(page_height, page->sizeHint().height());
+      if (page->isVisible()) shown = page->height();
+    }
+  if (shown == 0) return;
+  const int needed = height() + std::max(0, page_height - shown);
+  if (needed > minimumHeight()) setMinimumHeight(needed);
+  if (needed > height()) resize(width(), needed);
+}
+
 void DSET_SHEET::accept() {
   const int page_id = get_current_page_id();
   CFGQ_REGISTRY_KEY key(57);

@@ -26,7 +26,13 @@ class DSET_SHEET : public AFCQ_TREE_SHEET {
  public slots:
   void accept() override;
 
+ protected:
+  // The pages fill their lists and texts when shown, which can make them
+  // taller than when the sheet took its minimum height: it grows to fit.
+  void showEvent(QShowEvent* e) override;
+
  private:
+  void fit_pages();
   QList<AFCQ_PAGE_INFO*> m_page_infos;
   DSET_DEVICE_PIN_OPTIONS* m_device_pin_options;
 };
