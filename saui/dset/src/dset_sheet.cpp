@@ -94,10 +94,7 @@ DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags fl
 
   adjustSize();
   if (start_page != -1) set_current_page(start_page);
-  int height = 0;
-  for (int id = 0; id < kSheetPageCount; ++id)
-    if (AFCQ_TREE_PAGE* page = get_page(id)) height = std::max(height, page->sizeHint().height());
-  setMinimumHeight(height);
+  setMinimumHeight(tallest_page_height());
 
   // The Configuration page's announcements reach the pages that follow the
   // scheme (those that are built).
@@ -114,15 +111,17 @@ void DSET_SHEET::showEvent(QShowEvent* e) {
   fit_pages();
 }
 
-void DSET_SHEET::fit_pages() {
-  int page_height = 0, shown = 0;
+int DSET_SHEET::tallest_page_height() const {
+  int height = 0;
   for (int id = 0; id < kSheetPageCount; ++id)
-    if (AFCQ_TREE_PAGE* page = get_page(id)) {
-      page_height = std::max(page_height, page->sizeHint().height());
-      if (page->isVisible()) shown = page->height();
-    }
-  if (shown == 0) return;
-  const int needed = height() + std::max(0, page_height - shown);
+    if (AFCQ_TREE_PAGE* page = get_page(id)) height = std::max(height, page->sizeHint().height());
+  return height;
+}
+
+void DSET_SHEET::fit_pages() {
+  const AFCQ_TREE_PAGE* current = get_page(get_current_page_id());
+  if (current == nullptr) return;
+  const int needed = height() + std::max(0, tallest_page_height() - current->height());
   if (needed > minimumHeight()) setMinimumHeight(needed);
   if (needed > height()) resize(width(), needed);
 }

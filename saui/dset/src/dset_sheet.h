@@ -32,6 +32,7 @@ class DSET_SHEET : public AFCQ_TREE_SHEET {
   void showEvent(QShowEvent* e) override;
 
  private:
+  int tallest_page_height() const;
   void fit_pages();
   QList<AFCQ_PAGE_INFO*> m_page_infos;
   DSET_DEVICE_PIN_OPTIONS* m_device_pin_options;
