@@ -67,10 +67,24 @@ std::int32_t limit_value(const QStandardItem* item) {
 
 namespace dset_ppp = dset_pin_placement_page_detail;
 
+namespace dset_pin_placement_page_detail {
+
+// Integers, or nothing: an emptied cell is a limit taken back (-1).  A
+// plain integer validator would hold an empty editor back from the cell.
+class LIMIT_VALIDATOR : public QIntValidator {
+ public:
+  explicit LIMIT_VALIDATOR(QObject* parent) : QIntValidator(parent) {}
+  State validate(QString& input, int& pos) const override {
+    return input.isEmpty() ? Acceptable : QIntValidator::validate(input, pos);
+  }
+};
+
+}  // namespace dset_pin_placement_page_detail
+
 QWidget* DSET_PIN_PLACEMENT_DELEGATE::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                    const QModelIndex&) const {
   auto* edit = new QLineEdit(parent);
-  edit->setValidator(new QIntValidator(edit));
+  edit->setValidator(new dset_ppp::LIMIT_VALIDATOR(edit));
   return edit;
 }
 
