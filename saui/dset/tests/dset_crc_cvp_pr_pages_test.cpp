@@ -81,8 +81,8 @@ TEST_F(DSET_CRC_CVP_PR_PAGES_TEST, CrcDivideListFromThePartRange) {
     open_sheet(DSET_FX_OSTREL, 10, DSET_FX_OSTREL_PART);
     EXPECT_EQ(combo_items(box("m_divide_cbox")), c.items);
     EXPECT_EQ(box("m_divide_cbox")->currentText(), c.current);
+    if (c.minimum == 2) expect_screenshot_fits("dset_crc_page");
   }
-  expect_screenshot_fits("dset_crc_page");
 }
 
 // The drain box: the record's value where 899 applies; otherwise the current
