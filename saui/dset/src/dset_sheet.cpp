@@ -165,20 +165,13 @@ bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start
   extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* fn(AFCQ_TREE_SHEET* sheet) { \
     return make_empty_page(id, sheet);                                                           \
   }
-DSET_EMPTY_PAGE_FACTORY(dset_general_page, 0)
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_config_page(AFCQ_TREE_SHEET* sheet) {
   return dset_config_page_create(sheet);
 }
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_programming_files_page(AFCQ_TREE_SHEET* sheet) {
   return new (std::nothrow) DSET_PROGRAMMING_FILES_PAGE(sheet);
 }
-DSET_EMPTY_PAGE_FACTORY(dset_unused_pins_page, 3)
 DSET_EMPTY_PAGE_FACTORY(dset_dual_purpose_page, 4)
 DSET_EMPTY_PAGE_FACTORY(dset_cap_loading_page, 5)
 DSET_EMPTY_PAGE_FACTORY(dset_board_trace_page, 6)
-DSET_EMPTY_PAGE_FACTORY(dset_io_timing_page, 7)
 DSET_EMPTY_PAGE_FACTORY(dset_voltage_page, 8)
-DSET_EMPTY_PAGE_FACTORY(dset_pin_placement_page, 9)
-DSET_EMPTY_PAGE_FACTORY(dset_crc_page, 10)
-DSET_EMPTY_PAGE_FACTORY(dset_cvp_page, 11)
-DSET_EMPTY_PAGE_FACTORY(dset_pr_page, 12)

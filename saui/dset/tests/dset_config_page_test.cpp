@@ -168,6 +168,14 @@ class DSET_CONFIG_PAGE_TEST : public dset_page_harness::DSET_PAGE_TEST {
   }
   QComboBox* combo(const char* name) { return child<QComboBox>(m_sheet.get(), name); }
   QCheckBox* check(const char* name) { return child<QCheckBox>(m_sheet.get(), name); }
+  // Whether page `id`, storing as OK has every page store, changes the
+  // record: the I/O Timing page marks every OK as a change, so the record's
+  // flag after OK cannot tell.
+  bool store_changes(int id) {
+    m_options.options_changed = false;
+    EXPECT_TRUE(m_sheet->get_page(id)->store_settings());
+    return m_options.options_changed;
+  }
 
   DSET_DEVICE_PIN_OPTIONS m_options;
   std::unique_ptr<DSET_SHEET> m_sheet;
@@ -216,8 +224,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, NotApplicableFamilyShowsTheTextEverywhere) {
   EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_config_page_not_applicable"));
   const QStringList problems = afcq_layout_problems(m_sheet.get());
   EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  EXPECT_FALSE(store_changes(1)) << "a page that does not apply stores nothing";
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_FALSE(m_options.options_changed) << "a page that does not apply stores nothing";
 }
 
 // The device list follows the scheme: trait 16 for x4, trait 5 for the
@@ -291,8 +299,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
   EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_config_page"));
   const QStringList problems = afcq_layout_problems(m_sheet.get());
   EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  EXPECT_FALSE(store_changes(1)) << "the record's own values; the voltage differs only in case";
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_FALSE(m_options.options_changed) << "the record's own values; the voltage differs only in case";
   EXPECT_EQ(m_options.acf_892, "3.3v");
 
   open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
@@ -318,9 +326,9 @@ TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
   m_sheet->show();
   QApplication::processEvents();
   combo("m_scheme_cbox")->setCurrentIndex(1);
+  EXPECT_FALSE(store_changes(1));
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
   EXPECT_EQ(m_options.acf_585, 132);
-  EXPECT_FALSE(m_options.options_changed);
 }
 
 // Reset takes the store's defaults; the block's defaults follow the
@@ -611,8 +619,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreAndTheTabularTextRequest) {
   m_sheet->set_current_page(2);
   QApplication::processEvents();
   child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0xab");
+  EXPECT_FALSE(store_changes(2));
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_FALSE(m_options.options_changed);
   EXPECT_EQ(m_options.acf_1065, "0xAB");
 }
 

@@ -126,15 +126,17 @@ TEST_F(DSET_SHEET_TEST, OkRemembersTheShownPageAndCancelDoesNot) {
 TEST_F(DSET_SHEET_TEST, ResultFollowsOptionsChangedAndTheProjectHearsOfEveryOk) {
   PROJ_DYN_IMPL project;
   proj_dyn_impl_set_current(&project);
+  // The I/O Timing page stores on every OK and marks it as a change.
   const struct {
     bool changed_before;
     const char* button;
     bool result;
     int project_calls;
   } cases[] = {
-      {false, "m_ok_button", false, 1},
+      {false, "m_ok_button", true, 1},
       {true, "m_ok_button", true, 1},
       {true, "m_cancel_button", false, 0},
+      {false, "m_cancel_button", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.button) + (c.changed_before ? " changed" : " unchanged"));
@@ -144,7 +146,7 @@ TEST_F(DSET_SHEET_TEST, ResultFollowsOptionsChangedAndTheProjectHearsOfEveryOk) 
     SHEET_RUN run = run_sheet("chip", 0, &m_options, [button](DSET_SHEET* sheet) { click_button(sheet, button); });
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(project.get_settings_changes() - calls, c.project_calls);
-    EXPECT_EQ(m_options.options_changed, c.changed_before) << "the sheet never resets the record";
+    EXPECT_EQ(m_options.options_changed, c.result || c.changed_before) << "the sheet never resets the record";
   }
 
   // Without a current project the accept still closes the sheet.
