@@ -12,6 +12,7 @@
 #include "core_thread.h"
 #include "devdb_str.h"
 #include "dset_config_page.h"
+#include "dset_dual_purpose_page.h"
 #include "dset_msgs.h"
 #include "dset_programming_files_page.h"
 #include "gui_config.h"
@@ -90,6 +91,9 @@ DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags fl
   // The Configuration page's announcements reach the pages that follow the
   // scheme (those that are built).
   auto* config = qobject_cast<DSET_CONFIG_PAGE*>(get_page(1));
+  if (auto* dual_purpose = qobject_cast<DSET_DUAL_PURPOSE_PAGE*>(get_page(4)))
+    if (config != nullptr)
+      connect(config, &DSET_CONFIG_PAGE::scheme_changed, dual_purpose, &DSET_DUAL_PURPOSE_PAGE::on_scheme_changed);
   if (auto* files = qobject_cast<DSET_PROGRAMMING_FILES_PAGE*>(get_page(2)))
     if (config != nullptr)
       connect(config, &DSET_CONFIG_PAGE::ttf_changed, files, &DSET_PROGRAMMING_FILES_PAGE::on_set_tabular_text_file);
@@ -164,7 +168,6 @@ extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_programmi
   return new (std::nothrow) DSET_PROGRAMMING_FILES_PAGE(sheet);
 }
 DSET_EMPTY_PAGE_FACTORY(dset_unused_pins_page, 3)
-DSET_EMPTY_PAGE_FACTORY(dset_dual_purpose_page, 4)
 DSET_EMPTY_PAGE_FACTORY(dset_cap_loading_page, 5)
 DSET_EMPTY_PAGE_FACTORY(dset_board_trace_page, 6)
 DSET_EMPTY_PAGE_FACTORY(dset_io_timing_page, 7)
