@@ -50,7 +50,9 @@ void DSET_DEVICE::show_option_dlg_at(int start_page) {
   }
   const bool changed = dialog(this, &revision, start_page, &m_pin_options);
   thr_drl_unload(library);
-  if (changed) m_pin_options.options_changed = true;
+  // The page's apply writes only a changed page: options accepted in the
+  // sheet would be lost otherwise.
+  if (changed) m_pin_options.options_changed = m_changed = true;
 }
 
 void DSET_DEVICE::showEvent(QShowEvent* event) {
