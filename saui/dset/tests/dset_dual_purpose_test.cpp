@@ -639,6 +639,18 @@ TEST_F(DSET_DUAL_PURPOSE_TEST, SchemeChosenOnTheConfigurationPageReachesThePins)
     EXPECT_EQ(shown_value("User clock").toStdString(), pin_text(9));
     EXPECT_EQ(shown_value("Chain enable out").toStdString(), pin_text(124));
     EXPECT_TRUE(pins_child<QLabel>("m_text_label")->text().endsWith("which is:  AS"));
+
+    // The Configuration page's Reset announces its default scheme too: once
+    // as its combo moves back to the first scheme, once as it ends.
+    click_entry("Configuration");
+    capture.clear();
+    click(child<QPushButton>(m_sheet->get_page(1), "m_reset"));
+    EXPECT_EQ(capture.posted().size(), 2u);
+    click_entry("Dual-Purpose Pins");
+    EXPECT_TRUE(pins_child<QLabel>("m_text_label")->text().endsWith("which is:  PS"));
+    QComboBox* editor = open_editor("User clock");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->count(), 5) << "no longer forced";
   }
 }
 
