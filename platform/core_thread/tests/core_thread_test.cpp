@@ -9,7 +9,7 @@
 namespace {
 
 // A function of the test program itself.
-void thr_msleep_for_beside_test() {}
+void function_of_the_test_program() {}
 
 TEST(CoreThread, MutexGuardsASharedCounterAndNests) {
   THR_MUTEX m = thr_mutex_create();
@@ -57,7 +57,7 @@ TEST(CoreThread, LibrariesLoadByNameAndFailuresAreExplained) {
 // them too.
 TEST(CoreThread, LibrariesBesideTheCallerComeFromItsDirectoryOnly) {
   const void* in_library = reinterpret_cast<const void*>(&thr_drl_load);
-  const void* in_program = reinterpret_cast<const void*>(&thr_msleep_for_beside_test);
+  const void* in_program = reinterpret_cast<const void*>(&function_of_the_test_program);
   const std::string lib = std::string(SUITE_BINARY_DIR) + "/lib";
   EXPECT_EQ(thr_drl_directory_of(in_library), lib);
   EXPECT_EQ(thr_drl_directory_of(in_program), std::string(SUITE_BINARY_DIR) + "/tests");
