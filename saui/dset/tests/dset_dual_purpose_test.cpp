@@ -175,7 +175,7 @@ QStringList combo_items(QComboBox* box) {
   return out;
 }
 
-// Picks the item with data `value` (or text `text`) with the keyboard.
+// Moves the combo box to item `target` with the arrow keys, as a user does.
 void key_to(QComboBox* box, int target) {
   ASSERT_GE(target, 0);
   box->setFocus();
