@@ -11,6 +11,8 @@
 #include "devdb_dev.h"
 #include "dset_options.h"
 
+typedef struct THR_DRL_S* THR_DRL;  // core_thread's library handle
+
 class DSET_SHEET : public AFCQ_TREE_SHEET {
   Q_OBJECT
 
@@ -50,9 +52,11 @@ class DSET_EMPTY_PAGE : public AFCQ_TREE_PAGE {
 // The text a page shows where its setting does not apply to the family.
 std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family);
 
-// The file of a library of the dialogs (`name`, with or without ".dll"),
-// looked for in the directory of devset_ui itself.
+// The file of a library of the dialogs (`name`, with or without ".dll") in
+// the directory of devset_ui itself, and its loading from there (never from
+// the library search path; core_thread's loader tells why on failure).
 std::string dset_library_file(const char* name);
+THR_DRL dset_load_library(const char* name);
 
 extern "C" bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start_page,
                                     DSET_DEVICE_PIN_OPTIONS* options);

@@ -392,6 +392,38 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
   }
 }
 
+// The first device item is the store's default of variable 1048 for the
+// family, taken at its first use and kept for the process: each family
+// keeps its own.  (Families 63 and 64 serve no other test of the process.)
+TEST_F(DSET_CONFIG_PAGE_TEST, FirstDeviceItemIsTheDefaultOfEachFamily) {
+  add_family(63, "Brisk Alto", 30, 2663);
+  add_family(64, "Brisk Basso", 30, 2664);
+  ACF_VARIABLE_INFO device;
+  device.variable = 1048;
+  device.name = "CFG_1048";
+  device.ui_name = "Configuration device";
+  device.has_default = true;
+  device.default_value = "Auto";
+  device.family_defaults = {{63, "Auto (Alto)"}, {64, "Auto (Basso)"}};
+  acf_define_variable(device);
+  const struct {
+    DEV_FAMILY_ENUM family;
+    const char* first;
+  } opened[] = {{63, "Auto (Alto)"}, {64, "Auto (Basso)"}, {63, "Auto (Alto)"}};
+  for (const auto& o : opened) {
+    SCOPED_TRACE(o.family);
+    m_options.acf_585 = 132;
+    m_options.acf_1045 = true;
+    open_page(o.family, 30);
+    ASSERT_GT(combo("m_use_device_cbox")->count(), 0);
+    EXPECT_EQ(combo("m_use_device_cbox")->itemText(0), o.first);
+    EXPECT_EQ(combo("m_use_device_cbox")->itemData(0).toInt(), 0);
+    // A later change of the store's default is not seen again.
+    device.family_defaults[o.family] = "Changed later";
+    acf_define_variable(device);
+  }
+}
+
 // The active serial clock source applies while the device's programming
 // modes include the scheme; base family 8 stores it.
 TEST_F(DSET_CONFIG_PAGE_TEST, ActiveSerialClockFollowsTheDeviceModes) {

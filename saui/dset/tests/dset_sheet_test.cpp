@@ -4,6 +4,7 @@
 #include <QTreeView>
 
 #include "afcq_layout_check.h"
+#include "core_thread.h"
 #include "dset_page_harness.h"
 #include "dset_sheet.h"
 #include "devdb_str.h"
@@ -167,6 +168,26 @@ TEST_F(DSET_SHEET_TEST, ScreenshotPassesTheLayoutCheck) {
     const QStringList problems = afcq_layout_problems(&sheet);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
   }
+}
+
+// The sheet's own library, its pages, the configuration-device dialog and
+// the workspace come from the directory of devset_ui, never the search path.
+TEST_F(DSET_SHEET_TEST, LibrariesComeFromTheDirectoryOfDevsetUi) {
+  const std::string lib = std::string(SUITE_BINARY_DIR) + "/lib/lib";
+  const struct {
+    const char* name;
+    const char* file;
+  } names[] = {
+      {"devset_ui.dll", "devset_ui.so"},
+      {"devset_ui", "devset_ui.so"},
+      {"devset_cfgdev_ui.dll", "devset_cfgdev_ui.so"},
+      {"sys_workspace", "sys_workspace.so"},
+  };
+  for (const auto& n : names) EXPECT_EQ(dset_library_file(n.name), lib + n.file) << n.name;
+  THR_DRL workspace = dset_load_library("sys_workspace");
+  ASSERT_NE(workspace, nullptr) << thr_drl_get_error();
+  EXPECT_NE(thr_drl_find_function(workspace, "proj_dyn_impl_get_current"), nullptr);
+  thr_drl_unload(workspace);
 }
 
 TEST_F(DSET_SHEET_TEST, NotApplicableTextNamesTheFamily) {
