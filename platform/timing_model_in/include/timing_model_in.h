@@ -8,7 +8,8 @@
 // A board value: a kind and a number in the kind's base unit.  Kinds:
 //   -1 not a legal value,  0 length (in),  1 resistance (ohm),
 //    2 capacitance (pf),   3 inductance (nh),  4 voltage (v),
-//    5 a bare number.
+//    5 a bare number,      6 a fraction of VCCIO, 7 a fraction of the
+//    signal swing (the measurement-voltage keywords, 0.5).
 class SIN_VALUE {
  public:
   SIN_VALUE() = default;
@@ -16,8 +17,8 @@ class SIN_VALUE {
   std::int32_t get_kind() const { return m_kind; }
   double get_number() const { return m_number; }
   // The value's text: the number (shortest form) and, but for a bare
-  // number, a blank and the kind's base unit ("0 in", "1.5 ohm"); "" for an
-  // illegal value.
+  // number, a blank and the kind's base unit ("0 in", "1.5 ohm"); the
+  // keyword for a half ("half vccio"); "" for an illegal value.
   std::string stringify() const;
 
  private:
@@ -31,8 +32,10 @@ class SIN_VALUE_UTILS {
   // with at most one point, at least one digit, an optional exponent "e"
   // with up to three digits), blanks, an optional unit (any letter case)
   // and blanks.  Units: in, mil, mm, cm (length); ohm, kohm (resistance);
-  // ff, pf, nf (capacitance); ph, nh, uh (inductance); mv, v (voltage).  Any
-  // other text, a null text, or a number out of the double range is kind -1.
+  // ff, pf, nf (capacitance); ph, nh, uh (inductance); mv, v (voltage).  Or
+  // one of the keywords "Half VCCIO" and "Half Signal Swing" (any case, any
+  // blanks between the words).  Any other text, a null text, or a number
+  // out of the double range is kind -1.
   static SIN_VALUE translate(const char* text);
   // Whether advanced I/O timing applies: `enabled` (the project's setting)
   // for a family that knows board models; the access method and `flag` do

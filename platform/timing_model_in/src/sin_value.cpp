@@ -37,6 +37,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string SIN_VALUE::stringify() const {
+  if (m_kind == 6 || m_kind == 7) {
+    const char* of = m_kind == 6 ? "vccio" : "signal swing";
+    if (m_number == 0.5) return std::string("half ") + of;
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%g %s", m_number, of);
+    return buffer;
+  }
   if (m_kind == 5) {
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%g", m_number);
@@ -49,9 +56,30 @@ std::string SIN_VALUE::stringify() const {
   return buffer;
 }
 
+namespace {
+
+// The measurement-voltage keywords: the text with its blanks trimmed and
+// runs of blanks made one, compared without regard to case.
+bool is_keyword(const char* text, const char* keyword) {
+  std::string words;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (is_blank(*p)) {
+      if (!words.empty() && words.back() != ' ') words += ' ';
+    } else {
+      words += *p;
+    }
+  }
+  if (!words.empty() && words.back() == ' ') words.pop_back();
+  return strcasecmp(words.c_str(), keyword) == 0;
+}
+
+}  // namespace
+
 SIN_VALUE SIN_VALUE_UTILS::translate(const char* text) {
   const SIN_VALUE illegal;
   if (text == nullptr) return illegal;
+  if (is_keyword(text, "half vccio")) return SIN_VALUE(6, 0.5);
+  if (is_keyword(text, "half signal swing")) return SIN_VALUE(7, 0.5);
   const char* p = text;
   while (is_blank(*p)) ++p;
   // The number, copied for strtod so that only our own syntax reaches it.

@@ -73,9 +73,10 @@ DSET_VOLTAGE_PAGE::DSET_VOLTAGE_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(8,
   }
   m_core_label->setText(QString::fromStdString(core));
 
-  if (m_mode == BANK_VOLTAGES)
+  if (m_mode == BANK_VOLTAGES) {
     show_bank_voltages();
-  else if (m_mode == DERIVED_FAMILY)
+    fill_voltage_combos(m_device_pin_options->acf_567, m_device_pin_options->acf_568);
+  } else if (m_mode == DERIVED_FAMILY)
     fill_io_standard_combo(m_device_pin_options->acf_564);
   else if (m_mode == DEFAULT_IO_STANDARD)
     fill_io_standard_combo(m_device_pin_options->acf_569);

@@ -74,8 +74,10 @@ DEV_DEVICE_ROW io_device(std::uint32_t d, const char* name, DEV_FAMILY_ENUM f, D
   return row;
 }
 
-void add_family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, std::vector<DEV_FAMILY_TRAIT_ENUM> traits) {
+void add_family(DEV_FAMILY_ENUM f, const char* name, DEV_FAMILY_ENUM base, std::vector<DEV_FAMILY_TRAIT_ENUM> traits,
+                DEV_PART_ENUM typical = DEV_PART_INVALID) {
   DEV_FAMILY_ROW row;
+  row.typical_part = typical;
   row.family = f;
   row.name = name;
   row.base_family = base;
@@ -112,6 +114,8 @@ void add_variable(ACF_VARIABLE_TYPE_ENUM v, const char* name, const char* ui_nam
     info.maximum = 1000;
   }
   if (v == 1500) info.enum_values = {428, 429};
+  // The variables kept per I/O standard (section identifiers of category 13).
+  if (v == 688 || (v >= 1500 && v <= 1502) || (v >= 1510 && v <= 1525)) info.category = 13;
   acf_define_variable(info);
 }
 
@@ -128,8 +132,8 @@ void add_enum(ACF_ENUM_VALUE_ENUM value, const char* text) {
 
 void dset_fixture_add_io_pages() {
   using namespace dset_fixture_io;
-  add_family(DSET_FX_VANTOR, "Vantor", 0, {5, 9, 104, 119, 120});
-  add_family(DSET_FX_VANTOR_SE, "Vantor SE", 0, {5, 9, 104, 119});
+  add_family(DSET_FX_VANTOR, "Vantor", 0, {5, 9, 104, 119, 120}, 1801);
+  add_family(DSET_FX_VANTOR_SE, "Vantor SE", 0, {5, 9, 104, 119}, 1811);
   add_family(DSET_FX_KORVEL_LP, "Korvel LP", DSET_FX_KORVEL_III, {5, 9});
   add_family(DSET_FX_ORSK, "Orsk", 0, {5, 9});
   add_family(DSET_FX_BRELLIN, "Brellin", 0, {5, 9});
@@ -166,7 +170,7 @@ void dset_fixture_add_io_pages() {
   // The basic data: voltage index 1, so VCCINT reads its own variable.
   DEV_DEVICE_ROW v1s40i = io_device(3802, "V1S40I", DSET_FX_VANTOR, DSET_FX_IO_SSTL2);
   v1s40i.int_data[75] = 1;
-  v1s40i.int_2d_data[17] = {{1, 5, kV25}, {2, 3, kV11}};
+  v1s40i.int_2d_data[17] = {{2, 3, kV11}, {1, 5, kV25}};
   DEV_DATABASE::add_device(v1s40i);
   DEV_DEVICE_ROW v1s80 = io_device(3803, "V1S80", DSET_FX_VANTOR, DSET_FX_IO_SSTL2);
   v1s80.default_io_standard_descs.clear();
@@ -187,12 +191,19 @@ void dset_fixture_add_io_pages() {
   brellin.int_2d_data[17] = power;
   DEV_DATABASE::add_device(brellin);
 
-  // Korvel III's devices get pads: K3C16 three bank voltages, K3C40 five.
+  // Korvel III's devices get pads (K3C16 three bank voltages, K3C40 five),
+  // and Korvel IV's.
   DEV_DEVICE_ROW k3c16 = *DEV_DATABASE::device(3001);
   k3c16.io_standards = {DSET_FX_IO_SSTL2, DSET_FX_IO_LVTTL, DSET_FX_IO_18V, DSET_FX_IO_LVCMOS};
   k3c16.default_io_standard_descs = default_descs();
   k3c16.pad_int_data[3] = DSET_FX_IO_LVTTL;
+  k3c16.default_voltage = "1.2V";
   DEV_DATABASE::add_device(k3c16);
+  DEV_DEVICE_ROW k4c30 = *DEV_DATABASE::device(3101);
+  k4c30.io_standards = kDeviceOrder;
+  k4c30.default_io_standard_descs = default_descs();
+  k4c30.pad_int_data[3] = DSET_FX_IO_LVTTL;
+  DEV_DATABASE::add_device(k4c30);
   DEV_DEVICE_ROW k3c40 = *DEV_DATABASE::device(3002);
   k3c40.io_standards = kDeviceOrder;
   k3c40.default_io_standard_descs = default_descs();
