@@ -105,6 +105,22 @@ TEST_F(DSET_VOLTAGE_PAGE_TEST, AutomaticDeviceTakesTheFirstFilteredPart) {
   }
 }
 
+// A device without the default descriptor of its pads' default standard
+// has no default voltage: the banks offer nothing and store nothing.
+TEST_F(DSET_VOLTAGE_PAGE_TEST, BanksOfADeviceWithoutDefaultDescriptorStayEmpty) {
+  m_options.acf_567 = "1.8V";
+  m_options.acf_568 = "";
+  open_sheet(kPage, DSET_FX_KORVEL_III, "K3C25E144C8");
+  for (const char* bank : {"m_bank1_cbox", "m_bank2_cbox"}) {
+    EXPECT_EQ(box(bank)->count(), 0) << bank;
+    EXPECT_FALSE(box(bank)->isEnabled()) << bank;
+  }
+  press_ok();
+  EXPECT_EQ(m_options.acf_567, "1.8V");
+  EXPECT_EQ(m_options.acf_568, "");
+  EXPECT_TRUE(m_options.options_changed);
+}
+
 TEST_F(DSET_VOLTAGE_PAGE_TEST, StoresTheChosenItemsOfAShownPage) {
   const struct {
     DEV_FAMILY_ENUM family, base;
