@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <new>
+
 #include "core_msg.h"
 #include "devdb_mgr.h"
 #include "devdb_str.h"
@@ -432,4 +434,8 @@ void DSET_BOARD_TRACE_PAGE::store_records() {
     out.push_back(copy);
   }
   m_device_pin_options->options_changed = true;
+}
+
+extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_board_trace_page(AFCQ_TREE_SHEET* sheet) {
+  return new (std::nothrow) DSET_BOARD_TRACE_PAGE(sheet);
 }

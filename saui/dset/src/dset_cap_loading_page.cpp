@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <new>
+
 #include "core_msg.h"
 #include "devdb_str.h"
 #include "dset_board_trace_editor.h"
@@ -226,4 +228,8 @@ void DSET_CAP_LOADING_PAGE::store_entries() {
     if (keep) out.push_back(entry);
   }
   m_device_pin_options->options_changed = true;
+}
+
+extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_cap_loading_page(AFCQ_TREE_SHEET* sheet) {
+  return new (std::nothrow) DSET_CAP_LOADING_PAGE(sheet);
 }

@@ -13,12 +13,9 @@
 #include "core_msg.h"
 #include "core_thread.h"
 #include "devdb_str.h"
-#include "dset_board_trace_page.h"
-#include "dset_cap_loading_page.h"
 #include "dset_config_page.h"
 #include "dset_msgs.h"
 #include "dset_programming_files_page.h"
-#include "dset_voltage_page.h"
 #include "gui_config.h"
 #include "sys_workspace.h"
 
@@ -177,16 +174,7 @@ extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_programmi
 }
 DSET_EMPTY_PAGE_FACTORY(dset_unused_pins_page, 3)
 DSET_EMPTY_PAGE_FACTORY(dset_dual_purpose_page, 4)
-extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_cap_loading_page(AFCQ_TREE_SHEET* sheet) {
-  return new (std::nothrow) DSET_CAP_LOADING_PAGE(sheet);
-}
-extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_board_trace_page(AFCQ_TREE_SHEET* sheet) {
-  return new (std::nothrow) DSET_BOARD_TRACE_PAGE(sheet);
-}
 DSET_EMPTY_PAGE_FACTORY(dset_io_timing_page, 7)
-extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_voltage_page(AFCQ_TREE_SHEET* sheet) {
-  return new (std::nothrow) DSET_VOLTAGE_PAGE(sheet);
-}
 DSET_EMPTY_PAGE_FACTORY(dset_pin_placement_page, 9)
 DSET_EMPTY_PAGE_FACTORY(dset_crc_page, 10)
 DSET_EMPTY_PAGE_FACTORY(dset_cvp_page, 11)

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <new>
 
 #include "assign_store_ui.h"
 #include "core_msg.h"
@@ -346,4 +347,8 @@ void DSET_VOLTAGE_PAGE::store_voltage_settings() {
     replace(m_bank2_cbox, &o->acf_568);
   }
   o->options_changed = true;
+}
+
+extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_voltage_page(AFCQ_TREE_SHEET* sheet) {
+  return new (std::nothrow) DSET_VOLTAGE_PAGE(sheet);
 }
