@@ -166,6 +166,3 @@ extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_config_pa
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_programming_files_page(AFCQ_TREE_SHEET* sheet) {
   return new (std::nothrow) DSET_PROGRAMMING_FILES_PAGE(sheet);
 }
-DSET_EMPTY_PAGE_FACTORY(dset_cap_loading_page, 5)
-DSET_EMPTY_PAGE_FACTORY(dset_board_trace_page, 6)
-DSET_EMPTY_PAGE_FACTORY(dset_voltage_page, 8)
