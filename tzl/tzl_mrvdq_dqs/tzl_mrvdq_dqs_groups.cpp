@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nbl_port.h"
 #include "nbl_post_error.h"
 #include "nbl_timing.h"
 #include "tzl_korveliii.h"
