@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <sstream>
 
 #include "dq_dqs_bench.h"
@@ -334,6 +335,34 @@ TEST(DqDqsGroups, QuilloIiGxHasNoConfigurationCells)
         EXPECT_EQ(dividers, row.cells ? 2 : 0);
         EXPECT_TRUE(g.cells.count("dqs_1_delay_chain_inst"));
         EXPECT_TRUE(g.cells.count("bidir_dq_6_ddio_in_inst"));
+    }
+}
+
+// What the path builders make of a whole generation they cannot serve: an
+// option that reads a configuration cell on a family without them ends in
+// the builder's assertion; two groups' dividers of the same number cannot
+// both drive the shared divider outputs, and the second is refused.
+TEST(DqDqsGroups, BuildersRefuseWhatTheGroupsCannotHave)
+{
+    const struct {
+        std::string parameters;
+        std::vector<std::string> ports;
+        const char *message;  // the start of the first message
+    } rows[] = {
+        {"device_family=QUILLO II GX,NUMBER_OF_BIDIR_DQ=2,USE_DQ_INPUT_DELAY_CHAIN=TRUE",
+         {"bidir_dq_input_data_in", "bidir_dq_input_data_out"},
+         "ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs:"},
+        {BASE + ",NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=4,NUMBER_OF_CLK_DIVIDER=1",
+         {"dqs_input_data_in", "io_clock_divider_clkout"},
+         "ERROR: NBL_INTERNAL_ERROR: The source port mrvdq_dqs|io_clock_divider_clkout already has one or more bits "
+         "in the range 0 to 0 assigned."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.parameters);
+        GENERATED g = generate(row.parameters, row.ports);
+        ASSERT_FALSE(g.messages.empty());
+        EXPECT_EQ(g.messages[0].compare(0, strlen(row.message), row.message), 0) << g.messages[0];
+        EXPECT_NE(g.text.find("\n//ERROR FILE"), std::string::npos);
     }
 }
 
