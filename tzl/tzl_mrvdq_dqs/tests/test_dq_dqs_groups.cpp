@@ -38,10 +38,10 @@ std::vector<std::string> header_lines(const std::string &text)
         return lines;
     at += start.size();
     std::string list = text.substr(at, text.find("\"}", at) - at);
-    // A long header goes on over lines of its own, each a quoted piece.
-    const std::string piece = "\",\n\t\t\"";
-    for (size_t cut = list.find(piece); cut != std::string::npos; cut = list.find(piece, cut))
-        list.erase(cut, piece.size());
+    // A long header goes on over lines of its own, each quoted again.
+    const std::string next_line = "\",\n\t\t\"";
+    for (size_t cut = list.find(next_line); cut != std::string::npos; cut = list.find(next_line, cut))
+        list.erase(cut, next_line.size());
     std::istringstream in(list);
     for (std::string line; std::getline(in, line, ';');)
         lines.push_back(line);
