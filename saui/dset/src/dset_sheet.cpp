@@ -46,10 +46,6 @@ const SHEET_PAGE kSheetPages[] = {
 };
 const int kSheetPageCount = static_cast<int>(sizeof(kSheetPages) / sizeof(kSheetPages[0]));
 
-AFCQ_TREE_PAGE* make_empty_page(int id, AFCQ_TREE_SHEET* sheet) {
-  return new DSET_EMPTY_PAGE(id, kSheetPages[id].title, sheet);
-}
-
 }  // namespace
 
 std::string dset_library_file(const char* name) {
@@ -62,11 +58,6 @@ THR_DRL dset_load_library(const char* name) {
 
 std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family) {
   return "n/a in " + dstr_get_family_user_string(family);
-}
-
-DSET_EMPTY_PAGE::DSET_EMPTY_PAGE(int id, const char* title, AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(id, sheet) {
-  get_ui_page_widget()->setWindowTitle(title);
-  new QVBoxLayout(get_ui_page_widget());
 }
 
 DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags flags, int start_page,
@@ -156,10 +147,6 @@ bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start
   return accepted && options != nullptr && options->options_changed;
 }
 
-#define DSET_EMPTY_PAGE_FACTORY(fn, id) \
-  extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* fn(AFCQ_TREE_SHEET* sheet) { \
-    return make_empty_page(id, sheet);                                                           \
-  }
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_config_page(AFCQ_TREE_SHEET* sheet) {
   return dset_config_page_create(sheet);
 }

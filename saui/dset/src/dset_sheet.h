@@ -40,15 +40,6 @@ class DSET_SHEET : public AFCQ_TREE_SHEET {
   DSET_DEVICE_PIN_OPTIONS* m_device_pin_options;
 };
 
-// A page that is not built yet: its id and title, storing nothing.
-class DSET_EMPTY_PAGE : public AFCQ_TREE_PAGE {
-  Q_OBJECT
-
- public:
-  DSET_EMPTY_PAGE(int id, const char* title, AFCQ_TREE_SHEET* sheet);
-  bool store_settings() override { return true; }
-};
-
 // The text a page shows where its setting does not apply to the family.
 std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family);
 
