@@ -32,7 +32,7 @@ NBL_WIRE &P3GXB_NETLIST::make_wire(const char *name, long long width)
     return *new NBL_WIRE(&g, name, bits, 0);
 }
 
-NBL_PORT &P3GXB_NETLIST::slots_of(NBL_PORT &w, int q, int n)
+NBL_PORT_OUTPUT_RANGE &P3GXB_NETLIST::slots_of(NBL_PORT &w, int q, int n)
 {
     return w.range(n * cpq * (q + 1) - 1, n * cpq * q);
 }
@@ -48,8 +48,8 @@ void P3GXB_NETLIST::build()
         fixed_clock_feed(q);
         clock_management_unit(q);
     }
-    // The transmit and then the receive channels join here, before the
-    // calibration blocks.
+    transmit_channels();
+    receive_channels();
     calibration_blocks();
 }
 

@@ -38,6 +38,21 @@ struct NETLIST_ROW {
 
 void PrintTo(const NETLIST_ROW &row, std::ostream *os) { *os << row.name; }
 
+// The quad-level instances of a row with the channel atoms of nch channels
+// in the operation mode added: transmit PMA and PCS unless "rx", receive
+// PCS and PMA unless "tx".
+std::set<std::string> with_channels(std::set<std::string> instances, int nch, const std::string &mode = "duplex")
+{
+    for (int ch = 0; ch < nch; ++ch) {
+        const std::string n = std::to_string(ch);
+        if (mode != "rx")
+            instances.insert({"mossik_hssi_tx_pma transmit_pma" + n, "mossik_hssi_tx_pcs transmit_pcs" + n});
+        if (mode != "tx")
+            instances.insert({"mossik_hssi_rx_pcs receive_pcs" + n, "mossik_hssi_rx_pma receive_pma" + n});
+    }
+    return instances;
+}
+
 const std::vector<std::string> BASE_PORTS = {"pll_inclk", "tx_datain", "rx_dataout", "cal_blk_clk",
                                              "cal_blk_powerdown", "reconfig_clk", "gxb_powerdown", "pll_areset",
                                              "pll_powerdown"};
@@ -49,8 +64,8 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "number_of_channels=6,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,reconfig_calibration=true,"
      "starting_channel_number=124",
      {"fixedclk", "fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "pll_locked"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
-      "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+      "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"}, 6),
      {"+suppress_da_rule_internal=c104", "+negedge fixedclk", "+posedge fixedclk",
       "=reconfig_togxb_busy~reconfig_togxb[3]", "=reconfig_togxb_in~reconfig_togxb[0]",
       "=reconfig_togxb_disable~reconfig_togxb[1]", "=reconfig_togxb_load~reconfig_togxb[2]",
@@ -79,14 +94,14 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
     // Calibration without the fixed clock: every slot gets the
     // reconfiguration clock; no divider.
     {"CalibrationWithoutFixedClock", "number_of_channels=4,reconfig_calibration=true", {"fixedclk_fast"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=fixedclk_to_cmu~reconfig_clk", "-fixedclk_div", "-suppress_da_rule_internal",
       "cent_unit0.fixedclk~fixedclk_to_cmu", "cent_unit0.dprio_mode=8'h01"}, {}},
     // The fixed clock without calibration goes straight to the slots; no
     // reconfiguration: constant inputs, no reconfiguration output.
     {"FixedClockWithoutCalibration", "number_of_channels=4,use_calibration_block=false",
      {"fixedclk", "reconfig_fromgxb", "reconfig_togxb"},
-     {"mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=fixedclk_to_cmu~fixedclk", "-fixedclk_sel", "cent_unit0.dprio_in~1'b0", "cent_unit0.dprio_load~1'b0",
       "cent_unit0.dprio_disable~1'b1", "-cent_unit0_dprio_out", "-reconfig_togxb[3]", "-nonusertocmu_out"}, {}},
     // A transmit-only block: no divider although calibration and the fixed
@@ -95,8 +110,8 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "protocol=cpri,operation_mode=tx,number_of_channels=8,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,"
      "reconfig_calibration=true,pll_multiply_by=5,pll_divide_by=3,tx_8b_10b_mode=normal,sim_en_pll_fs_res=true",
      {"fixedclk", "reconfig_fromgxb", "reconfig_togxb"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll tx_pll0", "mrvpll_pll tx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll tx_pll0", "mrvpll_pll tx_pll1"}, 8, "tx"),
      {"-reconfig_togxb_busy_reg", "-suppress_da_rule_internal", "=fixedclk_to_cmu~fixedclk",
       "!cent_unit0.rx_bonding_mode", "!cent_unit0.rx_clock_select", "cent_unit0.tx_bonding_mode=\"none\"",
       "cent_unit1.rx_digitalreset~{4{1'b0}}", "=reconfig_fromgxb~{4{1'b0}}", "tx_pll1.inclk~pll_inclk[1]",
@@ -109,9 +124,9 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "protocol=cpri,number_of_channels=8,number_of_quads=2,pll_control_width=4,gxb_powerdown_width=2,"
      "pll_multiply_by=5,pll_divide_by=3",
      {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
       "mossik_hssi_cmu cent_unit1", "mrvpll_pll tx_pll0", "mrvpll_pll tx_pll1", "mrvpll_pll rx_pll2",
-      "mrvpll_pll rx_pll3"},
+      "mrvpll_pll rx_pll3"}, 8),
      {"tx_pll0.clk1_divide_by=12", "tx_pll0.clk2_duty_cycle=25", "rx_pll3.inclk~pll_inclk[3]",
       "rx_pll3.areset~pll_areset[3] | pll_powerdown[3]", "rx_pll2.vco_multiply_by=5", "rx_pll2.vco_divide_by=3",
       "!rx_pll2.clk0_multiply_by", "rx_pll2.compensation_mode=\"NO_COMPENSATION\"", "cent_unit0.ppm_setting=14",
@@ -122,19 +137,19 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
     {"CpriReceiveOnly", "protocol=cpri,operation_mode=rx,number_of_channels=8,number_of_quads=2,pll_control_width=2,"
                         "gxb_powerdown_width=2,number_of_rx_pll=2",
      {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll rx_pll0", "mrvpll_pll rx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll rx_pll0", "mrvpll_pll rx_pll1"}, 8, "rx"),
      {"rx_pll1.inclk~pll_inclk[1]", "!cent_unit0.tx_bonding_mode", "cent_unit0.rx_bonding_mode=\"none\"",
       "cent_unit1.tx_digitalreset~{4{1'b0}}"}, {}},
     // iqtxrxclk: one channel per quad, the receive PLLs after all channels.
     {"IqtxrxclkFourQuads",
      "pll_pfd_fb_mode=iqtxrxclk,number_of_channels=4,number_of_quads=4,pll_control_width=8,gxb_powerdown_width=4",
      {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
       "mossik_hssi_calibration_block cal_blk2", "mossik_hssi_calibration_block cal_blk3", "mossik_hssi_cmu cent_unit0",
       "mossik_hssi_cmu cent_unit1", "mossik_hssi_cmu cent_unit2", "mossik_hssi_cmu cent_unit3", "mrvpll_pll tx_pll0",
       "mrvpll_pll tx_pll1", "mrvpll_pll tx_pll2", "mrvpll_pll tx_pll3", "mrvpll_pll rx_pll4", "mrvpll_pll rx_pll5",
-      "mrvpll_pll rx_pll6", "mrvpll_pll rx_pll7"},
+      "mrvpll_pll rx_pll6", "mrvpll_pll rx_pll7"}, 4),
      {"tx_pll2.compensation_mode=\"normal\"", "tx_pll2.feedback_mode=\"iqtxrxclk\"", "tx_pll2.fbin~tx_clkout_int_wire[2]",
       "tx_pll2.inclk~pll_inclk[2]", "rx_pll6.inclk~pll_inclk[6]", "!rx_pll6.feedback_mode",
       "rx_pll6.compensation_mode=\"NO_COMPENSATION\"", "cent_unit3.rx_digitalreset~rx_digitalreset_in[3]",
@@ -146,17 +161,17 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "protocol=sdi_3g,reconfig_dprio_mode=16,top_module_name=top,pll_control_width=2,reconfig_pll_control_width=2",
      {"pll_scandata", "pll_scanclk", "pll_scanclkena", "pll_configupdate", "pll_reconfig_done", "pll_scandataout",
       "reconfig_togxb"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
-      "mrvpll_pll rx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
+      "mrvpll_pll rx_pll1"}, 1),
      {"tx_pll0.reconfig_file=\"top_tx_pll0.mif\"", "rx_pll1.reconfig_file=\"top_rx_pll1.mif\"",
       "rx_pll1.scandata~pll_scandata[1]", "rx_pll1.scanclk~pll_scanclk[1]", "rx_pll1.scanclkena~pll_scanclkena[1]",
       "rx_pll1.configupdate~pll_configupdate[1]", "tx_pll0.scandata~pll_scandata[0]",
       "=pll_reconfig_done~rx_pll1_scandone", "=pll_scandataout~tx_pll0_scandataout",
       "-reconfig_togxb[3]", "cent_unit0.dprio_mode=8'h10", "cent_unit0.dprio_in~reconfig_togxb_in"}, {}},
     {"SdiWithoutReconfigurationShares", "protocol=sdi_3g", {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, {}, {}},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 1), {}, {}},
     {"SharedPllReconfiguration", "protocol=basic,reconfig_dprio_mode=17,top_module_name=top", {"pll_scanclk"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 1),
      {"pll0.reconfig_file=\"top_pll0.mif\"", "pll0.scanclk~pll_scanclk[0]", "pll0.vco_multiply_by=0"}, {}},
     // Switchover on shared PLLs: every PLL takes the first second clock,
     // the switch of its quad.
@@ -164,21 +179,21 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "pll_en_switchover=true,pll_inclk1_period=4000,number_of_channels=8,number_of_quads=2,pll_control_width=2,"
      "gxb_powerdown_width=2,number_of_rx_pll=2",
      {"pll_inclk1", "pll_clkswitch"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"}, 8),
      {"pll1.inclk~pll_inclk1[0]", "pll1.inclk~pll_inclk[0]", "pll1.clkswitch~pll_clkswitch[1]",
       "pll1.switchover_mode=\"manual\"", "pll1.inclk1_period=4000"}, {}},
     {"SplitSwitchover",
      "protocol=cpri,pll_en_switchover=true,number_of_channels=4,pll_control_width=2,number_of_tx_pll=1",
      {"pll_inclk1", "pll_clkswitch", "tx_pll_inclk1", "tx_pll_clkswitch"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
-      "mrvpll_pll rx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
+      "mrvpll_pll rx_pll1"}, 4),
      {"tx_pll0.inclk~tx_pll_inclk1[0]", "tx_pll0.clkswitch~tx_pll_clkswitch[0]", "rx_pll1.inclk~pll_inclk1[0]",
       "rx_pll1.inclk~pll_inclk[1]", "rx_pll1.clkswitch~pll_clkswitch[0]", "rx_pll1.switchover_mode=\"manual\""}, {}},
     // Bonding: the quad clocks, the bonded FIFO control, the hard IP clocks.
     {"X4BondingHardIp", "tx_channel_bonding=x4,rx_channel_bonding=x4,hip_enable=true,number_of_channels=4",
      {"coreclkout", "hip_tx_clkout"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=hip_tx_clkout~cent_unit0_pma_clk_out", "=hip_tx_clkout~{3{1'b0}}", "=coreclkout~coreclkout_wire",
       "cent_unit0.local_refclk~tx_localrefclk[0]", "cent_unit0.tx_phfifo_reset~int_txphfiforeset[0]",
       "cent_unit0.rx_phfifo_rdenable~int_rxphfifordenable[0]", "cent_unit0.tx_bonding_mode=\"x4\"",
@@ -188,14 +203,14 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "tx_channel_bonding=x2,rx_channel_bonding=x2,hip_enable=true,number_of_channels=4,number_of_quads=2,"
      "pll_control_width=2,gxb_powerdown_width=2,rx_use_double_data_mode=true",
      {"hip_tx_clkout"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"}, 4),
      {"=hip_tx_clkout~cent_unit1_pma_clk_out", "cent_unit1.rx_digitalreset~rx_digitalreset_in[3:2]",
       "cent_unit1.local_refclk~tx_localrefclk[2]", "cent_unit1.bonded_double_data=\"true\"",
       "cent_unit1.tx_bonding_mode=\"x2\""}, {}},
     // XAUI: the central deskew and the channel-aligned output.
     {"Xaui", "protocol=xaui,number_of_channels=4", {"rx_channelaligned"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"cent_unit0.xaui_mode=\"true\"", "cent_unit0.use_deskew_fifo=\"true\"", "cent_unit0.ppm_setting=0",
       "cent_unit0.rx_xgm_data_in~rx_xgmdataout[31:0]", "cent_unit0.rx_master_clk~rx_masterclk[0]",
       "cent_unit0.rx_ctrl_in~cent_unit_rx_ctrl[3:0]", "cent_unit0.tx_xgm_data_in~tx_xgmdataout[31:0]",
