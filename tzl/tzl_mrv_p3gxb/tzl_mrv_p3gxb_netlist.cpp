@@ -62,8 +62,13 @@ void P3GXB_NETLIST::tie_spare_quad_resets()
 
 void P3GXB_NETLIST::split_reconfig_input()
 {
-    if (!g.reconfig_togxb.is_used() || !s.dprio_enabled)
+    if (!g.reconfig_togxb.is_used() || !s.dprio_enabled) {
+        // Nothing reports a calibration in progress. The flag gates the
+        // receive channels' analog reset and lock inputs, which an undriven
+        // wire would leave unknown.
+        reconfig_togxb_busy = 0;
         return;
+    }
     reconfig_togxb_in = g.reconfig_togxb[0];
     reconfig_togxb_disable = g.reconfig_togxb[1];
     reconfig_togxb_load = g.reconfig_togxb[2];

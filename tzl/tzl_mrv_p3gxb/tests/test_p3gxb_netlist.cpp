@@ -21,12 +21,7 @@ namespace test_p3gxb_netlist {
 using p3gxb_testing::DESIGN;
 
 // A configuration: parameter text, used ports, the instances written
-// ("entity name") and checks on the Verilog, each one of
-//   "inst.param=value"  the parameter is written with that value text
-//   "!inst.param"       the parameter is not written (the atom's default)
-//   "inst.port~text"    the port's connection holds text
-//   "=signal~text"      the assignment of signal holds text
-//   "+text" / "-text"   the file holds / does not hold text
+// ("entity name") and checks on the Verilog (p3gxb_testing::check_design)
 struct NETLIST_ROW {
     const char *name;
     std::string parameters;
@@ -238,47 +233,12 @@ protected:
     }
 };
 
-void check_design(const NETLIST_ROW &row, DESIGN design, const std::string &text,
-                  const std::vector<std::string> &checks)
-{
-    std::set<std::string> written;
-    for (const auto &instance : design.instances)
-        if (!instance.second.entity.empty())
-            written.insert(instance.second.entity + " " + instance.first);
-    EXPECT_EQ(written, row.instances);
-    for (const std::string &check : checks) {
-        SCOPED_TRACE(check);
-        if (check[0] == '+' || check[0] == '-') {
-            EXPECT_EQ(text.find(check.substr(1)) != std::string::npos, check[0] == '+');
-        } else if (check[0] == '!') {
-            size_t dot = check.find('.');
-            EXPECT_EQ(design.instances[check.substr(1, dot - 1)].parameters.count(check.substr(dot + 1)), 0u);
-        } else if (check[0] == '=') {
-            size_t tilde = check.find('~');
-            std::string value = design.assigns[check.substr(1, tilde - 1)];
-            EXPECT_NE(value.find(check.substr(tilde + 1)), std::string::npos) << value;
-        } else {
-            size_t dot = check.find('.'), mark = check.find_first_of("=~");
-            const p3gxb_testing::INSTANCE &instance = design.instances[check.substr(0, dot)];
-            std::string member = check.substr(dot + 1, mark - dot - 1), want = check.substr(mark + 1);
-            if (check[mark] == '=') {
-                auto found = instance.parameters.find(member);
-                EXPECT_EQ(found == instance.parameters.end() ? "(none)" : found->second, want);
-            } else {
-                auto found = instance.connections.find(member);
-                std::string value = found == instance.connections.end() ? "(none)" : found->second;
-                EXPECT_NE(value.find(want), std::string::npos) << value;
-            }
-        }
-    }
-}
-
 TEST_P(P3gxbNetlist, VerilogHoldsTheInstancesAndCompilesWithTheModels)
 {
     const NETLIST_ROW &row = GetParam();
     std::string top = std::string("gxb_") + row.name;
     std::string text = generate(row, top + ".v", "Verilog");
-    check_design(row, p3gxb_testing::read_verilog_design(text), text, row.checks);
+    p3gxb_testing::check_design(row.instances, p3gxb_testing::read_verilog_design(text), text, row.checks);
     auto compiled = hdl_testing::run_icarus(
         {m_dir.file(top + ".v"), p3gxb_testing::mossik_models(), p3gxb_testing::mrvpll_models()}, top, m_dir.path());
     HDL_TESTING_SKIP_IF_MISSING(compiled);
@@ -301,7 +261,7 @@ TEST_P(P3gxbNetlist, VhdlElaboratesWithTheModelLibraries)
     const NETLIST_ROW &row = GetParam();
     std::string top = std::string("gxb_") + row.name;
     std::string text = generate(row, top + ".vhd", "VHDL");
-    check_design(row, p3gxb_testing::read_vhdl_design(text), text, row.vhdl_checks);
+    p3gxb_testing::check_design(row.instances, p3gxb_testing::read_vhdl_design(text), text, row.vhdl_checks);
     hdl_testing::Tools tools;
     tools.vhdl_libraries = p3gxb_testing::model_libraries();
     auto result = hdl_testing::run_ghdl({m_dir.file(top + ".vhd")}, top, m_dir.path(), tools, "1ns");
