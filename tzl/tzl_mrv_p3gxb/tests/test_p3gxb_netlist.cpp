@@ -227,7 +227,7 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
     {"FiveChannelsSpareSlotsReconfiguration",
      "protocol=basic,number_of_channels=5,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,"
      "reconfig_dprio_mode=1,tx_digitalreset_port_width=5,rx_digitalreset_port_width=5,starting_channel_number=2,"
-     "rx_rate_match_fifo_mode=normal",
+     "rx_rate_match_fifo_mode=normal,loopback_mode=rplb",
      {"tx_digitalreset", "rx_digitalreset", "rx_analogreset", "reconfig_togxb", "rx_freqlocked",
       "tx_phase_comp_fifo_error", "rx_phfifooverflow", "rx_recovclkout", "rx_signaldetect", "tx_dataout", "rx_datain"},
      with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
@@ -294,7 +294,12 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "@receive_pma4.serial_loopback_in[0]=tx_serialloopbackout[4]",
       "@rx_reverselpbkout[4]=wire_receive_pma4_reverse_serial_loopback_out",
       "@transmit_pma4.reverse_serial_loopback_in[0]=rx_reverselpbkout[4]",
-      "@tx_diagnosticlpbkin[4]=wire_receive_pma4_diagnostic_loopback", "@receive_pma4.datain[0]=rx_datain[4]"},
+      "@tx_diagnosticlpbkin[4]=wire_receive_pma4_diagnostic_loopback", "@receive_pma4.datain[0]=rx_datain[4]",
+      "transmit_pcs0.reverse_parallel_loopback=\"true\"",
+      "@transmit_pcs3.reverse_parallel_loopback_data[19:0]=rx_revparallelfdbkdata[79:60]",
+      "@transmit_pcs3.reverse_parallel_loopback_enable[0]=tx_revparallellpbken[3]",
+      "@rx_revparallelfdbkdata[79:60]=wire_receive_pcs3_reverse_parallel_loopback_data[19:0]",
+      "@receive_pcs3.parallel_loopback_data[19:0]=1'b0"},
      {}},
     // PCI Express without the hard IP, two 16-bit channels in double data
     // mode: the electrical idle request in the full-width word and the
@@ -435,6 +440,103 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "transmit_pcs0.gige_mode=\"false\"", "@receive_pcs0.rmfifo_rdena[0]=1'b0", "@receive_pcs0.rmfifo_reset[0]=1'b0",
       "@rx_coreclk_in[5]=rx_coreclk[5]", "@int_rx_phfifoxnbytesel[5]=int_rxphfifox4byteselout[1]",
       "@int_rxcoreclk[1]=int_rx_coreclkout[4]"},
+     {}},
+    // A receive-only block of three channels: serial loopback through the
+    // ports, bytes reversed on the way out, the generic rate-match FIFO,
+    // calibration (the busy flag gates the reset, the frequency-locked
+    // output follows the reset, the channels' test-bus bits beside their
+    // quad's unit) and an assigned data rate.
+    {"ReceiveOnlyCalibrationFlips",
+     "protocol=basic,operation_mode=rx,loopback_mode=slb,number_of_channels=3,rx_channel_width=16,rx_flip_rx_out=true,"
+     "rx_rate_match_fifo_mode=generic,reconfig_calibration=true,reconfig_dprio_mode=2,rx_digitalreset_port_width=3,"
+     "effective_data_rate=3125 Mbps",
+     {"rx_seriallpbkin", "rx_revseriallpbkout", "rx_rmfifordena", "rx_rmfifowrena", "rx_rmfiforeset", "rx_analogreset",
+      "rx_freqlocked", "reconfig_togxb", "reconfig_fromgxb", "rx_datain"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 3, "rx"),
+     {"@receive_pma2.serial_loopback_in[0]=rx_seriallpbkin[2]",
+      "@rx_revseriallpbkout[2]=wire_receive_pma2_reverse_serial_loopback_out", "receive_pma0.serial_loopback=\"true\"",
+      "@rx_dataout[0]=rx_out_wire[7]", "@rx_dataout[7]=rx_out_wire[0]", "@rx_dataout[8]=rx_out_wire[15]",
+      "@rx_dataout[15]=rx_out_wire[8]", "@rx_dataout[47]=rx_out_wire[40]", "@rx_dataout[40]=rx_out_wire[47]",
+      "@receive_pcs1.rmfifo_rdena[0]=rx_rmfifordena[1]", "@receive_pcs1.rmfifo_wrena[0]=rx_int_rmfifowrena[1]",
+      "@rx_int_rmfifowrena[1]=rx_rmfifowrena[1]", "@receive_pcs1.rmfifo_reset[0]=rx_rmfiforeset[1]",
+      "receive_pcs1.rate_match_fifo=\"true\"", "receive_pcs1.rate_match_back_to_back=\"true\"",
+      "receive_pcs0.rate_match_clock_select=\"local reference clock\"", "@receive_pcs1.local_refclk[0]=tx_localrefclk[1]",
+      "@rx_coreclk_in[1]=tx_clkout_int_wire[1]", "@reconfig_togxb_busy[0]=reconfig_togxb[3]",
+      "=rx_analogreset_in~((~ reconfig_togxb_busy) & rx_analogreset[1])",
+      "=rx_freqlocked~(wire_receive_pma1_freq_locked & (~ rx_analogreset[1]))",
+      "receive_pma0.calibration_mode=1", "@receive_pma0.test_select[2:0]=3'b110",
+      "receive_pma0.data_rate=\"3125 Mbps\"", "receive_pma0.dprio_mode=8'h02",
+      "receive_pma0.deserialization_factor=8", "receive_pcs0.protocol=\"basic\"",
+      "@rx_pma_analogtestbus[0]=1'b0", "@rx_pma_analogtestbus[1]=wire_receive_pma0_analog_test_bus[6]",
+      "@rx_pma_analogtestbus[3]=wire_receive_pma2_analog_test_bus[6]", "@rx_pma_analogtestbus[4]=1'b0",
+      "@reconfig_fromgxb[4:1]=rx_pma_analogtestbus[4:1]", "@rx_analogreset_in[3]=1'b0"},
+     {}},
+    // A transmit-only block: the reverse serial loopback after the CDR
+    // through the ports, forced disparity and its values, the core's clock,
+    // bytes reversed on the way in, an assigned idle delay and data rate.
+    {"TransmitOnlyLoopbackForceDisparity",
+     "protocol=cpri,operation_mode=tx,loopback_mode=postcdr_rslb,tx_force_disparity_mode=true,tx_8b_10b_mode=normal,"
+     "number_of_channels=2,tx_clkout_width=2,tx_use_coreclk=true,tx_channel_width=16,tx_flip_tx_in=true,"
+     "tx_elec_idle_delay=5,effective_data_rate=2457.6 Mbps",
+     {"tx_revseriallpbkin", "tx_seriallpbkout", "tx_forcedisp", "tx_dispval", "tx_clkout", "tx_coreclk"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0"}, 2,
+                   "tx"),
+     {"transmit_pma0.reverse_serial_loopback=\"true\"", "transmit_pma0.precdr_reverse_serial_loopback=\"false\"",
+      "@transmit_pma1.reverse_serial_loopback_in[0]=tx_revseriallpbkin[1]",
+      "@tx_seriallpbkout[1]=wire_transmit_pma1_serial_loopback_out", "@tx_forcedisp_wire[3:2]=tx_forcedisp[3:2]",
+      "@transmit_pcs1.force_disp[1:0]=tx_forcedisp_wire[3:2]", "@transmit_pcs1.disp_val[1:0]=tx_dispval[3:2]",
+      "transmit_pcs1.disparity_mode=\"new\"", "@tx_coreclk_in[1]=tx_coreclk[1]",
+      "@tx_clkout[1]=tx_clkout_int_wire[1]", "@tx_datain_wire[0]=tx_datain[7]", "@tx_datain_wire[7]=tx_datain[0]",
+      "@tx_datain_wire[15]=tx_datain[8]", "@tx_datain_wire[16]=tx_datain[23]", "transmit_pcs0.elec_idle_delay=5",
+      "transmit_pcs0.gige_mode=\"false\"", "transmit_pma0.protocol=\"cpri\"", "transmit_pma0.serialization_factor=10",
+      "transmit_pma0.data_rate=\"2457.6 Mbps\"", "@transmit_pcs0.datain_full[43:0]=1'b0"},
+     {}},
+    // x2 transmit bonding in duplex: a reset bit per pair, the pair's first
+    // channel feeding its FIFO controls to its unit, the quad's core clock on
+    // both sides (receive side through the rate-match FIFO); parallel
+    // loopback.
+    {"X2TransmitBondingParallelLoopback",
+     "protocol=basic,tx_channel_bonding=x2,number_of_channels=4,number_of_quads=2,pll_control_width=2,"
+     "gxb_powerdown_width=2,tx_digitalreset_port_width=2,rx_digitalreset_port_width=4,"
+     "rx_rate_match_fifo_mode=normal,loopback_mode=plb",
+     {"tx_digitalreset", "rx_digitalreset"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+                    "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+                   4),
+     {"@tx_digitalreset_in[3]=tx_digitalreset[1]", "@tx_digitalreset_in[2]=tx_digitalreset[1]",
+      "@tx_digitalreset_in[1]=tx_digitalreset[0]", "@rx_digitalreset_in[3]=rx_digitalreset[3]",
+      "@receive_pcs3.refclk[0]=refclk_pma[1]", "@transmit_pcs3.refclk[0]=refclk_pma[1]",
+      "@int_txphfiforeset[1]=int_tx_phfiforesetout[2]", "@int_txphfifowrenable[1]=int_tx_phfifowrenableout[2]",
+      "@int_tx_phfifoxnbytesel[3]=int_txphfifox4byteselout[1]", "@int_tx_phfifoxnwrenable[3]=int_txphfifox4wrenableout[1]",
+      "@int_tx_phfifoxnrdenable[1]=int_txphfifox4rdenableout[0]", "@tx_coreclk_in[3]=coreclkout_wire[1]",
+      "@rx_coreclk_in[3]=coreclkout_wire[1]", "@tx_clkout_int_wire[3]=wire_transmit_pcs3_clkout",
+      "transmit_pcs3.channel_in_quad=((starting_channel_number + 3) % 2)",
+      "transmit_pcs0.bonding=\"x2\"", "receive_pcs0.bonding=\"none\"",
+      "@tx_parallelfdbkout[79:60]=wire_transmit_pcs3_parallel_loopback_out[19:0]",
+      "@receive_pcs3.parallel_loopback_data[19:0]=tx_parallelfdbkout[79:60]",
+      "receive_pcs0.parallel_loopback=\"true\"", "receive_pcs0.cdr_clock_select=\"local reference clock\"",
+      "@transmit_pcs3.reverse_parallel_loopback_data[19:0]=1'b0"},
+     {}},
+    // Reconfiguration with the full-width data (mode 4) and x4 bonding:
+    // the full-width words both ways, the reversal switched off, the
+    // central deskew without XAUI, the receive core clock of the bonded
+    // quad; the reverse serial loopback before the CDR.
+    {"FullWidthReconfigurationX4",
+     "protocol=basic,reconfig_dprio_mode=4,tx_channel_bonding=x4,rx_channel_bonding=x4,number_of_channels=2,"
+     "rx_flip_rx_out=true,rx_channel_width=16,loopback_mode=precdr_rslb",
+     {"tx_datainfull", "rx_dataoutfull", "reconfig_togxb", "rx_invpolarity", "rx_enabyteord"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 2),
+     {"@transmit_pcs1.datain_full[21:0]=tx_datainfull[43:22]", "@rx_dataoutfull_wire[63:32]=wire_receive_pcs1_dataout_full[31:0]",
+      "@rx_dataoutfull[63:32]=rx_dataoutfull_wire[63:32]", "@rx_dataout[15:8]=rx_out_wire[15:8]",
+      "@rx_dataout[7:0]=rx_out_wire[7:0]", "@rx_coreclk_in[1]=coreclkout_wire[0]",
+      "@receive_pcs1.invert_polarity[0]=rx_invpolarity[1]", "@receive_pcs1.byte_order_enable[0]=rx_enabyteord[1]",
+      "@transmit_pcs1.force_disp[1:0]=1'b0", "@tx_xgmdataout[31:16]=1'b0", "@tx_xgmctrlenable[3:2]=1'b0",
+      "@rx_xgmdataout[31:16]=1'b0", "@rx_rdalign[3:2]=1'b0", "@receive_pcs1.master_clk[0]=rx_masterclk[0]",
+      "@rx_masterclk[0]=rx_pma_clockout[0]", "@rx_pipestatetransdoneout[1]=wire_receive_pcs1_pipe_state_trans_done",
+      "@transmit_pcs1.pipe_state_trans_done[0]=rx_pipestatetransdoneout[1]",
+      "transmit_pma0.precdr_reverse_serial_loopback=\"true\"", "transmit_pma0.reverse_serial_loopback=\"true\"",
+      "receive_pma0.serial_loopback=\"false\"", "-wire_transmit_pma1_serial_loopback_out",
+      "transmit_pcs0.dprio_mode=8'h04"},
      {}},
 };
 
