@@ -5,6 +5,7 @@
 // GHDL with the models, and yosys finds no net with two drivers and no port
 // that the models do not declare.
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -597,5 +598,82 @@ TEST_P(P3gxbNetlist, VhdlElaboratesWithTheModelLibraries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, P3gxbNetlist, ::testing::ValuesIn(NETLIST_ROWS), RowName());
+
+using SETTINGS = std::map<std::string, std::string>;
+
+// At the block's defaults (GigE, one duplex channel of 8 bits) each channel
+// atom carries exactly these settings, as the derived values give them; a
+// data rate left at "UNUSED" is not written.
+TEST(P3gxbChannelAtoms, DefaultBlockWritesEverySettingOfEachAtom)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRV_P3GXB gen(nullptr, "", 0);
+    std::string text = generate_top(gen, dir, "gxb_atoms.v", "device_family=Pendra IV", {"pll_inclk"});
+    ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen));
+    DESIGN design = p3gxb_testing::read_verilog_design(text);
+    const std::string in_quad = "((starting_channel_number + 0) % 4)";
+    const std::string physical = "(starting_channel_number + 0)";
+    const SETTINGS transmit_pma = {
+        {"slew_rate", "\"low\""}, {"channel_in_quad", in_quad}, {"physical_channel", physical},
+        {"dprio_mode", "8'h00"}, {"protocol", "\"gige\""}, {"serialization_factor", "8"},
+        {"common_mode", "\"0.65v\""}, {"preemphasis_1st_post_tap", "0"}, {"pma_setting", "0"},
+        {"termination", "\"OCT 100 Ohms\""}, {"vod_setting", "0"}, {"external_termination", "\"false\""},
+        {"precdr_reverse_serial_loopback", "\"false\""}, {"pcie_mode", "\"false\""},
+        {"reverse_serial_loopback", "\"false\""}};
+    const SETTINGS transmit_pcs = {
+        {"channel_width", "8"}, {"protocol_mode", "\"basic\""}, {"protocol", "\"gige\""},
+        {"ppm0_core_clock", "\"false\""}, {"bonding", "\"none\""}, {"channel_in_quad", in_quad},
+        {"dprio_mode", "8'h00"}, {"double_data_mode", "\"false\""}, {"encoder_mode", "\"none\""},
+        {"pcs_setting_a", "\"true\""}, {"gige_mode", "\"true\""}, {"polarity_inversion", "\"false\""},
+        {"disparity_mode", "\"none\""}, {"bit_reversal", "\"false\""}, {"reverse_parallel_loopback", "\"false\""},
+        {"clock_distribution", "\"local\""}, {"clock_select", "\"core_clk\""}, {"pcs_setting_b", "\"false\""},
+        {"self_test_enable", "\"false\""}, {"self_test_pattern", "\"incremental\""}, {"bit_slip", "\"false\""},
+        {"low_latency_datapath", "\"false\""}, {"elec_idle_delay", "6"}, {"pcs_setting_c", "\"false\""},
+        {"hard_ip", "\"false\""}, {"phfifo_reg_mode", "\"false\""}};
+    const SETTINGS receive_pcs = {
+        {"pcs_integer_a", "8"}, {"align_state_machine", "\"true\""}, {"protocol_mode", "\"basic\""},
+        {"bonding", "\"none\""}, {"channel_width", "8"}, {"channel_in_quad", in_quad}, {"dprio_mode", "8'h00"},
+        {"double_data_mode", "\"false\""}, {"align_pattern_length", "7"}, {"align_pattern", "\"0000000\""},
+        {"bit_slip", "\"false\""}, {"align_loss_sync_error_num", "4"}, {"align_code_groups", "1"},
+        {"align_cons_good_data", "4"}, {"align_cons_pat", "3"}, {"pcs_string_a", "\"false\""},
+        {"align_polarity_inversion", "\"false\""}, {"bit_reversal", "\"false\""}, {"decoder_mode", "\"normal\""},
+        {"pcs_string_b", "\"true\""}, {"disable_running_disp_in_word_align", "\"false\""},
+        {"parallel_loopback", "\"false\""}, {"invalid_code", "0"}, {"rate_match_fifo", "\"true\""},
+        {"rate_match_pattern1", "\"0\""}, {"rate_match_pattern2", "\"0\""}, {"rate_match_pattern_size", "20"},
+        {"pcs_string_c", "\"false\""}, {"rate_match_back_to_back", "\"true\""}, {"gige_mode", "\"true\""},
+        {"pcs_string_d", "\"true\""}, {"run_length", "4"}, {"run_length_check", "\"true\""},
+        {"cdr_clock_select", "\"recovered clock\""}, {"clock_select", "\"recovered clock\""},
+        {"rate_match_clock_select", "\"recovered clock\""}, {"deskew_pattern", "\"0\""},
+        {"core_clock_select", "\"core clock\""}, {"ppm_setting_3", "13"}, {"ppm_setting_4", "5"},
+        {"pcs_integer_b", "20"}, {"ppm_setting_2", "11"}, {"rate_match_reset", "\"false\""}, {"ppm_setting_1", "7"},
+        {"low_latency_datapath", "\"false\""}, {"elec_idle_infer", "\"false\""}, {"cdr_control", "\"false\""},
+        {"protocol", "\"gige\""}, {"ppm0_core_clock", "\"false\""}, {"pcs_string_e", "\"true\""},
+        {"pcs_integer_c", "63"}, {"pcs_integer_d", "800"}, {"byte_ordering_mode", "\"none\""},
+        {"byte_order_pld_ctrl", "\"false\""}, {"byte_order_pattern", "\"0\""}, {"byte_order_pad_pattern", "\"0\""},
+        {"pipe_polarity_inversion", "\"false\""}, {"self_test_enable", "\"false\""},
+        {"self_test_pattern", "\"incremental\""}, {"signal_detect_dig_forced", "\"true\""},
+        {"pcs_string_f", "\"false\""}, {"insert_pad_on_underflow", "\"false\""}, {"pcs_integer_e", "1000"},
+        {"hard_ip", "\"false\""}, {"pcie_mode", "\"false\""}, {"pcs_integer_f", "0"}, {"pcs_integer_g", "3"},
+        {"phfifo_reg_mode", "\"false\""}, {"deskew_fifo", "\"false\""}, {"pcs_integer_h", "0"},
+        {"pcs_integer_i", "15"}};
+    const SETTINGS receive_pma = {
+        {"protocol", "\"gige\""}, {"channel_in_quad", in_quad}, {"physical_channel", physical},
+        {"dprio_mode", "8'h00"}, {"deserialization_factor", "8"}, {"force_signal_detect", "\"false\""},
+        {"signal_detect_loss_threshold", "3"}, {"equalization", "1"}, {"equalizer_dc_gain", "0"},
+        {"common_mode", "\"0.82v\""}, {"termination", "\"OCT 100 Ohms\""}, {"external_termination", "\"false\""},
+        {"signal_detect_valid_threshold", "2"}, {"ppm_select", "8"}, {"signal_detect_threshold", "3"},
+        {"serial_loopback", "\"false\""}, {"pma_setting_a", "1"}, {"pma_setting_b", "0"},
+        {"lock_to_data_sig", "\"false\""}, {"lock_to_refclk_sig", "\"false\""}, {"local_divider", "\"false\""},
+        {"second_order_loop", "\"false\""}, {"loop_1_digital_filter", "8"}, {"calibration_mode", "0"}};
+    const std::pair<const char *, const SETTINGS *> atoms[] = {{"transmit_pma0", &transmit_pma},
+                                                               {"transmit_pcs0", &transmit_pcs},
+                                                               {"receive_pcs0", &receive_pcs},
+                                                               {"receive_pma0", &receive_pma}};
+    for (const auto &atom : atoms) {
+        const std::map<std::string, std::string> &written = design.instances[atom.first].parameters;
+        EXPECT_EQ(written, SETTINGS(atom.second->begin(), atom.second->end())) << atom.first;
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+}
 
 } // namespace test_p3gxb_netlist
