@@ -228,6 +228,21 @@ inline void check_design(const std::set<std::string> &instances, DESIGN design, 
     }
 }
 
+// The quad-level instances of a row with the channel atoms of nch channels
+// in the operation mode added: transmit PMA and PCS unless "rx", receive
+// PCS and PMA unless "tx".
+inline std::set<std::string> with_channels(std::set<std::string> instances, int nch, const std::string &mode = "duplex")
+{
+    for (int ch = 0; ch < nch; ++ch) {
+        const std::string n = std::to_string(ch);
+        if (mode != "rx")
+            instances.insert({"mossik_hssi_tx_pma transmit_pma" + n, "mossik_hssi_tx_pcs transmit_pcs" + n});
+        if (mode != "tx")
+            instances.insert({"mossik_hssi_rx_pcs receive_pcs" + n, "mossik_hssi_rx_pma receive_pma" + n});
+    }
+    return instances;
+}
+
 inline std::string mossik_models() { return std::string(MOSSIK_MODELS_DIR) + "/mossik_atoms.v"; }
 inline std::string mrvpll_models() { return std::string(MRVPLL_MODELS_DIR) + "/mrvpll.v"; }
 

@@ -20,6 +20,7 @@
 namespace test_p3gxb_netlist {
 
 using p3gxb_testing::DESIGN;
+using p3gxb_testing::with_channels;
 
 // A configuration: parameter text, used ports, the instances written
 // ("entity name") and checks on the Verilog (p3gxb_testing::check_design)
@@ -33,21 +34,6 @@ struct NETLIST_ROW {
 };
 
 void PrintTo(const NETLIST_ROW &row, std::ostream *os) { *os << row.name; }
-
-// The quad-level instances of a row with the channel atoms of nch channels
-// in the operation mode added: transmit PMA and PCS unless "rx", receive
-// PCS and PMA unless "tx".
-std::set<std::string> with_channels(std::set<std::string> instances, int nch, const std::string &mode = "duplex")
-{
-    for (int ch = 0; ch < nch; ++ch) {
-        const std::string n = std::to_string(ch);
-        if (mode != "rx")
-            instances.insert({"mossik_hssi_tx_pma transmit_pma" + n, "mossik_hssi_tx_pcs transmit_pcs" + n});
-        if (mode != "tx")
-            instances.insert({"mossik_hssi_rx_pcs receive_pcs" + n, "mossik_hssi_rx_pma receive_pma" + n});
-    }
-    return instances;
-}
 
 const std::vector<std::string> BASE_PORTS = {"pll_inclk", "tx_datain", "rx_dataout", "cal_blk_clk",
                                              "cal_blk_powerdown", "reconfig_clk", "gxb_powerdown", "pll_areset",
