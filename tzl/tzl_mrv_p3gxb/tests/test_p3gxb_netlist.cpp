@@ -225,6 +225,13 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
       "@rx_powerdown_in[7:5]=1'b0", "@rx_digitalreset_in[4]=rx_digitalreset[4]",
       "@rx_analogreset_in[3]=rx_analogreset[3]", "@rx_powerdown_in[2]=rx_powerdown[2]",
       "@reconfig_togxb_busy[0]=1'b0",
+      // Each unit's per-slot outputs reach the slots of its quad.
+      "@tx_digitalreset_out[7:4]=wire_cent_unit1_tx_digitalreset_out[3:0]",
+      "@tx_analogreset_out[3:0]=wire_cent_unit0_tx_analogreset_out[3:0]",
+      "@rx_digitalreset_out[7:4]=wire_cent_unit1_rx_digitalreset_out[3:0]",
+      "@cent_unit_rxibpowerdn[3:0]=wire_cent_unit0_rx_ib_powerdown[3:0]",
+      "@cent_unit_txpmadprioout[2399:1200]=wire_cent_unit1_tx_pma_dprio_out[1199:0]",
+      "@cent_unit_rxpcsdprioout[1599:0]=wire_cent_unit0_rx_pcs_dprio_out[1599:0]",
       "@cent_unit_tx_dprioin[1199:750]=1'b0", "@tx_dprioin_wire[1199:750]=1'b0", "@tx_txdprioout[1199:750]=1'b0",
       "@cent_unit_txpmadprioin[2399:1500]=1'b0", "@tx_pmadprioin_wire[2399:1500]=1'b0",
       "@tx_pmadprioout[2399:1500]=1'b0", "@cent_unit_rxpcsdprioin[3199:2000]=1'b0",
