@@ -24,12 +24,19 @@ const char* const kGenerateSource = "cpfq_frame_wnd";
 // Extensions of the difference-file rows 1 to 4.
 const char* const kDiffExtensions[] = {"hexout", "jam", "jbc", "pof"};
 
-// Posts a message of the catalog with the wait cursor lifted, and deletes it.
-void post_message(MSG_BASE* msg) {
+// Shows a prompt of the catalog with the wait cursor lifted, and deletes it.
+void post_message(MSG_O* msg) {
   if (msg == nullptr) return;
   AFCQ_WAIT_CURSOR::end();
-  MSG_POST::post(msg);
+  msg->prompt();
   AFCQ_WAIT_CURSOR::begin();
+  delete msg;
+}
+
+// Posts an error, info or warning of the catalog, and deletes it.
+void post_message(MSG_BASE* msg) {
+  if (msg == nullptr) return;
+  MSG_POST::post(msg);
   delete msg;
 }
 

@@ -21,11 +21,19 @@ const char* const kPrSource = "cpfq_frame_wnd";
 // Sub-key of the programmer's remembered choices in the settings store.
 constexpr int kProgrammerSettingsKey = 2;
 
-void post_message(MSG_BASE* msg) {
+// Shows a prompt of the catalog with the wait cursor lifted, and deletes it.
+void post_message(MSG_O* msg) {
   if (msg == nullptr) return;
   AFCQ_WAIT_CURSOR::end();
-  MSG_POST::post(msg);
+  msg->prompt();
   AFCQ_WAIT_CURSOR::begin();
+  delete msg;
+}
+
+// Posts an error, info or warning of the catalog, and deletes it.
+void post_message(MSG_BASE* msg) {
+  if (msg == nullptr) return;
+  MSG_POST::post(msg);
   delete msg;
 }
 

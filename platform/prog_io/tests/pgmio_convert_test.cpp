@@ -12,6 +12,7 @@
 #include "pgmio_ccf.h"
 #include "pgmio_hex_reader.h"
 #include "pgmio_pr_interface.h"
+#include "pgmio_readback.h"
 #include "prog_io.h"
 #include "pgmio_text_file.h"
 
@@ -19,72 +20,11 @@ namespace pgmio_convert_test {
 
 using BYTES = std::vector<std::uint8_t>;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-BYTES bytes_of(const std::string& path) {
-  const std::string text = slurp(path);
-  return BYTES(text.begin(), text.end());
-}
-
-// Output of a shell command (its status in *status).
-std::string run(const std::string& command, int* status) {
-  std::string out;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  *status = pclose(pipe);
-  return out;
-}
-
-// An Intel HEX file read back by srec_info and srec_cat: its lowest address
-// and its bytes from there.
-bool read_with_srec_cat(const std::string& path, std::uint32_t* lowest, BYTES* data) {
-  int status = -1;
-  const std::string info = run("srec_info '" + path + "' -Intel", &status);
-  const std::size_t at = info.find("Data:");
-  if (status != 0 || at == std::string::npos) {
-    ADD_FAILURE() << info;
-    return false;
-  }
-  *lowest = static_cast<std::uint32_t>(std::stoul(info.substr(at + 5), nullptr, 16));
-  const std::string bin = path + ".srec_cat.bin";
-  const std::string out = run("srec_cat '" + path + "' -Intel -offset -" + std::to_string(*lowest) + " -o '" + bin +
-                                  "' -Binary",
-                              &status);
-  if (status != 0) {
-    ADD_FAILURE() << out;
-    return false;
-  }
-  *data = bytes_of(bin);
-  return true;
-}
-
-// The same through objdump (the section's address) and objcopy (its bytes).
-bool read_with_objcopy(const std::string& path, std::uint32_t* lowest, BYTES* data) {
-  int status = -1;
-  const std::string headers = run("objdump -h -b ihex '" + path + "'", &status);
-  const std::size_t at = headers.find(".sec1");
-  if (status != 0 || at == std::string::npos) {
-    ADD_FAILURE() << headers;
-    return false;
-  }
-  // ".sec1  SIZE  VMA ..."
-  std::size_t p = headers.find_first_not_of(' ', at + 5);
-  p = headers.find(' ', p);
-  *lowest = static_cast<std::uint32_t>(std::stoul(headers.substr(headers.find_first_not_of(' ', p)), nullptr, 16));
-  const std::string bin = path + ".objcopy.bin";
-  const std::string out = run("objcopy -I ihex -O binary '" + path + "' '" + bin + "'", &status);
-  if (status != 0) {
-    ADD_FAILURE() << out;
-    return false;
-  }
-  *data = bytes_of(bin);
-  return true;
-}
+using pgmio_readback::bytes_of;
+using pgmio_readback::read_with_objcopy;
+using pgmio_readback::read_with_srec_cat;
+using pgmio_readback::run;
+using pgmio_readback::slurp;
 
 class PgmioConvertTest : public ::testing::Test {
  protected:
