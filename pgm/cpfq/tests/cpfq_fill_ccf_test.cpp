@@ -172,6 +172,20 @@ TEST_F(CpfqFillCcfTest, EachTreeGivesItsCallSequence) {
                         page_calls(page, 0),
                         {add_sof(path("h.sof"), 0, 0, 0)},
                         precheck}));
+  // Generated: the indirect configuration file reads back in our form.
+  const std::string jic = path("flash.jic");
+  set_output(jic);
+  {
+    MSG_CAPTURE capture;
+    generate();
+    ASSERT_EQ(capture.prompted().size(), 1u);
+    EXPECT_EQ(capture.prompted()[0].text, "Generated " + jic + " successfully");
+  }
+  PGMIO_TEXT_FILE back;
+  ASSERT_TRUE(pgmio_text_file_read(jic, &back, nullptr));
+  EXPECT_EQ(back.device, device_combo()->currentText().toStdString());
+  EXPECT_EQ(back.data, std::vector<std::uint8_t>{8});
+  EXPECT_EQ(back.places, (std::vector<PGMIO_TEXT_PLACE>{{0, 0, 0, 0, 0, 1}}));
   check_window_layout("cpfq_fill_ccf_jic");
 
   // The pre-check's code decides, the walk having passed.
@@ -371,6 +385,67 @@ TEST_F(CpfqFillCcfTest, CvpWithDesignSecurityChecksTheClock) {
     }
   }
   cfgq_set_settings_directory(QString());
+}
+
+}  // namespace cpfq_fill_ccf_test
+
+namespace cpfq_fill_ccf_test {
+
+// The PR bitstream of a PMSF file, and what refuses it: no file, the
+// compression of a PR bitstream for the families that cannot decompress
+// it (unless allowed), and overlapping regions in SCRUB mode.
+TEST_F(CpfqFillCcfTest, PrBitstreamAndItsRefusals) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_RBF_PR);
+  const std::string output = path("pr.rbf");
+  set_output(output);
+  {
+    MSG_CAPTURE capture;
+    generate();
+    ASSERT_EQ(capture.prompted().size(), 1u);
+    EXPECT_EQ(capture.prompted()[0].text, "No input file specified");
+  }
+  add_file_at(top(0), sof("part.pmsf", "KFX17", {0x12, 0x34}, 0, PGMIO_CAPABILITY_PR_IMAGE));
+  CPFQ_FRAME_WND::TREE_ITEM* item = m_window->get_item_data(below(top(0), 0));
+  ASSERT_EQ(item->tree_item_type, CPFQ_FRAME_WND::PMSF_FILE_TT);
+  item->pr_capable = true;
+  const struct {
+    const char* what;
+    bool compression;
+    bool allow_compression;
+    bool scrub;
+    bool overlapping;
+    std::vector<std::uint32_t> messages;  // prompts after the overwrite questions
+  } cases[] = {
+      {"plain", false, false, false, false, {206015}},
+      {"compressed", true, false, false, false, {12271}},
+      {"compressed and allowed", true, true, false, false, {206015}},
+      {"scrub without overlap", false, false, true, false, {206015}},
+      {"scrub over overlapping regions", false, false, true, true, {11625}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(output.c_str());
+    cfg_set_value("pgm_allow_pdv_pr_compression", c.allow_compression ? "on" : "off");
+    sof("part.pmsf", "KFX17", {0x12, 0x34}, 0,
+        PGMIO_CAPABILITY_PR_IMAGE | (c.overlapping ? PGMIO_CAPABILITY_PR_REGIONS_OVERLAP : 0));
+    item->compression = c.compression;
+    item->scrub_mode = c.scrub;
+    MSG_CAPTURE capture;
+    generate();
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : capture.prompted()) ids.push_back(e.id);
+    EXPECT_EQ(ids, c.messages);
+    const bool written = c.messages == std::vector<std::uint32_t>{206015};
+    EXPECT_EQ(std::ifstream(output).good(), written);
+    if (written) {
+      EXPECT_EQ(slurp(output), "\x12\x34");
+    }
+    bool traced = false;
+    for (const auto& line : capture.debug_lines())
+      traced = traced || line.text == "Generating PR commands and writing output file...";
+    EXPECT_EQ(traced, written);
+  }
 }
 
 }  // namespace cpfq_fill_ccf_test
