@@ -175,7 +175,7 @@ bool CPFQ_FRAME_WND::fill_ccf(PGMIO_CCF* data) {
       if (diff_row >= 1 && diff_row <= 4) diff = side_file_path("_diff", cpfq_generate::kDiffExtensions[diff_row - 1]);
       data->set_diff_path(diff);
       const QModelIndex first = m_file_model->index(0, 0);
-      TREE_ITEM* page = get_item_data(first);
+      TREE_ITEM* page = first.isValid() ? get_item_data(first) : nullptr;
       if (page != nullptr) set_page_in_request(data, page, 0);
       const QModelIndex second = m_file_model->index(0, 0, first);
       TREE_ITEM* file = second.isValid() ? get_item_data(second) : nullptr;
@@ -425,7 +425,6 @@ bool CPFQ_FRAME_WND::fill_ccf_entry(PGMIO_CCF* data, const QModelIndex& index, i
       return true;
     case FLASH_LOADER_DEVICE_TT:
       data->set_hlpr_device(item->path.c_str());
-      m_device_name = QString::fromLocal8Bit(item->path.c_str());
       return true;
     case NAND_RESERVED_BLOCK_TT:
       walk->reserved_block = true;

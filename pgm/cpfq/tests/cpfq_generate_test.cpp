@@ -382,4 +382,30 @@ TEST_F(CpfqGenerateTest, AConversionFailureShowsOnlyTheFailure) {
   EXPECT_TRUE(calls("PGMIO_CCF::generate_key_prog_file").empty());
 }
 
+// With a project open, relative paths resolve against its directory while
+// Generate runs; the current directory is the same afterwards.
+TEST_F(CpfqGenerateTest, RelativePathsResolveInTheProjectDirectory) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_RBF);
+  add_file_at(top(0), sof("design.sof", "KFX17", {0x42}));
+  char before[4096] = "";
+  ASSERT_TRUE(FIO_FILE_SYSTEM::get_current_directory(before, sizeof before));
+  ASSERT_NE(std::string(before), m_dir.path().toStdString());
+  ZWI_APP app;
+  ZWI_PROJECT project(m_dir.path().toStdString());
+  app.set_current_project(&project);
+  set_output(path("in_project.rbf"));
+  ASSERT_EQ(m_window->get_output_path().text(), "in_project.rbf");
+  {
+    MSG_CAPTURE capture;
+    generate();
+    expect_generated(capture, path("in_project.rbf"));
+  }
+  EXPECT_EQ(slurp(path("in_project.rbf")), "\x42");
+  char after[4096] = "";
+  ASSERT_TRUE(FIO_FILE_SYSTEM::get_current_directory(after, sizeof after));
+  EXPECT_EQ(std::string(after), std::string(before));
+  app.set_current_project(nullptr);
+}
+
 }  // namespace cpfq_generate_test
