@@ -367,6 +367,35 @@ TEST_F(CpfqGenerateTest, CvpFilesAreAskedPeripheralFirstThenTheOutput) {
   check_window_layout("cpfq_generate_cvp");
 }
 
+TEST_F(CpfqGenerateTest, TheConfigDataRpdIsAskedAfterTheOutput) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDQ16A");
+  add_file_at(top(top_row_named("SOF Data")), sof("design.sof", "KFX17", {0x5A, 0xA5}));
+  const std::string output = path("serial.pof"), rpd = path("serial_auto.rpd");
+  set_output(output);
+  QCheckBox* box = check_box(6);
+  ASSERT_TRUE(box->isEnabled());
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+  ASSERT_TRUE(box->isChecked());
+  for (const std::string& f : {output, rpd}) std::ofstream(f) << "old";
+  {
+    MSG_CAPTURE capture;
+    capture.script_answers({MSG_ANSWER_YES, MSG_ANSWER_NO});
+    generate();
+    ASSERT_EQ(capture.prompted().size(), 2u) << dump_messages(capture);
+    EXPECT_EQ(capture.prompted()[0].text, "Programming File " + output + " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(capture.prompted()[1].text, "Programming File " + rpd + " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(slurp(output), "old");
+    EXPECT_EQ(slurp(rpd), "old");
+  }
+  MSG_CAPTURE capture;
+  generate();
+  ASSERT_EQ(capture.prompted().size(), 3u) << dump_messages(capture);
+  EXPECT_EQ(capture.prompted()[2].text, "Generated " + output + " successfully");
+  EXPECT_EQ(slurp(rpd), "\x5A\xA5");
+}
+
 TEST_F(CpfqGenerateTest, AConversionFailureShowsOnlyTheFailure) {
   open_window();
   choose(type_combo(), CPFQ_TYPE_RBF);
