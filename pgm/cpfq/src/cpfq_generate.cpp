@@ -148,7 +148,8 @@ void CPFQ_FRAME_WND::on_click_generate() {
 }
 
 bool CPFQ_FRAME_WND::fill_ccf(PGMIO_CCF* data) {
-  if (data == nullptr) MSG_INTERNAL_ERROR::report("data != NULL", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
+  if (data == nullptr)
+    MSG_INTERNAL_ERROR::report("data != NULL", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
   m_device_name = m_device_combo->currentText();
   const int type = m_type_combo->currentIndex();
   const int diff_row = m_diff_combo->currentIndex();
@@ -293,7 +294,8 @@ void CPFQ_FRAME_WND::check_pr_compression(const TREE_ITEM* item, PGM_CHAIN_ELEME
                                           FILL_WALK* walk) {
   if (item->tree_item_type != PMSF_FILE_TT || !item->pr_capable) return;
   if (cvp_check && element != nullptr && element->is_cvp_pcie_image()) {
-    cpfq_generate::post_message(make_msg_OCPFQ_PR_COMPRESSION_NOT_SUPPORTED_WHEN_CVP_ENABLED_AND_PR_ENCRYPTION_DISABLED());
+    cpfq_generate::post_message(
+        make_msg_OCPFQ_PR_COMPRESSION_NOT_SUPPORTED_WHEN_CVP_ENABLED_AND_PR_ENCRYPTION_DISABLED());
     m_file_tree->setFocus();
     walk->compression_conflict = true;
   }
@@ -315,12 +317,12 @@ bool CPFQ_FRAME_WND::fill_ccf_file(PGMIO_CCF* data, TREE_ITEM* item, FILL_WALK* 
       return false;
     }
     if (item->is_cvp_mode != cvp)
-      MSG_INTERNAL_ERROR::report("tree_item->is_cvp_mode == m_cvp_value", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("tree_item->is_cvp_mode == m_cvp_value", CPFQ_MODULE, cpfq_generate::kGenerateSource,
+                                 __LINE__);
     const std::vector<PGM_CHAIN_ELEMENT*> chain = data->get_device_chain(0, 0);
     if (chain.size() < 2 && walk->position == 0) {
       walk->first_element = chain.empty() ? nullptr : chain[0];
-      if (walk->first_element != nullptr)
-        walk->first_element->set_cvp(walk->first_element->is_cvp_pcie_image() && cvp);
+      if (walk->first_element != nullptr) walk->first_element->set_cvp(walk->first_element->is_cvp_pcie_image() && cvp);
     } else if (cvp) {
       MSG_INTERNAL_ERROR::report("!m_cvp_value", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
     }
@@ -348,7 +350,8 @@ bool CPFQ_FRAME_WND::fill_ccf_file(PGMIO_CCF* data, TREE_ITEM* item, FILL_WALK* 
   if ((walk->page != 0 || walk->position != 0) && cvp)
     MSG_INTERNAL_ERROR::report("!m_cvp_value", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
   if (item->is_cvp_mode != cvp)
-    MSG_INTERNAL_ERROR::report("tree_item->is_cvp_mode == m_cvp_value", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("tree_item->is_cvp_mode == m_cvp_value", CPFQ_MODULE, cpfq_generate::kGenerateSource,
+                               __LINE__);
   element->set_cvp(element->is_cvp_pcie_image() && cvp);
   ++walk->position;
   return true;
@@ -428,7 +431,8 @@ bool CPFQ_FRAME_WND::fill_ccf_entry(PGMIO_CCF* data, const QModelIndex& index, i
       return true;
     case NAND_RESERVED_BLOCK_TT:
       walk->reserved_block = true;
-      if (m_is_nand == 0) MSG_INTERNAL_ERROR::report("m_is_nand", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
+      if (m_is_nand == 0)
+        MSG_INTERNAL_ERROR::report("m_is_nand", CPFQ_MODULE, cpfq_generate::kGenerateSource, __LINE__);
       return true;
     default:
       return false;

@@ -58,12 +58,13 @@ void CPFQ_FRAME_WND::generate_pmsf(int answer) {
   // Device names compare exactly: a difference in letter case is a mismatch.
   if (m_pr_texts[0] != m_pr_texts[1]) {
     cpfq_pr_outputs::post_message(make_msg_OCPFQ_MISMATCH_ON_DEVICE_NAME(m_pr_texts[0].toLocal8Bit().constData(),
-                                                m_pr_texts[1].toLocal8Bit().constData()));
+                                                                         m_pr_texts[1].toLocal8Bit().constData()));
     m_file_tree->setFocus();
     return;
   }
   const bool ok = PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(m_pr_paths[0], m_pr_paths[1], m_output_path);
-  cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str()) : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+  cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str())
+                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
 }
 
 void CPFQ_FRAME_WND::generate_pr_bitstream(int answer) {
@@ -76,13 +77,15 @@ void CPFQ_FRAME_WND::generate_pr_bitstream(int answer) {
     return;
   }
   if (get_item_data(m_file_model->index(0, 0, first))->tree_item_type != PMSF_FILE_TT)
-    MSG_INTERNAL_ERROR::report("tree_item->tree_item_type == PMSF_FILE_TT", CPFQ_MODULE, cpfq_pr_outputs::kPrSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("tree_item->tree_item_type == PMSF_FILE_TT", CPFQ_MODULE, cpfq_pr_outputs::kPrSource,
+                               __LINE__);
   if (!fill_ccf(&request)) return;
   const std::string output = m_output_path.full_path();
   if (!ask_overwrite(output)) return;
   msg_local_debug(CPFQ_MODULE, 1, "Generating PR commands and writing output file...");
   const bool ok = PGMIO_PR_INTERFACE::process_pr_commands(&request);
-  cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str()) : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+  cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str())
+                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
 }
 
 void CPFQ_FRAME_WND::merge_pr_inputs(int answer, int extension_kind) {
@@ -106,7 +109,8 @@ void CPFQ_FRAME_WND::merge_pr_inputs(int answer, int extension_kind) {
     const QModelIndex child = m_file_model->index(r, 0, top);
     const TREE_ITEM* item = get_item_data(child);
     if (item->tree_item_type != MSF_FILE_TT && item->tree_item_type != PMSF_FILE_TT)
-      MSG_INTERNAL_ERROR::report("Unrecognized file type in file tree.", CPFQ_MODULE, cpfq_pr_outputs::kPrSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("Unrecognized file type in file tree.", CPFQ_MODULE, cpfq_pr_outputs::kPrSource,
+                                 __LINE__);
     if (m_file_model->rowCount(child) != 0)
       MSG_INTERNAL_ERROR::report("row_count == 0", CPFQ_MODULE, cpfq_pr_outputs::kPrSource, __LINE__);
     if (!cpfq_pr_outputs::exists(item->path)) {
@@ -119,7 +123,8 @@ void CPFQ_FRAME_WND::merge_pr_inputs(int answer, int extension_kind) {
   if (!ask_overwrite(output)) return;
   const bool ok =
       PGMIO_PR_INTERFACE::merge_pr_files(inputs, m_output_path, static_cast<PGMIO_PR_MERGE_KIND>(extension_kind));
-  cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str()) : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
+  cpfq_pr_outputs::post_message(ok ? make_msg_OCPFQ_COF_SUCCESSFULLY_GENERATED(output.c_str())
+                                   : make_msg_OCPFQ_COF_FAILURE(output.c_str()));
 }
 
 void CPFQ_FRAME_WND::check_cvp_security_clock(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item) {

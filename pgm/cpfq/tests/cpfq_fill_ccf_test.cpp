@@ -53,8 +53,8 @@ class CpfqFillCcfTest : public CpfqGenerateFixture {
       const std::string at = std::to_string(n) + ", " + std::to_string(i);
       out.push_back("PGMIO_CCF::set_page_table(" + at + ")");
       out.push_back("PGMIO_CCF::set_page_number(" + at + ")");
-      out.push_back("PGMIO_CCF::set_page_user_name(" + std::to_string(n) + ", \"" +
-                    page->page_name.toStdString() + "\")");
+      out.push_back("PGMIO_CCF::set_page_user_name(" + std::to_string(n) + ", \"" + page->page_name.toStdString() +
+                    "\")");
     }
     return out;
   }
@@ -88,35 +88,43 @@ TEST_F(CpfqFillCcfTest, EachTreeGivesItsCallSequence) {
   CALLS globals;
   CALLS walk = fill(&ok, &globals);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(walk, join({page_calls(0, 0), {add_sof(path("a.sof"), 0, 0, 0), add_sof(path("b.sof"), 1, 0, 0)}, precheck}));
+  EXPECT_EQ(walk,
+            join({page_calls(0, 0), {add_sof(path("a.sof"), 0, 0, 0), add_sof(path("b.sof"), 1, 0, 0)}, precheck}));
   // The global settings from the defaults of the window and its options
   // (an SRAM output has its memory-map box off).
   ASSERT_FALSE(check_box(4)->isChecked());
   const std::string output = m_window->get_output_path().text();
-  EXPECT_EQ(globals, (CALLS{"PGMIO_CCF::set_output_file(\"" + output + "\")", "PGMIO_CCF::set_flag(0x00000001, 0)",
-                            "PGMIO_CCF::set_device(\"" + device_combo()->currentText().toStdString() + "\")",
-                            "PGMIO_CCF::set_flag(0x00000040, 0)", "PGMIO_CCF::set_flag(0x00000080, 0)",
-                            "PGMIO_CCF::set_flag(0x00000100, 0)", "PGMIO_CCF::set_flag(0x00000001, 1)",
-                            "PGMIO_CCF::set_flag(0x00000010, 0)", "PGMIO_CCF::set_width(1)",
-                            "PGMIO_CCF::set_passive_prog_mode(" +
-                                std::to_string(CPFQ_MODES[m_window->mode_of_position(m_window->get_mode_position())]
-                                                   .scheme) +
-                                ")",
-                            "PGMIO_CCF::set_hex_start_address(0x00000000)",
-                            "PGMIO_CCF::set_hex_address_count_down(0)",
-                            "PGMIO_CCF::set_nand(0, 0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, " +
-                                [] {
-                                  char t[16];
-                                  std::snprintf(t, sizeof t, "0x%08X",
-                                                CPFQ_FRAME_WND::nand_reserved_size(0xFFFFFFFFu));
-                                  return std::string(t);
-                                }() +
-                                ")",
-                            "PGMIO_CCF::set_low_voltage_eprom(1)", "PGMIO_CCF::set_auto_inc_user_code(1)",
-                            "PGMIO_CCF::set_prog_res(1)", "PGMIO_CCF::use_chksum_as_usercode(0)",
-                            "PGMIO_CCF::set_use_compression(0)", "PGMIO_CCF::set_int_clk_freq(\"10 MHz\")",
-                            "PGMIO_CCF::set_ext_clk(0)", "PGMIO_CCF::set_freq_div(1)",
-                            "PGMIO_CCF::set_user_code(0xFFFFFFFF)"}));
+  EXPECT_EQ(
+      globals,
+      (CALLS{"PGMIO_CCF::set_output_file(\"" + output + "\")",
+             "PGMIO_CCF::set_flag(0x00000001, 0)",
+             "PGMIO_CCF::set_device(\"" + device_combo()->currentText().toStdString() + "\")",
+             "PGMIO_CCF::set_flag(0x00000040, 0)",
+             "PGMIO_CCF::set_flag(0x00000080, 0)",
+             "PGMIO_CCF::set_flag(0x00000100, 0)",
+             "PGMIO_CCF::set_flag(0x00000001, 1)",
+             "PGMIO_CCF::set_flag(0x00000010, 0)",
+             "PGMIO_CCF::set_width(1)",
+             "PGMIO_CCF::set_passive_prog_mode(" +
+                 std::to_string(CPFQ_MODES[m_window->mode_of_position(m_window->get_mode_position())].scheme) + ")",
+             "PGMIO_CCF::set_hex_start_address(0x00000000)",
+             "PGMIO_CCF::set_hex_address_count_down(0)",
+             "PGMIO_CCF::set_nand(0, 0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, " +
+                 [] {
+                   char t[16];
+                   std::snprintf(t, sizeof t, "0x%08X", CPFQ_FRAME_WND::nand_reserved_size(0xFFFFFFFFu));
+                   return std::string(t);
+                 }() +
+                 ")",
+             "PGMIO_CCF::set_low_voltage_eprom(1)",
+             "PGMIO_CCF::set_auto_inc_user_code(1)",
+             "PGMIO_CCF::set_prog_res(1)",
+             "PGMIO_CCF::use_chksum_as_usercode(0)",
+             "PGMIO_CCF::set_use_compression(0)",
+             "PGMIO_CCF::set_int_clk_freq(\"10 MHz\")",
+             "PGMIO_CCF::set_ext_clk(0)",
+             "PGMIO_CCF::set_freq_div(1)",
+             "PGMIO_CCF::set_user_code(0xFFFFFFFF)"}));
 
   // A flash POF in 4-bit mode: "Options" sets the option data, the lanes
   // count from 0 and each lane's positions from 0.
@@ -130,11 +138,11 @@ TEST_F(CpfqFillCcfTest, EachTreeGivesItsCallSequence) {
   ASSERT_EQ(top(0).data().toString(), "Options");
   walk = fill(&ok);
   EXPECT_TRUE(ok);
-  EXPECT_EQ(walk, join({{"PGMIO_CCF::set_flag(0x00000001, 1)"},
-                        page_calls(page, 0),
-                        {add_sof(path("c.sof"), 0, 0, 0), add_sof(path("d.sof"), 0, 2, 0),
-                         add_sof(path("e.sof"), 1, 2, 0)},
-                        precheck}));
+  EXPECT_EQ(walk,
+            join({{"PGMIO_CCF::set_flag(0x00000001, 1)"},
+                  page_calls(page, 0),
+                  {add_sof(path("c.sof"), 0, 0, 0), add_sof(path("d.sof"), 0, 2, 0), add_sof(path("e.sof"), 1, 2, 0)},
+                  precheck}));
 
   // A remote update: the POF is page 0 before the settings, the SOF page
   // is page 1 of the walk.
@@ -214,9 +222,13 @@ TEST_F(CpfqFillCcfTest, UserCodeAndClockSourceAreReadFromTheOptions) {
     const char* divisor;
     CALLS calls;
   } cases[] = {
-      {"C0FFEE", "External", "2.5",
+      {"C0FFEE",
+       "External",
+       "2.5",
        {"PGMIO_CCF::set_ext_clk(1)", "PGMIO_CCF::set_freq_div(2.5)", "PGMIO_CCF::set_user_code(0x00C0FFEE)"}},
-      {"7", "Internal", "16.0",
+      {"7",
+       "Internal",
+       "16.0",
        {"PGMIO_CCF::set_ext_clk(0)", "PGMIO_CCF::set_freq_div(16)", "PGMIO_CCF::set_user_code(0x00000007)"}},
   };
   for (const auto& c : cases) {
@@ -446,6 +458,88 @@ TEST_F(CpfqFillCcfTest, PrBitstreamAndItsRefusals) {
       traced = traced || line.text == "Generating PR commands and writing output file...";
     EXPECT_EQ(traced, written);
   }
+}
+
+}  // namespace cpfq_fill_ccf_test
+
+namespace cpfq_fill_ccf_test {
+
+// Encrypted files go to the request as their own elements; one without an
+// element, or one the request refuses, is skipped without a message and
+// takes no position.
+TEST_F(CpfqFillCcfTest, EncryptedFilesGoAsTheirElements) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_RBF);
+  add_file_at(top(0), sof("plain.sof", "KFX17", {1}));
+  add_file_at(top(0), sof("secret.sof", "KFX17", {2}));
+  ASSERT_EQ(below(top(0), 0).data().toString(), "secret.sof");
+  CPFQ_FRAME_WND::TREE_ITEM* secret = m_window->get_item_data(below(top(0), 0));
+  PGM_CHAIN_ELEMENT element(PGM_DEVICE_INDEX::lookup_device("KFX17"));
+  const struct {
+    const char* what;
+    bool with_element;
+    bool refused;
+    CALLS files;
+  } cases[] = {
+      {"with its element",
+       true,
+       false,
+       {"PGMIO_CCF::add_chain_element(KFX17, 0, 0, 0)", add_sof(path("plain.sof"), 1, 0, 0)}},
+      {"without an element", false, false, {add_sof(path("plain.sof"), 0, 0, 0)}},
+      {"refused by the request",
+       true,
+       true,
+       {"PGMIO_CCF::add_chain_element(KFX17, 0, 0, 0)", add_sof(path("plain.sof"), 0, 0, 0)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    secret->encryption = true;
+    secret->chain_element = c.with_element ? &element : nullptr;
+    PGMIO_CCF request(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
+    pgmio_stub_clear();
+    if (c.refused) pgmio_stub_script_result("PGMIO_CCF::add_chain_element", false);
+    MSG_CAPTURE capture;
+    EXPECT_TRUE(m_window->fill_ccf(&request));
+    EXPECT_EQ(calls("PGMIO_CCF::add_"), c.files);
+    EXPECT_TRUE(capture.prompted().empty());
+    EXPECT_TRUE(capture.posted().empty());
+  }
+  secret->chain_element = nullptr;
+}
+
+// Only hex areas, no page: the walk passes; a merge input that went
+// missing is named.
+TEST_F(CpfqFillCcfTest, HexAreasAloneAndAMissingMergeInput) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDS16A");
+  click_row(top(top_row_named("SOF Data")));
+  click("Remove");
+  run_modal<QDialog>("Add He&x Data", [](QDialog* d) { d->accept(); });
+  const int area = top_row_named("Hex Data");
+  ASSERT_GE(area, 0);
+  add_file_at(top(area), text_file("data.hex", ":0300100041424327\n:00000001FF\n"));
+  bool ok = false;
+  fill(&ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(calls("PGMIO_CCF::add_").size(), 1u);
+  EXPECT_EQ(calls("PGMIO_CCF::add_")[0].rfind("PGMIO_CCF::add_hex_file(\"" + path("data.hex") + "\" absolute, 0, ", 0),
+            0u)
+      << calls("PGMIO_CCF::add_")[0];
+
+  choose(type_combo(), CPFQ_TYPE_MSF);
+  set_output(path("merged.msf"));
+  const int msf = top_row_named("MSF Data");
+  add_file_at(top(msf), sof("one.msf", "KFX17", {1}));
+  const std::string gone = sof("two.msf", "KFX17", {2});
+  add_file_at(top(msf), gone);
+  std::remove(gone.c_str());
+  MSG_CAPTURE capture;
+  generate();
+  ASSERT_EQ(capture.prompted().size(), 1u);
+  EXPECT_EQ(capture.prompted()[0].id, 206009u);
+  EXPECT_EQ(capture.prompted()[0].text, "Cannot find file " + gone);
+  EXPECT_FALSE(std::ifstream(path("merged.msf")).good());
 }
 
 }  // namespace cpfq_fill_ccf_test

@@ -23,12 +23,9 @@
 #include "pgmio_text_file.h"
 
 const CPFQ_TEST_DEVICE kGenerateDevices[] = {
-    {"KFDS16A", 96, 10, 18, false, true, false},
-    {"CFI_32Mb", 280, 33, 0, false, true, false},
-    {"KFDE16", 518, 54, 18, false, true, true},
-    {"KFX17", 1701, 17, 0, false, true, false},
-    {"kfx17", 1702, 17, 0, false, true, false},
-    {"KFX1", 101, 1, 0, false, true, false},
+    {"KFDS16A", 96, 10, 18, false, true, false}, {"CFI_32Mb", 280, 33, 0, false, true, false},
+    {"KFDE16", 518, 54, 18, false, true, true},  {"KFX17", 1701, 17, 0, false, true, false},
+    {"kfx17", 1702, 17, 0, false, true, false},  {"KFX1", 101, 1, 0, false, true, false},
 };
 
 class CpfqGenerateFixture : public CpfqWindowTest {
@@ -54,8 +51,8 @@ class CpfqGenerateFixture : public CpfqWindowTest {
 
   std::string path(const std::string& name) const { return m_dir.path().toStdString() + "/" + name; }
   // An input file of a device in the stand-in's text form.
-  std::string sof(const std::string& name, const char* device, std::vector<std::uint8_t> data,
-                  std::uint32_t update = 0, std::uint32_t capabilities = 0) {
+  std::string sof(const std::string& name, const char* device, std::vector<std::uint8_t> data, std::uint32_t update = 0,
+                  std::uint32_t capabilities = 0) {
     PGMIO_TEXT_FILE text;
     text.device = device;
     text.traits.update_bits = update;

@@ -82,8 +82,8 @@ TEST_F(CpfqGenerateTest, SramHexoutCountsUpAndDownFromTheOptionsStart) {
     bool down;
     std::uint32_t lowest;
   } cases[] = {
-      {"1FFF0", false, 0x1FFF0},         // across a 64 KiB boundary
-      {"100", true, 0x100 - 26},         // the first byte at 0x100, the rest below
+      {"1FFF0", false, 0x1FFF0},  // across a 64 KiB boundary
+      {"100", true, 0x100 - 26},  // the first byte at 0x100, the rest below
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start);
@@ -230,7 +230,7 @@ TEST_F(CpfqGenerateTest, ARemoteUpdateWritesItsDifferenceFile) {
   const std::string output = path("update.pof");
   set_output(output);
   if (!diff_combo()->isEnabled()) diff_combo()->setEnabled(true);  // a POF without own options leaves it on
-  choose(diff_combo(), 4);  // ".pof"
+  choose(diff_combo(), 4);                                         // ".pof"
   ASSERT_EQ(diff_combo()->currentIndex(), 4);
 
   MSG_CAPTURE capture;
@@ -279,11 +279,7 @@ TEST_F(CpfqGenerateTest, MissingInputsAreNamedAndNothingIsWritten) {
          add_file_at(top(top_row_named("SOF Data")), sof("app.sof", "KFX17", {1}));
        },
        206022, "POF Data item missing input file"},
-      {"a page without files",
-       [this]() {
-         choose(type_combo(), CPFQ_TYPE_RBF);
-       },
-       206025, "No input file specified"},
+      {"a page without files", [this]() { choose(type_combo(), CPFQ_TYPE_RBF); }, 206025, "No input file specified"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,7 +322,8 @@ TEST_F(CpfqGenerateTest, NoToTheOverwriteQuestionLeavesTheFileAsItWas) {
   generate();
   ASSERT_EQ(capture.prompted().size(), 1u) << dump_messages(capture);
   EXPECT_EQ(capture.prompted()[0].id, 206001u);
-  EXPECT_EQ(capture.prompted()[0].text, "Programming File " + output + " already exists. Do you want to overwrite file?");
+  EXPECT_EQ(capture.prompted()[0].text,
+            "Programming File " + output + " already exists. Do you want to overwrite file?");
   EXPECT_TRUE(capture.posted().empty());
   EXPECT_EQ(slurp(output), before);
   EXPECT_TRUE(calls("PGMIO_F2P::").empty());
@@ -351,16 +348,20 @@ TEST_F(CpfqGenerateTest, CvpFilesAreAskedPeripheralFirstThenTheOutput) {
     capture.script_answers({MSG_ANSWER_YES, MSG_ANSWER_NO});
     generate();
     ASSERT_EQ(capture.prompted().size(), 2u) << dump_messages(capture);
-    EXPECT_EQ(capture.prompted()[0].text, "Programming File " + periph + " already exists. Do you want to overwrite file?");
-    EXPECT_EQ(capture.prompted()[1].text, "Programming File " + core + " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(capture.prompted()[0].text,
+              "Programming File " + periph + " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(capture.prompted()[1].text,
+              "Programming File " + core + " already exists. Do you want to overwrite file?");
     EXPECT_EQ(slurp(periph), "old");
   }
   MSG_CAPTURE capture;
   generate();
   ASSERT_EQ(capture.prompted().size(), 4u) << dump_messages(capture);
-  EXPECT_EQ(capture.prompted()[0].text, "Programming File " + periph + " already exists. Do you want to overwrite file?");
+  EXPECT_EQ(capture.prompted()[0].text,
+            "Programming File " + periph + " already exists. Do you want to overwrite file?");
   EXPECT_EQ(capture.prompted()[1].text, "Programming File " + core + " already exists. Do you want to overwrite file?");
-  EXPECT_EQ(capture.prompted()[2].text, "Programming File " + output + " already exists. Do you want to overwrite file?");
+  EXPECT_EQ(capture.prompted()[2].text,
+            "Programming File " + output + " already exists. Do you want to overwrite file?");
   EXPECT_EQ(capture.prompted()[3].text, "Generated " + output + " successfully");
   EXPECT_EQ(slurp(periph), std::string("\x01\x02", 2));
   EXPECT_EQ(slurp(core), std::string("\x03\x04", 2));
@@ -384,8 +385,10 @@ TEST_F(CpfqGenerateTest, TheConfigDataRpdIsAskedAfterTheOutput) {
     capture.script_answers({MSG_ANSWER_YES, MSG_ANSWER_NO});
     generate();
     ASSERT_EQ(capture.prompted().size(), 2u) << dump_messages(capture);
-    EXPECT_EQ(capture.prompted()[0].text, "Programming File " + output + " already exists. Do you want to overwrite file?");
-    EXPECT_EQ(capture.prompted()[1].text, "Programming File " + rpd + " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(capture.prompted()[0].text,
+              "Programming File " + output + " already exists. Do you want to overwrite file?");
+    EXPECT_EQ(capture.prompted()[1].text,
+              "Programming File " + rpd + " already exists. Do you want to overwrite file?");
     EXPECT_EQ(slurp(output), "old");
     EXPECT_EQ(slurp(rpd), "old");
   }

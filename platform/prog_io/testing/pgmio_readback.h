@@ -49,9 +49,8 @@ inline bool read_with_srec_cat(const std::string& path, std::uint32_t* lowest, B
   }
   *lowest = static_cast<std::uint32_t>(std::stoul(info.substr(at + 5), nullptr, 16));
   const std::string bin = path + ".srec_cat.bin";
-  const std::string out = run("srec_cat '" + path + "' -Intel -offset -" + std::to_string(*lowest) + " -o '" + bin +
-                                  "' -Binary",
-                              &status);
+  const std::string out =
+      run("srec_cat '" + path + "' -Intel -offset -" + std::to_string(*lowest) + " -o '" + bin + "' -Binary", &status);
   if (status != 0) {
     ADD_FAILURE() << out;
     return false;

@@ -53,8 +53,8 @@ class PgmioConvertTest : public ::testing::Test {
     return path(name);
   }
   std::unique_ptr<PGMIO_CCF> request(const std::string& output) {
-    auto ccf = std::make_unique<PGMIO_CCF>(FIO_PATH(path(output)), "KFDE16", &m_options, 1, 0, false, 10.0, 1.0,
-                                           false, true);
+    auto ccf =
+        std::make_unique<PGMIO_CCF>(FIO_PATH(path(output)), "KFDE16", &m_options, 1, 0, false, 10.0, 1.0, false, true);
     return ccf;
   }
   PGMIO_FILE_OPTIONS m_options;
@@ -72,7 +72,7 @@ TEST_F(PgmioConvertTest, IntelHexCountsUpOrDownFromTheStartAddress) {
     std::uint32_t lowest;  // where the reversed or straight image begins
   } cases[] = {
       {0x0000, false, 0x0000},
-      {0xFFF0, false, 0xFFF0},       // runs over a 64 KiB segment
+      {0xFFF0, false, 0xFFF0},  // runs over a 64 KiB segment
       {0x12345678, false, 0x12345678},
       {0x10007, true, 0x10007 - 39},  // the first byte at the start, the last 39 below
       {39, true, 0},
@@ -202,8 +202,8 @@ TEST_F(PgmioConvertTest, PartialReconfigurationOutputs) {
   mask.bits = 16;
   ASSERT_TRUE(pgmio_text_file_write(path("m.msf"), mask));
   const std::string design = sof("d.sof", {0xAB, 0xCD, 0xEF});
-  ASSERT_TRUE(PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(FIO_PATH(path("m.msf")), FIO_PATH(design),
-                                                         FIO_PATH(path("p.pmsf"))));
+  ASSERT_TRUE(
+      PGMIO_PR_INTERFACE::pgmio_pr_generate_pmsf(FIO_PATH(path("m.msf")), FIO_PATH(design), FIO_PATH(path("p.pmsf"))));
   PGMIO_TEXT_FILE pmsf;
   ASSERT_TRUE(pgmio_text_file_read(path("p.pmsf"), &pmsf, nullptr));
   EXPECT_EQ(pmsf.data, (BYTES{0x0B, 0xC0, 0xEF}));
@@ -216,8 +216,8 @@ TEST_F(PgmioConvertTest, PartialReconfigurationOutputs) {
   EXPECT_EQ(merged.data, (BYTES{0x0F, 0xF0, 0x0B, 0xC0, 0xEF}));
   ASSERT_EQ(merged.places.size(), 2u);
   EXPECT_EQ(merged.places[1], (PGMIO_TEXT_PLACE{0, -1, 1, 2, 2, 3}));
-  EXPECT_FALSE(PGMIO_PR_INTERFACE::merge_pr_files({FIO_PATH(path("none.msf"))}, FIO_PATH(path("x.msf")),
-                                                  PGMIO_PR_MERGE_MSF));
+  EXPECT_FALSE(
+      PGMIO_PR_INTERFACE::merge_pr_files({FIO_PATH(path("none.msf"))}, FIO_PATH(path("x.msf")), PGMIO_PR_MERGE_MSF));
 
   auto ccf = request("pr.rbf");
   ASSERT_TRUE(ccf->add_sof_file(FIO_PATH(path("p.pmsf")), 0, 0, 0));
@@ -238,9 +238,7 @@ TEST_F(PgmioConvertTest, HexReaderGivesBlocksOfConsecutiveAddresses) {
        true,
        {{0x10000, {5}}, {0x10005, {0xAA}}, {0x1FFFE, {1, 2}}}},
       // Consecutive across a segment: one block.
-      {":020000040001F9\n:02FFFE000102FE\n:020000040002F8\n:0100000005FA\n:00000001FF\n",
-       true,
-       {{0x1FFFE, {1, 2, 5}}}},
+      {":020000040001F9\n:02FFFE000102FE\n:020000040002F8\n:0100000005FA\n:00000001FF\n", true, {{0x1FFFE, {1, 2, 5}}}},
       {":00000001FF\n", true, {}},
       {":0300100041424300\n", false, {}},
       {"not hex\n", false, {}},
