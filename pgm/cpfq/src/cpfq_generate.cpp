@@ -161,6 +161,9 @@ bool CPFQ_FRAME_WND::fill_ccf(PGMIO_CCF* data) {
   data->set_flag(PGMIO_CCF_ENHANCED_COMPRESSION, m_enhanced_compression != 0);
   data->set_flag(PGMIO_CCF_CVP, m_cvp_value != 0);
   data->set_flag(PGMIO_CCF_CREATE_RPD, m_rpd_box->isChecked());
+  // The raw-data flag is the Raw Programming Data File's alone: left over
+  // from an earlier generation it would write any later type as raw bytes.
+  m_file_options.flags &= ~PGMIO_FILE_OPTION_RAW_PROGRAMMING_DATA;
 
   FILL_WALK walk;
   int start_row = 0;

@@ -133,6 +133,19 @@ TEST_F(CpfqGenerateTest, RawAndTabularOutputsHoldTheInputBytes) {
     expect_generated(capture, path(c.output));
     EXPECT_EQ(slurp(path(c.output)), c.expected);
   }
+  // An output generated after the raw programming data is in its own form.
+  choose(type_combo(), CPFQ_TYPE_POF);
+  choose(device_combo(), "KFDS16A");
+  set_output(path("after_rpd.pof"));
+  add_file_at(top(top_row_named("SOF Data")), sof("design.sof", "KFX17", design));
+  {
+    MSG_CAPTURE capture;
+    generate();
+    expect_generated(capture, path("after_rpd.pof"));
+  }
+  PGMIO_TEXT_FILE pof;
+  ASSERT_TRUE(pgmio_text_file_read(path("after_rpd.pof"), &pof, nullptr));
+  EXPECT_EQ(pof.data, design);
   check_window_layout("cpfq_generate_raw");
 }
 
