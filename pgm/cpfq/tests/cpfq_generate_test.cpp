@@ -235,14 +235,16 @@ TEST_F(CpfqGenerateTest, APofReadsBackWithItsPagesLanesAndHexData) {
 TEST_F(CpfqGenerateTest, ARemoteUpdateWritesItsDifferenceFile) {
   open_window();
   choose(type_combo(), CPFQ_TYPE_POF_REMOTE_UPDATE);
-  const std::string factory = sof("factory.pof", "KFDS16A", {0xF0, 0x0F}, PGMIO_UPDATE_REMOTE);
+  // A POF of an enhanced configuration device (one of a serial device
+  // would lock the difference file to "NONE").
+  const std::string factory = sof("factory.pof", "KFDE16", {0xF0, 0x0F}, PGMIO_UPDATE_REMOTE);
   add_file_at(top(0), factory);
   const int page = top_row_named("SOF Data");
   ASSERT_GE(page, 0);
   add_file_at(top(page), sof("app.sof", "KFX17", {0x11, 0x22, 0x33}, PGMIO_UPDATE_REMOTE));
   const std::string output = path("update.pof");
   set_output(output);
-  if (!diff_combo()->isEnabled()) diff_combo()->setEnabled(true);  // a POF without own options leaves it on
+  ASSERT_TRUE(diff_combo()->isEnabled());
   choose(diff_combo(), 4);                                         // ".pof"
   ASSERT_EQ(diff_combo()->currentIndex(), 4);
 
