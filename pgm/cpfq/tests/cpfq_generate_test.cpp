@@ -311,6 +311,20 @@ TEST_F(CpfqGenerateTest, MissingInputsAreNamedAndNothingIsWritten) {
     EXPECT_TRUE(calls("PGMIO_F2P::").empty());
     EXPECT_FALSE(std::ifstream(path("refused.rbf")).good());
   }
+  // Two deleted files of one page: each is named, in tree order.
+  choose(type_combo(), CPFQ_TYPE_RBF);
+  const std::string one = sof("one.sof", "KFX17", {1}), two = sof("two.sof", "KFX17", {2});
+  add_file_at(top(0), one);
+  add_file_at(below(top(0), 0), two);
+  std::remove(one.c_str());
+  std::remove(two.c_str());
+  {
+    MSG_CAPTURE capture;
+    generate();
+    ASSERT_EQ(capture.prompted().size(), 2u) << dump_messages(capture);
+    EXPECT_EQ(capture.prompted()[0].text, "Cannot find file " + one);
+    EXPECT_EQ(capture.prompted()[1].text, "Cannot find file " + two);
+  }
   // A hex area without its file: the message of the hex-file check.
   choose(type_combo(), CPFQ_TYPE_POF);
   choose(device_combo(), "KFDE16");
