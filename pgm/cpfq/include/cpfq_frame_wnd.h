@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core_fileio.h"
 #include "cpfq.h"
@@ -194,6 +195,21 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Copies the partial-reconfiguration choices of a file record into the
   // request, for the file at (position, lane, page).
   void set_pr_options_in_request(const TREE_ITEM* item, PGMIO_CCF* request, int position, int lane, int page);
+  // Generation: fills a fresh conversion request from the window and the
+  // tree and runs its pre-check; false when a message was shown (or the
+  // pre-check failed) and nothing may be generated.
+  bool fill_ccf(PGMIO_CCF* data);
+  // The partial-reconfiguration outputs (the answer is the one the caller
+  // already has; only yes, 6, goes on), and the merged kind's extension.
+  void generate_pmsf(int answer);
+  void generate_pr_bitstream(int answer);
+  void merge_pr_inputs(int answer, int extension_kind);
+  // Generate for a SOF file with CvP and design security (its element and
+  // record): enables or disables Generate by the element's clock.
+  void check_cvp_security_clock(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+  // A side file of the output: its directory, base name + suffix and the
+  // extension given.
+  FIO_PATH side_file_path(const char* suffix, const std::string& extension) const;
   // The NAND flag and size of a device-list entry (false and 0 for a name
   // not in the list).
   bool device_flag_and_value(const QString& name, std::uint32_t* value) const;
@@ -288,6 +304,14 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Runs `visit` (item, its page or lane) over the SOF files of the pages.
   void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
+  // Generation's tree walk and its questions.
+  struct FILL_WALK;
+  bool fill_ccf_entry(PGMIO_CCF* data, const QModelIndex& index, int top_row, bool one_bit, FILL_WALK* walk);
+  bool fill_ccf_file(PGMIO_CCF* data, TREE_ITEM* item, FILL_WALK* walk);
+  void check_pr_compression(const TREE_ITEM* item, PGM_CHAIN_ELEMENT* element, bool cvp_check, FILL_WALK* walk);
+  // Whether the file may be written: true when it does not exist or the
+  // user answers yes to the overwrite question.
+  bool ask_overwrite(const std::string& path);
 
   // Combos.
   QComboBox* m_type_combo = nullptr;

@@ -388,5 +388,4 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_config_save() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
-void CPFQ_FRAME_WND::on_click_generate() {}
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}

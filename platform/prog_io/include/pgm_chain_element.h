@@ -112,6 +112,22 @@ class PGM_CHAIN_ELEMENT {
   bool is_cvp_pcie_image() const {
     return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_CVP_PCIE) != 0;
   }
+  // The file's partial-reconfiguration regions overlap vertically.
+  bool has_pr_regions_vertically_overlapped() const {
+    return m_bitfield != nullptr &&
+           (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_PR_REGIONS_OVERLAP) != 0;
+  }
+  // The element goes out split into CvP peripheral and core files.
+  bool get_cvp() const { return m_cvp; }
+  void set_cvp(bool cvp) { m_cvp = cvp; }
+  // Active-serial clock of the element's design: external, or internal
+  // with its setting (0 the slowest).
+  bool get_as_clock_external() const { return m_as_clock_external; }
+  std::uint32_t get_as_clock_setting() const { return m_as_clock_setting; }
+  void set_as_clock(bool external, std::uint32_t setting) {
+    m_as_clock_external = external;
+    m_as_clock_setting = setting;
+  }
   // Whether the element's device is of the advanced families (here: family
   // codes 17 and above, the families with configuration via protocol).
   bool is_advanced_family() const;
@@ -284,6 +300,9 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t m_operation_mask = 0;
   std::uint32_t m_position = 0;
   std::uint32_t m_flags = 0;
+  bool m_cvp = false;
+  bool m_as_clock_external = false;
+  std::uint32_t m_as_clock_setting = 0;
   std::uint32_t m_flags2 = 0;
   std::string m_path;
   std::uint64_t m_checksum = 0;

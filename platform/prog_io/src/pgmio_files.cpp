@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_text_file.h"
 
@@ -293,6 +294,7 @@ void pgmio_stub_clear() {
   s.jam_files.clear();
   s.jam_chains.clear();
   s.device_data.clear();
+  pgmio_stub_set_precheck(0);
 }
 
 void pgmio_stub_set_device_data(const std::string& device_name, const PGMIO_PCF_INFO& info) {

@@ -80,6 +80,14 @@ TEST(PgmioTextFile, MalformedTextIsRefusedWithItsLine) {
       {head + "data 00 \n", "line 3: bad or repeated \"data\""},
       {head + "bits 9\ndata 00\n", "line 4: bits do not match the data"},
       {head + "bits 0\ndata 00\n", "line 4: bits do not match the data"},
+      {head + "place 0 -1 0 0x0 0 2\ndata 00\n", "line 4: a place outside the data"},
+      {head + "place 0 -1 0 0x0 1\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 -1 0 0x0 0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 -2 0 0x0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 256 0 0 0x0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 0 -1 0x0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 0 0 16 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0  0 0 0x0 0 0\n", "line 3: bad or repeated \"place\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -100,6 +108,20 @@ TEST(PgmioTextFile, MalformedTextIsRefusedWithItsLine) {
   std::string error;
   EXPECT_TRUE(pgmio_text_file_parse(big, &file, &error)) << error;
   EXPECT_FALSE(pgmio_text_file_parse(big + "data 00\n", &file, &error));
+}
+
+TEST(PgmioTextFile, PlacesOfAConversionAreReadAndWrittenBack) {
+  const std::string text =
+      "PGMIO-TEXT 1\ndevice KFDE16\nupdate 0x04\n"
+      "place 0 -1 0 0x00000000 0 2\nplace 1 3 65535 0xFFFFFFFF 2 1\nplace -1 -1 0 0x00008000 3 0\n"
+      "data 5A A5 01\n";
+  PGMIO_TEXT_FILE file;
+  std::string error;
+  ASSERT_TRUE(pgmio_text_file_parse(text, &file, &error)) << error;
+  ASSERT_EQ(file.places.size(), 3u);
+  EXPECT_EQ(file.places[1], (PGMIO_TEXT_PLACE{1, 3, 65535, 0xFFFFFFFFu, 2, 1}));
+  EXPECT_EQ(file.places[2], (PGMIO_TEXT_PLACE{-1, -1, 0, 0x8000u, 3, 0}));
+  EXPECT_EQ(pgmio_text_file_format(file), text);
 }
 
 class PgmioTextFileReaders : public ::testing::Test {
