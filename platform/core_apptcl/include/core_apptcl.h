@@ -21,8 +21,13 @@ struct ATCL_CALLBACK {
 Tcl_Interp* atcl_get_interpreter();
 // Creates the application's interpreter when there is none and returns it.
 Tcl_Interp* atcl_create_interpreter();
-// Deletes the application's interpreter (the end of the application).
+// Deletes the application's interpreter (the end of the application); an
+// adopted interpreter is only let go.
 void atcl_delete_interpreter();
+// Makes `interp` the application's interpreter when there is none (a
+// package loaded into a plain Tcl shell); core_apptcl lets it go when that
+// interpreter is deleted.  Returns the application's interpreter.
+Tcl_Interp* atcl_adopt_interpreter(Tcl_Interp* interp);
 
 // Whether packages are being loaded dynamically into the interpreter (then
 // libraries declare no static packages).  Off unless set.

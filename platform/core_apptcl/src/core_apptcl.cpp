@@ -15,6 +15,8 @@ struct PackageSetup {
 };
 
 Tcl_Interp* g_interp = nullptr;
+// Whether core_apptcl created g_interp (else it was adopted).
+bool g_owned = false;
 bool g_dynamic = false;
 PackageSetup g_setup;
 // Commands created per package, by full package name.
@@ -39,20 +41,39 @@ int require_provided(Tcl_Interp* interp, const std::string& name, const char* ve
   return Tcl_PkgRequire(interp, name.c_str(), version, 0) != nullptr ? TCL_OK : TCL_ERROR;
 }
 
+void forget_adopted(ClientData, Tcl_Interp* interp) {
+  if (interp != g_interp) return;
+  g_interp = nullptr;
+  delete g_commands;
+  g_commands = nullptr;
+}
+
 }  // namespace
 
 Tcl_Interp* atcl_get_interpreter() { return g_interp; }
+
+Tcl_Interp* atcl_adopt_interpreter(Tcl_Interp* interp) {
+  if (g_interp != nullptr || interp == nullptr) return g_interp;
+  g_interp = interp;
+  g_owned = false;
+  Tcl_CallWhenDeleted(interp, forget_adopted, nullptr);
+  return g_interp;
+}
 
 Tcl_Interp* atcl_create_interpreter() {
   if (g_interp != nullptr) return g_interp;
   Tcl_FindExecutable(nullptr);
   g_interp = Tcl_CreateInterp();
+  g_owned = true;
   return g_interp;
 }
 
 void atcl_delete_interpreter() {
   if (g_interp == nullptr) return;
-  Tcl_DeleteInterp(g_interp);
+  if (g_owned)
+    Tcl_DeleteInterp(g_interp);
+  else
+    Tcl_DontCallWhenDeleted(g_interp, forget_adopted, nullptr);
   g_interp = nullptr;
   delete g_commands;
   g_commands = nullptr;
