@@ -324,7 +324,7 @@ void exit_routine() {
 // Declared while the library is loaded.
 struct STATIC_PACKAGE {
   STATIC_PACKAGE() {
-    if (!atcl_is_dynamically_loading()) Tcl_StaticPackage(nullptr, "Cpfq", Cpfq_Init, nullptr);
+    if (!atcl_is_dynamically_loading()) atcl_declare_static_package("Cpfq", Cpfq_Init);
     std::atexit(exit_routine);
   }
 };

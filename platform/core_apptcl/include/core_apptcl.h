@@ -34,6 +34,13 @@ Tcl_Interp* atcl_adopt_interpreter(Tcl_Interp* interp);
 bool atcl_is_dynamically_loading();
 void atcl_set_dynamically_loading(bool loading);
 
+// Declares a static package of a library of the process (Tcl_StaticPackage
+// without an interpreter).  The declaration is made when the application's
+// interpreter is created or a package is next required, never from inside
+// this call, so a library may declare its package while it is being loaded
+// (Tcl may be the one loading it).
+void atcl_declare_static_package(const char* name, Tcl_PackageInitProc* init);
+
 // Requires a package by its short or full name, optionally at `version`
 // (null or "" for any).  With `load_static` a static package of the process
 // is loaded when the package is not yet provided.  With `quiet` a failure

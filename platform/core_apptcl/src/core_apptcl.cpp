@@ -36,6 +36,16 @@ std::string short_name(const std::string& name) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// Static packages declared but not yet handed to Tcl.
+std::vector<std::pair<std::string, Tcl_PackageInitProc*>>* g_pending_static = nullptr;
+
+void declare_pending_static_packages() {
+  if (g_pending_static == nullptr) return;
+  for (const auto& p : *g_pending_static) Tcl_StaticPackage(nullptr, p.first.c_str(), p.second, nullptr);
+  delete g_pending_static;
+  g_pending_static = nullptr;
+}
+
 // Requires `name` without loading anything; TCL_OK when provided.
 int require_provided(Tcl_Interp* interp, const std::string& name, const char* version) {
   return Tcl_PkgRequire(interp, name.c_str(), version, 0) != nullptr ? TCL_OK : TCL_ERROR;
@@ -65,6 +75,7 @@ Tcl_Interp* atcl_create_interpreter() {
   Tcl_FindExecutable(nullptr);
   g_interp = Tcl_CreateInterp();
   g_owned = true;
+  declare_pending_static_packages();
   return g_interp;
 }
 
@@ -79,12 +90,19 @@ void atcl_delete_interpreter() {
   g_commands = nullptr;
 }
 
+void atcl_declare_static_package(const char* name, Tcl_PackageInitProc* init) {
+  if (name == nullptr || init == nullptr) return;
+  if (g_pending_static == nullptr) g_pending_static = new std::vector<std::pair<std::string, Tcl_PackageInitProc*>>;
+  g_pending_static->emplace_back(name, init);
+}
+
 bool atcl_is_dynamically_loading() { return g_dynamic; }
 void atcl_set_dynamically_loading(bool loading) { g_dynamic = loading; }
 
 int atcl_package_require(Tcl_Interp* interp, const char* name, const char* version, bool load_static,
                          bool quiet) {
   if (interp == nullptr || name == nullptr || *name == '\0') return TCL_ERROR;
+  declare_pending_static_packages();
   const char* wanted = version != nullptr && *version != '\0' ? version : nullptr;
   const std::string full = full_name(name);
   int status = require_provided(interp, full, wanted);
