@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,7 +22,8 @@
 
 namespace cpfq_test_impl {
 
-// Height of a page row of the SOF data dialog, in pixels.
+// Height of a page row of the SOF data dialog before it is laid out, in
+// pixels.
 constexpr int kPageRowHeight = 16;
 
 // The root widget of the drivers' search: the window, whose dialogs are all
@@ -118,7 +120,14 @@ void test_fill_sof_data_dialog(CPFQ_FRAME_WND*, const QStringList& pages, int mo
     bool ok = false;
     int n = page.toInt(&ok, 10);
     if (!ok) n = 0;
-    dialog->on_click_pages(QPoint(8, cpfq_test_impl::kPageRowHeight * n + 7));
+    // A press in the icon column of row n.  The rows are as high as the
+    // style makes them: the row's own rectangle gives its height when the
+    // list is laid out.
+    QPoint point(8, cpfq_test_impl::kPageRowHeight * n + 7);
+    QListWidgetItem* row = dialog->m_page_list->item(n);
+    const QRect rect = row != nullptr ? dialog->m_page_list->visualItemRect(row) : QRect();
+    if (rect.isValid()) point.setY(rect.center().y());
+    dialog->on_click_pages(point);
   }
   dialog->m_address_combo->setCurrentIndex(mode < dialog->m_address_combo->count() ? mode : -1);
   dialog->on_selchange_address_type();

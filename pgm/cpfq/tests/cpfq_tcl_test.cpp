@@ -10,7 +10,11 @@
 #include <string>
 
 #include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_hexout_dlg.h"
+#include "cpfq_sof_data_prop_dlg.h"
+#include "cpfq_sof_file_prop_dlg.h"
 #include "cpfq_tcl_args_auto.h"
+#include "cpfq_test.h"
 #include "cpfq_window_fixture.h"
 #include "sys_ui.h"
 
@@ -42,7 +46,7 @@ class CpfqTclTest : public CpfqWindowTest {
     zwi_set_modal_script_delay_for_test(0);
   }
   void TearDown() override {
-    zwi_prepare_for_modal_dlg_if_in_test("", 0);  // nothing stale for the next test
+    zwi_cancel_modal_script();  // nothing stale for the next test
     zwi_set_modal_script_delay_for_test(-1);
     qInstallMessageHandler(m_previous_handler);
     g_debug_lines = nullptr;
@@ -186,6 +190,107 @@ TEST_F(CpfqTclTest, AddHexWalksTheHexDialogAndItsFileDialog) {
   for (const QStringList& row : top_rows()) rows << row.join("|");
   EXPECT_TRUE(rows.contains("Hex Data|Relative addressing|0x00000010")) << rows.join("\n").toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace cpfq_tcl_test
+
+namespace cpfq_tcl_test {
+
+// The dialog drivers on dialogs opened over the window (window-modal, as
+// exec shows them), without their event loops.
+class CpfqDriverTest : public CpfqTclTest {
+ protected:
+  template <typename DIALOG>
+  static void open(DIALOG* d) {
+    d->open();
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(CpfqDriverTest, HexDialogStartIsWrittenInHexadecimalAndTheBoxFollowsIt) {
+  CPFQ_FRAME_WND* w = main_window();
+  const struct {
+    int mode;
+    const char* start;
+    bool relative, absolute, box, field_enabled;
+    const char* field;
+    bool debug;
+  } cases[] = {
+      {1, "0010", true, false, true, true, "10", false},
+      {1, "ABCdef", true, false, true, true, "abcdef", false},
+      {1, "xyz", true, false, true, true, "0", false},
+      {0, "", false, true, false, false, "0x0", false},
+      {7, "", true, false, false, false, "0x0", true},  // neither button pressed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    CPFQ_HEX_FILE_PROP_DLG d(w);
+    d.m_addressing_mode = 1;  // relative until a driver presses otherwise
+    d.init_controls();
+    open(&d);
+    MSG_CAPTURE capture;
+    test_fill_hex_dialog(w, c.mode, c.start, QString());
+    EXPECT_EQ(d.m_relative_button->isChecked(), c.relative);
+    EXPECT_EQ(d.m_absolute_button->isChecked(), c.absolute);
+    EXPECT_EQ(d.m_start_box->isChecked(), c.box);
+    EXPECT_EQ(d.m_start_edit->isEnabled(), c.field_enabled);
+    EXPECT_EQ(d.m_start_edit->text(), c.field);
+    bool traced = false;
+    for (const MSG_CAPTURE::DEBUG_LINE& line : capture.debug_lines())
+      traced = traced || line.text == "Unrecognized addressing mode.";
+    EXPECT_EQ(traced, c.debug);
+    d.reject();
+  }
+}
+
+TEST_F(CpfqDriverTest, SofDataPagesToggleAndTheAddressFieldsTakeTheirTexts) {
+  CPFQ_FRAME_WND* w = main_window();
+  CPFQ_SOF_DATA_PROP_DLG d(w);
+  d.m_page_flags[0] = true;
+  d.init_controls();
+  open(&d);
+  test_fill_sof_data_dialog(w, {"1", "3", "1"}, 1, "100", "200");
+  EXPECT_TRUE(d.get_check(0));
+  EXPECT_FALSE(d.get_check(1));  // toggled twice
+  EXPECT_TRUE(d.get_check(3));
+  EXPECT_EQ(d.m_address_combo->currentIndex(), 1);
+  EXPECT_EQ(d.m_start_edit->text(), "100");
+  EXPECT_EQ(d.m_end_edit->text(), "200");
+
+  // A page text that is no number means page 0; the mode past the last row
+  // leaves the combo without a current row.
+  test_fill_sof_data_dialog(w, {"x"}, 3, "5", "6");
+  EXPECT_FALSE(d.get_check(0));
+  EXPECT_EQ(d.m_address_combo->currentIndex(), -1);
+  d.reject();
+}
+
+TEST_F(CpfqDriverTest, DriversActOnTheirOwnDialogOnlyAndOnTheLastOpened) {
+  CPFQ_FRAME_WND* w = main_window();
+  CPFQ_HEXOUT_DLG options(w);
+  options.m_title = "Options";
+  options.show_address();
+  open(&options);
+  ASSERT_EQ(test_find_modal_dialog(), &options);
+  test_set_options_start(w, "20000");
+  EXPECT_EQ(options.m_address_edit->text(), "20000");
+
+  // Another dialog opened over it is the one the drivers look at.
+  CPFQ_SOF_FILE_PROP_DLG sof(w, 4);
+  open(&sof);
+  test_set_options_start(w, "30000");
+  EXPECT_EQ(options.m_address_edit->text(), "20000");
+  test_set_sof_compression(w, true);
+  EXPECT_TRUE(sof.m_compression_box->isChecked());
+  test_fill_hex_dialog(w, 0, "1", QString());  // not a HEX dialog: nothing
+  sof.reject();
+
+  // An options dialog with another title is left alone.
+  options.setWindowTitle("Hexadecimal File Options");
+  test_set_options_start(w, "40000");
+  EXPECT_EQ(options.m_address_edit->text(), "20000");
+  options.reject();
+  EXPECT_EQ(test_find_modal_dialog(), nullptr);
 }
 
 }  // namespace cpfq_tcl_test

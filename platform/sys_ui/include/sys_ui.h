@@ -253,6 +253,8 @@ void zwi_prepare_for_modal_dlg_if_in_test(const char* script, int delay_ms);
 bool zwi_modal_script_is_armed();
 // The script armed last (tests).
 const std::string& zwi_armed_modal_script();
+// Drops a script that has not run yet (tests).
+void zwi_cancel_modal_script();
 // Replaces every arming's delay by `delay_ms` (a negative value restores
 // the delays the callers give), so that scripted walks run quickly.
 void zwi_set_modal_script_delay_for_test(int delay_ms);

@@ -314,4 +314,8 @@ void zwi_prepare_for_modal_dlg_if_in_test(const char* script, int delay_ms) {
 
 bool zwi_modal_script_is_armed() { return modal_script().armed; }
 const std::string& zwi_armed_modal_script() { return modal_script().script; }
+void zwi_cancel_modal_script() {
+  modal_script().armed = false;
+  ++modal_script().generation;
+}
 void zwi_set_modal_script_delay_for_test(int delay_ms) { g_test_delay_ms = delay_ms; }

@@ -140,6 +140,13 @@ TEST(SysUiModalHook, ADialogTheScriptLeavesOpenIsAcceptedOrRejected) {
     EXPECT_EQ(dialog.exec(), c.result);
     EXPECT_EQ(zwi_armed_modal_script(), c.script);
   }
+  // A cancelled script does not run in the next dialog.
+  zwi_prepare_for_modal_dlg_if_in_test("no_such_command", 1000);
+  zwi_cancel_modal_script();
+  EXPECT_FALSE(zwi_modal_script_is_armed());
+  QDialog dialog;
+  QTimer::singleShot(200, &dialog, [&dialog] { dialog.done(42); });
+  EXPECT_EQ(dialog.exec(), 42);
   zwi_set_modal_script_delay_for_test(-1);
   atcl_delete_interpreter();
 }
