@@ -293,4 +293,10 @@ TEST_F(CpfqDriverTest, DriversActOnTheirOwnDialogOnlyAndOnTheLastOpened) {
   EXPECT_EQ(test_find_modal_dialog(), nullptr);
 }
 
+TEST_F(CpfqDriverTest, TheTypedTestKeyIsAnIniValueOfTheDrivers) {
+  EXPECT_EQ(cpfq_test_key(), "5C0E93A7F1B6D2845e2a7c19f0d3b864");
+  cfg_set_value("cpfq_test_key", "00112233445566778899aabbccddeeff");
+  EXPECT_EQ(cpfq_test_key(), "00112233445566778899aabbccddeeff");
+}
+
 }  // namespace cpfq_tcl_test
