@@ -81,6 +81,13 @@ TEST_F(CpfqTclTest, TheWindowRequiresThePackageWhichRegistersItsCommands) {
   EXPECT_EQ(result(), "37");
 }
 
+TEST_F(CpfqTclTest, ARegistrationThatCannotProvideThePackageFails) {
+  ASSERT_EQ(eval("package provide ::xandel::cpfq 2.0"), TCL_OK);  // another version is there already
+  EXPECT_EQ(eval("load {} Cpfq"), TCL_ERROR);
+  ASSERT_EQ(eval("package present ::xandel::cpfq"), TCL_OK);
+  EXPECT_EQ(result(), "2.0");
+}
+
 TEST_F(CpfqTclTest, RegisteringWithoutAnInterpreterStops) {
   atcl_delete_interpreter();
   MSG_CAPTURE capture;
