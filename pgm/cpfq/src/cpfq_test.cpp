@@ -52,6 +52,8 @@ QAbstractButton* CPFQ_TCL_ACCESS::button(CPFQ_FRAME_WND* w, BUTTON which) {
   return nullptr;
 }
 
+QDialog* CPFQ_TCL_ACCESS::bse_dialog(CPFQ_FRAME_WND* w) { return w->m_bse_dlg; }
+
 QString cpfq_test_key() {
   return QString::fromStdString(cfg_get_value("cpfq_test_key", "5C0E93A7F1B6D2845e2a7c19f0d3b864"));
 }

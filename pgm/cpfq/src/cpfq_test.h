@@ -43,7 +43,8 @@ struct CPFQ_TCL_ACCESS {
   static void selchange_file_tree(CPFQ_FRAME_WND* w) { w->on_selchange_file_tree(); }
   static void set_modeless_dialogs(CPFQ_FRAME_WND* w, int flag) { w->m_modeless_dialogs = flag; }
   static int modeless_dialogs(CPFQ_FRAME_WND* w) { return w->m_modeless_dialogs; }
-  static QDialog* bse_dialog(CPFQ_FRAME_WND* w) { return w->m_bse_dlg; }
+  // The encryption dialog the window holds open (null when none).
+  static QDialog* bse_dialog(CPFQ_FRAME_WND* w);
 };
 
 // The key that the key-entry driver types; an ini value of the suite's

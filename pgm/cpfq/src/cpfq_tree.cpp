@@ -139,9 +139,9 @@ void CPFQ_FRAME_WND::insert_top_row(int row, TREE_ITEM* item, const QString& nam
 }
 
 void CPFQ_FRAME_WND::widen_name_column() {
-  // Names and properties longer than their column widen it rather than
-  // being cut short (the last column takes what is left).
-  for (int column = 0; column < 2; ++column) {
+  // Names and properties (long page lists) longer than their columns widen
+  // them rather than being cut short.
+  for (int column : {0, 1}) {
     const int needed = static_cast<QAbstractItemView*>(m_file_tree)->sizeHintForColumn(column);
     if (needed > m_file_tree->columnWidth(column)) m_file_tree->setColumnWidth(column, needed);
   }
