@@ -279,6 +279,10 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void on_state_change_auto_rpd();
 
  private:
+  // The Tcl package and its dialog drivers press the window's buttons and
+  // run its slots as a user would.
+  friend struct CPFQ_TCL_ACCESS;
+
   void create_widgets();
   void create_file_tree();
   void adjust_frame_menus();

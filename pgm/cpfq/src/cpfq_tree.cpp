@@ -185,6 +185,7 @@ QModelIndex CPFQ_FRAME_WND::column0_index(const QModelIndex& index) const {
 
 void CPFQ_FRAME_WND::set_cell(int row, int column, const QString& text) {
   m_file_model->setItem(row, column, read_only_cell(text));
+  widen_name_column();
 }
 
 bool CPFQ_FRAME_WND::is_auto_placed(const TREE_ITEM* item) const {
