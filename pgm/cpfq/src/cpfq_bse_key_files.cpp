@@ -47,6 +47,7 @@ struct FILE_DIALOG_SETUP {
   const char* look_in;    // null: the dialog's own label
   const char* file_type;  // likewise
   bool save;
+  bool existing;  // only an existing file may be chosen
   int file_type_number;
   int extension_type;
   std::string directory;  // start directory
@@ -61,7 +62,7 @@ std::string run_file_dialog(QWidget* parent, const FILE_DIALOG_SETUP& setup, std
   if (setup.look_in != nullptr) dialog.setLabelText(QFileDialog::LookIn, setup.look_in);
   if (setup.file_type != nullptr) dialog.setLabelText(QFileDialog::FileType, setup.file_type);
   dialog.setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog.setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(setup.existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters({QString::fromStdString(fio_get_file_type_filter(setup.file_type_number)),
                          QString::fromStdString(fio_get_file_type_trait_string(FIO_TRAIT_ALL_FILES))});
   const std::string project = project_directory();
@@ -89,6 +90,7 @@ QString CPFQ_BSE_DLG::browse_key_file(bool open) {
                                 open ? "Look in:" : "Save in:",
                                 open ? "Files of type:" : "Save as type:",
                                 !open,
+                                open,
                                 kKeyFileType,
                                 kKeyFileExtension,
                                 default_directory()};
@@ -185,7 +187,7 @@ void CPFQ_BSE_DLG::on_click_keyf1_save() { save_key_file(0); }
 void CPFQ_BSE_DLG::on_click_keyf2_save() { save_key_file(1); }
 
 QString CPFQ_BSE_DLG::browse_ekp_file() {
-  const FILE_DIALOG_SETUP setup{"Open EKP File", "Look in:",    "Files of type:",   false,
+  const FILE_DIALOG_SETUP setup{"Open EKP File", "Look in:",    "Files of type:",    false, true,
                                 kKpfFileType,    kKpfExtension, default_directory()};
   std::string absolute;
   const std::string chosen = run_file_dialog(this, setup, &absolute);
@@ -197,7 +199,8 @@ QString CPFQ_BSE_DLG::browse_ekp_file() {
 void CPFQ_BSE_DLG::on_click_browse() {
   m_modified = true;
   const std::string directory = m_kpf_path.empty() ? std::string() : FIO_PATH(m_kpf_path.full_path()).directory();
-  const FILE_DIALOG_SETUP setup{CPFQ_SELECT_FILE_TITLE, nullptr, nullptr, false, kKpfFileType, kKpfExtension,
+  // The file to generate need not exist yet.
+  const FILE_DIALOG_SETUP setup{CPFQ_SELECT_FILE_TITLE, nullptr, nullptr, false, false, kKpfFileType, kKpfExtension,
                                 directory};
   const std::string chosen = run_file_dialog(this, setup, nullptr);
   if (chosen.empty()) return;
