@@ -72,7 +72,10 @@ std::vector<std::string> cpfq_split_key_file_lines(const std::string& text) {
 
 std::string cpfq_format_key_file(const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string text;
-  for (const auto& entry : entries) text += entry.first + "\t" + entry.second + "\n";
+  // A name that begins with "#" (read from a line that began with a blank)
+  // keeps a blank in front, so that it is not read back as a comment.
+  for (const auto& entry : entries)
+    text += (entry.first.empty() || entry.first[0] != '#' ? "" : " ") + entry.first + "\t" + entry.second + "\n";
   return text;
 }
 

@@ -27,7 +27,8 @@ CPFQ_KEY_LINE_RESULT cpfq_parse_key_file_line(const std::string& line, std::size
 // The lines of a file's text (LF or CR LF line ends).
 std::vector<std::string> cpfq_split_key_file_lines(const std::string& text);
 
-// The text of a key file: "name<TAB>value<LF>" per entry, in order.
+// The text of a key file: "name<TAB>value<LF>" per entry, in order (a
+// name that begins with "#" gets a blank in front).
 std::string cpfq_format_key_file(const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Writes the entries to `path`, readable and writable by the owner only.

@@ -63,14 +63,24 @@ class CpfqKeyFileWrite : public ::testing::Test {
 };
 
 TEST_F(CpfqKeyFileWrite, EntriesAreWrittenInOrderForTheOwnerOnly) {
-  const std::vector<std::pair<std::string, std::string>> entries = {{"b_key", "0F"}, {"a_key", "a0"}, {"b_key", "11"}};
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"b_key", "0F"}, {"a_key", "a0"}, {"b_key", "11"}, {"#hash", "22"}};
   const std::string file = path("keys.key");
   std::ofstream(file) << "older and longer contents\n";
   ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
   ASSERT_TRUE(cpfq_write_key_file(file, entries));
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "b_key\t0F\na_key\ta0\nb_key\t11\n");
+  // A name read from " #hash" keeps its blank, or it would come back as a
+  // comment.
+  EXPECT_EQ(text, "b_key\t0F\na_key\ta0\nb_key\t11\n #hash\t22\n");
+  std::vector<std::pair<std::string, std::string>> again;
+  for (const std::string& line : cpfq_split_key_file_lines(text)) {
+    std::string name, value;
+    ASSERT_EQ(cpfq_parse_key_file_line(line, 2, &name, &value), CPFQ_KEY_LINE_ENTRY);
+    again.emplace_back(name, value);
+  }
+  EXPECT_EQ(again, entries);
   struct stat status;
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
