@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -27,6 +28,7 @@
 
 #include "afcq_layout_check.h"
 #include "cpfq_bse_dlg.h"
+#include "cpfq_library.h"
 #include "core_gen.h"
 #include "cpfq_window_fixture.h"
 #include "gui_config.h"
@@ -37,6 +39,18 @@ namespace cpfq_bse_test {
 
 const std::string kKey64 = "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF";
 const std::string kKey64b = "FFEEDDCCBBAA99887766554433221100FFEEDDCCBBAA99887766554433221100";
+
+// Topics the help stand-in has been asked for, so far.
+std::vector<std::string> help_topics() {
+  std::vector<std::string> out;
+  void* handle = dlopen(cpfq_library_file(CPFQ_HELP_LIBRARY).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return out;
+  auto count = reinterpret_cast<int (*)()>(dlsym(handle, "hlpq_stub_topic_count"));
+  auto topic = reinterpret_cast<const char* (*)(int)>(dlsym(handle, "hlpq_stub_topic"));
+  for (int i = 0; count != nullptr && topic != nullptr && i < count(); ++i) out.push_back(topic(i));
+  dlclose(handle);
+  return out;
+}
 
 class CpfqBseTest : public CpfqWindowTest {
  protected:
@@ -532,6 +546,30 @@ TEST_F(CpfqBseTest, OkWithoutAnEncryptionChangeDropsTheWorkingElement) {
   click(d->m_button_box->button(QDialogButtonBox::Cancel));
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->m_chain_element, nullptr);
+}
+
+TEST_F(CpfqBseTest, F1ShowsTheHelpOfTheEncryptionDialogsInBothForms) {
+  const char* const topic = "SOF File Properties: Bitstream Encryption";
+  for (int pr_kind : {0, 1}) {
+    CPFQ_BSE_DLG* d = open(pr_kind);
+    std::vector<std::string> expected = help_topics();
+    QTest::keyClick(d->m_compression_box, Qt::Key_F1);
+    expected.push_back(topic);
+    EXPECT_EQ(help_topics(), expected);
+  }
+  // The key entry dialog: F1 in a key field reaches the dialog, as the
+  // field inserts nothing itself.
+  CPFQ_BSE_KE_DLG ke;
+  ke.m_n_key_bits = 128;
+  ke.prepare();
+  ke.show();
+  QApplication::setActiveWindow(&ke);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ke));
+  std::vector<std::string> expected = help_topics();
+  QTest::keyClick(ke.m_key_name_edit, Qt::Key_F1);
+  expected.push_back(std::string(topic) + " - Key Entry");
+  EXPECT_EQ(help_topics(), expected);
+  EXPECT_EQ(ke.get_key_name(), "");
 }
 
 }  // namespace cpfq_bse_test
