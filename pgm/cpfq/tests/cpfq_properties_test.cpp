@@ -69,7 +69,7 @@ class CpfqPropertiesTest : public CpfqWindowTest {
 
   // The window on screen with the encryption support level given; only
   // KFX49 and KFX17 devices support encryption unless `all_encrypt`.
-  CPFQ_FRAME_WND* open_window(int aes_level = 1, const char* device = "NAND_256Mb") {
+  CPFQ_FRAME_WND* open_window(int aes_level = 1, const char* device = "NAND_256Mb", int type = CPFQ_TYPE_POF) {
     pgmio_stub_set_aes_support_level(aes_level);
     for (const DEVICE_ROW& d : kDevices)
       pgmio_stub_set_aes_device(d.name, d.family == 49 || d.family == 17 || d.family == 6);
@@ -77,8 +77,8 @@ class CpfqPropertiesTest : public CpfqWindowTest {
     w->resize(900, 1000);
     w->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    choose(type_combo(), CPFQ_TYPE_POF);
-    choose(device_combo(), device);
+    choose(type_combo(), type);
+    if (device_combo()->isEnabled() && device_combo()->findText(device) >= 0) choose(device_combo(), device);
     return w;
   }
   QModelIndex top(int row) const { return m_window->get_file_model()->index(row, 0); }
@@ -102,6 +102,20 @@ class CpfqPropertiesTest : public CpfqWindowTest {
     const QModelIndex file = m_window->get_file_model()->index(0, 0, top(page));
     EXPECT_TRUE(file.isValid());
     return file;
+  }
+  // A PMSF of `device` added to "PMSF Data"; its row.
+  QModelIndex add_pmsf(const char* device) {
+    PGMIO_TEXT_FILE text;
+    text.device = device;
+    text.data = {0x5A};
+    text.bits = 8;
+    const std::string path = m_dir.path().toStdString() + "/design.pmsf";
+    EXPECT_TRUE(pgmio_text_file_write(path, text));
+    const int area = top_row_named("PMSF Data");
+    EXPECT_GE(area, 0);
+    m_window->get_file_tree()->setCurrentIndex(top(area));
+    m_window->add_pmsf_input(area, FIO_PATH(path), m_window->get_item_data(top(area)));
+    return m_window->get_file_model()->index(0, 0, top(area));
   }
   CPFQ_FRAME_WND::TREE_ITEM* record(const QModelIndex& index) const { return m_window->get_item_data(index); }
 
@@ -172,35 +186,57 @@ class CpfqPropertiesTest : public CpfqWindowTest {
 TEST_F(CpfqPropertiesTest, EachRowKindOpensItsDialogOrNone) {
   const struct {
     const char* what;
+    int type;
     const char* device;  // of the configuration device list
-    const char* row;     // top-level row, or the SOF file of this device ("file:")
+    const char* row;     // top-level row, or the SOF ("file:") or PMSF ("pmsf:") of this device
     bool show_switch;
     const char* dialog;
+    const char* title;
   } cases[] = {
-      {"SOF Data", "NAND_256Mb", "SOF Data", false, "CPFQ_SOF_DATA_PROP_DLG"},
-      {"reserved block", "NAND_256Mb", "NAND Flash Reserved Block", false, "CPFQ_NRB_PROP_DLG"},
-      {"Options", "NAND_256Mb", "Options", false, ""},
-      {"SOF without encryption", "NAND_256Mb", "file:KFX1", false, "CPFQ_SOF_FILE_PROP_DLG"},
-      {"SOF without encryption or compression", "NAND_256Mb", "file:KFX2", false, ""},
-      {"SOF with encryption", "NAND_256Mb", "file:KFX49", false, "CPFQ_BSE_DLG"},
-      {"the switch shows encryption for any SOF", "NAND_256Mb", "file:KFX2", true, "CPFQ_BSE_DLG"},
+      {"SOF Data", CPFQ_TYPE_POF, "NAND_256Mb", "SOF Data", false, "CPFQ_SOF_DATA_PROP_DLG", "SOF Data Properties"},
+      {"reserved block", CPFQ_TYPE_POF, "NAND_256Mb", "NAND Flash Reserved Block", false, "CPFQ_NRB_PROP_DLG",
+       "NAND Flash Reserved Block"},
+      {"Options", CPFQ_TYPE_POF, "NAND_256Mb", "Options", false, "", ""},
+      {"SOF without encryption", CPFQ_TYPE_POF, "NAND_256Mb", "file:KFX1", false, "CPFQ_SOF_FILE_PROP_DLG",
+       "SOF File Properties"},
+      {"SOF without encryption or compression", CPFQ_TYPE_POF, "NAND_256Mb", "file:KFX2", false, "", ""},
+      {"SOF with encryption", CPFQ_TYPE_POF, "NAND_256Mb", "file:KFX49", false, "CPFQ_BSE_DLG",
+       "SOF File Properties: Bitstream Encryption"},
+      {"the switch shows encryption for any SOF", CPFQ_TYPE_POF, "NAND_256Mb", "file:KFX2", true, "CPFQ_BSE_DLG",
+       "SOF File Properties: Bitstream Encryption"},
+      {"PMSF with encryption", CPFQ_TYPE_RBF_PR, "NONE", "pmsf:KFX17", false, "CPFQ_BSE_DLG",
+       "PMSF File Properties: Bitstream Encryption"},
+      // A device without partial reconfiguration gives its PMSF no PR boxes,
+      // and the dialog its plain title.
+      {"PMSF without encryption", CPFQ_TYPE_RBF_PR, "NONE", "pmsf:KFX1", false, "CPFQ_SOF_FILE_PROP_DLG",
+       "SOF File Properties"},
+      {"the PMSF Data area", CPFQ_TYPE_RBF_PR, "NONE", "PMSF Data", false, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     cpfq_forget_properties_switches();
     cfg_set_value("pgmw_show_encryption_dlg", c.show_switch ? "on" : "off");
-    open_window(1, c.device);
+    open_window(1, c.device, c.type);
     const QString row = c.row;
-    const QModelIndex index = row.startsWith("file:") ? add_sof(row.mid(5).toLatin1().constData())
-                                                      : top(top_row_named(row));
+    const QByteArray device = row.mid(5).toLatin1();
+    const QModelIndex index = row.startsWith("file:")   ? add_sof(device.constData())
+                              : row.startsWith("pmsf:") ? add_pmsf(device.constData())
+                                                        : top(top_row_named(row));
     ASSERT_TRUE(index.isValid());
     MSG_CAPTURE capture;
-    EXPECT_EQ(properties(index, reject), c.dialog);
+    QString title;
+    EXPECT_EQ(properties(index,
+                         [&title](QDialog* d) {
+                           title = d->windowTitle();
+                           d->reject();
+                         }),
+              c.dialog);
+    EXPECT_EQ(title, c.title);
     // Without a dialog only the trace tells.
     bool traced = false;
     for (const auto& line : capture.debug_lines())
       traced = traced || line.text == "The selection does not have any properties.";
-    EXPECT_EQ(traced, std::string(c.row) == "Options");
+    EXPECT_EQ(traced, *c.dialog == '\0' && row.indexOf(':') < 0);
     EXPECT_EQ(m_window->get_bse_dialog(), nullptr);
     EXPECT_EQ(m_window->get_file_tree()->currentIndex(), index);
   }
@@ -304,6 +340,26 @@ TEST_F(CpfqPropertiesTest, SofDataAndSofFileValuesComeBackOnOkAndStayOnCancel) {
     click_ok(dialog->m_button_box);
   });
   EXPECT_TRUE(item->compression);
+}
+
+TEST_F(CpfqPropertiesTest, TheReservedBlockStartComesBackOnOkAndStaysOnCancel) {
+  open_window(1, "NAND_256Mb");
+  const std::uint32_t start = m_window->get_nand_reserved_start();
+  auto block_row = [this]() { return top(top_row_named("NAND Flash Reserved Block")); };
+  properties(block_row(), [](QDialog* d) {
+    auto* nrb = static_cast<CPFQ_NRB_PROP_DLG*>(d);
+    nrb->m_start_edit->setText("1F00000");
+    nrb->reject();
+  });
+  EXPECT_EQ(m_window->get_nand_reserved_start(), start);
+  properties(block_row(), [start](QDialog* d) {
+    auto* nrb = static_cast<CPFQ_NRB_PROP_DLG*>(d);
+    EXPECT_EQ(nrb->m_start_edit->get_hex_uint(), start);
+    nrb->m_start_edit->setText("1F00000");
+    click_ok(nrb->m_button_box);
+  });
+  EXPECT_EQ(m_window->get_nand_reserved_start(), 0x1F00000u);
+  EXPECT_EQ(m_window->get_file_model()->index(block_row().row(), 2).data().toString(), "0x01F00000");
 }
 
 TEST_F(CpfqPropertiesTest, TheDeviceFamilyGivesKeyLengthAndCount) {
