@@ -464,6 +464,30 @@ TEST_F(CpfqPropertiesTest, AcceptedEncryptionStoresNamesNeverValues) {
   for (const auto& m : capture.posted()) EXPECT_EQ(m.text.find(kKey), std::string::npos) << m.text;
 }
 
+TEST_F(CpfqPropertiesTest, TheCvpChoiceGoesToTheRecordAndTheWindowOnlyOnOk) {
+  cfg_set_value("PGM_CPF_CVP_IN_PROPERTIES", "on");
+  open_window(1);
+  const QModelIndex file = add_sof("KFX17");
+  record(file)->allow_cvp_mode = 63;  // every CvP condition holds
+  QCheckBox* window_box = qobject_cast<QCheckBox*>(cell(5, 1));
+  ASSERT_NE(window_box, nullptr);
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    properties(file, [accept](QDialog* d) {
+      auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+      ASSERT_TRUE(bse->m_cvp_box->isEnabled());
+      EXPECT_FALSE(bse->m_cvp_box->isChecked());
+      click_box(bse->m_cvp_box);
+      if (accept)
+        click_ok(bse->m_button_box);
+      else
+        QTest::mouseClick(bse->m_button_box->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(record(file)->is_cvp_mode, accept);
+    EXPECT_EQ(window_box->isChecked(), accept);
+  }
+}
+
 TEST_F(CpfqPropertiesTest, TheAutomationKeepsTheDialogOpenUntilItConfirms) {
   open_window(1);
   const QModelIndex file = add_sof("KFX17");
