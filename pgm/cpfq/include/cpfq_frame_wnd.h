@@ -28,6 +28,7 @@ class QToolButton;
 class QStandardItem;
 class PGM_CHAIN_ELEMENT;
 class PGM_DEVICE;
+class CPFQ_BSE_DLG;
 
 // Deepest level + 1 of a row of the input tree.
 constexpr int CPFQ_COF_MAX_LEVEL = 3;
@@ -215,6 +216,18 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   bool device_flag_and_value(const QString& name, std::uint32_t* value) const;
   void apply_file_options(const PGMIO_FILE_OPTIONS& options);
   const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
+  // Recomputes a HEX file row's start address (its offset plus the lowest
+  // address of its data) in absolute and start-address addressing; false
+  // when the file cannot be read.
+  bool recompute_hex_file_start(TREE_ITEM* item);
+  // Properties: the encryption dialog left open for the automation, the
+  // automation's modeless-dialog flag, and the key count and length the
+  // last encryption dialog was set up with.
+  CPFQ_BSE_DLG* get_bse_dialog() const { return m_bse_dlg; }
+  void set_modeless_dialogs(int on) { m_modeless_dialogs = on; }
+  int get_modeless_dialogs() const { return m_modeless_dialogs; }
+  std::uint32_t get_key_count() const { return m_key_count; }
+  std::uint32_t get_key_bits() const { return m_key_bits; }
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
 
   // Button rules shared by the tree's slots.
@@ -316,6 +329,12 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Whether the file may be written: true when it does not exist or the
   // user answers yes to the overwrite question.
   bool ask_overwrite(const std::string& path);
+  // Properties of the row kinds (cpfq_properties.cpp).
+  void run_hex_data_properties(TREE_ITEM* item, const QModelIndex& index);
+  void run_sof_data_properties(TREE_ITEM* item, const QModelIndex& index);
+  void run_file_properties(TREE_ITEM* item, int pr_kind);
+  void run_reserved_block_properties();
+  void run_encryption_properties(TREE_ITEM* item, int pr_kind);
 
   // Combos.
   QComboBox* m_type_combo = nullptr;
@@ -323,8 +342,12 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   QComboBox* m_mode_combo = nullptr;
   QComboBox* m_diff_combo = nullptr;
   // Dialogs.
-  QDialog* m_bse_dlg = nullptr;
+  CPFQ_BSE_DLG* m_bse_dlg = nullptr;
   std::int32_t m_modeless_dialogs = 0;
+  TREE_ITEM* m_edit_item = nullptr;
+  std::uint32_t m_key_count = 1;
+  std::uint32_t m_key_bits = 0;
+  std::uint32_t m_family_code = 0;
   // Input tree.
   AFCQ_TREE_VIEW* m_file_tree = nullptr;
   AFCQ_TREE_MODEL* m_file_model = nullptr;

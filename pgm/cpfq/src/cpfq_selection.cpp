@@ -281,6 +281,14 @@ void CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH&
   sort_top_rows();
 }
 
+bool CPFQ_FRAME_WND::recompute_hex_file_start(TREE_ITEM* item) {
+  if (item->addressing_mode != 0 && item->addressing_mode != 2) return true;
+  std::uint32_t lowest = 0;
+  if (!hex_lowest_address(item->path.full_path(), &lowest)) return false;
+  item->start_address = item->offset + lowest;
+  return true;
+}
+
 void CPFQ_FRAME_WND::add_flash_loader_device(const QModelIndex& loader) {
   THR_DRL library = cpfq_load_library(cpfq_device_dlg_library_name());
   if (library == nullptr) return;

@@ -1,5 +1,7 @@
 #include "cpfq_test.h"
 
+#include "cpfq_bse_dlg.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>

@@ -230,6 +230,9 @@ class PGMIO_CCF {
   // Level of bitstream encryption the library supports (0 none).
   int get_aes_support_level() const;
   bool is_aes_supported() const { return get_aes_support_level() != 0; }
+  // Whether bitstream encryption is supported for `device` (never for a
+  // null device).
+  bool is_aes_supported(const PGM_DEVICE* device) const;
 
  private:
   FIO_PATH m_output;
@@ -273,3 +276,7 @@ void pgmio_stub_clear_ru_info();
 // Stand-in control: the encryption support level every configuration
 // reports (2 unless set).
 void pgmio_stub_set_aes_support_level(int level);
+// Stand-in control: whether the device of that name supports encryption
+// (devices never named: when the support level is not 0).
+void pgmio_stub_set_aes_device(const std::string& device_name, bool supported);
+void pgmio_stub_clear_aes_devices();
