@@ -1,4 +1,5 @@
-// Korvel III I/O cells: parameters, ports and version.
+// Korvel III I/O cells and the Pendra III clock control: parameters, ports
+// and version.
 #include "tzl_korveliii.h"
 
 using namespace korveliii;
@@ -252,3 +253,8 @@ TZL_KORVELIII_OUTPUT_PHASE_ALIGNMENT::TZL_KORVELIII_OUTPUT_PHASE_ALIGNMENT(NBL_G
            {&clkena});
 }
 KORVELIII_COPY(TZL_KORVELIII_OUTPUT_PHASE_ALIGNMENT)
+
+TZL_OUTSIDE_CELL_DEFINITION(TZL_KORVELIII_IO_OBUF, TZL_KORVELIII_IO_OBUF_MEMBERS, "korveliii_io_obuf", "io_obuf",
+                            "korveliii.korveliii_components", get_tzl_korveliii_version)
+TZL_OUTSIDE_CELL_DEFINITION(TZL_PENDRAIII_CLKCTRL, TZL_PENDRAIII_CLKCTRL_MEMBERS, "pendraiii_clkctrl", "clkctrl",
+                            "korveliii.korveliii_components", get_tzl_korveliii_version)

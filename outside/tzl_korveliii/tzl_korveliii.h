@@ -1,9 +1,11 @@
 // I/O cells of the Korvel III family: the registers, delay chains, strobe
-// logic, clock dividers and configuration registers that external-memory
-// datapaths are built from. Each cell is a primitive written as an instance
-// of the library cell of its entity name (VHDL component library
-// korveliii.korveliii_components); the simulation models are
-// tests/models/korveliii_io.v and tests/models/korveliii_io.vhd.
+// logic, clock dividers, configuration registers and output buffer that
+// external-memory datapaths are built from, and the Pendra III clock
+// control that the strobe paths of that family share with them. Each cell
+// is a primitive written as an instance of the library cell of its entity
+// name (VHDL component library korveliii.korveliii_components); the
+// simulation models are tests/models/korveliii_io.v and
+// tests/models/korveliii_io.vhd.
 //
 // Every cell has the parameter device_family, which it inherits from the
 // generator that places it. Text parameters take any value; the models compare them with their
@@ -64,6 +66,11 @@
 //     phase_invert_in 1). slaveout is the divider's state; with use_masterin
 //     "TRUE" the state follows masterin (it takes the inverse of masterin at
 //     each rising edge of clk), so that chained dividers run in phase.
+//   korveliii_io_obuf: drives o with i while oe is 1 (with
+//     open_drain_output "TRUE" it drives only a 0 and releases o for a 1),
+//     else releases o.
+//   pendraiii_clkctrl: outclk is the inclk bit that clkselect names, while
+//     ena is 1; 0 otherwise.
 //   korveliii_io_config and korveliii_dqs_config: a shift register that
 //     takes datain at each rising edge of clk while ena is 1 (the first bit
 //     shifted in ends in the highest place), and a settings register that
@@ -86,6 +93,8 @@
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 #include "nbl_port.h"
+#include "tzl_korveliii_members.h"
+#include "tzl_outside_cell.h"
 
 #define TZL_KORVELIII_BUILD_STAMP "2017:12:04:11:08:01:PN"
 
@@ -353,5 +362,10 @@ class TZL_KORVELIII_OUTPUT_PHASE_ALIGNMENT : public TZL_KORVELIII_ATOM {
     NBL_PORT_INPUT sreset;
     NBL_PORT_OUTPUT dataout;
 };
+
+// The output buffer and the Pendra III clock control carry no family: they
+// are declared from their member tables (tzl_korveliii_members.h).
+TZL_OUTSIDE_CELL_CLASS(TZL_KORVELIII_IO_OBUF, TZL_KORVELIII_IO_OBUF_MEMBERS)
+TZL_OUTSIDE_CELL_CLASS(TZL_PENDRAIII_CLKCTRL, TZL_PENDRAIII_CLKCTRL_MEMBERS)
 
 #endif

@@ -294,9 +294,28 @@ bool TZL_MEMORY_FILE::read_file()
     return read_intel_hex(in);
 }
 
+bool TZL_MEMORY_FILE::read_intel_hex_bytes(std::map<unsigned long long, unsigned char> *bytes)
+{
+    clear_messages();
+    std::ifstream in(m_file_name, std::ios::in | std::ios::binary);
+    if (!in) {
+        add_error_message("Can't open memory initialization file " + m_file_name + " for reading");
+        return false;
+    }
+    bytes->clear();
+    return parse_intel_hex(in, *bytes);
+}
+
 bool TZL_MEMORY_FILE::read_intel_hex(std::istream &in)
 {
     std::map<unsigned long long, unsigned char> bytes;
+    if (!parse_intel_hex(in, bytes))
+        return false;
+    return fill_words(bytes);
+}
+
+bool TZL_MEMORY_FILE::parse_intel_hex(std::istream &in, std::map<unsigned long long, unsigned char> &bytes)
+{
     unsigned long long base = 0;
     bool ended = false;
     std::string line;
@@ -372,6 +391,11 @@ bool TZL_MEMORY_FILE::read_intel_hex(std::istream &in)
     }
     if (!ended)
         add_warning_message("Memory initialization file " + m_file_name + " has no end-of-file record");
+    return true;
+}
+
+bool TZL_MEMORY_FILE::fill_words(const std::map<unsigned long long, unsigned char> &bytes)
+{
 
     const int width = bytes_per_word();
     unsigned long long total = bytes.empty() ? 0 : bytes.rbegin()->first + 1;

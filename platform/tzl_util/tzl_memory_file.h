@@ -17,6 +17,7 @@
 #define TZL_MEMORY_FILE_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,11 @@ public:
     virtual bool read_file();
     virtual bool write_file();
 
+    // The bytes of the named Intel HEX file by address (the word size is
+    // not used), the messages as for read_file; false when the file cannot
+    // be read or a record is malformed.
+    bool read_intel_hex_bytes(std::map<unsigned long long, unsigned char> *bytes);
+
     bool has_error_messages() const { return !m_errors.messages.empty(); }
     void reset_error_message_list() { m_errors.next = 0; }
     // The next message, or an empty text when the list is exhausted.
@@ -101,6 +107,8 @@ private:
     bool check_settings(bool for_writing);
     bool write_intel_hex(std::ostream &out);
     bool read_intel_hex(std::istream &in);
+    bool parse_intel_hex(std::istream &in, std::map<unsigned long long, unsigned char> &bytes);
+    bool fill_words(const std::map<unsigned long long, unsigned char> &bytes);
     int bytes_per_word() const { return (m_word_size + 7) / 8; }
     std::uint64_t word_mask() const;
 

@@ -266,6 +266,37 @@ int main(int argc, char **argv)
         print_row(unit.name + " beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
+    // The transceiver block at the widest configuration its port widths
+    // allow (eight channels of 40 bits in two bonded quads, full-width
+    // reconfiguration data), beside Icarus compiling it with the models of
+    // the transceiver atoms and the PLL.
+    {
+        const std::string file = work + "/transceiver.v";
+        std::vector<std::string> args = {
+            host, "tzl_mrv_p3gxb",
+            "DEVICE_FAMILY=Pendra IV,number_of_channels=8,number_of_quads=2,pll_control_width=2,"
+            "gxb_powerdown_width=2,tx_channel_width=40,rx_channel_width=40,tx_dwidth_factor=4,rx_dwidth_factor=4,"
+            "reconfig_dprio_mode=4,tx_datainfull_width=44,rx_dataoutfull_width=64,rx_word_aligner_num_byte=4,"
+            "tx_digitalreset_port_width=8,rx_digitalreset_port_width=8,tx_channel_bonding=x4,rx_channel_bonding=x4,"
+            "tx_clkout_width=8,TZL_FILE=" + file};
+        for (const char *port : {"pll_inclk", "tx_datain", "rx_dataout", "rx_datain", "tx_dataout", "tx_datainfull",
+                                 "rx_dataoutfull", "tx_ctrlenable", "rx_ctrldetect", "rx_patterndetect",
+                                 "rx_syncstatus", "rx_errdetect", "rx_disperr", "rx_a1detect", "rx_k1detect",
+                                 "reconfig_togxb", "reconfig_fromgxb", "tx_digitalreset", "rx_digitalreset",
+                                 "rx_analogreset", "rx_clkout", "tx_clkout", "coreclkout"})
+            args.push_back(port);
+        Measure ours = measure(rounds, [&] { return run_program(args); });
+        Measure yard;
+        if (icarus && ours.ok)
+            yard = measure(rounds, [&] {
+                return run_program({"iverilog", "-g2005", "-o", work + "/transceiver.vvp", file,
+                                    std::string(SUITE_SOURCE_DIR) + "/outside/tzl_mossik/models/mossik_atoms.v",
+                                    std::string(SUITE_SOURCE_DIR) + "/outside/tzl_mrvpll/models/mrvpll.v"});
+            });
+        print_row("transceiver block 8 x 40, beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)",
+                  ours, yard);
+    }
+
     // The adder tree: a program of the adder-tree library writes a sum of 48
     // operands of 32 bits in a pipelined tree, beside Icarus compiling it with
     // the multiplexer primitives it names.

@@ -32,7 +32,7 @@ NBL_WIRE &P3GXB_NETLIST::make_wire(const char *name, long long width)
     return *new NBL_WIRE(&g, name, bits, 0);
 }
 
-NBL_PORT &P3GXB_NETLIST::slots_of(NBL_PORT &w, int q, int n)
+NBL_PORT_OUTPUT_RANGE &P3GXB_NETLIST::slots_of(NBL_PORT &w, int q, int n)
 {
     return w.range(n * cpq * (q + 1) - 1, n * cpq * q);
 }
@@ -48,8 +48,8 @@ void P3GXB_NETLIST::build()
         fixed_clock_feed(q);
         clock_management_unit(q);
     }
-    // The transmit and then the receive channels join here, before the
-    // calibration blocks.
+    transmit_channels();
+    receive_channels();
     calibration_blocks();
 }
 
@@ -62,8 +62,13 @@ void P3GXB_NETLIST::tie_spare_quad_resets()
 
 void P3GXB_NETLIST::split_reconfig_input()
 {
-    if (!g.reconfig_togxb.is_used() || !s.dprio_enabled)
+    if (!g.reconfig_togxb.is_used() || !s.dprio_enabled) {
+        // Nothing reports a calibration in progress. The flag gates the
+        // receive channels' analog reset and lock inputs, which an undriven
+        // wire would leave unknown.
+        reconfig_togxb_busy = 0;
         return;
+    }
     reconfig_togxb_in = g.reconfig_togxb[0];
     reconfig_togxb_disable = g.reconfig_togxb[1];
     reconfig_togxb_load = g.reconfig_togxb[2];

@@ -9,12 +9,16 @@
 #include <string>
 
 #include "nbl_port.h"
+#include "nbl_range.h"
 #include "tzl_mrv_p3gxb_settings.h"
 #include "tzl_mrv_p3gxb_wires.h"
 
 class TZL_MRV_P3GXB;
 class TZL_MRVPLL;
 class TZL_MOSSIK_HSSI_CMU;
+class TZL_MOSSIK_HSSI_TX_PCS;
+class TZL_MOSSIK_HSSI_RX_PCS;
+class NBL_PARAMETER_EXPR;
 
 #define TZL_MRV_P3GXB_WIRE_MEMBER(name, width) NBL_WIRE &name;
 
@@ -56,8 +60,55 @@ private:
     void cmu_central_deskew(TZL_MOSSIK_HSSI_CMU &unit, int q);
     void cmu_outputs(TZL_MOSSIK_HSSI_CMU &unit, int q);
 
-    // Bits (q+1)*cpq*n - 1 down to q*cpq*n of w: quad q's slots, n bits a slot.
-    NBL_PORT &slots_of(NBL_PORT &w, int q, int n = 1);
+    // tzl_mrv_p3gxb_tx.cpp
+    void tie_spare_transmit_slots();
+    void transmit_channels();
+    void transmit_reset_and_data(int ch);
+    void transmit_pma(int ch);
+    void transmit_reconfiguration_slices(int ch);
+    void transmit_pcs(int ch);
+    void transmit_pcs_parameters(TZL_MOSSIK_HSSI_TX_PCS &pcs, int ch);
+    void transmit_pcs_data_inputs(TZL_MOSSIK_HSSI_TX_PCS &pcs, int ch);
+    void transmit_pcs_clocks(int ch);
+    void transmit_pcs_controls(TZL_MOSSIK_HSSI_TX_PCS &pcs, int ch);
+    void transmit_pcs_outputs(TZL_MOSSIK_HSSI_TX_PCS &pcs, int ch);
+    void transmit_bonding_wires(int ch);
+    // The channel numbers of an atom, as expressions over the exposed
+    // starting_channel_number: within its quad, and in the device.
+    NBL_PARAMETER_EXPR &channel_in_quad(int ch);
+    NBL_PARAMETER_EXPR &physical_channel(int ch);
+
+    // tzl_mrv_p3gxb_rx.cpp
+    void tie_spare_receive_slots();
+    void tie_analog_test_bus();
+    void receive_channels();
+    void receive_resets_and_status(int ch);
+    void receive_core_clock(int ch);
+    void receive_full_width_and_detect(int ch);
+    void receive_reconfiguration_slices(int ch);
+    void receive_data_output(int ch);
+    void receive_bonding_wires(int ch);
+    void receive_pma(int ch);
+    bool calibration() const;
+    // The bit of rx_analogreset and rx_digitalreset that channel ch takes:
+    // its own, or its quad's when bonded.
+    int receive_reset_bit(int ch) const;
+
+    // tzl_mrv_p3gxb_rx_pcs.cpp
+    void receive_pcs(int ch);
+    void receive_pcs_parameters(TZL_MOSSIK_HSSI_RX_PCS &pcs, int ch);
+    void receive_pcs_central_deskew(TZL_MOSSIK_HSSI_RX_PCS &pcs, int ch);
+    void receive_pcs_inputs(TZL_MOSSIK_HSSI_RX_PCS &pcs, int ch);
+    void receive_pcs_pipe_inputs(TZL_MOSSIK_HSSI_RX_PCS &pcs, int ch);
+    void receive_pcs_outputs(TZL_MOSSIK_HSSI_RX_PCS &pcs, int ch);
+    void receive_pcs_data_outputs(TZL_MOSSIK_HSSI_RX_PCS &pcs, int ch);
+
+    // Bits (q+1)*cpq*n - 1 down to q*cpq*n of w: quad q's slots, n bits a
+    // slot. The range's own type: assigned through NBL_PORT, the bits would
+    // not reach w.
+    NBL_PORT_OUTPUT_RANGE &slots_of(NBL_PORT &w, int q, int n = 1);
+    // Bits (ch+1)*n - 1 down to ch*n of w: channel ch's n bits.
+    NBL_PORT_OUTPUT_RANGE &slice_of(NBL_PORT &w, int ch, int n);
 
     TZL_MRV_P3GXB &g;
     P3GXB_SETTINGS &s;

@@ -547,12 +547,6 @@ void get_tzl_mrvdq_dqs_version(NBL_VERSION_MAP &versions)
 
 void TZL_MRVDQ_DQS::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrvdq_dqs_version(versions); }
 
-// Whole groups are not generated yet: the paramodule is not supported.
-void TZL_MRVDQ_DQS::rtl_body(std::ostream &)
-{
-    set_not_supported();
-}
-
 bool TZL_MRVDQ_DQS::is(NBL_PARAMETER_STRING &parameter, const char *text)
 {
     std::string value = parameter.get_value();

@@ -13,8 +13,9 @@
 //   tzl_mrvdq_dqs_output.cpp   the output path (and the ports of a pin);
 //   tzl_mrvdq_dqs_oe.cpp       the output-enable path;
 //   tzl_mrvdq_dqs_oct.cpp      the dynamic termination path;
+//   tzl_mrvdq_dqs_groups.cpp   the generation: the limits, the rules check
+//                              and whole groups with their fitter groups;
 //   tzl_mrvdq_dqs_plugin.cpp   the plug-in interface.
-// The generation of whole groups lives in a file of its own beside these.
 #ifndef TZL_MRVDQ_DQS_H
 #define TZL_MRVDQ_DQS_H
 
@@ -30,7 +31,7 @@ class TZL_KORVELIII_IO_CONFIG;
 class TZL_KORVELIII_DQS_CONFIG;
 class TZL_KORVELIII_IO_CLOCK_DIVIDER;
 
-#define TZL_MRVDQ_DQS_BUILD_STAMP "2017:12:04:11:08:01:PN"
+#define TZL_MRVDQ_DQS_BUILD_STAMP "2017:12:04:11:08:00:PN"
 
 // The source named in the generator's assertions.
 #define TZL_MRVDQ_DQS_SOURCE "tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs"
@@ -314,6 +315,13 @@ public:
     NBL_PORT_INPUT dkn_io_config_ena;
 
 protected:
+    // Builds group g: its configuration registers and clock dividers, the
+    // paths of each of its pins and its fitter group assignments.
+    void generate_subgroup(int group);
+    // The family is Quillo II GX, in one of its written forms: its I/Os
+    // have no configuration registers or clock dividers.
+    bool is_quillo_ii_gx();
+
     // Configuration registers and clock dividers of a group.
     TZL_KORVELIII_IO_CONFIG *create_io_config(TZL_MRVDQ_DQS_IO_TYPE kind, int pin_index);
     TZL_KORVELIII_DQS_CONFIG *create_dqs_config(int divider_index, int group);

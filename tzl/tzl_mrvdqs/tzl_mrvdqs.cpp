@@ -9,7 +9,7 @@
 #include "nbl_post_error.h"
 #include "tzl_brellin_io.h"
 #include "tzl_korvel_io.h"
-#include "tzl_korveliii_dqs.h"
+#include "tzl_korveliii.h"
 #include "tzl_pendraii_io.h"
 
 void get_tzl_mrvdqs_version(NBL_VERSION_MAP &versions)

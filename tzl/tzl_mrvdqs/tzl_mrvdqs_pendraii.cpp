@@ -14,7 +14,7 @@
 #include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "mlib_integer.h"
-#include "tzl_korveliii_dqs.h"
+#include "tzl_korveliii.h"
 #include "tzl_mrvdqs.h"
 #include "tzl_mrvdqs_compensation.h"
 #include "tzl_pendraii_io.h"

@@ -8,7 +8,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_post_error.h"
-#include "tzl_korveliii_dqs.h"
+#include "tzl_korveliii.h"
 #include "tzl_mrvdqs.h"
 
 namespace mrvdqs_pendraiii {
@@ -74,12 +74,13 @@ NBL_PORT &TZL_MRVDQS::add_pendraiii_output_path()
     ddio->async_mode = dqs_output_async_reset.get_value(true);
     ddio->sync_mode = dqs_output_sync_reset.get_value(true);
     ddio->power_up = dqs_output_power_up.get_value(true);
-    ddio->use_new_clocking_model = "true";
+    // One output clock drives the cell's three clock inputs.
+    ddio->separate_clocks_mode = "true";
     ddio->datainhi = dqs_datain_h;
     ddio->datainlo = dqs_datain_l;
-    ddio->clkhi = outclk;
-    ddio->clklo = outclk;
-    ddio->muxsel = outclk;
+    ddio->clka = outclk;
+    ddio->clkb = outclk;
+    ddio->clkc = outclk;
     if (outclkena.is_used() && same_text(tie_off_dqs_output_clock_enable.get_value(true), "false"))
         ddio->ena = outclkena;
     if (dqs_areset.is_used())

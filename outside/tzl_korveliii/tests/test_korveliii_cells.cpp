@@ -1,5 +1,6 @@
-// The Korvel III cells: names, port widths and defaults of the classes, and
-// each simulation model against the rules of the header in Icarus and GHDL.
+// The Korvel III cells and the Pendra III clock control: names, port widths
+// and defaults of the classes, and each simulation model against the rules
+// of the header in Icarus and GHDL.
 #include <string>
 #include <vector>
 
@@ -109,6 +110,41 @@ TEST(KorveliiiCells, ClassesNameTheirCellsAndShapeTheirPorts)
     fresh.operation_mode = "extended_oe";
     EXPECT_EQ(fresh.operation_mode.get_value(false), "extended_oe");
     EXPECT_TRUE(messages_of(fresh).empty()) << ::testing::PrintToString(messages_of(fresh));
+}
+
+// The output buffer and the Pendra III clock control share the library, its
+// component package and its version; they carry no family.
+TEST(KorveliiiCells, BufferAndClockControlShareTheLibrary)
+{
+    TZL_KORVELIII_IO_OBUF buffer;
+    TZL_PENDRAIII_CLKCTRL clock_control;
+    const std::pair<NBL_GENERATOR *, const char *> cells[] = {
+        {&buffer, "korveliii_io_obuf"},
+        {&clock_control, "pendraiii_clkctrl"},
+    };
+    for (const auto &cell : cells) {
+        EXPECT_EQ(cell.first->get_entity_name(), cell.second);
+        EXPECT_TRUE(cell.first->is_primitive());
+        EXPECT_EQ(cell.first->get_vhdl_library(), "korveliii.korveliii_components");
+        EXPECT_EQ(cell.first->get_parameter_object("device_family"), nullptr) << cell.second;
+        NBL_VERSION_MAP versions;
+        cell.first->get_version(versions);
+        EXPECT_EQ(versions["tzl_korveliii"], TZL_KORVELIII_BUILD_STAMP);
+        EXPECT_TRUE(versions.count("tzl_nbl"));
+    }
+    const PORT_SHAPE shapes[] = {
+        {&buffer.i, 0, 0},
+        {&buffer.oe, 0, 1},
+        {&clock_control.inclk, 4, 0},
+        {&clock_control.clkselect, 2, 0},
+        {&clock_control.ena, 0, 1},
+    };
+    for (const PORT_SHAPE &s : shapes) {
+        EXPECT_EQ(s.port->get_width(), s.width) << s.port->get_name();
+        EXPECT_EQ(s.port->get_default_value(), s.initial) << s.port->get_name();
+    }
+    EXPECT_EQ(buffer.open_drain_output.get_value(false), "false");
+    EXPECT_EQ(clock_control.ena_register_mode.get_value(false), "falling edge");
 }
 
 // The benches check every cell's rules; each prints FAIL for a broken one.

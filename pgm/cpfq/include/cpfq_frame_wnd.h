@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core_fileio.h"
 #include "cpfq.h"
@@ -27,6 +28,7 @@ class QToolButton;
 class QStandardItem;
 class PGM_CHAIN_ELEMENT;
 class PGM_DEVICE;
+class CPFQ_BSE_DLG;
 
 // Deepest level + 1 of a row of the input tree.
 constexpr int CPFQ_COF_MAX_LEVEL = 3;
@@ -194,11 +196,38 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Copies the partial-reconfiguration choices of a file record into the
   // request, for the file at (position, lane, page).
   void set_pr_options_in_request(const TREE_ITEM* item, PGMIO_CCF* request, int position, int lane, int page);
+  // Generation: fills a fresh conversion request from the window and the
+  // tree and runs its pre-check; false when a message was shown (or the
+  // pre-check failed) and nothing may be generated.
+  bool fill_ccf(PGMIO_CCF* data);
+  // The partial-reconfiguration outputs (the answer is the one the caller
+  // already has; only yes, 6, goes on), and the merged kind's extension.
+  void generate_pmsf(int answer);
+  void generate_pr_bitstream(int answer);
+  void merge_pr_inputs(int answer, int extension_kind);
+  // Generate for a SOF file with CvP and design security (its element and
+  // record): enables or disables Generate by the element's clock.
+  void check_cvp_security_clock(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item);
+  // A side file of the output: its directory, base name + suffix and the
+  // extension given.
+  FIO_PATH side_file_path(const char* suffix, const std::string& extension) const;
   // The NAND flag and size of a device-list entry (false and 0 for a name
   // not in the list).
   bool device_flag_and_value(const QString& name, std::uint32_t* value) const;
   void apply_file_options(const PGMIO_FILE_OPTIONS& options);
   const FIO_PATH& get_pr_path(int i) const { return m_pr_paths[i]; }
+  // Recomputes a HEX file row's start address (its offset plus the lowest
+  // address of its data) in absolute and start-address addressing; false
+  // when the file cannot be read.
+  bool recompute_hex_file_start(TREE_ITEM* item);
+  // Properties: the encryption dialog left open for the automation, the
+  // automation's modeless-dialog flag, and the key count and length the
+  // last encryption dialog was set up with.
+  CPFQ_BSE_DLG* get_bse_dialog() const { return m_bse_dlg; }
+  void set_modeless_dialogs(int on) { m_modeless_dialogs = on; }
+  int get_modeless_dialogs() const { return m_modeless_dialogs; }
+  std::uint32_t get_key_count() const { return m_key_count; }
+  std::uint32_t get_key_bits() const { return m_key_bits; }
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
 
   // Button rules shared by the tree's slots.
@@ -263,6 +292,10 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void on_state_change_auto_rpd();
 
  private:
+  // The Tcl package and its dialog drivers press the window's buttons and
+  // run its slots as a user would.
+  friend struct CPFQ_TCL_ACCESS;
+
   void create_widgets();
   void create_file_tree();
   void adjust_frame_menus();
@@ -288,6 +321,20 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // Runs `visit` (item, its page or lane) over the SOF files of the pages.
   void for_each_page_sof_file(const std::function<void(TREE_ITEM*, const QModelIndex&)>& visit);
   void add_device(const char* name, std::uint32_t id, std::uint32_t family, bool nand, std::uint32_t size);
+  // Generation's tree walk and its questions.
+  struct FILL_WALK;
+  bool fill_ccf_entry(PGMIO_CCF* data, const QModelIndex& index, int top_row, bool one_bit, FILL_WALK* walk);
+  bool fill_ccf_file(PGMIO_CCF* data, TREE_ITEM* item, FILL_WALK* walk);
+  void check_pr_compression(const TREE_ITEM* item, PGM_CHAIN_ELEMENT* element, bool cvp_check, FILL_WALK* walk);
+  // Whether the file may be written: true when it does not exist or the
+  // user answers yes to the overwrite question.
+  bool ask_overwrite(const std::string& path);
+  // Properties of the row kinds (cpfq_properties.cpp).
+  void run_hex_data_properties(TREE_ITEM* item, const QModelIndex& index);
+  void run_sof_data_properties(TREE_ITEM* item, const QModelIndex& index);
+  void run_file_properties(TREE_ITEM* item, int pr_kind);
+  void run_reserved_block_properties();
+  void run_encryption_properties(TREE_ITEM* item, int pr_kind);
 
   // Combos.
   QComboBox* m_type_combo = nullptr;
@@ -295,8 +342,12 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   QComboBox* m_mode_combo = nullptr;
   QComboBox* m_diff_combo = nullptr;
   // Dialogs.
-  QDialog* m_bse_dlg = nullptr;
+  CPFQ_BSE_DLG* m_bse_dlg = nullptr;
   std::int32_t m_modeless_dialogs = 0;
+  TREE_ITEM* m_edit_item = nullptr;
+  std::uint32_t m_key_count = 1;
+  std::uint32_t m_key_bits = 0;
+  std::uint32_t m_family_code = 0;
   // Input tree.
   AFCQ_TREE_VIEW* m_file_tree = nullptr;
   AFCQ_TREE_MODEL* m_file_model = nullptr;

@@ -29,6 +29,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "cpfq_advanced_dlg.h"
+#include "cpfq_bse_dlg.h"
 #include "cpfq_library.h"
 
 namespace {
@@ -387,6 +388,3 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 // buttons and selectors are wired, and using them changes nothing.
 void CPFQ_FRAME_WND::on_click_config_open() {}
 void CPFQ_FRAME_WND::on_click_config_save() {}
-void CPFQ_FRAME_WND::on_click_properties() {}
-void CPFQ_FRAME_WND::on_click_generate() {}
-void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}

@@ -1,7 +1,5 @@
 #include "cpfq_library.h"
 
-#include <dlfcn.h>
-
 #include "core_msg.h"
 #include "cpfq.h"
 
@@ -19,23 +17,16 @@ std::string g_cdo_name = CPFQ_CDO_LIBRARY;
 }  // namespace
 
 std::string cpfq_library_directory() {
-  Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&cpfq_library_directory), &info) == 0 || info.dli_fname == nullptr)
-    return std::string();
-  std::string file = info.dli_fname;
-  std::size_t slash = file.rfind('/');
-  return slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+  return thr_drl_directory_of(reinterpret_cast<const void*>(&cpfq_library_directory));
 }
 
 std::string cpfq_library_file(const char* name) {
-  std::string base = name != nullptr ? name : "";
-  const std::string dll = ".dll";
-  if (base.size() > dll.size() && base.compare(base.size() - dll.size(), dll.size(), dll) == 0)
-    base.resize(base.size() - dll.size());
-  return cpfq_library_directory() + "/lib" + base + ".so";
+  return thr_drl_file_beside(reinterpret_cast<const void*>(&cpfq_library_directory), name);
 }
 
-THR_DRL cpfq_load_library(const char* name) { return thr_drl_load(cpfq_library_file(name).c_str()); }
+THR_DRL cpfq_load_library(const char* name) {
+  return thr_drl_load_beside(reinterpret_cast<const void*>(&cpfq_library_directory), name);
+}
 
 THR_DRL cpfq_help_library() {
   if (g_help_library == nullptr) g_help_library = cpfq_load_library(g_help_name.c_str());

@@ -6,7 +6,7 @@
 
 #include "core_thread.h"
 
-// Directory of the loaded prog_convert_ui library ("" when unknown).
+// Directory of the loaded prog_convert_ui library (core_thread's thr_drl_directory_of).
 std::string cpfq_library_directory();
 // File of a library named "sys_helpview" or "devset_cfgdev_ui.dll" in that
 // directory ("lib<name>.so").

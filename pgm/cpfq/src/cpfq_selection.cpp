@@ -15,6 +15,7 @@
 #include "cpfq_library.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgmio_hex_reader.h"
 
 namespace {
 
@@ -51,63 +52,13 @@ class CURRENT_DIRECTORY_GUARD {
   std::string m_saved;
 };
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The lowest address of the data of an Intel HEX file; false when the file
-// cannot be read or a record is malformed.
+// The lowest address of the data of an Intel HEX file (0xFFFFFFFF without
+// data); false when the file cannot be read or a record is malformed.
 bool hex_lowest_address(const std::string& path, std::uint32_t* lowest) {
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  std::uint32_t base = 0;
-  std::uint32_t low = 0xFFFFFFFFu;
-  bool ok = true;
-  bool ended = false;
-  char line[1100];
-  while (ok && !ended && std::fgets(line, sizeof line, file) != nullptr) {
-    std::size_t n = std::strlen(line);
-    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-    if (n == 0) continue;
-    if (line[0] != ':' || n < 11 || (n - 1) % 2 != 0) {
-      ok = false;
-      break;
-    }
-    unsigned char bytes[520];
-    const std::size_t count = (n - 1) / 2;
-    if (count > sizeof bytes) {
-      ok = false;
-      break;
-    }
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < count && ok; ++i) {
-      const int hi = hex_digit(line[1 + 2 * i]);
-      const int lo = hex_digit(line[2 + 2 * i]);
-      if (hi < 0 || lo < 0) ok = false;
-      bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
-      sum += bytes[i];
-    }
-    if (!ok || count != bytes[0] + 5u || (sum & 0xFFu) != 0) {
-      ok = false;
-      break;
-    }
-    const std::uint32_t offset = static_cast<std::uint32_t>(bytes[1] << 8 | bytes[2]);
-    switch (bytes[3]) {
-      case 0:
-        if (bytes[0] > 0 && base + offset < low) low = base + offset;
-        break;
-      case 1: ended = true; break;
-      case 2: base = static_cast<std::uint32_t>(bytes[4] << 8 | bytes[5]) << 4; break;
-      case 4: base = static_cast<std::uint32_t>(bytes[4] << 8 | bytes[5]) << 16; break;
-      default: break;
-    }
-  }
-  std::fclose(file);
-  if (!ok) return false;
-  *lowest = low;
+  PGMIO_HEX_READER reader;
+  reader.set_file(path.c_str());
+  if (!reader.read_hex_file(0)) return false;
+  *lowest = reader.get_lowest_address();
   return true;
 }
 
@@ -328,6 +279,14 @@ void CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH&
   m_add_file_button->setEnabled(false);
   if (!area_index.parent().isValid()) set_start_address_text(area, area_index.row());
   sort_top_rows();
+}
+
+bool CPFQ_FRAME_WND::recompute_hex_file_start(TREE_ITEM* item) {
+  if (item->addressing_mode != 0 && item->addressing_mode != 2) return true;
+  std::uint32_t lowest = 0;
+  if (!hex_lowest_address(item->path.full_path(), &lowest)) return false;
+  item->start_address = item->offset + lowest;
+  return true;
 }
 
 void CPFQ_FRAME_WND::add_flash_loader_device(const QModelIndex& loader) {

@@ -139,9 +139,12 @@ void CPFQ_FRAME_WND::insert_top_row(int row, TREE_ITEM* item, const QString& nam
 }
 
 void CPFQ_FRAME_WND::widen_name_column() {
-  // Names longer than the first column widen it rather than being cut short.
-  const int needed = static_cast<QAbstractItemView*>(m_file_tree)->sizeHintForColumn(0);
-  if (needed > m_file_tree->columnWidth(0)) m_file_tree->setColumnWidth(0, needed);
+  // Names and properties (long page lists) longer than their columns widen
+  // them rather than being cut short.
+  for (int column : {0, 1}) {
+    const int needed = static_cast<QAbstractItemView*>(m_file_tree)->sizeHintForColumn(column);
+    if (needed > m_file_tree->columnWidth(column)) m_file_tree->setColumnWidth(column, needed);
+  }
 }
 
 CPFQ_FRAME_WND::TREE_ITEM* CPFQ_FRAME_WND::get_item_data(const QModelIndex& index) const {
@@ -182,6 +185,7 @@ QModelIndex CPFQ_FRAME_WND::column0_index(const QModelIndex& index) const {
 
 void CPFQ_FRAME_WND::set_cell(int row, int column, const QString& text) {
   m_file_model->setItem(row, column, read_only_cell(text));
+  widen_name_column();
 }
 
 bool CPFQ_FRAME_WND::is_auto_placed(const TREE_ITEM* item) const {

@@ -328,7 +328,7 @@ void CPFQ_FRAME_WND::update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_IT
   }
   if (m_aes_support_level != 2) {
     PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
-    item->encryption_supported = setup.is_aes_supported();
+    item->encryption_supported = setup.is_aes_supported(element->get_device());
   }
 }
 

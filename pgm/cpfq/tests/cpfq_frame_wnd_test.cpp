@@ -232,7 +232,10 @@ TEST_F(CpfqWindowTest, ConstructionSetsOptionsAndTheEncryptionLevelFromATemporar
 
 TEST_F(CpfqWindowTest, WithoutItsTclPackageTheExportPostsAnErrorAndReturnsNull) {
   atcl_delete_interpreter();
-  atcl_create_interpreter();  // no package provided in it
+  atcl_create_interpreter();
+  // The package registers itself when the interpreter loads it: here it
+  // cannot be loaded.
+  ASSERT_EQ(atcl_eval("rename load {}"), TCL_OK);
   MSG_CAPTURE capture;
   EXPECT_EQ(make_window(), nullptr);
   ASSERT_EQ(capture.posted().size(), 1u);

@@ -40,9 +40,7 @@ class CpfqWindowTest : public ::testing::Test {
   void SetUp() override {
     cfg_reset_all();
     MSG_INDEX::get_default_index()->clear();
-    Tcl_Interp* interp = atcl_create_interpreter();
-    // The window's package, as its registration provides it.
-    Tcl_PkgProvide(interp, "::xandel::cpfq", "1.0");
+    atcl_create_interpreter();
     PGM_DEVICE_INDEX::clear();
     // The serial configuration devices that the window always lists are
     // known to the device index (hidden, so that no list shows them twice).

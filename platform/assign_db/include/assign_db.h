@@ -229,9 +229,11 @@ bool acf_test_variable_trait_of(ACF_VARIABLE_TYPE_ENUM variable, int trait);
 int acf_get_gui_location_for_variable(ACF_VARIABLE_TYPE_ENUM variable);
 bool acf_get_integer_range_for_variable(ACF_VARIABLE_TYPE_ENUM variable, int* minimum, int* maximum,
                                         DEV_FAMILY_ENUM family);
-// The "reserve all unused pins" variable of a family (one store-wide).
+// The "reserve all unused pins" variable of a family: the family's own when
+// one is set, else the store-wide one (0: none).
 ACF_VARIABLE_TYPE_ENUM acf_get_reserve_all_unused_pins_variable_enum(DEV_FAMILY_ENUM family);
 void acf_set_reserve_all_unused_pins_variable(ACF_VARIABLE_TYPE_ENUM variable);
+void acf_set_reserve_all_unused_pins_variable_of_family(DEV_FAMILY_ENUM family, ACF_VARIABLE_TYPE_ENUM variable);
 // The recommendation for the request's variable, as a request holding the
 // recommended value; false when there is none.
 bool acf_get_recommendation_for_variable(const ACF_MGR_INPUT_PARAMETERS& parameters,

@@ -15,6 +15,7 @@ struct Variables {
   std::map<ACF_VARIABLE_TYPE_ENUM, std::string> recommendations;
   std::multimap<ACF_VARIABLE_TYPE_ENUM, std::pair<ACF_VARIABLE_TYPE_ENUM, std::string>> rules;
   ACF_VARIABLE_TYPE_ENUM reserve_unused_pins = 0;
+  std::map<DEV_FAMILY_ENUM, ACF_VARIABLE_TYPE_ENUM> family_reserve_unused_pins;
 };
 
 Variables& vars() {
@@ -146,12 +147,17 @@ bool acf_get_integer_range_for_variable(ACF_VARIABLE_TYPE_ENUM variable, int* mi
   return true;
 }
 
-ACF_VARIABLE_TYPE_ENUM acf_get_reserve_all_unused_pins_variable_enum(DEV_FAMILY_ENUM) {
-  return vars().reserve_unused_pins;
+ACF_VARIABLE_TYPE_ENUM acf_get_reserve_all_unused_pins_variable_enum(DEV_FAMILY_ENUM family) {
+  const auto it = vars().family_reserve_unused_pins.find(family);
+  return it != vars().family_reserve_unused_pins.end() ? it->second : vars().reserve_unused_pins;
 }
 
 void acf_set_reserve_all_unused_pins_variable(ACF_VARIABLE_TYPE_ENUM variable) {
   vars().reserve_unused_pins = variable;
+}
+
+void acf_set_reserve_all_unused_pins_variable_of_family(DEV_FAMILY_ENUM family, ACF_VARIABLE_TYPE_ENUM variable) {
+  vars().family_reserve_unused_pins[family] = variable;
 }
 
 bool acf_get_recommendation_for_variable(const ACF_MGR_INPUT_PARAMETERS& parameters,

@@ -21,13 +21,25 @@ struct ATCL_CALLBACK {
 Tcl_Interp* atcl_get_interpreter();
 // Creates the application's interpreter when there is none and returns it.
 Tcl_Interp* atcl_create_interpreter();
-// Deletes the application's interpreter (the end of the application).
+// Deletes the application's interpreter (the end of the application); an
+// adopted interpreter is only let go.
 void atcl_delete_interpreter();
+// Makes `interp` the application's interpreter when there is none (a
+// package loaded into a plain Tcl shell); core_apptcl lets it go when that
+// interpreter is deleted.  Returns the application's interpreter.
+Tcl_Interp* atcl_adopt_interpreter(Tcl_Interp* interp);
 
 // Whether packages are being loaded dynamically into the interpreter (then
 // libraries declare no static packages).  Off unless set.
 bool atcl_is_dynamically_loading();
 void atcl_set_dynamically_loading(bool loading);
+
+// Declares a static package of a library of the process (Tcl_StaticPackage
+// without an interpreter).  The declaration is made when the application's
+// interpreter is created or a package is next required, never from inside
+// this call, so a library may declare its package while it is being loaded
+// (Tcl may be the one loading it).
+void atcl_declare_static_package(const char* name, Tcl_PackageInitProc* init);
 
 // Requires a package by its short or full name, optionally at `version`
 // (null or "" for any).  With `load_static` a static package of the process

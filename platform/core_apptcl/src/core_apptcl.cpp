@@ -15,6 +15,8 @@ struct PackageSetup {
 };
 
 Tcl_Interp* g_interp = nullptr;
+// Whether core_apptcl created g_interp (else it was adopted).
+bool g_owned = false;
 bool g_dynamic = false;
 PackageSetup g_setup;
 // Commands created per package, by full package name.
@@ -34,28 +36,64 @@ std::string short_name(const std::string& name) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
+// Static packages declared but not yet handed to Tcl.
+std::vector<std::pair<std::string, Tcl_PackageInitProc*>>* g_pending_static = nullptr;
+
+void declare_pending_static_packages() {
+  if (g_pending_static == nullptr) return;
+  for (const auto& p : *g_pending_static) Tcl_StaticPackage(nullptr, p.first.c_str(), p.second, nullptr);
+  delete g_pending_static;
+  g_pending_static = nullptr;
+}
+
 // Requires `name` without loading anything; TCL_OK when provided.
 int require_provided(Tcl_Interp* interp, const std::string& name, const char* version) {
   return Tcl_PkgRequire(interp, name.c_str(), version, 0) != nullptr ? TCL_OK : TCL_ERROR;
+}
+
+void forget_adopted(ClientData, Tcl_Interp* interp) {
+  if (interp != g_interp) return;
+  g_interp = nullptr;
+  delete g_commands;
+  g_commands = nullptr;
 }
 
 }  // namespace
 
 Tcl_Interp* atcl_get_interpreter() { return g_interp; }
 
+Tcl_Interp* atcl_adopt_interpreter(Tcl_Interp* interp) {
+  if (g_interp != nullptr || interp == nullptr) return g_interp;
+  g_interp = interp;
+  g_owned = false;
+  Tcl_CallWhenDeleted(interp, forget_adopted, nullptr);
+  return g_interp;
+}
+
 Tcl_Interp* atcl_create_interpreter() {
   if (g_interp != nullptr) return g_interp;
   Tcl_FindExecutable(nullptr);
   g_interp = Tcl_CreateInterp();
+  g_owned = true;
+  declare_pending_static_packages();
   return g_interp;
 }
 
 void atcl_delete_interpreter() {
   if (g_interp == nullptr) return;
-  Tcl_DeleteInterp(g_interp);
+  if (g_owned)
+    Tcl_DeleteInterp(g_interp);
+  else
+    Tcl_DontCallWhenDeleted(g_interp, forget_adopted, nullptr);
   g_interp = nullptr;
   delete g_commands;
   g_commands = nullptr;
+}
+
+void atcl_declare_static_package(const char* name, Tcl_PackageInitProc* init) {
+  if (name == nullptr || init == nullptr) return;
+  if (g_pending_static == nullptr) g_pending_static = new std::vector<std::pair<std::string, Tcl_PackageInitProc*>>;
+  g_pending_static->emplace_back(name, init);
 }
 
 bool atcl_is_dynamically_loading() { return g_dynamic; }
@@ -64,6 +102,7 @@ void atcl_set_dynamically_loading(bool loading) { g_dynamic = loading; }
 int atcl_package_require(Tcl_Interp* interp, const char* name, const char* version, bool load_static,
                          bool quiet) {
   if (interp == nullptr || name == nullptr || *name == '\0') return TCL_ERROR;
+  declare_pending_static_packages();
   const char* wanted = version != nullptr && *version != '\0' ? version : nullptr;
   const std::string full = full_name(name);
   int status = require_provided(interp, full, wanted);

@@ -14,6 +14,7 @@ int count_command(ClientData, Tcl_Interp*, int, const char**) {
 }
 
 int Demo_Init(Tcl_Interp* interp) { return Tcl_PkgProvide(interp, "::xandel::demo", "1.0"); }
+int Later_Init(Tcl_Interp* interp) { return Tcl_PkgProvide(interp, "::xandel::later", "1.0"); }
 
 class CoreApptcl : public ::testing::Test {
  protected:
@@ -70,6 +71,19 @@ TEST_F(CoreApptcl, DynamicLoadingFlag) {
   atcl_set_dynamically_loading(true);
   EXPECT_TRUE(atcl_is_dynamically_loading());
   atcl_set_dynamically_loading(false);
+}
+
+TEST_F(CoreApptcl, AStaticPackageDeclaredEarlyIsLoadableOnceRequired) {
+  // Declared before any interpreter exists, as a library does while it loads.
+  atcl_declare_static_package("Later", Later_Init);
+  Tcl_Interp* interp = atcl_create_interpreter();
+  EXPECT_EQ(atcl_package_require(interp, "later", nullptr, false, true), TCL_ERROR);
+  EXPECT_EQ(atcl_package_require(interp, "later", "1.0", true, true), TCL_OK);
+  atcl_delete_interpreter();
+  // Declared while an interpreter exists: handed over at the next require.
+  interp = atcl_create_interpreter();
+  atcl_declare_static_package("Later", Later_Init);
+  EXPECT_EQ(atcl_package_require(interp, "::xandel::later", nullptr, true, true), TCL_OK);
 }
 
 }  // namespace

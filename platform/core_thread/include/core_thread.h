@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 typedef struct THR_MUTEX_S* THR_MUTEX;
 
@@ -25,6 +26,19 @@ void* thr_drl_find_function(THR_DRL library, const char* function);
 void thr_drl_unload(THR_DRL library);
 // Text of the last load or look-up failure of this thread ("" when none).
 const char* thr_drl_get_error();
+
+// Loading the libraries that a library loads by name from the directory
+// it was itself loaded from, never from the library search path.
+// `address` is any address inside the calling library (one of its own
+// functions); the directory is that of the file holding it, "." when the
+// loader cannot tell.
+std::string thr_drl_directory_of(const void* address);
+// The file of the library `name` (a bare name such as "sys_workspace" or a
+// Windows file name such as "devset_ui.dll") in that directory:
+// "<directory>/lib<name>.so".
+std::string thr_drl_file_beside(const void* address, const char* name);
+// Loads that file (as thr_drl_load, the error text telling why on failure).
+THR_DRL thr_drl_load_beside(const void* address, const char* name);
 
 // Starts a program without a shell: the command line is split at blanks
 // (double quotes group, a backslash takes the next character as is), the

@@ -1,7 +1,12 @@
 #include "core_thread.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -80,3 +85,47 @@ const char* thr_drl_get_error() { return t_drl_error.c_str(); }
 
 // Failure text of the process starter (thr_process.cpp).
 void thr_set_last_error(const std::string& text) { t_drl_error = text; }
+
+namespace {
+
+// The loader names the program as it was started (often a relative path);
+// the process's own link gives where it is.
+std::string drl_absolute_file(const char* name) {
+  if (name[0] == '/') return name;
+  char buffer[PATH_MAX];
+  if (std::strcmp(name, program_invocation_name) == 0) {
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
+  }
+  return realpath(name, buffer) != nullptr ? std::string(buffer) : std::string(name);
+}
+
+}  // namespace
+
+std::string thr_drl_directory_of(const void* address) {
+  Dl_info info;
+  if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr || info.dli_fname[0] == '\0')
+    return ".";
+  const std::string file = drl_absolute_file(info.dli_fname);
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+std::string thr_drl_file_beside(const void* address, const char* name) {
+  std::string base = name != nullptr ? name : "";
+  const std::string dll = ".dll";
+  if (base.size() > dll.size() && base.compare(base.size() - dll.size(), dll.size(), dll) == 0)
+    base.resize(base.size() - dll.size());
+  std::string directory = thr_drl_directory_of(address);
+  if (directory.back() != '/') directory += '/';
+  return directory + "lib" + base + ".so";
+}
+
+THR_DRL thr_drl_load_beside(const void* address, const char* name) {
+  if (name == nullptr || *name == '\0') {
+    t_drl_error = "no library name";
+    return nullptr;
+  }
+  return thr_drl_load(thr_drl_file_beside(address, name).c_str());
+}

@@ -8,6 +8,9 @@
 
 namespace {
 
+// A function of the test program itself.
+void function_of_the_test_program() {}
+
 TEST(CoreThread, MutexGuardsASharedCounterAndNests) {
   THR_MUTEX m = thr_mutex_create();
   ASSERT_NE(m, nullptr);
@@ -47,6 +50,43 @@ TEST(CoreThread, LibrariesLoadByNameAndFailuresAreExplained) {
   EXPECT_EQ(thr_drl_find_function(self, "no_such_function"), nullptr);
   EXPECT_STRNE(thr_drl_get_error(), "");
   thr_drl_unload(self);
+}
+
+// A library loads its companions from its own directory: the tests sit in
+// tests/, the libraries in lib/, where the test program's search path finds
+// them too.
+TEST(CoreThread, LibrariesBesideTheCallerComeFromItsDirectoryOnly) {
+  const void* in_library = reinterpret_cast<const void*>(&thr_drl_load);
+  const void* in_program = reinterpret_cast<const void*>(&function_of_the_test_program);
+  const std::string lib = std::string(SUITE_BINARY_DIR) + "/lib";
+  EXPECT_EQ(thr_drl_directory_of(in_library), lib);
+  EXPECT_EQ(thr_drl_directory_of(in_program), std::string(SUITE_BINARY_DIR) + "/tests");
+  EXPECT_EQ(thr_drl_directory_of(nullptr), ".");
+
+  const struct {
+    const char* name;
+    const char* file;
+  } names[] = {
+      {"sys_workspace", "/libsys_workspace.so"},
+      {"devset_ui.dll", "/libdevset_ui.so"},
+      {"devset_cfgdev_ui", "/libdevset_cfgdev_ui.so"},
+  };
+  for (const auto& n : names) EXPECT_EQ(thr_drl_file_beside(in_library, n.name), lib + n.file) << n.name;
+
+  THR_DRL beside = thr_drl_load_beside(in_library, "core_gen.dll");
+  ASSERT_NE(beside, nullptr) << thr_drl_get_error();
+  thr_drl_unload(beside);
+
+  // Found on the search path, but not beside the program: not loaded.
+  THR_DRL on_path = thr_drl_load("core_gen");
+  ASSERT_NE(on_path, nullptr) << thr_drl_get_error();
+  thr_drl_unload(on_path);
+  EXPECT_EQ(thr_drl_load_beside(in_program, "core_gen"), nullptr);
+  EXPECT_NE(std::string(thr_drl_get_error()).find(std::string(SUITE_BINARY_DIR) + "/tests/libcore_gen.so"),
+            std::string::npos)
+      << thr_drl_get_error();
+  EXPECT_EQ(thr_drl_load_beside(in_library, ""), nullptr);
+  EXPECT_STRNE(thr_drl_get_error(), "");
 }
 
 }  // namespace

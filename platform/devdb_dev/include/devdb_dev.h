@@ -97,6 +97,11 @@ struct DEV_DEVICE_ROW {
   std::vector<DEV_PAD_ROW> pads;
   std::map<int, int> pad_int_data;
   std::vector<DEV_IO_STANDARD_ENUM> io_standards;
+  // The default descriptors of the I/O standards (their default voltage,
+  // load and board-model values), one per I/O standard.
+  std::vector<DEV_IO_STANDARD_ROW> default_io_standard_descs;
+  // Two-dimensional package data (a power table, for example).
+  std::map<int, std::vector<std::vector<int>>> pkg_int_2d_data;
   // Operating conditions.
   int default_min_temp = 0;
   int default_max_temp = 85;
@@ -153,6 +158,8 @@ class DEV_FAMILY_MANAGER {
 
 class DEV_PART_MANAGER {
  public:
+  // "AUTO" (any case) names the generic part, the fitter's own choice: it
+  // is no part of the database, so it does not exist by name.
   bool exists_part_enum_by_string(const char* name) const;
   DEV_PART_ENUM get_part_enum_by_string(const char* name) const;  // DEV_PART_INVALID when unknown
   DEV_FAMILY_ENUM get_family_of(DEV_PART_ENUM part) const;
@@ -205,6 +212,9 @@ class DEV_BASIC_INFO {
   int get_2d_int_data(int what, int row, int column) const;
   // Rows and columns of a two-dimensional table (0, 0 when it is absent).
   void get_2d_int_array_size(int what, int* rows, int* columns) const;
+  // The table's rows as they are stored (rows may differ in length); empty
+  // when it is absent.
+  std::vector<std::vector<int>> get_2d_int_rows(int what) const;
 
  private:
   const DEV_DEVICE_ROW* m_row;
@@ -223,6 +233,11 @@ class DEV_PKG_INFO {
   std::string get_pin_string_data(int pad_id, int what) const;
   bool is_valid_int_enum(int what) const;
   int get_int_data(int what) const;
+  bool is_valid_2d_int_enum(int what) const;
+  int get_2d_int_data(int what, int row, int column) const;
+  // Rows and columns of a two-dimensional table (0, 0 when it is absent).
+  void get_2d_int_array_size(int what, int* rows, int* columns) const;
+  std::vector<std::vector<int>> get_2d_int_rows(int what) const;
 
  private:
   // The pin of a pad id; null when none.
@@ -272,11 +287,15 @@ class DEV_PAD_INFO {
   const std::vector<DEV_IO_STANDARD_DESC>& get_io_standard_descs() const { return m_io_standards; }
   // The description of one I/O standard, or null when the device lacks it.
   const DEV_IO_STANDARD_DESC* get_io_standard_desc(DEV_IO_STANDARD_ENUM io_standard) const;
+  // The default descriptor of an I/O standard, or null when the device has
+  // none for it.
+  const DEV_IO_STANDARD_DESC* get_default_desc_for_io_standard(DEV_IO_STANDARD_ENUM io_standard) const;
 
  private:
   const DEV_DEVICE_ROW* m_row;
   std::vector<DEV_PAD> m_pads;
   std::vector<DEV_IO_STANDARD_DESC> m_io_standards;
+  std::vector<DEV_IO_STANDARD_DESC> m_default_descs;
 };
 
 class DEV_OPERATING_CONDITIONS {

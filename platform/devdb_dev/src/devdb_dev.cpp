@@ -154,10 +154,12 @@ void DEV_FAMILY_MANAGER::add_configuration_devices_of(DEV_FAMILY_ENUM family,
 // ---------------------------------------------------------------------------
 
 bool DEV_PART_MANAGER::exists_part_enum_by_string(const char* name) const {
-  return get_part_enum_by_string(name) != DEV_PART_INVALID;
+  const DEV_PART_ENUM part = get_part_enum_by_string(name);
+  return part != DEV_PART_INVALID && part != DEV_PART_GENERIC;
 }
 DEV_PART_ENUM DEV_PART_MANAGER::get_part_enum_by_string(const char* name) const {
   if (name == nullptr) return DEV_PART_INVALID;
+  if (strcasecmp(name, "AUTO") == 0) return DEV_PART_GENERIC;
   for (const DEV_PART_ROW& r : db().parts)
     if (strcasecmp(r.name.c_str(), name) == 0) return r.part;
   return DEV_PART_INVALID;
@@ -324,6 +326,10 @@ void DEV_BASIC_INFO::get_2d_int_array_size(int what, int* rows, int* columns) co
   if (columns != nullptr) *columns = c;
 }
 
+std::vector<std::vector<int>> DEV_BASIC_INFO::get_2d_int_rows(int what) const {
+  return is_valid_2d_int_enum(what) ? m_row->int_2d_data.at(what) : std::vector<std::vector<int>>();
+}
+
 DEV_DEVICE::DEV_DEVICE(DEV_DEVICE_ENUM device, DEV_PART_ENUM part)
     : m_device(device),
       m_basic(DEV_DATABASE::device(device), part),
@@ -368,6 +374,28 @@ std::string DEV_PKG_INFO::get_pin_string_data(int pad_id, int what) const {
 }
 bool DEV_PKG_INFO::is_valid_int_enum(int what) const { return m_row != nullptr && m_row->pkg_int_data.count(what) != 0; }
 int DEV_PKG_INFO::get_int_data(int what) const { return m_row != nullptr ? value_or(m_row->pkg_int_data, what, 0) : 0; }
+bool DEV_PKG_INFO::is_valid_2d_int_enum(int what) const {
+  return m_row != nullptr && m_row->pkg_int_2d_data.count(what) != 0;
+}
+int DEV_PKG_INFO::get_2d_int_data(int what, int row, int column) const {
+  if (!is_valid_2d_int_enum(what) || row < 0 || column < 0) return 0;
+  const auto& table = m_row->pkg_int_2d_data.at(what);
+  if (static_cast<std::size_t>(row) >= table.size() || static_cast<std::size_t>(column) >= table[row].size()) return 0;
+  return table[row][column];
+}
+std::vector<std::vector<int>> DEV_PKG_INFO::get_2d_int_rows(int what) const {
+  return is_valid_2d_int_enum(what) ? m_row->pkg_int_2d_data.at(what) : std::vector<std::vector<int>>();
+}
+void DEV_PKG_INFO::get_2d_int_array_size(int what, int* rows, int* columns) const {
+  int r = 0, c = 0;
+  if (is_valid_2d_int_enum(what)) {
+    const auto& table = m_row->pkg_int_2d_data.at(what);
+    r = static_cast<int>(table.size());
+    for (const auto& row : table) c = std::max(c, static_cast<int>(row.size()));
+  }
+  if (rows != nullptr) *rows = r;
+  if (columns != nullptr) *columns = c;
+}
 
 bool DEV_PAD::get_bool_data(int what) const { return value_or(m_row->bool_data, what, false); }
 
@@ -385,10 +413,16 @@ DEV_PAD_INFO::DEV_PAD_INFO(const DEV_DEVICE_ROW* row) : m_row(row) {
     const DEV_IO_STANDARD_ROW* s = DEV_DATABASE::io_standard(e);
     if (s != nullptr) m_io_standards.emplace_back(s);
   }
+  for (const DEV_IO_STANDARD_ROW& d : row->default_io_standard_descs) m_default_descs.emplace_back(&d);
 }
 const DEV_PAD* DEV_PAD_INFO::get_pad(int pad_id) const {
   for (const DEV_PAD& p : m_pads)
     if (p.get_pad_id() == pad_id) return &p;
+  return nullptr;
+}
+const DEV_IO_STANDARD_DESC* DEV_PAD_INFO::get_default_desc_for_io_standard(DEV_IO_STANDARD_ENUM io_standard) const {
+  for (const DEV_IO_STANDARD_DESC& d : m_default_descs)
+    if (d.get_io_standard_enum() == io_standard) return &d;
   return nullptr;
 }
 bool DEV_PAD_INFO::is_valid_int_enum(int what) const { return m_row != nullptr && m_row->pad_int_data.count(what) != 0; }

@@ -81,6 +81,9 @@ TEST_F(DevdbTest, FamiliesPartsAndMigration) {
   EXPECT_TRUE(fam.test_trait_of(37, 120));
   EXPECT_EQ(fam.get_auto_default_part_of(37), 10u);
   EXPECT_EQ(mgr.get_part_enum_by_string("k20q144c8"), 12u);
+  // The automatic device names the generic part, which is no listed part.
+  EXPECT_EQ(mgr.get_part_enum_by_string("Auto"), DEV_PART_GENERIC);
+  EXPECT_FALSE(mgr.exists_part_enum_by_string("AUTO"));
   EXPECT_EQ(mgr.get_pin_count_of(11), 256);
 
   DEV_PART_LIST violators, incompatible;

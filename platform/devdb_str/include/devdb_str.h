@@ -19,6 +19,7 @@ enum DSTR_KIND {
   DSTR_SPEED_GRADE,
   DSTR_FAMILY_VARIANT,
   DSTR_PROGRAMMING_MODE,
+  DSTR_POWER_TYPE_NAME,  // power rails
 };
 
 // The user string of a value; "" when the database has no such value.

@@ -28,6 +28,7 @@ std::string dstr_get_user_string(DSTR_KIND kind, std::uint32_t value) {
     case DSTR_SPEED_GRADE:
     case DSTR_FAMILY_VARIANT:
     case DSTR_PROGRAMMING_MODE:
+    case DSTR_POWER_TYPE_NAME:
       return DEV_DATABASE::name(kind, value);
   }
   return std::string();
@@ -68,6 +69,6 @@ std::string dstr_get_debug_string(DSTR_KIND kind, std::uint32_t value) {
   if (!s.empty()) return s;
   static const char* const kinds[] = {"family",  "part",     "device",      "part_trait",     "io_standard",
                                       "voltage", "resource", "package",     "speed_grade",    "family_variant",
-                                      "programming_mode"};
+                                      "programming_mode", "power_type_name"};
   return std::string(kinds[kind]) + "#" + std::to_string(value);
 }

@@ -79,9 +79,13 @@ AFCQ_TREE_SHEET::AFCQ_TREE_SHEET(const QString& title, QWidget* parent, Qt::Wind
 }
 
 AFCQ_TREE_SHEET::~AFCQ_TREE_SHEET() {
-  // The pages' code lives in the page libraries: delete them first.
-  qDeleteAll(m_pages);
+  // The pages' code lives in the page libraries: delete them first.  The
+  // stack would show the next page as each one goes, and that page could
+  // reach one already deleted: hide it, and forget the pages before they go.
+  m_stack->hide();
+  const QMap<int, AFCQ_TREE_PAGE*> pages = m_pages;
   m_pages.clear();
+  qDeleteAll(pages);
   for (void* library : m_libraries) thr_drl_unload(static_cast<THR_DRL>(library));
 }
 

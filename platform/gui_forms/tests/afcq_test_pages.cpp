@@ -19,6 +19,9 @@ class TEST_PAGE : public AFCQ_TREE_PAGE {
   }
   bool store_settings() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QLineEdit* m_edit;
 };
@@ -28,6 +31,13 @@ class TEST_PAGE : public AFCQ_TREE_PAGE {
 extern "C" __attribute__((visibility("default"))) QString g_test_pages_stored;
 
 QString g_test_pages_stored;
+// Pages shown since the count was last cleared.
+int g_test_pages_shown = 0;
+
+void TEST_PAGE::showEvent(QShowEvent* event) {
+  AFCQ_TREE_PAGE::showEvent(event);
+  ++g_test_pages_shown;
+}
 
 bool TEST_PAGE::store_settings() {
   if (m_edit->text() == "bad") return false;
@@ -42,3 +52,4 @@ extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* afcq_test_volt
   return new TEST_PAGE(2, s, "Voltage");
 }
 extern "C" __attribute__((visibility("default"))) QString* afcq_test_stored() { return &g_test_pages_stored; }
+extern "C" __attribute__((visibility("default"))) int* afcq_test_shown() { return &g_test_pages_shown; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,26 @@ TEST(AfcqTreeSheet, APageThatCannotBeMadeIsLeftOut) {
   EXPECT_EQ(sheet.get_page(3), nullptr);
   EXPECT_NE(sheet.get_page(2), nullptr);
   EXPECT_EQ(sheet.get_current_page_id(), 2);
+}
+
+// A page's show may look at the other pages: while the sheet goes, no page
+// shows, and the pages already deleted are not found.
+TEST(AfcqTreeSheet, NoPageShowsWhileTheSheetIsDestroyed) {
+  static THR_DRL library = thr_drl_load(TEST_PAGES_LIBRARY);
+  auto shown_count = reinterpret_cast<int* (*)()>(thr_drl_find_function(library, "afcq_test_shown"));
+  ASSERT_NE(shown_count, nullptr);
+  int* shown = shown_count();
+  {
+    TEST_SHEET sheet;
+    QList<AFCQ_PAGE_INFO*> pages{new AFCQ_PAGE_INFO(1), new AFCQ_PAGE_INFO(2)};
+    EXPECT_TRUE(sheet.add_pages(&pages));
+    qDeleteAll(pages);
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_GT(*shown, 0) << "the first page shows with the sheet";
+    *shown = 0;
+  }
+  EXPECT_EQ(*shown, 0);
 }
 
 TEST(AfcqBusyDlg, ShownWhileItLives) {

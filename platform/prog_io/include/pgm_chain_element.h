@@ -112,6 +112,22 @@ class PGM_CHAIN_ELEMENT {
   bool is_cvp_pcie_image() const {
     return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_CVP_PCIE) != 0;
   }
+  // The file's partial-reconfiguration regions overlap vertically.
+  bool has_pr_regions_vertically_overlapped() const {
+    return m_bitfield != nullptr &&
+           (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_PR_REGIONS_OVERLAP) != 0;
+  }
+  // The element goes out split into CvP peripheral and core files.
+  bool get_cvp() const { return m_cvp; }
+  void set_cvp(bool cvp) { m_cvp = cvp; }
+  // Active-serial clock of the element's design: external, or internal
+  // with its setting (0 the slowest).
+  bool get_as_clock_external() const { return m_as_clock_external; }
+  std::uint32_t get_as_clock_setting() const { return m_as_clock_setting; }
+  void set_as_clock(bool external, std::uint32_t setting) {
+    m_as_clock_external = external;
+    m_as_clock_setting = setting;
+  }
   // Whether the element's device is of the advanced families (here: family
   // codes 17 and above, the families with configuration via protocol).
   bool is_advanced_family() const;
@@ -274,6 +290,46 @@ class PGM_CHAIN_ELEMENT {
   const std::string& get_pr_path() const { return m_pr_path; }
   void set_pr_path(const std::string& path) { m_pr_path = path; }
 
+  // Encryption set-up of a programming-file conversion.  Keys are written
+  // through the slot operations above: init_key empties a slot before its
+  // characters are written, delete_key drops a key so that it no longer
+  // encrypts, check_confirm_key tells whether key 1 (0) or key 2 (1)
+  // equals its confirmation (slots 2 and 3).
+  void init_key(int key) { set_key_char(key, 1, '\0'); }
+  void delete_key(int key) { set_key_char(key, 1, '\0'); }
+  bool check_confirm_key(int key) const { return (key == 0 || key == 1) && get_key(key) == get_key(key + 2); }
+  // A key taken from a key programming file: `n_bits` bits of key data,
+  // written into the slot as upper-case hexadecimal digits (as many as
+  // the key length allows).
+  void set_key_for_pr(int key, const std::uint8_t* data, std::uint32_t n_bits);
+  // Initialisation-vector data of partial reconfiguration, taken from a key
+  // programming file (initial and swizzled forms, `n_bits` bits each).
+  void set_imported_iv_data(const std::uint8_t* initial, const std::uint8_t* swizzled, std::uint32_t n_bits);
+  const std::vector<std::uint8_t>& get_imported_iv_data() const { return m_iv_initial; }
+  const std::vector<std::uint8_t>& get_imported_swizzled_iv_data() const { return m_iv_swizzled; }
+  std::uint32_t get_n_imported_iv_bits() const { return m_iv_bits; }
+  // Prepares the initialisation vector of the element's keys (the stand-in
+  // counts the calls).
+  void initialize_iv() { ++m_iv_initializations; }
+  std::uint32_t iv_initializations() const { return m_iv_initializations; }
+  // Names (never values) of the keys the element encrypts with.
+  const std::string& get_key1_id() const { return m_key1_id; }
+  void set_key1_id(const std::string& name) { m_key1_id = name; }
+  const std::string& get_key2_id() const { return m_key2_id; }
+  void set_key2_id(const std::string& name) { m_key2_id = name; }
+  // Number of keys (1 or 2) the element's device takes.
+  std::uint32_t get_key_count() const { return m_key_count; }
+  void set_key_count(std::uint32_t count) { m_key_count = count; }
+  // Key files the keys came from, and the key programming file to generate.
+  const std::string& get_key1_file_path() const { return m_key1_file; }
+  void set_key1_file_path(const std::string& path) { m_key1_file = path; }
+  const std::string& get_key2_file_path() const { return m_key2_file; }
+  void set_key2_file_path(const std::string& path) { m_key2_file = path; }
+  const std::string& get_kpf_path() const { return m_kpf_path; }
+  void set_kpf_path(const std::string& path) { m_kpf_path = path; }
+  bool is_gen_kpf() const { return m_gen_kpf; }
+  void set_gen_kpf(bool on) { m_gen_kpf = on; }
+
  private:
   static constexpr int kKeyDigits = 64;
   PGM_DEVICE* m_device;
@@ -284,6 +340,9 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t m_operation_mask = 0;
   std::uint32_t m_position = 0;
   std::uint32_t m_flags = 0;
+  bool m_cvp = false;
+  bool m_as_clock_external = false;
+  std::uint32_t m_as_clock_setting = 0;
   std::uint32_t m_flags2 = 0;
   std::string m_path;
   std::uint64_t m_checksum = 0;
@@ -311,6 +370,17 @@ class PGM_CHAIN_ELEMENT {
   std::uint32_t m_pr_operation = 0;
   std::string m_pr_path;
   std::string m_display_name;
+  std::vector<std::uint8_t> m_iv_initial;
+  std::vector<std::uint8_t> m_iv_swizzled;
+  std::uint32_t m_iv_bits = 0;
+  std::uint32_t m_iv_initializations = 0;
+  std::string m_key1_id;
+  std::string m_key2_id;
+  std::uint32_t m_key_count = 1;
+  std::string m_key1_file;
+  std::string m_key2_file;
+  std::string m_kpf_path;
+  bool m_gen_kpf = false;
 };
 
 typedef std::vector<PGM_CHAIN_ELEMENT*> PGM_CHAIN;

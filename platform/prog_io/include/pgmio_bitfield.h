@@ -68,6 +68,16 @@ class PGMIO_BITFIELD {
   const std::uint8_t* get_fuse_data_base_address() const { return m_fuses.empty() ? nullptr : m_fuses.data(); }
   const std::uint8_t* get_key_data_base_address() const { return m_key.empty() ? nullptr : m_key.data(); }
 
+  // Initialisation-vector data of a key programming file: `n_bits` bits in
+  // the initial form and in the swizzled form the device loads.
+  void set_iv_data(const std::vector<std::uint8_t>& initial, const std::vector<std::uint8_t>& swizzled,
+                   std::uint32_t n_bits);
+  std::uint32_t get_n_iv_bits() const { return m_n_iv_bits; }
+  const std::uint8_t* get_init_iv_data_base_address() const { return m_iv_init.empty() ? nullptr : m_iv_init.data(); }
+  const std::uint8_t* get_swizzled_iv_data_base_address() const {
+    return m_iv_swizzled.empty() ? nullptr : m_iv_swizzled.data();
+  }
+
   // Raw configuration data of the I/O configuration shift register (CFF),
   // bit 0 first; null when the data has none.
   const std::uint8_t* get_cff_base_address() const { return m_cff.empty() ? nullptr : m_cff.data(); }
@@ -100,6 +110,9 @@ class PGMIO_BITFIELD {
   std::vector<std::uint8_t> m_key;
   std::uint32_t m_n_fuse_bits = 0;
   std::uint32_t m_n_key_bits = 0;
+  std::vector<std::uint8_t> m_iv_init;
+  std::vector<std::uint8_t> m_iv_swizzled;
+  std::uint32_t m_n_iv_bits = 0;
   std::vector<std::uint8_t> m_cff;
   bool m_automotive_grade = false;
   PGMIO_FILE_TRAITS m_traits;

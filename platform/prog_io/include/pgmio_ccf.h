@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core_fileio.h"
+#include "pgm_chain_element.h"
 #include "pgmio_files.h"
 
 // Advanced options of a conversion.  The stand-in keeps the values it is
@@ -48,6 +49,9 @@ struct PGMIO_CPF_ADVANCED_OPTIONS {
   int m_commits = 0;
 };
 
+// Bit of PGMIO_FILE_OPTIONS::flags: the output holds raw programming data.
+constexpr std::uint32_t PGMIO_FILE_OPTION_RAW_PROGRAMMING_DATA = 0x1;
+
 // Partial-reconfiguration option bits of a conversion.
 constexpr std::uint32_t PGMIO_PR_OPTION_SCRUB = 0x20;
 constexpr std::uint32_t PGMIO_PR_OPTION_WRITE_MEMORY_CONTENTS = 0x40;
@@ -74,6 +78,45 @@ struct PGMIO_CCF_FILE_POSITION {
   }
 };
 
+// A HEX file given to a conversion: its path and whether its addresses are
+// absolute (else relative to the start address given with it).
+struct PGMIO_HEX_RECORD {
+  FIO_PATH path;
+  bool absolute = false;
+};
+
+// Flags of a conversion (PGMIO_CCF::get_flags).
+enum : std::uint32_t {
+  PGMIO_CCF_OPTION_DATA = 1u << 0,
+  PGMIO_CCF_REMOTE_UPDATE = 1u << 1,
+  PGMIO_CCF_LOCAL_UPDATE = 1u << 2,
+  PGMIO_CCF_CDO_HEX = 1u << 3,
+  PGMIO_CCF_MEMORY_MAP = 1u << 4,
+  PGMIO_CCF_NAND = 1u << 5,
+  PGMIO_CCF_ENHANCED_COMPRESSION = 1u << 6,
+  PGMIO_CCF_CVP = 1u << 7,
+  PGMIO_CCF_CREATE_RPD = 1u << 8,
+};
+
+// A file of a conversion at (position, lane, page): the element that
+// carries its device and data, and whether the conversion owns it (made by
+// add_sof_file) or the caller does (add_chain_element).
+struct PGMIO_CCF_FILE {
+  PGMIO_CCF_FILE_POSITION where;
+  PGM_CHAIN_ELEMENT* element;
+  bool owned;
+  bool compress;
+};
+
+// A HEX file of a conversion: area kind (0 main block, 1 bottom boot,
+// 2 hex data), index and start address.
+struct PGMIO_CCF_HEX {
+  PGMIO_HEX_RECORD record;
+  int area;
+  int index;
+  std::uint32_t start;
+};
+
 class PGMIO_CCF {
  public:
   // The output path and device name are copied; `options` stays the
@@ -98,17 +141,18 @@ class PGMIO_CCF {
   static bool get_ru_info(PGMIO_BITFIELD* bitfield, PGM_DEVICE* device, PGMIO_FILE_OPTIONS* options, bool remote,
                           const char* file, std::uint32_t* page_mask, std::uint32_t* start_address);
 
-  // Pages.  The address scheme and range apply to the current page.
-  void set_n_pages(int n) { m_n_pages = n; }
+  // Pages.  The address scheme and range apply to the current page.  Each
+  // setter records its call.
+  void set_n_pages(int n);
   int get_n_pages() const { return m_n_pages; }
-  void set_page(int page) { m_page = page; }
+  void set_page(int page);
   int get_page() const { return m_page; }
-  void set_addr_scheme(std::uint32_t scheme) { m_pages[m_page].addr_scheme = scheme; }
-  void set_start_address(std::uint32_t address) { m_pages[m_page].start_address = address; }
-  void set_end_address(std::uint32_t address) { m_pages[m_page].end_address = address; }
-  void set_page_table(int page, int entry) { m_pages[page].page_table.push_back(entry); }
-  void set_page_number(int page, int number) { m_pages[page].page_numbers.push_back(number); }
-  void set_page_user_name(int page, const char* name) { m_pages[page].user_name = name != nullptr ? name : ""; }
+  void set_addr_scheme(std::uint32_t scheme);
+  void set_start_address(std::uint32_t address);
+  void set_end_address(std::uint32_t address);
+  void set_page_table(int page, int entry);
+  void set_page_number(int page, int number);
+  void set_page_user_name(int page, const char* name);
   // What was given for a page (null when nothing was).
   const PGMIO_CCF_PAGE* get_page_settings(int page) const {
     auto it = m_pages.find(page);
@@ -128,9 +172,67 @@ class PGMIO_CCF {
   void set_pr_option(std::uint32_t bit, bool on) { m_pr_options = on ? (m_pr_options | bit) : (m_pr_options & ~bit); }
   std::uint32_t get_pr_options() const { return m_pr_options; }
 
+  // The settings of a conversion.  Every setter and add operation below
+  // records its call in pgmio_stub_log ("PGMIO_CCF::<name>(<arguments>)");
+  // the add operations answer the scripted result and also refuse a file
+  // they cannot read.
+  void set_output_file(const FIO_PATH& path);
+  void set_device(const char* name);
+  void set_flag(std::uint32_t flag, bool on);
+  std::uint32_t get_flags() const { return m_flags; }
+  void set_diff_path(const FIO_PATH& path);
+  const FIO_PATH& get_diff_path() const { return m_diff_path; }
+  void set_width(int width);
+  int get_width() const { return m_width; }
+  void set_passive_prog_mode(std::uint32_t scheme);
+  std::uint32_t get_passive_prog_mode() const { return m_scheme; }
+  void set_hex_start_address(std::uint32_t address);
+  std::uint32_t get_hex_start_address() const { return m_hex_start; }
+  void set_hex_address_count_down(bool down);
+  bool get_hex_address_count_down() const { return m_count_down; }
+  // Option-bit address, NAND reserved-block start, NAND size and reserved
+  // size, and whether the device is a NAND flash.
+  void set_nand(bool nand, std::uint32_t options_address, std::uint32_t reserved_start, std::uint32_t size,
+                std::uint32_t reserved_size);
+  void set_low_voltage_eprom(bool on);
+  void set_auto_inc_user_code(bool on);
+  void set_prog_res(bool on);
+  void use_chksum_as_usercode(bool on);
+  void set_use_compression(bool on);
+  void set_int_clk_freq(const char* text);
+  void set_ext_clk(bool external);
+  void set_freq_div(double factor);
+  void set_user_code(std::uint32_t code);
+  std::uint32_t get_user_code() const { return m_user_code; }
+  bool get_ext_clk() const { return m_ext_clk; }
+  double get_freq_div() const { return m_freq_div; }
+  const std::string& get_int_clk_freq() const { return m_int_clk_freq; }
+  bool add_sof_file(const FIO_PATH& path, int position, int lane, int page);
+  bool add_chain_element(PGM_CHAIN_ELEMENT* element, int position, int lane, int page);
+  bool add_main_block_file(const PGMIO_HEX_RECORD& record, int index, std::uint32_t start);
+  bool add_bottom_boot_file(const PGMIO_HEX_RECORD& record, int index, std::uint32_t start);
+  bool add_hex_file(const PGMIO_HEX_RECORD& record, int index, std::uint32_t start);
+  void set_compress_bitstream(int position, int lane, int page);
+  void set_hlpr_device(const char* name);
+  const std::string& get_hlpr_device() const { return m_hlpr_device; }
+  // The elements of the files at (lane, page), in position order.
+  std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(int lane, int page) const;
+  const std::vector<PGMIO_CCF_FILE>& get_files() const { return m_files; }
+  const std::vector<PGMIO_CCF_HEX>& get_hex_files() const { return m_hex_files; }
+  // 0 when the conversion can be made; the stand-in answers the code set
+  // with pgmio_stub_set_precheck (0 unless set), and 2 for a conversion
+  // without any file.
+  int precheck_list();
+  // Writes the key programming files asked for; the stand-in records the
+  // call and writes none.
+  bool generate_key_prog_file();
+
   // Level of bitstream encryption the library supports (0 none).
   int get_aes_support_level() const;
   bool is_aes_supported() const { return get_aes_support_level() != 0; }
+  // Whether bitstream encryption is supported for `device` (never for a
+  // null device).
+  bool is_aes_supported(const PGM_DEVICE* device) const;
 
  private:
   FIO_PATH m_output;
@@ -142,7 +244,23 @@ class PGMIO_CCF {
   std::vector<PGMIO_CCF_FILE_POSITION> m_pr_decompression;
   std::vector<PGMIO_CCF_FILE_POSITION> m_pr_decryption;
   std::uint32_t m_pr_options = 0;
+  std::uint32_t m_flags = 0;
+  FIO_PATH m_diff_path;
+  int m_width = 1;
+  std::uint32_t m_scheme = 0;
+  std::uint32_t m_hex_start = 0;
+  bool m_count_down = false;
+  std::uint32_t m_user_code = 0;
+  bool m_ext_clk = false;
+  double m_freq_div = 1.0;
+  std::string m_int_clk_freq;
+  std::string m_hlpr_device;
+  std::vector<PGMIO_CCF_FILE> m_files;
+  std::vector<PGMIO_CCF_HEX> m_hex_files;
 };
+
+// Stand-in control: the code the next precheck_list calls answer.
+void pgmio_stub_set_precheck(int code);
 
 // Stand-in control: what get_ru_info answers for a file.
 struct PGMIO_RU_INFO {
@@ -158,3 +276,7 @@ void pgmio_stub_clear_ru_info();
 // Stand-in control: the encryption support level every configuration
 // reports (2 unless set).
 void pgmio_stub_set_aes_support_level(int level);
+// Stand-in control: whether the device of that name supports encryption
+// (devices never named: when the support level is not 0).
+void pgmio_stub_set_aes_device(const std::string& device_name, bool supported);
+void pgmio_stub_clear_aes_devices();

@@ -56,8 +56,15 @@ class PGMIO_CDF {
   static bool write(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode, const std::vector<PGM_CHAIN_ELEMENT*>& chain);
 };
 
+class PGMIO_CCF;
+
 class PGMIO_F2P {
  public:
+  // Writes the conversion's output and the side files its flags ask for
+  // (pgmio_convert.cpp describes what the stand-in writes).  False, with
+  // the reason in pgmio_stub_last_error, when an input cannot be read or
+  // a file cannot be written.
+  static bool convert_sram_files(PGMIO_CCF* configuration);
   static bool convert_sram_files(const std::vector<PGM_CHAIN_ELEMENT*>& chain, const PGMIO_FILE_OPTIONS& options,
                                  const char* output_path);
   // The elements' programming data one after the other, in chain order, as
@@ -106,6 +113,8 @@ const std::vector<std::string>& pgmio_stub_log();
 // Records a call of another part of the stand-in; its scripted result.
 bool pgmio_stub_record(const std::string& operation, const std::string& arguments);
 void pgmio_stub_clear();
+// Why the last conversion of the stand-in failed ("" after a success).
+std::string pgmio_stub_last_error();
 // Next call of `operation` (e.g. "PGMIO_CDF::read") answers `result`.
 void pgmio_stub_script_result(const std::string& operation, bool result);
 // What PGMIO_DEVICE_FILE_READER::read_file gives for `path`.

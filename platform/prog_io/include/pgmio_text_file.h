@@ -9,12 +9,16 @@
 //   iv 0F0E0D0C
 //   die 2
 //   bits 20
+//   place 0 -1 0 0x00000000 0 3
 //   data 01 A2 0F
 //
 // The first line names the form.  Then one keyword and its value a line, in
 // any order: "device" once (required), "update", "capabilities", "key",
 // "iv", "die" and "bits" at most once, "data" any number of times (the
-// bytes of all data lines in order).  Empty lines and lines beginning with
+// bytes of all data lines in order), "place" any number of times: where a
+// part of the data came from in a conversion (page, lane, position, address
+// of its first byte, offset and length in the data; page -1 for HEX data,
+// lane -1 outside lanes).  Empty lines and lines beginning with
 // "#" are skipped; a line may end in CR LF.
 #pragma once
 
@@ -32,6 +36,10 @@ constexpr std::uint32_t PGMIO_CAPABILITY_PR_IMAGE = 0x100;
 // over PCIe.
 constexpr std::uint32_t PGMIO_CAPABILITY_CVP_PCIE = 0x200;
 
+// Capability bit: the partial-reconfiguration regions of the design overlap
+// vertically.
+constexpr std::uint32_t PGMIO_CAPABILITY_PR_REGIONS_OVERLAP = 0x400;
+
 // What a programming file says of itself besides its data.
 struct PGMIO_FILE_TRAITS {
   std::uint32_t update_bits = 0;
@@ -47,6 +55,22 @@ struct PGMIO_FILE_TRAITS {
   }
 };
 
+// One "place" line: page and lane -1 to 255, position 0 to 65535, the
+// address "0x" and 1 to 8 hexadecimal digits, offset and length decimal
+// and inside the data.
+struct PGMIO_TEXT_PLACE {
+  int page = 0;
+  int lane = -1;
+  int position = 0;
+  std::uint32_t address = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t bytes = 0;
+  bool operator==(const PGMIO_TEXT_PLACE& o) const {
+    return page == o.page && lane == o.lane && position == o.position && address == o.address &&
+           offset == o.offset && bytes == o.bytes;
+  }
+};
+
 struct PGMIO_TEXT_FILE {
   std::string device;  // 1 to 63 of letters, digits, '_', '-', '.'
   PGMIO_FILE_TRAITS traits;
@@ -54,8 +78,9 @@ struct PGMIO_TEXT_FILE {
   // Bits of the data that count: 8 x bytes unless a "bits" line gives it;
   // it must need exactly the bytes given.
   std::uint64_t bits = 0;
+  std::vector<PGMIO_TEXT_PLACE> places;
   bool operator==(const PGMIO_TEXT_FILE& o) const {
-    return device == o.device && traits == o.traits && data == o.data && bits == o.bits;
+    return device == o.device && traits == o.traits && data == o.data && bits == o.bits && places == o.places;
   }
 };
 

@@ -56,6 +56,15 @@ void PGMIO_BITFIELD::set_key_data(const std::vector<std::uint8_t>& bytes, std::u
   for (std::size_t i = 0; i < m_key.size() && i < bytes.size(); ++i) m_key[i] = bytes[i];
 }
 
+void PGMIO_BITFIELD::set_iv_data(const std::vector<std::uint8_t>& initial, const std::vector<std::uint8_t>& swizzled,
+                                 std::uint32_t n_bits) {
+  m_n_iv_bits = n_bits;
+  m_iv_init.assign((n_bits + 7u) / 8u, 0);
+  m_iv_swizzled.assign(m_iv_init.size(), 0);
+  for (std::size_t i = 0; i < m_iv_init.size() && i < initial.size(); ++i) m_iv_init[i] = initial[i];
+  for (std::size_t i = 0; i < m_iv_swizzled.size() && i < swizzled.size(); ++i) m_iv_swizzled[i] = swizzled[i];
+}
+
 void PGMIO_BIT_VECTOR::reverse_bit_copy(const std::uint8_t* source, std::uint32_t from, std::uint32_t to,
                                         std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -198,3 +207,24 @@ void PGM_JTAG_BSR::make_bsr_vector(PGM_BIT_ARRAY& bits, bool tristate) const {
 }
 
 bool PGM_CHAIN_ELEMENT::is_advanced_family() const { return m_device != nullptr && m_device->get_family() >= 17; }
+
+void PGM_CHAIN_ELEMENT::set_key_for_pr(int key, const std::uint8_t* data, std::uint32_t n_bits) {
+  init_key(key);
+  if (data == nullptr) return;
+  static const char kDigits[] = "0123456789ABCDEF";
+  const std::uint32_t digits = std::min(n_bits / 4, std::min<std::uint32_t>(m_key_bits / 4, kKeyDigits));
+  for (std::uint32_t i = 0; i < digits; ++i) {
+    const std::uint8_t byte = data[i / 2];
+    set_key_char(key, static_cast<int>(i) + 1, kDigits[(i % 2 == 0 ? byte >> 4 : byte) & 0xF]);
+  }
+}
+
+void PGM_CHAIN_ELEMENT::set_imported_iv_data(const std::uint8_t* initial, const std::uint8_t* swizzled,
+                                             std::uint32_t n_bits) {
+  const std::size_t bytes = (n_bits + 7u) / 8u;
+  m_iv_bits = n_bits;
+  m_iv_initial.assign(bytes, 0);
+  m_iv_swizzled.assign(bytes, 0);
+  if (initial != nullptr) std::copy(initial, initial + bytes, m_iv_initial.begin());
+  if (swizzled != nullptr) std::copy(swizzled, swizzled + bytes, m_iv_swizzled.begin());
+}

@@ -9,6 +9,10 @@
 namespace {
 std::atomic<int> g_aes_support_level{2};
 std::mutex g_ru_lock;
+std::map<std::string, bool>& aes_devices() {
+  static std::map<std::string, bool> devices;
+  return devices;
+}
 std::map<std::string, PGMIO_RU_INFO>& ru_infos() {
   static std::map<std::string, PGMIO_RU_INFO> infos;
   return infos;
@@ -52,8 +56,23 @@ PGMIO_CCF::PGMIO_CCF(const FIO_PATH& output, const char* device_name, PGMIO_FILE
                      bool, double, double, bool, bool)
     : m_output(output), m_device_name(device_name != nullptr ? device_name : ""), m_options(options) {}
 
-PGMIO_CCF::~PGMIO_CCF() = default;
-
 int PGMIO_CCF::get_aes_support_level() const { return g_aes_support_level.load(); }
 
 void pgmio_stub_set_aes_support_level(int level) { g_aes_support_level.store(level); }
+
+bool PGMIO_CCF::is_aes_supported(const PGM_DEVICE* device) const {
+  if (device == nullptr) return false;
+  std::lock_guard<std::mutex> g(g_ru_lock);
+  auto it = aes_devices().find(device->get_name());
+  return it != aes_devices().end() ? it->second : is_aes_supported();
+}
+
+void pgmio_stub_set_aes_device(const std::string& device_name, bool supported) {
+  std::lock_guard<std::mutex> g(g_ru_lock);
+  aes_devices()[device_name] = supported;
+}
+
+void pgmio_stub_clear_aes_devices() {
+  std::lock_guard<std::mutex> g(g_ru_lock);
+  aes_devices().clear();
+}

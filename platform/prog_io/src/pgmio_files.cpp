@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_text_file.h"
 
@@ -54,6 +55,17 @@ bool pgmio_stub_record(const std::string& operation, const std::string& argument
 }
 
 namespace {
+
+// Bytes of a text of hexadecimal digits (an even number of them).
+std::vector<std::uint8_t> hex_bytes(const std::string& digits) {
+  auto value = [](char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+  };
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+    out.push_back(static_cast<std::uint8_t>(value(digits[i]) << 4 | value(digits[i + 1])));
+  return out;
+}
 
 std::string text(const char* s) { return s == nullptr ? "-" : "\"" + std::string(s) + "\""; }
 
@@ -274,6 +286,20 @@ bool PGMIO_DEVICE_FILE_READER::read_file(const char* path, std::uint64_t* checks
     *bitfield = new PGMIO_BITFIELD("file", file.bits);
     (*bitfield)->set_data(file.data, file.bits);
     (*bitfield)->set_traits(traits);
+    // A key programming file carries its key and initialisation vector;
+    // the device loads the vector with each byte's bits reversed.
+    if (!traits.key.empty())
+      (*bitfield)->set_key_data(hex_bytes(traits.key), static_cast<std::uint32_t>(traits.key.size() * 4));
+    if (!traits.iv.empty()) {
+      const std::vector<std::uint8_t> initial = hex_bytes(traits.iv);
+      std::vector<std::uint8_t> swizzled;
+      for (std::uint8_t b : initial) {
+        std::uint8_t r = 0;
+        for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>(r | (((b >> i) & 1u) << (7 - i)));
+        swizzled.push_back(r);
+      }
+      (*bitfield)->set_iv_data(initial, swizzled, static_cast<std::uint32_t>(traits.iv.size() * 4));
+    }
   }
   if (device != nullptr) *device = d;
   return true;
@@ -293,6 +319,7 @@ void pgmio_stub_clear() {
   s.jam_files.clear();
   s.jam_chains.clear();
   s.device_data.clear();
+  pgmio_stub_set_precheck(0);
 }
 
 void pgmio_stub_set_device_data(const std::string& device_name, const PGMIO_PCF_INFO& info) {

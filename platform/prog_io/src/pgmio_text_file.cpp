@@ -66,6 +66,34 @@ bool parse_data(const std::string& value, std::vector<std::uint8_t>* data) {
   return true;
 }
 
+// "-1" or 0 to `max` in decimal.
+bool parse_small(const std::string& value, bool allow_minus_one, std::uint64_t max, int* out) {
+  if (allow_minus_one && value == "-1") {
+    *out = -1;
+    return true;
+  }
+  std::uint64_t v = 0;
+  if (!parse_decimal(value, max, &v)) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+// PAGE LANE POSITION ADDRESS OFFSET BYTES, single blanks between.
+bool parse_place(const std::string& value, PGMIO_TEXT_PLACE* place) {
+  std::vector<std::string> fields(1);
+  for (char c : value) {
+    if (c != ' ') {
+      fields.back() += c;
+    } else if (fields.size() < 7) {
+      fields.emplace_back();
+    }
+  }
+  if (fields.size() != 6) return false;
+  return parse_small(fields[0], true, 255, &place->page) && parse_small(fields[1], true, 255, &place->lane) &&
+         parse_small(fields[2], false, 65535, &place->position) && parse_hex_word(fields[3], &place->address) &&
+         parse_decimal(fields[4], kMaxData, &place->offset) && parse_decimal(fields[5], kMaxData, &place->bytes);
+}
+
 bool fail(std::string* error, std::size_t line, const std::string& why) {
   if (error != nullptr) *error = "line " + std::to_string(line) + ": " + why;
   return false;
@@ -123,6 +151,10 @@ bool pgmio_text_file_parse(const std::string& text, PGMIO_TEXT_FILE* file, std::
       out.traits.die = static_cast<std::uint32_t>(die);
     } else if (keyword == "bits") {
       ok = once(&seen_bits) && parse_decimal(value, 8ull * kMaxData, &bits);
+    } else if (keyword == "place") {
+      PGMIO_TEXT_PLACE place;
+      ok = parse_place(value, &place);
+      if (ok) out.places.push_back(place);
     } else if (keyword == "data") {
       ok = parse_data(value, &out.data);
     } else {
@@ -134,6 +166,8 @@ bool pgmio_text_file_parse(const std::string& text, PGMIO_TEXT_FILE* file, std::
   if (!seen_device) return fail(error, line_number, "no device");
   if (!seen_bits) bits = 8ull * out.data.size();
   if ((bits + 7) / 8 != out.data.size()) return fail(error, line_number, "bits do not match the data");
+  for (const PGMIO_TEXT_PLACE& place : out.places)
+    if (place.offset + place.bytes > out.data.size()) return fail(error, line_number, "a place outside the data");
   out.bits = bits;
   *file = out;
   return true;
@@ -167,6 +201,12 @@ std::string pgmio_text_file_format(const PGMIO_TEXT_FILE& file) {
   if (!file.traits.iv.empty()) out += "iv " + file.traits.iv + "\n";
   if (file.traits.die != 0) out += "die " + std::to_string(file.traits.die) + "\n";
   if (file.bits != 8ull * file.data.size()) out += "bits " + std::to_string(file.bits) + "\n";
+  for (const PGMIO_TEXT_PLACE& place : file.places) {
+    std::snprintf(word, sizeof word, "0x%08X", place.address);
+    out += "place " + std::to_string(place.page) + " " + std::to_string(place.lane) + " " +
+           std::to_string(place.position) + " " + word + " " + std::to_string(place.offset) + " " +
+           std::to_string(place.bytes) + "\n";
+  }
   for (std::size_t i = 0; i < file.data.size(); i += 16) {
     out += "data";
     for (std::size_t j = i; j < file.data.size() && j < i + 16; ++j) {

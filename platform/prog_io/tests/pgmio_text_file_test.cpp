@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "prog_io.h"
 #include "pgmio_text_file.h"
@@ -80,6 +82,14 @@ TEST(PgmioTextFile, MalformedTextIsRefusedWithItsLine) {
       {head + "data 00 \n", "line 3: bad or repeated \"data\""},
       {head + "bits 9\ndata 00\n", "line 4: bits do not match the data"},
       {head + "bits 0\ndata 00\n", "line 4: bits do not match the data"},
+      {head + "place 0 -1 0 0x0 0 2\ndata 00\n", "line 4: a place outside the data"},
+      {head + "place 0 -1 0 0x0 1\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 -1 0 0x0 0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 -2 0 0x0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 256 0 0 0x0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 0 -1 0x0 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0 0 0 16 0 0\n", "line 3: bad or repeated \"place\""},
+      {head + "place 0  0 0 0x0 0 0\n", "line 3: bad or repeated \"place\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -100,6 +110,20 @@ TEST(PgmioTextFile, MalformedTextIsRefusedWithItsLine) {
   std::string error;
   EXPECT_TRUE(pgmio_text_file_parse(big, &file, &error)) << error;
   EXPECT_FALSE(pgmio_text_file_parse(big + "data 00\n", &file, &error));
+}
+
+TEST(PgmioTextFile, PlacesOfAConversionAreReadAndWrittenBack) {
+  const std::string text =
+      "PGMIO-TEXT 1\ndevice KFDE16\nupdate 0x04\n"
+      "place 0 -1 0 0x00000000 0 2\nplace 1 3 65535 0xFFFFFFFF 2 1\nplace -1 -1 0 0x00008000 3 0\n"
+      "data 5A A5 01\n";
+  PGMIO_TEXT_FILE file;
+  std::string error;
+  ASSERT_TRUE(pgmio_text_file_parse(text, &file, &error)) << error;
+  ASSERT_EQ(file.places.size(), 3u);
+  EXPECT_EQ(file.places[1], (PGMIO_TEXT_PLACE{1, 3, 65535, 0xFFFFFFFFu, 2, 1}));
+  EXPECT_EQ(file.places[2], (PGMIO_TEXT_PLACE{-1, -1, 0, 0x8000u, 3, 0}));
+  EXPECT_EQ(pgmio_text_file_format(file), text);
 }
 
 class PgmioTextFileReaders : public ::testing::Test {
@@ -187,6 +211,81 @@ TEST_F(PgmioTextFileReaders, FilesOfUnknownDevicesOrBadTextGiveNothing) {
   ASSERT_NE(element.get_bitfield(), nullptr);
   EXPECT_EQ(element.get_bitfield()->get_bit_size(), 8u);
   EXPECT_EQ(element.get_bitfield()->get_update_bits(), 0u);
+}
+
+// A key programming file gives its key and initialisation vector as data;
+// the key goes into a chain element's slot as hexadecimal text, the vector
+// is kept in both forms.
+TEST_F(PgmioTextFileReaders, KeyProgrammingFilesGiveTheirKeyAndVector) {
+  write("PGMIO-TEXT 1\ndevice KFX30\nkey 00112233445566778899aabbccddeeff\niv 0F80\ndata 00\n");
+  PGMIO_BITFIELD* bitfield = nullptr;
+  ASSERT_TRUE(PGMIO_DEVICE_FILE_READER::read_file(m_path.c_str(), nullptr, &bitfield, nullptr, nullptr, nullptr,
+                                                  nullptr, false, nullptr, false, nullptr, nullptr));
+  std::unique_ptr<PGMIO_BITFIELD> owned(bitfield);
+  ASSERT_NE(bitfield->get_key_data_base_address(), nullptr);
+  EXPECT_EQ(bitfield->get_n_key_bits(), 128u);
+  EXPECT_EQ(bitfield->get_key_data_base_address()[15], 0xFF);
+  ASSERT_EQ(bitfield->get_n_iv_bits(), 16u);
+  EXPECT_EQ(bitfield->get_init_iv_data_base_address()[0], 0x0F);
+  EXPECT_EQ(bitfield->get_swizzled_iv_data_base_address()[0], 0xF0);
+  EXPECT_EQ(bitfield->get_swizzled_iv_data_base_address()[1], 0x01);
+
+  PGM_CHAIN_ELEMENT element;
+  element.set_key_length(128);
+  element.set_key_for_pr(0, bitfield->get_key_data_base_address(), bitfield->get_n_key_bits());
+  EXPECT_EQ(element.get_key(0), "00112233445566778899AABBCCDDEEFF");
+  // Key data shorter than the key gives only its own digits.
+  element.set_key_length(256);
+  element.set_key_for_pr(2, bitfield->get_key_data_base_address(), bitfield->get_n_key_bits());
+  EXPECT_EQ(element.get_key(2).size(), 32u);
+  element.set_imported_iv_data(bitfield->get_init_iv_data_base_address(),
+                               bitfield->get_swizzled_iv_data_base_address(), bitfield->get_n_iv_bits());
+  EXPECT_EQ(element.get_imported_swizzled_iv_data(), std::vector<std::uint8_t>({0xF0, 0x01}));
+
+  // A file without key or vector gives neither.
+  write("PGMIO-TEXT 1\ndevice KFX30\ndata 00\n");
+  bitfield = nullptr;
+  ASSERT_TRUE(PGMIO_DEVICE_FILE_READER::read_file(m_path.c_str(), nullptr, &bitfield, nullptr, nullptr, nullptr,
+                                                  nullptr, false, nullptr, false, nullptr, nullptr));
+  owned.reset(bitfield);
+  EXPECT_EQ(bitfield->get_key_data_base_address(), nullptr);
+  EXPECT_EQ(bitfield->get_init_iv_data_base_address(), nullptr);
+  EXPECT_EQ(bitfield->get_swizzled_iv_data_base_address(), nullptr);
+}
+
+TEST(PgmioChainElementKeys, AKeyMatchesItsConfirmationOnlyWhenEqual) {
+  const struct {
+    const char* key;
+    const char* confirmation;
+    bool match;
+  } cases[] = {{"AB", "AB", true}, {"AB", "AC", false}, {"AB", "A", false}, {"", "", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "/" + c.confirmation);
+    PGM_CHAIN_ELEMENT element;
+    for (int key : {0, 1}) {
+      element.init_key(key);
+      element.init_key(key + 2);
+      for (int i = 0; c.key[i] != '\0'; ++i) element.set_key_char(key, i + 1, c.key[i]);
+      for (int i = 0; c.confirmation[i] != '\0'; ++i) element.set_key_char(key + 2, i + 1, c.confirmation[i]);
+      EXPECT_EQ(element.check_confirm_key(key), c.match);
+    }
+  }
+  PGM_CHAIN_ELEMENT element;
+  element.set_key_char(1, 1, 'F');
+  element.delete_key(1);
+  EXPECT_EQ(element.get_key(1), "");
+}
+
+TEST_F(PgmioTextFileReaders, EncryptionSupportCanBeSetPerDevice) {
+  PGMIO_CCF setup(FIO_PATH(""), "", nullptr, 1, 0, false, 10.0, 1.0, false, true);
+  PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device("KFX30");
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(setup.is_aes_supported(device));
+  EXPECT_FALSE(setup.is_aes_supported(nullptr));
+  pgmio_stub_set_aes_device("KFX30", false);
+  EXPECT_FALSE(setup.is_aes_supported(device));
+  pgmio_stub_clear_aes_devices();
+  EXPECT_TRUE(setup.is_aes_supported(device));
 }
 
 }  // namespace pgmio_text_file_test

@@ -242,9 +242,19 @@ void zwi_set_main_frame_wnd(ZWI_FRAME_WND* window);
 // Test hook: arms `script` to run in the application's Tcl interpreter
 // (core_apptcl) inside the next modal dialog.  `delay_ms` after the call the
 // hook starts looking for an active modal widget, then looks again every
-// 50 ms; the script runs once, as soon as one is active.  Without an
+// 50 ms; the script runs once, as soon as one is active.  When the script
+// leaves that dialog open, the hook presses its accepting button (OK, Yes,
+// Open, Save; accepts a dialog without one) after a script that succeeded,
+// and rejects it after one that failed or when it stays open all the same.  Without an
 // application or a script nothing is armed.  Arming again replaces a script
 // that has not run yet.
 void zwi_prepare_for_modal_dlg_if_in_test(const char* script, int delay_ms);
 // Whether an armed script is still waiting for its dialog (tests).
 bool zwi_modal_script_is_armed();
+// The script armed last (tests).
+const std::string& zwi_armed_modal_script();
+// Drops a script that has not run yet (tests).
+void zwi_cancel_modal_script();
+// Replaces every arming's delay by `delay_ms` (a negative value restores
+// the delays the callers give), so that scripted walks run quickly.
+void zwi_set_modal_script_delay_for_test(int delay_ms);

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,6 +94,25 @@ ModalScript& modal_script() {
 constexpr int kModalPollMs = 50;
 constexpr int kModalPollLimit = 1200;  // one minute of looking
 
+// Presses the dialog's accepting button (OK, Yes, Open, Save ...) as a user
+// would, so that the dialog checks and takes its input; a dialog without
+// one is accepted directly (one whose accepting button is disabled is not).
+void accept_as_user(QDialog* dialog) {
+  bool has_button = false;
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+    for (QAbstractButton* b : box->buttons()) {
+      const QDialogButtonBox::ButtonRole role = box->buttonRole(b);
+      if (role != QDialogButtonBox::AcceptRole && role != QDialogButtonBox::YesRole) continue;
+      has_button = true;
+      if (b->isEnabled()) {
+        b->click();
+        return;
+      }
+    }
+  }
+  if (!has_button) dialog->accept();
+}
+
 void poll_for_modal(unsigned generation, int tries) {
   ModalScript& m = modal_script();
   if (!m.armed || m.generation != generation) return;
@@ -105,9 +127,20 @@ void poll_for_modal(unsigned generation, int tries) {
   }
   m.armed = false;
   const std::string script = m.script;
-  if (atcl_eval(script.c_str()) != TCL_OK)
-    std::fprintf(stderr, "sys_ui: test script failed: %s\n", atcl_get_result());
+  QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  const int status = atcl_eval(script.c_str());
+  if (status != TCL_OK) std::fprintf(stderr, "sys_ui: test script failed: %s\n", atcl_get_result());
+  // A dialog that the script left open is ended for it: accepted as a user
+  // accepts it after a script that succeeded, rejected after one that
+  // failed or when the dialog refuses what it holds.
+  if (dialog != nullptr && dialog->isVisible() && status == TCL_OK) accept_as_user(dialog);
+  if (dialog != nullptr && dialog->isVisible()) {
+    if (status == TCL_OK) std::fprintf(stderr, "sys_ui: the dialog did not accept what the test script left\n");
+    dialog->reject();
+  }
 }
+
+int g_test_delay_ms = -1;
 
 }  // namespace
 
@@ -275,7 +308,14 @@ void zwi_prepare_for_modal_dlg_if_in_test(const char* script, int delay_ms) {
   m.script = script;
   m.armed = true;
   const unsigned generation = ++m.generation;
+  if (g_test_delay_ms >= 0) delay_ms = g_test_delay_ms;
   QTimer::singleShot(delay_ms > 0 ? delay_ms : 0, qApp, [generation] { poll_for_modal(generation, 0); });
 }
 
 bool zwi_modal_script_is_armed() { return modal_script().armed; }
+const std::string& zwi_armed_modal_script() { return modal_script().script; }
+void zwi_cancel_modal_script() {
+  modal_script().armed = false;
+  ++modal_script().generation;
+}
+void zwi_set_modal_script_delay_for_test(int delay_ms) { g_test_delay_ms = delay_ms; }

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
+
+#include <string>
 
 #include "afcq_test_app.h"
 #include "core_apptcl.h"
@@ -107,6 +111,43 @@ TEST(SysUiModalHook, TheArmedScriptRunsOnceInsideTheNextModalDialog) {
   zwi_prepare_for_modal_dlg_if_in_test("set ran second; close_dialog", 10);
   dialog.exec();
   EXPECT_EQ(QString(Tcl_GetVar(interp, "ran", 0)), "second");
+  atcl_delete_interpreter();
+}
+
+TEST(SysUiModalHook, ADialogTheScriptLeavesOpenIsAcceptedOrRejected) {
+  atcl_create_interpreter();
+  zwi_set_modal_script_delay_for_test(0);
+  // The OK button of a button box runs the dialog's own accepting slot
+  // (here ending with 5); a dialog whose OK is disabled is rejected.
+  enum { NO_BOX, OK_BOX, DISABLED_OK };
+  const struct {
+    const char* script;
+    int box;
+    int result;
+  } cases[] = {{"set x 1", NO_BOX, QDialog::Accepted},  {"", NO_BOX, QDialog::Accepted},
+               {"no_such_command", NO_BOX, QDialog::Rejected}, {"set x 1", OK_BOX, 5},
+               {"no_such_command", OK_BOX, QDialog::Rejected}, {"set x 1", DISABLED_OK, QDialog::Rejected}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + std::to_string(c.box));
+    QDialog dialog;
+    if (c.box != NO_BOX) {
+      QDialogButtonBox* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+      QObject::connect(box, &QDialogButtonBox::accepted, &dialog, [&dialog] { dialog.done(5); });
+      box->button(QDialogButtonBox::Ok)->setEnabled(c.box == OK_BOX);
+    }
+    zwi_prepare_for_modal_dlg_if_in_test(c.script, 1000);  // the test delay replaces the 1000 ms
+    QTimer::singleShot(3000, &dialog, [&dialog] { dialog.done(42); });  // not reached when the hook works
+    EXPECT_EQ(dialog.exec(), c.result);
+    EXPECT_EQ(zwi_armed_modal_script(), c.script);
+  }
+  // A cancelled script does not run in the next dialog.
+  zwi_prepare_for_modal_dlg_if_in_test("no_such_command", 1000);
+  zwi_cancel_modal_script();
+  EXPECT_FALSE(zwi_modal_script_is_armed());
+  QDialog dialog;
+  QTimer::singleShot(200, &dialog, [&dialog] { dialog.done(42); });
+  EXPECT_EQ(dialog.exec(), 42);
+  zwi_set_modal_script_delay_for_test(-1);
   atcl_delete_interpreter();
 }
 

@@ -713,7 +713,7 @@ void DSET_CONFIG_PAGE::on_config_device_dlg() {
   m_cdo_settings.device_enum = m_use_device_cbox->itemData(selected).toUInt();
   m_cdo_settings.base_family_enum = m_base_family;
   m_cdo_settings.family_enum = m_family;
-  THR_DRL library = thr_drl_load(dset_library_file("devset_cfgdev_ui.dll").c_str());
+  THR_DRL library = dset_load_library("devset_cfgdev_ui.dll");
   if (library == nullptr) MSG_INTERNAL_ERROR::report(thr_drl_get_error(), DSET_MODULE, kConfigSource, __LINE__);
   auto dialog = reinterpret_cast<DSET_DYN_CDO_DLG_FN>(thr_drl_find_function(library, "dset_dyn_cdo_dlg"));
   if (dialog == nullptr) {

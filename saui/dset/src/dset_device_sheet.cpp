@@ -40,7 +40,7 @@ void DSET_DEVICE::show_option_dlg_at(int start_page) {
   prepare_option_record();
   if (start_page == -1) start_page = 0;
 
-  THR_DRL library = thr_drl_load(dset_library_file("devset_ui.dll").c_str());
+  THR_DRL library = dset_load_library("devset_ui.dll");
   if (library == nullptr) MSG_INTERNAL_ERROR::report(thr_drl_get_error(), DSET_MODULE, kDeviceSheetSource, __LINE__);
   auto dialog = reinterpret_cast<DSET_OPTION_DLG_FN>(thr_drl_find_function(library, "dset_dyn_option_dlg"));
   if (dialog == nullptr) {
@@ -50,7 +50,9 @@ void DSET_DEVICE::show_option_dlg_at(int start_page) {
   }
   const bool changed = dialog(this, &revision, start_page, &m_pin_options);
   thr_drl_unload(library);
-  if (changed) m_pin_options.options_changed = true;
+  // The page's apply writes only a changed page: options accepted in the
+  // sheet would be lost otherwise.
+  if (changed) m_pin_options.options_changed = m_changed = true;
 }
 
 void DSET_DEVICE::showEvent(QShowEvent* event) {

@@ -1,7 +1,5 @@
 #include "dset_sheet.h"
 
-#include <dlfcn.h>
-
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -14,6 +12,7 @@
 #include "core_thread.h"
 #include "devdb_str.h"
 #include "dset_config_page.h"
+#include "dset_dual_purpose_page.h"
 #include "dset_msgs.h"
 #include "dset_programming_files_page.h"
 #include "gui_config.h"
@@ -47,34 +46,18 @@ const SHEET_PAGE kSheetPages[] = {
 };
 const int kSheetPageCount = static_cast<int>(sizeof(kSheetPages) / sizeof(kSheetPages[0]));
 
-AFCQ_TREE_PAGE* make_empty_page(int id, AFCQ_TREE_SHEET* sheet) {
-  return new DSET_EMPTY_PAGE(id, kSheetPages[id].title, sheet);
-}
-
 }  // namespace
 
 std::string dset_library_file(const char* name) {
-  std::string base = name != nullptr ? name : "";
-  const std::string dll = ".dll";
-  if (base.size() > dll.size() && base.compare(base.size() - dll.size(), dll.size(), dll) == 0)
-    base.resize(base.size() - dll.size());
-  Dl_info info;
-  std::string directory = ".";
-  if (dladdr(reinterpret_cast<void*>(&dset_library_file), &info) != 0 && info.dli_fname != nullptr) {
-    const std::string file = info.dli_fname;
-    const std::size_t slash = file.rfind('/');
-    if (slash != std::string::npos) directory = file.substr(0, slash);
-  }
-  return directory + "/lib" + base + ".so";
+  return thr_drl_file_beside(reinterpret_cast<const void*>(&dset_library_file), name);
+}
+
+THR_DRL dset_load_library(const char* name) {
+  return thr_drl_load_beside(reinterpret_cast<const void*>(&dset_library_file), name);
 }
 
 std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family) {
   return "n/a in " + dstr_get_family_user_string(family);
-}
-
-DSET_EMPTY_PAGE::DSET_EMPTY_PAGE(int id, const char* title, AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(id, sheet) {
-  get_ui_page_widget()->setWindowTitle(title);
-  new QVBoxLayout(get_ui_page_widget());
 }
 
 DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags flags, int start_page,
@@ -99,6 +82,9 @@ DSET_SHEET::DSET_SHEET(const QString& title, QWidget* parent, Qt::WindowFlags fl
   // The Configuration page's announcements reach the pages that follow the
   // scheme (those that are built).
   auto* config = qobject_cast<DSET_CONFIG_PAGE*>(get_page(1));
+  if (auto* dual_purpose = qobject_cast<DSET_DUAL_PURPOSE_PAGE*>(get_page(4)))
+    if (config != nullptr)
+      connect(config, &DSET_CONFIG_PAGE::scheme_changed, dual_purpose, &DSET_DUAL_PURPOSE_PAGE::on_scheme_changed);
   if (auto* files = qobject_cast<DSET_PROGRAMMING_FILES_PAGE*>(get_page(2)))
     if (config != nullptr)
       connect(config, &DSET_CONFIG_PAGE::ttf_changed, files, &DSET_PROGRAMMING_FILES_PAGE::on_set_tabular_text_file);
@@ -129,7 +115,7 @@ void DSET_SHEET::fit_pages() {
 void DSET_SHEET::accept() {
   const int page_id = get_current_page_id();
   CFGQ_REGISTRY_KEY key(57);
-  THR_DRL workspace = thr_drl_load(dset_library_file("sys_workspace").c_str());
+  THR_DRL workspace = dset_load_library("sys_workspace");
   if (workspace == nullptr) MSG_INTERNAL_ERROR::report("Unable to load sys_workspace", DSET_MODULE, kSheetSource, __LINE__);
   auto get_current = reinterpret_cast<PROJ_DYN_IMPL_GET_CURRENT_FN>(
       thr_drl_find_function(workspace, "proj_dyn_impl_get_current"));
@@ -161,24 +147,9 @@ bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start
   return accepted && options != nullptr && options->options_changed;
 }
 
-#define DSET_EMPTY_PAGE_FACTORY(fn, id) \
-  extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* fn(AFCQ_TREE_SHEET* sheet) { \
-    return make_empty_page(id, sheet);                                                           \
-  }
-DSET_EMPTY_PAGE_FACTORY(dset_general_page, 0)
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_config_page(AFCQ_TREE_SHEET* sheet) {
   return dset_config_page_create(sheet);
 }
 extern "C" __attribute__((visibility("default"))) AFCQ_TREE_PAGE* dset_programming_files_page(AFCQ_TREE_SHEET* sheet) {
   return new (std::nothrow) DSET_PROGRAMMING_FILES_PAGE(sheet);
 }
-DSET_EMPTY_PAGE_FACTORY(dset_unused_pins_page, 3)
-DSET_EMPTY_PAGE_FACTORY(dset_dual_purpose_page, 4)
-DSET_EMPTY_PAGE_FACTORY(dset_cap_loading_page, 5)
-DSET_EMPTY_PAGE_FACTORY(dset_board_trace_page, 6)
-DSET_EMPTY_PAGE_FACTORY(dset_io_timing_page, 7)
-DSET_EMPTY_PAGE_FACTORY(dset_voltage_page, 8)
-DSET_EMPTY_PAGE_FACTORY(dset_pin_placement_page, 9)
-DSET_EMPTY_PAGE_FACTORY(dset_crc_page, 10)
-DSET_EMPTY_PAGE_FACTORY(dset_cvp_page, 11)
-DSET_EMPTY_PAGE_FACTORY(dset_pr_page, 12)

@@ -11,6 +11,8 @@
 #include "devdb_dev.h"
 #include "dset_options.h"
 
+typedef struct THR_DRL_S* THR_DRL;  // core_thread's library handle
+
 class DSET_SHEET : public AFCQ_TREE_SHEET {
   Q_OBJECT
 
@@ -38,21 +40,14 @@ class DSET_SHEET : public AFCQ_TREE_SHEET {
   DSET_DEVICE_PIN_OPTIONS* m_device_pin_options;
 };
 
-// A page that is not built yet: its id and title, storing nothing.
-class DSET_EMPTY_PAGE : public AFCQ_TREE_PAGE {
-  Q_OBJECT
-
- public:
-  DSET_EMPTY_PAGE(int id, const char* title, AFCQ_TREE_SHEET* sheet);
-  bool store_settings() override { return true; }
-};
-
 // The text a page shows where its setting does not apply to the family.
 std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family);
 
-// The file of a library of the dialogs (`name`, with or without ".dll"),
-// looked for in the directory of devset_ui itself.
+// The file of a library of the dialogs (`name`, with or without ".dll") in
+// the directory of devset_ui itself, and its loading from there (never from
+// the library search path; core_thread's loader tells why on failure).
 std::string dset_library_file(const char* name);
+THR_DRL dset_load_library(const char* name);
 
 extern "C" bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start_page,
                                     DSET_DEVICE_PIN_OPTIONS* options);

@@ -168,6 +168,14 @@ class DSET_CONFIG_PAGE_TEST : public dset_page_harness::DSET_PAGE_TEST {
   }
   QComboBox* combo(const char* name) { return child<QComboBox>(m_sheet.get(), name); }
   QCheckBox* check(const char* name) { return child<QCheckBox>(m_sheet.get(), name); }
+  // Whether page `id`, storing as OK has every page store, changes the
+  // record: the I/O Timing page marks every OK as a change, so the record's
+  // flag after OK cannot tell.
+  bool store_changes(int id) {
+    m_options.options_changed = false;
+    EXPECT_TRUE(m_sheet->get_page(id)->store_settings());
+    return m_options.options_changed;
+  }
 
   DSET_DEVICE_PIN_OPTIONS m_options;
   std::unique_ptr<DSET_SHEET> m_sheet;
@@ -216,8 +224,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, NotApplicableFamilyShowsTheTextEverywhere) {
   EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_config_page_not_applicable"));
   const QStringList problems = afcq_layout_problems(m_sheet.get());
   EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  EXPECT_FALSE(store_changes(1)) << "a page that does not apply stores nothing";
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_FALSE(m_options.options_changed) << "a page that does not apply stores nothing";
 }
 
 // The device list follows the scheme: trait 16 for x4, trait 5 for the
@@ -291,8 +299,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
   EXPECT_TRUE(afcq_write_screenshot(m_sheet.get(), "dset_config_page"));
   const QStringList problems = afcq_layout_problems(m_sheet.get());
   EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+  EXPECT_FALSE(store_changes(1)) << "the record's own values; the voltage differs only in case";
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_FALSE(m_options.options_changed) << "the record's own values; the voltage differs only in case";
   EXPECT_EQ(m_options.acf_892, "3.3v");
 
   open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, part);
@@ -318,9 +326,9 @@ TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
   m_sheet->show();
   QApplication::processEvents();
   combo("m_scheme_cbox")->setCurrentIndex(1);
+  EXPECT_FALSE(store_changes(1));
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
   EXPECT_EQ(m_options.acf_585, 132);
-  EXPECT_FALSE(m_options.options_changed);
 }
 
 // Reset takes the store's defaults; the block's defaults follow the
@@ -381,6 +389,38 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
     dset_page_harness::click(options);
     EXPECT_TRUE(seen);
     EXPECT_EQ(page->is_changed(), std::string(button) == "m_ok_button");
+  }
+}
+
+// The first device item is the store's default of variable 1048 for the
+// family, taken at its first use and kept for the process: each family
+// keeps its own.  (Families 63 and 64 serve no other test of the process.)
+TEST_F(DSET_CONFIG_PAGE_TEST, FirstDeviceItemIsTheDefaultOfEachFamily) {
+  add_family(63, "Brisk Alto", 30, 2663);
+  add_family(64, "Brisk Basso", 30, 2664);
+  ACF_VARIABLE_INFO device;
+  device.variable = 1048;
+  device.name = "CFG_1048";
+  device.ui_name = "Configuration device";
+  device.has_default = true;
+  device.default_value = "Auto";
+  device.family_defaults = {{63, "Auto (Alto)"}, {64, "Auto (Basso)"}};
+  acf_define_variable(device);
+  const struct {
+    DEV_FAMILY_ENUM family;
+    const char* first;
+  } opened[] = {{63, "Auto (Alto)"}, {64, "Auto (Basso)"}, {63, "Auto (Alto)"}};
+  for (const auto& o : opened) {
+    SCOPED_TRACE(o.family);
+    m_options.acf_585 = 132;
+    m_options.acf_1045 = true;
+    open_page(o.family, 30);
+    ASSERT_GT(combo("m_use_device_cbox")->count(), 0);
+    EXPECT_EQ(combo("m_use_device_cbox")->itemText(0), o.first);
+    EXPECT_EQ(combo("m_use_device_cbox")->itemData(0).toInt(), 0);
+    // A later change of the store's default is not seen again.
+    device.family_defaults[o.family] = "Changed later";
+    acf_define_variable(device);
   }
 }
 
@@ -611,8 +651,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ProgrammingFilesStoreAndTheTabularTextRequest) {
   m_sheet->set_current_page(2);
   QApplication::processEvents();
   child<QLineEdit>(m_sheet.get(), "m_address_edit")->setText("0xab");
+  EXPECT_FALSE(store_changes(2));
   child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
-  EXPECT_FALSE(m_options.options_changed);
   EXPECT_EQ(m_options.acf_1065, "0xAB");
 }
 

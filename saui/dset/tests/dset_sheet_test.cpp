@@ -4,6 +4,7 @@
 #include <QTreeView>
 
 #include "afcq_layout_check.h"
+#include "core_thread.h"
 #include "dset_page_harness.h"
 #include "dset_sheet.h"
 #include "devdb_str.h"
@@ -126,15 +127,17 @@ TEST_F(DSET_SHEET_TEST, OkRemembersTheShownPageAndCancelDoesNot) {
 TEST_F(DSET_SHEET_TEST, ResultFollowsOptionsChangedAndTheProjectHearsOfEveryOk) {
   PROJ_DYN_IMPL project;
   proj_dyn_impl_set_current(&project);
+  // The I/O Timing page stores on every OK and marks it as a change.
   const struct {
     bool changed_before;
     const char* button;
     bool result;
     int project_calls;
   } cases[] = {
-      {false, "m_ok_button", false, 1},
+      {false, "m_ok_button", true, 1},
       {true, "m_ok_button", true, 1},
       {true, "m_cancel_button", false, 0},
+      {false, "m_cancel_button", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.button) + (c.changed_before ? " changed" : " unchanged"));
@@ -144,7 +147,7 @@ TEST_F(DSET_SHEET_TEST, ResultFollowsOptionsChangedAndTheProjectHearsOfEveryOk) 
     SHEET_RUN run = run_sheet("chip", 0, &m_options, [button](DSET_SHEET* sheet) { click_button(sheet, button); });
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(project.get_settings_changes() - calls, c.project_calls);
-    EXPECT_EQ(m_options.options_changed, c.changed_before) << "the sheet never resets the record";
+    EXPECT_EQ(m_options.options_changed, c.result || c.changed_before) << "the sheet never resets the record";
   }
 
   // Without a current project the accept still closes the sheet.
@@ -165,6 +168,26 @@ TEST_F(DSET_SHEET_TEST, ScreenshotPassesTheLayoutCheck) {
     const QStringList problems = afcq_layout_problems(&sheet);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
   }
+}
+
+// The sheet's own library, its pages, the configuration-device dialog and
+// the workspace come from the directory of devset_ui, never the search path.
+TEST_F(DSET_SHEET_TEST, LibrariesComeFromTheDirectoryOfDevsetUi) {
+  const std::string lib = std::string(SUITE_BINARY_DIR) + "/lib/lib";
+  const struct {
+    const char* name;
+    const char* file;
+  } names[] = {
+      {"devset_ui.dll", "devset_ui.so"},
+      {"devset_ui", "devset_ui.so"},
+      {"devset_cfgdev_ui.dll", "devset_cfgdev_ui.so"},
+      {"sys_workspace", "sys_workspace.so"},
+  };
+  for (const auto& n : names) EXPECT_EQ(dset_library_file(n.name), lib + n.file) << n.name;
+  THR_DRL workspace = dset_load_library("sys_workspace");
+  ASSERT_NE(workspace, nullptr) << thr_drl_get_error();
+  EXPECT_NE(thr_drl_find_function(workspace, "proj_dyn_impl_get_current"), nullptr);
+  thr_drl_unload(workspace);
 }
 
 TEST_F(DSET_SHEET_TEST, NotApplicableTextNamesTheFamily) {

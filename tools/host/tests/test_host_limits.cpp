@@ -138,6 +138,13 @@ const PLUGIN_CASE CASES[] = {
       "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)",
       "ERROR: Parameter error : WIDTH value is 0, which is out of the range from 1 to 65536 "
       "(ETZL_MRVMEM_INIT_TZL_MRVMEM_INIT_VALUE_OUT_OF_RANGE_ERROR)"}},
+    {"DqDqsPins", "tzl_mrvdq_dqs",
+     "device_family=Korvel III,NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=8,USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,"
+     "USE_DQS_DELAY_CHAIN=TRUE,DQ_INPUT_REG_MODE=DDIO",
+     {"dqs_input_data_in", "bidir_dq_input_data_in", "bidir_dq_input_data_out_high"}, "NUMBER_OF_BIDIR_DQ",
+     {"ERROR: Parameter error: NUMBER_OF_BIDIR_DQ parameter value is 2147483647, but must not be greater than 1024 "
+      "(ETZL_MRVDQ_DQS_NUMBER_TOO_LARGE)",
+      "", ""}},
 };
 
 // The parameter text with one assignment's value replaced.

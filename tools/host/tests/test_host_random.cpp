@@ -161,8 +161,8 @@ const RANDOM_ROW ROWS[] = {
       {"enable_rx0buf_x8_clk_stealing", {"false", "true"}}},
      {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"},
      {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin"}, false},
-    // An accepted family gets its PLLs, clock management units and
-    // calibration blocks; more quads than channels or PLL ports narrower
+    // An accepted family gets its PLLs, clock management units, calibration
+    // blocks and channels; more quads than channels or PLL ports narrower
     // than the quads end with the framework's range error (result 1).
     {"P3gxb", "tzl_mrv_p3gxb", "",
      {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},

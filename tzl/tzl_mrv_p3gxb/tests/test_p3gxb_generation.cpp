@@ -257,7 +257,8 @@ struct END_CASE {
 // How a generation of an accepted family ends: a width factor of 0 is
 // refused before anything is built (the channel widths are divided by it);
 // configurations beyond the units' and ports' index limits end with the
-// framework's range error; no quads build nothing.
+// framework's range error, also a channel with no quad to hold it; no
+// quads build no clock management unit.
 TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
 {
     const std::string refused = "ERROR: Parameter %s must be a positive integer, but it is 0";
@@ -272,7 +273,7 @@ TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
         {"number_of_channels=1,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1, {}, true},
         {"number_of_channels=4,number_of_quads=2", 1, {}, true},
         {"protocol=xaui,tx_channel_bonding=x2,number_of_channels=2", 1, {}, true},
-        {"number_of_quads=0", 0, {}, false},
+        {"number_of_quads=0", 1, {}, false},
     };
     for (const END_CASE &c : cases) {
         SCOPED_TRACE(c.settings);

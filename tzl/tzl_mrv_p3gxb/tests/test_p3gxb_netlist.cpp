@@ -5,6 +5,7 @@
 // GHDL with the models, and yosys finds no net with two drivers and no port
 // that the models do not declare.
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,14 +20,10 @@
 namespace test_p3gxb_netlist {
 
 using p3gxb_testing::DESIGN;
+using p3gxb_testing::with_channels;
 
 // A configuration: parameter text, used ports, the instances written
-// ("entity name") and checks on the Verilog, each one of
-//   "inst.param=value"  the parameter is written with that value text
-//   "!inst.param"       the parameter is not written (the atom's default)
-//   "inst.port~text"    the port's connection holds text
-//   "=signal~text"      the assignment of signal holds text
-//   "+text" / "-text"   the file holds / does not hold text
+// ("entity name") and checks on the Verilog (p3gxb_testing::check_design)
 struct NETLIST_ROW {
     const char *name;
     std::string parameters;
@@ -49,8 +46,8 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "number_of_channels=6,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,reconfig_calibration=true,"
      "starting_channel_number=124",
      {"fixedclk", "fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "pll_locked"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
-      "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+      "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"}, 6),
      {"+suppress_da_rule_internal=c104", "+negedge fixedclk", "+posedge fixedclk",
       "=reconfig_togxb_busy~reconfig_togxb[3]", "=reconfig_togxb_in~reconfig_togxb[0]",
       "=reconfig_togxb_disable~reconfig_togxb[1]", "=reconfig_togxb_load~reconfig_togxb[2]",
@@ -79,14 +76,14 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
     // Calibration without the fixed clock: every slot gets the
     // reconfiguration clock; no divider.
     {"CalibrationWithoutFixedClock", "number_of_channels=4,reconfig_calibration=true", {"fixedclk_fast"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=fixedclk_to_cmu~reconfig_clk", "-fixedclk_div", "-suppress_da_rule_internal",
       "cent_unit0.fixedclk~fixedclk_to_cmu", "cent_unit0.dprio_mode=8'h01"}, {}},
     // The fixed clock without calibration goes straight to the slots; no
     // reconfiguration: constant inputs, no reconfiguration output.
     {"FixedClockWithoutCalibration", "number_of_channels=4,use_calibration_block=false",
      {"fixedclk", "reconfig_fromgxb", "reconfig_togxb"},
-     {"mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=fixedclk_to_cmu~fixedclk", "-fixedclk_sel", "cent_unit0.dprio_in~1'b0", "cent_unit0.dprio_load~1'b0",
       "cent_unit0.dprio_disable~1'b1", "-cent_unit0_dprio_out", "-reconfig_togxb[3]", "-nonusertocmu_out"}, {}},
     // A transmit-only block: no divider although calibration and the fixed
@@ -95,8 +92,8 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "protocol=cpri,operation_mode=tx,number_of_channels=8,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,"
      "reconfig_calibration=true,pll_multiply_by=5,pll_divide_by=3,tx_8b_10b_mode=normal,sim_en_pll_fs_res=true",
      {"fixedclk", "reconfig_fromgxb", "reconfig_togxb"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll tx_pll0", "mrvpll_pll tx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll tx_pll0", "mrvpll_pll tx_pll1"}, 8, "tx"),
      {"-reconfig_togxb_busy_reg", "-suppress_da_rule_internal", "=fixedclk_to_cmu~fixedclk",
       "!cent_unit0.rx_bonding_mode", "!cent_unit0.rx_clock_select", "cent_unit0.tx_bonding_mode=\"none\"",
       "cent_unit1.rx_digitalreset~{4{1'b0}}", "=reconfig_fromgxb~{4{1'b0}}", "tx_pll1.inclk~pll_inclk[1]",
@@ -109,9 +106,9 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "protocol=cpri,number_of_channels=8,number_of_quads=2,pll_control_width=4,gxb_powerdown_width=2,"
      "pll_multiply_by=5,pll_divide_by=3",
      {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
       "mossik_hssi_cmu cent_unit1", "mrvpll_pll tx_pll0", "mrvpll_pll tx_pll1", "mrvpll_pll rx_pll2",
-      "mrvpll_pll rx_pll3"},
+      "mrvpll_pll rx_pll3"}, 8),
      {"tx_pll0.clk1_divide_by=12", "tx_pll0.clk2_duty_cycle=25", "rx_pll3.inclk~pll_inclk[3]",
       "rx_pll3.areset~pll_areset[3] | pll_powerdown[3]", "rx_pll2.vco_multiply_by=5", "rx_pll2.vco_divide_by=3",
       "!rx_pll2.clk0_multiply_by", "rx_pll2.compensation_mode=\"NO_COMPENSATION\"", "cent_unit0.ppm_setting=14",
@@ -122,19 +119,19 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
     {"CpriReceiveOnly", "protocol=cpri,operation_mode=rx,number_of_channels=8,number_of_quads=2,pll_control_width=2,"
                         "gxb_powerdown_width=2,number_of_rx_pll=2",
      {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll rx_pll0", "mrvpll_pll rx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll rx_pll0", "mrvpll_pll rx_pll1"}, 8, "rx"),
      {"rx_pll1.inclk~pll_inclk[1]", "!cent_unit0.tx_bonding_mode", "cent_unit0.rx_bonding_mode=\"none\"",
       "cent_unit1.tx_digitalreset~{4{1'b0}}"}, {}},
     // iqtxrxclk: one channel per quad, the receive PLLs after all channels.
     {"IqtxrxclkFourQuads",
      "pll_pfd_fb_mode=iqtxrxclk,number_of_channels=4,number_of_quads=4,pll_control_width=8,gxb_powerdown_width=4",
      {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
       "mossik_hssi_calibration_block cal_blk2", "mossik_hssi_calibration_block cal_blk3", "mossik_hssi_cmu cent_unit0",
       "mossik_hssi_cmu cent_unit1", "mossik_hssi_cmu cent_unit2", "mossik_hssi_cmu cent_unit3", "mrvpll_pll tx_pll0",
       "mrvpll_pll tx_pll1", "mrvpll_pll tx_pll2", "mrvpll_pll tx_pll3", "mrvpll_pll rx_pll4", "mrvpll_pll rx_pll5",
-      "mrvpll_pll rx_pll6", "mrvpll_pll rx_pll7"},
+      "mrvpll_pll rx_pll6", "mrvpll_pll rx_pll7"}, 4),
      {"tx_pll2.compensation_mode=\"normal\"", "tx_pll2.feedback_mode=\"iqtxrxclk\"", "tx_pll2.fbin~tx_clkout_int_wire[2]",
       "tx_pll2.inclk~pll_inclk[2]", "rx_pll6.inclk~pll_inclk[6]", "!rx_pll6.feedback_mode",
       "rx_pll6.compensation_mode=\"NO_COMPENSATION\"", "cent_unit3.rx_digitalreset~rx_digitalreset_in[3]",
@@ -146,17 +143,20 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "protocol=sdi_3g,reconfig_dprio_mode=16,top_module_name=top,pll_control_width=2,reconfig_pll_control_width=2",
      {"pll_scandata", "pll_scanclk", "pll_scanclkena", "pll_configupdate", "pll_reconfig_done", "pll_scandataout",
       "reconfig_togxb"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
-      "mrvpll_pll rx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
+      "mrvpll_pll rx_pll1"}, 1),
      {"tx_pll0.reconfig_file=\"top_tx_pll0.mif\"", "rx_pll1.reconfig_file=\"top_rx_pll1.mif\"",
       "rx_pll1.scandata~pll_scandata[1]", "rx_pll1.scanclk~pll_scanclk[1]", "rx_pll1.scanclkena~pll_scanclkena[1]",
       "rx_pll1.configupdate~pll_configupdate[1]", "tx_pll0.scandata~pll_scandata[0]",
       "=pll_reconfig_done~rx_pll1_scandone", "=pll_scandataout~tx_pll0_scandataout",
       "-reconfig_togxb[3]", "cent_unit0.dprio_mode=8'h10", "cent_unit0.dprio_in~reconfig_togxb_in"}, {}},
     {"SdiWithoutReconfigurationShares", "protocol=sdi_3g", {},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, {}, {}},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 1),
+     // No rule picks another receive core clock: the channel's own.
+     {"@rx_coreclk_in[0]=rx_clkout_wire[0]", "@receive_pcs0.core_clk[0]=rx_coreclk_in[0]",
+      "@rx_clkout_wire[0]=wire_receive_pcs0_clkout"}, {}},
     {"SharedPllReconfiguration", "protocol=basic,reconfig_dprio_mode=17,top_module_name=top", {"pll_scanclk"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 1),
      {"pll0.reconfig_file=\"top_pll0.mif\"", "pll0.scanclk~pll_scanclk[0]", "pll0.vco_multiply_by=0"}, {}},
     // Switchover on shared PLLs: every PLL takes the first second clock,
     // the switch of its quad.
@@ -164,21 +164,21 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "pll_en_switchover=true,pll_inclk1_period=4000,number_of_channels=8,number_of_quads=2,pll_control_width=2,"
      "gxb_powerdown_width=2,number_of_rx_pll=2",
      {"pll_inclk1", "pll_clkswitch"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"}, 8),
      {"pll1.inclk~pll_inclk1[0]", "pll1.inclk~pll_inclk[0]", "pll1.clkswitch~pll_clkswitch[1]",
       "pll1.switchover_mode=\"manual\"", "pll1.inclk1_period=4000"}, {}},
     {"SplitSwitchover",
      "protocol=cpri,pll_en_switchover=true,number_of_channels=4,pll_control_width=2,number_of_tx_pll=1",
      {"pll_inclk1", "pll_clkswitch", "tx_pll_inclk1", "tx_pll_clkswitch"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
-      "mrvpll_pll rx_pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0",
+      "mrvpll_pll rx_pll1"}, 4),
      {"tx_pll0.inclk~tx_pll_inclk1[0]", "tx_pll0.clkswitch~tx_pll_clkswitch[0]", "rx_pll1.inclk~pll_inclk1[0]",
       "rx_pll1.inclk~pll_inclk[1]", "rx_pll1.clkswitch~pll_clkswitch[0]", "rx_pll1.switchover_mode=\"manual\""}, {}},
     // Bonding: the quad clocks, the bonded FIFO control, the hard IP clocks.
     {"X4BondingHardIp", "tx_channel_bonding=x4,rx_channel_bonding=x4,hip_enable=true,number_of_channels=4",
      {"coreclkout", "hip_tx_clkout"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"=hip_tx_clkout~cent_unit0_pma_clk_out", "=hip_tx_clkout~{3{1'b0}}", "=coreclkout~coreclkout_wire",
       "cent_unit0.local_refclk~tx_localrefclk[0]", "cent_unit0.tx_phfifo_reset~int_txphfiforeset[0]",
       "cent_unit0.rx_phfifo_rdenable~int_rxphfifordenable[0]", "cent_unit0.tx_bonding_mode=\"x4\"",
@@ -188,19 +188,350 @@ const std::vector<NETLIST_ROW> NETLIST_ROWS = {
      "tx_channel_bonding=x2,rx_channel_bonding=x2,hip_enable=true,number_of_channels=4,number_of_quads=2,"
      "pll_control_width=2,gxb_powerdown_width=2,rx_use_double_data_mode=true",
      {"hip_tx_clkout"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
-      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1", "mossik_hssi_cmu cent_unit0",
+      "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"}, 4),
      {"=hip_tx_clkout~cent_unit1_pma_clk_out", "cent_unit1.rx_digitalreset~rx_digitalreset_in[3:2]",
       "cent_unit1.local_refclk~tx_localrefclk[2]", "cent_unit1.bonded_double_data=\"true\"",
       "cent_unit1.tx_bonding_mode=\"x2\""}, {}},
     // XAUI: the central deskew and the channel-aligned output.
     {"Xaui", "protocol=xaui,number_of_channels=4", {"rx_channelaligned"},
-     {"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
      {"cent_unit0.xaui_mode=\"true\"", "cent_unit0.use_deskew_fifo=\"true\"", "cent_unit0.ppm_setting=0",
       "cent_unit0.rx_xgm_data_in~rx_xgmdataout[31:0]", "cent_unit0.rx_master_clk~rx_masterclk[0]",
       "cent_unit0.rx_ctrl_in~cent_unit_rx_ctrl[3:0]", "cent_unit0.tx_xgm_data_in~tx_xgmdataout[31:0]",
       "cent_unit0.rdenable_sync~cent_unit_rdenablesync[0]", "=rx_channelaligned~rx_channelaligned_in[0]", "=rx_channelaligned_in~cent_unit0_channel_aligned",
-      "cent_unit0.rx_clock_select=\"master clock\""}, {}},
+      "cent_unit0.rx_clock_select=\"master clock\"",
+      // Four channels fill their group of four: nothing tied off.
+      "@tx_xgmdataout[31:24]=wire_transmit_pcs3_xgm_dataout[7:0]", "@tx_xgmctrlenable[3]=wire_transmit_pcs3_xgm_ctrl_enable",
+      "@rx_xgmdataout[31:24]=wire_receive_pcs3_xgm_dataout[7:0]", "@rx_xgmdatavalid[3]=wire_receive_pcs3_xgm_data_valid",
+      "@rx_masterclk[0]=rx_pma_clockout[0]"}, {}},
+
+    // The channels. Five channels in two quads of four with reconfiguration:
+    // the three spare slots tied off, each channel's reconfiguration slices,
+    // resets per channel, the atoms' channel numbers over the exposed
+    // starting channel, the status outputs; a rate-match FIFO makes the
+    // receive core clock the transmit clock of the channel.
+    {"FiveChannelsSpareSlotsReconfiguration",
+     "protocol=basic,number_of_channels=5,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,"
+     "reconfig_dprio_mode=1,tx_digitalreset_port_width=5,rx_digitalreset_port_width=5,starting_channel_number=2,"
+     "rx_rate_match_fifo_mode=normal,loopback_mode=rplb",
+     {"tx_digitalreset", "rx_digitalreset", "rx_analogreset", "reconfig_togxb", "rx_freqlocked",
+      "tx_phase_comp_fifo_error", "rx_phfifooverflow", "rx_recovclkout", "rx_signaldetect", "tx_dataout", "rx_datain"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+                    "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+                   5),
+     {"@tx_digitalreset_in[7:5]=1'b0", "@tx_digitalreset_in[4]=tx_digitalreset[4]",
+      "@tx_digitalreset_in[1]=tx_digitalreset[1]", "@rx_digitalreset_in[7:5]=1'b0", "@rx_analogreset_in[7:5]=1'b0",
+      "@rx_powerdown_in[7:5]=1'b0", "@rx_digitalreset_in[4]=rx_digitalreset[4]",
+      "@rx_analogreset_in[3]=rx_analogreset[3]", "@rx_powerdown_in[2]=rx_powerdown[2]",
+      "@reconfig_togxb_busy[0]=1'b0",
+      // Each unit's per-slot outputs reach the slots of its quad.
+      "@tx_digitalreset_out[7:4]=wire_cent_unit1_tx_digitalreset_out[3:0]",
+      "@tx_analogreset_out[3:0]=wire_cent_unit0_tx_analogreset_out[3:0]",
+      "@rx_digitalreset_out[7:4]=wire_cent_unit1_rx_digitalreset_out[3:0]",
+      "@cent_unit_rxibpowerdn[3:0]=wire_cent_unit0_rx_ib_powerdown[3:0]",
+      "@cent_unit_txpmadprioout[2399:1200]=wire_cent_unit1_tx_pma_dprio_out[1199:0]",
+      "@cent_unit_rxpcsdprioout[1599:0]=wire_cent_unit0_rx_pcs_dprio_out[1599:0]",
+      "@cent_unit_tx_dprioin[1199:750]=1'b0", "@tx_dprioin_wire[1199:750]=1'b0", "@tx_txdprioout[1199:750]=1'b0",
+      "@cent_unit_txpmadprioin[2399:1500]=1'b0", "@tx_pmadprioin_wire[2399:1500]=1'b0",
+      "@tx_pmadprioout[2399:1500]=1'b0", "@cent_unit_rxpcsdprioin[3199:2000]=1'b0",
+      "@rx_pcsdprioin_wire[3199:2000]=1'b0", "@rx_pcsdprioout[3199:2000]=1'b0",
+      "@cent_unit_rxpmadprioin[2399:1500]=1'b0", "@rx_pmadprioin_wire[2399:1500]=1'b0",
+      "@rx_pmadprioout[2399:1500]=1'b0",
+      "@tx_dprioin_wire[749:600]=cent_unit_txdprioout[749:600]", "@cent_unit_tx_dprioin[749:600]=tx_txdprioout[749:600]",
+      "@tx_pmadprioin_wire[1499:1200]=cent_unit_txpmadprioout[1499:1200]",
+      "@cent_unit_txpmadprioin[299:0]=tx_pmadprioout[299:0]",
+      "@cent_unit_rxpcsdprioin[1999:1600]=rx_pcsdprioout[1999:1600]",
+      "@rx_pcsdprioin_wire[799:400]=cent_unit_rxpcsdprioout[799:400]",
+      "@rx_pmadprioin_wire[1499:1200]=cent_unit_rxpmadprioout[1499:1200]",
+      "@cent_unit_rxpmadprioin[599:300]=rx_pmadprioout[599:300]",
+      "@transmit_pcs4.dprio_in[149:0]=tx_dprioin_wire[749:600]",
+      "@tx_txdprioout[749:600]=wire_transmit_pcs4_dprio_out[149:0]",
+      "@transmit_pma4.dprio_in[299:0]=tx_pmadprioin_wire[1499:1200]",
+      "@tx_pmadprioout[1499:1200]=wire_transmit_pma4_dprio_out[299:0]",
+      "@receive_pcs4.dprio_in[399:0]=rx_pcsdprioin_wire[1999:1600]",
+      "@rx_pcsdprioout[1999:1600]=wire_receive_pcs4_dprio_out[399:0]",
+      "@receive_pma4.dprio_in[299:0]=rx_pmadprioin_wire[1499:1200]",
+      "@rx_pmadprioout[1499:1200]=wire_receive_pma4_dprio_out[299:0]",
+      "transmit_pma4.dprio_disable~dpriodisableout1w[1]", "transmit_pcs4.dprio_disable~dpriodisableout1w[1]",
+      "receive_pcs4.dprio_disable~dpriodisableout1w[1]", "receive_pma0.dprio_disable~dpriodisableout1w[0]",
+      "transmit_pma4.channel_in_quad=((starting_channel_number + 4) % 4)",
+      "transmit_pma4.physical_channel=(starting_channel_number + 4)",
+      "transmit_pcs3.channel_in_quad=((starting_channel_number + 3) % 4)",
+      "receive_pcs4.channel_in_quad=((starting_channel_number + 4) % 4)",
+      "receive_pma4.physical_channel=(starting_channel_number + 4)", "transmit_pma0.dprio_mode=8'h01",
+      "receive_pcs0.dprio_mode=8'h01", "transmit_pcs0.elec_idle_delay=6", "transmit_pcs0.protocol=\"basic\"",
+      "receive_pma0.protocol=\"basic\"", "!transmit_pma0.data_rate", "!receive_pma0.data_rate",
+      "receive_pcs0.rate_match_fifo=\"true\"", "receive_pcs0.rate_match_back_to_back=\"true\"",
+      "@tx_phase_comp_fifo_error[4]=(tx_phfifooverflowout[4] | tx_phfifounderflowout[4])",
+      "@tx_phfifooverflowout[4]=wire_transmit_pcs4_phfifo_overflow",
+      "@tx_phfifounderflowout[4]=wire_transmit_pcs4_phfifo_underflow",
+      "@rx_phfifooverflow[3]=rx_phfifooverflowout[3]", "@rx_phfifooverflowout[3]=wire_receive_pcs3_phfifo_overflow",
+      "-wire_receive_pcs3_phfifo_underflow", "@rx_recovclkout[4]=rx_pma_clockout[4]",
+      "@rx_pma_clockout[4]=wire_receive_pma4_clockout", "@rx_signaldetect[1]=rx_signaldetectout_wire[1]",
+      "@rx_signaldetectout_wire[1]=wire_receive_pcs1_signal_detect_out",
+      "@rx_freqlocked[4]=wire_receive_pma4_freq_locked", "@tx_dataout[3]=txdataout[3]",
+      "@txdataout[3]=wire_transmit_pma3_dataout", "@transmit_pma3.datain[9:0]=tx_dataout_pcs_to_pma[39:30]",
+      "@tx_dataout_pcs_to_pma[39:30]=wire_transmit_pcs3_dataout[9:0]",
+      "@receive_pcs4.recovered_data[9:0]=rx_pma_recoverdataout_wire[49:40]",
+      "@rx_pma_recoverdataout_wire[49:40]=wire_receive_pma4_recovered_data[9:0]",
+      "@receive_pcs4.quad_reset[0]=cent_unit_quadresetout[1]", "@transmit_pcs4.quad_reset[0]=cent_unit_quadresetout[1]",
+      "@transmit_pma4.refclk[0]=tx_pma_refclk0in[4]", "@transmit_pma4.analog_reset[0]=tx_analogreset_out[4]",
+      "@receive_pma4.analog_reset[0]=rx_analogreset_out[4]", "@tx_coreclk_in[4]=tx_clkout_int_wire[4]",
+      "@tx_core_clkout_wire[3]=tx_clkout_int_wire[0]", "@tx_core_clkout_wire[4]=tx_clkout_int_wire[4]",
+      "@transmit_pcs4.core_clk[0]=tx_coreclk_in[4]", "@tx_clkout_int_wire[4]=wire_transmit_pcs4_clkout",
+      "@rx_coreclk_in[2]=tx_core_clkout_wire[2]", "@receive_pcs2.core_clk[0]=rx_coreclk_in[2]",
+      "@receive_pcs2.local_refclk[0]=tx_localrefclk[2]", "@tx_localrefclk[2]=wire_transmit_pma2_local_refclk",
+      "@tx_datain_wire[39:32]=tx_datain[39:32]",
+      "@transmit_pcs4.datain[7:0]=tx_datain_wire[39:32]", "@rx_dataout[39:32]=rx_out_wire[39:32]",
+      "@rx_out_wire[39:32]=wire_receive_pcs4_dataout[7:0]", "@tx_serialloopbackout[4]=wire_transmit_pma4_serial_loopback_out",
+      "@receive_pma4.serial_loopback_in[0]=tx_serialloopbackout[4]",
+      "@rx_reverselpbkout[4]=wire_receive_pma4_reverse_serial_loopback_out",
+      "@transmit_pma4.reverse_serial_loopback_in[0]=rx_reverselpbkout[4]",
+      "@tx_diagnosticlpbkin[4]=wire_receive_pma4_diagnostic_loopback", "@receive_pma4.datain[0]=rx_datain[4]",
+      "transmit_pcs0.reverse_parallel_loopback=\"true\"",
+      "@transmit_pcs3.reverse_parallel_loopback_data[19:0]=rx_revparallelfdbkdata[79:60]",
+      "@transmit_pcs3.reverse_parallel_loopback_enable[0]=tx_revparallellpbken[3]",
+      "@rx_revparallelfdbkdata[79:60]=wire_receive_pcs3_reverse_parallel_loopback_data[19:0]",
+      "@receive_pcs3.parallel_loopback_data[19:0]=1'b0"},
+     {}},
+    // PCI Express without the hard IP, two 16-bit channels in double data
+    // mode: the electrical idle request in the full-width word and the
+    // disparity value, the compliance bit as force disparity, the PIPE and
+    // receiver-detect paths between the transmit and receive sides, and the
+    // reconfiguration clock schemes of mode 2.
+    {"PcieWithoutHardIp",
+     "protocol=pcie,number_of_channels=2,tx_channel_width=16,rx_channel_width=16,tx_use_double_data_mode=true,"
+     "tx_8b_10b_mode=normal,reconfig_dprio_mode=2,rx_reconfig_clk_scheme=tx_ch0_clk_to_rx,tx_clkout_width=2",
+     {"tx_forceelecidle", "tx_datainfull", "tx_forcedispcompliance", "tx_detectrxloop", "powerdn",
+      "rx_elecidleinfersel", "pipe8b10binvpolarity", "pipestatus", "pipephydonestatus", "pipedatavalid",
+      "pipeelecidle", "rx_pipebufferstat", "tx_revparallellpbken", "rx_ctrldetect", "rx_patterndetect", "tx_clkout"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 2),
+     {"transmit_pma0.pcie_mode=\"true\"", "transmit_pma0.reverse_serial_loopback=\"false\"",
+      "transmit_pcs0.protocol_mode=\"pipe\"", "transmit_pcs0.elec_idle_delay=4",
+      "transmit_pcs0.reverse_parallel_loopback=\"true\"", "transmit_pcs0.disparity_mode=\"new\"",
+      "transmit_pcs0.double_data_mode=\"true\"", "transmit_pcs0.encoder_mode=\"normal\"",
+      "transmit_pcs0.dprio_mode=8'h02", "receive_pcs0.pcie_mode=\"true\"", "receive_pcs0.pcie_string_a=\"true\"",
+      "receive_pcs0.pcie_string_d=\"true\"", "receive_pcs0.pcs_integer_i=32", "receive_pcs0.pcs_integer_f=1",
+      "receive_pcs0.pcs_integer_g=3", "receive_pcs0.pcs_integer_h=14", "receive_pcs0.align_pattern=\"0101111100\"",
+      "receive_pcs0.align_pattern_length=10", "receive_pcs0.pcs_string_c=\"true\"",
+      "receive_pcs0.rate_match_fifo=\"false\"", "receive_pcs0.rate_match_back_to_back=\"false\"",
+      "receive_pcs0.protocol_mode=\"pipe\"",
+      "@transmit_pcs1.datain_full[10]=tx_forceelecidle[1]", "@transmit_pcs1.datain_full[21]=tx_forceelecidle[1]",
+      "@transmit_pcs1.force_elecidle[0]=tx_forceelecidle[1]", "@transmit_pcs1.ctrl_enable[1:0]=tx_ctrlenable[3:2]",
+      "@transmit_pcs1.force_disp[1:0]=tx_forcedisp_wire[3:2]", "@tx_forcedisp_wire[2]=tx_forcedispcompliance[1]",
+      "@tx_forcedisp_wire[3]=1'b0", "@transmit_pcs1.disp_val[0]=tx_forceelecidle[1]",
+      "@transmit_pcs1.disp_val[1]=tx_forceelecidle[1]",
+      "@transmit_pcs1.reverse_parallel_loopback_data[19:0]=rx_revparallelfdbkdata[39:20]",
+      "@transmit_pcs1.reverse_parallel_loopback_enable[0]=tx_revparallellpbken[1]",
+      "@rx_revparallelfdbkdata[39:20]=wire_receive_pcs1_reverse_parallel_loopback_data[19:0]",
+      "@transmit_pcs1.pipe_state_trans_done[0]=rx_pipestatetransdoneout[1]",
+      "@rx_pipestatetransdoneout[1]=wire_receive_pcs1_pipe_state_trans_done",
+      "@transmit_pcs1.detectrx_loopback[0]=tx_detectrxloop[1]", "@transmit_pcs1.pipe_powerdown[1:0]=powerdn[3:2]",
+      "@transmit_pcs1.elecidle_infer_select[2:0]=rx_elecidleinfersel[5:3]",
+      "@transmit_pcs1.datain[15:0]=tx_datain_wire[31:16]", "@txdetectrxout[1]=wire_transmit_pcs1_detectrx_out",
+      "@transmit_pma1.detectrx[0]=txdetectrxout[1]",
+      "@tx_pipepowerstateout[7:4]=wire_transmit_pcs1_pipe_power_state[3:0]",
+      "@tx_pipepowerdownout[3:2]=wire_transmit_pcs1_pipe_powerdown_out[1:0]",
+      "@grayelecidleinfersel_from_tx[5:3]=wire_transmit_pcs1_elecidle_infer_select_out[2:0]",
+      "@int_pipeenrevparallellpbkfromtx[1]=wire_transmit_pcs1_reverse_parallel_loopback_enable_out",
+      "@tx_rxfoundout[1]=wire_transmit_pma1_rx_found", "@tx_rxdetectvalidout[1]=wire_transmit_pma1_rxdetect_valid",
+      "@transmit_pma1.force_elecidle[0]=tx_pcs_forceelecidleout[1]",
+      "@tx_pcs_forceelecidleout[1]=wire_transmit_pcs1_force_elecidle_out",
+      "@rx_pcs_rxfound_wire[2]=tx_rxfoundout[1]", "@rx_pcs_rxfound_wire[3]=txdetectrxout[1]",
+      "@receive_pcs1.rx_found[1:0]=rx_pcs_rxfound_wire[3:2]", "@receive_pcs1.rxdetect_valid[0]=tx_rxdetectvalidout[1]",
+      "@receive_pcs1.pipe_power_state[3:0]=tx_pipepowerstateout[7:4]",
+      "@receive_pcs1.pipe_reverse_parallel_loopback_enable[0]=int_pipeenrevparallellpbkfromtx[1]",
+      "@receive_pcs1.pipe_powerdown_from_tx[1:0]=tx_pipepowerdownout[3:2]",
+      "@receive_pcs1.pipe_8b10b_invert_polarity[0]=1'b0", "@receive_pcs1.pipe_powerdown[1:0]=powerdn[3:2]",
+      "@receive_pcs1.pipe_input_a[0]=1'b0", "@receive_pcs1.elecidle_infer_select[2:0]=grayelecidleinfersel_from_tx[5:3]",
+      "@pipedatavalid[1]=pipedatavalid_out[1]", "@pipedatavalid_out[1]=wire_receive_pcs1_pipe_data_valid",
+      "@pipeelecidle[1]=pipeelecidle_out[1]", "@pipestatus[5:3]=wire_receive_pcs1_pipe_status[2:0]",
+      "@pipephydonestatus[1]=wire_receive_pcs1_pipe_phy_done_status",
+      "@rx_pipebufferstat[7:4]=wire_receive_pcs1_pipe_buffer_status[3:0]",
+      "@rx_ctrldetect[3:2]=wire_receive_pcs1_ctrl_detect[1:0]",
+      "@rx_patterndetect[3:2]=wire_receive_pcs1_pattern_detect[1:0]", "@rx_dataout[31:16]=rx_out_wire[31:16]",
+      "@rx_out_wire[31:16]=wire_receive_pcs1_dataout[15:0]", "@rx_analogreset_in[1]=1'b0",
+      "@rx_digitalreset_in[1]=1'b0", "@tx_digitalreset_in[1]=1'b0",
+      "receive_pcs1.cdr_lock_to_refclk~(reconfig_togxb_busy | rx_locktorefclk[1])",
+      "receive_pma1.lock_to_data~((~ reconfig_togxb_busy) & rx_locktodata[1])",
+      "@tx_coreclk_in[1]=tx_core_clkout_wire[1]", "@transmit_pcs1.core_clk[0]=tx_coreclk_in[1]",
+      "@tx_clkout[1]=tx_core_clkout_wire[1]", "@tx_clkout_int_wire[1]=wire_transmit_pcs1_clkout",
+      "@rx_coreclk_in[1]=tx_core_clkout_wire[1]"},
+     {}},
+    // PCI Express through the hard IP with x4 bonding: the hard-IP data
+    // word and controls, the normal data inputs tied, the hard-IP outputs,
+    // one reset bit a quad, the bonded FIFO controls, no core clocks.
+    {"PcieHardIpX4",
+     "protocol=pcie,hip_enable=true,tx_channel_bonding=x4,rx_channel_bonding=x4,number_of_channels=4,"
+     "tx_dwidth_factor=1,rx_dwidth_factor=1,tx_elec_idle_delay=3",
+     {"tx_ctrlenable", "tx_forcedispcompliance", "tx_detectrxloop", "powerdn", "tx_forceelecidle",
+      "rx_elecidleinfersel", "pipe8b10binvpolarity", "rx_ctrldetect", "hip_tx_clkout", "rx_patterndetect",
+      "tx_digitalreset", "rx_digitalreset", "rx_analogreset"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 4),
+     {"transmit_pcs0.hard_ip=\"true\"", "transmit_pcs0.phfifo_reg_mode=\"true\"", "transmit_pcs0.elec_idle_delay=3",
+      "transmit_pcs0.bonding=\"x4\"", "transmit_pcs0.clock_distribution=\"central\"",
+      "transmit_pcs0.clock_select=\"int_clk\"", "receive_pcs0.hard_ip=\"true\"", "receive_pcs0.phfifo_reg_mode=\"true\"",
+      "receive_pcs0.bonding=\"x4\"", "receive_pcs0.core_clock_select=\"int clock\"",
+      "@transmit_pcs2.hip_datain[7:0]=tx_datain_wire[23:16]", "@transmit_pcs2.hip_datain[8]=tx_ctrlenable[2]",
+      "@transmit_pcs2.hip_datain[9]=tx_forcedispcompliance[2]",
+      "@transmit_pcs2.hip_detectrx_loopback[0]=tx_detectrxloop[2]",
+      "@transmit_pcs2.hip_powerdown[1:0]=powerdn[5:4]", "@transmit_pcs2.hip_force_elecidle[0]=tx_forceelecidle[2]",
+      "@transmit_pcs2.hip_elecidle_infer_select[2:0]=rx_elecidleinfersel[8:6]",
+      "@transmit_pcs2.ctrl_enable[0]=1'b0", "@transmit_pcs2.force_disp[0]=1'b0", "@transmit_pcs2.disp_val[0]=1'b0",
+      "@transmit_pcs2.datain_full[43:0]=1'b0", "@transmit_pcs2.refclk[0]=refclk_pma[0]",
+      "@receive_pcs2.refclk[0]=refclk_pma[0]", "@tx_coreclk_in[2]=(none)", "@rx_coreclk_in[1]=(none)",
+      "@int_tx_phfifoxnrdclk[2]=int_txphfifox4rdclkout[0]", "@transmit_pcs2.phfifo_xn_rdclk[0]=int_tx_phfifoxnrdclk[2]",
+      "@transmit_pcs2.phfifo_xn_bytesel[0]=int_tx_phfifoxnbytesel[2]",
+      "@int_txphfiforeset[0]=int_tx_phfiforesetout[0]", "@int_tx_phfiforesetout[0]=wire_transmit_pcs0_phfifo_reset_out",
+      "@int_txcoreclk[0]=int_tx_coreclkout[0]", "@int_txphfiforddisable[0]=int_tx_phfiforddisableout[0]",
+      "@int_rx_phfifoxnwrclk[3]=int_rxphfifox4wrclkout[0]", "@receive_pcs3.phfifo_xn_wrclk[0]=int_rx_phfifoxnwrclk[3]",
+      "@int_rxphfiforeset[0]=int_rx_phfiforesetout[0]", "@rxphfifowrdisable[0]=int_rx_phfifowrdisableout[0]",
+      "@int_rxphfifordenable[0]=int_rx_phfifordenableout[0]",
+      "@tx_digitalreset_in[3]=tx_digitalreset[0]", "@rx_digitalreset_in[3]=rx_digitalreset[0]",
+      "@rx_analogreset_in[2]=rx_analogreset[0]", "@rx_out_wire[23:16]=wire_receive_pcs2_hip_dataout[7:0]",
+      "@pipestatus[8:6]=wire_receive_pcs2_hip_pipe_status[2:0]",
+      "@pipephydonestatus[2]=wire_receive_pcs2_hip_pipe_phy_done_status",
+      "@rx_ctrldetect[2]=wire_receive_pcs2_hip_dataout[8]",
+      "@receive_pcs2.hip_8b10b_invert_polarity[0]=pipe8b10binvpolarity[2]",
+      "@receive_pcs2.hip_powerdown[1:0]=powerdn[5:4]", "@receive_pcs2.hip_input_a[0]=1'b0",
+      "-wire_receive_pcs2_pattern_detect", "-wire_transmit_pcs2_hip_clkout"},
+     {}},
+    // XAUI over six channels: the central deskew connections of every
+    // channel, the master channel of each quad and the tie-off of the second
+    // group of four; the receive core clock from the core although bonded.
+    {"XauiSixChannels",
+     "protocol=xaui,number_of_channels=6,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,"
+     "rx_channel_bonding=x4,rx_use_coreclk=true",
+     {"rx_coreclk"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+                    "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+                   6),
+     {"@tx_xgmdataout[63:48]=1'b0", "@tx_xgmctrlenable[7:6]=1'b0",
+      "@tx_xgmdataout[47:40]=wire_transmit_pcs5_xgm_dataout[7:0]",
+      "@tx_xgmctrlenable[5]=wire_transmit_pcs5_xgm_ctrl_enable",
+      "@transmit_pcs5.xgm_datain[7:0]=cent_unit_tx_xgmdataout[47:40]",
+      "@transmit_pcs5.xgm_ctrl[0]=cent_unit_txctrlout[5]",
+      "@rx_xgmdataout[63:48]=1'b0", "@rx_adetectdeskew[7:6]=1'b0", "@rx_rdalign[7:6]=1'b0",
+      "@cent_unit_rx_ctrl[7:6]=1'b0", "@rx_syncstatusdeskew[7:6]=1'b0", "@rx_xgmdatavalid[7:6]=1'b0",
+      "@rx_xgmrunningdisp[7:6]=1'b0", "@rx_xgmdataout[47:40]=wire_receive_pcs5_xgm_dataout[7:0]",
+      "@cent_unit_rx_ctrl[5]=wire_receive_pcs5_xgm_ctrl_out", "@rx_rdalign[4]=wire_receive_pcs4_rdalign",
+      "@rx_adetectdeskew[5]=wire_receive_pcs5_adetect_deskew",
+      "@rx_syncstatusdeskew[5]=wire_receive_pcs5_syncstatus_deskew",
+      "@rx_xgmrunningdisp[5]=wire_receive_pcs5_xgm_running_disp",
+      "@receive_pcs5.channel_aligned[0]=rx_channelaligned_in[1]", "@receive_pcs5.fifo_rd_in[0]=rx_fifordin_in[1]",
+      "@receive_pcs5.align_status_sync[0]=rx_alignstatussync[1]", "@receive_pcs5.enable_deskew[0]=enabledeskew[1]",
+      "@receive_pcs5.fifo_reset_rd[0]=rx_fiforesetrd[1]",
+      "@receive_pcs5.xgm_datain[7:0]=cent_unit_rx_xgmdataout[47:40]", "@receive_pcs5.xgm_ctrl_in[0]=rx_xgmctrlin[5]",
+      "@receive_pcs5.master_clk[0]=rx_masterclk[1]", "@rx_masterclk[1]=rx_pma_clockout[4]",
+      "@rx_fifordin_in[1]=rx_fifordout_wire[4]", "@rx_alignstatussync[1]=rx_alignstatussyncout[4]",
+      "@rx_fifordout_wire[4]=wire_receive_pcs4_fifo_rd_out", "@rx_masterclk[0]=rx_pma_clockout[0]",
+      "receive_pcs0.protocol_mode=\"xaui\"", "receive_pcs0.deskew_fifo=\"true\"", "receive_pcs0.pcs_integer_h=0",
+      "receive_pcs0.pcs_integer_i=15", "receive_pcs0.pcs_string_c=\"false\"", "receive_pcs0.pcs_string_d=\"true\"",
+      "receive_pcs0.rate_match_fifo=\"true\"", "receive_pcs0.rate_match_back_to_back=\"true\"",
+      "receive_pcs0.decoder_mode=\"normal\"", "receive_pcs0.clock_select=\"master clock\"",
+      "receive_pcs0.bonding=\"x4\"", "!receive_pcs0.pcie_string_a", "transmit_pcs0.protocol_mode=\"xaui\"",
+      "transmit_pcs0.gige_mode=\"false\"", "@receive_pcs0.rmfifo_rdena[0]=1'b0", "@receive_pcs0.rmfifo_reset[0]=1'b0",
+      "@rx_coreclk_in[5]=rx_coreclk[5]", "@int_rx_phfifoxnbytesel[5]=int_rxphfifox4byteselout[1]",
+      "@int_rxcoreclk[1]=int_rx_coreclkout[4]"},
+     {}},
+    // A receive-only block of three channels: serial loopback through the
+    // ports, bytes reversed on the way out, the generic rate-match FIFO,
+    // calibration (the busy flag gates the reset, the frequency-locked
+    // output follows the reset, the channels' test-bus bits beside their
+    // quad's unit) and an assigned data rate.
+    {"ReceiveOnlyCalibrationFlips",
+     "protocol=basic,operation_mode=rx,loopback_mode=slb,number_of_channels=3,rx_channel_width=16,rx_flip_rx_out=true,"
+     "rx_rate_match_fifo_mode=generic,reconfig_calibration=true,reconfig_dprio_mode=2,rx_digitalreset_port_width=3,"
+     "effective_data_rate=3125 Mbps",
+     {"rx_seriallpbkin", "rx_revseriallpbkout", "rx_rmfifordena", "rx_rmfifowrena", "rx_rmfiforeset", "rx_analogreset",
+      "rx_freqlocked", "reconfig_togxb", "reconfig_fromgxb", "rx_datain"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 3, "rx"),
+     {"@receive_pma2.serial_loopback_in[0]=rx_seriallpbkin[2]",
+      "@rx_revseriallpbkout[2]=wire_receive_pma2_reverse_serial_loopback_out", "receive_pma0.serial_loopback=\"true\"",
+      "@rx_dataout[0]=rx_out_wire[7]", "@rx_dataout[7]=rx_out_wire[0]", "@rx_dataout[8]=rx_out_wire[15]",
+      "@rx_dataout[15]=rx_out_wire[8]", "@rx_dataout[47]=rx_out_wire[40]", "@rx_dataout[40]=rx_out_wire[47]",
+      "@receive_pcs1.rmfifo_rdena[0]=rx_rmfifordena[1]", "@receive_pcs1.rmfifo_wrena[0]=rx_int_rmfifowrena[1]",
+      "@rx_int_rmfifowrena[1]=rx_rmfifowrena[1]", "@receive_pcs1.rmfifo_reset[0]=rx_rmfiforeset[1]",
+      "receive_pcs1.rate_match_fifo=\"true\"", "receive_pcs1.rate_match_back_to_back=\"true\"",
+      "receive_pcs0.rate_match_clock_select=\"local reference clock\"", "@receive_pcs1.local_refclk[0]=tx_localrefclk[1]",
+      "@rx_coreclk_in[1]=tx_clkout_int_wire[1]", "@reconfig_togxb_busy[0]=reconfig_togxb[3]",
+      "=rx_analogreset_in~((~ reconfig_togxb_busy) & rx_analogreset[1])",
+      "=rx_freqlocked~(wire_receive_pma1_freq_locked & (~ rx_analogreset[1]))",
+      "receive_pma0.calibration_mode=1", "@receive_pma0.test_select[2:0]=3'b110",
+      "receive_pma0.data_rate=\"3125 Mbps\"", "receive_pma0.dprio_mode=8'h02",
+      "receive_pma0.deserialization_factor=8", "receive_pcs0.protocol=\"basic\"",
+      "@rx_pma_analogtestbus[0]=1'b0", "@rx_pma_analogtestbus[1]=wire_receive_pma0_analog_test_bus[6]",
+      "@rx_pma_analogtestbus[3]=wire_receive_pma2_analog_test_bus[6]", "@rx_pma_analogtestbus[4]=1'b0",
+      "@reconfig_fromgxb[4:1]=rx_pma_analogtestbus[4:1]", "@rx_analogreset_in[3]=1'b0"},
+     {}},
+    // A transmit-only block: the reverse serial loopback after the CDR
+    // through the ports, forced disparity and its values, the core's clock,
+    // bytes reversed on the way in, an assigned idle delay and data rate.
+    {"TransmitOnlyLoopbackForceDisparity",
+     "protocol=cpri,operation_mode=tx,loopback_mode=postcdr_rslb,tx_force_disparity_mode=true,tx_8b_10b_mode=normal,"
+     "number_of_channels=2,tx_clkout_width=2,tx_use_coreclk=true,tx_channel_width=16,tx_flip_tx_in=true,"
+     "tx_elec_idle_delay=5,effective_data_rate=2457.6 Mbps",
+     {"tx_revseriallpbkin", "tx_seriallpbkout", "tx_forcedisp", "tx_dispval", "tx_clkout", "tx_coreclk"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll tx_pll0"}, 2,
+                   "tx"),
+     {"transmit_pma0.reverse_serial_loopback=\"true\"", "transmit_pma0.precdr_reverse_serial_loopback=\"false\"",
+      "@transmit_pma1.reverse_serial_loopback_in[0]=tx_revseriallpbkin[1]",
+      "@tx_seriallpbkout[1]=wire_transmit_pma1_serial_loopback_out", "@tx_forcedisp_wire[3:2]=tx_forcedisp[3:2]",
+      "@transmit_pcs1.force_disp[1:0]=tx_forcedisp_wire[3:2]", "@transmit_pcs1.disp_val[1:0]=tx_dispval[3:2]",
+      "transmit_pcs1.disparity_mode=\"new\"", "@tx_coreclk_in[1]=tx_coreclk[1]",
+      "@tx_clkout[1]=tx_clkout_int_wire[1]", "@tx_datain_wire[0]=tx_datain[7]", "@tx_datain_wire[7]=tx_datain[0]",
+      "@tx_datain_wire[15]=tx_datain[8]", "@tx_datain_wire[16]=tx_datain[23]", "transmit_pcs0.elec_idle_delay=5",
+      "transmit_pcs0.gige_mode=\"false\"", "transmit_pma0.protocol=\"cpri\"", "transmit_pma0.serialization_factor=10",
+      "transmit_pma0.data_rate=\"2457.6 Mbps\"", "@transmit_pcs0.datain_full[43:0]=1'b0"},
+     {}},
+    // x2 transmit bonding in duplex: a reset bit per pair, the pair's first
+    // channel feeding its FIFO controls to its unit, the quad's core clock on
+    // both sides (receive side through the rate-match FIFO); parallel
+    // loopback.
+    {"X2TransmitBondingParallelLoopback",
+     "protocol=basic,tx_channel_bonding=x2,number_of_channels=4,number_of_quads=2,pll_control_width=2,"
+     "gxb_powerdown_width=2,tx_digitalreset_port_width=2,rx_digitalreset_port_width=4,"
+     "rx_rate_match_fifo_mode=normal,loopback_mode=plb",
+     {"tx_digitalreset", "rx_digitalreset"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_calibration_block cal_blk1",
+                    "mossik_hssi_cmu cent_unit0", "mossik_hssi_cmu cent_unit1", "mrvpll_pll pll0", "mrvpll_pll pll1"},
+                   4),
+     {"@tx_digitalreset_in[3]=tx_digitalreset[1]", "@tx_digitalreset_in[2]=tx_digitalreset[1]",
+      "@tx_digitalreset_in[1]=tx_digitalreset[0]", "@rx_digitalreset_in[3]=rx_digitalreset[3]",
+      "@receive_pcs3.refclk[0]=refclk_pma[1]", "@transmit_pcs3.refclk[0]=refclk_pma[1]",
+      "@int_txphfiforeset[1]=int_tx_phfiforesetout[2]", "@int_txphfifowrenable[1]=int_tx_phfifowrenableout[2]",
+      "@int_tx_phfifoxnbytesel[3]=int_txphfifox4byteselout[1]", "@int_tx_phfifoxnwrenable[3]=int_txphfifox4wrenableout[1]",
+      "@int_tx_phfifoxnrdenable[1]=int_txphfifox4rdenableout[0]", "@tx_coreclk_in[3]=coreclkout_wire[1]",
+      "@rx_coreclk_in[3]=coreclkout_wire[1]", "@tx_clkout_int_wire[3]=wire_transmit_pcs3_clkout",
+      "transmit_pcs3.channel_in_quad=((starting_channel_number + 3) % 2)",
+      "transmit_pcs0.bonding=\"x2\"", "receive_pcs0.bonding=\"none\"",
+      "@tx_parallelfdbkout[79:60]=wire_transmit_pcs3_parallel_loopback_out[19:0]",
+      "@receive_pcs3.parallel_loopback_data[19:0]=tx_parallelfdbkout[79:60]",
+      "receive_pcs0.parallel_loopback=\"true\"", "receive_pcs0.cdr_clock_select=\"local reference clock\"",
+      "@transmit_pcs3.reverse_parallel_loopback_data[19:0]=1'b0"},
+     {}},
+    // Reconfiguration with the full-width data (mode 4) and x4 bonding:
+    // the full-width words both ways, the reversal switched off, the
+    // central deskew without XAUI, the receive core clock of the bonded
+    // quad; the reverse serial loopback before the CDR.
+    {"FullWidthReconfigurationX4",
+     "protocol=basic,reconfig_dprio_mode=4,tx_channel_bonding=x4,rx_channel_bonding=x4,number_of_channels=2,"
+     "rx_flip_rx_out=true,rx_channel_width=16,loopback_mode=precdr_rslb",
+     {"tx_datainfull", "rx_dataoutfull", "reconfig_togxb", "rx_invpolarity", "rx_enabyteord"},
+     with_channels({"mossik_hssi_calibration_block cal_blk0", "mossik_hssi_cmu cent_unit0", "mrvpll_pll pll0"}, 2),
+     {"@transmit_pcs1.datain_full[21:0]=tx_datainfull[43:22]", "@rx_dataoutfull_wire[63:32]=wire_receive_pcs1_dataout_full[31:0]",
+      "@rx_dataoutfull[63:32]=rx_dataoutfull_wire[63:32]", "@rx_dataout[15:8]=rx_out_wire[15:8]",
+      "@rx_dataout[7:0]=rx_out_wire[7:0]", "@rx_coreclk_in[1]=coreclkout_wire[0]",
+      "@receive_pcs1.invert_polarity[0]=rx_invpolarity[1]", "@receive_pcs1.byte_order_enable[0]=rx_enabyteord[1]",
+      "@transmit_pcs1.force_disp[1:0]=1'b0", "@tx_xgmdataout[31:16]=1'b0", "@tx_xgmctrlenable[3:2]=1'b0",
+      "@rx_xgmdataout[31:16]=1'b0", "@rx_rdalign[3:2]=1'b0", "@receive_pcs1.master_clk[0]=rx_masterclk[0]",
+      "@rx_masterclk[0]=rx_pma_clockout[0]", "@rx_pipestatetransdoneout[1]=wire_receive_pcs1_pipe_state_trans_done",
+      "@transmit_pcs1.pipe_state_trans_done[0]=rx_pipestatetransdoneout[1]",
+      "transmit_pma0.precdr_reverse_serial_loopback=\"true\"", "transmit_pma0.reverse_serial_loopback=\"true\"",
+      "receive_pma0.serial_loopback=\"false\"", "-wire_transmit_pma1_serial_loopback_out",
+      "transmit_pcs0.dprio_mode=8'h04"},
+     {}},
 };
 
 class P3gxbNetlist : public GeneratorRowTest<NETLIST_ROW> {
@@ -223,47 +554,12 @@ protected:
     }
 };
 
-void check_design(const NETLIST_ROW &row, DESIGN design, const std::string &text,
-                  const std::vector<std::string> &checks)
-{
-    std::set<std::string> written;
-    for (const auto &instance : design.instances)
-        if (!instance.second.entity.empty())
-            written.insert(instance.second.entity + " " + instance.first);
-    EXPECT_EQ(written, row.instances);
-    for (const std::string &check : checks) {
-        SCOPED_TRACE(check);
-        if (check[0] == '+' || check[0] == '-') {
-            EXPECT_EQ(text.find(check.substr(1)) != std::string::npos, check[0] == '+');
-        } else if (check[0] == '!') {
-            size_t dot = check.find('.');
-            EXPECT_EQ(design.instances[check.substr(1, dot - 1)].parameters.count(check.substr(dot + 1)), 0u);
-        } else if (check[0] == '=') {
-            size_t tilde = check.find('~');
-            std::string value = design.assigns[check.substr(1, tilde - 1)];
-            EXPECT_NE(value.find(check.substr(tilde + 1)), std::string::npos) << value;
-        } else {
-            size_t dot = check.find('.'), mark = check.find_first_of("=~");
-            const p3gxb_testing::INSTANCE &instance = design.instances[check.substr(0, dot)];
-            std::string member = check.substr(dot + 1, mark - dot - 1), want = check.substr(mark + 1);
-            if (check[mark] == '=') {
-                auto found = instance.parameters.find(member);
-                EXPECT_EQ(found == instance.parameters.end() ? "(none)" : found->second, want);
-            } else {
-                auto found = instance.connections.find(member);
-                std::string value = found == instance.connections.end() ? "(none)" : found->second;
-                EXPECT_NE(value.find(want), std::string::npos) << value;
-            }
-        }
-    }
-}
-
 TEST_P(P3gxbNetlist, VerilogHoldsTheInstancesAndCompilesWithTheModels)
 {
     const NETLIST_ROW &row = GetParam();
     std::string top = std::string("gxb_") + row.name;
     std::string text = generate(row, top + ".v", "Verilog");
-    check_design(row, p3gxb_testing::read_verilog_design(text), text, row.checks);
+    p3gxb_testing::check_design(row.instances, p3gxb_testing::read_verilog_design(text), text, row.checks);
     auto compiled = hdl_testing::run_icarus(
         {m_dir.file(top + ".v"), p3gxb_testing::mossik_models(), p3gxb_testing::mrvpll_models()}, top, m_dir.path());
     HDL_TESTING_SKIP_IF_MISSING(compiled);
@@ -286,7 +582,7 @@ TEST_P(P3gxbNetlist, VhdlElaboratesWithTheModelLibraries)
     const NETLIST_ROW &row = GetParam();
     std::string top = std::string("gxb_") + row.name;
     std::string text = generate(row, top + ".vhd", "VHDL");
-    check_design(row, p3gxb_testing::read_vhdl_design(text), text, row.vhdl_checks);
+    p3gxb_testing::check_design(row.instances, p3gxb_testing::read_vhdl_design(text), text, row.vhdl_checks);
     hdl_testing::Tools tools;
     tools.vhdl_libraries = p3gxb_testing::model_libraries();
     auto result = hdl_testing::run_ghdl({m_dir.file(top + ".vhd")}, top, m_dir.path(), tools, "1ns");
@@ -295,5 +591,82 @@ TEST_P(P3gxbNetlist, VhdlElaboratesWithTheModelLibraries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, P3gxbNetlist, ::testing::ValuesIn(NETLIST_ROWS), RowName());
+
+using SETTINGS = std::map<std::string, std::string>;
+
+// At the block's defaults (GigE, one duplex channel of 8 bits) each channel
+// atom carries exactly these settings, as the derived values give them; a
+// data rate left at "UNUSED" is not written.
+TEST(P3gxbChannelAtoms, DefaultBlockWritesEverySettingOfEachAtom)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRV_P3GXB gen(nullptr, "", 0);
+    std::string text = generate_top(gen, dir, "gxb_atoms.v", "device_family=Pendra IV", {"pll_inclk"});
+    ASSERT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen));
+    DESIGN design = p3gxb_testing::read_verilog_design(text);
+    const std::string in_quad = "((starting_channel_number + 0) % 4)";
+    const std::string physical = "(starting_channel_number + 0)";
+    const SETTINGS transmit_pma = {
+        {"slew_rate", "\"low\""}, {"channel_in_quad", in_quad}, {"physical_channel", physical},
+        {"dprio_mode", "8'h00"}, {"protocol", "\"gige\""}, {"serialization_factor", "8"},
+        {"common_mode", "\"0.65v\""}, {"preemphasis_1st_post_tap", "0"}, {"pma_setting", "0"},
+        {"termination", "\"OCT 100 Ohms\""}, {"vod_setting", "0"}, {"external_termination", "\"false\""},
+        {"precdr_reverse_serial_loopback", "\"false\""}, {"pcie_mode", "\"false\""},
+        {"reverse_serial_loopback", "\"false\""}};
+    const SETTINGS transmit_pcs = {
+        {"channel_width", "8"}, {"protocol_mode", "\"basic\""}, {"protocol", "\"gige\""},
+        {"ppm0_core_clock", "\"false\""}, {"bonding", "\"none\""}, {"channel_in_quad", in_quad},
+        {"dprio_mode", "8'h00"}, {"double_data_mode", "\"false\""}, {"encoder_mode", "\"none\""},
+        {"pcs_setting_a", "\"true\""}, {"gige_mode", "\"true\""}, {"polarity_inversion", "\"false\""},
+        {"disparity_mode", "\"none\""}, {"bit_reversal", "\"false\""}, {"reverse_parallel_loopback", "\"false\""},
+        {"clock_distribution", "\"local\""}, {"clock_select", "\"core_clk\""}, {"pcs_setting_b", "\"false\""},
+        {"self_test_enable", "\"false\""}, {"self_test_pattern", "\"incremental\""}, {"bit_slip", "\"false\""},
+        {"low_latency_datapath", "\"false\""}, {"elec_idle_delay", "6"}, {"pcs_setting_c", "\"false\""},
+        {"hard_ip", "\"false\""}, {"phfifo_reg_mode", "\"false\""}};
+    const SETTINGS receive_pcs = {
+        {"pcs_integer_a", "8"}, {"align_state_machine", "\"true\""}, {"protocol_mode", "\"basic\""},
+        {"bonding", "\"none\""}, {"channel_width", "8"}, {"channel_in_quad", in_quad}, {"dprio_mode", "8'h00"},
+        {"double_data_mode", "\"false\""}, {"align_pattern_length", "7"}, {"align_pattern", "\"0000000\""},
+        {"bit_slip", "\"false\""}, {"align_loss_sync_error_num", "4"}, {"align_code_groups", "1"},
+        {"align_cons_good_data", "4"}, {"align_cons_pat", "3"}, {"pcs_string_a", "\"false\""},
+        {"align_polarity_inversion", "\"false\""}, {"bit_reversal", "\"false\""}, {"decoder_mode", "\"normal\""},
+        {"pcs_string_b", "\"true\""}, {"disable_running_disp_in_word_align", "\"false\""},
+        {"parallel_loopback", "\"false\""}, {"invalid_code", "0"}, {"rate_match_fifo", "\"true\""},
+        {"rate_match_pattern1", "\"0\""}, {"rate_match_pattern2", "\"0\""}, {"rate_match_pattern_size", "20"},
+        {"pcs_string_c", "\"false\""}, {"rate_match_back_to_back", "\"true\""}, {"gige_mode", "\"true\""},
+        {"pcs_string_d", "\"true\""}, {"run_length", "4"}, {"run_length_check", "\"true\""},
+        {"cdr_clock_select", "\"recovered clock\""}, {"clock_select", "\"recovered clock\""},
+        {"rate_match_clock_select", "\"recovered clock\""}, {"deskew_pattern", "\"0\""},
+        {"core_clock_select", "\"core clock\""}, {"ppm_setting_3", "13"}, {"ppm_setting_4", "5"},
+        {"pcs_integer_b", "20"}, {"ppm_setting_2", "11"}, {"rate_match_reset", "\"false\""}, {"ppm_setting_1", "7"},
+        {"low_latency_datapath", "\"false\""}, {"elec_idle_infer", "\"false\""}, {"cdr_control", "\"false\""},
+        {"protocol", "\"gige\""}, {"ppm0_core_clock", "\"false\""}, {"pcs_string_e", "\"true\""},
+        {"pcs_integer_c", "63"}, {"pcs_integer_d", "800"}, {"byte_ordering_mode", "\"none\""},
+        {"byte_order_pld_ctrl", "\"false\""}, {"byte_order_pattern", "\"0\""}, {"byte_order_pad_pattern", "\"0\""},
+        {"pipe_polarity_inversion", "\"false\""}, {"self_test_enable", "\"false\""},
+        {"self_test_pattern", "\"incremental\""}, {"signal_detect_dig_forced", "\"true\""},
+        {"pcs_string_f", "\"false\""}, {"insert_pad_on_underflow", "\"false\""}, {"pcs_integer_e", "1000"},
+        {"hard_ip", "\"false\""}, {"pcie_mode", "\"false\""}, {"pcs_integer_f", "0"}, {"pcs_integer_g", "3"},
+        {"phfifo_reg_mode", "\"false\""}, {"deskew_fifo", "\"false\""}, {"pcs_integer_h", "0"},
+        {"pcs_integer_i", "15"}};
+    const SETTINGS receive_pma = {
+        {"protocol", "\"gige\""}, {"channel_in_quad", in_quad}, {"physical_channel", physical},
+        {"dprio_mode", "8'h00"}, {"deserialization_factor", "8"}, {"force_signal_detect", "\"false\""},
+        {"signal_detect_loss_threshold", "3"}, {"equalization", "1"}, {"equalizer_dc_gain", "0"},
+        {"common_mode", "\"0.82v\""}, {"termination", "\"OCT 100 Ohms\""}, {"external_termination", "\"false\""},
+        {"signal_detect_valid_threshold", "2"}, {"ppm_select", "8"}, {"signal_detect_threshold", "3"},
+        {"serial_loopback", "\"false\""}, {"pma_setting_a", "1"}, {"pma_setting_b", "0"},
+        {"lock_to_data_sig", "\"false\""}, {"lock_to_refclk_sig", "\"false\""}, {"local_divider", "\"false\""},
+        {"second_order_loop", "\"false\""}, {"loop_1_digital_filter", "8"}, {"calibration_mode", "0"}};
+    const std::pair<const char *, const SETTINGS *> atoms[] = {{"transmit_pma0", &transmit_pma},
+                                                               {"transmit_pcs0", &transmit_pcs},
+                                                               {"receive_pcs0", &receive_pcs},
+                                                               {"receive_pma0", &receive_pma}};
+    for (const auto &atom : atoms) {
+        const std::map<std::string, std::string> &written = design.instances[atom.first].parameters;
+        EXPECT_EQ(written, SETTINGS(atom.second->begin(), atom.second->end())) << atom.first;
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+}
 
 } // namespace test_p3gxb_netlist

@@ -1,6 +1,10 @@
 // The transceiver block as a host sees it through dlopen: its exports and
-// lists, its version inventory, and what get_inheritable leaves behind.
+// lists, its version inventory, what get_inheritable leaves behind, and a
+// whole block generated through the host program.
 #include <dlfcn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <string>
@@ -91,6 +95,31 @@ TEST(P3gxbPlugin, GetInheritableLeavesNothingRegistered)
     NBL_ELEMENT_MAP subdesigns;
     gen.get_subdesign_generator_objects(subdesigns);
     EXPECT_TRUE(subdesigns.empty());
+}
+
+// At its default settings an accepted family gets the whole block through
+// the host: one channel with its four atoms beside the quad's unit, PLL
+// and calibration block, and the Verilog compiles with the models.
+TEST(P3gxbPlugin, HostGeneratesTheDefaultBlock)
+{
+    hdl_testing::ScratchDir dir;
+    const std::string verilog = dir.file("gxb_default.v");
+    const std::string command = std::string(HOST_PROGRAM) + " " + P3GXB_PLUGIN + " \"device_family=Pendra III GX,TZL_FILE=" +
+                                verilog + "\" > " + dir.file("host.out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_text(dir.file("host.out"));
+    const std::string text = read_text(verilog);
+    for (const char *instance : {"mossik_hssi_tx_pma   transmit_pma0", "mossik_hssi_tx_pcs   transmit_pcs0",
+                                 "mossik_hssi_rx_pcs   receive_pcs0", "mossik_hssi_rx_pma   receive_pma0",
+                                 "mossik_hssi_cmu   cent_unit0", "mrvpll_pll   pll0", "VALID FILE"})
+        EXPECT_NE(text.find(instance), std::string::npos) << instance << "\n" << text;
+    EXPECT_EQ(text.find("transmit_pma1"), std::string::npos);
+    auto result = hdl_testing::run_icarus({verilog, std::string(MOSSIK_MODELS_DIR) + "/mossik_atoms.v",
+                                           std::string(MRVPLL_MODELS_DIR) + "/mrvpll.v"},
+                                          "gxb_default", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.output;
 }
 
 }  // namespace test_p3gxb_plugin

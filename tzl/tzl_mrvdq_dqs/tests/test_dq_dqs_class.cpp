@@ -392,9 +392,8 @@ TEST(DqDqsClass, CopiesShareTheWorkingReferencesSliceCopiesDoNot)
     EXPECT_EQ(found->get_name(), "mrvdq_dqs");
 }
 
-// The host lists every parameter and port; the paramodule is not generated
-// yet and says so with result 2.
-TEST(DqDqsPlugin, HostListsEverythingAndGenerationIsNotSupported)
+// The host lists every parameter and port, and generates the paramodule.
+TEST(DqDqsPlugin, HostListsEverythingAndGenerates)
 {
     hdl_testing::ScratchDir dir;
     int status = -1;
@@ -425,8 +424,8 @@ TEST(DqDqsPlugin, HostListsEverythingAndGenerationIsNotSupported)
     text = run_command(std::string(HOST_PROGRAM) + " --hdl " + DQ_DQS_PLUGIN + " \"USE_DQS=TRUE,TZL_OUTPUT_DIRECTORY=" +
                            dir.path() + "/,TZL_FILE=dq.v\" dqs_input_data_in 2>&1",
                        status);
-    EXPECT_EQ(status, 2) << text;
-    EXPECT_FALSE(file_exists(dir.file("dq.v"))) << text;
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(file_exists(dir.file("dq.v"))) << text;
 
     EXPECT_EQ(missing_exports(DQ_DQS_PLUGIN, {"get_tzl_mrvdq_dqs_version"}), std::vector<std::string>{});
     void *library = dlopen(DQ_DQS_PLUGIN, RTLD_NOW | RTLD_LOCAL);

@@ -1,7 +1,8 @@
 // The strobe-path cells that the DQS generator places: each cell's
-// port-only Verilog module, VHDL entity and component declaration declare
-// exactly its parameters and ports, of the same kinds and widths, and
-// compile in Icarus and GHDL.
+// Verilog module, VHDL entity and component declaration declare exactly its
+// parameters and ports, of the same kinds and widths, and compile in Icarus
+// and GHDL. The family that a cell inherits from the generator placing it
+// is never written on its instance, so its models need not declare it.
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,7 +14,7 @@
 #include "generator_testing.h"
 #include "tzl_brellin_io.h"
 #include "tzl_korvel_io.h"
-#include "tzl_korveliii_dqs.h"
+#include "tzl_korveliii.h"
 #include "tzl_pendraii_io.h"
 
 namespace test_mrvdqs_cells {
@@ -29,6 +30,8 @@ DECLARATIONS declared_by(NBL_GENERATOR &cell)
     for (auto &entry : cell.get_element_registry()) {
         NBL_ELEMENT *e = entry.second;
         if (base.get_element_registry().count(entry.first))
+            continue;
+        if (e->is_parameter() && static_cast<NBL_PARAMETER *>(e)->is_inherit_only())
             continue;
         if (e->is_parameter()) {
             all[e->get_name()] = static_cast<NBL_PARAMETER *>(e)->is_integer_parameter() ? "integer" : "string";
@@ -52,16 +55,28 @@ std::string unit(const std::string &text, const std::string &start, const std::s
     return text.substr(at, text.find(end, at) - at);
 }
 
+// The names of "a, b, c".
+std::vector<std::string> names_of(const std::string &list)
+{
+    std::vector<std::string> names;
+    std::regex name(R"(\w+)");
+    for (std::sregex_iterator i(list.begin(), list.end(), name), e; i != e; ++i)
+        names.push_back(i->str());
+    return names;
+}
+
 DECLARATIONS declared_in_verilog(const std::string &text)
 {
     DECLARATIONS all;
     std::regex parameter(R"(\n\tparameter (\w+) = ("|-?\d))");
     for (std::sregex_iterator i(text.begin(), text.end(), parameter), e; i != e; ++i)
         all[(*i)[1]] = (*i)[2] == "\"" ? "string" : "integer";
-    std::regex port(R"(\n\t(input|output|inout) (\[(\d+):0\] )?(\w+);)");
+    // One name or a list of names a declaration.
+    std::regex port(R"(\n\t(input|output|inout) (reg )?(\[(\d+):0\] )?([\w, ]+);)");
     for (std::sregex_iterator i(text.begin(), text.end(), port), e; i != e; ++i)
-        all[(*i)[4]] = std::string((*i)[1] == "inout" ? "bidir" : (*i)[1].str()) + " " +
-                       ((*i)[3].matched ? std::to_string(std::stoi((*i)[3]) + 1) : "0");
+        for (const std::string &name : names_of((*i)[5]))
+            all[name] = std::string((*i)[1] == "inout" ? "bidir" : (*i)[1].str()) + " " +
+                        ((*i)[4].matched ? std::to_string(std::stoi((*i)[4]) + 1) : "0");
     return all;
 }
 
@@ -71,10 +86,11 @@ DECLARATIONS declared_in_vhdl(const std::string &text)
     std::regex generic(R"(\n\t+(\w+) : (STRING|INTEGER) :=)");
     for (std::sregex_iterator i(text.begin(), text.end(), generic), e; i != e; ++i)
         all[(*i)[1]] = (*i)[2] == "STRING" ? "string" : "integer";
-    std::regex port(R"(\n\t+(\w+) : (IN|OUT|INOUT) STD_LOGIC(_VECTOR\((\d+) DOWNTO 0\))?)");
+    std::regex port(R"(\n\t+([\w, ]+) : (IN|OUT|INOUT) STD_LOGIC(_VECTOR\((\d+) DOWNTO 0\))?)");
     for (std::sregex_iterator i(text.begin(), text.end(), port), e; i != e; ++i)
-        all[(*i)[1]] = std::string((*i)[2] == "IN" ? "input " : (*i)[2] == "OUT" ? "output " : "bidir ") +
-                       ((*i)[4].matched ? std::to_string(std::stoi((*i)[4]) + 1) : "0");
+        for (const std::string &name : names_of((*i)[1]))
+            all[name] = std::string((*i)[2] == "IN" ? "input " : (*i)[2] == "OUT" ? "output " : "bidir ") +
+                        ((*i)[4].matched ? std::to_string(std::stoi((*i)[4]) + 1) : "0");
     return all;
 }
 
@@ -103,7 +119,7 @@ std::vector<LIBRARY> libraries()
         {"pendraii", outside + "tzl_pendraii/models/", "pendraii_io", "pendraii_io_components",
          {cell<TZL_PENDRAII_IO>("pendraii_io"), cell<TZL_PENDRAII_CLK_DELAY_CTRL>("pendraii_clk_delay_ctrl"),
           cell<TZL_PENDRAII_CLKCTRL>("pendraii_clkctrl")}},
-        {"korveliii", outside + "tzl_korveliii_dqs/models/", "korveliii_dqs", "korveliii_dqs_components",
+        {"korveliii", outside + "tzl_korveliii/tests/models/", "korveliii_io", "korveliii_components",
          {cell<TZL_PENDRAIII_CLKCTRL>("pendraiii_clkctrl"), cell<TZL_KORVELIII_DDIO_OUT>("korveliii_ddio_out"),
           cell<TZL_KORVELIII_DDIO_OE>("korveliii_ddio_oe"), cell<TZL_KORVELIII_IO_OBUF>("korveliii_io_obuf")}},
     };

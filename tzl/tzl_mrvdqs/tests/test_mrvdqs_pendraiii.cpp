@@ -9,7 +9,7 @@
 
 #include "generator_testing.h"
 #include "nbl_msg.h"
-#include "tzl_korveliii_dqs.h"
+#include "tzl_korveliii.h"
 #include "tzl_mrvdqs.h"
 #include "tzl_pendraii_io.h"
 
@@ -113,17 +113,18 @@ TEST(MrvdqsPendraiii, OutputCellBufferAndStrobeInput)
     ASSERT_EQ(b.result, 0) << ::testing::PrintToString(b.messages);
     auto outs = of_class<TZL_KORVELIII_DDIO_OUT>(b);
     ASSERT_EQ(outs.size(), 1u);
-    EXPECT_EQ(outs[0]->async_mode.get_value(true), "clear");
-    EXPECT_EQ(outs[0]->sync_mode.get_value(true), "preset");
-    EXPECT_EQ(outs[0]->power_up.get_value(true), "high");
-    EXPECT_EQ(outs[0]->use_new_clocking_model.get_value(true), "true");
-    for (const char *part : {".clkhi(outclk)", ".clklo(outclk)", ".muxsel(outclk)", ".datainhi(dqs_datain_h)",
+    // The cell spells a value as its own list does.
+    EXPECT_EQ(outs[0]->async_mode.get_value(true), "CLEAR");
+    EXPECT_EQ(outs[0]->sync_mode.get_value(true), "PRESET");
+    EXPECT_EQ(outs[0]->power_up.get_value(true), "HIGH");
+    EXPECT_EQ(outs[0]->separate_clocks_mode.get_value(true), "TRUE");
+    for (const char *part : {".clka(outclk)", ".clkb(outclk)", ".clkc(outclk)", ".datainhi(dqs_datain_h)",
                              ".datainlo(dqs_datain_l)", ".areset(dqs_areset)", ".sreset(dqs_sreset)",
                              ".i(wire_ddio_outa_dataout)", ".o(dqs_padio[0:0])", ".clk(dqs_padio)",
                              "dqsundelayedout = dqs_padio", "PARAMODULE_GENERATED_TRI=ON", "pendraiii_clkctrl"})
         EXPECT_TRUE(has(b.text, part)) << part << "\n" << b.text;
     // The output clock enable is tied off.
-    EXPECT_FALSE(has(b.text, ".ena(outclkena)\n\t.muxsel")) << b.text;
+    EXPECT_FALSE(has(b.text, ".ena(outclkena)\n\t.sreset")) << b.text;
     auto buffers = of_class<TZL_KORVELIII_IO_OBUF>(b);
     ASSERT_EQ(buffers.size(), 1u);
     EXPECT_EQ(buffers[0]->open_drain_output.get_value(true), "true");
@@ -158,12 +159,12 @@ TEST(MrvdqsPendraiii, EnableTakesTheStateItsModesName)
          {}},
         {"extend_oe_disable=true,dqs_oe_power_up=high,dqs_oe_async_reset=clear,dqs_oe_sync_reset=preset,"
          "tie_off_dqs_oe_clock_enable=true",
-         {"ddio_oea_0.async_mode = \"preset\"", "ddio_oea_0.sync_mode = \"clear\"", "ddio_oea_0.power_up = \"low\"",
+         {"ddio_oea_0.async_mode = \"PRESET\"", "ddio_oea_0.sync_mode = \"CLEAR\"", "ddio_oea_0.power_up = \"LOW\"",
           ".oe((~ oe))", "oe_out_wire = (~ wire_ddio_oea_dataout)", ".ena(outclkena)"},
          {"oe_cell"},
          {}},
         {"extend_oe_disable=true,dqs_oe_power_up=low,dqs_oe_async_reset=none",
-         {"ddio_oea_0.async_mode = \"none\"", "ddio_oea_0.power_up = \"high\""},
+         {"ddio_oea_0.async_mode = \"NONE\"", "ddio_oea_0.power_up = \"HIGH\""},
          {},
          {}},
     };
@@ -226,7 +227,7 @@ std::vector<std::string> pendraiii_hdl_ports(const std::string &parameters)
 
 TEST(MrvdqsPendraiiiHdl, VerilogLintsAndElaborates)
 {
-    const std::vector<std::string> models = {source("tzl_korveliii_dqs/models/korveliii_dqs.v"),
+    const std::vector<std::string> models = {source("tzl_korveliii/tests/models/korveliii_io.v"),
                                              source("tzl_pendraii/models/pendraii_io.v")};
     for (const char *parameters : PENDRAIII_HDL_CASES) {
         SCOPED_TRACE(parameters);
@@ -265,8 +266,8 @@ TEST(MrvdqsPendraiiiHdl, VhdlAnalysesWithTheCellLibraries)
         hdl_testing::Tools tools;
         tools.vhdl_libraries = {
             {"korveliii",
-             {source("tzl_korveliii_dqs/models/korveliii_dqs_components.vhd"),
-              source("tzl_korveliii_dqs/models/korveliii_dqs.vhd")}},
+             {source("tzl_korveliii/tests/models/korveliii_io.vhd"),
+              source("tzl_korveliii/tests/models/korveliii_components.vhd")}},
             {"pendraii",
              {source("tzl_pendraii/models/pendraii_io_components.vhd"), source("tzl_pendraii/models/pendraii_io.vhd")}}};
         auto result = hdl_testing::run_ghdl({dir.file("dqs_top.vhd")}, "dqs_top", dir.path(), tools, "1ns");
@@ -363,7 +364,7 @@ TEST(MrvdqsPendraiiiSim, DdrOutputAndEnableStates)
         std::string bench = with(with(with(PENDRAIII_BENCH, "POWER_UP_ENABLED", c.power_up), "ASYNC_ENABLED", c.async),
                                  "SYNC_ENABLED", c.sync);
         std::string outside = std::string(SUITE_SOURCE_DIR) + "/outside/";
-        auto result = hdl_testing::run_icarus({outside + "tzl_korveliii_dqs/tests/models/korveliii_dqs_sim.v",
+        auto result = hdl_testing::run_icarus({outside + "tzl_korveliii/tests/models/korveliii_io.v",
                                                outside + "tzl_pendraii/tests/models/pendraii_io_sim.v",
                                                dir.file("dqs_top.v"), dir.write("tb.v", bench)},
                                               "tb", dir.path());

@@ -13,6 +13,17 @@ module bench;
 		if (actual != expected) $display("FAIL %0s: %0d ps, not %0d", what, actual, expected);
 	endtask
 
+	// Output buffers, plain and open drain, and the clock control.
+	reg buf_i = 0, buf_oe = 0;
+	wire pad_plain, pad_open;
+	korveliii_io_obuf plain_buffer (.i(buf_i), .oe(buf_oe), .o(pad_plain));
+	korveliii_io_obuf #(.open_drain_output("TRUE")) open_buffer (.i(buf_i), .oe(buf_oe), .o(pad_open));
+	reg [3:0] clocks = 4'b0100;
+	reg [1:0] select = 2'd2;
+	reg clock_ena = 1;
+	wire selected;
+	pendraiii_clkctrl clock_control (.inclk(clocks), .clkselect(select), .ena(clock_ena), .outclk(selected));
+
 	// Delay chains: control 5 delays by 125 ps; the DQS chain by
 	// (phase * 8 + control) steps, with the offset added and the latches.
 	reg pin = 0, dqsupdateen = 0;
@@ -271,6 +282,16 @@ module bench;
 		if (divider_setting !== 2'b10 || busout_delay !== 4'b0110 || oct4 !== 1'b1)
 			$display("FAIL dqs_config fields: %b %b %b", divider_setting, busout_delay, oct4);
 		if (input_delay !== 4'b1001) $display("FAIL io_config changed without ena: %b", input_delay);
+		// Buffers drive only while enabled, the open-drain one only a 0;
+		// the clock control passes the selected clock while enabled.
+		#10 check(pad_plain, 1'bz, "buffer released without oe");
+		buf_oe = 1; #10
+		check(pad_plain, 0, "buffer drives 0"); check(pad_open, 0, "open drain drives 0");
+		buf_i = 1; #10
+		check(pad_plain, 1, "buffer drives 1"); check(pad_open, 1'bz, "open drain releases for 1");
+		check(selected, 1, "clock control passes inclk[2]");
+		select = 2'd1; #10 check(selected, 0, "clock control passes inclk[1]");
+		select = 2'd2; clock_ena = 0; #10 check(selected, 0, "clock control off without ena");
 		$display("DONE");
 		$finish;
 	end

@@ -34,7 +34,16 @@ ARCHITECTURE checks OF bench IS
 	SIGNAL opa1, opa2, oct4 : STD_LOGIC;
 	SIGNAL divider_setting : STD_LOGIC_VECTOR(1 DOWNTO 0);
 	SIGNAL busout_delay : STD_LOGIC_VECTOR(3 DOWNTO 0);
+	SIGNAL buf_i, buf_oe, clock_ena : STD_LOGIC := '0';
+	SIGNAL pad_plain, pad_open, selected : STD_LOGIC;
+	SIGNAL clocks : STD_LOGIC_VECTOR(3 DOWNTO 0) := "0100";
+	SIGNAL sel : STD_LOGIC_VECTOR(1 DOWNTO 0) := "10";
 BEGIN
+	plain_buffer : ENTITY work.korveliii_io_obuf PORT MAP (i => buf_i, oe => buf_oe, o => pad_plain);
+	open_buffer : ENTITY work.korveliii_io_obuf GENERIC MAP (open_drain_output => "TRUE")
+		PORT MAP (i => buf_i, oe => buf_oe, o => pad_open);
+	clock_control : ENTITY work.pendraiii_clkctrl
+		PORT MAP (inclk => clocks, clkselect => sel, ena => clock_ena, outclk => selected);
 	chain : ENTITY work.korveliii_delay_chain PORT MAP (datain => pin, delayctrlin => delay4, dataout => delayed);
 	dqs_static : ENTITY work.korveliii_dqs_delay_chain GENERIC MAP (phase_setting => 2)
 		PORT MAP (strobe_in => pin, delayctrlin => "000011", dqsbusout => static_phase);
@@ -251,6 +260,19 @@ BEGIN
 			REPORT "FAIL dqs_config fields" SEVERITY NOTE;
 		END IF;
 		IF input_delay /= "1001" THEN REPORT "FAIL io_config changed without ena" SEVERITY NOTE; END IF;
+		WAIT FOR 10 ps;
+		IF pad_plain /= 'Z' THEN REPORT "FAIL buffer released without oe" SEVERITY NOTE; END IF;
+		buf_oe <= '1'; WAIT FOR 10 ps;
+		IF pad_plain /= '0' OR pad_open /= '0' THEN REPORT "FAIL buffers drive 0" SEVERITY NOTE; END IF;
+		buf_i <= '1'; WAIT FOR 10 ps;
+		IF pad_plain /= '1' THEN REPORT "FAIL buffer drives 1" SEVERITY NOTE; END IF;
+		IF pad_open /= 'Z' THEN REPORT "FAIL open drain releases for 1" SEVERITY NOTE; END IF;
+		clock_ena <= '1'; WAIT FOR 10 ps;
+		IF selected /= '1' THEN REPORT "FAIL clock control passes inclk(2)" SEVERITY NOTE; END IF;
+		sel <= "01"; WAIT FOR 10 ps;
+		IF selected /= '0' THEN REPORT "FAIL clock control passes inclk(1)" SEVERITY NOTE; END IF;
+		sel <= "10"; clock_ena <= '0'; WAIT FOR 10 ps;
+		IF selected /= '0' THEN REPORT "FAIL clock control off without ena" SEVERITY NOTE; END IF;
 		REPORT "DONE" SEVERITY NOTE;
 		WAIT;
 	END PROCESS;

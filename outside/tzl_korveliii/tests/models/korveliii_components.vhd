@@ -1,6 +1,6 @@
--- Component declarations of the Korvel III I/O cells for generated VHDL that
--- names korveliii.korveliii_components; analyse into the library korveliii,
--- after korveliii_io.vhd.
+-- Component declarations of the Korvel III I/O cells and the Pendra III clock
+-- control for generated VHDL that names korveliii.korveliii_components;
+-- analyse into the library korveliii, after korveliii_io.vhd.
 LIBRARY ieee;
 USE ieee.std_logic_1164.all;
 
@@ -173,5 +173,22 @@ PACKAGE korveliii_components IS
 			oct_delay_setting1 : OUT STD_LOGIC_VECTOR(3 DOWNTO 0);
 			oct_delay_setting2 : OUT STD_LOGIC_VECTOR(2 DOWNTO 0);
 			oct_setting_3, oct_setting_4 : OUT STD_LOGIC);
+	END COMPONENT;
+	COMPONENT korveliii_io_obuf
+		GENERIC (
+			open_drain_output : STRING := "false");
+		PORT (
+			i : IN STD_LOGIC := '0';
+			oe : IN STD_LOGIC := '1';
+			o : INOUT STD_LOGIC);
+	END COMPONENT;
+	COMPONENT pendraiii_clkctrl
+		GENERIC (
+			ena_register_mode : STRING := "falling edge");
+		PORT (
+			inclk : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
+			clkselect : IN STD_LOGIC_VECTOR(1 DOWNTO 0) := (OTHERS => '0');
+			ena : IN STD_LOGIC := '1';
+			outclk : OUT STD_LOGIC);
 	END COMPONENT;
 END korveliii_components;

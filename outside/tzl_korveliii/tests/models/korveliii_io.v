@@ -1,4 +1,5 @@
-// Simulation models of the Korvel III I/O cells (rules in tzl_korveliii.h).
+// Simulation models of the Korvel III I/O cells and the Pendra III clock
+// control (rules in tzl_korveliii.h).
 // The cells carry inputs and parameters their models leave alone, their
 // text parameters are compared with words of other lengths, and the strobe
 // gate and the DQS chain's control latches are latches by design.
@@ -355,6 +356,25 @@ module korveliii_dqs_config (datain, clk, ena, update, io_clock_divider_setting,
 	        dqs_busout_delay_setting, dqs_input_phase_setting, resync_phase_invert, resync_phase_setting,
 	        io_clock_divider_setting} = settings;
 endmodule
+
+module korveliii_io_obuf (i, oe, o);
+	parameter open_drain_output = "false";
+	input i;
+	input oe;
+	inout o;
+	localparam OPEN_DRAIN = open_drain_output == "TRUE" || open_drain_output == "true";
+	assign o = oe === 1'b1 ? (OPEN_DRAIN ? (i ? 1'bz : 1'b0) : i) : 1'bz;
+endmodule
+
+module pendraiii_clkctrl (inclk, clkselect, ena, outclk);
+	parameter ena_register_mode = "falling edge";
+	input [3:0] inclk;
+	input [1:0] clkselect;
+	input ena;
+	output outclk;
+	assign outclk = inclk[clkselect] & ena;
+endmodule
+
 /* verilator lint_on LATCH */
 /* verilator lint_on UNUSEDSIGNAL */
 /* verilator lint_on UNUSEDPARAM */

@@ -1,4 +1,5 @@
--- Simulation models of the Korvel III I/O cells (rules in tzl_korveliii.h);
+-- Simulation models of the Korvel III I/O cells and the Pendra III clock
+-- control (rules in tzl_korveliii.h);
 -- analyse into any library, or into korveliii together with
 -- korveliii_components.vhd.
 LIBRARY ieee;
@@ -558,4 +559,42 @@ BEGIN
 	oct_delay_setting2 <= settings(39 DOWNTO 37);
 	oct_setting_3 <= settings(40);
 	oct_setting_4 <= settings(41);
+END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+USE work.korveliii_model_support.all;
+
+ENTITY korveliii_io_obuf IS
+	GENERIC (
+		open_drain_output : STRING := "false");
+	PORT (
+		i : IN STD_LOGIC := '0';
+		oe : IN STD_LOGIC := '1';
+		o : INOUT STD_LOGIC);
+END korveliii_io_obuf;
+
+ARCHITECTURE model OF korveliii_io_obuf IS
+	CONSTANT open_drain : BOOLEAN := is_word(open_drain_output, "TRUE", "true");
+BEGIN
+	o <= 'Z' WHEN oe /= '1' OR (open_drain AND i = '1') ELSE i;
+END model;
+
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+USE work.korveliii_model_support.all;
+
+ENTITY pendraiii_clkctrl IS
+	GENERIC (
+		ena_register_mode : STRING := "falling edge");
+	PORT (
+		inclk : IN STD_LOGIC_VECTOR(3 DOWNTO 0) := (OTHERS => '0');
+		clkselect : IN STD_LOGIC_VECTOR(1 DOWNTO 0) := (OTHERS => '0');
+		ena : IN STD_LOGIC := '1';
+		outclk : OUT STD_LOGIC);
+END pendraiii_clkctrl;
+
+ARCHITECTURE model OF pendraiii_clkctrl IS
+BEGIN
+	outclk <= inclk(to_count(clkselect)) AND ena;
 END model;

@@ -1,0 +1,265 @@
+// A script host for the conversion window: opens the window as the
+// application's main frame window (offscreen unless QT_QPA_PLATFORM says
+// otherwise) and runs a Tcl file in the application's interpreter, where
+// the window's package is loaded.
+//
+//   cpfq_script_host [--delay MS] [--screenshots DIR]
+//                    [--device NAME:ID:FAMILY:KIND[:tsu]]... SCRIPT.tcl [ARG...]
+//
+// --delay replaces the delay before an armed script looks for its dialog;
+// --device adds a device to the device index before the window lists them.
+// Besides the package's commands the script has a few of the host's own,
+// to set up the files a walk needs and to look at the result:
+//   cpfq_host_write_sof PATH DEVICE            a SOF file of that device
+//   cpfq_host_state                            type, device, mode, the modes
+//                                              offered, output (a dict)
+//   cpfq_host_tree                             the input tree, a row a line
+//   cpfq_host_screenshot NAME                  fits the window to its content,
+//                                              writes DIR/NAME.png; returns
+//                                              the layout problems (a list)
+// Exit status: 0 when the script ran without error, 1 when it failed, 2
+// when the window could not be opened or the command line is wrong.
+#include <tcl.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStandardItemModel>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "afcq_layout_check.h"
+#include "core_apptcl.h"
+#include "cpfq_frame_wnd.h"
+#include "pgm_device.h"
+#include "pgmio_text_file.h"
+#include "sys_ui.h"
+
+namespace {
+
+std::string g_screenshots = ".";
+
+CPFQ_FRAME_WND* window() { return dynamic_cast<CPFQ_FRAME_WND*>(zwi_get_main_frame_wnd()); }
+
+void set_result(Tcl_Interp* interp, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  Tcl_SetObjResult(interp, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+}
+
+int wrong_args(Tcl_Interp* interp, const char* usage) {
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("wrong # args: should be \"%s\"", usage));
+  return TCL_ERROR;
+}
+
+// NAME:ID:FAMILY:KIND[:tsu] as a device of the device index; false when
+// the text does not read so.
+bool add_device(const std::string& text) {
+  const QStringList parts = QString::fromStdString(text).split(':');
+  if (parts.size() < 4 || parts.size() > 5 || parts[0].isEmpty()) return false;
+  if (parts.size() == 5 && parts[4] != "tsu") return false;
+  std::uint32_t numbers[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    bool ok = false;
+    numbers[i] = parts[i + 1].toUInt(&ok, 0);
+    if (!ok) return false;
+  }
+  const QByteArray name = parts[0].toLatin1();
+  PGM_DEVICE device(name.constData(), numbers[0], numbers[1], numbers[1], PGM_JTAG_INFO(0));
+  device.set_device_kind(numbers[2], 0);
+  device.set_asc_enabled(true);
+  device.set_tsu_galdrim(parts.size() == 5);
+  if (numbers[1] == DEV_FAMILY_ASC) device.pcf_info()->add_pcf_file_info(name.constData(), PGMIO_PCF_FILE_INFO());
+  PGM_DEVICE_INDEX::add_device(device);
+  return true;
+}
+
+int write_sof(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 3) return wrong_args(interp, "cpfq_host_write_sof path device");
+  PGMIO_TEXT_FILE text;
+  text.device = argv[2];
+  text.data = {0x5A, 0xA5};
+  text.bits = 16;
+  if (!pgmio_text_file_write(argv[1], text)) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("cannot write %s", argv[1]));
+    return TCL_ERROR;
+  }
+  return TCL_OK;
+}
+
+// The output group's combos and file name edit, found by their place.
+QWidget* output_cell(CPFQ_FRAME_WND* w, int row, int column) {
+  for (QGroupBox* g : w->findChildren<QGroupBox*>()) {
+    if (g->title() != "Output programming file") continue;
+    QGridLayout* grid = qobject_cast<QGridLayout*>(g->layout());
+    QLayoutItem* item = grid != nullptr ? grid->itemAtPosition(row, column) : nullptr;
+    return item != nullptr ? item->widget() : nullptr;
+  }
+  return nullptr;
+}
+
+QString combo_text(CPFQ_FRAME_WND* w, int row, int column) {
+  QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, row, column));
+  return combo != nullptr ? combo->currentText() : QString();
+}
+
+int state(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
+  if (argc != 1) return wrong_args(interp, "cpfq_host_state");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(output_cell(w, 2, 1));
+  Tcl_Obj* dict = Tcl_NewDictObj();
+  auto put = [interp, dict](const char* key, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    Tcl_DictObjPut(interp, dict, Tcl_NewStringObj(key, -1), Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  };
+  put("type_row", QString::number(w->get_type_row()));
+  put("type", combo_text(w, 0, 1));
+  put("device", combo_text(w, 1, 2));
+  put("mode", combo_text(w, 1, 5));
+  QStringList modes;
+  if (QComboBox* combo = qobject_cast<QComboBox*>(output_cell(w, 1, 5)))
+    for (int i = 0; i < combo->count(); ++i) modes << combo->itemText(i);
+  Tcl_Obj* mode_list = Tcl_NewListObj(0, nullptr);
+  for (const QString& m : modes) {
+    const QByteArray bytes = m.toUtf8();
+    Tcl_ListObjAppendElement(interp, mode_list, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  }
+  Tcl_DictObjPut(interp, dict, Tcl_NewStringObj("modes", -1), mode_list);
+  put("file_name", edit != nullptr ? edit->text() : QString());
+  put("output", QString::fromLocal8Bit(w->get_output_path().c_str()));
+  Tcl_SetObjResult(interp, dict);
+  return TCL_OK;
+}
+
+int tree(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
+  if (argc != 1) return wrong_args(interp, "cpfq_host_tree");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  const QStandardItemModel* model = w->get_file_model();
+  QStringList rows;
+  std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+      rows << QString(depth * 2, ' ') + model->index(r, 0, parent).data().toString() + "|" +
+                  model->index(r, 1, parent).data().toString() + "|" + model->index(r, 2, parent).data().toString();
+      walk(model->index(r, 0, parent), depth + 1);
+    }
+  };
+  walk(QModelIndex(), 0);
+  set_result(interp, rows.join("\n"));
+  return TCL_OK;
+}
+
+int screenshot(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_screenshot name");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  // The window at a size that shows all of its content, as a user would
+  // make it to look at the result.
+  if (QScrollArea* scroll = qobject_cast<QScrollArea*>(w->centralWidget()))
+    w->resize(scroll->widget()->minimumSizeHint().expandedTo(scroll->widget()->sizeHint()) + QSize(40, 40));
+  QApplication::processEvents();
+  QDir().mkpath(QString::fromStdString(g_screenshots));
+  const QString file = QString::fromStdString(g_screenshots) + "/" + QString::fromUtf8(argv[1]) + ".png";
+  if (!w->grab().save(file, "PNG")) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("cannot write %s", file.toLocal8Bit().constData()));
+    return TCL_ERROR;
+  }
+  Tcl_Obj* problems = Tcl_NewListObj(0, nullptr);
+  for (const QString& p : afcq_layout_problems(w)) {
+    const QByteArray bytes = p.toUtf8();
+    Tcl_ListObjAppendElement(interp, problems, Tcl_NewStringObj(bytes.constData(), bytes.size()));
+  }
+  Tcl_SetObjResult(interp, problems);
+  return TCL_OK;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: cpfq_script_host [--delay MS] [--screenshots DIR] [--device NAME:ID:FAMILY:KIND[:tsu]]... "
+               "SCRIPT.tcl [ARG...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  int delay = -1;
+  std::vector<std::string> devices;
+  while (first < argc && argv[first][0] == '-' && argv[first][1] == '-') {
+    const std::string option = argv[first];
+    if (first + 1 >= argc) return usage();
+    if (option == "--delay")
+      delay = std::atoi(argv[first + 1]);
+    else if (option == "--screenshots")
+      g_screenshots = argv[first + 1];
+    else if (option == "--device")
+      devices.push_back(argv[first + 1]);
+    else
+      return usage();
+    first += 2;
+  }
+  if (first >= argc) return usage();
+  const std::string script = argv[first];
+
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qt_argc = 1;
+  QApplication qt(qt_argc, argv);
+  ZWI_APP app;
+  Tcl_Interp* interp = atcl_create_interpreter();
+  if (delay >= 0) zwi_set_modal_script_delay_for_test(delay);
+  Tcl_CreateCommand(interp, "cpfq_host_write_sof", write_sof, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_state", state, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_tree", tree, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_screenshot", screenshot, nullptr, nullptr);
+  // The serial configuration devices that the window always lists.
+  for (const char* name : {"KFDQ4A", "KFDQ16A", "KFDQ32A", "KFDQ64A", "KFDQ128A"}) {
+    PGM_DEVICE device(name, 0, DEV_FAMILY_ASC, DEV_FAMILY_ASC, PGM_JTAG_INFO(0));
+    device.set_hidden(true);
+    device.pcf_info()->add_pcf_file_info(name, PGMIO_PCF_FILE_INFO());
+    PGM_DEVICE_INDEX::add_device(device);
+  }
+  for (const std::string& d : devices)
+    if (!add_device(d)) {
+      std::fprintf(stderr, "cpfq_script_host: cannot read the device %s\n", d.c_str());
+      return usage();
+    }
+
+  ZWI_FRAME_INFO info;
+  info.name = "cpfq";
+  info.main_window = true;
+  std::unique_ptr<CPFQ_FRAME_WND> w(prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ATTACHED, &info));
+  if (w == nullptr) {
+    std::fprintf(stderr, "cpfq_script_host: the conversion window could not be opened\n");
+    atcl_delete_interpreter();
+    return 2;
+  }
+  zwi_set_main_frame_wnd(w.get());
+  w->resize(900, 1000);
+  w->show();
+  qt.processEvents();
+
+  Tcl_Obj* args = Tcl_NewListObj(0, nullptr);
+  for (int i = first + 1; i < argc; ++i) Tcl_ListObjAppendElement(interp, args, Tcl_NewStringObj(argv[i], -1));
+  Tcl_SetVar2Ex(interp, "argv", nullptr, args, TCL_GLOBAL_ONLY);
+  Tcl_SetVar2Ex(interp, "argv0", nullptr, Tcl_NewStringObj(script.c_str(), -1), TCL_GLOBAL_ONLY);
+  const int status = Tcl_EvalFile(interp, script.c_str());
+  if (status != TCL_OK) {
+    const char* trace = Tcl_GetVar(interp, "errorInfo", TCL_GLOBAL_ONLY);
+    std::fprintf(stderr, "%s\n", trace != nullptr ? trace : Tcl_GetStringResult(interp));
+  }
+  w.reset();
+  zwi_set_main_frame_wnd(nullptr);
+  PGM_DEVICE_INDEX::reset();
+  atcl_delete_interpreter();
+  return status == TCL_OK ? 0 : 1;
+}
