@@ -79,10 +79,10 @@ TEST_F(DSET_BOARD_TRACE_PAGE_TEST, NotApplicableStatesShowWhyAndStoreNothing) {
     EXPECT_EQ(description(), "");
     EXPECT_EQ(standards()->count(), 0);
     expect_layout(m_sheet.get(), QString("dset_board_trace_page_na_%1").arg(c.screenshot));
+    EXPECT_FALSE(store_changes(kPage));
     press_ok();
     EXPECT_FALSE(m_sheet->isVisible());
     EXPECT_EQ(records(m_options.board_trace), records(loaded)) << "apply would remove every assignment";
-    EXPECT_FALSE(m_options.options_changed);
   }
 }
 
@@ -216,9 +216,9 @@ TEST_F(DSET_BOARD_TRACE_PAGE_TEST, StoreKeepsTheEditedAndTheAssignedParameters) 
   // A page never shown stores nothing.
   m_options.board_trace.clear();
   open_sheet(0, DSET_FX_VANTOR, DSET_FX_V1S40);
+  EXPECT_FALSE(store_changes(kPage));
   press_ok();
   EXPECT_TRUE(m_options.board_trace.empty());
-  EXPECT_FALSE(m_options.options_changed);
 }
 
 }  // namespace dset_board_trace_page_test

@@ -57,9 +57,9 @@ TEST_F(DSET_CAP_LOADING_PAGE_TEST, NotApplicableStatesShowWhyAndStoreNothing) {
       EXPECT_FALSE(find<QWidget>(name)->isEnabled()) << name;
     EXPECT_EQ(description(), "");
     expect_layout(m_sheet.get(), QString("dset_cap_loading_page_na_%1").arg(c.screenshot));
+    EXPECT_FALSE(store_changes(kPage));
     press_ok();
     EXPECT_EQ(loads(m_options.cap_loading), "LVTTL=12") << "apply would remove every load";
-    EXPECT_FALSE(m_options.options_changed);
   }
 }
 
@@ -132,9 +132,9 @@ TEST_F(DSET_CAP_LOADING_PAGE_TEST, ResetTakesTheDefaults) {
   EXPECT_EQ(loads(m_options.cap_loading), "LVTTL=12,LVDS=3");
   m_options.cap_loading = {stored_load("LVTTL", "12")};
   open_sheet(0, DSET_FX_VANTOR, DSET_FX_V1S40);
+  EXPECT_FALSE(store_changes(kPage));
   press_ok();
   EXPECT_EQ(loads(m_options.cap_loading), "LVTTL=12");
-  EXPECT_FALSE(m_options.options_changed);
 }
 
 }  // namespace dset_cap_loading_page_test

@@ -125,6 +125,14 @@ class DSET_IO_PAGE_TEST : public dset_page_harness::DSET_PAGE_TEST {
     if (ok != nullptr) ok->click();
     QApplication::processEvents();
   }
+  // Whether page `id`, storing as OK has every page store, changes the
+  // record: the I/O Timing page marks every OK as a change, so the record's
+  // flag after OK cannot tell.
+  bool store_changes(int id) {
+    m_options.options_changed = false;
+    EXPECT_TRUE(m_sheet->get_page(id)->store_settings());
+    return m_options.options_changed;
+  }
   template <typename T>
   T* find(const char* name) {
     return child<T>(m_sheet->get_page(m_sheet->get_current_page_id()), name);

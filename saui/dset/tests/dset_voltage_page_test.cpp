@@ -162,8 +162,8 @@ TEST_F(DSET_VOLTAGE_PAGE_TEST, StoresTheChosenItemsOfAShownPage) {
   EXPECT_EQ(m_options.acf_569, "lvttl");
   EXPECT_TRUE(m_options.options_changed);
   open_sheet(0, DSET_FX_VANTOR, DSET_FX_V1S40);
+  EXPECT_FALSE(store_changes(kPage));
   press_ok();
-  EXPECT_FALSE(m_options.options_changed);
 }
 
 TEST_F(DSET_VOLTAGE_PAGE_TEST, ResetTakesTheFamilyDefaults) {
