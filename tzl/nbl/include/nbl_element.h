@@ -84,6 +84,12 @@ protected:
     std::string own_key_until_filed(std::string &own_key);
     // The same key, without a copy.
     const std::string &own_key_in_place(std::string &own_key);
+    // The key as generate_key() gives it, for the registry to file: own_key
+    // is handed over rather than copied, since the registry's copy is the
+    // one read from then on.
+    std::string own_key_for_filing(std::string &own_key);
+    // The key the registry files the element under (generate_key()).
+    virtual std::string key_for_filing() { return generate_key(); }
 
     NBL_GENERATOR *m_parent;
     std::string m_name;
