@@ -390,7 +390,7 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
         }
         return element;
     }
-    auto range = m_names.equal_range(name_index_key(kind, name));
+    auto range = m_names.equal_range(NBL_NAME_PROBE{kind, name});
     for (auto it = range.first; it != range.second; ++it)
         if (!element || before(it->second->get_key(), element->get_key()))
             element = it->second;

@@ -818,7 +818,7 @@ private:
     // it so that a new wire or instance name is checked without walking every
     // element; built at the first such check (m_names_indexed).
     // Each indexed element holds its own entry (NBL_ELEMENT::m_name_entry).
-    std::multimap<std::string, NBL_ELEMENT *> m_names;
+    NBL_NAME_INDEX m_names;
     // The index is built at the first check in a registry of NAME_INDEX_FROM
     // elements or more; a smaller registry (a cell's: thousands of them in a
     // wide design) is walked instead.
