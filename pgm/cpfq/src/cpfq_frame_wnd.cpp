@@ -385,7 +385,5 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
 
 // Operations of the window that this version does not offer yet: their
 // buttons and selectors are wired, and using them changes nothing.
-void CPFQ_FRAME_WND::on_click_config_open() {}
-void CPFQ_FRAME_WND::on_click_config_save() {}
 void CPFQ_FRAME_WND::on_click_properties() {}
 void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool) {}
