@@ -228,6 +228,22 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   int get_modeless_dialogs() const { return m_modeless_dialogs; }
   std::uint32_t get_key_count() const { return m_key_count; }
   std::uint32_t get_key_bits() const { return m_key_bits; }
+  // Conversion setup files: saving and loading, applying a loaded setup
+  // to the controls and the tree, and the page builders of the tree.
+  bool save_cof(const FIO_PATH& path);
+  bool load_cof(const FIO_PATH& path);
+  void apply_setup(PGMIO_CCF* setup);
+  void select_type_from_setup(PGMIO_CCF* setup);
+  void rebuild_tree_from_setup(PGMIO_CCF* setup);
+  void add_ranked_data_areas(PGMIO_CCF* setup);
+  int add_cof_page(int row, int page, PGMIO_CCF* setup);
+  int add_cof_ap_page(int row, int page, PGMIO_CCF* setup);
+  int add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int lane, int page);
+  // The type row a setup selects, and the mode list a type row starts with.
+  static int type_row_of_setup(const PGMIO_CCF* setup);
+  static int type_row_mode_list(int row);
+  // Whether a read setup can be applied as it is (false: refused).
+  bool setup_can_be_applied(const PGMIO_CCF* setup, const PGMIO_FILE_OPTIONS& options, bool older_format) const;
   const QString& get_pr_text(int i) const { return m_pr_texts[i]; }
 
   // Button rules shared by the tree's slots.

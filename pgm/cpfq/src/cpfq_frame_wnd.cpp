@@ -383,8 +383,3 @@ extern "C" CPFQ_FRAME_WND* prog_convert_ui_create_frame_wnd(ZWI_FW_STATE_ENUM st
   }
   return new (std::nothrow) CPFQ_FRAME_WND(info, state, nullptr, Qt::WindowFlags());
 }
-
-// Operations of the window that this version does not offer yet: their
-// buttons and selectors are wired, and using them changes nothing.
-void CPFQ_FRAME_WND::on_click_config_open() {}
-void CPFQ_FRAME_WND::on_click_config_save() {}

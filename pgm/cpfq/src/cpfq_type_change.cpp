@@ -55,6 +55,10 @@ const TYPE_ROW_SETTINGS kTypeRowSettings[CPFQ_N_FILE_TYPES] = {
 
 }  // namespace
 
+int CPFQ_FRAME_WND::type_row_mode_list(int row) {
+  return kTypeRowSettings[row >= 0 && row < CPFQ_N_FILE_TYPES ? row : CPFQ_TYPE_POF].mode_list;
+}
+
 void CPFQ_FRAME_WND::reset_type_state() {
   for (std::uint8_t& mode : m_pr_modes) mode = 0;
   for (FIO_PATH& path : m_pr_paths) path = FIO_PATH();

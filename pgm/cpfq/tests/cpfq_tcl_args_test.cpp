@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tcl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct PARSED {
   int index = -1;
   int status = TCL_ERROR;
   bool answered = false;
+  // The parsed arguments refer to their command: it lives as long as they do.
+  std::unique_ptr<ATCL_CMD> command;
   ATCL_ARGS args;
 };
 
@@ -32,8 +35,8 @@ void parse(const std::string& line, PARSED* p) {
   ASSERT_EQ(Tcl_SplitList(nullptr, line.c_str(), &count, &words), TCL_OK) << line;
   p->index = command_index(words[0]);
   ASSERT_GE(p->index, 0) << line;
-  ATCL_CMD command(cpfq_tcl_command_definition(p->index));
-  p->status = p->args.process_tcl_command_arguments(&command, &p->answered, count, words);
+  p->command = std::make_unique<ATCL_CMD>(cpfq_tcl_command_definition(p->index));
+  p->status = p->args.process_tcl_command_arguments(p->command.get(), &p->answered, count, words);
   Tcl_Free(reinterpret_cast<char*>(words));
 }
 

@@ -9,6 +9,7 @@
 
 #include "core_fileio.h"
 #include "pgm_chain_element.h"
+#include "pgmio_cof.h"
 #include "pgmio_files.h"
 
 // Advanced options of a conversion.  The stand-in keeps the values it is
@@ -227,6 +228,49 @@ class PGMIO_CCF {
   // call and writes none.
   bool generate_key_prog_file();
 
+  // Conversion setup files.  Kinds of the ranking list: the order in which
+  // the data areas were given.
+  enum { RANK_MAIN_BLOCK = 1, RANK_SOF_DATA = 2, RANK_HEX_FILE = 3, RANK_HEX_USER_FILE = 4, RANK_BOTTOM_BOOT = 5 };
+  // Lanes of an active parallel page.
+  enum { AP_CONF_MASTER = 0, AP_LOW_BYTE = 1, AP_HIGH_BYTE = 2 };
+  // Writes the conversion as a setup file; false when it cannot be written.
+  bool write_cof(const FIO_PATH& path) const;
+  // Reads a setup file into `configuration` (its file options receive the
+  // option values, the configuration scheme and device).  *older_format is
+  // set for a file below the current version.  A file that is not a setup
+  // leaves the version 0 and answers true (nothing was read to load); false
+  // when programming files of the setup could not be loaded: the others
+  // are kept.
+  static bool read_cof(const FIO_PATH& path, PGMIO_CCF* configuration, bool* older_format, bool flag);
+  int get_version() const { return m_version; }
+  const FIO_PATH& get_output_file() const { return m_output; }
+  const std::vector<PGMIO_COF_RANK>& get_rankings() const { return m_rankings; }
+  std::uint32_t get_option_bits_address() const { return m_option_bits_address; }
+  std::uint32_t get_nand_reserved_start() const { return m_nand_reserved_start; }
+  // The HEX files of an area kind (0 main block, 1 bottom boot, 2 HEX data,
+  // 3 top boot), and one of them by its index (null when none).
+  int get_n_hex_files(int area) const;
+  const PGMIO_CCF_HEX* get_main_block_file() const { return find_hex(0, 0); }
+  const PGMIO_CCF_HEX* get_hex_file(int index) const { return find_hex(2, index); }
+  // SOF files at (lane, page) and, by their index i there, path,
+  // compression and keys.
+  int get_n_sof_files(int lane, int page) const;
+  FIO_PATH get_sof_file(int i, int lane, int page) const;
+  bool is_bitstream_cmp_enabled(int i, int lane, int page) const;
+  std::string get_key1_id(int i, int lane, int page) const { return sof_entry(i, lane, page).key1_id; }
+  std::string get_key2_id(int i, int lane, int page) const { return sof_entry(i, lane, page).key2_id; }
+  std::string get_keyf1_path(int i, int lane, int page) const { return sof_entry(i, lane, page).keyf1_path; }
+  std::string get_keyf2_path(int i, int lane, int page) const { return sof_entry(i, lane, page).keyf2_path; }
+  bool is_gen_kpf(int i, int lane, int page) const { return sof_entry(i, lane, page).gen_kpf; }
+  std::string get_kpf_path(int i, int lane, int page) const { return sof_entry(i, lane, page).kpf_path; }
+  // Pages as a setup gives them: page flags (bit n for page n), user name,
+  // address scheme and range.
+  std::uint32_t get_page_flags(int page) const;
+  std::string get_page_user_name(int page) const;
+  std::uint32_t get_addr_scheme(int page) const;
+  std::uint32_t get_start_address(int page) const;
+  std::uint32_t get_end_address(int page) const;
+
   // Level of bitstream encryption the library supports (0 none).
   int get_aes_support_level() const;
   bool is_aes_supported() const { return get_aes_support_level() != 0; }
@@ -235,7 +279,17 @@ class PGMIO_CCF {
   bool is_aes_supported(const PGM_DEVICE* device) const;
 
  private:
+  const PGMIO_CCF_HEX* find_hex(int area, int index) const;
+  const PGMIO_CCF_FILE* find_sof(int i, int lane, int page) const;
+  PGMIO_COF_SOF sof_entry(int i, int lane, int page) const;
+  void add_rank(int kind, int index);
+
   FIO_PATH m_output;
+  int m_version = PGMIO_COF_VERSION;
+  std::vector<PGMIO_COF_RANK> m_rankings;
+  std::vector<PGMIO_COF_SOF> m_cof_sofs;
+  std::uint32_t m_option_bits_address = 0;
+  std::uint32_t m_nand_reserved_start = 0xFFFFFFFFu;
   std::string m_device_name;
   PGMIO_FILE_OPTIONS* m_options;
   int m_n_pages = 0;

@@ -47,6 +47,9 @@ struct PGMIO_FILE_OPTIONS {
   // read (0 and "" when none).
   std::uint32_t config_scheme = 0;
   std::string output_path;
+  // The configuration device a setup file names ("" when none).
+  std::string configuration_eprom;
+  const std::string& get_configuration_eprom() const { return configuration_eprom; }
 };
 
 class PGMIO_CDF {

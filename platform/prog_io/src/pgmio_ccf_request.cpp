@@ -40,6 +40,7 @@ void PGMIO_CCF::set_n_pages(int n) {
 void PGMIO_CCF::set_page(int page) {
   pgmio_stub_record("PGMIO_CCF::set_page", std::to_string(page));
   m_page = page;
+  add_rank(RANK_SOF_DATA, page);
 }
 void PGMIO_CCF::set_addr_scheme(std::uint32_t scheme) {
   pgmio_stub_record("PGMIO_CCF::set_addr_scheme", std::to_string(scheme));
@@ -104,6 +105,8 @@ void PGMIO_CCF::set_nand(bool nand, std::uint32_t options_address, std::uint32_t
                                                request_word(reserved_start) + ", " + request_word(size) + ", " +
                                                request_word(reserved_size));
   m_flags = nand ? (m_flags | PGMIO_CCF_NAND) : (m_flags & ~PGMIO_CCF_NAND);
+  m_option_bits_address = options_address;
+  m_nand_reserved_start = reserved_start;
 }
 void PGMIO_CCF::set_low_voltage_eprom(bool on) {
   pgmio_stub_record("PGMIO_CCF::set_low_voltage_eprom", request_flag(on));
@@ -171,6 +174,7 @@ bool PGMIO_CCF::add_main_block_file(const PGMIO_HEX_RECORD& record, int index, s
                          request_hex_record(record) + ", " + std::to_string(index) + ", " + request_word(start)))
     return false;
   m_hex_files.push_back(PGMIO_CCF_HEX{record, 0, index, start});
+  add_rank(RANK_MAIN_BLOCK, index);
   return true;
 }
 
@@ -179,6 +183,7 @@ bool PGMIO_CCF::add_bottom_boot_file(const PGMIO_HEX_RECORD& record, int index, 
                          request_hex_record(record) + ", " + std::to_string(index) + ", " + request_word(start)))
     return false;
   m_hex_files.push_back(PGMIO_CCF_HEX{record, 1, index, start});
+  add_rank(RANK_BOTTOM_BOOT, index);
   return true;
 }
 
@@ -187,6 +192,7 @@ bool PGMIO_CCF::add_hex_file(const PGMIO_HEX_RECORD& record, int index, std::uin
                          request_hex_record(record) + ", " + std::to_string(index) + ", " + request_word(start)))
     return false;
   m_hex_files.push_back(PGMIO_CCF_HEX{record, 2, index, start});
+  add_rank(RANK_HEX_FILE, index);
   return true;
 }
 

@@ -356,6 +356,7 @@ NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
             state.slices.push_back(*it);
             element->unfile_key(&it->first);
             unindex_name(element);
+            m_key_index.erase(it);
             it = m_registry.erase(it);
         } else {
             ++it;

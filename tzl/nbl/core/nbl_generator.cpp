@@ -139,6 +139,7 @@ NBL_GENERATOR::~NBL_GENERATOR()
     for (auto &entry : m_registry)
         if (entry.second)
             entry.second->unfile_key(&entry.first);
+    m_key_index.clear();
     m_registry.clear();
     m_pending.clear();
     drop_name_index();
@@ -162,6 +163,13 @@ std::string NBL_GENERATOR::generate_key_base(const std::string &name, const std:
 std::string NBL_GENERATOR::generate_key()
 {
     return generate_key_base(m_name, m_instance_name, m_slice_index);
+}
+
+void NBL_GENERATOR::append_generated_key(std::string &out) const
+{
+    out.append("GNRTR;").append(m_name).append(1, ';').append(m_instance_name);
+    if (m_slice_index >= 0)
+        out.append(1, ';').append(tzl_int_to_string(m_slice_index));
 }
 
 std::string NBL_GENERATOR::get_hierarchical_name() const
@@ -291,7 +299,10 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
 
 void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
 {
-    auto entry = m_registry.try_emplace(std::move(key), nullptr).first;
+    auto filed = m_registry.try_emplace(std::move(key), nullptr);
+    auto entry = filed.first;
+    if (filed.second)
+        m_key_index.insert(entry);
     NBL_ELEMENT *&slot = entry->second;
     if (m_names_indexed) {
         if (slot && slot != element)
@@ -379,7 +390,7 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
         }
         return element;
     }
-    auto range = m_names.equal_range(name_index_key(kind, name));
+    auto range = m_names.equal_range(NBL_NAME_PROBE{kind, name});
     for (auto it = range.first; it != range.second; ++it)
         if (!element || before(it->second->get_key(), element->get_key()))
             element = it->second;
@@ -392,11 +403,11 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
 // pending elements, to be filed under the key it generates.
 void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element, const std::string &old_key)
 {
-    auto entry = old_key.empty() ? m_registry.end() : m_registry.find(old_key);
+    auto entry = old_key.empty() ? m_registry.end() : registry_find(old_key);
     bool filed = entry != m_registry.end() && entry->second == element;
     const std::string &key = element->get_key();
     if (filed && entry->first != key) {
-        m_registry.erase(entry);
+        registry_erase(entry);
         if (!key.empty()) {
             register_element(key, element);
             return;
@@ -433,12 +444,12 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
                         "automatically handled during destruction. Deletion of other objects (if "
                         "needed) should be done in the destructor and not inside the rtl body.");
     if (!key.empty()) {
-        auto it = m_registry.find(key);
+        auto it = registry_find(key);
         // Only the element's own entry goes: another element may since have
         // taken the same key.
         if (it != m_registry.end() && it->second == element) {
             element->unfile_key(&it->first);
-            m_registry.erase(it);
+            registry_erase(it);
         }
     }
     unindex_name(element);
@@ -456,7 +467,7 @@ void NBL_GENERATOR::register_option_parameters()
         std::string key = option->generate_key();
         // Filed first, an option gives way to any element of the same key
         // filed since.
-        if (m_registry.find(key) == m_registry.end())
+        if (registry_find(key) == m_registry.end())
             register_element(std::move(key), option);
         else
             option->set_key(std::move(key));
@@ -474,7 +485,7 @@ void NBL_GENERATOR::transfer_pending_elements()
     while (!m_pending.empty()) {
         NBL_ELEMENT *element = m_pending.front();
         m_pending.pop_front();
-        register_element(element->generate_key(), element);
+        register_element(element->key_for_filing(), element);
     }
 }
 
@@ -493,7 +504,7 @@ const NBL_ELEMENT_MAP &NBL_GENERATOR::get_netlist_registry()
 NBL_PORT *NBL_GENERATOR::get_port_object(const std::string &name)
 {
     transfer_pending_elements();
-    auto it = m_registry.find("PORT;" + name);
+    auto it = registry_find("PORT;" + name);
     if (it == m_registry.end() || !it->second || !it->second->is_port() ||
         !nbl_equal_nocase(it->second->get_name(), name))
         return nullptr;
@@ -514,8 +525,24 @@ NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
         transfer_from_list_to_map();
     else
         transfer_pending_elements();
-    auto it = m_registry.find(key);
+    auto it = registry_find(key);
     return it == m_registry.end() ? nullptr : it->second;
+}
+
+NBL_ELEMENT_MAP::iterator NBL_GENERATOR::registry_find(const std::string &key)
+{
+    if (!m_key_index.active()) {
+        if (m_registry.size() < KEY_INDEX_FROM)
+            return m_registry.find(key);
+        m_key_index.build(m_registry);
+    }
+    return m_key_index.find(key, m_registry.end());
+}
+
+void NBL_GENERATOR::registry_erase(NBL_ELEMENT_MAP::iterator entry)
+{
+    m_key_index.erase(entry);
+    m_registry.erase(entry);
 }
 
 void NBL_GENERATOR::get_port_objects(NBL_ELEMENT_MAP &out)
@@ -534,13 +561,11 @@ void NBL_GENERATOR::get_subdesign_generator_objects(NBL_ELEMENT_MAP &out)
             out[static_cast<NBL_GENERATOR *>(entry.second)->get_instance_name()] = entry.second;
 }
 
-bool NBL_GENERATOR::search_list(std::map<std::string, std::string, LESS_C_STRING> m,
+bool NBL_GENERATOR::search_list(const std::map<std::string, std::string, LESS_C_STRING> &m,
                                 const std::string &name)
 {
     auto it = m.find(name);
-    bool found = it != m.end() && nbl_equal_nocase(it->second, name);
-    m.clear();
-    return found;
+    return it != m.end() && nbl_equal_nocase(it->second, name);
 }
 
 void NBL_GENERATOR::add_to_nbl_delete_list(NBL_ELEMENT *element)

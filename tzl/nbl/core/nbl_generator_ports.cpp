@@ -178,17 +178,19 @@ int NBL_GENERATOR::get_wire_counter()
 
 std::string NBL_GENERATOR::generate_wire_name(const std::string &a, const std::string &b)
 {
-    std::string n = tzl_int_to_string(get_wire_counter());
-    std::string name = "w";
-    if (a.empty())
-        name += n;
-    else if (b.empty())
-        name += "_" + a + n;
-    else
-        name += "_" + a + "_" + b + n;
-    name += "w";
+    // Every gate and range is named here: one buffer, sized once.
+    const std::string n = tzl_int_to_string(get_wire_counter());
+    std::string name;
+    name.reserve(4 + a.size() + b.size() + n.size());
+    name.append(1, 'w');
+    if (!a.empty()) {
+        name.append(1, '_').append(a);
+        if (!b.empty())
+            name.append(1, '_').append(b);
+    }
+    name.append(n).append(1, 'w');
     if (name.size() > 50)
-        name = "w" + n + "w";
+        name.assign(1, 'w').append(n).append(1, 'w');
     return name;
 }
 

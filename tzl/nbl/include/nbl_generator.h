@@ -13,6 +13,7 @@
 
 #include "less_c_string.h"
 #include "nbl_element.h"
+#include "nbl_key_index.h"
 #include "nbl_lazy.h"
 #include "nbl_parameter.h"
 
@@ -76,6 +77,9 @@ public:
     // --- element ---------------------------------------------------------
     bool is_generator() const override { return true; }
     std::string generate_key() override;
+    // Appends the text generate_key() gives to out, without a string of its
+    // own (the keys of gates and ranges embed their operands' generators).
+    void append_generated_key(std::string &out) const;
     std::string get_hierarchical_name() const override;
     static std::string generate_key_base(const std::string &name, const std::string &instance,
                                          int index);
@@ -747,7 +751,7 @@ protected:
     void add_simulation_only_port(const std::string &name, const std::string &text);
     void add_simulation_only_parameter(const std::string &name, const std::string &text);
     virtual std::list<std::string> get_sorted_port_list() { return std::list<std::string>(); }
-    bool search_list(std::map<std::string, std::string, LESS_C_STRING> m, const std::string &name);
+    bool search_list(const std::map<std::string, std::string, LESS_C_STRING> &m, const std::string &name);
     NBL_PARAMETER *get_inherited_parameter_object(const std::string &name);
     void remove_from_list_of_subdesigns(const std::string &name);
 
@@ -801,12 +805,20 @@ private:
     std::string m_entity_name;
     std::list<NBL_ELEMENT *> m_pending;
     NBL_ELEMENT_MAP m_registry;
+    // The registry's keys hashed, for the look-ups of gates and ranges made
+    // at every connection; built at the first look-up in a registry of
+    // KEY_INDEX_FROM entries or more (a cell's small registry is searched
+    // as it is) and kept up to date from then on.
+    NBL_KEY_INDEX m_key_index;
+    static const size_t KEY_INDEX_FROM = 32;
+    NBL_ELEMENT_MAP::iterator registry_find(const std::string &key);
+    void registry_erase(NBL_ELEMENT_MAP::iterator entry);
     // The registry's ports by name and its generators by instance name,
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every
     // element; built at the first such check (m_names_indexed).
     // Each indexed element holds its own entry (NBL_ELEMENT::m_name_entry).
-    std::multimap<std::string, NBL_ELEMENT *> m_names;
+    NBL_NAME_INDEX m_names;
     // The index is built at the first check in a registry of NAME_INDEX_FROM
     // elements or more; a smaller registry (a cell's: thousands of them in a
     // wide design) is walked instead.

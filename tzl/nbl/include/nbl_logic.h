@@ -27,6 +27,7 @@ public:
 
     std::string generate_key() override;
     const std::string &key_in_place(std::string &) override { return own_key_in_place(m_gate_key); }
+    std::string key_for_filing() override { return own_key_for_filing(m_gate_key); }
     static std::string generate_key_base(const std::string &operation, const std::string &key_one,
                                          const std::string &key_two);
     // The key of a port as an operand: its own key and its generator's.

@@ -49,6 +49,17 @@ public:
     bool is_port() const override { return true; }
     std::string generate_key() override { return generate_key_base(m_name); }
     static std::string generate_key_base(const std::string &name) { return "PORT;" + name; }
+    // A port filed under the text generate_key() gives reads it from there
+    // (the keys of the gates and ranges over it embed it), without a copy.
+    const std::string &key_in_place(std::string &scratch) override
+    {
+        const std::string &key = get_key();
+        if (key.size() == 5 + m_name.size() && key.compare(0, 5, "PORT;") == 0 &&
+            key.compare(5, m_name.size(), m_name) == 0)
+            return key;
+        scratch = generate_key();
+        return scratch;
+    }
 
     virtual bool is_bidir() const { return false; }
     virtual bool is_input() const { return false; }

@@ -18,6 +18,7 @@ public:
 
     std::string generate_key() override;
     const std::string &key_in_place(std::string &) override { return own_key_in_place(m_range_key); }
+    std::string key_for_filing() override { return own_key_for_filing(m_range_key); }
     static std::string generate_key_base(const std::string &base, int high, int low);
     // The key under which the selection of bits high..low of parent by a
     // range of generator is filed, before such a range exists.

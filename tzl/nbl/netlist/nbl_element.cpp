@@ -99,6 +99,15 @@ const std::string &NBL_ELEMENT::own_key_in_place(std::string &own_key)
     return own_key;
 }
 
+std::string NBL_ELEMENT::own_key_for_filing(std::string &own_key)
+{
+    if (own_key.empty() || (m_filed_key && *m_filed_key == own_key))
+        return own_key_until_filed(own_key);
+    std::string key;
+    key.swap(own_key);
+    return key;
+}
+
 std::string NBL_ELEMENT::get_parent_key()
 {
     return m_parent ? m_parent->generate_key() : std::string();

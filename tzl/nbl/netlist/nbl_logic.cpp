@@ -63,22 +63,38 @@ NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *firs
 // The key of the gate of this operation and operands.
 // generate_key_base of the operation and the operand keys, built in one
 // buffer: an operand's key holds the whole text of a nested gate.
+// The key of an operand's generator (get_parent_key) appended to key.
+void append_parent_key(std::string &key, NBL_PORT *port)
+{
+    if (NBL_GENERATOR *parent = port->get_parent())
+        parent->append_generated_key(key);
+}
+
+// Room for the text of a generator's key.
+size_t parent_key_room(NBL_PORT *port)
+{
+    NBL_GENERATOR *parent = port ? port->get_parent() : nullptr;
+    return parent ? 20 + parent->get_name().size() + parent->get_instance_name().size() : 0;
+}
+
 std::string gate_key(int operation, NBL_PORT *first, NBL_PORT *second)
 {
     std::string first_scratch, second_scratch;
     const std::string &first_key = first ? first->key_in_place(first_scratch) : first_scratch;
-    const std::string first_parent = first ? first->get_parent_key() : std::string();
     const std::string &second_key = second ? second->key_in_place(second_scratch) : second_scratch;
-    const std::string second_parent = second ? second->get_parent_key() : std::string();
     const char *name = operation_name(operation);
     std::string key;
-    key.reserve(8 + std::strlen(name) + first_key.size() + first_parent.size() + second_key.size() +
-                second_parent.size());
+    key.reserve(8 + std::strlen(name) + first_key.size() + parent_key_room(first) + second_key.size() +
+                parent_key_room(second));
     key.append("LGC;").append(name).append(1, ';');
-    if (first)
-        key.append(first_key).append(1, ';').append(first_parent);
-    if (second)
-        key.append(1, ';').append(second_key).append(1, ';').append(second_parent);
+    if (first) {
+        key.append(first_key).append(1, ';');
+        append_parent_key(key, first);
+    }
+    if (second) {
+        key.append(1, ';').append(second_key).append(1, ';');
+        append_parent_key(key, second);
+    }
     return key;
 }
 

@@ -40,12 +40,6 @@ std::string level_name(NBL_GENERATOR *level)
     return level ? level->get_hierarchical_name() : std::string();
 }
 
-std::string level_key(NBL_GENERATOR *generator)
-{
-    NBL_GENERATOR *level = nbl_connection_level(generator);
-    return level ? level->generate_key() : std::string("NULL");
-}
-
 NBL_PORT_OUTPUT_RANGE *as_range(NBL_ELEMENT *element)
 {
     return dynamic_cast<NBL_PORT_OUTPUT_RANGE *>(element);
@@ -125,13 +119,21 @@ std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *ge
     // generate_key_base of port;owner;level, built in one buffer.
     std::string scratch;
     const std::string &port = parent->key_in_place(scratch);
-    const std::string owner = parent->get_parent_key();
-    const std::string level = level_key(generator);
-    const std::string high_text = num(high), low_text = num(low);
+    NBL_GENERATOR *owner = parent->get_parent();
+    NBL_GENERATOR *level = nbl_connection_level(generator);
     std::string key;
-    key.reserve(8 + port.size() + owner.size() + level.size() + high_text.size() + low_text.size());
-    key.append("RNG;").append(port).append(1, ';').append(owner).append(1, ';').append(level);
-    key.append(1, ';').append(high_text).append(1, ';').append(low_text);
+    key.reserve(64 + port.size() + (owner ? owner->get_name().size() + owner->get_instance_name().size() : 0) +
+                (level ? level->get_name().size() + level->get_instance_name().size() : 0));
+    key.append("RNG;").append(port).append(1, ';');
+    if (owner)
+        owner->append_generated_key(key);
+    key.append(1, ';');
+    // The connection level's key, or NULL without one.
+    if (level)
+        level->append_generated_key(key);
+    else
+        key.append("NULL");
+    key.append(1, ';').append(num(high)).append(1, ';').append(num(low));
     return key;
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+
 #include "less_c_string.h"
+#include "nbl_key_index.h"
 #include "nbl_objlist.h"
 #include "nbl_test_fixtures.h"
 
@@ -226,6 +230,97 @@ TEST(Element, RenamedInPlaceIsFoundUnderItsNewKeyOnly)
             for (auto &entry : g->get_element_registry())
                 entries += entry.second == element;
             EXPECT_EQ(entries, g == &owner ? 1u : 0u);
+        }
+    }
+}
+
+// The hashed index of registry keys agrees with the registry's ordering on
+// which keys are the same: A-Z folded, nothing else (not '@'/'`', '['/'{',
+// bytes from 0x80), at any place in a long key, and lengths that differ.
+TEST(KeyIndex, SameKeysAsTheRegistryOrdering)
+{
+    const std::string prefix = "LGC;AND;PORT;sel_node;GNRTR;mux;u1;";
+    std::vector<std::string> keys = {"A", "a", "Z", "z", "@", "`", "[", "{", "\xC4", "\xE4", "", "ab", "AB", "abc",
+                                     "abcdefgh", "ABCDEFGH", "abcdefgh1", "abcdefgI", "abcdefgi"};
+    for (const std::string &k : std::vector<std::string>(keys)) {
+        keys.push_back(prefix + k);
+        keys.push_back(k + prefix);
+    }
+    LESS_C_STRING less;
+    for (const std::string &a : keys)
+        for (const std::string &b : keys) {
+            SCOPED_TRACE("'" + a + "' and '" + b + "'");
+            bool same = !less(a, b) && !less(b, a);
+            EXPECT_EQ(NBL_KEY_INDEX::equal(a.data(), a.size(), b.data(), b.size()), same);
+            if (same) {
+                EXPECT_EQ(NBL_KEY_INDEX::hash(a.data(), a.size()), NBL_KEY_INDEX::hash(b.data(), b.size()));
+            }
+        }
+}
+
+// Entries inserted and erased in random order are found exactly while they
+// are in the map, and never after: erasing shifts the entries that follow in
+// a probe run, and one left unreachable would be a lost gate or range.
+TEST(KeyIndex, FindsWhatTheMapHoldsThroughInsertsAndErases)
+{
+    NBL_KEY_INDEX::MAP map;
+    NBL_KEY_INDEX index;
+    index.build(map);
+    std::mt19937 random(7);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back("RNG;PORT;data" + std::to_string(random() % 5000) + ";" + std::to_string(i % 7));
+    for (int round = 0; round < 4; ++round) {
+        for (const std::string &key : keys) {
+            if (random() % 2) {
+                auto filed = map.try_emplace(key, nullptr);
+                if (filed.second)
+                    index.insert(filed.first);
+            } else {
+                auto it = map.find(key);
+                if (it != map.end()) {
+                    index.erase(it);
+                    map.erase(it);
+                }
+            }
+        }
+        for (const std::string &key : keys) {
+            auto expected = map.find(key);
+            ASSERT_EQ(index.find(key, map.end()), expected) << key;
+            std::string upper = key;
+            for (char &c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ASSERT_EQ(index.find(upper, map.end()), expected) << upper;
+        }
+    }
+}
+
+// A registry large enough to be looked up through its hashed index finds
+// each element under its key in any case, loses the removed and renamed ones
+// from their old keys, and finds the renamed ones under the new.
+TEST(Element, LargeRegistryFindsThroughRenamesAndRemovals)
+{
+    TEST_GEN gen(nullptr, "top", "");
+    std::vector<RENAMABLE_ELEMENT *> elements;
+    for (int i = 0; i < 200; ++i)
+        elements.push_back(new RENAMABLE_ELEMENT(&gen, "wire" + std::to_string(i), "PORT;"));
+    ASSERT_EQ(gen.find_port_object("PORT;WIRE7"), elements[7]);
+    for (int i = 0; i < 200; i += 3) {
+        delete elements[i];
+        elements[i] = nullptr;
+    }
+    for (int i = 1; i < 200; i += 3)
+        elements[i]->set_name("renamed" + std::to_string(i));
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
+        const std::string old_key = "PORT;wire" + std::to_string(i);
+        if (i % 3 == 2) {
+            EXPECT_EQ(gen.find_port_object(old_key), elements[i]);
+            continue;
+        }
+        EXPECT_EQ(gen.find_port_object(old_key), nullptr);
+        if (i % 3 == 1) {
+            EXPECT_EQ(gen.find_port_object("Port;Renamed" + std::to_string(i)), elements[i]);
         }
     }
 }

@@ -159,8 +159,7 @@ TEST(DqDqsKinds, AssertionsInsideTheNetlistEntryStopTheGeneration)
         {"USE_DQS_DELAY_CHAIN=TRUE",
          [](DQ_DQS_UNDER_TEST &g) {
              NBL_GENERATOR *first = nullptr;
-             g.configure_dqs_style_input_path(static_cast<TZL_MRVDQ_DQS_IO_TYPE>(-1), &first, nullptr, nullptr,
-                                              nullptr, 0);
+             g.configure_dqs_style_input_path(IO_TYPE_INVALID, &first, nullptr, nullptr, nullptr, 0);
          },
          1451},
     };

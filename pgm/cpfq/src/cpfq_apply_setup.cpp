@@ -1,0 +1,264 @@
+// Applying a loaded conversion setup: type, options, mode and device as a
+// user would choose them, then the input tree the setup describes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <string>
+
+#include "core_msg.h"
+#include "cpfq_frame_wnd.h"
+#include "cpfq_msgs.h"
+#include "pgm_chain_element.h"
+#include "pgm_device.h"
+#include "pgmio_hex_reader.h"
+
+namespace cpfq_apply_setup {
+
+const char* const kSource = "cpfq_frame_wnd";
+constexpr int kActiveSerialMode = 9;
+constexpr int kActiveSerialX4Mode = 10;
+constexpr int kActiveParallelMode = 11;
+
+void post(MSG_BASE* msg) {
+  if (msg == nullptr) return;
+  MSG_POST::post(msg);
+  delete msg;
+}
+
+void prompt(MSG_O* msg) {
+  if (msg == nullptr) return;
+  AFCQ_WAIT_CURSOR::end();
+  msg->prompt();
+  AFCQ_WAIT_CURSOR::begin();
+  delete msg;
+}
+
+}  // namespace cpfq_apply_setup
+
+int CPFQ_FRAME_WND::type_row_of_setup(const PGMIO_CCF* setup) {
+  const std::string extension = setup->get_output_file().extension();
+  const std::uint32_t flags = setup->get_flags();
+  if (extension == "pof")
+    return (flags & PGMIO_CCF_REMOTE_UPDATE) != 0   ? CPFQ_TYPE_POF_REMOTE_UPDATE
+           : (flags & PGMIO_CCF_LOCAL_UPDATE) != 0 ? CPFQ_TYPE_POF_LOCAL_UPDATE
+                                                   : CPFQ_TYPE_POF;
+  if (extension == "hexout") return (flags & PGMIO_CCF_CDO_HEX) != 0 ? CPFQ_TYPE_HEXOUT_KFDE : CPFQ_TYPE_HEXOUT;
+  const struct {
+    const char* extension;
+    int row;
+  } rows[] = {{"rbf", CPFQ_TYPE_RBF}, {"pmsf", CPFQ_TYPE_PMSF}, {"ttf", CPFQ_TYPE_TTF},
+              {"rpd", CPFQ_TYPE_RPD}, {"jic", CPFQ_TYPE_JIC},   {"hiof", CPFQ_TYPE_HIOF}};
+  for (const auto& r : rows)
+    if (extension == r.extension) return r.row;
+  return -1;
+}
+
+void CPFQ_FRAME_WND::select_type_from_setup(PGMIO_CCF* setup) {
+  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+  m_output_path = setup->get_output_file();
+  int row = type_row_of_setup(setup);
+  if (row < 0) {
+    cpfq_debug("Unknown programming file type - default to POF_PFT");
+    row = CPFQ_TYPE_POF;
+  }
+  m_type_row = -1;
+  m_type_combo->setCurrentIndex(row);
+  on_selchange_file_type();
+}
+
+void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
+  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+  select_type_from_setup(setup);
+  apply_file_options(m_file_options);
+
+  const int mode = mode_of_scheme(m_file_options.config_scheme);
+  m_mode_position = position_of_mode(mode);
+  m_mode_combo->setCurrentIndex(m_mode_position);
+  m_stream_count = m_modes[mode].streams;
+
+  int list = CPFQ_MODE_LIST_ALL;
+  if (mode == cpfq_apply_setup::kActiveSerialMode || mode == cpfq_apply_setup::kActiveSerialX4Mode) {
+    fill_device_combo(1, mode == cpfq_apply_setup::kActiveSerialMode ? m_as_default : m_as_x4_default);
+    list = 2;
+  } else if (mode == cpfq_apply_setup::kActiveParallelMode) {
+    fill_device_combo(2, m_flash_default);
+    list = 1;
+  } else {
+    fill_device_combo(3, m_enhanced_default);
+  }
+  set_mode_list(list, mode, false);
+
+  // The configuration device; an older file names a NAND flash by its CFI
+  // name with the size.
+  QString device = QString::fromStdString(m_file_options.get_configuration_eprom());
+  if (m_older_format != 0 && device.contains("CFI") &&
+      (device.contains("MB") || device.contains("GB") || device.contains("Mb") || device.contains("Gb"))) {
+    device = "NAND" + device.mid(3);
+    m_is_nand = 1;
+  }
+  const int found = m_device_combo->findText(device, Qt::MatchFixedString);
+  if (found >= 0) m_device_combo->setCurrentIndex(found);
+  // The device as it is now, so that the device handler below keeps the
+  // tree built from the setup.
+  m_device_name = m_device_combo->currentText();
+  std::uint32_t nand_size = 0;
+  m_is_nand = device_flag_and_value(m_device_name, &nand_size) ? 1 : 0;
+  m_nand_size = m_is_nand != 0 ? nand_size : 0xFFFFFFFFu;
+
+  const std::string diff = setup->get_diff_path().extension();
+  const struct {
+    const char* extension;
+    int row;
+  } diff_rows[] = {{"pof", 4}, {"jam", 2}, {"jbc", 3}, {"hexout", 1}};
+  for (const auto& d : diff_rows)
+    if (diff == d.extension) m_diff_combo->setCurrentIndex(d.row);
+
+  if ((setup->get_flags() & PGMIO_CCF_MEMORY_MAP) != 0) {
+    m_map_value = 1;
+    m_map_box->setChecked(true);
+  }
+
+  rebuild_tree_from_setup(setup);
+
+  if (m_older_format != 0) {
+    m_older_format = 0;
+    add_nand_reserved_block(1);
+  }
+
+  if (m_sof_page_count == 1 && m_hex_area_count == 0 && m_file_model->rowCount() == 1 &&
+      (setup->get_flags() & PGMIO_CCF_CVP) != 0) {
+    if (m_cvp_box->isEnabled()) {
+      m_cvp_box->setChecked(true);
+      on_click_cvp();
+    } else {
+      cpfq_apply_setup::post(make_msg_WCPFQ_COF_CVP_NOT_ENABLED_IN_SOF());
+      cpfq_apply_setup::prompt(make_msg_OCPFQ_COF_LOADED_WITH_CREATE_CVP_FILE_DISABLED());
+    }
+  }
+
+  on_selchange_device();
+  if (m_rpd_box->isEnabled()) m_rpd_box->setChecked((setup->get_flags() & PGMIO_CCF_CREATE_RPD) != 0);
+}
+
+void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
+  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+  clear_file_tree();
+  m_mode_combo->setEnabled(true);
+  const int type = m_type_combo->currentIndex();
+  const QString& pof_name = m_area_names[POF_DATA_TT];
+  auto add_pof_data = [&](std::uint32_t page_flags, bool properties) {
+    TREE_ITEM* item = new TREE_ITEM(SOF_DATA_TT, FIO_PATH(pof_name.toStdString()), QString(), page_flags, 3);
+    add_tree_item(0, 0, item, properties);
+  };
+  switch (type) {
+    case CPFQ_TYPE_HEXOUT:
+    case CPFQ_TYPE_RBF:
+    case CPFQ_TYPE_TTF:
+    case CPFQ_TYPE_HIOF:
+      // The page keeps its properties text, as the type's own page does.
+      add_cof_page(0, 0, setup);
+      break;
+    case CPFQ_TYPE_POF: {
+      const std::uint32_t family = current_device_kind();
+      if (family == CPFQ_FAMILY_CD20 || family == CPFQ_FAMILY_CD21) {
+        m_mode_combo->setEnabled(false);
+        m_map_box->setEnabled(false);
+        m_map_box->setChecked(false);
+        m_map_value = 0;
+        add_cof_page(0, 0, setup);
+        set_cell(0, 1, QString());
+      } else if (family == CPFQ_FAMILY_FLASH) {
+        m_options_start = setup->get_option_bits_address();
+        if (m_is_nand != 0) m_nand_reserved_start = setup->get_nand_reserved_start();
+        m_enhanced_compression = (setup->get_flags() & PGMIO_CCF_ENHANCED_COMPRESSION) != 0 ? 1 : 0;
+        add_ranked_data_areas(setup);
+        if (mode_of_position(m_mode_position) == cpfq_apply_setup::kActiveParallelMode) {
+          m_options_button->setEnabled(false);
+          fill_device_combo(2, m_flash_default);
+        } else if (m_sof_page_count > 0) {
+          add_options_item(0, m_older_format == 0);
+          set_options_address(m_options_start, true);
+          if (m_is_nand != 0 && m_older_format == 0) set_reserved_block_address(m_nand_reserved_start, true);
+        }
+      } else if (family == DEV_FAMILY_ASC) {
+        m_options_button->setEnabled(false);
+        add_ranked_data_areas(setup);
+      } else {
+        add_ranked_data_areas(setup);
+        add_data_area(0, 0, OPTIONS_TT, 0x00010000u);
+        sort_top_rows();
+      }
+      break;
+    }
+    case CPFQ_TYPE_POF_REMOTE_UPDATE:
+    case CPFQ_TYPE_POF_LOCAL_UPDATE: {
+      m_mode_combo->setEnabled(false);
+      add_pof_data(setup->get_page_flags(0), true);
+      const int next = add_cof_sof_files(setup, 0, 1, 0, 0);
+      add_cof_page(next, 1, setup);
+      break;
+    }
+    case CPFQ_TYPE_RPD:
+    case CPFQ_TYPE_HEXOUT_KFDE:
+      m_mode_combo->setEnabled(false);
+      add_pof_data(1u, false);
+      add_cof_sof_files(setup, 0, 1, 0, 0);
+      break;
+    case CPFQ_TYPE_JIC: {
+      add_ranked_data_areas(setup);
+      TREE_ITEM* loader =
+          new TREE_ITEM(FLASH_LOADER_TT, FIO_PATH(m_area_names[FLASH_LOADER_TT].toStdString()), QString(), 1u, 3);
+      add_tree_item(0, 0, loader, false);
+      const std::string device = setup->get_hlpr_device();
+      if (!device.empty())
+        add_tree_item(0, 1, new TREE_ITEM(FLASH_LOADER_DEVICE_TT, FIO_PATH(device), QString(), 1u, 3), false);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
+  int row = 0;
+  const bool active_parallel = mode_of_position(m_mode_position) == cpfq_apply_setup::kActiveParallelMode;
+  for (const PGMIO_COF_RANK& rank : setup->get_rankings()) {
+    const PGMIO_CCF_HEX* hex = nullptr;
+    if (rank.kind == PGMIO_CCF::RANK_SOF_DATA) {
+      if (setup->get_version() >= 4)
+        row = active_parallel ? add_cof_ap_page(row, rank.index, setup) : add_cof_page(row, rank.index, setup);
+      else
+        row += add_cof_page(0, rank.index, setup);
+      continue;
+    }
+    if (rank.kind == PGMIO_CCF::RANK_MAIN_BLOCK)
+      hex = setup->get_main_block_file();
+    else if (rank.kind == PGMIO_CCF::RANK_HEX_FILE || rank.kind == PGMIO_CCF::RANK_HEX_USER_FILE)
+      hex = setup->get_hex_file(rank.index);
+    else
+      continue;
+    if (hex == nullptr) continue;
+    // Absolute, relative with its start, or relative placed automatically
+    // (no offset) from the file's lowest address.
+    int addressing = hex->record.absolute ? 0 : (hex->start != 0 ? 2 : 1);
+    TREE_ITEM* area = new TREE_ITEM(HEX_DATA_TT, FIO_PATH(m_area_names[HEX_DATA_TT].toStdString()), QString(), 1u,
+                                    addressing);
+    if (area == nullptr) MSG_INTERNAL_ERROR::report("parent_item != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+    area->offset = hex->record.absolute ? 0 : hex->start;
+    area->start_address = hex->start;
+    TREE_ITEM* file = new TREE_ITEM(HEX_FILE_TT, hex->record.path, QString(), 1u, addressing);
+    file->offset = area->offset;
+    file->start_address = hex->start;
+    if (addressing == 1) {
+      PGMIO_HEX_READER reader;
+      reader.set_file(hex->record.path.full_path().c_str());
+      const std::uint32_t lowest = reader.read_hex_file(0) ? reader.get_lowest_address() : 0;
+      file->start_address = lowest;
+      area->start_address = lowest;
+    }
+    add_tree_item(row, 0, area, true);
+    add_tree_item(row, 1, file, false);
+    ++row;
+  }
+}

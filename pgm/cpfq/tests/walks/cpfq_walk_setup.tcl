@@ -1,0 +1,63 @@
+# A raw binary file set up through the package's commands and generated;
+# its output is read back.  The conversion is saved as a setup file, the
+# window changed to another type, the setup opened again and generated once
+# more: the same controls, tree and output bytes.
+#   cpfq_script_host ... cpfq_walk_setup.tcl WORK_DIRECTORY SCREENSHOT_NAME
+proc expect {what got want} {
+    if {$got ne $want} { error "$what:\n  got  {$got}\n  want {$want}\ntree:\n[cpfq_host_tree]" }
+}
+proc tree_row {text} {
+    set position 0
+    foreach row [split [cpfq_host_tree] \n] {
+        if {[string trim [lindex [split $row |] 0]] eq $text} { return $position }
+        incr position
+    }
+    error "no row \"$text\" in\n[cpfq_host_tree]"
+}
+proc output_bytes {path} {
+    set f [open $path rb]
+    set data [read $f]
+    close $f
+    binary scan $data H* hex
+    return $hex
+}
+proc controls {} {
+    set s [cpfq_host_state]
+    return [list [dict get $s type] [dict get $s device] [dict get $s mode] [dict get $s output]]
+}
+
+lassign $argv work shot
+file mkdir $work
+cd $work
+set sof [file join $work {design $one.sof}]
+set output [file join $work walk_setup.rbf]
+set setup [file join $work {walk setup.cof}]
+cpfq_host_write_sof $sof KFX17
+file delete $output $setup
+
+expect "package" [package require ::xandel::cpfq] 1.0
+cpfq_frame_trigger_programming_file_type_selection -index 2
+cpfq_frame_trigger_output_filename_lineedit -path [file tail $output]
+cpfq_frame_trigger_file_tree_selection -row [tree_row "SOF Data"]
+cpfq_frame_trigger_add_file -path $sof
+cpfq_frame_trigger_generate
+expect "first output" [output_bytes $output] 5aa5
+
+set controls [controls]
+set tree [cpfq_host_tree]
+cpfq_frame_trigger_save_cof_file -path $setup
+expect "setup written" [file exists $setup] 1
+
+cpfq_frame_trigger_programming_file_type_selection -index 0
+expect "window changed" [expr {[cpfq_host_tree] ne $tree || [controls] ne $controls}] 1
+cpfq_frame_trigger_open_cof_file -path $setup
+expect "controls" [controls] $controls
+expect "tree" [cpfq_host_tree] $tree
+
+file delete $output
+cpfq_frame_trigger_generate
+expect "output of the opened setup" [output_bytes $output] 5aa5
+
+set problems [cpfq_host_screenshot $shot]
+expect "layout" $problems {}
+puts "walk done:\n[cpfq_host_tree]"
