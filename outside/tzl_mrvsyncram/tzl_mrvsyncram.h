@@ -128,7 +128,6 @@ private:
     bool output_registered();
     CLOCKING output_clocking();
     void post_error(const char *literal, int value);
-    bool m_buildable = true;
 };
 
 #endif

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_i2c";
-
 bool same(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
 }  // namespace

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
-
 }  // namespace
 
 void TZL_MRVUFM_PARALLEL::read_only_operation()

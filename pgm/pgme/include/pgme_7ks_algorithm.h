@@ -12,6 +12,7 @@
 
 class PGME_7KS_ALGORITHM : public PGME_JTAG_ALGORITHM {
  public:
+  using PGME_JTAG_ALGORITHM::check_silicon_id;
   // Words of the frame a register read or a program call shifts.
   static constexpr std::uint32_t kFrameWords = 80;
 

@@ -74,7 +74,6 @@ class PGME_DOVRAII_ALGORITHM : public PGME_JTAG_ALGORITHM {
   void leave_after_failure();
 
   std::uint32_t m_read_instruction = 14;
-  std::uint32_t m_verify_mode = 14;  // read instruction of the verify call running
   bool m_program_done = false;
   bool m_word_end_hit = false;
   bool m_real_time_isp = false;

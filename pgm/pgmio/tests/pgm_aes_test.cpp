@@ -553,7 +553,8 @@ TEST(PgmAes, CopiesOwnTheirPage) {
     EXPECT_NE(Peer::key_record(c), Peer::key_record(a));
     EXPECT_EQ(std::memcmp(Peer::page(b), Peer::page(a), 44 * 4), 0);
     EXPECT_EQ(Peer::key_record(c)->m_rounds, 10);
-    c = c;
+    PGM_AES &same = c;
+    c = same;  // assignment to itself keeps its own page
   }  // b and c release their own pages only
   // a still works after its copies are gone.
   EXPECT_EQ(run(a, in, 512, key, 128, iv, 64, 4).out, ctr128_expected(key, iv.data(), in, 512));

@@ -102,7 +102,6 @@ class QPFL_NODE_SIM : public SLD_NODE_MODEL {
   std::vector<std::uint8_t> m_data;  // gathered (program) or expected (compare) bytes
   std::vector<std::uint8_t> m_read;  // page group as read
   std::uint32_t m_read_sent = 0;
-  std::uint32_t m_frames = 0;  // frames of the transfer after the first
   bool m_committed = false;
   bool m_compare_armed = false;
   bool m_compare_ok = true;

@@ -186,7 +186,6 @@ class SPI_FLASH_SIM {
   std::uint8_t m_in = 0;
   std::uint32_t m_in_bits = 0;
   std::uint8_t m_out = 0xFF;
-  std::uint32_t m_read_address = 0;
 
   std::vector<std::uint8_t> m_opcodes;
   std::vector<std::uint32_t> m_erased_sectors;

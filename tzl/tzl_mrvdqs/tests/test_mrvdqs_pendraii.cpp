@@ -320,8 +320,8 @@ std::string model(const std::string &path) { return std::string(SUITE_SOURCE_DIR
 
 const char *const PENDRAII_HDL_CASES[] = {
     "number_of_dqs=1",
-    "number_of_dqs=3,dqsn_mode=input,dqs_oe_register_mode=register,extend_oe_disable=true,dqs_oe_async_reset=clear,"
-    "dqs_output_sync_reset=preset",
+    ("number_of_dqs=3,dqsn_mode=input,dqs_oe_register_mode=register,extend_oe_disable=true,dqs_oe_async_reset=clear,"
+     "dqs_output_sync_reset=preset"),
     "number_of_dqs=2,gated_dqs=true,dqs_output_async_reset=preset,dqs_oe_sync_reset=clear,invert_output=true",
 };
 

@@ -442,7 +442,7 @@ std::uint64_t mul54_upper(std::uint64_t a, std::uint64_t b, bool nine)
     const std::uint64_t d = b >> 36, bb = b & mask(36), bl = b & mask(18), bh = (b >> 18) & mask(18);
     const u128 v1 = u128(c * bl), v2 = u128(c * bh) << 18, v3 = u128(d * al), v4 = u128(d * ah) << 18;
     const u128 v5 = (u128(d * c) << 36) | ((u128(aa) * bb) >> 36);
-    auto row = [m72](u128 x, u128 y, u128 z, u128 &carry) {
+    auto row = [=](u128 x, u128 y, u128 z, u128 &carry) {
         carry = (((x & y) | (x & z) | (y & z)) << 1) & m72;
         return (x ^ y ^ z) & m72;
     };

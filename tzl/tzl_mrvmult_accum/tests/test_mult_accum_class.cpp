@@ -63,8 +63,8 @@ TEST(MultAccumClass, HostListsEveryParameterWithItsValuesAndEveryPort)
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
     const char *expected[] = {
-        "DSP_BLOCK_BALANCING=UNUSED|Auto|DSP blocks|Logic ELements|Off|Simple 18-bit Multipliers|Simple "
-        "Multipliers|Width 18-bit Multipliers",
+        ("DSP_BLOCK_BALANCING=UNUSED|Auto|DSP blocks|Logic ELements|Off|Simple 18-bit Multipliers|Simple "
+         "Multipliers|Width 18-bit Multipliers"),
         "PORT_ADDNSUB=PORT_USED|PORT_UNUSED|PORT_CONNECTIVITY",
         "SYSTOLIC_DELAY1=UNREGISTERED|CLOCK0|CLOCK1|CLOCK2|CLOCK3",
         "SYSTOLIC_ACLR3=ACLR0|ACLR1|ACLR2|ACLR3",

@@ -58,7 +58,7 @@ hdl_testing::OperatorTest operator_test(const SIM_CASE &c, bool controlled)
     } else {
         t.design.held = {{Port::bit("clken"), Bits(1, 1)}, {Port::bit("aclr"), Bits(1, 0)}};
     }
-    t.model = [c, wp](const std::vector<Bits> &in) {
+    t.model = [wp](const std::vector<Bits> &in) {
         return std::vector<Bits>{value(wp, to_u128(in[0]) * to_u128(in[1]))};
     };
     // Zero, all ones, single bits (the lowest, the top, the lowest of the

@@ -14,8 +14,10 @@ struct PGME_MSG_DEF {
 const char* const kSite = "pgm/pgme/pgme_msgs";
 
 // Builds the message of `def`, filling its placeholders from the values
-// that follow (in the order of their numbers).
-MSG_BASE* build(const PGME_MSG_DEF& def, ...) {
+// that follow (in the order of their numbers).  The definition comes by
+// pointer: va_start on a reference parameter is undefined.
+MSG_BASE* build(const PGME_MSG_DEF* defp, ...) {
+  const PGME_MSG_DEF& def = *defp;
   MSG_INDEX* index = MSG_INDEX::get_default_index();
   const bool suppressed = index != nullptr && index->is_suppressed(def.number);
   MSG_BASE* msg = nullptr;
@@ -36,7 +38,7 @@ MSG_BASE* build(const PGME_MSG_DEF& def, ...) {
       break;
   }
   va_list values;
-  va_start(values, def);
+  va_start(values, defp);
   msg->vfill_args(def.literal, values);
   va_end(values);
   msg->set_id(def.number);
@@ -266,172 +268,172 @@ const MSG_ID_REGISTRAR kRegistrar(kRegistered, sizeof kRegistered / sizeof kRegi
 
 }  // namespace
 
-MSG_E* make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR() { return static_cast<MSG_E*>(build(kEPGME_JAM_DEVICE_VERIFY_ERROR)); }
-MSG_E* make_msg_EPGME_JAM_DEVICE_IDCODE_ERROR() { return static_cast<MSG_E*>(build(kEPGME_JAM_DEVICE_IDCODE_ERROR)); }
+MSG_E* make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR() { return static_cast<MSG_E*>(build(&kEPGME_JAM_DEVICE_VERIFY_ERROR)); }
+MSG_E* make_msg_EPGME_JAM_DEVICE_IDCODE_ERROR() { return static_cast<MSG_E*>(build(&kEPGME_JAM_DEVICE_IDCODE_ERROR)); }
 MSG_E* make_msg_EPGME_JAM_DEVICE_BLANK_CHECK_ERROR() {
-  return static_cast<MSG_E*>(build(kEPGME_JAM_DEVICE_BLANK_CHECK_ERROR));
+  return static_cast<MSG_E*>(build(&kEPGME_JAM_DEVICE_BLANK_CHECK_ERROR));
 }
 MSG_E* make_msg_EPGME_PROCESSING_ERROR(const char* v1) {
-  return static_cast<MSG_E*>(build(kEPGME_PROCESSING_ERROR, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_PROCESSING_ERROR, v1));
 }
-MSG_I* make_msg_IPGME_JBI_MESSAGE(const char* v1) { return static_cast<MSG_I*>(build(kIPGME_JBI_MESSAGE, v1)); }
+MSG_I* make_msg_IPGME_JBI_MESSAGE(const char* v1) { return static_cast<MSG_I*>(build(&kIPGME_JBI_MESSAGE, v1)); }
 MSG_I* make_msg_IPGME_JBI_DUMMY_MESSAGE(const char* v1) {
-  return static_cast<MSG_I*>(build(kIPGME_JBI_DUMMY_MESSAGE, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_JBI_DUMMY_MESSAGE, v1));
 }
 MSG_I* make_msg_IPGME_CONFIGURATION_SUCCEEDED(int v1) {
-  return static_cast<MSG_I*>(build(kIPGME_CONFIGURATION_SUCCEEDED, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_CONFIGURATION_SUCCEEDED, v1));
 }
-MSG_E* make_msg_EPGME_CONFIGURATION_FAILED() { return static_cast<MSG_E*>(build(kEPGME_CONFIGURATION_FAILED)); }
-MSG_E* make_msg_EPGME_PASSIVESERIAL_NODATASENT() { return static_cast<MSG_E*>(build(kEPGME_PASSIVESERIAL_NODATASENT)); }
+MSG_E* make_msg_EPGME_CONFIGURATION_FAILED() { return static_cast<MSG_E*>(build(&kEPGME_CONFIGURATION_FAILED)); }
+MSG_E* make_msg_EPGME_PASSIVESERIAL_NODATASENT() { return static_cast<MSG_E*>(build(&kEPGME_PASSIVESERIAL_NODATASENT)); }
 MSG_E* make_msg_EPGME_PASSIVESERIAL_FAILED(int v1) {
-  return static_cast<MSG_E*>(build(kEPGME_PASSIVESERIAL_FAILED, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_PASSIVESERIAL_FAILED, v1));
 }
-MSG_I* make_msg_IPGME_OPERATION_SUCCEEDED() { return static_cast<MSG_I*>(build(kIPGME_OPERATION_SUCCEEDED)); }
-MSG_E* make_msg_EPGME_OPERATION_FAILED() { return static_cast<MSG_E*>(build(kEPGME_OPERATION_FAILED)); }
-MSG_E* make_msg_EPGME_CONDONE_ERROR() { return static_cast<MSG_E*>(build(kEPGME_CONDONE_ERROR)); }
+MSG_I* make_msg_IPGME_OPERATION_SUCCEEDED() { return static_cast<MSG_I*>(build(&kIPGME_OPERATION_SUCCEEDED)); }
+MSG_E* make_msg_EPGME_OPERATION_FAILED() { return static_cast<MSG_E*>(build(&kEPGME_OPERATION_FAILED)); }
+MSG_E* make_msg_EPGME_CONDONE_ERROR() { return static_cast<MSG_E*>(build(&kEPGME_CONDONE_ERROR)); }
 MSG_E* make_msg_EPGME_DEVICE_CONDONE_ERROR(int v1) {
-  return static_cast<MSG_E*>(build(kEPGME_DEVICE_CONDONE_ERROR, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_DEVICE_CONDONE_ERROR, v1));
 }
 MSG_E* make_msg_EPGME_DEVICE_IDCODE_ERROR(int v1, const char* v2, const char* v3) {
-  return static_cast<MSG_E*>(build(kEPGME_DEVICE_IDCODE_ERROR, v1, v2, v3));
+  return static_cast<MSG_E*>(build(&kEPGME_DEVICE_IDCODE_ERROR, v1, v2, v3));
 }
-MSG_I* make_msg_IPGME_JTAG_CONFIG_STARTED(int v1) { return static_cast<MSG_I*>(build(kIPGME_JTAG_CONFIG_STARTED, v1)); }
+MSG_I* make_msg_IPGME_JTAG_CONFIG_STARTED(int v1) { return static_cast<MSG_I*>(build(&kIPGME_JTAG_CONFIG_STARTED, v1)); }
 MSG_I* make_msg_IPGME_DISPLAY_IDCODE(int v1, const char* v2) {
-  return static_cast<MSG_I*>(build(kIPGME_DISPLAY_IDCODE, v1, v2));
+  return static_cast<MSG_I*>(build(&kIPGME_DISPLAY_IDCODE, v1, v2));
 }
 MSG_I* make_msg_IPGME_DISPLAY_SIID(int v1, const char* v2) {
-  return static_cast<MSG_I*>(build(kIPGME_DISPLAY_SIID, v1, v2));
+  return static_cast<MSG_I*>(build(&kIPGME_DISPLAY_SIID, v1, v2));
 }
-MSG_I* make_msg_IPGME_PERFORMING_BLANK_CHECK() { return static_cast<MSG_I*>(build(kIPGME_PERFORMING_BLANK_CHECK)); }
+MSG_I* make_msg_IPGME_PERFORMING_BLANK_CHECK() { return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_BLANK_CHECK)); }
 MSG_I* make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(int v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_BLANK_CHECK_ON_DEVICE, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_BLANK_CHECK_ON_DEVICE, v1));
 }
 MSG_I* make_msg_IPGME_PERFORMING_VERIFY(const char* v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_VERIFY, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_VERIFY, v1));
 }
 MSG_I* make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE(const char* v1, int v2) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_VERIFY_ON_DEVICE, v1, v2));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_VERIFY_ON_DEVICE, v1, v2));
 }
-MSG_I* make_msg_IPGME_PERFORMING_PROGRAM() { return static_cast<MSG_I*>(build(kIPGME_PERFORMING_PROGRAM)); }
+MSG_I* make_msg_IPGME_PERFORMING_PROGRAM() { return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_PROGRAM)); }
 MSG_I* make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(int v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_PROGRAM_ON_DEVICE, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_PROGRAM_ON_DEVICE, v1));
 }
-MSG_E* make_msg_EPGME_DEVICE_SIID_ERROR(int v1) { return static_cast<MSG_E*>(build(kEPGME_DEVICE_SIID_ERROR, v1)); }
+MSG_E* make_msg_EPGME_DEVICE_SIID_ERROR(int v1) { return static_cast<MSG_E*>(build(&kEPGME_DEVICE_SIID_ERROR, v1)); }
 MSG_E* make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(int v1) {
-  return static_cast<MSG_E*>(build(kEPGME_DEVICE_BLANK_CHECK_ERROR, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_DEVICE_BLANK_CHECK_ERROR, v1));
 }
-MSG_E* make_msg_EPGME_DEVICE_VERIFY_ERROR(int v1) { return static_cast<MSG_E*>(build(kEPGME_DEVICE_VERIFY_ERROR, v1)); }
-MSG_I* make_msg_IPGME_OPERATION_CANCELLED() { return static_cast<MSG_I*>(build(kIPGME_OPERATION_CANCELLED)); }
+MSG_E* make_msg_EPGME_DEVICE_VERIFY_ERROR(int v1) { return static_cast<MSG_E*>(build(&kEPGME_DEVICE_VERIFY_ERROR, v1)); }
+MSG_I* make_msg_IPGME_OPERATION_CANCELLED() { return static_cast<MSG_I*>(build(&kIPGME_OPERATION_CANCELLED)); }
 MSG_E* make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE() {
-  return static_cast<MSG_E*>(build(kEPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE));
+  return static_cast<MSG_E*>(build(&kEPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE));
 }
 MSG_E* make_msg_EPGME_HARDWARE_UNAVAILABLE(const char* v1) {
-  return static_cast<MSG_E*>(build(kEPGME_HARDWARE_UNAVAILABLE, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_HARDWARE_UNAVAILABLE, v1));
 }
 MSG_E* make_msg_EPGME_CHAIN_LENGTH_MISMATCH(int v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_CHAIN_LENGTH_MISMATCH, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_CHAIN_LENGTH_MISMATCH, v1, v2));
 }
-MSG_E* make_msg_EPGME_OUT_OF_MEMORY() { return static_cast<MSG_E*>(build(kEPGME_OUT_OF_MEMORY)); }
-MSG_I* make_msg_IPGME_SERVER_ERROR() { return static_cast<MSG_I*>(build(kIPGME_SERVER_ERROR)); }
-MSG_E* make_msg_EPGME_NET_DOWN() { return static_cast<MSG_E*>(build(kEPGME_NET_DOWN)); }
-MSG_E* make_msg_EPGME_CHAIN_IN_USE() { return static_cast<MSG_E*>(build(kEPGME_CHAIN_IN_USE)); }
-MSG_E* make_msg_EPGME_UNKNOWN_HARDWARE() { return static_cast<MSG_E*>(build(kEPGME_UNKNOWN_HARDWARE)); }
+MSG_E* make_msg_EPGME_OUT_OF_MEMORY() { return static_cast<MSG_E*>(build(&kEPGME_OUT_OF_MEMORY)); }
+MSG_I* make_msg_IPGME_SERVER_ERROR() { return static_cast<MSG_I*>(build(&kIPGME_SERVER_ERROR)); }
+MSG_E* make_msg_EPGME_NET_DOWN() { return static_cast<MSG_E*>(build(&kEPGME_NET_DOWN)); }
+MSG_E* make_msg_EPGME_CHAIN_IN_USE() { return static_cast<MSG_E*>(build(&kEPGME_CHAIN_IN_USE)); }
+MSG_E* make_msg_EPGME_UNKNOWN_HARDWARE() { return static_cast<MSG_E*>(build(&kEPGME_UNKNOWN_HARDWARE)); }
 MSG_E* make_msg_EPGME_SERVER_HARDWARE_UNAVAILABLE() {
-  return static_cast<MSG_E*>(build(kEPGME_SERVER_HARDWARE_UNAVAILABLE));
+  return static_cast<MSG_E*>(build(&kEPGME_SERVER_HARDWARE_UNAVAILABLE));
 }
-MSG_I* make_msg_IPGME_PERFORMING_EXAMINE() { return static_cast<MSG_I*>(build(kIPGME_PERFORMING_EXAMINE)); }
+MSG_I* make_msg_IPGME_PERFORMING_EXAMINE() { return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_EXAMINE)); }
 MSG_I* make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(int v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_EXAMINE_ON_DEVICE, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_EXAMINE_ON_DEVICE, v1));
 }
-MSG_E* make_msg_EPGME_BAD_JTAG_CHAIN() { return static_cast<MSG_E*>(build(kEPGME_BAD_JTAG_CHAIN)); }
-MSG_E* make_msg_EPGME_PORT_IN_USE() { return static_cast<MSG_E*>(build(kEPGME_PORT_IN_USE)); }
-MSG_E* make_msg_EPGME_DEVICE_IN_USE(const char* v1) { return static_cast<MSG_E*>(build(kEPGME_DEVICE_IN_USE, v1)); }
+MSG_E* make_msg_EPGME_BAD_JTAG_CHAIN() { return static_cast<MSG_E*>(build(&kEPGME_BAD_JTAG_CHAIN)); }
+MSG_E* make_msg_EPGME_PORT_IN_USE() { return static_cast<MSG_E*>(build(&kEPGME_PORT_IN_USE)); }
+MSG_E* make_msg_EPGME_DEVICE_IN_USE(const char* v1) { return static_cast<MSG_E*>(build(&kEPGME_DEVICE_IN_USE, v1)); }
 MSG_I* make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(int v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_ERASE_ON_DEVICE, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_ERASE_ON_DEVICE, v1));
 }
 MSG_I* make_msg_IPGME_PERFORMING_ERASE(const char* v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_ERASE, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_ERASE, v1));
 }
-MSG_E* make_msg_EPGME_BACKWARDS_CHECK_ERROR() { return static_cast<MSG_E*>(build(kEPGME_BACKWARDS_CHECK_ERROR)); }
+MSG_E* make_msg_EPGME_BACKWARDS_CHECK_ERROR() { return static_cast<MSG_E*>(build(&kEPGME_BACKWARDS_CHECK_ERROR)); }
 MSG_E* make_msg_EPGME_WRONG_ADAPTER_ERROR(const char* v1) {
-  return static_cast<MSG_E*>(build(kEPGME_WRONG_ADAPTER_ERROR, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_WRONG_ADAPTER_ERROR, v1));
 }
-MSG_E* make_msg_EPGME_UNSUPPORTED_ADAPTER() { return static_cast<MSG_E*>(build(kEPGME_UNSUPPORTED_ADAPTER)); }
+MSG_E* make_msg_EPGME_UNSUPPORTED_ADAPTER() { return static_cast<MSG_E*>(build(&kEPGME_UNSUPPORTED_ADAPTER)); }
 MSG_E* make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(const char* v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_OPERATION_FAILED_FOR_DEVICE, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_OPERATION_FAILED_FOR_DEVICE, v1, v2));
 }
-MSG_E* make_msg_EPGME_SOCKET_EMPTY() { return static_cast<MSG_E*>(build(kEPGME_SOCKET_EMPTY)); }
-MSG_E* make_msg_EPGME_MULTIPLE_DEVICES() { return static_cast<MSG_E*>(build(kEPGME_MULTIPLE_DEVICES)); }
-MSG_E* make_msg_EPGME_NOT_RESPONDING() { return static_cast<MSG_E*>(build(kEPGME_NOT_RESPONDING)); }
-MSG_E* make_msg_EPGME_UNEXPECTED_ERROR(int v1) { return static_cast<MSG_E*>(build(kEPGME_UNEXPECTED_ERROR, v1)); }
+MSG_E* make_msg_EPGME_SOCKET_EMPTY() { return static_cast<MSG_E*>(build(&kEPGME_SOCKET_EMPTY)); }
+MSG_E* make_msg_EPGME_MULTIPLE_DEVICES() { return static_cast<MSG_E*>(build(&kEPGME_MULTIPLE_DEVICES)); }
+MSG_E* make_msg_EPGME_NOT_RESPONDING() { return static_cast<MSG_E*>(build(&kEPGME_NOT_RESPONDING)); }
+MSG_E* make_msg_EPGME_UNEXPECTED_ERROR(int v1) { return static_cast<MSG_E*>(build(&kEPGME_UNEXPECTED_ERROR, v1)); }
 MSG_E* make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE(const char* v1, const char* v2) {
-  return static_cast<MSG_E*>(build(kEPGME_UNSUPPORTED_COMPATIBILTY_MODE, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_UNSUPPORTED_COMPATIBILTY_MODE, v1, v2));
 }
-MSG_E* make_msg_EPGME_MULTIPLE_CHAINS() { return static_cast<MSG_E*>(build(kEPGME_MULTIPLE_CHAINS)); }
+MSG_E* make_msg_EPGME_MULTIPLE_CHAINS() { return static_cast<MSG_E*>(build(&kEPGME_MULTIPLE_CHAINS)); }
 MSG_E* make_msg_EPGME_PASSIVESERIAL_FAILED_INDEX(int v1) {
-  return static_cast<MSG_E*>(build(kEPGME_PASSIVESERIAL_FAILED_INDEX, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_PASSIVESERIAL_FAILED_INDEX, v1));
 }
-MSG_E* make_msg_EPGME_MUTLIPLE_EXAMINE() { return static_cast<MSG_E*>(build(kEPGME_MUTLIPLE_EXAMINE)); }
-MSG_E* make_msg_EPGME_FAILED_CONTINUITY() { return static_cast<MSG_E*>(build(kEPGME_FAILED_CONTINUITY)); }
-MSG_I* make_msg_IPGME_PROG_START_TIME(const char* v1) { return static_cast<MSG_I*>(build(kIPGME_PROG_START_TIME, v1)); }
-MSG_I* make_msg_IPGME_PROG_END_TIME(const char* v1) { return static_cast<MSG_I*>(build(kIPGME_PROG_END_TIME, v1)); }
-MSG_E* make_msg_EPGME_SFL_NOT_FOUND(int v1) { return static_cast<MSG_E*>(build(kEPGME_SFL_NOT_FOUND, v1)); }
-MSG_E* make_msg_EPGME_FLASH_ACCESS_TIME_OUT() { return static_cast<MSG_E*>(build(kEPGME_FLASH_ACCESS_TIME_OUT)); }
+MSG_E* make_msg_EPGME_MUTLIPLE_EXAMINE() { return static_cast<MSG_E*>(build(&kEPGME_MUTLIPLE_EXAMINE)); }
+MSG_E* make_msg_EPGME_FAILED_CONTINUITY() { return static_cast<MSG_E*>(build(&kEPGME_FAILED_CONTINUITY)); }
+MSG_I* make_msg_IPGME_PROG_START_TIME(const char* v1) { return static_cast<MSG_I*>(build(&kIPGME_PROG_START_TIME, v1)); }
+MSG_I* make_msg_IPGME_PROG_END_TIME(const char* v1) { return static_cast<MSG_I*>(build(&kIPGME_PROG_END_TIME, v1)); }
+MSG_E* make_msg_EPGME_SFL_NOT_FOUND(int v1) { return static_cast<MSG_E*>(build(&kEPGME_SFL_NOT_FOUND, v1)); }
+MSG_E* make_msg_EPGME_FLASH_ACCESS_TIME_OUT() { return static_cast<MSG_E*>(build(&kEPGME_FLASH_ACCESS_TIME_OUT)); }
 MSG_E* make_msg_EPGME_UNABLE_TO_DEFINE_NO_IDCODE_DEVICE(const char* v1, int v2, int v3) {
-  return static_cast<MSG_E*>(build(kEPGME_UNABLE_TO_DEFINE_NO_IDCODE_DEVICE, v1, v2, v3));
+  return static_cast<MSG_E*>(build(&kEPGME_UNABLE_TO_DEFINE_NO_IDCODE_DEVICE, v1, v2, v3));
 }
 MSG_E* make_msg_EPGME_UNKNOWN_JTAG_IR_LENGTH(const char* v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_UNKNOWN_JTAG_IR_LENGTH, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_UNKNOWN_JTAG_IR_LENGTH, v1, v2));
 }
 MSG_E* make_msg_EPGME_CFI_IP_SIZE_MISMATCH(int v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_CFI_IP_SIZE_MISMATCH, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_CFI_IP_SIZE_MISMATCH, v1, v2));
 }
 MSG_E* make_msg_EPGME_CFI_POF_SIZE_MISMATCH(int v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_CFI_POF_SIZE_MISMATCH, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_CFI_POF_SIZE_MISMATCH, v1, v2));
 }
 MSG_E* make_msg_EPGME_IP_POF_SIZE_MISMATCH(int v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_IP_POF_SIZE_MISMATCH, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_IP_POF_SIZE_MISMATCH, v1, v2));
 }
 MSG_W* make_msg_WPGME_WARN_CFI_IP_SIZE_MISMATCH(int v1, int v2, int v3) {
-  return static_cast<MSG_W*>(build(kWPGME_WARN_CFI_IP_SIZE_MISMATCH, v1, v2, v3));
+  return static_cast<MSG_W*>(build(&kWPGME_WARN_CFI_IP_SIZE_MISMATCH, v1, v2, v3));
 }
 MSG_I* make_msg_IPGME_PERFORMING_KEY_SECURE_PROGRAM_ON_DEVICE(const char* v1, int v2) {
-  return static_cast<MSG_I*>(build(kIPGME_PERFORMING_KEY_SECURE_PROGRAM_ON_DEVICE, v1, v2));
+  return static_cast<MSG_I*>(build(&kIPGME_PERFORMING_KEY_SECURE_PROGRAM_ON_DEVICE, v1, v2));
 }
 MSG_E* make_msg_EPGME_SFL_VERSION_INCONSISTENCE() {
-  return static_cast<MSG_E*>(build(kEPGME_SFL_VERSION_INCONSISTENCE));
+  return static_cast<MSG_E*>(build(&kEPGME_SFL_VERSION_INCONSISTENCE));
 }
 MSG_E* make_msg_EPGME_PGME_SRAM_DEVICE_TOO_LARGE(const char* v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_PGME_SRAM_DEVICE_TOO_LARGE, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_PGME_SRAM_DEVICE_TOO_LARGE, v1, v2));
 }
 MSG_W* make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(int v1, int v2, int v3) {
-  return static_cast<MSG_W*>(build(kWPGME_PGME_SPI_SPECIAL_SUPPORT, v1, v2, v3));
+  return static_cast<MSG_W*>(build(&kWPGME_PGME_SPI_SPECIAL_SUPPORT, v1, v2, v3));
 }
-MSG_E* make_msg_EPGME_SFL_GRANTED_FAILED(int v1) { return static_cast<MSG_E*>(build(kEPGME_SFL_GRANTED_FAILED, v1)); }
+MSG_E* make_msg_EPGME_SFL_GRANTED_FAILED(int v1) { return static_cast<MSG_E*>(build(&kEPGME_SFL_GRANTED_FAILED, v1)); }
 MSG_O* make_msg_OPGME_SFL_CANT_PROGRAM_UNKNOWN_DEVICE_CHAIN() {
-  return static_cast<MSG_O*>(build(kOPGME_SFL_CANT_PROGRAM_UNKNOWN_DEVICE_CHAIN));
+  return static_cast<MSG_O*>(build(&kOPGME_SFL_CANT_PROGRAM_UNKNOWN_DEVICE_CHAIN));
 }
-MSG_E* make_msg_EPGME_SECTOR_PROTECT_ERROR() { return static_cast<MSG_E*>(build(kEPGME_SECTOR_PROTECT_ERROR)); }
+MSG_E* make_msg_EPGME_SECTOR_PROTECT_ERROR() { return static_cast<MSG_E*>(build(&kEPGME_SECTOR_PROTECT_ERROR)); }
 MSG_W* make_msg_WPGME_WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE(int v1, int v2, int v3) {
-  return static_cast<MSG_W*>(build(kWPGME_WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE, v1, v2, v3));
+  return static_cast<MSG_W*>(build(&kWPGME_WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE, v1, v2, v3));
 }
 MSG_E* make_msg_EPGME_QPFL_POF_SIZE_MISMATCH(int v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_QPFL_POF_SIZE_MISMATCH, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_QPFL_POF_SIZE_MISMATCH, v1, v2));
 }
 MSG_E* make_msg_EPGME_INCOMPATIBLE_SFL_IP(int v1, int v2) {
-  return static_cast<MSG_E*>(build(kEPGME_INCOMPATIBLE_SFL_IP, v1, v2));
+  return static_cast<MSG_E*>(build(&kEPGME_INCOMPATIBLE_SFL_IP, v1, v2));
 }
-MSG_E* make_msg_EPGME_HARDWARE_IS_DISABLED() { return static_cast<MSG_E*>(build(kEPGME_HARDWARE_IS_DISABLED)); }
+MSG_E* make_msg_EPGME_HARDWARE_IS_DISABLED() { return static_cast<MSG_E*>(build(&kEPGME_HARDWARE_IS_DISABLED)); }
 MSG_E* make_msg_EPGME_DRUMLOW_GALDRIM_ERROR(int v1) {
-  return static_cast<MSG_E*>(build(kEPGME_DRUMLOW_GALDRIM_ERROR, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_DRUMLOW_GALDRIM_ERROR, v1));
 }
-MSG_E* make_msg_EPGME_DEVICE_SLD_ERROR(int v1) { return static_cast<MSG_E*>(build(kEPGME_DEVICE_SLD_ERROR, v1)); }
-MSG_E* make_msg_EPGME_PR_ACCESS_TIMEOUT() { return static_cast<MSG_E*>(build(kEPGME_PR_ACCESS_TIMEOUT)); }
-MSG_I* make_msg_IPGME_PR_MESSAGE(const char* v1) { return static_cast<MSG_I*>(build(kIPGME_PR_MESSAGE, v1)); }
-MSG_E* make_msg_EPGME_PR_IP_NOT_IN_CHAIN() { return static_cast<MSG_E*>(build(kEPGME_PR_IP_NOT_IN_CHAIN)); }
+MSG_E* make_msg_EPGME_DEVICE_SLD_ERROR(int v1) { return static_cast<MSG_E*>(build(&kEPGME_DEVICE_SLD_ERROR, v1)); }
+MSG_E* make_msg_EPGME_PR_ACCESS_TIMEOUT() { return static_cast<MSG_E*>(build(&kEPGME_PR_ACCESS_TIMEOUT)); }
+MSG_I* make_msg_IPGME_PR_MESSAGE(const char* v1) { return static_cast<MSG_I*>(build(&kIPGME_PR_MESSAGE, v1)); }
+MSG_E* make_msg_EPGME_PR_IP_NOT_IN_CHAIN() { return static_cast<MSG_E*>(build(&kEPGME_PR_IP_NOT_IN_CHAIN)); }
 MSG_E* make_msg_EPGME_PR_ERROR_MESSAGE(const char* v1) {
-  return static_cast<MSG_E*>(build(kEPGME_PR_ERROR_MESSAGE, v1));
+  return static_cast<MSG_E*>(build(&kEPGME_PR_ERROR_MESSAGE, v1));
 }
 MSG_I* make_msg_IPGME_PARTIAL_RECONFIG_STARTED(int v1) {
-  return static_cast<MSG_I*>(build(kIPGME_PARTIAL_RECONFIG_STARTED, v1));
+  return static_cast<MSG_I*>(build(&kIPGME_PARTIAL_RECONFIG_STARTED, v1));
 }
