@@ -28,9 +28,14 @@ run: build
 # not the full debug info, which costs a tenth of the build, and optimises the
 # libraries and programs lightly (generations under the sanitizers take a third
 # less time); the test sources themselves stay unoptimised (suite_test).
+# It is compiled with clang, which builds the sanitized tree in about half
+# the processor time gcc takes; the release build keeps the system compiler.
 TEST_DEBUG_FLAGS ?= -g1 -O1
+TEST_CC ?= clang-14
+TEST_CXX ?= clang++-14
 build-test: deps
 	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON -DSUITE_TESTS=ON \
+	  -DCMAKE_C_COMPILER=$(TEST_CC) -DCMAKE_CXX_COMPILER=$(TEST_CXX) \
 	  "-DCMAKE_C_FLAGS_DEBUG=$(TEST_DEBUG_FLAGS)" "-DCMAKE_CXX_FLAGS_DEBUG=$(TEST_DEBUG_FLAGS)" $(LAUNCHER)
 	cmake --build build-test -j $(JOBS)
 

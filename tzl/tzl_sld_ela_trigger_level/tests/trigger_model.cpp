@@ -447,6 +447,9 @@ struct TREE_MAKER {
 
     using N = SCI_TRIGGER_TREE_BUILDER::NODE;
 
+    // A call whose arguments draw from rng draws them in named steps first,
+    // last argument first: the order in which a compiler evaluates arguments
+    // is its own, and the trees must not depend on it.
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool chance(int percent) { return pick(0, 99) < percent; }
     int delay() { return pick(0, 2); }
@@ -478,8 +481,10 @@ struct TREE_MAKER {
             return b.constant(pick(0, 1), 1);
         case 1:
             return b.variable(1);
-        default:
-            return b.wire(pick(0, data_width - 1), delay());
+        default: {
+            const int d = delay();
+            return b.wire(pick(0, data_width - 1), d);
+        }
         }
     }
 
@@ -501,24 +506,31 @@ struct TREE_MAKER {
         case 10: {
             int op = gate_operation();
             int w = op == 6 ? 1 : operand_width();
-            return b.unary(op, w, delay(), wide(w, depth - 1));
+            N x = wide(w, depth - 1);
+            return b.unary(op, w, delay(), std::move(x));
         }
         case 3:
         case 4: {
             int w = operand_width();
             N a = wide(w, depth - 1);
             N c = wide(w, depth - 1);
-            return b.compare(relation(), w, delay(), chance(50), std::move(a), std::move(c));
+            const bool s = chance(50);
+            const int d = delay();
+            return b.compare(relation(), w, d, s, std::move(a), std::move(c));
         }
         case 5: {
             int w = operand_width();
             N a = wide(w, depth - 1);
             N c = wide(w, depth - 1);
-            return b.compare_variable(w, delay(), chance(50), std::move(a), std::move(c));
+            const bool s = chance(50);
+            return b.compare_variable(w, delay(), s, std::move(a), std::move(c));
         }
         case 6: {
             int w = pick(1, 4);
-            return b.pattern_match(w, delay(), pick(0, 3), pick(0, 9), wide(w, depth - 1));
+            N x = wide(w, depth - 1);
+            const int p9 = pick(0, 9);
+            const int p3 = pick(0, 3);
+            return b.pattern_match(w, delay(), p3, p9, std::move(x));
         }
         case 7: {
             int op = gate_operation();
@@ -528,12 +540,20 @@ struct TREE_MAKER {
                 kids.push_back(one(depth - 1));
             return b.bitwise(op, 1, delay(), std::move(kids));
         }
-        case 8:
-            return b.shift(pick(0, 2), 1, delay(), one(depth - 1));
-        case 9:
-            return b.wire(pick(0, data_width - 1), delay());
-        default:
-            return b.event_counter(pick(1, 4), pick(0, 3), one(depth - 1));
+        case 8: {
+            N x = one(depth - 1);
+            const int d = delay();
+            return b.shift(pick(0, 2), 1, d, std::move(x));
+        }
+        case 9: {
+            const int d = delay();
+            return b.wire(pick(0, data_width - 1), d);
+        }
+        default: {
+            N x = one(depth - 1);
+            const int p3 = pick(0, 3);
+            return b.event_counter(pick(1, 4), p3, std::move(x));
+        }
         }
     }
 
@@ -564,8 +584,11 @@ struct TREE_MAKER {
                 kids.push_back(wide(w, depth - 1));
             return b.bitwise(op, w, delay(), std::move(kids));
         }
-        case 2:
-            return b.shift(pick(0, 2), w, delay(), wide(w, depth - 1));
+        case 2: {
+            N x = wide(w, depth - 1);
+            const int d = delay();
+            return b.shift(pick(0, 2), w, d, std::move(x));
+        }
         default:
             return b.variable(w);
         }
@@ -579,7 +602,12 @@ struct TREE_MAKER {
         while (left > 0) {
             int part = kids.size() == 2 ? left : pick(1, left);
             if (part == 1)
-                kids.push_back(depth > 0 ? one(depth - 1) : b.wire(pick(0, data_width - 1), delay()));
+                if (depth > 0) {
+                    kids.push_back(one(depth - 1));
+                } else {
+                    const int d = delay();
+                    kids.push_back(b.wire(pick(0, data_width - 1), d));
+                }
             else if (depth > 0)
                 kids.push_back(wide(part, depth - 1));
             else
