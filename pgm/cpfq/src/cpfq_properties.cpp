@@ -66,6 +66,12 @@ QString hex_text(std::uint32_t value) { return QString::number(value, 16); }
 
 }  // namespace
 
+std::uint32_t cpfq_key_bits_of_family(std::uint32_t family) {
+  for (const KEY_FAMILY& f : kKeyFamilies)
+    if (f.family == family) return f.bits;
+  return 0;
+}
+
 bool cpfq_show_encryption_dialog_switch() { return switches().show_encryption_dialog; }
 bool cpfq_enable_key2_switch() { return switches().enable_key2; }
 void cpfq_forget_properties_switches() { switches() = SWITCHES(); }
