@@ -78,6 +78,7 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
       {"hexout", CPFQ_TYPE_HEXOUT, "", 1},       {"rbf", CPFQ_TYPE_RBF, "", 2},
       {"ttf", CPFQ_TYPE_TTF, "", 1},             {"pof enhanced", CPFQ_TYPE_POF, "", 2},
       {"pof cfi flash", CPFQ_TYPE_POF, "CFI_32Mb", 1},
+      {"hiof", CPFQ_TYPE_HIOF, "", 1},           {"jic", CPFQ_TYPE_JIC, "", 1},
       {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1},
   };
   for (const auto& c : cases) {
@@ -98,7 +99,7 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
       EXPECT_EQ(capture.prompted()[0].id, 206007u);
       EXPECT_EQ(capture.prompted()[0].text, "Saved Conversion Setup File " + setup);
     }
-    choose(type_combo(), CPFQ_TYPE_JIC);
+    choose(type_combo(), c.type == CPFQ_TYPE_JIC ? CPFQ_TYPE_HEXOUT : CPFQ_TYPE_JIC);
     ASSERT_NE(state(), before);
     {
       MSG_CAPTURE capture;
