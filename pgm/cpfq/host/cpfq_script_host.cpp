@@ -3,17 +3,25 @@
 // otherwise) and runs a Tcl file in the application's interpreter, where
 // the window's package is loaded.
 //
-//   cpfq_script_host [--delay MS] [--screenshots DIR]
+//   cpfq_script_host [--delay MS] [--screenshots DIR] [--encryption LEVEL]
 //                    [--device NAME:ID:FAMILY:KIND[:tsu]]... SCRIPT.tcl [ARG...]
 //
 // --delay replaces the delay before an armed script looks for its dialog;
-// --device adds a device to the device index before the window lists them.
+// --device adds a device to the device index before the window lists them;
+// --encryption gives the programming-file library's encryption support
+// level (0 two keys, 1 one key, 2 none, the default), and the devices
+// given support encryption.  The window's settings live in a temporary
+// directory for the run.
 // Besides the package's commands the script has a few of the host's own,
 // to set up the files a walk needs and to look at the result:
 //   cpfq_host_write_sof PATH DEVICE            a SOF file of that device
 //   cpfq_host_state                            type, device, mode, the modes
 //                                              offered, output (a dict)
 //   cpfq_host_tree                             the input tree, a row a line
+//   cpfq_host_encryption ROW                   encryption of the file at tree
+//                                              row ROW (depth first): on, key
+//                                              names and key files (a dict;
+//                                              never a key value)
 //   cpfq_host_screenshot NAME                  fits the window to its content,
 //                                              writes DIR/NAME.png; returns
 //                                              the layout problems (a list)
@@ -24,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -40,7 +49,10 @@
 #include "afcq_layout_check.h"
 #include "core_apptcl.h"
 #include "cpfq_frame_wnd.h"
+#include "gui_config.h"
+#include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgmio_ccf.h"
 #include "pgmio_text_file.h"
 #include "sys_ui.h"
 
@@ -158,6 +170,33 @@ int tree(ClientData, Tcl_Interp* interp, int argc, const char*[]) {
   return TCL_OK;
 }
 
+int encryption(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
+  if (argc != 2) return wrong_args(interp, "cpfq_host_encryption row");
+  CPFQ_FRAME_WND* w = window();
+  if (w == nullptr) return TCL_ERROR;
+  int row = 0;
+  if (Tcl_GetInt(interp, argv[1], &row) != TCL_OK) return TCL_ERROR;
+  const QModelIndex index = w->get_file_model()->get_index(row);
+  const CPFQ_FRAME_WND::TREE_ITEM* item = index.isValid() ? w->get_item_data(index) : nullptr;
+  if (item == nullptr) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("no tree row %d", row));
+    return TCL_ERROR;
+  }
+  const PGM_CHAIN_ELEMENT* element = item->chain_element;
+  Tcl_Obj* dict = Tcl_NewDictObj();
+  auto put = [interp, dict](const char* key, const std::string& value) {
+    Tcl_DictObjPut(interp, dict, Tcl_NewStringObj(key, -1),
+                   Tcl_NewStringObj(value.c_str(), static_cast<int>(value.size())));
+  };
+  put("encryption", item->encryption ? "1" : "0");
+  put("key1", element != nullptr ? element->get_key1_id() : std::string());
+  put("key2", element != nullptr ? element->get_key2_id() : std::string());
+  put("key1_file", element != nullptr ? element->get_key1_file_path() : std::string());
+  put("key2_file", element != nullptr ? element->get_key2_file_path() : std::string());
+  Tcl_SetObjResult(interp, dict);
+  return TCL_OK;
+}
+
 int screenshot(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
   if (argc != 2) return wrong_args(interp, "cpfq_host_screenshot name");
   CPFQ_FRAME_WND* w = window();
@@ -184,7 +223,8 @@ int screenshot(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: cpfq_script_host [--delay MS] [--screenshots DIR] [--device NAME:ID:FAMILY:KIND[:tsu]]... "
+               "usage: cpfq_script_host [--delay MS] [--screenshots DIR] [--encryption LEVEL] "
+               "[--device NAME:ID:FAMILY:KIND[:tsu]]... "
                "SCRIPT.tcl [ARG...]\n");
   return 2;
 }
@@ -194,6 +234,7 @@ int usage() {
 int main(int argc, char** argv) {
   int first = 1;
   int delay = -1;
+  int encryption_level = 2;
   std::vector<std::string> devices;
   while (first < argc && argv[first][0] == '-' && argv[first][1] == '-') {
     const std::string option = argv[first];
@@ -204,6 +245,8 @@ int main(int argc, char** argv) {
       g_screenshots = argv[first + 1];
     else if (option == "--device")
       devices.push_back(argv[first + 1]);
+    else if (option == "--encryption")
+      encryption_level = std::atoi(argv[first + 1]);
     else
       return usage();
     first += 2;
@@ -220,6 +263,12 @@ int main(int argc, char** argv) {
   Tcl_CreateCommand(interp, "cpfq_host_write_sof", write_sof, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_state", state, nullptr, nullptr);
   Tcl_CreateCommand(interp, "cpfq_host_tree", tree, nullptr, nullptr);
+  Tcl_CreateCommand(interp, "cpfq_host_encryption", encryption, nullptr, nullptr);
+  // The window's settings (the encryption notice's acknowledgement among
+  // them) stay out of the user's own.
+  QTemporaryDir settings;
+  cfgq_set_settings_directory(settings.path());
+  pgmio_stub_set_aes_support_level(encryption_level);
   Tcl_CreateCommand(interp, "cpfq_host_screenshot", screenshot, nullptr, nullptr);
   // The serial configuration devices that the window always lists.
   for (const char* name : {"KFDQ4A", "KFDQ16A", "KFDQ32A", "KFDQ64A", "KFDQ128A"}) {
@@ -233,6 +282,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cpfq_script_host: cannot read the device %s\n", d.c_str());
       return usage();
     }
+  if (encryption_level != 2)
+    for (const std::string& d : devices) pgmio_stub_set_aes_device(d.substr(0, d.find(':')), true);
 
   ZWI_FRAME_INFO info;
   info.name = "cpfq";
@@ -261,5 +312,6 @@ int main(int argc, char** argv) {
   zwi_set_main_frame_wnd(nullptr);
   PGM_DEVICE_INDEX::reset();
   atcl_delete_interpreter();
+  cfgq_set_settings_directory(QString());
   return status == TCL_OK ? 0 : 1;
 }

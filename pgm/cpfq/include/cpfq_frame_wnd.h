@@ -68,11 +68,14 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   };
 
   // The record of one row of the input tree (owned by the row's column-0
-  // item).
+  // item).  It owns its chain element.
   struct TREE_ITEM {
     TREE_ITEM() = default;
     TREE_ITEM(int kind, const FIO_PATH& item_path, const QString& item_text, std::uint32_t page_mask,
               int addressing);
+    ~TREE_ITEM();
+    TREE_ITEM(const TREE_ITEM&) = delete;
+    TREE_ITEM& operator=(const TREE_ITEM&) = delete;
 
     std::int32_t tree_item_type = NO_TT;
     std::int32_t addressing_mode = 3;
@@ -239,6 +242,13 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   int add_cof_page(int row, int page, PGMIO_CCF* setup);
   int add_cof_ap_page(int row, int page, PGMIO_CCF* setup);
   int add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int lane, int page);
+  // The encryption a loaded setup gives the SOF file `i` of (lane, page):
+  // its keys read from the key files the setup names, and the element
+  // taken over by the item.
+  void take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, int i, int lane, int page);
+  // Loads the keys the setup names for that file into `element`; false
+  // (with the messages posted) when a key file or a key is missing or bad.
+  bool setup_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, int position, int lane, int page);
   // The type row a setup selects, and the mode list a type row starts with.
   static int type_row_of_setup(const PGMIO_CCF* setup);
   static int type_row_mode_list(int row);

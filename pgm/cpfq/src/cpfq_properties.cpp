@@ -66,6 +66,12 @@ QString hex_text(std::uint32_t value) { return QString::number(value, 16); }
 
 }  // namespace
 
+std::uint32_t cpfq_key_bits_of_family(std::uint32_t family) {
+  for (const KEY_FAMILY& f : kKeyFamilies)
+    if (f.family == family) return f.bits;
+  return 0;
+}
+
 bool cpfq_show_encryption_dialog_switch() { return switches().show_encryption_dialog; }
 bool cpfq_enable_key2_switch() { return switches().enable_key2; }
 void cpfq_forget_properties_switches() { switches() = SWITCHES(); }
@@ -360,7 +366,9 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm) {
     if (item->tree_item_type == SOF_FILE_TT) on_selchange_file_tree();
     m_cvp_box->setChecked(m_cvp_value != 0);
   }
-  if (dialog != nullptr && dialog->m_automation) {
+  // In automation mode the dialog goes and the window leaves the mode, also
+  // when the driver cleared the dialog's own flag to let OK accept.
+  if (dialog != nullptr && (dialog->m_automation || m_modeless_dialogs != 0)) {
     delete m_bse_dlg;
     m_bse_dlg = nullptr;
     m_modeless_dialogs = 0;

@@ -4,13 +4,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
+#include <fstream>
+#include <initializer_list>
 #include <string>
 
+#include "core_gen.h"
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
 #include "cpfq_msgs.h"
+#include "cpfq_properties.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 
@@ -45,6 +50,59 @@ void start_in_output_directory(QFileDialog* dialog, const FIO_PATH& output) {
   dialog->setDirectory(QString::fromLocal8Bit(directory.c_str()));
 }
 
+void post(MSG_BASE* msg) {
+  if (msg == nullptr) return;
+  MSG_POST::post(msg);
+  delete msg;
+}
+
+// Families whose devices take a single key whatever the library supports.
+bool one_key_family(std::uint32_t family) { return family == 48 || family == 9 || family == 8 || family == 17; }
+
+// A key a setup names and where its lines go: key slot 0 or 1 and its
+// confirmation (slot + 2).
+struct WANTED_KEY {
+  std::string name;
+  int slot;
+  bool found;
+};
+
+// Reads the key lines of the file at `path` (a full path) for the keys
+// wanted, until each is found; names are compared lower-cased.  False when
+// the file cannot be read; *applied tells whether the last line applied
+// was a good key.
+bool read_setup_keys(CPFQ_FRAME_WND* w, const std::string& path, std::initializer_list<WANTED_KEY*> wanted,
+                     PGM_CHAIN_ELEMENT* element, bool* applied) {
+  if (!QFileInfo(QString::fromLocal8Bit(path.c_str())).isFile()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) return false;
+  std::size_t missing = wanted.size();
+  std::string line;
+  while (missing > 0 && std::getline(in, line)) {
+    line = gen_strip(line);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string name = gen_ascii_tolower(line.substr(0, line.find_first_of(" \t")));
+    for (WANTED_KEY* key : wanted) {
+      if (key->found || key->name.empty() || gen_ascii_tolower(key->name) != name) continue;
+      const bool good = w->read_key_line(line.c_str(), key->slot, element);
+      *applied = w->read_key_line(line.c_str(), key->slot + 2, element) && good;
+      key->found = true;
+      --missing;
+    }
+  }
+  return true;
+}
+
+// The message for a key that its file does not hold.
+void post_key_not_found(const WANTED_KEY& key, const char* label, const std::string& path) {
+  if (key.name.empty())
+    post(make_msg_ECPFQ_MISSING_KEY(label));
+  else
+    post(make_msg_ECPFQ_KEY_NOT_FOUND(path.c_str(), key.name.c_str()));
+}
+
+std::string full_path_of(const std::string& path) { return path.empty() ? path : FIO_PATH(path).full_path(); }
+
 // The first file chosen, with the setup extension, or "" when cancelled.
 std::string chosen_setup_file(QFileDialog* dialog) {
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::string();
@@ -57,7 +115,11 @@ std::string chosen_setup_file(QFileDialog* dialog) {
 
 void CPFQ_FRAME_WND::on_click_config_save() {
   AFCQ_WAIT_CURSOR wait;
-  if (m_output_path.file_name().empty()) {
+  // A path without a name before its extension (as a setup that named no
+  // output file leaves it) has no file name.
+  const std::string name = m_output_path.file_name();
+  const std::string extension = m_output_path.extension();
+  if (name.empty() || name.size() == extension.size() + 1) {
     cpfq_setup_files::prompt(make_msg_OCPFQ_NO_FILE_NAME());
     m_filename_edit->setFocus();
     return;
@@ -229,14 +291,80 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
     if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, cpfq_setup_files::kSource, __LINE__);
     TREE_ITEM* item = new TREE_ITEM(SOF_FILE_TT, setup->get_sof_file(i, lane, page),
                                     QString::fromLocal8Bit(device->get_name()), 1u, 3);
+    // Marks the item as supporting encryption when the library encrypts
+    // for its device.
     update_sof_capabilities(element, item);
     if (item->compression_supported) item->compression = setup->is_bitstream_cmp_enabled(i, lane, page);
-    item->encryption_supported = m_aes_support_level != 2 && setup->is_aes_supported();
     add_tree_item(row, level, item, false);
     QModelIndex parent = m_file_model->index(row, 0);
     if (level == 2) parent = m_file_model->index(m_file_model->rowCount(parent) - 1, 0, parent);
     update_cvp_support(element, item, true, parent);
+    take_cof_keys(setup, element, item, i, lane, page);
     ++i;
   }
   return row + 1;
+}
+
+void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, TREE_ITEM* item, int i, int lane,
+                                   int page) {
+  // An older setup's key names and key files are dropped: its file loads
+  // without encryption, which Properties can switch on again.
+  if (!item->encryption_supported || setup->get_version() <= 5) return;
+  const std::string key1 = setup->get_key1_id(i, lane, page);
+  const std::string key2 = setup->get_key2_id(i, lane, page);
+  const std::string keyf1 = setup->get_keyf1_path(i, lane, page);
+  const std::string keyf2 = setup->get_keyf2_path(i, lane, page);
+  if (keyf1.empty() || key1.empty()) return;
+  item->encryption = true;
+  if (!setup_cof_keys(setup, element, i, lane, page))
+    cpfq_setup_files::prompt(make_msg_OCPFQ_SETUP_KEY_FAILED());
+  // The item keeps the element with its keys.
+  setup->release_chain_element(element);
+  item->chain_element = element;
+  if (setup->is_gen_kpf(i, lane, page)) {
+    element->set_gen_kpf(true);
+    element->set_kpf_path(setup->get_kpf_path(i, lane, page));
+  }
+  element->set_key1_file_path(keyf1);
+  if (!keyf2.empty()) element->set_key2_file_path(keyf2);
+  element->set_key1_id(key1);
+  item->key_texts[0] = item->key_texts[2] = QString::fromLocal8Bit(key1.c_str());
+  if (!key2.empty()) {
+    element->set_key2_id(key2);
+    item->key_texts[1] = item->key_texts[3] = QString::fromLocal8Bit(key2.c_str());
+  }
+}
+
+bool CPFQ_FRAME_WND::setup_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element, int position, int lane,
+                                    int page) {
+  cpfq_setup_files::WANTED_KEY key1{setup->get_key1_id(position, lane, page), 0, false};
+  cpfq_setup_files::WANTED_KEY key2{setup->get_key2_id(position, lane, page), 1, false};
+  const std::string file1 = cpfq_setup_files::full_path_of(setup->get_keyf1_path(position, lane, page));
+  const std::string file2 = cpfq_setup_files::full_path_of(setup->get_keyf2_path(position, lane, page));
+  const PGM_DEVICE* device = element->get_device();
+  const std::uint32_t family = device != nullptr ? device->get_family() : 0;
+  const std::uint32_t n_keys = cpfq_setup_files::one_key_family(family) ? 1 : (m_aes_support_level == 0 ? 2 : 1);
+  element->set_key_count(n_keys);
+  if (const std::uint32_t bits = cpfq_key_bits_of_family(family)) element->set_key_length(bits);
+  if (n_keys == 1 && (!key2.name.empty() || !file2.empty())) cpfq_setup_files::prompt(make_msg_OCPFQ_EXTRA_KEY());
+  const bool key2_in_file1 = n_keys == 2 && file2.empty();
+
+  bool applied = true;
+  const bool read = key2_in_file1
+                        ? cpfq_setup_files::read_setup_keys(this, file1, {&key1, &key2}, element, &applied)
+                        : cpfq_setup_files::read_setup_keys(this, file1, {&key1}, element, &applied);
+  if (!read) {
+    cpfq_setup_files::post(make_msg_ECPFQ_FILE_IO_ERROR(file1.c_str()));
+    return false;
+  }
+  if (!key1.found) cpfq_setup_files::post_key_not_found(key1, "Key1", file1);
+  if (key2_in_file1 && !key2.found) cpfq_setup_files::post_key_not_found(key2, "Key2", file1);
+  if (n_keys == 2 && !file2.empty()) {
+    if (!cpfq_setup_files::read_setup_keys(this, file2, {&key2}, element, &applied))
+      cpfq_setup_files::post(make_msg_ECPFQ_FILE_IO_ERROR(file2.c_str()));
+    else if (!key2.found)
+      cpfq_setup_files::post_key_not_found(key2, "Key2", file2);
+  }
+  element->initialize_iv();
+  return applied && key1.found && (n_keys == 1 || key2.found);
 }

@@ -111,9 +111,14 @@ int select_tree_row(CPFQ_FRAME_WND* w, int row) {
 void type_output_name(CPFQ_FRAME_WND* w, const std::string& name) {
   char directory[260] = "";
   FIO_FILE_SYSTEM::get_current_directory(directory, sizeof directory);
+  // A name is taken from the current directory; an absolute path as it is.
   FIO_PATH path;
-  path.set_directory(directory);
-  path.set_file_name(name);
+  if (!name.empty() && name[0] == '/') {
+    path = FIO_PATH(name);
+  } else {
+    path.set_directory(directory);
+    path.set_file_name(name);
+  }
   QLineEdit* edit = ACCESS::filename_edit(w);
   int finished = 0;
   QMetaObject::Connection counter = QObject::connect(edit, &QLineEdit::editingFinished, [&finished] { ++finished; });

@@ -3,8 +3,11 @@
 #include "cpfq_bse_dlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPoint>
@@ -13,6 +16,7 @@
 #include <QToolButton>
 
 #include "core_ini.h"
+#include "core_msg.h"
 #include "cpfq.h"
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_hexout_dlg.h"
@@ -70,7 +74,9 @@ QDialog* test_find_modal_dialog() {
 }
 
 QDialog* test_find_bse_dialog(CPFQ_FRAME_WND* w) {
-  return w != nullptr ? CPFQ_TCL_ACCESS::bse_dialog(w) : nullptr;
+  if (w != nullptr && CPFQ_TCL_ACCESS::bse_dialog(w) != nullptr) return CPFQ_TCL_ACCESS::bse_dialog(w);
+  QWidget* root = cpfq_test_impl::root_widget();
+  return root != nullptr ? root->findChild<CPFQ_BSE_DLG*>() : nullptr;
 }
 
 void test_fill_file_dialog(CPFQ_FRAME_WND*, const QString& text) {
@@ -139,12 +145,161 @@ void test_fill_sof_data_dialog(CPFQ_FRAME_WND*, const QStringList& pages, int mo
   if (dialog->m_end_edit->isEnabled()) dialog->m_end_edit->setText(end);
 }
 
-void test_bse_add_key_entry(CPFQ_FRAME_WND*) {}
-void test_bse_use_key_file(CPFQ_FRAME_WND*, bool, int) {}
-void test_key_entry(CPFQ_FRAME_WND*, bool) {}
-void test_bse_set_properties(CPFQ_FRAME_WND*, bool, bool, bool, bool) {}
-void test_bse_open_key_file(CPFQ_FRAME_WND*, int, const QString&) {}
-void test_bse_ok(CPFQ_FRAME_WND*, bool) {}
+namespace cpfq_test_impl {
+
+void press(QAbstractButton* button) {
+  if (button != nullptr) button->click();
+}
+
+// Switches encryption on as a user does, and with `use_key_file` the key
+// files too.
+void check_encryption(CPFQ_BSE_DLG* dialog, bool use_key_file) {
+  dialog->m_encryption_group->setChecked(true);
+  dialog->on_click_encryption();
+  if (!use_key_file) return;
+  dialog->m_use_key_file_group->setChecked(true);
+  dialog->on_click_use_key_file();
+}
+
+// The acknowledgement, then OK.
+void acknowledge_and_ok(CPFQ_BSE_DLG* dialog) {
+  if (!dialog->m_legal_box->isChecked()) press(dialog->m_legal_box);
+  press(dialog->m_button_box->button(QDialogButtonBox::Ok));
+}
+
+// The encryption dialog that the automation holds open, when the window
+// shows it so.
+CPFQ_BSE_DLG* modeless_bse_dialog(CPFQ_FRAME_WND* w) {
+  if (w == nullptr || CPFQ_TCL_ACCESS::modeless_dialogs(w) != 1) return nullptr;
+  return qobject_cast<CPFQ_BSE_DLG*>(test_find_bse_dialog(w));
+}
+
+// Typing into a field of the key entry dialog: one key press a character.
+void type_into(CPFQ_BSE_EDIT* field, const QString& text) {
+  for (const QChar c : text) emit field->key_press(QString(c));
+}
+
+void click_into(CPFQ_BSE_EDIT* field) {
+  field->setFocus(Qt::OtherFocusReason);
+  emit field->mouse_click();
+}
+
+}  // namespace cpfq_test_impl
+
+void test_bse_add_key_entry(CPFQ_FRAME_WND*) {
+  using cpfq_test_impl::press;
+  CPFQ_BSE_DLG* dialog = qobject_cast<CPFQ_BSE_DLG*>(test_find_modal_dialog());
+  if (dialog == nullptr) return;
+  cpfq_test_impl::check_encryption(dialog, true);
+  // Each press may open the key entry dialog or a file dialog, which runs
+  // the script armed for it and closes before the next press.
+  press(dialog->m_key1_add_button);
+  press(dialog->m_key1_edit_button);
+  press(dialog->m_key1_save_button);
+  press(dialog->m_key2_add_button);
+  press(dialog->m_key2_edit_button);
+  cpfq_test_impl::acknowledge_and_ok(dialog);
+}
+
+void test_bse_use_key_file(CPFQ_FRAME_WND*, bool same, int method) {
+  using cpfq_test_impl::press;
+  CPFQ_BSE_DLG* dialog = qobject_cast<CPFQ_BSE_DLG*>(test_find_modal_dialog());
+  if (dialog == nullptr) return;
+  switch (method) {
+    case 0:
+      cpfq_test_impl::check_encryption(dialog, false);
+      press(dialog->m_kpf_box);
+      press(dialog->m_kpf_box);
+      dialog->m_use_key_file_group->setChecked(true);
+      dialog->on_click_use_key_file();
+      press(dialog->m_key1_open_button);
+      if (same) {
+        for (int i = 0; i < 3; ++i) press(dialog->m_same_file_box);
+      } else {
+        press(dialog->m_key2_open_button);
+      }
+      break;
+    case 1:
+      cpfq_test_impl::check_encryption(dialog, true);
+      if (same) press(dialog->m_same_file_box);
+      press(dialog->m_key1_open_button);
+      break;
+    case 2:
+      cpfq_test_impl::check_encryption(dialog, true);
+      press(dialog->m_key1_open_button);
+      press(dialog->m_same_file_box);
+      press(dialog->m_same_file_box);
+      press(dialog->m_key2_open_button);
+      break;
+    default: break;
+  }
+  cpfq_test_impl::acknowledge_and_ok(dialog);
+}
+
+void test_key_entry(CPFQ_FRAME_WND*, bool accept) {
+  using cpfq_test_impl::press;
+  if (qApp == nullptr) MSG_INTERNAL_ERROR::report("app != NULL", CPFQ_MODULE, "cpfq_test", __LINE__);
+  CPFQ_BSE_KE_DLG* dialog = qobject_cast<CPFQ_BSE_KE_DLG*>(QApplication::activeModalWidget());
+  if (dialog == nullptr) return;
+  if (!accept) {
+    press(dialog->m_button_box->button(QDialogButtonBox::Cancel));
+    return;
+  }
+  // Typed into the dialog a user looks at: the active window, whose focus
+  // the key fields take.
+  if (!dialog->isActiveWindow()) QApplication::setActiveWindow(dialog);
+  // The keys are typed hidden, so the confirmation is needed; typed wrong
+  // first and cleared, as a user corrects a slip.
+  if (dialog->m_show_key_box->isChecked()) press(dialog->m_show_key_box);
+  dialog->m_method_combo->setCurrentIndex(1);
+  dialog->on_select_entry_method();
+  cpfq_test_impl::type_into(dialog->m_key_name_edit, "test_az_09");
+  const QString key = cpfq_test_key();
+  cpfq_test_impl::click_into(dialog->m_key_edit);
+  cpfq_test_impl::type_into(dialog->m_key_edit, "aaa");
+  press(dialog->m_clear_button);
+  cpfq_test_impl::click_into(dialog->m_key_edit);
+  cpfq_test_impl::type_into(dialog->m_key_edit, key);
+  cpfq_test_impl::click_into(dialog->m_confirm_edit);
+  cpfq_test_impl::type_into(dialog->m_confirm_edit, "000");
+  press(dialog->m_clear_button);
+  cpfq_test_impl::click_into(dialog->m_confirm_edit);
+  cpfq_test_impl::type_into(dialog->m_confirm_edit, key);
+  if (!dialog->m_show_key_box->isChecked()) press(dialog->m_show_key_box);
+  press(dialog->m_button_box->button(QDialogButtonBox::Ok));
+}
+
+void test_bse_set_properties(CPFQ_FRAME_WND* w, bool compression, bool encrypt, bool use_key, bool same) {
+  CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
+  if (dialog == nullptr) return;
+  dialog->m_compression_box->setChecked(compression);
+  dialog->m_encryption_group->setChecked(encrypt);
+  dialog->on_click_encryption();
+  if (!use_key) return;
+  dialog->m_use_key_file_group->setChecked(true);
+  dialog->on_click_use_key_file();
+  if (same) cpfq_test_impl::press(dialog->m_same_file_box);
+}
+
+void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path) {
+  CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
+  if (dialog == nullptr || path.isEmpty()) return;
+  if (key == 1) cpfq_test_impl::press(dialog->m_key1_open_button);
+  if (key == 2) cpfq_test_impl::press(dialog->m_key2_open_button);
+}
+
+void test_bse_ok(CPFQ_FRAME_WND* w, bool confirm) {
+  CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
+  if (dialog == nullptr) return;
+  if (!confirm) {
+    // The dialog checks what it holds and stays open.
+    cpfq_test_impl::press(dialog->m_button_box->button(QDialogButtonBox::Ok));
+    return;
+  }
+  dialog->m_automation = false;
+  cpfq_test_impl::press(dialog->m_button_box->button(QDialogButtonBox::Ok));
+  CPFQ_TCL_ACCESS::confirm_bse_properties(w, true);
+}
 
 void cpfq_select_device_and_close(const QString& family, const QString& device) {
   (void)family;  // the dialog lists the devices of every family

@@ -45,6 +45,8 @@ struct CPFQ_TCL_ACCESS {
   static int modeless_dialogs(CPFQ_FRAME_WND* w) { return w->m_modeless_dialogs; }
   // The encryption dialog the window holds open (null when none).
   static QDialog* bse_dialog(CPFQ_FRAME_WND* w);
+  // The window's store-back of that dialog's settings.
+  static void confirm_bse_properties(CPFQ_FRAME_WND* w, bool confirm) { w->on_bse_set_properties_confirm(confirm); }
 };
 
 // The key that the key-entry driver types; an ini value of the suite's
@@ -64,8 +66,11 @@ void test_fill_sof_data_dialog(CPFQ_FRAME_WND* w, const QStringList& pages, int 
 // function is skipped.
 void cpfq_select_device_and_close(const QString& family, const QString& device);
 
-// Drivers of the encryption and key entry dialogs: they act only on those
-// dialogs, which this window does not open yet, so they change nothing.
+// Drivers of the encryption and key entry dialogs.  The first two walk the
+// encryption dialog shown modally through key entry and key files; the key
+// entry driver fills (or cancels) the open key entry dialog with the test
+// key; the last three act on the encryption dialog the automation holds
+// open without blocking.
 void test_bse_add_key_entry(CPFQ_FRAME_WND* w);
 void test_bse_use_key_file(CPFQ_FRAME_WND* w, bool same, int method);
 void test_key_entry(CPFQ_FRAME_WND* w, bool accept);

@@ -8,6 +8,7 @@
 #include "core_gen.h"
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
+#include "pgm_chain_element.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ CPFQ_FRAME_WND::TREE_ITEM::TREE_ITEM(int kind, const FIO_PATH& item_path, const 
     : tree_item_type(kind), addressing_mode(addressing), text(item_text), path(item_path) {
   for (int i = 0; i < 8; ++i) pages[i] = ((page_mask >> i) & 1u) != 0;
 }
+
+// The element goes with the record (its keys with it).
+CPFQ_FRAME_WND::TREE_ITEM::~TREE_ITEM() { delete chain_element; }
 
 int CPFQ_FRAME_WND::add_tree_item(int row, int level, TREE_ITEM* item, bool show_start_address) {
   if (item == nullptr) MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kSource, __LINE__);

@@ -2,10 +2,12 @@
 // gives back the controls and the tree; setups the window cannot use are
 // refused with one message and leave the window as it was.
 #include <QComboBox>
+#include <QDir>
 
 #include <fstream>
 
 #include "cpfq_generate_fixture.h"
+#include "pgm_chain_element.h"
 #include "pgmio_cof.h"
 
 namespace cpfq_setup_files_test {
@@ -76,6 +78,7 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
       {"hexout", CPFQ_TYPE_HEXOUT, "", 1},       {"rbf", CPFQ_TYPE_RBF, "", 2},
       {"ttf", CPFQ_TYPE_TTF, "", 1},             {"pof enhanced", CPFQ_TYPE_POF, "", 2},
       {"pof cfi flash", CPFQ_TYPE_POF, "CFI_32Mb", 1},
+      {"hiof", CPFQ_TYPE_HIOF, "", 1},           {"jic", CPFQ_TYPE_JIC, "", 1},
       {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1},
   };
   for (const auto& c : cases) {
@@ -96,7 +99,7 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
       EXPECT_EQ(capture.prompted()[0].id, 206007u);
       EXPECT_EQ(capture.prompted()[0].text, "Saved Conversion Setup File " + setup);
     }
-    choose(type_combo(), CPFQ_TYPE_JIC);
+    choose(type_combo(), c.type == CPFQ_TYPE_JIC ? CPFQ_TYPE_HEXOUT : CPFQ_TYPE_JIC);
     ASSERT_NE(state(), before);
     {
       MSG_CAPTURE capture;
@@ -253,6 +256,188 @@ TEST_F(CpfqSetupFilesTest, SetupsThatLoadWithAMessage) {
     if (box->text().contains("CvP")) {
       EXPECT_FALSE(box->isChecked()) << box->text().toStdString();
     }
+}
+
+// A setup whose output has no file name: Save asks for one and opens no
+// dialog.
+TEST_F(CpfqSetupFilesTest, SavingWithoutAnOutputNameShowsTheMessageAndNoDialog) {
+  open_window();
+  sof_path_ = sof("good.sof", "KFX17", BYTES{1});
+  PGMIO_COF_SETUP nameless = one_sof_setup("rbf");
+  nameless.output_path = path("outputs") + "/";
+  ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("nameless.cof", nameless))));
+  // Without an extension it is a Programmer Object File: the type gave
+  // it its extension, but it has no name.
+  ASSERT_EQ(m_window->get_output_path().file_name(), ".pof") << m_window->get_output_path().c_str();
+
+  bool dialog_opened = false;
+  QTimer::singleShot(0, [&dialog_opened]() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      dialog_opened = true;
+      qobject_cast<QDialog*>(modal)->reject();
+    }
+  });
+  MSG_CAPTURE capture;
+  click("Save Conversion Setup...");
+  QApplication::processEvents();
+  EXPECT_FALSE(dialog_opened);
+  ASSERT_EQ(capture.prompted().size(), 1u) << messages(capture);
+  EXPECT_EQ(capture.prompted()[0].id, 206008u);
+  EXPECT_EQ(capture.prompted()[0].text, "No file name specified for Conversion Setup File");
+}
+
+// Keys of encrypted SOF files, read from the key files a setup names when
+// it is opened.
+class CpfqSetupKeysTest : public CpfqSetupFilesTest {
+ protected:
+  void TearDown() override {
+    pgmio_stub_clear_aes_devices();
+    pgmio_stub_set_aes_support_level(2);
+    CpfqSetupFilesTest::TearDown();
+  }
+};
+
+TEST_F(CpfqSetupKeysTest, KeysComeFromTheKeyFilesTheSetupNames) {
+  // KFX17: one 256-bit key (family 17); KFX7: two 256-bit keys while the
+  // library supports two (level 0); KFX6: 128-bit keys.
+  const CPFQ_TEST_DEVICE devices[] = {{"KFX7", 701, 7, 0, false, true, false}, {"KFX6", 601, 6, 0, false, true, false}};
+  add_devices(devices, 2);
+  const std::string k1(64, 'A');
+  const std::string k2 = "0123456789abcdef0123456789ABCDEF0123456789abcdef0123456789ABCDEF";
+  const std::string k128 = "00112233445566778899aabbccddeeff";
+  const std::string keys = text_file("keys.key", "# board_key " + std::string(64, 'F') + "\n\n  Board_Key \t" + k1 +
+                                                     "  \r\nsecond\t" + k2 + "\nshort 0123\n");
+  const std::string other = text_file("other.key", "SECOND " + k2 + "\n");
+  const std::string narrow = text_file("narrow.key", "small " + k128 + "\n");
+  QDir().mkpath(QString::fromStdString(path("folder.key")));
+  const std::string keys_missing = path("missing.key");
+  const std::string no_key =
+      "Failed to setup encryption keys. See the System tab of the Messages window for more details.";
+
+  const struct {
+    const char* name;
+    int level;           // the library's encryption support level
+    const char* device;  // of the SOF file
+    int version;
+    std::string keyf1, key1, keyf2, key2;
+    bool gen_kpf;
+    // What the item ends with: its key slots 0 to 3 ("-": no element).
+    std::string key_slots[4];
+    std::string prompted;  // ids and texts, a line each
+    std::string posted;
+  } cases[] = {
+      {"comments, blank lines and letter case", 1, "KFX17", 6, keys, "board_key", "", "", true, {k1, "", k1, ""}, "", ""},
+      {"a stored name in upper case", 1, "KFX17", 6, keys, "BOARD_KEY", "", "", false, {k1, "", k1, ""}, "", ""},
+      {"one key and a key 2 given", 1, "KFX17", 6, keys, "board_key", other, "second", false, {k1, "", k1, ""},
+       "14909 Key2 will be ignored as device only supports one encryption key.\n", ""},
+      {"two keys from one file", 0, "KFX7", 6, keys, "board_key", "", "second", false, {k1, k2, k1, k2}, "", ""},
+      {"two keys from two files", 0, "KFX7", 6, keys, "board_key", other, "second", false, {k1, k2, k1, k2}, "", ""},
+      {"a 128-bit key", 1, "KFX6", 6, narrow, "small", "", "", false, {k128, "", k128, ""}, "", ""},
+      {"key file missing", 1, "KFX17", 6, keys_missing, "board_key", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14573 File name \"" + keys_missing + "\" does not exist\n"},
+      {"key file a folder", 1, "KFX17", 6, path("folder.key"), "board_key", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14573 File name \"" + path("folder.key") + "\" does not exist\n"},
+      {"key 1 not in its file", 1, "KFX17", 6, other, "board_key", "", "", false, {"", "", "", ""},
+       "14574 " + no_key + "\n", "14570 File " + other + " does not contain key board_key. \n"},
+      {"key 2 not in key file 1", 0, "KFX7", 6, keys, "board_key", "", "third", false, {k1, "", k1, ""},
+       "14574 " + no_key + "\n", "14570 File " + keys + " does not contain key third. \n"},
+      {"key 2 without a name", 0, "KFX7", 6, keys, "board_key", "", "", false, {k1, "", k1, ""},
+       "14574 " + no_key + "\n", "14907 Key2 not found. \n"},
+      {"key 2 file missing", 0, "KFX7", 6, keys, "board_key", keys_missing, "second", false, {k1, "", k1, ""},
+       "14574 " + no_key + "\n", "14573 File name \"" + keys_missing + "\" does not exist\n"},
+      {"a key too short", 1, "KFX17", 6, keys, "short", "", "", false, {"", "", "", ""}, "14574 " + no_key + "\n", ""},
+      {"an older setup drops its keys", 1, "KFX17", 5, keys, "board_key", "", "", false, {"-", "-", "-", "-"},
+       "206006 Conversion Setup File " + path("keys.cof") + " is in an older Conversion Setup File format\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pgmio_stub_set_aes_support_level(c.level);
+    pgmio_stub_set_aes_device(c.device, true);
+    open_window();
+    sof_path_ = sof("secret.sof", c.device, BYTES{1, 2, 3});
+    PGMIO_COF_SETUP setup = one_sof_setup("rbf");
+    setup.version = c.version;
+    setup.sof_files[0].device = c.device;
+    setup.sof_files[0].keyf1_path = c.keyf1;
+    setup.sof_files[0].key1_id = c.key1;
+    setup.sof_files[0].keyf2_path = c.keyf2;
+    setup.sof_files[0].key2_id = c.key2;
+    setup.sof_files[0].gen_kpf = c.gen_kpf;
+    setup.sof_files[0].kpf_path = c.gen_kpf ? path("secret.ekp") : "";
+    MSG_CAPTURE capture;
+    ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("keys.cof", setup)))) << messages(capture);
+
+    std::string prompted, posted;
+    for (const auto& e : capture.prompted()) prompted += std::to_string(e.id) + " " + e.text + "\n";
+    for (const auto& e : capture.posted()) posted += std::to_string(e.id) + " " + e.text + "\n";
+    EXPECT_EQ(prompted, c.prompted);
+    EXPECT_EQ(posted, c.posted);
+    for (const auto& line : capture.debug_lines())
+      for (const std::string& key : {k1, k2, k128}) EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
+
+    const QModelIndex file = below(top(0), 0);
+    ASSERT_TRUE(file.isValid()) << dump();
+    const CPFQ_FRAME_WND::TREE_ITEM* item = m_window->get_item_data(file);
+    if (c.key_slots[0] == "-") {
+      EXPECT_FALSE(item->encryption);
+      EXPECT_EQ(item->chain_element, nullptr);
+      EXPECT_EQ(item->key_texts[0], "");
+      m_window.reset();
+      continue;
+    }
+    EXPECT_TRUE(item->encryption);
+    ASSERT_NE(item->chain_element, nullptr);
+    const PGM_CHAIN_ELEMENT* element = item->chain_element;
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(element->get_key(slot), c.key_slots[slot]) << "slot " << slot;
+    // The names and files stay with the item's element for the next save.
+    EXPECT_EQ(element->get_key1_id(), c.key1);
+    EXPECT_EQ(element->get_key2_id(), c.key2);
+    EXPECT_EQ(element->get_key1_file_path(), c.keyf1);
+    EXPECT_EQ(element->get_key2_file_path(), c.keyf2);
+    EXPECT_EQ(element->is_gen_kpf(), c.gen_kpf);
+    EXPECT_EQ(element->get_kpf_path(), c.gen_kpf ? path("secret.ekp") : "");
+    EXPECT_EQ(item->key_texts[0].toStdString(), c.key1);
+    EXPECT_EQ(item->key_texts[2].toStdString(), c.key1);
+    EXPECT_EQ(item->key_texts[1].toStdString(), c.key2);
+    m_window.reset();
+  }
+}
+
+// An encrypted file's key names and key files go into the setup file it is
+// saved to (never a key value), and come back when it is opened.
+TEST_F(CpfqSetupKeysTest, SavedSetupsKeepTheKeyNamesAndFiles) {
+  pgmio_stub_set_aes_support_level(1);
+  pgmio_stub_set_aes_device("KFX17", true);
+  const std::string key(64, 'C');
+  const std::string keys = text_file("keys.key", "board_key " + key + "\n");
+  open_window();
+  sof_path_ = sof("secret.sof", "KFX17", BYTES{1, 2, 3});
+  PGMIO_COF_SETUP setup = one_sof_setup("rbf");
+  setup.sof_files[0].keyf1_path = keys;
+  setup.sof_files[0].key1_id = "board_key";
+  setup.sof_files[0].gen_kpf = true;
+  setup.sof_files[0].kpf_path = path("secret.ekp");
+  ASSERT_TRUE(m_window->load_cof(FIO_PATH(write_setup("first.cof", setup))));
+  const std::string before = state();
+
+  ASSERT_TRUE(m_window->save_cof(FIO_PATH(path("second.cof"))));
+  EXPECT_EQ(slurp(path("second.cof")).find(key), std::string::npos);
+  PGMIO_COF_SETUP saved;
+  ASSERT_TRUE(pgmio_cof_read(path("second.cof"), &saved, nullptr));
+  ASSERT_EQ(saved.sof_files.size(), 1u);
+  EXPECT_EQ(saved.sof_files[0].key1_id, "board_key");
+  EXPECT_EQ(saved.sof_files[0].keyf1_path, keys);
+  EXPECT_TRUE(saved.sof_files[0].gen_kpf);
+  EXPECT_EQ(saved.sof_files[0].kpf_path, path("secret.ekp"));
+
+  choose(type_combo(), CPFQ_TYPE_JIC);
+  MSG_CAPTURE capture;
+  ASSERT_TRUE(m_window->load_cof(FIO_PATH(path("second.cof")))) << messages(capture);
+  EXPECT_TRUE(capture.prompted().empty()) << messages(capture);
+  EXPECT_EQ(state(), before);
+  const CPFQ_FRAME_WND::TREE_ITEM* item = m_window->get_item_data(below(top(0), 0));
+  ASSERT_NE(item->chain_element, nullptr);
+  EXPECT_EQ(item->chain_element->get_key(0), key);
 }
 
 }  // namespace cpfq_setup_files_test

@@ -165,10 +165,26 @@ TEST_F(CpfqTclTest, SelectorsTakeUsableEntriesAndRefuseOthers) {
 
 TEST_F(CpfqTclTest, TheOutputNameIsTypedRelativeToTheCurrentDirectory) {
   CPFQ_FRAME_WND* w = main_window();
-  ASSERT_EQ(eval("cpfq_frame_trigger_output_filename_lineedit -path typed_name.pof"), TCL_OK);
-  const QString expected = QDir::currentPath() + "/typed_name.pof";
-  EXPECT_EQ(filename_edit()->text(), expected);
-  EXPECT_EQ(QString::fromStdString(w->get_output_path().text()), expected);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    QString typed;
+    QString expected;
+  } cases[] = {
+      {"typed_name.pof", QDir::currentPath() + "/typed_name.pof"},
+      {"sub/typed_name.pof", QDir::currentPath() + "/sub/typed_name.pof"},
+      // An absolute path is kept as it is, not put below the current
+      // directory.
+      {dir.path() + "/absolute.pof", dir.path() + "/absolute.pof"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    ASSERT_EQ(eval("cpfq_frame_trigger_output_filename_lineedit -path " +
+                   cpfq_tcl_command_line({c.typed.toStdString()})),
+              TCL_OK);
+    EXPECT_EQ(filename_edit()->text(), c.expected);
+    EXPECT_EQ(QString::fromStdString(w->get_output_path().text()), c.expected);
+  }
 }
 
 TEST_F(CpfqTclTest, TheArmedAcceptPressesOkOfTheAdvancedDialog) {

@@ -218,6 +218,10 @@ class PGMIO_CCF {
   const std::string& get_hlpr_device() const { return m_hlpr_device; }
   // The elements of the files at (lane, page), in position order.
   std::vector<PGM_CHAIN_ELEMENT*> get_device_chain(int lane, int page) const;
+  // Hands an element that the configuration made (read from a setup file)
+  // over to the caller, who deletes it; the configuration keeps using it
+  // while it lives.
+  void release_chain_element(PGM_CHAIN_ELEMENT* element);
   const std::vector<PGMIO_CCF_FILE>& get_files() const { return m_files; }
   const std::vector<PGMIO_CCF_HEX>& get_hex_files() const { return m_hex_files; }
   // 0 when the conversion can be made; the stand-in answers the code set

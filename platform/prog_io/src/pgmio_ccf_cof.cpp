@@ -78,15 +78,27 @@ bool PGMIO_CCF::write_cof(const FIO_PATH& path) const {
       if (file.element->get_device() != nullptr) sof.device = file.element->get_device()->get_name();
     }
     sof.compression = file.compress;
-    for (const PGMIO_COF_SOF& known : m_cof_sofs)
-      if (known.page == sof.page && known.lane == sof.lane && known.position == sof.position) {
-        sof.key1_id = known.key1_id;
-        sof.key2_id = known.key2_id;
-        sof.keyf1_path = known.keyf1_path;
-        sof.keyf2_path = known.keyf2_path;
-        sof.gen_kpf = known.gen_kpf;
-        sof.kpf_path = known.kpf_path;
-      }
+    // An element that encrypts carries the names of its keys and files
+    // (never key values); otherwise what a read setup gave is kept.
+    const PGM_CHAIN_ELEMENT* e = file.element;
+    if (e != nullptr && (!e->get_key1_id().empty() || !e->get_key1_file_path().empty())) {
+      sof.key1_id = e->get_key1_id();
+      sof.key2_id = e->get_key2_id();
+      sof.keyf1_path = e->get_key1_file_path();
+      sof.keyf2_path = e->get_key2_file_path();
+      sof.gen_kpf = e->is_gen_kpf();
+      sof.kpf_path = e->get_kpf_path();
+    } else {
+      for (const PGMIO_COF_SOF& known : m_cof_sofs)
+        if (known.page == sof.page && known.lane == sof.lane && known.position == sof.position) {
+          sof.key1_id = known.key1_id;
+          sof.key2_id = known.key2_id;
+          sof.keyf1_path = known.keyf1_path;
+          sof.keyf2_path = known.keyf2_path;
+          sof.gen_kpf = known.gen_kpf;
+          sof.kpf_path = known.kpf_path;
+        }
+    }
     s.sof_files.push_back(sof);
   }
   return pgmio_cof_write(path.full_path(), s);
@@ -153,6 +165,11 @@ bool PGMIO_CCF::read_cof(const FIO_PATH& path, PGMIO_CCF* configuration, bool* o
     c.m_cof_sofs.push_back(sof);
   }
   return all_loaded;
+}
+
+void PGMIO_CCF::release_chain_element(PGM_CHAIN_ELEMENT* element) {
+  for (PGMIO_CCF_FILE& file : m_files)
+    if (file.element == element) file.owned = false;
 }
 
 int PGMIO_CCF::get_n_hex_files(int area) const {

@@ -1,0 +1,88 @@
+# An encrypted raw binary file: the SOF file's keys typed in the key entry
+# dialog (key 1 saved to a key file), then taken from two key files, and
+# the output generated and read back.  The conversion is saved as a setup
+# file and opened again, its keys read from the key files it names, and
+# generated once more.  The window's layout is checked at the end.
+#   cpfq_script_host --encryption 0 --device KFX46:4601:46:0 ...
+#       cpfq_walk_keys.tcl WORK_DIRECTORY SCREENSHOT_NAME
+proc expect {what got want} {
+    if {$got ne $want} { error "$what:\n  got  {$got}\n  want {$want}\ntree:\n[cpfq_host_tree]" }
+}
+proc tree_row {text} {
+    set position 0
+    foreach row [split [cpfq_host_tree] \n] {
+        if {[string trim [lindex [split $row |] 0]] eq $text} { return $position }
+        incr position
+    }
+    error "no row \"$text\" in\n[cpfq_host_tree]"
+}
+proc contents {path} {
+    set f [open $path rb]
+    set data [read $f]
+    close $f
+    return $data
+}
+proc output_bytes {path} {
+    binary scan [contents $path] H* hex
+    return $hex
+}
+proc write_text {path text} {
+    set f [open $path wb]
+    puts -nonewline $f $text
+    close $f
+}
+
+lassign $argv work shot
+file mkdir $work
+cd $work
+# Names with blanks and dollars reach the dialogs unchanged.
+set sof [file join $work {secret $design.sof}]
+set typed_keys [file join $work {typed $keys.key}]
+set board_keys [file join $work {board keys.key}]
+set output [file join $work walk_keys.rbf]
+set setup [file join $work walk_keys.cof]
+cpfq_host_write_sof $sof KFX46
+file delete $output $setup $typed_keys
+write_text $board_keys "# key 2 of the board\nboard_b\t0123456789abcdef0123456789ABCDEF\n"
+
+expect "package" [package require ::xandel::cpfq] 1.0
+cpfq_frame_trigger_programming_file_type_selection -index 2
+# An absolute output path is taken as it is.
+cpfq_frame_trigger_output_filename_lineedit -path $output
+expect "output" [dict get [cpfq_host_state] output] $output
+cpfq_frame_trigger_file_tree_selection -row [tree_row "SOF Data"]
+cpfq_frame_trigger_add_file -path $sof
+set file_row [tree_row [file tail $sof]]
+cpfq_frame_trigger_file_tree_selection -row $file_row
+expect "no encryption yet" [dict get [cpfq_host_encryption $file_row] encryption] 0
+
+# Key entry: both keys typed (the drivers' test key), key 1 saved.
+cpfq_frame_trigger_properties -add_key_entry -path1 $typed_keys
+expect "typed keys" [cpfq_host_encryption $file_row] \
+    [list encryption 1 key1 test_az_09 key2 test_az_09 key1_file $typed_keys key2_file {}]
+expect "key file written" [contents $typed_keys] "test_az_09\t5C0E93A7F1B6D2845e2a7c19f0d3b864\n"
+cpfq_frame_trigger_generate
+expect "output with typed keys" [output_bytes $output] 5aa5
+
+# Key files: key 1 from the saved file, key 2 from the board's.
+cpfq_frame_trigger_properties -key_file diff -method 2 -path1 $typed_keys -path2 $board_keys
+set from_files [list encryption 1 key1 test_az_09 key2 board_b key1_file $typed_keys key2_file $board_keys]
+expect "keys from files" [cpfq_host_encryption $file_row] $from_files
+file delete $output
+cpfq_frame_trigger_generate
+expect "output with keys from files" [output_bytes $output] 5aa5
+
+# Saved and opened again: the keys come back from the key files.
+cpfq_frame_trigger_save_cof_file -path $setup
+expect "setup written" [file exists $setup] 1
+set tree [cpfq_host_tree]
+cpfq_frame_trigger_programming_file_type_selection -index 0
+cpfq_frame_trigger_open_cof_file -path $setup
+expect "tree" [cpfq_host_tree] $tree
+expect "keys of the opened setup" [cpfq_host_encryption $file_row] $from_files
+file delete $output
+cpfq_frame_trigger_generate
+expect "output of the opened setup" [output_bytes $output] 5aa5
+
+expect "layout" [cpfq_host_screenshot $shot] {}
+puts "walk done:\n[cpfq_host_tree]"
