@@ -81,6 +81,12 @@ struct Tools {
   // Extra GHDL options (e.g. "-fsynopsys"), given to every analyse,
   // elaborate and run step.
   std::vector<std::string> ghdl_flags;
+  // Icarus drops the nets that nothing drives or reads before it writes the
+  // simulation image.  That pass is quadratic in a net's fanout: on a large
+  // flat netlist whose clock, enable and clear reach thousands of instances
+  // it takes most of the compilation.  false compiles without it (the image
+  // keeps those nets; what the simulation does is the same).
+  bool icarus_drop_unused_nets = true;
   // Analysed first, in order, each into a directory of its own under the
   // workdir; later libraries and the design see all of them.
   std::vector<VhdlLibrary> vhdl_libraries;

@@ -1,6 +1,8 @@
 // Runners for the simulators and the linter.
 #include "internal.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -15,12 +18,85 @@ namespace hdl_testing {
 
 using detail::run_step;
 
+namespace {
+
+// The directory Icarus takes its compiler stages, target configuration and
+// VPI modules from, as `iverilog -v` names it (the directory of the
+// vvp.conf it reads); empty when it cannot be told.  Asked once per
+// program and process.
+std::string icarus_base(const Tools& tools, const std::string& workdir) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  const std::optional<std::string> program = find_program(tools.iverilog);
+  if (!program) return "";
+  std::lock_guard<std::mutex> hold(lock);
+  const auto found = known.find(*program);
+  if (found != known.end()) return found->second;
+  // Compiling an empty file fails, after the stages' command line is printed.
+  const detail::ProcessResult probe =
+      detail::run_process({*program, "-v", "-o", "/dev/null", "/dev/null"}, workdir, 60);
+  std::string base;
+  const std::string conf = "/vvp.conf\"";
+  for (std::size_t at = probe.output.find("-C\""); at != std::string::npos;
+       at = probe.output.find("-C\"", at + 3)) {
+    const std::size_t end = probe.output.find('"', at + 3);
+    if (end == std::string::npos) break;
+    if (end + 1 >= at + 3 + conf.size() && probe.output.compare(end + 1 - conf.size(), conf.size(), conf) == 0)
+      base = probe.output.substr(at + 3, end + 1 - conf.size() - (at + 3));
+  }
+  known.emplace(*program, base);
+  return base;
+}
+
+// A copy of the Icarus directory under `workdir`, every file a link to the
+// original but vvp.conf, which lacks the pass that drops unused nets; empty
+// when it cannot be made (the compilation then takes the usual one).
+std::string icarus_base_keeping_unused_nets(const Tools& tools, const std::string& workdir) {
+  namespace fs = std::filesystem;
+  const std::string base = icarus_base(tools, workdir);
+  if (base.empty()) return "";
+  const std::string made = workdir + "/icarus-base";
+  std::error_code ec;
+  if (fs::exists(made + "/vvp.conf", ec)) return made;
+  // Built aside and renamed into place: runs in the same directory at the
+  // same time find either nothing or the whole copy.
+  std::string pattern = made + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return "";
+  const std::string building = pattern;
+  bool complete = true;
+  for (const auto& entry : fs::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "vvp.conf") {
+      fs::create_symlink(entry.path(), building + "/" + name, ec);
+      complete = complete && !ec;
+      continue;
+    }
+    std::ifstream in(entry.path());
+    std::ostringstream kept;
+    std::string line;
+    while (std::getline(in, line))
+      if (line != "functor:nodangle") kept << line << '\n';
+    complete = complete && in.eof();
+    detail::write_text_file(building + "/vvp.conf", kept.str());
+  }
+  complete = complete && !ec && fs::exists(building + "/vvp.conf");
+  if (complete) fs::rename(building, made, ec);
+  if (!complete || ec) fs::remove_all(building, ec);
+  return fs::exists(made + "/vvp.conf", ec) ? made : "";
+}
+
+}  // namespace
+
 ToolResult run_icarus(const std::vector<std::string>& files, const std::string& top,
                       const std::string& workdir, const Tools& tools) {
   ToolResult r;
   r.ok = true;
   const std::string image = workdir + "/" + top + ".vvp";
   std::vector<std::string> compile = {"-g2005", "-s", top, "-o", image};
+  if (!tools.icarus_drop_unused_nets) {
+    const std::string base = icarus_base_keeping_unused_nets(tools, workdir);
+    if (!base.empty()) compile.insert(compile.begin(), "-B" + base);
+  }
   compile.insert(compile.end(), files.begin(), files.end());
   if (!run_step(r, tools.iverilog, compile, workdir, tools.timeout_seconds)) return r;
   // -n: a $stop in the design ends the run instead of waiting for input.

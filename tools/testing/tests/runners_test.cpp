@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace ht = hdl_testing;
 namespace fs = std::filesystem;
@@ -79,6 +81,91 @@ TEST(Icarus, CompileErrorStopsBeforeSimulation) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.output.find("syntax_error.v:5"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("$ vvp"), std::string::npos) << r.output;
+}
+
+// Registers in several instances on one clock, a net that nothing reads
+// (its expression a net of the compiler's own) and a bench that prints the
+// state on every clock.
+const char* kUnusedNetDesign = R"(
+module stage (input clk, input [7:0] d, output reg [7:0] q);
+  wire [7:0] mixed = d ^ 8'h5a;
+  always @(posedge clk) q <= d + 8'd3;
+endmodule
+module bench;
+  reg clk = 0;
+  reg [7:0] seed = 8'd1;
+  wire [7:0] a, b, c;
+  stage s0 (.clk(clk), .d(seed), .q(a));
+  stage s1 (.clk(clk), .d(a), .q(b));
+  stage s2 (.clk(clk), .d(b), .q(c));
+  integer n;
+  initial begin
+    for (n = 0; n < 12; n = n + 1) begin
+      #5 clk = 1; #5 clk = 0; seed = seed * 8'd7 + 8'd1;
+      $display("V %0d %h %h %h", n, a, b, c);
+    end
+    $finish;
+  end
+endmodule
+)";
+
+std::string printed_values(const std::string& output) {
+  std::string values;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("V ", 0) == 0) values += line + "\n";
+  return values;
+}
+
+// The nets a simulation image declares.
+std::size_t nets_in_image(const std::string& path) {
+  std::ifstream in(path);
+  std::size_t nets = 0;
+  std::string line;
+  while (std::getline(in, line)) nets += line.find(" .net") != std::string::npos;
+  return nets;
+}
+
+// Compiled without the pass that drops unused nets, the image keeps them
+// and the run prints the same; twice in one directory reuses the setup; a
+// missing program is still named; a compile error still stops the run.
+TEST(Icarus, KeepingUnusedNetsChangesTheImageNotTheRun) {
+  ht::ScratchDir usual, keeping;
+  const std::string file = usual.write("stages.v", kUnusedNetDesign);
+  const ht::ToolResult dropped = ht::run_icarus({file}, "bench", usual.path());
+  HDL_TESTING_SKIP_IF_MISSING(dropped);
+  ASSERT_TRUE(dropped.ok) << dropped.output;
+  ht::Tools keep;
+  keep.icarus_drop_unused_nets = false;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    const ht::ToolResult kept = ht::run_icarus({file}, "bench", keeping.path(), keep);
+    ASSERT_TRUE(kept.ok) << kept.output;
+    EXPECT_EQ(printed_values(kept.output), printed_values(dropped.output));
+    EXPECT_NE(kept.output.find(" -B"), std::string::npos) << kept.output;
+  }
+  const std::string values = printed_values(dropped.output);
+  EXPECT_EQ(std::count(values.begin(), values.end(), '\n'), 12) << dropped.output;
+  const std::size_t nets = nets_in_image(usual.file("bench.vvp"));
+  EXPECT_GT(nets, 0u);
+  EXPECT_GT(nets_in_image(keeping.file("bench.vvp")), nets);
+
+  ht::Tools absent = keep;
+  absent.iverilog = "hdlt-no-such-tool";
+  const ht::ToolResult no_compiler = ht::run_icarus({file}, "bench", keeping.path(), absent);
+  EXPECT_FALSE(no_compiler.ok);
+  EXPECT_EQ(no_compiler.missing_tool, "hdlt-no-such-tool");
+  absent = keep;
+  absent.vvp = keeping.file("not-there/vvp");
+  const ht::ToolResult no_simulator = ht::run_icarus({file}, "bench", keeping.path(), absent);
+  EXPECT_FALSE(no_simulator.ok);
+  EXPECT_EQ(no_simulator.missing_tool, absent.vvp);
+
+  const ht::ToolResult broken = ht::run_icarus({hdl_fixture("syntax_error.v")}, "broken", keeping.path(), keep);
+  EXPECT_FALSE(broken.ok);
+  EXPECT_NE(broken.output.find("syntax_error.v:5"), std::string::npos) << broken.output;
+  EXPECT_EQ(broken.output.find("$ vvp"), std::string::npos) << broken.output;
 }
 
 // An entity with a free-running clock never ends by itself.

@@ -320,6 +320,8 @@ inline void check_end_to_end(const DESIGN &c, std::uint64_t seed, bool after_res
     for (const std::string &model : primitive_models::verilog_files())
         design.push_back(model);
     hdl_testing::Tools tools;
+    // The product cores' clock and clear reach thousands of instances.
+    tools.icarus_drop_unused_nets = false;
     std::future<hdl_testing::LintResult> linting =
         std::async(std::launch::async, [design, lint, &dir, tools] { return hdl_testing::lint_verilog(design, lint, dir.path(), tools); });
 

@@ -483,7 +483,10 @@ template <class TOP> void check_product_core(int n, int first_output)
                                         {"loadaa", 0}, {"loadbb", 0}, {"loaddata", 32}};
     const std::vector<SIGNAL> outputs = {{"outvalid", 0}, {"done", 0}, {"outdata", 32}};
     const std::string bench = dir.write("tb.v", cycle_bench("top", inputs, outputs, cycles));
-    hdl_testing::ToolResult sim = hdl_testing::run_icarus({dir.file("top.v"), bench}, "tb", dir.path());
+    // The dot-product cores' clock and clear reach thousands of instances.
+    hdl_testing::Tools tools;
+    tools.icarus_drop_unused_nets = false;
+    hdl_testing::ToolResult sim = hdl_testing::run_icarus({dir.file("top.v"), bench}, "tb", dir.path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(sim);
     ASSERT_TRUE(sim.ok) << sim.output;
     std::vector<std::vector<std::uint64_t>> rows;
