@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysed_library.h"
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
@@ -164,50 +165,7 @@ void run_side_by_side(size_t count, const std::function<void(size_t)> &check)
         w.join();
 }
 
-// The VHDL library file and the device libraries, analysed once; every
-// check starts its work library from a copy of the analysed one.
-class AnalysedLibrary {
-public:
-    AnalysedLibrary()
-    {
-        if (!mrvfpc_lib_testing::write_library(m_dir, "matrix_inv"))
-            return;
-        hdl_testing::Tools tools;
-        tools.ghdl_flags = {"-fsynopsys"};
-        tools.vhdl_libraries = primitive_models::vhdl_libraries();
-        m_analysis = hdl_testing::run_ghdl({m_dir.file("fpc_lib.vhd")}, "fpc_lib", m_dir.path(), tools);
-    }
-    const hdl_testing::ToolResult &analysis() const { return m_analysis; }
-
-    hdl_testing::Tools tools() const
-    {
-        hdl_testing::Tools tools;
-        tools.ghdl_flags = {"-fsynopsys"};
-        for (const hdl_testing::VhdlLibrary &l : primitive_models::vhdl_libraries())
-            tools.ghdl_flags.push_back("-P" + m_dir.file("ghdl-lib-" + l.name));
-        return tools;
-    }
-
-    // Gives the work library under `workdir` the analysed units.
-    bool seed(const std::string &workdir) const
-    {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(workdir + "/ghdl-work", ec);
-        bool copied = false;
-        for (const fs::directory_entry &e : fs::directory_iterator(m_dir.file("ghdl-work"), ec))
-            if (e.path().extension() == ".cf") {
-                fs::copy_file(e.path(), workdir + "/ghdl-work/" + e.path().filename().string(),
-                              fs::copy_options::overwrite_existing, ec);
-                copied = !ec;
-            }
-        return copied;
-    }
-
-private:
-    hdl_testing::ScratchDir m_dir;
-    hdl_testing::ToolResult m_analysis;
-};
+using mrvfpc_lib_testing::AnalysedLibrary;
 
 // A double program with products under the Korvel V setting: the compiler
 // refuses it and writes no file.
