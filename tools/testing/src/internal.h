@@ -99,7 +99,8 @@ std::string shared_run_key(bool vhdl, const std::vector<std::string>& sources, c
 // Runs `simulate` unless a run with the same non-empty key has finished
 // with every step ok in this process; then hands back that run's result,
 // its output marked as shared.  A run with the same key still going is
-// waited for.  A failed run is not kept: the next one runs again.
+// waited for.  A failed run, or one that printed more than a few
+// megabytes, is not kept: the next one runs again.
 ToolResult run_shared(const std::string& key, const std::function<ToolResult()>& simulate);
 
 // Module / entity name of the generated testbenches.

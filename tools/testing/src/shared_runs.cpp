@@ -62,8 +62,12 @@ bool digest_dir(const std::string& dir, std::ostringstream& key) {
 
 struct SharedRun {
   bool done = false;
+  bool kept = false;  // finished with every step ok, and not too long to keep
   ToolResult result;
 };
+
+// Longer outputs are not kept: the process would hold them to its end.
+constexpr std::size_t kLongestKept = std::size_t(4) << 20;
 
 std::mutex runs_lock;
 std::condition_variable runs_finished;
@@ -114,12 +118,12 @@ ToolResult run_shared(const std::string& key, const std::function<ToolResult()>&
     if (found == runs.end()) break;
     const std::shared_ptr<SharedRun> run = found->second;
     runs_finished.wait(hold, [&] { return run->done; });
-    if (run->result.ok) {
+    if (run->kept) {
       ToolResult r = run->result;
       r.output = "(the same simulation as run before in this process)\n" + r.output;
       return r;
     }
-    // That run failed and was dropped: look again, another may be going.
+    // That run was dropped: look again, another may be going.
   }
   const auto run = std::make_shared<SharedRun>();
   runs.emplace(key, run);
@@ -135,9 +139,12 @@ ToolResult run_shared(const std::string& key, const std::function<ToolResult()>&
     throw;
   }
   hold.lock();
-  run->result = result;
+  run->kept = result.ok && result.output.size() <= kLongestKept;
+  if (run->kept)
+    run->result = result;
+  else
+    runs.erase(key);
   run->done = true;
-  if (!result.ok) runs.erase(key);
   runs_finished.notify_all();
   return result;
 }

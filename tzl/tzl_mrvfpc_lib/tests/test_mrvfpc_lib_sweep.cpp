@@ -429,42 +429,64 @@ double cancelled_zero(Cancels cancels, const Options &options)
     return negative ? -0.0 : 0.0;
 }
 
-// Compiles row `z` under `options` and runs it in GHDL on the analysed
-// library, or in Icarus on the Verilog library in `verilog_library`.
-void check_cancelled_zero(const CancelledZero &z, bool dbl, const Options &options, const AnalysedLibrary *library,
-                          const hdl_testing::ScratchDir *verilog_library)
+// Compiles every row of `rows` under `options` into one directory and runs
+// them in one simulation, each against its own reference: in GHDL on the
+// analysed library, or in Icarus on the Verilog library in
+// `verilog_library`.
+void check_cancelled_zero_rows(const std::vector<const CancelledZero *> &rows, bool dbl, const Options &options,
+                               const AnalysedLibrary *library, const hdl_testing::ScratchDir *verilog_library)
 {
-    std::string trace = std::string(z.name) + (dbl ? " double" : " single");
-    for (const std::string &o : options)
-        trace += " " + o;
-    SCOPED_TRACE(trace);
+    auto trace_of = [&](const CancelledZero &z) {
+        std::string trace = std::string(z.name) + (dbl ? " double" : " single");
+        for (const std::string &o : options)
+            trace += " " + o;
+        return trace;
+    };
     hdl_testing::ScratchDir dir;
-    const std::string text = mrvfpc_lib_testing::single_program(z.inputs, z.expression, dbl ? "double " : "float ");
-    const unsigned latency =
-        mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, z.name, text, options));
-    ASSERT_GT(latency, 0u);
-    const double zero = cancelled_zero(z.cancels, options);
-    const auto result = z.result;
-    hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
-        z.name, z.inputs, dbl, latency, [result, zero](const Values &v) { return result(v, zero); });
-    t.corner_cases = z.operands(dbl);
-    for (Values &v : t.corner_cases)
-        v.resize(z.inputs);
-    t.random_vectors = 0;
-    t.tolerance_ulps = 0;
-    hdl_testing::DatapathCheckResult r;
+    std::vector<const CancelledZero *> compiled;
+    std::vector<hdl_testing::DatapathTest> tests;
+    std::vector<std::string> sources;
+    if (verilog_library)
+        sources.push_back(verilog_library->file("fpc_lib.v"));
+    for (const CancelledZero *row : rows) {
+        const CancelledZero &z = *row;
+        SCOPED_TRACE(trace_of(z));
+        const std::string text = mrvfpc_lib_testing::single_program(z.inputs, z.expression, dbl ? "double " : "float ");
+        const unsigned latency =
+            mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, z.name, text, options));
+        EXPECT_GT(latency, 0u);
+        if (latency == 0)
+            continue;
+        const double zero = cancelled_zero(z.cancels, options);
+        const auto result = z.result;
+        hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
+            z.name, z.inputs, dbl, latency, [result, zero](const Values &v) { return result(v, zero); });
+        t.corner_cases = z.operands(dbl);
+        for (Values &v : t.corner_cases)
+            v.resize(z.inputs);
+        t.random_vectors = 0;
+        t.tolerance_ulps = 0;
+        compiled.push_back(row);
+        tests.push_back(t);
+        sources.push_back(dir.file(std::string(z.name) + (verilog_library ? ".v" : ".vhd")));
+    }
+    if (tests.empty())
+        return;
+    std::vector<hdl_testing::DatapathCheckResult> results;
     if (verilog_library) {
-        std::vector<std::string> sources = {verilog_library->file("fpc_lib.v"), dir.file(std::string(z.name) + ".v")};
         for (const std::string &m : primitive_models::verilog_files())
             sources.push_back(m);
-        r = hdl_testing::check_datapath_verilog(t, sources, dir.path());
+        results = hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
     } else {
         ASSERT_TRUE(library->seed(dir.path()));
-        r = hdl_testing::check_datapath_vhdl(t, {dir.file(std::string(z.name) + ".vhd")}, dir.path(),
-                                             library->tools());
+        results = hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
     }
-    HDL_TESTING_SKIP_IF_MISSING(r);
-    EXPECT_TRUE(r.ok) << r.report();
+    ASSERT_EQ(results.size(), tests.size());
+    for (size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE(trace_of(*compiled[k]));
+        HDL_TESTING_SKIP_IF_MISSING(results[k]);
+        EXPECT_TRUE(results[k].ok) << results[k].report();
+    }
 }
 
 // Every row under settings that change how negatives enter, how products
@@ -499,24 +521,30 @@ void check_cancelled_zeros(Part part)
     const std::vector<Options> double_settings =
         verilog ? std::vector<Options>{{"-rc", "-ds", "-vlg"}}
                 : std::vector<Options>{{}, {"-rc"}, {"-k3", "-sy"}, {"-rc", "-ds"}};
-    struct Check {
-        const CancelledZero *row;
+    // The rows of one precision under one setting share a simulation.
+    struct Group {
         bool dbl;
         const Options *options;
+        std::vector<const CancelledZero *> rows;
     };
-    std::vector<Check> checks;
-    for (const CancelledZero &z : CANCELLED_ZEROS) {
-        if (part != Part::vhdl_double)
-            for (const Options &o : single_settings)
-                checks.push_back({&z, false, &o});
-        // Dot products exist in single precision only.
-        if (part != Part::vhdl_single && z.cancels != Cancels::in_dot_adder)
-            for (const Options &o : double_settings)
-                checks.push_back({&z, true, &o});
-    }
-    run_side_by_side(checks.size(), [&](size_t k) {
-        const Check &c = checks[k];
-        check_cancelled_zero(*c.row, c.dbl, *c.options, library.get(), verilog ? &verilog_library : nullptr);
+    std::vector<Group> groups;
+    if (part != Part::vhdl_double)
+        for (const Options &o : single_settings) {
+            groups.push_back({false, &o, {}});
+            for (const CancelledZero &z : CANCELLED_ZEROS)
+                groups.back().rows.push_back(&z);
+        }
+    if (part != Part::vhdl_single)
+        for (const Options &o : double_settings) {
+            groups.push_back({true, &o, {}});
+            // Dot products exist in single precision only.
+            for (const CancelledZero &z : CANCELLED_ZEROS)
+                if (z.cancels != Cancels::in_dot_adder)
+                    groups.back().rows.push_back(&z);
+        }
+    run_side_by_side(groups.size(), [&](size_t k) {
+        const Group &g = groups[k];
+        check_cancelled_zero_rows(g.rows, g.dbl, *g.options, library.get(), verilog ? &verilog_library : nullptr);
     });
 }
 
