@@ -4,14 +4,19 @@
 // alone, with and without synthesis, and under the option sets the matrix
 // generators pass.  Each datapath runs in GHDL at the latency the compiler
 // printed against an exact reference; the library file is written and
-// analysed once per group of settings, and the checks run side by side.  The
-// Verilog forms run in Icarus on the Verilog library and pass the lint.
+// analysed once per group of settings, settings that give the same datapath
+// share its check, and the VHDL datapaths run a few to a simulation, side
+// by side.  The Verilog forms run in Icarus on the Verilog library and pass
+// the lint.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,8 +183,88 @@ void expect_refused(const mrvfpc_lib_testing::Compiled &c, const hdl_testing::Sc
     EXPECT_FALSE(std::filesystem::exists(dir.file(file)));
 }
 
+// A datapath compiled under the name `name` into `file`, with the name
+// `as` in its place: settings whose datapaths read the same this way
+// compute the same.
+std::string renamed(const std::string &file, const std::string &name, const std::string &as)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string out = text.str();
+    for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + as.size()))
+        out.replace(at, name.size(), as);
+    return out;
+}
+
+// One setting of a sweep, compiled under a name of its own.
+struct SweepCase {
+    const SweepProgram *program = nullptr;
+    Options options;
+    std::string name;
+    std::unique_ptr<hdl_testing::ScratchDir> dir;
+    unsigned latency = 0;  // 0: not checked in simulation
+    std::string datapath;  // under the program's own name
+};
+
+// The checked settings by datapath: the first of each group stands for all.
+std::vector<std::vector<size_t>> by_datapath(const std::vector<SweepCase> &cases)
+{
+    std::vector<std::vector<size_t>> same;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        if (cases[k].latency == 0)
+            continue;
+        auto found = std::find_if(same.begin(), same.end(), [&](const std::vector<size_t> &s) {
+            const SweepCase &first = cases[s[0]];
+            return first.program == cases[k].program && first.latency == cases[k].latency &&
+                   first.datapath == cases[k].datapath;
+        });
+        if (found == same.end())
+            same.push_back({k});
+        else
+            found->push_back(k);
+    }
+    return same;
+}
+
+// Checks one datapath of each group of `same`, `batch` to a simulation run
+// by `simulate` on the datapath files, and gives every setting of the group
+// the result.  GHDL elaborates the library's cores once for the datapaths
+// of a simulation; Icarus gains nothing from more than one.
+void check_in_batches(
+    const std::vector<SweepCase> &cases, const std::vector<std::vector<size_t>> &same, size_t batch,
+    const char *extension,
+    const std::function<std::vector<hdl_testing::DatapathCheckResult>(
+        const std::vector<hdl_testing::DatapathTest> &, const std::vector<std::string> &, const std::string &)>
+        &simulate)
+{
+    const size_t batches = (same.size() + batch - 1) / batch;
+    run_side_by_side(batches, [&](size_t b) {
+        const size_t first = b * batch, last = std::min(same.size(), first + batch);
+        hdl_testing::ScratchDir dir;
+        std::vector<hdl_testing::DatapathTest> tests;
+        std::vector<std::string> datapaths;
+        for (size_t g = first; g < last; ++g) {
+            const SweepCase &c = cases[same[g][0]];
+            tests.push_back(sweep_test(*c.program, c.latency));
+            tests.back().top = c.name;
+            datapaths.push_back(c.dir->file(c.name + extension));
+        }
+        const std::vector<hdl_testing::DatapathCheckResult> results = simulate(tests, datapaths, dir.path());
+        ASSERT_EQ(results.size(), tests.size());
+        for (size_t g = first; g < last; ++g)
+            for (size_t k : same[g]) {
+                SCOPED_TRACE(trace_text(*cases[k].program, cases[k].options));
+                EXPECT_TRUE(results[g - first].ok) << results[g - first].report();
+            }
+    });
+}
+
 // The settings of one half of a precision's sweep: every option alone, or
-// every option with synthesis and the generators' option sets.
+// every option with synthesis and the generators' option sets.  Each
+// setting compiles the program under a name of its own; settings that give
+// the same datapath share its check, and the distinct datapaths run a few
+// to a simulation.
 void vhdl_sweep(bool dbl, bool synthesized)
 {
     const AnalysedLibrary library;
@@ -191,23 +276,31 @@ void vhdl_sweep(bool dbl, bool synthesized)
         for (const Options &o : generator_settings(dbl))
             settings.push_back(o);
     const std::string text = program_text(dbl);
+    std::vector<SweepCase> cases(settings.size());
     run_side_by_side(settings.size(), [&](size_t k) {
-        const Options &options = settings[k];
-        SCOPED_TRACE(trace_text(p, options));
-        hdl_testing::ScratchDir dir;
-        const mrvfpc_lib_testing::Compiled c = mrvfpc_lib_testing::compile_program(dir, p.name, text, options);
-        if (dbl && has(options, "-k5")) {
-            expect_refused(c, dir, "dsweep.vhd");
+        SweepCase &c = cases[k];
+        c.program = &p;
+        c.options = settings[k];
+        SCOPED_TRACE(trace_text(p, c.options));
+        c.name = std::string(p.name) + "_s" + std::to_string(k);
+        c.dir = std::make_unique<hdl_testing::ScratchDir>();
+        const mrvfpc_lib_testing::Compiled compiled = mrvfpc_lib_testing::compile_program(*c.dir, c.name, text, c.options);
+        if (dbl && has(c.options, "-k5")) {
+            expect_refused(compiled, *c.dir, (c.name + ".vhd").c_str());
             return;
         }
-        ASSERT_EQ(c.status, 0) << c.log;
-        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
+        ASSERT_EQ(compiled.status, 0) << compiled.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(compiled.log);
         ASSERT_GT(latency, 0u);
-        ASSERT_TRUE(library.seed(dir.path()));
-        const hdl_testing::DatapathCheckResult r = hdl_testing::check_datapath_vhdl(
-            sweep_test(p, latency), {dir.file(std::string(p.name) + ".vhd")}, dir.path(), library.tools());
-        EXPECT_TRUE(r.ok) << r.report();
+        c.datapath = renamed(c.dir->file(c.name + ".vhd"), c.name, p.name);
+        c.latency = latency;
     });
+    check_in_batches(cases, by_datapath(cases), 4, ".vhd",
+                     [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
+                         const std::string &workdir) {
+                         EXPECT_TRUE(library.seed(workdir));
+                         return hdl_testing::check_datapaths_vhdl(tests, datapaths, workdir, library.tools());
+                     });
 }
 
 // One test per half, so that the halves run side by side and each stays
@@ -228,54 +321,64 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 {
     hdl_testing::ScratchDir library_dir;
     ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(library_dir, "matrix_inv"));
-    struct Case {
-        const SweepProgram *program;
-        Options options;
-    };
-    std::vector<Case> cases;
+    std::vector<SweepCase> cases;
     for (const SweepProgram &p : PROGRAMS) {
         std::vector<Options> settings = {{"-sy"}};
         for (const Options &o : generator_settings(p.dbl))
             settings.push_back(o);
+        Options refused = {"-k5", "-sy"};
+        if (p.dbl)
+            settings.push_back(refused);
         for (Options &o : settings) {
             o.push_back("-vlg");
-            cases.push_back({&p, o});
+            cases.emplace_back();
+            cases.back().program = &p;
+            cases.back().options = o;
         }
-        Options refused = {"-k5", "-sy", "-vlg"};
-        if (p.dbl)
-            cases.push_back({&p, refused});
     }
-    run_side_by_side(cases.size(), [&](size_t k) {
-        const SweepProgram &p = *cases[k].program;
-        SCOPED_TRACE(trace_text(p, cases[k].options));
-        hdl_testing::ScratchDir dir;
-        const mrvfpc_lib_testing::Compiled c =
-            mrvfpc_lib_testing::compile_program(dir, p.name, program_text(p.dbl), cases[k].options);
-        if (p.dbl && has(cases[k].options, "-k5")) {
-            expect_refused(c, dir, "dsweep.v");
-            return;
-        }
-        ASSERT_EQ(c.status, 0) << c.log;
-        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
-        ASSERT_GT(latency, 0u);
-        std::vector<std::string> sources = {library_dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
+    auto with_library = [&](const std::vector<std::string> &datapaths) {
+        std::vector<std::string> sources = {library_dir.file("fpc_lib.v")};
+        sources.insert(sources.end(), datapaths.begin(), datapaths.end());
         for (const std::string &m : primitive_models::verilog_files())
             sources.push_back(m);
-        const hdl_testing::DatapathCheckResult r =
-            hdl_testing::check_datapath_verilog(sweep_test(p, latency), sources, dir.path());
-        EXPECT_TRUE(r.ok) << r.report();
-        const hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, {p.name, false, {}}, dir.path());
+        return sources;
+    };
+    run_side_by_side(cases.size(), [&](size_t k) {
+        SweepCase &c = cases[k];
+        const SweepProgram &p = *c.program;
+        SCOPED_TRACE(trace_text(p, c.options));
+        c.name = std::string(p.name) + "_s" + std::to_string(k);
+        c.dir = std::make_unique<hdl_testing::ScratchDir>();
+        const mrvfpc_lib_testing::Compiled compiled =
+            mrvfpc_lib_testing::compile_program(*c.dir, c.name, program_text(p.dbl), c.options);
+        if (p.dbl && has(c.options, "-k5")) {
+            expect_refused(compiled, *c.dir, (c.name + ".v").c_str());
+            return;
+        }
+        ASSERT_EQ(compiled.status, 0) << compiled.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(compiled.log);
+        ASSERT_GT(latency, 0u);
+        const std::string file = c.dir->file(c.name + ".v");
+        const hdl_testing::LintResult lint =
+            hdl_testing::lint_verilog(with_library({file}), {c.name, false, {}}, c.dir->path());
         EXPECT_TRUE(lint.ok) << lint.output;
         // The library's own warnings are its tests' business; the start
         // pipeline's loop counter is an integer wider than its index.
         for (const std::string &warning : lint.warnings) {
-            if (warning.find(dir.file(std::string(p.name) + ".v")) == std::string::npos)
+            if (warning.find(file) == std::string::npos)
                 continue;
             EXPECT_TRUE(warning.find("PINMISSING") != std::string::npos ||
                         warning.find("Bit extraction of var[") != std::string::npos)
                 << warning;
         }
+        c.datapath = renamed(file, c.name, p.name);
+        c.latency = latency;
     });
+    check_in_batches(cases, by_datapath(cases), 1, ".v",
+                     [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
+                         const std::string &workdir) {
+                         return hdl_testing::check_datapaths_verilog(tests, with_library(datapaths), workdir);
+                     });
 }
 
 // A sum that cancels and feeds a product: the normaliser in front of the
