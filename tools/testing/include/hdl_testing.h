@@ -254,10 +254,13 @@ CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>&
 // is high and compared with a reference within a tolerance.  Two runs: the
 // clock enable held high, and toggled at random (inputs and startin of a
 // cycle with enable low are garbage the datapath must ignore), each on an
-// instance of its own in one simulation.  The check
-// fails unless startout rises exactly `latency` enabled edges after each
-// startin pulse (counting the edge that takes the input) and at no other
-// time, and the outputs taken then are those of that input.
+// instance of its own in one simulation.  The check fails unless startout
+// rises exactly `latency` enabled edges after each startin pulse (counting
+// the edge that takes the input) and at no other time, and the outputs
+// taken then are those of that input.  A simulation given exactly what one
+// before it in the process was given (sources, libraries, options,
+// testbench and stimuli, by their text) is not run again: its output is
+// judged anew.
 
 // Value formats of the datapath's variables: IEEE single (32 bits), IEEE
 // double (64 bits) and the 32-bit two's-complement Long.
@@ -307,6 +310,17 @@ DatapathCheckResult check_datapath_vhdl(const DatapathTest& test, const std::vec
                                         const std::string& workdir, const Tools& tools = {});
 DatapathCheckResult check_datapath_verilog(const DatapathTest& test, const std::vector<std::string>& sources,
                                            const std::string& workdir, const Tools& tools = {});
+
+// Several checks of datapaths in `sources` in one simulation: each check's
+// two runs on instances of their own, judged as the check alone would be;
+// one result per check, in order.  The design is analysed, elaborated or
+// compiled once for all of them.
+std::vector<DatapathCheckResult> check_datapaths_vhdl(const std::vector<DatapathTest>& tests,
+                                                      const std::vector<std::string>& sources,
+                                                      const std::string& workdir, const Tools& tools = {});
+std::vector<DatapathCheckResult> check_datapaths_verilog(const std::vector<DatapathTest>& tests,
+                                                         const std::vector<std::string>& sources,
+                                                         const std::string& workdir, const Tools& tools = {});
 
 }  // namespace hdl_testing
 

@@ -182,11 +182,12 @@ unsigned row_width(const DatapathTest& t) {
   return w;
 }
 
-// Both runs go into one simulation, each on an instance of its own with
-// its own clock, stimulus file and log tag: the design is analysed,
-// elaborated and compiled once instead of once per run.
+// Both runs of every check go into one simulation, each on an instance of
+// its own with its own clock, stimulus file and log tag: the design is
+// analysed, elaborated and compiled once instead of once per run.
 struct BenchRun {
-  std::string tag;  // "high" or "toggled"
+  const DatapathTest* test = nullptr;
+  std::string tag;  // "high" or "toggled", with the check's number when several share the bench
   std::size_t cycles = 0;
   std::string file;  // the stimulus
 };
@@ -194,14 +195,15 @@ struct BenchRun {
 // Testbenches: per cycle apply a row at t+0, rising edge at t+5, log
 // "DPC-<tag> <cycle> <startout> <output bits>..." at t+9, falling edge at
 // t+10.
-std::string vhdl_bench(const DatapathTest& t, const std::vector<BenchRun>& runs) {
-  const unsigned w = row_width(t);
+std::string vhdl_bench(const std::vector<BenchRun>& runs) {
   std::ostringstream v;
   v << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\n\n"
     << "entity " << detail::kTestbenchName << " is\nend entity;\n\n"
     << "architecture sim of " << detail::kTestbenchName << " is\n"
     << detail::vhdl_helpers() << "begin\n";
   for (const BenchRun& run : runs) {
+    const DatapathTest& t = *run.test;
+    const unsigned w = row_width(t);
     v << "  run_" << run.tag << " : block\n"
       << "  signal dpc_sysclk, dpc_reset, dpc_enable, dpc_startin : std_logic := '0';\n"
       << "  signal dpc_startout : std_logic_vector(0 downto 0);\n";
@@ -255,12 +257,13 @@ std::string vhdl_bench(const DatapathTest& t, const std::vector<BenchRun>& runs)
 
 // One module per run, instantiated once each by the top, which ends the
 // simulation when every run is through.
-std::string verilog_bench(const DatapathTest& t, const std::vector<BenchRun>& runs) {
-  const unsigned w = row_width(t);
+std::string verilog_bench(const std::vector<BenchRun>& runs) {
   const std::string run_module = std::string(detail::kTestbenchName) + "_run_";
   std::ostringstream v;
   v << "`timescale 1ns/1ps\n";
   for (const BenchRun& run : runs) {
+    const DatapathTest& t = *run.test;
+    const unsigned w = row_width(t);
     v << "module " << run_module << run.tag << " (output reg dpc_done);\n"
       << "  reg [" << w - 1 << ":0] dpc_mem [0:" << run.cycles - 1 << "];\n"
       << "  reg dpc_sysclk, dpc_reset, dpc_enable, dpc_startin;\n"
@@ -405,53 +408,79 @@ void judge(const DatapathTest& t, const Run& run, const std::vector<std::vector<
     fail(std::to_string(taken) + " of " + std::to_string(vectors.size()) + " inputs came out");
 }
 
-DatapathCheckResult check(const DatapathTest& t, const std::vector<std::string>& sources, const std::string& workdir,
-                          const Tools& tools, bool vhdl) {
+// A check's input vectors and its two runs, drawn from its seed.
+struct Prepared {
+  std::vector<std::vector<double>> vectors;
+  std::vector<Run> runs;  // enable high, enable toggled
+};
+
+Prepared prepare(const DatapathTest& t) {
   validate(t);
   std::mt19937_64 rng(t.seed);
-  std::vector<std::vector<double>> vectors = t.corner_cases;
+  Prepared p;
+  p.vectors = t.corner_cases;
   for (unsigned k = 0; k < t.random_vectors; ++k)
-    vectors.push_back(t.random_input ? t.random_input(rng) : default_random(t, rng));
-  for (const std::vector<double>& v : vectors)
+    p.vectors.push_back(t.random_input ? t.random_input(rng) : default_random(t, rng));
+  for (const std::vector<double>& v : p.vectors)
     if (v.size() != t.inputs.size()) bad(t.top + ": a random input needs one value per input");
-  DatapathCheckResult r;
-  r.vectors = vectors.size();
-  r.ok = true;
-  std::vector<Run> runs;
-  std::vector<BenchRun> bench_runs;
-  for (bool toggle : {false, true}) {
-    const std::string tag = toggle ? "toggled" : "high";
-    runs.push_back(schedule(t, vectors, toggle, rng));
-    bench_runs.push_back({tag, runs.back().cycles.size(),
-                          detail::write_text_file(workdir + "/dpc_stimulus_" + tag + ".txt", stimulus(t, runs.back()))});
+  for (bool toggle : {false, true}) p.runs.push_back(schedule(t, p.vectors, toggle, rng));
+  return p;
+}
+
+std::vector<DatapathCheckResult> check(const std::vector<DatapathTest>& tests, const std::vector<std::string>& sources,
+                                       const std::string& workdir, const Tools& tools, bool vhdl) {
+  std::vector<Prepared> prepared;
+  for (const DatapathTest& t : tests) prepared.push_back(prepare(t));
+  std::vector<DatapathCheckResult> results(tests.size());
+  if (tests.empty()) return results;
+  // The runs as the bench reads them, and as the shared-run key sees them:
+  // the stimulus by its text instead of its place in this workdir.
+  std::vector<BenchRun> bench_runs, keyed_runs;
+  std::vector<std::string> stimuli;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    results[k].vectors = prepared[k].vectors.size();
+    results[k].ok = true;
+    for (std::size_t run = 0; run < prepared[k].runs.size(); ++run) {
+      std::string tag = run == 0 ? "high" : "toggled";
+      if (tests.size() > 1) tag += "_" + std::to_string(k);
+      const std::string name = "dpc_stimulus_" + tag + ".txt";
+      stimuli.push_back(stimulus(tests[k], prepared[k].runs[run]));
+      const std::size_t cycles = prepared[k].runs[run].cycles.size();
+      bench_runs.push_back({&tests[k], tag, cycles, detail::write_text_file(workdir + "/" + name, stimuli.back())});
+      keyed_runs.push_back({&tests[k], tag, cycles, name});
+    }
   }
   std::vector<std::string> files = sources;
-  ToolResult sim;
-  if (vhdl) {
-    files.push_back(
-        detail::write_text_file(workdir + "/" + detail::kTestbenchName + ".vhd", vhdl_bench(t, bench_runs)));
-    sim = run_ghdl(files, detail::kTestbenchName, workdir, tools);
-  } else {
-    files.push_back(
-        detail::write_text_file(workdir + "/" + detail::kTestbenchName + ".v", verilog_bench(t, bench_runs)));
-    sim = run_icarus(files, detail::kTestbenchName, workdir, tools);
+  const std::string bench = vhdl ? vhdl_bench(bench_runs) : verilog_bench(bench_runs);
+  files.push_back(detail::write_text_file(
+      workdir + "/" + detail::kTestbenchName + (vhdl ? ".vhd" : ".v"), bench));
+  const std::string key = detail::shared_run_key(vhdl, sources, workdir, tools,
+                                                 vhdl ? vhdl_bench(keyed_runs) : verilog_bench(keyed_runs), stimuli);
+  const ToolResult sim = detail::run_shared(key, [&] {
+    return vhdl ? run_ghdl(files, detail::kTestbenchName, workdir, tools)
+                : run_icarus(files, detail::kTestbenchName, workdir, tools);
+  });
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    const DatapathTest& t = tests[k];
+    DatapathCheckResult& r = results[k];
+    r.output = sim.output;
+    if (!sim.ok) {
+      r.ok = false;
+      r.missing_tool = sim.missing_tool;
+      r.failure = sim.missing_tool.empty() ? "the simulation did not run" : "'" + sim.missing_tool + "' was not found";
+      continue;
+    }
+    for (std::size_t run = 0; run < prepared[k].runs.size(); ++run) {
+      const std::string name = run == 0 ? "enable high" : "enable toggled";
+      const BenchRun& b = bench_runs[2 * k + run];
+      judge(t, prepared[k].runs[run], prepared[k].vectors, parse_log(sim.output, t.outputs.size(), b.tag), name, r);
+    }
+    if (r.failures > 0) {
+      r.ok = false;
+      r.failure = std::to_string(r.failures) + " failure(s) in " + std::to_string(r.vectors) + " inputs per run";
+    }
   }
-  r.output = sim.output;
-  if (!sim.ok) {
-    r.ok = false;
-    r.missing_tool = sim.missing_tool;
-    r.failure = sim.missing_tool.empty() ? "the simulation did not run" : "'" + sim.missing_tool + "' was not found";
-    return r;
-  }
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    const std::string name = k == 0 ? "enable high" : "enable toggled";
-    judge(t, runs[k], vectors, parse_log(sim.output, t.outputs.size(), bench_runs[k].tag), name, r);
-  }
-  if (r.failures > 0) {
-    r.ok = false;
-    r.failure = std::to_string(r.failures) + " failure(s) in " + std::to_string(r.vectors) + " inputs per run";
-  }
-  return r;
+  return results;
 }
 
 }  // namespace
@@ -473,12 +502,24 @@ std::ostream& operator<<(std::ostream& os, const DatapathCheckResult& r) { retur
 
 DatapathCheckResult check_datapath_vhdl(const DatapathTest& test, const std::vector<std::string>& sources,
                                         const std::string& workdir, const Tools& tools) {
-  return check(test, sources, workdir, tools, true);
+  return check({test}, sources, workdir, tools, true).front();
 }
 
 DatapathCheckResult check_datapath_verilog(const DatapathTest& test, const std::vector<std::string>& sources,
                                            const std::string& workdir, const Tools& tools) {
-  return check(test, sources, workdir, tools, false);
+  return check({test}, sources, workdir, tools, false).front();
+}
+
+std::vector<DatapathCheckResult> check_datapaths_vhdl(const std::vector<DatapathTest>& tests,
+                                                      const std::vector<std::string>& sources,
+                                                      const std::string& workdir, const Tools& tools) {
+  return check(tests, sources, workdir, tools, true);
+}
+
+std::vector<DatapathCheckResult> check_datapaths_verilog(const std::vector<DatapathTest>& tests,
+                                                         const std::vector<std::string>& sources,
+                                                         const std::string& workdir, const Tools& tools) {
+  return check(tests, sources, workdir, tools, false);
 }
 
 }  // namespace hdl_testing

@@ -3,6 +3,7 @@
 
 #include "hdl_testing.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,22 @@ std::string escaped(const std::string& path);
 // Writes `text` to `path` and returns the path; throws std::runtime_error
 // when the file cannot be written.
 std::string write_text_file(const std::string& path, const std::string& text);
+// Simulations shared within the process.  The key of a run covers what
+// decides what the simulator prints: the tools and their options, the named
+// VHDL libraries and the -P directories with their contents, every source
+// by its text, what the VHDL work library under `workdir` holds already,
+// and the testbench with its stimulus files by their text (`bench` names
+// the stimuli as `stimuli` hold them).  Empty when a file cannot be read or
+// a Verilog source includes another file: such a run is never shared.
+std::string shared_run_key(bool vhdl, const std::vector<std::string>& sources, const std::string& workdir,
+                           const Tools& tools, const std::string& bench, const std::vector<std::string>& stimuli);
+// Runs `simulate` unless a run with the same non-empty key has finished
+// with every step ok in this process; then hands back that run's result,
+// its output marked as shared.  A run with the same key still going is
+// waited for.  A failed run, or one that printed more than a few
+// megabytes, is not kept: the next one runs again.
+ToolResult run_shared(const std::string& key, const std::function<ToolResult()>& simulate);
+
 // Module / entity name of the generated testbenches.
 inline constexpr const char* kTestbenchName = "hdlt_tb";
 

@@ -114,6 +114,87 @@ TEST_P(DatapathCheck, JudgesTimingPairingAndValuesInBothLanguages)
 INSTANTIATE_TEST_SUITE_P(Variants, DatapathCheck, ::testing::ValuesIn(VARIANTS),
                          [](const ::testing::TestParamInfo<Variant>& info) { return info.param.name; });
 
+// Checks that share one simulation are judged each as it would be alone:
+// a passing and a failing description of the same datapath, and one with
+// vectors of its own.
+TEST(DatapathChecksTogether, EachIsJudgedAsAlone)
+{
+    const Variant& right = VARIANTS[0];
+    ht::DatapathTest strict = shape();
+    strict.tolerance_ulps = 0;
+    ht::DatapathTest other = shape();
+    other.seed = 7;
+    other.random_vectors = 20;
+    std::vector<ht::DatapathTest> tests = {shape(), strict, other};
+    for (ht::DatapathTest& t : tests)
+        t.top = "datapath_variant";
+    for (bool vhdl : {true, false}) {
+        SCOPED_TRACE(vhdl ? "VHDL" : "Verilog");
+        ht::ScratchDir dir;
+        const std::vector<std::string> sources =
+            vhdl ? std::vector<std::string>{hdl_fixture("datapath_shape.vhd"), vhdl_variant(dir, right)}
+                 : std::vector<std::string>{hdl_fixture("datapath_shape.v"), verilog_variant(dir, right)};
+        const std::vector<ht::DatapathCheckResult> together =
+            vhdl ? ht::check_datapaths_vhdl(tests, sources, dir.path())
+                 : ht::check_datapaths_verilog(tests, sources, dir.path());
+        ASSERT_EQ(together.size(), tests.size());
+        HDL_TESTING_SKIP_IF_MISSING(together[0]);
+        EXPECT_TRUE(together[0].ok) << together[0];
+        EXPECT_FALSE(together[1].ok);
+        EXPECT_TRUE(together[2].ok) << together[2];
+        EXPECT_EQ(together[2].vectors, 24u);
+        for (std::size_t k = 0; k < tests.size(); ++k) {
+            ht::ScratchDir alone_dir;
+            const std::vector<std::string> alone_sources =
+                vhdl ? std::vector<std::string>{hdl_fixture("datapath_shape.vhd"), vhdl_variant(alone_dir, right)}
+                     : std::vector<std::string>{hdl_fixture("datapath_shape.v"), verilog_variant(alone_dir, right)};
+            const ht::DatapathCheckResult alone =
+                vhdl ? ht::check_datapath_vhdl(tests[k], alone_sources, alone_dir.path())
+                     : ht::check_datapath_verilog(tests[k], alone_sources, alone_dir.path());
+            EXPECT_EQ(together[k].ok, alone.ok) << k;
+            EXPECT_EQ(together[k].vectors, alone.vectors) << k;
+            EXPECT_EQ(together[k].checked, alone.checked) << k;
+            EXPECT_EQ(together[k].failures, alone.failures) << k;
+            EXPECT_EQ(together[k].first_failures, alone.first_failures) << k;
+        }
+    }
+}
+
+// A simulation is taken from an earlier one only when the simulator would
+// be given the same texts: a faulty datapath written where a right one
+// stood runs afresh and fails, and the right one in another directory
+// takes the earlier run.
+TEST(DatapathChecksTogether, OnlyIdenticalSimulationsAreShared)
+{
+    const std::string shared = "(the same simulation as run before in this process)";
+    for (bool vhdl : {true, false}) {
+        SCOPED_TRACE(vhdl ? "VHDL" : "Verilog");
+        auto check = [vhdl](const ht::ScratchDir& dir, const Variant& v) {
+            ht::DatapathTest t = shape();
+            t.top = "datapath_variant";
+            return vhdl ? ht::check_datapath_vhdl(t, {hdl_fixture("datapath_shape.vhd"), vhdl_variant(dir, v)},
+                                                  dir.path())
+                        : ht::check_datapath_verilog(t, {hdl_fixture("datapath_shape.v"), verilog_variant(dir, v)},
+                                                     dir.path());
+        };
+        ht::ScratchDir dir;
+        const ht::DatapathCheckResult first = check(dir, VARIANTS[0]);
+        HDL_TESTING_SKIP_IF_MISSING(first);
+        EXPECT_TRUE(first.ok) << first;
+        for (const Variant& faulty : VARIANTS) {
+            if (faulty.ok || faulty.tolerance == 0)
+                continue;
+            const ht::DatapathCheckResult r = check(dir, faulty);
+            EXPECT_FALSE(r.ok) << faulty.name;
+        }
+        ht::ScratchDir again;
+        const ht::DatapathCheckResult second = check(again, VARIANTS[0]);
+        EXPECT_TRUE(second.ok) << second;
+        EXPECT_EQ(second.output.rfind(shared, 0), 0u);
+        EXPECT_EQ(second.checked, first.checked);
+    }
+}
+
 TEST(DatapathCheckDescription, InconsistentDescriptionsThrow)
 {
     ht::ScratchDir dir;

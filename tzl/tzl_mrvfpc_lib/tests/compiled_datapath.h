@@ -116,24 +116,26 @@ inline hdl_testing::DatapathTest datapath_test(const std::string &name, unsigned
     return t;
 }
 
-// Runs `check` (the simulation in one language) on the operands `exact`,
-// whose results are representable, bit for bit, then on random operands
-// within `tolerance` units in the last place.
-template <class Check>
-void check_exact_then_random(hdl_testing::DatapathTest t, const std::vector<std::vector<double>> &exact,
-                             double tolerance, const Check &check)
+// Runs `check_all` (the simulation in one language of several checks at
+// once) on the operands `exact`, whose results are representable, bit for
+// bit, and on random operands within `tolerance` units in the last place.
+template <class CheckAll>
+void check_exact_then_random(const hdl_testing::DatapathTest &t, const std::vector<std::vector<double>> &exact,
+                             double tolerance, const CheckAll &check_all)
 {
-    t.corner_cases = exact;
-    t.random_vectors = 0;
-    t.tolerance_ulps = 0;
-    const hdl_testing::DatapathCheckResult first = check(t);
-    HDL_TESTING_SKIP_IF_MISSING(first);
-    EXPECT_TRUE(first.ok) << first.report();
-    t.corner_cases.clear();
-    t.random_vectors = 60;
-    t.tolerance_ulps = tolerance;
-    const hdl_testing::DatapathCheckResult random = check(t);
-    EXPECT_TRUE(random.ok) << random.report();
+    hdl_testing::DatapathTest first = t;
+    first.corner_cases = exact;
+    first.random_vectors = 0;
+    first.tolerance_ulps = 0;
+    hdl_testing::DatapathTest random = t;
+    random.corner_cases.clear();
+    random.random_vectors = 60;
+    random.tolerance_ulps = tolerance;
+    const std::vector<hdl_testing::DatapathCheckResult> r = check_all({first, random});
+    ASSERT_EQ(r.size(), 2u);
+    HDL_TESTING_SKIP_IF_MISSING(r[0]);
+    EXPECT_TRUE(r[0].ok) << r[0].report();
+    EXPECT_TRUE(r[1].ok) << r[1].report();
 }
 
 }  // namespace mrvfpc_lib_testing

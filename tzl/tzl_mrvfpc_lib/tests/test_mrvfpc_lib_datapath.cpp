@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysed_library.h"
 #include "compiled_datapath.h"
 #include "core_check.h"
 
@@ -78,9 +79,13 @@ const Program PROGRAMS[] = {
      {{"-rc", "-rn", "-ds", "-k3", "-sy"}}, true},
 };
 
-// Every program of one precision, under each of its settings.
+// Every program of one precision, under each of its settings, on the
+// library file analysed once.
 void check_programs(bool dbl)
 {
+    const mrvfpc_lib_testing::AnalysedLibrary library;
+    HDL_TESTING_SKIP_IF_MISSING(library.analysis());
+    ASSERT_TRUE(library.analysis().ok) << library.analysis().output;
     for (const Program &p : PROGRAMS) {
         if (p.dbl != dbl)
             continue;
@@ -94,15 +99,12 @@ void check_programs(bool dbl)
             hdl_testing::ScratchDir dir;
             const unsigned latency = printed_latency(compile(dir, p.name, p.text, options));
             ASSERT_GT(latency, 0u);
-            ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
-            hdl_testing::Tools tools;
-            tools.ghdl_flags = {"-fsynopsys"};
-            tools.vhdl_libraries = primitive_models::vhdl_libraries();
-            const std::vector<std::string> sources = {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")};
+            ASSERT_TRUE(library.seed(dir.path()));
+            const std::vector<std::string> sources = {dir.file(std::string(p.name) + ".vhd")};
             mrvfpc_lib_testing::check_exact_then_random(
                 mrvfpc_lib_testing::datapath_test(p.name, p.inputs, p.dbl, latency, p.reference), p.exact, p.tolerance,
-                [&](const hdl_testing::DatapathTest &t) {
-                    return hdl_testing::check_datapath_vhdl(t, sources, dir.path(), tools);
+                [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                    return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library.tools());
                 });
         }
     }

@@ -5,9 +5,11 @@
 // 54 x 54 multiplier.
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysed_library.h"
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
@@ -60,6 +62,12 @@ const Program PROGRAMS[] = {
 // operation.
 void check_programs(bool verilog)
 {
+    std::unique_ptr<mrvfpc_lib_testing::AnalysedLibrary> library;
+    if (!verilog) {
+        library = std::make_unique<mrvfpc_lib_testing::AnalysedLibrary>();
+        HDL_TESTING_SKIP_IF_MISSING(library->analysis());
+        ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
+    }
     for (const Program &p : PROGRAMS) {
         for (const Setting &s : p.settings) {
             Options options = s.options;
@@ -75,24 +83,22 @@ void check_programs(bool verilog)
             ASSERT_GT(latency, 0u);
             EXPECT_EQ(latency, s.latency);
             hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(p.name, 1, true, latency, p.reference);
-            std::function<hdl_testing::DatapathCheckResult(const hdl_testing::DatapathTest &)> check;
+            std::function<std::vector<hdl_testing::DatapathCheckResult>(const std::vector<hdl_testing::DatapathTest> &)>
+                check;
             std::vector<std::string> sources;
-            hdl_testing::Tools tools;
             if (verilog) {
                 ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
                 sources = {dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
                 for (const std::string &m : primitive_models::verilog_files())
                     sources.push_back(m);
-                check = [&](const hdl_testing::DatapathTest &test) {
-                    return hdl_testing::check_datapath_verilog(test, sources, dir.path());
+                check = [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                    return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
                 };
             } else {
-                ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
-                tools.ghdl_flags = {"-fsynopsys"};
-                tools.vhdl_libraries = primitive_models::vhdl_libraries();
-                sources = {dir.file("fpc_lib.vhd"), dir.file(std::string(p.name) + ".vhd")};
-                check = [&](const hdl_testing::DatapathTest &test) {
-                    return hdl_testing::check_datapath_vhdl(test, sources, dir.path(), tools);
+                ASSERT_TRUE(library->seed(dir.path()));
+                sources = {dir.file(std::string(p.name) + ".vhd")};
+                check = [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                    return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
                 };
             }
             if (!s.exact.empty()) {
@@ -101,7 +107,7 @@ void check_programs(bool verilog)
             }
             t.random_vectors = 60;
             t.tolerance_ulps = p.tolerance;
-            const hdl_testing::DatapathCheckResult random = check(t);
+            const hdl_testing::DatapathCheckResult random = check({t}).front();
             HDL_TESTING_SKIP_IF_MISSING(random);
             EXPECT_TRUE(random.ok) << random.report();
         }

@@ -4,9 +4,11 @@
 // against the reference at the latency the compiler printed.
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysed_library.h"
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
@@ -45,6 +47,12 @@ const Program PROGRAMS[] = {
 
 void check_programs(bool verilog)
 {
+    std::unique_ptr<mrvfpc_lib_testing::AnalysedLibrary> library;
+    if (!verilog) {
+        library = std::make_unique<mrvfpc_lib_testing::AnalysedLibrary>();
+        HDL_TESTING_SKIP_IF_MISSING(library->analysis());
+        ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
+    }
     for (const Program &p : PROGRAMS) {
         std::vector<Options> settings = {{}};
         settings.insert(settings.end(), p.settings.begin(), p.settings.end());
@@ -67,21 +75,17 @@ void check_programs(bool verilog)
                 for (const std::string &m : primitive_models::verilog_files())
                     sources.push_back(m);
                 mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
-                                                            [&](const hdl_testing::DatapathTest &test) {
-                                                                return hdl_testing::check_datapath_verilog(
-                                                                    test, sources, dir.path());
+                                                            [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                                                                return hdl_testing::check_datapaths_verilog(
+                                                                    tests, sources, dir.path());
                                                             });
             } else {
-                ASSERT_TRUE(mrvfpc_lib_testing::write_library(dir, "matrix_inv"));
-                hdl_testing::Tools tools;
-                tools.ghdl_flags = {"-fsynopsys"};
-                tools.vhdl_libraries = primitive_models::vhdl_libraries();
-                const std::vector<std::string> sources = {dir.file("fpc_lib.vhd"),
-                                                          dir.file(std::string(p.name) + ".vhd")};
+                ASSERT_TRUE(library->seed(dir.path()));
+                const std::vector<std::string> sources = {dir.file(std::string(p.name) + ".vhd")};
                 mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
-                                                            [&](const hdl_testing::DatapathTest &test) {
-                                                                return hdl_testing::check_datapath_vhdl(
-                                                                    test, sources, dir.path(), tools);
+                                                            [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                                                                return hdl_testing::check_datapaths_vhdl(
+                                                                    tests, sources, dir.path(), library->tools());
                                                             });
             }
         }

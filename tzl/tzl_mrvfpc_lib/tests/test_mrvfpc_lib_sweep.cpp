@@ -4,18 +4,24 @@
 // alone, with and without synthesis, and under the option sets the matrix
 // generators pass.  Each datapath runs in GHDL at the latency the compiler
 // printed against an exact reference; the library file is written and
-// analysed once per group of settings, and the checks run side by side.  The
-// Verilog forms run in Icarus on the Verilog library and pass the lint.
+// analysed once per group of settings, settings that give the same datapath
+// share its check, and the VHDL datapaths run a few to a simulation, side
+// by side.  The Verilog forms run in Icarus on the Verilog library and pass
+// the lint.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "analysed_library.h"
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
@@ -164,50 +170,7 @@ void run_side_by_side(size_t count, const std::function<void(size_t)> &check)
         w.join();
 }
 
-// The VHDL library file and the device libraries, analysed once; every
-// check starts its work library from a copy of the analysed one.
-class AnalysedLibrary {
-public:
-    AnalysedLibrary()
-    {
-        if (!mrvfpc_lib_testing::write_library(m_dir, "matrix_inv"))
-            return;
-        hdl_testing::Tools tools;
-        tools.ghdl_flags = {"-fsynopsys"};
-        tools.vhdl_libraries = primitive_models::vhdl_libraries();
-        m_analysis = hdl_testing::run_ghdl({m_dir.file("fpc_lib.vhd")}, "fpc_lib", m_dir.path(), tools);
-    }
-    const hdl_testing::ToolResult &analysis() const { return m_analysis; }
-
-    hdl_testing::Tools tools() const
-    {
-        hdl_testing::Tools tools;
-        tools.ghdl_flags = {"-fsynopsys"};
-        for (const hdl_testing::VhdlLibrary &l : primitive_models::vhdl_libraries())
-            tools.ghdl_flags.push_back("-P" + m_dir.file("ghdl-lib-" + l.name));
-        return tools;
-    }
-
-    // Gives the work library under `workdir` the analysed units.
-    bool seed(const std::string &workdir) const
-    {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        fs::create_directories(workdir + "/ghdl-work", ec);
-        bool copied = false;
-        for (const fs::directory_entry &e : fs::directory_iterator(m_dir.file("ghdl-work"), ec))
-            if (e.path().extension() == ".cf") {
-                fs::copy_file(e.path(), workdir + "/ghdl-work/" + e.path().filename().string(),
-                              fs::copy_options::overwrite_existing, ec);
-                copied = !ec;
-            }
-        return copied;
-    }
-
-private:
-    hdl_testing::ScratchDir m_dir;
-    hdl_testing::ToolResult m_analysis;
-};
+using mrvfpc_lib_testing::AnalysedLibrary;
 
 // A double program with products under the Korvel V setting: the compiler
 // refuses it and writes no file.
@@ -220,8 +183,88 @@ void expect_refused(const mrvfpc_lib_testing::Compiled &c, const hdl_testing::Sc
     EXPECT_FALSE(std::filesystem::exists(dir.file(file)));
 }
 
+// A datapath compiled under the name `name` into `file`, with the name
+// `as` in its place: settings whose datapaths read the same this way
+// compute the same.
+std::string renamed(const std::string &file, const std::string &name, const std::string &as)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string out = text.str();
+    for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + as.size()))
+        out.replace(at, name.size(), as);
+    return out;
+}
+
+// One setting of a sweep, compiled under a name of its own.
+struct SweepCase {
+    const SweepProgram *program = nullptr;
+    Options options;
+    std::string name;
+    std::unique_ptr<hdl_testing::ScratchDir> dir;
+    unsigned latency = 0;  // 0: not checked in simulation
+    std::string datapath;  // under the program's own name
+};
+
+// The checked settings by datapath: the first of each group stands for all.
+std::vector<std::vector<size_t>> by_datapath(const std::vector<SweepCase> &cases)
+{
+    std::vector<std::vector<size_t>> same;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        if (cases[k].latency == 0)
+            continue;
+        auto found = std::find_if(same.begin(), same.end(), [&](const std::vector<size_t> &s) {
+            const SweepCase &first = cases[s[0]];
+            return first.program == cases[k].program && first.latency == cases[k].latency &&
+                   first.datapath == cases[k].datapath;
+        });
+        if (found == same.end())
+            same.push_back({k});
+        else
+            found->push_back(k);
+    }
+    return same;
+}
+
+// Checks one datapath of each group of `same`, `batch` to a simulation run
+// by `simulate` on the datapath files, and gives every setting of the group
+// the result.  GHDL elaborates the library's cores once for the datapaths
+// of a simulation; Icarus gains nothing from more than one.
+void check_in_batches(
+    const std::vector<SweepCase> &cases, const std::vector<std::vector<size_t>> &same, size_t batch,
+    const char *extension,
+    const std::function<std::vector<hdl_testing::DatapathCheckResult>(
+        const std::vector<hdl_testing::DatapathTest> &, const std::vector<std::string> &, const std::string &)>
+        &simulate)
+{
+    const size_t batches = (same.size() + batch - 1) / batch;
+    run_side_by_side(batches, [&](size_t b) {
+        const size_t first = b * batch, last = std::min(same.size(), first + batch);
+        hdl_testing::ScratchDir dir;
+        std::vector<hdl_testing::DatapathTest> tests;
+        std::vector<std::string> datapaths;
+        for (size_t g = first; g < last; ++g) {
+            const SweepCase &c = cases[same[g][0]];
+            tests.push_back(sweep_test(*c.program, c.latency));
+            tests.back().top = c.name;
+            datapaths.push_back(c.dir->file(c.name + extension));
+        }
+        const std::vector<hdl_testing::DatapathCheckResult> results = simulate(tests, datapaths, dir.path());
+        ASSERT_EQ(results.size(), tests.size());
+        for (size_t g = first; g < last; ++g)
+            for (size_t k : same[g]) {
+                SCOPED_TRACE(trace_text(*cases[k].program, cases[k].options));
+                EXPECT_TRUE(results[g - first].ok) << results[g - first].report();
+            }
+    });
+}
+
 // The settings of one half of a precision's sweep: every option alone, or
-// every option with synthesis and the generators' option sets.
+// every option with synthesis and the generators' option sets.  Each
+// setting compiles the program under a name of its own; settings that give
+// the same datapath share its check, and the distinct datapaths run a few
+// to a simulation.
 void vhdl_sweep(bool dbl, bool synthesized)
 {
     const AnalysedLibrary library;
@@ -233,23 +276,31 @@ void vhdl_sweep(bool dbl, bool synthesized)
         for (const Options &o : generator_settings(dbl))
             settings.push_back(o);
     const std::string text = program_text(dbl);
+    std::vector<SweepCase> cases(settings.size());
     run_side_by_side(settings.size(), [&](size_t k) {
-        const Options &options = settings[k];
-        SCOPED_TRACE(trace_text(p, options));
-        hdl_testing::ScratchDir dir;
-        const mrvfpc_lib_testing::Compiled c = mrvfpc_lib_testing::compile_program(dir, p.name, text, options);
-        if (dbl && has(options, "-k5")) {
-            expect_refused(c, dir, "dsweep.vhd");
+        SweepCase &c = cases[k];
+        c.program = &p;
+        c.options = settings[k];
+        SCOPED_TRACE(trace_text(p, c.options));
+        c.name = std::string(p.name) + "_s" + std::to_string(k);
+        c.dir = std::make_unique<hdl_testing::ScratchDir>();
+        const mrvfpc_lib_testing::Compiled compiled = mrvfpc_lib_testing::compile_program(*c.dir, c.name, text, c.options);
+        if (dbl && has(c.options, "-k5")) {
+            expect_refused(compiled, *c.dir, (c.name + ".vhd").c_str());
             return;
         }
-        ASSERT_EQ(c.status, 0) << c.log;
-        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
+        ASSERT_EQ(compiled.status, 0) << compiled.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(compiled.log);
         ASSERT_GT(latency, 0u);
-        ASSERT_TRUE(library.seed(dir.path()));
-        const hdl_testing::DatapathCheckResult r = hdl_testing::check_datapath_vhdl(
-            sweep_test(p, latency), {dir.file(std::string(p.name) + ".vhd")}, dir.path(), library.tools());
-        EXPECT_TRUE(r.ok) << r.report();
+        c.datapath = renamed(c.dir->file(c.name + ".vhd"), c.name, p.name);
+        c.latency = latency;
     });
+    check_in_batches(cases, by_datapath(cases), 4, ".vhd",
+                     [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
+                         const std::string &workdir) {
+                         EXPECT_TRUE(library.seed(workdir));
+                         return hdl_testing::check_datapaths_vhdl(tests, datapaths, workdir, library.tools());
+                     });
 }
 
 // One test per half, so that the halves run side by side and each stays
@@ -270,54 +321,64 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 {
     hdl_testing::ScratchDir library_dir;
     ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(library_dir, "matrix_inv"));
-    struct Case {
-        const SweepProgram *program;
-        Options options;
-    };
-    std::vector<Case> cases;
+    std::vector<SweepCase> cases;
     for (const SweepProgram &p : PROGRAMS) {
         std::vector<Options> settings = {{"-sy"}};
         for (const Options &o : generator_settings(p.dbl))
             settings.push_back(o);
+        Options refused = {"-k5", "-sy"};
+        if (p.dbl)
+            settings.push_back(refused);
         for (Options &o : settings) {
             o.push_back("-vlg");
-            cases.push_back({&p, o});
+            cases.emplace_back();
+            cases.back().program = &p;
+            cases.back().options = o;
         }
-        Options refused = {"-k5", "-sy", "-vlg"};
-        if (p.dbl)
-            cases.push_back({&p, refused});
     }
-    run_side_by_side(cases.size(), [&](size_t k) {
-        const SweepProgram &p = *cases[k].program;
-        SCOPED_TRACE(trace_text(p, cases[k].options));
-        hdl_testing::ScratchDir dir;
-        const mrvfpc_lib_testing::Compiled c =
-            mrvfpc_lib_testing::compile_program(dir, p.name, program_text(p.dbl), cases[k].options);
-        if (p.dbl && has(cases[k].options, "-k5")) {
-            expect_refused(c, dir, "dsweep.v");
-            return;
-        }
-        ASSERT_EQ(c.status, 0) << c.log;
-        const unsigned latency = mrvfpc_lib_testing::printed_latency(c.log);
-        ASSERT_GT(latency, 0u);
-        std::vector<std::string> sources = {library_dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
+    auto with_library = [&](const std::vector<std::string> &datapaths) {
+        std::vector<std::string> sources = {library_dir.file("fpc_lib.v")};
+        sources.insert(sources.end(), datapaths.begin(), datapaths.end());
         for (const std::string &m : primitive_models::verilog_files())
             sources.push_back(m);
-        const hdl_testing::DatapathCheckResult r =
-            hdl_testing::check_datapath_verilog(sweep_test(p, latency), sources, dir.path());
-        EXPECT_TRUE(r.ok) << r.report();
-        const hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, {p.name, false, {}}, dir.path());
+        return sources;
+    };
+    run_side_by_side(cases.size(), [&](size_t k) {
+        SweepCase &c = cases[k];
+        const SweepProgram &p = *c.program;
+        SCOPED_TRACE(trace_text(p, c.options));
+        c.name = std::string(p.name) + "_s" + std::to_string(k);
+        c.dir = std::make_unique<hdl_testing::ScratchDir>();
+        const mrvfpc_lib_testing::Compiled compiled =
+            mrvfpc_lib_testing::compile_program(*c.dir, c.name, program_text(p.dbl), c.options);
+        if (p.dbl && has(c.options, "-k5")) {
+            expect_refused(compiled, *c.dir, (c.name + ".v").c_str());
+            return;
+        }
+        ASSERT_EQ(compiled.status, 0) << compiled.log;
+        const unsigned latency = mrvfpc_lib_testing::printed_latency(compiled.log);
+        ASSERT_GT(latency, 0u);
+        const std::string file = c.dir->file(c.name + ".v");
+        const hdl_testing::LintResult lint =
+            hdl_testing::lint_verilog(with_library({file}), {c.name, false, {}}, c.dir->path());
         EXPECT_TRUE(lint.ok) << lint.output;
         // The library's own warnings are its tests' business; the start
         // pipeline's loop counter is an integer wider than its index.
         for (const std::string &warning : lint.warnings) {
-            if (warning.find(dir.file(std::string(p.name) + ".v")) == std::string::npos)
+            if (warning.find(file) == std::string::npos)
                 continue;
             EXPECT_TRUE(warning.find("PINMISSING") != std::string::npos ||
                         warning.find("Bit extraction of var[") != std::string::npos)
                 << warning;
         }
+        c.datapath = renamed(file, c.name, p.name);
+        c.latency = latency;
     });
+    check_in_batches(cases, by_datapath(cases), 1, ".v",
+                     [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
+                         const std::string &workdir) {
+                         return hdl_testing::check_datapaths_verilog(tests, with_library(datapaths), workdir);
+                     });
 }
 
 // A sum that cancels and feeds a product: the normaliser in front of the
@@ -471,42 +532,64 @@ double cancelled_zero(Cancels cancels, const Options &options)
     return negative ? -0.0 : 0.0;
 }
 
-// Compiles row `z` under `options` and runs it in GHDL on the analysed
-// library, or in Icarus on the Verilog library in `verilog_library`.
-void check_cancelled_zero(const CancelledZero &z, bool dbl, const Options &options, const AnalysedLibrary *library,
-                          const hdl_testing::ScratchDir *verilog_library)
+// Compiles every row of `rows` under `options` into one directory and runs
+// them in one simulation, each against its own reference: in GHDL on the
+// analysed library, or in Icarus on the Verilog library in
+// `verilog_library`.
+void check_cancelled_zero_rows(const std::vector<const CancelledZero *> &rows, bool dbl, const Options &options,
+                               const AnalysedLibrary *library, const hdl_testing::ScratchDir *verilog_library)
 {
-    std::string trace = std::string(z.name) + (dbl ? " double" : " single");
-    for (const std::string &o : options)
-        trace += " " + o;
-    SCOPED_TRACE(trace);
+    auto trace_of = [&](const CancelledZero &z) {
+        std::string trace = std::string(z.name) + (dbl ? " double" : " single");
+        for (const std::string &o : options)
+            trace += " " + o;
+        return trace;
+    };
     hdl_testing::ScratchDir dir;
-    const std::string text = mrvfpc_lib_testing::single_program(z.inputs, z.expression, dbl ? "double " : "float ");
-    const unsigned latency =
-        mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, z.name, text, options));
-    ASSERT_GT(latency, 0u);
-    const double zero = cancelled_zero(z.cancels, options);
-    const auto result = z.result;
-    hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
-        z.name, z.inputs, dbl, latency, [result, zero](const Values &v) { return result(v, zero); });
-    t.corner_cases = z.operands(dbl);
-    for (Values &v : t.corner_cases)
-        v.resize(z.inputs);
-    t.random_vectors = 0;
-    t.tolerance_ulps = 0;
-    hdl_testing::DatapathCheckResult r;
+    std::vector<const CancelledZero *> compiled;
+    std::vector<hdl_testing::DatapathTest> tests;
+    std::vector<std::string> sources;
+    if (verilog_library)
+        sources.push_back(verilog_library->file("fpc_lib.v"));
+    for (const CancelledZero *row : rows) {
+        const CancelledZero &z = *row;
+        SCOPED_TRACE(trace_of(z));
+        const std::string text = mrvfpc_lib_testing::single_program(z.inputs, z.expression, dbl ? "double " : "float ");
+        const unsigned latency =
+            mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, z.name, text, options));
+        EXPECT_GT(latency, 0u);
+        if (latency == 0)
+            continue;
+        const double zero = cancelled_zero(z.cancels, options);
+        const auto result = z.result;
+        hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(
+            z.name, z.inputs, dbl, latency, [result, zero](const Values &v) { return result(v, zero); });
+        t.corner_cases = z.operands(dbl);
+        for (Values &v : t.corner_cases)
+            v.resize(z.inputs);
+        t.random_vectors = 0;
+        t.tolerance_ulps = 0;
+        compiled.push_back(row);
+        tests.push_back(t);
+        sources.push_back(dir.file(std::string(z.name) + (verilog_library ? ".v" : ".vhd")));
+    }
+    if (tests.empty())
+        return;
+    std::vector<hdl_testing::DatapathCheckResult> results;
     if (verilog_library) {
-        std::vector<std::string> sources = {verilog_library->file("fpc_lib.v"), dir.file(std::string(z.name) + ".v")};
         for (const std::string &m : primitive_models::verilog_files())
             sources.push_back(m);
-        r = hdl_testing::check_datapath_verilog(t, sources, dir.path());
+        results = hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
     } else {
         ASSERT_TRUE(library->seed(dir.path()));
-        r = hdl_testing::check_datapath_vhdl(t, {dir.file(std::string(z.name) + ".vhd")}, dir.path(),
-                                             library->tools());
+        results = hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
     }
-    HDL_TESTING_SKIP_IF_MISSING(r);
-    EXPECT_TRUE(r.ok) << r.report();
+    ASSERT_EQ(results.size(), tests.size());
+    for (size_t k = 0; k < results.size(); ++k) {
+        SCOPED_TRACE(trace_of(*compiled[k]));
+        HDL_TESTING_SKIP_IF_MISSING(results[k]);
+        EXPECT_TRUE(results[k].ok) << results[k].report();
+    }
 }
 
 // Every row under settings that change how negatives enter, how products
@@ -541,24 +624,30 @@ void check_cancelled_zeros(Part part)
     const std::vector<Options> double_settings =
         verilog ? std::vector<Options>{{"-rc", "-ds", "-vlg"}}
                 : std::vector<Options>{{}, {"-rc"}, {"-k3", "-sy"}, {"-rc", "-ds"}};
-    struct Check {
-        const CancelledZero *row;
+    // The rows of one precision under one setting share a simulation.
+    struct Group {
         bool dbl;
         const Options *options;
+        std::vector<const CancelledZero *> rows;
     };
-    std::vector<Check> checks;
-    for (const CancelledZero &z : CANCELLED_ZEROS) {
-        if (part != Part::vhdl_double)
-            for (const Options &o : single_settings)
-                checks.push_back({&z, false, &o});
-        // Dot products exist in single precision only.
-        if (part != Part::vhdl_single && z.cancels != Cancels::in_dot_adder)
-            for (const Options &o : double_settings)
-                checks.push_back({&z, true, &o});
-    }
-    run_side_by_side(checks.size(), [&](size_t k) {
-        const Check &c = checks[k];
-        check_cancelled_zero(*c.row, c.dbl, *c.options, library.get(), verilog ? &verilog_library : nullptr);
+    std::vector<Group> groups;
+    if (part != Part::vhdl_double)
+        for (const Options &o : single_settings) {
+            groups.push_back({false, &o, {}});
+            for (const CancelledZero &z : CANCELLED_ZEROS)
+                groups.back().rows.push_back(&z);
+        }
+    if (part != Part::vhdl_single)
+        for (const Options &o : double_settings) {
+            groups.push_back({true, &o, {}});
+            // Dot products exist in single precision only.
+            for (const CancelledZero &z : CANCELLED_ZEROS)
+                if (z.cancels != Cancels::in_dot_adder)
+                    groups.back().rows.push_back(&z);
+        }
+    run_side_by_side(groups.size(), [&](size_t k) {
+        const Group &g = groups[k];
+        check_cancelled_zero_rows(g.rows, g.dbl, *g.options, library.get(), verilog ? &verilog_library : nullptr);
     });
 }
 

@@ -70,8 +70,8 @@ void check_programs(bool dbl)
                 sources.push_back(m);
             mrvfpc_lib_testing::check_exact_then_random(
                 mrvfpc_lib_testing::datapath_test(p.name, p.inputs, p.dbl, latency, p.reference), p.exact, p.tolerance,
-                [&](const hdl_testing::DatapathTest &t) {
-                    return hdl_testing::check_datapath_verilog(t, sources, dir.path());
+                [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                    return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
                 });
         }
     }
