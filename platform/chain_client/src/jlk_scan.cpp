@@ -149,6 +149,14 @@ JLK_ERROR shift(const char* function, bool ir, std::vector<Part>& parts, bool ma
   return jlk::enqueue_or_run(chain, [q]() { return execute_scan(q->function, q->ir, q->parts); });
 }
 
+// The parts of the scan being formed, kept allocated between calls (a
+// polling run makes millions).  A queued scan keeps a copy of its own.
+std::vector<Part>& scratch_parts() {
+  static thread_local std::vector<Part> parts;
+  parts.clear();
+  return parts;
+}
+
 Part device_part(JLK_OPEN* h, std::uint32_t length, std::uint32_t woff, std::uint32_t wlen, const std::uint8_t* w,
                  std::uint32_t roff, std::uint32_t rlen, std::uint8_t* r) {
   return Part{h, length, woff, wlen, w, roff, rlen, r};
@@ -215,8 +223,8 @@ JLK_ERROR jlk_access_dr(JLK_OPEN* handle, std::uint32_t length, std::uint32_t fl
     if (handle->kind == JLK_OPEN::NODE)
       return jlk::node_scan(handle, "jlk_access_dr", length, write_offset, write_length, write_bits, read_offset,
                             read_length, read, true);
-    std::vector<Part> parts{
-        device_part(handle, length, write_offset, write_length, write_bits, read_offset, read_length, read)};
+    std::vector<Part>& parts = scratch_parts();
+    parts.push_back(device_part(handle, length, write_offset, write_length, write_bits, read_offset, read_length, read));
     return shift("jlk_access_dr", false, parts);
   });
 }
@@ -342,8 +350,7 @@ JLK_ERROR jlk_access_dr_multiple(std::uint32_t count, std::uint32_t flags, JLK_O
   return run(call, [&]() -> JLK_ERROR {
     if (count == 0) return JLK_OK;
     if (handles == nullptr || lengths == nullptr) return JLK_ERR_BAD_ARGUMENT;
-    std::vector<Part> parts;
-    parts.reserve(count);
+    std::vector<Part>& parts = scratch_parts();
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* w = write_bits != nullptr ? write_bits[i] : nullptr;
       std::uint8_t* r = read_bits != nullptr ? read_bits[i] : nullptr;
