@@ -94,6 +94,9 @@ class PGME_JTAG_CHAIN {
 
   const std::vector<PGM_CHAIN_ELEMENT*>* m_chain;
   PGME_ALG_OP_MASK* m_mask = nullptr;
+  // The active positions of the whole-chain scan being formed, kept
+  // allocated between scans.
+  std::vector<std::uint32_t> m_positions;
   std::uint32_t m_devices_after = 0;
   std::uint32_t m_ir_bits_after = 0;
   std::uint32_t m_devices_before = 0;

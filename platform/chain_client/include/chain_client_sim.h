@@ -86,7 +86,8 @@ class JTAG_SIM_REGISTER_MODEL : public JTAG_SIM_DEVICE_MODEL {
   struct Reg {
     std::uint32_t instruction;
     std::vector<bool> bits;
-    std::vector<bool> shift;
+    std::vector<bool> shift;  // a ring: register bit i is shift[(head + i) % size]
+    std::size_t head = 0;
   };
   Reg* find(std::uint32_t instruction);
   const Reg* find(std::uint32_t instruction) const;
@@ -134,8 +135,13 @@ class JTAG_SIM_DEVICE {
   JTAG_SIM_FAULTS m_faults;
   JTAG_TAP_STATE m_state = TAP_TEST_LOGIC_RESET;
   std::uint32_t m_instruction;
+  // The shift registers are rings: bit i of the register is cell
+  // (head + i) % size; a shift clock puts TDI into the cell at the head
+  // (the bit that just left on TDO) and moves the head on.
   std::vector<bool> m_ir_shift;
+  std::size_t m_ir_head = 0;
   std::vector<bool> m_dr_shift;  // BYPASS / IDCODE
+  std::size_t m_dr_head = 0;
   std::uint32_t m_shift_index = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain_client.h"
@@ -63,6 +64,10 @@ struct JLK_CHAIN {
   std::vector<jlk::QUEUED> queue;  // from `queue_head` on; kept allocated between drains
   std::size_t queue_head = 0;
   JLK_ERROR pending_error = JLK_OK;  // first error of a drained queue
+  // The bits of the scan being clocked and what came back, kept allocated
+  // between scans (a polling run makes millions of short ones).
+  std::vector<bool> scan_stream;
+  std::vector<bool> scan_captured;
   // Node models by node index and the injected node scan fault.
   std::map<std::uint32_t, JLK_NODE_MODEL*> node_models;
   std::uint32_t node_scans = 0;
@@ -142,8 +147,23 @@ struct Server {
 
 Server& server();
 
+// The scripted result of the call's function, when one is waiting (taken
+// from its script); false when the work is to be done.
+bool take_result(const Call& call, JLK_ERROR* code);
+// Adds the call to the log when logging is on.
+void log_call(const Call& call, JLK_ERROR code);
+
 // Runs one call: a scripted result replaces the work; the call is logged.
-JLK_ERROR run(const Call& call, const std::function<JLK_ERROR()>& work);
+// The work is called directly (a polling loop makes millions of calls, and
+// a closure held in a std::function would be allocated for each).
+template <typename WORK>
+JLK_ERROR run(const Call& call, WORK&& work) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  JLK_ERROR code;
+  if (!take_result(call, &code)) code = work();
+  log_call(call, code);
+  return code;
+}
 
 bool valid_chain(const JLK_CHAIN* c);
 bool valid_handle(const JLK_OPEN* h);
@@ -152,13 +172,22 @@ bool valid_handle(const JLK_OPEN* h);
 // bits); false when none is scripted.
 bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32_t n_bits);
 
+// Queues `op` (the chain defers its operations).
+JLK_ERROR enqueue(JLK_CHAIN* chain, std::function<JLK_ERROR()> op);
+// Carries out the queue; the first error is kept for the next flush.
+void drain(JLK_CHAIN* chain);
 // Runs `op` now, or queues it when the chain defers its operations.
-JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, std::function<JLK_ERROR()> op);
+template <typename OP>
+JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, OP&& op) {
+  if (!chain->deferred) {
+    drain(chain);
+    return op();
+  }
+  return enqueue(chain, std::function<JLK_ERROR()>(std::forward<OP>(op)));
+}
 // Runs the node scan now, or queues it when the chain defers its operations.
 JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, NODE_SCAN&& scan);
 JLK_ERROR run_node_scan(JLK_CHAIN* chain, const NODE_SCAN& scan);
-// Carries out the queue; the first error is kept for the next flush.
-void drain(JLK_CHAIN* chain);
 // Carries out the queue and returns the first error since the last flush,
 // then the target's.
 JLK_ERROR flush_chain(JLK_CHAIN* chain);

@@ -49,6 +49,9 @@ JLK_ERROR check_parts(const std::vector<Part>& parts) {
   return JLK_OK;
 }
 
+// Parts whose stream positions execute_scan keeps on the stack.
+constexpr std::size_t kMaxParts = 16;
+
 // Carries out one checked scan.  `function` names the scripted captures
 // used when no target is attached.
 JLK_ERROR execute_scan(const char* function, bool ir, std::vector<Part>& parts) {
@@ -65,15 +68,21 @@ JLK_ERROR execute_scan(const char* function, bool ir, std::vector<Part>& parts) 
   // Per device (index 0 nearest TDI) the bits it gets, bit 0 first.
   const auto& devices = chain->info.devices;
   const std::uint32_t n = static_cast<std::uint32_t>(devices.size());
-  std::vector<bool> stream;  // in shift order: the last device first
+  std::vector<bool>& stream = chain->scan_stream;  // in shift order: the last device first
+  stream.clear();
+  // Where each part's bits start in the stream, in stream order (parts
+  // without a device in the chain have none).
   struct Slot {
     const Part* part;
     std::size_t start;
   };
-  std::vector<Slot> slots;
+  Slot few[kMaxParts];
+  std::vector<Slot> many(parts.size() <= kMaxParts ? 0 : parts.size());
+  Slot* slots = many.empty() ? few : many.data();
+  std::size_t n_slots = 0;
   if (parts[0].handle->kind == JLK_OPEN::CHAIN) {
     const Part& p = parts[0];
-    slots.push_back({&p, 0});
+    slots[n_slots++] = {&p, 0};
     for (std::uint32_t i = 0; i < p.length; ++i) {
       bool v = i >= p.write_offset && i < p.write_offset + p.write_length &&
                jlk::get_bit(p.write, i - p.write_offset);
@@ -90,7 +99,7 @@ JLK_ERROR execute_scan(const char* function, bool ir, std::vector<Part>& parts) 
         for (std::uint32_t i = 0; i < len; ++i) stream.push_back(ir);
         continue;
       }
-      slots.push_back({mine, stream.size()});
+      slots[n_slots++] = {mine, stream.size()};
       for (std::uint32_t i = 0; i < mine->length; ++i) {
         bool v = i >= mine->write_offset && i < mine->write_offset + mine->write_length &&
                  jlk::get_bit(mine->write, i - mine->write_offset);
@@ -98,12 +107,13 @@ JLK_ERROR execute_scan(const char* function, bool ir, std::vector<Part>& parts) 
       }
     }
   }
-  std::vector<bool> captured;
+  std::vector<bool>& captured = chain->scan_captured;
   jlk::Tap(chain).scan(ir, stream, &captured);
-  for (const Slot& s : slots) {
-    const Part& p = *s.part;
+  for (std::size_t k = 0; k < n_slots; ++k) {
+    const Part& p = *slots[k].part;
     if (p.read == nullptr) continue;
-    for (std::uint32_t i = 0; i < p.read_length; ++i) jlk::set_bit(p.read, i, captured[s.start + p.read_offset + i]);
+    for (std::uint32_t i = 0; i < p.read_length; ++i)
+      jlk::set_bit(p.read, i, captured[slots[k].start + p.read_offset + i]);
   }
   return JLK_OK;
 }
@@ -137,6 +147,14 @@ JLK_ERROR shift(const char* function, bool ir, std::vector<Part>& parts, bool ma
     q->parts[i].write = q->writes[i].data();
   }
   return jlk::enqueue_or_run(chain, [q]() { return execute_scan(q->function, q->ir, q->parts); });
+}
+
+// The parts of the scan being formed, kept allocated between calls (a
+// polling run makes millions).  A queued scan keeps a copy of its own.
+std::vector<Part>& scratch_parts() {
+  static thread_local std::vector<Part> parts;
+  parts.clear();
+  return parts;
 }
 
 Part device_part(JLK_OPEN* h, std::uint32_t length, std::uint32_t woff, std::uint32_t wlen, const std::uint8_t* w,
@@ -205,8 +223,8 @@ JLK_ERROR jlk_access_dr(JLK_OPEN* handle, std::uint32_t length, std::uint32_t fl
     if (handle->kind == JLK_OPEN::NODE)
       return jlk::node_scan(handle, "jlk_access_dr", length, write_offset, write_length, write_bits, read_offset,
                             read_length, read, true);
-    std::vector<Part> parts{
-        device_part(handle, length, write_offset, write_length, write_bits, read_offset, read_length, read)};
+    std::vector<Part>& parts = scratch_parts();
+    parts.push_back(device_part(handle, length, write_offset, write_length, write_bits, read_offset, read_length, read));
     return shift("jlk_access_dr", false, parts);
   });
 }
@@ -332,8 +350,7 @@ JLK_ERROR jlk_access_dr_multiple(std::uint32_t count, std::uint32_t flags, JLK_O
   return run(call, [&]() -> JLK_ERROR {
     if (count == 0) return JLK_OK;
     if (handles == nullptr || lengths == nullptr) return JLK_ERR_BAD_ARGUMENT;
-    std::vector<Part> parts;
-    parts.reserve(count);
+    std::vector<Part>& parts = scratch_parts();
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* w = write_bits != nullptr ? write_bits[i] : nullptr;
       std::uint8_t* r = read_bits != nullptr ? read_bits[i] : nullptr;

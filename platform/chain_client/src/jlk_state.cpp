@@ -112,19 +112,19 @@ std::string Call::line(JLK_ERROR code) const {
   return s;
 }
 
-JLK_ERROR run(const Call& call, const std::function<JLK_ERROR()>& work) {
+bool take_result(const Call& call, JLK_ERROR* code) {
   Server& s = server();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
-  JLK_ERROR code;
-  auto it = s.results.empty() ? s.results.end() : s.results.find(call.name());
-  if (it != s.results.end() && !it->second.empty()) {
-    code = it->second.front();
-    it->second.pop_front();
-  } else {
-    code = work();
-  }
+  if (s.results.empty()) return false;
+  auto it = s.results.find(call.name());
+  if (it == s.results.end() || it->second.empty()) return false;
+  *code = it->second.front();
+  it->second.pop_front();
+  return true;
+}
+
+void log_call(const Call& call, JLK_ERROR code) {
+  Server& s = server();
   if (s.logging && call.logged()) s.log.push_back(call.line(code));
-  return code;
 }
 
 bool valid_chain(const JLK_CHAIN* c) {
@@ -151,11 +151,7 @@ bool take_capture(const std::string& function, std::uint8_t* buffer, std::uint32
   return true;
 }
 
-JLK_ERROR enqueue_or_run(JLK_CHAIN* chain, std::function<JLK_ERROR()> op) {
-  if (!chain->deferred) {
-    drain(chain);
-    return op();
-  }
+JLK_ERROR enqueue(JLK_CHAIN* chain, std::function<JLK_ERROR()> op) {
   chain->queue.emplace_back();
   chain->queue.back().op = std::move(op);
   if (chain->queue_limit != 0 && chain->queue.size() - chain->queue_head >= chain->queue_limit) drain(chain);

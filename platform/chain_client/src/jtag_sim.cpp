@@ -12,6 +12,7 @@ void JTAG_SIM_REGISTER_MODEL::add_register(std::uint32_t instruction, std::uint3
   }
   r->bits.assign(width, false);
   r->shift.clear();
+  r->head = 0;
 }
 
 void JTAG_SIM_REGISTER_MODEL::set_busy_bit(std::uint32_t instruction, std::uint32_t bit, std::uint32_t busy_clocks) {
@@ -61,6 +62,7 @@ void JTAG_SIM_REGISTER_MODEL::capture_dr(std::uint32_t instruction) {
   Reg* r = find(instruction);
   if (r == nullptr) return;
   r->shift = r->bits;
+  r->head = 0;
   if (m_has_busy && instruction == m_busy_instruction && m_busy_bit < r->shift.size()) {
     bool forever = device() != nullptr && device()->faults().busy_forever;
     r->shift[m_busy_bit] = forever || m_busy_left > 0;
@@ -69,14 +71,14 @@ void JTAG_SIM_REGISTER_MODEL::capture_dr(std::uint32_t instruction) {
 
 bool JTAG_SIM_REGISTER_MODEL::tdo(std::uint32_t instruction) const {
   const Reg* r = find(instruction);
-  return r != nullptr && !r->shift.empty() && r->shift.front();
+  return r != nullptr && !r->shift.empty() && r->shift[r->head];
 }
 
 void JTAG_SIM_REGISTER_MODEL::shift_dr(std::uint32_t instruction, bool tdi) {
   Reg* r = find(instruction);
   if (r == nullptr || r->shift.empty()) return;
-  r->shift.erase(r->shift.begin());
-  r->shift.push_back(tdi);
+  r->shift[r->head] = tdi;
+  r->head = r->head + 1 == r->shift.size() ? 0 : r->head + 1;
 }
 
 void JTAG_SIM_REGISTER_MODEL::update_dr(std::uint32_t instruction) {
@@ -84,7 +86,9 @@ void JTAG_SIM_REGISTER_MODEL::update_dr(std::uint32_t instruction) {
   if (r == nullptr) return;
   ++m_updates;
   if (m_has_busy && instruction == m_busy_instruction) return;  // the status register is read-only
-  if (r->shift.size() == r->bits.size()) r->bits = r->shift;
+  const std::size_t n = r->shift.size();
+  if (n == r->bits.size())
+    for (std::size_t i = 0; i < n; ++i) r->bits[i] = r->shift[(r->head + i) % n];
   if (m_has_busy) m_busy_left = m_busy_clocks;
 }
 
@@ -116,35 +120,38 @@ JTAG_SIM_DEVICE::Register JTAG_SIM_DEVICE::dr_kind() const {
 }
 
 bool JTAG_SIM_DEVICE::tdo() const {
-  if (m_state == TAP_SHIFT_IR) return m_ir_shift.front();
+  if (m_state == TAP_SHIFT_IR) return m_ir_shift[m_ir_head];
   if (m_state != TAP_SHIFT_DR) return false;
   if (dr_kind() == USER) {
     bool bit = m_model->tdo(m_instruction);
     if (m_shift_index < 32 && ((m_faults.readback_xor >> m_shift_index) & 1u)) bit = !bit;
     return bit;
   }
-  return !m_dr_shift.empty() && m_dr_shift.front();
+  return !m_dr_shift.empty() && m_dr_shift[m_dr_head];
 }
 
 void JTAG_SIM_DEVICE::clock(bool tms, bool tdi) {
   switch (m_state) {
     case TAP_CAPTURE_IR:
       for (std::size_t i = 0; i < m_ir_shift.size(); ++i) m_ir_shift[i] = i == 0;
+      m_ir_head = 0;
       break;
     case TAP_SHIFT_IR:
-      m_ir_shift.erase(m_ir_shift.begin());
-      m_ir_shift.push_back(tdi);
+      m_ir_shift[m_ir_head] = tdi;
+      m_ir_head = m_ir_head + 1 == m_ir_shift.size() ? 0 : m_ir_head + 1;
       break;
     case TAP_UPDATE_IR: {
       std::uint32_t v = 0;
-      for (std::size_t i = 0; i < m_ir_shift.size(); ++i)
-        if (m_ir_shift[i]) v |= 1u << i;
+      const std::size_t n = m_ir_shift.size();
+      for (std::size_t i = 0; i < n; ++i)
+        if (m_ir_shift[(m_ir_head + i) % n]) v |= 1u << i;
       m_instruction = v;
       if (m_model) m_model->update_ir(v);
       break;
     }
     case TAP_CAPTURE_DR: {
       m_shift_index = 0;
+      m_dr_head = 0;
       Register kind = dr_kind();
       if (kind == USER) {
         m_model->capture_dr(m_instruction);
@@ -162,8 +169,8 @@ void JTAG_SIM_DEVICE::clock(bool tms, bool tdi) {
         m_model->shift_dr(m_instruction, tdi);
         ++m_shift_index;
       } else if (!m_dr_shift.empty()) {
-        m_dr_shift.erase(m_dr_shift.begin());
-        m_dr_shift.push_back(tdi);
+        m_dr_shift[m_dr_head] = tdi;
+        m_dr_head = m_dr_head + 1 == m_dr_shift.size() ? 0 : m_dr_head + 1;
       }
       break;
     case TAP_UPDATE_DR:

@@ -136,6 +136,48 @@ TEST_F(ChainClientSim, SingleDeviceAccessPadsTheOthersWithOneBitEach) {
   EXPECT_EQ(models[0]->updates() + models[2]->updates(), 0u);
 }
 
+// A scan of any length passes through the registers as through a row of
+// cells: what was in them leaves first, the bits shifted in follow after the
+// path's length, and each register keeps what sits in its cells at the end
+// (after a short scan, the rest of its old value moved down).
+TEST_F(ChainClientSim, ScansShorterAndLongerThanThePathShiftThroughIt) {
+  JLK_OPEN* b = nullptr;
+  ASSERT_EQ(jlk_open_device(chain, 1, &b, nullptr, 0, "Xandel Programmer"), JLK_OK);
+  ASSERT_EQ(jlk_access_ir(b, kUser, nullptr), JLK_OK);  // the others in BYPASS
+  const std::uint32_t old = 0xA5C;
+  const std::uint64_t in = 0x2D3C4B5A69ull;
+  // The path from TDO: device 2's BYPASS cell (captures 0), the 12 bits of
+  // device 1's register, device 0's BYPASS cell; then what TDI brings.
+  auto path_bit = [&](std::uint32_t j) {
+    if (j == 0 || j == 13) return false;
+    if (j < 13) return ((old >> (j - 1)) & 1u) != 0;
+    return ((in >> (j - 14)) & 1u) != 0;
+  };
+  for (std::uint32_t length : {1u, 5u, 11u, 13u, 14u, 15u, 26u, 40u}) {
+    models[1]->set_value(kUser, old);
+    std::uint8_t w[8] = {}, r[8] = {};
+    for (int i = 0; i < 8; ++i) w[i] = static_cast<std::uint8_t>(in >> (8 * i));
+    ASSERT_EQ(jlk_access_dr(whole, length, 16, 0, length, w, 0, length, r), JLK_OK);
+    for (std::uint32_t k = 0; k < length; ++k)
+      EXPECT_EQ(((r[k / 8] >> (k % 8)) & 1u) != 0, path_bit(k)) << "length " << length << ", bit " << k;
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < 12; ++i)
+      if (path_bit(length + 1 + i)) kept |= 1u << i;
+    EXPECT_EQ(models[1]->value(kUser), kept) << "length " << length;
+  }
+  // The ID code registers of the whole chain in a scan longer than the
+  // chain: after the 96 ID code bits come the bits shifted in.
+  ASSERT_EQ(jlk_test_logic_reset(whole), JLK_OK);
+  std::uint8_t w[16] = {}, r[16] = {};
+  for (int i = 0; i < 16; ++i) w[i] = static_cast<std::uint8_t>(0x3B * (i + 1));
+  ASSERT_EQ(jlk_access_dr(whole, 125, 16, 0, 125, w, 0, 125, r), JLK_OK);
+  EXPECT_EQ(word(r, 0), 0x020F30DDu);
+  EXPECT_EQ(word(r, 32), 0x020A50DDu);
+  EXPECT_EQ(word(r, 64), 0x020B10DDu);
+  for (std::uint32_t k = 96; k < 125; ++k)
+    EXPECT_EQ(((r[k / 8] >> (k % 8)) & 1u) != 0, ((w[(k - 96) / 8] >> ((k - 96) % 8)) & 1u) != 0) << k;
+}
+
 TEST_F(ChainClientSim, MultipleFormsAddressSeveralDevicesInOneScan) {
   JLK_OPEN* h[3] = {};
   for (std::uint32_t i = 0; i < 3; ++i) ASSERT_EQ(jlk_open_device(chain, i, &h[i], nullptr, 0, "Xandel Programmer"), JLK_OK);

@@ -52,6 +52,7 @@ class NPFL_NODE_SIM : public SLD_NODE_MODEL {
   std::uint32_t m_instruction = 0;
   std::uint32_t m_loads = 0;
   std::vector<bool> m_shift;
+  std::size_t m_head = 0;  // where register bit 0 sits in m_shift
   std::size_t m_shifted = 0;
   std::uint32_t m_requests = 0;
   bool m_granted = false;

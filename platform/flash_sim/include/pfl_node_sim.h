@@ -133,6 +133,7 @@ class PFL_NODE_SIM : public SLD_NODE_MODEL {
   std::vector<PFL_LOCATION> m_locations;
   std::uint32_t m_instruction = 0;
   std::vector<bool> m_shift;
+  std::size_t m_head = 0;  // where register bit 0 sits in m_shift
   std::uint32_t m_location = 0;
   std::uint32_t m_address = 0;
   std::uint32_t m_requests = 0;

@@ -77,17 +77,20 @@ void NPFL_NODE_SIM::capture_dr() {
       break;
   }
   m_shift.assign(bits, false);
+  m_head = 0;
   m_shifted = 0;
   for (std::uint32_t i = 0; i < bits; ++i) m_shift[i] = ((value >> i) & 1u) != 0;
 }
 
-bool NPFL_NODE_SIM::tdo() const { return !m_shift.empty() && m_shift.front(); }
+bool NPFL_NODE_SIM::tdo() const { return !m_shift.empty() && m_shift[m_head]; }
 
+// The register is a ring: the cell at the head leaves on TDO and takes TDI,
+// and the head moves on, so that register bit i is the cell i after it.
 void NPFL_NODE_SIM::shift_dr(bool tdi) {
   ++m_shifted;
   if (m_shift.empty()) return;
-  m_shift.erase(m_shift.begin());
-  m_shift.push_back(tdi);
+  m_shift[m_head] = tdi;
+  m_head = m_head + 1 == m_shift.size() ? 0 : m_head + 1;
 }
 
 void NPFL_NODE_SIM::update_dr() {
@@ -97,7 +100,7 @@ void NPFL_NODE_SIM::update_dr() {
   const std::size_t k = m_shifted < n ? m_shifted : n;
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < k; ++i)
-    if (m_shift[n - k + i]) value |= 1u << i;
+    if (m_shift[(m_head + n - k + i) % n]) value |= 1u << i;
   if (m_instruction == 0x12)
     m_flash->data_in(value);
   else if (m_instruction == 0x14)

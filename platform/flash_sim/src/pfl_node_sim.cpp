@@ -266,21 +266,25 @@ void PFL_NODE_SIM::capture_dr() {
       break;
   }
   m_shift.assign(bits, false);
+  m_head = 0;
   for (std::uint32_t i = 0; i < bits && i < 64; ++i) m_shift[i] = ((value >> i) & 1u) != 0;
 }
 
-bool PFL_NODE_SIM::tdo() const { return !m_shift.empty() && m_shift.front(); }
+bool PFL_NODE_SIM::tdo() const { return !m_shift.empty() && m_shift[m_head]; }
 
+// The register is a ring: the cell at the head leaves on TDO and takes TDI,
+// and the head moves on, so that register bit i is the cell i after it.
 void PFL_NODE_SIM::shift_dr(bool tdi) {
   if (m_shift.empty()) return;
-  m_shift.erase(m_shift.begin());
-  m_shift.push_back(tdi);
+  m_shift[m_head] = tdi;
+  m_head = m_head + 1 == m_shift.size() ? 0 : m_head + 1;
 }
 
 void PFL_NODE_SIM::update_dr() {
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < m_shift.size() && i < 64; ++i)
-    if (m_shift[i]) value |= std::uint64_t{1} << i;
+  const std::size_t n = m_shift.size();
+  for (std::size_t i = 0; i < n && i < 64; ++i)
+    if (m_shift[(m_head + i) % n]) value |= std::uint64_t{1} << i;
   switch (m_instruction) {
     case 0x11: {
       const std::uint32_t word = static_cast<std::uint32_t>(value);

@@ -339,19 +339,16 @@ SLD_ERROR sld_node_flush(SLD_NODE node) {
           break;
         }
         case Access::DR: {
-          std::vector<bool> shifted(a.value, false);
+          // What the model drives on TDO goes straight into the capture words.
+          if (a.capture != nullptr)
+            for (std::uint32_t w = 0; w < (a.value + 31) / 32; ++w) a.capture[w] = 0;
           if (model != nullptr) {
             model->capture_dr();
             for (std::uint32_t i = 0; i < a.value; ++i) {
-              shifted[i] = model->tdo();
+              if (model->tdo() && a.capture != nullptr) a.capture[i / 32] |= 1u << (i % 32);
               model->shift_dr(a.in[i]);
             }
             model->update_dr();
-          }
-          if (a.capture != nullptr) {
-            for (std::uint32_t w = 0; w < (a.value + 31) / 32; ++w) a.capture[w] = 0;
-            for (std::uint32_t i = 0; i < a.value; ++i)
-              if (shifted[i]) a.capture[i / 32] |= 1u << (i % 32);
           }
           break;
         }

@@ -48,6 +48,30 @@ std::unique_ptr<T[]> make_array(std::size_t n) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[n == 0 ? 1 : n]());
 }
 
+// The same for the scans a device run repeats millions of times (a status
+// poll): a few devices' entries live in the object itself.
+template <typename T>
+class SCAN_ARRAY {
+ public:
+  explicit SCAN_ARRAY(std::size_t n) {
+    if (n > kInline) {
+      m_heap = make_array<T>(n);
+      m_data = m_heap.get();
+    }
+  }
+  SCAN_ARRAY(const SCAN_ARRAY&) = delete;
+  SCAN_ARRAY& operator=(const SCAN_ARRAY&) = delete;
+  explicit operator bool() const { return m_data != nullptr; }
+  T* get() const { return m_data; }
+  T& operator[](std::size_t i) const { return m_data[i]; }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  mutable T m_inline[kInline] = {};
+  std::unique_ptr<T[]> m_heap;
+  T* m_data = m_inline;
+};
+
 }  // namespace
 
 PGME_JTAG_CHAIN::PGME_JTAG_CHAIN(const std::vector<PGM_CHAIN_ELEMENT*>& chain) : m_chain(&chain) {}
@@ -78,7 +102,7 @@ bool PGME_JTAG_CHAIN::run_test_idle(JLK_OPEN* handle, std::uint32_t cycles) {
 bool PGME_JTAG_CHAIN::access_dr(std::uint32_t count, std::uint32_t flags, JLK_OPEN* const* handles,
                                 const std::uint32_t* lengths, const std::uint8_t* const* write,
                                 std::uint8_t* const* read) {
-  auto zeros = make_array<std::uint32_t>(count);
+  SCAN_ARRAY<std::uint32_t> zeros(count);
   if (!zeros) return false;
   return check(jlk_access_dr_multiple(count, flags, handles, lengths, zeros.get(), write != nullptr ? lengths : nullptr,
                                       write, zeros.get(), read != nullptr ? lengths : nullptr, read));
@@ -89,7 +113,8 @@ bool PGME_JTAG_CHAIN::access_dr(std::uint32_t count, std::uint32_t flags, JLK_OP
 
 bool PGME_JTAG_CHAIN::load_ir(const std::vector<const PGM_BIT_ARRAY*>& instructions, std::uint32_t,
                               JLK_OPEN* const* handles, std::uint32_t rti_cycles) {
-  std::vector<std::uint32_t> positions;
+  std::vector<std::uint32_t>& positions = m_positions;
+  positions.clear();
   if (!active_positions(instructions.size(), &positions)) return false;
   if (positions.size() > kMaxActiveDevices) {
     pgme_debug_log("JTAG chain: %zu active devices, at most %u can take an instruction load", positions.size(),
@@ -125,11 +150,12 @@ bool PGME_JTAG_CHAIN::load_ir(std::uint32_t n_bits, const std::uint8_t* bits, st
 
 bool PGME_JTAG_CHAIN::load_dr(const std::vector<const PGM_BIT_ARRAY*>& data, std::uint32_t, JLK_OPEN* const* handles,
                               std::uint32_t rti_cycles) {
-  std::vector<std::uint32_t> positions;
+  std::vector<std::uint32_t>& positions = m_positions;
+  positions.clear();
   if (!active_positions(data.size(), &positions)) return false;
   const std::uint32_t count = static_cast<std::uint32_t>(positions.size());
-  auto lengths = make_array<std::uint32_t>(count);
-  auto write = make_array<const std::uint8_t*>(count);
+  SCAN_ARRAY<std::uint32_t> lengths(count);
+  SCAN_ARRAY<const std::uint8_t*> write(count);
   if (!lengths || !write) return false;
   for (std::uint32_t k = 0; k < count; ++k) {
     const PGM_BIT_ARRAY* bits = data[positions[k]];
@@ -164,11 +190,12 @@ bool PGME_JTAG_CHAIN::load_dr(std::uint32_t n_bits, const std::uint8_t* bits, st
 
 bool PGME_JTAG_CHAIN::read_dr(const std::vector<PGM_BIT_ARRAY*>& data, bool, std::uint32_t, JLK_OPEN* const* handles,
                               std::uint32_t rti_cycles) {
-  std::vector<std::uint32_t> positions;
+  std::vector<std::uint32_t>& positions = m_positions;
+  positions.clear();
   if (!active_positions(data.size(), &positions)) return false;
   const std::uint32_t count = static_cast<std::uint32_t>(positions.size());
-  auto lengths = make_array<std::uint32_t>(count);
-  auto read = make_array<std::uint8_t*>(count);
+  SCAN_ARRAY<std::uint32_t> lengths(count);
+  SCAN_ARRAY<std::uint8_t*> read(count);
   if (!lengths || !read) return false;
   for (std::uint32_t k = 0; k < count; ++k) {
     PGM_BIT_ARRAY* bits = data[positions[k]];
@@ -192,12 +219,13 @@ bool PGME_JTAG_CHAIN::read_dr(std::uint32_t n_bits, std::uint8_t* buffer, bool, 
 
 bool PGME_JTAG_CHAIN::swap_dr(const std::vector<const PGM_BIT_ARRAY*>& tdi, const std::vector<PGM_BIT_ARRAY*>& tdo,
                               std::uint32_t, JLK_OPEN* const* handles, std::uint32_t rti_cycles) {
-  std::vector<std::uint32_t> positions;
+  std::vector<std::uint32_t>& positions = m_positions;
+  positions.clear();
   if (!active_positions(tdi.size() < tdo.size() ? tdi.size() : tdo.size(), &positions)) return false;
   const std::uint32_t count = static_cast<std::uint32_t>(positions.size());
-  auto lengths = make_array<std::uint32_t>(count);
-  auto write = make_array<const std::uint8_t*>(count);
-  auto read = make_array<std::uint8_t*>(count);
+  SCAN_ARRAY<std::uint32_t> lengths(count);
+  SCAN_ARRAY<const std::uint8_t*> write(count);
+  SCAN_ARRAY<std::uint8_t*> read(count);
   if (!lengths || !write || !read) return false;
   for (std::uint32_t k = 0; k < count; ++k) {
     const PGM_BIT_ARRAY* in = tdi[positions[k]];
@@ -238,7 +266,7 @@ bool PGME_JTAG_CHAIN::read_dr_loop(std::uint8_t* const* buffers, std::uint8_t le
   const std::uint32_t kept = length - skip;
 
   std::vector<std::vector<std::uint8_t>> areas;
-  auto lengths = make_array<std::uint32_t>(count);
+  SCAN_ARRAY<std::uint32_t> lengths(count);
   auto offsets = make_array<std::uint32_t>(count);
   auto read_lengths = make_array<std::uint32_t>(count);
   auto current = make_array<std::uint8_t*>(count);
@@ -255,7 +283,7 @@ bool PGME_JTAG_CHAIN::read_dr_loop(std::uint8_t* const* buffers, std::uint8_t le
     current[k] = areas[k].data();
   }
 
-  auto zeros = make_array<std::uint32_t>(count);
+  SCAN_ARRAY<std::uint32_t> zeros(count);
   if (!zeros) return false;
   bool ok = true;
   for (std::uint32_t r = 0; ok && r < repeats; ++r) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,45 @@ TEST_F(ScanSink, WholeChainDataScansPackTheActiveDevicesInChainOrder) {
                              "jlk_access_dr_multiple(2, 0, {h2:9 r0+9 h3:5 r0+5})",
                              "jlk_run_test_idle(h2, 1)",
                          }));
+}
+
+// A chain with more active devices than a scan's small arrays hold in place:
+// every device still gets its own length, data and capture.
+TEST_F(ScanSink, WholeChainScansOfManyDevicesKeepEveryDevicesPart) {
+  for (std::uint32_t n : {8u, 9u, 13u}) {
+    devices.clear();
+    elements.clear();
+    chain.clear();
+    handles.clear();
+    build(std::vector<std::uint32_t>(n, 4));
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t i = 0; i < n; ++i) all.push_back(i);
+    activate(all);
+    std::vector<std::unique_ptr<PGM_BIT_ARRAY>> in, out;
+    std::vector<const PGM_BIT_ARRAY*> in_ptrs;
+    std::vector<PGM_BIT_ARRAY*> out_ptrs;
+    std::string expected = "jlk_access_dr_multiple(" + std::to_string(n) + ", 0, {";
+    for (std::uint32_t i = 0; i < n; ++i) {
+      in.push_back(std::make_unique<PGM_BIT_ARRAY>(i + 2));
+      (*in.back())[i] = true;
+      out.push_back(std::make_unique<PGM_BIT_ARRAY>(i + 2));
+      in_ptrs.push_back(in.back().get());
+      out_ptrs.push_back(out.back().get());
+      jlk_fake::script_capture("jlk_access_dr_multiple", {static_cast<std::uint8_t>(i + 1)});
+      // Handle h<i+1>, i + 2 bits written (bit i set, every byte shown) and read.
+      expected += (i ? " h" : "h") + std::to_string(i + 1) + ":" + std::to_string(i + 2) + " w0=";
+      for (std::uint32_t byte = 0; byte < (i + 2 + 7) / 8; ++byte) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", byte == i / 8 ? 1u << (i % 8) : 0u);
+        expected += hex;
+      }
+      expected += " r0+" + std::to_string(i + 2);
+    }
+    EXPECT_TRUE(sink->swap_dr(in_ptrs, out_ptrs, 1, active_handles.data(), 0)) << n;
+    for (std::uint32_t i = 0; i < n; ++i)
+      EXPECT_EQ(out[i]->get_data_in_dword(0, i + 2), (i + 1) & ((1u << (i + 2)) - 1u)) << n << " devices, device " << i;
+    EXPECT_EQ(log_lines(), std::vector<std::string>{expected + "})"}) << n;
+  }
 }
 
 TEST_F(ScanSink, ReadLoopAppendsTheKeptBitsOfEveryRepeat) {
