@@ -9,8 +9,10 @@
 #ifndef TZL_LPM_MUX_H
 #define TZL_LPM_MUX_H
 
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
@@ -21,6 +23,7 @@
 extern "C" void get_tzl_lpm_mux_version(NBL_VERSION_MAP &versions);
 
 class NBL_DFFE;
+class NBL_PORT_OUTPUT_RANGE;
 
 class TZL_LPM_MUX : public NBL_GENERATOR {
 public:
@@ -101,8 +104,20 @@ private:
     // The term X of the three- and four-input nodes, through a cascade
     // buffer where cascade chains are used.
     NBL_PORT &cascaded(NBL_PORT &term);
+    // Whether the nodes put cascade buffers in; asked of the device once.
+    bool cascade_chains();
+    // Bit k of a select wire, and the inverse of a select bit. The subtrees
+    // that share a select wire read the same bits and inverses: the first
+    // reading makes them, the others take them from here instead of looking
+    // them up again by their keys. Kept for one tree building only.
+    NBL_PORT &select_bit(NBL_PORT &select, int k);
+    NBL_PORT &inverted(NBL_PORT &port);
+    void forget_selects();
 
     int m_lut_count;
+    int m_cascade_chains;  // -1 until asked
+    std::map<std::pair<NBL_PORT *, int>, NBL_PORT_OUTPUT_RANGE *> m_select_bits;
+    std::map<NBL_PORT *, NBL_PORT *> m_inverses;
 };
 
 #endif
