@@ -40,7 +40,7 @@ TZL_LPM_MUX::TZL_LPM_MUX(NBL_GENERATOR *parent, const char *parameters, int coun
       IGNORE_CASCADE_BUFFERS(this, "IGNORE_CASCADE_BUFFERS", "ON|OFF", 1),
       data(this, "data", "LPM_SIZE", "LPM_WIDTH"), sel(this, "sel", "LPM_WIDTHS"), clock(this, "clock"),
       aclr(this, "aclr"), clken(this, "clken"), result(this, "result", "LPM_WIDTH"), m_lut_count(0),
-      m_cascade_chains(-1)
+      m_cascade_chains(-1), m_recent(), m_next_recent(0)
 {
     DEVICE_FAMILY.set_as_inherit_only();
     update_vhdl_library("lpm.lpm_components", true);
@@ -59,7 +59,7 @@ TZL_LPM_MUX::TZL_LPM_MUX(const TZL_LPM_MUX &other)
       LPM_PIPELINE(other.LPM_PIPELINE), CASCADE_CHAIN(other.CASCADE_CHAIN), DEVICE_FAMILY(other.DEVICE_FAMILY),
       IGNORE_CASCADE_BUFFERS(other.IGNORE_CASCADE_BUFFERS), data(other.data), sel(other.sel), clock(other.clock),
       aclr(other.aclr), clken(other.clken), result(other.result), m_lut_count(other.m_lut_count),
-      m_cascade_chains(-1)
+      m_cascade_chains(-1), m_recent(), m_next_recent(0)
 {
 }
 

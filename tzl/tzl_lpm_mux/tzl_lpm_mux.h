@@ -9,10 +9,8 @@
 #ifndef TZL_LPM_MUX_H
 #define TZL_LPM_MUX_H
 
-#include <map>
 #include <ostream>
 #include <string>
-#include <utility>
 
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
@@ -106,18 +104,27 @@ private:
     NBL_PORT &cascaded(NBL_PORT &term);
     // Whether the nodes put cascade buffers in; asked of the device once.
     bool cascade_chains();
-    // Bit k of a select wire, and the inverse of a select bit. The subtrees
-    // that share a select wire read the same bits and inverses: the first
-    // reading makes them, the others take them from here instead of looking
-    // them up again by their keys. Kept for one tree building only.
+    // Bit k of a select wire, and the inverse of a select bit. Sibling
+    // subtrees share a select wire and read the same bits and inverses: the
+    // first reading makes them, the next ones find them among the last few
+    // read instead of looking them up again by their keys (what is no
+    // longer among them is looked up as before). Kept for one tree building.
     NBL_PORT &select_bit(NBL_PORT &select, int k);
     NBL_PORT &inverted(NBL_PORT &port);
     void forget_selects();
 
+    struct SELECT_BIT {
+        NBL_PORT *wire;
+        int k;
+        NBL_PORT_OUTPUT_RANGE *bit;
+        NBL_PORT *inverse;  // of bit, once asked for
+    };
+    static const int RECENT_SELECTS = 16;
+
     int m_lut_count;
     int m_cascade_chains;  // -1 until asked
-    std::map<std::pair<NBL_PORT *, int>, NBL_PORT_OUTPUT_RANGE *> m_select_bits;
-    std::map<NBL_PORT *, NBL_PORT *> m_inverses;
+    SELECT_BIT m_recent[RECENT_SELECTS];
+    int m_next_recent;
 };
 
 #endif

@@ -22,30 +22,38 @@ bool TZL_LPM_MUX::cascade_chains()
 
 NBL_PORT &TZL_LPM_MUX::select_bit(NBL_PORT &select, int k)
 {
-    NBL_PORT_OUTPUT_RANGE *&bit = m_select_bits[std::make_pair(&select, k)];
-    if (!bit) {
-        bit = &select[k];
-        return *bit;
+    for (SELECT_BIT &recent : m_recent) {
+        if (recent.wire != &select || recent.k != k)
+            continue;
+        // A bit selected again counts as one more reading of its wire, as
+        // when the framework hands back the range it made before.
+        if (NBL_PORT *wire = recent.bit->get_range_driver())
+            wire->set_port_is_a_driver();
+        return *recent.bit;
     }
-    // A bit selected again counts as one more reading of its wire, as when
-    // the framework hands back the range it made before.
-    if (NBL_PORT *wire = bit->get_range_driver())
-        wire->set_port_is_a_driver();
-    return *bit;
+    NBL_PORT_OUTPUT_RANGE &bit = select[k];
+    m_recent[m_next_recent] = SELECT_BIT{&select, k, &bit, nullptr};
+    m_next_recent = (m_next_recent + 1) % RECENT_SELECTS;
+    return bit;
 }
 
 NBL_PORT &TZL_LPM_MUX::inverted(NBL_PORT &port)
 {
-    NBL_PORT *&inverse = m_inverses[&port];
-    if (!inverse)
-        inverse = &!port;
-    return *inverse;
+    for (SELECT_BIT &recent : m_recent) {
+        if (recent.bit != &port)
+            continue;
+        if (!recent.inverse)
+            recent.inverse = &!port;
+        return *recent.inverse;
+    }
+    return !port;
 }
 
 void TZL_LPM_MUX::forget_selects()
 {
-    m_select_bits.clear();
-    m_inverses.clear();
+    for (SELECT_BIT &recent : m_recent)
+        recent = SELECT_BIT{nullptr, 0, nullptr, nullptr};
+    m_next_recent = 0;
 }
 
 NBL_PORT &TZL_LPM_MUX::cascaded(NBL_PORT &term)
