@@ -39,7 +39,8 @@ TZL_LPM_MUX::TZL_LPM_MUX(NBL_GENERATOR *parent, const char *parameters, int coun
       DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
       IGNORE_CASCADE_BUFFERS(this, "IGNORE_CASCADE_BUFFERS", "ON|OFF", 1),
       data(this, "data", "LPM_SIZE", "LPM_WIDTH"), sel(this, "sel", "LPM_WIDTHS"), clock(this, "clock"),
-      aclr(this, "aclr"), clken(this, "clken"), result(this, "result", "LPM_WIDTH"), m_lut_count(0)
+      aclr(this, "aclr"), clken(this, "clken"), result(this, "result", "LPM_WIDTH"), m_lut_count(0),
+      m_cascade_chains(-1), m_recent(), m_next_recent(0)
 {
     DEVICE_FAMILY.set_as_inherit_only();
     update_vhdl_library("lpm.lpm_components", true);
@@ -57,7 +58,8 @@ TZL_LPM_MUX::TZL_LPM_MUX(const TZL_LPM_MUX &other)
     : NBL_GENERATOR(other), LPM_WIDTH(other.LPM_WIDTH), LPM_SIZE(other.LPM_SIZE), LPM_WIDTHS(other.LPM_WIDTHS),
       LPM_PIPELINE(other.LPM_PIPELINE), CASCADE_CHAIN(other.CASCADE_CHAIN), DEVICE_FAMILY(other.DEVICE_FAMILY),
       IGNORE_CASCADE_BUFFERS(other.IGNORE_CASCADE_BUFFERS), data(other.data), sel(other.sel), clock(other.clock),
-      aclr(other.aclr), clken(other.clken), result(other.result), m_lut_count(other.m_lut_count)
+      aclr(other.aclr), clken(other.clken), result(other.result), m_lut_count(other.m_lut_count),
+      m_cascade_chains(-1), m_recent(), m_next_recent(0)
 {
 }
 
@@ -340,6 +342,7 @@ void TZL_LPM_MUX::lut_trees(NBL_WIRE *result_node, int inside)
                        levels, s, 0);
             (*result_node)[b] = *result_wire;
         }
+        forget_selects();
         return;
     }
     for (int b = 0; b < w; ++b) {
@@ -354,6 +357,7 @@ void TZL_LPM_MUX::lut_trees(NBL_WIRE *result_node, int inside)
         muxlut_body(s, n, root, levels, inside, inside, false, data_wire, select_wire, clock_wire, clear_wire,
                     enable_wire, result_wire);
     }
+    forget_selects();
 }
 
 // A chain of stages of W bits after the tree.

@@ -21,6 +21,7 @@
 extern "C" void get_tzl_lpm_mux_version(NBL_VERSION_MAP &versions);
 
 class NBL_DFFE;
+class NBL_PORT_OUTPUT_RANGE;
 
 class TZL_LPM_MUX : public NBL_GENERATOR {
 public:
@@ -101,8 +102,29 @@ private:
     // The term X of the three- and four-input nodes, through a cascade
     // buffer where cascade chains are used.
     NBL_PORT &cascaded(NBL_PORT &term);
+    // Whether the nodes put cascade buffers in; asked of the device once.
+    bool cascade_chains();
+    // Bit k of a select wire, and the inverse of a select bit. Sibling
+    // subtrees share a select wire and read the same bits and inverses: the
+    // first reading makes them, the next ones find them among the last few
+    // read instead of looking them up again by their keys (what is no
+    // longer among them is looked up as before). Kept for one tree building.
+    NBL_PORT &select_bit(NBL_PORT &select, int k);
+    NBL_PORT &inverted(NBL_PORT &port);
+    void forget_selects();
+
+    struct SELECT_BIT {
+        NBL_PORT *wire;
+        int k;
+        NBL_PORT_OUTPUT_RANGE *bit;
+        NBL_PORT *inverse;  // of bit, once asked for
+    };
+    static const int RECENT_SELECTS = 16;
 
     int m_lut_count;
+    int m_cascade_chains;  // -1 until asked
+    SELECT_BIT m_recent[RECENT_SELECTS];
+    int m_next_recent;
 };
 
 #endif

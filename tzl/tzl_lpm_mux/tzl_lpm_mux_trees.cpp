@@ -13,9 +13,52 @@
 // ---------------------------------------------------------------------------
 // Nodes
 
+bool TZL_LPM_MUX::cascade_chains()
+{
+    if (m_cascade_chains < 0)
+        m_cascade_chains = get_device_info()->use_cascade_chains() ? 1 : 0;
+    return m_cascade_chains == 1;
+}
+
+NBL_PORT &TZL_LPM_MUX::select_bit(NBL_PORT &select, int k)
+{
+    for (SELECT_BIT &recent : m_recent) {
+        if (recent.wire != &select || recent.k != k)
+            continue;
+        // A bit selected again counts as one more reading of its wire, as
+        // when the framework hands back the range it made before.
+        if (NBL_PORT *wire = recent.bit->get_range_driver())
+            wire->set_port_is_a_driver();
+        return *recent.bit;
+    }
+    NBL_PORT_OUTPUT_RANGE &bit = select[k];
+    m_recent[m_next_recent] = SELECT_BIT{&select, k, &bit, nullptr};
+    m_next_recent = (m_next_recent + 1) % RECENT_SELECTS;
+    return bit;
+}
+
+NBL_PORT &TZL_LPM_MUX::inverted(NBL_PORT &port)
+{
+    for (SELECT_BIT &recent : m_recent) {
+        if (recent.bit != &port)
+            continue;
+        if (!recent.inverse)
+            recent.inverse = &!port;
+        return *recent.inverse;
+    }
+    return !port;
+}
+
+void TZL_LPM_MUX::forget_selects()
+{
+    for (SELECT_BIT &recent : m_recent)
+        recent = SELECT_BIT{nullptr, 0, nullptr, nullptr};
+    m_next_recent = 0;
+}
+
 NBL_PORT &TZL_LPM_MUX::cascaded(NBL_PORT &term)
 {
-    if (!get_device_info()->use_cascade_chains())
+    if (!cascade_chains())
         return term;
     NBL_CASCADE *buffer = new NBL_CASCADE(this, 0);
     nbl_assert_check(buffer != nullptr, __LINE__, "tzl_lpm_mux");
@@ -25,15 +68,15 @@ NBL_PORT &TZL_LPM_MUX::cascaded(NBL_PORT &term)
 
 int TZL_LPM_MUX::two_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &s0)
 {
-    *node = (d0 & !s0) | (d1 & s0);
+    *node = (d0 & inverted(s0)) | (d1 & s0);
     return 1;
 }
 
 int TZL_LPM_MUX::three_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &s0,
                                   NBL_PORT &s1)
 {
-    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | ((!s0) & d0));
-    NBL_PORT &y = (!s1) | ((!s0) & d2);
+    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | (inverted(s0) & d0));
+    NBL_PORT &y = inverted(s1) | (inverted(s0) & d2);
     *node = y & x;
     return 2;
 }
@@ -41,24 +84,24 @@ int TZL_LPM_MUX::three_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NB
 int TZL_LPM_MUX::four_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &d3,
                                  NBL_PORT &s0, NBL_PORT &s1)
 {
-    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | ((!s0) & d0));
-    NBL_PORT &y = ((!s1) | (s0 & d3)) | ((!s0) & d2);
+    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | (inverted(s0) & d0));
+    NBL_PORT &y = (inverted(s1) | (s0 & d3)) | (inverted(s0) & d2);
     *node = y & x;
     return 2;
 }
 
 int TZL_LPM_MUX::pair_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &s0)
 {
-    *node = (s0 & d1) | ((!s0) & d0);
+    *node = (s0 & d1) | (inverted(s0) & d0);
     return 1;
 }
 
 int TZL_LPM_MUX::quad_node(NBL_WIRE *node, NBL_WIRE *t, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &d3,
                            NBL_PORT &s0, NBL_PORT &s1, bool cascade)
 {
-    NBL_PORT &expression = (s1 & (s0 | d2)) | ((d0 & !s1) & !s0);
+    NBL_PORT &expression = (s1 & (s0 | d2)) | ((d0 & inverted(s1)) & inverted(s0));
     NBL_PORT *term = t;
-    if (cascade && get_device_info()->use_cascade_chains()) {
+    if (cascade && cascade_chains()) {
         // The buffer carries t; the wire t stays undriven.
         NBL_CASCADE *buffer = new NBL_CASCADE(this, 0);
         nbl_assert_check(buffer != nullptr, __LINE__, "tzl_lpm_mux");
@@ -67,7 +110,7 @@ int TZL_LPM_MUX::quad_node(NBL_WIRE *node, NBL_WIRE *t, NBL_PORT &d0, NBL_PORT &
     } else {
         *t = expression;
     }
-    *node = ((d1 & s0) & !*term) | (*term & (d3 | !s0));
+    *node = ((d1 & s0) & !*term) | (*term & (d3 | inverted(s0)));
     return 2;
 }
 
@@ -97,11 +140,11 @@ void TZL_LPM_MUX::muxlut_body(int a, int b, int level, int levels, int stages, i
     NBL_WIRE &s = *sel_wire;
     int luts = 0;
     if (a == 2) {
-        luts = two_input_node(node, d[0], d[1], s[0]);
+        luts = two_input_node(node, d[0], d[1], select_bit(s, 0));
     } else if (a == 3) {
-        luts = three_input_node(node, d[0], d[1], d[2], s[0], s[1]);
+        luts = three_input_node(node, d[0], d[1], d[2], select_bit(s, 0), select_bit(s, 1));
     } else if (a == 4) {
-        luts = four_input_node(node, d[0], d[1], d[2], d[3], s[0], s[1]);
+        luts = four_input_node(node, d[0], d[1], d[2], d[3], select_bit(s, 0), select_bit(s, 1));
     } else {
         int l = tzl_ceil_log2(a);
         int depth = (l + 1) / 2;
@@ -171,10 +214,10 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
     NBL_WIRE &s = *sel_wire;
     int luts = 0;
     if (n == 1) {
-        luts = pair_node(node, d[0], d[1], s[0]);
+        luts = pair_node(node, d[0], d[1], select_bit(s, 0));
     } else if (n == 2) {
         NBL_WIRE *t = new_wire(generate_wire_name("result", ""), 0);
-        luts = quad_node(node, t, d[0], d[1], d[2], d[3], s[0], s[1], false);
+        luts = quad_node(node, t, d[0], d[1], d[2], d[3], select_bit(s, 0), select_bit(s, 1), false);
     } else if (n % 2 == 1) {
         int half = 1 << (n - 1);
         NBL_WIRE *r0 = new_wire(generate_wire_name("result", ""), 0);
@@ -189,7 +232,7 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
                    base);
         opt_muxlut(n - 1, d1, sub_sel, r1, clock_wire, clear_wire, enable_wire, stages, level - 1, levels, size,
                    base + half);
-        *node = (s[n - 1] & *r1) | ((!s[n - 1]) & *r0);
+        *node = (select_bit(s, n - 1) & *r1) | (inverted(select_bit(s, n - 1)) & *r0);
         luts = 1;
     } else {
         int quarter = 1 << (n - 2);
@@ -207,7 +250,7 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
             opt_muxlut(n - 2, dk[k], sub_sel, r[k], clock_wire, clear_wire, enable_wire, stages, level - 1, levels,
                        size, base + k * quarter);
         NBL_WIRE *t = new_wire(generate_wire_name("result", ""), 0);
-        luts = quad_node(node, t, *r[0], *r[1], *r[2], *r[3], s[n - 2], s[n - 1], true);
+        luts = quad_node(node, t, *r[0], *r[1], *r[2], *r[3], select_bit(s, n - 2), select_bit(s, n - 1), true);
     }
     // A subtree of padding inputs only is constant and needs no register.
     if (clock_wire && level != levels - 1 && need_clock(level, stages, levels) && base < size) {

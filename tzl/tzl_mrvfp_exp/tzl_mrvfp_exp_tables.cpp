@@ -81,9 +81,16 @@ MLIB_UINTEGER wide_entry(int m, int a, int n, int k, int w)
     MLIB_UINTEGER t(u(k), u(g));
     t <<= u(f - n * a);
     s += t;
-    s += tzl_mrvfp_exp_power(t, 2, 2 * g) >> u(g);
+    // t^l in l g bits, each power taken from the one before: widened to
+    // l g bits first, so that every product is the one a power taken from 1
+    // ends with (no power of t fills its width).
+    MLIB_UINTEGER power = tzl_mrvfp_exp_power(t, 2, 2 * g);
+    s += power >> u(g);
     for (int l = 3; l <= 20; ++l) {
-        MLIB_UINTEGER term = tzl_mrvfp_exp_power(t, l, l * g) >> u((l - 1) * g);
+        power.bitwidth(u(l * g));
+        power = power * t;
+        power.bitwidth(u(l * g));
+        MLIB_UINTEGER term = power >> u((l - 1) * g);
         term = term * tzl_mrvfp_exp_recip(l, g);
         term >>= u(g - l);
         s += term;
