@@ -17,15 +17,18 @@ struct ProcessResult {
 };
 
 // Starts argv[0] (a full path) with posix_spawn in `cwd` and collects its
-// output; no shell is involved.
+// output; no shell is involved.  `env` entries ("NAME=value") replace or
+// add to this process's environment for the child.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
-                          int timeout_seconds);
+                          int timeout_seconds, const std::vector<std::string>& env = {});
 
 // Runs one step of a tool chain: looks the program up, runs it, appends the
 // command line and output to `result`.  Returns true when it exited with 0;
 // on false, result.ok is cleared (and missing_tool set when not found).
+// `env` goes to run_process and leads the printed command line.
 bool run_step(ToolResult& result, const std::string& program, std::vector<std::string> args,
-              const std::string& cwd, int timeout_seconds, std::string* step_output = nullptr);
+              const std::string& cwd, int timeout_seconds, std::string* step_output = nullptr,
+              const std::vector<std::string>& env = {});
 
 // Where each field of a vector-file line lives.  A line holds, most
 // significant first, the inputs in port order, then the expected outputs

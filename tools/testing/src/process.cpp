@@ -59,7 +59,7 @@ std::optional<std::string> find_program(const std::string& program) {
 namespace detail {
 
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
-                          int timeout_seconds) {
+                          int timeout_seconds, const std::vector<std::string>& env) {
   ProcessResult r;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -78,8 +78,25 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
+  std::vector<char*> envp;
+  if (!env.empty()) {
+    auto name_of = [](const char* entry) {
+      const char* eq = std::strchr(entry, '=');
+      return std::string(entry, eq ? static_cast<std::size_t>(eq - entry) : std::strlen(entry));
+    };
+    for (char** e = environ; *e; ++e) {
+      const std::string name = name_of(*e);
+      bool replaced = false;
+      for (const std::string& mine : env) replaced = replaced || name_of(mine.c_str()) == name;
+      if (!replaced) envp.push_back(*e);
+    }
+    for (const std::string& mine : env) envp.push_back(const_cast<char*>(mine.c_str()));
+    envp.push_back(nullptr);
+  }
+
   pid_t pid = -1;
-  int err = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  int err = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(),
+                        env.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (err != 0) {
@@ -121,8 +138,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 }
 
 bool run_step(ToolResult& result, const std::string& program, std::vector<std::string> args,
-              const std::string& cwd, int timeout_seconds, std::string* step_output) {
+              const std::string& cwd, int timeout_seconds, std::string* step_output,
+              const std::vector<std::string>& env) {
   std::string line = "$";
+  for (const std::string& e : env) line += " " + quoted(e);
   line += " " + quoted(program);
   for (const std::string& a : args) line += " " + quoted(a);
   result.output += line + "\n";
@@ -135,7 +154,7 @@ bool run_step(ToolResult& result, const std::string& program, std::vector<std::s
     return false;
   }
   args.insert(args.begin(), *path);
-  ProcessResult p = run_process(args, cwd, timeout_seconds);
+  ProcessResult p = run_process(args, cwd, timeout_seconds, env);
   result.output += p.output;
   if (!p.output.empty() && p.output.back() != '\n') result.output += "\n";
   if (step_output) *step_output = p.output;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -203,6 +204,19 @@ bool read_library(const std::string& dir, AnalysedFiles& files) {
   return !ec;
 }
 
+// GHDL's in-memory code generator builds the whole design in many small
+// heap blocks before a large design runs (over 3 GB for the widest
+// floating-point units), and with the heap in small pages about half of
+// that time went to page faults and address translation misses: the heap
+// grows in large steps backed by huge pages instead, which changes nothing
+// but the speed.  Settings already in the environment come last and win.
+std::vector<std::string> ghdl_environment() {
+  std::string tunables =
+      "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=1073741824:glibc.malloc.mmap_threshold=33554432";
+  if (const char* own = std::getenv("GLIBC_TUNABLES"); own && *own) tunables += std::string(":") + own;
+  return {"GLIBC_TUNABLES=" + tunables};
+}
+
 }  // namespace
 
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
@@ -212,6 +226,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   const std::string lib = workdir + "/ghdl-work";
   if (!make_dir(r, lib)) return r;
 
+  const std::vector<std::string> env = ghdl_environment();
   // Every step sees the named libraries through -P<dir>.
   std::vector<std::string> search;
   for (const VhdlLibrary& l : tools.vhdl_libraries) {
@@ -249,7 +264,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
       std::vector<std::string> analyse = options("-a", dir);
       analyse.insert(analyse.begin() + 1, "--work=" + l.name);
       analyse.insert(analyse.end(), l.files.begin(), l.files.end());
-      if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+      if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds, nullptr, env)) return r;
     }
     std::vector<AnalysedFiles> libraries(tools.vhdl_libraries.size());
     bool complete = !key.empty();
@@ -264,7 +279,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
 
   std::vector<std::string> analyse = options("-a", lib);
   analyse.insert(analyse.end(), files.begin(), files.end());
-  if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds)) return r;
+  if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds, nullptr, env)) return r;
   if (top.empty()) return r;
 
   // Elaboration and the run in one process: with the in-memory code
@@ -273,7 +288,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   std::vector<std::string> run = options("--elab-run", lib);
   run.push_back(top);
   if (!stop_time.empty()) run.push_back("--stop-time=" + stop_time);
-  run_step(r, tools.ghdl, run, workdir, tools.timeout_seconds);
+  run_step(r, tools.ghdl, run, workdir, tools.timeout_seconds, nullptr, env);
   return r;
 }
 

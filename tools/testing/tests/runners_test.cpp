@@ -354,6 +354,39 @@ end architecture sim;
   EXPECT_EQ(steps, 2u) << r.output;  // -a, --elab-run
 }
 
+// Every GHDL step gets the huge-page heap settings on top of the rest of
+// the environment, and settings the caller gave the process itself stay
+// and come last, so that they win.
+TEST(GhdlEnvironment, EveryStepKeepsTheEnvironmentAndTheCallersHeapSettings) {
+  ht::ScratchDir dir;
+  const std::string fake = dir.write("fake-ghdl", "#!/bin/sh\necho \"probe=$HDLT_PROBE tunables=$GLIBC_TUNABLES\"\n");
+  fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
+  ht::Tools tools;
+  tools.ghdl = fake;
+  ::setenv("HDLT_PROBE", "kept", 1);
+  ::setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=0", 1);
+  ht::ToolResult r = ht::run_ghdl({hdl_fixture("adder8.vhd")}, "adder8", dir.path(), tools);
+  ::unsetenv("GLIBC_TUNABLES");
+  ht::ToolResult plain = ht::run_ghdl({hdl_fixture("adder8.vhd")}, "adder8", dir.path(), tools);
+  ::unsetenv("HDLT_PROBE");
+  EXPECT_TRUE(r.ok) << r.output;
+  const struct {
+    const ht::ToolResult& run;
+    std::string printed;
+  } cases[] = {
+      {r, "probe=kept tunables=glibc.malloc.hugetlb=1:glibc.malloc.top_pad=1073741824:"
+          "glibc.malloc.mmap_threshold=33554432:glibc.malloc.hugetlb=0\n"},
+      {plain, "probe=kept tunables=glibc.malloc.hugetlb=1:glibc.malloc.top_pad=1073741824:"
+              "glibc.malloc.mmap_threshold=33554432\n"}};
+  for (const auto& c : cases) {
+    std::size_t steps = 0;
+    for (std::size_t at = c.run.output.find(c.printed); at != std::string::npos;
+         at = c.run.output.find(c.printed, at + 1))
+      ++steps;
+    EXPECT_EQ(steps, 2u) << c.run.output;  // -a, --elab-run
+  }
+}
+
 // Each runner names the program it could not find; nothing passes silently.
 TEST(MissingTool, EveryRunnerNamesTheMissingProgram) {
   ht::ScratchDir dir;
