@@ -529,6 +529,40 @@ NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
     return it == m_registry.end() ? nullptr : it->second;
 }
 
+// find_port_object(NBL_PARAMETER::generate_key_base(name)) without making
+// the key: the inherited options are asked for up the hierarchy at every
+// port a writer describes, and the key would be a new string each time.
+NBL_ELEMENT *NBL_GENERATOR::find_parameter_element(const std::string &name)
+{
+    static const char prefix[] = "PAR;";
+    const size_t prefix_length = sizeof prefix - 1;
+    char key[128];
+    if (prefix_length + name.size() > sizeof key)
+        return find_port_object(NBL_PARAMETER::generate_key_base(name));
+    // Only a parameter key can name an option parameter, and their names
+    // all start with TZL (as find_port_object tells them).
+    static const char option_start[] = "tzl";
+    bool option_key = name.size() >= sizeof option_start - 1;
+    for (size_t i = 0; option_key && i < sizeof option_start - 1; ++i)
+        option_key = LESS_C_STRING::fold(static_cast<unsigned char>(name[i])) ==
+                     static_cast<unsigned char>(option_start[i]);
+    if (option_key)
+        transfer_from_list_to_map();
+    else
+        transfer_pending_elements();
+    if (!m_key_index.active()) {
+        if (m_registry.size() < KEY_INDEX_FROM) {
+            auto it = m_registry.find(NBL_PARAMETER::generate_key_base(name));
+            return it == m_registry.end() ? nullptr : it->second;
+        }
+        m_key_index.build(m_registry);
+    }
+    std::memcpy(key, prefix, prefix_length);
+    std::memcpy(key + prefix_length, name.data(), name.size());
+    auto it = m_key_index.find(key, prefix_length + name.size(), m_registry.end());
+    return it == m_registry.end() ? nullptr : it->second;
+}
+
 NBL_ELEMENT_MAP::iterator NBL_GENERATOR::registry_find(const std::string &key)
 {
     if (!m_key_index.active()) {

@@ -812,6 +812,7 @@ private:
     NBL_KEY_INDEX m_key_index;
     static const size_t KEY_INDEX_FROM = 32;
     NBL_ELEMENT_MAP::iterator registry_find(const std::string &key);
+    NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
     // The registry's ports by name and its generators by instance name,
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
