@@ -505,6 +505,17 @@ const NBL_ELEMENT_MAP &NBL_GENERATOR::get_element_registry()
 std::vector<NBL_PORT *> NBL_GENERATOR::registered_ports()
 {
     transfer_from_list_to_map();
+    return current_ports();
+}
+
+std::vector<NBL_PORT *> NBL_GENERATOR::netlist_ports()
+{
+    transfer_pending_elements();
+    return current_ports();
+}
+
+const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
+{
     if (!m_ports_current) {
         m_ports.clear();
         for (auto &entry : m_registry)

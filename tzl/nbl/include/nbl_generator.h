@@ -161,6 +161,9 @@ public:
     // joins or leaves the registry, so that a writer does not walk the whole
     // registry for them each time.
     std::vector<NBL_PORT *> registered_ports();
+    // The same ports without filing the option parameters (which are no
+    // ports), for the netlist walks.
+    std::vector<NBL_PORT *> netlist_ports();
 
     // --- parameters ------------------------------------------------------
     bool init_param_list_from_string(const char *text, bool assign_all);
@@ -822,6 +825,7 @@ private:
     std::vector<NBL_PORT *> m_ports;
     bool m_ports_current = false;
     // A port joined, left or changed its entry: the list is built anew.
+    const std::vector<NBL_PORT *> &current_ports();
     void ports_changed(const NBL_ELEMENT *element)
     {
         if (element && element->is_port())
