@@ -3,6 +3,7 @@
 
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
+#include "nbl_port.h"
 #include "nbl_simulator.h"
 #include "tzl_util.h"
 
@@ -141,6 +142,8 @@ NBL_GENERATOR::~NBL_GENERATOR()
             entry.second->unfile_key(&entry.first);
     m_key_index.clear();
     m_registry.clear();
+    m_ports.clear();
+    m_ports_current = false;
     m_pending.clear();
     drop_name_index();
 }
@@ -312,6 +315,10 @@ void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
     }
     if (slot && slot != element)
         slot->unfile_key(&entry->first);
+    if (slot != element) {
+        ports_changed(slot);
+        ports_changed(element);
+    }
     slot = element;
     element->file_key(&entry->first);
 }
@@ -495,6 +502,30 @@ const NBL_ELEMENT_MAP &NBL_GENERATOR::get_element_registry()
     return m_registry;
 }
 
+std::vector<NBL_PORT *> NBL_GENERATOR::registered_ports()
+{
+    transfer_from_list_to_map();
+    return current_ports();
+}
+
+std::vector<NBL_PORT *> NBL_GENERATOR::netlist_ports()
+{
+    transfer_pending_elements();
+    return current_ports();
+}
+
+const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
+{
+    if (!m_ports_current) {
+        m_ports.clear();
+        for (auto &entry : m_registry)
+            if (entry.second && entry.second->is_port())
+                m_ports.push_back(static_cast<NBL_PORT *>(entry.second));
+        m_ports_current = true;
+    }
+    return m_ports;
+}
+
 const NBL_ELEMENT_MAP &NBL_GENERATOR::get_netlist_registry()
 {
     transfer_pending_elements();
@@ -575,6 +606,7 @@ NBL_ELEMENT_MAP::iterator NBL_GENERATOR::registry_find(const std::string &key)
 
 void NBL_GENERATOR::registry_erase(NBL_ELEMENT_MAP::iterator entry)
 {
+    ports_changed(entry->second);
     m_key_index.erase(entry);
     m_registry.erase(entry);
 }
