@@ -3,6 +3,7 @@
 
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
+#include "nbl_port.h"
 #include "nbl_simulator.h"
 #include "tzl_util.h"
 
@@ -141,6 +142,8 @@ NBL_GENERATOR::~NBL_GENERATOR()
             entry.second->unfile_key(&entry.first);
     m_key_index.clear();
     m_registry.clear();
+    m_ports.clear();
+    m_ports_current = false;
     m_pending.clear();
     drop_name_index();
 }
@@ -312,6 +315,10 @@ void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
     }
     if (slot && slot != element)
         slot->unfile_key(&entry->first);
+    if (slot != element) {
+        ports_changed(slot);
+        ports_changed(element);
+    }
     slot = element;
     element->file_key(&entry->first);
 }
@@ -495,6 +502,30 @@ const NBL_ELEMENT_MAP &NBL_GENERATOR::get_element_registry()
     return m_registry;
 }
 
+std::vector<NBL_PORT *> NBL_GENERATOR::registered_ports()
+{
+    transfer_from_list_to_map();
+    return current_ports();
+}
+
+std::vector<NBL_PORT *> NBL_GENERATOR::netlist_ports()
+{
+    transfer_pending_elements();
+    return current_ports();
+}
+
+const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
+{
+    if (!m_ports_current) {
+        m_ports.clear();
+        for (auto &entry : m_registry)
+            if (entry.second && entry.second->is_port())
+                m_ports.push_back(static_cast<NBL_PORT *>(entry.second));
+        m_ports_current = true;
+    }
+    return m_ports;
+}
+
 const NBL_ELEMENT_MAP &NBL_GENERATOR::get_netlist_registry()
 {
     transfer_pending_elements();
@@ -529,6 +560,40 @@ NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
     return it == m_registry.end() ? nullptr : it->second;
 }
 
+// find_port_object(NBL_PARAMETER::generate_key_base(name)) without making
+// the key: the inherited options are asked for up the hierarchy at every
+// port a writer describes, and the key would be a new string each time.
+NBL_ELEMENT *NBL_GENERATOR::find_parameter_element(const std::string &name)
+{
+    static const char prefix[] = "PAR;";
+    const size_t prefix_length = sizeof prefix - 1;
+    char key[128];
+    if (prefix_length + name.size() > sizeof key)
+        return find_port_object(NBL_PARAMETER::generate_key_base(name));
+    // Only a parameter key can name an option parameter, and their names
+    // all start with TZL (as find_port_object tells them).
+    static const char option_start[] = "tzl";
+    bool option_key = name.size() >= sizeof option_start - 1;
+    for (size_t i = 0; option_key && i < sizeof option_start - 1; ++i)
+        option_key = LESS_C_STRING::fold(static_cast<unsigned char>(name[i])) ==
+                     static_cast<unsigned char>(option_start[i]);
+    if (option_key)
+        transfer_from_list_to_map();
+    else
+        transfer_pending_elements();
+    if (!m_key_index.active()) {
+        if (m_registry.size() < KEY_INDEX_FROM) {
+            auto it = m_registry.find(NBL_PARAMETER::generate_key_base(name));
+            return it == m_registry.end() ? nullptr : it->second;
+        }
+        m_key_index.build(m_registry);
+    }
+    std::memcpy(key, prefix, prefix_length);
+    std::memcpy(key + prefix_length, name.data(), name.size());
+    auto it = m_key_index.find(key, prefix_length + name.size(), m_registry.end());
+    return it == m_registry.end() ? nullptr : it->second;
+}
+
 NBL_ELEMENT_MAP::iterator NBL_GENERATOR::registry_find(const std::string &key)
 {
     if (!m_key_index.active()) {
@@ -541,6 +606,7 @@ NBL_ELEMENT_MAP::iterator NBL_GENERATOR::registry_find(const std::string &key)
 
 void NBL_GENERATOR::registry_erase(NBL_ELEMENT_MAP::iterator entry)
 {
+    ports_changed(entry->second);
     m_key_index.erase(entry);
     m_registry.erase(entry);
 }

@@ -247,7 +247,7 @@ void NBL_GENERATOR::assign_parameter_values(const char *const *list)
 
 NBL_PARAMETER *NBL_GENERATOR::get_parameter_object(const std::string &name)
 {
-    NBL_ELEMENT *element = find_port_object(NBL_PARAMETER::generate_key_base(name));
+    NBL_ELEMENT *element = find_parameter_element(name);
     if (!element || !element->is_parameter() || !nbl_equal_nocase(element->get_name(), name))
         return nullptr;
     return static_cast<NBL_PARAMETER *>(element);

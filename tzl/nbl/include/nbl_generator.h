@@ -156,6 +156,14 @@ public:
     // The same for walks that want only ports and generators: the option
     // parameters may be missing from it.
     const NBL_ELEMENT_MAP &get_netlist_registry();
+    // The ports of the registry (every element filed first, as for
+    // get_element_registry), in key order: a copy of a list kept until a port
+    // joins or leaves the registry, so that a writer does not walk the whole
+    // registry for them each time.
+    std::vector<NBL_PORT *> registered_ports();
+    // The same ports without filing the option parameters (which are no
+    // ports), for the netlist walks.
+    std::vector<NBL_PORT *> netlist_ports();
 
     // --- parameters ------------------------------------------------------
     bool init_param_list_from_string(const char *text, bool assign_all);
@@ -812,7 +820,18 @@ private:
     NBL_KEY_INDEX m_key_index;
     static const size_t KEY_INDEX_FROM = 32;
     NBL_ELEMENT_MAP::iterator registry_find(const std::string &key);
+    NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
+    // The ports of the registry in key order, valid while m_ports_current.
+    std::vector<NBL_PORT *> m_ports;
+    bool m_ports_current = false;
+    // A port joined, left or changed its entry: the list is built anew.
+    const std::vector<NBL_PORT *> &current_ports();
+    void ports_changed(const NBL_ELEMENT *element)
+    {
+        if (element && element->is_port())
+            m_ports_current = false;
+    }
     // The registry's ports by name and its generators by instance name,
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every

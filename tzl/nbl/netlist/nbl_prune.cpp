@@ -80,10 +80,7 @@ void NBL_GENERATOR::prune_optional_wires()
                 modify_auto_sources(port);
         }
     }
-    for (NBL_ELEMENT *element : snapshot(*this)) {
-        if (!element->is_port())
-            continue;
-        NBL_PORT *port = static_cast<NBL_PORT *>(element);
+    for (NBL_PORT *port : netlist_ports()) {
         if (!remove_port_driver_for_port(port) && port->get_driver() && port->is_simple_port())
             replace_wire_port_driver(port);
     }

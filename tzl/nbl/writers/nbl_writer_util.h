@@ -14,14 +14,7 @@
 namespace nbl_writer {
 
 // The ports of a generator, in registry order.
-inline std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g)
-{
-    std::vector<NBL_PORT *> ports;
-    for (auto &entry : g.get_element_registry())
-        if (entry.second && entry.second->is_port())
-            ports.push_back(static_cast<NBL_PORT *>(entry.second));
-    return ports;
-}
+inline std::vector<NBL_PORT *> ports_of(NBL_GENERATOR &g) { return g.registered_ports(); }
 
 inline bool is_on(const std::string &value) { return nbl_equal_nocase(value, "ON"); }
 inline bool is_off(const std::string &value) { return nbl_equal_nocase(value, "OFF"); }

@@ -17,15 +17,6 @@ void range(std::ostream &out, int width, const char *separator)
         out << "[" << width - 1 << ":0]" << separator;
 }
 
-std::vector<NBL_PORT *> ports_of(const NBL_ELEMENT_MAP &registry)
-{
-    std::vector<NBL_PORT *> ports;
-    for (auto &entry : registry)
-        if (entry.second && entry.second->is_port())
-            ports.push_back(static_cast<NBL_PORT *>(entry.second));
-    return ports;
-}
-
 // One "assign" statement with its comma-separated assignments.
 class ASSIGN_LIST {
 public:
@@ -83,7 +74,7 @@ void NBL_GENERATOR::dump_verilog_module_section(std::ostream &out)
             if (NBL_PORT *port = get_port_object(name))
                 ports.push_back(port);
     } else {
-        ports = ports_of(get_element_registry());
+        ports = registered_ports();
     }
     bool first = true;
     for (NBL_PORT *port : ports) {
@@ -102,7 +93,7 @@ void NBL_GENERATOR::dump_verilog_module_section(std::ostream &out)
 
 void NBL_GENERATOR::dump_verilog_port_section(std::ostream &out)
 {
-    std::vector<NBL_PORT *> ports = ports_of(get_element_registry());
+    std::vector<NBL_PORT *> ports = registered_ports();
     for (NBL_PORT *port : ports) {
         bool declared = port->is_input() || port->is_output() || port->is_bidir();
         bool constant_used =
@@ -226,7 +217,7 @@ void NBL_GENERATOR::dump_verilog_wires(std::ostream &out, NBL_GENERATOR *parent)
     bool custom = uses_custom_verilog_output();
     const bool structural = generate_structural_netlist();
     if (!uses_custom_subdesign_insert_mode()) {
-        for (NBL_PORT *p : ports_of(get_element_registry())) {
+        for (NBL_PORT *p : registered_ports()) {
             if (p->is_output() && p->check_is_used_flag()) {
                 out << (static_cast<NBL_PORT_OUTPUT *>(p)->uses_verilog_reg() ? "\treg   " : "\twire  ");
                 range(out, p->get_width(), "   ");
@@ -321,7 +312,7 @@ void NBL_GENERATOR::dump_verilog_structural_netlist_wires(std::ostream &out, NBL
 {
     if (!generate_structural_netlist() || !parent)
         return;
-    for (NBL_PORT *p : ports_of(get_element_registry()))
+    for (NBL_PORT *p : registered_ports())
         if (p->is_logic() && p->get_connection_level() == parent) {
             out << "\twire  ";
             range(out, p->get_width(), "  ");
@@ -368,7 +359,7 @@ void NBL_GENERATOR::dump_verilog_port_connections(std::ostream &out)
             break;
         }
     }
-    std::vector<NBL_PORT *> ports = ports_of(get_element_registry());
+    std::vector<NBL_PORT *> ports = registered_ports();
     const bool removal = allow_removal_of_optional_wires();
     if (generate_structural_netlist())
         for (NBL_PORT *p : ports)
@@ -430,7 +421,7 @@ void NBL_GENERATOR::dump_verilog_subdesign_wire_connections(std::ostream &out, N
     bool custom = uses_custom_verilog_output();
     const bool structural = generate_structural_netlist();
     ASSIGN_LIST list(out);
-    for (NBL_PORT *p : ports_of(get_element_registry())) {
+    for (NBL_PORT *p : registered_ports()) {
         NBL_PORT *d = p->get_driver();
         if (p->is_input() && p->check_is_used_flag() && d) {
             if (!parent->is_child_of_subdesign(d)) {

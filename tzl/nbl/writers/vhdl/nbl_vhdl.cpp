@@ -35,15 +35,6 @@ std::vector<NBL_ELEMENT *> elements_of(const NBL_ELEMENT_MAP &registry)
     return elements;
 }
 
-std::vector<NBL_PORT *> ports_of(const NBL_ELEMENT_MAP &registry)
-{
-    std::vector<NBL_PORT *> ports;
-    for (NBL_ELEMENT *element : elements_of(registry))
-        if (element->is_port())
-            ports.push_back(static_cast<NBL_PORT *>(element));
-    return ports;
-}
-
 // A default or initial bit: 2 stands for high impedance.
 std::string bit_text(int value)
 {
@@ -164,7 +155,7 @@ void NBL_GENERATOR::dump_vhdl_port_section(std::ostream &out)
             if (NBL_PORT *port = get_port_object(name))
                 ports.push_back(port);
     } else {
-        ports = ports_of(get_element_registry());
+        ports = registered_ports();
     }
     SECTION section(out, "\t PORT \n\t ( \n", ";\n");
     for (NBL_PORT *port : ports) {
@@ -305,7 +296,7 @@ void NBL_GENERATOR::dump_vhdl_generic_section_for_primitives(std::ostream &out)
 void NBL_GENERATOR::dump_vhdl_port_section_for_wrapper(std::ostream &out)
 {
     SECTION section(out, COMPONENT_PORT_HEAD, ";\n");
-    for (NBL_PORT *port : ports_of(get_element_registry())) {
+    for (NBL_PORT *port : registered_ports()) {
         if (!is_declared_kind(port) || !port->is_used())
             continue;
         int w = port->get_original_width();
@@ -342,7 +333,7 @@ void NBL_GENERATOR::dump_vhdl_port_section_for_primitives(std::ostream &out)
         return std::string(name) + "-1 DOWNTO 0";
     };
     SECTION section(out, COMPONENT_PORT_HEAD, ";\n");
-    for (NBL_PORT *port : ports_of(get_element_registry())) {
+    for (NBL_PORT *port : registered_ports()) {
         if (!is_declared_kind(port) || !port->is_included_in_declaration())
             continue;
         int w = port->get_original_width();
@@ -441,7 +432,7 @@ void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_N
     if (uses_custom_vhdl_output()) {
         dump_vhdl_custom_wires(out);
         if (uses_custom_subdesign_insert_mode())
-            for (NBL_PORT *port : ports_of(get_element_registry()))
+            for (NBL_PORT *port : registered_ports())
                 if (port->port_has_wire_in_custom_vhdl(this))
                     declare_signal(out, port->get_source_name(true),
                                    "_VECTOR (" + std::to_string(port->get_width() > 0 ? port->get_width() - 1 : 0) +
