@@ -2,16 +2,7 @@
 # through the armed Options dialog, the output file chosen through the
 # browse button's file dialog.  The window's layout is checked at the end.
 #   cpfq_script_host ... cpfq_walk_flash.tcl WORK_DIRECTORY SCREENSHOT_NAME
-proc expect {what got want} {
-    if {$got ne $want} { error "$what:\n  got  {$got}\n  want {$want}\ntree:\n[cpfq_host_tree]" }
-}
-proc row_named {name} {
-    foreach row [split [cpfq_host_tree] \n] {
-        set cells [split [string trimleft $row] |]
-        if {[lindex $cells 0] eq $name} { return [join $cells |] }
-    }
-    return ""
-}
+source [file join [file dirname [info script]] walk_common.tcl]
 
 lassign $argv work shot
 file mkdir $work

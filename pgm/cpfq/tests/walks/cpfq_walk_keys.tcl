@@ -5,32 +5,7 @@
 # generated once more.  The window's layout is checked at the end.
 #   cpfq_script_host --encryption 0 --device KFX46:4601:46:0 ...
 #       cpfq_walk_keys.tcl WORK_DIRECTORY SCREENSHOT_NAME
-proc expect {what got want} {
-    if {$got ne $want} { error "$what:\n  got  {$got}\n  want {$want}\ntree:\n[cpfq_host_tree]" }
-}
-proc tree_row {text} {
-    set position 0
-    foreach row [split [cpfq_host_tree] \n] {
-        if {[string trim [lindex [split $row |] 0]] eq $text} { return $position }
-        incr position
-    }
-    error "no row \"$text\" in\n[cpfq_host_tree]"
-}
-proc contents {path} {
-    set f [open $path rb]
-    set data [read $f]
-    close $f
-    return $data
-}
-proc output_bytes {path} {
-    binary scan [contents $path] H* hex
-    return $hex
-}
-proc write_text {path text} {
-    set f [open $path wb]
-    puts -nonewline $f $text
-    close $f
-}
+source [file join [file dirname [info script]] walk_common.tcl]
 
 lassign $argv work shot
 file mkdir $work

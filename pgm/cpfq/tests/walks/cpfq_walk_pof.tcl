@@ -5,25 +5,8 @@
 # checked at the end.
 #   cpfq_script_host --device KFDE16:518:54:18:tsu --device KFDS16A:96:10:18
 #       --device KFX17:1701:17:0 ... cpfq_walk_pof.tcl WORK_DIRECTORY SCREENSHOT_NAME
-proc expect {what got want} {
-    if {$got ne $want} { error "$what:\n  got  {$got}\n  want {$want}" }
-}
+source [file join [file dirname [info script]] walk_common.tcl]
 # The row named `name` (its cells, without the indentation), or "".
-proc row_named {name} {
-    foreach row [split [cpfq_host_tree] \n] {
-        set cells [split [string trimleft $row] |]
-        if {[lindex $cells 0] eq $name} { return [join $cells |] }
-    }
-    return ""
-}
-proc tree_row {text} {
-    set position 0
-    foreach row [split [cpfq_host_tree] \n] {
-        if {[string trim [lindex [split $row |] 0]] eq $text} { return $position }
-        incr position
-    }
-    error "no row \"$text\" in\n[cpfq_host_tree]"
-}
 
 lassign $argv work shot
 file mkdir $work

@@ -3,24 +3,7 @@
 # window changed to another type, the setup opened again and generated once
 # more: the same controls, tree and output bytes.
 #   cpfq_script_host ... cpfq_walk_setup.tcl WORK_DIRECTORY SCREENSHOT_NAME
-proc expect {what got want} {
-    if {$got ne $want} { error "$what:\n  got  {$got}\n  want {$want}\ntree:\n[cpfq_host_tree]" }
-}
-proc tree_row {text} {
-    set position 0
-    foreach row [split [cpfq_host_tree] \n] {
-        if {[string trim [lindex [split $row |] 0]] eq $text} { return $position }
-        incr position
-    }
-    error "no row \"$text\" in\n[cpfq_host_tree]"
-}
-proc output_bytes {path} {
-    set f [open $path rb]
-    set data [read $f]
-    close $f
-    binary scan $data H* hex
-    return $hex
-}
+source [file join [file dirname [info script]] walk_common.tcl]
 proc controls {} {
     set s [cpfq_host_state]
     return [list [dict get $s type] [dict get $s device] [dict get $s mode] [dict get $s output]]
