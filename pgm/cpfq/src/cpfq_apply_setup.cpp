@@ -8,6 +8,7 @@
 
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
+#include "cpfq_app_access.h"
 #include "cpfq_msgs.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
@@ -23,14 +24,6 @@ constexpr int kActiveParallelMode = 11;
 void post(MSG_BASE* msg) {
   if (msg == nullptr) return;
   MSG_POST::post(msg);
-  delete msg;
-}
-
-void prompt(MSG_O* msg) {
-  if (msg == nullptr) return;
-  AFCQ_WAIT_CURSOR::end();
-  msg->prompt();
-  AFCQ_WAIT_CURSOR::begin();
   delete msg;
 }
 
@@ -133,7 +126,7 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
       on_click_cvp();
     } else {
       cpfq_apply_setup::post(make_msg_WCPFQ_COF_CVP_NOT_ENABLED_IN_SOF());
-      cpfq_apply_setup::prompt(make_msg_OCPFQ_COF_LOADED_WITH_CREATE_CVP_FILE_DISABLED());
+      cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_COF_LOADED_WITH_CREATE_CVP_FILE_DISABLED());
     }
   }
 

@@ -2,6 +2,7 @@
 // that enable its controls, and OK and Cancel.  Key files and key
 // programming files are in cpfq_bse_key_files.cpp.
 #include "cpfq_bse_dlg.h"
+#include "cpfq_app_access.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,10 +45,7 @@ constexpr int kKpfExtensionType = 104;
 
 void show_prompt(MSG_O* msg) {
   if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kSource, __LINE__);
-  AFCQ_WAIT_CURSOR::end();
-  msg->prompt();
-  AFCQ_WAIT_CURSOR::begin();
-  delete msg;
+  cpfq_prompt_over_wait_cursor(msg);
 }
 
 QPushButton* small_button(const char* text) { return new CPFQ_NARROW_BUTTON(QObject::tr(text), kButtonWidth); }

@@ -11,6 +11,7 @@
 
 #include "core_msg.h"
 #include "cpfq.h"
+#include "cpfq_app_access.h"
 #include "cpfq_bse_dlg.h"
 #include "cpfq_key_file.h"
 #include "cpfq_msgs.h"
@@ -30,16 +31,7 @@ constexpr std::size_t kMaxDirectory = 259;
 
 void show_prompt(MSG_O* msg) {
   if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kSource, __LINE__);
-  AFCQ_WAIT_CURSOR::end();
-  msg->prompt();
-  AFCQ_WAIT_CURSOR::begin();
-  delete msg;
-}
-
-std::string project_directory() {
-  const ZWI_APP* app = dynamic_cast<ZWI_APP*>(afcq_get_app());
-  if (app == nullptr || app->get_current_project() == nullptr) return std::string();
-  return app->get_current_project()->get_directory();
+  cpfq_prompt_over_wait_cursor(msg);
 }
 
 struct FILE_DIALOG_SETUP {
@@ -65,7 +57,7 @@ std::string run_file_dialog(QWidget* parent, const FILE_DIALOG_SETUP& setup, std
   dialog.setFileMode(setup.existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters({QString::fromStdString(fio_get_file_type_filter(setup.file_type_number)),
                          QString::fromStdString(fio_get_file_type_trait_string(FIO_TRAIT_ALL_FILES))});
-  const std::string project = project_directory();
+  const std::string project = cpfq_project_directory();
   if (!setup.directory.empty() && setup.directory.size() <= kMaxDirectory) {
     if (!project.empty()) FIO_FILE_SYSTEM::set_current_directory(project.c_str());
     dialog.setDirectory(QString::fromLocal8Bit(setup.directory.c_str()));

@@ -1,6 +1,7 @@
 // The conversion window: creation, widgets and layout, menus, signal
 // wiring, Close and Help, and the framework operations it overrides.
 #include "cpfq_frame_wnd.h"
+#include "cpfq_app_access.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -48,12 +49,6 @@ void post_error_text(const char* text) {
 }
 
 // Directory of the open project, or "" without one.
-std::string project_directory() {
-  const ZWI_APP* app = dynamic_cast<ZWI_APP*>(afcq_get_app());
-  if (app == nullptr || app->get_current_project() == nullptr) return std::string();
-  return app->get_current_project()->get_directory();
-}
-
 }  // namespace
 
 CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZWI_FRAME_INFO* info, ZWI_FW_STATE_ENUM state, QWidget* parent,
@@ -82,7 +77,7 @@ CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZWI_FRAME_INFO* info, ZWI_FW_STATE_ENUM state, QW
   m_output_path.set_extension(fio_get_extension_string(CPFQ_FILE_TYPE_ROWS[CPFQ_TYPE_POF].extension_type));
   m_setup_file_path = m_output_path;
   m_setup_file_path.set_extension(fio_get_extension_string(190));
-  const std::string project = project_directory();
+  const std::string project = cpfq_project_directory();
   if (!project.empty()) m_output_path = FIO_PATH(m_output_path.get_relative_to(project));
 
   m_cdo_options.device_id = 518;

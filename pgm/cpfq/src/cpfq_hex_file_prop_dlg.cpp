@@ -1,4 +1,5 @@
 #include "cpfq_hex_file_prop_dlg.h"
+#include "cpfq_app_access.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,12 +24,6 @@ const char* const kSource = "cpfq_hex_file_prop_dlg";
 constexpr int kHexFileType = 200;
 
 // Directory of the open project, or "" without one.
-std::string project_directory() {
-  const ZWI_APP* app = dynamic_cast<ZWI_APP*>(afcq_get_app());
-  if (app == nullptr || app->get_current_project() == nullptr) return std::string();
-  return app->get_current_project()->get_directory();
-}
-
 }  // namespace
 
 CPFQ_HEX_FILE_PROP_DLG::CPFQ_HEX_FILE_PROP_DLG(QWidget* parent)
@@ -136,7 +131,7 @@ void CPFQ_HEX_FILE_PROP_DLG::on_click_browse() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   FIO_PATH path(dialog.selectedFiles().first().toLocal8Bit().toStdString());
   path.set_extension(fio_get_extension_string(kHexFileType));
-  const std::string project = project_directory();
+  const std::string project = cpfq_project_directory();
   if (!project.empty()) path = FIO_PATH(path.get_relative_to(project));
   m_file_path = path;
   m_file_edit->setText(QString::fromLocal8Bit(m_file_path.full_path().c_str()));

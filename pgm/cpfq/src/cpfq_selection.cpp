@@ -12,6 +12,7 @@
 
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
+#include "cpfq_app_access.h"
 #include "cpfq_library.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
@@ -27,12 +28,6 @@ constexpr int kActiveParallelMode = 11;
 std::string& remembered_input_path() {
   static std::string path;
   return path;
-}
-
-std::string project_directory_of_app() {
-  const ZWI_APP* app = dynamic_cast<ZWI_APP*>(afcq_get_app());
-  if (app == nullptr || app->get_current_project() == nullptr) return std::string();
-  return app->get_current_project()->get_directory();
 }
 
 // Restores the process's current directory when a slot ends.
@@ -248,7 +243,7 @@ QString CPFQ_FRAME_WND::run_input_file_dialog(const QString& filter) {
   if (!filter.isEmpty()) dialog.setNameFilter(filter);
   dialog.setWindowTitle("Select Input File");
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  const std::string project = project_directory_of_app();
+  const std::string project = cpfq_project_directory();
   if (!project.empty()) FIO_FILE_SYSTEM::set_current_directory(project.c_str());
   // A first dialog starts in the project (or the output file's) directory;
   // later ones where the last chosen file was.

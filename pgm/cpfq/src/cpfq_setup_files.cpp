@@ -14,6 +14,7 @@
 #include "core_gen.h"
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
+#include "cpfq_app_access.h"
 #include "cpfq_msgs.h"
 #include "cpfq_properties.h"
 #include "pgm_chain_element.h"
@@ -25,27 +26,12 @@ const char* const kSource = "cpfq_frame_wnd";
 // core_fileio's extension type of conversion setup files.
 constexpr int kSetupExtensionType = 190;
 
-// Shows a prompt of the catalog with the wait cursor lifted, and deletes it.
-void prompt(MSG_O* msg) {
-  if (msg == nullptr) return;
-  AFCQ_WAIT_CURSOR::end();
-  msg->prompt();
-  AFCQ_WAIT_CURSOR::begin();
-  delete msg;
-}
-
-std::string project_directory() {
-  const ZWI_APP* app = dynamic_cast<ZWI_APP*>(afcq_get_app());
-  if (app == nullptr || app->get_current_project() == nullptr) return std::string();
-  return app->get_current_project()->get_directory();
-}
-
 // The setup-file dialog's start: the project directory as the current
 // directory, and the output file's directory when its text is usable.
 void start_in_output_directory(QFileDialog* dialog, const FIO_PATH& output) {
   const std::string directory = FIO_PATH(output.full_path()).directory();
   if (directory.empty() || directory.size() > 259) return;
-  const std::string project = project_directory();
+  const std::string project = cpfq_project_directory();
   if (!project.empty()) FIO_FILE_SYSTEM::set_current_directory(project.c_str());
   dialog->setDirectory(QString::fromLocal8Bit(directory.c_str()));
 }
@@ -120,7 +106,7 @@ void CPFQ_FRAME_WND::on_click_config_save() {
   const std::string name = m_output_path.file_name();
   const std::string extension = m_output_path.extension();
   if (name.empty() || name.size() == extension.size() + 1) {
-    cpfq_setup_files::prompt(make_msg_OCPFQ_NO_FILE_NAME());
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_NO_FILE_NAME());
     m_filename_edit->setFocus();
     return;
   }
@@ -166,7 +152,7 @@ bool CPFQ_FRAME_WND::save_cof(const FIO_PATH& path) {
   if (!fill_ccf(&data)) return false;
   const bool written = data.write_cof(path);
   const std::string full = path.full_path();
-  cpfq_setup_files::prompt(written ? make_msg_OCPFQ_COF_SUCCESSFULLY_SAVED(full.c_str()) : make_msg_OCPFQ_CANT_SAVE_FILE(full.c_str()));
+  cpfq_prompt_over_wait_cursor(written ? make_msg_OCPFQ_COF_SUCCESSFULLY_SAVED(full.c_str()) : make_msg_OCPFQ_CANT_SAVE_FILE(full.c_str()));
   return written;
 }
 
@@ -202,26 +188,26 @@ bool CPFQ_FRAME_WND::load_cof(const FIO_PATH& path) {
                   true);
   bool older_format = false;
   if (!PGMIO_CCF::read_cof(path, &setup, &older_format, false)) {
-    cpfq_setup_files::prompt(make_msg_OCPFQ_MISSING_FILE_IN_COF(full.c_str()));
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_MISSING_FILE_IN_COF(full.c_str()));
     if (ZWI_FRAME_WND* main = get_main_window()) main->set_active_msg_tab(0);
   }
   if (setup.get_n_hex_files(3) > 0) {
-    cpfq_setup_files::prompt(make_msg_OCPFQ_UNSUPPORT_TOP_BOOT_DATA());
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_UNSUPPORT_TOP_BOOT_DATA());
     return false;
   }
   if (setup.get_n_hex_files(0) > 1) {
-    cpfq_setup_files::prompt(make_msg_OCPFQ_UNSUPPORT_MULTIPLE_HEX_FILES(m_area_names[MAIN_BLOCK_DATA_TT].toLocal8Bit().constData()));
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_UNSUPPORT_MULTIPLE_HEX_FILES(m_area_names[MAIN_BLOCK_DATA_TT].toLocal8Bit().constData()));
     return false;
   }
   if (setup.get_n_hex_files(1) > 1) {
-    cpfq_setup_files::prompt(make_msg_OCPFQ_UNSUPPORT_MULTIPLE_HEX_FILES(m_area_names[BOTTOM_BOOT_DATA_TT].toLocal8Bit().constData()));
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_UNSUPPORT_MULTIPLE_HEX_FILES(m_area_names[BOTTOM_BOOT_DATA_TT].toLocal8Bit().constData()));
     return false;
   }
   if (setup.get_version() == 0 || !setup_can_be_applied(&setup, options, older_format)) {
-    cpfq_setup_files::prompt(make_msg_OCPFQ_UNRECOGNIZED_FILE_FORMAT());
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_UNRECOGNIZED_FILE_FORMAT());
     return false;
   }
-  if (older_format) cpfq_setup_files::prompt(make_msg_OCPFQ_NEW_FORMAT(full.c_str()));
+  if (older_format) cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_NEW_FORMAT(full.c_str()));
 
   m_opening_setup = 1;
   m_file_options = options;
@@ -317,7 +303,7 @@ void CPFQ_FRAME_WND::take_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element,
   if (keyf1.empty() || key1.empty()) return;
   item->encryption = true;
   if (!setup_cof_keys(setup, element, i, lane, page))
-    cpfq_setup_files::prompt(make_msg_OCPFQ_SETUP_KEY_FAILED());
+    cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_SETUP_KEY_FAILED());
   // The item keeps the element with its keys.
   setup->release_chain_element(element);
   item->chain_element = element;
@@ -346,7 +332,7 @@ bool CPFQ_FRAME_WND::setup_cof_keys(PGMIO_CCF* setup, PGM_CHAIN_ELEMENT* element
   const std::uint32_t n_keys = cpfq_setup_files::one_key_family(family) ? 1 : (m_aes_support_level == 0 ? 2 : 1);
   element->set_key_count(n_keys);
   if (const std::uint32_t bits = cpfq_key_bits_of_family(family)) element->set_key_length(bits);
-  if (n_keys == 1 && (!key2.name.empty() || !file2.empty())) cpfq_setup_files::prompt(make_msg_OCPFQ_EXTRA_KEY());
+  if (n_keys == 1 && (!key2.name.empty() || !file2.empty())) cpfq_prompt_over_wait_cursor(make_msg_OCPFQ_EXTRA_KEY());
   const bool key2_in_file1 = n_keys == 2 && file2.empty();
 
   bool applied = true;
