@@ -86,6 +86,38 @@ std::string icarus_base_keeping_unused_nets(const Tools& tools, const std::strin
   return fs::exists(made + "/vvp.conf", ec) ? made : "";
 }
 
+// The `verilator` command is a Perl script that raises the stack limit and
+// starts the linter binary installed beside it, passing every argument on;
+// loading the interpreter and its modules costs several times what the
+// linter itself takes on a design of a few thousand lines.  The binary's
+// path when `program` is that script and nothing in the environment would
+// make the script choose another binary or add arguments; empty otherwise
+// (the script is run as it is).
+std::string verilator_bin_beside(const std::string& program) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  for (const char* variable : {"VERILATOR_ROOT", "VERILATOR_BIN", "VERILATOR_TEST_FLAGS"})
+    if (const char* value = std::getenv(variable); value && *value) return "";
+  const std::optional<std::string> path = find_program(program);
+  if (!path) return "";
+  std::lock_guard<std::mutex> hold(lock);
+  const auto found = known.find(*path);
+  if (found != known.end()) return found->second;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(*path, ec);
+  std::string bin;
+  if (!ec && real.filename() == "verilator") {
+    std::ifstream script(real);
+    std::string first;
+    std::getline(script, first);
+    const std::optional<std::string> beside = find_program((real.parent_path() / "verilator_bin").string());
+    if (first.rfind("#!", 0) == 0 && first.find("perl") != std::string::npos && beside) bin = *beside;
+  }
+  known.emplace(*path, bin);
+  return bin;
+}
+
 }  // namespace
 
 ToolResult run_icarus(const std::vector<std::string>& files, const std::string& top,
@@ -120,7 +152,14 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   args.insert(args.end(), files.begin(), files.end());
 
   std::string printed;
-  bool clean = run_step(r, tools.verilator, args, workdir, tools.timeout_seconds, &printed);
+  bool clean;
+  if (const std::string bin = verilator_bin_beside(tools.verilator); !bin.empty()) {
+    // What the front script runs: the stack limit raised, then the linter.
+    args.insert(args.begin(), {"-c", "ulimit -s unlimited 2>/dev/null; exec \"$0\" \"$@\"", bin});
+    clean = run_step(r, "/bin/sh", args, workdir, tools.timeout_seconds, &printed);
+  } else {
+    clean = run_step(r, tools.verilator, args, workdir, tools.timeout_seconds, &printed);
+  }
   if (!r.missing_tool.empty()) return r;
 
   std::istringstream in(printed);

@@ -60,6 +60,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "no_such_module", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The linter is started through a shell that raises its stack limit: file
+// names with spaces, quotes and shell syntax still reach it unchanged, and
+// its verdict still decides.  (A '$' is the linter's own: it reads
+// $NAME in a file name as an environment variable.)
+TEST(LintRunner, TakesFilesWhoseNamesAShellWouldMangle) {
+  ht::ScratchDir dir;
+  const std::string clean =
+      dir.write("a b'(false);*.v", "module clean (input a, output b);\n  assign b = a;\nendmodule\n");
+  const ht::LintResult good = ht::lint_verilog({clean}, {"clean", false, {}}, dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(good);
+  EXPECT_TRUE(good.ok) << good.output;
+  EXPECT_TRUE(good.errors.empty()) << good.output;
+  EXPECT_TRUE(good.warnings.empty()) << good.output;
+  const std::string broken =
+      dir.write("c \"d\" `x` | e.v", "module broken (input a, output b);\n  assign b = a\nendmodule\n");
+  const ht::LintResult bad = ht::lint_verilog({broken}, {"broken", false, {}}, dir.path());
+  EXPECT_FALSE(bad.ok) << bad.output;
+  EXPECT_TRUE(contains(bad.errors, "unexpected endmodule")) << bad.output;
+}
+
 // File names reach the tools as plain arguments: spaces, quotes and shell
 // syntax in them change nothing.
 TEST(Icarus, RunsFilesWhoseNamesAShellWouldMangle) {
