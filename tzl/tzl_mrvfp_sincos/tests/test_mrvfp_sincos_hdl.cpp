@@ -107,8 +107,11 @@ TEST_F(MrvfpSincosHdl, RangeTableHoldsEveryRow)
         return std::vector<Bits>{Bits(36, row.basefraction), Bits(56, row.incmantissa),
                                  Bits(8, static_cast<std::uint64_t>(row.incexponent))};
     };
-    for (std::uint64_t a = 0; a < 256; ++a)
-        t.corner_cases.push_back({Bits(8, a)});
+    // Every address once, in Gray-code order: one select bit changes from a
+    // row to the next, so the simulator re-evaluates a fraction of the
+    // table's multiplexer each time.
+    for (std::uint64_t i = 0; i < 256; ++i)
+        t.corner_cases.push_back({Bits(8, i ^ (i >> 1))});
     t.random_vectors = 0;
     check_pipelined_file(t, dir, "srrt.v", "", "", {}, patient_tools(), LARGE_DESIGN_LINT, true);
 }
