@@ -1,5 +1,7 @@
 #include "nbl_ofstream.h"
 
+#include <cstring>
+
 namespace {
 
 bool is_break_char(char c)
@@ -12,7 +14,7 @@ bool is_break_char(char c)
 // --- NBL_STREAMBUF -----------------------------------------------------------
 
 NBL_STREAMBUF::NBL_STREAMBUF()
-    : m_buffer(nullptr), m_target(nullptr), m_active(false), m_char_limit(0),
+    : m_buffer(nullptr), m_capacity(0), m_target(nullptr), m_active(false), m_char_limit(0),
       m_comment_char('\n')
 {
     reset_line_state();
@@ -25,9 +27,24 @@ NBL_STREAMBUF::~NBL_STREAMBUF()
 
 char *NBL_STREAMBUF::allocate()
 {
-    if (!m_buffer)
-        m_buffer = new char[BUFFER_SIZE];
+    if (!m_buffer) {
+        m_buffer = new char[FIRST_BLOCK_SIZE];
+        m_capacity = FIRST_BLOCK_SIZE;
+    }
     return m_buffer;
+}
+
+void NBL_STREAMBUF::grow()
+{
+    unsigned capacity = m_capacity * 2 < BUFFER_SIZE ? m_capacity * 2 : BUFFER_SIZE;
+    char *block = new char[capacity];
+    const std::ptrdiff_t pending = pptr() - pbase();
+    std::memcpy(block, pbase(), static_cast<size_t>(pending));
+    delete[] m_buffer;
+    m_buffer = block;
+    m_capacity = capacity;
+    setp(m_buffer, m_buffer + m_capacity);
+    pbump(static_cast<int>(pending));
 }
 
 void NBL_STREAMBUF::release()
@@ -35,11 +52,12 @@ void NBL_STREAMBUF::release()
     deactivate();
     delete[] m_buffer;
     m_buffer = nullptr;
+    m_capacity = 0;
 }
 
 void NBL_STREAMBUF::activate()
 {
-    setp(m_buffer, m_buffer ? m_buffer + BUFFER_SIZE : nullptr);
+    setp(m_buffer, m_buffer ? m_buffer + m_capacity : nullptr);
     m_active = m_buffer != nullptr;
     reset_line_state();
 }
@@ -134,7 +152,7 @@ bool NBL_STREAMBUF::flush_pending()
         ok = !m_target->fail();
     }
     if (m_active)
-        setp(m_buffer, m_buffer + BUFFER_SIZE);
+        setp(m_buffer, m_buffer + m_capacity);
     else
         setp(nullptr, nullptr);
     return ok;
@@ -144,8 +162,11 @@ NBL_STREAMBUF::int_type NBL_STREAMBUF::overflow(int_type c)
 {
     if (!m_active || !pptr() || pptr() < m_buffer)
         return traits_type::eof();
+    // A block below full size grows; the text goes out only from a full one.
     // A failed write loses the text; the stream learns of it through eof.
-    if (!flush_pending())
+    if (m_capacity < BUFFER_SIZE)
+        grow();
+    else if (!flush_pending())
         return traits_type::eof();
     if (traits_type::eq_int_type(c, traits_type::eof()))
         return traits_type::not_eof(c);

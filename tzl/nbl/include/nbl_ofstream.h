@@ -11,15 +11,20 @@
 // Stream buffer that collects text in one large block and hands it to a file
 // stream when the block is full, on sync and on close. With a character limit
 // the text is copied with line breaks inserted after the limit (see flush).
+// The block starts small and doubles up to BUFFER_SIZE as text arrives; only a
+// full BUFFER_SIZE block is handed on, so a small file costs a small block.
 class NBL_STREAMBUF : public std::streambuf {
 public:
     static const unsigned BUFFER_SIZE = 0x80000;
+    static const unsigned FIRST_BLOCK_SIZE = 0x2000;
 
     NBL_STREAMBUF();
     ~NBL_STREAMBUF() override;
 
     // Allocates the block when none is held; returns it.
     char *allocate();
+    // Size of the block held now (0 when none).
+    unsigned get_capacity() const { return m_capacity; }
     // Frees the block (the put area is emptied first).
     void release();
     void set_target(std::ofstream *target) { m_target = target; }
@@ -50,9 +55,13 @@ private:
     NBL_STREAMBUF &operator=(const NBL_STREAMBUF &);
 
     void reset_line_state();
+    // Moves the pending text into a block of twice the size (at most
+    // BUFFER_SIZE).
+    void grow();
     void copy_with_line_breaks(const char *begin, const char *end, std::string &out);
 
     char *m_buffer;
+    unsigned m_capacity;
     std::ofstream *m_target;
     bool m_active;
     unsigned m_char_limit;

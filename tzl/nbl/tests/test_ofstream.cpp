@@ -191,6 +191,55 @@ TEST_F(OfstreamTest, FlushesAndBufferRefills)
     EXPECT_EQ(through(lines, 0, '/'), lines);
 }
 
+// Lengths of the lines of a text, its last line included.
+std::vector<size_t> line_lengths(const std::string &text)
+{
+    std::vector<size_t> lengths;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lengths.push_back(end - start);
+        start = end + 1;
+    }
+    lengths.push_back(text.size() - start);
+    return lengths;
+}
+
+TEST_F(OfstreamTest, TextGoesOutOnlyFromAFullBuffer)
+{
+    // One line of ten-character words (a blank at every tenth column), broken
+    // at 2048: the first piece ends before the blank at column 2050 and every
+    // later one is that blank and 2049 more characters. The column count starts afresh only where a flush
+    // falls, so a piece of another length shows where text went out early;
+    // each full 524,288-character buffer gives exactly one.
+    struct LENGTH_CASE {
+        size_t length;
+        int flushes;
+    };
+    const LENGTH_CASE cases[] = {
+        {5000, 0}, {9000, 0}, {40000, 0}, {200000, 0}, {NBL_STREAMBUF::BUFFER_SIZE, 0},
+        {NBL_STREAMBUF::BUFFER_SIZE + 30000, 1}, {2 * NBL_STREAMBUF::BUFFER_SIZE + 30000, 2},
+    };
+    for (const LENGTH_CASE &c : cases) {
+        std::string line(c.length, 'x');
+        for (size_t i = 9; i < line.size(); i += 10)
+            line[i] = ' ';
+        std::string out = through(line, 2048, '/');
+        std::vector<size_t> lengths = line_lengths(out);
+        ASSERT_GT(lengths.size(), 2u) << c.length;
+        EXPECT_EQ(lengths[0], 2049u) << c.length;
+        int odd = 0;
+        for (size_t i = 1; i + 1 < lengths.size(); ++i)
+            if (lengths[i] != 2050)
+                ++odd;
+        EXPECT_EQ(odd, c.flushes) << c.length;
+        std::string joined;
+        for (char ch : out)
+            if (ch != '\n')
+                joined += ch;
+        EXPECT_EQ(joined, line) << c.length;
+    }
+}
+
 TEST_F(OfstreamTest, OpenCloseAndReuse)
 {
     std::string a = path("a.v"), b = path("b.v");

@@ -103,6 +103,8 @@ void NBL_GENERATOR::dump_mhdl_variables_section(std::ostream &out)
         port->dump_port_description(out, this, true, nullptr);
         out << kind;
     };
+    // The removal option of this generator is read once, not per wire.
+    const bool removes = allow_removal_of_optional_wires();
     for (auto &entry : get_element_registry()) {
         NBL_ELEMENT *element = entry.second;
         if (!element)
@@ -116,7 +118,8 @@ void NBL_GENERATOR::dump_mhdl_variables_section(std::ostream &out)
         NBL_PORT *port = static_cast<NBL_PORT *>(element);
         if (port->is_wire()) {
             NBL_GENERATOR *g = port->get_parent();
-            bool pruned = g && g->allow_removal_of_optional_wires() && port->get_driver_count() <= 0;
+            bool pruned = g && (g == this ? removes : g->allow_removal_of_optional_wires()) &&
+                          port->get_driver_count() <= 0;
             if (!pruned)
                 declare(port, "\t", "\t: WIRE;\n");
         }

@@ -58,10 +58,15 @@ bool is_unused_constant_wire(NBL_PORT *port)
     return input->is_a_constant_wire() && !input->is_used() && !input->is_constant_used_port();
 }
 
-bool is_removable_wire(NBL_PORT *port)
+// level_removes is the removal option of level, read once per walk over its
+// registry instead of once per wire.
+bool is_removable_wire(NBL_PORT *port, NBL_GENERATOR *level, bool level_removes)
 {
     NBL_GENERATOR *g = port->get_parent();
-    return port->is_wire() && g && g->allow_removal_of_optional_wires() && !port->port_is_a_driver();
+    if (!port->is_wire() || !g)
+        return false;
+    bool removes = g == level ? level_removes : g->allow_removal_of_optional_wires();
+    return removes && !port->port_is_a_driver();
 }
 
 const char *width_parameter_name(NBL_PORT *port)
@@ -404,6 +409,7 @@ void NBL_GENERATOR::dump_vhdl_zero_index(std::ostream &out, NBL_PORT *port, NBL_
 void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_NAME_MAP &signals)
 {
     if (!uses_custom_subdesign_insert_mode()) {
+        const bool removes = allow_removal_of_optional_wires();
         for (NBL_ELEMENT *element : elements_of(get_element_registry())) {
             if (element->is_generator())
                 static_cast<NBL_GENERATOR *>(element)->dump_vhdl_wires(out, this, signals);
@@ -411,7 +417,7 @@ void NBL_GENERATOR::dump_vhdl_variables_and_subdesigns(std::ostream &out, VHDL_N
                 continue;
             NBL_PORT *port = static_cast<NBL_PORT *>(element);
             int w = port->get_width();
-            if (port->is_wire() && !is_removable_wire(port)) {
+            if (port->is_wire() && !is_removable_wire(port, this, removes)) {
                 out << "\t SIGNAL  " << port->get_vhdl_name() << " :\tSTD_LOGIC" << vector_suffix(w);
                 int initial = static_cast<NBL_WIRE *>(port)->get_initial_value();
                 if (initial != -1)
@@ -530,11 +536,13 @@ void NBL_GENERATOR::dump_vhdl_connections(std::ostream &out, VHDL_NAME_MAP &sign
             if (value)
                 out << "\t" << entry.first << " <= " << value << ";\n";
         }
+        const bool removes = allow_removal_of_optional_wires();
         for (NBL_ELEMENT *element : elements_of(get_element_registry())) {
             if (!element->is_port())
                 continue;
             NBL_PORT *port = static_cast<NBL_PORT *>(element);
-            if ((port->is_wire() && !is_removable_wire(port)) || port->is_output() || port->is_bidir())
+            if ((port->is_wire() && !is_removable_wire(port, this, removes)) || port->is_output() ||
+                port->is_bidir())
                 dump_vhdl_port_statement(out, port);
             if (port->port_is_a_driver() && is_loop_node(port, this)) {
                 if (port->is_logic()) {
