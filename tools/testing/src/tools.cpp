@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,21 @@ namespace hdl_testing {
 using detail::run_step;
 
 namespace {
+
+// The simulators build large designs in many small heap blocks: GHDL's
+// in-memory code generator (over 3 GB for the widest floating-point
+// units), Icarus's compiler joining the nets of a 10 MB netlist and vvp
+// walking the same nets event by event.  With the heap in small pages
+// about half of GHDL's time and a third of Icarus's compiler's went to
+// page faults and address translation misses: the heap grows in large
+// steps backed by huge pages instead, which changes nothing but the speed.
+// Settings already in the environment come last and win.
+std::vector<std::string> large_heap_environment() {
+  std::string tunables =
+      "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=1073741824:glibc.malloc.mmap_threshold=33554432";
+  if (const char* own = std::getenv("GLIBC_TUNABLES"); own && *own) tunables += std::string(":") + own;
+  return {"GLIBC_TUNABLES=" + tunables};
+}
 
 // The directory Icarus takes its compiler stages, target configuration and
 // VPI modules from, as `iverilog -v` names it (the directory of the
@@ -131,9 +147,19 @@ ToolResult run_icarus(const std::vector<std::string>& files, const std::string& 
     if (!base.empty()) compile.insert(compile.begin(), "-B" + base);
   }
   compile.insert(compile.end(), files.begin(), files.end());
-  if (!run_step(r, tools.iverilog, compile, workdir, tools.timeout_seconds)) return r;
+  // Only large sources gain: a small design starts a little faster with
+  // the heap as it is.
+  std::uintmax_t source_bytes = 0;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec) source_bytes += size;
+  }
+  const std::vector<std::string> env =
+      source_bytes >= (std::uintmax_t(1) << 20) ? large_heap_environment() : std::vector<std::string>{};
+  if (!run_step(r, tools.iverilog, compile, workdir, tools.timeout_seconds, nullptr, env)) return r;
   // -n: a $stop in the design ends the run instead of waiting for input.
-  run_step(r, tools.vvp, {"-n", image}, workdir, tools.timeout_seconds);
+  run_step(r, tools.vvp, {"-n", image}, workdir, tools.timeout_seconds, nullptr, env);
   return r;
 }
 
@@ -243,19 +269,6 @@ bool read_library(const std::string& dir, AnalysedFiles& files) {
   return !ec;
 }
 
-// GHDL's in-memory code generator builds the whole design in many small
-// heap blocks before a large design runs (over 3 GB for the widest
-// floating-point units), and with the heap in small pages about half of
-// that time went to page faults and address translation misses: the heap
-// grows in large steps backed by huge pages instead, which changes nothing
-// but the speed.  Settings already in the environment come last and win.
-std::vector<std::string> ghdl_environment() {
-  std::string tunables =
-      "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=1073741824:glibc.malloc.mmap_threshold=33554432";
-  if (const char* own = std::getenv("GLIBC_TUNABLES"); own && *own) tunables += std::string(":") + own;
-  return {"GLIBC_TUNABLES=" + tunables};
-}
-
 }  // namespace
 
 ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& top,
@@ -265,7 +278,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   const std::string lib = workdir + "/ghdl-work";
   if (!make_dir(r, lib)) return r;
 
-  const std::vector<std::string> env = ghdl_environment();
+  const std::vector<std::string> env = large_heap_environment();
   // Every step sees the named libraries through -P<dir>.
   std::vector<std::string> search;
   for (const VhdlLibrary& l : tools.vhdl_libraries) {

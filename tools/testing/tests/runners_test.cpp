@@ -92,6 +92,8 @@ TEST(Icarus, RunsFilesWhoseNamesAShellWouldMangle) {
   HDL_TESTING_SKIP_IF_MISSING(r);
   EXPECT_TRUE(r.ok) << r.output;
   EXPECT_NE(r.output.find("hello from 42"), std::string::npos) << r.output;
+  // The simulation's command line, as the next test looks for it.
+  EXPECT_NE(r.output.find(" vvp -n "), std::string::npos) << r.output;
 }
 
 TEST(Icarus, CompileErrorStopsBeforeSimulation) {
@@ -100,7 +102,7 @@ TEST(Icarus, CompileErrorStopsBeforeSimulation) {
   HDL_TESTING_SKIP_IF_MISSING(r);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.output.find("syntax_error.v:5"), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("$ vvp"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(" vvp -n "), std::string::npos) << r.output;
 }
 
 // Registers in several instances on one clock, a net that nothing reads
