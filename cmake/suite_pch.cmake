@@ -2,11 +2,13 @@
 #
 # Every unit of the sanitizer build parses the same standard headers (and the
 # test units GoogleTest's) before its own code: a few seconds a unit, hundreds
-# of units.  Three stand-in targets each compile those headers once, with the
-# flags of the targets that use their result:
+# of units.  Stand-in targets each compile those headers once, with the flags
+# of the targets that use their result:
 #   suite_pch_lib   libraries and plug-ins (position-independent, optimised),
 #   suite_pch_prog  programs and the fuzz replay programs (PIE, optimised),
-#   suite_pch_test  test binaries (PIE, unoptimised, GoogleTest's definitions).
+#   suite_pch_test  test binaries (PIE, unoptimised, GoogleTest's definitions),
+# and suite_pch_nbl_lib / suite_pch_nbl_test the same with the framework's
+# headers for the generators and their tests (below).
 # The compiler refuses a precompiled header made with another optimisation or
 # PIE setting, so a target takes the one of its own kind; test binaries that
 # link Qt (which asks for -fPIC) take none.  Only headers that behave the same
@@ -89,14 +91,14 @@ function(_suite_links target regex out)
 endfunction()
 
 # The generators and their tests also share the framework's headers: two more
-# stand-ins add them for the targets that link the framework (the test one
-# with the generator-testing helpers).  They take the include directories and
-# definitions of what they stand in for without linking it, so that the
-# framework itself can use them too.
+# stand-ins add them for the targets that link the framework (for the test
+# binaries, those that link the generator-testing helpers; the helpers' own
+# headers stay out, tests define helpers of the same names).  They take the
+# include directories and definitions of what they stand in for without
+# linking it, so that the framework itself can use them too.
 set(SUITE_PCH_FRAMEWORK_HEADERS
   <nbl_generator.h> <nbl_logic.h> <nbl_range.h> <nbl_dffe.h> <nbl_port.h> <nbl_post_error.h>
   <nbl_concat.h> <nbl_msg.h> <nbl_device_info.h> <tzl_util.h>)
-set(SUITE_PCH_FRAMEWORK_TEST_HEADERS <generator_testing.h> <hdl_testing.h>)
 
 function(_suite_pch_usage donor target)
   target_include_directories(${donor} PRIVATE $<TARGET_PROPERTY:${target},INTERFACE_INCLUDE_DIRECTORIES>)
@@ -118,7 +120,7 @@ function(_suite_pch_framework_donors)
     target_link_libraries(suite_pch_nbl_test PRIVATE GTest::gtest)
     target_compile_options(suite_pch_nbl_test PRIVATE $<$<CONFIG:Debug>:-O0>)
     target_precompile_headers(suite_pch_nbl_test PRIVATE ${SUITE_PCH_HEADERS} ${SUITE_PCH_TEST_HEADERS}
-                              ${SUITE_PCH_FRAMEWORK_HEADERS} ${SUITE_PCH_FRAMEWORK_TEST_HEADERS})
+                              ${SUITE_PCH_FRAMEWORK_HEADERS})
     set_target_properties(suite_pch_nbl_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/suite_pch)
     list(APPEND _donors suite_pch_nbl_test)
   endif()
