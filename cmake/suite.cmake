@@ -15,6 +15,7 @@ set(SUITE_UNITY_TESTS 8 CACHE STRING "Test sources compiled together in one unit
 set(SUITE_UNITY_SOURCES 8 CACHE STRING
     "Sources of a library or program compiled together in one unit (0 or 1: each alone)")
 include(${CMAKE_CURRENT_LIST_DIR}/suite_unity_alone.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/suite_pch.cmake)
 set(SUITE_TEST_TIMEOUT 600)
 # A long test runs alone but may share a two-core machine with another: the
 # widest units simulate for several minutes.
@@ -44,7 +45,7 @@ function(suite_test name)
   target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gtest GTest::gtest_main)
   # Test sources compile fastest unoptimised, whatever the build's level.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  set_target_properties(${name} PROPERTIES SUITE_TEST_ONLY ON)
+  set_target_properties(${name} PROPERTIES SUITE_TEST_ONLY ON SUITE_GTEST ON)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
