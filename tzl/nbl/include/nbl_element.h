@@ -84,7 +84,8 @@ public:
     bool is_tcl() const { return m_language == 3; }
 
 protected:
-    NBL_ELEMENT(NBL_GENERATOR *parent, const std::string &name);
+    // The name is taken over: elements are named with a text made for them.
+    NBL_ELEMENT(NBL_GENERATOR *parent, std::string name);
     void set_name(const std::string &name);
     static void set_gen_language(int language) { m_language = language; }
 

@@ -213,7 +213,7 @@ public:
     const std::vector<std::string> &get_internal_options() const { return m_internal_options.get(); }
 
 protected:
-    NBL_PORT(NBL_GENERATOR *generator, const std::string &name, int width, int width_2d);
+    NBL_PORT(NBL_GENERATOR *generator, std::string name, int width, int width_2d);
     // Assigning a generator to a port does not compile in a plug-in.
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
     // The generator level whose rtl_body connects this port now.

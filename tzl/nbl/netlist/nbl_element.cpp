@@ -1,12 +1,14 @@
 #include "nbl_element.h"
 
+#include <utility>
+
 #include "nbl_generator.h"
 #include "tzl_util.h"
 
 int NBL_ELEMENT::m_language = 1;
 
-NBL_ELEMENT::NBL_ELEMENT(NBL_GENERATOR *parent, const std::string &name)
-    : m_parent(parent), m_name(name), m_key(), m_registered(parent != nullptr)
+NBL_ELEMENT::NBL_ELEMENT(NBL_GENERATOR *parent, std::string name)
+    : m_parent(parent), m_name(std::move(name)), m_key(), m_registered(parent != nullptr)
 {
     if (m_parent)
         m_parent->insert(this, m_key);

@@ -50,6 +50,13 @@ int gate_width(NBL_PORT *first, NBL_PORT *second)
     return width;
 }
 
+// The name a gate's own name is made from, read in place.
+const std::string &logic_operand_name(NBL_PORT *first)
+{
+    static const std::string none;
+    return first ? first->get_name() : none;
+}
+
 NBL_PORT_LOGIC *as_logic(NBL_ELEMENT *element) { return dynamic_cast<NBL_PORT_LOGIC *>(element); }
 
 NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
@@ -246,14 +253,14 @@ NBL_PORT_LOGIC &reduction(NBL_PORT &x, int operation, const char *name)
 
 NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second,
                                std::string gate_key)
-    : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", first ? first->get_name() : ""),
+    : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", logic_operand_name(first)),
                gate_width(first, second), 0),
       m_special(false), m_operation(operation), m_first(first), m_second(second), m_gate_key(std::move(gate_key))
 {
 }
 
 NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT *first, NBL_PORT *second)
-    : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", first ? first->get_name() : ""),
+    : NBL_PORT(generator, get_wire_name_from_parent(generator, "lg", logic_operand_name(first)),
                gate_width(first, second), 0),
       m_special(false), m_operation(operation), m_first(first), m_second(second)
 {

@@ -88,16 +88,18 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
 NBL_PORT *NBL_PORT::new_constant_holder(const std::string &v, int high, int low, bool check)
 {
     m_parent->made_port_connection(m_name);
-    const std::string xn = get_hierarchical_name();
-    const std::string bits = " in the range " + num(high) + " to " + num(low);
+    // The name and the bits are spelt out only for a report.
+    auto xn = [this] { return get_hierarchical_name(); };
+    auto bits = [high, low] { return " in the range " + num(high) + " to " + num(low); };
     if (check && !check_slices(high, low)) {
-        report("Port " + xn + slices_text() + " with the constant value " + v + bits, ALREADY_ASSIGNED_CAUSE, nullptr);
+        report("Port " + xn() + slices_text() + " with the constant value " + v + bits(), ALREADY_ASSIGNED_CAUSE,
+               nullptr);
         return nullptr;
     }
     int bw = get_bus_width();
     // A slice without bits (high below low) has no holder to make.
     if (high > bw - 1 || high < low) {
-        report("Port " + xn + " of width " + num(bw) + " is being made an assignment of constant value " + v + bits,
+        report("Port " + xn() + " of width " + num(bw) + " is being made an assignment of constant value " + v + bits(),
                MISSING_BIT_CAUSE, nullptr);
         return nullptr;
     }

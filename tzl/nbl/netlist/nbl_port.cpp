@@ -4,8 +4,10 @@
 #include "nbl_generator.h"
 #include "tzl_util.h"
 
-NBL_PORT::NBL_PORT(NBL_GENERATOR *generator, const std::string &name, int width, int width_2d)
-    : NBL_ELEMENT(generator, name), m_driven_by_constant(false), m_create_vhdl_loop(false), m_used(false),
+#include <utility>
+
+NBL_PORT::NBL_PORT(NBL_GENERATOR *generator, std::string name, int width, int width_2d)
+    : NBL_ELEMENT(generator, std::move(name)), m_driven_by_constant(false), m_create_vhdl_loop(false), m_used(false),
       m_width(width_2d != 0 ? width * width_2d : width), m_2d_width(width_2d), m_original_width(width),
       m_driver_count(0), m_signed(false), m_heterogeneous(false), m_vhdl_array_wire(false),
       m_included_in_declaration(true), m_use_parent_source_name(false), m_driver_removal_done(false),

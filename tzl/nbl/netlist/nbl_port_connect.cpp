@@ -282,21 +282,22 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
 // true when the constant may be recorded.
 bool NBL_PORT::constant_assignment_allowed(const std::string &v, bool legal)
 {
-    const std::string xn = get_hierarchical_name();
+    // The name is spelt out only for a report.
+    auto xn = [this] { return get_hierarchical_name(); };
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
-        report("Heterogeneous port " + xn +
+        report("Heterogeneous port " + xn() +
                    " is being assigned on the array parent object with the constant value " + v,
                HETEROGENEOUS_CAUSE, nullptr);
         return false;
     }
     if (m_driver || m_driven_by_constant) {
-        report("Port " + xn + " has already been assigned " + constant_text() +
+        report("Port " + xn() + " has already been assigned " + constant_text() +
                    ", and is again being assigned the constant value " + v,
                ALREADY_ASSIGNED_CAUSE, nullptr);
         return false;
     }
     if (!legal) {
-        report("Port object " + xn + " of width " + tzl_int_to_string(get_bus_width()) +
+        report("Port object " + xn() + " of width " + tzl_int_to_string(get_bus_width()) +
                    " is being assigned a constant value of " + v + " which is illegal.",
                "An illegal value exists for a constant wire or bus.  The value must be: 0 to "
                "2^width - 1.",
@@ -306,17 +307,17 @@ bool NBL_PORT::constant_assignment_allowed(const std::string &v, bool legal)
     NBL_GENERATOR *level = compute_connection_level();
     m_connection_level = level;
     if (!level) {
-        report("Port object " + xn + " is being assigned the constant value " + v + " outside of rtl_body.",
+        report("Port object " + xn() + " is being assigned the constant value " + v + " outside of rtl_body.",
                OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
         return false;
     }
     if (!check_slices()) {
-        report("Port " + xn + slices_text() + " with the constant value " + v, ALREADY_ASSIGNED_CAUSE,
+        report("Port " + xn() + slices_text() + " with the constant value " + v, ALREADY_ASSIGNED_CAUSE,
                nullptr);
         return false;
     }
     if (!check_lhs(level)) {
-        report("Port object " + xn + " is being assigned the constant value " + v +
+        report("Port object " + xn() + " is being assigned the constant value " + v +
                    ", but the port object can't be used on LHS in this connection level " +
                    level_name(level),
                SINK_CAUSE, nullptr);

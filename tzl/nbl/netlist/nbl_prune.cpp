@@ -14,6 +14,31 @@
 
 namespace {
 
+// The ports a walk along a chain of drivers has passed, to stop it at a
+// loop. Chains are short: the first few are kept in place and searched
+// in turn, a set takes the rest.
+class VISITED {
+public:
+    // False when port was passed before.
+    bool insert(NBL_PORT *port)
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_first[i] == port)
+                return false;
+        if (m_count < FIRST) {
+            m_first[m_count++] = port;
+            return true;
+        }
+        return m_rest.insert(port).second;
+    }
+
+private:
+    static const int FIRST = 16;
+    NBL_PORT *m_first[FIRST];
+    int m_count = 0;
+    std::set<NBL_PORT *> m_rest;
+};
+
 bool is_auto_wire(NBL_PORT *port)
 {
     return port && port->is_wire() && NBL_GENERATOR::is_auto_generated_wire_name(port->get_name());
@@ -46,8 +71,8 @@ NBL_PORT *bypass_target(NBL_PORT *w, NBL_PORT *source)
 {
     if (!source || !source->is_logic())
         return source;
-    std::set<NBL_PORT *> seen;
-    for (NBL_PORT *q = w; is_auto_wire(q) && q->get_driver() && seen.insert(q).second; q = q->get_driver())
+    VISITED seen;
+    for (NBL_PORT *q = w; is_auto_wire(q) && q->get_driver() && seen.insert(q); q = q->get_driver())
         if (q->get_driver_count() > 1)
             return q;
     return source;
@@ -60,8 +85,8 @@ NBL_PORT *NBL_GENERATOR::get_non_auto_wire_driver(NBL_PORT *wire)
     if (!wire)
         return nullptr;
     // A loop of wires driving each other has no source: the walk stops there.
-    std::set<NBL_PORT *> seen;
-    for (NBL_PORT *q = wire->get_driver(); q && seen.insert(q).second; q = q->get_driver())
+    VISITED seen;
+    for (NBL_PORT *q = wire->get_driver(); q && seen.insert(q); q = q->get_driver())
         if (!is_auto_wire(q))
             return q;
     return wire->get_driver();

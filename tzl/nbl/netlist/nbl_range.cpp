@@ -40,6 +40,13 @@ std::string level_name(NBL_GENERATOR *level)
     return level ? level->get_hierarchical_name() : std::string();
 }
 
+// The name a range's own name is made from, read in place.
+const std::string &range_parent_name(NBL_PORT *parent)
+{
+    static const std::string none;
+    return parent ? parent->get_name() : none;
+}
+
 NBL_PORT_OUTPUT_RANGE *as_range(NBL_ELEMENT *element)
 {
     return dynamic_cast<NBL_PORT_OUTPUT_RANGE *>(element);
@@ -82,7 +89,7 @@ NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT 
 
 NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT *parent, int high, int low,
                                              std::string key)
-    : NBL_PORT(generator, get_wire_name_from_parent(generator, parent ? parent->get_name() : "", "range"),
+    : NBL_PORT(generator, get_wire_name_from_parent(generator, range_parent_name(parent), "range"),
                high - low + 1, 0),
       m_range_parent(parent), m_high(high), m_low(low), m_range_key(std::move(key))
 {
@@ -331,20 +338,21 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(NBL_PORT &y)
 {
     NBL_GENERATOR *level = compute_connection_level();
     m_connection_level = level;
-    const std::string rn = get_hierarchical_name();
-    const std::string yn = y.get_hierarchical_name();
+    // The names are spelt out only for a report.
+    auto rn = [this] { return get_hierarchical_name(); };
+    auto yn = [&y] { return y.get_hierarchical_name(); };
     NBL_PORT *p = m_range_parent;
     if (!level) {
         if (m_parent)
-            m_parent->generator_error("Range object " + rn + " is being assigned " + yn + " outside of rtl_body.",
+            m_parent->generator_error("Range object " + rn() + " is being assigned " + yn() + " outside of rtl_body.",
                                       OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
     } else {
         int br = get_bus_width();
         int by = y.get_bus_width();
         if (br != by && !is_divisible(by))
             m_parent->generator_error(
-                "Range object " + rn + " of width  " + num(br) + " is being assigned the port " + yn + " of width " +
-                    num(by) + " which is illegal, as port widths dont match nor are multiples.",
+                "Range object " + rn() + " of width  " + num(br) + " is being assigned the port " + yn() +
+                    " of width " + num(by) + " which is illegal, as port widths dont match nor are multiples.",
                 "The port widths are mismatched in the mentioned assignment. The port widths of the "
                 "connected ports should match or the LHS port width should be a multiple of the RHS port "
                 "width.",
@@ -367,7 +375,7 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(NBL_PORT &y)
                         target->get_driver()->set_connection_level(level);
                 }
             } else {
-                m_parent->generator_error("Range object " + rn + " is being assigned " + yn +
+                m_parent->generator_error("Range object " + rn() + " is being assigned " + yn() +
                                               ", but the range object can't be used on LHS in this connection "
                                               "level " +
                                               level_name(level),
