@@ -325,4 +325,54 @@ TEST(Element, LargeRegistryFindsThroughRenamesAndRemovals)
     }
 }
 
+// An element that deletes its partner, an element of the same generator,
+// when it goes, and counts the elements gone.
+class PARTNERED_ELEMENT : public TEST_ELEMENT {
+public:
+    PARTNERED_ELEMENT(NBL_GENERATOR *parent, const std::string &name, int &gone)
+        : TEST_ELEMENT(parent, name, "PORT;"), m_gone(gone) {}
+    ~PARTNERED_ELEMENT() override
+    {
+        ++m_gone;
+        delete m_partner;
+    }
+    TEST_ELEMENT *m_partner = nullptr;
+
+private:
+    int &m_gone;
+};
+
+// The generator deletes each element it holds exactly once when it goes,
+// also one that another element's destructor deletes first (a partner filed
+// after its owner, with other elements between them), in a small registry
+// and in one looked up through its hashed index; the sanitizers see any
+// element deleted twice or read after it went.
+TEST(Element, GeneratorDeletesEachElementOnceAlsoWhenElementsDeleteOthers)
+{
+    struct CASE {
+        int fillers;
+        const char *owner;
+        const char *partner;
+    };
+    const CASE cases[] = {
+        {0, "a_owner", "b_partner"}, {0, "A_OWNER", "z_partner"},
+        {80, "a_owner", "b_partner"}, {80, "A_OWNER", "z_partner"},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(std::to_string(c.fillers) + c.owner);
+        int gone = 0;
+        {
+            TEST_GEN gen(nullptr, "top", "");
+            for (int i = 0; i < c.fillers; ++i)
+                new PARTNERED_ELEMENT(&gen, "a_p_filler" + std::to_string(i), gone);
+            PARTNERED_ELEMENT *owner = new PARTNERED_ELEMENT(&gen, c.owner, gone);
+            owner->m_partner = new PARTNERED_ELEMENT(&gen, c.partner, gone);
+            ASSERT_EQ(gen.find_port_object(std::string("PORT;") + c.partner), owner->m_partner);
+            TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=u1");
+            new PARTNERED_ELEMENT(sub, "inner", gone);
+        }
+        EXPECT_EQ(gone, c.fillers + 3);
+    }
+}
+
 }  // namespace
