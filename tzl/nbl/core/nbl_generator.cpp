@@ -342,9 +342,10 @@ void NBL_GENERATOR::build_name_index()
 
 void NBL_GENERATOR::drop_name_index()
 {
-    for (auto &entry : m_names)
-        if (entry.second->m_name_index_owner == this)
-            entry.second->m_name_index_owner = nullptr;
+    m_names.for_each([this](NBL_ELEMENT *element) {
+        if (element->m_name_index_owner == this)
+            element->m_name_index_owner = nullptr;
+    });
     m_names.clear();
     m_names_indexed = false;
 }
@@ -358,12 +359,12 @@ void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
     // An element has one entry at most.
     unindex_name(element);
     if (element->is_port())
-        element->m_name_entry = m_names.emplace(name_index_key('P', element->get_name()), element);
+        element->m_name_hash = name_index_key('P', element->get_name());
     else if (element->is_generator())
-        element->m_name_entry =
-            m_names.emplace(name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name), element);
+        element->m_name_hash = name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name);
     else
         return;
+    m_names.insert(element->m_name_hash, element);
     element->m_name_index_owner = this;
 }
 
@@ -371,7 +372,7 @@ void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 {
     if (!m_names_indexed || element->m_name_index_owner != this)
         return;
-    m_names.erase(element->m_name_entry);
+    m_names.erase(element->m_name_hash, element);
     element->m_name_index_owner = nullptr;
 }
 
@@ -404,10 +405,10 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
         }
         return element;
     }
-    auto range = m_names.equal_range(name_index_key(kind, name));
-    for (auto it = range.first; it != range.second; ++it)
-        if (is_named(it->second, kind, name) && (!element || before(it->second->get_key(), element->get_key())))
-            element = it->second;
+    m_names.for_each_under(name_index_key(kind, name), [&](NBL_ELEMENT *candidate) {
+        if (is_named(candidate, kind, name) && (!element || before(candidate->get_key(), element->get_key())))
+            element = candidate;
+    });
     return element;
 }
 

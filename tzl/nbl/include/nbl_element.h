@@ -9,11 +9,6 @@
 class NBL_GENERATOR;
 class NBL_ELEMENT;
 
-// A generator's ports by name and its generators by instance name: a hash
-// of the kind ('P' or 'G') and the name with A-Z folded, to the element.
-// Elements whose hashes meet are told apart by their names.
-typedef std::multimap<uint64_t, NBL_ELEMENT *> NBL_NAME_INDEX;
-
 class NBL_ELEMENT {
 public:
     NBL_ELEMENT(const NBL_ELEMENT &other);
@@ -112,7 +107,8 @@ protected:
     // The element's entry in the name index of the generator that indexed it
     // (null when it has none); copies start unindexed.
     NBL_GENERATOR *m_name_index_owner = nullptr;
-    NBL_NAME_INDEX::iterator m_name_entry;
+    // The hash the element is indexed under there (of the name it had then).
+    uint64_t m_name_hash = 0;
 };
 
 #endif

@@ -841,7 +841,8 @@ private:
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every
     // element; built at the first such check (m_names_indexed).
-    // Each indexed element holds its own entry (NBL_ELEMENT::m_name_entry).
+    // Each indexed element holds the hash it is indexed under
+    // (NBL_ELEMENT::m_name_hash).
     NBL_NAME_INDEX m_names;
     // The index is built at the first check in a registry of NAME_INDEX_FROM
     // elements or more; a smaller registry (a cell's: thousands of them in a
