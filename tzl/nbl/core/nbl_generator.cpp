@@ -89,20 +89,25 @@ void NBL_GENERATOR::delete_registered_elements()
     // Every port and generator goes: the index of their names would only be
     // taken apart entry by entry.
     drop_name_index();
-    // Deleting an element unregisters it, so the walk starts again each time.
-    for (;;) {
+    // The registry goes as a whole with the generator: an element deleted
+    // now only empties its entry (see remove()), so one walk in key order
+    // reaches every element, also those an element's destructor deletes or
+    // files; the emptied entries are dropped together at the end.
+    m_tearing_down = true;
+    for (bool deleted = true; deleted;) {
+        deleted = false;
         transfer_pending_elements();
-        NBL_ELEMENT *victim = nullptr;
         for (auto &entry : m_registry) {
-            if (entry.second && !entry.second->is_parameter()) {
-                victim = entry.second;
-                break;
-            }
+            NBL_ELEMENT *victim = entry.second;
+            if (!victim || victim->is_parameter())
+                continue;
+            m_dying_entry = &entry;
+            delete victim;
+            m_dying_entry = nullptr;
+            deleted = true;
         }
-        if (!victim)
-            break;
-        delete victim;
     }
+    m_tearing_down = false;
 }
 
 NBL_GENERATOR::~NBL_GENERATOR()
@@ -323,12 +328,9 @@ void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
     element->file_key(&entry->first);
 }
 
-std::string NBL_GENERATOR::name_index_key(char kind, const std::string &name)
+uint64_t NBL_GENERATOR::name_index_key(char kind, const std::string &name)
 {
-    std::string key(name.size() + 1, kind);
-    for (size_t i = 0; i < name.size(); ++i)
-        key[i + 1] = static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(name[i])));
-    return key;
+    return NBL_KEY_INDEX::hash(name.data(), name.size()) ^ static_cast<unsigned char>(kind);
 }
 
 void NBL_GENERATOR::build_name_index()
@@ -340,9 +342,10 @@ void NBL_GENERATOR::build_name_index()
 
 void NBL_GENERATOR::drop_name_index()
 {
-    for (auto &entry : m_names)
-        if (entry.second->m_name_index_owner == this)
-            entry.second->m_name_index_owner = nullptr;
+    m_names.for_each([this](NBL_ELEMENT *element) {
+        if (element->m_name_index_owner == this)
+            element->m_name_index_owner = nullptr;
+    });
     m_names.clear();
     m_names_indexed = false;
 }
@@ -356,12 +359,12 @@ void NBL_GENERATOR::index_name(NBL_ELEMENT *element)
     // An element has one entry at most.
     unindex_name(element);
     if (element->is_port())
-        element->m_name_entry = m_names.emplace(name_index_key('P', element->get_name()), element);
+        element->m_name_hash = name_index_key('P', element->get_name());
     else if (element->is_generator())
-        element->m_name_entry =
-            m_names.emplace(name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name), element);
+        element->m_name_hash = name_index_key('G', static_cast<NBL_GENERATOR *>(element)->m_instance_name);
     else
         return;
+    m_names.insert(element->m_name_hash, element);
     element->m_name_index_owner = this;
 }
 
@@ -369,8 +372,19 @@ void NBL_GENERATOR::unindex_name(NBL_ELEMENT *element)
 {
     if (!m_names_indexed || element->m_name_index_owner != this)
         return;
-    m_names.erase(element->m_name_entry);
+    m_names.erase(element->m_name_hash, element);
     element->m_name_index_owner = nullptr;
+}
+
+// Whether element is of that kind ('P' a port, 'G' a generator) and name.
+bool NBL_GENERATOR::is_named(const NBL_ELEMENT *element, char kind, const std::string &name)
+{
+    if (!element)
+        return false;
+    if (kind == 'P')
+        return element->is_port() && nbl_equal_nocase(element->get_name(), name);
+    return element->is_generator() &&
+           nbl_equal_nocase(static_cast<const NBL_GENERATOR *>(element)->m_instance_name, name);
 }
 
 // The first element of that kind and name in registry order.
@@ -386,21 +400,15 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
     if (!m_names_indexed) {
         for (auto &entry : m_registry) {
             NBL_ELEMENT *candidate = entry.second;
-            if (!candidate)
-                continue;
-            bool match = kind == 'P' ? candidate->is_port() && nbl_equal_nocase(candidate->get_name(), name)
-                                     : candidate->is_generator() &&
-                                           nbl_equal_nocase(static_cast<NBL_GENERATOR *>(candidate)->m_instance_name,
-                                                            name);
-            if (match && (!element || before(candidate->get_key(), element->get_key())))
+            if (is_named(candidate, kind, name) && (!element || before(candidate->get_key(), element->get_key())))
                 element = candidate;
         }
         return element;
     }
-    auto range = m_names.equal_range(NBL_NAME_PROBE{kind, name});
-    for (auto it = range.first; it != range.second; ++it)
-        if (!element || before(it->second->get_key(), element->get_key()))
-            element = it->second;
+    m_names.for_each_under(name_index_key(kind, name), [&](NBL_ELEMENT *candidate) {
+        if (is_named(candidate, kind, name) && (!element || before(candidate->get_key(), element->get_key())))
+            element = candidate;
+    });
     return element;
 }
 
@@ -450,13 +458,31 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
                         "All dynamically created tessel elements that have a valid parent will be "
                         "automatically handled during destruction. Deletion of other objects (if "
                         "needed) should be done in the destructor and not inside the rtl body.");
-    if (!key.empty()) {
+    if (check_rtl_body && m_dying_entry && m_dying_entry->second == element &&
+        element->m_filed_key == &m_dying_entry->first) {
+        // The element delete_registered_elements() is deleting leaves its
+        // entry empty without looking it up.
+        element->m_filed_key = nullptr;
+        ports_changed(element);
+        m_dying_entry->second = nullptr;
+    } else if (!key.empty()) {
         auto it = registry_find(key);
         // Only the element's own entry goes: another element may since have
         // taken the same key.
         if (it != m_registry.end() && it->second == element) {
-            element->unfile_key(&it->first);
-            registry_erase(it);
+            // Only an element's destructor asks for the rtl_body check: a
+            // dying element keeps no copy of its key.
+            if (check_rtl_body)
+                element->m_filed_key = nullptr;
+            else
+                element->unfile_key(&it->first);
+            if (m_tearing_down) {
+                // The whole registry goes soon: the entry is emptied in place.
+                ports_changed(element);
+                it->second = nullptr;
+            } else {
+                registry_erase(it);
+            }
         }
     }
     unindex_name(element);

@@ -2,45 +2,12 @@
 #ifndef NBL_ELEMENT_H
 #define NBL_ELEMENT_H
 
+#include <cstdint>
 #include <map>
 #include <string>
 
 class NBL_GENERATOR;
 class NBL_ELEMENT;
-
-// A name looked up in a generator's name index without building the index's
-// text for it: the kind ('P' or 'G') followed by the name with A-Z folded.
-struct NBL_NAME_PROBE {
-    char kind;
-    const std::string &name;
-};
-
-// The index's order (that of std::string), with a probe compared as the
-// text it stands for.
-struct NBL_NAME_INDEX_LESS {
-    typedef void is_transparent;
-    bool operator()(const std::string &a, const std::string &b) const { return a < b; }
-    bool operator()(const std::string &a, const NBL_NAME_PROBE &b) const { return compare(a, b) < 0; }
-    bool operator()(const NBL_NAME_PROBE &a, const std::string &b) const { return compare(b, a) > 0; }
-    // Below, equal to or above zero as the indexed text sorts before, with or
-    // after the probe's.
-    static int compare(const std::string &indexed, const NBL_NAME_PROBE &probe)
-    {
-        const size_t probe_size = probe.name.size() + 1;
-        const size_t n = indexed.size() < probe_size ? indexed.size() : probe_size;
-        for (size_t i = 0; i < n; ++i) {
-            unsigned char c = static_cast<unsigned char>(i ? probe.name[i - 1] : probe.kind);
-            if (i && c >= 'A' && c <= 'Z')
-                c = static_cast<unsigned char>(c - 'A' + 'a');
-            unsigned char x = static_cast<unsigned char>(indexed[i]);
-            if (x != c)
-                return x < c ? -1 : 1;
-        }
-        return indexed.size() < probe_size ? -1 : indexed.size() > probe_size ? 1 : 0;
-    }
-};
-
-typedef std::multimap<std::string, NBL_ELEMENT *, NBL_NAME_INDEX_LESS> NBL_NAME_INDEX;
 
 class NBL_ELEMENT {
 public:
@@ -141,7 +108,8 @@ protected:
     // The element's entry in the name index of the generator that indexed it
     // (null when it has none); copies start unindexed.
     NBL_GENERATOR *m_name_index_owner = nullptr;
-    NBL_NAME_INDEX::iterator m_name_entry;
+    // The hash the element is indexed under there (of the name it had then).
+    uint64_t m_name_hash = 0;
 };
 
 #endif

@@ -819,6 +819,11 @@ private:
     // as it is) and kept up to date from then on.
     NBL_KEY_INDEX m_key_index;
     static const size_t KEY_INDEX_FROM = 32;
+    // Set while delete_registered_elements() empties the registry: an
+    // element leaving it then empties its entry instead of erasing it.
+    bool m_tearing_down = false;
+    // The entry whose element delete_registered_elements() is deleting.
+    NBL_ELEMENT_MAP::value_type *m_dying_entry = nullptr;
     NBL_ELEMENT_MAP::iterator registry_find(const std::string &key);
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
@@ -836,7 +841,8 @@ private:
     // folded to lower case and marked with the kind ('P' or 'G'), kept beside
     // it so that a new wire or instance name is checked without walking every
     // element; built at the first such check (m_names_indexed).
-    // Each indexed element holds its own entry (NBL_ELEMENT::m_name_entry).
+    // Each indexed element holds the hash it is indexed under
+    // (NBL_ELEMENT::m_name_hash).
     NBL_NAME_INDEX m_names;
     // The index is built at the first check in a registry of NAME_INDEX_FROM
     // elements or more; a smaller registry (a cell's: thousands of them in a
@@ -857,7 +863,8 @@ private:
     void register_option_parameters();
     void index_name(NBL_ELEMENT *element);
     void unindex_name(NBL_ELEMENT *element);
-    static std::string name_index_key(char kind, const std::string &name);
+    static uint64_t name_index_key(char kind, const std::string &name);
+    static bool is_named(const NBL_ELEMENT *element, char kind, const std::string &name);
     NBL_ELEMENT *first_named(char kind, const std::string &name);
     std::map<std::string, std::string, LESS_C_STRING> m_subdesign_list;
     std::map<std::string, NBL_PARAMETER *, LESS_C_STRING> m_inherited_parameters;

@@ -53,6 +53,32 @@ private:
     bool m_active = false;
 };
 
+// A generator's ports by name and its generators by instance name: the hash
+// of the kind ('P' or 'G') and the name with A-Z folded, to the element.
+// Elements whose hashes meet are told apart by their names; one element may
+// stand in it once. Open addressing as NBL_KEY_INDEX below.
+class NBL_NAME_INDEX {
+public:
+    void insert(uint64_t hash, NBL_ELEMENT *element);
+    void erase(uint64_t hash, NBL_ELEMENT *element);
+    void clear();
+    // Calls visit(element) for every element indexed under hash.
+    template <class VISIT> void for_each_under(uint64_t hash, VISIT visit) const;
+    // Calls visit(element) for every element indexed.
+    template <class VISIT> void for_each(VISIT visit) const;
+
+private:
+    struct SLOT {
+        uint64_t hash;
+        NBL_ELEMENT *element;  // null marks an empty slot
+    };
+    void grow();
+    void place(const SLOT &slot);
+
+    std::vector<SLOT> m_slots;
+    size_t m_used = 0;
+};
+
 // Open addressing with linear probing, the table at most half full, and
 // deletion by shifting the following entries back (no tombstones).
 
@@ -80,6 +106,79 @@ inline uint64_t load(const char *text, size_t size)
 }
 
 }  // namespace nbl_key_index_detail
+
+inline void NBL_NAME_INDEX::place(const SLOT &slot)
+{
+    size_t mask = m_slots.size() - 1;
+    size_t i = slot.hash & mask;
+    while (m_slots[i].element)
+        i = (i + 1) & mask;
+    m_slots[i] = slot;
+}
+
+inline void NBL_NAME_INDEX::grow()
+{
+    std::vector<SLOT> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, SLOT{0, nullptr});
+    for (const SLOT &slot : old)
+        if (slot.element)
+            place(slot);
+}
+
+inline void NBL_NAME_INDEX::insert(uint64_t hash, NBL_ELEMENT *element)
+{
+    if (2 * (m_used + 1) > m_slots.size())
+        grow();
+    place(SLOT{hash, element});
+    ++m_used;
+}
+
+inline void NBL_NAME_INDEX::erase(uint64_t hash, NBL_ELEMENT *element)
+{
+    if (m_slots.empty())
+        return;
+    size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].element && m_slots[i].element != element)
+        i = (i + 1) & mask;
+    if (!m_slots[i].element)
+        return;
+    // Entries after the hole that would no longer be reached move into it.
+    for (size_t j = (i + 1) & mask; m_slots[j].element; j = (j + 1) & mask) {
+        size_t home = m_slots[j].hash & mask;
+        bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays)
+            continue;
+        m_slots[i] = m_slots[j];
+        i = j;
+    }
+    m_slots[i] = SLOT{0, nullptr};
+    --m_used;
+}
+
+inline void NBL_NAME_INDEX::clear()
+{
+    std::vector<SLOT>().swap(m_slots);
+    m_used = 0;
+}
+
+template <class VISIT> void NBL_NAME_INDEX::for_each_under(uint64_t hash, VISIT visit) const
+{
+    if (m_slots.empty())
+        return;
+    size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask; m_slots[i].element; i = (i + 1) & mask)
+        if (m_slots[i].hash == hash)
+            visit(m_slots[i].element);
+}
+
+template <class VISIT> void NBL_NAME_INDEX::for_each(VISIT visit) const
+{
+    for (const SLOT &slot : m_slots)
+        if (slot.element)
+            visit(slot.element);
+}
 
 inline uint64_t NBL_KEY_INDEX::hash(const char *text, size_t size)
 {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
+#include <memory>
 #include <random>
+#include <set>
 
 #include "less_c_string.h"
 #include "nbl_key_index.h"
@@ -295,6 +298,60 @@ TEST(KeyIndex, FindsWhatTheMapHoldsThroughInsertsAndErases)
     }
 }
 
+// The name index visits under each hash exactly the elements indexed under
+// it, through inserts and erases whose hashes share home slots, run past
+// the end of the table and wrap (a probe run cut by an erase would lose an
+// element; one left in after its erase would refuse a free name).
+TEST(NameIndex, VisitsWhatAMultimapHoldsThroughInsertsAndErases)
+{
+    std::vector<std::unique_ptr<TEST_ELEMENT>> elements;
+    for (int i = 0; i < 600; ++i)
+        elements.emplace_back(new TEST_ELEMENT(nullptr, "e" + std::to_string(i), "PORT;"));
+    // Few hashes, many shared: homes at the table's last slots and its first.
+    const uint64_t hashes[] = {63, 127, 0, 1, 64, 1023, 1024, 0x9E3779B97F4A7C15ULL, 62, 2047};
+    NBL_NAME_INDEX index;
+    std::multimap<uint64_t, NBL_ELEMENT *> model;
+    std::map<NBL_ELEMENT *, uint64_t> indexed;
+    std::mt19937 random(11);
+    for (int step = 0; step < 6000; ++step) {
+        NBL_ELEMENT *element = elements[random() % elements.size()].get();
+        auto it = indexed.find(element);
+        if (it == indexed.end()) {
+            uint64_t hash = hashes[random() % (sizeof hashes / sizeof hashes[0])];
+            index.insert(hash, element);
+            model.emplace(hash, element);
+            indexed[element] = hash;
+        } else if (random() % 3) {
+            index.erase(it->second, element);
+            auto range = model.equal_range(it->second);
+            for (auto m = range.first; m != range.second; ++m)
+                if (m->second == element) {
+                    model.erase(m);
+                    break;
+                }
+            indexed.erase(it);
+        }
+        if (step % 500 != 499)
+            continue;
+        for (uint64_t hash : hashes) {
+            std::multiset<NBL_ELEMENT *> seen;
+            index.for_each_under(hash, [&seen](NBL_ELEMENT *e) { seen.insert(e); });
+            std::multiset<NBL_ELEMENT *> expected;
+            auto range = model.equal_range(hash);
+            for (auto m = range.first; m != range.second; ++m)
+                expected.insert(m->second);
+            ASSERT_EQ(seen, expected) << "hash " << hash << " step " << step;
+        }
+        size_t all = 0;
+        index.for_each([&all](NBL_ELEMENT *) { ++all; });
+        ASSERT_EQ(all, model.size());
+    }
+    index.clear();
+    size_t left = 0;
+    index.for_each([&left](NBL_ELEMENT *) { ++left; });
+    EXPECT_EQ(left, 0u);
+}
+
 // A registry large enough to be looked up through its hashed index finds
 // each element under its key in any case, loses the removed and renamed ones
 // from their old keys, and finds the renamed ones under the new.
@@ -322,6 +379,56 @@ TEST(Element, LargeRegistryFindsThroughRenamesAndRemovals)
         if (i % 3 == 1) {
             EXPECT_EQ(gen.find_port_object("Port;Renamed" + std::to_string(i)), elements[i]);
         }
+    }
+}
+
+// An element that deletes its partner, an element of the same generator,
+// when it goes, and counts the elements gone.
+class PARTNERED_ELEMENT : public TEST_ELEMENT {
+public:
+    PARTNERED_ELEMENT(NBL_GENERATOR *parent, const std::string &name, int &gone)
+        : TEST_ELEMENT(parent, name, "PORT;"), m_gone(gone) {}
+    ~PARTNERED_ELEMENT() override
+    {
+        ++m_gone;
+        delete m_partner;
+    }
+    TEST_ELEMENT *m_partner = nullptr;
+
+private:
+    int &m_gone;
+};
+
+// The generator deletes each element it holds exactly once when it goes,
+// also one that another element's destructor deletes first (a partner filed
+// after its owner, with other elements between them), in a small registry
+// and in one looked up through its hashed index; the sanitizers see any
+// element deleted twice or read after it went.
+TEST(Element, GeneratorDeletesEachElementOnceAlsoWhenElementsDeleteOthers)
+{
+    struct CASE {
+        int fillers;
+        const char *owner;
+        const char *partner;
+    };
+    const CASE cases[] = {
+        {0, "a_owner", "b_partner"}, {0, "A_OWNER", "z_partner"},
+        {80, "a_owner", "b_partner"}, {80, "A_OWNER", "z_partner"},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(std::to_string(c.fillers) + c.owner);
+        int gone = 0;
+        {
+            TEST_GEN gen(nullptr, "top", "");
+            for (int i = 0; i < c.fillers; ++i)
+                new PARTNERED_ELEMENT(&gen, "a_p_filler" + std::to_string(i), gone);
+            PARTNERED_ELEMENT *owner = new PARTNERED_ELEMENT(&gen, c.owner, gone);
+            owner->m_partner = new PARTNERED_ELEMENT(&gen, c.partner, gone);
+            ASSERT_EQ(gen.find_port_object(std::string("PORT;") + c.partner), owner->m_partner);
+            TEST_GEN *sub = new TEST_GEN(&gen, "sub", "iname=u1");
+            new PARTNERED_ELEMENT(sub, "inner", gone);
+        }
+        EXPECT_EQ(gone, c.fillers + 3);
     }
 }
 

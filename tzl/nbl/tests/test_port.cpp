@@ -505,6 +505,46 @@ TEST_F(PortTest, InstanceNameCollisionsFollowRenamesAndDeletions)
     EXPECT_EQ(errors(top).size(), 3u);
 }
 
+// Ports and sub-generators hold names apart: a wire may take the instance
+// name of a sub-generator and an instance the name of a port, in a small
+// registry (walked) and a large one (indexed), while a name of the same kind
+// is refused in any case.
+TEST_F(PortTest, WireAndInstanceNamesCollideOnlyWithTheirOwnKind)
+{
+    for (int fillers : {0, 60}) {
+        SCOPED_TRACE(fillers);
+        NBL_MSG_HANDLER::reset_error_count();
+        TEST_GEN top(nullptr, "top", "");
+        for (int i = 0; i < fillers; ++i)
+            new NBL_WIRE(&top, "filler" + std::to_string(i), 1);
+        TEST_GEN *sub = new TEST_GEN(&top, "sub", "iname_nochange=shared_a");
+        sub->initialize_param_list();
+        new NBL_WIRE(&top, "shared_b", 1);
+        auto instance = [&top](const std::string &name) {
+            TEST_GEN *other = new TEST_GEN(&top, "other", ("iname_nochange=" + name).c_str());
+            other->initialize_param_list();
+            return other->get_instance_name();
+        };
+        auto wire = [&top](const std::string &name) { return (new NBL_WIRE(&top, name, 1))->get_name(); };
+        struct CASE {
+            bool as_wire;
+            const char *name;
+            bool refused;
+        };
+        const CASE cases[] = {
+            {true, "shared_a", false},  {false, "shared_b", false}, {true, "SHARED_B", true},
+            {false, "Shared_A", true},  {true, "shared_c", false},  {false, "shared_c", false},
+        };
+        size_t refused = 0;
+        for (const CASE &c : cases) {
+            std::string got = c.as_wire ? wire(c.name) : instance(c.name);
+            EXPECT_EQ(got != c.name, c.refused) << c.name << (c.as_wire ? " wire" : " instance");
+            refused += c.refused ? 1 : 0;
+        }
+        EXPECT_EQ(errors(top).size(), refused);
+    }
+}
+
 TEST_F(PortTest, InternalOptionsAndDeclaration)
 {
     TEST_GEN gen(nullptr, "top", "");
