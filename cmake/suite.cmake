@@ -118,13 +118,17 @@ set(SUITE_QT_TEST_ENVIRONMENT
 # suite_install_targets(<dir>)
 # Installs every program below <dir> to bin and every shared library and
 # plug-in to lib; targets marked SUITE_TEST_ONLY (test binaries, plug-ins
-# built for tests) and static helper libraries are not installed.
+# built for tests), targets left out of the default build and static helper
+# libraries are not installed.
 function(suite_install_targets dir)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(_t IN LISTS _targets)
     get_target_property(_type ${_t} TYPE)
     get_target_property(_test_only ${_t} SUITE_TEST_ONLY)
-    if(_test_only)
+    # A target left out of the default build (the benchmarks in the
+    # sanitizer builds) is not there to install.
+    get_target_property(_excluded ${_t} EXCLUDE_FROM_ALL)
+    if(_test_only OR _excluded)
       continue()
     endif()
     if(_type STREQUAL "EXECUTABLE")

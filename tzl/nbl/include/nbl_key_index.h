@@ -17,6 +17,24 @@
 
 class NBL_ELEMENT;
 
+// Removal from a table probed slot after slot: slot i is to be emptied, and
+// the filled slots after it that a probe from their home slot would no longer
+// reach move back into the hole. Returns the slot left to empty. A slot's
+// home is its hash (member `hash`) under the mask.
+template <class SLOTS, class FILLED>
+inline size_t nbl_close_probe_hole(SLOTS &slots, size_t i, size_t mask, FILLED filled)
+{
+    for (size_t j = (i + 1) & mask; filled(slots[j]); j = (j + 1) & mask) {
+        size_t home = slots[j].hash & mask;
+        bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays)
+            continue;
+        slots[i] = slots[j];
+        i = j;
+    }
+    return i;
+}
+
 class NBL_KEY_INDEX {
 public:
     typedef std::map<std::string, NBL_ELEMENT *, LESS_C_STRING> MAP;
@@ -144,15 +162,7 @@ inline void NBL_NAME_INDEX::erase(uint64_t hash, NBL_ELEMENT *element)
         i = (i + 1) & mask;
     if (!m_slots[i].element)
         return;
-    // Entries after the hole that would no longer be reached move into it.
-    for (size_t j = (i + 1) & mask; m_slots[j].element; j = (j + 1) & mask) {
-        size_t home = m_slots[j].hash & mask;
-        bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-        if (stays)
-            continue;
-        m_slots[i] = m_slots[j];
-        i = j;
-    }
+    i = nbl_close_probe_hole(m_slots, i, mask, [](const SLOT &slot) { return slot.element != nullptr; });
     m_slots[i] = SLOT{0, nullptr};
     --m_used;
 }
@@ -266,15 +276,7 @@ inline void NBL_KEY_INDEX::erase(MAP::iterator entry)
         i = (i + 1) & mask;
     if (!m_slots[i].hash)
         return;
-    // Entries after the hole that would no longer be reached move into it.
-    for (size_t j = (i + 1) & mask; m_slots[j].hash; j = (j + 1) & mask) {
-        size_t home = m_slots[j].hash & mask;
-        bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-        if (stays)
-            continue;
-        m_slots[i] = m_slots[j];
-        i = j;
-    }
+    i = nbl_close_probe_hole(m_slots, i, mask, [](const SLOT &slot) { return slot.hash != 0; });
     m_slots[i].hash = 0;
     --m_used;
 }
