@@ -22,30 +22,51 @@ int data_position(int i)
     return position;
 }
 
+namespace {
+
+// The data bits below data_width.
+std::uint64_t data_mask(int data_width)
+{
+    return data_width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << data_width) - 1;
+}
+
+// data_position of every data bit a word can hold, worked out once: the
+// search over flips encodes millions of words.
+const int *data_positions()
+{
+    static const struct TABLE {
+        int at[64];
+        TABLE()
+        {
+            for (int i = 0; i < 64; ++i)
+                at[i] = data_position(i);
+        }
+    } table;
+    return table.at;
+}
+
+}  // namespace
+
 std::uint64_t data_of(int data_width, const WORD &word)
 {
-    std::uint64_t data = 0;
-    for (int i = 0; i < data_width; ++i)
-        if (word[static_cast<size_t>(i)])
-            data |= std::uint64_t(1) << i;
-    return data;
+    // The data bits are the word's lowest, and none is past bit 63.
+    return (word & WORD(~std::uint64_t(0))).to_ullong() & data_mask(data_width);
 }
 
 WORD encode(int data_width, std::uint64_t data)
 {
     int r = check_bits(data_width);
     int v = data_width + r + 1;
-    WORD word;
-    for (int i = 0; i < data_width; ++i)
-        word[static_cast<size_t>(i)] = (data >> i) & 1;
-    // Check bit k covers the data bits whose position has bit k-1 set.
-    int syndrome = 0;
-    for (int i = 0; i < data_width; ++i)
-        if ((data >> i) & 1)
-            syndrome ^= data_position(i);
-    for (int k = 1; k <= r; ++k)
-        word[static_cast<size_t>(data_width + k - 1)] = (syndrome >> (k - 1)) & 1;
-    word[static_cast<size_t>(v - 1)] = word.count() % 2 == 1;
+    data &= data_mask(data_width);
+    // Check bit k covers the data bits whose position has bit k-1 set: the
+    // check bits are the XOR of the positions of the data bits that are set.
+    const int *positions = data_positions();
+    unsigned syndrome = 0;
+    for (std::uint64_t rest = data; rest != 0; rest &= rest - 1)
+        syndrome ^= static_cast<unsigned>(positions[__builtin_ctzll(rest)]);
+    WORD word(data);
+    word |= WORD(syndrome) << static_cast<size_t>(data_width);
+    word[static_cast<size_t>(v - 1)] = (__builtin_popcountll(data) + __builtin_popcount(syndrome)) % 2 == 1;
     return word;
 }
 
