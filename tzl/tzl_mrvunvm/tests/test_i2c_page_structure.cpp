@@ -2,6 +2,7 @@
 // page size selects, the enable form of its hold registers, and the objects
 // each size, protection and access mode adds.
 #include <algorithm>
+#include <cstring>
 #include <regex>
 #include <set>
 #include <string>
@@ -25,9 +26,47 @@ std::string generate(const std::string &parameters)
     return text;
 }
 
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+bool word_character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A declaration "reg name;", "wire name;" or either with a range before the
+// name ("reg [3:0] name;"), the keyword a word of its own. Read backwards
+// from each "name;": a regular expression over the whole netlist for every
+// name costs seconds a name under the sanitizers.
 bool declared(const std::string &text, const std::string &name)
 {
-    return std::regex_search(text, std::regex("\\b(reg|wire)\\s+(\\[[0-9:]+\\]\\s+)?" + name + ";"));
+    const std::string end = name + ";";
+    for (size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) {
+        size_t p = at;  // what is left before the part read so far
+        auto blanks = [&] {
+            const size_t from = p;
+            while (p > 0 && blank(text[p - 1]))
+                --p;
+            return p < from;
+        };
+        if (!blanks())
+            continue;
+        if (p > 0 && text[p - 1] == ']') {
+            const size_t close = --p;
+            while (p > 0 && ((text[p - 1] >= '0' && text[p - 1] <= '9') || text[p - 1] == ':'))
+                --p;
+            if (p == close || p == 0 || text[p - 1] != '[')
+                continue;
+            --p;
+            if (!blanks())
+                continue;
+        }
+        for (const char *keyword : {"reg", "wire"}) {
+            const size_t n = std::strlen(keyword);
+            if (p >= n && text.compare(p - n, n, keyword) == 0 && (p == n || !word_character(text[p - n - 1])))
+                return true;
+        }
+    }
+    return false;
 }
 
 // The right-hand side of "name = ...," in the continuous assignments, or of
