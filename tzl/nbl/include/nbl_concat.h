@@ -2,8 +2,10 @@
 #ifndef NBL_CONCAT_H
 #define NBL_CONCAT_H
 
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nbl_port.h"
@@ -25,6 +27,46 @@ private:
     NBL_PORT *m_port;
     int m_high;
     int m_low;
+};
+
+// The elements of a concatenation, most significant first. A wire filled
+// bit by bit from bit 0 upwards grows at its front, so the sequence keeps
+// spare room before its first element as well as after its last: adding at
+// either end moves none of the others.
+class NBL_SUBCONCAT_LIST {
+public:
+    using iterator = NBL_SUBCONCAT **;
+    using const_iterator = NBL_SUBCONCAT *const *;
+
+    iterator begin() { return m_slots.data() + m_first; }
+    iterator end() { return m_slots.data() + m_slots.size(); }
+    const_iterator begin() const { return m_slots.data() + m_first; }
+    const_iterator end() const { return m_slots.data() + m_slots.size(); }
+    size_t size() const { return m_slots.size() - m_first; }
+    bool empty() const { return size() == 0; }
+    NBL_SUBCONCAT *front() const { return m_slots[m_first]; }
+    NBL_SUBCONCAT *back() const { return m_slots.back(); }
+    NBL_SUBCONCAT *&operator[](size_t n) { return m_slots[m_first + n]; }
+    NBL_SUBCONCAT *operator[](size_t n) const { return m_slots[m_first + n]; }
+
+    void push_back(NBL_SUBCONCAT *element) { m_slots.push_back(element); }
+    void insert(iterator at, NBL_SUBCONCAT *element);
+    void erase(iterator at);
+    void clear()
+    {
+        m_slots.clear();
+        m_first = 0;
+    }
+    // Takes the elements of a rebuilt sequence in place of its own.
+    void assign(std::vector<NBL_SUBCONCAT *> &&elements)
+    {
+        m_slots = std::move(elements);
+        m_first = 0;
+    }
+
+private:
+    std::vector<NBL_SUBCONCAT *> m_slots;  // the elements are m_slots[m_first..]
+    size_t m_first = 0;
 };
 
 class NBL_PORT_CONCAT : public NBL_PORT {
@@ -65,7 +107,7 @@ private:
     void compress_runs();
     void report_error(const std::string &text, const char *cause, NBL_PORT *other) const;
 
-    std::vector<NBL_SUBCONCAT *> m_elements;
+    NBL_SUBCONCAT_LIST m_elements;
     bool m_whole;
     bool m_need_index;
 };

@@ -1,6 +1,8 @@
 // Concatenations: the comma operators, the element sequence and its text.
 #include "nbl_concat.h"
 
+#include <algorithm>
+
 #include "nbl_generator.h"
 #include "nbl_logic.h"
 #include "nbl_range.h"
@@ -106,6 +108,42 @@ NBL_PORT_CONCAT *new_concat(NBL_GENERATOR *generator, NBL_PORT &a, NBL_PORT &b)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The element sequence's storage
+
+void NBL_SUBCONCAT_LIST::insert(iterator at, NBL_SUBCONCAT *element)
+{
+    size_t n = static_cast<size_t>(at - begin());
+    if (n != 0 || m_first == 0) {
+        if (n == 0) {
+            // No room left before the first element: as much again as there
+            // are elements is opened there.
+            size_t count = size();
+            size_t room = count < 4 ? 4 : count;
+            std::vector<NBL_SUBCONCAT *> slots(room + count);
+            std::copy(begin(), end(), slots.begin() + static_cast<long>(room));
+            m_slots.swap(slots);
+            m_first = room;
+        } else {
+            m_slots.insert(m_slots.begin() + static_cast<long>(m_first + n), element);
+            return;
+        }
+    }
+    m_slots[--m_first] = element;
+}
+
+void NBL_SUBCONCAT_LIST::erase(iterator at)
+{
+    size_t n = static_cast<size_t>(at - begin());
+    if (n == 0 && !empty()) {
+        ++m_first;
+        if (empty())
+            clear();
+        return;
+    }
+    m_slots.erase(m_slots.begin() + static_cast<long>(m_first + n));
+}
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -374,7 +412,7 @@ void NBL_PORT_CONCAT::adjust_range_elements()
     }
     for (NBL_SUBCONCAT *element : m_elements)
         delete element;
-    m_elements.swap(rebuilt);
+    m_elements.assign(std::move(rebuilt));
 }
 
 void NBL_PORT_CONCAT::replace_concat_element(int n, NBL_SUBCONCAT *element)
@@ -494,7 +532,7 @@ void NBL_PORT_CONCAT::compress_runs()
     }
     kept_elements.push_back(kept);
     if (absorbed)
-        m_elements.swap(kept_elements);
+        m_elements.assign(std::move(kept_elements));
 }
 
 void NBL_PORT_CONCAT::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed,

@@ -226,6 +226,44 @@ TEST_F(ConcatTest, SlicesOfOnePortMergeAcrossAGap)
     EXPECT_TRUE(single->need_index());
 }
 
+// A wire filled one bit at a time keeps its elements most significant first
+// whatever the order of the bits: from bit 0 up every bit goes in front of
+// the others, from the top down behind them, and the rest in between.
+TEST_F(ConcatTest, BitByBitInAnyOrder)
+{
+    NBL_WIRE *u = new NBL_WIRE(top, "u", 1);
+    NBL_WIRE *v = new NBL_WIRE(top, "v", 1);
+    const std::string alternating = "v@11..11 u@10..10 v@9..9 u@8..8 v@7..7 u@6..6 v@5..5 u@4..4 v@3..3 u@2..2 "
+                                    "v@1..1 u@0..0";
+    struct CASE {
+        const char *name;
+        std::vector<int> bits;
+        bool one_bus;  // bit k of x drives bit k, else u and v by turns
+        std::string layout;
+    };
+    const CASE cases[] = {
+        {"from bit 0 up", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, false, alternating},
+        {"from the top down", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, false, alternating},
+        {"both ends, then the middle", {0, 11, 1, 10, 5, 6, 2, 9, 3, 8, 4, 7}, false, alternating},
+        {"up, then the gaps", {1, 3, 5, 7, 9, 11, 0, 2, 4, 6, 8, 10}, false, alternating},
+        {"one bus from bit 0 up", {0, 1, 2, 3, 4, 5, 6, 7}, true, "x[7:0]@7..0"},
+        {"one bus, gaps closed last", {0, 2, 4, 6, 7, 5, 3, 1}, true, "x[7:0]@7..0"},
+    };
+    for (const auto &k : cases) {
+        NBL_WIRE *p = new NBL_WIRE(top, "p", k.one_bus ? 8 : 12);
+        for (int bit : k.bits) {
+            if (k.one_bus)
+                p->make_connection((*x)[bit], bit, bit, top, true);
+            else
+                p->make_connection(bit % 2 ? *v : *u, bit, bit, top, true);
+        }
+        EXPECT_TRUE(errors(*top).empty()) << k.name;
+        ASSERT_TRUE(p->get_driver() && p->get_driver()->is_concat_port()) << k.name;
+        EXPECT_EQ(layout(*static_cast<NBL_PORT_CONCAT *>(p->get_driver())), k.layout) << k.name;
+        p->change_name("done" + std::to_string(&k - cases));
+    }
+}
+
 TEST_F(ConcatTest, ConstantHolderConflictsWithAWholeConstant)
 {
     // A port tied to a constant keeps it; a slice on top of it is a second
