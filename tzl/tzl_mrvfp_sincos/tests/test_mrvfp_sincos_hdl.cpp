@@ -107,11 +107,18 @@ TEST_F(MrvfpSincosHdl, RangeTableHoldsEveryRow)
         return std::vector<Bits>{Bits(36, row.basefraction), Bits(56, row.incmantissa),
                                  Bits(8, static_cast<std::uint64_t>(row.incexponent))};
     };
-    // Every address once, in Gray-code order: one select bit changes from a
-    // row to the next, so the simulator re-evaluates a fraction of the
-    // table's multiplexer each time.
-    for (std::uint64_t i = 0; i < 256; ++i)
-        t.corner_cases.push_back({Bits(8, i ^ (i >> 1))});
+    // Every address once, in Gray-code order with the address bits reversed:
+    // one select bit changes from a row to the next, most often the top one,
+    // which steers only the last stages of the table's multiplexer, so the
+    // simulator re-evaluates a few of its nodes per row (a third of the time
+    // of plain Gray-code order).
+    for (std::uint64_t i = 0; i < 256; ++i) {
+        const std::uint64_t gray = i ^ (i >> 1);
+        std::uint64_t address = 0;
+        for (unsigned b = 0; b < 8; ++b)
+            address |= ((gray >> b) & 1) << (7 - b);
+        t.corner_cases.push_back({Bits(8, address)});
+    }
     t.random_vectors = 0;
     check_pipelined_file(t, dir, "srrt.v", "", "", {}, patient_tools(), LARGE_DESIGN_LINT, true);
 }
