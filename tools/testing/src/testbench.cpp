@@ -169,19 +169,21 @@ void vhdl_dut(std::ostream& v, const Design& d) {
 
 }  // namespace
 
-std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
+std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                              const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   const unsigned lat = d.latency;
   const bool clocked = !d.clock.empty();
   std::ostringstream v;
   v << "`timescale 1ns/1ps\n"
-    << "module " << kTestbenchName << ";\n"
+    << "module " << frame.module << ";\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_mem [0:" << vectors - 1 << "];\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_in;\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_chk;\n"
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
+  if (!frame.finish) v << "  reg hdlt_done = 1'b0;\n";
   verilog_dut(v, d);
 
   v << "  initial begin\n"
@@ -208,7 +210,7 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
     << "        if (hdlt_bad) begin\n"
     << "          hdlt_errors = hdlt_errors + 1;\n"
     << "          if (hdlt_errors <= " << kPrintedMismatches << ")\n"
-    << "            $display(\"HDLT-MISMATCH %0d";
+    << "            $display(\"" << frame.tag << "HDLT-MISMATCH %0d";
   for (std::size_t i = 0; i < d.outputs.size(); ++i) v << " %b";
   v << "\", hdlt_cyc - " << lat;
   for (const Port& p : d.outputs) v << ", dut_" << p.name;
@@ -221,8 +223,8 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
   else
     v << "      #6;\n";
   v << "    end\n"
-    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
-    << "    $finish;\n"
+    << "    $display(\"" << frame.tag << "HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << (frame.finish ? "    $finish;\n" : "    hdlt_done = 1'b1;\n")
     << "  end\n"
     << "endmodule\n";
   return v.str();
@@ -231,13 +233,14 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
 std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                        const std::vector<Bits>& cleared,
                                        const std::string& vector_file,
-                                       const std::string& control_file) {
+                                       const std::string& control_file,
+                                       const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   // Control line: enable, clear, check kind (2), apply (32), index (32).
   const unsigned ctl = 68;
   std::ostringstream v;
   v << "`timescale 1ns/1ps\n"
-    << "module " << kTestbenchName << ";\n"
+    << "module " << frame.module << ";\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_mem [0:" << vectors - 1 << "];\n"
     << "  reg [" << ctl - 1 << ":0] hdlt_ctl [0:" << s.cycles.size() - 1 << "];\n"
     << "  reg [" << ctl - 1 << ":0] hdlt_now;\n"
@@ -246,6 +249,7 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors, hdlt_last;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
+  if (!frame.finish) v << "  reg hdlt_done = 1'b0;\n";
   verilog_dut(v, d);
 
   auto compare = [&](const std::string& expect, const std::string& mask) {
@@ -306,9 +310,9 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "        hdlt_errors = hdlt_errors + 1;\n"
     << "        if (hdlt_errors <= " << kPrintedMismatches << ") begin\n"
     << "          if (hdlt_now[65:64] == 2'd1)\n"
-    << "            $write(\"HDLT-MISMATCH %0d\", hdlt_now[31:0]);\n"
+    << "            $write(\"" << frame.tag << "HDLT-MISMATCH %0d\", hdlt_now[31:0]);\n"
     << "          else\n"
-    << "            $write(\"HDLT-CLEARED-MISMATCH %0d\", hdlt_cyc);\n";
+    << "            $write(\"" << frame.tag << "HDLT-CLEARED-MISMATCH %0d\", hdlt_cyc);\n";
   for (const Port& p : d.outputs) v << "          $write(\" %b\", dut_" << p.name << ");\n";
   v << "          $display(\"\");\n"
     << "        end\n"
@@ -318,8 +322,8 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
   v << "      #0.5 hdlt_clk = 1'b1;\n"
     << "      #5 hdlt_clk = 1'b0;\n"
     << "    end\n"
-    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
-    << "    $finish;\n"
+    << "    $display(\"" << frame.tag << "HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << (frame.finish ? "    $finish;\n" : "    hdlt_done = 1'b1;\n")
     << "  end\n"
     << "endmodule\n";
   return v.str();
