@@ -23,6 +23,7 @@ using mrvfpc_lib_testing::number_outputs;
 
 TEST(MrvfpcLibVerilogCasts, SingleIntoInternalFormsForEverySetting)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int target : {0, 1, 2})
         for (int roundconvert : {0, 1})
             for (int mantissa : {32, 36})
@@ -46,11 +47,12 @@ TEST(MrvfpcLibVerilogCasts, SingleIntoInternalFormsForEverySetting)
                     const std::vector<Bits> cleared =
                         registered ? std::vector<Bits>{Bits(w + 10, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}
                                    : t.model({Bits(32, 0)});
-                    check_twins("nfx_castftox",
-                                {{"target", target}, {"roundconvert", roundconvert}, {"mantissa", mantissa},
-                                 {"outputpipe", outputpipe}},
-                                t, cleared);
+                    checks.add("nfx_castftox",
+                               {{"target", target}, {"roundconvert", roundconvert}, {"mantissa", mantissa},
+                                {"outputpipe", outputpipe}},
+                               t, cleared);
                 }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogCasts, DoubleIntoInternalFormsForEverySetting)
@@ -66,6 +68,7 @@ TEST(MrvfpcLibVerilogCasts, DoubleIntoInternalFormsForEverySetting)
         // register: the registered form.
         {1, 1, 0, 0, 1, 2},
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : cases) {
         const unsigned out_width = unsigned(67 + 10 * c.target);
         hdl_testing::OperatorTest t;
@@ -82,15 +85,17 @@ TEST(MrvfpcLibVerilogCasts, DoubleIntoInternalFormsForEverySetting)
         const std::vector<Bits> cleared = c.latency > 1
                                               ? std::vector<Bits>{Bits(out_width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}
                                               : t.model({Bits(64, 0)});
-        check_twins("nfx_castdtoy",
-                    {{"target", c.target}, {"roundconvert", c.roundconvert}, {"outputpipe", c.outputpipe},
-                     {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}},
-                    t, cleared);
+        checks.add("nfx_castdtoy",
+                   {{"target", c.target}, {"roundconvert", c.roundconvert}, {"outputpipe", c.outputpipe},
+                    {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}},
+                   t, cleared);
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogCasts, InternalSingleToIeeeForEverySetting)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int mantissa : {32, 36})
         for (int normspeed : {1, 2}) {
             const unsigned w = unsigned(mantissa);
@@ -104,8 +109,9 @@ TEST(MrvfpcLibVerilogCasts, InternalSingleToIeeeForEverySetting)
             t.corner_cases = mrvfpc_lib_testing::internal_corners(false, w, 1);
             t.random_vectors = 80;
             t.seed = 221 + unsigned(normspeed);
-            check_twins("nfx_castxtof", {{"mantissa", mantissa}, {"normspeed", normspeed}}, t, {Bits(32, 0)});
+            checks.add("nfx_castxtof", {{"mantissa", mantissa}, {"normspeed", normspeed}}, t, {Bits(32, 0)});
         }
+    checks.run();
 }
 
 struct ToDoubleCase {
@@ -125,6 +131,7 @@ TEST(MrvfpcLibVerilogCasts, InternalDoubleToIeeeForEverySetting)
 {
     const ToDoubleCase cases[] = {{0, 3, 1, 1}, {0, 1, 1, 1}, {0, 2, 0, 0}, {1, 3, 1, 1},
                                   {1, 2, 0, 1}, {1, 1, 1, 0}, {1, 3, 0, 0}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const ToDoubleCase &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = mrvfpc_lib_testing::internal_inputs(77);
@@ -137,13 +144,14 @@ TEST(MrvfpcLibVerilogCasts, InternalDoubleToIeeeForEverySetting)
         t.corner_cases = mrvfpc_lib_testing::internal_corners(true, 64, 1);
         t.random_vectors = 80;
         t.seed = 231 + unsigned(c.normspeed);
-        check_twins("nfx_castytod",
-                    {{"roundconvert", c.roundconvert},
-                     {"normspeed", c.normspeed},
-                     {"doublespeed", c.doublespeed},
-                     {"synthesize", c.synthesize}},
-                    t, {Bits(64, 0)});
+        checks.add("nfx_castytod",
+                   {{"roundconvert", c.roundconvert},
+                    {"normspeed", c.normspeed},
+                    {"doublespeed", c.doublespeed},
+                    {"synthesize", c.synthesize}},
+                   t, {Bits(64, 0)});
     }
+    checks.run();
 }
 
 // The defaults truncate with latency 7; every register stage of the cast,
