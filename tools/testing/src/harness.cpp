@@ -285,7 +285,7 @@ std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::st
     for (const Port& port : test.design.outputs) cleared.push_back(Bits::dont_care(port.width));
   p.expected_checks = s.checked;
   return vhdl ? detail::vhdl_schedule_testbench(test.design, s, p.inputs.size(), cleared, p.vector_file,
-                                                control_file)
+                                                control_file, frame)
               : detail::verilog_schedule_testbench(test.design, s, p.inputs.size(), cleared,
                                                    p.vector_file, control_file, frame);
 }
@@ -304,18 +304,21 @@ CheckResult check_verilog(const OperatorTest& test, const std::vector<std::strin
   return finish(p, run_icarus(files, detail::kTestbenchName, workdir, tools));
 }
 
-std::vector<CheckResult> check_verilog_together(const std::vector<OperatorTest>& tests,
-                                               const std::vector<std::string>& sources,
-                                               const std::string& workdir, const Tools& tools) {
-  // Every check is prepared and validated as it would be alone, its bench a
-  // module of its own, with its own vector and control files; the top
-  // instantiates each bench and ends the run when all have finished.
+namespace {
+
+// Several checks in one simulation: every check is prepared and validated
+// as it would be alone, its bench a module or entity of its own with its
+// own vector and control files, its report lines tagged; the top
+// instantiates each bench (in Verilog it ends the run when all have
+// finished, in VHDL the run ends when every bench waits for good).  Each
+// check then reads the tools' own lines and its bench's lines, untagged.
+std::vector<CheckResult> check_together(bool vhdl, const std::vector<OperatorTest>& tests,
+                                        const std::vector<std::string>& sources, const std::string& workdir,
+                                        const Tools& tools) {
   if (tests.empty()) return {};
   std::vector<Prepared> prepared;
-  std::vector<std::string> tags;
-  std::ostringstream bench, top;
-  top << "`timescale 1ns/1ps\n"
-      << "module " << detail::kTestbenchName << ";\n";
+  std::vector<std::string> tags, modules;
+  std::ostringstream bench;
   for (std::size_t k = 0; k < tests.size(); ++k) {
     const OperatorTest& test = tests[k];
     validate_controls(test);
@@ -327,18 +330,33 @@ std::vector<CheckResult> check_verilog_together(const std::vector<OperatorTest>&
     frame.tag = "hdlt#" + n + " ";
     frame.finish = false;
     tags.push_back(frame.tag);
-    bench << (scheduled(test) ? scheduled_bench(test, p, workdir, false, "hdlt_control_" + n + ".txt", frame)
-                              : detail::verilog_testbench(test.design, p.inputs.size(), p.vector_file, frame));
-    top << "  " << frame.module << " b" << n << " ();\n";
+    modules.push_back(frame.module);
+    if (scheduled(test))
+      bench << scheduled_bench(test, p, workdir, vhdl, "hdlt_control_" + n + ".txt", frame);
+    else if (vhdl)
+      bench << detail::vhdl_testbench(test.design, p.inputs.size(), p.vector_file, frame);
+    else
+      bench << detail::verilog_testbench(test.design, p.inputs.size(), p.vector_file, frame);
   }
-  top << "  initial begin\n";
-  for (std::size_t k = 0; k < tests.size(); ++k) top << "    wait (b" << k << ".hdlt_done);\n";
-  top << "    $finish;\n  end\nendmodule\n";
+  const std::string top = detail::kTestbenchName;
+  if (vhdl) {
+    bench << "\nentity " << top << " is\nend entity " << top << ";\n\n"
+          << "architecture sim of " << top << " is\nbegin\n";
+    for (std::size_t k = 0; k < modules.size(); ++k)
+      bench << "  b" << k << " : entity work." << modules[k] << ";\n";
+    bench << "end architecture sim;\n";
+  } else {
+    bench << "`timescale 1ns/1ps\n"
+          << "module " << top << ";\n";
+    for (std::size_t k = 0; k < modules.size(); ++k) bench << "  " << modules[k] << " b" << k << " ();\n";
+    bench << "  initial begin\n";
+    for (std::size_t k = 0; k < modules.size(); ++k) bench << "    wait (b" << k << ".hdlt_done);\n";
+    bench << "    $finish;\n  end\nendmodule\n";
+  }
   std::vector<std::string> files = sources;
-  files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v", bench.str() + top.str()));
-  const ToolResult run = run_icarus(files, detail::kTestbenchName, workdir, tools);
+  files.push_back(write_file(workdir + "/" + top + (vhdl ? ".vhd" : ".v"), bench.str()));
+  const ToolResult run = vhdl ? run_ghdl(files, top, workdir, tools) : run_icarus(files, top, workdir, tools);
 
-  // Each check sees the tools' own lines and its bench's lines, untagged.
   std::vector<CheckResult> results;
   for (std::size_t k = 0; k < tests.size(); ++k) {
     ToolResult own = run;
@@ -358,6 +376,20 @@ std::vector<CheckResult> check_verilog_together(const std::vector<OperatorTest>&
     results.push_back(finish(prepared[k], own));
   }
   return results;
+}
+
+}  // namespace
+
+std::vector<CheckResult> check_verilog_together(const std::vector<OperatorTest>& tests,
+                                               const std::vector<std::string>& sources,
+                                               const std::string& workdir, const Tools& tools) {
+  return check_together(false, tests, sources, workdir, tools);
+}
+
+std::vector<CheckResult> check_vhdl_together(const std::vector<OperatorTest>& tests,
+                                            const std::vector<std::string>& sources,
+                                            const std::string& workdir, const Tools& tools) {
+  return check_together(true, tests, sources, workdir, tools);
 }
 
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,

@@ -54,9 +54,9 @@ std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>
 //   HDLT-MISMATCH <index> <got output 0> <got output 1> ...
 // (the first few only) and at the end
 //   HDLT-SUMMARY checked=<n> mismatches=<m>
-// `frame` names the module and, for a bench sharing a simulation with
-// others, the tag that leads each of its report lines and the flag it
-// raises instead of ending the run.
+// `frame` names the module or entity and, for a bench sharing a simulation
+// with others, the tag that leads each of its report lines and (Verilog)
+// the flag it raises instead of ending the run.
 struct BenchFrame {
   std::string module = kTestbenchName;
   std::string tag;      // printed before every HDLT- line
@@ -64,7 +64,8 @@ struct BenchFrame {
 };
 std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
                               const BenchFrame& frame = {});
-std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
+std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                           const BenchFrame& frame = {});
 
 // One cycle of a run with stalls or clears.
 struct ScheduledCycle {
@@ -93,7 +94,7 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
 // The same for VHDL.
 std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                     const std::vector<Bits>& cleared, const std::string& vector_file,
-                                    const std::string& control_file);
+                                    const std::string& control_file, const BenchFrame& frame = {});
 // The subprograms every VHDL testbench declares: hdlt_read (a line of
 // binary digits into a vector), hdlt_image (a vector as text) and
 // hdlt_differs (a masked comparison).

@@ -135,13 +135,13 @@ std::string slv(unsigned width) {
 // vector signal; a scalar port connects to element 0; the check's own
 // clock enable and clear are std_logic), the helpers and the instance
 // `dut`, up to the testbench's process.
-void vhdl_dut(std::ostream& v, const Design& d) {
+void vhdl_dut(std::ostream& v, const Design& d, const BenchFrame& frame) {
   v << "library ieee;\n"
     << "use ieee.std_logic_1164.all;\n"
     << "use std.textio.all;\n\n"
-    << "entity " << kTestbenchName << " is\n"
-    << "end entity " << kTestbenchName << ";\n\n"
-    << "architecture sim of " << kTestbenchName << " is\n"
+    << "entity " << frame.module << " is\n"
+    << "end entity " << frame.module << ";\n\n"
+    << "architecture sim of " << frame.module << " is\n"
     << "  signal hdlt_clk : std_logic := '0';\n";
   for (const Port& p : d.inputs)
     v << "  signal dut_" << p.name << " : " << slv(p.width) << " := (others => '0');\n";
@@ -329,12 +329,13 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
   return v.str();
 }
 
-std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
+std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                           const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   const unsigned lat = d.latency;
   const bool clocked = !d.clock.empty();
   std::ostringstream v;
-  vhdl_dut(v, d);
+  vhdl_dut(v, d, frame);
 
   v << "  process\n"
     << "    file hdlt_apply_f : text open read_mode is \"" << escaped(vector_file) << "\";\n"
@@ -364,7 +365,7 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
     << "        if bad then\n"
     << "          errors := errors + 1;\n"
     << "          if errors <= " << kPrintedMismatches << " then\n"
-    << "            write(o, string'(\"HDLT-MISMATCH \"));\n"
+    << "            write(o, string'(\"" << frame.tag << "HDLT-MISMATCH \"));\n"
     << "            write(o, cyc - " << lat << ");\n";
   for (const Port& p : d.outputs)
     v << "            write(o, string'(\" \"));\n"
@@ -381,7 +382,7 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
   else
     v << "      wait for 6 ns;\n";
   v << "    end loop;\n"
-    << "    write(o, string'(\"HDLT-SUMMARY checked=\"));\n"
+    << "    write(o, string'(\"" << frame.tag << "HDLT-SUMMARY checked=\"));\n"
     << "    write(o, checked);\n"
     << "    write(o, string'(\" mismatches=\"));\n"
     << "    write(o, errors);\n"
@@ -394,10 +395,10 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
 
 std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                     const std::vector<Bits>& cleared, const std::string& vector_file,
-                                    const std::string& control_file) {
+                                    const std::string& control_file, const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   std::ostringstream v;
-  vhdl_dut(v, d);
+  vhdl_dut(v, d, frame);
   // The vectors are read into memory first: a cycle may show any of them.
   v << "  process\n"
     << "    file hdlt_vector_f : text open read_mode is \"" << escaped(vector_file) << "\";\n"
@@ -460,10 +461,10 @@ std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::siz
     << "        errors := errors + 1;\n"
     << "        if errors <= " << kPrintedMismatches << " then\n"
     << "          if hdlt_now(65 downto 64) = \"01\" then\n"
-    << "            write(o, string'(\"HDLT-MISMATCH \"));\n"
+    << "            write(o, string'(\"" << frame.tag << "HDLT-MISMATCH \"));\n"
     << "            write(o, hdlt_index(hdlt_now(30 downto 0)));\n"
     << "          else\n"
-    << "            write(o, string'(\"HDLT-CLEARED-MISMATCH \"));\n"
+    << "            write(o, string'(\"" << frame.tag << "HDLT-CLEARED-MISMATCH \"));\n"
     << "            write(o, cyc);\n"
     << "          end if;\n";
   for (const Port& p : d.outputs)
@@ -479,7 +480,7 @@ std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::siz
     << "      wait for 5 ns;\n"
     << "      hdlt_clk <= '0';\n"
     << "    end loop;\n"
-    << "    write(o, string'(\"HDLT-SUMMARY checked=\"));\n"
+    << "    write(o, string'(\"" << frame.tag << "HDLT-SUMMARY checked=\"));\n"
     << "    write(o, checked);\n"
     << "    write(o, string'(\" mismatches=\"));\n"
     << "    write(o, errors);\n"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -253,19 +254,30 @@ TEST(CheckControls, InconsistentControlsThrow) {
 // Checks sharing one simulation: passing and failing ones, with and without
 // a clock, of different lengths, with stalls and clears, each judged as it
 // is alone.
-TEST(CheckTogether, EachCheckIsJudgedAsAlone) {
+class CheckTogether : public ::testing::TestWithParam<Lang> {};
+
+TEST_P(CheckTogether, EachCheckIsJudgedAsAlone) {
+  const bool vhdl = GetParam() == Lang::Vhdl;
+  const std::string ext = vhdl ? ".vhd" : ".v";
   ht::ScratchDir dir;
-  std::ifstream bad_in(hdl_fixture("adder8_bad.v"));
+  std::ifstream bad_in(hdl_fixture("adder8_bad" + ext));
   std::ostringstream bad_text;
   bad_text << bad_in.rdbuf();
-  std::string renamed = bad_text.str();
-  renamed.replace(renamed.find("module adder8 ("), 15, "module adder8_bad (");
-  const std::string bad = dir.write("adder8_bad.v", renamed);
-  const std::string no_hold = dir.write("no_hold.v",
-                                        "module no_hold (clk, en, clr, a, b, ci, s, co);\n"
-                                        "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
-                                        "  output [7:0] s;\n  output co;\n"
-                                        "  adder8_ce #(0, 1) core (clk, en, clr, a, b, ci, s, co);\nendmodule\n");
+  const std::string bad =
+      dir.write("adder8_bad" + ext, std::regex_replace(bad_text.str(), std::regex("\\badder8\\b"), "adder8_bad"));
+  const std::string no_hold =
+      vhdl ? dir.write("no_hold.vhd",
+                       "library ieee;\nuse ieee.std_logic_1164.all;\nentity no_hold is\n"
+                       "  port (clk, en, clr, ci : in std_logic; a, b : in std_logic_vector(7 downto 0);\n"
+                       "        s : out std_logic_vector(7 downto 0); co : out std_logic);\nend entity;\n"
+                       "architecture wrap of no_hold is\nbegin\n"
+                       "  core : entity work.adder8_ce generic map (0, 1)\n"
+                       "    port map (clk, en, clr, ci, a, b, s, co);\nend architecture;\n")
+           : dir.write("no_hold.v",
+                       "module no_hold (clk, en, clr, a, b, ci, s, co);\n"
+                       "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
+                       "  output [7:0] s;\n  output co;\n"
+                       "  adder8_ce #(0, 1) core (clk, en, clr, a, b, ci, s, co);\nendmodule\n");
   struct Entry {
     ht::OperatorTest test;
     std::vector<std::string> files;
@@ -278,14 +290,14 @@ TEST(CheckTogether, EachCheckIsJudgedAsAlone) {
   ht::OperatorTest longer = controlled_adder("adder8_ce");
   longer.random_vectors = 300;
   const std::vector<Entry> entries = {
-      {adder(false, 0), {hdl_fixture("adder8.v")}, true},
-      {adder(true, 2), {hdl_fixture("adder8_reg.v")}, true},
+      {adder(false, 0), {hdl_fixture("adder8" + ext)}, true},
+      {adder(true, 2), {hdl_fixture("adder8_reg" + ext)}, true},
       {wrong, {bad}, false},
-      {adder(true, 3), {hdl_fixture("adder8_reg.v")}, false},
-      {longer, {hdl_fixture("adder8_ce.v")}, true},
-      {stalled_only, {hdl_fixture("adder8_ce.v"), no_hold}, false},
-      {wide_xor(), {hdl_fixture("wide_xor.v")}, true},
-      {controlled_adder("adder8_ce"), {hdl_fixture("adder8_ce.v")}, true},
+      {adder(true, 3), {hdl_fixture("adder8_reg" + ext)}, false},
+      {longer, {hdl_fixture("adder8_ce" + ext)}, true},
+      {stalled_only, {hdl_fixture("adder8_ce" + ext), no_hold}, false},
+      {wide_xor(), {hdl_fixture("wide_xor" + ext)}, true},
+      {controlled_adder("adder8_ce"), {hdl_fixture("adder8_ce" + ext)}, true},
   };
   std::vector<ht::OperatorTest> tests;
   std::vector<std::string> sources;
@@ -294,13 +306,15 @@ TEST(CheckTogether, EachCheckIsJudgedAsAlone) {
     for (const std::string& f : e.files)
       if (std::find(sources.begin(), sources.end(), f) == sources.end()) sources.push_back(f);
   }
-  const std::vector<ht::CheckResult> together = ht::check_verilog_together(tests, sources, dir.path());
+  const std::vector<ht::CheckResult> together = vhdl ? ht::check_vhdl_together(tests, sources, dir.path())
+                                                     : ht::check_verilog_together(tests, sources, dir.path());
   ASSERT_EQ(together.size(), entries.size());
   HDL_TESTING_SKIP_IF_MISSING(together[0]);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     SCOPED_TRACE("check " + std::to_string(k));
     ht::ScratchDir own;
-    const ht::CheckResult alone = ht::check_verilog(entries[k].test, entries[k].files, own.path());
+    const ht::CheckResult alone = vhdl ? ht::check_vhdl(entries[k].test, entries[k].files, own.path())
+                                       : ht::check_verilog(entries[k].test, entries[k].files, own.path());
     const ht::CheckResult& r = together[k];
     EXPECT_EQ(r.ok, entries[k].ok) << r;
     EXPECT_EQ(r.ok, alone.ok) << r << alone;
@@ -319,9 +333,14 @@ TEST(CheckTogether, EachCheckIsJudgedAsAlone) {
   EXPECT_GT(together[4].checked, together[7].checked);
 }
 
+INSTANTIATE_TEST_SUITE_P(Langs, CheckTogether, ::testing::Values(Lang::Verilog, Lang::Vhdl),
+                         [](const auto& info) {
+                           return std::string(info.param == Lang::Verilog ? "Verilog" : "Vhdl");
+                         });
+
 // A design that does not compile fails every check of the simulation, and a
 // missing simulator is named in each result.
-TEST(CheckTogether, FailedCompilationOrMissingToolFailsEveryCheck) {
+TEST(CheckTogetherRun, FailedCompilationOrMissingToolFailsEveryCheck) {
   ht::ScratchDir dir;
   const std::vector<ht::OperatorTest> tests = {adder(false, 0), adder(true, 2)};
   std::vector<ht::CheckResult> r =
