@@ -178,7 +178,8 @@ TEST(MrvfpcLibVerilogCasts, DoubleCastOutDefaultsAndEnableGating)
 
 // A module "wrap" of a cast in and a cast out with the internal number
 // between them.
-std::string round_trip_wrapper(bool dbl, const Settings &in, const Settings &out, unsigned internal_width)
+std::string round_trip_wrapper(bool dbl, const Settings &in, const Settings &out, unsigned internal_width,
+                               const std::string &name)
 {
     auto parameters = [](const Settings &s) {
         std::string text;
@@ -187,7 +188,7 @@ std::string round_trip_wrapper(bool dbl, const Settings &in, const Settings &out
         return text;
     };
     const std::string w = dbl ? "64" : "32", iw = std::to_string(internal_width);
-    return "module wrap (sysclk, reset, enable, aa, cc);\n"
+    return "module " + name + " (sysclk, reset, enable, aa, cc);\n"
            "  input sysclk, reset, enable;\n  input [" + w + ":1] aa;\n  output [" + w + ":1] cc;\n"
            "  wire [" + iw + ":1] x;\n  wire xsat, xzip, xnan;\n"
            "  " + (dbl ? "nfx_castdtoy" : "nfx_castftox") + " #(" + parameters(in) + ") cin (.sysclk(sysclk), "
@@ -214,6 +215,7 @@ std::vector<std::vector<Bits>> single_round_trip_corners()
 
 TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const mrvfpc_lib_testing::RoundTripCase &c : mrvfpc_lib_testing::ROUND_TRIP_CASES) {
         Settings in, out;
         const unsigned latency = mrvfpc_lib_testing::round_trip_latency(c);
@@ -230,7 +232,7 @@ TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
             out = {{"mantissa", c.mantissa}, {"normspeed", c.normspeed}};
             internal_width = unsigned(c.mantissa + 10);
         }
-        SCOPED_TRACE(mrvfpc_lib_testing::settings_text(in) + " / " + mrvfpc_lib_testing::settings_text(out));
+        checks.note(mrvfpc_lib_testing::settings_text(in) + " / " + mrvfpc_lib_testing::settings_text(out));
         const unsigned width = c.dbl ? 64 : 32;
         const bool set_wins = !c.dbl || (c.roundconvert && c.doublespeed);
         hdl_testing::OperatorTest t;
@@ -247,9 +249,11 @@ TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
             t.corner_cases = single_round_trip_corners();
         t.random_vectors = 150;
         t.seed = 241 + unsigned(c.normspeed);
-        const std::string wrap = round_trip_wrapper(c.dbl, in, out, internal_width);
-        mrvfpc_lib_testing::check_verilog_both_ways(t, wrap, {Bits(width, 0)});
+        checks.add_verilog(
+            t, [=](const std::string &name) { return round_trip_wrapper(c.dbl, in, out, internal_width, name); },
+            {Bits(width, 0)});
     }
+    checks.run();
 }
 
 // Ties to even and the carry of rounding into the exponent, on the model

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +87,7 @@ inline std::string verilog_wrapper(const std::string &core, const Settings &sett
 
 // The same wrapper in VHDL.
 inline std::string vhdl_wrapper(const std::string &core, const Settings &settings, const hdl_testing::Design &design,
-                                bool clocked, bool core_reset)
+                                bool clocked, bool core_reset, const std::string &name = "wrap")
 {
     std::string ports, map;
     auto add = [&](const Port &port, const char *mode, bool connected) {
@@ -101,7 +102,7 @@ inline std::string vhdl_wrapper(const std::string &core, const Settings &setting
         add(p, "IN", true);
     for (const Port &p : design.outputs)
         add(p, "OUT", true);
-    std::string text = wrapper(core, vhdl_generics(settings), ports + "\n", map);
+    std::string text = wrapper(core, vhdl_generics(settings), ports + "\n", map, name);
     // A core without generics takes no generic map.
     const std::string empty_map = "  GENERIC MAP ()\n";
     if (settings.empty())
@@ -151,7 +152,15 @@ public:
              const std::vector<Bits> &cleared, bool vhdl_twin = true, const std::string &mode = "matrix_mult",
              bool core_reset = true)
     {
-        m_entries.push_back({core, settings, test, cleared, vhdl_twin, mode, core_reset, m_note});
+        m_entries.push_back({core, settings, test, cleared, vhdl_twin, mode, core_reset, m_note, {}});
+    }
+
+    // A Verilog check of the module that `wrap_of` writes, under the name
+    // it is given, around cores of the library; no VHDL twin.
+    void add_verilog(const hdl_testing::OperatorTest &test, std::function<std::string(const std::string &)> wrap_of,
+                     const std::vector<Bits> &cleared, const std::string &mode = "matrix_mult")
+    {
+        m_entries.push_back({"", {}, test, cleared, false, mode, true, m_note, std::move(wrap_of)});
     }
 
     // A note shown with the checks added from now on, beside their core
@@ -166,9 +175,8 @@ public:
                 modes.push_back(e.mode);
         for (const std::string &mode : modes)
             run_verilog(mode);
-        for (const Entry &e : m_entries)
-            if (e.vhdl_twin)
-                run_vhdl(e);
+        for (const std::string &mode : modes)
+            run_vhdl(mode);
         m_entries.clear();
     }
 
@@ -182,8 +190,11 @@ private:
         std::string mode;
         bool core_reset;
         std::string note;
+        std::function<std::string(const std::string &)> wrap_of;  // a wrapper of the test's own
         std::string trace() const
         {
+            if (core.empty())
+                return note;
             return core + " " + settings_text(settings) + (note.empty() ? "" : " (" + note + ")");
         }
         bool wrapped() const { return !settings.empty() || !core_reset; }
@@ -203,7 +214,11 @@ private:
                 continue;
             hdl_testing::OperatorTest t = e.test;
             t.design.top = e.core;
-            if (e.wrapped()) {
+            if (e.wrap_of) {
+                const std::string name = "wrap_" + std::to_string(runs.size());
+                sources.push_back(dir.write(name + ".v", e.wrap_of(name)));
+                t.design.top = name;
+            } else if (e.wrapped()) {
                 const std::string name = "wrap_" + std::to_string(runs.size());
                 sources.push_back(dir.write(name + ".v", verilog_wrapper(e.core, e.settings, t.design,
                                                                          t.design.latency > 0, e.core_reset, name)));
@@ -229,18 +244,53 @@ private:
         }
     }
 
-    static void run_vhdl(const Entry &e)
+    // The VHDL twins on one library file in one GHDL run: the run with
+    // stalls and a reset for a clocked core, the one run of a core
+    // without a clock.
+    void run_vhdl(const std::string &mode)
     {
-        SCOPED_TRACE(e.trace());
-        SCOPED_TRACE("VHDL twin");
-        const bool clocked = e.test.design.latency > 0;
-        hdl_testing::OperatorTest t = e.test;
-        if (!e.wrapped())
+        hdl_testing::ScratchDir dir;
+        ASSERT_TRUE(write_library(dir, mode));
+        std::vector<std::string> sources = {dir.file("fpc_lib.vhd")};
+        std::vector<hdl_testing::OperatorTest> tests;
+        std::vector<std::pair<const Entry *, bool>> runs;
+        for (const Entry &e : m_entries) {
+            if (e.mode != mode || !e.vhdl_twin)
+                continue;
+            const bool clocked = e.test.design.latency > 0;
+            hdl_testing::OperatorTest t = e.test;
             t.design.top = e.core;
-        else
-            t.design.top.clear();
-        check_both_ways(t, e.wrapped() ? vhdl_wrapper(e.core, e.settings, t.design, clocked, e.core_reset) : "",
-                        e.cleared, e.mode, clocked);
+            if (e.wrapped()) {
+                const std::string name = "wrap_" + std::to_string(runs.size());
+                sources.push_back(dir.write(name + ".vhd", vhdl_wrapper(e.core, e.settings, t.design, clocked,
+                                                                        e.core_reset, name)));
+                t.design.top = name;
+            }
+            for (bool controlled : {false, true}) {
+                if (controlled && t.design.latency == 0)
+                    break;
+                if (!controlled && clocked)
+                    continue;
+                hdl_testing::OperatorTest run = t;
+                drive_controls(run, controlled, e.cleared);
+                tests.push_back(run);
+                runs.emplace_back(&e, controlled);
+            }
+        }
+        if (tests.empty())
+            return;
+        hdl_testing::Tools tools;
+        tools.ghdl_flags = {"-fsynopsys"};
+        tools.vhdl_libraries = primitive_models::vhdl_libraries();
+        const std::vector<hdl_testing::CheckResult> results =
+            hdl_testing::check_vhdl_together(tests, sources, dir.path(), tools);
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            SCOPED_TRACE(runs[k].first->trace());
+            SCOPED_TRACE("VHDL twin");
+            SCOPED_TRACE(runs[k].second ? "enable toggled, reset" : "enable held high");
+            HDL_TESTING_SKIP_IF_MISSING(results[k]);
+            EXPECT_TRUE(results[k].ok) << results[k].report();
+        }
     }
 
     std::vector<Entry> m_entries;
