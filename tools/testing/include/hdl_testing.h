@@ -245,6 +245,18 @@ CheckResult check_verilog(const OperatorTest& test, const std::vector<std::strin
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
                        const std::string& workdir, const Tools& tools = {});
 
+// Several checks of designs in `sources` in one simulation: every check on
+// a testbench of its own, with its own vectors, stalls and clears, judged
+// as check_verilog or check_vhdl would judge it alone; one result per
+// check, in order.  The sources are compiled (analysed and elaborated) once
+// for all of them.
+std::vector<CheckResult> check_verilog_together(const std::vector<OperatorTest>& tests,
+                                               const std::vector<std::string>& sources,
+                                               const std::string& workdir, const Tools& tools = {});
+std::vector<CheckResult> check_vhdl_together(const std::vector<OperatorTest>& tests,
+                                            const std::vector<std::string>& sources,
+                                            const std::string& workdir, const Tools& tools = {});
+
 // ---------------------------------------------------------------------------
 // Datapath check: a compiled floating-point datapath (ports sysclk, reset,
 // enable, startin, one vector per input variable numbered from its width

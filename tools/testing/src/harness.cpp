@@ -100,7 +100,8 @@ struct Prepared {
   std::size_t expected_checks = 0;  // vectors the testbench must report checked
 };
 
-Prepared prepare(const OperatorTest& t, const std::string& workdir) {
+Prepared prepare(const OperatorTest& t, const std::string& workdir,
+                 const std::string& vector_file = kVectorFile) {
   validate(t.design);
   if (!t.model) bad(t.design.top + ": no reference model");
   Prepared p;
@@ -112,7 +113,7 @@ Prepared prepare(const OperatorTest& t, const std::string& workdir) {
     text << detail::vector_line(p.inputs[i], e) << "\n";
     p.expected.push_back(std::move(e));
   }
-  p.vector_file = workdir + "/" + kVectorFile;
+  p.vector_file = workdir + "/" + vector_file;
   std::ofstream out(p.vector_file);
   out << text.str();
   out.close();
@@ -270,21 +271,23 @@ namespace {
 
 // The control file of a run with stalls or clears: per cycle the clock
 // enable, the clear, the check kind, the vector shown and the one checked.
-std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl) {
+std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl,
+                            const std::string& control_name = "hdlt_control.txt",
+                            const detail::BenchFrame& frame = {}) {
   detail::Schedule s = detail::schedule_of(test, p.inputs.size());
   std::ostringstream control;
   for (const detail::ScheduledCycle& c : s.cycles)
     control << c.enable << c.clear << Bits(2, static_cast<std::uint64_t>(c.check)) << "_"
             << Bits(32, c.apply) << "_" << Bits(32, c.index) << "\n";
-  std::string control_file = write_file(workdir + "/hdlt_control.txt", control.str());
+  std::string control_file = write_file(workdir + "/" + control_name, control.str());
   std::vector<Bits> cleared = test.cleared;
   if (cleared.empty())
     for (const Port& port : test.design.outputs) cleared.push_back(Bits::dont_care(port.width));
   p.expected_checks = s.checked;
   return vhdl ? detail::vhdl_schedule_testbench(test.design, s, p.inputs.size(), cleared, p.vector_file,
-                                                control_file)
+                                                control_file, frame)
               : detail::verilog_schedule_testbench(test.design, s, p.inputs.size(), cleared,
-                                                   p.vector_file, control_file);
+                                                   p.vector_file, control_file, frame);
 }
 
 }  // namespace
@@ -299,6 +302,94 @@ CheckResult check_verilog(const OperatorTest& test, const std::vector<std::strin
                                                                         p.vector_file);
   files.push_back(write_file(workdir + "/" + detail::kTestbenchName + ".v", bench));
   return finish(p, run_icarus(files, detail::kTestbenchName, workdir, tools));
+}
+
+namespace {
+
+// Several checks in one simulation: every check is prepared and validated
+// as it would be alone, its bench a module or entity of its own with its
+// own vector and control files, its report lines tagged; the top
+// instantiates each bench (in Verilog it ends the run when all have
+// finished, in VHDL the run ends when every bench waits for good).  Each
+// check then reads the tools' own lines and its bench's lines, untagged.
+std::vector<CheckResult> check_together(bool vhdl, const std::vector<OperatorTest>& tests,
+                                        const std::vector<std::string>& sources, const std::string& workdir,
+                                        const Tools& tools) {
+  if (tests.empty()) return {};
+  std::vector<Prepared> prepared;
+  std::vector<std::string> tags, modules;
+  std::ostringstream bench;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    const OperatorTest& test = tests[k];
+    validate_controls(test);
+    const std::string n = std::to_string(k);
+    prepared.push_back(prepare(test, workdir, "hdlt_vectors_" + n + ".txt"));
+    Prepared& p = prepared.back();
+    detail::BenchFrame frame;
+    frame.module = std::string(detail::kTestbenchName) + "_" + n;
+    frame.tag = "hdlt#" + n + " ";
+    frame.finish = false;
+    tags.push_back(frame.tag);
+    modules.push_back(frame.module);
+    if (scheduled(test))
+      bench << scheduled_bench(test, p, workdir, vhdl, "hdlt_control_" + n + ".txt", frame);
+    else if (vhdl)
+      bench << detail::vhdl_testbench(test.design, p.inputs.size(), p.vector_file, frame);
+    else
+      bench << detail::verilog_testbench(test.design, p.inputs.size(), p.vector_file, frame);
+  }
+  const std::string top = detail::kTestbenchName;
+  if (vhdl) {
+    bench << "\nentity " << top << " is\nend entity " << top << ";\n\n"
+          << "architecture sim of " << top << " is\nbegin\n";
+    for (std::size_t k = 0; k < modules.size(); ++k)
+      bench << "  b" << k << " : entity work." << modules[k] << ";\n";
+    bench << "end architecture sim;\n";
+  } else {
+    bench << "`timescale 1ns/1ps\n"
+          << "module " << top << ";\n";
+    for (std::size_t k = 0; k < modules.size(); ++k) bench << "  " << modules[k] << " b" << k << " ();\n";
+    bench << "  initial begin\n";
+    for (std::size_t k = 0; k < modules.size(); ++k) bench << "    wait (b" << k << ".hdlt_done);\n";
+    bench << "    $finish;\n  end\nendmodule\n";
+  }
+  std::vector<std::string> files = sources;
+  files.push_back(write_file(workdir + "/" + top + (vhdl ? ".vhd" : ".v"), bench.str()));
+  const ToolResult run = vhdl ? run_ghdl(files, top, workdir, tools) : run_icarus(files, top, workdir, tools);
+
+  std::vector<CheckResult> results;
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    ToolResult own = run;
+    own.output.clear();
+    std::istringstream in(run.output);
+    std::string line;
+    while (std::getline(in, line)) {
+      bool other = false;
+      if (line.rfind("hdlt#", 0) == 0) {
+        if (line.rfind(tags[k], 0) == 0)
+          line.erase(0, tags[k].size());
+        else
+          other = true;
+      }
+      if (!other) own.output += line + "\n";
+    }
+    results.push_back(finish(prepared[k], own));
+  }
+  return results;
+}
+
+}  // namespace
+
+std::vector<CheckResult> check_verilog_together(const std::vector<OperatorTest>& tests,
+                                               const std::vector<std::string>& sources,
+                                               const std::string& workdir, const Tools& tools) {
+  return check_together(false, tests, sources, workdir, tools);
+}
+
+std::vector<CheckResult> check_vhdl_together(const std::vector<OperatorTest>& tests,
+                                            const std::vector<std::string>& sources,
+                                            const std::string& workdir, const Tools& tools) {
+  return check_together(true, tests, sources, workdir, tools);
 }
 
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,

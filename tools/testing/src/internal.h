@@ -9,6 +9,9 @@
 
 namespace hdl_testing::detail {
 
+// Module / entity name of the generated testbenches.
+inline constexpr const char* kTestbenchName = "hdlt_tb";
+
 struct ProcessResult {
   bool started = false;    // false: could not start (output says why)
   bool timed_out = false;  // killed after the timeout
@@ -51,8 +54,18 @@ std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>
 //   HDLT-MISMATCH <index> <got output 0> <got output 1> ...
 // (the first few only) and at the end
 //   HDLT-SUMMARY checked=<n> mismatches=<m>
-std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
-std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file);
+// `frame` names the module or entity and, for a bench sharing a simulation
+// with others, the tag that leads each of its report lines and (Verilog)
+// the flag it raises instead of ending the run.
+struct BenchFrame {
+  std::string module = kTestbenchName;
+  std::string tag;      // printed before every HDLT- line
+  bool finish = true;   // false: sets hdlt_done instead of $finish
+};
+std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                              const BenchFrame& frame = {});
+std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                           const BenchFrame& frame = {});
 
 // One cycle of a run with stalls or clears.
 struct ScheduledCycle {
@@ -75,12 +88,13 @@ Schedule schedule_of(const OperatorTest& t, std::size_t vectors);
 std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                        const std::vector<Bits>& cleared,
                                        const std::string& vector_file,
-                                       const std::string& control_file);
+                                       const std::string& control_file,
+                                       const BenchFrame& frame = {});
 
 // The same for VHDL.
 std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                     const std::vector<Bits>& cleared, const std::string& vector_file,
-                                    const std::string& control_file);
+                                    const std::string& control_file, const BenchFrame& frame = {});
 // The subprograms every VHDL testbench declares: hdlt_read (a line of
 // binary digits into a vector), hdlt_image (a vector as text) and
 // hdlt_differs (a masked comparison).
@@ -105,9 +119,6 @@ std::string shared_run_key(bool vhdl, const std::vector<std::string>& sources, c
 // waited for.  A failed run, or one that printed more than a few
 // megabytes, is not kept: the next one runs again.
 ToolResult run_shared(const std::string& key, const std::function<ToolResult()>& simulate);
-
-// Module / entity name of the generated testbenches.
-inline constexpr const char* kTestbenchName = "hdlt_tb";
 
 // Most mismatch lines a testbench prints.
 inline constexpr unsigned kPrintedMismatches = 10;

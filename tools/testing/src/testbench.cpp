@@ -135,13 +135,13 @@ std::string slv(unsigned width) {
 // vector signal; a scalar port connects to element 0; the check's own
 // clock enable and clear are std_logic), the helpers and the instance
 // `dut`, up to the testbench's process.
-void vhdl_dut(std::ostream& v, const Design& d) {
+void vhdl_dut(std::ostream& v, const Design& d, const BenchFrame& frame) {
   v << "library ieee;\n"
     << "use ieee.std_logic_1164.all;\n"
     << "use std.textio.all;\n\n"
-    << "entity " << kTestbenchName << " is\n"
-    << "end entity " << kTestbenchName << ";\n\n"
-    << "architecture sim of " << kTestbenchName << " is\n"
+    << "entity " << frame.module << " is\n"
+    << "end entity " << frame.module << ";\n\n"
+    << "architecture sim of " << frame.module << " is\n"
     << "  signal hdlt_clk : std_logic := '0';\n";
   for (const Port& p : d.inputs)
     v << "  signal dut_" << p.name << " : " << slv(p.width) << " := (others => '0');\n";
@@ -169,19 +169,21 @@ void vhdl_dut(std::ostream& v, const Design& d) {
 
 }  // namespace
 
-std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
+std::string verilog_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                              const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   const unsigned lat = d.latency;
   const bool clocked = !d.clock.empty();
   std::ostringstream v;
   v << "`timescale 1ns/1ps\n"
-    << "module " << kTestbenchName << ";\n"
+    << "module " << frame.module << ";\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_mem [0:" << vectors - 1 << "];\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_in;\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_chk;\n"
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
+  if (!frame.finish) v << "  reg hdlt_done = 1'b0;\n";
   verilog_dut(v, d);
 
   v << "  initial begin\n"
@@ -208,7 +210,7 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
     << "        if (hdlt_bad) begin\n"
     << "          hdlt_errors = hdlt_errors + 1;\n"
     << "          if (hdlt_errors <= " << kPrintedMismatches << ")\n"
-    << "            $display(\"HDLT-MISMATCH %0d";
+    << "            $display(\"" << frame.tag << "HDLT-MISMATCH %0d";
   for (std::size_t i = 0; i < d.outputs.size(); ++i) v << " %b";
   v << "\", hdlt_cyc - " << lat;
   for (const Port& p : d.outputs) v << ", dut_" << p.name;
@@ -221,8 +223,8 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
   else
     v << "      #6;\n";
   v << "    end\n"
-    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
-    << "    $finish;\n"
+    << "    $display(\"" << frame.tag << "HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << (frame.finish ? "    $finish;\n" : "    hdlt_done = 1'b1;\n")
     << "  end\n"
     << "endmodule\n";
   return v.str();
@@ -231,13 +233,14 @@ std::string verilog_testbench(const Design& d, std::size_t vectors, const std::s
 std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                        const std::vector<Bits>& cleared,
                                        const std::string& vector_file,
-                                       const std::string& control_file) {
+                                       const std::string& control_file,
+                                       const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   // Control line: enable, clear, check kind (2), apply (32), index (32).
   const unsigned ctl = 68;
   std::ostringstream v;
   v << "`timescale 1ns/1ps\n"
-    << "module " << kTestbenchName << ";\n"
+    << "module " << frame.module << ";\n"
     << "  reg [" << lay.width - 1 << ":0] hdlt_mem [0:" << vectors - 1 << "];\n"
     << "  reg [" << ctl - 1 << ":0] hdlt_ctl [0:" << s.cycles.size() - 1 << "];\n"
     << "  reg [" << ctl - 1 << ":0] hdlt_now;\n"
@@ -246,6 +249,7 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "  integer hdlt_cyc, hdlt_checked, hdlt_errors, hdlt_last;\n"
     << "  reg hdlt_bad;\n"
     << "  reg hdlt_clk;\n";
+  if (!frame.finish) v << "  reg hdlt_done = 1'b0;\n";
   verilog_dut(v, d);
 
   auto compare = [&](const std::string& expect, const std::string& mask) {
@@ -306,9 +310,9 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
     << "        hdlt_errors = hdlt_errors + 1;\n"
     << "        if (hdlt_errors <= " << kPrintedMismatches << ") begin\n"
     << "          if (hdlt_now[65:64] == 2'd1)\n"
-    << "            $write(\"HDLT-MISMATCH %0d\", hdlt_now[31:0]);\n"
+    << "            $write(\"" << frame.tag << "HDLT-MISMATCH %0d\", hdlt_now[31:0]);\n"
     << "          else\n"
-    << "            $write(\"HDLT-CLEARED-MISMATCH %0d\", hdlt_cyc);\n";
+    << "            $write(\"" << frame.tag << "HDLT-CLEARED-MISMATCH %0d\", hdlt_cyc);\n";
   for (const Port& p : d.outputs) v << "          $write(\" %b\", dut_" << p.name << ");\n";
   v << "          $display(\"\");\n"
     << "        end\n"
@@ -318,19 +322,20 @@ std::string verilog_schedule_testbench(const Design& d, const Schedule& s, std::
   v << "      #0.5 hdlt_clk = 1'b1;\n"
     << "      #5 hdlt_clk = 1'b0;\n"
     << "    end\n"
-    << "    $display(\"HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
-    << "    $finish;\n"
+    << "    $display(\"" << frame.tag << "HDLT-SUMMARY checked=%0d mismatches=%0d\", hdlt_checked, hdlt_errors);\n"
+    << (frame.finish ? "    $finish;\n" : "    hdlt_done = 1'b1;\n")
     << "  end\n"
     << "endmodule\n";
   return v.str();
 }
 
-std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file) {
+std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::string& vector_file,
+                           const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   const unsigned lat = d.latency;
   const bool clocked = !d.clock.empty();
   std::ostringstream v;
-  vhdl_dut(v, d);
+  vhdl_dut(v, d, frame);
 
   v << "  process\n"
     << "    file hdlt_apply_f : text open read_mode is \"" << escaped(vector_file) << "\";\n"
@@ -360,7 +365,7 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
     << "        if bad then\n"
     << "          errors := errors + 1;\n"
     << "          if errors <= " << kPrintedMismatches << " then\n"
-    << "            write(o, string'(\"HDLT-MISMATCH \"));\n"
+    << "            write(o, string'(\"" << frame.tag << "HDLT-MISMATCH \"));\n"
     << "            write(o, cyc - " << lat << ");\n";
   for (const Port& p : d.outputs)
     v << "            write(o, string'(\" \"));\n"
@@ -377,7 +382,7 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
   else
     v << "      wait for 6 ns;\n";
   v << "    end loop;\n"
-    << "    write(o, string'(\"HDLT-SUMMARY checked=\"));\n"
+    << "    write(o, string'(\"" << frame.tag << "HDLT-SUMMARY checked=\"));\n"
     << "    write(o, checked);\n"
     << "    write(o, string'(\" mismatches=\"));\n"
     << "    write(o, errors);\n"
@@ -390,10 +395,10 @@ std::string vhdl_testbench(const Design& d, std::size_t vectors, const std::stri
 
 std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::size_t vectors,
                                     const std::vector<Bits>& cleared, const std::string& vector_file,
-                                    const std::string& control_file) {
+                                    const std::string& control_file, const BenchFrame& frame) {
   const Layout lay = layout_of(d);
   std::ostringstream v;
-  vhdl_dut(v, d);
+  vhdl_dut(v, d, frame);
   // The vectors are read into memory first: a cycle may show any of them.
   v << "  process\n"
     << "    file hdlt_vector_f : text open read_mode is \"" << escaped(vector_file) << "\";\n"
@@ -456,10 +461,10 @@ std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::siz
     << "        errors := errors + 1;\n"
     << "        if errors <= " << kPrintedMismatches << " then\n"
     << "          if hdlt_now(65 downto 64) = \"01\" then\n"
-    << "            write(o, string'(\"HDLT-MISMATCH \"));\n"
+    << "            write(o, string'(\"" << frame.tag << "HDLT-MISMATCH \"));\n"
     << "            write(o, hdlt_index(hdlt_now(30 downto 0)));\n"
     << "          else\n"
-    << "            write(o, string'(\"HDLT-CLEARED-MISMATCH \"));\n"
+    << "            write(o, string'(\"" << frame.tag << "HDLT-CLEARED-MISMATCH \"));\n"
     << "            write(o, cyc);\n"
     << "          end if;\n";
   for (const Port& p : d.outputs)
@@ -475,7 +480,7 @@ std::string vhdl_schedule_testbench(const Design& d, const Schedule& s, std::siz
     << "      wait for 5 ns;\n"
     << "      hdlt_clk <= '0';\n"
     << "    end loop;\n"
-    << "    write(o, string'(\"HDLT-SUMMARY checked=\"));\n"
+    << "    write(o, string'(\"" << frame.tag << "HDLT-SUMMARY checked=\"));\n"
     << "    write(o, checked);\n"
     << "    write(o, string'(\" mismatches=\"));\n"
     << "    write(o, errors);\n"

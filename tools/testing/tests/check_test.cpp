@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace ht = hdl_testing;
@@ -245,6 +249,117 @@ TEST(CheckControls, InconsistentControlsThrow) {
     for (bool vhdl : {false, true})
       EXPECT_THROW(vhdl ? ht::check_vhdl(*t, {}, dir.path()) : ht::check_verilog(*t, {}, dir.path()),
                    std::invalid_argument);
+}
+
+// Checks sharing one simulation: passing and failing ones, with and without
+// a clock, of different lengths, with stalls and clears, each judged as it
+// is alone.
+class CheckTogether : public ::testing::TestWithParam<Lang> {};
+
+TEST_P(CheckTogether, EachCheckIsJudgedAsAlone) {
+  const bool vhdl = GetParam() == Lang::Vhdl;
+  const std::string ext = vhdl ? ".vhd" : ".v";
+  ht::ScratchDir dir;
+  std::ifstream bad_in(hdl_fixture("adder8_bad" + ext));
+  std::ostringstream bad_text;
+  bad_text << bad_in.rdbuf();
+  const std::string bad =
+      dir.write("adder8_bad" + ext, std::regex_replace(bad_text.str(), std::regex("\\badder8\\b"), "adder8_bad"));
+  const std::string no_hold =
+      vhdl ? dir.write("no_hold.vhd",
+                       "library ieee;\nuse ieee.std_logic_1164.all;\nentity no_hold is\n"
+                       "  port (clk, en, clr, ci : in std_logic; a, b : in std_logic_vector(7 downto 0);\n"
+                       "        s : out std_logic_vector(7 downto 0); co : out std_logic);\nend entity;\n"
+                       "architecture wrap of no_hold is\nbegin\n"
+                       "  core : entity work.adder8_ce generic map (0, 1)\n"
+                       "    port map (clk, en, clr, ci, a, b, s, co);\nend architecture;\n")
+           : dir.write("no_hold.v",
+                       "module no_hold (clk, en, clr, a, b, ci, s, co);\n"
+                       "  input clk, en, clr, ci;\n  input [7:0] a, b;\n"
+                       "  output [7:0] s;\n  output co;\n"
+                       "  adder8_ce #(0, 1) core (clk, en, clr, a, b, ci, s, co);\nendmodule\n");
+  struct Entry {
+    ht::OperatorTest test;
+    std::vector<std::string> files;
+    bool ok;
+  };
+  ht::OperatorTest wrong = adder(false, 0);
+  wrong.design.top = "adder8_bad";
+  ht::OperatorTest stalled_only = controlled_adder("no_hold");
+  stalled_only.clears.clear();
+  ht::OperatorTest longer = controlled_adder("adder8_ce");
+  longer.random_vectors = 300;
+  const std::vector<Entry> entries = {
+      {adder(false, 0), {hdl_fixture("adder8" + ext)}, true},
+      {adder(true, 2), {hdl_fixture("adder8_reg" + ext)}, true},
+      {wrong, {bad}, false},
+      {adder(true, 3), {hdl_fixture("adder8_reg" + ext)}, false},
+      {longer, {hdl_fixture("adder8_ce" + ext)}, true},
+      {stalled_only, {hdl_fixture("adder8_ce" + ext), no_hold}, false},
+      {wide_xor(), {hdl_fixture("wide_xor" + ext)}, true},
+      {controlled_adder("adder8_ce"), {hdl_fixture("adder8_ce" + ext)}, true},
+  };
+  std::vector<ht::OperatorTest> tests;
+  std::vector<std::string> sources;
+  for (const Entry& e : entries) {
+    tests.push_back(e.test);
+    for (const std::string& f : e.files)
+      if (std::find(sources.begin(), sources.end(), f) == sources.end()) sources.push_back(f);
+  }
+  const std::vector<ht::CheckResult> together = vhdl ? ht::check_vhdl_together(tests, sources, dir.path())
+                                                     : ht::check_verilog_together(tests, sources, dir.path());
+  ASSERT_EQ(together.size(), entries.size());
+  HDL_TESTING_SKIP_IF_MISSING(together[0]);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    SCOPED_TRACE("check " + std::to_string(k));
+    ht::ScratchDir own;
+    const ht::CheckResult alone = vhdl ? ht::check_vhdl(entries[k].test, entries[k].files, own.path())
+                                       : ht::check_verilog(entries[k].test, entries[k].files, own.path());
+    const ht::CheckResult& r = together[k];
+    EXPECT_EQ(r.ok, entries[k].ok) << r;
+    EXPECT_EQ(r.ok, alone.ok) << r << alone;
+    EXPECT_EQ(r.failure, alone.failure);
+    EXPECT_EQ(r.vectors, alone.vectors);
+    EXPECT_EQ(r.checked, alone.checked);
+    EXPECT_EQ(r.mismatches, alone.mismatches);
+    ASSERT_EQ(r.first_mismatches.size(), alone.first_mismatches.size()) << r << alone;
+    for (std::size_t m = 0; m < r.first_mismatches.size(); ++m) {
+      EXPECT_EQ(r.first_mismatches[m].vector, alone.first_mismatches[m].vector);
+      EXPECT_EQ(r.first_mismatches[m].got, alone.first_mismatches[m].got);
+    }
+    // Another check's lines never reach this one's output.
+    EXPECT_EQ(r.output.find("hdlt#"), std::string::npos) << r.output;
+  }
+  EXPECT_GT(together[4].checked, together[7].checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Langs, CheckTogether, ::testing::Values(Lang::Verilog, Lang::Vhdl),
+                         [](const auto& info) {
+                           return std::string(info.param == Lang::Verilog ? "Verilog" : "Vhdl");
+                         });
+
+// A design that does not compile fails every check of the simulation, and a
+// missing simulator is named in each result.
+TEST(CheckTogetherRun, FailedCompilationOrMissingToolFailsEveryCheck) {
+  ht::ScratchDir dir;
+  const std::vector<ht::OperatorTest> tests = {adder(false, 0), adder(true, 2)};
+  std::vector<ht::CheckResult> r =
+      ht::check_verilog_together(tests, {hdl_fixture("adder8.v"), hdl_fixture("syntax_error.v")}, dir.path());
+  ASSERT_EQ(r.size(), 2u);
+  HDL_TESTING_SKIP_IF_MISSING(r[0]);
+  for (const ht::CheckResult& c : r) {
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.failure, "a tool step failed");
+  }
+  ht::Tools tools;
+  tools.iverilog = "no-such-iverilog-program";
+  r = ht::check_verilog_together(tests, {hdl_fixture("adder8.v"), hdl_fixture("adder8_reg.v")}, dir.path(), tools);
+  ASSERT_EQ(r.size(), 2u);
+  for (const ht::CheckResult& c : r) {
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.missing_tool, "no-such-iverilog-program");
+  }
+  EXPECT_TRUE(ht::check_verilog_together({}, {hdl_fixture("adder8.v")}, dir.path()).empty());
 }
 
 TEST(CheckVhdl, StandardIsSelectable) {

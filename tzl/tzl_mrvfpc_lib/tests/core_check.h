@@ -76,14 +76,14 @@ inline bool write_library(const hdl_testing::ScratchDir &dir, const std::string 
     });
 }
 
-// An entity "wrap" that instantiates `core` with `generics` (a generic map
-// body), passing the ports straight through.
+// An entity `name` that instantiates `core` with `generics` (a generic
+// map body), passing the ports straight through.
 inline std::string wrapper(const std::string &core, const std::string &generics, const std::string &ports,
-                           const std::string &port_map)
+                           const std::string &port_map, const std::string &name = "wrap")
 {
     return "LIBRARY ieee;\nUSE ieee.std_logic_1164.all;\n"
-           "ENTITY wrap IS\nPORT (\n" + ports + ");\nEND wrap;\n"
-           "ARCHITECTURE rtl OF wrap IS\nBEGIN\n"
+           "ENTITY " + name + " IS\nPORT (\n" + ports + ");\nEND " + name + ";\n"
+           "ARCHITECTURE rtl OF " + name + " IS\nBEGIN\n"
            "  core: ENTITY work." + core + "\n  GENERIC MAP (" + generics + ")\n  PORT MAP (" + port_map + ");\n"
            "END rtl;\n";
 }

@@ -26,6 +26,7 @@ using mrvfpc_lib_testing::cleared_number;
 // the one-stage form without input normalisation (multiplier target).
 void check_single_normaliser(int mantissa)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int inputnormalize : {0, 1})
         for (int target : {0, 1, 2})
             for (int normspeed : {1, 2})
@@ -52,14 +53,15 @@ void check_single_normaliser(int mantissa)
                     t.corner_cases = mrvfpc_lib_testing::normaliser_corners(w, false);
                     t.random_vectors = 40;
                     t.seed = 41 + unsigned(target);
-                    check_twins("nfx_normfp1x",
-                                {{"mantissa", mantissa},
-                                 {"inputnormalize", inputnormalize},
-                                 {"roundnormalize", roundnormalize},
-                                 {"normspeed", normspeed},
-                                 {"target", target}},
-                                t, cleared_number(w + 10));
+                    checks.add("nfx_normfp1x",
+                               {{"mantissa", mantissa},
+                                {"inputnormalize", inputnormalize},
+                                {"roundnormalize", roundnormalize},
+                                {"normspeed", normspeed},
+                                {"target", target}},
+                               t, cleared_number(w + 10));
                 }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogFloatNormalisers, Single32ForEveryTarget) { check_single_normaliser(32); }
@@ -76,6 +78,7 @@ TEST(MrvfpcLibVerilogFloatNormalisers, DoubleForEverySetting)
         {1, 1, 1, 2, 1, 0}, {0, 1, 1, 3, 1, 1}, {0, 0, 0, 1, 0, 1}, {0, 1, 1, 2, 0, 0}, {0, 0, 1, 3, 1, 0},
         {0, 1, 0, 1, 1, 1}, {0, 1, 1, 1, 1, 0},
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : cases) {
         const unsigned out_width = unsigned(67 + 10 * c.target);
         hdl_testing::OperatorTest t;
@@ -97,11 +100,12 @@ TEST(MrvfpcLibVerilogFloatNormalisers, DoubleForEverySetting)
         t.corner_cases.push_back(with_flags(full));
         t.random_vectors = 60;
         t.seed = 53 + unsigned(c.normspeed);
-        check_twins("nfx_normfp2x",
-                    {{"roundconvert", c.roundconvert}, {"roundnormalize", c.roundnormalize}, {"normspeed", c.normspeed},
-                     {"doublespeed", c.doublespeed}, {"target", c.target}, {"synthesize", c.synthesize}},
-                    t, cleared_number(out_width));
+        checks.add("nfx_normfp2x",
+                   {{"roundconvert", c.roundconvert}, {"roundnormalize", c.roundnormalize}, {"normspeed", c.normspeed},
+                    {"doublespeed", c.doublespeed}, {"target", c.target}, {"synthesize", c.synthesize}},
+                   t, cleared_number(out_width));
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogAdders, FixedPointSumsArriveAfterPipesCycles)
@@ -114,6 +118,7 @@ TEST(MrvfpcLibVerilogAdders, FixedPointSumsArriveAfterPipesCycles)
     const Case cases[] = {{"nfx_addpipes", 64, 2, -1}, {"nfx_addpipes", 9, 1, -1}, {"dp_adds", 64, 1, -1},
                           {"dp_adds", 13, 3, -1},      {"dp_fxadd", 64, 2, 1},     {"dp_fxadd", 20, 3, 0},
                           {"nfx_addpipeb", 64, 2, -1}, {"nfx_addpipeb", 11, 1, -1}, {"dp_addb", 54, 2, -1}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : cases) {
         const unsigned width = c.width;
         hdl_testing::OperatorTest t;
@@ -131,8 +136,9 @@ TEST(MrvfpcLibVerilogAdders, FixedPointSumsArriveAfterPipesCycles)
         Settings settings = {{"width", int(width)}, {"pipes", int(c.pipes)}};
         if (c.synthesize >= 0)
             settings.push_back({"synthesize", c.synthesize});
-        check_twins(c.module, settings, t, {zero});
+        checks.add(c.module, settings, t, {zero});
     }
+    checks.run();
 }
 
 std::vector<Port> adder_inputs(unsigned width)
@@ -143,6 +149,7 @@ std::vector<Port> adder_inputs(unsigned width)
 
 void check_single_adder(bool dot)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int mantissa : {32, 36})
         for (int shiftspeed : {0, 1})
             for (int outputpipe : {0, 1}) {
@@ -159,10 +166,11 @@ void check_single_adder(bool dot)
                 t.corner_cases = mrvfpc_lib_testing::adder_corners(w);
                 t.random_vectors = 40;
                 t.seed = 61 + w + unsigned(shiftspeed);
-                check_twins(dot ? "nfx_alufp1_dot" : "nfx_alufp1x",
-                            {{"mantissa", mantissa}, {"shiftspeed", shiftspeed}, {"outputpipe", outputpipe}}, t,
-                            cleared_number(w + 10));
+                checks.add(dot ? "nfx_alufp1_dot" : "nfx_alufp1x",
+                           {{"mantissa", mantissa}, {"shiftspeed", shiftspeed}, {"outputpipe", outputpipe}}, t,
+                           cleared_number(w + 10));
             }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogAdders, SingleAdderForEverySetting) { check_single_adder(false); }
@@ -211,6 +219,7 @@ TEST(MrvfpcLibVerilogAdders, DoubleAdderForEverySetting)
     struct Case {
         int shiftspeed, doublespeed, synthesize;
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : {Case{0, 0, 1}, Case{1, 0, 1}, Case{0, 1, 1}, Case{1, 1, 1}, Case{1, 1, 0}}) {
         hdl_testing::OperatorTest t;
         t.design.inputs = adder_inputs(77);
@@ -224,10 +233,11 @@ TEST(MrvfpcLibVerilogAdders, DoubleAdderForEverySetting)
         t.corner_cases = double_adder_corners();
         t.random_vectors = 80;
         t.seed = 71 + unsigned(c.shiftspeed);
-        check_twins("nfx_alufp2x",
-                    {{"shiftspeed", c.shiftspeed}, {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}}, t,
-                    cleared_number(77));
+        checks.add("nfx_alufp2x",
+                   {{"shiftspeed", c.shiftspeed}, {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}}, t,
+                   cleared_number(77));
     }
+    checks.run();
 }
 
 Internal number(std::uint64_t mantissa, unsigned mantissa_bits, std::uint32_t exponent)

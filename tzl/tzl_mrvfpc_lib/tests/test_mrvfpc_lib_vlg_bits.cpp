@@ -26,6 +26,7 @@ TEST(MrvfpcLibVerilogDelays, EveryWordArrivesAfterItsEnabledCycles)
     };
     const DelayCase cases[] = {{7, 1, 1}, {7, 1, 0}, {12, 2, 1}, {12, 3, 1}, {9, 4, 1},
                                {12, 12, 0}, {12, 5, 1}, {40, 9, 1}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const DelayCase &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("aa", c.width)};
@@ -36,9 +37,9 @@ TEST(MrvfpcLibVerilogDelays, EveryWordArrivesAfterItsEnabledCycles)
         t.random_vectors = 80;
         t.seed = c.width * 10 + c.delay;
         const bool memory = c.delay > 4 && c.synthesize == 1;
-        check_twins("nfx_delay",
-                    {{"width", int(c.width)}, {"delay", int(c.delay)}, {"synthesize", c.synthesize}}, t,
-                    {memory ? Bits::dont_care(c.width) : Bits(c.width, 0)});
+        checks.add("nfx_delay",
+                   {{"width", int(c.width)}, {"delay", int(c.delay)}, {"synthesize", c.synthesize}}, t,
+                   {memory ? Bits::dont_care(c.width) : Bits(c.width, 0)});
     }
     // The memory form on its own, which has no reset port.
     hdl_testing::OperatorTest t;
@@ -47,7 +48,8 @@ TEST(MrvfpcLibVerilogDelays, EveryWordArrivesAfterItsEnabledCycles)
     t.design.latency = 6;
     t.model = [](const std::vector<Bits> &in) { return in; };
     t.random_vectors = 80;
-    check_twins("nfx_delmem", {{"width", 16}, {"delay", 6}}, t, {Bits::dont_care(16)}, true, "matrix_mult", false);
+    checks.add("nfx_delmem", {{"width", 16}, {"delay", 6}}, t, {Bits::dont_care(16)}, true, "matrix_mult", false);
+    checks.run();
 }
 
 struct ShiftCase {
@@ -57,7 +59,7 @@ struct ShiftCase {
     bool pipelined;
 };
 
-void check_shifter(const ShiftCase &c)
+void check_shifter(mrvfpc_lib_testing::TwinChecks &checks, const ShiftCase &c)
 {
     const unsigned shift_bits = c.width == 32 ? 5 : 6;
     hdl_testing::OperatorTest t;
@@ -77,7 +79,7 @@ void check_shifter(const ShiftCase &c)
             t.corner_cases.push_back({Bits(c.width, p), Bits(shift_bits, amount)});
     t.random_vectors = 60;
     t.seed = c.width * 3 + (c.right ? 1 : 0);
-    check_twins(c.module, {}, t, {Bits(c.width, 0)});
+    checks.add(c.module, {}, t, {Bits(c.width, 0)});
 }
 
 TEST(MrvfpcLibVerilogShifters, RightShiftersCopyTheSignAtEveryCount)
@@ -85,8 +87,10 @@ TEST(MrvfpcLibVerilogShifters, RightShiftersCopyTheSignAtEveryCount)
     const ShiftCase cases[] = {{"nfx_rsftcomb32", 32, true, false}, {"nfx_rsftcomb36", 36, true, false},
                                {"nfx_rsftpipe32", 32, true, true},  {"nfx_rsftpipe36", 36, true, true},
                                {"nfx_rsftpipe64", 64, true, true},  {"nfx_rsftcomb64", 64, true, false}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const ShiftCase &c : cases)
-        check_shifter(c);
+        check_shifter(checks, c);
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogShifters, LeftShiftersFillWithZerosAtEveryCount)
@@ -94,8 +98,10 @@ TEST(MrvfpcLibVerilogShifters, LeftShiftersFillWithZerosAtEveryCount)
     const ShiftCase cases[] = {{"nfx_lsftpipe32", 32, false, true},  {"nfx_lsftpipe36", 36, false, true},
                                {"nfx_lsftpipe64", 64, false, true},  {"nfx_lsftcomb32", 32, false, false},
                                {"nfx_lsftcomb36", 36, false, false}, {"nfx_lsftcomb64", 64, false, false}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const ShiftCase &c : cases)
-        check_shifter(c);
+        check_shifter(checks, c);
+    checks.run();
 }
 
 // The leading significant bit at every place, alone or with noise below,
@@ -126,6 +132,7 @@ TEST(MrvfpcLibVerilogCounters, EveryCountOfBothSigns)
     const CountCase cases[] = {{"nfx_cntusgn32", 32, false, false}, {"nfx_cntusgn36", 36, false, false},
                                {"nfx_cntsgn32", 32, true, false},    {"nfx_cntsgn36", 36, true, false},
                                {"nfx_cntuspipe64", 64, false, true}, {"nfx_cntuscomb64", 64, false, false}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const CountCase &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("frac", c.width)};
@@ -137,12 +144,14 @@ TEST(MrvfpcLibVerilogCounters, EveryCountOfBothSigns)
         t.corner_cases = leading_bit_corners(c.width, c.is_signed);
         t.random_vectors = 60;
         t.seed = c.width + (c.is_signed ? 7 : 0);
-        check_twins(c.module, {}, t, {Bits(6, 0)});
+        checks.add(c.module, {}, t, {Bits(6, 0)});
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogCounters, GroupEncodersOverEveryGroup)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int start : {0, 30, 60}) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("ingroup", 6)};
@@ -153,7 +162,7 @@ TEST(MrvfpcLibVerilogCounters, GroupEncodersOverEveryGroup)
         for (unsigned g = 0; g < 64; ++g)
             t.corner_cases.push_back({Bits(6, g)});
         t.random_vectors = 0;
-        check_twins("nfx_usgnpos", {{"start", start}}, t, {});
+        checks.add("nfx_usgnpos", {{"start", start}}, t, {});
     }
     struct SignedCase {
         int offset, width;
@@ -170,8 +179,9 @@ TEST(MrvfpcLibVerilogCounters, GroupEncodersOverEveryGroup)
             for (unsigned g = 0; g < 16; ++g)
                 t.corner_cases.push_back({Bits(1, s), Bits(4, g)});
         t.random_vectors = 0;
-        check_twins("nfx_sgnpstn", {{"offset", c.offset}, {"width", c.width}}, t, {});
+        checks.add("nfx_sgnpstn", {{"offset", c.offset}, {"width", c.width}}, t, {});
     }
+    checks.run();
 }
 
 struct NormCase {
@@ -187,8 +197,10 @@ struct NormCase {
 // checked at its own latency.
 void check_normaliser(const NormCase &c)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (bool frac : {false, true}) {
         SCOPED_TRACE(frac ? "fracout" : "countout");
+        checks.note(frac ? "fracout" : "countout");
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("fracin", c.width)};
         t.design.latency = frac ? c.frac_latency : 1;
@@ -203,8 +215,9 @@ void check_normaliser(const NormCase &c)
         t.corner_cases = leading_bit_corners(c.width, c.is_signed);
         t.random_vectors = 40;
         t.seed = c.width + c.frac_latency;
-        check_twins(c.module, c.settings, t, {Bits(6, 0), Bits(c.width, 0)});
+        checks.add(c.module, c.settings, t, {Bits(6, 0), Bits(c.width, 0)});
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogNormalisers, SignedMantissaForBothWidthsAndSpeeds)

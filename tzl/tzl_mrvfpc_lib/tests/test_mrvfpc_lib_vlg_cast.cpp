@@ -23,6 +23,7 @@ using mrvfpc_lib_testing::number_outputs;
 
 TEST(MrvfpcLibVerilogCasts, SingleIntoInternalFormsForEverySetting)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int target : {0, 1, 2})
         for (int roundconvert : {0, 1})
             for (int mantissa : {32, 36})
@@ -46,11 +47,12 @@ TEST(MrvfpcLibVerilogCasts, SingleIntoInternalFormsForEverySetting)
                     const std::vector<Bits> cleared =
                         registered ? std::vector<Bits>{Bits(w + 10, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}
                                    : t.model({Bits(32, 0)});
-                    check_twins("nfx_castftox",
-                                {{"target", target}, {"roundconvert", roundconvert}, {"mantissa", mantissa},
-                                 {"outputpipe", outputpipe}},
-                                t, cleared);
+                    checks.add("nfx_castftox",
+                               {{"target", target}, {"roundconvert", roundconvert}, {"mantissa", mantissa},
+                                {"outputpipe", outputpipe}},
+                               t, cleared);
                 }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogCasts, DoubleIntoInternalFormsForEverySetting)
@@ -66,6 +68,7 @@ TEST(MrvfpcLibVerilogCasts, DoubleIntoInternalFormsForEverySetting)
         // register: the registered form.
         {1, 1, 0, 0, 1, 2},
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : cases) {
         const unsigned out_width = unsigned(67 + 10 * c.target);
         hdl_testing::OperatorTest t;
@@ -82,15 +85,17 @@ TEST(MrvfpcLibVerilogCasts, DoubleIntoInternalFormsForEverySetting)
         const std::vector<Bits> cleared = c.latency > 1
                                               ? std::vector<Bits>{Bits(out_width, 0), Bits(1, 0), Bits(1, 0), Bits(1, 0)}
                                               : t.model({Bits(64, 0)});
-        check_twins("nfx_castdtoy",
-                    {{"target", c.target}, {"roundconvert", c.roundconvert}, {"outputpipe", c.outputpipe},
-                     {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}},
-                    t, cleared);
+        checks.add("nfx_castdtoy",
+                   {{"target", c.target}, {"roundconvert", c.roundconvert}, {"outputpipe", c.outputpipe},
+                    {"doublespeed", c.doublespeed}, {"synthesize", c.synthesize}},
+                   t, cleared);
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogCasts, InternalSingleToIeeeForEverySetting)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int mantissa : {32, 36})
         for (int normspeed : {1, 2}) {
             const unsigned w = unsigned(mantissa);
@@ -104,8 +109,9 @@ TEST(MrvfpcLibVerilogCasts, InternalSingleToIeeeForEverySetting)
             t.corner_cases = mrvfpc_lib_testing::internal_corners(false, w, 1);
             t.random_vectors = 80;
             t.seed = 221 + unsigned(normspeed);
-            check_twins("nfx_castxtof", {{"mantissa", mantissa}, {"normspeed", normspeed}}, t, {Bits(32, 0)});
+            checks.add("nfx_castxtof", {{"mantissa", mantissa}, {"normspeed", normspeed}}, t, {Bits(32, 0)});
         }
+    checks.run();
 }
 
 struct ToDoubleCase {
@@ -125,6 +131,7 @@ TEST(MrvfpcLibVerilogCasts, InternalDoubleToIeeeForEverySetting)
 {
     const ToDoubleCase cases[] = {{0, 3, 1, 1}, {0, 1, 1, 1}, {0, 2, 0, 0}, {1, 3, 1, 1},
                                   {1, 2, 0, 1}, {1, 1, 1, 0}, {1, 3, 0, 0}};
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const ToDoubleCase &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = mrvfpc_lib_testing::internal_inputs(77);
@@ -137,13 +144,14 @@ TEST(MrvfpcLibVerilogCasts, InternalDoubleToIeeeForEverySetting)
         t.corner_cases = mrvfpc_lib_testing::internal_corners(true, 64, 1);
         t.random_vectors = 80;
         t.seed = 231 + unsigned(c.normspeed);
-        check_twins("nfx_castytod",
-                    {{"roundconvert", c.roundconvert},
-                     {"normspeed", c.normspeed},
-                     {"doublespeed", c.doublespeed},
-                     {"synthesize", c.synthesize}},
-                    t, {Bits(64, 0)});
+        checks.add("nfx_castytod",
+                   {{"roundconvert", c.roundconvert},
+                    {"normspeed", c.normspeed},
+                    {"doublespeed", c.doublespeed},
+                    {"synthesize", c.synthesize}},
+                   t, {Bits(64, 0)});
     }
+    checks.run();
 }
 
 // The defaults truncate with latency 7; every register stage of the cast,
@@ -170,7 +178,8 @@ TEST(MrvfpcLibVerilogCasts, DoubleCastOutDefaultsAndEnableGating)
 
 // A module "wrap" of a cast in and a cast out with the internal number
 // between them.
-std::string round_trip_wrapper(bool dbl, const Settings &in, const Settings &out, unsigned internal_width)
+std::string round_trip_wrapper(bool dbl, const Settings &in, const Settings &out, unsigned internal_width,
+                               const std::string &name)
 {
     auto parameters = [](const Settings &s) {
         std::string text;
@@ -179,7 +188,7 @@ std::string round_trip_wrapper(bool dbl, const Settings &in, const Settings &out
         return text;
     };
     const std::string w = dbl ? "64" : "32", iw = std::to_string(internal_width);
-    return "module wrap (sysclk, reset, enable, aa, cc);\n"
+    return "module " + name + " (sysclk, reset, enable, aa, cc);\n"
            "  input sysclk, reset, enable;\n  input [" + w + ":1] aa;\n  output [" + w + ":1] cc;\n"
            "  wire [" + iw + ":1] x;\n  wire xsat, xzip, xnan;\n"
            "  " + (dbl ? "nfx_castdtoy" : "nfx_castftox") + " #(" + parameters(in) + ") cin (.sysclk(sysclk), "
@@ -206,6 +215,7 @@ std::vector<std::vector<Bits>> single_round_trip_corners()
 
 TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const mrvfpc_lib_testing::RoundTripCase &c : mrvfpc_lib_testing::ROUND_TRIP_CASES) {
         Settings in, out;
         const unsigned latency = mrvfpc_lib_testing::round_trip_latency(c);
@@ -222,7 +232,7 @@ TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
             out = {{"mantissa", c.mantissa}, {"normspeed", c.normspeed}};
             internal_width = unsigned(c.mantissa + 10);
         }
-        SCOPED_TRACE(mrvfpc_lib_testing::settings_text(in) + " / " + mrvfpc_lib_testing::settings_text(out));
+        checks.note(mrvfpc_lib_testing::settings_text(in) + " / " + mrvfpc_lib_testing::settings_text(out));
         const unsigned width = c.dbl ? 64 : 32;
         const bool set_wins = !c.dbl || (c.roundconvert && c.doublespeed);
         hdl_testing::OperatorTest t;
@@ -239,9 +249,11 @@ TEST(MrvfpcLibVerilogCasts, RoundTripsReturnIeeeNumbers)
             t.corner_cases = single_round_trip_corners();
         t.random_vectors = 150;
         t.seed = 241 + unsigned(c.normspeed);
-        const std::string wrap = round_trip_wrapper(c.dbl, in, out, internal_width);
-        mrvfpc_lib_testing::check_verilog_both_ways(t, wrap, {Bits(width, 0)});
+        checks.add_verilog(
+            t, [=](const std::string &name) { return round_trip_wrapper(c.dbl, in, out, internal_width, name); },
+            {Bits(width, 0)});
     }
+    checks.run();
 }
 
 // Ties to even and the carry of rounding into the exponent, on the model

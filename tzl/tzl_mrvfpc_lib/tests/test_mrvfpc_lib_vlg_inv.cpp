@@ -156,6 +156,7 @@ TEST(MrvfpcLibVerilogInverse, SectionPassesTheLint)
 
 TEST(MrvfpcLibVerilogInverse, RescalingTwins)
 {
+    mrvfpc_lib_testing::TwinChecks checks;
     for (unsigned width : {32u, 36u}) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec("frac", width)};
@@ -165,8 +166,9 @@ TEST(MrvfpcLibVerilogInverse, RescalingTwins)
             for (std::uint64_t v : {1ull << (bit - 1), ((1ull << width) - 1) & ~(1ull << (bit - 1))})
                 t.corner_cases.push_back({Bits(width, v)});
         t.random_vectors = 100;
-        check_twins("nfx_scmul3236", {{"mantissa", int(width)}}, t, {}, true, "matrix_inv");
+        checks.add("nfx_scmul3236", {{"mantissa", int(width)}}, t, {}, true, "matrix_inv");
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogInverse, BusDelayTwins)
@@ -175,14 +177,16 @@ TEST(MrvfpcLibVerilogInverse, BusDelayTwins)
         const char *core;
         unsigned width, pipes;
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : {Case{"fp_del", 36, 2}, Case{"fp_del", 1, 5}, Case{"fp_del", 9, 1},
                           Case{"fp_del_var", 18, 7}, Case{"fp_del_one", 12, 1}}) {
         const hdl_testing::OperatorTest t = testing_::delay_test(c.width, c.pipes);
         testing_::Settings settings = {{"width", int(c.width)}};
         if (std::string(c.core) != "fp_del_one")
             settings.push_back({"pipes", int(c.pipes)});
-        check_twins(c.core, settings, t, zeros_of(t), true, "matrix_inv");
+        checks.add(c.core, settings, t, zeros_of(t), true, "matrix_inv");
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogInverse, OutputStageTwins)

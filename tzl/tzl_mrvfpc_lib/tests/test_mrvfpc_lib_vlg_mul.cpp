@@ -232,6 +232,7 @@ TEST(MrvfpcLibVerilogMultipliers, BlocksGiveTheirProductsAtTheirLatencies)
         {"nfx_mul2727s", {{"width", 27}}, 27, 27, 54, false, 2, "aa", "bb", "cc", true, false},
         {"fp_mul3636us", {}, 36, 36, 72, false, 3, "aa", "bb", "cc", false, true},
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const BlockCase &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec(c.a, c.width_a), Port::vec(c.b, c.width_b)};
@@ -249,9 +250,10 @@ TEST(MrvfpcLibVerilogMultipliers, BlocksGiveTheirProductsAtTheirLatencies)
                 t.corner_cases.push_back({Bits(c.width_a, a), Bits(c.width_b, b)});
         t.random_vectors = 60;
         t.seed = 7 + c.latency + c.width_a;
-        check_twins(c.module, c.settings, t, cleared(c.width_result, c.has_reset), c.vhdl_twin, "matrix_mult",
-                    c.has_reset);
+        checks.add(c.module, c.settings, t, cleared(c.width_result, c.has_reset), c.vhdl_twin, "matrix_mult",
+                   c.has_reset);
     }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogMultipliers, SumOfTwoProductsAndThePrimitivePortNames)
@@ -321,6 +323,7 @@ TEST(MrvfpcLibVerilogMultipliers, MantissaMultipliersGiveTheirUpperBits)
         {"fp_mul5454_8ms3s", {{"pipes", 5}}, "dataaa", "databb", "result", 72, 5, 3, true},
         {"fp_mul5454_8ms3s", {{"pipes", 3}}, "dataaa", "databb", "result", 72, 3, 3, false},
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Mul54Case &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec(c.a, 54), Port::vec(c.b, 54)};
@@ -339,8 +342,9 @@ TEST(MrvfpcLibVerilogMultipliers, MantissaMultipliersGiveTheirUpperBits)
         t.random_vectors = 60;
         t.seed = 97 + c.latency;
         // The eight-multiplier form on the 36-bit blocks keeps what it held.
-        check_twins(c.module, c.settings, t, cleared(c.width, c.form != 3), c.vhdl_twin);
+        checks.add(c.module, c.settings, t, cleared(c.width, c.form != 3), c.vhdl_twin);
     }
+    checks.run();
 }
 
 // The stated truncations of all-ones operands, on the models the

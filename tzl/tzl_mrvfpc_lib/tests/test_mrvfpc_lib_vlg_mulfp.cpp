@@ -37,6 +37,7 @@ TEST(MrvfpcLibVerilogFloatMultipliers, SingleMultipliersForEverySetting)
                           {"nfx_mulfp1x", 0, 1},     {"nfx_mulfp1x", 1, 1},     {"nfx_mulfp1x", 2, 1},
                           {"nfx_mulfp1x", 3, 1}};
     int turn = 0;
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : cases)
         for (int mantissa : {32, 36}) {
             // Both multipliers of the mantissas, in turn.
@@ -70,13 +71,15 @@ TEST(MrvfpcLibVerilogFloatMultipliers, SingleMultipliersForEverySetting)
             t.corner_cases = mrvfpc_lib_testing::single_multiplier_corners(w, c.form == 0);
             t.random_vectors = 60;
             t.seed = 131 + unsigned(c.form) + w;
-            check_twins(c.module, settings, t, cleared_number(out_width));
+            checks.add(c.module, settings, t, cleared_number(out_width));
         }
+    checks.run();
 }
 
 TEST(MrvfpcLibVerilogFloatMultipliers, DotProductMultiplierForEveryDeviceAndOptimization)
 {
     int turn = 0;
+    mrvfpc_lib_testing::TwinChecks checks;
     for (int device : {0, 1, 2})
         for (int optimization : {1, 2, 3}) {
             const int mantissa = turn % 2 ? 36 : 32;
@@ -95,11 +98,12 @@ TEST(MrvfpcLibVerilogFloatMultipliers, DotProductMultiplierForEveryDeviceAndOpti
             t.corner_cases = mrvfpc_lib_testing::dot_multiplier_corners();
             t.random_vectors = 60;
             t.seed = 151 + unsigned(device);
-            check_twins("nfx_mulfp1_dot",
-                        {{"mantissa", mantissa}, {"device", device}, {"optimization", optimization},
-                         {"synthesize", synthesize}},
-                        t, cleared_number(w + 10));
+            checks.add("nfx_mulfp1_dot",
+                       {{"mantissa", mantissa}, {"device", device}, {"optimization", optimization},
+                        {"synthesize", synthesize}},
+                       t, cleared_number(w + 10));
         }
+    checks.run();
 }
 
 // The double multiplier in its three output forms, with and without
@@ -116,6 +120,7 @@ TEST(MrvfpcLibVerilogFloatMultipliers, DoubleMultiplierForEverySetting)
         {2, 0, 1, 0, 1, 1, 1}, {2, 1, 0, 0, 1, 0, 1}, {2, 1, 1, 1, 0, 1, 1}, {2, 1, 1, 0, 1, 0, 0},
         {2, 0, 0, 1, 0, 0, 1}, {2, 1, 1, 0, 1, 0, 1},
     };
+    mrvfpc_lib_testing::TwinChecks checks;
     for (const Case &c : cases) {
         const unsigned out_width = c.form == 0 ? 77 : c.form == 1 ? 67 : 64;
         // The nine-multiplier form loses a carry; every other multiplier is exact.
@@ -147,19 +152,20 @@ TEST(MrvfpcLibVerilogFloatMultipliers, DoubleMultiplierForEverySetting)
         t.corner_cases.push_back(full);
         t.random_vectors = 60;
         t.seed = 171 + unsigned(c.form);
-        check_twins("nfx_mulfp2x",
-                    {{"ieeeoutput", c.form == 2},
-                     {"xoutput", c.form == 0},
-                     {"multoutput", c.form == 1},
-                     {"roundconvert", c.roundconvert},
-                     {"roundnormalize", c.roundconvert ^ c.outputpipe},
-                     {"doublespeed", c.doublespeed},
-                     {"outputpipe", c.outputpipe},
-                     {"doubleaccuracy", c.doubleaccuracy},
-                     {"device", c.device},
-                     {"synthesize", c.synthesize}},
-                    t, cleared_number(out_width));
+        checks.add("nfx_mulfp2x",
+                   {{"ieeeoutput", c.form == 2},
+                    {"xoutput", c.form == 0},
+                    {"multoutput", c.form == 1},
+                    {"roundconvert", c.roundconvert},
+                    {"roundnormalize", c.roundconvert ^ c.outputpipe},
+                    {"doublespeed", c.doublespeed},
+                    {"outputpipe", c.outputpipe},
+                    {"doubleaccuracy", c.doubleaccuracy},
+                    {"device", c.device},
+                    {"synthesize", c.synthesize}},
+                   t, cleared_number(out_width));
     }
+    checks.run();
 }
 
 // The flag and rounding rules that the simulations follow, on the shared
