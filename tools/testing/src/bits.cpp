@@ -44,7 +44,7 @@ Bits Bits::random(unsigned width, std::mt19937_64& rng) {
   std::uint64_t word = 0;
   for (unsigned i = 0; i < width; ++i) {
     if (i % 64 == 0) word = rng();
-    b.set_bit(i, (word >> (i % 64)) & 1u);
+    b.digits_[width - 1 - i] = ((word >> (i % 64)) & 1u) ? '1' : '0';
   }
   return b;
 }
@@ -79,8 +79,9 @@ void Bits::set_dont_care(unsigned i) {
 
 std::uint64_t Bits::to_u64() const {
   std::uint64_t v = 0;
-  for (unsigned i = 0; i < width() && i < 64; ++i)
-    if (bit(i)) v |= std::uint64_t{1} << i;
+  const unsigned w = width();
+  for (unsigned i = 0; i < w && i < 64; ++i)
+    if (digits_[w - 1 - i] == '1') v |= std::uint64_t{1} << i;
   return v;
 }
 

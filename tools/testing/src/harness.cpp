@@ -62,6 +62,13 @@ bool scheduled(const OperatorTest& t) {
          !t.design.clear.empty();
 }
 
+bool widths_match(const std::vector<Port>& ports, const std::vector<Bits>& values) {
+  if (values.size() != ports.size()) return false;
+  for (std::size_t i = 0; i < ports.size(); ++i)
+    if (values[i].width() != ports[i].width) return false;
+  return true;
+}
+
 void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
                   const std::string& what) {
   if (values.size() != ports.size())
@@ -75,8 +82,11 @@ void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& value
 
 std::vector<std::vector<Bits>> make_vectors(const OperatorTest& t) {
   std::vector<std::vector<Bits>> vecs;
+  vecs.reserve(t.corner_cases.size() + t.random_vectors);
   for (std::size_t i = 0; i < t.corner_cases.size(); ++i) {
-    check_widths(t.design.inputs, t.corner_cases[i], "corner case " + std::to_string(i));
+    // The message is only put together for a case that fails.
+    if (!widths_match(t.design.inputs, t.corner_cases[i]))
+      check_widths(t.design.inputs, t.corner_cases[i], "corner case " + std::to_string(i));
     for (const Bits& b : t.corner_cases[i])
       if (b.has_dont_care()) bad("corner case " + std::to_string(i) + " has don't-care bits");
     vecs.push_back(t.corner_cases[i]);
@@ -106,18 +116,23 @@ Prepared prepare(const OperatorTest& t, const std::string& workdir,
   if (!t.model) bad(t.design.top + ": no reference model");
   Prepared p;
   p.inputs = make_vectors(t);
-  std::ostringstream text;
+  p.expected.reserve(p.inputs.size());
+  // The file is put together in one buffer of its final size: with many
+  // vectors a growing stream copies and reallocates it again and again.
+  const detail::Layout lay = detail::layout_of(t.design);
+  const std::size_t fields = t.design.inputs.size() + 2 * t.design.outputs.size();
+  std::string text;
+  text.reserve(p.inputs.size() * (lay.width + fields));
   for (std::size_t i = 0; i < p.inputs.size(); ++i) {
     std::vector<Bits> e = t.model(p.inputs[i]);
-    check_widths(t.design.outputs, e, "model result for vector " + std::to_string(i));
-    text << detail::vector_line(p.inputs[i], e) << "\n";
+    if (!widths_match(t.design.outputs, e))
+      check_widths(t.design.outputs, e, "model result for vector " + std::to_string(i));
+    detail::append_vector_line(text, p.inputs[i], e);
+    text += '\n';
     p.expected.push_back(std::move(e));
   }
   p.vector_file = workdir + "/" + vector_file;
-  std::ofstream out(p.vector_file);
-  out << text.str();
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + p.vector_file);
+  detail::write_text_file(p.vector_file, text);
 
   p.result.vectors = p.inputs.size();
   p.expected_checks = p.inputs.size();
@@ -244,24 +259,30 @@ Layout layout_of(const Design& d) {
   return lay;
 }
 
+void append_vector_line(std::string& text, const std::vector<Bits>& inputs,
+                        const std::vector<Bits>& expected) {
+  bool first = true;
+  auto separate = [&] {
+    if (!first) text += '_';
+    first = false;
+  };
+  for (const Bits& b : inputs) {
+    separate();
+    text += b.str();
+  }
+  for (const Bits& b : expected) {
+    separate();
+    for (char c : b.str()) text += c == '-' ? '0' : c;
+  }
+  for (const Bits& b : expected) {
+    separate();
+    for (char c : b.str()) text += c == '-' ? '0' : '1';
+  }
+}
+
 std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>& expected) {
   std::string line;
-  auto field = [&](const std::string& digits) {
-    if (!line.empty()) line += '_';
-    line += digits;
-  };
-  for (const Bits& b : inputs) field(b.str());
-  for (const Bits& b : expected) {
-    std::string s = b.str();
-    for (char& c : s)
-      if (c == '-') c = '0';
-    field(s);
-  }
-  for (const Bits& b : expected) {
-    std::string s = b.str();
-    for (char& c : s) c = c == '-' ? '0' : '1';
-    field(s);
-  }
+  append_vector_line(line, inputs, expected);
   return line;
 }
 
@@ -275,11 +296,24 @@ std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::st
                             const std::string& control_name = "hdlt_control.txt",
                             const detail::BenchFrame& frame = {}) {
   detail::Schedule s = detail::schedule_of(test, p.inputs.size());
-  std::ostringstream control;
-  for (const detail::ScheduledCycle& c : s.cycles)
-    control << c.enable << c.clear << Bits(2, static_cast<std::uint64_t>(c.check)) << "_"
-            << Bits(32, c.apply) << "_" << Bits(32, c.index) << "\n";
-  std::string control_file = write_file(workdir + "/" + control_name, control.str());
+  // Per cycle: enable, clear and the check kind (2 bits), then the vector
+  // shown and the one checked, 32 bits each, most significant bit first.
+  std::string control;
+  control.reserve(s.cycles.size() * 71);
+  auto binary = [&control](unsigned width, std::uint64_t value) {
+    for (unsigned i = width; i-- > 0;) control += ((value >> i) & 1u) ? '1' : '0';
+  };
+  for (const detail::ScheduledCycle& c : s.cycles) {
+    control += c.enable ? '1' : '0';
+    control += c.clear ? '1' : '0';
+    binary(2, static_cast<std::uint64_t>(c.check));
+    control += '_';
+    binary(32, c.apply);
+    control += '_';
+    binary(32, c.index);
+    control += '\n';
+  }
+  std::string control_file = write_file(workdir + "/" + control_name, control);
   std::vector<Bits> cleared = test.cleared;
   if (cleared.empty())
     for (const Port& port : test.design.outputs) cleared.push_back(Bits::dont_care(port.width));

@@ -47,8 +47,10 @@ struct Layout {
 };
 Layout layout_of(const Design& d);
 
-// One line of the vector file.
+// One line of the vector file, and the same appended to `text`.
 std::string vector_line(const std::vector<Bits>& inputs, const std::vector<Bits>& expected);
+void append_vector_line(std::string& text, const std::vector<Bits>& inputs,
+                        const std::vector<Bits>& expected);
 
 // Testbench texts.  Both print, per failing vector, a line
 //   HDLT-MISMATCH <index> <got output 0> <got output 1> ...
