@@ -33,61 +33,6 @@ set(SUITE_UNITY_ALONE
   pgm/cpfq/src/cpfq_tree.cpp
   pgm/cpfq/src/cpfq_type_change.cpp
   pgm/cpfq/src/cpfq_types.cpp
-  pgm/pgme/src/algorithms/pgme_7kae_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_7kae_rows.cpp
-  pgm/pgme/src/algorithms/pgme_7ks_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_cpld_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_dmw_galdrim_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_dmw_galdrim_walks.cpp
-  pgm/pgme/src/algorithms/pgme_drumlow_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_ekp_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_galdrim_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_hw_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_kfd1_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_pr_algorithm.cpp
-  pgm/pgme/src/algorithms/pgme_sram_algorithm.cpp
-  pgm/pgme/src/engine/pgme_engine.cpp
-  pgm/pgme/src/engine/pgme_engine_check.cpp
-  pgm/pgme/src/engine/pgme_engine_files.cpp
-  pgm/pgme/src/engine/pgme_engine_flash.cpp
-  pgm/pgme/src/engine/pgme_engine_loaders.cpp
-  pgm/pgme/src/engine/pgme_engine_run.cpp
-  pgm/pgme/src/engine/pgme_engine_scan.cpp
-  pgm/pgme/src/engine/pgme_engine_sram.cpp
-  pgm/pgme/src/engine/pgme_nwc.cpp
-  pgm/pgme/src/jtag/pgme_jtag.cpp
-  pgm/pgme/src/jtag/pgme_jtag_algorithm.cpp
-  pgm/pgme/src/loaders/pgme_asc_algorithm.cpp
-  pgm/pgme/src/loaders/pgme_npfl_algorithm.cpp
-  pgm/pgme/src/loaders/pgme_npfl_bbt.cpp
-  pgm/pgme/src/loaders/pgme_npfl_program.cpp
-  pgm/pgme/src/loaders/pgme_npfl_readback.cpp
-  pgm/pgme/src/loaders/pgme_pfl_algorithm.cpp
-  pgm/pgme/src/loaders/pgme_pfl_identify.cpp
-  pgm/pgme/src/loaders/pgme_pfl_program.cpp
-  pgm/pgme/src/loaders/pgme_pfl_state_machine.cpp
-  pgm/pgme/src/loaders/pgme_qpfl_algorithm.cpp
-  pgm/pgme/src/loaders/pgme_qpfl_identify.cpp
-  pgm/pgme/src/loaders/pgme_qpfl_program.cpp
-  pgm/pgme/src/loaders/pgme_sfl_algorithm.cpp
-  pgm/pgme/src/loaders/pgme_sfl_identify.cpp
-  pgm/pgme/src/loaders/pgme_sfl_program.cpp
-  pgm/pgme/src/loaders/pgme_sfl_speed.cpp
-  pgm/pgme/src/stapl/pgme_jbi.cpp
-  pgm/pgme/src/stapl/pgme_jbi_algorithm.cpp
-  pgm/pgme/tests/algorithms/pgme_7kae_test.cpp
-  pgm/pgme/tests/algorithms/pgme_7ks_test.cpp
-  pgm/pgme/tests/algorithms/pgme_dmw_galdrim_test.cpp
-  pgm/pgme/tests/algorithms/pgme_dovra_test.cpp
-  pgm/pgme/tests/algorithms/pgme_galdrim_test.cpp
-  pgm/pgme/tests/algorithms/pgme_pr_test.cpp
-  pgm/pgme/tests/algorithms/pgme_sram_test.cpp
-  pgm/pgme/tests/engine/pgme_algorithm_test.cpp
-  pgm/pgme/tests/engine/pgme_tail_test.cpp
-  pgm/pgme/tests/loaders/pgme_asc_test.cpp
-  pgm/pgme/tests/loaders/pgme_npfl_test.cpp
-  pgm/pgme/tests/loaders/pgme_pfl_test.cpp
-  pgm/pgme/tests/loaders/pgme_qpfl_test.cpp
   platform/mathlib_int/tests/test_mlib_signed.cpp
   saui/dset/src/cfgdev/dset_cdo_files.cpp
   saui/dset/src/dset_device.cpp
