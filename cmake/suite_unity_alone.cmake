@@ -15,24 +15,6 @@ set(SUITE_UNITY_ALONE
   flashprog/tests/oci_test.cpp
   flashprog/tests/srecord_test.cpp
   outside/tzl_korvel/tests/test_library_models.cpp
-  pgm/cpfq/src/cpfq_advanced_dlg.cpp
-  pgm/cpfq/src/cpfq_area_checks.cpp
-  pgm/cpfq/src/cpfq_bse_dlg.cpp
-  pgm/cpfq/src/cpfq_bse_ke_dlg.cpp
-  pgm/cpfq/src/cpfq_bse_key_files.cpp
-  pgm/cpfq/src/cpfq_arrange.cpp
-  pgm/cpfq/src/cpfq_cvp.cpp
-  pgm/cpfq/src/cpfq_file_items.cpp
-  pgm/cpfq/src/cpfq_hex_file_prop_dlg.cpp
-  pgm/cpfq/src/cpfq_nrb_prop_dlg.cpp
-  pgm/cpfq/src/cpfq_output.cpp
-  pgm/cpfq/src/cpfq_properties.cpp
-  pgm/cpfq/src/cpfq_selection.cpp
-  pgm/cpfq/src/cpfq_sof_data_prop_dlg.cpp
-  pgm/cpfq/src/cpfq_sof_file_prop_dlg.cpp
-  pgm/cpfq/src/cpfq_tree.cpp
-  pgm/cpfq/src/cpfq_type_change.cpp
-  pgm/cpfq/src/cpfq_types.cpp
   platform/mathlib_int/tests/test_mlib_signed.cpp
   saui/dset/src/cfgdev/dset_cdo_files.cpp
   saui/dset/src/dset_device.cpp
