@@ -15,45 +15,45 @@ namespace {
 
 constexpr const char* kVectorFile = "hdlt_vectors.txt";
 
-[[noreturn]] void bad(const std::string& what) { throw std::invalid_argument(what); }
+[[noreturn]] void bad_harness(const std::string& what) { throw std::invalid_argument(what); }
 
 void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
                   const std::string& what);
 
 void validate(const Design& d) {
-  if (d.top.empty()) bad("design has no top name");
-  if (d.outputs.empty()) bad(d.top + ": no output ports to check");
+  if (d.top.empty()) bad_harness("design has no top name");
+  if (d.outputs.empty()) bad_harness(d.top + ": no output ports to check");
   if (d.latency > 0 && d.clock.empty())
-    bad(d.top + ": latency " + std::to_string(d.latency) + " needs a clock port");
+    bad_harness(d.top + ": latency " + std::to_string(d.latency) + " needs a clock port");
   std::set<std::string> names;
   auto port = [&](const Port& p) {
-    if (p.name.empty()) bad(d.top + ": port without a name");
-    if (p.width == 0) bad(d.top + ": port " + p.name + " has width 0");
-    if (p.scalar && p.width != 1) bad(d.top + ": scalar port " + p.name + " wider than 1");
-    if (!names.insert(p.name).second) bad(d.top + ": port " + p.name + " listed twice");
+    if (p.name.empty()) bad_harness(d.top + ": port without a name");
+    if (p.width == 0) bad_harness(d.top + ": port " + p.name + " has width 0");
+    if (p.scalar && p.width != 1) bad_harness(d.top + ": scalar port " + p.name + " wider than 1");
+    if (!names.insert(p.name).second) bad_harness(d.top + ": port " + p.name + " listed twice");
   };
   for (const Port& p : d.inputs) port(p);
   for (const Port& p : d.outputs) port(p);
   for (const HeldPort& h : d.held) {
     port(h.port);
     if (h.value.width() != h.port.width || h.value.has_dont_care())
-      bad(d.top + ": held value of " + h.port.name + " must be " +
+      bad_harness(d.top + ": held value of " + h.port.name + " must be " +
           std::to_string(h.port.width) + " bits of 0/1");
   }
   if (!d.clock.empty() && !names.insert(d.clock).second)
-    bad(d.top + ": clock " + d.clock + " is also listed as a port");
+    bad_harness(d.top + ": clock " + d.clock + " is also listed as a port");
   for (const std::string* control : {&d.clock_enable, &d.clear})
     if (!control->empty() && !names.insert(*control).second)
-      bad(d.top + ": control " + *control + " is also listed as a port");
+      bad_harness(d.top + ": control " + *control + " is also listed as a port");
 }
 
 // Stalls and clears need their control port and registers to act on.
 void validate_controls(const OperatorTest& t) {
   const Design& d = t.design;
-  if (!t.stalls.empty() && d.clock_enable.empty()) bad(d.top + ": stalls need a clock enable port");
-  if (!t.clears.empty() && d.clear.empty()) bad(d.top + ": clears need a clear port");
+  if (!t.stalls.empty() && d.clock_enable.empty()) bad_harness(d.top + ": stalls need a clock enable port");
+  if (!t.clears.empty() && d.clear.empty()) bad_harness(d.top + ": clears need a clear port");
   if ((!t.stalls.empty() || !t.clears.empty()) && d.latency == 0)
-    bad(d.top + ": stalls and clears need a latency");
+    bad_harness(d.top + ": stalls and clears need a latency");
   if (!t.clears.empty()) check_widths(d.outputs, t.cleared, "cleared values");
 }
 
@@ -65,11 +65,11 @@ bool scheduled(const OperatorTest& t) {
 void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
                   const std::string& what) {
   if (values.size() != ports.size())
-    bad(what + ": " + std::to_string(values.size()) + " values for " +
+    bad_harness(what + ": " + std::to_string(values.size()) + " values for " +
         std::to_string(ports.size()) + " ports");
   for (std::size_t i = 0; i < ports.size(); ++i)
     if (values[i].width() != ports[i].width)
-      bad(what + ": " + ports[i].name + " is " + std::to_string(ports[i].width) +
+      bad_harness(what + ": " + ports[i].name + " is " + std::to_string(ports[i].width) +
           " bits, value \"" + values[i].str() + "\" has " + std::to_string(values[i].width()));
 }
 
@@ -78,7 +78,7 @@ std::vector<std::vector<Bits>> make_vectors(const OperatorTest& t) {
   for (std::size_t i = 0; i < t.corner_cases.size(); ++i) {
     check_widths(t.design.inputs, t.corner_cases[i], "corner case " + std::to_string(i));
     for (const Bits& b : t.corner_cases[i])
-      if (b.has_dont_care()) bad("corner case " + std::to_string(i) + " has don't-care bits");
+      if (b.has_dont_care()) bad_harness("corner case " + std::to_string(i) + " has don't-care bits");
     vecs.push_back(t.corner_cases[i]);
   }
   std::mt19937_64 rng(t.seed);
@@ -87,23 +87,23 @@ std::vector<std::vector<Bits>> make_vectors(const OperatorTest& t) {
     for (const Port& p : t.design.inputs) v.push_back(Bits::random(p.width, rng));
     vecs.push_back(std::move(v));
   }
-  if (vecs.empty()) bad(t.design.top + ": no vectors to apply");
+  if (vecs.empty()) bad_harness(t.design.top + ": no vectors to apply");
   return vecs;
 }
 
 // Everything that happens before a simulator runs: vectors, expectations,
 // the vector file and the result skeleton.
-struct Prepared {
+struct Prepared_harness {
   std::vector<std::vector<Bits>> inputs, expected;
   std::string vector_file;
   CheckResult result;
   std::size_t expected_checks = 0;  // vectors the testbench must report checked
 };
 
-Prepared prepare(const OperatorTest& t, const std::string& workdir) {
+Prepared_harness prepare(const OperatorTest& t, const std::string& workdir) {
   validate(t.design);
-  if (!t.model) bad(t.design.top + ": no reference model");
-  Prepared p;
+  if (!t.model) bad_harness(t.design.top + ": no reference model");
+  Prepared_harness p;
   p.inputs = make_vectors(t);
   std::ostringstream text;
   for (std::size_t i = 0; i < p.inputs.size(); ++i) {
@@ -130,7 +130,7 @@ std::string write_file(const std::string& path, const std::string& text) {
 }
 
 // Reads the testbench's report lines into `p.result`.
-CheckResult finish(Prepared& p, const ToolResult& run) {
+CheckResult finish(Prepared_harness& p, const ToolResult& run) {
   CheckResult& r = p.result;
   static_cast<ToolResult&>(r) = run;
   if (!run.missing_tool.empty()) {
@@ -270,7 +270,7 @@ namespace {
 
 // The control file of a run with stalls or clears: per cycle the clock
 // enable, the clear, the check kind, the vector shown and the one checked.
-std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl) {
+std::string scheduled_bench(const OperatorTest& test, Prepared_harness& p, const std::string& workdir, bool vhdl) {
   detail::Schedule s = detail::schedule_of(test, p.inputs.size());
   std::ostringstream control;
   for (const detail::ScheduledCycle& c : s.cycles)
@@ -292,7 +292,7 @@ std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::st
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools) {
   validate_controls(test);
-  Prepared p = prepare(test, workdir);
+  Prepared_harness p = prepare(test, workdir);
   std::vector<std::string> files = sources;
   const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, false)
                                             : detail::verilog_testbench(test.design, p.inputs.size(),
@@ -304,7 +304,7 @@ CheckResult check_verilog(const OperatorTest& test, const std::vector<std::strin
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
                        const std::string& workdir, const Tools& tools) {
   validate_controls(test);
-  Prepared p = prepare(test, workdir);
+  Prepared_harness p = prepare(test, workdir);
   std::vector<std::string> files = sources;
   const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, true)
                                             : detail::vhdl_testbench(test.design, p.inputs.size(),

@@ -50,14 +50,14 @@ TEST(MrvfpcLibVerilogDelays, EveryWordArrivesAfterItsEnabledCycles)
     check_twins("nfx_delmem", {{"width", 16}, {"delay", 6}}, t, {Bits::dont_care(16)}, true, "matrix_mult", false);
 }
 
-struct ShiftCase {
+struct ShiftCase_vlg_bits {
     const char *module;
     unsigned width;
     bool right;
     bool pipelined;
 };
 
-void check_shifter(const ShiftCase &c)
+void check_shifter(const ShiftCase_vlg_bits &c)
 {
     const unsigned shift_bits = c.width == 32 ? 5 : 6;
     hdl_testing::OperatorTest t;
@@ -82,19 +82,19 @@ void check_shifter(const ShiftCase &c)
 
 TEST(MrvfpcLibVerilogShifters, RightShiftersCopyTheSignAtEveryCount)
 {
-    const ShiftCase cases[] = {{"nfx_rsftcomb32", 32, true, false}, {"nfx_rsftcomb36", 36, true, false},
+    const ShiftCase_vlg_bits cases[] = {{"nfx_rsftcomb32", 32, true, false}, {"nfx_rsftcomb36", 36, true, false},
                                {"nfx_rsftpipe32", 32, true, true},  {"nfx_rsftpipe36", 36, true, true},
                                {"nfx_rsftpipe64", 64, true, true},  {"nfx_rsftcomb64", 64, true, false}};
-    for (const ShiftCase &c : cases)
+    for (const ShiftCase_vlg_bits &c : cases)
         check_shifter(c);
 }
 
 TEST(MrvfpcLibVerilogShifters, LeftShiftersFillWithZerosAtEveryCount)
 {
-    const ShiftCase cases[] = {{"nfx_lsftpipe32", 32, false, true},  {"nfx_lsftpipe36", 36, false, true},
+    const ShiftCase_vlg_bits cases[] = {{"nfx_lsftpipe32", 32, false, true},  {"nfx_lsftpipe36", 36, false, true},
                                {"nfx_lsftpipe64", 64, false, true},  {"nfx_lsftcomb32", 32, false, false},
                                {"nfx_lsftcomb36", 36, false, false}, {"nfx_lsftcomb64", 64, false, false}};
-    for (const ShiftCase &c : cases)
+    for (const ShiftCase_vlg_bits &c : cases)
         check_shifter(c);
 }
 
@@ -174,7 +174,7 @@ TEST(MrvfpcLibVerilogCounters, GroupEncodersOverEveryGroup)
     }
 }
 
-struct NormCase {
+struct NormCase_vlg_bits {
     const char *module;
     unsigned width;
     bool is_signed;
@@ -185,7 +185,7 @@ struct NormCase {
 // The count one cycle after the input and the mantissa, its leading bit
 // under the top one, after the latency of the setting; each output is
 // checked at its own latency.
-void check_normaliser(const NormCase &c)
+void check_normaliser(const NormCase_vlg_bits &c)
 {
     for (bool frac : {false, true}) {
         SCOPED_TRACE(frac ? "fracout" : "countout");
