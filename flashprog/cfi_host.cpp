@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t PIECE = 4096;
+constexpr uint32_t CFI_HOST_PIECE = 4096;
 
 } // namespace
 
@@ -245,10 +245,10 @@ int CFI_HOST::program(uint32_t base, uint32_t block_offset, uint32_t data_offset
 }
 
 int CFI_HOST::verify(uint32_t base, uint32_t offset, const uint8_t* data, uint32_t length) {
-  std::vector<uint8_t> buffer(PIECE);
+  std::vector<uint8_t> buffer(CFI_HOST_PIECE);
   int result = 0;
-  for (uint32_t at = 0; at < length; at += PIECE) {
-    const uint32_t piece = length - at < PIECE ? length - at : PIECE;
+  for (uint32_t at = 0; at < length; at += CFI_HOST_PIECE) {
+    const uint32_t piece = length - at < CFI_HOST_PIECE ? length - at : CFI_HOST_PIECE;
     if (m_bus->bus_read(base + offset + at, buffer.data(), piece) != 0) return 2;
     for (uint32_t i = 0; i < piece; ++i) {
       if (buffer[i] == data[at + i]) continue;
@@ -261,12 +261,12 @@ int CFI_HOST::verify(uint32_t base, uint32_t offset, const uint8_t* data, uint32
 
 int CFI_HOST::checksum(uint32_t base, const SECTOR_INFO* sectors, SECTOR_STATE* states, uint32_t count) {
   const bool big = m_bus->bus_big_endian();
-  std::vector<uint8_t> buffer(PIECE);
+  std::vector<uint8_t> buffer(CFI_HOST_PIECE);
   for (uint32_t s = 0; s < count; ++s) {
     uint32_t sum = 0;
     bool erased = true;
-    for (uint32_t at = 0; at < sectors[s].length; at += PIECE) {
-      const uint32_t piece = sectors[s].length - at < PIECE ? sectors[s].length - at : PIECE;
+    for (uint32_t at = 0; at < sectors[s].length; at += CFI_HOST_PIECE) {
+      const uint32_t piece = sectors[s].length - at < CFI_HOST_PIECE ? sectors[s].length - at : CFI_HOST_PIECE;
       if (m_bus->bus_read(base + sectors[s].offset + at, buffer.data(), piece) != 0) return 4;
       for (uint32_t i = 0; i + 3 < piece; i += 4) {
         const uint8_t* b = buffer.data() + i;

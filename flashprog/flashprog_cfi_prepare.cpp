@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint32_t RAW_BYTES = 1024;
+constexpr uint32_t CFI_PREPARE_RAW_BYTES = 1024;
 constexpr uint32_t READ_MODE_BYTES = 80;
-constexpr uint32_t PIECE = 4096;
+constexpr uint32_t CFI_PREPARE_PIECE = 4096;
 
 struct PROBE {
   uint32_t offset;
@@ -39,7 +39,7 @@ int FLASHPROG_CFI::prepare() {
     std::memset(read_mode, 0xFF, sizeof read_mode);
 
   // Nine attempt buffers and a spare one shared by the later attempts.
-  std::vector<std::vector<uint8_t>> buffers(10, std::vector<uint8_t>(RAW_BYTES, 0));
+  std::vector<std::vector<uint8_t>> buffers(10, std::vector<uint8_t>(CFI_PREPARE_RAW_BYTES, 0));
   int found = 0;
   int found_buffer = -1;
   int attempts = 0;
@@ -52,7 +52,7 @@ int FLASHPROG_CFI::prepare() {
       const int index = attempts < 9 ? 3 * static_cast<int>(p) + j : 9;
       ++attempts;
       std::vector<uint8_t>& raw = buffers[index];
-      if (read(0, raw.data(), RAW_BYTES) != static_cast<int>(RAW_BYTES)) std::fill(raw.begin(), raw.end(), 0xFF);
+      if (read(0, raw.data(), CFI_PREPARE_RAW_BYTES) != static_cast<int>(CFI_PREPARE_RAW_BYTES)) std::fill(raw.begin(), raw.end(), 0xFF);
       if (read_cfi_1616(raw.data())) {
         found = 5;
         read_cfi(2, raw.data());
@@ -160,7 +160,7 @@ int FLASHPROG_CFI::prepare() {
 int FLASHPROG_CFI::read(uint32_t offset, uint8_t* buffer, uint32_t length) {
   uint32_t done_total = 0;
   while (done_total < length) {
-    const uint32_t piece = length - done_total < PIECE ? length - done_total : PIECE;
+    const uint32_t piece = length - done_total < CFI_PREPARE_PIECE ? length - done_total : CFI_PREPARE_PIECE;
     uint32_t done = 0;
     if (m_access->read_bus(m_base + offset + done_total, buffer + done_total, piece, &done) != 0 || done != piece)
       return -1;

@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr uint32_t UNKNOWN = 0xFFFFFFFF;
+constexpr uint32_t KFDS_UNKNOWN = 0xFFFFFFFF;
 constexpr uint32_t SPI_CONTROL = 3, SPI_SLAVE_SEL = 5;
-constexpr uint32_t PIECE = 512, PAGE = 256;
+constexpr uint32_t KFDS_PIECE = 512, PAGE = 256;
 bool s_width_printed = false;
 
 } // namespace
 
 FLASHPROG_KFDS::FLASHPROG_KFDS(KFDS_FLASH_ACCESS* access, uint32_t base, int32_t register_offset)
     : FLASHPROG(access), m_access(access), m_base(base),
-      m_registers(register_offset < 0 ? UNKNOWN : base + static_cast<uint32_t>(register_offset)) {}
+      m_registers(register_offset < 0 ? KFDS_UNKNOWN : base + static_cast<uint32_t>(register_offset)) {}
 
 int FLASHPROG_KFDS::write_register(uint32_t address, uint32_t index, uint32_t value) {
   FLASHPROG_REQUIRE(index < 8);
@@ -146,10 +146,10 @@ int FLASHPROG_KFDS::exit_4_byte_address_mode() {
 }
 
 int FLASHPROG_KFDS::prepare() {
-  if (m_registers == UNKNOWN) {
-    for (uint32_t i = 0; i < 5 && m_registers == UNKNOWN; ++i)
+  if (m_registers == KFDS_UNKNOWN) {
+    for (uint32_t i = 0; i < 5 && m_registers == KFDS_UNKNOWN; ++i)
       if (validate_registers(m_base + 0x100 * i) == 0) m_registers = m_base + 0x100 * i;
-    if (m_registers == UNKNOWN) {
+    if (m_registers == KFDS_UNKNOWN) {
       std::printf("No KFDS registers found: tried looking at addresses\n    ");
       for (uint32_t i = 0; i < 5; ++i)
         std::printf(" 0x%08X%s", m_base + 0x100 * i, i < 3 ? "," : i == 3 ? " and" : "");
@@ -230,8 +230,8 @@ int FLASHPROG_KFDS::read(uint32_t offset, uint8_t* buffer, uint32_t length) {
   FLASHPROG_REQUIRE(uint64_t{offset} + length <= m_device_size);
   if (m_four_byte) enter_4_byte_address_mode();
   int result = static_cast<int>(length);
-  for (uint32_t at = 0; at < length; at += PIECE) {
-    const uint32_t piece = length - at < PIECE ? length - at : PIECE;
+  for (uint32_t at = 0; at < length; at += KFDS_PIECE) {
+    const uint32_t piece = length - at < KFDS_PIECE ? length - at : KFDS_PIECE;
     uint8_t out[5];
     const uint32_t n = command(out, 0x03, offset + at);
     if (m_access->spi_command(m_registers, out, n, buffer + at, piece, false, false) != 0) {

@@ -14,7 +14,7 @@
 namespace {
 
 // Characters of one override file line; a longer line is a syntax error.
-constexpr size_t LINE_LIMIT = 511;
+constexpr size_t OVERRIDE_LINE_LIMIT = 511;
 // Longest path of a file found in an override directory.
 constexpr size_t PATH_LIMIT = 255;
 
@@ -30,7 +30,7 @@ std::vector<std::unique_ptr<char[]>>& text_pool()
 
 // Reads one physical line without its newline; `too_long` tells that it had
 // more than `limit` characters (the rest is consumed, not returned).
-bool read_line(FILE* stream, std::string& line, size_t limit, bool& too_long)
+bool read_line_override(FILE* stream, std::string& line, size_t limit, bool& too_long)
 {
   line.clear();
   too_long = false;
@@ -133,7 +133,7 @@ bool OVERRIDE::load_file(const char* path)
   unsigned line_number = 0;
   std::string line;
   bool too_long = false;
-  while (read_line(stream, line, LINE_LIMIT, too_long)) {
+  while (read_line_override(stream, line, OVERRIDE_LINE_LIMIT, too_long)) {
     ++line_number;
     const size_t hash = line.find('#');
     if (hash != std::string::npos) {

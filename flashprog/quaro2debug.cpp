@@ -10,7 +10,7 @@
 
 namespace {
 
-const uint32_t UNKNOWN = 0xFFFFFFFFu;
+const uint32_t QUARO2DEBUG_UNKNOWN = 0xFFFFFFFFu;
 const uint32_t OP_READ_WORDS = 0x08;
 const uint32_t OP_READ_HALF = 0x48;
 const uint32_t OP_READ_BYTE = 0x88;
@@ -61,8 +61,8 @@ const uint8_t QUARO2DEBUG::s_regid[50] = {
 QUARO2DEBUG::QUARO2DEBUG(const char* cable, int device, int instance)
     : QUARO2OCI(cable, device, instance), m_stop_reason(STOP_UNKNOWN), m_registers(), m_registers_valid(false),
       m_control_changed(false), m_shadow_count(0), m_shadow_present(false), m_shadow_regs(), m_ocibase(0),
-      m_resume_address(UNKNOWN), m_step_over(false), m_queried(false), m_thread_current_ptr(0),
-      m_thread_offset{UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN, UNKNOWN}, m_thread_offset_n(0), m_thread_word1(0),
+      m_resume_address(QUARO2DEBUG_UNKNOWN), m_step_over(false), m_queried(false), m_thread_current_ptr(0),
+      m_thread_offset{QUARO2DEBUG_UNKNOWN, QUARO2DEBUG_UNKNOWN, QUARO2DEBUG_UNKNOWN, QUARO2DEBUG_UNKNOWN, QUARO2DEBUG_UNKNOWN}, m_thread_offset_n(0), m_thread_word1(0),
       m_thread_word2(0), m_pm_setting(), m_pm_reading(), m_open(false) {}
 
 int QUARO2DEBUG::open(const char* cable, int device, int instance, QUARO2DEBUG** out, JLK_ERROR* error) {
@@ -213,7 +213,7 @@ int QUARO2DEBUG::request_debug_mode(bool with_reset) {
       JLK_ERROR e = m_jtag->access_dr(36, 1, 34, 2, &zero, 0, 36, m_spare_capture);
       if (e != 0) m_error = e;
     }
-    m_address = UNKNOWN;
+    m_address = QUARO2DEBUG_UNKNOWN;
     read_ocimem(m_shadow, 0, OCIMEM_SIZE);
   }
   unlock();
@@ -239,7 +239,7 @@ int QUARO2DEBUG::debug_entry_sequence(int reason) {
     if (m_registers[37] != 0)
       m_registers[42] >>= 8 * (m_thread_offset[1] & 3);
     else
-      m_registers[42] = UNKNOWN;
+      m_registers[42] = QUARO2DEBUG_UNKNOWN;
     if ((capture[4] & 0x08) == 0) m_state = STATE_HUNG;
 
     m_ocibase = m_registers[25] & ~0x7FFu;
@@ -343,7 +343,7 @@ bool QUARO2DEBUG::debug_mode() {
         JLK_ERROR e = m_jtag->access_dr(36, 15, 34, 2, &zero, 0, 1, &status);
         if (e != 0) m_error = e;
       }
-      m_address = UNKNOWN;
+      m_address = QUARO2DEBUG_UNKNOWN;
       check_pending(true);
       stopped = m_error == 0 && (status & 1) != 0;
     } else {
@@ -401,7 +401,7 @@ int QUARO2DEBUG::write_register(uint32_t slot, uint32_t value) {
   uint32_t& reg = m_shadow_present && slot < 32 && slot != REGISTER_PC ? m_shadow_regs[slot] : m_registers[slot];
   if (reg == value) return 0;
   reg = value;
-  if (slot == REGISTER_PC) m_registers[0] = UNKNOWN;
+  if (slot == REGISTER_PC) m_registers[0] = QUARO2DEBUG_UNKNOWN;
   if (slot == 34 || slot == 39 || slot == 41) m_control_changed = true;
   return 0;
 }

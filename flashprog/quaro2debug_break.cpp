@@ -8,8 +8,8 @@
 #include <algorithm>
 
 namespace {
-const uint32_t OP_READ_WORDS = 0x08;
-const uint32_t OP_WRITE_WORDS = 0x04;
+const uint32_t QUARO2DEBUG_BREAK_OP_READ_WORDS = 0x08;
+const uint32_t QUARO2DEBUG_BREAK_OP_WRITE_WORDS = 0x04;
 const uint32_t ALL_ONES = 0xFFFFFFFFu;
 
 bool is_watch(uint32_t type) { return (type & 0x30) != 0; }
@@ -140,12 +140,12 @@ bool QUARO2DEBUG::insert_soft_break(POINT& point) {
   const uint32_t res = m_monitor->result_offset;
   uint32_t saved = 0;
   uint32_t readback = 0;
-  send_command(1u << 16 | res << 8 | OP_READ_WORDS, true, point.address);
+  send_command(1u << 16 | res << 8 | QUARO2DEBUG_BREAK_OP_READ_WORDS, true, point.address);
   queue_read(new PENDING_OCIMEM_DWORD(next_checkpoint(), res, 1, &saved, true));
   const uint32_t brk = BREAK_INSTRUCTION;
   write_ocimem(&brk, res, 1, true);
-  send_command(1u << 16 | res << 8 | OP_WRITE_WORDS, true, point.address);
-  send_command(1u << 16 | res << 8 | OP_READ_WORDS, true, point.address);
+  send_command(1u << 16 | res << 8 | QUARO2DEBUG_BREAK_OP_WRITE_WORDS, true, point.address);
+  send_command(1u << 16 | res << 8 | QUARO2DEBUG_BREAK_OP_READ_WORDS, true, point.address);
   queue_read(new PENDING_OCIMEM_DWORD(next_checkpoint(), res, 1, &readback, true));
   if (!check_pending(true)) return false;
   point.m_saved = saved;
@@ -154,7 +154,7 @@ bool QUARO2DEBUG::insert_soft_break(POINT& point) {
     return true;
   }
   write_ocimem(&saved, res, 1, true);
-  send_command(1u << 16 | res << 8 | OP_WRITE_WORDS, true, point.address);
+  send_command(1u << 16 | res << 8 | QUARO2DEBUG_BREAK_OP_WRITE_WORDS, true, point.address);
   check_pending(true);
   return false;
 }
@@ -164,7 +164,7 @@ void QUARO2DEBUG::remove_soft_break(POINT& point) {
   if (!select(&s_monitor)) return;
   const uint32_t res = m_monitor->result_offset;
   write_ocimem(&point.m_saved, res, 1, true);
-  send_command(1u << 16 | res << 8 | OP_WRITE_WORDS, true, point.address);
+  send_command(1u << 16 | res << 8 | QUARO2DEBUG_BREAK_OP_WRITE_WORDS, true, point.address);
   check_pending(false);
   point.m_where = POINT::NOT_PLACED;
 }
@@ -383,7 +383,7 @@ void QUARO2DEBUG::prepare_pm() {
   const uint32_t words = n * 8 - 5;
   const uint32_t buffer = m_monitor->command_offset - words;
   write_ocimem(blocks, buffer, words, true);
-  send_command(words << 16 | buffer << 8 | OP_WRITE_WORDS, true, m_ocibase + 0x440);
+  send_command(words << 16 | buffer << 8 | QUARO2DEBUG_BREAK_OP_WRITE_WORDS, true, m_ocibase + 0x440);
   check_pending(false);
 }
 
@@ -397,7 +397,7 @@ void QUARO2DEBUG::readout_pm() {
   const uint32_t words = n * 8 - 6;
   const uint32_t res = m_monitor->result_offset;
   uint32_t values[16] = {};
-  send_command(words << 16 | res << 8 | OP_READ_WORDS, true, m_ocibase + 0x450);
+  send_command(words << 16 | res << 8 | QUARO2DEBUG_BREAK_OP_READ_WORDS, true, m_ocibase + 0x450);
   read_ocimem(values, res, words);
   for (uint32_t i = 0; i < n; ++i) m_pm_reading[armed[i]] = values[8 * i] | uint64_t(values[8 * i + 1]) << 32;
 }

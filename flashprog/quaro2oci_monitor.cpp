@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace {
-const uint32_t UNKNOWN = 0xFFFFFFFFu;
+const uint32_t QUARO2OCI_MONITOR_UNKNOWN = 0xFFFFFFFFu;
 }
 
 void QUARO2OCI::install_monitor(const MONITOR_INFO* monitor, const uint32_t* code, bool full) {
@@ -127,7 +127,7 @@ void QUARO2OCI::select_custom_monitor(const MONITOR_INFO* monitor) {
 
 void QUARO2OCI::reset_processor() {
   set_ocimem_cmnd(OCIMEM_RSTR | OCIMEM_DR, OCIMEM_RSTR | OCIMEM_DR);
-  write_ocimem_cmnd(false, m_monitor != nullptr ? m_monitor->command_offset : UNKNOWN, nullptr);
+  write_ocimem_cmnd(false, m_monitor != nullptr ? m_monitor->command_offset : QUARO2OCI_MONITOR_UNKNOWN, nullptr);
   m_monitor = nullptr;
   invalidate(0, OCIMEM_SIZE + CONFIG_SIZE);
   install_monitor(m_monitor_base, nullptr, false);
@@ -161,5 +161,5 @@ void QUARO2OCI::status_wait(uint32_t count) {
     const uint8_t value = 1;
     m_error = m_jtag->access_dr_repeat(36, 15, 34, 2, &zero, 0, 1, nullptr, &mask, &value, nullptr, nullptr, count);
   }
-  m_address = UNKNOWN;
+  m_address = QUARO2OCI_MONITOR_UNKNOWN;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace {
-const uint32_t UNKNOWN = 0xFFFFFFFFu;
+const uint32_t QUARO2OCI_TRACE_UNKNOWN = 0xFFFFFFFFu;
 }
 
 uint32_t QUARO2OCI::get_trace_depth() const {
@@ -23,7 +23,7 @@ void QUARO2OCI::set_tracectrl(uint32_t mask, uint32_t set) {
 
 void QUARO2OCI::write_tracectrl() {
   m_trace_fetched = false;
-  m_traceinfo = UNKNOWN;
+  m_traceinfo = QUARO2OCI_TRACE_UNKNOWN;
   if (m_tracectrl != m_tracectrl_written) {
     set_overlay(TRACECTRL_INSTR);
     if (m_error == 0) {
@@ -38,7 +38,7 @@ void QUARO2OCI::write_tracectrl() {
 }
 
 void QUARO2OCI::read_tracectrl() {
-  if (get_trace_depth() == 0 || m_traceinfo != UNKNOWN) return;
+  if (get_trace_depth() == 0 || m_traceinfo != QUARO2OCI_TRACE_UNKNOWN) return;
   PENDING_TRACECTRL* p = new PENDING_TRACECTRL(next_checkpoint());
   m_jtag->set_checkpoint(p->m_checkpoint);
   m_pending.push_back(p);
@@ -89,7 +89,7 @@ uint32_t QUARO2OCI::get_tracedata(uint64_t* out, uint32_t skip, uint32_t maximum
 
     uint32_t start = 0;
     uint32_t count = 0;
-    if (m_traceinfo != UNKNOWN) {
+    if (m_traceinfo != QUARO2OCI_TRACE_UNKNOWN) {
       const uint32_t next = (m_traceinfo >> 2) & 0x3FF;
       if ((m_traceinfo & 2) != 0) {
         m_trace_count = 0;

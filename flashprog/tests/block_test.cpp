@@ -120,9 +120,9 @@ private:
 
 std::vector<FLASHPROG::ERASE_REGION> uniform(uint32_t count, uint32_t size) { return {{0, count, size}}; }
 
-struct Globals {
-  Globals() { quiet_opt = false, debug_opt = false, quit = 0; }
-  ~Globals() { quiet_opt = false, debug_opt = false, quit = 0; }
+struct BlockGlobals {
+  BlockGlobals() { quiet_opt = false, debug_opt = false, quit = 0; }
+  ~BlockGlobals() { quiet_opt = false, debug_opt = false, quit = 0; }
 };
 
 struct Outcome {
@@ -220,7 +220,7 @@ TEST(FlashBlocks, ChecksumFollowsTargetByteOrder) {
 }
 
 TEST(FlashBlocks, WordPaddingAndKeepNearby) {
-  Globals g;
+  BlockGlobals g;
   for (bool keep : {true, false}) {
     SCOPED_TRACE(keep ? "keep nearby" : "no keep nearby");
     FakeAccess access;
@@ -246,7 +246,7 @@ TEST(FlashBlocks, WordPaddingAndKeepNearby) {
 }
 
 TEST(FlashBlocks, RandomImageThenSecondRunChangesNothing) {
-  Globals g;
+  BlockGlobals g;
   std::mt19937 rng(7);
   for (bool checksums : {true, false}) {
     SCOPED_TRACE(checksums ? "target checksums" : "read back");
@@ -282,7 +282,7 @@ TEST(FlashBlocks, RandomImageThenSecondRunChangesNothing) {
 }
 
 TEST(FlashBlocks, ErasedWordsAreNotSent) {
-  Globals g;
+  BlockGlobals g;
   FakeAccess access;
   FakeFlash flash(&access, uniform(4, 0x1000));
   MEMAREA image;
@@ -306,7 +306,7 @@ TEST(FlashBlocks, ErasedWordsAreNotSent) {
 }
 
 TEST(FlashBlocks, DeviceEndAndOnePast) {
-  Globals g;
+  BlockGlobals g;
   FakeAccess access;
   FakeFlash flash(&access, uniform(2, 0x1000));
   MEMAREA fits;
@@ -328,7 +328,7 @@ TEST(FlashBlocks, DeviceEndAndOnePast) {
 }
 
 TEST(FlashBlocks, InterruptBetweenBlocks) {
-  Globals g;
+  BlockGlobals g;
   {
     FakeAccess access;
     FakeFlash flash(&access, uniform(4, 0x1000));
@@ -358,7 +358,7 @@ TEST(FlashBlocks, InterruptBetweenBlocks) {
 }
 
 TEST(FlashBlocks, FailedChecksumRequestRedoesBlocks) {
-  Globals g;
+  BlockGlobals g;
   FakeAccess access;
   FakeFlash flash(&access, uniform(2, 0x1000));
   MEMAREA image;
@@ -377,7 +377,7 @@ TEST(FlashBlocks, FailedChecksumRequestRedoesBlocks) {
 }
 
 TEST(FlashBlocks, Faults) {
-  Globals g;
+  BlockGlobals g;
   quiet_opt = true;
   {
     SCOPED_TRACE("program failure");
@@ -442,7 +442,7 @@ TEST(FlashBlocks, Faults) {
 }
 
 TEST(FlashBlocks, ProgressAndSummaryTexts) {
-  Globals g;
+  BlockGlobals g;
   GEN_MANUAL_CLOCK clock;
   GEN_CLOCK_SCOPE scope(&clock);
   FakeAccess access;

@@ -16,22 +16,22 @@
 
 namespace {
 
-constexpr uint32_t BASE = 0x400000;
+constexpr uint32_t HOST_BASE = 0x400000;
 
-struct Globals {
-  Globals() { quiet_opt = true, debug_opt = false, bMode_1616 = false, quit = 0; }
-  ~Globals() { quiet_opt = false, debug_opt = false, bMode_1616 = false, quit = 0; }
+struct Globals_cfi_host_test {
+  Globals_cfi_host_test() { quiet_opt = true, debug_opt = false, bMode_1616 = false, quit = 0; }
+  ~Globals_cfi_host_test() { quiet_opt = false, debug_opt = false, bMode_1616 = false, quit = 0; }
 };
 
-struct Rig {
-  Rig(const CFI_FLASH_CONFIG& config, uint32_t bus_bytes, int parts, bool big = false) {
+struct HostRig {
+  HostRig(const CFI_FLASH_CONFIG& config, uint32_t bus_bytes, int parts, bool big = false) {
     for (int i = 0; i < parts; ++i) sims.push_back(std::make_unique<CFI_FLASH_SIM>(config));
     std::vector<CFI_FLASH_SIM*> raw;
     for (auto& s : sims) raw.push_back(s.get());
-    bus = std::make_unique<flashtest::PartsBus>(BASE, bus_bytes, raw);
+    bus = std::make_unique<flashtest::PartsBus>(HOST_BASE, bus_bytes, raw);
     bus->big = big;
     host = std::make_unique<CFI_HOST>(bus.get());
-    cfi = std::make_unique<FLASHPROG_CFI>(host.get(), BASE, 0);
+    cfi = std::make_unique<FLASHPROG_CFI>(host.get(), HOST_BASE, 0);
   }
   uint32_t erases() const {
     uint32_t n = 0;
@@ -91,7 +91,7 @@ std::vector<Form> forms() {
 }
 
 TEST(FlashCfiHost, RandomImagesProgrammedAndSecondRunSendsNothing) {
-  Globals g;
+  Globals_cfi_host_test g;
   GEN_MANUAL_CLOCK clock;
   clock.set_auto_step_us(1);
   GEN_CLOCK_SCOPE scope(&clock);
@@ -99,7 +99,7 @@ TEST(FlashCfiHost, RandomImagesProgrammedAndSecondRunSendsNothing) {
   for (const Form& form : forms()) {
     SCOPED_TRACE(form.name);
     bMode_1616 = false;
-    Rig rig(form.config, form.bus_bytes, form.parts, form.big);
+    HostRig rig(form.config, form.bus_bytes, form.parts, form.big);
     for (auto& s : rig.sims)
       for (size_t i = 0; i < s->memory().size(); ++i) s->memory()[i] = static_cast<uint8_t>(rng());
     ASSERT_EQ(rig.cfi->prepare(), 0);
@@ -134,7 +134,7 @@ TEST(FlashCfiHost, RandomImagesProgrammedAndSecondRunSendsNothing) {
 }
 
 TEST(FlashCfiHost, NeverReadyFlashFailsAfterItsTimeout) {
-  Globals g;
+  Globals_cfi_host_test g;
   GEN_MANUAL_CLOCK clock;
   clock.set_auto_step_us(1000);
   GEN_CLOCK_SCOPE scope(&clock);
@@ -142,7 +142,7 @@ TEST(FlashCfiHost, NeverReadyFlashFailsAfterItsTimeout) {
     SCOPED_TRACE(form.name);
     CFI_FLASH_CONFIG c = form.config;
     c.busy_forever = true;
-    Rig rig(c, form.bus_bytes, form.parts);
+    HostRig rig(c, form.bus_bytes, form.parts);
     for (auto& s : rig.sims) std::fill(s->memory().begin(), s->memory().end(), 0);
     ASSERT_EQ(rig.cfi->prepare(), 0);
     MEMAREA image;
@@ -162,7 +162,7 @@ TEST(FlashCfiHost, NeverReadyFlashFailsAfterItsTimeout) {
 }
 
 TEST(FlashCfiHost, ProgramAndVerifyFaults) {
-  Globals g;
+  Globals_cfi_host_test g;
   GEN_MANUAL_CLOCK clock;
   clock.set_auto_step_us(1);
   GEN_CLOCK_SCOPE scope(&clock);
@@ -170,7 +170,7 @@ TEST(FlashCfiHost, ProgramAndVerifyFaults) {
     SCOPED_TRACE("program error");
     CFI_FLASH_CONFIG c = forms()[1].config;
     c.failing_programs = {3};
-    Rig rig(c, 2, 1);
+    HostRig rig(c, 2, 1);
     ASSERT_EQ(rig.cfi->prepare(), 0);
     MEMAREA image;
     std::vector<uint8_t> bytes(16, 0x12);
@@ -185,7 +185,7 @@ TEST(FlashCfiHost, ProgramAndVerifyFaults) {
     SCOPED_TRACE("stuck bit");
     CFI_FLASH_CONFIG c = forms()[4].config;
     c.stuck_bits = 0x01;
-    Rig rig(c, 2, 1);
+    HostRig rig(c, 2, 1);
     ASSERT_EQ(rig.cfi->prepare(), 0);
     MEMAREA image;
     std::vector<uint8_t> bytes(16, 0x12);

@@ -72,16 +72,16 @@ public:
   int program(uint32_t, uint32_t, uint32_t, const uint8_t*, uint32_t) override { return -1; }
 };
 
-struct Globals {
-  Globals() { quiet_opt = false, debug_opt = false, bMode_1616 = false; }
-  ~Globals() {
+struct Globals_cfi_test {
+  Globals_cfi_test() { quiet_opt = false, debug_opt = false, bMode_1616 = false; }
+  ~Globals_cfi_test() {
     quiet_opt = false, debug_opt = false, bMode_1616 = false;
     OVERRIDE::discard_loaded();
   }
 };
 
-struct Target {
-  Target(CFI_FLASH_CONFIG config, uint32_t bus_bytes, int parts = 1, uint32_t base = 0x400000) {
+struct CfiTarget {
+  CfiTarget(CFI_FLASH_CONFIG config, uint32_t bus_bytes, int parts = 1, uint32_t base = 0x400000) {
     for (int i = 0; i < parts; ++i) sims.push_back(std::make_unique<CFI_FLASH_SIM>(config));
     std::vector<CFI_FLASH_SIM*> raw;
     for (auto& s : sims) raw.push_back(s.get());
@@ -97,7 +97,7 @@ std::pair<int, std::string> prepare(FLASHPROG_CFI& cfi) {
   return {result, testing::internal::GetCapturedStdout()};
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains_cfi_test(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 CFI_FLASH_CONFIG part(uint32_t width, uint8_t interface_code) {
   CFI_FLASH_CONFIG c;
@@ -108,7 +108,7 @@ CFI_FLASH_CONFIG part(uint32_t width, uint8_t interface_code) {
 }
 
 TEST(FlashCfi, FindsWidthRegionsAndTimeoutsOnEveryBus) {
-  Globals g;
+  Globals_cfi_test g;
   debug_opt = true;
   struct Case {
     const char* name;
@@ -148,25 +148,25 @@ TEST(FlashCfi, FindsWidthRegionsAndTimeoutsOnEveryBus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bMode_1616 = false;
-    Target t(c.config, c.bus_bytes, c.parts);
+    CfiTarget t(c.config, c.bus_bytes, c.parts);
     t.bus->big = c.big;
     FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
     auto [result, out] = prepare(cfi);
     ASSERT_EQ(result, 0) << out;
-    EXPECT_TRUE(contains(out, c.found)) << out;
+    EXPECT_TRUE(contains_cfi_test(out, c.found)) << out;
     if (c.parts == 1) {
-      EXPECT_TRUE(contains(out, "CFI query table read from device:\n  10: 51 52 59")) << out;
+      EXPECT_TRUE(contains_cfi_test(out, "CFI query table read from device:\n  10: 51 52 59")) << out;
     }
-    EXPECT_TRUE(contains(out, std::string(c.size) + "Erase regions are:\n" + c.regions)) << out;
+    EXPECT_TRUE(contains_cfi_test(out, std::string(c.size) + "Erase regions are:\n" + c.regions)) << out;
     EXPECT_EQ(t.bus->selected, c.selected);
-    EXPECT_TRUE(contains(out, "Sector erase timeout is 4s\nWord program timeout is 64us\n")) << out;
+    EXPECT_TRUE(contains_cfi_test(out, "Sector erase timeout is 4s\nWord program timeout is 64us\n")) << out;
     if (c.config.buffer_exponent != 0) {
-      EXPECT_TRUE(contains(out, "Multi-byte programming with 32 byte buffer\n"));
-      EXPECT_TRUE(contains(out, "Buffer program timeout is 1ms\n"));
+      EXPECT_TRUE(contains_cfi_test(out, "Multi-byte programming with 32 byte buffer\n"));
+      EXPECT_TRUE(contains_cfi_test(out, "Buffer program timeout is 1ms\n"));
     } else {
-      EXPECT_TRUE(contains(out, "Multi-byte programming not supported\n"));
+      EXPECT_TRUE(contains_cfi_test(out, "Multi-byte programming not supported\n"));
     }
-    EXPECT_TRUE(contains(out, c.config.command_set == 2 ? "Device supports AMD style programming algorithm\n"
+    EXPECT_TRUE(contains_cfi_test(out, c.config.command_set == 2 ? "Device supports AMD style programming algorithm\n"
                                                         : "Device supports Intel style programming algorithm\n"));
     // Detection leaves every part reading its array.
     for (auto& s : t.sims) EXPECT_EQ(s->read(3), s->config().width == 32 ? 0xFFFFFFFFu : (1u << s->config().width) - 1);
@@ -174,13 +174,13 @@ TEST(FlashCfi, FindsWidthRegionsAndTimeoutsOnEveryBus) {
 }
 
 TEST(FlashCfi, ForcedWidthOnNarrowerFlash) {
-  Globals g;
-  Target t(part(8, 0), 1);
+  Globals_cfi_test g;
+  CfiTarget t(part(8, 0), 1);
   FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 16);
   auto [result, out] = prepare(cfi);
   EXPECT_EQ(result, 8);
   const std::string ignored = "Ignored CFI table which claims support for 8 because command line includes \"--width 16\"\n";
-  EXPECT_TRUE(contains(out, ignored)) << out;
+  EXPECT_TRUE(contains_cfi_test(out, ignored)) << out;
   // Each attempt that met the table says so; the run ends with no table.
   const std::string last = "No CFI table found at address 0x00400000\n";
   ASSERT_GE(out.size(), last.size());
@@ -188,13 +188,13 @@ TEST(FlashCfi, ForcedWidthOnNarrowerFlash) {
 }
 
 TEST(FlashCfi, TableFormsAndFailures) {
-  Globals g;
+  Globals_cfi_test g;
   {
     SCOPED_TRACE("no primary table, several AMD regions");
     CFI_FLASH_CONFIG c = part(16, 1);
     c.ext_address = 0;
     c.regions = {{8, 8192}, {31, 65536}};
-    Target t(c, 2);
+    CfiTarget t(c, 2);
     FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
     auto [result, out] = prepare(cfi);
     EXPECT_EQ(result, 8);
@@ -209,7 +209,7 @@ TEST(FlashCfi, TableFormsAndFailures) {
     c.regions = {{31, 65536}, {8, 8192}};
     c.ext_bytes.assign(0x10 - 5, 0);
     c.ext_bytes[0x0F - 5] = 3;
-    Target t(c, 2);
+    CfiTarget t(c, 2);
     FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
     ASSERT_EQ(prepare(cfi).first, 0);
     ASSERT_EQ(cfi.erase_regions().size(), 2u);
@@ -225,7 +225,7 @@ TEST(FlashCfi, TableFormsAndFailures) {
     c.regions = {{8, 8192}, {31, 65536}};
     c.ext_bytes.assign(0x10 - 5, 0);
     c.ext_bytes[0x0F - 5] = 2;
-    Target t(c, 2);
+    CfiTarget t(c, 2);
     FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
     cfi.m_dual_die = true;
     auto [result, out] = prepare(cfi);
@@ -239,12 +239,12 @@ TEST(FlashCfi, TableFormsAndFailures) {
   }
   {
     SCOPED_TRACE("misaligned base, no algorithm");
-    Target t(part(16, 1), 2, 1, 0x410000);
+    CfiTarget t(part(16, 1), 2, 1, 0x410000);
     FLASHPROG_CFI cfi(t.bus.get(), 0x410000, 0);
     auto [result, out] = prepare(cfi);
     EXPECT_EQ(result, 8);
     EXPECT_EQ(out, "Base address not aligned on size of device\n");
-    Target u(part(16, 1), 2);
+    CfiTarget u(part(16, 1), 2);
     u.bus->select_result = false;
     FLASHPROG_CFI other(u.bus.get(), 0x400000, 0);
     auto [result2, out2] = prepare(other);
@@ -254,7 +254,7 @@ TEST(FlashCfi, TableFormsAndFailures) {
 }
 
 TEST(FlashCfi, OverrideKeysAppliedAndIgnored) {
-  Globals g;
+  Globals_cfi_test g;
   flashtest::TempDir dir;
   const std::string path = dir.file("override.txt");
   flashtest::write_text(path, "[FLASH-0001-227E]\nCFI[0x2C]=0x01\nCFI[0x2D]=0x3F\nCFI[0x13]=0x02\nCFI[300]=1\n"
@@ -267,13 +267,13 @@ TEST(FlashCfi, OverrideKeysAppliedAndIgnored) {
   // The identifier words are the bus words' values whatever the byte order.
   for (bool big : {false, true}) {
   SCOPED_TRACE(big ? "big-endian" : "little-endian");
-  Target t(c, 2);
+  CfiTarget t(c, 2);
   t.bus->big = big;
   FLASHPROG_CFI cfi(t.bus.get(), 0, 0);
   debug_opt = true;
   auto [result, out] = prepare(cfi);
   ASSERT_EQ(result, 0) << out;
-  EXPECT_TRUE(contains(out, "Read autoselect code 0001-227E (in 16 bit mode)\n"
+  EXPECT_TRUE(contains_cfi_test(out, "Read autoselect code 0001-227E (in 16 bit mode)\n"
                             "Processing CFI override data from [FLASH-0001-227E]\n"
                             "Override data came from " + path + "\n"
                             "Applied override CFI[0x2C] = 0x01\n"
@@ -290,12 +290,12 @@ TEST(FlashCfi, OverrideKeysAppliedAndIgnored) {
 }
 
 TEST(FlashCfi, RegionCountBeyondTheTable) {
-  Globals g;
+  Globals_cfi_test g;
   flashtest::TempDir dir;
   const std::string path = dir.file("override.txt");
   flashtest::write_text(path, "[FLASH-0001-227E]\nCFI[0x2C]=0x40\n");
   ASSERT_TRUE(OVERRIDE::load_file(path.c_str()));
-  Target t(part(16, 1), 2);
+  CfiTarget t(part(16, 1), 2);
   FLASHPROG_CFI cfi(t.bus.get(), 0, 0);
   auto [result, out] = prepare(cfi);
   EXPECT_EQ(result, 8);
@@ -303,7 +303,7 @@ TEST(FlashCfi, RegionCountBeyondTheTable) {
 }
 
 TEST(FlashCfi, WriteCommandByteOrder) {
-  Globals g;
+  Globals_cfi_test g;
   struct Case {
     bool big;
     int width;
@@ -313,7 +313,7 @@ TEST(FlashCfi, WriteCommandByteOrder) {
                         {true, 3, {0x98}},        {false, 5, {0x98, 0, 0x98, 0}}, {true, 5, {0, 0x98, 0, 0x98}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + (c.big ? " big" : " little"));
-    Target t(part(16, 1), 2);
+    CfiTarget t(part(16, 1), 2);
     t.bus->big = c.big;
     FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
     cfi.write_command(0x57, 0x980098, c.width);
@@ -324,8 +324,8 @@ TEST(FlashCfi, WriteCommandByteOrder) {
 }
 
 TEST(FlashCfi, VerifyReadsUnalignedEndsBack) {
-  Globals g;
-  Target t(part(16, 1), 2);
+  Globals_cfi_test g;
+  CfiTarget t(part(16, 1), 2);
   std::vector<uint8_t>& memory = t.sims[0]->memory();
   for (uint32_t i = 0; i < 0x200; ++i) memory[i] = static_cast<uint8_t>(i * 3);
   FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
@@ -343,8 +343,8 @@ TEST(FlashCfi, VerifyReadsUnalignedEndsBack) {
 }
 
 TEST(FlashCfi, StatesLeftUnfilledByAFailedChecksumAreRedone) {
-  Globals g;
-  Target t(part(16, 1), 2);
+  Globals_cfi_test g;
+  CfiTarget t(part(16, 1), 2);
   FLASHPROG_CFI cfi(t.bus.get(), 0x400000, 0);
   FLASHPROG::BLOCK_LIST blocks;
   for (uint32_t offset : {0x0u, 0x10000u}) {

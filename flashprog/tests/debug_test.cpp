@@ -12,7 +12,7 @@ using flashtest::Target;
 
 namespace {
 
-QUARO2_SIM_CONFIG config(bool big_endian = false, uint32_t version = 2) {
+QUARO2_SIM_CONFIG debug_config(bool big_endian = false, uint32_t version = 2) {
   QUARO2_SIM_CONFIG c;
   c.big_endian = big_endian;
   c.node_version = version;
@@ -23,7 +23,7 @@ QUARO2_SIM_CONFIG config(bool big_endian = false, uint32_t version = 2) {
 } // namespace
 
 TEST(DebugCore, ResetHaltsAtTheResetAddress) {
-  Target t(config());
+  Target t(debug_config());
   ASSERT_TRUE(t.halt_from_reset());
   EXPECT_TRUE(t.sim.halted());
   EXPECT_EQ(t.debug->get_state(), QUARO2OCI::STATE_DEBUG);
@@ -78,7 +78,7 @@ std::vector<uint32_t> accesses(const std::vector<uint32_t>& log, uint32_t byte_o
 
 TEST(DebugCore, MemoryRoundTripsAtEveryAlignmentInBothByteOrders) {
   for (bool big : {false, true}) {
-    Target t(config(big));
+    Target t(debug_config(big));
     ASSERT_TRUE(t.halt_from_reset());
     QUARO2DEBUG& d = *t.debug;
     uint32_t n = 0;
@@ -109,7 +109,7 @@ TEST(DebugCore, MemoryRoundTripsAtEveryAlignmentInBothByteOrders) {
 }
 
 TEST(DebugCore, RegistersWhileRunningAndUnchangedWrites) {
-  Target t(config());
+  Target t(debug_config());
   ASSERT_TRUE(t.open());
   uint32_t value = 77;
   EXPECT_EQ(t.debug->read_register(5, &value), -3);
@@ -123,7 +123,7 @@ TEST(DebugCore, RegistersWhileRunningAndUnchangedWrites) {
 }
 
 TEST(DebugCore, WritesOverTheNodeWindowAreRefusedWithoutAScan) {
-  Target t(config());
+  Target t(debug_config());
   ASSERT_TRUE(t.halt_from_reset());
   const uint32_t base = t.debug->get_ocibase();
   const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -136,7 +136,7 @@ TEST(DebugCore, WritesOverTheNodeWindowAreRefusedWithoutAScan) {
 }
 
 TEST(DebugCore, VerifyMatchesTheHostSum) {
-  QUARO2_SIM_CONFIG c = config();
+  QUARO2_SIM_CONFIG c = debug_config();
   c.hwbreaks = 0;  // breakpoints become break instructions
   Target t(c);
   ASSERT_TRUE(t.halt_from_reset());
@@ -160,7 +160,7 @@ TEST(DebugCore, VerifyMatchesTheHostSum) {
 }
 
 TEST(DebugCore, TheThirtyThirdCachedBlockReplacesTheLeastRecentlyUsed) {
-  Target t(config());
+  Target t(debug_config());
   ASSERT_TRUE(t.halt_from_reset());
   QUARO2DEBUG& d = *t.debug;
   for (uint32_t b = 0; b < 33; ++b) t.sim.poke32(0x4000 + b * 1024 + 8, 0xB10C0000 + b);
@@ -180,7 +180,7 @@ TEST(DebugCore, TheThirtyThirdCachedBlockReplacesTheLeastRecentlyUsed) {
 
 TEST(DebugCore, AFailedScanAnywhereInAReadEndsAsACodeAndAResetRecovers) {
   for (uint32_t nth = 1; nth <= 30; ++nth) {
-    Target t(config());
+    Target t(debug_config());
     ASSERT_TRUE(t.halt_from_reset());
     for (uint32_t i = 0; i < 16; ++i) t.sim.poke8(0x500 + i, uint8_t(0xA0 + i));
     jlk_fake::fail_node_scan(t.chain, nth, JLK_ERR_CHAIN_NOT_ACCESSIBLE);
@@ -202,7 +202,7 @@ TEST(DebugCore, AFailedScanAnywhereInAReadEndsAsACodeAndAResetRecovers) {
 
 TEST(DebugCore, ClientFailuresOutsideTheScansEndAsCodes) {
   for (const char* function : {"jlk_flush", "jlk_get_checkpoint"}) {
-    Target t(config());
+    Target t(debug_config());
     ASSERT_TRUE(t.halt_from_reset());
     jlk_fake::script_result(function, JLK_ERR_CHAIN_NOT_ACCESSIBLE);
     uint8_t buffer[8] = {};
@@ -210,7 +210,7 @@ TEST(DebugCore, ClientFailuresOutsideTheScansEndAsCodes) {
     EXPECT_EQ(t.debug->read_memory(0x500, buffer, 8, &got, 0), -4) << function;
     EXPECT_EQ(t.debug->get_state(), QUARO2OCI::STATE_HUNG) << function;
   }
-  Target t(config());
+  Target t(debug_config());
   ASSERT_TRUE(t.open());
   ASSERT_TRUE(t.debug->lock());
   t.debug->set_overlay(QUARO2OCI::BREAK_INSTR);
@@ -221,7 +221,7 @@ TEST(DebugCore, ClientFailuresOutsideTheScansEndAsCodes) {
 }
 
 TEST(DebugCore, RegisterNumbersWithoutTheirFeatureHaveNoSlot) {
-  Target t(config());
+  Target t(debug_config());
   ASSERT_TRUE(t.open());
   struct Case {
     uint32_t number;
@@ -234,7 +234,7 @@ TEST(DebugCore, RegisterNumbersWithoutTheirFeatureHaveNoSlot) {
 }
 
 TEST(DebugCore, HaltAtTheResetAddressInitialisesTheCaches) {
-  QUARO2_SIM_CONFIG c = config();
+  QUARO2_SIM_CONFIG c = debug_config();
   c.log2_icache = 12;
   c.log2_dcache = 11;
   Target t(c);
@@ -246,7 +246,7 @@ TEST(DebugCore, HaltAtTheResetAddressInitialisesTheCaches) {
 }
 
 TEST(DebugCore, OutOfRangeConfigurationFieldsReadAsAbsent) {
-  QUARO2_SIM_CONFIG c = config();
+  QUARO2_SIM_CONFIG c = debug_config();
   c.log2_icache = 40;
   c.log2_dcache = 32;
   Target t(c);

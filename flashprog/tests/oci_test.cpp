@@ -30,7 +30,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-QUARO2_SIM_CONFIG config(uint32_t version = 2) {
+QUARO2_SIM_CONFIG oci_config(uint32_t version = 2) {
   QUARO2_SIM_CONFIG c;
   c.node_version = version;
   c.hwbreaks = 3;
@@ -41,7 +41,7 @@ QUARO2_SIM_CONFIG config(uint32_t version = 2) {
 } // namespace
 
 TEST(Instrumentation, WritesSkipWordsTheShadowHolds) {
-  Target t(config(), false);
+  Target t(oci_config(), false);
   ASSERT_TRUE(t.open());
   QUARO2DEBUG& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -67,7 +67,7 @@ TEST(Instrumentation, WritesSkipWordsTheShadowHolds) {
 }
 
 TEST(Instrumentation, OverlappingWriteKeepsAQueuedReadOutOfTheShadow) {
-  Target t(config(), true);
+  Target t(oci_config(), true);
   ASSERT_TRUE(t.open());
   flashtest::DebugProbe& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -87,7 +87,7 @@ TEST(Instrumentation, OverlappingWriteKeepsAQueuedReadOutOfTheShadow) {
 }
 
 TEST(Instrumentation, BreakRegistersScanOnlyWhenImplementedAndChanged) {
-  Target t(config(), false);
+  Target t(oci_config(), false);
   ASSERT_TRUE(t.open());
   QUARO2DEBUG& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -102,7 +102,7 @@ TEST(Instrumentation, BreakRegistersScanOnlyWhenImplementedAndChanged) {
 }
 
 TEST(Instrumentation, CheckpointsCompareAcrossTheWrap) {
-  Target t(config(), true);
+  Target t(oci_config(), true);
   ASSERT_TRUE(t.open());
   flashtest::DebugProbe& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -126,7 +126,7 @@ TEST(Instrumentation, CheckpointsCompareAcrossTheWrap) {
 }
 
 TEST(Instrumentation, FailedScanHangsAndTheNextLockRereadsTheMemory) {
-  Target t(config(), true);
+  Target t(oci_config(), true);
   ASSERT_TRUE(t.open());
   QUARO2DEBUG& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -153,7 +153,7 @@ TEST(Instrumentation, FailedScanHangsAndTheNextLockRereadsTheMemory) {
 
 TEST(Monitors, FullInstallationLayoutByNodeVersion) {
   for (uint32_t version : {1u, 2u}) {
-    Target t(config(version));
+    Target t(oci_config(version));
     ASSERT_TRUE(t.open()) << version;
     const uint32_t config_base = version >= 2 ? 256 : 0;
     EXPECT_EQ(t.debug->get_hwbreak_count(), 3u);
@@ -166,7 +166,7 @@ TEST(Monitors, FullInstallationLayoutByNodeVersion) {
 }
 
 TEST(Monitors, IdenticalCommandsBothReachTheMonitor) {
-  Target t(config());
+  Target t(oci_config());
   ASSERT_TRUE(t.halt_from_reset());
   QUARO2DEBUG& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -180,7 +180,7 @@ TEST(Monitors, IdenticalCommandsBothReachTheMonitor) {
 }
 
 TEST(Monitors, ReselectingTheCurrentMonitorScansNothing) {
-  Target t(config());
+  Target t(oci_config());
   ASSERT_TRUE(t.halt_from_reset());
   QUARO2DEBUG& d = *t.debug;
   ASSERT_TRUE(d.lock());
@@ -196,7 +196,7 @@ TEST(Monitors, ReselectingTheCurrentMonitorScansNothing) {
 }
 
 TEST(Monitors, BusyMonitorLeavesTheProcessorHungUntilAReset) {
-  Target t(config());
+  Target t(oci_config());
   ASSERT_TRUE(t.halt_from_reset());
   QUARO2DEBUG& d = *t.debug;
   t.sim.set_monitor_never_idle(true);
@@ -219,9 +219,9 @@ TEST(Monitors, BusyMonitorLeavesTheProcessorHungUntilAReset) {
 
 namespace {
 
-class FlashProbe : public QUARO2FLASH {
+class OciFlashProbe : public QUARO2FLASH {
 public:
-  FlashProbe(uint32_t span, uint32_t loops) : QUARO2FLASH("", 1, -1) {
+  OciFlashProbe(uint32_t span, uint32_t loops) : QUARO2FLASH("", 1, -1) {
     m_span = span;
     m_timeout_loops = loops;
   }
@@ -234,7 +234,7 @@ std::vector<uint32_t> code_of(const QUARO2OCI::MONITOR_INFO& m) { return {m.code
 
 TEST(Monitors, BaseAndAlternativePatches) {
   jlk_fake::reset();
-  FlashProbe probe(0, 0);
+  OciFlashProbe probe(0, 0);
   std::vector<uint32_t> code = code_of(QUARO2DEBUG::s_monitor);
   uint32_t rc = QUARO2DEBUG::modify_monitor_code(&probe, code.data(), QUARO2DEBUG::s_monitor.modify_params);
   EXPECT_EQ(rc, 47u + (136u << 12));
@@ -261,7 +261,7 @@ TEST(Monitors, BaseAndAlternativePatches) {
 
 TEST(Monitors, FlashPatches) {
   jlk_fake::reset();
-  FlashProbe probe(0x800000, 1234);
+  OciFlashProbe probe(0x800000, 1234);
   std::vector<uint32_t> code = code_of(QUARO2FLASH::s_monitor_amd_16_mw);
   EXPECT_EQ(QUARO2FLASH::modify_monitor_amd(&probe, code.data(), QUARO2FLASH::s_monitor_amd_16_mw.modify_params),
             115u + (1u << 12));
@@ -272,7 +272,7 @@ TEST(Monitors, FlashPatches) {
   jlk_fake::reset();
 
   for (uint32_t log2_width : {5u, 6u}) {
-    QUARO2_SIM_CONFIG c = config();
+    QUARO2_SIM_CONFIG c = oci_config();
     c.log2_dwidth = log2_width;
     Target t(c);
     ASSERT_TRUE(t.open());

@@ -14,14 +14,14 @@ using Regions = std::vector<std::pair<uint32_t, uint32_t>>;
 
 namespace {
 
-std::vector<uint8_t> pattern(size_t length, uint8_t seed)
+std::vector<uint8_t> pattern_srecord_test(size_t length, uint8_t seed)
 {
   std::vector<uint8_t> bytes(length);
   std::iota(bytes.begin(), bytes.end(), seed);
   return bytes;
 }
 
-void insert(MEMAREA& image, uint32_t address, const std::vector<uint8_t>& bytes)
+void insert_srecord_test(MEMAREA& image, uint32_t address, const std::vector<uint8_t>& bytes)
 {
   ASSERT_EQ(image.insert_data(address, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
 }
@@ -62,14 +62,14 @@ protected:
 TEST_F(SRecordTest, WritesTheDocumentedRecord)
 {
   MEMAREA image;
-  insert(image, 0, {1, 2, 3, 4});
+  insert_srecord_test(image, 0, {1, 2, 3, 4});
   EXPECT_EQ(write(image), "S107000001020304EE\nS5030001FB\n");
 }
 
 TEST_F(SRecordTest, RecordsAreCutAt32ByteBoundaries)
 {
   MEMAREA image;
-  insert(image, 0x10, pattern(100, 0));
+  insert_srecord_test(image, 0x10, pattern_srecord_test(100, 0));
   // Length byte = address bytes + data + checksum.
   EXPECT_EQ(record_heads(write(image)),
             (std::vector<std::string>{"S1:0010:13", "S1:0020:23", "S1:0040:23", "S1:0060:17", "S5:0004:03"}));
@@ -78,9 +78,9 @@ TEST_F(SRecordTest, RecordsAreCutAt32ByteBoundaries)
 TEST_F(SRecordTest, RecordTypeFollowsTheAddress)
 {
   MEMAREA image;
-  insert(image, 0xFFF0, pattern(0x20, 0));     // across 0x10000
-  insert(image, 0xFFFFE0, pattern(0x30, 0));   // across 0x1000000
-  insert(image, 0xFFFFFFE0u, pattern(0x20, 0)); // last bytes of the address space
+  insert_srecord_test(image, 0xFFF0, pattern_srecord_test(0x20, 0));     // across 0x10000
+  insert_srecord_test(image, 0xFFFFE0, pattern_srecord_test(0x30, 0));   // across 0x1000000
+  insert_srecord_test(image, 0xFFFFFFE0u, pattern_srecord_test(0x20, 0)); // last bytes of the address space
   EXPECT_EQ(record_heads(write(image)),
             (std::vector<std::string>{"S1:FFF0:13", "S2:010000:14", "S2:FFFFE0:24", "S3:01000000:15",
                                       "S3:FFFFFFE0:25", "S5:0005:03"}));
@@ -89,10 +89,10 @@ TEST_F(SRecordTest, RecordTypeFollowsTheAddress)
 TEST_F(SRecordTest, WrittenFilesReadBackToTheSameImage)
 {
   MEMAREA image;
-  insert(image, 0x3, pattern(7, 1));
-  insert(image, 0xFFF0, pattern(0x40, 2));
-  insert(image, 0x123456, pattern(300, 3));
-  insert(image, 0xFFFFFFFCu, pattern(4, 4));
+  insert_srecord_test(image, 0x3, pattern_srecord_test(7, 1));
+  insert_srecord_test(image, 0xFFF0, pattern_srecord_test(0x40, 2));
+  insert_srecord_test(image, 0x123456, pattern_srecord_test(300, 3));
+  insert_srecord_test(image, 0xFFFFFFFCu, pattern_srecord_test(4, 4));
   // The entry address comes from an S9 record and is written as S7.
   MEMAREA::FILEINFO info;
   ASSERT_EQ(image.read_s_record(info, "S9030100FB"), 0);
@@ -110,13 +110,13 @@ TEST_F(SRecordTest, NoCountRecordAfterMoreThan65535DataRecords)
 {
   MEMAREA image;
   const std::vector<uint8_t> data(32 * 0x10000, 0x5A);
-  insert(image, 0, data);
+  insert_srecord_test(image, 0, data);
   std::string text = write(image);
   EXPECT_EQ(split_lines(text).back().substr(0, 2), "S2");
 
   // One record fewer keeps the S5 record.
   MEMAREA smaller;
-  insert(smaller, 0, std::vector<uint8_t>(32 * 0xFFFF, 0x5A));
+  insert_srecord_test(smaller, 0, std::vector<uint8_t>(32 * 0xFFFF, 0x5A));
   text = write(smaller);
   EXPECT_EQ(split_lines(text).back(), "S503FFFFFE");
 }
@@ -230,7 +230,7 @@ TEST_F(SRecordTest, OpenAndWriteFailuresAreReported)
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), unwritable + ": Unable to open output file\n");
 
   // A file that opens but cannot take the data (a full disk) is a failure too.
-  insert(image, 0, pattern(64 * 1024, 0));
+  insert_srecord_test(image, 0, pattern_srecord_test(64 * 1024, 0));
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(image.write_file("/dev/full"), 8);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "/dev/full: Unable to write output file\n");

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvaccumulate_cells";
+const char *const CELLS_SOURCE = "tzl_mrvaccumulate_cells";
 
 }  // namespace
 
@@ -29,7 +29,7 @@ TZL_MRVACCUMULATE::CELL_ARRAY TZL_MRVACCUMULATE::make_cells(bool pendra)
     cells.pendra = pendra;
     if (pendra) {
         TZL_PENDRAII_LCELL_COMB *comb = new TZL_PENDRAII_LCELL_COMB(this, "iname=acc_cell", w);
-        nbl_assert_check(comb != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(comb != nullptr, __LINE__, CELLS_SOURCE);
         comb->TRUTH_TABLE = "0x96E8";
         comb->SUM_LUTC_INPUT = "CIN";
         comb->lut_d = MLIB_UINTEGER(0, static_cast<unsigned>(w)) - MLIB_UINTEGER(1, static_cast<unsigned>(w));
@@ -40,7 +40,7 @@ TZL_MRVACCUMULATE::CELL_ARRAY TZL_MRVACCUMULATE::make_cells(bool pendra)
         cells.carry_out = &comb->carry_out;
     } else {
         TZL_BRELLIN_LCELL_COMB *comb = new TZL_BRELLIN_LCELL_COMB(this, "iname=acc_cell", w);
-        nbl_assert_check(comb != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(comb != nullptr, __LINE__, CELLS_SOURCE);
         comb->TRUTH_TABLE = add_sub.is_used() ? "0x000033CC0000AAAA" : "0x000033330000AAAA";
         cells.a = &comb->lut_a;
         cells.b = &comb->lut_b;
@@ -62,7 +62,7 @@ NBL_PORT &TZL_MRVACCUMULATE::chain_carry(const CELL_ARRAY &cells, int i)
     if (cells.pendra) {
         TZL_PENDRAII_LCELL_COMB *pass = new TZL_PENDRAII_LCELL_COMB(this, nullptr, 0);
         TZL_PENDRAII_LCELL_COMB *start = new TZL_PENDRAII_LCELL_COMB(this, nullptr, 0);
-        nbl_assert_check(pass != nullptr && start != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(pass != nullptr && start != nullptr, __LINE__, CELLS_SOURCE);
         pass->TRUTH_TABLE = "0xF0F0";
         pass->SUM_LUTC_INPUT = "CIN";
         pass->lut_d = 1;
@@ -73,7 +73,7 @@ NBL_PORT &TZL_MRVACCUMULATE::chain_carry(const CELL_ARRAY &cells, int i)
     }
     TZL_BRELLIN_LCELL_COMB *pass = new TZL_BRELLIN_LCELL_COMB(this, nullptr, 0);
     TZL_BRELLIN_LCELL_COMB *start = new TZL_BRELLIN_LCELL_COMB(this, nullptr, 0);
-    nbl_assert_check(pass != nullptr && start != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(pass != nullptr && start != nullptr, __LINE__, CELLS_SOURCE);
     pass->TRUTH_TABLE = "0x0000CCCC00000000";
     pass->lut_b = 1;
     pass->carry_in = previous;
@@ -94,7 +94,7 @@ void TZL_MRVACCUMULATE::operand_into(const CELL_ARRAY &cells, int i, NBL_PORT &v
 NBL_WIRE *TZL_MRVACCUMULATE::extended_data_wire()
 {
     NBL_WIRE *data_wire = new NBL_WIRE(this, "data_wire", width());
-    nbl_assert_check(data_wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(data_wire != nullptr, __LINE__, CELLS_SOURCE);
     for (int i = 0; i < width(); ++i)
         extended_bit_into((*data_wire)[i], i);
     return data_wire;
@@ -209,7 +209,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
         for (int k = 1; k < el; ++k)
             sload_reg->d[k] = sload_reg->q[k - 1];
         sload_wire = new NBL_WIRE(this, "sload_wire", el);
-        nbl_assert_check(sload_wire != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(sload_wire != nullptr, __LINE__, CELLS_SOURCE);
         *sload_wire = sload_reg->q;
     }
     auto load_of = [&](int k) -> NBL_PORT & {
@@ -232,7 +232,7 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
     if (add_sub.is_used()) {
         // Preset rather than cleared: an empty stage adds.
         add_sub_reg = new NBL_DFFE(this, el);
-        nbl_assert_check(add_sub_reg != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(add_sub_reg != nullptr, __LINE__, CELLS_SOURCE);
         add_sub_reg->set_instance_basename("add_sub_reg");
         add_sub_reg->power_up = "ON";
         add_sub_reg->clk = clock;
@@ -346,7 +346,7 @@ void TZL_MRVACCUMULATE::brellin_accum()
     const int w = width();
     const int w_in = width_in();
     TZL_LPM_ADD_SUB *adder = new TZL_LPM_ADD_SUB(this, "iname=acc_add", 0);
-    nbl_assert_check(adder != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(adder != nullptr, __LINE__, CELLS_SOURCE);
     adder->LPM_WIDTH = w;
     adder->LPM_REPRESENTATION = LPM_REPRESENTATION.get_value(true).c_str();
 
@@ -361,7 +361,7 @@ void TZL_MRVACCUMULATE::brellin_accum()
             sink = msb;
     };
     NBL_WIRE *data_wire = new NBL_WIRE(this, "data_wire", w);
-    nbl_assert_check(data_wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(data_wire != nullptr, __LINE__, CELLS_SOURCE);
     for (int i = 0; i < w; ++i) {
         if (i < w_in)
             (*data_wire)[i] = data[i];

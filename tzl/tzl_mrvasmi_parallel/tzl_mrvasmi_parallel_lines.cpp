@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+const char *const LINES_SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void TZL_MRVASMI_PARALLEL::build_data_lines()
     if (m_info.use_asmiblock) {
         NBL_DEVICE_INFO family(this);
         auto one_line = [&](TZL_ASMI_ATOM_ONE_LINE *atom) {
-            nbl_assert_check(atom != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(atom != nullptr, __LINE__, LINES_SOURCE);
             atom->dclkin = clkin_wire;
             atom->scein = scein;
             atom->oe = oe_wire;
@@ -87,7 +87,7 @@ void TZL_MRVASMI_PARALLEL::build_data_lines()
             data0out = atom->data0out;
         };
         auto four = [&](TZL_ASMI_ATOM_FOUR_LINES *atom) {
-            nbl_assert_check(atom != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(atom != nullptr, __LINE__, LINES_SOURCE);
             atom->dclkin = clkin_wire;
             atom->scein = scein;
             atom->oe = oe_wire;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+const char *const NET_SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
 
@@ -25,14 +25,14 @@ NBL_WIRE &TZL_MRVASMI_PARALLEL::wire(const std::string &name, int width)
 NBL_WIRE &TZL_MRVASMI_PARALLEL::net(const std::string &name)
 {
     auto it = m_wires.find(name);
-    nbl_assert_check(it != m_wires.end(), __LINE__, SOURCE);
+    nbl_assert_check(it != m_wires.end(), __LINE__, NET_SOURCE);
     return *it->second;
 }
 
 NBL_DFFE &TZL_MRVASMI_PARALLEL::reg(const std::string &name, int width, bool falling)
 {
     NBL_DFFE *r = new NBL_DFFE(this, width);
-    nbl_assert_check(r != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(r != nullptr, __LINE__, NET_SOURCE);
     r->set_dffe_instance_name(name);
     if (falling)
         r->clk = !net("clkin_wire");
@@ -46,14 +46,14 @@ NBL_DFFE &TZL_MRVASMI_PARALLEL::reg(const std::string &name, int width, bool fal
 NBL_DFFE &TZL_MRVASMI_PARALLEL::reg_of(const std::string &name)
 {
     auto it = m_regs.find(name);
-    nbl_assert_check(it != m_regs.end(), __LINE__, SOURCE);
+    nbl_assert_check(it != m_regs.end(), __LINE__, NET_SOURCE);
     return *it->second;
 }
 
 NBL_MUX21 &TZL_MRVASMI_PARALLEL::mux(const std::string &name, int width)
 {
     NBL_MUX21 *m = new NBL_MUX21(this, name.c_str(), width);
-    nbl_assert_check(m != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(m != nullptr, __LINE__, NET_SOURCE);
     m->set_mux_instance_name(name);
     return *m;
 }
@@ -62,7 +62,7 @@ TZL_MRV_GRAYCOUNTER &TZL_MRVASMI_PARALLEL::gray(const std::string &name, int wid
 {
     std::string text = "iname=" + name;
     TZL_MRV_GRAYCOUNTER *g = new TZL_MRV_GRAYCOUNTER(this, text.c_str(), 0);
-    nbl_assert_check(g != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(g != nullptr, __LINE__, NET_SOURCE);
     g->WIDTH = width;
     if (falling)
         g->clock = !net("clkin_wire");
@@ -76,7 +76,7 @@ TZL_MRV_GRAYCOUNTER &TZL_MRVASMI_PARALLEL::gray(const std::string &name, int wid
 TZL_MRV_GRAYCOUNTER &TZL_MRVASMI_PARALLEL::gray_of(const std::string &name)
 {
     auto it = m_grays.find(name);
-    nbl_assert_check(it != m_grays.end(), __LINE__, SOURCE);
+    nbl_assert_check(it != m_grays.end(), __LINE__, NET_SOURCE);
     return *it->second;
 }
 
@@ -99,7 +99,7 @@ bool TZL_MRVASMI_PARALLEL::data_width_is(const char *word) const
 void TZL_MRVASMI_PARALLEL::bare_reg(const std::string &name)
 {
     NBL_DFFE *r = new NBL_DFFE(this, 0);
-    nbl_assert_check(r != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(r != nullptr, __LINE__, NET_SOURCE);
     r->set_dffe_instance_name(name);
     r->clrn = !reset;
     m_regs[name] = r;

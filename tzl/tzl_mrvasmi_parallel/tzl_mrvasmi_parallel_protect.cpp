@@ -9,14 +9,14 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+const char *const PROTECT_SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
 
 NBL_WIRE *TZL_MRVASMI_PARALLEL::new_wire(const std::string &name, int width)
 {
     NBL_WIRE *wire = new NBL_WIRE(this, name, width);
-    nbl_assert_check(wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(wire != nullptr, __LINE__, PROTECT_SOURCE);
     return wire;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+const char *const READ_SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
     if (m_info.use_read_address || flag_status) {
         NBL_WIRE &rollover = wire("add_rollover");
         TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=read_add_cntr", 0);
-        nbl_assert_check(counter != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(counter != nullptr, __LINE__, READ_SOURCE);
         counter->lpm_direction = "UP";
         counter->lpm_width = w + 1;
         counter->clock = net("clkin_wire");

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+const char *const STATUS_SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
 
@@ -70,7 +70,7 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     start.sclr = clr_read | overdie;
 
     TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=dummyclk_cntr", 0);
-    nbl_assert_check(counter != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(counter != nullptr, __LINE__, STATUS_SOURCE);
     counter->lpm_direction = "UP";
     counter->lpm_width = 4;
     counter->clock = !net("clkin_wire");
@@ -78,7 +78,7 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     counter->sclr = clr_read | overdie;
     counter->aclr = reset;
     TZL_LPM_COMPARE *compare = new TZL_LPM_COMPARE(this, nullptr, 0);
-    nbl_assert_check(compare != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(compare != nullptr, __LINE__, STATUS_SOURCE);
     compare->LPM_WIDTH = 4;
     compare->dataa.range(3, 0) = counter->q;
     compare->datab.range(3, 0) = v.range(7, 4);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
+const char *const WRITE_SOURCE = "tzl/tzl_mrvasmi_parallel/tzl_mrvasmi_parallel";
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     // while busy is still high; the second one would meet a byte shifted
     // in at the first idle clock.
     TZL_SCFIFO *fifo = new TZL_SCFIFO(this, nullptr, 0);
-    nbl_assert_check(fifo != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(fifo != nullptr, __LINE__, WRITE_SOURCE);
     fifo->LPM_WIDTH = 8;
     fifo->LPM_NUMWORDS = i.page_size + 2;
     fifo->LPM_WIDTHU = tzl_ceil_log2(i.page_size + 2);
@@ -83,7 +83,7 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     // The bytes shifted in, up to a page.
     NBL_WIRE &reach_max = wire("reach_max_cnt");
     TZL_LPM_COUNTER *count = new TZL_LPM_COUNTER(this, "iname=pgwr_data_cntr", 0);
-    nbl_assert_check(count != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(count != nullptr, __LINE__, WRITE_SOURCE);
     count->lpm_direction = "UP";
     count->lpm_width = m_p;
     count->clock = net("clkin_wire");
@@ -98,7 +98,7 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     NBL_WIRE &page = wire("page_size_wire", m_p);
     page = i.page_size;
     TZL_LPM_COMPARE *full = new TZL_LPM_COMPARE(this, nullptr, 0);
-    nbl_assert_check(full != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(full != nullptr, __LINE__, WRITE_SOURCE);
     full->LPM_WIDTH = m_p;
     full->dataa = page;
     full->datab = count->q;
@@ -211,7 +211,7 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     net("shift_pgwr_data") = shifting.q;
 
     TZL_LPM_COUNTER *fetched = new TZL_LPM_COUNTER(this, "iname=pgwr_read_cntr", 0);
-    nbl_assert_check(fetched != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(fetched != nullptr, __LINE__, WRITE_SOURCE);
     fetched->lpm_direction = "UP";
     fetched->lpm_width = m_p;
     fetched->clock = net("clkin_wire");
@@ -219,7 +219,7 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     fetched->sclr = clr_write;
     fetched->aclr = reset;
     TZL_LPM_COMPARE *same = new TZL_LPM_COMPARE(this, nullptr, 0);
-    nbl_assert_check(same != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(same != nullptr, __LINE__, WRITE_SOURCE);
     same->LPM_WIDTH = m_p;
     same->dataa = *m_page_count;
     same->datab = fetched->q;

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvfp_add_sub";
+const char *const CSA_SOURCE = "tzl_mrvfp_add_sub";
 
 }  // namespace
 
@@ -17,9 +17,9 @@ void TZL_MRVFP_ADD_SUB::carry_select_adder(const std::string &name, int width, c
                                            NBL_WIRE *dataa_w, NBL_WIRE *datab_w, NBL_WIRE *add_sub_w,
                                            NBL_WIRE *cin_w, NBL_WIRE *result_w, NBL_WIRE *cout_w)
 {
-    nbl_assert_check(dataa_w != nullptr, __LINE__, SOURCE);
-    nbl_assert_check(datab_w != nullptr, __LINE__, SOURCE);
-    nbl_assert_check(result_w != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(dataa_w != nullptr, __LINE__, CSA_SOURCE);
+    nbl_assert_check(datab_w != nullptr, __LINE__, CSA_SOURCE);
+    nbl_assert_check(result_w != nullptr, __LINE__, CSA_SOURCE);
     const int depth = module_reg(name, pipeline);
     const bool split = module_opt(name, pipeline);
     if (!dataa_w || !datab_w || !result_w)

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvfp_add_sub";
+const char *const DATAPATH_SOURCE = "tzl_mrvfp_add_sub";
 
 MLIB_UINTEGER all_ones(int width)
 {
@@ -94,7 +94,7 @@ struct TZL_MRVFP_ADD_SUB_PATH {
 NBL_WIRE *TZL_MRVFP_ADD_SUB::new_wire(const std::string &name, int width)
 {
     NBL_WIRE *made = new NBL_WIRE(this, name, width > 1 ? width : 0);
-    nbl_assert_check(made != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(made != nullptr, __LINE__, DATAPATH_SOURCE);
     return made;
 }
 
@@ -544,7 +544,7 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_WIRE *denormal_result_w = new_wire("denormal_result_w", 1);
     *denormal_result_w = (!(*exp_res_not_zero_w)[e]) | (*x)[e];
 
-    nbl_assert_check(d >= c, __LINE__, SOURCE);
+    nbl_assert_check(d >= c, __LINE__, DATAPATH_SOURCE);
     TZL_MRVBARREL_SHIFT *lbarrel = new TZL_MRVBARREL_SHIFT(this, "iname=lbarrel_shift", 0);
     lbarrel->WIDTH = m + 3;
     lbarrel->WIDTHDIST = d;

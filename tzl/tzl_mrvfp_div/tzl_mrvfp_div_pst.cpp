@@ -18,7 +18,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvfp_div_pst";
+const char *const PST_SOURCE = "tzl_mrvfp_div_pst";
 
 // A NOT gate.
 NBL_PORT &inv(NBL_PORT &p) { return !p; }
@@ -97,7 +97,7 @@ TZL_MRVFP_KORVELV_CUSTOMIZE_DECLARATION(TZL_MRVFP_DIV_PST)
 NBL_DFFE *TZL_MRVFP_DIV_PST::make_register(const std::string &name, int width)
 {
     NBL_DFFE *reg = new NBL_DFFE(this, width);
-    nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(reg != nullptr, __LINE__, PST_SOURCE);
     reg->set_dffe_instance_name(name);
     reg->clk = clock;
     reg->ena = clk_en;
@@ -108,7 +108,7 @@ NBL_DFFE *TZL_MRVFP_DIV_PST::make_register(const std::string &name, int width)
 NBL_WIRE *TZL_MRVFP_DIV_PST::make_wire(const std::string &name, int width)
 {
     NBL_WIRE *wire = new NBL_WIRE(this, name, width);
-    nbl_assert_check(wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(wire != nullptr, __LINE__, PST_SOURCE);
     return wire;
 }
 
@@ -152,7 +152,7 @@ unsigned TZL_MRVFP_DIV_PST::write_reciprocal_table(NBL_GENERATOR *gen, unsigned 
     if (!nbl_equal_nocase(directory, "."))
         path = directory + name;
     TZL_MEMORY_FILE_INTERFACE *file = new TZL_MEMORY_FILE_INTERFACE(gen, TZL_MEMORY_ERRORS_AS_WARNINGS);
-    nbl_assert_check(file != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(file != nullptr, __LINE__, PST_SOURCE);
     file->set_file_type(0);
     file->set_memory_radix(3);
     file->set_file_name(path);
@@ -265,7 +265,7 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     (*exp_sub_b)[e] = 0;
     exp_sub_b->range(e - 1, 0) = datab.range(e + w - 1, w);
     TZL_LPM_ADD_SUB *exp_sub_gen = new TZL_LPM_ADD_SUB(this, "iname=exp_sub", 0);
-    nbl_assert_check(exp_sub_gen != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(exp_sub_gen != nullptr, __LINE__, PST_SOURCE);
     exp_sub_gen->LPM_WIDTH = e + 1;
     exp_sub_gen->LPM_DIRECTION = "SUB";
     exp_sub_gen->LPM_REPRESENTATION = "SIGNED";
@@ -279,7 +279,7 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     *exp_sub = exp_sub_gen->result;
 
     TZL_LPM_COMPARE *frac_compare = new TZL_LPM_COMPARE(this, "frac_a_smaller", 0);
-    nbl_assert_check(frac_compare != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(frac_compare != nullptr, __LINE__, PST_SOURCE);
     frac_compare->LPM_WIDTH = w;
     frac_compare->LPM_REPRESENTATION = "UNSIGNED";
     frac_compare->dataa = dataa.range(w - 1, 0);
@@ -298,7 +298,7 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     *value_add_one = MLIB_UINTEGER(bias, static_cast<unsigned>(e + 1));
     *value_normal = MLIB_UINTEGER(bias - 1, static_cast<unsigned>(e + 1));
     NBL_MUX21 *select_bias = new NBL_MUX21(this, "iname=select_bias", e + 1);
-    nbl_assert_check(select_bias != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(select_bias != nullptr, __LINE__, PST_SOURCE);
     select_bias->dataa = *value_add_one;
     select_bias->datab = *value_normal;
     select_bias->outputselect = *f.frac_a_smaller;
@@ -316,7 +316,7 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     f.a_zero_b_not = chain("a_zero_b_not_dffe_", 0, l - 1, *a_zero_b_not);
 
     NBL_MUX21 *select_bias_2 = new NBL_MUX21(this, "iname=select_bias_2", e + 1);
-    nbl_assert_check(select_bias_2 != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(select_bias_2 != nullptr, __LINE__, PST_SOURCE);
     select_bias_2->dataa = *select_bias_out;
     select_bias_2->datab = *value_zero;
     select_bias_2->outputselect = *both_exp_zeros;
@@ -324,7 +324,7 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     *select_bias_out_2 = select_bias_2->dataout;
 
     TZL_LPM_ADD_SUB *bias_addition = new TZL_LPM_ADD_SUB(this, "iname=bias_addition", 0);
-    nbl_assert_check(bias_addition != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(bias_addition != nullptr, __LINE__, PST_SOURCE);
     bias_addition->LPM_WIDTH = e + 1;
     bias_addition->LPM_DIRECTION = "ADD";
     bias_addition->LPM_REPRESENTATION = "SIGNED";
@@ -368,7 +368,7 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
                   inv(nan1);
     NBL_WIRE *exp_mux_out = make_wire("exp_result_mux_out", e);
     NBL_MUX21 *exp_mux = new NBL_MUX21(this, "iname=exp_result_mux", e);
-    nbl_assert_check(exp_mux != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(exp_mux != nullptr, __LINE__, PST_SOURCE);
     exp_mux->dataa = *exp_result;
     exp_mux->datab = *underflow_zeros;
     exp_mux->outputselect = *mux_select;
@@ -405,7 +405,7 @@ void TZL_MRVFP_DIV_PST::build_outputs(const SHAPE &s, FLAGS &f, NBL_PORT &fracti
     *man_zeros = MLIB_UINTEGER(0, static_cast<unsigned>(w));
     NBL_WIRE *man_result = make_wire("man_result_w", w);
     NBL_MUX21 *mux = new NBL_MUX21(this, "iname=man_result_mux", w);
-    nbl_assert_check(mux != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(mux != nullptr, __LINE__, PST_SOURCE);
     mux->dataa = fraction;
     mux->datab[w - 1] = f.nan_pipe[l - 2]->q;
     mux->datab.range(w - 2, 0) = man_zeros->range(w - 2, 0);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvfp_div_pst";
+const char *const PST_MANTISSA_SOURCE = "tzl_mrvfp_div_pst";
 
 std::string indexed(const std::string &stem, int i) { return stem + tzl_int_to_string(i); }
 
@@ -35,7 +35,7 @@ MLIB_UINTEGER all_ones(int width)
 TZL_LPM_MULT *TZL_MRVFP_DIV_PST::multiplier(const std::string &name, int width_a, int width_b, int pipeline)
 {
     TZL_LPM_MULT *mult = new TZL_LPM_MULT(this, ("iname=" + name).c_str(), 0);
-    nbl_assert_check(mult != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(mult != nullptr, __LINE__, PST_MANTISSA_SOURCE);
     mult->LPM_WIDTHA = width_a;
     mult->LPM_WIDTHB = width_b;
     mult->LPM_WIDTHP = width_a + width_b;
@@ -51,7 +51,7 @@ TZL_LPM_MULT *TZL_MRVFP_DIV_PST::multiplier(const std::string &name, int width_a
 TZL_LPM_ADD_SUB *TZL_MRVFP_DIV_PST::adder(const std::string &name, int width, const char *direction, int pipeline)
 {
     TZL_LPM_ADD_SUB *add = new TZL_LPM_ADD_SUB(this, ("iname=" + name).c_str(), 0);
-    nbl_assert_check(add != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(add != nullptr, __LINE__, PST_MANTISSA_SOURCE);
     add->LPM_WIDTH = width;
     add->LPM_DIRECTION = direction;
     add->LPM_REPRESENTATION = "UNSIGNED";
@@ -84,7 +84,7 @@ NBL_PORT &TZL_MRVFP_DIV_PST::build_mantissa(const SHAPE &s, FLAGS &f)
     add_bus_register(this, "man_b_dffe1", "dffe1", 0, *man_b_in, *man_b_out, w);
 
     TZL_MRVSYNCRAM *table = new TZL_MRVSYNCRAM(this, "lookup_table", 0);
-    nbl_assert_check(table != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(table != nullptr, __LINE__, PST_MANTISSA_SOURCE);
     table->operation_mode = "ROM";
     table->width_a = 9;
     table->widthad_a = 9;
@@ -96,7 +96,7 @@ NBL_PORT &TZL_MRVFP_DIV_PST::build_mantissa(const SHAPE &s, FLAGS &f)
 
     // ma, doubled when the dividend's fraction is the smaller; mb.
     NBL_MUX21 *adjust = new NBL_MUX21(this, "iname=man_a_adjusted", w + 2);
-    nbl_assert_check(adjust != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(adjust != nullptr, __LINE__, PST_MANTISSA_SOURCE);
     adjust->dataa[w + 1] = 0;
     adjust->dataa[w] = 1;
     adjust->dataa.range(w - 1, 0) = *man_a_out;

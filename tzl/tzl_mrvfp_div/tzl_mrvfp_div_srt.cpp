@@ -14,9 +14,9 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvfp_div_srt";
+const char *const SRT_SOURCE = "tzl_mrvfp_div_srt";
 
-template <class CLASS> void tell_temporary(NBL_GENERATOR &gen)
+template <class CLASS> void tell_temporary_srt(NBL_GENERATOR &gen)
 {
     CLASS *temporary = new CLASS(nullptr, nullptr, 0);
     gen.tell_inheritable(*temporary);
@@ -28,7 +28,7 @@ TZL_MRVFP_DIV_CSA *csa(NBL_GENERATOR *owner, const char *text, int width, const 
                        const std::string &carry_select)
 {
     TZL_MRVFP_DIV_CSA *a = new TZL_MRVFP_DIV_CSA(owner, text, 0);
-    owner->nbl_assert_check(a != nullptr, __LINE__, SOURCE);
+    owner->nbl_assert_check(a != nullptr, __LINE__, SRT_SOURCE);
     a->LPM_WIDTH = width;
     a->LPM_DIRECTION = direction;
     a->DATAB_IS_CONSTANT = "NO";
@@ -81,9 +81,9 @@ void TZL_MRVFP_DIV_SRT_INT::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrv
 
 void TZL_MRVFP_DIV_SRT_INT::get_inheritable()
 {
-    tell_temporary<TZL_MRVFP_DIV_CSA>(*this);
-    tell_temporary<TZL_MRVFP_DIV_QDS>(*this);
-    tell_temporary<TZL_MRVSYNCRAM>(*this);
+    tell_temporary_srt<TZL_MRVFP_DIV_CSA>(*this);
+    tell_temporary_srt<TZL_MRVFP_DIV_QDS>(*this);
+    tell_temporary_srt<TZL_MRVSYNCRAM>(*this);
 }
 
 void TZL_MRVFP_DIV_SRT_INT::rtl_body(std::ostream &out)
@@ -124,7 +124,7 @@ void TZL_MRVFP_DIV_SRT_INT::rtl_body(std::ostream &out)
     rom_add->range(ra - 9, 0) = divider_in->range(wd - 2, wd - 5);
 
     TZL_MRVFP_DIV_QDS *qds = new TZL_MRVFP_DIV_QDS(this, "qds_block", 0);
-    nbl_assert_check(qds != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(qds != nullptr, __LINE__, SRT_SOURCE);
     if (first)
         qds->FIRST_QDS = "YES";
     qds->clock = clock;
@@ -253,7 +253,7 @@ NBL_PORT &TZL_MRVFP_DIV_SRT_INT::speed_path(int ro, int wd, int a, bool first, b
     for (int i = 0; i < 8; ++i)
         inputs->range(ro * (i + 1) - 1, ro * i) = *slots[i];
     TZL_LPM_MUX *mux = new TZL_LPM_MUX(this, "qkd_mux", 0);
-    nbl_assert_check(mux != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(mux != nullptr, __LINE__, SRT_SOURCE);
     mux->LPM_SIZE = 8;
     mux->LPM_WIDTH = ro;
     mux->LPM_WIDTHS = 3;
@@ -289,7 +289,7 @@ NBL_PORT &TZL_MRVFP_DIV_SRT_INT::area_path(int ri, int ro, int a, bool first, NB
     for (int i = 0; i < 4; ++i)
         inputs->range(a * (i + 1) - 1, a * i) = *slots[i];
     TZL_LPM_MUX *mux = new TZL_LPM_MUX(this, "qkd_mux", 0);
-    nbl_assert_check(mux != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(mux != nullptr, __LINE__, SRT_SOURCE);
     mux->LPM_SIZE = 4;
     mux->LPM_WIDTH = a;
     mux->LPM_WIDTHS = 2;
@@ -346,11 +346,11 @@ void TZL_MRVFP_DIV_SRT_EXT::get_version(NBL_VERSION_MAP &versions) { get_tzl_mrv
 
 void TZL_MRVFP_DIV_SRT_EXT::get_inheritable()
 {
-    tell_temporary<TZL_MRVFP_DIV_CSA>(*this);
-    tell_temporary<TZL_MRVFP_DIV_QDS>(*this);
-    tell_temporary<TZL_MRVFP_DIV_SRT_INT>(*this);
-    tell_temporary<TZL_MRVSYNCRAM>(*this);
-    tell_temporary<TZL_LPM_ADD_SUB>(*this);
+    tell_temporary_srt<TZL_MRVFP_DIV_CSA>(*this);
+    tell_temporary_srt<TZL_MRVFP_DIV_QDS>(*this);
+    tell_temporary_srt<TZL_MRVFP_DIV_SRT_INT>(*this);
+    tell_temporary_srt<TZL_MRVSYNCRAM>(*this);
+    tell_temporary_srt<TZL_LPM_ADD_SUB>(*this);
 }
 
 void TZL_MRVFP_DIV_SRT_EXT::rtl_body(std::ostream &out)
@@ -359,7 +359,7 @@ void TZL_MRVFP_DIV_SRT_EXT::rtl_body(std::ostream &out)
     const int it = ITERATION.get_value(true);
     const std::string optimize = OPTMIZE.get_value(true);
     const std::string cs = nbl_equal_nocase(optimize, "AREA") ? "NO" : "YES";
-    nbl_assert_check(it >= 2, __LINE__, SOURCE);
+    nbl_assert_check(it >= 2, __LINE__, SRT_SOURCE);
     auto wire = [&](const std::string &name, int width) { return mrvfp_nr_wire(this, name, width); };
     auto reg = [&](const std::string &name, int width) {
         return mrvfp_nr_register(this, name, width, clock, clken, aclr);
@@ -386,7 +386,7 @@ void TZL_MRVFP_DIV_SRT_EXT::rtl_body(std::ostream &out)
 
     auto stage = [&](const char *text, int rk_in, int rk_out, const char *position) {
         TZL_MRVFP_DIV_SRT_INT *s = new TZL_MRVFP_DIV_SRT_INT(this, text, 0);
-        nbl_assert_check(s != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(s != nullptr, __LINE__, SRT_SOURCE);
         s->WIDTH_ROM = 3;
         s->WIDTH_ROM_ADD = 12;
         s->WIDTH_DIV = wd;

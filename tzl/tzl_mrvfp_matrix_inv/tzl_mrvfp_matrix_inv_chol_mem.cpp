@@ -188,3 +188,5 @@ void TZL_MRVFP_MATRIX_INV_SCH_MEM::rtl_body(std::ostream &out)
     }
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

@@ -182,3 +182,5 @@ void TZL_MRVFP_MATRIX_INV_SCH_CTL::rtl_body(std::ostream &out)
     done = *sm_done;
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

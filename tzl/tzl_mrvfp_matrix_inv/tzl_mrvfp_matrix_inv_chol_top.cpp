@@ -193,3 +193,5 @@ void TZL_MRVFP_MATRIX_INV_SCH_TOP::rtl_body(std::ostream &out)
     outvalid = writebackff->q[1] | *loadvalid;
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

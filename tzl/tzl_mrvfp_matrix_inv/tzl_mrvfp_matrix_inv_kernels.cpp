@@ -180,3 +180,5 @@ std::string TZL_MRVFP_MATRIX_INV::vector_wrapper_text(bool vhdl)
     return tzl_mrvfp_vector_wrapper_text(WIDTH_EXP.get_value(true), WIDTH_MAN.get_value(true),
                                          DIMENSION.get_value(true), false, m_vec_fpc_name, m_vec_wrp_name, vhdl);
 }
+
+#undef SOURCE_NAME

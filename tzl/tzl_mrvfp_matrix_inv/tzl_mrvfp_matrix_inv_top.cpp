@@ -355,3 +355,5 @@ void TZL_MRVFP_MATRIX_INV::mi_designs_generator()
     outvalid = *outvalid_signal_w;
     dataout = *dataout_signal_w;
 }
+
+#undef SOURCE_NAME

@@ -374,3 +374,5 @@ void TZL_MRVFP_MATRIX_MULT::gemm_vector_generator()
     m_vector_latency = cycle.compile(m_vec_fpc_name, vector_program_text(), __LINE__);
     cycle.write_wrapper(m_vec_wrp_name, vector_wrapper_text(is_vhdl()), __LINE__);
 }
+
+#undef SOURCE_NAME

@@ -155,3 +155,5 @@ void TZL_MRVFP_MATRIX_MULT_AAMAT::rtl_body(std::ostream &out)
 
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

@@ -191,3 +191,5 @@ void TZL_MRVFP_MATRIX_MULT_BBMAT::rtl_body(std::ostream &out)
 
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

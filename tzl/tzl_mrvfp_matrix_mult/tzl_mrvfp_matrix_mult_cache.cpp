@@ -111,3 +111,5 @@ void TZL_MRVFP_MATRIX_MULT_CACHE::rtl_body(std::ostream &out)
 
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

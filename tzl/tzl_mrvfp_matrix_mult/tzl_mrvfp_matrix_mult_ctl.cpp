@@ -257,3 +257,5 @@ void TZL_MRVFP_MATRIX_MULT_CTL::rtl_body(std::ostream &out)
 
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

@@ -241,3 +241,5 @@ std::string TZL_MRVFP_MATRIX_MULT::vector_wrapper_text(bool vhdl)
                                          VECTORSIZE.get_value(true), is_complex(), m_vec_fpc_name, m_vec_wrp_name,
                                          vhdl);
 }
+
+#undef SOURCE_NAME

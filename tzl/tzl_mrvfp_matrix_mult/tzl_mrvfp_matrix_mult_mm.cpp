@@ -103,3 +103,5 @@ void TZL_MRVFP_MATRIX_MULT_MM::rtl_body(std::ostream &out)
 
     dump_hdl(out);
 }
+
+#undef SOURCE_NAME

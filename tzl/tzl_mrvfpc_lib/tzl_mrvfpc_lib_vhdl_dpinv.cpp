@@ -9,7 +9,7 @@
 namespace mrvfpc_lib {
 namespace {
 
-std::string context() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
+std::string context_vhdl_dpinv() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
 
 const char *const LIBRARY_TITLE_TEXT = "FLOATING POINT CORE LIBRARY";
 
@@ -60,7 +60,7 @@ const char *const IEEE_DOUBLE_INPUTS =
 
 std::string vhdl_dp_divnornd()
 {
-    return context() +
+    return context_vhdl_dpinv() +
            inverse_banner("--", {"DOUBLE PRECISION DIVIDER - OUTPUT STAGE"}, "DP_DIVNORND.VHD",
                           {"Function: Output Stage, No Rounding"}, {}, {"Notes: Latency = 1"}) +
            "\nENTITY dp_divnornd IS\nPORT (\n" + OUTPUT_STAGE_PORTS + "END dp_divnornd;\n\n" +
@@ -149,7 +149,7 @@ std::string vhdl_nfx_divrndpipe()
 
 std::string vhdl_dp_inv_core()
 {
-    return context() +
+    return context_vhdl_dpinv() +
            inverse_banner("--", {"DOUBLE PRECISION INVERSE - CORE"}, "DP_INV_CORE.VHD",
                           {"Function: 54 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
                           {"Notes: Latency = 19 + 2*Speed"}) +
@@ -456,7 +456,7 @@ std::string vhdl_dp_inv()
 
 std::string vhdl_dp_invsqr_core()
 {
-    return context() +
+    return context_vhdl_dpinv() +
            inverse_banner("--", {"DOUBLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "DP_INVSQR_CORE.VHD",
                           {"Function: 54 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
                           {}, {"Notes: Latency = 31 + 2*Speed", "1. Output is rounded already, LSB always 0"}) +
@@ -849,7 +849,7 @@ std::string vhdl_fp_mul54us_38s()
 // bits are exact.
 std::string vhdl_fp_mul54us_28s()
 {
-    return context() +
+    return context_vhdl_dpinv() +
            inverse_banner("--", {LIBRARY_TITLE_TEXT}, "FP_MUL54US_28S.VHD",
                           {"Function: 5/6 pipeline stage unsigned 54", continued_line("bit multiplier, 72 bit output"),
                            "28S: Korvel 2, synthesizeable, not pruned"}) +
@@ -871,7 +871,7 @@ std::string vhdl_fp_mul54us_28s()
 // device class nor pruning changes the result.
 std::string vhdl_fp_mul54usb()
 {
-    return context() +
+    return context_vhdl_dpinv() +
            inverse_banner("--", {LIBRARY_TITLE_TEXT}, "FP_MUL54USB.VHD",
                           {"Function: 4/5/6 pipeline stage unsigned 54", continued_line("bit multiplier, 72 bit output"),
                            continued_line("(behavioral)")}) +

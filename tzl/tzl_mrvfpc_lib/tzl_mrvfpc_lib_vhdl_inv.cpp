@@ -12,7 +12,7 @@ const char *const LIBRARY_TITLE = "FLOATING POINT CORE LIBRARY";
 
 std::string context() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
 
-const char *const CLOCK_PORTS =
+const char *const VHDL_INV_CLOCK_PORTS =
     "      sysclk : IN STD_LOGIC;\n"
     "      reset : IN STD_LOGIC;\n"
     "      enable : IN STD_LOGIC;\n";
@@ -75,7 +75,7 @@ std::string vhdl_seed_estimator(bool root)
                           notes) +
            "\nENTITY " + entity + " IS\n" +
            (root ? "GENERIC (synthesize : integer := 0); -- 0 = behavioral, 1 = syntheziable\n" : "") + "PORT (\n" +
-           CLOCK_PORTS + "      " + in + " : IN STD_LOGIC_VECTOR (19 DOWNTO 1);\n      " + out +
+           VHDL_INV_CLOCK_PORTS + "      " + in + " : IN STD_LOGIC_VECTOR (19 DOWNTO 1);\n      " + out +
            " : OUT STD_LOGIC_VECTOR (18 DOWNTO 1)\n     );\nEND " + entity + ";\n\n"
            "ARCHITECTURE rtl OF " + entity + " IS\n\n"
            "  type twodelfftype IS ARRAY (2 DOWNTO 1) OF STD_LOGIC_VECTOR (9 DOWNTO 1);\n"
@@ -286,7 +286,7 @@ std::string vhdl_fp_fxmul()
         "         accuracy : integer := 0; -- for 54x54 - 0 pruned multiplier, 1 normal multiplier\n"
         "         device : integer := 0; -- for 54x54 - 0 = KRII, 1 = KRIII/IV\n"
         "         synthesize : integer := 0 -- for 54x54 - 1 = instantiate device multipliers\n"
-        "        );\nPORT (\n" + CLOCK_PORTS +
+        "        );\nPORT (\n" + VHDL_INV_CLOCK_PORTS +
         "      dataaa : IN STD_LOGIC_VECTOR (widthaa DOWNTO 1);\n"
         "      databb : IN STD_LOGIC_VECTOR (widthbb DOWNTO 1);\n"
         "      result : OUT STD_LOGIC_VECTOR (widthcc DOWNTO 1)\n     );\nEND fp_fxmul;\n\n"
@@ -326,7 +326,7 @@ std::string vhdl_wide_by_18(bool seventy_two)
                         continued_line("Korvel II/III, 3 or 4 pipeline,"), continued_line("synthesizable")},
                        {seventy_two ? "outputs up to 90 bits" : "outputs up to 72 bits now"}) +
         "\nENTITY " + entity + " IS\nGENERIC (\n         widthcc : positive := 36;\n"
-        "         pipes : positive := 3 -- 3/4\n        );\nPORT (\n" + CLOCK_PORTS +
+        "         pipes : positive := 3 -- 3/4\n        );\nPORT (\n" + VHDL_INV_CLOCK_PORTS +
         "      dataaa : IN STD_LOGIC_VECTOR (" + W + " DOWNTO 1);\n"
         "      databb : IN STD_LOGIC_VECTOR (18 DOWNTO 1);\n"
         "      result : OUT STD_LOGIC_VECTOR (widthcc DOWNTO 1)\n     );\nEND " + entity + ";\n\n"

@@ -8,9 +8,9 @@
 namespace mrvfpc_lib {
 namespace {
 
-std::string context() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
+std::string context_vhdl_invcore() { return std::string("\n") + IEEE_CONTEXT + "\n"; }
 
-const char *const CLOCK_PORTS =
+const char *const VHDL_INVCORE_CLOCK_PORTS =
     "      sysclk : IN STD_LOGIC;\n"
     "      reset : IN STD_LOGIC;\n"
     "      enable : IN STD_LOGIC;\n";
@@ -18,7 +18,7 @@ const char *const CLOCK_PORTS =
 // The IEEE single ports of the reciprocal and the inverse square root.
 std::string ieee_ports(bool divide_flag)
 {
-    return std::string("PORT (\n") + CLOCK_PORTS +
+    return std::string("PORT (\n") + VHDL_INVCORE_CLOCK_PORTS +
            "      signin : IN STD_LOGIC;\n"
            "      exponentin : IN STD_LOGIC_VECTOR (8 DOWNTO 1);\n"
            "      mantissain : IN STD_LOGIC_VECTOR (23 DOWNTO 1);\n\n"
@@ -160,10 +160,10 @@ END rtl;
   pra: PROCESS)");
     }
     auto vector = [](int width) { return "STD_LOGIC_VECTOR (" + std::to_string(width) + " DOWNTO 1)"; };
-    return context() +
+    return context_vhdl_invcore() +
            inverse_banner("--", {title}, file, {"Function: Output Stage, Rounding"}, {},
                           {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}) +
-           "\nENTITY " + entity + " IS\nPORT (\n" + CLOCK_PORTS +
+           "\nENTITY " + entity + " IS\nPORT (\n" + VHDL_INVCORE_CLOCK_PORTS +
            "      signin : IN STD_LOGIC;\n"
            "      exponentdiv : IN " + vector(expwidth + 2) + ";\n"
            "      mantissadiv : IN " + vector(manwidth + 1) + "; -- includes roundbit\n"
@@ -200,10 +200,10 @@ std::string vhdl_fp_divrnd()
 
 std::string vhdl_nfx_divnornd()
 {
-    return context() +
+    return context_vhdl_invcore() +
            inverse_banner("--", {COMPILER_TITLE}, "NFX_DIVNORND.VHD", {"Function: Output Stage, No Rounding"}, {},
                           {"Notes: Latency = 1"}) +
-           "\nENTITY nfx_divnornd IS\nPORT (\n" + CLOCK_PORTS +
+           "\nENTITY nfx_divnornd IS\nPORT (\n" + VHDL_INVCORE_CLOCK_PORTS +
            "      signin : IN STD_LOGIC;\n"
            "      exponentin : IN STD_LOGIC_VECTOR (13 DOWNTO 1);\n"
            "      mantissain : IN STD_LOGIC_VECTOR (53 DOWNTO 1); -- includes roundbit\n"
@@ -280,11 +280,11 @@ END rtl;
 
 std::string vhdl_fp_inv_core()
 {
-    return context() +
+    return context_vhdl_invcore() +
            inverse_banner("--", {"SINGLE PRECISION INVERSE - CORE"}, "FP_INV_CORE.VHD",
                           {"Function: 36 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
                           {"Notes: Latency = 12"}) +
-           "\nENTITY fp_inv_core IS\nGENERIC (synthesize : integer := 1);\nPORT (\n" + CLOCK_PORTS +
+           "\nENTITY fp_inv_core IS\nGENERIC (synthesize : integer := 1);\nPORT (\n" + VHDL_INVCORE_CLOCK_PORTS +
            "      divisor : IN STD_LOGIC_VECTOR (36 DOWNTO 1);\n\n"
            "      quotient : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)\n"
            "     );\nEND fp_inv_core;\n\n"
@@ -497,11 +497,11 @@ END div;
 
 std::string vhdl_fp_invsqr_core()
 {
-    return context() +
+    return context_vhdl_invcore() +
            inverse_banner("--", {"SINGLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "FP_INVSQR_CORE.VHD",
                           {"Function: 36 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
                           {}, {"Notes: Latency = 17"}) +
-           "\nENTITY fp_invsqr_core IS\nGENERIC (synthesize : integer := 1); -- 0/1\nPORT (\n" + CLOCK_PORTS +
+           "\nENTITY fp_invsqr_core IS\nGENERIC (synthesize : integer := 1); -- 0/1\nPORT (\n" + VHDL_INVCORE_CLOCK_PORTS +
            "      radicand : IN STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
            "      odd : IN STD_LOGIC;\n\n"
            "      invroot : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)\n"
@@ -614,7 +614,7 @@ END rtl;
 
 std::string vhdl_fp_invsqr()
 {
-    return context() +
+    return context_vhdl_invcore() +
            inverse_banner("--", {COMPILER_TITLE}, "NFX_INVSQR1X.VHD",
                           {"Function: Internal format single inverse", continued_line("square root"),
                            continued_line("Uses new multiplier based inverse square"),

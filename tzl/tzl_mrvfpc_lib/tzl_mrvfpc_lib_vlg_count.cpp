@@ -16,7 +16,7 @@ const char *const INSTANCE_NAMES[] = {"pone", "ptwo", "pthr", "pfor", "pfiv", "p
 
 // A group of a counter: the text of its bits (most significant first) and
 // its significance test.
-struct Group {
+struct Group_vlg_count {
     std::string bits;
     std::string significant;
 };

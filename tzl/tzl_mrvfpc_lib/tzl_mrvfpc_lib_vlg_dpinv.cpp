@@ -9,9 +9,9 @@
 namespace mrvfpc_lib {
 namespace {
 
-const char *const LIBRARY_TITLE = "FLOATING POINT CORE LIBRARY";
+const char *const VLG_DPINV_LIBRARY_TITLE = "FLOATING POINT CORE LIBRARY";
 
-std::string module_text(const std::string &banner, const std::string &body)
+std::string module_text_vlg_dpinv(const std::string &banner, const std::string &body)
 {
     return banner + VERILOG_TIMESCALE + "\n" + body + "\n";
 }
@@ -100,7 +100,7 @@ std::string verilog_nfx_divrndpipe()
 
 std::string verilog_dp_inv_core()
 {
-    return module_text(
+    return module_text_vlg_dpinv(
         inverse_banner("//", {"DOUBLE PRECISION INVERSE - CORE"}, "DP_INV_CORE.V",
                        {"Function: 54 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
                        {"Notes: Latency = 19 + 2*Speed"}),
@@ -223,7 +223,7 @@ std::string verilog_dp_inv()
         "        .dividebyzeroin(zerodelff[coredepth-3]),\n"
         "        .signout(signout), .exponentout(exponentout), .mantissaout(mantissaout),\n"
         "        .nanout(nanout), .invalidout(invalidout), .dividebyzeroout(dividebyzeroout));\n";
-    return module_text(
+    return module_text_vlg_dpinv(
         inverse_banner("//", {COMPILER_TITLE}, "NFX_INV2X.V",
                        {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
                         continued_line("Uses new multiplier based inverse core"),
@@ -326,7 +326,7 @@ endmodule
 
 std::string verilog_dp_invsqr_core()
 {
-    return module_text(
+    return module_text_vlg_dpinv(
         inverse_banner("//", {"DOUBLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "DP_INVSQR_CORE.V",
                        {"Function: 54 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
                        {}, {"Notes: Latency = 31 + 2*Speed", "1. Output is rounded already, LSB always 0"}),
@@ -477,7 +477,7 @@ endmodule
 
 std::string verilog_dp_invsqr()
 {
-    return module_text(
+    return module_text_vlg_dpinv(
         inverse_banner("//", {COMPILER_TITLE}, "DP_INVSQR.V",
                        {"Function: Internal format double inverse", continued_line("square root (unsigned mantissa)"),
                         continued_line("Uses new multiplier based inverse square"),
@@ -587,7 +587,7 @@ std::string mul54_header(const std::string &module, const std::string &parameter
 // 72-bit result port carries the top of the product.
 std::string four_cycle_mul54(const std::string &module, const std::string &name, const std::string &function)
 {
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, name,
+    return module_text_vlg_dpinv(inverse_banner("//", {VLG_DPINV_LIBRARY_TITLE}, name,
                                       {"Function: 4 pipeline stage unsigned 54",
                                        continued_line("bit multiplier, 72 bit output"), function}),
                        mul54_header(module, "") +
@@ -609,7 +609,7 @@ std::string verilog_fp_mul54us_38s()
 
 std::string verilog_fp_mul54us_28s()
 {
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, "FP_MUL54US_28S.V",
+    return module_text_vlg_dpinv(inverse_banner("//", {VLG_DPINV_LIBRARY_TITLE}, "FP_MUL54US_28S.V",
                                       {"Function: 5/6 pipeline stage unsigned 54",
                                        continued_line("bit multiplier, 72 bit output"),
                                        "28S: Korvel 2, synthesizeable, not pruned"}),
@@ -622,7 +622,7 @@ std::string verilog_fp_mul54us_28s()
 
 std::string verilog_fp_mul54usb()
 {
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, "FP_MUL54USB.V",
+    return module_text_vlg_dpinv(inverse_banner("//", {VLG_DPINV_LIBRARY_TITLE}, "FP_MUL54USB.V",
                                       {"Function: 4/5/6 pipeline stage unsigned 54",
                                        continued_line("bit multiplier, 72 bit output"),
                                        continued_line("(behavioral)")}),

@@ -10,7 +10,7 @@
 namespace mrvfpc_lib {
 namespace {
 
-const char *const LIBRARY_TITLE = "FLOATING POINT CORE LIBRARY";
+const char *const VLG_INV_LIBRARY_TITLE = "FLOATING POINT CORE LIBRARY";
 
 std::string module_text(const std::string &banner, const std::string &body)
 {
@@ -67,7 +67,7 @@ const char *const DELAY_HEAD =
 
 std::string verilog_fp_del_var()
 {
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, "FP_DEL.V", {"Function: Multiple Clock Bus Delay"}),
+    return module_text(inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, "FP_DEL.V", {"Function: Multiple Clock Bus Delay"}),
                        std::string("module fp_del_var (sysclk, reset, enable, aa, cc);\n\n"
                                    "  parameter [31:0] width = 64;\n"
                                    "  parameter [31:0] pipes = 1;\n\n") +
@@ -88,7 +88,7 @@ std::string verilog_fp_del_var()
 
 std::string verilog_fp_del()
 {
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, "FP_DEL.V", {"Function: Generic Bus Delay"}),
+    return module_text(inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, "FP_DEL.V", {"Function: Generic Bus Delay"}),
                        std::string("module fp_del (sysclk, reset, enable, aa, cc);\n\n"
                                    "  parameter [31:0] width = 64;\n"
                                    "  parameter [31:0] pipes = 1;\n\n") +
@@ -110,7 +110,7 @@ std::string verilog_fp_del()
 
 std::string verilog_fp_del_one()
 {
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, "FP_DEL_ONE.V", {"Function: Single Clock Bus Delay"}),
+    return module_text(inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, "FP_DEL_ONE.V", {"Function: Single Clock Bus Delay"}),
                        std::string("module fp_del_one (sysclk, reset, enable, aa, cc);\n\n"
                                    "  parameter [31:0] width = 64;\n\n") +
                            DELAY_HEAD +
@@ -128,14 +128,14 @@ std::string verilog_fp_del_one()
 
 namespace {
 
-struct FxRow {
+struct FxRow_vlg_inv {
     const char *instance, *condition, *core, *parameters;
     int ports;
 };
 
-const char *const FIFTY_FOUR = "widthaa == 54 && widthbb == 54 && widthcc == 72";
+const char *const VLG_INV_FIFTY_FOUR = "widthaa == 54 && widthbb == 54 && widthcc == 72";
 
-const FxRow FX_ROWS[] = {
+const FxRow_vlg_inv VLG_INV_FX_ROWS[] = {
     {"mulone", "widthaa < 37 && widthbb < 37 && widthcc <= widthaa+widthbb && pipes == 2", "fp_mul2s",
      ".widthaa(widthaa), .widthbb(widthbb), .widthcc(widthcc)", 0},
     {"multwo", "widthaa < 37 && widthbb < 37 && widthcc <= widthaa+widthbb && pipes == 3", "fp_mul3s",
@@ -173,9 +173,9 @@ std::string verilog_fp_fxmul()
                        "  output [widthcc:1] result;\n\n"
                        "  generate\n";
     const char *const names[][3] = {{"dataaa", "databb", "result"}, {"mulaa", "mulbb", "mulcc"}, {"aa", "bb", "cc"}};
-    for (const FxRow &row : FX_ROWS) {
+    for (const FxRow_vlg_inv &row : VLG_INV_FX_ROWS) {
         const std::string condition =
-            row.condition[0] == ' ' ? std::string(FIFTY_FOUR) + row.condition : std::string(row.condition);
+            row.condition[0] == ' ' ? std::string(VLG_INV_FIFTY_FOUR) + row.condition : std::string(row.condition);
         const auto &n = names[row.ports];
         body += "    if (" + condition + ")\n    begin\n"
                 "      " + row.core + (row.parameters[0] ? " #(" + std::string(row.parameters) + ")" : "") + "\n"
@@ -185,7 +185,7 @@ std::string verilog_fp_fxmul()
     }
     body += "  endgenerate\n\nendmodule\n";
     return module_text(
-        inverse_banner("//", {LIBRARY_TITLE}, "FP_FXMUL.V",
+        inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, "FP_FXMUL.V",
                        {"Function: Parameterized Fixed Point", continued_line("Multiplier"),
                         continued_line("(behavioral and synthesizable support)")},
                        {"change 54x18 to >54 outputs"},
@@ -260,7 +260,7 @@ std::string verilog_wide_by_18(bool seventy_two)
             "  assign result = resultnode[" + P + ":" + std::to_string(digits * 18 + 19) + "-widthcc];\n\n"
             "endmodule\n";
     return module_text(
-        inverse_banner("//", {LIBRARY_TITLE}, file_line(module),
+        inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, file_line(module),
                        {"Function: Fixed Point Multiplier",
                         continued_line(seventy_two ? "72x18=90, 4 18x18 architecture," : "54x18=54, 3 18x18 architecture,"),
                         continued_line("Korvel II/III, 3 or 4 pipeline,"), continued_line("synthesizable")},
@@ -286,7 +286,7 @@ std::string verilog_table(const std::string &module, const std::string &function
         body += "      9'b" + index + " : data_w = " + w + "'d" + std::to_string(entries[i]) + ";\n";
     }
     body += "      default : data_w = " + w + "'b0;\n    endcase\n  end\n\n  assign data = data_w;\n\nendmodule\n";
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, file_line(module), {function}), body);
+    return module_text(inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, file_line(module), {function}), body);
 }
 
 // The estimators, as in VHDL; the two-element delays are pairs of
@@ -348,7 +348,7 @@ std::string verilog_seed_estimator(bool root)
                                         continued_line("square root cores")}
              : std::vector<std::string>{"Function: Estimates 18 Bit Inverse",
                                         continued_line("Used by both single and double dividers")};
-    return module_text(inverse_banner("//", {LIBRARY_TITLE}, file_line(module), functions, {},
+    return module_text(inverse_banner("//", {VLG_INV_LIBRARY_TITLE}, file_line(module), functions, {},
                                       {root ? "1. Inverse square root of 18 bit header" : "1. Inverse of 18 bit header",
                                        "(not including leading '1')", "2. Uses 20 bit precision tables - 18 bits",
                                        "drops a bit occasionally"}),

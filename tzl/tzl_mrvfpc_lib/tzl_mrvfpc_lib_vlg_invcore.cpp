@@ -8,7 +8,7 @@
 namespace mrvfpc_lib {
 namespace {
 
-std::string module_text(const std::string &banner, const std::string &body)
+std::string module_text_vlg_invcore(const std::string &banner, const std::string &body)
 {
     return banner + VERILOG_TIMESCALE + "\n" + body + "\n";
 }
@@ -145,7 +145,7 @@ endmodule
 
 )" + body;
     }
-    return module_text(inverse_banner("//", {COMPILER_TITLE}, file, {function}, {},
+    return module_text_vlg_invcore(inverse_banner("//", {COMPILER_TITLE}, file, {function}, {},
                                       {pipe ? "Notes: Latency = 3" : "Notes: Latency = 2"}),
                        verilog_output_stage_header(module, expwidth, manwidth) + body);
 }
@@ -157,7 +157,7 @@ std::string verilog_fp_divrnd()
 
 std::string verilog_nfx_divnornd()
 {
-    return module_text(
+    return module_text_vlg_invcore(
         inverse_banner("//", {COMPILER_TITLE}, "NFX_DIVNORND.V", {"Function: Output Stage, No Rounding"}, {},
                        {"Notes: Latency = 1"}),
         R"(module nfx_divnornd (sysclk, reset, enable, signin, exponentin, mantissain, satin, zipin, nanin,
@@ -222,7 +222,7 @@ endmodule
 
 std::string verilog_fp_inv_core()
 {
-    return module_text(
+    return module_text_vlg_invcore(
         inverse_banner("//", {"SINGLE PRECISION INVERSE - CORE"}, "FP_INV_CORE.V",
                        {"Function: 36 bit Inverse", continued_line("(multiplicative iterative algorithm)")}, {},
                        {"Notes: Latency = 12"}),
@@ -276,7 +276,7 @@ endmodule
 
 std::string verilog_fp_inv()
 {
-    return module_text(
+    return module_text_vlg_invcore(
         inverse_banner("//", {COMPILER_TITLE}, "NFX_INV1X.V",
                        {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
                         continued_line("Uses new multiplier based inverse core"),
@@ -355,7 +355,7 @@ endmodule
 
 std::string verilog_fp_invsqr_core()
 {
-    return module_text(
+    return module_text_vlg_invcore(
         inverse_banner("//", {"SINGLE PRECISION INVERSE SQUARE ROOT", "CORE"}, "FP_INVSQR_CORE.V",
                        {"Function: 36 bit Inverse Square Root", continued_line("(multiplicative iterative algorithm)")},
                        {}, {"Notes: Latency = 17"}),
@@ -442,7 +442,7 @@ endmodule
 
 std::string verilog_fp_invsqr()
 {
-    return module_text(
+    return module_text_vlg_invcore(
         inverse_banner("//", {COMPILER_TITLE}, "NFX_INVSQR1X.V",
                        {"Function: Internal format single inverse", continued_line("square root"),
                         continued_line("Uses new multiplier based inverse square"),

@@ -15,7 +15,7 @@ namespace {
 
 using Ports = std::vector<std::pair<std::string, std::string>>;
 
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+std::string quoted_vlg_mul(const std::string &text) { return "\"" + text + "\""; }
 
 // An instance of the multiply-add primitive: its settings, the named
 // ports and, when `defaults` is not empty, the default connections after
@@ -63,7 +63,7 @@ MultAddSettings sized(const std::string &family, const std::string &a, const std
 
 MultAddSettings unregistered(MultAddSettings s)
 {
-    set_multadd(s, "output_register", quoted("UNREGISTERED"));
+    set_multadd(s, "output_register", quoted_vlg_mul("UNREGISTERED"));
     drop_multadd(s, "output_aclr");
     return s;
 }
@@ -203,7 +203,7 @@ std::string nine_multiplier(const std::string &module, const std::string &family
 // A behavioural unsigned 54 x 54 multiplier: the exact upper 64 bits of the
 // product after `latency` stages (operands registered, then the product
 // through latency - 1 registers).
-std::string behavioural_mul54(const std::string &module, const std::vector<std::string> &function_lines,
+std::string behavioural_mul54_vlg_mul(const std::string &module, const std::vector<std::string> &function_lines,
                               const std::string &parameters, const std::string &latency, const std::string &a,
                               const std::string &b, const std::string &c)
 {
@@ -291,8 +291,8 @@ std::string verilog_fp_mul2s(const std::string &family, const std::string &defau
 std::string verilog_nfx_mul3236s(const std::string &family, const std::string &defaults)
 {
     MultAddSettings s = sized(family, "width", "width", "2*width");
-    set_multadd(s, "representation_a", quoted("SIGNED"));
-    set_multadd(s, "representation_b", quoted("SIGNED"));
+    set_multadd(s, "representation_a", quoted_vlg_mul("SIGNED"));
+    set_multadd(s, "representation_b", quoted_vlg_mul("SIGNED"));
     return verilog_core("nfx_mul3236s", COMPILER_TITLE,
                         {"Function: 3 pipeline stage signed 32 or 36", continued_line("bit multiplier (synthesizable)")},
                         clocked_header("nfx_mul3236s", "  parameter [31:0] width = 32;\n", "mulaa", "mulbb", "mulcc",
@@ -515,7 +515,7 @@ std::string verilog_fp_mul5454_8ms2s()
 
 std::string verilog_nfx_mul54us_28s()
 {
-    return behavioural_mul54("nfx_mul54us_28s",
+    return behavioural_mul54_vlg_mul("nfx_mul54us_28s",
                              {"Function: 6 pipeline stage unsigned 54", continued_line("bit multiplier"),
                               continued_line("pruned, exact upper 64 bits")},
                              "", "6", "mulaa", "mulbb", "mulcc");
@@ -523,7 +523,7 @@ std::string verilog_nfx_mul54us_28s()
 
 std::string verilog_nfx_mul54us_38s()
 {
-    return behavioural_mul54("nfx_mul54us_38s",
+    return behavioural_mul54_vlg_mul("nfx_mul54us_38s",
                              {"Function: 4 pipeline stage unsigned 54", continued_line("bit multiplier"),
                               continued_line("pruned, exact upper 64 bits")},
                              "", "4", "mulaa", "mulbb", "mulcc");
@@ -531,7 +531,7 @@ std::string verilog_nfx_mul54us_38s()
 
 std::string verilog_nfx_mul54usb()
 {
-    return behavioural_mul54("nfx_mul54usb",
+    return behavioural_mul54_vlg_mul("nfx_mul54usb",
                              {"Function: 6 or 4 pipeline stage unsigned", continued_line("54 bit multiplier (behavioral)")},
                              "  parameter [31:0] doubleaccuracy = 0;\n  parameter [31:0] device = 0;\n",
                              "6-2*device", "aa", "bb", "cc");

@@ -37,7 +37,7 @@ const char *const CORE_PARAMETERS = "  parameter [31:0] mantissa = 32;\n"
 // The signed product of the two mantissa fields, unregistered at the
 // multiplier, ready three stages later, by the multiplier that
 // `synthesize` picks.
-const char *const MANTISSA_PRODUCT =
+const char *const VLG_MULFP_MANTISSA_PRODUCT =
     "  generate\n"
     "    if (synthesize == 1)\n"
     "    begin : gsa\n"
@@ -80,7 +80,7 @@ std::string verilog_nfx_mulfp3236()
                             "  reg [6:1] flagsff;\n"
                             "  reg satff, zipff, nanff, satoutff, zipoutff, nanoutff;\n"
                             "  wire [2*mantissa:1] mulnode;\n\n" +
-                            MANTISSA_PRODUCT +
+                            VLG_MULFP_MANTISSA_PRODUCT +
                             "  always @(posedge sysclk or posedge reset)\n"
                             "  begin\n"
                             "    if (reset == 1'b1)\n"
@@ -132,7 +132,7 @@ std::string verilog_nfx_mulfppn3236()
             "  wire [mantissa:1] windownode;\n"
             "  reg [mantissa:1] manoutff;\n"
             "  genvar k;\n\n" +
-            MANTISSA_PRODUCT +
+            VLG_MULFP_MANTISSA_PRODUCT +
             "  // a group of four bits below the sign counts when one of its bits\n"
             "  // differs from the sign: any one in a positive operand, any zero in a\n"
             "  // negative one\n"

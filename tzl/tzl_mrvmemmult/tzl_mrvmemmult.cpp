@@ -20,7 +20,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvmemmult";
+const char *const MRVMEMMULT_SOURCE = "tzl_mrvmemmult";
 
 // The block types of the RAM_BLOCK_TYPE parameter, in the order of its
 // value list.
@@ -130,7 +130,7 @@ void TZL_MRVMEMMULT::get_inheritable()
 NBL_DFFE *TZL_MRVMEMMULT::make_register(int width)
 {
     NBL_DFFE *reg = new NBL_DFFE(this, width);
-    nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(reg != nullptr, __LINE__, MRVMEMMULT_SOURCE);
     reg->clk = clock;
     return reg;
 }
@@ -193,7 +193,7 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
         path = directory + path;
     std::vector<std::string> words = mrvmemmult_table_words(shape, coefficient);
     TZL_MEMORY_FILE_INTERFACE *file = new TZL_MEMORY_FILE_INTERFACE(this, TZL_MEMORY_ERRORS_AS_WARNINGS);
-    nbl_assert_check(file != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(file != nullptr, __LINE__, MRVMEMMULT_SOURCE);
     file->set_file_type(0);
     file->set_memory_radix(3);
     file->set_file_name(path);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvmemmult_netlist";
+const char *const NETLIST_SOURCE = "tzl_mrvmemmult_netlist";
 
 // Far beyond any device: wider operands and results, or more delay stages
 // than this, are refused before any width or register count is formed.
@@ -102,7 +102,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     NBL_WIRE *load_done_wire = nullptr;
     if (loadable) {
         load_done_wire = new NBL_WIRE(this, "load_done_wire", 0);
-        nbl_assert_check(load_done_wire != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(load_done_wire != nullptr, __LINE__, NETLIST_SOURCE);
     }
     int n = 0, lmin = 0, k = 0, blocks = 0;
     mrvmemmult_calc_coeff(wd, wc, fam, block.c_str(), &n, &lmin, &k, &blocks, loadable);
@@ -149,7 +149,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
             nbl_post_warning(*this, "Current design must use input port sload_data/WTZL_MRVMEMMULT_NEED_SLOAD_DATA");
         const int sw = (n - 1) * b;
         TZL_MRVSHIFTREG *data_shift = new TZL_MRVSHIFTREG(this, nullptr, 0);
-        nbl_assert_check(data_shift != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(data_shift != nullptr, __LINE__, NETLIST_SOURCE);
         data_shift->LPM_WIDTH = sw;
         data_shift->SHIFT_DISTANCE = b;
         data_shift->LPM_DIRECTION = "RIGHT";
@@ -169,7 +169,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         NBL_WIRE *load_transition = nullptr;
         if (loadable) {
             load_transition = new NBL_WIRE(this, "load_transition_wire", 0);
-            nbl_assert_check(load_transition != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(load_transition != nullptr, __LINE__, NETLIST_SOURCE);
             NBL_DFFE *previous = make_register(0);
             previous->d = *load_done_wire;
             *load_transition = (!previous->q) & *load_done_wire;
@@ -195,7 +195,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
 
         if (signed_data) {
             TZL_MRV_ABS *magnitude = new TZL_MRV_ABS(this, nullptr, 0);
-            nbl_assert_check(magnitude != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(magnitude != nullptr, __LINE__, NETLIST_SOURCE);
             magnitude->LPM_WIDTH = b;
             magnitude->clock = clock;
             magnitude->sload = sload_data;
@@ -236,7 +236,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     NBL_PORT *table_word = nullptr;  // the word read, W bits
     if (!loadable) {
         TZL_MRVSYNCRAM *ram = new TZL_MRVSYNCRAM(this, nullptr, 0);
-        nbl_assert_check(ram != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(ram != nullptr, __LINE__, NETLIST_SOURCE);
         ram->init_file = table_file.c_str();
         ram->width_a = w;
         ram->widthad_a = b;
@@ -254,14 +254,14 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         NBL_WIRE *sload_coeff_wire = new NBL_WIRE(this, "int_sload_coeff_wire", 0);
         NBL_WIRE *load_done_n = new NBL_WIRE(this, "int_load_done_n_wire", 0);
         NBL_WIRE *counter_sclr = new NBL_WIRE(this, "wraddress_generator_sclr_wire", 0);
-        nbl_assert_check(coeff_ena && sload_coeff_wire && load_done_n && counter_sclr, __LINE__, SOURCE);
+        nbl_assert_check(coeff_ena && sload_coeff_wire && load_done_n && counter_sclr, __LINE__, NETLIST_SOURCE);
 
         TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, nullptr, 0);
-        nbl_assert_check(counter != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(counter != nullptr, __LINE__, NETLIST_SOURCE);
         counter->lpm_direction = "UP";
         counter->lpm_width = b;
         NBL_WIRE *cout_n = new NBL_WIRE(this, "wraddress_generator_cout_n_wire", 0);
-        nbl_assert_check(cout_n != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(cout_n != nullptr, __LINE__, NETLIST_SOURCE);
         *cout_n = !counter->cout;
         counter->cnt_en = *cout_n;
         counter->sclr = *counter_sclr;
@@ -290,7 +290,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         coefficient->ena = *coeff_ena;
 
         TZL_MRVACCUMULATE *generator = new TZL_MRVACCUMULATE(this, nullptr, 0);
-        nbl_assert_check(generator != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(generator != nullptr, __LINE__, NETLIST_SOURCE);
         generator->WIDTH_IN = wc;
         generator->WIDTH_OUT = w;
         generator->LPM_REPRESENTATION = signed_coeff ? "SIGNED" : "UNSIGNED";
@@ -303,26 +303,26 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         if (signed_table) {
             NBL_PORT &q = counter->q;
             NBL_WIRE *max_positive = new NBL_WIRE(this, "is_max_postive_wraddress_wire", 0);
-            nbl_assert_check(max_positive != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(max_positive != nullptr, __LINE__, NETLIST_SOURCE);
             if (b == 1) {
                 *max_positive = 1;
             } else if (b == 2) {
                 *max_positive = q[0] & (!q[1]);
             } else {
                 NBL_WIRE *chain = new NBL_WIRE(this, "max_pos_address_wire", b - 2);
-                nbl_assert_check(chain != nullptr, __LINE__, SOURCE);
+                nbl_assert_check(chain != nullptr, __LINE__, NETLIST_SOURCE);
                 (*chain)[0] = q[0] & q[1];
                 for (int j = 0; j <= b - 4; ++j)
                     (*chain)[j + 1] = (*chain)[j] & q[j + 2];
                 *max_positive = (*chain)[b - 3] & (!q[b - 1]);
             }
             NBL_WIRE *subtract = new NBL_WIRE(this, "data_generator_sub_signal", 0);
-            nbl_assert_check(subtract != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(subtract != nullptr, __LINE__, NETLIST_SOURCE);
             *subtract = !(*max_positive | q[b - 1]);
             generator->add_sub = *subtract;
 
             NBL_WIRE *minus_one = new NBL_WIRE(this, "max_pos_minus_one", 0);
-            nbl_assert_check(minus_one != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(minus_one != nullptr, __LINE__, NETLIST_SOURCE);
             if (b == 1) {
                 *minus_one = 0;
             } else if (b == 2) {
@@ -330,13 +330,13 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
             } else {
                 NBL_WIRE *ends_zero = new NBL_WIRE(this, "msb_and_lsb_are_zero", 0);
                 NBL_WIRE *middle_ones = new NBL_WIRE(this, "middle_bits_all_ones", 0);
-                nbl_assert_check(ends_zero && middle_ones, __LINE__, SOURCE);
+                nbl_assert_check(ends_zero && middle_ones, __LINE__, NETLIST_SOURCE);
                 *ends_zero = !(q[0] | q[b - 1]);
                 if (b == 3) {
                     *middle_ones = q[1];
                 } else {
                     NBL_WIRE *middle = new NBL_WIRE(this, "middle_bits_wire", b - 3);
-                    nbl_assert_check(middle != nullptr, __LINE__, SOURCE);
+                    nbl_assert_check(middle != nullptr, __LINE__, NETLIST_SOURCE);
                     (*middle)[0] = q[1] & q[2];
                     for (int j = 0; j <= b - 5; ++j)
                         (*middle)[j + 1] = (*middle)[j] & q[j + 3];
@@ -345,7 +345,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
                 *minus_one = *ends_zero & *middle_ones;
             }
             NBL_WIRE *negate = new NBL_WIRE(this, "need_twos_complement", 0);
-            nbl_assert_check(negate != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(negate != nullptr, __LINE__, NETLIST_SOURCE);
             if (b == 1)
                 *negate = 0;
             else if (b == 2)
@@ -353,7 +353,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
             else
                 *negate = *minus_one | *max_positive | q[b - 1];
             TZL_MRV_ABS *negation = new TZL_MRV_ABS(this, nullptr, 0);
-            nbl_assert_check(negation != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(negation != nullptr, __LINE__, NETLIST_SOURCE);
             negation->LPM_WIDTH = w;
             negation->clock = clock;
             negation->data = generator->result;
@@ -368,12 +368,12 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         bank->d = (*load_done_n & counter->cout & (!bank->q)) | (*cout_n & bank->q) | (*load_done_wire & bank->q);
         NBL_WIRE *read_select = new NBL_WIRE(this, "read_select_wire", 0);
         NBL_WIRE *write_select = new NBL_WIRE(this, "write_select_wire", 0);
-        nbl_assert_check(read_select && write_select, __LINE__, SOURCE);
+        nbl_assert_check(read_select && write_select, __LINE__, NETLIST_SOURCE);
         *read_select = bank->q;
         *write_select = !bank->q;
 
         TZL_MRVSYNCRAM *ram = new TZL_MRVSYNCRAM(this, nullptr, 0);
-        nbl_assert_check(ram != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(ram != nullptr, __LINE__, NETLIST_SOURCE);
         ram->init_file = table_file.c_str();
         ram->ram_block_type = ram_block.c_str();
         ram->operation_mode = "DUAL_PORT";
@@ -402,7 +402,7 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     if (!single) {
         const int sw = (n - 1) * b;
         TZL_MRVACCUMULATE *accumulator = new TZL_MRVACCUMULATE(this, nullptr, 0);
-        nbl_assert_check(accumulator != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(accumulator != nullptr, __LINE__, NETLIST_SOURCE);
         accumulator->RIGHT_SHIFT_DISTANCE = b;
         accumulator->WIDTH_IN = w;
         accumulator->WIDTH_OUT = w + 1;
@@ -414,14 +414,14 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         accumulator->sload = control->q[2];
         accumulator->data = table_word->range(w - 1, 0);
         TZL_MRVSHIFTREG *low_bits = new TZL_MRVSHIFTREG(this, nullptr, 0);
-        nbl_assert_check(low_bits != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(low_bits != nullptr, __LINE__, NETLIST_SOURCE);
         low_bits->LPM_WIDTH = sw;
         low_bits->SHIFT_DISTANCE = b;
         low_bits->LPM_DIRECTION = "RIGHT";
         low_bits->shiftin = accumulator->result.range(b - 1, 0);
         low_bits->clock = clock;
         result_wire = new NBL_WIRE(this, "result_wire", pw);
-        nbl_assert_check(result_wire != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(result_wire != nullptr, __LINE__, NETLIST_SOURCE);
         result_wire->range(pw - 1, sw) = accumulator->result.range(pw - sw - 1, 0);
         result_wire->range(sw - 1, 0) = low_bits->q.range(sw - 1, 0);
         product = result_wire;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvshiftreg";
+const char *const MRVSHIFTREG_SOURCE = "tzl_mrvshiftreg";
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void TZL_MRVSHIFTREG::rtl_body(std::ostream &out)
         return;
     }
     NBL_DFFE *reg = new NBL_DFFE(this, w);
-    nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(reg != nullptr, __LINE__, MRVSHIFTREG_SOURCE);
     reg->clk = clock;
     if (enable.is_used())
         reg->ena = enable;
@@ -103,7 +103,7 @@ void TZL_MRVSHIFTREG::rtl_body(std::ostream &out)
     // Asynchronous set and clear, aclr winning.
     if (LPM_AVALUE.is_used() && aset.is_used()) {
         NBL_WIRE *avalue = new NBL_WIRE(this, "lpm_avalue_wire", w);
-        nbl_assert_check(avalue != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(avalue != nullptr, __LINE__, MRVSHIFTREG_SOURCE);
         *avalue = LPM_AVALUE.get_value(true);
         for (int i = 0; i < w; ++i) {
             NBL_PORT &set_bit = (*avalue)[i];
@@ -128,13 +128,13 @@ void TZL_MRVSHIFTREG::rtl_body(std::ostream &out)
 
     NBL_WIRE *shift_node = new NBL_WIRE(this, "shift_node", w);
     NBL_WIRE *shiftin_wire = new NBL_WIRE(this, "shiftin_wire", d);
-    nbl_assert_check(shift_node != nullptr && shiftin_wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(shift_node != nullptr && shiftin_wire != nullptr, __LINE__, MRVSHIFTREG_SOURCE);
 
     // Synchronous part: clear over set over load and shifting.
     NBL_WIRE *svalue = nullptr;
     if (LPM_SVALUE.is_used() && sset.is_used()) {
         svalue = new NBL_WIRE(this, "lpm_svalue_wire", w);
-        nbl_assert_check(svalue != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(svalue != nullptr, __LINE__, MRVSHIFTREG_SOURCE);
         *svalue = LPM_SVALUE.get_value(true);
     }
     for (int i = 0; i < w; ++i) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvmult_accum";
+const char *const BUILD_SOURCE = "tzl_mrvmult_accum";
 
 }  // namespace
 
@@ -125,12 +125,12 @@ void TZL_MRVMULT_ACCUM::single_atom_dsp(SINGLE_ATOM &atoms)
     const int wa = width_a(), wb = width_b(), p = wa + wb;
     if (brellin && using_sload_atom()) {
         NBL_GENERATOR *s = new TZL_KORVEL_MAC_MULT(this, "iname=mult_atom_sload", 0);
-        nbl_assert_check(s != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(s != nullptr, __LINE__, BUILD_SOURCE);
         set_sload_atom(s, false);
         atoms.sload = s;
     }
     NBL_GENERATOR *m = new TZL_KORVEL_MAC_MULT(this, "iname=mult_atom", 0);
-    nbl_assert_check(m != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(m != nullptr, __LINE__, BUILD_SOURCE);
     set_number(m, "dataa_width", brellin && full ? 18 : wa);
     set_number(m, "datab_width", brellin && full ? 18 : wb);
     set_mult_atom_registers(m, false);
@@ -139,7 +139,7 @@ void TZL_MRVMULT_ACCUM::single_atom_dsp(SINGLE_ATOM &atoms)
     atoms.mult = m;
 
     NBL_GENERATOR *o = new TZL_KORVEL_MAC_OUT(this, "iname=multout_atom", 0);
-    nbl_assert_check(o != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(o != nullptr, __LINE__, BUILD_SOURCE);
     set_text(o, "operation_mode", "accumulator");
     if (!brellin) {
         set_number(o, "dataa_width", p);
@@ -226,7 +226,7 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
     };
     if (sload) {
         NBL_GENERATOR *s = new TZL_MRV_MAC_MULT(this, "iname=mult_atom_sload", 0);
-        nbl_assert_check(s != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(s != nullptr, __LINE__, BUILD_SOURCE);
         set_number(s, "dataa_width", 18);
         set_number(s, "datab_width", 18);
         set_number(s, "output_width", 36);
@@ -234,7 +234,7 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
         atoms.sload = s;
     }
     NBL_GENERATOR *m = new TZL_MRV_MAC_MULT(this, "iname=mult_atom", 0);
-    nbl_assert_check(m != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(m != nullptr, __LINE__, BUILD_SOURCE);
     set_number(m, "dataa_width", full ? 18 : wa);
     set_number(m, "datab_width", full ? 18 : wb);
     set_number(m, "output_width", full ? 36 : p);
@@ -251,7 +251,7 @@ void TZL_MRVMULT_ACCUM::single_atom_logic(SINGLE_ATOM &atoms)
     atoms.mult = m;
 
     NBL_GENERATOR *o = new TZL_MRV_MAC_OUT(this, "iname=multout_atom", 0);
-    nbl_assert_check(o != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(o != nullptr, __LINE__, BUILD_SOURCE);
     set_text(o, "operation_mode", "accumulator");
     if (!brellin) {
         set_number(o, "dataa_width", p);
@@ -305,7 +305,7 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
     // of the accumulator.
     if (s) {
         NBL_WIRE *bus = new NBL_WIRE(this, generate_wire_name("sload_bus", ""), 36);
-        nbl_assert_check(bus != nullptr, 3274, SOURCE);
+        nbl_assert_check(bus != nullptr, 3274, BUILD_SOURCE);
         NBL_PORT &l = *bus;
         const int pad = 36 - acc;
         if (wr < acc) {
@@ -442,7 +442,7 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
         full_mac_flags(sum);
         if (wr < 49) {
             NBL_WIRE *result_wire = new NBL_WIRE(this, "result_wire", 48);
-            nbl_assert_check(result_wire != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(result_wire != nullptr, __LINE__, BUILD_SOURCE);
             *result_wire = sum.range(51, 4);
             const int top = wr < acc ? wr + 32 - p : 48;
             const int lo = top - wr > 0 ? top - wr : 0;
@@ -466,7 +466,7 @@ void TZL_MRVMULT_ACCUM::single_atom_wiring(SINGLE_ATOM &atoms)
     }
     NBL_WIRE *msb_bit = new NBL_WIRE(this, "msb_bit", 0);
     NBL_WIRE *msb_bit_1 = new NBL_WIRE(this, "msb_bit_1", 0);
-    nbl_assert_check(msb_bit && msb_bit_1, __LINE__, SOURCE);
+    nbl_assert_check(msb_bit && msb_bit_1, __LINE__, BUILD_SOURCE);
     // In full-MAC mode bit k of the accumulator sits at bit k + 36 - P of
     // the atom's output.
     const int shift = full ? 36 - p : 0;
@@ -482,14 +482,14 @@ void TZL_MRVMULT_ACCUM::full_mac_flags(NBL_PORT &sum)
     NBL_WIRE *clock_wire = new NBL_WIRE(this, "clock_wire", 4);
     NBL_WIRE *ena_wire = new NBL_WIRE(this, "ena_wire", 4);
     NBL_WIRE *aclr_wire = new NBL_WIRE(this, "aclr_wire", 4);
-    nbl_assert_check(clock_wire && ena_wire && aclr_wire, __LINE__, SOURCE);
+    nbl_assert_check(clock_wire && ena_wire && aclr_wire, __LINE__, BUILD_SOURCE);
     *clock_wire = (clock3, clock2, clock1, clock0);
     *ena_wire = (ena3, ena2, ena1, ena0);
     *aclr_wire = (aclr3, aclr2, aclr1, aclr0);
     auto dffe = [&](const std::string &name, NBL_PARAMETER_STRING &clock, NBL_PARAMETER_STRING &clear,
                     NBL_PORT &d) {
         NBL_DFFE *reg = new NBL_DFFE(this, 0);
-        nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(reg != nullptr, __LINE__, BUILD_SOURCE);
         reg->set_dffe_instance_name(name);
         int c = clock_translate_n(clock.get_value(true));
         int a = clear_translate_n(clear.get_value(true));
@@ -526,7 +526,7 @@ void TZL_MRVMULT_ACCUM::full_mac_flags(NBL_PORT &sum)
         const std::string stem = f.stem;
         NBL_WIRE *first = new NBL_WIRE(this, stem + "1", 0);
         NBL_WIRE *second = new NBL_WIRE(this, stem + "2", 0);
-        nbl_assert_check(first && second, __LINE__, SOURCE);
+        nbl_assert_check(first && second, __LINE__, BUILD_SOURCE);
         if (!is_text(f.first_clock, "UNREGISTERED"))
             *first = dffe(stem + "_dffe1", f.first_clock, f.first_clear, f.control)->q;
         else

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvmult_accum";
+const char *const KORVELIII_SOURCE = "tzl_mrvmult_accum";
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
     const int p = a_w + b_w;
     for (TZL_KORVEL_MAC_MULT *&m : mults) {
         m = new TZL_KORVEL_MAC_MULT(this, nullptr, 0);
-        nbl_assert_check(m != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(m != nullptr, __LINE__, KORVELIII_SOURCE);
         set_number(m, "dataa_width", a_w);
         set_number(m, "datab_width", b_w);
         set_text(m, "dataa_clock", switched ? tr_wys_datab_clock() : tr_wys_dataa_clock());
@@ -49,7 +49,7 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
 
     // 3. The output atom.
     TZL_KORVEL_MAC_OUT *o = new TZL_KORVEL_MAC_OUT(this, nullptr, 0);
-    nbl_assert_check(o != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(o != nullptr, __LINE__, KORVELIII_SOURCE);
     set_text(o, "operation_mode", "accumulator");
     set_text(o, "multiplier1_direction", "add");
     set_text(o, "multiplier3_direction", "add");
@@ -91,11 +91,11 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
     // 4. The operand buses and the operands' top bits.
     NBL_WIRE *dataa_bus = new NBL_WIRE(this, "dataa_bus", a_w);
     NBL_WIRE *datab_bus = new NBL_WIRE(this, "datab_bus", b_w);
-    nbl_assert_check(dataa_bus != nullptr, __LINE__, SOURCE);
-    nbl_assert_check(datab_bus != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(dataa_bus != nullptr, __LINE__, KORVELIII_SOURCE);
+    nbl_assert_check(datab_bus != nullptr, __LINE__, KORVELIII_SOURCE);
     NBL_WIRE *msb_data_a = new NBL_WIRE(this, "msb_data_a", 1);
     NBL_WIRE *msb_data_b = new NBL_WIRE(this, "msb_data_b", 1);
-    nbl_assert_check(msb_data_a && msb_data_b, __LINE__, SOURCE);
+    nbl_assert_check(msb_data_a && msb_data_b, __LINE__, KORVELIII_SOURCE);
     *msb_data_a = scanina.is_used() ? scanina.range(wa - 1, wa - 1) : dataa.range(wa - 1, wa - 1);
     *msb_data_b = scaninb.is_used() ? scaninb.range(wb - 1, wb - 1) : datab.range(wb - 1, wb - 1);
 
@@ -105,7 +105,7 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
     // large number.
     NBL_WIRE *sign_bit_a = new NBL_WIRE(this, "sign_bit_a", 1);
     NBL_WIRE *sign_bit_b = new NBL_WIRE(this, "sign_bit_b", 1);
-    nbl_assert_check(sign_bit_a && sign_bit_b, __LINE__, SOURCE);
+    nbl_assert_check(sign_bit_a && sign_bit_b, __LINE__, KORVELIII_SOURCE);
     auto sign_bit = [&](NBL_WIRE *bit, bool used, NBL_PARAMETER_STRING &rep, NBL_PORT_INPUT &sign, NBL_WIRE *msb) {
         if (used)
             *bit = sign & *msb;
@@ -253,16 +253,16 @@ void TZL_MRVMULT_ACCUM::korveliii_mult_accum()
     NBL_WIRE *clock_wire = new NBL_WIRE(this, "clock_wire", 4);
     NBL_WIRE *ena_wire = new NBL_WIRE(this, "ena_wire", 4);
     NBL_WIRE *aclr_wire = new NBL_WIRE(this, "aclr_wire", 4);
-    nbl_assert_check(clock_wire && ena_wire && aclr_wire, __LINE__, SOURCE);
+    nbl_assert_check(clock_wire && ena_wire && aclr_wire, __LINE__, KORVELIII_SOURCE);
     *clock_wire = (clock3, clock2, clock1, clock0);
     *ena_wire = (ena3, ena2, ena1, ena0);
     *aclr_wire = (aclr3, aclr2, aclr1, aclr0);
     NBL_WIRE *flag1 = new NBL_WIRE(this, "accum_is_saturated1", 0);
     NBL_WIRE *flag2 = new NBL_WIRE(this, "accum_is_saturated2", 0);
-    nbl_assert_check(flag1 && flag2, __LINE__, SOURCE);
+    nbl_assert_check(flag1 && flag2, __LINE__, KORVELIII_SOURCE);
     auto dffe = [&](const char *name, NBL_PARAMETER_STRING &clock, NBL_PARAMETER_STRING &clear, NBL_PORT &in) {
         NBL_DFFE *reg = new NBL_DFFE(this, 0);
-        nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(reg != nullptr, __LINE__, KORVELIII_SOURCE);
         reg->set_dffe_instance_name(name);
         const int c = clock_translate_n(clock.get_value(true));
         const int a = clear_translate_n(clear.get_value(true));

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvmult_accum";
+const char *const PENDRAII_SOURCE = "tzl_mrvmult_accum";
 
 }  // namespace
 
@@ -31,14 +31,14 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
     NBL_WIRE *clock_wire = new NBL_WIRE(this, "clock_wire", 4);
     NBL_WIRE *ena_wire = new NBL_WIRE(this, "ena_wire", 4);
     NBL_WIRE *aclr_wire = new NBL_WIRE(this, "aclr_wire", 4);
-    nbl_assert_check(clock_wire && ena_wire && aclr_wire, __LINE__, SOURCE);
+    nbl_assert_check(clock_wire && ena_wire && aclr_wire, __LINE__, PENDRAII_SOURCE);
     *clock_wire = (clock3, clock2, clock1, clock0);
     *ena_wire = (ena3, ena2, ena1, ena0);
     *aclr_wire = (aclr3, aclr2, aclr1, aclr0);
 
     // 2. The embedded multiplier.
     TZL_MRV_DED_MULT_Y *mult = new TZL_MRV_DED_MULT_Y(this, nullptr, 0);
-    nbl_assert_check(mult != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(mult != nullptr, __LINE__, PENDRAII_SOURCE);
     mult->input_a_clock = value(INPUT_REG_A);
     mult->input_b_clock = value(INPUT_REG_B);
     if (used_signa())
@@ -137,7 +137,7 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
     const bool const_signed_a = !used_signa() && is_text(REPRESENTATION_A, "SIGNED");
     const bool const_signed_b = !used_signb() && is_text(REPRESENTATION_B, "SIGNED");
     TZL_MRV_ZACCUM *accum = new TZL_MRV_ZACCUM(this, nullptr, 0);
-    nbl_assert_check(accum != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(accum != nullptr, __LINE__, PENDRAII_SOURCE);
     accum->width_in = p;
     accum->width_out = wr > p ? wr : p;
     accum->extra_latency = EXTRA_ACCUMULATOR_LATENCY.get_value(true);
@@ -158,7 +158,7 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
         if (is_text(reg, "UNREGISTERED"))
             return input;
         NBL_DFFE *ff = new NBL_DFFE(this, width);
-        nbl_assert_check(ff != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(ff != nullptr, __LINE__, PENDRAII_SOURCE);
         ff->set_dffe_instance_name(name);
         const int c = clock_translate_n(value(reg));
         ff->clk = clock_wire->range(c, c);
@@ -174,7 +174,7 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
         if (eml < 1)
             return input;
         TZL_DFFPIPE *pipe = new TZL_DFFPIPE(this, ("iname=" + name).c_str(), 0);
-        nbl_assert_check(pipe != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(pipe != nullptr, __LINE__, PENDRAII_SOURCE);
         pipe->WIDTH = width;
         pipe->DELAY = eml;
         pipe->d = input;
@@ -192,7 +192,7 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
     };
     auto wire = [&](const char *name, int width) {
         NBL_WIRE *w = new NBL_WIRE(this, name, width);
-        nbl_assert_check(w != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(w != nullptr, __LINE__, PENDRAII_SOURCE);
         return w;
     };
     // One control through its three stages.

@@ -21,9 +21,9 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_mrvmult_accum";
+const char *const TWO_BLOCK_SOURCE = "tzl_mrvmult_accum";
 
-const char *const DIGITS[] = {"0", "1", "2", "3"};
+const char *const TWO_BLOCK_DIGITS[] = {"0", "1", "2", "3"};
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void TZL_MRVMULT_ACCUM::two_block_mult_accum(bool wide)
 {
     TWO_BLOCK blocks;
     TZL_MRV_DED_MULT_Y *mb = new TZL_MRV_DED_MULT_Y(this, "iname=multiply_block", 0);
-    nbl_assert_check(mb != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(mb != nullptr, __LINE__, TWO_BLOCK_SOURCE);
     blocks.mult = mb;
     auto value = [](NBL_PARAMETER_STRING &p) { return p.get_value(true); };
     mb->width_a = width_a();
@@ -71,7 +71,7 @@ void TZL_MRVMULT_ACCUM::two_block_mult_accum(bool wide)
     if (internal) {
         mb->accumulator_chain = "off";
         TZL_KORVEL_MAC_OUT *o = new TZL_KORVEL_MAC_OUT(this, nullptr, 0);
-        nbl_assert_check(o != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(o != nullptr, __LINE__, TWO_BLOCK_SOURCE);
         blocks.atom = o;
         const int p = width_a() + width_b();
         set_text(o, "operation_mode", "accumulator");
@@ -93,7 +93,7 @@ void TZL_MRVMULT_ACCUM::two_block_mult_accum(bool wide)
     const char *names[] = {"t_clock", "t_ena", "t_aclr"};
     for (int k = 0; k < 3; ++k) {
         *buses[k] = new NBL_WIRE(this, names[k], 4);
-        nbl_assert_check(*buses[k] != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(*buses[k] != nullptr, __LINE__, TWO_BLOCK_SOURCE);
         TZL_UNRESOLVED_ELEMENT held(*buses[k], names[k]);
     }
     *blocks.t_clock = (clock3, clock2, clock1, clock0);
@@ -101,11 +101,11 @@ void TZL_MRVMULT_ACCUM::two_block_mult_accum(bool wide)
     *blocks.t_aclr = (aclr3, aclr2, aclr1, aclr0);
 
     for (int i = 0; i < 4; ++i) {
-        if (using_clock_mult(DIGITS[i])) {
+        if (using_clock_mult(TWO_BLOCK_DIGITS[i])) {
             mb->clock.range(i, i) = blocks.t_clock->range(i, i);
             mb->ena.range(i, i) = blocks.t_ena->range(i, i);
         }
-        if (using_clear_mult(DIGITS[i]))
+        if (using_clear_mult(TWO_BLOCK_DIGITS[i]))
             mb->aclr.range(i, i) = blocks.t_aclr->range(i, i);
     }
     mb->dataa = dataa;
@@ -143,13 +143,13 @@ void TZL_MRVMULT_ACCUM::wire_dsp_accumulator(TWO_BLOCK &blocks)
     NBL_PORT_INPUT *enables[] = {&ena0, &ena1, &ena2, &ena3};
     NBL_PORT_INPUT *clears[] = {&aclr0, &aclr1, &aclr2, &aclr3};
     for (int i = 0; i < 4; ++i) {
-        if (using_clock_multout(DIGITS[i])) {
+        if (using_clock_multout(TWO_BLOCK_DIGITS[i])) {
             o->clk.range(i, i) = *clocks[i];
             o->ena.range(i, i) = *enables[i];
         } else {
             o->clk.range(i, i) = 1;
         }
-        if (using_clear_multout(DIGITS[i]))
+        if (using_clear_multout(TWO_BLOCK_DIGITS[i]))
             o->aclr.range(i, i) = *clears[i];
     }
     NBL_PORT &input = get_device_info()->family_brellin() ? static_cast<NBL_PORT &>(o->datab) : o->dataa;
@@ -161,7 +161,7 @@ void TZL_MRVMULT_ACCUM::wire_dsp_accumulator(TWO_BLOCK &blocks)
         o->addnsub0 = nbl_equal_nocase(ACCUM_DIRECTION.get_value(true), s_add_direction) ? 1 : 0;
 
     NBL_WIRE *result_wire = new NBL_WIRE(this, "result_wire", wr);
-    nbl_assert_check(result_wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(result_wire != nullptr, __LINE__, TWO_BLOCK_SOURCE);
     result_wire->range(wr - 1, 0) = o->dataout.range(wr - 1, 0);
 
     // The extra accumulator latency: an EAL-stage shift register packed
@@ -170,7 +170,7 @@ void TZL_MRVMULT_ACCUM::wire_dsp_accumulator(TWO_BLOCK &blocks)
     const int a = clear_translate_n(OUTPUT_ACLR.get_value(true));
     auto delay = [&](const char *name, int width) {
         NBL_DFFE *reg = new NBL_DFFE(this, width);
-        nbl_assert_check(reg != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(reg != nullptr, __LINE__, TWO_BLOCK_SOURCE);
         reg->set_dffe_instance_name(name);
         reg->clk = blocks.t_clock->range(c, c);
         reg->ena = blocks.t_ena->range(c, c);
@@ -190,11 +190,11 @@ void TZL_MRVMULT_ACCUM::wire_dsp_accumulator(TWO_BLOCK &blocks)
     if (!overflow.is_used())
         return;
     NBL_WIRE *overflow_wire = new NBL_WIRE(this, "overflow_wire", 0);
-    nbl_assert_check(overflow_wire != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(overflow_wire != nullptr, __LINE__, TWO_BLOCK_SOURCE);
     if (external_overflow_emulation()) {
         NBL_WIRE *msb_bit = new NBL_WIRE(this, "msb_bit", 0);
         NBL_WIRE *msb_bit_1 = new NBL_WIRE(this, "msb_bit_1", 0);
-        nbl_assert_check(msb_bit && msb_bit_1, __LINE__, SOURCE);
+        nbl_assert_check(msb_bit && msb_bit_1, __LINE__, TWO_BLOCK_SOURCE);
         *msb_bit = o->dataout.range(wr, wr);
         *msb_bit_1 = o->dataout.range(wr - 1, wr - 1);
         *overflow_wire = *calculate_external_overflow(msb_bit, msb_bit_1);
@@ -217,7 +217,7 @@ void TZL_MRVMULT_ACCUM::create_logic_accumulator(TWO_BLOCK &blocks, bool wide)
     const int aiw = actual_accumulator_input_width(), wr = width_result();
     const int eml = EXTRA_MULTIPLIER_LATENCY.get_value(true);
     TZL_MRV_ZACCUM *za = new TZL_MRV_ZACCUM(this, "iname=accumulator_block", 0);
-    nbl_assert_check(za != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(za != nullptr, __LINE__, TWO_BLOCK_SOURCE);
     blocks.accum = za;
     za->width_in = wide ? aiw + 4 : aiw;
     za->width_out = wide ? wr + 4 : wr;
@@ -241,7 +241,7 @@ void TZL_MRVMULT_ACCUM::create_logic_accumulator(TWO_BLOCK &blocks, bool wide)
     };
     auto pipe = [&](const char *text, bool used) {
         TZL_DFFPIPE *p = new TZL_DFFPIPE(this, text, 0);
-        nbl_assert_check(p != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(p != nullptr, __LINE__, TWO_BLOCK_SOURCE);
         p->WIDTH = 1;
         p->DELAY = used ? eml : 0;
         return p;
@@ -329,10 +329,10 @@ void TZL_MRVMULT_ACCUM::wire_logic_accumulator(TWO_BLOCK &blocks, bool wide)
             return;
         NBL_WIRE *first = new NBL_WIRE(this, first_out, 0);
         NBL_WIRE *second = new NBL_WIRE(this, second_out, 0);
-        nbl_assert_check(first && second, __LINE__, SOURCE);
+        nbl_assert_check(first && second, __LINE__, TWO_BLOCK_SOURCE);
         auto reg = [&](const char *name, NBL_PARAMETER_STRING &ck, NBL_PARAMETER_STRING &cl, NBL_PORT &d) {
             NBL_DFFE *r = new NBL_DFFE(this, 0);
-            nbl_assert_check(r != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(r != nullptr, __LINE__, TWO_BLOCK_SOURCE);
             r->set_dffe_instance_name(name);
             clock_flip_flop(r, ck, cl);
             r->d = d;
@@ -395,7 +395,7 @@ void TZL_MRVMULT_ACCUM::wire_logic_accumulator(TWO_BLOCK &blocks, bool wide)
     // 12. The saturation flag, at the output register.
     if (is_text(PORT_ACCUM_IS_SATURATED, "USED")) {
         NBL_DFFE *r = new NBL_DFFE(this, 0);
-        nbl_assert_check(r != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(r != nullptr, __LINE__, TWO_BLOCK_SOURCE);
         r->set_dffe_instance_name("accum_is_saturated_reg");
         clock_flip_flop(r, OUTPUT_REG, OUTPUT_ACLR);
         r->d = za->saturate_overflow;

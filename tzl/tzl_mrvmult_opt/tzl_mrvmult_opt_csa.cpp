@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvmult_opt/tzl_mrvmult_opt_csa";
+const char *const CSA_SOURCE = "tzl/tzl_mrvmult_opt/tzl_mrvmult_opt_csa";
 const char *const BASE_NAME = "csa";
 // Below this width the split gains nothing.
 const int SMALLEST_SPLIT = 13;
@@ -65,7 +65,7 @@ void TZL_MRVMULT_OPT_CSA::get_inheritable()
 TZL_LPM_ADD_SUB *TZL_MRVMULT_OPT_CSA::new_adder(const char *parameters, int width, bool pipelined)
 {
     TZL_LPM_ADD_SUB *adder = new TZL_LPM_ADD_SUB(this, parameters, 0);
-    nbl_assert_check(adder != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(adder != nullptr, __LINE__, CSA_SOURCE);
     // Every parameter before the first connection.
     adder->LPM_WIDTH = width;
     adder->LPM_DIRECTION = LPM_DIRECTION.get_value(true);
@@ -103,11 +103,11 @@ void TZL_MRVMULT_OPT_CSA::rtl_body(std::ostream &out)
     const int pipeline = LPM_PIPELINE.get_value(true);
     const std::string base = BASE_NAME;
     NBL_WIRE *result_w = new NBL_WIRE(this, "result_w", w);
-    nbl_assert_check(result_w != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(result_w != nullptr, __LINE__, CSA_SOURCE);
     NBL_WIRE *cout_w = nullptr;
     if (cout.is_used()) {
         cout_w = new NBL_WIRE(this, "cout_w", 0);
-        nbl_assert_check(cout_w != nullptr, __LINE__, SOURCE);
+        nbl_assert_check(cout_w != nullptr, __LINE__, CSA_SOURCE);
     }
 
     if (!nbl_equal_nocase(CARRY_SELECT.get_value(true), "YES") || w < SMALLEST_SPLIT) {
@@ -150,14 +150,14 @@ void TZL_MRVMULT_OPT_CSA::rtl_body(std::ostream &out)
                 *cout_w = (carry & upper1->cout) | ((!carry) & upper0->cout);
         } else {
             NBL_WIRE *adder_upper_w = new NBL_WIRE(this, "adder_upper_w", w - l);
-            nbl_assert_check(adder_upper_w != nullptr, __LINE__, SOURCE);
+            nbl_assert_check(adder_upper_w != nullptr, __LINE__, CSA_SOURCE);
             *adder_upper_w = dataa.range(w - 1, l);
             NBL_PORT &high = (carry & upper1->result) | ((!carry) & *adder_upper_w);
             NBL_PORT &carry_out = carry & upper1->cout;
             if (pipeline != 0) {
                 if (cout_w) {
                     NBL_DFFE *cout_reg = new NBL_DFFE(this, 0);
-                    nbl_assert_check(cout_reg != nullptr, __LINE__, SOURCE);
+                    nbl_assert_check(cout_reg != nullptr, __LINE__, CSA_SOURCE);
                     cout_reg->set_dffe_instance_name(base + "_cout_reg");
                     cout_reg->clk = clock;
                     cout_reg->ena = clken;
@@ -166,7 +166,7 @@ void TZL_MRVMULT_OPT_CSA::rtl_body(std::ostream &out)
                     *cout_w = cout_reg->q;
                 }
                 NBL_DFFE *result_reg = new NBL_DFFE(this, w);
-                nbl_assert_check(result_reg != nullptr, __LINE__, SOURCE);
+                nbl_assert_check(result_reg != nullptr, __LINE__, CSA_SOURCE);
                 result_reg->set_dffe_instance_name(base + "_result_reg");
                 result_reg->clk = clock;
                 result_reg->ena = clken;

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<NBL_PORT *> joined(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b)
+std::vector<NBL_PORT *> joined_mrvufm_i2c_erase(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -90,7 +90,7 @@ void TZL_MRVUFM_I2C::build_erase_a2()
     ack_erma.clk = !scl_wire;
     ack_erma.ena = all({&!net("write_prot_true"), &net("slave_add_match"), &!net("rnw"), &a2_wire});
     ack_erma.clrn = !stop_or_rstart();
-    ack_erma.d = all(joined({&!S1, &S0}, count(8)));
+    ack_erma.d = all(joined_mrvufm_i2c_erase({&!S1, &S0}, count(8)));
     NBL_PORT &ack_pulse_erma = wire("ack_pulse_erma");
     ack_pulse_erma = ack_erma.q;
     NBL_DFFE &start_erase = reg("start_erase_reg");
@@ -144,7 +144,7 @@ void TZL_MRVUFM_I2C::build_erase_dev_add_111()
 
     NBL_DFFE &ack_ea = reg("ack_ea_reg");
     ack_ea.clk = !scl_wire;
-    ack_ea.d = all(joined(joined({&erase_add_match, &!write_prot}, stage(0)), count(8)));
+    ack_ea.d = all(joined_mrvufm_i2c_erase(joined_mrvufm_i2c_erase({&erase_add_match, &!write_prot}, stage(0)), count(8)));
     ack_ea.clrn = !stop_or_rstart();
     NBL_PORT &ack_pulse_ea = wire("ack_pulse_ea");
     ack_pulse_ea = ack_ea.q;

@@ -16,20 +16,20 @@
 
 namespace {
 
-bool same(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
+bool same_mrvufm_i2c_frame(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
 }  // namespace
 
 void TZL_MRVUFM_I2C::build_frame()
 {
-    m_read_write = same(ACCESS_MODE.get_value(true), "READ_WRITE");
+    m_read_write = same_mrvufm_i2c_frame(ACCESS_MODE.get_value(true), "READ_WRITE");
     std::string size = MEMORY_SIZE.get_value(true);
-    m_size = same(size, "4K") ? K4 : same(size, "8K") ? K8 : same(size, "2K") ? K2 : K1;
-    m_protected4k = m_page && m_size == K4 && m_read_write && same(MEM_PROTECT.get_value(true), "UPPER_HALF");
+    m_size = same_mrvufm_i2c_frame(size, "4K") ? K4 : same_mrvufm_i2c_frame(size, "8K") ? K8 : same_mrvufm_i2c_frame(size, "2K") ? K2 : K1;
+    m_protected4k = m_page && m_size == K4 && m_read_write && same_mrvufm_i2c_frame(MEM_PROTECT.get_value(true), "UPPER_HALF");
     std::string method = ERASE_METHOD.get_value(true);
-    m_erase = same(method, "A2_ERASE")      ? A2_ERASE
-              : same(method, "DEV_ADD_111") ? DEV_ADD_111
-              : same(method, "MEM_ADD")     ? MEM_ADD
+    m_erase = same_mrvufm_i2c_frame(method, "A2_ERASE")      ? A2_ERASE
+              : same_mrvufm_i2c_frame(method, "DEV_ADD_111") ? DEV_ADD_111
+              : same_mrvufm_i2c_frame(method, "MEM_ADD")     ? MEM_ADD
                                             : NO_ERASE;
     std::string fixed = FIXED_DEVICE_ADD.get_value(true);
     m_prefix = tzl_mrvufm_i2c_prefix(fixed);
@@ -56,11 +56,11 @@ void TZL_MRVUFM_I2C::build_frame()
     flash.osc_frequency = OSC_FREQUENCY.get_value(true);
     flash.program_time = m_program_time;
     flash.erase_time = m_erase_time;
-    if (same(m_memory_file, "none")) {
+    if (same_mrvufm_i2c_frame(m_memory_file, "none")) {
         if (!m_page)
             flash.assign_memory_content();
     } else
-        flash.read_memory_file(same(size, "8K") ? 16 : 8, 9);
+        flash.read_memory_file(same_mrvufm_i2c_frame(size, "8K") ? 16 : 8, 9);
     flash.oscena = net("ufm_oscena");
     net("ufm_osc") = flash.osc;
     flash.program = net("ufm_program");

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool same(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
+bool same_mrvufm_i2c_write(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
 std::vector<NBL_PORT *> joined(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b)
 {
@@ -79,7 +79,7 @@ void TZL_MRVUFM_I2C::build_write_path()
     ack_data.d = all(joined(joined(stage(2), {&!bgpbusy}), count(8)));
     ack_pulse_data = ack_data.q;
     NBL_PORT &write_prot_true = wire("write_prot_true");
-    bool full = same(MEM_PROTECT.get_value(true), "FULL");
+    bool full = same_mrvufm_i2c_write(MEM_PROTECT.get_value(true), "FULL");
     if (full) {
         write_prot_true = write_prot;
         ack_data.ena = all({&!write_prot, &match, &!rnw});

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
+const char *const MRVUFM_PARALLEL_NET_SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void TZL_MRVUFM_PARALLEL::build_busy_output()
 void TZL_MRVUFM_PARALLEL::build_counter(bool waits)
 {
     TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, nullptr, 0);
-    nbl_assert_check(counter != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(counter != nullptr, __LINE__, MRVUFM_PARALLEL_NET_SOURCE);
     counter->lpm_width = 5;
     counter->lpm_direction = "UP";
     counter->lpm_modulus = 28;

@@ -11,7 +11,7 @@
 #include "tzl_padd_pipeline_calculator.h"
 
 namespace {
-const char *const SOURCE = "tzl_padd_bitwise_adder";
+const char *const BITWISE_ADDER_SOURCE = "tzl_padd_bitwise_adder";
 
 int bit_length(unsigned long long k)
 {
@@ -41,7 +41,7 @@ TZL_PADD_TREE_NODE *TZL_PADD_BITWISE_ADDER::root_of(int column, int check_line)
     if (found != m_columns.end())
         return found->second;
     TZL_PADD_TREE_NODE *root = new TZL_PADD_TREE_NODE(&m_holder, m_max_adder_width, m_parent, column, nullptr);
-    m_parent->nbl_assert_check(root != nullptr, check_line, SOURCE);
+    m_parent->nbl_assert_check(root != nullptr, check_line, BITWISE_ADDER_SOURCE);
     m_columns[column] = root;
     return root;
 }
@@ -157,9 +157,9 @@ void TZL_PADD_BITWISE_ADDER::construct(TZL_PADD_PIPELINE_CALCULATOR *calculator,
             auto above = m_columns.find(column + 1);
             if (above == m_columns.end()) {
                 target = new TZL_PADD_TREE_NODE(&m_holder, m_max_adder_width, m_parent, column + 1, nullptr);
-                m_parent->nbl_assert_check(target != nullptr, 329, SOURCE);
+                m_parent->nbl_assert_check(target != nullptr, 329, BITWISE_ADDER_SOURCE);
                 m_columns[column + 1] = target;
-                m_parent->nbl_assert_check(m_columns.count(column + 1) == 1, 331, SOURCE);
+                m_parent->nbl_assert_check(m_columns.count(column + 1) == 1, 331, BITWISE_ADDER_SOURCE);
             } else {
                 target = above->second->find_carry_target();
                 if (!target)
@@ -228,7 +228,7 @@ NBL_PORT *TZL_PADD_BITWISE_ADDER::get_result()
     if (top < 0)
         return m_result = m_has_corrections ? m_holder.get_vcc() : m_holder.get_gnd();
     NBL_WIRE *wire = new NBL_WIRE(m_parent, m_parent->generate_wire_name("", ""), top + 1);
-    m_parent->nbl_assert_check(wire != nullptr, 401, SOURCE);
+    m_parent->nbl_assert_check(wire != nullptr, 401, BITWISE_ADDER_SOURCE);
     for (int j = 0; j <= top; ++j) {
         auto found = m_columns.find(j);
         NBL_PORT *bit;

@@ -13,9 +13,9 @@
 #include "tzl_padd.h"
 
 namespace {
-const char *const SOURCE = "tzl_padd";
+const char *const MERGE_SOURCE = "tzl_padd";
 
-NBL_PORT &bit_of(NBL_PORT &x, int i)
+NBL_PORT &bit_of_merge(NBL_PORT &x, int i)
 {
     return x.get_width() == 0 ? x : static_cast<NBL_PORT &>(x[i]);
 }
@@ -34,7 +34,7 @@ int mixed_sign_bit(const TZL_PADD_TERM &a, const TZL_PADD_TERM &b)
 NBL_PORT &TZL_PADD::merge_wire(int width, int line)
 {
     NBL_WIRE *wire = new NBL_WIRE(m_parent, m_parent->generate_wire_name("", ""), width);
-    m_parent->nbl_assert_check(wire != nullptr, line, SOURCE);
+    m_parent->nbl_assert_check(wire != nullptr, line, MERGE_SOURCE);
     return *wire;
 }
 
@@ -49,7 +49,7 @@ NBL_PORT &TZL_PADD::extend_term(TZL_PADD_TERM &term, int width, int line)
     NBL_PORT &wire = merge_wire(width, line);
     NBL_PORT &extension = compute_extension(term);
     for (int j = 0; j < width; ++j)
-        wire[j] = j < w ? bit_of(input, j) : extension;
+        wire[j] = j < w ? bit_of_merge(input, j) : extension;
     return wire;
 }
 
@@ -117,12 +117,12 @@ TZL_PADD_TERM *TZL_PADD::two_to_one_merge(TZL_PADD_TERM &a, TZL_PADD_TERM &b)
 
 TZL_PADD_TERM *TZL_PADD::even_shift_subtract(TZL_PADD_TERM &a, TZL_PADD_TERM &b)
 {
-    m_parent->nbl_assert_check(a.get_shift() == b.get_shift(), 296, SOURCE);
+    m_parent->nbl_assert_check(a.get_shift() == b.get_shift(), 296, MERGE_SOURCE);
     if (a.get_shift() != b.get_shift())
         return nullptr;
     int w = std::max(a.get_input()->get_bus_width(), b.get_input()->get_bus_width()) + 1 + mixed_sign_bit(a, b);
     TZL_LPM_ADD_SUB *sub = new TZL_LPM_ADD_SUB(m_parent, nullptr, 0);
-    m_parent->nbl_assert_check(sub != nullptr, 300, SOURCE);
+    m_parent->nbl_assert_check(sub != nullptr, 300, MERGE_SOURCE);
     sub->LPM_WIDTH = w;
     sub->LPM_DIRECTION = "SUB";
     sub->dataa = extend_term(a, w, 300);
@@ -130,7 +130,7 @@ TZL_PADD_TERM *TZL_PADD::even_shift_subtract(TZL_PADD_TERM &a, TZL_PADD_TERM &b)
     TZL_PADD_TERM *term =
         new TZL_PADD_TERM(&sub->result, a.get_shift(), a.get_pipe_depth(), TZL_PADD_OP_ADD, TZL_PADD_REP_SIGNED,
                           nullptr, nullptr);
-    m_parent->nbl_assert_check(term != nullptr, 331, SOURCE);
+    m_parent->nbl_assert_check(term != nullptr, 331, MERGE_SOURCE);
     return term;
 }
 
@@ -153,8 +153,8 @@ TZL_PADD_TERM *TZL_PADD::two_to_one_merge_sub(TZL_PADD_TERM &a, TZL_PADD_TERM &b
         NBL_PORT &input = *low.get_input();
         int w = input.get_bus_width();
         if (w > d) {
-            NBL_PORT &below = d == 1 ? bit_of(input, 0) : static_cast<NBL_PORT &>(input.range(d - 1, 0));
-            low.set_input(w - 1 == d ? &bit_of(input, d) : &input.range(w - 1, d));
+            NBL_PORT &below = d == 1 ? bit_of_merge(input, 0) : static_cast<NBL_PORT &>(input.range(d - 1, 0));
+            low.set_input(w - 1 == d ? &bit_of_merge(input, d) : &input.range(w - 1, d));
             low.set_shift(low.get_shift() + d);
             TZL_PADD_TERM *difference = even_shift_subtract(low, high);
             NBL_PORT &joined = merge_wire(difference->get_input()->get_bus_width() + d, 457);
@@ -168,7 +168,7 @@ TZL_PADD_TERM *TZL_PADD::two_to_one_merge_sub(TZL_PADD_TERM &a, TZL_PADD_TERM &b
         NBL_PORT &extension = compute_extension(low);
         NBL_PORT &widened = merge_wire(d + 1, 457);
         for (int j = 0; j < d; ++j)
-            widened[j] = j < w ? bit_of(input, j) : extension;
+            widened[j] = j < w ? bit_of_merge(input, j) : extension;
         widened[d] = ~extension;
         low.set_input(&widened);
         low.set_representation(TZL_PADD_REP_UNSIGNED);
@@ -185,7 +185,7 @@ TZL_PADD_TERM *TZL_PADD::two_to_one_merge_sub(TZL_PADD_TERM &a, TZL_PADD_TERM &b
         moved[j] = get_global_gnd();
     NBL_PORT &upper = *high.get_input();
     for (int j = 0; j < upper.get_bus_width(); ++j)
-        moved[d + j] = bit_of(upper, j);
+        moved[d + j] = bit_of_merge(upper, j);
     high.set_input(&moved);
     high.set_shift(low.get_shift());
     make_signed(low);
@@ -216,12 +216,12 @@ TZL_PADD_TERM *TZL_PADD::two_to_one_merge_add(TZL_PADD_TERM &a, TZL_PADD_TERM &b
     int width = adder_width > 0 ? adder_width + d : high.get_input()->get_bus_width() + d;
     NBL_PORT &result = merge_wire(width, 606);
     for (int j = 0; j < d - gap; ++j)
-        result[j] = bit_of(low_wire, j);
+        result[j] = bit_of_merge(low_wire, j);
     for (int j = std::max(0, d - gap); j < d; ++j)
         result[j] = get_global_gnd();
     if (adder_width > 0) {
         TZL_LPM_ADD_SUB *adder = new TZL_LPM_ADD_SUB(m_parent, nullptr, 0);
-        m_parent->nbl_assert_check(adder != nullptr, 627, SOURCE);
+        m_parent->nbl_assert_check(adder != nullptr, 627, MERGE_SOURCE);
         adder->LPM_WIDTH = adder_width;
         adder->dataa = high_wire;
         adder->datab = d == 0 ? low_wire : static_cast<NBL_PORT &>(low_wire.range(d + adder_width - 1, d));
@@ -231,7 +231,7 @@ TZL_PADD_TERM *TZL_PADD::two_to_one_merge_add(TZL_PADD_TERM &a, TZL_PADD_TERM &b
             result.range(d + adder_width - 1, d) = adder->result;
     } else {
         for (int j = 0; j < high_wire.get_bus_width(); ++j)
-            result[d + j] = bit_of(high_wire, j);
+            result[d + j] = bit_of_merge(high_wire, j);
     }
     TZL_PADD_REPRESENTATION rep = TZL_PADD_REP_DYNAMIC;
     NBL_PORT *sign = nullptr;

@@ -20,9 +20,9 @@
 #include "tzl_util.h"
 
 namespace {
-const char *const SOURCE = "tzl_padd";
+const char *const SLICE_SOURCE = "tzl_padd";
 
-NBL_PORT &bit_of(NBL_PORT &x, int i)
+NBL_PORT &bit_of_slice(NBL_PORT &x, int i)
 {
     return x.get_width() == 0 ? x : static_cast<NBL_PORT &>(x[i]);
 }
@@ -31,7 +31,7 @@ NBL_PORT &bit_of(NBL_PORT &x, int i)
 NBL_PORT &bits_of(NBL_PORT &x, int hi, int lo)
 {
     if (hi == lo)
-        return bit_of(x, lo);
+        return bit_of_slice(x, lo);
     if (lo == 0 && hi == x.get_bus_width() - 1)
         return x;
     return x.range(hi, lo);
@@ -51,9 +51,9 @@ NBL_PORT &TZL_PADD::resize(NBL_PORT &input, int width, bool sign_fill)
     int w = input.get_bus_width();
     for (int j = 0; j < width; ++j) {
         if (j < w)
-            wire[j] = bit_of(input, j);
+            wire[j] = bit_of_slice(input, j);
         else if (sign_fill)
-            wire[j] = bit_of(input, w - 1);
+            wire[j] = bit_of_slice(input, w - 1);
         else
             wire[j] = 0;
     }
@@ -125,7 +125,7 @@ TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
     auto add_piece = [&](int i, NBL_PORT &input, int shift, TZL_PADD_REPRESENTATION rep) {
         bool inside = i < S;
         // A piece beyond the last slice means the widths above are wrong.
-        m_parent->nbl_assert_check(inside, 1218, SOURCE);
+        m_parent->nbl_assert_check(inside, 1218, SLICE_SOURCE);
         if (inside)
             pieces[static_cast<size_t>(i)].push_back({&input, shift, i == S - 1 ? rep : TZL_PADD_REP_UNSIGNED});
     };
@@ -137,7 +137,7 @@ TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
             // A piece carries no control port: the operand goes in one bit
             // wider, extended by its own signedness control, as a signed one.
             NBL_PORT &ext = *make_wire("ext_in", x->get_bus_width() + 1, 2129);
-            ext = ((*term->get_dynamic_sign() & bit_of(*x, x->get_bus_width() - 1)), *x);
+            ext = ((*term->get_dynamic_sign() & bit_of_slice(*x, x->get_bus_width() - 1)), *x);
             x = &ext;
             r = TZL_PADD_REP_SIGNED;
         }
@@ -172,7 +172,7 @@ TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
             int width = slice_width(j) - s;
             if (width <= 0)
                 continue;
-            NBL_PORT &left_bits = j == i && p < w ? bits_of(*x, w - 1, p) : bit_of(*x, w - 1);
+            NBL_PORT &left_bits = j == i && p < w ? bits_of(*x, w - 1, p) : bit_of_slice(*x, w - 1);
             NBL_PORT &bits_left = *make_wire("bits_left", left_bits.get_bus_width(), 1243);
             bits_left = left_bits;
             NBL_PORT &input_bus = *make_wire("input_bus", width, 1234);
@@ -191,7 +191,7 @@ TZL_PADD &TZL_PADD::construct_pipeline_optimize_circuit()
         }
         adders.emplace_back(new TZL_PADD(m_parent, static_cast<unsigned>(L), m_clock, m_ena, m_aclr));
         TZL_PADD &adder = *adders.back();
-        m_parent->nbl_assert_check(adders.back() != nullptr, 1147, SOURCE);
+        m_parent->nbl_assert_check(adders.back() != nullptr, 1147, SLICE_SOURCE);
         int base = slice.front().shift;
         for (const PIECE &piece : slice) {
             TZL_PADD_TERM term(piece.input, piece.shift, 0, TZL_PADD_OP_ADD, piece.rep, nullptr, nullptr);
@@ -238,7 +238,7 @@ void TZL_PADD::merge_sliced_adder(NBL_GENERATOR *parent, NBL_PORT **r, int S, in
             int carry = r[i - 1]->get_bus_width() - step;
             int a = std::max(carry, std::min(W, x + 1));
             TZL_ADDER *adder = new TZL_ADDER(parent, nullptr, 0);
-            parent->nbl_assert_check(adder != nullptr, 1741, SOURCE);
+            parent->nbl_assert_check(adder != nullptr, 1741, SLICE_SOURCE);
             adder->WIDTH = a;
             NBL_PORT &sliced_in = *make_wire("sliced_in", x, 1775);
             sliced_in = resize(*ri, x, top && top_signed);
@@ -269,7 +269,7 @@ void TZL_PADD::merge_sliced_adder(NBL_GENERATOR *parent, NBL_PORT **r, int S, in
             take = step;
         for (int j = 0; j < take; ++j) {
             if (j < slice.get_bus_width())
-                result[at + j] = *(top_bit = &bit_of(slice, j));
+                result[at + j] = *(top_bit = &bit_of_slice(slice, j));
             else
                 result[at + j] = 0;
         }

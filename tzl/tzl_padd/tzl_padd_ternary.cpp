@@ -19,7 +19,7 @@
 #include "tzl_util.h"
 
 namespace {
-const char *const SOURCE = "tzl_padd";
+const char *const TERNARY_SOURCE = "tzl_padd";
 
 NBL_PORT &bit_of(NBL_PORT &x, int i)
 {
@@ -30,7 +30,7 @@ NBL_PORT &bit_of(NBL_PORT &x, int i)
 NBL_PORT *TZL_PADD::make_wire(const char *name, int width, int line)
 {
     NBL_WIRE *wire = new NBL_WIRE(m_parent, m_parent->generate_wire_name(name, ""), width);
-    m_parent->nbl_assert_check(wire != nullptr, line, SOURCE);
+    m_parent->nbl_assert_check(wire != nullptr, line, TERNARY_SOURCE);
     return wire;
 }
 
@@ -39,7 +39,7 @@ NBL_PORT *TZL_PADD::register_chain(NBL_GENERATOR *parent, NBL_PORT *data, unsign
 {
     for (unsigned i = 0; i < n; ++i) {
         NBL_DFFE *reg = new NBL_DFFE(parent, width);
-        parent->nbl_assert_check(reg != nullptr, line, SOURCE);
+        parent->nbl_assert_check(reg != nullptr, line, TERNARY_SOURCE);
         if (fanout)
             reg->set_morvane_internal_option("MAX_FANOUT=5");
         reg->d = *data;
@@ -247,7 +247,7 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
                     ++a;
             }
             TZL_ADDER *adder = new TZL_ADDER(m_parent, nullptr, 0);
-            m_parent->nbl_assert_check(adder != nullptr, 1472, SOURCE);
+            m_parent->nbl_assert_check(adder != nullptr, 1472, TERNARY_SOURCE);
             adder->WIDTH = a;
             NBL_PORT *operands[] = {&adder->dataa, &adder->datab, &adder->datac};
             static const int INPUT_LINES[] = {1457, 1489, 1548}, SOFT_LINES[] = {1481, 1508, 1560};
@@ -262,7 +262,7 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
                 in = filled;
                 if (size == 3) {
                     NBL_SOFT *soft = new NBL_SOFT(m_parent, a);
-                    m_parent->nbl_assert_check(soft != nullptr, SOFT_LINES[j], SOURCE);
+                    m_parent->nbl_assert_check(soft != nullptr, SOFT_LINES[j], TERNARY_SOURCE);
                     soft->in = in;
                     *operands[j] = soft->out;
                 } else {
@@ -285,7 +285,7 @@ void TZL_PADD::construct_ter_adder_tree(int max_width)
                     sign_port = register_chain(m_parent, sign_port, 1, 0, 1594, false);
             }
             NBL_SOFT *out_soft = new NBL_SOFT(m_parent, a);
-            m_parent->nbl_assert_check(out_soft != nullptr, 1612, SOURCE);
+            m_parent->nbl_assert_check(out_soft != nullptr, 1612, TERNARY_SOURCE);
             out_soft->in = adder->result;
             NBL_PORT *result = registered ? register_chain(m_parent, &out_soft->out, 1, a, 1618, true) : &out_soft->out;
             TZL_PADD_TERM *record = terms[out++];

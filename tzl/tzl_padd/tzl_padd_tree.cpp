@@ -12,14 +12,14 @@
 #include "tzl_padd_pipeline_calculator.h"
 
 namespace {
-const char *const SOURCE = "tzl_padd_tree";
+const char *const TREE_SOURCE = "tzl_padd_tree";
 }
 
 NBL_WIRE *TZL_PADD_CONSTANT_HOLDER::get_gnd()
 {
     if (!m_gnd) {
         m_gnd = new NBL_WIRE(m_parent, m_parent->generate_wire_name("", ""), 0, 0);
-        m_parent->nbl_assert_check(m_gnd != nullptr, 74, SOURCE);
+        m_parent->nbl_assert_check(m_gnd != nullptr, 74, TREE_SOURCE);
         *m_gnd = 0;
     }
     return m_gnd;
@@ -29,7 +29,7 @@ NBL_WIRE *TZL_PADD_CONSTANT_HOLDER::get_vcc()
 {
     if (!m_vcc) {
         m_vcc = new NBL_WIRE(m_parent, m_parent->generate_wire_name("", ""), 0, 0);
-        m_parent->nbl_assert_check(m_vcc != nullptr, 102, SOURCE);
+        m_parent->nbl_assert_check(m_vcc != nullptr, 102, TREE_SOURCE);
         *m_vcc = 1;
     }
     return m_vcc;
@@ -40,7 +40,7 @@ NBL_PORT *tzl_padd_register_chain(NBL_GENERATOR *parent, NBL_PORT *data, unsigne
 {
     for (unsigned i = 0; i < n; ++i) {
         NBL_DFFE *reg = new NBL_DFFE(parent, width);
-        parent->nbl_assert_check(reg != nullptr, 1162, SOURCE);
+        parent->nbl_assert_check(reg != nullptr, 1162, TREE_SOURCE);
         reg->power_up = "OFF";
         reg->d = *data;
         if (controls.clock)
@@ -105,7 +105,7 @@ void TZL_PADD_TREE_NODE::add_input(NBL_PORT *leaf, unsigned priority_level)
         return;
     }
     TZL_PADD_TREE_NODE *child = new TZL_PADD_TREE_NODE(m_holder, m_capacity, m_parent, m_column, nullptr);
-    m_parent->nbl_assert_check(child != nullptr, 297, SOURCE);
+    m_parent->nbl_assert_check(child != nullptr, 297, TREE_SOURCE);
     child->add_input(leaf, priority_level);
     LEAF moved = m_leaves.back();
     m_leaves.pop_back();
@@ -174,7 +174,7 @@ TZL_PADD_TREE_NODE *TZL_PADD_TREE_NODE::attach_node()
         node = best;
     }
     TZL_PADD_TREE_NODE *added = new TZL_PADD_TREE_NODE(m_holder, m_capacity, m_parent, m_column, nullptr);
-    m_parent->nbl_assert_check(added != nullptr, 447, SOURCE);
+    m_parent->nbl_assert_check(added != nullptr, 447, TREE_SOURCE);
     if (node->is_full()) {
         std::vector<LEAF> leaves;
         leaves.swap(node->m_leaves);
@@ -342,7 +342,7 @@ void TZL_PADD_TREE_NODE::build()
 
 NBL_PORT *TZL_PADD_TREE_NODE::build_adder(const std::vector<NBL_PORT *> &slots)
 {
-    m_parent->nbl_assert_check(m_capacity >= 2, 743, SOURCE);
+    m_parent->nbl_assert_check(m_capacity >= 2, 743, TREE_SOURCE);
     NBL_PORT *gnd = m_holder->get_gnd();
     unsigned used = 0;
     for (NBL_PORT *slot : slots)
@@ -352,18 +352,18 @@ NBL_PORT *TZL_PADD_TREE_NODE::build_adder(const std::vector<NBL_PORT *> &slots)
         return slots[0];
     int width = slots[0]->get_width();
     TZL_ADDER *adder = new TZL_ADDER(m_parent, nullptr, 0);
-    m_parent->nbl_assert_check(adder != nullptr, 763, SOURCE);
+    m_parent->nbl_assert_check(adder != nullptr, 763, TREE_SOURCE);
     adder->WIDTH = width;
     static const int LINES[] = {767, 771, 777};
     NBL_PORT *inputs[] = {&adder->dataa, &adder->datab, &adder->datac};
     for (unsigned j = 0; j < (used > 2 ? 3u : 2u); ++j) {
         NBL_SOFT *soft = new NBL_SOFT(m_parent, width);
-        m_parent->nbl_assert_check(soft != nullptr, LINES[j], SOURCE);
+        m_parent->nbl_assert_check(soft != nullptr, LINES[j], TREE_SOURCE);
         soft->in = *slots[j];
         *inputs[j] = soft->out;
     }
     NBL_SOFT *out = new NBL_SOFT(m_parent, width);
-    m_parent->nbl_assert_check(out != nullptr, 782, SOURCE);
+    m_parent->nbl_assert_check(out != nullptr, 782, TREE_SOURCE);
     out->in = adder->result;
     return &out->out;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_sld_ela_trigger_flow_mgr_cond";
+const char *const COND_SOURCE = "tzl_sld_ela_trigger_flow_mgr_cond";
 
 NBL_PORT &bit_of(NBL_PORT &port, int index)
 {
@@ -157,7 +157,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT 
 {
     int operation = node->get_operation();
     // A relation without a comparator output would leave the result undriven.
-    nbl_assert_check(operation >= 0 && operation <= 5, __LINE__, SOURCE);
+    nbl_assert_check(operation >= 0 && operation <= 5, __LINE__, COND_SOURCE);
     TZL_LPM_COMPARE &compare = build_compare(node);
     int k = m_op_index++;
     NBL_WIRE *result = new NBL_WIRE(this, branch_text("state_%s_branch_%d_op_%d_compare_out", k), 0);

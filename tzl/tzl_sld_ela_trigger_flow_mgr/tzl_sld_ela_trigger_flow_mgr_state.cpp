@@ -12,7 +12,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_sld_ela_trigger_flow_mgr_state";
+const char *const STATE_SOURCE = "tzl_sld_ela_trigger_flow_mgr_state";
 
 using BUS = TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS;
 using DRIVER = TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS_DRIVER;
@@ -67,7 +67,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_STATE_MACHINE *node)
     // A counter without a declaration would have no initial value and no
     // value to show.
     for (int i = 0; i < b; ++i)
-        nbl_assert_check(m_bus_terminal->counter_connected(i), __LINE__, SOURCE);
+        nbl_assert_check(m_bus_terminal->counter_connected(i), __LINE__, STATE_SOURCE);
     m_current_driver->complete_from_state_register();
     buses[0] = m_current_driver;
     create_current_resource_value_output();
@@ -85,7 +85,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_STATE_BODY *node)
     m_op_index = 0;
     int n = node->get_num_inputs();
     // A state without branches has no action word.
-    nbl_assert_check(n >= 1, __LINE__, SOURCE);
+    nbl_assert_check(n >= 1, __LINE__, STATE_SOURCE);
     for (int i = 0; i < n; ++i) {
         SCI_ADVANCED_TRIGGER_BASE *branch = input_of(node, i);
         int inputs = branch->get_num_inputs();
@@ -93,7 +93,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_STATE_BODY *node)
             tree_error("node->get_input_connection_at(i)->get_num_inputs() == 1");
         // Only the last branch may be unconditional: an earlier one would
         // have no select in the priority chain.
-        nbl_assert_check(inputs == 2 || i == n - 1, __LINE__, SOURCE);
+        nbl_assert_check(inputs == 2 || i == n - 1, __LINE__, STATE_SOURCE);
     }
     bool last_unconditional = input_of(node, n - 1)->get_num_inputs() == 1;
     int k_words = last_unconditional ? n : n + 1;
@@ -147,7 +147,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_ACTION_TRANSITION *no
     } else {
         // A target past the last state is refused like the other broken
         // references: its code would not fit the state register.
-        nbl_assert_check(index + 1 < m_flow_control_root->get_state_count(), __LINE__, SOURCE);
+        nbl_assert_check(index + 1 < m_flow_control_root->get_state_count(), __LINE__, STATE_SOURCE);
         m_current_driver->set_next_state(encode_state(index + 1));
     }
     return nullptr;
@@ -185,7 +185,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_ACTION_STORE *node)
 NBL_WIRE *TZL_SLD_ELA_TRIGGER_FLOW_MGR::create_config_shiftreg(const std::string &name, int width)
 {
     // A register without bits holds no value.
-    nbl_assert_check(width >= 1, __LINE__, SOURCE);
+    nbl_assert_check(width >= 1, __LINE__, STATE_SOURCE);
     TZL_LPM_SHIFTREG *reg = new TZL_LPM_SHIFTREG(this, nullptr, 0);
     reg->set_subdesign_instance_name(name, false);
     reg->LPM_WIDTH = width;
@@ -224,7 +224,7 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_FLOW_CONTROL_RESOURCE_COUNTER *nod
         return nullptr;
     }
     NBL_WIRE *value = m_bus_terminal->get_counter_output(index);
-    nbl_assert_check(value != nullptr, __LINE__, SOURCE);
+    nbl_assert_check(value != nullptr, __LINE__, STATE_SOURCE);
     return value;
 }
 
@@ -296,7 +296,7 @@ void TZL_SLD_ELA_TRIGGER_FLOW_MGR::create_current_resource_value_output()
         total += m_bus_terminal->get_counter_output(i)->get_width() > 0
                      ? m_bus_terminal->get_counter_output(i)->get_width()
                      : 1;
-    nbl_assert_check(total == m_resource_bit_count, __LINE__, SOURCE);
+    nbl_assert_check(total == m_resource_bit_count, __LINE__, STATE_SOURCE);
     NBL_WIRE *flag_out = m_bus_terminal->get_flag_output();
     NBL_PORT *enable = nullptr;
     if (!m_freeze_resources) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const SOURCE = "tzl_sld_ela_trigger_level";
+const char *const EXPR_SOURCE = "tzl_sld_ela_trigger_level";
 
 // Operation codes of the logical, unary and bitwise nodes that keep the
 // gate chain's value; the others invert it.
@@ -117,7 +117,7 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::gate_chain(SCI_ADVANCED_TRIGGER_BASE *node,
             *acc = evaluate(node, 0);
             continue;
         }
-        nbl_assert_check(operation < 6, check, SOURCE);
+        nbl_assert_check(operation < 6, check, EXPR_SOURCE);
         NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), width);
         *next = gate(*acc, evaluate(node, j), operation);
         acc = next;
@@ -133,7 +133,7 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::finish_gate_chain(SCI_ADVANCED_TRIGGER_BASE
         *delayed = *create_delay_chain(acc, node->get_name().c_str(), node->get_delay(), width > 0 ? width : 1);
         acc = delayed;
     }
-    nbl_assert_check(operation < 7, check, SOURCE);
+    nbl_assert_check(operation < 7, check, EXPR_SOURCE);
     if (!result)
         result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
     if (keeps_value(operation))
@@ -145,7 +145,7 @@ NBL_WIRE *TZL_SLD_ELA_TRIGGER_LEVEL::finish_gate_chain(SCI_ADVANCED_TRIGGER_BASE
 
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
 {
-    nbl_assert_check(node->get_type() == SCI_TTYPE_LOGICAL, 241, SOURCE);
+    nbl_assert_check(node->get_type() == SCI_TTYPE_LOGICAL, 241, EXPR_SOURCE);
     int operation = node->get_operation();
     NBL_WIRE *acc = gate_chain(node, 0, operation, 199);
     return finish_gate_chain(node, acc, 0, operation, 235, nullptr);
@@ -154,7 +154,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_LOGICAL *node)
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
 {
     NBL_PORT &operand = evaluate(node, 0);
-    nbl_assert_check(node->get_type() == SCI_TTYPE_UNARY, 344, SOURCE);
+    nbl_assert_check(node->get_type() == SCI_TTYPE_UNARY, 344, EXPR_SOURCE);
     NBL_WIRE *acc = new_wire(generate_wire_name(prefix_of(node), ""), 0);
     int width = node->get_input_width();
     int operation = node->get_operation();
@@ -163,7 +163,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
             *acc = bit_of(operand, 0);
             continue;
         }
-        nbl_assert_check(operation < 6, 302, SOURCE);
+        nbl_assert_check(operation < 6, 302, EXPR_SOURCE);
         NBL_WIRE *next = new_wire(generate_wire_name(prefix_of(node), ""), 0);
         *next = gate(*acc, bit_of(operand, i), operation);
         acc = next;
@@ -174,7 +174,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_UNARY *node)
 void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_BITWISE *node)
 {
     int width = node->get_input_width();
-    nbl_assert_check(width == node->get_output_width(), 368, SOURCE);
+    nbl_assert_check(width == node->get_output_width(), 368, EXPR_SOURCE);
     int operation = node->get_operation();
     // The result wire is made before the chain.
     NBL_WIRE *result = new_wire(generate_wire_name(node->get_name(), m_output_suffix), width);
@@ -186,7 +186,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_SHIFT *node)
 {
     int width = node->get_input_width();
     // The distance needs an operand of at least one bit.
-    nbl_assert_check(width >= 1, 488, SOURCE);
+    nbl_assert_check(width >= 1, 488, EXPR_SOURCE);
     NBL_PRIMITIVE *shifter = new NBL_PRIMITIVE(this, "lpm_clshift", "", 0);
     shifter->set_instance_basename(prefix_of(node));
     int distance_width = 0;
@@ -247,7 +247,7 @@ void *TZL_SLD_ELA_TRIGGER_LEVEL::visit(SCI_ADVANCED_TRIGGER_COMPARE_CONSTANT *no
 {
     int operation = node->get_operation();
     // Only the six relations have a comparator output.
-    nbl_assert_check(operation >= 0 && operation <= 5, 474, SOURCE);
+    nbl_assert_check(operation >= 0 && operation <= 5, 474, EXPR_SOURCE);
     NBL_PRIMITIVE *compare = comparator(this, node, input_of(node, 0), input_of(node, 1), port_named("acq_clk"));
     int width = node->get_input_width();
     *compare->add_input_port_to_primitive("dataa", width, 0) = evaluate(node, 0);

@@ -12,7 +12,7 @@
 namespace {
 
 const std::string OUTSIDE = std::string(SUITE_SOURCE_DIR) + "/outside/";
-const std::string MODELS = OUTSIDE + "tzl_korvel/tests/models/";
+const std::string KORVEL_MODELS = OUTSIDE + "tzl_korvel/tests/models/";
 
 TEST(MorvanePrimitiveModels, DffeasTakesSyncClearThenSyncLoadThenData)
 {
@@ -23,7 +23,7 @@ TEST(MorvanePrimitiveModels, DffeasTakesSyncClearThenSyncLoadThenData)
     c.clock = "clk";
     c.tied = {{"ena", 1}, {"clrn", 1}, {"prn", 1}, {"aload", 0}};
     c.expected = [](const std::vector<int> &in) { return std::vector<int>{in[1] ? 0 : in[2] ? in[3] : in[0]}; };
-    check_cell(c, {MODELS + "morvane_primitives.v"}, {MODELS + "morvane_primitives.vhd"});
+    check_cell(c, {KORVEL_MODELS + "morvane_primitives.v"}, {KORVEL_MODELS + "morvane_primitives.vhd"});
 }
 
 TEST(MorvanePrimitiveModels, DffeAndDffeaStoreData)
@@ -38,7 +38,7 @@ TEST(MorvanePrimitiveModels, DffeAndDffeaStoreData)
         if (std::string(cell) == "dffea")
             c.tied.push_back({"aload", 0});
         c.expected = [](const std::vector<int> &in) { return std::vector<int>{in[0]}; };
-        check_cell(c, {MODELS + "morvane_primitives.v"}, {MODELS + "morvane_primitives.vhd"});
+        check_cell(c, {KORVEL_MODELS + "morvane_primitives.v"}, {KORVEL_MODELS + "morvane_primitives.vhd"});
     }
 }
 
@@ -92,15 +92,15 @@ TEST(ComponentPackages, GeneratedVhdlNamesTheCellsThroughTheirLibraries)
     std::string user = dir.write("user.vhd", USER);
     hdl_testing::Tools tools;
     tools.vhdl_libraries = {
-        {"korvel", {MODELS + "korvel_components.vhd", MODELS + "korvel_lcell.vhd"}},
+        {"korvel", {KORVEL_MODELS + "korvel_components.vhd", KORVEL_MODELS + "korvel_lcell.vhd"}},
         {"korvelii",
          {OUTSIDE + "tzl_korvelii/tests/models/korvelii_components.vhd",
           OUTSIDE + "tzl_korvelii/tests/models/brellin_cells.vhd"}},
         {"pendraii",
          {OUTSIDE + "tzl_pendraii/tests/models/pendraii_components.vhd",
           OUTSIDE + "tzl_pendraii/tests/models/pendraii_cells.vhd"}},
-        {"morvane", {MODELS + "morvane_primitives_components.vhd", MODELS + "morvane_primitives.vhd"}},
-        {"morvane_pm", {MODELS + "morvane_pm_components.vhd"}},
+        {"morvane", {KORVEL_MODELS + "morvane_primitives_components.vhd", KORVEL_MODELS + "morvane_primitives.vhd"}},
+        {"morvane_pm", {KORVEL_MODELS + "morvane_pm_components.vhd"}},
         {"lpm", {OUTSIDE + "tzl_lpm_add_sub/tests/models/lpm_components.vhd"}},
     };
     hdl_testing::ToolResult result = hdl_testing::run_ghdl({user}, "user", dir.path(), tools);

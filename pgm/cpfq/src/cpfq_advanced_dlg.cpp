@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_advanced_dlg";
+const char* const kAdvancedDlgSource = "cpfq_advanced_dlg";
 
 // The next state of a three-state option; other values stay.
 int next_state(int state) {
@@ -49,7 +49,7 @@ CPFQ_ADVANCED_DLG::CPFQ_ADVANCED_DLG(QWidget* parent, PGMIO_CPF_ADVANCED_OPTIONS
                               Qt::MSWindowsFixedSizeDialogHint),
       m_enable_check_boxes(enable_check_boxes),
       m_options(options) {
-  if (m_options == nullptr) MSG_INTERNAL_ERROR::report("m_cpf_advanced_options", CPFQ_MODULE, kSource, __LINE__);
+  if (m_options == nullptr) MSG_INTERNAL_ERROR::report("m_cpf_advanced_options", CPFQ_MODULE, kAdvancedDlgSource, __LINE__);
   setWindowTitle(tr("Advanced Options"));
   m_kfds_id_box = new CPFQ_ADVANCED_CHECK_BOX(tr("Disable KFDS ID check"));
   m_condone_box = new CPFQ_ADVANCED_CHECK_BOX(tr("Disable AS mode CONF_DONE error check"));
@@ -95,17 +95,17 @@ CPFQ_ADVANCED_DLG::CPFQ_ADVANCED_DLG(QWidget* parent, PGMIO_CPF_ADVANCED_OPTIONS
   const std::uint8_t asx4 = m_options->get_asc_asx4_dummy_clk();
   if ((asx1 & 0xC0) == 0xC0) {
     if ((asx4 & 0xC0) != 0xC0)
-      MSG_INTERNAL_ERROR::report("(asx4_dummy & 0xC0) == 0xC0", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("(asx4_dummy & 0xC0) == 0xC0", CPFQ_MODULE, kAdvancedDlgSource, __LINE__);
     m_dummy_adjustable = true;
     for (QLineEdit* edit : {m_asx1_edit, m_asx4_edit}) edit->setValidator(new QIntValidator(0, 14, edit));
     m_asx1_edit->setText(QString::number(asx1 & 0x0F));
     m_asx4_edit->setText(QString::number(asx4 & 0x0F));
   } else {
     if ((asx1 & 0xC0) != 0 && (asx1 & 0xC0) != 0x40)
-      MSG_INTERNAL_ERROR::report("(asx1_dummy & 0xC0) == 0 || (asx1_dummy & 0xC0) == 0x40", CPFQ_MODULE, kSource,
+      MSG_INTERNAL_ERROR::report("(asx1_dummy & 0xC0) == 0 || (asx1_dummy & 0xC0) == 0x40", CPFQ_MODULE, kAdvancedDlgSource,
                                  __LINE__);
     if (asx4 > 63 && (asx4 & 0xC0) != 0x40)
-      MSG_INTERNAL_ERROR::report("(asx4_dummy & 0xC0) == 0 || (asx4_dummy & 0xC0) == 0x40", CPFQ_MODULE, kSource,
+      MSG_INTERNAL_ERROR::report("(asx4_dummy & 0xC0) == 0 || (asx4_dummy & 0xC0) == 0x40", CPFQ_MODULE, kAdvancedDlgSource,
                                  __LINE__);
     for (QLineEdit* edit : {m_asx1_edit, m_asx4_edit}) {
       edit->setText(tr("Unchangeable"));

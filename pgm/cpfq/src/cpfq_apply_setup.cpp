@@ -16,7 +16,7 @@
 
 namespace cpfq_apply_setup {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kApplySetupSource = "cpfq_frame_wnd";
 constexpr int kActiveSerialMode = 9;
 constexpr int kActiveSerialX4Mode = 10;
 constexpr int kActiveParallelMode = 11;
@@ -48,7 +48,7 @@ int CPFQ_FRAME_WND::type_row_of_setup(const PGMIO_CCF* setup) {
 }
 
 void CPFQ_FRAME_WND::select_type_from_setup(PGMIO_CCF* setup) {
-  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
   m_output_path = setup->get_output_file();
   int row = type_row_of_setup(setup);
   if (row < 0) {
@@ -61,7 +61,7 @@ void CPFQ_FRAME_WND::select_type_from_setup(PGMIO_CCF* setup) {
 }
 
 void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
-  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
   select_type_from_setup(setup);
   apply_file_options(m_file_options);
 
@@ -135,7 +135,7 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
 }
 
 void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
-  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+  if (setup == nullptr) MSG_INTERNAL_ERROR::report("cof != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
   clear_file_tree();
   m_mode_combo->setEnabled(true);
   const int type = m_type_combo->currentIndex();
@@ -237,7 +237,7 @@ void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
     int addressing = hex->record.absolute ? 0 : (hex->start != 0 ? 2 : 1);
     TREE_ITEM* area = new TREE_ITEM(HEX_DATA_TT, FIO_PATH(m_area_names[HEX_DATA_TT].toStdString()), QString(), 1u,
                                     addressing);
-    if (area == nullptr) MSG_INTERNAL_ERROR::report("parent_item != NULL", CPFQ_MODULE, cpfq_apply_setup::kSource, __LINE__);
+    if (area == nullptr) MSG_INTERNAL_ERROR::report("parent_item != NULL", CPFQ_MODULE, cpfq_apply_setup::kApplySetupSource, __LINE__);
     area->offset = hex->record.absolute ? 0 : hex->start;
     area->start_address = hex->start;
     TREE_ITEM* file = new TREE_ITEM(HEX_FILE_TT, hex->record.path, QString(), 1u, addressing);

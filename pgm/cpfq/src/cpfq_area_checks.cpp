@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kAreaChecksSource = "cpfq_frame_wnd";
 
 void post(MSG_O* msg) {
   MSG_POST::post(msg);
@@ -38,7 +38,7 @@ bool CPFQ_FRAME_WND::can_insert_sof(int type_row) {
 }
 
 bool CPFQ_FRAME_WND::require_serial_config_device(const PGM_DEVICE* device) {
-  if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, kSource, __LINE__);
+  if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, kAreaChecksSource, __LINE__);
   if (device->get_family() == DEV_FAMILY_ASC) return true;
   post(make_msg_OCPFQ_CANNOT_LOAD_RPD_POF());
   return false;

@@ -21,12 +21,12 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kArrangeSource = "cpfq_frame_wnd";
 // Mode numbers the tree treats specially.
 constexpr int kFppX8Mode = 6;
 constexpr int kActiveSerialMode = 9;
 constexpr int kActiveSerialX4Mode = 10;
-constexpr int kActiveParallelMode = 11;
+constexpr int kArrangeActiveParallelMode = 11;
 
 bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
 
@@ -95,7 +95,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
 
   // 5: lanes by the selected mode.
   const int mode = mode_of_position(m_mode_position);
-  if (mode == kActiveParallelMode) {
+  if (mode == kArrangeActiveParallelMode) {
     for (int kind : {CONFIGURATION_MASTER_TT, HIGH_BYTE_TT, LOW_BYTE_TT})
       add_named_item(kind, row, 1, 0, 1u, QString());
   } else if (m_stream_count >= 2) {
@@ -105,7 +105,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
 
   // 6: the option bits follow the first page of a flash or enhanced
   // configuration device.
-  if (m_sof_page_count == 1 && m_mode_combo->currentIndex() != kActiveParallelMode &&
+  if (m_sof_page_count == 1 && m_mode_combo->currentIndex() != kArrangeActiveParallelMode &&
       m_type_combo->currentIndex() != CPFQ_TYPE_JIC)
     add_options_item(row + 1, false);
 
@@ -194,7 +194,7 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
         for (bool& p : page->pages) p = false;
         page->pages[0] = true;
         page->page_name = get_page_name(page, true);
-        if (mode != kActiveParallelMode) set_cell(row, 1, page->page_name);
+        if (mode != kArrangeActiveParallelMode) set_cell(row, 1, page->page_name);
       }
     }
   }
@@ -280,7 +280,7 @@ void CPFQ_FRAME_WND::add_sof_to_lane(const QModelIndex& selected, const FIO_PATH
   const TREE_ITEM* selected_item = get_item_data(selected);
   const bool after_file = selected_item->tree_item_type == SOF_FILE_TT;
   int mode = mode_of_position(m_mode_position);
-  if (after_file && mode == kActiveParallelMode) mode = kFppX8Mode;
+  if (after_file && mode == kArrangeActiveParallelMode) mode = kFppX8Mode;
   PGM_CHAIN_ELEMENT element;
   if (!lookup_file_device(&element, path, mode)) return;
   const PGM_DEVICE* device = element.get_device();
@@ -374,7 +374,7 @@ void CPFQ_FRAME_WND::on_click_add_file() {
       const int top_row = selected.parent().isValid() ? -1 : selected.row();
       switch (kind) {
         case TOP_BOOT_DATA_TT:
-          MSG_INTERNAL_ERROR::report("Top Boot Data is no longer supported", CPFQ_MODULE, kSource, __LINE__);
+          MSG_INTERNAL_ERROR::report("Top Boot Data is no longer supported", CPFQ_MODULE, kArrangeSource, __LINE__);
           break;
         case MAIN_BLOCK_DATA_TT:
         case BOTTOM_BOOT_DATA_TT:
@@ -392,7 +392,7 @@ void CPFQ_FRAME_WND::on_click_add_file() {
           add_pmsf_input(top_row, path, item);
           break;
         case HEX_FILE_TT:
-          MSG_INTERNAL_ERROR::report("Cannot add hex file: at most one hex file", CPFQ_MODULE, kSource, __LINE__);
+          MSG_INTERNAL_ERROR::report("Cannot add hex file: at most one hex file", CPFQ_MODULE, kArrangeSource, __LINE__);
           break;
         case BIT_TT:
         case SOF_FILE_TT:
@@ -478,7 +478,7 @@ void CPFQ_FRAME_WND::on_click_remove() {
       m_remove_button->setEnabled(false);
       break;
     default:
-      MSG_INTERNAL_ERROR::report("Cannot delete this tree item type", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("Cannot delete this tree item type", CPFQ_MODULE, kArrangeSource, __LINE__);
       return;
   }
   clear_tree_selection();
@@ -500,7 +500,7 @@ void CPFQ_FRAME_WND::move_sof_file(bool up) {
   parent->insertRow(to, parent->takeRow(from));
 
   const bool active_parallel =
-      m_mode_list_type == CPFQ_MODE_LIST_ALL && m_mode_combo->currentIndex() == kActiveParallelMode;
+      m_mode_list_type == CPFQ_MODE_LIST_ALL && m_mode_combo->currentIndex() == kArrangeActiveParallelMode;
   auto record = [&](int row) -> TREE_ITEM* {
     const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(parent->child(row, 0));
     return cell != nullptr ? cell->item() : nullptr;

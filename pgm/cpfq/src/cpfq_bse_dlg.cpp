@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_bse_dlg";
+const char* const kBseDlgSource = "cpfq_bse_dlg";
 const char* const kSofTitle = "SOF File Properties: Bitstream Encryption";
 const char* const kPmsfTitle = "PMSF File Properties: Bitstream Encryption";
 const char* const kNoPrSof = " (The attached SOF does not enable Partial Reconfiguration)";
@@ -44,7 +44,7 @@ constexpr int kComboWidth = 300;
 constexpr int kKpfExtensionType = 104;
 
 void show_prompt(MSG_O* msg) {
-  if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kSource, __LINE__);
+  if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kBseDlgSource, __LINE__);
   cpfq_prompt_over_wait_cursor(msg);
 }
 
@@ -56,7 +56,7 @@ CPFQ_BSE_DLG::CPFQ_BSE_DLG(QWidget* parent, std::uint32_t cvp_flags, int pr_kind
     : AFCQ_DIALOG(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint) {
   if (pr_kind < 0 || pr_kind > 4)
-    MSG_INTERNAL_ERROR::report("Unsupported PR file properties.", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("Unsupported PR file properties.", CPFQ_MODULE, kBseDlgSource, __LINE__);
   setWindowTitle(pr_kind == 1 || pr_kind == 3 ? kPmsfTitle : kSofTitle);
 
   m_compression_box = new QCheckBox(tr("Compression"));
@@ -277,7 +277,7 @@ void CPFQ_BSE_DLG::initialize() {
     w->setEnabled(false);
 
   m_chain_element = new (std::nothrow) PGM_CHAIN_ELEMENT(nullptr);
-  if (m_chain_element == nullptr) MSG_INTERNAL_ERROR::report("out of memory", CPFQ_MODULE, kSource, __LINE__);
+  if (m_chain_element == nullptr) MSG_INTERNAL_ERROR::report("out of memory", CPFQ_MODULE, kBseDlgSource, __LINE__);
   m_chain_element->set_path(m_sof_path.text());
   {
     PGME_PROGRAMMER programmer;
@@ -312,7 +312,7 @@ std::string CPFQ_BSE_DLG::get_key_text(int selector) const {
 
 void CPFQ_BSE_DLG::apply_key(int key_type, const QString& text) {
   if (text.length() != static_cast<int>(m_n_key_bits / 4))
-    MSG_INTERNAL_ERROR::report("text.length() == static_cast<int> (m_n_key_bits / 4)", CPFQ_MODULE, kSource,
+    MSG_INTERNAL_ERROR::report("text.length() == static_cast<int> (m_n_key_bits / 4)", CPFQ_MODULE, kBseDlgSource,
                                __LINE__);
   if (m_chain_element == nullptr) return;
   m_chain_element->init_key(key_type);
@@ -599,6 +599,6 @@ void CPFQ_BSE_DLG::OnCancel() {
 }
 
 bool CPFQ_BSE_DLG::event(QEvent* event) {
-  cpfq_help_on_f1(event, kSofTitle, kSource);
+  cpfq_help_on_f1(event, kSofTitle, kBseDlgSource);
   return AFCQ_DIALOG::event(event);
 }

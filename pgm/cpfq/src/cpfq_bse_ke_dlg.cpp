@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_bse_ke_dlg";
+const char* const kBseKeDlgSource = "cpfq_bse_ke_dlg";
 const char* const kTitle = "SOF File Properties: Bitstream Encryption - Key Entry";
 const char* const kKeypadMethod = "On-screen Keypad";
 const char* const kKeyboardMethod = "Keyboard";
@@ -32,8 +32,8 @@ constexpr int kKeyFieldWidth = 250;
 constexpr int kCounterWidth = 50;
 constexpr int kIconNumber = 44;
 
-void show_prompt(MSG_O* msg) {
-  if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kSource, __LINE__);
+void show_prompt_bse_ke_dlg(MSG_O* msg) {
+  if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kBseKeDlgSource, __LINE__);
   msg->prompt();
   delete msg;
 }
@@ -64,7 +64,7 @@ void CPFQ_BSE_EDIT::handle_typed_char(const QString& text) {
   if (c == '\r') return;
   switch (m_mode) {
     case 0:
-      show_prompt(make_msg_OCPFQ_USE_KEYPAD());
+      show_prompt_bse_ke_dlg(make_msg_OCPFQ_USE_KEYPAD());
       return;
     case 1:
       if (m_dialog == nullptr) return;
@@ -72,11 +72,11 @@ void CPFQ_BSE_EDIT::handle_typed_char(const QString& text) {
         m_dialog->enter_char(c);
       } else if (!m_room) {
         const int bits = static_cast<int>(m_dialog->m_n_key_bits);
-        show_prompt(make_msg_OCPFQ_MAX_NUM_CHARS(bits, bits / 4));
+        show_prompt_bse_ke_dlg(make_msg_OCPFQ_MAX_NUM_CHARS(bits, bits / 4));
       } else if (is_hex(c)) {
         m_dialog->enter_char(c);
       } else {
-        show_prompt(make_msg_OCPFQ_INVALID_CHAR(c, "hexadecimal"));
+        show_prompt_bse_ke_dlg(make_msg_OCPFQ_INVALID_CHAR(c, "hexadecimal"));
       }
       return;
     case 2:
@@ -84,7 +84,7 @@ void CPFQ_BSE_EDIT::handle_typed_char(const QString& text) {
       if (c == '\b' || is_name_char(c))
         m_dialog->edit_key_name(c);
       else
-        show_prompt(make_msg_OCPFQ_INVALID_CHAR(c, "alphanumeric"));
+        show_prompt_bse_ke_dlg(make_msg_OCPFQ_INVALID_CHAR(c, "alphanumeric"));
       return;
     default:
       return;
@@ -371,13 +371,13 @@ void CPFQ_BSE_KE_DLG::on_killfocus_key_edit() {
 
 void CPFQ_BSE_KE_DLG::OnOK() {
   if (!m_show_keys && m_key != m_confirm_key) {
-    show_prompt(make_msg_OCPFQ_MISMATCH_KEYS());
+    show_prompt_bse_ke_dlg(make_msg_OCPFQ_MISMATCH_KEYS());
     return;
   }
   accept();
 }
 
 bool CPFQ_BSE_KE_DLG::event(QEvent* event) {
-  cpfq_help_on_f1(event, kTitle, kSource);
+  cpfq_help_on_f1(event, kTitle, kBseKeDlgSource);
   return AFCQ_DIALOG::event(event);
 }

@@ -21,16 +21,16 @@
 
 namespace {
 
-const char* const kSource = "cpfq_bse_dlg";
+const char* const kBseKeyFilesSource = "cpfq_bse_dlg";
 // File types and extension types of the file registry.
 constexpr int kKeyFileType = 167;
 constexpr int kKeyFileExtension = 185;
 constexpr int kKpfFileType = 95;
 constexpr int kKpfExtension = 104;
-constexpr std::size_t kMaxDirectory = 259;
+constexpr std::size_t kBseKeyFilesMaxDirectory = 259;
 
-void show_prompt(MSG_O* msg) {
-  if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kSource, __LINE__);
+void show_prompt_bse_key_files(MSG_O* msg) {
+  if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kBseKeyFilesSource, __LINE__);
   cpfq_prompt_over_wait_cursor(msg);
 }
 
@@ -58,7 +58,7 @@ std::string run_file_dialog(QWidget* parent, const FILE_DIALOG_SETUP& setup, std
   dialog.setNameFilters({QString::fromStdString(fio_get_file_type_filter(setup.file_type_number)),
                          QString::fromStdString(fio_get_file_type_trait_string(FIO_TRAIT_ALL_FILES))});
   const std::string project = cpfq_project_directory();
-  if (!setup.directory.empty() && setup.directory.size() <= kMaxDirectory) {
+  if (!setup.directory.empty() && setup.directory.size() <= kBseKeyFilesMaxDirectory) {
     if (!project.empty()) FIO_FILE_SYSTEM::set_current_directory(project.c_str());
     dialog.setDirectory(QString::fromLocal8Bit(setup.directory.c_str()));
   }
@@ -109,13 +109,13 @@ void CPFQ_BSE_DLG::parse_key_file_line(const std::string& line, int list) {
     case CPFQ_KEY_LINE_SKIPPED:
       return;
     case CPFQ_KEY_LINE_UNRECOGNIZED:
-      show_prompt(make_msg_OCPFQ_UNRECOGNIZED_FILE_FORMAT());
+      show_prompt_bse_key_files(make_msg_OCPFQ_UNRECOGNIZED_FILE_FORMAT());
       return;
     case CPFQ_KEY_LINE_SHORT:
-      show_prompt(make_msg_OCPFQ_SHORTER_KEY(name.c_str(), number));
+      show_prompt_bse_key_files(make_msg_OCPFQ_SHORTER_KEY(name.c_str(), number));
       return;
     case CPFQ_KEY_LINE_INVALID:
-      show_prompt(make_msg_OCPFQ_INVALID_KEY(name.c_str(), number));
+      show_prompt_bse_key_files(make_msg_OCPFQ_INVALID_KEY(name.c_str(), number));
       return;
     case CPFQ_KEY_LINE_ENTRY:
     case CPFQ_KEY_LINE_SHORTENED:
@@ -128,7 +128,7 @@ void CPFQ_BSE_DLG::parse_key_file_line(const std::string& line, int list) {
   else
     add_key2_entry(qname, qvalue);
   if (result == CPFQ_KEY_LINE_SHORTENED)
-    show_prompt(make_msg_OCPFQ_LONGER_KEY(name.c_str(), number, static_cast<int>(digits), static_cast<int>(digits)));
+    show_prompt_bse_key_files(make_msg_OCPFQ_LONGER_KEY(name.c_str(), number, static_cast<int>(digits), static_cast<int>(digits)));
 }
 
 bool CPFQ_BSE_DLG::write_key_file(int list, const std::string& path) {
@@ -170,7 +170,7 @@ void CPFQ_BSE_DLG::save_key_file(int list) {
   QLineEdit* field = list == 0 ? m_key1_file_edit : m_key2_file_edit;
   field->setText(chosen);
   (list == 0 ? m_key1_file_path : m_key2_file_path) = FIO_PATH(field->text().toLocal8Bit().toStdString());
-  if (!write_key_file(list, m_last_key_file)) show_prompt(make_msg_OCPFQ_CANT_SAVE_FILE(m_last_key_file.c_str()));
+  if (!write_key_file(list, m_last_key_file)) show_prompt_bse_key_files(make_msg_OCPFQ_CANT_SAVE_FILE(m_last_key_file.c_str()));
 }
 
 void CPFQ_BSE_DLG::on_click_keyf1_open() { open_key_file(0); }
@@ -234,13 +234,13 @@ void CPFQ_BSE_DLG::import_key_programming_file(const FIO_PATH& path) {
   const std::uint32_t target_die = target != nullptr ? target->get_die_type() : 0;
   const std::uint32_t file_die = file_device != nullptr ? file_device->get_die_type() : 0;
   if (target_die != file_die) {
-    show_prompt(make_msg_OCPFQ_EKP_DEVICE_DIE_TYPE_MISMATCH());
+    show_prompt_bse_key_files(make_msg_OCPFQ_EKP_DEVICE_DIE_TYPE_MISMATCH());
     m_input_kpf_browse_button->setFocus();
     m_input_kpf_path = FIO_PATH();
     refused = true;
   }
   if (key == nullptr || initial_iv == nullptr || swizzled_iv == nullptr) {
-    show_prompt(make_msg_OCPFQ_EKP_MISSING_KEY_IV_DATA());
+    show_prompt_bse_key_files(make_msg_OCPFQ_EKP_MISSING_KEY_IV_DATA());
     m_input_kpf_browse_button->setFocus();
     m_input_kpf_path = FIO_PATH();
     refused = true;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kCvpSource = "cpfq_frame_wnd";
 
 }  // namespace
 
@@ -42,14 +42,14 @@ void CPFQ_FRAME_WND::update_cvp_support(PGM_CHAIN_ELEMENT* element, TREE_ITEM* i
   int siblings = -1;
   if (parent.isValid()) {
     siblings = m_file_model->rowCount(column0_index(parent));
-    if (siblings <= 0) MSG_INTERNAL_ERROR::report("child_count > 0", CPFQ_MODULE, kSource, __LINE__);
+    if (siblings <= 0) MSG_INTERNAL_ERROR::report("child_count > 0", CPFQ_MODULE, kCvpSource, __LINE__);
   } else {
     const QModelIndex current = column0_index(m_file_tree->currentIndex());
     if (!current.isValid()) {
       siblings = 1;
     } else if (current.parent().isValid()) {
       siblings = m_file_model->rowCount(current.parent());
-      if (siblings <= 0) MSG_INTERNAL_ERROR::report("child_count > 0", CPFQ_MODULE, kSource, __LINE__);
+      if (siblings <= 0) MSG_INTERNAL_ERROR::report("child_count > 0", CPFQ_MODULE, kCvpSource, __LINE__);
     }
   }
   if (siblings == 1) mask |= 16u;
@@ -115,16 +115,16 @@ void CPFQ_FRAME_WND::on_click_cvp() {
     PGM_CHAIN_ELEMENT scratch(PGM_DEVICE_INDEX::lookup_device(item->text.toLocal8Bit().constData()));
     update_cvp_support(&scratch, item, false, parent);
     if (!(checked ^ item->is_cvp_mode))
-      MSG_INTERNAL_ERROR::report("checked ^ tree_item->is_cvp_mode", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("checked ^ tree_item->is_cvp_mode", CPFQ_MODULE, kCvpSource, __LINE__);
     if (!is_cvp_mode_supported(item->allow_cvp_mode))
-      MSG_INTERNAL_ERROR::report("is_cvp_mode_supported(tree_item->allow_cvp_mode)", CPFQ_MODULE, kSource, __LINE__);
-    if (found) MSG_INTERNAL_ERROR::report("!found", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("is_cvp_mode_supported(tree_item->allow_cvp_mode)", CPFQ_MODULE, kCvpSource, __LINE__);
+    if (found) MSG_INTERNAL_ERROR::report("!found", CPFQ_MODULE, kCvpSource, __LINE__);
     item->is_cvp_mode = checked;
     found = true;
   });
   if (!found) {
     // Reported, and the box changes nothing.
-    MSG_E* msg = new (CPFQ_MODULE, kSource) MSG_E();
+    MSG_E* msg = new (CPFQ_MODULE, kCvpSource) MSG_E();
     msg->fill_args("%1!s!", "found");
     MSG_POST::post(msg);
     delete msg;

@@ -13,12 +13,12 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kFileItemsSource = "cpfq_frame_wnd";
 // Fast Passive Parallel x8: the mode whose scheme the byte lanes read with.
-constexpr int kFppX8Mode = 6;
+constexpr int kFileItemsFppX8Mode = 6;
 
 // Families of devices that support partial reconfiguration.
-bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
+bool is_pr_family_file_items(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void CPFQ_FRAME_WND::add_pmsf_input(int row, const FIO_PATH& path, TREE_ITEM* se
 void CPFQ_FRAME_WND::add_byte_lane_input(int row, const FIO_PATH& path, TREE_ITEM* selected) {
   (void)selected;
   PGM_CHAIN_ELEMENT element;
-  if (!lookup_file_device(&element, path, kFppX8Mode)) return;
+  if (!lookup_file_device(&element, path, kFileItemsFppX8Mode)) return;
   insert_sof_item(row, path, QString::fromLocal8Bit(element.get_device()->get_name()), &element);
 }
 
@@ -64,7 +64,7 @@ void CPFQ_FRAME_WND::insert_msf_item(int row, const FIO_PATH& path, const QStrin
   const int type = m_type_combo->currentIndex();
   if (type != CPFQ_TYPE_PMSF && type != CPFQ_TYPE_MSF)
     MSG_INTERNAL_ERROR::report("(prog_file_type == PMSF_PFT) || (prog_file_type == MERGE_MSF_PFT)", CPFQ_MODULE,
-                               kSource, __LINE__);
+                               kFileItemsSource, __LINE__);
   insert_file_item(MSF_FILE_TT, row, path, device, element);
 }
 
@@ -73,7 +73,7 @@ void CPFQ_FRAME_WND::insert_pmsf_item(int row, const FIO_PATH& path, const QStri
   const int type = m_type_combo->currentIndex();
   if (type != CPFQ_TYPE_RBF_PR && type != CPFQ_TYPE_MERGED_PMSF)
     MSG_INTERNAL_ERROR::report("(prog_file_type == PRRBF_PFT) || (prog_file_type == MERGE_PMSF_PFT)", CPFQ_MODULE,
-                               kSource, __LINE__);
+                               kFileItemsSource, __LINE__);
   insert_file_item(PMSF_FILE_TT, row, path, device, element);
 }
 
@@ -84,27 +84,27 @@ void CPFQ_FRAME_WND::insert_file_item(int kind, int row, const FIO_PATH& path, c
   QModelIndex parent = column0_index(m_file_tree->currentIndex());
   if (!parent.isValid()) parent = m_file_model->index(row, 0);
   const TREE_ITEM* current = parent.isValid() ? get_item_data(parent) : nullptr;
-  if (current == nullptr) MSG_INTERNAL_ERROR::report("tree_item != NULL", CPFQ_MODULE, kSource, __LINE__);
+  if (current == nullptr) MSG_INTERNAL_ERROR::report("tree_item != NULL", CPFQ_MODULE, kFileItemsSource, __LINE__);
   if (current->tree_item_type == kind) {
     parent = parent.parent();
   } else if (m_file_model->rowCount(parent) > 0) {
     const TREE_ITEM* first = get_item_data(m_file_model->index(0, 0, parent));
     if (first->tree_item_type != kind) {
       // The file does not belong with the files already there.
-      MSG_E* msg = new (CPFQ_MODULE, kSource) MSG_E();
+      MSG_E* msg = new (CPFQ_MODULE, kFileItemsSource) MSG_E();
       msg->fill_args("%1!s!", "CPFQ - Invalid Convert Programming File Tree");
       MSG_POST::post(msg);
       delete msg;
       return;
     }
   }
-  if (!parent.isValid()) MSG_INTERNAL_ERROR::report("tree_item != NULL", CPFQ_MODULE, kSource, __LINE__);
+  if (!parent.isValid()) MSG_INTERNAL_ERROR::report("tree_item != NULL", CPFQ_MODULE, kFileItemsSource, __LINE__);
   const bool first_file = m_file_model->rowCount(parent) == 0;
 
   TREE_ITEM* item = new TREE_ITEM(kind, path, device, 1u, 3);
   const PGM_DEVICE* pgm_device = element->get_device();
   update_sof_capabilities(element, item);
-  item->pr_capable = pgm_device != nullptr && is_pr_family(pgm_device->get_family());
+  item->pr_capable = pgm_device != nullptr && is_pr_family_file_items(pgm_device->get_family());
   item->pr_image = item->pr_capable && element->is_pr_image();
   insert_child_row(parent, item, QString::fromLocal8Bit(path.file_name().c_str()), device);
 

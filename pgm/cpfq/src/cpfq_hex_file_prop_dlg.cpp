@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_hex_file_prop_dlg";
+const char* const kHexFilePropDlgSource = "cpfq_hex_file_prop_dlg";
 // Extension type of Intel HEX files in the file layer.
 constexpr int kHexFileType = 200;
 
@@ -76,7 +76,7 @@ CPFQ_HEX_FILE_PROP_DLG::~CPFQ_HEX_FILE_PROP_DLG() = default;
 QString CPFQ_HEX_FILE_PROP_DLG::get_help_topic_string() const { return windowTitle(); }
 
 bool CPFQ_HEX_FILE_PROP_DLG::event(QEvent* event) {
-  cpfq_help_on_f1(event, get_help_topic_string(), kSource);
+  cpfq_help_on_f1(event, get_help_topic_string(), kHexFilePropDlgSource);
   return AFCQ_DIALOG::event(event);
 }
 

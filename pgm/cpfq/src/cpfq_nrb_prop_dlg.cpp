@@ -15,7 +15,7 @@ namespace {
 // NAND blocks are this large; the reserved block starts on one.
 constexpr std::uint32_t kNandBlock = 0x20000;
 // An option-bit area reaches this far past its address.
-constexpr std::uint64_t kOptionBitsReach = 129;
+constexpr std::uint64_t kNrbPropDlgOptionBitsReach = 129;
 
 void prompt(MSG_O* msg) {
   msg->prompt();
@@ -101,7 +101,7 @@ void CPFQ_NRB_PROP_DLG::OnOK() {
     return;
   }
   auto inside = [v, r](std::uint64_t a) { return a >= v && a < v + r; };
-  if (inside(p) || inside(p + kOptionBitsReach)) {
+  if (inside(p) || inside(p + kNrbPropDlgOptionBitsReach)) {
     prompt(make_msg_OCPFQ_NAND_OPTION_ERROR());
     return;
   }

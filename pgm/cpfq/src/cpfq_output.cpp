@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kCdoFunction = "dset_dyn_cdo_dlg";
-constexpr std::size_t kMaxDirectory = 260;
+constexpr std::size_t kOutputMaxDirectory = 260;
 
 // Directory of the open project, or "" without one.
 std::string open_project_directory() {
@@ -33,7 +33,7 @@ FIO_PATH project_relative(const FIO_PATH& path) {
   return project.empty() ? path : FIO_PATH(path.get_relative_to(project));
 }
 
-void post_error_text(const char* text) {
+void post_error_text_output(const char* text) {
   MSG_E* msg = new (CPFQ_MODULE, "cpfq_frame_wnd") MSG_E();
   msg->fill_args("%1!s!", text);
   MSG_POST::post(msg);
@@ -72,7 +72,7 @@ void CPFQ_FRAME_WND::on_click_browse() {
   dialog.setLabelText(QFileDialog::FileType, "Save as type:");
 
   const std::string directory = FIO_PATH(m_output_path.full_path()).directory();
-  if (!directory.empty() && directory.size() < kMaxDirectory) {
+  if (!directory.empty() && directory.size() < kOutputMaxDirectory) {
     const std::string project = open_project_directory();
     if (!project.empty()) FIO_FILE_SYSTEM::set_current_directory(project.c_str());
     dialog.setDirectory(QString::fromLocal8Bit(directory.c_str()));
@@ -219,7 +219,7 @@ void CPFQ_FRAME_WND::run_cdo_dialog() {
   if (run == nullptr) {
     // Without the dialog the options stay as they are.
     AFCQ_WAIT_CURSOR::end();
-    post_error_text(thr_drl_get_error());
+    post_error_text_output(thr_drl_get_error());
     if (library != nullptr) thr_drl_unload(library);
     return;
   }

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kPropertiesSource = "cpfq_frame_wnd";
 // The family whose devices cannot both decompress and decrypt.
 constexpr std::uint32_t kEncryptOrCompressFamily = 49;
 
@@ -242,7 +242,7 @@ void CPFQ_FRAME_WND::run_file_properties(TREE_ITEM* item, int pr_kind) {
 void CPFQ_FRAME_WND::run_reserved_block_properties() {
   std::uint32_t size = 0;
   const bool nand = device_flag_and_value(m_device_combo->currentText(), &size);
-  if (!nand) MSG_INTERNAL_ERROR::report("is_nand", CPFQ_MODULE, kSource, __LINE__);
+  if (!nand) MSG_INTERNAL_ERROR::report("is_nand", CPFQ_MODULE, kPropertiesSource, __LINE__);
   CPFQ_NRB_PROP_DLG dialog(this, m_nand_reserved_start, m_options_start, size);
   AFCQ_WAIT_CURSOR::end();
   const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -355,14 +355,14 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm) {
     if (dialog->m_compression_box->isChecked() && dialog->m_encryption && m_family_code == kEncryptOrCompressFamily) {
       item->compression = false;
       MSG_O* msg = make_msg_OCPFQ_CANT_USE_ENCRYPTION_WITH_COMPRESSION(item->text.toLocal8Bit().constData());
-      if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kSource, __LINE__);
+      if (msg == nullptr) MSG_INTERNAL_ERROR::report("msg != NULL", CPFQ_MODULE, kPropertiesSource, __LINE__);
       AFCQ_WAIT_CURSOR::end();
       msg->prompt();
       AFCQ_WAIT_CURSOR::begin();
       delete msg;
     }
     if (!m_file_tree->currentIndex().isValid())
-      MSG_INTERNAL_ERROR::report("m_file_tree->currentIndex().isValid()", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("m_file_tree->currentIndex().isValid()", CPFQ_MODULE, kPropertiesSource, __LINE__);
     if (item->tree_item_type == SOF_FILE_TT) on_selchange_file_tree();
     m_cvp_box->setChecked(m_cvp_value != 0);
   }

@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
-constexpr int kActiveParallelMode = 11;
+const char* const kSelectionSource = "cpfq_frame_wnd";
+constexpr int kSelectionActiveParallelMode = 11;
 
 // The first input file chosen in any accepted Add File dialog (kept for
 // the process, shared by all windows).
@@ -116,11 +116,11 @@ void CPFQ_FRAME_WND::on_selchange_file_tree() {
         case CPFQ_TYPE_HEXOUT:
         case CPFQ_TYPE_RBF:
         case CPFQ_TYPE_TTF:
-          m_add_file_button->setEnabled(more_files && mode != kActiveParallelMode);
+          m_add_file_button->setEnabled(more_files && mode != kSelectionActiveParallelMode);
           break;
         case CPFQ_TYPE_POF: {
           m_add_file_button->setEnabled(more_files && mode != 1 && mode != 2 && mode != 3 &&
-                                        mode != kActiveParallelMode);
+                                        mode != kSelectionActiveParallelMode);
           const std::uint32_t kind = current_device_kind();
           const bool editable = kind == CPFQ_FAMILY_KFDE || kind == CPFQ_FAMILY_FLASH || kind == DEV_FAMILY_ASC;
           m_remove_button->setEnabled(editable);
@@ -300,5 +300,5 @@ void CPFQ_FRAME_WND::add_flash_loader_device(const QModelIndex& loader) {
   TREE_ITEM* item = new TREE_ITEM(FLASH_LOADER_DEVICE_TT, FIO_PATH(device), QString(), 1u, 3);
   append_child_row(loader, item, QString::fromLocal8Bit(device.c_str()), QString());
   m_add_file_button->setEnabled(false);
-  (void)kSource;
+  (void)kSelectionSource;
 }

@@ -22,7 +22,7 @@
 
 namespace cpfq_setup_files {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kSetupFilesSource = "cpfq_frame_wnd";
 // core_fileio's extension type of conversion setup files.
 constexpr int kSetupExtensionType = 190;
 
@@ -272,9 +272,9 @@ int CPFQ_FRAME_WND::add_cof_sof_files(PGMIO_CCF* setup, int row, int level, int 
   int i = 0;
   for (PGM_CHAIN_ELEMENT* element : chain) {
     if (i >= n_files) break;
-    if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", CPFQ_MODULE, cpfq_setup_files::kSource, __LINE__);
+    if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", CPFQ_MODULE, cpfq_setup_files::kSetupFilesSource, __LINE__);
     const PGM_DEVICE* device = element->get_device();
-    if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, cpfq_setup_files::kSource, __LINE__);
+    if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, cpfq_setup_files::kSetupFilesSource, __LINE__);
     TREE_ITEM* item = new TREE_ITEM(SOF_FILE_TT, setup->get_sof_file(i, lane, page),
                                     QString::fromLocal8Bit(device->get_name()), 1u, 3);
     // Marks the item as supporting encryption when the library encrypts

@@ -20,8 +20,8 @@
 
 namespace {
 
-const char* const kSource = "cpfq_sof_data_prop_dlg";
-const char* const kTitle = "SOF Data Properties";
+const char* const kSofDataPropDlgSource = "cpfq_sof_data_prop_dlg";
+const char* const kSofDataPropDlgTitle = "SOF Data Properties";
 // The icon column of a page row, in viewport pixels.
 constexpr int kIconLeft = 4;
 constexpr int kIconRight = 17;
@@ -37,7 +37,7 @@ void CPFQ_LIST_WIDGET::mousePressEvent(QMouseEvent* event) {
 CPFQ_SOF_DATA_PROP_DLG::CPFQ_SOF_DATA_PROP_DLG(QWidget* parent)
     : AFCQ_DIALOG(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint) {
-  setWindowTitle(kTitle);
+  setWindowTitle(kSofDataPropDlgTitle);
   m_page_icons << QIcon(":icons/cpfq_check_icon.png") << QIcon(":icons/cpfq_uncheck_icon.png");
   m_start_edit = new AFCQ_HEX_EDIT(8);
   m_start_edit->setText(CPFQ_START_ADDRESS_TEXT);
@@ -91,10 +91,10 @@ CPFQ_SOF_DATA_PROP_DLG::CPFQ_SOF_DATA_PROP_DLG(QWidget* parent)
 
 CPFQ_SOF_DATA_PROP_DLG::~CPFQ_SOF_DATA_PROP_DLG() = default;
 
-QString CPFQ_SOF_DATA_PROP_DLG::get_help_topic_string() const { return kTitle; }
+QString CPFQ_SOF_DATA_PROP_DLG::get_help_topic_string() const { return kSofDataPropDlgTitle; }
 
 bool CPFQ_SOF_DATA_PROP_DLG::event(QEvent* event) {
-  cpfq_help_on_f1(event, get_help_topic_string(), kSource);
+  cpfq_help_on_f1(event, get_help_topic_string(), kSofDataPropDlgSource);
   return AFCQ_DIALOG::event(event);
 }
 

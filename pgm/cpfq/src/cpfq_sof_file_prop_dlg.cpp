@@ -10,9 +10,9 @@
 
 namespace {
 
-const char* const kSource = "cpfq_sof_file_prop_dlg";
-const char* const kSofTitle = "SOF File Properties";
-const char* const kPmsfTitle = "PMSF File Properties";
+const char* const kSofFilePropDlgSource = "cpfq_sof_file_prop_dlg";
+const char* const kSofFilePropDlgSofTitle = "SOF File Properties";
+const char* const kSofFilePropDlgPmsfTitle = "PMSF File Properties";
 const char* const kNoPrNote = " (The attached %1 does not enable Partial Reconfiguration)";
 
 }  // namespace
@@ -20,7 +20,7 @@ const char* const kNoPrNote = " (The attached %1 does not enable Partial Reconfi
 CPFQ_SOF_FILE_PROP_DLG::CPFQ_SOF_FILE_PROP_DLG(QWidget* parent, int pr_kind)
     : AFCQ_DIALOG(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint) {
-  if (pr_kind < 0 || pr_kind > 4) MSG_INTERNAL_ERROR::report("Unsupported PR file properties.", CPFQ_MODULE, kSource, __LINE__);
+  if (pr_kind < 0 || pr_kind > 4) MSG_INTERNAL_ERROR::report("Unsupported PR file properties.", CPFQ_MODULE, kSofFilePropDlgSource, __LINE__);
   m_compression_box = new QCheckBox(tr("Compression"));
   m_scrub_box = new QCheckBox(tr("Enable SCRUB mode"));
   m_memory_box = new QCheckBox(tr("Write memory contents"));
@@ -28,7 +28,7 @@ CPFQ_SOF_FILE_PROP_DLG::CPFQ_SOF_FILE_PROP_DLG(QWidget* parent, int pr_kind)
   m_button_box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
   const bool pmsf = pr_kind == 1 || pr_kind == 3;
-  setWindowTitle(pmsf ? kPmsfTitle : kSofTitle);
+  setWindowTitle(pmsf ? kSofFilePropDlgPmsfTitle : kSofFilePropDlgSofTitle);
   if (pr_kind == 2) {
     m_decompression_box->setEnabled(false);
     m_decompression_box->setText(m_decompression_box->text() + QString(kNoPrNote).arg("SOF"));
@@ -59,9 +59,9 @@ CPFQ_SOF_FILE_PROP_DLG::CPFQ_SOF_FILE_PROP_DLG(QWidget* parent, int pr_kind)
 CPFQ_SOF_FILE_PROP_DLG::~CPFQ_SOF_FILE_PROP_DLG() = default;
 
 // Also when the dialog is titled for a PMSF file.
-QString CPFQ_SOF_FILE_PROP_DLG::get_help_topic_string() const { return kSofTitle; }
+QString CPFQ_SOF_FILE_PROP_DLG::get_help_topic_string() const { return kSofFilePropDlgSofTitle; }
 
 bool CPFQ_SOF_FILE_PROP_DLG::event(QEvent* event) {
-  cpfq_help_on_f1(event, get_help_topic_string(), kSource);
+  cpfq_help_on_f1(event, get_help_topic_string(), kSofFilePropDlgSource);
   return AFCQ_DIALOG::event(event);
 }

@@ -32,7 +32,7 @@ __attribute__((visibility("default"))) int Cpfq_Unload(Tcl_Interp* interp, int f
 
 namespace cpfq_tcl_impl {
 
-const char* const kSource = "cpfq_tcl";
+const char* const kTclSource = "cpfq_tcl";
 // Delay before an armed script starts looking for its dialog.
 constexpr int kArmDelayMs = 1000;
 
@@ -62,7 +62,7 @@ void press(CPFQ_FRAME_WND* w, ACCESS::BUTTON which) {
 bool is_true(const ATCL_ARGS& args, int option) {
   const int value = args.get_enum_arg_option(option);
   if (value != CPFQ_VALUE_TRUE && value != CPFQ_VALUE_FALSE && value != CPFQ_VALUE_NO_VALUE)
-    MSG_INTERNAL_ERROR::report("Invalid enum returned from target type", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("Invalid enum returned from target type", CPFQ_MODULE, kTclSource, __LINE__);
   return value == CPFQ_VALUE_TRUE;
 }
 
@@ -242,7 +242,7 @@ int act(int index, const ATCL_ARGS& args) {
           start = text_option(args, CPFQ_ARG_START_HEX);
           break;
         case CPFQ_VALUE_NO_VALUE: break;
-        default: MSG_INTERNAL_ERROR::report("Invalid enum returned from target type", CPFQ_MODULE, kSource, __LINE__);
+        default: MSG_INTERNAL_ERROR::report("Invalid enum returned from target type", CPFQ_MODULE, kTclSource, __LINE__);
       }
       test_fill_sof_data_dialog(w, pages, mode, start, end);
       set_result("1");

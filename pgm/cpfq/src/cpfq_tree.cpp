@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kTreeSource = "cpfq_frame_wnd";
 
 // One read-only cell.
 QStandardItem* read_only_cell(const QString& text) {
@@ -45,10 +45,10 @@ CPFQ_FRAME_WND::TREE_ITEM::TREE_ITEM(int kind, const FIO_PATH& item_path, const 
 CPFQ_FRAME_WND::TREE_ITEM::~TREE_ITEM() { delete chain_element; }
 
 int CPFQ_FRAME_WND::add_tree_item(int row, int level, TREE_ITEM* item, bool show_start_address) {
-  if (item == nullptr) MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kSource, __LINE__);
-  if (row < 0) MSG_INTERNAL_ERROR::report("row_index > -1", CPFQ_MODULE, kSource, __LINE__);
+  if (item == nullptr) MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kTreeSource, __LINE__);
+  if (row < 0) MSG_INTERNAL_ERROR::report("row_index > -1", CPFQ_MODULE, kTreeSource, __LINE__);
   if (level < 0 || level >= CPFQ_COF_MAX_LEVEL)
-    MSG_INTERNAL_ERROR::report("(level > -1) && (level < CPFQ_COF_MAX_LEVEL)", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("(level > -1) && (level < CPFQ_COF_MAX_LEVEL)", CPFQ_MODULE, kTreeSource, __LINE__);
 
   const QString name = QString::fromLocal8Bit(item->path.file_name().c_str());
   const int kind = item->tree_item_type;
@@ -60,7 +60,7 @@ int CPFQ_FRAME_WND::add_tree_item(int row, int level, TREE_ITEM* item, bool show
     if (top == nullptr) {
       // No area at that row: the record has no row to own it.
       delete item;
-      MSG_INTERNAL_ERROR::report("parent != NULL", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("parent != NULL", CPFQ_MODULE, kTreeSource, __LINE__);
     }
     QStandardItem* parent = top;
     if (level == 2 && top->rowCount() > 0) parent = top->child(top->rowCount() - 1, 0);
@@ -76,9 +76,9 @@ int CPFQ_FRAME_WND::add_tree_item(int row, int level, TREE_ITEM* item, bool show
 }
 
 int CPFQ_FRAME_WND::add_data_area(int row, int level, int kind, std::uint32_t start_address) {
-  if (row < 0) MSG_INTERNAL_ERROR::report("row > -1", CPFQ_MODULE, kSource, __LINE__);
+  if (row < 0) MSG_INTERNAL_ERROR::report("row > -1", CPFQ_MODULE, kTreeSource, __LINE__);
   if (level < 0 || level >= CPFQ_COF_MAX_LEVEL)
-    MSG_INTERNAL_ERROR::report("(level > -1) && (level < CPFQ_COF_MAX_LEVEL)", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("(level > -1) && (level < CPFQ_COF_MAX_LEVEL)", CPFQ_MODULE, kTreeSource, __LINE__);
   TREE_ITEM* item = new TREE_ITEM(kind, FIO_PATH(m_area_names[kind].toStdString()), QString(), 1u, 3);
   item->start_address = start_address;
   return add_tree_item(row, level, item, true);
@@ -103,7 +103,7 @@ void CPFQ_FRAME_WND::append_child_row(const QModelIndex& parent, TREE_ITEM* item
   QStandardItem* parent_item = m_file_model->itemFromIndex(column0_index(parent));
   if (parent_item == nullptr) {
     delete item;
-    MSG_INTERNAL_ERROR::report("parent != NULL", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("parent != NULL", CPFQ_MODULE, kTreeSource, __LINE__);
   }
   parent_item->appendRow(new_row(item, name, properties));
   m_file_tree->expand(parent_item->index());
@@ -116,7 +116,7 @@ void CPFQ_FRAME_WND::insert_child_row(const QModelIndex& parent, TREE_ITEM* item
   QStandardItem* parent_item = m_file_model->itemFromIndex(parent0);
   if (parent_item == nullptr) {
     delete item;
-    MSG_INTERNAL_ERROR::report("parent != NULL", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("parent != NULL", CPFQ_MODULE, kTreeSource, __LINE__);
   }
   int position = parent_item->rowCount();
   const QModelIndex selected = column0_index(m_file_tree->currentIndex());
@@ -152,10 +152,10 @@ void CPFQ_FRAME_WND::widen_name_column() {
 }
 
 CPFQ_FRAME_WND::TREE_ITEM* CPFQ_FRAME_WND::get_item_data(const QModelIndex& index) const {
-  if (!index.isValid()) MSG_INTERNAL_ERROR::report("index.isValid()", CPFQ_MODULE, kSource, __LINE__);
+  if (!index.isValid()) MSG_INTERNAL_ERROR::report("index.isValid()", CPFQ_MODULE, kTreeSource, __LINE__);
   const CPFQ_STANDARD_ITEM* cell = dynamic_cast<CPFQ_STANDARD_ITEM*>(m_file_model->itemFromIndex(column0_index(index)));
   TREE_ITEM* item = cell != nullptr ? cell->item() : nullptr;
-  if (item == nullptr) MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kSource, __LINE__);
+  if (item == nullptr) MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kTreeSource, __LINE__);
   return item;
 }
 

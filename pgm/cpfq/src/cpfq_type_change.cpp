@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kTypeChangeSource = "cpfq_frame_wnd";
 
 enum DEVICE_DEFAULT { kNoneDevice, kEnhancedDevice, kFirstDevice };
 
@@ -232,10 +232,10 @@ void CPFQ_FRAME_WND::on_selchange_device() {
 void CPFQ_FRAME_WND::apply_dummy_clock_defaults() {
   const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(m_device_name.toLocal8Bit().constData());
   if (device == nullptr || device->get_family() != DEV_FAMILY_ASC)
-    MSG_INTERNAL_ERROR::report("device != NULL && device->get_family_type() == DEV_FAMILY_ASC", CPFQ_MODULE, kSource,
+    MSG_INTERNAL_ERROR::report("device != NULL && device->get_family_type() == DEV_FAMILY_ASC", CPFQ_MODULE, kTypeChangeSource,
                                __LINE__);
   const std::vector<PGMIO_PCF_FILE_INFO>& list = device->get_pcf_info()->get_pcf_file_info(device->get_name());
-  if (list.empty()) MSG_INTERNAL_ERROR::report("tree_list != NULL", CPFQ_MODULE, kSource, __LINE__);
+  if (list.empty()) MSG_INTERNAL_ERROR::report("tree_list != NULL", CPFQ_MODULE, kTypeChangeSource, __LINE__);
   const std::uint32_t word = list.front().get_info_word();
   const std::uint8_t asx1 = m_advanced_options.get_asc_asx1_dummy_clk();
   const std::uint8_t asx4 = m_advanced_options.get_asc_asx4_dummy_clk();
@@ -355,7 +355,7 @@ void CPFQ_FRAME_WND::split_sof_data_into_bits() {
     }
     const CPFQ_STANDARD_ITEM* first = dynamic_cast<const CPFQ_STANDARD_ITEM*>(area->child(0, 0));
     if (first == nullptr || first->item() == nullptr)
-      MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("item != NULL", CPFQ_MODULE, kTypeChangeSource, __LINE__);
     if (first->item()->tree_item_type != BIT_TT) {
       if (n < 2) continue;
       // Every existing child moves under Bit 0.

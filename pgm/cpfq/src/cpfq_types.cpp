@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kSource = "cpfq_frame_wnd";
+const char* const kTypesSource = "cpfq_frame_wnd";
 
 const char* const kDiffRows[] = {
     "NONE",
@@ -55,7 +55,7 @@ void CPFQ_FRAME_WND::build_device_list() {
   constexpr int kFixedEntries = 9;
 
   for (const PGM_DEVICE* device : PGM_DEVICE_INDEX::get_device_list()) {
-    if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, kSource, __LINE__);
+    if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", CPFQ_MODULE, kTypesSource, __LINE__);
     if (device->is_hidden()) continue;
     if (m_device_count >= CPFQ_MAX_DEVICES - kFixedEntries) {
       cpfq_debug("Device %s is not listed: the device table is full", device->get_name());
@@ -130,7 +130,7 @@ void CPFQ_FRAME_WND::init_type_combo() {
 
 void CPFQ_FRAME_WND::set_mode_list(int list_type, int mode, bool force) {
   if (list_type < 0 || list_type >= CPFQ_N_MODE_LISTS)
-    MSG_INTERNAL_ERROR::report("list_type < CPFQ_N_MODE_LISTS", CPFQ_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("list_type < CPFQ_N_MODE_LISTS", CPFQ_MODULE, kTypesSource, __LINE__);
   if (list_type != m_mode_list_type || force) {
     m_mode_combo->clear();
     m_mode_list_type = list_type;
@@ -148,7 +148,7 @@ int CPFQ_FRAME_WND::mode_of_position(int position) const {
   const CPFQ_MODE_LIST& list = m_mode_list_for_type[m_mode_list_type];
   if (position < 0 || position >= list.n_modes)
     MSG_INTERNAL_ERROR::report("selection < CPFQ_FRAME_WND::m_mode_list_for_type[m_mode_list_type].n_modes",
-                               CPFQ_MODULE, kSource, __LINE__);
+                               CPFQ_MODULE, kTypesSource, __LINE__);
   return list.modes[position];
 }
 
@@ -157,7 +157,7 @@ int CPFQ_FRAME_WND::position_of_mode(int mode) const {
   if (m_mode_list_type == CPFQ_MODE_LIST_ALL && mode >= 0 && mode < CPFQ_N_MODES) return mode;
   for (int i = 0; i < list.n_modes; ++i)
     if (list.modes[i] == mode) return i;
-  MSG_INTERNAL_ERROR::report("Invalid programming mode selected", CPFQ_MODULE, kSource, __LINE__);
+  MSG_INTERNAL_ERROR::report("Invalid programming mode selected", CPFQ_MODULE, kTypesSource, __LINE__);
 }
 
 int CPFQ_FRAME_WND::mode_of_scheme(std::uint32_t scheme) {

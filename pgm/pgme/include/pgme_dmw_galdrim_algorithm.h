@@ -98,7 +98,7 @@ class PGME_DMW_GALDRIM_ALGORITHM : public PGME_JTAG_ALGORITHM {
   // processing error.
   bool check_data(bool need_image, bool need_layout);
 
-  PGME_JTAG_CHAIN* m_scan_sink;
+  [[maybe_unused]] PGME_JTAG_CHAIN* m_scan_sink;
   std::uint32_t m_read_instruction = 14;
   bool m_program_ok = false;
   std::unique_ptr<std::uint8_t[]> m_dmw_galdrim;

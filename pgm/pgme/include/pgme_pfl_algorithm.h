@@ -299,5 +299,5 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::vector<std::uint32_t> m_device_positions;
   std::uint32_t m_hardware_id;
   const char* m_hardware_name = nullptr;
-  std::uint32_t m_probe_child = 0xFFFFFFFFu;
+  [[maybe_unused]] std::uint32_t m_probe_child = 0xFFFFFFFFu;
 };

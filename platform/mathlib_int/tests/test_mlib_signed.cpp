@@ -11,19 +11,19 @@
 
 namespace {
 
-std::string bin(const MLIB_UINTEGER& v) { return v.as_bin_string(); }
+std::string bin_mlib_signed(const MLIB_UINTEGER& v) { return v.as_bin_string(); }
 
 TEST(MlibSigned, ConstructionSignExtendsNegativeNumbers)
 {
-    EXPECT_EQ(bin(MLIB_SINTEGER(-1, 70)), std::string(70, '1'));
-    EXPECT_EQ(bin(MLIB_SINTEGER(-2, 4)), "1110");
-    EXPECT_EQ(bin(MLIB_SINTEGER(5, 4)), "0101");
-    EXPECT_EQ(bin(MLIB_SINTEGER(0xFFFFFFFFu, 40)), "0000000011111111111111111111111111111111");
+    EXPECT_EQ(bin_mlib_signed(MLIB_SINTEGER(-1, 70)), std::string(70, '1'));
+    EXPECT_EQ(bin_mlib_signed(MLIB_SINTEGER(-2, 4)), "1110");
+    EXPECT_EQ(bin_mlib_signed(MLIB_SINTEGER(5, 4)), "0101");
+    EXPECT_EQ(bin_mlib_signed(MLIB_SINTEGER(0xFFFFFFFFu, 40)), "0000000011111111111111111111111111111111");
     MLIB_SINTEGER v(0, 8);
     v = -3;
-    EXPECT_EQ(bin(v), "11111101");
+    EXPECT_EQ(bin_mlib_signed(v), "11111101");
     v = 3u;
-    EXPECT_EQ(bin(v), "00000011");
+    EXPECT_EQ(bin_mlib_signed(v), "00000011");
 }
 
 TEST(MlibSigned, ResizingAndReadingBeyondTheWidthRepeatTheSign)
@@ -34,10 +34,10 @@ TEST(MlibSigned, ResizingAndReadingBeyondTheWidthRepeatTheSign)
     EXPECT_EQ(v.uint(), 0xFFFFFFFDu);
     MLIB_SINTEGER wide(v);
     wide.bitwidth(130);
-    EXPECT_EQ(bin(wide), std::string(126, '1') + "1101");
+    EXPECT_EQ(bin_mlib_signed(wide), std::string(126, '1') + "1101");
     EXPECT_TRUE(wide == -3);
     wide.bitwidth(3);  // truncation may change the sign
-    EXPECT_EQ(bin(wide), "101");
+    EXPECT_EQ(bin_mlib_signed(wide), "101");
     EXPECT_TRUE(wide == -3);
     wide.bitwidth(2);
     EXPECT_TRUE(wide == 1);
@@ -46,14 +46,14 @@ TEST(MlibSigned, ResizingAndReadingBeyondTheWidthRepeatTheSign)
     MLIB_UINTEGER u(v);
     EXPECT_FALSE(u.is_signed());
     u.bitwidth(8);
-    EXPECT_EQ(bin(u), "00001101");
+    EXPECT_EQ(bin_mlib_signed(u), "00001101");
     EXPECT_EQ(MLIB_UINTEGER(13, 4).bit(100), 0u);
 
     // An undefined sign bit extends as undefined.
     MLIB_SINTEGER x(0, 3);
     x.set_value_from_bin_string("x01");
     x.bitwidth(6);
-    EXPECT_EQ(bin(x), "xxxx01");
+    EXPECT_EQ(bin_mlib_signed(x), "xxxx01");
     EXPECT_TRUE(x.is_x(40));
 }
 
@@ -102,15 +102,15 @@ TEST(MlibSigned, OperatorsMatchReferenceOnRandomValues)
 
                 MLIB_SINTEGER sum = a + b, diff = a - b;
                 EXPECT_TRUE(sum.is_signed());
-                EXPECT_EQ(bin(sum), ref::bin_text(ref::add(ea, eb)));
-                EXPECT_EQ(bin(diff), ref::bin_text(ref::sub(ea, eb)));
+                EXPECT_EQ(bin_mlib_signed(sum), ref::bin_text(ref::add(ea, eb)));
+                EXPECT_EQ(bin_mlib_signed(diff), ref::bin_text(ref::sub(ea, eb)));
                 MLIB_SINTEGER acc(a);
                 acc += b;  // b sign-extended or truncated to a's width
-                EXPECT_EQ(bin(acc), ref::bin_text(ref::add(ra, ref::extend(rb, wa, true))));
+                EXPECT_EQ(bin_mlib_signed(acc), ref::bin_text(ref::add(ra, ref::extend(rb, wa, true))));
 
                 MLIB_SINTEGER prod = a * b;
                 unsigned wp = wa + wb;
-                EXPECT_EQ(bin(prod), ref::bin_text(ref::mul(ref::extend(ra, wp, true),
+                EXPECT_EQ(bin_mlib_signed(prod), ref::bin_text(ref::mul(ref::extend(ra, wp, true),
                                                             ref::extend(rb, wp, true))));
 
                 int cmp = ref::compare(ra, true, rb, true);
@@ -119,16 +119,16 @@ TEST(MlibSigned, OperatorsMatchReferenceOnRandomValues)
                 EXPECT_EQ(a == b, cmp == 0);
 
                 unsigned n = static_cast<unsigned>(rng() % (wa + 3));
-                EXPECT_EQ(bin(a >> n), ref::bin_text(ref::shr(ra, n, true)));
-                EXPECT_EQ(bin(a << n), ref::bin_text(ref::shl(ra, n)));
+                EXPECT_EQ(bin_mlib_signed(a >> n), ref::bin_text(ref::shr(ra, n, true)));
+                EXPECT_EQ(bin_mlib_signed(a << n), ref::bin_text(ref::shl(ra, n)));
                 acc = a;
                 acc >>= n;
-                EXPECT_EQ(bin(acc), ref::bin_text(ref::shr(ra, n, true)));
+                EXPECT_EQ(bin_mlib_signed(acc), ref::bin_text(ref::shr(ra, n, true)));
 
-                EXPECT_EQ(bin(a.twos_complement()), ref::bin_text(ref::negate(ra)));
+                EXPECT_EQ(bin_mlib_signed(a.twos_complement()), ref::bin_text(ref::negate(ra)));
                 acc = a;
                 acc.complement_me();
-                EXPECT_EQ(bin(acc), ref::bin_text(ref::negate(ra)));
+                EXPECT_EQ(bin_mlib_signed(acc), ref::bin_text(ref::negate(ra)));
                 EXPECT_EQ(a.uint(), ref::low32(ra, true));
             }
         }
@@ -164,7 +164,7 @@ TEST(MlibSigned, NegationAndSmallNumbers)
     EXPECT_TRUE(MLIB_SINTEGER(31, 6) + 1 == -32);
 
     MLIB_SINTEGER neg(-1, 3);
-    EXPECT_EQ(bin(~neg), "000");
+    EXPECT_EQ(bin_mlib_signed(~neg), "000");
     EXPECT_TRUE((neg & MLIB_SINTEGER(2, 8)) == 2);  // -1 extends to 8 ones
     EXPECT_TRUE((MLIB_SINTEGER(-4, 4) | MLIB_SINTEGER(1, 4)) == -3);
     EXPECT_TRUE((MLIB_SINTEGER(-1, 4) ^ MLIB_SINTEGER(1, 4)) == -2);

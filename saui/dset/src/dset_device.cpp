@@ -25,7 +25,7 @@
 #include "gui_config.h"
 
 namespace {
-const char* const kSource = "dset_device";
+const char* const kDeviceSource = "dset_device";
 const char* const kGlobalSource = "dset_global";
 
 bool is_auto(const std::string& text) { return strcasecmp(text.c_str(), "AUTO") == 0; }
@@ -135,7 +135,7 @@ void DSET_DEVICE::show_dialog_controls() {
 }
 
 void DSET_DEVICE::need_chip(int line) const {
-  if (m_chip == nullptr) MSG_INTERNAL_ERROR::report("m_chip != NULL", DSET_MODULE, kSource, line);
+  if (m_chip == nullptr) MSG_INTERNAL_ERROR::report("m_chip != NULL", DSET_MODULE, kDeviceSource, line);
 }
 
 std::string DSET_DEVICE::filter_text(int which) const {
@@ -265,7 +265,7 @@ void DSET_DEVICE::prepare_option_record() {
 
 bool DSET_DEVICE::read_advanced_io_timing() {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
-  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kSource, __LINE__);
+  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kDeviceSource, __LINE__);
   DEV_FAMILY_MANAGER family_mgr;
   if (family_mgr.test_trait_of(m_family_enum, 102)) return true;
   if (!family_mgr.test_trait_of(m_family_enum, 104)) return false;

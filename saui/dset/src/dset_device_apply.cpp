@@ -22,9 +22,9 @@
 
 namespace {
 
-const char* const kSource = "dset_device";
+const char* const kDeviceApplySource = "dset_device";
 
-bool is_auto(const std::string& text) { return strcasecmp(text.c_str(), "AUTO") == 0; }
+bool is_auto_device_apply(const std::string& text) { return strcasecmp(text.c_str(), "AUTO") == 0; }
 
 using R = DSET_DEVICE_PIN_OPTIONS;
 
@@ -183,10 +183,10 @@ void DSET_DEVICE::clamp_acf_627() {
   need_chip(__LINE__);
   R& r = m_pin_options;
   const std::string part = m_chip->get_device_name();
-  if (!is_auto(part) && DEV_FAMILY_MANAGER().has_new_ddb_support(m_family_enum)) {
+  if (!is_auto_device_apply(part) && DEV_FAMILY_MANAGER().has_new_ddb_support(m_family_enum)) {
     if (DEV_DEVICE* device = dset_create_device_for_part(part)) {
       const DEV_BASIC_INFO* info = device->get_basic_info();
-      if (info == nullptr) MSG_INTERNAL_ERROR::report("basic_info != NULL", DSET_MODULE, kSource, __LINE__);
+      if (info == nullptr) MSG_INTERNAL_ERROR::report("basic_info != NULL", DSET_MODULE, kDeviceApplySource, __LINE__);
       if (info->is_valid_int_enum(43)) r.acf_627_min = info->get_int_data(43);
       if (info->is_valid_int_enum(44)) r.acf_627_max = info->get_int_data(44);
       r.acf_627_default = info->is_valid_int_enum(45) ? info->get_int_data(45) : r.acf_627_min;
@@ -209,7 +209,7 @@ bool DSET_DEVICE::apply() {
   if (!m_changed) return false;
   AFCQ_WAIT_CURSOR wait;
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
-  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kSource, __LINE__);
+  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kDeviceApplySource, __LINE__);
   need_chip(__LINE__);
   if (m_pad_check_requested) remove_pins_on_unusable_pads();
   bool result = false;
@@ -242,7 +242,7 @@ bool DSET_DEVICE::apply() {
 
     R& r = m_pin_options;
     if (voltage_ok) {
-      if (!is_auto(part) && (!r.acf_627_unassigned || (r.acf_627_enabled && r.acf_627_user_set))) {
+      if (!is_auto_device_apply(part) && (!r.acf_627_unassigned || (r.acf_627_enabled && r.acf_627_user_set))) {
         clamp_acf_627();
         write_int(627, r.acf_627);
       }
@@ -253,7 +253,7 @@ bool DSET_DEVICE::apply() {
     if (m_chip->modified) m_chip->store_location_assignments();
     remove_all(556);
     remove_all(555);
-    if (!is_auto(part)) {
+    if (!is_auto_device_apply(part)) {
       std::string devices;
       for (const std::string& d : m_chip->migration_devices) devices += (devices.empty() ? "" : ",") + d;
       write_text(556, devices);
@@ -375,7 +375,7 @@ void DSET_DEVICE::write_unused_pins() {
     return;
   }
   const std::string text = acf_enum_type_to_user_string(value);
-  if (text.empty()) MSG_INTERNAL_ERROR::report("!enum_string.empty()", DSET_MODULE, kSource, __LINE__);
+  if (text.empty()) MSG_INTERNAL_ERROR::report("!enum_string.empty()", DSET_MODULE, kDeviceApplySource, __LINE__);
   write_text(variable, text);
   for (int v : {602, 866, 1069})
     if (v != variable) write_text(v, std::string());
@@ -406,7 +406,7 @@ void DSET_DEVICE::write_cap_loading(const std::string& part) {
     p.set_section_identifier(section);
     acf_mgr->remove_global_assignment(p);
   }
-  if (!acf_variable_includes_family(688, m_family_enum) || is_auto(part)) return;
+  if (!acf_variable_includes_family(688, m_family_enum) || is_auto_device_apply(part)) return;
   for (const DSET_LOAD_STRUCT& load : m_pin_options.cap_loading)
     if (!load.value.empty())
       setdq_set_acf_value(688, std::atoi(load.value.c_str()), acf_mgr, "", load.io_standard);

@@ -24,10 +24,10 @@
 
 namespace {
 
-const char* const kSource = "dset_device";
+const char* const kDeviceChoiceSource = "dset_device";
 const char* const kNotInstalled = " (not installed)";
 
-bool is_auto(const std::string& text) { return strcasecmp(text.c_str(), "AUTO") == 0; }
+bool is_auto_device_choice(const std::string& text) { return strcasecmp(text.c_str(), "AUTO") == 0; }
 
 bool is_part(const std::string& name) { return DEV_PART_MANAGER().exists_part_enum_by_string(name.c_str()); }
 
@@ -44,7 +44,7 @@ std::string plain_name(QString text, bool* not_installed = nullptr) {
 }
 
 [[noreturn]] void unexpected_answer(int line) {
-  MSG_INTERNAL_ERROR::report("Unexpected result from MSG prompt.", DSET_MODULE, kSource, line);
+  MSG_INTERNAL_ERROR::report("Unexpected result from MSG prompt.", DSET_MODULE, kDeviceChoiceSource, line);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void DSET_DEVICE::restore_radios() {
 
 void DSET_DEVICE::auto_radio_click() {
   need_chip(__LINE__);
-  if (!is_auto(m_chip->get_device_name())) {
+  if (!is_auto_device_choice(m_chip->get_device_name())) {
     const int answer = m_chip->has_location_assignments() ? ask_location_removal_once() : 7;
     if (answer == 2) {
       restore_radios();
@@ -249,17 +249,17 @@ bool DSET_DEVICE::check_migration_devices(const std::string& name, bool convert,
   }
   // A project device the database does not know is neither converted from
   // nor compared with.
-  if (!is_auto(old) && !is_auto(name) && !m_chip->migration_devices.empty() && is_part(old))
+  if (!is_auto_device_choice(old) && !is_auto_device_choice(name) && !m_chip->migration_devices.empty() && is_part(old))
     convert_twinmatch_pin_locations(old, name, convert);
-  if (m_chip->migration_devices.empty() || is_auto(name) || is_auto(m_migration_reference_device)) return true;
+  if (m_chip->migration_devices.empty() || is_auto_device_choice(name) || is_auto_device_choice(m_migration_reference_device)) return true;
   if (m_migration_reference_device.empty()) m_migration_reference_device = name;
 
   DEV_FAMILY_MANAGER family_mgr;
   DEV_PART_MANAGER part_mgr;
   if (!family_mgr.has_new_ddb_support(m_family_enum))
-    MSG_INTERNAL_ERROR::report("family_manager.has_new_ddb_support(m_family_enum)", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("family_manager.has_new_ddb_support(m_family_enum)", DSET_MODULE, kDeviceChoiceSource, __LINE__);
   if (!part_mgr.exists_part_enum_by_string(name.c_str()))
-    MSG_INTERNAL_ERROR::report("part_mgr.exists_part_enum_by_string(new_device)", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("part_mgr.exists_part_enum_by_string(new_device)", DSET_MODULE, kDeviceChoiceSource, __LINE__);
   const DEV_PART_ENUM part = part_mgr.get_part_enum_by_string(name.c_str());
   DEV_PART_LIST path;
   part_mgr.get_migration_path(part, &path, true, nullptr, 16, true);
@@ -315,7 +315,7 @@ bool DSET_DEVICE::check_migration_devices(const std::string& name, bool convert,
 
 bool DSET_DEVICE::has_same_pin_out(const std::string& old_name, const std::string& new_name) {
   need_chip(__LINE__);
-  if (is_auto(old_name) || is_auto(new_name) || !is_part(old_name) || !is_part(new_name)) return false;
+  if (is_auto_device_choice(old_name) || is_auto_device_choice(new_name) || !is_part(old_name) || !is_part(new_name)) return false;
   if (m_chip->migration_devices.empty()) {
     DEV_PART_MANAGER part_mgr;
     const DEV_PART_ENUM a = part_mgr.get_part_enum_by_string(old_name.c_str());
@@ -345,7 +345,7 @@ void DSET_DEVICE::sync_device_choice() {
   } else {
     if (rows > 0) row = m_device_model.index(0, 0);
     DEV_PART_MANAGER part_mgr;
-    if (is_auto(current)) {
+    if (is_auto_device_choice(current)) {
       m_auto_radio->setChecked(true);
       auto_radio_click();
       retire_other();
@@ -357,7 +357,7 @@ void DSET_DEVICE::sync_device_choice() {
       const DEV_PART_ENUM part = part_mgr.get_part_enum_by_string(current.c_str());
       if (part == DEV_PART_INVALID || part == DEV_PART_GENERIC)
         MSG_INTERNAL_ERROR::report("(part_enum > DEV_PART_INVALID) && (part_enum != DEV_PART_GENERIC)", DSET_MODULE,
-                                   kSource, __LINE__);
+                                   kDeviceChoiceSource, __LINE__);
       if (m_other_choice_enabled) {
         m_other_choice_enabled = false;
         m_do_other_radio->setText(QString::fromStdString("Other: " + current));
@@ -400,7 +400,7 @@ void DSET_DEVICE::select_current_device(bool force) {
 void DSET_DEVICE::update_options_button() {
   need_chip(__LINE__);
   const QModelIndex row = get_current_row_index();
-  const bool blocked = !is_auto(m_chip->get_device_name()) && !m_do_other_radio->isChecked() && row.isValid() &&
+  const bool blocked = !is_auto_device_choice(m_chip->get_device_name()) && !m_do_other_radio->isChecked() && row.isValid() &&
                        row.data().toString().contains(kNotInstalled);
   m_options_button->setEnabled(!blocked);
 }

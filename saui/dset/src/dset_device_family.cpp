@@ -15,11 +15,11 @@
 #include "gui_config.h"
 
 namespace {
-const char* const kSource = "dset_device";
+const char* const kDeviceFamilySource = "dset_device";
 
-ACF_MANAGER* need_store(int line) {
+ACF_MANAGER* need_store_device_family(int line) {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
-  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kSource, line);
+  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kDeviceFamilySource, line);
   return acf_mgr;
 }
 
@@ -53,7 +53,7 @@ void DSET_DEVICE::select_default_family(const char* default_text) {
 
 bool DSET_DEVICE::fill_family_combo() {
   need_chip(__LINE__);
-  ACF_MANAGER* acf_mgr = need_store(__LINE__);
+  ACF_MANAGER* acf_mgr = need_store_device_family(__LINE__);
   m_family_cbox->clear();
   DEV_FAMILY_MANAGER family_mgr;
   const DEV_FAMILY_ENUM base = family_mgr.exists_family_enum_by_string(m_family_name.c_str()) &&
@@ -92,7 +92,7 @@ bool DSET_DEVICE::fill_family_combo() {
 
 void DSET_DEVICE::check_family_supported() {
   need_chip(__LINE__);
-  ACF_MANAGER* acf_mgr = need_store(__LINE__);
+  ACF_MANAGER* acf_mgr = need_store_device_family(__LINE__);
   if (DEV_FAMILY_MANAGER().test_trait_of(m_family_enum, 9)) return;
   const char* default_text = acf_mgr->get_assignment_default_value(305, nullptr, false, m_family_enum);
   std::unique_ptr<MSG_O> msg(
@@ -106,7 +106,7 @@ void DSET_DEVICE::check_family_supported() {
 }
 
 void DSET_DEVICE::family_select(int new_index) {
-  ACF_MANAGER* acf_mgr = need_store(__LINE__);
+  ACF_MANAGER* acf_mgr = need_store_device_family(__LINE__);
   need_chip(__LINE__);
   const char* device_default = acf_mgr->get_assignment_default_value(553, nullptr, false, m_family_enum);
   std::string device = device_default != nullptr ? device_default : "AUTO";
@@ -137,7 +137,7 @@ void DSET_DEVICE::family_select(int new_index) {
     return;
   }
   if (answer != 6 && answer != 7)
-    MSG_INTERNAL_ERROR::report("Unexpected result from MSG prompt.", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("Unexpected result from MSG prompt.", DSET_MODULE, kDeviceFamilySource, __LINE__);
   if (strcasecmp(device.c_str(), "AUTO") == 0) {
     m_auto_radio->setEnabled(true);
     const DEV_PART_ENUM auto_part = DEV_FAMILY_MANAGER().get_auto_default_part_of(new_family);

@@ -25,7 +25,7 @@
 #include "gui_forms.h"
 
 namespace {
-const char* const kSource = "dset_device";
+const char* const kDeviceListSource = "dset_device";
 const char* const kSuffixes[] = {" (not installed)", " (Advanced)", " (Initial)"};
 
 bool same_text(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -33,7 +33,7 @@ bool same_text(const std::string& a, const char* b) { return strcasecmp(a.c_str(
 void need_valid_part(DEV_PART_ENUM part, int line) {
   if (part <= DEV_PART_INVALID || part == DEV_PART_GENERIC)
     MSG_INTERNAL_ERROR::report("(part_enum > DEV_PART_INVALID) && (part_enum != DEV_PART_GENERIC)", DSET_MODULE,
-                               kSource, line);
+                               kDeviceListSource, line);
 }
 }  // namespace
 
@@ -65,7 +65,7 @@ int DSET_DEVICE::get_column_headers(QStringList* headers) {
   const DEV_DEVICE* device = DMGR_UTILITY::get_current_device();
   if (device == nullptr) return 1;
   const DEV_BASIC_INFO* info = device->get_basic_info();
-  if (info == nullptr) MSG_INTERNAL_ERROR::report("basic_info != NULL", DSET_MODULE, kSource, __LINE__);
+  if (info == nullptr) MSG_INTERNAL_ERROR::report("basic_info != NULL", DSET_MODULE, kDeviceListSource, __LINE__);
   m_column_resources.clear();
   if (info->is_valid_2d_int_enum(3)) {
     m_column_resources.push_back(21);
@@ -299,7 +299,7 @@ void DSET_DEVICE::update_speed_grade_filter_state() {
 void DSET_DEVICE::fill_filter_combos(int kind) {
   need_chip(__LINE__);
   if (ACF_MANAGER::get_acf_manager() == nullptr)
-    MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kDeviceListSource, __LINE__);
   m_family_name = m_family_cbox->currentText().toStdString();
   const std::string group = dstr_get_user_string(DSTR_PART_TRAIT, DEV_PART_TRAIT_PACKAGE_GROUP);
   std::vector<std::string> probe;

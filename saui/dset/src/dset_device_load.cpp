@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const kSource = "dset_device";
+const char* const kDeviceLoadSource = "dset_device";
 
 // A bool field of the record by variable number.
 struct BOOL_FIELD {
@@ -167,7 +167,7 @@ void DSET_DEVICE::load_defaults() {
 
 bool DSET_DEVICE::load_settings() {
   ACF_MANAGER* acf_mgr = ACF_MANAGER::get_acf_manager();
-  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kSource, __LINE__);
+  if (acf_mgr == nullptr) MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kDeviceLoadSource, __LINE__);
   delete m_chip;
   m_chip = new (std::nothrow) DSET_CHIP;
   need_chip(__LINE__);
@@ -291,11 +291,11 @@ bool DSET_DEVICE::load_migration_devices(ACF_MANAGER* acf_mgr) {
     return remove;
   }
   if (!family_mgr.has_new_ddb_support(m_family_enum))
-    MSG_INTERNAL_ERROR::report("family_mgr.has_new_ddb_support(m_family_enum)", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("family_mgr.has_new_ddb_support(m_family_enum)", DSET_MODULE, kDeviceLoadSource, __LINE__);
   DEV_PART_LIST parts, violators, incompatible;
   for (const std::string& name : m_chip->migration_devices) {
     if (!part_mgr.exists_part_enum_by_string(name.c_str()))
-      MSG_INTERNAL_ERROR::report("part_mgr.exists_part_enum_by_string(*mi)", DSET_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("part_mgr.exists_part_enum_by_string(*mi)", DSET_MODULE, kDeviceLoadSource, __LINE__);
     parts.push_back(part_mgr.get_part_enum_by_string(name.c_str()));
   }
   if (part_mgr.migration_is_valid(part_mgr.get_part_enum_by_string(part.c_str()), parts, &violators,

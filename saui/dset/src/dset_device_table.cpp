@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kSource = "dset_device";
+const char* const kDeviceTableSource = "dset_device";
 
 // Column of the last sort, shared by every page of the process.
 int device_sort_column = -1;
@@ -73,7 +73,7 @@ void DSET_DEVICE::sort_device_table(int column, bool ascending) {
   if (column < 0) return;
   const int total_columns = 1 + static_cast<int>(m_column_resources.size());
   if (column >= total_columns) {
-    MSG_INTERNAL_ERROR::report("sort_col < total_columns", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("sort_col < total_columns", DSET_MODULE, kDeviceTableSource, __LINE__);
     return;
   }
   const QModelIndex current = get_current_row_index();

@@ -25,9 +25,9 @@
 
 namespace {
 
-const char* const kSource = "dset_migration";
+const char* const kMigrationSource = "dset_migration";
 const char* const kCurrentSuffix = " (current device)";
-const char* const kNotInstalled = " (not installed)";
+const char* const kMigrationNotInstalled = " (not installed)";
 
 QString cut_at(const QString& text, const char* marker) {
   const int at = text.indexOf(marker);
@@ -36,7 +36,7 @@ QString cut_at(const QString& text, const char* marker) {
 
 void need_known_part(const std::string& name, const char* condition, int line) {
   if (!dstr_exists_dev_part_enum_by_string(name.c_str()))
-    MSG_INTERNAL_ERROR::report(condition, DSET_MODULE, kSource, line);
+    MSG_INTERNAL_ERROR::report(condition, DSET_MODULE, kMigrationSource, line);
 }
 
 void setup_table(QTableView* view, QStandardItemModel* model, bool sorting) {
@@ -144,7 +144,7 @@ DSET_MIGRATION::DSET_MIGRATION(QWidget* parent, const std::string& current_devic
     need_known_part(m_current_device_name, known, __LINE__);
     if (!part_mgr.device_is_installed(part_mgr.get_device_of(m_part), DEV_PART_INVALID) ||
         part_mgr.test_part_trait_of(m_part, 15))
-      m_current_device_name += kNotInstalled;
+      m_current_device_name += kMigrationNotInstalled;
     DEV_PART_LIST path;
     const int status = part_mgr.get_migration_path(m_part, &path, true, nullptr, 16, true);
     if ((status & 4) != 0)
@@ -270,7 +270,7 @@ void DSET_MIGRATION::fill_selected_list() {
   }
   const QString current = QString::fromStdString(m_current_device_name) + kCurrentSuffix;
   const QList<QStandardItem*> found = m_selected_model.findItems(current, Qt::MatchExactly, 0);
-  if (found.size() > 1) MSG_INTERNAL_ERROR::report("item_list.size() == 1", DSET_MODULE, kSource, __LINE__);
+  if (found.size() > 1) MSG_INTERNAL_ERROR::report("item_list.size() == 1", DSET_MODULE, kMigrationSource, __LINE__);
   int row = 0;
   if (found.isEmpty())
     m_selected_model.insertRow(0, new QStandardItem(current));
@@ -298,7 +298,7 @@ void DSET_MIGRATION::on_show_speedgrade() {
 void DSET_MIGRATION::on_select() {
   QItemSelectionModel* selection = m_compatible_list->selectionModel();
   for (const QModelIndex& index : selection->selectedRows()) {
-    if (index.data().toString().contains(kNotInstalled)) {
+    if (index.data().toString().contains(kMigrationNotInstalled)) {
       selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
       continue;
     }
@@ -309,7 +309,7 @@ void DSET_MIGRATION::on_select() {
 
 void DSET_MIGRATION::on_select_all() {
   for (int row = 0; row < m_compatible_model.rowCount();) {
-    if (m_compatible_model.item(row)->text().contains(kNotInstalled))
+    if (m_compatible_model.item(row)->text().contains(kMigrationNotInstalled))
       ++row;
     else
       move_row(&m_compatible_model, row, &m_selected_model);
@@ -347,7 +347,7 @@ void DSET_MIGRATION::on_unselect_all() {
 }
 
 void DSET_MIGRATION::on_compatible_devices_dblclk(const QModelIndex& index) {
-  if (!index.isValid() || index.data().toString().contains(kNotInstalled)) return;
+  if (!index.isValid() || index.data().toString().contains(kMigrationNotInstalled)) return;
   move_row(&m_compatible_model, index.row(), &m_selected_model);
 }
 
@@ -365,8 +365,8 @@ bool DSET_MIGRATION::validate_and_store() {
   bool failed = false;
   for (int row = 0; row < m_selected_model.rowCount(); ++row) {
     QString text = cut_at(m_selected_model.item(row)->text(), kCurrentSuffix);
-    if (text.contains(kNotInstalled)) {
-      text = cut_at(text, kNotInstalled);
+    if (text.contains(kMigrationNotInstalled)) {
+      text = cut_at(text, kMigrationNotInstalled);
       std::unique_ptr<MSG_O> msg(dset_msg_selected_non_installed_device(text.toLocal8Bit().constData()));
       msg->prompt();
       failed = true;
@@ -404,7 +404,7 @@ bool DSET_DEVICE::run_migration_dialog(const std::string& device_name) {
   current = cut_at(current, " (Initial)");
   // A row shown as not installed names its part the same way; the dialog
   // marks the device itself.
-  current = cut_at(current, kNotInstalled);
+  current = cut_at(current, kMigrationNotInstalled);
   // A device the database does not know has no migration targets to offer.
   if (!dstr_exists_dev_part_enum_by_string(current.toStdString().c_str())) return false;
   DSET_MIGRATION_DLG dialog(this);

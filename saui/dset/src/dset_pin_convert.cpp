@@ -20,7 +20,7 @@
 
 namespace {
 
-const char* const kSource = "dset_device";
+const char* const kPinConvertSource = "dset_device";
 // String datum of a package pin: its user pin name.
 constexpr int kUserPinName = 0;
 // Package data: rows (2) and columns (1) of the ball grid.
@@ -34,13 +34,13 @@ struct GRID {
 
 GRID grid_of(const DEV_DEVICE* device) {
   const DEV_PKG_INFO* pkg = device->get_pkg_info();
-  if (pkg == nullptr) MSG_INTERNAL_ERROR::report("pkg_info != NULL", DSET_MODULE, kSource, __LINE__);
+  if (pkg == nullptr) MSG_INTERNAL_ERROR::report("pkg_info != NULL", DSET_MODULE, kPinConvertSource, __LINE__);
   return {pkg->get_int_data(kGridRows), pkg->get_int_data(kGridColumns)};
 }
 
 void need_new_ddb(DEV_FAMILY_ENUM family, int line) {
   if (!DEV_FAMILY_MANAGER().has_new_ddb_support(family))
-    MSG_INTERNAL_ERROR::report("family_mgr.has_new_ddb_support(family_enum)", DSET_MODULE, kSource, line);
+    MSG_INTERNAL_ERROR::report("family_mgr.has_new_ddb_support(family_enum)", DSET_MODULE, kPinConvertSource, line);
 }
 
 std::string upper(std::string text) {
@@ -66,7 +66,7 @@ class PIN_INDEX {
       const int pin_id = m_ids[m_next++];
       if (!m_pkg->is_valid_pin_string_data(pin_id, kUserPinName))
         MSG_INTERNAL_ERROR::report("pkg_info->is_valid_pin_string_enum(pin_id, DEV_PIN_STRING_USER_PIN_NAME)",
-                                   DSET_MODULE, kSource, __LINE__);
+                                   DSET_MODULE, kPinConvertSource, __LINE__);
       const std::string at = location_of(m_pkg->get_pin_string_data(pin_id, kUserPinName));
       m_found.insert(at);
       if (at == location) return true;
@@ -88,9 +88,9 @@ void DSET_DEVICE::convert_twinmatch_pin_locations(const std::string& old_device,
   need_chip(__LINE__);
   DEV_PART_MANAGER part_mgr;
   if (!part_mgr.exists_part_enum_by_string(old_device.c_str()))
-    MSG_INTERNAL_ERROR::report("part_manager.exists_part_enum_by_string(old_device)", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("part_manager.exists_part_enum_by_string(old_device)", DSET_MODULE, kPinConvertSource, __LINE__);
   if (!part_mgr.exists_part_enum_by_string(new_device.c_str()))
-    MSG_INTERNAL_ERROR::report("part_manager.exists_part_enum_by_string(new_device)", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("part_manager.exists_part_enum_by_string(new_device)", DSET_MODULE, kPinConvertSource, __LINE__);
   if (!enabled) return;
   const DEV_PART_ENUM old_part = part_mgr.get_part_enum_by_string(old_device.c_str());
   const DEV_PART_ENUM new_part = part_mgr.get_part_enum_by_string(new_device.c_str());
@@ -111,11 +111,11 @@ void DSET_DEVICE::convert_twinmatch_pin_locations(const std::string& old_device,
   }
   need_new_ddb(family, __LINE__);
   const DEV_DEVICE* created = dset_create_device_for_part(new_device);
-  if (created == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kSource, __LINE__);
+  if (created == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kPinConvertSource, __LINE__);
   const GRID new_grid = grid_of(created);
   DMGR_UTILITY::destroy_device();
   const DEV_DEVICE* old_dev = dset_create_device_for_part(old_device);
-  if (old_dev == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kSource, __LINE__);
+  if (old_dev == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kPinConvertSource, __LINE__);
   const GRID old_grid = grid_of(old_dev);
   const bool differ = part_mgr.get_pin_count_of(old_part) != part_mgr.get_pin_count_of(new_part);
   const DEV_PKG_INFO* pkg = old_dev->get_pkg_info();
@@ -138,7 +138,7 @@ void DSET_DEVICE::remove_pins_on_unusable_pads() {
   if (strcasecmp(device.c_str(), "AUTO") == 0) return;
   DEV_PART_MANAGER part_mgr;
   if (!part_mgr.exists_part_enum_by_string(device.c_str()))
-    MSG_INTERNAL_ERROR::report("part_mgr.exists_part_enum_by_string(device_name)", DSET_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("part_mgr.exists_part_enum_by_string(device_name)", DSET_MODULE, kPinConvertSource, __LINE__);
   std::set<std::string> others;
   m_chip->collect_other_migration_devices(&others);
   if (others.empty() || !m_chip->has_location_assignments()) return;
@@ -147,9 +147,9 @@ void DSET_DEVICE::remove_pins_on_unusable_pads() {
   if (names.empty()) return;
   need_new_ddb(m_family_enum, __LINE__);
   const DEV_DEVICE* created = dset_create_device_with_migration(device, m_chip->migration_devices);
-  if (created == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kSource, __LINE__);
+  if (created == nullptr) MSG_INTERNAL_ERROR::report("dev_device != NULL", DSET_MODULE, kPinConvertSource, __LINE__);
   const DEV_PKG_INFO* pkg = created->get_pkg_info();
-  if (pkg == nullptr) MSG_INTERNAL_ERROR::report("pkg_info != NULL", DSET_MODULE, kSource, __LINE__);
+  if (pkg == nullptr) MSG_INTERNAL_ERROR::report("pkg_info != NULL", DSET_MODULE, kPinConvertSource, __LINE__);
   const DEV_PAD_INFO* pads = created->get_pad_info();
   // The first pin of each user pin name, ignoring case.
   std::unordered_map<std::string, int> pin_of;
@@ -160,7 +160,7 @@ void DSET_DEVICE::remove_pins_on_unusable_pads() {
     if (found == pin_of.end()) continue;
     // The stand-in database bonds one pad to each pin.
     const DEV_PAD* pad = pads->get_pad(found->second);
-    if (pad == nullptr) MSG_INTERNAL_ERROR::report("pad != NULL", DSET_MODULE, kSource, __LINE__);
+    if (pad == nullptr) MSG_INTERNAL_ERROR::report("pad != NULL", DSET_MODULE, kPinConvertSource, __LINE__);
     const bool unusable = (pad->is_valid_bool_enum(107) && pad->get_bool_data(107)) ||
                           (pad->is_valid_bool_enum(110) && pad->get_bool_data(110)) ||
                           (pad->is_valid_bool_enum(0) && !pad->get_bool_data(0));

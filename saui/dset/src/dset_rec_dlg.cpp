@@ -22,11 +22,11 @@
 
 namespace {
 
-const char* const kSource = "dset_rec_dlg";
+const char* const kRecDlgSource = "dset_rec_dlg";
 
 ACF_MANAGER* need_mgr(int line) {
   ACF_MANAGER* mgr = ACF_MANAGER::get_acf_manager();
-  if (mgr == nullptr) MSG_INTERNAL_ERROR::report("mgr != NULL", DSET_MODULE, kSource, line);
+  if (mgr == nullptr) MSG_INTERNAL_ERROR::report("mgr != NULL", DSET_MODULE, kRecDlgSource, line);
   return mgr;
 }
 
@@ -150,7 +150,7 @@ DSET_REC_LIST DSET_REC_DLG::recommendations_of(const ACF_MGR_INPUT_PARAMETERS& e
 }
 
 bool DSET_REC_DLG::collect_recommendations(const std::vector<ACF_VARIABLE_TYPE_ENUM>* changed) {
-  if (changed == nullptr) MSG_INTERNAL_ERROR::report("list != NULL", DSET_MODULE, kSource, __LINE__);
+  if (changed == nullptr) MSG_INTERNAL_ERROR::report("list != NULL", DSET_MODULE, kRecDlgSource, __LINE__);
   ACF_MANAGER* mgr = need_mgr(__LINE__);
   bool took = false;
   if (!mgr->is_read_locked() && !mgr->is_write_locked()) took = mgr->read_lock();
@@ -178,8 +178,8 @@ bool DSET_REC_DLG::collect_recommendations(const std::vector<ACF_VARIABLE_TYPE_E
 
 DSET_REC_LIST DSET_REC_DLG::merge_recommendations(DSET_REC_LIST* target, const DSET_REC_LIST* additions,
                                                   bool move_conflicts) {
-  if (target == nullptr) MSG_INTERNAL_ERROR::report("list != NULL", DSET_MODULE, kSource, __LINE__);
-  if (additions == nullptr) MSG_INTERNAL_ERROR::report("add_on != NULL", DSET_MODULE, kSource, __LINE__);
+  if (target == nullptr) MSG_INTERNAL_ERROR::report("list != NULL", DSET_MODULE, kRecDlgSource, __LINE__);
+  if (additions == nullptr) MSG_INTERNAL_ERROR::report("add_on != NULL", DSET_MODULE, kRecDlgSource, __LINE__);
   ACF_MANAGER* mgr = need_mgr(__LINE__);
   DEV_FAMILY_ENUM family = 0;
   bool took = false;
@@ -227,8 +227,8 @@ DSET_REC_LIST DSET_REC_DLG::merge_recommendations(DSET_REC_LIST* target, const D
 }
 
 void DSET_REC_DLG::add_cascaded_recommendations(DSET_REC_LIST* top, const DSET_REC_LIST* level) {
-  if (top == nullptr) MSG_INTERNAL_ERROR::report("top != NULL", DSET_MODULE, kSource, __LINE__);
-  if (level == nullptr) MSG_INTERNAL_ERROR::report("list != NULL", DSET_MODULE, kSource, __LINE__);
+  if (top == nullptr) MSG_INTERNAL_ERROR::report("top != NULL", DSET_MODULE, kRecDlgSource, __LINE__);
+  if (level == nullptr) MSG_INTERNAL_ERROR::report("list != NULL", DSET_MODULE, kRecDlgSource, __LINE__);
   DSET_REC_LIST current = *level;
   while (!current.empty()) {
     DSET_REC_LIST next;

@@ -15,45 +15,45 @@ namespace {
 
 constexpr const char* kVectorFile = "hdlt_vectors.txt";
 
-[[noreturn]] void bad(const std::string& what) { throw std::invalid_argument(what); }
+[[noreturn]] void bad_harness(const std::string& what) { throw std::invalid_argument(what); }
 
 void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
                   const std::string& what);
 
 void validate(const Design& d) {
-  if (d.top.empty()) bad("design has no top name");
-  if (d.outputs.empty()) bad(d.top + ": no output ports to check");
+  if (d.top.empty()) bad_harness("design has no top name");
+  if (d.outputs.empty()) bad_harness(d.top + ": no output ports to check");
   if (d.latency > 0 && d.clock.empty())
-    bad(d.top + ": latency " + std::to_string(d.latency) + " needs a clock port");
+    bad_harness(d.top + ": latency " + std::to_string(d.latency) + " needs a clock port");
   std::set<std::string> names;
   auto port = [&](const Port& p) {
-    if (p.name.empty()) bad(d.top + ": port without a name");
-    if (p.width == 0) bad(d.top + ": port " + p.name + " has width 0");
-    if (p.scalar && p.width != 1) bad(d.top + ": scalar port " + p.name + " wider than 1");
-    if (!names.insert(p.name).second) bad(d.top + ": port " + p.name + " listed twice");
+    if (p.name.empty()) bad_harness(d.top + ": port without a name");
+    if (p.width == 0) bad_harness(d.top + ": port " + p.name + " has width 0");
+    if (p.scalar && p.width != 1) bad_harness(d.top + ": scalar port " + p.name + " wider than 1");
+    if (!names.insert(p.name).second) bad_harness(d.top + ": port " + p.name + " listed twice");
   };
   for (const Port& p : d.inputs) port(p);
   for (const Port& p : d.outputs) port(p);
   for (const HeldPort& h : d.held) {
     port(h.port);
     if (h.value.width() != h.port.width || h.value.has_dont_care())
-      bad(d.top + ": held value of " + h.port.name + " must be " +
+      bad_harness(d.top + ": held value of " + h.port.name + " must be " +
           std::to_string(h.port.width) + " bits of 0/1");
   }
   if (!d.clock.empty() && !names.insert(d.clock).second)
-    bad(d.top + ": clock " + d.clock + " is also listed as a port");
+    bad_harness(d.top + ": clock " + d.clock + " is also listed as a port");
   for (const std::string* control : {&d.clock_enable, &d.clear})
     if (!control->empty() && !names.insert(*control).second)
-      bad(d.top + ": control " + *control + " is also listed as a port");
+      bad_harness(d.top + ": control " + *control + " is also listed as a port");
 }
 
 // Stalls and clears need their control port and registers to act on.
 void validate_controls(const OperatorTest& t) {
   const Design& d = t.design;
-  if (!t.stalls.empty() && d.clock_enable.empty()) bad(d.top + ": stalls need a clock enable port");
-  if (!t.clears.empty() && d.clear.empty()) bad(d.top + ": clears need a clear port");
+  if (!t.stalls.empty() && d.clock_enable.empty()) bad_harness(d.top + ": stalls need a clock enable port");
+  if (!t.clears.empty() && d.clear.empty()) bad_harness(d.top + ": clears need a clear port");
   if ((!t.stalls.empty() || !t.clears.empty()) && d.latency == 0)
-    bad(d.top + ": stalls and clears need a latency");
+    bad_harness(d.top + ": stalls and clears need a latency");
   if (!t.clears.empty()) check_widths(d.outputs, t.cleared, "cleared values");
 }
 
@@ -72,11 +72,11 @@ bool widths_match(const std::vector<Port>& ports, const std::vector<Bits>& value
 void check_widths(const std::vector<Port>& ports, const std::vector<Bits>& values,
                   const std::string& what) {
   if (values.size() != ports.size())
-    bad(what + ": " + std::to_string(values.size()) + " values for " +
+    bad_harness(what + ": " + std::to_string(values.size()) + " values for " +
         std::to_string(ports.size()) + " ports");
   for (std::size_t i = 0; i < ports.size(); ++i)
     if (values[i].width() != ports[i].width)
-      bad(what + ": " + ports[i].name + " is " + std::to_string(ports[i].width) +
+      bad_harness(what + ": " + ports[i].name + " is " + std::to_string(ports[i].width) +
           " bits, value \"" + values[i].str() + "\" has " + std::to_string(values[i].width()));
 }
 
@@ -88,7 +88,7 @@ std::vector<std::vector<Bits>> make_vectors(const OperatorTest& t) {
     if (!widths_match(t.design.inputs, t.corner_cases[i]))
       check_widths(t.design.inputs, t.corner_cases[i], "corner case " + std::to_string(i));
     for (const Bits& b : t.corner_cases[i])
-      if (b.has_dont_care()) bad("corner case " + std::to_string(i) + " has don't-care bits");
+      if (b.has_dont_care()) bad_harness("corner case " + std::to_string(i) + " has don't-care bits");
     vecs.push_back(t.corner_cases[i]);
   }
   std::mt19937_64 rng(t.seed);
@@ -97,24 +97,28 @@ std::vector<std::vector<Bits>> make_vectors(const OperatorTest& t) {
     for (const Port& p : t.design.inputs) v.push_back(Bits::random(p.width, rng));
     vecs.push_back(std::move(v));
   }
-  if (vecs.empty()) bad(t.design.top + ": no vectors to apply");
+  if (vecs.empty()) bad_harness(t.design.top + ": no vectors to apply");
   return vecs;
 }
 
 // Everything that happens before a simulator runs: vectors, expectations,
 // the vector file and the result skeleton.
-struct Prepared {
+struct Prepared_harness {
   std::vector<std::vector<Bits>> inputs, expected;
   std::string vector_file;
   CheckResult result;
   std::size_t expected_checks = 0;  // vectors the testbench must report checked
 };
 
+<<<<<<< HEAD
 Prepared prepare(const OperatorTest& t, const std::string& workdir,
                  const std::string& vector_file = kVectorFile) {
+=======
+Prepared_harness prepare(const OperatorTest& t, const std::string& workdir) {
+>>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
   validate(t.design);
-  if (!t.model) bad(t.design.top + ": no reference model");
-  Prepared p;
+  if (!t.model) bad_harness(t.design.top + ": no reference model");
+  Prepared_harness p;
   p.inputs = make_vectors(t);
   p.expected.reserve(p.inputs.size());
   // The file is put together in one buffer of its final size: with many
@@ -146,7 +150,7 @@ std::string write_file(const std::string& path, const std::string& text) {
 }
 
 // Reads the testbench's report lines into `p.result`.
-CheckResult finish(Prepared& p, const ToolResult& run) {
+CheckResult finish(Prepared_harness& p, const ToolResult& run) {
   CheckResult& r = p.result;
   static_cast<ToolResult&>(r) = run;
   if (!run.missing_tool.empty()) {
@@ -292,9 +296,13 @@ namespace {
 
 // The control file of a run with stalls or clears: per cycle the clock
 // enable, the clear, the check kind, the vector shown and the one checked.
+<<<<<<< HEAD
 std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl,
                             const std::string& control_name = "hdlt_control.txt",
                             const detail::BenchFrame& frame = {}) {
+=======
+std::string scheduled_bench(const OperatorTest& test, Prepared_harness& p, const std::string& workdir, bool vhdl) {
+>>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
   detail::Schedule s = detail::schedule_of(test, p.inputs.size());
   // Per cycle: enable, clear and the check kind (2 bits), then the vector
   // shown and the one checked, 32 bits each, most significant bit first.
@@ -329,7 +337,7 @@ std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::st
 CheckResult check_verilog(const OperatorTest& test, const std::vector<std::string>& sources,
                           const std::string& workdir, const Tools& tools) {
   validate_controls(test);
-  Prepared p = prepare(test, workdir);
+  Prepared_harness p = prepare(test, workdir);
   std::vector<std::string> files = sources;
   const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, false)
                                             : detail::verilog_testbench(test.design, p.inputs.size(),
@@ -429,7 +437,7 @@ std::vector<CheckResult> check_vhdl_together(const std::vector<OperatorTest>& te
 CheckResult check_vhdl(const OperatorTest& test, const std::vector<std::string>& sources,
                        const std::string& workdir, const Tools& tools) {
   validate_controls(test);
-  Prepared p = prepare(test, workdir);
+  Prepared_harness p = prepare(test, workdir);
   std::vector<std::string> files = sources;
   const std::string bench = scheduled(test) ? scheduled_bench(test, p, workdir, true)
                                             : detail::vhdl_testbench(test.design, p.inputs.size(),

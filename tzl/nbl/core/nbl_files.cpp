@@ -14,7 +14,7 @@
 
 namespace {
 
-bool path_exists(const std::string &path)
+bool path_exists_files(const std::string &path)
 {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0;
@@ -209,10 +209,10 @@ void NBL_GENERATOR::set_full_file_name(const std::string &name)
 
 std::string NBL_GENERATOR::search_file_paths_for_file(const std::string &name)
 {
-    if (path_exists(name))
+    if (path_exists_files(name))
         return name;
     std::string directory = get_directory_path();
-    if (!directory.empty() && path_exists(directory + name))
+    if (!directory.empty() && path_exists_files(directory + name))
         return directory + name;
     if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_library_path))
         return std::string();
@@ -225,7 +225,7 @@ std::string NBL_GENERATOR::search_file_paths_for_file(const std::string &name)
         // An empty piece would turn into the root directory.
         if (!piece.empty()) {
             add_trailing_slashes_to_directory_name(piece);
-            if (path_exists(piece + name))
+            if (path_exists_files(piece + name))
                 return piece + name;
         }
         if (semicolon == std::string::npos)
@@ -255,7 +255,7 @@ bool NBL_GENERATOR::generate_structural_netlist()
 
 int NBL_GENERATOR::check_if_file_matches_current_settings(const std::string &path)
 {
-    if (!path_exists(path))
+    if (!path_exists_files(path))
         return 0;
     return are_files_same(path, dump_header(true));
 }

@@ -11,7 +11,7 @@ typedef std::map<std::string, std::string, LESS_C_STRING> LIBRARY_MAP;
 
 // The items of a VHDL library text ("lib.package;other"), cut at ";" up to
 // the first empty item, keyed without regard to case.
-LIBRARY_MAP library_items(const std::string &text)
+LIBRARY_MAP library_items_simlib(const std::string &text)
 {
     LIBRARY_MAP items;
     size_t start = 0;
@@ -44,7 +44,7 @@ void NBL_GENERATOR::add_to_simulation_library_map(LIBRARY_MAP &map, const std::s
 void NBL_GENERATOR::collect_simulation_libraries(LIBRARY_MAP &map)
 {
     if (m_primitive || !is_supported()) {
-        for (auto &item : library_items(get_vhdl_library())) {
+        for (auto &item : library_items_simlib(get_vhdl_library())) {
             std::string name = short_name(item.first);
             map[name] = name;
         }
@@ -62,7 +62,7 @@ void NBL_GENERATOR::dump_simulation_libraries()
                 m_simulation_library_text += entry.first + ";";
         return;
     }
-    for (auto &item : library_items(get_vhdl_library())) {
+    for (auto &item : library_items_simlib(get_vhdl_library())) {
         std::string name = short_name(item.first);
         if (!name.empty())
             m_simulation_library_text += name + ";";
@@ -94,7 +94,7 @@ const char *NBL_GENERATOR::get_simulation_library()
 // The libraries of a top-level primitive, in the counting run.
 void NBL_GENERATOR::collect_own_simulation_libraries()
 {
-    for (auto &item : library_items(get_vhdl_library())) {
+    for (auto &item : library_items_simlib(get_vhdl_library())) {
         std::string name = short_name(item.first);
         if (m_simulation_library_text.empty())
             m_simulation_library_text = name;

@@ -11,10 +11,10 @@
 
 namespace {
 
-const char *const OUTSIDE_BODY_CAUSE =
+const char *const LOGIC_OUTSIDE_BODY_CAUSE =
     "An attempt has been made to make port connections outside of the rtl_body.";
-const char *const OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
-const char *const UNCONNECTED_INPUT_CAUSE =
+const char *const LOGIC_OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
+const char *const LOGIC_UNCONNECTED_INPUT_CAUSE =
     "An attempt was made to use an unconnected input port. The input port should either be "
     "connected or should have a default value.";
 const char *const LOGIC_RHS_CAUSE =
@@ -24,7 +24,7 @@ const char *const LOGIC_RHS_ACTION =
     "Do not use output ports of generators on the RHS in the generator's rtl_body and do not use input "
     "ports of instantiated subdesigns in the RHS of the rtl_body.";
 
-std::string num(int value) { return tzl_int_to_string(value); }
+std::string num_logic(int value) { return tzl_int_to_string(value); }
 
 const char *operation_name(int operation)
 {
@@ -145,7 +145,7 @@ void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &o
             generator->generator_error("Input port " + port.get_hierarchical_name() +
                                            " is being used in logical operation " + operation + with +
                                            " but the input port has no default value and has not been connected.",
-                                       UNCONNECTED_INPUT_CAUSE, nullptr);
+                                       LOGIC_UNCONNECTED_INPUT_CAUSE, nullptr);
         } else if (!used) {
             port.set_generate_constant_wire();
         }
@@ -164,8 +164,8 @@ NBL_PORT_LOGIC &binary_gate(NBL_PORT &a, NBL_PORT &b, int operation)
     if (ba != bb && ba != 1 && bb != 1) {
         if (g)
             g->generator_error("Logical operation " + op + " performed between " + a.get_hierarchical_name() +
-                                   " of width " + num(ba) + " and " + b.get_hierarchical_name() + " of width " +
-                                   num(bb) +
+                                   " of width " + num_logic(ba) + " and " + b.get_hierarchical_name() + " of width " +
+                                   num_logic(bb) +
                                    " is illegal as the port widths dont match, and neither of the port widths are 1.",
                                "The port widths are mismatched in the logic operator. Port widths of the operands "
                                "in a logic operation should be the same or if the operands are of different "
@@ -179,7 +179,7 @@ NBL_PORT_LOGIC &binary_gate(NBL_PORT &a, NBL_PORT &b, int operation)
     if (!level) {
         g->generator_error("Logical operation " + op + " between " + a.get_hierarchical_name() + " and " +
                                b.get_hierarchical_name() + " is being done outside of rtl_body.",
-                           OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+                           LOGIC_OUTSIDE_BODY_CAUSE, LOGIC_OUTSIDE_BODY_ACTION);
         return *new_gate(g, operation, &a, &b);
     }
     bool a_ok = a.check_rhs(level);
@@ -367,7 +367,7 @@ NBL_PORT_LOGIC &NBL_PORT::operator!()
     NBL_GENERATOR *level = nbl_connection_level(m_parent);
     if (!level) {
         m_parent->generator_error("NOT operation on " + get_hierarchical_name() + " is being done outside rtl_body.",
-                                  OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+                                  LOGIC_OUTSIDE_BODY_CAUSE, LOGIC_OUTSIDE_BODY_ACTION);
         return *new_gate(m_parent, op, this, nullptr);
     }
     if (!check_rhs(level)) {
@@ -465,13 +465,13 @@ void NBL_PORT_LOGIC::dump_port_description(std::ostream &out, NBL_GENERATOR *wri
     if (m_parent && m_parent->generate_structural_netlist()) {
         out << get_source_name(true);
         if (indexed)
-            out << (width <= 1 ? std::string("[0:0]") : "[" + num(width - 1) + ":0]");
+            out << (width <= 1 ? std::string("[0:0]") : "[" + num_logic(width - 1) + ":0]");
         return;
     }
     if (vhdl && m_create_vhdl_loop) {
         out << get_source_name(true);
         if (indexed)
-            out << (width <= 1 ? std::string("(0)") : "(" + num(width - 1) + " DOWNTO 0)");
+            out << (width <= 1 ? std::string("(0)") : "(" + num_logic(width - 1) + " DOWNTO 0)");
         return;
     }
     if (!m_first)

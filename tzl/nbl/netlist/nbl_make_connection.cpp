@@ -12,7 +12,7 @@ const char *const ALREADY_ASSIGNED_CAUSE =
     "can not be reassigned.";
 const char *const MISSING_BIT_CAUSE = "An attempt was made to assign a bit that is not there in the port.";
 
-std::string num(int value) { return tzl_int_to_string(value); }
+std::string num_make_connection(int value) { return tzl_int_to_string(value); }
 
 }  // namespace
 
@@ -41,14 +41,14 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
     // The names are spelt out only for a report.
     auto xn = [this] { return get_hierarchical_name(); };
     auto yn = [&y] { return y.get_hierarchical_name(); };
-    auto bits = [high, low] { return " in the range " + num(high) + " to " + num(low); };
+    auto bits = [high, low] { return " in the range " + num_make_connection(high) + " to " + num_make_connection(low); };
     if (check && !check_slices(high, low)) {
         report("Port " + xn() + slices_text() + " with " + yn() + bits(), ALREADY_ASSIGNED_CAUSE, nullptr);
         return *this;
     }
     int bw = get_bus_width();
     if (high > bw - 1) {
-        report("Port " + xn() + " of width " + num(bw) + " is being made an assignment of " + yn() + bits(),
+        report("Port " + xn() + " of width " + num_make_connection(bw) + " is being made an assignment of " + yn() + bits(),
                MISSING_BIT_CAUSE, nullptr);
         return *this;
     }
@@ -90,7 +90,7 @@ NBL_PORT *NBL_PORT::new_constant_holder(const std::string &v, int high, int low,
     m_parent->made_port_connection(m_name);
     // The name and the bits are spelt out only for a report.
     auto xn = [this] { return get_hierarchical_name(); };
-    auto bits = [high, low] { return " in the range " + num(high) + " to " + num(low); };
+    auto bits = [high, low] { return " in the range " + num_make_connection(high) + " to " + num_make_connection(low); };
     if (check && !check_slices(high, low)) {
         report("Port " + xn() + slices_text() + " with the constant value " + v + bits(), ALREADY_ASSIGNED_CAUSE,
                nullptr);
@@ -99,7 +99,7 @@ NBL_PORT *NBL_PORT::new_constant_holder(const std::string &v, int high, int low,
     int bw = get_bus_width();
     // A slice without bits (high below low) has no holder to make.
     if (high > bw - 1 || high < low) {
-        report("Port " + xn() + " of width " + num(bw) + " is being made an assignment of constant value " + v + bits(),
+        report("Port " + xn() + " of width " + num_make_connection(bw) + " is being made an assignment of constant value " + v + bits(),
                MISSING_BIT_CAUSE, nullptr);
         return nullptr;
     }
@@ -110,7 +110,7 @@ NBL_PORT &NBL_PORT::make_connection(int value, int high, int low, NBL_GENERATOR 
 {
     if (!m_parent)
         return *this;
-    const std::string v = num(value);
+    const std::string v = num_make_connection(value);
     NBL_PORT *holder = new_constant_holder(v, high, low, check);
     if (!holder)
         return *this;

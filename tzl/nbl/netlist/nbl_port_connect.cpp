@@ -5,14 +5,14 @@
 #include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
-static const char *const ALREADY_ASSIGNED_CAUSE =
+static const char *const PORT_CONNECT_ALREADY_ASSIGNED_CAUSE =
     "The port was already assigned a value (either a port or a constant value). The new value "
     "can not be reassigned.";
-static const char *const HETEROGENEOUS_CAUSE =
+static const char *const PORT_CONNECT_HETEROGENEOUS_CAUSE =
     "Ports of heterogeneous arrays (arrays with different parameters assigned to different "
     "slices) cannot be assigned on the parent array object. If such arrays have different widths "
     "on the different slices, they can be assigned only on the individual slices.";
-static const char *const SINK_CAUSE =
+static const char *const PORT_CONNECT_SINK_CAUSE =
     "An attempt was made to use a source port as a sink. Input ports of subdesigns and output "
     "ports of self and their ranges can only be used on the LHS of a port assignment. Concatenated "
     "or logic objects cannot be used on the LHS of a port assignment.";
@@ -20,14 +20,14 @@ static const char *const SOURCE_CAUSE =
     "An attempt was made to use a sink port as a source. Output ports of subdesigns and input "
     "ports of self and their ranges can only be used on the RHS of a port assignment. "
     "Concatenated and logic objects can also be used on the RHS of a port assignment.";
-static const char *const OUTSIDE_BODY_CAUSE =
+static const char *const PORT_CONNECT_OUTSIDE_BODY_CAUSE =
     "An attempt has been made to make port connections outside of the rtl_body.";
-static const char *const OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
-static const char *const UNCONNECTED_INPUT_CAUSE =
+static const char *const PORT_CONNECT_OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
+static const char *const PORT_CONNECT_UNCONNECTED_INPUT_CAUSE =
     "An attempt was made to use an unconnected input port. The input port should either be "
     "connected or should have a default value.";
 
-static std::string level_name(NBL_GENERATOR *level)
+static std::string level_name_port_connect(NBL_GENERATOR *level)
 {
     return level ? level->get_hierarchical_name() : std::string();
 }
@@ -135,7 +135,7 @@ bool NBL_PORT::check_if_driven_at_bits(int low, int high)
 // ---------------------------------------------------------------------------
 // Driver queries
 
-static NBL_PORT *array_parent_port(NBL_PORT *port)
+static NBL_PORT *array_parent_port_port_connect(NBL_PORT *port)
 {
     NBL_GENERATOR *generator = port->get_parent();
     if (!generator || generator->get_slice_index() < 0 || !generator->get_array_parent())
@@ -147,7 +147,7 @@ bool NBL_PORT::check_port_has_valid_driver()
 {
     if (m_driver)
         return true;
-    NBL_PORT *relative = array_parent_port(this);
+    NBL_PORT *relative = array_parent_port_port_connect(this);
     return relative ? relative->check_port_has_valid_driver() : false;
 }
 
@@ -155,7 +155,7 @@ bool NBL_PORT::check_port_is_driven_by_constant()
 {
     if (m_driven_by_constant)
         return true;
-    NBL_PORT *relative = array_parent_port(this);
+    NBL_PORT *relative = array_parent_port_port_connect(this);
     return relative ? relative->check_port_is_driven_by_constant() : false;
 }
 
@@ -163,7 +163,7 @@ int NBL_PORT::get_port_constant_driving_value()
 {
     NBL_PORT *port = this;
     while (!port->is_driven_by_constant()) {
-        NBL_PORT *relative = array_parent_port(port);
+        NBL_PORT *relative = array_parent_port_port_connect(port);
         if (!relative)
             break;
         port = relative;
@@ -189,7 +189,7 @@ void NBL_PORT::mark_source(NBL_PORT &source)
             report("Input port " + source.get_hierarchical_name() + " is being assigned to " +
                        get_hierarchical_name() +
                        " but the input port has no default value and has not been connected.",
-                   UNCONNECTED_INPUT_CAUSE, nullptr);
+                   PORT_CONNECT_UNCONNECTED_INPUT_CAUSE, nullptr);
         else if (!used)
             source.set_generate_constant_wire();
     }
@@ -206,11 +206,11 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
     bool connect = false;
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
         report("Heterogeneous port " + xn() + " is being assigned on the array parent object with " + yn(),
-               HETEROGENEOUS_CAUSE, nullptr);
+               PORT_CONNECT_HETEROGENEOUS_CAUSE, nullptr);
     } else if (m_driver || m_driven_by_constant) {
         report("Port " + xn() + " has already been assigned " + constant_text() +
                    ", and is again being assigned " + yn(),
-               ALREADY_ASSIGNED_CAUSE, nullptr);
+               PORT_CONNECT_ALREADY_ASSIGNED_CAUSE, nullptr);
     } else {
         int bx = x.get_bus_width();
         int by = y.get_bus_width();
@@ -228,21 +228,21 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
         m_connection_level = level;
         if (!level) {
             report("Range object " + xn() + " is being assigned " + yn() + " outside of rtl_body.",
-                   OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+                   PORT_CONNECT_OUTSIDE_BODY_CAUSE, PORT_CONNECT_OUTSIDE_BODY_ACTION);
         } else if (!check_slices()) {
-            report("Port " + xn() + slices_text() + " with " + yn(), ALREADY_ASSIGNED_CAUSE, nullptr);
+            report("Port " + xn() + slices_text() + " with " + yn(), PORT_CONNECT_ALREADY_ASSIGNED_CAUSE, nullptr);
         } else {
             bool lhs = x.check_lhs(level);
             bool rhs = y.check_rhs(level);
             if (!lhs)
                 report("Port object " + xn() + " is being assigned " + yn() +
                            ", but the port object can't be used on LHS in this connection level " +
-                           level_name(level),
-                       SINK_CAUSE, nullptr);
+                           level_name_port_connect(level),
+                       PORT_CONNECT_SINK_CAUSE, nullptr);
             if (!rhs)
                 report("Port object " + yn() + " is being assigned to " + xn() +
                            ", but the port object can't be used on RHS in this connection level " +
-                           level_name(level),
+                           level_name_port_connect(level),
                        SOURCE_CAUSE, nullptr);
             connect = lhs && rhs;
             if (connect) {
@@ -287,13 +287,13 @@ bool NBL_PORT::constant_assignment_allowed(const std::string &v, bool legal)
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
         report("Heterogeneous port " + xn() +
                    " is being assigned on the array parent object with the constant value " + v,
-               HETEROGENEOUS_CAUSE, nullptr);
+               PORT_CONNECT_HETEROGENEOUS_CAUSE, nullptr);
         return false;
     }
     if (m_driver || m_driven_by_constant) {
         report("Port " + xn() + " has already been assigned " + constant_text() +
                    ", and is again being assigned the constant value " + v,
-               ALREADY_ASSIGNED_CAUSE, nullptr);
+               PORT_CONNECT_ALREADY_ASSIGNED_CAUSE, nullptr);
         return false;
     }
     if (!legal) {
@@ -308,19 +308,19 @@ bool NBL_PORT::constant_assignment_allowed(const std::string &v, bool legal)
     m_connection_level = level;
     if (!level) {
         report("Port object " + xn() + " is being assigned the constant value " + v + " outside of rtl_body.",
-               OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+               PORT_CONNECT_OUTSIDE_BODY_CAUSE, PORT_CONNECT_OUTSIDE_BODY_ACTION);
         return false;
     }
     if (!check_slices()) {
-        report("Port " + xn() + slices_text() + " with the constant value " + v, ALREADY_ASSIGNED_CAUSE,
+        report("Port " + xn() + slices_text() + " with the constant value " + v, PORT_CONNECT_ALREADY_ASSIGNED_CAUSE,
                nullptr);
         return false;
     }
     if (!check_lhs(level)) {
         report("Port object " + xn() + " is being assigned the constant value " + v +
                    ", but the port object can't be used on LHS in this connection level " +
-                   level_name(level),
-               SINK_CAUSE, nullptr);
+                   level_name_port_connect(level),
+               PORT_CONNECT_SINK_CAUSE, nullptr);
         return false;
     }
     return true;

@@ -10,18 +10,18 @@
 
 namespace {
 
-const char *const HETEROGENEOUS_CAUSE =
+const char *const RANGE_HETEROGENEOUS_CAUSE =
     "Ports of heterogeneous arrays (arrays with different parameters assigned to different "
     "slices) cannot be assigned on the parent array object. If such arrays have different widths "
     "on the different slices, they can be assigned only on the individual slices.";
-const char *const SINK_CAUSE =
+const char *const RANGE_SINK_CAUSE =
     "An attempt was made to use a source port as a sink. Input ports of subdesigns and output "
     "ports of self and their ranges can only be used on the LHS of a port assignment. Concatenated "
     "or logic objects cannot be used on the LHS of a port assignment.";
-const char *const OUTSIDE_BODY_CAUSE =
+const char *const RANGE_OUTSIDE_BODY_CAUSE =
     "An attempt has been made to make port connections outside of the rtl_body.";
-const char *const OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
-const char *const UNCONNECTED_INPUT_CAUSE =
+const char *const RANGE_OUTSIDE_BODY_ACTION = "Make port connections inside rtl_body only.";
+const char *const RANGE_UNCONNECTED_INPUT_CAUSE =
     "An attempt was made to use an unconnected input port. The input port should either be "
     "connected or should have a default value.";
 const char *const ILLEGAL_VALUE_CAUSE =
@@ -33,9 +33,9 @@ const char *const ILLEGAL_ARRAY_RANGE_CAUSE =
     "a multiple of the port width of a slice. Range operations cannot be performed on ports of "
     "heterogeneous arrays.";
 
-std::string num(int value) { return tzl_int_to_string(value); }
+std::string num_range(int value) { return tzl_int_to_string(value); }
 
-std::string level_name(NBL_GENERATOR *level)
+std::string level_name_range(NBL_GENERATOR *level)
 {
     return level ? level->get_hierarchical_name() : std::string();
 }
@@ -100,8 +100,8 @@ NBL_PORT_OUTPUT_RANGE::NBL_PORT_OUTPUT_RANGE(NBL_GENERATOR *generator, NBL_PORT 
     if (high < low && generator)
         generator->generator_error("Range operation on port " +
                                        (parent ? parent->get_hierarchical_name() : std::string()) +
-                                       " has illegal range indices, high index is " + num(high) +
-                                       " but low index is " + num(low),
+                                       " has illegal range indices, high index is " + num_range(high) +
+                                       " but low index is " + num_range(low),
                                    "The higher index of the port is less than the lower index.", nullptr);
 }
 
@@ -117,7 +117,7 @@ std::string NBL_PORT_OUTPUT_RANGE::generate_key_base(const std::string &base, in
 {
     std::string key;
     key.reserve(30 + base.size());
-    key.append("RNG;").append(base).append(1, ';').append(num(high)).append(1, ';').append(num(low));
+    key.append("RNG;").append(base).append(1, ';').append(num_range(high)).append(1, ';').append(num_range(low));
     return key;
 }
 
@@ -140,7 +140,7 @@ std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *ge
         level->append_generated_key(key);
     else
         key.append("NULL");
-    key.append(1, ';').append(num(high)).append(1, ';').append(num(low));
+    key.append(1, ';').append(num_range(high)).append(1, ';').append(num_range(low));
     return key;
 }
 
@@ -192,7 +192,7 @@ bool NBL_PORT::check_range_for_arrays(int high, int low)
     if (m_parent->is_heterogeneous_array() && m_heterogeneous) {
         m_parent->generator_error("Heterogeneous port " + get_hierarchical_name() +
                                       " is being assigned on the array parent object.",
-                                  HETEROGENEOUS_CAUSE, nullptr);
+                                  RANGE_HETEROGENEOUS_CAUSE, nullptr);
         return false;
     }
     int w = m_original_width;
@@ -228,8 +228,8 @@ NBL_PORT_OUTPUT_RANGE &NBL_PORT::range(int high, int low)
         NBL_PORT_OUTPUT_RANGE *range = new_range(m_parent, this, high, low);
         set_port_is_a_driver();
         if (m_parent)
-            m_parent->generator_error("Port " + get_hierarchical_name() + " is of width " + num(bw) +
-                                          " but the range indices are (" + num(high) + ", " + num(low) + ")",
+            m_parent->generator_error("Port " + get_hierarchical_name() + " is of width " + num_range(bw) +
+                                          " but the range indices are (" + num_range(high) + ", " + num_range(low) + ")",
                                       "The range indices are illegal, either the higher index is more than "
                                       "the width of the port or the lower index is less than 0.",
                                       nullptr);
@@ -315,7 +315,7 @@ void NBL_PORT_OUTPUT_RANGE::set_range_port_used()
                                               p->get_hierarchical_name() +
                                               " is being used, but the input port is not connected and has "
                                               "no default.",
-                                          UNCONNECTED_INPUT_CAUSE, nullptr);
+                                          RANGE_UNCONNECTED_INPUT_CAUSE, nullptr);
         } else if (!used) {
             p->set_generate_constant_wire();
         }
@@ -345,14 +345,14 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(NBL_PORT &y)
     if (!level) {
         if (m_parent)
             m_parent->generator_error("Range object " + rn() + " is being assigned " + yn() + " outside of rtl_body.",
-                                      OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+                                      RANGE_OUTSIDE_BODY_CAUSE, RANGE_OUTSIDE_BODY_ACTION);
     } else {
         int br = get_bus_width();
         int by = y.get_bus_width();
         if (br != by && !is_divisible(by))
             m_parent->generator_error(
-                "Range object " + rn() + " of width  " + num(br) + " is being assigned the port " + yn() +
-                    " of width " + num(by) + " which is illegal, as port widths dont match nor are multiples.",
+                "Range object " + rn() + " of width  " + num_range(br) + " is being assigned the port " + yn() +
+                    " of width " + num_range(by) + " which is illegal, as port widths dont match nor are multiples.",
                 "The port widths are mismatched in the mentioned assignment. The port widths of the "
                 "connected ports should match or the LHS port width should be a multiple of the RHS port "
                 "width.",
@@ -378,8 +378,8 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(NBL_PORT &y)
                 m_parent->generator_error("Range object " + rn() + " is being assigned " + yn() +
                                               ", but the range object can't be used on LHS in this connection "
                                               "level " +
-                                              level_name(level),
-                                          SINK_CAUSE, nullptr);
+                                              level_name_range(level),
+                                          RANGE_SINK_CAUSE, nullptr);
             }
         }
     }
@@ -402,11 +402,11 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::assign_constant(const VALUE &value, const std::
         if (m_parent)
             m_parent->generator_error("Range object " + get_hierarchical_name() +
                                           " is being assigned the constant value " + text + " outside of rtl_body.",
-                                      OUTSIDE_BODY_CAUSE, OUTSIDE_BODY_ACTION);
+                                      RANGE_OUTSIDE_BODY_CAUSE, RANGE_OUTSIDE_BODY_ACTION);
         return *this;
     }
     if (!legal) {
-        m_parent->generator_error("Range object " + get_hierarchical_name() + " of width " + num(get_bus_width()) +
+        m_parent->generator_error("Range object " + get_hierarchical_name() + " of width " + num_range(get_bus_width()) +
                                       " is being assigned a constant value of " + text + " which is illegal.",
                                   ILLEGAL_VALUE_CAUSE, nullptr);
         return *this;
@@ -428,8 +428,8 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::assign_constant(const VALUE &value, const std::
     if (!allowed) {
         m_parent->generator_error("Range object " + get_hierarchical_name() + " is being assigned the constant value " +
                                       text + ", but the range object can't be used on LHS in this connection level " +
-                                      level_name(level),
-                                  SINK_CAUSE, nullptr);
+                                      level_name_range(level),
+                                  RANGE_SINK_CAUSE, nullptr);
         return *this;
     }
     target->make_connection(value, offset + m_high, offset + m_low, level, true);
@@ -444,7 +444,7 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(int value)
         int bits = width == 0 ? 1 : width;
         legal = bits > 0 && bits < 32 && static_cast<long long>(value) < (1LL << bits);
     }
-    return assign_constant(value, num(value), legal);
+    return assign_constant(value, num_range(value), legal);
 }
 
 NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(const MLIB_UINTEGER &value)

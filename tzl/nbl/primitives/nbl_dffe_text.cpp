@@ -13,9 +13,9 @@
 
 namespace {
 
-std::string num(int value) { return tzl_int_to_string(value); }
+std::string num_dffe_text(int value) { return tzl_int_to_string(value); }
 
-std::string verilog_range(int width) { return "[" + num(width - 1) + ":0]\t"; }
+std::string verilog_range(int width) { return "[" + num_dffe_text(width - 1) + ":0]\t"; }
 
 // A binary value, bit N-1 first, as a Verilog literal. A value too long for
 // one line is written as a concatenation of shorter literals, one per line:
@@ -23,12 +23,12 @@ std::string verilog_range(int width) { return "[" + num(width - 1) + ":0]\t"; }
 std::string verilog_bits(const std::string &digits, const std::string &target)
 {
     const size_t piece = 1024;
-    if (num(static_cast<int>(digits.size())).size() + target.size() + 8 + digits.size() < 2048)
-        return num(static_cast<int>(digits.size())) + "'b" + digits;
+    if (num_dffe_text(static_cast<int>(digits.size())).size() + target.size() + 8 + digits.size() < 2048)
+        return num_dffe_text(static_cast<int>(digits.size())) + "'b" + digits;
     std::string text = "{";
     for (size_t at = 0; at < digits.size(); at += piece) {
         std::string part = digits.substr(at, piece);
-        text += (at ? ",\n\t\t\t" : "") + num(static_cast<int>(part.size())) + "'b" + part;
+        text += (at ? ",\n\t\t\t" : "") + num_dffe_text(static_cast<int>(part.size())) + "'b" + part;
     }
     return text + "}";
 }
@@ -78,7 +78,7 @@ bool constant_equals(NBL_PORT_INPUT &port, unsigned value)
     return constant && *constant == value;
 }
 
-bool loop(NBL_PORT *port) { return port && NBL_ELEMENT::m_language == 2 && port->need_to_create_vhdl_loop(); }
+bool loop_dffe_text(NBL_PORT *port) { return port && NBL_ELEMENT::m_language == 2 && port->need_to_create_vhdl_loop(); }
 
 // A range, concatenation or gate that a custom VHDL hook gives a signal of
 // its own in the writer's architecture.
@@ -86,7 +86,7 @@ bool has_wire_in_custom_vhdl(NBL_PORT *port, NBL_GENERATOR *writer)
 {
     NBL_GENERATOR *g = port->get_parent();
     return g && g->uses_custom_vhdl_output() && port->get_driver_count() > 0 && !port->is_simple_port() &&
-           (!port->is_concat_port() || g->has_disabled_vhdl_concat_wires()) && loop(port) &&
+           (!port->is_concat_port() || g->has_disabled_vhdl_concat_wires()) && loop_dffe_text(port) &&
            port->get_connection_level() == writer;
 }
 
@@ -150,7 +150,7 @@ bool NBL_DFFE::data_signal_rule(NBL_PORT_INPUT &port, bool flag)
         return !(is_not_of_simple_port(driver) &&
                  static_cast<NBL_PORT_LOGIC *>(driver)->get_first_operand()->get_bus_width() <= 1);
     return flag && !driver->is_simple_port() &&
-           (loop(&port) || (driver->is_concat_port() && has_disabled_vhdl_concat_wires()));
+           (loop_dffe_text(&port) || (driver->is_concat_port() && has_disabled_vhdl_concat_wires()));
 }
 
 // ---------------------------------------------------------------------------
@@ -209,7 +209,7 @@ void NBL_DFFE::dump_verilog_register_block(std::ostream &out, NBL_GENERATOR *wri
 {
     bool simulate = is_simulate_mode();
     int width = q.get_bus_width();
-    std::string w = num(width);
+    std::string w = num_dffe_text(width);
     std::string qref = ref(q, writer, k, per_bit);
     auto r = [&](NBL_PORT &port) { return ref(port, writer, k, per_bit); };
     // A constant of the register: the whole value in the vector form, one
@@ -223,7 +223,7 @@ void NBL_DFFE::dump_verilog_register_block(std::ostream &out, NBL_GENERATOR *wri
     auto zeros = [&]() { return per_bit ? std::string("1'b0") : w + "'b0"; };
     // A default value: a digit for one bit, repeated across a vector.
     auto default_value = [&](NBL_PORT_INPUT &port) {
-        std::string digit = num(port.get_default_value());
+        std::string digit = num_dffe_text(port.get_default_value());
         return per_bit || width == 1 ? digit : "{" + w + "{1'b" + digit + "}}";
     };
     auto load_value = [&]() {
@@ -352,14 +352,14 @@ void NBL_DFFE::dump_verilog_register_block(std::ostream &out, NBL_GENERATOR *wri
     if (delayed) {
         // One event per register (per bit in the per-bit form): a bit select
         // cannot be part of an event name.
-        std::string name = q.get_source_name(true) + "_event" + (per_bit ? "_" + num(k) : std::string());
+        std::string name = q.get_source_name(true) + "_event" + (per_bit ? "_" + num_dffe_text(k) : std::string());
         out << "\tevent " << name << ";\n"
             << "\tinitial\n\t\t#1 ->" << name << ";\n"
             << "\talways @(" << name << ")\n\t\t" << qref;
         if (is_master_array() && !per_bit)
             out << " <= " << verilog_bits(power_up_digits(false), qref) << ";\n";
         else
-            out << (per_bit ? " <= 1;\n" : " <= {" + num(q.get_bus_width()) + "{1'b1}};\n");
+            out << (per_bit ? " <= 1;\n" : " <= {" + num_dffe_text(q.get_bus_width()) + "{1'b1}};\n");
     }
 }
 
@@ -385,7 +385,7 @@ void NBL_DFFE::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *writ
         NBL_PORT *driver = port.get_driver();
         std::string text = drv(port, writer);
         if (wrap && driver->get_bus_width() < port.get_bus_width())
-            return "{" + num(port.get_bus_width() / driver->get_bus_width()) + "{" + text + "}}";
+            return "{" + num_dffe_text(port.get_bus_width() / driver->get_bus_width()) + "{" + text + "}}";
         return text;
     };
     auto data_wire = [](NBL_PORT_INPUT &port) {
@@ -537,7 +537,7 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
             return r(adata);
         if (adata.check_port_is_driven_by_constant())
             return vhdl_constant_text(adata, k, per_bit);
-        return vhdl_all_text(num(adata.get_default_value()), per_bit);
+        return vhdl_all_text(num_dffe_text(adata.get_default_value()), per_bit);
     };
     // "(0)" on a register of one bit whose driver is a scalar or an
     // expression of one bit.
@@ -547,14 +547,14 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
             return std::string();
         if (x->get_width() < wq && x->is_simple_port())
             return "(0)";
-        if (x->is_logic() && x->get_width() == 1 && !loop(x))
+        if (x->is_logic() && x->get_width() == 1 && !loop_dffe_text(x))
             return x->is_std_logic_port() ? "(0)" : "";
         if (x->is_concat_port()) {
             int e = static_cast<NBL_PORT_CONCAT *>(x)->get_elements_width();
             bool one = e == 0 || (e == 1 && static_cast<NBL_PORT_CONCAT *>(x)->need_index());
             return one ? "(0)" : "";
         }
-        if (x->is_range_port() && x->get_width() == 1 && !has_wire_in_custom_vhdl(x, writer) && (!loop(x) || per_bit))
+        if (x->is_range_port() && x->get_width() == 1 && !has_wire_in_custom_vhdl(x, writer) && (!loop_dffe_text(x) || per_bit))
             return "(0)";
         NBL_GENERATOR *g = x->get_parent();
         if (x->get_width() == 1 && g && g->get_array_width() == 1 && x->get_original_width() == 0 &&
@@ -585,7 +585,7 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
         if (!before.empty() || !per_bit || k < 0 || q.get_original_width() >= 1 || get_array_width() > 1 ||
             q.is_vhdl_array_wire() || wq != 1 || !x || x->is_simple_port())
             return before;
-        bool own_signal = (loop(&port) && x->get_bus_width() > 1) ||
+        bool own_signal = (loop_dffe_text(&port) && x->get_bus_width() > 1) ||
                           ((x->is_concat_port() || x->is_logic()) && has_disabled_vhdl_concat_wires());
         return own_signal ? "(0)" : std::string();
     };
@@ -618,7 +618,7 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
         out << ", ";
         if ((per_bit || is_master_array() || is_heterogeneous_array()) && data_signal_rule(adata, per_bit) &&
             control_signal_rule(adata, false))
-            out << adata.get_source_name(true) << (per_bit ? "(" + num(k) + ")" : std::string());
+            out << adata.get_source_name(true) << (per_bit ? "(" + num_dffe_text(k) + ")" : std::string());
         else
             out << r(adata);
     }
@@ -675,7 +675,7 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
         } else if (d.check_port_is_driven_by_constant()) {
             out << vhdl_constant_text(d, k, per_bit);
         } else {
-            out << vhdl_all_text(num(d.get_default_value()), per_bit);
+            out << vhdl_all_text(num_dffe_text(d.get_default_value()), per_bit);
         }
         out << ";\n";
         if (valid(sload) || synchronous_clear)
@@ -695,7 +695,7 @@ void NBL_DFFE::dump_vhdl_register_block(std::ostream &out, NBL_GENERATOR *writer
             out << "\t\tif (now = 0 ns) then\n\t\t\t" << q.get_source_name(true) << " <= " << vhdl_bits(digits)
                 << " after 1 ps;\n\t\tend if;\n";
     } else if (is_simulate_mode() && is_power_up_high()) {
-        out << "\t\tif (now = 0 ns) then\n\t\t\t" << q.get_source_name(true) << (per_bit ? "(" + num(k) + ")" : "")
+        out << "\t\tif (now = 0 ns) then\n\t\t\t" << q.get_source_name(true) << (per_bit ? "(" + num_dffe_text(k) + ")" : "")
             << " <= " << (wq > 0 && !per_bit ? "(OTHERS => '1')" : "'1'") << " after 1 ps;\n\t\tend if;\n";
     }
     out << "\tEND PROCESS;\n";
@@ -721,13 +721,13 @@ void NBL_DFFE::dump_vhdl_connections_of_inputs(std::ostream &out, NBL_GENERATOR 
                 std::string label = generate_loop_name();
                 out << "\t" << label << " : FOR i IN 0 TO " << port.get_bus_width() - 1 << " GENERATE\n"
                     << "\t\t" << src << "(i) <= "
-                    << (loop(x) && port.get_driver_count() > 0 ? x->get_source_name(true) : drv(port, writer))
+                    << (loop_dffe_text(x) && port.get_driver_count() > 0 ? x->get_source_name(true) : drv(port, writer))
                     << "(i mod " << x->get_bus_width() << ") " << ";\n"
                     << "\tEND GENERATE " << label << ";\n";
             } else {
                 out << "\t" << src;
                 writer->dump_vhdl_zero_index(out, &port, x);
-                out << " <= " << (loop(x) ? x->get_source_name(true) : drv(port, writer));
+                out << " <= " << (loop_dffe_text(x) ? x->get_source_name(true) : drv(port, writer));
                 writer->dump_vhdl_zero_index(out, x, &port);
                 out << ";\n";
             }
@@ -749,7 +749,7 @@ void NBL_DFFE::dump_vhdl_connections_of_inputs(std::ostream &out, NBL_GENERATOR 
             out << drv(port, writer);
             if (x->get_bus_width() != 1 && per_bit)
                 out << "(i mod " << x->get_bus_width() << ") ";
-            else if (wx == 1 && !x->is_range_port() && (!x->is_logic() || loop(x)))
+            else if (wx == 1 && !x->is_range_port() && (!x->is_logic() || loop_dffe_text(x)))
                 out << "(0)";
             out << ";\n";
             if (!label.empty())
@@ -761,12 +761,12 @@ void NBL_DFFE::dump_vhdl_connections_of_inputs(std::ostream &out, NBL_GENERATOR 
             NBL_PORT *a = gate->get_first_operand();
             NBL_PORT *b = gate->get_second_operand();
             if (x->is_special_logic_port()) {
-                bool drop = loop(x) && (!x->is_std_logic_port() || wx == 1);
+                bool drop = loop_dffe_text(x) && (!x->is_std_logic_port() || wx == 1);
                 out << "\t" << src << (drop ? "" : "(0)") << " <= " << drv(port, writer) << ";\n";
             } else if (a && b && a->get_width() == 0 && b->get_width() == 0) {
                 out << "\t" << src << "(0) <= " << drv(port, writer) << ";\n";
             } else {
-                bool index = !loop(x) && ((a && !b && a->is_range_port()) || x->is_std_logic_port());
+                bool index = !loop_dffe_text(x) && ((a && !b && a->is_range_port()) || x->is_std_logic_port());
                 out << "\t" << src << (index ? "(0)" : "") << " <= " << drv(port, writer) << ";\n";
             }
             continue;

@@ -31,7 +31,7 @@ OPERAND operand_of(NBL_PORT_INPUT &port)
     return x;
 }
 
-std::string description(NBL_PORT *driver, NBL_GENERATOR *writer, bool indexed, NBL_PORT *driven)
+std::string description_mux2(NBL_PORT *driver, NBL_GENERATOR *writer, bool indexed, NBL_PORT *driven)
 {
     std::ostringstream text;
     driver->dump_port_description(text, writer, indexed, driven);
@@ -110,7 +110,7 @@ void NBL_MUX21::dump_verilog_custom_output(std::ostream &out, NBL_GENERATOR *wri
 {
     OPERAND a = operand_of(dataa), b = operand_of(datab), s = operand_of(outputselect);
     auto desc = [&](const OPERAND &x, NBL_PORT_INPUT &port) {
-        return x.driver ? description(x.driver, writer, false, &port) : std::string();
+        return x.driver ? description_mux2(x.driver, writer, false, &port) : std::string();
     };
     // The driver, else the constant, else nothing.
     auto either = [&](const OPERAND &x, NBL_PORT_INPUT &port) {
@@ -177,7 +177,7 @@ void NBL_MUX21::dump_vhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer
         NBL_PORT *d = x.driver;
         bool loop = d->need_to_create_vhdl_loop();
         bool scalar_gate = d->is_logic() && d->get_width() <= 1 && !loop;
-        std::string text = description(d, writer, scalar_gate, nullptr);
+        std::string text = description_mux2(d, writer, scalar_gate, nullptr);
         if (d->get_width() == 1 && !d->is_range_port() && (!d->is_logic() || loop))
             text += "(0)";
         return text;
@@ -236,7 +236,7 @@ void NBL_MUX21::dump_mhdl_custom_output(std::ostream &out, NBL_GENERATOR *writer
 {
     OPERAND a = operand_of(dataa), b = operand_of(datab), s = operand_of(outputselect);
     auto desc = [&](const OPERAND &x) {
-        return x.driver ? description(x.driver, writer, false, nullptr) : std::string();
+        return x.driver ? description_mux2(x.driver, writer, false, nullptr) : std::string();
     };
     auto either = [&](const OPERAND &x) {
         return x.driver ? desc(x) : x.constant ? "B\"" + x.text + "\"" : std::string();

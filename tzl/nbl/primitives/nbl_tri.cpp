@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string num(int value) { return std::to_string(value); }
+std::string num_tri(int value) { return std::to_string(value); }
 
 // A range, a concatenation or a gate result: not a port or wire.
 bool is_composite(NBL_PORT *port)
@@ -17,14 +17,14 @@ bool is_composite(NBL_PORT *port)
     return port && (port->is_range_port() || port->is_concat_port() || port->is_logic());
 }
 
-std::string verilog_width(int width) { return width > 0 ? "[" + num(width - 1) + ":0]\t" : std::string(); }
+std::string verilog_width(int width) { return width > 0 ? "[" + num_tri(width - 1) + ":0]\t" : std::string(); }
 
 std::string vhdl_signal(NBL_PORT &port)
 {
     int width = port.get_width();
     std::string text = "\t SIGNAL\t " + port.get_source_name(true) + "\t:\tSTD_LOGIC";
     if (width > 0)
-        text += "_VECTOR(" + num(width - 1) + " DOWNTO 0)";
+        text += "_VECTOR(" + num_tri(width - 1) + " DOWNTO 0)";
     return text + ";\n";
 }
 
@@ -113,7 +113,7 @@ std::string NBL_TRI::cdesc(NBL_PORT &port, NBL_GENERATOR *writer, int index, boo
         declares_own_signals()) {
         text << oe.get_source_name(true);
         if (wide && index >= 0)
-            text << (m_language == 1 ? "[" + num(index) + ":" + num(index) + "]" : "(" + num(index) + ")");
+            text << (m_language == 1 ? "[" + num_tri(index) + ":" + num_tri(index) + "]" : "(" + num_tri(index) + ")");
         return text.str();
     }
     if (port.is_output())
@@ -162,7 +162,7 @@ void NBL_TRI::dump_verilog_custom_output(std::ostream &os, NBL_GENERATOR *writer
     bool wide = wide_mode(false);
     int count = n >= 1 && (is_array() || wide) ? n : 1;
     int slice_width = wide ? out.get_original_width() : out.get_width();
-    std::string w = num(slice_width > 0 ? slice_width : 1);
+    std::string w = num_tri(slice_width > 0 ? slice_width : 1);
     for (int i = 0; i < count; ++i) {
         os << "\tassign\t" << cdesc(out, writer, i, wide) << " = ";
         if (oe.check_port_has_valid_driver()) {

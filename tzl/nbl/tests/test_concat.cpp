@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> errors(const NBL_GENERATOR &gen)
+std::vector<std::string> errors_concat(const NBL_GENERATOR &gen)
 {
     std::vector<std::string> out;
     for (auto &m : read_messages(gen))
@@ -40,7 +40,7 @@ std::string layout(NBL_PORT_CONCAT &concat)
     return out;
 }
 
-std::string text(NBL_PORT &port, NBL_GENERATOR *writer, NBL_PORT *driven = nullptr)
+std::string text_concat(NBL_PORT &port, NBL_GENERATOR *writer, NBL_PORT *driven = nullptr)
 {
     std::ostringstream out;
     port.dump_port_description(out, writer, false, driven);
@@ -106,7 +106,7 @@ TEST_F(ConcatTest, CommaOperatorsBuildMostSignificantFirst)
         EXPECT_EQ(concat->get_width(), k.width) << k.name;
         EXPECT_EQ(layout(*concat), k.layout) << k.name;
     }
-    EXPECT_TRUE(errors(*top).empty()) << errors(*top)[0];
+    EXPECT_TRUE(errors_concat(*top).empty()) << errors_concat(*top)[0];
 }
 
 TEST_F(ConcatTest, OperandsAreMarkedAndChecked)
@@ -130,7 +130,7 @@ TEST_F(ConcatTest, OperandsAreMarkedAndChecked)
     top->set_out_of_rtl_body();
     (*a, *b);
     top->set_in_rtl_body();
-    auto e = errors(*top);
+    auto e = errors_concat(*top);
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].rfind("NBL_INTERNAL_ERROR: Input port top|in is being used in concat operation with top|a but "
                          "the input port has no default value and has not been connected.",
@@ -184,10 +184,10 @@ TEST_F(ConcatTest, SliceWiseConnections)
     for (const auto &k : cases) {
         NBL_MSG_HANDLER::reset_error_count();
         NBL_WIRE *p = new NBL_WIRE(top, "p", 8);
-        size_t before = errors(*top).size();
+        size_t before = errors_concat(*top).size();
         for (const auto &slice : k.slices)
             p->make_connection(*(this->*slice.source), slice.high, slice.low, top, true);
-        auto e = errors(*top);
+        auto e = errors_concat(*top);
         if (*k.error) {
             ASSERT_GT(e.size(), before) << k.name;
             EXPECT_EQ(e.back(), k.error) << k.name;
@@ -214,7 +214,7 @@ TEST_F(ConcatTest, SlicesOfOnePortMergeAcrossAGap)
     EXPECT_EQ(layout(*concat), "y[7:6]@5..4 y[3:2]@1..0");
     p->make_connection(y->range(5, 4), 3, 2, top, true);
     EXPECT_EQ(layout(*concat), "y[7:2]@5..0");
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_concat(*top).empty());
     EXPECT_EQ(concat->get_elements_width(), 6);
     EXPECT_FALSE(concat->need_index());
 
@@ -274,7 +274,7 @@ TEST_F(ConcatTest, ConstantHolderConflictsWithAWholeConstant)
     p->make_connection(1, 3, 2, top, true);
     EXPECT_EQ(p->get_driver(), nullptr);
     EXPECT_EQ(p->constant_driving_value_as_int(), 3);
-    auto e = errors(*top);
+    auto e = errors_concat(*top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].rfind("NBL_INTERNAL_ERROR: Port top|p has already been assigned  the constant value 3, and is "
                          "again being assigned top|c CAUSE",
@@ -303,11 +303,11 @@ TEST_F(ConcatTest, TextInEveryLanguage)
     };
     for (const auto &k : cases) {
         NBL_ELEMENT::m_language = k.language;
-        EXPECT_EQ(text(*k.concat, top), k.text) << k.language;
+        EXPECT_EQ(text_concat(*k.concat, top), k.text) << k.language;
     }
     NBL_ELEMENT::m_language = 1;
     EXPECT_EQ(twice.get_num_concat_elements(), 1);  // the run stays merged
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_concat(*top).empty());
 }
 
 TEST_F(ConcatTest, UndrivenBitsFromDefaults)
@@ -328,14 +328,14 @@ TEST_F(ConcatTest, UndrivenBitsFromDefaults)
     const CASE cases[] = {{1, "{a, {4{1'b1}}}"}, {2, "( a & \"1111\")"}, {0, "( a[], B\"1111\")"}};
     for (const auto &k : cases) {
         NBL_ELEMENT::m_language = k.language;
-        EXPECT_EQ(text(*soft->get_driver(), top, soft), k.text) << k.language;
+        EXPECT_EQ(text_concat(*soft->get_driver(), top, soft), k.text) << k.language;
     }
     NBL_ELEMENT::m_language = 1;
-    EXPECT_TRUE(errors(*top).empty());
-    EXPECT_EQ(text(*hard->get_driver(), top, hard), "{a}");
+    EXPECT_TRUE(errors_concat(*top).empty());
+    EXPECT_EQ(text_concat(*hard->get_driver(), top, hard), "{a}");
     NBL_PORT_CONCAT *empty = new NBL_PORT_CONCAT(top, 4);
-    EXPECT_EQ(text(*empty, top), "{}");
-    auto e = errors(*top);
+    EXPECT_EQ(text_concat(*empty, top), "{}");
+    auto e = errors_concat(*top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Port object top|sub inst u1|hard has bits in the range 3 to 0 unassigned. "
                     "CAUSE : The port has been partially assigned. Some bits of the port are not assigned with a "
@@ -401,7 +401,7 @@ TEST_F(ConcatTest, ComparisonAcrossHierarchies)
     EXPECT_FALSE(equivalent(rd1, rd3));
     EXPECT_FALSE(equivalent(cd1, cd2));
     top->set_in_rtl_body();
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_concat(*top).empty());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-size_t count_of(const std::string &text, const std::string &what)
+size_t count_of_hierarchy_mhdl(const std::string &text, const std::string &what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -365,8 +365,8 @@ TEST_F(MhdlHierarchyTest, PrimitiveInstancesCarryTheirParameters)
         // One declaration for the two instances of the same primitive: a
         // FUNCTION prototype, or the include line of a primitive that asks for
         // its include file.
-        EXPECT_EQ(count_of(text, "FUNCTION prim_gen "), include_header ? 0u : 1u) << text;
-        EXPECT_EQ(count_of(text, "include \"prim_gen.inc\";\n"), include_header ? 1u : 0u) << text;
+        EXPECT_EQ(count_of_hierarchy_mhdl(text, "FUNCTION prim_gen "), include_header ? 0u : 1u) << text;
+        EXPECT_EQ(count_of_hierarchy_mhdl(text, "include \"prim_gen.inc\";\n"), include_header ? 1u : 0u) << text;
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(MhdlHierarchyTest, BidirectionalPortsOfASubDesign)
         ASSERT_EQ(generate(gen, "bidir.tdf", {"a", "y"}), 0);
         std::string text = read_file(scratch.file("bidir.tdf"));
         EXPECT_NE(text.find(c.nodes), std::string::npos) << text;
-        EXPECT_EQ(count_of(text, "\tu_io[1..0]\t:\tNODE;\n"), c.mhdl_input ? 0u : 1u) << text;
+        EXPECT_EQ(count_of_hierarchy_mhdl(text, "\tu_io[1..0]\t:\tNODE;\n"), c.mhdl_input ? 0u : 1u) << text;
         EXPECT_NE(text.find(c.statements), std::string::npos) << text;
     }
 }
@@ -439,9 +439,9 @@ TEST_F(MhdlHierarchyTest, SubDesignsWithTheirOwnText)
         ASSERT_EQ(generate(gen, "hook.tdf", {"a", "y"}), 0) << c.insert;
         std::string text = read_file(scratch.file("hook.tdf"));
         EXPECT_NE(text.find(c.variables), std::string::npos) << text;
-        EXPECT_EQ(count_of(text, "\tu_n\t: NODE;\n"), 1u) << text;
+        EXPECT_EQ(count_of_hierarchy_mhdl(text, "\tu_n\t: NODE;\n"), 1u) << text;
         EXPECT_NE(text.find(c.body), std::string::npos) << text;
-        EXPECT_EQ(count_of(text, "FUNCTION "), c.insert ? 0u : 1u) << text;
+        EXPECT_EQ(count_of_hierarchy_mhdl(text, "FUNCTION "), c.insert ? 0u : 1u) << text;
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-size_t count_of(const std::string &text, const std::string &what)
+size_t count_of_hierarchy_verilog(const std::string &text, const std::string &what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -19,9 +19,9 @@ size_t count_of(const std::string &text, const std::string &what)
 }
 
 // Two like sub-designs and one that differs, chained.
-class CHAIN_GEN : public NBL_GENERATOR {
+class HIERARCHY_VERILOG_CHAIN_GEN : public NBL_GENERATOR {
 public:
-    CHAIN_GEN() : NBL_GENERATOR(nullptr, "chain_gen", ""), a(this, "a", 4), y1(this, "y1", 4), y2(this, "y2", 4),
+    HIERARCHY_VERILOG_CHAIN_GEN() : NBL_GENERATOR(nullptr, "chain_gen", ""), a(this, "a", 4), y1(this, "y1", 4), y2(this, "y2", 4),
                   y3(this, "y3", 8), f(this, "f"), g(this, "g") {}
 
     void rtl_body(std::ostream &out) override
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(HierarchyTest, LikeSubDesignsShareOneModuleInTheParentsFile)
 {
-    CHAIN_GEN gen;
+    HIERARCHY_VERILOG_CHAIN_GEN gen;
     ASSERT_TRUE(gen.init_param_list_from_string(
         ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=chain.v").c_str(), false));
     for (const char *port : {"a", "y1", "y2", "y3", "f", "g"})
@@ -65,9 +65,9 @@ TEST_F(HierarchyTest, LikeSubDesignsShareOneModuleInTheParentsFile)
     gen.generate_subdesign(std::cout);
     ASSERT_EQ(gen.generator_result(), 0) << read_messages(gen).size();
     std::string text = read_file(scratch.file("chain.v"));
-    EXPECT_EQ(count_of(text, "\nmodule  "), 3u) << text;  // two sub-design modules and the top
-    EXPECT_EQ(count_of(text, "//VALID FILE"), 1u);
-    EXPECT_EQ(count_of(text, "//flat_gen MODE=\"A\" WIDTH=4"), 1u);
+    EXPECT_EQ(count_of_hierarchy_verilog(text, "\nmodule  "), 3u) << text;  // two sub-design modules and the top
+    EXPECT_EQ(count_of_hierarchy_verilog(text, "//VALID FILE"), 1u);
+    EXPECT_EQ(count_of_hierarchy_verilog(text, "//flat_gen MODE=\"A\" WIDTH=4"), 1u);
 
     hdl_testing::OperatorTest test;
     test.design.top = "chain";
@@ -89,7 +89,7 @@ TEST_F(HierarchyTest, LikeSubDesignsShareOneModuleInTheParentsFile)
 
 TEST_F(HierarchyTest, SeparateFilesWhenSingleOutputFileIsOff)
 {
-    CHAIN_GEN gen;
+    HIERARCHY_VERILOG_CHAIN_GEN gen;
     ASSERT_TRUE(gen.init_param_list_from_string(
         ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=chain.v,TZL_SINGLE_OUTPUT_FILE=OFF").c_str(),
         false));
@@ -98,7 +98,7 @@ TEST_F(HierarchyTest, SeparateFilesWhenSingleOutputFileIsOff)
     gen.generate_subdesign(std::cout);
     ASSERT_EQ(gen.generator_result(), 0);
     std::string top = read_file(scratch.file("chain.v"));
-    EXPECT_EQ(count_of(top, "\nmodule  "), 1u) << top;
+    EXPECT_EQ(count_of_hierarchy_verilog(top, "\nmodule  "), 1u) << top;
     std::vector<std::string> files = {scratch.file("chain.v")};
     for (auto &entry : gen.get_element_registry()) {
         if (!entry.second || !entry.second->is_generator())

@@ -16,7 +16,7 @@
 
 namespace {
 
-size_t count_of(const std::string &text, const std::string &what)
+size_t count_of_hierarchy_vhdl(const std::string &text, const std::string &what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -26,9 +26,9 @@ size_t count_of(const std::string &text, const std::string &what)
 
 // Two like sub-designs and one that differs, chained; the last one reads
 // a narrower driver and one of its inputs is tied to a constant.
-class CHAIN_GEN : public NBL_GENERATOR {
+class HIERARCHY_VHDL_CHAIN_GEN : public NBL_GENERATOR {
 public:
-    CHAIN_GEN() : NBL_GENERATOR(nullptr, "chain_gen", ""), a(this, "a", 4), y1(this, "y1", 4), y2(this, "y2", 4),
+    HIERARCHY_VHDL_CHAIN_GEN() : NBL_GENERATOR(nullptr, "chain_gen", ""), a(this, "a", 4), y1(this, "y1", 4), y2(this, "y2", 4),
                   y3(this, "y3", 8), f(this, "f"), g(this, "g"), h(this, "h") {}
 
     void rtl_body(std::ostream &out) override
@@ -118,18 +118,18 @@ const std::vector<const char *> CHAIN_PORTS = {"a", "y1", "y2", "y3", "f", "g", 
 
 TEST_F(HierarchyVhdlTest, LikeSubDesignsShareOneEntityAndSimulateAsInVerilog)
 {
-    CHAIN_GEN gen;
+    HIERARCHY_VHDL_CHAIN_GEN gen;
     generate(gen, "TZL_FILE=chain.vhd", CHAIN_PORTS);
     ASSERT_EQ(gen.generator_result(), 0) << read_messages(gen).size();
     std::string text = read_file(scratch.file("chain.vhd"));
-    EXPECT_EQ(count_of(text, " ENTITY  "), 3u) << text;
-    EXPECT_EQ(count_of(text, "\t COMPONENT  "), 2u) << text;
-    EXPECT_EQ(count_of(text, "\t END COMPONENT;\n"), 2u);
-    EXPECT_EQ(count_of(text, "--VALID FILE"), 1u);
-    EXPECT_EQ(count_of(text, " PORT MAP ( "), 3u);
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, " ENTITY  "), 3u) << text;
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t COMPONENT  "), 2u) << text;
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t END COMPONENT;\n"), 2u);
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, "--VALID FILE"), 1u);
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, " PORT MAP ( "), 3u);
     // The shared constant signal is declared and driven once.
-    EXPECT_EQ(count_of(text, "\t SIGNAL  wire_gnd\t:\tSTD_LOGIC;\n"), 1u) << text;
-    EXPECT_EQ(count_of(text, "\twire_gnd <= '0';\n"), 1u);
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t SIGNAL  wire_gnd\t:\tSTD_LOGIC;\n"), 1u) << text;
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, "\twire_gnd <= '0';\n"), 1u);
 
     hdl_testing::OperatorTest test = chain_test();
     auto result = hdl_testing::check_vhdl(test, {scratch.file("chain.vhd")}, scratch.path());
@@ -158,12 +158,12 @@ TEST_F(HierarchyVhdlTest, OneBitVectorTakesAOneElementSignalWhole)
 
 TEST_F(HierarchyVhdlTest, OneFilePerDistinctEntityWhenSingleOutputFileIsOff)
 {
-    CHAIN_GEN gen;
+    HIERARCHY_VHDL_CHAIN_GEN gen;
     generate(gen, "TZL_FILE=chain.vhd,TZL_SINGLE_OUTPUT_FILE=OFF", CHAIN_PORTS);
     ASSERT_EQ(gen.generator_result(), 0);
     std::string top = read_file(scratch.file("chain.vhd"));
-    EXPECT_EQ(count_of(top, " ENTITY  "), 1u) << top;
-    EXPECT_EQ(count_of(top, "\t COMPONENT  "), 2u);
+    EXPECT_EQ(count_of_hierarchy_vhdl(top, " ENTITY  "), 1u) << top;
+    EXPECT_EQ(count_of_hierarchy_vhdl(top, "\t COMPONENT  "), 2u);
     std::vector<std::string> files;
     for (auto &entry : gen.get_element_registry()) {
         if (!entry.second || !entry.second->is_generator())
@@ -174,7 +174,7 @@ TEST_F(HierarchyVhdlTest, OneFilePerDistinctEntityWhenSingleOutputFileIsOff)
             continue;
         files.push_back(file);
         std::string text = read_file(file);
-        EXPECT_EQ(count_of(text, " ENTITY  "), 1u) << file;
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, " ENTITY  "), 1u) << file;
         EXPECT_NE(text.find("--VALID FILE"), std::string::npos) << file;
         // Each sub-design file is analysed and elaborated on its own.
         auto alone = hdl_testing::run_ghdl({file}, entity, scratch.path());
@@ -307,9 +307,9 @@ TEST_F(HierarchyVhdlTest, LibraryClausesOfPrimitiveSubDesigns)
         ASSERT_EQ(gen.generator_result(), 0);
         std::string text = read_file(scratch.file("cells.vhd"));
         EXPECT_NE(text.find(c.clauses), std::string::npos) << text;
-        EXPECT_EQ(count_of(text, " LIBRARY lpm;"), 1u);
-        EXPECT_EQ(count_of(text, "\t COMPONENT  cell_gen\n\t GENERIC \n"), c.components) << text;
-        EXPECT_EQ(count_of(text, "\t  GENERIC MAP (\n\t\tWIDTH => 4\n\t  )\n\t  PORT MAP ( \n"), 2u) << text;
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, " LIBRARY lpm;"), 1u);
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t COMPONENT  cell_gen\n\t GENERIC \n"), c.components) << text;
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t  GENERIC MAP (\n\t\tWIDTH => 4\n\t  )\n\t  PORT MAP ( \n"), 2u) << text;
     }
 }
 
@@ -328,13 +328,13 @@ TEST_F(HierarchyVhdlTest, DifferingDeclarationsOfOneEntityLoseTheirComponents)
         generate(gen, "TZL_FILE=cells.vhd", CELL_PORTS);
         PM_INFO::unregister_paramodule("cell_gen");
         std::string text = read_file(scratch.file("cells.vhd"));
-        EXPECT_EQ(count_of(text, "\t COMPONENT  "), 0u) << text;
-        EXPECT_EQ(count_of(text, " PORT MAP ( "), 2u);
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t COMPONENT  "), 0u) << text;
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, " PORT MAP ( "), 2u);
         size_t warnings = 0;
         for (auto &m : read_messages(gen))
             warnings += m.text.find("VHDL library declaration is needed for the subdesign entity.") != std::string::npos;
         EXPECT_EQ(warnings, registered ? 0u : 2u);
-        EXPECT_EQ(count_of(text, " LIBRARY celllib;\n USE celllib.cell_components.all;\n"), registered ? 1u : 0u)
+        EXPECT_EQ(count_of_hierarchy_vhdl(text, " LIBRARY celllib;\n USE celllib.cell_components.all;\n"), registered ? 1u : 0u)
             << text;
     }
 }
@@ -349,7 +349,7 @@ TEST_F(HierarchyVhdlTest, OwnEntitiesOfDifferingDeclarationsKeepTheirComponents)
     EXPECT_TRUE(read_messages(gen).empty());
     std::string text = read_file(scratch.file("cells.vhd"));
     // The unused clear input leaves the two alike: one entity, one COMPONENT.
-    EXPECT_EQ(count_of(text, "\t COMPONENT  "), 1u) << text;
+    EXPECT_EQ(count_of_hierarchy_vhdl(text, "\t COMPONENT  "), 1u) << text;
     hdl_testing::OperatorTest test;
     test.design.top = "cells";
     test.design.inputs = {hdl_testing::Port::vec("a", 4)};

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> errors(const NBL_GENERATOR &gen)
+std::vector<std::string> errors_logic(const NBL_GENERATOR &gen)
 {
     std::vector<std::string> out;
     for (auto &m : read_messages(gen))
@@ -68,7 +68,7 @@ TEST_F(LogicTest, OneGatePerOperationAndOperands)
     // Reused gates add no reads: a is read by a&b, b&a, a|b, a^b and !a.
     EXPECT_EQ(a->get_driver_count(), 5);
     EXPECT_EQ(ab.get_connection_level(), top);
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_logic(*top).empty());
 }
 
 // The registry holds a filed gate's or range's key: the key reads the same
@@ -103,7 +103,7 @@ TEST_F(LogicTest, FiledKeysReadTheSameAfterUse)
     EXPECT_EQ(gate_copy.generate_key(), ab_key);
     EXPECT_EQ(range_copy.get_key(), low_key);
     EXPECT_EQ(range_copy.generate_key(), low_key);
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_logic(*top).empty());
 }
 
 TEST_F(LogicTest, WidthsAndMarks)
@@ -119,11 +119,11 @@ TEST_F(LogicTest, WidthsAndMarks)
     EXPECT_TRUE(special.is_std_logic_port());
     EXPECT_TRUE((!*s).is_std_logic_port());
     EXPECT_EQ((!*s).get_width(), 1);
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_logic(*top).empty());
 
     NBL_PORT_LOGIC &mismatch = *a ^ *c;  // 8 bits with 4 bits
     EXPECT_EQ(mismatch.get_width(), 8);
-    auto e = errors(*top);
+    auto e = errors_logic(*top);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Logical operation XOR performed between top|a of width 8 and top|c of "
                     "width 4 is illegal as the port widths dont match, and neither of the port widths are 1. CAUSE "
@@ -152,7 +152,7 @@ TEST_F(LogicTest, SourcesAtTheConnectionLevel)
     *a ^ *a;
     !*c;
     top->set_in_rtl_body();
-    auto e = errors(*top);
+    auto e = errors_logic(*top);
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Logical operation OR cannot be performed on port top|out with top|a, as "
                     "port cannot appear in the RHS at the level top CAUSE : This logic operation cannot be "
@@ -177,7 +177,7 @@ TEST_F(LogicTest, SourcesAtTheConnectionLevel)
     NBL_PORT_LOGIC &gate = *a & *b;
     gate = *c;
     EXPECT_EQ(gate.get_driver(), nullptr);
-    e = errors(*top);
+    e = errors_logic(*top);
     ASSERT_EQ(e.size(), 5u);
     EXPECT_EQ(e[4].rfind("NBL_INTERNAL_ERROR: Port object top|a AND top|b is being assigned top|c, but the port "
                          "object can't be used on LHS in this connection level top CAUSE",
@@ -204,11 +204,11 @@ TEST_F(LogicTest, Reductions)
     EXPECT_EQ(any.get_width(), 1);
     EXPECT_EQ(&c->bitwise_or(), &any);  // built once
     EXPECT_EQ(text(any, top), "(((c[0] | c[1]) | c[2]) | c[3])");
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_logic(*top).empty());
 
     NBL_PORT_LOGIC &none = b->bitwise_xor();
     EXPECT_EQ(&b->bitwise_xor(), &none);
-    auto e = errors(*top);
+    auto e = errors_logic(*top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Logical operation bitwise XOR cannot be performed on port top|b, as port "
                     "is not a bus  CAUSE : Bitwise operators can be used only on ports that are atleast 2 bits "

@@ -34,7 +34,7 @@ protected:
     void TearDown() override { NBL_MSG_HANDLER::reset_error_count(); }
 };
 
-struct TEXT_CASE {
+struct PARAM_TEXT_TEXT_CASE {
     const char *text;
     bool assign_all;
     bool result;
@@ -44,7 +44,7 @@ struct TEXT_CASE {
 
 TEST_F(ParamTextTest, ParserTable)
 {
-    const TEXT_CASE cases[] = {
+    const PARAM_TEXT_TEXT_CASE cases[] = {
         {"A=1,2,3,B=4", false, true, "1,2,3", 4},
         {"A=1,2", false, true, "1,2", 0},
         {" A = x , B = 2 ", false, true, "x", 2},

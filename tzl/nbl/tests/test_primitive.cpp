@@ -15,9 +15,9 @@ namespace {
 
 // A parent placing one named cell with a port of each kind and a parameter
 // of each kind.
-class CELL_TOP : public NBL_GENERATOR {
+class PRIMITIVE_CELL_TOP : public NBL_GENERATOR {
 public:
-    explicit CELL_TOP(const std::string &library = "")
+    explicit PRIMITIVE_CELL_TOP(const std::string &library = "")
         : NBL_GENERATOR(nullptr, "cell_top", ""), x(this, "x"), v(this, "v", 4), y(this, "y"), io(this, "io"),
           m_library(library)
     {
@@ -61,7 +61,7 @@ protected:
         NBL_MSG_HANDLER::reset_error_count();
         NBL_ELEMENT::m_language = saved_language;
     }
-    std::string generate(CELL_TOP &gen, const std::string &file)
+    std::string generate(PRIMITIVE_CELL_TOP &gen, const std::string &file)
     {
         EXPECT_TRUE(gen.init_param_list_from_string(
             ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file).c_str(), false));
@@ -98,7 +98,7 @@ TEST_F(PrimitiveTest, WrittenAsAnInstanceOfTheNamedEntity)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        CELL_TOP gen;
+        PRIMITIVE_CELL_TOP gen;
         std::string text = generate(gen, c.file);
         ASSERT_EQ(gen.generator_result(), 0) << text;
         for (const std::string &piece : c.present)
@@ -112,7 +112,7 @@ TEST_F(PrimitiveTest, WrittenAsAnInstanceOfTheNamedEntity)
 // library setting, and a copy that has the name but none of the ports.
 TEST_F(PrimitiveTest, IdentityLibraryAndCopies)
 {
-    CELL_TOP gen;
+    PRIMITIVE_CELL_TOP gen;
     for (const char *port : {"x", "v", "y", "io"})
         gen.set_port_to_used(port);
     EXPECT_STREQ(gen.get_resource_count(), "1 my_cell;");

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<std::string> errors(const NBL_GENERATOR &gen)
+std::vector<std::string> errors_prune(const NBL_GENERATOR &gen)
 {
     std::vector<std::string> out;
     for (auto &m : read_messages(gen))
@@ -75,7 +75,7 @@ TEST_F(PruneTest, ReadersOfAutomaticWiresReadTheSource)
     EXPECT_FALSE(w1->declare_port());
     EXPECT_FALSE(w2->declare_port());
     EXPECT_TRUE(kept->declare_port());
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_prune(*top).empty());
 
     // Without the option the wires are all declared.
     top->option_parameters().m_tzl_remove_optional_wires = "OFF";
@@ -169,7 +169,7 @@ TEST_F(PruneTest, ConcatenationElementsAndGateOperands)
     EXPECT_EQ(gate.get_first_operand(), in);
     EXPECT_EQ(gate.get_second_operand(), in);
     EXPECT_FALSE(w3->declare_port());
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_prune(*top).empty());
 }
 
 TEST_F(PruneTest, OneBitGateStaysNamedInVhdl)
@@ -227,7 +227,7 @@ TEST_F(PruneTest, AutomaticWireCarryingAGateToSeveralReadersStays)
     // A gate read once is still written in its reader.
     EXPECT_EQ(other.get_first_operand(), &single);
     EXPECT_FALSE(u->declare_port());
-    EXPECT_TRUE(errors(*top).empty());
+    EXPECT_TRUE(errors_prune(*top).empty());
 }
 
 TEST_F(PruneTest, LoopOfWiresEnds)

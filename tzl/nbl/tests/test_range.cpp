@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> errors(const NBL_GENERATOR &gen)
+std::vector<std::string> errors_range(const NBL_GENERATOR &gen)
 {
     std::vector<std::string> out;
     for (auto &m : read_messages(gen))
@@ -18,7 +18,7 @@ std::vector<std::string> errors(const NBL_GENERATOR &gen)
     return out;
 }
 
-std::string text(NBL_PORT &port, NBL_GENERATOR *writer, bool indexed = true)
+std::string text_range(NBL_PORT &port, NBL_GENERATOR *writer, bool indexed = true)
 {
     std::ostringstream out;
     port.dump_port_description(out, writer, indexed, nullptr);
@@ -76,7 +76,7 @@ TEST_F(RangeTest, SelectionFoundAgainAtTheSameLevel)
     NBL_PORT_OUTPUT_RANGE &from_sub = (*sout)[3];
     sub->set_out_of_rtl_body();
     EXPECT_NE(&from_top, &from_sub);
-    EXPECT_TRUE(errors(top).empty());
+    EXPECT_TRUE(errors_range(top).empty());
 }
 
 TEST_F(RangeTest, IllegalIndices)
@@ -89,7 +89,7 @@ TEST_F(RangeTest, IllegalIndices)
     top.set_out_of_rtl_body();
     EXPECT_EQ(past.get_range_driver(), x);  // still a range, so rtl_body goes on
     EXPECT_EQ(reversed.get_range_driver(), x);
-    auto e = errors(top);
+    auto e = errors_range(top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Port top|x is of width 8 but the range indices are (8, 0) CAUSE : The "
                     "range indices are illegal, either the higher index is more than the width of the port or "
@@ -110,14 +110,14 @@ TEST_F(RangeTest, SlicesOfAnOutputMakeOneConcatenation)
     out.range(3, 0) = a;
     out.range(7, 4) = b;
     top.set_out_of_rtl_body();
-    EXPECT_TRUE(errors(top).empty());
+    EXPECT_TRUE(errors_range(top).empty());
     ASSERT_NE(out.get_driver(), nullptr);
     ASSERT_TRUE(out.get_driver()->is_concat_port());
     NBL_PORT_CONCAT *concat = static_cast<NBL_PORT_CONCAT *>(out.get_driver());
     ASSERT_EQ(concat->get_num_concat_elements(), 2);
     EXPECT_EQ(concat->get_concat_element(0)->get_port(), &b);  // most significant first
     EXPECT_EQ(concat->get_concat_element(1)->get_port(), &a);
-    EXPECT_EQ(text(*concat, &top), "{b, a}");
+    EXPECT_EQ(text_range(*concat, &top), "{b, a}");
     EXPECT_TRUE(out.check_is_used_flag());
     EXPECT_EQ(a.get_driver_count(), 1);
 }
@@ -145,7 +145,7 @@ TEST_F(RangeTest, LeftHandSideRules)
     EXPECT_TRUE(sin->check_if_driven_at_bits(4, 7));
     EXPECT_FALSE(sin->check_if_driven_at_bits(3, 3));
     EXPECT_EQ(sin->get_connection_level(), &top);
-    auto e = errors(top);
+    auto e = errors_range(top);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].rfind("NBL_INTERNAL_ERROR: Range object top|in|range--", 0), 0u) << e[0];
     EXPECT_NE(e[0].find(" is being assigned top|a, but the range object can't be used on LHS in this connection "
@@ -157,7 +157,7 @@ TEST_F(RangeTest, LeftHandSideRules)
     std::ostringstream out;
     concat->dump_port_description(out, &top, false, sin);
     EXPECT_EQ(out.str(), "{a, a[0], 1'b0, 1'b1}");
-    e = errors(top);
+    e = errors_range(top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[1].rfind("NBL_INTERNAL_ERROR: Port object top|sub inst u1|sin has bits in the range 3 to 3 "
                          "unassigned.",
@@ -178,7 +178,7 @@ TEST_F(RangeTest, RangeOfARangeDrivesTheUnderlyingBits)
     upper.range(1, 0) = a;             // bits 5..4 of x
     y.range(7, 4).range(3, 2)[1] = 1;  // bit 7 of y, two levels down
     top.set_out_of_rtl_body();
-    EXPECT_TRUE(errors(top).empty());
+    EXPECT_TRUE(errors_range(top).empty());
     ASSERT_TRUE(x.get_driver() && x.get_driver()->is_concat_port());
     NBL_PORT_CONCAT *cx = static_cast<NBL_PORT_CONCAT *>(x.get_driver());
     ASSERT_EQ(cx->get_num_concat_elements(), 1);
@@ -192,9 +192,9 @@ TEST_F(RangeTest, RangeOfARangeDrivesTheUnderlyingBits)
     EXPECT_EQ(upper.get_driver(), nullptr);  // a range is never a driven port itself
 
     NBL_PORT_OUTPUT_RANGE &inner = upper.range(2, 1);
-    EXPECT_EQ(text(inner, &top), "x[6:5]");
+    EXPECT_EQ(text_range(inner, &top), "x[6:5]");
     NBL_ELEMENT::m_language = 2;
-    EXPECT_EQ(text(inner, &top), "x(6 DOWNTO 5)");
+    EXPECT_EQ(text_range(inner, &top), "x(6 DOWNTO 5)");
 }
 
 TEST_F(RangeTest, ConstantsOnRanges)
@@ -207,7 +207,7 @@ TEST_F(RangeTest, ConstantsOnRanges)
     MLIB_UINTEGER wide(0x1F, 5);
     out.range(7, 4) = wide;  // five bits into four
     top.set_out_of_rtl_body();
-    auto e = errors(top);
+    auto e = errors_range(top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].rfind("NBL_INTERNAL_ERROR: Range object top|out|range--", 0), 0u);
     EXPECT_NE(e[0].find(" of width 2 is being assigned a constant value of 5 which is illegal. CAUSE : An illegal "
@@ -236,7 +236,7 @@ TEST_F(RangeTest, ConstantSliceWithoutBitsIsRefused)
     reversed = 1;
     top.set_out_of_rtl_body();
     EXPECT_EQ(out.get_driver(), nullptr);
-    auto e = errors(top);
+    auto e = errors_range(top);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[1].rfind("NBL_INTERNAL_ERROR: Port top|out of width 8 is being made an assignment of constant value "
                          "1 in the range 2 to 5 CAUSE : An attempt was made to assign a bit that is not there in the "
@@ -259,7 +259,7 @@ TEST_F(RangeTest, CarriedSelections)
     NBL_PORT_OUTPUT_RANGE &bit0 = both[0];
     q = bit0;
     top.set_out_of_rtl_body();
-    EXPECT_TRUE(errors(top).empty());
+    EXPECT_TRUE(errors_range(top).empty());
     NBL_PORT *carrier = bit0.get_range_driver();
     ASSERT_NE(carrier, nullptr);
     EXPECT_TRUE(carrier->is_wire());
@@ -282,7 +282,7 @@ TEST_F(RangeTest, UnconnectedInputRead)
     *v = soft[3];
     top.set_out_of_rtl_body();
     EXPECT_TRUE(soft.is_a_constant_wire());
-    auto e = errors(top);
+    auto e = errors_range(top);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_NE(e[0].find(" of input port top|in is being used, but the input port is not connected and has no "
                         "default. CAUSE : An attempt was made to use an unconnected input port."),
@@ -331,8 +331,8 @@ TEST_F(RangeTest, SelectionsAcrossArraySlices)
     lost = *nibble;  // goes nowhere, and says nothing more
     *sink = lost;
     top.set_out_of_rtl_body();
-    EXPECT_EQ(text(lost, &top), "");
-    auto e = errors(top);
+    EXPECT_EQ(text_range(lost, &top), "");
+    auto e = errors_range(top);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0], "NBL_INTERNAL_ERROR: Range operation is being performed on " + named->get_hierarchical_name() +
                     " but the range operation is illegal, as either the indices are illegal or the parent of the "
@@ -347,7 +347,7 @@ TEST_F(RangeTest, SelectionsAcrossArraySlices)
     arr->set_as_heterogeneous_array();
     q->set_as_heterogeneous_port();
     EXPECT_FALSE(q->check_range_for_arrays(7, 0));
-    e = errors(top);
+    e = errors_range(top);
     EXPECT_EQ(e.back(), "NBL_INTERNAL_ERROR: Heterogeneous port " + q->get_hierarchical_name() +
                             " is being assigned on the array parent object. CAUSE : Ports of heterogeneous arrays "
                             "(arrays with different parameters assigned to different slices) cannot be assigned on "
@@ -384,8 +384,8 @@ TEST_F(RangeTest, TextInEveryLanguage)
         NBL_PORT_OUTPUT_RANGE &own = x->range(c.high, c.low);
         NBL_PORT_OUTPUT_RANGE &read = s->range(c.high, c.low);
         top.set_out_of_rtl_body();
-        EXPECT_EQ(text(own, &top), c.own) << c.language;
-        EXPECT_EQ(text(read, &top), c.from_top) << c.language;
+        EXPECT_EQ(text_range(own, &top), c.own) << c.language;
+        EXPECT_EQ(text_range(read, &top), c.from_top) << c.language;
         EXPECT_EQ(own.get_hierarchical_name(), "top|x|range--" + own.get_name());
     }
 }

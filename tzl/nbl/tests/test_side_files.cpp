@@ -15,13 +15,13 @@
 
 namespace {
 
-bool exists(const std::string &path)
+bool exists_side_files(const std::string &path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
 }
 
-size_t count_of(const std::string &text, const std::string &what)
+size_t count_of_side_files(const std::string &text, const std::string &what)
 {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -197,7 +197,7 @@ TEST_F(SideFileTest, AllSevenFilesOfAParamodule)
     SIDE_GEN gen;
     ASSERT_TRUE(generate(gen));
     for (const char *suffix : SUFFIXES)
-        EXPECT_TRUE(exists(scratch.file(std::string("side_gen") + suffix))) << suffix;
+        EXPECT_TRUE(exists_side_files(scratch.file(std::string("side_gen") + suffix))) << suffix;
     EXPECT_TRUE(read_messages(gen).empty());
 
     ASSERT_FALSE(golden("side_gen.inc").empty());
@@ -332,7 +332,7 @@ TEST_F(SideFileTest, PrimitiveFilesAreNamedAfterItsEntity)
     gen.set_entity_name("side_ent");
     ASSERT_TRUE(generate(gen));
     for (const char *suffix : SUFFIXES)
-        EXPECT_TRUE(exists(scratch.file(std::string("side_ent") + suffix))) << suffix;
+        EXPECT_TRUE(exists_side_files(scratch.file(std::string("side_ent") + suffix))) << suffix;
     std::string bb = read_file(scratch.file("side_ent_bb.v"));
     // A primitive without hint parameters declares no hint, and no family.
     EXPECT_NE(bb.find("#(\tparameter\tinit"), std::string::npos) << bb;
@@ -425,7 +425,7 @@ TEST_F(SideFileTest, MhdlDesignDeclaresEachSubDesignOnce)
     gen.generate_subdesign(std::cout);
     ASSERT_EQ(gen.generator_result(), 0);
     std::string text = read_file(scratch.file("pair.tdf"));
-    EXPECT_EQ(count_of(text, "FUNCTION "), 1u) << text;
+    EXPECT_EQ(count_of_side_files(text, "FUNCTION "), 1u) << text;
     ASSERT_NE(gen.u1, nullptr);
     std::string entity = gen.u1->get_entity_name();
     EXPECT_NE(text.find("FUNCTION " + entity + " (data[3..0])\nRETURNS ("), std::string::npos) << text;

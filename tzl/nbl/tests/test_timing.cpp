@@ -330,9 +330,9 @@ TEST_F(TimingTest, PortAttributesInVerilogAndVhdl)
 }
 
 // Two like sub-designs with a timing assignment between them.
-class TIMED_GEN : public NBL_GENERATOR {
+class TIMING_TIMED_GEN : public NBL_GENERATOR {
 public:
-    TIMED_GEN() : NBL_GENERATOR(nullptr, "timed_gen", ""), a(this, "a", 4), y(this, "y", 4) {}
+    TIMING_TIMED_GEN() : NBL_GENERATOR(nullptr, "timed_gen", ""), a(this, "a", 4), y(this, "y", 4) {}
     void rtl_body(std::ostream &out) override
     {
         FLAT_GEN *u1 = new FLAT_GEN(this, "iname=u1,WIDTH=4,MODE=A");
@@ -350,7 +350,7 @@ public:
 TEST_F(TimingTest, GeneratedModuleCarriesTheAssignmentAsAttribute)
 {
     hdl_testing::ScratchDir scratch;
-    TIMED_GEN gen;
+    TIMING_TIMED_GEN gen;
     ASSERT_TRUE(gen.init_param_list_from_string(
         ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=timed.v").c_str(), false));
     gen.set_port_to_used("a");

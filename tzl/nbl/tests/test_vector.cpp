@@ -12,9 +12,9 @@ protected:
 };
 
 // A generator with vectors of each declaration form.
-class VECTOR_GEN : public TEST_GEN {
+class VECTOR_VECTOR_GEN : public TEST_GEN {
 public:
-    explicit VECTOR_GEN(NBL_GENERATOR *parent = nullptr, const char *text = nullptr)
+    explicit VECTOR_VECTOR_GEN(NBL_GENERATOR *parent = nullptr, const char *text = nullptr)
         : TEST_GEN(parent, "vector_gen", text),
           fixed(this, "FIXED", 0, 8),
           by_param(this, "BY_PARAM", 0, "LPM_WIDTH"),
@@ -29,7 +29,7 @@ public:
     NBL_PARAMETER_VECTOR text_wide;
 };
 
-std::vector<std::string> error_texts(const NBL_GENERATOR &gen)
+std::vector<std::string> error_texts_vector(const NBL_GENERATOR &gen)
 {
     std::vector<std::string> out;
     for (auto &m : read_messages(gen))
@@ -112,7 +112,7 @@ TEST_F(VectorTest, ValueTextsAtFixedAndFollowingWidths)
          "1" "0000000000" "0000000000" "0000000000" "0000000"},
     };
     for (const CASE &c : cases) {
-        VECTOR_GEN gen;
+        VECTOR_VECTOR_GEN gen;
         NBL_PARAMETER_VECTOR fixed(&gen, "V", 0, c.width < 0 ? 1 : c.width);
         NBL_PARAMETER_VECTOR &v = c.width < 0 ? gen.text_wide : fixed;
         v = std::string(c.text);
@@ -120,17 +120,17 @@ TEST_F(VectorTest, ValueTextsAtFixedAndFollowingWidths)
         EXPECT_EQ(std::string(v.get_value().as_hex_string()), c.hex) << c.text;
         EXPECT_EQ(v.get_value().width(), static_cast<unsigned>(c.expected_width)) << c.text;
         EXPECT_TRUE(v.value_changed());
-        EXPECT_TRUE(error_texts(gen).empty()) << c.text;
+        EXPECT_TRUE(error_texts_vector(gen).empty()) << c.text;
     }
 }
 
 TEST_F(VectorTest, IllegalTextsAreReported)
 {
     for (const char *text : {"0xZZ", "12a", "-5", "0b102", "0x", "x12"}) {
-        VECTOR_GEN gen;
+        VECTOR_VECTOR_GEN gen;
         gen.fixed = std::string("0x5");
         gen.fixed = std::string(text);
-        auto errors = error_texts(gen);
+        auto errors = error_texts_vector(gen);
         ASSERT_EQ(errors.size(), 1u) << text;
         EXPECT_EQ(errors[0], "NBL_INTERNAL_ERROR: Vector parameter vector_gen|FIXED is being assigned "
                              "illegal string value " +
@@ -141,7 +141,7 @@ TEST_F(VectorTest, IllegalTextsAreReported)
 
 TEST_F(VectorTest, NumberAndWideAssignments)
 {
-    VECTOR_GEN gen;
+    VECTOR_VECTOR_GEN gen;
     gen.fixed = 0x1FF;
     EXPECT_EQ(std::string(gen.fixed.get_value().as_hex_string()), "FF");
     gen.fixed = -1;
@@ -156,12 +156,12 @@ TEST_F(VectorTest, NumberAndWideAssignments)
     gen.text_wide = wide;
     EXPECT_EQ(gen.text_wide.get_width(), 16);
     EXPECT_EQ(std::string(gen.text_wide.get_value().as_hex_string()), "ABCD");
-    EXPECT_TRUE(error_texts(gen).empty());
+    EXPECT_TRUE(error_texts_vector(gen).empty());
 }
 
 TEST_F(VectorTest, ValuesWaitForTheWidthParameter)
 {
-    VECTOR_GEN gen(nullptr, "LPM_WIDTH=16,BY_PARAM=0x1FFFF");
+    VECTOR_VECTOR_GEN gen(nullptr, "LPM_WIDTH=16,BY_PARAM=0x1FFFF");
     gen.initialize_param_list();
     EXPECT_EQ(gen.by_param.get_width(), -1);
     EXPECT_TRUE(gen.by_param.has_unassigned_value());
@@ -180,11 +180,11 @@ TEST_F(VectorTest, ValuesWaitForTheWidthParameter)
     gen.set_vector_parameter_widths();
     EXPECT_EQ(gen.by_param.get_width(), 16);
     EXPECT_EQ(gen.text_wide.get_width(), 32);
-    EXPECT_TRUE(error_texts(gen).empty());
+    EXPECT_TRUE(error_texts_vector(gen).empty());
 
     // The width is fixed now.
     gen.by_param.set_width(4);
-    auto errors = error_texts(gen);
+    auto errors = error_texts_vector(gen);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "NBL_INTERNAL_ERROR: Vector parameter vector_gen|BY_PARAM doesn't allow it's width to be "
@@ -211,7 +211,7 @@ TEST_F(VectorTest, BadWidthsAreReported)
         gen.set_vector_parameter_widths();
         EXPECT_EQ(v.get_width(), -1) << c.expression;
         EXPECT_TRUE(v.has_unassigned_value());
-        auto errors = error_texts(gen);
+        auto errors = error_texts_vector(gen);
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.back(), "NBL_INTERNAL_ERROR: Invalid parameter " + std::string(c.expression) +
                                      " is used to specify the width of vector parameter test_gen|V." +
@@ -226,7 +226,7 @@ TEST_F(VectorTest, BadWidthsAreReported)
     NBL_PARAMETER_VECTOR v(&gen, "V", 0, -1);
     v = 3;
     v = std::string("0x3");
-    auto errors = error_texts(gen);
+    auto errors = error_texts_vector(gen);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "NBL_INTERNAL_ERROR: Illegal width setting for Vector parameter test_gen|V" + WIDTH_TAIL);
     EXPECT_FALSE(v.value_changed());
@@ -235,20 +235,20 @@ TEST_F(VectorTest, BadWidthsAreReported)
 
 TEST_F(VectorTest, ReadingReportsMissingValuesAndInheritance)
 {
-    VECTOR_GEN gen;
+    VECTOR_VECTOR_GEN gen;
     EXPECT_EQ(gen.fixed.get_value().width(), 8u);
     EXPECT_TRUE(gen.fixed.get_value().is_zero());
-    auto errors = error_texts(gen);
+    auto errors = error_texts_vector(gen);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "NBL_INTERNAL_ERROR: Vector parameter vector_gen|FIXED has not been assigned a "
                          "value. CAUSE : The vector parameter has not been assigned a value. ACTION : "
                          "Vector parameters should always be assigned a value.");
 
-    VECTOR_GEN other;
+    VECTOR_VECTOR_GEN other;
     other.fixed = 3;
     other.fixed.set_as_inherit_allowed();
     other.fixed.get_value();
-    errors = error_texts(other);
+    errors = error_texts_vector(other);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0],
               "NBL_INTERNAL_ERROR: Vector parameter vector_gen|FIXED allows inheritance, but vector "
@@ -259,7 +259,7 @@ TEST_F(VectorTest, ReadingReportsMissingValuesAndInheritance)
 
 TEST_F(VectorTest, ReadingAFollowingWidthInsideRtlBodySettlesPortWidths)
 {
-    VECTOR_GEN gen;
+    VECTOR_VECTOR_GEN gen;
     gen.fixed = 1;
     gen.text_wide = std::string("0x1");
     gen.set_in_rtl_body();
@@ -268,16 +268,16 @@ TEST_F(VectorTest, ReadingAFollowingWidthInsideRtlBodySettlesPortWidths)
     gen.text_wide.get_value();
     EXPECT_TRUE(gen.made_port_connection());
     gen.set_out_of_rtl_body();
-    EXPECT_TRUE(error_texts(gen).empty());
+    EXPECT_TRUE(error_texts_vector(gen).empty());
 }
 
 TEST_F(VectorTest, InheritOnlyVectorRefusesValuesInsideRtlBody)
 {
-    VECTOR_GEN gen;
+    VECTOR_VECTOR_GEN gen;
     gen.fixed.set_as_inherit_only();
     gen.freeze_parameter_assignments();
     gen.fixed = std::string("0x5");
-    auto errors = error_texts(gen);
+    auto errors = error_texts_vector(gen);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].find("NBL_INTERNAL_ERROR: Inherit only parameter vector_gen|FIXED is being "
                              "assigned a value 0x5 inside rtl_body. CAUSE : "),
@@ -287,26 +287,26 @@ TEST_F(VectorTest, InheritOnlyVectorRefusesValuesInsideRtlBody)
 
 TEST_F(VectorTest, GeneratorTextLookupAndRequiredCheck)
 {
-    VECTOR_GEN gen(nullptr, "fixed=0b11,LPM_WIDTH=4,by_param=0xF,by_expr=1,text_wide=0x1");
+    VECTOR_VECTOR_GEN gen(nullptr, "fixed=0b11,LPM_WIDTH=4,by_param=0xF,by_expr=1,text_wide=0x1");
     EXPECT_TRUE(gen.check_all_required_ports_and_parameters());
     EXPECT_EQ(gen.fixed.get_value().uint(), 3u);
     EXPECT_EQ(gen.by_param.get_width(), 4);
     EXPECT_EQ(gen.by_param.get_value().uint(), 15u);
     EXPECT_EQ(gen.by_expr.get_width(), 9);
-    EXPECT_TRUE(error_texts(gen).empty());
+    EXPECT_TRUE(error_texts_vector(gen).empty());
     EXPECT_EQ(&gen.parameter_vector("Fixed"), &gen.fixed);
 
     // The check reads every vector once, so an unassigned one is reported.
-    VECTOR_GEN missing(nullptr, "fixed=1,by_param=2,by_expr=3");
+    VECTOR_VECTOR_GEN missing(nullptr, "fixed=1,by_param=2,by_expr=3");
     missing.check_all_required_ports_and_parameters();
-    auto errors = error_texts(missing);
+    auto errors = error_texts_vector(missing);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("vector_gen|TEXT_WIDE has not been assigned a value."), std::string::npos);
 
     NBL_PARAMETER_VECTOR &substitute = gen.parameter_vector("LPM_WIDTH");
     EXPECT_NE(static_cast<NBL_PARAMETER *>(&substitute), static_cast<NBL_PARAMETER *>(&gen.width));
     substitute = 5;  // harmless
-    errors = error_texts(gen);
+    errors = error_texts_vector(gen);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].find("NBL_INTERNAL_ERROR: No parameter object LPM_WIDTH exists in vector_gen CAUSE : "
                              "The parameter object does not exist or is of a different parameter type."),

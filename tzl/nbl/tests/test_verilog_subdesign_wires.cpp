@@ -15,9 +15,9 @@ namespace {
 // u1 feeds u2 and a wire; u2's enable is left to its default, u1's is
 // driven by a constant. The texts are taken inside rtl_body, where the
 // connections exist.
-class WRAP_GEN : public NBL_GENERATOR {
+class VERILOG_SUBDESIGN_WIRES_WRAP_GEN : public NBL_GENERATOR {
 public:
-    WRAP_GEN() : NBL_GENERATOR(nullptr, "wrap_gen", ""), a(this, "a", 4), y(this, "y", 4), w(this, "w", 4) {}
+    VERILOG_SUBDESIGN_WIRES_WRAP_GEN() : NBL_GENERATOR(nullptr, "wrap_gen", ""), a(this, "a", 4), y(this, "y", 4), w(this, "w", 4) {}
 
     void rtl_body(std::ostream &out) override
     {
@@ -60,7 +60,7 @@ TEST(VerilogSubdesignWiresTest, TextsAroundAnInstance)
 {
     NBL_MSG_HANDLER::reset_error_count();
     hdl_testing::ScratchDir scratch;
-    WRAP_GEN gen;
+    VERILOG_SUBDESIGN_WIRES_WRAP_GEN gen;
     ASSERT_TRUE(gen.init_param_list_from_string(
         ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=wrap.v").c_str(), false));
     for (const char *port : {"a", "y"})

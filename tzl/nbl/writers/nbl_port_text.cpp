@@ -25,19 +25,19 @@ const char *const VHDL_RESERVED_NAMES[] = {
     "wait", "when", "while", "with", "xnor", "xor", ""};
 
 bool mhdl_like() { return NBL_ELEMENT::m_language == 0 || NBL_ELEMENT::m_language == 3; }
-bool verilog() { return NBL_ELEMENT::m_language == 1; }
-bool vhdl() { return NBL_ELEMENT::m_language == 2; }
+bool verilog_port_text() { return NBL_ELEMENT::m_language == 1; }
+bool vhdl_port_text() { return NBL_ELEMENT::m_language == 2; }
 
-std::string num(int value) { return tzl_int_to_string(value); }
+std::string num_port_text(int value) { return tzl_int_to_string(value); }
 
 // The instance prefix of a port read from another generator's netlist.
-std::string slice_suffix(NBL_GENERATOR *g)
+std::string slice_suffix_port_text(NBL_GENERATOR *g)
 {
     int a = g->get_array_width();
     int s = g->get_slice_index();
     if (a <= 0)
-        return (s >= 0 && g->get_array_parent()) ? "[" + num(s) + "]" : std::string();
-    return g->is_heterogeneous_array() ? "[" + num(a - 1) + "..0]" : "[]";
+        return (s >= 0 && g->get_array_parent()) ? "[" + num_port_text(s) + "]" : std::string();
+    return g->is_heterogeneous_array() ? "[" + num_port_text(a - 1) + "..0]" : "[]";
 }
 
 // VHDL index of a whole bus: "(w-1 DOWNTO 0)", "(0)" for one bit, nothing
@@ -76,12 +76,12 @@ std::string NBL_PORT::get_vhdl_name() const
 std::string NBL_PORT::get_source_name(bool for_connection)
 {
     std::string name = m_name;
-    if (vhdl() && is_simple_port())
+    if (vhdl_port_text() && is_simple_port())
         name = get_vhdl_name();
     if (is_wire())
         return name;
     bool declared_kind = is_input() || is_output() || is_bidir();
-    if (!((vhdl() && for_connection) || (verilog() && for_connection && declared_kind)))
+    if (!((vhdl_port_text() && for_connection) || (verilog_port_text() && for_connection && declared_kind)))
         return name;
     std::string result = m_use_parent_source_name ? "" : "wire_";
     std::string instance = get_parent_instance_name();
@@ -96,10 +96,10 @@ std::string NBL_PORT::get_source_name(bool for_connection)
         NBL_GENERATOR *array_parent = m_parent->get_array_parent();
         NBL_PORT *relative = array_parent->get_port_object(m_name);
         bool shared = relative && relative->check_is_used_flag();
-        bool slice_numbered = verilog() || (array_parent->has_unrolled_vhdl_loop() &&
+        bool slice_numbered = verilog_port_text() || (array_parent->has_unrolled_vhdl_loop() &&
                                             (is_input() || is_output()));
         if (slice_numbered && !shared)
-            result += num(m_parent->get_slice_index());
+            result += num_port_text(m_parent->get_slice_index());
     }
     if (!m_use_parent_source_name)
         result += m_name;
@@ -111,7 +111,7 @@ void NBL_PORT::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, b
     if (is_simple_port()) {
         NBL_GENERATOR *g = m_parent;
         if (g && writer != g) {
-            if (!verilog()) {
+            if (!verilog_port_text()) {
                 out << get_parent_instance_name();
                 int a = g->get_array_width();
                 int s = g->get_slice_index();
@@ -124,7 +124,7 @@ void NBL_PORT::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, b
         }
         out << get_source_name(false);
         int width = get_width();
-        if (vhdl()) {
+        if (vhdl_port_text()) {
             if (indexed)
                 vhdl_index(out, width);
         } else if (mhdl_like() && width > 0) {
@@ -141,7 +141,7 @@ void NBL_PORT::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, b
     if (!is_driven_by_constant())
         return;
     std::string bits = constant_driving_value();
-    if (vhdl()) {
+    if (vhdl_port_text()) {
         if (bits.size() <= 1000) {
             out << "\"" << bits << "\"";
             return;
@@ -152,7 +152,7 @@ void NBL_PORT::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, b
                 out << " & ";
             out << "\"" << bits.substr(i, 1000) << "\"\n";
         }
-    } else if (verilog()) {
+    } else if (verilog_port_text()) {
         int bw = get_bus_width();
         if (bw == 1)
             out << "1'b" << bits;
@@ -171,15 +171,15 @@ void NBL_PORT_INPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wri
 {
     NBL_GENERATOR *g = m_parent;
     if (g && writer != g) {
-        if (!verilog())
-            out << get_parent_instance_name() << slice_suffix(g);
+        if (!verilog_port_text())
+            out << get_parent_instance_name() << slice_suffix_port_text(g);
         out << ".";
     }
     out << get_source_name(false);
     int width = get_width();
-    if (verilog())
+    if (verilog_port_text())
         return;
-    if (vhdl()) {
+    if (vhdl_port_text()) {
         if (indexed)
             vhdl_index(out, width);
         return;
@@ -231,7 +231,7 @@ void NBL_PORT_OUTPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wr
                 if (s >= 0)
                     out << s << "_";
             } else {
-                out << get_parent_instance_name() << slice_suffix(g) << ".";
+                out << get_parent_instance_name() << slice_suffix_port_text(g) << ".";
             }
         }
         out << get_source_name(false);
@@ -248,7 +248,7 @@ void NBL_PORT_OUTPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wr
     }
     if (!g || writer == g) {
         out << get_source_name(false);
-        if (vhdl() && indexed)
+        if (vhdl_port_text() && indexed)
             vhdl_index(out, width);
         return;
     }
@@ -258,7 +258,7 @@ void NBL_PORT_OUTPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wr
         int bw = get_bus_width();
         NBL_PORT *relative = array_parent->get_port_object(m_name);
         if (relative && relative->check_is_used_flag()) {
-            if (vhdl()) {
+            if (vhdl_port_text()) {
                 if (width < 2)
                     out << "(" << s << ")";
                 else
@@ -266,7 +266,7 @@ void NBL_PORT_OUTPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wr
             } else {
                 out << "[" << bw * (s + 1) - 1 << ":" << bw * s << "]";
             }
-        } else if (vhdl()) {
+        } else if (vhdl_port_text()) {
             if (width >= 2)
                 out << "(" << bw - 1 << " DOWNTO 0)";
         } else if (width >= 1) {
@@ -275,7 +275,7 @@ void NBL_PORT_OUTPUT::dump_port_description(std::ostream &out, NBL_GENERATOR *wr
         }
         return;
     }
-    if (vhdl() && indexed && width == 1) {
+    if (vhdl_port_text() && indexed && width == 1) {
         bool bare = g->get_array_width() == 1 && m_original_width == 0 && !m_vhdl_array_wire &&
                     (g->is_master_array() || !g->uses_custom_vhdl_output());
         if (!bare)
@@ -307,7 +307,7 @@ std::string NBL_PORT::constant_driving_value(int element)
     return bits.substr(static_cast<size_t>(bw - element - 1), 1);
 }
 
-static std::string default_text(int default_value, int count)
+static std::string default_text_port_text(int default_value, int count)
 {
     int n = count > 0 ? count : 1;
     std::string digits(static_cast<size_t>(n), default_value == 1 ? '1' : '0');
@@ -318,9 +318,9 @@ static std::string default_text(int default_value, int count)
     return default_value == 1 ? "VCC" : "GND";
 }
 
-std::string NBL_PORT_INPUT::get_default_value_as_string(int count) const { return default_text(m_default, count); }
-std::string NBL_PORT_OUTPUT::get_default_value_as_string(int count) const { return default_text(m_default, count); }
-std::string NBL_WIRE::get_default_value_as_string(int count) const { return default_text(m_default, count); }
+std::string NBL_PORT_INPUT::get_default_value_as_string(int count) const { return default_text_port_text(m_default, count); }
+std::string NBL_PORT_OUTPUT::get_default_value_as_string(int count) const { return default_text_port_text(m_default, count); }
+std::string NBL_WIRE::get_default_value_as_string(int count) const { return default_text_port_text(m_default, count); }
 
 void NBL_PORT::dump_morvane_internal_options(std::ostream &out)
 {
@@ -334,9 +334,9 @@ void NBL_PORT::dump_morvane_internal_options(std::ostream &out)
     }
     if (m_internal_options.empty())
         return;
-    if (verilog())
+    if (verilog_port_text())
         out << "/* synthesis MORVANE_ATTRIBUTE=\"" << settings << "\" */";
-    else if (vhdl())
+    else if (vhdl_port_text())
         out << "\t ATTRIBUTE MORVANE_ATTRIBUTE OF " << get_vhdl_name() << " : SIGNAL IS \"" << settings << "\";\n";
     else
         out << settings;

@@ -29,7 +29,7 @@ std::string xml_text(const std::string &text)
     return out;
 }
 
-std::string number(int value)
+std::string number_side_xml(int value)
 {
     return NBL_ELEMENT::convert_int_to_string(value);
 }
@@ -132,7 +132,7 @@ void NBL_GENERATOR::generate_stub_xml_file(std::ostream &out)
             else if (!p.width_parameter.empty())
                 out << " WIDTH=\"" << xml_text(p.width_parameter) << "\"";
             else if (p.width > 0)
-                out << " WIDTH=\"" << number(p.width) << "\"";
+                out << " WIDTH=\"" << number_side_xml(p.width) << "\"";
         }
         if (p.kind == NBL_SIDE_PORT::INPUT && p.default_value != -1) {
             if (p.default_value == 2)

@@ -15,7 +15,7 @@ using hdl_testing::Port;
 namespace {
 
 const char *const RELATIONS[] = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
-const std::vector<std::string> ALL = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
+const std::vector<std::string> COMPARE_HDL_ALL = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
 
 std::vector<std::string> files_with(const std::string &dir, const std::string &extension)
 {
@@ -78,9 +78,9 @@ struct HDL_CASE {
 };
 
 const HDL_CASE CASES[] = {
-    {"structural_signed_no_pipeline", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_REPRESENTATION=SIGNED", 8, true, ALL, {}, 0},
+    {"structural_signed_no_pipeline", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_REPRESENTATION=SIGNED", 8, true, COMPARE_HDL_ALL, {}, 0},
     {"structural_signed_pipeline_2", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=2", 8,
-     true, ALL, {"clock"}, 2},
+     true, COMPARE_HDL_ALL, {"clock"}, 2},
     {"structural_exact_difference_path", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_PIPELINE=1", 5, false,
      {"alb", "ageb"}, {"clock", "clken", "aclr"}, 1},
     {"structural_equality_both_chains", false, "TZL_STRUCTURAL_NETLIST=ON,LPM_PIPELINE=2", 6, false,
@@ -91,14 +91,14 @@ const HDL_CASE CASES[] = {
     {"equality_tree_odd_width", false, "LPM_PIPELINE=2", 9, false, {"aneb"}, {"clock"}, 2},
     {"equality_tree_vhdl", true, "LPM_PIPELINE=2", 8, false, {"aeb", "aneb"}, {"clock", "clken"}, 2},
     {"subtractor_netlist_lineage_pipeline_2", false, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=2",
-     7, true, ALL, {"clock"}, 2},
+     7, true, COMPARE_HDL_ALL, {"clock"}, 2},
     {"behavioural_verilog_signed_pipeline_1", false,
-     "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=1", 8, true, ALL, {"clock", "clken", "aclr"}, 1},
+     "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=1", 8, true, COMPARE_HDL_ALL, {"clock", "clken", "aclr"}, 1},
     {"behavioural_vhdl_signed_pipeline_1", true, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=1", 8,
-     true, ALL, {"clock", "clken", "aclr"}, 1},
+     true, COMPARE_HDL_ALL, {"clock", "clken", "aclr"}, 1},
     {"behavioural_vhdl_greater_only", true, "DEVICE_FAMILY=Korvel II", 3, false, {"agb", "ageb"}, {}, 0},
     {"tree_vhdl_signed_pipeline_4", true, "DEVICE_FAMILY=Korvel,LPM_REPRESENTATION=SIGNED,LPM_PIPELINE=4", 9, true,
-     ALL, {"clock", "clken", "aclr"}, 4},
+     COMPARE_HDL_ALL, {"clock", "clken", "aclr"}, 4},
     {"wide_cell_tree_vhdl_greater_only", true, "DEVICE_FAMILY=Korvel II,LPM_PIPELINE=3", 8, false, {"agb"},
      {"clock"}, 3},
 };

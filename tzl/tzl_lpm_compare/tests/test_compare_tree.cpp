@@ -15,7 +15,7 @@ using hdl_testing::Port;
 
 namespace {
 
-const std::vector<std::string> RELATIONS = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
+const std::vector<std::string> COMPARE_TREE_RELATIONS = {"alb", "aeb", "agb", "ageb", "aneb", "aleb"};
 
 void reset_framework()
 {
@@ -96,7 +96,7 @@ hdl_testing::OperatorTest tree_test(const TREE_CASE &c)
             t.design.held.push_back({Port::bit(control), Bits(1, control == "clken" ? 1 : 0)});
     std::vector<size_t> picks;
     for (const std::string &r : c.outputs)
-        picks.push_back(static_cast<size_t>(std::find(RELATIONS.begin(), RELATIONS.end(), r) - RELATIONS.begin()));
+        picks.push_back(static_cast<size_t>(std::find(COMPARE_TREE_RELATIONS.begin(), COMPARE_TREE_RELATIONS.end(), r) - COMPARE_TREE_RELATIONS.begin()));
     const bool sign = c.sign;
     t.model = [=](const std::vector<Bits> &in) {
         std::vector<Bits> all = relations(in[0].to_u64(), in[1].to_u64(), w, sign);
@@ -171,7 +171,7 @@ WRAPPED wrap_pipelines(const char *family, int w, const hdl_testing::ScratchDir 
     std::vector<std::string> names;
     for (int pipeline : {3, 4, 5}) {
         for (bool sign : {false, true}) {
-            cases.push_back({family, w, pipeline, sign, RELATIONS,
+            cases.push_back({family, w, pipeline, sign, COMPARE_TREE_RELATIONS,
                              sign ? std::vector<std::string>{"clock", "clken", "aclr"}
                                   : std::vector<std::string>{"clock"}});
             names.push_back("p" + std::to_string(pipeline) + (sign ? "_signed" : "_unsigned"));
@@ -191,8 +191,8 @@ WRAPPED wrap_pipelines(const char *family, int w, const hdl_testing::ScratchDir 
              "(.dataa(dataa), .datab(datab)";
         for (const std::string &control : c.controls)
             v += ", ." + control + "(" + control + ")";
-        for (size_t r = 0; r < RELATIONS.size(); ++r)
-            v += ", ." + RELATIONS[r] + "(" + name + "_q[" + std::to_string(r) + "])";
+        for (size_t r = 0; r < COMPARE_TREE_RELATIONS.size(); ++r)
+            v += ", ." + COMPARE_TREE_RELATIONS[r] + "(" + name + "_q[" + std::to_string(r) + "])";
         v += ");\n";
         std::string stage = name + "_q";
         for (int k = c.pipeline; k < deepest; ++k) {
@@ -278,8 +278,8 @@ TEST(CompareTreeOutputs, SubsetsSimulateAndLint)
                   {"Korvel II", 2, 3, true, {"agb"}, clock},
                   {"Korvel", 9, 4, true, {"aleb"}, clock},
                   {"Korvel II", 16, 5, true, {"ageb", "aneb"}, {"clock", "aclr"}},
-                  {"Pendra II", 7, 3, true, RELATIONS, {"clock", "clken"}},
-                  {"Korvel III", 11, 4, false, RELATIONS, clock}},
+                  {"Pendra II", 7, 3, true, COMPARE_TREE_RELATIONS, {"clock", "clken"}},
+                  {"Korvel III", 11, 4, false, COMPARE_TREE_RELATIONS, clock}},
                  true);
     reset_framework();
 }
@@ -295,40 +295,40 @@ TEST(CompareTreeText, RegistersOfTheTreeShape)
     };
     const std::vector<std::string> clock = {"clock"};
     const CASE cases[] = {
-        {{"Korvel", 3, 3, false, RELATIONS, clock}, 3,
+        {{"Korvel", 3, 3, false, COMPARE_TREE_RELATIONS, clock}, 3,
          {"agb_dffe0 2", "aeb_dffe0 2", "agb_output_dffe 2", "aeb_output_dffe 2", "-agb_dffe1", "-agb_sign_dffe"}},
-        {{"Korvel", 8, 3, true, RELATIONS, clock}, 5,
+        {{"Korvel", 8, 3, true, COMPARE_TREE_RELATIONS, clock}, 5,
          {"agb_dffe0 4", "aeb_dffe0 4", "agb_dffe1 1", "aeb_dffe1 1", "agb_output_dffe 1", "aeb_output_dffe 1",
           "agb_sign_dffe 2", "agb_check_dffe 2", "agb_neg_dffe 2", "-agb_dffe2"}},
-        {{"Korvel", 32, 3, false, RELATIONS, clock}, 21,
+        {{"Korvel", 32, 3, false, COMPARE_TREE_RELATIONS, clock}, 21,
          {"-agb_dffe0", "agb_dffe1 4", "aeb_dffe1 4", "agb_dffe2 1", "agb_output_dffe 1"}},
-        {{"Korvel", 32, 4, false, RELATIONS, clock}, 21,
+        {{"Korvel", 32, 4, false, COMPARE_TREE_RELATIONS, clock}, 21,
          {"agb_dffe0 16", "agb_dffe1 4", "agb_dffe2 1", "-agb_dffe3", "agb_output_dffe 1"}},
-        {{"Korvel", 16, 5, false, RELATIONS, clock}, 11,
+        {{"Korvel", 16, 5, false, COMPARE_TREE_RELATIONS, clock}, 11,
          {"agb_dffe0 8", "agb_dffe1 2", "-agb_dffe2", "agb_output_dffe 3", "aeb_output_dffe 3"}},
-        {{"Korvel", 9, 3, false, RELATIONS, clock}, 8, {"agb_dffe0 5", "agb_dffe1 2", "agb_output_dffe 1"}},
+        {{"Korvel", 9, 3, false, COMPARE_TREE_RELATIONS, clock}, 8, {"agb_dffe0 5", "agb_dffe1 2", "agb_output_dffe 1"}},
         {{"Korvel", 2, 3, false, {"agb"}, clock}, 1,
          {"agb_dffe0 1", "-aeb_dffe0", "agb_output_dffe 2", "-aeb_output_dffe"}},
         {{"Korvel", 2, 3, false, {"alb"}, clock}, 1,
          {"agb_dffe0 1", "aeb_dffe0 1", "agb_output_dffe 2", "aeb_output_dffe 2"}},
-        {{"Korvel", 1, 4, true, RELATIONS, clock}, 1,
+        {{"Korvel", 1, 4, true, COMPARE_TREE_RELATIONS, clock}, 1,
          {"-agb_dffe0", "-agb_sign_dffe", "agb_output_dffe 4", "aeb_output_dffe 4"}},
         {{"Korvel", 8, 3, false, {"agb", "aleb"}, clock}, 5,
          {"agb_dffe0 4", "aeb_dffe0 4", "agb_output_dffe 1", "-aeb_output_dffe"}},
-        {{"Korvel II", 2, 3, false, RELATIONS, clock}, 1, {"-agb_dffe0", "agb_output_dffe 3"}},
+        {{"Korvel II", 2, 3, false, COMPARE_TREE_RELATIONS, clock}, 1, {"-agb_dffe0", "agb_output_dffe 3"}},
         {{"Korvel II", 3, 3, false, {"agb"}, clock}, 1,
          {"agb_dffe0 1", "-aeb_dffe0", "agb_output_dffe 2", "-aeb_output_dffe"}},
-        {{"Korvel II", 8, 3, false, RELATIONS, clock}, 4,
+        {{"Korvel II", 8, 3, false, COMPARE_TREE_RELATIONS, clock}, 4,
          {"agb_dffe0 3", "aeb_dffe0 3", "-agb_dffe1", "agb_output_dffe 2", "aeb_output_dffe 2"}},
-        {{"Korvel II", 16, 3, false, RELATIONS, clock}, 7,
+        {{"Korvel II", 16, 3, false, COMPARE_TREE_RELATIONS, clock}, 7,
          {"agb_dffe0 6", "agb_dffe1 1", "agb_output_dffe 1"}},
-        {{"Korvel II", 32, 3, false, RELATIONS, clock}, 14, {"agb_dffe0 11", "agb_dffe1 2", "-agb_dffe2"}},
-        {{"Korvel II", 64, 4, true, RELATIONS, clock}, 27,
+        {{"Korvel II", 32, 3, false, COMPARE_TREE_RELATIONS, clock}, 14, {"agb_dffe0 11", "agb_dffe1 2", "-agb_dffe2"}},
+        {{"Korvel II", 64, 4, true, COMPARE_TREE_RELATIONS, clock}, 27,
          {"agb_dffe0 22", "agb_dffe1 4", "agb_output_dffe 2", "agb_sign_dffe 2"}},
         // The family picks the cells: two bits for the lineage, three for
         // the Korvel II and Korvel III classes.
-        {{"Pendra II", 8, 3, false, RELATIONS, clock}, 5, {"agb_dffe0 4", "agb_dffe1 1"}},
-        {{"Korvel III", 8, 3, false, RELATIONS, clock}, 4, {"agb_dffe0 3", "-agb_dffe1"}},
+        {{"Pendra II", 8, 3, false, COMPARE_TREE_RELATIONS, clock}, 5, {"agb_dffe0 4", "agb_dffe1 1"}},
+        {{"Korvel III", 8, 3, false, COMPARE_TREE_RELATIONS, clock}, 4, {"agb_dffe0 3", "-agb_dffe1"}},
     };
     for (const CASE &c : cases) {
         hdl_testing::ScratchDir dir;

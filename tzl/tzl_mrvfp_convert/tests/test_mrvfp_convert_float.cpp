@@ -143,7 +143,7 @@ void PrintTo(const F2F_CASE &c, std::ostream *os) { *os << c.name; }
 
 const std::vector<std::string> ALL_FLAGS = {"overflow", "underflow", "nan"};
 
-const F2F_CASE CASES[] = {
+const F2F_CASE FLOAT_CASES[] = {
     {"single_to_double", fp::kSingle, fp::kDouble, 2, ALL_FLAGS, "convert.v"},
     {"single_to_11_31", fp::kSingle, {11, 31}, 2, ALL_FLAGS, "convert.v"},
     {"single_to_9_30", fp::kSingle, {9, 30}, 2, {}, "convert.v"},
@@ -236,7 +236,7 @@ TEST_P(MrvfpConvertFloatHdl, SimulatesToTheConvertedWordAtTheLatencyOfItsCase)
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpConvertFloatHdl, ::testing::ValuesIn(CASES),
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpConvertFloatHdl, ::testing::ValuesIn(FLOAT_CASES),
                          [](const ::testing::TestParamInfo<F2F_CASE> &info) { return info.param.name; });
 
 // The hexadecimal vectors of double to single precision.

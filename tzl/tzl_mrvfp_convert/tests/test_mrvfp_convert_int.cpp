@@ -32,8 +32,8 @@ namespace {
 
 using u128 = unsigned __int128;
 
-const unsigned LATENCY = 6;
-const std::vector<std::string> ALL_FLAGS = {"overflow", "underflow", "nan"};
+const unsigned INT_LATENCY = 6;
+const std::vector<std::string> INT_ALL_FLAGS = {"overflow", "underflow", "nan"};
 
 // A conversion: FLOAT2INT when int_bits is 0, else FLOAT2FIXED with
 // int_bits integer bits.
@@ -45,7 +45,7 @@ struct SHAPE {
     int fraction() const { return fixed() ? r - int_bits : 0; }
 };
 
-struct OUTCOME {
+struct INT_OUTCOME {
     u128 word = 0;  // r bits
     bool overflow = false, underflow = false, nan = false;
 };
@@ -63,7 +63,7 @@ Bits to_bits(u128 v, int width)
 // becomes x * 2^F rounded to nearest even and saturated to r bits. Underflow
 // is a normal number that rounds to zero in FLOAT2INT, and one below half a
 // least significant bit in FLOAT2FIXED.
-OUTCOME expected_outcome(const SHAPE &s, std::uint64_t word)
+INT_OUTCOME expected_outcome(const SHAPE &s, std::uint64_t word)
 {
     const int e = s.in.exp_bits, m = s.in.man_bits, r = s.r;
     const bool negative = (word >> (e + m)) & 1;
@@ -71,7 +71,7 @@ OUTCOME expected_outcome(const SHAPE &s, std::uint64_t word)
     const std::uint64_t fraction = word & mask(m);
     const u128 top = u128(1) << (r - 1);  // 2^(R-1)
     const u128 word_mask = r >= 128 ? ~u128(0) : (u128(1) << r) - 1;
-    OUTCOME o;
+    INT_OUTCOME o;
     auto saturate = [&]() {
         o.overflow = true;
         o.word = negative ? top : top - 1;
@@ -111,7 +111,7 @@ OUTCOME expected_outcome(const SHAPE &s, std::uint64_t word)
     return o;
 }
 
-std::vector<Bits> outputs(const OUTCOME &o, int r, const std::vector<std::string> &flags)
+std::vector<Bits> outputs(const INT_OUTCOME &o, int r, const std::vector<std::string> &flags)
 {
     std::vector<Bits> values = {to_bits(o.word, r)};
     for (const std::string &flag : flags)
@@ -137,7 +137,7 @@ hdl_testing::OperatorTest convert_test(const SHAPE &s, const std::vector<std::st
     for (const std::string &flag : flags)
         t.design.outputs.push_back(Port::bit(flag));
     t.design.clock = "clock";
-    t.design.latency = LATENCY;
+    t.design.latency = INT_LATENCY;
     t.model = [s, flags](const std::vector<Bits> &in) { return outputs(expected_outcome(s, in[0].to_u64()), s.r, flags); };
     return t;
 }
@@ -189,40 +189,40 @@ std::vector<std::uint64_t> corner_inputs(const SHAPE &s, std::uint64_t seed)
     return in;
 }
 
-struct HDL_CASE {
+struct INT_HDL_CASE {
     const char *name;
     SHAPE shape;
     std::vector<std::string> flags;
     const char *file;
 };
 
-void PrintTo(const HDL_CASE &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const INT_HDL_CASE &c, std::ostream *os) { *os << c.name; }
 
-const HDL_CASE CASES[] = {
-    {"f2i_single_r32", {fp::kSingle, 32, 0}, ALL_FLAGS, "convert.v"},
-    {"f2i_single_r16", {fp::kSingle, 16, 0}, ALL_FLAGS, "convert.v"},
+const INT_HDL_CASE INT_CASES[] = {
+    {"f2i_single_r32", {fp::kSingle, 32, 0}, INT_ALL_FLAGS, "convert.v"},
+    {"f2i_single_r16", {fp::kSingle, 16, 0}, INT_ALL_FLAGS, "convert.v"},
     {"f2i_single_r4_overflow_only", {fp::kSingle, 4, 0}, {"overflow"}, "convert.v"},
-    {"f2i_single_r64", {fp::kSingle, 64, 0}, ALL_FLAGS, "convert.v"},
-    {"f2i_double_r64", {fp::kDouble, 64, 0}, ALL_FLAGS, "convert.v"},
+    {"f2i_single_r64", {fp::kSingle, 64, 0}, INT_ALL_FLAGS, "convert.v"},
+    {"f2i_double_r64", {fp::kDouble, 64, 0}, INT_ALL_FLAGS, "convert.v"},
     {"f2i_double_r40_no_flags", {fp::kDouble, 40, 0}, {}, "convert.v"},
-    {"f2i_11_31_r24", {{11, 31}, 24, 0}, ALL_FLAGS, "convert.v"},
-    {"f2x_single_16_32", {fp::kSingle, 32, 16}, ALL_FLAGS, "convert.v"},
-    {"f2x_single_32_32", {fp::kSingle, 32, 32}, ALL_FLAGS, "convert.v"},
+    {"f2i_11_31_r24", {{11, 31}, 24, 0}, INT_ALL_FLAGS, "convert.v"},
+    {"f2x_single_16_32", {fp::kSingle, 32, 16}, INT_ALL_FLAGS, "convert.v"},
+    {"f2x_single_32_32", {fp::kSingle, 32, 32}, INT_ALL_FLAGS, "convert.v"},
     {"f2x_single_1_20_underflow_only", {fp::kSingle, 20, 1}, {"underflow"}, "convert.v"},
-    {"f2x_single_2_4", {fp::kSingle, 4, 2}, ALL_FLAGS, "convert.v"},
-    {"f2x_single_40_80", {fp::kSingle, 80, 40}, ALL_FLAGS, "convert.v"},
+    {"f2x_single_2_4", {fp::kSingle, 4, 2}, INT_ALL_FLAGS, "convert.v"},
+    {"f2x_single_40_80", {fp::kSingle, 80, 40}, INT_ALL_FLAGS, "convert.v"},
     {"f2x_single_50_106", {fp::kSingle, 106, 50}, {"overflow"}, "convert.v"},
-    {"f2x_double_20_64", {fp::kDouble, 64, 20}, ALL_FLAGS, "convert.v"},
-    {"f2x_11_31_8_40", {{11, 31}, 40, 8}, ALL_FLAGS, "convert.v"},
+    {"f2x_double_20_64", {fp::kDouble, 64, 20}, INT_ALL_FLAGS, "convert.v"},
+    {"f2x_11_31_8_40", {{11, 31}, 40, 8}, INT_ALL_FLAGS, "convert.v"},
     {"f2x_11_31_40_40_no_flags", {{11, 31}, 40, 40}, {}, "convert.v"},
     // R - 1 = 2^(Ws-1): values that round up to 2^(R-1) saturate.
-    {"f2x_11_32_33_33", {{11, 32}, 33, 33}, ALL_FLAGS, "convert.v"},
-    {"f2x_11_32_12_33", {{11, 32}, 33, 12}, ALL_FLAGS, "convert.v"},
-    {"f2i_single_r32_vhdl", {fp::kSingle, 32, 0}, ALL_FLAGS, "convert.vhd"},
-    {"f2x_single_16_32_vhdl", {fp::kSingle, 32, 16}, ALL_FLAGS, "convert.vhd"},
+    {"f2x_11_32_33_33", {{11, 32}, 33, 33}, INT_ALL_FLAGS, "convert.v"},
+    {"f2x_11_32_12_33", {{11, 32}, 33, 12}, INT_ALL_FLAGS, "convert.v"},
+    {"f2i_single_r32_vhdl", {fp::kSingle, 32, 0}, INT_ALL_FLAGS, "convert.vhd"},
+    {"f2x_single_16_32_vhdl", {fp::kSingle, 32, 16}, INT_ALL_FLAGS, "convert.vhd"},
 };
 
-class MrvfpConvertIntHdl : public ::testing::TestWithParam<HDL_CASE> {
+class MrvfpConvertIntHdl : public ::testing::TestWithParam<INT_HDL_CASE> {
 protected:
     void TearDown() override
     {
@@ -235,7 +235,7 @@ protected:
 // Verilator also lints.
 TEST_P(MrvfpConvertIntHdl, SimulatesToTheExactReferenceAfterSixCycles)
 {
-    const HDL_CASE &c = GetParam();
+    const INT_HDL_CASE &c = GetParam();
     hdl_testing::ScratchDir dir;
     std::vector<std::string> ports = {"clock", "clk_en", "aclr", "dataa", "result"};
     ports.insert(ports.end(), c.flags.begin(), c.flags.end());
@@ -261,8 +261,8 @@ TEST_P(MrvfpConvertIntHdl, SimulatesToTheExactReferenceAfterSixCycles)
     check_pipelined_file(t, dir, c.file, "clk_en", "aclr");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpConvertIntHdl, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<HDL_CASE> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpConvertIntHdl, ::testing::ValuesIn(INT_CASES),
+                         [](const ::testing::TestParamInfo<INT_HDL_CASE> &info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
 // The listed cases, with the expected words written out.
@@ -389,13 +389,13 @@ TEST_P(MrvfpConvertIntEdges, HostDesignGivesTheListedWords)
     const int r = c.shape.r;
     std::map<std::uint64_t, std::vector<Bits>> table;
     for (const EDGE &edge : c.edges) {
-        OUTCOME o;
+        INT_OUTCOME o;
         o.word = static_cast<u128>(static_cast<std::uint64_t>(edge.result)) & ((u128(1) << r) - 1);
         o.overflow = edge.overflow;
         o.underflow = edge.underflow;
         o.nan = edge.nan;
-        table[edge.in] = outputs(o, r, ALL_FLAGS);
-        EXPECT_EQ(outputs(expected_outcome(c.shape, edge.in), r, ALL_FLAGS), table[edge.in]) << std::hex << edge.in;
+        table[edge.in] = outputs(o, r, INT_ALL_FLAGS);
+        EXPECT_EQ(outputs(expected_outcome(c.shape, edge.in), r, INT_ALL_FLAGS), table[edge.in]) << std::hex << edge.in;
     }
     hdl_testing::ScratchDir dir;
     std::string file = dir.file("convert.v");
@@ -404,7 +404,7 @@ TEST_P(MrvfpConvertIntEdges, HostDesignGivesTheListedWords)
                           dir.file("host.out") + " 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir.file("host.out"));
-    hdl_testing::OperatorTest t = convert_test(c.shape, ALL_FLAGS);
+    hdl_testing::OperatorTest t = convert_test(c.shape, INT_ALL_FLAGS);
     t.model = [table](const std::vector<Bits> &in) { return table.at(in[0].to_u64()); };
     for (const EDGE &edge : c.edges)
         t.corner_cases.push_back({Bits(t.design.inputs[0].width, edge.in)});
@@ -427,16 +427,16 @@ TEST(MrvfpConvertIntReference, WideFormatsAndLimits)
     };
     const SHAPE int64{fp::kDouble, 64, 0};
     EXPECT_EQ(expected_outcome(int64, d(0x1p62)).word, u128(1) << 62);
-    OUTCOME top = expected_outcome(int64, d(0x1p63));
+    INT_OUTCOME top = expected_outcome(int64, d(0x1p63));
     EXPECT_TRUE(top.overflow);
     EXPECT_EQ(top.word, (u128(1) << 63) - 1);
-    OUTCOME bottom = expected_outcome(int64, d(-0x1p63));
+    INT_OUTCOME bottom = expected_outcome(int64, d(-0x1p63));
     EXPECT_FALSE(bottom.overflow);
     EXPECT_EQ(bottom.word, u128(1) << 63);
     // (11, 32) with R = 33: 2^32 - 1/2 rounds to 2^32, one past the top.
     const SHAPE wide{{11, 32}, 33, 33};
     const std::uint64_t just_below = fp::pack({11, 32}, false, 1023 + 31, mask(32));
-    OUTCOME rounded = expected_outcome(wide, just_below);
+    INT_OUTCOME rounded = expected_outcome(wide, just_below);
     EXPECT_TRUE(rounded.overflow);
     EXPECT_EQ(rounded.word, (u128(1) << 32) - 1);
     EXPECT_EQ(expected_outcome(wide, just_below | (std::uint64_t(1) << 43)).word, u128(1) << 32);

@@ -19,7 +19,7 @@ namespace fp = hdl_testing::fp;
 
 namespace {
 
-const std::vector<std::string> FLAGS = {"overflow", "underflow", "nan", "division_by_zero", "zero"};
+const std::vector<std::string> HDL_FLAGS = {"overflow", "underflow", "nan", "division_by_zero", "zero"};
 
 struct OUTCOME {
     std::uint64_t word = 0;
@@ -233,7 +233,7 @@ struct CASE {
 
 void PrintTo(const CASE &c, std::ostream *os) { *os << c.name; }
 
-const CASE CASES[] = {
+const CASE HDL_CASES[] = {
     {"single_table_p6", fp::kSingle, 6, true, false},
     {"single_table_p14", fp::kSingle, 14, true, false},
     {"single_srt_p33", fp::kSingle, 33, true, false},
@@ -255,7 +255,7 @@ TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
     hdl_testing::ScratchDir dir;
     const std::string file = c.vhdl ? "fpdiv.vhd" : "fpdiv.v";
     auto gen = std::make_unique<TZL_MRVFP_DIV>(nullptr, "", 0);
-    std::vector<std::string> flags = c.flags ? FLAGS : std::vector<std::string>{};
+    std::vector<std::string> flags = c.flags ? HDL_FLAGS : std::vector<std::string>{};
     std::vector<std::string> ports = flags;
     ports.insert(ports.end(), {"result", "dataa", "datab", "clock", "clk_en", "aclr"});
     if (c.flags)
@@ -328,6 +328,6 @@ TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
     check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivHdl, ::testing::ValuesIn(CASES), RowName());
+INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivHdl, ::testing::ValuesIn(HDL_CASES), RowName());
 
 }  // namespace

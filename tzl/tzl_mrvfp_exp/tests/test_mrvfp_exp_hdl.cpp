@@ -76,7 +76,7 @@ std::vector<std::uint64_t> special_operands(int e, int m)
 
 // A random operand with a finite result: magnitudes from 2^-(m+8) to the
 // overflow limit.
-std::uint64_t random_operand(int e, int m, std::mt19937_64 &rng)
+std::uint64_t random_operand_hdl(int e, int m, std::mt19937_64 &rng)
 {
     const std::uint64_t bias = exp_model::mask(e - 1);
     const std::uint64_t expf = bias - static_cast<std::uint64_t>(m + 8) + rng() % static_cast<std::uint64_t>(m + 8 + e - 1);
@@ -108,7 +108,7 @@ void check_unit(int e, int m, int p, bool vhdl, int timeout = 300, bool verilog 
         t.corner_cases.push_back({Bits(width, x)});
     std::mt19937_64 rng(static_cast<std::uint64_t>(e * 100 + m));
     for (int i = 0; i < 300; ++i)
-        t.corner_cases.push_back({Bits(width, random_operand(e, m, rng))});
+        t.corner_cases.push_back({Bits(width, random_operand_hdl(e, m, rng))});
     t.random_vectors = 0;
     const std::string ports = "clock clk_en aclr data result nan overflow underflow zero";
     for (const char *file : {"mrvfp_exp.v", "mrvfp_exp.vhd"}) {

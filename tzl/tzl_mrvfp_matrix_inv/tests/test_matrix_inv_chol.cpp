@@ -62,7 +62,7 @@ std::set<std::string> register_names(NBL_GENERATOR &owner)
 // ---------------------------------------------------------------------------
 // Sequencer.
 
-struct SEQ_CASE {
+struct MATRIX_INV_CHOL_SEQ_CASE {
     int d, r, v;
 };
 
@@ -76,7 +76,7 @@ struct SCHEDULE {
     long done = 0;
 };
 
-SCHEDULE schedule(const SEQ_CASE &c, long start)
+SCHEDULE schedule(const MATRIX_INV_CHOL_SEQ_CASE &c, long start)
 {
     SCHEDULE s;
     const long wb = c.r + c.v + 4;
@@ -99,7 +99,7 @@ SCHEDULE schedule(const SEQ_CASE &c, long start)
     return s;
 }
 
-void check_sequencer(const SEQ_CASE &c)
+void check_sequencer(const MATRIX_INV_CHOL_SEQ_CASE &c)
 {
     SCOPED_TRACE("D " + std::to_string(c.d) + ", R " + std::to_string(c.r) + ", V " + std::to_string(c.v));
     const int h = ceil_log2(c.d), a = ceil_log2(c.d * c.d);
@@ -191,7 +191,7 @@ TEST(MatrixInvCholSequencer, IssuesAndWritesBackEveryElementOnTime)
 {
     // The example sizes; the small cores' latencies; and columns longer
     // than the write-back delay, where the next column follows at once.
-    for (const SEQ_CASE &c : {SEQ_CASE{8, 29, 36}, SEQ_CASE{4, 37, 27}, SEQ_CASE{6, 37, 33}, SEQ_CASE{40, 6, 9}})
+    for (const MATRIX_INV_CHOL_SEQ_CASE &c : {MATRIX_INV_CHOL_SEQ_CASE{8, 29, 36}, MATRIX_INV_CHOL_SEQ_CASE{4, 37, 27}, MATRIX_INV_CHOL_SEQ_CASE{6, 37, 33}, MATRIX_INV_CHOL_SEQ_CASE{40, 6, 9}})
         check_sequencer(c);
 }
 

@@ -30,12 +30,12 @@ using matrix_inv_testing::float_of;
 using matrix_inv_testing::register_bits;
 using matrix_inv_testing::word_of;
 
-struct STAGE {
+struct MATRIX_INV_CHOL_TOP_STAGE {
     int d, h, a, r, v;
 };
 
 // B x transpose(B) + D I in single precision, B uniform in [-1, 1].
-std::vector<float> random_spd(int d, std::uint64_t seed)
+std::vector<float> chol_random_spd(int d, std::uint64_t seed)
 {
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> entry(-1.0, 1.0);
@@ -58,7 +58,7 @@ std::vector<float> random_spd(int d, std::uint64_t seed)
 // pulses calculate and runs until done. With `stalls` the clock enable
 // drops at random. Prints "S enable init_busy outvalid dataout done" after
 // every rising edge and the column memories at the end.
-std::string stage_bench(const STAGE &s, const std::vector<float> &a, bool stalls)
+std::string stage_bench(const MATRIX_INV_CHOL_TOP_STAGE &s, const std::vector<float> &a, bool stalls)
 {
     const int words = 1 << s.h;
     std::ostringstream tb;
@@ -162,21 +162,21 @@ std::string stage_bench(const STAGE &s, const std::vector<float> &a, bool stalls
     return tb.str();
 }
 
-struct SAMPLE {
+struct CHOL_SAMPLE {
     unsigned enable, init_busy, outvalid, done;
     std::uint32_t dataout;
 };
 
-struct RUN {
-    std::vector<SAMPLE> clocks;          // every rising edge
+struct CHOL_RUN {
+    std::vector<CHOL_SAMPLE> clocks;          // every rising edge
     std::vector<std::vector<float>> l;   // column memories: l[c][r]
     std::vector<std::uint32_t> l_words;  // column by column
     bool complete = false;
 };
 
-RUN parse_run(const std::string &output, int d)
+CHOL_RUN parse_run(const std::string &output, int d)
 {
-    RUN run;
+    CHOL_RUN run;
     run.l.assign(static_cast<size_t>(d), std::vector<float>(static_cast<size_t>(d), 0.0f));
     run.l_words.assign(static_cast<size_t>(d * d), 0);
     std::istringstream lines(output);
@@ -186,7 +186,7 @@ RUN parse_run(const std::string &output, int d)
         std::string tag;
         f >> tag;
         if (tag == "S") {
-            SAMPLE s;
+            CHOL_SAMPLE s;
             std::string data;
             f >> s.enable >> s.init_busy >> s.outvalid >> data >> s.done;
             s.dataout = data.find_first_not_of("0123456789abcdef") == std::string::npos
@@ -209,7 +209,7 @@ RUN parse_run(const std::string &output, int d)
 
 // Generates the stage in Verilog into `dir` as "chotop.v" and runs the
 // bench on it and `extra` files; returns the parsed run.
-RUN run_stage(const hdl_testing::ScratchDir &dir, const STAGE &s, const std::vector<float> &a, bool stalls,
+CHOL_RUN run_stage(const hdl_testing::ScratchDir &dir, const MATRIX_INV_CHOL_TOP_STAGE &s, const std::vector<float> &a, bool stalls,
               const std::vector<std::string> &extra, bool &ran)
 {
     TZL_MRVFP_MATRIX_INV_SCH_TOP top;
@@ -249,16 +249,16 @@ RUN run_stage(const hdl_testing::ScratchDir &dir, const STAGE &s, const std::vec
     hdl_testing::ToolResult result = hdl_testing::run_icarus(files, "tb", dir.path());
     ran = result.missing_tool.empty();
     if (!ran)
-        return RUN();
+        return CHOL_RUN();
     EXPECT_TRUE(result.ok) << result.output.substr(0, 4000);
-    RUN run = parse_run(result.output, s.d);
+    CHOL_RUN run = parse_run(result.output, s.d);
     EXPECT_TRUE(run.complete) << result.output.substr(0, 4000);
     return run;
 }
 
 // |A - L Lt| <= 4 (D + 4) 2^-24 (|L| |Lt|), element by element, with L lower
 // triangular and its upper part 0.
-void check_factor(const STAGE &s, const std::vector<float> &a, const RUN &run)
+void check_factor(const MATRIX_INV_CHOL_TOP_STAGE &s, const std::vector<float> &a, const CHOL_RUN &run)
 {
     const int d = s.d;
     const double u = std::ldexp(1.0, -24);
@@ -282,16 +282,16 @@ void check_factor(const STAGE &s, const std::vector<float> &a, const RUN &run)
 }
 
 // The samples after enabled edges.
-std::vector<SAMPLE> enabled_samples(const RUN &run)
+std::vector<CHOL_SAMPLE> enabled_samples(const CHOL_RUN &run)
 {
-    std::vector<SAMPLE> samples;
+    std::vector<CHOL_SAMPLE> samples;
     for (size_t k = 0; k < run.clocks.size(); ++k) {
-        const SAMPLE &s = run.clocks[k];
+        const CHOL_SAMPLE &s = run.clocks[k];
         if (s.enable) {
             samples.push_back(s);
         } else if (k > 0) {
             // A stalled clock holds every output.
-            const SAMPLE &p = run.clocks[k - 1];
+            const CHOL_SAMPLE &p = run.clocks[k - 1];
             EXPECT_TRUE(s.init_busy == p.init_busy && s.outvalid == p.outvalid && s.dataout == p.dataout &&
                         s.done == p.done)
                 << "stalled clock " << k;
@@ -304,9 +304,9 @@ std::vector<SAMPLE> enabled_samples(const RUN &run)
 // column 0 during the load, then column by column; done comes after the
 // last write-back, that is one clock before the last element leaves, and
 // stays. init_busy is load delayed by the taps that the dimension selects.
-void check_stream(const STAGE &s, const RUN &run)
+void check_stream(const MATRIX_INV_CHOL_TOP_STAGE &s, const CHOL_RUN &run)
 {
-    const std::vector<SAMPLE> samples = enabled_samples(run);
+    const std::vector<CHOL_SAMPLE> samples = enabled_samples(run);
     const int d = s.d;
     std::vector<std::uint32_t> expected;
     for (int c = 0; c < d; ++c)
@@ -353,21 +353,21 @@ TEST(MatrixInvCholStage, SmallRootFactorsRandomMatrices)
 {
     // The fixed latencies of the small path: root 37, dot product 18 or
     // 24 plus the subtractor's 9.
-    for (const STAGE &s : {STAGE{4, 2, 4, 37, 27}, STAGE{6, 3, 6, 37, 33}}) {
+    for (const MATRIX_INV_CHOL_TOP_STAGE &s : {MATRIX_INV_CHOL_TOP_STAGE{4, 2, 4, 37, 27}, MATRIX_INV_CHOL_TOP_STAGE{6, 3, 6, 37, 33}}) {
         SCOPED_TRACE("D " + std::to_string(s.d));
         hdl_testing::ScratchDir dir;
-        const std::vector<float> a = random_spd(s.d, static_cast<std::uint64_t>(s.d));
+        const std::vector<float> a = chol_random_spd(s.d, static_cast<std::uint64_t>(s.d));
         bool ran = false;
-        const RUN steady = run_stage(dir, s, a, false, {}, ran);
+        const CHOL_RUN steady = run_stage(dir, s, a, false, {}, ran);
         if (!ran)
             GTEST_SKIP() << "Icarus Verilog is not installed";
         check_factor(s, a, steady);
         check_stream(s, steady);
         // Stalls hold the whole stage: the same samples, the same factor.
-        const RUN stalled = run_stage(dir, s, a, true, {}, ran);
+        const CHOL_RUN stalled = run_stage(dir, s, a, true, {}, ran);
         check_stream(s, stalled);
         EXPECT_EQ(stalled.l_words, steady.l_words);
-        const std::vector<SAMPLE> x = enabled_samples(steady), y = enabled_samples(stalled);
+        const std::vector<CHOL_SAMPLE> x = enabled_samples(steady), y = enabled_samples(stalled);
         ASSERT_GE(y.size(), x.size());
         for (size_t k = 0; k < x.size(); ++k)
             EXPECT_TRUE(x[k].outvalid == y[k].outvalid && x[k].dataout == y[k].dataout && x[k].done == y[k].done)
@@ -461,11 +461,11 @@ TEST_F(MatrixInvCholCompiled, CompiledRootKernelFactorsARandomMatrix)
                                       m_dir.file("mrvfp_matrix_root_wrp.v")};
     for (const std::string &model : primitive_models::verilog_files())
         files.push_back(model);
-    const STAGE s{8, 3, 6, latency.first, latency.second + 9};
+    const MATRIX_INV_CHOL_TOP_STAGE s{8, 3, 6, latency.first, latency.second + 9};
     SCOPED_TRACE("R " + std::to_string(s.r) + ", V " + std::to_string(s.v));
-    const std::vector<float> a = random_spd(s.d, 8);
+    const std::vector<float> a = chol_random_spd(s.d, 8);
     bool ran = false;
-    const RUN run = run_stage(m_dir, s, a, true, files, ran);
+    const CHOL_RUN run = run_stage(m_dir, s, a, true, files, ran);
     if (!ran)
         GTEST_SKIP() << "Icarus Verilog is not installed";
     check_factor(s, a, run);

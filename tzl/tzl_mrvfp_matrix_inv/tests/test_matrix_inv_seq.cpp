@@ -26,7 +26,7 @@ struct INPUTS {
 
 // The state table, row by row, and the output registers, each loaded with
 // its condition at the edge that leaves the state.
-struct SEQUENCER_MODEL {
+struct MATRIX_INV_SEQ_SEQUENCER_MODEL {
     STATE state = S00;
     std::vector<std::uint64_t> outputs = {0, 0, 0, 0, 0, 0, 0, 0, 1};
     std::set<int> rows_taken;
@@ -158,7 +158,7 @@ void check_sequencer(int dimension)
     ASSERT_TRUE(matrix_inv_testing::parse_outputs(run.output, outputs.size(), rows)) << run.output;
     ASSERT_EQ(rows.size(), cycles.size());
 
-    SEQUENCER_MODEL model;
+    MATRIX_INV_SEQ_SEQUENCER_MODEL model;
     model.small = dimension == 4 || dimension == 6;
     for (size_t c = 0; c < cycles.size(); ++c) {
         if (cycles[c].reset)

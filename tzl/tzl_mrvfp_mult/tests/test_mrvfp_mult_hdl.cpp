@@ -17,7 +17,7 @@ namespace model = mrvfp_mult_model;
 
 namespace {
 
-const std::vector<std::string> FLAGS = {"overflow", "underflow", "zero", "nan", "indefinite", "denormal"};
+const std::vector<std::string> HDL_FLAGS = {"overflow", "underflow", "zero", "nan", "indefinite", "denormal"};
 
 hdl_testing::OperatorTest multiply_test(const fp::Format &f, int pipeline, const std::string &top,
                                         const std::vector<std::string> &flags)
@@ -91,7 +91,7 @@ TEST_P(MrvfpMultHdl, SimulatesToTheRoundedProduct)
     hdl_testing::ScratchDir dir;
     std::string file = c.vhdl ? "fpmul.vhd" : "fpmul.v";
     auto gen = std::make_unique<TZL_MRVFP_MULT>(nullptr, "", 0);
-    std::vector<std::string> flags = c.flags ? FLAGS : std::vector<std::string>{};
+    std::vector<std::string> flags = c.flags ? HDL_FLAGS : std::vector<std::string>{};
     std::vector<std::string> ports = flags;
     ports.insert(ports.end(), {"result", "dataa", "datab", "clock"});
     std::string text = generate_top(*gen, dir, file, parameter_text(c.format, c.pipeline, c.parameters), ports);
@@ -127,18 +127,18 @@ TEST(MrvfpMultControls, StallsHoldAndClearPulsesClear)
         NBL_MSG_HANDLER::reset_error_count();
         hdl_testing::ScratchDir dir;
         auto gen = std::make_unique<TZL_MRVFP_MULT>(nullptr, "", 0);
-        std::vector<std::string> ports = FLAGS;
+        std::vector<std::string> ports = HDL_FLAGS;
         ports.insert(ports.end(), {"result", "dataa", "datab", "clock", "clk_en", "aclr"});
         std::string text = generate_top(*gen, dir, "fpmul.v", parameter_text(c.format, c.pipeline, c.parameters), ports);
         ASSERT_EQ(gen->generator_result(), 0) << text;
-        hdl_testing::OperatorTest t = multiply_test(c.format, c.pipeline, "fpmul", FLAGS);
+        hdl_testing::OperatorTest t = multiply_test(c.format, c.pipeline, "fpmul", HDL_FLAGS);
         t.design.clock_enable = "clk_en";
         t.design.clear = "aclr";
         t.stalls = {5, 30, 31, 32, 33, 400, 700, 702, 704};
         t.clears = {100, 101, 550};
         unsigned width = static_cast<unsigned>(c.format.exp_bits + c.format.man_bits + 1);
         t.cleared = {Bits(width, 0)};
-        for (size_t i = 0; i < FLAGS.size(); ++i)
+        for (size_t i = 0; i < HDL_FLAGS.size(); ++i)
             t.cleared.push_back(Bits(1, 0));
         hdl_testing::CheckResult result = hdl_testing::check_verilog(t, {dir.file("fpmul.v")}, dir.path());
         HDL_TESTING_SKIP_IF_MISSING(result);

@@ -41,7 +41,7 @@ hdl_testing::Tools patient_tools()
 // takes most of the lint's time on the table's expression trees.
 const std::vector<std::string> LARGE_DESIGN_LINT = {"UNOPTFLAT"};
 
-std::uint32_t word_of(float f)
+std::uint32_t word_of_hdl(float f)
 {
     std::uint32_t w;
     std::memcpy(&w, &f, 4);
@@ -171,7 +171,7 @@ std::vector<std::vector<Bits>> unit_corners()
         for (std::uint32_t f : {0u, 1u, 0x7FFFFFu, 0x400000u})
             magnitudes.push_back((e << 23) | f);
     for (float v : {0.78539816f, 1.5707964f, 3.1415927f, 4.712389f, 6.2831855f, 1.0f, 2.0f, 3.0f, 4.0f, 100.0f})
-        magnitudes.push_back(word_of(v));
+        magnitudes.push_back(word_of_hdl(v));
     std::vector<std::vector<Bits>> corners;
     for (std::uint32_t m : magnitudes)
         for (std::uint32_t sign : {0u, 0x80000000u})
@@ -179,7 +179,7 @@ std::vector<std::vector<Bits>> unit_corners()
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<float> angle(-128.0f, 128.0f);
     for (int i = 0; i < 60; ++i)
-        corners.push_back({Bits(32, word_of(angle(rng)))});
+        corners.push_back({Bits(32, word_of_hdl(angle(rng)))});
     return corners;
 }
 

@@ -35,7 +35,7 @@ struct Scan {
     Names instantiated;                  // names of instantiated units
 };
 
-std::string lower(std::string s)
+std::string lower_contract(std::string s)
 {
     for (char &c : s)
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -70,7 +70,7 @@ std::vector<std::string> tokens(const std::string &text, bool verilog)
             size_t j = i;
             while (j < n && ident_char(text[j]))
                 ++j;
-            out.push_back(verilog ? text.substr(i, j - i) : lower(text.substr(i, j - i)));
+            out.push_back(verilog ? text.substr(i, j - i) : lower_contract(text.substr(i, j - i)));
             i = j;
         } else {
             out.push_back(std::string(1, c));

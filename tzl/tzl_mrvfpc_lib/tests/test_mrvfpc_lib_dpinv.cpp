@@ -186,7 +186,7 @@ TEST(MrvfpcLibDoubleInverseText, SectionsHoldEveryCoreInItsPlace)
     EXPECT_NE(vhdl_text.find("ENTITY dp_inv IS\nGENERIC (\n         roundconvert : integer := 0;"), std::string::npos);
 }
 
-std::vector<Bits> zeros_of(const hdl_testing::OperatorTest &t)
+std::vector<Bits> zeros_of_dpinv(const hdl_testing::OperatorTest &t)
 {
     std::vector<Bits> v;
     for (const Port &p : t.design.outputs)
@@ -197,7 +197,7 @@ std::vector<Bits> zeros_of(const hdl_testing::OperatorTest &t)
 void run_aligned(const hdl_testing::OperatorTest &t, const std::string &core,
                  const std::vector<testing_::Setting> &settings, const std::vector<Port> &outputs)
 {
-    testing_::check_both_ways(t, testing_::aligned_vhdl(core, settings, t.design.inputs, outputs), zeros_of(t),
+    testing_::check_both_ways(t, testing_::aligned_vhdl(core, settings, t.design.inputs, outputs), zeros_of_dpinv(t),
                               "matrix_inv");
 }
 

@@ -27,7 +27,7 @@ struct Setting {
     std::vector<std::vector<double>> exact;
 };
 
-struct Program {
+struct Program_dpinv_datapath {
     const char *name;
     std::string text;
     std::function<double(const std::vector<double> &)> reference;
@@ -41,7 +41,7 @@ struct Program {
 const std::vector<std::vector<double>> POWERS_OF_TWO = {{2.0}, {0.25}, {-4.0}, {1.0}};
 const std::vector<std::vector<double>> POWERS_OF_FOUR = {{4.0}, {0.25}, {1.0}, {64.0}};
 
-const Program PROGRAMS[] = {
+const Program_dpinv_datapath DPINV_DATAPATH_PROGRAMS[] = {
     {"dinv", single_program(1, "inv(a)", "double "), [](const std::vector<double> &v) { return 1.0 / v[0]; }, 2.5,
      {{{}, 20, {}},
       {{"-sy"}, 20, {}},
@@ -60,7 +60,7 @@ const Program PROGRAMS[] = {
 
 // The datapath's latency is the core's alone: the program has no other
 // operation.
-void check_programs(bool verilog)
+void check_programs_dpinv_datapath(bool verilog)
 {
     std::unique_ptr<mrvfpc_lib_testing::AnalysedLibrary> library;
     if (!verilog) {
@@ -68,7 +68,7 @@ void check_programs(bool verilog)
         HDL_TESTING_SKIP_IF_MISSING(library->analysis());
         ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
     }
-    for (const Program &p : PROGRAMS) {
+    for (const Program_dpinv_datapath &p : DPINV_DATAPATH_PROGRAMS) {
         for (const Setting &s : p.settings) {
             Options options = s.options;
             if (verilog)
@@ -114,9 +114,9 @@ void check_programs(bool verilog)
     }
 }
 
-TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs(false); }
+TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs_dpinv_datapath(false); }
 
-TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVerilogProgramsCompute) { check_programs(true); }
+TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVerilogProgramsCompute) { check_programs_dpinv_datapath(true); }
 
 #endif
 

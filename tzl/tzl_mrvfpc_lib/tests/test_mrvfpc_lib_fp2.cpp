@@ -83,14 +83,14 @@ TEST(MrvfpcLibDoubleMultiplier, YDoubleOutputKeepsTheProduct)
     }
 }
 
-struct MulCase {
+struct MulCase_fp2 {
     int form;  // 0 YDouble, 1 multiplier format, 2 IEEE
     int roundconvert, doublespeed, outputpipe, doubleaccuracy, device, synthesize;
 };
 
 // The latency of the multiplier's table (roundnormalize, which the core
 // accepts and ignores, varies with the other settings).
-unsigned latency_of(const MulCase &c)
+unsigned latency_of(const MulCase_fp2 &c)
 {
     const unsigned lm = unsigned(6 - 2 * c.device);
     if (c.form == 1)
@@ -102,7 +102,7 @@ unsigned latency_of(const MulCase &c)
     return lm + 1 + unsigned(c.doublespeed);
 }
 
-const MulCase MUL_CASES[] = {
+const MulCase_fp2 FP2_MUL_CASES[] = {
     {0, 0, 1, 0, 1, 0, 1}, {0, 0, 0, 1, 1, 1, 1}, {0, 1, 0, 0, 0, 0, 1}, {0, 1, 1, 1, 0, 1, 0},
     {0, 1, 1, 0, 1, 1, 1}, {1, 0, 1, 0, 1, 0, 1}, {1, 1, 0, 1, 0, 1, 0}, {2, 0, 1, 0, 1, 1, 1},
     {2, 1, 0, 0, 1, 0, 1}, {2, 1, 1, 1, 0, 1, 1}, {2, 1, 1, 0, 1, 0, 0}, {2, 0, 0, 1, 0, 0, 1},
@@ -110,7 +110,7 @@ const MulCase MUL_CASES[] = {
 
 TEST(MrvfpcLibDoubleMultiplier, MatchesTheModelAtEveryLatency)
 {
-    for (const MulCase &c : MUL_CASES) {
+    for (const MulCase_fp2 &c : FP2_MUL_CASES) {
         const std::string generics =
             "ieeeoutput=>" + std::to_string(c.form == 2) + ",xoutput=>" + std::to_string(c.form == 0) +
             ",multoutput=>" + std::to_string(c.form == 1) + ",roundconvert=>" + std::to_string(c.roundconvert) +

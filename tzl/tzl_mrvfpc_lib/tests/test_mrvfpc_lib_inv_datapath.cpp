@@ -19,7 +19,7 @@ namespace {
 using mrvfpc_lib_testing::single_program;
 using Options = std::vector<std::string>;
 
-struct Program {
+struct Program_inv_datapath {
     const char *name;
     std::string text;
     unsigned inputs;
@@ -32,7 +32,7 @@ struct Program {
     std::vector<Options> settings;           // besides the defaults
 };
 
-const Program PROGRAMS[] = {
+const Program_inv_datapath INV_DATAPATH_PROGRAMS[] = {
     {"recip", single_program(1, "inv(a)"), 1, [](const std::vector<double> &v) { return 1.0 / v[0]; }, 1,
      {{2.0}, {0.25}, {-4.0}, {1.0}, {10.0}}, {{"-mm", "36", "-sy"}}},
     {"rsqrt", single_program(1, "invsqr(a)"), 1, [](const std::vector<double> &v) { return 1.0 / std::sqrt(v[0]); },
@@ -45,7 +45,7 @@ const Program PROGRAMS[] = {
      {{"-no", "-sy"}}},
 };
 
-void check_programs(bool verilog)
+void check_programs_inv_datapath(bool verilog)
 {
     std::unique_ptr<mrvfpc_lib_testing::AnalysedLibrary> library;
     if (!verilog) {
@@ -53,7 +53,7 @@ void check_programs(bool verilog)
         HDL_TESTING_SKIP_IF_MISSING(library->analysis());
         ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
     }
-    for (const Program &p : PROGRAMS) {
+    for (const Program_inv_datapath &p : INV_DATAPATH_PROGRAMS) {
         std::vector<Options> settings = {{}};
         settings.insert(settings.end(), p.settings.begin(), p.settings.end());
         for (Options options : settings) {
@@ -92,9 +92,9 @@ void check_programs(bool verilog)
     }
 }
 
-TEST(MrvfpcLibInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs(false); }
+TEST(MrvfpcLibInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs_inv_datapath(false); }
 
-TEST(MrvfpcLibInverseDatapaths, CompiledVerilogProgramsCompute) { check_programs(true); }
+TEST(MrvfpcLibInverseDatapaths, CompiledVerilogProgramsCompute) { check_programs_inv_datapath(true); }
 
 #endif
 

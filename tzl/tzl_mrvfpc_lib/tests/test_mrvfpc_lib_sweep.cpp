@@ -71,7 +71,7 @@ std::string program_text(bool dbl)
     return text + "}\n";
 }
 
-const SweepProgram PROGRAMS[] = {
+const SweepProgram SWEEP_PROGRAMS[] = {
     {"fsweep", false, reference, 4, {{2, 4, 1, 0.5}, {32, 16, 0.5, 8}, {2, 4, -1, 1}, {-2, 4, 1, 8}}},
     // A negative operand enters a double datapath as its ones' complement
     // unless conversions round: the exact operands are positive.
@@ -270,7 +270,7 @@ void vhdl_sweep(bool dbl, bool synthesized)
     const AnalysedLibrary library;
     HDL_TESTING_SKIP_IF_MISSING(library.analysis());
     ASSERT_TRUE(library.analysis().ok) << library.analysis().output;
-    const SweepProgram &p = PROGRAMS[dbl ? 1 : 0];
+    const SweepProgram &p = SWEEP_PROGRAMS[dbl ? 1 : 0];
     std::vector<Options> settings = sweep_settings(synthesized);
     if (synthesized)
         for (const Options &o : generator_settings(dbl))
@@ -322,7 +322,7 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
     hdl_testing::ScratchDir library_dir;
     ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(library_dir, "matrix_inv"));
     std::vector<SweepCase> cases;
-    for (const SweepProgram &p : PROGRAMS) {
+    for (const SweepProgram &p : SWEEP_PROGRAMS) {
         std::vector<Options> settings = {{"-sy"}};
         for (const Options &o : generator_settings(p.dbl))
             settings.push_back(o);

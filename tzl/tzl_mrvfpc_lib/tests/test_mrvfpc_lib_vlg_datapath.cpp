@@ -18,7 +18,7 @@ namespace {
 using mrvfpc_lib_testing::single_program;
 using Options = std::vector<std::string>;
 
-struct Program {
+struct Program_vlg_datapath {
     const char *name;
     std::string text;
     unsigned inputs;
@@ -31,7 +31,7 @@ struct Program {
     bool dbl;
 };
 
-const Program PROGRAMS[] = {
+const Program_vlg_datapath VLG_DATAPATH_PROGRAMS[] = {
     {"prod", single_program(2, "a * b"), 2, [](const std::vector<double> &v) { return v[0] * v[1]; }, 1,
      {{1.5, 2.0}, {-3.0, 0.25}, {0.0, 5.0}}, {{"-vlg", "-sy"}, {"-vlg", "-sy", "-mm", "36"}}, false},
     {"dot", single_program(4, "a * b + c * d"), 4,
@@ -50,9 +50,9 @@ const Program PROGRAMS[] = {
      {{1.5, 0.25}, {4.0, 1.0}}, {{"-vlg", "-sy"}}, true},
 };
 
-void check_programs(bool dbl)
+void check_programs_vlg_datapath(bool dbl)
 {
-    for (const Program &p : PROGRAMS) {
+    for (const Program_vlg_datapath &p : VLG_DATAPATH_PROGRAMS) {
         if (p.dbl != dbl)
             continue;
         for (const Options &options : p.settings) {
@@ -77,9 +77,9 @@ void check_programs(bool dbl)
     }
 }
 
-TEST(MrvfpcLibVerilogDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false); }
+TEST(MrvfpcLibVerilogDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs_vlg_datapath(false); }
 
-TEST(MrvfpcLibVerilogDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs(true); }
+TEST(MrvfpcLibVerilogDatapaths, CompiledDoublePrecisionProgramsCompute) { check_programs_vlg_datapath(true); }
 
 #endif
 

@@ -12,7 +12,7 @@ using hdl_testing::Bits;
 using hdl_testing::Port;
 namespace testing_ = mrvfpc_lib_testing;
 
-void run_aligned(const hdl_testing::OperatorTest &t, const std::string &core,
+void run_aligned_vlg_dpinv(const hdl_testing::OperatorTest &t, const std::string &core,
                  const std::vector<testing_::Setting> &settings, const std::vector<Port> &outputs)
 {
     std::vector<Bits> cleared;
@@ -24,25 +24,25 @@ void run_aligned(const hdl_testing::OperatorTest &t, const std::string &core,
 
 TEST(MrvfpcLibDoubleInverseVerilog, OutputStageTwins)
 {
-    run_aligned(testing_::output_stage_test(), "", testing_::output_stage_settings(),
+    run_aligned_vlg_dpinv(testing_::output_stage_test(), "", testing_::output_stage_settings(),
                 testing_::output_stage_outputs());
 }
 
 TEST(MrvfpcLibDoubleInverseVerilog, MantissaMultiplierTwins)
 {
-    run_aligned(testing_::mantissa_multiplier_test(), "fp_fxmul", testing_::mantissa_multiplier_settings(),
+    run_aligned_vlg_dpinv(testing_::mantissa_multiplier_test(), "fp_fxmul", testing_::mantissa_multiplier_settings(),
                 {Port::vec("result", 72)});
 }
 
 TEST(MrvfpcLibDoubleInverseVerilog, ReciprocalTwins)
 {
-    run_aligned(testing_::double_wrapper_test(false, 150), "dp_inv", testing_::reciprocal_settings(),
+    run_aligned_vlg_dpinv(testing_::double_wrapper_test(false, 150), "dp_inv", testing_::reciprocal_settings(),
                 testing_::double_outputs(true));
 }
 
 TEST(MrvfpcLibDoubleInverseVerilog, InverseSquareRootTwins)
 {
-    run_aligned(testing_::double_wrapper_test(true, 150), "dp_invsqr", testing_::inverse_root_settings(),
+    run_aligned_vlg_dpinv(testing_::double_wrapper_test(true, 150), "dp_invsqr", testing_::inverse_root_settings(),
                 testing_::double_outputs(false));
 }
 

@@ -23,7 +23,7 @@
 namespace {
 
 // Opens the section writer to the tests.
-class LIBRARY : public TZL_MRVFPC_LIB {
+class VLG_FRAME_LIBRARY : public TZL_MRVFPC_LIB {
 public:
     using TZL_MRVFPC_LIB::TZL_MRVFPC_LIB;
     using TZL_MRVFPC_LIB::get_matrix_mult_lib_vlg;
@@ -54,17 +54,17 @@ const std::set<std::string> FIXED_POINT_CORES = {"fp_mul5454_8ms3s", "dp_fxadd",
                                                  "nfx_mul54us_29s",  "nfx_mul54us_3xs", "fp_mul3s",
                                                  "fp_mul2s",         "fp_mul5454_8ms2s"};
 
-const std::string RULE = "//***************************************************\n";
+const std::string VLG_FRAME_RULE = "//***************************************************\n";
 const std::string BLANK = "//***                                             ***\n";
 
 const std::string DUMMY_TEXT =
-    "\n" + RULE + BLANK +
+    "\n" + VLG_FRAME_RULE + BLANK +
     "//***   MORVANE FLOATING POINT DATAPATH COMPILER  ***\n" + BLANK +
     "//***   FPC_LIB_1                                 ***\n" + BLANK +
     "//***   Function: Dummy module to be called to    ***\n"
     "//***             include inside compilation list ***\n" + BLANK +
     "//***   Date: 18/06/2007                          ***\n" + BLANK +
-    "//***   Change History                            ***\n" + BLANK + BLANK + BLANK + BLANK + BLANK + RULE +
+    "//***   Change History                            ***\n" + BLANK + BLANK + BLANK + BLANK + BLANK + VLG_FRAME_RULE +
     "`timescale 1 ps / 1 ps\n"
     "\n"
     "module fpc_Lib_1 (\n"
@@ -129,7 +129,7 @@ protected:
         LIBRARY_PARENT parent("DEVICE_FAMILY=Korvel III");
         testing::internal::CaptureStdout();
         {
-            LIBRARY library(&parent, "fpc_lib", 0);
+            VLG_FRAME_LIBRARY library(&parent, "fpc_lib", 0);
             library.set_filename(name.c_str());
             for (int k = 0; k < times; ++k)
                 library.get_matrix_mult_lib_vlg(device);
@@ -156,7 +156,7 @@ TEST_F(MrvfpcLibVerilogFrame, SectionOpensWithTheDummyModuleText)
     EXPECT_TRUE(write("fpc_Lib_1", "KRII").empty());
     const std::string text = read_text(m_dir.file("fpc_Lib_1.v"));
     EXPECT_EQ(text.substr(0, DUMMY_TEXT.size()), DUMMY_TEXT);
-    EXPECT_EQ(text.compare(DUMMY_TEXT.size(), RULE.size(), RULE), 0);
+    EXPECT_EQ(text.compare(DUMMY_TEXT.size(), VLG_FRAME_RULE.size(), VLG_FRAME_RULE), 0);
 }
 
 // Every module stands under its banner: a frame 53 columns wide, the
@@ -182,8 +182,8 @@ TEST_F(MrvfpcLibVerilogFrame, EveryModuleHasItsBannerAndTimescaleLine)
             continue;
         }
         size_t end = k - 3, start = end;
-        EXPECT_EQ(lines[end] + "\n", RULE);
-        while (start > 0 && lines[start - 1] + "\n" != RULE)
+        EXPECT_EQ(lines[end] + "\n", VLG_FRAME_RULE);
+        while (start > 0 && lines[start - 1] + "\n" != VLG_FRAME_RULE)
             --start;
         ASSERT_GT(start, 0u);
         const std::vector<std::string> box(lines.begin() + static_cast<long>(start) - 1,
@@ -210,7 +210,7 @@ TEST_F(MrvfpcLibVerilogFrame, EveryModuleHasItsBannerAndTimescaleLine)
         EXPECT_EQ(box[at + 1].compare(0, 13, "//***   Date:"), 0) << box[at + 1];
         EXPECT_EQ(box[at + 2] + "\n", BLANK);
         EXPECT_EQ(box[at + 3], "//***   Change History                            ***");
-        EXPECT_EQ(box.back() + "\n", RULE);
+        EXPECT_EQ(box.back() + "\n", VLG_FRAME_RULE);
     }
     EXPECT_EQ(modules, 1 + std::size(SECTION_TABLE) + VARIANTS.size());
 }

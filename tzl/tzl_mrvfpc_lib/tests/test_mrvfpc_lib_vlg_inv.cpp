@@ -92,7 +92,7 @@ void check_on_multipliers(const std::string &core, const testing_::Settings &set
                                       cleared, "matrix_inv");
 }
 
-std::vector<Bits> zeros_of(const hdl_testing::OperatorTest &t)
+std::vector<Bits> zeros_of_vlg_inv(const hdl_testing::OperatorTest &t)
 {
     std::vector<Bits> v;
     for (const Port &p : t.design.outputs)
@@ -184,7 +184,11 @@ TEST(MrvfpcLibVerilogInverse, BusDelayTwins)
         testing_::Settings settings = {{"width", int(c.width)}};
         if (std::string(c.core) != "fp_del_one")
             settings.push_back({"pipes", int(c.pipes)});
+<<<<<<< HEAD
         checks.add(c.core, settings, t, zeros_of(t), true, "matrix_inv");
+=======
+        check_twins(c.core, settings, t, zeros_of_vlg_inv(t), true, "matrix_inv");
+>>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
     }
     checks.run();
 }
@@ -192,9 +196,9 @@ TEST(MrvfpcLibVerilogInverse, BusDelayTwins)
 TEST(MrvfpcLibVerilogInverse, OutputStageTwins)
 {
     const hdl_testing::OperatorTest rounding = testing_::divrnd_test();
-    check_twins("fp_divrnd", {}, rounding, zeros_of(rounding), true, "matrix_inv");
+    check_twins("fp_divrnd", {}, rounding, zeros_of_vlg_inv(rounding), true, "matrix_inv");
     const hdl_testing::OperatorTest cutting = testing_::divnornd_test();
-    check_twins("nfx_divnornd", {}, cutting, zeros_of(cutting), true, "matrix_inv");
+    check_twins("nfx_divnornd", {}, cutting, zeros_of_vlg_inv(cutting), true, "matrix_inv");
 }
 
 TEST(MrvfpcLibVerilogInverse, MultiplierTwins)

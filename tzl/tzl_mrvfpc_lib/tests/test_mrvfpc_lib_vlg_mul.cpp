@@ -202,7 +202,7 @@ std::vector<Bits> cleared(unsigned width, bool clears)
     return {clears ? Bits(width, 0) : Bits::dont_care(width)};
 }
 
-struct BlockCase {
+struct BlockCase_vlg_mul {
     const char *module;
     Settings settings;
     unsigned width_a, width_b, width_result;  // the result: the top bits of the product
@@ -214,7 +214,7 @@ struct BlockCase {
 
 TEST(MrvfpcLibVerilogMultipliers, BlocksGiveTheirProductsAtTheirLatencies)
 {
-    const BlockCase cases[] = {
+    const BlockCase_vlg_mul cases[] = {
         {"fp_mul3s", {{"widthaa", 36}, {"widthbb", 36}, {"widthcc", 72}}, 36, 36, 72, false, 3, "dataaa", "databb",
          "result", true, true},
         {"fp_mul3s", {{"widthaa", 18}, {"widthbb", 18}, {"widthcc", 36}}, 18, 18, 36, false, 3, "dataaa", "databb",
@@ -233,7 +233,7 @@ TEST(MrvfpcLibVerilogMultipliers, BlocksGiveTheirProductsAtTheirLatencies)
         {"fp_mul3636us", {}, 36, 36, 72, false, 3, "aa", "bb", "cc", false, true},
     };
     mrvfpc_lib_testing::TwinChecks checks;
-    for (const BlockCase &c : cases) {
+    for (const BlockCase_vlg_mul &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec(c.a, c.width_a), Port::vec(c.b, c.width_b)};
         t.design.outputs = {Port::vec(c.result, c.width_result)};
@@ -292,7 +292,7 @@ TEST(MrvfpcLibVerilogMultipliers, SumOfTwoProductsAndThePrimitivePortNames)
     mrvfpc_lib_testing::check_verilog_both_ways(t, wrap, {Bits(36, 0)});
 }
 
-struct Mul54Case {
+struct Mul54Case_vlg_mul {
     const char *module;
     Settings settings;
     const char *a, *b, *c;
@@ -306,7 +306,7 @@ struct Mul54Case {
 // carry of the dropped bits is lost.
 TEST(MrvfpcLibVerilogMultipliers, MantissaMultipliersGiveTheirUpperBits)
 {
-    const Mul54Case cases[] = {
+    const Mul54Case_vlg_mul cases[] = {
         {"nfx_mul54uss", {}, "mulaa", "mulbb", "mulcc", 64, 6, 1, true},
         {"nfx_mul54us_29s", {}, "mulaa", "mulbb", "mulcc", 64, 6, 1, true},
         {"fp_mul54us_29s", {{"latency", 5}}, "mulaa", "mulbb", "mulcc", 72, 5, 0, true},
@@ -324,7 +324,7 @@ TEST(MrvfpcLibVerilogMultipliers, MantissaMultipliersGiveTheirUpperBits)
         {"fp_mul5454_8ms3s", {{"pipes", 3}}, "dataaa", "databb", "result", 72, 3, 3, false},
     };
     mrvfpc_lib_testing::TwinChecks checks;
-    for (const Mul54Case &c : cases) {
+    for (const Mul54Case_vlg_mul &c : cases) {
         hdl_testing::OperatorTest t;
         t.design.inputs = {Port::vec(c.a, 54), Port::vec(c.b, 54)};
         t.design.outputs = {Port::vec(c.c, c.width)};

@@ -314,7 +314,7 @@ const LOAD_CASE LOAD_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Configs, MemmultLoadHdl, ::testing::ValuesIn(LOAD_CASES),
                          [](const ::testing::TestParamInfo<LOAD_CASE> &info) { return info.param.mult.name; });
 
-const MULT_CASE CASES[] = {
+const MULT_CASE MEMMULT_HDL_CASES[] = {
     // The coefficient 3 of an unsigned 2-bit coefficient is 3, not -1.
     {"single_unsigned_coefficient_3", "Korvel II", 4, 2, 6, false, false, 3, 0, false},
     {"two_cycles_signed_wider_result", "Korvel II", 6, 4, 13, true, true, -5, 1, false},
@@ -328,7 +328,7 @@ const MULT_CASE CASES[] = {
     {"single_signed_vhdl", "Korvel II", 5, 4, 12, true, true, -5, 1, true},
     {"serial_signed_vhdl", "Pendra II", 20, 8, 28, true, true, -93, 2, true}};
 
-INSTANTIATE_TEST_SUITE_P(Configs, MemmultHdl, ::testing::ValuesIn(CASES),
+INSTANTIATE_TEST_SUITE_P(Configs, MemmultHdl, ::testing::ValuesIn(MEMMULT_HDL_CASES),
                          [](const ::testing::TestParamInfo<MULT_CASE> &info) { return info.param.name; });
 
 }  // namespace

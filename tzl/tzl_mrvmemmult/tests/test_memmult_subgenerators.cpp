@@ -20,7 +20,7 @@ namespace {
 using hdl_testing::Bits;
 using hdl_testing::Port;
 
-std::uint64_t mask_of(int w) { return w >= 64 ? ~0ULL : (1ULL << w) - 1; }
+std::uint64_t mask_of_memmult_subgenerators(int w) { return w >= 64 ? ~0ULL : (1ULL << w) - 1; }
 
 // Runs the check of the generated file (Verilog: stalls of enable when it
 // names a port, and the lint; VHDL: enable held at 1).
@@ -100,7 +100,7 @@ TEST_P(MrvAbsHdl, NegatesOneClockAfterTheFlagAndLoadsUnchanged)
     t.design.clock = "clock";
     t.design.latency = 1;
     auto flag = std::make_shared<bool>(false);
-    const std::uint64_t mask = mask_of(c.width);
+    const std::uint64_t mask = mask_of_memmult_subgenerators(c.width);
     t.model = [flag, mask, w](const std::vector<Bits> &in) {
         std::uint64_t data = in[0].to_u64();
         std::uint64_t value = in[1].to_u64() ? in[2].to_u64() : (*flag ? (0 - data) & mask : data);
@@ -196,8 +196,8 @@ TEST_P(MrvShiftregHdl, ShiftsLoadsClearsAndSetsLikeTheModel)
             for (int j = 0; j < 5; ++j)
                 if (names[k] == order[j])
                     v[j] = in[k].to_u64();
-        const std::uint64_t mask = mask_of(config.width);
-        const std::uint64_t dmask = mask_of(config.distance);
+        const std::uint64_t mask = mask_of_memmult_subgenerators(config.width);
+        const std::uint64_t dmask = mask_of_memmult_subgenerators(config.distance);
         if (v[3]) {
             *q = 0;
         } else if (v[4]) {

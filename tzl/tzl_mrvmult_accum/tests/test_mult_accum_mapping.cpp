@@ -8,14 +8,14 @@
 namespace {
 
 // A generator with widths, a family, assignments "NAME=VALUE" and used ports.
-struct SETUP {
+struct MULT_ACCUM_MAPPING_SETUP {
     const char *family;
     int a, b, r;
     std::vector<std::string> assignments;
     std::vector<std::string> ports;
 };
 
-void apply(TZL_MRVMULT_ACCUM &gen, const SETUP &s)
+void apply(TZL_MRVMULT_ACCUM &gen, const MULT_ACCUM_MAPPING_SETUP &s)
 {
     std::string text = "WIDTH_A=" + std::to_string(s.a) + ",WIDTH_B=" + std::to_string(s.b) +
                        ",WIDTH_RESULT=" + std::to_string(s.r) + ",DEVICE_FAMILY=" + s.family;
@@ -32,7 +32,7 @@ void apply(TZL_MRVMULT_ACCUM &gen, const SETUP &s)
 TEST(MultAccumQueries, WidthThresholds)
 {
     struct CASE {
-        SETUP setup;
+        MULT_ACCUM_MAPPING_SETUP setup;
         int external_mult, external_accum, one_atom, overflow_emulation, upper_max;
     };
     const CASE cases[] = {
@@ -89,7 +89,7 @@ TEST(MultAccumQueries, ControlPortUsage)
         for (const char *which : {"addnsub", "signa", "signb"}) {
             TZL_MRVMULT_ACCUM gen;
             std::string parameter = std::string(which) == "addnsub" ? "PORT_ADDNSUB" : std::string(which) == "signa" ? "PORT_SIGNA" : "PORT_SIGNB";
-            SETUP s{"Korvel II", 8, 8, 32, {parameter + "=" + c.usage}, {}};
+            MULT_ACCUM_MAPPING_SETUP s{"Korvel II", 8, 8, 32, {parameter + "=" + c.usage}, {}};
             if (c.connected)
                 s.ports.push_back(which);
             apply(gen, s);
@@ -136,7 +136,7 @@ TEST(MultAccumMapping, KorvelIiiClassPredicates)
 {
     struct CASE {
         const char *name;
-        SETUP setup;
+        MULT_ACCUM_MAPPING_SETUP setup;
         bool illegal_ports, illegal_param, gorsk, switch_les, internal;
         int external_accum, dataout;
     };
@@ -179,7 +179,7 @@ TEST(MultAccumMapping, KorvelIiiClassPredicates)
 TEST(MultAccumMapping, InputSwitchAndSignExtension)
 {
     struct CASE {
-        SETUP setup;
+        MULT_ACCUM_MAPPING_SETUP setup;
         bool switched, extend;
     };
     const CASE cases[] = {

@@ -18,11 +18,11 @@
 
 namespace {
 
-const std::vector<std::string> PORTS = {"dataa", "datab", "clock0", "aclr0", "result"};
+const std::vector<std::string> MULT_ACCUM_MAPPINGS_PORTS = {"dataa", "datab", "clock0", "aclr0", "result"};
 
 std::vector<std::string> with(std::vector<std::string> extra)
 {
-    std::vector<std::string> ports = PORTS;
+    std::vector<std::string> ports = MULT_ACCUM_MAPPINGS_PORTS;
     ports.insert(ports.end(), extra.begin(), extra.end());
     return ports;
 }
@@ -117,7 +117,7 @@ TEST_F(MultAccumMappings, LogicAccumulatorWidths)
     EXPECT_NE(wide.text.find("result = wire_accumulator_block_result[39:4]"), std::string::npos) << wide.text;
     // Elsewhere no extra bits, and a result narrower than the product takes
     // the product's low bits.
-    BUILT narrow("WIDTH_A=20,WIDTH_B=10,WIDTH_RESULT=28,DEVICE_FAMILY=Korvel III,ACCUMULATOR_SATURATION=NO", PORTS);
+    BUILT narrow("WIDTH_A=20,WIDTH_B=10,WIDTH_RESULT=28,DEVICE_FAMILY=Korvel III,ACCUMULATOR_SATURATION=NO", MULT_ACCUM_MAPPINGS_PORTS);
     ASSERT_EQ(narrow.result, 0) << narrow.text;
     EXPECT_EQ(narrow.number_of("accumulator_block", "width_in"), 28);
     EXPECT_EQ(narrow.number_of("accumulator_block", "width_out"), 28);
@@ -144,14 +144,14 @@ TEST_F(MultAccumMappings, MultiplierBlockSettings)
     EXPECT_EQ(b.number_of("multiply_block", "extra_latency"), 1);
     // In logic when dedicated multipliers are refused.
     BUILT soft("WIDTH_A=20,WIDTH_B=16,WIDTH_RESULT=52,DEVICE_FAMILY=Korvel II,DEDICATED_MULTIPLIER_CIRCUITRY=NO",
-               PORTS);
+               MULT_ACCUM_MAPPINGS_PORTS);
     ASSERT_EQ(soft.result, 0) << soft.text;
     EXPECT_EQ(soft.text_of("multiply_block", "dedicated_multiplier"), "no");
 }
 
 TEST_F(MultAccumMappings, DspAccumulatorWithExtraLatency)
 {
-    BUILT b("WIDTH_A=16,WIDTH_B=16,WIDTH_RESULT=40,DEVICE_FAMILY=Korvel II,EXTRA_ACCUMULATOR_LATENCY=2", PORTS);
+    BUILT b("WIDTH_A=16,WIDTH_B=16,WIDTH_RESULT=40,DEVICE_FAMILY=Korvel II,EXTRA_ACCUMULATOR_LATENCY=2", MULT_ACCUM_MAPPINGS_PORTS);
     ASSERT_EQ(b.result, 0) << b.text;
     EXPECT_EQ(b.text_of("multiply_block", "accumulator_chain"), "off");
     EXPECT_EQ(b.kind("accumulator_block"), "");
@@ -262,7 +262,7 @@ TEST_F(MultAccumMappings, PendraIIControlChains)
     std::string none = base + ",OUTPUT_REG=CLOCK0";
     for (const char *p : {"INPUT_REG_A", "INPUT_REG_B", "MULTIPLIER_REG"})
         none += std::string(",") + p + "=UNREGISTERED";
-    BUILT bare(none, PORTS);
+    BUILT bare(none, MULT_ACCUM_MAPPINGS_PORTS);
     ASSERT_EQ(bare.result, 0) << bare.text;
     EXPECT_TRUE(bare.of_kind("dffe").empty());
     EXPECT_TRUE(bare.of_kind("dffpipe").empty());
@@ -295,7 +295,7 @@ TEST_F(MultAccumMappings, PendraIIClearsAndSigns)
     // leaves the control to its default.
     for (const char *direction : {"SUB", "ADD"}) {
         BUILT b(std::string("WIDTH_A=8,WIDTH_B=8,WIDTH_RESULT=20,DEVICE_FAMILY=Pendra II,ACCUM_DIRECTION=") + direction,
-                PORTS);
+                MULT_ACCUM_MAPPINGS_PORTS);
         ASSERT_EQ(b.result, 0) << b.text;
         auto *accum = static_cast<TZL_MRV_ZACCUM *>(b.of_kind("mrv_zaccum")[0]);
         EXPECT_EQ(accum->add_sub.is_used(), std::string(direction) == "SUB") << direction;
@@ -339,7 +339,7 @@ TEST_F(MultAccumMappings, MhdlDesignTakesTheMultiplierBlockInVerilog)
     hdl_testing::ScratchDir dir;
     TZL_MRVMULT_ACCUM gen;
     std::string text = generate_top(gen, dir, "mac.tdf", "WIDTH_A=20,WIDTH_B=8,WIDTH_RESULT=40,DEVICE_FAMILY=Korvel II",
-                                    PORTS);
+                                    MULT_ACCUM_MAPPINGS_PORTS);
     ASSERT_EQ(gen.generator_result(), 0) << text;
     EXPECT_NE(text.find("multiply_block : ded_mult"), std::string::npos) << text;
     std::string block;

@@ -46,7 +46,7 @@ struct OVERFLOW_CASE {
 
 void PrintTo(const OVERFLOW_CASE &c, std::ostream *os) { *os << c.name; }
 
-const OVERFLOW_CASE CASES[] = {
+const OVERFLOW_CASE MULT_ACCUM_OVERFLOW_CASES[] = {
     {"unsigned_registered", 4, 5, 11, false, false, false, false, true, true, false, true, true, 0, "Korvel"},
     {"signed_unregistered", 4, 5, 9, true, true, false, false, true, true, false, false, false, 0, "Korvel"},
     {"runtime_signs_latency", 5, 4, 10, false, false, true, true, true, true, false, true, true, 2, "Korvel II"},
@@ -370,7 +370,7 @@ TEST_P(MultAccumOverflow, FlagMatchesTheReferenceInIcarusAndGhdl)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MultAccumOverflow, ::testing::ValuesIn(CASES),
+INSTANTIATE_TEST_SUITE_P(Cases, MultAccumOverflow, ::testing::ValuesIn(MULT_ACCUM_OVERFLOW_CASES),
                          [](const ::testing::TestParamInfo<OVERFLOW_CASE> &info) { return info.param.name; });
 
 }  // namespace
@@ -394,20 +394,20 @@ TEST(MultAccumOverflowStages, KindsAndWidthsFollowTheRegisterSettings)
         std::vector<std::pair<std::string, std::string>> stages;
     };
     const CASE cases[] = {
-        {CASES[2],  // runtime signs, both levels registered, latency 2
+        {MULT_ACCUM_OVERFLOW_CASES[2],  // runtime signs, both levels registered, latency 2
          {{"of_a_input_dff", "reg[4:0]"}, {"of_b_input_dff", "reg[3:0]"}, {"of_multiplier_dff", "reg"},
           {"of_signa_reg", "reg"}, {"of_signa_pipeline_reg", "reg[0:0]"}, {"of_signb_pipeline_reg", "reg"},
           {"of_addnsub_pipeline_reg", "reg"}, {"of_accum_sload_pipeline_reg", "reg"},
           {"of_delay_accum_msb", "reg"}, {"of_is_signed", "reg"}, {"of_logic_delay", "reg[1:0]"},
           {"of_clock", "wire[3:0]"}, {"msb_accum_sload_upper_data", ""}}},
-        {CASES[1],  // signed by representation, every level unregistered
+        {MULT_ACCUM_OVERFLOW_CASES[1],  // signed by representation, every level unregistered
          {{"of_a_input_dff", "wire[3:0]"}, {"of_multiplier_dff", "wire[0:0]"}, {"of_signa_reg", "wire[0:0]"},
           {"of_signa_pipeline_reg", "wire[0:0]"}, {"of_accum_sload_reg", "wire[0:0]"},
           {"of_delay_accum_msb", "reg"}, {"of_is_signed", "reg"}, {"of_logic_delay", "reg[1:0]"}}},
-        {CASES[6],  // the Brellin class with upper data: its stages too
+        {MULT_ACCUM_OVERFLOW_CASES[6],  // the Brellin class with upper data: its stages too
          {{"of_accum_sload_upper_data_reg", "reg"}, {"of_accum_sload_ud_pipeline_reg", "reg"},
           {"msb_accum_sload_upper_data", "wire"}, {"msb_accum_sload_ud_pipeline_reg", "reg"}}},
-        {CASES[0],  // registered, but no sign ports: their stages stay wires
+        {MULT_ACCUM_OVERFLOW_CASES[0],  // registered, but no sign ports: their stages stay wires
          {{"of_a_input_dff", "reg[3:0]"}, {"of_signa_reg", "wire[0:0]"}, {"of_signb_pipeline_reg", "wire[0:0]"},
           {"of_addnsub_reg", "reg"}, {"of_accum_sload_pipeline_reg", "reg"}}},
     };

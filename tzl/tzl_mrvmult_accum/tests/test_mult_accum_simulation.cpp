@@ -35,7 +35,7 @@ struct MAC_CASE {
 
 void PrintTo(const MAC_CASE &c, std::ostream *os) { *os << c.name; }
 
-const MAC_CASE CASES[] = {
+const MAC_CASE MULT_ACCUM_SIMULATION_CASES[] = {
     {"korvel_dsp_unsigned", "Korvel", "AUTO", 8, 8, 32, false, false, false, false, true, true, false, true, true,
      true, 0, false, true},
     {"korvel_dsp_signed_emulated", "Korvel", "YES", 7, 6, 16, true, true, false, false, true, true, false, true,
@@ -251,18 +251,18 @@ TEST_P(MultAccumVhdlSimulation, VhdlMatchesTheReference)
                     mac_vhdl_wrapper({"clock0"}, inputs_of(c), outputs_of(c), "mac"), dir, text);
 }
 
-std::string case_name(const ::testing::TestParamInfo<MAC_CASE> &info) { return info.param.name; }
+std::string mac_case_name(const ::testing::TestParamInfo<MAC_CASE> &info) { return info.param.name; }
 
-std::vector<MAC_CASE> vhdl_cases()
+std::vector<MAC_CASE> simulation_vhdl_cases()
 {
     std::vector<MAC_CASE> cases;
-    for (const MAC_CASE &c : CASES)
+    for (const MAC_CASE &c : MULT_ACCUM_SIMULATION_CASES)
         if (c.vhdl)
             cases.push_back(c);
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MultAccumSimulation, ::testing::ValuesIn(CASES), case_name);
-INSTANTIATE_TEST_SUITE_P(Cases, MultAccumVhdlSimulation, ::testing::ValuesIn(vhdl_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, MultAccumSimulation, ::testing::ValuesIn(MULT_ACCUM_SIMULATION_CASES), mac_case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, MultAccumVhdlSimulation, ::testing::ValuesIn(simulation_vhdl_cases()), mac_case_name);
 
 }  // namespace

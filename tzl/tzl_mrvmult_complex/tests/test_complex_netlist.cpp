@@ -22,7 +22,7 @@ using wide = __int128;
 
 const std::string KORVELV_MODELS = TZL_KORVELV_MODEL_DIR;
 
-const std::vector<std::string> DATA = {"dataa_real", "dataa_imag", "datab_real", "datab_imag",
+const std::vector<std::string> COMPLEX_NETLIST_DATA = {"dataa_real", "dataa_imag", "datab_real", "datab_imag",
                                        "clock", "result_real", "result_imag"};
 
 wide value_of(const Bits &v, bool is_signed)
@@ -160,7 +160,7 @@ void check_form(const Config &c, TZL_MRVMULT_COMPLEX::FORM form, bool controls, 
 {
     {
         TZL_MRVMULT_COMPLEX probe;
-        std::vector<std::string> ports = DATA;
+        std::vector<std::string> ports = COMPLEX_NETLIST_DATA;
         if (dynamic)
             ports.push_back("complex");
         NBL_MSG_HANDLER::reset_error_count();
@@ -173,7 +173,7 @@ void check_form(const Config &c, TZL_MRVMULT_COMPLEX::FORM form, bool controls, 
     for (const char *file : {"cmult.v", "cmult.vhd"}) {
         SCOPED_TRACE(describe(c, file));
         ScratchDir dir;
-        std::vector<std::string> ports = DATA;
+        std::vector<std::string> ports = COMPLEX_NETLIST_DATA;
         if (controls) {
             ports.push_back("ena");
             ports.push_back("aclr");

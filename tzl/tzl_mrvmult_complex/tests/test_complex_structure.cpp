@@ -21,7 +21,7 @@ namespace {
 
 using hdl_testing::ScratchDir;
 
-const std::vector<std::string> DATA = {"dataa_real", "dataa_imag", "datab_real", "datab_imag",
+const std::vector<std::string> COMPLEX_STRUCTURE_DATA = {"dataa_real", "dataa_imag", "datab_real", "datab_imag",
                                        "clock", "result_real", "result_imag"};
 
 // A generated multiplier whose netlist stays for inspection.
@@ -32,7 +32,7 @@ struct Built {
     NBL_ELEMENT_MAP parts;
 
     Built(const std::string &parameters, const std::string &file = "cmult.v",
-          std::vector<std::string> ports = DATA)
+          std::vector<std::string> ports = COMPLEX_STRUCTURE_DATA)
     {
         gen.get_inheritable();
         text = generate_top(gen, dir, file, parameters, ports);
@@ -155,7 +155,7 @@ TEST(ComplexConventionalParts, SemblorUnitsGenerateAndElaborateBelowThreeStages)
 
 TEST(ComplexDynamicParts, AtomsMultiplexersAndRegistersByName)
 {
-    std::vector<std::string> ports = DATA;
+    std::vector<std::string> ports = COMPLEX_STRUCTURE_DATA;
     ports.push_back("complex");
     Built b("DEVICE_FAMILY=Korvel V,WIDTH_A=10,WIDTH_B=12,WIDTH_RESULT=11,PIPELINE=5", "cmult.v", ports);
     for (const char *mux : {"mux_ax0", "mux_bx0", "mux_ay0", "mux_by0", "mux_ax1", "mux_bx1", "mux_ay1", "mux_by1",

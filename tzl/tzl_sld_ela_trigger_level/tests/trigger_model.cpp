@@ -93,10 +93,10 @@ struct TRIGGER_MODEL::NODE {
 
 namespace {
 
-using NODE = TRIGGER_MODEL::NODE;
+using MODEL_NODE = TRIGGER_MODEL::NODE;
 
 // A node whose value passes through a delay line before the last step.
-struct DELAYED : NODE {
+struct DELAYED : MODEL_NODE {
     DELAY delay;
     BITS pending;
     void edge(const CTX &) override { delay.push(pending); }
@@ -119,7 +119,7 @@ struct OUTPUT_NODE : DELAYED {
     }
 };
 
-struct FIXED_NODE : NODE {
+struct FIXED_NODE : MODEL_NODE {
     BITS bits;
     BITS value(const CTX &) override { return bits; }
 };
@@ -284,7 +284,7 @@ std::unique_ptr<TRIGGER_MODEL::NODE> TRIGGER_MODEL::build(SCI_ADVANCED_TRIGGER_B
     // Bit i of a register of width n that starts at position first.
     auto reg_bit = [&](int first, int n, int i) { return config(first + n - 1 - i); };
     auto kid = [&](int i) { return build(node->get_input_connection_at(i)); };
-    std::unique_ptr<NODE> made;
+    std::unique_ptr<MODEL_NODE> made;
     switch (node->get_type()) {
     case SCI_TTYPE_OUTPUT: {
         auto n = std::make_unique<OUTPUT_NODE>();
@@ -425,11 +425,11 @@ bool TRIGGER_MODEL::step(const BITS &data_in, bool clrn)
 {
     CTX ctx{&data_in, clrn};
     bool trigger = m_root->get(ctx)[0];
-    for (NODE *n : m_all)
+    for (MODEL_NODE *n : m_all)
         n->get(ctx);
-    for (NODE *n : m_all)
+    for (MODEL_NODE *n : m_all)
         n->edge(ctx);
-    for (NODE *n : m_all)
+    for (MODEL_NODE *n : m_all)
         n->done = false;
     return trigger;
 }

@@ -29,8 +29,8 @@ using pgme_cfgdev::post;
 
 namespace pgme_7kae {
 
-[[noreturn]] void internal_error(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kSource, line);
+[[noreturn]] void internal_error_7kae(const char* condition, int line) {
+  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, k7kaeSource, line);
 }
 
 const PGMIO_ROW_GEOMETRY* geometry(const PGM_CHAIN_ELEMENT* element) {
@@ -229,7 +229,7 @@ std::uint32_t PGME_7KAE_ALGORITHM::row_count() const {
 
 void PGME_7KAE_ALGORITHM::load_address(std::int32_t row) {
   if (m_last_row >= 2 && m_last_row == row - 1 && m_auto_increment) return;
-  if (load_instruction(kInstrAddress, 1)) {
+  if (load_instruction(k7kaeInstrAddress, 1)) {
     // The address goes out in arrays of its own, so that the row data in
     // pdata() stay for a row that has none of its own.
     std::vector<PGM_BIT_ARRAY> addresses(chain_size());

@@ -8,7 +8,7 @@
 
 namespace pgme_7kae {
 
-constexpr const char* kSource = "pgm/pgme/pgme_7kae_algorithm";
+constexpr const char* k7kaeSource = "pgm/pgme/pgme_7kae_algorithm";
 constexpr std::uint32_t kLockMs = 10000;
 // Row images, silicon-ID bytes, security and done words: 256 words each.
 constexpr std::uint32_t kImageWords = 256;
@@ -22,12 +22,12 @@ constexpr std::uint32_t kIspClampRequest = 0x40;
 constexpr PGM_INSTR_NAME kInstrSample = 1;
 constexpr PGM_INSTR_NAME kInstrEnterIsp = 4;
 constexpr PGM_INSTR_NAME kInstrLeaveIsp = 6;
-constexpr PGM_INSTR_NAME kInstrAddress = 9;
+constexpr PGM_INSTR_NAME k7kaeInstrAddress = 9;
 constexpr PGM_INSTR_NAME kInstrBulkErase = 10;
 constexpr PGM_INSTR_NAME kInstrProgramPulse = 11;
 constexpr PGM_INSTR_NAME kInstrRowData = 14;
 
-[[noreturn]] void internal_error(const char* condition, int line);
+[[noreturn]] void internal_error_7kae(const char* condition, int line);
 // Geometry of the element's selected variant (null without one) and the
 // length of its row scan.
 const PGMIO_ROW_GEOMETRY* geometry(const PGM_CHAIN_ELEMENT* element);

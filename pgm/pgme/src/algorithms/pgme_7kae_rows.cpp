@@ -45,7 +45,7 @@ std::uint32_t gather_done_words(const PGM_CHAIN_ELEMENT* element, std::uint32_t*
   for (PGMIO_HW_DATA_RANGE* range : pgme_hw_block_copy_done_ranges(pgme_hw_block_table(element))) {
     if (range->row != 0 || sum + range->word_count > kImageWords ||
         range->first_address + range->word_count > kImageWords)
-      internal_error("wrong program done column", __LINE__);
+      internal_error_7kae("wrong program done column", __LINE__);
     for (std::uint32_t k = 0; k < range->word_count; ++k) {
       const std::uint32_t index = range->first_address + k;
       words[index] = k < range->expected.size() ? range->expected[k] : 0;
@@ -241,7 +241,7 @@ std::uint32_t PGME_7KAE_ALGORITHM::examine(std::uint32_t device_index) {
   bool ok = read_rows(device_index);
   if (ok) {
     if (element == nullptr || !is_active(*this, element->get_position()))
-      internal_error("not a active device", __LINE__);
+      internal_error_7kae("not a active device", __LINE__);
     PGMIO_PCF_INFO* info = element->get_pcf_info();
     const std::uint32_t variant = info->get_selected_index();
     adopt_read_data(element, variant);
@@ -273,7 +273,7 @@ std::uint32_t PGME_7KAE_ALGORITHM::secure(std::uint32_t device_index) {
     for (PGMIO_HW_REGISTER_READ* range : pgme_hw_block_copy_security_ranges(pgme_hw_block_table(element))) {
       if (range->register_number != 1 || sum + range->word_count > kImageWords ||
           range->first_address + range->word_count > kImageWords)
-        internal_error("wrong security word line", __LINE__);
+        internal_error_7kae("wrong security word line", __LINE__);
       for (std::uint32_t k = 0; k < range->word_count; ++k)
         words[range->first_address + k] = k < range->destination.size() ? range->destination[k] : 0;
       sum += range->word_count;

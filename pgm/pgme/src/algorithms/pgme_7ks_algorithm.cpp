@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kSource[] = "pgm/pgme/pgme_7ks_algorithm";
+const char k7ksSource[] = "pgm/pgme/pgme_7ks_algorithm";
 constexpr std::size_t kBatchRecords = 120;
 constexpr std::uint32_t kBatchBytes = 3000;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
@@ -25,8 +25,8 @@ constexpr DEV_DEVICE_ENUM kDev292 = 292;
 constexpr DEV_DEVICE_ENUM kDev303 = 303;
 constexpr DEV_DEVICE_ENUM kDev308 = 308;
 
-[[noreturn]] void internal_error(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, "PGME", kSource, line);
+[[noreturn]] void internal_error_7ks(const char* condition, int line) {
+  MSG_INTERNAL_ERROR::report(condition, "PGME", k7ksSource, line);
 }
 
 bool is_7ks_family(std::uint32_t family) { return family == 35 || family == 38; }
@@ -36,12 +36,12 @@ bool is_7ks_family(std::uint32_t family) { return family == 35 || family == 38; 
 std::uint32_t port_of(std::int32_t channel) {
   return channel < 0 ? 0u : (channel < 40 ? 3u : 6u) + static_cast<std::uint32_t>(channel) / 8;
 }
-std::uint32_t bit_of(std::int32_t channel) {
+std::uint32_t bit_of_7ks(std::int32_t channel) {
   return channel < 0 ? 0u : 1u << (static_cast<std::uint32_t>(channel) % 8);
 }
 // Bits of `channel` that lie in `port`.
 std::uint32_t bits_in(std::int32_t channel, std::uint32_t port) {
-  return channel >= 0 && port_of(channel) == port ? bit_of(channel) : 0u;
+  return channel >= 0 && port_of(channel) == port ? bit_of_7ks(channel) : 0u;
 }
 
 // Where the k-th status read of a flush goes: tables of 16 rows of 5 words
@@ -150,7 +150,7 @@ void PGME_7KS_ALGORITHM::set_pin(const char* name, std::uint32_t level) {
 
 void PGME_7KS_ALGORITHM::set_data_in_pins(std::uint32_t value) {
   const PGMIO_PIN_LIST* sdin = device_pins(&PGMIO_ADAPTER_MAPPING::get_sdin_list);
-  if (sdin == nullptr) internal_error("sdin != NULL", __LINE__);
+  if (sdin == nullptr) internal_error_7ks("sdin != NULL", __LINE__);
   // Pin j of the list carries bit j of the word.
   for (std::size_t j = 0; j < sdin->size() && j < 32; ++j)
     if ((*sdin)[j].channel >= 0)
@@ -159,7 +159,7 @@ void PGME_7KS_ALGORITHM::set_data_in_pins(std::uint32_t value) {
 
 void PGME_7KS_ALGORITHM::set_rdin_pins(std::uint32_t value) {
   const PGMIO_PIN_LIST* rdin = device_pins(&PGMIO_ADAPTER_MAPPING::get_rdin_list);
-  if (rdin == nullptr) internal_error("rdin != NULL", __LINE__);
+  if (rdin == nullptr) internal_error_7ks("rdin != NULL", __LINE__);
   for (std::size_t j = 0; j < rdin->size() && j < 32; ++j)
     if ((*rdin)[j].channel >= 0)
       queue_pin_level(static_cast<std::uint32_t>((*rdin)[j].channel), (value >> j & 1u) != 0 ? 1 : 0);
@@ -264,10 +264,10 @@ bool PGME_7KS_ALGORITHM::setup_adapter_pins() {
     return false;
   }
   m_adapter = PGMIO_ADAPTER_MANAGER::get_instance()->get_adapter_info(identifier);
-  if (m_adapter == nullptr) internal_error("m_adapter != NULL", __LINE__);
+  if (m_adapter == nullptr) internal_error_7ks("m_adapter != NULL", __LINE__);
   m_pins = m_adapter->get_channel_pin_list();
   const PGMIO_PIN_LIST* p2c = m_adapter->get_p2c_list(device_enum());
-  if (p2c == nullptr) internal_error("dev_p2c != NULL", __LINE__);
+  if (p2c == nullptr) internal_error_7ks("dev_p2c != NULL", __LINE__);
   m_pins.insert(m_pins.end(), p2c->begin(), p2c->end());
   return power_up_and_identify();
 }
@@ -330,7 +330,7 @@ bool PGME_7KS_ALGORITHM::init_channel_groups() {
   const std::int32_t edt = find_pin("EDT");
   const std::int32_t mtin = find_pin("MTIN");
   const std::int32_t sk = find_pin("SK");
-  if (adapter()->get_channel_group_count() < 8) internal_error("invalid channel group", __LINE__);
+  if (adapter()->get_channel_group_count() < 8) internal_error_7ks("invalid channel group", __LINE__);
   const std::vector<std::uint32_t> list = ports();
   for (std::uint32_t port : list) queue_port_command_l(port, bits_in(edt, port) | bits_in(ntpw, port));
   for (std::uint32_t port : list)
@@ -338,7 +338,7 @@ bool PGME_7KS_ALGORITHM::init_channel_groups() {
   bool ok = flush_commands(nullptr, 0) && send_now('t', 0x301);
   queue_delay(1000);
   ok = ok && flush_commands(nullptr, 0) && send_now('t', 0x380);
-  if (mtin >= 0) queue_port_command_k(port_of(mtin), bit_of(mtin));
+  if (mtin >= 0) queue_port_command_k(port_of(mtin), bit_of_7ks(mtin));
   queue_delay(1000);
   // Every port drives all its pins but the device's outputs and MTIN.
   std::vector<std::uint32_t> masks(list.size(), 0xFF);
@@ -372,7 +372,7 @@ bool PGME_7KS_ALGORITHM::set_supply_voltages(std::uint32_t flags, std::uint32_t 
 bool PGME_7KS_ALGORITHM::check_silicon_id(const std::vector<std::uint32_t>& read) {
   std::string text;
   const int candidate = pgme_hw_match_silicon_id(element(), read, false, &text);
-  if (candidate == -2) internal_error("silicon id error", __LINE__);
+  if (candidate == -2) internal_error_7ks("silicon id error", __LINE__);
   if (candidate < 0) return false;
   pgme_post(make_msg_IPGME_DISPLAY_SIID(static_cast<int>(element()->get_position() + 1), text.c_str()));
   return true;
@@ -398,7 +398,7 @@ bool PGME_7KS_ALGORITHM::read_timing_parameters() {
 std::uint8_t PGME_7KS_ALGORITHM::extract_word(const std::uint32_t* frame, std::uint32_t a) const {
   const PGM_CHAIN_ELEMENT* e = element();
   if (e == nullptr || e->get_device() == nullptr || !is_7ks_family(e->get_device()->get_user_family_type()))
-    internal_error("family == 35 || family == 38", __LINE__);
+    internal_error_7ks("family == 35 || family == 38", __LINE__);
   const PGMIO_PCF_FILE_INFO* variant = pgme_hw_variant(e);
   const std::uint32_t w = variant != nullptr ? variant->get_socket_variant().column_count : 0;
   if (w == 0) return 0;
@@ -703,7 +703,7 @@ bool PGME_7KS_ALGORITHM::queue_port_command_l(std::uint32_t port, std::uint32_t 
 
 bool PGME_7KS_ALGORITHM::queue_read_sco() {
   const PGMIO_PIN_LIST* sco = device_pins(&PGMIO_ADAPTER_MAPPING::get_sco_list);
-  if (sco == nullptr) internal_error("sco != NULL", __LINE__);
+  if (sco == nullptr) internal_error_7ks("sco != NULL", __LINE__);
   auto record = std::make_unique<SET_PARAMETER_BUFFER>('a');
   record->bytes.push_back(static_cast<std::uint8_t>(sco->size()));
   for (const PGMIO_CHANNEL_PIN_PAIR& pin : *sco) record->bytes.push_back(static_cast<std::uint8_t>(port_of(pin.channel)));
@@ -716,9 +716,9 @@ bool PGME_7KS_ALGORITHM::flush_commands(std::uint32_t* destination, std::uint32_
   std::vector<std::unique_ptr<SET_PARAMETER_BUFFER>> queue;
   queue.swap(m_queue);
   const PGMIO_PIN_LIST* sco = device_pins(&PGMIO_ADAPTER_MAPPING::get_sco_list);
-  if (sco == nullptr) internal_error("sco != NULL", __LINE__);
+  if (sco == nullptr) internal_error_7ks("sco != NULL", __LINE__);
   std::vector<std::uint32_t> masks;
-  for (const PGMIO_CHANNEL_PIN_PAIR& pin : *sco) masks.push_back(bit_of(pin.channel));
+  for (const PGMIO_CHANNEL_PIN_PAIR& pin : *sco) masks.push_back(bit_of_7ks(pin.channel));
   if (queue.empty()) return true;
 
   std::vector<std::uint8_t> data(kBatchBytes);
@@ -754,7 +754,7 @@ bool PGME_7KS_ALGORITHM::flush_commands(std::uint32_t* destination, std::uint32_
     for (std::size_t r = first; r < next; ++r) {
       const SET_PARAMETER_BUFFER& record = *queue[r];
       if (record.letter != 'a') continue;
-      if (destination == nullptr) internal_error("data != NULL", __LINE__);
+      if (destination == nullptr) internal_error_7ks("data != NULL", __LINE__);
       const std::uint32_t pins = record.bytes.empty() ? 0 : record.bytes[0];
       if (offset + pins > length || pins > masks.size()) {
         pgme_post(make_msg_EPGME_PROCESSING_ERROR("status read"));
@@ -773,6 +773,6 @@ bool PGME_7KS_ALGORITHM::flush_commands(std::uint32_t* destination, std::uint32_
       ++reads;
     }
   }
-  if (result && stored != count) internal_error("data_index == count", __LINE__);
+  if (result && stored != count) internal_error_7ks("data_index == count", __LINE__);
   return result;
 }

@@ -21,9 +21,9 @@ using pgme_cfgdev::post;
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_cpld_algorithm";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
-constexpr std::uint32_t kBlockBytes = 1024;
+const char* const kCpldSource = "pgm/pgme/pgme_cpld_algorithm";
+constexpr std::uint32_t kCpldLockTimeoutMs = 10000;
+constexpr std::uint32_t kCpldBlockBytes = 1024;
 constexpr std::uint32_t kCompletionByte = 3;  // bit 30 of word 0
 constexpr std::uint8_t kCompletionBit = 0x40;
 
@@ -32,12 +32,12 @@ enum : PGM_INSTR_NAME {
   kInstrLeave = 6,
   kInstrFirstWord = 7,
   kInstrAccess = 8,
-  kInstrAddress = 9,
-  kInstrErase = 10,
+  kCpldInstrAddress = 9,
+  kCpldInstrErase = 10,
   kInstrNextWords = 11,
   kInstrStatus = 15,
-  kInstrSiliconId = 16,
-  kInstrStartConfiguration = 17,
+  kCpldInstrSiliconId = 16,
+  kCpldInstrStartConfiguration = 17,
 };
 
 std::string hex2(std::uint32_t value) {
@@ -90,7 +90,7 @@ bool PGME_CPLD_ALGORITHM::initialize(std::uint32_t device_index) {
   bool ok = open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
   JLK_OPEN* lead = ok && m_device_handles ? m_device_handles[0] : nullptr;
   if (ok && lead == nullptr) ok = false;
-  if (ok) ok = checked(jlk_lock(lead, kLockTimeoutMs, JLK_PACK_STYLE_2));
+  if (ok) ok = checked(jlk_lock(lead, kCpldLockTimeoutMs, JLK_PACK_STYLE_2));
   if (ok) {
     bool checks = load_instruction(kInstrPrepare, 1);
     (void)jlk_delay(lead, 1000);
@@ -113,7 +113,7 @@ std::uint32_t PGME_CPLD_ALGORITHM::check_silicon_id(std::uint32_t device_index) 
     buffers[position] = &element->vdata();
   }
   const std::vector<JLK_OPEN*> handles = active_handles();
-  if (handles.empty() || !load_instruction(kInstrSiliconId, 1)) return 0;
+  if (handles.empty() || !load_instruction(kCpldInstrSiliconId, 1)) return 0;
   if (!m_scan_chain->read_dr(buffers, false, 1, handles.data(), 1) || !checked(jlk_flush(handles[0]))) return 0;
 
   std::uint32_t count = 0;
@@ -198,7 +198,7 @@ bool PGME_CPLD_ALGORITHM::erase(std::uint32_t device_index) {
                                : make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(device_index + 1));
   return memory_step(device_index, PGM_OP_PROGRAM | PGM_OP_ERASE, announcement, nullptr,
                      [this](JLK_OPEN* const* handles) {
-                       return load_instruction(kInstrErase, 1) && checked(jlk_flush(handles[0])) &&
+                       return load_instruction(kCpldInstrErase, 1) && checked(jlk_flush(handles[0])) &&
                               wait_for_ready(20000000, handles, DEFAULT_STATE);
                      });
 }
@@ -251,8 +251,8 @@ bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) 
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t p = element->get_position();
     if (!is_active(*this, p)) continue;
-    read[p].assign(kBlockBytes, 0);
-    expected[p].assign(kBlockBytes, 0xFF);
+    read[p].assign(kCpldBlockBytes, 0);
+    expected[p].assign(kCpldBlockBytes, 0xFF);
     if (kind == READ_EXAMINE) images[p].assign(kImageBytes, 0);
     read_ptrs[p] = read[p].data();
     read_cptrs[p] = read[p].data();
@@ -263,8 +263,8 @@ bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) 
   std::uint32_t w = 0;
   while (ok && w < kWords) {
     if (user_stop()) return false;
-    const std::uint32_t bytes = std::min((kWords - w) * 8u, kBlockBytes);
-    if ((bytes % 8) != 0) MSG_INTERNAL_ERROR::report("(bytes_to_cmp % 8) == 0", PGME_MODULE, kSource, 1010);
+    const std::uint32_t bytes = std::min((kWords - w) * 8u, kCpldBlockBytes);
+    if ((bytes % 8) != 0) MSG_INTERNAL_ERROR::report("(bytes_to_cmp % 8) == 0", PGME_MODULE, kCpldSource, 1010);
     if (w == 0 || m_rev_c) {
       std::vector<const PGM_BIT_ARRAY*> addresses(n, nullptr);
       for (PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -276,7 +276,7 @@ bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) 
           element->pdata().init_array(false, 1);
         addresses[p] = &element->pdata();
       }
-      ok = load_instruction(kInstrAddress, 1) && m_scan_chain->load_dr(addresses, 1, handles, 1) &&
+      ok = load_instruction(kCpldInstrAddress, 1) && m_scan_chain->load_dr(addresses, 1, handles, 1) &&
            load_instruction(static_cast<PGM_INSTR_NAME>(m_read_instruction), 1);
       if (!ok) break;
       (void)jlk_delay(handles[0], 100);
@@ -297,7 +297,7 @@ bool PGME_CPLD_ALGORITHM::read_memory(READ_KIND kind, JLK_OPEN* const* handles) 
       for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
         const std::uint32_t p = element->get_position();
         if (!is_active(*this, p)) continue;
-        if (images[p].empty()) MSG_INTERNAL_ERROR::report("data_ptr != NULL", PGME_MODULE, kSource, 880);
+        if (images[p].empty()) MSG_INTERNAL_ERROR::report("data_ptr != NULL", PGME_MODULE, kCpldSource, 880);
         std::memcpy(images[p].data() + 8u * w, read[p].data(), bytes);
       }
     } else {
@@ -400,10 +400,10 @@ bool PGME_CPLD_ALGORITHM::terminate(std::uint32_t device_index) {
   JLK_OPEN* lead = (m_device_handles && m_open_count > 0) ? m_device_handles[0] : nullptr;
   bool locked = false;
   if (ok && lead != nullptr) {
-    locked = ok = checked(jlk_lock(lead, kLockTimeoutMs, JLK_PACK_STYLE_2));
+    locked = ok = checked(jlk_lock(lead, kCpldLockTimeoutMs, JLK_PACK_STYLE_2));
     if (ok) ok = load_instruction(kInstrLeave, 1);
     if (ok && start_configuration)
-      ok = load_instruction(kInstrStartConfiguration, 1) && checked(jlk_run_test_idle(lead, 256));
+      ok = load_instruction(kCpldInstrStartConfiguration, 1) && checked(jlk_run_test_idle(lead, 256));
     if (ok) ok = checked(jlk_flush(lead));
   }
   if (lead != nullptr) {

@@ -26,7 +26,7 @@ using pgme_cfgdev::galdrim::kBlockWords;
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_dmw_galdrim_algorithm";
+const char* const kDmwGaldrimSource = "pgm/pgme/pgme_dmw_galdrim_algorithm";
 
 constexpr std::uint32_t kChainLockMs = 10000;
 constexpr std::uint32_t kHandleLockMs = 1000;
@@ -42,16 +42,16 @@ constexpr std::uint32_t kSignature1 = 0x03806E00;
 constexpr std::uint32_t kReadBits = 18;
 
 enum : PGM_INSTR_NAME {
-  kInstrMode = 4,
-  kInstrEnd = 6,
-  kInstrAddress = 9,
-  kInstrErase = 10,
-  kInstrProgram = 11,
-  kInstrSiliconId = 20,
+  kDmwGaldrimInstrMode = 4,
+  kDmwGaldrimInstrEnd = 6,
+  kDmwGaldrimInstrAddress = 9,
+  kDmwGaldrimInstrErase = 10,
+  kDmwGaldrimInstrProgram = 11,
+  kDmwGaldrimInstrSiliconId = 20,
   kInstrArmErase = 42,
 };
 
-std::string hex8(std::uint32_t value) {
+std::string hex8_dmw_galdrim(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", value);
   return text;
@@ -60,7 +60,7 @@ std::string hex8(std::uint32_t value) {
 std::uint32_t instruction_code(const PGM_CHAIN_ELEMENT* element, PGM_INSTR_NAME name) {
   const PGM_BIT_ARRAY code = element->instr(name);
   if (code.n_bits() != 10)
-    MSG_INTERNAL_ERROR::report("element->instr(instr)->n_bits() == 10", PGME_MODULE, kSource, 420);
+    MSG_INTERNAL_ERROR::report("element->instr(instr)->n_bits() == 10", PGME_MODULE, kDmwGaldrimSource, 420);
   return code.get_data_in_dword(0, 10);
 }
 
@@ -135,14 +135,14 @@ bool PGME_DMW_GALDRIM_ALGORITHM::set_active_device(std::uint32_t device_index, s
   }
   m_current_device_index = device_index;
   if (m_n_active >= 1 && !default_state) {
-    if (!m_dmw_galdrim) MSG_INTERNAL_ERROR::report("m_dmw_galdrim != NULL", PGME_MODULE, kSource, 250);
+    if (!m_dmw_galdrim) MSG_INTERNAL_ERROR::report("m_dmw_galdrim != NULL", PGME_MODULE, kDmwGaldrimSource, 250);
     for (std::uint32_t p = 0; p < n; ++p) {
       if (!m_device_states[p].active() || (m_dmw_galdrim[p] != 0) == m_dmw_pass) continue;
       m_device_states[p].set_flag(0, false);
       --m_n_active;
     }
   }
-  if (m_n_active < 0) MSG_INTERNAL_ERROR::report("int(m_n_active) >= 0", PGME_MODULE, kSource, 270);
+  if (m_n_active < 0) MSG_INTERNAL_ERROR::report("int(m_n_active) >= 0", PGME_MODULE, kDmwGaldrimSource, 270);
   return m_n_active != 0;
 }
 
@@ -151,7 +151,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::reset_active_devices() {
 }
 
 void PGME_DMW_GALDRIM_ALGORITHM::reactivate(std::uint32_t device_index, std::uint32_t op_mask, const char* call) {
-  if (!set_active_device(device_index, op_mask, false)) MSG_INTERNAL_ERROR::report(call, PGME_MODULE, kSource, 290);
+  if (!set_active_device(device_index, op_mask, false)) MSG_INTERNAL_ERROR::report(call, PGME_MODULE, kDmwGaldrimSource, 290);
 }
 
 // ---------------------------------------------------------------------------
@@ -176,15 +176,15 @@ bool PGME_DMW_GALDRIM_ALGORITHM::scan_chain(bool instruction_scan, std::uint32_t
     program_total += p_bits != 0 ? p_bits : bypass;
     read_total += v_bits != 0 ? v_bits : bypass;
   }
-  if (instruction_scan && !have_program) MSG_INTERNAL_ERROR::report("program", PGME_MODULE, kSource, 330);
+  if (instruction_scan && !have_program) MSG_INTERNAL_ERROR::report("program", PGME_MODULE, kDmwGaldrimSource, 330);
   if (!instruction_scan && !have_program && !have_read)
-    MSG_INTERNAL_ERROR::report("program | read", PGME_MODULE, kSource, 332);
+    MSG_INTERNAL_ERROR::report("program | read", PGME_MODULE, kDmwGaldrimSource, 332);
   if (have_program && have_read) {
     if (program_total != read_total)
-      MSG_INTERNAL_ERROR::report("program_total_bit == read_total_bit", PGME_MODULE, kSource, 336);
+      MSG_INTERNAL_ERROR::report("program_total_bit == read_total_bit", PGME_MODULE, kDmwGaldrimSource, 336);
     for (PGM_CHAIN_ELEMENT* element : *m_chain)
       if (element->pdata().n_bits() != element->vdata().n_bits())
-        MSG_INTERNAL_ERROR::report("element->pdata().n_bits() == element->vdata().n_bits()", PGME_MODULE, kSource,
+        MSG_INTERNAL_ERROR::report("element->pdata().n_bits() == element->vdata().n_bits()", PGME_MODULE, kDmwGaldrimSource,
                                    340);
   }
   const std::uint32_t total = have_program ? program_total : read_total;
@@ -233,7 +233,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::scan_chain(bool instruction_scan, std::uint32_t
 
 bool PGME_DMW_GALDRIM_ALGORITHM::load_instruction(PGM_INSTR_NAME instruction, std::uint32_t mode) {
   if (!m_chain_got_galdrim && !m_chain_got_dmw_galdrim)
-    MSG_INTERNAL_ERROR::report("m_chain_got_galdrim | m_chain_got_dmw_galdrim", PGME_MODULE, kSource, 400);
+    MSG_INTERNAL_ERROR::report("m_chain_got_galdrim | m_chain_got_dmw_galdrim", PGME_MODULE, kDmwGaldrimSource, 400);
   clear_scan_data();
   bool kfde_active = false, plain_active = false;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -404,14 +404,14 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::check_chain_idcodes(std::uint32_t devi
     if (!read_idcode(element, kGaldrimIdcodeInstruction, &idcode)) return 0;
     if (idcode == kGaldrimIdcode) {
       m_chain_got_galdrim = true;
-      post(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(p + 1), hex8(idcode).c_str()));
+      post(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(p + 1), hex8_dmw_galdrim(idcode).c_str()));
       ++count;
       continue;
     }
     if (!read_idcode(element, kIdcodeInstruction, &idcode)) return 0;
     if (idcode != kDovraIdcode) {
-      post(make_msg_EPGME_DEVICE_IDCODE_ERROR(static_cast<int>(p + 1), hex8(kGaldrimIdcode).c_str(),
-                                              hex8(idcode).c_str()));
+      post(make_msg_EPGME_DEVICE_IDCODE_ERROR(static_cast<int>(p + 1), hex8_dmw_galdrim(kGaldrimIdcode).c_str(),
+                                              hex8_dmw_galdrim(idcode).c_str()));
       return 0;
     }
     if (!check_bridge_idcode(element) || !check_bridge_signature(element)) {
@@ -420,7 +420,7 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::check_chain_idcodes(std::uint32_t devi
     }
     m_chain_got_dmw_galdrim = true;
     m_dmw_galdrim[p] = 1;
-    post(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(p + 1), hex8(idcode).c_str()));
+    post(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(p + 1), hex8_dmw_galdrim(idcode).c_str()));
     ++count;
   }
   clear_scan_data();
@@ -451,7 +451,7 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::check_silicon_id(std::uint32_t device_
   std::unique_ptr<std::uint16_t[]> ids(new std::uint16_t[n + 1]());
   bool ok = set_mode(2);
   for (std::uint32_t half = 0; ok && half < 2; ++half) {
-    ok = load_address(half) && load_instruction(kInstrSiliconId, 1);
+    ok = load_address(half) && load_instruction(kDmwGaldrimInstrSiliconId, 1);
     if (!ok) break;
     clear_scan_data();
     for (PGM_CHAIN_ELEMENT* element : *m_chain)
@@ -463,7 +463,7 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::check_silicon_id(std::uint32_t device_
   m_silicon_ids = std::move(ids);
   if (!ok) return 0;
   if (!set_active_device(device_index, DEFAULT_STATE, true))
-    MSG_INTERNAL_ERROR::report("this->set_active_device(device_index, DEFAULT_STATE, true)", PGME_MODULE, kSource,
+    MSG_INTERNAL_ERROR::report("this->set_active_device(device_index, DEFAULT_STATE, true)", PGME_MODULE, kDmwGaldrimSource,
                                640);
   return end_operation() ? count : 0;
 }
@@ -498,7 +498,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::value_scan(std::uint32_t width, std::uint32_t v
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::set_mode(std::uint32_t mode) {
-  bool ok = load_instruction(kInstrMode, 13);
+  bool ok = load_instruction(kDmwGaldrimInstrMode, 13);
   if (ok) ok = mode == 3 ? jlk(jlk_run_test_idle(handle(), 2)) : value_scan(2, mode & 3, 1, true);
   (void)jlk(jlk_delay(handle(), 1000));
   (void)jlk(jlk_flush(handle()));
@@ -506,7 +506,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::set_mode(std::uint32_t mode) {
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::load_address(std::uint32_t address) {
-  return load_instruction(kInstrAddress, 15) && value_scan(23, address & 0x7FFFFF, 1, true);
+  return load_instruction(kDmwGaldrimInstrAddress, 15) && value_scan(23, address & 0x7FFFFF, 1, true);
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::arm_erase() {
@@ -514,12 +514,12 @@ bool PGME_DMW_GALDRIM_ALGORITHM::arm_erase() {
 }
 
 void PGME_DMW_GALDRIM_ALGORITHM::setup_program_block(std::uint32_t address) {
-  if (load_instruction(kInstrErase, 13)) (void)value_scan(23, address & 0x7FFFFF, 1, false);
-  m_current_instruction = kInstrProgram;
+  if (load_instruction(kDmwGaldrimInstrErase, 13)) (void)value_scan(23, address & 0x7FFFFF, 1, false);
+  m_current_instruction = kDmwGaldrimInstrProgram;
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::end_operation() {
-  const bool loaded = load_instruction(kInstrEnd, 1);
+  const bool loaded = load_instruction(kDmwGaldrimInstrEnd, 1);
   (void)jlk(jlk_delay(handle(), 100000));
   const bool flushed = jlk(jlk_flush(handle()));
   return loaded && flushed;
@@ -531,7 +531,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::wait_ready(std::uint32_t wait_us, bool after_er
   clear_scan_data();
   for (PGM_CHAIN_ELEMENT* element : *m_chain)
     if (active(element->get_position()))
-      element->vdata().init_array(false, m_current_instruction == kInstrErase ? 23 : 16);
+      element->vdata().init_array(false, m_current_instruction == kDmwGaldrimInstrErase ? 23 : 16);
   const std::uint32_t slices = static_cast<std::uint32_t>((static_cast<std::uint64_t>(wait_us) + 9) / 1000000);
   bool bad_status = false, all_ready = false;
   for (int poll = 0; poll < 100 && !read_failed && !all_ready; ++poll) {
@@ -551,10 +551,10 @@ bool PGME_DMW_GALDRIM_ALGORITHM::wait_ready(std::uint32_t wait_us, bool after_er
   }
   clear_scan_data();
   const bool reenter = (after_erase && !read_failed && !bad_status) ||
-                       (m_dmw_pass && !read_failed && !bad_status && all_ready && m_current_instruction == kInstrErase);
+                       (m_dmw_pass && !read_failed && !bad_status && all_ready && m_current_instruction == kDmwGaldrimInstrErase);
   if (!reenter) return !read_failed && !bad_status && all_ready;
-  if (m_current_instruction != kInstrErase)
-    MSG_INTERNAL_ERROR::report("m_current_instruction == ERASE", PGME_MODULE, kSource, 760);
+  if (m_current_instruction != kDmwGaldrimInstrErase)
+    MSG_INTERNAL_ERROR::report("m_current_instruction == ERASE", PGME_MODULE, kDmwGaldrimSource, 760);
   reactivate(device_index, PGM_OP_PROGRAM | PGM_OP_ERASE,
              "this->set_active_device(device_index, PGM_OP_PROGRAM | PGM_OP_ERASE)");
   const bool ok = end_operation() && set_mode(m_dmw_pass ? 2 : 1);
@@ -570,7 +570,7 @@ std::uint64_t PGME_DMW_GALDRIM_ALGORITHM::max_device_bit_count() {
     if (info != nullptr) largest = std::max<std::uint64_t>(largest, info->get_device_bit_count());
   }
   if (largest == 0 || (largest % 8) != 0)
-    MSG_INTERNAL_ERROR::report("(kfd_bit_count > 0) && ((kfd_bit_count % 8) == 0)", PGME_MODULE, kSource, 800);
+    MSG_INTERNAL_ERROR::report("(kfd_bit_count > 0) && ((kfd_bit_count % 8) == 0)", PGME_MODULE, kDmwGaldrimSource, 800);
   return largest;
 }
 
@@ -580,10 +580,10 @@ std::uint32_t PGME_DMW_GALDRIM_ALGORITHM::max_block_count() {
     const std::uint32_t p = element->get_position();
     if (!active(p)) continue;
     const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-    if (info == nullptr) MSG_INTERNAL_ERROR::report("tree != NULL", PGME_MODULE, kSource, 820);
+    if (info == nullptr) MSG_INTERNAL_ERROR::report("tree != NULL", PGME_MODULE, kDmwGaldrimSource, 820);
     const PGMIO_GALDRIM_CONSTANTS* c = info->get_galdrim_constants(silicon_id(p));
     if (c != nullptr) largest = std::max<std::int32_t>(largest, c->block_count);
   }
-  if (largest <= 0) MSG_INTERNAL_ERROR::report("int(block_count) > 0", PGME_MODULE, kSource, 826);
+  if (largest <= 0) MSG_INTERNAL_ERROR::report("int(block_count) > 0", PGME_MODULE, kDmwGaldrimSource, 826);
   return static_cast<std::uint32_t>(largest);
 }

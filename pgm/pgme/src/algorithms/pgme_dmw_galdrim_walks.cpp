@@ -18,17 +18,17 @@ using namespace pgme_cfgdev::galdrim;
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_dmw_galdrim_algorithm";
+const char* const kDmwGaldrimWalksSource = "pgm/pgme/pgme_dmw_galdrim_algorithm";
 
 enum : PGM_INSTR_NAME {
-  kInstrErase = 10,
-  kInstrProgram = 11,
-  kInstrStartConfiguration = 17,
+  kDmwGaldrimWalksInstrErase = 10,
+  kDmwGaldrimWalksInstrProgram = 11,
+  kDmwGaldrimWalksInstrStartConfiguration = 17,
 };
 
 const PGMIO_GALDRIM_CONSTANTS* layout_of(const PGM_CHAIN_ELEMENT* element, std::uint16_t silicon_id) {
   const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-  if (info == nullptr) MSG_INTERNAL_ERROR::report("tree != NULL", PGME_MODULE, kSource, 1010);
+  if (info == nullptr) MSG_INTERNAL_ERROR::report("tree != NULL", PGME_MODULE, kDmwGaldrimWalksSource, 1010);
   return info->get_galdrim_constants(silicon_id);
 }
 
@@ -147,7 +147,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
         first_word[p] = c->block_table[b];
         const std::uint64_t end =
             b + 1 == count ? pgme_cfgdev::galdrim_image_bytes(element) : 2ull * c->block_table[b + 1];
-        if (end <= 2ull * first_word[p]) MSG_INTERNAL_ERROR::report("next_block > start_block", PGME_MODULE, kSource, 1120);
+        if (end <= 2ull * first_word[p]) MSG_INTERNAL_ERROR::report("next_block > start_block", PGME_MODULE, kDmwGaldrimWalksSource, 1120);
         drop = erase_blocks && image_blank(element, 2ull * first_word[p], end);
         if (!drop && (boot_data || first_word[p] >= c->boot_boundary)) reset_after_erase = false;
       }
@@ -170,10 +170,10 @@ bool PGME_DMW_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
       for (const PGM_CHAIN_ELEMENT* element : *m_chain)
         if (active(element->get_position()))
           pgme_debug_log("Erase address: 0x%.8X", first_word[element->get_position()]);
-      ok = load_instruction(kInstrErase, 8) && address_scan();
+      ok = load_instruction(kDmwGaldrimWalksInstrErase, 8) && address_scan();
       if (ok && m_dmw_pass && m_first_erase) {
         // A KFDE controller erases on the scan that follows the arming.
-        ok = arm_erase() && load_instruction(kInstrErase, 8) && address_scan();
+        ok = arm_erase() && load_instruction(kDmwGaldrimWalksInstrErase, 8) && address_scan();
         m_first_erase = false;
       }
       if (ok) ok = wait_ready(6000000, reset_after_erase, DEFAULT_STATE, true);
@@ -216,7 +216,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::read_walk(std::uint32_t device_index, std::uint
       const std::uint32_t p = element->get_position();
       if (!active(p)) continue;
       const std::uint64_t bits = pgme_cfgdev::first_file_info(element)->get_device_bit_count();
-      if ((bits % 8) != 0) MSG_INTERNAL_ERROR::report("(count % 8) == 0", PGME_MODULE, kSource, 1290);
+      if ((bits % 8) != 0) MSG_INTERNAL_ERROR::report("(count % 8) == 0", PGME_MODULE, kDmwGaldrimWalksSource, 1290);
       (*images)[p].assign(static_cast<std::size_t>(bits / 8), 0);
     }
   }
@@ -355,7 +355,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::readdress_for_program(std::uint32_t word) {
   clear_scan_data();
   for (PGM_CHAIN_ELEMENT* element : *m_chain)
     if (active(element->get_position())) element->pdata().init_array(true, 18);
-  return scan_chain(false, 3) && load_address(word) && load_instruction(kInstrProgram, 2);
+  return scan_chain(false, 3) && load_address(word) && load_instruction(kDmwGaldrimWalksInstrProgram, 2);
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::write_block_by_word(std::uint32_t, std::uint32_t word) {
@@ -453,7 +453,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::terminate(std::uint32_t device_index) {
           ok = scan_chain(false, 3);
         }
       }
-      ok = ok && load_address(kDoneWord) && load_instruction(kInstrProgram, 2);
+      ok = ok && load_address(kDoneWord) && load_instruction(kDmwGaldrimWalksInstrProgram, 2);
       if (ok) {
         clear_scan_data();
         for (PGM_CHAIN_ELEMENT* element : *m_chain) {
@@ -472,7 +472,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::terminate(std::uint32_t device_index) {
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)
     if (active(element->get_position()) && (element->get_flags() & PGM_FLAG_INIT_CONFIGURATION) != 0) configure = true;
   if (!configure || !m_program_ok) return true;
-  const bool ok = load_instruction(kInstrStartConfiguration, 1);
+  const bool ok = load_instruction(kDmwGaldrimWalksInstrStartConfiguration, 1);
   (void)jlk(jlk_run_test_idle(handle(), 256));
   return ok;
 }

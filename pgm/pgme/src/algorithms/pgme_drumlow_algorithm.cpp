@@ -27,20 +27,20 @@ using pgme_cfgdev::post;
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_drumlow_algorithm";
-constexpr std::uint32_t kAllDevices = DEFAULT_STATE;
+const char* const kDrumlowSource = "pgm/pgme/pgme_drumlow_algorithm";
+constexpr std::uint32_t kDrumlowAllDevices = DEFAULT_STATE;
 constexpr std::uint32_t kChunkWords = 512;
 constexpr std::uint32_t kFamilyDovraII = 53;
 constexpr std::uint32_t kFamilyDovraV = 40;
 const DEV_DEVICE_ENUM kReferenceDevices[4] = {501, 504, 507, 511};
 
 enum : PGM_INSTR_NAME {
-  kInstrSample = 1,
-  kInstrEnterIsp = 4,
-  kInstrLeaveIsp = 6,
-  kInstrAddress = 9,
-  kInstrErase = 10,
-  kInstrProgram = 11,
+  kDrumlowInstrSample = 1,
+  kDrumlowInstrEnterIsp = 4,
+  kDrumlowInstrLeaveIsp = 6,
+  kDrumlowInstrAddress = 9,
+  kDrumlowInstrErase = 10,
+  kDrumlowInstrProgram = 11,
   kInstrRead = 14,
   kInstrHubData = 22,
   kInstrHubInstruction = 23,
@@ -52,8 +52,8 @@ enum : PGM_INSTR_NAME {
 constexpr std::uint32_t kFirstPulse = 500000;
 constexpr std::uint32_t kLaterPulse = 50000;
 
-[[noreturn]] void internal_error(const char* text, int line) {
-  MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kSource, line);
+[[noreturn]] void internal_error_drumlow(const char* text, int line) {
+  MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kDrumlowSource, line);
   std::abort();
 }
 
@@ -78,7 +78,7 @@ const PGMIO_DRUMLOW_CONSTANTS* constants(const PGM_CHAIN_ELEMENT* element) {
 
 const PGMIO_DRUMLOW_CONSTANTS& checked_constants(const PGM_CHAIN_ELEMENT* element) {
   const PGMIO_DRUMLOW_CONSTANTS* record = constants(element);
-  if (record == nullptr) internal_error("dmw != NULL", 210);
+  if (record == nullptr) internal_error_drumlow("dmw != NULL", 210);
   return *record;
 }
 
@@ -136,10 +136,10 @@ PGME_DOVRAII_ALGORITHM::PGME_DOVRAII_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG
   set_family(kFamilyDovraV);
   for (int i = 0; i < 4; ++i) {
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(kReferenceDevices[i]);
-    if (device == nullptr) internal_error("device != NULL", 145);
+    if (device == nullptr) internal_error_drumlow("device != NULL", 145);
     const std::vector<PGMIO_PCF_FILE_INFO>& list = device->get_pcf_info()->get_pcf_file_info(device->get_name());
     const std::uint64_t count = list.at(0).get_device_bit_count();
-    if ((count % 16) != 0) internal_error("(count % 16) == 0", 150);
+    if ((count % 16) != 0) internal_error_drumlow("(count % 16) == 0", 150);
     m_reference_words[i] = static_cast<std::uint32_t>(count / 16u);
   }
   reset_active_devices();
@@ -157,7 +157,7 @@ bool PGME_DOVRAII_ALGORITHM::set_active_device(std::uint32_t device_index, std::
   return select_area_devices(5, 0, device_index, op_mask);
 }
 
-bool PGME_DOVRAII_ALGORITHM::reset_active_devices() { return select_area_devices(5, 0, kAllDevices, DEFAULT_STATE); }
+bool PGME_DOVRAII_ALGORITHM::reset_active_devices() { return select_area_devices(5, 0, kDrumlowAllDevices, DEFAULT_STATE); }
 
 // ---------------------------------------------------------------------------
 // Selection, addressing, the chain lock.
@@ -165,7 +165,7 @@ bool PGME_DOVRAII_ALGORITHM::reset_active_devices() { return select_area_devices
 bool PGME_DOVRAII_ALGORITHM::select_area_devices(std::uint32_t area, std::uint32_t word_offset,
                                                  std::uint32_t device_index, std::uint32_t op_mask) {
   const std::uint32_t n = chain_size();
-  if (device_index == kAllDevices) m_n_active = 0;
+  if (device_index == kDrumlowAllDevices) m_n_active = 0;
   m_word_end_hit = false;
   if (area == 2) area = 1;
   bool any = false;
@@ -181,7 +181,7 @@ bool PGME_DOVRAII_ALGORITHM::select_area_devices(std::uint32_t area, std::uint32
       for (std::uint32_t c = 1; c < element->get_n_children(); ++c) mask |= element->get_child_operation_mask(c);
     }
     mask |= element->get_operation_mask();
-    bool s = device_index == kAllDevices || device_index == position;
+    bool s = device_index == kDrumlowAllDevices || device_index == position;
     const std::uint32_t words = cfm_words(element);
     if (mask != 0 && words == word_offset) {
       m_word_end_hit = true;
@@ -206,7 +206,7 @@ bool PGME_DOVRAII_ALGORITHM::select_area_devices(std::uint32_t area, std::uint32
     }
     if ((a & PGM_OP_EXAMINE) != 0) state.set_flag(12, s);
     if ((a & PGM_OP_SECURE) != 0) state.set_flag(13, s);
-    if (device_index == kAllDevices) ++m_n_active;
+    if (device_index == kDrumlowAllDevices) ++m_n_active;
     if (state.active()) any = true;
   }
   m_jtag_chain->set_padding(device_index);
@@ -224,7 +224,7 @@ bool PGME_DOVRAII_ALGORITHM::shift_address(std::uint32_t area, JLK_OPEN* const* 
     const std::uint32_t position = element->get_position();
     if (position >= n) continue;
     data[position] = &arrays[position];
-    if (device_index != kAllDevices && device_index != position) continue;
+    if (device_index != kDrumlowAllDevices && device_index != position) continue;
     if (!m_device_states[position].active()) {
       arrays[position].init_array(false, 1);
       continue;
@@ -232,7 +232,7 @@ bool PGME_DOVRAII_ALGORITHM::shift_address(std::uint32_t area, JLK_OPEN* const* 
     const PGMIO_DRUMLOW_CONSTANTS& record = checked_constants(element);
     std::uint32_t value = address;
     if (value == 0xFFFFFFFFu) {
-      if ((area == 2 || area == 3) && (record.ufm_bits % 16) != 0) internal_error("(size % 16) == 0", 260);
+      if ((area == 2 || area == 3) && (record.ufm_bits % 16) != 0) internal_error_drumlow("(size % 16) == 0", 260);
       switch (area) {
         case 0: value = 0; break;
         case 1: value = record.ufm_start; break;
@@ -248,7 +248,7 @@ bool PGME_DOVRAII_ALGORITHM::shift_address(std::uint32_t area, JLK_OPEN* const* 
   }
   for (std::uint32_t i = 0; i < n; ++i)
     if (arrays[i].n_bits() == 0) arrays[i].init_array(false, 1);
-  return load_instruction(kInstrAddress, 1) && m_jtag_chain->load_dr(data, 1, handles, 1);
+  return load_instruction(kDrumlowInstrAddress, 1) && m_jtag_chain->load_dr(data, 1, handles, 1);
 }
 
 bool PGME_DOVRAII_ALGORITHM::lock(JLK_OPEN** handles) {
@@ -317,7 +317,7 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::chunk_bytes(std::uint32_t word_offset) con
     if (word_offset < e && e < end) end = e;
   }
   const std::uint32_t bytes = 2u * (end - word_offset);
-  if ((bytes % 2) != 0) internal_error("(bytes_to_cmp % 2) == 0", 470);
+  if ((bytes % 2) != 0) internal_error_drumlow("(bytes_to_cmp % 2) == 0", 470);
   return bytes;
 }
 
@@ -331,7 +331,7 @@ bool PGME_DOVRAII_ALGORITHM::check_elements(std::uint32_t device_index) {
     const PGM_DEVICE* device = element->get_device();
     const std::uint32_t position = element->get_position();
     if (device == nullptr || !m_family_mask->test(device->get_user_family_type())) continue;
-    if (device_index != kAllDevices && device_index != position) continue;
+    if (device_index != kDrumlowAllDevices && device_index != position) continue;
     std::uint32_t mask = element->get_operation_mask();
     for (std::uint32_t c = 0; c < element->get_n_children(); ++c) mask |= element->get_child_operation_mask(c);
     if (mask != 0 && (device_info(element) == nullptr || constants(element) == nullptr)) {
@@ -405,7 +405,7 @@ bool PGME_DOVRAII_ALGORITHM::initialize(std::uint32_t device_index) {
   m_handles.assign(chain_size() + 1, nullptr);
   if (ok) ok = lock(m_handles.data()) && m_locked != nullptr;
   if (ok && cfg_is_on("PGM_PREVENT_DMW_GALDRIM_ON_DMW", true))
-    ok = count_non_galdrim_devices() == count_devices_for_operation(DEFAULT_STATE, false, false, kAllDevices);
+    ok = count_non_galdrim_devices() == count_devices_for_operation(DEFAULT_STATE, false, false, kDrumlowAllDevices);
 
   if (ok && !m_real_time_isp) {
     // Boundary-scan cells held while the device is in ISP.
@@ -429,7 +429,7 @@ bool PGME_DOVRAII_ALGORITHM::initialize(std::uint32_t device_index) {
       element->vdata().init_array(false, length);
     }
     if (clamp) {
-      ok = load_instruction(kInstrSample, 1) && m_jtag_chain->read_dr(arrays, false, 1, m_handles.data(), 1) &&
+      ok = load_instruction(kDrumlowInstrSample, 1) && m_jtag_chain->read_dr(arrays, false, 1, m_handles.data(), 1) &&
            flush();
       if (ok) {
         std::vector<const PGM_BIT_ARRAY*> load(arrays.begin(), arrays.end());
@@ -445,26 +445,26 @@ bool PGME_DOVRAII_ALGORITHM::initialize(std::uint32_t device_index) {
   if (ok) {
     set_active_device(device_index, DEFAULT_STATE);
     if (m_override) (void)load_instruction(kInstrOverride, 1);
-    m_in_isp = load_instruction(m_real_time_isp ? kInstrEnterRealTimeIsp : kInstrEnterIsp, 1);
+    m_in_isp = load_instruction(m_real_time_isp ? kInstrEnterRealTimeIsp : kDrumlowInstrEnterIsp, 1);
     ok = m_in_isp;
   }
   select_area_devices(5, 0, device_index, DEFAULT_STATE);
   if (!unlock()) ok = false;
   if (ok) {
     ok = lock(m_handles.data()) && delay(1000);
-    const std::uint32_t n = count_devices_for_operation(DEFAULT_STATE, false, false, kAllDevices);
-    ok = ok && check_idcode(kAllDevices, true, true) == n && check_silicon_id(kAllDevices) == n;
+    const std::uint32_t n = count_devices_for_operation(DEFAULT_STATE, false, false, kDrumlowAllDevices);
+    ok = ok && check_idcode(kDrumlowAllDevices, true, true) == n && check_silicon_id(kDrumlowAllDevices) == n;
     if (!unlock()) ok = false;
   }
   if (!ok) {
-    disable_isp(kAllDevices);
+    disable_isp(kDrumlowAllDevices);
     close_devices(true);
   }
   return ok;
 }
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::count_non_galdrim_devices() {
-  if (!select_area_devices(3, 0, kAllDevices, DEFAULT_STATE)) return 0;
+  if (!select_area_devices(3, 0, kDrumlowAllDevices, DEFAULT_STATE)) return 0;
   const std::uint32_t n = chain_size();
   std::vector<PGM_BIT_ARRAY> arrays(n);
   std::vector<const PGM_BIT_ARRAY*> data(n, nullptr);
@@ -499,7 +499,7 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::count_non_galdrim_devices() {
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::check_silicon_id(std::uint32_t device_index) {
   const std::uint32_t n = chain_size();
-  if (select_area_devices(3, 0, kAllDevices, DEFAULT_STATE)) {
+  if (select_area_devices(3, 0, kDrumlowAllDevices, DEFAULT_STATE)) {
     if (!shift_address(3, m_handles.data(), device_index, 0xFFFFFFFFu) || !load_instruction(kInstrRead, 1)) return 0;
   }
   std::vector<std::vector<std::uint8_t>> buffers(n);
@@ -512,8 +512,8 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::check_silicon_id(std::uint32_t device_inde
     const PGMIO_DRUMLOW_CONSTANTS& record = checked_constants(element);
     const std::uint32_t n_ids = record.n_silicon_ids;
     const std::uint32_t total = record.silicon_id_bits;
-    if (n_ids == 0 || (total % n_ids) != 0) internal_error("(n_total_siid_bits % n_siid) == 0", 390);
-    if ((total / n_ids) % 8 != 0) internal_error("(n_total_siid_bits/n_siid) % 8 == 0", 391);
+    if (n_ids == 0 || (total % n_ids) != 0) internal_error_drumlow("(n_total_siid_bits % n_siid) == 0", 390);
+    if ((total / n_ids) % 8 != 0) internal_error_drumlow("(n_total_siid_bits/n_siid) % 8 == 0", 391);
     const std::uint32_t b = total / n_ids / 8;
     const std::uint32_t family = element->get_device()->get_family();
     const std::uint8_t swid = static_cast<std::uint8_t>(element->get_device()->get_swid() & 0xFF);
@@ -560,7 +560,7 @@ void PGME_DOVRAII_ALGORITHM::disable_isp(std::uint32_t device_index) {
     (void)load_instruction(kInstrLeaveRealTimeIsp, 1);
     (void)delay(500000);
   } else {
-    (void)load_instruction(kInstrLeaveIsp, 1);
+    (void)load_instruction(kDrumlowInstrLeaveIsp, 1);
   }
   (void)flush();
   (void)unlock();
@@ -597,17 +597,17 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::secure(std::uint32_t device_index) {
   bool ok = true;
   if (select_area_devices(0, 0, device_index, PGM_OP_SECURE)) {
     ok = lock(handles.data()) && shift_address(0, handles.data(), device_index, 0xFFFFFFFFu) &&
-         load_instruction(kInstrProgram, 1) && program_control_words(handles.data(), true, false);
+         load_instruction(kDrumlowInstrProgram, 1) && program_control_words(handles.data(), true, false);
     ok = flush() && ok;
   }
   if (!unlock()) ok = false;
   if (!ok) {
-    disable_isp(kAllDevices);
+    disable_isp(kDrumlowAllDevices);
     close_devices(true);
     return 0;
   }
   set_percent_complete(100);
-  return count_devices_for_operation(PGM_OP_SECURE, false, false, kAllDevices);
+  return count_devices_for_operation(PGM_OP_SECURE, false, false, kDrumlowAllDevices);
 }
 
 bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
@@ -616,7 +616,7 @@ bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
   bool ok = true;
   if (m_program_done && select_area_devices(0, 0, device_index, PGM_OP_PROGRAM)) {
     ok = lock(handles.data()) && shift_address(0, handles.data(), device_index, 0xFFFFFFFFu) &&
-         load_instruction(kInstrProgram, 1) && program_control_words(handles.data(), false, true);
+         load_instruction(kDrumlowInstrProgram, 1) && program_control_words(handles.data(), false, true);
     ok = flush() && ok;
     ok = ok && shift_address(0, handles.data(), device_index, 0xFFFFFFFFu) && load_instruction(m_read_instruction, 1);
     if (ok && m_read_instruction != kInstrRead) ok = delay(50);
@@ -642,7 +642,7 @@ bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
     if (ok) {
       std::vector<const std::uint8_t*> r = pointers(read), x = pointers(expected);
       if (!compare_device_buffers(r.data(), x.data(), 8, false)) {
-        erase(kAllDevices);
+        erase(kDrumlowAllDevices);
         ok = false;
       }
     }
@@ -657,7 +657,7 @@ bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
       if (m_real_time_isp)
         leave = load_instruction(kInstrLeaveRealTimeIsp, 1) && delay(500000) && leave;
       else
-        leave = load_instruction(kInstrLeaveIsp, 1) && leave;
+        leave = load_instruction(kDrumlowInstrLeaveIsp, 1) && leave;
       leave = flush() && leave;
       m_in_isp = false;
     }
@@ -665,7 +665,7 @@ bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
   }
   if (!delay(1000)) ok = false;
   if (!unlock()) ok = false;
-  disable_isp(kAllDevices);
+  disable_isp(kDrumlowAllDevices);
   if (!close_devices(true)) ok = false;
   return ok;
 }
@@ -674,7 +674,7 @@ bool PGME_DOVRAII_ALGORITHM::terminate(std::uint32_t device_index) {
 // Flash passes.
 
 bool PGME_DOVRAII_ALGORITHM::erase(std::uint32_t device_index) {
-  post(device_index == kAllDevices
+  post(device_index == kDrumlowAllDevices
            ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_ERASE("DOVRAII/DOVRAV"))
            : make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(device_index + 1)));
   const std::uint32_t n = chain_size();
@@ -710,13 +710,13 @@ bool PGME_DOVRAII_ALGORITHM::erase(std::uint32_t device_index) {
         ok = false;
         break;
       }
-      ok = shift_address(area, handles.data(), device_index, 0xFFFFFFFFu) && load_instruction(kInstrErase, 1) &&
+      ok = shift_address(area, handles.data(), device_index, 0xFFFFFFFFu) && load_instruction(kDrumlowInstrErase, 1) &&
            delay(time) && flush();
     }
   }
   if (!unlock()) ok = false;
   if (!ok) {
-    disable_isp(kAllDevices);
+    disable_isp(kDrumlowAllDevices);
     close_devices(true);
   }
   return ok;
@@ -760,7 +760,7 @@ bool PGME_DOVRAII_ALGORITHM::cfm_loop(std::uint32_t device_index, std::uint32_t 
 }
 
 void PGME_DOVRAII_ALGORITHM::leave_after_failure() {
-  disable_isp(kAllDevices);
+  disable_isp(kDrumlowAllDevices);
   close_devices(true);
 }
 
@@ -783,13 +783,13 @@ bool PGME_DOVRAII_ALGORITHM::program_scan(std::uint32_t& word, JLK_OPEN* const* 
 }
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::program(std::uint32_t device_index) {
-  post(device_index == kAllDevices
+  post(device_index == kDrumlowAllDevices
            ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_PROGRAM())
            : make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(device_index + 1)));
-  bool ok = cfm_loop(device_index, PGM_OP_PROGRAM, kInstrProgram, kInstrProgram, &PGME_DOVRAII_ALGORITHM::program_scan);
+  bool ok = cfm_loop(device_index, PGM_OP_PROGRAM, kDrumlowInstrProgram, kDrumlowInstrProgram, &PGME_DOVRAII_ALGORITHM::program_scan);
   if (!ok) leave_after_failure();
   if (ok) ok = program_user_flash(device_index);
-  return ok ? count_devices_for_operation(PGM_OP_PROGRAM, false, false, kAllDevices) : 0;
+  return ok ? count_devices_for_operation(PGM_OP_PROGRAM, false, false, kDrumlowAllDevices) : 0;
 }
 
 bool PGME_DOVRAII_ALGORITHM::program_user_flash(std::uint32_t device_index) {
@@ -797,7 +797,7 @@ bool PGME_DOVRAII_ALGORITHM::program_user_flash(std::uint32_t device_index) {
   const std::uint32_t n = chain_size();
   std::vector<JLK_OPEN*> handles(n + 1, nullptr);
   bool ok = lock(handles.data()) && shift_address(1, handles.data(), device_index, 0xFFFFFFFFu) &&
-            load_instruction(kInstrProgram, 1);
+            load_instruction(kDrumlowInstrProgram, 1);
   std::uint32_t word = 0;
   while (ok && word < m_max_ufm_words) {
     if (user_stop_requested()) {
@@ -823,7 +823,7 @@ bool PGME_DOVRAII_ALGORITHM::program_user_flash(std::uint32_t device_index) {
   if (!unlock()) ok = false;
   m_progress_done += word;
   if (!ok) {
-    disable_isp(kAllDevices);
+    disable_isp(kDrumlowAllDevices);
     close_devices(true);
   }
   return ok;
@@ -846,14 +846,14 @@ bool PGME_DOVRAII_ALGORITHM::blank_check_scan(std::uint32_t& word, JLK_OPEN* con
 }
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::blank_check(std::uint32_t device_index) {
-  post(device_index == kAllDevices
+  post(device_index == kDrumlowAllDevices
            ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_BLANK_CHECK())
            : make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(device_index + 1)));
   bool ok = cfm_loop(device_index, PGM_OP_BLANK_CHECK, kInstrRead, m_read_instruction,
                      &PGME_DOVRAII_ALGORITHM::blank_check_scan);
   if (!ok) leave_after_failure();
   if (ok) ok = blank_check_user_flash(device_index);
-  return ok ? count_devices_for_operation(PGM_OP_BLANK_CHECK, false, false, kAllDevices) : 0;
+  return ok ? count_devices_for_operation(PGM_OP_BLANK_CHECK, false, false, kDrumlowAllDevices) : 0;
 }
 
 bool PGME_DOVRAII_ALGORITHM::blank_check_user_flash(std::uint32_t device_index) {
@@ -894,7 +894,7 @@ bool PGME_DOVRAII_ALGORITHM::verify_scan(std::uint32_t& word, JLK_OPEN* const* h
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::verify(std::uint32_t device_index, std::uint32_t mode) {
   const char* prefix = mode == 13 ? "high-margin " : (mode == 12 ? "low-margin " : "");
-  post(device_index == kAllDevices
+  post(device_index == kDrumlowAllDevices
            ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_VERIFY(prefix))
            : make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE(prefix, static_cast<int>(device_index + 1)));
   bool ok = true;
@@ -905,7 +905,7 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::verify(std::uint32_t device_index, std::ui
     if (!ok) {
       // Data that did not verify right after programming must not stay in
       // the devices.
-      if (m_program_done) erase(kAllDevices);
+      if (m_program_done) erase(kDrumlowAllDevices);
       leave_after_failure();
     }
   }
@@ -961,7 +961,7 @@ bool PGME_DOVRAII_ALGORITHM::compare_user_flash(std::uint32_t device_index, std:
   m_progress_done += word;
   if (!unlock()) ok = false;
   if (!ok) {
-    disable_isp(kAllDevices);
+    disable_isp(kDrumlowAllDevices);
     close_devices(true);
   }
   return ok;
@@ -1015,7 +1015,7 @@ bool PGME_DOVRAII_ALGORITHM::examine_user_flash(std::vector<std::vector<std::uin
     const std::uint32_t position = element->get_position();
     if (position >= n || !m_device_states[position].active()) continue;
     const std::uint32_t bits = checked_constants(element).ufm_bits;
-    if ((bits % 16) != 0) internal_error("(bit_count % 16) == 0", 1120);
+    if ((bits % 16) != 0) internal_error_drumlow("(bit_count % 16) == 0", 1120);
     buffers[position].assign(bits / 8, 0);
   }
   std::uint32_t word = 0;
@@ -1048,7 +1048,7 @@ bool PGME_DOVRAII_ALGORITHM::examine_user_flash(std::vector<std::vector<std::uin
 
 std::uint32_t PGME_DOVRAII_ALGORITHM::examine(std::uint32_t device_index) {
   set_percent_complete(0);
-  post(device_index == kAllDevices
+  post(device_index == kDrumlowAllDevices
            ? static_cast<MSG_BASE*>(make_msg_IPGME_PERFORMING_EXAMINE())
            : make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(static_cast<int>(device_index + 1)));
   const std::uint32_t n = chain_size();
@@ -1073,10 +1073,10 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::examine(std::uint32_t device_index) {
       const bool ufm_read = !user[position].empty();
       if (!cfm_read && !ufm_read) continue;
       const std::uint32_t ufm_bits = record != nullptr ? record->ufm_bits : 0;
-      if ((ufm_bits % 8) != 0) internal_error("(unvm_bit_count % 8) == 0", 1170);
+      if ((ufm_bits % 8) != 0) internal_error_drumlow("(unvm_bit_count % 8) == 0", 1170);
       const std::uint64_t cfm_bits = 16ull * cfm_words(element);
       auto* data = new PGMIO_BITFIELD("Programmer", cfm_bits, ufm_bits);
-      if (data->get_base_address() == nullptr && cfm_bits != 0) internal_error("data_ptr != NULL", 1175);
+      if (data->get_base_address() == nullptr && cfm_bits != 0) internal_error_drumlow("data_ptr != NULL", 1175);
       if (cfm_read) std::copy(m_examined[position].begin(), m_examined[position].end(), data->get_base_address());
       if (ufm_read && data->get_unvm_base_address() != nullptr)
         std::copy(user[position].begin(), user[position].end(), data->get_unvm_base_address());
@@ -1087,5 +1087,5 @@ std::uint32_t PGME_DOVRAII_ALGORITHM::examine(std::uint32_t device_index) {
     }
   }
   m_examined.clear();
-  return ok ? count_devices_for_operation(PGM_OP_EXAMINE, false, false, kAllDevices) : 0;
+  return ok ? count_devices_for_operation(PGM_OP_EXAMINE, false, false, kDrumlowAllDevices) : 0;
 }

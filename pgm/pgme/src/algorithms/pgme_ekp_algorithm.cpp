@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_ekp_algorithm";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+const char* const kEkpSource = "pgm/pgme/pgme_ekp_algorithm";
+constexpr std::uint32_t kEkpLockTimeoutMs = 10000;
 constexpr std::uint32_t kKeySecurityAction = 0x80;
 constexpr std::uint32_t kVolatileKeyIni = 0x20000;
 constexpr std::uint32_t kNoCheckValue = 0xFFFFFFFFu;
@@ -110,14 +110,14 @@ bool PGME_JTAG_EKP_ALGORITHM::set_active_device(std::uint32_t device_index, std:
     if (in_scope) {
       ++m_n_active;
       if (device_index != DEFAULT_STATE) {
-        if (m_element != nullptr) MSG_INTERNAL_ERROR::report("m_n_active == 1", PGME_MODULE, kSource, __LINE__);
+        if (m_element != nullptr) MSG_INTERNAL_ERROR::report("m_n_active == 1", PGME_MODULE, kEkpSource, __LINE__);
         m_element = element;
       }
     }
     // Key-programming elements are given the program operation only; the
     // chain check refuses anything else.
     if ((ops & (PGM_OP_BLANK_CHECK | PGM_OP_VERIFY | PGM_OP_EXAMINE | PGM_OP_SECURE)) != 0)
-      MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kEkpSource, __LINE__);
   }
   m_jtag_chain->set_padding(device_index);
   m_jtag_chain->set_mask(m_device_states.get());
@@ -136,7 +136,7 @@ bool PGME_JTAG_EKP_ALGORITHM::unlock(JLK_OPEN* handle) { return pgme_check_jlk(j
 // Key state.
 
 std::int32_t PGME_JTAG_EKP_ALGORITHM::decode_key_state(std::uint32_t kind, std::uint32_t s) {
-  if (kind > 4) MSG_INTERNAL_ERROR::report("Illegal EKP algorithm", PGME_MODULE, kSource, __LINE__);
+  if (kind > 4) MSG_INTERNAL_ERROR::report("Illegal EKP algorithm", PGME_MODULE, kEkpSource, __LINE__);
   if (kind == 4) {
     s &= ~0x100u;
     if ((s & 0x80u) != 0)
@@ -181,7 +181,7 @@ bool PGME_JTAG_EKP_ALGORITHM::state_goes_on(std::int32_t state, bool tck) const 
 }
 
 bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_mask, std::uint32_t check_value) {
-  if (m_element == nullptr) MSG_INTERNAL_ERROR::report("m_element", PGME_MODULE, kSource, __LINE__);
+  if (m_element == nullptr) MSG_INTERNAL_ERROR::report("m_element", PGME_MODULE, kEkpSource, __LINE__);
   JLK_OPEN* handle = handle_of(m_element->get_position());
   auto failed = [this]() {
     m_key_status = 512;
@@ -196,7 +196,7 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
   bool passed = true;
   if (m_status_check_bit && check_value != kNoCheckValue) {
     if (m_n_verify_bits + 1 > 32)
-      MSG_INTERNAL_ERROR::report("(m_n_verify_bits + 1) <= (sizeof(DWORD) << 3)", PGME_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("(m_n_verify_bits + 1) <= (sizeof(DWORD) << 3)", PGME_MODULE, kEkpSource, __LINE__);
     const std::uint32_t bits = m_n_verify_bits + 1;
     PGM_BIT_ARRAY in;
     in.copy(check_value & low_mask(m_n_verify_bits), bits);
@@ -207,7 +207,7 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
     status = captured >> 1;
   } else {
     if (m_n_verify_bits > 32)
-      MSG_INTERNAL_ERROR::report("m_n_verify_bits <= (sizeof(DWORD) << 3)", PGME_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("m_n_verify_bits <= (sizeof(DWORD) << 3)", PGME_MODULE, kEkpSource, __LINE__);
     PGM_BIT_ARRAY out(m_n_verify_bits);
     if (!m_jtag_chain->read_dr(out, false, 1, handle, 0) || !pgme_check_jlk(jlk_flush(handle))) return failed();
     status = out.get_data_in_dword(0, m_n_verify_bits);
@@ -222,7 +222,7 @@ bool PGME_JTAG_EKP_ALGORITHM::read_key_status(bool reload, std::uint32_t ignore_
 // The steps.
 
 bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
-  if (m_element == nullptr) MSG_INTERNAL_ERROR::report("m_element", PGME_MODULE, kSource, __LINE__);
+  if (m_element == nullptr) MSG_INTERNAL_ERROR::report("m_element", PGME_MODULE, kEkpSource, __LINE__);
   m_status_check_bit = false;
   const std::uint32_t type = m_element->get_device()->get_user_family_type();
   const bool volatile_flag = (m_element->get_flags2() & PGM_FLAG2_VOLATILE_KEY) != 0;
@@ -261,7 +261,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
       m_status_check_bit = type != 48 || (m_element->get_flags() & 0x20u) == 0;
       break;
     default:
-      MSG_INTERNAL_ERROR::report("Family is unsupported for EKP programming", PGME_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("Family is unsupported for EKP programming", PGME_MODULE, kEkpSource, __LINE__);
   }
   const int user_value = cfg_get_user_ini_int_value(87);
   if (user_value != 0 && (static_cast<std::uint32_t>(user_value) & kVolatileKeyIni) != 0) m_volatile_key = true;
@@ -283,7 +283,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   }
   JLK_OPEN* handle = handle_of(device_index);
 
-  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) return false;
+  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kEkpLockTimeoutMs))) return false;
   bool go_on = true;
   if (tck && frequency != 0) {
     const bool set = jlk_set_parameter(m_chain_handle, "Set_TCK_Frequency_KHz", frequency / 1000) == JLK_OK &&
@@ -295,7 +295,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   }
   if (!pgme_check_jlk(jlk_unlock_chain(m_chain_handle)) || !go_on) return false;
 
-  if (!pgme_check_jlk(jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
+  if (!pgme_check_jlk(jlk_lock(handle, kEkpLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
   if (!pgme_check_jlk(jlk_test_logic_reset(handle))) {
     unlock(handle);
     return false;
@@ -409,7 +409,7 @@ bool PGME_JTAG_EKP_ALGORITHM::program_key(std::uint32_t position, JLK_OPEN* hand
 
 std::uint32_t PGME_JTAG_EKP_ALGORITHM::program(std::uint32_t device_index) {
   if (device_index != DEFAULT_STATE)
-    MSG_INTERNAL_ERROR::report("device_index == DEFAULT_STATE", PGME_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("device_index == DEFAULT_STATE", PGME_MODULE, kEkpSource, __LINE__);
   const std::uint32_t total = count_devices_for_operation(DEFAULT_STATE, false, false, DEFAULT_STATE);
   set_percent_complete(0);
   std::uint32_t programmed = 0;
@@ -439,7 +439,7 @@ bool PGME_JTAG_EKP_ALGORITHM::terminate(std::uint32_t device_index) {
     return false;
   }
   JLK_OPEN* first = m_device_handles && m_open_count > 0 ? m_device_handles[0] : nullptr;
-  if (!pgme_check_jlk(jlk_lock(first, kLockTimeoutMs, JLK_PACK_STYLE_1))) {
+  if (!pgme_check_jlk(jlk_lock(first, kEkpLockTimeoutMs, JLK_PACK_STYLE_1))) {
     set_active_device(DEFAULT_STATE, DEFAULT_STATE);
     close_devices(true);
     return false;

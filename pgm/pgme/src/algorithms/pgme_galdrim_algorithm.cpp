@@ -25,8 +25,8 @@ using pgme_cfgdev::post;
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_galdrim_algorithm";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+const char* const kGaldrimSource = "pgm/pgme/pgme_galdrim_algorithm";
+constexpr std::uint32_t kGaldrimLockTimeoutMs = 10000;
 using namespace pgme_cfgdev::galdrim;
 
 enum : PGM_INSTR_NAME {
@@ -140,7 +140,7 @@ PGME_GALDRIM_ALGORITHM::LOCK_RESULT PGME_GALDRIM_ALGORITHM::collect_and_lock(std
     const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
     if (info != nullptr) *largest_bits = std::max<std::uint64_t>(*largest_bits, info->get_device_bit_count());
     if (*lock == nullptr) {
-      const JLK_ERROR code = jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_2);
+      const JLK_ERROR code = jlk_lock(handle, kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2);
       if (code != JLK_OK) {
         pgme_report_jlk_error(code);
         return LOCK_FAILED;
@@ -148,7 +148,7 @@ PGME_GALDRIM_ALGORITHM::LOCK_RESULT PGME_GALDRIM_ALGORITHM::collect_and_lock(std
       *lock = handle;
     }
   }
-  if ((*largest_bits % 8) != 0) MSG_INTERNAL_ERROR::report("(kfd_bit_count % 8) == 0", PGME_MODULE, kSource, 330);
+  if ((*largest_bits % 8) != 0) MSG_INTERNAL_ERROR::report("(kfd_bit_count % 8) == 0", PGME_MODULE, kGaldrimSource, 330);
   return handles->empty() ? NO_ACTIVE_DEVICE : LOCKED;
 }
 
@@ -163,7 +163,7 @@ bool PGME_GALDRIM_ALGORITHM::relock(const std::vector<JLK_OPEN*>& handles) {
   if (m_lock != nullptr && std::find(handles.begin(), handles.end(), m_lock) == handles.end() && !unlock_held())
     return false;
   if (m_lock == nullptr && !handles.empty()) {
-    if (!checked(jlk_lock(handles[0], kLockTimeoutMs, JLK_PACK_STYLE_2))) return false;
+    if (!checked(jlk_lock(handles[0], kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2))) return false;
     m_lock = handles[0];
   }
   return true;
@@ -306,7 +306,7 @@ bool PGME_GALDRIM_ALGORITHM::wait_ready(std::uint32_t wait_us, const std::vector
   }
   if (after_erase && !read_failed && !bad_status) {
     if (m_current_instruction != kInstrErase)
-      MSG_INTERNAL_ERROR::report("m_current_instruction == ERASE", PGME_MODULE, kSource, 560);
+      MSG_INTERNAL_ERROR::report("m_current_instruction == ERASE", PGME_MODULE, kGaldrimSource, 560);
     return end_operation(*handles, device_index) && set_mode(*handles, 1, device_index);
   }
   return !read_failed && !bad_status && all_ready;
@@ -314,7 +314,7 @@ bool PGME_GALDRIM_ALGORITHM::wait_ready(std::uint32_t wait_us, const std::vector
 
 void PGME_GALDRIM_ALGORITHM::drop_device(std::uint32_t position, std::uint32_t op_mask) {
   if (position == DEFAULT_STATE)
-    MSG_INTERNAL_ERROR::report("device_index != DEFAULT_STATE", PGME_MODULE, kSource, 600);
+    MSG_INTERNAL_ERROR::report("device_index != DEFAULT_STATE", PGME_MODULE, kGaldrimSource, 600);
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     const PGM_DEVICE* device = element->get_device();
     const std::uint32_t p = element->get_position();
@@ -391,7 +391,7 @@ bool PGME_GALDRIM_ALGORITHM::initialize(std::uint32_t device_index) {
     return false;
   }
   JLK_OPEN* lead = m_device_handles[0];
-  bool ok = checked(jlk_lock(lead, kLockTimeoutMs, JLK_PACK_STYLE_2));
+  bool ok = checked(jlk_lock(lead, kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2));
   if (ok) {
     bool checks = true;
     if (jlk_delay(lead, 1000) != JLK_OK) {
@@ -473,7 +473,7 @@ bool PGME_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
         const std::uint32_t p = element->get_position();
         if (!is_active(*this, p)) continue;
         const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
-        if (info == nullptr) MSG_INTERNAL_ERROR::report("tree != NULL", PGME_MODULE, kSource, 760);
+        if (info == nullptr) MSG_INTERNAL_ERROR::report("tree != NULL", PGME_MODULE, kGaldrimSource, 760);
         const PGMIO_GALDRIM_CONSTANTS* c = info->get_galdrim_constants(silicon_id(p));
         if (c == nullptr || c->block_count < 0 || (c->block_count > 0 && c->block_table == nullptr)) {
           pgme_cfgdev::missing_data("no block layout", element);
@@ -493,7 +493,7 @@ bool PGME_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
         }
         const std::uint64_t start = 2ull * c->block_table[b];
         const std::uint64_t end = b + 1 == count ? image_bytes(element) : 2ull * c->block_table[b + 1];
-        if (end <= start) MSG_INTERNAL_ERROR::report("next_block > start_block", PGME_MODULE, kSource, 790);
+        if (end <= start) MSG_INTERNAL_ERROR::report("next_block > start_block", PGME_MODULE, kGaldrimSource, 790);
         const std::uint8_t* data = image(element);
         const std::uint64_t size = image_bytes(element);
         const std::uint64_t from = std::min(start, size), to = std::min(end, size);
@@ -713,13 +713,13 @@ std::uint32_t PGME_GALDRIM_ALGORITHM::examine(std::uint32_t device_index) {
     const std::uint32_t p = element->get_position();
     if (!is_active(*this, p)) continue;
     const std::uint64_t bits = pgme_cfgdev::first_file_info(element)->get_device_bit_count();
-    if ((bits % 8) != 0) MSG_INTERNAL_ERROR::report("(count % 8) == 0", PGME_MODULE, kSource, 1290);
+    if ((bits % 8) != 0) MSG_INTERNAL_ERROR::report("(count % 8) == 0", PGME_MODULE, kGaldrimSource, 1290);
     images[p].assign(static_cast<std::size_t>(bits / 8), 0);
     largest = std::max(largest, bits);
   }
   if (handles.empty()) return 0;
   JLK_OPEN* lead = handles[0];
-  bool ok = checked(jlk_lock(lead, kLockTimeoutMs, JLK_PACK_STYLE_2));
+  bool ok = checked(jlk_lock(lead, kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2));
   const bool locked = ok;
   if (ok) ok = set_mode(handles, 3, device_index);
   if (ok) {
@@ -762,7 +762,7 @@ std::uint32_t PGME_GALDRIM_ALGORITHM::examine(std::uint32_t device_index) {
     if (!is_active(*this, p)) continue;
     std::vector<std::uint8_t>& data = images[p];
     if (data.empty() && image_bytes(element) != 0)
-      MSG_INTERNAL_ERROR::report("data_ptr != NULL", PGME_MODULE, kSource, 1340);
+      MSG_INTERNAL_ERROR::report("data_ptr != NULL", PGME_MODULE, kGaldrimSource, 1340);
     if (data.size() > kDoneHighByte) data[kDoneHighByte] = static_cast<std::uint8_t>(data[kDoneHighByte] | kDoneBit);
     const std::uint64_t bits = pgme_cfgdev::first_file_info(element)->get_device_bit_count();
     PGMIO_BITFIELD* back = new PGMIO_BITFIELD("Programmer", bits, 0, false, 0);

@@ -14,18 +14,18 @@
 
 namespace {
 
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+constexpr std::uint32_t kKfd1LockTimeoutMs = 10000;
 constexpr std::uint16_t kOptionBit = 1u << 11;
 
 // Word `i` of an array, 0 past its end.
-std::uint32_t at(const std::vector<std::uint32_t>& words, std::size_t i) { return i < words.size() ? words[i] : 0; }
+std::uint32_t at_kfd1(const std::vector<std::uint32_t>& words, std::size_t i) { return i < words.size() ? words[i] : 0; }
 
 // Buffer of a range read: first address, word count and the mask words.
 SET_PARAMETER_BUFFER range_request(const PGMIO_HW_DATA_RANGE& range, const std::vector<std::uint32_t>& mask) {
   SET_PARAMETER_BUFFER buffer('n');
   buffer.append_dword(range.first_address);
   buffer.append_dword(range.word_count);
-  for (std::uint32_t i = 0; i < range.word_count; ++i) buffer.append_dword(at(mask, i));
+  for (std::uint32_t i = 0; i < range.word_count; ++i) buffer.append_dword(at_kfd1(mask, i));
   return buffer;
 }
 
@@ -122,7 +122,7 @@ bool PGME_KFD1_ALGORITHM::reset_active_devices() { return set_active_device(DEFA
 
 bool PGME_KFD1_ALGORITHM::request_hardware() {
   pgme_debug_log("request_hardware(%d): Requesting hardware", 905);
-  const JLK_ERROR lock = jlk_lock_chain(get_chain_handle(), kLockTimeoutMs);
+  const JLK_ERROR lock = jlk_lock_chain(get_chain_handle(), kKfd1LockTimeoutMs);
   if (lock != JLK_OK) {
     pgme_report_jlk_error(lock);
     return false;
@@ -215,7 +215,7 @@ std::uint32_t PGME_KFD1_ALGORITHM::blank_check(std::uint32_t device_index) {
       ok = send('G', i) == JLK_OK && send_buffer('n', range_request(range, range.blank_mask)) == JLK_OK &&
            read_words(range.word_count, &range.read_back);
       for (std::uint32_t w = 0; w < range.word_count && ok; ++w) {
-        const std::uint32_t m = at(range.blank_mask, w);
+        const std::uint32_t m = at_kfd1(range.blank_mask, w);
         if ((range.read_back[w] & m) == m) continue;
         pgme_post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1));
         pgme_debug_log("Blank-check failed at address %04X:%04X", i, range.first_address + w);
@@ -241,7 +241,7 @@ bool PGME_KFD1_ALGORITHM::read_ranges(std::uint32_t operation, std::uint32_t, st
     if (m_state.active() && range.has_expected()) {
       ok = send('G', i) == JLK_OK && send_buffer('n', range_request(range, range.verify_mask)) == JLK_OK &&
            read_words(range.word_count, &range.read_back);
-      for (std::uint32_t w = 0; w < range.word_count && ok; ++w) range.read_back[w] &= at(range.blank_mask, w);
+      for (std::uint32_t w = 0; w < range.word_count && ok; ++w) range.read_back[w] &= at_kfd1(range.blank_mask, w);
     }
     set_percent_complete(i * 100u / n);
     if (user_stop()) ok = false;
@@ -254,7 +254,7 @@ void PGME_KFD1_ALGORITHM::copy_read_to_expected(std::uint32_t index) {
   PGMIO_HW_BLOCK_TABLE* table = m_element->get_pcf_info()->get_block_table(index);
   for (PGMIO_HW_DATA_RANGE* range : pgme_hw_block_copy_data_ranges(table))
     if (range->has_expected())
-      for (std::size_t w = 0; w < range->expected.size(); ++w) range->expected[w] = at(range->read_back, w);
+      for (std::size_t w = 0; w < range->expected.size(); ++w) range->expected[w] = at_kfd1(range->read_back, w);
 }
 
 std::uint32_t PGME_KFD1_ALGORITHM::examine(std::uint32_t device_index) {
@@ -314,7 +314,7 @@ std::uint32_t PGME_KFD1_ALGORITHM::program(std::uint32_t device_index) {
       SET_PARAMETER_BUFFER data('o');
       data.append_dword(range.word_count);
       data.append_dword(table_word(71));
-      for (std::uint32_t w = 0; w < range.word_count; ++w) data.append_dword(at(range.expected, w));
+      for (std::uint32_t w = 0; w < range.word_count; ++w) data.append_dword(at_kfd1(range.expected, w));
       ok = send_buffer('o', data) == JLK_OK;
     } else {
       ok = send('K', 255) == JLK_OK;

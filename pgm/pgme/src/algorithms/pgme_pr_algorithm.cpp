@@ -19,18 +19,18 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_pr_algorithm";
+const char* const kPrSource = "pgm/pgme/pgme_pr_algorithm";
 
 constexpr std::uint16_t kPrManufacturer = 110;
 constexpr std::uint8_t kPrNodeType = 0x71;
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+constexpr std::uint32_t kPrLockTimeoutMs = 10000;
 constexpr std::uint32_t kStatusBits = 15;
 constexpr std::uint32_t kResetAttempts = 101;
 constexpr std::uint32_t kWaitLimitSec = 10;
 
 // Node instructions.
 enum : std::uint32_t {
-  kIdle = 1,
+  kPrIdle = 1,
   kDoubleCycle = 2,
   kRequest = 3,
   kReset = 4,
@@ -38,7 +38,7 @@ enum : std::uint32_t {
   kEndOfStream = 6,
   kStatus = 7,
   kStart = 8,
-  kRelease = 9,
+  kPrRelease = 9,
 };
 
 // Status bits.
@@ -65,8 +65,8 @@ const char* const kStatusNames[kStatusBits] = {
 const std::uint16_t kPlainDone[14] = {0xFBAE, 0, 0, 0, 0, 0x4460, 0, 0, 0, 0, 0, 0, 0, 0};
 const std::uint16_t kCompressedDone[7] = {0xB43C, 0xBAEF, 0x000F, 0x46E0, 0x0004, 0x0000, 0x000E};
 
-[[noreturn]] void internal_error(const char* text, int line) {
-  MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kSource, line);
+[[noreturn]] void internal_error_pr(const char* text, int line) {
+  MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kPrSource, line);
 }
 
 // One read of the status register (its instruction loaded); false when the
@@ -274,7 +274,7 @@ bool PGME_PR_ALGORITHM::find_node(std::uint32_t position, SLD_HUB hub, std::uint
     element->set_flags(element->get_flags() | PGM_FLAG_PARTIAL_RECONFIG);
     pgme_debug_log("Device %d PR IP is version %d", static_cast<int>(position + 1), static_cast<int>(info.version));
     if (sld_node_open(hub, k, &m_node) != SLD_OK) return false;
-    const SLD_ERROR lock = sld_node_lock_manual(m_node, kLockTimeoutMs);
+    const SLD_ERROR lock = sld_node_lock_manual(m_node, kPrLockTimeoutMs);
     if (lock != SLD_OK) {
       pgme_report_sld_error(lock);
       return false;
@@ -352,10 +352,10 @@ bool PGME_PR_ALGORITHM::program_element(PGM_CHAIN_ELEMENT* element, bool* ready,
   pr_element.set_path(FIO_PATH(pr_file(element)).full_path());
   pr_element.set_operation_mask(PGM_OP_PROGRAM);
   if (!PGM_CHAIN_ELEMENT::create_chain_element(&pr_element, true, nullptr, true, PGMIO_CONFIG_SCHEME(0), false))
-    internal_error("Failed to create chain element for prpof", 1161);
+    internal_error_pr("Failed to create chain element for prpof", 1161);
   const PGMIO_BITFIELD* bitfield = pr_element.get_bitfield();
   const std::uint8_t* bits = bitfield != nullptr ? bitfield->get_base_address() : nullptr;
-  if (bits == nullptr) internal_error("data_ptr != NULL", 1168);
+  if (bits == nullptr) internal_error_pr("data_ptr != NULL", 1168);
   const std::uint64_t n_bits = bitfield->get_bit_size();
   std::uint64_t bytes = (n_bits + 7) / 8;
   if (n_bits % 16 != 0) {
@@ -376,10 +376,10 @@ bool PGME_PR_ALGORITHM::program_element(PGM_CHAIN_ELEMENT* element, bool* ready,
   std::uint32_t status = 0;
   bool ok = select_node_instruction(m_node, kStart) && read_pr_status(m_node, &status, false);
   if (ok && frozen_or_busy(status)) {
-    if ((status & kJtagIdle) != 0) ok = select_node_instruction(m_node, kIdle);
+    if ((status & kJtagIdle) != 0) ok = select_node_instruction(m_node, kPrIdle);
     ok = ok && reset_pr_ip(m_node);
   }
-  ok = ok && select_node_instruction(m_node, kIdle);
+  ok = ok && select_node_instruction(m_node, kPrIdle);
   std::uint32_t double_point = 0;
   bool two = false;
   if (ok) {
@@ -410,7 +410,7 @@ bool PGME_PR_ALGORITHM::program_element(PGM_CHAIN_ELEMENT* element, bool* ready,
   if (ended && read && report_pr_errors(status)) *error = true;
   bool recovered = true;
   if (*ready && !(ended && read && !frozen_or_busy(status))) {
-    if ((status & kJtagIdle) != 0) recovered = select_node_instruction(m_node, kIdle);
+    if ((status & kJtagIdle) != 0) recovered = select_node_instruction(m_node, kPrIdle);
     recovered = recovered && reset_pr_ip(m_node);
   }
   return ok && streamed && ended && idle_ok && read && recovered;
@@ -444,7 +444,7 @@ std::uint32_t PGME_PR_ALGORITHM::program(std::uint32_t device_index) {
 
 bool PGME_PR_ALGORITHM::terminate(std::uint32_t device_index) {
   bool result = true;
-  if (select_node_instruction(m_node, kRelease)) {
+  if (select_node_instruction(m_node, kPrRelease)) {
     const SLD_ERROR code = sld_node_unlock(m_node);
     if (code != SLD_OK) {
       pgme_report_sld_error(code);

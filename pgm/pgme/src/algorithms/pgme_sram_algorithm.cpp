@@ -16,9 +16,9 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_sram_algorithm";
-const char* const kOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+const char* const kSramSource = "pgm/pgme/pgme_sram_algorithm";
+const char* const kSramOwnerName = "Xandel Programmer";
+constexpr std::uint32_t kSramLockTimeoutMs = 10000;
 constexpr std::uint32_t kDeviceInfoRecords = 61;
 constexpr std::uint32_t kOldCableLimitBits = 0x6000000;
 
@@ -51,7 +51,7 @@ void processing_error(const char* what, std::uint32_t position) {
 
 std::uint32_t bypass_length(const PGM_CHAIN_ELEMENT* element) { return element->instr(PGM_INSTR_BYPASS).n_bits(); }
 
-bool get_bit(const std::uint8_t* bytes, std::uint64_t i) { return ((bytes[i / 8] >> (i % 8)) & 1u) != 0; }
+bool get_bit_sram(const std::uint8_t* bytes, std::uint64_t i) { return ((bytes[i / 8] >> (i % 8)) & 1u) != 0; }
 
 void put_bit(std::vector<std::uint8_t>& bytes, std::uint64_t i, bool value) {
   const std::uint8_t bit = static_cast<std::uint8_t>(1u << (i % 8));
@@ -93,7 +93,7 @@ PGME_JTAG_SRAM_ALGORITHM::PGME_JTAG_SRAM_ALGORITHM(PGME_PROGRAMMER* owner, PGME_
   for (std::uint32_t k = 0; k < kDeviceInfoRecords; ++k) {
     const PGMIO_DEV_INFO_RECORD record = table.get_record(k);
     if (record.family >= DEV_FAMILY_MAX)
-      MSG_INTERNAL_ERROR::report("family < DEV_FAMILY_MAX", PGME_MODULE, kSource, 97);
+      MSG_INTERNAL_ERROR::report("family < DEV_FAMILY_MAX", PGME_MODULE, kSramSource, 97);
     if (record.family != 0 && record.sram_configuration) set_family(record.family);
   }
   set_active_device(DEFAULT_STATE, DEFAULT_STATE);
@@ -121,10 +121,10 @@ bool PGME_JTAG_SRAM_ALGORITHM::set_active_device(std::uint32_t device_index, std
     }
     // Configuration is all this algorithm does; the chain check keeps other
     // operations on these devices away.
-    if ((ops & PGM_OP_BLANK_CHECK) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSource, 172);
-    if ((ops & PGM_OP_VERIFY) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSource, 177);
-    if ((ops & PGM_OP_EXAMINE) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSource, 182);
-    if ((ops & PGM_OP_SECURE) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSource, 187);
+    if ((ops & PGM_OP_BLANK_CHECK) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSramSource, 172);
+    if ((ops & PGM_OP_VERIFY) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSramSource, 177);
+    if ((ops & PGM_OP_EXAMINE) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSramSource, 182);
+    if ((ops & PGM_OP_SECURE) != 0) MSG_INTERNAL_ERROR::report("Invalid operation", PGME_MODULE, kSramSource, 187);
   }
   m_jtag_chain->set_padding(device_index);
   m_jtag_chain->set_mask(m_device_states.get());
@@ -183,15 +183,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::has_special_treat_device() {
 
 bool PGME_JTAG_SRAM_ALGORITHM::open_whole_chain(JLK_OPEN** handle) {
   *handle = nullptr;
-  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) return false;
-  const JLK_ERROR opened = jlk_open_entire_device_chain(m_chain_handle, handle, JLK_CHAIN_JTAG, kOwnerName);
+  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kSramLockTimeoutMs))) return false;
+  const JLK_ERROR opened = jlk_open_entire_device_chain(m_chain_handle, handle, JLK_CHAIN_JTAG, kSramOwnerName);
   const JLK_ERROR unlocked = jlk_unlock_chain(m_chain_handle);
   if (!pgme_check_jlk(opened) || !pgme_check_jlk(unlocked) || *handle == nullptr) {
     if (*handle != nullptr) (void)jlk_close_device(*handle);
     *handle = nullptr;
     return false;
   }
-  if (pgme_check_jlk(jlk_lock(*handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return true;
+  if (pgme_check_jlk(jlk_lock(*handle, kSramLockTimeoutMs, JLK_PACK_STYLE_1))) return true;
   // A handle that could not be locked is not left open.
   (void)jlk_close_device(*handle);
   *handle = nullptr;
@@ -216,7 +216,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::shift_special_treat_instruction(bool after) {
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) ir_bits += bypass_length(element);
   if (ir_bits == 0) {
     close_whole_chain(whole);
-    MSG_INTERNAL_ERROR::report("ir_bits > 0", PGME_MODULE, kSource, 683);
+    MSG_INTERNAL_ERROR::report("ir_bits > 0", PGME_MODULE, kSramSource, 683);
   }
   PGM_BIT_ARRAY bits(ir_bits, true);
   std::uint32_t accumulated = 0;
@@ -224,13 +224,13 @@ bool PGME_JTAG_SRAM_ALGORITHM::shift_special_treat_instruction(bool after) {
     const PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
     if (element->get_position() != i) {
       close_whole_chain(whole);
-      MSG_INTERNAL_ERROR::report("i == element->get_position()", PGME_MODULE, kSource, 696);
+      MSG_INTERNAL_ERROR::report("i == element->get_position()", PGME_MODULE, kSramSource, 696);
     }
     const std::uint32_t length = bypass_length(element);
     if (special(element, 2)) clear_zero_bits(bits, accumulated, length, after ? kSpecialAfter : kSpecialBefore);
     accumulated += length;
   }
-  if (accumulated != ir_bits) MSG_INTERNAL_ERROR::report("accumulated_ir_bits == ir_bits", PGME_MODULE, kSource, 717);
+  if (accumulated != ir_bits) MSG_INTERNAL_ERROR::report("accumulated_ir_bits == ir_bits", PGME_MODULE, kSramSource, 717);
 
   const bool shifted = pgme_check_jlk(jlk_access_ir(whole, ir_bits, bits.data(), nullptr, 0));
   reset_active_devices();
@@ -247,7 +247,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::load_iocsr_data() {
   // The data is checked before the chain is touched.
   for (PGM_CHAIN_ELEMENT* element : targets) {
     if (element->get_device()->get_iocsr_size() == 0)
-      MSG_INTERNAL_ERROR::report("iocsr_bits > 0", PGME_MODULE, kSource, 458);
+      MSG_INTERNAL_ERROR::report("iocsr_bits > 0", PGME_MODULE, kSramSource, 458);
     if (element->get_bitfield() == nullptr) {
       processing_error("No programming data", element->get_position());
       return false;
@@ -273,7 +273,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::load_iocsr_data() {
       if (other != element) ir_bits += bypass_length(other);
     if (ir_bits == 0) {
       close_whole_chain(whole);
-      MSG_INTERNAL_ERROR::report("ir_bits > 0", PGME_MODULE, kSource, 478);
+      MSG_INTERNAL_ERROR::report("ir_bits > 0", PGME_MODULE, kSramSource, 478);
     }
     const std::uint32_t offset = bypass_bits_after(p);
     PGM_BIT_ARRAY ir_preload(ir_bits, true);
@@ -286,7 +286,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::load_iocsr_data() {
       const std::uint32_t length = n + iocsr_bits - 1;
       std::vector<std::uint8_t> data((length + 7u) / 8u, 0);
       std::vector<std::uint8_t> read((length + 7u) / 8u, 0);
-      for (std::uint32_t b = 0; b < iocsr_bits; ++b) put_bit(data, n - p - 1 + b, get_bit(cff, b));
+      for (std::uint32_t b = 0; b < iocsr_bits; ++b) put_bit(data, n - p - 1 + b, get_bit_sram(cff, b));
       const bool done =
           pgme_check_jlk(jlk_delay(whole, 100)) && pgme_check_jlk(jlk_run_test_idle(whole, 4096)) &&
           pgme_check_jlk(jlk_access_dr(whole, length, 16, 0, length, data.data(), 0, length, read.data()));
@@ -315,7 +315,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
   bool cable_ok = true;
   if (std::strncmp(name, "EthernetWisp", 12) == 0 && std::strncmp(name + 12, "II", 2) != 0) {
     m_old_network_cable = true;
-    if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kLockTimeoutMs))) {
+    if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kSramLockTimeoutMs))) {
       cable_ok = false;
     } else {
       std::uint32_t limit = 0;
@@ -329,7 +329,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
     }
   }
   JLK_OPEN* handle = handle_of(device_index);
-  if (!pgme_check_jlk(jlk_lock(handle, kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
+  if (!pgme_check_jlk(jlk_lock(handle, kSramLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
   m_device_locked = true;
   if (!cable_ok) return false;
   const PGM_DEVICE* device = (*m_chain)[device_index]->get_device();
@@ -356,7 +356,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_device(const PGMIO_BIT_VECTOR& bitstrea
   const std::uint64_t copied = n < stored ? n : stored;
   std::vector<std::uint8_t> data((length + 7) / 8, 0xFF);
   if (copied >= 8) std::memcpy(data.data(), source, copied / 8);
-  for (std::uint64_t i = copied / 8 * 8; i < copied; ++i) put_bit(data, i, get_bit(source, i));
+  for (std::uint64_t i = copied / 8 * 8; i < copied; ++i) put_bit(data, i, get_bit_sram(source, i));
 
   const PGM_DEVICE* device = element->get_device();
   if (device != nullptr && device->get_user_family_type() == kRealignFamily) {
@@ -366,7 +366,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::configure_device(const PGMIO_BIT_VECTOR& bitstrea
       const std::uint32_t e = 8 - k;
       std::vector<std::uint8_t> aligned((length + e + 7) / 8, 0xFF);
       for (std::uint32_t b = 0; b < e; ++b) put_bit(aligned, b, false);
-      for (std::uint64_t b = 0; b < n + e; ++b) put_bit(aligned, e + b, get_bit(data.data(), b));
+      for (std::uint64_t b = 0; b < n + e; ++b) put_bit(aligned, e + b, get_bit_sram(data.data(), b));
       data.swap(aligned);
       length += e;
     }
@@ -472,7 +472,7 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::program(std::uint32_t) {
 
 std::uint32_t PGME_JTAG_SRAM_ALGORITHM::check_conf_done(std::uint32_t device_index) {
   if (device_index >= chain_size())
-    MSG_INTERNAL_ERROR::report("device_index < m_chain->size()", PGME_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("device_index < m_chain->size()", PGME_MODULE, kSramSource, __LINE__);
   set_active_device(device_index, DEFAULT_STATE);
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t position = element->get_position();
@@ -507,7 +507,7 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::check_conf_done(std::uint32_t device_ind
 bool PGME_JTAG_SRAM_ALGORITHM::terminate(std::uint32_t device_index) {
   set_active_device(device_index, DEFAULT_STATE);
   JLK_OPEN* first = m_device_handles && m_open_count > 0 ? m_device_handles[0] : nullptr;
-  const bool locked = pgme_check_jlk(jlk_lock(first, kLockTimeoutMs, JLK_PACK_STYLE_1));
+  const bool locked = pgme_check_jlk(jlk_lock(first, kSramLockTimeoutMs, JLK_PACK_STYLE_1));
   bool ok = load_instruction(PGM_INSTR_STARTUP, 1);
   std::uint32_t clocks = 512;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kSite = "pgm/pgme/pgme_engine";
+const char* const kEngineSite = "pgm/pgme/pgme_engine";
 
 // Shared by every engine and algorithm of the process; used only from the
 // thread that runs an operation.
@@ -26,7 +26,7 @@ void pgme_report_percent(PGME_PROGRAMMER* engine, std::uint32_t percent) {
 }
 
 PGME_PROGRAMMER::PGME_PROGRAMMER()
-    : m_cancel_mutex(thr_mutex_create()), m_ufp(mem_new<UFP_PROGRAMMER>(PGME_MODULE, kSite)) {}
+    : m_cancel_mutex(thr_mutex_create()), m_ufp(mem_new<UFP_PROGRAMMER>(PGME_MODULE, kEngineSite)) {}
 
 PGME_PROGRAMMER::~PGME_PROGRAMMER() {
   mem_free(m_hardware);
@@ -38,7 +38,7 @@ PGME_PROGRAMMER::~PGME_PROGRAMMER() {
 
 bool PGME_PROGRAMMER::set_hardware(std::uint32_t hardware_id) {
   mem_free(m_hardware);
-  m_hardware = static_cast<JLK_HARDWARE*>(mem_calloc(sizeof(JLK_HARDWARE), PGME_MODULE, kSite));
+  m_hardware = static_cast<JLK_HARDWARE*>(mem_calloc(sizeof(JLK_HARDWARE), PGME_MODULE, kEngineSite));
   if (m_hardware == nullptr) return false;
   if (jlk_find_hardware(hardware_id, m_hardware, 0) != JLK_OK) {
     mem_free(m_hardware);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_engine";
+const char* const kEngineCheckSource = "pgm/pgme/pgme_engine";
 
 enum DEVICE_CLASS { CONFIGURED, NON_VOLATILE, SERIAL_CONFIGURATION, OTHER };
 
@@ -49,7 +49,7 @@ bool element_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* elemen
       if (mode == PGM_MODE_IN_SOCKET || mode == PGM_MODE_ACTIVE_SERIAL) return examine_alone(ops, 0);
       if (mode == PGM_MODE_JTAG && element->is_sfl()) {
         if (element->get_n_children() != 1)
-          MSG_INTERNAL_ERROR::report("element->get_n_children() == 1", PGME_MODULE, kSource, __LINE__);
+          MSG_INTERNAL_ERROR::report("element->get_n_children() == 1", PGME_MODULE, kEngineCheckSource, __LINE__);
         return examine_alone(element->get_child_operation_mask(0), 0);
       }
       return false;
@@ -61,7 +61,7 @@ bool element_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* elemen
 }
 
 [[noreturn]] void unsupported_family() {
-  MSG_INTERNAL_ERROR::report("Unsupported family", PGME_MODULE, kSource, __LINE__);
+  MSG_INTERNAL_ERROR::report("Unsupported family", PGME_MODULE, kEngineCheckSource, __LINE__);
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ bool PGME_PROGRAMMER::check_chain(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHA
 
 bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVICE* device, std::uint32_t* legal_mask,
                                       const std::string& extension, bool file_required) {
-  if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", PGME_MODULE, kSource, __LINE__);
-  if (legal_mask == nullptr) MSG_INTERNAL_ERROR::report("legal_mask != NULL", PGME_MODULE, kSource, __LINE__);
+  if (device == nullptr) MSG_INTERNAL_ERROR::report("device != NULL", PGME_MODULE, kEngineCheckSource, __LINE__);
+  if (legal_mask == nullptr) MSG_INTERNAL_ERROR::report("legal_mask != NULL", PGME_MODULE, kEngineCheckSource, __LINE__);
   const std::string ext = (!extension.empty() && extension[0] == '.') ? extension : "." + extension;
   const std::uint32_t type = device->get_user_family_type();
   const std::uint32_t family = device->get_family();
@@ -166,7 +166,7 @@ bool PGME_PROGRAMMER::device_is_legal(PGM_PROGRAMMING_MODE mode, const PGM_DEVIC
       mask = 0x8F;
       break;
     default:
-      MSG_INTERNAL_ERROR::report("Unsupported mode", PGME_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("Unsupported mode", PGME_MODULE, kEngineCheckSource, __LINE__);
   }
   *legal_mask = mask;
   return true;

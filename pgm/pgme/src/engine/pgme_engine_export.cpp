@@ -14,7 +14,7 @@
 
 namespace {
 
-void post(MSG_BASE* msg) {
+void post_engine_export(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
@@ -41,7 +41,7 @@ bool pgme_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t devic
   std::vector<JLK_DEVICE> records;
   if (jlk_find_hardware(hardware_id, &hardware, 10000) != JLK_OK || !read_devices(hardware.chain, &records) ||
       device_index >= records.size()) {
-    post(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
+    post_engine_export(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
     return false;
   }
   std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> elements;
@@ -98,7 +98,7 @@ bool pgme_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t devic
   }
   for (PGM_DEVICE* device : created) PGM_DEVICE_INDEX::remove_user_device(device);
   while (!elements.empty()) elements.pop_back();
-  if (report) post(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
+  if (report) post_engine_export(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
   return result;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_engine";
+const char* const kEngineFilesSource = "pgm/pgme/pgme_engine";
 
 // SVF files are written for this TCK frequency.
 constexpr std::uint32_t kSvfFrequency = 10000000;
@@ -27,7 +27,7 @@ bool PGME_PROGRAMMER::write_cdf(const FIO_PATH& path, PGM_PROGRAMMING_MODE mode,
 }
 
 bool PGME_PROGRAMMER::old_read_cdf(const FIO_PATH&, PGM_PROGRAMMING_MODE*, std::vector<PGM_CHAIN_ELEMENT*>*) {
-  MSG_INTERNAL_ERROR::report("obsolete function", PGME_MODULE, kSource, __LINE__);
+  MSG_INTERNAL_ERROR::report("obsolete function", PGME_MODULE, kEngineFilesSource, __LINE__);
 }
 
 bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCHEME scheme, bool first, bool second) {
@@ -35,7 +35,7 @@ bool PGME_PROGRAMMER::lookup_device(PGM_CHAIN_ELEMENT* element, PGMIO_CONFIG_SCH
 }
 
 bool PGME_PROGRAMMER::old_lookup_device(PGM_CHAIN_ELEMENT* element) {
-  if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kSource, __LINE__);
+  if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kEngineFilesSource, __LINE__);
   PGMIO_BITFIELD* bitfield = nullptr;
   PGM_DEVICE* device = nullptr;
   const bool read =

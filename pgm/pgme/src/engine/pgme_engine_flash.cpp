@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_engine";
+const char* const kEngineFlashSource = "pgm/pgme/pgme_engine";
 
-void post(MSG_BASE* msg) {
+void post_engine_flash(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
@@ -88,8 +88,8 @@ std::string PGME_PROGRAMMER::get_jic_device_name_from_id(std::vector<PGM_CHAIN_E
 
 PGM_JIC_ID PGME_PROGRAMMER::check_for_jic_ip(const PGM_CHAIN_ELEMENT* element, const char* hardware_name,
                                              std::uint32_t* count, const SLD_DEVICE_ID** devices) {
-  if (hardware_name == nullptr) MSG_INTERNAL_ERROR::report("hw_name != NULL", PGME_MODULE, kSource, __LINE__);
-  if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kSource, __LINE__);
+  if (hardware_name == nullptr) MSG_INTERNAL_ERROR::report("hw_name != NULL", PGME_MODULE, kEngineFlashSource, __LINE__);
+  if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kEngineFlashSource, __LINE__);
   const bool cached = count != nullptr && devices != nullptr;
   const std::uint32_t p = element->get_position();
   std::uint32_t n = 0;
@@ -129,7 +129,7 @@ PGM_JIC_ID PGME_PROGRAMMER::check_for_jic_ip(const PGM_CHAIN_ELEMENT* element, c
     if (code == SLD_OK) code = close_code;
   }
   if (code != SLD_OK && code != SLD_ERR_NO_HUB) {
-    post(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
+    post_engine_flash(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
     if (cached) {
       *count = 0;
       *devices = nullptr;

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr std::uint32_t kAll = DEFAULT_STATE;
-constexpr std::uint32_t kEraseStep = PGM_OP_PROGRAM | PGM_OP_ERASE;
+constexpr std::uint32_t kEngineLoadersAll = DEFAULT_STATE;
+constexpr std::uint32_t kEngineLoadersEraseStep = PGM_OP_PROGRAM | PGM_OP_ERASE;
 constexpr int kFlashTypeIni = 87;
 constexpr int kDetectFlashType = 0x400;
 constexpr int kFlashTypeBits = 0x3800;
 
-void post(MSG_BASE* msg) {
+void post_engine_loaders(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
@@ -91,7 +91,7 @@ bool run_nand(PGME_NPFL_ALGORITHM& loader, std::uint32_t d) {
   t.watch[PHASE_TIMES::OVERALL].start();
   t.ran[PHASE_TIMES::OVERALL] = true;
   bool ok = t.time(PHASE_TIMES::INIT, [&] { return loader.initialize(d); });
-  if (ok && w(kEraseStep) > 0) {
+  if (ok && w(kEngineLoadersEraseStep) > 0) {
     const bool program_follows = w(PGM_OP_PROGRAM) > 0;
     ok = t.time(PHASE_TIMES::ERASE, [&] { return loader.erase(d, program_follows); });
   }
@@ -114,7 +114,7 @@ bool run_parallel(PGME_PFL_ALGORITHM& loader, std::uint32_t p) {
   t.ran[PHASE_TIMES::OVERALL] = true;
   bool ok = t.time(PHASE_TIMES::INIT, [&] { return loader.initialize(p); });
   std::uint32_t n = 0;
-  if (ok && (n = w(kEraseStep)) > 0)
+  if (ok && (n = w(kEngineLoadersEraseStep)) > 0)
     ok = t.time(PHASE_TIMES::ERASE, [&] { return loader.erase_or_program(p, false) == n; });
   if (ok && w(PGM_OP_EXAMINE) > 0) ok = t.time(PHASE_TIMES::EXAMINE, [&] { return loader.examine(p) == 1; });
   if (ok && (n = w(PGM_OP_BLANK_CHECK)) > 0)
@@ -144,16 +144,16 @@ bool run_partial_reconfiguration(PGME_PR_ALGORITHM& pr, std::uint32_t p) {
 // The serial flash loader's pass; with detection on, only the flash type is
 // read and stored in the user ini file.
 bool run_serial_loader(PGME_SFL_ALGORITHM& sfl, bool result) {
-  const auto w = [&sfl](std::uint32_t mask) { return sfl.count_devices_for_operation(mask, false, false, kAll); };
+  const auto w = [&sfl](std::uint32_t mask) { return sfl.count_devices_for_operation(mask, false, false, kEngineLoadersAll); };
   const int setting = cfg_get_user_ini_int_value(kFlashTypeIni);
   const bool detect = setting != 0 && (setting & kDetectFlashType) != 0;
-  if (!result || w(kAll) == 0) return result;
+  if (!result || w(kEngineLoadersAll) == 0) return result;
   if (detect) {
     std::uint32_t silicon_id = 0;
     const std::string name = sfl.detect_flash_name(0, &silicon_id);
     const int code = flash_type_code(name);
     if (code < 0) {
-      post(make_msg_EPGME_PROCESSING_ERROR("Unsupported KFDS/KFDQ device for Pellquist"));
+      post_engine_loaders(make_msg_EPGME_PROCESSING_ERROR("Unsupported KFDS/KFDQ device for Pellquist"));
       return false;
     }
     pgme_debug_log("%d", 14336);
@@ -161,26 +161,26 @@ bool run_serial_loader(PGME_SFL_ALGORITHM& sfl, bool result) {
     (void)cfg_write_user_ini_file();
     return result;
   }
-  result = sfl.initialize(kAll);
-  if (result && w(kEraseStep) > 0) result = sfl.erase(kAll);
+  result = sfl.initialize(kEngineLoadersAll);
+  if (result && w(kEngineLoadersEraseStep) > 0) result = sfl.erase(kEngineLoadersAll);
   std::uint32_t n = 0;
-  if (result && (n = w(PGM_OP_EXAMINE)) > 0) result = sfl.examine(kAll) == n;
-  if (result && (n = w(PGM_OP_BLANK_CHECK)) > 0) result = sfl.blank_check(kAll) == n;
-  if (result && (n = w(PGM_OP_PROGRAM)) > 0) result = sfl.program(kAll) == n;
-  if (result && (n = w(PGM_OP_VERIFY)) > 0) result = sfl.verify(kAll) == n;
+  if (result && (n = w(PGM_OP_EXAMINE)) > 0) result = sfl.examine(kEngineLoadersAll) == n;
+  if (result && (n = w(PGM_OP_BLANK_CHECK)) > 0) result = sfl.blank_check(kEngineLoadersAll) == n;
+  if (result && (n = w(PGM_OP_PROGRAM)) > 0) result = sfl.program(kEngineLoadersAll) == n;
+  if (result && (n = w(PGM_OP_VERIFY)) > 0) result = sfl.verify(kEngineLoadersAll) == n;
   (void)sfl.terminate();
   return result;
 }
 
 bool run_quad_spi_loader(PGME_QPFL_ALGORITHM& qpfl, bool result) {
-  const auto w = [&qpfl](std::uint32_t mask) { return qpfl.count_devices_for_operation(mask, true, false, kAll); };
-  if (!result || w(kAll) == 0) return result;
-  result = qpfl.initialize(kAll);
-  if (result && w(kEraseStep) > 0) result = qpfl.erase(kAll);
-  if (result && w(PGM_OP_EXAMINE) > 0) result = qpfl.examine(kAll) != 0;
-  if (result && w(PGM_OP_BLANK_CHECK) > 0) result = qpfl.blank_check(kAll) != 0;
-  if (result && w(PGM_OP_PROGRAM) > 0) result = qpfl.program(kAll) != 0;
-  if (result && w(PGM_OP_VERIFY) > 0) result = qpfl.verify(kAll) != 0;
+  const auto w = [&qpfl](std::uint32_t mask) { return qpfl.count_devices_for_operation(mask, true, false, kEngineLoadersAll); };
+  if (!result || w(kEngineLoadersAll) == 0) return result;
+  result = qpfl.initialize(kEngineLoadersAll);
+  if (result && w(kEngineLoadersEraseStep) > 0) result = qpfl.erase(kEngineLoadersAll);
+  if (result && w(PGM_OP_EXAMINE) > 0) result = qpfl.examine(kEngineLoadersAll) != 0;
+  if (result && w(PGM_OP_BLANK_CHECK) > 0) result = qpfl.blank_check(kEngineLoadersAll) != 0;
+  if (result && w(PGM_OP_PROGRAM) > 0) result = qpfl.program(kEngineLoadersAll) != 0;
+  if (result && w(PGM_OP_VERIFY) > 0) result = qpfl.verify(kEngineLoadersAll) != 0;
   (void)qpfl.terminate();
   return result;
 }
@@ -208,9 +208,9 @@ bool PGME_PROGRAMMER::run_loader_passes(std::vector<PGM_CHAIN_ELEMENT*>* chain, 
   // 4. NAND loader: one loader for a single position, a fresh one per
   // position otherwise.
   auto npfl = std::make_unique<PGME_NPFL_ALGORITHM>(this, sink, chain_handle, pid);
-  const std::uint32_t n_nand = npfl->count_devices_for_operation(kAll, kAll, true);
+  const std::uint32_t n_nand = npfl->count_devices_for_operation(kEngineLoadersAll, kEngineLoadersAll, true);
   if (n_nand == 1) {
-    if (result && npfl->count_devices_for_operation(kAll, false, true, kAll) > 0) result = run_nand(*npfl, kAll);
+    if (result && npfl->count_devices_for_operation(kEngineLoadersAll, false, true, kEngineLoadersAll) > 0) result = run_nand(*npfl, kEngineLoadersAll);
   } else if (n_nand > 1) {
     for (std::uint32_t p : npfl->get_flash_indices()) {
       if (!result) break;
@@ -221,7 +221,7 @@ bool PGME_PROGRAMMER::run_loader_passes(std::vector<PGM_CHAIN_ELEMENT*>* chain, 
 
   // 5. Parallel loader, a fresh one per position.
   auto pfl = std::make_unique<PGME_PFL_ALGORITHM>(this, sink, chain_handle, pid, false);
-  const std::uint32_t n_parallel = pfl->count_devices_for_operation(kAll, false, false);
+  const std::uint32_t n_parallel = pfl->count_devices_for_operation(kEngineLoadersAll, false, false);
   if (n_nand + n_parallel > 0) {
     for (std::uint32_t p : pfl->get_flash_indices()) {
       if (!result) break;

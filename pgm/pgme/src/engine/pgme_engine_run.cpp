@@ -27,10 +27,10 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_engine";
+const char* const kEngineRunSource = "pgm/pgme/pgme_engine";
 constexpr std::uint32_t kEraseStep = PGM_OP_PROGRAM | PGM_OP_ERASE;
 
-void post(MSG_BASE* msg) {
+void post_engine_run(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
@@ -68,25 +68,25 @@ bool release_sram_devices(PGME_JTAG_SRAM_ALGORITHM& sram) {
 
 void PGME_PROGRAMMER::post_outcome(bool result) {
   if (result)
-    post(make_msg_IPGME_OPERATION_SUCCEEDED());
+    post_engine_run(make_msg_IPGME_OPERATION_SUCCEEDED());
   else if (get_user_stop())
-    post(make_msg_IPGME_OPERATION_CANCELLED());
+    post_engine_run(make_msg_IPGME_OPERATION_CANCELLED());
   else
-    post(make_msg_EPGME_OPERATION_FAILED());
+    post_engine_run(make_msg_EPGME_OPERATION_FAILED());
 }
 
 bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain) {
-  if (chain == nullptr) MSG_INTERNAL_ERROR::report("chain != NULL", PGME_MODULE, kSource, __LINE__);
+  if (chain == nullptr) MSG_INTERNAL_ERROR::report("chain != NULL", PGME_MODULE, kEngineRunSource, __LINE__);
   pgme_debug_log("Engage");
-  post(make_msg_IPGME_PROG_START_TIME(gen_get_current_date_and_time().c_str()));
+  post_engine_run(make_msg_IPGME_PROG_START_TIME(gen_get_current_date_and_time().c_str()));
   set_user_stop(false);
   if (pgme_get_last_percent() != 0) set_percent_complete(0);
 
   pgme_debug_log("Request Hardware");
   bool result = true;
   if (m_hardware == nullptr) {
-    post(make_msg_EPGME_HARDWARE_UNAVAILABLE("Unknown"));
-    post(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
+    post_engine_run(make_msg_EPGME_HARDWARE_UNAVAILABLE("Unknown"));
+    post_engine_run(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
     return false;
   }
   JLK_CHAIN* chain_handle = m_hardware->chain;
@@ -94,7 +94,7 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
 
   // A mode outside the enumeration is the caller's error, whatever the chain.
   if (mode > PGM_MODE_ACTIVE_SERIAL)
-    MSG_INTERNAL_ERROR::report("Unknown programming mode", PGME_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("Unknown programming mode", PGME_MODULE, kEngineRunSource, __LINE__);
 
   if (!check_chain(mode, chain)) {
     // Nothing was done: the operation did not take place.
@@ -116,14 +116,14 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
     if (result) set_percent_complete(100);
   }
   pgme_debug_log("Release Hardware");
-  post(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
+  post_engine_run(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
   return result;
 }
 
 bool PGME_PROGRAMMER::run_active_serial(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle) {
   PGME_ASC_ALGORITHM asc(this, chain, chain_handle);
   if (work(asc, DEFAULT_STATE) == 0) {
-    post(make_msg_IPGME_OPERATION_SUCCEEDED());
+    post_engine_run(make_msg_IPGME_OPERATION_SUCCEEDED());
     return true;
   }
   bool result = asc.initialize() && asc.enter_four_byte_mode() && asc.check_nv_config_register();
@@ -151,7 +151,7 @@ bool PGME_PROGRAMMER::run_jtag_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_C
 bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
                                 PGME_JTAG_CHAIN* sink, JLK_CHAIN* chain_handle) {
   if (chain->size() != 1) {
-    post(make_msg_EPGME_MULTIPLE_CHAINS());
+    post_engine_run(make_msg_EPGME_MULTIPLE_CHAINS());
     return false;
   }
   PGM_CHAIN_ELEMENT* element = (*chain)[0];
@@ -321,7 +321,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       probe.close_devices(true);
     }
     if (kfd2_found) {
-      post(make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE("KFD1", "KFD2"));
+      post_engine_run(make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE("KFD1", "KFD2"));
       result = false;
     } else {
       result = kfd1.initialize(DEFAULT_STATE);
@@ -386,7 +386,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
   // Release phase.
   if (result && n_sram > 0) {
     result = sram.terminate(DEFAULT_STATE);
-    if (result) post(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(n_sram)));
+    if (result) post_engine_run(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(n_sram)));
   }
   if (result && work(dovra_7kae, DEFAULT_STATE) > 0) result = dovra_7kae.terminate(DEFAULT_STATE);
   if (result && work(dovra_ii, DEFAULT_STATE) > 0) result = dovra_ii.terminate(DEFAULT_STATE);

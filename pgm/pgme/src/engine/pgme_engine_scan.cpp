@@ -12,13 +12,13 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_engine";
+const char* const kEngineScanSource = "pgm/pgme/pgme_engine";
 
 // DR scan flags of the raw scans.
 constexpr std::uint32_t kDrFlags = 16;
 
 void check(bool condition, const char* text, int line) {
-  if (!condition) MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kSource, line);
+  if (!condition) MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kEngineScanSource, line);
 }
 
 std::uint32_t count_bits(const std::vector<PGM_BIT_ARRAY>& arrays) {

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const kSite = "pgm/pgme/pgme_nwc";
+const char* const kNwcSite = "pgm/pgme/pgme_nwc";
 const char kMagic[] = "MORVANE";
 constexpr std::size_t kMagicLength = sizeof kMagic - 1;
 constexpr std::size_t kRequestSize = 260;
@@ -191,7 +191,7 @@ extern "C" int pgme_nwc_locate(_NWC_UNITS** head, const char* address, std::uint
     if (sender_size < sizeof sender || !pgme_nwc_sender_accepted(destination, port, sender)) continue;
     reply[received] = '\0';
 
-    _NWC_UNITS* unit = static_cast<_NWC_UNITS*>(mem_calloc(sizeof(_NWC_UNITS), PGME_MODULE, kSite));
+    _NWC_UNITS* unit = static_cast<_NWC_UNITS*>(mem_calloc(sizeof(_NWC_UNITS), PGME_MODULE, kNwcSite));
     if (unit == nullptr) continue;
     if (!pgme_nwc_parse_reply(reply, static_cast<std::size_t>(received), unit)) {
       mem_free(unit);

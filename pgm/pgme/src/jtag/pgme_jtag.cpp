@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_jtag";
+const char* const kJtagSource = "pgm/pgme/pgme_jtag";
 
 std::uint32_t bytes_for(std::uint32_t bits) { return (bits + 7u) / 8u; }
 
@@ -79,7 +79,7 @@ PGME_JTAG_CHAIN::PGME_JTAG_CHAIN(const std::vector<PGM_CHAIN_ELEMENT*>& chain) :
 PGME_JTAG_CHAIN::~PGME_JTAG_CHAIN() = default;
 
 bool PGME_JTAG_CHAIN::active_positions(std::size_t entries, std::vector<std::uint32_t>* positions) const {
-  if (m_mask == nullptr) MSG_INTERNAL_ERROR::report("m_mask != NULL", PGME_MODULE, kSource, __LINE__);
+  if (m_mask == nullptr) MSG_INTERNAL_ERROR::report("m_mask != NULL", PGME_MODULE, kJtagSource, __LINE__);
   const std::size_t n = m_chain->size();
   for (std::size_t i = 0; i < n; ++i) {
     const PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
@@ -231,7 +231,7 @@ bool PGME_JTAG_CHAIN::swap_dr(const std::vector<const PGM_BIT_ARRAY*>& tdi, cons
     const PGM_BIT_ARRAY* in = tdi[positions[k]];
     PGM_BIT_ARRAY* out = tdo[positions[k]];
     if (in == nullptr || out == nullptr || out->n_bits() < in->n_bits())
-      MSG_INTERNAL_ERROR::report("tdo_ba->n_bits() >= tdi_ba->n_bits()", PGME_MODULE, kSource, __LINE__);
+      MSG_INTERNAL_ERROR::report("tdo_ba->n_bits() >= tdi_ba->n_bits()", PGME_MODULE, kJtagSource, __LINE__);
     lengths[k] = in->n_bits();
     write[k] = in->data();
     read[k] = out->data();
@@ -243,7 +243,7 @@ bool PGME_JTAG_CHAIN::swap_dr(const std::vector<const PGM_BIT_ARRAY*>& tdi, cons
 bool PGME_JTAG_CHAIN::swap_dr(const PGM_BIT_ARRAY& tdi, PGM_BIT_ARRAY& tdo, std::uint32_t number, JLK_OPEN* handle,
                               std::uint32_t rti_cycles) {
   if (tdi.n_bits() != tdo.n_bits())
-    MSG_INTERNAL_ERROR::report("tdi_ba.n_bits() == tdo_ba.n_bits()", PGME_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("tdi_ba.n_bits() == tdo_ba.n_bits()", PGME_MODULE, kJtagSource, __LINE__);
   return swap_dr(tdi.n_bits(), tdi.data(), tdo.data(), number, handle, rti_cycles);
 }
 
@@ -353,7 +353,7 @@ void PGME_JTAG_CHAIN::set_padding(std::uint32_t position) {
       const PGM_CHAIN_ELEMENT* element = (*m_chain)[i];
       if (i == position) continue;
       if (element == nullptr || element->get_device() == nullptr)
-        MSG_INTERNAL_ERROR::report("element->get_device() != NULL", PGME_MODULE, kSource, __LINE__);
+        MSG_INTERNAL_ERROR::report("element->get_device() != NULL", PGME_MODULE, kJtagSource, __LINE__);
       const std::uint32_t ir = element->get_device()->get_jtag_info()->get_ir_length();
       if (i < position) {
         ++before;

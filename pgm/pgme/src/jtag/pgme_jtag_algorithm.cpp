@@ -10,15 +10,15 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_jtag_algorithm";
+const char* const kJtagAlgorithmSource = "pgm/pgme/pgme_jtag_algorithm";
 
-std::string hex8(std::uint32_t value) {
+std::string hex8_jtag_algorithm(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", value);
   return text;
 }
 
-void post(MSG_BASE* msg) {
+void post_jtag_algorithm(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
@@ -31,7 +31,7 @@ PGME_JTAG_ALGORITHM::PGME_JTAG_ALGORITHM(PGME_PROGRAMMER* owner, PGME_JTAG_CHAIN
     : PGME_ALGORITHM(owner, &jtag_chain->device_chain(), chain_handle, name, description, version, quiet_open),
       m_jtag_chain(jtag_chain) {}
 
-bool PGME_JTAG_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) { pgme_virtual_not_defined(kSource, 103); }
+bool PGME_JTAG_ALGORITHM::set_active_device(std::uint32_t, std::uint32_t) { pgme_virtual_not_defined(kJtagAlgorithmSource, 103); }
 
 bool PGME_JTAG_ALGORITHM::load_instruction(PGM_INSTR_NAME instruction, std::uint32_t mode) {
   std::uint32_t a = 0, b = 0, c = 0, d = 0;
@@ -96,11 +96,11 @@ std::uint32_t PGME_JTAG_ALGORITHM::check_idcode(std::uint32_t device_index, bool
     const std::uint32_t value = element->idcode_read().get_data_in_dword(0, 32);
     const PGM_JTAG_INFO* info = element->get_device()->get_jtag_info();
     if (info->compare_idcode(element->idcode_read())) {
-      if (report_match) post(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(position + 1), hex8(value).c_str()));
+      if (report_match) post_jtag_algorithm(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(position + 1), hex8_jtag_algorithm(value).c_str()));
       ++count;
     } else if (report_mismatch) {
-      post(make_msg_EPGME_DEVICE_IDCODE_ERROR(static_cast<int>(position + 1), hex8(info->idcode(0).value).c_str(),
-                                              hex8(value).c_str()));
+      post_jtag_algorithm(make_msg_EPGME_DEVICE_IDCODE_ERROR(static_cast<int>(position + 1), hex8_jtag_algorithm(info->idcode(0).value).c_str(),
+                                              hex8_jtag_algorithm(value).c_str()));
       return 0;
     }
   }

@@ -18,23 +18,23 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_asc_algorithm";
-const char* const kOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+const char* const kAscSource = "pgm/pgme/pgme_asc_algorithm";
+const char* const kAscOwnerName = "Xandel Programmer";
+constexpr std::uint32_t kAscLockTimeoutMs = 10000;
 constexpr std::uint32_t kAllDevices = DEFAULT_STATE;
 constexpr std::uint32_t kReadChunk = 2048;
 constexpr std::uint32_t kWindow = 256;
-constexpr std::uint32_t k256Mbit = 268435456u;
+constexpr std::uint32_t kAsc256Mbit = 268435456u;
 constexpr std::uint32_t k16MbitBytes = 2097152u;
 constexpr std::uint32_t k8MbitBytes = 1048576u;
 
-void post(MSG_BASE* msg) {
+void post_asc(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
 
-[[noreturn]] void internal_error(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kSource, line);
+[[noreturn]] void internal_error_asc(const char* condition, int line) {
+  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kAscSource, line);
 }
 
 // Sector mode is the default; bulk erase only with both switches off.
@@ -59,7 +59,7 @@ std::uint32_t PGME_ASC_ALGORITHM::image_bit_count() const {
   const PGM_DEVICE* device = element != nullptr ? element->get_device() : nullptr;
   // An element without programming-file information has no image size.
   if (device == nullptr || device->get_pcf_info()->get_pcf_file_info(device->get_name()).empty())
-    internal_error("(asc_bit_count % 8) == 0", __LINE__);
+    internal_error_asc("(asc_bit_count % 8) == 0", __LINE__);
   return device->get_pcf_info()->get_pcf_file_info(device->get_name()).front().get_device_bit_count();
 }
 
@@ -79,8 +79,8 @@ std::uint32_t PGME_ASC_ALGORITHM::flash_bytes(std::uint32_t total) const {
 
 void PGME_ASC_ALGORITHM::reverse_bits_in_bytes(const std::uint8_t* source, std::uint8_t* destination,
                                                std::uint32_t count) {
-  if (source == nullptr) internal_error("src_ptr != NULL", __LINE__);
-  if (destination == nullptr) internal_error("dst_ptr != NULL", __LINE__);
+  if (source == nullptr) internal_error_asc("src_ptr != NULL", __LINE__);
+  if (destination == nullptr) internal_error_asc("dst_ptr != NULL", __LINE__);
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint8_t b = source[i], r = 0;
     for (int bit = 0; bit < 8; ++bit) r = static_cast<std::uint8_t>((r << 1) | ((b >> bit) & 1u));
@@ -93,7 +93,7 @@ bool PGME_ASC_ALGORITHM::build_rev_data() {
   const std::uint32_t total = image_bit_count() / 8;
   const PGMIO_BITFIELD* image = (*m_chain)[0]->get_bitfield();
   const std::uint8_t* data = image != nullptr ? image->get_base_address() : nullptr;
-  if (data == nullptr || image->get_byte_size() < total) internal_error("m_rev_data != NULL", __LINE__);
+  if (data == nullptr || image->get_byte_size() < total) internal_error_asc("m_rev_data != NULL", __LINE__);
   m_rev_data.reset(new std::uint8_t[total + 1]());
   reverse_bits_in_bytes(data, m_rev_data.get(), total);
   return true;
@@ -102,14 +102,14 @@ bool PGME_ASC_ALGORITHM::build_rev_data() {
 std::uint32_t PGME_ASC_ALGORITHM::build_address_command(std::uint8_t opcode, std::uint8_t* buffer,
                                                         std::uint32_t n_bits_to_copy, std::uint32_t address,
                                                         std::uint32_t data_count, const std::uint8_t* data) {
-  if (n_bits_to_copy % 8 != 0) internal_error("(n_bits_to_copy % 8) == 0", __LINE__);
-  if (buffer == nullptr) internal_error("write_ptr != NULL", __LINE__);
+  if (n_bits_to_copy % 8 != 0) internal_error_asc("(n_bits_to_copy % 8) == 0", __LINE__);
+  if (buffer == nullptr) internal_error_asc("write_ptr != NULL", __LINE__);
   std::uint32_t n = 0;
   buffer[n++] = opcode;
   for (std::uint32_t shift = n_bits_to_copy; shift > 0; shift -= 8)
     buffer[n++] = static_cast<std::uint8_t>(address >> (shift - 8));
   if (data_count > 0) {
-    if (data == nullptr) internal_error("src_ptr != NULL", __LINE__);
+    if (data == nullptr) internal_error_asc("src_ptr != NULL", __LINE__);
     std::memcpy(buffer + n, data, data_count);
     n += data_count;
   }
@@ -217,17 +217,17 @@ bool PGME_ASC_ALGORITHM::detect_flash_device() {
   if (record != nullptr) {
     const std::uint32_t image_bits = image_bit_count();
     const bool fits =
-        image_bits <= record->size_bits && !(image_bits < k256Mbit && record->size_bits >= k256Mbit);
+        image_bits <= record->size_bits && !(image_bits < kAsc256Mbit && record->size_bits >= kAsc256Mbit);
     if (!fits) record = nullptr;
   }
   if (record == nullptr) {
-    post(make_msg_EPGME_DEVICE_SIID_ERROR(1));
+    post_asc(make_msg_EPGME_DEVICE_SIID_ERROR(1));
     return false;
   }
 
   char siid[16];
   std::snprintf(siid, sizeof siid, "0x%X", record->silicon_id);
-  post(make_msg_IPGME_DISPLAY_SIID(1, siid));
+  post_asc(make_msg_IPGME_DISPLAY_SIID(1, siid));
   pgme_debug_log(
       "ASC detected deviice: Manufacturer name: %s, Device name: %s, Bit size : %d Mbits, Sector size : %d KBytes, "
       "Protection Mask 0x%X",
@@ -243,8 +243,8 @@ bool PGME_ASC_ALGORITHM::detect_flash_device() {
   m_sector_size = record->sector_size;
   m_bulk_erase_timeout = record->bulk_erase_timeout;
   if (!disabled) return false;
-  if (m_sector_size == 0) internal_error("this->m_sector_size != 0", __LINE__);
-  if (m_sector_size % 0x400 != 0) internal_error("this->m_sector_size % 0x400 == 0", __LINE__);
+  if (m_sector_size == 0) internal_error_asc("this->m_sector_size != 0", __LINE__);
+  if (m_sector_size % 0x400 != 0) internal_error_asc("this->m_sector_size % 0x400 == 0", __LINE__);
   return true;
 }
 
@@ -252,7 +252,7 @@ bool PGME_ASC_ALGORITHM::initialize() {
   if (!request_hardware()) return false;
   if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
   JLK_OPEN* opened = nullptr;
-  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_ACTIVE_SERIAL, kOwnerName);
+  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_ACTIVE_SERIAL, kAscOwnerName);
   (void)jlk_unlock_chain(m_chain_handle);
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
@@ -261,7 +261,7 @@ bool PGME_ASC_ALGORITHM::initialize() {
   m_device_handles[0] = opened;
   m_open_count = 1;
 
-  code = jlk_lock(opened, kLockTimeoutMs, JLK_PACK_STYLE_1);
+  code = jlk_lock(opened, kAscLockTimeoutMs, JLK_PACK_STYLE_1);
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
     return false;
@@ -395,7 +395,7 @@ bool PGME_ASC_ALGORITHM::clear_protection() {
   const JLK_ERROR code = jlk_active_serial_command_repeat(handle(), 8, &command, 8, &status, m_protect_mask,
                                                           m_poll_value, m_extra_mask, m_extra_value, 0);
   if (code == JLK_OK) return true;
-  if (code == JLK_ERR_NOT_MET) post(make_msg_EPGME_SECTOR_PROTECT_ERROR());
+  if (code == JLK_ERR_NOT_MET) post_asc(make_msg_EPGME_SECTOR_PROTECT_ERROR());
   return fail_step(code);
 }
 
@@ -404,7 +404,7 @@ bool PGME_ASC_ALGORITHM::clear_protection() {
 
 bool PGME_ASC_ALGORITHM::erase() {
   const bool bulk = !sector_mode();
-  post(make_msg_IPGME_PERFORMING_ERASE("ASP"));
+  post_asc(make_msg_IPGME_PERFORMING_ERASE("ASP"));
   set_percent_complete(0);
   JLK_ERROR code = JLK_OK;
   bool stopped = false;
@@ -451,16 +451,16 @@ bool PGME_ASC_ALGORITHM::erase() {
 bool PGME_ASC_ALGORITHM::program() {
   set_percent_complete(0);
   const std::uint32_t bits = image_bit_count();
-  if (bits % 8 != 0) internal_error("(asc_bit_count % 8) == 0", __LINE__);
-  post(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(1));
+  if (bits % 8 != 0) internal_error_asc("(asc_bit_count % 8) == 0", __LINE__);
+  post_asc(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(1));
   build_rev_data();
   const std::uint32_t page = image_page_size();
-  if (page == 0) internal_error("page_size != 0", __LINE__);
+  if (page == 0) internal_error_asc("page_size != 0", __LINE__);
   const std::vector<std::uint8_t> blank(page, 0xFF);
   std::vector<std::uint8_t> command(page + 5);
 
   std::uint32_t total = bits / 8;
-  if (m_half_size_8m && total == k16MbitBytes) post(make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(16, 8, 1));
+  if (m_half_size_8m && total == k16MbitBytes) post_asc(make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(16, 8, 1));
   total = flash_bytes(total);
 
   const std::uint32_t step = m_sst_word_program ? 2 : page;
@@ -535,7 +535,7 @@ bool PGME_ASC_ALGORITHM::compare_flash(std::uint32_t op_mask, std::uint32_t step
       if (code != JLK_OK) return fail_step(code);
       const std::uint8_t* want = blank ? expected.data() : m_rev_data.get() + address;
       if (std::memcmp(buffer.data(), want, chunk) != 0) {
-        post(blank ? make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1) : make_msg_EPGME_DEVICE_VERIFY_ERROR(1));
+        post_asc(blank ? make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1) : make_msg_EPGME_DEVICE_VERIFY_ERROR(1));
         return fail_step(JLK_OK);
       }
     }
@@ -546,19 +546,19 @@ bool PGME_ASC_ALGORITHM::compare_flash(std::uint32_t op_mask, std::uint32_t step
 }
 
 bool PGME_ASC_ALGORITHM::blank_check() {
-  post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(1));
+  post_asc(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(1));
   return compare_flash(PGM_OP_BLANK_CHECK, kReadChunk, "Blank-check at address 0x%.X with total of 0x%.X bytes data");
 }
 
 bool PGME_ASC_ALGORITHM::verify() {
   build_rev_data();
-  post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", 1));
+  post_asc(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", 1));
   return compare_flash(PGM_OP_VERIFY, m_sst_word_program ? 2 : kReadChunk,
                        "Verify at address 0x%.X with total of 0x%.X bytes data");
 }
 
 bool PGME_ASC_ALGORITHM::examine() {
-  post(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(1));
+  post_asc(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(1));
   set_percent_complete(0);
   const std::uint32_t bits = image_bit_count();
   const std::uint32_t image_total = bits / 8;

@@ -16,9 +16,9 @@
 
 namespace pgme_npfl {
 
-void internal_error(const char* text, int line) { MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kSource, line); }
+void internal_error_npfl(const char* text, int line) { MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kNpflSource, line); }
 
-void status_message(const std::string& text) { post(make_msg_IPGME_JBI_MESSAGE(text.c_str())); }
+void status_message(const std::string& text) { post_pfl(make_msg_IPGME_JBI_MESSAGE(text.c_str())); }
 
 }  // namespace pgme_npfl
 
@@ -104,7 +104,7 @@ void PGME_NPFL_ALGORITHM::set_address(std::uint32_t block, std::uint32_t page, s
 }
 
 bool PGME_NPFL_ALGORITHM::send_address_cycles(std::uint32_t count) {
-  if (count == 0 || count > 4) internal_error("address_cycle > 0 && address_cycle <= 4", 3669);
+  if (count == 0 || count > 4) internal_error_npfl("address_cycle > 0 && address_cycle <= 4", 3669);
   if (!load_node_instruction(kAddress)) return false;
   // Fewer than four cycles send the row only.
   std::uint32_t first = 0;
@@ -151,14 +151,14 @@ bool PGME_NPFL_ALGORITHM::read_words(std::uint32_t count, std::uint8_t* out) {
       out[2 * i] = static_cast<std::uint8_t>(words[i] >> 8);
       out[2 * i + 1] = static_cast<std::uint8_t>(words[i]);
     } else {
-      internal_error("Invalid Data Bus Width", 4089);
+      internal_error_npfl("Invalid Data Bus Width", 4089);
     }
   }
   return true;
 }
 
 bool PGME_NPFL_ALGORITHM::read_status_words(std::uint32_t count, std::uint32_t* value) {
-  if (count == 0 || count > 4) internal_error("count > 0 && count <= 4", 4120);
+  if (count == 0 || count > 4) internal_error_npfl("count > 0 && count <= 4", 4120);
   *value = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t word = 0;
@@ -219,13 +219,13 @@ bool PGME_NPFL_ALGORITHM::wait_flash_access(std::uint32_t* information, bool wai
       if (result) {
         *information = out[0];
         if ((out[0] & (1u << 16)) == 0 && wait) {
-          post(make_msg_IPGME_DISPLAY_SIID(1, "not ready - waiting for pfl_flash_access_granted to be asserted"));
+          post_pfl(make_msg_IPGME_DISPLAY_SIID(1, "not ready - waiting for pfl_flash_access_granted to be asserted"));
           again = true;
         }
       }
     }
     if (gen_get_time_sec() - start > 60) {
-      post(make_msg_EPGME_FLASH_ACCESS_TIME_OUT());
+      post_pfl(make_msg_EPGME_FLASH_ACCESS_TIME_OUT());
       return false;
     }
     gen_sleep_us(500000);
@@ -252,7 +252,7 @@ bool loader_or_flash(const PGM_CHAIN_ELEMENT* element) {
 
 bool PGME_NPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t op_mask, std::uint32_t position,
                                          bool advance, bool reset_flash_index) {
-  if (position == kAll) m_n_active = 0;
+  if (position == kNpflAll) m_n_active = 0;
   bool any = false;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
@@ -260,10 +260,10 @@ bool PGME_NPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t op
     PGME_ALG_OP_MASK& state = m_device_states[pos];
     state.set_flag(0, false);
     if (!loader_or_flash(element)) continue;
-    if (element->get_n_children() < 1) internal_error("element->get_n_children() >= 1", 253);
+    if (element->get_n_children() < 1) internal_error_npfl("element->get_n_children() >= 1", 253);
     if (reset_flash_index) m_flash_index = 0;
     const PGM_DEVICE* device = flash_device_of(element, m_flash_index);
-    if (device == nullptr) internal_error("device != NULL", 255);
+    if (device == nullptr) internal_error_npfl("device != NULL", 255);
     if (!m_family_mask->test(device->get_user_family_type())) continue;
     bool selected = false;
     for (;;) {
@@ -276,11 +276,11 @@ bool PGME_NPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t op
       for (std::uint32_t k = first; k < first + count && !selected; ++k) {
         const std::uint32_t mask = element->get_child_operation_mask(k);
         if (mask == 0) continue;
-        if (position == kAll) ++m_n_active;
+        if (position == kNpflAll) ++m_n_active;
         const std::uint64_t start = element->get_child_start_addr(k);
         const std::uint64_t end = start + (element->get_child_bitstream_size(k) + 7) / 8;
-        const bool in_range = address == kAll || (start <= address && address < end);
-        selected = in_range && (op_mask & mask) != 0 && (position == kAll || position == pos);
+        const bool in_range = address == kNpflAll || (start <= address && address < end);
+        selected = in_range && (op_mask & mask) != 0 && (position == kNpflAll || position == pos);
       }
       if (selected || !element->is_multiple_flash() || !advance || any) break;
       if (flash_device_of(element, m_flash_index + 1) == nullptr) break;
@@ -338,7 +338,7 @@ bool PGME_NPFL_ALGORITHM::discover(std::uint32_t position) {
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
     if (pos >= chain_size() || !is_active(pos)) continue;
-    if (position != kAll && pos != position) continue;
+    if (position != kNpflAll && pos != position) continue;
     PGME_LOADER_NODE node;
     const SLD_ERROR code =
         pgme_find_loader_node(m_hardware_name, devices[pos], pgme_loader_node_type(PGME_LOADER_NAND), -1, &node);
@@ -401,14 +401,14 @@ bool PGME_NPFL_ALGORITHM::set_features() {
 }
 
 bool PGME_NPFL_ALGORITHM::initialize(std::uint32_t position) {
-  const bool work = select_devices(kAll, kAll, position, true, false);
+  const bool work = select_devices(kNpflAll, kNpflAll, position, true, false);
   read_settings();
   m_hub.assign(chain_size(), 0);
   m_hub_open.assign(chain_size(), false);
   if (sld_get_hardware_name(m_hardware_id, &m_hardware_name) == SLD_OK && m_hardware_name != nullptr) {
     if (!work || !discover(position)) return false;
   }
-  if (!select_devices(kAll, kAll, position, false, false)) return false;
+  if (!select_devices(kNpflAll, kNpflAll, position, false, false)) return false;
   const SLD_ERROR rc = sld_node_delay(m_node, 100);
   if (rc != SLD_OK)
     pgme_report_sld_error(rc);
@@ -437,7 +437,7 @@ bool PGME_NPFL_ALGORITHM::identify_flash() {
   std::uint32_t k = 3;
   for (; k <= 10 && match == nullptr; ++k) {
     const PGM_DEVICE* device = PGM_DEVICE_INDEX::lookup_device(273 + k);
-    if (device == nullptr) internal_error("device != NULL", 792);
+    if (device == nullptr) internal_error_npfl("device != NULL", 792);
     const PGMIO_PCF_FILE_INFO& info = device->get_pcf_info()->get_pcf_file_info(device->get_name()).at(0);
     for (const PGMIO_NAND_PARAMETERS& record : info.get_nand_parameters())
       if (record.field[0] == ((id >> 8) & 0xFF) && record.field[1] == (id & 0xFF)) {
@@ -497,7 +497,7 @@ bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
       (void)sld_hub_close(m_hub[k]);
       m_hub_open[k] = false;
     }
-  select_devices(kAll, kAll, kAll, false, false);
+  select_devices(kNpflAll, kNpflAll, kNpflAll, false, false);
   (void)position;
   std::vector<std::uint32_t> codes;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {

@@ -105,7 +105,7 @@ bool PGME_NPFL_ALGORITHM::check_page_ecc(std::uint8_t* buffer) {
 }
 
 bool PGME_NPFL_ALGORITHM::program_spare_ecc(std::uint8_t* page, std::uint32_t page_size, bool with_data) {
-  if (m_nand_data_bus_width != 8 && m_nand_data_bus_width != 16) internal_error("Invalid Data Bus Width", 2214);
+  if (m_nand_data_bus_width != 8 && m_nand_data_bus_width != 16) internal_error_npfl("Invalid Data Bus Width", 2214);
   if (!with_data) std::fill(page, page + page_size, 0xFF);
   const std::uint32_t chunks = page_size / kChunk;
   std::vector<std::uint8_t> spare(3 * chunks + 3, 0xFF);
@@ -354,7 +354,7 @@ bool PGME_NPFL_ALGORITHM::add_new_entries(const std::vector<std::uint32_t>& bad,
                                           int line) {
   const std::uint32_t rba_blocks = m_rba_last_block - m_rba_first_block + 1;
   if (m_nand_bbt_total_bad_block + bad.size() > rba_blocks)
-    internal_error("(m_nand_bbt_total_bad_block + vir_bbt_total_bad_block) <= temp_size", line);
+    internal_error_npfl("(m_nand_bbt_total_bad_block + vir_bbt_total_bad_block) <= temp_size", line);
   std::vector<std::uint32_t> all_bad = bad;
   std::vector<std::uint32_t> all_replaced = replaced;
   all_bad.insert(all_bad.end(), m_nand_bbt_bad_block.begin(), m_nand_bbt_bad_block.end());

@@ -10,8 +10,8 @@
 
 namespace pgme_npfl {
 
-inline constexpr const char* kSource = "pgm/pgme/pgme_npfl_algorithm";
-inline constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+inline constexpr const char* kNpflSource = "pgm/pgme/pgme_npfl_algorithm";
+inline constexpr std::uint32_t kNpflAll = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kNandFamily = 33;
 inline constexpr std::uint32_t kSmallPageWaitUs = 15;
 inline constexpr std::uint32_t kHeaderComplete = 0xA101;
@@ -32,9 +32,9 @@ inline constexpr std::uint32_t kLoaderFlag = PGM_FLAG_NPFL_FOUND;
 inline constexpr std::uint32_t kFlashFlag = PGM_FLAG_NPFL_READBACK;
 
 using pgme_pfl::format;
-using pgme_pfl::post;
+using pgme_pfl::post_pfl;
 
-[[noreturn]] void internal_error(const char* text, int line);
+[[noreturn]] void internal_error_npfl(const char* text, int line);
 // A programming-status message.
 void status_message(const std::string& text);
 

@@ -161,10 +161,10 @@ bool PGME_NPFL_ALGORITHM::replace_in_rba(std::uint32_t* candidate, std::uint32_t
 }
 
 bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
-  post(make_msg_IPGME_PERFORMING_ERASE(""));
+  post_pfl(make_msg_IPGME_PERFORMING_ERASE(""));
   reset_progress();
   const std::uint32_t child_bit = program_follows ? PGM_OP_PROGRAM : PGM_OP_ERASE;
-  select_devices(kAll, program_follows ? 0x81 : 0x80, kAll, false, false);
+  select_devices(kNpflAll, program_follows ? 0x81 : 0x80, kNpflAll, false, false);
   std::vector<std::uint32_t> new_bad;
   std::vector<std::uint32_t> new_replaced;
   std::uint32_t candidate = m_rba_first_block;
@@ -183,7 +183,7 @@ bool PGME_NPFL_ALGORITHM::erase(std::uint32_t position, bool program_follows) {
 
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
-    if (!ok || !is_active(pos) || (position != kAll && pos != position)) continue;
+    if (!ok || !is_active(pos) || (position != kNpflAll && pos != position)) continue;
     const int nand = nand_child(element);
     for (std::uint32_t k : image_children(element, child_bit)) {
       if (!ok) break;
@@ -348,9 +348,9 @@ bool PGME_NPFL_ALGORITHM::program_image_block(std::uint32_t block, const START& 
 }
 
 std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
-  post(make_msg_IPGME_PERFORMING_PROGRAM());
+  post_pfl(make_msg_IPGME_PERFORMING_PROGRAM());
   reset_progress();
-  select_devices(kAll, PGM_OP_PROGRAM, kAll, false, false);
+  select_devices(kNpflAll, PGM_OP_PROGRAM, kNpflAll, false, false);
   std::vector<std::uint32_t> new_bad;
   std::vector<std::uint32_t> new_replaced;
   std::uint32_t candidate = m_rba_first_block;
@@ -367,7 +367,7 @@ std::uint32_t PGME_NPFL_ALGORITHM::program(std::uint32_t position) {
 
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
-    if (!ok || !is_active(pos) || (position != kAll && pos != position)) continue;
+    if (!ok || !is_active(pos) || (position != kNpflAll && pos != position)) continue;
     const int nand = nand_child(element);
     for (std::uint32_t k : image_children(element, PGM_OP_PROGRAM)) {
       if (!ok) break;

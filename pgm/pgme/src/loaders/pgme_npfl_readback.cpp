@@ -23,14 +23,14 @@ bool PGME_NPFL_ALGORITHM::read_page(std::uint32_t bytes, std::uint8_t* out) {
       out[2 * i] = static_cast<std::uint8_t>(words[i]);
       out[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
     } else {
-      internal_error("Invalid Data Bus Width", 4003);
+      internal_error_npfl("Invalid Data Bus Width", 4003);
     }
   }
   return true;
 }
 
 bool PGME_NPFL_ALGORITHM::read_page_with_header(std::uint32_t words, std::uint8_t* out, bool second_half) {
-  if (words != m_nand_single_page_size) internal_error("count == m_nand_single_page_size", 3775);
+  if (words != m_nand_single_page_size) internal_error_npfl("count == m_nand_single_page_size", 3775);
   const std::uint32_t zero = 0;
   const std::uint32_t width = m_nand_data_bus_width;
   bool ok = node_lock() && load_node_instruction(kHeader);
@@ -93,7 +93,7 @@ bool PGME_NPFL_ALGORITHM::compare_read_data(const std::uint8_t* read, const std:
   if (same >= count) return true;
   const std::string text = format("%s (address 0x%08X)", verify ? "Verify" : "Blank-Check",
                                   static_cast<std::uint32_t>(address + same));
-  post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), static_cast<int>(position + 1)));
+  post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), static_cast<int>(position + 1)));
   return false;
 }
 
@@ -138,13 +138,13 @@ bool PGME_NPFL_ALGORITHM::read_one_page(std::uint32_t block, std::uint32_t page,
 bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool examine) {
   const std::uint32_t bit = examine ? PGM_OP_EXAMINE : verify ? PGM_OP_VERIFY : PGM_OP_BLANK_CHECK;
   if (examine)
-    post(make_msg_IPGME_PERFORMING_EXAMINE());
+    post_pfl(make_msg_IPGME_PERFORMING_EXAMINE());
   else if (verify)
-    post(make_msg_IPGME_PERFORMING_VERIFY("standard "));
+    post_pfl(make_msg_IPGME_PERFORMING_VERIFY("standard "));
   else
-    post(make_msg_IPGME_PERFORMING_BLANK_CHECK());
+    post_pfl(make_msg_IPGME_PERFORMING_BLANK_CHECK());
   reset_progress();
-  select_devices(kAll, bit, position, true, true);
+  select_devices(kNpflAll, bit, position, true, true);
   std::uint64_t total_bytes = 0;
   std::uint64_t total_blocks = 0;
   count_image_size(&total_bytes, &total_blocks, bit);
@@ -156,7 +156,7 @@ bool PGME_NPFL_ALGORITHM::read_back(std::uint32_t position, bool verify, bool ex
 
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
-    if (!ok || !is_active(pos) || (position != kAll && pos != position)) continue;
+    if (!ok || !is_active(pos) || (position != kNpflAll && pos != position)) continue;
     const bool found = find_bad_block_table();
     const int nand = nand_child(element);
     for (std::uint32_t k : image_children(element, bit)) {

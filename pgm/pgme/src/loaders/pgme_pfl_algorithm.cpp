@@ -34,7 +34,7 @@ std::string format(const char* fmt, ...) {
 }
 
 void internal_error(const char* text, int line) {
-  MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kSource, line);
+  MSG_INTERNAL_ERROR::report(text, PGME_MODULE, kPflSource, line);
 }
 
 }  // namespace pgme_pfl
@@ -75,11 +75,11 @@ std::uint32_t PGME_PFL_ALGORITHM::control_word_bits() { return settings().contro
 void PGME_PFL_ALGORITHM::report_sld_error(SLD_ERROR code) {
   if (code == SLD_OK) return;
   if (code == 1)
-    post(make_msg_EPGME_UNKNOWN_HARDWARE());
+    post_pfl(make_msg_EPGME_UNKNOWN_HARDWARE());
   else if (code == 11)
-    post(make_msg_EPGME_CHAIN_IN_USE());
+    post_pfl(make_msg_EPGME_CHAIN_IN_USE());
   else
-    post(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
+    post_pfl(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
 }
 
 std::uint16_t PGME_PFL_ALGORITHM::crc16(const std::uint8_t* bytes, std::size_t count) {
@@ -152,14 +152,14 @@ std::uint32_t PGME_PFL_ALGORITHM::count_devices_for_operation(std::uint32_t op_m
 
 bool PGME_PFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t op_mask, std::uint32_t position,
                                         bool search, bool reset_location) {
-  if (position == kAll) m_n_active = 0;
+  if (position == kPflAll) m_n_active = 0;
   bool any = false;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
     if (pos >= chain_size()) continue;
     PGME_ALG_OP_MASK& state = m_device_states[pos];
     state.set_flag(0, false);
-    if (!is_loader_element(element) || (position != kAll && pos != position)) continue;
+    if (!is_loader_element(element) || (position != kPflAll && pos != position)) continue;
     if (element->get_n_children() < 1) internal_error("element->get_n_children() >= 1", __LINE__);
     if (reset_location) m_flash_index = 0;
     const PGM_DEVICE* device = flash_device(element, m_flash_index);
@@ -177,9 +177,9 @@ bool PGME_PFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t op_
       for (std::uint32_t k = first; k < first + count && !active; ++k) {
         const std::uint32_t mask = element->get_child_operation_mask(k);
         if (mask == 0) continue;
-        if (position == kAll) ++m_n_active;
+        if (position == kPflAll) ++m_n_active;
         if ((mask & op_mask) == 0) continue;
-        if (address != kAll) {
+        if (address != kPflAll) {
           const std::uint64_t start = element->get_child_start_addr(k);
           const std::uint64_t end = start + element->get_child_bitstream_size(k) / 8;
           if (address < start || address >= end) continue;
@@ -218,9 +218,9 @@ bool PGME_PFL_ALGORITHM::reset_active_devices() {
         break;
       }
   }
-  m_jtag_chain->set_padding(kAll);
+  m_jtag_chain->set_padding(kPflAll);
   m_jtag_chain->set_mask(m_device_states.get());
-  m_current_device_index = kAll;
+  m_current_device_index = kPflAll;
   return m_n_active > 0;
 }
 
@@ -300,9 +300,9 @@ bool PGME_PFL_ALGORITHM::wait_for_flash_access() {
   for (;;) {
     ok = read_loader_status(true, false, false) && ok;
     if (!m_access_granted) {
-      post(make_msg_IPGME_DISPLAY_SIID(1, "not ready - waiting for pfl_flash_access_granted to be asserted"));
+      post_pfl(make_msg_IPGME_DISPLAY_SIID(1, "not ready - waiting for pfl_flash_access_granted to be asserted"));
       if (gen_get_time_ms() - start > 60000) {
-        post(make_msg_EPGME_FLASH_ACCESS_TIME_OUT());
+        post_pfl(make_msg_EPGME_FLASH_ACCESS_TIME_OUT());
         return false;
       }
     }
@@ -342,7 +342,7 @@ bool PGME_PFL_ALGORITHM::write_address(std::uint32_t word_address, std::uint32_t
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
     if (!is_active(pos)) continue;
-    if (word_address != kAll) m_word_address[pos] = word_address;
+    if (word_address != kPflAll) m_word_address[pos] = word_address;
     std::uint64_t value = m_word_address[pos];
     if (width == 8) value <<= 1;
     if (width == 32) value >>= 1;
@@ -378,31 +378,31 @@ bool PGME_PFL_ALGORITHM::check_flash_and_ip_version(std::uint32_t) {
     const std::uint64_t ip = shift >= 58 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(data_width()) << shift;
     const int device_number = static_cast<int>(pos + 1);
     if (flash > pof)
-      post(make_msg_WPGME_WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE(static_cast<int>(mbit(pof)),
+      post_pfl(make_msg_WPGME_WARN_POF_SIZE_IS_SMALLER_THAN_CFI_FLASH_SIZE(static_cast<int>(mbit(pof)),
                                                                          static_cast<int>(mbit(flash)), device_number));
     if (pof > ip) {
-      post(make_msg_EPGME_IP_POF_SIZE_MISMATCH(static_cast<int>(mbit(pof)), static_cast<int>(mbit(ip))));
+      post_pfl(make_msg_EPGME_IP_POF_SIZE_MISMATCH(static_cast<int>(mbit(pof)), static_cast<int>(mbit(ip))));
       return false;
     }
     if (pof > flash) {
-      post(make_msg_EPGME_CFI_POF_SIZE_MISMATCH(static_cast<int>(mbit(pof)), static_cast<int>(mbit(flash))));
+      post_pfl(make_msg_EPGME_CFI_POF_SIZE_MISMATCH(static_cast<int>(mbit(pof)), static_cast<int>(mbit(flash))));
       return false;
     }
     if (flash > ip) {
       if (ip == 0) {
-        post(make_msg_EPGME_CFI_IP_SIZE_MISMATCH(static_cast<int>(mbit(flash)), 0));
+        post_pfl(make_msg_EPGME_CFI_IP_SIZE_MISMATCH(static_cast<int>(mbit(flash)), 0));
         return false;
       }
       int lines = 0;
       for (std::uint64_t range = ip; range < flash; range <<= 1) ++lines;
-      post(make_msg_WPGME_WARN_CFI_IP_SIZE_MISMATCH(static_cast<int>(mbit(flash)), static_cast<int>(mbit(ip)),
+      post_pfl(make_msg_WPGME_WARN_CFI_IP_SIZE_MISMATCH(static_cast<int>(mbit(flash)), static_cast<int>(mbit(ip)),
                                                     std::max(lines, 1)));
     }
     const std::uint32_t made_for = bitfield->get_sec_pfl_ip_version(m_flash_index);
     if (made_for > settings().loader_version) {
       const std::string text = format("continue - POF created for PFL version %u but PFL IP is version %u -",
                                       made_for, settings().loader_version);
-      post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), device_number));
+      post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), device_number));
       return false;
     }
   }
@@ -451,7 +451,7 @@ std::uint32_t PGME_PFL_ALGORITHM::get_next_page_offset(std::uint32_t byte_addres
   std::uint64_t best = 0;
   const std::uint64_t end = static_cast<std::uint64_t>(byte_address) + length;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain) {
-    if (!element->is_pfl() || (position != kAll && element->get_position() != position)) continue;
+    if (!element->is_pfl() || (position != kPflAll && element->get_position() != position)) continue;
     const PGM_DEVICE* device = flash_device(element, m_flash_index);
     if (device == nullptr || !m_family_mask->test(device->get_user_family_type())) continue;
     std::uint32_t first = 0;
@@ -514,13 +514,13 @@ PGME_PFL_ALGORITHM::PROGRAM_METHOD PGME_PFL_ALGORITHM::choose_program_method(boo
 std::uint32_t PGME_PFL_ALGORITHM::erase_or_program(std::uint32_t position, bool program) {
   for (std::uint32_t k : m_active_flash_location) {
     m_flash_index = k;
-    select_devices(kAll, kAllOps, position, false, false);
+    select_devices(kPflAll, kAllOps, position, false, false);
     if (!check_flash_and_ip_version(position)) return 0;
   }
   if (program)
-    post(make_msg_IPGME_PERFORMING_PROGRAM());
+    post_pfl(make_msg_IPGME_PERFORMING_PROGRAM());
   else
-    post(make_msg_IPGME_PERFORMING_ERASE("CFI Flash"));
+    post_pfl(make_msg_IPGME_PERFORMING_ERASE("CFI Flash"));
   bool failed = false;
   std::uint32_t result = 0;
   for (std::uint32_t k : m_active_flash_location) {
@@ -645,7 +645,7 @@ bool PGME_PFL_ALGORITHM::compare_read_data(const std::vector<std::uint8_t>* read
       const bool bad = verify ? (i >= e.size() || r[i] != e[i]) : r[i] < 0xFF;
       if (!bad) continue;
       const std::string text = format("%s (address 0x%08X) ", verify ? "Verify" : "Blank-Check", base + i);
-      post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), static_cast<int>(pos + 1)));
+      post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), static_cast<int>(pos + 1)));
       return false;
     }
   }
@@ -672,7 +672,7 @@ std::uint32_t PGME_PFL_ALGORITHM::check_pass(std::uint32_t position, bool verify
   const std::uint32_t n = chain_size();
   for (std::uint32_t k : m_active_flash_location) {
     m_flash_index = k;
-    select_devices(kAll, kAllOps, position, false, false);
+    select_devices(kPflAll, kAllOps, position, false, false);
     if (!check_flash_and_ip_version(position)) return 0;
   }
   pgme_report_percent(m_owner, 0);
@@ -681,13 +681,13 @@ std::uint32_t PGME_PFL_ALGORITHM::check_pass(std::uint32_t position, bool verify
   std::uint32_t address = 0;
   bool failed = false;
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
-    if (position != kAll && element->get_position() != position) continue;
-    if (!select_devices(kAll, op, position, true, true) || !is_active(element->get_position())) continue;
+    if (position != kPflAll && element->get_position() != position) continue;
+    if (!select_devices(kPflAll, op, position, true, true) || !is_active(element->get_position())) continue;
     if (m_active_flash_location.empty()) internal_error("m_active_flash_location.size() != 0", __LINE__);
     for (std::uint32_t k : m_active_flash_location) {
       if (k >= m_flash.size()) continue;
       m_flash_index = k;
-      select_devices(kAll, op, position, false, false);
+      select_devices(kPflAll, op, position, false, false);
       send_pfl_command(k);
       std::vector<std::vector<std::uint8_t>> read(n);
       std::vector<std::vector<std::uint8_t>> expected(n);
@@ -723,13 +723,13 @@ std::uint32_t PGME_PFL_ALGORITHM::check_pass(std::uint32_t position, bool verify
         }
         if (!started) {
           const char* kind = verify ? "verify" : "blank check";
-          post(make_msg_IPGME_JBI_MESSAGE(format("%s on flash device %u (%s) at device chain position %u", kind,
+          post_pfl(make_msg_IPGME_JBI_MESSAGE(format("%s on flash device %u (%s) at device chain position %u", kind,
                                                  k + 1, current().name.c_str(), element->get_position() + 1)
                                               .c_str()));
           if (verify)
-            post(make_msg_IPGME_PERFORMING_VERIFY(crc ? "CRC " : ""));
+            post_pfl(make_msg_IPGME_PERFORMING_VERIFY(crc ? "CRC " : ""));
           else
-            post(make_msg_IPGME_PERFORMING_BLANK_CHECK());
+            post_pfl(make_msg_IPGME_PERFORMING_BLANK_CHECK());
           started = true;
         }
         report_address_progress(address, total);
@@ -789,11 +789,11 @@ std::uint32_t PGME_PFL_ALGORITHM::check_pass(std::uint32_t position, bool verify
                                      : "verify on flash device %u (%s) at device chain position %u is successful";
           char line[256];
           std::snprintf(line, sizeof line, text, k + 1, current().name.c_str(), element->get_position() + 1);
-          post(make_msg_IPGME_JBI_MESSAGE(line));
+          post_pfl(make_msg_IPGME_JBI_MESSAGE(line));
         } else if (crc && crc_mismatch && !was_stopped) {
           const std::string text = format("%s (Block 0x%08X-0x%08X)", verify ? "Verify" : "Blank-Check", address,
                                           address + kCrcWindow);
-          post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), static_cast<int>(element->get_position() + 1)));
+          post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(text.c_str(), static_cast<int>(element->get_position() + 1)));
         }
       }
       if (!ok) failed = true;
@@ -836,14 +836,14 @@ std::uint32_t PGME_PFL_ALGORITHM::examine(std::uint32_t position) {
   bool failed = false;
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
-    if (position != kAll && pos != position) continue;
-    select_devices(kAll, PGM_OP_EXAMINE, position, true, true);
+    if (position != kPflAll && pos != position) continue;
+    select_devices(kPflAll, PGM_OP_EXAMINE, position, true, true);
     if (!is_active(pos)) continue;
     if (m_active_flash_location.empty()) internal_error("m_active_flash_location.size() != 0", __LINE__);
     for (std::uint32_t location : m_active_flash_location) {
       if (failed || location >= m_flash.size()) break;
       m_flash_index = location;
-      select_devices(kAll, PGM_OP_EXAMINE, position, false, false);
+      select_devices(kPflAll, PGM_OP_EXAMINE, position, false, false);
       send_pfl_command(location);
       const bool active = is_active(pos);
       std::vector<std::uint8_t> image;
@@ -852,10 +852,10 @@ std::uint32_t PGME_PFL_ALGORITHM::examine(std::uint32_t position) {
         bytes = image_bytes(element);
         image.assign(bytes, 0);
       }
-      post(make_msg_IPGME_JBI_MESSAGE(format("examine on flash device %u (%s) at device chain position %u",
+      post_pfl(make_msg_IPGME_JBI_MESSAGE(format("examine on flash device %u (%s) at device chain position %u",
                                              location + 1, current().name.c_str(), pos + 1)
                                           .c_str()));
-      post(make_msg_IPGME_PERFORMING_EXAMINE());
+      post_pfl(make_msg_IPGME_PERFORMING_EXAMINE());
       const std::uint32_t width = data_width();
       const std::uint32_t reads = kExamineChunk * 8 / width;
       std::vector<std::uint32_t> slots(static_cast<std::size_t>(reads) * 2, 0);
@@ -981,7 +981,7 @@ bool PGME_PFL_ALGORITHM::terminate(std::uint32_t position) {
   m_ir_cache = 255;
   m_user_ir_cache = 0;
 
-  select_devices(kAll, kAllOps, position, false, false);
+  select_devices(kPflAll, kAllOps, position, false, false);
   const std::vector<std::uint32_t> codes = device_instruction_codes();
   (void)open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
   std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
@@ -1020,7 +1020,7 @@ bool PGME_PFL_ALGORITHM::terminate(std::uint32_t position) {
   }
   if (ok && m_loader_found) {
     bool locked = false;
-    if (select_devices(kAll, kAllOps, position, false, false)) {
+    if (select_devices(kPflAll, kAllOps, position, false, false)) {
       locked = lock_active_devices(handles.data());
       if (locked) {
         const bool done = write_data_jtag(handles.data(), read_array_command()) &&

@@ -48,7 +48,7 @@ void PGME_PFL_ALGORITHM::read_settings() {
 void PGME_PFL_ALGORITHM::measure_cable() {
   m_fast_cable = false;
   m_cable_mhz = 8;
-  if (jlk_lock_chain(m_chain_handle, kLockTimeoutMs) == JLK_OK) {
+  if (jlk_lock_chain(m_chain_handle, kPflLockTimeoutMs) == JLK_OK) {
     std::uint32_t clock = 0;
     if (jlk_get_parameter(m_chain_handle, "JtagClock", &clock) == JLK_OK && clock > 10000000) {
       m_fast_cable = true;
@@ -70,12 +70,12 @@ bool PGME_PFL_ALGORITHM::discover_loader(std::uint32_t position, bool measure) {
   std::uint32_t count = 0;
   const SLD_DEVICE_ID* devices = nullptr;
   if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices)) {
-    if (!m_quiet) post(make_msg_EPGME_SFL_NOT_FOUND(0));
+    if (!m_quiet) post_pfl(make_msg_EPGME_SFL_NOT_FOUND(0));
     return false;
   }
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
-    if (!is_active(pos) || (position != kAll && pos != position)) continue;
+    if (!is_active(pos) || (position != kPflAll && pos != position)) continue;
     PGME_LOADER_NODE node;
     const SLD_ERROR code = pgme_find_loader_node(m_hardware_name, devices[pos],
                                                  pgme_loader_node_type(PGME_LOADER_PARALLEL_FLASH), -1, &node);
@@ -83,7 +83,7 @@ bool PGME_PFL_ALGORITHM::discover_loader(std::uint32_t position, bool measure) {
     m_hub_open[pos] = node.hub_open;
     pgme_debug_log("Detected hardware: %s node count->%u", m_hardware_name, node.node_count);
     if (code != SLD_OK || !node.found) {
-      if (!m_quiet) post(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(pos + 1)));
+      if (!m_quiet) post_pfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(pos + 1)));
       return false;
     }
     m_loader_found = true;
@@ -134,7 +134,7 @@ bool PGME_PFL_ALGORITHM::access_handshake() {
 
 bool PGME_PFL_ALGORITHM::initialize(std::uint32_t position) {
   m_loader_found = false;
-  const bool work = select_devices(kAll, kAllOps, position, true, false);
+  const bool work = select_devices(kPflAll, kAllOps, position, true, false);
   read_settings();
   if (!discover_loader(position, true)) return false;
   if (!work) return false;
@@ -170,7 +170,7 @@ bool PGME_PFL_ALGORITHM::initialize(std::uint32_t position) {
       m_cfi_query[location].reset(new CFI_QUERY());
       m_cfi_raw[location].assign(kRawQueryBytes, 0);
       m_autoselect_raw[location].assign(32, 0);
-      ok = select_devices(kAll, kAllOps, position, false, false);
+      ok = select_devices(kPflAll, kAllOps, position, false, false);
     }
     last_ok = ok && identify_location(location, ok);
     previous_ok = last_ok;
@@ -283,7 +283,7 @@ bool PGME_PFL_ALGORITHM::identify_position(std::uint32_t pos, std::uint32_t loca
   if (!query) {
     if (width == 8) {
       pgme_debug_log("Device %u PFL CFI query not successful", device_number);
-      if (!m_quiet) post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(device_number)));
+      if (!m_quiet) post_pfl(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(device_number)));
     }
     return true;
   }
@@ -394,7 +394,7 @@ bool PGME_PFL_ALGORITHM::identify_position(std::uint32_t pos, std::uint32_t loca
     ok = read && write_command(0, 0xF0) && ok;
     m_autoselect_raw[location] = autoselect;
   } else {
-    if (!m_quiet && (paired_tried || width != 32)) post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(device_number)));
+    if (!m_quiet && (paired_tried || width != 32)) post_pfl(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(device_number)));
     ok = false;
   }
   if (set == CMD_INTEL) (void)write_data(0x50);
@@ -477,7 +477,7 @@ void PGME_PFL_ALGORITHM::match_known_part(std::uint32_t pos, std::uint32_t locat
     // The size code of the query names a density no flash of the table
     // has (a bus that reads all ones gives the largest): not identified.
     pgme_debug_log("Device %u CFI Flash density %u Mbit is not supported", pos + 1, info.density);
-    if (!m_quiet) post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(pos + 1)));
+    if (!m_quiet) post_pfl(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(pos + 1)));
     *ok = false;
     return;
   }
@@ -570,7 +570,7 @@ void PGME_PFL_ALGORITHM::match_known_part(std::uint32_t pos, std::uint32_t locat
   info.max_program_time = 400;
   info.check_program_status = 0;
   info.name = intel ? "Generic INTEL device" : "Generic AMD device";
-  if (!m_quiet) post(make_msg_IPGME_JBI_DUMMY_MESSAGE("Using default flash programming values"));
+  if (!m_quiet) post_pfl(make_msg_IPGME_JBI_DUMMY_MESSAGE("Using default flash programming values"));
   if (m_paired_devices) *plausible = false;
   (void)ok;
 }
@@ -611,7 +611,7 @@ void PGME_PFL_ALGORITHM::trace_flash(std::uint32_t pos, std::uint32_t location) 
   const CFI_QUERY& cfi = *m_cfi_query[location];
   const unsigned device_number = pos + 1;
   if (!m_quiet)
-    post(make_msg_IPGME_JBI_DUMMY_MESSAGE(format("Device %u CFI Flash %u is %s (%u bits data bus)", device_number,
+    post_pfl(make_msg_IPGME_JBI_DUMMY_MESSAGE(format("Device %u CFI Flash %u is %s (%u bits data bus)", device_number,
                                                  location + 1, info.name.c_str(), info.data_width)
                                               .c_str()));
   pgme_debug_log("Device %u CFI Flash device name = %s", device_number, info.name.c_str());
@@ -665,7 +665,7 @@ std::vector<std::uint32_t> PGME_PFL_ALGORITHM::device_instruction_codes() const 
 
 std::uint32_t PGME_PFL_ALGORITHM::count_cfi_flash(std::uint32_t position) {
   m_loader_found = false;
-  select_devices(kAll, kAllOps, position, false, false);
+  select_devices(kPflAll, kAllOps, position, false, false);
   if (discover_loader(position, false) && m_node_open) {
     m_flash_index = 0;
     m_flash_count = read_flash_count();

@@ -14,14 +14,14 @@
 namespace pgme_pfl {
 
 
-inline constexpr const char* kSource = "pgm/pgme/pgme_pfl_algorithm";
+inline constexpr const char* kPflSource = "pgm/pgme/pgme_pfl_algorithm";
 inline constexpr std::uint32_t kAllOps = 0xFFFFFFFFu;
-inline constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kPflAll = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kRawQueryBytes = 576;
 inline constexpr std::uint32_t kReadbackWindow = 8192;
 inline constexpr std::uint32_t kCrcWindow = 2048;
 inline constexpr std::uint32_t kExamineChunk = 8192;
-inline constexpr std::uint32_t kLockTimeoutMs = 10000;
+inline constexpr std::uint32_t kPflLockTimeoutMs = 10000;
 
 // Node instructions.
 inline constexpr std::uint32_t kIrControl = 0x11;
@@ -68,7 +68,7 @@ SETTINGS& settings();
 
 inline bool enhanced_mode() { return settings().loader_version >= 5 && !settings().default_mode; }
 
-inline void post(MSG_BASE* msg) {
+inline void post_pfl(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
@@ -76,7 +76,7 @@ inline void post(MSG_BASE* msg) {
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // A progress line of the loader ("Programming status: ...").
-inline void post_status(const std::string& text) { post(make_msg_IPGME_JBI_MESSAGE(text.c_str())); }
+inline void post_status(const std::string& text) { post_pfl(make_msg_IPGME_JBI_MESSAGE(text.c_str())); }
 
 inline std::uint32_t mbit(std::uint64_t bits) { return static_cast<std::uint32_t>(bits >> 20); }
 

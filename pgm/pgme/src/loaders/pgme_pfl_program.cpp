@@ -106,7 +106,7 @@ std::uint32_t PGME_PFL_ALGORITHM::intel_status_result(std::uint64_t word, bool r
     const bool error = ((word >> bit) & 1u) != 0 || (m_paired_devices && ((word >> (bit + 16)) & 1u) != 0);
     result = error ? (program ? 2 : 3) : 0;
     if (error && report)
-      post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(program ? "Program" : "Erase",
+      post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(program ? "Program" : "Erase",
                                                        static_cast<int>(m_message_position + 1)));
   }
   if (result != 0) (void)write_data(0x50);
@@ -161,7 +161,7 @@ std::uint32_t PGME_PFL_ALGORITHM::poll_status_amd(std::uint32_t time_us, bool pr
       if (read_word(&word) && ((word >> 8) & 1u) != 0) return 0;
     }
   }
-  if (report) post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(program ? "Program" : "Erase", 1));
+  if (report) post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE(program ? "Program" : "Erase", 1));
   return 1;
 }
 
@@ -173,12 +173,12 @@ std::uint32_t PGME_PFL_ALGORITHM::erase_block() {
     const std::uint32_t wait = attempt == 0 ? kEraseWaitFirstUs : kEraseWaitSecondUs;
     const bool second = attempt == 1;
     if (info.command_set == CMD_INTEL) {
-      bool ok = write_address(kAll, kIrAddress);
+      bool ok = write_address(kPflAll, kIrAddress);
       if (m_intel_block_lock) ok = ok && write_data(0x60) && write_data(0xD0);
       if (!ok) return status;
       if (m_intel_variant) {
         (void)write_command(0x55, 0x20);
-        (void)write_address(kAll, kIrAddress);
+        (void)write_address(kPflAll, kIrAddress);
         (void)write_data(0xD0);
         status = wait_status_intel(kEraseWaitVariantUs, false, second);
       } else {
@@ -187,7 +187,7 @@ std::uint32_t PGME_PFL_ALGORITHM::erase_block() {
       }
     } else if (info.command_set == CMD_AMD) {
       const bool ok = write_command(0x555, 0xAA) && write_command(0x2AA, 0x55) && write_command(0x555, 0x80) &&
-                      write_command(0x555, 0xAA) && write_command(0x2AA, 0x55) && write_address(kAll, kIrAddress) &&
+                      write_command(0x555, 0xAA) && write_command(0x2AA, 0x55) && write_address(kPflAll, kIrAddress) &&
                       write_data(0x30);
       if (!ok) return status;
       status = poll_status_amd(wait, false, second);
@@ -235,7 +235,7 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
     program_length = std::min(program_length, *block_length);
   }
   if (intel && word_mode) {
-    if (m_intel_block_lock) ok = write_address(kAll, kIrAddress) && write_data(0x60) && write_data(0xD0);
+    if (m_intel_block_lock) ok = write_address(kPflAll, kIrAddress) && write_data(0x60) && write_data(0xD0);
   } else if (!intel && word_mode) {
     ok = write_command(0x555, 0xAA) && write_command(0x2AA, 0x55) && write_command(0x555, 0x20);
   } else if (!intel) {
@@ -245,12 +245,12 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
 
   bool done = false;
   for (std::uint32_t retry = 0;;) {
-    ok = write_address(kAll, kIrAddress);
+    ok = write_address(kPflAll, kIrAddress);
     if (!word_mode && ok) {
       if (!intel)
         ok = write_data(0x25);
       else if (m_intel_variant)
-        ok = write_command(0xAA, 0xE8) && write_address(kAll, kIrAddress);
+        ok = write_command(0xAA, 0xE8) && write_address(kPflAll, kIrAddress);
       else
         ok = write_data(0xE8);
       if (ok) ok = write_data(program_length / word_bytes - 1);
@@ -297,7 +297,7 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
         // A failed program holds the flash until it is reset to the array.
         ok = write_data(0xF0);
         if (last_try)
-          post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kAll ? 1 : position + 1)));
+          post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kPflAll ? 1 : position + 1)));
       }
     } else if (info.check_program_status != 0) {
       if (intel && (!m_intel_variant || m_intel_block_lock) &&
@@ -312,7 +312,7 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
           const std::uint32_t mask = info.data_width >= 32 ? 0xFFFFFFFFu : (1u << info.data_width) - 1u;
           *status = (static_cast<std::uint32_t>(word >> 1) & mask) == last_word ? 0 : 2;
           if (*status != 0 && last_try)
-            post(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kAll ? 1 : position + 1)));
+            post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kPflAll ? 1 : position + 1)));
         }
       }
     }
@@ -347,7 +347,7 @@ bool PGME_PFL_ALGORITHM::write_block_intel_buffered(std::uint32_t position, std:
   *block_length = std::min(*block_length, info.buffer_size);
   program_length = std::min(program_length, *block_length);
   const std::uint32_t word_bytes = info.data_width / 8;
-  bool ok = write_address(kAll, kIrAddress) && write_data(0x60) && write_data(0xD0) && write_data(0xE9) &&
+  bool ok = write_address(kPflAll, kIrAddress) && write_data(0x60) && write_data(0xD0) && write_data(0xE9) &&
             write_data(program_length / word_bytes - 1);
   for (std::uint32_t sent = 0; ok && sent < program_length; sent += word_bytes)
     ok = scan_data_words(position, address + sent, program_length <= sent + word_bytes, nullptr);
@@ -357,7 +357,7 @@ bool PGME_PFL_ALGORITHM::write_block_intel_buffered(std::uint32_t position, std:
 std::uint32_t PGME_PFL_ALGORITHM::legacy_block_loop(std::uint32_t position, bool program, bool buffered) {
   const std::uint32_t op_mask = program ? 1u : 0x81u;
   reset_progress();
-  select_devices(kAll, op_mask, position, false, false);
+  select_devices(kPflAll, op_mask, position, false, false);
   const std::uint32_t total = largest_image(position, "(SizeBiggestDevice_bit % 8) == 0");
   if (buffered)
     for (const PGM_CHAIN_ELEMENT* element : *m_chain)
@@ -377,7 +377,7 @@ std::uint32_t PGME_PFL_ALGORITHM::legacy_block_loop(std::uint32_t position, bool
     std::uint32_t program_length = 0;
     std::uint32_t tail = 0;
     std::uint32_t next_boundary = 0;
-    select_devices(kAll, op_mask, position, false, false);
+    select_devices(kPflAll, op_mask, position, false, false);
     for (PGM_CHAIN_ELEMENT* element : *m_chain) {
       if (!in_range(element, position)) continue;
       const std::uint32_t pos = element->get_position();
@@ -401,7 +401,7 @@ std::uint32_t PGME_PFL_ALGORITHM::legacy_block_loop(std::uint32_t position, bool
         }
         m_word_address[pos] = address / 2;
       } else {
-        m_word_address[pos] = kAll;
+        m_word_address[pos] = kPflAll;
       }
     }
     if (!select_devices(address, op_mask, position, false, false)) {

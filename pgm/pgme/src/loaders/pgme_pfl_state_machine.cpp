@@ -92,7 +92,7 @@ std::uint32_t PGME_PFL_ALGORITHM::erase_program_state_machine(std::uint32_t posi
   FLASH_INFO& info = current();
   if (info.max_program_time == 0) info.max_program_time = 2 * info.typical_program_time;
   if (!program) {
-    select_devices(kAll, 0x81, position, false, false);
+    select_devices(kPflAll, 0x81, position, false, false);
     pgme_debug_log("exiting state-machine-mode");
     return 0;
   }
@@ -166,7 +166,7 @@ bool PGME_PFL_ALGORITHM::state_machine_status(std::uint32_t units, bool* error, 
 std::uint32_t PGME_PFL_ALGORITHM::state_machine_program(std::uint32_t position, bool performance) {
   const FLASH_INFO& info = current();
   reset_progress();
-  select_devices(kAll, 1, position, false, false);
+  select_devices(kPflAll, 1, position, false, false);
   const std::uint32_t total = largest_image(position, "(sec_device_size_bit % 8) == 0");
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)
     if (in_range(element, position) && is_active(element->get_position()))
@@ -206,7 +206,7 @@ std::uint32_t PGME_PFL_ALGORITHM::state_machine_program(std::uint32_t position, 
     std::uint32_t attempt = 1;
     bool block_ended = false;
     while (ok && !block_ended) {
-      select_devices(kAll, 1, position, false, false);
+      select_devices(kPflAll, 1, position, false, false);
       const std::uint32_t next_boundary = get_next_block_address(*cfi, block_start);
       const std::uint32_t block_size = get_block_size(*cfi, block_start);
       std::int64_t remaining = 0;
@@ -216,7 +216,7 @@ std::uint32_t PGME_PFL_ALGORITHM::state_machine_program(std::uint32_t position, 
         const std::uint32_t pos = element->get_position();
         if (pos >= m_word_address.size()) continue;
         if (!is_active(pos)) {
-          m_word_address[pos] = kAll;
+          m_word_address[pos] = kPflAll;
           continue;
         }
         const std::uint32_t count = data_bytes(element_image(element), block_start, block_size);
@@ -290,7 +290,7 @@ std::uint32_t PGME_PFL_ALGORITHM::state_machine_program(std::uint32_t position, 
         if (!ok) break;
         post_status(format("%s flash memory at byte address 0x%08X", reprogram ? "reprogramming" : "programming",
                            address));
-        ok = write_address(kAll, kSmAddress) && load_ir(kSmRun);
+        ok = write_address(kPflAll, kSmAddress) && load_ir(kSmRun);
         if (!ok) break;
 
         std::uint32_t units = 0;
@@ -357,7 +357,7 @@ std::uint32_t PGME_PFL_ALGORITHM::state_machine_program(std::uint32_t position, 
     }
   }
 
-  select_devices(kAll, 1, position, false, false);
+  select_devices(kPflAll, 1, position, false, false);
   pgme_debug_log("exiting state-machine-mode");
   if (!ok) {
     report_address_progress(address, total);

@@ -23,16 +23,16 @@ using namespace pgme_qpfl;
 
 namespace pgme_qpfl {
 
-void post(MSG_BASE* msg) {
+void post_qpfl(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
 
-[[noreturn]] void internal_error(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kSource, line);
+[[noreturn]] void internal_error_qpfl(const char* condition, int line) {
+  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kQpflSource, line);
 }
 
-std::uint64_t now_s() { return static_cast<std::uint64_t>(gen_get_time_sec()); }
+std::uint64_t now_s_qpfl() { return static_cast<std::uint64_t>(gen_get_time_sec()); }
 
 }  // namespace pgme_qpfl
 
@@ -69,12 +69,12 @@ void PGME_QPFL_ALGORITHM::allocate_device_info() {
 }
 
 void PGME_QPFL_ALGORITHM::reset_device_info() {
-  if (!m_device_info) internal_error("m_device_info != NULL", 2090);
+  if (!m_device_info) internal_error_qpfl("m_device_info != NULL", 2090);
   for (std::uint32_t i = 0; i < chain_size(); ++i) m_device_info[i] = QPFL_DEVICE_INFO();
 }
 
 void PGME_QPFL_ALGORITHM::free_child_mask_info() {
-  if (!m_device_info) internal_error("m_device_info != NULL", 940);
+  if (!m_device_info) internal_error_qpfl("m_device_info != NULL", 940);
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     m_device_info[i].child_mask_info.clear();
     m_device_info[i].child_count = 0;
@@ -105,15 +105,15 @@ void PGME_QPFL_ALGORITHM::find_active_index() {
   bool found_active_device = false;
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     if (!m_device_states[i].active()) continue;
-    if (found_active_device) internal_error("!found_active_device", 2127);
+    if (found_active_device) internal_error_qpfl("!found_active_device", 2127);
     found_active_device = true;
     m_active_index = i;
   }
-  if (!found_active_device) internal_error("found_active_device", 2143);
+  if (!found_active_device) internal_error_qpfl("found_active_device", 2143);
 }
 
 const QSPI_FLASH_DEVICE& PGME_QPFL_ALGORITHM::row(std::uint32_t position, int line) const {
-  if (!m_device_info || m_device_info[position].flash_index == kAll) internal_error("flash_index != UINT(-1)", line);
+  if (!m_device_info || m_device_info[position].flash_index == kQpflAll) internal_error_qpfl("flash_index != UINT(-1)", line);
   return qspi_flash_devices[m_device_info[position].flash_index];
 }
 
@@ -134,7 +134,7 @@ std::uint32_t PGME_QPFL_ALGORITHM::image_bytes(const PGM_CHAIN_ELEMENT* element)
 std::uint32_t PGME_QPFL_ALGORITHM::image_bytes_whole(const PGM_CHAIN_ELEMENT* element, int line) const {
   const PGM_DEVICE* child = element->get_sec_device(0);
   const std::uint64_t bits = child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_device_bit_count();
-  if (bits % 8 != 0) internal_error("(asc_bit_count % 8) == 0", line);
+  if (bits % 8 != 0) internal_error_qpfl("(asc_bit_count % 8) == 0", line);
   return static_cast<std::uint32_t>(bits / 8);
 }
 
@@ -196,7 +196,7 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
     if (prompt) prompt->prompt();
     return false;
   }
-  (void)select_devices(0, kAll, kAll, 0);
+  (void)select_devices(0, kQpflAll, kQpflAll, 0);
 
   bool discovery_ok = true;
   const char* hardware_name = nullptr;
@@ -214,7 +214,7 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
                                                    pgme_loader_node_type(PGME_LOADER_QUAD_SPI), filter, &node);
       if (node.hub_open) (void)sld_hub_close(node.hub);
       if (code != SLD_OK || !node.found) {
-        post(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
+        post_qpfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
         discovery_ok = false;
         break;
       }
@@ -225,7 +225,7 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
         have_first = true;
         first = version;
       } else if (version != first) {
-        post(make_msg_EPGME_SFL_VERSION_INCONSISTENCE());
+        post_qpfl(make_msg_EPGME_SFL_VERSION_INCONSISTENCE());
         discovery_ok = false;
       }
     }
@@ -235,13 +235,13 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
     if (!m_device_states[p].active()) continue;
     PGM_CHAIN_ELEMENT* element = (*m_chain)[p];
     if (element->get_bitfield() == nullptr || element->get_bitfield()->get_sec_base_address() == nullptr)
-      internal_error("element->get_bitfield()->get_sec_base_address() != NULL", 260);
+      internal_error_qpfl("element->get_bitfield()->get_sec_base_address() != NULL", 260);
     const PGM_DEVICE* child = element->get_sec_device(0);
-    if (child == nullptr || child->get_pcf_info() == nullptr) internal_error("device->get_pcf_info() != NULL", 262);
+    if (child == nullptr || child->get_pcf_info() == nullptr) internal_error_qpfl("device->get_pcf_info() != NULL", 262);
     const std::uint64_t size =
         child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_device_bit_count();
     if (size != element->get_bitfield()->get_sec_bit_size())
-      internal_error("size == element->get_bitfield()->get_sec_bit_size()", 267);
+      internal_error_qpfl("size == element->get_bitfield()->get_sec_bit_size()", 267);
   }
   if (!discovery_ok) return false;
 
@@ -254,8 +254,8 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
     m_open_count = 1;
   }
   if (!open) return false;
-  const std::uint32_t id = check_silicon_id(kAll);
-  if (id == 0 || id == kAll) {
+  const std::uint32_t id = check_silicon_id(kQpflAll);
+  if (id == 0 || id == kQpflAll) {
     const JLK_ERROR unlocked = jlk_unlock(opened);
     if (unlocked != JLK_OK) pgme_report_jlk_error(unlocked);
     return false;
@@ -299,7 +299,7 @@ std::uint32_t PGME_QPFL_ALGORITHM::build_tdi(const std::vector<PGM_BIT_ARRAY*>& 
                                              std::unique_ptr<std::uint8_t[]>* buffer) {
   std::uint32_t dst_index = 0;
   const std::uint32_t n_tdi_bits = pgme_scan_build_tdi(arrays, buffer, &dst_index);
-  if (dst_index != n_tdi_bits) internal_error("dst_index == n_tdi_bits", 6221);
+  if (dst_index != n_tdi_bits) internal_error_qpfl("dst_index == n_tdi_bits", 6221);
   return n_tdi_bits;
 }
 
@@ -307,12 +307,12 @@ std::uint32_t PGME_QPFL_ALGORITHM::build_tdi_tdo(const std::vector<PGM_BIT_ARRAY
                                                  const std::vector<PGM_BIT_ARRAY*>& tdo,
                                                  std::unique_ptr<std::uint8_t[]>* tdi_buffer,
                                                  std::unique_ptr<std::uint8_t[]>* tdo_buffer) {
-  if (tdi.size() != tdo.size()) internal_error("tdi_bav.size() == tdo_bav.size()", 6233);
+  if (tdi.size() != tdo.size()) internal_error_qpfl("tdi_bav.size() == tdo_bav.size()", 6233);
   const std::uint32_t n_tdo_bits = pgme_scan_bits(tdo);
-  if (pgme_scan_bits(tdi) != n_tdo_bits) internal_error("n_tdi_bits == n_tdo_bits", 6251);
+  if (pgme_scan_bits(tdi) != n_tdo_bits) internal_error_qpfl("n_tdi_bits == n_tdo_bits", 6251);
   std::uint32_t dst_index = 0;
   const std::uint32_t n_tdi_bits = pgme_scan_build_tdi(tdi, tdi_buffer, &dst_index);
-  if (dst_index != n_tdi_bits) internal_error("dst_index == n_tdi_bits", 6287);
+  if (dst_index != n_tdi_bits) internal_error_qpfl("dst_index == n_tdi_bits", 6287);
   tdo_buffer->reset(new std::uint8_t[(n_tdo_bits + 7) / 8 + 1]());
   return n_tdi_bits;
 }
@@ -321,13 +321,13 @@ void PGME_QPFL_ALGORITHM::split_tdo(const std::uint8_t* capture, std::uint32_t n
                                     const std::vector<PGM_BIT_ARRAY*>& tdo, std::uint32_t leading,
                                     std::uint32_t trailing, std::uint32_t skip) {
   if (pgme_scan_split_tdo(capture, n_bits, tdo, leading, skip) - trailing != 0)
-    internal_error("(n_bits - src_index - trailer) == 0", 4801);
+    internal_error_qpfl("(n_bits - src_index - trailer) == 0", 4801);
 }
 
 void PGME_QPFL_ALGORITHM::encode_command(std::uint8_t opcode, PGM_BIT_ARRAY* frame, std::uint32_t n_bits,
                                          std::uint32_t value) {
-  if (n_bits % 8 != 0) internal_error("(n_bits_to_copy % 8) == 0", 5853);
-  if (frame == nullptr) internal_error("write_ptr != NULL", 5854);
+  if (n_bits % 8 != 0) internal_error_qpfl("(n_bits_to_copy % 8) == 0", 5853);
+  if (frame == nullptr) internal_error_qpfl("write_ptr != NULL", 5854);
   for (std::uint32_t i = 0; i < 8; ++i)
     if ((opcode >> (7 - i)) & 1u) frame->set(i, true);
   for (std::uint32_t i = 0; i < n_bits; ++i)
@@ -420,7 +420,7 @@ bool PGME_QPFL_ALGORITHM::read_hub_info() {
   const std::uint8_t type = pgme_loader_node_type(PGME_LOADER_QUAD_SPI);
   const int filter = node_index_filter();
   for (std::uint32_t p = 0; p < chain_size(); ++p) {
-    if (!m_name_query) (void)select_devices(0, p, kAll, 0);
+    if (!m_name_query) (void)select_devices(0, p, kQpflAll, 0);
     if (!m_device_states[p].active()) continue;
     if (!load_chain_ir(PGM_INSTR_USER0, false)) return false;
     std::vector<PGM_BIT_ARRAY> zero;
@@ -446,7 +446,7 @@ bool PGME_QPFL_ALGORITHM::read_hub_info() {
 
 bool PGME_QPFL_ALGORITHM::wait_for_flash_grant() {
   std::vector<bool> recorded(chain_size(), false);
-  if (!m_name_query) (void)select_devices(0, kAll, kAll, 0);
+  if (!m_name_query) (void)select_devices(0, kQpflAll, kQpflAll, 0);
   if (!load_chain_ir(PGM_INSTR_USER0, false)) return false;
   std::vector<PGM_BIT_ARRAY> tdi, tdo;
   std::vector<std::uint32_t> widths(chain_size(), 1);
@@ -468,14 +468,14 @@ bool PGME_QPFL_ALGORITHM::wait_for_flash_grant() {
   std::vector<PGM_BIT_ARRAY*> in, out;
   for (PGM_BIT_ARRAY& a : tdi) in.push_back(&a);
   for (PGM_BIT_ARRAY& a : tdo) out.push_back(&a);
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_qpfl();
   for (;;) {
     std::unique_ptr<std::uint8_t[]> tdi_buffer, tdo_buffer;
     const std::uint32_t n_bits = build_tdi_tdo(in, out, &tdi_buffer, &tdo_buffer);
     if (!pgme_scan_access_dr(handle(), n_bits, tdi_buffer.get(), tdo_buffer.get())) return false;
     std::uint32_t total_bit_count = 0;
     for (std::uint32_t w : widths) total_bit_count += w;
-    if (total_bit_count != n_bits) internal_error("total_bit_count == n_bits", 1169);
+    if (total_bit_count != n_bits) internal_error_qpfl("total_bit_count == n_bits", 1169);
     std::vector<bool> granted(chain_size(), true);
     bool all = true;
     std::uint32_t at = 0;
@@ -487,29 +487,29 @@ bool PGME_QPFL_ALGORITHM::wait_for_flash_grant() {
       if (!m_device_states[k].active()) continue;
       granted[k] = (status & 0x80u) != 0;
       if (!granted[k]) {
-        if (recorded[k]) internal_error("!get_device_count[device_index]", 1222);
+        if (recorded[k]) internal_error_qpfl("!get_device_count[device_index]", 1222);
         all = false;
         continue;
       }
       const std::uint32_t dev_count = (status >> 1) & 31u;
       const bool trimode = (status & 0x40u) != 0;
       if (dev_count != 1 && dev_count != 2 && dev_count != 4 && dev_count != 8)
-        internal_error("dev_count == 1 || dev_count == 2 || dev_count == 4 || dev_count == 8", 1206);
+        internal_error_qpfl("dev_count == 1 || dev_count == 2 || dev_count == 4 || dev_count == 8", 1206);
       if (!recorded[k]) {
         recorded[k] = true;
         m_device_info[k].device_count = static_cast<std::uint8_t>(dev_count);
         m_device_info[k].is_trimode = trimode;
       } else {
         if (m_device_info[k].device_count != dev_count)
-          internal_error("m_device_info[device_index].device_count == dev_count", 1210);
+          internal_error_qpfl("m_device_info[device_index].device_count == dev_count", 1210);
         if (m_device_info[k].is_trimode != trimode)
-          internal_error("m_device_info[device_index].is_trimode == trimode", 1211);
+          internal_error_qpfl("m_device_info[device_index].is_trimode == trimode", 1211);
       }
     }
     if (all) return true;
-    if (now_s() - start > 5) {
+    if (now_s_qpfl() - start > 5) {
       for (std::uint32_t k = 0; k < chain_size(); ++k)
-        if (!granted[k]) post(make_msg_EPGME_SFL_GRANTED_FAILED(static_cast<int>(k + 1)));
+        if (!granted[k]) post_qpfl(make_msg_EPGME_SFL_GRANTED_FAILED(static_cast<int>(k + 1)));
       return false;
     }
   }
@@ -522,7 +522,7 @@ void PGME_QPFL_ALGORITHM::command_frames(std::uint8_t opcode, std::uint32_t n_bi
                                          std::vector<PGM_BIT_ARRAY>* tdi, std::vector<PGM_BIT_ARRAY>* tdo,
                                          std::uint32_t* leading, std::uint32_t* trailing) {
   fields(kCommandFrameBits, tdi, tdo, leading, trailing);
-  if (get_total_active() == 0) internal_error("n_tdi > this->device_chain().size()", __LINE__);
+  if (get_total_active() == 0) internal_error_qpfl("n_tdi > this->device_chain().size()", __LINE__);
   for (PGM_BIT_ARRAY& frame : *tdi)
     if (frame.n_bits() > 1) encode_command(opcode, &frame, n_bits, value);
 }
@@ -555,7 +555,7 @@ bool PGME_QPFL_ALGORITHM::bulk_erase_command() {
   std::uint8_t opcode = 0x60;
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     if (!m_device_states[i].active()) continue;
-    if (!m_device_info || m_device_info[i].flash_index == kAll) internal_error("flash_index != UINT(-1)", 518);
+    if (!m_device_info || m_device_info[i].flash_index == kQpflAll) internal_error_qpfl("flash_index != UINT(-1)", 518);
     opcode = row(i, 518).bulk_erase_c7 == 1 ? 0xC7 : 0x60;
   }
   return one_byte_command(opcode, false);
@@ -643,18 +643,18 @@ bool PGME_QPFL_ALGORITHM::read_flash_id(std::uint32_t selector, bool compare) {
 
 bool PGME_QPFL_ALGORITHM::write_register_multi_io(std::uint8_t opcode, std::uint32_t n_bits, std::uint32_t value,
                                                   std::uint32_t width) {
-  if (width != 2 && width != 4) internal_error("mode == 2 || mode == 4", 1653);
+  if (width != 2 && width != 4) internal_error_qpfl("mode == 2 || mode == 4", 1653);
   const std::uint32_t c = 8 / width;
   const std::uint32_t total_clock = n_bits / width + 2 * c + 3;
-  if (total_clock < 9) internal_error("total_clock >= 9", 1656);
-  if (n_bits > 32) internal_error("count <= 32", __LINE__);
+  if (total_clock < 9) internal_error_qpfl("total_clock >= 9", 1656);
+  if (n_bits > 32) internal_error_qpfl("count <= 32", __LINE__);
   const std::vector<std::uint8_t> words = pgme_pin_words(opcode, n_bits, value, width);
-  if (words[c + 1] != 0x1F) internal_error("data[data_opcode_start] == 0x1F", 1676);
-  if (total_clock != words.size()) internal_error("total_clock == data_opcode_start", 1705);
+  if (words[c + 1] != 0x1F) internal_error_qpfl("data[data_opcode_start] == 0x1F", 1676);
+  if (total_clock != words.size()) internal_error_qpfl("total_clock == data_opcode_start", 1705);
   for (std::size_t k = 0; k < words.size(); ++k) {
     std::vector<PGM_BIT_ARRAY> tdi;
     fields(5, &tdi, nullptr, nullptr, nullptr);
-    if (get_total_active() == 0) internal_error("n_tdi > this->device_chain().size()", __LINE__);
+    if (get_total_active() == 0) internal_error_qpfl("n_tdi > this->device_chain().size()", __LINE__);
     for (PGM_BIT_ARRAY& f : tdi)
       if (f.n_bits() == 5) f.copy(words[k], 5);
     if (k == 0 && (!load_loader_instruction(kPinWords, false) || !load_chain_ir(PGM_INSTR_USER1, false)))
@@ -667,7 +667,7 @@ bool PGME_QPFL_ALGORITHM::write_register_multi_io(std::uint8_t opcode, std::uint
 
 bool PGME_QPFL_ALGORITHM::leave_loader() {
   const bool result = load_chain_ir(PGM_INSTR_USER1, true);
-  if (!m_name_query) (void)select_devices(0, kAll, kAll, 0);
+  if (!m_name_query) (void)select_devices(0, kQpflAll, kQpflAll, 0);
   const bool left = load_loader_instruction(kLeave, false);
   return result && left;
 }
@@ -677,7 +677,7 @@ bool PGME_QPFL_ALGORITHM::leave_loader() {
 
 bool PGME_QPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t position, std::uint32_t op,
                                          std::uint32_t) {
-  if (m_per_device_mode && position == kAll) internal_error("device_index != DEFAULT_STATE", __LINE__);
+  if (m_per_device_mode && position == kQpflAll) internal_error_qpfl("device_index != DEFAULT_STATE", __LINE__);
   bool any = false;
   // Bits 0-2 and 4-7 of the first state byte and 0-5 of the second.
   constexpr std::uint16_t kCleared = 0x3FF7;
@@ -686,11 +686,11 @@ bool PGME_QPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t po
     PGME_ALG_OP_MASK& st = m_device_states[idx];
     st.bits = static_cast<std::uint16_t>(st.bits & ~kCleared);
     if ((element->get_flags() & kLoaderFlags) == 0) continue;
-    if (element->get_n_children() < 1) internal_error("element->get_n_children() >= 1", __LINE__);
+    if (element->get_n_children() < 1) internal_error_qpfl("element->get_n_children() >= 1", __LINE__);
     const PGM_DEVICE* sec = element->get_sec_device(0);
     if (sec == nullptr || !m_family_mask->test(sec->get_user_family_type())) continue;
-    if (position != kAll && position != idx) continue;
-    if (op == kAll) {
+    if (position != kQpflAll && position != idx) continue;
+    if (op == kQpflAll) {
       st.set_flag(0, true);
       st.set_flag(1, true);
       st.set_flag(2, true);
@@ -699,7 +699,7 @@ bool PGME_QPFL_ALGORITHM::select_devices(std::uint32_t address, std::uint32_t po
     }
     bool selected = false;
     const std::uint32_t size = image_bytes(element);
-    if (address == kAll) {
+    if (address == kQpflAll) {
       std::uint32_t count = 0;
       int first = -1;
       for (std::uint32_t k = 0; k < element->get_n_children() && first < 0; ++k)
@@ -760,7 +760,7 @@ void PGME_QPFL_ALGORITHM::record_accidental_erase(std::uint32_t position, std::u
     if (s <= address && e <= last)
       child.front_erased = {true, address, e};
     else if (s < address && e > last)
-      internal_error("Impossible logic", __LINE__);
+      internal_error_qpfl("Impossible logic", __LINE__);
     else if (e > last)
       child.end_erased = {true, s, address + length};
     else

@@ -167,11 +167,11 @@ bool PGME_QPFL_ALGORITHM::configure_numonyx(bool after_identification) {
 
 std::uint32_t PGME_QPFL_ALGORITHM::check_silicon_id(std::uint32_t) {
   allocate_device_info();
-  if (!read_hub_info() || !wait_for_flash_grant()) return kAll;
+  if (!read_hub_info() || !wait_for_flash_grant()) return kQpflAll;
   std::uint32_t count = 0;
   bool ok = true;
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
-    (void)select_devices(kAll, p, kAll, 0);
+    (void)select_devices(kQpflAll, p, kQpflAll, 0);
     if (!m_device_states[p].active()) continue;
     const std::string name = identify_flash();
     if (name.empty()) {
@@ -182,7 +182,7 @@ std::uint32_t PGME_QPFL_ALGORITHM::check_silicon_id(std::uint32_t) {
     const PGM_DEVICE* child = element->get_sec_device(0);
     const std::uint64_t image = child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_device_bit_count();
     if (image > get_total_density_bits(p)) {
-      post(make_msg_EPGME_QPFL_POF_SIZE_MISMATCH(static_cast<int>(image >> 20),
+      post_qpfl(make_msg_EPGME_QPFL_POF_SIZE_MISMATCH(static_cast<int>(image >> 20),
                                                  static_cast<int>(get_total_density_bits(p) >> 20)));
       ok = false;
     } else {
@@ -228,7 +228,7 @@ std::string PGME_QPFL_ALGORITHM::detect_flash_name(std::uint32_t device_index) {
 std::uint32_t PGME_QPFL_ALGORITHM::get_total_active() const {
   std::uint32_t result = 0;
   for (std::uint32_t i = 0; i < chain_size(); ++i) result += m_device_states[i].active() ? 1 : 0;
-  if (result != 0 && result != 1) internal_error("result == 0 || result == 1", __LINE__);
+  if (result != 0 && result != 1) internal_error_qpfl("result == 0 || result == 1", __LINE__);
   return result;
 }
 
@@ -249,7 +249,7 @@ void PGME_QPFL_ALGORITHM::restore_active_devices(const std::vector<std::uint8_t>
 std::uint32_t PGME_QPFL_ALGORITHM::active_position() const {
   for (std::uint32_t i = 0; i < chain_size(); ++i)
     if (m_device_states[i].active()) return i;
-  return kAll;
+  return kQpflAll;
 }
 
 // ---------------------------------------------------------------------------
@@ -279,7 +279,7 @@ int PGME_QPFL_ALGORITHM::read_status_register() {
 }
 
 int PGME_QPFL_ALGORITHM::check_status_register() {
-  if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
+  if (get_total_active() != 1) internal_error_qpfl("this->get_total_active() == 1", __LINE__);
   if (!set_loader_control(2) || !send_read_status()) return -1;
   int r = read_status_register();
   if (r == 0) {
@@ -306,10 +306,10 @@ bool PGME_QPFL_ALGORITHM::write_status_register() {
 }
 
 int PGME_QPFL_ALGORITHM::check_config_register() {
-  if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
+  if (get_total_active() != 1) internal_error_qpfl("this->get_total_active() == 1", __LINE__);
   find_active_index();
   const QSPI_FLASH_DEVICE& d = row(m_active_index, __LINE__);
-  if (d.config_read_bits != 8) internal_error("get_read_cfg_size(m_active_index) == 8", __LINE__);
+  if (d.config_read_bits != 8) internal_error_qpfl("get_read_cfg_size(m_active_index) == 8", __LINE__);
   if (!set_loader_control(1)) return -1;
   std::vector<PGM_BIT_ARRAY> tdi, tdo;
   std::uint32_t leading = 0, trailing = 0;
@@ -389,12 +389,12 @@ bool PGME_QPFL_ALGORITHM::read_busy_bit() {
 }
 
 bool PGME_QPFL_ALGORITHM::is_ready() {
-  if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
+  if (get_total_active() != 1) internal_error_qpfl("this->get_total_active() == 1", __LINE__);
   return send_read_status() && read_busy_bit();
 }
 
 bool PGME_QPFL_ALGORITHM::wait_until_ready(std::uint32_t timeout_s, bool show_progress) {
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_qpfl();
   const std::vector<std::uint8_t> pending = save_active_devices();
   std::vector<bool> done(chain_size());
   for (std::uint32_t i = 0; i < chain_size(); ++i) done[i] = pending[i] == 0;
@@ -411,7 +411,7 @@ bool PGME_QPFL_ALGORITHM::wait_until_ready(std::uint32_t timeout_s, bool show_pr
       if (show_progress && polling) set_percent_complete(100);
       break;
     }
-    const std::uint64_t elapsed = now_s() - start;
+    const std::uint64_t elapsed = now_s_qpfl() - start;
     if (elapsed > timeout_s) {
       timed_out = true;
       pgme_debug_log("timeout");

@@ -7,10 +7,10 @@
 
 namespace pgme_qpfl {
 
-constexpr const char* kSource = "pgm/pgme/pgme_qpfl_algorithm";
-constexpr const char* kOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
-constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+constexpr const char* kQpflSource = "pgm/pgme/pgme_qpfl_algorithm";
+constexpr const char* kQpflOwnerName = "Xandel Programmer";
+constexpr std::uint32_t kQpflLockTimeoutMs = 10000;
+constexpr std::uint32_t kQpflAll = 0xFFFFFFFFu;
 constexpr std::uint32_t kCommandFrameBits = 49;
 constexpr std::uint32_t kPageFrameBits = 268;
 constexpr std::uint32_t kFrameBytes = 33;
@@ -35,8 +35,8 @@ enum : std::uint32_t {
   kLeave = 255,
 };
 
-void post(MSG_BASE* msg);
-[[noreturn]] void internal_error(const char* condition, int line);
-std::uint64_t now_s();
+void post_qpfl(MSG_BASE* msg);
+[[noreturn]] void internal_error_qpfl(const char* condition, int line);
+std::uint64_t now_s_qpfl();
 
 }  // namespace pgme_qpfl

@@ -21,14 +21,14 @@ using namespace pgme_qpfl;
 // Erase.
 
 bool PGME_QPFL_ALGORITHM::erase(std::uint32_t) {
-  post(make_msg_IPGME_PERFORMING_ERASE("ASP"));
+  post_qpfl(make_msg_IPGME_PERFORMING_ERASE("ASP"));
   m_per_device_mode = true;
   bool ok = true;
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
-    (void)select_devices(kAll, p, PGM_OP_PROGRAM | PGM_OP_ERASE, 0);
+    (void)select_devices(kQpflAll, p, PGM_OP_PROGRAM | PGM_OP_ERASE, 0);
     if (!m_device_states[p].active()) continue;
     m_use_bulk_erase = false;
-    post(make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(p + 1)));
+    post_qpfl(make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(p + 1)));
     ok = erase_device(p);
   }
   m_per_device_mode = false;
@@ -36,7 +36,7 @@ bool PGME_QPFL_ALGORITHM::erase(std::uint32_t) {
 }
 
 bool PGME_QPFL_ALGORITHM::erase_device(std::uint32_t position) {
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_qpfl();
   const std::uint32_t size = image_bytes((*m_chain)[position]);
   bool ok = set_loader_control(2);
   set_percent_complete(0);
@@ -76,7 +76,7 @@ bool PGME_QPFL_ALGORITHM::erase_device(std::uint32_t position) {
     }
   }
   if (ok) set_percent_complete(100);
-  pgme_debug_log("Complete QPFL erase in %d seconds at device %d", static_cast<int>(now_s() - start),
+  pgme_debug_log("Complete QPFL erase in %d seconds at device %d", static_cast<int>(now_s_qpfl() - start),
                  static_cast<int>(position + 1));
   return ok;
 }
@@ -88,7 +88,7 @@ bool PGME_QPFL_ALGORITHM::bulk_erase(std::uint32_t timeout_s) {
 bool PGME_QPFL_ALGORITHM::send_sector_erase(std::uint32_t position, std::uint32_t address) {
   const QSPI_FLASH_DEVICE& d = row(position, __LINE__);
   if (d.address_bits != 24 && d.address_bits != 32)
-    internal_error("get_address_bit_size(active_index) == 24 || get_address_bit_size(active_index) == 32", __LINE__);
+    internal_error_qpfl("get_address_bit_size(active_index) == 24 || get_address_bit_size(active_index) == 32", __LINE__);
   if (!write_enable()) return false;
   std::vector<PGM_BIT_ARRAY> tdi;
   command_frames(static_cast<std::uint8_t>(d.sector_erase_opcode), d.address_bits,
@@ -103,9 +103,9 @@ std::uint32_t PGME_QPFL_ALGORITHM::program(std::uint32_t) {
   m_per_device_mode = true;
   bool ok = true;
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
-    (void)select_devices(kAll, p, PGM_OP_PROGRAM, 0);
+    (void)select_devices(kQpflAll, p, PGM_OP_PROGRAM, 0);
     if (!m_device_states[p].active()) continue;
-    post(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(p + 1)));
+    post_qpfl(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(static_cast<int>(p + 1)));
     ok = program_device(p);
   }
   m_per_device_mode = false;
@@ -113,8 +113,8 @@ std::uint32_t PGME_QPFL_ALGORITHM::program(std::uint32_t) {
 }
 
 bool PGME_QPFL_ALGORITHM::program_device(std::uint32_t position) {
-  const std::uint64_t start = now_s();
-  (void)select_devices(kAll, position, PGM_OP_PROGRAM, 0);
+  const std::uint64_t start = now_s_qpfl();
+  (void)select_devices(kQpflAll, position, PGM_OP_PROGRAM, 0);
   const std::uint32_t size = image_bytes((*m_chain)[position]);
   bool ok = set_loader_control(2);
   set_percent_complete(0);
@@ -140,7 +140,7 @@ bool PGME_QPFL_ALGORITHM::program_device(std::uint32_t position) {
     set_progress(address, size);
   }
   if (ok) set_percent_complete(100);
-  pgme_debug_log("Complete QPFL program in %d seconds at device %d", static_cast<int>(now_s() - start),
+  pgme_debug_log("Complete QPFL program in %d seconds at device %d", static_cast<int>(now_s_qpfl() - start),
                  static_cast<int>(position + 1));
   return ok;
 }
@@ -148,10 +148,10 @@ bool PGME_QPFL_ALGORITHM::program_device(std::uint32_t position) {
 void PGME_QPFL_ALGORITHM::build_page_frame(std::uint8_t opcode, PGM_BIT_ARRAY* frame, std::uint32_t address_bits,
                                            std::uint32_t address, std::uint32_t bit_offset, std::uint32_t n_data,
                                            const std::uint8_t* data) {
-  if (address_bits % 8 != 0) internal_error("(n_bits_to_copy % 8) == 0", __LINE__);
-  if (frame == nullptr || (n_data != 0 && data == nullptr && !m_blank_mode)) internal_error("write_ptr != NULL", __LINE__);
+  if (address_bits % 8 != 0) internal_error_qpfl("(n_bits_to_copy % 8) == 0", __LINE__);
+  if (frame == nullptr || (n_data != 0 && data == nullptr && !m_blank_mode)) internal_error_qpfl("write_ptr != NULL", __LINE__);
   if (frame->n_bits() < 8 + address_bits + bit_offset + n_data * 8)
-    internal_error("ba.n_bits() >= 8 + n_bits_to_copy + start_index + n_data_bytes*8", __LINE__);
+    internal_error_qpfl("ba.n_bits() >= 8 + n_bits_to_copy + start_index + n_data_bytes*8", __LINE__);
   for (std::uint32_t i = 0; i < 8; ++i) frame->set(i, ((opcode >> (7 - i)) & 1u) != 0);
   for (std::uint32_t i = 0; i < address_bits; ++i) frame->set(8 + i, ((address >> (address_bits - 1 - i)) & 1u) != 0);
   const std::uint32_t d = 8 + address_bits + bit_offset;
@@ -164,8 +164,8 @@ void PGME_QPFL_ALGORITHM::build_page_frame(std::uint8_t opcode, PGM_BIT_ARRAY* f
 
 void PGME_QPFL_ALGORITHM::fill_frame_data(PGM_BIT_ARRAY* frame, std::uint32_t n_data, const std::uint8_t* data,
                                           std::uint32_t bit_offset) {
-  if (frame == nullptr || (data == nullptr && !m_blank_mode)) internal_error("write_ptr != NULL", __LINE__);
-  if (frame->n_bits() < n_data * 8 + bit_offset) internal_error("ba.n_bits() >= n_data_bytes*8", __LINE__);
+  if (frame == nullptr || (data == nullptr && !m_blank_mode)) internal_error_qpfl("write_ptr != NULL", __LINE__);
+  if (frame->n_bits() < n_data * 8 + bit_offset) internal_error_qpfl("ba.n_bits() >= n_data_bytes*8", __LINE__);
   for (std::uint32_t b = 0; b < n_data * 8; ++b) frame->set(b, false);
   for (std::uint32_t i = 0; i < n_data; ++i) {
     const std::uint8_t byte = m_blank_mode ? 0xFF : data[i];
@@ -185,7 +185,7 @@ bool PGME_QPFL_ALGORITHM::program_page(std::uint32_t position, std::uint32_t add
   fields(kPageFrameBits, &tdi, nullptr, nullptr, nullptr);
   for (std::uint32_t k = 0; k < chain_size(); ++k) {
     if (tdi[k].n_bits() == 1) continue;
-    if (k != position) internal_error("k == active_index", __LINE__);
+    if (k != position) internal_error_qpfl("k == active_index", __LINE__);
     build_page_frame(static_cast<std::uint8_t>(d.page_program_opcode), &tdi[k], d.address_bits,
                      address / info.device_count, 0, kFrameBytes - command, bytes.data());
   }
@@ -203,7 +203,7 @@ bool PGME_QPFL_ALGORITHM::program_page(std::uint32_t position, std::uint32_t add
   fill_frame_data(&tdi[position], info.last_frame_bytes, bytes.data() + sent, 0);
   sent += info.last_frame_bytes;
   if (sent != group)
-    internal_error("(current_wl - wl) == (QPFL_PROGRAM_PAGE_SIZE * m_device_info[active_index].device_count)",
+    internal_error_qpfl("(current_wl - wl) == (QPFL_PROGRAM_PAGE_SIZE * m_device_info[active_index].device_count)",
                    __LINE__);
   // The last frame goes twice: the second shift makes the loader write it.
   return shift(tdi) && shift(tdi);
@@ -213,22 +213,22 @@ bool PGME_QPFL_ALGORITHM::program_page(std::uint32_t position, std::uint32_t add
 // Read-back.
 
 std::uint32_t PGME_QPFL_ALGORITHM::examine(std::uint32_t) {
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_qpfl();
   m_on_chip_verify = false;
   bool ok = true;
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
-    (void)select_devices(kAll, p, PGM_OP_EXAMINE, 0);
+    (void)select_devices(kQpflAll, p, PGM_OP_EXAMINE, 0);
     if (!m_device_states[p].active()) continue;
-    if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
-    post(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(static_cast<int>(p + 1)));
+    if (get_total_active() != 1) internal_error_qpfl("this->get_total_active() == 1", __LINE__);
+    post_qpfl(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(static_cast<int>(p + 1)));
     ok = read_back_device(p, PGM_OP_EXAMINE);
   }
-  pgme_debug_log("Complete QPFL exam in %d seconds", static_cast<int>(now_s() - start));
+  pgme_debug_log("Complete QPFL exam in %d seconds", static_cast<int>(now_s_qpfl() - start));
   return ok ? 1 : 0;
 }
 
 bool PGME_QPFL_ALGORITHM::read_back_selected(std::uint32_t op, const char* label) {
-  (void)select_devices(kAll, kAll, op, 0);
+  (void)select_devices(kQpflAll, kQpflAll, op, 0);
   const std::vector<std::uint8_t> saved = save_active_devices();
   clear_active_devices();
   bool ok = true;
@@ -236,39 +236,39 @@ bool PGME_QPFL_ALGORITHM::read_back_selected(std::uint32_t op, const char* label
     if (!saved[p]) continue;
     m_device_states[p].set_flag(0, true);
     if (op == PGM_OP_BLANK_CHECK)
-      post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(p + 1)));
+      post_qpfl(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(static_cast<int>(p + 1)));
     else
-      post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE(label, static_cast<int>(p + 1)));
+      post_qpfl(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE(label, static_cast<int>(p + 1)));
     ok = read_back_device(p, op);
     m_device_states[p].set_flag(0, false);
   }
   if (op == PGM_OP_BLANK_CHECK) restore_active_devices(saved);
-  (void)select_devices(kAll, kAll, op, 0);
+  (void)select_devices(kQpflAll, kQpflAll, op, 0);
   if (op != PGM_OP_BLANK_CHECK) restore_active_devices(saved);
   return ok;
 }
 
 std::uint32_t PGME_QPFL_ALGORITHM::blank_check(std::uint32_t) {
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_qpfl();
   m_blank_mode = true;
   m_on_chip_verify = !cfg_is_on("PGM_QPFL_READ_BACK_VERIFY", false);
   const bool ok = read_back_selected(PGM_OP_BLANK_CHECK, "");
-  pgme_debug_log("Complete QPFL standard blankcheck in %d seconds", static_cast<int>(now_s() - start));
+  pgme_debug_log("Complete QPFL standard blankcheck in %d seconds", static_cast<int>(now_s_qpfl() - start));
   m_blank_mode = false;
   return ok ? 1 : 0;
 }
 
 std::uint32_t PGME_QPFL_ALGORITHM::verify(std::uint32_t) {
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_qpfl();
   m_on_chip_verify = !cfg_is_on("PGM_QPFL_READ_BACK_VERIFY", false);
   const bool ok = read_back_selected(PGM_OP_VERIFY, m_on_chip_verify ? "on-chip " : "standard ");
-  pgme_debug_log("Complete QPFL standard verify in %d seconds", static_cast<int>(now_s() - start));
+  pgme_debug_log("Complete QPFL standard verify in %d seconds", static_cast<int>(now_s_qpfl() - start));
   return ok ? 1 : 0;
 }
 
 bool PGME_QPFL_ALGORITHM::read_back_device(std::uint32_t position, std::uint32_t op) {
   const bool on_chip = m_on_chip_verify && op != PGM_OP_EXAMINE;
-  if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
+  if (get_total_active() != 1) internal_error_qpfl("this->get_total_active() == 1", __LINE__);
   const std::uint32_t active_device = active_position();
   PGM_CHAIN_ELEMENT* element = (*m_chain)[active_device];
   const std::uint32_t size = image_bytes_whole(element, __LINE__);
@@ -285,7 +285,7 @@ bool PGME_QPFL_ALGORITHM::read_back_device(std::uint32_t position, std::uint32_t
       break;
     }
     if (op != PGM_OP_EXAMINE) (void)select_devices(address, active_device, op, 0);
-    if (position != active_device) internal_error("active_index == active_device", __LINE__);
+    if (position != active_device) internal_error_qpfl("active_index == active_device", __LINE__);
     if (get_total_active() == 1) {
       if (on_chip && pages == 0 && !load_loader_instruction(kCompareStart, false)) {
         ok = false;
@@ -323,8 +323,8 @@ bool PGME_QPFL_ALGORITHM::read_back_device(std::uint32_t position, std::uint32_t
 
 bool PGME_QPFL_ALGORITHM::read_page(std::uint32_t position, std::uint32_t address, std::uint32_t op,
                                     std::vector<std::uint8_t>* examined) {
-  if (op == PGM_OP_EXAMINE && examined == nullptr) internal_error("exam_byte_array != NULL", __LINE__);
-  if (op != PGM_OP_EXAMINE && examined != nullptr) internal_error("exam_byte_array == NULL", __LINE__);
+  if (op == PGM_OP_EXAMINE && examined == nullptr) internal_error_qpfl("exam_byte_array != NULL", __LINE__);
+  if (op != PGM_OP_EXAMINE && examined != nullptr) internal_error_qpfl("exam_byte_array == NULL", __LINE__);
   const bool on_chip = m_on_chip_verify && op != PGM_OP_EXAMINE;
   const QSPI_FLASH_DEVICE& d = row(position, __LINE__);
   const QPFL_DEVICE_INFO& info = m_device_info[position];
@@ -358,7 +358,7 @@ bool PGME_QPFL_ALGORITHM::read_page(std::uint32_t position, std::uint32_t addres
     sent += info.last_frame_bytes;
     if (!shift(tdi) || !shift(tdi)) return false;
     if (sent != group)
-      internal_error("(current_wl - wl) == (QPFL_PROGRAM_PAGE_SIZE * m_device_info[active_index].device_count)",
+      internal_error_qpfl("(current_wl - wl) == (QPFL_PROGRAM_PAGE_SIZE * m_device_info[active_index].device_count)",
                      __LINE__);
     return true;
   }
@@ -381,17 +381,17 @@ bool PGME_QPFL_ALGORITHM::read_page(std::uint32_t position, std::uint32_t addres
       } else if (op == PGM_OP_EXAMINE) {
         (*examined)[at] = value;
       } else {
-        internal_error("Invalid operation", __LINE__);
+        internal_error_qpfl("Invalid operation", __LINE__);
       }
     }
   }
   if (read_byte != group)
-    internal_error("read_byte == UINT(QPFL_PROGRAM_PAGE_SIZE * m_device_info[active_index].device_count)", __LINE__);
+    internal_error_qpfl("read_byte == UINT(QPFL_PROGRAM_PAGE_SIZE * m_device_info[active_index].device_count)", __LINE__);
   return true;
 }
 
 bool PGME_QPFL_ALGORITHM::read_on_chip_verify_status() {
-  if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
+  if (get_total_active() != 1) internal_error_qpfl("this->get_total_active() == 1", __LINE__);
   const std::uint32_t active_device = active_position();
   if (!load_loader_instruction(kCompareRead, false) || !load_chain_ir(PGM_INSTR_USER1, false)) return false;
   std::vector<PGM_BIT_ARRAY> tdi;

@@ -21,13 +21,13 @@ using namespace pgme_sfl;
 
 namespace pgme_sfl {
 
-void post(MSG_BASE* msg) {
+void post_sfl(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   MSG_POST::post(owned.get());
 }
 
-[[noreturn]] void internal_error(const char* condition, int line) {
-  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kSource, line);
+[[noreturn]] void internal_error_sfl(const char* condition, int line) {
+  MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kSflSource, line);
 }
 
 }  // namespace pgme_sfl
@@ -67,7 +67,7 @@ std::uint32_t PGME_SFL_ALGORITHM::image_bits(const PGM_CHAIN_ELEMENT* element) c
 
 std::uint32_t PGME_SFL_ALGORITHM::image_bytes_whole(const PGM_CHAIN_ELEMENT* element, int line) const {
   const std::uint32_t bits = image_bits(element);
-  if (bits % 8 != 0) internal_error("(asc_bit_count % 8) == 0", line);
+  if (bits % 8 != 0) internal_error_sfl("(asc_bit_count % 8) == 0", line);
   return bits / 8;
 }
 
@@ -107,7 +107,7 @@ std::uint32_t PGME_SFL_ALGORITHM::get_total_active() const {
 }
 
 void PGME_SFL_ALGORITHM::backup_active_devices() {
-  if (m_backup_active_device == nullptr) internal_error("m_backup_active_device != NULL", __LINE__);
+  if (m_backup_active_device == nullptr) internal_error_sfl("m_backup_active_device != NULL", __LINE__);
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     m_backup_active_device[i] = m_device_states[i].active() ? 1 : 0;
     m_device_states[i].set_flag(0, false);
@@ -115,7 +115,7 @@ void PGME_SFL_ALGORITHM::backup_active_devices() {
 }
 
 void PGME_SFL_ALGORITHM::restore_active_devices() {
-  if (m_backup_active_device == nullptr) internal_error("m_backup_active_device != NULL", __LINE__);
+  if (m_backup_active_device == nullptr) internal_error_sfl("m_backup_active_device != NULL", __LINE__);
   for (std::uint32_t i = 0; i < chain_size(); ++i) m_device_states[i].set_flag(0, m_backup_active_device[i] != 0);
 }
 
@@ -131,7 +131,7 @@ bool PGME_SFL_ALGORITHM::select_devices(std::uint32_t size_limit, std::uint32_t 
     PGM_CHAIN_ELEMENT* element = (*m_chain)[idx];
     const std::uint32_t flags = element->get_flags();
     if (!element->is_sfl() && (flags & PGM_FLAG_SFL_FOUND) == 0 && (flags & PGM_FLAG_SFL_ELEMENT) == 0) continue;
-    if (element->get_n_children() != 1) internal_error("element->get_n_children() == 1", 149);
+    if (element->get_n_children() != 1) internal_error_sfl("element->get_n_children() == 1", 149);
     const PGM_DEVICE* child = element->get_sec_device(0);
     if (child == nullptr || !m_family_mask->test(child->get_user_family_type())) continue;
     bool selected = position == kAll || position == idx;
@@ -199,7 +199,7 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
                                                      pgme_loader_node_type(PGME_LOADER_SERIAL_FLASH), -1, &node);
         if (node.hub_open) (void)sld_hub_close(node.hub);
         if (code != SLD_OK || !node.found) {
-          post(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
+          post_sfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
           m_loader_error = true;
           discovery_ok = false;
           break;
@@ -215,7 +215,7 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
         }
         const bool speed_family = (version == 2 || version == 3) && (first == 2 || first == 3);
         if (version != first && !speed_family) {
-          post(make_msg_EPGME_SFL_VERSION_INCONSISTENCE());
+          post_sfl(make_msg_EPGME_SFL_VERSION_INCONSISTENCE());
           m_loader_error = true;
           discovery_ok = false;
           break;
@@ -231,13 +231,13 @@ bool PGME_SFL_ALGORITHM::initialize(std::uint32_t position) {
     if (!m_device_states[p].active()) continue;
     PGM_CHAIN_ELEMENT* element = (*m_chain)[p];
     if (element->get_bitfield() == nullptr || element->get_bitfield()->get_sec_base_address() == nullptr)
-      internal_error("element->get_bitfield()->get_sec_base_address() != NULL", 448);
-    if (element->get_n_children() != 1) internal_error("element->get_n_children() == 1", 449);
+      internal_error_sfl("element->get_bitfield()->get_sec_base_address() != NULL", 448);
+    if (element->get_n_children() != 1) internal_error_sfl("element->get_n_children() == 1", 449);
     const PGM_DEVICE* child = element->get_sec_device(0);
-    if (child == nullptr || child->get_pcf_info() == nullptr) internal_error("device->get_pcf_info() != NULL", 451);
+    if (child == nullptr || child->get_pcf_info() == nullptr) internal_error_sfl("device->get_pcf_info() != NULL", 451);
     const std::uint32_t size = child->get_pcf_info()->get_pcf_file_info(child->get_name()).at(0).get_device_bit_count();
     if (size != element->get_bitfield()->get_sec_bit_size())
-      internal_error("size == element->get_bitfield()->get_sec_bit_size()", 456);
+      internal_error_sfl("size == element->get_bitfield()->get_sec_bit_size()", 456);
   }
   if (!discovery_ok) return false;
 
@@ -337,7 +337,7 @@ void copy_bits(const PGM_BIT_ARRAY& from, std::uint8_t* to, std::uint32_t at) {
     if (from.get(i)) to[(at + i) / 8] |= static_cast<std::uint8_t>(1u << ((at + i) % 8));
 }
 
-bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return pgme_scan_bit(buffer, i); }
+bool bit_of_sfl(const std::uint8_t* buffer, std::uint32_t i) { return pgme_scan_bit(buffer, i); }
 
 std::uint32_t packed_bits(const std::vector<PGM_BIT_ARRAY*>& arrays, std::uint32_t elements) {
   std::uint32_t n = elements;
@@ -352,7 +352,7 @@ std::uint32_t PGME_SFL_ALGORITHM::build_tdi(const std::vector<PGM_BIT_ARRAY*>& a
                                             std::unique_ptr<std::uint8_t[]>* buffer) {
   std::uint32_t dst_index = 0;
   const std::uint32_t n_tdi_bits = pgme_scan_build_tdi(arrays, buffer, &dst_index);
-  if (dst_index != n_tdi_bits) internal_error("dst_index == n_tdi_bits", __LINE__);
+  if (dst_index != n_tdi_bits) internal_error_sfl("dst_index == n_tdi_bits", __LINE__);
   return n_tdi_bits;
 }
 
@@ -360,10 +360,10 @@ std::uint32_t PGME_SFL_ALGORITHM::build_tdi_tdo(const std::vector<PGM_BIT_ARRAY*
                                                 const std::vector<PGM_BIT_ARRAY*>& tdo,
                                                 std::unique_ptr<std::uint8_t[]>* tdi_buffer,
                                                 std::unique_ptr<std::uint8_t[]>* tdo_buffer) {
-  if (tdi.size() != tdo.size()) internal_error("tdi_bav.size() == tdo_bav.size()", __LINE__);
+  if (tdi.size() != tdo.size()) internal_error_sfl("tdi_bav.size() == tdo_bav.size()", __LINE__);
   const std::uint32_t n_tdo_bits = pgme_scan_bits(tdo);
   const std::uint32_t n_tdi_bits = build_tdi(tdi, tdi_buffer);
-  if (n_tdi_bits != n_tdo_bits) internal_error("n_tdi_bits == n_tdo_bits", __LINE__);
+  if (n_tdi_bits != n_tdo_bits) internal_error_sfl("n_tdi_bits == n_tdo_bits", __LINE__);
   tdo_buffer->reset(new std::uint8_t[(n_tdo_bits + 7) / 8 + 1]());
   return n_tdi_bits;
 }
@@ -378,7 +378,7 @@ std::uint32_t PGME_SFL_ALGORITHM::build_packed_tdi(const std::vector<PGM_BIT_ARR
     copy_bits(*a, buffer->get(), dst_index);
     dst_index += a->n_bits();
   }
-  if (dst_index > n_tdi_bits) internal_error("dst_index <= n_tdi_bits", __LINE__);
+  if (dst_index > n_tdi_bits) internal_error_sfl("dst_index <= n_tdi_bits", __LINE__);
   return n_tdi_bits;
 }
 
@@ -386,10 +386,10 @@ std::uint32_t PGME_SFL_ALGORITHM::build_packed_tdi_tdo(const std::vector<PGM_BIT
                                                        const std::vector<PGM_BIT_ARRAY*>& tdo,
                                                        std::unique_ptr<std::uint8_t[]>* tdi_buffer,
                                                        std::unique_ptr<std::uint8_t[]>* tdo_buffer) {
-  if (tdi.size() != tdo.size()) internal_error("tdi_bav.size() == tdo_bav.size()", __LINE__);
+  if (tdi.size() != tdo.size()) internal_error_sfl("tdi_bav.size() == tdo_bav.size()", __LINE__);
   const std::uint32_t n_tdo_bits = packed_bits(tdo, chain_size());
   const std::uint32_t n_tdi_bits = build_packed_tdi(tdi, tdi_buffer);
-  if (n_tdi_bits != n_tdo_bits) internal_error("n_tdi_bits == n_tdo_bits", __LINE__);
+  if (n_tdi_bits != n_tdo_bits) internal_error_sfl("n_tdi_bits == n_tdo_bits", __LINE__);
   tdo_buffer->reset(new std::uint8_t[(n_tdo_bits + 7) / 8 + 1]());
   return n_tdi_bits;
 }
@@ -398,8 +398,8 @@ void PGME_SFL_ALGORITHM::split_tdo(const std::uint8_t* capture, std::uint32_t n_
                                    const std::vector<PGM_BIT_ARRAY*>& tdo, std::uint32_t leading,
                                    std::uint32_t trailing, std::uint32_t skip, bool exact) {
   const std::int64_t rest = pgme_scan_split_tdo(capture, n_bits, tdo, leading, skip) - trailing;
-  if (exact && rest != 0) internal_error("(n_bits - src_index - trailer) == 0", 6300);
-  if (!exact && rest != 1) internal_error("(n_bits - src_index - trailer) == 1", __LINE__);
+  if (exact && rest != 0) internal_error_sfl("(n_bits - src_index - trailer) == 0", 6300);
+  if (!exact && rest != 1) internal_error_sfl("(n_bits - src_index - trailer) == 1", __LINE__);
 }
 
 void PGME_SFL_ALGORITHM::split_packed_tdo(const std::uint8_t* capture, std::uint32_t n_bits,
@@ -408,10 +408,10 @@ void PGME_SFL_ALGORITHM::split_packed_tdo(const std::uint8_t* capture, std::uint
   for (PGM_BIT_ARRAY* a : tdo) {
     if (a->n_bits() <= 1) continue;
     for (std::uint32_t i = 0; i < a->n_bits(); ++i)
-      a->set(i, src_index + i < n_bits && bit_of(capture, src_index + i));
+      a->set(i, src_index + i < n_bits && bit_of_sfl(capture, src_index + i));
     src_index += a->n_bits();
   }
-  if (std::int64_t(n_bits) - src_index != 1) internal_error("(n_bits - src_index) == 1", __LINE__);
+  if (std::int64_t(n_bits) - src_index != 1) internal_error_sfl("(n_bits - src_index) == 1", __LINE__);
 }
 
 // ---------------------------------------------------------------------------
@@ -574,7 +574,7 @@ bool PGME_SFL_ALGORITHM::chained_scan(bool capture) {
   std::uint32_t offset = 0;
   for (std::uint32_t k = chain_size(); k-- > 0;) {
     PGM_BIT_ARRAY& a = (*m_chain)[k]->vdata();
-    for (std::uint32_t i = 0; i < a.n_bits(); ++i) a.set(i, bit_of(tdo.get(), offset + i));
+    for (std::uint32_t i = 0; i < a.n_bits(); ++i) a.set(i, bit_of_sfl(tdo.get(), offset + i));
     offset += a.n_bits();
   }
   return true;
@@ -598,10 +598,10 @@ bool PGME_SFL_ALGORITHM::packed_scan(bool capture) {
 void PGME_SFL_ALGORITHM::put_command_data(std::uint8_t opcode, PGM_BIT_ARRAY* array, std::uint32_t address_bits,
                                           std::uint32_t address, std::uint32_t gap_bits, std::uint32_t n_data,
                                           const std::uint8_t* data) {
-  if (address_bits % 8 != 0) internal_error("(n_bits_to_copy % 8) == 0", __LINE__);
-  if (array == nullptr) internal_error("write_ptr != NULL", 6754);
+  if (address_bits % 8 != 0) internal_error_sfl("(n_bits_to_copy % 8) == 0", __LINE__);
+  if (array == nullptr) internal_error_sfl("write_ptr != NULL", 6754);
   if (array->n_bits() < 8 + address_bits + gap_bits + n_data * 8)
-    internal_error("ba.n_bits() >= 8 + n_bits_to_copy + start_index + n_data_bytes*8", __LINE__);
+    internal_error_sfl("ba.n_bits() >= 8 + n_bits_to_copy + start_index + n_data_bytes*8", __LINE__);
   std::uint32_t at = 0;
   for (int b = 7; b >= 0; --b, ++at)
     if ((opcode >> b) & 1u) array->set(at, true);
@@ -610,7 +610,7 @@ void PGME_SFL_ALGORITHM::put_command_data(std::uint8_t opcode, PGM_BIT_ARRAY* ar
     ++at;
   }
   at += gap_bits;
-  if (n_data > 0 && data == nullptr) internal_error("write_ptr != NULL", 6754);
+  if (n_data > 0 && data == nullptr) internal_error_sfl("write_ptr != NULL", 6754);
   for (std::uint32_t k = 0; k < n_data; ++k)
     for (std::uint32_t b = 0; b < 8; ++b, ++at)
       if ((data[k] >> b) & 1u) array->set(at, true);
@@ -624,7 +624,7 @@ void PGME_SFL_ALGORITHM::put_opcode_address(std::uint8_t opcode, PGM_BIT_ARRAY* 
 void PGME_SFL_ALGORITHM::put_write_enable_program(PGM_BIT_ARRAY* array, std::uint32_t address_bits,
                                                   std::uint32_t address, std::uint32_t gap_bits, std::uint32_t n_data,
                                                   const std::uint8_t* data, bool write_enable) {
-  if (array == nullptr) internal_error("write_ptr != NULL", 6754);
+  if (array == nullptr) internal_error_sfl("write_ptr != NULL", 6754);
   PGM_BIT_ARRAY tail(array->n_bits() >= 16 ? array->n_bits() - 16 : 0);
   put_command_data(PGME_SF_PAGE_PROGRAM, &tail, address_bits, address, gap_bits, n_data, data);
   const std::uint8_t lead = write_enable ? PGME_SF_WRITE_ENABLE : 0x00;
@@ -658,10 +658,10 @@ bool PGME_SFL_ALGORITHM::send_flash_opcode(std::uint32_t ordinal, std::uint8_t o
 }
 
 bool PGME_SFL_ALGORITHM::write_flash_register(std::uint8_t opcode, std::uint32_t bits, std::uint32_t value) {
-  if (bits != 8 && bits != 16) internal_error("write_count == 8 || write_count == 16", __LINE__);
+  if (bits != 8 && bits != 16) internal_error_sfl("write_count == 8 || write_count == 16", __LINE__);
   if (!send_flash_opcode(kAll, PGME_SF_WRITE_ENABLE)) return false;
   clear_fields(bits + 8, kAll, false);
-  if (get_total_active() == 0) internal_error("n_tdi > this->device_chain().size()", __LINE__);
+  if (get_total_active() == 0) internal_error_sfl("n_tdi > this->device_chain().size()", __LINE__);
   for (PGM_CHAIN_ELEMENT* element : *m_chain)
     if (element->pdata().n_bits() > 1) put_opcode_address(opcode, &element->pdata(), bits, value);
   const bool first = loader_access(bits == 8 ? 0x100 : 0x0B);
@@ -677,7 +677,7 @@ bool PGME_SFL_ALGORITHM::write_flash_register(std::uint8_t opcode, std::uint32_t
 bool PGME_SFL_ALGORITHM::read_flash_register(std::uint8_t opcode, std::uint32_t bits, std::uint32_t* value,
                                              bool second_phase) {
   (void)second_phase;
-  if (bits != 8 && bits != 16) internal_error("read_count == 8 || read_count == 16", __LINE__);
+  if (bits != 8 && bits != 16) internal_error_sfl("read_count == 8 || read_count == 16", __LINE__);
   clear_fields(bits + 8, kAll, true);
   for (PGM_CHAIN_ELEMENT* element : *m_chain)
     if (element->pdata().n_bits() > 1) put_opcode_address(opcode, &element->pdata(), 0, 0);
@@ -725,20 +725,20 @@ bool PGME_SFL_ALGORITHM::read_flash_register(std::uint8_t opcode, std::uint32_t 
 
 bool PGME_SFL_ALGORITHM::write_register_multi_io(std::uint8_t opcode, std::uint32_t data_bits, std::uint32_t value,
                                                  std::uint32_t lines) {
-  if (lines != 2 && lines != 4) internal_error("mode == 2 || mode == 4", __LINE__);
-  if (data_bits > 32) internal_error("count <= 32", __LINE__);
+  if (lines != 2 && lines != 4) internal_error_sfl("mode == 2 || mode == 4", __LINE__);
+  if (data_bits > 32) internal_error_sfl("count <= 32", __LINE__);
   const std::uint32_t o = 8 / lines;
   const std::uint32_t total_clock = data_bits / lines + 2 * o + 3;
-  if (total_clock < 9) internal_error("total_clock >= 9", __LINE__);
+  if (total_clock < 9) internal_error_sfl("total_clock >= 9", __LINE__);
   const std::vector<std::uint8_t> words = pgme_pin_words(opcode, data_bits, value, lines);
   const std::size_t data_opcode_start = o + 1;
-  if (words[data_opcode_start] != 0x1F) internal_error("data[data_opcode_start] == 0x1F", __LINE__);
-  if (total_clock != words.size()) internal_error("total_clock == data_opcode_start", __LINE__);
+  if (words[data_opcode_start] != 0x1F) internal_error_sfl("data[data_opcode_start] == 0x1F", __LINE__);
+  if (total_clock != words.size()) internal_error_sfl("total_clock == data_opcode_start", __LINE__);
 
   const bool access = loader_access(kControlPins);
   for (std::size_t c = 0; c < words.size(); ++c) {
     clear_fields(5, kAll, false);
-    if (get_total_active() == 0) internal_error("n_tdi > this->device_chain().size()", __LINE__);
+    if (get_total_active() == 0) internal_error_sfl("n_tdi > this->device_chain().size()", __LINE__);
     for (PGM_CHAIN_ELEMENT* element : *m_chain)
       if (element->pdata().n_bits() > 1) element->pdata().copy(words[c], 5);
     if (!chained_scan(false) || !access) return false;
@@ -789,7 +789,7 @@ bool PGME_SFL_ALGORITHM::configure_flash_device(std::uint32_t device_index, bool
     }
   } else {
     if (m_recovery_io_mode & 0x6) {
-      if (get_total_active() != 1) internal_error("this->get_total_active() == 1", __LINE__);
+      if (get_total_active() != 1) internal_error_sfl("this->get_total_active() == 1", __LINE__);
       const std::uint32_t m = (m_recovery_io_mode & 0x4) ? 4 : 2;
       pgme_debug_log(m == 4 ? "Trying Numonyx Quad Mode" : "Trying Numonyx Dual Mode");
       result = write_register_multi_io(PGME_SF_WRITE_NV_CONFIG, 16, 0xCFEF, m);

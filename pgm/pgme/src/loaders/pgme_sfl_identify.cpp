@@ -24,7 +24,7 @@ namespace {
 
 bool bit_of(const std::uint8_t* buffer, std::uint32_t i) { return ((buffer[i / 8] >> (i % 8)) & 1u) != 0; }
 
-std::uint64_t now_s() { return static_cast<std::uint64_t>(gen_get_time_sec()); }
+std::uint64_t now_s_sfl_identify() { return static_cast<std::uint64_t>(gen_get_time_sec()); }
 
 // Device codes of serial flash children whose silicon ID is not enough.
 bool needs_jedec(std::uint32_t device_code) {
@@ -86,7 +86,7 @@ bool PGME_SFL_ALGORITHM::request_asmi_grant() {
   }
   std::vector<PGM_BIT_ARRAY*> arrays;
   for (PGM_BIT_ARRAY& f : fields) arrays.push_back(&f);
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_sfl_identify();
   for (;;) {
     std::unique_ptr<std::uint8_t[]> tdi;
     const std::uint32_t n_bits = build_tdi(arrays, &tdi);
@@ -94,7 +94,7 @@ bool PGME_SFL_ALGORITHM::request_asmi_grant() {
     if (!access_dr(n_bits, tdi.get(), tdo.get()) || !flush()) return false;
     std::uint32_t total_bit_count = 0;
     for (std::uint32_t w : widths) total_bit_count += w;
-    if (total_bit_count != n_bits) internal_error("total_bit_count == n_bits", 884);
+    if (total_bit_count != n_bits) internal_error_sfl("total_bit_count == n_bits", 884);
     std::vector<bool> granted(chain_size(), true);
     bool all = true;
     std::uint32_t at = 0;
@@ -113,9 +113,9 @@ bool PGME_SFL_ALGORITHM::request_asmi_grant() {
       all = all && granted[k];
     }
     if (all) return true;
-    if (now_s() - start > 5) {
+    if (now_s_sfl_identify() - start > 5) {
       for (std::uint32_t k = 0; k < chain_size(); ++k)
-        if (!granted[k]) post(make_msg_EPGME_SFL_GRANTED_FAILED(static_cast<int>(k + 1)));
+        if (!granted[k]) post_sfl(make_msg_EPGME_SFL_GRANTED_FAILED(static_cast<int>(k + 1)));
       return false;
     }
   }
@@ -152,7 +152,7 @@ void PGME_SFL_ALGORITHM::display_siid(std::uint32_t index) {
                         std::strncmp(m_flash_manager->sfl_get_device_name(index), "KFDQ", 4) == 0;
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", own_quad ? r->quad_device_code : r->silicon_id);
-  post(make_msg_IPGME_DISPLAY_SIID(static_cast<int>(index + 1), text));
+  post_sfl(make_msg_IPGME_DISPLAY_SIID(static_cast<int>(index + 1), text));
 }
 
 std::uint32_t PGME_SFL_ALGORITHM::check_silicon_id(std::uint32_t device_index) {
@@ -191,7 +191,7 @@ std::uint32_t PGME_SFL_ALGORITHM::check_silicon_id(std::uint32_t device_index) {
     if (!m_backup_active_device[i]) continue;
     if (four_byte(i) && (m_sfl_version == nullptr || m_sfl_version[i] != 3)) {
       pgme_debug_log("Device %d must be loaded with SFL version 3", static_cast<int>(i + 1));
-      post(make_msg_EPGME_INCOMPATIBLE_SFL_IP(256, static_cast<int>(i + 1)));
+      post_sfl(make_msg_EPGME_INCOMPATIBLE_SFL_IP(256, static_cast<int>(i + 1)));
       r = 0;
     }
     if (r == 1 && four_byte(i)) any_four_byte = true;
@@ -215,7 +215,7 @@ bool PGME_SFL_ALGORITHM::read_legacy_silicon_id(std::uint32_t device_index, std:
   if (!recognized) recognized = read_legacy_jedec_id(device_index, position);
   if (recognized && !m_name_query && !image_size_ok(position, element, true)) recognized = false;
   if (!recognized) {
-    if (!m_name_query) post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(position + 1)));
+    if (!m_name_query) post_sfl(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(position + 1)));
     return false;
   }
   if (!m_name_query) display_siid(position);
@@ -301,7 +301,7 @@ bool PGME_SFL_ALGORITHM::read_silicon_id(std::uint32_t device_index, std::uint32
     recognized = load_read_id_command(device_index, position, true) && read_silicon_id(device_index, position, true);
   if (recognized && !m_name_query && !image_size_ok(position, element, false)) recognized = false;
   if (!recognized) {
-    if (!m_name_query && !m_quiet_id) post(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(position + 1)));
+    if (!m_name_query && !m_quiet_id) post_sfl(make_msg_EPGME_DEVICE_SIID_ERROR(static_cast<int>(position + 1)));
     return false;
   }
   if (!m_name_query) display_siid(position);
@@ -369,10 +369,10 @@ bool PGME_SFL_ALGORITHM::poll_status_legacy(std::uint32_t timeout_s) {
   clear_fields(17, kAll, true);
   for (PGM_CHAIN_ELEMENT* element : *m_chain)
     if (element->pdata().n_bits() > 1) put_opcode_address(PGME_SF_READ_STATUS, &element->pdata(), 0, 0);
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_sfl_identify();
   for (;;) {
     const bool sequence = legacy_sequence();
-    const bool timed_out = now_s() - start > timeout_s;
+    const bool timed_out = now_s_sfl_identify() - start > timeout_s;
     if (timed_out) pgme_debug_log("timeout");
     if (!packed_scan(true)) return false;
     bool busy = false;
@@ -409,10 +409,10 @@ bool PGME_SFL_ALGORITHM::read_status_busy(std::uint32_t, std::uint32_t position,
 }
 
 bool PGME_SFL_ALGORITHM::wait_until_ready(std::uint32_t device_index, std::uint32_t timeout_s, bool flag_status) {
-  const std::uint64_t start = now_s();
+  const std::uint64_t start = now_s_sfl_identify();
   for (;;) {
     if (user_stop()) return false;
-    const bool timed_out = now_s() - start > timeout_s;
+    const bool timed_out = now_s_sfl_identify() - start > timeout_s;
     if (timed_out) pgme_debug_log("timeout");
     m_status_failed = false;
     bool pass_ok = true, busy = false;
@@ -514,7 +514,7 @@ bool PGME_SFL_ALGORITHM::check_protected_sectors(std::uint32_t device_index) {
     }
     const PGMIO_FLASH_RECORD* r = record(i);
     const std::uint32_t sector_bytes = r != nullptr ? r->sector_size : 0;
-    if (sector_bytes == 0) internal_error("sector_byte_size > 0", __LINE__);
+    if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", __LINE__);
     const std::uint32_t total = r->size_bits / 8 / sector_bytes;
     const std::uint32_t levels = r->protect_levels;
     const std::uint32_t image_sectors = image_bytes / sector_bytes;
@@ -537,7 +537,7 @@ bool PGME_SFL_ALGORITHM::check_protected_sectors(std::uint32_t device_index) {
       for (std::uint32_t s = 0; s < image_sectors && ok; ++s)
         if (s >= first && s < end && !sector_blank(element, s, sector_bytes)) ok = false;
     }
-    if (!ok) post(make_msg_EPGME_SECTOR_PROTECT_ERROR());
+    if (!ok) post_sfl(make_msg_EPGME_SECTOR_PROTECT_ERROR());
   }
   for (std::uint32_t i = 0; i < chain_size(); ++i) m_device_states[i].set_flag(0, saved[i]);
   return ok;
@@ -576,7 +576,7 @@ bool PGME_SFL_ALGORITHM::erase_sector(std::uint32_t address, std::uint32_t devic
 }
 
 bool PGME_SFL_ALGORITHM::erase_sectors_speed_mode(std::uint32_t device_index) {
-  post(make_msg_IPGME_PERFORMING_ERASE("ASP"));
+  post_sfl(make_msg_IPGME_PERFORMING_ERASE("ASP"));
   (void)select_devices(0, device_index, 0, 0x81);
   bool ok = check_protected_sectors(device_index);
   std::vector<bool> saved(chain_size());
@@ -590,7 +590,7 @@ bool PGME_SFL_ALGORITHM::erase_sectors_speed_mode(std::uint32_t device_index) {
     const std::uint32_t image_bytes = image_bytes_whole(element, 2477);
     const PGMIO_FLASH_RECORD* r = record(i);
     const std::uint32_t sector_bytes = r != nullptr ? r->sector_size : 0;
-    if (sector_bytes == 0) internal_error("sector_byte_size > 0", 2481);
+    if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", 2481);
     const std::uint32_t sectors = image_bytes / sector_bytes;
     set_percent_complete(0);
     m_sector_erase_timeout = r->sector_erase_timeout_s;
@@ -608,7 +608,7 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
   if (!cfg_is_on("perform_enhanced_asc_bulk_erase", false) && m_speed_mode_enhanced_sfl)
     return erase_sectors_speed_mode(device_index);
   const bool sector_mode = !m_speed_mode_enhanced_sfl && cfg_is_on("perform_asc_sector_erase", false);
-  post(make_msg_IPGME_PERFORMING_ERASE("ASP"));
+  post_sfl(make_msg_IPGME_PERFORMING_ERASE("ASP"));
   (void)select_devices(0, device_index, 0, 0x81);
 
   bool ok = true;
@@ -619,7 +619,7 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
     const bool is_protected =
         m_enhanced_sfl ? detect_protection_enhanced(device_index, false, nullptr) == 1 : detect_protection_legacy();
     if (is_protected) {
-      post(make_msg_EPGME_SECTOR_PROTECT_ERROR());
+      post_sfl(make_msg_EPGME_SECTOR_PROTECT_ERROR());
       return false;
     }
     // A protection state that could not be read is not taken as unprotected.
@@ -636,7 +636,7 @@ bool PGME_SFL_ALGORITHM::erase(std::uint32_t device_index) {
   }
 
   if (ok && sector_mode) {
-    if (sector_bytes == 0) internal_error("sector_byte_size > 0", __LINE__);
+    if (sector_bytes == 0) internal_error_sfl("sector_byte_size > 0", __LINE__);
     for (std::uint32_t s = 0; s < largest / sector_bytes && ok; ++s) {
       ok = send_flash_opcode(kAll, PGME_SF_WRITE_ENABLE);
       if (!ok) break;

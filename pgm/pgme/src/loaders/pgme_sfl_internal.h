@@ -8,9 +8,9 @@
 
 namespace pgme_sfl {
 
-constexpr const char* kSource = "pgm/pgme/pgme_sfl_algorithm";
-constexpr const char* kOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kLockTimeoutMs = 10000;
+constexpr const char* kSflSource = "pgm/pgme/pgme_sfl_algorithm";
+constexpr const char* kSflOwnerName = "Xandel Programmer";
+constexpr std::uint32_t kSflLockTimeoutMs = 10000;
 constexpr std::uint32_t kAll = 0xFFFFFFFFu;
 constexpr std::uint32_t k256Mbit = 268435456u;
 constexpr std::uint32_t k16Mbit = 16777216u;
@@ -26,13 +26,13 @@ constexpr std::uint32_t kControlReset = 0xF00;        // release the flash inter
 constexpr std::uint32_t kControlPins = 0xAAA;         // pin words follow
 constexpr std::uint32_t kControlAddressMode = 0x111;  // one bit: 4-byte addresses
 
-void post(MSG_BASE* msg);
+void post_sfl(MSG_BASE* msg);
 // The step's opening message: examine (8), blank-check (4) or verify.
 void post_performing(std::uint32_t op, const char* verify_kind);
 // CRC-16 of polynomial 0x1021, initial value 0, as the loader computes it;
 // `reverse_bits` turns each byte around first (image bytes as they reach
 // the flash).
 std::uint16_t crc16(const std::uint8_t* data, std::size_t n, bool reverse_bits);
-[[noreturn]] void internal_error(const char* condition, int line);
+[[noreturn]] void internal_error_sfl(const char* condition, int line);
 
 }  // namespace pgme_sfl

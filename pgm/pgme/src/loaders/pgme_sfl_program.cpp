@@ -56,11 +56,11 @@ bool page_matches(PGM_CHAIN_ELEMENT* element, std::uint32_t op, std::uint32_t in
   const PGM_BIT_ARRAY& mask = element->compare_mask();
   if (op == kOpBlankCheck) {
     if (masked_equal(element->vdata(), mask, mask)) return true;
-    post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(index + 1)));
+    post_sfl(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(index + 1)));
     return false;
   }
   if (masked_equal(element->vdata(), element->pdata(), mask)) return true;
-  post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(index + 1)));
+  post_sfl(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(index + 1)));
   return false;
 }
 
@@ -82,9 +82,9 @@ const char* op_name(std::uint32_t op) {
 }  // namespace
 
 void pgme_sfl::post_performing(std::uint32_t op, const char* verify_kind) {
-  if (op == kOpExamine) post(make_msg_IPGME_PERFORMING_EXAMINE());
-  else if (op == kOpBlankCheck) post(make_msg_IPGME_PERFORMING_BLANK_CHECK());
-  else post(make_msg_IPGME_PERFORMING_VERIFY(verify_kind));
+  if (op == kOpExamine) post_sfl(make_msg_IPGME_PERFORMING_EXAMINE());
+  else if (op == kOpBlankCheck) post_sfl(make_msg_IPGME_PERFORMING_BLANK_CHECK());
+  else post_sfl(make_msg_IPGME_PERFORMING_VERIFY(verify_kind));
 }
 
 std::uint32_t PGME_SFL_ALGORITHM::image_page(const PGM_CHAIN_ELEMENT* element) const {
@@ -137,9 +137,9 @@ bool PGME_SFL_ALGORITHM::program_pages(std::uint32_t position) {
   (void)select_devices(0, position, 0, 1);
   std::uint32_t total = 0, page = 0;
   gather_images(position, 2700, &total, &page);
-  post(make_msg_IPGME_PERFORMING_PROGRAM());
+  post_sfl(make_msg_IPGME_PERFORMING_PROGRAM());
   std::uint32_t program_time = m_flash_manager->sfl_get_chain_longest_program_utime();
-  if (program_time == 0) internal_error("program_time > 0", 2712);
+  if (program_time == 0) internal_error_sfl("program_time > 0", 2712);
   if (cfg_user_ini_is_on(80, false)) {
     pgme_debug_log("Overwrite the static wait time");
     program_time += static_cast<std::uint32_t>(cfg_get_user_ini_int_value(81));

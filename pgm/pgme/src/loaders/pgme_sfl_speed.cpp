@@ -76,7 +76,7 @@ std::uint32_t PGME_SFL_ALGORITHM::speed_image_bytes(std::uint32_t index, int lin
   const std::uint32_t size = image_bytes_whole(element, line);
   const PGMIO_FLASH_RECORD* r = record(index);
   if (r == nullptr || !r->half_size_image || image_bits(element) != k16Mbit) return size;
-  post(make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(16, 8, static_cast<int>(index + 1)));
+  post_sfl(make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(16, 8, static_cast<int>(index + 1)));
   pgme_debug_log(word_program
                      ? "This is special case at device %d (SST 8M device), the total page size is reduced to half"
                      : "This is special case at device %d (ATMEL 8M device), the total page size is reduced to half",
@@ -92,7 +92,7 @@ void PGME_SFL_ALGORITHM::gather_speed_images(std::uint32_t position, int line, b
   *page = 0;
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     if (!m_device_states[i].active() || !in_range(i, position)) continue;
-    if (data_reg_size(i) == 0) internal_error("m_speed_mode_enhanced_sfl_data_reg_size[k] != 0", line);
+    if (data_reg_size(i) == 0) internal_error_sfl("m_speed_mode_enhanced_sfl_data_reg_size[k] != 0", line);
     (*sizes)[i] = speed_image_bytes(i, line, word_program);
     *total = std::max(*total, (*sizes)[i]);
     *page = image_page((*m_chain)[i]);
@@ -188,7 +188,7 @@ bool PGME_SFL_ALGORITHM::stream_program_speed_mode(std::uint32_t position) {
   pgme_debug_log("Program in Speed Mode");
   std::uint32_t program_time = m_flash_manager->sfl_get_chain_longest_program_utime();
   if (cfg_user_ini_is_on(80, false)) program_time += static_cast<std::uint32_t>(cfg_get_user_ini_int_value(81));
-  if (program_time == 0) internal_error("program_time > 0", __LINE__);
+  if (program_time == 0) internal_error_sfl("program_time > 0", __LINE__);
   const bool poll = cfg_is_on("PGM_ENHANCED_SFL_POLL_STATUS", false);
   if (poll) pgme_debug_log("Polling Status after program");
   else pgme_debug_log("Program Static Time: %d", static_cast<int>(program_time));
@@ -199,7 +199,7 @@ bool PGME_SFL_ALGORITHM::stream_program_speed_mode(std::uint32_t position) {
   std::uint32_t total = 0, page = 0;
   gather_speed_images(position, __LINE__, false, &sizes, &total, &page);
   std::vector<bool> finished(chain_size(), false);
-  post(make_msg_IPGME_PERFORMING_PROGRAM());
+  post_sfl(make_msg_IPGME_PERFORMING_PROGRAM());
   bool ok = send_speed_mode_sync(kAll) && loader_access(kControlStream);
   bool pending = false;
   std::vector<PGM_BIT_ARRAY> frames(chain_size(), PGM_BIT_ARRAY(1));
@@ -296,7 +296,7 @@ bool PGME_SFL_ALGORITHM::sector_program_speed_mode(std::uint32_t position) {
   std::vector<std::uint32_t> sizes;
   std::uint32_t total = 0, page = 0;
   gather_speed_images(position, __LINE__, false, &sizes, &total, &page);
-  post(make_msg_IPGME_PERFORMING_PROGRAM());
+  post_sfl(make_msg_IPGME_PERFORMING_PROGRAM());
   bool ok = send_speed_mode_sync(kAll);
   bool programmed = false;
   const bool factory =
@@ -374,7 +374,7 @@ bool PGME_SFL_ALGORITHM::program_sst(std::uint32_t position) {
       if (open) runs.back().second = std::min(offset + page, sizes[i]) - runs.back().first;
     }
   }
-  post(make_msg_IPGME_PERFORMING_PROGRAM());
+  post_sfl(make_msg_IPGME_PERFORMING_PROGRAM());
   if (runs.size() > 1) runs.assign(1, {0, total});
   std::vector<PGM_BIT_ARRAY> frames(chain_size(), PGM_BIT_ARRAY(1));
   auto build = [&](std::uint32_t address, bool first) {
@@ -451,7 +451,7 @@ bool PGME_SFL_ALGORITHM::read_back_speed_mode(std::uint32_t position, std::uint3
   bool ok = true;
   for (std::uint32_t k = 0; k < chain_size() && ok; ++k) {
     if (!was[k]) continue;
-    if (data_reg_size(k) == 0) internal_error("m_speed_mode_enhanced_sfl_data_reg_size[k] != 0", __LINE__);
+    if (data_reg_size(k) == 0) internal_error_sfl("m_speed_mode_enhanced_sfl_data_reg_size[k] != 0", __LINE__);
     set_active(k, true);
     const PGM_CHAIN_ELEMENT* element = (*m_chain)[k];
     std::uint32_t size = image_bytes_whole(element, __LINE__);
@@ -528,11 +528,11 @@ bool PGME_SFL_ALGORITHM::read_back_bytes(std::uint32_t k, std::uint32_t op, std:
                         std::uint32_t(expected[4 * i + 2]) << 16 | std::uint32_t(expected[4 * i + 3]) << 24);
         if (match) continue;
         if (op == kOpBlankCheck) {
-          post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
+          post_sfl(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
           pgme_debug_log("Fail blank check at device %d, at location page of %d, DWORD of %d", static_cast<int>(k),
                          static_cast<int>(offset / 256), static_cast<int>(i));
         } else {
-          post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
+          post_sfl(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
           pgme_debug_log("Fail verification at device %d, at location page of %d, DWORD of %d", static_cast<int>(k),
                          static_cast<int>(offset / 256), static_cast<int>(i));
         }
@@ -603,8 +603,8 @@ bool PGME_SFL_ALGORITHM::compare_crc_block(std::uint32_t k, std::uint32_t block_
     const std::uint32_t address = block_start + page * i;
     const std::uint16_t host = host_crc(k, op, address, page, size);
     if (table[i] == host) continue;
-    if (op == kOpVerify) post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
-    else post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
+    if (op == kOpVerify) post_sfl(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
+    else post_sfl(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
     trace_crc_mismatch(address, table[i], host);
     return false;
   }
@@ -614,8 +614,8 @@ bool PGME_SFL_ALGORITHM::compare_crc_block(std::uint32_t k, std::uint32_t block_
 bool PGME_SFL_ALGORITHM::crc_check_sector_mode(std::uint32_t k, std::uint32_t op, std::uint32_t page,
                                                std::uint32_t size) {
   auto fail = [&]() {
-    if (op == kOpVerify) post(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
-    else post(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
+    if (op == kOpVerify) post_sfl(make_msg_EPGME_DEVICE_VERIFY_ERROR(static_cast<int>(k + 1)));
+    else post_sfl(make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(static_cast<int>(k + 1)));
     return false;
   };
   if (op == kOpBlankCheck) pgme_debug_log("Performing CRC blank checking at device %d in sector mode", static_cast<int>(k + 1));
@@ -643,7 +643,7 @@ bool PGME_SFL_ALGORITHM::crc_check_sector_mode(std::uint32_t k, std::uint32_t op
   for (std::uint32_t offset = 0; offset < size && page > 0; offset += page) {
     if (user_stop()) return fail();
     for (std::uint32_t i = 0; i < chain_size(); ++i)
-      if (m_device_states[i].active() && i != k) internal_error("active_device == i", __LINE__);
+      if (m_device_states[i].active() && i != k) internal_error_sfl("active_device == i", __LINE__);
     if (!all_blank(speed_window(k, offset, page, size))) {
       expected[slot] = host_crc(k, op, offset, page, size);
       mask[slot] = 0xFFFF;

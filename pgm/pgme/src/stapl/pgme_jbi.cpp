@@ -14,10 +14,10 @@
 
 namespace {
 
-const char* const kSource = "pgm/pgme/pgme_jbi";
-const char* const kSite = "pgme_jbi";
+const char* const kJbiSource = "pgm/pgme/pgme_jbi";
+const char* const kJbiSite = "pgme_jbi";
 
-void post(MSG_BASE* msg) {
+void post_jbi(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   if (owned) MSG_POST::post(owned.get());
 }
@@ -52,7 +52,7 @@ const ACTION kActions[10] = {{nullptr, nullptr},
 }  // namespace
 
 PGME_JBI::PGME_JBI(PGME_PROGRAMMER* owner)
-    : m_owner(owner), m_interpreter(mem_new<PGME_JBI_ALGORITHM>(PGME_MODULE, kSite, owner)) {}
+    : m_owner(owner), m_interpreter(mem_new<PGME_JBI_ALGORITHM>(PGME_MODULE, kJbiSite, owner)) {}
 
 PGME_JBI::~PGME_JBI() { mem_delete(m_interpreter); }
 
@@ -99,9 +99,9 @@ void PGME_JBI::release_device() {
 
 void PGME_JBI::make_jam_init_list(const char* list[kInitListSize], int kind, std::uint32_t op_mask,
                                   const PGM_CHAIN_ELEMENT* element) const {
-  if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kSource, __LINE__);
+  if (element == nullptr) MSG_INTERNAL_ERROR::report("element != NULL", PGME_MODULE, kJbiSource, __LINE__);
   if (kind < JBI_KIND_PROGRAM || kind > JBI_KIND_ERASE)
-    MSG_INTERNAL_ERROR::report("make_jam_init_list", PGME_MODULE, kSource, __LINE__);
+    MSG_INTERNAL_ERROR::report("make_jam_init_list", PGME_MODULE, kJbiSource, __LINE__);
   bool on[16] = {};
   const std::uint32_t flags = element->get_flags();
   const bool program = kind == JBI_KIND_PROGRAM;
@@ -152,15 +152,15 @@ const char* PGME_JBI::status_text(int status) {
 
 void PGME_JBI::post_failure(int status, std::int32_t exit_code) const {
   if (status != JBI_SUCCESS) {
-    post(make_msg_EPGME_PROCESSING_ERROR(status_text(status)));
+    post_jbi(make_msg_EPGME_PROCESSING_ERROR(status_text(status)));
     return;
   }
   switch (exit_code) {
-    case 2: post(make_msg_EPGME_JAM_DEVICE_IDCODE_ERROR()); break;
-    case 5: post(make_msg_EPGME_JAM_DEVICE_BLANK_CHECK_ERROR()); break;
-    case 6: post(make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR()); break;
-    case 7: case 9: post(make_msg_EPGME_CONFIGURATION_FAILED()); break;
-    case 4: case 10: post(make_msg_EPGME_OPERATION_FAILED()); break;
+    case 2: post_jbi(make_msg_EPGME_JAM_DEVICE_IDCODE_ERROR()); break;
+    case 5: post_jbi(make_msg_EPGME_JAM_DEVICE_BLANK_CHECK_ERROR()); break;
+    case 6: post_jbi(make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR()); break;
+    case 7: case 9: post_jbi(make_msg_EPGME_CONFIGURATION_FAILED()); break;
+    case 4: case 10: post_jbi(make_msg_EPGME_OPERATION_FAILED()); break;
     // Any other exit code has no message: the action fails without one.
     default: break;
   }
@@ -185,10 +185,10 @@ bool PGME_JBI::run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context) {
   if (success) {
     PGME_JBI_ALGORITHM::last_success_kind() = kind;
     pgme_debug_log(kActions[kind].trace, static_cast<int>(gen_get_time_sec() - start));
-    post(make_msg_IPGME_OPERATION_SUCCEEDED());
+    post_jbi(make_msg_IPGME_OPERATION_SUCCEEDED());
   } else if (status == JBI_USER_ABORT) {
     PGME_JBI_ALGORITHM::expected_ticks() = 0;
-    post(make_msg_IPGME_OPERATION_CANCELLED());
+    post_jbi(make_msg_IPGME_OPERATION_CANCELLED());
   } else {
     post_failure(status, exit_code);
   }

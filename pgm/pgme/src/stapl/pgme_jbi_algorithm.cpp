@@ -29,7 +29,7 @@ constexpr std::uint16_t kPathMap[16] = {0x0001, 0xFFFD, 0xFE01, 0xFFEF, 0xFFEF, 
 
 bool valid_state(std::int64_t s) { return s >= 0 && s < 16; }
 
-bool get_bit(const std::uint8_t* buf, std::uint64_t i) { return ((buf[i >> 3] >> (i & 7)) & 1) != 0; }
+bool get_bit_jbi_algorithm(const std::uint8_t* buf, std::uint64_t i) { return ((buf[i >> 3] >> (i & 7)) & 1) != 0; }
 void put_bit(std::uint8_t* buf, std::uint64_t i, bool v) {
   if (v)
     buf[i >> 3] = static_cast<std::uint8_t>(buf[i >> 3] | (1u << (i & 7)));
@@ -37,7 +37,7 @@ void put_bit(std::uint8_t* buf, std::uint64_t i, bool v) {
     buf[i >> 3] = static_cast<std::uint8_t>(buf[i >> 3] & ~(1u << (i & 7)));
 }
 
-void post(MSG_BASE* msg) {
+void post_jbi_algorithm(MSG_BASE* msg) {
   std::unique_ptr<MSG_BASE> owned(msg);
   if (owned) MSG_POST::post(owned.get());
 }
@@ -186,7 +186,7 @@ int PGME_JBI_ALGORITHM::shift_register(int shift_state, std::uint32_t bits, cons
   if (status != JBI_SUCCESS) return status;
   status = reserve_sequence(bits);
   for (std::uint32_t i = 0; status == JBI_SUCCESS && i < bits; ++i) {
-    const bool tdi = data != nullptr && get_bit(data, i);
+    const bool tdi = data != nullptr && get_bit_jbi_algorithm(data, i);
     status = append(i + 1 == bits, tdi);
   }
   if (status == JBI_SUCCESS && capture != nullptr) status = flush_sequence(capture);
@@ -195,25 +195,25 @@ int PGME_JBI_ALGORITHM::shift_register(int shift_state, std::uint32_t bits, cons
   return goto_state(stop, 0);
 }
 
-int PGME_JBI_ALGORITHM::scan(int shift_state, const AMBLE& pre, const AMBLE& post, std::uint32_t count,
+int PGME_JBI_ALGORITHM::scan(int shift_state, const AMBLE& pre, const AMBLE& post_jbi_algorithm, std::uint32_t count,
                              const std::uint8_t* data, std::uint32_t start, std::uint8_t* capture,
                              std::uint32_t capture_start) {
-  const std::uint64_t total = static_cast<std::uint64_t>(pre.count) + count + static_cast<std::uint64_t>(post.count);
+  const std::uint64_t total = static_cast<std::uint64_t>(pre.count) + count + static_cast<std::uint64_t>(post_jbi_algorithm.count);
   if (total == 0) return JBI_BOUNDS_ERROR;
   if (count > static_cast<std::uint32_t>(kMaxScanBits)) return JBI_OUT_OF_MEMORY;
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>((total + 7) / 8), 0);
   std::uint64_t k = 0;
-  for (std::int32_t i = 0; i < pre.count; ++i) put_bit(buffer.data(), k++, get_bit(pre.bits.data(), i));
+  for (std::int32_t i = 0; i < pre.count; ++i) put_bit(buffer.data(), k++, get_bit_jbi_algorithm(pre.bits.data(), i));
   for (std::uint32_t i = 0; i < count; ++i)
-    put_bit(buffer.data(), k++, data != nullptr && get_bit(data, static_cast<std::uint64_t>(start) + i));
-  for (std::int32_t i = 0; i < post.count; ++i) put_bit(buffer.data(), k++, get_bit(post.bits.data(), i));
+    put_bit(buffer.data(), k++, data != nullptr && get_bit_jbi_algorithm(data, static_cast<std::uint64_t>(start) + i));
+  for (std::int32_t i = 0; i < post_jbi_algorithm.count; ++i) put_bit(buffer.data(), k++, get_bit_jbi_algorithm(post_jbi_algorithm.bits.data(), i));
   const int status =
       shift_register(shift_state, static_cast<std::uint32_t>(total), buffer.data(),
                      capture != nullptr ? buffer.data() : nullptr);
   if (status != JBI_SUCCESS || capture == nullptr) return status;
   for (std::uint32_t i = 0; i < count; ++i)
     put_bit(capture, static_cast<std::uint64_t>(capture_start) + i,
-            get_bit(buffer.data(), static_cast<std::uint64_t>(pre.count) + i));
+            get_bit_jbi_algorithm(buffer.data(), static_cast<std::uint64_t>(pre.count) + i));
   return JBI_SUCCESS;
 }
 
@@ -243,7 +243,7 @@ int PGME_JBI_ALGORITHM::set_amble(AMBLE& amble, std::int32_t count, std::int32_t
   amble.count = count;
   for (std::int32_t i = 0; i < count; ++i)
     put_bit(amble.bits.data(), static_cast<std::uint64_t>(i),
-            data == nullptr || get_bit(data, static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(i)));
+            data == nullptr || get_bit_jbi_algorithm(data, static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(i)));
   return JBI_SUCCESS;
 }
 
@@ -285,9 +285,9 @@ void PGME_JBI_ALGORITHM::free_sequence() {
 
 void PGME_JBI_ALGORITHM::post_message(const char* text) {
   if (m_dummy_message)
-    post(make_msg_IPGME_JBI_DUMMY_MESSAGE(text));
+    post_jbi_algorithm(make_msg_IPGME_JBI_DUMMY_MESSAGE(text));
   else
-    post(make_msg_IPGME_JBI_MESSAGE(text));
+    post_jbi_algorithm(make_msg_IPGME_JBI_MESSAGE(text));
 }
 
 int PGME_JBI_ALGORITHM::export_value(const char* key, std::int32_t value) {
@@ -633,7 +633,7 @@ int JBI_RUN::bool_read(const VAR& v, std::int64_t start, std::int64_t count, std
   out.assign(static_cast<std::size_t>((count + 7) / 8) + 4, 0);
   const std::uint8_t* s = storage(v);
   for (std::int64_t k = 0; k < count; ++k)
-    put_bit(out.data(), static_cast<std::uint64_t>(k), get_bit(s, static_cast<std::uint64_t>(start + k)));
+    put_bit(out.data(), static_cast<std::uint64_t>(k), get_bit_jbi_algorithm(s, static_cast<std::uint64_t>(start + k)));
   return JBI_SUCCESS;
 }
 
@@ -649,7 +649,7 @@ int JBI_RUN::bool_write(VAR& v, std::int64_t start, std::int64_t count, const st
     v.allocated = true;
   }
   for (std::int64_t k = 0; k < count; ++k)
-    put_bit(v.bytes.data(), static_cast<std::uint64_t>(start + k), get_bit(bits, static_cast<std::uint64_t>(k)));
+    put_bit(v.bytes.data(), static_cast<std::uint64_t>(start + k), get_bit_jbi_algorithm(bits, static_cast<std::uint64_t>(k)));
   return JBI_SUCCESS;
 }
 
@@ -1035,7 +1035,7 @@ int JBI_RUN::step_arrays(std::uint8_t opcode, const std::uint32_t* args) {
       if (status != JBI_SUCCESS) return status;
       std::vector<std::uint8_t> reversed(bits.size(), 0);
       for (std::int64_t k = 0; k < count; ++k)
-        put_bit(reversed.data(), static_cast<std::uint64_t>(count - 1 - k), get_bit(bits.data(), static_cast<std::uint64_t>(k)));
+        put_bit(reversed.data(), static_cast<std::uint64_t>(count - 1 - k), get_bit_jbi_algorithm(bits.data(), static_cast<std::uint64_t>(k)));
       return bool_write(*a, dest, count, reversed.data());
     }
     case 0xC0: {
@@ -1068,7 +1068,7 @@ int JBI_RUN::step_arrays(std::uint8_t opcode, const std::uint32_t* args) {
       std::int32_t result = 1;
       for (std::int64_t k = 0; k < count && result == 1; ++k) {
         const std::uint64_t i = static_cast<std::uint64_t>(k);
-        if (get_bit(mbits.data(), i) && get_bit(abits.data(), i) != get_bit(bbits.data(), i)) result = 0;
+        if (get_bit_jbi_algorithm(mbits.data(), i) && get_bit_jbi_algorithm(abits.data(), i) != get_bit_jbi_algorithm(bbits.data(), i)) result = 0;
       }
       top() = result;
       return JBI_SUCCESS;

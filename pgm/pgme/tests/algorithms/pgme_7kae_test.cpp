@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr std::uint32_t kIdcode = 0x0170A0DD;
+constexpr std::uint32_t k7kaeIdcode = 0x0170A0DD;
 constexpr std::uint32_t kGiaBits = 6;
 constexpr std::uint32_t kRows = 6;
 constexpr std::uint32_t kImage = 83;  // 80 words and three GIA runs
 const char kName[] = "7KAE0064";
 
-PGME_PROGRAMMER* g_stopping = nullptr;
+PGME_PROGRAMMER* g_stopping_7kae = nullptr;
 void stop_now(std::uint32_t percent) {
-  if (g_stopping != nullptr && percent > 0) g_stopping->set_user_stop(true);
+  if (g_stopping_7kae != nullptr && percent > 0) g_stopping_7kae->set_user_stop(true);
 }
 
 // A row device of `groups` column groups (its device enumeration chooses
@@ -40,7 +40,7 @@ struct KAE {
 class Kae7Chain : public ConfigDeviceChain {
  protected:
   void TearDown() override {
-    g_stopping = nullptr;
+    g_stopping_7kae = nullptr;
     ConfigDeviceChain::TearDown();
   }
 
@@ -129,9 +129,9 @@ class Kae7Chain : public ConfigDeviceChain {
           d != nullptr ? std::make_shared<SIM_7KAE>(80 * d->groups + kGiaBits, 12) : nullptr;
       models.push_back(model);
       sim.add(std::make_shared<JTAG_SIM_DEVICE>(d != nullptr ? "EPM7KAE" : "dev", 10,
-                                                d != nullptr ? kIdcode : 0x020A00DDu, model));
+                                                d != nullptr ? k7kaeIdcode : 0x020A00DDu, model));
       PGM_JTAG_INFO info(10);
-      info.add_idcode(d != nullptr ? kIdcode : 0x020A00DDu);
+      info.add_idcode(d != nullptr ? k7kaeIdcode : 0x020A00DDu);
       devices.push_back(std::make_unique<PGM_DEVICE>(d != nullptr ? "EPM7KAE" : "dev",
                                                      d != nullptr ? d->device_enum : 0, d != nullptr ? d->family : 1,
                                                      d != nullptr ? d->family : 1, info));
@@ -513,7 +513,7 @@ TEST_F(Kae7Chain, DevicesAreServedOneByOne) {
 TEST_F(Kae7Chain, StopInARowLoopCancels) {
   const KAE d;
   make({&d}, PGM_OP_PROGRAM);
-  g_stopping = engine.get();
+  g_stopping_7kae = engine.get();
   engine->set_progress_func(stop_now);
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));

@@ -27,7 +27,7 @@ namespace {
 
 using namespace socket_test;
 
-constexpr std::uint32_t kAdapter = 140;
+constexpr std::uint32_t k7ksAdapter = 140;
 constexpr std::uint32_t kColumns = 4;
 constexpr std::uint32_t kSiidRegister = 5;
 constexpr int kScoPins = 8;
@@ -86,7 +86,7 @@ class SCRIPTED_PROGRAMMER {
  private:
   bool answer_call(const std::string& names, std::vector<std::uint8_t>* answer) {
     if (names == "b") {
-      *answer = {static_cast<std::uint8_t>(kAdapter)};
+      *answer = {static_cast<std::uint8_t>(k7ksAdapter)};
       return true;
     }
     if (names == "c" || names == "d") return answer->assign(4, 0), true;
@@ -146,7 +146,7 @@ class Socket7ks : public SimulatedChain {
     ASSERT_TRUE(engine->set_hardware(1));
 
     PGMIO_ADAPTER_MANAGER::get_instance()->clear();
-    PGMIO_ADAPTER_MAPPING adapter(kAdapter, 13);
+    PGMIO_ADAPTER_MAPPING adapter(k7ksAdapter, 13);
     for (const auto& p : kAdapterPins) adapter.add_pin(p.first, p.second);
     adapter.add_device(dev, 7);
     PGMIO_PIN_LIST p2c;
@@ -632,7 +632,7 @@ TEST_F(Socket7ks, MissingSocketDataFailsTheStepWithAProcessingError) {
 namespace {
 
 const SIM_DEVICE kFirst7ks{"EPM7S_A", 35, 35, 10, 0x070A10DD};
-const SIM_DEVICE kFpga{"FPGA_X", 1, 1, 10, 0x020B10DD};
+const SIM_DEVICE k7ksFpga{"FPGA_X", 1, 1, 10, 0x020B10DD};
 const SIM_DEVICE kSecond7ks{"EPM7S_B", 38, 38, 10, 0x070A20DD};
 
 class Jam7ks : public SimulatedChain {
@@ -663,7 +663,7 @@ class Jam7ks : public SimulatedChain {
     SIM_DEVICE a = kFirst7ks, b = kSecond7ks;
     a.ops = first_ops;
     b.ops = second_ops;
-    build({a, kFpga, b});
+    build({a, k7ksFpga, b});
     sink = std::make_unique<PGME_JTAG_CHAIN>(chain);
     alg = std::make_unique<PGME_7KS_ALGORITHM>(engine.get(), sink.get(), jchain);
   }

@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::uint32_t kGaldrimIdcode = 0x0100A0DD;
 constexpr std::uint32_t kDovraIdcode = 0x020A40DD;
-constexpr std::uint16_t kSiliconId = 0x1234;
-constexpr std::size_t kDoneHigh = 0x10001;
+constexpr std::uint16_t kDmwGaldrimSiliconId = 0x1234;
+constexpr std::size_t kDmwGaldrimDoneHigh = 0x10001;
 constexpr std::uint32_t kWords = 0x9000;  // holds the done word
 constexpr std::uint32_t kSmall = 0x2000;
 
@@ -27,7 +27,7 @@ struct KDEV {
   bool kfde;
   std::uint32_t ops;
   std::uint32_t words = kSmall;
-  std::uint16_t silicon_id = kSiliconId;
+  std::uint16_t silicon_id = kDmwGaldrimSiliconId;
 };
 
 class DmwGaldrim : public ConfigDeviceChain {
@@ -54,10 +54,10 @@ class DmwGaldrim : public ConfigDeviceChain {
     for (std::size_t i = 0; i < devs.size(); ++i) {
       devices[i]->set_dmw_galdrim(devs[i].kfde);
       images.push_back(pattern(devs[i].words * 2u, static_cast<unsigned>(i + 3)));
-      if (images.back().size() > kDoneHigh) images.back()[kDoneHigh] |= 0x20;
+      if (images.back().size() > kDmwGaldrimDoneHigh) images.back()[kDmwGaldrimDoneHigh] |= 0x20;
       PGMIO_PCF_FILE_INFO info;
-      info.add_silicon_id(kSiliconId);
-      info.set_galdrim_constants(kSiliconId, 0x8000, galdrim_blocks(devs[i].words));
+      info.add_silicon_id(kDmwGaldrimSiliconId);
+      info.set_galdrim_constants(kDmwGaldrimSiliconId, 0x8000, galdrim_blocks(devs[i].words));
       give_data(chain[i], images.back(), devs[i].words * 16ull, info);
     }
   }
@@ -79,7 +79,7 @@ class DmwGaldrim : public ConfigDeviceChain {
   }
 
   static std::vector<std::uint8_t> done(std::vector<std::uint8_t> image) {
-    if (image.size() > kDoneHigh) image[kDoneHigh] &= static_cast<std::uint8_t>(~0x20);
+    if (image.size() > kDmwGaldrimDoneHigh) image[kDmwGaldrimDoneHigh] &= static_cast<std::uint8_t>(~0x20);
     return image;
   }
 

@@ -25,9 +25,9 @@ const DOVRA_DEV k501{501, 0x0212A0DD, 1};
 const DOVRA_DEV k504{504, 0x0212B0DD, 1};
 const DOVRA_DEV k507{507, 0x0212C0DD, 1};
 
-PGME_PROGRAMMER* g_stopping = nullptr;
-void stop_now(std::uint32_t percent) {
-  if (g_stopping != nullptr && percent > 0) g_stopping->set_user_stop(true);
+PGME_PROGRAMMER* g_stopping_dovra = nullptr;
+void stop_now_dovra(std::uint32_t percent) {
+  if (g_stopping_dovra != nullptr && percent > 0) g_stopping_dovra->set_user_stop(true);
 }
 
 std::vector<std::uint32_t> g_percents;
@@ -36,7 +36,7 @@ void record_percent(std::uint32_t percent) { g_percents.push_back(percent); }
 class DovraRun : public ConfigDeviceChain {
  protected:
   void TearDown() override {
-    g_stopping = nullptr;
+    g_stopping_dovra = nullptr;
     for (const char* key : {"pgme_ignore_verify_after_programming", "dovraii_background_programming",
                             "PGM_PREVENT_DMW_GALDRIM_ON_DMW", "pgme_dovraii_es_stringent_verify"})
       cfg_set_value(key, "");
@@ -292,8 +292,8 @@ TEST_F(DovraRun, TenPulseDeviceNeedsItsOptionBit) {
 
 TEST_F(DovraRun, StopDuringProgramLeavesIsp) {
   make({k504}, PGM_OP_PROGRAM);
-  g_stopping = engine.get();
-  engine->set_progress_func(stop_now);
+  g_stopping_dovra = engine.get();
+  engine->set_progress_func(stop_now_dovra);
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
   EXPECT_TRUE(posted(capture, "Operation canceled"));

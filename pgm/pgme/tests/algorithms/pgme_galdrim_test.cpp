@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr std::uint32_t kIdcode = 0x0101A0DD;
+constexpr std::uint32_t kGaldrimChainIdcode = 0x0101A0DD;
 constexpr std::uint16_t kSiliconId = 0x1234;
 constexpr std::size_t kDoneHigh = 0x10001;
 
-std::vector<std::uint32_t> g_progress;
-PGME_PROGRAMMER* g_stopping = nullptr;
-void record(std::uint32_t percent) {
-  g_progress.push_back(percent);
-  if (g_stopping != nullptr && percent > 0) g_stopping->set_user_stop(true);
+std::vector<std::uint32_t> g_progress_galdrim;
+PGME_PROGRAMMER* g_stopping_galdrim = nullptr;
+void record_galdrim(std::uint32_t percent) {
+  g_progress_galdrim.push_back(percent);
+  if (g_stopping_galdrim != nullptr && percent > 0) g_stopping_galdrim->set_user_stop(true);
 }
 
 struct GDEV {
@@ -33,11 +33,11 @@ struct GDEV {
 class Galdrim : public ConfigDeviceChain {
  protected:
   void SetUp() override {
-    g_progress.clear();
-    g_stopping = nullptr;
+    g_progress_galdrim.clear();
+    g_stopping_galdrim = nullptr;
   }
   void TearDown() override {
-    g_stopping = nullptr;
+    g_stopping_galdrim = nullptr;
     alg.reset();
     sink.reset();
     ConfigDeviceChain::TearDown();
@@ -47,7 +47,7 @@ class Galdrim : public ConfigDeviceChain {
     std::vector<MODEL_DEVICE> described;
     for (const GDEV& d : devs) {
       models.push_back(std::make_shared<SIM_GALDRIM>(d.words, galdrim_blocks(d.words), d.silicon_id));
-      described.push_back({"KFD8", 54, kIdcode, models.back(), d.ops});
+      described.push_back({"KFD8", 54, kGaldrimChainIdcode, models.back(), d.ops});
     }
     build_models(described, cable);
     for (std::size_t i = 0; i < devs.size(); ++i) {
@@ -58,7 +58,7 @@ class Galdrim : public ConfigDeviceChain {
       info.set_galdrim_constants(kSiliconId, 0x8000, galdrim_blocks(devs[i].words));
       give_data(chain[i], images.back(), devs[i].words * 16ull, info);
     }
-    engine->set_progress_func(record);
+    engine->set_progress_func(record_galdrim);
   }
 
   // Refreshes the element's programming data from images[i].
@@ -229,12 +229,12 @@ TEST_F(Galdrim, SkippingTheBootAreaStartsAtWord0x8000) {
   PGME_GALDRIM_ALGORITHM& a = algorithm();
   ASSERT_TRUE(a.initialize(DEFAULT_STATE));
   models[0]->clear_counters();
-  g_progress.clear();
+  g_progress_galdrim.clear();
   pgme_set_last_percent(50);
   EXPECT_EQ(a.program(DEFAULT_STATE), 1u);
   EXPECT_EQ(models[0]->address_loads(), std::vector<std::uint32_t>{0x8000});
   EXPECT_EQ(models[0]->words_programmed(), 0x1000u);
-  EXPECT_EQ(g_progress, (std::vector<std::uint32_t>{0, 94, 100}));  // the first report counts the boot area
+  EXPECT_EQ(g_progress_galdrim, (std::vector<std::uint32_t>{0, 94, 100}));  // the first report counts the boot area
   EXPECT_EQ(models[0]->memory()[0x7FFF], 0x0F0F);
   const std::vector<std::uint8_t> held = models[0]->bytes();
   EXPECT_TRUE(std::equal(held.begin() + 0x10000, held.end(), images[0].begin() + 0x10000));
@@ -305,7 +305,7 @@ TEST_F(Galdrim, StopDuringVerifyEndsAfterTheCurrentBlock) {
   PGME_GALDRIM_ALGORITHM& a = algorithm();
   ASSERT_TRUE(a.initialize(DEFAULT_STATE));
   models[0]->clear_counters();
-  g_stopping = engine.get();
+  g_stopping_galdrim = engine.get();
   pgme_set_last_percent(50);
   EXPECT_EQ(a.verify(DEFAULT_STATE), 0u);
   EXPECT_EQ(models[0]->words_read(), 2048u);

@@ -18,7 +18,7 @@ namespace {
 using Words = std::vector<std::uint16_t>;
 using Node = SLD_PR_NODE_SIM;
 
-const SIM_DEVICE kFpga{"FPGA_C10", 1, 1, 10, 0x020B10DD};
+const SIM_DEVICE kPrFpga{"FPGA_C10", 1, 1, 10, 0x020B10DD};
 const char* const kPrFile = "/designs/region.rbf";
 
 const Words kPlainDone{0xFBAE, 0, 0, 0, 0, 0x4460, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -71,7 +71,7 @@ class PartialReconfiguration : public SimulatedChain {
         h->nodes.push_back({Node::kManufacturer, Node::kType, 3, 0, nodes.back()});
       sld_sim::add_device("USB-Wisp", "FPGA_" + std::to_string(i), h);
     }
-    build(std::vector<SIM_DEVICE>(n, kFpga));
+    build(std::vector<SIM_DEVICE>(n, kPrFpga));
     for (std::uint32_t p : marked) {
       chain[p]->set_pr_path(kPrFile);
       chain[p]->set_pr_operation(1);

@@ -17,9 +17,9 @@
 
 namespace {
 
-std::vector<std::uint32_t> g_progress;
-PGME_PROGRAMMER* g_engine = nullptr;
-void record(std::uint32_t percent) { g_progress.push_back(percent); }
+std::vector<std::uint32_t> g_progress_sram;
+PGME_PROGRAMMER* g_engine_sram = nullptr;
+void record_sram(std::uint32_t percent) { g_progress_sram.push_back(percent); }
 
 constexpr std::uint32_t kStatusBits = 8;
 constexpr std::uint32_t kConfDone = 3;
@@ -45,7 +45,7 @@ std::vector<std::string> calls(const std::vector<std::string>& names) {
 class FpgaConfiguration : public SimulatedChain {
  protected:
   void SetUp() override {
-    g_progress.clear();
+    g_progress_sram.clear();
     cfg_reset_all();
   }
 
@@ -110,7 +110,7 @@ TEST_F(FpgaConfiguration, TwoFpgasAreConfiguredBitExactStartedAndReported) {
   std::shared_ptr<SIM_SRAM_FPGA> m0, m1;
   build({fpga("FPGA_A", 1, 0x020B10DD, 300, &m0), fpga("FPGA_B", 2, 0x020F30DD, 517, &m1)});
   give_data();
-  engine->set_progress_func(record);
+  engine->set_progress_func(record_sram);
   MSG_CAPTURE capture;
   EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
   EXPECT_EQ(texts(capture),
@@ -127,8 +127,8 @@ TEST_F(FpgaConfiguration, TwoFpgasAreConfiguredBitExactStartedAndReported) {
   // Each download's progress hook goes before its context does.
   EXPECT_EQ(std::count(log.begin(), log.end(), "jlk_register_progress_callback(h1, -, -)"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "jlk_register_progress_callback(h2, -, -)"), 1);
-  ASSERT_FALSE(g_progress.empty());
-  EXPECT_EQ(g_progress.back(), 100u);
+  ASSERT_FALSE(g_progress_sram.empty());
+  EXPECT_EQ(g_progress_sram.back(), 100u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
   // One data scan per stream, with no Run-Test/Idle clocks of the sink.
@@ -196,8 +196,8 @@ TEST_F(FpgaConfiguration, FailuresNameTheDeviceAndFailTheRun) {
           jlk_fake::script_result("jlk_access_dr_multiple", JLK_ERR_OUT_OF_MEMORY);
       });
     }
-    engine->set_progress_func(record);
-    g_progress.clear();
+    engine->set_progress_func(record_sram);
+    g_progress_sram.clear();
     MSG_CAPTURE capture;
     const bool ok = engine->engage(PGM_MODE_JTAG, &chain);
     std::vector<std::string> expected = c.expected;
@@ -206,7 +206,7 @@ TEST_F(FpgaConfiguration, FailuresNameTheDeviceAndFailTheRun) {
     EXPECT_EQ(texts(capture), expected);
     EXPECT_EQ(ok, expected[expected.size() - 2] == "Successfully performed operation(s)");
     if (!ok) {
-      EXPECT_TRUE(std::find(g_progress.begin(), g_progress.end(), 100u) == g_progress.end());
+      EXPECT_TRUE(std::find(g_progress_sram.begin(), g_progress_sram.end(), 100u) == g_progress_sram.end());
     }
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
@@ -217,11 +217,11 @@ TEST_F(FpgaConfiguration, StopDuringTheDownloadCancelsWithEveryHandleClosed) {
   std::shared_ptr<SIM_SRAM_FPGA> m0;
   build({fpga("FPGA_A", 1, 0x020B10DD, 200, &m0), fpga("FPGA_B", 2, 0x020F30DD, 64)});
   give_data();
-  g_engine = engine.get();
-  m0->on_data([]() { g_engine->set_user_stop(true); });
+  g_engine_sram = engine.get();
+  m0->on_data([]() { g_engine_sram->set_user_stop(true); });
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
-  g_engine = nullptr;
+  g_engine_sram = nullptr;
   const std::vector<std::string> got = texts(capture);
   EXPECT_EQ(got.back(), "END");
   EXPECT_EQ(got[got.size() - 2], "Operation canceled");
@@ -542,8 +542,8 @@ class PassiveSerial : public FpgaConfiguration {
     jlk_fake::attach_target(jchain, &port);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
-    engine->set_progress_func(record);
-    g_progress.clear();
+    engine->set_progress_func(record_sram);
+    g_progress_sram.clear();
     jlk_fake::clear_log();
   }
   JLK_PASSIVE_SERIAL_TARGET port;
@@ -599,7 +599,7 @@ TEST_F(PassiveSerial, FailedDownloadsNameTheCauseAndTheDevice) {
     expected.insert(expected.begin(), "START");
     expected.push_back("END");
     EXPECT_EQ(texts(capture), expected);
-    EXPECT_TRUE(std::find(g_progress.begin(), g_progress.end(), 100u) == g_progress.end());
+    EXPECT_TRUE(std::find(g_progress_sram.begin(), g_progress_sram.end(), 100u) == g_progress_sram.end());
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
   }
@@ -619,7 +619,7 @@ TEST_F(PassiveSerial, WholeChainGoesOutAsOneStream) {
     for (std::uint64_t b = 0; b < data->get_bit_size(); ++b, ++at)
       ASSERT_EQ(bit(port.received(), at), bit(bytes, b)) << "device " << i + 1 << " bit " << b;
   }
-  EXPECT_EQ(g_progress, (std::vector<std::uint32_t>{50, 99, 100}));
+  EXPECT_EQ(g_progress_sram, (std::vector<std::uint32_t>{50, 99, 100}));
   EXPECT_EQ(calls({"jlk_open_entire_device_chain"}),
             (std::vector<std::string>{"jlk_open_entire_device_chain(c1, out, 2, \"Xandel Programmer\")"}));
 }

@@ -15,7 +15,7 @@ namespace {
 
 const SIM_DEVICE kCpldA{"CPLD_A", 21, 21, 10, 0x020A50DD};
 const SIM_DEVICE kCpldB{"CPLD_B", 21, 21, 8, 0x020A60DD};
-const SIM_DEVICE kFpga{"FPGA_C10", 1, 1, 10, 0x020B10DD};
+const SIM_DEVICE kAlgorithmFpga{"FPGA_C10", 1, 1, 10, 0x020B10DD};
 
 class AlgorithmBase : public SimulatedChain {
  protected:
@@ -31,7 +31,7 @@ class AlgorithmBase : public SimulatedChain {
 };
 
 TEST_F(AlgorithmBase, WorkCountsFollowFamilyMaskOperationsAndChildren) {
-  build({kCpldA, kFpga, kCpldB});
+  build({kCpldA, kAlgorithmFpga, kCpldB});
   chain[0]->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_VERIFY);
   chain[1]->set_operation_mask(PGM_OP_PROGRAM);
   chain[2]->set_operation_mask(PGM_OP_EXAMINE);
@@ -61,7 +61,7 @@ TEST_F(AlgorithmBase, WorkCountsFollowFamilyMaskOperationsAndChildren) {
 }
 
 TEST_F(AlgorithmBase, SerialLoaderElementCountsItsOneFlashChild) {
-  build({kFpga});
+  build({kAlgorithmFpga});
   chain[0]->set_sfl(true);
   PGM_DEVICE flash("KFDS16", 0, 10, 10, PGM_JTAG_INFO(0));
   PGM_CHAIN_ELEMENT::CHILD child;
@@ -78,7 +78,7 @@ TEST_F(AlgorithmBase, SerialLoaderElementCountsItsOneFlashChild) {
 }
 
 TEST_F(AlgorithmBase, StandardActivationSetsOperationFlags) {
-  build({kCpldA, kFpga, kCpldB});
+  build({kCpldA, kAlgorithmFpga, kCpldB});
   chain[0]->set_operation_mask(PGM_OP_PROGRAM | PGM_OP_BLANK_CHECK | PGM_OP_VERIFY);
   chain[2]->set_operation_mask(PGM_OP_BLANK_CHECK | PGM_OP_VERIFY | PGM_OP_EXAMINE);
   auto alg = cpld();
@@ -108,7 +108,7 @@ TEST_F(AlgorithmBase, StandardActivationSetsOperationFlags) {
 }
 
 TEST_F(AlgorithmBase, OpenDevicesClosesEarlierHandlesAndCloseIsIdempotent) {
-  build({kCpldA, kFpga, kCpldB});
+  build({kCpldA, kAlgorithmFpga, kCpldB});
   chain[0]->set_operation_mask(PGM_OP_PROGRAM);
   chain[2]->set_operation_mask(PGM_OP_PROGRAM);
   auto alg = cpld();
@@ -223,7 +223,7 @@ TEST_F(AlgorithmBase, SerialConfigurationChainIsLockedWithoutVerification) {
 }
 
 TEST_F(AlgorithmBase, IdcodeCheckReadsEveryActiveDeviceInOneScan) {
-  build({kCpldA, kFpga, kCpldB});
+  build({kCpldA, kAlgorithmFpga, kCpldB});
   chain[0]->set_operation_mask(PGM_OP_PROGRAM);
   chain[2]->set_operation_mask(PGM_OP_PROGRAM);
   auto alg = cpld();
@@ -269,7 +269,7 @@ TEST_F(AlgorithmBase, ProgressAccumulatesAndReportsOnlyChanges) {
 }
 
 TEST_F(AlgorithmBase, BufferComparisonReportsEveryDifferingActiveDevice) {
-  build({kCpldA, kFpga, kCpldB});
+  build({kCpldA, kAlgorithmFpga, kCpldB});
   chain[0]->set_operation_mask(PGM_OP_VERIFY);
   chain[2]->set_operation_mask(PGM_OP_VERIFY);
   auto alg = cpld();

@@ -17,7 +17,7 @@
 
 namespace {
 
-const SIM_DEVICE kFpga{"FPGA_C10", 1, 1, 10, 0x020B10DD};
+const SIM_DEVICE kTailFpga{"FPGA_C10", 1, 1, 10, 0x020B10DD};
 
 class UserFlash : public SimulatedChain {
  protected:
@@ -31,7 +31,7 @@ class UserFlash : public SimulatedChain {
 
   // A user-flash element at position 0 with children (display name, mask).
   PGM_CHAIN_ELEMENT* user_flash(const std::vector<std::pair<std::string, std::uint32_t>>& children) {
-    build({kFpga});
+    build({kTailFpga});
     PGM_CHAIN_ELEMENT* e = chain[0];
     e->set_flags(e->get_flags() | PGM_FLAG_ENGINE_USER_FLASH);
     e->set_ufp_settings(7, 0x1234);
@@ -129,10 +129,10 @@ TEST_F(UserFlash, FailingUserFlashElementEndsTheRunsTail) {
 // Bit 31 of the export's mask: the device itself is left alone and its
 // flash children take the rest of the mask in place of the file's.
 TEST_F(UserFlash, ExportMaskBitThirtyOneHandsTheMaskToTheChildrenOnly) {
-  build({kFpga, kFpga});
-  PGM_DEVICE_INDEX::add_device(PGM_DEVICE(kFpga.name, 0, kFpga.user_family_type, kFpga.family, [] {
-    PGM_JTAG_INFO info(kFpga.ir_length);
-    info.add_idcode(kFpga.idcode);
+  build({kTailFpga, kTailFpga});
+  PGM_DEVICE_INDEX::add_device(PGM_DEVICE(kTailFpga.name, 0, kTailFpga.user_family_type, kTailFpga.family, [] {
+    PGM_JTAG_INFO info(kTailFpga.ir_length);
+    info.add_idcode(kTailFpga.idcode);
     return info;
   }()));
   const std::string pof = "/designs/user.pof";
@@ -140,7 +140,7 @@ TEST_F(UserFlash, ExportMaskBitThirtyOneHandsTheMaskToTheChildrenOnly) {
   child.display_name = "UFM_A";
   child.operation_mask = PGM_OP_PROGRAM | PGM_OP_VERIFY;
   child.filename = file_;
-  pgmio_stub_set_file(pof, kFpga.name, {0x5A}, 8);
+  pgmio_stub_set_file(pof, kTailFpga.name, {0x5A}, 8);
   pgmio_stub_set_file_children(pof, PGM_FLAG_ENGINE_USER_FLASH, {child});
   const struct {
     std::uint32_t mask;
@@ -163,7 +163,7 @@ TEST_F(UserFlash, ExportMaskBitThirtyOneHandsTheMaskToTheChildrenOnly) {
 // Partial-reconfiguration elements.
 
 TEST_F(SimulatedChain, PartialReconfigurationCollectsMarkedElementsOfTheOperation) {
-  build({kFpga, kFpga, kFpga, kFpga});
+  build({kTailFpga, kTailFpga, kTailFpga, kTailFpga});
   chain[0]->set_flags(PGM_FLAG_PARTIAL_RECONFIG);
   chain[0]->set_pr_operation(1);
   chain[1]->set_pr_path("/designs/part.rbf");

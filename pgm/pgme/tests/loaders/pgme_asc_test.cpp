@@ -16,14 +16,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint8_t reversed(std::uint8_t b) {
+std::uint8_t reversed_asc(std::uint8_t b) {
   std::uint8_t r = 0;
   for (int i = 0; i < 8; ++i) r = static_cast<std::uint8_t>((r << 1) | ((b >> i) & 1u));
   return r;
 }
 
-std::vector<std::uint32_t> g_progress;
-void record_progress(std::uint32_t percent) { g_progress.push_back(percent); }
+std::vector<std::uint32_t> g_progress_asc;
+void record_progress_asc(std::uint32_t percent) { g_progress_asc.push_back(percent); }
 
 struct CHILD_AREA {
   std::uint32_t start;
@@ -81,7 +81,7 @@ SPI_FLASH_CONFIG kfdq_nv(bool four_byte) {
 class ActiveSerial : public SimulatedChain {
  protected:
   void SetUp() override {
-    g_progress.clear();
+    g_progress_asc.clear();
     PGMIO_FLASH_MANAGER::reset_database();
     PGMIO_FLASH_RECORD half;
     half.name = "KFDS8H";
@@ -135,7 +135,7 @@ class ActiveSerial : public SimulatedChain {
     flash = std::make_unique<SPI_FLASH_SIM>(flash_config);
     port = std::make_unique<SPI_FLASH_AS_PORT>(*flash);
     jlk_fake::attach_active_serial(jchain, port.get());
-    engine->set_progress_func(record_progress);
+    engine->set_progress_func(record_progress_asc);
   }
 
   // A fresh chain, cable and flash database for the next case of a table.
@@ -178,7 +178,7 @@ class ActiveSerial : public SimulatedChain {
 
   Bytes expected_flash(std::uint32_t from, std::uint32_t to) const {
     Bytes out;
-    for (std::uint32_t a = from; a < to; ++a) out.push_back(reversed(image[a]));
+    for (std::uint32_t a = from; a < to; ++a) out.push_back(reversed_asc(image[a]));
     return out;
   }
   Bytes flash_bytes(std::uint32_t from, std::uint32_t to) const {
@@ -213,7 +213,7 @@ TEST_F(ActiveSerial, ProgramsTheRequestedSectorsAndVerifies) {
   EXPECT_EQ(flash->programmed().size(), (100000u + 255) / 256);
   EXPECT_EQ(flash_bytes(0, 131072), expected_flash(0, 131072));
   EXPECT_EQ(flash_bytes(131072, 2u << 20), Bytes((2u << 20) - 131072, 0x5A));
-  EXPECT_EQ(g_progress.back(), 100u);
+  EXPECT_EQ(g_progress_asc.back(), 100u);
   EXPECT_EQ(flash->ignored(), 0u);
   // A 3-byte flash without configuration register gets no set-up commands.
   const auto& ops = flash->opcodes();
@@ -272,7 +272,7 @@ TEST_F(ActiveSerial, ExamineReturnsTheFlashContents) {
   EXPECT_STREQ(read->get_name(), "Programmer");
   ASSERT_EQ(read->get_byte_size(), 2u << 20);
   for (std::uint32_t a : {0u, 1u, 4095u, 1000000u, (2u << 20) - 1})
-    EXPECT_EQ(read->get_base_address()[a], reversed(flash->memory()[a])) << a;
+    EXPECT_EQ(read->get_base_address()[a], reversed_asc(flash->memory()[a])) << a;
   EXPECT_EQ(flash->erased_sectors().size() + flash->programmed().size(), 0u);
   EXPECT_EQ(posted_ids(capture)[2], 209039u);
 }
@@ -348,7 +348,7 @@ TEST_F(ActiveSerial, StatusIsClearedAtStartWhenTheRecordAsks) {
 
 TEST_F(ActiveSerial, VerifyCoversAChildThatStartsInsideAReadChunk) {
   setup(kfds16(), "KFDS16", 2u << 20, {{1024, 3000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
-  flash->faults().stuck_bits[1500] = {0x01, reversed(image[1500]) & 0x01 ? 0x00 : 0x01};
+  flash->faults().stuck_bits[1500] = {0x01, reversed_asc(image[1500]) & 0x01 ? 0x00 : 0x01};
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
   const auto ids = posted_ids(capture);
@@ -457,7 +457,7 @@ TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
       {"program does nothing", [](PARTS t) { t.flash.faults().program_does_nothing = true; }, 3, 209027},
       {"stuck bit",
        [](PARTS t) {
-         const std::uint8_t want = reversed(t.image[77]);
+         const std::uint8_t want = reversed_asc(t.image[77]);
          t.flash.faults().stuck_bits[77] = {0x10, static_cast<std::uint8_t>(~want & 0x10)};
        },
        3, 209027},

@@ -19,10 +19,10 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-const char* const kCable = "USB-Wisp";
-constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+const char* const kNpflCable = "USB-Wisp";
+constexpr std::uint32_t kNpflAll = 0xFFFFFFFFu;
 
-std::string density_name(std::uint32_t k) {
+std::string density_name_npfl(std::uint32_t k) {
   const std::uint32_t mbit = 1u << k;
   return mbit < 1024 ? "NAND_" + std::to_string(mbit) + "Mb" : "NAND_" + std::to_string(mbit >> 10) + "Gb";
 }
@@ -92,7 +92,7 @@ class NandFlash : public SimulatedChain {
     PGME_NPFL_ALGORITHM::reset_process_settings();
     sld_sim::reset();
     for (std::uint32_t k = 3; k <= 10; ++k) {
-      PGM_DEVICE device(density_name(k), 273 + k, 33, 33, PGM_JTAG_INFO(0));
+      PGM_DEVICE device(density_name_npfl(k), 273 + k, 33, 33, PGM_JTAG_INFO(0));
       device.set_device_kind(33, 0);
       PGM_DEVICE_INDEX::add_device(device);
     }
@@ -126,7 +126,7 @@ class NandFlash : public SimulatedChain {
              std::uint64_t start = 0, bool record = true) {
     add_records(part, record);
     jlk_fake::reset();
-    sld_sim::add_hardware(1, kCable);
+    sld_sim::add_hardware(1, kNpflCable);
     add_fpga(part, rba_units, image_bytes, ops, start);
     connect();
   }
@@ -142,7 +142,7 @@ class NandFlash : public SimulatedChain {
     hub->ir_length = 5;
     hub->nodes.push_back({110, 12, 1, 0, node});
     sim.add("FPGA_C20", 10, 0x020F30DD, std::make_shared<SLD_HUB_JTAG_MODEL>(hub));
-    sld_sim::add_device(kCable, "FPGA_C20", hub);
+    sld_sim::add_device(kNpflCable, "FPGA_C20", hub);
     PGM_JTAG_INFO info(10);
     info.add_idcode(0x020F30DD);
     devices.push_back(std::make_unique<PGM_DEVICE>("FPGA_C20", 2, 2, 2, info));
@@ -153,7 +153,7 @@ class NandFlash : public SimulatedChain {
     chain.push_back(loader);
     PGM_CHAIN_ELEMENT::CHILD child;
     child.device = entry(part.k);
-    child.display_name = density_name(part.k);
+    child.display_name = density_name_npfl(part.k);
     child.operation_mask = ops;
     child.start_address = start;
     child.bitstream_size = image_bytes * 8ull;
@@ -171,7 +171,7 @@ class NandFlash : public SimulatedChain {
   // The cable over the chain built, a fresh engine and algorithm.
   void connect() {
     jlk_fake::reset();
-    jchain = jlk_fake::add_cable(sim.cable(kCable, 1));
+    jchain = jlk_fake::add_cable(sim.cable(kNpflCable, 1));
     jlk_fake::attach_target(jchain, &sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
@@ -216,13 +216,13 @@ class NandFlash : public SimulatedChain {
 
   // The steps in the engine's order for the child's operations.
   bool run(std::uint32_t ops) {
-    bool ok = alg->initialize(kAll);
-    if (ok && (ops & 0x81) != 0) ok = alg->erase(kAll, (ops & PGM_OP_PROGRAM) != 0);
-    if (ok && (ops & PGM_OP_EXAMINE) != 0) ok = alg->examine(kAll) != 0;
-    if (ok && (ops & PGM_OP_BLANK_CHECK) != 0) ok = alg->blank_check(kAll) != 0;
-    if (ok && (ops & PGM_OP_PROGRAM) != 0) ok = alg->program(kAll) != 0;
-    if (ok && (ops & PGM_OP_VERIFY) != 0) ok = alg->verify(kAll) != 0;
-    const bool released = alg->terminate(kAll);
+    bool ok = alg->initialize(kNpflAll);
+    if (ok && (ops & 0x81) != 0) ok = alg->erase(kNpflAll, (ops & PGM_OP_PROGRAM) != 0);
+    if (ok && (ops & PGM_OP_EXAMINE) != 0) ok = alg->examine(kNpflAll) != 0;
+    if (ok && (ops & PGM_OP_BLANK_CHECK) != 0) ok = alg->blank_check(kNpflAll) != 0;
+    if (ok && (ops & PGM_OP_PROGRAM) != 0) ok = alg->program(kNpflAll) != 0;
+    if (ok && (ops & PGM_OP_VERIFY) != 0) ok = alg->verify(kNpflAll) != 0;
+    const bool released = alg->terminate(kNpflAll);
     return ok && released;
   }
 
@@ -288,7 +288,7 @@ class NandFlash : public SimulatedChain {
 TEST_F(NandFlash, IdentifiesLargeAndSmallPagesAndPlacesTheRba) {
   build(large8(), 100, 4096, PGM_OP_VERIFY);
   MSG_CAPTURE capture;
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   EXPECT_FALSE(alg->small_page());
   EXPECT_EQ(alg->density(), 128u << 20);
   EXPECT_EQ(alg->page_words(), 2048u);
@@ -299,7 +299,7 @@ TEST_F(NandFlash, IdentifiesLargeAndSmallPagesAndPlacesTheRba) {
   EXPECT_TRUE(posted(capture, "Programming status: Reserved block start address (in byte addressing) specified in "
                               "the PFL IP is 0x00C80000"));
   EXPECT_TRUE(loader->get_flags() & PGM_FLAG_NPFL_FOUND);
-  EXPECT_TRUE(alg->terminate(kAll));
+  EXPECT_TRUE(alg->terminate(kNpflAll));
   EXPECT_EQ(sld_sim::open_handles(), 0u);
 }
 
@@ -322,11 +322,11 @@ TEST_F(NandFlash, InformationWordGivesRbaStartPageKindAndBusWidth) {
     SCOPED_TRACE(c.what);
     build(c.part, c.units, 1024, PGM_OP_VERIFY);
     EXPECT_EQ(node->info_word() & 0xFFFFu, c.units | (c.small ? 0 : 1u << 14) | (c.width == 16 ? 1u << 15 : 0));
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kNpflAll));
     EXPECT_EQ(alg->rba_start(), c.rba_start);
     EXPECT_EQ(alg->small_page(), c.small);
     EXPECT_EQ(alg->bus_width(), c.width);
-    alg->terminate(kAll);
+    alg->terminate(kNpflAll);
     restart();
   }
 }
@@ -334,16 +334,16 @@ TEST_F(NandFlash, InformationWordGivesRbaStartPageKindAndBusWidth) {
 TEST_F(NandFlash, RbaSizeFollowsTheDensity) {
   const std::uint32_t sizes[] = {0x20000, 0x20000, 0x20000, 0x40000, 0x60000, 0xC0000, 0x160000, 0x2A0000};
   for (std::uint32_t k = 3; k <= 10; ++k) {
-    SCOPED_TRACE(density_name(k));
+    SCOPED_TRACE(density_name_npfl(k));
     PART p = large8();
     p.k = k;
     p.flash.block_count = (0x100000u << k) / 8 / 131072;
     build(p, 0, 1024, PGM_OP_VERIFY);
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kNpflAll));
     EXPECT_EQ(alg->density(), 0x100000u << k);
     EXPECT_EQ(alg->rba_end() + 1 - alg->rba_start(), sizes[k - 3]);
     EXPECT_EQ(alg->rba_last_block() - alg->rba_first_block() + 1, sizes[k - 3] / 0x20000);
-    alg->terminate(kAll);
+    alg->terminate(kNpflAll);
     restart();
   }
 }
@@ -356,17 +356,17 @@ TEST_F(NandFlash, FirstMatchingRecordDecidesTheDensity) {
   other.field[25] = 2048;
   extra_records.emplace_back(8, other);
   build(p, 100, 1024, PGM_OP_VERIFY);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   EXPECT_EQ(alg->density(), 128u << 20);
   EXPECT_EQ(alg->block_count(), 128u);
   EXPECT_EQ(alg->rba_end(), alg->rba_start() + 0x5FFFFu);
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 
   restart();
   build(large8(), 100, 1024, PGM_OP_VERIFY, 0, false);
   MSG_CAPTURE capture;
-  EXPECT_FALSE(alg->initialize(kAll)) << "an identifier without record";
-  alg->terminate(kAll);
+  EXPECT_FALSE(alg->initialize(kNpflAll)) << "an identifier without record";
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, SetFeaturesSwitchesTheFlashEccWithUserSetting79) {
@@ -374,8 +374,8 @@ TEST_F(NandFlash, SetFeaturesSwitchesTheFlashEccWithUserSetting79) {
     SCOPED_TRACE(ecc ? "ECC on" : "ECC off");
     if (ecc) cfg_set_user_ini_int_value(79, 1);
     build(large8(), 100, 1024, PGM_OP_VERIFY);
-    ASSERT_TRUE(alg->initialize(kAll));
-    alg->terminate(kAll);  // the queued scans reach the node
+    ASSERT_TRUE(alg->initialize(kNpflAll));
+    alg->terminate(kNpflAll);  // the queued scans reach the node
     ASSERT_EQ(flash->features().count(0x90), 1u);
     EXPECT_EQ(flash->features().at(0x90), (Bytes{static_cast<std::uint8_t>(ecc ? 0x08 : 0x00), 0, 0, 0}));
     EXPECT_EQ(PGME_NPFL_ALGORITHM::settings().read_wait_us, ecc ? 70u : 25u);
@@ -384,19 +384,19 @@ TEST_F(NandFlash, SetFeaturesSwitchesTheFlashEccWithUserSetting79) {
   }
   // Small pages take no features.
   build(small8(), 4, 1024, PGM_OP_VERIFY);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   EXPECT_EQ(flash->commands_seen(0xEF), 0u);
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, SmallPageSixteenBitFlashIsRefusedWithEcc) {
   cfg_set_user_ini_int_value(79, 1);
   build(small16(), 4, 1024, PGM_OP_VERIFY);
   MSG_CAPTURE capture;
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kNpflAll));
   EXPECT_TRUE(posted(capture, "Programming status: ECC is not supported on a small-page NAND flash with a 16-bit "
                               "data bus"));
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, AddressCyclesSendTheRowAlone) {
@@ -415,7 +415,7 @@ TEST_F(NandFlash, AddressCyclesSendTheRowAlone) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + (c.part.flash.small_page ? " small" : " large"));
     build(c.part, c.part.flash.small_page ? 4 : 100, 1024, PGM_OP_VERIFY);
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kNpflAll));
     alg->set_address(0x123, 5, 0x234);
     sld_sim::clear_log();
     ASSERT_TRUE(alg->send_address_cycles(c.count));
@@ -423,14 +423,14 @@ TEST_F(NandFlash, AddressCyclesSendTheRowAlone) {
     for (const SCAN& scan : scans())
       if (scan.kind == "dr") sent.push_back(scan.value);
     EXPECT_EQ(sent, c.bytes);
-    alg->terminate(kAll);
+    alg->terminate(kNpflAll);
     restart();
   }
 }
 
 TEST_F(NandFlash, InstructionLoadsAreSkippedWhileTheNodeHoldsThem) {
   build(large8(), 100, 1024, PGM_OP_VERIFY);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   sld_sim::clear_log();
   ASSERT_TRUE(alg->send_command(0x70));
   ASSERT_TRUE(alg->send_command(0x70));
@@ -448,7 +448,7 @@ TEST_F(NandFlash, InstructionLoadsAreSkippedWhileTheNodeHoldsThem) {
   sld_sim::clear_log();
   EXPECT_TRUE(alg->send_address_byte(0));
   EXPECT_EQ(scans().front().kind, "ir");
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, DeviceNamesByDensity) {
@@ -477,12 +477,12 @@ TEST_F(NandFlash, DeviceNamesByDensity) {
 TEST_F(NandFlash, LoaderNodeIsFoundByManufacturerAndType) {
   build(large8(), 100, 1024, PGM_OP_VERIFY);
   hub->nodes[0].type = 7;
-  EXPECT_FALSE(alg->initialize(kAll)) << "type 7 without the old-id switch";
-  alg->terminate(kAll);
+  EXPECT_FALSE(alg->initialize(kNpflAll)) << "type 7 without the old-id switch";
+  alg->terminate(kNpflAll);
   cfg_set_value("pgm_enable_old_pfl_node_id", "on");
   alg = std::make_unique<PGME_NPFL_ALGORITHM>(engine.get(), jtag.get(), jchain, 1);
-  EXPECT_TRUE(alg->initialize(kAll));
-  alg->terminate(kAll);
+  EXPECT_TRUE(alg->initialize(kNpflAll));
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, CountsLoaderElementsWithWork) {
@@ -501,7 +501,7 @@ TEST_F(NandFlash, RbaStartThatDiffersFromTheFileAborts) {
   build(large8(), 100, 1024, PGM_OP_VERIFY);
   loader->set_nrb_info(0x100000, 0x60000);
   MSG_CAPTURE capture;
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kNpflAll));
   EXPECT_EQ(capture.posted_texts(),
             (std::vector<std::string>{
                 "Programming status: Reserved block start address (in byte addressing) specified in the PFL IP is "
@@ -509,7 +509,7 @@ TEST_F(NandFlash, RbaStartThatDiffersFromTheFileAborts) {
                 "Programming status: Reserved block start address (in byte addressing) specified in the POF file is "
                 "0x00100000",
                 "Programming status: Reserved block start address mismatch - operation aborted"}));
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, NoGrantTimesOutAfterSixtySeconds) {
@@ -517,17 +517,17 @@ TEST_F(NandFlash, NoGrantTimesOutAfterSixtySeconds) {
   node->config().never_grant = true;
   MSG_CAPTURE capture;
   const std::uint64_t before = gen_get_time_us();
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kNpflAll));
   EXPECT_EQ(count_id(capture, 209064), 1u);
   EXPECT_GE(count_id(capture, 209018), 120u) << "one not-ready message per 500 ms round";
   EXPECT_GT(gen_get_time_us() - before, 60000000u);
   EXPECT_TRUE(posted(capture, "Device 1 silicon ID is not ready - waiting for pfl_flash_access_granted to be asserted"));
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, StatusFaults) {
   build(small8(), 4, 1024, PGM_OP_VERIFY);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   {
     flash->set_write_protected(true);
     MSG_CAPTURE capture;
@@ -559,7 +559,7 @@ TEST_F(NandFlash, StatusFaults) {
     EXPECT_TRUE(has_line(capture, "The ERASE operation FAILED at block address 3. The Status Register value is "
                                   "0x000000C1."));
   }
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -673,7 +673,7 @@ TEST_F(NandFlash, TableIsWrittenSortedTwiceAndFoundAgain) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.part.flash.bus_width);
     build(c.part, c.units, 1024, PGM_OP_VERIFY);
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kNpflAll));
     const std::uint32_t top = alg->rba_last_block();
     alg->set_bad_block_table(c.bad, c.replaced);
     ASSERT_TRUE(alg->write_bad_block_table(false));
@@ -708,7 +708,7 @@ TEST_F(NandFlash, TableIsWrittenSortedTwiceAndFoundAgain) {
     ASSERT_TRUE(alg->find_bad_block_table());
     EXPECT_EQ(alg->bbt_bad_blocks(), bad);
     EXPECT_TRUE(has_line(capture, "Successfully found the bad block table at block address " + std::to_string(top)));
-    alg->terminate(kAll);
+    alg->terminate(kNpflAll);
     restart();
   }
 }
@@ -716,7 +716,7 @@ TEST_F(NandFlash, TableIsWrittenSortedTwiceAndFoundAgain) {
 TEST_F(NandFlash, TableWithTooManyEntriesOrBadEccIsIgnored) {
   cfg_set_user_ini_int_value(79, 1);
   build(small8(), 4, 1024, PGM_OP_VERIFY);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   const std::uint32_t top = alg->rba_last_block();
   alg->set_bad_block_table({1, 2, 3}, {32, 33, 34});
   ASSERT_TRUE(alg->write_bad_block_table(true));
@@ -745,7 +745,7 @@ TEST_F(NandFlash, TableWithTooManyEntriesOrBadEccIsIgnored) {
   alg->set_bad_block_table({}, {});
   EXPECT_FALSE(alg->find_bad_block_table());
   EXPECT_TRUE(alg->bbt_bad_blocks().empty());
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 // ---------------------------------------------------------------------------
@@ -925,7 +925,7 @@ TEST_F(NandFlash, MoreBadBlocksThanTheRbaHoldsFails) {
 
 TEST_F(NandFlash, StartPositions) {
   build(small8(), 4, 1024, PGM_OP_VERIFY);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kNpflAll));
   struct CASE {
     std::uint64_t start, size;
     std::uint32_t block, page, column;
@@ -949,7 +949,7 @@ TEST_F(NandFlash, StartPositions) {
     EXPECT_EQ(s.second_half, c.half);
     EXPECT_EQ(s.last_block, c.last);
   }
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, BlankSecondHalfGetsItsEccInTheSpareNotOverItsData) {
@@ -970,10 +970,10 @@ TEST_F(NandFlash, NodeHeldByAnotherUserFailsInitialize) {
   build(large8(), 100, 1024, PGM_OP_VERIFY);
   sld_sim::script_result("sld_node_lock_manual", 11);
   MSG_CAPTURE capture;
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kNpflAll));
   EXPECT_EQ(capture.posted_texts(), (std::vector<std::string>{"Device chain in use"}));
   EXPECT_EQ(flash->commands_seen(0x90), 0u) << "the flash is not driven";
-  alg->terminate(kAll);
+  alg->terminate(kNpflAll);
 }
 
 TEST_F(NandFlash, PageHeaderReadsStepOverUniformGroups) {

@@ -20,7 +20,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-const char* const kCable = "USB-Wisp";
+const char* const kPflCable = "USB-Wisp";
 
 std::string density_name(std::uint32_t n) {
   return n < 10 ? "CFI_" + std::to_string(1u << n) + "Mb" : "CFI_" + std::to_string(1u << (n - 10)) + "Gb";
@@ -105,10 +105,10 @@ class ParallelFlash : public SimulatedChain {
                     std::uint32_t image_bytes, std::uint32_t ops, std::uint32_t file_density = 0,
                     bool leading_device = false) {
     jlk_fake::reset();
-    sld_sim::add_hardware(1, kCable);
+    sld_sim::add_hardware(1, kPflCable);
     if (leading_device) {
       sim.add("CPLD_M2", 10, 0x020A50DD);
-      sld_sim::add_device(kCable, "CPLD_M2", nullptr);
+      sld_sim::add_device(kPflCable, "CPLD_M2", nullptr);
       PGM_JTAG_INFO cpld(10);
       cpld.add_idcode(0x020A50DD);
       devices.push_back(std::make_unique<PGM_DEVICE>("CPLD_M2", 3, 20, 20, cpld));
@@ -137,7 +137,7 @@ class ParallelFlash : public SimulatedChain {
     hub->ir_length = 5;
     hub->nodes.push_back({110, 5, node_config.version, 0, node});
     sim.add("FPGA_C20", 10, 0x020F30DD, std::make_shared<SLD_HUB_JTAG_MODEL>(hub));
-    sld_sim::add_device(kCable, "FPGA_C20", hub);
+    sld_sim::add_device(kPflCable, "FPGA_C20", hub);
 
     PGM_JTAG_INFO info(10);
     info.add_idcode(0x020F30DD);
@@ -176,7 +176,7 @@ class ParallelFlash : public SimulatedChain {
   // The cable over the chain built, a fresh engine and algorithm.
   void connect() {
     jlk_fake::reset();
-    jchain = jlk_fake::add_cable(sim.cable(kCable, 1));
+    jchain = jlk_fake::add_cable(sim.cable(kPflCable, 1));
     jlk_fake::attach_target(jchain, &sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
@@ -806,7 +806,7 @@ std::vector<std::uint32_t> written_bytes(const CFI_FLASH_SIM& flash) {
   return out;
 }
 
-struct PROGRAM_CASE {
+struct PFL_PROGRAM_CASE {
   const char* what;
   CFI_FLASH_CONFIG config;
   std::uint32_t mode;
@@ -818,7 +818,7 @@ struct PROGRAM_CASE {
 TEST_F(ParallelFlash, EraseProgramAndVerifyByTheHostDrivenMethods) {
   CFI_FLASH_CONFIG perf = small_blocks(intel16());
   perf.command_set = 0x200;
-  const PROGRAM_CASE cases[] = {
+  const PFL_PROGRAM_CASE cases[] = {
       {"Intel word", small_blocks(intel16()), PGME_PFL_ALGORITHM::MOD_WORD, true},
       {"Intel word, no status", small_blocks(intel16()), PGME_PFL_ALGORITHM::MOD_WORD, false},
       {"Intel buffer", small_blocks(intel16()), PGME_PFL_ALGORITHM::MOD_BUFF, true},
@@ -827,7 +827,7 @@ TEST_F(ParallelFlash, EraseProgramAndVerifyByTheHostDrivenMethods) {
       {"AMD buffer, no status", small_blocks(amd16()), PGME_PFL_ALGORITHM::MOD_BUFF, false},
       {"Intel performance set, buffered", perf, PGME_PFL_ALGORITHM::MOD_BUFF, true},
   };
-  for (const PROGRAM_CASE& c : cases) {
+  for (const PFL_PROGRAM_CASE& c : cases) {
     SCOPED_TRACE(c.what);
     shape_image = shape_four_blocks;
     build_loader(PFL_NODE_CONFIG(), {{c.config}}, 16384,

@@ -23,10 +23,10 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::uint32_t kAll = 0xFFFFFFFFu;
-const char* const kCable = "USB-Wisp";
+constexpr std::uint32_t kQpflAll = 0xFFFFFFFFu;
+const char* const kQpflCable = "USB-Wisp";
 
-std::uint8_t reversed(std::uint8_t b) {
+std::uint8_t reversed_qpfl(std::uint8_t b) {
   std::uint8_t r = 0;
   for (int i = 0; i < 8; ++i)
     if ((b >> i) & 1u) r = static_cast<std::uint8_t>(r | (0x80u >> i));
@@ -86,7 +86,7 @@ struct CHILD_SPEC {
   std::uint32_t ops;
 };
 
-struct FPGA {
+struct QPFL_FPGA {
   SPI_FLASH_CONFIG part = winbond4();
   std::uint32_t count = 1;
   bool trimode = false;
@@ -99,8 +99,8 @@ struct FPGA {
 
 void set_ini(const char* name, int value) { cfg_set_value(name, std::to_string(value).c_str()); }
 
-std::vector<std::uint32_t> g_percents;
-void record_percent(std::uint32_t percent) { g_percents.push_back(percent); }
+std::vector<std::uint32_t> g_percents_qpfl;
+void record_percent_qpfl(std::uint32_t percent) { g_percents_qpfl.push_back(percent); }
 
 class QpflTest : public ::testing::Test {
  protected:
@@ -112,7 +112,7 @@ class QpflTest : public ::testing::Test {
     sld_sim::reset();
     cfg_reset_all();
     pgme_set_last_percent(0);
-    g_percents.clear();
+    g_percents_qpfl.clear();
   }
 
   // Back to an empty set-up for the next case of a table.
@@ -128,13 +128,13 @@ class QpflTest : public ::testing::Test {
     SetUp();
   }
 
-  void build(const std::vector<FPGA>& fpgas) {
+  void build(const std::vector<QPFL_FPGA>& fpgas) {
     jlk_fake::reset();
     sld_sim::reset();
-    sld_sim::add_hardware(1, kCable);
+    sld_sim::add_hardware(1, kQpflCable);
     flashes.resize(fpgas.size());
     for (std::size_t i = 0; i < fpgas.size(); ++i) {
-      const FPGA& f = fpgas[i];
+      const QPFL_FPGA& f = fpgas[i];
       const std::string name = "FPGA_" + std::to_string(i);
       std::vector<SPI_FLASH_SIM*> mine;
       for (std::uint32_t k = 0; k < f.count; ++k) {
@@ -148,7 +148,7 @@ class QpflTest : public ::testing::Test {
         hub->nodes.push_back(
             {110, 4, 1, 0, std::make_shared<SLD_REGISTER_NODE>(std::map<std::uint32_t, std::uint32_t>{})});
       hub->nodes.push_back({110, 11, f.version, 0, nodes.back()});
-      sld_sim::add_device(kCable, name, hub);
+      sld_sim::add_device(kQpflCable, name, hub);
       const std::uint32_t idcode = 0x020B10DDu + static_cast<std::uint32_t>(i << 12);
       sim.add(name, 10, idcode, std::make_shared<SLD_HUB_JTAG_MODEL>(hub));
       PGM_JTAG_INFO info(10);
@@ -183,11 +183,11 @@ class QpflTest : public ::testing::Test {
       e->set_bitfield(image);
       chain.push_back(e);
     }
-    jchain = jlk_fake::add_cable(sim.cable(kCable, 1));
+    jchain = jlk_fake::add_cable(sim.cable(kQpflCable, 1));
     jlk_fake::attach_target(jchain, &sim);
     engine = std::make_unique<PGME_PROGRAMMER>();
     ASSERT_TRUE(engine->set_hardware(1));
-    engine->set_progress_func(record_percent);
+    engine->set_progress_func(record_percent_qpfl);
     alg = std::make_unique<PGME_QPFL_ALGORITHM>(engine.get(), &chain, jchain, 1);
   }
 
@@ -199,17 +199,17 @@ class QpflTest : public ::testing::Test {
     capture.clear();
   }
 
-  std::uint32_t count(std::uint32_t ops) { return alg->count_devices_for_operation(ops, true, false, kAll); }
+  std::uint32_t count(std::uint32_t ops) { return alg->count_devices_for_operation(ops, true, false, kQpflAll); }
 
   // The engine's calling order for this class.
   bool engage() {
     if (count(0xFF) == 0) return true;
-    bool ok = alg->initialize(kAll);
-    if (ok && count(0x81) != 0) ok = alg->erase(kAll);
-    if (ok && count(PGM_OP_EXAMINE) != 0) ok = alg->examine(kAll) != 0;
-    if (ok && count(PGM_OP_BLANK_CHECK) != 0) ok = alg->blank_check(kAll) != 0;
-    if (ok && count(PGM_OP_PROGRAM) != 0) ok = alg->program(kAll) != 0;
-    if (ok && count(PGM_OP_VERIFY) != 0) ok = alg->verify(kAll) != 0;
+    bool ok = alg->initialize(kQpflAll);
+    if (ok && count(0x81) != 0) ok = alg->erase(kQpflAll);
+    if (ok && count(PGM_OP_EXAMINE) != 0) ok = alg->examine(kQpflAll) != 0;
+    if (ok && count(PGM_OP_BLANK_CHECK) != 0) ok = alg->blank_check(kQpflAll) != 0;
+    if (ok && count(PGM_OP_PROGRAM) != 0) ok = alg->program(kQpflAll) != 0;
+    if (ok && count(PGM_OP_VERIFY) != 0) ok = alg->verify(kQpflAll) != 0;
     terminated = alg->terminate();
     return ok;
   }
@@ -219,7 +219,7 @@ class QpflTest : public ::testing::Test {
   std::uint8_t stored(std::size_t i, std::uint32_t a) const {
     const std::uint32_t n = static_cast<std::uint32_t>(flashes[i].size());
     const std::uint32_t group = 256 * n, k = a % group;
-    return reversed(flashes[i][k % n]->read_byte((a / group) * 256 + k / n));
+    return reversed_qpfl(flashes[i][k % n]->read_byte((a / group) * 256 + k / n));
   }
   bool holds_image(std::size_t i, std::uint32_t first, std::uint32_t end) const {
     for (std::uint32_t a = first; a < end; ++a)
@@ -286,10 +286,10 @@ TEST_F(QpflTest, EveryTableRowIsIdentified) {
     c.config_3f = 0x80;
     c.jedec_more = {0x4D, static_cast<std::uint8_t>(d.extended_id)};
     set_ini("PGM_PFL_QSPI_MFC", d.manufacturer_select == 0xFFFFFFFFu ? 0 : int(d.manufacturer_select));
-    FPGA f;
+    QPFL_FPGA f;
     f.part = c;
     build({f});
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kQpflAll));
     EXPECT_EQ(alg->device_info(0)->flash_index, r);
     EXPECT_EQ(alg->device_info(0)->device_count, 1u);
     EXPECT_TRUE(alg->terminate());
@@ -300,7 +300,7 @@ TEST_F(QpflTest, ManufacturerSelectionAndFifthByte) {
   struct CASE {
     SPI_FLASH_CONFIG part;
     int mfc;
-    std::uint32_t row;  // kAll: not identified
+    std::uint32_t row;  // kQpflAll: not identified
     const char* maker;
   };
   SPI_FLASH_CONFIG numonyx128 = numonyx16();
@@ -316,7 +316,7 @@ TEST_F(QpflTest, ManufacturerSelectionAndFifthByte) {
   spansion32.jedec[2] = 0x15;
   spansion32.jedec_more = {0x4D, 0x07};  // not compared for this identifier
   const CASE cases[] = {
-      {numonyx128, 0, 21, "Numonyx"}, {numonyx128, 1, 3, "MORVANE"},  {winbond64, 0, kAll, ""},
+      {numonyx128, 0, 21, "Numonyx"}, {numonyx128, 1, 3, "MORVANE"},  {winbond64, 0, kQpflAll, ""},
       {winbond64, 4, 38, "Winbond"},  {spansion128, 0, 29, "Spansion"}, {spansion128_big, 0, 30, "Spansion"},
       {spansion32, 0, 27, "Spansion"},
   };
@@ -324,11 +324,11 @@ TEST_F(QpflTest, ManufacturerSelectionAndFifthByte) {
     SCOPED_TRACE(std::to_string(c.row) + " with " + std::to_string(c.mfc));
     fresh();
     set_ini("PGM_PFL_QSPI_MFC", c.mfc);
-    FPGA f;
+    QPFL_FPGA f;
     f.part = c.part;
     build({f});
-    const bool ok = alg->initialize(kAll);
-    if (c.row == kAll) {
+    const bool ok = alg->initialize(kQpflAll);
+    if (c.row == kQpflAll) {
       EXPECT_FALSE(ok);
       EXPECT_TRUE(posted().empty());
       EXPECT_TRUE(flashes[0][0]->erased_sectors().empty());
@@ -371,7 +371,7 @@ TEST_F(QpflTest, FlashesPerLoaderAndFrameFigures) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
-    FPGA f;
+    QPFL_FPGA f;
     f.part = c.part;
     f.count = c.count;
     build({f});
@@ -380,7 +380,7 @@ TEST_F(QpflTest, FlashesPerLoaderAndFrameFigures) {
       EXPECT_TRUE(has_line(c.trace));
     }
     again(PGM_OP_VERIFY);
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kQpflAll));
     const QPFL_DEVICE_INFO* info = alg->device_info(0);
     EXPECT_EQ(info->frame_count, c.frames);
     EXPECT_EQ(info->last_frame_bytes, c.last_bytes);
@@ -395,17 +395,17 @@ TEST_F(QpflTest, FlashesPerLoaderAndFrameFigures) {
 }
 
 TEST_F(QpflTest, ImageLargerThanTheFlashesIsRefused) {
-  FPGA f;
+  QPFL_FPGA f;
   f.count = 2;
   f.image_bytes = 2 * (1u << 19);  // 8 Mbit on two 4-Mbit flashes: fits
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   (void)alg->terminate();
   fresh();
   f.count = 1;
   f.image_bytes = (1u << 19) + 4096;
   build({f});
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kQpflAll));
   EXPECT_EQ(posted(), std::vector<std::string>{"Programmer Object File (4Mb) is larger than the Quad SPI Flash device "
                                                "QSPI_4Mb"});
   (void)alg->terminate();
@@ -416,11 +416,11 @@ TEST_F(QpflTest, ImageLargerThanTheFlashesIsRefused) {
 TEST_F(QpflTest, TrimodeRecovery) {
   SPI_FLASH_CONFIG quad = numonyx16();
   quad.io_lines = 4;
-  FPGA f;
+  QPFL_FPGA f;
   f.part = quad;
   f.trimode = true;
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   EXPECT_TRUE(has_line("Trying Nymonyx Dual Mode"));
   EXPECT_TRUE(has_line("Trying Nymonyx Quad Mode"));
   EXPECT_EQ(lines_with("Reading Device ID of Device 0"), 3u);
@@ -433,7 +433,7 @@ TEST_F(QpflTest, TrimodeRecovery) {
   dual.io_lines = 2;
   f.part = dual;
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   EXPECT_TRUE(has_line("Trying Nymonyx Dual Mode"));
   EXPECT_FALSE(has_line("Trying Nymonyx Quad Mode"));
   EXPECT_EQ(flashes[0][0]->io_lines(), 1u);
@@ -446,7 +446,7 @@ TEST_F(QpflTest, TrimodeRecovery) {
     f.part = trimode ? stuck : quad;
     f.trimode = trimode;
     build({f});
-    EXPECT_FALSE(alg->initialize(kAll));
+    EXPECT_FALSE(alg->initialize(kQpflAll));
     EXPECT_EQ(lines_with("Reading Device ID of Device 0"), trimode ? 3u : 1u);
     (void)alg->terminate();
   }
@@ -458,12 +458,12 @@ TEST_F(QpflTest, TrimodeRecovery) {
 TEST_F(QpflTest, NonVolatileConfigurationCheck) {
   for (const std::uint16_t stored_value : {std::uint16_t(0xFFFF), std::uint16_t(0xFFEF)}) {
     fresh();
-    FPGA f;
+    QPFL_FPGA f;
     f.part = numonyx16();
     f.part.nv_config = stored_value;
     f.count = 2;
     build({f});
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kQpflAll));
     const bool rewrite = stored_value == 0xFFFF;
     EXPECT_EQ(has_line("Initiate flash with 0xB1 instruction and with 16 bits and value is 0xEFFF"), rewrite);
     EXPECT_EQ(lines_with("Read flash with 0xB5 instruction"), rewrite ? 1u : 2u);
@@ -483,7 +483,7 @@ TEST_F(QpflTest, ProgramVerifyExamineForEveryFlashCount) {
     for (const std::uint32_t n : {1u, 2u, 4u, 8u}) {
       SCOPED_TRACE(std::to_string(n) + (wide ? " 32-bit" : " 24-bit"));
       fresh();
-      FPGA f;
+      QPFL_FPGA f;
       f.part = wide ? spansion256() : winbond4();
       f.count = n;
       f.image_bytes = 256 * n * 5 + 100;
@@ -520,7 +520,7 @@ TEST_F(QpflTest, ProgramVerifyExamineForEveryFlashCount) {
 }
 
 TEST_F(QpflTest, TwoLoadersOnOneChainKeepTheirOwnFlashes) {
-  FPGA a, b;
+  QPFL_FPGA a, b;
   a.count = 2;
   a.image_bytes = 3000;
   b.count = 4;
@@ -530,7 +530,7 @@ TEST_F(QpflTest, TwoLoadersOnOneChainKeepTheirOwnFlashes) {
   ASSERT_TRUE(engage());
   EXPECT_TRUE(holds_image(0, 0, 3000));
   EXPECT_TRUE(holds_image(1, 0, 5000));
-  EXPECT_EQ(alg->count_devices_for_operation(PGM_OP_PROGRAM, true, false, kAll), 2u);
+  EXPECT_EQ(alg->count_devices_for_operation(PGM_OP_PROGRAM, true, false, kQpflAll), 2u);
   const std::vector<std::string> expected = {"Erasing ASP configuration device(s)",
                                              "Erasing device 1",
                                              "Erasing device 2",
@@ -540,18 +540,18 @@ TEST_F(QpflTest, TwoLoadersOnOneChainKeepTheirOwnFlashes) {
                                              "Performing on-chip verification on device 2"};
   EXPECT_EQ(posted(), expected);
   // Each device's steps report from 0 (the first one is no change) to 100.
-  EXPECT_EQ(occurrences(g_percents, 0), 5u);
-  EXPECT_EQ(occurrences(g_percents, 100), 6u);
-  for (std::size_t i = 1; i < g_percents.size(); ++i)
-    if (g_percents[i] != 0) {
-      EXPECT_GT(g_percents[i], g_percents[i - 1]);
+  EXPECT_EQ(occurrences(g_percents_qpfl, 0), 5u);
+  EXPECT_EQ(occurrences(g_percents_qpfl, 100), 6u);
+  for (std::size_t i = 1; i < g_percents_qpfl.size(); ++i)
+    if (g_percents_qpfl[i] != 0) {
+      EXPECT_GT(g_percents_qpfl[i], g_percents_qpfl[i - 1]);
     }
 }
 
 // Only sector groups a child needs are erased; a child that asks for nothing
 // but shares an erased sector group gets its bytes back from the image.
 TEST_F(QpflTest, SectorGroupsAndAccidentallyErasedChildren) {
-  FPGA f;
+  QPFL_FPGA f;
   f.image_bytes = 16 * 1024;
   f.children = {{"QSPI_head", 0, 2048, 0},
                 {"QSPI_keep", 2048, 4096, 0},
@@ -560,7 +560,7 @@ TEST_F(QpflTest, SectorGroupsAndAccidentallyErasedChildren) {
   build({f});
   fill_flashes(0, 0x00);
   // The part of the flash that already holds the kept child's data.
-  for (std::uint32_t a = 2048; a < 6144; ++a) flashes[0][0]->memory()[a] = reversed(images[0][a]);
+  for (std::uint32_t a = 2048; a < 6144; ++a) flashes[0][0]->memory()[a] = reversed_qpfl(images[0][a]);
   ASSERT_TRUE(engage());
   EXPECT_EQ(flashes[0][0]->erased_sectors(), (std::vector<std::uint32_t>{1, 2}));
   EXPECT_TRUE(has_line("Skip erassing address 0x00000000"));
@@ -573,11 +573,11 @@ TEST_F(QpflTest, SectorGroupsAndAccidentallyErasedChildren) {
 }
 
 TEST_F(QpflTest, ChildRecordsLeaveOutUfmAndCfm) {
-  FPGA f;
+  QPFL_FPGA f;
   f.image_bytes = 8192;
   f.children = {{"QSPI_a", 0, 4096, PGM_OP_PROGRAM}, {"CFM0", 0, 10, 0}, {"QSPI_b", 4096, 4095, 0}};
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   const QPFL_DEVICE_INFO* info = alg->device_info(0);
   ASSERT_EQ(info->child_count, 2u);
   EXPECT_EQ(info->child_mask_info[1].start_address, 4096u);
@@ -605,7 +605,7 @@ TEST_F(QpflTest, BulkEraseWhenCheaperOrForced) {
     SCOPED_TRACE(std::to_string(c.image) + (c.force ? " forced" : "") + (c.ignored ? " ignored" : ""));
     fresh();
     set_ini("PGM_QPFL_BULK_ERASE", c.force);
-    FPGA f;
+    QPFL_FPGA f;
     f.image_bytes = c.image;
     build({f});
     flashes[0][0]->faults().bulk_erase_ignored = c.ignored;
@@ -639,7 +639,7 @@ TEST_F(QpflTest, ProtectedFlashesAreUnprotectedAndQuadEnabled) {
     SCOPED_TRACE(c.what);
     fresh();
     set_ini("PGM_PFL_QSPI_MFC", c.mfc);
-    FPGA f;
+    QPFL_FPGA f;
     f.part = c.part;
     f.count = 2;
     build({f});
@@ -664,7 +664,7 @@ TEST_F(QpflTest, FlashThatStaysProtectedIsNeitherErasedNorProgrammed) {
   for (const bool quad_bit : {false, true}) {
     SCOPED_TRACE(quad_bit ? "quad bit will not set" : "protection will not clear");
     fresh();
-    FPGA f;
+    QPFL_FPGA f;
     f.part = winbond4();
     f.part.second_register = 0;
     if (!quad_bit) f.part.status = 0x1C;
@@ -690,17 +690,17 @@ TEST_F(QpflTest, BusyForeverFailsAfterTheTimeOut) {
     SCOPED_TRACE(program ? "polled program" : "sector erase");
     fresh();
     set_ini("PGM_QPFL_POLL_STATUS", program);
-    FPGA f;
+    QPFL_FPGA f;
     f.ops = PGM_OP_PROGRAM | PGM_OP_ERASE;
     build({f});
     clock.set_auto_step_us(50000);
-    ASSERT_TRUE(alg->initialize(kAll));
+    ASSERT_TRUE(alg->initialize(kQpflAll));
     if (!program) flashes[0][0]->faults().busy_forever = true;
-    const bool erased = alg->erase(kAll);
+    const bool erased = alg->erase(kQpflAll);
     EXPECT_EQ(erased, program);
     if (program) {
       flashes[0][0]->faults().busy_forever = true;
-      EXPECT_EQ(alg->program(kAll), 0u);
+      EXPECT_EQ(alg->program(kQpflAll), 0u);
       EXPECT_EQ(nodes[0]->programs().size(), 1u);
     }
     EXPECT_TRUE(has_line("timeout"));
@@ -715,17 +715,17 @@ TEST_F(QpflTest, VerifyFindsAPageGroupThatWasNotProgrammed) {
   for (const bool standard : {false, true}) {
     SCOPED_TRACE(standard ? "standard" : "on-chip");
     fresh();
-    FPGA f;
+    QPFL_FPGA f;
     f.image_bytes = 70 * 256;
     f.ops = PGM_OP_PROGRAM | PGM_OP_VERIFY;
     build({f});
     nodes[0]->drop_program(2);
-    ASSERT_TRUE(alg->initialize(kAll));
-    ASSERT_TRUE(alg->erase(kAll));
-    ASSERT_NE(alg->program(kAll), 0u);
+    ASSERT_TRUE(alg->initialize(kQpflAll));
+    ASSERT_TRUE(alg->erase(kQpflAll));
+    ASSERT_NE(alg->program(kQpflAll), 0u);
     set_ini("PGM_QPFL_READ_BACK_VERIFY", standard);
     flashes[0][0]->clear_history();
-    EXPECT_EQ(alg->verify(kAll), 0u);
+    EXPECT_EQ(alg->verify(kQpflAll), 0u);
     EXPECT_TRUE(has_line("New Verify status is 0x0"));
     if (standard) {
       EXPECT_EQ(opcode_count(*flashes[0][0], 0x03), 3u);
@@ -738,21 +738,21 @@ TEST_F(QpflTest, VerifyFindsAPageGroupThatWasNotProgrammed) {
 }
 
 TEST_F(QpflTest, VerifyOfExactlySixtyFourPageGroupsReadsTheCompareBitOnce) {
-  FPGA f;
+  QPFL_FPGA f;
   f.image_bytes = 64 * 256;
   build({f});
   ASSERT_TRUE(engage());
   EXPECT_EQ(occurrences(nodes[0]->instructions(), 9), 1u);
   EXPECT_EQ(occurrences(nodes[0]->instructions(), 25), 1u);
-  EXPECT_EQ(g_percents.back(), 100u);
+  EXPECT_EQ(g_percents_qpfl.back(), 100u);
 }
 
 TEST_F(QpflTest, GrantAndLoaderFaults) {
-  FPGA f;
+  QPFL_FPGA f;
   build({f});
   nodes[0]->set_grant_after(QPFL_NODE_SIM::kNever);
   clock.set_auto_step_us(500000);
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kQpflAll));
   EXPECT_EQ(posted(), std::vector<std::string>{
                           "Serial Flash Loader Active Serial Memory Interface on device 1 is not granted ."});
   EXPECT_TRUE(alg->terminate());
@@ -760,12 +760,12 @@ TEST_F(QpflTest, GrantAndLoaderFaults) {
   fresh();
   build({f});
   nodes[0]->set_reported_count(3);
-  EXPECT_THROW(alg->initialize(kAll), MSG_INTERNAL_ERROR_EXCEPTION);
+  EXPECT_THROW(alg->initialize(kQpflAll), MSG_INTERNAL_ERROR_EXCEPTION);
 
   fresh();
   build({f});
   flashes[0][0]->faults().wrong_identifier = true;
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kQpflAll));
   EXPECT_TRUE(posted().empty());
   EXPECT_TRUE(alg->terminate());
 
@@ -773,34 +773,34 @@ TEST_F(QpflTest, GrantAndLoaderFaults) {
   // identified.  Only the second flash protected: it is found through the
   // other control selection and unprotected.
   fresh();
-  FPGA pair = f;
+  QPFL_FPGA pair = f;
   pair.count = 2;
   build({pair});
   flashes[0][1]->faults().wrong_identifier = true;
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kQpflAll));
   (void)alg->terminate();
   fresh();
   build({pair});
   flashes[0][1]->set_status(0x1C);
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   EXPECT_EQ(flashes[0][1]->status() & 0x1C, 0);
   EXPECT_TRUE(alg->terminate());
 
   // A second loader with another version.
   fresh();
-  FPGA g = f;
+  QPFL_FPGA g = f;
   g.version = 2;
   build({f, g});
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kQpflAll));
   EXPECT_EQ(posted(), std::vector<std::string>{"SFL IP version loaded in the device chain is not consistent."});
   EXPECT_TRUE(alg->terminate());
 }
 
 TEST_F(QpflTest, NodeSearchByIndexAndOldIdentifier) {
-  FPGA f;
+  QPFL_FPGA f;
   f.nodes_before = 2;  // the loader at node index 2 of three: node address 3
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   EXPECT_EQ(alg->node_address_bits(0), 2u);
   EXPECT_EQ(alg->node_position(0), 3u);
   EXPECT_EQ(alg->hub_ir_length(0), 8u);
@@ -811,32 +811,32 @@ TEST_F(QpflTest, NodeSearchByIndexAndOldIdentifier) {
   set_ini("PGM_PFL_SLD_INDEX", 1);
   f.nodes_before = 0;
   build({f});
-  EXPECT_FALSE(alg->initialize(kAll));
+  EXPECT_FALSE(alg->initialize(kQpflAll));
   EXPECT_EQ(posted(), std::vector<std::string>{"Flash Loader IP not loaded on device 1"});
   EXPECT_TRUE(alg->terminate());
 }
 
 TEST_F(QpflTest, UserStopEndsTheDevice) {
-  FPGA f;
+  QPFL_FPGA f;
   f.image_bytes = 8192;
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
-  ASSERT_TRUE(alg->erase(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
+  ASSERT_TRUE(alg->erase(kQpflAll));
   engine->set_user_stop(true);
-  EXPECT_EQ(alg->program(kAll), 0u);
+  EXPECT_EQ(alg->program(kQpflAll), 0u);
   EXPECT_TRUE(nodes[0]->programs().empty());
-  EXPECT_EQ(alg->verify(kAll), 0u);
+  EXPECT_EQ(alg->verify(kQpflAll), 0u);
   engine->set_user_stop(false);
   EXPECT_TRUE(alg->terminate());
 }
 
 TEST_F(QpflTest, ChainClientErrorsFailTheStep) {
-  FPGA f;
+  QPFL_FPGA f;
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   // The control write that opens the erase fails: nothing is erased.
   jlk_fake::script_result("jlk_access_dr", JLK_ERR_BAD_HANDLE);
-  EXPECT_FALSE(alg->erase(kAll));
+  EXPECT_FALSE(alg->erase(kQpflAll));
   EXPECT_TRUE(flashes[0][0]->erased_sectors().empty());
   EXPECT_EQ(posted().back(), "Unexpected error in JTAG server -- error code " + std::to_string(JLK_ERR_BAD_HANDLE));
   EXPECT_TRUE(alg->terminate());
@@ -846,7 +846,7 @@ TEST_F(QpflTest, ChainClientErrorsFailTheStep) {
 // Frames.
 
 TEST_F(QpflTest, CommandAndPageFrames) {
-  FPGA f;
+  QPFL_FPGA f;
   build({f});
   PGM_BIT_ARRAY frame(49);
   alg->encode_command(0x9F, &frame, 16, 0xABCD);
@@ -873,9 +873,9 @@ namespace {
 // Clocked multi-line register writes: one 5-bit scan per flash clock, the
 // 1300-microsecond wait after the first opcode clock.
 TEST_F(QpflTest, PinWordSequences) {
-  FPGA f;
+  QPFL_FPGA f;
   build({f});
-  ASSERT_TRUE(alg->initialize(kAll));
+  ASSERT_TRUE(alg->initialize(kQpflAll));
   struct CASE {
     std::uint8_t opcode;
     std::uint32_t bits, value, width, words, delay_after;
@@ -906,10 +906,10 @@ TEST_F(QpflTest, PinWordSequences) {
 // The engine's name query.
 
 TEST_F(QpflTest, EngineNamesTheQuadSpiFlashesBehindEachLoader) {
-  FPGA two;
+  QPFL_FPGA two;
   two.count = 2;
   two.ops = 0;
-  FPGA big;
+  QPFL_FPGA big;
   big.part = spansion256();
   big.ops = 0;
   build({two, big});

@@ -1045,11 +1045,11 @@ TEST(JbiPlayerTables, StatusTexts) {
   for (const auto& c : cases) EXPECT_STREQ(PGME_JBI::status_text(c.first), c.second) << c.first;
 }
 
-std::vector<std::uint32_t> g_progress;
+std::vector<std::uint32_t> g_progress_jbi;
 PGME_PROGRAMMER* g_engine = nullptr;
-void record(std::uint32_t percent) { g_progress.push_back(percent); }
+void record_jbi(std::uint32_t percent) { g_progress_jbi.push_back(percent); }
 void stop_at_five(std::uint32_t percent) {
-  g_progress.push_back(percent);
+  g_progress_jbi.push_back(percent);
   if (percent == 5 && g_engine != nullptr) g_engine->set_user_stop(true);
 }
 
@@ -1063,7 +1063,7 @@ class JbiPlayer : public JbiTest {
   }
   void SetUp() override {
     JbiTest::SetUp();
-    g_progress.clear();
+    g_progress_jbi.clear();
   }
 };
 
@@ -1094,13 +1094,13 @@ TEST_F(JbiPlayer, ActionOutcomesBecomeEngineMessages) {
     a.action(std::string(c.what) == "unknown action" ? "ERASE" : "VERIFY", {a.procedure("P", 0)});
     c.body(a);
     set_program(a.build(), PGM_OP_VERIFY);
-    engine->set_progress_func(record);
-    g_progress.clear();
+    engine->set_progress_func(record_jbi);
+    g_progress_jbi.clear();
     MSG_CAPTURE capture;
     EXPECT_EQ(player->verify(chain[0]), c.ok);
     EXPECT_EQ(capture.posted_texts(), c.posted);
-    ASSERT_FALSE(g_progress.empty());
-    EXPECT_EQ(g_progress.back(), 100u);
+    ASSERT_FALSE(g_progress_jbi.empty());
+    EXPECT_EQ(g_progress_jbi.back(), 100u);
     if (c.ok) {
       bool traced = false;
       for (const auto& line : capture.debug_lines()) traced |= line.text == "Verifying time -- 0 seconds";
@@ -1122,13 +1122,13 @@ TEST_F(JbiPlayer, CancelPostsOnlyTheCancelAndRestartsTheEstimate) {
   EXPECT_FALSE(player->program(chain[0]));
   EXPECT_EQ(capture.posted_texts(), (std::vector<std::string>{"Operation canceled"}));
   EXPECT_EQ(PGME_JBI_ALGORITHM::expected_ticks(), 0);
-  EXPECT_EQ(g_progress.back(), 100u);
+  EXPECT_EQ(g_progress_jbi.back(), 100u);
   g_engine = nullptr;
 
   // After a success the estimate carries over to the next action of the
   // same kind and restarts for another kind.
   engine->set_user_stop(false);
-  engine->set_progress_func(record);
+  engine->set_progress_func(record_jbi);
   JBC_ASSEMBLER b(2);
   b.action("PROGRAM", {b.procedure("P", 0)});
   b.action("VERIFY", {b.procedure("V", 0)});
@@ -1139,13 +1139,13 @@ TEST_F(JbiPlayer, CancelPostsOnlyTheCancelAndRestartsTheEstimate) {
   EXPECT_TRUE(player->program(chain[0]));
   const std::int64_t expected = PGME_JBI_ALGORITHM::expected_ticks();
   EXPECT_GT(expected, 40);
-  g_progress.clear();
+  g_progress_jbi.clear();
   pgme_set_last_percent(0);
   EXPECT_TRUE(player->program(chain[0]));
   EXPECT_EQ(PGME_JBI_ALGORITHM::expected_ticks(), expected + 1);  // the last tick reaches the estimate
   // With the estimate known, progress climbs in proportion to it.
-  ASSERT_GE(g_progress.size(), 10u);
-  EXPECT_EQ(g_progress.back(), 100u);
+  ASSERT_GE(g_progress_jbi.size(), 10u);
+  EXPECT_EQ(g_progress_jbi.back(), 100u);
   pgme_set_last_percent(0);
   EXPECT_TRUE(player->verify(chain[0]));
   EXPECT_LT(PGME_JBI_ALGORITHM::expected_ticks(), expected + 2);
@@ -1165,7 +1165,7 @@ TEST_F(JbiPlayer, EngageRunsAOneElementStaplChain) {
   a.print("key").op(0x14).exit(0);
   const std::vector<std::uint8_t> program = a.build();
 
-  engine->set_progress_func(record);
+  engine->set_progress_func(record_jbi);
   set_program(program, PGM_OP_PROGRAM, 8);
   {
     MSG_CAPTURE capture;
@@ -1174,7 +1174,7 @@ TEST_F(JbiPlayer, EngageRunsAOneElementStaplChain) {
     ASSERT_EQ(posted.size(), 4u);
     EXPECT_EQ(posted[1], "Programming status: configuring");
     EXPECT_EQ(posted[2], "Successfully performed operation(s)");
-    EXPECT_EQ(g_progress.back(), 100u);
+    EXPECT_EQ(g_progress_jbi.back(), 100u);
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
   }
   // Configure, then program, which fails verification: no key action.

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kSource = "dset_cdo_files";
+const char* const kCdoFilesSource = "dset_cdo_files";
 
 QCheckBox* add_check(QWidget* parent, QVBoxLayout* layout, const char* name, const char* text) {
   auto* box = new QCheckBox(text, parent);
@@ -27,7 +27,7 @@ QCheckBox* add_check(QWidget* parent, QVBoxLayout* layout, const char* name, con
 DSET_CDO_FILES::DSET_CDO_FILES(QWidget* parent, DSET_CDO_SETTINGS* settings)
     : QWidget(parent), m_settings(settings), m_last_description(0) {
   // The block is read right away; a missing one is the caller's fault.
-  if (m_settings == nullptr) MSG_INTERNAL_ERROR::report("info != NULL", DSET_CDO_MODULE, kSource, __LINE__);
+  if (m_settings == nullptr) MSG_INTERNAL_ERROR::report("info != NULL", DSET_CDO_MODULE, kCdoFilesSource, __LINE__);
   build_form();
   init_file_check_boxes();
   connect(m_svf_check, SIGNAL(clicked()), this, SLOT(on_svf_change()));

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string number(int value)
+std::string number_side_verilog(int value)
 {
     return NBL_ELEMENT::convert_int_to_string(value);
 }
@@ -77,10 +77,10 @@ void NBL_GENERATOR::generate_stub_v_bb_file(std::ostream &out, bool simulation)
     auto factor = [&](const std::string &parameter, int width) {
         int value = nbl_side_numeric_width(this, parameter);
         if (value != -1)
-            return number(value);
+            return number_side_verilog(value);
         if (!parameter.empty())
             return change_to_lower_case(parameter);
-        return number(width);
+        return number_side_verilog(width);
     };
     bool ports = false;
     auto port_separator = [&]() {

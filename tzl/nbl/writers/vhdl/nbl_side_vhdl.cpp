@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string number(int value)
+std::string number_side_vhdl(int value)
 {
     return NBL_ELEMENT::convert_int_to_string(value);
 }
@@ -44,10 +44,10 @@ void NBL_GENERATOR::generate_stub_vhdl_component_file(std::ostream &out, bool si
     bool two_dimensional = false;
     auto range = [&](const std::string &parameter, int width) {
         if (parameter.empty())
-            return number(width - 1) + " downto 0";
+            return number_side_vhdl(width - 1) + " downto 0";
         int value = nbl_side_numeric_width(this, parameter);
         if (value != -1)
-            return number(value - 1) + " downto 0";
+            return number_side_vhdl(value - 1) + " downto 0";
         return change_to_lower_case(parameter) + "-1 downto 0";
     };
 
@@ -71,10 +71,10 @@ void NBL_GENERATOR::generate_stub_vhdl_component_file(std::ostream &out, bool si
                     int value = static_cast<NBL_PARAMETER_INTEGER *>(parameter)->get_default_value();
                     generics += "\t:\tnatural";
                     if (value != -1)
-                        generics += " := " + number(value);
+                        generics += " := " + number_side_vhdl(value);
                 } else if (parameter->is_vector_parameter()) {
                     NBL_PARAMETER_VECTOR *vector = static_cast<NBL_PARAMETER_VECTOR *>(parameter);
-                    generics += "\t:\tstd_logic_vector(" + number(vector->get_width() - 1) + " downto 0)";
+                    generics += "\t:\tstd_logic_vector(" + number_side_vhdl(vector->get_width() - 1) + " downto 0)";
                     if (MLIB_UINTEGER *value = vector->get_default_value())
                         generics += " := \"" + std::string(value->as_bin_string()) + "\"";
                 }

@@ -41,7 +41,7 @@ std::string short_library_name(const std::string &item) { return item.substr(0, 
 // A gate, range or concatenation node.
 bool is_node(NBL_PORT *port) { return !port->is_simple_port(); }
 
-bool is_loop_node_at(NBL_PORT *port, NBL_GENERATOR *level)
+bool is_loop_node_at_vhdl_subdesign(NBL_PORT *port, NBL_GENERATOR *level)
 {
     return is_node(port) && port->need_to_create_vhdl_loop() && port->get_connection_level() == level;
 }
@@ -56,7 +56,7 @@ bool concat_needs_zero_index(NBL_PORT *driver)
     return e == 0 || (e == 1 && concat->element_is_range_port(0));
 }
 
-const char *width_2d_parameter_name(NBL_PORT *port)
+const char *width_2d_parameter_name_vhdl_subdesign(NBL_PORT *port)
 {
     if (port->is_input())
         return static_cast<NBL_PORT_INPUT *>(port)->get_2d_width_parameter_name();
@@ -260,14 +260,14 @@ bool NBL_GENERATOR::vhdl_input_has_2d_signal(NBL_PORT *port)
     if (!m_primitive || !port->is_input() || !(port->get_driver() || port->is_driven_by_constant()))
         return false;
     int w = port->get_width();
-    return w >= 1 && (port->get_2d_width() >= 1 || has_text(width_2d_parameter_name(port)));
+    return w >= 1 && (port->get_2d_width() >= 1 || has_text(width_2d_parameter_name_vhdl_subdesign(port)));
 }
 
 int NBL_GENERATOR::vhdl_2d_width(NBL_PORT *port)
 {
     int m = port->get_2d_width();
-    if (m < 1 && has_text(width_2d_parameter_name(port)))
-        m = evaluate_port_width_expression(width_2d_parameter_name(port));
+    if (m < 1 && has_text(width_2d_parameter_name_vhdl_subdesign(port)))
+        m = evaluate_port_width_expression(width_2d_parameter_name_vhdl_subdesign(port));
     return m < 1 ? 1 : m;
 }
 
@@ -326,7 +326,7 @@ void NBL_GENERATOR::dump_vhdl_wires(std::ostream &out, NBL_GENERATOR *level, VHD
                 out << "\t SIGNAL  " << e->get_source_name(true) << "_2d\t:\t" << type << "(" << n / m - 1
                     << " DOWNTO 0, " << m - 1 << " DOWNTO 0);\n";
             }
-            if (is_loop_node_at(e, level))
+            if (is_loop_node_at_vhdl_subdesign(e, level))
                 declare_signal(out, e->get_source_name(true), vector_suffix(w));
         }
     }
@@ -436,7 +436,7 @@ void NBL_GENERATOR::dump_vhdl_subdesign_connection(NBL_GENERATOR *level, std::os
         NBL_PORT *d = p->get_driver();
         bool here = p->get_connection_level() == level;
         int w = p->get_width();
-        if (is_loop_node_at(p, level))
+        if (is_loop_node_at_vhdl_subdesign(p, level))
             dump_vhdl_node_assignment(out, level, p);
         if (p->is_bidir() && here) {
             if (d && lock_state(p) == 1) {
@@ -521,7 +521,7 @@ void NBL_GENERATOR::dump_vhdl_instance(std::ostream &out, NBL_GENERATOR *level)
         int w = p->get_width();
         int declared = p->get_original_width();
         if (p->is_input() && p->is_used() && (d || p->is_driven_by_constant())) {
-            bool shaped_2d = m_primitive && (p->get_2d_width() >= 1 || has_text(width_2d_parameter_name(p)));
+            bool shaped_2d = m_primitive && (p->get_2d_width() >= 1 || has_text(width_2d_parameter_name_vhdl_subdesign(p)));
             if (vhdl_input_has_2d_signal(p)) {
                 entries.next() << "\t\t" << p->get_vhdl_name() << " => " << p->get_source_name(true) << "_2d";
             } else if (p->is_driven_by_constant()) {
