@@ -110,12 +110,8 @@ struct Prepared_harness {
   std::size_t expected_checks = 0;  // vectors the testbench must report checked
 };
 
-<<<<<<< HEAD
-Prepared prepare(const OperatorTest& t, const std::string& workdir,
+Prepared_harness prepare(const OperatorTest& t, const std::string& workdir,
                  const std::string& vector_file = kVectorFile) {
-=======
-Prepared_harness prepare(const OperatorTest& t, const std::string& workdir) {
->>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
   validate(t.design);
   if (!t.model) bad_harness(t.design.top + ": no reference model");
   Prepared_harness p;
@@ -296,13 +292,9 @@ namespace {
 
 // The control file of a run with stalls or clears: per cycle the clock
 // enable, the clear, the check kind, the vector shown and the one checked.
-<<<<<<< HEAD
-std::string scheduled_bench(const OperatorTest& test, Prepared& p, const std::string& workdir, bool vhdl,
+std::string scheduled_bench(const OperatorTest& test, Prepared_harness& p, const std::string& workdir, bool vhdl,
                             const std::string& control_name = "hdlt_control.txt",
                             const detail::BenchFrame& frame = {}) {
-=======
-std::string scheduled_bench(const OperatorTest& test, Prepared_harness& p, const std::string& workdir, bool vhdl) {
->>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
   detail::Schedule s = detail::schedule_of(test, p.inputs.size());
   // Per cycle: enable, clear and the check kind (2 bits), then the vector
   // shown and the one checked, 32 bits each, most significant bit first.
@@ -358,7 +350,7 @@ std::vector<CheckResult> check_together(bool vhdl, const std::vector<OperatorTes
                                         const std::vector<std::string>& sources, const std::string& workdir,
                                         const Tools& tools) {
   if (tests.empty()) return {};
-  std::vector<Prepared> prepared;
+  std::vector<Prepared_harness> prepared;
   std::vector<std::string> tags, modules;
   std::ostringstream bench;
   for (std::size_t k = 0; k < tests.size(); ++k) {
@@ -366,7 +358,7 @@ std::vector<CheckResult> check_together(bool vhdl, const std::vector<OperatorTes
     validate_controls(test);
     const std::string n = std::to_string(k);
     prepared.push_back(prepare(test, workdir, "hdlt_vectors_" + n + ".txt"));
-    Prepared& p = prepared.back();
+    Prepared_harness& p = prepared.back();
     detail::BenchFrame frame;
     frame.module = std::string(detail::kTestbenchName) + "_" + n;
     frame.tag = "hdlt#" + n + " ";

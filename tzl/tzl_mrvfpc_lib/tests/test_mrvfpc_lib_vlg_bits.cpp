@@ -59,11 +59,7 @@ struct ShiftCase_vlg_bits {
     bool pipelined;
 };
 
-<<<<<<< HEAD
-void check_shifter(mrvfpc_lib_testing::TwinChecks &checks, const ShiftCase &c)
-=======
-void check_shifter(const ShiftCase_vlg_bits &c)
->>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
+void check_shifter(mrvfpc_lib_testing::TwinChecks &checks, const ShiftCase_vlg_bits &c)
 {
     const unsigned shift_bits = c.width == 32 ? 5 : 6;
     hdl_testing::OperatorTest t;
@@ -91,15 +87,10 @@ TEST(MrvfpcLibVerilogShifters, RightShiftersCopyTheSignAtEveryCount)
     const ShiftCase_vlg_bits cases[] = {{"nfx_rsftcomb32", 32, true, false}, {"nfx_rsftcomb36", 36, true, false},
                                {"nfx_rsftpipe32", 32, true, true},  {"nfx_rsftpipe36", 36, true, true},
                                {"nfx_rsftpipe64", 64, true, true},  {"nfx_rsftcomb64", 64, true, false}};
-<<<<<<< HEAD
     mrvfpc_lib_testing::TwinChecks checks;
-    for (const ShiftCase &c : cases)
+    for (const ShiftCase_vlg_bits &c : cases)
         check_shifter(checks, c);
     checks.run();
-=======
-    for (const ShiftCase_vlg_bits &c : cases)
-        check_shifter(c);
->>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
 }
 
 TEST(MrvfpcLibVerilogShifters, LeftShiftersFillWithZerosAtEveryCount)
@@ -107,15 +98,10 @@ TEST(MrvfpcLibVerilogShifters, LeftShiftersFillWithZerosAtEveryCount)
     const ShiftCase_vlg_bits cases[] = {{"nfx_lsftpipe32", 32, false, true},  {"nfx_lsftpipe36", 36, false, true},
                                {"nfx_lsftpipe64", 64, false, true},  {"nfx_lsftcomb32", 32, false, false},
                                {"nfx_lsftcomb36", 36, false, false}, {"nfx_lsftcomb64", 64, false, false}};
-<<<<<<< HEAD
     mrvfpc_lib_testing::TwinChecks checks;
-    for (const ShiftCase &c : cases)
+    for (const ShiftCase_vlg_bits &c : cases)
         check_shifter(checks, c);
     checks.run();
-=======
-    for (const ShiftCase_vlg_bits &c : cases)
-        check_shifter(c);
->>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
 }
 
 // The leading significant bit at every place, alone or with noise below,

@@ -184,11 +184,7 @@ TEST(MrvfpcLibVerilogInverse, BusDelayTwins)
         testing_::Settings settings = {{"width", int(c.width)}};
         if (std::string(c.core) != "fp_del_one")
             settings.push_back({"pipes", int(c.pipes)});
-<<<<<<< HEAD
-        checks.add(c.core, settings, t, zeros_of(t), true, "matrix_inv");
-=======
-        check_twins(c.core, settings, t, zeros_of_vlg_inv(t), true, "matrix_inv");
->>>>>>> daf2f9bef09ff9c8e8f37c1a77bff46262c19473
+        checks.add(c.core, settings, t, zeros_of_vlg_inv(t), true, "matrix_inv");
     }
     checks.run();
 }
