@@ -5,11 +5,15 @@
 // plug-ins installed beside it (--list) and prints its usage (--help).
 #include <dirent.h>
 #include <dlfcn.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -28,6 +32,30 @@ const char *const USAGE =
     "  --list prints the plug-ins of that lib directory with their version entries.\n"
     "  Generators that place device cells need the device family in the parameter\n"
     "  text, e.g. \"DEVICE_FAMILY=Korvel,WIDTH_EXP=8,WIDTH_MAN=23\".\n";
+
+#ifdef TZL_HOST_LARGE_HEAP
+// A wide design is millions of small objects: grown a page at a time, the
+// heap costs a page fault for every 4 KB the generation touches, which is a
+// large part of the time of the widest units. The heap is grown in one step
+// instead, backed by huge pages where the system gives them, and allocations
+// up to 32 MB stay in it. Only the speed changes. (Builds with a sanitizer
+// keep their own allocator and leave this out.)
+void use_large_heap()
+{
+    const size_t huge_page = size_t(2) << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TOP_PAD, 1 << 30);
+    // An allocation larger than what is left of the heap grows it by the
+    // whole pad.
+    void *probe = std::malloc(size_t(16) << 20);
+    char *end = static_cast<char *>(sbrk(0));
+    uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + huge_page - 1) & ~(huge_page - 1);
+    uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(huge_page - 1);
+    if (probe && end != reinterpret_cast<char *>(-1) && from < to)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    std::free(probe);
+}
+#endif
 
 struct PLUGIN {
     void *library = nullptr;
@@ -180,6 +208,9 @@ bool print_messages(PLUGIN &p, void *generator)
 
 int main(int argc, char **argv)
 {
+#ifdef TZL_HOST_LARGE_HEAP
+    use_large_heap();
+#endif
     enum { HDL, STUBS, RESOURCES, SIMLIB } request = HDL;
     bool ports = false, parameters = false, list = false;
     int i = 1;

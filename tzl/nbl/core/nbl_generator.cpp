@@ -93,10 +93,13 @@ void NBL_GENERATOR::delete_registered_elements()
     // now only empties its entry (see remove()), so one walk in key order
     // reaches every element, also those an element's destructor deletes or
     // files; the emptied entries are dropped together at the end.
+    // A walk during which no element was filed or queued leaves none behind
+    // (what it passed is deleted or emptied): only a walk that saw elements
+    // arrive needs another.
     m_tearing_down = true;
-    for (bool deleted = true; deleted;) {
-        deleted = false;
+    for (bool arrived = true; arrived;) {
         transfer_pending_elements();
+        const size_t filed_before = m_filings;
         for (auto &entry : m_registry) {
             NBL_ELEMENT *victim = entry.second;
             if (!victim || victim->is_parameter())
@@ -104,8 +107,8 @@ void NBL_GENERATOR::delete_registered_elements()
             m_dying_entry = &entry;
             delete victim;
             m_dying_entry = nullptr;
-            deleted = true;
         }
+        arrived = m_filings != filed_before;
     }
     m_tearing_down = false;
 }
@@ -299,6 +302,7 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
         return;
     }
     element->m_registered = true;
+    ++m_filings;
     if (key.empty())
         m_pending.push_back(element);
     else
@@ -307,6 +311,7 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
 
 void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
 {
+    ++m_filings;
     auto filed = m_registry.try_emplace(std::move(key), nullptr);
     auto entry = filed.first;
     if (filed.second)
@@ -428,6 +433,7 @@ void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element, const std::string &old
             return;
         }
         unindex_name(element);
+        ++m_filings;
         m_pending.push_back(element);
         return;
     }

@@ -824,6 +824,9 @@ private:
     bool m_tearing_down = false;
     // The entry whose element delete_registered_elements() is deleting.
     NBL_ELEMENT_MAP::value_type *m_dying_entry = nullptr;
+    // Elements filed or queued for filing so far (teardown tells by it
+    // whether a walk saw new elements arrive).
+    size_t m_filings = 0;
     NBL_ELEMENT_MAP::iterator registry_find(const std::string &key);
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
