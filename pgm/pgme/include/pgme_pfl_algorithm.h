@@ -232,6 +232,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
                                   std::uint32_t program_length);
   // Data words of the selected elements for one word offset of a block.
   bool scan_data_words(std::uint32_t position, std::uint32_t byte_address, bool hold, std::uint32_t* last_word);
+  // Reads the `length` bytes written from `address` back in one run of
+  // reads; `same` tells whether every selected element holds its image.
+  bool read_back_block(std::uint32_t position, std::uint32_t address, std::uint32_t length, bool* same);
 
   // The state machine's settings for the current location.
   struct SM_SETUP {

@@ -211,6 +211,37 @@ bool PGME_PFL_ALGORITHM::scan_data_words(std::uint32_t position, std::uint32_t b
   return ok;
 }
 
+bool PGME_PFL_ALGORITHM::read_back_block(std::uint32_t position, std::uint32_t address, std::uint32_t length,
+                                         bool* same) {
+  const std::uint32_t width = data_width();
+  const std::uint32_t word_bytes = width / 8;
+  const std::uint32_t mask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u;
+  std::vector<const PGM_CHAIN_ELEMENT*> elements;
+  for (const PGM_CHAIN_ELEMENT* element : *m_chain)
+    if (in_range(element, position) && is_active(element->get_position())) elements.push_back(element);
+  const std::uint32_t words = (length + word_bytes - 1) / word_bytes;
+  std::vector<std::uint32_t> slots(static_cast<std::size_t>(words) * elements.size() * 2, 0);
+  // The Intel sets read their status after a program until told to read
+  // the array; the others give the array back once the program ends.
+  bool ok = write_address(kPflAll, kIrAddress);
+  if (ok && current().command_set == CMD_INTEL) ok = write_data(0xFF);
+  ok = ok && load_ir(kIrRead);
+  // Reads without the hold flag step the loader through the block.
+  const std::uint32_t zeros[2] = {0, 0};
+  for (std::size_t i = 0; ok && i < slots.size() / 2; ++i) ok = dr_scan(width + 1, zeros, &slots[2 * i]);
+  ok = node_ok(sld_node_flush(m_node)) && ok;
+  *same = ok;
+  for (std::uint32_t w = 0; ok && *same && w < words; ++w) {
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+      const std::size_t slot = 2 * (static_cast<std::size_t>(w) * elements.size() + e);
+      const std::uint64_t read = ((static_cast<std::uint64_t>(slots[slot + 1]) << 32) | slots[slot]) >> 1;
+      if ((static_cast<std::uint32_t>(read) & mask) != image_word(element_image(elements[e]), address + w * word_bytes))
+        *same = false;
+    }
+  }
+  return ok;
+}
+
 bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_t address,
                                             std::uint32_t* block_length, std::uint32_t program_length,
                                             std::uint32_t tail, std::uint32_t next_boundary, std::uint32_t* status) {
@@ -229,6 +260,7 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
   // next one goes out, so that no refused word passes unseen.
   const bool poll_words = !intel && word_mode && info.check_program_status != 0;
   const std::uint32_t data_mask = info.data_width >= 32 ? 0xFFFFFFFFu : (1u << info.data_width) - 1u;
+  const int device_number = static_cast<int>(position == kPflAll ? 1 : position + 1);
   bool ok = true;
   if (!word_mode) {
     *block_length = std::min(*block_length, info.buffer_size);
@@ -296,8 +328,7 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
       if (word_refused) {
         // A failed program holds the flash until it is reset to the array.
         ok = write_data(0xF0);
-        if (last_try)
-          post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kPflAll ? 1 : position + 1)));
+        if (last_try) post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", device_number));
       }
     } else if (info.check_program_status != 0) {
       if (intel && (!m_intel_variant || m_intel_block_lock) &&
@@ -311,9 +342,22 @@ bool PGME_PFL_ALGORITHM::write_block_legacy(std::uint32_t position, std::uint32_
           // word must read as written.
           const std::uint32_t mask = info.data_width >= 32 ? 0xFFFFFFFFu : (1u << info.data_width) - 1u;
           *status = (static_cast<std::uint32_t>(word >> 1) & mask) == last_word ? 0 : 2;
-          if (*status != 0 && last_try)
-            post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", static_cast<int>(position == kPflAll ? 1 : position + 1)));
+          if (*status != 0 && last_try) post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", device_number));
         }
+      }
+    } else {
+      // A flash whose part asks for no status check still tells whether the
+      // block took: what was written is read back once the block (or the
+      // buffer) is done, in one run of reads, and a block that does not
+      // read as written is a program failure like a failed status.
+      bool same = false;
+      ok = read_back_block(position, address, sent, &same);
+      *status = ok && same ? 0 : 2;
+      if (ok && !same) {
+        // A failed program holds the part until its status is cleared or
+        // it is reset to the array.
+        ok = intel ? write_data(0x50) : write_data(0xF0);
+        if (last_try) post_pfl(make_msg_EPGME_OPERATION_FAILED_FOR_DEVICE("Program", device_number));
       }
     }
     if (*status == 0) {

@@ -130,7 +130,12 @@ TEST_F(ParallelFlash, FlashFaultsFailTheStepWithTheirMessage) {
       {"Intel erase never ends", with(intel16(), busy), word, true, false, 0, {}, 2},
       {"AMD silent buffer program", with(amd16(), silent), buff, true, true, 0,
        {"Program failure on device number 1"}, 2 * 1024},
-      {"Intel silent program, no status", with(intel16(), silent), word, false, true, 1, {}, 2048},
+      // Without a status the block is read back: nothing written is a
+      // failure all the same, on the last attempt with its message.
+      {"Intel silent program, no status", with(intel16(), silent), word, false, true, 0,
+       {"Program failure on device number 1"}, 2 * 2048},
+      {"AMD silent buffer program, no status", with(amd16(), silent), buff, false, true, 0,
+       {"Program failure on device number 1"}, 2 * 1024},
   };
   for (const FAULT_CASE& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,9 +153,6 @@ TEST_F(ParallelFlash, FlashFaultsFailTheStepWithTheirMessage) {
     EXPECT_EQ(failures, c.failures);
     CFI_FLASH_SIM& flash = *location_flash(0);
     EXPECT_EQ(c.program ? flash.programs() : flash.erases(), c.flash_ops);
-    if (c.result == 1) {
-      EXPECT_EQ(alg->blank_check_or_verify(0, true), 0u) << "verify catches what status could not";
-    }
     restart();
   }
 }
@@ -200,6 +202,88 @@ TEST_F(ParallelFlash, AmdWordProgrammingSeesARefusedWord) {
     }
     restart();
   }
+}
+
+namespace {
+
+// Node scans (instruction and data) made since the log was cleared.
+std::size_t node_scans() {
+  std::size_t n = 0;
+  for (const std::string& line : sld_sim::log())
+    n += line.rfind("sld_node_access_ir(", 0) == 0 || line.rfind("sld_node_access_dr(", 0) == 0 ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// A part without the status check: each block (or buffer) is read back in
+// one run of reads once it is written.  A word refused once is written
+// again with the block; one refused on every attempt fails the step with
+// the failure message, and the block that reads as written costs about one
+// scan a word, fewer than reading each word back after it.
+TEST_F(ParallelFlash, WithoutStatusCheckTheBlockIsReadBack) {
+  struct CASE {
+    const char* what;
+    CFI_FLASH_CONFIG config;
+    std::uint32_t mode;
+    std::vector<std::uint32_t> refused;  // program operations, from 1
+    std::uint32_t result;
+  };
+  const std::uint32_t word = PGME_PFL_ALGORITHM::MOD_WORD;
+  const std::uint32_t buff = PGME_PFL_ALGORITHM::MOD_BUFF;
+  // 4-KB blocks of 2048 words, buffers of 16 words: word 5 is operation 5,
+  // and on the second attempt of its block 2048 + 5; buffer 2 is operation
+  // 2, and 3 on its second attempt.
+  const CASE cases[] = {
+      {"AMD word, refused once", small_blocks(amd16()), word, {5}, 1},
+      {"AMD word, refused on both attempts", small_blocks(amd16()), word, {5, 2048 + 5}, 0},
+      {"AMD buffer, refused on both attempts", small_blocks(amd16()), buff, {2, 3}, 0},
+      {"Intel word, refused on both attempts", small_blocks(intel16()), word, {5, 2048 + 5}, 0},
+      {"Intel buffer, refused once", small_blocks(intel16()), buff, {2}, 1},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFI_FLASH_CONFIG config = c.config;
+    config.failing_programs = c.refused;
+    build_loader(PFL_NODE_CONFIG(), {{config}}, 8192, PGM_OP_PROGRAM | PGM_OP_VERIFY, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    PGME_PFL_ALGORITHM::FLASH_INFO& info = alg->flash()[0];
+    info.mode = c.mode;
+    info.check_program_status = 0;
+    if (c.mode == buff) info.buffer_size = 32;
+    MSG_CAPTURE capture;
+    EXPECT_EQ(alg->erase_or_program(0, true), c.result);
+    std::vector<std::string> failures;
+    for (const auto& e : capture.posted())
+      if (e.id == 209048) failures.push_back(e.text);
+    CFI_FLASH_SIM& flash = *location_flash(0);
+    EXPECT_FALSE(flash.unlock_bypass());
+    if (c.result == 1) {
+      EXPECT_TRUE(failures.empty());
+      EXPECT_TRUE(std::equal(images[0].begin(), images[0].end(), flash.memory().begin()));
+      EXPECT_EQ(alg->blank_check_or_verify(0, true), 1u);
+    } else {
+      EXPECT_EQ(failures, std::vector<std::string>{"Program failure on device number 1"});
+    }
+    restart();
+  }
+
+  // What the read-back costs on an AMD x16 part in word mode, against
+  // reading every word back after it is written (the part's status check).
+  std::size_t scans[2] = {0, 0};
+  for (int check = 0; check < 2; ++check) {
+    build_loader(PFL_NODE_CONFIG(), {{small_blocks(amd16())}}, 8192, PGM_OP_PROGRAM, 4);
+    ASSERT_TRUE(alg->initialize(0));
+    alg->flash()[0].mode = word;
+    alg->flash()[0].check_program_status = static_cast<std::uint8_t>(check);
+    sld_sim::clear_log();
+    EXPECT_EQ(alg->erase_or_program(0, true), 1u);
+    scans[check] = node_scans();
+    restart();
+  }
+  const std::size_t words = 8192 / 2;
+  EXPECT_LE(scans[0], 3 * words + 100) << "two scans a word written, about one read back";
+  EXPECT_LT(scans[0], scans[1]);
 }
 
 TEST_F(ParallelFlash, UserStopEndsTheMethodAtTheNextBlock) {
@@ -662,6 +746,33 @@ TEST_F(ParallelFlash, JtagRunProgramsTheCfiFlashWithAFreshLoaderAndTimesTheSteps
                                               "PFL release time           :", "PFL overall operation time :"}));
   EXPECT_EQ(sld_sim::open_handles(), 0u);
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+}
+
+// A word refused on every attempt by a part whose record asks for no status
+// check (no known-part record: the defaults; or a known part without the
+// check) fails the run with the failure message, never as a success.
+TEST_F(ParallelFlash, JtagRunFailsOnARefusedWordWithoutStatusCheck) {
+  for (const bool known : {false, true}) {
+    SCOPED_TRACE(known ? "known part, no status check" : "unknown part");
+    CFI_FLASH_CONFIG config = small_blocks(amd16());
+    config.failing_programs = {5, 2048 + 5};  // word 5 of the first block, on both attempts
+    // No verify step after it: the program step alone must see the failure.
+    build_loader(PFL_NODE_CONFIG(), {{config}}, 16384, PGM_OP_PROGRAM, 4);
+    if (known) {
+      PGMIO_CFI_PART p = part("WORD16", 0x01227E, 0x22212201, 0);
+      p.buffer_typical_us = p.buffer_max_us = 0;  // word programming
+      table(4)->pcf_info()->add_cfi_part(p);
+    }
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(posted(capture, known ? "Device 1 CFI Flash 1 is WORD16 (16 bits data bus)"
+                                      : "Using default flash programming values"));
+    EXPECT_TRUE(posted(capture, "Program failure on device number 1"));
+    EXPECT_FALSE(posted(capture, "Successfully performed operation(s)"));
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    restart();
+  }
 }
 
 TEST_F(ParallelFlash, JtagRunStopsAtAFailingMiddlePositionAfterReleasingIt) {
