@@ -199,6 +199,51 @@ TEST(ProgramRun, ObjcopyInputsAndTheRangeTouched) {
   EXPECT_TRUE(read_bytes(flash) == want);
 }
 
+// A board from its lines, with FLASH standing for its contents file, which
+// starts with `before`.
+std::string board_with_contents(Bench& bench, std::string lines, const std::vector<uint8_t>& before) {
+  const std::string flash = bench.file("flash.bin");
+  lines.replace(lines.find("FLASH"), 5, flash);
+  flashtest::write_text(bench.board, lines);
+  write_bytes(flash, before);
+  return flash;
+}
+
+// Regions 8 x 8 KiB and 63 x 64 KiB in the query table, on a top-boot and a
+// bottom-boot part: an image near each end, programmed with keep nearby,
+// changes the flash's bytes in the image and no other, whichever blocks the
+// programmer erases for it.
+TEST(ProgramRun, KeepNearbyHoldsEveryByteOutsideTheImageOnBothBootSides) {
+  for (const char* boot : {"top", "bottom"}) {
+    SCOPED_TRACE(boot);
+    Bench bench(std::string("cable\nprocessor\ncfi width=16 set=2 buffer=5 size=0x400000 regions=8x8192,63x65536 boot=") +
+                boot + " file=FLASH\n");
+    const std::vector<uint8_t> before = random_bytes(0x400000, 13);
+    const std::string flash = board_with_contents(bench, flashtest::read_text(bench.board), before);
+    // One piece across the last 64 KiB block into the 8 KiB blocks of a
+    // top-boot part, one in the first block.
+    const uint32_t pieces[2][2] = {{0x3EF800, 0x3F9A13}, {0x1000, 0x1100}};
+    std::vector<std::string> args = {"-b", "400000"};
+    std::vector<uint8_t> want = before;
+    for (const auto& piece : pieces) {
+      const std::string input = bench.file("in" + std::to_string(piece[0]) + ".srec");
+      bench.tool("srec_cat", {"-generate", std::to_string(piece[0]), std::to_string(piece[1]), "-random", "-o", input});
+      const std::vector<uint8_t> data = image_bytes(bench, input, piece[0], piece[1]);
+      std::copy(data.begin(), data.end(), want.begin() + piece[0]);
+      args.push_back(input);
+    }
+    const RESULT r = bench.run(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Device contents checksummed OK")) << r.out;
+    const std::vector<uint8_t> after = read_bytes(flash);
+    ASSERT_EQ(after.size(), want.size());
+    size_t changed = 0, first = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (after[i] != want[i] && changed++ == 0) first = i;
+    EXPECT_EQ(changed, 0u) << "first differing byte at 0x" << std::hex << first;
+  }
+}
+
 // Boards and command lines that end the run with the statuses of the
 // program's table, with their texts.
 TEST(ProgramRun, ExitStatuses) {

@@ -56,6 +56,11 @@ struct CFI_FLASH_CONFIG {
   std::uint16_t ext_id2 = 0x2201;
   std::uint8_t interface_code = 2;      // query 0x28: 0 x8, 1 x16, 2 x8/x16, 3 x32
   std::uint8_t buffer_exponent = 5;     // query 0x2A (0: no buffer)
+  // Erase-block regions as the query table lists them.  The blocks lie in
+  // this order from address 0 up, except on a top-boot AMD-set part
+  // (extended-query byte 0x0F = 3), which lists its regions from the
+  // bottom-boot side: its blocks lie in the reverse order, the small boot
+  // blocks at the top.
   std::vector<CFI_REGION> regions = {{32, 65536}};
   std::uint16_t ext_address = 0x40;     // P, the primary extended query
   char ext_major = '1';
@@ -89,6 +94,9 @@ class CFI_FLASH_SIM {
 
   const CFI_FLASH_CONFIG& config() const { return m_config; }
   std::vector<std::uint8_t>& memory() { return m_memory; }
+  // The erase-block regions of the part (of the lower die of a dual-die
+  // part) from address 0 up, as its query table describes them.
+  std::vector<CFI_REGION> erase_layout() const;
   MODE mode(std::uint32_t die = 0) const { return m_mode[die & 1]; }
   // Query byte i of the table (words 0 and 1 are the 16-bit codes).
   std::uint32_t query_value(std::uint32_t index) const;
@@ -108,6 +116,8 @@ class CFI_FLASH_SIM {
   std::uint32_t width_shift() const;
   std::uint32_t command_mask() const;
   std::uint32_t unlock_address(int cycle) const;
+  // The extended query names the part a top-boot one (AMD sets).
+  bool top_boot() const;
   bool intel() const { return m_config.command_set == 1 || m_config.command_set == 3 || m_config.command_set == 0x200; }
   std::uint32_t die_of(std::uint32_t address) const;
   // Table index of a unit address in query and identifier modes (-1: none).

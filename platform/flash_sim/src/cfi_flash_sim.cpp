@@ -323,6 +323,18 @@ void CFI_FLASH_SIM::program_unit(std::uint32_t address, std::uint32_t data, bool
       m_memory[start + i] &= static_cast<std::uint8_t>((data >> (8 * i)) | m_config.stuck_bits);
 }
 
+// Read from the table the part answers, as a programmer reads it.
+bool CFI_FLASH_SIM::top_boot() const {
+  const std::size_t p = m_config.ext_address;
+  return !intel() && p != 0 && p + 0x0F < m_query.size() && m_query[p] == 'P' && m_query[p + 0x0F] == 3;
+}
+
+std::vector<CFI_REGION> CFI_FLASH_SIM::erase_layout() const {
+  std::vector<CFI_REGION> regions = m_config.regions;
+  if (top_boot()) std::reverse(regions.begin(), regions.end());
+  return regions;
+}
+
 bool CFI_FLASH_SIM::erase_block(std::uint32_t address) {
   ++m_erases;
   m_last_data = 0xFFFFFFFFu;
@@ -331,7 +343,7 @@ bool CFI_FLASH_SIM::erase_block(std::uint32_t address) {
   if (fail || m_config.busy_forever) return fail;
   std::uint64_t byte = static_cast<std::uint64_t>(address) * (m_config.width / 8);
   std::uint64_t base = 0;
-  std::vector<CFI_REGION> regions = m_config.regions;
+  std::vector<CFI_REGION> regions = erase_layout();
   if (m_config.dual_die && byte >= m_config.size_bytes / 2) {
     base = m_config.size_bytes / 2;
     byte -= base;

@@ -1,6 +1,7 @@
 // The CFI parallel flash model and the parallel flash loader node model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,57 @@ TEST(CfiFlashSim, OperationsStayBusyForTheirTimeAndFailuresUntilReset) {
   EXPECT_EQ(intel.read(0), 0x00u) << "status bit 7 clear while erasing";
   clock.advance_us(50);
   EXPECT_EQ(intel.read(0), 0x80u);
+}
+
+// A block erase clears the block that the query table places at the
+// address: a top-boot AMD part lists its regions from the bottom-boot side,
+// so its 8 KiB blocks lie at the top; bottom-boot parts and the Intel sets
+// (whose extended table has no boot byte there) keep the listed order.
+TEST(CfiFlashSim, BlockEraseFollowsTheLayoutOfTheQueryTable) {
+  struct CASE {
+    const char* what;
+    std::uint16_t command_set;
+    std::uint8_t boot;        // extended-query byte 0x0F
+    std::uint32_t at;         // byte address erased
+    std::uint32_t first, end;  // the bytes that read erased afterwards
+  };
+  const CASE cases[] = {
+      {"AMD bottom boot, boot block", 2, 2, 0x2100, 0x2000, 0x4000},
+      {"AMD bottom boot, main block", 2, 2, 0xF2000, 0xF0000, 0x100000},
+      {"AMD top boot, main block at 0", 2, 3, 0x2100, 0x0, 0x10000},
+      {"AMD top boot, boot block at the top", 2, 3, 0xF2100, 0xF2000, 0xF4000},
+      {"AMD top boot, first boot block", 2, 3, 0xF0000, 0xF0000, 0xF2000},
+      {"Intel, byte 3 is no boot mark", 1, 3, 0x2100, 0x2000, 0x4000},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFI_FLASH_CONFIG config = amd_x16();  // 8 x 8 KiB then 15 x 64 KiB in the table
+    config.command_set = c.command_set;
+    config.ext_bytes.assign(0x10 - 5, 0);
+    config.ext_bytes[0x0F - 5] = c.boot;
+    config.erased = 0xFF;
+    CFI_FLASH_SIM flash(config);
+    std::fill(flash.memory().begin(), flash.memory().end(), 0x00);
+    flash.write(0x55, 0x98);
+    EXPECT_EQ(flash.read(0x40 + 0x0F), c.boot) << "the table names the boot side";
+    EXPECT_EQ(flash.read(0x2D), 7u) << "regions stay in listed order in the table";
+    flash.write(0, 0xF0);
+    const std::uint32_t word = c.at / 2;
+    if (c.command_set == 2) {
+      for (std::uint32_t data : {0xAAu, 0x55u, 0x80u, 0xAAu, 0x55u})
+        flash.write(data == 0x55 ? 0x2AA : 0x555, data);
+      flash.write(word, 0x30);
+    } else {
+      flash.write(word, 0x20);
+      flash.write(word, 0xD0);
+    }
+    const std::vector<std::uint8_t>& m = flash.memory();
+    const auto first = static_cast<std::uint32_t>(std::find(m.begin(), m.end(), 0xFF) - m.begin());
+    const auto end = static_cast<std::uint32_t>(m.rend() - std::find(m.rbegin(), m.rend(), 0xFF));
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(static_cast<std::uint32_t>(std::count(m.begin(), m.end(), 0xFF)), end - first) << "one whole block";
+  }
 }
 
 // The loader node driven scan by scan, as the hub library does it.

@@ -29,6 +29,9 @@
 //                                                      a serial flash (never
 //                                                      ready after its first
 //                                                      erase or program)
+// A CFI part's regions are given in the order of its query table; on a part
+// with boot=top its blocks lie in the reverse order (the small blocks at
+// the top), as its table says.
 // A contents file holds the flash as the processor reads it from its base
 // (missing or short: the rest reads erased).  sigint_at raises SIGINT once
 // the parts have programmed N bus words.
