@@ -21,7 +21,9 @@ constexpr unsigned MAX_WRITTEN_COUNT = 39;
 constexpr uint32_t WRITE_RECORD_SPAN = 32;
 
 // Address bytes per record type S0..S9; 0 marks a type that is not accepted.
-constexpr unsigned ADDRESS_LENGTH[10] = {2, 2, 3, 4, 0, 2, 0, 4, 3, 2};
+// S6 is the count record with a 24-bit count, written in place of S5 by
+// tools that give a file more than 65,535 data records.
+constexpr unsigned ADDRESS_LENGTH[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
 
 int hex_value(char c)
 {
@@ -306,6 +308,7 @@ int MEMAREA::read_s_record(FILEINFO& file, const char* line)
     ++file.data_records;
     return insert_data(address, data, data_length);
   case 5:
+  case 6:
     if (address != file.data_records || data_length != 0)
       return STATUS_INVALID;
     return STATUS_VALID;

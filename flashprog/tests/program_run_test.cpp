@@ -244,6 +244,35 @@ TEST(ProgramRun, KeepNearbyHoldsEveryByteOutsideTheImageOnBothBootSides) {
   }
 }
 
+// srec_cat ends a file of more than 65,535 data records with an S6 count
+// record (24 bits): such an image is programmed, read back and compared by
+// srec_cmp; a wrong S6 count refuses the file as a wrong S5 count does.
+TEST(ProgramRun, ImageWithAnS6CountRecord) {
+  Bench bench("cable\nprocessor\ncfi width=16 set=2 buffer=5 size=0x200000 regions=32x65536 file=FLASH\n");
+  const std::string flash = board_with_contents(bench, flashtest::read_text(bench.board),
+                                                std::vector<uint8_t>(0x200000, 0xFF));
+  const uint32_t end = 70000 * 16;
+  const std::string input = bench.file("big.srec");
+  bench.tool("srec_cat", {"-generate", "0", std::to_string(end), "-random", "-o", input, "-Output_Block_Size=16"});
+  const std::string text = flashtest::read_text(input);
+  ASSERT_NE(text.find("\nS60401117079\n"), std::string::npos) << "srec_cat counts 70,000 records in S6";
+
+  const RESULT r = bench.run({"-b", "400000", input});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string back = bench.file("back.srec");
+  const RESULT read = bench.run({"-b", "400000", "-R", back, "-B", "0+" + std::to_string(end)});
+  ASSERT_EQ(read.status, 0) << read.err;
+  bench.tool("srec_cmp", {input, back});
+
+  // One record fewer than the count says.
+  std::string wrong = text;
+  wrong.replace(wrong.find("S60401117079"), 12, "S60401117178");
+  flashtest::write_text(input, wrong);
+  const RESULT refused = bench.run({"-b", "400000", "-Y", input});
+  EXPECT_EQ(refused.status, 4);
+  EXPECT_TRUE(contains(refused.err, input + ":70002: Not a valid S-Record\n")) << refused.err;
+}
+
 // Boards and command lines that end the run with the statuses of the
 // program's table, with their texts.
 TEST(ProgramRun, ExitStatuses) {

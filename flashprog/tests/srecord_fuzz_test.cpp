@@ -10,7 +10,7 @@
 
 namespace {
 
-const unsigned ADDRESS_LENGTH[10] = {2, 2, 3, 4, 0, 2, 0, 4, 3, 2};
+const unsigned ADDRESS_LENGTH[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
 
 std::string hex_byte(unsigned value)
 {
@@ -138,7 +138,7 @@ void expect_data_stored(const MEMAREA& image, const std::string& line)
 TEST(SRecordFuzz, RandomAndMutatedLinesAreHandledSafely)
 {
   std::mt19937 rng(20261214);
-  const int valid_types[] = {0, 1, 2, 3, 5, 7, 8, 9};
+  const int valid_types[] = {0, 1, 2, 3, 5, 6, 7, 8, 9};
   int accepted = 0, rejected = 0;
   MEMAREA image;
   MEMAREA::FILEINFO info;
@@ -149,7 +149,7 @@ TEST(SRecordFuzz, RandomAndMutatedLinesAreHandledSafely)
       line = random_line(rng);
       break;
     case 1:
-      line = mutate(rng, make_record(rng, valid_types[rng() % 8]));
+      line = mutate(rng, make_record(rng, valid_types[rng() % 9]));
       break;
     default: // unchanged records keep the image growing, mostly near 2^32
       line = make_record(rng, 1 + static_cast<int>(rng() % 3));

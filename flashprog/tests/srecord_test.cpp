@@ -159,7 +159,6 @@ TEST_F(SRecordTest, InvalidLinesStopTheReadAtTheirLine)
   };
   const Case cases[] = {
       {"S4 type", "S4030000FC"},
-      {"S6 type", "S6030000FC"},
       {"no type digit", "SX030000FC"},
       {"type only", "S1"},
       {"odd digit count", "S107000001020304E"},
@@ -172,6 +171,9 @@ TEST_F(SRecordTest, InvalidLinesStopTheReadAtTheirLine)
       {"more than 256 bytes", long_record},
       {"S5 count differs", "S5030002FA"},
       {"S5 with data", "S5040001AA50"},
+      {"S6 count differs", "S604000002F9"},
+      {"S6 with data", "S605000001AA4F"},
+      {"S6 with a 16-bit count", "S6030001FB"},
       {"S3 running past 2^32", "S309FFFFFFFE01020304F1"},
       {"S3 address near 2^32 with one byte too many", "S307FFFFFFFF0102F9"},
       {"line not starting with S", "107000001020304EE"},
@@ -195,6 +197,9 @@ TEST_F(SRecordTest, CountRecordMatchesDataRecordsOfThisFileOnly)
   // A second file starts counting afresh.
   EXPECT_EQ(read(image, "S1050300EEFF0A\nS5030001FB\n").first, 0);
   EXPECT_EQ(read(image, "S5030000FC\n").first, 0);
+  // S6 carries the count in 24 bits and is checked the same way.
+  EXPECT_EQ(read(image, "S1050300EEFF0A\nS604000001FA\n").first, 0);
+  EXPECT_EQ(read(image, "S604000000FB\n").first, 0);
 }
 
 TEST_F(SRecordTest, HeaderWithThreeColonsIsAnIncompatibleFile)
