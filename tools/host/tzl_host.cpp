@@ -1,8 +1,9 @@
 // tzl_host: loads a generator plug-in, assigns its parameters, marks the
 // ports the design uses and runs one request, printing the generator's
-// messages. The exit status is the generation result (0 to 3), or 64 for a
-// usage error and 65 for a plug-in that cannot be loaded. It also lists the
-// plug-ins installed beside it (--list) and prints its usage (--help).
+// messages. The exit status is the generation result (0 to 3; at least 1
+// for any request whose run shows an error), or 64 for a usage error and 65
+// for a plug-in that cannot be loaded. It also lists the plug-ins installed
+// beside it (--list) and prints its usage (--help).
 #include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -184,24 +185,31 @@ void print_list(const char *title, char **list)
         std::printf("  %s\n", *entry);
 }
 
-// Prints every message of the generator; answers whether one of them says
-// that the device family was missing where a sub-design inherits it.
-bool print_messages(PLUGIN &p, void *generator)
+// What the generator's messages said.
+struct MESSAGES {
+    bool error = false;           // an ERROR line was printed
+    bool family_missing = false;  // the device family was missing where a sub-design inherits it
+};
+
+// Prints every message of the generator.
+MESSAGES print_messages(PLUGIN &p, void *generator)
 {
     std::vector<char> text(65536), type(64), help(1024);
-    bool family_missing = false;
+    MESSAGES seen;
     p.reset_msg_list(generator);
     while (p.next_msg(generator, static_cast<int>(text.size()), text.data())) {
         if (std::strstr(text.data(), "|DEVICE_FAMILY is inherit only and no assignment has been made"))
-            family_missing = true;
+            seen.family_missing = true;
         p.msg_type(generator, static_cast<int>(type.size()), type.data());
+        if (std::strcmp(type.data(), "ERROR") == 0)
+            seen.error = true;
         p.msg_help_id(generator, static_cast<int>(help.size()), help.data());
         if (help[0])
             std::printf("%s: %s (%s)\n", type.data(), text.data(), help.data());
         else
             std::printf("%s: %s\n", type.data(), text.data());
     }
-    return family_missing;
+    return seen;
 }
 
 }  // namespace
@@ -296,9 +304,15 @@ int main(int argc, char **argv)
             break;
         }
     }
+    MESSAGES messages = print_messages(p, generator);
+    // Only the HDL request answers with the generation's result; the others
+    // answer a text or a file status. A run that shows an error fails
+    // whatever the request: errors give the result 1, as in a generation.
+    if (messages.error && result == 0)
+        result = 1;
     // The inner sub-designs each report the missing family; one line says
     // what to do about it.
-    if (print_messages(p, generator)) {
+    if (messages.family_missing) {
         std::fflush(stdout);
         std::fprintf(stderr,
                      "tzl_host: the parameter text must give DEVICE_FAMILY, "

@@ -167,6 +167,28 @@ bool TZL_MRV_P3GXB::check_width_factors()
     return good;
 }
 
+bool TZL_MRV_P3GXB::check_channel_widths()
+{
+    // Far beyond any device. Below it every bit index of a channel's field
+    // (channel times width, plus the width) is an int.
+    const long long widest_port = 65536;
+    const long long channels = number_of_channels.get_value(true);
+    bool good = true;
+    for (NBL_PARAMETER_INTEGER *width : {&tx_channel_width, &rx_channel_width, &tx_dwidth_factor, &rx_dwidth_factor,
+                                         &rx_word_aligner_num_byte, &tx_datainfull_width, &rx_dataoutfull_width}) {
+        if (channels * width->get_value(true) <= widest_port)
+            continue;
+        NBL_MSG_E *message = new NBL_MSG_E;
+        message->fill_args("Parameter %1!s! value %2!d! times number_of_channels value %3!d! must not be greater "
+                           "than %4!d!/ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT",
+                           width->get_name().c_str(), width->get_value(true), static_cast<int>(channels),
+                           static_cast<int>(widest_port));
+        post_msg(message);
+        good = false;
+    }
+    return good;
+}
+
 void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
 {
     if (!perform_error_check()) {
@@ -174,7 +196,7 @@ void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
         // from their expressions yet; the empty module still declares its
         // ports at their widths.
         process_port_widths();
-    } else if (check_width_factors()) {
+    } else if (check_width_factors() && check_channel_widths()) {
         P3GXB_SETTINGS settings = p3gxb_derive_settings(*this);
         P3GXB_NETLIST netlist(*this, settings);
         netlist.build();

@@ -51,6 +51,9 @@ protected:
     bool perform_error_check();
     // Posts an error for each width factor assigned 0; true when none is.
     bool check_width_factors();
+    // Posts an error for each per-channel width whose port, over all the
+    // channels, would be wider than the block builds; true when none is.
+    bool check_channel_widths();
 
 private:
     TZL_MRV_P3GXB &operator=(const TZL_MRV_P3GXB &) = delete;

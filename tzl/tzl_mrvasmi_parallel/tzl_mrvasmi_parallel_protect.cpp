@@ -2,6 +2,9 @@
 // the top address bits, and the logic-cell estimate.
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "nbl_device_info.h"
 #include "nbl_logic.h"
 #include "nbl_range.h"
@@ -61,22 +64,26 @@ int TZL_MRVASMI_PARALLEL::correct_resource_count()
     bool embedded = strcasecmp(USE_EAB.get_value(true).c_str(), "OFF") != 0;
     bool page_write = info.page_size >= 2 && info.use_write;
     bool write_or_erase = (info.page_size == 1 && info.use_write) || info.use_sector_erase || info.use_bulk_erase;
+    // In 64 bits: the estimate is also made for a page size that the
+    // checks refused, and then reads as the largest int.
+    const long long page_size = info.page_size;
+    long long count;
     if (NBL_DEVICE_INFO(this).family_brellin()) {
-        int count = 6;
+        count = 6;
         if (page_write)
-            count = embedded ? 20 : 9 * info.page_size + 56;
+            count = embedded ? 20 : 9 * page_size + 56;
         if (write_or_erase)
             count += 9;
-        return count;
+    } else {
+        count = 8;
+        if (page_write)
+            count = embedded ? 37 : 10 * page_size + 68;
+        if (write_or_erase)
+            count += 19;
+        if (info.use_read_sid)
+            count += 6;
+        if (info.use_sector_protect)
+            count += 14;
     }
-    int count = 8;
-    if (page_write)
-        count = embedded ? 37 : 10 * info.page_size + 68;
-    if (write_or_erase)
-        count += 19;
-    if (info.use_read_sid)
-        count += 6;
-    if (info.use_sector_protect)
-        count += 14;
-    return count;
+    return static_cast<int>(std::min<long long>(count, INT_MAX));
 }

@@ -194,6 +194,122 @@ std::string case_name(const testing::TestParamInfo<PLUGIN_CASE> &info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Plugins, HostParameterLimits, testing::ValuesIn(CASES), case_name);
 
+// Values whose products with other values leave int: found by random
+// configurations, each refused with its message before any product is
+// formed (or, for an estimate made after the refusal, formed in 64 bits).
+struct SATURATED_CASE {
+    const char *name;
+    const char *plugin;
+    const char *parameters;
+    std::vector<std::string> ports;
+    const char *message;  // the error line of every request
+};
+
+const SATURATED_CASE SATURATED[] = {
+    {"TransmitChannelWidth", "tzl_mrv_p3gxb", "device_family=Pendra IV GX,number_of_channels=2,tx_channel_width=2147483647",
+     {"pll_inclk", "tx_datain", "rx_dataout"},
+     "ERROR: Parameter tx_channel_width value 2147483647 times number_of_channels value 2 must not be greater than "
+     "65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
+    {"ReceiveChannelWidth", "tzl_mrv_p3gxb", "device_family=Pendra IV GX,number_of_channels=2,rx_channel_width=2147483647",
+     {"pll_inclk", "tx_datain", "rx_dataout"},
+     "ERROR: Parameter rx_channel_width value 2147483647 times number_of_channels value 2 must not be greater than "
+     "65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
+    {"TransmitWidthFactor", "tzl_mrv_p3gxb", "device_family=Pendra IV GX,number_of_channels=2,tx_dwidth_factor=1073741824",
+     {"pll_inclk", "tx_datain", "tx_ctrlenable", "rx_dataout"},
+     "ERROR: Parameter tx_dwidth_factor value 1073741824 times number_of_channels value 2 must not be greater than "
+     "65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
+    {"ReceiveWidthFactor", "tzl_mrv_p3gxb", "device_family=PendraIIIGL,number_of_channels=3,rx_dwidth_factor=1073741824",
+     {"pll_inclk", "rx_dataout", "rx_disperr"},
+     "ERROR: Parameter rx_dwidth_factor value 1073741824 times number_of_channels value 3 must not be greater than "
+     "65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
+    {"WordAlignerBytes", "tzl_mrv_p3gxb",
+     "device_family=Pendra IV,number_of_channels=8,number_of_quads=2,rx_word_aligner_num_byte=1073741823",
+     {"pll_inclk", "rx_dataout", "rx_k1detect"},
+     "ERROR: Parameter rx_word_aligner_num_byte value 1073741823 times number_of_channels value 8 must not be "
+     "greater than 65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
+    {"AsmiPageSizeBrellin", "tzl_mrvasmi_parallel", "KFDS_TYPE=KFDQ32,PAGE_SIZE=2147483647,USE_EAB=OFF,DEVICE_FAMILY=Korvel II",
+     {"clkin", "rden", "addr", "dataout", "write"},
+     "ERROR: Value for PAGE_SIZE (2147483647) is larger than the maximum value of (256) "
+     "(ETZL_MRVASMI_PARALLEL_ILLEGAL_PAGE_SIZE)"},
+    {"AsmiPageSize", "tzl_mrvasmi_parallel", "KFDS_TYPE=KFDQ32,PAGE_SIZE=536870912,USE_EAB=OFF,DEVICE_FAMILY=Pendra III",
+     {"clkin", "rden", "addr", "dataout", "write"},
+     "ERROR: Value for PAGE_SIZE (536870912) is larger than the maximum value of (256) "
+     "(ETZL_MRVASMI_PARALLEL_ILLEGAL_PAGE_SIZE)"},
+};
+
+void PrintTo(const SATURATED_CASE &c, std::ostream *os) { *os << c.name; }
+
+class SaturatedValues : public testing::TestWithParam<SATURATED_CASE> {};
+
+TEST_P(SaturatedValues, AreRefusedWithoutOverflow)
+{
+    const SATURATED_CASE &c = GetParam();
+    hdl_testing::ScratchDir dir;
+    // The estimate of the serial-flash interface is also made in a count of
+    // its resources.
+    std::vector<const char *> requests = {"--hdl"};
+    if (std::string(c.plugin) == "tzl_mrvasmi_parallel")
+        requests.push_back("--resources");
+    for (const char *request : requests) {
+        std::vector<std::string> args = {request, c.plugin, std::string(c.parameters) + ",TZL_FILE=saturated.v"};
+        args.insert(args.end(), c.ports.begin(), c.ports.end());
+        RUN r = run_host(args, dir.path());
+        std::string what = std::string(request) + " " + c.parameters;
+        EXPECT_EQ(r.status, 1) << what << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
+        EXPECT_NE(r.out.find(std::string(c.message) + "\n"), std::string::npos) << what << "\n" << r.out;
+    }
+}
+
+// Every request of the host on a configuration that builds and on one that
+// the generator refuses, for two plug-ins: an ERROR line always comes with a
+// non-zero exit status. The requests that run the generation show the
+// refusal; the side files are written from the parameters alone; the
+// comparator on this family counts only itself (result 2) and runs nothing.
+struct EXIT_ROW {
+    const char *plugin;
+    int width;  // LPM_WIDTH: 8 builds, 0 is refused
+    const char *request;
+    int status;
+    bool error_line;
+};
+
+TEST(HostExitStatus, AnErrorLineAlwaysComesWithANonZeroStatus)
+{
+    const EXIT_ROW rows[] = {
+        {"tzl_lpm_compare", 8, "--hdl", 0, false},       {"tzl_lpm_compare", 0, "--hdl", 1, true},
+        {"tzl_lpm_compare", 8, "--simlib", 0, false},    {"tzl_lpm_compare", 0, "--simlib", 1, true},
+        {"tzl_lpm_compare", 8, "--stub-files", 0, false}, {"tzl_lpm_compare", 0, "--stub-files", 0, false},
+        {"tzl_lpm_compare", 8, "--resources", 2, false}, {"tzl_lpm_compare", 0, "--resources", 2, false},
+        {"tzl_lpm_counter", 8, "--hdl", 0, false},       {"tzl_lpm_counter", 0, "--hdl", 1, true},
+        {"tzl_lpm_counter", 8, "--simlib", 0, false},    {"tzl_lpm_counter", 0, "--simlib", 1, true},
+        {"tzl_lpm_counter", 8, "--stub-files", 0, false}, {"tzl_lpm_counter", 0, "--stub-files", 0, false},
+        {"tzl_lpm_counter", 8, "--resources", 0, false}, {"tzl_lpm_counter", 0, "--resources", 1, true},
+    };
+    hdl_testing::ScratchDir dir;
+    for (const EXIT_ROW &row : rows) {
+        const bool compare = std::string(row.plugin) == "tzl_lpm_compare";
+        std::vector<std::string> args = {row.request, row.plugin,
+                                         "LPM_WIDTH=" + std::to_string(row.width) + ",DEVICE_FAMILY=Korvel,TZL_FILE=exit.v"};
+        for (const char *port : compare ? std::vector<const char *>{"dataa", "datab", "aeb"}
+                                        : std::vector<const char *>{"clock", "q"})
+            args.push_back(port);
+        RUN r = run_host(args, dir.path());
+        std::string what = std::string(row.request) + " " + row.plugin + " LPM_WIDTH=" + std::to_string(row.width);
+        const bool error_line = ("\n" + r.out).find("\nERROR: ") != std::string::npos;
+        EXPECT_EQ(r.status, row.status) << what << "\n" << r.out << r.err;
+        EXPECT_EQ(error_line, row.error_line) << what << "\n" << r.out;
+        if (error_line) {
+            EXPECT_NE(r.status, 0) << what;
+        }
+    }
+}
+
+std::string saturated_name(const testing::TestParamInfo<SATURATED_CASE> &info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Plugins, SaturatedValues, testing::ValuesIn(SATURATED), saturated_name);
+
 // One row per plug-in: a generator that builds, with the ports it uses.
 // Every parameter that the plug-in lists without a list of values is an
 // integer, except those named in `texts` (families and other free texts);

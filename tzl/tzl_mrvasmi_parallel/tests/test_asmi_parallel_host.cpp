@@ -177,8 +177,9 @@ TEST_F(AsmiHost, ExtremeIntegerValuesEndWithAResult)
         for (const char *request : {"", "--resources"}) {
             int status = -1;
             std::string output = host(request, c.parameters + ",TZL_FILE=extreme.v", c.ports, status);
-            // A resource count is given whatever the check says.
-            EXPECT_EQ(status, *request ? 0 : c.status) << request << "\n" << output;
+            // A resource count is given whatever the check says; a refusal
+            // fails the count as it fails the generation.
+            EXPECT_EQ(status, c.status) << request << "\n" << output;
             if (*request) {
                 EXPECT_NE(output.find("resources: "), std::string::npos) << output;
             }
