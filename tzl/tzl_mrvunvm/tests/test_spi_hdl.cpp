@@ -158,6 +158,25 @@ const char *const EXTENDED_PROTECTION = R"V(
 			if (erases !== e0 + (t < 3)) begin $display("FAIL erase of sector 0 under protect bits %0d", t); failures = failures + 1; end
 			expect_sector(0, t < 3); expect_sector(1, 0);
 		end
+		// A chip erase refused by protection, or for want of a write enable,
+		// leaves nothing pending: every poll reads the busy bit clear.
+		write_status(8'h08); instruction(8'h06);
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		for (t = 0; t < 5; t = t + 1) begin
+			read_status(s0); #20000;
+			if (s0 !== 8'h0a) begin $display("FAIL status poll %0d after a protected chip erase: %h", t, s0); failures = failures + 1; end
+		end
+		wait_idle; if (erases !== e0) fail("protected chip erase erased");
+		expect_sector(0, 0); expect_sector(1, 0);
+		write_status(8'h00); instruction(8'h04);
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		for (t = 0; t < 5; t = t + 1) begin
+			read_status(s0); #20000;
+			if (s0 !== 8'h00) begin $display("FAIL status poll %0d after a chip erase without write enable: %h", t, s0); failures = failures + 1; end
+		end
+		wait_idle; if (erases !== e0) fail("chip erase without write enable erased");
+		expect_sector(0, 0); expect_sector(1, 0);
+		instruction(8'h06);
 		write_status(8'h00); read_status(s0); if (s0 !== 8'h02) fail("status unprotected");
 		dirty; snapshot; sector_erase(16'hf1ff); wait_idle; expect_sector(0, 0); expect_sector(1, 1);
 		dirty; snapshot; sector_erase(16'h00ff); wait_idle; expect_sector(0, 1); expect_sector(1, 0);
