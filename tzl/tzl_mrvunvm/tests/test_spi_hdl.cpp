@@ -258,13 +258,23 @@ std::vector<SPI_CASE> spi_cases()
                              "\t\tif (v !== word_at(8'hff) || b) fail(\"read from 0xff\");\n"
                              "\t\treceive(v, 8, b); if (!b) fail(\"so driven after 0xff\"); deselect;\n";
     std::string extended_reads = "\t\tread_at(16'hc1fe, 4);\n";
-    return {
-        {{"base_rw", false, true},
-         std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_GAP + BASE_FIRST_BIT + BACKGROUND_BUSY},
-        {{"base_ro", false, false}, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY},
-        {{"extended_rw", true, true}, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY},
-        {{"extended_ro", true, false}, extended_reads + READ_ONLY + BACKGROUND_BUSY},
+    // Each case filled member by member: gcc's release build takes the
+    // brace-initialised temporaries for maybe uninitialized.
+    std::vector<SPI_CASE> cases;
+    auto add = [&cases](const char *name, bool extended, bool read_write, const std::string &body) {
+        SPI_CASE c;
+        c.config.name = name;
+        c.config.extended = extended;
+        c.config.read_write = read_write;
+        c.body = body;
+        cases.push_back(c);
     };
+    add("base_rw", false, true,
+        std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_GAP + BASE_FIRST_BIT + BACKGROUND_BUSY);
+    add("base_ro", false, false, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY);
+    add("extended_rw", true, true, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY);
+    add("extended_ro", true, false, extended_reads + READ_ONLY + BACKGROUND_BUSY);
+    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, SpiHdl, ::testing::ValuesIn(spi_cases()),
