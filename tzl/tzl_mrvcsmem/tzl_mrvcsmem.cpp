@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
+#include "nbl_parameter_expr.h"
 #include "nbl_post_error.h"
 
 extern "C" void get_tzl_mrvcsmem_version(NBL_VERSION_MAP &versions)
@@ -196,6 +198,23 @@ bool TZL_MRVCSMEM::passes_range_check()
                        limit.parameter.get_name().c_str(), value, limit.top);
         passed = false;
     }
+    if (!passed)
+        return false;
+    // The core types its per-port arrays 0 to n-1 for the larger port count
+    // n: an element at or above it has no place in them.
+    int n = std::max(param_num_a_ports.get_value(true), param_num_b_ports.get_value(true));
+    for (const PORT_ARRAY *row = PORT_ARRAYS; row->array; ++row)
+        for (int i = n; i < PORT_ENTRIES; ++i) {
+            NBL_PARAMETER *parameter = get_parameter_object(per_port_name(row->pattern, i));
+            if (!parameter || !parameter->is_used())
+                continue;
+            nbl_post_error(*this,
+                           "Parameter error : %1!s! sets element %2!d! of %3!s!, but the controller has %4!d! "
+                           "port(s) (the larger of param_num_a_ports and param_num_b_ports)"
+                           "/ETZL_MRVCSMEM_PORT_INDEX_OUT_OF_RANGE_ERROR",
+                           parameter->get_name().c_str(), i, row->array, n);
+            passed = false;
+        }
     return passed;
 }
 
@@ -231,6 +250,13 @@ void TZL_MRVCSMEM::rtl_body(std::ostream &out)
                 elements[i] = static_cast<NBL_PARAMETER_INTEGER *>(parameter)->get_value(true);
         }
     }
+    // The core declares the sequencer file names without a default, and a
+    // parameter cannot hold the empty text: unless assigned here, each is
+    // passed on as the empty VHDL string.
+    for (auto names : {std::make_pair(&param_seq_a_rom_mif, &core.param_seq_a_rom_mif),
+                       std::make_pair(&param_seq_b_rom_mif, &core.param_seq_b_rom_mif)})
+        if (!names.first->is_used())
+            *names.second = *new NBL_PARAMETER_EXPR(NBL_ELEMENT::m_language, "\"\"");
     core.param_num_a_states = std::max(param_num_a_seq_states.get_value(true), a_ports);
     core.param_num_b_states = std::max(param_num_b_seq_states.get_value(true), b_ports);
 

@@ -264,12 +264,16 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     ce_op_state_reg.clk = ncs;
     ce_op_state_reg.ena = !busy & !bgpbusy & !rdsr_op;
     ce_op_state_reg.clrn = !(sec2_complete | bgpbusy);
-    ce_op_state_reg.d = op_complete & net("ce_op");
     ce_op_state = ce_op_state_reg.q;
 
     // A chip erase clears both sectors: refused while anything is protected.
     NBL_WIRE &chip_protect = wire("chip_protect");
     chip_protect = bp0_state | bp1_state;
+    // Only a chip erase that will run is pending: one refused (no write
+    // enable, or protected) leaves no busy bit for the polls to keep.
+    NBL_PORT &ce_requested = (op_complete & net("ce_op")) & wen_state;
+    NBL_PORT &ce_allowed = !chip_protect;
+    ce_op_state_reg.d = ce_requested & ce_allowed;
     NBL_DFFE &ce_start = reg("");
     ce_start.clk = osc_clock;
     ce_start.ena = wen_state & !chip_protect;

@@ -129,6 +129,17 @@ const PLUGIN_CASE CASES[] = {
       "(ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR)",
       "", "ERROR: Parameter error : param_num_a_ports value is 0, which is out of the range from 1 to 256 "
           "(ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR)"}},
+    // An element of a per-port array at or above the port count (the
+    // default count 1 at -1) is refused: the core's arrays end below it.
+    {"CsmemPortIndex", "tzl_mrvcsmem",
+     "param_num_b_ports=1,param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif,param_rd_latency_1=3",
+     {"tdm_clk", "clk_port_a", "wr_data_a", "rd_data_b"}, "param_num_b_ports",
+     {"ERROR: Parameter error : param_num_b_ports value is 2147483647, which is out of the range from 1 to 256 "
+      "(ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR)",
+      "ERROR: Parameter error : param_rd_latency_1 sets element 1 of param_rd_latency, but the controller has 1 "
+      "port(s) (the larger of param_num_a_ports and param_num_b_ports) (ETZL_MRVCSMEM_PORT_INDEX_OUT_OF_RANGE_ERROR)",
+      "ERROR: Parameter error : param_num_b_ports value is 0, which is out of the range from 1 to 256 "
+      "(ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR)"}},
     {"MemInitWidth", "tzl_mrvmem_init", "WIDTH=8,WIDTHAD=4,NUMWORDS=16,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
      {"clock", "init", "datain", "ram_wren", "dataout", "ram_address", "init_busy", "rom_address", "rom_rden"},
      "WIDTH",

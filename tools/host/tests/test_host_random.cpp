@@ -85,13 +85,16 @@ const RANDOM_ROW ROWS[] = {
      {"aclr", "add_sub", "cin", "clken", "cout", "overflow", "sign_data", "sload"}, false},
     {"EccDecoder", "tzl_mrvecc_decoder", "", {{"width_dataword", 2, 16}, {"lpm_pipeline", 0, 1}},
      {{"device_family", FAMILIES}}, {"data", "q"}, {"clock", "err_detected", "err_corrected", "err_fatal"}, false},
-    // WIDTH from 2: the VHDL writer gives a one-bit register array's enable
-    // a whole vector when a gate drives it (a writer fault, reported).
     {"MemInit", "tzl_mrvmem_init", "INIT_TO_ZERO=NO,NUMWORDS=16",
-     {{"WIDTH", 2, 16}, {"WIDTHAD", 4, 6}, {"ROM_READ_LATENCY", 1, 4}},
+     {{"WIDTH", 1, 16}, {"WIDTHAD", 4, 6}, {"ROM_READ_LATENCY", 1, 4}},
      {FAMILY, {"PORT_ROM_DATA_READY", {"PORT_UNUSED", "PORT_USED"}}},
      {"clock", "init", "datain", "rom_data_ready", "ram_wren", "dataout", "ram_address", "init_busy"},
      {"clken", "rom_address", "rom_rden"}, false},
+    // A one-bit address register beside a wider data register, both enabled
+    // by one gate: the one-bit register's enable takes the gate's one-element
+    // signal whole.
+    {"MemInitOneBitAddress", "tzl_mrvmem_init", "WIDTHAD=1,WIDTH=2,NUMWORDS=2,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
+     {}, {}, {"init", "clock", "datain"}, {"clken", "rom_address", "rom_rden", "dataout", "ram_address"}, false},
     {"FpAddSub", "tzl_mrvfp_add_sub", "", {{"PIPELINE", 7, 14}},
      {FP_FAMILY, PRECISION, {"DIRECTION", {"ADD", "SUB"}}}, {"dataa", "datab", "result", "clock"},
      {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},

@@ -341,15 +341,17 @@ void NBL_GENERATOR::dump_vhdl_parameter_mappings_for_wrapper(std::ostream &out)
             else
                 list.next() << "\t\t" << name << " => " << value;
         } else if (parameter->is_string_parameter()) {
+            // The value is read only where it is written: a parameter
+            // mapped to an expression may have none.
             NBL_PARAMETER_STRING *text = static_cast<NBL_PARAMETER_STRING *>(parameter);
-            std::string value = text->get_value(true);
             if (nbl_equal_nocase(name, "lpm_hint")) {
-                add_hint(hints, value, "");
+                add_hint(hints, text->get_value(true), "");
             } else if (text->is_lpm_hint()) {
-                add_hint(hints, name, value);
+                add_hint(hints, name, text->get_value(true));
             } else if (text->uses_expr_assignment()) {
                 list.next() << "\t\t" << name << " => " << text->get_expr_assignment();
             } else {
+                std::string value = text->get_value(true);
                 list.next() << "\t\t" << name << " => \"" << value << "\"";
             }
         } else if (parameter->is_vector_parameter()) {

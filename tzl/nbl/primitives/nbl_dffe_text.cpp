@@ -764,7 +764,9 @@ void NBL_DFFE::dump_vhdl_connections_of_inputs(std::ostream &out, NBL_GENERATOR 
                 bool drop = loop_dffe_text(x) && (!x->is_std_logic_port() || wx == 1);
                 out << "\t" << src << (drop ? "" : "(0)") << " <= " << drv(port, writer) << ";\n";
             } else if (a && b && a->get_width() == 0 && b->get_width() == 0) {
-                out << "\t" << src << "(0) <= " << drv(port, writer) << ";\n";
+                // A gate with a signal of its own is a one-element vector
+                // like the port's: assigned whole.
+                out << "\t" << src << (loop_dffe_text(x) ? "" : "(0)") << " <= " << drv(port, writer) << ";\n";
             } else {
                 bool index = !loop_dffe_text(x) && ((a && !b && a->is_range_port()) || x->is_std_logic_port());
                 out << "\t" << src << (index ? "(0)" : "") << " <= " << drv(port, writer) << ";\n";

@@ -161,9 +161,17 @@ entity mrv_csm_core is
 		ext_ram_addr_b : out std_logic_vector(param_port_b_ram_addr_width-1 downto 0));
 end mrv_csm_core;
 architecture stub of mrv_csm_core is
+	function image(a : port_natural_array_type; i : natural) return string is
+	begin
+		if i = a'high then
+			return natural'image(a(i));
+		end if;
+		return natural'image(a(i)) & "," & image(a, i + 1);
+	end function;
 begin
-	assert false report "core " & param_topology & " latency2=" & natural'image(param_rd_latency(2))
-		& " states=" & natural'image(param_num_a_states) & "/" & natural'image(param_num_b_states) severity note;
+	assert false report "core " & param_topology & " latency=" & image(param_rd_latency, 0)
+		& " states=" & natural'image(param_num_a_states) & "/" & natural'image(param_num_b_states)
+		& " mif=" & param_seq_a_rom_mif & "/" & param_seq_b_rom_mif severity note;
 	rd_data_b <= (others => '0');
 	data_valid_b <= (others => '0');
 	rd_full <= (others => '0');
@@ -218,8 +226,71 @@ TEST_F(CsmemTest, VhdlPackagesAndInstanceElaborateInGhdl)
     hdl_testing::ToolResult run = hdl_testing::run_ghdl({m_dir.file("csm.vhd"), stub}, "csm", m_dir.path(), tools, "1ns");
     HDL_TESTING_SKIP_IF_MISSING(run);
     EXPECT_TRUE(run.ok) << run.output;
-    EXPECT_NE(run.output.find("core FIFO_COMMON_CLOCK_MODE_1_TO_N latency2=3 states=4/5"), std::string::npos)
+    EXPECT_NE(run.output.find("core FIFO_COMMON_CLOCK_MODE_1_TO_N latency=0,0,3,0,0 states=4/5 "
+                              "mif=seq_a.mif/seq_b.mif"),
+              std::string::npos)
         << run.output;
+}
+
+// At its defaults the core gets the empty text for the two file names,
+// which its component declares without a default: the file analyses and
+// elaborates, and the core sees one port and empty names.
+TEST_F(CsmemTest, DefaultsAnalyseAndElaborateInGhdl)
+{
+    TZL_MRVCSMEM gen;
+    std::string text = generate_top(gen, m_dir, "dflt.vhd", "", SOME_PORTS);
+    ASSERT_EQ(gen.generator_result(), 0) << text;
+    EXPECT_TRUE(messages_of(gen).empty());
+    EXPECT_NE(text.find("--  package definitions\n" + expected_packages(1, "")), std::string::npos) << text;
+    for (const char *generic : {"\t\tparam_seq_a_rom_mif => \"\",\n", "\t\tparam_seq_b_rom_mif => \"\""})
+        EXPECT_NE(text.find(generic), std::string::npos) << generic << "\n" << text;
+    std::string stub = m_dir.write("stub.vhd", STUB_VHDL);
+    hdl_testing::Tools tools;
+    tools.ghdl_flags = {"-fsynopsys"};
+    hdl_testing::ToolResult run = hdl_testing::run_ghdl({m_dir.file("dflt.vhd"), stub}, "dflt", m_dir.path(), tools, "1ns");
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_TRUE(run.ok) << run.output;
+    EXPECT_NE(run.output.find("core FIFO_AND_UNIDPRAM_MODE latency=0 states=1/1 mif=/"), std::string::npos)
+        << run.output;
+}
+
+// The core's per-port arrays span 0 to n-1 for the larger port count n: an
+// element assigned at or above it is refused, each with its own message;
+// the top element below it passes.
+TEST_F(CsmemTest, PerPortElementsBeyondThePortCountAreRefused)
+{
+    struct CASE {
+        const char *assignment;
+        std::vector<std::string> messages;
+    };
+    auto refused = [](const char *parameter, int element, const char *array, int n) {
+        return "ERROR: Parameter error : " + std::string(parameter) + " sets element " + std::to_string(element) +
+               " of " + array + ", but the controller has " + std::to_string(n) +
+               " port(s) (the larger of param_num_a_ports and param_num_b_ports)"
+               "/ETZL_MRVCSMEM_PORT_INDEX_OUT_OF_RANGE_ERROR";
+    };
+    const CASE cases[] = {
+        {"param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif,param_rd_latency_1=3",
+         {refused("param_rd_latency_1", 1, "param_rd_latency", 1)}},
+        {"param_num_a_ports=3,param_num_b_ports=2,param_port_b_clk_is_sync_255=1,param_a_port_3_type=0,"
+         "param_a_port_2_type=1",
+         {refused("param_a_port_3_type", 3, "param_a_port_type", 3),
+          refused("param_port_b_clk_is_sync_255", 255, "param_port_b_clk_is_sync", 3)}},
+        {"param_num_b_ports=4,param_rd_latency_3=2", {}},
+    };
+    for (const CASE &c : cases) {
+        SCOPED_TRACE(c.assignment);
+        TZL_MRVCSMEM gen;
+        std::string text = generate_top(gen, m_dir, "index.vhd", c.assignment, SOME_PORTS);
+        EXPECT_EQ(messages_of(gen, true), c.messages);
+        if (!c.messages.empty()) {
+            EXPECT_EQ(gen.generator_result(), 1);
+            EXPECT_EQ(text.find("mrv_csm_core"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(gen.generator_result(), 0) << text;
+        EXPECT_NE(text.find("param_rd_latency => (  3 => 2, OTHERS => 0)"), std::string::npos) << text;
+    }
 }
 
 // The core's array generics make the framework write the body in VHDL

@@ -158,6 +158,25 @@ const char *const EXTENDED_PROTECTION = R"V(
 			if (erases !== e0 + (t < 3)) begin $display("FAIL erase of sector 0 under protect bits %0d", t); failures = failures + 1; end
 			expect_sector(0, t < 3); expect_sector(1, 0);
 		end
+		// A chip erase refused by protection, or for want of a write enable,
+		// leaves nothing pending: every poll reads the busy bit clear.
+		write_status(8'h08); instruction(8'h06);
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		for (t = 0; t < 5; t = t + 1) begin
+			read_status(s0); #20000;
+			if (s0 !== 8'h0a) begin $display("FAIL status poll %0d after a protected chip erase: %h", t, s0); failures = failures + 1; end
+		end
+		wait_idle; if (erases !== e0) fail("protected chip erase erased");
+		expect_sector(0, 0); expect_sector(1, 0);
+		write_status(8'h00); instruction(8'h04);
+		dirty; snapshot; e0 = erases; instruction(8'h60);
+		for (t = 0; t < 5; t = t + 1) begin
+			read_status(s0); #20000;
+			if (s0 !== 8'h00) begin $display("FAIL status poll %0d after a chip erase without write enable: %h", t, s0); failures = failures + 1; end
+		end
+		wait_idle; if (erases !== e0) fail("chip erase without write enable erased");
+		expect_sector(0, 0); expect_sector(1, 0);
+		instruction(8'h06);
 		write_status(8'h00); read_status(s0); if (s0 !== 8'h02) fail("status unprotected");
 		dirty; snapshot; sector_erase(16'hf1ff); wait_idle; expect_sector(0, 0); expect_sector(1, 1);
 		dirty; snapshot; sector_erase(16'h00ff); wait_idle; expect_sector(0, 1); expect_sector(1, 0);
@@ -239,13 +258,23 @@ std::vector<SPI_CASE> spi_cases()
                              "\t\tif (v !== word_at(8'hff) || b) fail(\"read from 0xff\");\n"
                              "\t\treceive(v, 8, b); if (!b) fail(\"so driven after 0xff\"); deselect;\n";
     std::string extended_reads = "\t\tread_at(16'hc1fe, 4);\n";
-    return {
-        {{"base_rw", false, true},
-         std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_GAP + BASE_FIRST_BIT + BACKGROUND_BUSY},
-        {{"base_ro", false, false}, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY},
-        {{"extended_rw", true, true}, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY},
-        {{"extended_ro", true, false}, extended_reads + READ_ONLY + BACKGROUND_BUSY},
+    // Each case filled member by member: gcc's release build takes the
+    // brace-initialised temporaries for maybe uninitialized.
+    std::vector<SPI_CASE> cases;
+    auto add = [&cases](const char *name, bool extended, bool read_write, const std::string &body) {
+        SPI_CASE c;
+        c.config.name = name;
+        c.config.extended = extended;
+        c.config.read_write = read_write;
+        c.body = body;
+        cases.push_back(c);
     };
+    add("base_rw", false, true,
+        std::string(BASE_ROUND_TRIPS) + BASE_PROTECTION + BASE_GAP + BASE_FIRST_BIT + BACKGROUND_BUSY);
+    add("base_ro", false, false, base_reads + READ_ONLY + "\t\tsilent(8'h83, \"opcode 0x83\");\n" + BACKGROUND_BUSY);
+    add("extended_rw", true, true, std::string(EXTENDED_ROUND_TRIPS) + EXTENDED_PROTECTION + BACKGROUND_BUSY);
+    add("extended_ro", true, false, extended_reads + READ_ONLY + BACKGROUND_BUSY);
+    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, SpiHdl, ::testing::ValuesIn(spi_cases()),
