@@ -83,6 +83,10 @@ std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const 
 // `zero_divisor` adds a zero divisor to the zero mantissa.
 std::string vhdl_nornd_special_values(const std::string &exp, const std::string &saturated, const std::string &zipped,
                                       const std::string &zero_divisor);
+// The registered result of the double output stages without rounding
+// (VHDL): the fraction (bits 2 up of `man`) and the exponent `exp`
+// forced by the special values, `passed` the flags registered beside them.
+std::string vhdl_nornd_result(const std::string &passed, const std::string &man, const std::string &exp);
 
 // VHDL design units.
 std::string vhdl_fp_del_var();
@@ -127,6 +131,9 @@ std::string verilog_invsqr_seed_process(const std::string &odd_clear, const std:
 // (Verilog), as vhdl_nornd_special_values.
 std::string verilog_nornd_special_values(const std::string &exp, const std::string &saturated,
                                          const std::string &zipped, const std::string &zero_divisor);
+// The registered result of the double output stages without rounding
+// (Verilog), as vhdl_nornd_result.
+std::string verilog_nornd_result(const std::string &passed, const std::string &man, const std::string &exp);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

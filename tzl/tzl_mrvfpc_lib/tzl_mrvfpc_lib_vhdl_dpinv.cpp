@@ -99,7 +99,8 @@ std::string vhdl_dp_divnornd()
   constant manwidth : positive := 52;
 
   signal signff, nanff, dividebyzeroff : STD_LOGIC;
-)" + vhdl_nornd_special_values("exponentdiv", "", "", " OR dividebyzeroin") + R"(  setexpmax <= nanin OR infinitygen OR dividebyzeroin;
+)" + vhdl_nornd_special_values("exponentdiv", "", "",
+                               " OR dividebyzeroin") + R"(  setexpmax <= nanin OR infinitygen OR dividebyzeroin;
 
   pra: PROCESS (sysclk, reset)
   BEGIN
@@ -113,26 +114,8 @@ std::string vhdl_dp_divnornd()
       FOR k IN 1 TO expwidth LOOP
         exponentff(k) <= '0';
       END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        signff <= signin;
-        nanff <= nanin;
-        dividebyzeroff <= dividebyzeroin;
-        FOR k IN 1 TO manwidth LOOP
-          mantissaff(k) <= (mantissadiv(k+1) AND NOT(setmanzero)) OR setmanmax;
-        END LOOP;
-        FOR k IN 1 TO expwidth LOOP
-          exponentff(k) <= (exponentdiv(k) AND NOT(setexpzero)) OR setexpmax;
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  --*** OUTPUTS ***
-  signout <= signff;
-  exponentout <= exponentff;
-  mantissaout <= mantissaff;
-  nanout <= nanff;
+)" + vhdl_nornd_result("        nanff <= nanin;\n        dividebyzeroff <= dividebyzeroin;\n", "mantissadiv",
+                       "exponentdiv") + R"(  nanout <= nanff;
   invalidout <= nanff;
   dividebyzeroout <= dividebyzeroff;
 

@@ -240,24 +240,7 @@ std::string vhdl_nfx_divnornd()
       FOR k IN 1 TO manwidth LOOP
         mantissaff(k) <= '0';
       END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        signff <= signin;
-        FOR k IN 1 TO manwidth LOOP
-          mantissaff(k) <= (mantissain(k+1) AND NOT(setmanzero)) OR setmanmax;
-        END LOOP;
-        FOR k IN 1 TO expwidth LOOP
-          exponentff(k) <= (exponentin(k) AND NOT(setexpzero)) OR setexpmax;
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  --*** OUTPUTS ***
-  signout <= signff;
-  exponentout <= exponentff;
-  mantissaout <= mantissaff;
-
+)" + vhdl_nornd_result("", "mantissain", "exponentin") + R"(
 END rtl;
 
 )";
@@ -823,6 +806,31 @@ BEGIN
   setmanzero <= infinitygen OR zerogen)" + zero_divisor + R"(;
   setmanmax <= nanin;
   setexpzero <= zerogen;
+)";
+}
+
+// The registered result of the double output stages without rounding
+// (VHDL): the fraction (bits 2 up of `man`) and the exponent `exp`
+// forced by the special values, `passed` the flags registered beside them.
+std::string vhdl_nornd_result(const std::string &passed, const std::string &man, const std::string &exp)
+{
+    return std::string(R"(    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff <= signin;
+)") + passed + R"(        FOR k IN 1 TO manwidth LOOP
+          mantissaff(k) <= ()" + man + R"((k+1) AND NOT(setmanzero)) OR setmanmax;
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          exponentff(k) <= ()" + exp + R"((k) AND NOT(setexpzero)) OR setexpmax;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*** OUTPUTS ***
+  signout <= signff;
+  exponentout <= exponentff;
+  mantissaout <= mantissaff;
 )";
 }
 

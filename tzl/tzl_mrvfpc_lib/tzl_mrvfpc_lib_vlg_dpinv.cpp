@@ -56,7 +56,8 @@ std::string verilog_dp_divnornd()
                           {"Notes: Latency = 1"}) +
            "`timescale 1ps/1ps\n\n" + verilog_output_stage_header("dp_divnornd", 11, 52) +
            R"(  reg signff, nanff, dividebyzeroff;
-)" + verilog_nornd_special_values("exponentdiv", "", "", " | dividebyzeroin") + R"(  assign setexpmax = nanin | infinitygen | dividebyzeroin;
+)" + verilog_nornd_special_values("exponentdiv", "", "",
+                                  " | dividebyzeroin") + R"(  assign setexpmax = nanin | infinitygen | dividebyzeroin;
 
   always @(posedge sysclk or posedge reset)
   begin
@@ -68,20 +69,8 @@ std::string verilog_dp_divnornd()
       exponentff <= {(expwidth){1'b0}};
       mantissaff <= {(manwidth){1'b0}};
     end
-    else if (enable == 1'b1)
-    begin
-      signff <= signin;
-      nanff <= nanin;
-      dividebyzeroff <= dividebyzeroin;
-      mantissaff <= (mantissadiv[manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
-      exponentff <= (exponentdiv[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
-    end
-  end
-
-  assign signout = signff;
-  assign exponentout = exponentff;
-  assign mantissaout = mantissaff;
-  assign nanout = nanff;
+)" + verilog_nornd_result("      nanff <= nanin;\n      dividebyzeroff <= dividebyzeroin;\n", "mantissadiv",
+                          "exponentdiv") + R"(  assign nanout = nanff;
   assign invalidout = nanff;
   assign dividebyzeroout = dividebyzeroff;
 

@@ -191,18 +191,7 @@ std::string verilog_nfx_divnornd()
       exponentff <= {(expwidth){1'b0}};
       mantissaff <= {(manwidth){1'b0}};
     end
-    else if (enable == 1'b1)
-    begin
-      signff <= signin;
-      mantissaff <= (mantissain[manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
-      exponentff <= (exponentin[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
-    end
-  end
-
-  assign signout = signff;
-  assign exponentout = exponentff;
-  assign mantissaout = mantissaff;
-
+)" + verilog_nornd_result("", "mantissain", "exponentin") + R"(
 endmodule
 )");
 }
@@ -561,6 +550,24 @@ std::string verilog_nornd_special_values(const std::string &exp, const std::stri
   assign setmanzero = infinitygen | zerogen)" + zero_divisor + R"(;
   assign setmanmax = nanin;
   assign setexpzero = zerogen;
+)";
+}
+
+// The registered result of the double output stages without rounding
+// (Verilog), as vhdl_nornd_result.
+std::string verilog_nornd_result(const std::string &passed, const std::string &man, const std::string &exp)
+{
+    return std::string(R"(    else if (enable == 1'b1)
+    begin
+      signff <= signin;
+)") + passed + R"(      mantissaff <= ()" + man + R"([manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
+      exponentff <= ()" + exp + R"([expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
+    end
+  end
+
+  assign signout = signff;
+  assign exponentout = exponentff;
+  assign mantissaout = mantissaff;
 )";
 }
 
