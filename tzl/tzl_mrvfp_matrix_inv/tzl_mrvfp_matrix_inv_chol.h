@@ -6,17 +6,16 @@
 
 #include <ostream>
 
-#include "tzl_mrvfp_matrix_inv_parts.h"
+#include "tzl_mrvfp_matrix_inv_stage.h"
 
 #pragma GCC visibility push(hidden)
 
 // Issues the elements of columns 1 to D - 1 one per clock and schedules
 // their write-backs.
-class TZL_MRVFP_MATRIX_INV_SCH_CTL : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_CTL> {
+class TZL_MRVFP_MATRIX_INV_SCH_CTL : public TZL_MRVFP_MATRIX_INV_STAGE_PART<TZL_MRVFP_MATRIX_INV_SCH_CTL> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_CTL(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_CTL() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
     NBL_PARAMETER_INTEGER DIMENSION;
     NBL_PARAMETER_INTEGER ADD_WIDTH;
@@ -43,20 +42,12 @@ protected:
 
 // The matrix memory's port: writes the input words at consecutive
 // addresses and reads at the sequencer's address.
-class TZL_MRVFP_MATRIX_INV_SCH_MATMEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_MATMEM> {
+class TZL_MRVFP_MATRIX_INV_SCH_MATMEM : public TZL_MRVFP_MATRIX_INV_MATMEM_PORTS<TZL_MRVFP_MATRIX_INV_SCH_MATMEM> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_MATMEM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_MATMEM() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
     void get_inheritable() override;
 
-    NBL_PARAMETER_INTEGER WIDTH_EXP;
-    NBL_PARAMETER_INTEGER WIDTH_MAN;
-    NBL_PARAMETER_INTEGER ADD_WIDTH;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
-    NBL_PORT_INPUT sysclk;
-    NBL_PORT_INPUT enable;
-    NBL_PORT_INPUT reset;
     NBL_PORT_INPUT load;
     NBL_PORT_INPUT datain;
     NBL_PORT_INPUT readadd;
@@ -73,22 +64,11 @@ protected:
 
 // The column memories' port: column 0 of L (and 0 elsewhere) during the
 // load, the sequencer's write-backs afterwards; one row of L read back.
-class TZL_MRVFP_MATRIX_INV_SCH_MEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_MEM> {
+class TZL_MRVFP_MATRIX_INV_SCH_MEM : public TZL_MRVFP_MATRIX_INV_MEM_PORTS<TZL_MRVFP_MATRIX_INV_SCH_MEM> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_MEM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_MEM() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
-    NBL_PARAMETER_INTEGER WIDTH_EXP;
-    NBL_PARAMETER_INTEGER WIDTH_MAN;
-    NBL_PARAMETER_INTEGER DIMENSION;
-    NBL_PARAMETER_INTEGER ADD_HWIDTH;
-    NBL_PARAMETER_INTEGER VECTOR_SIZE;
-    NBL_PARAMETER_INTEGER HADD_SIZE;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
-    NBL_PORT_INPUT sysclk;
-    NBL_PORT_INPUT enable;
-    NBL_PORT_INPUT reset;
     NBL_PORT_INPUT load;
     NBL_PORT_INPUT loaddata_calc;
     NBL_PORT_INPUT row_read_address;
@@ -110,20 +90,11 @@ protected:
 
 // The whole stage: both memory ports, the sequencer, the divide-by-root
 // unit and the datapath registers between them.
-class TZL_MRVFP_MATRIX_INV_SCH_TOP : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SCH_TOP> {
+class TZL_MRVFP_MATRIX_INV_SCH_TOP : public TZL_MRVFP_MATRIX_INV_TOP_SIZES<TZL_MRVFP_MATRIX_INV_SCH_TOP> {
 public:
     TZL_MRVFP_MATRIX_INV_SCH_TOP(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SCH_TOP() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
-    NBL_PARAMETER_INTEGER WIDTH_EXP;
-    NBL_PARAMETER_INTEGER WIDTH_MAN;
-    NBL_PARAMETER_INTEGER DIMENSION;
-    NBL_PARAMETER_INTEGER ADD_WIDTH;
-    NBL_PARAMETER_INTEGER ADD_HWIDTH;
-    NBL_PARAMETER_INTEGER VECTOR_SIZE;
-    NBL_PARAMETER_INTEGER HADD_SIZE;
-    NBL_PARAMETER_INTEGER VECTOR_LATENCY;
     NBL_PARAMETER_INTEGER ROOT_LATENCY;
     NBL_PARAMETER_STRING DEVICE_FAMILY;
     NBL_PORT_INPUT sysclk;

@@ -19,13 +19,11 @@ using namespace mrvfp_matrix;
 
 TZL_MRVFP_MATRIX_INV_SCH_MATMEM::TZL_MRVFP_MATRIX_INV_SCH_MATMEM(NBL_GENERATOR *parent, const char *parameters,
                                                                  int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "tzl_mrvfp_matrix_inv_sch_matmem", parameters, count),
-      WIDTH_EXP(this, "WIDTH_EXP", 8), WIDTH_MAN(this, "WIDTH_MAN", 23), ADD_WIDTH(this, "ADD_WIDTH", 6),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), sysclk(this, "sysclk"), enable(this, "enable"),
-      reset(this, "reset"), load(this, "load"), datain(this, "datain", W, ""),
-      readadd(this, "readadd", "ADD_WIDTH", ""), mem2_q(this, "mem2_q", W, ""), dataout(this, "dataout", W, ""),
-      mem2_data(this, "mem2_data", W, ""), mem2_rdaddress(this, "mem2_rdaddress", "ADD_WIDTH", ""),
-      mem2_wraddress(this, "mem2_wraddress", "ADD_WIDTH", ""), mem2_wren(this, "mem2_wren")
+    : TZL_MRVFP_MATRIX_INV_MATMEM_PORTS(parent, "tzl_mrvfp_matrix_inv_sch_matmem", parameters, count),
+      load(this, "load"), datain(this, "datain", W, ""), readadd(this, "readadd", "ADD_WIDTH", ""),
+      mem2_q(this, "mem2_q", W, ""), dataout(this, "dataout", W, ""), mem2_data(this, "mem2_data", W, ""),
+      mem2_rdaddress(this, "mem2_rdaddress", "ADD_WIDTH", ""), mem2_wraddress(this, "mem2_wraddress", "ADD_WIDTH", ""),
+      mem2_wren(this, "mem2_wren")
 {
     set_instance_basename("tzl_mrvfp_matrix_inv_sch_matmem");
     enable.set_default_port_value(1);
@@ -71,12 +69,8 @@ void TZL_MRVFP_MATRIX_INV_SCH_MATMEM::rtl_body(std::ostream &out)
 // Column memories.
 
 TZL_MRVFP_MATRIX_INV_SCH_MEM::TZL_MRVFP_MATRIX_INV_SCH_MEM(NBL_GENERATOR *parent, const char *parameters, int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_sch_mem", parameters, count), WIDTH_EXP(this, "WIDTH_EXP", 8),
-      WIDTH_MAN(this, "WIDTH_MAN", 23), DIMENSION(this, "DIMENSION", 8), ADD_HWIDTH(this, "ADD_HWIDTH", 3),
-      VECTOR_SIZE(this, "VECTOR_SIZE", 256), HADD_SIZE(this, "HADD_SIZE", 24),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), sysclk(this, "sysclk"), enable(this, "enable"),
-      reset(this, "reset"), load(this, "load"), loaddata_calc(this, "loaddata_calc", W, ""),
-      row_read_address(this, "row_read_address", "ADD_HWIDTH", ""),
+    : TZL_MRVFP_MATRIX_INV_MEM_PORTS(parent, "mrvfp_matrix_inv_sch_mem", parameters, count), load(this, "load"),
+      loaddata_calc(this, "loaddata_calc", W, ""), row_read_address(this, "row_read_address", "ADD_HWIDTH", ""),
       row_write_address(this, "row_write_address", "ADD_HWIDTH", ""),
       column_write_address(this, "column_write_address", "ADD_HWIDTH", ""), writeback(this, "writeback"),
       writebackdata(this, "writebackdata", W, ""), mem1_q(this, "mem1_q", "VECTOR_SIZE", ""),

@@ -11,11 +11,12 @@
 using namespace mrvfp_matrix;
 
 TZL_MRVFP_MATRIX_INV_SCH_CTL::TZL_MRVFP_MATRIX_INV_SCH_CTL(NBL_GENERATOR *parent, const char *parameters, int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_sch_ctl", parameters, count), DIMENSION(this, "DIMENSION", 8),
-      ADD_WIDTH(this, "ADD_WIDTH", 6), ADD_HWIDTH(this, "ADD_HWIDTH", 3), VECTOR_LATENCY(this, "VECTOR_LATENCY", 36),
-      ROOT_LATENCY(this, "ROOT_LATENCY", 29), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), sysclk(this, "sysclk"),
-      enable(this, "enable"), reset(this, "reset"), calculate(this, "calculate"),
-      read_address(this, "read_address", "ADD_WIDTH", ""), row_read_address(this, "row_read_address", "ADD_HWIDTH", ""),
+    : TZL_MRVFP_MATRIX_INV_STAGE_PART(parent, "mrvfp_matrix_inv_sch_ctl", parameters, count),
+      DIMENSION(this, "DIMENSION", 8), ADD_WIDTH(this, "ADD_WIDTH", 6), ADD_HWIDTH(this, "ADD_HWIDTH", 3),
+      VECTOR_LATENCY(this, "VECTOR_LATENCY", 36), ROOT_LATENCY(this, "ROOT_LATENCY", 29),
+      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), sysclk(this, "sysclk"), enable(this, "enable"),
+      reset(this, "reset"), calculate(this, "calculate"), read_address(this, "read_address", "ADD_WIDTH", ""),
+      row_read_address(this, "row_read_address", "ADD_HWIDTH", ""),
       row_write_address(this, "row_write_address", "ADD_HWIDTH", ""),
       column_write_address(this, "column_write_address", "ADD_HWIDTH", ""), latch_vector(this, "latch_vector"),
       latch_top(this, "latch_top"), writeback(this, "writeback"), done(this, "done")

@@ -11,19 +11,16 @@
 using namespace mrvfp_matrix;
 
 TZL_MRVFP_MATRIX_INV_SCH_TOP::TZL_MRVFP_MATRIX_INV_SCH_TOP(NBL_GENERATOR *parent, const char *parameters, int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_sch_top", parameters, count), WIDTH_EXP(this, "WIDTH_EXP", 8),
-      WIDTH_MAN(this, "WIDTH_MAN", 23), DIMENSION(this, "DIMENSION", 8), ADD_WIDTH(this, "ADD_WIDTH", 6),
-      ADD_HWIDTH(this, "ADD_HWIDTH", 3), VECTOR_SIZE(this, "VECTOR_SIZE", 256), HADD_SIZE(this, "HADD_SIZE", 24),
-      VECTOR_LATENCY(this, "VECTOR_LATENCY", 36), ROOT_LATENCY(this, "ROOT_LATENCY", 29),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), sysclk(this, "sysclk"), enable(this, "enable"),
-      reset(this, "reset"), load(this, "load"), calculate(this, "calculate"), datain(this, "datain", W, ""),
-      mem1_q(this, "mem1_q", "VECTOR_SIZE", ""), mem2_q(this, "mem2_q", W, ""), vec_result(this, "vec_result", W, ""),
-      init_busy(this, "init_busy"), dataout(this, "dataout", W, ""), outvalid(this, "outvalid"), done(this, "done"),
-      mem1_data(this, "mem1_data", "VECTOR_SIZE", ""), mem1_rdaddress(this, "mem1_rdaddress", "HADD_SIZE", ""),
-      mem1_wraddress(this, "mem1_wraddress", "HADD_SIZE", ""), mem1_wren(this, "mem1_wren", "DIMENSION", ""),
-      mem2_data(this, "mem2_data", W, ""), mem2_rdaddress(this, "mem2_rdaddress", "ADD_WIDTH", ""),
-      mem2_wraddress(this, "mem2_wraddress", "ADD_WIDTH", ""), mem2_wren(this, "mem2_wren"),
-      vec_vector_l_data(this, "vec_vector_l_data", "VECTOR_SIZE", ""),
+    : TZL_MRVFP_MATRIX_INV_TOP_SIZES(parent, "mrvfp_matrix_inv_sch_top", parameters, count),
+      ROOT_LATENCY(this, "ROOT_LATENCY", 29), DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1), sysclk(this, "sysclk"),
+      enable(this, "enable"), reset(this, "reset"), load(this, "load"), calculate(this, "calculate"),
+      datain(this, "datain", W, ""), mem1_q(this, "mem1_q", "VECTOR_SIZE", ""), mem2_q(this, "mem2_q", W, ""),
+      vec_result(this, "vec_result", W, ""), init_busy(this, "init_busy"), dataout(this, "dataout", W, ""),
+      outvalid(this, "outvalid"), done(this, "done"), mem1_data(this, "mem1_data", "VECTOR_SIZE", ""),
+      mem1_rdaddress(this, "mem1_rdaddress", "HADD_SIZE", ""), mem1_wraddress(this, "mem1_wraddress", "HADD_SIZE", ""),
+      mem1_wren(this, "mem1_wren", "DIMENSION", ""), mem2_data(this, "mem2_data", W, ""),
+      mem2_rdaddress(this, "mem2_rdaddress", "ADD_WIDTH", ""), mem2_wraddress(this, "mem2_wraddress", "ADD_WIDTH", ""),
+      mem2_wren(this, "mem2_wren"), vec_vector_l_data(this, "vec_vector_l_data", "VECTOR_SIZE", ""),
       vec_vector_m_data(this, "vec_vector_m_data", "VECTOR_SIZE", ""), vec_aa(this, "vec_aa", W, "")
 {
     set_instance_basename("mrvfp_matrix_inv_sch_top");

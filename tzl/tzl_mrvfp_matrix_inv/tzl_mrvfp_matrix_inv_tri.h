@@ -8,18 +8,17 @@
 
 #include <ostream>
 
-#include "tzl_mrvfp_matrix_inv_parts.h"
+#include "tzl_mrvfp_matrix_inv_stage.h"
 
 #pragma GCC visibility push(hidden)
 
 // The sequencer. The element memory holds Y[r][c] at r*N + c, the row
 // memory one row of L per address (word c in bits c*W + W - 1 .. c*W);
 // both return the data two clocks after their read address register.
-class TZL_MRVFP_MATRIX_INV_SLTI_CTL : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SLTI_CTL> {
+class TZL_MRVFP_MATRIX_INV_SLTI_CTL : public TZL_MRVFP_MATRIX_INV_STAGE_PART<TZL_MRVFP_MATRIX_INV_SLTI_CTL> {
 public:
     TZL_MRVFP_MATRIX_INV_SLTI_CTL(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SLTI_CTL() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
     NBL_PARAMETER_INTEGER WIDTH_EXP;
     NBL_PARAMETER_INTEGER WIDTH_MAN;
@@ -62,20 +61,12 @@ protected:
 };
 
 // The port shell of the element memory: straight connections.
-class TZL_MRVFP_MATRIX_INV_SLTI_MATMEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SLTI_MATMEM> {
+class TZL_MRVFP_MATRIX_INV_SLTI_MATMEM : public TZL_MRVFP_MATRIX_INV_MATMEM_PORTS<TZL_MRVFP_MATRIX_INV_SLTI_MATMEM> {
 public:
     TZL_MRVFP_MATRIX_INV_SLTI_MATMEM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr,
                                      int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SLTI_MATMEM() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
-    NBL_PARAMETER_INTEGER WIDTH_EXP;
-    NBL_PARAMETER_INTEGER WIDTH_MAN;
-    NBL_PARAMETER_INTEGER ADD_WIDTH;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
-    NBL_PORT_INPUT sysclk;
-    NBL_PORT_INPUT enable;
-    NBL_PORT_INPUT reset;
     NBL_PORT_INPUT wren;
     NBL_PORT_INPUT datain;
     NBL_PORT_INPUT readadd;
@@ -93,22 +84,11 @@ protected:
 
 // The port shell of the row memories: the row address goes to each of the
 // N address fields.
-class TZL_MRVFP_MATRIX_INV_SLTI_MEM : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SLTI_MEM> {
+class TZL_MRVFP_MATRIX_INV_SLTI_MEM : public TZL_MRVFP_MATRIX_INV_MEM_PORTS<TZL_MRVFP_MATRIX_INV_SLTI_MEM> {
 public:
     TZL_MRVFP_MATRIX_INV_SLTI_MEM(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SLTI_MEM() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
-    NBL_PARAMETER_INTEGER WIDTH_EXP;
-    NBL_PARAMETER_INTEGER WIDTH_MAN;
-    NBL_PARAMETER_INTEGER DIMENSION;
-    NBL_PARAMETER_INTEGER ADD_HWIDTH;
-    NBL_PARAMETER_INTEGER VECTOR_SIZE;
-    NBL_PARAMETER_INTEGER HADD_SIZE;
-    NBL_PARAMETER_STRING DEVICE_FAMILY;
-    NBL_PORT_INPUT sysclk;
-    NBL_PORT_INPUT enable;
-    NBL_PORT_INPUT reset;
     NBL_PORT_INPUT row_read_address;
     NBL_PORT_INPUT mem1_q;
     NBL_PORT_OUTPUT vector;
@@ -119,20 +99,11 @@ protected:
 };
 
 // The stage: sequencer, memory shells, reciprocal unit and multiplier.
-class TZL_MRVFP_MATRIX_INV_SLTI_TOP : public TZL_MRVFP_MATRIX_INV_PART<TZL_MRVFP_MATRIX_INV_SLTI_TOP> {
+class TZL_MRVFP_MATRIX_INV_SLTI_TOP : public TZL_MRVFP_MATRIX_INV_TOP_SIZES<TZL_MRVFP_MATRIX_INV_SLTI_TOP> {
 public:
     TZL_MRVFP_MATRIX_INV_SLTI_TOP(NBL_GENERATOR *parent = nullptr, const char *parameters = nullptr, int count = 0);
     ~TZL_MRVFP_MATRIX_INV_SLTI_TOP() override;
-    void customize_declaration_from_parameters() override { this->korvelv_customize(); }
 
-    NBL_PARAMETER_INTEGER WIDTH_EXP;
-    NBL_PARAMETER_INTEGER WIDTH_MAN;
-    NBL_PARAMETER_INTEGER DIMENSION;
-    NBL_PARAMETER_INTEGER ADD_WIDTH;
-    NBL_PARAMETER_INTEGER ADD_HWIDTH;
-    NBL_PARAMETER_INTEGER VECTOR_SIZE;
-    NBL_PARAMETER_INTEGER HADD_SIZE;
-    NBL_PARAMETER_INTEGER VECTOR_LATENCY;
     NBL_PARAMETER_INTEGER INV_LATENCY;
     NBL_PARAMETER_INTEGER MULT_LATENCY;
     NBL_PARAMETER_STRING DEVICE_FAMILY;

@@ -7,14 +7,7 @@
 
 TZL_MRVFP_MATRIX_INV_SLTI_MATMEM::TZL_MRVFP_MATRIX_INV_SLTI_MATMEM(NBL_GENERATOR *parent, const char *parameters,
                                                                    int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_slti_matmem", parameters, count),
-      WIDTH_EXP(this, "WIDTH_EXP", 8),
-      WIDTH_MAN(this, "WIDTH_MAN", 23),
-      ADD_WIDTH(this, "ADD_WIDTH", 6),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
-      sysclk(this, "sysclk"),
-      enable(this, "enable"),
-      reset(this, "reset"),
+    : TZL_MRVFP_MATRIX_INV_MATMEM_PORTS(parent, "mrvfp_matrix_inv_slti_matmem", parameters, count),
       wren(this, "wren"),
       datain(this, "datain", W, ""),
       readadd(this, "readadd", "ADD_WIDTH", ""),
@@ -49,17 +42,7 @@ void TZL_MRVFP_MATRIX_INV_SLTI_MATMEM::rtl_body(std::ostream &out)
 }
 
 TZL_MRVFP_MATRIX_INV_SLTI_MEM::TZL_MRVFP_MATRIX_INV_SLTI_MEM(NBL_GENERATOR *parent, const char *parameters, int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_slti_mem", parameters, count),
-      WIDTH_EXP(this, "WIDTH_EXP", 8),
-      WIDTH_MAN(this, "WIDTH_MAN", 23),
-      DIMENSION(this, "DIMENSION", 8),
-      ADD_HWIDTH(this, "ADD_HWIDTH", 3),
-      VECTOR_SIZE(this, "VECTOR_SIZE", 256),
-      HADD_SIZE(this, "HADD_SIZE", 24),
-      DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),
-      sysclk(this, "sysclk"),
-      enable(this, "enable"),
-      reset(this, "reset"),
+    : TZL_MRVFP_MATRIX_INV_MEM_PORTS(parent, "mrvfp_matrix_inv_slti_mem", parameters, count),
       row_read_address(this, "row_read_address", "ADD_HWIDTH", ""),
       mem1_q(this, "mem1_q", "VECTOR_SIZE", ""),
       vector(this, "vector", "VECTOR_SIZE", ""),

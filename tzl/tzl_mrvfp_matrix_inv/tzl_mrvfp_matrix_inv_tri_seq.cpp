@@ -75,7 +75,7 @@ NBL_WIRE &equal(NBL_GENERATOR *owner, const std::string &name, int bits, NBL_POR
 
 TZL_MRVFP_MATRIX_INV_SLTI_CTL::TZL_MRVFP_MATRIX_INV_SLTI_CTL(NBL_GENERATOR *parent, const char *parameters,
                                                              int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_slti_ctl", parameters, count),
+    : TZL_MRVFP_MATRIX_INV_STAGE_PART(parent, "mrvfp_matrix_inv_slti_ctl", parameters, count),
       WIDTH_EXP(this, "WIDTH_EXP", 8),
       WIDTH_MAN(this, "WIDTH_MAN", 23),
       DIMENSION(this, "DIMENSION", 8),

@@ -11,15 +11,7 @@
 #define W "WIDTH_EXP+WIDTH_MAN+1"
 
 TZL_MRVFP_MATRIX_INV_SLTI_TOP::TZL_MRVFP_MATRIX_INV_SLTI_TOP(NBL_GENERATOR *parent, const char *parameters, int count)
-    : TZL_MRVFP_MATRIX_INV_PART(parent, "mrvfp_matrix_inv_slti_top", parameters, count),
-      WIDTH_EXP(this, "WIDTH_EXP", 8),
-      WIDTH_MAN(this, "WIDTH_MAN", 23),
-      DIMENSION(this, "DIMENSION", 8),
-      ADD_WIDTH(this, "ADD_WIDTH", 6),
-      ADD_HWIDTH(this, "ADD_HWIDTH", 3),
-      VECTOR_SIZE(this, "VECTOR_SIZE", 256),
-      HADD_SIZE(this, "HADD_SIZE", 24),
-      VECTOR_LATENCY(this, "VECTOR_LATENCY", 36),
+    : TZL_MRVFP_MATRIX_INV_TOP_SIZES(parent, "mrvfp_matrix_inv_slti_top", parameters, count),
       INV_LATENCY(this, "INV_LATENCY", 14),
       MULT_LATENCY(this, "MULT_LATENCY", 12),
       DEVICE_FAMILY(this, "DEVICE_FAMILY", "", -1),

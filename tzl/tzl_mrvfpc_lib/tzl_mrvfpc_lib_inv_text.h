@@ -46,6 +46,48 @@ std::string vhdl_fxadd_component();
 std::string vhdl_rounding_stage(const std::string &entity, const std::string &title, const std::string &file,
                                 int expwidth, int manwidth, bool pipe);
 
+// Pieces of the VHDL cores that the single and double forms share.
+// The first Newton-Raphson step X' = X/2(3-YXX) of the inverse square
+// root cores (VHDL), from the scaled seed to multonethr: `width` bits of
+// radicand delayed, of which `radicand_top` feeds the 36-bit product.
+std::string vhdl_invsqr_first_step(const std::string &width, const std::string &radicand_top);
+// The OR and AND trees over the registered input of the reciprocal
+// wrappers (VHDL) that find a zero, infinite or NaN operand.
+std::string vhdl_inverse_class_trees();
+// The OR and AND trees over the registered input of the inverse square
+// root wrappers (VHDL) that find a zero, infinite or NaN operand.
+std::string vhdl_invsqr_class_trees();
+// The seed of the inverse square root cores (VHDL), its scaling for an odd
+// exponent and the process that registers the first step: `more_clear36`,
+// `more_clear` and `more_steps` add the double core's registers.
+std::string vhdl_invsqr_seed_stage(const std::string &note, const std::string &seed_bits, const std::string &odd_depth,
+                                   const std::string &more_clear36, const std::string &more_clear,
+                                   const std::string &more_steps);
+// The seed of the reciprocal cores (VHDL) and the divisor scaled by it
+// (iteration 0), for a `width`-bit divisor whose `seed_bits` address the
+// seed tables; the product `scaled` arrives at level `scaled_level`.
+std::string vhdl_inv_scaled_divisor(const std::string &width, const std::string &seed_bits,
+                                    const std::string &scaled_level, const std::string &pipes,
+                                    const std::string &scaled);
+// The process of the inverse square root wrappers (VHDL) that carries the
+// sign and exponent beside the core and forms the IEEE result: `last` is
+// the output stage, `flags` the depth of the NaN and infinity flags (read
+// at `flag`), `mantissa_steps` and `man_source` give the mantissa.
+std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const std::string &last,
+                                       const std::string &more_clear, const std::string &flags, const std::string &bias,
+                                       const std::string &shift_last, const std::string &flag,
+                                       const std::string &mantissa_steps, const std::string &man_source);
+// The special values of the double output stages without rounding (VHDL):
+// the exponent `exp` (expwidth + 2 bits) saturates to infinity or
+// flushes to zero, `saturated` and `zipped` force either, and
+// `zero_divisor` adds a zero divisor to the zero mantissa.
+std::string vhdl_nornd_special_values(const std::string &exp, const std::string &saturated, const std::string &zipped,
+                                      const std::string &zero_divisor);
+// The registered result of the double output stages without rounding
+// (VHDL): the fraction (bits 2 up of `man`) and the exponent `exp`
+// forced by the special values, `passed` the flags registered beside them.
+std::string vhdl_nornd_result(const std::string &passed, const std::string &man, const std::string &exp);
+
 // VHDL design units.
 std::string vhdl_fp_del_var();
 std::string vhdl_fp_del();
@@ -76,6 +118,22 @@ std::string vhdl_fp_mul54us_3xs();
 std::string vhdl_fp_mul54us_38s();
 std::string vhdl_fp_mul54us_28s();
 std::string vhdl_fp_mul54usb();
+
+// Pieces of the Verilog cores that the single and double forms share.
+// The first Newton-Raphson step of the inverse square root cores
+// (Verilog), as vhdl_invsqr_first_step.
+std::string verilog_invsqr_first_step(const std::string &width, const std::string &radicand_top);
+// The process of the inverse square root cores (Verilog) that registers
+// the odd flag, the scale and the first step, as vhdl_invsqr_seed_stage.
+std::string verilog_invsqr_seed_process(const std::string &odd_clear, const std::string &odd_top,
+                                        const std::string &more_clear, const std::string &more_steps);
+// The special values of the double output stages without rounding
+// (Verilog), as vhdl_nornd_special_values.
+std::string verilog_nornd_special_values(const std::string &exp, const std::string &saturated,
+                                         const std::string &zipped, const std::string &zero_divisor);
+// The registered result of the double output stages without rounding
+// (Verilog), as vhdl_nornd_result.
+std::string verilog_nornd_result(const std::string &passed, const std::string &man, const std::string &exp);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

@@ -55,6 +55,35 @@ const char *const IEEE_DOUBLE_INPUTS =
     "      mantissaout : OUT STD_LOGIC_VECTOR (52 DOWNTO 1);\n"
     "      nanout : OUT STD_LOGIC;\n";
 
+// The double inverse square root core's registers beside those of the
+// single core's first process: their clearing and their next values.
+const char *const DP_INVSQR_MORE_CLEAR = R"(      finaladdsubff <= "0000";
+      FOR k IN 1 TO 55 LOOP
+        finaladdff(k) <= '0';
+      END LOOP;
+)";
+const char *const DP_INVSQR_MORE_STEPS = R"(        -- error field: doesnt have to be near msb
+        FOR k IN 1 TO 36 LOOP
+          IF (oddff(prodlevel) = '1') THEN
+            multtwotwoff(k) <= multtwotwo(k+6) XOR multtwotwo(60);
+          ELSE
+            multtwotwoff(k) <= multtwotwo(k+7) XOR multtwotwo(60);
+          END IF;
+        END LOOP;
+        finaladdsubff(1) <= multtwotwo(60);
+        FOR k IN 2 TO 4 LOOP
+          finaladdsubff(k) <= finaladdsubff(k-1);
+        END LOOP;
+        -- if multwotwo > 1, subtwo negative, subtract multwothr from guessonevec
+        -- if multwotwo <= 1, subtwo positive, add multwothr to guessonevec
+        FOR k IN 1 TO 26 LOOP
+          finaladdff(k) <= multtwothr(k+10) XOR NOT(finaladdsubff(4));
+        END LOOP;
+        FOR k IN 27 TO 55 LOOP
+          finaladdff(k) <= NOT(finaladdsubff(4));
+        END LOOP;
+)";
+
 
 }  // namespace
 
@@ -70,31 +99,8 @@ std::string vhdl_dp_divnornd()
   constant manwidth : positive := 52;
 
   signal signff, nanff, dividebyzeroff : STD_LOGIC;
-  signal exponentff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
-  signal mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
-  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
-  signal infinitygen, zerogen : STD_LOGIC;
-  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
-
-BEGIN
-
-  expmaxnode(1) <= exponentdiv(1);
-  expzeronode(1) <= exponentdiv(1);
-  gxa: FOR k IN 2 TO expwidth GENERATE
-    expmaxnode(k) <= expmaxnode(k-1) AND exponentdiv(k);
-    expzeronode(k) <= expzeronode(k-1) OR exponentdiv(k);
-  END GENERATE;
-
-  -- 2047 or more and not negative
-  infinitygen <= (expmaxnode(expwidth) AND NOT(exponentdiv(expwidth+1)) AND NOT(exponentdiv(expwidth+2))) OR
-                 (exponentdiv(expwidth+1) AND NOT(exponentdiv(expwidth+2)));
-  -- zero or negative
-  zerogen <= NOT(expzeronode(expwidth)) OR exponentdiv(expwidth+2);
-
-  setmanzero <= infinitygen OR zerogen OR dividebyzeroin;
-  setmanmax <= nanin;
-  setexpzero <= zerogen;
-  setexpmax <= nanin OR infinitygen OR dividebyzeroin;
+)" + vhdl_nornd_special_values("exponentdiv", "", "",
+                               " OR dividebyzeroin") + R"(  setexpmax <= nanin OR infinitygen OR dividebyzeroin;
 
   pra: PROCESS (sysclk, reset)
   BEGIN
@@ -108,26 +114,8 @@ BEGIN
       FOR k IN 1 TO expwidth LOOP
         exponentff(k) <= '0';
       END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        signff <= signin;
-        nanff <= nanin;
-        dividebyzeroff <= dividebyzeroin;
-        FOR k IN 1 TO manwidth LOOP
-          mantissaff(k) <= (mantissadiv(k+1) AND NOT(setmanzero)) OR setmanmax;
-        END LOOP;
-        FOR k IN 1 TO expwidth LOOP
-          exponentff(k) <= (exponentdiv(k) AND NOT(setexpzero)) OR setexpmax;
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  --*** OUTPUTS ***
-  signout <= signff;
-  exponentout <= exponentff;
-  mantissaout <= mantissaff;
-  nanout <= nanff;
+)" + vhdl_nornd_result("        nanff <= nanin;\n        dividebyzeroff <= dividebyzeroin;\n", "mantissadiv",
+                       "exponentdiv") + R"(  nanout <= nanff;
   invalidout <= nanff;
   dividebyzeroout <= dividebyzeroff;
 
@@ -186,35 +174,7 @@ std::string vhdl_dp_inv_core()
            vhdl_fxadd_component() +
            R"(BEGIN
 
-  gza: FOR k IN 1 TO 54 GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  invcore: fp_div_est
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            divisor=>divisor(54 DOWNTO 36),
-            invdivisor=>guessone);
-
-  delinone: fp_del
-  GENERIC MAP (width=>54,pipes=>5)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aa=>divisor,cc=>divisordel);
-
-  --**********************************
-  --*** ITERATION 0 - SCALE INPUTS ***
-  --**********************************
-
-  -- in level 5, out level 8+speed
-  mulscaleone: fp_fxmul
-  GENERIC MAP (widthaa=>54,widthbb=>18,widthcc=>54,pipes=>3+doublespeed,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>divisordel,databb=>guessone,
-            result=>scaleden);
-
-  --********************
-  --*** ITERATION 1 ***
-  --********************
-
+)" + vhdl_inv_scaled_divisor("54", "54 DOWNTO 36", "8+speed", "3+doublespeed", "scaleden") + R"(
   twonode <= '1' & zerovec(54 DOWNTO 1);
   subscaleden(55) <= '1';
   gsa: FOR k IN 1 TO 54 GENERATE
@@ -438,17 +398,7 @@ std::string vhdl_dp_inv()
     END IF;
   END PROCESS;
 
-  manornode(1) <= mantissainff(1);
-  gma: FOR k IN 2 TO manwidth GENERATE
-    manornode(k) <= manornode(k-1) OR mantissainff(k);
-  END GENERATE;
-  expornode(1) <= exponentinff(1);
-  expandnode(1) <= exponentinff(1);
-  gea: FOR k IN 2 TO expwidth GENERATE
-    expornode(k) <= expornode(k-1) OR exponentinff(k);
-    expandnode(k) <= expandnode(k-1) AND exponentinff(k);
-  END GENERATE;
-
+)" + vhdl_inverse_class_trees() + R"(
 )" + output_stages + R"(END rtl;
 
 )";
@@ -500,117 +450,13 @@ std::string vhdl_dp_invsqr_core()
            vhdl_fxadd_component() +
            R"(BEGIN
 
-  gza: FOR k IN 1 TO 36 GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  look: fp_invsqr_est
-  GENERIC MAP (synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            radicand=>radicand(54 DOWNTO 36),
-            invroot=>guess);
-
-  -- mult by 1 (even exp) or by 2^-.5 (odd exp)
-  scalenum <= conv_std_logic_vector(185363,18) WHEN oddff(4) = '1' ELSE conv_std_logic_vector(262143,18);
-
-  poa: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      FOR k IN 1 TO 25+doublespeed LOOP
-        oddff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO 18 LOOP
-        scalenumff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO 36 LOOP
-        multonetwoff(k) <= '0';
-        suboneff(k) <= '0';
-        multtwotwoff(k) <= '0';
-      END LOOP;
-      finaladdsubff <= "0000";
-      FOR k IN 1 TO 55 LOOP
-        finaladdff(k) <= '0';
-      END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        oddff(1) <= odd;
-        FOR k IN 2 TO 25+doublespeed LOOP
-          oddff(k) <= oddff(k-1);
-        END LOOP;
-        scalenumff <= scalenum;
-        -- invert here so that borrow can be added in simple expression
-        IF (oddff(12) = '1') THEN
-          multonetwoff <= NOT(multonetwo(36 DOWNTO 1));
-        ELSE
-          multonetwoff <= NOT(multonetwo(37 DOWNTO 2));
-        END IF;
-        suboneff <= ("11" & zerovec(34 DOWNTO 1)) + ('1' & multonetwoff(36 DOWNTO 2)) + multonetwoff(1);
-        -- error field: doesnt have to be near msb
-        FOR k IN 1 TO 36 LOOP
-          IF (oddff(prodlevel) = '1') THEN
-            multtwotwoff(k) <= multtwotwo(k+6) XOR multtwotwo(60);
-          ELSE
-            multtwotwoff(k) <= multtwotwo(k+7) XOR multtwotwo(60);
-          END IF;
-        END LOOP;
-        finaladdsubff(1) <= multtwotwo(60);
-        FOR k IN 2 TO 4 LOOP
-          finaladdsubff(k) <= finaladdsubff(k-1);
-        END LOOP;
-        -- if multwotwo > 1, subtwo negative, subtract multwothr from guessonevec
-        -- if multwotwo <= 1, subtwo positive, add multwothr to guessonevec
-        FOR k IN 1 TO 26 LOOP
-          finaladdff(k) <= multtwothr(k+10) XOR NOT(finaladdsubff(4));
-        END LOOP;
-        FOR k IN 27 TO 55 LOOP
-          finaladdff(k) <= NOT(finaladdsubff(4));
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
+)" + vhdl_invsqr_seed_stage("", "54 DOWNTO 36", "25+doublespeed", "        multtwotwoff(k) <= '0';\n",
+                            DP_INVSQR_MORE_CLEAR, DP_INVSQR_MORE_STEPS) + R"(
   --*********************
   --*** X' = X/2(3-YXX) ***
   --*********************
 
-  -- in level 5, out level 7
-  mulscale: fp_fxmul
-  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>18,pipes=>2,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>guess,databb=>scalenumff,
-            result=>scaledguess);
-
-  -- in level 7, out level 9: XX
-  oneone: fp_fxmul
-  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>36,pipes=>2,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>scaledguess,databb=>scaledguess,
-            result=>multoneone);
-
-  deloneone: fp_del
-  GENERIC MAP (width=>54,pipes=>9)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aa=>radicand,cc=>radicanddel);
-
-  delonetwo: fp_del
-  GENERIC MAP (width=>18,pipes=>7)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aa=>scaledguess,cc=>guessdel);
-
-  -- in level 9, out level 12: YXX
-  onetwo: fp_fxmul
-  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>37,pipes=>3,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>radicanddel(54 DOWNTO 19),databb=>multoneone,
-            result=>multonetwo);
-
-  -- in level 14, out level 17: X/2(3-YXX)
-  onethr: fp_fxmul
-  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>37,pipes=>3,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>suboneff,databb=>guessdel,
-            result=>multonethr);
-
+)" + vhdl_invsqr_first_step("54", "radicanddel(54 DOWNTO 19)") + R"(
   guessonevec <= multonethr(36 DOWNTO 1);
 
   --*********************
@@ -730,75 +576,10 @@ std::string vhdl_dp_invsqr()
             radicand=>radicand,odd=>oddexponent,
             invroot=>invroot);
 
-  manornode(1) <= maninff(1);
-  gmz: FOR k IN 2 TO manwidth GENERATE
-    manornode(k) <= manornode(k-1) OR maninff(k);
-  END GENERATE;
-  expornode(1) <= expinff(1);
-  expmaxnode(1) <= expinff(1);
-  gex: FOR k IN 2 TO expwidth GENERATE
-    expornode(k) <= expornode(k-1) OR expinff(k);
-    expmaxnode(k) <= expmaxnode(k-1) AND expinff(k);
-  END GENERATE;
-
-  ppa: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      FOR k IN 1 TO manwidth LOOP
-        maninff(k) <= '0';
-        manff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        expinff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO coredepth+1 LOOP
-        signff(k) <= '0';
-        FOR j IN 1 TO expwidth LOOP
-          expff(k)(j) <= '0';
-        END LOOP;
-      END LOOP;
-      nanclassff <= '0';
-      infclassff <= '0';
-      FOR k IN 1 TO coredepth-1 LOOP
-        nanff(k) <= '0';
-        infff(k) <= '0';
-      END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        maninff <= mantissain;
-        expinff <= exponentin;
-        signff(1) <= signin;
-        FOR k IN 2 TO coredepth+1 LOOP
-          signff(k) <= signff(k-1);
-        END LOOP;
-        -- 1022 - floor(E/2), E the unbiased exponent
-        expff(1)(expwidth DOWNTO 1) <= exponentin;
-        expff(2)(expwidth DOWNTO 1) <= expff(1)(expwidth DOWNTO 1) - offset;
-        expff(3)(expwidth DOWNTO 1) <= expff(2)(expwidth) & expff(2)(expwidth DOWNTO 2);
-        expff(4)(expwidth DOWNTO 1) <= offset - expff(3)(expwidth DOWNTO 1);
-        expff(5)(expwidth DOWNTO 1) <= expff(4)(expwidth DOWNTO 1) - 1;
-        FOR k IN 6 TO coredepth LOOP
-          expff(k)(expwidth DOWNTO 1) <= expff(k-1)(expwidth DOWNTO 1);
-        END LOOP;
-        FOR k IN 1 TO expwidth LOOP
-          expff(coredepth+1)(k) <= expnode(k) OR nanff(coredepth-2) OR infff(coredepth-2);
-        END LOOP;
-        -- does not require rounding, output of core rounded already, LSB always 0
-        FOR k IN 1 TO manwidth LOOP
-          manff(k) <= (invroot(k+1) AND NOT(infff(coredepth-2))) OR nanff(coredepth-2);
-        END LOOP;
-        nanclassff <= signff(1) OR NOT(expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
-        infclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
-        nanff(1) <= nanclassff;
-        infff(1) <= infclassff;
-        FOR k IN 2 TO coredepth-1 LOOP
-          nanff(k) <= nanff(k-1);
-          infff(k) <= infff(k-1);
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
+)" + vhdl_invsqr_class_trees() + R"(
+)" + vhdl_invsqr_output_process("", "coredepth+1", "", "coredepth-1", "1022", "coredepth", "coredepth-2",
+                                "        -- does not require rounding, output of core rounded already, LSB always 0\n",
+                                "invroot(k+1)") + R"(
   -- the core's sum reaches 2^53 only for a power of four: its leading bit
   -- then reads 0, and the result is the next power of two
   expnode <= expff(coredepth)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & NOT(invroot(54)));

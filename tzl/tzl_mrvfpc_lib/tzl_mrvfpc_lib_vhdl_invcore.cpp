@@ -15,6 +15,15 @@ const char *const VHDL_INVCORE_CLOCK_PORTS =
     "      reset : IN STD_LOGIC;\n"
     "      enable : IN STD_LOGIC;\n";
 
+// The single inverse square root wrapper's rounding: its registers'
+// clearing and next values.
+const char *const SINGLE_INVSQR_MAN_CLEAR = "        roundff(k) <= '0';\n";
+const char *const SINGLE_INVSQR_CARRY_CLEAR = "      roundcarryff <= '0';\n";
+const char *const SINGLE_INVSQR_ROUNDING = R"(        -- round to nearest, a tie rounding up
+        roundff <= invroot(35 DOWNTO 13) + (zerovec(manwidth-1 DOWNTO 1) & invroot(12));
+        roundcarryff <= roundcarrynode(manwidth+1);
+)";
+
 // The IEEE single ports of the reciprocal and the inverse square root.
 std::string ieee_ports(bool divide_flag)
 {
@@ -218,32 +227,8 @@ std::string vhdl_nfx_divnornd()
   constant manwidth : positive := 52;
 
   signal signff : STD_LOGIC;
-  signal exponentff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
-  signal mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
-  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
-  signal infinitygen, zerogen : STD_LOGIC;
-  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
-
-BEGIN
-
-  expmaxnode(1) <= exponentin(1);
-  expzeronode(1) <= exponentin(1);
-  gxa: FOR k IN 2 TO expwidth GENERATE
-    expmaxnode(k) <= expmaxnode(k-1) AND exponentin(k);
-    expzeronode(k) <= expzeronode(k-1) OR exponentin(k);
-  END GENERATE;
-
-  -- 2047 or more and not negative
-  infinitygen <= satin OR
-                 (expmaxnode(expwidth) AND NOT(exponentin(expwidth+1)) AND NOT(exponentin(expwidth+2))) OR
-                 (exponentin(expwidth+1) AND NOT(exponentin(expwidth+2)));
-  -- zero or negative
-  zerogen <= zipin OR NOT(expzeronode(expwidth)) OR exponentin(expwidth+2);
-
-  setmanzero <= infinitygen OR zerogen;
-  setmanmax <= nanin;
-  setexpzero <= zerogen;
-  setexpmax <= infinitygen OR nanin;
+)" + vhdl_nornd_special_values("exponentin", "satin OR\n                 ", "zipin OR ",
+                               "") + R"(  setexpmax <= infinitygen OR nanin;
 
   pra: PROCESS (sysclk, reset)
   BEGIN
@@ -255,24 +240,7 @@ BEGIN
       FOR k IN 1 TO manwidth LOOP
         mantissaff(k) <= '0';
       END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        signff <= signin;
-        FOR k IN 1 TO manwidth LOOP
-          mantissaff(k) <= (mantissain(k+1) AND NOT(setmanzero)) OR setmanmax;
-        END LOOP;
-        FOR k IN 1 TO expwidth LOOP
-          exponentff(k) <= (exponentin(k) AND NOT(setexpzero)) OR setexpmax;
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
-  --*** OUTPUTS ***
-  signout <= signff;
-  exponentout <= exponentff;
-  mantissaout <= mantissaff;
-
+)" + vhdl_nornd_result("", "mantissain", "exponentin") + R"(
 END rtl;
 
 )";
@@ -302,35 +270,7 @@ std::string vhdl_fp_inv_core()
            vhdl_fxmul_component() + vhdl_delay_component() +
            R"(BEGIN
 
-  gza: FOR k IN 1 TO 36 GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  invcore: fp_div_est
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            divisor=>divisor(36 DOWNTO 18),
-            invdivisor=>guessone);
-
-  delinone: fp_del
-  GENERIC MAP (width=>36,pipes=>5)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aa=>divisor,cc=>divisordel);
-
-  --**********************************
-  --*** ITERATION 0 - SCALE INPUTS ***
-  --**********************************
-
-  -- in level 5, out level 8
-  mulscaleone: fp_fxmul
-  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>36,pipes=>3,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>divisordel,databb=>guessone,
-            result=>scalemulone);
-
-  --********************
-  --*** ITERATION 1 ***
-  --********************
-
+)" + vhdl_inv_scaled_divisor("36", "36 DOWNTO 18", "8", "3", "scalemulone") + R"(
   -- level 9: 2 - scaled denominator
   pna: PROCESS (sysclk, reset)
   BEGIN
@@ -469,17 +409,7 @@ std::string vhdl_fp_inv()
     END IF;
   END PROCESS;
 
-  manornode(1) <= mantissainff(1);
-  gma: FOR k IN 2 TO manwidth GENERATE
-    manornode(k) <= manornode(k-1) OR mantissainff(k);
-  END GENERATE;
-  expornode(1) <= exponentinff(1);
-  expandnode(1) <= exponentinff(1);
-  gea: FOR k IN 2 TO expwidth GENERATE
-    expornode(k) <= expornode(k-1) OR exponentinff(k);
-    expandnode(k) <= expandnode(k-1) AND exponentinff(k);
-  END GENERATE;
-
+)" + vhdl_inverse_class_trees() + R"(
   rndout: fp_divrnd
   PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
             signin=>signff(coredepth),
@@ -521,90 +451,8 @@ std::string vhdl_fp_invsqr_core()
            vhdl_fxmul_component() + vhdl_delay_component() +
            R"(BEGIN
 
-  gza: FOR k IN 1 TO 36 GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  -- X' = X/2(3-YXX)
-
-  look: fp_invsqr_est
-  GENERIC MAP (synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            radicand=>radicand(36 DOWNTO 18),
-            invroot=>guess);
-
-  -- mult by 1 (even exp) or by 2^-.5 (odd exp)
-  scalenum <= conv_std_logic_vector(185363,18) WHEN oddff(4) = '1' ELSE conv_std_logic_vector(262143,18);
-
-  poa: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      FOR k IN 1 TO 12 LOOP
-        oddff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO 18 LOOP
-        scalenumff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO 36 LOOP
-        multonetwoff(k) <= '0';
-        suboneff(k) <= '0';
-      END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        oddff(1) <= odd;
-        FOR k IN 2 TO 12 LOOP
-          oddff(k) <= oddff(k-1);
-        END LOOP;
-        scalenumff <= scalenum;
-        -- invert here so that borrow can be added in simple expression
-        IF (oddff(12) = '1') THEN
-          multonetwoff <= NOT(multonetwo(36 DOWNTO 1));
-        ELSE
-          multonetwoff <= NOT(multonetwo(37 DOWNTO 2));
-        END IF;
-        suboneff <= ("11" & zerovec(34 DOWNTO 1)) + ('1' & multonetwoff(36 DOWNTO 2)) + multonetwoff(1);
-      END IF;
-    END IF;
-  END PROCESS;
-
-  -- in level 5, out level 7
-  mulscale: fp_fxmul
-  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>18,pipes=>2,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>guess,databb=>scalenumff,
-            result=>scaledguess);
-
-  -- in level 7, out level 9: XX
-  oneone: fp_fxmul
-  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>36,pipes=>2,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>scaledguess,databb=>scaledguess,
-            result=>multoneone);
-
-  deloneone: fp_del
-  GENERIC MAP (width=>36,pipes=>9)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aa=>radicand,cc=>radicanddel);
-
-  delonetwo: fp_del
-  GENERIC MAP (width=>18,pipes=>7)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            aa=>scaledguess,cc=>guessdel);
-
-  -- in level 9, out level 12: YXX
-  onetwo: fp_fxmul
-  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>37,pipes=>3,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>radicanddel,databb=>multoneone,
-            result=>multonetwo);
-
-  -- in level 14, out level 17: X/2(3-YXX)
-  onethr: fp_fxmul
-  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>37,pipes=>3,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            dataaa=>suboneff,databb=>guessdel,
-            result=>multonethr);
-
+)" + vhdl_invsqr_seed_stage("\n  -- X' = X/2(3-YXX)\n", "36 DOWNTO 18", "12", "", "", "") + R"(
+)" + vhdl_invsqr_first_step("36", "radicanddel") + R"(
   invroot <= multonethr(36 DOWNTO 1);
 
 END rtl;
@@ -669,79 +517,9 @@ std::string vhdl_fp_invsqr()
     roundcarrynode(k) <= roundcarrynode(k-1) AND invroot(k+11);
   END GENERATE;
 
-  manornode(1) <= maninff(1);
-  gmz: FOR k IN 2 TO manwidth GENERATE
-    manornode(k) <= manornode(k-1) OR maninff(k);
-  END GENERATE;
-  expornode(1) <= expinff(1);
-  expmaxnode(1) <= expinff(1);
-  gex: FOR k IN 2 TO expwidth GENERATE
-    expornode(k) <= expornode(k-1) OR expinff(k);
-    expmaxnode(k) <= expmaxnode(k-1) AND expinff(k);
-  END GENERATE;
-
-  ppa: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      FOR k IN 1 TO manwidth LOOP
-        maninff(k) <= '0';
-        roundff(k) <= '0';
-        manff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        expinff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO coredepth+2 LOOP
-        signff(k) <= '0';
-        FOR j IN 1 TO expwidth LOOP
-          expff(k)(j) <= '0';
-        END LOOP;
-      END LOOP;
-      roundcarryff <= '0';
-      nanclassff <= '0';
-      infclassff <= '0';
-      FOR k IN 1 TO coredepth LOOP
-        nanff(k) <= '0';
-        infff(k) <= '0';
-      END LOOP;
-    ELSIF (rising_edge(sysclk)) THEN
-      IF (enable = '1') THEN
-        maninff <= mantissain;
-        expinff <= exponentin;
-        signff(1) <= signin;
-        FOR k IN 2 TO coredepth+2 LOOP
-          signff(k) <= signff(k-1);
-        END LOOP;
-        -- 126 - floor(E/2), E the unbiased exponent
-        expff(1)(expwidth DOWNTO 1) <= exponentin;
-        expff(2)(expwidth DOWNTO 1) <= expff(1)(expwidth DOWNTO 1) - offset;
-        expff(3)(expwidth DOWNTO 1) <= expff(2)(expwidth) & expff(2)(expwidth DOWNTO 2);
-        expff(4)(expwidth DOWNTO 1) <= offset - expff(3)(expwidth DOWNTO 1);
-        expff(5)(expwidth DOWNTO 1) <= expff(4)(expwidth DOWNTO 1) - 1;
-        FOR k IN 6 TO coredepth+1 LOOP
-          expff(k)(expwidth DOWNTO 1) <= expff(k-1)(expwidth DOWNTO 1);
-        END LOOP;
-        FOR k IN 1 TO expwidth LOOP
-          expff(coredepth+2)(k) <= expnode(k) OR nanff(coredepth-1) OR infff(coredepth-1);
-        END LOOP;
-        -- round to nearest, a tie rounding up
-        roundff <= invroot(35 DOWNTO 13) + (zerovec(manwidth-1 DOWNTO 1) & invroot(12));
-        roundcarryff <= roundcarrynode(manwidth+1);
-        FOR k IN 1 TO manwidth LOOP
-          manff(k) <= (roundff(k) AND NOT(infff(coredepth-1))) OR nanff(coredepth-1);
-        END LOOP;
-        nanclassff <= signff(1) OR NOT(expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
-        infclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
-        nanff(1) <= nanclassff;
-        infff(1) <= infclassff;
-        FOR k IN 2 TO coredepth LOOP
-          nanff(k) <= nanff(k-1);
-          infff(k) <= infff(k-1);
-        END LOOP;
-      END IF;
-    END IF;
-  END PROCESS;
-
+)" + vhdl_invsqr_class_trees() + R"(
+)" + vhdl_invsqr_output_process(SINGLE_INVSQR_MAN_CLEAR, "coredepth+2", SINGLE_INVSQR_CARRY_CLEAR, "coredepth", "126",
+                                "coredepth+1", "coredepth-1", SINGLE_INVSQR_ROUNDING, "roundff(k)") + R"(
   -- a rounding carry makes the mantissa zero and the exponent one higher
   expnode <= expff(coredepth+1)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & roundcarryff);
 
@@ -754,6 +532,305 @@ std::string vhdl_fp_invsqr()
 
 END srt;
 
+)";
+}
+
+// Text the single and double cores share.
+
+// The first Newton-Raphson step X' = X/2(3-YXX) of the inverse square
+// root cores (VHDL), from the scaled seed to multonethr: `width` bits of
+// radicand delayed, of which `radicand_top` feeds the 36-bit product.
+std::string vhdl_invsqr_first_step(const std::string &width, const std::string &radicand_top)
+{
+    return std::string(R"(  -- in level 5, out level 7
+  mulscale: fp_fxmul
+  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>18,pipes=>2,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>guess,databb=>scalenumff,
+            result=>scaledguess);
+
+  -- in level 7, out level 9: XX
+  oneone: fp_fxmul
+  GENERIC MAP (widthaa=>18,widthbb=>18,widthcc=>36,pipes=>2,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>scaledguess,databb=>scaledguess,
+            result=>multoneone);
+
+  deloneone: fp_del
+  GENERIC MAP (width=>)") + width + R"(,pipes=>9)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>radicand,cc=>radicanddel);
+
+  delonetwo: fp_del
+  GENERIC MAP (width=>18,pipes=>7)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>scaledguess,cc=>guessdel);
+
+  -- in level 9, out level 12: YXX
+  onetwo: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>36,widthcc=>37,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>)" + radicand_top + R"(,databb=>multoneone,
+            result=>multonetwo);
+
+  -- in level 14, out level 17: X/2(3-YXX)
+  onethr: fp_fxmul
+  GENERIC MAP (widthaa=>36,widthbb=>18,widthcc=>37,pipes=>3,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>suboneff,databb=>guessdel,
+            result=>multonethr);
+)";
+}
+
+// The OR and AND trees over the registered input of the reciprocal
+// wrappers (VHDL) that find a zero, infinite or NaN operand.
+std::string vhdl_inverse_class_trees()
+{
+    return std::string(R"(  manornode(1) <= mantissainff(1);
+  gma: FOR k IN 2 TO manwidth GENERATE
+    manornode(k) <= manornode(k-1) OR mantissainff(k);
+  END GENERATE;
+  expornode(1) <= exponentinff(1);
+  expandnode(1) <= exponentinff(1);
+  gea: FOR k IN 2 TO expwidth GENERATE
+    expornode(k) <= expornode(k-1) OR exponentinff(k);
+    expandnode(k) <= expandnode(k-1) AND exponentinff(k);
+  END GENERATE;
+)");
+}
+
+// The OR and AND trees over the registered input of the inverse square
+// root wrappers (VHDL) that find a zero, infinite or NaN operand.
+std::string vhdl_invsqr_class_trees()
+{
+    return std::string(R"(  manornode(1) <= maninff(1);
+  gmz: FOR k IN 2 TO manwidth GENERATE
+    manornode(k) <= manornode(k-1) OR maninff(k);
+  END GENERATE;
+  expornode(1) <= expinff(1);
+  expmaxnode(1) <= expinff(1);
+  gex: FOR k IN 2 TO expwidth GENERATE
+    expornode(k) <= expornode(k-1) OR expinff(k);
+    expmaxnode(k) <= expmaxnode(k-1) AND expinff(k);
+  END GENERATE;
+)");
+}
+
+// The seed of the inverse square root cores (VHDL), its scaling for an odd
+// exponent and the process that registers the first step: `more_clear36`,
+// `more_clear` and `more_steps` add the double core's registers.
+std::string vhdl_invsqr_seed_stage(const std::string &note, const std::string &seed_bits, const std::string &odd_depth,
+                                   const std::string &more_clear36, const std::string &more_clear,
+                                   const std::string &more_steps)
+{
+    return std::string(R"(  gza: FOR k IN 1 TO 36 GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+)") + note + R"(
+  look: fp_invsqr_est
+  GENERIC MAP (synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            radicand=>radicand()" + seed_bits + R"(),
+            invroot=>guess);
+
+  -- mult by 1 (even exp) or by 2^-.5 (odd exp)
+  scalenum <= conv_std_logic_vector(185363,18) WHEN oddff(4) = '1' ELSE conv_std_logic_vector(262143,18);
+
+  poa: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO )" + odd_depth + R"( LOOP
+        oddff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO 18 LOOP
+        scalenumff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO 36 LOOP
+        multonetwoff(k) <= '0';
+        suboneff(k) <= '0';
+)" + more_clear36 + R"(      END LOOP;
+)" + more_clear + R"(    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        oddff(1) <= odd;
+        FOR k IN 2 TO )" + odd_depth + R"( LOOP
+          oddff(k) <= oddff(k-1);
+        END LOOP;
+        scalenumff <= scalenum;
+        -- invert here so that borrow can be added in simple expression
+        IF (oddff(12) = '1') THEN
+          multonetwoff <= NOT(multonetwo(36 DOWNTO 1));
+        ELSE
+          multonetwoff <= NOT(multonetwo(37 DOWNTO 2));
+        END IF;
+        suboneff <= ("11" & zerovec(34 DOWNTO 1)) + ('1' & multonetwoff(36 DOWNTO 2)) + multonetwoff(1);
+)" + more_steps + R"(      END IF;
+    END IF;
+  END PROCESS;
+)";
+}
+
+// The seed of the reciprocal cores (VHDL) and the divisor scaled by it
+// (iteration 0), for a `width`-bit divisor whose `seed_bits` address the
+// seed tables; the product `scaled` arrives at level `scaled_level`.
+std::string vhdl_inv_scaled_divisor(const std::string &width, const std::string &seed_bits,
+                                    const std::string &scaled_level, const std::string &pipes,
+                                    const std::string &scaled)
+{
+    return std::string(R"(  gza: FOR k IN 1 TO )") + width + R"( GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  invcore: fp_div_est
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisor()" + seed_bits + R"(),
+            invdivisor=>guessone);
+
+  delinone: fp_del
+  GENERIC MAP (width=>)" + width + R"(,pipes=>5)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>divisor,cc=>divisordel);
+
+  --**********************************
+  --*** ITERATION 0 - SCALE INPUTS ***
+  --**********************************
+
+  -- in level 5, out level )" + scaled_level + R"(
+  mulscaleone: fp_fxmul
+  GENERIC MAP (widthaa=>)" + width + R"(,widthbb=>18,widthcc=>)" + width + R"(,pipes=>)" + pipes + R"(,synthesize=>synthesize)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            dataaa=>divisordel,databb=>guessone,
+            result=>)" + scaled + R"();
+
+  --********************
+  --*** ITERATION 1 ***
+  --********************
+)";
+}
+
+// The process of the inverse square root wrappers (VHDL) that carries the
+// sign and exponent beside the core and forms the IEEE result: `last` is
+// the output stage, `flags` the depth of the NaN and infinity flags (read
+// at `flag`), `mantissa_steps` and `man_source` give the mantissa.
+std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const std::string &last,
+                                       const std::string &more_clear, const std::string &flags, const std::string &bias,
+                                       const std::string &shift_last, const std::string &flag,
+                                       const std::string &mantissa_steps, const std::string &man_source)
+{
+    return std::string(R"(  ppa: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+      FOR k IN 1 TO manwidth LOOP
+        maninff(k) <= '0';
+)") + more_man_clear + R"(        manff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO expwidth LOOP
+        expinff(k) <= '0';
+      END LOOP;
+      FOR k IN 1 TO )" + last + R"( LOOP
+        signff(k) <= '0';
+        FOR j IN 1 TO expwidth LOOP
+          expff(k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+)" + more_clear + R"(      nanclassff <= '0';
+      infclassff <= '0';
+      FOR k IN 1 TO )" + flags + R"( LOOP
+        nanff(k) <= '0';
+        infff(k) <= '0';
+      END LOOP;
+    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        maninff <= mantissain;
+        expinff <= exponentin;
+        signff(1) <= signin;
+        FOR k IN 2 TO )" + last + R"( LOOP
+          signff(k) <= signff(k-1);
+        END LOOP;
+        -- )" + bias + R"( - floor(E/2), E the unbiased exponent
+        expff(1)(expwidth DOWNTO 1) <= exponentin;
+        expff(2)(expwidth DOWNTO 1) <= expff(1)(expwidth DOWNTO 1) - offset;
+        expff(3)(expwidth DOWNTO 1) <= expff(2)(expwidth) & expff(2)(expwidth DOWNTO 2);
+        expff(4)(expwidth DOWNTO 1) <= offset - expff(3)(expwidth DOWNTO 1);
+        expff(5)(expwidth DOWNTO 1) <= expff(4)(expwidth DOWNTO 1) - 1;
+        FOR k IN 6 TO )" + shift_last + R"( LOOP
+          expff(k)(expwidth DOWNTO 1) <= expff(k-1)(expwidth DOWNTO 1);
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          expff()" + last + R"()(k) <= expnode(k) OR nanff()" + flag + R"() OR infff()" + flag + R"();
+        END LOOP;
+)" + mantissa_steps + R"(        FOR k IN 1 TO manwidth LOOP
+          manff(k) <= ()" + man_source + R"( AND NOT(infff()" + flag + R"())) OR nanff()" + flag + R"();
+        END LOOP;
+        nanclassff <= signff(1) OR NOT(expornode(expwidth)) OR (expmaxnode(expwidth) AND manornode(manwidth));
+        infclassff <= NOT(signff(1)) AND expmaxnode(expwidth) AND NOT(manornode(manwidth));
+        nanff(1) <= nanclassff;
+        infff(1) <= infclassff;
+        FOR k IN 2 TO )" + flags + R"( LOOP
+          nanff(k) <= nanff(k-1);
+          infff(k) <= infff(k-1);
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+)";
+}
+
+// The special values of the double output stages without rounding (VHDL):
+// the exponent `exp` (expwidth + 2 bits) saturates to infinity or
+// flushes to zero, `saturated` and `zipped` force either, and
+// `zero_divisor` adds a zero divisor to the zero mantissa.
+std::string vhdl_nornd_special_values(const std::string &exp, const std::string &saturated, const std::string &zipped,
+                                      const std::string &zero_divisor)
+{
+    return std::string(R"(  signal exponentff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal mantissaff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);
+  signal expmaxnode, expzeronode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);
+  signal infinitygen, zerogen : STD_LOGIC;
+  signal setmanzero, setmanmax, setexpzero, setexpmax : STD_LOGIC;
+
+BEGIN
+
+  expmaxnode(1) <= )") + exp + R"((1);
+  expzeronode(1) <= )" + exp + R"((1);
+  gxa: FOR k IN 2 TO expwidth GENERATE
+    expmaxnode(k) <= expmaxnode(k-1) AND )" + exp + R"((k);
+    expzeronode(k) <= expzeronode(k-1) OR )" + exp + R"((k);
+  END GENERATE;
+
+  -- 2047 or more and not negative
+  infinitygen <= )" + saturated + R"((expmaxnode(expwidth) AND NOT()" + exp + R"((expwidth+1)) AND NOT()" + exp + R"((expwidth+2))) OR
+                 ()" + exp + R"((expwidth+1) AND NOT()" + exp + R"((expwidth+2)));
+  -- zero or negative
+  zerogen <= )" + zipped + R"(NOT(expzeronode(expwidth)) OR )" + exp + R"((expwidth+2);
+
+  setmanzero <= infinitygen OR zerogen)" + zero_divisor + R"(;
+  setmanmax <= nanin;
+  setexpzero <= zerogen;
+)";
+}
+
+// The registered result of the double output stages without rounding
+// (VHDL): the fraction (bits 2 up of `man`) and the exponent `exp`
+// forced by the special values, `passed` the flags registered beside them.
+std::string vhdl_nornd_result(const std::string &passed, const std::string &man, const std::string &exp)
+{
+    return std::string(R"(    ELSIF (rising_edge(sysclk)) THEN
+      IF (enable = '1') THEN
+        signff <= signin;
+)") + passed + R"(        FOR k IN 1 TO manwidth LOOP
+          mantissaff(k) <= ()" + man + R"((k+1) AND NOT(setmanzero)) OR setmanmax;
+        END LOOP;
+        FOR k IN 1 TO expwidth LOOP
+          exponentff(k) <= ()" + exp + R"((k) AND NOT(setexpzero)) OR setexpmax;
+        END LOOP;
+      END IF;
+    END IF;
+  END PROCESS;
+
+  --*** OUTPUTS ***
+  signout <= signff;
+  exponentout <= exponentff;
+  mantissaout <= mantissaff;
 )";
 }
 

@@ -30,6 +30,23 @@ const char *const IEEE_DOUBLE_DECLARATIONS =
     "  output nanout;\n"
     "  output invalidout;\n";
 
+// The double inverse square root core's registers beside those of the
+// single core's process: their clearing and their next values.
+const char *const VLG_DP_INVSQR_MORE_CLEAR = R"(      multtwotwoff <= 36'b0;
+      finaladdsubff <= 4'b0;
+      finaladdff <= 55'b0;
+)";
+const char *const VLG_DP_INVSQR_MORE_STEPS = R"(      // error field: doesnt have to be near msb
+      if (oddff[prodlevel] == 1'b1)
+        multtwotwoff <= multtwotwo[42:7] ^ {36{multtwotwo[60]}};
+      else
+        multtwotwoff <= multtwotwo[43:8] ^ {36{multtwotwo[60]}};
+      finaladdsubff <= {finaladdsubff[3:1], multtwotwo[60]};
+      // if multwotwo > 1, subtwo negative, subtract multwothr from guessonevec
+      // if multwotwo <= 1, subtwo positive, add multwothr to guessonevec
+      finaladdff <= {{29{~finaladdsubff[4]}}, multtwothr[36:11] ^ {26{~finaladdsubff[4]}}};
+)";
+
 
 }  // namespace
 
@@ -39,21 +56,8 @@ std::string verilog_dp_divnornd()
                           {"Notes: Latency = 1"}) +
            "`timescale 1ps/1ps\n\n" + verilog_output_stage_header("dp_divnornd", 11, 52) +
            R"(  reg signff, nanff, dividebyzeroff;
-  reg [expwidth:1] exponentff;
-  reg [manwidth:1] mantissaff;
-  wire infinitygen, zerogen;
-  wire setmanzero, setmanmax, setexpzero, setexpmax;
-
-  // 2047 or more and not negative
-  assign infinitygen = ((&exponentdiv[expwidth:1]) & ~exponentdiv[expwidth+1] & ~exponentdiv[expwidth+2]) |
-                       (exponentdiv[expwidth+1] & ~exponentdiv[expwidth+2]);
-  // zero or negative
-  assign zerogen = ~(|exponentdiv[expwidth:1]) | exponentdiv[expwidth+2];
-
-  assign setmanzero = infinitygen | zerogen | dividebyzeroin;
-  assign setmanmax = nanin;
-  assign setexpzero = zerogen;
-  assign setexpmax = nanin | infinitygen | dividebyzeroin;
+)" + verilog_nornd_special_values("exponentdiv", "", "",
+                                  " | dividebyzeroin") + R"(  assign setexpmax = nanin | infinitygen | dividebyzeroin;
 
   always @(posedge sysclk or posedge reset)
   begin
@@ -65,20 +69,8 @@ std::string verilog_dp_divnornd()
       exponentff <= {(expwidth){1'b0}};
       mantissaff <= {(manwidth){1'b0}};
     end
-    else if (enable == 1'b1)
-    begin
-      signff <= signin;
-      nanff <= nanin;
-      dividebyzeroff <= dividebyzeroin;
-      mantissaff <= (mantissadiv[manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
-      exponentff <= (exponentdiv[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
-    end
-  end
-
-  assign signout = signff;
-  assign exponentout = exponentff;
-  assign mantissaout = mantissaff;
-  assign nanout = nanff;
+)" + verilog_nornd_result("      nanff <= nanin;\n      dividebyzeroff <= dividebyzeroin;\n", "mantissadiv",
+                          "exponentdiv") + R"(  assign nanout = nanff;
   assign invalidout = nanff;
   assign dividebyzeroout = dividebyzeroff;
 
@@ -370,68 +362,11 @@ std::string verilog_dp_invsqr_core()
   // mult by 1 (even exp) or by 2^-.5 (odd exp): 185363 or 262143
   assign scalenum = (oddff[4] == 1'b1) ? 18'b101101010000010011 : 18'b111111111111111111;
 
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      oddff <= {(25+doublespeed){1'b0}};
-      scalenumff <= 18'b0;
-      multonetwoff <= 36'b0;
-      suboneff <= 36'b0;
-      multtwotwoff <= 36'b0;
-      finaladdsubff <= 4'b0;
-      finaladdff <= 55'b0;
-    end
-    else if (enable == 1'b1)
-    begin
-      oddff <= {oddff[24+doublespeed:1], odd};
-      scalenumff <= scalenum;
-      // invert here so that borrow can be added in simple expression
-      if (oddff[12] == 1'b1)
-        multonetwoff <= ~multonetwo[36:1];
-      else
-        multonetwoff <= ~multonetwo[37:2];
-      suboneff <= {2'b11, 34'b0} + {1'b1, multonetwoff[36:2]} + {35'b0, multonetwoff[1]};
-      // error field: doesnt have to be near msb
-      if (oddff[prodlevel] == 1'b1)
-        multtwotwoff <= multtwotwo[42:7] ^ {36{multtwotwo[60]}};
-      else
-        multtwotwoff <= multtwotwo[43:8] ^ {36{multtwotwo[60]}};
-      finaladdsubff <= {finaladdsubff[3:1], multtwotwo[60]};
-      // if multwotwo > 1, subtwo negative, subtract multwothr from guessonevec
-      // if multwotwo <= 1, subtwo positive, add multwothr to guessonevec
-      finaladdff <= {{29{~finaladdsubff[4]}}, multtwothr[36:11] ^ {26{~finaladdsubff[4]}}};
-    end
-  end
-
+)" + verilog_invsqr_seed_process("{(25+doublespeed){1'b0}}", "24+doublespeed", VLG_DP_INVSQR_MORE_CLEAR,
+                                 VLG_DP_INVSQR_MORE_STEPS) + R"(
   // X' = X/2(3-YXX)
 
-  // in level 5, out level 7
-  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(18), .pipes(2), .synthesize(synthesize))
-  mulscale (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(guess), .databb(scalenumff), .result(scaledguess));
-
-  // in level 7, out level 9: XX
-  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(36), .pipes(2), .synthesize(synthesize))
-  oneone (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(scaledguess), .databb(scaledguess), .result(multoneone));
-
-  fp_del #(.width(54), .pipes(9))
-  deloneone (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(radicand), .cc(radicanddel));
-
-  fp_del #(.width(18), .pipes(7))
-  delonetwo (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(scaledguess), .cc(guessdel));
-
-  // in level 9, out level 12: YXX
-  fp_fxmul #(.widthaa(36), .widthbb(36), .widthcc(37), .pipes(3), .synthesize(synthesize))
-  onetwo (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(radicanddel[54:19]), .databb(multoneone), .result(multonetwo));
-
-  // in level 14, out level 17: X/2(3-YXX)
-  fp_fxmul #(.widthaa(36), .widthbb(18), .widthcc(37), .pipes(3), .synthesize(synthesize))
-  onethr (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(suboneff), .databb(guessdel), .result(multonethr));
-
+)" + verilog_invsqr_first_step("54", "radicanddel[54:19]") + R"(
   assign guessonevec = multonethr[36:1];
 
   // X' = X/2(3-YXX)

@@ -180,21 +180,8 @@ std::string verilog_nfx_divnornd()
   output [52:1] mantissaout;
 
   reg signff;
-  reg [expwidth:1] exponentff;
-  reg [manwidth:1] mantissaff;
-  wire infinitygen, zerogen;
-  wire setmanzero, setmanmax, setexpzero, setexpmax;
-
-  // 2047 or more and not negative
-  assign infinitygen = satin | ((&exponentin[expwidth:1]) & ~exponentin[expwidth+1] & ~exponentin[expwidth+2]) |
-                       (exponentin[expwidth+1] & ~exponentin[expwidth+2]);
-  // zero or negative
-  assign zerogen = zipin | ~(|exponentin[expwidth:1]) | exponentin[expwidth+2];
-
-  assign setmanzero = infinitygen | zerogen;
-  assign setmanmax = nanin;
-  assign setexpzero = zerogen;
-  assign setexpmax = infinitygen | nanin;
+)" + verilog_nornd_special_values("exponentin", "satin | ", "zipin | ",
+                                  "") + R"(  assign setexpmax = infinitygen | nanin;
 
   always @(posedge sysclk or posedge reset)
   begin
@@ -204,18 +191,7 @@ std::string verilog_nfx_divnornd()
       exponentff <= {(expwidth){1'b0}};
       mantissaff <= {(manwidth){1'b0}};
     end
-    else if (enable == 1'b1)
-    begin
-      signff <= signin;
-      mantissaff <= (mantissain[manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
-      exponentff <= (exponentin[expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
-    end
-  end
-
-  assign signout = signff;
-  assign exponentout = exponentff;
-  assign mantissaout = mantissaff;
-
+)" + verilog_nornd_result("", "mantissain", "exponentin") + R"(
 endmodule
 )");
 }
@@ -386,54 +362,8 @@ std::string verilog_fp_invsqr_core()
   // mult by 1 (even exp) or by 2^-.5 (odd exp)
   assign scalenum = (oddff[4] == 1'b1) ? 18'd185363 : 18'd262143;
 
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      oddff <= 12'b0;
-      scalenumff <= 18'b0;
-      multonetwoff <= 36'b0;
-      suboneff <= 36'b0;
-    end
-    else if (enable == 1'b1)
-    begin
-      oddff <= {oddff[11:1], odd};
-      scalenumff <= scalenum;
-      // invert here so that borrow can be added in simple expression
-      if (oddff[12] == 1'b1)
-        multonetwoff <= ~multonetwo[36:1];
-      else
-        multonetwoff <= ~multonetwo[37:2];
-      suboneff <= {2'b11, 34'b0} + {1'b1, multonetwoff[36:2]} + {35'b0, multonetwoff[1]};
-    end
-  end
-
-  // in level 5, out level 7
-  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(18), .pipes(2), .synthesize(synthesize))
-  mulscale (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(guess), .databb(scalenumff), .result(scaledguess));
-
-  // in level 7, out level 9: XX
-  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(36), .pipes(2), .synthesize(synthesize))
-  oneone (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(scaledguess), .databb(scaledguess), .result(multoneone));
-
-  fp_del #(.width(36), .pipes(9))
-  deloneone (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(radicand), .cc(radicanddel));
-
-  fp_del #(.width(18), .pipes(7))
-  delonetwo (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(scaledguess), .cc(guessdel));
-
-  // in level 9, out level 12: YXX
-  fp_fxmul #(.widthaa(36), .widthbb(36), .widthcc(37), .pipes(3), .synthesize(synthesize))
-  onetwo (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(radicanddel), .databb(multoneone), .result(multonetwo));
-
-  // in level 14, out level 17: X/2(3-YXX)
-  fp_fxmul #(.widthaa(36), .widthbb(18), .widthcc(37), .pipes(3), .synthesize(synthesize))
-  onethr (.sysclk(sysclk), .reset(reset), .enable(enable),
-    .dataaa(suboneff), .databb(guessdel), .result(multonethr));
-
+)" + verilog_invsqr_seed_process("12'b0", "11", "", "") + R"(
+)" + verilog_invsqr_first_step("36", "radicanddel") + R"(
   assign invroot = multonethr[36:1];
 
 endmodule
@@ -536,6 +466,109 @@ std::string verilog_fp_invsqr()
 
 endmodule
 )");
+}
+
+// Text the single and double cores share.
+
+// The first Newton-Raphson step of the inverse square root cores
+// (Verilog), as vhdl_invsqr_first_step.
+std::string verilog_invsqr_first_step(const std::string &width, const std::string &radicand_top)
+{
+    return std::string(R"(  // in level 5, out level 7
+  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(18), .pipes(2), .synthesize(synthesize))
+  mulscale (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(guess), .databb(scalenumff), .result(scaledguess));
+
+  // in level 7, out level 9: XX
+  fp_fxmul #(.widthaa(18), .widthbb(18), .widthcc(36), .pipes(2), .synthesize(synthesize))
+  oneone (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(scaledguess), .databb(scaledguess), .result(multoneone));
+
+  fp_del #(.width()") + width + R"(), .pipes(9))
+  deloneone (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(radicand), .cc(radicanddel));
+
+  fp_del #(.width(18), .pipes(7))
+  delonetwo (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(scaledguess), .cc(guessdel));
+
+  // in level 9, out level 12: YXX
+  fp_fxmul #(.widthaa(36), .widthbb(36), .widthcc(37), .pipes(3), .synthesize(synthesize))
+  onetwo (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa()" + radicand_top + R"(), .databb(multoneone), .result(multonetwo));
+
+  // in level 14, out level 17: X/2(3-YXX)
+  fp_fxmul #(.widthaa(36), .widthbb(18), .widthcc(37), .pipes(3), .synthesize(synthesize))
+  onethr (.sysclk(sysclk), .reset(reset), .enable(enable),
+    .dataaa(suboneff), .databb(guessdel), .result(multonethr));
+)";
+}
+
+// The process of the inverse square root cores (Verilog) that registers
+// the odd flag, the scale and the first step, as vhdl_invsqr_seed_stage.
+std::string verilog_invsqr_seed_process(const std::string &odd_clear, const std::string &odd_top,
+                                        const std::string &more_clear, const std::string &more_steps)
+{
+    return std::string(R"(  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      oddff <= )") + odd_clear + R"(;
+      scalenumff <= 18'b0;
+      multonetwoff <= 36'b0;
+      suboneff <= 36'b0;
+)" + more_clear + R"(    end
+    else if (enable == 1'b1)
+    begin
+      oddff <= {oddff[)" + odd_top + R"(:1], odd};
+      scalenumff <= scalenum;
+      // invert here so that borrow can be added in simple expression
+      if (oddff[12] == 1'b1)
+        multonetwoff <= ~multonetwo[36:1];
+      else
+        multonetwoff <= ~multonetwo[37:2];
+      suboneff <= {2'b11, 34'b0} + {1'b1, multonetwoff[36:2]} + {35'b0, multonetwoff[1]};
+)" + more_steps + R"(    end
+  end
+)";
+}
+
+// The special values of the double output stages without rounding
+// (Verilog), as vhdl_nornd_special_values.
+std::string verilog_nornd_special_values(const std::string &exp, const std::string &saturated,
+                                         const std::string &zipped, const std::string &zero_divisor)
+{
+    return std::string(R"(  reg [expwidth:1] exponentff;
+  reg [manwidth:1] mantissaff;
+  wire infinitygen, zerogen;
+  wire setmanzero, setmanmax, setexpzero, setexpmax;
+
+  // 2047 or more and not negative
+  assign infinitygen = )") + saturated + R"(((&)" + exp + R"([expwidth:1]) & ~)" + exp + R"([expwidth+1] & ~)" + exp + R"([expwidth+2]) |
+                       ()" + exp + R"([expwidth+1] & ~)" + exp + R"([expwidth+2]);
+  // zero or negative
+  assign zerogen = )" + zipped + R"(~(|)" + exp + R"([expwidth:1]) | )" + exp + R"([expwidth+2];
+
+  assign setmanzero = infinitygen | zerogen)" + zero_divisor + R"(;
+  assign setmanmax = nanin;
+  assign setexpzero = zerogen;
+)";
+}
+
+// The registered result of the double output stages without rounding
+// (Verilog), as vhdl_nornd_result.
+std::string verilog_nornd_result(const std::string &passed, const std::string &man, const std::string &exp)
+{
+    return std::string(R"(    else if (enable == 1'b1)
+    begin
+      signff <= signin;
+)") + passed + R"(      mantissaff <= ()" + man + R"([manwidth+1:2] & {(manwidth){~setmanzero}}) | {(manwidth){setmanmax}};
+      exponentff <= ()" + exp + R"([expwidth:1] & {(expwidth){~setexpzero}}) | {(expwidth){setexpmax}};
+    end
+  end
+
+  assign signout = signff;
+  assign exponentout = exponentff;
+  assign mantissaout = mantissaff;
+)";
 }
 
 }  // namespace mrvfpc_lib

@@ -212,6 +212,12 @@ NBL_WIRE &TZL_MRVUFM_I2C::wire(const std::string &name)
     return *w;
 }
 
+std::vector<NBL_PORT *> TZL_MRVUFM_I2C::joined(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 NBL_PORT &TZL_MRVUFM_I2C::net(const std::string &name)
 {
     auto it = m_nets.find(name);

@@ -15,6 +15,7 @@
 #ifndef TZL_MRVUFM_I2C_H
 #define TZL_MRVUFM_I2C_H
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -109,6 +110,12 @@ private:
     void build_address_drivers();
     void build_write_path();
     void build_page_write_path();
+    // Pieces both write paths build, each where the path needs it.
+    void build_address_ack();
+    void build_protect_wires();
+    NBL_PORT &protected_address_bit();
+    void build_program_end(NBL_PORT &busy_det, NBL_PORT &start_write, NBL_PORT &write_prot_true,
+                           NBL_PORT &end_write, const std::function<NBL_PORT &()> &program_start);
     void build_erase_path();
     void build_erase_a2();
     void build_erase_dev_add_111();
@@ -127,6 +134,8 @@ private:
     // Gates: a left-grouped chain of AND or OR over the operands.
     NBL_PORT &all(const std::vector<NBL_PORT *> &terms);
     NBL_PORT &any(const std::vector<NBL_PORT *> &terms);
+    // The operands of a followed by those of b.
+    static std::vector<NBL_PORT *> joined(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b);
     // The decode of Gray count n of a counter (most significant bit first),
     // as operands for all().
     std::vector<NBL_PORT *> count_terms(TZL_MRV_GRAYCOUNTER &counter, int width, int n);

@@ -19,12 +19,6 @@ namespace {
 
 bool same_text(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
-std::vector<NBL_PORT *> chained(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 }  // namespace
 
 bool TZL_MRVUFM_I2C::page_size_supported(int page_size) { return page_size == 8 || page_size == 16 || page_size == 32; }
@@ -53,23 +47,17 @@ void TZL_MRVUFM_I2C::construct_page_write_circuit()
 
 void TZL_MRVUFM_I2C::build_page_write_path()
 {
-    NBL_PORT &rnw = net("rnw");
-    NBL_PORT &scl_wire = net("scl_wire");
-    NBL_PORT &ufm_osc = net("ufm_osc");
-    NBL_PORT &sda_in = net("sda_in_wire");
-    NBL_PORT &match = net("slave_add_match");
-    NBL_PORT &bgpbusy = net("ufm_bgpbusy");
-
     // 1. Memory-address acknowledge, in both access modes.
-    NBL_DFFE &ack_ma = reg("ack_ma_reg");
-    ack_ma.clk = !scl_wire;
-    ack_ma.clrn = !stop_or_rstart();
-    ack_ma.d = all(chained(chained({&match, &!rnw}, stage(1)), count(8)));
-    net("ack_pulse_ma") = ack_ma.q;
+    build_address_ack();
     if (!m_read_write)
         return;
 
     // 2. Write path. P words at most; w bits count up to P + 1.
+    NBL_PORT &rnw = net("rnw");
+    NBL_PORT &scl_wire = net("scl_wire");
+    NBL_PORT &ufm_osc = net("ufm_osc");
+    NBL_PORT &match = net("slave_add_match");
+    NBL_PORT &bgpbusy = net("ufm_bgpbusy");
     const int P = m_page_size;
     const int w = m_page_bits;
     const int bits = 8 * P + 1;
@@ -82,13 +70,9 @@ void TZL_MRVUFM_I2C::build_page_write_path()
 
     TZL_MRV_GRAYCOUNTER &pad_cntr = gray("data_pad_cntr", 5);
     auto pad = [&](int n) -> NBL_PORT & { return all(count_terms(pad_cntr, 5, n)); };
-    NBL_PORT &write_prot = wire("write_prot");
-    if (wp.is_used())
-        write_prot = wp;
-    else
-        write_prot = 0;
-    NBL_PORT &ufm_busy = wire("ufm_busy");
-    ufm_busy = m_flash->busy;
+    build_protect_wires();
+    NBL_PORT &write_prot = net("write_prot");
+    NBL_PORT &ufm_busy = net("ufm_busy");
     NBL_DFFE &ack_data = reg("ack_data_reg");
     NBL_PORT &write_prot_true = wire("write_prot_true");
     NBL_PORT &end_page_wr = wire("end_page_wr");
@@ -105,25 +89,7 @@ void TZL_MRVUFM_I2C::build_page_write_path()
         ack_data_ena = all({&!write_prot_true, &match, &!rnw});
         end_page_wr = end_pgwr.q;
     } else {
-        NBL_PORT *M = nullptr;
-        auto capture = [&](const char *name, const char *wire_name, std::vector<NBL_PORT *> ena) {
-            NBL_DFFE &cap = reg(name);
-            cap.clk = scl_wire;
-            cap.ena = all(ena);
-            cap.clrn = !stop_or_rstart();
-            cap.d = sda_in;
-            NBL_PORT &captured = wire(wire_name);
-            captured = cap.q;
-            M = &captured;
-        };
-        if (m_size == K1)
-            capture("mem_addr7_reg", "mem_addr7", chained(stage(1), count(1)));
-        else if (m_size == K2)
-            capture("mem_addr8_reg", "mem_addr8", chained(stage(1), count(0)));
-        else if (m_size == K8)
-            capture("mem_addr10_reg", "mem_addr10", chained(stage(0), count(5)));
-        else
-            M = &net("a0_wire");
+        NBL_PORT *M = &protected_address_bit();
         const char *digit = m_size == K1 ? "7" : "8";
         NBL_DFFE &ena_pgma = reg(std::string("ena_pgma") + digit + "_reg");
         ena_pgma.clk = !ufm_osc;
@@ -144,6 +110,7 @@ void TZL_MRVUFM_I2C::build_page_write_path()
         end_page_wr = end_pgwr.q | all({&write_prot, &A, &pg_memadd2.q});
     }
 
+    NBL_PORT &sda_in = net("sda_in_wire");
     NBL_DFFE &buf = reg("page_write_buf", bits);
     NBL_DFFE &bufscl = reg("page_write_bufscl", bits);
     NBL_PORT &do_write = wire("do_write");
@@ -168,23 +135,23 @@ void TZL_MRVUFM_I2C::build_page_write_path()
 
     NBL_DFFE &bgpb_reg = reg("bgpb_pgwrbuf_reg");
     bgpb_reg.clk = !scl_wire;
-    bgpb_reg.ena = all(chained({&!net("ncount8")}, chained(stage(2), {&!rnw})));
+    bgpb_reg.ena = all(joined({&!net("ncount8")}, joined(stage(2), {&!rnw})));
     bgpb_reg.clrn = !stop_detect;
     bgpb_reg.d = bgpbusy;
     NBL_DFFE &buf_in_en = reg("buf_in_en_reg");
     buf_in_en.clk = !scl_wire;
     buf_in_en.ena = start_detect & !rnw;
     buf_in_en.clrn = !stop_detect;
-    buf_in_en.d = all(chained(stage(1), count(9))) | all(chained(stage(2), {&!all(count(8))}));
+    buf_in_en.d = all(joined(stage(1), count(9))) | all(joined(stage(2), {&!all(count(8))}));
 
     TZL_MRV_GRAYCOUNTER &words = gray("in_word_counter", w);
     words.clock = !scl_wire;
-    words.cnt_en = all(chained(chained({&ack_data_ena, &start_detect, &!rnw}, stage(2)),
-                               chained({&!bgpbusy}, count(8))));
+    words.cnt_en = all(joined(joined({&ack_data_ena, &start_detect, &!rnw}, stage(2)),
+                               joined({&!bgpbusy}, count(8))));
     words.aclr = end_page_wr;
     NBL_DFFE &ovrflw = reg("buf_ovrflw_reg");
     ovrflw.clk = scl_wire;
-    ovrflw.ena = all(chained({&start_detect, &!rnw}, count_terms(words, w, P + 1)));
+    ovrflw.ena = all(joined({&start_detect, &!rnw}, count_terms(words, w, P + 1)));
     ovrflw.clrn = !end_page_wr;
     ovrflw.d = 1;
     NBL_PORT &buf_overflow = wire("buf_overflow");
@@ -351,24 +318,8 @@ void TZL_MRVUFM_I2C::build_page_write_path()
     busy_det2.d = busy_det1.q;
     NBL_PORT &busy_det = wire("busy_det");
     busy_det = busy_det2.q;
-    NBL_DFFE &busy_dea = reg("busy_dea_reg");
-    busy_dea.clk = !busy_det;
-    busy_dea.ena = prog | erase;
-    busy_dea.clrn = !end_write;
-    busy_dea.d = 1;
-    NBL_PORT &busy_deassert = wire("busy_deassert");
-    busy_deassert = busy_dea.q;
-    NBL_DFFE &start_prog = reg("start_prog_reg");
-    start_prog.clk = ufm_osc;
-    start_prog.ena = all({&start_write, &!bgpbusy, &!ufm_busy, &!write_prot_true});
-    start_prog.d = pad_complete;
-    NBL_DFFE &end_write1 = reg("end_write_reg");
-    end_write1.clk = ufm_osc;
-    end_write1.d = busy_deassert;
-    NBL_DFFE &end_write2 = reg("end_write_reg2");
-    end_write2.clk = ufm_osc;
-    end_write2.d = end_write1.q;
-    end_write = end_write2.q;
+    build_program_end(busy_det, start_write, write_prot_true, end_write,
+                      [&]() -> NBL_PORT & { return pad_complete; });
     if (m_size == K8) {
         NBL_DFFE &end_wr = reg("end_wr_reg");
         end_wr.clk = !ufm_osc;
@@ -401,7 +352,7 @@ void TZL_MRVUFM_I2C::build_page_write_path()
     ack_data.clk = !scl_wire;
     ack_data.ena = ack_data_ena;
     ack_data.clrn = !stop_or_rstart();
-    ack_data.d = all(chained(chained(stage(2), {&!bgpbusy}), count(8)));
+    ack_data.d = all(joined(joined(stage(2), {&!bgpbusy}), count(8)));
     pad_cntr.clock = ufm_osc;
     pad_cntr.cnt_en = start_write_dly & !pad_complete;
     pad_cntr.aclr = end_write | end_page_wr;

@@ -16,34 +16,25 @@ namespace {
 
 bool same_mrvufm_i2c_write(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
 
-std::vector<NBL_PORT *> joined(std::vector<NBL_PORT *> a, const std::vector<NBL_PORT *> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 }  // namespace
 
-void TZL_MRVUFM_I2C::build_write_path()
+// Step 1 of both write paths: the memory-address acknowledge, in both access
+// modes.
+void TZL_MRVUFM_I2C::build_address_ack()
 {
     NBL_PORT &rnw = net("rnw");
-    NBL_PORT &scl_wire = net("scl_wire");
-    NBL_PORT &ufm_osc = net("ufm_osc");
-    NBL_PORT &sda_in = net("sda_in_wire");
     NBL_PORT &match = net("slave_add_match");
-    NBL_PORT &bgpbusy = net("ufm_bgpbusy");
-
-    // 1. Memory-address acknowledge, in both access modes.
     NBL_DFFE &ack_ma = reg("ack_ma_reg");
-    ack_ma.clk = !scl_wire;
+    ack_ma.clk = !net("scl_wire");
     ack_ma.clrn = !stop_or_rstart();
     ack_ma.d = all(joined(joined({&match, &!rnw}, stage(1)), count(8)));
     net("ack_pulse_ma") = ack_ma.q;
-    if (!m_read_write)
-        return;
+}
 
-    // 2. Write path.
-    NBL_PORT &end_write = wire("end_write");
+// The write-protect input (0 without the WP port) and the flash's busy, as
+// the wires "write_prot" and "ufm_busy".
+void TZL_MRVUFM_I2C::build_protect_wires()
+{
     NBL_PORT &write_prot = wire("write_prot");
     if (wp.is_used())
         write_prot = wp;
@@ -51,6 +42,84 @@ void TZL_MRVUFM_I2C::build_write_path()
         write_prot = 0;
     NBL_PORT &ufm_busy = wire("ufm_busy");
     ufm_busy = m_flash->busy;
+}
+
+// The address bit that protection of the upper half looks at: the top bit
+// of the memory address captured from SDA (1K, 2K and 8K), or A0 of the
+// slave address (4K).
+NBL_PORT &TZL_MRVUFM_I2C::protected_address_bit()
+{
+    NBL_PORT *top_bit = nullptr;
+    auto capture = [&](const char *name, const char *wire_name, std::vector<NBL_PORT *> ena) {
+        NBL_DFFE &cap = reg(name);
+        cap.clk = net("scl_wire");
+        cap.ena = all(ena);
+        cap.clrn = !stop_or_rstart();
+        cap.d = net("sda_in_wire");
+        NBL_PORT &captured = wire(wire_name);
+        captured = cap.q;
+        top_bit = &captured;
+    };
+    if (m_size == K1)
+        capture("mem_addr7_reg", "mem_addr7", joined(stage(1), count(1)));
+    else if (m_size == K2)
+        capture("mem_addr8_reg", "mem_addr8", joined(stage(1), count(0)));
+    else if (m_size == K8)
+        capture("mem_addr10_reg", "mem_addr10", joined(stage(0), count(5)));
+    else
+        top_bit = &net("a0_wire");
+    return *top_bit;
+}
+
+// The end of a flash write: busy_deassert once the flash's busy (seen as
+// `busy_det`) has gone again, the program start from `program_start`, and
+// `end_write` two oscillator clocks after busy_deassert.
+void TZL_MRVUFM_I2C::build_program_end(NBL_PORT &busy_det, NBL_PORT &start_write, NBL_PORT &write_prot_true,
+                                       NBL_PORT &end_write, const std::function<NBL_PORT &()> &program_start)
+{
+    NBL_PORT &ufm_osc = net("ufm_osc");
+    NBL_PORT &bgpbusy = net("ufm_bgpbusy");
+    NBL_PORT &ufm_busy = net("ufm_busy");
+    NBL_PORT &prog = net("ufm_program");
+    NBL_PORT &erase = net("ufm_erase");
+    NBL_DFFE &busy_dea = reg("busy_dea_reg");
+    busy_dea.clk = !busy_det;
+    busy_dea.ena = prog | erase;
+    busy_dea.clrn = !end_write;
+    busy_dea.d = 1;
+    NBL_PORT &busy_deassert = wire("busy_deassert");
+    busy_deassert = busy_dea.q;
+    NBL_DFFE &start_prog = reg("start_prog_reg");
+    start_prog.clk = ufm_osc;
+    start_prog.ena = all({&start_write, &!bgpbusy, &!ufm_busy, &!write_prot_true});
+    start_prog.d = program_start();
+    NBL_DFFE &end_write1 = reg("end_write_reg");
+    end_write1.clk = ufm_osc;
+    end_write1.d = busy_deassert;
+    NBL_DFFE &end_write2 = reg("end_write_reg2");
+    end_write2.clk = ufm_osc;
+    end_write2.d = end_write1.q;
+    end_write = end_write2.q;
+}
+
+void TZL_MRVUFM_I2C::build_write_path()
+{
+    // 1. Memory-address acknowledge, in both access modes.
+    build_address_ack();
+    if (!m_read_write)
+        return;
+
+    // 2. Write path.
+    NBL_PORT &rnw = net("rnw");
+    NBL_PORT &scl_wire = net("scl_wire");
+    NBL_PORT &ufm_osc = net("ufm_osc");
+    NBL_PORT &sda_in = net("sda_in_wire");
+    NBL_PORT &match = net("slave_add_match");
+    NBL_PORT &bgpbusy = net("ufm_bgpbusy");
+    NBL_PORT &end_write = wire("end_write");
+    build_protect_wires();
+    NBL_PORT &write_prot = net("write_prot");
+    NBL_PORT &ufm_busy = net("ufm_busy");
     NBL_DFFE &end_din = reg("");
     NBL_DFFE &start_din = reg("start_din_reg");
     NBL_PORT &end_din_ena = wire("end_din_reg_ena");
@@ -84,26 +153,7 @@ void TZL_MRVUFM_I2C::build_write_path()
         write_prot_true = write_prot;
         ack_data.ena = all({&!write_prot, &match, &!rnw});
     } else {
-        NBL_PORT *top_bit = nullptr;
-        auto capture = [&](const char *name, const char *wire_name, std::vector<NBL_PORT *> ena) {
-            NBL_DFFE &cap = reg(name);
-            cap.clk = scl_wire;
-            cap.ena = all(ena);
-            cap.clrn = !stop_or_rstart();
-            cap.d = sda_in;
-            NBL_PORT &w = wire(wire_name);
-            w = cap.q;
-            top_bit = &w;
-        };
-        if (m_size == K1)
-            capture("mem_addr7_reg", "mem_addr7", joined(stage(1), count(1)));
-        else if (m_size == K2)
-            capture("mem_addr8_reg", "mem_addr8", joined(stage(1), count(0)));
-        else if (m_size == K8)
-            capture("mem_addr10_reg", "mem_addr10", joined(stage(0), count(5)));
-        else
-            top_bit = &net("a0_wire");
-        write_prot_true = write_prot & *top_bit;
+        write_prot_true = write_prot & protected_address_bit();
         ack_data.ena = all({&!write_prot_true, &match, &!rnw});
     }
     NBL_DFFE &data_suc_reg = reg("data_suc_reg");
@@ -153,27 +203,11 @@ void TZL_MRVUFM_I2C::build_write_path()
     busy_det2.d = ((prog | erase) & busy_det1.q) | (!(prog | erase) & busy_det2.q);
     NBL_PORT &busy_det = wire("busy_det");
     busy_det = busy_det2.q;
-    NBL_DFFE &busy_dea = reg("busy_dea_reg");
-    busy_dea.clk = !busy_det;
-    busy_dea.ena = prog | erase;
-    busy_dea.clrn = !end_write;
-    busy_dea.d = 1;
-    NBL_PORT &busy_deassert = wire("busy_deassert");
-    busy_deassert = busy_dea.q;
-    NBL_DFFE &start_prog = reg("start_prog_reg");
-    start_prog.clk = ufm_osc;
-    start_prog.ena = all({&start_write, &!bgpbusy, &!ufm_busy, &!write_prot_true});
-    if (m_size == K8)
-        start_prog.d = (pad_complete & net("a0_wire")) | (start_write & !net("a0_wire"));
-    else
-        start_prog.d = pad_complete;
-    NBL_DFFE &end_write1 = reg("end_write_reg");
-    end_write1.clk = ufm_osc;
-    end_write1.d = busy_deassert;
-    NBL_DFFE &end_write2 = reg("end_write_reg2");
-    end_write2.clk = ufm_osc;
-    end_write2.d = end_write1.q;
-    end_write = end_write2.q;
+    build_program_end(busy_det, start_write, write_prot_true, end_write, [&]() -> NBL_PORT & {
+        if (m_size == K8)
+            return (pad_complete & net("a0_wire")) | (start_write & !net("a0_wire"));
+        return pad_complete;
+    });
 
     NBL_PORT &do_read = net("do_read");
     if (m_size != K8) {

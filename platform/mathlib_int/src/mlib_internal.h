@@ -4,6 +4,7 @@
 
 #include "mlib_integer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -85,5 +86,77 @@ public:
     // Adds/subtracts b at a's width (the public add_value).
     static void add(MLIB_UINTEGER& a, const MLIB_UINTEGER& b, bool subtract);
 };
+
+// The free operators that both integer kinds define alike, each giving a
+// value of its left operand's kind T: + and - of two values at the wider
+// width (WIDENED(a, width) is T's copy of a at that width), the others as
+// the compound operator or mlib_ops computes them.
+#define MLIB_DEFINE_FREE_OPERATORS(T, WIDENED)                                  \
+    T operator+(const T& a, const T& b)                                         \
+    {                                                                           \
+        T r = WIDENED(a, std::max(a.width(), b.width()));                       \
+        r += b;                                                                 \
+        return r;                                                               \
+    }                                                                           \
+    T operator+(const T& a, unsigned b)                                         \
+    {                                                                           \
+        T r(a);                                                                 \
+        r += b;                                                                 \
+        return r;                                                               \
+    }                                                                           \
+    T operator-(const T& a, const T& b)                                         \
+    {                                                                           \
+        T r = WIDENED(a, std::max(a.width(), b.width()));                       \
+        r -= b;                                                                 \
+        return r;                                                               \
+    }                                                                           \
+    T operator-(const T& a, unsigned b)                                         \
+    {                                                                           \
+        T r(a);                                                                 \
+        r -= b;                                                                 \
+        return r;                                                               \
+    }                                                                           \
+    T operator*(const T& a, const T& b)                                         \
+    {                                                                           \
+        T r;                                                                    \
+        mlib_ops::multiply(r, a, b);                                            \
+        return r;                                                               \
+    }                                                                           \
+    T operator<<(const T& a, unsigned count)                                    \
+    {                                                                           \
+        T r(a);                                                                 \
+        r <<= count;                                                            \
+        return r;                                                               \
+    }                                                                           \
+    T operator>>(const T& a, unsigned count)                                    \
+    {                                                                           \
+        T r(a);                                                                 \
+        r >>= count;                                                            \
+        return r;                                                               \
+    }                                                                           \
+    T operator~(const T& a)                                                     \
+    {                                                                           \
+        T r(a);                                                                 \
+        mlib_ops::invert(r);                                                    \
+        return r;                                                               \
+    }                                                                           \
+    T operator&(const T& a, const T& b)                                         \
+    {                                                                           \
+        T r;                                                                    \
+        mlib_ops::bitwise(r, a, b, mlib_ops::logic::and_op);                    \
+        return r;                                                               \
+    }                                                                           \
+    T operator|(const T& a, const T& b)                                         \
+    {                                                                           \
+        T r;                                                                    \
+        mlib_ops::bitwise(r, a, b, mlib_ops::logic::or_op);                     \
+        return r;                                                               \
+    }                                                                           \
+    T operator^(const T& a, const T& b)                                         \
+    {                                                                           \
+        T r;                                                                    \
+        mlib_ops::bitwise(r, a, b, mlib_ops::logic::xor_op);                    \
+        return r;                                                               \
+    }
 
 #endif  // MLIB_INTERNAL_H

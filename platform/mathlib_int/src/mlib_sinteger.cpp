@@ -97,7 +97,7 @@ MLIB_SINTEGER& MLIB_SINTEGER::force_x()
 
 MLIB_SINTEGER& MLIB_SINTEGER::operator+=(const MLIB_UINTEGER& other)
 {
-    add_value(other, false);
+    MLIB_UINTEGER::operator+=(other);
     return *this;
 }
 
@@ -109,13 +109,13 @@ MLIB_SINTEGER& MLIB_SINTEGER::operator+=(int value)
 
 MLIB_SINTEGER& MLIB_SINTEGER::operator+=(unsigned value)
 {
-    add_value(MLIB_UINTEGER(value, 32), false);
+    MLIB_UINTEGER::operator+=(value);
     return *this;
 }
 
 MLIB_SINTEGER& MLIB_SINTEGER::operator-=(const MLIB_UINTEGER& other)
 {
-    add_value(other, true);
+    MLIB_UINTEGER::operator-=(other);
     return *this;
 }
 
@@ -127,7 +127,7 @@ MLIB_SINTEGER& MLIB_SINTEGER::operator-=(int value)
 
 MLIB_SINTEGER& MLIB_SINTEGER::operator-=(unsigned value)
 {
-    add_value(MLIB_UINTEGER(value, 32), true);
+    MLIB_UINTEGER::operator-=(value);
     return *this;
 }
 
@@ -188,12 +188,7 @@ MLIB_SINTEGER signed_at_width(const MLIB_SINTEGER& a, unsigned width)
 
 }  // namespace
 
-MLIB_SINTEGER operator+(const MLIB_SINTEGER& a, const MLIB_SINTEGER& b)
-{
-    MLIB_SINTEGER r = signed_at_width(a, std::max(a.width(), b.width()));
-    r += b;
-    return r;
-}
+MLIB_DEFINE_FREE_OPERATORS(MLIB_SINTEGER, signed_at_width)
 
 MLIB_SINTEGER operator+(const MLIB_SINTEGER& a, int b)
 {
@@ -202,80 +197,10 @@ MLIB_SINTEGER operator+(const MLIB_SINTEGER& a, int b)
     return r;
 }
 
-MLIB_SINTEGER operator+(const MLIB_SINTEGER& a, unsigned b)
-{
-    MLIB_SINTEGER r(a);
-    r += b;
-    return r;
-}
-
-MLIB_SINTEGER operator-(const MLIB_SINTEGER& a, const MLIB_SINTEGER& b)
-{
-    MLIB_SINTEGER r = signed_at_width(a, std::max(a.width(), b.width()));
-    r -= b;
-    return r;
-}
-
 MLIB_SINTEGER operator-(const MLIB_SINTEGER& a, int b)
 {
     MLIB_SINTEGER r(a);
     r -= b;
-    return r;
-}
-
-MLIB_SINTEGER operator-(const MLIB_SINTEGER& a, unsigned b)
-{
-    MLIB_SINTEGER r(a);
-    r -= b;
-    return r;
-}
-
-MLIB_SINTEGER operator*(const MLIB_SINTEGER& a, const MLIB_SINTEGER& b)
-{
-    MLIB_SINTEGER r;
-    mlib_ops::multiply(r, a, b);
-    return r;
-}
-
-MLIB_SINTEGER operator<<(const MLIB_SINTEGER& a, unsigned count)
-{
-    MLIB_SINTEGER r(a);
-    r <<= count;
-    return r;
-}
-
-MLIB_SINTEGER operator>>(const MLIB_SINTEGER& a, unsigned count)
-{
-    MLIB_SINTEGER r(a);
-    r >>= count;
-    return r;
-}
-
-MLIB_SINTEGER operator~(const MLIB_SINTEGER& a)
-{
-    MLIB_SINTEGER r(a);
-    mlib_ops::invert(r);
-    return r;
-}
-
-MLIB_SINTEGER operator&(const MLIB_SINTEGER& a, const MLIB_SINTEGER& b)
-{
-    MLIB_SINTEGER r;
-    mlib_ops::bitwise(r, a, b, mlib_ops::logic::and_op);
-    return r;
-}
-
-MLIB_SINTEGER operator|(const MLIB_SINTEGER& a, const MLIB_SINTEGER& b)
-{
-    MLIB_SINTEGER r;
-    mlib_ops::bitwise(r, a, b, mlib_ops::logic::or_op);
-    return r;
-}
-
-MLIB_SINTEGER operator^(const MLIB_SINTEGER& a, const MLIB_SINTEGER& b)
-{
-    MLIB_SINTEGER r;
-    mlib_ops::bitwise(r, a, b, mlib_ops::logic::xor_op);
     return r;
 }
 

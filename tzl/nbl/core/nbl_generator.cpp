@@ -574,17 +574,26 @@ NBL_PORT *NBL_GENERATOR::get_port_object(const std::string &name)
     return reinterpret_cast<NBL_PORT *>(it->second);
 }
 
+namespace {
+
+// Whether `text` starts with the lower-case `prefix`, case-blind.
+template <size_t N> bool starts_with_folded(const std::string &text, const char (&prefix)[N])
+{
+    if (text.size() < N - 1)
+        return false;
+    for (size_t i = 0; i < N - 1; ++i)
+        if (LESS_C_STRING::fold(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(prefix[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 NBL_ELEMENT *NBL_GENERATOR::find_port_object(const std::string &key)
 {
     // Only a parameter key can name an option parameter, and their names
     // all start with TZL.
-    static const char option_prefix[] = "par;tzl";
-    const size_t length = sizeof option_prefix - 1;
-    bool option_key = key.size() >= length;
-    for (size_t i = 0; option_key && i < length; ++i)
-        option_key = LESS_C_STRING::fold(static_cast<unsigned char>(key[i])) ==
-                     static_cast<unsigned char>(option_prefix[i]);
-    if (option_key)
+    if (starts_with_folded(key, "par;tzl"))
         transfer_from_list_to_map();
     else
         transfer_pending_elements();
@@ -604,12 +613,7 @@ NBL_ELEMENT *NBL_GENERATOR::find_parameter_element(const std::string &name)
         return find_port_object(NBL_PARAMETER::generate_key_base(name));
     // Only a parameter key can name an option parameter, and their names
     // all start with TZL (as find_port_object tells them).
-    static const char option_start[] = "tzl";
-    bool option_key = name.size() >= sizeof option_start - 1;
-    for (size_t i = 0; option_key && i < sizeof option_start - 1; ++i)
-        option_key = LESS_C_STRING::fold(static_cast<unsigned char>(name[i])) ==
-                     static_cast<unsigned char>(option_start[i]);
-    if (option_key)
+    if (starts_with_folded(name, "tzl"))
         transfer_from_list_to_map();
     else
         transfer_pending_elements();

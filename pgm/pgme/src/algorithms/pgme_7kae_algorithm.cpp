@@ -16,6 +16,7 @@
 #include "core_msg.h"
 #include "pgm_device.h"
 #include "pgme_cfgdev_util.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_hw_algorithm.h"
@@ -180,7 +181,7 @@ std::vector<std::uint32_t> PGME_7KAE_ALGORITHM::instruction_codes(const PGM_CHAI
 bool PGME_7KAE_ALGORITHM::lock(std::uint32_t device_index, bool* locked) {
   *locked = false;
   if (!m_device_handles || m_tap_positions.count(device_index) == 0) return false;
-  *locked = checked(jlk_lock(m_device_handles[get_tap_position(device_index)], kLockMs, JLK_PACK_STYLE_1));
+  *locked = checked(jlk_lock(m_device_handles[get_tap_position(device_index)], pgme::kLockTimeoutMs, JLK_PACK_STYLE_1));
   return *locked;
 }
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "pgm_chain_element.h"
+#include "pgme_common.h"
 
 namespace pgme_7kae {
 
 constexpr const char* k7kaeSource = "pgm/pgme/pgme_7kae_algorithm";
-constexpr std::uint32_t kLockMs = 10000;
 // Row images, silicon-ID bytes, security and done words: 256 words each.
 constexpr std::uint32_t kImageWords = 256;
 // Scan buffers of a row and of an address.

@@ -10,6 +10,7 @@
 #include "pgme_7kae_algorithm.h"
 #include "pgme_7kae_internal.h"
 #include "pgme_cfgdev_util.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_hw_algorithm.h"
@@ -324,7 +325,7 @@ bool PGME_7KAE_ALGORITHM::terminate(std::uint32_t device_index) {
   bool locked = false;
   if (ok) {
     ok = m_device_handles && m_device_handles[0] != nullptr &&
-         checked(jlk_lock(m_device_handles[0], kLockMs, JLK_PACK_STYLE_1));
+         checked(jlk_lock(m_device_handles[0], pgme::kLockTimeoutMs, JLK_PACK_STYLE_1));
     locked = ok;
   }
   if (ok && m_program_ok) {

@@ -10,6 +10,7 @@
 
 #include "core_msg.h"
 #include "pgm_device.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -19,7 +20,6 @@ namespace {
 const char k7ksSource[] = "pgm/pgme/pgme_7ks_algorithm";
 constexpr std::size_t kBatchRecords = 120;
 constexpr std::uint32_t kBatchBytes = 3000;
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 // Device enumerations with their own pin or bit handling.
 constexpr DEV_DEVICE_ENUM kDev292 = 292;
 constexpr DEV_DEVICE_ENUM kDev303 = 303;
@@ -565,7 +565,7 @@ bool PGME_7KS_ALGORITHM::program_device() {
       select_register(r);
       m_current_register = r;
       // Bits the verify does not look at are programmed as ones.
-      range.expected.resize(std::max<std::size_t>(range.expected.size(), range.word_count), kAllOnes);
+      range.expected.resize(std::max<std::size_t>(range.expected.size(), range.word_count), pgme::kAllOnes);
       for (std::uint32_t w = 0; w < range.word_count; ++w) range.expected[w] |= ~at(range.verify_mask, w);
       ok = program_words(range.expected.data(), range.word_count) && flush_commands(nullptr, 0);
     }
@@ -583,7 +583,7 @@ bool PGME_7KS_ALGORITHM::program_device() {
 bool PGME_7KS_ALGORITHM::program_words(const std::uint32_t* words, std::uint32_t count) {
   std::vector<std::uint32_t> frame;
   if (count == 16) {
-    frame.assign(kFrameWords, kAllOnes);
+    frame.assign(kFrameWords, pgme::kAllOnes);
     for (std::uint32_t i = 0; i < 16; ++i) frame[5 * i] = words[i];
   } else {
     frame.assign(words, words + count);
@@ -607,7 +607,7 @@ bool PGME_7KS_ALGORITHM::read_words(std::uint32_t* destination, std::uint32_t co
   set_data_in_pins(0);
   for (std::uint32_t k = 0; k < kFrameWords; ++k) {
     if (k % 5 == 4) {
-      set_data_in_pins(kAllOnes);
+      set_data_in_pins(pgme::kAllOnes);
       clock_sck(1);
       set_data_in_pins(0);
     } else {

@@ -9,16 +9,14 @@
 
 #include "core_msg.h"
 #include "pgme_algorithm.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 
 namespace pgme_cfgdev {
 
 // Posts a message that a factory made, then deletes it.
-inline void post(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  if (owned) MSG_POST::post(owned.get());
-}
+inline constexpr auto& post = pgme_post;
 
 // A JTAG client result: true for success, else reported.
 inline bool checked(JLK_ERROR code) {

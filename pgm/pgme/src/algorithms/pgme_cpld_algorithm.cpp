@@ -12,6 +12,7 @@
 
 #include "core_msg.h"
 #include "pgme_cfgdev_util.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 
@@ -22,7 +23,6 @@ using pgme_cfgdev::post;
 namespace {
 
 const char* const kCpldSource = "pgm/pgme/pgme_cpld_algorithm";
-constexpr std::uint32_t kCpldLockTimeoutMs = 10000;
 constexpr std::uint32_t kCpldBlockBytes = 1024;
 constexpr std::uint32_t kCompletionByte = 3;  // bit 30 of word 0
 constexpr std::uint8_t kCompletionBit = 0x40;
@@ -90,7 +90,7 @@ bool PGME_CPLD_ALGORITHM::initialize(std::uint32_t device_index) {
   bool ok = open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
   JLK_OPEN* lead = ok && m_device_handles ? m_device_handles[0] : nullptr;
   if (ok && lead == nullptr) ok = false;
-  if (ok) ok = checked(jlk_lock(lead, kCpldLockTimeoutMs, JLK_PACK_STYLE_2));
+  if (ok) ok = checked(jlk_lock(lead, pgme::kLockTimeoutMs, JLK_PACK_STYLE_2));
   if (ok) {
     bool checks = load_instruction(kInstrPrepare, 1);
     (void)jlk_delay(lead, 1000);
@@ -400,7 +400,7 @@ bool PGME_CPLD_ALGORITHM::terminate(std::uint32_t device_index) {
   JLK_OPEN* lead = (m_device_handles && m_open_count > 0) ? m_device_handles[0] : nullptr;
   bool locked = false;
   if (ok && lead != nullptr) {
-    locked = ok = checked(jlk_lock(lead, kCpldLockTimeoutMs, JLK_PACK_STYLE_2));
+    locked = ok = checked(jlk_lock(lead, pgme::kLockTimeoutMs, JLK_PACK_STYLE_2));
     if (ok) ok = load_instruction(kInstrLeave, 1);
     if (ok && start_configuration)
       ok = load_instruction(kCpldInstrStartConfiguration, 1) && checked(jlk_run_test_idle(lead, 256));

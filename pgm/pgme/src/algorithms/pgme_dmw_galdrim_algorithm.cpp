@@ -16,6 +16,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "pgme_cfgdev_util.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_galdrim_algorithm.h"
@@ -28,7 +29,6 @@ namespace {
 
 const char* const kDmwGaldrimSource = "pgm/pgme/pgme_dmw_galdrim_algorithm";
 
-constexpr std::uint32_t kChainLockMs = 10000;
 constexpr std::uint32_t kHandleLockMs = 1000;
 constexpr std::uint32_t kGaldrimIdcode = 0x0100A0DD;
 constexpr std::uint32_t kDovraIdcode = 0x020A40DD;
@@ -326,7 +326,7 @@ bool PGME_DMW_GALDRIM_ALGORITHM::read_block(std::uint8_t* const* buffers) {
 }
 
 bool PGME_DMW_GALDRIM_ALGORITHM::open_chain() {
-  if (!jlk(jlk_lock_chain(m_chain_handle, kChainLockMs))) return false;
+  if (!jlk(jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs))) return false;
   JLK_OPEN* opened = nullptr;
   const JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_JTAG, "JTAG Chain Debugger");
   if (code != JLK_OK) {

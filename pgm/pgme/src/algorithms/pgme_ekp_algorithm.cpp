@@ -7,6 +7,7 @@
 
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -14,7 +15,6 @@
 namespace {
 
 const char* const kEkpSource = "pgm/pgme/pgme_ekp_algorithm";
-constexpr std::uint32_t kEkpLockTimeoutMs = 10000;
 constexpr std::uint32_t kKeySecurityAction = 0x80;
 constexpr std::uint32_t kVolatileKeyIni = 0x20000;
 constexpr std::uint32_t kNoCheckValue = 0xFFFFFFFFu;
@@ -283,7 +283,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   }
   JLK_OPEN* handle = handle_of(device_index);
 
-  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kEkpLockTimeoutMs))) return false;
+  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs))) return false;
   bool go_on = true;
   if (tck && frequency != 0) {
     const bool set = jlk_set_parameter(m_chain_handle, "Set_TCK_Frequency_KHz", frequency / 1000) == JLK_OK &&
@@ -295,7 +295,7 @@ bool PGME_JTAG_EKP_ALGORITHM::initialize(std::uint32_t device_index) {
   }
   if (!pgme_check_jlk(jlk_unlock_chain(m_chain_handle)) || !go_on) return false;
 
-  if (!pgme_check_jlk(jlk_lock(handle, kEkpLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
+  if (!pgme_check_jlk(jlk_lock(handle, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
   if (!pgme_check_jlk(jlk_test_logic_reset(handle))) {
     unlock(handle);
     return false;
@@ -439,7 +439,7 @@ bool PGME_JTAG_EKP_ALGORITHM::terminate(std::uint32_t device_index) {
     return false;
   }
   JLK_OPEN* first = m_device_handles && m_open_count > 0 ? m_device_handles[0] : nullptr;
-  if (!pgme_check_jlk(jlk_lock(first, kEkpLockTimeoutMs, JLK_PACK_STYLE_1))) {
+  if (!pgme_check_jlk(jlk_lock(first, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1))) {
     set_active_device(DEFAULT_STATE, DEFAULT_STATE);
     close_devices(true);
     return false;

@@ -15,6 +15,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "pgme_cfgdev_util.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -26,7 +27,6 @@ using pgme_cfgdev::post;
 namespace {
 
 const char* const kGaldrimSource = "pgm/pgme/pgme_galdrim_algorithm";
-constexpr std::uint32_t kGaldrimLockTimeoutMs = 10000;
 using namespace pgme_cfgdev::galdrim;
 
 enum : PGM_INSTR_NAME {
@@ -140,7 +140,7 @@ PGME_GALDRIM_ALGORITHM::LOCK_RESULT PGME_GALDRIM_ALGORITHM::collect_and_lock(std
     const PGMIO_PCF_FILE_INFO* info = pgme_cfgdev::first_file_info(element);
     if (info != nullptr) *largest_bits = std::max<std::uint64_t>(*largest_bits, info->get_device_bit_count());
     if (*lock == nullptr) {
-      const JLK_ERROR code = jlk_lock(handle, kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2);
+      const JLK_ERROR code = jlk_lock(handle, pgme::kLockTimeoutMs, JLK_PACK_STYLE_2);
       if (code != JLK_OK) {
         pgme_report_jlk_error(code);
         return LOCK_FAILED;
@@ -163,7 +163,7 @@ bool PGME_GALDRIM_ALGORITHM::relock(const std::vector<JLK_OPEN*>& handles) {
   if (m_lock != nullptr && std::find(handles.begin(), handles.end(), m_lock) == handles.end() && !unlock_held())
     return false;
   if (m_lock == nullptr && !handles.empty()) {
-    if (!checked(jlk_lock(handles[0], kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2))) return false;
+    if (!checked(jlk_lock(handles[0], pgme::kLockTimeoutMs, JLK_PACK_STYLE_2))) return false;
     m_lock = handles[0];
   }
   return true;
@@ -391,7 +391,7 @@ bool PGME_GALDRIM_ALGORITHM::initialize(std::uint32_t device_index) {
     return false;
   }
   JLK_OPEN* lead = m_device_handles[0];
-  bool ok = checked(jlk_lock(lead, kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2));
+  bool ok = checked(jlk_lock(lead, pgme::kLockTimeoutMs, JLK_PACK_STYLE_2));
   if (ok) {
     bool checks = true;
     if (jlk_delay(lead, 1000) != JLK_OK) {
@@ -719,7 +719,7 @@ std::uint32_t PGME_GALDRIM_ALGORITHM::examine(std::uint32_t device_index) {
   }
   if (handles.empty()) return 0;
   JLK_OPEN* lead = handles[0];
-  bool ok = checked(jlk_lock(lead, kGaldrimLockTimeoutMs, JLK_PACK_STYLE_2));
+  bool ok = checked(jlk_lock(lead, pgme::kLockTimeoutMs, JLK_PACK_STYLE_2));
   const bool locked = ok;
   if (ok) ok = set_mode(handles, 3, device_index);
   if (ok) {

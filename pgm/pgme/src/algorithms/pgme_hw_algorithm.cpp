@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 
 namespace {
 
-constexpr std::uint32_t kHwLockTimeoutMs = 10000;
 constexpr std::uint32_t kDieTypeKind = 18;
 constexpr JLK_ERROR kChannelZero = static_cast<JLK_ERROR>(126);
 
@@ -372,7 +372,7 @@ bool pgme_hw_setup_for_family(std::uint32_t user_family, PGM_CHAIN_ELEMENT* elem
 bool PGME_HW_ALGORITHM::run_adapter() {
   (void)m_device;
   CATALOGUE_SCOPE catalogue;
-  const JLK_ERROR lock = jlk_lock_chain(m_chain_handle, kHwLockTimeoutMs);
+  const JLK_ERROR lock = jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs);
   bool result = false;
   if (lock != JLK_OK) {
     pgme_report_jlk_error(lock);

@@ -8,13 +8,13 @@
 #include <cstring>
 
 #include "pgm_device.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 #include "pgmio_bitfield.h"
 
 namespace {
 
-constexpr std::uint32_t kKfd1LockTimeoutMs = 10000;
 constexpr std::uint16_t kOptionBit = 1u << 11;
 
 // Word `i` of an array, 0 past its end.
@@ -122,7 +122,7 @@ bool PGME_KFD1_ALGORITHM::reset_active_devices() { return set_active_device(DEFA
 
 bool PGME_KFD1_ALGORITHM::request_hardware() {
   pgme_debug_log("request_hardware(%d): Requesting hardware", 905);
-  const JLK_ERROR lock = jlk_lock_chain(get_chain_handle(), kKfd1LockTimeoutMs);
+  const JLK_ERROR lock = jlk_lock_chain(get_chain_handle(), pgme::kLockTimeoutMs);
   if (lock != JLK_OK) {
     pgme_report_jlk_error(lock);
     return false;

@@ -13,6 +13,7 @@
 #include "core_ini.h"
 #include "core_msg.h"
 #include "core_thread.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 #include "pgme_sld.h"
@@ -23,7 +24,6 @@ const char* const kPrSource = "pgm/pgme/pgme_pr_algorithm";
 
 constexpr std::uint16_t kPrManufacturer = 110;
 constexpr std::uint8_t kPrNodeType = 0x71;
-constexpr std::uint32_t kPrLockTimeoutMs = 10000;
 constexpr std::uint32_t kStatusBits = 15;
 constexpr std::uint32_t kResetAttempts = 101;
 constexpr std::uint32_t kWaitLimitSec = 10;
@@ -274,7 +274,7 @@ bool PGME_PR_ALGORITHM::find_node(std::uint32_t position, SLD_HUB hub, std::uint
     element->set_flags(element->get_flags() | PGM_FLAG_PARTIAL_RECONFIG);
     pgme_debug_log("Device %d PR IP is version %d", static_cast<int>(position + 1), static_cast<int>(info.version));
     if (sld_node_open(hub, k, &m_node) != SLD_OK) return false;
-    const SLD_ERROR lock = sld_node_lock_manual(m_node, kPrLockTimeoutMs);
+    const SLD_ERROR lock = sld_node_lock_manual(m_node, pgme::kLockTimeoutMs);
     if (lock != SLD_OK) {
       pgme_report_sld_error(lock);
       return false;

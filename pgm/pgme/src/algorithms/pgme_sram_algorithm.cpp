@@ -8,6 +8,7 @@
 
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -17,8 +18,6 @@
 namespace {
 
 const char* const kSramSource = "pgm/pgme/pgme_sram_algorithm";
-const char* const kSramOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kSramLockTimeoutMs = 10000;
 constexpr std::uint32_t kDeviceInfoRecords = 61;
 constexpr std::uint32_t kOldCableLimitBits = 0x6000000;
 
@@ -183,15 +182,15 @@ bool PGME_JTAG_SRAM_ALGORITHM::has_special_treat_device() {
 
 bool PGME_JTAG_SRAM_ALGORITHM::open_whole_chain(JLK_OPEN** handle) {
   *handle = nullptr;
-  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kSramLockTimeoutMs))) return false;
-  const JLK_ERROR opened = jlk_open_entire_device_chain(m_chain_handle, handle, JLK_CHAIN_JTAG, kSramOwnerName);
+  if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs))) return false;
+  const JLK_ERROR opened = jlk_open_entire_device_chain(m_chain_handle, handle, JLK_CHAIN_JTAG, pgme::kOwnerName);
   const JLK_ERROR unlocked = jlk_unlock_chain(m_chain_handle);
   if (!pgme_check_jlk(opened) || !pgme_check_jlk(unlocked) || *handle == nullptr) {
     if (*handle != nullptr) (void)jlk_close_device(*handle);
     *handle = nullptr;
     return false;
   }
-  if (pgme_check_jlk(jlk_lock(*handle, kSramLockTimeoutMs, JLK_PACK_STYLE_1))) return true;
+  if (pgme_check_jlk(jlk_lock(*handle, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1))) return true;
   // A handle that could not be locked is not left open.
   (void)jlk_close_device(*handle);
   *handle = nullptr;
@@ -315,7 +314,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
   bool cable_ok = true;
   if (std::strncmp(name, "EthernetWisp", 12) == 0 && std::strncmp(name + 12, "II", 2) != 0) {
     m_old_network_cable = true;
-    if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, kSramLockTimeoutMs))) {
+    if (!pgme_check_jlk(jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs))) {
       cable_ok = false;
     } else {
       std::uint32_t limit = 0;
@@ -329,7 +328,7 @@ bool PGME_JTAG_SRAM_ALGORITHM::initialize(std::uint32_t device_index) {
     }
   }
   JLK_OPEN* handle = handle_of(device_index);
-  if (!pgme_check_jlk(jlk_lock(handle, kSramLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
+  if (!pgme_check_jlk(jlk_lock(handle, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1))) return false;
   m_device_locked = true;
   if (!cable_ok) return false;
   const PGM_DEVICE* device = (*m_chain)[device_index]->get_device();
@@ -507,7 +506,7 @@ std::uint32_t PGME_JTAG_SRAM_ALGORITHM::check_conf_done(std::uint32_t device_ind
 bool PGME_JTAG_SRAM_ALGORITHM::terminate(std::uint32_t device_index) {
   set_active_device(device_index, DEFAULT_STATE);
   JLK_OPEN* first = m_device_handles && m_open_count > 0 ? m_device_handles[0] : nullptr;
-  const bool locked = pgme_check_jlk(jlk_lock(first, kSramLockTimeoutMs, JLK_PACK_STYLE_1));
+  const bool locked = pgme_check_jlk(jlk_lock(first, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1));
   bool ok = load_instruction(PGM_INSTR_STARTUP, 1);
   std::uint32_t clocks = 512;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_hw_algorithm.h"
@@ -18,11 +19,6 @@ namespace {
 
 const char* const kSource = "pgm/pgme/pgme_algorithm";
 
-// Posts a message that a factory made, then deletes it.
-void post_and_delete(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
 
 }  // namespace
 
@@ -39,45 +35,45 @@ void pgme_report_jlk_error(JLK_ERROR code) {
     case 80:
       return;
     case 2:
-      post_and_delete(make_msg_EPGME_NOT_RESPONDING());
+      pgme_post(make_msg_EPGME_NOT_RESPONDING());
       return;
     case 32:
-      post_and_delete(make_msg_EPGME_UNKNOWN_HARDWARE());
+      pgme_post(make_msg_EPGME_UNKNOWN_HARDWARE());
       return;
     case 36:
     case 88:
-      post_and_delete(make_msg_EPGME_CHAIN_IN_USE());
+      pgme_post(make_msg_EPGME_CHAIN_IN_USE());
       return;
     case 43:
     case 50: {
       const char* txt = jlk_get_error_info();
       if (txt == nullptr) MSG_INTERNAL_ERROR::report("txt != NULL", PGME_MODULE, kSource, __LINE__);
-      post_and_delete(make_msg_EPGME_DEVICE_IN_USE(txt));
+      pgme_post(make_msg_EPGME_DEVICE_IN_USE(txt));
       return;
     }
     case 81:
-      post_and_delete(make_msg_EPGME_NET_DOWN());
+      pgme_post(make_msg_EPGME_NET_DOWN());
       return;
     case 82:
-      post_and_delete(make_msg_IPGME_SERVER_ERROR());
+      pgme_post(make_msg_IPGME_SERVER_ERROR());
       return;
     case 83:
-      post_and_delete(make_msg_EPGME_OUT_OF_MEMORY());
+      pgme_post(make_msg_EPGME_OUT_OF_MEMORY());
       return;
     case 85:
-      post_and_delete(make_msg_EPGME_PORT_IN_USE());
+      pgme_post(make_msg_EPGME_PORT_IN_USE());
       return;
     case 86:
-      post_and_delete(make_msg_EPGME_SERVER_HARDWARE_UNAVAILABLE());
+      pgme_post(make_msg_EPGME_SERVER_HARDWARE_UNAVAILABLE());
       return;
     case 87:
-      post_and_delete(make_msg_EPGME_BAD_JTAG_CHAIN());
+      pgme_post(make_msg_EPGME_BAD_JTAG_CHAIN());
       return;
     case 90:
-      post_and_delete(make_msg_EPGME_HARDWARE_IS_DISABLED());
+      pgme_post(make_msg_EPGME_HARDWARE_IS_DISABLED());
       return;
     default:
-      post_and_delete(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
+      pgme_post(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
       return;
   }
 }
@@ -88,15 +84,16 @@ bool pgme_check_jlk(JLK_ERROR code) {
   return false;
 }
 
-void pgme_post(MSG_BASE* msg) { post_and_delete(msg); }
+void pgme_post(MSG_BASE* msg) {
+  std::unique_ptr<MSG_BASE> owned(msg);
+  MSG_POST::post(owned.get());
+}
 
 // ---------------------------------------------------------------------------
 // Algorithm base.
 
 namespace {
 
-constexpr std::uint32_t kLockTimeoutMs = 10000;
-const char* const kOwnerName = "Xandel Programmer";
 
 // Process-wide progress bookkeeping of the algorithms (one run at a time).
 std::uint64_t g_accumulated = 0;
@@ -269,7 +266,7 @@ JLK_OPEN* PGME_ALGORITHM::open_device(const JLK_CLAIM* claims, std::uint32_t n_c
   JLK_OPEN* handle = nullptr;
   bool ok = false;
   if (request_hardware()) {
-    const JLK_ERROR code = jlk_open_device(m_chain_handle, position, &handle, claims, n_claims, kOwnerName);
+    const JLK_ERROR code = jlk_open_device(m_chain_handle, position, &handle, claims, n_claims, pgme::kOwnerName);
     if (code != JLK_OK && !(code == JLK_ERR_NOT_SCANNED && m_quiet_open)) pgme_report_jlk_error(code);
     const bool released = release_hardware();
     ok = code == JLK_OK && released;
@@ -355,7 +352,7 @@ bool PGME_ALGORITHM::lock_active_devices(JLK_OPEN** handles) {
       handles[n++] = m_device_handles[get_tap_position(position)];
   }
   if (n == 0) return true;
-  const JLK_ERROR code = jlk_lock(handles[0], kLockTimeoutMs, JLK_PACK_STYLE_2);
+  const JLK_ERROR code = jlk_lock(handles[0], pgme::kLockTimeoutMs, JLK_PACK_STYLE_2);
   if (code == JLK_OK) return true;
   pgme_report_jlk_error(code);
   return false;
@@ -366,7 +363,7 @@ bool PGME_ALGORITHM::lock_active_devices(JLK_OPEN** handles) {
 
 bool PGME_ALGORITHM::request_hardware() {
   pgme_debug_log("request_hardware(%d): Requesting hardware", 765);
-  const JLK_ERROR code = jlk_lock_chain(m_chain_handle, kLockTimeoutMs);
+  const JLK_ERROR code = jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs);
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
     return false;

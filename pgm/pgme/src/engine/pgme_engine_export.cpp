@@ -9,15 +9,11 @@
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
 #include "pgme_algorithm.h"
+#include "pgme_common.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
 
 namespace {
-
-void post_engine_export(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
 
 // The cable's device records; false when they cannot be read.
 bool read_devices(JLK_CHAIN* jchain, std::vector<JLK_DEVICE>* devices) {
@@ -41,7 +37,7 @@ bool pgme_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t devic
   std::vector<JLK_DEVICE> records;
   if (jlk_find_hardware(hardware_id, &hardware, 10000) != JLK_OK || !read_devices(hardware.chain, &records) ||
       device_index >= records.size()) {
-    post_engine_export(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
+    pgme_post(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
     return false;
   }
   std::vector<std::unique_ptr<PGM_CHAIN_ELEMENT>> elements;
@@ -98,7 +94,7 @@ bool pgme_program_device_in_chain(std::uint32_t hardware_id, std::uint32_t devic
   }
   for (PGM_DEVICE* device : created) PGM_DEVICE_INDEX::remove_user_device(device);
   while (!elements.empty()) elements.pop_back();
-  if (report) post_engine_export(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
+  if (report) pgme_post(make_msg_EPGME_TRACEWELL_OPEN_PROGRAMMER_FAILURE());
   return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_engine.h"
 #include "pgme_jtag.h"
 #include "pgme_msgs.h"
@@ -18,11 +19,6 @@
 namespace {
 
 const char* const kEngineFlashSource = "pgm/pgme/pgme_engine";
-
-void post_engine_flash(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
 
 bool is_loader_node_id(std::uint32_t id) {
   if (id == 0 || id == 4 || id == 5 || id == 11 || id == 12) return true;
@@ -129,7 +125,7 @@ PGM_JIC_ID PGME_PROGRAMMER::check_for_jic_ip(const PGM_CHAIN_ELEMENT* element, c
     if (code == SLD_OK) code = close_code;
   }
   if (code != SLD_OK && code != SLD_ERR_NO_HUB) {
-    post_engine_flash(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
+    pgme_post(make_msg_EPGME_UNEXPECTED_ERROR(static_cast<int>(code)));
     if (cached) {
       *count = 0;
       *devices = nullptr;

@@ -11,6 +11,7 @@
 #include "core_gen.h"
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_jtag.h"
@@ -29,11 +30,6 @@ constexpr std::uint32_t kEngineLoadersEraseStep = PGM_OP_PROGRAM | PGM_OP_ERASE;
 constexpr int kFlashTypeIni = 87;
 constexpr int kDetectFlashType = 0x400;
 constexpr int kFlashTypeBits = 0x3800;
-
-void post_engine_loaders(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
 
 // Code stored for a detected serial flash; -1 for a name outside the table.
 int flash_type_code(const std::string& name) {
@@ -153,7 +149,7 @@ bool run_serial_loader(PGME_SFL_ALGORITHM& sfl, bool result) {
     const std::string name = sfl.detect_flash_name(0, &silicon_id);
     const int code = flash_type_code(name);
     if (code < 0) {
-      post_engine_loaders(make_msg_EPGME_PROCESSING_ERROR("Unsupported KFDS/KFDQ device for Pellquist"));
+      pgme_post(make_msg_EPGME_PROCESSING_ERROR("Unsupported KFDS/KFDQ device for Pellquist"));
       return false;
     }
     pgme_debug_log("%d", 14336);

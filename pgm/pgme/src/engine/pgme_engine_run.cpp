@@ -12,6 +12,7 @@
 #include "pgme_7kae_algorithm.h"
 #include "pgme_7ks_algorithm.h"
 #include "pgme_asc_algorithm.h"
+#include "pgme_common.h"
 #include "pgme_cpld_algorithm.h"
 #include "pgme_diag.h"
 #include "pgme_dmw_galdrim_algorithm.h"
@@ -29,11 +30,6 @@ namespace {
 
 const char* const kEngineRunSource = "pgm/pgme/pgme_engine";
 constexpr std::uint32_t kEraseStep = PGM_OP_PROGRAM | PGM_OP_ERASE;
-
-void post_engine_run(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
 
 // Work count of an algorithm over the whole chain.
 std::uint32_t work(PGME_ALGORITHM& algorithm, std::uint32_t op_mask) {
@@ -68,25 +64,25 @@ bool release_sram_devices(PGME_JTAG_SRAM_ALGORITHM& sram) {
 
 void PGME_PROGRAMMER::post_outcome(bool result) {
   if (result)
-    post_engine_run(make_msg_IPGME_OPERATION_SUCCEEDED());
+    pgme_post(make_msg_IPGME_OPERATION_SUCCEEDED());
   else if (get_user_stop())
-    post_engine_run(make_msg_IPGME_OPERATION_CANCELLED());
+    pgme_post(make_msg_IPGME_OPERATION_CANCELLED());
   else
-    post_engine_run(make_msg_EPGME_OPERATION_FAILED());
+    pgme_post(make_msg_EPGME_OPERATION_FAILED());
 }
 
 bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain) {
   if (chain == nullptr) MSG_INTERNAL_ERROR::report("chain != NULL", PGME_MODULE, kEngineRunSource, __LINE__);
   pgme_debug_log("Engage");
-  post_engine_run(make_msg_IPGME_PROG_START_TIME(gen_get_current_date_and_time().c_str()));
+  pgme_post(make_msg_IPGME_PROG_START_TIME(gen_get_current_date_and_time().c_str()));
   set_user_stop(false);
   if (pgme_get_last_percent() != 0) set_percent_complete(0);
 
   pgme_debug_log("Request Hardware");
   bool result = true;
   if (m_hardware == nullptr) {
-    post_engine_run(make_msg_EPGME_HARDWARE_UNAVAILABLE("Unknown"));
-    post_engine_run(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
+    pgme_post(make_msg_EPGME_HARDWARE_UNAVAILABLE("Unknown"));
+    pgme_post(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
     return false;
   }
   JLK_CHAIN* chain_handle = m_hardware->chain;
@@ -116,14 +112,14 @@ bool PGME_PROGRAMMER::engage(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_EL
     if (result) set_percent_complete(100);
   }
   pgme_debug_log("Release Hardware");
-  post_engine_run(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
+  pgme_post(make_msg_IPGME_PROG_END_TIME(gen_get_current_date_and_time().c_str()));
   return result;
 }
 
 bool PGME_PROGRAMMER::run_active_serial(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK_CHAIN* chain_handle) {
   PGME_ASC_ALGORITHM asc(this, chain, chain_handle);
   if (work(asc, DEFAULT_STATE) == 0) {
-    post_engine_run(make_msg_IPGME_OPERATION_SUCCEEDED());
+    pgme_post(make_msg_IPGME_OPERATION_SUCCEEDED());
     return true;
   }
   bool result = asc.initialize() && asc.enter_four_byte_mode() && asc.check_nv_config_register();
@@ -151,7 +147,7 @@ bool PGME_PROGRAMMER::run_jtag_mode(PGM_PROGRAMMING_MODE mode, std::vector<PGM_C
 bool PGME_PROGRAMMER::run_stapl(PGM_PROGRAMMING_MODE mode, std::vector<PGM_CHAIN_ELEMENT*>* chain,
                                 PGME_JTAG_CHAIN* sink, JLK_CHAIN* chain_handle) {
   if (chain->size() != 1) {
-    post_engine_run(make_msg_EPGME_MULTIPLE_CHAINS());
+    pgme_post(make_msg_EPGME_MULTIPLE_CHAINS());
     return false;
   }
   PGM_CHAIN_ELEMENT* element = (*chain)[0];
@@ -321,7 +317,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       probe.close_devices(true);
     }
     if (kfd2_found) {
-      post_engine_run(make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE("KFD1", "KFD2"));
+      pgme_post(make_msg_EPGME_UNSUPPORTED_COMPATIBILTY_MODE("KFD1", "KFD2"));
       result = false;
     } else {
       result = kfd1.initialize(DEFAULT_STATE);
@@ -386,7 +382,7 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
   // Release phase.
   if (result && n_sram > 0) {
     result = sram.terminate(DEFAULT_STATE);
-    if (result) post_engine_run(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(n_sram)));
+    if (result) pgme_post(make_msg_IPGME_CONFIGURATION_SUCCEEDED(static_cast<int>(n_sram)));
   }
   if (result && work(dovra_7kae, DEFAULT_STATE) > 0) result = dovra_7kae.terminate(DEFAULT_STATE);
   if (result && work(dovra_ii, DEFAULT_STATE) > 0) result = dovra_ii.terminate(DEFAULT_STATE);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
 
@@ -295,7 +296,7 @@ extern "C" bool pgme_check_for_y1_device(JLK_CHAIN* chain_handle, std::vector<PG
     result = code == JLK_OK;
     for (std::uint32_t i = 0; result && i < n; ++i)
       result = jlk_open_device(chain_handle, (*chain)[i]->get_position(), &handles[i], &claim, 1,
-                               "Xandel Programmer") == JLK_OK;
+                               pgme::kOwnerName) == JLK_OK;
     jlk_unlock_chain(chain_handle);
   }
 

@@ -3,14 +3,13 @@
 #include <memory>
 
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
 
 namespace {
 
-const char* const kEngineSramOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kEngineSramLockTimeoutMs = 10000;
 
 // The cable's download progress.  The download cannot tell whether the
 // devices took the configuration, so it stops short of 100: the run reports
@@ -33,14 +32,14 @@ bool PGME_PROGRAMMER::configure_sram(std::vector<PGM_CHAIN_ELEMENT*>* chain, JLK
   if (built && stream) {
     std::uint32_t sent = 0;
     JLK_OPEN* device = nullptr;
-    JLK_ERROR code = jlk_lock_chain(chain_handle, kEngineSramLockTimeoutMs);
+    JLK_ERROR code = jlk_lock_chain(chain_handle, pgme::kLockTimeoutMs);
     if (code == JLK_OK) {
-      code = jlk_open_entire_device_chain(chain_handle, &device, JLK_CHAIN_PASSIVE_SERIAL, kEngineSramOwnerName);
+      code = jlk_open_entire_device_chain(chain_handle, &device, JLK_CHAIN_PASSIVE_SERIAL, pgme::kOwnerName);
       (void)jlk_unlock_chain(chain_handle);
       if (code == JLK_OK && device == nullptr) code = JLK_ERR_BAD_HANDLE;
     }
     if (code == JLK_OK) {
-      code = jlk_lock(device, kEngineSramLockTimeoutMs, JLK_PACK_STYLE_1);
+      code = jlk_lock(device, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1);
       if (code == JLK_OK) {
         PGME_PROGRESS_CONTEXT progress{this, stream->n_bits};
         (void)jlk_register_progress_callback(device, download_progress, &progress);

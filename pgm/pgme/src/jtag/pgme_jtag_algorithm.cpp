@@ -5,6 +5,7 @@
 
 #include "core_msg.h"
 #include "pgme_algorithm.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 
@@ -16,11 +17,6 @@ std::string hex8_jtag_algorithm(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", value);
   return text;
-}
-
-void post_jtag_algorithm(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
 }
 
 }  // namespace
@@ -96,10 +92,10 @@ std::uint32_t PGME_JTAG_ALGORITHM::check_idcode(std::uint32_t device_index, bool
     const std::uint32_t value = element->idcode_read().get_data_in_dword(0, 32);
     const PGM_JTAG_INFO* info = element->get_device()->get_jtag_info();
     if (info->compare_idcode(element->idcode_read())) {
-      if (report_match) post_jtag_algorithm(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(position + 1), hex8_jtag_algorithm(value).c_str()));
+      if (report_match) pgme_post(make_msg_IPGME_DISPLAY_IDCODE(static_cast<int>(position + 1), hex8_jtag_algorithm(value).c_str()));
       ++count;
     } else if (report_mismatch) {
-      post_jtag_algorithm(make_msg_EPGME_DEVICE_IDCODE_ERROR(static_cast<int>(position + 1), hex8_jtag_algorithm(info->idcode(0).value).c_str(),
+      pgme_post(make_msg_EPGME_DEVICE_IDCODE_ERROR(static_cast<int>(position + 1), hex8_jtag_algorithm(info->idcode(0).value).c_str(),
                                               hex8_jtag_algorithm(value).c_str()));
       return 0;
     }

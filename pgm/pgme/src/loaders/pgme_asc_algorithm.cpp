@@ -11,6 +11,7 @@
 
 #include "core_ini.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_msgs.h"
 #include "pgme_serial_flash.h"
@@ -19,19 +20,12 @@
 namespace {
 
 const char* const kAscSource = "pgm/pgme/pgme_asc_algorithm";
-const char* const kAscOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kAscLockTimeoutMs = 10000;
 constexpr std::uint32_t kAllDevices = DEFAULT_STATE;
 constexpr std::uint32_t kReadChunk = 2048;
 constexpr std::uint32_t kWindow = 256;
 constexpr std::uint32_t kAsc256Mbit = 268435456u;
 constexpr std::uint32_t k16MbitBytes = 2097152u;
 constexpr std::uint32_t k8MbitBytes = 1048576u;
-
-void post_asc(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
 
 [[noreturn]] void internal_error_asc(const char* condition, int line) {
   MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kAscSource, line);
@@ -221,13 +215,13 @@ bool PGME_ASC_ALGORITHM::detect_flash_device() {
     if (!fits) record = nullptr;
   }
   if (record == nullptr) {
-    post_asc(make_msg_EPGME_DEVICE_SIID_ERROR(1));
+    pgme_post(make_msg_EPGME_DEVICE_SIID_ERROR(1));
     return false;
   }
 
   char siid[16];
   std::snprintf(siid, sizeof siid, "0x%X", record->silicon_id);
-  post_asc(make_msg_IPGME_DISPLAY_SIID(1, siid));
+  pgme_post(make_msg_IPGME_DISPLAY_SIID(1, siid));
   pgme_debug_log(
       "ASC detected deviice: Manufacturer name: %s, Device name: %s, Bit size : %d Mbits, Sector size : %d KBytes, "
       "Protection Mask 0x%X",
@@ -252,7 +246,7 @@ bool PGME_ASC_ALGORITHM::initialize() {
   if (!request_hardware()) return false;
   if (!m_device_handles) m_device_handles.reset(new JLK_OPEN*[chain_size() + 1]());
   JLK_OPEN* opened = nullptr;
-  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_ACTIVE_SERIAL, kAscOwnerName);
+  JLK_ERROR code = jlk_open_entire_device_chain(m_chain_handle, &opened, JLK_CHAIN_ACTIVE_SERIAL, pgme::kOwnerName);
   (void)jlk_unlock_chain(m_chain_handle);
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
@@ -261,7 +255,7 @@ bool PGME_ASC_ALGORITHM::initialize() {
   m_device_handles[0] = opened;
   m_open_count = 1;
 
-  code = jlk_lock(opened, kAscLockTimeoutMs, JLK_PACK_STYLE_1);
+  code = jlk_lock(opened, pgme::kLockTimeoutMs, JLK_PACK_STYLE_1);
   if (code != JLK_OK) {
     pgme_report_jlk_error(code);
     return false;
@@ -395,7 +389,7 @@ bool PGME_ASC_ALGORITHM::clear_protection() {
   const JLK_ERROR code = jlk_active_serial_command_repeat(handle(), 8, &command, 8, &status, m_protect_mask,
                                                           m_poll_value, m_extra_mask, m_extra_value, 0);
   if (code == JLK_OK) return true;
-  if (code == JLK_ERR_NOT_MET) post_asc(make_msg_EPGME_SECTOR_PROTECT_ERROR());
+  if (code == JLK_ERR_NOT_MET) pgme_post(make_msg_EPGME_SECTOR_PROTECT_ERROR());
   return fail_step(code);
 }
 
@@ -404,7 +398,7 @@ bool PGME_ASC_ALGORITHM::clear_protection() {
 
 bool PGME_ASC_ALGORITHM::erase() {
   const bool bulk = !sector_mode();
-  post_asc(make_msg_IPGME_PERFORMING_ERASE("ASP"));
+  pgme_post(make_msg_IPGME_PERFORMING_ERASE("ASP"));
   set_percent_complete(0);
   JLK_ERROR code = JLK_OK;
   bool stopped = false;
@@ -452,7 +446,7 @@ bool PGME_ASC_ALGORITHM::program() {
   set_percent_complete(0);
   const std::uint32_t bits = image_bit_count();
   if (bits % 8 != 0) internal_error_asc("(asc_bit_count % 8) == 0", __LINE__);
-  post_asc(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(1));
+  pgme_post(make_msg_IPGME_PERFORMING_PROGRAM_ON_DEVICE(1));
   build_rev_data();
   const std::uint32_t page = image_page_size();
   if (page == 0) internal_error_asc("page_size != 0", __LINE__);
@@ -460,7 +454,7 @@ bool PGME_ASC_ALGORITHM::program() {
   std::vector<std::uint8_t> command(page + 5);
 
   std::uint32_t total = bits / 8;
-  if (m_half_size_8m && total == k16MbitBytes) post_asc(make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(16, 8, 1));
+  if (m_half_size_8m && total == k16MbitBytes) pgme_post(make_msg_WPGME_PGME_SPI_SPECIAL_SUPPORT(16, 8, 1));
   total = flash_bytes(total);
 
   const std::uint32_t step = m_sst_word_program ? 2 : page;
@@ -535,7 +529,7 @@ bool PGME_ASC_ALGORITHM::compare_flash(std::uint32_t op_mask, std::uint32_t step
       if (code != JLK_OK) return fail_step(code);
       const std::uint8_t* want = blank ? expected.data() : m_rev_data.get() + address;
       if (std::memcmp(buffer.data(), want, chunk) != 0) {
-        post_asc(blank ? make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1) : make_msg_EPGME_DEVICE_VERIFY_ERROR(1));
+        pgme_post(blank ? make_msg_EPGME_DEVICE_BLANK_CHECK_ERROR(1) : make_msg_EPGME_DEVICE_VERIFY_ERROR(1));
         return fail_step(JLK_OK);
       }
     }
@@ -546,19 +540,19 @@ bool PGME_ASC_ALGORITHM::compare_flash(std::uint32_t op_mask, std::uint32_t step
 }
 
 bool PGME_ASC_ALGORITHM::blank_check() {
-  post_asc(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(1));
+  pgme_post(make_msg_IPGME_PERFORMING_BLANK_CHECK_ON_DEVICE(1));
   return compare_flash(PGM_OP_BLANK_CHECK, kReadChunk, "Blank-check at address 0x%.X with total of 0x%.X bytes data");
 }
 
 bool PGME_ASC_ALGORITHM::verify() {
   build_rev_data();
-  post_asc(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", 1));
+  pgme_post(make_msg_IPGME_PERFORMING_VERIFY_ON_DEVICE("", 1));
   return compare_flash(PGM_OP_VERIFY, m_sst_word_program ? 2 : kReadChunk,
                        "Verify at address 0x%.X with total of 0x%.X bytes data");
 }
 
 bool PGME_ASC_ALGORITHM::examine() {
-  post_asc(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(1));
+  pgme_post(make_msg_IPGME_PERFORMING_EXAMINE_ON_DEVICE(1));
   set_percent_complete(0);
   const std::uint32_t bits = image_bit_count();
   const std::uint32_t image_total = bits / 8;

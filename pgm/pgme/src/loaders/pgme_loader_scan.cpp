@@ -1,5 +1,6 @@
 #include "pgme_loader_scan.h"
 
+#include "pgme_common.h"
 #include "pgme_diag.h"
 
 bool pgme_scan_bit(const std::uint8_t* buffer, std::uint32_t i) { return ((buffer[i / 8] >> (i % 8)) & 1u) != 0; }
@@ -131,7 +132,7 @@ bool pgme_loader_chain_ir(JLK_OPEN* handle, std::vector<PGM_BIT_ARRAY>& patterns
 
 bool pgme_loader_open_chain(JLK_CHAIN* chain, JLK_OPEN** opened, bool report) {
   JLK_OPEN* handle = nullptr;
-  const JLK_ERROR code = jlk_open_entire_device_chain(chain, &handle, JLK_CHAIN_JTAG, "Xandel Programmer");
+  const JLK_ERROR code = jlk_open_entire_device_chain(chain, &handle, JLK_CHAIN_JTAG, pgme::kOwnerName);
   const JLK_ERROR unlock_code = jlk_unlock_chain(chain);
   *opened = code == JLK_OK ? handle : nullptr;
   JLK_ERROR first = code != JLK_OK ? code : unlock_code;

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "pgme_common.h"
 #include "pgme_pfl_internal.h"
 
 namespace pgme_npfl {
 
 inline constexpr const char* kNpflSource = "pgm/pgme/pgme_npfl_algorithm";
-inline constexpr std::uint32_t kNpflAll = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kNpflAll = pgme::kAllOnes;
 inline constexpr std::uint32_t kNandFamily = 33;
 inline constexpr std::uint32_t kSmallPageWaitUs = 15;
 inline constexpr std::uint32_t kHeaderComplete = 0xA101;

@@ -48,7 +48,7 @@ void PGME_PFL_ALGORITHM::read_settings() {
 void PGME_PFL_ALGORITHM::measure_cable() {
   m_fast_cable = false;
   m_cable_mhz = 8;
-  if (jlk_lock_chain(m_chain_handle, kPflLockTimeoutMs) == JLK_OK) {
+  if (jlk_lock_chain(m_chain_handle, pgme::kLockTimeoutMs) == JLK_OK) {
     std::uint32_t clock = 0;
     if (jlk_get_parameter(m_chain_handle, "JtagClock", &clock) == JLK_OK && clock > 10000000) {
       m_fast_cable = true;

@@ -9,19 +9,19 @@
 
 #include "core_msg.h"
 #include "pgm_chain_element.h"
+#include "pgme_common.h"
 #include "pgme_msgs.h"
 
 namespace pgme_pfl {
 
 
 inline constexpr const char* kPflSource = "pgm/pgme/pgme_pfl_algorithm";
-inline constexpr std::uint32_t kAllOps = 0xFFFFFFFFu;
-inline constexpr std::uint32_t kPflAll = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kAllOps = pgme::kAllOnes;
+inline constexpr std::uint32_t kPflAll = pgme::kAllOnes;
 inline constexpr std::uint32_t kRawQueryBytes = 576;
 inline constexpr std::uint32_t kReadbackWindow = 8192;
 inline constexpr std::uint32_t kCrcWindow = 2048;
 inline constexpr std::uint32_t kExamineChunk = 8192;
-inline constexpr std::uint32_t kPflLockTimeoutMs = 10000;
 
 // Node instructions.
 inline constexpr std::uint32_t kIrControl = 0x11;
@@ -68,10 +68,7 @@ SETTINGS& settings();
 
 inline bool enhanced_mode() { return settings().loader_version >= 5 && !settings().default_mode; }
 
-inline void post_pfl(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
+inline constexpr auto& post_pfl = pgme_post;
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

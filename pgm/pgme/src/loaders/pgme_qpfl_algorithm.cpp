@@ -23,11 +23,6 @@ using namespace pgme_qpfl;
 
 namespace pgme_qpfl {
 
-void post_qpfl(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
-
 [[noreturn]] void internal_error_qpfl(const char* condition, int line) {
   MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kQpflSource, line);
 }

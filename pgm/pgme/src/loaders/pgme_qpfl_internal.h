@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "core_msg.h"
+#include "pgme_common.h"
 
 namespace pgme_qpfl {
 
 constexpr const char* kQpflSource = "pgm/pgme/pgme_qpfl_algorithm";
-constexpr const char* kQpflOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kQpflLockTimeoutMs = 10000;
-constexpr std::uint32_t kQpflAll = 0xFFFFFFFFu;
+constexpr std::uint32_t kQpflAll = pgme::kAllOnes;
 constexpr std::uint32_t kCommandFrameBits = 49;
 constexpr std::uint32_t kPageFrameBits = 268;
 constexpr std::uint32_t kFrameBytes = 33;
@@ -35,7 +34,7 @@ enum : std::uint32_t {
   kLeave = 255,
 };
 
-void post_qpfl(MSG_BASE* msg);
+inline constexpr auto& post_qpfl = pgme_post;
 [[noreturn]] void internal_error_qpfl(const char* condition, int line);
 std::uint64_t now_s_qpfl();
 

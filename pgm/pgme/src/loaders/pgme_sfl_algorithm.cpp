@@ -21,11 +21,6 @@ using namespace pgme_sfl;
 
 namespace pgme_sfl {
 
-void post_sfl(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  MSG_POST::post(owned.get());
-}
-
 [[noreturn]] void internal_error_sfl(const char* condition, int line) {
   MSG_INTERNAL_ERROR::report(condition, PGME_MODULE, kSflSource, line);
 }

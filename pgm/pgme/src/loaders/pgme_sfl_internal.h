@@ -5,13 +5,12 @@
 #include <cstdint>
 
 #include "core_msg.h"
+#include "pgme_common.h"
 
 namespace pgme_sfl {
 
 constexpr const char* kSflSource = "pgm/pgme/pgme_sfl_algorithm";
-constexpr const char* kSflOwnerName = "Xandel Programmer";
-constexpr std::uint32_t kSflLockTimeoutMs = 10000;
-constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+constexpr std::uint32_t kAll = pgme::kAllOnes;
 constexpr std::uint32_t k256Mbit = 268435456u;
 constexpr std::uint32_t k16Mbit = 16777216u;
 
@@ -26,7 +25,7 @@ constexpr std::uint32_t kControlReset = 0xF00;        // release the flash inter
 constexpr std::uint32_t kControlPins = 0xAAA;         // pin words follow
 constexpr std::uint32_t kControlAddressMode = 0x111;  // one bit: 4-byte addresses
 
-void post_sfl(MSG_BASE* msg);
+inline constexpr auto& post_sfl = pgme_post;
 // The step's opening message: examine (8), blank-check (4) or verify.
 void post_performing(std::uint32_t op, const char* verify_kind);
 // CRC-16 of polynomial 0x1021, initial value 0, as the loader computes it;

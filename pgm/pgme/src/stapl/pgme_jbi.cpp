@@ -7,6 +7,7 @@
 #include "core_ini.h"
 #include "core_mem.h"
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -16,11 +17,6 @@ namespace {
 
 const char* const kJbiSource = "pgm/pgme/pgme_jbi";
 const char* const kJbiSite = "pgme_jbi";
-
-void post_jbi(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  if (owned) MSG_POST::post(owned.get());
-}
 
 // The initialisation list's entries in their fixed order.
 const char* const kInitOff[16] = {
@@ -152,15 +148,15 @@ const char* PGME_JBI::status_text(int status) {
 
 void PGME_JBI::post_failure(int status, std::int32_t exit_code) const {
   if (status != JBI_SUCCESS) {
-    post_jbi(make_msg_EPGME_PROCESSING_ERROR(status_text(status)));
+    pgme_post(make_msg_EPGME_PROCESSING_ERROR(status_text(status)));
     return;
   }
   switch (exit_code) {
-    case 2: post_jbi(make_msg_EPGME_JAM_DEVICE_IDCODE_ERROR()); break;
-    case 5: post_jbi(make_msg_EPGME_JAM_DEVICE_BLANK_CHECK_ERROR()); break;
-    case 6: post_jbi(make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR()); break;
-    case 7: case 9: post_jbi(make_msg_EPGME_CONFIGURATION_FAILED()); break;
-    case 4: case 10: post_jbi(make_msg_EPGME_OPERATION_FAILED()); break;
+    case 2: pgme_post(make_msg_EPGME_JAM_DEVICE_IDCODE_ERROR()); break;
+    case 5: pgme_post(make_msg_EPGME_JAM_DEVICE_BLANK_CHECK_ERROR()); break;
+    case 6: pgme_post(make_msg_EPGME_JAM_DEVICE_VERIFY_ERROR()); break;
+    case 7: case 9: pgme_post(make_msg_EPGME_CONFIGURATION_FAILED()); break;
+    case 4: case 10: pgme_post(make_msg_EPGME_OPERATION_FAILED()); break;
     // Any other exit code has no message: the action fails without one.
     default: break;
   }
@@ -185,10 +181,10 @@ bool PGME_JBI::run_action(int kind, PGM_CHAIN_ELEMENT* element, void* context) {
   if (success) {
     PGME_JBI_ALGORITHM::last_success_kind() = kind;
     pgme_debug_log(kActions[kind].trace, static_cast<int>(gen_get_time_sec() - start));
-    post_jbi(make_msg_IPGME_OPERATION_SUCCEEDED());
+    pgme_post(make_msg_IPGME_OPERATION_SUCCEEDED());
   } else if (status == JBI_USER_ABORT) {
     PGME_JBI_ALGORITHM::expected_ticks() = 0;
-    post_jbi(make_msg_IPGME_OPERATION_CANCELLED());
+    pgme_post(make_msg_IPGME_OPERATION_CANCELLED());
   } else {
     post_failure(status, exit_code);
   }

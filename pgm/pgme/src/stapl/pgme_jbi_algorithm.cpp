@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core_msg.h"
+#include "pgme_common.h"
 #include "pgme_diag.h"
 #include "pgme_engine.h"
 #include "pgme_msgs.h"
@@ -35,11 +36,6 @@ void put_bit(std::uint8_t* buf, std::uint64_t i, bool v) {
     buf[i >> 3] = static_cast<std::uint8_t>(buf[i >> 3] | (1u << (i & 7)));
   else
     buf[i >> 3] = static_cast<std::uint8_t>(buf[i >> 3] & ~(1u << (i & 7)));
-}
-
-void post_jbi_algorithm(MSG_BASE* msg) {
-  std::unique_ptr<MSG_BASE> owned(msg);
-  if (owned) MSG_POST::post(owned.get());
 }
 
 std::uint32_t be32(const std::uint8_t* p) {
@@ -285,9 +281,9 @@ void PGME_JBI_ALGORITHM::free_sequence() {
 
 void PGME_JBI_ALGORITHM::post_message(const char* text) {
   if (m_dummy_message)
-    post_jbi_algorithm(make_msg_IPGME_JBI_DUMMY_MESSAGE(text));
+    pgme_post(make_msg_IPGME_JBI_DUMMY_MESSAGE(text));
   else
-    post_jbi_algorithm(make_msg_IPGME_JBI_MESSAGE(text));
+    pgme_post(make_msg_IPGME_JBI_MESSAGE(text));
 }
 
 int PGME_JBI_ALGORITHM::export_value(const char* key, std::int32_t value) {
