@@ -12,7 +12,8 @@ release build.
     same-output.py generate BUILD OUTDIR         write the files themselves (for diff -r)
 
 BUILD is a build directory with bin/tzl_host and the plug-ins in lib/; LIST
-defaults to tools/host/tests/same_output_digests.txt. After a change that
+defaults to tools/host/tests/same_output_digests.txt. UNITS (optional) limits
+generate and check to the named units, e.g. UNITS="log_vhd fplog_vhd". After a change that
 means to change generated files: `make digests` (release build, then this
 script's digests) and commit the new list.
 """
@@ -128,6 +129,9 @@ def main(argv):
         part, parts = (int(x) for x in rest[i + 1].split("/"))
         del rest[i:i + 2]
     units = all_units()
+    if os.environ.get("UNITS") and mode != "digests":
+        chosen = set(os.environ["UNITS"].split())
+        units = [u for u in units if u[0] in chosen]
     if not os.access(os.path.join(build, "bin", "tzl_host"), os.X_OK):
         sys.exit("same-output: no bin/tzl_host in " + build)
 
