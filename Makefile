@@ -15,7 +15,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 LAUNCHER := -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: run test fuzz fuzz-configs bench deps build build-test clean
+.PHONY: run test fuzz fuzz-configs bench digests deps build build-test clean
 
 deps:
 	@bash tools/scripts/install-deps.sh
@@ -76,6 +76,13 @@ BENCH_ROUNDS ?= 3
 bench: build
 	@bash tools/scripts/install-deps.sh bench
 	build/bin/suite_bench --build build --work out/bench --rounds $(BENCH_ROUNDS)
+
+# `make digests`: the release build, then the list of digests of the files
+# it generates (tools/host/tests/same_output_digests.txt), with which `make
+# test` compares the test build's; run it after a change that means to change
+# generated files, and commit the list.
+digests: build
+	python3 tools/scripts/same-output.py digests build
 
 clean:
 	rm -rf build build-test build-fuzz

@@ -101,8 +101,15 @@ void TZL_LPM_CLSHIFT::build()
             right_w->range(w - 1, w - s) = 0;
             right_w->range(w - 1 - s, 0) = current->range(w - 1, s);
             NBL_WIRE *moved = wire("shift_moved" + index, w);
-            *moved = (*right & *right_w) | ((!*right) & *left_w);
-            *next = (*select & *moved) | ((!*select) & *current);
+            // One gate a statement, left to right: the order in which a
+            // compiler evaluates the operands of | is its own, and each new
+            // gate takes the next wire number.
+            NBL_PORT &moved_right = *right & *right_w;
+            NBL_PORT &moved_left = (!*right) & *left_w;
+            *moved = moved_right | moved_left;
+            NBL_PORT &kept_moved = *select & *moved;
+            NBL_PORT &kept_current = (!*select) & *current;
+            *next = kept_moved | kept_current;
         }
         current = next;
     }

@@ -28,28 +28,10 @@ PATH=$build/bin:$PATH
 export PATH
 
 # name|plug-in|parameters|ports (the file name is added from the name: _v
-# writes Verilog, _vhd VHDL, _tdf MHDL)
+# writes Verilog, _vhd VHDL, _tdf MHDL); the same table serves the test
+# that compares the files of every build (same-output.py).
 units() {
-    cat <<'EOF'
-atan_v|tzl_mrvfp_atan|DEVICE_FAMILY=Korvel|data result clock
-atan_vhd|tzl_mrvfp_atan|DEVICE_FAMILY=Korvel|data result clock
-atan_tdf|tzl_mrvfp_atan|DEVICE_FAMILY=Korvel|data result clock
-sincos_v|tzl_mrvfp_sincos|DEVICE_FAMILY=Korvel,OPERATION=SIN,PIPELINE=36|data result clock
-sincos_vhd|tzl_mrvfp_sincos|DEVICE_FAMILY=Korvel,OPERATION=SIN,PIPELINE=36|data result clock
-sincos_tdf|tzl_mrvfp_sincos|DEVICE_FAMILY=Korvel,OPERATION=SIN,PIPELINE=36|data result clock
-exp_v|tzl_mrvfp_exp|DEVICE_FAMILY=Korvel,WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=25|data result clock
-exp_vhd|tzl_mrvfp_exp|DEVICE_FAMILY=Korvel,WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=25|data result clock
-exp_tdf|tzl_mrvfp_exp|DEVICE_FAMILY=Korvel,WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=25|data result clock
-log_v|tzl_mrvfp_log|DEVICE_FAMILY=Korvel,WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34|data result clock
-log_vhd|tzl_mrvfp_log|DEVICE_FAMILY=Korvel,WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34|data result clock
-log_tdf|tzl_mrvfp_log|DEVICE_FAMILY=Korvel,WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=34|data result clock
-matinv_v|tzl_mrvfp_matrix_inv|DEVICE_FAMILY=Korvel III,WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=6,BLOCKS=2,CLUSTER=4|sysclk reset enable load datain dataout outvalid done busy
-matinv_vhd|tzl_mrvfp_matrix_inv|DEVICE_FAMILY=Korvel III,WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=6,BLOCKS=2,CLUSTER=4|sysclk reset enable load datain dataout outvalid done busy
-matinv_tdf|tzl_mrvfp_matrix_inv|DEVICE_FAMILY=Korvel III,WIDTH_EXP=8,WIDTH_MAN=23,DIMENSION=6,BLOCKS=2,CLUSTER=4|sysclk reset enable load datain dataout outvalid done busy
-matmult_v|tzl_mrvfp_matrix_mult|DEVICE_FAMILY=Korvel III,WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=8,ROWSAA=2,COLUMNSBB=2,BLOCKS=2,VECTORSIZE=8,CLUSTER=4|sysclk reset enable loadaa loadbb loaddata calcmatrix outdata outvalid ready done
-matmult_vhd|tzl_mrvfp_matrix_mult|DEVICE_FAMILY=Korvel III,WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=8,ROWSAA=2,COLUMNSBB=2,BLOCKS=2,VECTORSIZE=8,CLUSTER=4|sysclk reset enable loadaa loadbb loaddata calcmatrix outdata outvalid ready done
-matmult_tdf|tzl_mrvfp_matrix_mult|DEVICE_FAMILY=Korvel III,WIDTH_EXP=8,WIDTH_MAN=23,COLUMNSAA=8,ROWSAA=2,COLUMNSBB=2,BLOCKS=2,VECTORSIZE=8,CLUSTER=4|sysclk reset enable loadaa loadbb loaddata calcmatrix outdata outvalid ready done
-EOF
+    grep -v '^#' "$(dirname "$0")/reference-units.txt"
 }
 
 units | while IFS='|' read -r name plugin params ports; do

@@ -146,8 +146,12 @@ void TZL_LPM_COMPARE::equality_circuit()
 
     NBL_WIRE *xor_bus = new NBL_WIRE(this, "xor_bus_wire", w);
     nbl_assert_check(xor_bus != nullptr, __LINE__, __FILE__);
-    for (int i = 0; i < w; ++i)
-        (*xor_bus)[i] = dataa[i] ^ datab[i];
+    // The range of dataa is made before that of datab: the order in which a
+    // compiler evaluates the operands of ^ is its own.
+    for (int i = 0; i < w; ++i) {
+        NBL_PORT &a_bit = dataa[i];
+        (*xor_bus)[i] = a_bit ^ datab[i];
+    }
 
     NBL_WIRE *eq_wire = nullptr;
     NBL_WIRE *neq_wire = nullptr;

@@ -73,13 +73,20 @@ void TZL_LPM_COMPARE::gates_lpm_compare_equality_circuit()
         NBL_WIRE &x = *data;
         if (members == 1)
             return x[at];
+        // Ranges are made one a statement, lowest bit first: the order in
+        // which a compiler evaluates the operands of a gate is its own.
         if (bottom) {
-            NBL_PORT *result = &(x[at] ^ x[at + 1]);
-            if (members == 4)
-                result = &(*result | (x[at + 2] ^ x[at + 3]));
+            NBL_PORT &first = x[at];
+            NBL_PORT *result = &(first ^ x[at + 1]);
+            if (members == 4) {
+                NBL_PORT &third = x[at + 2];
+                NBL_PORT &upper = third ^ x[at + 3];
+                result = &(*result | upper);
+            }
             return *result;
         }
-        NBL_PORT *result = &(x[at] | x[at + 1]);
+        NBL_PORT &lowest = x[at];
+        NBL_PORT *result = &(lowest | x[at + 1]);
         for (int m = 2; m < members; ++m)
             result = &(*result | x[at + m]);
         return *result;

@@ -267,11 +267,20 @@ void TZL_LPM_MUX::three_input_mux(NBL_WIRE *result_node)
     NBL_WIRE *data0 = new_wire("data0_wire", w);
     NBL_WIRE *data1 = new_wire("data1_wire", w);
     NBL_WIRE *data2 = new_wire("data2_wire", w);
+    // Operands that both make ranges or gates are made one a statement,
+    // left first: a compiler evaluates a gate's operands in an order of its
+    // own, and every new element takes the next wire number.
     for (int b = 0; b < w; ++b) {
-        (*data0)[b] = data[b] & !sel[0];
-        (*data1)[b] = data[b + w] & sel[0];
-        (*data2)[b] = data[b + 2 * w] & sel[1];
-        (*result_node)[b] = (((*data0)[b] | (*data1)[b]) & !sel[1]) | (*data2)[b];
+        NBL_PORT &bit0 = data[b];
+        (*data0)[b] = bit0 & !sel[0];
+        NBL_PORT &bit1 = data[b + w];
+        (*data1)[b] = bit1 & sel[0];
+        NBL_PORT &bit2 = data[b + 2 * w];
+        (*data2)[b] = bit2 & sel[1];
+        NBL_PORT &first = (*data0)[b];
+        NBL_PORT &lower = first | (*data1)[b];
+        NBL_PORT &lower_kept = lower & !sel[1];
+        (*result_node)[b] = lower_kept | (*data2)[b];
     }
     m_lut_count = 2 * w;
 }

@@ -66,17 +66,24 @@ NBL_PORT &TZL_LPM_MUX::cascaded(NBL_PORT &term)
     return buffer->out;
 }
 
+// In the nodes below, operands that both make gates are made one a
+// statement, left first: a compiler evaluates the operands of a gate in an
+// order of its own, and every new gate takes the next wire number.
 int TZL_LPM_MUX::two_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &s0)
 {
-    *node = (d0 & inverted(s0)) | (d1 & s0);
+    NBL_PORT &low = d0 & inverted(s0);
+    *node = low | (d1 & s0);
     return 1;
 }
 
 int TZL_LPM_MUX::three_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &s0,
                                   NBL_PORT &s1)
 {
-    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | (inverted(s0) & d0));
-    NBL_PORT &y = inverted(s1) | (inverted(s0) & d2);
+    NBL_PORT &x_high = s1 | (s0 & d1);
+    NBL_PORT &x_low = inverted(s0) & d0;
+    NBL_PORT &x = cascaded(x_high | x_low);
+    NBL_PORT &not_s1 = inverted(s1);
+    NBL_PORT &y = not_s1 | (inverted(s0) & d2);
     *node = y & x;
     return 2;
 }
@@ -84,22 +91,31 @@ int TZL_LPM_MUX::three_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NB
 int TZL_LPM_MUX::four_input_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &d3,
                                  NBL_PORT &s0, NBL_PORT &s1)
 {
-    NBL_PORT &x = cascaded((s1 | (s0 & d1)) | (inverted(s0) & d0));
-    NBL_PORT &y = (inverted(s1) | (s0 & d3)) | (inverted(s0) & d2);
+    NBL_PORT &x_high = s1 | (s0 & d1);
+    NBL_PORT &x_low = inverted(s0) & d0;
+    NBL_PORT &x = cascaded(x_high | x_low);
+    NBL_PORT &not_s1 = inverted(s1);
+    NBL_PORT &y_high = not_s1 | (s0 & d3);
+    NBL_PORT &y_low = inverted(s0) & d2;
+    NBL_PORT &y = y_high | y_low;
     *node = y & x;
     return 2;
 }
 
 int TZL_LPM_MUX::pair_node(NBL_WIRE *node, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &s0)
 {
-    *node = (s0 & d1) | (inverted(s0) & d0);
+    NBL_PORT &high = s0 & d1;
+    *node = high | (inverted(s0) & d0);
     return 1;
 }
 
 int TZL_LPM_MUX::quad_node(NBL_WIRE *node, NBL_WIRE *t, NBL_PORT &d0, NBL_PORT &d1, NBL_PORT &d2, NBL_PORT &d3,
                            NBL_PORT &s0, NBL_PORT &s1, bool cascade)
 {
-    NBL_PORT &expression = (s1 & (s0 | d2)) | ((d0 & inverted(s1)) & inverted(s0));
+    NBL_PORT &upper = s1 & (s0 | d2);
+    NBL_PORT &lower_half = d0 & inverted(s1);
+    NBL_PORT &lower = lower_half & inverted(s0);
+    NBL_PORT &expression = upper | lower;
     NBL_PORT *term = t;
     if (cascade && cascade_chains()) {
         // The buffer carries t; the wire t stays undriven.
@@ -110,7 +126,10 @@ int TZL_LPM_MUX::quad_node(NBL_WIRE *node, NBL_WIRE *t, NBL_PORT &d0, NBL_PORT &
     } else {
         *t = expression;
     }
-    *node = ((d1 & s0) & !*term) | (*term & (d3 | inverted(s0)));
+    NBL_PORT &odd = d1 & s0;
+    NBL_PORT &odd_kept = odd & !*term;
+    NBL_PORT &high = *term & (d3 | inverted(s0));
+    *node = odd_kept | high;
     return 2;
 }
 
@@ -139,12 +158,28 @@ void TZL_LPM_MUX::muxlut_body(int a, int b, int level, int levels, int stages, i
     NBL_WIRE &d = *data_wire;
     NBL_WIRE &s = *sel_wire;
     int luts = 0;
+    // The arguments' ranges are made one a statement, in argument order: the
+    // order in which a compiler evaluates a call's arguments is its own.
     if (a == 2) {
-        luts = two_input_node(node, d[0], d[1], select_bit(s, 0));
+        NBL_PORT &d0 = d[0];
+        NBL_PORT &d1 = d[1];
+        NBL_PORT &s0 = select_bit(s, 0);
+        luts = two_input_node(node, d0, d1, s0);
     } else if (a == 3) {
-        luts = three_input_node(node, d[0], d[1], d[2], select_bit(s, 0), select_bit(s, 1));
+        NBL_PORT &d0 = d[0];
+        NBL_PORT &d1 = d[1];
+        NBL_PORT &d2 = d[2];
+        NBL_PORT &s0 = select_bit(s, 0);
+        NBL_PORT &s1 = select_bit(s, 1);
+        luts = three_input_node(node, d0, d1, d2, s0, s1);
     } else if (a == 4) {
-        luts = four_input_node(node, d[0], d[1], d[2], d[3], select_bit(s, 0), select_bit(s, 1));
+        NBL_PORT &d0 = d[0];
+        NBL_PORT &d1 = d[1];
+        NBL_PORT &d2 = d[2];
+        NBL_PORT &d3 = d[3];
+        NBL_PORT &s0 = select_bit(s, 0);
+        NBL_PORT &s1 = select_bit(s, 1);
+        luts = four_input_node(node, d0, d1, d2, d3, s0, s1);
     } else {
         int l = tzl_ceil_log2(a);
         int depth = (l + 1) / 2;
@@ -213,11 +248,22 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
     NBL_WIRE &d = *data_wire;
     NBL_WIRE &s = *sel_wire;
     int luts = 0;
+    // The arguments' ranges are made one a statement, in argument order: the
+    // order in which a compiler evaluates a call's arguments is its own.
     if (n == 1) {
-        luts = pair_node(node, d[0], d[1], select_bit(s, 0));
+        NBL_PORT &d0 = d[0];
+        NBL_PORT &d1 = d[1];
+        NBL_PORT &s0 = select_bit(s, 0);
+        luts = pair_node(node, d0, d1, s0);
     } else if (n == 2) {
         NBL_WIRE *t = new_wire(generate_wire_name("result", ""), 0);
-        luts = quad_node(node, t, d[0], d[1], d[2], d[3], select_bit(s, 0), select_bit(s, 1), false);
+        NBL_PORT &d0 = d[0];
+        NBL_PORT &d1 = d[1];
+        NBL_PORT &d2 = d[2];
+        NBL_PORT &d3 = d[3];
+        NBL_PORT &s0 = select_bit(s, 0);
+        NBL_PORT &s1 = select_bit(s, 1);
+        luts = quad_node(node, t, d0, d1, d2, d3, s0, s1, false);
     } else if (n % 2 == 1) {
         int half = 1 << (n - 1);
         NBL_WIRE *r0 = new_wire(generate_wire_name("result", ""), 0);
@@ -232,7 +278,8 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
                    base);
         opt_muxlut(n - 1, d1, sub_sel, r1, clock_wire, clear_wire, enable_wire, stages, level - 1, levels, size,
                    base + half);
-        *node = (select_bit(s, n - 1) & *r1) | (inverted(select_bit(s, n - 1)) & *r0);
+        NBL_PORT &high = select_bit(s, n - 1) & *r1;
+        *node = high | (inverted(select_bit(s, n - 1)) & *r0);
         luts = 1;
     } else {
         int quarter = 1 << (n - 2);
@@ -250,7 +297,9 @@ void TZL_LPM_MUX::opt_muxlut(int n, NBL_WIRE *data_wire, NBL_WIRE *sel_wire, NBL
             opt_muxlut(n - 2, dk[k], sub_sel, r[k], clock_wire, clear_wire, enable_wire, stages, level - 1, levels,
                        size, base + k * quarter);
         NBL_WIRE *t = new_wire(generate_wire_name("result", ""), 0);
-        luts = quad_node(node, t, *r[0], *r[1], *r[2], *r[3], select_bit(s, n - 2), select_bit(s, n - 1), true);
+        NBL_PORT &s_low = select_bit(s, n - 2);
+        NBL_PORT &s_high = select_bit(s, n - 1);
+        luts = quad_node(node, t, *r[0], *r[1], *r[2], *r[3], s_low, s_high, true);
     }
     // A subtree of padding inputs only is constant and needs no register.
     if (clock_wire && level != levels - 1 && need_clock(level, stages, levels) && base < size) {

@@ -206,8 +206,13 @@ void TZL_MRV_CAL::build_simulation_model()
     counter->power_up = "OFF";
     counter->set_dffe_instance_name("sim_counter_reg");
     counter->clk = clock;
-    counter->d = (((!reset) & *sim_activator) &
-                  (((p0addr_sim->q | ((!*all_ones) & *any_one)) & *next) | (*all_ones & counter->q)));
+    // Operands that both make gates are made one a statement, left first:
+    // a compiler evaluates the operands of & and | in an order of its own.
+    NBL_PORT &active = (!reset) & *sim_activator;
+    NBL_PORT &stepping = (p0addr_sim->q | ((!*all_ones) & *any_one)) & *next;
+    NBL_PORT &holding = *all_ones & counter->q;
+    NBL_PORT &next_count = stepping | holding;
+    counter->d = active & next_count;
     *all_ones = counter->q.bitwise_and();
     *any_one = counter->q.bitwise_or();
     TZL_LPM_ADD_SUB *add = new TZL_LPM_ADD_SUB(this, "iname=next_scount_num", 0);
@@ -289,7 +294,9 @@ void NETLIST::set_d(NBL_DFFE *r, NBL_PORT &sum) { r->d = (!g.reset) & sum; }
 
 void NETLIST::set_d(NBL_DFFE *r, NBL_PORT &sum, NBL_PORT &reset_value)
 {
-    r->d = (g.reset & reset_value) | ((!g.reset) & sum);
+    NBL_PORT &on_reset = g.reset & reset_value;
+    NBL_PORT &otherwise = (!g.reset) & sum;
+    r->d = on_reset | otherwise;
 }
 
 TZL_LPM_ADD_SUB *NETLIST::adder(const char *name, int width, const char *constant)

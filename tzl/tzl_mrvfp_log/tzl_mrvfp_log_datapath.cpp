@@ -21,7 +21,16 @@
 namespace {
 
 // (no & NOT c) | (yes & c), c applied to every bit.
-NBL_PORT &choose(NBL_PORT &c, NBL_PORT &yes, NBL_PORT &no) { return (c & yes) | ((!c) & no); }
+// Where both operands of a gate make elements (ranges, gates), the left one
+// is made in a statement of its own first: a compiler evaluates the operands
+// of an operator or the arguments of a call in an order of its own, and every
+// new element takes the next wire number.
+NBL_PORT &choose(NBL_PORT &c, NBL_PORT &yes, NBL_PORT &no)
+{
+    NBL_PORT &when_set = c & yes;
+    NBL_PORT &when_clear = (!c) & no;
+    return when_set | when_clear;
+}
 
 }  // namespace
 
@@ -107,9 +116,12 @@ void TZL_MRVFP_LOG::build_datapath()
     // 3. The exponent field against the bias.
     NBL_WIRE *ebiase = wire("data_exp_is_ebiase", e);
     (*ebiase)[0] = (*exp_data)[0];
-    for (int i = 1; i <= e - 2; ++i)
-        (*ebiase)[i] = (*exp_data)[i] & (*ebiase)[i - 1];
-    (*ebiase)[e - 1] = (!(*exp_data)[e - 1]) & (*ebiase)[e - 2];
+    for (int i = 1; i <= e - 2; ++i) {
+        NBL_PORT &bit = (*exp_data)[i];
+        (*ebiase)[i] = bit & (*ebiase)[i - 1];
+    }
+    NBL_PORT &top_clear = !(*exp_data)[e - 1];
+    (*ebiase)[e - 1] = top_clear & (*ebiase)[e - 2];
     NBL_WIRE *first_bit = wire("First_bit", 1);
     *first_bit = (*man_data)[m - 1];
     NBL_WIRE *exp_biase = wire("exp_biase", e);
@@ -121,7 +133,8 @@ void TZL_MRVFP_LOG::build_datapath()
     NBL_WIRE *sr_pipe2 = wire("sR_pipe2", 1);
     NBL_WIRE *sr_pipe3 = wire("sR_pipe3", 1);
     NBL_WIRE *sr = wire("sR", 1);
-    *sr_pipe1 = !((*ebiase)[e - 1] | (*exp_data)[e - 1]);
+    NBL_PORT &ebiase_top = (*ebiase)[e - 1];
+    *sr_pipe1 = !(ebiase_top | (*exp_data)[e - 1]);
     delay(*sr_pipe1, *sr_pipe2, d);
     delay(*sr_pipe2, *sr_pipe3, 6);
     delay(*sr_pipe3, *sr, s + 4);
@@ -136,8 +149,10 @@ void TZL_MRVFP_LOG::build_datapath()
     delay(*e0_pipe, *e0, d);
     NBL_WIRE *e0_is_zero = wire("E0_is_zero", e);
     (*e0_is_zero)[0] = !(*e0)[0];
-    for (int i = 1; i < e; ++i)
-        (*e0_is_zero)[i] = (!(*e0)[i]) & (*e0_is_zero)[i - 1];
+    for (int i = 1; i < e; ++i) {
+        NBL_PORT &bit_clear = !(*e0)[i];
+        (*e0_is_zero)[i] = bit_clear & (*e0_is_zero)[i - 1];
+    }
 
     // 6. Y0: 1.m, or 1.m / 2 from a fraction of one half on.
     NBL_WIRE *below_half = wire("man_below_half", m + 2);
@@ -234,7 +249,8 @@ void TZL_MRVFP_LOG::build_datapath()
     delay(*do_rr, *do_rr_pipe, 2);
     NBL_WIRE *small_flag = wire("small_flag", 1);
     NBL_WIRE *small_flag_pipe = wire("small_flag_pipe", 1);
-    *small_flag_pipe = (!*do_rr) & (*e0_is_zero)[e - 1];
+    NBL_PORT &no_rr = !*do_rr;
+    *small_flag_pipe = no_rr & (*e0_is_zero)[e - 1];
     delay(*small_flag_pipe, *small_flag, s + 9);
 
     // 12. The square of z or of the left-aligned |Y0 - 1|.
@@ -309,8 +325,9 @@ void TZL_MRVFP_LOG::build_datapath()
     NBL_WIRE *log_small = wire("Log_small", l + 2);
     *log_small = addsub1->result;
     NBL_WIRE *e0_sub = wire("E0_sub", 2);
-    (*e0_sub)[1] = (*log_small)[l + 1] | (*log_small)[l];
-    (*e0_sub)[0] = (*log_small)[l + 1] | !(*log_small)[l];
+    NBL_PORT &small_high = (*log_small)[l + 1];
+    (*e0_sub)[1] = small_high | (*log_small)[l];
+    (*e0_sub)[0] = small_high | !(*log_small)[l];
     TZL_MRVFP_LOG_CSA *sub5 = csa("sub5", e, "SUB", false, 2);
     sub5->dataa[e - 1] = 0;
     sub5->dataa.range(e - 2, 2) = static_cast<int>(power(2, e - 3)) - 1;
@@ -367,9 +384,14 @@ void TZL_MRVFP_LOG::build_datapath()
     // 18. Normalising the small path (its leading one is at bit L + 1, L
     // or L - 1).
     NBL_WIRE *log_small1 = wire("Log_small1", l);
-    *log_small1 = choose((*log_small)[l], log_small->range(l, 1), log_small->range(l - 1, 0));
+    NBL_PORT &select1 = (*log_small)[l];
+    NBL_PORT &shifted1 = log_small->range(l, 1);
+    NBL_PORT &kept1 = log_small->range(l - 1, 0);
+    *log_small1 = choose(select1, shifted1, kept1);
     NBL_WIRE *log_small2 = wire("Log_small2", l);
-    *log_small2 = choose((*log_small)[l + 1], log_small->range(l + 1, 2), *log_small1);
+    NBL_PORT &select2 = (*log_small)[l + 1];
+    NBL_PORT &shifted2 = log_small->range(l + 1, 2);
+    *log_small2 = choose(select2, shifted2, *log_small1);
     NBL_WIRE *log_small_normd = wire("Log_small_normd", l);
     NBL_WIRE *log_small_normd_pipe = wire("Log_small_normd_pipe", l);
     *log_small_normd_pipe = *log_small2;
@@ -392,10 +414,14 @@ void TZL_MRVFP_LOG::build_datapath()
     // 20. Rounding to nearest even and packing.
     NBL_WIRE *sticky = wire("sticky", g - 1);
     (*sticky)[0] = (*log_g)[0];
-    for (int i = 1; i <= g - 2; ++i)
-        (*sticky)[i] = (*log_g)[i] | (*sticky)[i - 1];
+    for (int i = 1; i <= g - 2; ++i) {
+        NBL_PORT &bit = (*log_g)[i];
+        (*sticky)[i] = bit | (*sticky)[i - 1];
+    }
     NBL_WIRE *round = wire("round", 1);
-    *round = (*log_g)[g - 1] & ((*log_g)[g] | (*sticky)[g - 2]);
+    NBL_PORT &guard = (*log_g)[g - 1];
+    NBL_PORT &round_bit = (*log_g)[g];
+    *round = guard & (round_bit | (*sticky)[g - 2]);
     TZL_MRVFP_LOG_CSA *add2 = csa("add2", e + m, "ADD", true, 1);
     add2->dataa.range(e + m - 1, m) = *er;
     add2->dataa.range(m - 1, 0) = log_g->range(l - 1, g);
@@ -460,7 +486,8 @@ void TZL_MRVFP_LOG::build_datapath()
         mux->datab[i] = *special_exponent;
     mux->datab[m - 1] = *input_is_nan;
     mux->datab.range(m - 2, 0) = 0;
-    result[e + m] = ((*sr | *input_is_zero) | *input_is_nan) & !*input_is_one;
+    NBL_PORT &special = (*sr | *input_is_zero) | *input_is_nan;
+    result[e + m] = special & !*input_is_one;
     result.range(e + m - 1, 0) = mux->dataout;
     if (zero.is_used())
         zero = *input_is_one & !((*input_is_nan | *input_is_zero) | *input_is_infinity);

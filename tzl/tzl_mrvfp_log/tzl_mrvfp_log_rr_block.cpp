@@ -346,11 +346,19 @@ void TZL_MRVFP_LOG_RR_BLOCK::build()
             NBL_WIRE *low = new NBL_WIRE(this, "A1_is_not_zero", 4, 0);
             (*any)[0] = ap[0];
             (*low)[0] = ap[0];
-            for (int i = 1; i < 4; ++i)
-                (*any)[i] = ap[i] | (*any)[i - 1];
-            for (int i = 1; i < 3; ++i)
-                (*low)[i] = ap[i] | (*low)[i - 1];
-            (*low)[3] = (!ap[3]) & (*low)[2];
+            // Operands that both make elements are made one a statement,
+            // left first (a compiler evaluates a gate's operands in an
+            // order of its own, and each element takes the next number).
+            for (int i = 1; i < 4; ++i) {
+                NBL_PORT &bit = ap[i];
+                (*any)[i] = bit | (*any)[i - 1];
+            }
+            for (int i = 1; i < 3; ++i) {
+                NBL_PORT &bit = ap[i];
+                (*low)[i] = bit | (*low)[i - 1];
+            }
+            NBL_PORT &top_clear = !ap[3];
+            (*low)[3] = top_clear & (*low)[2];
             const int width = p[0] + wc + 2;
             NBL_WIRE *data0 = new NBL_WIRE(this, "mux0_data0", width, 0);
             NBL_WIRE *data1 = new NBL_WIRE(this, "mux0_data1", width, 0);
@@ -363,12 +371,17 @@ void TZL_MRVFP_LOG_RR_BLOCK::build()
             data1->range(width - 3, wc) = 0;
             data1->range(wc - 1, 0) = *z_pipe[l];
             NBL_PORT &odd = (*low)[3];
-            *eps_z[l] = (*any)[3] & ((odd & *data1) | ((!odd) & *data0));
+            NBL_PORT &all_bits = (*any)[3];
+            NBL_PORT &when_odd = odd & *data1;
+            NBL_PORT &when_even = (!odd) & *data0;
+            *eps_z[l] = all_bits & (when_odd | when_even);
         } else {
             NBL_WIRE &zero = *a_all_zero[l];
             zero[0] = !ap[0];
-            for (int i = 1; i < 4; ++i)
-                zero[i] = (!ap[i]) & zero[i - 1];
+            for (int i = 1; i < 4; ++i) {
+                NBL_PORT &bit_clear = !ap[i];
+                zero[i] = bit_clear & zero[i - 1];
+            }
             NBL_WIRE &e = *eps_z[l];
             const int width = wc + pl + 2;
             e[width - 1] = 0;

@@ -175,7 +175,11 @@ public:
         NBL_WIRE *norm_res = candidate("norm_res_int_w", sign_res, exp_res, man_res);
         auto select = [&](const std::string &name, NBL_PORT &choose, NBL_WIRE &yes, NBL_WIRE &no) {
             NBL_WIRE *w = wire(name, e + m + 1);
-            *w = (choose & yes) | ((!choose) & no);
+            // One gate a statement, left first: a compiler evaluates the
+            // operands of | in an order of its own.
+            NBL_PORT &when_set = choose & yes;
+            NBL_PORT &when_clear = (!choose) & no;
+            *w = when_set | when_clear;
             return w;
         };
         NBL_WIRE *mux_1 = select("mux_1_res_w", infinite_out, *infi_res, *norm_res);

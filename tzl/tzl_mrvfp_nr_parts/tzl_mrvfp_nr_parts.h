@@ -107,9 +107,16 @@ inline void tzl_mrvfp_carry_select_netlist(NBL_GENERATOR *owner, const TZL_MRVFP
     if (three) {
         upper0->cin = 0;
         result_w.range(lo - 1, 0) = lower->result;
-        result_w.range(w - 1, lo) = (c & upper1->result) | ((!c) & upper0->result);
-        if (cout_w)
-            *cout_w = (c & upper1->cout) | ((!c) & upper0->cout);
+        // One gate a statement, left first: a compiler evaluates the
+        // operands of | in an order of its own.
+        NBL_PORT &carried = c & upper1->result;
+        NBL_PORT &not_carried = (!c) & upper0->result;
+        result_w.range(w - 1, lo) = carried | not_carried;
+        if (cout_w) {
+            NBL_PORT &carried_out = c & upper1->cout;
+            NBL_PORT &not_carried_out = (!c) & upper0->cout;
+            *cout_w = carried_out | not_carried_out;
+        }
         return;
     }
     NBL_WIRE *adder_upper_w = mrvfp_nr_wire(owner, "adder_upper_w", hi);
@@ -122,11 +129,15 @@ inline void tzl_mrvfp_carry_select_netlist(NBL_GENERATOR *owner, const TZL_MRVFP
         }
         NBL_DFFE *r = reg("csa_result_reg", w);
         r->d.range(lo - 1, 0) = lower->result;
-        r->d.range(w - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
+        NBL_PORT &carried = c & upper1->result;
+        NBL_PORT &not_carried = (!c) & *adder_upper_w;
+        r->d.range(w - 1, lo) = carried | not_carried;
         result_w = r->q;
     } else {
         result_w.range(lo - 1, 0) = lower->result;
-        result_w.range(w - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
+        NBL_PORT &carried = c & upper1->result;
+        NBL_PORT &not_carried = (!c) & *adder_upper_w;
+        result_w.range(w - 1, lo) = carried | not_carried;
         if (cout_w)
             *cout_w = c & upper1->cout;
     }
@@ -176,12 +187,16 @@ inline void tzl_mrvfp_and_or_netlist(NBL_GENERATOR *owner, int width, int pipeli
             const int count = j == g - 1 ? v - (g - 1) * k : k;
             (*operation_w)[s] = (*previous)[s];
             for (int b = s + 1; b < s + count; ++b) {
-                if (nbl_equal_nocase(operation, "AND"))
-                    (*operation_w)[b] = (*operation_w)[b - 1] & (*previous)[b];
-                else if (nbl_equal_nocase(operation, "OR"))
-                    (*operation_w)[b] = (*operation_w)[b - 1] | (*previous)[b];
-                else
+                // The running bit's range is made before the new bit's.
+                if (nbl_equal_nocase(operation, "AND")) {
+                    NBL_PORT &so_far = (*operation_w)[b - 1];
+                    (*operation_w)[b] = so_far & (*previous)[b];
+                } else if (nbl_equal_nocase(operation, "OR")) {
+                    NBL_PORT &so_far = (*operation_w)[b - 1];
+                    (*operation_w)[b] = so_far | (*previous)[b];
+                } else {
                     owner->nbl_assert_check(false, place.operation_line, place.source);
+                }
             }
             (*group_results)[j] = (*operation_w)[s + count - 1];
         }

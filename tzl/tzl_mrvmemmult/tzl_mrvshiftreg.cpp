@@ -108,11 +108,15 @@ void TZL_MRVSHIFTREG::rtl_body(std::ostream &out)
         for (int i = 0; i < w; ++i) {
             NBL_PORT &set_bit = (*avalue)[i];
             if (aclr.is_used()) {
-                reg->clrn[i] = (!aclr) & ((!aset) | set_bit);
-                reg->prn[i] = aclr | (!aset) | (!set_bit);
+                NBL_PORT &no_clear = !aclr;
+                NBL_PORT &no_set = (!aset) | set_bit;
+                reg->clrn[i] = no_clear & no_set;
+                NBL_PORT &cleared_or_unset = aclr | (!aset);
+                reg->prn[i] = cleared_or_unset | (!set_bit);
             } else {
                 reg->clrn[i] = (!aset) | set_bit;
-                reg->prn[i] = (!aset) | (!set_bit);
+                NBL_PORT &unset = !aset;
+                reg->prn[i] = unset | (!set_bit);
             }
         }
     } else {
@@ -139,10 +143,16 @@ void TZL_MRVSHIFTREG::rtl_body(std::ostream &out)
     }
     for (int i = 0; i < w; ++i) {
         NBL_PORT *next = &(*shift_node)[i];
-        if (load.is_used())
-            next = &((load & data[i]) | ((!load) & *next));
-        if (svalue)
-            next = &((sset & (*svalue)[i]) | (*next & (!sset)));
+        if (load.is_used()) {
+            NBL_PORT &loaded = load & data[i];
+            NBL_PORT &kept = (!load) & *next;
+            next = &(loaded | kept);
+        }
+        if (svalue) {
+            NBL_PORT &set_value = sset & (*svalue)[i];
+            NBL_PORT &kept = *next & (!sset);
+            next = &(set_value | kept);
+        }
         else if (sset.is_used())
             next = &(sset | *next);
         if (sclr.is_used())

@@ -173,8 +173,11 @@ NBL_PORT *TZL_MRVMULT_ACCUM::calculate_external_overflow(NBL_PORT *msb_bit, NBL_
     connect(b_input, INPUT_REG_B, INPUT_ACLR_B, datab);
     NBL_PORT &qa = a_input.out();
     NBL_PORT &qb = b_input.out();
-    of_pipe->d = (qa.range(wa - 1, wa - 1) & signa_reg.out()) ^
-                 (qb.range(wb - 1, wb - 1) & signb_reg.out());
+    // Operands that both make elements are made one a statement, left first:
+    // a compiler evaluates the operands of a gate in an order of its own.
+    NBL_PORT &a_negative = qa.range(wa - 1, wa - 1) & signa_reg.out();
+    NBL_PORT &b_negative = qb.range(wb - 1, wb - 1) & signb_reg.out();
+    of_pipe->d = a_negative ^ b_negative;
     clock_pipe(of_pipe, latency >= 1);
     connect(multiplier, MULTIPLIER_REG, MULTIPLIER_ACLR, of_pipe->q);
 
@@ -200,7 +203,9 @@ NBL_PORT *TZL_MRVMULT_ACCUM::calculate_external_overflow(NBL_PORT *msb_bit, NBL_
         STAGE msb_pipeline(this, "msb_accum_sload_ud_pipeline_reg",
                                            registered(ACCUM_SLOAD_UPPER_DATA_PIPELINE_REG), 0, 1);
         connect(msb_pipeline, ACCUM_SLOAD_UPPER_DATA_PIPELINE_REG, ACCUM_SLOAD_UPPER_DATA_PIPELINE_ACLR, msb_pipe->q);
-        delay_accum_msb->d = ((!S) & U) | (S & msb_pipeline.out());
+        NBL_PORT &when_unsigned = (!S) & U;
+        NBL_PORT &when_signed = S & msb_pipeline.out();
+        delay_accum_msb->d = when_unsigned | when_signed;
     } else {
         delay_accum_msb->d = (!S) & U;
     }
@@ -210,7 +215,8 @@ NBL_PORT *TZL_MRVMULT_ACCUM::calculate_external_overflow(NBL_PORT *msb_bit, NBL_
     *accum_cout = U ^ delay_accum_msb->q;
 
     // Whether either operand is signed, at the output register.
-    is_signed->d = signa_pipeline.out() | signb_pipeline.out();
+    NBL_PORT &a_signed = signa_pipeline.out();
+    is_signed->d = a_signed | signb_pipeline.out();
     output_register(is_signed);
     output_register(logic_delay);
 
@@ -218,16 +224,21 @@ NBL_PORT *TZL_MRVMULT_ACCUM::calculate_external_overflow(NBL_PORT *msb_bit, NBL_
     // (product sign equal to the accumulator's for an addition, different
     // for a subtraction); bit 0 is the accumulator's sign.
     NBL_PORT *V;
-    if (upper)
-        V = &(((!S) & T) | (S & ud_pipeline->out()));
-    else
+    if (upper) {
+        NBL_PORT &when_unsigned = (!S) & T;
+        NBL_PORT &when_signed = S & ud_pipeline->out();
+        V = &(when_unsigned | when_signed);
+    } else
         V = &((!S) & T);
-    logic_delay->d.range(1, 1) =
-        (!(multiplier.out() ^ *V)) ^ (!addnsub_pipeline.out());
+    NBL_PORT &same_sign = !(multiplier.out() ^ *V);
+    logic_delay->d.range(1, 1) = same_sign ^ (!addnsub_pipeline.out());
     logic_delay->d.range(0, 0) = *V;
 
     // The signed or the unsigned flag, by the registered signs.
-    *signed_of = logic_delay->q.range(1, 1) & (logic_delay->q.range(0, 0) ^ T);
+    NBL_PORT &same_sign_q = logic_delay->q.range(1, 1);
+    *signed_of = same_sign_q & (logic_delay->q.range(0, 0) ^ T);
     *unsigned_of = *accum_cout;
-    return &((is_signed->q & *signed_of) | ((!is_signed->q) & *unsigned_of));
+    NBL_PORT &when_signed_of = is_signed->q & *signed_of;
+    NBL_PORT &when_unsigned_of = (!is_signed->q) & *unsigned_of;
+    return &(when_signed_of | when_unsigned_of);
 }

@@ -88,8 +88,13 @@ void TZL_MRVMULT_ACCUM::pendraii_mult_accum()
     auto operand = [&](NBL_PORT_INPUT &input, NBL_PORT_INPUT &source, NBL_PORT_INPUT &scan, NBL_PORT_INPUT &data,
                        NBL_PARAMETER_STRING &setting, const char *scan_text, int width) {
         if (source.is_used()) {
-            for (int i = 0; i < width; ++i)
-                input.range(i, i) = (scan.range(i, i) & source) | (data.range(i, i) & !source);
+            // One gate a statement, left first: a compiler evaluates the
+            // operands of | in an order of its own.
+            for (int i = 0; i < width; ++i) {
+                NBL_PORT &scanned = scan.range(i, i) & source;
+                NBL_PORT &direct = data.range(i, i) & !source;
+                input.range(i, i) = scanned | direct;
+            }
         } else if (is_text(setting, scan_text)) {
             input = scan;
         } else {

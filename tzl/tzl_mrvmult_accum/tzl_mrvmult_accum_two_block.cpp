@@ -375,7 +375,8 @@ void TZL_MRVMULT_ACCUM::wire_logic_accumulator(TWO_BLOCK &blocks, bool wide)
     blocks.signb_reg->in() = blocks.pre_signb->out();
     chain(*blocks.signb_reg, SIGN_REG_B, SIGN_ACLR_B, blocks.latency_signb, used_signb(), *blocks.signb_pipe_reg,
           SIGN_PIPELINE_REG_B, SIGN_PIPELINE_ACLR_B);
-    za->sign_data = blocks.signa_pipe_reg->out() | blocks.signb_pipe_reg->out();
+    NBL_PORT &a_signed = blocks.signa_pipe_reg->out();
+    za->sign_data = a_signed | blocks.signb_pipe_reg->out();
 
     // 10. The add/subtract chain.
     if (blocks.addnsub_reg->reg || used_addnsub())

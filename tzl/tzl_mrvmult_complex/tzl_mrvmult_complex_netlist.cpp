@@ -256,10 +256,12 @@ template <typename UNIT> void TZL_MRVMULT_COMPLEX::build_canonical()
         // The larger of br and bi first, so that the difference is never
         // negative; addnsub tells the sign later.
         NBL_PORT &alb = comparator1->alb;
-        subtractor1->dataa.range(b - 1, 0) =
-            (inputb_imag->range(b - 1, 0) & alb) | (inputb_real->range(b - 1, 0) & !alb);
-        subtractor1->datab.range(b - 1, 0) =
-            (inputb_imag->range(b - 1, 0) & !alb) | (inputb_real->range(b - 1, 0) & alb);
+        NBL_PORT &imag_when_less = inputb_imag->range(b - 1, 0) & alb;
+        NBL_PORT &real_when_not = inputb_real->range(b - 1, 0) & !alb;
+        subtractor1->dataa.range(b - 1, 0) = imag_when_less | real_when_not;
+        NBL_PORT &imag_when_not = inputb_imag->range(b - 1, 0) & !alb;
+        NBL_PORT &real_when_less = inputb_real->range(b - 1, 0) & alb;
+        subtractor1->datab.range(b - 1, 0) = imag_when_not | real_when_less;
     }
     subtractor1->dataa[b] = extension(signed_b, *inputb_real, b - 1);
     subtractor1->datab[b] = extension(signed_b, *inputb_imag, b - 1);
@@ -306,7 +308,9 @@ template <typename UNIT> void TZL_MRVMULT_COMPLEX::build_canonical()
     } else {
         TZL_LPM_ADD_SUB *subtractor3 = restore("iname=subtractor3", "SUB");
         TZL_LPM_ADD_SUB *subtractor4 = restore("iname=subtractor4", "ADD");
-        *product3_res = (subtractor4->result.range(f, 0) & !*addnsub) | (subtractor3->result.range(f, 0) & *addnsub);
+        NBL_PORT &when_sub = subtractor4->result.range(f, 0) & !*addnsub;
+        NBL_PORT &when_add = subtractor3->result.range(f, 0) & *addnsub;
+        *product3_res = when_sub | when_add;
     }
 
     const char *representation = signed_operation ? "SIGNED" : "UNSIGNED";

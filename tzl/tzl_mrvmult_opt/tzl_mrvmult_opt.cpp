@@ -305,7 +305,11 @@ void TZL_MRVMULT_OPT::rtl_body(std::ostream &out)
         NBL_WIRE *carry = new_wire(carry_name, n);
         NBL_WIRE *adjusted = new_wire(adjusted_name, n);
         *sum = (*x ^ *y) ^ *z;
-        *carry = ((*x & *y) | (*x & *z)) | (*y & *z);
+        NBL_PORT &xy = *x & *y;
+        NBL_PORT &xz = *x & *z;
+        NBL_PORT &x_pair = xy | xz;
+        NBL_PORT &yz = *y & *z;
+        *carry = x_pair | yz;
         adjusted->range(n - 1, 1) = carry->range(n - 2, 0);
         (*adjusted)[0] = 1;
         return std::make_pair(sum, adjusted);

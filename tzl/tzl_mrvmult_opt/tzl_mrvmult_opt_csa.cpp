@@ -145,14 +145,21 @@ void TZL_MRVMULT_OPT_CSA::rtl_body(std::ostream &out)
             upper0->datab = datab.range(w - 1, l);
             upper0->cin = 0;
             result_w->range(l - 1, 0) = lower->result;
-            result_w->range(w - 1, l) = (carry & upper1->result) | ((!carry) & upper0->result);
-            if (cout_w)
-                *cout_w = (carry & upper1->cout) | ((!carry) & upper0->cout);
+            NBL_PORT &carried = carry & upper1->result;
+            NBL_PORT &not_carried = (!carry) & upper0->result;
+            result_w->range(w - 1, l) = carried | not_carried;
+            if (cout_w) {
+                NBL_PORT &carried_out = carry & upper1->cout;
+                NBL_PORT &not_carried_out = (!carry) & upper0->cout;
+                *cout_w = carried_out | not_carried_out;
+            }
         } else {
             NBL_WIRE *adder_upper_w = new NBL_WIRE(this, "adder_upper_w", w - l);
             nbl_assert_check(adder_upper_w != nullptr, __LINE__, CSA_SOURCE);
             *adder_upper_w = dataa.range(w - 1, l);
-            NBL_PORT &high = (carry & upper1->result) | ((!carry) & *adder_upper_w);
+            NBL_PORT &carried = carry & upper1->result;
+            NBL_PORT &not_carried = (!carry) & *adder_upper_w;
+            NBL_PORT &high = carried | not_carried;
             NBL_PORT &carry_out = carry & upper1->cout;
             if (pipeline != 0) {
                 if (cout_w) {

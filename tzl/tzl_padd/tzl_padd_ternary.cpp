@@ -73,8 +73,13 @@ NBL_PORT &TZL_PADD::fill_input(NBL_PORT &input, int shift, TZL_PADD_REPRESENTATI
                 bit = not_a;
             else if (rep == TZL_PADD_REP_SIGNED)
                 bit = top ^ not_a;
-            else
-                bit = (sign & (top ^ not_a)) | (~sign & not_a);
+            else {
+                // Each operand of | makes gates: one a statement, left first
+                // (a compiler evaluates them in either order).
+                NBL_PORT &when_signed = sign & (top ^ not_a);
+                NBL_PORT &when_unsigned = ~sign & not_a;
+                bit = when_signed | when_unsigned;
+            }
             continue;
         }
         if (i < 0)
@@ -85,8 +90,13 @@ NBL_PORT &TZL_PADD::fill_input(NBL_PORT &input, int shift, TZL_PADD_REPRESENTATI
             bit = invert ? 1 : 0;
         else if (rep == TZL_PADD_REP_SIGNED)
             bit = invert ? static_cast<NBL_PORT &>(~top) : top;
-        else
-            bit = invert ? static_cast<NBL_PORT &>(~sign | ~top) : static_cast<NBL_PORT &>(sign & top);
+        else if (invert) {
+            NBL_PORT &not_sign = ~sign;
+            NBL_PORT &not_top = ~top;
+            bit = not_sign | not_top;
+        } else {
+            bit = sign & top;
+        }
     }
     return wire;
 }

@@ -187,7 +187,11 @@ TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS_TERMINAL::TZL_SLD_ELA_TRIGGER_FLOW_MGR_DAT
     bool freezing = gen.gen_current_resource_val_by_freezing();
 
     m_final_trigger_reg = new_register("final_trigger_reg", 1, true);
-    m_final_trigger_reg->d = (*this)[0] | m_final_trigger_reg->q[0];
+    // Operands that make ranges are made one a statement, left first: a
+    // compiler may evaluate the operands of | in either order.
+    NBL_PORT &first_bit = (*this)[0];
+    NBL_PORT &held = m_final_trigger_reg->q[0];
+    m_final_trigger_reg->d = first_bit | held;
     m_final_trigger_reg_out = new NBL_WIRE(&gen, "final_trigger_reg_out", 0);
     *m_final_trigger_reg_out = m_final_trigger_reg->q[0];
     gen.port_named("final_trigger") = *m_final_trigger_reg_out;
@@ -290,9 +294,11 @@ void TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS_TERMINAL::combine_state_buses(
         NBL_WIRE *previous = nullptr;
         for (int s = 1; s < a; ++s) {
             NBL_WIRE *next = new NBL_WIRE(m_generator, numbered("state_machine_or_bus_%d_state_%d", k, s), 0);
-            if (s == 1)
-                *next = and_bus->range(0, 0)[k] | and_bus->range(1, 1)[k];
-            else
+            if (s == 1) {
+                NBL_PORT &term0 = and_bus->range(0, 0)[k];
+                NBL_PORT &term1 = and_bus->range(1, 1)[k];
+                *next = term0 | term1;
+            } else
                 *next = *previous | and_bus->range(s, s)[k];
             previous = next;
         }
@@ -314,9 +320,10 @@ void TZL_SLD_ELA_TRIGGER_FLOW_MGR_DATA_BUS_TERMINAL::connect_counter(int i, int 
     counter.clock = m_generator->port_named("acq_clk");
     counter.aclr = m_generator->port_named("reset");
     int low = counter_low(i);
-    if (m_generator->gen_current_resource_val_by_freezing())
-        counter.cnt_en = (*this)[low] & !*m_final_trigger_reg_out;
-    else
+    if (m_generator->gen_current_resource_val_by_freezing()) {
+        NBL_PORT &bit = (*this)[low];
+        counter.cnt_en = bit & !*m_final_trigger_reg_out;
+    } else
         counter.cnt_en = (*this)[low];
     counter.updown = (*this)[low + 1];
     counter.sload = (*this)[low + 2];

@@ -177,7 +177,13 @@ void *TZL_SLD_ELA_TRIGGER_FLOW_MGR::visit(SCI_ADVANCED_TRIGGER_COMPARE_VARIABLE 
     (*enabled)[2] = compare.aeb & (*reg)[0];
     m_op_index += 1;
     NBL_WIRE *result = new NBL_WIRE(this, branch_text("state_%s_branch_%d_op_%d_compare_out", k), 0);
-    *result = ((*enabled)[0] | (*enabled)[1]) | (*enabled)[2];
+    // One range a statement, in bit order: the operands of | may be
+    // evaluated in either order, and each new range takes a wire number.
+    NBL_PORT &less = (*enabled)[0];
+    NBL_PORT &greater = (*enabled)[1];
+    NBL_PORT &either = less | greater;
+    NBL_PORT &equal = (*enabled)[2];
+    *result = either | equal;
     return result;
 }
 

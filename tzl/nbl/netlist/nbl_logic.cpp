@@ -228,7 +228,11 @@ NBL_PORT_LOGIC &reduction(NBL_PORT &x, int operation, const char *name)
 {
     int width = x.get_width();
     if (width >= 2) {
-        NBL_PORT_LOGIC *chain = &binary_gate(x[0], x[1], operation);
+        // Bit 0's range is made before bit 1's: the order of a call's
+        // arguments is left to the compiler, the ranges' names are not.
+        NBL_PORT &bit0 = x[0];
+        NBL_PORT &bit1 = x[1];
+        NBL_PORT_LOGIC *chain = &binary_gate(bit0, bit1, operation);
         for (int i = 2; i < width; ++i)
             chain = &binary_gate(*chain, x[i], operation);
         return *chain;
