@@ -311,7 +311,7 @@ int main(int argc, char **argv)
         if (icarus && ours.ok)
             yard = measure(rounds, [&] {
                 return run_program({"iverilog", "-g2005", "-o", directory + "/wide_sum.vvp", file,
-                                    std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/nbl_mux_primitives.v"});
+                                    std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v"});
             });
         print_row("adder tree 48 x 32, beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours,
                   yard);
@@ -367,7 +367,7 @@ int main(int argc, char **argv)
                 bytes += file_size(file);
             }
             for (const char *model : {"lpm_add_sub.v", "lpm_mult.v", "mrvmult_add.v", "mrvshift_taps.v"})
-                compile.push_back(std::string(SUITE_SOURCE_DIR) + "/platform/primitive_models/verilog/" + model);
+                compile.push_back(std::string(SUITE_SOURCE_DIR) + "/tools/primitive_models/verilog/" + model);
             if (icarus)
                 yard = measure(rounds, [&] { return run_program(compile, directory); });
         }

@@ -4,15 +4,19 @@
 Layers, from the bottom:
   0  platform/*      base libraries below the framework and beside the engine
      tools/testing   the HDL test harness
-  1  tzl/nbl, tzl/h  the generator framework and its C interface
+     tools/primitive_models  the device primitives' simulation models of the tests
+  1  framework/*     the generator framework (nbl) and its C interface (include)
+     tools/generator_testing  helpers that the generators' tests share
   2  outside/*       outside generator classes and device cells
   3  tzl/*           generator plug-ins and their helper libraries
      tools/host      the host that runs plug-ins
 The engine and the programmers (pgm/*, flashprog, saui/*) stand on layer 0
 only.  The fuzz targets (tools/fuzz) stand above everything: they drive the
-readers of every layer.  A quoted include is resolved beside the including file first, then by
-its plain name among the headers of the tree.  Also reports component folders
-that include each other.  Exit status 1 when a rule is broken.
+readers of every layer.  A quoted include is resolved beside the including file first, then by its plain name
+among the headers of the tree.  Also reports component folders that include
+each other, and top-level folders that include each other outside their tests
+(every folder's tests use the harness in tools/).  Exit status 1 when a rule
+is broken.
 """
 import os
 import re
@@ -27,7 +31,7 @@ def component(rel):
     parts = rel.split('/')
     if parts[0] == 'flashprog':
         return 'flashprog'
-    if parts[0] in ('platform', 'outside', 'tzl', 'pgm', 'saui', 'tools') and len(parts) > 2:
+    if parts[0] in ('platform', 'framework', 'outside', 'tzl', 'pgm', 'saui', 'tools') and len(parts) > 2:
         return parts[0] + '/' + parts[1]
     return None
 
@@ -35,9 +39,9 @@ def component(rel):
 def layer(comp):
     """(rank, group) of a component; the engine group only sees rank 0."""
     top = comp.split('/')[0]
-    if top == 'platform' or comp == 'tools/testing':
+    if top == 'platform' or comp in ('tools/testing', 'tools/primitive_models'):
         return 0, 'base'
-    if comp in ('tzl/nbl', 'tzl/h'):
+    if top == 'framework' or comp == 'tools/generator_testing':
         return 1, 'gen'
     if top == 'outside':
         return 2, 'gen'
@@ -76,6 +80,7 @@ def main():
 
     errors = []
     edges = set()
+    folder_edges = set()
     for f in files:
         src = component(f)
         if src is None:
@@ -100,12 +105,17 @@ def main():
                 if dst is None or dst == src:
                     continue
                 edges.add((src, dst))
+                if '/tests/' not in '/' + f:
+                    folder_edges.add((src.split('/')[0], dst.split('/')[0]))
                 if not allowed(src, dst):
                     errors.append('%s:%d: includes %s of %s, a higher or unrelated layer'
                                   % (f, number, name, dst))
     for a, b in sorted(edges):
         if a < b and (b, a) in edges:
             errors.append('%s and %s include each other' % (a, b))
+    for a, b in sorted(folder_edges):
+        if a < b and (b, a) in folder_edges:
+            errors.append('top-level folders %s/ and %s/ include each other' % (a, b))
     for e in errors:
         print(e)
     print('%d files, %d component dependencies, %d problems' % (len(files), len(edges), len(errors)))

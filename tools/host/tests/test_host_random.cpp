@@ -284,7 +284,7 @@ std::vector<hdl_testing::VhdlLibrary> vhdl_libraries()
     std::vector<hdl_testing::VhdlLibrary> libraries = cell_libraries();
     const std::string root = std::string(SUITE_SOURCE_DIR) + "/";
     const std::string models = root + "outside/tzl_korvel/tests/models/";
-    const std::string primitives = root + "platform/primitive_models/vhdl/";
+    const std::string primitives = root + "tools/primitive_models/vhdl/";
     for (hdl_testing::VhdlLibrary &library : libraries)
         if (library.name == "korvel")
             library.files.insert(library.files.end(), {root + "outside/tzl_korvel/models/korvel_io_components.vhd",
@@ -401,9 +401,9 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
              {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
               "outside/tzl_mossik/models/mossik_atoms.v", "outside/tzl_mrvpll/models/mrvpll.v",
               "outside/tzl_korvel/models/korvel_io.v",
-              "platform/primitive_models/verilog/morvane_mult_add_rtl.v",
-              "platform/primitive_models/verilog/lpm_add_sub.v", "platform/primitive_models/verilog/lpm_mult.v",
-              "platform/primitive_models/verilog/mrvmult_add.v", "platform/primitive_models/verilog/mrvshift_taps.v",
+              "tools/primitive_models/verilog/morvane_mult_add_rtl.v",
+              "tools/primitive_models/verilog/lpm_add_sub.v", "tools/primitive_models/verilog/lpm_mult.v",
+              "tools/primitive_models/verilog/mrvmult_add.v", "tools/primitive_models/verilog/mrvshift_taps.v",
               "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v", "outside/tzl_scfifo/tests/models/mrv_scfifo.v",
               "outside/tzl_pendra/tests/models/pendra_asmiblock.v", "outside/tzl_pendraii/tests/models/pendraii_asmiblock.v",
               "outside/tzl_korvelii/tests/models/korvelii_asmiblock.v", "outside/tzl_korvelv/models/korvelv_asmiblock.v",

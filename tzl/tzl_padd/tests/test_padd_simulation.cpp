@@ -74,7 +74,7 @@ TEST_P(PaddSimulation, SumsExactlyAtTheRequestedLatency)
         return;
     // The soft buffers are library cells: their model comes from the framework's tests.
     std::vector<std::string> sources = {dir->file("padd_top.v"),
-                                        std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/nbl_mux_primitives.v"};
+                                        std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v"};
     hdl_testing::CheckResult result = hdl_testing::check_verilog(test, sources, dir->path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;
@@ -108,7 +108,7 @@ TEST_P(PaddVhdl, SumsExactlyAtTheRequestedLatency)
     hdl_testing::Tools tools;
     // The adders are written with the arithmetic of std_logic_unsigned.
     tools.ghdl_flags = {"-fsynopsys"};
-    tools.vhdl_libraries = {{"morvane", {std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/soft.vhd"}}};
+    tools.vhdl_libraries = {{"morvane", {std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/soft.vhd"}}};
     hdl_testing::CheckResult result = hdl_testing::check_vhdl(test, {dir->file("padd_top.vhd")}, dir->path(), tools);
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.report() << text;

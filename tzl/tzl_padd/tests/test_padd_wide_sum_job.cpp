@@ -18,7 +18,7 @@ TEST(PaddWideSumJob, WritesASumThatIcarusCompiles)
     const std::string text = read_text(dir.file("wide_sum.v"));
     EXPECT_NE(text.find("//VALID FILE"), std::string::npos);
     auto result = hdl_testing::run_icarus(
-        {dir.file("wide_sum.v"), std::string(SUITE_SOURCE_DIR) + "/tzl/nbl/tests/models/nbl_mux_primitives.v"},
+        {dir.file("wide_sum.v"), std::string(SUITE_SOURCE_DIR) + "/framework/nbl/tests/models/nbl_mux_primitives.v"},
         "wide_sum", dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;
