@@ -5,7 +5,6 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_ofstream.h"
-#include "nbl_required_inputs.h"
 
 namespace {
 
@@ -89,8 +88,6 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
             dump_error_file(out);
     }
     set_out_of_rtl_body();
-    if (!m_parent)
-        nbl_release_held_inputs(this, false);
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
@@ -150,16 +147,6 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         return;
     }
     bool top = m_parent == nullptr;
-    // Inputs held back for this generation are forgotten with it, whichever
-    // way it ends.
-    struct HELD_INPUTS_GUARD {
-        NBL_GENERATOR *generator;
-        ~HELD_INPUTS_GUARD()
-        {
-            if (generator)
-                nbl_release_held_inputs(generator, false);
-        }
-    } held_inputs{top ? this : nullptr};
     if (top && m_parameter_assignments_frozen) {
         // The netlist of the first generation stays in the object and its
         // parameters are frozen: a second one would write that netlist

@@ -67,4 +67,19 @@ TEST(CounterPlugin, HostWritesABehaviouralCounterAndRefusesItsVhdl)
     EXPECT_EQ(read_text(vhdl), "");
 }
 
+// At top level the clock is a required input that the host connects: a port
+// list of q alone and no LPM_WIDTH posts the width error and nothing about
+// the clock.
+TEST(CounterPlugin, HostConnectsTheClockLeftOutOfThePortList)
+{
+    hdl_testing::ScratchDir dir;
+    EXPECT_EQ(host(dir, "DEVICE_FAMILY=Korvel,TZL_FILE=" + dir.file("q_only.v"), "q"), 1);
+    std::string out = read_text(dir.file("host.out"));
+    EXPECT_NE(out.find("ERROR: LPM_WIDTH parameter is not used (ETZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_LPM_WIDTH)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("CLOCK"), std::string::npos) << out;
+    EXPECT_EQ(out.find("ERROR", out.find("ERROR") + 1), std::string::npos) << out;
+}
+
 }  // namespace
