@@ -5,6 +5,7 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_ofstream.h"
+#include "nbl_vector.h"
 
 namespace {
 
@@ -174,6 +175,19 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         // The count starts before the language is chosen, so that an illegal
         // file extension counts as the error it is.
         NBL_MSG_HANDLER::reset_error_count();
+        // A vector text that could not be read posted its error when it was
+        // assigned, before this count: it counts here, so that the generation
+        // does not end as a success after an error, with the value the text
+        // left behind. A text still waiting for its width posts its error
+        // once it is read.
+        transfer_from_list_to_map();
+        for (auto &entry : m_registry) {
+            NBL_ELEMENT *element = entry.second;
+            if (element && element->is_parameter() &&
+                static_cast<NBL_PARAMETER *>(element)->is_vector_parameter() &&
+                static_cast<NBL_PARAMETER_VECTOR *>(element)->was_assigned_unreadable_text())
+                ++NBL_MSG_HANDLER::m_error_count;
+        }
         choose_language_from_options();
     }
     bool own_body = generate_array_slice_subdesigns(out);
