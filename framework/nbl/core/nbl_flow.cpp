@@ -5,7 +5,7 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_ofstream.h"
-#include "nbl_required_inputs.h"
+#include "nbl_vector.h"
 
 namespace {
 
@@ -89,8 +89,6 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
             dump_error_file(out);
     }
     set_out_of_rtl_body();
-    if (!m_parent)
-        nbl_release_held_inputs(this, false);
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
@@ -150,16 +148,6 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         return;
     }
     bool top = m_parent == nullptr;
-    // Inputs held back for this generation are forgotten with it, whichever
-    // way it ends.
-    struct HELD_INPUTS_GUARD {
-        NBL_GENERATOR *generator;
-        ~HELD_INPUTS_GUARD()
-        {
-            if (generator)
-                nbl_release_held_inputs(generator, false);
-        }
-    } held_inputs{top ? this : nullptr};
     if (top && m_parameter_assignments_frozen) {
         // The netlist of the first generation stays in the object and its
         // parameters are frozen: a second one would write that netlist
@@ -187,6 +175,19 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         // The count starts before the language is chosen, so that an illegal
         // file extension counts as the error it is.
         NBL_MSG_HANDLER::reset_error_count();
+        // A vector text that could not be read posted its error when it was
+        // assigned, before this count: it counts here, so that the generation
+        // does not end as a success after an error, with the value the text
+        // left behind. A text still waiting for its width posts its error
+        // once it is read.
+        transfer_from_list_to_map();
+        for (auto &entry : m_registry) {
+            NBL_ELEMENT *element = entry.second;
+            if (element && element->is_parameter() &&
+                static_cast<NBL_PARAMETER *>(element)->is_vector_parameter() &&
+                static_cast<NBL_PARAMETER_VECTOR *>(element)->was_assigned_unreadable_text())
+                ++NBL_MSG_HANDLER::m_error_count;
+        }
         choose_language_from_options();
     }
     bool own_body = generate_array_slice_subdesigns(out);

@@ -1,6 +1,5 @@
 // Port widths, required connections, wire names and slice access.
 #include "nbl_generator.h"
-#include "nbl_required_inputs.h"
 
 #include <climits>
 
@@ -120,17 +119,6 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
     for (auto &entry : m_registry)
         if (entry.second)
             elements.push_back(entry.second);
-    // At top level the caller's port list is what it connects: when it
-    // marked any port used, a required input left out of it is held back
-    // unused while the generator checks its rules (nbl_required_inputs.h).
-    // A caller that marked no port connects every required input at once.
-    bool caller_named_ports = false;
-    if (!m_parent) {
-        nbl_release_held_inputs(this, false);
-        for (NBL_ELEMENT *element : elements)
-            if (element->is_port() && static_cast<NBL_PORT *>(element)->check_is_used_flag())
-                caller_named_ports = true;
-    }
     for (NBL_ELEMENT *element : elements) {
         if (element->is_parameter()) {
             const std::string &name = element->get_name();
@@ -159,10 +147,10 @@ bool NBL_GENERATOR::check_all_required_ports_and_parameters()
                             "Connect the required input port or if the input port is optional, "
                             "specify a default value for the input port.");
             m_dont_generate_file = true;
-        } else if (!caller_named_ports) {
-            port->set_port_used();
         } else {
-            nbl_hold_required_input(*port);
+            // At top level the caller connects every required input, named
+            // in its port list or not.
+            port->set_port_used();
         }
     }
     return !m_dont_generate_file;

@@ -38,6 +38,9 @@ public:
     void allow_width_override() { m_width_override = true; }
     std::string get_width_parameter_name() const { return m_width_parameter_name; }
     bool has_unassigned_value() const { return !m_unassigned_value.empty(); }
+    // True once a value text that could not be read was assigned (its error
+    // is posted at the assignment and stands whatever is assigned later).
+    bool was_assigned_unreadable_text() const { return m_unreadable_text; }
 
     MLIB_UINTEGER *get_default_value();
     int get_default_value_as_int() const;
@@ -80,6 +83,7 @@ private:
     int m_small_default;
     bool m_vhdl_bit_vector;
     std::string m_unassigned_value;
+    bool m_unreadable_text = false;
 };
 
 #endif

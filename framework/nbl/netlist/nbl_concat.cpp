@@ -6,7 +6,6 @@
 #include "nbl_generator.h"
 #include "nbl_logic.h"
 #include "nbl_range.h"
-#include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
 namespace {
@@ -63,7 +62,7 @@ void loop_gate(NBL_PORT *port)
 void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, NBL_PORT &partner)
 {
     if (port.is_input()) {
-        bool used = port.is_used() || nbl_connect_held_input(port);
+        bool used = port.is_used();
         if (port.get_default_value() == -1 && !used)
             generator->generator_error("Input port " + port.get_hierarchical_name() +
                                            " is being used in concat operation with " +

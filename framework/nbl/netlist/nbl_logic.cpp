@@ -4,7 +4,6 @@
 
 #include "nbl_generator.h"
 #include "nbl_range.h"
-#include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
 #include <cstring>
@@ -138,7 +137,7 @@ void mark_operand(NBL_GENERATOR *generator, NBL_PORT &port, const std::string &o
     } else if (port.is_range_port()) {
         port.set_range_port_used();
     } else if (port.is_input()) {
-        bool used = port.is_used() || nbl_connect_held_input(port);
+        bool used = port.is_used();
         if (port.get_default_value() == -1 && !used) {
             const std::string partner = partner_port ? partner_port->get_hierarchical_name() : std::string();
             std::string with = partner.empty() ? std::string() : " with " + partner;

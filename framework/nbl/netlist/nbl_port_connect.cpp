@@ -2,7 +2,6 @@
 // made on both sides.
 #include "nbl_generator.h"
 #include "nbl_port.h"
-#include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
 static const char *const PORT_CONNECT_ALREADY_ASSIGNED_CAUSE =
@@ -184,7 +183,7 @@ void NBL_PORT::mark_source(NBL_PORT &source)
     if (source.is_output() || source.is_bidir())
         source.set_port_used();
     if (source.is_input()) {
-        bool used = source.is_used() || nbl_connect_held_input(source);
+        bool used = source.is_used();
         if (source.get_default_value() == -1 && !used)
             report("Input port " + source.get_hierarchical_name() + " is being assigned to " +
                        get_hierarchical_name() +

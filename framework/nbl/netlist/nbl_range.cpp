@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "nbl_generator.h"
-#include "nbl_required_inputs.h"
 #include "tzl_util.h"
 
 namespace {
@@ -308,7 +307,7 @@ void NBL_PORT_OUTPUT_RANGE::set_range_port_used()
     if (!p)
         return;
     if (p->is_input()) {
-        bool used = p->is_used() || nbl_connect_held_input(*p);
+        bool used = p->is_used();
         if (p->get_default_value() == -1 && !used) {
             if (m_parent)
                 m_parent->generator_error("Range object " + get_hierarchical_name() + " of input port " +

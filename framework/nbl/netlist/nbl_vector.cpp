@@ -74,7 +74,8 @@ NBL_PARAMETER_VECTOR::NBL_PARAMETER_VECTOR(const NBL_PARAMETER_VECTOR &other)
       m_value(other.m_value ? new MLIB_UINTEGER(*other.m_value) : nullptr),
       m_default(other.m_default ? new MLIB_UINTEGER(*other.m_default) : nullptr),
       m_width(other.m_width), m_small_default(other.m_small_default),
-      m_vhdl_bit_vector(other.m_vhdl_bit_vector), m_unassigned_value(other.m_unassigned_value)
+      m_vhdl_bit_vector(other.m_vhdl_bit_vector), m_unassigned_value(other.m_unassigned_value),
+      m_unreadable_text(other.m_unreadable_text)
 {
 }
 
@@ -94,6 +95,7 @@ NBL_PARAMETER_VECTOR &NBL_PARAMETER_VECTOR::operator=(const NBL_PARAMETER_VECTOR
     m_small_default = other.m_small_default;
     m_vhdl_bit_vector = other.m_vhdl_bit_vector;
     m_unassigned_value = other.m_unassigned_value;
+    m_unreadable_text = other.m_unreadable_text;
     return *this;
 }
 
@@ -180,6 +182,8 @@ void NBL_PARAMETER_VECTOR::assign_string_value(const std::string &text, bool to_
         // then kept at the width it took.
         target.bitwidth(storage_width());
     }
+    if (to_value && !legal)
+        m_unreadable_text = true;
     if (!legal && m_parent)
         m_parent->generator_error(
             "Vector parameter " + get_hierarchical_name() + " is being assigned illegal string value " + text,

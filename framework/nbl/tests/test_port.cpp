@@ -358,6 +358,17 @@ TEST_F(PortTest, RequiredConnections)
     EXPECT_TRUE(top.data.check_is_used_flag());
     EXPECT_FALSE(top.scalar.check_is_used_flag());   // has a default
     EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+
+    // A caller's port list that names only some ports leaves the required
+    // inputs it omits to the host all the same.
+    PORT_GEN listed(nullptr, "");
+    EXPECT_TRUE(listed.set_port_to_used("result"));
+    EXPECT_TRUE(listed.set_port_to_used("narrow"));
+    EXPECT_TRUE(listed.check_all_required_ports_and_parameters());
+    EXPECT_TRUE(listed.required.check_is_used_flag());
+    EXPECT_TRUE(listed.data.check_is_used_flag());
+    EXPECT_FALSE(listed.scalar.check_is_used_flag());
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
 }
 
 TEST_F(PortTest, PortAccessorAndWidthChanges)

@@ -1,5 +1,9 @@
+#include <iostream>
+
 #include <gtest/gtest.h>
 
+#include "hdl_testing.h"
+#include "nbl_port.h"
 #include "nbl_test_fixtures.h"
 #include "nbl_vector.h"
 
@@ -136,6 +140,57 @@ TEST_F(VectorTest, IllegalTextsAreReported)
                              "illegal string value " +
                                  std::string(text) + ILLEGAL_TEXT_TAIL);
         EXPECT_EQ(std::string(gen.fixed.get_value().as_hex_string()), "05") << text;
+    }
+}
+
+// A top-level generator with a fixed-width vector and one whose width comes
+// from an integer parameter, configured from text as a host does.
+class VECTOR_FLOW_GEN : public NBL_GENERATOR {
+public:
+    VECTOR_FLOW_GEN()
+        : NBL_GENERATOR(nullptr, "vector_flow", ""), width(this, "WIDTH", 4), mask(this, "MASK", 0, 8),
+          follows(this, "FOLLOWS", 0, "WIDTH"), a(this, "a", 8), q(this, "q", 8) {}
+    void rtl_body(std::ostream &out) override
+    {
+        q = a;
+        dump_hdl(out);
+    }
+    NBL_PARAMETER_INTEGER width;
+    NBL_PARAMETER_VECTOR mask;
+    NBL_PARAMETER_VECTOR follows;
+    NBL_PORT_INPUT a;
+    NBL_PORT_OUTPUT q;
+};
+
+// A text that cannot be read ends the generation with errors, although the
+// flow starts its error count after the texts were assigned; its message is
+// posted once and counted once, also when a later text replaces the value.
+TEST_F(VectorTest, UnreadableTextEndsTheGenerationWithErrors)
+{
+    struct CASE {
+        const char *texts;
+        int result;
+    };
+    const CASE cases[] = {
+        {"MASK=x,FOLLOWS=1", 1},        {"MASK=12a,FOLLOWS=1", 1}, {"MASK=0b1010,FOLLOWS=1", 0},
+        {"MASK=x,MASK=0x5,FOLLOWS=1", 1}, {"MASK=0x5,FOLLOWS=zz", 1},  // read once its width is known
+    };
+    for (const CASE &c : cases) {
+        hdl_testing::ScratchDir dir;
+        NBL_MSG_HANDLER::reset_error_count();
+        VECTOR_FLOW_GEN gen;
+        std::string text = "TZL_OUTPUT_DIRECTORY=" + dir.path() + ",TZL_FILE=v.v," + c.texts;
+        EXPECT_TRUE(gen.init_param_list_from_string(text.c_str(), false)) << c.texts;
+        gen.set_port_to_used("q");
+        gen.generate_subdesign(std::cout);
+        EXPECT_EQ(gen.generator_result(), c.result) << c.texts;
+        std::vector<std::string> errors = error_texts_vector(gen);
+        EXPECT_EQ(errors.size(), static_cast<size_t>(c.result)) << c.texts;
+        for (const std::string &error : errors)
+            EXPECT_NE(error.find("is being assigned illegal string value"), std::string::npos) << error;
+        EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, c.result) << c.texts;
+        std::string written = read_file(dir.file("v.v"));
+        EXPECT_NE(written.find(c.result ? "ERROR FILE" : "VALID FILE"), std::string::npos) << written;
     }
 }
 

@@ -8,7 +8,6 @@
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_port.h"
-#include "nbl_required_inputs.h"
 #include "nbl_simulator.h"
 
 namespace {
@@ -212,10 +211,6 @@ void NBL_GENERATOR::dump_error_file(std::ostream &out)
 
 void NBL_GENERATOR::dump_hdl(std::ostream &out)
 {
-    // A top-level netlist built without errors connects the required inputs
-    // that it never read, as the flow does when no port list is given.
-    if (!m_parent)
-        nbl_release_held_inputs(this, NBL_MSG_HANDLER::m_error_count <= 0);
     if (!is_supported())
         set_entity_name(m_name);
     if (is_quintor_interface_mode())

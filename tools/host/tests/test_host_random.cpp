@@ -445,4 +445,55 @@ std::string row_name(const testing::TestParamInfo<RANDOM_ROW> &info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Plugins, RandomConfigurations, testing::ValuesIn(ROWS), row_name);
 
+// Configurations the random runs found, each with the result it must end
+// with and a line its output must hold.
+struct FOUND_ROW {
+    const char *name;
+    const char *plugin;
+    const char *parameters;
+    std::vector<std::string> ports;
+    int status;
+    const char *line;
+};
+
+#define PCIE_HIP_SETTINGS \
+    "DEVICE_FAMILY=Korvel IV,vc_enable=0b1,pme_state_enable=0,disable_snoop_packet=0b101,hot_plug_support=0,"
+const std::vector<std::string> PCIE_HIP_PORTS = {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"};
+
+const FOUND_ROW FOUND_ROWS[] = {
+    // A vector text that cannot be read is an error of the generation, not
+    // a value of 0 reaching the hard IP.
+    {"PcieHipLaneMaskUnreadable", "tzl_mrvpcie_hip", PCIE_HIP_SETTINGS "lane_mask=x", PCIE_HIP_PORTS, 1,
+     "ERROR: NBL_INTERNAL_ERROR: Vector parameter mrvpcie_hip|lane_mask is being assigned illegal string value x "},
+    {"PcieHipLaneMaskSigned", "tzl_mrvpcie_hip", PCIE_HIP_SETTINGS "lane_mask=-15", PCIE_HIP_PORTS, 1,
+     "ERROR: NBL_INTERNAL_ERROR: Vector parameter mrvpcie_hip|lane_mask is being assigned illegal string value -15 "},
+    // A bare digit string is a decimal number: 11110000 is 0xA98670.
+    {"PcieHipLaneMaskDecimal", "tzl_mrvpcie_hip", PCIE_HIP_SETTINGS "lane_mask=11110000", PCIE_HIP_PORTS, 0,
+     "lane_mask=70 "},
+};
+
+#undef PCIE_HIP_SETTINGS
+
+class FoundConfigurations : public testing::TestWithParam<FOUND_ROW> {};
+
+// The line is looked for in the host's output and the file's text.
+TEST_P(FoundConfigurations, EndWithTheirResult)
+{
+    const FOUND_ROW &row = GetParam();
+    hdl_testing::ScratchDir dir;
+    std::vector<std::string> args = {"--hdl", row.plugin, std::string(row.parameters) + ",TZL_FILE=found.v"};
+    args.insert(args.end(), row.ports.begin(), row.ports.end());
+    RUN r = run_host(args, dir.path());
+    EXPECT_EQ(r.status, row.status) << r.out << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    std::string text = read_file(dir.file("found.v"));
+    EXPECT_NE((r.out + text).find(row.line), std::string::npos) << r.out << text;
+    EXPECT_NE(text.find(row.status ? "//ERROR FILE" : "//VALID FILE"), std::string::npos) << text;
+}
+
+void PrintTo(const FOUND_ROW &row, std::ostream *os) { *os << row.name; }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FoundConfigurations, testing::ValuesIn(FOUND_ROWS),
+                         [](const testing::TestParamInfo<FOUND_ROW> &info) { return info.param.name; });
+
 }  // namespace

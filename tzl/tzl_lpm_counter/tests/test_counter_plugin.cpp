@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,25 @@ TEST(CounterPlugin, HostWritesABehaviouralCounterAndRefusesItsVhdl)
               2)
         << read_text(dir.file("host.out"));
     EXPECT_EQ(read_text(vhdl), "");
+}
+
+// At top level the clock is a required input that the host connects: a port
+// list of q alone and no LPM_WIDTH posts the counter's width error (after the
+// framework's missing-value errors of LPM_WIDTH) and nothing about the clock.
+TEST(CounterPlugin, HostConnectsTheClockLeftOutOfThePortList)
+{
+    hdl_testing::ScratchDir dir;
+    EXPECT_EQ(host(dir, "DEVICE_FAMILY=Korvel,TZL_FILE=" + dir.file("q_only.v"), "q"), 1);
+    std::string out = read_text(dir.file("host.out"));
+    const std::string width_error =
+        "ERROR: LPM_WIDTH parameter is not used (ETZL_LPM_COUNTER_TZL_LPM_COUNTER_NO_LPM_WIDTH)\n";
+    EXPECT_NE(out.find(width_error), std::string::npos) << out;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("ERROR", 0) == 0) {
+            EXPECT_NE(line.find("LPM_WIDTH"), std::string::npos) << line;
+        }
+    EXPECT_EQ(out.find("CLOCK"), std::string::npos) << out;
 }
 
 }  // namespace

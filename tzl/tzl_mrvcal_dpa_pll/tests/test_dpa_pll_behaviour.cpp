@@ -27,6 +27,9 @@ struct LOOP_ROW {
     std::vector<int> pll_unlocked_at;    // one-clock drops of pll_locked
     int expected_steps;                  // PLL phase steps taken by the reference
     int expected_final_state;
+    // The port list the design is generated with names pll_locked; the
+    // bench connects it either way, as a required input at top level.
+    bool pll_locked_listed = true;
 };
 
 void PrintTo(const LOOP_ROW &row, std::ostream *os) { *os << row.name; }
@@ -221,9 +224,11 @@ std::string generate_row(const LOOP_ROW &row, const hdl_testing::ScratchDir &dir
     const DPA_PLL_SETUP &s = row.setup;
     TZL_MRVCAL_DPA_PLL gen;
     gen.get_inheritable();
-    std::vector<std::string> ports = {"clock",           "pll_phasedone",          "dpa_locked",    "pll_scanclk",
-                                      "pll_locked",      "calibration_busy",       "pll_phasestep", "pll_phaseupdown",
-                                      "dpa_lock_reset",  "pll_phasecounterselect", "dpa_lock_out",  "dpa_fifo_reset"};
+    std::vector<std::string> ports = {"clock",          "pll_phasedone",  "dpa_locked",             "pll_scanclk",
+                                      "calibration_busy", "pll_phasestep",  "pll_phaseupdown",        "dpa_lock_reset",
+                                      "pll_phasecounterselect", "dpa_lock_out", "dpa_fifo_reset"};
+    if (row.pll_locked_listed)
+        ports.push_back("pll_locked");
     if (s.recalibrate_used)
         ports.push_back("recalibrate");
     if (s.dpa_reset_used)
@@ -322,13 +327,18 @@ const LOOP_ROW LOOP_ROWS[] = {
     // No threshold and no wait timer, channel by channel: the first lock
     // of channel 0 starts a pass at once, channel 1 gets its own later.
     {"no_counters", setup(2, false, 0, 0, false, false, 2, {1, 3}, {1, 2}), {}, {}, {}, 8, 7},
+    // A port list that leaves pll_locked out: the required input is still
+    // connected at top level, so the lock lost at 266, long after the pass
+    // ended, sends the machine back to idle and to a new pass.
+    {"pll_locked_unlisted", setup(4, true, 3, 1024, false, false, 1, {2, 3, 5, 4}, {3, 2, 4, 1}), {}, {}, {266},
+     8, 7, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
 
-// A few of the rows again in VHDL: both modes, recalibration and the
-// reset term.
-const LOOP_ROW VHDL_LOOP_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4], LOOP_ROWS[6]};
+// A few of the rows again in VHDL: both modes, recalibration, the reset
+// term and the port list without pll_locked.
+const LOOP_ROW VHDL_LOOP_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4], LOOP_ROWS[6], LOOP_ROWS[8]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllVhdlLoop, ::testing::ValuesIn(VHDL_LOOP_ROWS), RowName());
 
