@@ -1,6 +1,7 @@
 #include "nbl_parameter.h"
 
 #include "less_c_string.h"
+#include "nbl_family_table.h"
 #include "nbl_generator.h"
 
 bool nbl_is_unused(const std::string &value)
@@ -382,6 +383,19 @@ bool NBL_PARAMETER_STRING::compare_alias_values(const std::string &entry, const 
     return false;
 }
 
+bool NBL_PARAMETER_STRING::is_whole_family_entry(const std::string &name, const std::string &entry)
+{
+    return entry.find('(') != std::string::npos && is_inherit_only_name(name) &&
+           nbl_family_row_of(entry.c_str()) >= 0;
+}
+
+bool NBL_PARAMETER_STRING::entry_matches(const std::string &entry, const std::string &value) const
+{
+    if (is_whole_family_entry(m_name, entry))
+        return nbl_equal_nocase(value, entry);
+    return compare_alias_values(entry, value);
+}
+
 std::string NBL_PARAMETER_STRING::get_value(bool report)
 {
     initialize_parent_params();
@@ -448,7 +462,7 @@ std::string NBL_PARAMETER_STRING::read_value(NBL_GENERATOR *g, const std::string
         else if (report)
             report_missing_value(g, name);
     }
-    if (!nbl_is_unused(result) && strip_aliases)
+    if (!nbl_is_unused(result) && strip_aliases && !is_whole_family_entry(name, result))
         result = strip_alias_values(result);
     return result;
 }
@@ -473,7 +487,7 @@ void NBL_PARAMETER_STRING::assign(const std::string &value, bool checked)
         std::string entry = get_token(m_value_list, i);
         if (entry.empty())
             break;
-        if (compare_alias_values(entry, value)) {
+        if (entry_matches(entry, value)) {
             m_value_index = i;
             if (!unused)
                 m_value_changed = true;
@@ -548,7 +562,7 @@ void NBL_PARAMETER_STRING::update_default_value(const std::string &value)
         std::string entry = get_token(m_value_list, i);
         if (entry.empty())
             return;
-        if (compare_alias_values(entry, value)) {
+        if (entry_matches(entry, value)) {
             m_default_index = i;
             return;
         }
@@ -559,7 +573,8 @@ std::string NBL_PARAMETER_STRING::get_default_value() const
 {
     if (m_default_index == -1 || m_value_list.empty() || !m_strip_aliases)
         return std::string();
-    return strip_alias_values(get_token(m_value_list, m_default_index));
+    std::string entry = get_token(m_value_list, m_default_index);
+    return is_whole_family_entry(m_name, entry) ? entry : strip_alias_values(entry);
 }
 
 bool NBL_PARAMETER_STRING::comparenocase(const std::string &text)

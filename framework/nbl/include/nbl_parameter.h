@@ -151,6 +151,13 @@ private:
                                   const std::string &value_list, int value_index, int default_index,
                                   bool inherit_only, bool inherit_never, bool strip_aliases, bool report);
     void assign(const std::string &value, bool checked);
+    // Whether a value-list entry of the parameter `name` is a family name as
+    // the device-family table writes it ("Quillo V (SX)"): such an entry is
+    // one name, its parentheses no alias list.
+    static bool is_whole_family_entry(const std::string &name, const std::string &entry);
+    // Entry matching of this parameter: a whole family name compares whole,
+    // any other entry by its name and aliases.
+    bool entry_matches(const std::string &entry, const std::string &value) const;
     // The entry at an index of a value list, "UNUSED" with the missing-value
     // report when it is empty; `found` tells whether a value came out.
     static std::string entry_or_missing(NBL_GENERATOR *generator, const std::string &name,

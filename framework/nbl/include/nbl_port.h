@@ -14,6 +14,12 @@
 class NBL_GENERATOR;
 class NBL_PORT_CONCAT;
 
+// The widest port, in bits, that a generator may set: far beyond what any
+// device holds, and below what the HDL tools accept (Verilator refuses
+// vectors of more than 2^28 bits, Icarus warns above 2^30). The same bound
+// the multiplexer puts on its data bits.
+constexpr int NBL_PORT_WIDEST = 1 << 20;
+
 // The width-parameter names and the plan-B width text a declared port may
 // carry. Most ports (those of cells above all) have none, so the texts cost
 // one pointer until one is set; an unset text reads as empty.

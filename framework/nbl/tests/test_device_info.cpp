@@ -462,6 +462,54 @@ TEST(DeviceInfo, FamilyFromParameterText)
     EXPECT_FALSE(gen.get_device_info()->family_korvel());
 }
 
+// A generator whose family parameter has a value list, as some plug-ins
+// declare it (a placeholder entry, one family, or a list of code names).
+class LISTED_FAMILY_GEN : public NBL_GENERATOR {
+public:
+    LISTED_FAMILY_GEN(const char *list, const char *text)
+        : NBL_GENERATOR(nullptr, "listed_family_gen", text), family(this, "DEVICE_FAMILY", list, 0),
+          other(this, "OTHER", "high(on)|low(off)", 0) {}
+
+    NBL_PARAMETER_STRING family;
+    NBL_PARAMETER_STRING other;
+};
+
+// Every written form with parentheses, whatever value list the family
+// parameter has, reads back whole, is matched as its row and matches its
+// own entry again on a second assignment; other parameters still lose an
+// alias part.
+TEST(DeviceInfo, FamilyFormsWithParenthesesAreKeptWhole)
+{
+    const auto &table = family_table();
+    for (const char *list : {"UNUSED", "Dovra II", "KORVEL|KORVELGX|BRELLIN", "Quillo V|Korvel V (GS)"}) {
+        for (size_t r = 0; r < table.size(); ++r) {
+            for (const char *form : table[r].forms) {
+                if (!std::strchr(form, '('))
+                    continue;
+                LISTED_FAMILY_GEN gen(list, (std::string("DEVICE_FAMILY=") + form).c_str());
+                EXPECT_EQ(gen.family.get_value(true), form) << list << ": " << form;
+                EXPECT_EQ(nbl_family_row_of(gen.family.get_value(true).c_str()), static_cast<int>(r)) << form;
+                std::string listed = gen.family.get_value_list();
+                gen.family = form;
+                EXPECT_EQ(gen.family.get_value_list(), listed) << list << ": " << form;
+                EXPECT_EQ(gen.family.get_value(true), form);
+            }
+        }
+    }
+    // A family entry of the list itself is one name.
+    LISTED_FAMILY_GEN listed("Korvel V (GS)|Quillo V", "");
+    EXPECT_EQ(listed.family.get_default_value(), "Korvel V (GS)");
+    EXPECT_EQ(listed.family.get_value(true), "Korvel V (GS)");
+    EXPECT_TRUE(listed.get_device_info()->family_korvelv());
+    listed.family = "korvelv(gs)";  // another written form of the row: a value of its own
+    EXPECT_EQ(listed.family.get_value(true), "korvelv(gs)");
+    EXPECT_TRUE(listed.get_device_info()->family_korvelv());
+    listed.other = "Quillo V (SX)";
+    EXPECT_EQ(listed.other.get_value(true), "Quillo V ");
+    listed.other = "off";
+    EXPECT_EQ(listed.other.get_value(true), "low");
+}
+
 // A generator that declares the chain parameters, all free text.
 class CHAIN_GEN : public TEST_GEN {
 public:

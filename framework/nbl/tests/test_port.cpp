@@ -75,23 +75,39 @@ TEST_F(PortTest, WidthsFromParameters)
               std::string::npos);
 }
 
-// A two-dimensional width beyond int stays at the largest int rather than
-// wrapping around to a negative or small width.
-TEST_F(PortTest, TwoDimensionalWidthsSaturate)
+// A two-dimensional width is computed without wrapping around, and a port
+// wider than the largest port width is refused with an error naming it and
+// keeps the width it had: every HDL tool takes the widths that are written.
+TEST_F(PortTest, WidthsBeyondTheLargestAreRefused)
 {
     const struct {
         const char *text;
-        int width;
-    } cases[] = {{"LPM_WIDTH=2147483647,LPM_SIZE=4", 2147483647},
-                 {"LPM_WIDTH=4,LPM_SIZE=2147483647", 2147483647},
-                 {"LPM_WIDTH=65536,LPM_SIZE=65536", 2147483647},
-                 {"LPM_WIDTH=65536,LPM_SIZE=32767", 2147418112},
-                 {"LPM_WIDTH=2147483647,LPM_SIZE=1", 2147483647},
-                 {"LPM_WIDTH=2147483647,LPM_SIZE=0", 0}};
+        int data, result;           // the widths read back
+        const char *refused[2];     // the widths refused for data and result
+    } cases[] = {{"LPM_WIDTH=1024,LPM_SIZE=1024", 1048576, 1024, {nullptr, nullptr}},
+                 {"LPM_WIDTH=1048576,LPM_SIZE=1", 1048576, 1048576, {nullptr, nullptr}},
+                 {"LPM_WIDTH=1048577,LPM_SIZE=1", 0, 0, {"1048577", "1048577"}},
+                 {"LPM_WIDTH=2147483647,LPM_SIZE=4", 0, 0, {"2147483647", "2147483647"}},
+                 {"LPM_WIDTH=4,LPM_SIZE=2147483647", 0, 4, {"2147483647", nullptr}},
+                 {"LPM_WIDTH=65536,LPM_SIZE=65536", 0, 65536, {"2147483647", nullptr}},
+                 {"LPM_WIDTH=65536,LPM_SIZE=32767", 0, 65536, {"2147418112", nullptr}},
+                 {"LPM_WIDTH=2147483647,LPM_SIZE=0", 0, 0, {nullptr, "2147483647"}}};
     for (const auto &c : cases) {
+        NBL_MSG_HANDLER::reset_error_count();
         PORT_GEN gen(nullptr, c.text);
-        EXPECT_EQ(gen.data.get_width(), c.width) << c.text;
-        EXPECT_TRUE(errors(gen).empty()) << c.text;
+        EXPECT_EQ(gen.data.get_width(), c.data) << c.text;
+        EXPECT_EQ(gen.result.get_width(), c.result) << c.text;
+        std::vector<std::string> expected;
+        const char *names[] = {"data", "result"};
+        for (int p = 0; p < 2; ++p)
+            if (c.refused[p])
+                expected.push_back(std::string("NBL_INTERNAL_ERROR: Port port_gen|") + names[p] +
+                                   " has port width " + c.refused[p] +
+                                   " set, more than the largest port width 1048576.");
+        std::vector<std::string> posted = errors(gen);
+        ASSERT_EQ(posted.size(), expected.size()) << c.text;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(posted[i].substr(0, expected[i].size()), expected[i]) << c.text;
     }
 }
 

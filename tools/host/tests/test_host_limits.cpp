@@ -36,6 +36,13 @@ const std::vector<std::string> COUNTER_PORTS = {"clock", "q",    "cout", "eq",  
                                                 "aset",  "sset", "data", "sload"};
 const std::vector<std::string> DIVIDER_PORTS = {"numer", "denom", "quotient", "remain", "clock"};
 
+// What follows the framework's refusal of a port wider than the largest
+// port width.
+#define WIDEST_PORT_CAUSE                                                                                         \
+    " CAUSE : Illegal port width. A port is at most 1048576 bits wide: a wider port is far beyond what any device " \
+    "holds and beyond what HDL tools accept. The most likely cause is a parameter that gives the port width set "  \
+    "far too large. ACTION : Specify a smaller value for the parameter that gives the port width."
+
 const PLUGIN_CASE CASES[] = {
     {"CompareWidth", COMPARE_PLUGIN, "LPM_WIDTH=8,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel",
      {"dataa", "datab", "alb", "aeb", "agb", "clock"}, "LPM_WIDTH",
@@ -71,8 +78,8 @@ const PLUGIN_CASE CASES[] = {
       "", ""}},
     {"MuxWidthS", MUX_PLUGIN, "LPM_WIDTH=4,LPM_SIZE=4,LPM_WIDTHS=2,LPM_PIPELINE=1,DEVICE_FAMILY=Korvel",
      {"data", "sel", "result", "clock"}, "LPM_WIDTHS",
-     {"WARNING: More select lines than necessary have been specified. 2147483645 MSB(bits) of sel port will be "
-      "discarded (WTZL_LPM_MUX_EXCESS_NUMBER_OF_SELECT_INPUTS)",
+     {"ERROR: NBL_INTERNAL_ERROR: Port lpm_mux|sel has port width 2147483647 set, more than the largest port "
+      "width 1048576." WIDEST_PORT_CAUSE,
       "ERROR: Parameter error: LPM_WIDTHS parameter value is -1, but must be greater than 0 "
       "(ETZL_LPM_MUX_LPM_WIDTHS_MUST_BE_GREATER_THAN_ZERO)",
       "ERROR: Parameter error: LPM_WIDTHS parameter value is 0, but must be greater than 0 "
@@ -85,6 +92,11 @@ const PLUGIN_CASE CASES[] = {
       "(ETZL_LPM_MUX_LATENCY_UNUSED_CLOCK_USED)",
       "ERROR: clock input port must be disconnected when value of LPM_PIPELINE parameter is equal to 0 "
       "(ETZL_LPM_MUX_LATENCY_UNUSED_CLOCK_USED)"}},
+    // Any generator's port: the framework's test plug-in.
+    {"FlatWidth", TEST_PLUGIN, "WIDTH=4,MODE=B", {"data", "en", "q"}, "WIDTH",
+     {"ERROR: NBL_INTERNAL_ERROR: Port flat_gen|data has port width 2147483647 set, more than the largest port "
+      "width 1048576." WIDEST_PORT_CAUSE,
+      "", ""}},
     {"CounterWidth", COUNTER_PLUGIN, COUNTER_PARAMETERS, COUNTER_PORTS, "LPM_WIDTH",
      {"ERROR: LPM_WIDTH parameter value is 2147483647. It should not be greater than 65536 "
       "(ETZL_LPM_COUNTER_TZL_LPM_COUNTER_LPM_WIDTH_LIMIT_ERROR)",

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -495,5 +496,62 @@ void PrintTo(const FOUND_ROW &row, std::ostream *os) { *os << row.name; }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FoundConfigurations, testing::ValuesIn(FOUND_ROWS),
                          [](const testing::TestParamInfo<FOUND_ROW> &info) { return info.param.name; });
+
+// The plug-ins whose family parameter has a value list of its own. A family
+// written with parentheses ("Quillo V (SX)") is one name of the family
+// table: the generation ends as it does with the row's canonical name,
+// writes the same design, and its header keeps the name whole.
+struct LISTED_FAMILY_ROW {
+    const char *plugin;
+    const char *parameters;
+    std::vector<std::string> ports;
+};
+
+const LISTED_FAMILY_ROW LISTED_FAMILY_ROWS[] = {
+    {"tzl_mrvmem_init", "WIDTH=8,WIDTHAD=4,NUMWORDS=16,INIT_TO_ZERO=NO",
+     {"clock", "init", "datain", "ram_wren", "dataout", "ram_address", "init_busy", "rom_address", "rom_rden"}},
+    {"tzl_mrvufm_i2c", "ACCESS_MODE=READ_WRITE,MEMORY_SIZE=8K,ERASE_METHOD=DEV_ADD_111",
+     {"a2", "a1", "a0", "wp", "scl", "sda", "osc"}},
+    {"tzl_mrvdqs", "input_frequency=200MHz,number_of_dqs=2",
+     {"inclk", "outclk", "dqs_datain_h", "dqs_datain_l", "dqs_padio", "dqinclk", "dqsundelayedout"}},
+};
+
+TEST(FamilyNames, WrittenWithParenthesesAreKeptWhole)
+{
+    const struct {
+        const char *form, *canonical;
+    } families[] = {{"Quillo V (SX)", "Quillo V"}, {"KorvelV(GS/GT)", "Korvel V"}};
+    hdl_testing::ScratchDir dir;
+    for (const LISTED_FAMILY_ROW &row : LISTED_FAMILY_ROWS) {
+        for (const auto &family : families) {
+            std::string designs[2];
+            int status[2];
+            const char *names[2] = {family.canonical, family.form};
+            for (int k = 0; k < 2; ++k) {
+                std::string parameters =
+                    std::string(row.parameters) + ",DEVICE_FAMILY=" + names[k] + ",TZL_FILE=fam.v";
+                std::vector<std::string> args = {"--hdl", row.plugin, parameters};
+                args.insert(args.end(), row.ports.begin(), row.ports.end());
+                RUN r = run_host(args, dir.path());
+                status[k] = r.status;
+                designs[k] = read_file(dir.path() + "/fam.v");
+                std::filesystem::remove(dir.path() + "/fam.v");
+            }
+            std::string what = std::string(row.plugin) + " " + family.form;
+            EXPECT_EQ(status[0], 0) << what;
+            EXPECT_EQ(status[1], status[0]) << what;
+            EXPECT_NE(designs[1].find(std::string("DEVICE_FAMILY=\"") + family.form + "\""), std::string::npos)
+                << what;
+            // Sub-design names carry a digest of their settings, the family
+            // among them.
+            const std::regex digest_names("fam_[a-z0-9]+_[a-z0-9]{3}\\b");
+            std::string canonical = std::regex_replace(designs[0], digest_names, "fam_sub");
+            std::string form = designs[1];
+            for (std::string::size_type at; (at = form.find(family.form)) != std::string::npos;)
+                form.replace(at, std::string(family.form).size(), family.canonical);
+            EXPECT_EQ(std::regex_replace(form, digest_names, "fam_sub"), canonical) << what;
+        }
+    }
+}
 
 }  // namespace

@@ -371,23 +371,31 @@ TEST_F(CsmemTest, QueriesWriteNoPackagesAndOversizedValuesAreRefused)
         const char *name;
         int value;
         int top;
+        const char *port;  // the port the value would make wider than any port may be
     };
     const CASE cases[] = {
-        {"param_num_a_ports=257", "param_num_a_ports", 257, 256},
-        {"param_num_b_ports=0", "param_num_b_ports", 0, 256},
-        {"param_aggr_wr_data_a_width=2147483647", "param_aggr_wr_data_a_width", INT_MAX, 65536},
-        {"param_port_b_ram_addr_width=65537", "param_port_b_ram_addr_width", 65537, 65536},
-        {"param_aggr_addr_a_width=0", "param_aggr_addr_a_width", 0, 65536},
+        {"param_num_a_ports=257", "param_num_a_ports", 257, 256, nullptr},
+        {"param_num_b_ports=0", "param_num_b_ports", 0, 256, nullptr},
+        {"param_aggr_wr_data_a_width=2147483647", "param_aggr_wr_data_a_width", INT_MAX, 65536, "wr_data_a"},
+        {"param_port_b_ram_addr_width=65537", "param_port_b_ram_addr_width", 65537, 65536, nullptr},
+        {"param_aggr_addr_a_width=0", "param_aggr_addr_a_width", 0, 65536, nullptr},
     };
     for (const CASE &c : cases) {
         SCOPED_TRACE(c.assignment);
         TZL_MRVCSMEM gen;
         std::string text = generate_top(gen, m_dir, "refused.vhd", c.assignment, {"rd_data_b"});
         EXPECT_EQ(gen.generator_result(), 1);
-        EXPECT_EQ(messages_of(gen, true),
-                  std::vector<std::string>{"ERROR: Parameter error : " + std::string(c.name) + " value is " +
-                                           std::to_string(c.value) + ", which is out of the range from 1 to " +
-                                           std::to_string(c.top) + "/ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR"});
+        std::vector<std::string> expected = {"ERROR: Parameter error : " + std::string(c.name) + " value is " +
+                                             std::to_string(c.value) + ", which is out of the range from 1 to " +
+                                             std::to_string(c.top) + "/ETZL_MRVCSMEM_VALUE_OUT_OF_RANGE_ERROR"};
+        if (c.port)
+            expected.push_back("ERROR: NBL_INTERNAL_ERROR: Port mrvcsmem|" + std::string(c.port) + " has port width " +
+                               std::to_string(c.value) + " set, more than the largest port width 1048576. CAUSE : "
+                               "Illegal port width. A port is at most 1048576 bits wide: a wider port is far beyond "
+                               "what any device holds and beyond what HDL tools accept. The most likely cause is a "
+                               "parameter that gives the port width set far too large. ACTION : Specify a smaller "
+                               "value for the parameter that gives the port width./");
+        EXPECT_EQ(messages_of(gen, true), expected);
         EXPECT_EQ(text.find("mrv_csm_core"), std::string::npos) << text;
         EXPECT_EQ(text.find("package"), std::string::npos) << text;
         EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
