@@ -194,7 +194,7 @@ void TZL_MRV_CAL::build_simulation_model()
     p0addr_sim->power_up = "OFF";
     p0addr_sim->set_dffe_instance_name("p0addr_sim");
     p0addr_sim->clk = clock;
-    p0addr_sim->d[0] = 1;
+    p0addr_sim->d = 1;
     p0addr_sim->set_morvane_internal_option("PRESERVE_REGISTER=ON");
     *sim_activator = p0addr_sim->q;
     NBL_WIRE *hex0 = new NBL_WIRE(this, "hex0", 4, 0);

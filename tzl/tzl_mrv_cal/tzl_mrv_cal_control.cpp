@@ -30,7 +30,7 @@ void NETLIST::build_front()
     busy_full = wire("busy_full", 1);
     g.busy = *busy_full;
     p0addr = reg("p0addr", 1);
-    p0addr->d[0] = 1;
+    p0addr->d = 1;
     p0addr->set_morvane_internal_option("PRESERVE_REGISTER=ON");
     *full_activator = p0addr->q;
 
@@ -280,18 +280,15 @@ void NETLIST::build_control_arithmetic()
     dw->datab = 10;
     *cal_counter_dw_done = dw->aeb;
 
-    // A one-bit channel number goes in as its bit: the VHDL writer would
-    // otherwise hand the one-bit register vector to a single bit.
-    NBL_PORT &number = cw == 1 ? static_cast<NBL_PORT &>(channel->q[0]) : static_cast<NBL_PORT &>(channel->q);
     TZL_LPM_ADD_SUB *next_channel = adder("next_ch_num", cw, "YES");
     next_channel->LPM_DIRECTION = "ADD";
-    next_channel->dataa = number;
+    next_channel->dataa = channel->q;
     next_channel->datab = 1;
     *cal_channel_next = next_channel->result;
 
     TZL_LPM_COMPARE *last = new TZL_LPM_COMPARE(&g, "iname=cal_ch_cmpr", 0);
     last->LPM_WIDTH = cw;
-    last->dataa = number;
+    last->dataa = channel->q;
     last->datab = n - 1;
     *cal_channel_done = last->aeb;
 }

@@ -424,14 +424,8 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
             delay->d = dpa_locked[i];
             if (dpa_reset.is_used())
                 delay->clrn = !dpa_reset[i];
-            if (!all_channels && r) {
-                // Through a wire of its own: the VHDL writer declares no
-                // signal for a gate on the enable of a single flip-flop
-                // that also has a clear.
-                NBL_WIRE *enable = new NBL_WIRE(this, "lock_out_ena_ch" + std::to_string(i), 0);
-                *enable = kicked->q[i] | dec(7);
-                delay->ena = *enable;
-            }
+            if (!all_channels && r)
+                delay->ena = kicked->q[i] | dec(7);
             NBL_PORT &delayed = delay->q;
             if (fifo_reset) {
                 NBL_PORT &change = (dpa_locked[i] ^ delayed) & !reset_out->range(i, i);

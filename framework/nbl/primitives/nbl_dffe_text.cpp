@@ -515,8 +515,11 @@ std::string NBL_DFFE::vhdl_all_text(const std::string &digit, bool per_bit)
 // form, bit k of it in the per-bit form.
 std::string NBL_DFFE::vhdl_constant_text(NBL_PORT_INPUT &port, int bit, bool per_bit)
 {
-    if (per_bit)
-        return quoted(port.constant_driving_value(bit), false);
+    if (per_bit) {
+        // A one-bit register written whole is a one-element vector.
+        bool vector = q.get_width() == 1 && !q.is_vhdl_array_wire();
+        return quoted(port.constant_driving_value(bit), vector);
+    }
     return quoted(port.constant_driving_value(), q.get_width() > 0);
 }
 

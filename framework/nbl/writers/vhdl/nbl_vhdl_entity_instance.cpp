@@ -3,8 +3,20 @@
 #include <ostream>
 #include <sstream>
 
+#include "nbl_dffe.h"
 #include "nbl_generator.h"
 #include "nbl_port.h"
+
+namespace {
+
+// A register of one bit declares its output signal a one-element vector.
+bool vector_register_output(NBL_PORT *port)
+{
+    auto *reg = dynamic_cast<NBL_DFFE *>(port->get_parent());
+    return reg && port == &reg->q && reg->q.get_width() > 0;
+}
+
+}  // namespace
 
 void NBL_GENERATOR::dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *parent)
 {
@@ -38,7 +50,7 @@ void NBL_GENERATOR::dump_vhdl_entity_instance(std::ostream &out, NBL_GENERATOR *
                 // scalar signal drives the only element of a one-bit vector
                 // port.
                 bool formal_scalar = p->get_original_width() == 0;
-                bool actual_scalar = d->get_original_width() == 0;
+                bool actual_scalar = d->get_original_width() == 0 && !vector_register_output(d);
                 if (d->is_simple_port() && !d->is_vhdl_array_wire() && d->get_width() <= 1 && p->get_width() <= 1 &&
                     formal_scalar != actual_scalar) {
                     if (formal_scalar)
