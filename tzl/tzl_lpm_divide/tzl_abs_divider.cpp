@@ -147,12 +147,16 @@ void TZL_ABS_DIVIDER::rtl_body(std::ostream &out)
     if (p > 0)
         dff_diff_signs = registers("DFF_diff_signs", p);
 
-    if (ns && ds)
-        *diff_signs = numerator[nw - 1] ^ denominator[dw - 1];
-    else if (ns && du)
+    if (ns && ds) {
+        // The numerator's sign bit is taken before the denominator's: a
+        // compiler evaluates the operands of ^ in an order of its own.
+        NBL_PORT &numerator_sign = numerator[nw - 1];
+        *diff_signs = numerator_sign ^ denominator[dw - 1];
+    } else if (ns && du) {
         *diff_signs = numerator[nw - 1];
-    else
+    } else {
         *diff_signs = denominator[dw - 1];
+    }
     m_gnd_wire = wire("gnd_wire", 0);
     *m_gnd_wire = 0;
     if (ns)
@@ -255,7 +259,10 @@ void TZL_ABS_DIVIDER::rtl_body(std::ostream &out)
         ds_select = &dff_diff_signs->q[0];
         ns_select = dff_num_sign_q_out;
     }
-    quotient = (*qs & !*ds_select) | (*neg_quot & *ds_select);
-    remainder = (*rs & !*ns_select) | (*neg_rem & *ns_select);
+    // Each left operand is made first (see diff_signs above).
+    NBL_PORT &positive_quotient = *qs & !*ds_select;
+    quotient = positive_quotient | (*neg_quot & *ds_select);
+    NBL_PORT &positive_remainder = *rs & !*ns_select;
+    remainder = positive_remainder | (*neg_rem & *ns_select);
     dump_hdl(out);
 }

@@ -126,10 +126,14 @@ void TZL_MRV_U_DIV::rtl_body(std::ostream &out)
     if (dmin < d) {
         for (int i = 0; i <= q; ++i)
             for (int j = 0; j <= d - dmin; ++j) {
-                if (j == d - dmin || j < dmin - 1)
+                if (j == d - dmin || j < dmin - 1) {
                     (*sel)[i][j] = *gnd_wire;
-                else
-                    (*sel)[i][j] = (*sel)[i][j + 1] | (*denominator_in)[(d + 1) * i + j + 1];
+                } else {
+                    // The left range is made first: a compiler evaluates
+                    // the operands of | in an order of its own.
+                    NBL_PORT &above = (*sel)[i][j + 1];
+                    (*sel)[i][j] = above | (*denominator_in)[(d + 1) * i + j + 1];
+                }
             }
     } else {
         sel->range(q, 0) = *gnd_wire;
@@ -139,10 +143,12 @@ void TZL_MRV_U_DIV::rtl_body(std::ostream &out)
     const int l = std::min(q, sel_width);
     for (int i = 0; i <= q; ++i)
         for (int j = 0; j < q; ++j) {
-            if (j > l - 1)
+            if (j > l - 1) {
                 (*selnose)[i][j] = !(*nose)[i][j];
-            else
-                (*selnose)[i][j] = (!(*nose)[i][j]) | (*sel)[i][j];
+            } else {
+                NBL_PORT &keeps = !(*nose)[i][j];
+                (*selnose)[i][j] = keeps | (*sel)[i][j];
+            }
         }
 
     NBL_WIRE *quotient_tmp = wire("quotient_tmp", q, 0);
@@ -183,7 +189,9 @@ void TZL_MRV_U_DIV::rtl_body(std::ostream &out)
         }
 
         NBL_PORT &keep = (*selnose)[k][k];
-        stage_out->range(s + m - 1, s) = (shifted(m) & keep) | (prestg->range(s + m - 1, s) & !keep);
+        NBL_PORT &kept = shifted(m) & keep;
+        NBL_PORT &previous = prestg->range(s + m - 1, s);
+        stage_out->range(s + m - 1, s) = kept | (previous & !keep);
 
         const int bank = (t * k + pd) / q;
         if (t <= 0 || bank >= t)

@@ -12,6 +12,10 @@
 #include "tzl_lpm_divide.h"
 #include "tzl_lpm_divide_internal.h"
 
+// Where both operands of a gate make netlist elements, the left one is made
+// first, in a statement of its own: a compiler evaluates the operands in an
+// order of its own, and every new element takes the next wire number.
+
 #define SIGN_DIV_SOURCE "tzl_sign_div_unsign"
 
 TZL_SIGN_DIV_UNSIGN::TZL_SIGN_DIV_UNSIGN(NBL_GENERATOR *parent, const char *parameters, int count)
@@ -181,7 +185,8 @@ void TZL_SIGN_DIV_UNSIGN::rtl_body(std::ostream &out)
             *pre_neg_den = compl_adder1->result;
         }
         *num_choice = numerator;
-        *den_choice = (denominator & !denominator[dw - 1]) | (*pre_neg_den & denominator[dw - 1]);
+        NBL_PORT &den_choice_term_a = denominator & !denominator[dw - 1];
+        *den_choice = den_choice_term_a | (*pre_neg_den & denominator[dw - 1]);
     }
 
     // Sign delay lines: bit 0 is the sign p cycles late.
@@ -227,7 +232,8 @@ void TZL_SIGN_DIV_UNSIGN::rtl_body(std::ostream &out)
     NBL_PORT &num_source = du ? static_cast<NBL_PORT &>(numerator) : *num_choice;
     if (ns) {
         *neg_num = !num_source;
-        *norm_num = (num_source & !num_source[nw - 1]) | (*neg_num & num_source[nw - 1]);
+        NBL_PORT &norm_num_term_a = num_source & !num_source[nw - 1];
+        *norm_num = norm_num_term_a | (*neg_num & num_source[nw - 1]);
     } else {
         *norm_num = num_source;
     }
@@ -281,8 +287,10 @@ void TZL_SIGN_DIV_UNSIGN::rtl_body(std::ostream &out)
             quotient = *protect_quotient;
             remainder = *protect_remainder;
         } else {
-            quotient = (*protect_quotient & !*num_sign) | (*neg_quot & *num_sign);
-            remainder = (*protect_remainder & !*num_sign) | (*adder_out & *num_sign);
+            NBL_PORT &quotient_term_b = *protect_quotient & !*num_sign;
+            quotient = quotient_term_b | (*neg_quot & *num_sign);
+            NBL_PORT &remainder_term_b = *protect_remainder & !*num_sign;
+            remainder = remainder_term_b | (*adder_out & *num_sign);
         }
         dump_hdl(out);
         return;
@@ -290,7 +298,8 @@ void TZL_SIGN_DIV_UNSIGN::rtl_body(std::ostream &out)
 
     NBL_PORT *magnitude = protect_quotient;
     if (ns) {
-        *pre_quot = (*protect_quotient & !*num_sign) | (*neg_quot & *num_sign);
+        NBL_PORT &pre_quot_term_a = *protect_quotient & !*num_sign;
+        *pre_quot = pre_quot_term_a | (*neg_quot & *num_sign);
         magnitude = pre_quot;
     }
     if (nw == 1) {
@@ -313,10 +322,13 @@ void TZL_SIGN_DIV_UNSIGN::rtl_body(std::ostream &out)
         negate->cin = *vcc_wire;
         *pre_neg_quot = negate->result;
     }
-    quotient = (*magnitude & !*den_sign) | (*pre_neg_quot & *den_sign);
-    if (ns)
-        remainder = (*protect_remainder & !*num_sign) | (*adder_out & *num_sign);
-    else
+    NBL_PORT &quotient_term_a = *magnitude & !*den_sign;
+    quotient = quotient_term_a | (*pre_neg_quot & *den_sign);
+    if (ns) {
+        NBL_PORT &remainder_term_a = *protect_remainder & !*num_sign;
+        remainder = remainder_term_a | (*adder_out & *num_sign);
+    } else {
         remainder = *protect_remainder;
+    }
     dump_hdl(out);
 }

@@ -272,8 +272,13 @@ NBL_PORT &TZL_MRVACCUMULATE::carry_result(NBL_PORT &top_carry, NBL_PORT &load, N
 {
     if (!sload.is_used())
         return top_carry;
-    if (add_sub.is_used())
-        return ((!load) & top_carry) | ((!add) & load);
+    if (add_sub.is_used()) {
+        // Operands and arguments that both make gates or ranges are made
+        // one a statement, left first: a compiler evaluates them in an order
+        // of its own, and every new element takes the next wire number.
+        NBL_PORT &kept = (!load) & top_carry;
+        return kept | ((!add) & load);
+    }
     return (!load) & top_carry;
 }
 
@@ -282,12 +287,14 @@ NBL_WIRE *TZL_MRVACCUMULATE::overflow_combination(NBL_PORT *sign_part, NBL_PORT 
 {
     NBL_WIRE *tmp = new NBL_WIRE(this, "tmp_overflow", 0);
     nbl_assert_check(tmp != nullptr, __LINE__, SOURCE);
-    if (is_signed() && !(sign_data_decides && sign_select))
+    if (is_signed() && !(sign_data_decides && sign_select)) {
         *tmp = *sign_part;
-    else if (sign_data.is_used())
-        *tmp = (*sign_part & *sign_select) | (*unsign_part & !*sign_select);
-    else
+    } else if (sign_data.is_used()) {
+        NBL_PORT &signed_case = *sign_part & *sign_select;
+        *tmp = signed_case | (*unsign_part & !*sign_select);
+    } else {
         *tmp = *unsign_part;
+    }
     return tmp;
 }
 
@@ -479,7 +486,9 @@ void TZL_MRVACCUMULATE::korvel_accum_no_split(TZL_KORVEL_LCELL *cells)
             start->operation_in = !add_sub;
         }
     }
-    NBL_WIRE *tmp_overflow = overflow_logic(q[w - 1], cells->carry_out[w - 1], data[width_in() - 1]);
+    NBL_PORT &msb_q = q[w - 1];
+    NBL_PORT &top_carry = cells->carry_out[w - 1];
+    NBL_WIRE *tmp_overflow = overflow_logic(msb_q, top_carry, data[width_in() - 1]);
     output_stage(q, cells->carry_out[w - 1], tmp_overflow, EXTRA_REGISTERS);
 }
 
@@ -493,10 +502,12 @@ void TZL_MRVACCUMULATE::construct_1_bit_accum()
     if (shifting() && !is_signed())
         fed_back = sign_data.is_used() ? &(sign_data & q) : nullptr;
     NBL_PORT &step = fed_back ? static_cast<NBL_PORT &>(*fed_back ^ data[0]) : static_cast<NBL_PORT &>(data[0]);
-    if (sload.is_used())
-        acc->d = (data[0] & sload) | ((!sload) & step);
-    else
+    if (sload.is_used()) {
+        NBL_PORT &loaded = data[0] & sload;
+        acc->d = loaded | ((!sload) & step);
+    } else {
         acc->d = step;
+    }
     if (latency() <= 0)
         result = q;
     else
@@ -505,7 +516,8 @@ void TZL_MRVACCUMULATE::construct_1_bit_accum()
         return;
     NBL_DFFE *same_sign = make_register(0);
     NBL_DFFE *old_msb = make_register(0);
-    NBL_PORT *flag = &((!(data[0] ^ q)) ^ !add_sub);
+    NBL_PORT &differs = !(data[0] ^ q);
+    NBL_PORT *flag = &(differs ^ !add_sub);
     if (sload.is_used())
         flag = &(*flag & !sload);
     same_sign->d = *flag;

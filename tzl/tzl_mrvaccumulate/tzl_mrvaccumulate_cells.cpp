@@ -163,7 +163,12 @@ void TZL_MRVACCUMULATE::cell_accum(bool pendra)
     carry_in_into((*cells.carry_in)[0]);
     for (int i = 1; i < w; ++i)
         (*cells.carry_in)[i] = chain_carry(cells, i);
-    NBL_WIRE *tmp_overflow = overflow_logic(q[w - 1], (*cells.carry_out)[w - 1], data[width_in() - 1]);
+    // Arguments that make ranges are made one a statement, in argument
+    // order: a compiler evaluates a call's arguments in an order of its own,
+    // and every new element takes the next wire number.
+    NBL_PORT &msb_q = q[w - 1];
+    NBL_PORT &top_carry = (*cells.carry_out)[w - 1];
+    NBL_WIRE *tmp_overflow = overflow_logic(msb_q, top_carry, data[width_in() - 1]);
     output_stage(q, (*cells.carry_out)[w - 1], tmp_overflow, EXTRA_REGISTERS);
 }
 
@@ -269,10 +274,13 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
     NBL_WIRE *data_wire = pendra ? extended_data_wire() : nullptr;
     for (int i = 0; i < w; ++i) {
         if (segment(i) == 0) {
-            if (data_wire)
-                operand_into(cells, i, (*data_wire)[i], mode_of(0));
-            else
+            if (data_wire) {
+                // The range is made before the mode (see tmp_overflow above).
+                NBL_PORT &value = (*data_wire)[i];
+                operand_into(cells, i, value, mode_of(0));
+            } else {
                 extended_bit_into((*cells.b)[i], i);
+            }
             first->d[i] = (*cells.sum)[i];
         } else if (data_wire) {
             first->d[i] = (*data_wire)[i];
@@ -293,7 +301,8 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
         NBL_DFFE *stage = acc[static_cast<size_t>(k)];
         for (int i = 0; i < w; ++i) {
             if (segment(i) == k) {
-                operand_into(cells, i, before->q[i], mode_of(k));
+                NBL_PORT &value = before->q[i];
+                operand_into(cells, i, value, mode_of(k));
                 stage->d[i] = (*cells.sum)[i];
             } else {
                 stage->d[i] = before->q[i];
@@ -304,7 +313,8 @@ void TZL_MRVACCUMULATE::pipeline_break_accum(bool pendra)
     // accumulated value.
     for (int i = 0; i < w; ++i) {
         int s = segment(i);
-        feedback_into((*cells.a)[i], i, acc[static_cast<size_t>(s)]->q, sign_of(s));
+        auto &sink = (*cells.a)[i];
+        feedback_into(sink, i, acc[static_cast<size_t>(s)]->q, sign_of(s));
         if (cells.f && mode_of(s))
             (*cells.f)[i] = *mode_of(s);
     }
@@ -363,28 +373,38 @@ void TZL_MRVACCUMULATE::brellin_accum()
     NBL_WIRE *data_wire = new NBL_WIRE(this, "data_wire", w);
     nbl_assert_check(data_wire != nullptr, __LINE__, CELLS_SOURCE);
     for (int i = 0; i < w; ++i) {
-        if (i < w_in)
+        if (i < w_in) {
             (*data_wire)[i] = data[i];
-        else
-            sign_bit_into((*data_wire)[i], data[w_in - 1]);
+        } else {
+            // The sink is made before the sign bit: a compiler evaluates a
+            // call's arguments in an order of its own.
+            auto &sink = (*data_wire)[i];
+            sign_bit_into(sink, data[w_in - 1]);
+        }
     }
     NBL_DFFE *acc_reg = make_register(w);
     acc_reg->set_dffe_instance_name("acc_reg");
-    if (sload.is_used())
-        for (int i = 0; i < w; ++i)
-            acc_reg->d[i] = (sload & (*data_wire)[i]) | ((!sload) & adder->result[i]);
-    else
+    if (sload.is_used()) {
+        for (int i = 0; i < w; ++i) {
+            NBL_PORT &loaded = sload & (*data_wire)[i];
+            NBL_PORT &not_load = !sload;
+            acc_reg->d[i] = loaded | (not_load & adder->result[i]);
+        }
+    } else {
         acc_reg->d = adder->result;
+    }
     NBL_PORT &q = acc_reg->q;
     const int rsd = shift();
     if (rsd == 0) {
         adder->dataa = q;
     } else {
         for (int i = 0; i < w; ++i) {
-            if (i < w - rsd)
+            if (i < w - rsd) {
                 adder->dataa[i] = q[i + rsd];
-            else
-                sign_bit_into(adder->dataa[i], q[w - 1]);
+            } else {
+                auto &sink = adder->dataa[i];
+                sign_bit_into(sink, q[w - 1]);
+            }
         }
     }
     adder->datab = *data_wire;
@@ -392,7 +412,8 @@ void TZL_MRVACCUMULATE::brellin_accum()
         adder->add_sub = add_sub;
     if (cin.is_used())
         adder->cin = cin;
-    NBL_WIRE *tmp_overflow = overflow_logic(q[w - 1], adder->cout, data[w_in - 1], true);
+    NBL_PORT &msb_q = q[w - 1];
+    NBL_WIRE *tmp_overflow = overflow_logic(msb_q, adder->cout, data[w_in - 1], true);
     static const OUTPUT_NAMES names = {"result_dffe", "cout_dffe", "overflow_dffe", true};
     output_stage(q, adder->cout, tmp_overflow, names);
 }

@@ -11,6 +11,10 @@
 #include "tzl_mrvsyncram.h"
 #include "tzl_util.h"
 
+// Where both operands of a gate make netlist elements, the left one is made
+// first, in a statement of its own: a compiler evaluates the operands in an
+// order of its own, and every new element takes the next wire number.
+
 namespace {
 
 const char *const SOURCE = "tzl/tzl_mrvmem_init/tzl_mrvmem_init";
@@ -83,12 +87,19 @@ void TZL_MRVMEM_INIT::build_zero_variant()
     nbl_assert_check(addr_ctr && addr_cmpr && wait_ctr && wait_cmpr, __LINE__, SOURCE);
     NBL_PORT &q = state.q, &cq = capture.q;
 
-    idle = (!q[1]) & (!q[0]);
-    ram_addr = (!q[1]) & q[0];
-    ram_write = q[1] & (!q[0]);
-    done = q[1] & q[0];
-    clken_w = clken & (((idle & cq) | (done & wait_eq)) |
-                       (cq & (((!(ram_addr & wait_lt)) | (ram_addr & wait_eq)) | (ram_write & addr_eq))));
+    NBL_PORT &idle_term_c = !q[1];
+    idle = idle_term_c & (!q[0]);
+    NBL_PORT &ram_addr_term_a = !q[1];
+    ram_addr = ram_addr_term_a & q[0];
+    NBL_PORT &ram_write_term_c = q[1];
+    ram_write = ram_write_term_c & (!q[0]);
+    NBL_PORT &done_term_c = q[1];
+    done = done_term_c & q[0];
+    NBL_PORT &clken_w_term_c = idle & cq;
+    NBL_PORT &clken_w_term_d = clken_w_term_c | (done & wait_eq);
+    NBL_PORT &clken_w_term_e = !(ram_addr & wait_lt);
+    NBL_PORT &clken_w_term_f = clken_w_term_e | (ram_addr & wait_eq);
+    clken_w = clken & (clken_w_term_d | (cq & (clken_w_term_f | (ram_write & addr_eq))));
     reset = ram_write & addr_lt;
 
     state.clk = clock;
@@ -96,13 +107,15 @@ void TZL_MRVMEM_INIT::build_zero_variant()
     state.d[0] = !q[0];
     state.sclr[0] = 0;
     state.sload[0] = reset;
-    state.d[1] = q[1] ^ q[0];
+    NBL_PORT &d_term_h = q[1];
+    state.d[1] = d_term_h ^ q[0];
     state.sclr[1] = reset;
     state.sload[1] = 0;
 
     capture.clk = clock;
     capture.ena = clken;
-    capture.d = (init | cq) & (!done);
+    NBL_PORT &d_term_g = init | cq;
+    capture.d = d_term_g & (!done);
 
     NBL_DFFE &prev = new_register("prev_state", 2);
     prev.clk = clock;
@@ -115,7 +128,8 @@ void TZL_MRVMEM_INIT::build_zero_variant()
     addr_ctr->lpm_modulus = words;
     addr_ctr->clock = clock;
     addr_ctr->clk_en = clken;
-    addr_ctr->cnt_en = p[1] & (!p[0]);
+    NBL_PORT &cnt_en_term_a = p[1];
+    addr_ctr->cnt_en = cnt_en_term_a & (!p[0]);
     addr_ctr->sclr = idle;
 
     addr_cmpr->LPM_WIDTH = widthad;
@@ -140,7 +154,8 @@ void TZL_MRVMEM_INIT::build_zero_variant()
 
     ram_address = addr_ctr->q;
     init_busy = cq;
-    ram_wren = (!p[1]) & p[0];
+    NBL_PORT &ram_wren_term_a = !p[1];
+    ram_wren = ram_wren_term_a & p[0];
 }
 
 void TZL_MRVMEM_INIT::build_rom_variant(VARIANT variant)
@@ -162,35 +177,56 @@ void TZL_MRVMEM_INIT::build_rom_variant(VARIANT variant)
     NBL_DFFE &capture = new_register("capture_init", 0);
     NBL_PORT &q = state.q, &cq = capture.q;
 
-    idle = ((!q[2]) & (!q[1])) & (!q[0]);
-    rom_addr = ((!q[2]) & (!q[1])) & q[0];
-    capture_state = ((!q[2]) & q[1]) & (!q[0]);
-    ram_write = ((!q[2]) & q[1]) & q[0];
-    done = (q[2] & (!q[1])) & (!q[0]);
+    NBL_PORT &idle_term_a = !q[2];
+    NBL_PORT &idle_term_b = idle_term_a & (!q[1]);
+    idle = idle_term_b & (!q[0]);
+    NBL_PORT &rom_addr_term_a = !q[2];
+    NBL_PORT &rom_addr_term_b = rom_addr_term_a & (!q[1]);
+    rom_addr = rom_addr_term_b & q[0];
+    NBL_PORT &capture_state_term_a = !q[2];
+    NBL_PORT &capture_state_term_b = capture_state_term_a & q[1];
+    capture_state = capture_state_term_b & (!q[0]);
+    NBL_PORT &ram_write_term_a = !q[2];
+    NBL_PORT &ram_write_term_b = ram_write_term_a & q[1];
+    ram_write = ram_write_term_b & q[0];
+    NBL_PORT &done_term_a = q[2];
+    NBL_PORT &done_term_b = done_term_a & (!q[1]);
+    done = done_term_b & (!q[0]);
     // Leaving rom_addr: on rom_data_ready, or once the wait count is done.
     NBL_PORT *leave = nullptr;
-    if (variant == OUTSIDE_ROM_HANDSHAKE)
-        leave = &((!(rom_addr & (!rom_data_ready))) | (rom_addr & rom_data_ready));
-    else
-        leave = &((!(rom_addr & wait_lt)) | (rom_addr & wait_eq));
-    clken_w = clken & ((idle & cq) | ((capture_state | done) | (cq & (*leave | (ram_write & addr_eq)))));
+    if (variant == OUTSIDE_ROM_HANDSHAKE) {
+        NBL_PORT &staying = !(rom_addr & (!rom_data_ready));
+        leave = &(staying | (rom_addr & rom_data_ready));
+    } else {
+        NBL_PORT &staying = !(rom_addr & wait_lt);
+        leave = &(staying | (rom_addr & wait_eq));
+    }
+    NBL_PORT &clken_w_term_a = idle & cq;
+    NBL_PORT &clken_w_term_b = capture_state | done;
+    clken_w = clken & (clken_w_term_a | (clken_w_term_b | (cq & (*leave | (ram_write & addr_eq)))));
     reset = ram_write & addr_lt;
 
     state.clk = clock;
     state.ena = clken_w;
-    state.d[0] = (!q[2]) & (!q[0]);
+    NBL_PORT &d_term_f = !q[2];
+    state.d[0] = d_term_f & (!q[0]);
     state.sload[0] = reset;
     state.sclr[0] = 0;
-    state.d[1] = (!q[2]) & (q[1] ^ q[0]);
+    NBL_PORT &d_term_d = !q[2];
+    NBL_PORT &d_term_e = q[1];
+    state.d[1] = d_term_d & (d_term_e ^ q[0]);
     state.sclr[1] = reset;
     state.sload[1] = 0;
-    state.d[2] = ((!q[2]) & q[1]) & q[0];
+    NBL_PORT &d_term_b = !q[2];
+    NBL_PORT &d_term_c = d_term_b & q[1];
+    state.d[2] = d_term_c & q[0];
     state.sclr[2] = reset;
     state.sload[2] = 0;
 
     capture.clk = clock;
     capture.ena = clken;
-    capture.d = (init | cq) & (!done);
+    NBL_PORT &d_term_a = init | cq;
+    capture.d = d_term_a & (!done);
     init_busy = cq;
 
     TZL_LPM_COUNTER *addr_ctr = new TZL_LPM_COUNTER(this, "iname=addr_ctr", 0);
@@ -202,7 +238,8 @@ void TZL_MRVMEM_INIT::build_rom_variant(VARIANT variant)
     addr_ctr->clock = clock;
     addr_ctr->cnt_en = ram_write;
     addr_ctr->clk_en = clken;
-    addr_ctr->sclr = (!q[1]) & (!q[0]);
+    NBL_PORT &sclr_term_a = !q[1];
+    addr_ctr->sclr = sclr_term_a & (!q[0]);
 
     TZL_LPM_COUNTER *wait_ctr = new TZL_LPM_COUNTER(this, "iname=wait_ctr", 0);
     TZL_LPM_COMPARE *wait_cmpr = new TZL_LPM_COMPARE(this, "iname=wait_cmpr", 0);
@@ -265,5 +302,12 @@ void TZL_MRVMEM_INIT::build_rom_variant(VARIANT variant)
     prev.ena = clken;
     prev.d = q;
     NBL_PORT &p = prev.q;
-    rom_rden = ((!p[2]) & (((!p[1]) & (!p[0])) | (p[1] & p[0]))) & (((!q[2]) & (!q[1])) & q[0]);
+    NBL_PORT &rom_rden_term_a = !p[2];
+    NBL_PORT &rom_rden_term_b = !p[1];
+    NBL_PORT &rom_rden_term_c = rom_rden_term_b & (!p[0]);
+    NBL_PORT &rom_rden_term_d = p[1];
+    NBL_PORT &rom_rden_term_e = rom_rden_term_a & (rom_rden_term_c | (rom_rden_term_d & p[0]));
+    NBL_PORT &rom_rden_term_f = !q[2];
+    NBL_PORT &rom_rden_term_g = rom_rden_term_f & (!q[1]);
+    rom_rden = rom_rden_term_e & (rom_rden_term_g & q[0]);
 }

@@ -17,6 +17,10 @@
 #include "tzl_mrvshiftreg.h"
 #include "tzl_mrvsyncram.h"
 
+// Where both operands of a gate make netlist elements, the left one is made
+// first, in a statement of its own: a compiler evaluates the operands in an
+// order of its own, and every new element takes the next wire number.
+
 namespace {
 
 const char *const NETLIST_SOURCE = "tzl_mrvmemmult_netlist";
@@ -190,8 +194,10 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
             control->d[0] = sload_data;
         for (int i = 1; i <= 3; ++i)
             control->d[i] = keep(control->q[i - 1]);
-        for (int i = 4; i <= n + 2; ++i)
-            control->d[i] = keep(control->q[i - 1] & (!control->q[2]));
+        for (int i = 4; i <= n + 2; ++i) {
+            NBL_PORT &previous = control->q[i - 1];
+            control->d[i] = keep(previous & (!control->q[2]));
+        }
 
         if (signed_data) {
             TZL_MRV_ABS *magnitude = new TZL_MRV_ABS(this, nullptr, 0);
@@ -212,19 +218,23 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
                 NBL_DFFE *sign_delay = make_register(n - 2);
                 sign_delay->d[0] = data_in[wd - 1] & sload_data;
                 for (int i = 1; i <= n - 3; ++i) {
-                    NBL_PORT *term = &(sign_delay->q[i - 1] & (!sload_data));
+                    NBL_PORT &previous = sign_delay->q[i - 1];
+                    NBL_PORT *term = &(previous & (!sload_data));
                     if (sclr.is_used())
                         term = &(*term & (!sclr));
                     sign_delay->d[i] = *term;
                 }
-                magnitude->sign_bit = sign_delay->q[n - 3] & (!sload_data);
+                NBL_PORT &delayed_sign = sign_delay->q[n - 3];
+                magnitude->sign_bit = delayed_sign & (!sload_data);
                 magnitude->abs = sign_delay->q[n - 3];
-                sign_pipeline->d[0] = sign_delay->q[n - 3] & (!sload_data);
+                NBL_PORT &delayed_sign_again = sign_delay->q[n - 3];
+                sign_pipeline->d[0] = delayed_sign_again & (!sload_data);
             }
             table_address = &magnitude->result;
         } else {
             NBL_DFFE *address = make_register(b);
-            address->d = (data_in.range(b - 1, 0) & sload_data) | (data_shift->shiftout & (!sload_data));
+            NBL_PORT &loaded = data_in.range(b - 1, 0) & sload_data;
+            address->d = loaded | (data_shift->shiftout & (!sload_data));
             table_address = &address->q;
         }
     }
@@ -307,14 +317,19 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
             if (b == 1) {
                 *max_positive = 1;
             } else if (b == 2) {
-                *max_positive = q[0] & (!q[1]);
+                NBL_PORT &low = q[0];
+                *max_positive = low & (!q[1]);
             } else {
                 NBL_WIRE *chain = new NBL_WIRE(this, "max_pos_address_wire", b - 2);
                 nbl_assert_check(chain != nullptr, __LINE__, NETLIST_SOURCE);
-                (*chain)[0] = q[0] & q[1];
-                for (int j = 0; j <= b - 4; ++j)
-                    (*chain)[j + 1] = (*chain)[j] & q[j + 2];
-                *max_positive = (*chain)[b - 3] & (!q[b - 1]);
+                NBL_PORT &low = q[0];
+                (*chain)[0] = low & q[1];
+                for (int j = 0; j <= b - 4; ++j) {
+                    NBL_PORT &below = (*chain)[j];
+                    (*chain)[j + 1] = below & q[j + 2];
+                }
+                NBL_PORT &ones_below = (*chain)[b - 3];
+                *max_positive = ones_below & (!q[b - 1]);
             }
             NBL_WIRE *subtract = new NBL_WIRE(this, "data_generator_sub_signal", 0);
             nbl_assert_check(subtract != nullptr, __LINE__, NETLIST_SOURCE);
@@ -326,32 +341,40 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
             if (b == 1) {
                 *minus_one = 0;
             } else if (b == 2) {
-                *minus_one = !(q[0] | q[1]);
+                NBL_PORT &low = q[0];
+                *minus_one = !(low | q[1]);
             } else {
                 NBL_WIRE *ends_zero = new NBL_WIRE(this, "msb_and_lsb_are_zero", 0);
                 NBL_WIRE *middle_ones = new NBL_WIRE(this, "middle_bits_all_ones", 0);
                 nbl_assert_check(ends_zero && middle_ones, __LINE__, NETLIST_SOURCE);
-                *ends_zero = !(q[0] | q[b - 1]);
+                NBL_PORT &low = q[0];
+                *ends_zero = !(low | q[b - 1]);
                 if (b == 3) {
                     *middle_ones = q[1];
                 } else {
                     NBL_WIRE *middle = new NBL_WIRE(this, "middle_bits_wire", b - 3);
                     nbl_assert_check(middle != nullptr, __LINE__, NETLIST_SOURCE);
-                    (*middle)[0] = q[1] & q[2];
-                    for (int j = 0; j <= b - 5; ++j)
-                        (*middle)[j + 1] = (*middle)[j] & q[j + 3];
+                    NBL_PORT &second = q[1];
+                    (*middle)[0] = second & q[2];
+                    for (int j = 0; j <= b - 5; ++j) {
+                        NBL_PORT &below = (*middle)[j];
+                        (*middle)[j + 1] = below & q[j + 3];
+                    }
                     *middle_ones = (*middle)[b - 4];
                 }
                 *minus_one = *ends_zero & *middle_ones;
             }
             NBL_WIRE *negate = new NBL_WIRE(this, "need_twos_complement", 0);
             nbl_assert_check(negate != nullptr, __LINE__, NETLIST_SOURCE);
-            if (b == 1)
+            if (b == 1) {
                 *negate = 0;
-            else if (b == 2)
-                *negate = (*minus_one & (!*counter_sclr)) | *max_positive | q[1];
-            else
-                *negate = *minus_one | *max_positive | q[b - 1];
+            } else if (b == 2) {
+                NBL_PORT &extremes = (*minus_one & (!*counter_sclr)) | *max_positive;
+                *negate = extremes | q[1];
+            } else {
+                NBL_PORT &extremes = *minus_one | *max_positive;
+                *negate = extremes | q[b - 1];
+            }
             TZL_MRV_ABS *negation = new TZL_MRV_ABS(this, nullptr, 0);
             nbl_assert_check(negation != nullptr, __LINE__, NETLIST_SOURCE);
             negation->LPM_WIDTH = w;
@@ -365,7 +388,10 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
         }
 
         NBL_DFFE *bank = make_register(0);
-        bank->d = (*load_done_n & counter->cout & (!bank->q)) | (*cout_n & bank->q) | (*load_done_wire & bank->q);
+        NBL_PORT &loaded_out = *load_done_n & counter->cout;
+        NBL_PORT &switching = loaded_out & (!bank->q);
+        NBL_PORT &switched_or_held = switching | (*cout_n & bank->q);
+        bank->d = switched_or_held | (*load_done_wire & bank->q);
         NBL_WIRE *read_select = new NBL_WIRE(this, "read_select_wire", 0);
         NBL_WIRE *write_select = new NBL_WIRE(this, "write_select_wire", 0);
         nbl_assert_check(read_select && write_select, __LINE__, NETLIST_SOURCE);
@@ -460,9 +486,12 @@ void TZL_MRVMEMMULT::rtl_body(std::ostream &out)
     } else {
         NBL_DFFE *valid = make_register(e);
         if (sclr.is_used()) {
-            valid->d[0] = control->q[n + 2] & (!sclr);
-            for (int i = 1; i < e; ++i)
-                valid->d[i] = valid->q[i - 1] & (!sclr);
+            NBL_PORT &last_control = control->q[n + 2];
+            valid->d[0] = last_control & (!sclr);
+            for (int i = 1; i < e; ++i) {
+                NBL_PORT &previous = valid->q[i - 1];
+                valid->d[i] = previous & (!sclr);
+            }
         } else {
             valid->d[0] = control->q[n + 2];
             for (int i = 1; i < e; ++i)

@@ -300,7 +300,11 @@ void TZL_MRVUFM_I2C::load_and_hold(NBL_DFFE &dffe, NBL_PORT &c, NBL_PORT &v)
         dffe.ena = c;
         dffe.d = v;
     } else {
-        dffe.d = (c & v) | (!c & dffe.q);
+        // Operands that both make gates are made one a statement, left first: a
+        // compiler evaluates a gate's operands in an order of its own, and every
+        // new element takes the next wire number.
+        NBL_PORT &load = c & v;
+        dffe.d = load | (!c & dffe.q);
     }
 }
 

@@ -88,7 +88,12 @@ void TZL_MRVUFM_I2C::build_address_drivers()
     bool writes = m_page && m_read_write;
     if (m_size == K4 && !m_protected4k) {
         net("ufm_ardin") = (net("ack_pulse_sa") & r("a0_dly_reg").q) | ardin_term;
-        std::vector<NBL_PORT *> clocks = {&all({&net("gen_cntr2"), &rnw, &!(!S1 & !S0)}), &M};
+        // Operands that both make gates or ranges are made one a statement, left
+        // first: a compiler evaluates a gate's operands in an order of its own,
+        // and every new element takes the next wire number.
+        NBL_PORT &not_s1 = !S1;
+        NBL_PORT &stage0 = not_s1 & !S0;
+        std::vector<NBL_PORT *> clocks = {&all({&net("gen_cntr2"), &rnw, &!stage0}), &M};
         if (writes)
             clocks.push_back(&(net("start_write") & net("start_wrclk")));
         net("ufm_arclk") = any(clocks);
@@ -211,7 +216,12 @@ void TZL_MRVUFM_I2C::build_address_counter()
     m_mem_add_cntr = counter("mem_add_cntr");
     TZL_LPM_COUNTER &cntr = *m_mem_add_cntr;
     cntr.clock = !scl_wire;
-    NBL_PORT &advance = all({&rnw, &!(!S1 & !S0), &gen2_dly});
+    // Operands that both make gates or ranges are made one a statement, left
+    // first: a compiler evaluates a gate's operands in an order of its own,
+    // and every new element takes the next wire number.
+    NBL_PORT &not_s1 = !S1;
+    NBL_PORT &stage0 = not_s1 & !S0;
+    NBL_PORT &advance = all({&rnw, &!stage0, &gen2_dly});
     if (m_page) {
         cntr.clk_en = any({load_add_scl, &ack_pma_dly, &advance});
         cntr.sload = ack_pma_dly | *load_add_scl;
@@ -227,10 +237,12 @@ void TZL_MRVUFM_I2C::build_address_counter()
             x = &net(m_protected4k ? "add4k_9wire" : "add8k_9wire");
         else
             x = &net("add8k_10wire");
-        if (m_page)
-            cntr.data[i] = (ack_pma_dly & *x) | (*load_add_scl & m_mem_add_cntr_osc->q[i]);
-        else
+        if (m_page) {
+            NBL_PORT &loaded = ack_pma_dly & *x;
+            cntr.data[i] = loaded | (*load_add_scl & m_mem_add_cntr_osc->q[i]);
+        } else {
             cntr.data[i] = *x;
+        }
     }
     if (m_page) {
         TZL_LPM_COUNTER &osc_cntr = *m_mem_add_cntr_osc;
@@ -244,7 +256,8 @@ void TZL_MRVUFM_I2C::build_address_counter()
     auto top_bit = [&](int bit) -> NBL_PORT & {
         if (!m_page)
             return cntr.q[bit];
-        return (net("start_detect") & cntr.q[bit]) | (net("start_write") & m_mem_add_cntr_osc->q[bit]);
+        NBL_PORT &read_side = net("start_detect") & cntr.q[bit];
+        return read_side | (net("start_write") & m_mem_add_cntr_osc->q[bit]);
     };
     if (m_size == K8) {
         net("a0_wire") = top_bit(8);
@@ -329,23 +342,38 @@ void TZL_MRVUFM_I2C::build_address_counter()
         NBL_PORT &sw = net("sload_add_wr");
         NBL_PORT &aw = net("do_wrmem_add");
         NBL_PORT &start_write = net("start_write");
-        shftld.ena = (rnw & (a | s)) | (start_write & (aw | sw));
-        shftld.d[0] = (s & L(0)) | (sw & L2(0));
+        // Operands that both make gates or ranges are made one a statement, left
+        // first: a compiler evaluates a gate's operands in an order of its own,
+        // and every new element takes the next wire number.
+        NBL_PORT &read_ena = rnw & (a | s);
+        shftld.ena = read_ena | (start_write & (aw | sw));
+        NBL_PORT &read_load0 = s & L(0);
+        shftld.d[0] = read_load0 | (sw & L2(0));
         for (int j = 1; j <= 8; ++j) {
-            if (m_size == K8 && j == 8)
-                shftld.d[j] = ((s | sw) & net("a1_wire")) | ((a | aw) & shftld.q[7]);
-            else
-                shftld.d[j] = ((s & L(j)) | (sw & L2(j))) | ((a | aw) & shftld.q[j - 1]);
+            if (m_size == K8 && j == 8) {
+                NBL_PORT &loaded = (s | sw) & net("a1_wire");
+                NBL_PORT &shifting = a | aw;
+                shftld.d[j] = loaded | (shifting & shftld.q[7]);
+            } else {
+                NBL_PORT &read_load = s & L(j);
+                NBL_PORT &loaded = read_load | (sw & L2(j));
+                NBL_PORT &shifting = a | aw;
+                shftld.d[j] = loaded | (shifting & shftld.q[j - 1]);
+            }
         }
     } else if (m_size == K8) {
         shftld.d[0] = all({&rnw, &s, &L(0)});
-        for (int j = 1; j <= 8; ++j)
-            shftld.d[j] = all({&rnw, &s, &L(j)}) | all({&rnw, &a, &shftld.q[j - 1]});
+        for (int j = 1; j <= 8; ++j) {
+            NBL_PORT &loaded = all({&rnw, &s, &L(j)});
+            shftld.d[j] = loaded | all({&rnw, &a, &shftld.q[j - 1]});
+        }
     } else {
         shftld.ena = rnw & (a | s);
         shftld.d[0] = s & L(0);
-        for (int j = 1; j <= 8; ++j)
-            shftld.d[j] = (s & L(j)) | (a & shftld.q[j - 1]);
+        for (int j = 1; j <= 8; ++j) {
+            NBL_PORT &loaded = s & L(j);
+            shftld.d[j] = loaded | (a & shftld.q[j - 1]);
+        }
     }
     net("rdadd_reg_msb") = shftld.q[8];
 
@@ -463,7 +491,8 @@ void TZL_MRVUFM_I2C::build_fill_pulses()
         pulses.clock = !ufm_osc;
         pulses.cnt_en = do_add987 & !end_add987;
         pulses.aclr = stop_or_rstart();
-        end_add987 = pulses.q[1] & !pulses.q[0];
+        NBL_PORT &pulse1 = pulses.q[1];
+        end_add987 = pulse1 & !pulses.q[0];
         net("add7_clk_pulse") = all({&do_add987, &!end_add987, &!stop_or_rstart()});
     }
 }

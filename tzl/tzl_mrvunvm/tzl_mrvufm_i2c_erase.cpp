@@ -49,8 +49,17 @@ void TZL_MRVUFM_I2C::build_erase_path()
     NBL_PORT &S1 = m_stage->q[1];
     NBL_PORT &S0 = m_stage->q[0];
     NBL_PORT &rnw = net("rnw");
-    NBL_PORT &read_term = all({&rnw, &!net("bgpbusy_detect"), &net("read_oe"), &!net("read_nack"), &!(!S1 & !S0)});
-    NBL_PORT &read_data = all({&r("drdout_reg").q, &rnw, &!(!S1 & !S0)});
+    // Operands that both make gates or ranges are made one a statement, left
+    // first: a compiler evaluates a gate's operands in an order of its own,
+    // and every new element takes the next wire number.
+    NBL_PORT &not_busy = !net("bgpbusy_detect");
+    NBL_PORT &not_nack = !net("read_nack");
+    NBL_PORT &not_s1 = !S1;
+    NBL_PORT &stage0 = not_s1 & !S0;
+    NBL_PORT &read_term = all({&rnw, &not_busy, &net("read_oe"), &not_nack, &!stage0});
+    NBL_PORT &not_s1_again = !S1;
+    NBL_PORT &stage0_again = not_s1_again & !S0;
+    NBL_PORT &read_data = all({&r("drdout_reg").q, &rnw, &!stage0_again});
     if (m_erase == NO_ERASE) {
         r("start_detect_reg").ena = all({&scl_wire, &!start_write, &!bgpbusy});
         r("data_suc_reg").ena = all({&S1, &S0, &ack_pulse_data});
@@ -167,7 +176,8 @@ void TZL_MRVUFM_I2C::build_erase_dev_add_111()
     stg.clock = end_write;
     stg.cnt_en = start_erase & !er_stg_complete;
     stg.aclr = end_full_erase;
-    er_stg_complete = stg.q[1] & stg.q[0];
+    NBL_PORT &stage1 = stg.q[1];
+    er_stg_complete = stage1 & stg.q[0];
     NBL_DFFE &end_fuller = reg("end_fuller_reg");
     end_fuller.clk = ufm_osc;
     end_fuller.d = er_stg_complete & end_write;
@@ -239,7 +249,9 @@ void TZL_MRVUFM_I2C::build_dev_add_111_address_drivers()
         a0_dly.clk = !scl_wire;
         a0_dly.d = net("a0_wire");
         net("ufm_ardin") = any({&(net("ack_pulse_sa") & a0_dly.q), &ardin_term, &E});
-        std::vector<NBL_PORT *> clocks = {&all({&net("gen_cntr2"), &rnw, &!(!S1 & !S0)}),
+        NBL_PORT &not_s1 = !S1;
+        NBL_PORT &stage0 = not_s1 & !S0;
+        std::vector<NBL_PORT *> clocks = {&all({&net("gen_cntr2"), &rnw, &!stage0}),
                                           &all({&net("do_mem_add"), &!rnw, &scl_wire, &!eam}), &X};
         if (m_page)
             clocks.push_back(&(net("start_write") & net("start_wrclk")));
@@ -344,7 +356,8 @@ void TZL_MRVUFM_I2C::build_erase_mem_add()
     er_wr.clock = end_write;
     er_wr.cnt_en = start_prog & !bgpbusy;
     er_wr.aclr = net("stop_detect");
-    end_er_write = er_wr.q[1] & er_wr.q[0];
+    NBL_PORT &written1 = er_wr.q[1];
+    end_er_write = written1 & er_wr.q[0];
     NBL_DFFE &m1 = reg("eradd_match_reg");
     m1.clk = !ufm_osc;
     m1.d = eam;
@@ -366,7 +379,8 @@ void TZL_MRVUFM_I2C::build_erase_mem_add()
     start_wr.d = er_wr.q[0];
     start_wr.ena = all({&eam, &!er_wr.q[1], &er_wr.q[0], &!bgpbusy});
     start_wr.clrn = !end_write;
-    net("ufm_program") = (start_prog & !eam) | (start_wr.q & eam);
+    NBL_PORT &program_now = start_prog & !eam;
+    net("ufm_program") = program_now | (start_wr.q & eam);
 }
 
 void TZL_MRVUFM_I2C::build_read_only_ties()
@@ -378,10 +392,15 @@ void TZL_MRVUFM_I2C::build_read_only_ties()
     net("ufm_erase") = 0;
     net("ufm_program") = 0;
     net("ufm_drdin") = 0;
-    if (m_size == K8)
-        net("ufm_drclk") = all({&rnw, &scl_wire, &net("do_read")}) | all({&rnw, &net("ufm_osc"), &net("shift_upprbyte")});
-    else
+    // Operands that both make gates or ranges are made one a statement, left
+    // first: a compiler evaluates a gate's operands in an order of its own,
+    // and every new element takes the next wire number.
+    if (m_size == K8) {
+        NBL_PORT &read_clock = all({&rnw, &scl_wire, &net("do_read")});
+        net("ufm_drclk") = read_clock | all({&rnw, &net("ufm_osc"), &net("shift_upprbyte")});
+    } else {
         net("ufm_drclk") = all({&rnw, &scl_wire, &net("do_read")});
+    }
     r("start_detect_reg").ena = scl_wire & !net("ufm_bgpbusy");
     if (m_page) {
         net("start_wrclk") = 0;
@@ -398,7 +417,14 @@ void TZL_MRVUFM_I2C::build_read_only_ties()
     } else {
         net("start_write") = 0;
     }
-    net("sda_out_wire") = !net("slave_add_match") | all({&r("drdout_reg").q, &rnw, &!(!S1 & !S0)});
+    NBL_PORT &no_match = !net("slave_add_match");
+    NBL_PORT &not_s1 = !S1;
+    NBL_PORT &stage0 = not_s1 & !S0;
+    net("sda_out_wire") = no_match | all({&r("drdout_reg").q, &rnw, &!stage0});
+    NBL_PORT &not_busy = !net("bgpbusy_detect");
+    NBL_PORT &not_nack = !net("read_nack");
+    NBL_PORT &not_s1_again = !S1;
+    NBL_PORT &stage0_again = not_s1_again & !S0;
     net("sda_oe") = any({&net("ack_pulse_sa"), &net("ack_pulse_ma"),
-                         &all({&rnw, &!net("bgpbusy_detect"), &net("read_oe"), &!net("read_nack"), &!(!S1 & !S0)})});
+                         &all({&rnw, &not_busy, &net("read_oe"), &not_nack, &!stage0_again})});
 }

@@ -254,7 +254,12 @@ void TZL_MRVUFM_I2C::build_front_end()
     for (int j = 0; j < 7 && !m_page; ++j) {
         NBL_PORT &e = start_detect & !finish_dev_add;
         NBL_PORT &in = j == 0 ? sda_in : static_cast<NBL_PORT &>(dev.q[j - 1]);
-        dev.d[j] = (e & in) | (!e & dev.q[j]);
+        // Operands that both make gates are made one a statement, left first: a
+        // compiler evaluates a gate's operands in an order of its own, and every
+        // new element takes the next wire number.
+        NBL_PORT &load = e & in;
+        NBL_PORT &not_e = !e;
+        dev.d[j] = load | (not_e & dev.q[j]);
     }
     NBL_DFFE &rd_wr = reg("rd_wr_reg");
     rd_wr.clk = scl_wire;
@@ -341,7 +346,13 @@ void TZL_MRVUFM_I2C::build_front_end()
         NBL_DFFE &dly_a0 = reg("delay_a0_reg");
         dly_a0.clk = scl_wire;
         dly_a0.d = a0_wire;
-        do_read = !bgpbusy_detect & (all({&!dly_a0.q, &dly.q, &strd.q, &dly2.q}) | all({&a0_wire, &start_rd.q, &strd.q}));
+        // Operands that both make gates are made one a statement, left first: a
+        // compiler evaluates a gate's operands in an order of its own, and every
+        // new element takes the next wire number.
+        NBL_PORT &not_busy = !bgpbusy_detect;
+        NBL_PORT &delayed = all({&!dly_a0.q, &dly.q, &strd.q, &dly2.q});
+        NBL_PORT &direct = all({&a0_wire, &start_rd.q, &strd.q});
+        do_read = not_busy & (delayed | direct);
     } else {
         do_read = all({&!bgpbusy_detect, &start_rd.q, &strd.q});
     }
@@ -409,6 +420,12 @@ void TZL_MRVUFM_I2C::build_front_end()
     NBL_DFFE &gen2 = reg("gen_cntr2_reg");
     gen2.clk = !scl_wire;
     gen2.clrn = !stop_or_rstart();
-    gen2.d = m_general->q[2] & !(!S1 & !S0);
+    // Operands that both make gates are made one a statement, left first: a
+    // compiler evaluates a gate's operands in an order of its own, and every
+    // new element takes the next wire number.
+    NBL_PORT &count2 = m_general->q[2];
+    NBL_PORT &not_s1 = !S1;
+    NBL_PORT &stage0 = not_s1 & !S0;
+    gen2.d = count2 & !stage0;
     net("gen_cntr2") = gen2.q;
 }

@@ -15,6 +15,11 @@
 #include "tzl_mrvufm_i2c.h"
 #include "tzl_util.h"
 
+// Where both operands of a gate (or of a call) make netlist elements, the
+// left one is made first, in a statement of its own: a compiler evaluates the
+// operands in an order of its own, and every new element takes the next wire
+// number, so one expression would name its gates differently per compiler.
+
 namespace {
 
 bool same_text(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -121,11 +126,17 @@ void TZL_MRVUFM_I2C::build_page_write_path()
     NBL_PORT &bgpb_det = wire("bgpb_pgwrbuf_det");
     NBL_PORT &page_transfer = wire("page_transfer");
     buf.clk = !ufm_osc;
-    buf.ena = (page_transfer | do_write2) & !bgpb_det;
+    // Operands that both make gates or ranges are made one a statement, left
+    // first: a compiler evaluates a gate's operands in an order of its own,
+    // and every new element takes the next wire number.
+    NBL_PORT &loading = page_transfer | do_write2;
+    buf.ena = loading & !bgpb_det;
     buf.prn = !ack_pulse_sa;
     buf.d[0] = page_transfer & bufscl.q[0];
-    for (int j = 1; j < bits; ++j)
-        buf.d[j] = (page_transfer & bufscl.q[j]) | (do_write2 & buf.q[j - 1]);
+    for (int j = 1; j < bits; ++j) {
+        NBL_PORT &loaded = page_transfer & bufscl.q[j];
+        buf.d[j] = loaded | (do_write2 & buf.q[j - 1]);
+    }
     bufscl.clk = scl_wire;
     bufscl.ena = do_data_buf & !bgpb_det;
     bufscl.prn = !ack_pulse_sa;
@@ -135,23 +146,32 @@ void TZL_MRVUFM_I2C::build_page_write_path()
 
     NBL_DFFE &bgpb_reg = reg("bgpb_pgwrbuf_reg");
     bgpb_reg.clk = !scl_wire;
-    bgpb_reg.ena = all(joined({&!net("ncount8")}, joined(stage(2), {&!rnw})));
+    std::vector<NBL_PORT *> not_count8 = {&!net("ncount8")};
+    std::vector<NBL_PORT *> stage2 = stage(2);
+    bgpb_reg.ena = all(joined(not_count8, joined(stage2, {&!rnw})));
     bgpb_reg.clrn = !stop_detect;
     bgpb_reg.d = bgpbusy;
     NBL_DFFE &buf_in_en = reg("buf_in_en_reg");
     buf_in_en.clk = !scl_wire;
     buf_in_en.ena = start_detect & !rnw;
     buf_in_en.clrn = !stop_detect;
-    buf_in_en.d = all(joined(stage(1), count(9))) | all(joined(stage(2), {&!all(count(8))}));
+    std::vector<NBL_PORT *> stage1 = stage(1);
+    NBL_PORT &at_count9 = all(joined(stage1, count(9)));
+    std::vector<NBL_PORT *> stage2_again = stage(2);
+    NBL_PORT &not_at_count8 = !all(count(8));
+    buf_in_en.d = at_count9 | all(joined(stage2_again, {&not_at_count8}));
 
     TZL_MRV_GRAYCOUNTER &words = gray("in_word_counter", w);
     words.clock = !scl_wire;
-    words.cnt_en = all(joined(joined({&ack_data_ena, &start_detect, &!rnw}, stage(2)),
-                               joined({&!bgpbusy}, count(8))));
+    NBL_PORT &writing = !rnw;
+    std::vector<NBL_PORT *> acked = joined({&ack_data_ena, &start_detect, &writing}, stage(2));
+    NBL_PORT &idle = !bgpbusy;
+    words.cnt_en = all(joined(acked, joined({&idle}, count(8))));
     words.aclr = end_page_wr;
     NBL_DFFE &ovrflw = reg("buf_ovrflw_reg");
     ovrflw.clk = scl_wire;
-    ovrflw.ena = all(joined({&start_detect, &!rnw}, count_terms(words, w, P + 1)));
+    std::vector<NBL_PORT *> starting = {&start_detect, &!rnw};
+    ovrflw.ena = all(joined(starting, count_terms(words, w, P + 1)));
     ovrflw.clrn = !end_page_wr;
     ovrflw.d = 1;
     NBL_PORT &buf_overflow = wire("buf_overflow");
@@ -253,7 +273,8 @@ void TZL_MRVUFM_I2C::build_page_write_path()
         stub2.ena = stub.q;
         stub2.clrn = !clr_stub.q;
         stub2.d = 1;
-        do_write2 = (a0_wire & bufdata.q) | (!a0_wire & stub2.q);
+        NBL_PORT &from_buffer = a0_wire & bufdata.q;
+        do_write2 = from_buffer | (!a0_wire & stub2.q);
     } else {
         do_write2 = bufdata.q;
     }
@@ -348,11 +369,14 @@ void TZL_MRVUFM_I2C::build_page_write_path()
     bgpb_det = bgpb_reg.q;
     page_transfer = transfer2.q;
     last_write = last_wr.q;
-    finish_page = (!buf_overflow & compare->aeb) | (buf_overflow & all(count_terms(bytes, w, P)));
+    NBL_PORT &compared = !buf_overflow & compare->aeb;
+    finish_page = compared | (buf_overflow & all(count_terms(bytes, w, P)));
     ack_data.clk = !scl_wire;
     ack_data.ena = ack_data_ena;
     ack_data.clrn = !stop_or_rstart();
-    ack_data.d = all(joined(joined(stage(2), {&!bgpbusy}), count(8)));
+    std::vector<NBL_PORT *> stage2_ack = stage(2);
+    std::vector<NBL_PORT *> acking = joined(stage2_ack, {&!bgpbusy});
+    ack_data.d = all(joined(acking, count(8)));
     pad_cntr.clock = ufm_osc;
     pad_cntr.cnt_en = start_write_dly & !pad_complete;
     pad_cntr.aclr = end_write | end_page_wr;
@@ -372,12 +396,15 @@ void TZL_MRVUFM_I2C::build_page_write_path()
             terms.push_back(&buf.q[8 * n]);
             taps.push_back(&all(terms));
         }
-        msb = (!buf_overflow & any(taps)) | (buf_overflow & buf.q[8 * P]);
+        NBL_PORT &tapped = !buf_overflow & any(taps);
+        msb = tapped | (buf_overflow & buf.q[8 * P]);
     }
     NBL_PORT &do_read = net("do_read");
     if (m_size != K8) {
-        net("ufm_drdin") = (drdin_en & msb) | (data_write_complete & !end_datpd.q);
-        net("ufm_drclk") = all({&rnw, &scl_wire, &do_read}) | all({&!rnw, &ufm_osc, &(do_write | start_data_pad)});
+        NBL_PORT &data_in = drdin_en & msb;
+        net("ufm_drdin") = data_in | (data_write_complete & !end_datpd.q);
+        NBL_PORT &read_clock = all({&rnw, &scl_wire, &do_read});
+        net("ufm_drclk") = read_clock | all({&!rnw, &ufm_osc, &(do_write | start_data_pad)});
         return;
     }
     NBL_PORT &a0_wire = net("a0_wire");

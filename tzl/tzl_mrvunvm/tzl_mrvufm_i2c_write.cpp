@@ -12,6 +12,11 @@
 #include "tzl_mrv_graycounter.h"
 #include "tzl_mrvufm_i2c.h"
 
+// Where both operands of a gate (or of a call) make netlist elements, the
+// left one is made first, in a statement of its own: a compiler evaluates the
+// operands in an order of its own, and every new element takes the next wire
+// number, so one expression would name its gates differently per compiler.
+
 namespace {
 
 bool same_mrvufm_i2c_write(const std::string &a, const char *b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -27,7 +32,12 @@ void TZL_MRVUFM_I2C::build_address_ack()
     NBL_DFFE &ack_ma = reg("ack_ma_reg");
     ack_ma.clk = !net("scl_wire");
     ack_ma.clrn = !stop_or_rstart();
-    ack_ma.d = all(joined(joined({&match, &!rnw}, stage(1)), count(8)));
+    // Operands that both make gates or ranges are made one a statement, left
+    // first: a compiler evaluates a gate's operands in an order of its own,
+    // and every new element takes the next wire number.
+    std::vector<NBL_PORT *> addressed = {&match, &!rnw};
+    std::vector<NBL_PORT *> addressed_stage1 = joined(addressed, stage(1));
+    ack_ma.d = all(joined(addressed_stage1, count(8)));
     net("ack_pulse_ma") = ack_ma.q;
 }
 
@@ -60,14 +70,18 @@ NBL_PORT &TZL_MRVUFM_I2C::protected_address_bit()
         captured = cap.q;
         top_bit = &captured;
     };
-    if (m_size == K1)
-        capture("mem_addr7_reg", "mem_addr7", joined(stage(1), count(1)));
-    else if (m_size == K2)
-        capture("mem_addr8_reg", "mem_addr8", joined(stage(1), count(0)));
-    else if (m_size == K8)
-        capture("mem_addr10_reg", "mem_addr10", joined(stage(0), count(5)));
-    else
+    if (m_size == K1) {
+        std::vector<NBL_PORT *> staged = stage(1);
+        capture("mem_addr7_reg", "mem_addr7", joined(staged, count(1)));
+    } else if (m_size == K2) {
+        std::vector<NBL_PORT *> staged = stage(1);
+        capture("mem_addr8_reg", "mem_addr8", joined(staged, count(0)));
+    } else if (m_size == K8) {
+        std::vector<NBL_PORT *> staged = stage(0);
+        capture("mem_addr10_reg", "mem_addr10", joined(staged, count(5)));
+    } else {
         top_bit = &net("a0_wire");
+    }
     return *top_bit;
 }
 
@@ -127,16 +141,20 @@ void TZL_MRVUFM_I2C::build_write_path()
     m_regs["end_din_reg"] = &end_din;
     end_din.clk = !scl_wire;
     end_din.clrn = !stop_or_rstart();
-    end_din_ena = all(joined({&!rnw}, joined(stage(2), {&net("ncount8").operator!()})));
+    std::vector<NBL_PORT *> writing = {&!rnw};
+    std::vector<NBL_PORT *> stage2 = stage(2);
+    end_din_ena = all(joined(writing, joined(stage2, {&net("ncount8").operator!()})));
     set_and_hold(end_din, end_din_ena);
     start_din.clk = scl_wire;
     start_din.clrn = !any({&end_din.q, &net("stop_detect"), &net("rstart_detect")});
-    start_din.d = all(joined({&match, &!rnw}, stage(2)));
+    std::vector<NBL_PORT *> write_addressed = {&match, &!rnw};
+    start_din.d = all(joined(write_addressed, stage(2)));
     NBL_PORT &do_write = wire("do_write");
     do_write = start_din.q;
     NBL_DFFE &din_en = reg("din_en_reg");
     din_en.clk = !scl_wire;
-    din_en.ena = all(joined(joined({&match, &!rnw}, stage(1)), {&net("count9")}));
+    std::vector<NBL_PORT *> din_addressed = {&match, &!rnw};
+    din_en.ena = all(joined(joined(din_addressed, stage(1)), {&net("count9")}));
     din_en.clrn = !any({&end_din.q, &net("stop_detect"), &net("rstart_detect")});
     din_en.d = 1;
     NBL_PORT &drdin_en = wire("drdin_en");
@@ -145,7 +163,9 @@ void TZL_MRVUFM_I2C::build_write_path()
     NBL_DFFE &ack_data = reg("ack_data_reg");
     ack_data.clk = !scl_wire;
     ack_data.clrn = !stop_or_rstart();
-    ack_data.d = all(joined(joined(stage(2), {&!bgpbusy}), count(8)));
+    std::vector<NBL_PORT *> stage2_ack = stage(2);
+    std::vector<NBL_PORT *> acking = joined(stage2_ack, {&!bgpbusy});
+    ack_data.d = all(joined(acking, count(8)));
     ack_pulse_data = ack_data.q;
     NBL_PORT &write_prot_true = wire("write_prot_true");
     bool full = same_mrvufm_i2c_write(MEM_PROTECT.get_value(true), "FULL");
@@ -167,7 +187,8 @@ void TZL_MRVUFM_I2C::build_write_path()
     ena_write.clk = !ufm_osc;
     ena_write.clrn = !end_write;
     {
-        NBL_PORT &held = (stop_det_rst & data_suc) | (!stop_det_rst & ena_write.q);
+        NBL_PORT &succeeded = stop_det_rst & data_suc;
+        NBL_PORT &held = succeeded | (!stop_det_rst & ena_write.q);
         std::vector<NBL_PORT *> terms = {&held, &!write_prot_true, &!bgpbusy, &!ufm_busy};
         if (reset_rule())
             terms.push_back(&!global_reset);
@@ -196,22 +217,29 @@ void TZL_MRVUFM_I2C::build_write_path()
     NBL_DFFE &busy_det1 = reg("busy_det_reg");
     busy_det1.clk = ufm_osc;
     busy_det1.clrn = !end_write;
-    busy_det1.d = ((prog | erase) & ufm_busy) | (!(prog | erase) & busy_det1.q);
+    NBL_PORT &busy_seen1 = (prog | erase) & ufm_busy;
+    NBL_PORT &idle1 = prog | erase;
+    busy_det1.d = busy_seen1 | (!idle1 & busy_det1.q);
     NBL_DFFE &busy_det2 = reg("busy_det_reg2");
     busy_det2.clk = ufm_osc;
     busy_det2.clrn = !end_write;
-    busy_det2.d = ((prog | erase) & busy_det1.q) | (!(prog | erase) & busy_det2.q);
+    NBL_PORT &busy_seen2 = (prog | erase) & busy_det1.q;
+    NBL_PORT &idle2 = prog | erase;
+    busy_det2.d = busy_seen2 | (!idle2 & busy_det2.q);
     NBL_PORT &busy_det = wire("busy_det");
     busy_det = busy_det2.q;
     build_program_end(busy_det, start_write, write_prot_true, end_write, [&]() -> NBL_PORT & {
-        if (m_size == K8)
-            return (pad_complete & net("a0_wire")) | (start_write & !net("a0_wire"));
+        if (m_size == K8) {
+            NBL_PORT &padded = pad_complete & net("a0_wire");
+            return padded | (start_write & !net("a0_wire"));
+        }
         return pad_complete;
     });
 
     NBL_PORT &do_read = net("do_read");
     if (m_size != K8) {
-        net("ufm_drdin") = (drdin_en & sda_in) | (start_write & !end_datpd.q);
+        NBL_PORT &data_in = drdin_en & sda_in;
+        net("ufm_drdin") = data_in | (start_write & !end_datpd.q);
         net("ufm_drclk") = any({&all({&rnw, &scl_wire, &do_read}), &all({&!rnw, &scl_wire, &do_write}),
                                 &(ufm_osc & start_data_pad)});
         return;
@@ -219,7 +247,9 @@ void TZL_MRVUFM_I2C::build_write_path()
     // 5. The lower byte of an 8K word is padded with ones from SCL.
     NBL_DFFE &ena_pad = reg("ena_pad_reg");
     ena_pad.clk = !scl_wire;
-    ena_pad.d = all(joined(joined({&match, &!rnw}, stage(1)), count(1)));
+    std::vector<NBL_PORT *> pad_addressed = {&match, &!rnw};
+    std::vector<NBL_PORT *> pad_stage1 = joined(pad_addressed, stage(1));
+    ena_pad.d = all(joined(pad_stage1, count(1)));
     NBL_DFFE &stlwr = reg("stlwrbyte_pad_reg");
     stlwr.clk = scl_wire;
     stlwr.clrn = !all(stage(2));
@@ -227,7 +257,9 @@ void TZL_MRVUFM_I2C::build_write_path()
     NBL_PORT &lwrbyte_pad = wire("lwrbyte_pad");
     lwrbyte_pad = stlwr.q;
     NBL_PORT &lwr_ena = wire("lwrbyte_data_reg_ena");
-    lwr_ena = all(joined(joined({&match, &!rnw}, stage(1)), count(1)));
+    std::vector<NBL_PORT *> lwr_addressed = {&match, &!rnw};
+    std::vector<NBL_PORT *> lwr_stage1 = joined(lwr_addressed, stage(1));
+    lwr_ena = all(joined(lwr_stage1, count(1)));
     NBL_DFFE &lwr_data = reg("lwrbyte_data_reg");
     lwr_data.clk = !scl_wire;
     lwr_data.clrn = !all(stage(2));

@@ -9,6 +9,11 @@
 #include "tzl_lpm_counter.h"
 #include "tzl_mrvufm_parallel.h"
 
+// Where both operands of a gate (or of a call) make netlist elements, the
+// left one is made first, in a statement of its own: a compiler evaluates the
+// operands in an order of its own, and every new element takes the next wire
+// number, so one expression would name its gates differently per compiler.
+
 namespace {
 
 const char *const MRVUFM_PARALLEL_NET_SOURCE = "tzl/tzl_mrvunvm/tzl_mrvufm_parallel";
@@ -57,7 +62,8 @@ void TZL_MRVUFM_PARALLEL::build_busy_output()
     NBL_DFFE &decode_dffe = reg("decode_dffe");
     decode_dffe.d = copy_tmp_decode;
     dly_tmp_decode = decode_dffe.q;
-    nbusy = (!dly_tmp_decode) & (!net("ufm_bgpbusy"));
+    NBL_PORT &nbusy_a = !dly_tmp_decode;
+    nbusy = nbusy_a & (!net("ufm_bgpbusy"));
 }
 
 void TZL_MRVUFM_PARALLEL::build_counter(bool waits)
@@ -96,14 +102,26 @@ void TZL_MRVUFM_PARALLEL::build_address_side(NBL_PORT &operation)
     int wa = WIDTH_ADDRESS.get_value(true);
     NBL_WIRE &tmp_add_en = wire("tmp_add_en");
     NBL_WIRE &tmp_add_load = wire("tmp_add_load");
-    tmp_add_en = (!q4) & ((!q3) | ((!q2) & (!q1)));  // Q = 0 to 9
+    NBL_PORT &add_en_a = !q4;
+    NBL_PORT &add_en_b = !q3;
+    NBL_PORT &add_en_c = !q2;
+    tmp_add_en = add_en_a & (add_en_b | (add_en_c & (!q1)));  // Q = 0 to 9
     // Q = 0 and Q >= 10
-    tmp_add_load = !((!q4) & (((((!q3) & q2) | ((!q3) & q0)) | ((!q3) & q1)) | ((q3 & (!q2)) & (!q1))));
+    NBL_PORT &add_load_a = !q4;
+    NBL_PORT &add_load_b = (!q3) & q2;
+    NBL_PORT &add_load_c = add_load_b | ((!q3) & q0);
+    NBL_PORT &add_load_d = add_load_c | ((!q3) & q1);
+    NBL_PORT &add_load_e = q3 & (!q2);
+    tmp_add_load = !(add_load_a & (add_load_d | (add_load_e & (!q1))));
     net("add_en") = tmp_add_en & operation;
     net("add_load") = tmp_add_load & operation;
     net("tmp_arshft") = net("add_en");
     NBL_WIRE &tmp_arclk0 = wire("tmp_arclk0");
-    tmp_arclk0 = (!q4) & ((!q3) | (((!q2) & (!q1)) & (!q0)));  // Q = 0 to 8
+    NBL_PORT &arclk0_a = !q4;
+    NBL_PORT &arclk0_b = !q3;
+    NBL_PORT &arclk0_c = !q2;
+    NBL_PORT &arclk0_d = arclk0_c & (!q1);
+    tmp_arclk0 = arclk0_a & (arclk0_b | (arclk0_d & (!q0)));  // Q = 0 to 8
     NBL_WIRE &arclk = wire("arclk");
     arclk = tmp_arclk0 & operation;
 

@@ -12,6 +12,11 @@
 #include "tzl_mrvufm_common.h"
 #include "tzl_mrvufm_spi.h"
 
+// Where both operands of a gate (or of a call) make netlist elements, the
+// left one is made first, in a statement of its own: a compiler evaluates the
+// operands in an order of its own, and every new element takes the next wire
+// number, so one expression would name its gates differently per compiler.
+
 void TZL_MRVUFM_SPI::construct_base_spi_circuit()
 {
     m_extended = false;
@@ -57,17 +62,21 @@ void TZL_MRVUFM_SPI::build_base_common()
 
     TZL_MRV_GRAYCOUNTER &op_cntr = gray("op_cntr", 3);
     op_cntr.clock = sck;
-    op_cntr.cnt_en = !ncs & net("op_stage") & !op_complete;
+    NBL_PORT &cnt_en_term_f = !ncs & net("op_stage");
+    op_cntr.cnt_en = cnt_en_term_f & !op_complete;
     op_cntr.aclr = reset;
 
     NBL_DFFE &op_code_reg = reg("op_code_reg", 8);
     op_code_reg.clk = sck;
-    op_code_reg.ena = !ncs & !op_complete & !bgpbusy;
+    NBL_PORT &ena_term_r = !ncs;
+    NBL_PORT &ena_term_s = ena_term_r & !op_complete;
+    op_code_reg.ena = ena_term_s & !bgpbusy;
     op_code_reg.clrn = !reset;
     shift(op_code_reg, 8, si_in);
     NBL_DFFE &op_code_streg = reg("op_code_streg", 8);
     op_code_streg.clk = sck;
-    op_code_streg.ena = !ncs & !op_complete;
+    NBL_PORT &ena_term_q = !ncs;
+    op_code_streg.ena = ena_term_q & !op_complete;
     op_code_streg.clrn = !reset;
     shift(op_code_streg, 8, si_in);
 
@@ -80,7 +89,8 @@ void TZL_MRVUFM_SPI::build_base_common()
 
     TZL_MRV_GRAYCOUNTER &address_cntr = gray("address_cntr", 4);
     address_cntr.clock = sck;
-    address_cntr.cnt_en = !ncs & op_complete & !net("address_complete");
+    NBL_PORT &cnt_en_term_e = !ncs & op_complete;
+    address_cntr.cnt_en = cnt_en_term_e & !net("address_complete");
     address_cntr.aclr = reset;
 
     NBL_DFFE &addr_cmplt_dly = reg("addr_cmplt_dly");
@@ -124,8 +134,11 @@ void TZL_MRVUFM_SPI::build_base_common()
 
     TZL_LPM_COUNTER &read_addr_cntr = counter("iname=read_addr_cntr", 8);
     read_addr_cntr.clock = !sck;
-    read_addr_cntr.clk_en = addr_sload | (net("read_op") & net("address_complete") & !net("reach_addr_lim") &
-                                          data_cntr.q[2] & data_cntr.q[1] & !data_cntr.q[0]);
+    NBL_PORT &clk_en_term_a = net("read_op") & net("address_complete");
+    NBL_PORT &clk_en_term_b = clk_en_term_a & !net("reach_addr_lim");
+    NBL_PORT &clk_en_term_c = clk_en_term_b & data_cntr.q[2];
+    NBL_PORT &clk_en_term_d = clk_en_term_c & data_cntr.q[1];
+    read_addr_cntr.clk_en = addr_sload | (clk_en_term_d & !data_cntr.q[0]);
     read_addr_cntr.aclr = reset;
     read_addr_cntr.sload = addr_sload;
     read_addr_cntr.data = rd_addr_reg.q;
@@ -145,12 +158,26 @@ void TZL_MRVUFM_SPI::build_base_common()
     end_addr = end_addr_reg.q;
 
     // The decodes (Gray counts, the read instruction, the address ends).
-    op_complete = !op_cntr.q[0] & !op_cntr.q[1] & op_cntr.q[2];
-    net("read_op") = all(equals(op_code_reg.q, 8, 0x03)) & op_complete & !net("ufm_busy") & !bgpbusy;
-    net("address_complete") = !address_cntr.q[0] & !address_cntr.q[1] & address_cntr.q[2] & address_cntr.q[3];
-    addr_to_cmplt = !address_cntr.q[0] & !address_cntr.q[1] & address_cntr.q[2] & !address_cntr.q[3];
-    net("data_complete") = !data_cntr.q[0] & !data_cntr.q[1] & data_cntr.q[2];
-    op_code7 = op_cntr.q[0] & !op_cntr.q[1] & op_cntr.q[2];
+    NBL_PORT &op_complete_term_a = !op_cntr.q[0];
+    NBL_PORT &op_complete_term_b = op_complete_term_a & !op_cntr.q[1];
+    op_complete = op_complete_term_b & op_cntr.q[2];
+    NBL_PORT &read_op_term_a = all(equals(op_code_reg.q, 8, 0x03)) & op_complete;
+    NBL_PORT &read_op_term_b = read_op_term_a & !net("ufm_busy");
+    net("read_op") = read_op_term_b & !bgpbusy;
+    NBL_PORT &address_complete_term_a = !address_cntr.q[0];
+    NBL_PORT &address_complete_term_b = address_complete_term_a & !address_cntr.q[1];
+    NBL_PORT &address_complete_term_c = address_complete_term_b & address_cntr.q[2];
+    net("address_complete") = address_complete_term_c & address_cntr.q[3];
+    NBL_PORT &addr_to_cmplt_term_a = !address_cntr.q[0];
+    NBL_PORT &addr_to_cmplt_term_b = addr_to_cmplt_term_a & !address_cntr.q[1];
+    NBL_PORT &addr_to_cmplt_term_c = addr_to_cmplt_term_b & address_cntr.q[2];
+    addr_to_cmplt = addr_to_cmplt_term_c & !address_cntr.q[3];
+    NBL_PORT &data_complete_term_a = !data_cntr.q[0];
+    NBL_PORT &data_complete_term_b = data_complete_term_a & !data_cntr.q[1];
+    net("data_complete") = data_complete_term_b & data_cntr.q[2];
+    NBL_PORT &op_code7_term_a = op_cntr.q[0];
+    NBL_PORT &op_code7_term_b = op_code7_term_a & !op_cntr.q[1];
+    op_code7 = op_code7_term_b & op_cntr.q[2];
     std::vector<NBL_PORT *> pointer, start;
     for (int bit = 7; bit >= 0; --bit) {
         pointer.push_back(&read_addr_cntr.q[bit]);
@@ -171,16 +198,23 @@ void TZL_MRVUFM_SPI::build_base_read_only()
     NBL_PORT &addr_complete_dly = net("addr_complete_dly");
     TZL_MRV_GRAYCOUNTER &data_cntr = *m_grays["data_cntr"];
     data_cntr.cnt_en = !ncs & net("addr_complete_dly2");
-    net("ufm_ardin") = net("si_wire") & net("op_complete_dly") & !addr_complete_dly & !bgpbusy;
-    net("ufm_arclk") = (sck & net("op_complete") & !addr_complete_dly & read_op) |
-                       (data_cntr.q[2] & read_op & !net("end_addr"));
-    net("ufm_arshft") = r("op_code7_dly").q & !addr_complete_dly & !bgpbusy;
+    NBL_PORT &ufm_ardin_term_c = net("si_wire") & net("op_complete_dly");
+    NBL_PORT &ufm_ardin_term_d = ufm_ardin_term_c & !addr_complete_dly;
+    net("ufm_ardin") = ufm_ardin_term_d & !bgpbusy;
+    NBL_PORT &ufm_arclk_term_h = sck & net("op_complete");
+    NBL_PORT &ufm_arclk_term_i = ufm_arclk_term_h & !addr_complete_dly & read_op;
+    NBL_PORT &ufm_arclk_term_j = data_cntr.q[2] & read_op;
+    net("ufm_arclk") = ufm_arclk_term_i | (ufm_arclk_term_j & !net("end_addr"));
+    NBL_PORT &ufm_arshft_term_b = r("op_code7_dly").q & !addr_complete_dly;
+    net("ufm_arshft") = ufm_arshft_term_b & !bgpbusy;
     net("ufm_drclk") = !sck & read_op & addr_complete_dly;
     net("ufm_drshft") = net("addr_complete_dly2") & !net("data_complete") & read_op;
     net("ufm_drdin") = 0;
     net("ufm_program") = 0;
     net("ufm_erase") = 0;
-    m_buffer->oe = read_op & addr_complete_dly & !net("end_addr") & !ncs;
+    NBL_PORT &oe_term_d = read_op & addr_complete_dly;
+    NBL_PORT &oe_term_e = oe_term_d & !net("end_addr");
+    m_buffer->oe = oe_term_e & !ncs;
     m_buffer->in = net("ufm_drdout");
 }
 
@@ -231,7 +265,8 @@ void TZL_MRVUFM_SPI::build_base_read_write()
 
     NBL_DFFE &wr_status_reg = reg("wr_status_reg", 4);
     wr_status_reg.clk = sck;
-    wr_status_reg.ena = !ncs & wrsr_op & !address_complete;
+    NBL_PORT &ena_term_p = !ncs & wrsr_op;
+    wr_status_reg.ena = ena_term_p & !address_complete;
     shift(wr_status_reg, 4, si_in);
     NBL_DFFE &bp_status = reg("bp_status", 2);
     bp_status.clk = !sck;
@@ -245,20 +280,23 @@ void TZL_MRVUFM_SPI::build_base_read_write()
 
     NBL_DFFE &addr8_reg = reg("addr8_reg");
     addr8_reg.clk = sck;
-    addr8_reg.ena = !ncs & all(equals(address_cntr.q, 4, 0));
+    NBL_PORT &ena_term_o = !ncs;
+    addr8_reg.ena = ena_term_o & all(equals(address_cntr.q, 4, 0));
     addr8_reg.d = si_in;
     NBL_WIRE &addr8_high = wire("addr8_high");
     addr8_high = addr8_reg.q;
     NBL_DFFE &addr7_reg = reg("addr7_reg");
     addr7_reg.clk = sck;
-    addr7_reg.ena = !ncs & all(equals(address_cntr.q, 4, 1));
+    NBL_PORT &ena_term_n = !ncs;
+    addr7_reg.ena = ena_term_n & all(equals(address_cntr.q, 4, 1));
     addr7_reg.d = si_in;
     NBL_WIRE &addr7_high = wire("addr7_high");
     addr7_high = addr7_reg.q;
 
     NBL_DFFE &wren_reg = reg("wren_reg");
     wren_reg.clk = !sck;
-    wren_reg.ena = !ncs & (wren_op | wrdi_op);
+    NBL_PORT &ena_term_m = !ncs;
+    wren_reg.ena = ena_term_m & (wren_op | wrdi_op);
     wren_reg.d = wren_op | !wrdi_op;
     NBL_WIRE &wren_status = wire("wren_status");
     wren_status = wren_reg.q;
@@ -278,7 +316,8 @@ void TZL_MRVUFM_SPI::build_base_read_write()
 
     NBL_DFFE &rd_status_reg = reg("rd_status_reg", 8);
     rd_status_reg.clk = !sck;
-    rd_status_reg.ena = !ncs & ((op_complete_dly2 & rdsr_op) | net("op_code7"));
+    NBL_PORT &ena_term_l = !ncs;
+    rd_status_reg.ena = ena_term_l & ((op_complete_dly2 & rdsr_op) | net("op_code7"));
     rd_status_reg.clrn = !reset;
 
     NBL_DFFE &start_write = reg("start_write");
@@ -291,13 +330,16 @@ void TZL_MRVUFM_SPI::build_base_read_write()
 
     NBL_DFFE &start_sck_ho = reg("start_sck_ho");
     start_sck_ho.clk = !sck;
-    start_sck_ho.ena = !ncs & !busy & !bgpbusy;
+    NBL_PORT &ena_term_j = !ncs;
+    NBL_PORT &ena_term_k = ena_term_j & !busy;
+    start_sck_ho.ena = ena_term_k & !bgpbusy;
     start_sck_ho.clrn = !finish;
     // A write to a protected address never hands over: its protection is
     // judged while the address bits of this write are held (a later
     // transfer samples new ones before its instruction phase clears a
     // waiting hand-off).
-    start_sck_ho.d = data_complete & write_op & !net("write_protect");
+    NBL_PORT &d_term_k = data_complete & write_op;
+    start_sck_ho.d = d_term_k & !net("write_protect");
     net("start_sck_hndoff") = start_sck_ho.q;
 
     // A transfer's instruction phase clears the hand-off; while the block
@@ -330,7 +372,8 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     NBL_PORT &start_erase_osc = net("start_erase_osc");
     TZL_MRV_GRAYCOUNTER &de_pad_cntr = gray("de_pad_cntr", 4);
     de_pad_cntr.clock = !osc_clock;
-    de_pad_cntr.cnt_en = (sck_ho_wire2 & !data_pad_complete) | (start_erase_osc & !erase_pad_complete);
+    NBL_PORT &cnt_en_term_d = sck_ho_wire2 & !data_pad_complete;
+    de_pad_cntr.cnt_en = cnt_en_term_d | (start_erase_osc & !erase_pad_complete);
     de_pad_cntr.aclr = op_stage;
 
     NBL_DFFE &data_pdcmplt_reg = reg("data_pdcmplt_reg");
@@ -341,7 +384,9 @@ void TZL_MRVUFM_SPI::build_base_read_write()
 
     NBL_DFFE &start_erase_reg = reg("start_erase_reg");
     start_erase_reg.clk = !sck;
-    start_erase_reg.ena = !ncs & !busy & !bgpbusy;
+    NBL_PORT &ena_term_h = !ncs;
+    NBL_PORT &ena_term_i = ena_term_h & !busy;
+    start_erase_reg.ena = ena_term_i & !bgpbusy;
     start_erase_reg.clrn = !finish;
     start_erase_reg.d = net("sec_erase_op") | net("chip_erase");
     NBL_PORT &start_erase = net("start_erase");
@@ -364,7 +409,8 @@ void TZL_MRVUFM_SPI::build_base_read_write()
 
     NBL_DFFE &drdin_reg = reg("drdin_reg");
     drdin_reg.clk = sck;
-    drdin_reg.ena = !ncs & write_op & addr_complete_dly & !data_complete;
+    NBL_PORT &ena_term_g = !ncs & write_op & addr_complete_dly;
+    drdin_reg.ena = ena_term_g & !data_complete;
     drdin_reg.clrn = !reset;
     drdin_reg.d = si_in;
 
@@ -391,7 +437,10 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     NBL_PORT &write_protect = net("write_protect");
     NBL_DFFE &program_reg = reg("program_reg");
     program_reg.clk = osc_clock;
-    program_reg.ena = sck_ho_wire & wren_status & !write_protect & !busy & !bgpbusy;
+    NBL_PORT &ena_term_d = sck_ho_wire & wren_status;
+    NBL_PORT &ena_term_e = ena_term_d & !write_protect;
+    NBL_PORT &ena_term_f = ena_term_e & !busy;
+    program_reg.ena = ena_term_f & !bgpbusy;
     program_reg.clrn = !finish;
     program_reg.d = data_pdcmplt_dly;
     program = program_reg.q;
@@ -401,7 +450,10 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     erase_protect = bp0_status | bp1_status;
     NBL_DFFE &erase_reg = reg("erase_reg");
     erase_reg.clk = osc_clock;
-    erase_reg.ena = start_erase & erase_pad_complete & wren_status & !erase_protect & !busy & !bgpbusy;
+    NBL_PORT &ena_term_a = start_erase & erase_pad_complete & wren_status;
+    NBL_PORT &ena_term_b = ena_term_a & !erase_protect;
+    NBL_PORT &ena_term_c = ena_term_b & !busy;
+    erase_reg.ena = ena_term_c & !bgpbusy;
     erase_reg.clrn = !finish;
     erase_reg.d = 1;
     erase = erase_reg.q;
@@ -411,30 +463,69 @@ void TZL_MRVUFM_SPI::build_base_read_write()
     NBL_PORT &load = net("op_code7");
     NBL_WIRE &streg_complete = wire("streg_complete");
     NBL_PORT &q = rd_status_reg.q;
-    rd_status_reg.d[0] = q[7] & !load;
-    rd_status_reg.d[1] = (wren_status & load) | (q[0] & !load);
-    rd_status_reg.d[2] = (bp0_status & load) | (q[1] & !load);
-    rd_status_reg.d[3] = (bp1_status & load) | (q[2] & !load);
-    for (int bit = 4; bit <= 6; ++bit)
-        rd_status_reg.d[bit] = q[bit - 1] & !load;
-    rd_status_reg.d[7] = (q[6] & !streg_complete) |
-                         ((busy | net("start_sck_hndoff") | start_erase | bgpbusy) & streg_complete);
+    NBL_PORT &d_term_j = q[7];
+    rd_status_reg.d[0] = d_term_j & !load;
+    NBL_PORT &d_term_h = wren_status & load;
+    NBL_PORT &d_term_i = q[0];
+    rd_status_reg.d[1] = d_term_h | (d_term_i & !load);
+    NBL_PORT &d_term_f = bp0_status & load;
+    NBL_PORT &d_term_g = q[1];
+    rd_status_reg.d[2] = d_term_f | (d_term_g & !load);
+    NBL_PORT &d_term_d = bp1_status & load;
+    NBL_PORT &d_term_e = q[2];
+    rd_status_reg.d[3] = d_term_d | (d_term_e & !load);
+    for (int bit = 4; bit <= 6; ++bit) {
+        NBL_PORT &shifted = q[bit - 1];
+        rd_status_reg.d[bit] = shifted & !load;
+    }
+    NBL_PORT &d_term_a = q[6];
+    NBL_PORT &d_term_b = d_term_a & !streg_complete;
+    rd_status_reg.d[7] = d_term_b | ((busy | net("start_sck_hndoff") | start_erase | bgpbusy) & streg_complete);
 
-    write_protect = (bp0_status & bp1_status) | (bp1_status & addr8_high) | (bp0_status & addr8_high & addr7_high);
-    streg_complete = !stat_reg_cnt.q[0] & !stat_reg_cnt.q[1] & stat_reg_cnt.q[2];
+    NBL_PORT &write_protect_term_a = bp0_status & bp1_status;
+    NBL_PORT &write_protect_term_b = write_protect_term_a | (bp1_status & addr8_high);
+    write_protect = write_protect_term_b | (bp0_status & addr8_high & addr7_high);
+    NBL_PORT &streg_complete_term_a = !stat_reg_cnt.q[0];
+    NBL_PORT &streg_complete_term_b = streg_complete_term_a & !stat_reg_cnt.q[1];
+    streg_complete = streg_complete_term_b & stat_reg_cnt.q[2];
     TZL_MRV_GRAYCOUNTER &data_cntr = *m_grays["data_cntr"];
-    data_cntr.cnt_en = !ncs & ((addr_complete_dly2 & read_op) | (addr_complete_dly2 & write_op & !data_complete));
-    data_pad_complete = !de_pad_cntr.q[0] & !de_pad_cntr.q[1] & de_pad_cntr.q[2] & de_pad_cntr.q[3];
-    erase_pad_complete = de_pad_cntr.q[0] & !de_pad_cntr.q[1] & de_pad_cntr.q[2] & de_pad_cntr.q[3];
-    net("ufm_ardin") = (si_in & net("op_complete_dly") & !addr_complete_dly & wr_rd_op) | (start_eosc.q & wr_rd_op);
-    net("ufm_arclk") = (sck & op_complete & !addr_complete_dly & (write_op | read_op)) |
-                       (data_cntr.q[2] & read_op & !net("end_addr")) |
-                       (osc_clock & start_erase_osc & !erase_pad_complete & !erase);
-    net("ufm_arshft") = (r("op_code7_dly").q & !addr_complete_dly & !bgpbusy) | start_eosc.q;
-    net("ufm_drshft") = (addr_complete_dly2 & !data_complete & read_op) | (addr_complete_dly2 & write_op) | sck_ho_wire;
-    net("ufm_drclk") = (!sck & read_op & addr_complete_dly) | (!sck & write_op & start_drclk & !sck_ho_wire) |
-                       (!osc_clock & sck_ho_wire_inv & !data_pdcmplt_dly);
+    NBL_PORT &cnt_en_term_a = !ncs;
+    NBL_PORT &cnt_en_term_b = addr_complete_dly2 & read_op;
+    NBL_PORT &cnt_en_term_c = addr_complete_dly2 & write_op;
+    data_cntr.cnt_en = cnt_en_term_a & (cnt_en_term_b | (cnt_en_term_c & !data_complete));
+    NBL_PORT &data_pad_complete_term_a = !de_pad_cntr.q[0];
+    NBL_PORT &data_pad_complete_term_b = data_pad_complete_term_a & !de_pad_cntr.q[1];
+    NBL_PORT &data_pad_complete_term_c = data_pad_complete_term_b & de_pad_cntr.q[2];
+    data_pad_complete = data_pad_complete_term_c & de_pad_cntr.q[3];
+    NBL_PORT &erase_pad_complete_term_a = de_pad_cntr.q[0];
+    NBL_PORT &erase_pad_complete_term_b = erase_pad_complete_term_a & !de_pad_cntr.q[1];
+    NBL_PORT &erase_pad_complete_term_c = erase_pad_complete_term_b & de_pad_cntr.q[2];
+    erase_pad_complete = erase_pad_complete_term_c & de_pad_cntr.q[3];
+    NBL_PORT &ufm_ardin_term_a = si_in & net("op_complete_dly");
+    NBL_PORT &ufm_ardin_term_b = ufm_ardin_term_a & !addr_complete_dly & wr_rd_op;
+    net("ufm_ardin") = ufm_ardin_term_b | (start_eosc.q & wr_rd_op);
+    NBL_PORT &ufm_arclk_term_a = sck & op_complete;
+    NBL_PORT &ufm_arclk_term_b = ufm_arclk_term_a & !addr_complete_dly;
+    NBL_PORT &ufm_arclk_term_c = ufm_arclk_term_b & (write_op | read_op);
+    NBL_PORT &ufm_arclk_term_d = data_cntr.q[2] & read_op;
+    NBL_PORT &ufm_arclk_term_e = ufm_arclk_term_c | (ufm_arclk_term_d & !net("end_addr"));
+    NBL_PORT &ufm_arclk_term_f = osc_clock & start_erase_osc;
+    NBL_PORT &ufm_arclk_term_g = ufm_arclk_term_f & !erase_pad_complete;
+    net("ufm_arclk") = ufm_arclk_term_e | (ufm_arclk_term_g & !erase);
+    NBL_PORT &ufm_arshft_term_a = r("op_code7_dly").q & !addr_complete_dly;
+    net("ufm_arshft") = (ufm_arshft_term_a & !bgpbusy) | start_eosc.q;
+    NBL_PORT &ufm_drshft_term_a = addr_complete_dly2 & !data_complete & read_op;
+    net("ufm_drshft") = ufm_drshft_term_a | (addr_complete_dly2 & write_op) | sck_ho_wire;
+    NBL_PORT &ufm_drclk_term_a = !sck & read_op & addr_complete_dly;
+    NBL_PORT &ufm_drclk_term_b = !sck & write_op & start_drclk;
+    NBL_PORT &ufm_drclk_term_c = ufm_drclk_term_a | (ufm_drclk_term_b & !sck_ho_wire);
+    NBL_PORT &ufm_drclk_term_d = !osc_clock & sck_ho_wire_inv;
+    net("ufm_drclk") = ufm_drclk_term_c | (ufm_drclk_term_d & !data_pdcmplt_dly);
     net("ufm_drdin") = drdin_reg.q | (sck_ho_wire & !data_pdcmplt_dly);
-    m_buffer->oe = ((read_op & addr_complete_dly & !net("end_addr")) | (rdsr_op & net("op_complete_dly"))) & !ncs;
-    m_buffer->in = (net("ufm_drdout") & read_op) | (q[7] & rdsr_op);
+    NBL_PORT &oe_term_a = read_op & addr_complete_dly;
+    NBL_PORT &oe_term_b = oe_term_a & !net("end_addr");
+    NBL_PORT &oe_term_c = oe_term_b | (rdsr_op & net("op_complete_dly"));
+    m_buffer->oe = oe_term_c & !ncs;
+    NBL_PORT &in_term_a = net("ufm_drdout") & read_op;
+    m_buffer->in = in_term_a | (q[7] & rdsr_op);
 }

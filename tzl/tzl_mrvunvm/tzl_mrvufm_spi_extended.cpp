@@ -15,6 +15,11 @@
 #include "tzl_mrvufm_common.h"
 #include "tzl_mrvufm_spi.h"
 
+// Where both operands of a gate (or of a call) make netlist elements, the
+// left one is made first, in a statement of its own: a compiler evaluates the
+// operands in an order of its own, and every new element takes the next wire
+// number, so one expression would name its gates differently per compiler.
+
 namespace {
 
 // The registers the frame creates without names, in creation order.
@@ -75,7 +80,8 @@ void TZL_MRVUFM_SPI::build_extended_common()
 
     m_op_counter = &counter(nullptr, 3);
     m_op_counter->clock = !sck;
-    m_op_counter->clk_en = !ncs & !op_complete & op_state;
+    NBL_PORT &clk_en_term_d = !ncs;
+    m_op_counter->clk_en = clk_en_term_d & !op_complete & op_state;
     m_op_counter->aclr = reset;
 
     NBL_DFFE &op_complete_state_reg = r(":op_complete_state");
@@ -89,10 +95,14 @@ void TZL_MRVUFM_SPI::build_extended_common()
         NBL_DFFE &instruction = r(std::string(":instruction_") + side);
         NBL_DFFE &sample = r(std::string(":sample_") + side);
         instruction.clk = !sck;
-        if (side[0] == 'i')
-            instruction.ena = !ncs & op_state & !op_complete_state & !bgpbusy;
-        else
-            instruction.ena = !ncs & op_state & !op_complete_state;
+        if (side[0] == 'i') {
+            NBL_PORT &selected = !ncs & op_state;
+            NBL_PORT &waiting = selected & !op_complete_state;
+            instruction.ena = waiting & !bgpbusy;
+        } else {
+            NBL_PORT &selected = !ncs & op_state;
+            instruction.ena = selected & !op_complete_state;
+        }
         instruction.clrn = !reset;
         shift(instruction, 8, sample.q);
         sample.clk = sck;
@@ -103,7 +113,9 @@ void TZL_MRVUFM_SPI::build_extended_common()
     NBL_DFFE &read_op_state_reg = r(":read_op_state");
     read_op_state_reg.clk = sck;
     read_op_state_reg.ena = !ncs;
-    read_op_state_reg.d = op_complete_state & net("read_op") & !busy & !bgpbusy;
+    NBL_PORT &d_term_r = op_complete_state & net("read_op");
+    NBL_PORT &d_term_s = d_term_r & !busy;
+    read_op_state_reg.d = d_term_s & !bgpbusy;
     net("read_op_state") = read_op_state_reg.q;
 
     NBL_DFFE &addr_state_reg = r(":addr_state");
@@ -118,7 +130,8 @@ void TZL_MRVUFM_SPI::build_extended_common()
 
     m_address_counter = &counter(nullptr, 4);
     m_address_counter->clock = sck;
-    m_address_counter->clk_en = !ncs & !addr_complete & addr_state;
+    NBL_PORT &clk_en_term_c = !ncs;
+    m_address_counter->clk_en = clk_en_term_c & !addr_complete & addr_state;
     m_address_counter->aclr = reset;
 
     NBL_DFFE &addr_complete_state_reg = r(":addr_complete_state");
@@ -159,19 +172,25 @@ void TZL_MRVUFM_SPI::build_extended_read_only()
     NBL_PORT &addr_complete_state = net("addr_complete_state");
     NBL_PORT &bgpbusy = net("ufm_bgpbusy");
     net("circuit_reset") = ncs;
-    r(":addr_state").d = net("op_complete") & read_op & !addr_complete;
+    NBL_PORT &d_term_q = net("op_complete") & read_op;
+    r(":addr_state").d = d_term_q & !addr_complete;
     r(":data_state").d = addr_complete & read_op;
     m_data_counter->clk_en = !ncs & read_op & net("data_state");
     net("ufm_ardin") = net("si_wire") & !bgpbusy;
-    net("ufm_arclk") = (sck & net("addr_state") & !addr_complete_state) | (m_data_counter->q[3] & read_op_state);
-    net("ufm_arshft") = net("op_complete") & read_op & !addr_complete_state;
-    net("ufm_drclk") = !sck & !bgpbusy;
+    NBL_PORT &ufm_arclk_term_h = sck & net("addr_state");
+    NBL_PORT &ufm_arclk_term_i = ufm_arclk_term_h & !addr_complete_state;
+    net("ufm_arclk") = ufm_arclk_term_i | (m_data_counter->q[3] & read_op_state);
+    NBL_PORT &ufm_arshft_term_b = net("op_complete") & read_op;
+    net("ufm_arshft") = ufm_arshft_term_b & !addr_complete_state;
+    NBL_PORT &ufm_drclk_term_c = !sck;
+    net("ufm_drclk") = ufm_drclk_term_c & !bgpbusy;
     net("ufm_drdin") = 0;
     net("ufm_program") = 0;
     net("ufm_erase") = 0;
     m_buffer->in = net("ufm_drdout");
-    m_buffer->oe =
-        read_op & read_op_state & (net("data_state") | (net("addr_stdly") & addr_complete_state)) & !ncs;
+    NBL_PORT &oe_term_d = read_op & read_op_state;
+    NBL_PORT &oe_term_e = oe_term_d & (net("data_state") | (net("addr_stdly") & addr_complete_state));
+    m_buffer->oe = oe_term_e & !ncs;
 }
 
 void TZL_MRVUFM_SPI::build_extended_read_write()
@@ -255,14 +274,18 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
         NBL_DFFE &state = r(std::string(":") + kind + "_state");
         state.clk = sck;
         state.ena = !ncs;
-        state.d = op_complete_state & net(kind) & !busy & !bgpbusy;
+        NBL_PORT &d_term_o = op_complete_state & net(kind);
+        NBL_PORT &d_term_p = d_term_o & !busy;
+        state.d = d_term_p & !bgpbusy;
         net(std::string(kind) + "_state") = state.q;
     }
     // A status read does not touch a chip erase in progress: the master
     // polls the busy bit while both passes run.
     NBL_DFFE &ce_op_state_reg = r(":ce_op_state");
     ce_op_state_reg.clk = ncs;
-    ce_op_state_reg.ena = !busy & !bgpbusy & !rdsr_op;
+    NBL_PORT &ena_term_f = !busy;
+    NBL_PORT &ena_term_g = ena_term_f & !bgpbusy;
+    ce_op_state_reg.ena = ena_term_g & !rdsr_op;
     ce_op_state_reg.clrn = !(sec2_complete | bgpbusy);
     ce_op_state = ce_op_state_reg.q;
 
@@ -291,7 +314,8 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
 
     TZL_MRV_GRAYCOUNTER &ce_add_cntr = gray("ce_add_cntr", 4);
     ce_add_cntr.clock = osc_clock;
-    ce_add_cntr.cnt_en = start_ce_inv & !ce_pad_complete & !sec2_complete;
+    NBL_PORT &cnt_en_term_b = start_ce_inv & !ce_pad_complete;
+    ce_add_cntr.cnt_en = cnt_en_term_b & !sec2_complete;
     // A transfer during a chip erase (a status poll) leaves its pass and
     // address counts alone: it would shift the address again under the
     // busy block and run the pass once more, for ever while polled.
@@ -315,7 +339,8 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     NBL_WIRE &chip_erase_add = wire("chip_erase_add");
     NBL_DFFE &chip_erase_add_reg = reg("");
     chip_erase_add_reg.clk = !osc_clock;
-    chip_erase_add_reg.d = ce_op_state & !ce_pad_complete & sec_cntr.q[0];
+    NBL_PORT &d_term_n = ce_op_state & !ce_pad_complete;
+    chip_erase_add_reg.d = d_term_n & sec_cntr.q[0];
     chip_erase_add = chip_erase_add_reg.q;
 
     NBL_PORT &erase = net("ufm_erase");
@@ -329,7 +354,9 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     ce_complete = ce_complete_reg.q;
     NBL_DFFE &ce_state_reg = reg("");
     ce_state_reg.clk = osc_clock;
-    ce_state_reg.ena = ce_pad_complete & ce_op_state & wen_state & !chip_protect & !bgpbusy;
+    NBL_PORT &ena_term_d = ce_pad_complete & ce_op_state & wen_state;
+    NBL_PORT &ena_term_e = ena_term_d & !chip_protect;
+    ce_state_reg.ena = ena_term_e & !bgpbusy;
     ce_state_reg.clrn = !ce_complete;
     ce_state_reg.d = 1;
     NBL_PORT &ce_state = net("ce_state");
@@ -337,17 +364,28 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
 
     // The address and data phases.
     NBL_PORT &addressed = write_op | read_op | se_op;
-    r(":addr_state").d = op_complete & addressed & !addr_complete;
-    net("ufm_ardin") = (si_in & addressed & !bgpbusy) | chip_erase_add;
-    net("ufm_arclk") = (sck & addr_state & !addr_complete_state) | (m_data_counter->q[3] & read_op_state) |
-                       (osc_clock & ((start_ce & !ce_pdcmplt_inv & all(equals(sec_cntr.q, 2, 0))) |
-                                     (!ce_pdcmplt_dly & all(equals(sec_cntr.q, 2, 1)) & !ce_pdcmplt_inv)));
-    net("ufm_arshft") = (op_complete & addressed & !addr_complete_state) | start_ce_inv;
+    NBL_PORT &d_term_m = op_complete & addressed;
+    r(":addr_state").d = d_term_m & !addr_complete;
+    NBL_PORT &ufm_ardin_term_a = si_in & addressed;
+    net("ufm_ardin") = (ufm_ardin_term_a & !bgpbusy) | chip_erase_add;
+    NBL_PORT &ufm_arclk_term_a = sck & addr_state;
+    NBL_PORT &ufm_arclk_term_b = ufm_arclk_term_a & !addr_complete_state;
+    NBL_PORT &ufm_arclk_term_c = ufm_arclk_term_b | (m_data_counter->q[3] & read_op_state);
+    NBL_PORT &ufm_arclk_term_d = start_ce & !ce_pdcmplt_inv;
+    NBL_PORT &ufm_arclk_term_e = ufm_arclk_term_d & all(equals(sec_cntr.q, 2, 0));
+    NBL_PORT &ufm_arclk_term_f = !ce_pdcmplt_dly;
+    NBL_PORT &ufm_arclk_term_g = ufm_arclk_term_f & all(equals(sec_cntr.q, 2, 1));
+    net("ufm_arclk") = ufm_arclk_term_c | (osc_clock & (ufm_arclk_term_e | (ufm_arclk_term_g & !ce_pdcmplt_inv)));
+    NBL_PORT &ufm_arshft_term_a = op_complete & addressed;
+    net("ufm_arshft") = (ufm_arshft_term_a & !addr_complete_state) | start_ce_inv;
     r(":data_state").d = addr_complete & (write_op | read_op);
-    m_data_counter->clk_en = !ncs & ((read_op & data_state) | (write_op & !data_complete & data_state));
+    NBL_PORT &clk_en_term_a = !ncs;
+    NBL_PORT &clk_en_term_b = read_op & data_state;
+    m_data_counter->clk_en = clk_en_term_a & (clk_en_term_b | (write_op & !data_complete & data_state));
     NBL_PORT &write_op_state = net("write_op_state");
-    net("ufm_drclk") = (!sck & addr_complete & read_op & read_op_state) |
-                       (sck & addr_complete & !addr_state & write_op & write_op_state);
+    NBL_PORT &ufm_drclk_term_a = !sck & addr_complete & read_op & read_op_state;
+    NBL_PORT &ufm_drclk_term_b = sck & addr_complete;
+    net("ufm_drclk") = ufm_drclk_term_a | (ufm_drclk_term_b & !addr_state & write_op & write_op_state);
     net("ufm_drdin") = si_in & write_op_state;
 
     NBL_PORT &program = net("ufm_program");
@@ -376,19 +414,23 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     program_reg.clk = !sck;
     program_reg.ena = data_complete;
     program_reg.clrn = !net("prog_complete");
-    program_reg.d = write_op & write_op_state & wen_state & !protect;
+    NBL_PORT &d_term_l = write_op & write_op_state & wen_state;
+    program_reg.d = d_term_l & !protect;
     net("prog_state") = program_reg.q;
     program = net("prog_state") & !net("prog_complete");
     // A sector erase is refused when its sector (address bit 8) holds a
     // protected address.
     NBL_PORT &addr_bit8 = net("addr_bit8");
     NBL_WIRE &sector_protect = wire("sector_protect");
-    sector_protect = (bp0_state & bp1_state) | (bp1_state & addr_bit8) | (bp0_state & addr_bit8);
+    NBL_PORT &sector_protect_term_a = bp0_state & bp1_state;
+    NBL_PORT &sector_protect_term_b = sector_protect_term_a | (bp1_state & addr_bit8);
+    sector_protect = sector_protect_term_b | (bp0_state & addr_bit8);
     NBL_DFFE &erase_reg = r(":erase");
     erase_reg.clk = !sck;
     erase_reg.ena = addr_complete;
     erase_reg.clrn = !net("erase_complete");
-    erase_reg.d = se_op & net("se_op_state") & wen_state & !sector_protect;
+    NBL_PORT &d_term_k = se_op & net("se_op_state") & wen_state;
+    erase_reg.d = d_term_k & !sector_protect;
     net("erase_state") = erase_reg.q;
     erase = (net("erase_state") & !net("erase_complete")) | ce_state;
 
@@ -409,10 +451,12 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     NBL_PORT &wrsr_complete = net("wrsr_complete");
     TZL_MRV_GRAYCOUNTER &wrsr_cntr = gray("wrsr_cntr", 4);
     wrsr_cntr.clock = sck;
-    wrsr_cntr.cnt_en = !ncs & op_complete & !wrsr_complete;
+    NBL_PORT &cnt_en_term_a = !ncs & op_complete;
+    wrsr_cntr.cnt_en = cnt_en_term_a & !wrsr_complete;
     wrsr_cntr.aclr = reset;
     status_shift.clk = sck;
-    status_shift.ena = !ncs & wrsr_op & !wrsr_complete;
+    NBL_PORT &ena_term_c = !ncs & wrsr_op;
+    status_shift.ena = ena_term_c & !wrsr_complete;
     shift(status_shift, 4, si_in);
 
     NBL_DFFE &op_complete_dly_reg = reg("");
@@ -439,22 +483,35 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     // The status byte as in the base circuit, loaded at op_code6.
     NBL_DFFE &status_out = r(":status_out");
     status_out.clk = !sck;
-    status_out.ena = !ncs & ((op_complete_dly & rdsr_op) | op_code6);
+    NBL_PORT &ena_term_b = !ncs;
+    status_out.ena = ena_term_b & ((op_complete_dly & rdsr_op) | op_code6);
     status_out.clrn = !reset;
     NBL_PORT &q = status_out.q;
     NBL_PORT &load = op_code6;
-    status_out.d[0] = q[7] & !load;
-    status_out.d[1] = (wen_state & load) | (q[0] & !load);
-    status_out.d[2] = (bp0_state & load) | (q[1] & !load);
-    status_out.d[3] = (bp1_state & load) | (q[2] & !load);
-    for (int bit = 4; bit <= 6; ++bit)
-        status_out.d[bit] = q[bit - 1] & !load;
-    status_out.d[7] = (q[6] & !streg_complete) | ((busy | ce_op_state | bgpbusy) & streg_complete);
+    NBL_PORT &d_term_j = q[7];
+    status_out.d[0] = d_term_j & !load;
+    NBL_PORT &d_term_h = wen_state & load;
+    NBL_PORT &d_term_i = q[0];
+    status_out.d[1] = d_term_h | (d_term_i & !load);
+    NBL_PORT &d_term_f = bp0_state & load;
+    NBL_PORT &d_term_g = q[1];
+    status_out.d[2] = d_term_f | (d_term_g & !load);
+    NBL_PORT &d_term_d = bp1_state & load;
+    NBL_PORT &d_term_e = q[2];
+    status_out.d[3] = d_term_d | (d_term_e & !load);
+    for (int bit = 4; bit <= 6; ++bit) {
+        NBL_PORT &shifted = q[bit - 1];
+        status_out.d[bit] = shifted & !load;
+    }
+    NBL_PORT &d_term_a = q[6];
+    NBL_PORT &d_term_b = d_term_a & !streg_complete;
+    status_out.d[7] = d_term_b | ((busy | ce_op_state | bgpbusy) & streg_complete);
 
     for (int bit : {8, 7}) {
         NBL_DFFE &address_bit = r(":addr_bit" + std::to_string(bit));
         address_bit.clk = sck;
-        address_bit.ena = !ncs & all(equals(m_address_counter->q, 4, bit == 8 ? 6 : 7));
+        NBL_PORT &ena_term_a = !ncs;
+        address_bit.ena = ena_term_a & all(equals(m_address_counter->q, 4, bit == 8 ? 6 : 7));
         address_bit.d = si_in;
         net("addr_bit" + std::to_string(bit)) = address_bit.q;
     }
@@ -463,9 +520,13 @@ void TZL_MRVUFM_SPI::build_extended_read_write()
     sec2_complete = all(equals(sec_cntr.q, 2, 3));
     wrsr_complete = all(equals(wrsr_cntr.q, 4, 0xC));
     streg_complete = all(equals(stat_reg_cnt.q, 3, 4));
-    protect = (bp0_state & bp1_state) | (bp1_state & addr_bit8) | (bp0_state & addr_bit8 & net("addr_bit7"));
-    m_buffer->in = (net("ufm_drdout") & read_op & read_op_state) | (q[7] & rdsr_op & op_complete);
-    m_buffer->oe = ((rdsr_op & op_complete) |
-                    (read_op & read_op_state & (data_state | (net("addr_stdly") & addr_complete_state)))) &
-                   !ncs;
+    NBL_PORT &protect_term_a = bp0_state & bp1_state;
+    NBL_PORT &protect_term_b = protect_term_a | (bp1_state & addr_bit8);
+    protect = protect_term_b | (bp0_state & addr_bit8 & net("addr_bit7"));
+    NBL_PORT &in_term_a = net("ufm_drdout") & read_op & read_op_state;
+    m_buffer->in = in_term_a | (q[7] & rdsr_op & op_complete);
+    NBL_PORT &oe_term_a = rdsr_op & op_complete;
+    NBL_PORT &oe_term_b = read_op & read_op_state;
+    NBL_PORT &oe_term_c = oe_term_a | (oe_term_b & (data_state | (net("addr_stdly") & addr_complete_state)));
+    m_buffer->oe = oe_term_c & !ncs;
 }
