@@ -284,7 +284,9 @@ bool FLASHPROG_CFI::interpret_cfi() {
     std::printf("CFI erase region definitions don't match device size\n");
     ok = false;
   }
-  m_buffer_code = m_query[0x2A];
+  // A write buffer of 2^32 bytes or more is no buffer a 32-bit target can
+  // fill (nor can its size be held): such a table gets word programming.
+  m_buffer_code = m_query[0x2A] < 32 ? m_query[0x2A] : 0;
   if (ok && !m_access->select_cfi_flash(m_base, m_command_set, m_width_code, m_buffer_code, m_device_size,
                                         m_word_timeout, m_buffer_timeout, m_erase_timeout)) {
     std::printf("No support for CFI algorithm %d on %d bit flash\n", m_command_set, 1 << m_width_code);

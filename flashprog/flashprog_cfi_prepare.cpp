@@ -147,7 +147,7 @@ int FLASHPROG_CFI::prepare() {
     else
       std::printf("Device supports unknown programming algorithm 0x%04X\n", static_cast<unsigned>(m_command_set));
     if (m_buffer_code != 0)
-      std::printf("Multi-byte programming with %d byte buffer\n", 1 << m_buffer_code);
+      std::printf("Multi-byte programming with %d byte buffer\n", static_cast<int>(1u << m_buffer_code));
     else
       std::printf("Multi-byte programming not supported\n");
     print_timeout("Sector erase", m_erase_timeout);

@@ -4,8 +4,10 @@
 # JOBS targets run at a time (default 1).  Each target grows its own corpus
 # in BUILD_DIR/fuzz-corpus/<name> from the seeds in tools/fuzz/corpus/<name>;
 # a crash, leak, timeout (10 s an input) or sanitizer report is kept in
-# BUILD_DIR/fuzz-artifacts/<name>/ and fails the run.  The last status line
-# of each target (executions and coverage) is printed at the end.
+# BUILD_DIR/fuzz-artifacts/<name>/ and fails the run, and so does a target
+# that executes no input (one that cannot start, for instance).  Each target
+# prints its executions and its last status line (coverage), and the run
+# ends with the count of targets that passed.
 set -uo pipefail
 build=${1:?build directory}
 seconds=${2:-60}
@@ -39,16 +41,25 @@ run_one() {
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
   local execs
   execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}')
-  if [ $rc -eq 0 ]; then
-    echo "PASS $name: ${execs:-?} executions; ${last:-no status}"
-  else
+  if [ $rc -ne 0 ]; then
     echo "FAIL $name (exit $rc): see $log and $artifacts/"
+    return 1
   fi
-  return $rc
+  if ! [[ "$execs" =~ ^[0-9]+$ ]] || [ "$execs" -eq 0 ]; then
+    echo "FAIL $name: executed no input; see $log"
+    return 1
+  fi
+  echo "PASS $name: $execs executions; ${last:-no status}"
 }
 export -f run_one
 export build seconds top
 
 targets=$(find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
 [ -n "$targets" ] || { echo "no fuzz targets in $build/fuzz"; exit 1; }
-printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}
+summary=$build/fuzz-logs/summary.txt
+mkdir -p "$build/fuzz-logs"
+printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} | tee "$summary"
+total=$(printf '%s\n' $targets | wc -l)
+passed=$(grep -c '^PASS ' "$summary")
+echo "$passed of $total fuzz targets passed"
+[ "$passed" -eq "$total" ]

@@ -49,6 +49,28 @@ void post_error_text(const char* text) {
 }
 
 // Directory of the open project, or "" without one.
+
+// The largest first size of the window: what a 1280 by 800 screen leaves
+// for it below a title bar and within the frame's borders.
+constexpr int kFirstWidthLimit = 1272;
+constexpr int kFirstHeightLimit = 764;
+
+// The scroll area of the window's controls asks for all the room that the
+// layout of its widget needs, and for no less than that layout's minimum:
+// the window then opens showing every control and cannot be made smaller
+// than they need; its scroll bars serve a screen too small for the window.
+class CONTROLS_SCROLL_AREA : public QScrollArea {
+ public:
+  QSize sizeHint() const override { return with_frame(widget()->sizeHint()); }
+  QSize minimumSizeHint() const override { return with_frame(widget()->minimumSizeHint()); }
+
+ private:
+  QSize with_frame(QSize inner) const {
+    if (widget() == nullptr) return QScrollArea::sizeHint();
+    return inner + QSize(2 * frameWidth(), 2 * frameWidth());
+  }
+};
+
 }  // namespace
 
 CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZWI_FRAME_INFO* info, ZWI_FW_STATE_ENUM state, QWidget* parent,
@@ -98,6 +120,9 @@ CPFQ_FRAME_WND::CPFQ_FRAME_WND(ZWI_FRAME_INFO* info, ZWI_FW_STATE_ENUM state, QW
   init_type_combo();
   m_filename_edit->setText(QString::fromLocal8Bit(m_output_path.c_str()));
   update_cvp_state();
+
+  // The first size: what the filled controls ask for, within the limit.
+  resize(sizeHint().boundedTo(QSize(kFirstWidthLimit, kFirstHeightLimit)).expandedTo(minimumSizeHint()));
 }
 
 CPFQ_FRAME_WND::~CPFQ_FRAME_WND() {
@@ -215,7 +240,14 @@ void CPFQ_FRAME_WND::create_widgets() {
 
   QWidget* inner = new QWidget;
   inner->setLayout(layout);
-  QScrollArea* scroll = new QScrollArea;
+  // The controls need nearly all of a screen of 800 lines: they sit closer
+  // to the window's top and bottom and to one another than the style's
+  // defaults would put them, and the scroll area draws no frame.
+  const QMargins margins = layout->contentsMargins();
+  layout->setContentsMargins(margins.left(), 4, margins.right(), 4);
+  layout->setSpacing(4);
+  QScrollArea* scroll = new CONTROLS_SCROLL_AREA;
+  scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(inner);
   scroll->setWidgetResizable(true);
   setCentralWidget(scroll);

@@ -9,12 +9,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTest>
 
+#include "afcq_layout_check.h"
 #include "core_fileio.h"
 #include "core_gen.h"
 #include "cpfq_library.h"
@@ -149,6 +151,49 @@ TEST_F(CpfqWindowTest, ExportBuildsTheWindowWithItsWidgetsAndLayout) {
   w->resize(scroll->widget()->minimumSizeHint().expandedTo(scroll->widget()->sizeHint()) + QSize(40, 40));
   QApplication::processEvents();
   EXPECT_TRUE(afcq_write_screenshot(w, "cpfq_frame_wnd"));
+}
+
+// Shown without being sized by the caller, the window opens at a size that
+// fits a 1280 by 800 screen and shows every control: no scroll bar, every
+// button inside the visible part, a clean layout; made as small as it can
+// be, it still shows them all.
+TEST_F(CpfqWindowTest, OpensAtASizeThatShowsEveryControl) {
+  for (const ZWI_FW_STATE_ENUM state : {ZWI_FW_STATE_ATTACHED, ZWI_FW_STATE_DETACHED}) {
+    SCOPED_TRACE(state);
+    CPFQ_FRAME_WND* w = make_window(state);
+    ASSERT_NE(w, nullptr);
+    QScrollArea* scroll = qobject_cast<QScrollArea*>(w->centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_LE(w->width(), 1272);
+    EXPECT_LE(w->height(), 764);
+
+    auto check_shows_everything = [&](const char* what) {
+      SCOPED_TRACE(what);
+      QApplication::processEvents();
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+      const QRect shown(scroll->viewport()->mapTo(w, QPoint(0, 0)), scroll->viewport()->size());
+      int buttons = 0;
+      for (QAbstractButton* b : scroll->widget()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(w)) continue;
+        ++buttons;
+        EXPECT_TRUE(shown.contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+      }
+      EXPECT_EQ(buttons, 18);  // 14 push buttons, the browse button and three boxes
+      EXPECT_EQ(afcq_layout_problems(w), QStringList());
+    };
+    check_shows_everything("as opened");
+    EXPECT_TRUE(afcq_write_screenshot(w, QString("cpfq_frame_wnd_opened_%1").arg(state)));
+
+    w->resize(1, 1);
+    EXPECT_EQ(w->size(), w->minimumSize());
+    EXPECT_LE(w->minimumWidth(), 1272);
+    EXPECT_LE(w->minimumHeight(), 764);
+    check_shows_everything("at the smallest size");
+    m_window.reset();
+  }
 }
 
 TEST_F(CpfqWindowTest, SignalsReachTheirSlots) {

@@ -1,6 +1,7 @@
 // The simulated cables, devices and debug hubs behind sld_hostapi.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -128,7 +129,15 @@ std::shared_ptr<SLD_SIM_HUB> hub_of(const std::string& hardware_name, std::uint3
 // whose device list is stale reports `stale_count` entries first.
 void set_stale_until_refresh(const std::string& hardware_name, std::uint32_t stale_count);
 
-// Calls made, one line each ("sld_node_access_dr(n1, 15, 00000000, out, 0)").
+// The log of the calls made, one line each ("sld_node_access_dr(n1, 15,
+// 00000000, out, 0)").  Nothing is logged until a caller asks for it (a
+// long run would otherwise keep every call it made); `reset` turns it off
+// again, and turning it off keeps what was logged.  The log keeps at most
+// `max_lines` lines: past that it drops its oldest lines, a quarter of the
+// limit at a time, so that the newest calls are always there.
+constexpr std::size_t kDefaultLogLines = 1u << 20;
+void set_logging(bool on, std::size_t max_lines = kDefaultLogLines);
+bool logging();
 const std::vector<std::string>& log();
 void clear_log();
 // The next call of `function` answers `code` without doing anything.

@@ -1,4 +1,6 @@
 // The debug-hub library stand-in over simulated cables and hubs.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -49,6 +51,8 @@ struct State {
   std::map<SLD_HUB, HubHandle> hubs;
   std::map<SLD_NODE, NodeHandle> nodes;
   std::uint32_t next_handle = 1;
+  bool logging = false;
+  std::size_t log_limit = 0;
   std::vector<std::string> log;
   std::map<std::string, std::deque<SLD_ERROR>> results;
 };
@@ -83,7 +87,14 @@ SLD_ERROR run(const std::string& name, const std::string& args, const std::funct
   } else {
     code = work();
   }
-  s.log.push_back(name + "(" + args + ")" + (code != SLD_OK ? " = " + std::to_string(code) : std::string()));
+  if (s.logging) {
+    if (s.log.size() >= s.log_limit) {
+      const std::size_t drop = std::min(s.log.size(), std::max<std::size_t>(s.log_limit / 4, 1));
+      s.log.erase(s.log.begin(), s.log.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+    if (s.log_limit > 0)
+      s.log.push_back(name + "(" + args + ")" + (code != SLD_OK ? " = " + std::to_string(code) : std::string()));
+  }
   return code;
 }
 
@@ -373,7 +384,10 @@ void reset() {
   s.hubs.clear();
   s.nodes.clear();
   s.next_handle = 1;
+  s.logging = false;
+  s.log_limit = 0;
   s.log.clear();
+  s.log.shrink_to_fit();
   s.results.clear();
 }
 
@@ -412,6 +426,21 @@ void set_stale_until_refresh(const std::string& hardware_name, std::uint32_t sta
   if (h == nullptr) return;
   h->stale = true;
   h->stale_count = stale_count;
+}
+
+void set_logging(bool on, std::size_t max_lines) {
+  State& s = state();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  s.logging = on;
+  if (!on) return;  // what was logged stays readable
+  s.log_limit = max_lines;
+  if (s.log.size() > s.log_limit)
+    s.log.erase(s.log.begin(), s.log.begin() + static_cast<std::ptrdiff_t>(s.log.size() - s.log_limit));
+}
+
+bool logging() {
+  std::lock_guard<std::recursive_mutex> g(state().lock);
+  return state().logging;
 }
 
 const std::vector<std::string>& log() { return state().log; }

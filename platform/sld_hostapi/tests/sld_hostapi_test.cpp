@@ -9,6 +9,7 @@ class SldHostapi : public ::testing::Test {
  protected:
   void SetUp() override {
     sld_sim::reset();
+    sld_sim::set_logging(true);  // the tests read the calls made
     sld_sim::add_hardware(7, "USB-Wisp [USB-0]");
     hub = std::make_shared<SLD_SIM_HUB>();
     loader = std::make_shared<SLD_REGISTER_NODE>(std::map<std::uint32_t, std::uint32_t>{{1, 8}, {2, 40}});
@@ -126,6 +127,43 @@ TEST_F(SldHostapi, LocksAndScriptedResults) {
   EXPECT_EQ(sld_node_close(b), SLD_OK);
   EXPECT_EQ(sld_hub_close(h), SLD_OK);
   EXPECT_EQ(sld_sim::open_handles(), 0u);
+}
+
+// The log is kept only when asked for, never past its limit, and keeps the
+// newest calls.
+TEST_F(SldHostapi, CallsAreLoggedOnlyWhenAskedAndTheLogIsBounded) {
+  const char* name = nullptr;
+  auto calls = [&](int n) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(sld_get_hardware_name(7, &name), SLD_OK);
+  };
+  sld_sim::reset();
+  sld_sim::add_hardware(7, "USB-Wisp [USB-0]");
+  EXPECT_FALSE(sld_sim::logging());
+  calls(50);
+  EXPECT_TRUE(sld_sim::log().empty());
+
+  sld_sim::set_logging(true, 8);
+  calls(3);
+  ASSERT_EQ(sld_sim::log().size(), 3u);
+  EXPECT_EQ(sld_sim::log()[0], "sld_get_hardware_name(7, out)");
+  calls(1000);
+  EXPECT_LE(sld_sim::log().size(), 8u);
+  EXPECT_GE(sld_sim::log().size(), 6u);  // a quarter of the limit goes at a time
+  sld_sim::script_result("sld_get_hardware_name", 11);
+  EXPECT_EQ(sld_get_hardware_name(7, &name), 11u);
+  EXPECT_EQ(sld_sim::log().back(), "sld_get_hardware_name(7, out) = 11");
+
+  // Turned off, what was logged stays; a lower limit keeps the newest lines.
+  sld_sim::set_logging(false);
+  calls(5);
+  EXPECT_EQ(sld_sim::log().back(), "sld_get_hardware_name(7, out) = 11");
+  sld_sim::set_logging(true, 2);
+  ASSERT_EQ(sld_sim::log().size(), 2u);
+  EXPECT_EQ(sld_sim::log().back(), "sld_get_hardware_name(7, out) = 11");
+
+  sld_sim::reset();
+  EXPECT_FALSE(sld_sim::logging());
+  EXPECT_TRUE(sld_sim::log().empty());
 }
 
 TEST_F(SldHostapi, QueuedDelaysPassOnTheSuiteClock) {

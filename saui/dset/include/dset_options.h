@@ -10,6 +10,8 @@
 #include "assign_db.h"
 #include "devdb_dev.h"
 
+class QWidget;
+
 typedef std::vector<std::string> DSET_DP_VALUES_VECTOR;
 
 // One dual-purpose pin option.
@@ -130,3 +132,10 @@ struct DSET_DEVICE_PIN_OPTIONS {
   // type 4 the rising, 5 the falling edge.
   std::string acf_1501_arg4, acf_1501_arg5, acf_1502_arg4, acf_1502_arg5;
 };
+
+// Runs the Device and Pin Options sheet over `options` (edited in place),
+// titled with the revision's name and opened at `start_page` (-1: none);
+// true only when it was accepted and the record's options_changed is set.
+// An export of devset_ui: the Device page finds it by name.
+extern "C" bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start_page,
+                                    DSET_DEVICE_PIN_OPTIONS* options);

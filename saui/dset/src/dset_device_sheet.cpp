@@ -14,7 +14,8 @@ namespace {
 
 const char* const kDeviceSheetSource = "dset_device_sheet";
 
-typedef bool (*DSET_OPTION_DLG_FN)(QWidget*, const std::string*, int, DSET_DEVICE_PIN_OPTIONS*);
+// The export as its public declaration gives it.
+using DSET_OPTION_DLG_FN = decltype(&dset_dyn_option_dlg);
 
 }  // namespace
 

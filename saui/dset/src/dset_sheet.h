@@ -48,6 +48,3 @@ std::string dset_get_na_in_family_text(DEV_FAMILY_ENUM family);
 // the library search path; core_thread's loader tells why on failure).
 std::string dset_library_file(const char* name);
 THR_DRL dset_load_library(const char* name);
-
-extern "C" bool dset_dyn_option_dlg(QWidget* parent, const std::string* revision, int start_page,
-                                    DSET_DEVICE_PIN_OPTIONS* options);

@@ -230,6 +230,7 @@ class LoaderNodeQuery : public ::testing::Test {
  protected:
   void SetUp() override {
     sld_sim::reset();
+    sld_sim::set_logging(true);  // the tests read the calls made
     sld_sim::add_hardware(1, "USB-Wisp");
   }
   void TearDown() override {

@@ -18,6 +18,7 @@ class DebugHub : public ::testing::Test {
  protected:
   void SetUp() override {
     sld_sim::reset();
+    sld_sim::set_logging(true);  // the tests read the calls made
     sld_sim::add_hardware(1, kCable);
     hub = std::make_shared<SLD_SIM_HUB>();
     reg = std::make_shared<SLD_REGISTER_NODE>(std::map<std::uint32_t, std::uint32_t>{{0x11, 17}});

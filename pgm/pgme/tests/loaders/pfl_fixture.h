@@ -72,6 +72,7 @@ class ParallelFlash : public SimulatedChain {
     PGME_PFL_ALGORITHM::reset_process_settings();
     PGM_USER_FLASH::clear();
     sld_sim::reset();
+    sld_sim::set_logging(true);  // the tests read the calls made
     for (std::uint32_t n = 0; n <= 11; ++n) {
       PGM_DEVICE device(density_name(n), 273 + n, 33, 33, PGM_JTAG_INFO(0));
       device.set_device_kind(33, 0);

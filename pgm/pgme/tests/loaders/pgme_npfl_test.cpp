@@ -91,6 +91,7 @@ class NandFlash : public SimulatedChain {
   void SetUp() override {
     PGME_NPFL_ALGORITHM::reset_process_settings();
     sld_sim::reset();
+    sld_sim::set_logging(true);  // the tests read the calls made
     for (std::uint32_t k = 3; k <= 10; ++k) {
       PGM_DEVICE device(density_name_npfl(k), 273 + k, 33, 33, PGM_JTAG_INFO(0));
       device.set_device_kind(33, 0);
