@@ -122,6 +122,9 @@ void NETLIST::connect_control()
     NBL_PORT &dprio_busy = g.dprio_busy;
     NBL_PORT &datain = g.dprio_datain;
     auto q = [](NBL_DFFE *r) -> NBL_PORT & { return r->q; };
+    // Operands that both make gates are made one a statement, left first: a
+    // compiler evaluates the operands of & and | in an order of its own, and
+    // each gate takes the next number. in() and q() only look up.
 
     // The channel loop.
     set_d(channel, any({&((in(CH_ADV) & (!*cal_channel_done)) & *cal_channel_next),
@@ -135,17 +138,27 @@ void NETLIST::connect_control()
                             &((in(DPRIO_WAIT) & (!*cal_counter_dw_done)) & *cal_counter_next)}));
 
     // The access handshake.
-    cal_did_dprio->d =
-        ((!reset) & (in(DPRIO_WR) | in(DPRIO_RD))) & ((!dprio_busy) | (dprio_busy & q(cal_did_dprio)));
-    NBL_PORT &read_done = ((in(DPRIO_RD) & (!dprio_busy)) & q(cal_did_dprio)) & (!*cal_dprio_rden_sig);
+    NBL_PORT &not_reset = !reset;
+    NBL_PORT &accessing = in(DPRIO_WR) | in(DPRIO_RD);
+    NBL_PORT &access_on = not_reset & accessing;
+    NBL_PORT &idle_port = !dprio_busy;
+    NBL_PORT &did_busy = dprio_busy & q(cal_did_dprio);
+    NBL_PORT &did_next = idle_port | did_busy;
+    cal_did_dprio->d = access_on & did_next;
+    NBL_PORT &read_back = (in(DPRIO_RD) & (!dprio_busy)) & q(cal_did_dprio);
+    NBL_PORT &not_reading = !*cal_dprio_rden_sig;
+    NBL_PORT &read_done = read_back & not_reading;
     set_d(cal_dprio_save, any({&(read_done & (datain.range(15, 11), datain.range(2, 0))),
                                &(none_of({DPRIO_RD}) & q(cal_dprio_save))}));
     set_d(cal_dprio_reuse, any({&(in(RX_RD) & *bit1), &(none_of({CH_WAIT, RX_RD}) & q(cal_dprio_reuse))}));
     set_d(cal_first_rx, any({&(in(RX_WR) & *bit1), &(none_of({CH_WAIT, RX_WR}) & q(cal_first_rx))}));
 
     // The calibration enable.
-    set_d(cal_en, any({&((in(TESTBUS_SET) & *no_channel) & q(cal_en)),
-                       &((in(TESTBUS_SET) & (!*no_channel)) & (!q(cal_en))),
+    NBL_PORT &no_channel_keep = (in(TESTBUS_SET) & *no_channel) & q(cal_en);
+    NBL_PORT &channel_set = in(TESTBUS_SET) & (!*no_channel);
+    NBL_PORT &enable_clear = !q(cal_en);
+    NBL_PORT &enable_toggle = channel_set & enable_clear;
+    set_d(cal_en, any({&no_channel_keep, &enable_toggle,
                        &((in(OFF_PD_WR) & datain[2]) & q(cal_en)),
                        &(none_of({IDLE, TESTBUS_SET, OFF_PD_WR}) & q(cal_en))}));
 
@@ -157,7 +170,11 @@ void NETLIST::connect_control()
     // once more and writes the settled receive code to 0xC01: the walk's
     // last write left the last position tried there, not the midpoint.
     NBL_PORT &rx_settled = q(rx_done) & (!*cal_do_pd_sig);
-    NBL_PORT &rx_write = ((!q(rx_done)) & ((!q(cal_first_rx)) | (!q(cal_span_corner)))) | rx_settled;
+    NBL_PORT &rx_pending = !q(rx_done);
+    NBL_PORT &not_first = !q(cal_first_rx);
+    NBL_PORT &not_corner = !q(cal_span_corner);
+    NBL_PORT &again = not_first | not_corner;
+    NBL_PORT &rx_write = (rx_pending & again) | rx_settled;
     set_d(cal_rx_addr, any({&((in(PD_WR) & (!pd_write)) & q(cal_rx_addr)), &((in(RX_RD) & rx_read) & *bit1),
                             &((in(RX_RD) & (!rx_read)) & q(cal_rx_addr)), &((in(RX_WR) & rx_write) & *bit1),
                             &((in(RX_WR) & (!rx_write)) & q(cal_rx_addr)),
@@ -169,7 +186,11 @@ void NETLIST::connect_control()
 
     // Busy, retention, data, address, strobes, return state and state.
     cal_busy = reg("cal_busy", 1);
-    cal_busy->d = (!reset) & ((!in(IDLE)) | (in(IDLE) & g.start));
+    NBL_PORT &busy_clear = !reset;
+    NBL_PORT &not_idle = !in(IDLE);
+    NBL_PORT &starting = in(IDLE) & g.start;
+    NBL_PORT &busy_next = not_idle | starting;
+    cal_busy->d = busy_clear & busy_next;
     *busy_full = cal_busy->q;
 
     cal_retain_addr = reg("cal_retain_addr", 1);
@@ -198,13 +219,23 @@ void NETLIST::connect_control()
     g.dprio_addr = (*bit0, *bit0, wide_channel_num->range(1, 0), q(cal_dprio_addr));
 
     cal_dprio_rden = reg("cal_dprio_rden", 1);
-    cal_dprio_rden->d = (((!reset) & in(DPRIO_RD)) & (!dprio_busy)) &
-                        ((!q(cal_did_dprio)) | (q(cal_did_dprio) & q(cal_dprio_rden)));
+    NBL_PORT &rd_clear = (!reset) & in(DPRIO_RD);
+    NBL_PORT &rd_free = !dprio_busy;
+    NBL_PORT &rd_on = rd_clear & rd_free;
+    NBL_PORT &rd_first = !q(cal_did_dprio);
+    NBL_PORT &rd_held = q(cal_did_dprio) & q(cal_dprio_rden);
+    NBL_PORT &rd_strobe = rd_first | rd_held;
+    cal_dprio_rden->d = rd_on & rd_strobe;
     g.dprio_rden = cal_dprio_rden->q;
     *cal_dprio_rden_sig = cal_dprio_rden->q;
     cal_dprio_wren = reg("cal_dprio_wren", 1);
-    cal_dprio_wren->d = (((!reset) & in(DPRIO_WR)) & (!dprio_busy)) &
-                        ((!q(cal_did_dprio)) | (q(cal_did_dprio) & q(cal_dprio_wren)));
+    NBL_PORT &wr_clear = (!reset) & in(DPRIO_WR);
+    NBL_PORT &wr_free = !dprio_busy;
+    NBL_PORT &wr_on = wr_clear & wr_free;
+    NBL_PORT &wr_first = !q(cal_did_dprio);
+    NBL_PORT &wr_held = q(cal_did_dprio) & q(cal_dprio_wren);
+    NBL_PORT &wr_strobe = wr_first | wr_held;
+    cal_dprio_wren->d = wr_on & wr_strobe;
     cal_dprio_wren_sig = wire("cal_dprio_wren_sig", 1);
     *cal_dprio_wren_sig = cal_dprio_wren->q;
     g.dprio_wren = (!q(cal_retain_addr)) & q(cal_dprio_wren);
@@ -222,10 +253,18 @@ void NETLIST::connect_control()
     state = reg("state", 4);
     NBL_PORT &go = (q(p0addr) & (!q(cal_ip_done))) | g.start;
     NBL_PORT &pd_go = (q(do_pd) | q(cal_span_corner)) | q(rx_done);
-    NBL_PORT &rd_wait = (dprio_busy | (!q(cal_did_dprio))) | (q(cal_did_dprio) & q(cal_dprio_rden));
-    NBL_PORT &rd_back = ((!dprio_busy) & q(cal_did_dprio)) & (!q(cal_dprio_rden));
-    NBL_PORT &wr_wait = (dprio_busy | (!q(cal_did_dprio))) | (q(cal_did_dprio) & q(cal_dprio_wren));
-    NBL_PORT &wr_back = ((!dprio_busy) & q(cal_did_dprio)) & (!q(cal_dprio_wren));
+    NBL_PORT &rd_busy = dprio_busy | (!q(cal_did_dprio));
+    NBL_PORT &rd_pending = q(cal_did_dprio) & q(cal_dprio_rden);
+    NBL_PORT &rd_wait = rd_busy | rd_pending;
+    NBL_PORT &rd_ready = (!dprio_busy) & q(cal_did_dprio);
+    NBL_PORT &rd_low = !q(cal_dprio_rden);
+    NBL_PORT &rd_back = rd_ready & rd_low;
+    NBL_PORT &wr_busy = dprio_busy | (!q(cal_did_dprio));
+    NBL_PORT &wr_pending = q(cal_did_dprio) & q(cal_dprio_wren);
+    NBL_PORT &wr_wait = wr_busy | wr_pending;
+    NBL_PORT &wr_ready = (!dprio_busy) & q(cal_did_dprio);
+    NBL_PORT &wr_low = !q(cal_dprio_wren);
+    NBL_PORT &wr_back = wr_ready & wr_low;
     NBL_PORT &next = any({
         &((in(IDLE) & go) & *num[CH_WAIT]),
         &((in(IDLE) & (!go)) & *num[IDLE]),

@@ -86,6 +86,10 @@ void NETLIST::connect_search()
     NBL_PORT &rxd = q(rx_done);
     NBL_PORT &rxi = q(rx_inc);
     NBL_PORT &drx = q(do_rx);
+    // Operands that both make gates are made one a statement, left first: a
+    // compiler evaluates the operands of & and | in an order of its own, and
+    // each gate takes the next number. in() and q() only look up; the terms
+    // of a list are made in their order.
 
     // 1. The sampling window: a bit stays set in cal_pd_0 while the test
     // bus bit is 0, in cal_pd_1 while it is 1.
@@ -99,49 +103,87 @@ void NETLIST::connect_search()
                &(none_of({PD_WR, RX_WR, SAMPLE_TB}) & q(cal_pd_1))}),
           *hexF);
     *cal_pd_xor = q(cal_pd_0) ^ q(cal_pd_1);
-    *cal_pd_xor_nand = ~(*cal_pd_xor)[0] & ~(*cal_pd_xor)[2];
+    NBL_PORT &xor0_clear = ~(*cal_pd_xor)[0];
+    NBL_PORT &xor2_clear = ~(*cal_pd_xor)[2];
+    *cal_pd_xor_nand = xor0_clear & xor2_clear;
 
     // 2. The decisions taken in cal_type.
-    set_d(do_rx, any({&(in(CH_WAIT) & *bit1), &((in(TYPE) & (!*cal_pd_xor_nand)) & (!*rx_done_sig)),
-                      &(none_of({CH_WAIT, TYPE}) & drx)}));
+    NBL_PORT &rx_wait_start = in(CH_WAIT) & *bit1;
+    NBL_PORT &type_differs = in(TYPE) & (!*cal_pd_xor_nand);
+    NBL_PORT &rx_not_done = !*rx_done_sig;
+    NBL_PORT &rx_starts = type_differs & rx_not_done;
+    set_d(do_rx, any({&rx_wait_start, &rx_starts, &(none_of({CH_WAIT, TYPE}) & drx)}));
     set_d(do_pd, any({&(in(CH_WAIT) & *bit1), &((in(TYPE) & (!q(cal_done).bitwise_and())) & *rx_done_sig),
                       &(none_of({CH_WAIT, TYPE}) & q(do_pd))}));
 
     // 3. The receive search.
-    NBL_PORT &up_to_top = ((!span) & (!rxi));
-    set_d(rx_done,
-          any({&(in(TEST_INPUT) &
-                 (((!rxd) & (((!drx) & any({&(span & *bit1), &(((!span) & rxi) & *bit1), &(((!span) & (!rxi)) & rxd)})) |
-                           (drx & ((*rx_err & *bit1) | ((!*rx_err) & rxd))))) |
-                  (rxd & *bit1))),
-               &(none_of({TEST_INPUT, CH_WAIT}) & rxd)}));
-    set_d(rx_inc, any({&((in(TEST_INPUT) & (!*rx_done_sig)) & (((!drx) & (!span)) | (drx & rxi))),
-                       &((in(TEST_INPUT) & *rx_done_sig) & rxi), &(none_of({TEST_INPUT, CH_WAIT}) & rxi)}));
+    NBL_PORT &below_corner = !span;
+    NBL_PORT &stepping_down = !rxi;
+    NBL_PORT &up_to_top = below_corner & stepping_down;
+    NBL_PORT &rx_unsettled = !rxd;
+    NBL_PORT &rx_before = !drx;
+    NBL_PORT &corner_hit = span & *bit1;
+    NBL_PORT &up_step = ((!span) & rxi) & *bit1;
+    NBL_PORT &top_below = !span;
+    NBL_PORT &top_down = !rxi;
+    NBL_PORT &at_top = (top_below & top_down) & rxd;
+    NBL_PORT &pre_search = rx_before & any({&corner_hit, &up_step, &at_top});
+    NBL_PORT &err_stop = *rx_err & *bit1;
+    NBL_PORT &err_keep = (!*rx_err) & rxd;
+    NBL_PORT &search_step = drx & (err_stop | err_keep);
+    NBL_PORT &rx_progress = rx_unsettled & (pre_search | search_step);
+    NBL_PORT &rx_kept = rxd & *bit1;
+    NBL_PORT &rx_done_test = in(TEST_INPUT) & (rx_progress | rx_kept);
+    set_d(rx_done, any({&rx_done_test, &(none_of({TEST_INPUT, CH_WAIT}) & rxd)}));
+    NBL_PORT &inc_testing = in(TEST_INPUT) & (!*rx_done_sig);
+    NBL_PORT &inc_before = !drx;
+    NBL_PORT &inc_below = !span;
+    NBL_PORT &inc_start = inc_before & inc_below;
+    NBL_PORT &inc_next = inc_start | (drx & rxi);
+    NBL_PORT &inc_walk = inc_testing & inc_next;
+    set_d(rx_inc, any({&inc_walk, &((in(TEST_INPUT) & *rx_done_sig) & rxi),
+                       &(none_of({TEST_INPUT, CH_WAIT}) & rxi)}));
     NBL_PORT &lr = q(cal_rx_lr);
     NBL_PORT &top5 = (*bit1, *hexF);
-    NBL_PORT &rx_rows = any({
-        &(((!drx) & span) & lr),
-        &(((!drx) & up_to_top) & top5),
-        &((((!drx) & (!span)) & rxi) & cal_rx_lr_avg->range(5, 1)),
-        &((drx & *rx_err) & ((rxi & lr) | ((!rxi) & top5))),
-        &(((drx & (!*rx_err)) & span) & lr),
-        &(((drx & (!*rx_err)) & (!span)) & *cal_rx_lr_next),
-    });
+    NBL_PORT &row_corner = ((!drx) & span) & lr;
+    NBL_PORT &row_top = ((!drx) & up_to_top) & top5;
+    NBL_PORT &mid_before = !drx;
+    NBL_PORT &mid_below = !span;
+    NBL_PORT &mid_up = (mid_before & mid_below) & rxi;
+    NBL_PORT &row_mid = mid_up & cal_rx_lr_avg->range(5, 1);
+    NBL_PORT &row_err_on = drx & *rx_err;
+    NBL_PORT &row_err_up = rxi & lr;
+    NBL_PORT &row_err_down = (!rxi) & top5;
+    NBL_PORT &row_err = row_err_on & (row_err_up | row_err_down);
+    NBL_PORT &row_hold = ((drx & (!*rx_err)) & span) & lr;
+    NBL_PORT &row_walk_on = drx & (!*rx_err);
+    NBL_PORT &row_walk_below = !span;
+    NBL_PORT &row_walk = (row_walk_on & row_walk_below) & *cal_rx_lr_next;
+    NBL_PORT &rx_rows = any({&row_corner, &row_top, &row_mid, &row_err, &row_hold, &row_walk});
     set_d(cal_rx_lr, any({&(in(CH_WAIT) & (*bit0, *hex0)), &((in(TEST_INPUT) & rxd) & lr),
                           &((in(TEST_INPUT) & (!rxd)) & rx_rows), &(none_of({CH_WAIT, TEST_INPUT}) & lr)}));
     NBL_PORT &lr_l = q(cal_rx_lr_l);
-    set_d(cal_rx_lr_l, any({&(in(TEST_INPUT) & any({&((((!rxd) & (!drx)) & up_to_top) & lr),
-                                                     &(((((!rxd) & (!drx)) & (!span)) & rxi) & lr_l),
-                                                     &(((!rxd) & drx) & lr_l), &(rxd & lr_l)})),
+    NBL_PORT &last_unsettled = !rxd;
+    NBL_PORT &last_before = !drx;
+    NBL_PORT &last_top = ((last_unsettled & last_before) & up_to_top) & lr;
+    NBL_PORT &keep_unsettled = !rxd;
+    NBL_PORT &keep_before = !drx;
+    NBL_PORT &keep_pair = keep_unsettled & keep_before;
+    NBL_PORT &keep_up = ((keep_pair & (!span)) & rxi) & lr_l;
+    set_d(cal_rx_lr_l, any({&(in(TEST_INPUT) &
+                              any({&last_top, &keep_up, &(((!rxd) & drx) & lr_l), &(rxd & lr_l)})),
                             &(none_of({TEST_INPUT}) & lr_l)}));
     NBL_PORT &searching = *cal_do_rx_sig & (!*rx_err);
-    set_d(cal_span_corner,
-          any({&(in(CH_WAIT) & *bit1),
-               &((in(TEST_INPUT) & (!*rx_done_sig)) &
-                 any({&(((searching & span) & *cal_pd0_7) & *bit0), &(((searching & span) & (!*cal_pd0_7)) & span),
-                      &((searching & (!span)) & span), &((*cal_do_rx_sig & *rx_err) & span),
-                      &((!*cal_do_rx_sig) & span)})),
-               &(none_of({CH_WAIT, TEST_INPUT}) & span)}));
+    NBL_PORT &corner_start = in(CH_WAIT) & *bit1;
+    NBL_PORT &corner_testing = in(TEST_INPUT) & (!*rx_done_sig);
+    NBL_PORT &corner_low = ((searching & span) & *cal_pd0_7) & *bit0;
+    NBL_PORT &corner_on = searching & span;
+    NBL_PORT &corner_high = !*cal_pd0_7;
+    NBL_PORT &corner_keep = (corner_on & corner_high) & span;
+    NBL_PORT &corner_rows = any({&corner_low, &corner_keep, &((searching & (!span)) & span),
+                                 &((*cal_do_rx_sig & *rx_err) & span), &((!*cal_do_rx_sig) & span)});
+    set_d(cal_span_corner, any({&corner_start, &(corner_testing & corner_rows),
+                                &(none_of({CH_WAIT, TEST_INPUT}) & span)}));
 
     // 4, 5. The phase searches.
     for (PHASE &p : phase) {
@@ -151,52 +193,93 @@ void NETLIST::connect_search()
         NBL_PORT &done_b = q(cal_done)[b];
         NBL_PORT &inc_b = q(cal_inc)[b];
         NBL_PORT &start_value = p.starts_high ? *hex8 : *hex0;
-        NBL_PORT &walking = (in(TEST_INPUT) & *cal_do_pd_sig) & (!done_b);
+        NBL_PORT &testing_pd = in(TEST_INPUT) & *cal_do_pd_sig;
+        NBL_PORT &not_done = !done_b;
+        NBL_PORT &walking = testing_pd & not_done;
         NBL_PORT &idle = in(TEST_INPUT) & ((!*cal_do_pd_sig) | done_b);
 
-        cal_done->d[b] = (!g.reset) & any({&(walking & any({&(((!x) & (*cal_inc_sig)[b]) & *bit1),
-                                                          &(((!x) & (!(*cal_inc_sig)[b])) & done_b),
-                                                          &((x & *p.err) & *bit1), &((x & (!*p.err)) & done_b)})),
-                                         &(idle & done_b), &(none_of({TEST_INPUT, CH_WAIT}) & done_b)});
-        cal_inc->d[b] = (!g.reset) & any({&(walking & ((!x) | (x & inc_b))), &(idle & inc_b),
-                                        &(none_of({TEST_INPUT, CH_WAIT}) & inc_b)});
+        NBL_PORT &done_clear = !g.reset;
+        NBL_PORT &stop_low = !x;
+        NBL_PORT &stop_up = (stop_low & (*cal_inc_sig)[b]) & *bit1;
+        NBL_PORT &hold_low = !x;
+        NBL_PORT &hold_down = !(*cal_inc_sig)[b];
+        NBL_PORT &hold_walk = (hold_low & hold_down) & done_b;
+        NBL_PORT &done_rows = any({&(walking & any({&stop_up, &hold_walk, &((x & *p.err) & *bit1),
+                                                     &((x & (!*p.err)) & done_b)})),
+                                   &(idle & done_b), &(none_of({TEST_INPUT, CH_WAIT}) & done_b)});
+        cal_done->d[b] = done_clear & done_rows;
+        NBL_PORT &inc_clear = !g.reset;
+        NBL_PORT &inc_turn = !x;
+        NBL_PORT &inc_hold = x & inc_b;
+        NBL_PORT &inc_rows = any({&(walking & (inc_turn | inc_hold)), &(idle & inc_b),
+                                  &(none_of({TEST_INPUT, CH_WAIT}) & inc_b)});
+        cal_inc->d[b] = inc_clear & inc_rows;
 
         // What the receive search does to the phase.
-        NBL_PORT &last_rows = p.spans ? ((span & *p.next) | ((!span) & pd)) : ((span & pd) | ((!span) & pd));
-        NBL_PORT &during_rx =
-            (((!drx) & any({&(span & *hex0), &(up_to_top & pd), &(((!span) & rxi) & *hex0)})) |
-             ((drx & *rx_err) & *hex0)) |
-            ((drx & (!*rx_err)) & last_rows);
-        set_d(p.pd,
-              any({&(in(CH_WAIT) & start_value),
-                   &(walking & any({&(((!x) & (!inc_b)) & *hexF), &(((!x) & inc_b) & p.avg->range(4, 1)),
-                                    &((x & *p.err) & ((inc_b & pd) | ((!inc_b) & *hex0))),
-                                    &((x & (!*p.err)) & *p.next)})),
-                   &((in(TEST_INPUT) & (!rxd)) & during_rx),
-                   &(((in(TEST_INPUT) & rxd) & ((!*cal_do_pd_sig) | done_b)) & pd),
-                   &(none_of({CH_WAIT, TEST_INPUT}) & pd)}),
+        NBL_PORT &corner_value = p.spans ? *p.next : pd;
+        NBL_PORT &span_part = span & corner_value;
+        NBL_PORT &rest_part = (!span) & pd;
+        NBL_PORT &last_rows = span_part | rest_part;
+        NBL_PORT &rx_off = !drx;
+        NBL_PORT &rx_off_rows = rx_off & any({&(span & *hex0), &(up_to_top & pd), &(((!span) & rxi) & *hex0)});
+        NBL_PORT &rx_err_rows = (drx & *rx_err) & *hex0;
+        NBL_PORT &rx_early = rx_off_rows | rx_err_rows;
+        NBL_PORT &rx_late = (drx & (!*rx_err)) & last_rows;
+        NBL_PORT &during_rx = rx_early | rx_late;
+        NBL_PORT &pd_start = in(CH_WAIT) & start_value;
+        NBL_PORT &top_x = !x;
+        NBL_PORT &top_dir = !inc_b;
+        NBL_PORT &to_top = (top_x & top_dir) & *hexF;
+        NBL_PORT &mid_turn = (!x) & inc_b;
+        NBL_PORT &to_mid = mid_turn & p.avg->range(4, 1);
+        NBL_PORT &err_on = x & *p.err;
+        NBL_PORT &err_up = inc_b & pd;
+        NBL_PORT &err_down = (!inc_b) & *hex0;
+        NBL_PORT &to_err = err_on & (err_up | err_down);
+        NBL_PORT &pd_walk = walking & any({&to_top, &to_mid, &to_err, &((x & (!*p.err)) & *p.next)});
+        NBL_PORT &pd_rx = (in(TEST_INPUT) & (!rxd)) & during_rx;
+        NBL_PORT &pd_settled = in(TEST_INPUT) & rxd;
+        NBL_PORT &pd_idle = (!*cal_do_pd_sig) | done_b;
+        NBL_PORT &pd_keep = (pd_settled & pd_idle) & pd;
+        set_d(p.pd, any({&pd_start, &pd_walk, &pd_rx, &pd_keep, &(none_of({CH_WAIT, TEST_INPUT}) & pd)}),
               start_value);
         NBL_PORT &pd_l = q(p.pd_l);
-        set_d(p.pd_l, any({&(in(TEST_INPUT) &
-                             any({&((((*cal_do_pd_sig & (!done_b)) & (!x)) & (!inc_b)) & pd),
-                                  &((((*cal_do_pd_sig & (!done_b)) & (!x)) & inc_b) & pd_l),
-                                  &(((*cal_do_pd_sig & (!done_b)) & x) & pd_l),
-                                  &(((!*cal_do_pd_sig) | done_b) & pd_l)})),
+        NBL_PORT &l_top_walk = *cal_do_pd_sig & (!done_b);
+        NBL_PORT &l_top_x = !x;
+        NBL_PORT &l_top_on = l_top_walk & l_top_x;
+        NBL_PORT &l_top_dir = !inc_b;
+        NBL_PORT &l_top = (l_top_on & l_top_dir) & pd;
+        NBL_PORT &l_up_walk = *cal_do_pd_sig & (!done_b);
+        NBL_PORT &l_up_x = !x;
+        NBL_PORT &l_up = ((l_up_walk & l_up_x) & inc_b) & pd_l;
+        set_d(p.pd_l, any({&(in(TEST_INPUT) & any({&l_top, &l_up, &(((*cal_do_pd_sig & (!done_b)) & x) & pd_l),
+                                                    &(((!*cal_do_pd_sig) | done_b) & pd_l)})),
                            &(none_of({TEST_INPUT}) & pd_l)}));
 
         // Position 15, the first toggle position, the end of a walk, and
         // the register code (7 - position below 8).
         *p.full = pd.bitwise_and();
         *p.is_l = (!(pd ^ pd_l).bitwise_or());
-        *p.err = (*p.full & (!inc_b)) | (*p.is_l & inc_b);
-        *p.code = (pd[3] & pd) | ((!pd[3]) & *p.code_m);
+        NBL_PORT &end_full = *p.full & (!inc_b);
+        NBL_PORT &end_first = *p.is_l & inc_b;
+        *p.err = end_full | end_first;
+        NBL_PORT &code_high = pd[3] & pd;
+        NBL_PORT &code_low = (!pd[3]) & *p.code_m;
+        *p.code = code_high | code_low;
     }
-    *cal_pd0_7 = q(phase[0].pd).range(2, 0).bitwise_and() & (!q(phase[0].pd)[3]);
+    NBL_PORT &low_bits_set = q(phase[0].pd).range(2, 0).bitwise_and();
+    *cal_pd0_7 = low_bits_set & (!q(phase[0].pd)[3]);
     *cal_pd = (*phase[0].code, *phase[1].code, *phase[2].code, *phase[3].code);
-    *cal_rx = ((!lr[4]) & (*hex0, *int_rx_m)) | (lr[4] & (lr.range(3, 0), *hex0));
+    NBL_PORT &rx_low_sel = !lr[4];
+    NBL_PORT &rx_low = rx_low_sel & (*hex0, *int_rx_m);
+    NBL_PORT &rx_high_sel = lr[4];
+    NBL_PORT &rx_high = rx_high_sel & (lr.range(3, 0), *hex0);
+    *cal_rx = rx_low | rx_high;
     *rx_max = lr.bitwise_and();
     *rx_is_l = (!(lr ^ lr_l).bitwise_or());
-    *rx_err = (*rx_max & (!rxi)) | (*rx_is_l & rxi);
+    NBL_PORT &rx_end_max = *rx_max & (!rxi);
+    NBL_PORT &rx_end_first = *rx_is_l & rxi;
+    *rx_err = rx_end_max | rx_end_first;
 }
 
 void NETLIST::build_search_arithmetic()

@@ -214,13 +214,17 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     decoder->LPM_WIDTH = 3;
     decoder->LPM_DECODES = 8;
     decoder->data = sm->q;
+    // dec(k) makes a range of the decoder's output. Operands that both make
+    // elements are made one a statement, left first (a compiler evaluates
+    // them in an order of its own, and each element takes the next number).
     auto dec = [decoder](int k) -> NBL_PORT & { return decoder->eq[k]; };
 
     // 6. The recalibration request.
     NBL_WIRE *recal_reset = nullptr;
     if (r) {
         recal_reset = new NBL_WIRE(this, "dpa_pll_recal_reset", 0);
-        *recal_reset = recalibrate & (dec(7) | dec(0));
+        NBL_PORT &state7 = dec(7);
+        *recal_reset = recalibrate & (state7 | dec(0));
     }
 
     // 7. The first-lock condition.
@@ -259,8 +263,11 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=S102");
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=R101");
         std::vector<NBL_PORT *> fresh;
-        for (int i = 0; i < n; ++i)
-            fresh.push_back(&((dpa_locked[i] & !kicked->q[i]) & !done->q[i]));
+        for (int i = 0; i < n; ++i) {
+            NBL_PORT &locked = dpa_locked[i];
+            NBL_PORT &unkicked = locked & !kicked->q[i];
+            fresh.push_back(&(unkicked & !done->q[i]));
+        }
         first_lock = &or_chain(fresh);
     }
 
@@ -283,8 +290,12 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         *locked_next = *first_lock;
     } else {
         std::vector<NBL_PORT *> settled;
-        for (int i = 0; i < n; ++i)
-            settled.push_back(&(((dpa_locked[i] & kicked->q[i]) & !done->q[i]) | !kicked->q[i]));
+        for (int i = 0; i < n; ++i) {
+            NBL_PORT &locked = dpa_locked[i];
+            NBL_PORT &locked_kicked = locked & kicked->q[i];
+            NBL_PORT &pending = locked_kicked & !done->q[i];
+            settled.push_back(&(pending | !kicked->q[i]));
+        }
         NBL_PORT &next_lock = and_chain(settled);
         const int wait = CALIBRATION_WAIT_TIMER.get_value(true);
         if (wait >= 1) {
@@ -292,8 +303,12 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
             timer->lpm_width = tzl_ceil_log2(wait);
             timer->lpm_modulus = wait;
             timer->clock = clock;
-            timer->aclr = ((dec(0) | dec(2)) | dec(5)) | dec(7);
-            timer->cnt_en = dec(3) | dec(6);
+            NBL_PORT &state0 = dec(0);
+            NBL_PORT &clear_02 = state0 | dec(2);
+            NBL_PORT &clear_025 = clear_02 | dec(5);
+            timer->aclr = clear_025 | dec(7);
+            NBL_PORT &state3 = dec(3);
+            timer->cnt_en = state3 | dec(6);
             std::vector<NBL_PORT *> idle_bits;
             for (int i = 0; i < n; ++i)
                 idle_bits.push_back(&!kicked->q[i]);
@@ -342,17 +357,21 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         *s[0] = dec(7) & recalibrate;
     else
         *s[0] = 0;
-    if (all_channels || r)
+    if (all_channels || r) {
         *s[1] = dec(0) & *locked_first;
-    else
-        *s[1] = (dec(0) | dec(7)) & *locked_first;
+    } else {
+        NBL_PORT &state0 = dec(0);
+        *s[1] = (state0 | dec(7)) & *locked_first;
+    }
     *s[2] = dec(1) & *phasestep_0_to_1;
     *s[3] = dec(2) & *phasestep_0_to_1;
     *s[4] = dec(3) & *locked_next;
     *s[5] = dec(4) & *phasestep_0_to_1;
     *s[6] = dec(5) & *phasestep_0_to_1;
-    *up_state = dec(1) | dec(2);
-    *dn_state = dec(4) | dec(5);
+    NBL_PORT &state1 = dec(1);
+    *up_state = state1 | dec(2);
+    NBL_PORT &state4 = dec(4);
+    *dn_state = state4 | dec(5);
 
     // 17. The lock-reset pulse: the first clock period of states 3 and 6.
     NBL_DFFE *lock_reset = new NBL_DFFE(this, 2);
@@ -360,7 +379,8 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     lock_reset->clk = clock;
     lock_reset->d[0] = *s[3] | *s[6];
     lock_reset->d[1] = lock_reset->q[0];
-    NBL_PORT &lock_pulse = (!lock_reset->q[1]) & lock_reset->q[0];
+    NBL_PORT &lock_done = !lock_reset->q[1];
+    NBL_PORT &lock_pulse = lock_done & lock_reset->q[0];
 
     // 18. The channels' lock reset.
     NBL_WIRE *reset_out = new NBL_WIRE(this, "reset_out", n);
@@ -369,7 +389,8 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         *reset_out = lock_pulse;
     } else {
         for (int i = 0; i < n; ++i) {
-            NBL_PORT &kick = (lock_pulse & kicked->q[i]) & !done->q[i];
+            NBL_PORT &pulse_kicked = lock_pulse & kicked->q[i];
+            NBL_PORT &kick = pulse_kicked & !done->q[i];
             if (r)
                 reset_out->range(i, i) = *recal_reset | kick;
             else
@@ -406,7 +427,8 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     phasedone->clrn = pll_phasedone;
     phasedone->d[0] = pll_phasedone;
     phasedone->d[1] = phasedone->q[0];
-    *phasestep_0_to_1 = (!phasedone->q[1]) & phasedone->q[0];
+    NBL_PORT &phase_was_low = !phasedone->q[1];
+    *phasestep_0_to_1 = phase_was_low & phasedone->q[0];
 
     // 25.
     pll_phasestep = *phasestep_in;
@@ -428,23 +450,31 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
                 delay->ena = kicked->q[i] | dec(7);
             NBL_PORT &delayed = delay->q;
             if (fifo_reset) {
-                NBL_PORT &change = (dpa_locked[i] ^ delayed) & !reset_out->range(i, i);
+                NBL_PORT &toggled = dpa_locked[i] ^ delayed;
+                NBL_PORT &change = toggled & !reset_out->range(i, i);
                 NBL_PORT &in_wait = change & dec(6);
-                if (all_channels)
+                if (all_channels) {
                     dpa_fifo_reset[i] = in_wait;
-                else if (r)
-                    dpa_fifo_reset[i] =
-                        (in_wait & kicked->q[i]) | (((change & !kicked->q[i]) & !done->q[i]) & dec(7));
-                else
+                } else if (r) {
+                    NBL_PORT &wait_kicked = in_wait & kicked->q[i];
+                    NBL_PORT &change_new = change & !kicked->q[i];
+                    NBL_PORT &change_open = change_new & !done->q[i];
+                    dpa_fifo_reset[i] = wait_kicked | (change_open & dec(7));
+                } else {
                     dpa_fifo_reset[i] = in_wait & kicked->q[i];
+                }
             }
             if (lock_out) {
-                if (all_channels)
-                    dpa_lock_out[i] = (delayed & (dec(6) | dec(7))) & !reset_out->range(i, i);
-                else if (r)
-                    dpa_lock_out[i] = delayed & (done->q[i] | dec(7));
-                else
+                if (all_channels) {
+                    NBL_PORT &state6 = dec(6);
+                    NBL_PORT &in_67 = delayed & (state6 | dec(7));
+                    dpa_lock_out[i] = in_67 & !reset_out->range(i, i);
+                } else if (r) {
+                    NBL_PORT &done_i = done->q[i];
+                    dpa_lock_out[i] = delayed & (done_i | dec(7));
+                } else {
                     dpa_lock_out[i] = delayed & done->q[i];
+                }
             }
         }
     }

@@ -56,7 +56,12 @@ void TZL_MRVFP_MATRIX_INV_SCH_MATMEM::rtl_body(std::ostream &out)
     NBL_WIRE *next_address = new NBL_WIRE(this, "matrixaddff_adder_w", element_width(a));
     make_adder(this, "matrixaddff_adder", a, matrixaddff->q, *width_one, *next_address);
     // Every word goes to the next address; only reset starts again at 0.
-    matrixaddff->d = (loadff->q & *next_address) | ((!loadff->q) & matrixaddff->q);
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &loading_address = loadff->q & *next_address;
+    NBL_PORT &held_address = (!loadff->q) & matrixaddff->q;
+    matrixaddff->d = loading_address | held_address;
     mem2_data = datainff->q;
     mem2_rdaddress = readadd;
     mem2_wraddress = matrixaddff->q;
@@ -127,33 +132,60 @@ void TZL_MRVFP_MATRIX_INV_SCH_MEM::rtl_body(std::ostream &out)
     loadff->d = load;
     datacalcff->d = loaddata_calc;
     // During the load only column 0 takes the root value; the others get 0.
-    datainff->d = ((datacalcff->q & *startcolumn) & loadff->q) | (writebackdata & (!loadff->q));
+    // Operands that both make gates are made one a statement, left first.
+    NBL_PORT &root_value = (datacalcff->q & *startcolumn) & loadff->q;
+    NBL_PORT &written_back = writebackdata & (!loadff->q);
+    datainff->d = root_value | written_back;
 
     NBL_PORT &full = *column_full, &row_end = *row_full;
     NBL_WIRE *columncount_next = new NBL_WIRE(this, "columncountff_adder_w", h);
     NBL_WIRE *column_next = new NBL_WIRE(this, "columnff_adder_w", h);
     NBL_WIRE *rowcount_next = new NBL_WIRE(this, "rowcountff_adder_w", h);
     make_adder(this, "columncountff_adder", h, columncountff->q, *hwidth_one, *columncount_next);
-    columncountff->d =
-        ((full & *zero) | (((!full) & loadff->q) & *columncount_next)) | (((!full) & (!loadff->q)) & columncountff->q);
+    NBL_PORT &columncount_wrap = full & *zero;
+    NBL_PORT &columncount_step = ((!full) & loadff->q) & *columncount_next;
+    NBL_PORT &columncount_moved = columncount_wrap | columncount_step;
+    NBL_PORT &columncount_open = !full;
+    NBL_PORT &columncount_idle = !loadff->q;
+    NBL_PORT &columncount_held = (columncount_open & columncount_idle) & columncountff->q;
+    columncountff->d = columncount_moved | columncount_held;
     make_adder(this, "columnff_adder", h, columnff->q, *hwidth_one, *column_next);
-    columnff->d = ((full & *zero) | (((!full) & loadff->q) & *column_next)) | (((!full) & (!loadff->q)) & columnff->q);
+    NBL_PORT &column_wrap = full & *zero;
+    NBL_PORT &column_step = ((!full) & loadff->q) & *column_next;
+    NBL_PORT &column_moved = column_wrap | column_step;
+    NBL_PORT &column_open = !full;
+    NBL_PORT &column_idle = !loadff->q;
+    NBL_PORT &column_held = (column_open & column_idle) & columnff->q;
+    columnff->d = column_moved | column_held;
     make_adder(this, "rowcountff_adder", h, rowcountff->q, *hwidth_one, *rowcount_next);
-    rowcountff->d = (((row_end & full) & *zero) | (((!(row_end & full)) & full) & *rowcount_next)) |
-                    (((!(row_end & full)) & (!full)) & rowcountff->q);
+    NBL_PORT &rowcount_wrap = (row_end & full) & *zero;
+    NBL_PORT &rowcount_step = ((!(row_end & full)) & full) & *rowcount_next;
+    NBL_PORT &rowcount_moved = rowcount_wrap | rowcount_step;
+    NBL_PORT &rowcount_open = !(row_end & full);
+    NBL_PORT &rowcount_idle = !full;
+    NBL_PORT &rowcount_held = (rowcount_open & rowcount_idle) & rowcountff->q;
+    rowcountff->d = rowcount_moved | rowcount_held;
 
-    memoryaddff->d = (rowcountff->q & loadff->q) | (row_write_address & writeback);
-    memwrenff->d = (*loadselnode & loadff->q) | (*calcselnode & writeback);
+    NBL_PORT &load_address = rowcountff->q & loadff->q;
+    NBL_PORT &write_address = row_write_address & writeback;
+    memoryaddff->d = load_address | write_address;
+    NBL_PORT &load_enable = *loadselnode & loadff->q;
+    NBL_PORT &write_enable = *calcselnode & writeback;
+    memwrenff->d = load_enable | write_enable;
     loadvalidff->d = (*loadselnode)[0] & loadff->q;
 
     // columncountff = 0: the OR of all its bits is 0.
     if (h == 2) {
-        *startcolumn_or = columncountff->q[0] | columncountff->q[1];
+        NBL_PORT &bit0 = columncountff->q[0];
+        *startcolumn_or = bit0 | columncountff->q[1];
         *startcolumn = !*startcolumn_or;
     } else {
-        (*startcolumn_or)[0] = columncountff->q[0] | columncountff->q[1];
-        for (int k = 1; k <= h - 2; ++k)
-            (*startcolumn_or)[k] = (*startcolumn_or)[k - 1] | columncountff->q[k + 1];
+        NBL_PORT &bit0 = columncountff->q[0];
+        (*startcolumn_or)[0] = bit0 | columncountff->q[1];
+        for (int k = 1; k <= h - 2; ++k) {
+            NBL_PORT &lower = (*startcolumn_or)[k - 1];
+            (*startcolumn_or)[k] = lower | columncountff->q[k + 1];
+        }
         *startcolumn = !(*startcolumn_or)[h - 2];
     }
     make_equal_chain(columncountff->q, *num_dimension, *chkcolumn, h, *column_full);

@@ -115,10 +115,21 @@ void TZL_MRVFP_MATRIX_INV_SCH_CTL::rtl_body(std::ostream &out)
     NBL_PORT &next = nextcolumnff->q;
     NBL_PORT &last = *last_column, &column_end = *column_done, &wb = *writebacknode;
     state[0]->d = reset | ((!calculate) & s00);
-    state[1]->d = (calculate & s00) | ((next & (!last)) & s30);
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &starting = calculate & s00;
+    NBL_PORT &next_column = (next & (!last)) & s30;
+    state[1]->d = starting | next_column;
     state[2]->d = s10 | ((!column_end) & s20);
-    state[3]->d = ((!(!column_end)) & s20) | (((!(next & (!last))) & (!(next & last))) & s30);
-    state[4]->d = ((!(next & (!last))) & (next & last)) & s30;
+    NBL_PORT &column_over = (!(!column_end)) & s20;
+    NBL_PORT &not_next = !(next & (!last));
+    NBL_PORT &not_final = !(next & last);
+    NBL_PORT &waiting = (not_next & not_final) & s30;
+    state[3]->d = column_over | waiting;
+    NBL_PORT &no_next = !(next & (!last));
+    NBL_PORT &final = next & last;
+    state[4]->d = (no_next & final) & s30;
     state[5]->d = s40 | ((!wb) & s41);
     state[6]->d = (wb & s41) | s99;
 
@@ -142,13 +153,27 @@ void TZL_MRVFP_MATRIX_INV_SCH_CTL::rtl_body(std::ostream &out)
         make_adder(this, c.adder, c.bits, c.ff->q, *c.step, *c.sum);
     }
     NBL_PORT &advance = *sm_top | *sm_column;
-    rowff->d = ((column_end & columnstartff->q) | (((!column_end) & advance) & *counters[0].sum)) |
-               (((!column_end) & (!advance)) & rowff->q);
-    columnff->d = (inc_columnff->q & *counters[1].sum) | ((!inc_columnff->q) & columnff->q);
-    columnstartff->d = (*sm_top & *counters[2].sum) | ((!*sm_top) & columnstartff->q);
-    memstartff->d = (*sm_top & *counters[3].sum) | ((!*sm_top) & memstartff->q);
-    memaddff->d = ((column_end & memstartff->q) | (((!column_end) & advance) & *counters[4].sum)) |
-                  (((!column_end) & (!advance)) & memaddff->q);
+    NBL_PORT &row_restart = column_end & columnstartff->q;
+    NBL_PORT &row_step = ((!column_end) & advance) & *counters[0].sum;
+    NBL_PORT &row_moved = row_restart | row_step;
+    NBL_PORT &row_open = !column_end;
+    NBL_PORT &row_idle = !advance;
+    rowff->d = row_moved | ((row_open & row_idle) & rowff->q);
+    NBL_PORT &column_step = inc_columnff->q & *counters[1].sum;
+    NBL_PORT &column_held = (!inc_columnff->q) & columnff->q;
+    columnff->d = column_step | column_held;
+    NBL_PORT &columnstart_step = *sm_top & *counters[2].sum;
+    NBL_PORT &columnstart_held = (!*sm_top) & columnstartff->q;
+    columnstartff->d = columnstart_step | columnstart_held;
+    NBL_PORT &memstart_step = *sm_top & *counters[3].sum;
+    NBL_PORT &memstart_held = (!*sm_top) & memstartff->q;
+    memstartff->d = memstart_step | memstart_held;
+    NBL_PORT &memadd_restart = column_end & memstartff->q;
+    NBL_PORT &memadd_step = ((!column_end) & advance) & *counters[4].sum;
+    NBL_PORT &memadd_moved = memadd_restart | memadd_step;
+    NBL_PORT &memadd_open = !column_end;
+    NBL_PORT &memadd_idle = !advance;
+    memaddff->d = memadd_moved | ((memadd_open & memadd_idle) & memaddff->q);
 
     // rowff = D - 1 ends a column; columnff = D - 2 is the last full one.
     make_equal_chain(rowff->q, *num_dimension, *columnchk, h, *column_done);
@@ -165,11 +190,13 @@ void TZL_MRVFP_MATRIX_INV_SCH_CTL::rtl_body(std::ostream &out)
     writebackff->d.range(taps - 1, 1) = writebackff->q.range(taps - 2, 0);
     // The first issue of a column reaches tap V + 1 when its dot product
     // leaves the subtractor.
-    latch_topff->d = writebackff->q[v + 1] & (!writebackff->q[v + 2]);
+    NBL_PORT &top_tap = writebackff->q[v + 1];
+    latch_topff->d = top_tap & (!writebackff->q[v + 2]);
     latch_vectorff->d[0] = *sm_top;
     latch_vectorff->d[1] = latch_vectorff->q[0];
     // The clock after the last write-back of a column.
-    inc_columnff->d = writebackff->q[r + v + 3] & (!writebackff->q[r + v + 2]);
+    NBL_PORT &last_tap = writebackff->q[r + v + 3];
+    inc_columnff->d = last_tap & (!writebackff->q[r + v + 2]);
     nextcolumnff->d = writebackff->q[r + v + 4];
     *writebacknode = writebackff->q[r + v + 3];
 

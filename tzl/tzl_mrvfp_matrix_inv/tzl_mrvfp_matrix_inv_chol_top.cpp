@@ -164,19 +164,31 @@ void TZL_MRVFP_MATRIX_INV_SCH_TOP::rtl_body(std::ostream &out)
     loadff->d.range(r + 21, 1) = loadff->q.range(r + 20, 0);
     // init_busy: load delayed by 5 and by R + 5; the few words of D 4 and
     // 6 need the taps between to keep it up.
-    if (d == 4)
-        busyff->d[0] = ((loadff->q[0] | loadff->q[15]) | loadff->q[30]) | loadff->q[r];
-    else if (d == 6)
-        busyff->d[0] = ((loadff->q[0] | loadff->q[15]) | loadff->q[30]) | loadff->q[r + 1];
-    else
-        busyff->d[0] = loadff->q[0] | loadff->q[r];
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates them in an order of its own, and each element
+    // takes the next number).
+    NBL_PORT &tap0 = loadff->q[0];
+    if (d == 4 || d == 6) {
+        NBL_PORT &early = tap0 | loadff->q[15];
+        NBL_PORT &middle = early | loadff->q[30];
+        busyff->d[0] = middle | loadff->q[d == 4 ? r : r + 1];
+    } else {
+        busyff->d[0] = tap0 | loadff->q[r];
+    }
     busyff->d.range(3, 1) = busyff->q.range(2, 0);
     // aa: the diagonal's dot product at latch_top, else the first word of
     // a load, else held.
     NBL_PORT &take = *latch_datain | *latch_top;
-    rootaaff->d = (take & ((datain & (!*latch_top)) | (*dot_product & *latch_top))) | ((!take) & rootaaff->q);
-    rootbbff->d = (datain & load) | (*dot_product & (!load));
-    vector_l->d = (*latch_vector & *matrix_vector) | ((!*latch_vector) & vector_l->q);
+    NBL_PORT &first_word = datain & (!*latch_top);
+    NBL_PORT &diagonal = *dot_product & *latch_top;
+    NBL_PORT &taken = take & (first_word | diagonal);
+    rootaaff->d = taken | ((!take) & rootaaff->q);
+    NBL_PORT &loaded = datain & load;
+    NBL_PORT &computed = *dot_product & (!load);
+    rootbbff->d = loaded | computed;
+    NBL_PORT &vector_taken = *latch_vector & *matrix_vector;
+    NBL_PORT &vector_held = (!*latch_vector) & vector_l->q;
+    vector_l->d = vector_taken | vector_held;
     vector_m->d = *matrix_vector;
     matrix_data_ff->d = *matrix_data;
     *latch_datain = load & (!loadff->q[0]);

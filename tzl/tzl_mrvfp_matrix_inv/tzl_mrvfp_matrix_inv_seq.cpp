@@ -101,28 +101,54 @@ void TZL_MRVFP_MATRIX_INV_CTL::rtl_body(std::ostream &out)
     NBL_PORT &s00 = ff[S00]->q, &s10 = ff[S10]->q, &s20 = ff[S20]->q, &s30 = ff[S30]->q, &s40 = ff[S40]->q;
     NBL_PORT &s50 = ff[S50]->q, &s60 = ff[S60]->q, &s70 = ff[S70]->q, &s80 = ff[S80]->q, &s99 = ff[S99]->q;
     ff[S00]->d = s00 & !((!sch_initbusy) & load);
-    ff[S10]->d = (s00 & ((!sch_initbusy) & load)) | (s10 & !(sch_initbusy & load));
-    ff[S20]->d = (s10 & (sch_initbusy & load)) | (s20 & !((!sch_initbusy) & (!load)));
-    ff[S30]->d = s20 & ((!sch_initbusy) & (!load));
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &to_s10 = s00 & ((!sch_initbusy) & load);
+    NBL_PORT &stay_s10 = s10 & !(sch_initbusy & load);
+    ff[S10]->d = to_s10 | stay_s10;
+    NBL_PORT &to_s20 = s10 & (sch_initbusy & load);
+    NBL_PORT &s20_free = !sch_initbusy;
+    NBL_PORT &s20_quiet = !load;
+    NBL_PORT &stay_s20 = s20 & !(s20_free & s20_quiet);
+    ff[S20]->d = to_s20 | stay_s20;
+    NBL_PORT &s30_free = !sch_initbusy;
+    NBL_PORT &s30_quiet = !load;
+    ff[S30]->d = s20 & (s30_free & s30_quiet);
     ff[S40]->d = s30 | (s40 & !sch_done);
-    ff[S50]->d = (s40 & sch_done) | (s50 & !slti_done);
+    NBL_PORT &to_s50 = s40 & sch_done;
+    NBL_PORT &stay_s50 = s50 & !slti_done;
+    ff[S50]->d = to_s50 | stay_s50;
     ff[S60]->d = s50 & slti_done;
-    ff[S70]->d = (s60 | (s70 & !sgm_outvalid)) | ((s80 & !sgm_outvalid) & !sgm_done);
-    ff[S80]->d = (s70 & sgm_outvalid) | ((s80 & sgm_outvalid) & !sgm_done);
+    NBL_PORT &to_s70 = s60 | (s70 & !sgm_outvalid);
+    NBL_PORT &s80_waiting = s80 & !sgm_outvalid;
+    NBL_PORT &back_s70 = s80_waiting & !sgm_done;
+    ff[S70]->d = to_s70 | back_s70;
+    NBL_PORT &to_s80 = s70 & sgm_outvalid;
+    NBL_PORT &s80_valid = s80 & sgm_outvalid;
+    NBL_PORT &stay_s80 = s80_valid & !sgm_done;
+    ff[S80]->d = to_s80 | stay_s80;
     ff[S99]->d = (s80 & sgm_done) | s99;
 
     ff[CHOLESKY]->d = ((s10 | s20) | s30) | s40;
     ff[LTI]->d = s50;
     ff[MATRIX_MULT]->d = (s60 | s70) | s80;
     // The fixed product cores mark their words themselves.
-    if (dimension == 4 || dimension == 6)
+    if (dimension == 4 || dimension == 6) {
         ff[OUTVALID]->d = sgm_outvalid;
-    else
-        ff[OUTVALID]->d = (s70 & sgm_outvalid) | (s80 & sgm_outvalid);
+    } else {
+        NBL_PORT &valid_s70 = s70 & sgm_outvalid;
+        NBL_PORT &valid_s80 = s80 & sgm_outvalid;
+        ff[OUTVALID]->d = valid_s70 | valid_s80;
+    }
     ff[BUSY]->d = ((((((s10 | s20) | s30) | s40) | s50) | s60) | s70) | s80;
     ff[DONE]->d = s00 | s99;
-    ff[DATAOUT]->d = ((s70 & sgm_outvalid) & sgm_outdata) | ((s80 & sgm_outvalid) & sgm_outdata);
-    ff[CALCULATE]->d = ((!sch_initbusy) & (!load)) & s20;
+    NBL_PORT &data_s70 = (s70 & sgm_outvalid) & sgm_outdata;
+    NBL_PORT &data_s80 = (s80 & sgm_outvalid) & sgm_outdata;
+    ff[DATAOUT]->d = data_s70 | data_s80;
+    NBL_PORT &calc_free = !sch_initbusy;
+    NBL_PORT &calc_quiet = !load;
+    ff[CALCULATE]->d = (calc_free & calc_quiet) & s20;
     ff[CALCMATRIX]->d = s60;
 
     sch_stage = ff[CHOLESKY]->q;

@@ -77,9 +77,18 @@ void TZL_MRVFP_MATRIX_INV_SGM_SMALL_CTL::rtl_body(std::ostream &out)
     NBL_PORT &s00 = state[0]->q, &s10 = state[1]->q, &s11 = state[2]->q, &s12 = state[3]->q;
     NBL_PORT &s20 = state[4]->q, &s99 = state[5]->q;
     state[0]->d = reset | ((!loadbb) & s00);
-    state[1]->d = (loadbb & s00) | ((!calcmatrix) & s10);
-    state[2]->d = (calcmatrix & s10) | ((!(sgm_loadvector & (!loadbb))) & s11);
-    state[3]->d = ((sgm_loadvector & (!loadbb)) & s11) | ((!sgm_calc) & s12);
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &to_s10 = loadbb & s00;
+    NBL_PORT &stay_s10 = (!calcmatrix) & s10;
+    state[1]->d = to_s10 | stay_s10;
+    NBL_PORT &to_s11 = calcmatrix & s10;
+    NBL_PORT &stay_s11 = (!(sgm_loadvector & (!loadbb))) & s11;
+    state[2]->d = to_s11 | stay_s11;
+    NBL_PORT &to_s12 = (sgm_loadvector & (!loadbb)) & s11;
+    NBL_PORT &stay_s12 = (!sgm_calc) & s12;
+    state[3]->d = to_s12 | stay_s12;
     state[4]->d = sgm_calc & s12;
     state[5]->d = s20 | s99;
     *matrix_mult = s12;

@@ -312,13 +312,16 @@ void TZL_MRVFP_MATRIX_INV::mi_designs_generator()
     *smi_vec_addresult_w = fpadd->result;
 
     // Memories: D column memories of 2^H words and the matrix memory.
+    // The ranges handed to a call are made one a statement, in the order of
+    // the arguments: a compiler evaluates arguments in an order of its own,
+    // and each range takes the next number.
     for (int k = 0; k < d; ++k) {
+        NBL_PORT &wren = (*smi_mem1_wren_w)[k];
+        NBL_PORT &wraddress = smi_mem1_wraddress_w->range(k * h + h - 1, k * h);
+        NBL_PORT &rdaddress = smi_mem1_rdaddress_w->range(k * h + h - 1, k * h);
+        NBL_PORT &data = smi_mem1_data_w->range(k * w + w - 1, k * w);
         smi_mem1_q_w->range(k * w + w - 1, k * w) =
-            make_memory(this, "mem1r" + std::to_string(k), h, w, sysclk, *enable_w,
-                        (*smi_mem1_wren_w)[k],
-                        smi_mem1_wraddress_w->range(k * h + h - 1, k * h),
-                        smi_mem1_rdaddress_w->range(k * h + h - 1, k * h),
-                        smi_mem1_data_w->range(k * w + w - 1, k * w));
+            make_memory(this, "mem1r" + std::to_string(k), h, w, sysclk, *enable_w, wren, wraddress, rdaddress, data);
     }
     *smi_mem2_q_w = make_memory(this, "mem2", a, w, sysclk, *enable_w, *smi_mem2_wren, *smi_mem2_wraddress_w,
                                 *smi_mem2_rdaddress_w, *smi_mem2_data_w);
@@ -327,7 +330,9 @@ void TZL_MRVFP_MATRIX_INV::mi_designs_generator()
     // triangular inverse when low.
     NBL_WIRE &s = *select_sch_w;
     auto select = [&s](NBL_WIRE &to, NBL_WIRE &factorisation, NBL_WIRE &triangular) {
-        to = (s & factorisation) | ((!s) & triangular);
+        NBL_PORT &from_factorisation = s & factorisation;
+        NBL_PORT &from_triangular = (!s) & triangular;
+        to = from_factorisation | from_triangular;
     };
     select(*smi_mem1_data_w, *sch_mem1_data_w, *slti_mem1_data_w);
     select(*smi_mem1_rdaddress_w, *sch_mem1_rdaddress_w, *slti_mem1_rdaddress_w);

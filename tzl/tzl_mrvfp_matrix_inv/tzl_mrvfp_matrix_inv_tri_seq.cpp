@@ -254,21 +254,36 @@ void TZL_MRVFP_MATRIX_INV_SLTI_CTL::rtl_body(std::ostream &out)
     NBL_PORT &bz_not_jd = bz & (!jd);          // another row follows
     NBL_PORT &bz_not_id = bz & (!id);
     state[0]->d = s00 & (!start);
-    state[1]->d = (s00 & start) | (s10 & (!ws));
-    state[2]->d = (s10 & ws) | (s20 & bz_id) | (s20 & not_bz) | (s50 & bz_jd_not_iz);
-    state[3]->d = (s20 & bz_not_id) | (s30 & not_bz) | (s50 & bz_not_jd);
-    state[4]->d = (s30 & bz) | (s40 & not_bz);
-    state[5]->d = (bz & s40) | (not_bz & s50);
-    state[6]->d = (s50 & bz_jd_iz) | (s60 & not_bz);
-    state[7]->d = (s60 & bz) | (s70 & not_bz);
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &to_s10 = s00 & start;
+    state[1]->d = to_s10 | (s10 & (!ws));
+    NBL_PORT &to_s20 = s10 & ws;
+    NBL_PORT &s20_a = to_s20 | (s20 & bz_id);
+    NBL_PORT &s20_b = s20_a | (s20 & not_bz);
+    state[2]->d = s20_b | (s50 & bz_jd_not_iz);
+    NBL_PORT &to_s30 = s20 & bz_not_id;
+    NBL_PORT &s30_a = to_s30 | (s30 & not_bz);
+    state[3]->d = s30_a | (s50 & bz_not_jd);
+    NBL_PORT &to_s40 = s30 & bz;
+    state[4]->d = to_s40 | (s40 & not_bz);
+    NBL_PORT &to_s50 = bz & s40;
+    state[5]->d = to_s50 | (not_bz & s50);
+    NBL_PORT &to_s60 = s50 & bz_jd_iz;
+    state[6]->d = to_s60 | (s60 & not_bz);
+    NBL_PORT &to_s70 = s60 & bz;
+    state[7]->d = to_s70 | (s70 & not_bz);
     NBL_PORT &finished = (s70 & bz) | s99;
     state[8]->d = finished;
 
     // The scan of s60la: j runs fastest, then k.
-    NBL_PORT &scan_open = not_bz & ((!jd) | (!kd));
+    NBL_PORT &j_open = !jd;
+    NBL_PORT &scan_open = not_bz & (j_open | (!kd));
     NBL_PORT &scan_next_k = scan_open & jd;     // j wraps to 0, k + 1
     NBL_PORT &scan_next_j = scan_open & (!jd);  // j + 1
-    NBL_PORT &scan_end = not_bz & (!((!jd) | (!kd)));
+    NBL_PORT &j_last = !jd;
+    NBL_PORT &scan_end = not_bz & (!(j_last | (!kd)));
 
     NBL_WIRE *hwidth_one_w = make_constant(this, "hwidth_one_w", h, 1);
     NBL_WIRE &iff_sub_w = add_sub(this, "iff_sub", h, "SUB", true, iff->q, *hwidth_one_w);
@@ -309,10 +324,11 @@ void TZL_MRVFP_MATRIX_INV_SLTI_CTL::rtl_body(std::ostream &out)
     NBL_PORT &la_reading = s60 & not_bz;
     NBL_PORT &lb_reading = s70 & not_bz;
     for (int s = 0; s < 3; ++s) {
-        if (s < 2)
-            mem_delay->d[s] = ((fil_reading & mem_delay->q[s + 1]) | (la_reading & mem_delay->q[s + 1])) |
-                              (lb_reading & mem_delay->q[s + 1]);
-        else
+        if (s < 2) {
+            NBL_PORT &fil_tap = fil_reading & mem_delay->q[s + 1];
+            NBL_PORT &fil_la_tap = fil_tap | (la_reading & mem_delay->q[s + 1]);
+            mem_delay->d[s] = fil_la_tap | (lb_reading & mem_delay->q[s + 1]);
+        } else
             mem_delay->d[2] = (fil_reading | la_reading) | lb_reading;
     }
 
@@ -383,12 +399,17 @@ void TZL_MRVFP_MATRIX_INV_SLTI_CTL::rtl_body(std::ostream &out)
         NBL_PORT &clear = *clear_w[x];
         for (int s = 0; s < n; ++s) {
             NBL_PORT &slot_load = *load_w[x] & (*decode)[s];
-            vec.ff->d.range(s * w + w - 1, s * w) =
-                ((clear & *fp_zero_w) | (((!clear) & slot_load) & *data_w[x])) |
-                (((!clear) & (!slot_load)) & vec.ff->q.range(s * w + w - 1, s * w));
+            NBL_PORT &cleared = clear & *fp_zero_w;
+            NBL_PORT &taken = cleared | (((!clear) & slot_load) & *data_w[x]);
+            NBL_PORT &not_cleared = !clear;
+            NBL_PORT &not_loading = !slot_load;
+            NBL_PORT &hold = not_cleared & not_loading;
+            NBL_PORT &held = hold & vec.ff->q.range(s * w + w - 1, s * w);
+            vec.ff->d.range(s * w + w - 1, s * w) = taken | held;
         }
     }
-    NBL_PORT &clear_vectors = (s00 | s10) | (s50 & bz);
+    NBL_PORT &starting = s00 | s10;
+    NBL_PORT &clear_vectors = starting | (s50 & bz);
     *clear_w[0] = clear_vectors;
     *clear_w[1] = clear_vectors;
     NBL_PORT &load_slot = s30 & mem_delay->q[0];
@@ -397,7 +418,8 @@ void TZL_MRVFP_MATRIX_INV_SLTI_CTL::rtl_body(std::ostream &out)
     *select_l_w = s30 & k_delay->q.range(h - 1, 0);
     *data_w[0] = s30 & data_read;
     *data_w[1] = s30 & *vector_select_w;
-    *select_vector_w = (s20 & i) | (s30 & i);
+    NBL_PORT &select_s20 = s20 & i;
+    *select_vector_w = select_s20 | (s30 & i);
 
     // Element addresses: select row * N + i or + k, and the read and write
     // addresses' increments.
@@ -438,7 +460,8 @@ void TZL_MRVFP_MATRIX_INV_SLTI_CTL::rtl_body(std::ostream &out)
 
     // Write strobes: the zeros of s10clm, each reciprocal and each product.
     wire_register(clear_mem_signal, "clear_mem_signal");
-    clear_mem_signal->d = (s00 & start) | (s10 & (!ws));
+    NBL_PORT &clear_start = s00 & start;
+    clear_mem_signal->d = clear_start | (s10 & (!ws));
     wire_register(inv_writeback_signal, "inv_writeback_signal");
     inv_writeback_signal->d = s20 & bz;
     wire_register(mul_writeback_signal, "mul_writeback_signal");
@@ -455,7 +478,8 @@ void TZL_MRVFP_MATRIX_INV_SLTI_CTL::rtl_body(std::ostream &out)
     wire_register(sgm_loadbbff, "sgm_loadbbff");
     sgm_loadbbff->d = strobe_bb;
     wire_register(sgm_loaddataff, "sgm_loaddataff");
-    sgm_loaddataff->d = (strobe_aa & data_read) | (strobe_bb & data_read);
+    NBL_PORT &data_aa = strobe_aa & data_read;
+    sgm_loaddataff->d = data_aa | (strobe_bb & data_read);
     wire_register(sgm_vec_doneff, "sgm_vec_doneff");
     sgm_vec_doneff->d = (s60 | s70) | s99;
 

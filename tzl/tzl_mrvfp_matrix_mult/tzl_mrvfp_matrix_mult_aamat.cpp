@@ -103,22 +103,37 @@ void TZL_MRVFP_MATRIX_MULT_AAMAT::rtl_body(std::ostream &out)
 
     NBL_PORT &upper = complex ? static_cast<NBL_PORT &>(loaddataimag) : static_cast<NBL_PORT &>(loaddata);
     NBL_PORT &lower_new = complex ? static_cast<NBL_PORT &>(loaddatareal) : memdataff->q.range(2 * w - 1, w);
-    memdataff->d.range(2 * w - 1, w) = (load & upper) | ((!load) & memdataff->q.range(2 * w - 1, w));
-    memdataff->d.range(w - 1, 0) = (load & lower_new) | ((!load) & memdataff->q.range(w - 1, 0));
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &upper_new = load & upper;
+    NBL_PORT &upper_keep = !load;
+    NBL_PORT &upper_held = upper_keep & memdataff->q.range(2 * w - 1, w);
+    memdataff->d.range(2 * w - 1, w) = upper_new | upper_held;
+    NBL_PORT &lower_taken = load & lower_new;
+    NBL_PORT &lower_keep = !load;
+    NBL_PORT &lower_held = lower_keep & memdataff->q.range(w - 1, 0);
+    memdataff->d.range(w - 1, 0) = lower_taken | lower_held;
 
     NBL_WIRE *rowswidth_zero = make_constant(this, "rowswidth_zero", rw, 0);
     NBL_WIRE *rowswidth_one = make_constant(this, "rowswidth_one", rw, 1);
     NBL_WIRE *rowcountff_add_w = new NBL_WIRE(this, "rowcountff_add_w", element_width(rw));
     make_adder(this, "rowcountff_adder", rw, rowcountff->q, *rowswidth_one, *rowcountff_add_w);
-    rowcountff->d = (*end_row & *rowswidth_zero) | (((!*end_row) & load) & *rowcountff_add_w) |
-                    (((!*end_row) & (!load)) & rowcountff->q);
+    NBL_PORT &rowcount_wrap = *end_row & *rowswidth_zero;
+    NBL_PORT &rowcount_moved = rowcount_wrap | (((!*end_row) & load) & *rowcountff_add_w);
+    NBL_PORT &rowcount_open = !*end_row;
+    NBL_PORT &rowcount_held = (rowcount_open & (!load)) & rowcountff->q;
+    rowcountff->d = rowcount_moved | rowcount_held;
 
     NBL_WIRE *addwidth_zero = make_constant(this, "addwidth_zero", aw, 0);
     NBL_WIRE *addwidth_one = make_constant(this, "addwidth_one", aw, 1);
     NBL_WIRE *memaddff_add_w = new NBL_WIRE(this, "memaddff_add_w", aw);
     make_adder(this, "memaddff_adder", aw, memaddff->q, *addwidth_one, *memaddff_add_w);
-    memaddff->d = (*matrix_full & *addwidth_zero) | (((!*matrix_full) & *end_row) & *memaddff_add_w) |
-                  (((!*matrix_full) & (!*end_row)) & memaddff->q);
+    NBL_PORT &memadd_wrap = *matrix_full & *addwidth_zero;
+    NBL_PORT &memadd_moved = memadd_wrap | (((!*matrix_full) & *end_row) & *memaddff_add_w);
+    NBL_PORT &memadd_open = !*matrix_full;
+    NBL_PORT &memadd_held = (memadd_open & (!*end_row)) & memaddff->q;
+    memaddff->d = memadd_moved | memadd_held;
 
     memselff->d = *memselnode & load;
 
@@ -126,10 +141,14 @@ void TZL_MRVFP_MATRIX_MULT_AAMAT::rtl_body(std::ostream &out)
     NBL_WIRE *matrixwidth_one = make_constant(this, "matrixwidth_one", mw, 1);
     NBL_WIRE *matrixcountff_add_w = new NBL_WIRE(this, "matrixcountff_add_w", element_width(mw));
     make_adder(this, "matrixcountff_adder", mw, matrixcountff->q, *matrixwidth_one, *matrixcountff_add_w);
-    matrixcountff->d = (*matrix_full & *matrixwidth_zero) | (((!*matrix_full) & load) & *matrixcountff_add_w) |
-                       (((!*matrix_full) & (!load)) & matrixcountff->q);
+    NBL_PORT &matrixcount_wrap = *matrix_full & *matrixwidth_zero;
+    NBL_PORT &matrixcount_moved = matrixcount_wrap | (((!*matrix_full) & load) & *matrixcountff_add_w);
+    NBL_PORT &matrixcount_open = !*matrix_full;
+    NBL_PORT &matrixcount_held = (matrixcount_open & (!load)) & matrixcountff->q;
+    matrixcountff->d = matrixcount_moved | matrixcount_held;
 
-    memorybitff->d = (*matrix_full & (!memorybitff->q)) | ((!*matrix_full) & memorybitff->q);
+    NBL_PORT &memorybit_flip = *matrix_full & (!memorybitff->q);
+    memorybitff->d = memorybit_flip | ((!*matrix_full) & memorybitff->q);
 
     matrixaddff->d[aw - 1] = memorybitff->q;
     matrixaddff->d.range(aw - 2, 0) = memaddff->q.range(aw - 2, 0);

@@ -131,17 +131,28 @@ void TZL_MRVFP_MATRIX_MULT_BBMAT::rtl_body(std::ostream &out)
     NBL_WIRE *rowcountff_add_w = new NBL_WIRE(this, "rowcountff_add_w", element_width(rw));
     make_adder(this, "rowcountff_adder", rw, rowcountff->q, *rowswidth_one, *rowcountff_add_w);
     NBL_PORT &row_step = *end_col & load;
-    rowcountff->d = (*end_matrix & *rowswidth_zero) | (((!*end_matrix) & row_step) & *rowcountff_add_w) |
-                    (((!*end_matrix) & (!row_step)) & rowcountff->q);
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &rowcount_wrap = *end_matrix & *rowswidth_zero;
+    NBL_PORT &rowcount_moved = rowcount_wrap | (((!*end_matrix) & row_step) & *rowcountff_add_w);
+    NBL_PORT &rowcount_open = !*end_matrix;
+    NBL_PORT &rowcount_held = (rowcount_open & (!row_step)) & rowcountff->q;
+    rowcountff->d = rowcount_moved | rowcount_held;
 
     NBL_WIRE *addwidth_zero = make_constant(this, "addwidth_zero", aw, 0);
     NBL_WIRE *num_inc = make_constant(this, "num_inc", aw, s);
     NBL_WIRE *memaddff_add_w = new NBL_WIRE(this, "memaddff_add_w", aw);
     make_adder(this, "memaddff_adder", aw, memaddff->q, *num_inc, *memaddff_add_w);
-    NBL_PORT &going = (!*matrix_full) & (!*end_matrix);
-    memaddff->d = (*matrix_full & *addwidth_zero) | (((!*matrix_full) & *end_matrix) & nextmemaddstartff->q) |
-                  ((going & *end_col) & memaddstartff->q) | (((going & (!*end_col)) & load) & *memaddff_add_w) |
-                  (((going & (!*end_col)) & (!load)) & memaddff->q);
+    NBL_PORT &not_full = !*matrix_full;
+    NBL_PORT &going = not_full & (!*end_matrix);
+    NBL_PORT &memadd_wrap = *matrix_full & *addwidth_zero;
+    NBL_PORT &memadd_next_matrix = memadd_wrap | (((!*matrix_full) & *end_matrix) & nextmemaddstartff->q);
+    NBL_PORT &memadd_next_column = memadd_next_matrix | ((going & *end_col) & memaddstartff->q);
+    NBL_PORT &memadd_moved = memadd_next_column | (((going & (!*end_col)) & load) & *memaddff_add_w);
+    NBL_PORT &memadd_walk = going & (!*end_col);
+    NBL_PORT &memadd_held = (memadd_walk & (!load)) & memaddff->q;
+    memaddff->d = memadd_moved | memadd_held;
     matrixaddff->d[aw - 1] = memorybitff->q;
     matrixaddff->d.range(aw - 2, 0) = memaddff->q.range(aw - 2, 0);
 
@@ -149,24 +160,34 @@ void TZL_MRVFP_MATRIX_MULT_BBMAT::rtl_body(std::ostream &out)
     NBL_WIRE *columnswidth_one = make_constant(this, "columnswidth_one", cw, 1);
     NBL_WIRE *colcountff_add_w = new NBL_WIRE(this, "colcountff_add_w", element_width(cw));
     make_adder(this, "colcountff_adder", cw, colcountff->q, *columnswidth_one, *colcountff_add_w);
-    colcountff->d = (*end_col & *columnswidth_zero) | (((!*end_col) & load) & *colcountff_add_w) |
-                    (((!*end_col) & (!load)) & colcountff->q);
+    NBL_PORT &colcount_wrap = *end_col & *columnswidth_zero;
+    NBL_PORT &colcount_moved = colcount_wrap | (((!*end_col) & load) & *colcountff_add_w);
+    NBL_PORT &colcount_open = !*end_col;
+    NBL_PORT &colcount_held = (colcount_open & (!load)) & colcountff->q;
+    colcountff->d = colcount_moved | colcount_held;
 
     NBL_WIRE *addwidth_one = make_constant(this, "addwidth_one", aw, 1);
     NBL_WIRE *memaddstartff_add_w = new NBL_WIRE(this, "memaddstartff_add_w", aw);
     make_adder(this, "memaddstartff_adder", aw, memaddstartff->q, *addwidth_one, *memaddstartff_add_w);
-    memaddstartff->d = (*matrix_full & *addwidth_zero) | (((!*matrix_full) & *end_matrix) & *memaddstartff_add_w) |
-                       (((!*matrix_full) & (!*end_matrix)) & memaddstartff->q);
+    NBL_PORT &memaddstart_wrap = *matrix_full & *addwidth_zero;
+    NBL_PORT &memaddstart_moved = memaddstart_wrap | (((!*matrix_full) & *end_matrix) & *memaddstartff_add_w);
+    NBL_PORT &memaddstart_open = !*matrix_full;
+    NBL_PORT &memaddstart_held = (memaddstart_open & (!*end_matrix)) & memaddstartff->q;
+    memaddstartff->d = memaddstart_moved | memaddstart_held;
     nextmemaddstartff->d = *memaddstartff_add_w;
     memselff->d = *memselnode & load;
-    memorybitff->d = (*matrix_full & (!memorybitff->q)) | ((!*matrix_full) & memorybitff->q);
+    NBL_PORT &memorybit_flip = *matrix_full & (!memorybitff->q);
+    memorybitff->d = memorybit_flip | ((!*matrix_full) & memorybitff->q);
 
     NBL_WIRE *matrixwidth_zero = make_constant(this, "matrixwidth_zero", mw, 0);
     NBL_WIRE *matrixwidth_one = make_constant(this, "matrixwidth_one", mw, 1);
     NBL_WIRE *matrixcountff_add_w = new NBL_WIRE(this, "matrixcountff_add_w", element_width(mw));
     make_adder(this, "matrixcountff_adder", mw, matrixcountff->q, *matrixwidth_one, *matrixcountff_add_w);
-    matrixcountff->d = (*matrix_full & *matrixwidth_zero) | (((!*matrix_full) & load) & *matrixcountff_add_w) |
-                       (((!*matrix_full) & (!load)) & matrixcountff->q);
+    NBL_PORT &matrixcount_wrap = *matrix_full & *matrixwidth_zero;
+    NBL_PORT &matrixcount_moved = matrixcount_wrap | (((!*matrix_full) & load) & *matrixcountff_add_w);
+    NBL_PORT &matrixcount_open = !*matrix_full;
+    NBL_PORT &matrixcount_held = (matrixcount_open & (!load)) & matrixcountff->q;
+    matrixcountff->d = matrixcount_moved | matrixcount_held;
 
     if (complex) {
         loaddatarealff->d = loaddatareal;

@@ -161,13 +161,23 @@ void TZL_MRVFP_MATRIX_MULT_CTL::rtl_body(std::ostream &out)
     NBL_WIRE *addwidthaa_one = make_constant(this, "addwidthaa_one", awa, 1);
     NBL_WIRE *countaaff_add_w = new NBL_WIRE(this, "countaaff_add_w", awa);
     make_adder(this, "countaaff_adder", awa, countaaff->q, *addwidthaa_one, *countaaff_add_w);
-    countaaff->d = (*sm_clearreadaa & *addwidthaa_zero) | (((!*sm_clearreadaa) & *sm_loadreadbb) & *countaaff_add_w) |
-                   (((!*sm_clearreadaa) & (!*sm_loadreadbb)) & countaaff->q);
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates them in an order of its own, and each element
+    // takes the next number).
+    NBL_PORT &countaa_wrap = *sm_clearreadaa & *addwidthaa_zero;
+    NBL_PORT &countaa_moved = countaa_wrap | (((!*sm_clearreadaa) & *sm_loadreadbb) & *countaaff_add_w);
+    NBL_PORT &countaa_open = !*sm_clearreadaa;
+    NBL_PORT &countaa_held = (countaa_open & (!*sm_loadreadbb)) & countaaff->q;
+    countaaff->d = countaa_moved | countaa_held;
     NBL_WIRE *readaaff_add_w = new NBL_WIRE(this, "readaaff_add_w", awa);
     make_adder(this, "readaaff_adder", awa, readaaff->q, *addwidthaa_one, *readaaff_add_w);
-    readaaff->d = (*sm_clearreadaa & *addwidthaa_zero) | (((!*sm_clearreadaa) & *sm_increadaa) & *readaaff_add_w) |
-                  (((!*sm_clearreadaa) & (!*sm_increadaa)) & readaaff->q);
-    memorybankff->d = (*sm_clearreadaa & (!memorybankff->q)) | ((!*sm_clearreadaa) & memorybankff->q);
+    NBL_PORT &readaa_wrap = *sm_clearreadaa & *addwidthaa_zero;
+    NBL_PORT &readaa_moved = readaa_wrap | (((!*sm_clearreadaa) & *sm_increadaa) & *readaaff_add_w);
+    NBL_PORT &readaa_open = !*sm_clearreadaa;
+    NBL_PORT &readaa_held = (readaa_open & (!*sm_increadaa)) & readaaff->q;
+    readaaff->d = readaa_moved | readaa_held;
+    NBL_PORT &memorybank_flip = *sm_clearreadaa & (!memorybankff->q);
+    memorybankff->d = memorybank_flip | ((!*sm_clearreadaa) & memorybankff->q);
     latchaaff->d[0] = *sm_latchaa;
     latchaaff->d[1] = latchaaff->q[0];
     make_equal_chain(countaaff->q, *num_matrixaa, *chkmatrixaa, awa, *lastreadaa);
@@ -177,24 +187,39 @@ void TZL_MRVFP_MATRIX_MULT_CTL::rtl_body(std::ostream &out)
     NBL_WIRE *addwidthbb_one = make_constant(this, "addwidthbb_one", awb, 1);
     NBL_WIRE *countbbff_add_w = new NBL_WIRE(this, "countbbff_add_w", awb);
     make_adder(this, "countbbff_adder", awb, countbbff->q, *addwidthbb_one, *countbbff_add_w);
-    NBL_PORT &running = (!*sm_loadreadbb) & (!*clearcountbb);
-    countbbff->d = (*sm_loadreadbb & *addwidthbb_zero) | (((!*sm_loadreadbb) & *clearcountbb) & *addwidthbb_zero) |
-                   ((running & *sm_increadbb) & *countbbff_add_w) | ((running & (!*sm_increadbb)) & countbbff->q);
+    NBL_PORT &not_loading = !*sm_loadreadbb;
+    NBL_PORT &running = not_loading & (!*clearcountbb);
+    NBL_PORT &countbb_load = *sm_loadreadbb & *addwidthbb_zero;
+    NBL_PORT &countbb_cleared = countbb_load | (((!*sm_loadreadbb) & *clearcountbb) & *addwidthbb_zero);
+    NBL_PORT &countbb_moved = countbb_cleared | ((running & *sm_increadbb) & *countbbff_add_w);
+    countbbff->d = countbb_moved | ((running & (!*sm_increadbb)) & countbbff->q);
     NBL_WIRE *startbbff_add_w = new NBL_WIRE(this, "startbbff_add_w", awb);
     make_adder(this, "startbbff_adder", awb, startbbff->q, *addwidthbb_one, *startbbff_add_w);
-    startbbff->d = (*sm_loadreadbb & *startbbff_add_w) | (((!*sm_loadreadbb) & *clearstartbb) & *addwidthbb_zero) |
-                   (((!*sm_loadreadbb) & (!*clearstartbb)) & startbbff->q);
+    NBL_PORT &startbb_wrap = *sm_loadreadbb & *startbbff_add_w;
+    NBL_PORT &startbb_moved = startbb_wrap | (((!*sm_loadreadbb) & *clearstartbb) & *addwidthbb_zero);
+    NBL_PORT &startbb_open = !*sm_loadreadbb;
+    NBL_PORT &startbb_held = (startbb_open & (!*clearstartbb)) & startbbff->q;
+    startbbff->d = startbb_moved | startbb_held;
     NBL_WIRE *readbbff_add_w = new NBL_WIRE(this, "readbbff_add_w", awb);
     make_adder(this, "readbbff_adder", awb, readbbff->q, *num_incbb, *readbbff_add_w);
-    readbbff->d = (*sm_loadreadbb & startbbff->q) | (((!*sm_loadreadbb) & *clearcountbb) & *addwidthbb_zero) |
-                  ((running & *sm_increadbb) & *readbbff_add_w) | ((running & (!*sm_increadbb)) & readbbff->q);
-    (*chkstartbb)[0] = startbbff->q[0] ^ (*num_incbb)[0];
+    NBL_PORT &readbb_load = *sm_loadreadbb & startbbff->q;
+    NBL_PORT &readbb_cleared = readbb_load | (((!*sm_loadreadbb) & *clearcountbb) & *addwidthbb_zero);
+    NBL_PORT &readbb_moved = readbb_cleared | ((running & *sm_increadbb) & *readbbff_add_w);
+    readbbff->d = readbb_moved | ((running & (!*sm_increadbb)) & readbbff->q);
+    NBL_PORT &start0 = startbbff->q[0];
+    (*chkstartbb)[0] = start0 ^ (*num_incbb)[0];
     (*zipstartbb)[0] = startbbff->q[0];
-    (*chkcountbb)[0] = countbbff->q[0] ^ (*num_colbb)[0];
+    NBL_PORT &count0 = countbbff->q[0];
+    (*chkcountbb)[0] = count0 ^ (*num_colbb)[0];
     for (int i = 1; i < awb; ++i) {
-        (*chkstartbb)[i] = (*chkstartbb)[i - 1] | (startbbff->q[i] ^ (*num_incbb)[i]);
-        (*zipstartbb)[i] = (*zipstartbb)[i - 1] | startbbff->q[i];
-        (*chkcountbb)[i] = (*chkcountbb)[i - 1] | (countbbff->q[i] ^ (*num_colbb)[i]);
+        NBL_PORT &start_before = (*chkstartbb)[i - 1];
+        NBL_PORT &start_bit = startbbff->q[i];
+        (*chkstartbb)[i] = start_before | (start_bit ^ (*num_incbb)[i]);
+        NBL_PORT &zip_before = (*zipstartbb)[i - 1];
+        (*zipstartbb)[i] = zip_before | startbbff->q[i];
+        NBL_PORT &count_before = (*chkcountbb)[i - 1];
+        NBL_PORT &count_bit = countbbff->q[i];
+        (*chkcountbb)[i] = count_before | (count_bit ^ (*num_colbb)[i]);
     }
     *clearstartbb = !(*chkstartbb)[awb - 1];
     *zerostartbb = !(*zipstartbb)[awb - 1];
@@ -203,18 +228,28 @@ void TZL_MRVFP_MATRIX_MULT_CTL::rtl_body(std::ostream &out)
     // Cache side.
     NBL_WIRE *cacheaddw_zero = make_constant(this, "cacheaddw_zero", caw, 0);
     NBL_WIRE *cacheaddw_one = make_constant(this, "cacheaddw_one", caw, 1);
-    cacheselff->d[0] = (*sm_loadreadbb & *zerostartbb) | ((!*sm_loadreadbb) & cacheselff->q[0]);
-    cacheselff->d.range(csw - 1, 1) =
-        (*sm_loadreadbb & cacheselff->q.range(csw - 2, 0)) | ((!*sm_loadreadbb) & cacheselff->q.range(csw - 1, 1));
+    NBL_PORT &cachesel_first = *sm_loadreadbb & *zerostartbb;
+    NBL_PORT &cachesel_keep = !*sm_loadreadbb;
+    NBL_PORT &cachesel_held = cachesel_keep & cacheselff->q[0];
+    cacheselff->d[0] = cachesel_first | cachesel_held;
+    NBL_PORT &cachesel_shift = *sm_loadreadbb & cacheselff->q.range(csw - 2, 0);
+    NBL_PORT &cachesel_still = !*sm_loadreadbb;
+    NBL_PORT &cachesel_rest = cachesel_still & cacheselff->q.range(csw - 1, 1);
+    cacheselff->d.range(csw - 1, 1) = cachesel_shift | cachesel_rest;
     NBL_WIRE *cachewraddff_add_w = new NBL_WIRE(this, "cachewraddff_add_w", element_width(caw));
     make_adder(this, "cachewraddff_adder", caw, cachewraddff->q, *cacheaddw_one, *cachewraddff_add_w);
-    cachewraddff->d = (*sm_loadreadbb & *cacheaddw_zero) | ((!*sm_loadreadbb) & *cachewraddff_add_w);
-    startreadcacheff->d = *clearstartbb | (((!*clearstartbb) & (!*clearcacherd)) & startreadcacheff->q);
+    NBL_PORT &cachewradd_clear = *sm_loadreadbb & *cacheaddw_zero;
+    cachewraddff->d = cachewradd_clear | ((!*sm_loadreadbb) & *cachewraddff_add_w);
+    NBL_PORT &start_open = !*clearstartbb;
+    NBL_PORT &start_reading = start_open & (!*clearcacherd);
+    startreadcacheff->d = *clearstartbb | (start_reading & startreadcacheff->q);
     NBL_WIRE *cacherdaddff_add_w = new NBL_WIRE(this, "cacherdaddff_add_w", element_width(caw));
     make_adder(this, "cacherdaddff_adder", caw, cacherdaddff->q, *cacheaddw_one, *cacherdaddff_add_w);
-    cacherdaddff->d = (*clearcacherd & *cacheaddw_zero) |
-                      (((!*clearcacherd) & startreadcacheff->q) & *cacherdaddff_add_w) |
-                      (((!*clearcacherd) & (!startreadcacheff->q)) & cacherdaddff->q);
+    NBL_PORT &cacherdadd_wrap = *clearcacherd & *cacheaddw_zero;
+    NBL_PORT &cacherdadd_moved = cacherdadd_wrap | (((!*clearcacherd) & startreadcacheff->q) & *cacherdaddff_add_w);
+    NBL_PORT &cacherdadd_open = !*clearcacherd;
+    NBL_PORT &cacherdadd_held = (cacherdadd_open & (!startreadcacheff->q)) & cacherdaddff->q;
+    cacherdaddff->d = cacherdadd_moved | cacherdadd_held;
     MLIB_UINTEGER padded(0, static_cast<unsigned>(caw));
     for (int i = 0; i < caw && i < awb; ++i)
         padded.set_bit(static_cast<unsigned>(i), ((cb - 1) >> i) & 1);

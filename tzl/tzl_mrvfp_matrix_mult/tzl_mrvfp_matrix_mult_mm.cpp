@@ -82,7 +82,11 @@ void TZL_MRVFP_MATRIX_MULT_MM::rtl_body(std::ostream &out)
 
     s00->d = (s00->q & (!calcmatrix)) | s40->q;
     s10->d = 0;
-    load[0]->d = ((s00->q & calcmatrix) | s10->q) | (s30->q & (clearcountbb & (!lastreadaa)));
+    // Operands that both make gates are made one a statement, left first (a
+    // compiler evaluates them in an order of its own, and each gate takes
+    // the next number).
+    NBL_PORT &first_load = (s00->q & calcmatrix) | s10->q;
+    load[0]->d = first_load | (s30->q & (clearcountbb & (!lastreadaa)));
     for (int k = 1; k < n; ++k)
         load[static_cast<size_t>(k)]->d = load[static_cast<size_t>(k) - 1]->q;
     s30->d = load.back()->q | (s30->q & (!clearcountbb));

@@ -51,9 +51,16 @@ void make_equal_chain(NBL_PORT &a, NBL_PORT &b, NBL_WIRE &chk, int bits, NBL_WIR
         equal = !chk;
         return;
     }
-    chk[0] = a[0] ^ b[0];
-    for (int j = 1; j < bits; ++j)
-        chk[j] = chk[j - 1] | (a[j] ^ b[j]);
+    // Ranges and gates are made one a statement, left operand first (a
+    // compiler evaluates operands in an order of its own, and each element
+    // takes the next number).
+    NBL_PORT &a0 = a[0];
+    chk[0] = a0 ^ b[0];
+    for (int j = 1; j < bits; ++j) {
+        NBL_PORT &before = chk[j - 1];
+        NBL_PORT &aj = a[j];
+        chk[j] = before | (aj ^ b[j]);
+    }
     equal = !chk[bits - 1];
 }
 

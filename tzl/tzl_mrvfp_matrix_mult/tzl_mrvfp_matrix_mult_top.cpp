@@ -142,8 +142,12 @@ void TZL_MRVFP_MATRIX_MULT::gemm_designs_generator()
     // The AA hold register: each latch shifts it down by one group and
     // enters one read of the AA store at the top.
     auto hold = [&](NBL_DFFE *ff, int element, NBL_PORT &entering) {
-        ff->d.range((element + 1) * w - 1, element * w) =
-            (*latchaa & entering) | ((!*latchaa) & ff->q.range((element + 1) * w - 1, element * w));
+        // Operands that both make elements are made one a statement, left
+        // first (a compiler evaluates them in an order of its own).
+        NBL_PORT &entered = *latchaa & entering;
+        NBL_PORT &keep = !*latchaa;
+        NBL_PORT &kept = keep & ff->q.range((element + 1) * w - 1, element * w);
+        ff->d.range((element + 1) * w - 1, element * w) = entered | kept;
     };
     const int top = (r - 1) * g;
     for (int k = 0; k < b; ++k) {
@@ -201,8 +205,10 @@ void TZL_MRVFP_MATRIX_MULT::gemm_designs_generator()
     if (!complex && selbus.is_used() && vector_l_data.is_used() && vector_m_data.is_used()) {
         NBL_WIRE *vldata = new NBL_WIRE(this, "vldata", vw);
         NBL_WIRE *vmdata = new NBL_WIRE(this, "vmdata", vw);
-        *vldata = (selbus & vector_l_data) | ((!selbus) & aaholdff->q);
-        *vmdata = (selbus & vector_m_data) | ((!selbus) & *bbvector);
+        NBL_PORT &l_selected = selbus & vector_l_data;
+        *vldata = l_selected | ((!selbus) & aaholdff->q);
+        NBL_PORT &m_selected = selbus & vector_m_data;
+        *vmdata = m_selected | ((!selbus) & *bbvector);
         vec->vector_l_data = *vldata;
         vec->vector_m_data = *vmdata;
         *fpcoreresult = vec->result;
