@@ -81,10 +81,16 @@ void TZL_MRVFP_ADD_SUB::carry_select_adder(const std::string &name, int width, c
         if (cin_w)
             lower->cin = *cin_w;
         NBL_PORT &c = lower->cout;
-        if (cout_w)
-            *cout_w = (c & upper1->cout) | ((!c) & upper0->cout);
+        // Operands that both make gates are made one a statement, left
+        // first: a compiler evaluates a gate's operands in an order of its
+        // own, and every new gate takes the next wire number.
+        if (cout_w) {
+            NBL_PORT &high_cout = c & upper1->cout;
+            *cout_w = high_cout | ((!c) & upper0->cout);
+        }
         result_w->range(l - 1, 0) = lower->result;
-        result_w->range(w - 1, l) = (c & upper1->result) | ((!c) & upper0->result);
+        NBL_PORT &high = c & upper1->result;
+        result_w->range(w - 1, l) = high | ((!c) & upper0->result);
         return;
     }
 
@@ -102,7 +108,8 @@ void TZL_MRVFP_ADD_SUB::carry_select_adder(const std::string &name, int width, c
     if (cin_w)
         lower->cin = *cin_w;
     NBL_PORT &c = lower->cout;
-    NBL_PORT &upper = (c & upper1->result) | ((!c) & *adder_upper_w);
+    NBL_PORT &upper_carried = c & upper1->result;
+    NBL_PORT &upper = upper_carried | ((!c) & *adder_upper_w);
     NBL_PORT &carry = c & upper1->cout;
     if (depth == 0) {
         result_w->range(l - 1, 0) = lower->result;

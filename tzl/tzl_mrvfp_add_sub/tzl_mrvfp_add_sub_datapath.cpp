@@ -175,15 +175,24 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
     (*exp_b_not_zero_w)[0] = datab[m];
     (*exp_b_all_one_w)[0] = datab[m];
     (*man_b_not_zero_w)[0] = datab[0];
+    // Here and below, operands that both make elements are made one a
+    // statement, left first: a compiler evaluates a gate's operands in an
+    // order of its own, and every new element takes the next wire number.
     for (int i = 1; i < e; ++i) {
-        (*exp_a_not_zero_w)[i] = dataa[m + i] | (*exp_a_not_zero_w)[i - 1];
-        (*exp_a_all_one_w)[i] = dataa[m + i] & (*exp_a_all_one_w)[i - 1];
-        (*exp_b_not_zero_w)[i] = datab[m + i] | (*exp_b_not_zero_w)[i - 1];
-        (*exp_b_all_one_w)[i] = datab[m + i] & (*exp_b_all_one_w)[i - 1];
+        NBL_PORT &a_bit = dataa[m + i];
+        (*exp_a_not_zero_w)[i] = a_bit | (*exp_a_not_zero_w)[i - 1];
+        NBL_PORT &a_bit_one = dataa[m + i];
+        (*exp_a_all_one_w)[i] = a_bit_one & (*exp_a_all_one_w)[i - 1];
+        NBL_PORT &b_bit = datab[m + i];
+        (*exp_b_not_zero_w)[i] = b_bit | (*exp_b_not_zero_w)[i - 1];
+        NBL_PORT &b_bit_one = datab[m + i];
+        (*exp_b_all_one_w)[i] = b_bit_one & (*exp_b_all_one_w)[i - 1];
     }
     for (int i = 1; i < m; ++i) {
-        (*man_a_not_zero_w)[i] = dataa[i] | (*man_a_not_zero_w)[i - 1];
-        (*man_b_not_zero_w)[i] = datab[i] | (*man_b_not_zero_w)[i - 1];
+        NBL_PORT &a_bit = dataa[i];
+        (*man_a_not_zero_w)[i] = a_bit | (*man_a_not_zero_w)[i - 1];
+        NBL_PORT &b_bit = datab[i];
+        (*man_b_not_zero_w)[i] = b_bit | (*man_b_not_zero_w)[i - 1];
     }
 
     auto classify = [&](NBL_WIRE *not_zero, NBL_WIRE *all_one, NBL_WIRE *man_not_zero, NBL_WIRE *infinite,
@@ -194,7 +203,8 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
         *infinite = eo & (!mz);
         *nan_w = eo & mz;
         *denormal_w = (!ez) & mz;
-        *zero_w = (!ez) & (!mz);
+        NBL_PORT &exp_zero = !ez;
+        *zero_w = exp_zero & (!mz);
     };
     classify(exp_a_not_zero_w, exp_a_all_one_w, man_a_not_zero_w, input_dataa_infinite_w, input_dataa_nan_w,
              input_dataa_denormal_w, input_dataa_zero_w);
@@ -218,11 +228,15 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
     auto align = [&](NBL_WIRE *word, NBL_WIRE *denormal_w, NBL_WIRE *infinite, NBL_WIRE *zero_w, NBL_WIRE *sign,
                      NBL_WIRE *exp_w, NBL_WIRE *man_w) {
         *sign = (*word)[e + m];
-        exp_w->range(e - 1, 0) = (!*denormal_w) & word->range(e + m - 1, m);
+        NBL_PORT &exp_kept = !*denormal_w;
+        exp_w->range(e - 1, 0) = exp_kept & word->range(e + m - 1, m);
         (*exp_w)[e] = 0;
         man_w->range(1, 0) = 0;
-        man_w->range(m + 1, 2) = (!*denormal_w) & word->range(m - 1, 0);
-        (*man_w)[m + 2] = (!*infinite) & (!*denormal_w) & (!*zero_w);
+        NBL_PORT &man_kept = !*denormal_w;
+        man_w->range(m + 1, 2) = man_kept & word->range(m - 1, 0);
+        NBL_PORT &finite = !*infinite;
+        NBL_PORT &finite_normal = finite & (!*denormal_w);
+        (*man_w)[m + 2] = finite_normal & (!*zero_w);
     };
     align(dataa_r, denormal_a, infinite_a, zero_a, aligned_dataa_sign_w, aligned_dataa_exp_w, aligned_dataa_man_w);
     align(datab_r, denormal_b, infinite_b, zero_b, aligned_datab_sign_w, aligned_datab_exp_w, aligned_datab_man_w);
@@ -241,20 +255,27 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
     // The smaller operand; with equal exponents datab counts as smaller.
     NBL_WIRE *exp_amb_mux_w = new_wire("exp_amb_mux_w", 1);
     *exp_amb_mux_w = (*exp_amb_w)[e];
-    *exp_diff_abs_w = ((!*exp_amb_mux_w) & exp_amb_w->range(e - 1, 0)) | (*exp_amb_mux_w & exp_bma_w->range(e - 1, 0));
-    *man_smaller_w = (*exp_amb_mux_w & *man_a_12) | ((!*exp_amb_mux_w) & *man_b_12);
+    NBL_PORT &a_larger = !*exp_amb_mux_w;
+    NBL_PORT &diff_amb = a_larger & exp_amb_w->range(e - 1, 0);
+    *exp_diff_abs_w = diff_amb | (*exp_amb_mux_w & exp_bma_w->range(e - 1, 0));
+    NBL_PORT &smaller_a = *exp_amb_mux_w & *man_a_12;
+    *man_smaller_w = smaller_a | ((!*exp_amb_mux_w) & *man_b_12);
 
     // The shift distance saturates at all ones once the difference needs
     // more than d bits.
     NBL_WIRE *rshift_distance_w = new_wire("rshift_distance_w", d);
     NBL_WIRE *exceed = new_wire("exp_diff_abs_exceed_max_w", e - d);
     (*exceed)[0] = (*exp_diff_abs_w)[d];
-    for (int i = 1; i < e - d; ++i)
-        (*exceed)[i] = (*exceed)[i - 1] | (*exp_diff_abs_w)[d + i];
+    for (int i = 1; i < e - d; ++i) {
+        NBL_PORT &previous = (*exceed)[i - 1];
+        (*exceed)[i] = previous | (*exp_diff_abs_w)[d + i];
+    }
     NBL_WIRE *exp_diff_abs_max_w = new_wire("exp_diff_abs_max_w", d);
     *exp_diff_abs_max_w = all_ones(d);
     NBL_PORT &x = (*exceed)[e - d - 1];
-    *rshift_distance_w = (x & *exp_diff_abs_max_w) | ((!x) & exp_diff_abs_w->range(d - 1, 0));
+    NBL_PORT &saturated = x & *exp_diff_abs_max_w;
+    NBL_PORT &in_range = !x;
+    *rshift_distance_w = saturated | (in_range & exp_diff_abs_w->range(d - 1, 0));
 
     NBL_WIRE *man_smaller_13 = chain("man_smaller", {"dffe13"}, *man_smaller_w, m + 1);
     NBL_WIRE *rshift_distance_13 = chain("rshift_distance", {"dffe13"}, *rshift_distance_w, d);
@@ -320,21 +341,24 @@ void TZL_MRVFP_ADD_SUB::build_front(TZL_MRVFP_ADD_SUB_PATH &path)
     path.dataa_sign_dffe1 = chain("dataa_sign", {"dffe1"}, *path.aligned_dataa_sign_dffe15, 1);
     NBL_WIRE *exp_a_15 = chain("aligned_dataa_exp", to15, *aligned_dataa_exp_w, e + 1);
     NBL_WIRE *exp_b_15 = chain("aligned_datab_exp", to15, *aligned_datab_exp_w, e + 1);
-    path.data_exp_dffe1 = chain("data_exp", {"dffe1"},
-                                ((!*mux) & exp_a_15->range(e - 1, 0)) | (*mux & exp_b_15->range(e - 1, 0)), e);
+    NBL_PORT &pick_a = !*mux;
+    NBL_PORT &exp_a_picked = pick_a & exp_a_15->range(e - 1, 0);
+    path.data_exp_dffe1 = chain("data_exp", {"dffe1"}, exp_a_picked | (*mux & exp_b_15->range(e - 1, 0)), e);
     const std::vector<std::string> to15_from13 = {"dffe13", "dffe14", "dffe15"};
     NBL_WIRE *man_a_15 = chain("aligned_dataa_man", to15_from13, *man_a_12, m + 1);
     NBL_WIRE *man_a_15_w = new_wire("aligned_dataa_man_dffe15_w", m + 3);
     man_a_15_w->range(m + 2, 2) = *man_a_15;
     man_a_15_w->range(1, 0) = 0;
-    path.dataa_man_dffe1 = chain("dataa_man", {"dffe1"}, ((!*mux) & *man_a_15_w) | (*mux & *rbarrel_result_w), m + 3);
+    NBL_PORT &man_a_picked = (!*mux) & *man_a_15_w;
+    path.dataa_man_dffe1 = chain("dataa_man", {"dffe1"}, man_a_picked | (*mux & *rbarrel_result_w), m + 3);
     path.aligned_datab_sign_dffe15 = chain("aligned_datab_sign", to15, *aligned_datab_sign_w, 1);
     path.datab_sign_dffe1 = chain("datab_sign", {"dffe1"}, *path.aligned_datab_sign_dffe15, 1);
     NBL_WIRE *man_b_15 = chain("aligned_datab_man", to15_from13, *man_b_12, m + 1);
     NBL_WIRE *man_b_15_w = new_wire("aligned_datab_man_dffe15_w", m + 3);
     man_b_15_w->range(m + 2, 2) = *man_b_15;
     man_b_15_w->range(1, 0) = 0;
-    path.datab_man_dffe1 = chain("datab_man", {"dffe1"}, ((!*mux) & *rbarrel_result_w) | (*mux & *man_b_15_w), m + 3);
+    NBL_PORT &man_b_shifted = (!*mux) & *rbarrel_result_w;
+    path.datab_man_dffe1 = chain("datab_man", {"dffe1"}, man_b_shifted | (*mux & *man_b_15_w), m + 3);
 
     // Exception bits.
     NBL_WIRE *nan_a_12 = chain("input_dataa_nan", {"dffe12"}, *nan_a, 1);
@@ -356,8 +380,9 @@ void TZL_MRVFP_ADD_SUB::build_addition(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_PORT &b15 = *path.aligned_datab_sign_dffe15;
     NBL_PORT &effective_b = path.variable ? (!(b15 ^ *path.add_sub_dffe15)) : path.subtract ? (!b15) : b15;
     NBL_PORT &inf_b = *path.input_datab_infinite_dffe15;
+    NBL_PORT &sign_of_a = (!inf_b) & *path.aligned_dataa_sign_dffe15;
     NBL_WIRE *infinite_output_sign_dffe1 =
-        chain("infinite_output_sign", {"dffe1"}, ((!inf_b) & *path.aligned_dataa_sign_dffe15) | (inf_b & effective_b), 1);
+        chain("infinite_output_sign", {"dffe1"}, sign_of_a | (inf_b & effective_b), 1);
 
     NBL_WIRE *add_sub_w2 = new_wire("add_sub_w2", 1);
     NBL_WIRE *man_add_sub_res_sign_w2 = new_wire("man_add_sub_res_sign_w2", 1);
@@ -378,7 +403,13 @@ void TZL_MRVFP_ADD_SUB::build_addition(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_PORT &b = *path.datab_sign_dffe1;
     if (path.variable) {
         NBL_PORT &c = *path.add_sub_dffe1;
-        *add_sub_w2 = (a & (!b) & (!c)) | ((!a) & (!b) & c) | ((!a) & b & (!c)) | (a & b & c);
+        NBL_PORT &t1_ab = a & (!b);
+        NBL_PORT &t1 = t1_ab & (!c);
+        NBL_PORT &t2_a = !a;
+        NBL_PORT &t12 = t1 | ((t2_a & (!b)) & c);
+        NBL_PORT &t3_ab = (!a) & b;
+        NBL_PORT &t123 = t12 | (t3_ab & (!c));
+        *add_sub_w2 = t123 | ((a & b) & c);
     } else if (path.subtract) {
         *add_sub_w2 = a ^ b;
     } else {
@@ -390,7 +421,8 @@ void TZL_MRVFP_ADD_SUB::build_addition(TZL_MRVFP_ADD_SUB_PATH &path)
     // complement; one that lost bits stays a unit below, the sticky bit
     // standing for the rest.
     NBL_WIRE *borrow_w = new_wire("borrow_w", 1);
-    *borrow_w = (!*path.sticky_bit_dffe1) & (!*add_sub_w2);
+    NBL_PORT &exact = !*path.sticky_bit_dffe1;
+    *borrow_w = exact & (!*add_sub_w2);
 
     NBL_WIRE *man_add_sub_dataa_w = new_wire("man_add_sub_dataa_w", m + 5);
     NBL_WIRE *man_add_sub_datab_w = new_wire("man_add_sub_datab_w", m + 5);
@@ -422,14 +454,17 @@ void TZL_MRVFP_ADD_SUB::build_addition(TZL_MRVFP_ADD_SUB_PATH &path)
 
     // The non-negative one of a - b and b - a, and the sign it stands for.
     NBL_PORT &negative = (*man_add_sub_w)[m + 4];
-    *man_add_sub_res_sign_w2 = (*need_complement & (!negative)) | ((!*need_complement) & negative);
-    *man_add_sub_res_mag_w2 = (negative & *man_2comp_res_w) | ((!negative) & *man_add_sub_w);
+    NBL_PORT &sign_complemented = *need_complement & (!negative);
+    *man_add_sub_res_sign_w2 = sign_complemented | ((!*need_complement) & negative);
+    NBL_PORT &mag_complemented = negative & *man_2comp_res_w;
+    *man_add_sub_res_mag_w2 = mag_complemented | ((!negative) & *man_add_sub_w);
     NBL_WIRE *res_sign_27 = chain("man_add_sub_res_sign", {"dffe27"}, *man_add_sub_res_sign_w2, 1);
     NBL_WIRE *r = chain("man_add_sub_res_mag", {"dffe27"}, *man_add_sub_res_mag_w2, m + 5);
 
     NBL_PORT &carry = (*r)[m + 3];
+    NBL_PORT &adjust_carried = carry & *exp_adjust_by_add2;
     path.exp_adj_dffe26 = chain("exp_adj", {"dffe21", "dffe23", "dffe26"},
-                                (carry & *exp_adjust_by_add2) | ((!carry) & *exp_adjust_by_add1), 2);
+                                adjust_carried | ((!carry) & *exp_adjust_by_add1), 2);
 
     // At dffe21 the flip-flop takes the dffe27 output itself.
     NBL_WIRE *res_sign_21 = new_wire("man_add_sub_res_sign_dffe21_wo", 1);
@@ -442,21 +477,41 @@ void TZL_MRVFP_ADD_SUB::build_addition(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_PORT &h = (*r)[m + 2];
     NBL_WIRE *round_bit_w = new_wire("round_bit_w", 1);
     NBL_WIRE *sticky_bit_w = new_wire("sticky_bit_w", 1);
-    *round_bit_w = ((!carry) & (!h) & (*r)[0]) | ((!carry) & h & (*r)[1]) | (carry & (!h) & (*r)[2]) | (carry & h & (*r)[2]);
-    *sticky_bit_w = ((!carry) & (!h) & *s) | ((!carry) & h & (*s | (*r)[0])) | (carry & (!h) & (*s | (*r)[0] | (*r)[1])) |
-                    (carry & h & (*s | (*r)[0] | (*r)[1]));
+    NBL_PORT &rb_no_carry = !carry;
+    NBL_PORT &rb_low = rb_no_carry & (!h);
+    NBL_PORT &rb_t1 = rb_low & (*r)[0];
+    NBL_PORT &rb_t2_sel = (!carry) & h;
+    NBL_PORT &rb_t12 = rb_t1 | (rb_t2_sel & (*r)[1]);
+    NBL_PORT &rb_t3_sel = carry & (!h);
+    NBL_PORT &rb_t123 = rb_t12 | (rb_t3_sel & (*r)[2]);
+    NBL_PORT &rb_t4_sel = carry & h;
+    *round_bit_w = rb_t123 | (rb_t4_sel & (*r)[2]);
+    NBL_PORT &sb_no_carry = !carry;
+    NBL_PORT &sb_t1 = (sb_no_carry & (!h)) & *s;
+    NBL_PORT &sb_t2_sel = (!carry) & h;
+    NBL_PORT &sb_t12 = sb_t1 | (sb_t2_sel & (*s | (*r)[0]));
+    NBL_PORT &sb_t3_sel = carry & (!h);
+    NBL_PORT &sb_t3_low = *s | (*r)[0];
+    NBL_PORT &sb_t123 = sb_t12 | (sb_t3_sel & (sb_t3_low | (*r)[1]));
+    NBL_PORT &sb_t4_sel = carry & h;
+    NBL_PORT &sb_t4_low = *s | (*r)[0];
+    *sticky_bit_w = sb_t123 | (sb_t4_sel & (sb_t4_low | (*r)[1]));
     path.sticky_bit_dffe26 = chain("sticky_bit", {"dffe21", "dffe23", "dffe26"}, *sticky_bit_w, 1);
     path.round_bit_dffe26 = chain("round_bit", {"dffe21", "dffe23", "dffe26"}, *round_bit_w, 1);
 
     // One position right after a carry.
-    *man_res_mag_w2 = (carry & r->range(m + 3, 1)) | ((!carry) & r->range(m + 2, 0));
+    NBL_PORT &mag_shifted = carry & r->range(m + 3, 1);
+    NBL_PORT &mag_kept = !carry;
+    *man_res_mag_w2 = mag_shifted | (mag_kept & r->range(m + 2, 0));
     NBL_WIRE *q = chain("man_add_sub_res_mag", {"dffe21"}, *man_res_mag_w2, m + 3);
     path.man_add_sub_res_mag_dffe21 = q;
     path.man_add_sub_res_mag_dffe26 = chain("man_add_sub_res_mag", {"dffe23", "dffe26"}, *q, m + 3);
 
     (*man_res_not_zero_w2)[0] = (*q)[1];
-    for (int i = 1; i <= m + 1; ++i)
-        (*man_res_not_zero_w2)[i] = (*man_res_not_zero_w2)[i - 1] | (*q)[i + 1];
+    for (int i = 1; i <= m + 1; ++i) {
+        NBL_PORT &previous = (*man_res_not_zero_w2)[i - 1];
+        (*man_res_not_zero_w2)[i] = previous | (*q)[i + 1];
+    }
     path.man_res_not_zero_dffe26 = chain("man_res_not_zero", {"dffe23", "dffe26"}, (*man_res_not_zero_w2)[m + 1], 1);
 
     const std::vector<std::string> to26 = {"dffe2", "dffe22", "dffe27", "dffe21", "dffe23", "dffe26"};
@@ -517,8 +572,9 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
 
     // A zero mantissa takes the zero sign of the addition.
     NBL_PORT &not_zero = *path.man_res_not_zero_dffe26;
+    NBL_PORT &sign_of_sum = not_zero & *path.man_add_sub_res_sign_dffe26;
     NBL_WIRE *sign_33 = chain("sign", {"dffe31", "dffe32", "dffe33"},
-                              (not_zero & *path.man_add_sub_res_sign_dffe26) | ((!not_zero) & *path.zero_man_sign_dffe26), 1);
+                              sign_of_sum | ((!not_zero) & *path.zero_man_sign_dffe26), 1);
 
     const std::vector<std::string> to33 = {"dffe31", "dffe32", "dffe33"};
     NBL_WIRE *not_zero_33 = chain("man_res_is_not_zero", to33, not_zero, 1);
@@ -542,7 +598,8 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
                        x, nullptr);
 
     NBL_WIRE *denormal_result_w = new_wire("denormal_result_w", 1);
-    *denormal_result_w = (!(*exp_res_not_zero_w)[e]) | (*x)[e];
+    NBL_PORT &exp_res_zero = !(*exp_res_not_zero_w)[e];
+    *denormal_result_w = exp_res_zero | (*x)[e];
 
     nbl_assert_check(d >= c, __LINE__, DATAPATH_SOURCE);
     TZL_MRVBARREL_SHIFT *lbarrel = new TZL_MRVBARREL_SHIFT(this, "iname=lbarrel_shift", 0);
@@ -561,18 +618,23 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
     lbarrel->distance = *cnt_w;
 
     (*exp_res_not_zero_w)[0] = (*x)[0];
-    for (int i = 1; i <= e; ++i)
-        (*exp_res_not_zero_w)[i] = (*exp_res_not_zero_w)[i - 1] | (*x)[i];
+    for (int i = 1; i <= e; ++i) {
+        NBL_PORT &previous = (*exp_res_not_zero_w)[i - 1];
+        (*exp_res_not_zero_w)[i] = previous | (*x)[i];
+    }
     (*exp_res_max_w)[0] = (*x)[0];
-    for (int i = 1; i < e; ++i)
-        (*exp_res_max_w)[i] = (*exp_res_max_w)[i - 1] & (*x)[i];
+    for (int i = 1; i < e; ++i) {
+        NBL_PORT &previous = (*exp_res_max_w)[i - 1];
+        (*exp_res_max_w)[i] = previous & (*x)[i];
+    }
 
     NBL_WIRE *lbarrel_result_w = new_wire("lbarrel_shift_result_w", m + 3);
     *lbarrel_result_w = lbarrel->result;
     path.man_res_w3 = new_wire("man_res_w3", m + 1);
     *path.man_res_w3 = lbarrel_result_w->range(m + 2, 2);
 
-    NBL_WIRE *exp_res_33 = chain("exp_res", {"dffe32", "dffe33"}, (!*denormal_result_w) & x->range(e - 1, 0), e);
+    NBL_PORT &exp_res_kept = !*denormal_result_w;
+    NBL_WIRE *exp_res_33 = chain("exp_res", {"dffe32", "dffe33"}, exp_res_kept & x->range(e - 1, 0), e);
 
     // The exponent reached all ones: an infinity. Its stage wires carry
     // "dff32" and "dff33" in their names.
@@ -580,7 +642,8 @@ void TZL_MRVFP_ADD_SUB::build_normalisation(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_WIRE *infinite_32_wo = new_wire("infinite_res_dff32_wo", 1);
     NBL_WIRE *infinite_33_wi = new_wire("infinite_res_dff33_wi", 1);
     NBL_WIRE *infinite_33_wo = new_wire("infinite_res_dff33_wo", 1);
-    *infinite_32_wi = (*exp_res_max_w)[e - 1] & (!(*x)[e]);
+    NBL_PORT &exp_res_max = (*exp_res_max_w)[e - 1];
+    *infinite_32_wi = exp_res_max & (!(*x)[e]);
     connect_pipeline_node("infinite_res", "dffe32", p, infinite_32_wi, infinite_32_wo);
     *infinite_33_wi = *infinite_32_wo;
     connect_pipeline_node("infinite_res", "dffe33", p, infinite_33_wi, infinite_33_wo);
@@ -626,7 +689,9 @@ void TZL_MRVFP_ADD_SUB::build_rounding(TZL_MRVFP_ADD_SUB_PATH &path)
     // After a rounding carry the fraction moves right by one.
     NBL_PORT &carry = (*y)[m + 1];
     NBL_WIRE *man_rounded = new_wire("man_rounded_res_w", m);
-    *man_rounded = (carry & y->range(m, 1)) | ((!carry) & y->range(m - 1, 0));
+    NBL_PORT &man_shifted = carry & y->range(m, 1);
+    NBL_PORT &man_kept = !carry;
+    *man_rounded = man_shifted | (man_kept & y->range(m - 1, 0));
     NBL_WIRE *adjustment = new_wire("exp_rounding_adjustment_w", e + 1);
     (*adjustment)[0] = carry;
     adjustment->range(e, 1) = 0;
@@ -641,8 +706,10 @@ void TZL_MRVFP_ADD_SUB::build_rounding(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_WIRE *exp_max = new_wire("exp_rounded_res_max_w", e);
     NBL_WIRE *exp_infinity = new_wire("exp_rounded_res_infinity_w", 1);
     (*exp_max)[0] = (*exp_rounded)[0];
-    for (int i = 1; i < e; ++i)
-        (*exp_max)[i] = (*exp_max)[i - 1] & (*exp_rounded)[i];
+    for (int i = 1; i < e; ++i) {
+        NBL_PORT &previous = (*exp_max)[i - 1];
+        (*exp_max)[i] = previous & (*exp_rounded)[i];
+    }
     *exp_infinity = (*exp_max)[e - 1];
 
     // Stage 4.
@@ -677,7 +744,9 @@ void TZL_MRVFP_ADD_SUB::build_rounding(TZL_MRVFP_ADD_SUB_PATH &path)
     *fi = (*inf_input_4 | *rounded_infinity_4) | *infinite_res_4;
     *fz = (!*not_zero_4);
     NBL_WIRE *df = new_wire("denormal_flag_w", 1);
-    *df = (((!*fn) & (!*fi)) & (!*fz)) & *denormal_4;
+    NBL_PORT &df_not_nan = !*fn;
+    NBL_PORT &df_finite = df_not_nan & (!*fi);
+    *df = (df_finite & (!*fz)) & *denormal_4;
 
     NBL_WIRE *exp_out_wi = new_wire("exp_out_dffe5_wi", e);
     NBL_WIRE *exp_out_wo = new_wire("exp_out_dffe5_wo", e);
@@ -686,18 +755,27 @@ void TZL_MRVFP_ADD_SUB::build_rounding(TZL_MRVFP_ADD_SUB_PATH &path)
     NBL_WIRE *man_out_wo = new_wire("man_out_dffe5_wo", m);
     connect_pipeline_bus("man_out", "dffe5", p, man_out_wi, man_out_wo, m);
     NBL_PORT &zero_or_flushed = *fz | *df;
-    *exp_out_wi = (*fn & *exp_all_ones_w) |
-                  ((!*fn) & ((*fi & *exp_all_ones_w) |
-                           ((!*fi) & ((zero_or_flushed & *exp_all_zeros_w) | ((!zero_or_flushed) & *exp_4)))));
-    *man_out_wi = (*fn & *man_nan_w) |
-                  ((!*fn) & ((*fi & *man_all_zeros_w) |
-                           ((!*fi) & ((zero_or_flushed & *man_all_zeros_w) | ((!zero_or_flushed) & *man_4)))));
-    NBL_WIRE *sign_out = chain("sign_out", {"dffe5"}, (!*fn) & ((*fi & *inf_sign_4) | ((!*fi) & *sign_4)), 1);
+    NBL_PORT &exp_nan = *fn & *exp_all_ones_w;
+    NBL_PORT &exp_not_nan = !*fn;
+    NBL_PORT &exp_inf = *fi & *exp_all_ones_w;
+    NBL_PORT &exp_not_inf = !*fi;
+    NBL_PORT &exp_zeroed = zero_or_flushed & *exp_all_zeros_w;
+    *exp_out_wi = exp_nan | (exp_not_nan & (exp_inf | (exp_not_inf & (exp_zeroed | ((!zero_or_flushed) & *exp_4)))));
+    NBL_PORT &man_nan = *fn & *man_nan_w;
+    NBL_PORT &man_not_nan = !*fn;
+    NBL_PORT &man_inf = *fi & *man_all_zeros_w;
+    NBL_PORT &man_not_inf = !*fi;
+    NBL_PORT &man_zeroed = zero_or_flushed & *man_all_zeros_w;
+    *man_out_wi = man_nan | (man_not_nan & (man_inf | (man_not_inf & (man_zeroed | ((!zero_or_flushed) & *man_4)))));
+    NBL_PORT &sign_not_nan = !*fn;
+    NBL_PORT &sign_inf = *fi & *inf_sign_4;
+    NBL_WIRE *sign_out = chain("sign_out", {"dffe5"}, sign_not_nan & (sign_inf | ((!*fi) & *sign_4)), 1);
 
     // Flags get logic only when their ports are used.
     if (overflow.is_used()) {
         NBL_WIRE *flag = new_wire("overflow_flag_w", 1);
-        *flag = ((!*fn) & *fi) & (!*inf_input_4);
+        NBL_PORT &inf_result = (!*fn) & *fi;
+        *flag = inf_result & (!*inf_input_4);
         overflow = *chain("overflow_flag", {"dffe5"}, *flag, 1);
     }
     if (nan.is_used()) {
@@ -707,13 +785,16 @@ void TZL_MRVFP_ADD_SUB::build_rounding(TZL_MRVFP_ADD_SUB_PATH &path)
     }
     if (underflow.is_used()) {
         NBL_WIRE *flag = new_wire("underflow_flag_w", 1);
-        *flag = (((!*fn) & (!*fi)) & (!*fz)) & *denormal_4;
+        NBL_PORT &not_nan = !*fn;
+        NBL_PORT &finite = not_nan & (!*fi);
+        *flag = (finite & (!*fz)) & *denormal_4;
         underflow = *chain("underflow_flag", {"dffe5"}, *flag, 1);
     }
     if (zero.is_used()) {
         // Registered inverted, so it reads 1 while the clear holds.
         NBL_WIRE *flag = new_wire("zero_flag_n_w", 1);
-        *flag = !(((!*fn) & (!*fi)) & zero_or_flushed);
+        NBL_PORT &not_nan = !*fn;
+        *flag = !((not_nan & (!*fi)) & zero_or_flushed);
         zero = !*chain("zero_flag_n", {"dffe5"}, *flag, 1);
     }
     if (indefinite.is_used())

@@ -56,11 +56,18 @@ void TZL_MRVFP_COMPARE::build_datapath()
     (*exp_b_not_zero_w)[0] = datab[w];
     (*exp_a_all_one_w)[0] = dataa[w];
     (*exp_b_all_one_w)[0] = datab[w];
+    // Here and below, operands that both make elements are made one a
+    // statement, left first: a compiler evaluates a gate's operands in an
+    // order of its own, and every new element takes the next wire number.
     for (int k = 1; k < e; ++k) {
-        (*exp_a_not_zero_w)[k] = dataa[w + k] | (*exp_a_not_zero_w)[k - 1];
-        (*exp_b_not_zero_w)[k] = datab[w + k] | (*exp_b_not_zero_w)[k - 1];
-        (*exp_a_all_one_w)[k] = dataa[w + k] & (*exp_a_all_one_w)[k - 1];
-        (*exp_b_all_one_w)[k] = datab[w + k] & (*exp_b_all_one_w)[k - 1];
+        NBL_PORT &a_bit = dataa[w + k];
+        (*exp_a_not_zero_w)[k] = a_bit | (*exp_a_not_zero_w)[k - 1];
+        NBL_PORT &b_bit = datab[w + k];
+        (*exp_b_not_zero_w)[k] = b_bit | (*exp_b_not_zero_w)[k - 1];
+        NBL_PORT &a_bit_one = dataa[w + k];
+        (*exp_a_all_one_w)[k] = a_bit_one & (*exp_a_all_one_w)[k - 1];
+        NBL_PORT &b_bit_one = datab[w + k];
+        (*exp_b_all_one_w)[k] = b_bit_one & (*exp_b_all_one_w)[k - 1];
     }
 
     // Fraction chains restarting at every 12-bit segment.
@@ -69,8 +76,10 @@ void TZL_MRVFP_COMPARE::build_datapath()
         (*man_a_not_zero_w)[j] = dataa[j];
         (*man_b_not_zero_w)[j] = datab[j];
         for (int i = j + 1; i <= std::min(j + 11, w - 1); ++i) {
-            (*man_a_not_zero_w)[i] = dataa[i] | (*man_a_not_zero_w)[i - 1];
-            (*man_b_not_zero_w)[i] = datab[i] | (*man_b_not_zero_w)[i - 1];
+            NBL_PORT &a_bit = dataa[i];
+            (*man_a_not_zero_w)[i] = a_bit | (*man_a_not_zero_w)[i - 1];
+            NBL_PORT &b_bit = datab[i];
+            (*man_b_not_zero_w)[i] = b_bit | (*man_b_not_zero_w)[i - 1];
         }
     }
 
@@ -109,20 +118,28 @@ void TZL_MRVFP_COMPARE::build_datapath()
         // greater and every more significant group equal.
         NBL_WIRE *exp_aeb_tmp_w = wire("exp_aeb_tmp_w", n);
         (*exp_aeb_tmp_w)[0] = (*exp_aeb)[0];
-        for (int j = 1; j < n; ++j)
-            (*exp_aeb_tmp_w)[j] = (*exp_aeb)[j] & (*exp_aeb_tmp_w)[j - 1];
+        for (int j = 1; j < n; ++j) {
+            NBL_PORT &group = (*exp_aeb)[j];
+            (*exp_aeb_tmp_w)[j] = group & (*exp_aeb_tmp_w)[j - 1];
+        }
         NBL_WIRE *exp_eq_grp = wire("exp_eq_grp", n - 1);
         (*exp_eq_grp)[0] = (*exp_aeb)[0];
-        for (int j = 1; j < n - 1; ++j)
-            (*exp_eq_grp)[j] = (*exp_eq_grp)[j - 1] & (*exp_aeb)[j];
+        for (int j = 1; j < n - 1; ++j) {
+            NBL_PORT &previous = (*exp_eq_grp)[j - 1];
+            (*exp_eq_grp)[j] = previous & (*exp_aeb)[j];
+        }
         NBL_WIRE *exp_eq_gt_grp = wire("exp_eq_gt_grp", n);
         (*exp_eq_gt_grp)[0] = (*exp_agb)[0];
-        for (int j = 1; j < n; ++j)
-            (*exp_eq_gt_grp)[j] = (*exp_eq_grp)[j - 1] & (*exp_agb)[j];
+        for (int j = 1; j < n; ++j) {
+            NBL_PORT &previous = (*exp_eq_grp)[j - 1];
+            (*exp_eq_gt_grp)[j] = previous & (*exp_agb)[j];
+        }
         NBL_WIRE *exp_agb_tmp_w = wire("exp_agb_tmp_w", n);
         (*exp_agb_tmp_w)[0] = (*exp_eq_gt_grp)[0];
-        for (int j = 1; j < n; ++j)
-            (*exp_agb_tmp_w)[j] = (*exp_agb_tmp_w)[j - 1] | (*exp_eq_gt_grp)[j];
+        for (int j = 1; j < n; ++j) {
+            NBL_PORT &previous = (*exp_agb_tmp_w)[j - 1];
+            (*exp_agb_tmp_w)[j] = previous | (*exp_eq_gt_grp)[j];
+        }
         *exp_aeb_w = (*exp_aeb_tmp_w)[n - 1];
         *exp_agb_w = (*exp_agb_tmp_w)[n - 1];
     }
@@ -167,8 +184,10 @@ void TZL_MRVFP_COMPARE::build_datapath()
     (*man_a_merge)[0] = (*man_a_dffe1_wo)[0];
     (*man_b_merge)[0] = (*man_b_dffe1_wo)[0];
     for (int seg = 1; seg < s; ++seg) {
-        (*man_a_merge)[seg] = (*man_a_dffe1_wo)[seg] | (*man_a_merge)[seg - 1];
-        (*man_b_merge)[seg] = (*man_b_dffe1_wo)[seg] | (*man_b_merge)[seg - 1];
+        NBL_PORT &a_segment = (*man_a_dffe1_wo)[seg];
+        (*man_a_merge)[seg] = a_segment | (*man_a_merge)[seg - 1];
+        NBL_PORT &b_segment = (*man_b_dffe1_wo)[seg];
+        (*man_b_merge)[seg] = b_segment | (*man_b_merge)[seg - 1];
     }
     *input_dataa_nan_w = *exp_a_all_one_dffe1_wo & (*man_a_merge)[s - 1];
     *input_datab_nan_w = *exp_b_all_one_dffe1_wo & (*man_b_merge)[s - 1];
@@ -214,20 +233,35 @@ void TZL_MRVFP_COMPARE::build_datapath()
     NBL_WIRE *out_aneb_w = wire("out_aneb_w", 1);
     NBL_WIRE &u = *out_unordered_w;
     u = *nan_a | *nan_b;
-    if (r)
-        *out_aeb_w = (((!(*sign_a ^ *sign_b)) & *mag_eq) | *zero) & !u;
-    if (g)
-        *out_agb_w = ((((!*sign_a) & *sign_b) | ((*mag_gt & !*sign_a) & !*zero)) |
-                      ((*flip & !*mag_gt) & !*out_aeb_w)) &
-                     !u;
-    if (ageb.is_used())
-        *out_ageb_w = (*out_agb_w | *out_aeb_w) & !u;
-    if (alb.is_used() || aleb.is_used())
-        *out_alb_w = ((!*out_agb_w) & !*out_aeb_w) & !u;
-    if (aleb.is_used())
-        *out_aleb_w = (*out_alb_w | *out_aeb_w) & !u;
-    if (aneb.is_used())
-        *out_aneb_w = (!*out_aeb_w) & !u;
+    if (r) {
+        NBL_PORT &equal = ((!(*sign_a ^ *sign_b)) & *mag_eq) | *zero;
+        *out_aeb_w = equal & !u;
+    }
+    if (g) {
+        NBL_PORT &sign_gt = (!*sign_a) & *sign_b;
+        NBL_PORT &mag_gt_positive = *mag_gt & !*sign_a;
+        NBL_PORT &gt_positive = sign_gt | (mag_gt_positive & !*zero);
+        NBL_PORT &flip_kept = *flip & !*mag_gt;
+        NBL_PORT &gt_any = gt_positive | (flip_kept & !*out_aeb_w);
+        *out_agb_w = gt_any & !u;
+    }
+    if (ageb.is_used()) {
+        NBL_PORT &ge = *out_agb_w | *out_aeb_w;
+        *out_ageb_w = ge & !u;
+    }
+    if (alb.is_used() || aleb.is_used()) {
+        NBL_PORT &not_gt = !*out_agb_w;
+        NBL_PORT &lt = not_gt & !*out_aeb_w;
+        *out_alb_w = lt & !u;
+    }
+    if (aleb.is_used()) {
+        NBL_PORT &le = *out_alb_w | *out_aeb_w;
+        *out_aleb_w = le & !u;
+    }
+    if (aneb.is_used()) {
+        NBL_PORT &not_equal = !*out_aeb_w;
+        *out_aneb_w = not_equal & !u;
+    }
 
     struct OUTPUT {
         NBL_PORT_OUTPUT &port;

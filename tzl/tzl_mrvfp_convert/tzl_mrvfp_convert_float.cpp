@@ -265,10 +265,15 @@ void TZL_MRVFP_CONVERT::float2float_operation()
         zero_result_w = wire("zero_result_w", ex + mx);
         infinity_result_w = wire("infinity_result_w", ex + mx);
         nan_result_w = wire("nan_result_w", ex + mx);
-        *zero_result_w = (*zero_selector_w & *zero_value_w) | ((!*zero_selector_w) & *converted);
-        *infinity_result_w =
-            (*infinity_selector_w & *infinity_value_w) | ((!*infinity_selector_w) & *zero_result_w);
-        *nan_result_w = (*nan_selector_w & *nan_value_w) | ((!*nan_selector_w) & *infinity_result_w);
+        // Operands that both make gates are made one a statement, left
+        // first: a compiler evaluates a gate's operands in an order of its
+        // own, and every new gate takes the next wire number.
+        NBL_PORT &zero_picked = *zero_selector_w & *zero_value_w;
+        *zero_result_w = zero_picked | ((!*zero_selector_w) & *converted);
+        NBL_PORT &infinity_picked = *infinity_selector_w & *infinity_value_w;
+        *infinity_result_w = infinity_picked | ((!*infinity_selector_w) & *zero_result_w);
+        NBL_PORT &nan_picked = *nan_selector_w & *nan_value_w;
+        *nan_result_w = nan_picked | ((!*nan_selector_w) & *infinity_result_w);
     } else if (f2f == 3) {
         *infinity_selector_w = *infinity_input_w;
         *zero_selector_w = *denormal_input_w | *zero_input_w;
@@ -281,7 +286,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
         underflow_w = wire("underflow_w", 0);
         if (ei > 11) {
             *zero_selector_w = ((*denormal_input_w | *zero_input_w) | *exp_com_nor_w) | exponent_dp_sign_reg->q;
-            *underflow_w = (*exp_com_nor_w | exponent_dp_sign_reg->q) & (!(*denormal_input_w | *zero_input_w));
+            NBL_PORT &too_small = *exp_com_nor_w | exponent_dp_sign_reg->q;
+            *underflow_w = too_small & (!(*denormal_input_w | *zero_input_w));
         } else {
             *zero_selector_w = (*denormal_input_w | *zero_input_w) | *exp_com_nor_w;
             *underflow_w = 0;
@@ -293,9 +299,12 @@ void TZL_MRVFP_CONVERT::float2float_operation()
         zero_result_w = wire("zero_result_w", ex + mx);
         infinity_result_w = wire("infinity_result_w", ex + mx);
         nan_result_w = wire("nan_result_w", ex + mx);
-        *infinity_result_w = (*infinity_selector_w & *infinity_value_w) | ((!*infinity_selector_w) & *converted);
-        *zero_result_w = (*zero_selector_w & *zero_value_w) | ((!*zero_selector_w) & *infinity_result_w);
-        *nan_result_w = (*nan_selector_w & *nan_value_w) | ((!*nan_selector_w) & *zero_result_w);
+        NBL_PORT &infinity_picked = *infinity_selector_w & *infinity_value_w;
+        *infinity_result_w = infinity_picked | ((!*infinity_selector_w) & *converted);
+        NBL_PORT &zero_picked = *zero_selector_w & *zero_value_w;
+        *zero_result_w = zero_picked | ((!*zero_selector_w) & *infinity_result_w);
+        NBL_PORT &nan_picked = *nan_selector_w & *nan_value_w;
+        *nan_result_w = nan_picked | ((!*nan_selector_w) & *zero_result_w);
     }
 
     // Result: the sign above the selected word, the last register stage.
@@ -355,7 +364,8 @@ void TZL_MRVFP_CONVERT::float2float_operation()
         } else {
             if (to_single) {
                 underflow_w = wire("underflow_w", 0);
-                *underflow_w = (*exp_com_nor_w | exponent_dp_sign_reg->q) & (!(*denormal_input_w | *zero_input_w));
+                NBL_PORT &too_small = *exp_com_nor_w | exponent_dp_sign_reg->q;
+                *underflow_w = too_small & (!(*denormal_input_w | *zero_input_w));
             }
             NBL_DFFE *underflow_reg = reg("underflow_reg", 0);
             underflow_reg->d = *underflow_w;
@@ -460,7 +470,8 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
         } else {
             *sticky_bit_w = (*mantissa_dp_w)[0];
         }
-        *rnd_add_1_w = (((!*guard_bit_w) & *round_bit_w) & *sticky_bit_w) | (*guard_bit_w & *round_bit_w);
+        NBL_PORT &round_up = ((!*guard_bit_w) & *round_bit_w) & *sticky_bit_w;
+        *rnd_add_1_w = round_up | (*guard_bit_w & *round_bit_w);
     } else {
         *rnd_add_1_w = *guard_bit_w & *round_bit_w;
     }
@@ -476,8 +487,8 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
     NBL_WIRE *added_mantissa_sp_w = wire("added_mantissa_sp_w", kept);
     *added_mantissa_sp_w = rnd_add_1_res_reg->q;
     NBL_WIRE *rnded_mantissa_sp_w = wire("rnded_mantissa_sp_w", kept);
-    *rnded_mantissa_sp_w =
-        (rnd_add_1_reg->q & *added_mantissa_sp_w) | ((!rnd_add_1_reg->q) & mantissa_sp_reg->q);
+    NBL_PORT &mantissa_added = rnd_add_1_reg->q & *added_mantissa_sp_w;
+    *rnded_mantissa_sp_w = mantissa_added | ((!rnd_add_1_reg->q) & mantissa_sp_reg->q);
     NBL_DFFE *rnded_mantissa_sp_reg = reg("rnded_mantissa_sp_reg", kept);
     rnded_mantissa_sp_reg->d = *rnded_mantissa_sp_w;
 
@@ -493,8 +504,8 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
     NBL_WIRE *rnded_exp_selector = wire("rnded_exp_selector", 0);
     *rnded_exp_selector = rnd_add_1_co_reg->q & rnd_add_1_reg->q;
     NBL_WIRE *rnded_exponent_dp_w = wire("rnded_exponent_dp_w", ew);
-    *rnded_exponent_dp_w =
-        (*rnded_exp_selector & *pre_rounded_ex_w) | ((!*rnded_exp_selector) & *pre_rounded_exp_w);
+    NBL_PORT &exponent_added = *rnded_exp_selector & *pre_rounded_ex_w;
+    *rnded_exponent_dp_w = exponent_added | ((!*rnded_exp_selector) & *pre_rounded_exp_w);
     NBL_DFFE *rnded_exponent_dp_reg = reg("rnded_exponent_dp_reg", ew);
     rnded_exponent_dp_reg->d = *rnded_exponent_dp_w;
 
@@ -507,8 +518,10 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
         if (eo == 11) {
             NBL_WIRE *exp_all_ones = wire("rnded_exp_and", eo);
             (*exp_all_ones)[0] = rnded_exponent_dp_reg->q[0];
-            for (int i = 1; i < eo; ++i)
-                (*exp_all_ones)[i] = (*exp_all_ones)[i - 1] & rnded_exponent_dp_reg->q[i];
+            for (int i = 1; i < eo; ++i) {
+                NBL_PORT &previous = (*exp_all_ones)[i - 1];
+                (*exp_all_ones)[i] = previous & rnded_exponent_dp_reg->q[i];
+            }
             round_overflow_w = wire("round_overflow_w", 0);
             *round_overflow_w = (*exp_all_ones)[eo - 1];
         }
@@ -537,8 +550,10 @@ void TZL_MRVFP_CONVERT::narrowed_value(int f2f, NBL_PORT &exponent_input, NBL_PO
     *exp_com_bus = *exponent_comparator_w;
     or_chain(exp_com_bus, exp_com_or, ei);
     exp_com_nor_w = wire("exp_com_nor_w", 0);
-    if (f2f == 2)
-        *exp_com_nor_w = (!(*exp_com_or)[ei - 1]) & (!(denormal_input_w | zero_input_w));
-    else
+    if (f2f == 2) {
+        NBL_PORT &exp_clear = !(*exp_com_or)[ei - 1];
+        *exp_com_nor_w = exp_clear & (!(denormal_input_w | zero_input_w));
+    } else {
         *exp_com_nor_w = !(*exp_com_or)[ei - 1];
+    }
 }

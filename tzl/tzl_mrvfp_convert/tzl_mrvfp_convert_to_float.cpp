@@ -41,8 +41,12 @@ NBL_WIRE *TZL_MRVFP_CONVERT::named_wire(const std::string &name, int width) { re
 void TZL_MRVFP_CONVERT::or_chain(NBL_WIRE *bus, NBL_WIRE *chain, int width)
 {
     (*chain)[0] = (*bus)[0];
-    for (int i = 1; i < width; ++i)
-        (*chain)[i] = (*chain)[i - 1] | (*bus)[i];
+    // The earlier bit is made first: a compiler evaluates a gate's operands
+    // in an order of its own, and every new range takes the next wire number.
+    for (int i = 1; i < width; ++i) {
+        NBL_PORT &previous = (*chain)[i - 1];
+        (*chain)[i] = previous | (*bus)[i];
+    }
 }
 
 TZL_LPM_ADD_SUB *TZL_MRVFP_CONVERT::constant_adder(const char *text, int width, const char *direction)
@@ -64,8 +68,10 @@ void TZL_MRVFP_CONVERT::exponent_reductions(NBL_PORT &exponent_input, int width,
     (*exp_or)[0] = (*exp_bus)[0];
     (*exp_and)[0] = (*exp_bus)[0];
     for (int i = 1; i < width; ++i) {
-        (*exp_or)[i] = (*exp_or)[i - 1] | (*exp_bus)[i];
-        (*exp_and)[i] = (*exp_and)[i - 1] & (*exp_bus)[i];
+        NBL_PORT &previous_or = (*exp_or)[i - 1];
+        (*exp_or)[i] = previous_or | (*exp_bus)[i];
+        NBL_PORT &previous_and = (*exp_and)[i - 1];
+        (*exp_and)[i] = previous_and & (*exp_bus)[i];
     }
     exp_or_w = named_wire("exp_or_w", 0);
     exp_and_w = named_wire("exp_and_w", 0);
@@ -85,8 +91,10 @@ void TZL_MRVFP_CONVERT::fraction_halves(NBL_PORT &mantissa_input, int width, boo
         *bits = mantissa_input.range(high, low);
         if (from_top) {
             (*chain)[w - 1] = (*bits)[w - 1];
-            for (int k = w - 2; k >= 0; --k)
-                (*chain)[k] = (*chain)[k + 1] | (*bits)[k];
+            for (int k = w - 2; k >= 0; --k) {
+                NBL_PORT &previous = (*chain)[k + 1];
+                (*chain)[k] = previous | (*bits)[k];
+            }
         } else {
             or_chain(bits, chain, w);
         }
@@ -105,7 +113,8 @@ void TZL_MRVFP_CONVERT::input_classes(NBL_PORT &x, NBL_PORT &y, NBL_PORT &z, NBL
     infinity_input_w = named_wire("infinity_input_w", 0);
     nan_input_w = named_wire("nan_input_w", 0);
     *denormal_input_w = (!x) & z;
-    *zero_input_w = (!x) & (!z);
+    NBL_PORT &exp_clear = !x;
+    *zero_input_w = exp_clear & (!z);
     *infinity_input_w = y & (!z);
     *nan_input_w = y & z;
 }
@@ -151,7 +160,8 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
     NBL_WIRE *int_a_2s = wire("int_a_2s", w - 1);
     *int_a_2s = negate->result;
     NBL_WIRE *mag_int_a = wire("mag_int_a", w - 1);
-    *mag_int_a = (*sign_int_a & *int_a_2s) | ((!*sign_int_a) & *int_a);
+    NBL_PORT &negated = *sign_int_a & *int_a_2s;
+    *mag_int_a = negated | ((!*sign_int_a) & *int_a);
     NBL_DFFE *mag_int_a_reg = reg("mag_int_a_reg", w - 1);
     mag_int_a_reg->d = *mag_int_a;
     NBL_DFFE *mag_int_a_reg2 = reg("mag_int_a_reg2", w - 1);
@@ -218,9 +228,11 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
     NBL_WIRE *max_neg_value_selector = wire("max_neg_value_selector", 0);
     *max_neg_value_selector = below->alb & sign_reg2->q;
     NBL_WIRE *exceptions_value = wire("exceptions_value", e);
-    *exceptions_value = ((!*max_neg_value_selector) & *exponent_zero_w) | (*max_neg_value_selector & *max_neg_value_w);
+    NBL_PORT &exponent_zero = (!*max_neg_value_selector) & *exponent_zero_w;
+    *exceptions_value = exponent_zero | (*max_neg_value_selector & *max_neg_value_w);
     NBL_WIRE *exponent_bus_pre = wire("exponent_bus_pre", e);
-    *exponent_bus_pre = ((!below->alb) & *exponent_output_w) | (below->alb & *exceptions_value);
+    NBL_PORT &exponent_normal = (!below->alb) & *exponent_output_w;
+    *exponent_bus_pre = exponent_normal | (below->alb & *exceptions_value);
     NBL_DFFE *exponent_reg3 = reg("exponent_bus_pre_reg3", e);
     exponent_reg3->d = *exponent_bus_pre;
     NBL_DFFE *exponent_reg2 = reg("exponent_bus_pre_reg2", e);
@@ -271,14 +283,17 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
             NBL_WIRE *sticky_bit_or_w = wire("sticky_bit_or_w", w - m - 3);
             *sticky_bit_bus = shifted->range(w - m - 4, 0);
             (*sticky_bit_or_w)[0] = (*sticky_bit_bus)[0];
-            for (int i = 1; i <= w - m - 4; ++i)
-                (*sticky_bit_or_w)[i] = (*sticky_bit_or_w)[i - 1] | (*sticky_bit_bus)[i];
+            for (int i = 1; i <= w - m - 4; ++i) {
+                NBL_PORT &previous = (*sticky_bit_or_w)[i - 1];
+                (*sticky_bit_or_w)[i] = previous | (*sticky_bit_bus)[i];
+            }
             *sticky_bit_w = (*sticky_bit_or_w)[w - m - 4];
         } else {
             *sticky_bit_w = 0;
         }
         NBL_WIRE *add_1_w = wire("add_1_w", 0);
-        *add_1_w = (*guard_bit_w & *round_bit_w) | ((!*guard_bit_w) & *round_bit_w & *sticky_bit_w);
+        NBL_PORT &guard_and_round = *guard_bit_w & *round_bit_w;
+        *add_1_w = guard_and_round | ((!*guard_bit_w) & *round_bit_w & *sticky_bit_w);
         NBL_DFFE *add_1_reg = reg("add_1_reg", 0);
         add_1_reg->d = *add_1_w;
         TZL_LPM_ADD_SUB *adder1 = adder("add_1_adder1", y, "ADD");
@@ -300,8 +315,9 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
         NBL_WIRE *adder1_w = wire("add_1_adder1_w", y);
         *adder1_w = adder1_reg->q;
         NBL_WIRE *adder2_w = wire("add_1_adder2_w", m + 1 - y);
-        *adder2_w = ((!adder1_cout_reg->q) & mantissa_pre_round_reg->q.range(m, y)) |
-                    (adder1_cout_reg->q & adder2_reg->q);
+        NBL_PORT &no_carry = !adder1_cout_reg->q;
+        NBL_PORT &upper_kept = no_carry & mantissa_pre_round_reg->q.range(m, y);
+        *adder2_w = upper_kept | (adder1_cout_reg->q & adder2_reg->q);
         NBL_WIRE *adder_w = wire("add_1_adder_w", m + 1);
         adder_w->range(m, y) = *adder2_w;
         adder_w->range(y - 1, 0) = *adder1_w;
@@ -309,12 +325,13 @@ void TZL_MRVFP_CONVERT::to_float_datapath(bool fixed)
         *mantissa_post_round = *adder_w;
         NBL_WIRE *mantissa_overflow = wire("mantissa_overflow", 0);
         *mantissa_overflow = add_1_reg->q & adder1_cout_reg->q & adder2_cout_reg->q;
-        *mantissa_rounded = ((!add_1_reg->q) & mantissa_pre_round_reg->q) | (add_1_reg->q & *mantissa_post_round);
+        NBL_PORT &mantissa_kept = (!add_1_reg->q) & mantissa_pre_round_reg->q;
+        *mantissa_rounded = mantissa_kept | (add_1_reg->q & *mantissa_post_round);
         TZL_LPM_ADD_SUB *exponent_adder = adder("man_overflow_adder", e, "ADD");
         exponent_adder->dataa = exponent_reg->q;
         exponent_adder->datab = constant(1, e);
-        *exponent_rounded =
-            (*mantissa_overflow & exponent_adder->result) | ((!*mantissa_overflow) & exponent_reg->q);
+        NBL_PORT &exponent_added = *mantissa_overflow & exponent_adder->result;
+        *exponent_rounded = exponent_added | ((!*mantissa_overflow) & exponent_reg->q);
     }
 
     // Packing.

@@ -236,14 +236,22 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
         // d is negative but not -1: below half a least significant bit.
         NBL_WIRE *oring = wire("below_lower_limit3_oring", e - ws);
         (*oring)[0] = power2->result[ws];
-        for (int j = 1; j < e - ws; ++j)
-            (*oring)[j] = (*oring)[j - 1] | power2->result[ws + j];
+        // Here and below, operands that both make elements are made one a
+        // statement, left first: a compiler evaluates a gate's operands in an
+        // order of its own, and every new element takes the next wire number.
+        for (int j = 1; j < e - ws; ++j) {
+            NBL_PORT &previous = (*oring)[j - 1];
+            (*oring)[j] = previous | power2->result[ws + j];
+        }
         NBL_WIRE *anding = wire("below_lower_limit3_anding", e);
         (*anding)[0] = power2->result[0];
-        for (int k = 1; k < e; ++k)
-            (*anding)[k] = (*anding)[k - 1] & power2->result[k];
-        *below_lower_limit3_w =
-            ((power2->result[e - 1] & (*oring)[e - ws - 1]) | *power2_value_overflow_w) & (!(*anding)[e - 1]);
+        for (int k = 1; k < e; ++k) {
+            NBL_PORT &previous = (*anding)[k - 1];
+            (*anding)[k] = previous & power2->result[k];
+        }
+        NBL_PORT &top_bit = power2->result[e - 1];
+        NBL_PORT &above = (top_bit & (*oring)[e - ws - 1]) | *power2_value_overflow_w;
+        *below_lower_limit3_w = above & (!(*anding)[e - 1]);
     } else {
         power2_value_w = wire("power2_value_w", ws);
         *power2_value_w = power2->result.range(ws - 1, 0);
@@ -306,8 +314,8 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
         shifter->PIPELINE = 2;
         shifter->direction = *barrel_direction_negative;
         shifter->data = *barrel_mantissa_input;
-        shifter->distance =
-            (*barrel_direction_negative & invert->result) | ((!*barrel_direction_negative) & power2_value_reg->q);
+        NBL_PORT &distance_inverted = *barrel_direction_negative & invert->result;
+        shifter->distance = distance_inverted | ((!*barrel_direction_negative) & power2_value_reg->q);
     } else {
         shifter->DIRECTION = "LEFT";
         shifter->SHIFTTYPE = "LOGICAL";
@@ -339,17 +347,20 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
     or_chain(sticky_bus, sticky_or, m - 1);
     *sticky_bit_w = (*sticky_or)[m - 2];
     NBL_WIRE *add_1_w = wire("add_1_w", 0);
-    if (fixed)
+    if (fixed) {
         *add_1_w = *round_bit_w & (*guard_bit_w | *sticky_bit_w);
-    else
-        *add_1_w = (((!*guard_bit_w) & *round_bit_w) & *sticky_bit_w) | (*guard_bit_w & *round_bit_w);
+    } else {
+        NBL_PORT &round_up = ((!*guard_bit_w) & *round_bit_w) & *sticky_bit_w;
+        *add_1_w = round_up | (*guard_bit_w & *round_bit_w);
+    }
     TZL_LPM_ADD_SUB *add_1_adder = adder(fixed ? "iname=add_1_adder" : "add_1_adder", r - 1, "ADD");
     add_1_adder->dataa = *integer_pre_round;
     add_1_adder->datab = constant(1, r - 1);
     NBL_WIRE *integer_post_round = wire("integer_post_round", r - 1);
     *integer_post_round = add_1_adder->result;
     NBL_WIRE *integer_rounded_tmp = wire("integer_rounded_tmp", r - 1);
-    *integer_rounded_tmp = ((!*add_1_w) & *integer_pre_round) | (*add_1_w & *integer_post_round);
+    NBL_PORT &integer_kept = (!*add_1_w) & *integer_pre_round;
+    *integer_rounded_tmp = integer_kept | (*add_1_w & *integer_post_round);
     // d = -1 with a fraction: above half a least significant bit, so one.
     // The shift would have dropped the last fraction bit on the way.
     NBL_WIRE *lowest_integer_selector = wire("lowest_integer_selector", 0);
@@ -358,8 +369,8 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
     lowest_integer_value->range(r - 2, 1) = *barrel_zero_padding_w;
     (*lowest_integer_value)[0] = 1;
     NBL_WIRE *integer_rounded = wire("integer_rounded", r - 1);
-    *integer_rounded = ((!*lowest_integer_selector) & *integer_rounded_tmp) |
-                       (*lowest_integer_selector & *lowest_integer_value);
+    NBL_PORT &rounded_kept = (!*lowest_integer_selector) & *integer_rounded_tmp;
+    *integer_rounded = rounded_kept | (*lowest_integer_selector & *lowest_integer_value);
     NBL_DFFE *lowest_int_sel_reg = nullptr;
     if (!fixed || use_underflow) {
         lowest_int_sel_reg = reg("lowest_int_sel_reg", 0);
@@ -385,28 +396,35 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
     inv2->dataa = inv_integer->range(r - 2, l);
     inv2->datab = constant(1, r - 1 - l);
     NBL_PORT &s3 = sign_input_reg3->q;
+    NBL_PORT &positive = !s3;
+    NBL_PORT &above_positive = positive & (exceed_upper_limit_reg3->q | equal_upper_limit_reg3->q);
     *upper_limit_w =
-        ((!s3) & (exceed_upper_limit_reg3->q | equal_upper_limit_reg3->q)) |
-        (s3 & (exceed_upper_limit_reg3->q | (equal_upper_limit_reg3->q & (int_or_reg3->q | *add_1_w))));
+        above_positive | (s3 & (exceed_upper_limit_reg3->q | (equal_upper_limit_reg3->q & (int_or_reg3->q | *add_1_w))));
     NBL_WIRE *more_than_max_shift_w = wire("more_than_max_shift_w", 0);
     NBL_WIRE *add_1_cout_w = wire("add_1_cout_w", 0);
     NBL_WIRE *max_shift_reg_w = wire("max_shift_reg_w", 0);
-    *add_1_cout_w = (add_1_adder->cout & *add_1_w) & (!s3);
+    NBL_PORT &rounded_out = add_1_adder->cout & *add_1_w;
+    *add_1_cout_w = rounded_out & (!s3);
     *max_shift_reg_w = max_shift_reg->q;
-    if (fixed)
+    if (fixed) {
         *more_than_max_shift_w = *max_shift_reg_w & *add_1_cout_w;
-    else
-        *more_than_max_shift_w = (*max_shift_reg_w & *add_1_cout_w) & (!below_lower_limit2_reg3->q);
+    } else {
+        NBL_PORT &shift_out = *max_shift_reg_w & *add_1_cout_w;
+        *more_than_max_shift_w = shift_out & (!below_lower_limit2_reg3->q);
+    }
     NBL_DFFE *max_shift_exceeder_reg = reg("max_shift_exceeder_reg", 0);
     max_shift_exceeder_reg->d = *more_than_max_shift_w;
     NBL_WIRE *inv_add_1_adder1_w = wire("inv_add_1_adder1_w", l);
     NBL_WIRE *inv_add_1_adder2_w = wire("inv_add_1_adder2_w", r - 1 - l);
     *inv_add_1_adder1_w = inv1->result;
-    *inv_add_1_adder2_w = ((!inv1->cout) & inv_integer->range(r - 2, l)) | (inv1->cout & inv2->result);
+    NBL_PORT &no_inv_carry = !inv1->cout;
+    NBL_PORT &upper_kept = no_inv_carry & inv_integer->range(r - 2, l);
+    *inv_add_1_adder2_w = upper_kept | (inv1->cout & inv2->result);
     signed_integer->range(r - 2, l) = *inv_add_1_adder2_w;
     signed_integer->range(l - 1, 0) = *inv_add_1_adder1_w;
     NBL_WIRE *integer_tmp_output = wire("integer_tmp_output", r - 1);
-    *integer_tmp_output = ((!*sign_input_w) & *unsigned_integer) | (*sign_input_w & *signed_integer);
+    NBL_PORT &unsigned_kept = (!*sign_input_w) & *unsigned_integer;
+    *integer_tmp_output = unsigned_kept | (*sign_input_w & *signed_integer);
     NBL_WIRE *integer_output = wire("integer_output", r);
     (*integer_output)[r - 1] = *sign_input_w;
     integer_output->range(r - 2, 0) = *integer_tmp_output;
@@ -425,35 +443,39 @@ void TZL_MRVFP_CONVERT::from_float_datapath(bool fixed)
     NBL_WIRE *lower_limit_selector = nullptr;
     if (!fixed || use_underflow) {
         lower_limit_selector = wire("lower_limit_selector", 0);
-        if (fixed)
-            *lower_limit_selector =
-                ((((below_lower_limit3_reg4->q & (!*zero_input_w)) & (!*denormal_input_w)) &
-                  (!lowest_int_sel_reg->q)) &
-                 (below_lower_limit2_reg4->q & (!border_lower_limit_reg4->q)));
-        else
-            *lower_limit_selector = ((below_lower_limit2_reg4->q & (!*zero_input_w)) & (!*denormal_input_w)) &
-                                    (!lowest_int_sel_reg->q);
+        if (fixed) {
+            NBL_PORT &below_nonzero = below_lower_limit3_reg4->q & (!*zero_input_w);
+            NBL_PORT &below_normal = below_nonzero & (!*denormal_input_w);
+            NBL_PORT &below_not_lowest = below_normal & (!lowest_int_sel_reg->q);
+            *lower_limit_selector = below_not_lowest & (below_lower_limit2_reg4->q & (!border_lower_limit_reg4->q));
+        } else {
+            NBL_PORT &below_nonzero = below_lower_limit2_reg4->q & (!*zero_input_w);
+            NBL_PORT &below_normal = below_nonzero & (!*denormal_input_w);
+            *lower_limit_selector = below_normal & (!lowest_int_sel_reg->q);
+        }
     }
     NBL_WIRE *below_limit_exceeders = wire("below_limit_exceeders", 0);
     if (fixed) {
         // Exactly half a least significant bit (d = -1, no fraction) rounds
         // to the even neighbour 0 whatever the sign.
-        *below_limit_exceeders = ((((*denormal_input_w | *zero_input_w) | *nan_input_w) | below_lower_limit3_reg4->q) |
-                                  (below_lower_limit1_reg4->q & (!man_or_reg->q))) &
-                                 (!border_lower_limit_reg4->q);
+        NBL_PORT &special_or_below = ((*denormal_input_w | *zero_input_w) | *nan_input_w) | below_lower_limit3_reg4->q;
+        NBL_PORT &below_any = special_or_below | (below_lower_limit1_reg4->q & (!man_or_reg->q));
+        *below_limit_exceeders = below_any & (!border_lower_limit_reg4->q);
     } else {
         *below_limit_exceeders = ((*denormal_input_w | *zero_input_w) | *lower_limit_selector) | *nan_input_w;
     }
     NBL_WIRE *below_limit_integer = wire("below_limit_integer", r);
-    *below_limit_integer = ((!*below_limit_exceeders) & *integer_output) | (*below_limit_exceeders & *all_zeroes_w);
+    NBL_PORT &integer_in_range = (!*below_limit_exceeders) & *integer_output;
+    *below_limit_integer = integer_in_range | (*below_limit_exceeders & *all_zeroes_w);
     NBL_WIRE *infinity_value_w = wire("infinity_value_w", r);
-    *infinity_value_w = ((!*sign_input_w) & *pos_infi_w) | (*sign_input_w & *neg_infi_w);
+    NBL_PORT &positive_infinity = (!*sign_input_w) & *pos_infi_w;
+    *infinity_value_w = positive_infinity | (*sign_input_w & *neg_infi_w);
     NBL_WIRE *exceed_limit_exceeders = wire("exceed_limit_exceeders", 0);
-    *exceed_limit_exceeders =
-        ((*infinity_input_w | max_shift_exceeder_reg->q) | exceed_upper_limit_reg4->q) & (!*nan_input_w);
+    NBL_PORT &too_large = (*infinity_input_w | max_shift_exceeder_reg->q) | exceed_upper_limit_reg4->q;
+    *exceed_limit_exceeders = too_large & (!*nan_input_w);
     NBL_WIRE *exceed_limit_integer = wire("exceed_limit_integer", r);
-    *exceed_limit_integer =
-        ((!*exceed_limit_exceeders) & *below_limit_integer) | (*exceed_limit_exceeders & *infinity_value_w);
+    NBL_PORT &integer_below = (!*exceed_limit_exceeders) & *below_limit_integer;
+    *exceed_limit_integer = integer_below | (*exceed_limit_exceeders & *infinity_value_w);
     NBL_WIRE *integer_result = wire("integer_result", r);
     *integer_result = *exceed_limit_integer;
 

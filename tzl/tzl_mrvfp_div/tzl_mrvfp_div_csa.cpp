@@ -131,21 +131,29 @@ void TZL_MRVFP_DIV_CSA::rtl_body(std::ostream &out)
         NBL_PORT &c = lower->cout;
         if (three) {
             result_w->range(lo - 1, 0) = lower->result;
-            result_w->range(n - 1, lo) = (c & upper1->result) | ((!c) & upper0->result);
-            if (cout_w)
-                *cout_w = (c & upper1->cout) | ((!c) & upper0->cout);
+            // Operands that both make gates are made one a statement, left
+            // first: a compiler evaluates a gate's operands in an order of
+            // its own, and every new gate takes the next wire number.
+            NBL_PORT &high = c & upper1->result;
+            result_w->range(n - 1, lo) = high | ((!c) & upper0->result);
+            if (cout_w) {
+                NBL_PORT &high_cout = c & upper1->cout;
+                *cout_w = high_cout | ((!c) & upper0->cout);
+            }
         } else {
             NBL_WIRE *adder_upper_w = mrvfp_nr_wire(this, "adder_upper_w", hi);
             *adder_upper_w = dataa.range(n - 1, lo);
             if (p == 0) {
                 result_w->range(lo - 1, 0) = lower->result;
-                result_w->range(n - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
+                NBL_PORT &high = c & upper1->result;
+                result_w->range(n - 1, lo) = high | ((!c) & *adder_upper_w);
                 if (cout_w)
                     *cout_w = c & upper1->cout;
             } else {
                 NBL_DFFE *r = mrvfp_nr_register(this, "csa_result_reg", n, clock, clken, aclr);
                 r->d.range(lo - 1, 0) = lower->result;
-                r->d.range(n - 1, lo) = (c & upper1->result) | ((!c) & *adder_upper_w);
+                NBL_PORT &high = c & upper1->result;
+                r->d.range(n - 1, lo) = high | ((!c) & *adder_upper_w);
                 *result_w = r->q;
                 if (cout_w) {
                     NBL_DFFE *carry = mrvfp_nr_register(this, "csa_cout_reg", 0, clock, clken, aclr);
@@ -253,7 +261,8 @@ void TZL_MRVFP_DIV_QDS::rtl_body(std::ostream &out)
     NBL_WIRE *q_next = mrvfp_nr_wire(this, "q_next_w", 3);
     (*q_next)[2] = c1;
     (*q_next)[1] = (!c3) | c0;
-    (*q_next)[0] = (c3 & (!c2)) | (c1 & (!c0));
+    NBL_PORT &q_high = c3 & (!c2);
+    (*q_next)[0] = q_high | (c1 & (!c0));
 
     NBL_WIRE *output = mrvfp_nr_wire(this, "decoder_output_w", 3);
     if (nbl_equal_nocase(FIRST_QDS.get_value(true), "YES")) {

@@ -101,15 +101,20 @@ NBL_WIRE *MRVFP_DIV_SRT_NETLIST::prefix(const std::string &name, NBL_PORT &bus, 
 {
     NBL_WIRE *x = wire(name, width);
     (*x)[0] = bus[0];
-    for (int i = 1; i < width; ++i)
-        (*x)[i] = is_and ? ((*x)[i - 1] & bus[i]) : ((*x)[i - 1] | bus[i]);
+    // The previous bit is made before the bus bit: a compiler evaluates a
+    // gate's operands in an order of its own.
+    for (int i = 1; i < width; ++i) {
+        NBL_PORT &previous = (*x)[i - 1];
+        (*x)[i] = is_and ? (previous & bus[i]) : (previous | bus[i]);
+    }
     return x;
 }
 
 NBL_WIRE *MRVFP_DIV_SRT_NETLIST::mux(const std::string &name, int width, NBL_PORT &s, NBL_PORT &a, NBL_PORT &b)
 {
     NBL_WIRE *x = wire(name, width);
-    *x = (s & a) | ((!s) & b);
+    NBL_PORT &picked_a = s & a;
+    *x = picked_a | ((!s) & b);
     return x;
 }
 
@@ -192,13 +197,19 @@ void MRVFP_DIV_SRT_NETLIST::front()
     *a_denormal = (!*msb[0]) & *msb[2];
     NBL_WIRE *b_denormal = wire("datab_S0", 0);
     *b_denormal = (!*msb[4]) & *msb[6];
-    for (int i = 0; i < 8; ++i)
-        *flag[i] = ((i < 4 ? *a_denormal : *b_denormal) & *zero_bit) |
-                   ((!(i < 4 ? *a_denormal : *b_denormal)) & *msb[i]);
+    // Operands that both make elements are made one a statement, left first.
+    for (int i = 0; i < 8; ++i) {
+        NBL_PORT &zeroed = (i < 4 ? *a_denormal : *b_denormal) & *zero_bit;
+        *flag[i] = zeroed | ((!(i < 4 ? *a_denormal : *b_denormal)) & *msb[i]);
+    }
     (*dataa_int)[e + w] = g.dataa[e + w];
-    dataa_int->range(e + w - 1, 0) = (*a_denormal & *zero_word) | ((!*a_denormal) & g.dataa.range(e + w - 1, 0));
+    NBL_PORT &a_zeroed = *a_denormal & *zero_word;
+    NBL_PORT &a_kept = !*a_denormal;
+    dataa_int->range(e + w - 1, 0) = a_zeroed | (a_kept & g.dataa.range(e + w - 1, 0));
     (*datab_int)[e + w] = g.datab[e + w];
-    datab_int->range(e + w - 1, 0) = (*b_denormal & *zero_word) | ((!*b_denormal) & g.datab.range(e + w - 1, 0));
+    NBL_PORT &b_zeroed = *b_denormal & *zero_word;
+    NBL_PORT &b_kept = !*b_denormal;
+    datab_int->range(e + w - 1, 0) = b_zeroed | (b_kept & g.datab.range(e + w - 1, 0));
 
     sign_a_reg->d = (*dataa_int)[e + w];
     exp_a_reg->d = dataa_int->range(e + w - 1, w);

@@ -205,28 +205,41 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     (*exp_b_not_zero)[0] = datab[w];
     (*exp_a_all_one)[0] = dataa[w];
     (*exp_b_all_one)[0] = datab[w];
+    // Operands that both make elements are made one a statement, left first:
+    // a compiler evaluates a gate's operands in an order of its own, and every
+    // new element takes the next wire number.
     for (int k = 1; k < e; ++k) {
-        (*exp_a_not_zero)[k] = dataa[w + k] | (*exp_a_not_zero)[k - 1];
-        (*exp_b_not_zero)[k] = datab[w + k] | (*exp_b_not_zero)[k - 1];
-        (*exp_a_all_one)[k] = dataa[w + k] & (*exp_a_all_one)[k - 1];
-        (*exp_b_all_one)[k] = datab[w + k] & (*exp_b_all_one)[k - 1];
+        NBL_PORT &a_bit = dataa[w + k];
+        (*exp_a_not_zero)[k] = a_bit | (*exp_a_not_zero)[k - 1];
+        NBL_PORT &b_bit = datab[w + k];
+        (*exp_b_not_zero)[k] = b_bit | (*exp_b_not_zero)[k - 1];
+        NBL_PORT &a_bit_one = dataa[w + k];
+        (*exp_a_all_one)[k] = a_bit_one & (*exp_a_all_one)[k - 1];
+        NBL_PORT &b_bit_one = datab[w + k];
+        (*exp_b_all_one)[k] = b_bit_one & (*exp_b_all_one)[k - 1];
     }
     NBL_WIRE *man_a_not_zero = make_wire("man_a_not_zero_w", w);
     NBL_WIRE *man_b_not_zero = make_wire("man_b_not_zero_w", w);
     (*man_a_not_zero)[0] = dataa[0];
     (*man_b_not_zero)[0] = datab[0];
     for (int k = 1; k < w; ++k) {
-        (*man_a_not_zero)[k] = dataa[k] | (*man_a_not_zero)[k - 1];
-        (*man_b_not_zero)[k] = datab[k] | (*man_b_not_zero)[k - 1];
+        NBL_PORT &a_bit = dataa[k];
+        (*man_a_not_zero)[k] = a_bit | (*man_a_not_zero)[k - 1];
+        NBL_PORT &b_bit = datab[k];
+        (*man_b_not_zero)[k] = b_bit | (*man_b_not_zero)[k - 1];
     }
     NBL_WIRE *a_is_nan = make_wire("a_is_nan_w", 0);
     NBL_WIRE *b_is_nan = make_wire("b_is_nan_w", 0);
-    *a_is_nan = (*exp_a_all_one)[e - 1] & (*man_a_not_zero)[w - 1];
-    *b_is_nan = (*exp_b_all_one)[e - 1] & (*man_b_not_zero)[w - 1];
+    NBL_PORT &a_exp_ones = (*exp_a_all_one)[e - 1];
+    *a_is_nan = a_exp_ones & (*man_a_not_zero)[w - 1];
+    NBL_PORT &b_exp_ones = (*exp_b_all_one)[e - 1];
+    *b_is_nan = b_exp_ones & (*man_b_not_zero)[w - 1];
     NBL_WIRE *a_is_inf = make_wire("a_is_infinity_w", 0);
     NBL_WIRE *b_is_inf = make_wire("b_is_infinity_w", 0);
-    *a_is_inf = (*exp_a_all_one)[e - 1] & inv((*man_a_not_zero)[w - 1]);
-    *b_is_inf = (*exp_b_all_one)[e - 1] & inv((*man_b_not_zero)[w - 1]);
+    NBL_PORT &a_inf_ones = (*exp_a_all_one)[e - 1];
+    *a_is_inf = a_inf_ones & inv((*man_a_not_zero)[w - 1]);
+    NBL_PORT &b_inf_ones = (*exp_b_all_one)[e - 1];
+    *b_is_inf = b_inf_ones & inv((*man_b_not_zero)[w - 1]);
 
     // Flag chains; the two infinity chains are built side by side.
     for (int k = 0; k < l - 1; ++k) {
@@ -240,12 +253,17 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     if (s.optional && zero.is_used()) {
         f.zero_pipe = chain("zero_pipe_dffe_", 0, l - 1, inv((*exp_a_not_zero)[e - 1]));
     }
-    NBL_PORT &nan_in = ((*a_is_nan | *b_is_nan) | (*a_is_inf & *b_is_inf)) |
-                       (inv((*exp_a_not_zero)[e - 1]) & inv((*exp_b_not_zero)[e - 1]));
+    NBL_PORT &either_nan = *a_is_nan | *b_is_nan;
+    NBL_PORT &nan_or_inf = either_nan | (*a_is_inf & *b_is_inf);
+    NBL_PORT &a_exp_zero = inv((*exp_a_not_zero)[e - 1]);
+    NBL_PORT &nan_in = nan_or_inf | (a_exp_zero & inv((*exp_b_not_zero)[e - 1]));
     f.nan_pipe = chain("nan_pipe_dffe_", 0, s.optional && nan.is_used() ? l : l - 1, nan_in);
     if (nan.is_used())
         nan = f.nan_pipe[l - 1]->q;
-    NBL_PORT &divbyzero_in = ((inv((*exp_b_not_zero)[e - 1]) & inv(*a_is_nan)) & (*exp_a_not_zero)[e - 1]) & inv(*a_is_inf);
+    NBL_PORT &b_exp_zero = inv((*exp_b_not_zero)[e - 1]);
+    NBL_PORT &b_zero_a_number = b_exp_zero & inv(*a_is_nan);
+    NBL_PORT &b_zero_a_set = b_zero_a_number & (*exp_a_not_zero)[e - 1];
+    NBL_PORT &divbyzero_in = b_zero_a_set & inv(*a_is_inf);
     f.divbyzero = chain("divbyzero_pipe_dffe_", 0, s.optional && division_by_zero.is_used() ? l : l - 1, divbyzero_in);
     if (division_by_zero.is_used())
         division_by_zero = f.divbyzero[l - 1]->q;
@@ -253,7 +271,8 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     write_reciprocal_table(this, 8);
 
     // Sign.
-    std::vector<NBL_DFFE *> sign = chain("sign_pipe_dffe_", 0, l, dataa[e + w] ^ datab[e + w]);
+    NBL_PORT &sign_a = dataa[e + w];
+    std::vector<NBL_DFFE *> sign = chain("sign_pipe_dffe_", 0, l, sign_a ^ datab[e + w]);
     result[e + w] = sign[l - 1]->q;
 
     // Exponent: ea - eb + bias, one less when the dividend's fraction is the
@@ -307,12 +326,14 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     NBL_WIRE *value_zero = make_wire("value_zero_w", e + 1);
     *value_zero = MLIB_UINTEGER(0, static_cast<unsigned>(e + 1));
     NBL_DFFE *both_zero_reg = make_register("both_exp_zeros_dffe", 0);
-    both_zero_reg->d = inv((*exp_b_not_zero)[e - 1]) & inv((*exp_a_not_zero)[e - 1]);
+    NBL_PORT &b_exp_clear = inv((*exp_b_not_zero)[e - 1]);
+    both_zero_reg->d = b_exp_clear & inv((*exp_a_not_zero)[e - 1]);
     NBL_WIRE *both_exp_zeros = make_wire("both_exp_zeros", 0);
     *both_exp_zeros = both_zero_reg->q;
 
     NBL_WIRE *a_zero_b_not = make_wire("a_zero_b_not", 0);
-    *a_zero_b_not = (*exp_b_not_zero)[e - 1] & inv((*exp_a_not_zero)[e - 1]);
+    NBL_PORT &b_exp_set = (*exp_b_not_zero)[e - 1];
+    *a_zero_b_not = b_exp_set & inv((*exp_a_not_zero)[e - 1]);
     f.a_zero_b_not = chain("a_zero_b_not_dffe_", 0, l - 1, *a_zero_b_not);
 
     NBL_MUX21 *select_bias_2 = new NBL_MUX21(this, "iname=select_bias_2", e + 1);
@@ -346,8 +367,10 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     (*not_zero)[0] = (*biased)[0];
     (*all_one)[0] = (*biased)[0];
     for (int k = 1; k < e; ++k) {
-        (*not_zero)[k] = (*biased)[k] | (*not_zero)[k - 1];
-        (*all_one)[k] = (*biased)[k] & (*all_one)[k - 1];
+        NBL_PORT &bit = (*biased)[k];
+        (*not_zero)[k] = bit | (*not_zero)[k - 1];
+        NBL_PORT &bit_one = (*biased)[k];
+        (*all_one)[k] = bit_one & (*all_one)[k - 1];
     }
     NBL_WIRE *underflow_zeros = make_wire("underflow_zeros_w", e);
     NBL_WIRE *overflow_ones = make_wire("overflow_ones_w", e);
@@ -360,12 +383,16 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     NBL_PORT &divbyzero1 = f.divbyzero[1]->q;
     NBL_PORT &a_inf1 = f.a_inf[1]->q;
     NBL_WIRE *exp_result = make_wire("exp_result_w", e);
-    *exp_result = ((inv(*biased_overflow) & inv(*exp_sign)) & *biased) |
-                  ((((*biased_overflow | divbyzero1) | nan1) | a_inf1) & *overflow_ones);
+    NBL_PORT &no_overflow = inv(*biased_overflow);
+    NBL_PORT &in_range = (no_overflow & inv(*exp_sign)) & *biased;
+    *exp_result = in_range | ((((*biased_overflow | divbyzero1) | nan1) | a_inf1) & *overflow_ones);
     NBL_WIRE *mux_select = make_wire("exp_result_mux_sel_w", 0);
-    *mux_select = (((f.a_zero_b_not[1]->q | f.b_inf[1]->q) | (inv(*biased_overflow) & *exp_sign)) |
-                   ((inv((*not_zero)[e - 1]) & inv(*biased_overflow)) & inv(*exp_sign))) &
-                  inv(nan1);
+    NBL_PORT &sel_zero_or_inf = f.a_zero_b_not[1]->q | f.b_inf[1]->q;
+    NBL_PORT &sel_negative = sel_zero_or_inf | (inv(*biased_overflow) & *exp_sign);
+    NBL_PORT &sel_exp_zero = inv((*not_zero)[e - 1]);
+    NBL_PORT &sel_exp_zero_kept = sel_exp_zero & inv(*biased_overflow);
+    NBL_PORT &sel_any = sel_negative | (sel_exp_zero_kept & inv(*exp_sign));
+    *mux_select = sel_any & inv(nan1);
     NBL_WIRE *exp_mux_out = make_wire("exp_result_mux_out", e);
     NBL_MUX21 *exp_mux = new NBL_MUX21(this, "iname=exp_result_mux", e);
     nbl_assert_check(exp_mux != nullptr, __LINE__, PST_SOURCE);
@@ -376,13 +403,20 @@ void TZL_MRVFP_DIV_PST::build_exceptions(const SHAPE &s, FLAGS &f)
     std::vector<NBL_DFFE *> exp_chain = chain("exp_result_dffe_", e, l - 2, *exp_mux_out);
 
     NBL_WIRE *overflow_w = make_wire("overflow_w", 0);
-    *overflow_w = (*biased_overflow | (((*all_one)[e - 1] & inv(*biased_overflow)) & inv(*exp_sign))) &
-                  ((inv(nan1) & inv(a_inf1)) & inv(divbyzero1));
+    NBL_PORT &over_ones = (*all_one)[e - 1];
+    NBL_PORT &over_ones_kept = over_ones & inv(*biased_overflow);
+    NBL_PORT &over_any = *biased_overflow | (over_ones_kept & inv(*exp_sign));
+    NBL_PORT &over_not_nan = inv(nan1);
+    NBL_PORT &over_not_nan_inf = over_not_nan & inv(a_inf1);
+    *overflow_w = over_any & (over_not_nan_inf & inv(divbyzero1));
     NBL_WIRE *underflow_w = make_wire("underflow_w", 0);
-    *underflow_w = ((((inv(*biased_overflow) & *exp_sign) | ((inv((*not_zero)[e - 1]) & inv(*biased_overflow)) & inv(*exp_sign))) &
-                     inv(nan1)) &
-                    inv(f.a_zero_b_not[1]->q)) &
-                   inv(f.b_inf[1]->q);
+    NBL_PORT &under_negative = inv(*biased_overflow) & *exp_sign;
+    NBL_PORT &under_exp_zero = inv((*not_zero)[e - 1]);
+    NBL_PORT &under_exp_zero_kept = under_exp_zero & inv(*biased_overflow);
+    NBL_PORT &under_any = under_negative | (under_exp_zero_kept & inv(*exp_sign));
+    NBL_PORT &under_not_nan = under_any & inv(nan1);
+    NBL_PORT &under_not_zero = under_not_nan & inv(f.a_zero_b_not[1]->q);
+    *underflow_w = under_not_zero & inv(f.b_inf[1]->q);
     if (s.optional) {
         f.underflow = chain("underflow_dffe_", 0, underflow.is_used() ? l - 2 : l - 3, *underflow_w);
         if (underflow.is_used())
@@ -432,9 +466,9 @@ void TZL_MRVFP_DIV_PST::build_outputs(const SHAPE &s, FLAGS &f, NBL_PORT &fracti
     if (zero.is_used()) {
         NBL_WIRE *zero_in = make_wire("zero_dffe_wi", 0);
         NBL_WIRE *zero_out = make_wire("zero_dffe_wo", 0);
-        *zero_in = ((f.zero_pipe[l - 2]->q | f.underflow[l - 4]->q) |
-                    (f.b_inf[l - 2]->q & inv(f.a_inf[l - 2]->q))) &
-                   inv(f.nan_pipe[l - 2]->q);
+        NBL_PORT &zero_or_under = f.zero_pipe[l - 2]->q | f.underflow[l - 4]->q;
+        NBL_PORT &zero_any = zero_or_under | (f.b_inf[l - 2]->q & inv(f.a_inf[l - 2]->q));
+        *zero_in = zero_any & inv(f.nan_pipe[l - 2]->q);
         add_bit_register(this, "zero", "dffe", 0, *zero_in, *zero_out);
         zero = *zero_out;
     }

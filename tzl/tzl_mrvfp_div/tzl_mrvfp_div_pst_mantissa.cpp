@@ -248,8 +248,12 @@ NBL_PORT &TZL_MRVFP_DIV_PST::build_mantissa(const SHAPE &s, FLAGS &f)
         process->datab.range(16, d + 1) = q.range(32, d + 17);
         sticky = make_wire("sticky_bits", d);
         (*sticky)[0] = q[16];
-        for (int i = 1; i < d; ++i)
-            (*sticky)[i] = q[16 + i] | (*sticky)[i - 1];
+        // The digit bit is made before the sticky bit below it: a compiler
+        // evaluates a gate's operands in an order of its own.
+        for (int i = 1; i < d; ++i) {
+            NBL_PORT &bit = q[16 + i];
+            (*sticky)[i] = bit | (*sticky)[i - 1];
+        }
         round = make_wire("round_bit", 0);
         *round = q[d + 16];
         guard = make_wire("guard_bit", 0);
@@ -269,11 +273,16 @@ NBL_PORT &TZL_MRVFP_DIV_PST::build_mantissa(const SHAPE &s, FLAGS &f)
         process->datab[d + 1] = q[d + 17] ^ *carry;
         sticky = make_wire("sticky_bits", d);
         (*sticky)[0] = q[16];
-        for (int i = 1; i < d; ++i)
-            if (d == 15 && i == 14)
-                (*sticky)[i] = (q[30] | (*sticky)[13]) | temp->result[0];
-            else
-                (*sticky)[i] = q[16 + i] | (*sticky)[i - 1];
+        for (int i = 1; i < d; ++i) {
+            if (d == 15 && i == 14) {
+                NBL_PORT &bit = q[30];
+                NBL_PORT &low = bit | (*sticky)[13];
+                (*sticky)[i] = low | temp->result[0];
+            } else {
+                NBL_PORT &bit = q[16 + i];
+                (*sticky)[i] = bit | (*sticky)[i - 1];
+            }
+        }
         round = make_wire("round_bit", 0);
         *round = temp->result[d - 14];
         guard = make_wire("guard_bit", 0);

@@ -87,7 +87,11 @@ void MRVFP_DIV_SRT_NETLIST::rounding(NBL_WIRE *&rounded, NBL_WIRE *&round_overfl
     // Nearest-even: up when the round bit is set and the kept last bit or
     // the sticky bit is.
     NBL_WIRE *add_1 = wire("add_1_w", 0);
-    *add_1 = ((!*guard_1a) & *round_1a & *sticky_1a) | (*guard_1a & *round_1a);
+    // Operands that both make elements are made one a statement, left first:
+    // a compiler evaluates a gate's operands in an order of its own, and every
+    // new element takes the next wire number.
+    NBL_PORT &round_up = (!*guard_1a) & *round_1a & *sticky_1a;
+    *add_1 = round_up | (*guard_1a & *round_1a);
     NBL_WIRE *add_a = wire("add_1_dataa_w", w + 1);
     *add_a = *checked_1a;
     NBL_WIRE *add_b = wire("add_1_datab_w", w + 1);
@@ -175,7 +179,8 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     NBL_WIRE *and_or_1a = wire("and_or_dffe1a_w", 8);
     *and_or_1a = and_or_1a_reg->q;
     NBL_WIRE *exp_or = wire("exp_or_result_w", 0);
-    *exp_or = (*and_or_1a)[7] | (*and_or_1a)[3];
+    NBL_PORT &or_high = (*and_or_1a)[7];
+    *exp_or = or_high | (*and_or_1a)[3];
     NBL_DFFE *exp_a_b_reg = reg("exp_a_b_dffe", 0);
     exp_a_b_reg->d = *exp_or;
     NBL_WIRE *exp_a_b = wire("exp_a_b_w", 0);
@@ -192,11 +197,15 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     NBL_WIRE *s1 = wire("mux1_exp_s1a", 0);
     *s1 = implied_2a->q;
     NBL_WIRE *bias_value = wire("bias_value_w", e + 1);
-    *bias_value = ((((!*s1) & (!*s0)) & *minus_1) | (((!*s1) & *s0) & *normal)) |
-                  (((*s1 & (!*s0)) & *normal) | ((*s1 & *s0) & *add_1));
+    NBL_PORT &s1_clear = !*s1;
+    NBL_PORT &pick_minus = (s1_clear & (!*s0)) & *minus_1;
+    NBL_PORT &low_half = pick_minus | (((!*s1) & *s0) & *normal);
+    NBL_PORT &pick_normal = (*s1 & (!*s0)) & *normal;
+    *bias_value = low_half | (pick_normal | ((*s1 & *s0) & *add_1));
     NBL_WIRE *value_zero = constant("value_zero_w", e + 1, 0);
     NBL_WIRE *bias_add = wire("bias_add_w", e + 1);
-    *bias_add = ((!*exp_a_b) & *value_zero) | (*exp_a_b & *bias_value);
+    NBL_PORT &pick_zero = (!*exp_a_b) & *value_zero;
+    *bias_add = pick_zero | (*exp_a_b & *bias_value);
     TZL_LPM_ADD_SUB *bias_addition = new TZL_LPM_ADD_SUB(&g, "bias_addition", 0);
     g.nbl_assert_check(bias_addition != nullptr, __LINE__, "tzl_mrvfp_div");
     bias_addition->LPM_WIDTH = e + 1;
@@ -218,9 +227,10 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     NBL_WIRE *underflow_zeros = constant("underflow_zeros_w", e, 0);
     NBL_WIRE *overflow_ones = ones("overflow_ones_w", e);
     NBL_WIRE *exp_res_int = wire("exp_res_int_w", e);
-    *exp_res_int = ((((!*biased_overflow) & (!*exp_sign)) & *biased) |
-                    (((!*biased_overflow) & *exp_sign) & *underflow_zeros)) |
-                   ((*biased_overflow & (!*exp_sign)) & *overflow_ones);
+    NBL_PORT &no_overflow = !*biased_overflow;
+    NBL_PORT &in_range = (no_overflow & (!*exp_sign)) & *biased;
+    NBL_PORT &not_over = in_range | (((!*biased_overflow) & *exp_sign) & *underflow_zeros);
+    *exp_res_int = not_over | ((*biased_overflow & (!*exp_sign)) & *overflow_ones);
     NBL_WIRE *not_biased = wire("not_bias_addition_w", e);
     *not_biased = !*biased;
     NBL_WIRE *man_res_int = wire("man_res_int_w", w + 1);
@@ -240,7 +250,8 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     NBL_WIRE *negative_low = wire("signed_N_exp_h_or", 0);
     *negative_low = *exp_sign & (*higher_or)[e - 7];
     NBL_WIRE *zero_select = wire("mux_zero_non_zero_S0", 0);
-    *zero_select = ((*exp_zero | *negative_low) | *biased_overflow) | (*exp_infi & (!*exp_sign));
+    NBL_PORT &zero_or_over = (*exp_zero | *negative_low) | *biased_overflow;
+    *zero_select = zero_or_over | (*exp_infi & (!*exp_sign));
     NBL_WIRE *man_zeros = constant("man_24_zeros_w", w + 1, 0);
     NBL_WIRE *man_selected = mux("mux_zero_non_zero_w", w + 1, *zero_select, *man_zeros, rounded);
     *man_res_int = *man_selected;
@@ -275,8 +286,10 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     *exp_res_zero = !(*exp_res_int2_or)[e - 1];
     NBL_WIRE *zero_8 = constant("zero_bit_8_w", e, 0);
     NBL_WIRE *zero_23 = constant("zero_bit_23_w", w + 1, 0);
-    *exp_res = (*exp_res_zero & *zero_8) | ((!*exp_res_zero) & *exp_res_int2);
-    *man_res = (*exp_res_zero & *zero_23) | ((!*exp_res_zero) & *man_res_int2);
+    NBL_PORT &exp_zeroed = *exp_res_zero & *zero_8;
+    *exp_res = exp_zeroed | ((!*exp_res_zero) & *exp_res_int2);
+    NBL_PORT &man_zeroed = *exp_res_zero & *zero_23;
+    *man_res = man_zeroed | ((!*exp_res_zero) & *man_res_int2);
 
     // Operand classes from the flags delayed with the data.
     NBL_WIRE *and_or_int = wire("and_or_int_w", 8);
@@ -322,7 +335,8 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
         cls[k].infi = wire("infi_" + x + "_w", 0);
         cls[k].nan = wire("nan_" + x + "_w", 0);
         *cls[k].zero = *ex.zero & *man.zero;
-        *cls[k].norm = (*ex.non_zero & ((*man.zero | *man.non_zero) | *man.one)) & (!*ex.one);
+        NBL_PORT &exp_set = *ex.non_zero & ((*man.zero | *man.non_zero) | *man.one);
+        *cls[k].norm = exp_set & (!*ex.one);
         *cls[k].infi = *ex.one & *man.zero;
         *cls[k].nan = *ex.one & (*man.non_zero | *man.one);
     }
@@ -336,15 +350,23 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     NBL_DFFE *overflow_reg = reg("bias_addition_overf_dffe", 0);
     overflow_reg->d = *biased_overflow;
     NBL_WIRE *infi_combi = wire("infi_combi_w", 0);
-    *infi_combi = ((*a.infi & *b.norm) | (*a.norm & *b.zero)) | (*a.infi & *b.zero);
+    NBL_PORT &infi_a = *a.infi & *b.norm;
+    NBL_PORT &infi_ab = infi_a | (*a.norm & *b.zero);
+    *infi_combi = infi_ab | (*a.infi & *b.zero);
     NBL_WIRE *overflow_int = wire("overflow_int_w", 0);
-    *overflow_int = ((overflow_reg->q & (!*nan)) & (!*infi_combi)) & (!((*a.norm & (!*a.zero)) & *b.zero));
+    NBL_PORT &over_number = overflow_reg->q & (!*nan);
+    NBL_PORT &over_finite = over_number & (!*infi_combi);
+    *overflow_int = over_finite & (!((*a.norm & (!*a.zero)) & *b.zero));
     *overflow = *overflow_int;
     NBL_WIRE *infinite_int = wire("infinite_int_w", 0);
     *infinite_int = *infi_combi | *overflow_int;
     *infinite = *infinite_int;
-    *zero = ((*a.zero & *b.norm) | (*a.norm & *b.infi)) | (*a.zero & *b.infi);
-    *nan = ((*a.nan | *b.nan) | (*a.zero & *b.zero)) | (*a.infi & *b.infi);
+    NBL_PORT &zero_a = *a.zero & *b.norm;
+    NBL_PORT &zero_ab = zero_a | (*a.norm & *b.infi);
+    *zero = zero_ab | (*a.zero & *b.infi);
+    NBL_PORT &nan_ab = *a.nan | *b.nan;
+    NBL_PORT &nan_or_zeros = nan_ab | (*a.zero & *b.zero);
+    *nan = nan_or_zeros | (*a.infi & *b.infi);
     NBL_WIRE *vcc = wire("nan_fraction_bit_w", 0);
     *vcc = 1;
     MRVFP_NR_NETLIST nr(&g, g.clock, g.clk_en, g.aclr);
@@ -383,7 +405,8 @@ void MRVFP_DIV_SRT_NETLIST::back(NBL_WIRE &rounded, NBL_WIRE &round_overflow, in
     }
     if (g.underflow.is_used()) {
         NBL_WIRE *underflow = wire("underflow_w", 0);
-        *underflow = (*a.norm & *b.norm) & (!*res_exp_or);
+        NBL_PORT &both_norm = *a.norm & *b.norm;
+        *underflow = both_norm & (!*res_exp_or);
         deliver(g.underflow, "underflow_port_dffe", *underflow, 0);
     }
     if (g.zero.is_used()) {

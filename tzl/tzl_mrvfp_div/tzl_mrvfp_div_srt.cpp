@@ -470,9 +470,15 @@ void TZL_MRVFP_DIV_SRT_EXT::rtl_body(std::ostream &out)
         const size_t i = static_cast<size_t>(k);
         NBL_PORT &s = (*signs)[k];
         NBL_WIRE *pos = wire(indexed("pos_rom_w", k), 2);
-        *pos = (s & *zero_quotient) | ((!s) & aligned[i]->range(1, 0));
+        // Operands that both make elements are made one a statement, left
+        // first: a compiler evaluates a gate's operands in an order of its
+        // own, and every new element takes the next wire number.
+        NBL_PORT &pos_zero = s & *zero_quotient;
+        NBL_PORT &pos_sel = !s;
+        *pos = pos_zero | (pos_sel & aligned[i]->range(1, 0));
         NBL_WIRE *neg = wire(indexed("neg_rom_w", k), 2);
-        *neg = ((!s) & *zero_quotient) | (s & aligned[i]->range(1, 0));
+        NBL_PORT &neg_zero = (!s) & *zero_quotient;
+        *neg = neg_zero | (s & aligned[i]->range(1, 0));
         full_pos->range(2 * (it - k) - 1, 2 * (it - 1 - k)) = *pos;
         full_neg->range(2 * (it - k) - 1, 2 * (it - 1 - k)) = *neg;
     }
@@ -480,14 +486,18 @@ void TZL_MRVFP_DIV_SRT_EXT::rtl_body(std::ostream &out)
     // A negative final remainder: one divisor back into it and one unit
     // off the quotient.
     NBL_WIRE *negative = wire("mux_remainder_w", 0);
-    *negative = ((*special_remainder)[wd + 2] | (*special_remainder)[wd + 1]) | (*special_remainder)[wd];
+    NBL_PORT &top_bit = (*special_remainder)[wd + 2];
+    NBL_PORT &top_pair = top_bit | (*special_remainder)[wd + 1];
+    *negative = top_pair | (*special_remainder)[wd];
     TZL_MRVFP_DIV_CSA *restore = csa(this, "remainder_1a", wd, "ADD", cs);
     restore->dataa = special_remainder->range(wd - 1, 0);
     restore->datab = *special_divisor;
     NBL_WIRE *added = wire("added_remainder_w", wd);
     *added = restore->result;
     NBL_WIRE *corrected = wire("Rk_remainder_w", wd);
-    *corrected = ((!*negative) & special_remainder->range(wd - 1, 0)) | (*negative & *added);
+    NBL_PORT &kept_sel = !*negative;
+    NBL_PORT &kept = kept_sel & special_remainder->range(wd - 1, 0);
+    *corrected = kept | (*negative & *added);
 
     TZL_MRVFP_DIV_CSA *convert = csa(this, "sub_1a", 2 * it, "SUB", cs);
     convert->LPM_PIPELINE = 1;
@@ -506,7 +516,8 @@ void TZL_MRVFP_DIV_SRT_EXT::rtl_body(std::ostream &out)
     NBL_WIRE *adjusted = wire("srt_adjusted_w", 2 * it);
     *adjusted = minus_one->result;
     NBL_WIRE *true_quotient = wire("true_quotient_w", 2 * it);
-    *true_quotient = ((!*negative) & *adjust) | (*negative & *adjusted);
+    NBL_PORT &quotient_kept = (!*negative) & *adjust;
+    *true_quotient = quotient_kept | (*negative & *adjusted);
 
     quotient = *true_quotient;
     remain = *corrected;

@@ -249,7 +249,10 @@ void TZL_MRVFP_INV::build_datapath()
     NBL_WIRE *zero_w = wire("zero_w", 0);
     NBL_WIRE *division_by_zero_w = wire("division_by_zero_w", 0);
     *infinite_w = *zero_input;
-    *zero_w = (!*nan_input) & (*infinite_input | *underflow_w);
+    // Operands that both make gates are made one a statement, left first: a
+    // compiler evaluates a gate's operands in an order of its own.
+    NBL_PORT &zero_number = !*nan_input;
+    *zero_w = zero_number & (*infinite_input | *underflow_w);
     *nan_w = *nan_input;
     *division_by_zero_w = *zero_input;
     const unsigned long long top = 1ULL << e;
@@ -258,7 +261,8 @@ void TZL_MRVFP_INV::build_datapath()
     NBL_WIRE *one = wire("const_bias_adj_one_w", e + 1);
     *one = MRVFP_NR_NETLIST::constant(top - 2, e + 1);
     NBL_WIRE *bias_adj = wire("const_bias_adj_w", e + 1);
-    *bias_adj = ((!*man_zero) & *greater_one) | (*man_zero & *one);
+    NBL_PORT &bias_greater = (!*man_zero) & *greater_one;
+    *bias_adj = bias_greater | (*man_zero & *one);
     TZL_LPM_COMPARE *checker = new TZL_LPM_COMPARE(this, "underflow_checker", 0);
     checker->LPM_REPRESENTATION = "UNSIGNED";
     checker->LPM_WIDTH = e + 1;
@@ -267,7 +271,8 @@ void TZL_MRVFP_INV::build_datapath()
     checker->dataa[e] = *gnd;
     checker->dataa.range(e - 1, 0) = exp1[7 * n]->q;
     checker->datab = *bias_adj;
-    *underflow_w = ((!*infinite_input) & (!*nan_input)) & checker->ageb;
+    NBL_PORT &finite_input = !*infinite_input;
+    *underflow_w = (finite_input & (!*nan_input)) & checker->ageb;
     NBL_WIRE *infinite_out = net.delayed_flag("infinite", *infinite_w);
     NBL_WIRE *underflow_out = net.delayed_flag("underflow", *underflow_w);
     NBL_WIRE *nan_out = net.delayed_flag("nan", *nan_w);

@@ -268,7 +268,11 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     data_man_bus1->range(m, 1) = data.range(m - 1, 0);
     (*data_man_bus1)[0] = *gnd;
     NBL_WIRE *data_man_bus = wire("data_man_bus_w", m + 2);
-    *data_man_bus = (*data_man_mux & *data_man_bus0) | ((!*data_man_mux) & *data_man_bus1);
+    // Here and below, operands that both make elements are made one a
+    // statement, left first: a compiler evaluates a gate's operands in an
+    // order of its own, and every new element takes the next wire number.
+    NBL_PORT &man_bus_picked = *data_man_mux & *data_man_bus0;
+    *data_man_bus = man_bus_picked | ((!*data_man_mux) & *data_man_bus1);
 
     std::vector<NBL_DFFE *> exp1 = net.chain("exp_dffe1_", 10 * n + 1, e, *data_exp_bus);
     NBL_DFFE *sign = net.shift("sign_dffe", 10 * n + 5, *data_sign);
@@ -279,7 +283,10 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     // Special values, from the fields delayed 10n-2 cycles.
     NBL_PORT &q = man[10 * n - 3]->q;
     NBL_WIRE *man_bus = wire("man_bus_w", m);
-    *man_bus = (q[m + 1] & q.range(m, 1)) | ((!q[m + 1]) & q.range(m - 1, 0));
+    NBL_PORT &man_top = q[m + 1];
+    NBL_PORT &man_shifted = man_top & q.range(m, 1);
+    NBL_PORT &man_unshifted_sel = !q[m + 1];
+    *man_bus = man_shifted | (man_unshifted_sel & q.range(m - 1, 0));
     NBL_WIRE *exp_bus = wire("exp_bus_w", e);
     *exp_bus = exp1[10 * n - 3]->q;
     auto reduce = [&](const char *text, const char *operation, int width, NBL_WIRE &source, const char *out_name) {
@@ -308,7 +315,8 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     NBL_WIRE *infinite_w = wire("infinite_w", 0);
     *infinite_w = *zero_input;
     NBL_WIRE *zero_w = wire("zero_w", 0);
-    *zero_w = ((!*nan_input) & *infinite_input) & (!s);
+    NBL_PORT &infinite_number = (!*nan_input) & *infinite_input;
+    *zero_w = infinite_number & (!s);
     NBL_WIRE *nan_w = wire("nan_w", 0);
     *nan_w = *nan_input | s;
     NBL_WIRE *division_by_zero_w = wire("division_by_zero_w", 0);
@@ -331,8 +339,11 @@ void TZL_MRVFP_INV_SQRT::build_datapath()
     NBL_PORT &z = *man_zero;
     NBL_PORT &b = exp1[10 * n]->q[0];
     NBL_WIRE *bias_adj = wire("const_bias_adj_w", e + 1);
-    *bias_adj = (((!z) & (!b) & *grt_one_even) | ((!z) & b & *grt_one_odd)) | (z & (!b) & *eql_one_even) |
-                (z & b & *eql_one_odd);
+    NBL_PORT &z_clear = !z;
+    NBL_PORT &bias_t1 = (z_clear & (!b)) & *grt_one_even;
+    NBL_PORT &bias_t12 = bias_t1 | (((!z) & b) & *grt_one_odd);
+    NBL_PORT &bias_t123 = bias_t12 | ((z & (!b)) & *eql_one_even);
+    *bias_adj = bias_t123 | ((z & b) & *eql_one_odd);
     TZL_LPM_ADD_SUB *bias = net.bias_adjustment(e, *bias_adj, *gnd, exp1[10 * n]->q);
     NBL_WIRE *halved = wire("", e);
     *halved = bias->result.range(e, 1);

@@ -173,11 +173,18 @@ void TZL_MRVFP_MULT::build_datapath()
         (*exp_not_zero[x])[0] = (*word[x])[m];
         (*exp_all_one[x])[0] = (*word[x])[m];
     }
+    // Here and below, operands that both make elements are made one a
+    // statement, left first: a compiler evaluates a gate's operands in an
+    // order of its own, and every new element takes the next wire number.
     for (int i = 1; i < e; ++i) {
-        for (int x = 0; x < 2; ++x)
-            (*exp_not_zero[x])[i] = (*word[x])[m + i] | (*exp_not_zero[x])[i - 1];
-        for (int x = 0; x < 2; ++x)
-            (*exp_all_one[x])[i] = (*word[x])[m + i] & (*exp_all_one[x])[i - 1];
+        for (int x = 0; x < 2; ++x) {
+            NBL_PORT &bit = (*word[x])[m + i];
+            (*exp_not_zero[x])[i] = bit | (*exp_not_zero[x])[i - 1];
+        }
+        for (int x = 0; x < 2; ++x) {
+            NBL_PORT &bit = (*word[x])[m + i];
+            (*exp_all_one[x])[i] = bit & (*exp_all_one[x])[i - 1];
+        }
     }
     NBL_DFFE *exp_not_zero_ff[2] = {reg("dataa_exp_not_zero_ff_p1", 0), reg("datab_exp_not_zero_ff_p1", 0)};
     NBL_DFFE *exp_all_one_ff[2] = {reg("dataa_exp_all_one_ff_p1", 0), reg("datab_exp_all_one_ff_p1", 0)};
@@ -190,8 +197,10 @@ void TZL_MRVFP_MULT::build_datapath()
     NBL_DFFE *man_not_zero_p1[2], *man_not_zero_p2[2];
     for (int x = 0; x < 2; ++x) {
         (*man_not_zero[x])[0] = (*word[x])[0];
-        for (int i = 1; i < h; ++i)
-            (*man_not_zero[x])[i] = (*word[x])[i] | (*man_not_zero[x])[i - 1];
+        for (int i = 1; i < h; ++i) {
+            NBL_PORT &bit = (*word[x])[i];
+            (*man_not_zero[x])[i] = bit | (*man_not_zero[x])[i - 1];
+        }
     }
     for (int x = 0; x < 2; ++x) {
         man_not_zero_p1[x] = reg(std::string(side[x]) + "_man_not_zero_ff_p1", 0);
@@ -199,8 +208,10 @@ void TZL_MRVFP_MULT::build_datapath()
     }
     for (int x = 0; x < 2; ++x) {
         (*man_not_zero[x])[h] = (*word[x])[h];
-        for (int i = h + 1; i < m; ++i)
-            (*man_not_zero[x])[i] = (*word[x])[i] | (*man_not_zero[x])[i - 1];
+        for (int i = h + 1; i < m; ++i) {
+            NBL_PORT &bit = (*word[x])[i];
+            (*man_not_zero[x])[i] = bit | (*man_not_zero[x])[i - 1];
+        }
     }
     for (int x = 0; x < 2; ++x) {
         man_not_zero_p2[x] = reg(std::string(side[x]) + "_man_not_zero_ff_p2", 0);
@@ -211,9 +222,10 @@ void TZL_MRVFP_MULT::build_datapath()
     NBL_DFFE *chain_nan = reg("input_is_nan_dffe_0", 0);
     NBL_DFFE *chain_infinity = reg("input_is_infinity_dffe_0", 0);
     chain_not_zero->d = exp_not_zero_ff[0]->q & exp_not_zero_ff[1]->q;
-    chain_nan->d = (exp_all_one_ff[0]->q & mantissa_not_zero(0)) | (exp_all_one_ff[1]->q & mantissa_not_zero(1));
-    chain_infinity->d =
-        (exp_all_one_ff[0]->q & !mantissa_not_zero(0)) | (exp_all_one_ff[1]->q & !mantissa_not_zero(1));
+    NBL_PORT &a_nan = exp_all_one_ff[0]->q & mantissa_not_zero(0);
+    chain_nan->d = a_nan | (exp_all_one_ff[1]->q & mantissa_not_zero(1));
+    NBL_PORT &a_infinity = exp_all_one_ff[0]->q & !mantissa_not_zero(0);
+    chain_infinity->d = a_infinity | (exp_all_one_ff[1]->q & !mantissa_not_zero(1));
     // One more stage of the three class registers, each taking the one
     // before; the NaN register made before the infinity one or after it.
     struct CLASSES {
@@ -254,11 +266,16 @@ void TZL_MRVFP_MULT::build_datapath()
     if (!dbl) {
         NBL_PORT &prod = *product;
         NBL_PORT &msb = prod[2 * m + 1];
-        *man_shift_full = (prod.range(2 * m, m - 1) & !msb) | (prod.range(2 * m + 1, m) & msb);
+        NBL_PORT &unshifted = prod.range(2 * m, m - 1);
+        NBL_PORT &kept = unshifted & !msb;
+        *man_shift_full = kept | (prod.range(2 * m + 1, m) & msb);
         (*sticky_bit)[0] = prod[0];
-        for (int i = 1; i <= m - 2; ++i)
-            (*sticky_bit)[i] = (*sticky_bit)[i - 1] | prod[i];
-        (*sticky_bit)[m - 1] = (*sticky_bit)[m - 2] | (msb & prod[m - 1]);
+        for (int i = 1; i <= m - 2; ++i) {
+            NBL_PORT &previous = (*sticky_bit)[i - 1];
+            (*sticky_bit)[i] = previous | prod[i];
+        }
+        NBL_PORT &sticky_low = (*sticky_bit)[m - 2];
+        (*sticky_bit)[m - 1] = sticky_low | (msb & prod[m - 1]);
         *round_bit = (*man_shift_full)[0];
         *lsb_bit = (*man_shift_full)[1];
         NBL_DFFE *lsb_dffe = reg("lsb_dffe", 0);
@@ -322,15 +339,22 @@ void TZL_MRVFP_MULT::build_datapath()
         NBL_WIRE *multiplier_w = wire("multiplier_w", 106);
         *multiplier_w = multiplier->mult_result.range(105, 0);
         NBL_PORT &msb = (*multiplier_w)[105];
-        *man_shift_full = (multiplier_w->range(104, 51) & !msb) | (multiplier_w->range(105, 52) & msb);
+        NBL_PORT &unshifted = multiplier_w->range(104, 51);
+        NBL_PORT &kept = unshifted & !msb;
+        *man_shift_full = kept | (multiplier_w->range(105, 52) & msb);
         NBL_WIRE *sticky_bit_w = wire("sticky_bit_w", 52);
         (*sticky_bit_w)[0] = (*multiplier_w)[0];
-        for (int j = 1; j <= 50; ++j)
-            (*sticky_bit_w)[j] = (*sticky_bit_w)[j - 1] | (*multiplier_w)[j];
-        (*sticky_bit_w)[51] = (*sticky_bit_w)[50] | ((*multiplier_w)[105] & (*multiplier_w)[51]);
+        for (int j = 1; j <= 50; ++j) {
+            NBL_PORT &previous = (*sticky_bit_w)[j - 1];
+            (*sticky_bit_w)[j] = previous | (*multiplier_w)[j];
+        }
+        NBL_PORT &sticky_low = (*sticky_bit_w)[50];
+        NBL_PORT &product_top = (*multiplier_w)[105];
+        (*sticky_bit_w)[51] = sticky_low | (product_top & (*multiplier_w)[51]);
         *round_bit = (*man_shift_full)[0];
         *lsb_bit = (*man_shift_full)[1];
-        *round_carry = (*round_bit & *lsb_bit) | (*round_bit & (*sticky_bit_w)[51]);
+        NBL_PORT &round_even = *round_bit & *lsb_bit;
+        *round_carry = round_even | (*round_bit & (*sticky_bit_w)[51]);
         NBL_DFFE *man_shift_ff = reg("man_shift_ff", m + 2);
         man_shift_ff->d = *man_shift_full;
         NBL_DFFE *round_carry_ff = reg("round_carry_ff", 0);
@@ -398,7 +422,9 @@ void TZL_MRVFP_MULT::build_datapath()
     }
     if (exp_adj_p2)
         exp_adj_p2->d = exp_adj->result;
-    NBL_PORT &rounded = (man_round_p2->q.range(m, 0) & !u) | (man_round_p2->q.range(m + 1, 1) & u);
+    NBL_PORT &round_low = man_round_p2->q.range(m, 0);
+    NBL_PORT &round_kept = round_low & !u;
+    NBL_PORT &rounded = round_kept | (man_round_p2->q.range(m + 1, 1) & u);
     NBL_PORT *r = nullptr;
     if (p == 5) {
         *man_result_round = rounded;
@@ -439,29 +465,52 @@ void TZL_MRVFP_MULT::build_datapath()
     // Stage 7: the result's classes and its fields.
     NBL_PORT &ex = exp_adj_p2 ? static_cast<NBL_PORT &>(exp_adj_p2->q) : static_cast<NBL_PORT &>(exp_adj->result);
     (*result_exp_all_one)[0] = ex[0];
-    for (int i = 1; i < e; ++i)
-        (*result_exp_all_one)[i] = (*result_exp_all_one)[i - 1] & ex[i];
-    *exp_is_inf = ((!ex[e + 1]) & ex[e]) | ((!ex[e]) & (*result_exp_all_one)[e - 1]);
+    for (int i = 1; i < e; ++i) {
+        NBL_PORT &previous = (*result_exp_all_one)[i - 1];
+        (*result_exp_all_one)[i] = previous & ex[i];
+    }
+    NBL_PORT &not_negative = !ex[e + 1];
+    NBL_PORT &carried_out = not_negative & ex[e];
+    NBL_PORT &in_range = !ex[e];
+    *exp_is_inf = carried_out | (in_range & (*result_exp_all_one)[e - 1]);
     (*result_exp_not_zero)[0] = ex[0];
-    for (int i = 1; i <= e; ++i)
-        (*result_exp_not_zero)[i] = (*result_exp_not_zero)[i - 1] | ex[i];
-    *exp_is_zero = ex[e + 1] | !(*result_exp_not_zero)[e];
-    exp_result_ff->d = (*inf_num & ((*exp_is_inf | I) | N)) | ((ex.range(e - 1, 0) & !*exp_is_zero) & Z);
+    for (int i = 1; i <= e; ++i) {
+        NBL_PORT &previous = (*result_exp_not_zero)[i - 1];
+        (*result_exp_not_zero)[i] = previous | ex[i];
+    }
+    NBL_PORT &negative = ex[e + 1];
+    *exp_is_zero = negative | !(*result_exp_not_zero)[e];
+    NBL_PORT &exp_special = *inf_num & ((*exp_is_inf | I) | N);
+    NBL_PORT &exp_bits = ex.range(e - 1, 0);
+    exp_result_ff->d = exp_special | ((exp_bits & !*exp_is_zero) & Z);
     auto flags = [&]() {
-        if (overflow_ff)
-            overflow_ff->d = ((*exp_is_inf | I) & !N) & !(I & !Z);
+        if (overflow_ff) {
+            NBL_PORT &too_large = *exp_is_inf | I;
+            NBL_PORT &too_large_number = too_large & !N;
+            overflow_ff->d = too_large_number & !(I & !Z);
+        }
         if (nan_ff)
             nan_ff->d = N | (I & !Z);
-        if (underflow_ff)
-            underflow_ff->d = ((*exp_is_zero & Z) & !N) & !(I & !Z);
-        if (zero_ff)
-            zero_ff->d = ((*exp_is_zero | !Z) & !N) & !I;
+        if (underflow_ff) {
+            NBL_PORT &too_small = *exp_is_zero & Z;
+            NBL_PORT &too_small_number = too_small & !N;
+            underflow_ff->d = too_small_number & !(I & !Z);
+        }
+        if (zero_ff) {
+            NBL_PORT &zero_or_small = *exp_is_zero | !Z;
+            NBL_PORT &zero_number = zero_or_small & !N;
+            zero_ff->d = zero_number & !I;
+        }
     };
     if (p == 5)
         flags();
-    NBL_PORT &ok = ((Z & !I) & !*exp_is_inf) & !*exp_is_zero;
-    man_result_ff->d[m - 1] = (((*r)[m - 1] & ok) | (I & !Z)) | N;
-    man_result_ff->d.range(m - 2, 0) = (r->range(m - 2, 0) & ok) & !N;
+    NBL_PORT &finite = Z & !I;
+    NBL_PORT &finite_kept = finite & !*exp_is_inf;
+    NBL_PORT &ok = finite_kept & !*exp_is_zero;
+    NBL_PORT &top_kept = (*r)[m - 1] & ok;
+    man_result_ff->d[m - 1] = (top_kept | (I & !Z)) | N;
+    NBL_PORT &rest_kept = r->range(m - 2, 0) & ok;
+    man_result_ff->d.range(m - 2, 0) = rest_kept & !N;
     if (p != 5)
         flags();
 

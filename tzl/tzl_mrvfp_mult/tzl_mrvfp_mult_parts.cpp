@@ -89,7 +89,12 @@ void TZL_MRVFP_MULT_MULTIPLIER::rtl_body(std::ostream &out)
     auto reg = [&](const std::string &name, int width) { return make_register(this, name, width, clock, clk_en, aclr); };
     auto wire = [&](const std::string &name, int width) { return make_wire(this, name, width); };
     auto maj = [](NBL_PORT &x, NBL_PORT &y, NBL_PORT &z) -> NBL_PORT & {
-        return ((x & y) | (x & z)) | (y & z);
+        // Operands that both make gates are made one a statement, left
+        // first: a compiler evaluates a gate's operands in an order of its
+        // own, and every new gate takes the next wire number.
+        NBL_PORT &xy = x & y;
+        NBL_PORT &x_any = xy | (x & z);
+        return x_any | (y & z);
     };
 
     // The six blocks: name, operand a, operand b.
@@ -176,7 +181,9 @@ void TZL_MRVFP_MULT_MULTIPLIER::rtl_body(std::ostream &out)
     vecfor->range(35, 18) = mulfiv.range(17, 0);
     vecfor->range(17, 0) = 0;
     *sumvecone = (*vecone ^ *vectwo) ^ *vecthr;
-    *carvecone = maj(vecone->range(53, 0), vectwo->range(53, 0), vecthr->range(53, 0));
+    NBL_PORT &one_low = vecone->range(53, 0);
+    NBL_PORT &two_low = vectwo->range(53, 0);
+    *carvecone = maj(one_low, two_low, vecthr->range(53, 0));
     (*vecfiv)[54] = 0;
     vecfiv->range(53, 0) = *sumvecone;
     vecsix->range(54, 1) = *carvecone;
@@ -187,7 +194,9 @@ void TZL_MRVFP_MULT_MULTIPLIER::rtl_body(std::ostream &out)
     NBL_DFFE *sumvectwo = reg("sumvectwo_ff", 55);
     sumvectwo->d = (*vecfiv ^ *vecsix) ^ *vecsev;
     NBL_DFFE *carvectwo = reg("carvectwo_ff", 53);
-    carvectwo->d = maj(vecfiv->range(53, 1), vecsix->range(53, 1), vecsev->range(53, 1));
+    NBL_PORT &five_high = vecfiv->range(53, 1);
+    NBL_PORT &six_high = vecsix->range(53, 1);
+    carvectwo->d = maj(five_high, six_high, vecsev->range(53, 1));
     NBL_WIRE *carvectwo_w = wire("carvectwo_ff_w", 55);
     (*carvectwo_w)[54] = 0;
     carvectwo_w->range(53, 1) = carvectwo->q;
@@ -204,7 +213,9 @@ void TZL_MRVFP_MULT_MULTIPLIER::rtl_body(std::ostream &out)
     NBL_DFFE *sumvecthr = reg("sumvecthr_ff", 72);
     sumvecthr->d = (*vecegt ^ *vecnin) ^ *vecten;
     NBL_DFFE *carvecthr = reg("carvecthr_ff", 55);
-    carvecthr->d = maj(vecegt->range(54, 0), vecnin->range(54, 0), vecten->range(54, 0));
+    NBL_PORT &eight_low = vecegt->range(54, 0);
+    NBL_PORT &nine_low = vecnin->range(54, 0);
+    carvecthr->d = maj(eight_low, nine_low, vecten->range(54, 0));
     NBL_WIRE *carvecthr_w = wire("carvecthr_ff_w", 72);
     carvecthr_w->range(71, 55) = 0;
     carvecthr_w->range(54, 0) = carvecthr->q;
@@ -251,15 +262,20 @@ void TZL_MRVFP_MULT_MULTIPLIER::rtl_body(std::ostream &out)
     add_mid_one_ff->d = add_mid_one->result;
     NBL_PORT &c = add_low_ff->q[23];
     NBL_DFFE *mux_mid = reg("mux_mid_ff", 23);
-    mux_mid->d = (add_mid_zip_ff->q.range(22, 0) & !c) | (add_mid_one_ff->q.range(22, 0) & c);
+    NBL_PORT &mid_zip = add_mid_zip_ff->q.range(22, 0);
+    NBL_PORT &mid_zip_kept = mid_zip & !c;
+    mux_mid->d = mid_zip_kept | (add_mid_one_ff->q.range(22, 0) & c);
     NBL_DFFE *del_hi_zip = reg("del_hi_zip_ff", 26);
     del_hi_zip->d = add_hi_zip->result;
     NBL_DFFE *del_hi_one = reg("del_hi_one_ff", 26);
     del_hi_one->d = add_hi_one->result;
     NBL_WIRE *mid_carry = wire("", 0);
-    *mid_carry = (add_mid_zip_ff->q[23] & !c) | (add_mid_one_ff->q[23] & c);
+    NBL_PORT &zip_carry = add_mid_zip_ff->q[23];
+    NBL_PORT &zip_carry_kept = zip_carry & !c;
+    *mid_carry = zip_carry_kept | (add_mid_one_ff->q[23] & c);
     NBL_DFFE *mux_hi = reg("mux_hi_ff", 26);
-    mux_hi->d = (del_hi_zip->q & !*mid_carry) | (del_hi_one->q & *mid_carry);
+    NBL_PORT &hi_zip_kept = del_hi_zip->q & !*mid_carry;
+    mux_hi->d = hi_zip_kept | (del_hi_one->q & *mid_carry);
 
     // The low product bits wait for the carries.
     NBL_DFFE *lsb = nullptr;
@@ -384,6 +400,7 @@ void TZL_MRVFP_MULT_CSA::rtl_body(std::ostream &out)
     if (cout.is_used())
         cout = lower->cout & upper1->cout;
     result.range(l - 1, 0) = lower->result;
-    result.range(w - 1, l) = ((!lower->cout) & *upper0_out) | (lower->cout & upper1->result);
+    NBL_PORT &upper_plain = (!lower->cout) & *upper0_out;
+    result.range(w - 1, l) = upper_plain | (lower->cout & upper1->result);
     dump_hdl(out);
 }
