@@ -347,9 +347,13 @@ void TZL_MRV_MAC_MULT::rtl_body(std::ostream &out)
     // always 1.
     auto keep_connected = [](NBL_PORT &sink, NBL_PORT &value, NBL_PORT_INPUT &first, NBL_PORT_INPUT &second) {
         bool use_first = first.is_used(), use_second = second.is_used();
-        if (use_first && use_second)
-            sink = value & (((first | !first) | second) | !second);
-        else if (use_first)
+        if (use_first && use_second) {
+            // The term's left gates are made first: a compiler evaluates the
+            // operands of a gate in an order of its own, and every new gate
+            // takes the next wire number.
+            NBL_PORT &terms = (first | !first) | second;
+            sink = value & (terms | !second);
+        } else if (use_first)
             sink = value & (first | !first);
         else if (use_second)
             sink = value & (second | !second);

@@ -428,7 +428,11 @@ void TZL_MRV_MAC_OUT::output_only()
         value = &reg->q;
     }
     // The term is always 1; it keeps both sign inputs in the netlist.
-    dataout = *value & (((signa | !signa) | signb) | !signb);
+    // Its left gates are made first: a compiler evaluates the operands of a
+    // gate in an order of its own, and every new gate takes the next wire
+    // number.
+    NBL_PORT &terms = (signa | !signa) | signb;
+    dataout = *value & (terms | !signb);
 }
 
 void TZL_MRV_MAC_OUT::adders(bool two_level)
@@ -545,14 +549,23 @@ void TZL_MRV_MAC_OUT::accumulator()
     NBL_PORT &r = z->result;
     if (widest && (mc || sc)) {
         dataout.range(rw - 1, 3) = r.range(rw - 1, 3);
-        if (sc)
-            dataout.range(2, 2) = (sc->q & sq->q) | ((!sc->q) & r.range(2, 2));
-        else
+        // The left gate of each choice is made first: a compiler evaluates
+        // the operands of a gate in an order of its own, and every new
+        // element takes the next wire number.
+        if (sc) {
+            NBL_PORT &status = sc->q & sq->q;
+            NBL_PORT &cleared = !sc->q;
+            dataout.range(2, 2) = status | (cleared & r.range(2, 2));
+        } else {
             dataout.range(2, 2) = r.range(2, 2);
-        if (mc)
-            dataout.range(1, 1) = (mc->q & mq->q) | ((!mc->q) & r.range(1, 1));
-        else
+        }
+        if (mc) {
+            NBL_PORT &status = mc->q & mq->q;
+            NBL_PORT &cleared = !mc->q;
+            dataout.range(1, 1) = status | (cleared & r.range(1, 1));
+        } else {
             dataout.range(1, 1) = r.range(1, 1);
+        }
         dataout.range(0, 0) = r.range(0, 0);
     } else {
         dataout = r;
@@ -573,10 +586,15 @@ void TZL_MRV_MAC_OUT::accumulator()
         }
         int b = DATAB_WIDTH.get_value(true);
         if (b > 0) {
-            if (mult_saturation && widest && multab_p)
-                z->data.range(0, 0) = (*multab_p & *gnd_wire) | ((!*multab_p) & datab.range(0, 0));
-            else
+            if (mult_saturation && widest && multab_p) {
+                // Left gate first, then the inverter before the range: a
+                // compiler evaluates a gate's operands in an order of its own.
+                NBL_PORT &kept = *multab_p & *gnd_wire;
+                NBL_PORT &cleared = !*multab_p;
+                z->data.range(0, 0) = kept | (cleared & datab.range(0, 0));
+            } else {
                 z->data.range(0, 0) = datab.range(0, 0);
+            }
             if (b > 1)
                 z->data.range(b - 1, 1) = datab.range(b - 1, 1);
         }

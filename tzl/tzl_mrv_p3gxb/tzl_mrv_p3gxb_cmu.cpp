@@ -18,9 +18,14 @@ void P3GXB_NETLIST::fixed_clock_feed(int q)
         if (fixed_clock_gated()) {
             // Both synchronized busy copies at 1: the fast fixed clock gated
             // by the divided clock; both at 0: the fixed clock; 0 while
-            // they differ.
-            fixedclk_to_cmu[slot] = (fixedclk_sel & fixedclk_enable & g.fixedclk_fast[slot] & fixedclk_div_in) |
-                                    (~fixedclk_sel & ~fixedclk_enable & g.fixedclk);
+            // they differ. The gates are made one a statement, left first: a
+            // compiler evaluates a gate's operands in an order of its own.
+            NBL_PORT &both_set = fixedclk_sel & fixedclk_enable;
+            NBL_PORT &fast_bit = g.fixedclk_fast[slot];
+            NBL_PORT &fast = both_set & fast_bit & fixedclk_div_in;
+            NBL_PORT &sel_clear = ~fixedclk_sel;
+            NBL_PORT &both_clear = sel_clear & ~fixedclk_enable;
+            fixedclk_to_cmu[slot] = fast | (both_clear & g.fixedclk);
         } else if (calibration) {
             fixedclk_to_cmu[slot] = g.reconfig_clk;
         } else if (g.fixedclk.is_used()) {

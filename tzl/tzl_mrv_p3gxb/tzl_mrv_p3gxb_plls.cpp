@@ -193,6 +193,12 @@ void P3GXB_NETLIST::shared_pll(int q)
 
 void P3GXB_NETLIST::pll_tail(TZL_MRVPLL &pll, int i)
 {
+    // The reset's ranges are made one a statement, pll_areset first: a
+    // compiler evaluates a gate's operands in an order of its own.
+    auto reset_of = [this](int bit) -> NBL_PORT & {
+        NBL_PORT &areset = g.pll_areset[bit];
+        return areset | g.pll_powerdown[bit];
+    };
     if (g.pll_locked.is_used())
         g.pll_locked[i] = pll.locked;
     if (s.pll_reconfig_enabled) {
@@ -200,10 +206,10 @@ void P3GXB_NETLIST::pll_tail(TZL_MRVPLL &pll, int i)
         pll.scanclk = g.pll_scanclk[i];
         pll.scanclkena = g.pll_scanclkena[i];
         pll.configupdate = g.pll_configupdate[i];
-        pll.areset = g.pll_areset[i] | g.pll_powerdown[i];
+        pll.areset = reset_of(i);
         g.pll_reconfig_done[i] = pll.scandone;
         g.pll_scandataout[i] = pll.scandataout;
     } else {
-        pll.areset = g.pll_areset[i] | g.pll_powerdown[i];
+        pll.areset = reset_of(i);
     }
 }

@@ -75,19 +75,25 @@ void P3GXB_NETLIST::receive_channels()
 void P3GXB_NETLIST::receive_resets_and_status(int ch)
 {
     const int i = receive_reset_bit(ch);
-    if (!g.rx_analogreset.is_used())
+    if (!g.rx_analogreset.is_used()) {
         rx_analogreset_in[ch] = 0;
-    else if (calibration())
-        rx_analogreset_in[ch] = ~reconfig_togxb_busy & g.rx_analogreset[i];
-    else
+    } else if (calibration()) {
+        // Inverter first, then the range: a compiler evaluates a gate's
+        // operands in an order of its own.
+        NBL_PORT &idle = ~reconfig_togxb_busy;
+        rx_analogreset_in[ch] = idle & g.rx_analogreset[i];
+    } else {
         rx_analogreset_in[ch] = g.rx_analogreset[i];
+    }
     if (g.rx_digitalreset.is_used())
         rx_digitalreset_in[ch] = g.rx_digitalreset[i];
     else
         rx_digitalreset_in[ch] = 0;
 
-    if (g.rx_phase_comp_fifo_error.is_used())
-        g.rx_phase_comp_fifo_error[ch] = rx_phfifooverflowout[ch] | rx_phfifounderflowout[ch];
+    if (g.rx_phase_comp_fifo_error.is_used()) {
+        NBL_PORT &overflow = rx_phfifooverflowout[ch];
+        g.rx_phase_comp_fifo_error[ch] = overflow | rx_phfifounderflowout[ch];
+    }
     if (g.rx_phfifooverflow.is_used())
         g.rx_phfifooverflow[ch] = rx_phfifooverflowout[ch];
     if (g.rx_phfifounderflow.is_used())
@@ -217,7 +223,8 @@ void P3GXB_NETLIST::receive_pma(int ch)
     pma.analog_reset = rx_analogreset_out[ch];
     pma.datain = g.rx_datain[ch];
     pma.deser_clock = rx_deserclock_in[ch];
-    pma.lock_to_data = ~reconfig_togxb_busy & g.rx_locktodata[ch];
+    NBL_PORT &idle = ~reconfig_togxb_busy;
+    pma.lock_to_data = idle & g.rx_locktodata[ch];
     pma.lock_to_refclk = rx_locktorefclk_wire[ch];
     pma.pfd_refclk = rx_pll_pfdrefclkout_wire[ch];
     if (s.dprio_enabled) {

@@ -383,8 +383,12 @@ void P3GXB_NETLIST::transmit_pcs_outputs(TZL_MOSSIK_HSSI_TX_PCS &pcs, int ch)
         int_tx_phfifowrenableout[ch] = pcs.phfifo_wrenable_out;
         int_tx_phfiforddisableout[ch] = pcs.phfifo_rddisable_out;
     }
-    if (fifo_error)
-        g.tx_phase_comp_fifo_error[ch] = tx_phfifooverflowout[ch] | tx_phfifounderflowout[ch];
+    if (fifo_error) {
+        // The overflow range first: a compiler evaluates a gate's operands
+        // in an order of its own.
+        NBL_PORT &overflow = tx_phfifooverflowout[ch];
+        g.tx_phase_comp_fifo_error[ch] = overflow | tx_phfifounderflowout[ch];
+    }
     if (g.tx_phfifooverflow.is_used())
         g.tx_phfifooverflow[ch] = tx_phfifooverflowout[ch];
     if (g.tx_phfifounderflow.is_used())

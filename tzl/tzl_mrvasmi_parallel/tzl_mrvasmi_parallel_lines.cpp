@@ -34,10 +34,13 @@ void TZL_MRVASMI_PARALLEL::build_data_lines()
     NBL_WIRE &stage3 = net("stage3_wire"), &stage4 = net("stage4_wire");
     NBL_WIRE &do_fast_read = net("do_fast_read");
 
-    // 0 while the flash drives the lines.
-    inout[0] = !((stage4 & (net("do_read") | do_fast_read)) |
-                 (stage3 & (((net("do_read_stat") | net("do_read_rdid")) | net("do_read_nonvolatile")) |
-                            net("do_read_volatile"))));
+    // 0 while the flash drives the lines. In this file a gate whose operands
+    // both make elements takes its left operand from a statement of its own:
+    // a compiler evaluates a gate's operands in an order of its own, and
+    // every new element takes the next wire number.
+    NBL_PORT &reading = stage4 & (net("do_read") | do_fast_read);
+    inout[0] = !(reading | (stage3 & (((net("do_read_stat") | net("do_read_rdid")) | net("do_read_nonvolatile")) |
+                                      net("do_read_volatile"))));
     inout[1] = !(stage4 & do_fast_read);
 
     NBL_WIRE *dataoe = nullptr;
@@ -170,22 +173,36 @@ void TZL_MRVASMI_PARALLEL::build_serial_output_merge()
         datain[3] = 1;
         net("sdoin_wire") = 0;
     } else if (m_device.supports_dual_quad) {
-        datain[0] = ((((op | net("rsid_sdoin")) | memadd[0]) | write_lines[0]) | net("secprot_sdoin")) |
-                    net("freadwrv_sdoin");
-        datain[1] = memadd[1] | write_lines[1];
+        {
+            NBL_PORT &opcode_sid = op | net("rsid_sdoin");
+            NBL_PORT &with_address = opcode_sid | memadd[0];
+            datain[0] = ((with_address | write_lines[0]) | net("secprot_sdoin")) | net("freadwrv_sdoin");
+        }
+        NBL_PORT &address1 = memadd[1];
+        datain[1] = address1 | write_lines[1];
         if (data_width_is("DUAL")) {
-            datain[2] = memadd[2] & write_lines[2];
-            datain[3] = memadd[3] & write_lines[3];
+            NBL_PORT &address2 = memadd[2];
+            datain[2] = address2 & write_lines[2];
+            NBL_PORT &address3 = memadd[3];
+            datain[3] = address3 & write_lines[3];
         } else {
             // Lines 2 and 3 go low through the mode and dummy bytes of a
             // quad fast read.
             NBL_PORT &s = gray_of("stage_cntr").q, &a = gray_of("addbyte_cntr").q;
             NBL_WIRE &do_fast_read = net("do_fast_read");
             for (int k = 2; k <= 3; ++k) {
-                NBL_PORT &q = m_info.use_en4b_addr
-                                  ? !((((do_fast_read & s[1]) & s[0]) & a[2]) & (!(a[1] & (!a[0]))))
-                                  : !(((do_fast_read & s[1]) & s[0]) & a[2]);
-                datain[k] = (memadd[k] & write_lines[k]) & q;
+                NBL_PORT &fast_s1 = do_fast_read & s[1];
+                NBL_PORT &fast_s0 = fast_s1 & s[0];
+                NBL_PORT &fast_a2 = fast_s0 & a[2];
+                NBL_PORT *q = nullptr;
+                if (m_info.use_en4b_addr) {
+                    NBL_PORT &a1 = a[1];
+                    q = &!(fast_a2 & (!(a1 & (!a[0]))));
+                } else {
+                    q = &!fast_a2;
+                }
+                NBL_PORT &address = memadd[k];
+                datain[k] = (address & write_lines[k]) & *q;
             }
         }
         net("sdoin_wire") = 0;
@@ -217,23 +234,40 @@ void TZL_MRVASMI_PARALLEL::build_address_path()
     NBL_PORT &fr = fr_gated ? (do_fast_read & (!net("end_ophdly"))) : static_cast<NBL_PORT &>(do_fast_read);
 
     NBL_DFFE &addr_reg = reg("addr_reg", w, false);
-    addr_reg.d.range(w - 1, 1) = ((not_busy & addr.range(w - 1, 1)) | (stage3 & addr_reg.q.range(w - 2, 0))) |
-                                 (overdie & overdie_addr.range(w - 1, 1));
-    addr_reg.d[0] = (not_busy & addr[0]) | (overdie & overdie_addr[0]);
+    {
+        NBL_PORT &loaded = not_busy & addr.range(w - 1, 1);
+        NBL_PORT &shifted = loaded | (stage3 & addr_reg.q.range(w - 2, 0));
+        addr_reg.d.range(w - 1, 1) = shifted | (overdie & overdie_addr.range(w - 1, 1));
+        NBL_PORT &loaded0 = not_busy & addr[0];
+        addr_reg.d[0] = loaded0 | (overdie & overdie_addr[0]);
+    }
     NBL_PORT &r = fr_gated ? fr : (do_read | do_fast_read);
-    addr_reg.ena = (load | die) | (stage3 & ((((do_write | do_sec_erase) | do_die_erase) & do_memadd) | r));
+    NBL_PORT &load_or_die = load | die;
+    addr_reg.ena = load_or_die | (stage3 & ((((do_write | do_sec_erase) | do_die_erase) & do_memadd) | r));
 
     NBL_WIRE &clr_msb = wire("clr_addmsb_wire");
-    clr_msb = ((((s[1] & (!s[0])) & net("end_add_cycle")) & net("end_one_cyc_pos")) |
-               (((!do_read) & (!do_fast_read)) & net("clr_write_wire2"))) |
-              ((((do_sec_erase | do_die_erase) & (!net("do_wren"))) & (!net("do_read_stat"))) & net("end_operation"));
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &stage_read = s1 & (!s[0]);
+        NBL_PORT &address_end = (stage_read & net("end_add_cycle")) & net("end_one_cyc_pos");
+        NBL_PORT &not_read = !do_read;
+        NBL_PORT &no_reads = not_read & (!do_fast_read);
+        NBL_PORT &ends = address_end | (no_reads & net("clr_write_wire2"));
+        NBL_PORT &erasing = do_sec_erase | do_die_erase;
+        NBL_PORT &erasing_no_wren = erasing & (!net("do_wren"));
+        NBL_PORT &erasing_no_stat = erasing_no_wren & (!net("do_read_stat"));
+        clr_msb = ends | (erasing_no_stat & net("end_operation"));
+    }
     NBL_DFFE &msb = reg("add_msb_reg", 0, true);
     msb.d = addr_reg.q[w - 1];
-    msb.ena = (((((((do_read | do_fast_read) | do_write) | do_sec_erase) | do_die_erase) &
-                 (!(((do_write | do_sec_erase) | do_die_erase) & (!do_memadd)))) &
-                s[1]) &
-               s[0]) |
-              clr_msb;
+    {
+        NBL_PORT &addressed = (((do_read | do_fast_read) | do_write) | do_sec_erase) | do_die_erase;
+        NBL_PORT &writes = (do_write | do_sec_erase) | do_die_erase;
+        NBL_PORT &written = writes & (!do_memadd);
+        NBL_PORT &shifting = addressed & (!written);
+        NBL_PORT &shifting_s1 = shifting & s[1];
+        msb.ena = (shifting_s1 & s[0]) | clr_msb;
+    }
     msb.sclr = clr_msb;
 
     NBL_WIRE &memadd_datain = net("memadd_datain");
@@ -242,18 +276,28 @@ void TZL_MRVASMI_PARALLEL::build_address_path()
     // places a clock and its top bits go out on the falling edge.
     auto multi = [&](const char *reg_name, const char *msb_name, int lines) -> NBL_DFFE & {
         NBL_DFFE &wide = reg(reg_name, w, false);
-        if (lines == 4) {
-            wide.d.range(1, 0) = (not_busy & addr.range(1, 0)) | (overdie & overdie_addr.range(1, 0));
-            wide.d.range(3, 2) = ((not_busy & addr.range(3, 2)) | stage3) | (overdie & overdie_addr.range(3, 2));
-        } else {
-            wide.d.range(1, 0) = (not_busy & addr.range(1, 0)) | (overdie & overdie_addr.range(1, 0));
+        {
+            NBL_PORT &loaded = not_busy & addr.range(1, 0);
+            wide.d.range(1, 0) = loaded | (overdie & overdie_addr.range(1, 0));
         }
-        for (int b = lines; b < w; ++b)
-            wide.d[b] = ((not_busy & addr[b]) | (stage3 & wide.q[b - lines])) | (overdie & overdie_addr[b]);
-        wide.ena = (load | die) | (stage3 & ((do_write & do_memadd) | fr));
+        if (lines == 4) {
+            NBL_PORT &loaded = not_busy & addr.range(3, 2);
+            NBL_PORT &held = loaded | stage3;
+            wide.d.range(3, 2) = held | (overdie & overdie_addr.range(3, 2));
+        }
+        for (int b = lines; b < w; ++b) {
+            NBL_PORT &loaded = not_busy & addr[b];
+            NBL_PORT &shifted = loaded | (stage3 & wide.q[b - lines]);
+            wide.d[b] = shifted | (overdie & overdie_addr[b]);
+        }
+        NBL_PORT &load_or_die = load | die;
+        wide.ena = load_or_die | (stage3 & ((do_write & do_memadd) | fr));
         NBL_DFFE &top = reg(msb_name, lines, true);
         top.d.range(lines - 1, 0) = wide.q.range(w - 1, w - lines);
-        top.ena = ((((do_fast_read | do_write) & (!(do_write & (!do_memadd)))) & s[1]) & s[0]) | clr_msb;
+        NBL_PORT &shifting_ops = do_fast_read | do_write;
+        NBL_PORT &shifting = shifting_ops & (!(do_write & (!do_memadd)));
+        NBL_PORT &shifting_s1 = shifting & s[1];
+        top.ena = (shifting_s1 & s[0]) | clr_msb;
         top.sclr = clr_msb;
         return top;
     };

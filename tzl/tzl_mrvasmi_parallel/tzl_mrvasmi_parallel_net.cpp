@@ -301,7 +301,11 @@ void TZL_MRVASMI_PARALLEL::build_decode()
         net("do_fread_kfdq") = 0;
         net("do_read_volatile") = 0;
         nv = 0;
-        net("do_read") = (((!rdid) & (!sid)) & (!sp)) & net("read_wire");
+        // Left operand first: a compiler evaluates a gate's operands in an
+        // order of its own, and every new gate takes the next wire number.
+        NBL_PORT &no_rdid = !rdid;
+        NBL_PORT &no_sid = no_rdid & (!sid);
+        net("do_read") = (no_sid & (!sp)) & net("read_wire");
     }
     if (i.use_write)
         net("do_write") = chain(4) & wr;

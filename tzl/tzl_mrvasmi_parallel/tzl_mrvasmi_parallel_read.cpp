@@ -29,9 +29,13 @@ void TZL_MRVASMI_PARALLEL::build_read_path()
     // The first bit received ends in bit 7.
     NBL_DFFE &serial = reg_of("read_dout_reg");
     serial.set_dffe_instance_name("read_dout_reg");
-    serial.ena = (stage4 & (rd | net("do_read_sid"))) |
-                 (stage3 & (((net("do_read_stat") | net("do_read_rdid")) | net("do_read_volatile")) |
-                            net("do_read_nonvolatile")));
+    // In this file a gate whose operands both make elements takes its left
+    // operand from a statement of its own: a compiler evaluates a gate's
+    // operands in an order of its own, and every new element takes the next
+    // wire number.
+    NBL_PORT &reading = stage4 & (rd | net("do_read_sid"));
+    serial.ena = reading | (stage3 & (((net("do_read_stat") | net("do_read_rdid")) | net("do_read_volatile")) |
+                                      net("do_read_nonvolatile")));
     serial.d[0] = net("data0out_wire") | dataout_wire[1];
     serial.d.range(7, 1) = serial.q.range(6, 0);
 
@@ -53,7 +57,8 @@ void TZL_MRVASMI_PARALLEL::build_read_path()
 
     NBL_DFFE &data = reg("read_data_reg", 8, false);
     data.d = byte_in;
-    data.ena = (((rd & s[1]) & (!s[0])) & end_one_cyc_pos) & end_read_byte;
+    NBL_PORT &read_s1 = rd & s[1];
+    data.ena = ((read_s1 & (!s[0])) & end_one_cyc_pos) & end_read_byte;
     dataout = data.q;
 
     NBL_DFFE &valid = reg("dvalid_reg", 0, false);
@@ -110,7 +115,8 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
 
         NBL_DFFE &address = reg("read_add_reg", w, true);
         address.d = counter->q.range(w - 1, 0);
-        address.ena = (end_read_byte & end_one_cyc_pos) & (!net("end_operation"));
+        NBL_PORT &byte_end = end_read_byte & end_one_cyc_pos;
+        address.ena = byte_end & (!net("end_operation"));
         if (m_info.use_read_address)
             read_address.range(w - 1, 0) = address.q;
         NBL_DFFE &rolled = reg("add_rollover_reg", 0, true);
@@ -134,8 +140,11 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
             if (m_device.name == "KFDN512") {
                 die_diff_reg.d = addr_bit(25);
                 die_diff = !(count_bit(25) & die_diff_reg.q);
-                addr_overdie = ((((rden_wire & rd) & ((die_diff & count_bit(25)) | count_bit(26))) & stage4) &
-                                (!net("do_addr_overdie")));
+                NBL_PORT &reading = rden_wire & rd;
+                NBL_PORT &bit25 = die_diff & count_bit(25);
+                NBL_PORT &crossing = reading & (bit25 | count_bit(26));
+                NBL_PORT &crossing_now = crossing & stage4;
+                addr_overdie = crossing_now & (!net("do_addr_overdie"));
             } else {
                 addr_overdie = 0;
                 die_diff = 0;
@@ -152,7 +161,9 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
     NBL_WIRE &clr_endrbyte = wire("clr_endrbyte_wire");
     bool one_line = data_width_is("STANDARD") || !m_info.use_fast_read;
     bool quad = data_width_is("QUAD");
-    NBL_PORT &normal_clear = (((rd & (!g[2])) & g[1]) & g[0]) | clr_read_wire2;
+    NBL_PORT &read_g2 = rd & (!g[2]);
+    NBL_PORT &read_g1 = read_g2 & g[1];
+    NBL_PORT &normal_clear = (read_g1 & g[0]) | clr_read_wire2;
     // The last clock of a byte on two or four lines.
     auto x1 = [&]() -> NBL_PORT & { return quad ? !g[1] : static_cast<NBL_PORT &>(g[1]); };
     auto x0 = [&]() -> NBL_PORT & { return quad ? !g[0] : static_cast<NBL_PORT &>(g[0]); };
@@ -161,18 +172,30 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
     } else {
         NBL_MUX21 &m = mux("clr_endrbyte_wire_in", 0);
         m.dataa = normal_clear;
-        m.datab = ((((do_fast_read & net("end_fast_read")) & (!g[2])) & x1()) & x0()) | clr_read_wire2;
+        NBL_PORT &fast_end = do_fast_read & net("end_fast_read");
+        NBL_PORT &fast_g2 = fast_end & (!g[2]);
+        NBL_PORT &fast_g1 = fast_g2 & x1();
+        m.datab = (fast_g1 & x0()) | clr_read_wire2;
         m.outputselect = do_fast_read;
         clr_endrbyte = m.dataout;
     }
     NBL_DFFE &end_byte = reg("end_rbyte_reg", 0, false);
-    end_byte.d = (rd & s[1]) & (!s[0]);
+    NBL_PORT &read_s1 = rd & s[1];
+    end_byte.d = read_s1 & (!s[0]);
+    // The count 5 of gen_cntr (g2 & !g1 & g0).
+    auto count5 = [&]() -> NBL_PORT & {
+        NBL_PORT &g2 = g[2];
+        NBL_PORT &high = g2 & (!g[1]);
+        return high & g[0];
+    };
     if (one_line) {
-        end_byte.ena = ((g[2] & (!g[1])) & g[0]) | clr_endrbyte;
+        end_byte.ena = count5() | clr_endrbyte;
     } else {
         NBL_MUX21 &m = mux("end_rbyte_ena_wire", 0);
-        m.dataa = (g[2] & (!g[1])) & g[0];
-        m.datab = ((!g[2]) & x1()) & x0();
+        m.dataa = count5();
+        NBL_PORT &g2_clear = !g[2];
+        NBL_PORT &high = g2_clear & x1();
+        m.datab = high & x0();
         m.outputselect = do_fast_read;
         end_byte.ena = (m.dataout | clr_endrbyte) | addr_overdie;
     }

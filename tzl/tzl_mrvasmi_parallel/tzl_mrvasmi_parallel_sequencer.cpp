@@ -26,8 +26,13 @@ void TZL_MRVASMI_PARALLEL::build_sequencer()
     NBL_WIRE &addr_overdie = net("addr_overdie"), &do_wait_dummyclk = net("do_wait_dummyclk");
     NBL_WIRE &pagewr = net("pagewr_buf_not_empty");
 
+    // In this file a gate whose operands both make elements (gates, ranges,
+    // inverters) takes its left operand from a statement of its own: a
+    // compiler evaluates a gate's operands in an order of its own, and every
+    // new element takes the next wire number.
     TZL_MRV_GRAYCOUNTER &gen = gray("gen_cntr", 3, false);
-    gen.cnt_en = ((((in_operation & (!end_ophdly)) & (!net("clr_rstat_wire"))) | do_wait_dummyclk) | addr_overdie);
+    NBL_PORT &running = in_operation & (!end_ophdly);
+    gen.cnt_en = (((running & (!net("clr_rstat_wire"))) | do_wait_dummyclk) | addr_overdie);
     gen.sclr = ((net("end1_cyc_reg_in_wire") | addr_overdie) | do_wait_dummyclk);
 
     TZL_MRV_GRAYCOUNTER &stage = gray("stage_cntr", 2, false);
@@ -40,41 +45,63 @@ void TZL_MRVASMI_PARALLEL::build_sequencer()
         e = &(*e & (!((((do_write | do_sec_erase) | do_die_erase) | do_bulk_erase) & net("write_prot_true"))));
         e = &(*e & (!(do_write & (!pagewr[m_p - 1]))));
         e = &(*e & (!(stage3 & net("st_busy_wire"))));
-        e = &(*e & (!((do_write & net("shift_pgwr_data")) & (!net("end_pgwr_data")))));
+        NBL_PORT &shifting = do_write & net("shift_pgwr_data");
+        e = &(*e & (!(shifting & (!net("end_pgwr_data")))));
         e = &(*e & (!(stage2 & net("do_wren"))));
-        e = &(*e & (!((((stage3 & (do_sec_erase | do_die_erase)) & (!net("do_wren"))) & (!do_read_stat)) &
-                      (!net("do_read_rdid")))));
+        NBL_PORT &erasing = stage3 & (do_sec_erase | do_die_erase);
+        NBL_PORT &erasing_no_wren = erasing & (!net("do_wren"));
+        NBL_PORT &erasing_no_stat = erasing_no_wren & (!do_read_stat);
+        e = &(*e & (!(erasing_no_stat & (!net("do_read_rdid")))));
         e = &(*e & (!(stage3 & ((net("do_write_volatile") | net("do_read_volatile")) | net("do_read_nonvolatile")))));
         stage.cnt_en = ((*e | ((stage3 & do_fast_read) & do_wait_dummyclk)) | addr_overdie) | end_ophdly;
     }
     NBL_PORT &g = gen.q, &s = stage.q;
 
     NBL_DFFE &stage2_reg = reg("stage2_reg", 0, true);
-    stage2_reg.d = (!s[1]) & s[0];
+    NBL_PORT &s1_clear = !s[1];
+    stage2_reg.d = s1_clear & s[0];
     stage2 = stage2_reg.q;
     NBL_DFFE &stage3_reg = reg("stage3_reg", 0, true);
-    stage3_reg.d = s[1] & s[0];
+    NBL_PORT &s1_set = s[1];
+    stage3_reg.d = s1_set & s[0];
     stage3 = stage3_reg.q;
     NBL_DFFE &stage4_reg = reg("stage4_reg", 0, true);
-    stage4_reg.d = s[1] & (!s[0]);
+    NBL_PORT &s1_high = s[1];
+    stage4_reg.d = s1_high & (!s[0]);
     stage4 = stage4_reg.q;
 
     NBL_WIRE &normal_in = wire("end1_cyc_normal_in_wire");
     NBL_WIRE &gen_end = wire("end1_cyc_gen_cntr_wire");
     bool quad = data_width_is("QUAD");
+    // The count 7 of gen_cntr (g2 & !g1 & !g0).
+    auto count7 = [&]() -> NBL_PORT & {
+        NBL_PORT &g2 = g[2];
+        NBL_PORT &high = g2 & (!g[1]);
+        return high & (!g[0]);
+    };
     if (data_width_is("STANDARD") || !(i.use_fast_read || i.use_write)) {
-        gen_end = (g[2] & (!g[1])) & (!g[0]);  // count 7: eight clocks a byte
+        gen_end = count7();  // count 7: eight clocks a byte
     } else {
         NBL_MUX21 &ext = mux("end1_cyc_ext1_mux", 0);
-        ext.dataa = (g[2] & (!g[1])) & (!g[0]);
-        if (quad)
-            ext.datab = ((!g[2]) & (!g[1])) & g[0];  // count 1: two clocks a byte
-        else
-            ext.datab = ((!g[2]) & g[1]) & (!g[0]);  // count 3: four clocks a byte
-        ext.outputselect = (s[1] & (do_write | do_fast_read)) & (!do_read_stat);
-        if (i.is_kfdq_a)
-            gen_end = (((do_write & g[2]) & (!g[1])) & (!g[0])) | ((!do_write) & ext.dataout);
-        else
+        ext.dataa = count7();
+        NBL_PORT &g2_clear = !g[2];
+        if (quad) {
+            NBL_PORT &high = g2_clear & (!g[1]);
+            ext.datab = high & g[0];  // count 1: two clocks a byte
+        } else {
+            NBL_PORT &high = g2_clear & g[1];
+            ext.datab = high & (!g[0]);  // count 3: four clocks a byte
+        }
+        NBL_PORT &s1_bit = s[1];
+        NBL_PORT &shifting = s1_bit & (do_write | do_fast_read);
+        ext.outputselect = shifting & (!do_read_stat);
+        if (i.is_kfdq_a) {
+            NBL_PORT &writing = do_write & g[2];
+            NBL_PORT &writing_high = writing & (!g[1]);
+            NBL_PORT &write_end = writing_high & (!g[0]);
+            NBL_PORT &not_writing = !do_write;
+            gen_end = write_end | (not_writing & ext.dataout);
+        } else
             gen_end = ext.dataout;
     }
 
@@ -82,18 +109,34 @@ void TZL_MRVASMI_PARALLEL::build_sequencer()
     // chip-select variants.
     auto end_terms = [&](NBL_PORT &first) -> NBL_PORT & {
         NBL_PORT *t = &first;
-        t = &(*t | ((!((!s[0]) & (!s[1]))) & gen_end));
+        NBL_PORT &s0_clear = !s[0];
+        NBL_PORT &idle = s0_clear & (!s[1]);
+        t = &(*t | ((!idle) & gen_end));
         t = &(*t | (do_read & net("end_read")));
         t = &(*t | (do_fast_read & net("end_fast_read")));
         t = &(*t | ((((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase) & net("write_prot_true")));
         t = &(*t | (do_write & (!pagewr[m_p - 1])));
-        t = &(*t | ((do_read_stat & net("start_poll")) & (!net("st_busy_wire"))));
+        NBL_PORT &polling = do_read_stat & net("start_poll");
+        t = &(*t | (polling & (!net("st_busy_wire"))));
         return *t;
     };
-    normal_in = end_terms(((((!s[0]) & (!s[1])) & (!g[2])) & g[1]) & g[0]) | (net("do_read_rdid") & net("end_op_wire"));
+    // Stage 00 with gen_cntr at g2 g1 = 0 1.
+    auto load_count = [&]() -> NBL_PORT & {
+        NBL_PORT &s0_clear = !s[0];
+        NBL_PORT &idle = s0_clear & (!s[1]);
+        NBL_PORT &idle_low = idle & (!g[2]);
+        return idle_low & g[1];
+    };
+    {
+        NBL_PORT &first = load_count();
+        NBL_PORT &normal_first = first & g[0];
+        NBL_PORT &normal_terms = end_terms(normal_first);
+        normal_in = normal_terms | (net("do_read_rdid") & net("end_op_wire"));
+    }
     if (i.use_fast_read) {
         NBL_WIRE &delayed = wire("end1_cyc_dlyncs_in_wire");
-        delayed = end_terms(((((!s[0]) & (!s[1])) & (!g[2])) & g[1]) & (!g[0]));
+        NBL_PORT &first = load_count();
+        delayed = end_terms(first & (!g[0]));
         NBL_MUX21 &select = mux("end1_cyc_mux", 0);
         select.dataa = normal_in;
         select.datab = delayed;
@@ -112,43 +155,58 @@ void TZL_MRVASMI_PARALLEL::build_sequencer()
     end_one_cyc_pos = end1_pos.q;
 
     TZL_MRV_GRAYCOUNTER &addbyte = gray("addbyte_cntr", quad ? 4 : 3, true);
-    addbyte.cnt_en =
-        ((((s[1] & s[0]) & end_one_cyc_pos) &
-          (((((((net("do_read_sid") | do_write) | do_sec_erase) | do_die_erase) | net("do_read_rdid")) | do_read) |
-            do_fast_read) |
-           net("do_read_nonvolatile"))) |
-         addr_overdie) |
-        net("end_operation");
+    NBL_PORT &s1_on = s[1];
+    NBL_PORT &stage3_now = s1_on & s[0];
+    NBL_PORT &byte_done = stage3_now & end_one_cyc_pos;
+    NBL_PORT &addressed =
+        ((((((net("do_read_sid") | do_write) | do_sec_erase) | do_die_erase) | net("do_read_rdid")) | do_read) |
+         do_fast_read) |
+        net("do_read_nonvolatile");
+    addbyte.cnt_en = ((byte_done & addressed) | addr_overdie) | net("end_operation");
     addbyte.sclr = net("end_operation") | addr_overdie;
     NBL_PORT &a = addbyte.q;
 
     // The end of the address and dummy bytes of a fast read.
     NBL_WIRE &fast_end = wire("end_add_cycle_mux_datab_wire");
-    if (i.use_read_dummyclk && m_device.supports_dual_quad)
+    // The bits of addbyte_cntr, hi first, and-ed in order.
+    auto a_hi_lo = [&](int hi, int lo) -> NBL_PORT & {
+        NBL_PORT &high = a[hi];
+        return high & a[lo];
+    };
+    auto a2_not_a1 = [&]() -> NBL_PORT & {
+        NBL_PORT &high = a[2];
+        return high & (~a[1]);
+    };
+    if (i.use_read_dummyclk && m_device.supports_dual_quad) {
         fast_end = do_wait_dummyclk;
-    else if (i.is_kfdq_a && quad)
-        fast_end = a[2] & (~a[1]);  // count 6
-    else if (i.is_kfdq_a && data_width_is("DUAL"))
-        fast_end = a[2] & a[1];  // count 4
-    else if (i.is_kfdq_a)
-        fast_end = (a[2] & a[1]) & (~a[0]);  // count 4
-    else if (quad && i.use_en4b_addr)
-        fast_end = (a[3] & a[2]) & a[0];  // count 9
-    else if (quad)
-        fast_end = a[3] & a[2];  // count 8
-    else if (data_width_is("DUAL") && i.use_en4b_addr)
-        fast_end = a[2] & (~a[1]);  // count 6
-    else if (data_width_is("DUAL"))
-        fast_end = (a[2] & a[1]) & a[0];  // count 5
-    else if (i.use_en4b_addr)
-        fast_end = (a[2] & a[1]) & a[0];  // count 5
-    else
-        fast_end = a[2] & a[1];  // count 4
+    } else if (i.is_kfdq_a && quad) {
+        fast_end = a2_not_a1();  // count 6
+    } else if (i.is_kfdq_a && data_width_is("DUAL")) {
+        fast_end = a_hi_lo(2, 1);  // count 4
+    } else if (i.is_kfdq_a) {
+        NBL_PORT &high = a_hi_lo(2, 1);
+        fast_end = high & (~a[0]);  // count 4
+    } else if (quad && i.use_en4b_addr) {
+        NBL_PORT &high = a_hi_lo(3, 2);
+        fast_end = high & a[0];  // count 9
+    } else if (quad) {
+        fast_end = a_hi_lo(3, 2);  // count 8
+    } else if (data_width_is("DUAL") && i.use_en4b_addr) {
+        fast_end = a2_not_a1();  // count 6
+    } else if (data_width_is("DUAL") || i.use_en4b_addr) {
+        NBL_PORT &high = a_hi_lo(2, 1);
+        fast_end = high & a[0];  // count 5
+    } else {
+        fast_end = a_hi_lo(2, 1);  // count 4
+    }
     NBL_MUX21 &end_add = mux("end_add_cycle_mux", 0);
-    if (i.use_en4b_addr)
-        end_add.dataa = (a[2] & a[1]) & (!a[0]);  // count 4
-    else
-        end_add.dataa = a[1] & (!a[0]);  // count 3
+    if (i.use_en4b_addr) {
+        NBL_PORT &high = a_hi_lo(2, 1);
+        end_add.dataa = high & (!a[0]);  // count 4
+    } else {
+        NBL_PORT &a1 = a[1];
+        end_add.dataa = a1 & (!a[0]);  // count 3
+    }
     end_add.datab = fast_end;
     end_add.outputselect = do_fast_read;
     net("end_add_cycle") = end_add.dataout;
@@ -163,25 +221,66 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
     NBL_WIRE &do_bulk_erase = net("do_bulk_erase"), &do_polling = net("do_polling");
     NBL_WIRE &st_busy = net("st_busy_wire"), &shift_pgwr = net("shift_pgwr_data");
 
-    NBL_PORT *e = &((s[1] & (!s[0])) &
-                    ((((((!do_read) & (!do_fast_read)) & (!(do_write & shift_pgwr))) & end_one_cycle) |
-                      (do_read & net("end_read"))) |
-                     (do_fast_read & net("end_fast_read"))));
-    e = &(*e | ((((s[1] & s[0]) & do_read_stat) & end_one_cycle) & (!do_polling)));
-    e = &(*e | ((((((net("do_read_rdid") & net("end_one_cyc_pos")) & s[1]) & s[0]) & a[2]) & a[1]) & (!a[0])));
-    e = &(*e | (((net("start_poll") & do_read_stat) & do_polling) & (!st_busy)));
-    e = &(*e | ((((!s[1]) & s[0]) &
-                 (do_wren | (net("do_4baddr") | (net("do_ex4baddr") | (do_bulk_erase & (!do_read_stat)))))) &
-                end_one_cycle));
+    // A gate whose operands both make elements takes its left operand from a
+    // statement of its own (see build_sequencer).
+    NBL_PORT *e = nullptr;
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &stage_read = s1 & (!s[0]);
+        NBL_PORT &not_read = !do_read;
+        NBL_PORT &no_reads = not_read & (!do_fast_read);
+        NBL_PORT &other = no_reads & (!(do_write & shift_pgwr));
+        NBL_PORT &other_end = other & end_one_cycle;
+        NBL_PORT &read_end = other_end | (do_read & net("end_read"));
+        NBL_PORT &any_end = read_end | (do_fast_read & net("end_fast_read"));
+        e = &(stage_read & any_end);
+    }
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &status = ((s1 & s[0]) & do_read_stat) & end_one_cycle;
+        e = &(*e | (status & (!do_polling)));
+    }
+    {
+        NBL_PORT &rdid = net("do_read_rdid") & net("end_one_cyc_pos");
+        NBL_PORT &rdid_s1 = rdid & s[1];
+        NBL_PORT &rdid_s0 = rdid_s1 & s[0];
+        NBL_PORT &rdid_a2 = rdid_s0 & a[2];
+        NBL_PORT &rdid_a1 = rdid_a2 & a[1];
+        e = &(*e | (rdid_a1 & (!a[0])));
+    }
+    {
+        NBL_PORT &poll = (net("start_poll") & do_read_stat) & do_polling;
+        e = &(*e | (poll & (!st_busy)));
+    }
+    {
+        NBL_PORT &s1_clear = !s[1];
+        NBL_PORT &stage_shift = s1_clear & s[0];
+        NBL_PORT &setup =
+            stage_shift & (do_wren | (net("do_4baddr") | (net("do_ex4baddr") | (do_bulk_erase & (!do_read_stat)))));
+        e = &(*e | (setup & end_one_cycle));
+    }
     e = &(*e | ((((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase) & net("write_prot_true")));
     e = &(*e | ((do_write & shift_pgwr) & net("end_pgwr_data")));
     e = &(*e | (do_write & (!net("pagewr_buf_not_empty")[m_p - 1])));
-    e = &(*e | (((((s[1] & s[0]) & net("do_sec_prot")) & (!do_wren)) & (!do_read_stat)) & end_one_cycle));
-    e = &(*e | ((((((s[1] & s[0]) & (do_sec_erase | do_die_erase)) & (!do_wren)) & (!do_read_stat)) &
-                 net("end_add_cycle")) &
-                end_one_cycle));
-    e = &(*e | (((s[1] & s[0]) & end_one_cycle) &
-                ((net("do_write_volatile") | net("do_read_volatile")) | (net("do_read_nonvolatile") & a[1]))));
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &protect = (s1 & s[0]) & net("do_sec_prot");
+        NBL_PORT &protect_no_wren = protect & (!do_wren);
+        e = &(*e | ((protect_no_wren & (!do_read_stat)) & end_one_cycle));
+    }
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &stage3 = s1 & s[0];
+        NBL_PORT &erase = stage3 & (do_sec_erase | do_die_erase);
+        NBL_PORT &erase_no_wren = erase & (!do_wren);
+        e = &(*e | (((erase_no_wren & (!do_read_stat)) & net("end_add_cycle")) & end_one_cycle));
+    }
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &stage3_end = (s1 & s[0]) & end_one_cycle;
+        NBL_PORT &volatile_ops = net("do_write_volatile") | net("do_read_volatile");
+        e = &(*e | (stage3_end & (volatile_ops | (net("do_read_nonvolatile") & a[1]))));
+    }
     net("end_op_wire") = *e;
 
     NBL_DFFE &end_op = reg("end_op_reg", 0, false);
@@ -197,7 +296,8 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
     net("end_ophdly") = end_op_half.q;
 
     NBL_WIRE &ncs_ena = wire("ncs_reg_ena_wire");
-    ncs_ena = ((((!s[1]) & s[0]) & net("end_one_cyc_pos")) | net("addr_overdie_pos")) | net("end_operation");
+    NBL_PORT &s1_clear = !s[1];
+    ncs_ena = (((s1_clear & s[0]) & net("end_one_cyc_pos")) | net("addr_overdie_pos")) | net("end_operation");
     if (device_family_check_20nm()) {
         // Every line loads 1 (deselected) at the end of an operation; at its
         // start only the line that sce chooses loads, and so selects its
@@ -205,9 +305,12 @@ void TZL_MRVASMI_PARALLEL::build_end_of_operation()
         NBL_DFFE &ncs = reg("ncs_reg", 3, true);
         ncs.d = 7;
         ncs.sclr = net("end_operation") | net("addr_overdie_pos");
-        ncs.ena[0] = (ncs_ena & (!sce[0])) & (!sce[1]);
-        ncs.ena[1] = (ncs_ena & sce[0]) & (!sce[1]);
-        ncs.ena[2] = (ncs_ena & (!sce[0])) & sce[1];
+        NBL_PORT &line0 = ncs_ena & (!sce[0]);
+        ncs.ena[0] = line0 & (!sce[1]);
+        NBL_PORT &line1 = ncs_ena & sce[0];
+        ncs.ena[1] = line1 & (!sce[1]);
+        NBL_PORT &line2 = ncs_ena & (!sce[0]);
+        ncs.ena[2] = line2 & sce[1];
         net("scein_wire") = !ncs.q;
     } else {
         NBL_DFFE &ncs = reg("ncs_reg", 0, true);
@@ -265,9 +368,18 @@ void TZL_MRVASMI_PARALLEL::build_opcodes()
 
     NBL_PORT &s = gray_of("stage_cntr").q, &g = gray_of("gen_cntr").q;
     NBL_WIRE &load = wire("load_opcode");
-    load = ((((!s[1]) & (!s[0])) & (!g[2])) & (!g[1])) & g[0];
+    // A gate whose operands both make elements takes its left operand from a
+    // statement of its own (see build_sequencer).
+    {
+        NBL_PORT &s1_clear = !s[1];
+        NBL_PORT &idle = s1_clear & (!s[0]);
+        NBL_PORT &idle_g2 = idle & (!g[2]);
+        NBL_PORT &idle_g1 = idle_g2 & (!g[1]);
+        load = idle_g1 & g[0];
+    }
     NBL_DFFE &shift_op = reg("shift_op_reg", 0, false);
-    shift_op.d = (!s[1]) & s[0];
+    NBL_PORT &s1_clear = !s[1];
+    shift_op.d = s1_clear & s[0];
     NBL_WIRE &shift_opcode = wire("shift_opcode");
     shift_opcode = shift_op.q;
     wire("shift_opdata") = net("stage2_wire");
@@ -278,32 +390,44 @@ void TZL_MRVASMI_PARALLEL::build_opcodes()
     // The load terms of bits hi..lo: each operation loads its own opcode.
     auto load_terms = [&](int hi, int lo) -> NBL_PORT & {
         auto bits = [&](const char *name) -> NBL_PORT & { return net(name).range(hi, lo); };
+        // The term is made before the opcode's bits.
+        auto with_bits = [&](NBL_PORT &term, const char *opcode) -> NBL_PORT & { return term & bits(opcode); };
         auto plain = [&](const char *name) -> NBL_PORT & {
-            return (((load & net(name)) & (!do_wren)) & (!do_read_stat));
+            NBL_PORT &loaded = load & net(name);
+            NBL_PORT &no_wren = loaded & (!do_wren);
+            return no_wren & (!do_read_stat);
         };
-        NBL_PORT *t = &((load & net("do_read_sid")) & bits("rsid_opcode"));
-        t = &(*t | ((load & net("do_read_rdid")) & bits("rdid_opcode")));
-        t = &(*t | (plain("do_sec_prot") & bits("secprot_opcode")));
-        t = &(*t | ((load & net("do_read")) & bits("read_opcode")));
-        t = &(*t | ((load & net("do_fast_read")) & bits("fast_read_opcode")));
-        t = &(*t | (((((load & net("do_read_volatile")) & (!net("do_write_volatile"))) & (!do_wren)) &
-                     (!do_read_stat)) &
-                    bits("rdummyclk_opcode")));
-        t = &(*t | (((((load & net("do_write_volatile")) & (!net("do_read_volatile"))) & (!do_wren)) &
-                     (!do_read_stat)) &
-                    bits("wrvolatile_opcode")));
-        t = &(*t | ((load & net("do_read_nonvolatile")) & bits("rnvdummyclk_opcode")));
-        t = &(*t | ((load & ((net("do_write") & (!do_read_stat)) & (!do_wren))) & bits("write_opcode")));
-        t = &(*t | (((load & do_read_stat) & (!net("do_polling"))) & bits("rstat_opcode")));
-        t = &(*t | (((load & do_read_stat) & net("do_polling")) & bits("rflagstat_opcode")));
-        t = &(*t | (plain("do_sec_erase") & bits("serase_opcode")));
-        t = &(*t | (plain("do_die_erase") & bits("derase_opcode")));
-        t = &(*t | (plain("do_bulk_erase") & bits("berase_opcode")));
-        t = &(*t | ((load & do_wren) & bits("wren_opcode")));
-        t = &(*t | ((load & ((net("do_4baddr") & (!do_read_stat)) & (!do_wren))) & bits("b4addr_opcode")));
-        t = &(*t | ((load & ((net("do_ex4baddr") & (!do_read_stat)) & (!do_wren))) & bits("exb4addr_opcode")));
+        auto only = [&](const char *name, const char *other) -> NBL_PORT & {
+            NBL_PORT &loaded = load & net(name);
+            NBL_PORT &alone = loaded & (!net(other));
+            NBL_PORT &no_wren = alone & (!do_wren);
+            return no_wren & (!do_read_stat);
+        };
+        auto late = [&](const char *name) -> NBL_PORT & {
+            NBL_PORT &no_stat = net(name) & (!do_read_stat);
+            return load & (no_stat & (!do_wren));
+        };
+        NBL_PORT *t = &with_bits(load & net("do_read_sid"), "rsid_opcode");
+        t = &(*t | with_bits(load & net("do_read_rdid"), "rdid_opcode"));
+        t = &(*t | with_bits(plain("do_sec_prot"), "secprot_opcode"));
+        t = &(*t | with_bits(load & net("do_read"), "read_opcode"));
+        t = &(*t | with_bits(load & net("do_fast_read"), "fast_read_opcode"));
+        t = &(*t | with_bits(only("do_read_volatile", "do_write_volatile"), "rdummyclk_opcode"));
+        t = &(*t | with_bits(only("do_write_volatile", "do_read_volatile"), "wrvolatile_opcode"));
+        t = &(*t | with_bits(load & net("do_read_nonvolatile"), "rnvdummyclk_opcode"));
+        t = &(*t | with_bits(late("do_write"), "write_opcode"));
+        NBL_PORT &status_load = load & do_read_stat;
+        t = &(*t | with_bits(status_load & (!net("do_polling")), "rstat_opcode"));
+        t = &(*t | with_bits((load & do_read_stat) & net("do_polling"), "rflagstat_opcode"));
+        t = &(*t | with_bits(plain("do_sec_erase"), "serase_opcode"));
+        t = &(*t | with_bits(plain("do_die_erase"), "derase_opcode"));
+        t = &(*t | with_bits(plain("do_bulk_erase"), "berase_opcode"));
+        t = &(*t | with_bits(load & do_wren, "wren_opcode"));
+        t = &(*t | with_bits(late("do_4baddr"), "b4addr_opcode"));
+        t = &(*t | with_bits(late("do_ex4baddr"), "exb4addr_opcode"));
         return *t;
     };
-    op.d.range(7, 1) = load_terms(7, 1) | (shift_opcode & op.q.range(6, 0));
+    NBL_PORT &loaded = load_terms(7, 1);
+    op.d.range(7, 1) = loaded | (shift_opcode & op.q.range(6, 0));
     op.d[0] = load_terms(0, 0);
 }

@@ -58,15 +58,37 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     NBL_DFFE &volatile_reg = reg("volatile_reg", 8, false);
     NBL_DFFE &start = reg("start_dummyclk_reg", 0, false);
     NBL_PORT &v = volatile_reg.q;
-    net("volatile_empty_wire") = (((!v[7]) & (!v[6])) & (!v[5])) & (!v[4]);
-    volatile_reg.d.range(7, 0) = (do_read_volatile | do_read_nonvolatile) & byte.q.range(7, 0);
-    volatile_reg.ena = ((do_read_volatile | do_read_nonvolatile) & stage3_dly.q) & (!net("do_addr_overdie"));
+    // In this file a gate whose operands both make elements takes its left
+    // operand from a statement of its own: a compiler evaluates a gate's
+    // operands in an order of its own, and every new element takes the next
+    // wire number.
+    {
+        NBL_PORT &v7_clear = !v[7];
+        NBL_PORT &v6_clear = v7_clear & (!v[6]);
+        NBL_PORT &v5_clear = v6_clear & (!v[5]);
+        net("volatile_empty_wire") = v5_clear & (!v[4]);
+    }
+    {
+        NBL_PORT &reading = do_read_volatile | do_read_nonvolatile;
+        volatile_reg.d.range(7, 0) = reading & byte.q.range(7, 0);
+    }
+    {
+        NBL_PORT &reading = do_read_volatile | do_read_nonvolatile;
+        NBL_PORT &reading_now = reading & stage3_dly.q;
+        volatile_reg.ena = reading_now & (!net("do_addr_overdie"));
+    }
 
     // Set at the end of the last address byte of a fast read.
     start.d = 1;
-    NBL_PORT &last_address = i.use_en4b_addr ? ((net("end_one_cycle") & a[2]) & a[1])
-                                             : (net("end_one_cycle") & a[1]);
-    start.ena = (last_address & (~a[0])) | (clr_read | overdie);
+    NBL_PORT *last_address = nullptr;
+    if (i.use_en4b_addr) {
+        NBL_PORT &end_a2 = net("end_one_cycle") & a[2];
+        last_address = &(end_a2 & a[1]);
+    } else {
+        last_address = &(net("end_one_cycle") & a[1]);
+    }
+    NBL_PORT &started = *last_address & (~a[0]);
+    start.ena = started | (clr_read | overdie);
     start.sclr = clr_read | overdie;
 
     TZL_LPM_COUNTER *counter = new TZL_LPM_COUNTER(this, "iname=dummyclk_cntr", 0);
@@ -74,7 +96,8 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     counter->lpm_direction = "UP";
     counter->lpm_width = 4;
     counter->clock = !net("clkin_wire");
-    counter->clk_en = (do_fast_read & start.q) | (clr_read | overdie);
+    NBL_PORT &counting = do_fast_read & start.q;
+    counter->clk_en = counting | (clr_read | overdie);
     counter->sclr = clr_read | overdie;
     counter->aclr = reset;
     TZL_LPM_COMPARE *compare = new TZL_LPM_COMPARE(this, nullptr, 0);
@@ -98,16 +121,33 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     NBL_WIRE &stage2 = net("stage2_wire"), &stage3 = net("stage3_wire");
     TZL_MRV_GRAYCOUNTER &steps = gray("freadstage_cntr", 3, true);
     NBL_PORT &f = steps.q;
-    steps.cnt_en = ((((do_fread_kfdq & end_operation) & (!net("st_busy_wire"))) & (!((f[2] & f[1]) & (!f[0])))) |
-                    clr_fread);
+    {
+        NBL_PORT &step_end = do_fread_kfdq & end_operation;
+        NBL_PORT &step_ready = step_end & (!net("st_busy_wire"));
+        NBL_PORT &f2 = f[2];
+        NBL_PORT &f21 = f2 & f[1];
+        NBL_PORT &last = f21 & (!f[0]);
+        steps.cnt_en = ((step_ready & (!last)) | clr_fread);
+    }
     steps.sclr = clr_fread;
 
     NBL_DFFE &rstat = reg("freadwrv_rstat_reg", 0, false);
-    rstat.d = do_fread_kfdq & (((!f[1]) & (!f[0])) | ((!f[2]) & (f[1] & (!f[0]))));
+    {
+        NBL_PORT &f1_clear = !f[1];
+        NBL_PORT &count0 = f1_clear & (!f[0]);
+        NBL_PORT &f2_clear = !f[2];
+        NBL_PORT &f1 = f[1];
+        rstat.d = do_fread_kfdq & (count0 | (f2_clear & (f1 & (!f[0]))));
+    }
     rstat.sclr = clr_fread;
     net("do_write_volatile_rstat") = rstat.q;
-    net("do_write_volatile_wren") = (!f[1]) & f[0];
-    net("do_write_volatile") = ((!f[2]) & f[1]) & f[0];
+    {
+        NBL_PORT &f1_clear = !f[1];
+        net("do_write_volatile_wren") = f1_clear & f[0];
+        NBL_PORT &f2_clear = !f[2];
+        NBL_PORT &count3 = f2_clear & f[1];
+        net("do_write_volatile") = count3 & f[0];
+    }
 
     NBL_WIRE &setting = wire("writereg_wire", 4);
     setting = WRITE_DUMMY_CLK.get_value(true);
@@ -116,7 +156,10 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     value.range(3, 0) = 11;
 
     NBL_DFFE &data = reg("wrvolatile_dreg", 8, false);
-    data.d.range(7, 1) = (stage2 & value.range(7, 1)) | (stage3 & data.q.range(6, 0));
+    {
+        NBL_PORT &loaded = stage2 & value.range(7, 1);
+        data.d.range(7, 1) = loaded | (stage3 & data.q.range(6, 0));
+    }
     data.d[0] = stage2 & value[0];
     data.ena = ((do_fread_kfdq & (stage2 | stage3)) & net("do_write_volatile")) | clr_fread;
     data.sclr = clr_fread;
@@ -125,10 +168,17 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     serial.ena = (do_fread_kfdq & net("do_write_volatile")) | end_operation;
     serial.sclr = end_operation;
     net("freadwrv_sdoin") = stage3 & serial.q;
-    net("do_freadwrv_polling") = ((do_fread_kfdq & (!f[2])) & f[1]) & (!f[0]);
+    {
+        NBL_PORT &polling = do_fread_kfdq & (!f[2]);
+        NBL_PORT &polling_f1 = polling & f[1];
+        net("do_freadwrv_polling") = polling_f1 & (!f[0]);
+    }
 
     NBL_DFFE &poll = reg("start_freadwrvpoll_reg", 0, false);
-    poll.d = s[1] & s[0];
+    {
+        NBL_PORT &s1 = s[1];
+        poll.d = s1 & s[0];
+    }
     poll.ena = ((net("do_write_volatile_rstat") & net("do_polling")) & net("end_one_cycle")) | clr_fread;
     poll.sclr = clr_fread;
     // A second stage, as the write and block-protect polls have: the status
@@ -146,7 +196,11 @@ void TZL_MRVASMI_PARALLEL::build_dummy_clocks()
     do_read_volatile = read_back.q;
 
     NBL_DFFE &clear = reg("clr_freadkfdq_reg", 0, true);
-    clear.d = ((((do_fread_kfdq & do_read_volatile) & end_operation) & f[2]) | (do_read_nonvolatile & end_operation));
+    {
+        NBL_PORT &read_back_op = (do_fread_kfdq & do_read_volatile) & end_operation;
+        NBL_PORT &read_back_end = read_back_op & f[2];
+        clear.d = (read_back_end | (do_read_nonvolatile & end_operation));
+    }
     clr_fread = clear.q;
 }
 
@@ -194,7 +248,8 @@ void TZL_MRVASMI_PARALLEL::build_id_status_reads()
     // so it is connected whenever either block is there.
     if (status || builds_dummy_clocks()) {
         stage3_dly.set_dffe_instance_name("stage3_dly_reg");
-        stage3_dly.d = s[1] & s[0];
+        NBL_PORT &s1 = s[1];
+        stage3_dly.d = s1 & s[0];
     } else {
         stage3_dly.d = 0;
     }
@@ -211,12 +266,11 @@ void TZL_MRVASMI_PARALLEL::build_id_status_reads()
         // Status bytes read inside write-type sequences stay internal.
         NBL_DFFE &out = reg("statreg_out", 8, true);
         out.d.range(7, 0) = r.range(7, 0);
-        out.ena = (((((((((end_ophdly & do_read_stat) & (!net("do_write"))) & (!net("do_sec_erase"))) &
-                        (!net("do_die_erase"))) &
-                       (!net("do_bulk_erase"))) &
-                      (!net("do_sec_prot"))) &
-                     (!net("do_4baddr"))) &
-                    (!net("do_ex4baddr"))));
+        NBL_PORT *plain_read = &(end_ophdly & do_read_stat);
+        for (const char *name :
+             {"do_write", "do_sec_erase", "do_die_erase", "do_bulk_erase", "do_sec_prot", "do_4baddr", "do_ex4baddr"})
+            plain_read = &(*plain_read & (!net(name)));
+        out.ena = *plain_read;
         status_out.range(7, 0) = out.q;
     }
     NBL_DFFE &copy = reg("statreg_int", 8, false);
@@ -228,13 +282,19 @@ void TZL_MRVASMI_PARALLEL::build_id_status_reads()
     if (m_device.has_flag_status) {
         // While polling, the byte is the flag status: bit 7 is the ready
         // flag and the protect bits are not in it.
-        bp0 = st[2] & (!do_polling);
-        bp1 = st[3] & (!do_polling);
-        bp2 = st[4] & (!do_polling);
-        bp3 = st[6] & (!do_polling);
-        tb = st[5] & (!do_polling);
-        net("st_busy_wire") = (st[0] & (((!do_polling) | net("do_4baddr")) | net("do_ex4baddr"))) |
-                              ((!st[7]) & do_polling);
+        auto unless_polling = [&](int bit) -> NBL_PORT & {
+            NBL_PORT &status_bit = st[bit];
+            return status_bit & (!do_polling);
+        };
+        bp0 = unless_polling(2);
+        bp1 = unless_polling(3);
+        bp2 = unless_polling(4);
+        bp3 = unless_polling(6);
+        tb = unless_polling(5);
+        NBL_PORT &st0 = st[0];
+        NBL_PORT &busy = st0 & (((!do_polling) | net("do_4baddr")) | net("do_ex4baddr"));
+        NBL_PORT &not_ready = !st[7];
+        net("st_busy_wire") = busy | (not_ready & do_polling);
     } else {
         bp0 = st[2];
         bp1 = st[3];
@@ -249,7 +309,8 @@ void TZL_MRVASMI_PARALLEL::build_id_status_reads()
     NBL_DFFE &reading = reg("rstat_read_start_reg", 0, false);
     reading.d = net("do_read_sid") | net("do_read");
     NBL_DFFE &clear = reg("clr_rstat_reg", 0, false);
-    clear.d = end_operation | ((net("do_read_sid") | net("do_read")) & (!reading.q));
+    NBL_PORT &reads = net("do_read_sid") | net("do_read");
+    clear.d = end_operation | (reads & (!reading.q));
     net("clr_rstat_wire") = clear.q;
 }
 
@@ -270,27 +331,50 @@ void TZL_MRVASMI_PARALLEL::build_sector_protect()
     NBL_PORT &p = steps.q;
     steps.cnt_en = (do_sec_prot & end_operation) | clr1;
     steps.sclr = clr1;
-    net("do_secprot_wren") = (do_sec_prot & (!p[1])) & (!p[0]);
+    // A gate whose operands both make elements takes its left operand from a
+    // statement of its own (see build_dummy_clocks).
+    {
+        NBL_PORT &step0 = do_sec_prot & (!p[1]);
+        net("do_secprot_wren") = step0 & (!p[0]);
+    }
 
     // The byte taken from datain while idle, shifted up through stage 3.
     NBL_DFFE &data = reg("wrstat_dreg", 8, false);
-    data.d.range(7, 1) = (not_busy & datain.range(7, 1)) | (stage3 & data.q.range(6, 0));
+    {
+        NBL_PORT &loaded = not_busy & datain.range(7, 1);
+        data.d.range(7, 1) = loaded | (stage3 & data.q.range(6, 0));
+    }
     data.d[0] = not_busy & datain[0];
-    data.ena = ((net("wren_wire") & not_busy) | (((do_sec_prot & stage3) & (!p[1])) & p[0])) | clr;
+    {
+        NBL_PORT &taken = net("wren_wire") & not_busy;
+        NBL_PORT &protect_stage3 = do_sec_prot & stage3;
+        NBL_PORT &shift_stage = protect_stage3 & (!p[1]);
+        data.ena = (taken | (shift_stage & p[0])) | clr;
+    }
     data.sclr = clr;
     NBL_DFFE &serial = reg("streg_datain_reg", 0, true);
     serial.d = data.q[7];
-    serial.ena = ((do_sec_prot & (!p[1])) & p[0]) | end_operation;
+    {
+        NBL_PORT &step = do_sec_prot & (!p[1]);
+        serial.ena = (step & p[0]) | end_operation;
+    }
     serial.sclr = end_operation;
     net("secprot_sdoin") = stage3 & serial.q;
-    net("do_sprot_polling") = (do_sec_prot & p[1]) & p[0];
+    auto step3 = [&]() -> NBL_PORT & {
+        NBL_PORT &step = do_sec_prot & p[1];
+        return step & p[0];
+    };
+    net("do_sprot_polling") = step3();
 
     NBL_DFFE &rstat = reg("sprot_rstat_reg", 0, false);
-    rstat.d = (do_sec_prot & p[1]) & p[0];
+    rstat.d = step3();
     rstat.sclr = clr;
     net("do_sprot_rstat") = rstat.q;
     NBL_DFFE &poll = reg("start_sppoll_reg", 0, false);
-    poll.d = s[1] & s[0];
+    {
+        NBL_PORT &s1 = s[1];
+        poll.d = s1 & s[0];
+    }
     poll.ena = ((net("do_sprot_rstat") & net("do_polling")) & net("end_one_cycle")) | clr;
     poll.sclr = clr;
     NBL_DFFE &poll2 = reg("start_sppoll_reg2", 0, false);
@@ -299,7 +383,8 @@ void TZL_MRVASMI_PARALLEL::build_sector_protect()
     net("start_sppoll") = poll2.q;
 
     NBL_DFFE &clear = reg("clr_secprot_reg", 0, true);
-    clear.d = ((p[1] & p[0]) & end_operation) | net("do_read_sid");
+    NBL_PORT &p1 = p[1];
+    clear.d = ((p1 & p[0]) & end_operation) | net("do_read_sid");
     NBL_DFFE &clear1 = reg("clr_secprot_reg1", 0, false);
     clear1.d = clear.q;
     clr = clear.q;

@@ -46,7 +46,12 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     fifo->LPM_WIDTHU = tzl_ceil_log2(i.page_size + 2);
     fifo->USE_EAB = USE_EAB.get_value(true);
     fifo->data.range(7, 0) = datain.range(7, 0);
-    fifo->wrreq = (shift & wren_wire) & (!do_write);
+    // In this file a gate whose operands both make elements takes its left
+    // operand from a statement of its own: a compiler evaluates a gate's
+    // operands in an order of its own, and every new element takes the next
+    // wire number.
+    NBL_PORT &shifting_in = shift & wren_wire;
+    fifo->wrreq = shifting_in & (!do_write);
     fifo->rdreq = read_buf | dummy_read_buf;
     fifo->clock = net("clkin_wire");
     fifo->sclr = clr_write;
@@ -62,21 +67,30 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     NBL_PORT &shift_out = net("shift_pgwr_data");
     NBL_DFFE &serial = reg("pgwrbuf_dataout", 8, true);
     serial.ena = (read_dly | shift_out) | clr_write;
-    serial.d.range(7, 1) = (read_dly & q.range(7, 1)) | ((!read_dly) & serial.q.range(6, 0));
+    {
+        NBL_PORT &loaded = read_dly & q.range(7, 1);
+        NBL_PORT &shifting = !read_dly;
+        serial.d.range(7, 1) = loaded | (shifting & serial.q.range(6, 0));
+    }
     serial.d[0] = read_dly & q[0];
     serial.sclr = clr_write;
     if (data_width_is("QUAD")) {
         NBL_DFFE &quad = reg("pgwrbuf_quad_dataout", 8, true);
         quad.ena = (read_dly | shift_out) | clr_write;
-        quad.d.range(7, 4) = (read_dly & q.range(7, 4)) | ((!read_dly) & quad.q.range(3, 0));
+        NBL_PORT &loaded = read_dly & q.range(7, 4);
+        NBL_PORT &shifting = !read_dly;
+        quad.d.range(7, 4) = loaded | (shifting & quad.q.range(3, 0));
         quad.d.range(3, 0) = read_dly & q.range(3, 0);
         quad.sclr = clr_write;
     } else if (data_width_is("DUAL")) {
         NBL_DFFE &dual = reg("pgwrbuf_dual_dataout", 8, true);
         dual.ena = (read_dly | shift_out) | clr_write;
         dual.d.range(1, 0) = read_dly & q.range(1, 0);
-        for (int b = 2; b < 8; ++b)
-            dual.d[b] = (read_dly & q[b]) | ((!read_dly) & dual.q[b - 2]);
+        for (int b = 2; b < 8; ++b) {
+            NBL_PORT &loaded = read_dly & q[b];
+            NBL_PORT &shifting = !read_dly;
+            dual.d[b] = loaded | (shifting & dual.q[b - 2]);
+        }
         dual.sclr = clr_write;
     }
 
@@ -87,13 +101,19 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
     count->lpm_direction = "UP";
     count->lpm_width = m_p;
     count->clock = net("clkin_wire");
-    count->clk_en = ((((shift & wren_wire) & (!reach_max)) & (!do_write)) | clr_write);
+    {
+        NBL_PORT &taken = shift & wren_wire;
+        NBL_PORT &room = taken & (!reach_max);
+        count->clk_en = ((room & (!do_write)) | clr_write);
+    }
     count->sclr = clr_write;
     count->aclr = reset;
     m_page_count = &count->q;
     not_empty[0] = count->q[0];
-    for (int b = 1; b < m_p; ++b)
-        not_empty[b] = not_empty[b - 1] | count->q[b];
+    for (int b = 1; b < m_p; ++b) {
+        NBL_PORT &below = not_empty[b - 1];
+        not_empty[b] = below | count->q[b];
+    }
 
     NBL_WIRE &page = wire("page_size_wire", m_p);
     page = i.page_size;
@@ -108,7 +128,8 @@ void TZL_MRVASMI_PARALLEL::build_page_buffer()
 
     // A byte shifted into a full buffer drops the oldest.
     NBL_DFFE &drop = reg("maxcnt_shift_reg", 0, false);
-    drop.d = ((reach_max & shift) & wren_wire) & (!do_write);
+    NBL_PORT &full_shift = (reach_max & shift) & wren_wire;
+    drop.d = full_shift & (!do_write);
     NBL_DFFE &drop2 = reg("maxcnt_shift_reg2", 0, true);
     drop2.d = drop.q;
     dummy_read_buf = drop2.q;
@@ -129,7 +150,11 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     NBL_WIRE &do_write = net("do_write"), &stage4 = net("stage4_wire"), &end_operation = net("end_operation");
     bool quad = data_width_is("QUAD"), dual = data_width_is("DUAL");
     // The data phase: stage 4 of the program sub-step.
-    auto ws = [&]() -> NBL_PORT & { return ((do_write & stage4) & w[1]) & w[0]; };
+    auto ws = [&]() -> NBL_PORT & {
+        NBL_PORT &write_stage4 = do_write & stage4;
+        NBL_PORT &writing = write_stage4 & w[1];
+        return writing & w[0];
+    };
 
     if (i.page_size <= 1) {
         NBL_DFFE &data = reg("datain_reg", 8, false);
@@ -139,23 +164,33 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
         if (!data_width_is("STANDARD") && !i.is_kfdq_a) {
             NBL_MUX21 &m = mux("datain_mux", 8);
             m.dataa[0] = n & datain[0];
-            m.dataa.range(7, 1) = (n & datain.range(7, 1)) | (stage4 & r.range(6, 0));
+            NBL_PORT &loaded = n & datain.range(7, 1);
+            m.dataa.range(7, 1) = loaded | (stage4 & r.range(6, 0));
             if (quad) {
                 m.datab.range(3, 0) = n & datain.range(3, 0);
-                m.datab.range(7, 4) = (n & datain.range(7, 4)) | (stage4 & r.range(3, 0));
+                NBL_PORT &loaded_high = n & datain.range(7, 4);
+                m.datab.range(7, 4) = loaded_high | (stage4 & r.range(3, 0));
             } else {
                 m.datab.range(1, 0) = n & datain.range(1, 0);
-                for (int b = 2; b < 8; ++b)
-                    m.datab[b] = (n & datain[b]) | (stage4 & r[b - 2]);
+                for (int b = 2; b < 8; ++b) {
+                    NBL_PORT &loaded_bit = n & datain[b];
+                    m.datab[b] = loaded_bit | (stage4 & r[b - 2]);
+                }
             }
             m.outputselect = do_write;
             data_in = m.dataout;
         } else {
-            data_in.range(7, 1) = (n & datain.range(7, 1)) | (stage4 & r.range(6, 0));
+            NBL_PORT &loaded = n & datain.range(7, 1);
+            data_in.range(7, 1) = loaded | (stage4 & r.range(6, 0));
             data_in[0] = n & datain[0];
         }
         data.d = data_in;
-        data.ena = (net("wren_wire") & n) | (((do_write & (!net("do_wren"))) & (!net("do_write_rstat"))) & stage4);
+        {
+            NBL_PORT &taken = net("wren_wire") & n;
+            NBL_PORT &write_no_wren = do_write & (!net("do_wren"));
+            NBL_PORT &write_data = write_no_wren & (!net("do_write_rstat"));
+            data.ena = taken | (write_data & stage4);
+        }
         NBL_DFFE &bit = reg("wrsdoin_reg", 0, true);
         bit.d = r[7];
         bit.sclr = end_operation;
@@ -166,7 +201,10 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
             NBL_MUX21 &m = mux("writein_mux", 4);
             m.dataa[0] = ws() & bit.q;
             m.dataa.range(3, 1) = 6;
-            m.datab.range(3, 0) = ws() & nibble.q.range(3, 0);
+            {
+                NBL_PORT &phase = ws();
+                m.datab.range(3, 0) = phase & nibble.q.range(3, 0);
+            }
             m.outputselect = stage4 & do_write;
             lines.range(3, 0) = m.dataout;
             sdoin = 0;
@@ -182,7 +220,10 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
             NBL_MUX21 &m = mux("writein_mux", 2);
             m.dataa[0] = ws() & bit.q;
             m.dataa[1] = 0;
-            m.datab.range(1, 0) = ws() & pair.q.range(1, 0);
+            {
+                NBL_PORT &phase = ws();
+                m.datab.range(1, 0) = phase & pair.q.range(1, 0);
+            }
             m.outputselect = do_write;
             lines.range(1, 0) = m.dataout;
             lines.range(3, 2) = 3;
@@ -201,12 +242,31 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     NBL_PORT &s = gray_of("stage_cntr").q, &a = gray_of("addbyte_cntr").q, &g = gray_of("gen_cntr").q;
     NBL_WIRE &buf_empty = wire("buf_empty");
     NBL_WIRE &clr_write = net("clr_write_wire");
-    NBL_PORT &last_address = i.use_en4b_addr ? (a[2] & (a[1] & (!a[0]))) : (a[1] & (!a[0]));
-    net("read_buf") = (((((net("end_one_cycle") & do_write) & (!net("do_read_stat"))) & (!net("do_wren"))) &
-                        ((s[1] & (!s[0])) | last_address)) &
-                       (!buf_empty));
+    NBL_PORT *last_address = nullptr;
+    if (i.use_en4b_addr) {
+        NBL_PORT &a2 = a[2];
+        NBL_PORT &a1 = a[1];
+        last_address = &(a2 & (a1 & (!a[0])));
+    } else {
+        NBL_PORT &a1 = a[1];
+        last_address = &(a1 & (!a[0]));
+    }
+    {
+        NBL_PORT &write_end = net("end_one_cycle") & do_write;
+        NBL_PORT &write_no_stat = write_end & (!net("do_read_stat"));
+        NBL_PORT &write_no_wren = write_no_stat & (!net("do_wren"));
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &stage_shift = s1 & (!s[0]);
+        NBL_PORT &fetch = write_no_wren & (stage_shift | *last_address);
+        net("read_buf") = (fetch & (!buf_empty));
+    }
     NBL_DFFE &shifting = reg("shftpgwr_data_reg", 0, true);
-    shifting.d = ((s[1] & (!s[0])) & w[1]) & w[0];
+    {
+        NBL_PORT &s1 = s[1];
+        NBL_PORT &stage_shift = s1 & (!s[0]);
+        NBL_PORT &stage_w1 = stage_shift & w[1];
+        shifting.d = stage_w1 & w[0];
+    }
     shifting.sclr = end_operation;
     net("shift_pgwr_data") = shifting.q;
 
@@ -228,17 +288,27 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
     buf_empty = empty.q;
 
     NBL_WIRE &byte_end = wire("cnt_bfend_wire_in");
+    // The count 5 of gen_cntr (g2 & !g1 & g0).
+    auto count5 = [&]() -> NBL_PORT & {
+        NBL_PORT &g2 = g[2];
+        NBL_PORT &high = g2 & (!g[1]);
+        return high & g[0];
+    };
     if (!data_width_is("STANDARD") && !i.is_kfdq_a) {
         NBL_MUX21 &m = mux("cnt_bfend_mux", 0);
-        m.dataa = (g[2] & (!g[1])) & g[0];
-        if (quad)
-            m.datab = ((!g[2]) & (!g[1])) & (!g[0]);
-        else
-            m.datab = ((!g[2]) & g[1]) & g[0];
+        m.dataa = count5();
+        NBL_PORT &g2_clear = !g[2];
+        if (quad) {
+            NBL_PORT &high = g2_clear & (!g[1]);
+            m.datab = high & (!g[0]);
+        } else {
+            NBL_PORT &high = g2_clear & g[1];
+            m.datab = high & g[0];
+        }
         m.outputselect = do_write;
         byte_end = m.dataout;
     } else {
-        byte_end = (g[2] & (!g[1])) & g[0];
+        byte_end = count5();
     }
     NBL_DFFE &byte_end_reg = reg("cnt_bfend_reg", 0, true);
     byte_end_reg.d = byte_end;
@@ -250,21 +320,38 @@ void TZL_MRVASMI_PARALLEL::build_write_data()
 
     NBL_PORT &pb = reg_of("pgwrbuf_dataout").q;
     if (i.is_kfdq_a) {
-        sdoin = ws() & pb[7];
-        lines[0] = ws() & pb[7];
+        {
+            NBL_PORT &phase = ws();
+            sdoin = phase & pb[7];
+        }
+        {
+            NBL_PORT &phase = ws();
+            lines[0] = phase & pb[7];
+        }
         lines.range(3, 1) = 6;
     } else if (data_width_is("STANDARD")) {
-        sdoin = ws() & pb[7];
+        {
+            NBL_PORT &phase = ws();
+            sdoin = phase & pb[7];
+        }
         lines.range(3, 0) = 12;
     } else if (dual) {
         NBL_PORT &pd = reg_of("pgwrbuf_dual_dataout").q;
-        lines.range(1, 0) = ws() & pd.range(7, 6);
+        {
+            NBL_PORT &phase = ws();
+            lines.range(1, 0) = phase & pd.range(7, 6);
+        }
         lines.range(3, 2) = 3;
         sdoin = 0;
     } else {
         NBL_PORT &pq = reg_of("pgwrbuf_quad_dataout").q;
-        lines.range(1, 0) = ws() & pq.range(5, 4);
-        lines.range(3, 2) = (ws() & pq.range(7, 6)) | (!ws());
+        {
+            NBL_PORT &phase = ws();
+            lines.range(1, 0) = phase & pq.range(5, 4);
+        }
+        NBL_PORT &phase = ws();
+        NBL_PORT &high = phase & pq.range(7, 6);
+        lines.range(3, 2) = high | (!ws());
         sdoin = 0;
     }
 }
@@ -302,24 +389,34 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
     end_wrstage = end_operation;
     // Status read, write enable, the instruction, polling.
     TZL_MRV_GRAYCOUNTER &steps = gray("wrstage_cntr", 2, true);
-    steps.cnt_en = (((((((((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase) & (!prot_true)) | do_4baddr) |
-                        do_ex4baddr) &
-                       end_wrstage) &
-                      (!net("st_busy_wire"))) |
-                     clr_write2);
+    {
+        NBL_PORT &changes = ((do_write | do_sec_erase) | do_bulk_erase) | do_die_erase;
+        NBL_PORT &allowed = ((changes & (!prot_true)) | do_4baddr) | do_ex4baddr;
+        NBL_PORT &step_end = allowed & end_wrstage;
+        steps.cnt_en = ((step_end & (!net("st_busy_wire"))) | clr_write2);
+    }
     steps.sclr = clr_write2;
     NBL_PORT &w = steps.q;
 
     NBL_DFFE &rstat = reg("write_rstat_reg", 0, false);
-    rstat.d = ops() & (((!w[1]) & (!w[0])) | (w[1] & (!w[0])));
+    {
+        NBL_PORT &any = ops();
+        NBL_PORT &w1_clear = !w[1];
+        NBL_PORT &count0 = w1_clear & (!w[0]);
+        NBL_PORT &w1 = w[1];
+        rstat.d = any & (count0 | (w1 & (!w[0])));
+    }
     rstat.sclr = clr_write;
     net("do_write_rstat") = rstat.q;
 
     // The check is taken at the end of the write-enable sub-step.
     NBL_DFFE &prot = reg("write_prot_reg", 0, true);
-    prot.ena = ((((((((do_sec_erase | do_write) | do_bulk_erase) | do_die_erase) & (!w[1])) & w[0]) &
-                  net("end_ophdly")) |
-                 clr_write));
+    {
+        NBL_PORT &changes = ((do_sec_erase | do_write) | do_bulk_erase) | do_die_erase;
+        NBL_PORT &changes_w1 = changes & (!w[1]);
+        NBL_PORT &wren_step = changes_w1 & w[0];
+        prot.ena = (((wren_step & net("end_ophdly")) | clr_write));
+    }
     prot.sclr = clr_write;
     prot_true = prot.q;
     NBL_DFFE &prot2 = reg("write_prot_reg2", 0, false);
@@ -331,8 +428,10 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
 
     // A bulk or die erase is refused while any block is protected.
     NBL_WIRE &be_prot = wire("be_write_prot");
-    be_prot = (do_bulk_erase | do_die_erase) &
-              (((net("bp3_wire") | net("bp2_wire")) | net("bp1_wire")) | net("bp0_wire"));
+    {
+        NBL_PORT &erases = do_bulk_erase | do_die_erase;
+        be_prot = erases & (((net("bp3_wire") | net("bp2_wire")) | net("bp1_wire")) | net("bp0_wire"));
+    }
 
     int n = m_device.protect_addr_bits;
     NBL_PORT &decoded = *create_protect_wire(&net("bp0_wire"), &net("bp1_wire"), &net("bp2_wire"),
@@ -346,20 +445,26 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
         int bit = m_device.addr_bits + u - (n - 1);
         NBL_PORT &a = bit < m_w ? static_cast<NBL_PORT &>(address[bit]) : zero();
         add[u] = mask[u] & a;
-        check[u] = mask[u] ^ add[u];
+        NBL_PORT &mask_bit = mask[u];
+        check[u] = mask_bit ^ add[u];
     }
     comp_ntb[0] = check[0];
     comp_tb[0] = add[0];
     for (int d = 1; d <= n - 2; ++d) {
-        comp_ntb[d] = check[d] | comp_ntb[d - 1];
-        comp_tb[d] = add[d] | comp_tb[d - 1];
+        NBL_PORT &check_bit = check[d];
+        comp_ntb[d] = check_bit | comp_ntb[d - 1];
+        NBL_PORT &add_bit = add[d];
+        comp_tb[d] = add_bit | comp_tb[d - 1];
     }
     NBL_PORT *x, *y;
     if (m_device.supports_dual_quad) {
         // The top-or-bottom bit chooses the protected end.
         NBL_WIRE &tb = net("tb_wire");
         x = &!decoded[0];
-        y = &(((!comp_ntb[n - 2]) & (!tb)) | ((!comp_tb[n - 2]) & tb));
+        NBL_PORT &ntb_clear = !comp_ntb[n - 2];
+        NBL_PORT &bottom = ntb_clear & (!tb);
+        NBL_PORT &tb_clear = !comp_tb[n - 2];
+        y = &(bottom | (tb_clear & tb));
     } else {
         x = &!comp_ntb[n - 2];
         y = &!decoded[0];
@@ -370,7 +475,8 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
     if (i.use_write && i.use_illegal_write) {
         NBL_DFFE &flag = reg("ill_write_reg", 0, true);
         NBL_WIRE &before = wire("illegal_write_b4out_wire");
-        before = (do_write & prot_true) | (do_write & (!not_empty[m_p - 1]));
+        NBL_PORT &refused = do_write & prot_true;
+        before = refused | (do_write & (!not_empty[m_p - 1]));
         if (fast) {
             // Held through the half-cycle busy extension of a fast read.
             NBL_DFFE &delay = reg_of("illegal_write_dly_reg");
@@ -403,16 +509,31 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
         net("ill_erase_wire") = 0;
     }
 
-    net("do_write_wren") = (!w[1]) & w[0];
+    {
+        NBL_PORT &w1_clear = !w[1];
+        net("do_write_wren") = w1_clear & w[0];
+    }
     NBL_DFFE &memadd = reg("do_wrmemadd_reg", 0, true);
-    memadd.d = w[1] & w[0];
+    {
+        NBL_PORT &w1 = w[1];
+        memadd.d = w1 & w[0];
+    }
     net("do_memadd") = memadd.q;
 
     build_write_data();
 
-    net("do_write_polling") = ((ops() & w[1]) & (!w[0]));
+    // The count 2 of wrstage_cntr while an operation runs.
+    auto polling_step = [&]() -> NBL_PORT & {
+        NBL_PORT &any = ops();
+        NBL_PORT &any_w1 = any & w[1];
+        return any_w1 & (!w[0]);
+    };
+    net("do_write_polling") = polling_step();
     NBL_DFFE &poll = reg("start_wrpoll_reg", 0, false);
-    poll.d = s[1] & s[0];
+    {
+        NBL_PORT &s1 = s[1];
+        poll.d = s1 & s[0];
+    }
     poll.ena = ((net("do_write_rstat") & net("do_polling")) & net("end_one_cycle")) | clr_write;
     poll.sclr = clr_write;
     NBL_DFFE &poll2 = reg("start_wrpoll_reg2", 0, false);
@@ -421,12 +542,15 @@ void TZL_MRVASMI_PARALLEL::build_write_control()
     net("start_wrpoll") = poll2.q;
 
     NBL_DFFE &clear = reg("clr_write_reg", 0, true);
-    NBL_PORT *c = &(((ops() & w[1]) & (!w[0])) & end_operation);
+    NBL_PORT *c = &(polling_step() & end_operation);
     c = &(*c | prot_true);
     c = &(*c | (do_write & (!not_empty[m_p - 1])));
-    c = &(*c | (((((((!do_write) & (!do_sec_erase)) & (!do_bulk_erase)) & (!do_die_erase)) & (!do_4baddr)) &
-                 (!do_ex4baddr)) &
-                end_operation));
+    {
+        NBL_PORT *none = &!do_write;
+        for (NBL_WIRE *op : {&do_sec_erase, &do_bulk_erase, &do_die_erase, &do_4baddr, &do_ex4baddr})
+            none = &(*none & (!*op));
+        c = &(*c | (*none & end_operation));
+    }
     c = &(*c | net("do_read_sid"));
     c = &(*c | net("do_sec_prot"));
     c = &(*c | net("do_read"));

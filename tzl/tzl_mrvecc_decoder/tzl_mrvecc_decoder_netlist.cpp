@@ -89,10 +89,16 @@ void TZL_MRVECC_DECODER::build_decoder(NBL_WIRE &data_wire, int u, int v, NBL_WI
         build_check_chain(data_wire, syndrome, u, v, k);
 
     // Syndrome bit r: the parity of the whole received codeword.
+    // Here and below, a gate's left range is made before its right one: a
+    // compiler evaluates the operands of a gate in an order of its own, and
+    // every new range takes the next wire number.
     NBL_WIRE &parity_final = *new_wire("parity_final_wire", v - 1);
-    parity_final[0] = data_wire[v - 1] ^ data_wire[0];
-    for (int i = 1; i <= v - 2; ++i)
-        parity_final[i] = data_wire[i] ^ parity_final[i - 1];
+    NBL_PORT &top_bit = data_wire[v - 1];
+    parity_final[0] = top_bit ^ data_wire[0];
+    for (int i = 1; i <= v - 2; ++i) {
+        NBL_PORT &bit = data_wire[i];
+        parity_final[i] = bit ^ parity_final[i - 1];
+    }
     syndrome[r] = parity_final[v - 2];
 
     // One line per codeword position.
@@ -110,16 +116,20 @@ void TZL_MRVECC_DECODER::build_decoder(NBL_WIRE &data_wire, int u, int v, NBL_WI
         nbl_assert_check(mux != nullptr, __LINE__, SOURCE);
         mux->set_mux_instance_name("mux21_" + tzl_int_to_string(i));
         mux->dataa = data_wire[i];
-        mux->datab = decode_output[data_position(i)] ^ data_wire[i];
+        NBL_PORT &named = decode_output[data_position(i)];
+        mux->datab = named ^ data_wire[i];
         mux->outputselect = syndrome[r];
         q_wire[i] = mux->dataout;
     }
 
     // The Hamming syndrome is not zero.
     NBL_WIRE &syn_t = *new_wire("syn_t", r - 1);
-    syn_t[0] = syndrome[0] | syndrome[1];
-    for (int j = 1; j <= r - 2; ++j)
-        syn_t[j] = syn_t[j - 1] | syndrome[j + 1];
+    NBL_PORT &syndrome0 = syndrome[0];
+    syn_t[0] = syndrome0 | syndrome[1];
+    for (int j = 1; j <= r - 2; ++j) {
+        NBL_PORT &below = syn_t[j - 1];
+        syn_t[j] = below | syndrome[j + 1];
+    }
     NBL_WIRE &syn_bit = *new_wire("syn_bit", 0);
     syn_bit = syn_t[r - 2];
 
@@ -129,16 +139,20 @@ void TZL_MRVECC_DECODER::build_decoder(NBL_WIRE &data_wire, int u, int v, NBL_WI
     // The syndrome names a check bit's position.
     NBL_WIRE &parity_t = *new_wire("parity_t", r);
     parity_t[0] = decode_output[1];
-    for (int j = 1; j <= r - 1; ++j)
-        parity_t[j] = parity_t[j - 1] | decode_output[1 << j];
+    for (int j = 1; j <= r - 1; ++j) {
+        NBL_PORT &below = parity_t[j - 1];
+        parity_t[j] = below | decode_output[1 << j];
+    }
     NBL_WIRE &parity_bit = *new_wire("parity_bit", 0);
     parity_bit = parity_t[r - 1];
 
     // The syndrome names a data bit's position.
     NBL_WIRE &data_t = *new_wire("data_t", u);
     data_t[0] = decode_output[data_position(0)];
-    for (int i = 1; i <= u - 1; ++i)
-        data_t[i] = data_t[i - 1] | decode_output[data_position(i)];
+    for (int i = 1; i <= u - 1; ++i) {
+        NBL_PORT &below = data_t[i - 1];
+        data_t[i] = below | decode_output[data_position(i)];
+    }
     NBL_WIRE &data_bit = *new_wire("data_bit", 0);
     data_bit = data_t[u - 1];
 
