@@ -81,12 +81,20 @@ void COUNTER_NET::create_common(const LAYOUT &layout)
     }
 }
 
+// In the builders below, operands that both make gates or ranges are made
+// one a statement, left first: a compiler evaluates the operands of a gate in
+// an order of its own, and every new element takes the next wire number.
 NBL_PORT &COUNTER_NET::sync()
 {
-    if (modulus)
-        return (c.sset & *s_val) |
-               ((!c.sset) & ((c.sload & c.data) | (((!c.sload) & *modulus_bus) & !*updown_dir)));
-    return (c.sset & *s_val) | ((!c.sset) & c.data);
+    NBL_PORT &set_value = c.sset & *s_val;
+    if (modulus) {
+        NBL_PORT &not_set = !c.sset;
+        NBL_PORT &load_value = c.sload & c.data;
+        NBL_PORT &wrap_value = (!c.sload) & *modulus_bus;
+        NBL_PORT &count_value = wrap_value & !*updown_dir;
+        return set_value | (not_set & (load_value | count_value));
+    }
+    return set_value | ((!c.sset) & c.data);
 }
 
 NBL_PORT &COUNTER_NET::sel()
@@ -96,7 +104,11 @@ NBL_PORT &COUNTER_NET::sel()
     return c.sset | c.sload;
 }
 
-NBL_PORT &COUNTER_NET::sync_with_clear() { return (!c.sclr) & sync(); }
+NBL_PORT &COUNTER_NET::sync_with_clear()
+{
+    NBL_PORT &not_clear = !c.sclr;
+    return not_clear & sync();
+}
 
 NBL_PORT &COUNTER_NET::sel_with_clear()
 {
@@ -162,7 +174,8 @@ void COUNTER_NET::tail(const std::function<NBL_PORT &()> &carry_term)
     compare_modulus();
     if (high_cout) {
         NBL_WIRE *cout_actual = wire("cout_actual", 0);
-        *cout_actual = carry_term() | (*time_to_clear & *updown_dir);
+        NBL_PORT &carry = carry_term();
+        *cout_actual = carry | (*time_to_clear & *updown_dir);
         if (c.cout.is_used())
             c.cout = *cout_actual;
         if (modulus)
@@ -218,7 +231,9 @@ void TZL_LPM_COUNTER::brellin_lpm_counter()
     NBL_WIRE *sync_data = nullptr;
     // The synchronous choice of bit i made ahead of the register.
     auto next = [&](int i) -> NBL_PORT & {
-        return (*select & (*sync_data)[i]) | ((!*select) & comb->sum_out[i]);
+        NBL_PORT &loaded = *select & (*sync_data)[i];
+        NBL_PORT &not_select = !*select;
+        return loaded | (not_select & comb->sum_out[i]);
     };
 
     bool pvalue = lpm_pvalue.is_used();
@@ -234,22 +249,30 @@ void TZL_LPM_COUNTER::brellin_lpm_counter()
         set_morvane_internal_option("suppress_da_rule_internal=a101");
         set_morvane_internal_option("suppress_da_rule_internal=s102");
         set_morvane_internal_option("suppress_da_rule_internal=s103");
-        *a_data = (aset & *net.a_val) | ((!aset) & data);
-        *effective_clrn = !(aclr | ((!*a_data) & (aload | aset)));
+        NBL_PORT &set_data = aset & *net.a_val;
+        *a_data = set_data | ((!aset) & data);
+        NBL_PORT &not_a_data = !*a_data;
+        *effective_clrn = !(aclr | (not_a_data & (aload | aset)));
         *effective_prn = !((aload | aset) & *a_data);
         *pre_latch_signal = *effective_prn & *latch_signal;
         *latch_signal = (!*effective_clrn) | *pre_latch_signal;
         *pre_hazard = net.cell_bus(reg->reg_out);
-        *net.safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                       (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
-                      ((!aclr) & !*effective_prn);
-        reg->load_data = !*latch_signal ^ net.sync_with_clear();
+        NBL_PORT &held = (*pre_hazard & *latch_signal) & *effective_clrn;
+        NBL_PORT &not_latched = !*latch_signal;
+        NBL_PORT &cleared = (not_latched & !*pre_hazard) & *effective_clrn;
+        NBL_PORT &kept = held | cleared;
+        NBL_PORT &not_aclr = !aclr;
+        *net.safe_q = kept | (not_aclr & !*effective_prn);
+        NBL_PORT &load_flip = !*latch_signal;
+        reg->load_data = load_flip ^ net.sync_with_clear();
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = net.ena();
         for (int i = 0; i < w; ++i) {
             chain(i);
-            comb->lut_d[i] = !(*latch_signal)[i] ^ reg->reg_out[i];
-            reg->data_in[i] = !(*latch_signal)[i] ^ comb->sum_out[i];
+            NBL_PORT &lut_flip = !(*latch_signal)[i];
+            comb->lut_d[i] = lut_flip ^ reg->reg_out[i];
+            NBL_PORT &data_flip = !(*latch_signal)[i];
+            reg->data_in[i] = data_flip ^ comb->sum_out[i];
         }
     } else if (aset.is_used()) {
         // Branch A keeps the power-up pattern of lpm_pvalue by storing those

@@ -183,35 +183,55 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
     if (!modulus && !cout.is_used())
         (*cells)[w - 1].lut_d = 1;
 
+    // Here and below, operands that both make gates are made one a statement,
+    // left first: a compiler evaluates the operands of a gate in an order of
+    // its own, and every new gate takes the next wire number.
     // X and Y: what a synchronous load takes besides the set value.
     auto x_value = [&]() -> NBL_PORT & {
-        if (modulus)
-            return (sload & data) | (((!sload) & *modulus_bus) & !*updown_dir);
+        if (modulus) {
+            NBL_PORT &load_value = sload & data;
+            NBL_PORT &wrap_value = (!sload) & *modulus_bus;
+            return load_value | (wrap_value & !*updown_dir);
+        }
         return data;
     };
     auto y_value = [&]() -> NBL_PORT & {
-        if (modulus)
-            return ((((!sload) & *modulus_trigger) & *modulus_bus) & !*updown_dir) | ((sload | !*modulus_trigger) & data);
+        if (modulus) {
+            NBL_PORT &wrap_value = ((!sload) & *modulus_trigger) & *modulus_bus;
+            NBL_PORT &count_value = wrap_value & !*updown_dir;
+            return count_value | ((sload | !*modulus_trigger) & data);
+        }
         return data;
     };
-    auto sync_of = [&](NBL_PORT &s) -> NBL_PORT & { return (s & *s_val) | ((!s) & x_value()); };
+    auto sync_of = [&](NBL_PORT &s) -> NBL_PORT & {
+        NBL_PORT &set_value = s & *s_val;
+        NBL_PORT &not_set = !s;
+        return set_value | (not_set & x_value());
+    };
 
     bool branch_s = aset.is_used() && aclr.is_used();
     bool branch_m = !aset.is_used() && aload.is_used() && !sset.is_used() && !direction && modulus;
     if (latch) {
         *aclr_actual = (aclr | *aset_node) | aload;
-        *a_data = (*aset_node & *a_val) | ((!*aset_node) & data);
-        *effective_clrn = !(aclr | ((!*a_data) & (aload | *aset_node)));
+        NBL_PORT &set_data = *aset_node & *a_val;
+        *a_data = set_data | ((!*aset_node) & data);
+        NBL_PORT &not_a_data = !*a_data;
+        *effective_clrn = !(aclr | (not_a_data & (aload | *aset_node)));
         *effective_prn = !((aload | *aset_node) & *a_data);
         *pre_latch_signal = *effective_prn & *latch_signal;
         *latch_signal = (!*effective_clrn) | *pre_latch_signal;
         *pre_hazard = cells->reg_out;
-        *safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                   (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
-                  ((!aclr) & !*effective_prn);
+        NBL_PORT &held = (*pre_hazard & *latch_signal) & *effective_clrn;
+        NBL_PORT &not_latched = !*latch_signal;
+        NBL_PORT &cleared = (not_latched & !*pre_hazard) & *effective_clrn;
+        NBL_PORT &kept = held | cleared;
+        NBL_PORT &not_aclr = !aclr;
+        *safe_q = kept | (not_aclr & !*effective_prn);
         cells->lut_a = cells->reg_out;
         cells->lut_b = !(*updown_dir ^ *latch_signal);
-        cells->lut_c = !*latch_signal ^ ((!sclr) & sync_of(*sset_node));
+        NBL_PORT &load_flip = !*latch_signal;
+        NBL_PORT &not_clear = !sclr;
+        cells->lut_c = load_flip ^ (not_clear & sync_of(*sset_node));
         if (modulus)
             cells->sync_load = ((sclr | *sset_node) | sload) | *modulus_trigger;
         else
@@ -251,7 +271,9 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
         cells->async_load = 0;
         if (direction) {
             cells->lut_b = *updown_dir ^ *a_val;
-            cells->lut_c = *a_val ^ (((!sclr) | !*a_val) & sync_of(*sset_node));
+            NBL_PORT &not_clear = !sclr;
+            NBL_PORT &kept = not_clear | !*a_val;
+            cells->lut_c = *a_val ^ (kept & sync_of(*sset_node));
             if (modulus)
                 cells->sync_load = (((sclr & *a_val) | *sset_node) | sload) | *modulus_trigger;
             else
@@ -262,27 +284,38 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
             cells->clock_enable = clk_en;
             if (cnt_en.is_used()) {
                 cells->lut_b = cnt_en;
-                cells->lut_c = *a_val ^ (((!sclr) | !*a_val) & sync_of(*sset_node));
-                if (modulus)
-                    cells->sync_load = (((sclr & *a_val) | *sset_node) | sload) | (*modulus_trigger & cnt_en);
+                NBL_PORT &not_clear = !sclr;
+                NBL_PORT &kept = not_clear | !*a_val;
+                cells->lut_c = *a_val ^ (kept & sync_of(*sset_node));
+                if (modulus) {
+                    NBL_PORT &load_or_set = ((sclr & *a_val) | *sset_node) | sload;
+                    cells->sync_load = load_or_set | (*modulus_trigger & cnt_en);
+                }
                 else
                     cells->sync_load = ((sclr & *a_val) | *sset_node) | sload;
                 cells->sync_clear = sclr & !*a_val;
             } else if (!sset.is_used()) {
                 cells->lut_b = sclr;
                 cells->lut_c = *a_val ^ y_value();
-                if (modulus)
-                    cells->sync_load = (sload | *modulus_trigger) & !sclr;
+                if (modulus) {
+                    NBL_PORT &load_or_wrap = sload | *modulus_trigger;
+                    cells->sync_load = load_or_wrap & !sclr;
+                }
                 else
                     cells->sync_load = sload & !sclr;
                 cells->sync_clear = 0;
             } else {
                 cells->lut_b = *sset_node;
-                cells->lut_c = *a_val ^ (((!sclr) | !*a_val) & y_value());
-                if (modulus)
-                    cells->sync_load = (sclr & *a_val) | ((sload | *modulus_trigger) & !*sset_node);
-                else
-                    cells->sync_load = (sclr & *a_val) | (sload & !*sset_node);
+                NBL_PORT &not_clear = !sclr;
+                NBL_PORT &kept = not_clear | !*a_val;
+                cells->lut_c = *a_val ^ (kept & y_value());
+                NBL_PORT &clear_value = sclr & *a_val;
+                if (modulus) {
+                    NBL_PORT &load_or_wrap = sload | *modulus_trigger;
+                    cells->sync_load = clear_value | (load_or_wrap & !*sset_node);
+                } else {
+                    cells->sync_load = clear_value | (sload & !*sset_node);
+                }
                 cells->sync_clear = sclr & !*a_val;
             }
         }
@@ -317,11 +350,17 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
             cells->sync_clear = sclr;
         } else if (cnt_en.is_used()) {
             cells->lut_b = cnt_en;
-            load_input([&]() -> NBL_PORT & { return (sset & *s_val) | ((!sset) & x_value()); });
+            load_input([&]() -> NBL_PORT & {
+                NBL_PORT &set_value = sset & *s_val;
+                NBL_PORT &not_set = !sset;
+                return set_value | (not_set & x_value());
+            });
             cells->clock_enable = clk_en;
             cells->sync_clear = sclr;
-            if (modulus)
-                cells->sync_load = (*sset_node | sload) | (*modulus_trigger & cnt_en);
+            if (modulus) {
+                NBL_PORT &load_or_set = *sset_node | sload;
+                cells->sync_load = load_or_set | (*modulus_trigger & cnt_en);
+            }
             else
                 cells->sync_load = *sset_node | sload;
         } else {
@@ -330,8 +369,10 @@ void TZL_LPM_COUNTER::korvel_lpm_counter()
                 cells->lut_b = *sset_node;
                 cells->clock_enable = clk_en;
                 cells->sync_clear = sclr;
-                if (modulus)
-                    cells->sync_load = (sload | *modulus_trigger) & !*sset_node;
+                if (modulus) {
+                    NBL_PORT &load_or_wrap = sload | *modulus_trigger;
+                    cells->sync_load = load_or_wrap & !*sset_node;
+                }
                 else
                     cells->sync_load = sload & !*sset_node;
             } else {

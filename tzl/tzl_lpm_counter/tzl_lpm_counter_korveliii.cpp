@@ -92,14 +92,25 @@ void TZL_LPM_COUNTER::korveliii_lpm_counter()
         }
         latch_multiplexers(net, pre_latch_signal, power_up_select);
         *pre_hazard = *latch_signal ^ reg->q;
-        *net.safe_q = (!aclr) & ((aset & *net.a_val) | ((!aset) & ((aload & data) | ((!aload) & !*pre_hazard))));
-        reg->adata = !*latch_signal ^ net.sync_with_clear();
+        // Operands that both make gates or ranges are made one a statement,
+        // left first: a compiler evaluates the operands of a gate in an order
+        // of its own, and every new element takes the next wire number.
+        NBL_PORT &not_aclr = !aclr;
+        NBL_PORT &set_data = aset & *net.a_val;
+        NBL_PORT &not_set = !aset;
+        NBL_PORT &load_data = aload & data;
+        NBL_PORT &not_load = !aload;
+        NBL_PORT &held = not_load & !*pre_hazard;
+        *net.safe_q = not_aclr & (set_data | (not_set & (load_data | held)));
+        NBL_PORT &load_flip = !*latch_signal;
+        reg->adata = load_flip ^ net.sync_with_clear();
         reg->sload = net.sel_with_clear();
         reg->ena = net.ena();
         for (int i = 0; i < w; ++i) {
             chain(i);
             comb->lut_d[i] = !(*pre_hazard)[i];
-            reg->d[i] = !(*latch_signal)[i] ^ comb->sum_out[i];
+            NBL_PORT &data_flip = !(*latch_signal)[i];
+            reg->d[i] = data_flip ^ comb->sum_out[i];
         }
         reg->clrn = !*aclr_actual;
     } else if (aset.is_used()) {

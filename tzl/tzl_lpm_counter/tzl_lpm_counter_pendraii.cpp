@@ -41,15 +41,23 @@ void TZL_LPM_COUNTER::pendra_chain_latch(COUNTER_NET &net)
     set_morvane_internal_option("suppress_da_rule_internal=a101");
     set_morvane_internal_option("suppress_da_rule_internal=s102");
     set_morvane_internal_option("suppress_da_rule_internal=s103");
-    *a_data = (aset & *net.a_val) | ((!aset) & data);
-    *effective_clrn = !(aclr | ((!*a_data) & (aload | aset)));
+    // Operands that both make gates are made one a statement, left first: a
+    // compiler evaluates the operands of a gate in an order of its own, and
+    // every new gate takes the next wire number.
+    NBL_PORT &set_data = aset & *net.a_val;
+    *a_data = set_data | ((!aset) & data);
+    NBL_PORT &not_a_data = !*a_data;
+    *effective_clrn = !(aclr | (not_a_data & (aload | aset)));
     *effective_prn = !((aload | aset) & *a_data);
     *pre_latch_signal = *effective_prn & *latch_signal;
     *latch_signal = (!*effective_clrn) | *pre_latch_signal;
     *pre_hazard = *net.register_q;
-    *net.safe_q = (((*pre_hazard & *latch_signal) & *effective_clrn) |
-                   (((!*latch_signal) & !*pre_hazard) & *effective_clrn)) |
-                  ((!aclr) & !*effective_prn);
+    NBL_PORT &held = (*pre_hazard & *latch_signal) & *effective_clrn;
+    NBL_PORT &not_latched = !*latch_signal;
+    NBL_PORT &cleared = (not_latched & !*pre_hazard) & *effective_clrn;
+    NBL_PORT &kept = held | cleared;
+    NBL_PORT &not_aclr = !aclr;
+    *net.safe_q = kept | (not_aclr & !*effective_prn);
 }
 
 void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_PORT &register_d)
@@ -94,7 +102,8 @@ void TZL_LPM_COUNTER::pendra_adder(COUNTER_NET &net, NBL_PORT &register_q, NBL_P
     NBL_WIRE *reload = net.wire("modulus_trigger_value_w", w);
     *reload = (!*net.updown_dir) & *net.modulus_bus;
     NBL_WIRE *choice = net.wire("trigger_mux_w", w);
-    *choice = ((!*net.modulus_trigger) & *sum) | (*net.modulus_trigger & *reload);
+    NBL_PORT &counted = (!*net.modulus_trigger) & *sum;
+    *choice = counted | (*net.modulus_trigger & *reload);
     register_d = *choice;
 }
 
@@ -140,7 +149,8 @@ void TZL_LPM_COUNTER::pendraii_lpm_counter()
     if (latch) {
         net.post_latch_warning();
         pendra_chain_latch(net);
-        reg->sync_data = !*net.latch_signal ^ net.sync_with_clear();
+        NBL_PORT &load_flip = !*net.latch_signal;
+        reg->sync_data = load_flip ^ net.sync_with_clear();
         reg->sync_load = net.sel_with_clear();
         reg->clock_enable = net.ena();
         for (int i = 0; i < w; ++i) {

@@ -53,15 +53,26 @@ void TZL_LPM_COUNTER::pendraiii_lpm_counter()
         *pre_latch_signal = *latch_signal;
         latch_multiplexers(net, pre_latch_signal, nullptr);
         *pre_hazard = *latch_signal ^ reg->q;
-        *net.safe_q = (!aclr) & ((aset & *net.a_val) | ((!aset) & ((aload & data) | ((!aload) & !*pre_hazard))));
-        reg->adata = !*latch_signal ^ net.sync_with_clear();
+        // Operands that both make gates or ranges are made one a statement,
+        // left first: a compiler evaluates the operands of a gate in an order
+        // of its own, and every new element takes the next wire number.
+        NBL_PORT &not_aclr = !aclr;
+        NBL_PORT &set_data = aset & *net.a_val;
+        NBL_PORT &not_set = !aset;
+        NBL_PORT &load_data = aload & data;
+        NBL_PORT &not_load = !aload;
+        NBL_PORT &held = not_load & !*pre_hazard;
+        *net.safe_q = not_aclr & (set_data | (not_set & (load_data | held)));
+        NBL_PORT &load_flip = !*latch_signal;
+        reg->adata = load_flip ^ net.sync_with_clear();
         reg->sload = net.sel_with_clear();
         reg->ena = net.ena();
         for (int i = 0; i < w; ++i) {
             pendra_chain(*comb, net, i);
             comb->lut_a[i] = !(*pre_hazard)[i];
             comb->lut_b[i] = *net.updown_dir;
-            reg->d[i] = !(*latch_signal)[i] ^ comb->comb_out[i];
+            NBL_PORT &data_flip = !(*latch_signal)[i];
+            reg->d[i] = data_flip ^ comb->comb_out[i];
         }
     } else if (aset.is_used()) {
         *net.aclr_actual = aset;
