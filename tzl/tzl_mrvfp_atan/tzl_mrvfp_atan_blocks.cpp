@@ -162,8 +162,12 @@ void TZL_MRVFP_ATAN_CLZ36::rtl_body(std::ostream &out)
     NBL_WIRE *zerogroup = new NBL_WIRE(this, "zerogroup_w", 6, 0);
     NBL_WIRE *firstzero = new NBL_WIRE(this, "firstzero_w", 6, 0);
     NBL_PORT &m = mantissa;
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates a gate's operands in an order of its own, and
+    // each element takes the next number).
     for (int k = 0; k < 6; ++k) {
-        NBL_PORT *any = &(m[35 - 6 * k] | m[34 - 6 * k]);
+        NBL_PORT &top = m[35 - 6 * k];
+        NBL_PORT *any = &(top | m[34 - 6 * k]);
         for (int bit = 33 - 6 * k; bit >= 30 - 6 * k; --bit)
             any = &(*any | m[bit]);
         (*zerogroup)[k] = *any;
@@ -186,9 +190,13 @@ void TZL_MRVFP_ATAN_CLZ36::rtl_body(std::ostream &out)
         *positions.back() = pos->position;
     }
     for (int b = 0; b < 6; ++b) {
-        (*muxes[0])[b] = (*positions[0])[b] & (*firstzero)[0];
-        for (size_t k = 1; k < 6; ++k)
-            (*muxes[k])[b] = (*muxes[k - 1])[b] | ((*positions[k])[b] & (*firstzero)[static_cast<int>(k)]);
+        NBL_PORT &first_bit = (*positions[0])[b];
+        (*muxes[0])[b] = first_bit & (*firstzero)[0];
+        for (size_t k = 1; k < 6; ++k) {
+            NBL_PORT &so_far = (*muxes[k - 1])[b];
+            NBL_PORT &position_bit = (*positions[k])[b];
+            (*muxes[k])[b] = so_far | (position_bit & (*firstzero)[static_cast<int>(k)]);
+        }
     }
     leading = *muxes[5];
     dump_hdl(out);

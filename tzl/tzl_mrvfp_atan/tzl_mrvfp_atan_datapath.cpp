@@ -22,17 +22,26 @@ MLIB_UINTEGER bin_constant(const char *text)
     return c;
 }
 
+// Operands and arguments that both make elements are made one a statement,
+// left first (a compiler evaluates them in an order of its own, and each
+// element takes the next number); here and below.
+
 // The OR of bits high down to low of source, as a chain of two-input ORs.
 NBL_PORT &or_chain(NBL_PORT &source, int high, int low)
 {
-    NBL_PORT *any = &(source[high] | source[high - 1]);
+    NBL_PORT &top = source[high];
+    NBL_PORT *any = &(top | source[high - 1]);
     for (int bit = high - 2; bit >= low; --bit)
         any = &(*any | source[bit]);
     return *any;
 }
 
 // (no & NOT choose) | (yes & choose).
-NBL_PORT &choose(NBL_PORT &select, NBL_PORT &no, NBL_PORT &yes) { return (no & !select) | (yes & select); }
+NBL_PORT &choose(NBL_PORT &select, NBL_PORT &no, NBL_PORT &yes)
+{
+    NBL_PORT &when_clear = no & !select;
+    return when_clear | (yes & select);
+}
 
 }  // namespace
 
@@ -140,7 +149,8 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     *exponentoffset_0 = 0;
     *exponentoffset_127 = 127;
     NBL_DFFE *exponentoffset = reg("exponentoffset", 8);
-    exponentoffset->d = (*exponentoffset_0 & !*offsetbit) | (*exponentoffset_127 & *offsetbit);
+    NBL_PORT &offset_when_clear = *exponentoffset_0 & !*offsetbit;
+    exponentoffset->d = offset_when_clear | (*exponentoffset_127 & *offsetbit);
     std::vector<NBL_DFFE *> offsetff = net.chain("exponentoffsetff", 33, 8, exponentoffset->q);
     std::vector<NBL_DFFE *> exponentin = net.chain("exponentinff_", 10, 8, data.range(e + m - 1, m));
     NBL_DFFE *pathselect = reg("pathselectff", 33);
@@ -321,7 +331,8 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     out_add->datab.range(e - 1, 1) = 0;
     out_add->datab[0] = *mux_overflow;
     exponent_out->d = choose(tiny, out_add->result, deltinyinput->range(30, 23));
-    NBL_PORT *low_ones = &((*mux_mantissa)[10] & (*mux_mantissa)[9]);
+    NBL_PORT &bit_10 = (*mux_mantissa)[10];
+    NBL_PORT *low_ones = &(bit_10 & (*mux_mantissa)[9]);
     for (int bit = 8; bit >= 1; --bit)
         low_ones = &(*low_ones & (*mux_mantissa)[bit]);
     *roundbit = (*mux_mantissa)[11] | *low_ones;
@@ -346,8 +357,12 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     };
     overflow_bus("small_overflow", *small_overflowbus, *small_mantissa);
     NBL_PORT &q = large_atan->q;
-    for (int i = 1; i < 36; ++i)
-        (*large_mantissa)[i] = (q[i - 1] & !q[35]) | (q[i] & q[35]);
+    for (int i = 1; i < 36; ++i) {
+        NBL_PORT &below = q[i - 1];
+        NBL_PORT &when_clear = below & !q[35];
+        NBL_PORT &here = q[i];
+        (*large_mantissa)[i] = when_clear | (here & q[35]);
+    }
     (*large_mantissa)[0] = 0;
     overflow_bus("large_overflow", *large_overflowbus, *large_mantissa);
     *mux_mantissa = choose(pathselect->q[32], small_mantissaff->q, large_mantissaff->q);
@@ -358,8 +373,11 @@ void TZL_MRVFP_ATAN::build_datapath(int distance_width)
     NBL_WIRE *value_2 = wire("value_x00_v_w", 2);
     *value_2 = 0;
     *small_exponent_adjust = (*value_2, small_countff->q);
-    for (int i = 0; i < 8; ++i)
-        (*exponent_adjust)[i] = choose(pathselect->q[31], (*small_exponent_adjust)[i], (*large_exponent_adjust)[i]);
+    for (int i = 0; i < 8; ++i) {
+        NBL_PORT &path = pathselect->q[31];
+        NBL_PORT &small_bit = (*small_exponent_adjust)[i];
+        (*exponent_adjust)[i] = choose(path, small_bit, (*large_exponent_adjust)[i]);
+    }
 
     // Step 7: sign, exponent, fraction.
     result = ((sign->q[34], exponent_out->q), mantissa_round->q);

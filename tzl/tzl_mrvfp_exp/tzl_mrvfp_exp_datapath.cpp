@@ -32,8 +32,13 @@ NBL_WIRE *TZL_MRVFP_EXP::chain(const std::string &name, NBL_PORT &source, int lo
 {
     NBL_WIRE *w = new NBL_WIRE(this, name, width);
     (*w)[0] = source[low];
-    for (int i = 1; i < width; ++i)
-        (*w)[i] = and_chain ? (source[low + i] & (*w)[i - 1]) : (source[low + i] | (*w)[i - 1]);
+    // Operands and arguments that both make elements are made one a
+    // statement, left first (a compiler evaluates them in an order of its
+    // own, and each element takes the next number); here and below.
+    for (int i = 1; i < width; ++i) {
+        NBL_PORT &bit = source[low + i];
+        (*w)[i] = and_chain ? (bit & (*w)[i - 1]) : (bit | (*w)[i - 1]);
+    }
     return w;
 }
 
@@ -111,11 +116,13 @@ void TZL_MRVFP_EXP::build_datapath()
     NBL_WIRE *exp_data_all_one = chain("exp_data_all_one_w", data, m, e, true);
     NBL_WIRE *man_data_not_zero = chain("man_data_not_zero_w", data, 0, m, false);
     NBL_WIRE *input_is_nan_wi = wire("input_is_nan_wi", 0);
-    *input_is_nan_wi = (*exp_data_all_one)[e - 1] & (*man_data_not_zero)[m - 1];
+    NBL_PORT &exp_all_one = (*exp_data_all_one)[e - 1];
+    *input_is_nan_wi = exp_all_one & (*man_data_not_zero)[m - 1];
     NBL_WIRE *input_is_nan_wo = wire("input_is_nan_wo", 0);
     pipe_loop("input_is_nan", p - 1, *input_is_nan_wi, *input_is_nan_wo);
     NBL_WIRE *input_is_infinity_wi = wire("input_is_infinity_wi", 0);
-    *input_is_infinity_wi = (*exp_data_all_one)[e - 1] & !(*man_data_not_zero)[m - 1];
+    NBL_PORT &exp_all_one_again = (*exp_data_all_one)[e - 1];
+    *input_is_infinity_wi = exp_all_one_again & !(*man_data_not_zero)[m - 1];
     NBL_WIRE *input_is_infinity_wo = wire("input_is_infinity_wo", 0);
     pipe_loop("input_is_infinity", p - 1, *input_is_infinity_wi, *input_is_infinity_wo);
 
@@ -152,7 +159,8 @@ void TZL_MRVFP_EXP::build_datapath()
     invert_exp_value->datab = exp_value->range(e - 1, 0);
     NBL_PORT &negative_exponent = (*exp_value_wo)[e];
     NBL_WIRE *barrel_shifter_distance = wire("barrel_shifter_distance", d);
-    NBL_MUX21 *select = mux("iname=exp_value_select", d, 329, exp_value_wo->range(d - 1, 0),
+    NBL_PORT &distance_if_positive = exp_value_wo->range(d - 1, 0);
+    NBL_MUX21 *select = mux("iname=exp_value_select", d, 329, distance_if_positive,
                             invert_exp_value->result.range(d - 1, 0), negative_exponent);
     *barrel_shifter_distance = select->dataout;
     NBL_MUX21 *magnitude = mux("iname=exp_value_to_compare_mux", e, 0, exp_value_wo->range(e - 1, 0),
@@ -287,7 +295,8 @@ void TZL_MRVFP_EXP::build_datapath()
 
     // A negative operand whose remainder is still not negative takes one
     // more ln 2 off the remainder and one off the exponent.
-    *extra_ln2 = (!(*xf_pre)[w - 1]) & sign_at(s + l + 7);
+    NBL_PORT &remainder_not_negative = !(*xf_pre)[w - 1];
+    *extra_ln2 = remainder_not_negative & sign_at(s + l + 7);
     TZL_LPM_ADD_SUB *xf_minus_ln2 = adder("iname=xf_minus_ln2", m + 8, "SUB", 1);
     xf_minus_ln2->dataa = xf_pre->range(m + 7, 0);
     xf_minus_ln2->datab.range(m + 7, m + 6) = 0;
@@ -298,8 +307,8 @@ void TZL_MRVFP_EXP::build_datapath()
     one_minus_xf->dataa[m + 7] = 1;
     one_minus_xf->dataa.range(m + 6, 0) = 0;
     one_minus_xf->datab = extra_mux->dataout;
-    NBL_MUX21 *xf_mux = mux("iname=xf_mux", m + 8, 799, xf_pre_2_wo->range(m + 7, 0), one_minus_xf->result,
-                            sign_at(s + l + 9));
+    NBL_PORT &xf_if_positive = xf_pre_2_wo->range(m + 7, 0);
+    NBL_MUX21 *xf_mux = mux("iname=xf_mux", m + 8, 799, xf_if_positive, one_minus_xf->result, sign_at(s + l + 9));
     *xf = xf_mux->dataout;
 
     NBL_PORT &man_rounded = build_mantissa(*xf, *shifted_value, *man_overflow_wo, *tbl1_compare_wo);
@@ -313,13 +322,22 @@ void TZL_MRVFP_EXP::build_datapath()
     NBL_WIRE *exp_out_all_one = chain("exp_out_all_one_w", *exp_result_w, 0, e, true);
     NBL_WIRE *exp_out_not_zero = chain("exp_out_not_zero_w", *exp_result_w, 0, e, false);
     NBL_WIRE *result_underflow_w = wire("result_underflow_w", 0);
-    *result_underflow_w = (!(*exp_out_not_zero)[e - 1]) & (sign | !y_sum[e]);
+    NBL_PORT &exp_out_zero = !(*exp_out_not_zero)[e - 1];
+    *result_underflow_w = exp_out_zero & (sign | !y_sum[e]);
     NBL_WIRE *underflow_w = wire("underflow_w", 0);
-    *underflow_w = (*result_underflow_w | *barrel_shifter_underflow | (sign & (*distance_overflow | !x_sum[e]))) &
-                   !*input_is_zero_wo & !*input_is_infinity_wo & !*input_is_nan_wo;
+    NBL_PORT &result_or_shift_underflow = *result_underflow_w | *barrel_shifter_underflow;
+    NBL_PORT &any_underflow = result_or_shift_underflow | (sign & (*distance_overflow | !x_sum[e]));
+    NBL_PORT &underflow_not_zero = any_underflow & !*input_is_zero_wo;
+    NBL_PORT &underflow_not_infinity = underflow_not_zero & !*input_is_infinity_wo;
+    *underflow_w = underflow_not_infinity & !*input_is_nan_wo;
     NBL_WIRE *overflow_w = wire("overflow_w", 0);
-    *overflow_w = (!sign) & (*distance_overflow | x_sum[e] | (*exp_out_all_one)[e - 1] | y_sum[e]) & !*underflow_w &
-                  !*input_is_nan_wo;
+    NBL_PORT &positive = !sign;
+    NBL_PORT &distance_or_sum = *distance_overflow | x_sum[e];
+    NBL_PORT &with_all_one = distance_or_sum | (*exp_out_all_one)[e - 1];
+    NBL_PORT &any_overflow = with_all_one | y_sum[e];
+    NBL_PORT &positive_overflow = positive & any_overflow;
+    NBL_PORT &overflow_not_underflow = positive_overflow & !*underflow_w;
+    *overflow_w = overflow_not_underflow & !*input_is_nan_wo;
     NBL_WIRE *nan_w = wire("nan_w", 0);
     *nan_w = *input_is_nan_wo;
     NBL_WIRE *man_special = wire("man_special", m);

@@ -277,8 +277,14 @@ NBL_PORT &TZL_MRVFP_EXP::build_mantissa(NBL_PORT &xf, NBL_PORT &shifted_value, N
     NBL_WIRE *man_prod_wire = wire("man_prod_wire", 2 * m + 16);
     *man_prod_wire = *man_prod_wo;
     NBL_WIRE *man_prod_result = wire("man_prod_result", 2 * m + 16);
-    for (int b = 0; b < 2 * m + 16; ++b)
-        (*man_prod_result)[b] = ((*man_prod_shifted)[b] & top) | ((*man_prod_wire)[b] & !top);
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates a gate's operands in an order of its own, and
+    // each element takes the next number).
+    for (int b = 0; b < 2 * m + 16; ++b) {
+        NBL_PORT &when_top = (*man_prod_shifted)[b] & top;
+        NBL_PORT &unshifted_bit = (*man_prod_wire)[b];
+        (*man_prod_result)[b] = when_top | (unshifted_bit & !top);
+    }
 
     // Round to nearest, ties to even, on the bits down to M + 6.
     NBL_WIRE *round_bit = wire("round_bit", 0);
@@ -287,8 +293,10 @@ NBL_PORT &TZL_MRVFP_EXP::build_mantissa(NBL_PORT &xf, NBL_PORT &shifted_value, N
     *guard_bit = (*man_prod_result)[m + 12];
     NBL_WIRE *sticky = wire("sticky_bits", 5);
     (*sticky)[0] = (*man_prod_result)[m + 10];
-    for (int j = 1; j < 5; ++j)
-        (*sticky)[j] = (*man_prod_result)[m + 10 - j] | (*sticky)[j - 1];
+    for (int j = 1; j < 5; ++j) {
+        NBL_PORT &bit = (*man_prod_result)[m + 10 - j];
+        (*sticky)[j] = bit | (*sticky)[j - 1];
+    }
     NBL_WIRE *round_up = wire("round_up", 0);
     *round_up = *round_bit & (*guard_bit | (*sticky)[4]);
     NBL_WIRE *man_round_wi = wire("man_round_wi", m);

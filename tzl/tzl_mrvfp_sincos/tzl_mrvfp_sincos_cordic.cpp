@@ -142,10 +142,18 @@ void TZL_MRVFP_SINCOS_CORDIC_M::rtl_body(std::ostream &out)
     cxs->WIDTH = c;
     cxs->index = *startindex;
     *x_start = cxs->value;
-    for (int i = 0; i < x; ++i)
-        (*radians_load)[i] = radians[i] & !indexbit;
-    for (int i = x; i < c; ++i)
-        (*radians_load)[i] = (radians[i] & !indexbit) | (radians[i - x] & indexbit);
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates a gate's operands in an order of its own, and
+    // each element takes the next number); here and below.
+    for (int i = 0; i < x; ++i) {
+        NBL_PORT &bit = radians[i];
+        (*radians_load)[i] = bit & !indexbit;
+    }
+    for (int i = x; i < c; ++i) {
+        NBL_PORT &bit = radians[i];
+        NBL_PORT &when_clear = bit & !indexbit;
+        (*radians_load)[i] = when_clear | (radians[i - x] & indexbit);
+    }
     NBL_WIRE *zerovec = wire("zerovec_w", c);
     *zerovec = 0;
 
@@ -187,10 +195,15 @@ void TZL_MRVFP_SINCOS_CORDIC_M::rtl_body(std::ostream &out)
     STAGE &s1 = stages[1];
     s1.x->d = s0.x->q;
     NBL_PORT &b0 = indexbitff->q[0];
-    for (int i = 0; i < c - x; ++i)
-        (*s1.y_sub)[i] = (s0.x->q[i] & !b0) | (s0.x->q[i + x] & b0);
-    for (int i = c - x; i < c; ++i)
-        (*s1.y_sub)[i] = s0.x->q[i] & !b0;
+    for (int i = 0; i < c - x; ++i) {
+        NBL_PORT &bit = s0.x->q[i];
+        NBL_PORT &when_clear = bit & !b0;
+        (*s1.y_sub)[i] = when_clear | (s0.x->q[i + x] & b0);
+    }
+    for (int i = c - x; i < c; ++i) {
+        NBL_PORT &bit = s0.x->q[i];
+        (*s1.y_sub)[i] = bit & !b0;
+    }
     TZL_LPM_ADD_SUB *y1 = adder("iname=y_pipeff1_add", "ADD");
     y1->dataa = s0.y->q;
     y1->datab = *s1.y_sub;
@@ -218,8 +231,10 @@ void TZL_MRVFP_SINCOS_CORDIC_M::rtl_body(std::ostream &out)
             (*s.x_pre_two)[i] = shifted_bit(p.y->q, c, k + x, i, true);
             (*s.y_pre_two)[i] = shifted_bit(p.x->q, c, k + x, i, false);
         }
-        *s.x_pre = (*s.x_pre_one & !b) | (*s.x_pre_two & b);
-        *s.y_pre = (*s.y_pre_one & !b) | (*s.y_pre_two & b);
+        NBL_PORT &x_when_clear = *s.x_pre_one & !b;
+        *s.x_pre = x_when_clear | (*s.x_pre_two & b);
+        NBL_PORT &y_when_clear = *s.y_pre_one & !b;
+        *s.y_pre = y_when_clear | (*s.y_pre_two & b);
         *s.x_sub = *s.x_pre ^ sign;
         *s.y_sub = *s.y_pre ^ sign;
         *s.z_sub = !*p.atan ^ sign;
@@ -251,8 +266,10 @@ void TZL_MRVFP_SINCOS_CORDIC_M::rtl_body(std::ostream &out)
     // The first-order correction with the residual angle.
     STAGE &last = stages[static_cast<size_t>(g - 1)];
     NBL_PORT &t = sincosbitff->q[g - 1];
-    *multiplier_input = (last.x->q & t) | (last.y->q & !t);
-    *delay_input = (last.x->q & !t) | (last.y->q & t);
+    NBL_PORT &x_when_set = last.x->q & t;
+    *multiplier_input = x_when_set | (last.y->q & !t);
+    NBL_PORT &x_when_clear = last.x->q & !t;
+    *delay_input = x_when_clear | (last.y->q & t);
     TZL_LPM_MULT *cmx = new TZL_LPM_MULT(this, "iname=cmx", 0);
     cmx->LPM_WIDTHA = c;
     cmx->LPM_WIDTHB = c;
@@ -272,10 +289,16 @@ void TZL_MRVFP_SINCOS_CORDIC_M::rtl_body(std::ostream &out)
     sincosff->d = sum->result;
     *pre_estimate = multipliernode->range(2 * c - 3, c - 2);
     NBL_PORT &e = indexbitff->q[d - 2];
-    for (int i = 0; i < c - x; ++i)
-        (*estimate)[i] = ((*pre_estimate)[i] & !e) | ((*pre_estimate)[i + x] & e);
-    for (int i = c - x; i < c; ++i)
-        (*estimate)[i] = ((*pre_estimate)[i] & !e) | ((*pre_estimate)[c - 1] & e);
+    for (int i = 0; i < c - x; ++i) {
+        NBL_PORT &bit = (*pre_estimate)[i];
+        NBL_PORT &when_clear = bit & !e;
+        (*estimate)[i] = when_clear | ((*pre_estimate)[i + x] & e);
+    }
+    for (int i = c - x; i < c; ++i) {
+        NBL_PORT &bit = (*pre_estimate)[i];
+        NBL_PORT &when_clear = bit & !e;
+        (*estimate)[i] = when_clear | ((*pre_estimate)[c - 1] & e);
+    }
     *post_estimate = *estimate ^ cosine;
     std::vector<NBL_DFFE *> cdaff = net.chain("cdaff_", 3, c, *delay_input);
     *delay_pipe = cdaff[2]->q;
@@ -314,7 +337,11 @@ void TZL_MRVFP_SINCOS_CORDIC_ATAN::rtl_body(std::ostream &out)
     }
     NBL_WIRE &plain = *values[static_cast<size_t>(k)];
     NBL_WIRE &scaled = *values[static_cast<size_t>(k + x)];
-    arctan = ((!indexbit) & plain.range(47, 48 - c)) | (indexbit & scaled.range(47 - x, 48 - x - c));
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates a gate's operands in an order of its own).
+    NBL_PORT &index_clear = !indexbit;
+    NBL_PORT &when_clear = index_clear & plain.range(47, 48 - c);
+    arctan = when_clear | (indexbit & scaled.range(47 - x, 48 - x - c));
     dump_hdl(out);
 }
 

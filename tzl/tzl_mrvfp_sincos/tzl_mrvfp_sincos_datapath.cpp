@@ -84,19 +84,29 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     *circle = range->circle;
     *negcircle = range->negcircle;
 
-    // Step 7: the quadrant and the position within it.
-    if (sin)
+    // Step 7: the quadrant and the position within it. Operands that both
+    // make elements are made one a statement, left first (a compiler
+    // evaluates a gate's operands in an order of its own, and each element
+    // takes the next number); here and below.
+    if (sin) {
         *quadrantsign = (*circle)[w - 1];
-    else
-        *quadrantsign = ((!(*circle)[w - 1]) & (*circle)[q]) | ((*circle)[w - 1] & !(*circle)[q]);
+    } else {
+        NBL_PORT &top_clear = !(*circle)[w - 1];
+        NBL_PORT &top_clear_q_set = top_clear & (*circle)[q];
+        NBL_PORT &top = (*circle)[w - 1];
+        *quadrantsign = top_clear_q_set | (top & !(*circle)[q]);
+    }
     *quadrantselect = (*circle)[q];
-    *quadrant = (circle->range(q - 1, 0) & !*quadrantselect) | (negcircle->range(q - 1, 0) & *quadrantselect);
+    NBL_PORT &positive_bits = circle->range(q - 1, 0);
+    NBL_PORT &when_positive = positive_bits & !*quadrantselect;
+    *quadrant = when_positive | (negcircle->range(q - 1, 0) & *quadrantselect);
     (*positive_quadrant)[w - 1] = 0;
     positive_quadrant->range(q, 1) = *quadrant;
     (*positive_quadrant)[0] = 0;
     *negative_quadrant = !*positive_quadrant;
     NBL_PORT &upper_half = (*quadrant)[q - 1];
-    *fraction_quadrant = (*positive_quadrant & upper_half) | (*negative_quadrant & !upper_half);
+    NBL_PORT &when_upper = *positive_quadrant & upper_half;
+    *fraction_quadrant = when_upper | (*negative_quadrant & !upper_half);
     *one_term = (!upper_half, zerovec->range(q, 0));
 
     // Step 8: the sign.
@@ -148,8 +158,10 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     cmul->datab = *piovertwo;
     *radiansnode = cmul->result;
     (*indexcheck)[0] = (*radiansnode)[c - 2];
-    for (int i = 1; i < 16; ++i)
-        (*indexcheck)[i] = (*indexcheck)[i - 1] | (*radiansnode)[c - 1 - i];
+    for (int i = 1; i < 16; ++i) {
+        NBL_PORT &so_far = (*indexcheck)[i - 1];
+        (*indexcheck)[i] = so_far | (*radiansnode)[c - 1 - i];
+    }
     *indexbit = !(*indexcheck)[x + 1];
 
     // Step 13: the rotation.
@@ -198,8 +210,10 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     exponent_sub->datab.range(n - 1, 0) = countff->q;
     *exponentnormmode = exponent_sub->result;
     (*overflownode)[0] = (*mantissanormnode)[11];
-    for (int k = 1; k <= m; ++k)
-        (*overflownode)[k] = (*mantissanormnode)[k + 11] & (*overflownode)[k - 1];
+    for (int k = 1; k <= m; ++k) {
+        NBL_PORT &bit = (*mantissanormnode)[k + 11];
+        (*overflownode)[k] = bit & (*overflownode)[k - 1];
+    }
     TZL_LPM_ADD_SUB *mantissa_add = add_sub("iname=mantissanorm_add", m, "ADD");
     mantissa_add->dataa = mantissanormnode->range(q, 12);
     mantissa_add->datab.range(m - 1, 1) = 0;
@@ -221,11 +235,15 @@ void TZL_MRVFP_SINCOS::build_datapath(int c, int d, int x)
     if (sin) {
         NBL_PORT &s = selectoutput->q[d + l + 4];
         NBL_DFFE *mantissaoutff = reg("mantissaoutff", m);
-        mantissaoutff->d = (mantissanorm->q & !s) | (input_number_delay->range(m - 1, 0) & s);
+        NBL_PORT &mantissa_kept = mantissanorm->q & !s;
+        mantissaoutff->d = mantissa_kept | (input_number_delay->range(m - 1, 0) & s);
         NBL_DFFE *exponentoutff = reg("exponentoutff", e);
-        exponentoutff->d = (exponentnorm->q & !s) | (input_number_delay->range(e + m - 1, m) & s);
+        NBL_PORT &exponent_kept = exponentnorm->q & !s;
+        exponentoutff->d = exponent_kept | (input_number_delay->range(e + m - 1, m) & s);
         NBL_DFFE *signoutff = reg("signoutff", 0);
-        signoutff->d = (signcalc->q[d + 5] & !s) | ((*input_number_delay)[e + m] & s);
+        NBL_PORT &sign_bit = signcalc->q[d + 5];
+        NBL_PORT &sign_kept = sign_bit & !s;
+        signoutff->d = sign_kept | ((*input_number_delay)[e + m] & s);
         mantissa_out = &mantissaoutff->q;
         exponent_out = &exponentoutff->q;
         sign_out = &signoutff->q;

@@ -301,8 +301,14 @@ void TZL_MRVFP_SINCOS_RANGE::rtl_body(std::ostream &out)
     mult->datab = incmantissaff->q;
     *multipliernode = mult->result;
     NBL_PORT &top = (*multipliernode)[w + 55];
-    for (int i = 0; i <= w + 54; ++i)
-        (*multipliernormnode)[i] = ((*multipliernode)[i + 1] & top) | ((*multipliernode)[i] & !top);
+    // Operands that both make elements are made one a statement, left first
+    // (a compiler evaluates a gate's operands in an order of its own, and
+    // each element takes the next number); here and below.
+    for (int i = 0; i <= w + 54; ++i) {
+        NBL_PORT &when_top = (*multipliernode)[i + 1] & top;
+        NBL_PORT &bit = (*multipliernode)[i];
+        (*multipliernormnode)[i] = when_top | (bit & !top);
+    }
 
     // The product aligned to the turn: left by a positive count, right by
     // a negative one; whole turns leave at the top.
@@ -314,8 +320,9 @@ void TZL_MRVFP_SINCOS_RANGE::rtl_body(std::ostream &out)
     net.clocked(rotate);
     rotate->direction = right;
     rotate->data = multipliernormff->q;
-    rotate->distance =
-        (right & negrangeexponentff5->q.range(r - 1, 0)) | ((!right) & rangeexponent[5]->q.range(r - 1, 0));
+    NBL_PORT &right_distance = right & negrangeexponentff5->q.range(r - 1, 0);
+    NBL_PORT &left = !right;
+    rotate->distance = right_distance | (left & rangeexponent[5]->q.range(r - 1, 0));
     *rotatenode = rotate->result;
 
     // The turn fraction and its negation; the carries (whole turns) drop.

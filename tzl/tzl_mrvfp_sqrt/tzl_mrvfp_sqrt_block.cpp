@@ -173,10 +173,16 @@ void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
     }
 
     // The row's second operand after the previous remainder's sign: 4Q + 3
-    // after a negative one, -(4Q + 1) otherwise.
+    // after a negative one, -(4Q + 1) otherwise. Operands and arguments that
+    // both make elements are made one a statement, left first (a compiler
+    // evaluates them in an order of its own, and each element takes the next
+    // number).
     auto sel = [&](int m, NBL_PORT &x) -> NBL_PORT & {
         NBL_PORT &s = s_read(m - 1);
-        return (s & x) | ((!s) & (!x));
+        NBL_PORT &when_set = s & x;
+        NBL_PORT &s_clear = !s;
+        NBL_PORT &when_clear = s_clear & (!x);
+        return when_set | when_clear;
     };
     auto fixed_ql = [&](int m) {
         (*QL[m])[m + 2] = 0;
@@ -202,8 +208,9 @@ void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
             // The lowest operand positions hold known zeros: a shorter adder.
             sl.range(m, 0) = 0;
             if (S % 2 == 0) {
-                a.range(S + 1, S - m + 1) =
-                    adder("addnode_adder", m + 1, sl.range(S + 1, S - m + 1), sel(m, ql.range(m + 2, 2)));
+                NBL_PORT &top = sl.range(S + 1, S - m + 1);
+                NBL_PORT &operand = sel(m, ql.range(m + 2, 2));
+                a.range(S + 1, S - m + 1) = adder("addnode_adder", m + 1, top, operand);
                 a.range(S - m, S - m - 1) = ql.range(1, 0);
             } else {
                 NBL_WIRE *b = new NBL_WIRE(this, "", m + 2);
@@ -218,8 +225,9 @@ void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
             if (S % 2 == 0)
                 sl[H - 1] = 1;
             sl.range(H - o - 1, 0) = 0;
-            a.range(S + 1, S - H + 2) =
-                adder("addnode_adder", H, sl.range(S + 1, S - H + 2), sel(m, ql.range(H + 2, 3)));
+            NBL_PORT &top = sl.range(S + 1, S - H + 2);
+            NBL_PORT &operand = sel(m, ql.range(H + 2, 3));
+            a.range(S + 1, S - H + 2) = adder("addnode_adder", H, top, operand);
             a[S - H + 1] = 1;
             a.range(S - H, S - H - 1) = ql.range(1, 0);
             a.range(S - H - 2, 0) = sl.range(S - H - 2, 0);
@@ -228,8 +236,9 @@ void TZL_MRVFP_SQRT_BLOCK::rtl_body(std::ostream &out)
             sl.range(S + 3 - m, S + 1 - m) = 7;
             sl.range(S - m, 0) = 0;
             fixed_ql(m);
-            a.range(S + 1, S + 2 - m) =
-                adder("addnode_adder", m, sl.range(S + 1, S + 2 - m), sel(m, ql.range(m + 2, 3)));
+            NBL_PORT &top = sl.range(S + 1, S + 2 - m);
+            NBL_PORT &operand = sel(m, ql.range(m + 2, 3));
+            a.range(S + 1, S + 2 - m) = adder("addnode_adder", m, top, operand);
             a[S + 1 - m] = 1;
             a.range(S - m, S - m - 1) = ql.range(1, 0);
             if (S - 2 - m >= 0)

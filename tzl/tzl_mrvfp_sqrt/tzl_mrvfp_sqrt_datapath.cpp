@@ -75,26 +75,33 @@ void TZL_MRVFP_SQRT::build_datapath()
     exp_in_ff->d = data.range(e + m - 1, m);
     man_in_ff->d = data.range(m - 1, 0);
 
-    // Classification at stage 2.
+    // Classification at stage 2. Operands that both make elements are made
+    // one a statement, left first (a compiler evaluates a gate's operands in
+    // an order of its own, and each element takes the next number).
     (*exp_not_zero_w)[0] = exp_in_ff->q[0];
     (*exp_all_one_w)[0] = exp_in_ff->q[0];
     for (int i = 1; i < e; ++i) {
-        (*exp_not_zero_w)[i] = exp_in_ff->q[i] | (*exp_not_zero_w)[i - 1];
-        (*exp_all_one_w)[i] = exp_in_ff->q[i] & (*exp_all_one_w)[i - 1];
+        NBL_PORT &bit = exp_in_ff->q[i];
+        (*exp_not_zero_w)[i] = bit | (*exp_not_zero_w)[i - 1];
+        NBL_PORT &same_bit = exp_in_ff->q[i];
+        (*exp_all_one_w)[i] = same_bit & (*exp_all_one_w)[i - 1];
     }
     NBL_DFFE *exp_not_zero_ff = reg("exp_not_zero_ff", 0);
     exp_not_zero_ff->d = (*exp_not_zero_w)[e - 1];
     NBL_DFFE *exp_all_one_ff = reg("exp_all_one_ff", 0);
     exp_all_one_ff->d = (*exp_all_one_w)[e - 1];
     (*man_not_zero_w)[0] = man_in_ff->q[0];
-    for (int i = 1; i < m; ++i)
-        (*man_not_zero_w)[i] = man_in_ff->q[i] | (*man_not_zero_w)[i - 1];
+    for (int i = 1; i < m; ++i) {
+        NBL_PORT &bit = man_in_ff->q[i];
+        (*man_not_zero_w)[i] = bit | (*man_not_zero_w)[i - 1];
+    }
     NBL_DFFE *man_not_zero_ff = reg("man_not_zero_ff", 0);
     man_not_zero_ff->d = (*man_not_zero_w)[m - 1];
 
     *infinitycondition_w = (!man_not_zero_ff->q) & exp_all_one_ff->q;
     // A negative operand with a non-zero exponent field, or a NaN.
-    *nancondition_w = (sign_node_ff->q[1] & exp_not_zero_ff->q) | (exp_all_one_ff->q & man_not_zero_ff->q);
+    NBL_PORT &negative = sign_node_ff->q[1] & exp_not_zero_ff->q;
+    *nancondition_w = negative | (exp_all_one_ff->q & man_not_zero_ff->q);
 
     // Exception lines from stage 3; an unused flag's line is one bit shorter.
     NBL_DFFE *nan_man_ff = reg("nan_man_ff", nan.is_used() ? line + 1 : line);
@@ -128,15 +135,21 @@ void TZL_MRVFP_SQRT::build_datapath()
         exp_ff2.push_back(r);
     }
     *exp_ff2_w = exp_ff2.back()->q;
-    exp_result_ff->d = ((*exp_ff2_w & zero_exp_ff->q[x]) | nan_man_ff->q[x]) | infinity_ff->q[x];
+    NBL_PORT &exp_kept = *exp_ff2_w & zero_exp_ff->q[x];
+    NBL_PORT &exp_or_nan = exp_kept | nan_man_ff->q[x];
+    exp_result_ff->d = exp_or_nan | infinity_ff->q[x];
 
     // The radicand: 01.m0 for an odd exponent field, 1.m00 for an even one.
     NBL_PORT &pre = *preadjust_w;
     NBL_PORT &man = man_in_ff->q;
     (*radicand_w)[0] = 0;
     (*radicand_w)[1] = man[0] & pre;
-    radicand_w->range(m, 2) = (man.range(m - 1, 1) & pre) | (man.range(m - 2, 0) & (!pre));
-    (*radicand_w)[m + 1] = pre | (man[m - 1] & (!pre));
+    NBL_PORT &odd_bits = man.range(m - 1, 1) & pre;
+    NBL_PORT &even_source = man.range(m - 2, 0);
+    NBL_PORT &even_bits = even_source & (!pre);
+    radicand_w->range(m, 2) = odd_bits | even_bits;
+    NBL_PORT &top_bit = man[m - 1];
+    (*radicand_w)[m + 1] = pre | (top_bit & (!pre));
     (*radicand_w)[m + 2] = !pre;
 
     TZL_MRVFP_SQRT_BLOCK *block = new TZL_MRVFP_SQRT_BLOCK(this, "sqrt_block", 0);
@@ -155,7 +168,8 @@ void TZL_MRVFP_SQRT::build_datapath()
     rounding->datab.range(m - 1, 1) = 0;
     rounding->datab[0] = *roundbit_w;
     man_rounding_ff->d = rounding->result;
-    man_result_ff->d = (man_rounding_ff->q & zero_exp_ff->q[x]) | nan_man_ff->q[x];
+    NBL_PORT &man_kept = man_rounding_ff->q & zero_exp_ff->q[x];
+    man_result_ff->d = man_kept | nan_man_ff->q[x];
 
     result[e + m] = sign_node_ff->q[sign_width - 1];
     result.range(e + m - 1, m) = exp_result_ff->q;
