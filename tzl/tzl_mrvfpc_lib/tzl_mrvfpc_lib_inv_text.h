@@ -77,6 +77,17 @@ std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const 
                                        const std::string &more_clear, const std::string &flags, const std::string &bias,
                                        const std::string &shift_last, const std::string &flag,
                                        const std::string &mantissa_steps, const std::string &man_source);
+// The signals of the inverse square root wrappers (VHDL): the sign and
+// exponent carried to `last`, `width` bits of radicand and root, the
+// mantissa registers `man_regs`, the flags `flags` deep.
+std::string vhdl_invsqr_signals(const std::string &last, const std::string &width, const std::string &man_regs,
+                                const std::string &more_signals, const std::string &flags);
+// The start of the inverse square root wrappers' architecture (VHDL): the
+// bias `offset` and the radicand, the mantissa over `pad`.
+std::string vhdl_invsqr_input(const std::string &offset, const std::string &pad);
+// The last exponent step `expnode` of the inverse square root wrappers
+// (VHDL) and their outputs.
+std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &last, const std::string &flags);
 // The special values of the double output stages without rounding (VHDL):
 // the exponent `exp` (expwidth + 2 bits) saturates to infinity or
 // flushes to zero, `saturated` and `zipped` force either, and
@@ -134,6 +145,21 @@ std::string verilog_nornd_special_values(const std::string &exp, const std::stri
 // The registered result of the double output stages without rounding
 // (Verilog), as vhdl_nornd_result.
 std::string verilog_nornd_result(const std::string &passed, const std::string &man, const std::string &exp);
+
+// The declarations and radicand of the inverse square root wrappers
+// (Verilog): `width` bits of radicand, the sign and exponent carried to
+// `last`, the flags `flags` deep, the mantissa registers `man_regs`.
+std::string verilog_invsqr_input(const std::string &width, const std::string &last, const std::string &flags,
+                                 const std::string &man_regs, const std::string &more_regs, const std::string &offset,
+                                 const std::string &pad);
+// The process of the inverse square root wrappers (Verilog) and the
+// outputs after it, as vhdl_invsqr_output_process.
+std::string verilog_invsqr_output_process(const std::string &more_man_clear, const std::string &last,
+                                          const std::string &more_clear, const std::string &flags,
+                                          const std::string &bias, const std::string &one,
+                                          const std::string &shift_last, const std::string &flag,
+                                          const std::string &mantissa_steps, const std::string &expnode,
+                                          const std::vector<std::string> &box);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

@@ -536,40 +536,14 @@ std::string vhdl_dp_invsqr()
            "ARCHITECTURE rtl OF dp_invsqr IS\n\n"
            "  constant manwidth : positive := 52;\n"
            "  constant expwidth : positive := 11;\n"
-           "  constant coredepth : positive := 31 + 2*doublespeed - device*(1+doublespeed);\n\n"
-           "  type expfftype IS ARRAY (coredepth+1 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
-           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal radicand : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
-           "  signal oddexponent : STD_LOGIC;\n"
-           "  signal invroot : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
-           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal signff : STD_LOGIC_VECTOR (coredepth+1 DOWNTO 1);\n"
-           "  signal expff : expfftype;\n"
-           "  signal manff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal nanclassff, infclassff : STD_LOGIC;\n"
-           "  signal nanff, infff : STD_LOGIC_VECTOR (coredepth-1 DOWNTO 1);\n\n" +
+           "  constant coredepth : positive := 31 + 2*doublespeed - device*(1+doublespeed);\n\n" +
+           vhdl_invsqr_signals("coredepth+1", "54", "manff", "", "coredepth-1") +
            component_declaration("dp_invsqr_core",
                                  {"doublespeed : integer := 0", "doubleaccuracy : integer := 0",
                                   "device : integer := 0", "synthesize : integer := 1"},
                                  clocked_ports({"radicand : IN STD_LOGIC_VECTOR (54 DOWNTO 1)", "odd : IN STD_LOGIC",
                                                 "invroot : OUT STD_LOGIC_VECTOR (54 DOWNTO 1)"})) +
-           R"(BEGIN
-
-  gza: FOR k IN 1 TO manwidth GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  offset <= "01111111111";
-
-  -- a biased exponent is odd when the unbiased one is even
-  radicand <= '1' & mantissain & '0';
-  oddexponent <= NOT(exponentin(1));
-
-  isqr: dp_invsqr_core
+           vhdl_invsqr_input("01111111111", "'0'") + R"(  isqr: dp_invsqr_core
   GENERIC MAP (doublespeed=>doublespeed,doubleaccuracy=>doubleaccuracy,
                device=>device,synthesize=>synthesize)
   PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
@@ -579,18 +553,14 @@ std::string vhdl_dp_invsqr()
 )" + vhdl_invsqr_class_trees() + R"(
 )" + vhdl_invsqr_output_process("", "coredepth+1", "", "coredepth-1", "1022", "coredepth", "coredepth-2",
                                 "        -- does not require rounding, output of core rounded already, LSB always 0\n",
-                                "invroot(k+1)") + R"(
-  -- the core's sum reaches 2^53 only for a power of four: its leading bit
-  -- then reads 0, and the result is the next power of two
-  expnode <= expff(coredepth)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & NOT(invroot(54)));
-
-  --*** OUTPUTS ***
-  signout <= signff(coredepth+1);
-  exponentout <= expff(coredepth+1)(expwidth DOWNTO 1);
-  mantissaout <= manff;
-  nanout <= nanff(coredepth-1);
-  invalidout <= nanff(coredepth-1);
-
+                                "invroot(k+1)") +
+           "\n" +
+           vhdl_invsqr_outputs("  -- the core's sum reaches 2^53 only for a power of four: its leading bit\n"
+                               "  -- then reads 0, and the result is the next power of two\n"
+                               "  expnode <= expff(coredepth)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & "
+                               "NOT(invroot(54)));\n",
+                               "coredepth+1", "coredepth-1") +
+           R"(
 END rtl;
 
 )";

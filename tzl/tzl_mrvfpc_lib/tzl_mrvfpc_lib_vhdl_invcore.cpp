@@ -472,40 +472,15 @@ std::string vhdl_fp_invsqr()
            "ARCHITECTURE srt OF fp_invsqr IS\n\n"
            "  constant manwidth : positive := 23;\n"
            "  constant expwidth : positive := 8;\n"
-           "  constant coredepth : positive := 17;\n\n"
-           "  type expfftype IS ARRAY (coredepth+2 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
-           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal radicand : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
-           "  signal oddexponent : STD_LOGIC;\n"
-           "  signal invroot : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
-           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal signff : STD_LOGIC_VECTOR (coredepth+2 DOWNTO 1);\n"
-           "  signal expff : expfftype;\n"
-           "  signal roundff, manff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal roundcarrynode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
-           "  signal roundcarryff : STD_LOGIC;\n"
-           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal nanclassff, infclassff : STD_LOGIC;\n"
-           "  signal nanff, infff : STD_LOGIC_VECTOR (coredepth DOWNTO 1);\n\n" +
+           "  constant coredepth : positive := 17;\n\n" +
+           vhdl_invsqr_signals("coredepth+2", "36", "roundff, manff",
+                               "  signal roundcarrynode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
+                               "  signal roundcarryff : STD_LOGIC;\n",
+                               "coredepth") +
            component_declaration("fp_invsqr_core", {"synthesize : integer := 1"},
                                  clocked_ports({"radicand : IN STD_LOGIC_VECTOR (36 DOWNTO 1)", "odd : IN STD_LOGIC",
                                                 "invroot : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)"})) +
-           R"(BEGIN
-
-  gza: FOR k IN 1 TO manwidth GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  offset <= "01111111";
-
-  -- a biased exponent is odd when the unbiased one is even
-  radicand <= '1' & mantissain & zerovec(12 DOWNTO 1);
-  oddexponent <= NOT(exponentin(1));
-
-  isqr: fp_invsqr_core
+           vhdl_invsqr_input("01111111", "zerovec(12 DOWNTO 1)") + R"(  isqr: fp_invsqr_core
   GENERIC MAP (synthesize=>synthesize)
   PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
             radicand=>radicand,odd=>oddexponent,
@@ -519,17 +494,13 @@ std::string vhdl_fp_invsqr()
 
 )" + vhdl_invsqr_class_trees() + R"(
 )" + vhdl_invsqr_output_process(SINGLE_INVSQR_MAN_CLEAR, "coredepth+2", SINGLE_INVSQR_CARRY_CLEAR, "coredepth", "126",
-                                "coredepth+1", "coredepth-1", SINGLE_INVSQR_ROUNDING, "roundff(k)") + R"(
-  -- a rounding carry makes the mantissa zero and the exponent one higher
-  expnode <= expff(coredepth+1)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & roundcarryff);
-
-  --*** OUTPUTS ***
-  signout <= signff(coredepth+2);
-  exponentout <= expff(coredepth+2)(expwidth DOWNTO 1);
-  mantissaout <= manff;
-  nanout <= nanff(coredepth);
-  invalidout <= nanff(coredepth);
-
+                                "coredepth+1", "coredepth-1", SINGLE_INVSQR_ROUNDING, "roundff(k)") +
+           "\n" +
+           vhdl_invsqr_outputs("  -- a rounding carry makes the mantissa zero and the exponent one higher\n"
+                               "  expnode <= expff(coredepth+1)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & "
+                               "roundcarryff);\n",
+                               "coredepth+2", "coredepth") +
+           R"(
 END srt;
 
 )";
@@ -831,6 +802,63 @@ std::string vhdl_nornd_result(const std::string &passed, const std::string &man,
   signout <= signff;
   exponentout <= exponentff;
   mantissaout <= mantissaff;
+)";
+}
+
+// The signals of the inverse square root wrappers (VHDL): the sign and
+// exponent carried to `last`, `width` bits of radicand and root, the
+// mantissa registers `man_regs` (and `more_signals` beside them), the
+// flags `flags` deep.
+std::string vhdl_invsqr_signals(const std::string &last, const std::string &width, const std::string &man_regs,
+                                const std::string &more_signals, const std::string &flags)
+{
+    return "  type expfftype IS ARRAY (" + last + " DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal radicand : STD_LOGIC_VECTOR (" + width + " DOWNTO 1);\n"
+           "  signal oddexponent : STD_LOGIC;\n"
+           "  signal invroot : STD_LOGIC_VECTOR (" + width + " DOWNTO 1);\n"
+           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal signff : STD_LOGIC_VECTOR (" + last + " DOWNTO 1);\n"
+           "  signal expff : expfftype;\n"
+           "  signal " + man_regs + " : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n" + more_signals +
+           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal nanclassff, infclassff : STD_LOGIC;\n"
+           "  signal nanff, infff : STD_LOGIC_VECTOR (" + flags + " DOWNTO 1);\n\n";
+}
+
+// The start of the inverse square root wrappers' architecture (VHDL): the
+// bias `offset` and the radicand, the mantissa over `pad`.
+std::string vhdl_invsqr_input(const std::string &offset, const std::string &pad)
+{
+    return R"(BEGIN
+
+  gza: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  offset <= ")" + offset + R"(";
+
+  -- a biased exponent is odd when the unbiased one is even
+  radicand <= '1' & mantissain & )" + pad + R"(;
+  oddexponent <= NOT(exponentin(1));
+
+)";
+}
+
+// The last exponent step `expnode` of the inverse square root wrappers
+// (VHDL) and their outputs, read at `last` and at `flags`.
+std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &last, const std::string &flags)
+{
+    return expnode + R"(
+  --*** OUTPUTS ***
+  signout <= signff()" + last + R"();
+  exponentout <= expff()" + last + R"()(expwidth DOWNTO 1);
+  mantissaout <= manff;
+  nanout <= nanff()" + flags + R"();
+  invalidout <= nanff()" + flags + R"();
 )";
 }
 

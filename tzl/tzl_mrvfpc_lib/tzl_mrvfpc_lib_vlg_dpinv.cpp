@@ -429,84 +429,21 @@ std::string verilog_dp_invsqr()
   parameter [31:0] expwidth = 11;
   parameter [31:0] coredepth = 31 + 2*doublespeed - device*(1+doublespeed);
 
-)") + IEEE_DOUBLE_DECLARATIONS + R"(
-  wire [expwidth:1] offset;
-  wire [54:1] radicand, invroot;
-  wire oddexponent;
-  reg [manwidth:1] maninff;
-  reg [expwidth:1] expinff;
-  reg [coredepth+1:1] signff;
-  reg [expwidth:1] expff [coredepth+1:1];
-  wire [expwidth:1] expnode;
-  reg [manwidth:1] manff;
-  reg nanclassff, infclassff;
-  reg [coredepth-1:1] nanff, infff;
-  integer k;
-
-  assign offset = 11'd1023;
-
-  // a biased exponent is odd when the unbiased one is even
-  assign radicand = {1'b1, mantissain, 1'b0};
-  assign oddexponent = ~exponentin[1];
-
-  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
+)") + IEEE_DOUBLE_DECLARATIONS + "\n" +
+           verilog_invsqr_input("54", "coredepth+1", "coredepth-1", "manff", "", "11'd1023", "1'b0") +
+           R"(  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
                    .synthesize(synthesize))
   isqr (.sysclk(sysclk), .reset(reset), .enable(enable), .radicand(radicand), .odd(oddexponent), .invroot(invroot));
 
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      maninff <= {(manwidth){1'b0}};
-      expinff <= {(expwidth){1'b0}};
-      signff <= {(coredepth+1){1'b0}};
-      for (k = 1; k <= coredepth+1; k = k + 1)
-        expff[k] <= {(expwidth){1'b0}};
-      manff <= {(manwidth){1'b0}};
-      nanclassff <= 1'b0;
-      infclassff <= 1'b0;
-      nanff <= {(coredepth-1){1'b0}};
-      infff <= {(coredepth-1){1'b0}};
-    end
-    else if (enable == 1'b1)
-    begin
-      maninff <= mantissain;
-      expinff <= exponentin;
-      signff <= {signff[coredepth:1], signin};
-      // 1022 - floor(E/2), E the unbiased exponent
-      expff[1] <= exponentin;
-      expff[2] <= expff[1] - offset;
-      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
-      expff[4] <= offset - expff[3];
-      expff[5] <= expff[4] - 11'd1;
-      for (k = 6; k <= coredepth; k = k + 1)
-        expff[k] <= expff[k-1];
-      expff[coredepth+1] <= expnode | {(expwidth){nanff[coredepth-2] | infff[coredepth-2]}};
-      // does not require rounding, output of core rounded already, LSB always 0
-      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | {(manwidth){nanff[coredepth-2]}};
-      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
-      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
-      nanff <= {nanff[coredepth-2:1], nanclassff};
-      infff <= {infff[coredepth-2:1], infclassff};
-    end
-  end
-
-  // the core's sum reaches 2^53 only for a power of four: its leading bit
-  // then reads 0, and the result is the next power of two
-  assign expnode = expff[coredepth] + {{(expwidth-1){1'b0}}, ~invroot[54]};
-
-)" + comment_box("  //", {"Output Section", "NOTE: no rounding required or possible",
-                                           "internal format output, valid output will always",
-                                           "be unsigned, SAT if otherwise"}) +
-           R"(
-  assign signout = signff[coredepth+1];
-  assign exponentout = expff[coredepth+1];
-  assign mantissaout = manff;
-  assign nanout = nanff[coredepth-1];
-  assign invalidout = nanff[coredepth-1];
-
-endmodule
-)");
+)" + verilog_invsqr_output_process(
+               "", "coredepth+1", "", "coredepth-1", "1022", "11'd1", "coredepth", "coredepth-2",
+               "      // does not require rounding, output of core rounded already, LSB always 0\n"
+               "      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | {(manwidth){nanff[coredepth-2]}};\n",
+               "  // the core's sum reaches 2^53 only for a power of four: its leading bit\n"
+               "  // then reads 0, and the result is the next power of two\n"
+               "  assign expnode = expff[coredepth] + {{(expwidth-1){1'b0}}, ~invroot[54]};\n",
+               {"Output Section", "NOTE: no rounding required or possible",
+                "internal format output, valid output will always", "be unsigned, SAT if otherwise"}));
 }
 
 namespace {

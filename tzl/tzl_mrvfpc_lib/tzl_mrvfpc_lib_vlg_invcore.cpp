@@ -386,86 +386,22 @@ std::string verilog_fp_invsqr()
   parameter [31:0] expwidth = 8;
   parameter [31:0] coredepth = 17;
 
-)") + IEEE_PORT_DECLARATIONS + R"(
-  wire [expwidth:1] offset;
-  wire [36:1] radicand, invroot;
-  wire oddexponent;
-  reg [manwidth:1] maninff;
-  reg [expwidth:1] expinff;
-  reg [coredepth+2:1] signff;
-  reg [expwidth:1] expff [coredepth+2:1];
-  wire [expwidth:1] expnode;
-  reg [manwidth:1] roundff, manff;
-  reg roundcarryff;
-  reg nanclassff, infclassff;
-  reg [coredepth:1] nanff, infff;
-  integer k;
-
-  assign offset = 8'd127;
-
-  // a biased exponent is odd when the unbiased one is even
-  assign radicand = {1'b1, mantissain, 12'b0};
-  assign oddexponent = ~exponentin[1];
-
-  fp_invsqr_core #(.synthesize(synthesize))
+)") + IEEE_PORT_DECLARATIONS + "\n" +
+           verilog_invsqr_input("36", "coredepth+2", "coredepth", "roundff, manff", "  reg roundcarryff;\n", "8'd127",
+                                "12'b0") +
+           R"(  fp_invsqr_core #(.synthesize(synthesize))
   isqr (.sysclk(sysclk), .reset(reset), .enable(enable), .radicand(radicand), .odd(oddexponent), .invroot(invroot));
 
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      maninff <= {(manwidth){1'b0}};
-      expinff <= {(expwidth){1'b0}};
-      signff <= {(coredepth+2){1'b0}};
-      for (k = 1; k <= coredepth+2; k = k + 1)
-        expff[k] <= {(expwidth){1'b0}};
-      roundff <= {(manwidth){1'b0}};
-      manff <= {(manwidth){1'b0}};
-      roundcarryff <= 1'b0;
-      nanclassff <= 1'b0;
-      infclassff <= 1'b0;
-      nanff <= {(coredepth){1'b0}};
-      infff <= {(coredepth){1'b0}};
-    end
-    else if (enable == 1'b1)
-    begin
-      maninff <= mantissain;
-      expinff <= exponentin;
-      signff <= {signff[coredepth+1:1], signin};
-      // 126 - floor(E/2), E the unbiased exponent
-      expff[1] <= exponentin;
-      expff[2] <= expff[1] - offset;
-      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
-      expff[4] <= offset - expff[3];
-      expff[5] <= expff[4] - 8'd1;
-      for (k = 6; k <= coredepth+1; k = k + 1)
-        expff[k] <= expff[k-1];
-      expff[coredepth+2] <= expnode | {(expwidth){nanff[coredepth-1] | infff[coredepth-1]}};
-      // round to nearest, a tie rounding up
-      roundff <= invroot[35:13] + {{(manwidth-1){1'b0}}, invroot[12]};
-      roundcarryff <= &invroot[35:12];
-      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};
-      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
-      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
-      nanff <= {nanff[coredepth-1:1], nanclassff};
-      infff <= {infff[coredepth-1:1], infclassff};
-    end
-  end
-
-  // a rounding carry makes the mantissa zero and the exponent one higher
-  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};
-
-)" + comment_box("  //", {"Output Section", "internal format output, valid output will always",
-                                           "be unsigned, SAT if otherwise"}) +
-           R"(
-  assign signout = signff[coredepth+2];
-  assign exponentout = expff[coredepth+2];
-  assign mantissaout = manff;
-  assign nanout = nanff[coredepth];
-  assign invalidout = nanff[coredepth];
-
-endmodule
-)");
+)" + verilog_invsqr_output_process(
+               "      roundff <= {(manwidth){1'b0}};\n", "coredepth+2", "      roundcarryff <= 1'b0;\n", "coredepth",
+               "126", "8'd1", "coredepth+1", "coredepth-1",
+               "      // round to nearest, a tie rounding up\n"
+               "      roundff <= invroot[35:13] + {{(manwidth-1){1'b0}}, invroot[12]};\n"
+               "      roundcarryff <= &invroot[35:12];\n"
+               "      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};\n",
+               "  // a rounding carry makes the mantissa zero and the exponent one higher\n"
+               "  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};\n",
+               {"Output Section", "internal format output, valid output will always", "be unsigned, SAT if otherwise"}));
 }
 
 // Text the single and double cores share.
@@ -568,6 +504,93 @@ std::string verilog_nornd_result(const std::string &passed, const std::string &m
   assign signout = signff;
   assign exponentout = exponentff;
   assign mantissaout = mantissaff;
+)";
+}
+
+// The declarations of the inverse square root wrappers (Verilog) and the
+// radicand they pass to the core: `width` bits of radicand and root, the
+// sign and exponent carried to `last`, the flags `flags` deep, `man_regs`
+// the mantissa registers (and `more_regs` beside them), `offset` the bias
+// and `pad` the bits under the mantissa.
+std::string verilog_invsqr_input(const std::string &width, const std::string &last, const std::string &flags,
+                                 const std::string &man_regs, const std::string &more_regs, const std::string &offset,
+                                 const std::string &pad)
+{
+    return "  wire [expwidth:1] offset;\n  wire [" + width + ":1] radicand, invroot;\n" + R"(  wire oddexponent;
+  reg [manwidth:1] maninff;
+  reg [expwidth:1] expinff;
+  reg [)" + last + R"(:1] signff;
+  reg [expwidth:1] expff [)" + last + R"(:1];
+  wire [expwidth:1] expnode;
+  reg [manwidth:1] )" + man_regs + ";\n" + more_regs + R"(  reg nanclassff, infclassff;
+  reg [)" + flags + R"(:1] nanff, infff;
+  integer k;
+
+  assign offset = )" + offset + R"(;
+
+  // a biased exponent is odd when the unbiased one is even
+  assign radicand = {1'b1, mantissain, )" + pad + R"(};
+  assign oddexponent = ~exponentin[1];
+
+)";
+}
+
+// The process of the inverse square root wrappers (Verilog) that carries
+// the sign and exponent beside the core and forms the IEEE result, and the
+// outputs after it, as vhdl_invsqr_output_process: `one` is 1 at the
+// exponent width, `expnode` the exponent's last step, `box` the comment
+// over the outputs.
+std::string verilog_invsqr_output_process(const std::string &more_man_clear, const std::string &last,
+                                          const std::string &more_clear, const std::string &flags,
+                                          const std::string &bias, const std::string &one,
+                                          const std::string &shift_last, const std::string &flag,
+                                          const std::string &mantissa_steps, const std::string &expnode,
+                                          const std::vector<std::string> &box)
+{
+    return std::string(R"(  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      maninff <= {(manwidth){1'b0}};
+      expinff <= {(expwidth){1'b0}};
+      signff <= {()") + last + R"(){1'b0}};
+      for (k = 1; k <= )" + last + R"(; k = k + 1)
+        expff[k] <= {(expwidth){1'b0}};
+)" + more_man_clear + R"(      manff <= {(manwidth){1'b0}};
+)" + more_clear + R"(      nanclassff <= 1'b0;
+      infclassff <= 1'b0;
+      nanff <= {()" + flags + R"(){1'b0}};
+      infff <= {()" + flags + R"(){1'b0}};
+    end
+    else if (enable == 1'b1)
+    begin
+      maninff <= mantissain;
+      expinff <= exponentin;
+      signff <= {signff[)" + shift_last + R"(:1], signin};
+      // )" + bias + R"( - floor(E/2), E the unbiased exponent
+      expff[1] <= exponentin;
+      expff[2] <= expff[1] - offset;
+      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
+      expff[4] <= offset - expff[3];
+      expff[5] <= expff[4] - )" + one + R"(;
+      for (k = 6; k <= )" + shift_last + R"(; k = k + 1)
+        expff[k] <= expff[k-1];
+      expff[)" + last + "] <= expnode | {(expwidth){nanff[" + flag + "] | infff[" + flag + R"(]}};
+)" + mantissa_steps + R"(      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
+      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
+      nanff <= {nanff[)" + flag + R"(:1], nanclassff};
+      infff <= {infff[)" + flag + R"(:1], infclassff};
+    end
+  end
+
+)" + expnode + "\n" + comment_box("  //", box) + R"(
+  assign signout = signff[)" + last + R"(];
+  assign exponentout = expff[)" + last + R"(];
+  assign mantissaout = manff;
+  assign nanout = nanff[)" + flags + R"(];
+  assign invalidout = nanff[)" + flags + R"(];
+
+endmodule
 )";
 }
 
