@@ -88,6 +88,13 @@ std::string vhdl_invsqr_input(const std::string &offset, const std::string &pad)
 // The last exponent step `expnode` of the inverse square root wrappers
 // (VHDL) and their outputs.
 std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &last, const std::string &flags);
+// The exponent path of the reciprocal wrappers (VHDL): its registers `ff`
+// and the operand class flags cleared (`more` adds to the loop over the
+// exponents), and `bias` - e formed from `offset`, decremented at the end
+// (`note` says why), with the class flags.
+std::string vhdl_inverse_exponent_clear(const std::string &ff, const std::string &more);
+std::string vhdl_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                        const std::string &note);
 // The special values of the double output stages without rounding (VHDL):
 // the exponent `exp` (expwidth + 2 bits) saturates to infinity or
 // flushes to zero, `saturated` and `zipped` force either, and
@@ -160,6 +167,12 @@ std::string verilog_invsqr_output_process(const std::string &more_man_clear, con
                                           const std::string &shift_last, const std::string &flag,
                                           const std::string &mantissa_steps, const std::string &expnode,
                                           const std::vector<std::string> &box);
+
+// The exponent path of the reciprocal wrappers (Verilog), as the VHDL
+// forms: `one` is 1 at the exponent's width.
+std::string verilog_inverse_exponent_clear(const std::string &ff);
+std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                           const std::string &note, const std::string &one);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

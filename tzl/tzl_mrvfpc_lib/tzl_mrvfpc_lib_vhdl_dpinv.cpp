@@ -351,16 +351,7 @@ std::string vhdl_dp_inv()
       FOR k IN 1 TO expwidth LOOP
         exponentinff(k) <= '0';
       END LOOP;
-      FOR k IN 1 TO coredepth-1 LOOP
-        signff(k) <= '0';
-        FOR j IN 1 TO expwidth+2 LOOP
-          exponentff(k)(j) <= '0';
-        END LOOP;
-      END LOOP;
-      manorff <= '0';
-      exporff <= '0';
-      expandff <= '0';
-      zeroff <= '0';
+)" + vhdl_inverse_exponent_clear("exponentff", "        signff(k) <= '0';\n") + R"(      zeroff <= '0';
       nanff <= '0';
       FOR k IN 1 TO coredepth-3 LOOP
         zerodelff(k) <= '0';
@@ -375,18 +366,8 @@ std::string vhdl_dp_inv()
         FOR k IN 2 TO coredepth-1 LOOP
           signff(k) <= signff(k-1);
         END LOOP;
-        -- 2046 - e in two steps, then delayed
-        exponentff(1)(expwidth+2 DOWNTO 1) <= expoffset - ("00" & exponentinff);
-        exponentff(2)(expwidth+2 DOWNTO 1) <= exponentff(1)(expwidth+2 DOWNTO 1) + expoffset;
-        FOR k IN 3 TO coredepth-2 LOOP
-          exponentff(k)(expwidth+2 DOWNTO 1) <= exponentff(k-1)(expwidth+2 DOWNTO 1);
-        END LOOP;
-        -- quotient always <1, so decrement exponent
-        exponentff(coredepth-1)(expwidth+2 DOWNTO 1) <= exponentff(coredepth-2)(expwidth+2 DOWNTO 1) - 1;
-        manorff <= manornode(manwidth);
-        exporff <= expornode(expwidth);
-        expandff <= expandnode(expwidth);
-        zeroff <= NOT(manorff) AND NOT(exporff);
+)" + vhdl_inverse_exponent_steps("exponentff", "expoffset", "2046", "quotient always <1, so decrement exponent") +
+           R"(        zeroff <= NOT(manorff) AND NOT(exporff);
         nanff <= manorff AND expandff;
         zerodelff(1) <= zeroff;
         nandelff(1) <= nanff;

@@ -368,15 +368,7 @@ std::string vhdl_fp_inv()
       FOR k IN 1 TO expwidth LOOP
         exponentinff(k) <= '0';
       END LOOP;
-      FOR k IN 1 TO coredepth-1 LOOP
-        FOR j IN 1 TO expwidth+2 LOOP
-          expff(k)(j) <= '0';
-        END LOOP;
-      END LOOP;
-      manorff <= '0';
-      exporff <= '0';
-      expandff <= '0';
-      FOR k IN 1 TO coredepth-2 LOOP
+)" + vhdl_inverse_exponent_clear("expff", "") + R"(      FOR k IN 1 TO coredepth-2 LOOP
         zeroff(k) <= '0';
         nanff(k) <= '0';
       END LOOP;
@@ -388,18 +380,8 @@ std::string vhdl_fp_inv()
         END LOOP;
         mantissainff <= mantissain;
         exponentinff <= exponentin;
-        -- 254 - e in two steps, then delayed
-        expff(1)(expwidth+2 DOWNTO 1) <= offset - ("00" & exponentinff);
-        expff(2)(expwidth+2 DOWNTO 1) <= expff(1)(expwidth+2 DOWNTO 1) + offset;
-        FOR k IN 3 TO coredepth-2 LOOP
-          expff(k)(expwidth+2 DOWNTO 1) <= expff(k-1)(expwidth+2 DOWNTO 1);
-        END LOOP;
-        -- inverse always less than 1, decrement exponent
-        expff(coredepth-1)(expwidth+2 DOWNTO 1) <= expff(coredepth-2)(expwidth+2 DOWNTO 1) - 1;
-        manorff <= manornode(manwidth);
-        exporff <= expornode(expwidth);
-        expandff <= expandnode(expwidth);
-        zeroff(1) <= NOT(manorff) AND NOT(exporff);
+)" + vhdl_inverse_exponent_steps("expff", "offset", "254", "inverse always less than 1, decrement exponent") +
+           R"(        zeroff(1) <= NOT(manorff) AND NOT(exporff);
         nanff(1) <= manorff AND expandff;
         FOR k IN 2 TO coredepth-2 LOOP
           zeroff(k) <= zeroff(k-1);
@@ -859,6 +841,39 @@ std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &l
   mantissaout <= manff;
   nanout <= nanff()" + flags + R"();
   invalidout <= nanff()" + flags + R"();
+)";
+}
+
+// The registers of the reciprocal wrappers' exponent path (VHDL) cleared:
+// the exponents `ff` and the operand class flags; `more` adds to the
+// loop over the exponents.
+std::string vhdl_inverse_exponent_clear(const std::string &ff, const std::string &more)
+{
+    return "      FOR k IN 1 TO coredepth-1 LOOP\n" + more + "        FOR j IN 1 TO expwidth+2 LOOP\n          " + ff +
+           R"((k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+      manorff <= '0';
+      exporff <= '0';
+      expandff <= '0';
+)";
+}
+
+// The exponent of the reciprocal wrappers (VHDL): `bias` - e in the
+// registers `ff` from the constant `offset`, decremented at the end
+// (`note` says why), and the operand class flags.
+std::string vhdl_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                        const std::string &note)
+{
+    const std::string w = "(expwidth+2 DOWNTO 1)";
+    return "        -- " + bias + " - e in two steps, then delayed\n        " + ff + "(1)" + w + " <= " + offset +
+           " - (\"00\" & exponentinff);\n        " + ff + "(2)" + w + " <= " + ff + "(1)" + w + " + " + offset +
+           ";\n        FOR k IN 3 TO coredepth-2 LOOP\n          " + ff + "(k)" + w + " <= " + ff + "(k-1)" + w +
+           ";\n        END LOOP;\n        -- " + note + "\n        " + ff + "(coredepth-1)" + w + " <= " + ff +
+           "(coredepth-2)" + w + R"( - 1;
+        manorff <= manornode(manwidth);
+        exporff <= expornode(expwidth);
+        expandff <= expandnode(expwidth);
 )";
 }
 

@@ -267,12 +267,7 @@ std::string verilog_dp_inv()
       mantissainff <= {(manwidth){1'b0}};
       exponentinff <= {(expwidth){1'b0}};
       signff <= {(coredepth-1){1'b0}};
-      for (k = 1; k <= coredepth-1; k = k + 1)
-        exponentff[k] <= {(expwidth+2){1'b0}};
-      manorff <= 1'b0;
-      exporff <= 1'b0;
-      expandff <= 1'b0;
-      zeroff <= 1'b0;
+)" + verilog_inverse_exponent_clear("exponentff") + R"(      zeroff <= 1'b0;
       nanff <= 1'b0;
       zerodelff <= {(coredepth-3){1'b0}};
       nandelff <= {(coredepth-3){1'b0}};
@@ -283,17 +278,9 @@ std::string verilog_dp_inv()
       mantissainff <= mantissain;
       exponentinff <= exponentin;
       signff <= {signff[coredepth-2:1], signinff};
-      // 2046 - e in two steps, then delayed
-      exponentff[1] <= expoffset - {2'b00, exponentinff};
-      exponentff[2] <= exponentff[1] + expoffset;
-      for (k = 3; k <= coredepth-2; k = k + 1)
-        exponentff[k] <= exponentff[k-1];
-      // quotient always <1, so decrement exponent
-      exponentff[coredepth-1] <= exponentff[coredepth-2] - 13'd1;
-      manorff <= |mantissainff;
-      exporff <= |exponentinff;
-      expandff <= &exponentinff;
-      zeroff <= ~manorff & ~exporff;
+)" + verilog_inverse_exponent_steps("exponentff", "expoffset", "2046", "quotient always <1, so decrement exponent",
+                                        "13'd1") +
+           R"(      zeroff <= ~manorff & ~exporff;
       nanff <= manorff & expandff;
       zerodelff <= {zerodelff[coredepth-4:1], zeroff};
       nandelff <= {nandelff[coredepth-4:1], nanff};

@@ -291,12 +291,7 @@ std::string verilog_fp_inv()
       signff <= {(coredepth){1'b0}};
       mantissainff <= {(manwidth){1'b0}};
       exponentinff <= {(expwidth){1'b0}};
-      for (k = 1; k <= coredepth-1; k = k + 1)
-        expff[k] <= {(expwidth+2){1'b0}};
-      manorff <= 1'b0;
-      exporff <= 1'b0;
-      expandff <= 1'b0;
-      zeroff <= {(coredepth-2){1'b0}};
+)" + verilog_inverse_exponent_clear("expff") + R"(      zeroff <= {(coredepth-2){1'b0}};
       nanff <= {(coredepth-2){1'b0}};
     end
     else if (enable == 1'b1)
@@ -304,17 +299,9 @@ std::string verilog_fp_inv()
       signff <= {signff[coredepth-1:1], signin};
       mantissainff <= mantissain;
       exponentinff <= exponentin;
-      // 254 - e in two steps, then delayed
-      expff[1] <= offset - {2'b00, exponentinff};
-      expff[2] <= expff[1] + offset;
-      for (k = 3; k <= coredepth-2; k = k + 1)
-        expff[k] <= expff[k-1];
-      // inverse always less than 1, decrement exponent
-      expff[coredepth-1] <= expff[coredepth-2] - 10'd1;
-      manorff <= |mantissainff;
-      exporff <= |exponentinff;
-      expandff <= &exponentinff;
-      zeroff <= {zeroff[coredepth-3:1], ~manorff & ~exporff};
+)" + verilog_inverse_exponent_steps("expff", "offset", "254", "inverse always less than 1, decrement exponent",
+                                        "10'd1") +
+           R"(      zeroff <= {zeroff[coredepth-3:1], ~manorff & ~exporff};
       nanff <= {nanff[coredepth-3:1], manorff & expandff};
     end
   end
@@ -591,6 +578,32 @@ std::string verilog_invsqr_output_process(const std::string &more_man_clear, con
   assign invalidout = nanff[)" + flags + R"(];
 
 endmodule
+)";
+}
+
+// The registers of the reciprocal wrappers' exponent path (Verilog)
+// cleared, as vhdl_inverse_exponent_clear.
+std::string verilog_inverse_exponent_clear(const std::string &ff)
+{
+    return "      for (k = 1; k <= coredepth-1; k = k + 1)\n        " + ff + R"([k] <= {(expwidth+2){1'b0}};
+      manorff <= 1'b0;
+      exporff <= 1'b0;
+      expandff <= 1'b0;
+)";
+}
+
+// The exponent of the reciprocal wrappers (Verilog), as
+// vhdl_inverse_exponent_steps: `one` is 1 at the exponent's width.
+std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                           const std::string &note, const std::string &one)
+{
+    return "      // " + bias + " - e in two steps, then delayed\n      " + ff + "[1] <= " + offset +
+           " - {2'b00, exponentinff};\n      " + ff + "[2] <= " + ff + "[1] + " + offset +
+           ";\n      for (k = 3; k <= coredepth-2; k = k + 1)\n        " + ff + "[k] <= " + ff + "[k-1];\n      // " +
+           note + "\n      " + ff + "[coredepth-1] <= " + ff + "[coredepth-2] - " + one + R"(;
+      manorff <= |mantissainff;
+      exporff <= |exponentinff;
+      expandff <= &exponentinff;
 )";
 }
 
