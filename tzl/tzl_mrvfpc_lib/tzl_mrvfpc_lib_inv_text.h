@@ -19,6 +19,12 @@ std::string inverse_banner(const std::string &mark, const std::vector<std::strin
                            const std::vector<std::string> &history = {},
                            const std::vector<std::string> &notes = {});
 
+// The comment header of a reciprocal (`root` false) or inverse square
+// root wrapper of `precision` ("single" or "double"): `mantissa` says
+// what the mantissa is, `notes` its latency.
+std::string inverse_wrapper_banner(const std::string &mark, const std::string &name, const std::string &precision,
+                                   const std::string &mantissa, bool root, const std::vector<std::string> &notes);
+
 // `text` with every occurrence of `from` replaced by `to`.
 std::string replace_all(std::string text, const std::string &from, const std::string &to);
 
@@ -173,6 +179,10 @@ std::string verilog_invsqr_output_process(const std::string &more_man_clear, con
 std::string verilog_inverse_exponent_clear(const std::string &ff);
 std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
                                            const std::string &note, const std::string &one);
+
+// The port declarations of an IEEE-format wrapper (Verilog) for
+// `expwidth` exponent and `manwidth` fraction bits, up to invalidout.
+std::string verilog_ieee_port_declarations(int expwidth, int manwidth);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

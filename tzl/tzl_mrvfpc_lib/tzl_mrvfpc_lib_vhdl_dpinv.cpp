@@ -283,14 +283,10 @@ std::string vhdl_dp_inv()
                          "              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);\n"
                          "  END GENERATE;\n\n";
     return signed_context() +
-           inverse_banner("--", {COMPILER_TITLE}, "NFX_INV2X.VHD",
-                          {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
-                           continued_line("Uses new multiplier based inverse core"),
-                           continued_line("from floating point library")},
-                          {},
-                          {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
-                           "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
-                           "roundconvert*(1+doublespeed) (ieee)"}) +
+           inverse_wrapper_banner("--", "NFX_INV2X.VHD", "double", "unsigned mantissa", false,
+                                  {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
+                                   "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
+                                   "roundconvert*(1+doublespeed) (ieee)"}) +
            "\nENTITY dp_inv IS\nGENERIC (\n"
            "         roundconvert : integer := 0; -- global switch - round all ieee<=>x conversion when '1'\n"
            "         doubleaccuracy : integer := 0; -- 0/1\n"
@@ -501,11 +497,8 @@ END rtl;
 std::string vhdl_dp_invsqr()
 {
     return signed_context() +
-           inverse_banner("--", {COMPILER_TITLE}, "DP_INVSQR.VHD",
-                          {"Function: Internal format double inverse", continued_line("square root (unsigned mantissa)"),
-                           continued_line("Uses new multiplier based inverse square"),
-                           continued_line("root core from floating point library")},
-                          {}, {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}) +
+           inverse_wrapper_banner("--", "DP_INVSQR.VHD", "double", "square root (unsigned mantissa)", true,
+                                  {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}) +
            "\nENTITY dp_invsqr IS\nGENERIC (\n"
            "         doubleaccuracy : integer := 0; -- 0 = pruned multiplier, 1 = normal multiplier\n"
            "         doublespeed : integer := 0; -- 0/1\n"

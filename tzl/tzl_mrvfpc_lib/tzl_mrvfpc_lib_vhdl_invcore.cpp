@@ -307,11 +307,9 @@ END rtl;
 std::string vhdl_fp_inv()
 {
     return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
-           inverse_banner("--", {COMPILER_TITLE}, "NFX_INV1X.VHD",
-                          {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
-                           continued_line("Uses new multiplier based inverse core"),
-                           continued_line("from floating point library")},
-                          {}, {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)", "Latency = 13 + roundconvert (ieee)"}) +
+           inverse_wrapper_banner("--", "NFX_INV1X.VHD", "single", "unsigned mantissa", false,
+                                  {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
+                                   "Latency = 13 + roundconvert (ieee)"}) +
            "\nENTITY fp_inv IS\nGENERIC (synthesize : integer := 1);\n" + ieee_ports(true) + "END fp_inv;\n\n"
            "ARCHITECTURE div OF fp_inv IS\n\n"
            "  constant expwidth : positive := 8;\n"
@@ -445,11 +443,8 @@ END rtl;
 std::string vhdl_fp_invsqr()
 {
     return context_vhdl_invcore() +
-           inverse_banner("--", {COMPILER_TITLE}, "NFX_INVSQR1X.VHD",
-                          {"Function: Internal format single inverse", continued_line("square root"),
-                           continued_line("Uses new multiplier based inverse square"),
-                           continued_line("root core from floating point library")},
-                          {}, {"Notes:", "Latency = 17 + ieeeoutput"}) +
+           inverse_wrapper_banner("--", "NFX_INVSQR1X.VHD", "single", "square root", true,
+                                  {"Notes:", "Latency = 17 + ieeeoutput"}) +
            "\nENTITY fp_invsqr IS\nGENERIC (synthesize : integer := 1);\n" + ieee_ports(false) + "END fp_invsqr;\n\n"
            "ARCHITECTURE srt OF fp_invsqr IS\n\n"
            "  constant manwidth : positive := 23;\n"

@@ -17,18 +17,6 @@ std::string module_text_vlg_dpinv(const std::string &banner, const std::string &
 }
 
 
-const char *const IEEE_DOUBLE_DECLARATIONS =
-    "  input sysclk;\n"
-    "  input reset;\n"
-    "  input enable;\n"
-    "  input signin;\n"
-    "  input [11:1] exponentin;\n"
-    "  input [52:1] mantissain;\n"
-    "  output signout;\n"
-    "  output [11:1] exponentout;\n"
-    "  output [52:1] mantissaout;\n"
-    "  output nanout;\n"
-    "  output invalidout;\n";
 
 // The double inverse square root core's registers beside those of the
 // single core's process: their clearing and their next values.
@@ -216,14 +204,10 @@ std::string verilog_dp_inv()
         "        .signout(signout), .exponentout(exponentout), .mantissaout(mantissaout),\n"
         "        .nanout(nanout), .invalidout(invalidout), .dividebyzeroout(dividebyzeroout));\n";
     return module_text_vlg_dpinv(
-        inverse_banner("//", {COMPILER_TITLE}, "NFX_INV2X.V",
-                       {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
-                        continued_line("Uses new multiplier based inverse core"),
-                        continued_line("from floating point library")},
-                       {},
-                       {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
-                        "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
-                        "roundconvert*(1+doublespeed) (ieee)"}),
+        inverse_wrapper_banner("//", "NFX_INV2X.V", "double", "unsigned mantissa", false,
+                                  {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
+                                   "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
+                                   "roundconvert*(1+doublespeed) (ieee)"}),
         std::string(R"(module dp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
                signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
 
@@ -237,7 +221,7 @@ std::string verilog_dp_inv()
   // KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed
   parameter [31:0] coredepth = 19 + 2*doublespeed - device*(1+doublespeed);
 
-)") + IEEE_DOUBLE_DECLARATIONS + R"(  output dividebyzeroout;
+)") + verilog_ieee_port_declarations(11, 52) + R"(  output dividebyzeroout;
 
   wire [expwidth+2:1] expoffset;
   wire [54:1] divisornode;
@@ -400,11 +384,8 @@ endmodule
 std::string verilog_dp_invsqr()
 {
     return module_text_vlg_dpinv(
-        inverse_banner("//", {COMPILER_TITLE}, "DP_INVSQR.V",
-                       {"Function: Internal format double inverse", continued_line("square root (unsigned mantissa)"),
-                        continued_line("Uses new multiplier based inverse square"),
-                        continued_line("root core from floating point library")},
-                       {}, {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
+        inverse_wrapper_banner("//", "DP_INVSQR.V", "double", "square root (unsigned mantissa)", true,
+                                  {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
         std::string(R"(module dp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
                   signout, exponentout, mantissaout, nanout, invalidout);
 
@@ -416,7 +397,7 @@ std::string verilog_dp_invsqr()
   parameter [31:0] expwidth = 11;
   parameter [31:0] coredepth = 31 + 2*doublespeed - device*(1+doublespeed);
 
-)") + IEEE_DOUBLE_DECLARATIONS + "\n" +
+)") + verilog_ieee_port_declarations(11, 52) + "\n" +
            verilog_invsqr_input("54", "coredepth+1", "coredepth-1", "manff", "", "11'd1023", "1'b0") +
            R"(  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
                    .synthesize(synthesize))
@@ -425,7 +406,8 @@ std::string verilog_dp_invsqr()
 )" + verilog_invsqr_output_process(
                "", "coredepth+1", "", "coredepth-1", "1022", "11'd1", "coredepth", "coredepth-2",
                "      // does not require rounding, output of core rounded already, LSB always 0\n"
-               "      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | {(manwidth){nanff[coredepth-2]}};\n",
+               "      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | "
+               "{(manwidth){nanff[coredepth-2]}};\n",
                "  // the core's sum reaches 2^53 only for a power of four: its leading bit\n"
                "  // then reads 0, and the result is the next power of two\n"
                "  assign expnode = expff[coredepth] + {{(expwidth-1){1'b0}}, ~invroot[54]};\n",

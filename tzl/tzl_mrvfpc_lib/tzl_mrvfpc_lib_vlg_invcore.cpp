@@ -13,20 +13,19 @@ std::string module_text_vlg_invcore(const std::string &banner, const std::string
     return banner + VERILOG_TIMESCALE + "\n" + body + "\n";
 }
 
-const char *const IEEE_PORT_DECLARATIONS =
-    "  input sysclk;\n"
-    "  input reset;\n"
-    "  input enable;\n"
-    "  input signin;\n"
-    "  input [8:1] exponentin;\n"
-    "  input [23:1] mantissain;\n"
-    "  output signout;\n"
-    "  output [8:1] exponentout;\n"
-    "  output [23:1] mantissaout;\n"
-    "  output nanout;\n"
-    "  output invalidout;\n";
 
 }  // namespace
+
+// The port declarations of an IEEE-format wrapper for `expwidth` exponent
+// and `manwidth` fraction bits, up to invalidout.
+std::string verilog_ieee_port_declarations(int expwidth, int manwidth)
+{
+    const std::string exp = "[" + std::to_string(expwidth) + ":1] ";
+    const std::string man = "[" + std::to_string(manwidth) + ":1] ";
+    return "  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n  input " + exp +
+           "exponentin;\n  input " + man + "mantissain;\n  output signout;\n  output " + exp +
+           "exponentout;\n  output " + man + "mantissaout;\n  output nanout;\n  output invalidout;\n";
+}
 
 // The head of a divider output stage: ports, parameters and declarations.
 std::string verilog_output_stage_header(const std::string &module, int expwidth, int manwidth)
@@ -253,11 +252,9 @@ endmodule
 std::string verilog_fp_inv()
 {
     return module_text_vlg_invcore(
-        inverse_banner("//", {COMPILER_TITLE}, "NFX_INV1X.V",
-                       {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
-                        continued_line("Uses new multiplier based inverse core"),
-                        continued_line("from floating point library")},
-                       {}, {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)", "Latency = 13 + roundconvert (ieee)"}),
+        inverse_wrapper_banner("//", "NFX_INV1X.V", "single", "unsigned mantissa", false,
+                                  {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
+                                   "Latency = 13 + roundconvert (ieee)"}),
         std::string(R"(module fp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
                signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
 
@@ -266,7 +263,7 @@ std::string verilog_fp_inv()
   parameter [31:0] manwidth = 23;
   parameter [31:0] coredepth = 12;
 
-)") + IEEE_PORT_DECLARATIONS + R"(  output dividebyzeroout;
+)") + verilog_ieee_port_declarations(8, 23) + R"(  output dividebyzeroout;
 
   wire [36:1] divisornode, quotientnode;
   wire [expwidth+2:1] offset;
@@ -360,11 +357,8 @@ endmodule
 std::string verilog_fp_invsqr()
 {
     return module_text_vlg_invcore(
-        inverse_banner("//", {COMPILER_TITLE}, "NFX_INVSQR1X.V",
-                       {"Function: Internal format single inverse", continued_line("square root"),
-                        continued_line("Uses new multiplier based inverse square"),
-                        continued_line("root core from floating point library")},
-                       {}, {"Notes:", "Latency = 17 + ieeeoutput"}),
+        inverse_wrapper_banner("//", "NFX_INVSQR1X.V", "single", "square root", true,
+                                  {"Notes:", "Latency = 17 + ieeeoutput"}),
         std::string(R"(module fp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
                   signout, exponentout, mantissaout, nanout, invalidout);
 
@@ -373,7 +367,7 @@ std::string verilog_fp_invsqr()
   parameter [31:0] expwidth = 8;
   parameter [31:0] coredepth = 17;
 
-)") + IEEE_PORT_DECLARATIONS + "\n" +
+)") + verilog_ieee_port_declarations(8, 23) + "\n" +
            verilog_invsqr_input("36", "coredepth+2", "coredepth", "roundff, manff", "  reg roundcarryff;\n", "8'd127",
                                 "12'b0") +
            R"(  fp_invsqr_core #(.synthesize(synthesize))
@@ -388,7 +382,8 @@ std::string verilog_fp_invsqr()
                "      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};\n",
                "  // a rounding carry makes the mantissa zero and the exponent one higher\n"
                "  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};\n",
-               {"Output Section", "internal format output, valid output will always", "be unsigned, SAT if otherwise"}));
+               {"Output Section", "internal format output, valid output will always",
+                "be unsigned, SAT if otherwise"}));
 }
 
 // Text the single and double cores share.
