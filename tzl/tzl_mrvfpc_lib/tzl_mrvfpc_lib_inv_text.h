@@ -180,9 +180,12 @@ std::string verilog_inverse_exponent_clear(const std::string &ff);
 std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
                                            const std::string &note, const std::string &one);
 
-// The port declarations of an IEEE-format wrapper (Verilog) for
-// `expwidth` exponent and `manwidth` fraction bits, up to invalidout.
-std::string verilog_ieee_port_declarations(int expwidth, int manwidth);
+// The head of an IEEE-format wrapper (Verilog) for `expwidth` exponent and
+// `manwidth` fraction bits: the port list (with dividebyzeroout when
+// `divide`), the `parameters` lines (ending in a blank line) and the port
+// declarations.
+std::string verilog_ieee_module_head(const std::string &module, bool divide, const std::string &parameters,
+                                     int expwidth, int manwidth);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

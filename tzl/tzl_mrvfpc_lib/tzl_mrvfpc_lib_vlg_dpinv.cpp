@@ -208,10 +208,7 @@ std::string verilog_dp_inv()
                                   {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
                                    "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
                                    "roundconvert*(1+doublespeed) (ieee)"}),
-        std::string(R"(module dp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
-               signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
-
-  parameter [31:0] doubleaccuracy = 0;
+        verilog_ieee_module_head("dp_inv", true, R"(  parameter [31:0] doubleaccuracy = 0;
   parameter [31:0] roundconvert = 0;
   parameter [31:0] doublespeed = 0;
   parameter [31:0] device = 0;
@@ -221,8 +218,7 @@ std::string verilog_dp_inv()
   // KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed
   parameter [31:0] coredepth = 19 + 2*doublespeed - device*(1+doublespeed);
 
-)") + verilog_ieee_port_declarations(11, 52) + R"(  output dividebyzeroout;
-
+)", 11, 52) + R"(
   wire [expwidth+2:1] expoffset;
   wire [54:1] divisornode;
   wire [55:1] quotientnode;
@@ -386,10 +382,7 @@ std::string verilog_dp_invsqr()
     return module_text_vlg_dpinv(
         inverse_wrapper_banner("//", "DP_INVSQR.V", "double", "square root (unsigned mantissa)", true,
                                   {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
-        std::string(R"(module dp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
-                  signout, exponentout, mantissaout, nanout, invalidout);
-
-  parameter [31:0] doubleaccuracy = 0;
+        verilog_ieee_module_head("dp_invsqr", false, R"(  parameter [31:0] doubleaccuracy = 0;
   parameter [31:0] doublespeed = 0;
   parameter [31:0] device = 0;
   parameter [31:0] synthesize = 1;
@@ -397,7 +390,7 @@ std::string verilog_dp_invsqr()
   parameter [31:0] expwidth = 11;
   parameter [31:0] coredepth = 31 + 2*doublespeed - device*(1+doublespeed);
 
-)") + verilog_ieee_port_declarations(11, 52) + "\n" +
+)", 11, 52) + "\n" +
            verilog_invsqr_input("54", "coredepth+1", "coredepth-1", "manff", "", "11'd1023", "1'b0") +
            R"(  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
                    .synthesize(synthesize))

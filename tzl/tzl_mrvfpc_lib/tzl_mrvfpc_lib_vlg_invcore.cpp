@@ -16,15 +16,22 @@ std::string module_text_vlg_invcore(const std::string &banner, const std::string
 
 }  // namespace
 
-// The port declarations of an IEEE-format wrapper for `expwidth` exponent
-// and `manwidth` fraction bits, up to invalidout.
-std::string verilog_ieee_port_declarations(int expwidth, int manwidth)
+// The head of an IEEE-format wrapper (Verilog) for `expwidth` exponent and
+// `manwidth` fraction bits: the port list (with dividebyzeroout when
+// `divide`), the `parameters` lines (ending in a blank line) and the port
+// declarations.
+std::string verilog_ieee_module_head(const std::string &module, bool divide, const std::string &parameters,
+                                     int expwidth, int manwidth)
 {
     const std::string exp = "[" + std::to_string(expwidth) + ":1] ";
     const std::string man = "[" + std::to_string(manwidth) + ":1] ";
-    return "  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n  input " + exp +
+    return "module " + module + " (sysclk, reset, enable, signin, exponentin, mantissain,\n" +
+           std::string(module.size() + 9, ' ') + "signout, exponentout, mantissaout, nanout, invalidout" +
+           (divide ? ", dividebyzeroout" : "") + ");\n\n" + parameters +
+           "  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n  input " + exp +
            "exponentin;\n  input " + man + "mantissain;\n  output signout;\n  output " + exp +
-           "exponentout;\n  output " + man + "mantissaout;\n  output nanout;\n  output invalidout;\n";
+           "exponentout;\n  output " + man + "mantissaout;\n  output nanout;\n  output invalidout;\n" +
+           (divide ? "  output dividebyzeroout;\n" : "");
 }
 
 // The head of a divider output stage: ports, parameters and declarations.
@@ -255,16 +262,12 @@ std::string verilog_fp_inv()
         inverse_wrapper_banner("//", "NFX_INV1X.V", "single", "unsigned mantissa", false,
                                   {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
                                    "Latency = 13 + roundconvert (ieee)"}),
-        std::string(R"(module fp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
-               signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
-
-  parameter [31:0] synthesize = 1;
+        verilog_ieee_module_head("fp_inv", true, R"(  parameter [31:0] synthesize = 1;
   parameter [31:0] expwidth = 8;
   parameter [31:0] manwidth = 23;
   parameter [31:0] coredepth = 12;
 
-)") + verilog_ieee_port_declarations(8, 23) + R"(  output dividebyzeroout;
-
+)", 8, 23) + R"(
   wire [36:1] divisornode, quotientnode;
   wire [expwidth+2:1] offset;
   reg [coredepth:1] signff;
@@ -359,15 +362,12 @@ std::string verilog_fp_invsqr()
     return module_text_vlg_invcore(
         inverse_wrapper_banner("//", "NFX_INVSQR1X.V", "single", "square root", true,
                                   {"Notes:", "Latency = 17 + ieeeoutput"}),
-        std::string(R"(module fp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
-                  signout, exponentout, mantissaout, nanout, invalidout);
-
-  parameter [31:0] synthesize = 1;
+        verilog_ieee_module_head("fp_invsqr", false, R"(  parameter [31:0] synthesize = 1;
   parameter [31:0] manwidth = 23;
   parameter [31:0] expwidth = 8;
   parameter [31:0] coredepth = 17;
 
-)") + verilog_ieee_port_declarations(8, 23) + "\n" +
+)", 8, 23) + "\n" +
            verilog_invsqr_input("36", "coredepth+2", "coredepth", "roundff, manff", "  reg roundcarryff;\n", "8'd127",
                                 "12'b0") +
            R"(  fp_invsqr_core #(.synthesize(synthesize))
