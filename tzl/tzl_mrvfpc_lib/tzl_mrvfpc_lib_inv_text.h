@@ -94,10 +94,13 @@ std::string vhdl_invsqr_input(const std::string &offset, const std::string &pad)
 // The last exponent step `expnode` of the inverse square root wrappers
 // (VHDL) and their outputs.
 std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &last, const std::string &flags);
-// The exponent path of the reciprocal wrappers (VHDL): its registers `ff`
-// and the operand class flags cleared (`more` adds to the loop over the
-// exponents), and `bias` - e formed from `offset`, decremented at the end
-// (`note` says why), with the class flags.
+// The end of the reciprocal wrappers' core instance (VHDL) and the head
+// of the process beside it, up to the registers it clears.
+std::string vhdl_inverse_process_head();
+// The exponent path of the reciprocal wrappers (VHDL): the input registers,
+// the exponents `ff` and the operand class flags cleared (`more` adds to
+// the loop over the exponents), and `bias` - e formed from `offset`,
+// decremented at the end (`note` says why), with the class flags.
 std::string vhdl_inverse_exponent_clear(const std::string &ff, const std::string &more);
 std::string vhdl_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
                                         const std::string &note);

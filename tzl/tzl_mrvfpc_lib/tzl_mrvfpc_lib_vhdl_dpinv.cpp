@@ -333,20 +333,7 @@ std::string vhdl_dp_inv()
   invcore: dp_inv_core
   GENERIC MAP (doublespeed=>doublespeed,doubleaccuracy=>doubleaccuracy,
                device=>device,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            divisor=>divisornode,
-            quotient=>quotientnode);
-
-  pia: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      signinff <= '0';
-      FOR k IN 1 TO manwidth LOOP
-        mantissainff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        exponentinff(k) <= '0';
-      END LOOP;
+)" + vhdl_inverse_process_head() + R"(      signinff <= '0';
 )" + vhdl_inverse_exponent_clear("exponentff", "        signff(k) <= '0';\n") + R"(      zeroff <= '0';
       nanff <= '0';
       FOR k IN 1 TO coredepth-3 LOOP

@@ -350,21 +350,8 @@ std::string vhdl_fp_inv()
 
   invcore: fp_inv_core
   GENERIC MAP (synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            divisor=>divisornode,
-            quotient=>quotientnode);
-
-  pia: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      FOR k IN 1 TO coredepth LOOP
+)" + vhdl_inverse_process_head() + R"(      FOR k IN 1 TO coredepth LOOP
         signff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO manwidth LOOP
-        mantissainff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        exponentinff(k) <= '0';
       END LOOP;
 )" + vhdl_inverse_exponent_clear("expff", "") + R"(      FOR k IN 1 TO coredepth-2 LOOP
         zeroff(k) <= '0';
@@ -839,12 +826,28 @@ std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &l
 )";
 }
 
-// The registers of the reciprocal wrappers' exponent path (VHDL) cleared:
-// the exponents `ff` and the operand class flags; `more` adds to the
-// loop over the exponents.
+// The end of the reciprocal wrappers' core instance (VHDL) and the head
+// of the process beside it, up to the registers it clears.
+std::string vhdl_inverse_process_head()
+{
+    return R"(  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisornode,
+            quotient=>quotientnode);
+
+  pia: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+)";
+}
+
+// The input registers and the exponent path of the reciprocal wrappers
+// (VHDL) cleared: the exponents `ff` and the operand class flags; `more`
+// adds to the loop over the exponents.
 std::string vhdl_inverse_exponent_clear(const std::string &ff, const std::string &more)
 {
-    return "      FOR k IN 1 TO coredepth-1 LOOP\n" + more + "        FOR j IN 1 TO expwidth+2 LOOP\n          " + ff +
+    return "      FOR k IN 1 TO manwidth LOOP\n        mantissainff(k) <= '0';\n      END LOOP;\n"
+           "      FOR k IN 1 TO expwidth LOOP\n        exponentinff(k) <= '0';\n      END LOOP;\n"
+           "      FOR k IN 1 TO coredepth-1 LOOP\n" + more + "        FOR j IN 1 TO expwidth+2 LOOP\n          " + ff +
            R"((k)(j) <= '0';
         END LOOP;
       END LOOP;
