@@ -6,6 +6,7 @@
 #define TZL_MRVFPC_LIB_INV_TEXT_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mrvfpc_lib {
@@ -183,10 +184,11 @@ std::string verilog_inverse_exponent_clear(const std::string &ff);
 std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
                                            const std::string &note, const std::string &one);
 
+// Parameter lines of a Verilog module, by name and value.
+std::string verilog_parameters(const std::vector<std::pair<std::string, std::string>> &parameters);
 // The head of an IEEE-format wrapper (Verilog) for `expwidth` exponent and
 // `manwidth` fraction bits: the port list (with dividebyzeroout when
-// `divide`), the `parameters` lines (ending in a blank line) and the port
-// declarations.
+// `divide`), the `parameters` lines and the port declarations.
 std::string verilog_ieee_module_head(const std::string &module, bool divide, const std::string &parameters,
                                      int expwidth, int manwidth);
 

@@ -205,20 +205,16 @@ std::string verilog_dp_inv()
         "        .nanout(nanout), .invalidout(invalidout), .dividebyzeroout(dividebyzeroout));\n";
     return module_text_vlg_dpinv(
         inverse_wrapper_banner("//", "NFX_INV2X.V", "double", "unsigned mantissa", false,
-                                  {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
-                                   "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
-                                   "roundconvert*(1+doublespeed) (ieee)"}),
-        verilog_ieee_module_head("dp_inv", true, R"(  parameter [31:0] doubleaccuracy = 0;
-  parameter [31:0] roundconvert = 0;
-  parameter [31:0] doublespeed = 0;
-  parameter [31:0] device = 0;
-  parameter [31:0] synthesize = 1;
-  parameter [31:0] expwidth = 11;
-  parameter [31:0] manwidth = 52;
-  // KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed
-  parameter [31:0] coredepth = 19 + 2*doublespeed - device*(1+doublespeed);
-
-)", 11, 52) + R"(
+                               {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
+                                "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
+                                "roundconvert*(1+doublespeed) (ieee)"}),
+        verilog_ieee_module_head("dp_inv", true,
+                                 verilog_parameters({{"doubleaccuracy", "0"}, {"roundconvert", "0"},
+                                                     {"doublespeed", "0"}, {"device", "0"}, {"synthesize", "1"},
+                                                     {"expwidth", "11"}, {"manwidth", "52"}}) +
+                                 "  // KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed\n" +
+                                 verilog_parameters({{"coredepth", "19 + 2*doublespeed - device*(1+doublespeed)"}}),
+                                 11, 52) + R"(
   wire [expwidth+2:1] expoffset;
   wire [54:1] divisornode;
   wire [55:1] quotientnode;
@@ -381,16 +377,12 @@ std::string verilog_dp_invsqr()
 {
     return module_text_vlg_dpinv(
         inverse_wrapper_banner("//", "DP_INVSQR.V", "double", "square root (unsigned mantissa)", true,
-                                  {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
-        verilog_ieee_module_head("dp_invsqr", false, R"(  parameter [31:0] doubleaccuracy = 0;
-  parameter [31:0] doublespeed = 0;
-  parameter [31:0] device = 0;
-  parameter [31:0] synthesize = 1;
-  parameter [31:0] manwidth = 52;
-  parameter [31:0] expwidth = 11;
-  parameter [31:0] coredepth = 31 + 2*doublespeed - device*(1+doublespeed);
-
-)", 11, 52) + "\n" +
+                               {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
+        verilog_ieee_module_head("dp_invsqr", false,
+                                 verilog_parameters({{"doubleaccuracy", "0"}, {"doublespeed", "0"}, {"device", "0"},
+                                                     {"synthesize", "1"}, {"manwidth", "52"}, {"expwidth", "11"},
+                                                     {"coredepth", "31 + 2*doublespeed - device*(1+doublespeed)"}}),
+                                 11, 52) + "\n" +
            verilog_invsqr_input("54", "coredepth+1", "coredepth-1", "manff", "", "11'd1023", "1'b0") +
            R"(  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
                    .synthesize(synthesize))

@@ -16,10 +16,18 @@ std::string module_text_vlg_invcore(const std::string &banner, const std::string
 
 }  // namespace
 
+// Parameter lines of a Verilog module, by name and value.
+std::string verilog_parameters(const std::vector<std::pair<std::string, std::string>> &parameters)
+{
+    std::string text;
+    for (const auto &parameter : parameters)
+        text += "  parameter [31:0] " + parameter.first + " = " + parameter.second + ";\n";
+    return text;
+}
+
 // The head of an IEEE-format wrapper (Verilog) for `expwidth` exponent and
 // `manwidth` fraction bits: the port list (with dividebyzeroout when
-// `divide`), the `parameters` lines (ending in a blank line) and the port
-// declarations.
+// `divide`), the `parameters` lines and the port declarations.
 std::string verilog_ieee_module_head(const std::string &module, bool divide, const std::string &parameters,
                                      int expwidth, int manwidth)
 {
@@ -28,7 +36,7 @@ std::string verilog_ieee_module_head(const std::string &module, bool divide, con
     return "module " + module + " (sysclk, reset, enable, signin, exponentin, mantissain,\n" +
            std::string(module.size() + 9, ' ') + "signout, exponentout, mantissaout, nanout, invalidout" +
            (divide ? ", dividebyzeroout" : "") + ");\n\n" + parameters +
-           "  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n  input " + exp +
+           "\n  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n  input " + exp +
            "exponentin;\n  input " + man + "mantissain;\n  output signout;\n  output " + exp +
            "exponentout;\n  output " + man + "mantissaout;\n  output nanout;\n  output invalidout;\n" +
            (divide ? "  output dividebyzeroout;\n" : "");
@@ -260,14 +268,12 @@ std::string verilog_fp_inv()
 {
     return module_text_vlg_invcore(
         inverse_wrapper_banner("//", "NFX_INV1X.V", "single", "unsigned mantissa", false,
-                                  {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
-                                   "Latency = 13 + roundconvert (ieee)"}),
-        verilog_ieee_module_head("fp_inv", true, R"(  parameter [31:0] synthesize = 1;
-  parameter [31:0] expwidth = 8;
-  parameter [31:0] manwidth = 23;
-  parameter [31:0] coredepth = 12;
-
-)", 8, 23) + R"(
+                               {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
+                                "Latency = 13 + roundconvert (ieee)"}),
+        verilog_ieee_module_head("fp_inv", true,
+                                 verilog_parameters({{"synthesize", "1"}, {"expwidth", "8"}, {"manwidth", "23"},
+                                                     {"coredepth", "12"}}),
+                                 8, 23) + R"(
   wire [36:1] divisornode, quotientnode;
   wire [expwidth+2:1] offset;
   reg [coredepth:1] signff;
@@ -361,13 +367,11 @@ std::string verilog_fp_invsqr()
 {
     return module_text_vlg_invcore(
         inverse_wrapper_banner("//", "NFX_INVSQR1X.V", "single", "square root", true,
-                                  {"Notes:", "Latency = 17 + ieeeoutput"}),
-        verilog_ieee_module_head("fp_invsqr", false, R"(  parameter [31:0] synthesize = 1;
-  parameter [31:0] manwidth = 23;
-  parameter [31:0] expwidth = 8;
-  parameter [31:0] coredepth = 17;
-
-)", 8, 23) + "\n" +
+                               {"Notes:", "Latency = 17 + ieeeoutput"}),
+        verilog_ieee_module_head("fp_invsqr", false,
+                                 verilog_parameters({{"synthesize", "1"}, {"manwidth", "23"}, {"expwidth", "8"},
+                                                     {"coredepth", "17"}}),
+                                 8, 23) + "\n" +
            verilog_invsqr_input("36", "coredepth+2", "coredepth", "roundff, manff", "  reg roundcarryff;\n", "8'd127",
                                 "12'b0") +
            R"(  fp_invsqr_core #(.synthesize(synthesize))
