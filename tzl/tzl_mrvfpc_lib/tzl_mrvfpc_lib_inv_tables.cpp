@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tzl_mrvfpc_lib_inv_text.h"
+#include "tzl_mrvfpc_lib_text.h"
 
 namespace mrvfpc_lib {
 namespace {
@@ -100,6 +101,21 @@ std::vector<unsigned> inverse_root_table_slope()
         table.push_back(unsigned(std::llround(1024.0L / (m * std::sqrt(m)))));
     }
     return table;
+}
+
+// The comment header of a reciprocal (`root` false) or inverse square
+// root wrapper of `precision` ("single" or "double"): `mantissa` says
+// what the mantissa is, `notes` its latency.
+std::string inverse_wrapper_banner(const std::string &mark, const std::string &name, const std::string &precision,
+                                   const std::string &mantissa, bool root, const std::vector<std::string> &notes)
+{
+    return inverse_banner(mark, {COMPILER_TITLE}, name,
+                          {"Function: Internal format " + precision + " inverse", continued_line(mantissa),
+                           continued_line(root ? "Uses new multiplier based inverse square"
+                                               : "Uses new multiplier based inverse core"),
+                           continued_line(root ? "root core from floating point library"
+                                               : "from floating point library")},
+                          {}, notes);
 }
 
 }  // namespace mrvfpc_lib

@@ -6,6 +6,7 @@
 #define TZL_MRVFPC_LIB_INV_TEXT_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mrvfpc_lib {
@@ -18,6 +19,12 @@ std::string inverse_banner(const std::string &mark, const std::vector<std::strin
                            const std::vector<std::string> &function_lines,
                            const std::vector<std::string> &history = {},
                            const std::vector<std::string> &notes = {});
+
+// The comment header of a reciprocal (`root` false) or inverse square
+// root wrapper of `precision` ("single" or "double"): `mantissa` says
+// what the mantissa is, `notes` its latency.
+std::string inverse_wrapper_banner(const std::string &mark, const std::string &name, const std::string &precision,
+                                   const std::string &mantissa, bool root, const std::vector<std::string> &notes);
 
 // `text` with every occurrence of `from` replaced by `to`.
 std::string replace_all(std::string text, const std::string &from, const std::string &to);
@@ -77,6 +84,27 @@ std::string vhdl_invsqr_output_process(const std::string &more_man_clear, const 
                                        const std::string &more_clear, const std::string &flags, const std::string &bias,
                                        const std::string &shift_last, const std::string &flag,
                                        const std::string &mantissa_steps, const std::string &man_source);
+// The signals of the inverse square root wrappers (VHDL): the sign and
+// exponent carried to `last`, `width` bits of radicand and root, the
+// mantissa registers `man_regs`, the flags `flags` deep.
+std::string vhdl_invsqr_signals(const std::string &last, const std::string &width, const std::string &man_regs,
+                                const std::string &more_signals, const std::string &flags);
+// The start of the inverse square root wrappers' architecture (VHDL): the
+// bias `offset` and the radicand, the mantissa over `pad`.
+std::string vhdl_invsqr_input(const std::string &offset, const std::string &pad);
+// The last exponent step `expnode` of the inverse square root wrappers
+// (VHDL) and their outputs.
+std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &last, const std::string &flags);
+// The end of the reciprocal wrappers' core instance (VHDL) and the head
+// of the process beside it, up to the registers it clears.
+std::string vhdl_inverse_process_head();
+// The exponent path of the reciprocal wrappers (VHDL): the input registers,
+// the exponents `ff` and the operand class flags cleared (`more` adds to
+// the loop over the exponents), and `bias` - e formed from `offset`,
+// decremented at the end (`note` says why), with the class flags.
+std::string vhdl_inverse_exponent_clear(const std::string &ff, const std::string &more);
+std::string vhdl_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                        const std::string &note);
 // The special values of the double output stages without rounding (VHDL):
 // the exponent `exp` (expwidth + 2 bits) saturates to infinity or
 // flushes to zero, `saturated` and `zipped` force either, and
@@ -134,6 +162,35 @@ std::string verilog_nornd_special_values(const std::string &exp, const std::stri
 // The registered result of the double output stages without rounding
 // (Verilog), as vhdl_nornd_result.
 std::string verilog_nornd_result(const std::string &passed, const std::string &man, const std::string &exp);
+
+// The declarations and radicand of the inverse square root wrappers
+// (Verilog): `width` bits of radicand, the sign and exponent carried to
+// `last`, the flags `flags` deep, the mantissa registers `man_regs`.
+std::string verilog_invsqr_input(const std::string &width, const std::string &last, const std::string &flags,
+                                 const std::string &man_regs, const std::string &more_regs, const std::string &offset,
+                                 const std::string &pad);
+// The process of the inverse square root wrappers (Verilog) and the
+// outputs after it, as vhdl_invsqr_output_process.
+std::string verilog_invsqr_output_process(const std::string &more_man_clear, const std::string &last,
+                                          const std::string &more_clear, const std::string &flags,
+                                          const std::string &bias, const std::string &one,
+                                          const std::string &shift_last, const std::string &flag,
+                                          const std::string &mantissa_steps, const std::string &expnode,
+                                          const std::vector<std::string> &box);
+
+// The exponent path of the reciprocal wrappers (Verilog), as the VHDL
+// forms: `one` is 1 at the exponent's width.
+std::string verilog_inverse_exponent_clear(const std::string &ff);
+std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                           const std::string &note, const std::string &one);
+
+// Parameter lines of a Verilog module, by name and value.
+std::string verilog_parameters(const std::vector<std::pair<std::string, std::string>> &parameters);
+// The head of an IEEE-format wrapper (Verilog) for `expwidth` exponent and
+// `manwidth` fraction bits: the port list (with dividebyzeroout when
+// `divide`), the `parameters` lines and the port declarations.
+std::string verilog_ieee_module_head(const std::string &module, bool divide, const std::string &parameters,
+                                     int expwidth, int manwidth);
 
 // The Verilog forms of the above, and the head (ports, parameters,
 // declarations) that the divider output stages share.

@@ -283,14 +283,10 @@ std::string vhdl_dp_inv()
                          "              nanout=>nanout,invalidout=>invalidout,dividebyzeroout=>dividebyzeroout);\n"
                          "  END GENERATE;\n\n";
     return signed_context() +
-           inverse_banner("--", {COMPILER_TITLE}, "NFX_INV2X.VHD",
-                          {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
-                           continued_line("Uses new multiplier based inverse core"),
-                           continued_line("from floating point library")},
-                          {},
-                          {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
-                           "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
-                           "roundconvert*(1+doublespeed) (ieee)"}) +
+           inverse_wrapper_banner("--", "NFX_INV2X.VHD", "double", "unsigned mantissa", false,
+                                  {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
+                                   "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
+                                   "roundconvert*(1+doublespeed) (ieee)"}) +
            "\nENTITY dp_inv IS\nGENERIC (\n"
            "         roundconvert : integer := 0; -- global switch - round all ieee<=>x conversion when '1'\n"
            "         doubleaccuracy : integer := 0; -- 0/1\n"
@@ -337,30 +333,8 @@ std::string vhdl_dp_inv()
   invcore: dp_inv_core
   GENERIC MAP (doublespeed=>doublespeed,doubleaccuracy=>doubleaccuracy,
                device=>device,synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            divisor=>divisornode,
-            quotient=>quotientnode);
-
-  pia: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      signinff <= '0';
-      FOR k IN 1 TO manwidth LOOP
-        mantissainff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        exponentinff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO coredepth-1 LOOP
-        signff(k) <= '0';
-        FOR j IN 1 TO expwidth+2 LOOP
-          exponentff(k)(j) <= '0';
-        END LOOP;
-      END LOOP;
-      manorff <= '0';
-      exporff <= '0';
-      expandff <= '0';
-      zeroff <= '0';
+)" + vhdl_inverse_process_head() + R"(      signinff <= '0';
+)" + vhdl_inverse_exponent_clear("exponentff", "        signff(k) <= '0';\n") + R"(      zeroff <= '0';
       nanff <= '0';
       FOR k IN 1 TO coredepth-3 LOOP
         zerodelff(k) <= '0';
@@ -375,18 +349,8 @@ std::string vhdl_dp_inv()
         FOR k IN 2 TO coredepth-1 LOOP
           signff(k) <= signff(k-1);
         END LOOP;
-        -- 2046 - e in two steps, then delayed
-        exponentff(1)(expwidth+2 DOWNTO 1) <= expoffset - ("00" & exponentinff);
-        exponentff(2)(expwidth+2 DOWNTO 1) <= exponentff(1)(expwidth+2 DOWNTO 1) + expoffset;
-        FOR k IN 3 TO coredepth-2 LOOP
-          exponentff(k)(expwidth+2 DOWNTO 1) <= exponentff(k-1)(expwidth+2 DOWNTO 1);
-        END LOOP;
-        -- quotient always <1, so decrement exponent
-        exponentff(coredepth-1)(expwidth+2 DOWNTO 1) <= exponentff(coredepth-2)(expwidth+2 DOWNTO 1) - 1;
-        manorff <= manornode(manwidth);
-        exporff <= expornode(expwidth);
-        expandff <= expandnode(expwidth);
-        zeroff <= NOT(manorff) AND NOT(exporff);
+)" + vhdl_inverse_exponent_steps("exponentff", "expoffset", "2046", "quotient always <1, so decrement exponent") +
+           R"(        zeroff <= NOT(manorff) AND NOT(exporff);
         nanff <= manorff AND expandff;
         zerodelff(1) <= zeroff;
         nandelff(1) <= nanff;
@@ -520,11 +484,8 @@ END rtl;
 std::string vhdl_dp_invsqr()
 {
     return signed_context() +
-           inverse_banner("--", {COMPILER_TITLE}, "DP_INVSQR.VHD",
-                          {"Function: Internal format double inverse", continued_line("square root (unsigned mantissa)"),
-                           continued_line("Uses new multiplier based inverse square"),
-                           continued_line("root core from floating point library")},
-                          {}, {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}) +
+           inverse_wrapper_banner("--", "DP_INVSQR.VHD", "double", "square root (unsigned mantissa)", true,
+                                  {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}) +
            "\nENTITY dp_invsqr IS\nGENERIC (\n"
            "         doubleaccuracy : integer := 0; -- 0 = pruned multiplier, 1 = normal multiplier\n"
            "         doublespeed : integer := 0; -- 0/1\n"
@@ -536,40 +497,14 @@ std::string vhdl_dp_invsqr()
            "ARCHITECTURE rtl OF dp_invsqr IS\n\n"
            "  constant manwidth : positive := 52;\n"
            "  constant expwidth : positive := 11;\n"
-           "  constant coredepth : positive := 31 + 2*doublespeed - device*(1+doublespeed);\n\n"
-           "  type expfftype IS ARRAY (coredepth+1 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
-           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal radicand : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
-           "  signal oddexponent : STD_LOGIC;\n"
-           "  signal invroot : STD_LOGIC_VECTOR (54 DOWNTO 1);\n"
-           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal signff : STD_LOGIC_VECTOR (coredepth+1 DOWNTO 1);\n"
-           "  signal expff : expfftype;\n"
-           "  signal manff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal nanclassff, infclassff : STD_LOGIC;\n"
-           "  signal nanff, infff : STD_LOGIC_VECTOR (coredepth-1 DOWNTO 1);\n\n" +
+           "  constant coredepth : positive := 31 + 2*doublespeed - device*(1+doublespeed);\n\n" +
+           vhdl_invsqr_signals("coredepth+1", "54", "manff", "", "coredepth-1") +
            component_declaration("dp_invsqr_core",
                                  {"doublespeed : integer := 0", "doubleaccuracy : integer := 0",
                                   "device : integer := 0", "synthesize : integer := 1"},
                                  clocked_ports({"radicand : IN STD_LOGIC_VECTOR (54 DOWNTO 1)", "odd : IN STD_LOGIC",
                                                 "invroot : OUT STD_LOGIC_VECTOR (54 DOWNTO 1)"})) +
-           R"(BEGIN
-
-  gza: FOR k IN 1 TO manwidth GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  offset <= "01111111111";
-
-  -- a biased exponent is odd when the unbiased one is even
-  radicand <= '1' & mantissain & '0';
-  oddexponent <= NOT(exponentin(1));
-
-  isqr: dp_invsqr_core
+           vhdl_invsqr_input("01111111111", "'0'") + R"(  isqr: dp_invsqr_core
   GENERIC MAP (doublespeed=>doublespeed,doubleaccuracy=>doubleaccuracy,
                device=>device,synthesize=>synthesize)
   PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
@@ -579,18 +514,14 @@ std::string vhdl_dp_invsqr()
 )" + vhdl_invsqr_class_trees() + R"(
 )" + vhdl_invsqr_output_process("", "coredepth+1", "", "coredepth-1", "1022", "coredepth", "coredepth-2",
                                 "        -- does not require rounding, output of core rounded already, LSB always 0\n",
-                                "invroot(k+1)") + R"(
-  -- the core's sum reaches 2^53 only for a power of four: its leading bit
-  -- then reads 0, and the result is the next power of two
-  expnode <= expff(coredepth)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & NOT(invroot(54)));
-
-  --*** OUTPUTS ***
-  signout <= signff(coredepth+1);
-  exponentout <= expff(coredepth+1)(expwidth DOWNTO 1);
-  mantissaout <= manff;
-  nanout <= nanff(coredepth-1);
-  invalidout <= nanff(coredepth-1);
-
+                                "invroot(k+1)") +
+           "\n" +
+           vhdl_invsqr_outputs("  -- the core's sum reaches 2^53 only for a power of four: its leading bit\n"
+                               "  -- then reads 0, and the result is the next power of two\n"
+                               "  expnode <= expff(coredepth)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & "
+                               "NOT(invroot(54)));\n",
+                               "coredepth+1", "coredepth-1") +
+           R"(
 END rtl;
 
 )";

@@ -307,11 +307,9 @@ END rtl;
 std::string vhdl_fp_inv()
 {
     return std::string("\n") + SIGNED_ARITH_CONTEXT + "\n" +
-           inverse_banner("--", {COMPILER_TITLE}, "NFX_INV1X.VHD",
-                          {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
-                           continued_line("Uses new multiplier based inverse core"),
-                           continued_line("from floating point library")},
-                          {}, {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)", "Latency = 13 + roundconvert (ieee)"}) +
+           inverse_wrapper_banner("--", "NFX_INV1X.VHD", "single", "unsigned mantissa", false,
+                                  {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
+                                   "Latency = 13 + roundconvert (ieee)"}) +
            "\nENTITY fp_inv IS\nGENERIC (synthesize : integer := 1);\n" + ieee_ports(true) + "END fp_inv;\n\n"
            "ARCHITECTURE div OF fp_inv IS\n\n"
            "  constant expwidth : positive := 8;\n"
@@ -352,31 +350,10 @@ std::string vhdl_fp_inv()
 
   invcore: fp_inv_core
   GENERIC MAP (synthesize=>synthesize)
-  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
-            divisor=>divisornode,
-            quotient=>quotientnode);
-
-  pia: PROCESS (sysclk, reset)
-  BEGIN
-    IF (reset = '1') THEN
-      FOR k IN 1 TO coredepth LOOP
+)" + vhdl_inverse_process_head() + R"(      FOR k IN 1 TO coredepth LOOP
         signff(k) <= '0';
       END LOOP;
-      FOR k IN 1 TO manwidth LOOP
-        mantissainff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO expwidth LOOP
-        exponentinff(k) <= '0';
-      END LOOP;
-      FOR k IN 1 TO coredepth-1 LOOP
-        FOR j IN 1 TO expwidth+2 LOOP
-          expff(k)(j) <= '0';
-        END LOOP;
-      END LOOP;
-      manorff <= '0';
-      exporff <= '0';
-      expandff <= '0';
-      FOR k IN 1 TO coredepth-2 LOOP
+)" + vhdl_inverse_exponent_clear("expff", "") + R"(      FOR k IN 1 TO coredepth-2 LOOP
         zeroff(k) <= '0';
         nanff(k) <= '0';
       END LOOP;
@@ -388,18 +365,8 @@ std::string vhdl_fp_inv()
         END LOOP;
         mantissainff <= mantissain;
         exponentinff <= exponentin;
-        -- 254 - e in two steps, then delayed
-        expff(1)(expwidth+2 DOWNTO 1) <= offset - ("00" & exponentinff);
-        expff(2)(expwidth+2 DOWNTO 1) <= expff(1)(expwidth+2 DOWNTO 1) + offset;
-        FOR k IN 3 TO coredepth-2 LOOP
-          expff(k)(expwidth+2 DOWNTO 1) <= expff(k-1)(expwidth+2 DOWNTO 1);
-        END LOOP;
-        -- inverse always less than 1, decrement exponent
-        expff(coredepth-1)(expwidth+2 DOWNTO 1) <= expff(coredepth-2)(expwidth+2 DOWNTO 1) - 1;
-        manorff <= manornode(manwidth);
-        exporff <= expornode(expwidth);
-        expandff <= expandnode(expwidth);
-        zeroff(1) <= NOT(manorff) AND NOT(exporff);
+)" + vhdl_inverse_exponent_steps("expff", "offset", "254", "inverse always less than 1, decrement exponent") +
+           R"(        zeroff(1) <= NOT(manorff) AND NOT(exporff);
         nanff(1) <= manorff AND expandff;
         FOR k IN 2 TO coredepth-2 LOOP
           zeroff(k) <= zeroff(k-1);
@@ -463,49 +430,21 @@ END rtl;
 std::string vhdl_fp_invsqr()
 {
     return context_vhdl_invcore() +
-           inverse_banner("--", {COMPILER_TITLE}, "NFX_INVSQR1X.VHD",
-                          {"Function: Internal format single inverse", continued_line("square root"),
-                           continued_line("Uses new multiplier based inverse square"),
-                           continued_line("root core from floating point library")},
-                          {}, {"Notes:", "Latency = 17 + ieeeoutput"}) +
+           inverse_wrapper_banner("--", "NFX_INVSQR1X.VHD", "single", "square root", true,
+                                  {"Notes:", "Latency = 17 + ieeeoutput"}) +
            "\nENTITY fp_invsqr IS\nGENERIC (synthesize : integer := 1);\n" + ieee_ports(false) + "END fp_invsqr;\n\n"
            "ARCHITECTURE srt OF fp_invsqr IS\n\n"
            "  constant manwidth : positive := 23;\n"
            "  constant expwidth : positive := 8;\n"
-           "  constant coredepth : positive := 17;\n\n"
-           "  type expfftype IS ARRAY (coredepth+2 DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
-           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal radicand : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
-           "  signal oddexponent : STD_LOGIC;\n"
-           "  signal invroot : STD_LOGIC_VECTOR (36 DOWNTO 1);\n"
-           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal signff : STD_LOGIC_VECTOR (coredepth+2 DOWNTO 1);\n"
-           "  signal expff : expfftype;\n"
-           "  signal roundff, manff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal roundcarrynode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
-           "  signal roundcarryff : STD_LOGIC;\n"
-           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
-           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
-           "  signal nanclassff, infclassff : STD_LOGIC;\n"
-           "  signal nanff, infff : STD_LOGIC_VECTOR (coredepth DOWNTO 1);\n\n" +
+           "  constant coredepth : positive := 17;\n\n" +
+           vhdl_invsqr_signals("coredepth+2", "36", "roundff, manff",
+                               "  signal roundcarrynode : STD_LOGIC_VECTOR (manwidth+1 DOWNTO 1);\n"
+                               "  signal roundcarryff : STD_LOGIC;\n",
+                               "coredepth") +
            component_declaration("fp_invsqr_core", {"synthesize : integer := 1"},
                                  clocked_ports({"radicand : IN STD_LOGIC_VECTOR (36 DOWNTO 1)", "odd : IN STD_LOGIC",
                                                 "invroot : OUT STD_LOGIC_VECTOR (36 DOWNTO 1)"})) +
-           R"(BEGIN
-
-  gza: FOR k IN 1 TO manwidth GENERATE
-    zerovec(k) <= '0';
-  END GENERATE;
-
-  offset <= "01111111";
-
-  -- a biased exponent is odd when the unbiased one is even
-  radicand <= '1' & mantissain & zerovec(12 DOWNTO 1);
-  oddexponent <= NOT(exponentin(1));
-
-  isqr: fp_invsqr_core
+           vhdl_invsqr_input("01111111", "zerovec(12 DOWNTO 1)") + R"(  isqr: fp_invsqr_core
   GENERIC MAP (synthesize=>synthesize)
   PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
             radicand=>radicand,odd=>oddexponent,
@@ -519,17 +458,13 @@ std::string vhdl_fp_invsqr()
 
 )" + vhdl_invsqr_class_trees() + R"(
 )" + vhdl_invsqr_output_process(SINGLE_INVSQR_MAN_CLEAR, "coredepth+2", SINGLE_INVSQR_CARRY_CLEAR, "coredepth", "126",
-                                "coredepth+1", "coredepth-1", SINGLE_INVSQR_ROUNDING, "roundff(k)") + R"(
-  -- a rounding carry makes the mantissa zero and the exponent one higher
-  expnode <= expff(coredepth+1)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & roundcarryff);
-
-  --*** OUTPUTS ***
-  signout <= signff(coredepth+2);
-  exponentout <= expff(coredepth+2)(expwidth DOWNTO 1);
-  mantissaout <= manff;
-  nanout <= nanff(coredepth);
-  invalidout <= nanff(coredepth);
-
+                                "coredepth+1", "coredepth-1", SINGLE_INVSQR_ROUNDING, "roundff(k)") +
+           "\n" +
+           vhdl_invsqr_outputs("  -- a rounding carry makes the mantissa zero and the exponent one higher\n"
+                               "  expnode <= expff(coredepth+1)(expwidth DOWNTO 1) + (zerovec(expwidth-1 DOWNTO 1) & "
+                               "roundcarryff);\n",
+                               "coredepth+2", "coredepth") +
+           R"(
 END srt;
 
 )";
@@ -831,6 +766,112 @@ std::string vhdl_nornd_result(const std::string &passed, const std::string &man,
   signout <= signff;
   exponentout <= exponentff;
   mantissaout <= mantissaff;
+)";
+}
+
+// The signals of the inverse square root wrappers (VHDL): the sign and
+// exponent carried to `last`, `width` bits of radicand and root, the
+// mantissa registers `man_regs` (and `more_signals` beside them), the
+// flags `flags` deep.
+std::string vhdl_invsqr_signals(const std::string &last, const std::string &width, const std::string &man_regs,
+                                const std::string &more_signals, const std::string &flags)
+{
+    return "  type expfftype IS ARRAY (" + last + " DOWNTO 1) OF STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n\n"
+           "  signal zerovec : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal offset : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal radicand : STD_LOGIC_VECTOR (" + width + " DOWNTO 1);\n"
+           "  signal oddexponent : STD_LOGIC;\n"
+           "  signal invroot : STD_LOGIC_VECTOR (" + width + " DOWNTO 1);\n"
+           "  signal maninff : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expinff : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal signff : STD_LOGIC_VECTOR (" + last + " DOWNTO 1);\n"
+           "  signal expff : expfftype;\n"
+           "  signal " + man_regs + " : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n" + more_signals +
+           "  signal manornode : STD_LOGIC_VECTOR (manwidth DOWNTO 1);\n"
+           "  signal expornode, expmaxnode, expnode : STD_LOGIC_VECTOR (expwidth DOWNTO 1);\n"
+           "  signal nanclassff, infclassff : STD_LOGIC;\n"
+           "  signal nanff, infff : STD_LOGIC_VECTOR (" + flags + " DOWNTO 1);\n\n";
+}
+
+// The start of the inverse square root wrappers' architecture (VHDL): the
+// bias `offset` and the radicand, the mantissa over `pad`.
+std::string vhdl_invsqr_input(const std::string &offset, const std::string &pad)
+{
+    return R"(BEGIN
+
+  gza: FOR k IN 1 TO manwidth GENERATE
+    zerovec(k) <= '0';
+  END GENERATE;
+
+  offset <= ")" + offset + R"(";
+
+  -- a biased exponent is odd when the unbiased one is even
+  radicand <= '1' & mantissain & )" + pad + R"(;
+  oddexponent <= NOT(exponentin(1));
+
+)";
+}
+
+// The last exponent step `expnode` of the inverse square root wrappers
+// (VHDL) and their outputs, read at `last` and at `flags`.
+std::string vhdl_invsqr_outputs(const std::string &expnode, const std::string &last, const std::string &flags)
+{
+    return expnode + R"(
+  --*** OUTPUTS ***
+  signout <= signff()" + last + R"();
+  exponentout <= expff()" + last + R"()(expwidth DOWNTO 1);
+  mantissaout <= manff;
+  nanout <= nanff()" + flags + R"();
+  invalidout <= nanff()" + flags + R"();
+)";
+}
+
+// The end of the reciprocal wrappers' core instance (VHDL) and the head
+// of the process beside it, up to the registers it clears.
+std::string vhdl_inverse_process_head()
+{
+    return R"(  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            divisor=>divisornode,
+            quotient=>quotientnode);
+
+  pia: PROCESS (sysclk, reset)
+  BEGIN
+    IF (reset = '1') THEN
+)";
+}
+
+// The input registers and the exponent path of the reciprocal wrappers
+// (VHDL) cleared: the exponents `ff` and the operand class flags; `more`
+// adds to the loop over the exponents.
+std::string vhdl_inverse_exponent_clear(const std::string &ff, const std::string &more)
+{
+    return "      FOR k IN 1 TO manwidth LOOP\n        mantissainff(k) <= '0';\n      END LOOP;\n"
+           "      FOR k IN 1 TO expwidth LOOP\n        exponentinff(k) <= '0';\n      END LOOP;\n"
+           "      FOR k IN 1 TO coredepth-1 LOOP\n" + more + "        FOR j IN 1 TO expwidth+2 LOOP\n          " + ff +
+           R"((k)(j) <= '0';
+        END LOOP;
+      END LOOP;
+      manorff <= '0';
+      exporff <= '0';
+      expandff <= '0';
+)";
+}
+
+// The exponent of the reciprocal wrappers (VHDL): `bias` - e in the
+// registers `ff` from the constant `offset`, decremented at the end
+// (`note` says why), and the operand class flags.
+std::string vhdl_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                        const std::string &note)
+{
+    const std::string w = "(expwidth+2 DOWNTO 1)";
+    return "        -- " + bias + " - e in two steps, then delayed\n        " + ff + "(1)" + w + " <= " + offset +
+           " - (\"00\" & exponentinff);\n        " + ff + "(2)" + w + " <= " + ff + "(1)" + w + " + " + offset +
+           ";\n        FOR k IN 3 TO coredepth-2 LOOP\n          " + ff + "(k)" + w + " <= " + ff + "(k-1)" + w +
+           ";\n        END LOOP;\n        -- " + note + "\n        " + ff + "(coredepth-1)" + w + " <= " + ff +
+           "(coredepth-2)" + w + R"( - 1;
+        manorff <= manornode(manwidth);
+        exporff <= expornode(expwidth);
+        expandff <= expandnode(expwidth);
 )";
 }
 

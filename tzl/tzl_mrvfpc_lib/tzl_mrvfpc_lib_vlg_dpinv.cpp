@@ -17,18 +17,6 @@ std::string module_text_vlg_dpinv(const std::string &banner, const std::string &
 }
 
 
-const char *const IEEE_DOUBLE_DECLARATIONS =
-    "  input sysclk;\n"
-    "  input reset;\n"
-    "  input enable;\n"
-    "  input signin;\n"
-    "  input [11:1] exponentin;\n"
-    "  input [52:1] mantissain;\n"
-    "  output signout;\n"
-    "  output [11:1] exponentout;\n"
-    "  output [52:1] mantissaout;\n"
-    "  output nanout;\n"
-    "  output invalidout;\n";
 
 // The double inverse square root core's registers beside those of the
 // single core's process: their clearing and their next values.
@@ -216,29 +204,17 @@ std::string verilog_dp_inv()
         "        .signout(signout), .exponentout(exponentout), .mantissaout(mantissaout),\n"
         "        .nanout(nanout), .invalidout(invalidout), .dividebyzeroout(dividebyzeroout));\n";
     return module_text_vlg_dpinv(
-        inverse_banner("//", {COMPILER_TITLE}, "NFX_INV2X.V",
-                       {"Function: Internal format double inverse", continued_line("unsigned mantissa"),
-                        continued_line("Uses new multiplier based inverse core"),
-                        continued_line("from floating point library")},
-                       {},
-                       {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
-                        "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
-                        "roundconvert*(1+doublespeed) (ieee)"}),
-        std::string(R"(module dp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
-               signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
-
-  parameter [31:0] doubleaccuracy = 0;
-  parameter [31:0] roundconvert = 0;
-  parameter [31:0] doublespeed = 0;
-  parameter [31:0] device = 0;
-  parameter [31:0] synthesize = 1;
-  parameter [31:0] expwidth = 11;
-  parameter [31:0] manwidth = 52;
-  // KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed
-  parameter [31:0] coredepth = 19 + 2*doublespeed - device*(1+doublespeed);
-
-)") + IEEE_DOUBLE_DECLARATIONS + R"(  output dividebyzeroout;
-
+        inverse_wrapper_banner("//", "NFX_INV2X.V", "double", "unsigned mantissa", false,
+                               {"Notes:", "Latency = 20 + 2*doublespeed +", "doublespeed*roundconvert (Y)",
+                                "Latency = 20 + 2*doublespeed (F)", "Latency = 20 + 2*doublespeed +",
+                                "roundconvert*(1+doublespeed) (ieee)"}),
+        verilog_ieee_module_head("dp_inv", true,
+                                 verilog_parameters({{"doubleaccuracy", "0"}, {"roundconvert", "0"},
+                                                     {"doublespeed", "0"}, {"device", "0"}, {"synthesize", "1"},
+                                                     {"expwidth", "11"}, {"manwidth", "52"}}) +
+                                 "  // KRII Latency = 19 + 2*speed, KRIII Latency = 18 + speed\n" +
+                                 verilog_parameters({{"coredepth", "19 + 2*doublespeed - device*(1+doublespeed)"}}),
+                                 11, 52) + R"(
   wire [expwidth+2:1] expoffset;
   wire [54:1] divisornode;
   wire [55:1] quotientnode;
@@ -267,12 +243,7 @@ std::string verilog_dp_inv()
       mantissainff <= {(manwidth){1'b0}};
       exponentinff <= {(expwidth){1'b0}};
       signff <= {(coredepth-1){1'b0}};
-      for (k = 1; k <= coredepth-1; k = k + 1)
-        exponentff[k] <= {(expwidth+2){1'b0}};
-      manorff <= 1'b0;
-      exporff <= 1'b0;
-      expandff <= 1'b0;
-      zeroff <= 1'b0;
+)" + verilog_inverse_exponent_clear("exponentff") + R"(      zeroff <= 1'b0;
       nanff <= 1'b0;
       zerodelff <= {(coredepth-3){1'b0}};
       nandelff <= {(coredepth-3){1'b0}};
@@ -283,17 +254,9 @@ std::string verilog_dp_inv()
       mantissainff <= mantissain;
       exponentinff <= exponentin;
       signff <= {signff[coredepth-2:1], signinff};
-      // 2046 - e in two steps, then delayed
-      exponentff[1] <= expoffset - {2'b00, exponentinff};
-      exponentff[2] <= exponentff[1] + expoffset;
-      for (k = 3; k <= coredepth-2; k = k + 1)
-        exponentff[k] <= exponentff[k-1];
-      // quotient always <1, so decrement exponent
-      exponentff[coredepth-1] <= exponentff[coredepth-2] - 13'd1;
-      manorff <= |mantissainff;
-      exporff <= |exponentinff;
-      expandff <= &exponentinff;
-      zeroff <= ~manorff & ~exporff;
+)" + verilog_inverse_exponent_steps("exponentff", "expoffset", "2046", "quotient always <1, so decrement exponent",
+                                        "13'd1") +
+           R"(      zeroff <= ~manorff & ~exporff;
       nanff <= manorff & expandff;
       zerodelff <= {zerodelff[coredepth-4:1], zeroff};
       nandelff <= {nandelff[coredepth-4:1], nanff};
@@ -413,100 +376,28 @@ endmodule
 std::string verilog_dp_invsqr()
 {
     return module_text_vlg_dpinv(
-        inverse_banner("//", {COMPILER_TITLE}, "DP_INVSQR.V",
-                       {"Function: Internal format double inverse", continued_line("square root (unsigned mantissa)"),
-                        continued_line("Uses new multiplier based inverse square"),
-                        continued_line("root core from floating point library")},
-                       {}, {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
-        std::string(R"(module dp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
-                  signout, exponentout, mantissaout, nanout, invalidout);
-
-  parameter [31:0] doubleaccuracy = 0;
-  parameter [31:0] doublespeed = 0;
-  parameter [31:0] device = 0;
-  parameter [31:0] synthesize = 1;
-  parameter [31:0] manwidth = 52;
-  parameter [31:0] expwidth = 11;
-  parameter [31:0] coredepth = 31 + 2*doublespeed - device*(1+doublespeed);
-
-)") + IEEE_DOUBLE_DECLARATIONS + R"(
-  wire [expwidth:1] offset;
-  wire [54:1] radicand, invroot;
-  wire oddexponent;
-  reg [manwidth:1] maninff;
-  reg [expwidth:1] expinff;
-  reg [coredepth+1:1] signff;
-  reg [expwidth:1] expff [coredepth+1:1];
-  wire [expwidth:1] expnode;
-  reg [manwidth:1] manff;
-  reg nanclassff, infclassff;
-  reg [coredepth-1:1] nanff, infff;
-  integer k;
-
-  assign offset = 11'd1023;
-
-  // a biased exponent is odd when the unbiased one is even
-  assign radicand = {1'b1, mantissain, 1'b0};
-  assign oddexponent = ~exponentin[1];
-
-  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
+        inverse_wrapper_banner("//", "DP_INVSQR.V", "double", "square root (unsigned mantissa)", true,
+                               {"Notes:", "Latency = 31 + 2*doublespeed + ieeeoutput"}),
+        verilog_ieee_module_head("dp_invsqr", false,
+                                 verilog_parameters({{"doubleaccuracy", "0"}, {"doublespeed", "0"}, {"device", "0"},
+                                                     {"synthesize", "1"}, {"manwidth", "52"}, {"expwidth", "11"},
+                                                     {"coredepth", "31 + 2*doublespeed - device*(1+doublespeed)"}}),
+                                 11, 52) + "\n" +
+           verilog_invsqr_input("54", "coredepth+1", "coredepth-1", "manff", "", "11'd1023", "1'b0") +
+           R"(  dp_invsqr_core #(.doublespeed(doublespeed), .doubleaccuracy(doubleaccuracy), .device(device),
                    .synthesize(synthesize))
   isqr (.sysclk(sysclk), .reset(reset), .enable(enable), .radicand(radicand), .odd(oddexponent), .invroot(invroot));
 
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      maninff <= {(manwidth){1'b0}};
-      expinff <= {(expwidth){1'b0}};
-      signff <= {(coredepth+1){1'b0}};
-      for (k = 1; k <= coredepth+1; k = k + 1)
-        expff[k] <= {(expwidth){1'b0}};
-      manff <= {(manwidth){1'b0}};
-      nanclassff <= 1'b0;
-      infclassff <= 1'b0;
-      nanff <= {(coredepth-1){1'b0}};
-      infff <= {(coredepth-1){1'b0}};
-    end
-    else if (enable == 1'b1)
-    begin
-      maninff <= mantissain;
-      expinff <= exponentin;
-      signff <= {signff[coredepth:1], signin};
-      // 1022 - floor(E/2), E the unbiased exponent
-      expff[1] <= exponentin;
-      expff[2] <= expff[1] - offset;
-      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
-      expff[4] <= offset - expff[3];
-      expff[5] <= expff[4] - 11'd1;
-      for (k = 6; k <= coredepth; k = k + 1)
-        expff[k] <= expff[k-1];
-      expff[coredepth+1] <= expnode | {(expwidth){nanff[coredepth-2] | infff[coredepth-2]}};
-      // does not require rounding, output of core rounded already, LSB always 0
-      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | {(manwidth){nanff[coredepth-2]}};
-      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
-      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
-      nanff <= {nanff[coredepth-2:1], nanclassff};
-      infff <= {infff[coredepth-2:1], infclassff};
-    end
-  end
-
-  // the core's sum reaches 2^53 only for a power of four: its leading bit
-  // then reads 0, and the result is the next power of two
-  assign expnode = expff[coredepth] + {{(expwidth-1){1'b0}}, ~invroot[54]};
-
-)" + comment_box("  //", {"Output Section", "NOTE: no rounding required or possible",
-                                           "internal format output, valid output will always",
-                                           "be unsigned, SAT if otherwise"}) +
-           R"(
-  assign signout = signff[coredepth+1];
-  assign exponentout = expff[coredepth+1];
-  assign mantissaout = manff;
-  assign nanout = nanff[coredepth-1];
-  assign invalidout = nanff[coredepth-1];
-
-endmodule
-)");
+)" + verilog_invsqr_output_process(
+               "", "coredepth+1", "", "coredepth-1", "1022", "11'd1", "coredepth", "coredepth-2",
+               "      // does not require rounding, output of core rounded already, LSB always 0\n"
+               "      manff <= (invroot[53:2] & {(manwidth){~infff[coredepth-2]}}) | "
+               "{(manwidth){nanff[coredepth-2]}};\n",
+               "  // the core's sum reaches 2^53 only for a power of four: its leading bit\n"
+               "  // then reads 0, and the result is the next power of two\n"
+               "  assign expnode = expff[coredepth] + {{(expwidth-1){1'b0}}, ~invroot[54]};\n",
+               {"Output Section", "NOTE: no rounding required or possible",
+                "internal format output, valid output will always", "be unsigned, SAT if otherwise"}));
 }
 
 namespace {

@@ -13,20 +13,34 @@ std::string module_text_vlg_invcore(const std::string &banner, const std::string
     return banner + VERILOG_TIMESCALE + "\n" + body + "\n";
 }
 
-const char *const IEEE_PORT_DECLARATIONS =
-    "  input sysclk;\n"
-    "  input reset;\n"
-    "  input enable;\n"
-    "  input signin;\n"
-    "  input [8:1] exponentin;\n"
-    "  input [23:1] mantissain;\n"
-    "  output signout;\n"
-    "  output [8:1] exponentout;\n"
-    "  output [23:1] mantissaout;\n"
-    "  output nanout;\n"
-    "  output invalidout;\n";
 
 }  // namespace
+
+// Parameter lines of a Verilog module, by name and value.
+std::string verilog_parameters(const std::vector<std::pair<std::string, std::string>> &parameters)
+{
+    std::string text;
+    for (const auto &parameter : parameters)
+        text += "  parameter [31:0] " + parameter.first + " = " + parameter.second + ";\n";
+    return text;
+}
+
+// The head of an IEEE-format wrapper (Verilog) for `expwidth` exponent and
+// `manwidth` fraction bits: the port list (with dividebyzeroout when
+// `divide`), the `parameters` lines and the port declarations.
+std::string verilog_ieee_module_head(const std::string &module, bool divide, const std::string &parameters,
+                                     int expwidth, int manwidth)
+{
+    const std::string exp = "[" + std::to_string(expwidth) + ":1] ";
+    const std::string man = "[" + std::to_string(manwidth) + ":1] ";
+    return "module " + module + " (sysclk, reset, enable, signin, exponentin, mantissain,\n" +
+           std::string(module.size() + 9, ' ') + "signout, exponentout, mantissaout, nanout, invalidout" +
+           (divide ? ", dividebyzeroout" : "") + ");\n\n" + parameters +
+           "\n  input sysclk;\n  input reset;\n  input enable;\n  input signin;\n  input " + exp +
+           "exponentin;\n  input " + man + "mantissain;\n  output signout;\n  output " + exp +
+           "exponentout;\n  output " + man + "mantissaout;\n  output nanout;\n  output invalidout;\n" +
+           (divide ? "  output dividebyzeroout;\n" : "");
+}
 
 // The head of a divider output stage: ports, parameters and declarations.
 std::string verilog_output_stage_header(const std::string &module, int expwidth, int manwidth)
@@ -253,21 +267,13 @@ endmodule
 std::string verilog_fp_inv()
 {
     return module_text_vlg_invcore(
-        inverse_banner("//", {COMPILER_TITLE}, "NFX_INV1X.V",
-                       {"Function: Internal format single inverse", continued_line("unsigned mantissa"),
-                        continued_line("Uses new multiplier based inverse core"),
-                        continued_line("from floating point library")},
-                       {}, {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)", "Latency = 13 + roundconvert (ieee)"}),
-        std::string(R"(module fp_inv (sysclk, reset, enable, signin, exponentin, mantissain,
-               signout, exponentout, mantissaout, nanout, invalidout, dividebyzeroout);
-
-  parameter [31:0] synthesize = 1;
-  parameter [31:0] expwidth = 8;
-  parameter [31:0] manwidth = 23;
-  parameter [31:0] coredepth = 12;
-
-)") + IEEE_PORT_DECLARATIONS + R"(  output dividebyzeroout;
-
+        inverse_wrapper_banner("//", "NFX_INV1X.V", "single", "unsigned mantissa", false,
+                               {"Notes:", "Latency = 13 (X)", "Latency = 13 (F)",
+                                "Latency = 13 + roundconvert (ieee)"}),
+        verilog_ieee_module_head("fp_inv", true,
+                                 verilog_parameters({{"synthesize", "1"}, {"expwidth", "8"}, {"manwidth", "23"},
+                                                     {"coredepth", "12"}}),
+                                 8, 23) + R"(
   wire [36:1] divisornode, quotientnode;
   wire [expwidth+2:1] offset;
   reg [coredepth:1] signff;
@@ -291,12 +297,7 @@ std::string verilog_fp_inv()
       signff <= {(coredepth){1'b0}};
       mantissainff <= {(manwidth){1'b0}};
       exponentinff <= {(expwidth){1'b0}};
-      for (k = 1; k <= coredepth-1; k = k + 1)
-        expff[k] <= {(expwidth+2){1'b0}};
-      manorff <= 1'b0;
-      exporff <= 1'b0;
-      expandff <= 1'b0;
-      zeroff <= {(coredepth-2){1'b0}};
+)" + verilog_inverse_exponent_clear("expff") + R"(      zeroff <= {(coredepth-2){1'b0}};
       nanff <= {(coredepth-2){1'b0}};
     end
     else if (enable == 1'b1)
@@ -304,17 +305,9 @@ std::string verilog_fp_inv()
       signff <= {signff[coredepth-1:1], signin};
       mantissainff <= mantissain;
       exponentinff <= exponentin;
-      // 254 - e in two steps, then delayed
-      expff[1] <= offset - {2'b00, exponentinff};
-      expff[2] <= expff[1] + offset;
-      for (k = 3; k <= coredepth-2; k = k + 1)
-        expff[k] <= expff[k-1];
-      // inverse always less than 1, decrement exponent
-      expff[coredepth-1] <= expff[coredepth-2] - 10'd1;
-      manorff <= |mantissainff;
-      exporff <= |exponentinff;
-      expandff <= &exponentinff;
-      zeroff <= {zeroff[coredepth-3:1], ~manorff & ~exporff};
+)" + verilog_inverse_exponent_steps("expff", "offset", "254", "inverse always less than 1, decrement exponent",
+                                        "10'd1") +
+           R"(      zeroff <= {zeroff[coredepth-3:1], ~manorff & ~exporff};
       nanff <= {nanff[coredepth-3:1], manorff & expandff};
     end
   end
@@ -373,99 +366,28 @@ endmodule
 std::string verilog_fp_invsqr()
 {
     return module_text_vlg_invcore(
-        inverse_banner("//", {COMPILER_TITLE}, "NFX_INVSQR1X.V",
-                       {"Function: Internal format single inverse", continued_line("square root"),
-                        continued_line("Uses new multiplier based inverse square"),
-                        continued_line("root core from floating point library")},
-                       {}, {"Notes:", "Latency = 17 + ieeeoutput"}),
-        std::string(R"(module fp_invsqr (sysclk, reset, enable, signin, exponentin, mantissain,
-                  signout, exponentout, mantissaout, nanout, invalidout);
-
-  parameter [31:0] synthesize = 1;
-  parameter [31:0] manwidth = 23;
-  parameter [31:0] expwidth = 8;
-  parameter [31:0] coredepth = 17;
-
-)") + IEEE_PORT_DECLARATIONS + R"(
-  wire [expwidth:1] offset;
-  wire [36:1] radicand, invroot;
-  wire oddexponent;
-  reg [manwidth:1] maninff;
-  reg [expwidth:1] expinff;
-  reg [coredepth+2:1] signff;
-  reg [expwidth:1] expff [coredepth+2:1];
-  wire [expwidth:1] expnode;
-  reg [manwidth:1] roundff, manff;
-  reg roundcarryff;
-  reg nanclassff, infclassff;
-  reg [coredepth:1] nanff, infff;
-  integer k;
-
-  assign offset = 8'd127;
-
-  // a biased exponent is odd when the unbiased one is even
-  assign radicand = {1'b1, mantissain, 12'b0};
-  assign oddexponent = ~exponentin[1];
-
-  fp_invsqr_core #(.synthesize(synthesize))
+        inverse_wrapper_banner("//", "NFX_INVSQR1X.V", "single", "square root", true,
+                               {"Notes:", "Latency = 17 + ieeeoutput"}),
+        verilog_ieee_module_head("fp_invsqr", false,
+                                 verilog_parameters({{"synthesize", "1"}, {"manwidth", "23"}, {"expwidth", "8"},
+                                                     {"coredepth", "17"}}),
+                                 8, 23) + "\n" +
+           verilog_invsqr_input("36", "coredepth+2", "coredepth", "roundff, manff", "  reg roundcarryff;\n", "8'd127",
+                                "12'b0") +
+           R"(  fp_invsqr_core #(.synthesize(synthesize))
   isqr (.sysclk(sysclk), .reset(reset), .enable(enable), .radicand(radicand), .odd(oddexponent), .invroot(invroot));
 
-  always @(posedge sysclk or posedge reset)
-  begin
-    if (reset == 1'b1)
-    begin
-      maninff <= {(manwidth){1'b0}};
-      expinff <= {(expwidth){1'b0}};
-      signff <= {(coredepth+2){1'b0}};
-      for (k = 1; k <= coredepth+2; k = k + 1)
-        expff[k] <= {(expwidth){1'b0}};
-      roundff <= {(manwidth){1'b0}};
-      manff <= {(manwidth){1'b0}};
-      roundcarryff <= 1'b0;
-      nanclassff <= 1'b0;
-      infclassff <= 1'b0;
-      nanff <= {(coredepth){1'b0}};
-      infff <= {(coredepth){1'b0}};
-    end
-    else if (enable == 1'b1)
-    begin
-      maninff <= mantissain;
-      expinff <= exponentin;
-      signff <= {signff[coredepth+1:1], signin};
-      // 126 - floor(E/2), E the unbiased exponent
-      expff[1] <= exponentin;
-      expff[2] <= expff[1] - offset;
-      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
-      expff[4] <= offset - expff[3];
-      expff[5] <= expff[4] - 8'd1;
-      for (k = 6; k <= coredepth+1; k = k + 1)
-        expff[k] <= expff[k-1];
-      expff[coredepth+2] <= expnode | {(expwidth){nanff[coredepth-1] | infff[coredepth-1]}};
-      // round to nearest, a tie rounding up
-      roundff <= invroot[35:13] + {{(manwidth-1){1'b0}}, invroot[12]};
-      roundcarryff <= &invroot[35:12];
-      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};
-      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
-      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
-      nanff <= {nanff[coredepth-1:1], nanclassff};
-      infff <= {infff[coredepth-1:1], infclassff};
-    end
-  end
-
-  // a rounding carry makes the mantissa zero and the exponent one higher
-  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};
-
-)" + comment_box("  //", {"Output Section", "internal format output, valid output will always",
-                                           "be unsigned, SAT if otherwise"}) +
-           R"(
-  assign signout = signff[coredepth+2];
-  assign exponentout = expff[coredepth+2];
-  assign mantissaout = manff;
-  assign nanout = nanff[coredepth];
-  assign invalidout = nanff[coredepth];
-
-endmodule
-)");
+)" + verilog_invsqr_output_process(
+               "      roundff <= {(manwidth){1'b0}};\n", "coredepth+2", "      roundcarryff <= 1'b0;\n", "coredepth",
+               "126", "8'd1", "coredepth+1", "coredepth-1",
+               "      // round to nearest, a tie rounding up\n"
+               "      roundff <= invroot[35:13] + {{(manwidth-1){1'b0}}, invroot[12]};\n"
+               "      roundcarryff <= &invroot[35:12];\n"
+               "      manff <= (roundff & {(manwidth){~infff[coredepth-1]}}) | {(manwidth){nanff[coredepth-1]}};\n",
+               "  // a rounding carry makes the mantissa zero and the exponent one higher\n"
+               "  assign expnode = expff[coredepth+1] + {{(expwidth-1){1'b0}}, roundcarryff};\n",
+               {"Output Section", "internal format output, valid output will always",
+                "be unsigned, SAT if otherwise"}));
 }
 
 // Text the single and double cores share.
@@ -568,6 +490,119 @@ std::string verilog_nornd_result(const std::string &passed, const std::string &m
   assign signout = signff;
   assign exponentout = exponentff;
   assign mantissaout = mantissaff;
+)";
+}
+
+// The declarations of the inverse square root wrappers (Verilog) and the
+// radicand they pass to the core: `width` bits of radicand and root, the
+// sign and exponent carried to `last`, the flags `flags` deep, `man_regs`
+// the mantissa registers (and `more_regs` beside them), `offset` the bias
+// and `pad` the bits under the mantissa.
+std::string verilog_invsqr_input(const std::string &width, const std::string &last, const std::string &flags,
+                                 const std::string &man_regs, const std::string &more_regs, const std::string &offset,
+                                 const std::string &pad)
+{
+    return "  wire [expwidth:1] offset;\n  wire [" + width + ":1] radicand, invroot;\n" + R"(  wire oddexponent;
+  reg [manwidth:1] maninff;
+  reg [expwidth:1] expinff;
+  reg [)" + last + R"(:1] signff;
+  reg [expwidth:1] expff [)" + last + R"(:1];
+  wire [expwidth:1] expnode;
+  reg [manwidth:1] )" + man_regs + ";\n" + more_regs + R"(  reg nanclassff, infclassff;
+  reg [)" + flags + R"(:1] nanff, infff;
+  integer k;
+
+  assign offset = )" + offset + R"(;
+
+  // a biased exponent is odd when the unbiased one is even
+  assign radicand = {1'b1, mantissain, )" + pad + R"(};
+  assign oddexponent = ~exponentin[1];
+
+)";
+}
+
+// The process of the inverse square root wrappers (Verilog) that carries
+// the sign and exponent beside the core and forms the IEEE result, and the
+// outputs after it, as vhdl_invsqr_output_process: `one` is 1 at the
+// exponent width, `expnode` the exponent's last step, `box` the comment
+// over the outputs.
+std::string verilog_invsqr_output_process(const std::string &more_man_clear, const std::string &last,
+                                          const std::string &more_clear, const std::string &flags,
+                                          const std::string &bias, const std::string &one,
+                                          const std::string &shift_last, const std::string &flag,
+                                          const std::string &mantissa_steps, const std::string &expnode,
+                                          const std::vector<std::string> &box)
+{
+    return std::string(R"(  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1)
+    begin
+      maninff <= {(manwidth){1'b0}};
+      expinff <= {(expwidth){1'b0}};
+      signff <= {()") + last + R"(){1'b0}};
+      for (k = 1; k <= )" + last + R"(; k = k + 1)
+        expff[k] <= {(expwidth){1'b0}};
+)" + more_man_clear + R"(      manff <= {(manwidth){1'b0}};
+)" + more_clear + R"(      nanclassff <= 1'b0;
+      infclassff <= 1'b0;
+      nanff <= {()" + flags + R"(){1'b0}};
+      infff <= {()" + flags + R"(){1'b0}};
+    end
+    else if (enable == 1'b1)
+    begin
+      maninff <= mantissain;
+      expinff <= exponentin;
+      signff <= {signff[)" + shift_last + R"(:1], signin};
+      // )" + bias + R"( - floor(E/2), E the unbiased exponent
+      expff[1] <= exponentin;
+      expff[2] <= expff[1] - offset;
+      expff[3] <= {expff[2][expwidth], expff[2][expwidth:2]};
+      expff[4] <= offset - expff[3];
+      expff[5] <= expff[4] - )" + one + R"(;
+      for (k = 6; k <= )" + shift_last + R"(; k = k + 1)
+        expff[k] <= expff[k-1];
+      expff[)" + last + "] <= expnode | {(expwidth){nanff[" + flag + "] | infff[" + flag + R"(]}};
+)" + mantissa_steps + R"(      nanclassff <= signff[1] | ~(|expinff) | ((&expinff) & (|maninff));
+      infclassff <= ~signff[1] & (&expinff) & ~(|maninff);
+      nanff <= {nanff[)" + flag + R"(:1], nanclassff};
+      infff <= {infff[)" + flag + R"(:1], infclassff};
+    end
+  end
+
+)" + expnode + "\n" + comment_box("  //", box) + R"(
+  assign signout = signff[)" + last + R"(];
+  assign exponentout = expff[)" + last + R"(];
+  assign mantissaout = manff;
+  assign nanout = nanff[)" + flags + R"(];
+  assign invalidout = nanff[)" + flags + R"(];
+
+endmodule
+)";
+}
+
+// The registers of the reciprocal wrappers' exponent path (Verilog)
+// cleared, as vhdl_inverse_exponent_clear.
+std::string verilog_inverse_exponent_clear(const std::string &ff)
+{
+    return "      for (k = 1; k <= coredepth-1; k = k + 1)\n        " + ff + R"([k] <= {(expwidth+2){1'b0}};
+      manorff <= 1'b0;
+      exporff <= 1'b0;
+      expandff <= 1'b0;
+)";
+}
+
+// The exponent of the reciprocal wrappers (Verilog), as
+// vhdl_inverse_exponent_steps: `one` is 1 at the exponent's width.
+std::string verilog_inverse_exponent_steps(const std::string &ff, const std::string &offset, const std::string &bias,
+                                           const std::string &note, const std::string &one)
+{
+    return "      // " + bias + " - e in two steps, then delayed\n      " + ff + "[1] <= " + offset +
+           " - {2'b00, exponentinff};\n      " + ff + "[2] <= " + ff + "[1] + " + offset +
+           ";\n      for (k = 3; k <= coredepth-2; k = k + 1)\n        " + ff + "[k] <= " + ff + "[k-1];\n      // " +
+           note + "\n      " + ff + "[coredepth-1] <= " + ff + "[coredepth-2] - " + one + R"(;
+      manorff <= |mantissainff;
+      exporff <= |exponentinff;
+      expandff <= &exponentinff;
 )";
 }
 
