@@ -78,8 +78,9 @@ bench: build
 	build/bin/suite_bench --build build --work out/bench --rounds $(BENCH_ROUNDS)
 
 # `make digests`: the release build, then the list of digests of the files
-# it generates (tools/host/tests/same_output_digests.txt), with which
-# `tools/scripts/same-output.py check BUILD` compares another build's files.
+# it generates (tools/host/tests/same_output_digests.txt), with which `make
+# test` compares the test build's; run it after a change that means to change
+# generated files, and commit the list.
 digests: build
 	python3 tools/scripts/same-output.py digests build
 
