@@ -308,8 +308,10 @@ TEST_F(CsmemTest, VerilogRequestWritesTheVhdlBody)
 }
 
 // Which core ports are driven, tied or open: used ports by name or by
-// "ext_", unused inputs at their defaults, unused outputs and inputs
-// without a default unconnected, reset from aclr whether used or not.
+// "ext_", unused inputs at their defaults, unused outputs unconnected, reset
+// from aclr whether used or not. At top level the inputs without a default
+// (tdm_clk, clk_port_b) are the host's to connect, so they are used even
+// when the port list leaves them out.
 TEST_F(CsmemTest, PortsPairWithTheCore)
 {
     TZL_MRVCSMEM gen;
@@ -332,8 +334,8 @@ TEST_F(CsmemTest, PortsPairWithTheCore)
         {"wr_data_a", "wire_mrv_csm_core1_wr_data_a"},
         {"addr_b", "wire_gnd_vector"},
         {"reset", "aclr"},
-        {"tdm_clk", nullptr},
-        {"clk_port_b", nullptr},
+        {"tdm_clk", "tdm_clk"},
+        {"clk_port_b", "clk_port_b"},
         {"rd_data_b", nullptr},
         {"wr_full", nullptr},
     };
