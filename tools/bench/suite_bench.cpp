@@ -266,6 +266,27 @@ int main(int argc, char **argv)
         print_row(unit.name + " beside iverilog (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
     }
 
+    // The DPA PLL calibration per channel: its gates chain across every
+    // channel. The larger run beside the half-size one shows how time and
+    // memory grow with the channel count (a ratio of 2 is linear).
+    {
+        auto calibration = [&](int channels) {
+            const std::string file = work + "/dpa_pll_" + std::to_string(channels) + ".v";
+            std::vector<std::string> args = {host, "tzl_mrvcal_dpa_pll",
+                                             "DEVICE_FAMILY=Korvel,CALIBRATE_FOR_ALL_CHANNELS=OFF,NUMBER_OF_CHANNELS=" +
+                                                 std::to_string(channels) + ",TZL_FILE=" + file};
+            for (const char *port : {"calibration_busy", "clock", "dpa_fifo_reset", "dpa_lock_out", "dpa_lock_reset",
+                                     "dpa_locked", "dpa_reset", "pll_locked", "pll_phasecounterselect",
+                                     "pll_phasedone", "pll_phasestep", "pll_phaseupdown", "pll_scanclk",
+                                     "recalibrate"})
+                args.push_back(port);
+            return measure(rounds, [&] { return run_program(args); });
+        };
+        Measure full = calibration(8192);
+        Measure half = calibration(4096);
+        print_row("DPA PLL calibration 8192 channels, beside 4096", full, half);
+    }
+
     // The transceiver block at the widest configuration its port widths
     // allow (eight channels of 40 bits in two bonded quads, full-width
     // reconfiguration data), beside Icarus compiling it with the models of

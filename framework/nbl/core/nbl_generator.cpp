@@ -401,7 +401,7 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
     if (!m_names_indexed && m_registry.size() >= NAME_INDEX_FROM)
         build_name_index();
     NBL_ELEMENT *element = nullptr;
-    LESS_C_STRING before;
+    LESS_KEY before;
     if (!m_names_indexed) {
         for (auto &entry : m_registry) {
             NBL_ELEMENT *candidate = entry.second;

@@ -24,7 +24,7 @@ class NBL_MSG;
 class NBL_MSG_POST;
 class NBL_MSG_HANDLER;
 
-typedef std::map<std::string, NBL_ELEMENT *, LESS_C_STRING> NBL_ELEMENT_MAP;
+typedef std::map<std::string, NBL_ELEMENT *, LESS_KEY> NBL_ELEMENT_MAP;
 
 extern "C" void get_tzl_nbl_version(NBL_VERSION_MAP &versions);
 

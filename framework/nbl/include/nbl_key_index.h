@@ -7,6 +7,7 @@
 #define NBL_KEY_INDEX_H
 
 #include "less_c_string.h"
+#include "nbl_key.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,7 @@ inline size_t nbl_close_probe_hole(SLOTS &slots, size_t i, size_t mask, FILLED f
 
 class NBL_KEY_INDEX {
 public:
-    typedef std::map<std::string, NBL_ELEMENT *, LESS_C_STRING> MAP;
+    typedef std::map<std::string, NBL_ELEMENT *, LESS_KEY> MAP;
 
     // The hash of text with A-Z folded: texts equal but for the case of
     // those letters hash alike.
@@ -207,6 +208,9 @@ inline bool NBL_KEY_INDEX::equal(const char *a, size_t a_size, const char *b, si
 {
     if (a_size != b_size)
         return false;
+    // Shared texts are told apart by their handles' bytes alone.
+    if (a_size == NBL_KEY_HANDLE_SIZE && (a[0] == '\x01' || b[0] == '\x01'))
+        return std::memcmp(a, b, a_size) == 0;
     for (size_t i = 0; i < a_size; i += 8) {
         uint64_t x = nbl_key_index_detail::load(a + i, a_size - i);
         uint64_t y = nbl_key_index_detail::load(b + i, b_size - i);

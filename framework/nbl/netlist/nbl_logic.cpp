@@ -3,6 +3,7 @@
 #include "nbl_logic.h"
 
 #include "nbl_generator.h"
+#include "nbl_key.h"
 #include "nbl_range.h"
 #include "tzl_util.h"
 
@@ -65,10 +66,6 @@ NBL_PORT_LOGIC *new_gate(NBL_GENERATOR *generator, int operation, NBL_PORT *firs
     return gate;
 }
 
-// The gate filed under the key of this operation and operands, if any.
-// The key of the gate of this operation and operands.
-// generate_key_base of the operation and the operand keys, built in one
-// buffer: an operand's key holds the whole text of a nested gate.
 // The key of an operand's generator (get_parent_key) appended to key.
 void append_parent_key(std::string &key, NBL_PORT *port)
 {
@@ -83,6 +80,10 @@ size_t parent_key_room(NBL_PORT *port)
     return parent ? 20 + parent->get_name().size() + parent->get_instance_name().size() : 0;
 }
 
+// The key of the gate of this operation and operands: generate_key_base of
+// the operation and the operand keys, built in one buffer. A nested gate's
+// key stands in it as its short handle (nbl_key.h), so the key of a gate at
+// the end of a long chain is no longer than the first one's.
 std::string gate_key(int operation, NBL_PORT *first, NBL_PORT *second)
 {
     std::string first_scratch, second_scratch;
@@ -101,7 +102,7 @@ std::string gate_key(int operation, NBL_PORT *first, NBL_PORT *second)
         key.append(1, ';').append(second_key).append(1, ';');
         append_parent_key(key, second);
     }
-    return key;
+    return nbl_key_finish(std::move(key));
 }
 
 // The gate filed under key, if any.
@@ -298,7 +299,7 @@ std::string NBL_PORT_LOGIC::generate_key_base(const std::string &operation, cons
     key.append("LGC;").append(operation).append(1, ';').append(key_one);
     if (!key_two.empty())
         key.append(1, ';').append(key_two);
-    return key;
+    return nbl_key_finish(std::move(key));
 }
 
 std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)

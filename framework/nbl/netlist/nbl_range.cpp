@@ -117,7 +117,7 @@ std::string NBL_PORT_OUTPUT_RANGE::generate_key_base(const std::string &base, in
     std::string key;
     key.reserve(30 + base.size());
     key.append("RNG;").append(base).append(1, ';').append(num_range(high)).append(1, ';').append(num_range(low));
-    return key;
+    return nbl_key_finish(std::move(key));
 }
 
 std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *generator, int high, int low)
@@ -140,7 +140,7 @@ std::string NBL_PORT_OUTPUT_RANGE::range_key(NBL_PORT *parent, NBL_GENERATOR *ge
     else
         key.append("NULL");
     key.append(1, ';').append(num_range(high)).append(1, ';').append(num_range(low));
-    return key;
+    return nbl_key_finish(std::move(key));
 }
 
 // As with gates: once filed, the range reads its key from the registry.

@@ -1,0 +1,425 @@
+// Shared key texts and their order.
+//
+// A shared text is folded to lower case and holds the handles of the keys it
+// embeds. Its spine is the chain of texts reached through the first handle of
+// each: the text of a key is the part before its first handle (its head), the
+// whole text of that handle, then the rest. Gates built one on another make
+// long spines, and two keys of one chain share a long run of equal heads.
+// Each shared text keeps jumps down its spine by powers of two, with an id of
+// the run of heads each jump passes, so the first difference between two
+// spines is found in a logarithmic number of steps.
+#include "nbl_key.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct NBL_KEY_NODE {
+    std::string text;               // folded; handles as they were written
+    std::vector<uint32_t> handles;  // offsets of the handles in text
+    uint32_t depth = 0;             // heads on the spine
+    uint32_t rest = 0;              // offset after the first handle
+    // jump[k]: the text 2^k steps down the spine; run[k]: the id of the
+    // 2^k heads from here on.
+    std::vector<const NBL_KEY_NODE *> jump;
+    std::vector<uint32_t> run;
+};
+
+namespace {
+
+// Texts longer than this are shared even without a handle inside.
+const size_t SHARE_FROM = 160;
+
+uint32_t handle_check(uintptr_t address)
+{
+    uint64_t h = static_cast<uint64_t>(address) * 0x9E3779B97F4A7C15ULL;
+    return static_cast<uint32_t>(h >> 32) ^ 0x4B59u;
+}
+
+std::string handle_of(const NBL_KEY_NODE *node)
+{
+    std::string handle(NBL_KEY_HANDLE_SIZE, '\x01');
+    uintptr_t address = reinterpret_cast<uintptr_t>(node);
+    uint32_t check = handle_check(address);
+    std::memcpy(&handle[1], &address, sizeof address);
+    std::memcpy(&handle[1 + sizeof address], &check, sizeof check);
+    return handle;
+}
+
+const NBL_KEY_NODE *read_handle(const char *at)
+{
+    uintptr_t address;
+    uint32_t check;
+    std::memcpy(&address, at + 1, sizeof address);
+    std::memcpy(&check, at + 1 + sizeof address, sizeof check);
+    return check == handle_check(address) ? reinterpret_cast<const NBL_KEY_NODE *>(address) : nullptr;
+}
+
+// Every shared text, by its bytes, and the ids of heads and runs. Kept while
+// the library is loaded: keys are copied freely and hold no count.
+struct KEY_TABLE {
+    std::mutex lock;
+    // Keyed by a view of the node's own text.
+    std::unordered_map<std::string_view, std::unique_ptr<NBL_KEY_NODE>> nodes;
+    std::unordered_map<std::string, uint32_t> heads;
+    std::unordered_map<uint64_t, uint32_t> runs;
+    uint32_t next_id = 1;
+
+    uint32_t head_id(const std::string &head)
+    {
+        auto found = heads.emplace(head, next_id);
+        if (found.second)
+            ++next_id;
+        return found.first->second;
+    }
+    uint32_t run_id(uint32_t first, uint32_t second)
+    {
+        auto found = runs.emplace((static_cast<uint64_t>(first) << 32) | second, next_id);
+        if (found.second)
+            ++next_id;
+        return found.first->second;
+    }
+};
+
+KEY_TABLE &table()
+{
+    static KEY_TABLE shared;
+    return shared;
+}
+
+const NBL_KEY_NODE *share(std::string text, std::vector<uint32_t> handles)
+{
+    KEY_TABLE &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto found = t.nodes.find(std::string_view(text));
+    if (found != t.nodes.end())
+        return found->second.get();
+    std::unique_ptr<NBL_KEY_NODE> node(new NBL_KEY_NODE);
+    node->text = std::move(text);
+    node->handles = std::move(handles);
+    if (!node->handles.empty()) {
+        const uint32_t first = node->handles[0];
+        const NBL_KEY_NODE *child = read_handle(node->text.data() + first);
+        node->rest = first + static_cast<uint32_t>(NBL_KEY_HANDLE_SIZE);
+        node->depth = child->depth + 1;
+        node->jump.push_back(child);
+        node->run.push_back(t.head_id(node->text.substr(0, first)));
+        for (size_t k = 1; (uint64_t(1) << k) <= node->depth; ++k) {
+            const NBL_KEY_NODE *half = node->jump[k - 1];
+            node->jump.push_back(half->jump[k - 1]);
+            node->run.push_back(t.run_id(node->run[k - 1], half->run[k - 1]));
+        }
+    }
+    const NBL_KEY_NODE *made = node.get();
+    std::string_view view(made->text);
+    t.nodes.emplace(view, std::move(node));
+    return made;
+}
+
+// The text `steps` steps down the spine of node.
+const NBL_KEY_NODE *down(const NBL_KEY_NODE *node, uint32_t steps)
+{
+    for (size_t k = 0; steps; ++k, steps >>= 1)
+        if (steps & 1)
+            node = node->jump[k];
+    return node;
+}
+
+// How a comparison of two texts ended.
+enum OUTCOME { BEFORE, AFTER, EQUAL, FIRST_IS_PREFIX, SECOND_IS_PREFIX };
+
+// A text read byte by byte: a stack of pieces being read, then the rests of
+// the spine of `spine` from step `spine_steps` - 1 up to step 0.
+class READER {
+public:
+    void push(const NBL_KEY_NODE *node, uint32_t from)
+    {
+        PIECE piece{node, node->text.data() + from, node->text.data() + node->text.size(), 0};
+        while (piece.next_handle < node->handles.size() && node->handles[piece.next_handle] < from)
+            ++piece.next_handle;
+        m_pieces.push(piece);
+    }
+    void push_plain(const std::string &text) { m_pieces.push(PIECE{nullptr, text.data(), text.data() + text.size(), 0}); }
+    void follow_spine(const NBL_KEY_NODE *root, uint32_t steps)
+    {
+        m_spine = root;
+        m_spine_steps = steps;
+    }
+    // False once the text is read to its end.
+    bool settle()
+    {
+        for (;;) {
+            while (!m_pieces.empty() && m_pieces.back().at == m_pieces.back().end)
+                m_pieces.pop();
+            if (!m_pieces.empty())
+                return true;
+            if (!m_spine_steps)
+                return false;
+            --m_spine_steps;
+            const NBL_KEY_NODE *node = down(m_spine, m_spine_steps);
+            push(node, node->rest);
+        }
+    }
+    // The handle read next, if the next bytes are one (settled first).
+    const NBL_KEY_NODE *handle_here() const
+    {
+        const PIECE &piece = m_pieces.back();
+        if (!piece.node || piece.next_handle >= piece.node->handles.size())
+            return nullptr;
+        if (piece.at != piece.node->text.data() + piece.node->handles[piece.next_handle])
+            return nullptr;
+        return read_handle(piece.at);
+    }
+    void skip_handle()
+    {
+        PIECE &piece = m_pieces.back();
+        piece.at += NBL_KEY_HANDLE_SIZE;
+        ++piece.next_handle;
+    }
+    // The plain bytes read next, up to the next handle or the piece's end.
+    const char *plain(size_t &count) const
+    {
+        const PIECE &piece = m_pieces.back();
+        const char *stop = piece.end;
+        if (piece.node && piece.next_handle < piece.node->handles.size())
+            stop = piece.node->text.data() + piece.node->handles[piece.next_handle];
+        count = static_cast<size_t>(stop - piece.at);
+        return piece.at;
+    }
+    void skip_plain(size_t count) { m_pieces.back().at += count; }
+
+private:
+    struct PIECE {
+        const NBL_KEY_NODE *node;  // null for a plain text
+        const char *at;
+        const char *end;
+        size_t next_handle;
+    };
+    // A stack that holds its first few pieces in place: a comparison
+    // rarely reads more than two texts deep.
+    class STACK {
+    public:
+        bool empty() const { return m_size == 0; }
+        PIECE &back() { return m_size <= IN_PLACE ? m_in_place[m_size - 1] : m_more.back(); }
+        const PIECE &back() const { return m_size <= IN_PLACE ? m_in_place[m_size - 1] : m_more.back(); }
+        void push(const PIECE &piece)
+        {
+            if (m_size < IN_PLACE)
+                m_in_place[m_size] = piece;
+            else
+                m_more.push_back(piece);
+            ++m_size;
+        }
+        void pop()
+        {
+            if (m_size > IN_PLACE)
+                m_more.pop_back();
+            --m_size;
+        }
+
+    private:
+        static const size_t IN_PLACE = 4;
+        PIECE m_in_place[IN_PLACE];
+        std::vector<PIECE> m_more;
+        size_t m_size = 0;
+    };
+    STACK m_pieces;
+    const NBL_KEY_NODE *m_spine = nullptr;
+    uint32_t m_spine_steps = 0;
+};
+
+OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y);
+
+OUTCOME compare_readers(READER &x, READER &y)
+{
+    for (;;) {
+        bool x_more = x.settle();
+        bool y_more = y.settle();
+        if (!x_more || !y_more)
+            return x_more ? SECOND_IS_PREFIX : y_more ? FIRST_IS_PREFIX : EQUAL;
+        const NBL_KEY_NODE *x_node = x.handle_here();
+        const NBL_KEY_NODE *y_node = y.handle_here();
+        if (x_node && y_node) {
+            x.skip_handle();
+            y.skip_handle();
+            if (x_node == y_node)
+                continue;
+            OUTCOME outcome = compare_nodes(x_node, y_node);
+            if (outcome == BEFORE || outcome == AFTER)
+                return outcome;
+            if (outcome == EQUAL)
+                continue;
+            // One text starts the other: read on into both.
+            x.push(x_node, 0);
+            y.push(y_node, 0);
+            continue;
+        }
+        if (x_node) {
+            x.skip_handle();
+            x.push(x_node, 0);
+            continue;
+        }
+        if (y_node) {
+            y.skip_handle();
+            y.push(y_node, 0);
+            continue;
+        }
+        size_t x_count, y_count;
+        const char *a = x.plain(x_count);
+        const char *b = y.plain(y_count);
+        size_t n = x_count < y_count ? x_count : y_count;
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] == b[i])
+                continue;
+            unsigned char p = LESS_C_STRING::fold(static_cast<unsigned char>(a[i]));
+            unsigned char q = LESS_C_STRING::fold(static_cast<unsigned char>(b[i]));
+            if (p != q)
+                return p < q ? BEFORE : AFTER;
+        }
+        x.skip_plain(n);
+        y.skip_plain(n);
+    }
+}
+
+// The number of heads two spines share from the top.
+uint32_t shared_heads(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
+{
+    uint32_t steps = 0;
+    for (size_t k = x->jump.size(); k-- > 0;) {
+        if (k < x->jump.size() && k < y->jump.size() && x->run[k] == y->run[k]) {
+            x = x->jump[k];
+            y = y->jump[k];
+            steps += uint32_t(1) << k;
+        }
+    }
+    return steps;
+}
+
+// The first step at which two spines of one depth reach the same text, or
+// -1 when they never do.
+int64_t first_shared_step(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
+{
+    if (x == y)
+        return 0;
+    uint32_t steps = 0;
+    for (size_t k = x->jump.size(); k-- > 0;) {
+        if (k < x->jump.size() && x->jump[k] != y->jump[k]) {
+            x = x->jump[k];
+            y = y->jump[k];
+            steps += uint32_t(1) << k;
+        }
+    }
+    if (x->jump.empty())
+        return -1;
+    return static_cast<int64_t>(steps) + 1;
+}
+
+OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
+{
+    if (x == y)
+        return EQUAL;
+    const uint32_t heads = shared_heads(x, y);
+    const int64_t shared = x->depth == y->depth ? first_shared_step(x, y) : -1;
+    READER a, b;
+    if (shared >= 0 && heads >= shared) {
+        // Equal from the start through the text both spines reach: the
+        // rests above it decide.
+        a.follow_spine(x, static_cast<uint32_t>(shared));
+        b.follow_spine(y, static_cast<uint32_t>(shared));
+    } else {
+        a.follow_spine(x, heads);
+        b.follow_spine(y, heads);
+        a.push(down(x, heads), 0);
+        b.push(down(y, heads), 0);
+    }
+    return compare_readers(a, b);
+}
+
+}  // namespace
+
+const NBL_KEY_NODE *nbl_key_node(const char *key, size_t size)
+{
+    if (size != NBL_KEY_HANDLE_SIZE || key[0] != '\x01')
+        return nullptr;
+    return read_handle(key);
+}
+
+std::string nbl_key_finish(std::string text)
+{
+    std::vector<uint32_t> handles;
+    for (size_t at = text.find('\x01'); at != std::string::npos; at = text.find('\x01', at + 1))
+        if (at + NBL_KEY_HANDLE_SIZE <= text.size() && read_handle(text.data() + at)) {
+            handles.push_back(static_cast<uint32_t>(at));
+            at += NBL_KEY_HANDLE_SIZE - 1;
+        }
+    if (handles.empty() && text.size() <= SHARE_FROM)
+        return text;
+    // Fold the bytes outside the handles.
+    size_t from = 0;
+    for (size_t i = 0; i <= handles.size(); ++i) {
+        size_t to = i < handles.size() ? handles[i] : text.size();
+        for (size_t j = from; j < to; ++j)
+            text[j] = static_cast<char>(LESS_C_STRING::fold(static_cast<unsigned char>(text[j])));
+        from = to + NBL_KEY_HANDLE_SIZE;
+    }
+    return handle_of(share(std::move(text), std::move(handles)));
+}
+
+namespace {
+
+void write_text(const NBL_KEY_NODE *node, std::string &out)
+{
+    size_t from = 0;
+    for (uint32_t at : node->handles) {
+        out.append(node->text, from, at - from);
+        write_text(read_handle(node->text.data() + at), out);
+        from = at + NBL_KEY_HANDLE_SIZE;
+    }
+    out.append(node->text, from, std::string::npos);
+}
+
+}  // namespace
+
+std::string nbl_key_text(const std::string &key)
+{
+    const NBL_KEY_NODE *node = nbl_key_node(key);
+    if (!node)
+        return key;
+    std::string out;
+    write_text(node, out);
+    return out;
+}
+
+int nbl_key_compare(const std::string &a, const std::string &b)
+{
+    const NBL_KEY_NODE *x = nbl_key_node(a);
+    const NBL_KEY_NODE *y = nbl_key_node(b);
+    OUTCOME outcome;
+    if (x && y) {
+        outcome = compare_nodes(x, y);
+    } else {
+        READER first, second;
+        if (x)
+            first.push(x, 0);
+        else
+            first.push_plain(a);
+        if (y)
+            second.push(y, 0);
+        else
+            second.push_plain(b);
+        outcome = compare_readers(first, second);
+    }
+    switch (outcome) {
+    case BEFORE:
+    case FIRST_IS_PREFIX:
+        return -1;
+    case AFTER:
+    case SECOND_IS_PREFIX:
+        return 1;
+    default:
+        return 0;
+    }
+}
