@@ -209,7 +209,7 @@ inline bool NBL_KEY_INDEX::equal(const char *a, size_t a_size, const char *b, si
     if (a_size != b_size)
         return false;
     // Shared texts are told apart by their handles' bytes alone.
-    if (a_size == NBL_KEY_HANDLE_SIZE && (a[0] == '\x01' || b[0] == '\x01'))
+    if (nbl_key_node(a, a_size) || nbl_key_node(b, b_size))
         return std::memcmp(a, b, a_size) == 0;
     for (size_t i = 0; i < a_size; i += 8) {
         uint64_t x = nbl_key_index_detail::load(a + i, a_size - i);

@@ -322,7 +322,9 @@ OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
     if (x == y)
         return EQUAL;
     const uint32_t heads = shared_heads(x, y);
-    const int64_t shared = x->depth == y->depth ? first_shared_step(x, y) : -1;
+    // Spines that part at their first head never reach a shared text
+    // before they part.
+    const int64_t shared = heads && x->depth == y->depth ? first_shared_step(x, y) : -1;
     READER a, b;
     if (shared >= 0 && heads >= shared) {
         // Equal from the start through the text both spines reach: the

@@ -270,12 +270,12 @@ NBL_PORT_LOGIC::NBL_PORT_LOGIC(NBL_GENERATOR *generator, int operation, NBL_PORT
 {
     switch (m_operation) {
     case NOT_OPERATION:
-        m_gate_key = generate_key_base("NOT", operand_key(m_first), "");
+        m_gate_key = gate_key(m_operation, m_first, nullptr);
         break;
     case AND_OPERATION:
     case OR_OPERATION:
     case XOR_OPERATION:
-        m_gate_key = generate_key_base(operation_name(m_operation), operand_key(m_first), operand_key(m_second));
+        m_gate_key = gate_key(m_operation, m_first, m_second);
         break;
     default:
         // No operation to file it under: its own (unique) name keeps it apart.

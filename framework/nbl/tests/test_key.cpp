@@ -211,6 +211,12 @@ TEST(SharedKeys, LookalikeTextIsPlain)
     EXPECT_EQ(nbl_key_finish(lookalike), lookalike);
     EXPECT_EQ(nbl_key_text(lookalike), lookalike);
     EXPECT_LT(nbl_key_compare(lookalike, "PORT;a"), 0);
+    // As a plain text it matches case-blind, in the registry and its index.
+    const std::string upper = std::string(1, '\x01') + "ABCDEFGHIJKL";
+    const std::string lower = std::string(1, '\x01') + "abcdefghijkl";
+    ASSERT_EQ(upper.size(), NBL_KEY_HANDLE_SIZE);
+    EXPECT_EQ(nbl_key_compare(upper, lower), 0);
+    EXPECT_TRUE(NBL_KEY_INDEX::equal(upper.data(), upper.size(), lower.data(), lower.size()));
 }
 
 }  // namespace
