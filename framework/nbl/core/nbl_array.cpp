@@ -137,6 +137,31 @@ NBL_PORT *NBL_GENERATOR::get_port_object_from_slice(int index, const std::string
     return get_array_slice(index)->get_port_object(name);
 }
 
+bool NBL_GENERATOR::slice_uses_port(const NBL_PORT &port)
+{
+    if (m_slice_use_at == m_netlist_changes) {
+        auto known = m_slice_use.find(&port);
+        if (known != m_slice_use.end())
+            return known->second;
+    }
+    bool used = false;
+    for (int i = 0; i < m_array_width && !used; ++i) {
+        NBL_GENERATOR *slice = get_array_slice(i);
+        if (slice == this)
+            continue;
+        NBL_PORT *relative = slice->get_port_object(port.get_name());
+        used = relative && relative->check_is_used_flag();
+    }
+    // The look-ups may have filed queued elements: the answer is of the
+    // registries as they are now, and older answers may no longer hold.
+    if (m_slice_use_at != m_netlist_changes) {
+        m_slice_use.clear();
+        m_slice_use_at = m_netlist_changes;
+    }
+    m_slice_use[&port] = used;
+    return used;
+}
+
 // ---------------------------------------------------------------------------
 // Port widths
 
@@ -358,6 +383,7 @@ NBL_GENERATOR::NBL_ARRAY_BODY NBL_GENERATOR::enter_array_body()
             unindex_name(element);
             m_key_index.erase(it);
             it = m_registry.erase(it);
+            netlist_changed();
         } else {
             ++it;
         }

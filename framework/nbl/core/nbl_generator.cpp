@@ -150,7 +150,9 @@ NBL_GENERATOR::~NBL_GENERATOR()
             entry.second->unfile_key(&entry.first);
     m_key_index.clear();
     m_registry.clear();
+    netlist_changed();
     m_ports.clear();
+    m_simple_ports.clear();
     m_ports_current = false;
     m_pending.clear();
     drop_name_index();
@@ -303,6 +305,7 @@ void NBL_GENERATOR::insert(NBL_ELEMENT *element, const std::string &key)
     }
     element->m_registered = true;
     ++m_filings;
+    netlist_changed();
     if (key.empty())
         m_pending.push_back(element);
     else
@@ -328,6 +331,10 @@ void NBL_GENERATOR::register_element(std::string key, NBL_ELEMENT *element)
     if (slot != element) {
         ports_changed(slot);
         ports_changed(element);
+        // Parameters (the option parameters filed on first use, while the
+        // writers run) leave the answers about ports standing.
+        if (!element->is_parameter() || (slot && !slot->is_parameter()))
+            netlist_changed();
     }
     slot = element;
     element->file_key(&entry->first);
@@ -423,6 +430,7 @@ NBL_ELEMENT *NBL_GENERATOR::first_named(char kind, const std::string &name)
 // pending elements, to be filed under the key it generates.
 void NBL_GENERATOR::element_renamed(NBL_ELEMENT *element, const std::string &old_key)
 {
+    netlist_changed();
     auto entry = old_key.empty() ? m_registry.end() : registry_find(old_key);
     bool filed = entry != m_registry.end() && entry->second == element;
     const std::string &key = element->get_key();
@@ -456,6 +464,7 @@ void NBL_GENERATOR::remove(NBL_ELEMENT *element, const std::string &key, bool ch
     }
     if (m_registry.empty() && m_pending.empty())
         return;
+    netlist_changed();
     if (m_in_rtl_body && check_rtl_body)
         generator_error("Tessel element " + element->get_hierarchical_name() +
                             " is being destroyed inside the rtl_body of " + get_hierarchical_name(),
@@ -546,13 +555,25 @@ std::vector<NBL_PORT *> NBL_GENERATOR::netlist_ports()
     return current_ports();
 }
 
+std::vector<NBL_PORT *> NBL_GENERATOR::registered_simple_ports()
+{
+    transfer_from_list_to_map();
+    current_ports();
+    return m_simple_ports;
+}
+
 const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
 {
     if (!m_ports_current) {
         m_ports.clear();
+        m_simple_ports.clear();
         for (auto &entry : m_registry)
-            if (entry.second && entry.second->is_port())
-                m_ports.push_back(static_cast<NBL_PORT *>(entry.second));
+            if (entry.second && entry.second->is_port()) {
+                NBL_PORT *port = static_cast<NBL_PORT *>(entry.second);
+                m_ports.push_back(port);
+                if (port->is_simple_port())
+                    m_simple_ports.push_back(port);
+            }
         m_ports_current = true;
     }
     return m_ports;
@@ -643,6 +664,7 @@ NBL_ELEMENT_MAP::iterator NBL_GENERATOR::registry_find(const std::string &key)
 void NBL_GENERATOR::registry_erase(NBL_ELEMENT_MAP::iterator entry)
 {
     ports_changed(entry->second);
+    netlist_changed();
     m_key_index.erase(entry);
     m_registry.erase(entry);
 }

@@ -50,6 +50,14 @@ public:
     bool is_vhdl() const { return m_language == 2; }
     bool is_tcl() const { return m_language == 3; }
 
+    // Process-wide count of the changes that can alter what a generator
+    // array's slices answer about their ports: an element filed, queued or
+    // taken out of any registry, a port's used flag turned, a slice tied to
+    // its array. An answer worked out from the slices stands while the count
+    // does (NBL_PORT::is_used of an array's port).
+    static uint64_t m_netlist_changes;
+    static void netlist_changed() { ++m_netlist_changes; }
+
 protected:
     // The name is taken over: elements are named with a text made for them.
     NBL_ELEMENT(NBL_GENERATOR *parent, std::string name);

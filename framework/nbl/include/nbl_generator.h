@@ -164,6 +164,12 @@ public:
     // The same ports without filing the option parameters (which are no
     // ports), for the netlist walks.
     std::vector<NBL_PORT *> netlist_ports();
+    // The inputs, outputs, bidirectional ports and wires among the
+    // registered ports, in the same order, without the gates, ranges and
+    // concatenations. The ports of an array's master include a range for
+    // each slice a connection selects: the writers go through the simple
+    // ports once per slice.
+    std::vector<NBL_PORT *> registered_simple_ports();
 
     // --- parameters ------------------------------------------------------
     bool init_param_list_from_string(const char *text, bool assign_all);
@@ -520,8 +526,17 @@ public:
     void assign_parameter_values_to_slice(int index);
     bool check_parent_for_port_assignment(const std::string &name, int unused, int low, int high);
     NBL_PORT *get_port_object_from_slice(int index, const std::string &name);
+    // Whether a slice of this array uses its port of port's name (the
+    // array's own port is used when one does). The answer is kept per port
+    // until the netlist changes (NBL_ELEMENT::m_netlist_changes): a writer
+    // asks it for each port of each slice it writes.
+    bool slice_uses_port(const NBL_PORT &port);
     // Every class's create_self_copy files its copy as slice index of the master.
-    void set_slice_index(int index) { m_slice_index = index; }
+    void set_slice_index(int index)
+    {
+        m_slice_index = index;
+        netlist_changed();
+    }
     // The inputs of this generator's arrays, assembled from their slices.
     void dump_hdl_group_subdesign_slices(NBL_GENERATOR *level);
 
@@ -557,7 +572,13 @@ protected:
     void dump_vhdl_for_loop_for_slices(std::ostream &out, NBL_GENERATOR *level, bool with_inputs,
                                        VHDL_NAME_MAP &signals);
     void dump_vhdl_array_instances(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals);
-    void dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *level, int slice);
+    // What dump_vhdl_slice_instance reads of the master for every slice.
+    struct VHDL_SLICE_INSTANCES {
+        std::vector<NBL_PORT *> ports;  // registered_simple_ports()
+        std::string header;             // dump_header(false), once header_known
+        bool header_known;
+    };
+    void dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *level, int slice, VHDL_SLICE_INSTANCES &master);
     void dump_vhdl_loop_instance(std::ostream &out, NBL_GENERATOR *level);
 
 public:
@@ -659,7 +680,11 @@ public:
     void set_as_heterogeneous_element();
     int get_slice_index() const { return m_slice_index; }
     NBL_GENERATOR *get_array_parent() const { return m_array_parent; }
-    void set_array_parent(NBL_GENERATOR *parent) { m_array_parent = parent; }
+    void set_array_parent(NBL_GENERATOR *parent)
+    {
+        m_array_parent = parent;
+        netlist_changed();
+    }
     bool has_unrolled_vhdl_loop() const { return m_unrolled_vhdl_loop; }
     bool generate_include_header() const { return m_need_include_header; }
     bool no_include_declaration() const { return m_no_include_declaration; }
@@ -722,7 +747,11 @@ protected:
     void set_entity_name(const std::string &name) { m_entity_name = name; }
     void set_in_rtl_body() { m_in_rtl_body = true; }
     void set_out_of_rtl_body() { m_in_rtl_body = false; }
-    void set_as_master_array() { m_master_array = true; }
+    void set_as_master_array()
+    {
+        m_master_array = true;
+        netlist_changed();
+    }
     void set_vhdl_unroll_loop() { m_unrolled_vhdl_loop = true; }
     void set_need_include_header() { m_need_include_header = true; }
     void set_no_include_declaration() { m_no_include_declaration = true; }
@@ -828,10 +857,15 @@ private:
     // whether a walk saw new elements arrive).
     size_t m_filings = 0;
     NBL_ELEMENT_MAP::iterator registry_find(const std::string &key);
+    // slice_uses_port's answers by port, as of m_slice_use_at.
+    std::unordered_map<const NBL_PORT *, bool> m_slice_use;
+    uint64_t m_slice_use_at = 0;
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
     // The ports of the registry in key order, valid while m_ports_current.
     std::vector<NBL_PORT *> m_ports;
+    // Those that are simple ports (is_simple_port()), built with m_ports.
+    std::vector<NBL_PORT *> m_simple_ports;
     bool m_ports_current = false;
     // A port joined, left or changed its entry: the list is built anew.
     const std::vector<NBL_PORT *> &current_ports();

@@ -196,8 +196,8 @@ public:
     bool declare_port();
 
     // --- flags ---------------------------------------------------------------
-    void set_port_used() { m_used = true; }
-    void set_port_unused() { m_used = false; }
+    void set_port_used() { set_used_flag(true); }
+    void set_port_unused() { set_used_flag(false); }
     void set_port_is_signed() { m_signed = true; }
     bool is_signed() const { return m_signed; }
     void set_as_heterogeneous_port() { m_heterogeneous = true; }
@@ -229,6 +229,14 @@ protected:
     void report(const std::string &text, const char *cause, const char *action) const;
     std::string slices_text() const;
     std::string constant_text() const;
+    // Every turn of the used flag is counted (NBL_ELEMENT::m_netlist_changes).
+    void set_used_flag(bool used)
+    {
+        if (m_used == used)
+            return;
+        m_used = used;
+        netlist_changed();
+    }
 
     // Flags and counts first, pointers last: a netlist holds many thousands
     // of ports, so the layout leaves no padding between the members.
@@ -283,7 +291,11 @@ public:
     bool is_a_constant_wire() const { return m_constant_wire; }
     void set_non_sensitive_custom_port() { m_non_sensitive = true; }
     bool is_non_sensitive_custom_port() const { return m_non_sensitive; }
-    void set_constant_used() { m_constant_used = true; m_used = false; }
+    void set_constant_used()
+    {
+        m_constant_used = true;
+        set_used_flag(false);
+    }
     bool is_constant_used_port() const { return m_constant_used; }
     void set_planb_width(const std::string &width) { m_width_texts.set_planb(width); }
     std::string get_planb_width() const override { return m_width_texts.planb(); }

@@ -6,6 +6,7 @@
 #include "tzl_util.h"
 
 int NBL_ELEMENT::m_language = 1;
+uint64_t NBL_ELEMENT::m_netlist_changes = 0;
 
 NBL_ELEMENT::NBL_ELEMENT(NBL_GENERATOR *parent, std::string name)
     : m_parent(parent), m_name(std::move(name)), m_key(), m_registered(parent != nullptr)

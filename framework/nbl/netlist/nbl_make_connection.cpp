@@ -75,7 +75,7 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
         m_driver = concat;
         concat->set_port_is_a_driver();
         if (is_input() || is_output() || is_bidir())
-            m_used = true;
+            set_used_flag(true);
     }
     m_connection_level = level;
     mark_source(y);
@@ -142,7 +142,7 @@ NBL_PORT &NBL_PORT::connect_constant_holder(NBL_PORT *holder, int high, int low,
         concat->set_port_is_a_driver();
         m_connection_level = level;
         if (is_input() || is_output() || is_bidir())
-            m_used = true;
+            set_used_flag(true);
     } else if (m_driver && m_driver->is_concat_port()) {
         static_cast<NBL_PORT_CONCAT *>(m_driver)->add_at_index(holder, high, low, this);
         m_connection_level = level;

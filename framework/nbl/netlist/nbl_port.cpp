@@ -136,17 +136,8 @@ bool NBL_PORT::is_used()
         return m_used;
     if (m_used)
         return true;
-    if (m_parent->is_master_array()) {
-        for (int i = 0; i < m_parent->get_array_width(); ++i) {
-            NBL_GENERATOR *slice = m_parent->get_array_slice(i);
-            if (slice == m_parent)
-                continue;
-            NBL_PORT *port = slice->get_port_object(m_name);
-            if (port && port->check_is_used_flag())
-                return true;
-        }
-        return false;
-    }
+    if (m_parent->is_master_array())
+        return m_parent->slice_uses_port(*this);
     if (m_parent->get_slice_index() >= 0 && m_parent->get_array_parent()) {
         NBL_PORT *port = m_parent->get_array_parent()->get_port_object(m_name);
         return port && port->check_is_used_flag();

@@ -338,7 +338,7 @@ NBL_PORT &NBL_PORT::operator=(int value)
     m_constant = new MLIB_UINTEGER(0, static_cast<unsigned>(width));
     *m_constant = static_cast<unsigned>(value);
     if (is_input() || is_output() || is_bidir())
-        m_used = true;
+        set_used_flag(true);
     return *this;
 }
 
@@ -355,7 +355,7 @@ NBL_PORT &NBL_PORT::operator=(const MLIB_UINTEGER &value)
     *m_constant = value;
     m_constant->bitwidth(static_cast<unsigned>(width));
     if (is_input() || is_output() || is_bidir())
-        m_used = true;
+        set_used_flag(true);
     return *this;
 }
 
@@ -401,7 +401,7 @@ void NBL_PORT::remove_driver()
 {
     m_driver = nullptr;
     m_connection_level = nullptr;
-    m_used = false;
+    set_used_flag(false);
 }
 
 void NBL_PORT::remove_constant_driver()
@@ -409,7 +409,7 @@ void NBL_PORT::remove_constant_driver()
     delete m_constant;
     m_constant = nullptr;
     m_connection_level = nullptr;
-    m_used = false;
+    set_used_flag(false);
 }
 
 // ---------------------------------------------------------------------------

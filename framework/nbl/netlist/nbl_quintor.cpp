@@ -32,7 +32,7 @@ void NBL_PORT::disconnect_for_bus_interface()
     m_constant = nullptr;
     m_driven_by_constant = false;
     m_connection_level = nullptr;
-    m_used = false;
+    set_used_flag(false);
 }
 
 void NBL_GENERATOR::set_quintor_interface_mode(bool on)

@@ -65,8 +65,8 @@ void NBL_GENERATOR::dump_verilog_subdesign_description(NBL_GENERATOR *parent, st
             dump_verilog_subdesign_wire_connections(out, parent);
         return;
     }
-    std::vector<NBL_PORT *> ports = ports_of(*this);
     if (a == 0) {
+        std::vector<NBL_PORT *> ports = ports_of(*this);
         out << "\t" << get_entity_name() << "   " << m_instance_name << std::endl << "\t( " << std::endl;
         ENTRIES entries(out);
         bool needs_defaults = false;
@@ -122,6 +122,8 @@ void NBL_GENERATOR::dump_verilog_subdesign_description(NBL_GENERATOR *parent, st
             out << ";\n";
         return;
     }
+    // Only inputs, outputs and bidirectional ports make connections here.
+    std::vector<NBL_PORT *> ports = registered_simple_ports();
     for (int i = 0; i < a; ++i) {
         NBL_GENERATOR *slice = get_array_slice(i);
         bool own_slice = slice != this && slice->is_heterogeneous_element();
@@ -250,7 +252,7 @@ void NBL_GENERATOR::dump_verilog_default_input_port_connections(std::ostream &ou
         }
         out << ")";
     };
-    for (NBL_PORT *p : ports_of(*this)) {
+    for (NBL_PORT *p : registered_simple_ports()) {
         if (m_master_array && slice != -1 && p->get_default_value() != -1 && p->is_included_in_declaration()) {
             NBL_GENERATOR *s = get_array_slice(slice);
             NBL_PORT *q = s != this ? s->get_port_object(p->get_name()) : nullptr;

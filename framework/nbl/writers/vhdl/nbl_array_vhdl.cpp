@@ -434,8 +434,11 @@ void NBL_GENERATOR::dump_vhdl_array_instances(std::ostream &out, NBL_GENERATOR *
             if (slice != this)
                 slice->dump_vhdl_for_loop_for_slices(out, level, true, signals);
         }
+        // What every instance reads of the master, worked out once: its
+        // ports, and its header only if a slice's header is compared with it.
+        VHDL_SLICE_INSTANCES master{registered_simple_ports(), std::string(), false};
         for (int i = 0; i < n; ++i)
-            dump_vhdl_slice_instance(out, level, i);
+            dump_vhdl_slice_instance(out, level, i, master);
         return;
     }
     if (n >= 1 && m_master_array)
@@ -451,14 +454,22 @@ void NBL_GENERATOR::dump_vhdl_array_instances(std::ostream &out, NBL_GENERATOR *
 }
 
 // One instance per slice.
-void NBL_GENERATOR::dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *level, int i)
+void NBL_GENERATOR::dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *level, int i,
+                                             VHDL_SLICE_INSTANCES &master)
 {
     NBL_GENERATOR *slice = get_array_slice(i);
     bool has_slice = slice != this;
     bool wrapped_primitive = m_primitive && !is_on(option_value(&NBL_OPTION_PARAMETERS::m_tzl_vhdl_wrappers));
+    auto own_header = [&]() -> const std::string & {
+        if (!master.header_known) {
+            master.header = dump_header(false);
+            master.header_known = true;
+        }
+        return master.header;
+    };
     std::string entity = get_entity_name();
     if (m_master_array && has_slice &&
-        (slice->is_heterogeneous_element() || !nbl_equal_nocase(slice->dump_header(false), dump_header(false))) &&
+        (slice->is_heterogeneous_element() || !nbl_equal_nocase(slice->dump_header(false), own_header())) &&
         !m_vhdl_primitive && !wrapped_primitive)
         entity = slice->get_entity_name();
     out << "\t" << m_instance_name << "_" << i << " :  " << entity << std::endl;
@@ -468,8 +479,8 @@ void NBL_GENERATOR::dump_vhdl_slice_instance(std::ostream &out, NBL_GENERATOR *l
     out << "\t  PORT MAP ( " << std::endl;
     PORT_MAP entries(out);
     int n = m_array_width;
-    for (NBL_PORT *p : ports_of(*this)) {
-        if (!p->is_simple_port() || p->is_wire())
+    for (NBL_PORT *p : master.ports) {
+        if (p->is_wire())
             continue;
         NBL_PORT *d = p->get_driver();
         int declared = p->get_original_width();
