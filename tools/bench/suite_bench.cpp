@@ -287,6 +287,24 @@ int main(int argc, char **argv)
         print_row("DPA PLL calibration 8192 channels, beside 4096", full, half);
     }
 
+    // The counter at its largest width: one array of Korvel logic cells,
+    // one cell a bit, written as an instance per cell. The full width beside
+    // the half, in each language, shows how time and memory grow with the
+    // number of slices (a ratio of 2 is linear).
+    for (const char *extension : {".v", ".vhd", ".tdf"}) {
+        auto counter = [&](int width) {
+            const std::string file = work + "/counter_" + std::to_string(width) + extension;
+            return measure(rounds, [&] {
+                return run_program({host, "tzl_lpm_counter",
+                                    "LPM_WIDTH=" + std::to_string(width) + ",DEVICE_FAMILY=Korvel,TZL_FILE=" + file,
+                                    "clock", "q", "cout"});
+            });
+        };
+        Measure full = counter(65536);
+        Measure half = counter(32768);
+        print_row(std::string("counter 65536 bits (") + (extension + 1) + "), beside 32768", full, half);
+    }
+
     // The transceiver block at the widest configuration its port widths
     // allow (eight channels of 40 bits in two bonded quads, full-width
     // reconfiguration data), beside Icarus compiling it with the models of

@@ -305,10 +305,7 @@ void NBL_GENERATOR::dump_vhdl_parameter_mappings_for_wrapper(std::ostream &out)
     std::string hints;
     bool port_flags = g->m_primitive && !nbl_equal_nocase(g->get_primitive_name(), g->m_name) &&
                       nbl_equal_nocase(g->option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON");
-    for (auto &entry : g->get_element_registry()) {
-        NBL_ELEMENT *element = entry.second;
-        if (!element)
-            continue;
+    for (NBL_ELEMENT *element : g->registered_declaration_elements()) {
         if (element->is_parameter_array()) {
             NBL_PARAMETER_ARRAY *array = static_cast<NBL_PARAMETER_ARRAY *>(element);
             list.set_opened(

@@ -153,6 +153,7 @@ NBL_GENERATOR::~NBL_GENERATOR()
     netlist_changed();
     m_ports.clear();
     m_simple_ports.clear();
+    m_declarations.clear();
     m_ports_current = false;
     m_pending.clear();
     drop_name_index();
@@ -555,6 +556,13 @@ std::vector<NBL_PORT *> NBL_GENERATOR::netlist_ports()
     return current_ports();
 }
 
+std::vector<NBL_ELEMENT *> NBL_GENERATOR::registered_declaration_elements()
+{
+    transfer_from_list_to_map();
+    current_ports();
+    return m_declarations;
+}
+
 std::vector<NBL_PORT *> NBL_GENERATOR::registered_simple_ports()
 {
     transfer_from_list_to_map();
@@ -567,13 +575,22 @@ const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
     if (!m_ports_current) {
         m_ports.clear();
         m_simple_ports.clear();
-        for (auto &entry : m_registry)
-            if (entry.second && entry.second->is_port()) {
-                NBL_PORT *port = static_cast<NBL_PORT *>(entry.second);
+        m_declarations.clear();
+        for (auto &entry : m_registry) {
+            NBL_ELEMENT *element = entry.second;
+            if (!element)
+                continue;
+            if (element->is_port()) {
+                NBL_PORT *port = static_cast<NBL_PORT *>(element);
                 m_ports.push_back(port);
-                if (port->is_simple_port())
+                if (port->is_simple_port()) {
                     m_simple_ports.push_back(port);
+                    m_declarations.push_back(port);
+                }
+            } else if (element->is_parameter() || element->is_parameter_array()) {
+                m_declarations.push_back(element);
             }
+        }
         m_ports_current = true;
     }
     return m_ports;

@@ -170,6 +170,12 @@ public:
     // each slice a connection selects: the writers go through the simple
     // ports once per slice.
     std::vector<NBL_PORT *> registered_simple_ports();
+    // The registry's parameters, parameter arrays and simple ports (every
+    // element filed first), in key order: what a parameter section or a
+    // generic map of an instance reads. The registry of an array's master
+    // also holds its slices and a range for each slice a connection selects,
+    // and such a section is written for every slice.
+    std::vector<NBL_ELEMENT *> registered_declaration_elements();
 
     // --- parameters ------------------------------------------------------
     bool init_param_list_from_string(const char *text, bool assign_all);
@@ -862,16 +868,21 @@ private:
     uint64_t m_slice_use_at = 0;
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
-    // The ports of the registry in key order, valid while m_ports_current.
+    // The ports of the registry in key order, valid while m_ports_current;
+    // built with them, the simple ports among them and the elements of
+    // registered_declaration_elements().
     std::vector<NBL_PORT *> m_ports;
-    // Those that are simple ports (is_simple_port()), built with m_ports.
     std::vector<NBL_PORT *> m_simple_ports;
+    std::vector<NBL_ELEMENT *> m_declarations;
     bool m_ports_current = false;
-    // A port joined, left or changed its entry: the list is built anew.
+    // An element other than a generator joined, left or changed its entry:
+    // the lists are built anew. (An element being destroyed no longer tells
+    // its kind, a port from a parameter: only a live generator is known to
+    // be in none of the lists.)
     const std::vector<NBL_PORT *> &current_ports();
     void ports_changed(const NBL_ELEMENT *element)
     {
-        if (element && element->is_port())
+        if (element && !element->is_generator())
             m_ports_current = false;
     }
     // The registry's ports by name and its generators by instance name,

@@ -151,6 +151,126 @@ TEST_F(ArrayTest, WidthsAgreeWhenEqualOrOneAndZero)
 }
 
 // ---------------------------------------------------------------------------
+// What the writers ask of a master for each slice they write, kept between
+// the questions: the kept answers against a fresh walk after every change
+
+// Whether a slice uses its port of that name, found by asking every slice.
+bool some_slice_uses(NBL_GENERATOR &master, const std::string &name)
+{
+    for (int i = 0; i < master.get_array_width(); ++i) {
+        NBL_GENERATOR *slice = master.get_array_slice(i);
+        NBL_PORT *port = slice == &master ? nullptr : slice->get_port_object(name);
+        if (port && port->check_is_used_flag())
+            return true;
+    }
+    return false;
+}
+
+class BODY_CHILD : public ARRAY_CHILD {
+public:
+    using ARRAY_CHILD::ARRAY_CHILD;
+    using NBL_GENERATOR::enter_array_body;
+    using NBL_GENERATOR::leave_array_body;
+};
+
+TEST_F(ArrayTest, AMastersPortIsUsedWhileASliceUsesItThroughEveryChange)
+{
+    TEST_GEN top(nullptr);
+    BODY_CHILD *arr = new BODY_CHILD(&top, 4);
+    arr->set_instance_name("u");
+    NBL_PORT_INPUT source(&top, "source");
+    source.set_default_port_value(0);
+    (*arr)[0];
+    NBL_PORT_INPUT *late = new NBL_PORT_INPUT(arr, "late");
+    auto check = [&](NBL_PORT &port, bool expected, const char *step) {
+        // Asked twice: the second answer is the kept one.
+        EXPECT_EQ(port.is_used(), expected) << step;
+        EXPECT_EQ(port.is_used(), expected) << step;
+        EXPECT_EQ(some_slice_uses(*arr, port.get_name()), expected) << step;
+        EXPECT_FALSE(arr->b.is_used()) << step;
+    };
+    check(arr->en, false, "no slice connected");
+    top.set_in_rtl_body();
+    (*arr)[2].en = source;
+    check(arr->en, true, "slice 2 driven");
+    top.set_out_of_rtl_body();
+    (*arr)[2].en.remove_driver();
+    check(arr->en, false, "its driver taken away");
+    (*arr)[3].en.set_port_used();
+    check(arr->en, true, "slice 3 marked used");
+    (*arr)[3].en.change_name("en_renamed");
+    check(arr->en, false, "slice 3's port under another name");
+    (*arr)[3].en.change_name("en");
+    check(arr->en, true, "and under its own again");
+    {
+        // Inside the array's body the slices are out of the registry, and
+        // the master's port that only they use is marked used itself.
+        NBL_GENERATOR::NBL_ARRAY_BODY body = arr->enter_array_body();
+        EXPECT_EQ(arr->get_array_slice(3), arr);
+        EXPECT_TRUE(arr->en.check_is_used_flag());
+        arr->en.set_port_unused();
+        EXPECT_FALSE(arr->en.is_used());
+        arr->en.set_port_used();
+        arr->leave_array_body(body);
+    }
+    EXPECT_FALSE(arr->en.check_is_used_flag());
+    check(arr->en, true, "after the array's body");
+    (*arr)[3].en.set_port_unused();
+    check(arr->en, false, "slice 3 marked unused");
+
+    // A port a slice gets late, and loses.
+    check(*late, false, "no slice has the port");
+    NBL_PORT_INPUT *slice_late = new NBL_PORT_INPUT(&(*arr)[1], "late");
+    slice_late->set_port_used();
+    check(*late, true, "slice 1 has it, used");
+    delete slice_late;
+    check(*late, false, "slice 1's deleted");
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+}
+
+TEST_F(ArrayTest, ThePortAndDeclarationListsFollowTheRegistry)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 4);
+    arr->set_instance_name("u");
+    auto expect_lists = [](NBL_GENERATOR &g, const char *step) {
+        std::vector<NBL_PORT *> simple;
+        std::vector<NBL_ELEMENT *> declared;
+        for (auto &entry : g.get_element_registry()) {
+            NBL_ELEMENT *element = entry.second;
+            if (!element)
+                continue;
+            bool simple_port = element->is_port() && static_cast<NBL_PORT *>(element)->is_simple_port();
+            if (simple_port)
+                simple.push_back(static_cast<NBL_PORT *>(element));
+            if (simple_port || element->is_parameter() || element->is_parameter_array())
+                declared.push_back(element);
+        }
+        EXPECT_EQ(g.registered_simple_ports(), simple) << step;
+        EXPECT_EQ(g.registered_declaration_elements(), declared) << step;
+        EXPECT_FALSE(simple.empty()) << step;
+    };
+    expect_lists(*arr, "before the slices");
+    (*arr)[0];
+    expect_lists(*arr, "with the slices");
+    top.set_in_rtl_body();
+    NBL_PORT_INPUT source(&top, "source", 32);
+    (*arr)[1].a = source.range(15, 8);
+    arr->y.range(7, 0);  // a range of the master
+    top.set_out_of_rtl_body();
+    expect_lists(*arr, "with ranges");
+    NBL_PORT_INPUT *extra = new NBL_PORT_INPUT(arr, "extra");
+    expect_lists(*arr, "a port added");
+    delete extra;
+    expect_lists(*arr, "and deleted");
+    NBL_PARAMETER_INTEGER *depth = new NBL_PARAMETER_INTEGER(arr, "DEPTH", 2);
+    expect_lists(*arr, "a parameter added");
+    delete depth;
+    expect_lists(*arr, "and deleted");
+    expect_lists((*arr)[2], "a slice");
+}
+
+// ---------------------------------------------------------------------------
 // A 4-slice array of the child inside a parent, in every language
 
 enum ARRAY_FORM { WHOLE, SLICE_BY_SLICE, HETEROGENEOUS };

@@ -337,10 +337,7 @@ void NBL_GENERATOR::dump_verilog_parameter_section(std::ostream &out, bool wrapp
     };
     bool planb = m_primitive && nbl_equal_nocase(option_value(&NBL_OPTION_PARAMETERS::m_tzl_eda_planb), "ON") &&
                  !nbl_equal_nocase(get_primitive_name(), m_name);
-    for (auto &item : get_element_registry()) {
-        NBL_ELEMENT *element = item.second;
-        if (!element)
-            continue;
+    for (NBL_ELEMENT *element : registered_declaration_elements()) {
         if (element->is_port()) {
             NBL_PORT *p = static_cast<NBL_PORT *>(element);
             if (planb && (p->is_input() || p->is_output()) && p->is_used())
