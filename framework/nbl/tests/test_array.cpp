@@ -205,7 +205,7 @@ TEST_F(ArrayTest, AMastersPortIsUsedWhileASliceUsesItThroughEveryChange)
     {
         // Inside the array's body the slices are out of the registry, and
         // the master's port that only they use is marked used itself.
-        NBL_GENERATOR::NBL_ARRAY_BODY body = arr->enter_array_body();
+        auto body = arr->enter_array_body();
         EXPECT_EQ(arr->get_array_slice(3), arr);
         EXPECT_TRUE(arr->en.check_is_used_flag());
         arr->en.set_port_unused();

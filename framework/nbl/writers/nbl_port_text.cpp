@@ -291,20 +291,36 @@ std::string NBL_PORT::constant_driving_value()
     return m_constant ? std::string(m_constant->as_bin_string()) : std::string();
 }
 
+// Bits low .. low + count - 1 of value as its binary text writes them, most
+// significant first, without writing the whole text: each slice of an array
+// reads its own bits of a constant as wide as the array.
+static std::string constant_bits(const MLIB_UINTEGER &value, int low, int count)
+{
+    std::string text(static_cast<size_t>(count), '0');
+    for (int k = 0; k < count; ++k) {
+        int index = low + count - 1 - k;
+        if (value.is_x(index))
+            text[static_cast<size_t>(k)] = 'x';
+        else if (value.bit(static_cast<unsigned>(index)))
+            text[static_cast<size_t>(k)] = '1';
+    }
+    return text;
+}
+
 std::string NBL_PORT::constant_driving_value(int element)
 {
-    std::string bits = constant_driving_value();
-    int bw = static_cast<int>(bits.size());
+    int bw = m_constant ? static_cast<int>(m_constant->width()) : 0;
     int o = m_original_width;
     if (o != 0 && o != 1) {
         int start = bw - (element + 1) * o;
         if (start < 0 || start >= bw)
             return std::string();
-        return bits.substr(static_cast<size_t>(start), static_cast<size_t>(o));
+        // The o bits from the text's position start: bits element * o up.
+        return constant_bits(*m_constant, element * o, o);
     }
     if (element >= bw || element < 0)
         return "0";
-    return bits.substr(static_cast<size_t>(bw - element - 1), 1);
+    return constant_bits(*m_constant, element, 1);
 }
 
 static std::string default_text_port_text(int default_value, int count)
