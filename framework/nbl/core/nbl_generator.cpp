@@ -556,18 +556,55 @@ std::vector<NBL_PORT *> NBL_GENERATOR::netlist_ports()
     return current_ports();
 }
 
+namespace {
+
+bool is_declaration(const NBL_ELEMENT *element)
+{
+    if (!element)
+        return false;
+    if (element->is_port())
+        return static_cast<const NBL_PORT *>(element)->is_simple_port();
+    return element->is_parameter() || element->is_parameter_array();
+}
+
+}  // namespace
+
 std::vector<NBL_ELEMENT *> NBL_GENERATOR::registered_declaration_elements()
 {
     transfer_from_list_to_map();
-    current_ports();
-    return m_declarations;
+    // Only an array's master keeps the list (its registry holds the slices
+    // and their ranges, and the list is read for every slice); each slice
+    // keeping one would cost memory for little. A list built before the
+    // generator became a master is empty: a master's registry holds at
+    // least its option parameters.
+    if (m_master_array) {
+        if (m_declarations.empty())
+            m_ports_current = false;
+        current_ports();
+        return m_declarations;
+    }
+    std::vector<NBL_ELEMENT *> elements;
+    for (auto &entry : m_registry)
+        if (is_declaration(entry.second))
+            elements.push_back(entry.second);
+    return elements;
 }
 
 std::vector<NBL_PORT *> NBL_GENERATOR::registered_simple_ports()
 {
     transfer_from_list_to_map();
-    current_ports();
-    return m_simple_ports;
+    // Kept by an array's master only, as above.
+    if (m_master_array) {
+        if (m_declarations.empty())
+            m_ports_current = false;
+        current_ports();
+        return m_simple_ports;
+    }
+    std::vector<NBL_PORT *> ports;
+    for (NBL_PORT *port : current_ports())
+        if (port->is_simple_port())
+            ports.push_back(port);
+    return ports;
 }
 
 const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
@@ -578,17 +615,12 @@ const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
         m_declarations.clear();
         for (auto &entry : m_registry) {
             NBL_ELEMENT *element = entry.second;
-            if (!element)
-                continue;
-            if (element->is_port()) {
-                NBL_PORT *port = static_cast<NBL_PORT *>(element);
-                m_ports.push_back(port);
-                if (port->is_simple_port()) {
-                    m_simple_ports.push_back(port);
-                    m_declarations.push_back(port);
-                }
-            } else if (element->is_parameter() || element->is_parameter_array()) {
+            if (element && element->is_port())
+                m_ports.push_back(static_cast<NBL_PORT *>(element));
+            if (m_master_array && is_declaration(element)) {
                 m_declarations.push_back(element);
+                if (element->is_port())
+                    m_simple_ports.push_back(static_cast<NBL_PORT *>(element));
             }
         }
         m_ports_current = true;

@@ -869,8 +869,8 @@ private:
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
     // The ports of the registry in key order, valid while m_ports_current;
-    // built with them, the simple ports among them and the elements of
-    // registered_declaration_elements().
+    // built with them in an array's master, the simple ports among them and
+    // the elements of registered_declaration_elements().
     std::vector<NBL_PORT *> m_ports;
     std::vector<NBL_PORT *> m_simple_ports;
     std::vector<NBL_ELEMENT *> m_declarations;
