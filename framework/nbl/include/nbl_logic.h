@@ -64,6 +64,10 @@ private:
     NBL_PORT *m_second;
     // Fixed when the gate is made, like the operands it names.
     std::string m_gate_key;
+    // The last walk of set_create_vhdl_loop that passed the gate: the count
+    // of connection changes then, plus one, and the output language.
+    unsigned long m_loop_walk = 0;
+    int m_loop_walk_language = -1;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mlib_integer.h"
@@ -114,7 +115,18 @@ public:
 
     virtual bool is_driven_by_constant() const { return m_driven_by_constant; }
     NBL_PORT *get_driver() const { return m_driver; }
-    void set_connection_level(NBL_GENERATOR *level) { m_connection_level = level; }
+    void set_connection_level(NBL_GENERATOR *level)
+    {
+        if (level != m_connection_level) {
+            m_connection_level = level;
+            ++s_connection_changes;
+        }
+    }
+    // How many times a port's connection level or a gate's operand has
+    // changed in this process: walks over gates remember it, to tell whether
+    // what they found still holds.
+    static unsigned long connection_changes() { return s_connection_changes; }
+    static void count_connection_change() { ++s_connection_changes; }
     NBL_GENERATOR *get_connection_level() const { return m_connection_level; }
     bool same_as_parent(const NBL_GENERATOR *generator) const { return m_parent == generator; }
     NBL_ELEMENT *find_object(const std::string &key);
@@ -158,6 +170,9 @@ public:
     // Comparison of ranges, concatenations and gates across hierarchy levels.
     static bool composite_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
     static bool composite_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
+    // The step of composite_equality_across_hierarchies at one pair: whether
+    // the two match but for their parts, whose pairs go on pending.
+    static bool composite_equal_parts(NBL_PORT *a, NBL_PORT *b, std::vector<std::pair<NBL_PORT *, NBL_PORT *>> &pending);
 
 protected:
     NBL_PORT *new_constant_holder(const std::string &value_text, int high, int low, bool check);
@@ -248,6 +263,7 @@ protected:
     NBL_PORT *m_driver;
     MLIB_UINTEGER *m_constant;
     NBL_GENERATOR *m_connection_level;
+    static unsigned long s_connection_changes;
     NBL_LAZY<std::vector<std::string>> m_internal_options;
 
 private:

@@ -546,4 +546,27 @@ std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS), row_name);
 
+// The DPA PLL calibration with every channel in one chain of gates (the AND
+// of every channel's lock): a chain many thousands of gates long is written
+// whole, in the build the tests run, which keeps less room on the stack.
+TEST(LongChains, CalibrationOfSixteenThousandChannelsIsWrittenWhole)
+{
+    hdl_testing::ScratchDir dir;
+    RUN r = run_host({"--hdl", "tzl_mrvcal_dpa_pll",
+                      "NUMBER_OF_CHANNELS=16384,CALIBRATE_FOR_ALL_CHANNELS=ON,DEVICE_FAMILY=Sellan IV,"
+                      "TZL_FILE=calibration.v",
+                      "pll_phasedone", "pll_scanclk", "pll_locked", "clock", "pll_phaseupdown", "pll_phasestep",
+                      "pll_phasecounterselect", "dpa_locked"},
+                     dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const std::string text = read_file(dir.path() + "/calibration.v");
+    ASSERT_GT(text.size(), 100000u);
+    const std::string end = "\nendmodule //calibration\n//VALID FILE\n";
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    // The first two channels' locks open the chain and the last one's closes it.
+    EXPECT_NE(text.find("(dpa_locked[0] & dpa_locked[1])"), std::string::npos);
+    EXPECT_NE(text.find(") & dpa_locked[16383])"), std::string::npos);
+}
+
 }  // namespace
