@@ -115,18 +115,7 @@ public:
 
     virtual bool is_driven_by_constant() const { return m_driven_by_constant; }
     NBL_PORT *get_driver() const { return m_driver; }
-    void set_connection_level(NBL_GENERATOR *level)
-    {
-        if (level != m_connection_level) {
-            m_connection_level = level;
-            ++s_connection_changes;
-        }
-    }
-    // How many times a port's connection level or a gate's operand has
-    // changed in this process: walks over gates remember it, to tell whether
-    // what they found still holds.
-    static unsigned long connection_changes() { return s_connection_changes; }
-    static void count_connection_change() { ++s_connection_changes; }
+    void set_connection_level(NBL_GENERATOR *level) { m_connection_level = level; }
     NBL_GENERATOR *get_connection_level() const { return m_connection_level; }
     bool same_as_parent(const NBL_GENERATOR *generator) const { return m_parent == generator; }
     NBL_ELEMENT *find_object(const std::string &key);
@@ -263,7 +252,6 @@ protected:
     NBL_PORT *m_driver;
     MLIB_UINTEGER *m_constant;
     NBL_GENERATOR *m_connection_level;
-    static unsigned long s_connection_changes;
     NBL_LAZY<std::vector<std::string>> m_internal_options;
 
 private:

@@ -363,7 +363,7 @@ void NBL_PORT_LOGIC::replace_first_operand(NBL_PORT *port)
     if (m_first)
         m_first->remove_port_as_driver();
     m_first = port;
-    count_connection_change();
+    ++s_operand_changes;
     if (m_first)
         m_first->set_port_is_a_driver();
 }
@@ -373,7 +373,7 @@ void NBL_PORT_LOGIC::replace_second_operand(NBL_PORT *port)
     if (m_second)
         m_second->remove_port_as_driver();
     m_second = port;
-    count_connection_change();
+    ++s_operand_changes;
     if (m_second)
         m_second->set_port_is_a_driver();
 }
@@ -427,36 +427,68 @@ NBL_PORT_LOGIC &NBL_PORT::operator!()
 // ---------------------------------------------------------------------------
 // Queries
 
+unsigned long NBL_PORT_LOGIC::s_operand_changes = 0;
+
 // Marks the gate, and the operands at its connection level down through the
-// gates among them, to be written as VHDL generate loops. The walk is kept on
-// a list, not the stack, and marks each gate it passes with the count of
-// connection changes: a gate marked since the last change was walked whole
-// before, and another walk can take nothing new from it (a chain to which
-// each step adds a gate is walked once in all, not once per step).
+// gates among them, to be written as VHDL generate loops (no other writer
+// reads the marks). The walk is kept on a list, not the stack. A walk leaves
+// each gate it passes "settled" when every operand it reached could be
+// marked: none was left behind for being at another connection level, which
+// could change. A later walk takes nothing new from a settled gate, whose
+// operands have not changed since, and stops there: a chain to which each
+// step adds a gate costs a step or two a walk, not the whole chain.
 void NBL_PORT_LOGIC::set_create_vhdl_loop()
 {
-    const unsigned long walk = connection_changes() + 1;
-    std::vector<NBL_PORT_LOGIC *> gates(1, this);
-    while (!gates.empty()) {
-        NBL_PORT_LOGIC *gate = gates.back();
-        gates.pop_back();
-        if (gate->m_loop_walk == walk && gate->m_loop_walk_language == m_language)
+    if (m_language != 2)
+        return;
+    static unsigned long walks = 0;
+    const unsigned long walk = ++walks;
+    struct FRAME {
+        NBL_PORT_LOGIC *gate;
+        bool opened;
+    };
+    std::vector<FRAME> frames(1, {this, false});
+    while (!frames.empty()) {
+        NBL_PORT_LOGIC *gate = frames.back().gate;
+        NBL_PORT *operands[2] = {gate->m_first, gate->m_second};
+        auto reached = [gate](NBL_PORT *operand) {
+            return operand && operand != gate && !operand->is_simple_port() &&
+                   operand->get_connection_level() == gate->m_connection_level;
+        };
+        if (frames.back().opened) {
+            // Its gate operands are walked: settled if they all are.
+            frames.pop_back();
+            bool settled = gate->m_walk_left_none;
+            for (NBL_PORT *operand : operands)
+                if (reached(operand) && operand->is_logic())
+                    settled = settled && static_cast<NBL_PORT_LOGIC *>(operand)->is_settled();
+            gate->m_walk_settled = settled;
             continue;
-        gate->m_loop_walk = walk;
-        gate->m_loop_walk_language = m_language;
-        if (m_language == 2)
-            gate->m_create_vhdl_loop = true;
-        for (NBL_PORT *operand : {gate->m_first, gate->m_second}) {
-            if (!operand || operand == gate || operand->is_simple_port() ||
-                operand->get_connection_level() != gate->m_connection_level)
+        }
+        if (gate->m_walk == walk || gate->is_settled()) {
+            frames.pop_back();
+            continue;
+        }
+        frames.back().opened = true;
+        gate->m_walk = walk;
+        gate->m_walk_settled = false;  // until its operands are walked
+        gate->m_walk_shape = s_operand_changes;
+        gate->m_create_vhdl_loop = true;
+        gate->m_walk_left_none = true;
+        for (NBL_PORT *operand : operands) {
+            if (!operand || operand == gate || operand->is_simple_port())
                 continue;
-            if (operand->is_logic())
-                gates.push_back(static_cast<NBL_PORT_LOGIC *>(operand));
+            if (!reached(operand))
+                gate->m_walk_left_none = false;
+            else if (operand->is_logic())
+                frames.push_back({static_cast<NBL_PORT_LOGIC *>(operand), false});
             else
                 operand->set_create_vhdl_loop();
         }
     }
 }
+
+bool NBL_PORT_LOGIC::is_settled() const { return m_walk_settled && m_walk_shape == s_operand_changes; }
 
 // Whether any operand down the gates is a single bit (a scalar, or a range
 // of one bit): the first operand only, for NOT or a gate without a second.

@@ -77,7 +77,7 @@ NBL_PORT &NBL_PORT::make_connection(NBL_PORT &y, int high, int low, NBL_GENERATO
         if (is_input() || is_output() || is_bidir())
             m_used = true;
     }
-    set_connection_level(level);
+    m_connection_level = level;
     mark_source(y);
     y.set_port_is_a_driver();
     return *this;
@@ -140,12 +140,12 @@ NBL_PORT &NBL_PORT::connect_constant_holder(NBL_PORT *holder, int high, int low,
         concat->add_at_index(holder, high, low, this);
         m_driver = concat;
         concat->set_port_is_a_driver();
-        set_connection_level(level);
+        m_connection_level = level;
         if (is_input() || is_output() || is_bidir())
             m_used = true;
     } else if (m_driver && m_driver->is_concat_port()) {
         static_cast<NBL_PORT_CONCAT *>(m_driver)->add_at_index(holder, high, low, this);
-        set_connection_level(level);
+        m_connection_level = level;
     } else {
         report("Port " + get_hierarchical_name() + " has already been assigned " + constant_text() +
                    ", and is again being assigned the constant value " + value_text,

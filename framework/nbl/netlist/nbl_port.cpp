@@ -114,8 +114,6 @@ bool NBL_PORT::is_divisible(int n)
 // ---------------------------------------------------------------------------
 // Flags and used state
 
-unsigned long NBL_PORT::s_connection_changes = 0;
-
 void NBL_PORT::set_create_vhdl_loop()
 {
     if (m_language == 2)

@@ -226,7 +226,7 @@ NBL_PORT &NBL_PORT::operator=(NBL_PORT &y)
                    "width equal to the larger of the two ports and concatenation results in a port "
                    "width equal to the sum of the individual port widths. Double check for such cases.");
         NBL_GENERATOR *level = compute_connection_level();
-        set_connection_level(level);
+        m_connection_level = level;
         if (!level) {
             report("Range object " + xn() + " is being assigned " + yn() + " outside of rtl_body.",
                    PORT_CONNECT_OUTSIDE_BODY_CAUSE, PORT_CONNECT_OUTSIDE_BODY_ACTION);
@@ -306,7 +306,7 @@ bool NBL_PORT::constant_assignment_allowed(const std::string &v, bool legal)
         return false;
     }
     NBL_GENERATOR *level = compute_connection_level();
-    set_connection_level(level);
+    m_connection_level = level;
     if (!level) {
         report("Port object " + xn() + " is being assigned the constant value " + v + " outside of rtl_body.",
                PORT_CONNECT_OUTSIDE_BODY_CAUSE, PORT_CONNECT_OUTSIDE_BODY_ACTION);
@@ -402,7 +402,7 @@ void NBL_PORT::replace_driver(const MLIB_UINTEGER &value)
 void NBL_PORT::remove_driver()
 {
     m_driver = nullptr;
-    set_connection_level(nullptr);
+    m_connection_level = nullptr;
     m_used = false;
 }
 
@@ -410,7 +410,7 @@ void NBL_PORT::remove_constant_driver()
 {
     delete m_constant;
     m_constant = nullptr;
-    set_connection_level(nullptr);
+    m_connection_level = nullptr;
     m_used = false;
 }
 

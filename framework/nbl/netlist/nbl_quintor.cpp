@@ -31,7 +31,7 @@ void NBL_PORT::disconnect_for_bus_interface()
     delete m_constant;
     m_constant = nullptr;
     m_driven_by_constant = false;
-    set_connection_level(nullptr);
+    m_connection_level = nullptr;
     m_used = false;
 }
 

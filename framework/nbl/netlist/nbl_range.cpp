@@ -336,7 +336,7 @@ NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(const NBL_PORT_OUTPUT_RANGE &source)
 NBL_PORT &NBL_PORT_OUTPUT_RANGE::operator=(NBL_PORT &y)
 {
     NBL_GENERATOR *level = compute_connection_level();
-    set_connection_level(level);
+    m_connection_level = level;
     // The names are spelt out only for a report.
     auto rn = [this] { return get_hierarchical_name(); };
     auto yn = [&y] { return y.get_hierarchical_name(); };
@@ -396,7 +396,7 @@ template <typename VALUE>
 NBL_PORT &NBL_PORT_OUTPUT_RANGE::assign_constant(const VALUE &value, const std::string &text, bool legal)
 {
     NBL_GENERATOR *level = compute_connection_level();
-    set_connection_level(level);
+    m_connection_level = level;
     if (!level) {
         if (m_parent)
             m_parent->generator_error("Range object " + get_hierarchical_name() +
