@@ -153,9 +153,10 @@ TEST(SharedKeys, OrderAndMatchAsTheirFullTexts)
                 ASSERT_EQ(LESS_KEY()(a.key, b.key), expected < 0);
                 // Equal texts share their bytes, so the hashed index finds them.
                 ASSERT_EQ(NBL_KEY_INDEX::equal(a.key.data(), a.key.size(), b.key.data(), b.key.size()), expected == 0);
-                if (expected == 0)
+                if (expected == 0) {
                     ASSERT_EQ(NBL_KEY_INDEX::hash(a.key.data(), a.key.size()),
                               NBL_KEY_INDEX::hash(b.key.data(), b.key.size()));
+                }
             }
         }
         EXPECT_GT(shared, keys.size() / 2);
