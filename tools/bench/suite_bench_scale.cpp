@@ -95,13 +95,13 @@ std::vector<ScaleRow> scale_rows()
     };
     add("tzl_lpm_compare", "LPM_WIDTH",
         [](int n) { return "LPM_WIDTH=" + number(n) + ",LPM_PIPELINE=2,DEVICE_FAMILY=Korvel"; },
-        "dataa datab clock alb aeb agb", {4096, 8192, 16384});
+        "dataa datab clock alb aeb agb", {8192, 16384, 32768});
     add("tzl_lpm_mux", "LPM_SIZE",
         [](int n) {
             return "LPM_WIDTH=8,LPM_SIZE=" + number(n) + ",LPM_WIDTHS=" + number(address_bits(n)) +
                    ",LPM_PIPELINE=2,DEVICE_FAMILY=Korvel II";
         },
-        "data sel result clock", {512, 1024, 2048});
+        "data sel result clock", {1024, 2048, 4096});
     add("tzl_lpm_counter", "LPM_WIDTH", [](int n) { return "LPM_WIDTH=" + number(n) + ",DEVICE_FAMILY=Korvel"; },
         "clock q cout updown aclr sset data sload cnt_en", {256, 512, 1024});
     add("tzl_lpm_divide", "LPM_WIDTHN",
@@ -139,10 +139,11 @@ std::vector<ScaleRow> scale_rows()
     add("tzl_mrvmemmult", "WIDTH_D",
         [](int n) {
             return "WIDTH_D=" + number(n) + ",WIDTH_C=8,WIDTH_R=" + number(n + 8) + ",TOTAL_LATENCY=" +
-                   number(n / 2) +
+                   number(n / 4 + 16) +
                    ",COEFFICIENT0=-5,DEVICE_FAMILY=Korvel,DATA_REPRESENTATION=SIGNED,COEFF_REPRESENTATION=SIGNED";
         },
-        "clock data_in result sload_data result_valid sclr", {512, 1024, 2048});
+        "clock data_in result sload_data result_valid sclr", {256, 512, 1024},
+        "its least latency grows with WIDTH_D and so do its register banks: the netlist grows as WIDTH_D squared");
     add("tzl_mrvmult_accum", "WIDTH_A, WIDTH_B",
         [](int n) {
             return "WIDTH_A=" + number(n) + ",WIDTH_B=" + number(n) + ",WIDTH_RESULT=" + number(2 * n) +
@@ -264,7 +265,7 @@ std::vector<ScaleRow> scale_rows()
                    "dqs_output_async_reset=clear,dqs_oe_sync_reset=preset";
         },
         "inclk outclk dqs_datain_h dqs_datain_l dqs_padio dqinclk oe outclkena dqs_areset dqs_sreset",
-        {64, 128, 256});
+        {256, 512, 1024}, "number_of_dqs is at most 1024");
     add("tzl_mrvdq_dqs", "NUMBER_OF_BIDIR_DQ",
         [](int n) {
             return "device_family=Korvel III,USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,NUMBER_OF_DQS=2,"
@@ -274,7 +275,7 @@ std::vector<ScaleRow> scale_rows()
                    "USE_DQS_ENABLE=TRUE,USE_DQS_ENABLE_CTRL=TRUE,USE_HALF_RATE=FALSE,"
                    "IO_CLOCK_DIVIDER_CLK_SOURCE=DQS_BUS";
         },
-        "dqs_input_data_in dqs_bus_out dqs_input_data_out dqs_enable_in", {16, 32, 64});
+        "dqs_input_data_in dqs_bus_out dqs_input_data_out dqs_enable_in", {256, 512, 1024});
     // The bonded transceiver block of the transceiver row above, at two, four
     // and eight channels (one quad holds four).
     add("tzl_mrv_p3gxb", "number_of_channels",
@@ -307,7 +308,7 @@ std::vector<ScaleRow> scale_rows()
         [](int n) {
             return "param_num_a_ports=" + number(n) + ",param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif";
         },
-        "tdm_clk clk_port_a wr_data_a rd_data_b", {2, 4, 8}, "writes VHDL whatever the file's extension");
+        "tdm_clk clk_port_a wr_data_a rd_data_b", {16, 32, 64}, "writes VHDL whatever the file's extension");
     return rows;
 }
 
