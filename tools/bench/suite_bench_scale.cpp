@@ -135,7 +135,7 @@ std::vector<ScaleRow> scale_rows()
             return "INIT_TO_ZERO=NO,NUMWORDS=1024,WIDTH=" + number(n) +
                    ",WIDTHAD=10,ROM_READ_LATENCY=3,DEVICE_FAMILY=Korvel,PORT_ROM_DATA_READY=PORT_USED";
         },
-        "clock init datain rom_data_ready ram_wren dataout ram_address init_busy", {1024, 2048, 4096});
+        "clock init datain rom_data_ready ram_wren dataout ram_address init_busy", {8192, 16384, 32768});
     add("tzl_mrvmemmult", "WIDTH_D",
         [](int n) {
             return "WIDTH_D=" + number(n) + ",WIDTH_C=8,WIDTH_R=" + number(n + 8) + ",TOTAL_LATENCY=" +
@@ -275,7 +275,8 @@ std::vector<ScaleRow> scale_rows()
                    "USE_DQS_ENABLE=TRUE,USE_DQS_ENABLE_CTRL=TRUE,USE_HALF_RATE=FALSE,"
                    "IO_CLOCK_DIVIDER_CLK_SOURCE=DQS_BUS";
         },
-        "dqs_input_data_in dqs_bus_out dqs_input_data_out dqs_enable_in", {256, 512, 1024});
+        "dqs_input_data_in dqs_bus_out dqs_input_data_out dqs_enable_in", {256, 512, 1024},
+        "NUMBER_OF_BIDIR_DQ is at most 1024");
     // The bonded transceiver block of the transceiver row above, at two, four
     // and eight channels (one quad holds four).
     add("tzl_mrv_p3gxb", "number_of_channels",
