@@ -494,5 +494,6 @@ int main(int argc, char **argv)
 
     run_aes_jobs(rounds, work, openssl);
     run_flash_jobs(rounds);
+    run_scale_jobs(build, work);
     return 0;
 }
