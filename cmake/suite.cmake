@@ -117,6 +117,7 @@ set(SUITE_LONG_TESTS
   "tzl_mrvfp_matrix_inv_tests=."
   "prog_engine_tests=^(Kfd2Run|Galdrim|DmwGaldrim|SflProgram|JbiFuzz|ActiveSerial|NandFlash|ParallelFlash)\\."
   "tzl_host_limit_tests=."
+  "tzl_nbl_tests=^Languages/GateChainLong\\."
   "tzl_host_random_tests=."
   "tzl_host_fp_tests=."
   "tzl_mrvfp_add_sub_tests=^MrvfpAddSub(Hdl|Column)\\."

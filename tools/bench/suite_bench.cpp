@@ -96,6 +96,22 @@ long file_size(const std::string &path)
     return in ? static_cast<long>(in.tellg()) : -1;
 }
 
+// Whether a generated file ends with the line that closes a complete one.
+bool ends_as_complete_file(const std::string &path)
+{
+    static const std::string end = "VALID FILE\n";
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(end.size()))
+        return false;
+    std::string tail(end.size(), '\0');
+    in.seekg(size - static_cast<std::streamoff>(end.size()));
+    in.read(&tail[0], static_cast<std::streamsize>(tail.size()));
+    return tail == end;
+}
+
 struct Generation {
     std::string name;
     std::string plugin;
@@ -287,6 +303,32 @@ int main(int argc, char **argv)
         print_row("DPA PLL calibration 8192 channels, beside 4096", full, half);
     }
 
+    // The calibration at the most channels it takes, in both modes and the
+    // three languages: its chains of gates run across all 65,535 channels.
+    // One round each (they are the longest generations here); a run whose
+    // file does not end as a complete one counts as failed.
+    for (const char *mode : {"ON", "OFF"}) {
+        for (const char *extension : {".v", ".vhd", ".tdf"}) {
+            const std::string file = work + "/dpa_pll_65535_" + mode + extension;
+            std::vector<std::string> args = {host, "tzl_mrvcal_dpa_pll",
+                                             std::string("DEVICE_FAMILY=Sellan IV,NUMBER_OF_CHANNELS=65535,"
+                                                         "CALIBRATE_FOR_ALL_CHANNELS=") +
+                                                 mode + ",TZL_FILE=" + file};
+            for (const char *port : {"pll_phasedone", "pll_scanclk", "pll_locked", "clock", "pll_phaseupdown",
+                                     "pll_phasestep", "pll_phasecounterselect", "dpa_locked"})
+                args.push_back(port);
+            Measure ours = measure(1, [&] {
+                Sample sample = run_program(args);
+                sample.ok = sample.ok && ends_as_complete_file(file);
+                return sample;
+            });
+            print_row(std::string("DPA PLL calibration 65535 channels, ") +
+                          (mode[1] == 'N' ? "all channels" : "per channel") + ", " + (extension + 1) + " (" +
+                          std::to_string(file_size(file) / (1024 * 1024)) + " MB)",
+                      ours, Measure());
+        }
+    }
+
     // The counter at its largest width: one array of Korvel logic cells,
     // one cell a bit, written as an instance per cell. The full width beside
     // the half, in each language, shows how time and memory grow with the
@@ -470,5 +512,6 @@ int main(int argc, char **argv)
 
     run_aes_jobs(rounds, work, openssl);
     run_flash_jobs(rounds);
+    run_scale_jobs(build, work);
     return 0;
 }

@@ -51,4 +51,8 @@ void run_aes_jobs(int rounds, const std::string &work, bool openssl_program);
 // The flash programmer on the simulated target (suite_bench_flash.cpp).
 void run_flash_jobs(int rounds);
 
+// Every generator plug-in at three sizes of the parameter it grows with, in
+// the three languages (suite_bench_scale.cpp); one round a cell.
+void run_scale_jobs(const std::string &build, const std::string &work);
+
 #endif

@@ -1,5 +1,10 @@
 // Width expressions: the small integer language in which port and vector
-// widths name integer parameters, e.g. "LPM_WIDTH*LPM_SIZE".
+// widths name integer parameters, e.g. "LPM_WIDTH*LPM_SIZE". Values are
+// 32-bit integers; an expression whose value leaves that range at any step
+// (a literal too large, or a sum, difference, product or quotient beyond it)
+// has no exact value and reads as the largest integer, which the width
+// checks refuse as wider than any port, instead of wrapping around into a
+// negative or a plausible width.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -17,8 +22,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 int precedence(char op) { return (op == '*' || op == '/') ? 2 : 1; }
 
 // Applies one operator; false for a result that has no value (a zero
-// divisor, or the one quotient that does not fit).
-bool apply(char op, int32_t a, int32_t b, int32_t &out)
+// divisor). A result beyond the 32-bit range sets out_of_range and reads
+// as the largest integer.
+bool apply(char op, int32_t a, int32_t b, int32_t &out, bool &out_of_range)
 {
     int64_t r;
     switch (op) {
@@ -26,13 +32,16 @@ bool apply(char op, int32_t a, int32_t b, int32_t &out)
     case '-': r = static_cast<int64_t>(a) - b; break;
     case '*': r = static_cast<int64_t>(a) * b; break;
     default:
-        if (b == 0 || (a == INT32_MIN && b == -1))
+        if (b == 0)
             return false;
-        r = a / b;
+        r = static_cast<int64_t>(a) / b;  // INT32_MIN / -1 leaves the range
         break;
     }
-    // 32-bit arithmetic: results wrap.
-    out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(r)));
+    if (r > INT32_MAX || r < INT32_MIN) {
+        out_of_range = true;
+        r = INT32_MAX;
+    }
+    out = static_cast<int32_t>(r);
     return true;
 }
 
@@ -60,7 +69,7 @@ public:
                     if (!operand(m_context.parameter_integer(name.c_str()).get_value(true)))
                         return -1;
                 } else {
-                    if (!operand(read_integer(text.substr(start, i - start))))
+                    if (!operand(read_integer(text.substr(start, i - start), m_out_of_range)))
                         return -1;
                 }
                 continue;
@@ -84,17 +93,21 @@ public:
             if (m_ops.back() == '(' || !reduce())
                 return -1;
         }
-        return m_values.size() == 1 ? m_values.back() : -1;
+        if (m_values.size() != 1)
+            return -1;
+        return m_out_of_range ? INT32_MAX : m_values.back();
     }
 
 private:
-    static int32_t read_integer(const std::string &digits)
+    static int32_t read_integer(const std::string &digits, bool &out_of_range)
     {
         int64_t value = 0;
         for (char d : digits) {
             value = value * 10 + (d - '0');
-            if (value > INT32_MAX)
-                value = INT32_MAX;
+            if (value > INT32_MAX) {
+                out_of_range = true;
+                return INT32_MAX;
+            }
         }
         return static_cast<int32_t>(value);
     }
@@ -154,7 +167,7 @@ private:
         char op = m_ops.back();
         m_ops.pop_back();
         int32_t result;
-        if (!apply(op, a, b, result))
+        if (!apply(op, a, b, result, m_out_of_range))
             return false;
         m_values.push_back(result);
         return true;
@@ -164,6 +177,7 @@ private:
     std::vector<int32_t> m_values;
     std::vector<char> m_ops;
     bool m_expect_operand = true;
+    bool m_out_of_range = false;  // some step left the 32-bit range
 };
 
 }  // namespace

@@ -64,6 +64,18 @@ private:
     NBL_PORT *m_second;
     // Fixed when the gate is made, like the operands it names.
     std::string m_gate_key;
+    // What the last walk of set_create_vhdl_loop that passed the gate left:
+    // its number; whether it reached every operand of the gate (none was at
+    // another connection level); whether it reached everything below the
+    // gate so ("settled"), and the count of operand changes then.
+    bool is_settled() const;
+    unsigned long m_walk = 0;
+    bool m_walk_left_none = false;
+    bool m_walk_settled = false;
+    unsigned long m_walk_shape = 0;
+    // Operands replaced anywhere in this process: a gate settled before a
+    // replacement may reach other operands now.
+    static unsigned long s_operand_changes;
 };
 
 #endif

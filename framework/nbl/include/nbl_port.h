@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mlib_integer.h"
@@ -158,6 +159,9 @@ public:
     // Comparison of ranges, concatenations and gates across hierarchy levels.
     static bool composite_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
     static bool composite_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b);
+    // The step of composite_equality_across_hierarchies at one pair: whether
+    // the two match but for their parts, whose pairs go on pending.
+    static bool composite_equal_parts(NBL_PORT *a, NBL_PORT *b, std::vector<std::pair<NBL_PORT *, NBL_PORT *>> &pending);
 
 protected:
     NBL_PORT *new_constant_holder(const std::string &value_text, int high, int low, bool check);

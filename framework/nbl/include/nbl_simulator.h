@@ -3,9 +3,20 @@
 // holds a wide value whose bits may be undefined; evaluation repeats cycles
 // over the nodes, the generators' models and the child simulators until no
 // value changes.
+//
+// A cycle evaluates only the nodes that could come out differently: those
+// never evaluated, those whose own value was set since their last
+// evaluation or changed by it, and those one of whose drivers (or
+// concatenation segments) changed since. Any other node would keep its value
+// and report no change, so the cycles, their order, their values and their
+// count are those of evaluating every node. A change marks its readers in
+// their own simulator, which may be a parent or a child: a reader after the
+// current node in the walk is evaluated in this cycle, one before it in the
+// next.
 #ifndef NBL_SIMULATOR_H
 #define NBL_SIMULATOR_H
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,7 +52,12 @@ private:
         int low;
     };
 
+    friend class NBL_SIMULATOR;
+
     int port_value_width() const;
+    // Marks the node and its readers for evaluation; called whenever the
+    // node reports a change.
+    void note_change();
     // Applies the defined bits of source (from bit offset on) to bits
     // high..low of the value.
     void apply_bits(const MLIB_UINTEGER &source, int high, int low, int offset);
@@ -63,6 +79,12 @@ private:
     // drivers and segments have been looked up.
     bool m_drivers_resolved;
     std::vector<NBL_SIMULATION_NODE *> m_drivers;
+    // The nodes whose drivers or segments include this one, in any
+    // simulator.
+    std::vector<NBL_SIMULATION_NODE *> m_readers;
+    // The simulator that owns the node and the node's place in its walk.
+    NBL_SIMULATOR *m_owner = nullptr;
+    int m_position = 0;
     // Concatenations only: the segments in concatenation order, the last
     // entry without a node.
     std::vector<SEGMENT> m_segments;
@@ -100,15 +122,29 @@ public:
     static double iteration_limit(int node_count);
 
 private:
+    friend class NBL_SIMULATION_NODE;
+
     NBL_SIMULATOR(const NBL_SIMULATOR &) = delete;
     NBL_SIMULATOR &operator=(const NBL_SIMULATOR &) = delete;
 
     bool is_leaf() const;
+    // Marks the node at a place of the walk for evaluation.
+    void mark(int position)
+    {
+        m_marked[static_cast<std::size_t>(position) >> 6] |= std::uint64_t(1) << (position & 63);
+    }
+    // Marks every node of the walk for evaluation.
+    void mark_every_node();
+    // Before this simulator and its children are deleted while others live
+    // on: takes their nodes off the reader lists of the nodes that remain.
+    void detach_readers();
 
     std::map<std::string, NBL_SIMULATION_NODE *, LESS_C_STRING> m_nodes;
     std::map<std::string, NBL_SIMULATOR *, LESS_C_STRING> m_children;
     std::vector<NBL_SIMULATION_NODE *> m_node_list;
     std::vector<NBL_SIMULATOR *> m_child_list;
+    // One bit per place in m_node_list: the nodes to evaluate.
+    std::vector<std::uint64_t> m_marked;
     NBL_GENERATOR *m_generator;
     NBL_SIMULATOR *m_parent;
 };

@@ -464,33 +464,49 @@ int NBL_PORT_CONCAT::get_elements_width()
 // ---------------------------------------------------------------------------
 // Comparison across hierarchy levels
 
-bool NBL_PORT::composite_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b)
+bool NBL_PORT::composite_equal_parts(NBL_PORT *a, NBL_PORT *b, std::vector<std::pair<NBL_PORT *, NBL_PORT *>> &pending)
 {
     if (a->is_concat_port() && b->is_concat_port()) {
         NBL_PORT_CONCAT *ca = static_cast<NBL_PORT_CONCAT *>(a);
         NBL_PORT_CONCAT *cb = static_cast<NBL_PORT_CONCAT *>(b);
         if (ca->get_num_concat_elements() != cb->get_num_concat_elements())
             return false;
-        for (int i = 0; i < ca->get_num_concat_elements(); ++i)
-            if (!check_port_equality_across_hierarchies(ca->get_concat_element(i)->get_port(),
-                                                        cb->get_concat_element(i)->get_port()))
-                return false;
+        for (int i = ca->get_num_concat_elements() - 1; i >= 0; --i)
+            pending.emplace_back(ca->get_concat_element(i)->get_port(), cb->get_concat_element(i)->get_port());
         return true;
     }
     if (a->is_range_port() && b->is_range_port()) {
         NBL_PORT_OUTPUT_RANGE *ra = static_cast<NBL_PORT_OUTPUT_RANGE *>(a);
         NBL_PORT_OUTPUT_RANGE *rb = static_cast<NBL_PORT_OUTPUT_RANGE *>(b);
-        return check_port_equality_across_hierarchies(ra->get_range_driver(), rb->get_range_driver()) &&
-               ra->get_high_index() == rb->get_high_index() && ra->get_low_index() == rb->get_low_index();
+        if (ra->get_high_index() != rb->get_high_index() || ra->get_low_index() != rb->get_low_index())
+            return false;
+        pending.emplace_back(ra->get_range_driver(), rb->get_range_driver());
+        return true;
     }
     if (a->is_logic() && b->is_logic()) {
         NBL_PORT_LOGIC *la = static_cast<NBL_PORT_LOGIC *>(a);
         NBL_PORT_LOGIC *lb = static_cast<NBL_PORT_LOGIC *>(b);
-        return la->get_operation() == lb->get_operation() &&
-               check_port_equality_across_hierarchies(la->get_first_operand(), lb->get_first_operand()) &&
-               check_port_equality_across_hierarchies(la->get_second_operand(), lb->get_second_operand());
+        if (la->get_operation() != lb->get_operation())
+            return false;
+        pending.emplace_back(la->get_second_operand(), lb->get_second_operand());
+        pending.emplace_back(la->get_first_operand(), lb->get_first_operand());
+        return true;
     }
     return false;
+}
+
+bool NBL_PORT::composite_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b)
+{
+    std::vector<std::pair<NBL_PORT *, NBL_PORT *>> pending;
+    if (!composite_equal_parts(a, b, pending))
+        return false;
+    while (!pending.empty()) {
+        auto pair = pending.back();
+        pending.pop_back();
+        if (!check_port_equality_across_hierarchies(pair.first, pair.second))
+            return false;
+    }
+    return true;
 }
 
 bool NBL_PORT::composite_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b)

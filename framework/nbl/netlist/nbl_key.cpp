@@ -231,31 +231,26 @@ private:
     uint32_t m_spine_steps = 0;
 };
 
-OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y);
+// Reads two texts on to their first difference, or to a pair of handles to
+// different texts, which it leaves for the caller to compare (x_node and
+// y_node, with the handles skipped); NONE then.
+const int NONE = -1;
 
-OUTCOME compare_readers(READER &x, READER &y)
+int read_to_difference(READER &x, READER &y, const NBL_KEY_NODE *&x_node, const NBL_KEY_NODE *&y_node)
 {
     for (;;) {
         bool x_more = x.settle();
         bool y_more = y.settle();
         if (!x_more || !y_more)
             return x_more ? SECOND_IS_PREFIX : y_more ? FIRST_IS_PREFIX : EQUAL;
-        const NBL_KEY_NODE *x_node = x.handle_here();
-        const NBL_KEY_NODE *y_node = y.handle_here();
+        x_node = x.handle_here();
+        y_node = y.handle_here();
         if (x_node && y_node) {
             x.skip_handle();
             y.skip_handle();
             if (x_node == y_node)
                 continue;
-            OUTCOME outcome = compare_nodes(x_node, y_node);
-            if (outcome == BEFORE || outcome == AFTER)
-                return outcome;
-            if (outcome == EQUAL)
-                continue;
-            // One text starts the other: read on into both.
-            x.push(x_node, 0);
-            y.push(y_node, 0);
-            continue;
+            return NONE;
         }
         if (x_node) {
             x.skip_handle();
@@ -317,15 +312,14 @@ int64_t first_shared_step(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
     return static_cast<int64_t>(steps) + 1;
 }
 
-OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
+// Readers set to compare two shared texts that differ: from the first step
+// at which their spines part, or from above the text both spines reach.
+void start_comparison(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y, READER &a, READER &b)
 {
-    if (x == y)
-        return EQUAL;
     const uint32_t heads = shared_heads(x, y);
     // Spines that part at their first head never reach a shared text
     // before they part.
     const int64_t shared = heads && x->depth == y->depth ? first_shared_step(x, y) : -1;
-    READER a, b;
     if (shared >= 0 && heads >= shared) {
         // Equal from the start through the text both spines reach: the
         // rests above it decide.
@@ -337,6 +331,52 @@ OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
         a.push(down(x, heads), 0);
         b.push(down(y, heads), 0);
     }
+}
+
+// Compares two texts read by a and b. Where both meet handles to different
+// texts, those two are compared first, as a comparison of their own kept on
+// a list with the ones waiting for it: texts nest as deep as a chain of gates
+// is long.
+OUTCOME compare_readers(READER &a, READER &b)
+{
+    struct WAITING {
+        READER a, b;
+        const NBL_KEY_NODE *x_node, *y_node;  // the texts compared for it
+    };
+    std::vector<WAITING> waiting;
+    READER x = std::move(a), y = std::move(b);
+    for (;;) {
+        const NBL_KEY_NODE *x_node = nullptr, *y_node = nullptr;
+        int outcome = read_to_difference(x, y, x_node, y_node);
+        if (outcome == NONE) {
+            waiting.push_back({std::move(x), std::move(y), x_node, y_node});
+            x = READER();
+            y = READER();
+            start_comparison(x_node, y_node, x, y);
+            continue;
+        }
+        // The two texts compared for the comparison waiting last: where one
+        // starts the other, it reads on into both; else their order is
+        // the order of the two it waits on.
+        if (waiting.empty() || outcome == BEFORE || outcome == AFTER)
+            return static_cast<OUTCOME>(outcome);
+        WAITING &last = waiting.back();
+        x = std::move(last.a);
+        y = std::move(last.b);
+        if (outcome != EQUAL) {
+            x.push(last.x_node, 0);
+            y.push(last.y_node, 0);
+        }
+        waiting.pop_back();
+    }
+}
+
+OUTCOME compare_nodes(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
+{
+    if (x == y)
+        return EQUAL;
+    READER a, b;
+    start_comparison(x, y, a, b);
     return compare_readers(a, b);
 }
 
@@ -372,15 +412,30 @@ std::string nbl_key_finish(std::string text)
 
 namespace {
 
+// The text of a shared key with every handle in it spelt out, down through
+// the texts it names (kept on a list: a chain's texts nest as deep as the
+// chain is long).
 void write_text(const NBL_KEY_NODE *node, std::string &out)
 {
-    size_t from = 0;
-    for (uint32_t at : node->handles) {
-        out.append(node->text, from, at - from);
-        write_text(read_handle(node->text.data() + at), out);
-        from = at + NBL_KEY_HANDLE_SIZE;
+    struct PLACE {
+        const NBL_KEY_NODE *node;
+        size_t next_handle;  // in node->handles
+        size_t from;         // the first byte of node->text not yet written
+    };
+    std::vector<PLACE> places(1, {node, 0, 0});
+    while (!places.empty()) {
+        PLACE &place = places.back();
+        const NBL_KEY_NODE *at = place.node;
+        if (place.next_handle == at->handles.size()) {
+            out.append(at->text, place.from, std::string::npos);
+            places.pop_back();
+            continue;
+        }
+        const uint32_t handle = at->handles[place.next_handle++];
+        out.append(at->text, place.from, handle - place.from);
+        place.from = handle + NBL_KEY_HANDLE_SIZE;
+        places.push_back({read_handle(at->text.data() + handle), 0, 0});
     }
-    out.append(node->text, from, std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tzl_util.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -319,16 +320,42 @@ std::string NBL_PORT_LOGIC::operand_key(NBL_PORT *port)
 // reads the registry's: the keys of nested gates run long.
 std::string NBL_PORT_LOGIC::generate_key() { return own_key_until_filed(m_gate_key); }
 
+// The expression in words, spelt out down through the operand gates (a list
+// of what is still to write stands in for a call per gate).
 std::string NBL_PORT_LOGIC::get_hierarchical_name() const
 {
-    std::string first = m_first ? m_first->get_hierarchical_name() : std::string();
-    if (m_operation == NOT_OPERATION)
-        return "NOT " + first;
-    const char *op = m_operation == AND_OPERATION  ? " AND "
-                     : m_operation == OR_OPERATION ? " OR "
-                     : m_operation == XOR_OPERATION ? " EXOR "
-                                                    : " UNKNOWN ";
-    return first + op + (m_second ? m_second->get_hierarchical_name() : std::string());
+    std::string name;
+    // A text to write, or (text null) an operand to spell out; the next at
+    // the back.
+    std::vector<std::pair<const char *, const NBL_PORT *>> steps(1, {nullptr, this});
+    while (!steps.empty()) {
+        auto step = steps.back();
+        steps.pop_back();
+        if (step.first) {
+            name += step.first;
+            continue;
+        }
+        if (!step.second)
+            continue;
+        if (!step.second->is_logic()) {
+            name += step.second->get_hierarchical_name();
+            continue;
+        }
+        const NBL_PORT_LOGIC *gate = static_cast<const NBL_PORT_LOGIC *>(step.second);
+        if (gate->m_operation == NOT_OPERATION) {
+            name += "NOT ";
+            steps.push_back({nullptr, gate->m_first});
+            continue;
+        }
+        const char *op = gate->m_operation == AND_OPERATION  ? " AND "
+                         : gate->m_operation == OR_OPERATION ? " OR "
+                         : gate->m_operation == XOR_OPERATION ? " EXOR "
+                                                              : " UNKNOWN ";
+        steps.push_back({nullptr, gate->m_second});
+        steps.push_back({op, nullptr});
+        steps.push_back({nullptr, gate->m_first});
+    }
+    return name;
 }
 
 void NBL_PORT_LOGIC::replace_first_operand(NBL_PORT *port)
@@ -336,6 +363,7 @@ void NBL_PORT_LOGIC::replace_first_operand(NBL_PORT *port)
     if (m_first)
         m_first->remove_port_as_driver();
     m_first = port;
+    ++s_operand_changes;
     if (m_first)
         m_first->set_port_is_a_driver();
 }
@@ -345,6 +373,7 @@ void NBL_PORT_LOGIC::replace_second_operand(NBL_PORT *port)
     if (m_second)
         m_second->remove_port_as_driver();
     m_second = port;
+    ++s_operand_changes;
     if (m_second)
         m_second->set_port_is_a_driver();
 }
@@ -398,23 +427,93 @@ NBL_PORT_LOGIC &NBL_PORT::operator!()
 // ---------------------------------------------------------------------------
 // Queries
 
+unsigned long NBL_PORT_LOGIC::s_operand_changes = 0;
+
+// Marks the gate, and the operands at its connection level down through the
+// gates among them, to be written as VHDL generate loops (no other writer
+// reads the marks). The walk is kept on a list, not the stack. A walk leaves
+// each gate it passes "settled" when every operand it reached could be
+// marked: none was left behind for being at another connection level, which
+// could change. A later walk takes nothing new from a settled gate, whose
+// operands have not changed since, and stops there: a chain to which each
+// step adds a gate costs a step or two a walk, not the whole chain.
 void NBL_PORT_LOGIC::set_create_vhdl_loop()
 {
-    if (m_language == 2)
-        m_create_vhdl_loop = true;
-    for (NBL_PORT *operand : {m_first, m_second})
-        if (operand && operand != this && !operand->is_simple_port() &&
-            operand->get_connection_level() == m_connection_level)
-            operand->set_create_vhdl_loop();
+    if (m_language != 2)
+        return;
+    static unsigned long walks = 0;
+    const unsigned long walk = ++walks;
+    struct FRAME {
+        NBL_PORT_LOGIC *gate;
+        bool opened;
+    };
+    std::vector<FRAME> frames(1, {this, false});
+    while (!frames.empty()) {
+        NBL_PORT_LOGIC *gate = frames.back().gate;
+        NBL_PORT *operands[2] = {gate->m_first, gate->m_second};
+        auto reached = [gate](NBL_PORT *operand) {
+            return operand && operand != gate && !operand->is_simple_port() &&
+                   operand->get_connection_level() == gate->m_connection_level;
+        };
+        if (frames.back().opened) {
+            // Its gate operands are walked: settled if they all are.
+            frames.pop_back();
+            bool settled = gate->m_walk_left_none;
+            for (NBL_PORT *operand : operands)
+                if (reached(operand) && operand->is_logic())
+                    settled = settled && static_cast<NBL_PORT_LOGIC *>(operand)->is_settled();
+            gate->m_walk_settled = settled;
+            continue;
+        }
+        if (gate->m_walk == walk || gate->is_settled()) {
+            frames.pop_back();
+            continue;
+        }
+        frames.back().opened = true;
+        gate->m_walk = walk;
+        gate->m_walk_settled = false;  // until its operands are walked
+        gate->m_walk_shape = s_operand_changes;
+        gate->m_create_vhdl_loop = true;
+        gate->m_walk_left_none = true;
+        for (NBL_PORT *operand : operands) {
+            if (!operand || operand == gate || operand->is_simple_port())
+                continue;
+            if (!reached(operand))
+                gate->m_walk_left_none = false;
+            else if (operand->is_logic())
+                frames.push_back({static_cast<NBL_PORT_LOGIC *>(operand), false});
+            else
+                operand->set_create_vhdl_loop();
+        }
+    }
 }
 
+bool NBL_PORT_LOGIC::is_settled() const { return m_walk_settled && m_walk_shape == s_operand_changes; }
+
+// Whether any operand down the gates is a single bit (a scalar, or a range
+// of one bit): the first operand only, for NOT or a gate without a second.
 bool NBL_PORT_LOGIC::is_std_logic_port()
 {
-    if (!m_first)
-        return get_width() == 0;
-    if (m_operation == NOT_OPERATION || !m_second)
-        return m_first->is_std_logic_port();
-    return m_first->is_std_logic_port() || m_second->is_std_logic_port();
+    std::vector<NBL_PORT_LOGIC *> gates(1, this);
+    while (!gates.empty()) {
+        NBL_PORT_LOGIC *gate = gates.back();
+        gates.pop_back();
+        if (!gate->m_first) {
+            if (gate->get_width() == 0)
+                return true;
+            continue;
+        }
+        NBL_PORT *operands[2] = {gate->m_first, gate->m_operation == NOT_OPERATION ? nullptr : gate->m_second};
+        for (NBL_PORT *operand : operands) {
+            if (!operand)
+                continue;
+            if (operand->is_logic())
+                gates.push_back(static_cast<NBL_PORT_LOGIC *>(operand));
+            else if (operand->is_std_logic_port())
+                return true;
+        }
+    }
+    return false;
 }
 
 bool NBL_PORT_LOGIC::need_vhdl_index()
@@ -461,57 +560,94 @@ bool index_rule(NBL_PORT *operand, NBL_PORT *partner)
 
 }  // namespace
 
+namespace {
+
+// One step of writing a gate inline: a text, or a port to describe (a gate
+// among them is taken apart into further steps rather than described by a
+// call of its own, so that a chain of gates takes no stack frame per gate).
+struct INLINE_STEP {
+    const char *text;  // written as it stands, when port is null
+    NBL_PORT *port;
+    NBL_PORT *partner;  // the other operand of the gate that reads port
+    bool indexed;
+};
+
+}  // namespace
+
 void NBL_PORT_LOGIC::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed, NBL_PORT *)
 {
-    const bool verilog = m_language == 1;
-    const bool vhdl = m_language == 2;
-    int width = get_width();
-    if (m_parent && m_parent->generate_structural_netlist()) {
-        out << get_source_name(true);
-        if (indexed)
-            out << (width <= 1 ? std::string("[0:0]") : "[" + num_logic(width - 1) + ":0]");
-        return;
-    }
-    if (vhdl && m_create_vhdl_loop) {
-        out << get_source_name(true);
-        if (indexed)
-            out << (width <= 1 ? std::string("(0)") : "(" + num_logic(width - 1) + " DOWNTO 0)");
-        return;
-    }
-    if (!m_first)
-        return;
-    if (m_operation == NOT_OPERATION) {
-        out << "(" << (verilog ? "~ " : vhdl ? "NOT " : "! ");
-        m_first->dump_port_description(out, writer, indexed, nullptr);
-        out << ")";
-        return;
-    }
-    if (!m_second || m_operation < AND_OPERATION || m_operation > XOR_OPERATION)
-        return;
     static const char *const VERILOG_TEXT[] = {" & ", " | ", " ^ "};
     static const char *const VHDL_TEXT[] = {" AND ", " OR ", " XOR "};
     static const char *const MHDL_TEXT[] = {" & ", " # ", " $ "};
-    int op = m_operation - AND_OPERATION;
-    const char *text = verilog ? VERILOG_TEXT[op] : vhdl ? VHDL_TEXT[op] : MHDL_TEXT[op];
-    auto operand = [&](NBL_PORT *port, NBL_PORT *partner) {
-        bool operand_indexed = indexed;
-        if (vhdl && index_rule(port, partner))
-            operand_indexed = true;
-        int own = port->get_bus_width();
-        int other = partner->get_bus_width();
-        if (verilog && own < other && own > 0) {
-            out << "{" << other / own << "{";
-            port->dump_port_description(out, writer, operand_indexed, nullptr);
-            out << "}}";
-        } else {
-            port->dump_port_description(out, writer, operand_indexed, nullptr);
+    const bool verilog = m_language == 1;
+    const bool vhdl = m_language == 2;
+    // Steps still to take, the next at the back.
+    std::vector<INLINE_STEP> steps;
+    auto text = [&](const char *t) { steps.push_back({t, nullptr, nullptr, false}); };
+    auto port = [&](NBL_PORT *p, NBL_PORT *partner, bool i) { steps.push_back({nullptr, p, partner, i}); };
+
+    // Writes a gate's own text, or lays out the steps of its expression
+    // (pushed last step first).
+    auto expand = [&](NBL_PORT_LOGIC *gate, bool gate_indexed) {
+        int width = gate->get_width();
+        if (gate->m_parent && gate->m_parent->generate_structural_netlist()) {
+            out << gate->get_source_name(true);
+            if (gate_indexed)
+                out << (width <= 1 ? std::string("[0:0]") : "[" + num_logic(width - 1) + ":0]");
+            return;
         }
+        if (vhdl && gate->m_create_vhdl_loop) {
+            out << gate->get_source_name(true);
+            if (gate_indexed)
+                out << (width <= 1 ? std::string("(0)") : "(" + num_logic(width - 1) + " DOWNTO 0)");
+            return;
+        }
+        if (!gate->m_first)
+            return;
+        if (gate->m_operation == NOT_OPERATION) {
+            out << "(" << (verilog ? "~ " : vhdl ? "NOT " : "! ");
+            text(")");
+            port(gate->m_first, nullptr, gate_indexed);
+            return;
+        }
+        if (!gate->m_second || gate->m_operation < AND_OPERATION || gate->m_operation > XOR_OPERATION)
+            return;
+        int op = gate->m_operation - AND_OPERATION;
+        out << "(";
+        text(")");
+        port(gate->m_second, gate->m_first, gate_indexed);
+        text(verilog ? VERILOG_TEXT[op] : vhdl ? VHDL_TEXT[op] : MHDL_TEXT[op]);
+        port(gate->m_first, gate->m_second, gate_indexed);
     };
-    out << "(";
-    operand(m_first, m_second);
-    out << text;
-    operand(m_second, m_first);
-    out << ")";
+
+    expand(this, indexed);
+    while (!steps.empty()) {
+        INLINE_STEP step = steps.back();
+        steps.pop_back();
+        if (!step.port) {
+            out << step.text;
+            continue;
+        }
+        // An operand of a binary gate: indexed whole as the other operand
+        // asks, and in Verilog a narrower one repeated to the other's width.
+        bool operand_indexed = step.indexed;
+        if (step.partner) {
+            if (vhdl && index_rule(step.port, step.partner))
+                operand_indexed = true;
+            int own = step.port->get_bus_width();
+            int other = step.partner->get_bus_width();
+            if (verilog && own < other && own > 0) {
+                out << "{" << other / own << "{";
+                text("}}");
+                port(step.port, nullptr, operand_indexed);
+                continue;
+            }
+        }
+        if (step.port->is_logic())
+            expand(static_cast<NBL_PORT_LOGIC *>(step.port), operand_indexed);
+        else
+            step.port->dump_port_description(out, writer, operand_indexed, nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------

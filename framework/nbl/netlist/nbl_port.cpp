@@ -87,12 +87,14 @@ NBL_PORT &NBL_PORT::set_width_safe(int width, bool set_original)
         return *this;
     }
     if (width > NBL_PORT_WIDEST) {
+        const std::string widest = tzl_int_to_string(NBL_PORT_WIDEST);
+        const std::string cause = "Illegal port width. A port is at most " + widest +
+                                  " bits wide: a wider port is far beyond what any device holds and beyond "
+                                  "what HDL tools accept. The most likely cause is a parameter that gives the "
+                                  "port width set far too large.";
         report("Port " + get_hierarchical_name() + " has port width " + tzl_int_to_string(width) +
-                   " set, more than the largest port width " + tzl_int_to_string(NBL_PORT_WIDEST) + ".",
-               "Illegal port width. A port is at most 1048576 bits wide: a wider port is far beyond what any "
-               "device holds and beyond what HDL tools accept. The most likely cause is a parameter that "
-               "gives the port width set far too large.",
-               "Specify a smaller value for the parameter that gives the port width.");
+                   " set, more than the largest port width " + widest + ".",
+               cause.c_str(), "Specify a smaller value for the parameter that gives the port width.");
         return *this;
     }
     m_width = width;

@@ -4,6 +4,8 @@
 #include "nbl_port.h"
 #include "tzl_util.h"
 
+#include <tuple>
+
 static const char *const PORT_CONNECT_ALREADY_ASSIGNED_CAUSE =
     "The port was already assigned a value (either a port or a constant value). The new value "
     "can not be reassigned.";
@@ -415,20 +417,31 @@ void NBL_PORT::remove_constant_driver()
 // ---------------------------------------------------------------------------
 // Comparison across hierarchy levels
 
+// Two ports are equal across hierarchy levels when they are one port, or two
+// simple ports of one name in one generator, or ranges, concatenations or
+// gates of equal parts. The parts still to compare wait on a list, so that
+// two long chains of gates are compared without a call per gate.
 bool NBL_PORT::check_port_equality_across_hierarchies(NBL_PORT *a, NBL_PORT *b)
 {
-    if (!a && !b)
-        return true;
-    if (!a || !b)
-        return false;
-    if (a->get_parent() == b->get_parent()) {
-        if (a == b)
-            return true;
-        if (!a->is_simple_port() || !b->is_simple_port())
+    std::vector<std::pair<NBL_PORT *, NBL_PORT *>> pending(1, {a, b});
+    while (!pending.empty()) {
+        std::tie(a, b) = pending.back();
+        pending.pop_back();
+        if (!a && !b)
+            continue;
+        if (!a || !b)
             return false;
-        return nbl_equal_nocase(a->get_name(), b->get_name());
+        if (a->get_parent() == b->get_parent()) {
+            if (a == b)
+                continue;
+            if (!a->is_simple_port() || !b->is_simple_port() || !nbl_equal_nocase(a->get_name(), b->get_name()))
+                return false;
+            continue;
+        }
+        if (!composite_equal_parts(a, b, pending))
+            return false;
     }
-    return composite_equality_across_hierarchies(a, b);
+    return true;
 }
 
 bool NBL_PORT::check_port_equivalence_across_hierarchies(NBL_PORT *a, NBL_PORT *b)

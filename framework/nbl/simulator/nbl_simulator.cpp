@@ -2,6 +2,8 @@
 // generator's start-up from a stimulus.
 #include "nbl_simulator.h"
 
+#include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,9 @@ namespace {
 // gives up (the n-squared cycle limit alone grows as n cubed). A netlist
 // without loops settles within n + 1 cycles, which stays allowed.
 const double NODE_EVALUATION_BUDGET = 262144.0;
+
+// The index of the lowest set bit of a word that has one.
+unsigned lowest_bit(std::uint64_t word) { return static_cast<unsigned>(__builtin_ctzll(word)); }
 
 MLIB_UINTEGER undefined_value(int width)
 {
@@ -47,18 +52,31 @@ std::string NBL_SIMULATION_NODE::get_name() const
     return m_port ? m_port->get_name() : std::string();
 }
 
+void NBL_SIMULATION_NODE::note_change()
+{
+    if (!m_owner)
+        return;
+    m_owner->mark(m_position);
+    for (NBL_SIMULATION_NODE *reader : m_readers)
+        reader->m_owner->mark(reader->m_position);
+}
+
 void NBL_SIMULATION_NODE::set_value(const MLIB_UINTEGER &value)
 {
     m_changed = value != m_value;
-    if (m_changed)
+    if (m_changed) {
         m_value = value;
+        note_change();
+    }
 }
 
 void NBL_SIMULATION_NODE::set_value(MLIB_UINTEGER &&value)
 {
     m_changed = value != m_value;
-    if (m_changed)
+    if (m_changed) {
         m_value = std::move(value);
+        note_change();
+    }
 }
 
 void NBL_SIMULATION_NODE::set_value(int value)
@@ -67,8 +85,10 @@ void NBL_SIMULATION_NODE::set_value(int value)
         m_changed = true;
     else
         m_changed = static_cast<unsigned>(value) != m_value.uint();
-    if (m_changed)
+    if (m_changed) {
         m_value = static_cast<unsigned>(value);
+        note_change();
+    }
 }
 
 void NBL_SIMULATION_NODE::initialize()
@@ -80,13 +100,17 @@ NBL_SIMULATION_NODE *NBL_SIMULATION_NODE::look_up(NBL_SIMULATOR *simulator, NBL_
 {
     NBL_SIMULATION_NODE *node = port ? simulator->get_node(port, true) : nullptr;
     m_drivers.push_back(node);
+    if (node)
+        node->m_readers.push_back(this);
     return node;
 }
 
 void NBL_SIMULATION_NODE::apply_bits(const MLIB_UINTEGER &source, int high, int low, int offset)
 {
-    if (m_value.copy_defined_bits(source, high, low, offset))
+    if (m_value.copy_defined_bits(source, high, low, offset)) {
         m_changed = true;
+        note_change();
+    }
 }
 
 void NBL_SIMULATION_NODE::evaluate_resolved()
@@ -180,8 +204,10 @@ void NBL_SIMULATION_NODE::evaluate(NBL_SIMULATOR *simulator)
                     continue;
                 NBL_SIMULATION_NODE *node = element->get_port() ? simulator->get_node(element->get_port(), true)
                                                                 : nullptr;
-                if (node)
+                if (node) {
                     m_drivers.push_back(node);
+                    node->m_readers.push_back(this);
+                }
                 m_segments.push_back({node, element->get_high(), element->get_low()});
             }
             m_segments.push_back({nullptr, -1, 0});
@@ -242,6 +268,7 @@ void NBL_SIMULATOR::create_simulation_objects()
         NBL_SIMULATOR *child = new NBL_SIMULATOR(static_cast<NBL_GENERATOR *>(entry.second), this);
         auto found = m_children.find(entry.first);
         if (found != m_children.end()) {
+            found->second->detach_readers();
             delete found->second;
             found->second = child;
         } else {
@@ -256,6 +283,44 @@ void NBL_SIMULATOR::create_simulation_objects()
         m_node_list.push_back(entry.second);
     for (auto &entry : m_children)
         m_child_list.push_back(entry.second);
+    std::size_t count = m_node_list.size();
+    m_marked.assign((count + 63) / 64, 0);
+    mark_every_node();
+    for (std::size_t n = 0; n < count; ++n) {
+        m_node_list[n]->m_owner = this;
+        m_node_list[n]->m_position = static_cast<int>(n);
+    }
+}
+
+void NBL_SIMULATOR::mark_every_node()
+{
+    std::size_t count = m_node_list.size();
+    std::fill(m_marked.begin(), m_marked.end(), ~std::uint64_t(0));
+    if (count % 64)
+        m_marked.back() = (std::uint64_t(1) << (count % 64)) - 1;
+}
+
+void NBL_SIMULATOR::detach_readers()
+{
+    std::set<const NBL_SIMULATOR *> leaving;
+    std::vector<NBL_SIMULATOR *> pending{this};
+    while (!pending.empty()) {
+        NBL_SIMULATOR *simulator = pending.back();
+        pending.pop_back();
+        leaving.insert(simulator);
+        for (auto &entry : simulator->m_children)
+            pending.push_back(entry.second);
+    }
+    for (const NBL_SIMULATOR *simulator : leaving)
+        for (auto &entry : simulator->m_nodes) {
+            NBL_SIMULATION_NODE *node = entry.second;
+            for (NBL_SIMULATION_NODE *driver : node->m_drivers) {
+                if (!driver || leaving.count(driver->m_owner))
+                    continue;
+                std::vector<NBL_SIMULATION_NODE *> &readers = driver->m_readers;
+                readers.erase(std::remove(readers.begin(), readers.end(), node), readers.end());
+            }
+        }
 }
 
 void NBL_SIMULATOR::initialize()
@@ -282,10 +347,28 @@ int NBL_SIMULATOR::get_simulation_node_count() const
 bool NBL_SIMULATOR::single_cycle_evaluate()
 {
     bool stable = true;
-    for (NBL_SIMULATION_NODE *node : m_node_list) {
+    // The marked nodes in walk order. A node marked behind the current place
+    // (the current one included) waits for the next cycle; one marked ahead
+    // is met in this one.
+    std::size_t words = m_marked.size();
+    std::size_t place = 0;
+    for (std::size_t word = 0; word < words;) {
+        std::uint64_t pending = m_marked[word] & (~std::uint64_t(0) << (place & 63));
+        if (!pending) {
+            ++word;
+            place = word * 64;
+            continue;
+        }
+        unsigned bit = lowest_bit(pending);
+        m_marked[word] &= ~(std::uint64_t(1) << bit);
+        place = word * 64 + bit;
+        NBL_SIMULATION_NODE *node = m_node_list[place];
         node->evaluate(this);
         if (node->has_changed())
             stable = false;
+        ++place;
+        if (!(place & 63))
+            ++word;
     }
     if (m_generator)
         m_generator->evaluate_model(this);
@@ -293,10 +376,13 @@ bool NBL_SIMULATOR::single_cycle_evaluate()
         for (NBL_SIMULATOR *child : m_child_list)
             if (!child->single_cycle_evaluate())
                 stable = false;
+    // A node that reports a change is marked, so the marked ones are all
+    // that can.
     if (stable)
-        for (NBL_SIMULATION_NODE *node : m_node_list)
-            if (node->has_changed())
-                stable = false;
+        for (std::size_t word = 0; word < words && stable; ++word)
+            for (std::uint64_t pending = m_marked[word]; pending && stable; pending &= pending - 1)
+                if (m_node_list[word * 64 + lowest_bit(pending)]->has_changed())
+                    stable = false;
     return stable;
 }
 
@@ -327,6 +413,18 @@ bool NBL_SIMULATOR::evaluate()
 {
     if (!m_generator)
         return false;
+    // The netlist may have changed since the last evaluation (a sub-design's
+    // generation sets power-up states and drives register controls), and a
+    // node without a resolved driver reads it in every cycle: the first
+    // cycle evaluates every node of every simulator below.
+    std::vector<NBL_SIMULATOR *> pending{this};
+    while (!pending.empty()) {
+        NBL_SIMULATOR *simulator = pending.back();
+        pending.pop_back();
+        simulator->mark_every_node();
+        for (NBL_SIMULATOR *child : simulator->m_child_list)
+            pending.push_back(child);
+    }
     double limit = iteration_limit(get_simulation_node_count());
     double cycles = 0;
     for (;;) {

@@ -153,9 +153,10 @@ TEST(SharedKeys, OrderAndMatchAsTheirFullTexts)
                 ASSERT_EQ(LESS_KEY()(a.key, b.key), expected < 0);
                 // Equal texts share their bytes, so the hashed index finds them.
                 ASSERT_EQ(NBL_KEY_INDEX::equal(a.key.data(), a.key.size(), b.key.data(), b.key.size()), expected == 0);
-                if (expected == 0)
+                if (expected == 0) {
                     ASSERT_EQ(NBL_KEY_INDEX::hash(a.key.data(), a.key.size()),
                               NBL_KEY_INDEX::hash(b.key.data(), b.key.size()));
+                }
             }
         }
         EXPECT_GT(shared, keys.size() / 2);
@@ -201,6 +202,34 @@ TEST(SharedKeys, ChainKeysStayShortAndOrdered)
         EXPECT_EQ(entry.second, --expected);
     // The same text built again is the same key.
     EXPECT_EQ(nbl_key_finish("LGC;AND;" + chain[10] + ";GNRTR;CAL;U1;PORT;LOCK12;GNRTR;cal;u1"), chain[11]);
+}
+
+// Two chains far deeper than the stack could follow by calls, alike but for
+// their innermost operand, and each step's first operand a shared text of
+// its own: comparing them reads down through every step's rest.
+TEST(SharedKeys, ChainsDeeperThanTheStackCompareAndSpellOut)
+{
+    const std::string long_port = nbl_key_finish("PORT;" + std::string(170, 'w'));
+    ASSERT_NE(nbl_key_node(long_port), nullptr);
+    const int depth = 100000;
+    auto chain = [&](const std::string &bottom) {
+        std::string key = bottom;
+        for (int i = 0; i < depth; ++i)
+            key = nbl_key_finish("LGC;AND;" + long_port + ";GNRTR;cal;u1;" + key + ";GNRTR;cal;u1");
+        return key;
+    };
+    const std::string a = chain("PORT;a");
+    const std::string b = chain("PORT;b");
+    EXPECT_LT(nbl_key_compare(a, b), 0);
+    EXPECT_GT(nbl_key_compare(b, a), 0);
+    EXPECT_TRUE(LESS_KEY()(a, b));
+    const std::string text = nbl_key_text(a);
+    const std::string step_head = "lgc;and;port;" + std::string(170, 'w') + ";gnrtr;cal;u1;";
+    const std::string step_tail = ";gnrtr;cal;u1";
+    ASSERT_EQ(text.size(), depth * (step_head.size() + step_tail.size()) + 6);
+    EXPECT_EQ(text.substr(0, step_head.size()), step_head);
+    EXPECT_EQ(text.substr((depth - 1) * step_head.size(), step_head.size() + 6 + step_tail.size()),
+              step_head + "port;a" + step_tail);
 }
 
 // A plain text that only looks like a handle is a plain text.

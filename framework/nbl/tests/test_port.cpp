@@ -111,6 +111,52 @@ TEST_F(PortTest, WidthsBeyondTheLargestAreRefused)
     }
 }
 
+// A width expression whose value leaves the integer range is refused as a
+// port wider than the largest, with the same message as any other: the
+// width did not wrap around into a negative one (refused as a missing
+// parameter) or into one that looks right.
+TEST_F(PortTest, WidthExpressionsBeyondTheIntegerRangeAreRefusedAsTooWide)
+{
+    class EXPR_GEN : public NBL_GENERATOR {
+    public:
+        EXPR_GEN(const char *expression, const char *text)
+            : NBL_GENERATOR(nullptr, "expr_gen", text), n(this, "N", 1), p(this, "p", expression) {}
+        NBL_PARAMETER_INTEGER n;
+        NBL_PORT_INPUT p;
+    };
+    const struct {
+        const char *expression, *text;
+        int width;            // the width read back
+        const char *refused;  // the width refused, if any
+    } cases[] = {{"4*N", "N=262144", 1048576, nullptr},
+                 {"4*N", "N=262145", 0, "1048580"},
+                 {"4*N", "N=2147483647", 0, "2147483647"},
+                 {"N+1", "N=2147483647", 0, "2147483647"},
+                 {"0-N-2", "N=2147483647", 0, "2147483647"},
+                 {"N*N/N", "N=65536", 0, "2147483647"},
+                 {"(0-N-1)/(0-1)", "N=2147483647", 0, "2147483647"},
+                 {"4294967296/4096+N", "N=1", 0, "2147483647"}};
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.expression) + " " + c.text;
+        NBL_MSG_HANDLER::reset_error_count();
+        EXPR_GEN gen(c.expression, c.text);
+        EXPECT_EQ(gen.p.get_width(), c.width) << what;
+        std::vector<std::string> posted = errors(gen);
+        if (!c.refused) {
+            EXPECT_TRUE(posted.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u) << what;
+        EXPECT_EQ(posted[0], std::string("NBL_INTERNAL_ERROR: Port expr_gen|p has port width ") + c.refused +
+                                 " set, more than the largest port width 1048576. CAUSE : Illegal port width. A "
+                                 "port is at most 1048576 bits wide: a wider port is far beyond what any device "
+                                 "holds and beyond what HDL tools accept. The most likely cause is a parameter "
+                                 "that gives the port width set far too large. ACTION : Specify a smaller value "
+                                 "for the parameter that gives the port width.")
+            << what;
+    }
+}
+
 TEST_F(PortTest, InvalidWidthParameters)
 {
     class BAD_GEN : public NBL_GENERATOR {
@@ -142,8 +188,14 @@ TEST_F(PortTest, WidthExpressions)
         {"1-2-3", -4}, {"8/2/2", 2}, {"2+3*4", 14}, {"10-2*3-1", 3}, {"100/7*7", 98},
         {"(1+2)*3", 9}, {"LPM_WIDTH+1", 9}, {"((LPM_WIDTH))", 8}, {"LPM_WIDTH*LPM_SIZE", 8},
         {" 7 ", 7}, {"-1", -1}, {"8-", -1}, {"2*(3", -1}, {"1 2", -1}, {"", -1}, {"()", -1},
-        {"2)", -1}, {"4/0", -1}, {"1/(2-2)", -1}, {"(0-2147483647-1)/(0-1)", -1},
-        {"2147483647+1", -2147483647 - 1},
+        {"2)", -1}, {"4/0", -1}, {"1/(2-2)", -1}, {"2147483647", 2147483647},
+        {"0-2147483647-1", -2147483647 - 1}, {"0-2147483647-1+2147483647+8", 7},
+        // A value that leaves the 32-bit range at any step reads as the
+        // largest integer, never wrapped around into a plausible width.
+        {"2147483647+1", 2147483647}, {"2147483647+1-2", 2147483647}, {"0-2147483647-2", 2147483647},
+        {"65536*32768", 2147483647}, {"65536*65536/65536", 2147483647}, {"(0-65536)*65537", 2147483647},
+        {"(0-2147483647-1)/(0-1)", 2147483647}, {"2147483648", 2147483647}, {"4294967296/4096", 2147483647},
+        {"99999999999999999999999-1", 2147483647}, {"(2147483647+1)/0", -1}, {"2*(2147483648", -1},
     };
     for (auto &c : cases)
         EXPECT_EQ(gen.evaluate_port_width_expression(c.text), c.value) << c.text;

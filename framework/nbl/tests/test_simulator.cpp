@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ public:
     NBL_PORT_INPUT s;
     NBL_PORT_OUTPUT y;
     NBL_PORT_OUTPUT z;
+};
+
+// A SIM_GEN with a model the test supplies.
+class MODEL_GEN : public SIM_GEN {
+public:
+    explicit MODEL_GEN(NBL_GENERATOR *parent = nullptr, const char *text = "") : SIM_GEN(parent, text) {}
+    bool evaluate_model(NBL_SIMULATOR *simulator) override
+    {
+        if (model)
+            model(*simulator);
+        return true;
+    }
+
+    std::function<void(NBL_SIMULATOR &)> model;
 };
 
 class SimulatorTest : public ::testing::Test {
@@ -350,6 +365,137 @@ TEST_F(SimulatorTest, ChildSimulators)
     sim.update_stimulus_from_simulator(&own);
     EXPECT_EQ(child->get_port_value("z").uint(), 1u);
     EXPECT_EQ(own.get_simulator_for_generator(&top), nullptr);
+}
+
+// Cycle by cycle, with the values after each and whether it found the
+// netlist stable, as evaluating every node in every cycle gives them: a
+// reader placed before its driver in the walk follows one cycle later, one
+// placed after it in the same cycle; a node a model sets is evaluated again
+// though nothing it reads changed, and the model's change counts in the
+// cycle's last look; a change in one simulator reaches its readers in
+// another, in both directions.
+TEST_F(SimulatorTest, CyclesAsEvaluatingEveryNodeGivesThem)
+{
+    using VALUES = std::function<std::string(NBL_SIMULATOR &)>;
+    auto run = [](NBL_SIMULATOR &sim, const VALUES &values, const std::vector<std::string> &expected) {
+        for (size_t cycle = 0; cycle < expected.size(); ++cycle) {
+            bool stable = sim.single_cycle_evaluate();
+            EXPECT_EQ(values(sim) + (stable ? " stable" : ""), expected[cycle]) << "cycle " << cycle + 1;
+        }
+    };
+    auto text = [](NBL_SIMULATOR &sim, const char *name) { return text_of(sim.get_port_value(name)); };
+
+    {
+        SCOPED_TRACE("readers before and after their drivers");
+        SIM_GEN gen;
+        gen.set_in_rtl_body();
+        NBL_WIRE *c1 = new NBL_WIRE(&gen, "c1", 4);
+        NBL_WIRE *c2 = new NBL_WIRE(&gen, "c2", 4);
+        NBL_WIRE *c3 = new NBL_WIRE(&gen, "c3", 4);
+        *c1 = *c2;
+        *c2 = *c3;
+        *c3 = gen.a;
+        gen.y = *c1;
+        gen.set_out_of_rtl_body();
+        NBL_SIMULATOR sim(&gen, nullptr);
+        VALUES values = [&](NBL_SIMULATOR &s) {
+            return text(s, "c1") + " " + text(s, "c2") + " " + text(s, "c3") + " " + text(s, "y");
+        };
+        sim.set_port_value("a", bits("0101"));
+        run(sim, values,
+            {"xxxx xxxx 0101 xxxx", "xxxx 0101 0101 xxxx", "0101 0101 0101 0101", "0101 0101 0101 0101 stable"});
+        // A second stimulus after the netlist settled takes the same way.
+        sim.set_port_value("a", bits("1001"));
+        run(sim, values,
+            {"0101 0101 1001 0101", "0101 1001 1001 0101", "1001 1001 1001 1001", "1001 1001 1001 1001 stable"});
+    }
+    {
+        SCOPED_TRACE("a model that overrides a driven node");
+        MODEL_GEN gen;
+        gen.set_in_rtl_body();
+        NBL_WIRE *p = new NBL_WIRE(&gen, "p", 4);
+        NBL_WIRE *copy = new NBL_WIRE(&gen, "p_copy", 4);
+        *p = gen.a;
+        *copy = *p;
+        gen.set_out_of_rtl_body();
+        gen.model = [](NBL_SIMULATOR &s) { s.set_port_value("p", bits("0111")); };
+        NBL_SIMULATOR sim(&gen, nullptr);
+        sim.set_port_value("a", bits("0101"));
+        // p takes a's value back in every cycle before the model sets it
+        // again, and its reader sees a's value: it never settles.
+        run(sim, [&](NBL_SIMULATOR &s) { return text(s, "p") + " " + text(s, "p_copy"); },
+            {"0111 0101", "0111 0101", "0111 0101", "0111 0101"});
+    }
+    {
+        SCOPED_TRACE("a model that sets an undriven node once");
+        MODEL_GEN gen;
+        gen.set_in_rtl_body();
+        NBL_WIRE *w = new NBL_WIRE(&gen, "w", 4);
+        *w = gen.b;
+        gen.set_out_of_rtl_body();
+        int calls = 0;
+        gen.model = [&](NBL_SIMULATOR &s) {
+            if (calls++ == 0)
+                s.set_port_value("b", bits("0011"));
+        };
+        NBL_SIMULATOR sim(&gen, nullptr);
+        // The first cycle's nodes change nothing; the model's change alone
+        // makes it unstable.
+        run(sim, [&](NBL_SIMULATOR &s) { return text(s, "b") + " " + text(s, "w"); },
+            {"0011 xxxx", "0011 0011", "0011 0011 stable"});
+    }
+    {
+        SCOPED_TRACE("a node read across simulators");
+        SIM_GEN top;
+        top.set_in_rtl_body();
+        MODEL_GEN *sub = new MODEL_GEN(&top, "iname=u1");
+        NBL_WIRE *inner = new NBL_WIRE(&top, "inner", 4);
+        sub->a = top.a;
+        *inner = sub->y;
+        top.y = *inner;
+        top.set_out_of_rtl_body();
+        // The sub-design's output is its model's: a + 1.
+        sub->model = [](NBL_SIMULATOR &s) {
+            MLIB_UINTEGER a = s.get_port_value("a");
+            if (!a.has_x())
+                s.set_port_value("y", MLIB_UINTEGER((a.uint() + 1) & 15u, 4));
+        };
+        NBL_SIMULATOR sim(&top, nullptr);
+        NBL_SIMULATOR *child = sim.get_simulator_for_generator(sub);
+        ASSERT_NE(child, nullptr);
+        VALUES values = [&](NBL_SIMULATOR &s) {
+            return text(s, "inner") + " " + text(s, "y") + " | " + text(*child, "a") + " " + text(*child, "y");
+        };
+        sim.set_port_value("a", bits("0101"));
+        run(sim, values, {"xxxx xxxx | 0101 0110", "0110 0110 | 0101 0110", "0110 0110 | 0101 0110 stable"});
+        sim.set_port_value("a", bits("1001"));
+        run(sim, values, {"0110 0110 | 1001 1010", "1010 1010 | 1001 1010", "1010 1010 | 1001 1010 stable"});
+    }
+}
+
+// Child simulators made again while their parent keeps its nodes: a change
+// of a parent node their nodes read reaches only the new ones.
+TEST_F(SimulatorTest, ChildSimulatorsMadeAgainAfterEvaluating)
+{
+    SIM_GEN top;
+    top.set_in_rtl_body();
+    SIM_GEN *sub = new SIM_GEN(&top, "iname=u1");
+    sub->a = top.a;
+    top.set_out_of_rtl_body();
+    sub->set_in_rtl_body();
+    NBL_WIRE *copy = new NBL_WIRE(sub, "copy", 4);
+    *copy = sub->a;
+    sub->set_out_of_rtl_body();
+
+    NBL_SIMULATOR sim(&top, nullptr);
+    sim.set_port_value("a", 3);
+    EXPECT_TRUE(sim.evaluate());
+    sim.create_simulation_objects();
+    sim.set_port_value("a", bits("1100"));
+    EXPECT_TRUE(sim.evaluate());
+    NBL_SIMULATOR *child = sim.get_simulator_for_generator(sub);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(text_of(child->get_port_value("copy")), "1100");
 }
 
 // The register's model: preset before clear before data.

@@ -250,6 +250,11 @@ const SATURATED_CASE SATURATED[] = {
      {"pll_inclk", "rx_dataout", "rx_k1detect"},
      "ERROR: Parameter rx_word_aligner_num_byte value 1073741823 times number_of_channels value 8 must not be "
      "greater than 65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
+    // A width expression over the count leaves int too: refused as too wide.
+    {"QuadCount", "tzl_mrv_p3gxb", "DEVICE_FAMILY=Pendra IV,number_of_quads=2147483647",
+     {"pll_inclk", "fixedclk", "fixedclk_fast", "tx_datain", "rx_dataout"},
+     "ERROR: NBL_INTERNAL_ERROR: Port mrv_p3gxb|fixedclk_fast has port width 2147483647 set, more than the largest "
+     "port width 1048576." WIDEST_PORT_CAUSE},
     {"AsmiPageSizeBrellin", "tzl_mrvasmi_parallel", "KFDS_TYPE=KFDQ32,PAGE_SIZE=2147483647,USE_EAB=OFF,DEVICE_FAMILY=Korvel II",
      {"clkin", "rden", "addr", "dataout", "write"},
      "ERROR: Value for PAGE_SIZE (2147483647) is larger than the maximum value of (256) "
@@ -545,5 +550,28 @@ TEST_P(EveryIntegerParameter, EndsWithAResultAndRefusalsSayWhy)
 std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS), row_name);
+
+// The DPA PLL calibration with every channel in one chain of gates (the AND
+// of every channel's lock): a chain many thousands of gates long is written
+// whole, in the build the tests run, which keeps less room on the stack.
+TEST(LongChains, CalibrationOfSixteenThousandChannelsIsWrittenWhole)
+{
+    hdl_testing::ScratchDir dir;
+    RUN r = run_host({"--hdl", "tzl_mrvcal_dpa_pll",
+                      "NUMBER_OF_CHANNELS=16384,CALIBRATE_FOR_ALL_CHANNELS=ON,DEVICE_FAMILY=Sellan IV,"
+                      "TZL_FILE=calibration.v",
+                      "pll_phasedone", "pll_scanclk", "pll_locked", "clock", "pll_phaseupdown", "pll_phasestep",
+                      "pll_phasecounterselect", "dpa_locked"},
+                     dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+    const std::string text = read_file(dir.path() + "/calibration.v");
+    ASSERT_GT(text.size(), 100000u);
+    const std::string end = "\nendmodule //calibration\n//VALID FILE\n";
+    EXPECT_EQ(text.substr(text.size() - end.size()), end);
+    // The first two channels' locks open the chain and the last one's closes it.
+    EXPECT_NE(text.find("(dpa_locked[0] & dpa_locked[1])"), std::string::npos);
+    EXPECT_NE(text.find(") & dpa_locked[16383])"), std::string::npos);
+}
 
 }  // namespace
