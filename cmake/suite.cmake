@@ -134,6 +134,10 @@ set(SUITE_LONG_TESTS
 # offscreen platform themselves unless QT_QPA_PLATFORM is set.)
 set(SUITE_QT_TEST_ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-qt.supp:print_suppressions=0")
+# The windows on a real (virtual) X server draw without OpenGL: the GL
+# integration would load the machine's GL driver, which leaves its own
+# allocations behind when it is unloaded, where no suppression can name it.
+set(SUITE_X11_TEST_ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_XCB_GL_INTEGRATION=none;${SUITE_QT_TEST_ENVIRONMENT}")
 
 # suite_install_targets(<dir>)
 # Installs every program below <dir> to bin and every shared library and
