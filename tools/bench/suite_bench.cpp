@@ -306,11 +306,14 @@ int main(int argc, char **argv)
     // The calibration at the most channels it takes, in both modes and the
     // three languages: its chains of gates run across all 65,535 channels.
     // One round each (they are the longest generations here); a run whose
-    // file does not end as a complete one counts as failed.
+    // file does not end as a complete one counts as failed. They run in the
+    // work directory, where MHDL's sub-design files go.
+    const std::string host_path = absolute(host);
+    const std::string work_path = absolute(work);
     for (const char *mode : {"ON", "OFF"}) {
         for (const char *extension : {".v", ".vhd", ".tdf"}) {
-            const std::string file = work + "/dpa_pll_65535_" + mode + extension;
-            std::vector<std::string> args = {host, "tzl_mrvcal_dpa_pll",
+            const std::string file = work_path + "/dpa_pll_65535_" + mode + extension;
+            std::vector<std::string> args = {host_path, "tzl_mrvcal_dpa_pll",
                                              std::string("DEVICE_FAMILY=Sellan IV,NUMBER_OF_CHANNELS=65535,"
                                                          "CALIBRATE_FOR_ALL_CHANNELS=") +
                                                  mode + ",TZL_FILE=" + file};
@@ -318,7 +321,7 @@ int main(int argc, char **argv)
                                      "pll_phasestep", "pll_phasecounterselect", "dpa_locked"})
                 args.push_back(port);
             Measure ours = measure(1, [&] {
-                Sample sample = run_program(args);
+                Sample sample = run_program(args, work_path);
                 sample.ok = sample.ok && ends_as_complete_file(file);
                 return sample;
             });
@@ -335,11 +338,12 @@ int main(int argc, char **argv)
     // number of slices (a ratio of 2 is linear).
     for (const char *extension : {".v", ".vhd", ".tdf"}) {
         auto counter = [&](int width) {
-            const std::string file = work + "/counter_" + std::to_string(width) + extension;
+            const std::string file = work_path + "/counter_" + std::to_string(width) + extension;
             return measure(rounds, [&] {
-                return run_program({host, "tzl_lpm_counter",
+                return run_program({host_path, "tzl_lpm_counter",
                                     "LPM_WIDTH=" + std::to_string(width) + ",DEVICE_FAMILY=Korvel,TZL_FILE=" + file,
-                                    "clock", "q", "cout"});
+                                    "clock", "q", "cout"},
+                                   work_path);
             });
         };
         Measure full = counter(65536);
