@@ -569,18 +569,24 @@ bool is_declaration(const NBL_ELEMENT *element)
 
 }  // namespace
 
+// A master's kept lists, made again when the ports are, or when they were
+// made before the generator became a master (a master's registry holds at
+// least its option parameters, so its list of declarations is never empty).
+void NBL_GENERATOR::refresh_master_lists()
+{
+    if (m_declarations.empty())
+        m_ports_current = false;
+    current_ports();
+}
+
 std::vector<NBL_ELEMENT *> NBL_GENERATOR::registered_declaration_elements()
 {
     transfer_from_list_to_map();
     // Only an array's master keeps the list (its registry holds the slices
     // and their ranges, and the list is read for every slice); each slice
-    // keeping one would cost memory for little. A list built before the
-    // generator became a master is empty: a master's registry holds at
-    // least its option parameters.
+    // keeping one would cost memory for little.
     if (m_master_array) {
-        if (m_declarations.empty())
-            m_ports_current = false;
-        current_ports();
+        refresh_master_lists();
         return m_declarations;
     }
     std::vector<NBL_ELEMENT *> elements;
@@ -595,9 +601,7 @@ std::vector<NBL_PORT *> NBL_GENERATOR::registered_simple_ports()
     transfer_from_list_to_map();
     // Kept by an array's master only, as above.
     if (m_master_array) {
-        if (m_declarations.empty())
-            m_ports_current = false;
-        current_ports();
+        refresh_master_lists();
         return m_simple_ports;
     }
     std::vector<NBL_PORT *> ports;

@@ -868,6 +868,7 @@ private:
     uint64_t m_slice_use_at = 0;
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
+    void refresh_master_lists();
     // The ports of the registry in key order, valid while m_ports_current;
     // built with them in an array's master, the simple ports among them and
     // the elements of registered_declaration_elements().
