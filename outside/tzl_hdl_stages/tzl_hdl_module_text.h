@@ -18,6 +18,16 @@ inline std::string name_of(NBL_PORT &port) { return port.get_source_name(false);
 // `width` characters "0".
 inline std::string zeros(int width) { return std::string(static_cast<size_t>(width), '0'); }
 
+// A width-bit Verilog zero: a binary literal, or past 4,096 bits a
+// replication, since a literal token that long is more than a simulator's
+// scanner takes.
+inline std::string verilog_zero(int width)
+{
+    if (width > 4096)
+        return "{" + std::to_string(width) + "{1'b0}}";
+    return std::to_string(width) + "'b" + zeros(width);
+}
+
 // A width-bit value with every bit undefined.
 inline MLIB_UINTEGER undefined(int width)
 {

@@ -12,6 +12,7 @@ namespace {
 using tzl_hdl::name_of;
 using tzl_hdl::stage_controls;
 using tzl_hdl::undefined;
+using tzl_hdl::verilog_zero;
 using tzl_hdl::zeros;
 
 }  // namespace
@@ -126,14 +127,14 @@ void TZL_LPM_ADD_SUB::dump_verilog_custom_output(std::ostream &out, NBL_GENERATO
     int w = width();
     int p = pipeline();
     int op = fixed_operation();
-    std::string zero = std::to_string(w) + "'b" + zeros(w);
+    std::string zero = verilog_zero(w);
     out << "\tassign\n";
     out << "\t\taddsub_a = " << (dataa.is_used() ? name_of(dataa) : zero) << ",\n";
     out << "\t\taddsub_op = " << (op < 0 ? name_of(add_sub) : op ? "1'b1" : "1'b0") << ",\n";
     out << "\t\taddsub_b = " << (datab.is_used() ? name_of(datab) : zero) << " ^ {" << w << "{~addsub_op}},\n";
     out << "\t\taddsub_c = " << (cin.is_used() ? name_of(cin) : cin.is_constant_used_port() ? "1'b0" : "~addsub_op")
         << ",\n";
-    out << "\t\taddsub_sum = {1'b0, addsub_a} + {1'b0, addsub_b} + {" << w << "'b" << zeros(w) << ", addsub_c},\n";
+    out << "\t\taddsub_sum = {1'b0, addsub_a} + {1'b0, addsub_b} + {" << zero << ", addsub_c},\n";
     if (is_signed())
         out << "\t\taddsub_ovf = (addsub_a[" << w - 1 << "] ~^ addsub_b[" << w - 1 << "]) & (addsub_sum[" << w - 1
             << "] ^ addsub_a[" << w - 1 << "]);\n";

@@ -18,6 +18,7 @@
 #include "nbl_parameter.h"
 
 class NBL_PORT;
+class NBL_PORT_LOGIC;
 class NBL_SIMULATOR;
 class NBL_DEVICE_INFO;
 class NBL_MSG;
@@ -327,6 +328,16 @@ public:
     void generate_subdesign(std::ostream &out);
     void dump_hdl(std::ostream &out);
     void dump_hdl_frame(std::ostream &out);
+    // The gates written in this generator's body (its own and its
+    // sub-designs' at this connection level) whose inline expression would
+    // nest deeper than NBL_GATE_NESTING_LIMIT get a wire of their own, cut so
+    // that none nests deeper (in VHDL they become generate-loop signals); a
+    // body with no such chain is written as before. Run before the sections
+    // are written.
+    void name_deep_gates();
+    // The gates named so in Verilog and MHDL, in the order they are declared
+    // and assigned.
+    const std::vector<NBL_PORT_LOGIC *> &named_gates() const { return m_named_gates; }
     std::string comment_string();
     static std::string change_to_lower_case(const std::string &text);
     std::string vhdl_constant_literal(NBL_PORT *port);
@@ -872,6 +883,7 @@ private:
     // The ports of the registry in key order, valid while m_ports_current;
     // built with them in an array's master, the simple ports among them and
     // the elements of registered_declaration_elements().
+    std::vector<NBL_PORT_LOGIC *> m_named_gates;
     std::vector<NBL_PORT *> m_ports;
     std::vector<NBL_PORT *> m_simple_ports;
     std::vector<NBL_ELEMENT *> m_declarations;

@@ -7,6 +7,10 @@
 
 #include "nbl_port.h"
 
+// The most levels of parentheses (and Verilog braces) a gate's inline
+// expression opens; a deeper chain is cut into named wires.
+constexpr int NBL_GATE_NESTING_LIMIT = 200;
+
 class NBL_PORT_LOGIC : public NBL_PORT {
 public:
     // Operation codes.
@@ -43,6 +47,15 @@ public:
     void set_special_logic_port() { m_special = true; }
     bool is_std_logic_port() override;
     bool need_vhdl_index();
+    // A gate deep in a long chain is written through a wire (Verilog), node
+    // (MHDL) or signal (VHDL, as a generate loop) of its own, so that no
+    // expression nests deeper than the tools that read the text can take
+    // (NBL_GENERATOR::name_deep_gates decides which).
+    bool is_named_wire() const { return m_named_wire; }
+    void set_named_wire(bool named) { m_named_wire = named; }
+    // The right-hand side of a named gate's own assignment: its expression,
+    // its operands written as anywhere else.
+    void dump_named_wire_expression(std::ostream &out, NBL_GENERATOR *writer);
 
     int get_operation() const { return m_operation; }
     NBL_PORT *get_first_operand() const { return m_first; }
@@ -55,10 +68,12 @@ protected:
     NBL_PORT &operator=(NBL_GENERATOR &) { return *this; }
 
 private:
+    void dump_inline(std::ostream &out, NBL_GENERATOR *writer, bool indexed, bool expand_named_root);
     void dump_operand_bit(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, int bit);
     void dump_loop_operand(std::ostream &out, NBL_GENERATOR *writer, NBL_PORT *operand, bool first);
 
     bool m_special;
+    bool m_named_wire = false;
     int m_operation;
     NBL_PORT *m_first;
     NBL_PORT *m_second;

@@ -576,6 +576,16 @@ struct INLINE_STEP {
 
 void NBL_PORT_LOGIC::dump_port_description(std::ostream &out, NBL_GENERATOR *writer, bool indexed, NBL_PORT *)
 {
+    dump_inline(out, writer, indexed, false);
+}
+
+void NBL_PORT_LOGIC::dump_named_wire_expression(std::ostream &out, NBL_GENERATOR *writer)
+{
+    dump_inline(out, writer, false, true);
+}
+
+void NBL_PORT_LOGIC::dump_inline(std::ostream &out, NBL_GENERATOR *writer, bool indexed, bool expand_named_root)
+{
     static const char *const VERILOG_TEXT[] = {" & ", " | ", " ^ "};
     static const char *const VHDL_TEXT[] = {" AND ", " OR ", " XOR "};
     static const char *const MHDL_TEXT[] = {" & ", " # ", " $ "};
@@ -590,6 +600,19 @@ void NBL_PORT_LOGIC::dump_port_description(std::ostream &out, NBL_GENERATOR *wri
     // (pushed last step first).
     auto expand = [&](NBL_PORT_LOGIC *gate, bool gate_indexed) {
         int width = gate->get_width();
+        if (gate->m_named_wire && !vhdl && !(gate == this && expand_named_root)) {
+            // A scalar wire takes no index.
+            out << gate->get_source_name(true);
+            if (gate_indexed && width > 0) {
+                if (verilog)
+                    out << "[" << width - 1 << ":0]";
+                else
+                    out << "[" << width - 1 << "..0]";
+            } else if (!verilog && width > 0) {
+                out << "[]";
+            }
+            return;
+        }
         if (gate->m_parent && gate->m_parent->generate_structural_netlist()) {
             out << gate->get_source_name(true);
             if (gate_indexed)

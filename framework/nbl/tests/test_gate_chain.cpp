@@ -1,6 +1,8 @@
 // Long chains of gates: every writer walks a chain of operands without a
 // stack frame per gate, so a chain as long as the widest port is written
-// whole in each language, and a short chain computes what its gates say.
+// whole in each language, cut into wires of its own where it would nest
+// deeper than the simulators read; a short chain and a cut one compute what
+// their gates say.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -179,16 +181,23 @@ TEST(GateChain, ShortChainIsWrittenWhole)
     }
 }
 
-// A short chain computes, in the simulators, what its gates say.
-TEST(GateChain, ShortChainComputesItsGates)
+// A short chain, and one long enough to be cut into wires (several times
+// the most an expression nests), compute in the simulators what their gates
+// say, and no expression of them nests deeper than the simulators read.
+TEST(GateChain, ChainsComputeTheirGates)
 {
     for (const Language &language : {LANGUAGES[0], LANGUAGES[1]}) {
+        for (const int bits : {7, 3 * NBL_GATE_NESTING_LIMIT + 50}) {
         for (bool left : {true, false}) {
             CHAIN_FILES files;
-            files.generate(7, left ? "LEFT" : "RIGHT", language);
+            const std::string text = files.generate(bits, left ? "LEFT" : "RIGHT", language);
+            const hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, language.code == 1 ? "//" : "--");
+            EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << files.file << ":" << nesting.line;
+            if (bits > 7 && language.code == 1)
+                EXPECT_GE(count_of(text, "\twire  "), 3u) << files.file;  // the cuts' wires
             hdl_testing::OperatorTest test;
             test.design.top = files.file.substr(0, files.file.find('.'));
-            test.design.inputs = {hdl_testing::Port::vec("x", 7)};
+            test.design.inputs = {hdl_testing::Port::vec("x", bits)};
             test.design.outputs = {hdl_testing::Port::bit("q")};
             test.model = [left](const std::vector<hdl_testing::Bits> &in) {
                 return std::vector<hdl_testing::Bits>{hdl_testing::Bits(1, chain_model(in[0], left))};
@@ -200,12 +209,15 @@ TEST(GateChain, ShortChainComputesItsGates)
             HDL_TESTING_SKIP_IF_MISSING(result);
             EXPECT_TRUE(result.ok) << files.file << "\n" << result;
         }
+        }
     }
 }
 
 // A chain of 200,000 gates, as many as the bits of a wide port: the file is
-// complete, every bit is read once, the expression's parentheses pair up, and
-// it opens and closes as the gates say.
+// complete, every bit is read once, no expression nests deeper than the
+// simulators read, the parentheses pair up, and q's expression (the top of
+// the chain) opens and closes as the gates say, the innermost gates written
+// in the wire cut off at the bottom.
 struct LONG_CASE {
     Language language;
     const char *nesting;
@@ -234,14 +246,23 @@ TEST_P(GateChainLong, IsWrittenWhole)
         EXPECT_EQ(count_of(body, ";\n"), static_cast<size_t>(bits + (bits - 1) + (bits - 1) / 5 + 1));
         return;
     }
+    const hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, code == 1 ? "//" : "--");
+    EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << "line " << nesting.line;
     // The writers fold long lines.
+    std::string unfolded;
+    for (char ch : text)
+        if (ch != '\n')
+            unfolded += ch;
+    EXPECT_EQ(count_of(unfolded, "("), count_of(unfolded, ")"));
+    // Every bit once, and MHDL's port list names x[200000..0].
+    EXPECT_EQ(count_of(unfolded, code == 2 ? "x(" : "x["), static_cast<size_t>(bits + (code == 0 ? 1 : 0)));
     std::string q;
     for (char ch : assignment_of_q(text))
         if (ch != '\n')
             q += ch;
     ASSERT_FALSE(q.empty());
     EXPECT_EQ(count_of(q, "("), count_of(q, ")"));
-    EXPECT_EQ(count_of(q, code == 2 ? "x(" : "x["), static_cast<size_t>(bits));
+    EXPECT_LT(count_of(q, code == 2 ? "x(" : "x["), static_cast<size_t>(NBL_GATE_NESTING_LIMIT));
     struct ENDS {
         const char *inside;  // the innermost gates
         const char *tail;    // how the expression ends
@@ -258,7 +279,7 @@ TEST_P(GateChainLong, IsWrittenWhole)
          {"", ""}},
     };
     const ENDS &e = ends[left ? 0 : 1][code];
-    EXPECT_NE(q.find(e.inside), std::string::npos);
+    EXPECT_NE(unfolded.find(e.inside), std::string::npos);
     EXPECT_EQ(q.substr(q.size() - std::string(e.tail).size()), e.tail);
     if (!left) {
         const std::string head = code == 1 ? "q = (x[0] & (x[1] | (x[2] ^ (x[3] & (~ (x[4] | (x[5] ^ "

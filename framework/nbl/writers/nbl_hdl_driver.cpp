@@ -261,6 +261,7 @@ void NBL_GENERATOR::dump_hdl(std::ostream &out)
 // The module of the current language around the section writers.
 void NBL_GENERATOR::dump_hdl_frame(std::ostream &out)
 {
+    name_deep_gates();
     if (m_language == 1) {
         if (!m_simulate_mode)
             out << comment_string() << "synopsys translate_off\n";

@@ -543,6 +543,11 @@ TEST_P(EveryIntegerParameter, EndsWithAResultAndRefusalsSayWhy)
             if (r.status == 1) {
                 EXPECT_NE(r.out.find("ERROR: "), std::string::npos) << parameters << "\n" << r.out;
             }
+            // What a generation writes nests no deeper than the simulators read.
+            if (r.status == 0) {
+                hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(read_file(dir.path() + "/every.v"), "//");
+                EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << parameters << "\nline " << nesting.line;
+            }
         }
     }
 }
@@ -553,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS)
 
 // The DPA PLL calibration with every channel in one chain of gates (the AND
 // of every channel's lock): a chain many thousands of gates long is written
-// whole, in the build the tests run, which keeps less room on the stack.
+// whole, in the build the tests run, which keeps less room on the stack,
+// cut into wires of its own so that no expression nests too deep to read.
 TEST(LongChains, CalibrationOfSixteenThousandChannelsIsWrittenWhole)
 {
     hdl_testing::ScratchDir dir;
@@ -572,6 +578,8 @@ TEST(LongChains, CalibrationOfSixteenThousandChannelsIsWrittenWhole)
     // The first two channels' locks open the chain and the last one's closes it.
     EXPECT_NE(text.find("(dpa_locked[0] & dpa_locked[1])"), std::string::npos);
     EXPECT_NE(text.find(") & dpa_locked[16383])"), std::string::npos);
+    hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, "//");
+    EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << "line " << nesting.line;
 }
 
 }  // namespace

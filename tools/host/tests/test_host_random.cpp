@@ -387,6 +387,9 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             if (r.status != 0)
                 continue;
             for (const std::string &file : written(sub, extension, sub + "/" + name + extension)) {
+                // No expression nests deeper than the simulators read.
+                hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(read_file(file), is_vhdl ? "--" : "//");
+                EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << what << "\n" << file << ":" << nesting.line;
                 std::string base = std::filesystem::path(file).filename().string();
                 if (base.rfind(name, 0) != 0 && !shared_names.insert(base).second)
                     continue;

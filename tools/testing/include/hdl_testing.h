@@ -131,6 +131,18 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
                     const std::string& workdir, const Tools& tools = {},
                     const std::string& stop_time = "");
 
+// The deepest nesting of parentheses, brackets and braces in an HDL text
+// (comments and string literals passed over; `line_comment` is "//" or
+// "--"), and the 1-based line where it is first reached.  The simulators
+// refuse expressions nested about a thousand deep, so generated text keeps
+// well below MAX_HDL_NESTING.
+struct Nesting {
+  int depth = 0;
+  int line = 0;
+};
+Nesting hdl_nesting(const std::string& text, const std::string& line_comment);
+constexpr int MAX_HDL_NESTING = 256;
+
 // ---------------------------------------------------------------------------
 // A working directory for one test, named after it, under the build tree.
 // The destructor removes it unless the current test has failed or keep() was

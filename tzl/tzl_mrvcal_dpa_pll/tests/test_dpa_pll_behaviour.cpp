@@ -302,6 +302,15 @@ TEST_P(DpaPllVhdlLoop, ControllerFollowsTheReferenceInGhdl)
         << run.output;
 }
 
+// n entries of usual, the last one last: a wide row whose last channel
+// locks late shows that the lock follows the whole chain of channels.
+std::vector<int> last_differs(int n, int usual, int last)
+{
+    std::vector<int> all(n, usual);
+    all.back() = last;
+    return all;
+}
+
 const LOOP_ROW LOOP_ROWS[] = {
     // All channels together: one pass once every channel is locked for the
     // threshold's three clocks, then done for good.
@@ -332,13 +341,24 @@ const LOOP_ROW LOOP_ROWS[] = {
     // ended, sends the machine back to idle and to a new pass.
     {"pll_locked_unlisted", setup(4, true, 3, 1024, false, false, 1, {2, 3, 5, 4}, {3, 2, 4, 1}), {}, {}, {266},
      8, 7, false},
+    // 2,048 channels, far more than one expression nests: the chains of
+    // locks are written through wires of their own, and the last channel,
+    // locking late, still holds the pass back (all channels), or gets a pass
+    // of its own (channel by channel).
+    {"wide_all_channels",
+     setup(2048, true, 3, 1024, false, false, 1, last_differs(2048, 1, 40), last_differs(2048, 1, 3)), {}, {}, {},
+     0, 0},
+    {"wide_per_channel",
+     setup(2048, false, 2, 16, false, false, 1, last_differs(2048, 1, 120), last_differs(2048, 2, 3)), {}, {}, {},
+     0, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
 
 // A few of the rows again in VHDL: both modes, recalibration, the reset
 // term and the port list without pll_locked.
-const LOOP_ROW VHDL_LOOP_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4], LOOP_ROWS[6], LOOP_ROWS[8]};
+const LOOP_ROW VHDL_LOOP_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4],  LOOP_ROWS[6],
+                                   LOOP_ROWS[8], LOOP_ROWS[9], LOOP_ROWS[10]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllVhdlLoop, ::testing::ValuesIn(VHDL_LOOP_ROWS), RowName());
 

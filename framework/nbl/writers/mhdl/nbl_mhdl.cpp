@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "nbl_generator.h"
+#include "nbl_logic.h"
 #include "nbl_port.h"
 
 namespace {
@@ -127,6 +128,15 @@ void NBL_GENERATOR::dump_mhdl_variables_section(std::ostream &out)
         if (input && has_constant_node(input))
             declare(port, input->is_constant_used_port() ? "\tconst_node_" : "\t", "\t: NODE;\n");
     }
+    for (NBL_PORT_LOGIC *gate : named_gates()) {
+        if (!header)
+            out << "VARIABLE " << std::endl;
+        header = true;
+        out << "\t" << gate->get_source_name(true);
+        if (gate->get_width() > 0)
+            out << "[" << gate->get_width() - 1 << "..0]";
+        out << "\t: NODE;\n";
+    }
     out << std::endl;
 }
 
@@ -186,6 +196,11 @@ void NBL_GENERATOR::dump_mhdl_connections(std::ostream &out)
         bool defaulted = !driver && !constant && port->get_default_value() != -1;
         if (defaulted && (port->is_wire() || (port->is_output() && port->get_connection_level() != this)))
             write_default(out, this, port);
+    }
+    for (NBL_PORT_LOGIC *gate : named_gates()) {
+        out << "\t" << gate->get_source_name(true) << (gate->get_width() > 0 ? "[]" : "") << " = ";
+        gate->dump_named_wire_expression(out, this);
+        out << ";\n";
     }
     dump_error_messages(out);
     out << "END;\n";

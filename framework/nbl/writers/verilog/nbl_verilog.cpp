@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "nbl_generator.h"
+#include "nbl_logic.h"
 #include "nbl_port.h"
 #include "nbl_writer_util.h"
 
@@ -205,6 +206,11 @@ void NBL_GENERATOR::dump_verilog_variables_section(std::ostream &out)
             range(out, port->get_width(), "  ");
             out << port->get_source_name(true) << ";\n";
         }
+    }
+    for (NBL_PORT_LOGIC *gate : named_gates()) {
+        out << "\twire  ";
+        range(out, gate->get_width(), "  ");
+        out << gate->get_source_name(true) << ";\n";
     }
     if (uses_custom_verilog_output())
         dump_verilog_custom_wires(out);
@@ -409,6 +415,11 @@ void NBL_GENERATOR::dump_verilog_port_connections(std::ostream &out)
                     list.next(p->get_name()) << verilog_constant_literal(p);
             }
         }
+    }
+    {
+        ASSIGN_LIST list(out);
+        for (NBL_PORT_LOGIC *gate : named_gates())
+            gate->dump_named_wire_expression(list.next(gate->get_source_name(true)), this);
     }
     if (uses_custom_verilog_output())
         dump_verilog_custom_output(out, m_parent);
