@@ -269,11 +269,12 @@ TEST_P(GateChainLong, IsWrittenWhole)
     };
     // Left-nested, the first bits are innermost and the last gate closes
     // the expression; right-nested, bit 0 opens it and the gate of the
-    // last two bits (the 199,999th bit's, inverted) is innermost.
+    // last two bits (the 199,999th bit's, inverted) is innermost. (VHDL
+    // writes the gates below the top of a cut chain as signals.)
     const ENDS ends[2][3] = {
         {{"((x[0..0] # x[1..1]) $ x[2..2])", " $ x[200000..200000]);"},
          {"((x[0] | x[1]) ^ x[2])", " ^ x[200000]);"},
-         {"((x(0) OR x(1)) XOR x(2))", " XOR x(200000));"}},
+         {"", " XOR x(200000));"}},
         {{"(! (x[199999..199999] # x[200000..200000]))", "))));"},
          {"(~ (x[199999] | x[200000]))", "))));"},
          {"", ""}},
@@ -282,8 +283,10 @@ TEST_P(GateChainLong, IsWrittenWhole)
     EXPECT_NE(unfolded.find(e.inside), std::string::npos);
     EXPECT_EQ(q.substr(q.size() - std::string(e.tail).size()), e.tail);
     if (!left) {
-        const std::string head = code == 1 ? "q = (x[0] & (x[1] | (x[2] ^ (x[3] & (~ (x[4] | (x[5] ^ "
-                                           : "q = (x[0..0] & (x[1..1] # (x[2..2] $ (x[3..3] & (! (x[4..4] # (x[5..5] $ ";
+        // The chain is cut from the bottom up: its top, written in q,
+        // holds the gates left over.
+        const std::string head = code == 1 ? "q = (x[0] & (x[1] | (x[2] ^ (x[3] & (~ (x[4] | "
+                                           : "q = (x[0..0] & (x[1..1] # (x[2..2] $ (x[3..3] & (! (x[4..4] # ";
         EXPECT_EQ(q.substr(0, head.size()), head);
     }
 }

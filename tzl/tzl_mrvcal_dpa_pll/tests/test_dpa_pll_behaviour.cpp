@@ -341,16 +341,16 @@ const LOOP_ROW LOOP_ROWS[] = {
     // ended, sends the machine back to idle and to a new pass.
     {"pll_locked_unlisted", setup(4, true, 3, 1024, false, false, 1, {2, 3, 5, 4}, {3, 2, 4, 1}), {}, {}, {266},
      8, 7, false},
-    // 2,048 channels, far more than one expression nests: the chains of
-    // locks are written through wires of their own, and the last channel,
+    // 448 channels, more than twice as many as one expression nests: the
+    // chains of locks are cut into wires of their own, and the last channel,
     // locking late, still holds the pass back (all channels), or gets a pass
     // of its own (channel by channel).
     {"wide_all_channels",
-     setup(2048, true, 3, 1024, false, false, 1, last_differs(2048, 1, 40), last_differs(2048, 1, 3)), {}, {}, {},
-     0, 0},
+     setup(448, true, 3, 1024, false, false, 1, last_differs(448, 1, 40), last_differs(448, 1, 3)), {}, {}, {},
+     4, 7},
     {"wide_per_channel",
-     setup(2048, false, 2, 16, false, false, 1, last_differs(2048, 1, 120), last_differs(2048, 2, 3)), {}, {}, {},
-     0, 0},
+     setup(448, false, 2, 16, false, false, 1, last_differs(448, 1, 120), last_differs(448, 2, 3)), {}, {}, {},
+     8, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
