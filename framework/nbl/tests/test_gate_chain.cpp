@@ -5,6 +5,8 @@
 // their gates say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 
 #include "hdl_testing.h"
@@ -203,6 +205,22 @@ TEST(GateChain, ChainsComputeTheirGates)
                 return std::vector<hdl_testing::Bits>{hdl_testing::Bits(1, chain_model(in[0], left))};
             };
             test.random_vectors = 128;
+            // An AND fed a 0 or an OR fed a 1 hides everything below it, so
+            // random bits test only the top of a long chain: these vectors
+            // keep every gate open (1 into AND, 0 into OR, any bit into
+            // XOR) from the far end up, so q reads the far end's bits
+            // through every cut.
+            std::mt19937_64 rng(static_cast<unsigned>(bits));
+            for (int k = 0; k < 32 && bits > 7; ++k) {
+                hdl_testing::Bits x = hdl_testing::Bits::random(static_cast<unsigned>(bits), rng);
+                for (int i = 0; i < bits; ++i) {
+                    const int gate = left ? std::max(i, 1) : std::min(i, bits - 2);
+                    const bool far_end = left ? i < 2 : i >= bits - 2;
+                    if (!far_end && gate % 3 != 2)
+                        x.set_bit(static_cast<unsigned>(i), gate % 3 == 0);
+                }
+                test.corner_cases.push_back({x});
+            }
             const std::string source = files.scratch.file(files.file);
             auto result = language.code == 1 ? hdl_testing::check_verilog(test, {source}, files.scratch.path())
                                              : hdl_testing::check_vhdl(test, {source}, files.scratch.path());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,74 @@ public:
     NBL_PORT_OUTPUT ne;
     NBL_PARAMETER_STRING DEVICE_FAMILY;
 };
+
+// A comparator of 4,096 bits on Korvel, pipelined: its equality is a chain
+// of gates over every bit of the difference, cut into wires of its own. The
+// relations of unsigned operands of any width, and operands equal or
+// differing in one bit below, at or above a cut.
+std::vector<Bits> wide_relations(const Bits &a, const Bits &b)
+{
+    int order = 0;
+    for (unsigned i = a.width(); i-- > 0 && order == 0;)
+        if (a.bit(i) != b.bit(i))
+            order = a.bit(i) ? 1 : -1;
+    return {Bits(1, order < 0), Bits(1, order == 0), Bits(1, order > 0),
+            Bits(1, order >= 0), Bits(1, order != 0), Bits(1, order <= 0)};
+}
+
+class CompareHdlWide : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CompareHdlWide, PipelinedChainOfFourThousandBitsSimulatesToTheRelations)
+{
+    const bool vhdl = GetParam();
+    const unsigned width = 4096;
+    hdl_testing::ScratchDir dir;
+    std::string file = vhdl ? "compare.vhd" : "compare.v";
+    auto gen = std::make_unique<TZL_LPM_COMPARE>(nullptr, "", 0);
+    std::string text = generate_top(*gen, dir, file, "LPM_WIDTH=4096,LPM_PIPELINE=2,DEVICE_FAMILY=Korvel",
+                                    {"dataa", "datab", "clock", "alb", "aeb", "agb"});
+    ASSERT_EQ(gen->generator_result(), 0);
+    hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, vhdl ? "--" : "//");
+    EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << "line " << nesting.line;
+    hdl_testing::OperatorTest t;
+    t.design.top = "compare";
+    t.design.inputs = {Port::vec("dataa", width), Port::vec("datab", width)};
+    for (const char *name : {"alb", "aeb", "agb"})
+        t.design.outputs.push_back(Port::bit(name));
+    t.design.clock = "clock";
+    t.design.latency = 2;
+    t.model = [](const std::vector<Bits> &in) {
+        std::vector<Bits> all = wide_relations(in[0], in[1]);
+        return std::vector<Bits>{all[0], all[1], all[2]};
+    };
+    std::mt19937_64 rng(4096);
+    for (int k = 0; k < 4; ++k) {
+        Bits a = Bits::random(width, rng);
+        t.corner_cases.push_back({a, a});
+        for (unsigned bit : {0u, 1u, 199u, 200u, 201u, 2048u, 4095u}) {
+            Bits b = a;
+            b.set_bit(bit, !a.bit(bit));
+            t.corner_cases.push_back({a, b});
+            t.corner_cases.push_back({b, a});
+        }
+    }
+    t.random_vectors = 40;
+    hdl_testing::CheckResult result;
+    if (vhdl) {
+        result = hdl_testing::check_vhdl(t, {dir.file(file)}, dir.path());
+    } else {
+        std::vector<std::string> sources = files_with(dir.path(), ".v");
+        sources.push_back(std::string(TEST_SOURCE_DIR) + "/tests/models/dffe.v");
+        result = hdl_testing::check_verilog(t, sources, dir.path());
+    }
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CompareHdlWide, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "vhdl" : "verilog");
+                         });
 
 struct PARENT_CASE {
     bool vhdl;
