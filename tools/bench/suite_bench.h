@@ -55,4 +55,9 @@ void run_flash_jobs(int rounds);
 // the three languages (suite_bench_scale.cpp); one round a cell.
 void run_scale_jobs(const std::string &build, const std::string &work);
 
+// The same plug-ins at the first two of those sizes on every device family
+// each accepts, in the three languages (suite_bench_scale.cpp); one round a
+// cell.
+void run_family_scale_jobs(const std::string &build, const std::string &work);
+
 #endif
