@@ -54,7 +54,8 @@ Sample run_program(const std::vector<std::string> &args, const std::string &cwd)
         return sample;
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sample.peak_kb = usage.ru_maxrss;
-    sample.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    sample.result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    sample.ok = sample.result == 0;
     return sample;
 }
 

@@ -10,6 +10,7 @@ struct Sample {
     double seconds = 0;
     long peak_kb = 0;
     bool ok = false;
+    int result = -1;  // the exit status, or -1 when the program did not exit
 };
 
 struct Measure {

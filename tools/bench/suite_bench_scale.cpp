@@ -331,11 +331,13 @@ std::vector<ScaleRow> scale_rows()
     } family_sizes[] = {
         {"tzl_lpm_compare", 4096}, {"tzl_lpm_mux", 256},     {"tzl_lpm_counter", 1024},
         {"tzl_mrvaccumulate", 1024}, {"tzl_mrvcal_dpa_pll", 1024},
+        // No device family among its parameters: the host refuses the text.
+        {"tzl_mrvcsmem", 0},
     };
     for (ScaleRow &row : rows)
         for (const auto &entry : family_sizes)
             if (std::string(row.plugin) == entry.plugin)
-                row.family_sizes = {entry.size, 2 * entry.size};
+                row.family_sizes = entry.size ? std::vector<int>{entry.size, 2 * entry.size} : std::vector<int>();
     return rows;
 }
 
@@ -498,8 +500,11 @@ void run_family_scale_jobs(const std::string &build, const std::string &work)
     int marks = 0;
     for (const ScaleRow &row : scale_rows()) {
         if (row.family_sizes.empty()) {
+            const bool doubles = row.sizes.size() > 1 && row.sizes[1] == 2 * row.sizes[0];
             std::printf("%-22s      %s\n", row.plugin,
-                        row.sizes.empty() ? "no generation of its own" : "no size doubles: left out");
+                        row.sizes.empty() ? "no generation of its own"
+                        : doubles         ? "takes no device family: left out"
+                                          : "no size doubles: left out");
             continue;
         }
         const std::vector<int> &sizes = row.family_sizes;
@@ -526,6 +531,7 @@ void run_family_scale_jobs(const std::string &build, const std::string &work)
             struct Language {
                 bool skipped = false;
                 std::vector<Cell> cells;
+                Cell failure;  // the generation that failed, if one did
             };
             std::vector<Language> by_language;
             for (const char *language : languages) {
@@ -533,8 +539,10 @@ void run_family_scale_jobs(const std::string &build, const std::string &work)
                 result.skipped = std::string(language) == "tdf" && !row.mhdl;
                 for (size_t k = 0; k < sizes.size() && !result.skipped; ++k) {
                     Cell cell;
-                    if (!generate(sizes[k], language, cell))
+                    if (!generate(sizes[k], language, cell)) {
+                        result.failure = cell;
                         break;
+                    }
                     result.cells.push_back(cell);
                 }
                 by_language.push_back(result);
@@ -550,7 +558,11 @@ void run_family_scale_jobs(const std::string &build, const std::string &work)
             for (const Language &language : by_language) {
                 const std::vector<Cell> &cells = language.cells;
                 if (language.skipped || cells.size() < sizes.size()) {
-                    std::printf(" |      %-31s", language.skipped ? "no MHDL" : "failed");
+                    std::string why = "no MHDL";
+                    if (!language.skipped)
+                        why = "size " + number(sizes[cells.size()]) + ": result " +
+                              number(language.failure.sample.result);
+                    std::printf(" |      %-31s", why.c_str());
                     continue;
                 }
                 std::printf(" |      %7.2f", cells.back().sample.seconds);
