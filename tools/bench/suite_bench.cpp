@@ -54,7 +54,8 @@ Sample run_program(const std::vector<std::string> &args, const std::string &cwd)
         return sample;
     sample.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sample.peak_kb = usage.ru_maxrss;
-    sample.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    sample.result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    sample.ok = sample.result == 0;
     return sample;
 }
 
@@ -351,6 +352,44 @@ int main(int argc, char **argv)
         print_row(std::string("counter 65536 bits (") + (extension + 1) + "), beside 32768", full, half);
     }
 
+    // The counter and the accumulator at 65,536 bits on the families whose
+    // cells are arrays of register and combinational cells wired cell by
+    // cell through ranges of the arrays' ports (Korvel II, its other name
+    // Brellin, and Pendra II), in each language; one round each. A run whose
+    // file does not end as a complete one counts as failed.
+    for (const char *family : {"Korvel II", "Pendra II", "Brellin"}) {
+        for (const char *extension : {".v", ".vhd", ".tdf"}) {
+            struct Wide {
+                const char *name;
+                const char *plugin;
+                std::string parameters;
+                std::vector<std::string> ports;
+            };
+            const Wide jobs[] = {
+                {"counter", "tzl_lpm_counter", "LPM_WIDTH=65536", {"clock", "q", "cout"}},
+                {"accumulator", "tzl_mrvaccumulate",
+                 "WIDTH_IN=65536,WIDTH_OUT=65544,EXTRA_LATENCY=2,LPM_REPRESENTATION=SIGNED",
+                 {"data", "clock", "result"}},
+            };
+            for (const Wide &job : jobs) {
+                std::string stem = std::string(job.name) + "_65536_" + family + extension;
+                std::replace(stem.begin(), stem.end(), ' ', '_');
+                const std::string file = work_path + "/" + stem;
+                std::vector<std::string> args = {host_path, job.plugin,
+                                                 job.parameters + ",DEVICE_FAMILY=" + family + ",TZL_FILE=" + file};
+                args.insert(args.end(), job.ports.begin(), job.ports.end());
+                Measure ours = measure(1, [&] {
+                    Sample sample = run_program(args, work_path);
+                    sample.ok = sample.ok && ends_as_complete_file(file);
+                    return sample;
+                });
+                print_row(std::string(job.name) + " 65536 bits, " + family + ", " + (extension + 1) + " (" +
+                              std::to_string(file_size(file) / (1024 * 1024)) + " MB)",
+                          ours, Measure());
+            }
+        }
+    }
+
     // The transceiver block at the widest configuration its port widths
     // allow (eight channels of 40 bits in two bonded quads, full-width
     // reconfiguration data), beside Icarus compiling it with the models of
@@ -517,5 +556,6 @@ int main(int argc, char **argv)
     run_aes_jobs(rounds, work, openssl);
     run_flash_jobs(rounds);
     run_scale_jobs(build, work);
+    run_family_scale_jobs(build, work);
     return 0;
 }

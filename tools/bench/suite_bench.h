@@ -10,6 +10,7 @@ struct Sample {
     double seconds = 0;
     long peak_kb = 0;
     bool ok = false;
+    int result = -1;  // the exit status, or -1 when the program did not exit
 };
 
 struct Measure {
@@ -54,5 +55,10 @@ void run_flash_jobs(int rounds);
 // Every generator plug-in at three sizes of the parameter it grows with, in
 // the three languages (suite_bench_scale.cpp); one round a cell.
 void run_scale_jobs(const std::string &build, const std::string &work);
+
+// The same plug-ins at the first two of those sizes on every device family
+// each accepts, in the three languages (suite_bench_scale.cpp); one round a
+// cell.
+void run_family_scale_jobs(const std::string &build, const std::string &work);
 
 #endif

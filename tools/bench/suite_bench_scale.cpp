@@ -9,12 +9,16 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "nbl_family_table.h"
 
 namespace {
 
@@ -26,6 +30,10 @@ struct ScaleRow {
     std::vector<int> sizes;  // each twice the last
     const char *note;        // said after the row, or null
     bool mhdl;               // whether the plug-in writes MHDL
+    // The size and its double generated on every family (the family table
+    // below): the first two sizes unless set_family_sizes() picks others;
+    // none where the sizes do not double.
+    std::vector<int> family_sizes;
 };
 
 std::string number(int n) { return std::to_string(n); }
@@ -91,7 +99,11 @@ std::vector<ScaleRow> scale_rows()
     std::vector<ScaleRow> rows;
     auto add = [&](const char *plugin, const char *growth, std::function<std::string(int)> settings,
                    const char *ports, std::vector<int> sizes, const char *note = nullptr, bool mhdl = true) {
-        rows.push_back({plugin, growth, std::move(settings), split(ports), std::move(sizes), note, mhdl});
+        std::vector<int> family_sizes;
+        if (sizes.size() > 1 && sizes[1] == 2 * sizes[0])
+            family_sizes = {sizes[0], sizes[1]};
+        rows.push_back({plugin, growth, std::move(settings), split(ports), std::move(sizes), note, mhdl,
+                        std::move(family_sizes)});
     };
     add("tzl_lpm_compare", "LPM_WIDTH",
         [](int n) { return "LPM_WIDTH=" + number(n) + ",LPM_PIPELINE=2,DEVICE_FAMILY=Korvel"; },
@@ -310,6 +322,22 @@ std::vector<ScaleRow> scale_rows()
             return "param_num_a_ports=" + number(n) + ",param_seq_a_rom_mif=a.mif,param_seq_b_rom_mif=b.mif";
         },
         "tdm_clk clk_port_a wr_data_a rd_data_b", {16, 32, 64}, "writes VHDL whatever the file's extension");
+    // On every family the doubled generation should take a fraction of a
+    // second, long enough for a cost that grows faster than the size to show
+    // in the ratio and short enough for some thirty families a plug-in.
+    const struct {
+        const char *plugin;
+        int size;
+    } family_sizes[] = {
+        {"tzl_lpm_compare", 4096}, {"tzl_lpm_mux", 256},     {"tzl_lpm_counter", 1024},
+        {"tzl_mrvaccumulate", 1024}, {"tzl_mrvcal_dpa_pll", 1024},
+        // No device family among its parameters: the host refuses the text.
+        {"tzl_mrvcsmem", 0},
+    };
+    for (ScaleRow &row : rows)
+        for (const auto &entry : family_sizes)
+            if (std::string(row.plugin) == entry.plugin)
+                row.family_sizes = entry.size ? std::vector<int>{entry.size, 2 * entry.size} : std::vector<int>();
     return rows;
 }
 
@@ -402,4 +430,164 @@ void run_scale_jobs(const std::string &build, const std::string &work)
                 "(their designs come from an analyzer's trigger tree); the trigger flow row above times one\n"
                 "tzl_mrvfpc_lib: the floating-point component library the matrix generators use, no generation "
                 "of its own\n");
+}
+
+namespace {
+
+// The device families of the framework's table, by their canonical names
+// (the rows without one, older families no plug-in names, are left out).
+std::vector<std::string> device_families()
+{
+    std::vector<std::string> families;
+    for (int row = 0; row < NBL_FAMILY_ROW_COUNT; ++row)
+        if (const char *name = nbl_family_canonical_name(static_cast<NBL_FAMILY_ROW>(row)))
+            families.push_back(name);
+    return families;
+}
+
+bool is_family_setting(const std::string &setting)
+{
+    static const std::string key = "device_family=";
+    if (setting.size() < key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(setting[i])) != key[i])
+            return false;
+    return true;
+}
+
+// The parameter text with its device family (if it names one) replaced by
+// the family given.
+std::string on_family(const std::string &settings, const std::string &family)
+{
+    std::string text;
+    size_t start = 0;
+    while (start <= settings.size()) {
+        size_t comma = settings.find(',', start);
+        if (comma == std::string::npos)
+            comma = settings.size();
+        const std::string setting = settings.substr(start, comma - start);
+        if (!setting.empty() && !is_family_setting(setting))
+            text += (text.empty() ? "" : ",") + setting;
+        start = comma + 1;
+    }
+    return text + (text.empty() ? "" : ",") + "DEVICE_FAMILY=" + family;
+}
+
+}  // namespace
+
+void run_family_scale_jobs(const std::string &build, const std::string &work)
+{
+    const std::string host = absolute_path(build + "/bin/tzl_host");
+    const std::string directory = absolute_path(work + "/families");
+    const std::string mkdir = "mkdir -p '" + directory + "'";
+    if (std::system(mkdir.c_str()) != 0) {
+        std::printf("families: cannot create %s\n", directory.c_str());
+        return;
+    }
+    const std::vector<std::string> families = device_families();
+    std::printf("\nfamilies: every generator plug-in at a size and twice that, on every device family of the\n"
+                "framework's table that it accepts (its Verilog at the first size ends with result 0), one round a\n"
+                "cell; per language the time in s at the second size, then the growth ratios of time, memory and\n"
+                "output bytes (size 2 / size 1); '!' marks a ratio over 2.5\n");
+    std::printf("%-22s %-13s %-12s", "plug-in", "family", "sizes");
+    const char *const languages[] = {"v", "vhd", "tdf"};
+    for (const char *language : languages)
+        std::printf(" | %-4s %7s %7s %7s %7s", language, "time", "x time", "x mem", "x bytes");
+    std::printf("\n");
+    const auto started = std::chrono::steady_clock::now();
+    int generations = 0;
+    int marks = 0;
+    for (const ScaleRow &row : scale_rows()) {
+        if (row.family_sizes.empty()) {
+            const bool doubles = row.sizes.size() > 1 && row.sizes[1] == 2 * row.sizes[0];
+            std::printf("%-22s      %s\n", row.plugin,
+                        row.sizes.empty() ? "no generation of its own"
+                        : doubles         ? "takes no device family: left out"
+                                          : "no size doubles: left out");
+            continue;
+        }
+        const std::vector<int> &sizes = row.family_sizes;
+        std::string refused;
+        for (const std::string &family : families) {
+            auto generate = [&](int size, const std::string &lang, Cell &cell) {
+                std::string stem = std::string(row.plugin) + "_" + family + "_" + number(size) + "." + lang;
+                for (char &c : stem)
+                    if (c == ' ')
+                        c = '_';
+                const std::string file = directory + "/" + stem;
+                std::remove(file.c_str());
+                std::vector<std::string> args = {host, row.plugin,
+                                                 on_family(row.settings(size), family) + ",TZL_FILE=" + file};
+                args.insert(args.end(), row.ports.begin(), row.ports.end());
+                cell.sample = run_program(args, directory);
+                cell.bytes = scale_file_size(file);
+                std::remove(file.c_str());
+                ++generations;
+                return cell.sample.ok;
+            };
+            // The cells of each language; a language the plug-in does not
+            // write is skipped.
+            struct Language {
+                bool skipped = false;
+                std::vector<Cell> cells;
+                Cell failure;  // the generation that failed, if one did
+            };
+            std::vector<Language> by_language;
+            for (const char *language : languages) {
+                Language result;
+                result.skipped = std::string(language) == "tdf" && !row.mhdl;
+                for (size_t k = 0; k < sizes.size() && !result.skipped; ++k) {
+                    Cell cell;
+                    if (!generate(sizes[k], language, cell)) {
+                        result.failure = cell;
+                        break;
+                    }
+                    result.cells.push_back(cell);
+                }
+                by_language.push_back(result);
+                if (by_language.size() == 1 && result.cells.empty())
+                    break;
+            }
+            if (by_language.front().cells.empty()) {
+                refused += (refused.empty() ? "" : ", ") + family;
+                continue;
+            }
+            const std::string size_text = number(sizes[0]) + "/" + number(sizes[1]);
+            std::printf("%-22s %-13s %-12s", row.plugin, family.c_str(), size_text.c_str());
+            for (const Language &language : by_language) {
+                const std::vector<Cell> &cells = language.cells;
+                if (language.skipped || cells.size() < sizes.size()) {
+                    std::string why = "no MHDL";
+                    if (!language.skipped)
+                        why = "size " + number(sizes[cells.size()]) + ": result " +
+                              number(language.failure.sample.result);
+                    std::printf(" |      %-31s", why.c_str());
+                    continue;
+                }
+                std::printf(" |      %7.2f", cells.back().sample.seconds);
+                auto ratio = [&](double before, double after) {
+                    const bool known = before > 0 && after >= 0;
+                    const double value = known ? after / before : 0;
+                    if (!known) {
+                        std::printf(" %7s", "-");
+                        return;
+                    }
+                    std::printf(" %6.2f%c", value, value > 2.5 ? '!' : ' ');
+                    if (value > 2.5)
+                        ++marks;
+                };
+                ratio(cells.front().sample.seconds, cells.back().sample.seconds);
+                ratio(static_cast<double>(cells.front().sample.peak_kb), static_cast<double>(cells.back().sample.peak_kb));
+                ratio(static_cast<double>(cells.front().bytes), static_cast<double>(cells.back().bytes));
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+        if (!refused.empty())
+            std::printf("%-22s refused by %s\n", row.plugin, refused.c_str());
+    }
+    std::printf("families: %d generations on %zu families in %.0f s, %d ratios marked '!'\n", generations,
+                families.size(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), marks);
 }

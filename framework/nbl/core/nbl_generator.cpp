@@ -569,10 +569,19 @@ bool is_declaration(const NBL_ELEMENT *element)
 
 }  // namespace
 
-// A master's kept lists, made again when the ports are, or when they were
-// made before the generator became a master (a master's registry holds at
-// least its option parameters, so its list of declarations is never empty).
-void NBL_GENERATOR::refresh_master_lists()
+// An array's master, and an array whose slices were never made (its cells
+// wired through ranges of its ports, one or more per cell), keep the lists:
+// the registry holds the slices or those ranges, so it grows with the width,
+// and the writers read the lists once per slice. Any other generator walks
+// its registry when asked; each slice keeping lists would cost memory for
+// little.
+bool NBL_GENERATOR::keeps_declaration_lists() const { return m_master_array || m_array_width > 0; }
+
+// The kept lists, made again when the ports are, or when they were made
+// before the generator kept them (a registry holds at least the option
+// parameters once registered_declaration_elements() files them, so a kept
+// list of declarations is never empty).
+void NBL_GENERATOR::refresh_kept_lists()
 {
     if (m_declarations.empty())
         m_ports_current = false;
@@ -582,11 +591,8 @@ void NBL_GENERATOR::refresh_master_lists()
 std::vector<NBL_ELEMENT *> NBL_GENERATOR::registered_declaration_elements()
 {
     transfer_from_list_to_map();
-    // Only an array's master keeps the list (its registry holds the slices
-    // and their ranges, and the list is read for every slice); each slice
-    // keeping one would cost memory for little.
-    if (m_master_array) {
-        refresh_master_lists();
+    if (keeps_declaration_lists()) {
+        refresh_kept_lists();
         return m_declarations;
     }
     std::vector<NBL_ELEMENT *> elements;
@@ -599,9 +605,8 @@ std::vector<NBL_ELEMENT *> NBL_GENERATOR::registered_declaration_elements()
 std::vector<NBL_PORT *> NBL_GENERATOR::registered_simple_ports()
 {
     transfer_from_list_to_map();
-    // Kept by an array's master only, as above.
-    if (m_master_array) {
-        refresh_master_lists();
+    if (keeps_declaration_lists()) {
+        refresh_kept_lists();
         return m_simple_ports;
     }
     std::vector<NBL_PORT *> ports;
@@ -617,11 +622,12 @@ const std::vector<NBL_PORT *> &NBL_GENERATOR::current_ports()
         m_ports.clear();
         m_simple_ports.clear();
         m_declarations.clear();
+        const bool keeps = keeps_declaration_lists();
         for (auto &entry : m_registry) {
             NBL_ELEMENT *element = entry.second;
             if (element && element->is_port())
                 m_ports.push_back(static_cast<NBL_PORT *>(element));
-            if (m_master_array && is_declaration(element)) {
+            if (keeps && is_declaration(element)) {
                 m_declarations.push_back(element);
                 if (element->is_port())
                     m_simple_ports.push_back(static_cast<NBL_PORT *>(element));

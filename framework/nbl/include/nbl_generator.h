@@ -167,15 +167,16 @@ public:
     std::vector<NBL_PORT *> netlist_ports();
     // The inputs, outputs, bidirectional ports and wires among the
     // registered ports, in the same order, without the gates, ranges and
-    // concatenations. The ports of an array's master include a range for
-    // each slice a connection selects: the writers go through the simple
-    // ports once per slice.
+    // concatenations. The ports of an array's master (or of an array whose
+    // slices were never made) include a range for each slice a connection
+    // selects: the writers go through the simple ports once per slice.
     std::vector<NBL_PORT *> registered_simple_ports();
     // The registry's parameters, parameter arrays and simple ports (every
     // element filed first), in key order: what a parameter section or a
     // generic map of an instance reads. The registry of an array's master
-    // also holds its slices and a range for each slice a connection selects,
-    // and such a section is written for every slice.
+    // also holds its slices and a range for each slice a connection selects
+    // (that of an array without slices the ranges), and such a section is
+    // written for every slice.
     std::vector<NBL_ELEMENT *> registered_declaration_elements();
 
     // --- parameters ------------------------------------------------------
@@ -879,11 +880,14 @@ private:
     uint64_t m_slice_use_at = 0;
     NBL_ELEMENT *find_parameter_element(const std::string &name);
     void registry_erase(NBL_ELEMENT_MAP::iterator entry);
-    void refresh_master_lists();
-    // The ports of the registry in key order, valid while m_ports_current;
-    // built with them in an array's master, the simple ports among them and
-    // the elements of registered_declaration_elements().
+    bool keeps_declaration_lists() const;
+    void refresh_kept_lists();
+    // The gates name_deep_gates() named, declared and assigned in this order.
     std::vector<NBL_PORT_LOGIC *> m_named_gates;
+    // The ports of the registry in key order, valid while m_ports_current;
+    // built with them in a generator that keeps_declaration_lists(), the
+    // simple ports among them and the elements of
+    // registered_declaration_elements().
     std::vector<NBL_PORT *> m_ports;
     std::vector<NBL_PORT *> m_simple_ports;
     std::vector<NBL_ELEMENT *> m_declarations;

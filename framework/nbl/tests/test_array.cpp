@@ -1,6 +1,7 @@
 // Generator arrays: slices, port widths, slice checks, and arrays of a child
 // written in Verilog, VHDL and MHDL.
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -228,46 +229,100 @@ TEST_F(ArrayTest, AMastersPortIsUsedWhileASliceUsesItThroughEveryChange)
     EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
 }
 
+// registered_simple_ports() and registered_declaration_elements() against
+// the registry filtered as they describe it.
+void expect_lists_follow_registry(NBL_GENERATOR &g, const std::string &step)
+{
+    std::vector<NBL_PORT *> simple;
+    std::vector<NBL_ELEMENT *> declared;
+    for (auto &entry : g.get_element_registry()) {
+        NBL_ELEMENT *element = entry.second;
+        if (!element)
+            continue;
+        bool simple_port = element->is_port() && static_cast<NBL_PORT *>(element)->is_simple_port();
+        if (simple_port)
+            simple.push_back(static_cast<NBL_PORT *>(element));
+        if (simple_port || element->is_parameter() || element->is_parameter_array())
+            declared.push_back(element);
+    }
+    EXPECT_EQ(g.registered_simple_ports(), simple) << step;
+    EXPECT_EQ(g.registered_declaration_elements(), declared) << step;
+    EXPECT_FALSE(simple.empty()) << step;
+}
+
 TEST_F(ArrayTest, ThePortAndDeclarationListsFollowTheRegistry)
 {
     TEST_GEN top(nullptr);
     ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 4);
     arr->set_instance_name("u");
-    auto expect_lists = [](NBL_GENERATOR &g, const char *step) {
-        std::vector<NBL_PORT *> simple;
-        std::vector<NBL_ELEMENT *> declared;
-        for (auto &entry : g.get_element_registry()) {
-            NBL_ELEMENT *element = entry.second;
-            if (!element)
-                continue;
-            bool simple_port = element->is_port() && static_cast<NBL_PORT *>(element)->is_simple_port();
-            if (simple_port)
-                simple.push_back(static_cast<NBL_PORT *>(element));
-            if (simple_port || element->is_parameter() || element->is_parameter_array())
-                declared.push_back(element);
-        }
-        EXPECT_EQ(g.registered_simple_ports(), simple) << step;
-        EXPECT_EQ(g.registered_declaration_elements(), declared) << step;
-        EXPECT_FALSE(simple.empty()) << step;
-    };
-    expect_lists(*arr, "before the slices");
+    expect_lists_follow_registry(*arr, "before the slices");
     (*arr)[0];
-    expect_lists(*arr, "with the slices");
+    expect_lists_follow_registry(*arr, "with the slices");
     top.set_in_rtl_body();
     NBL_PORT_INPUT source(&top, "source", 32);
     (*arr)[1].a = source.range(15, 8);
     arr->y.range(7, 0);  // a range of the master
     top.set_out_of_rtl_body();
-    expect_lists(*arr, "with ranges");
+    expect_lists_follow_registry(*arr, "with ranges");
     NBL_PORT_INPUT *extra = new NBL_PORT_INPUT(arr, "extra");
-    expect_lists(*arr, "a port added");
+    expect_lists_follow_registry(*arr, "a port added");
     delete extra;
-    expect_lists(*arr, "and deleted");
+    expect_lists_follow_registry(*arr, "and deleted");
     NBL_PARAMETER_INTEGER *depth = new NBL_PARAMETER_INTEGER(arr, "DEPTH", 2);
-    expect_lists(*arr, "a parameter added");
+    expect_lists_follow_registry(*arr, "a parameter added");
     delete depth;
-    expect_lists(*arr, "and deleted");
-    expect_lists((*arr)[2], "a slice");
+    expect_lists_follow_registry(*arr, "and deleted");
+    expect_lists_follow_registry((*arr)[2], "a slice");
+}
+
+// An array whose slices are never made, its cells wired through ranges of
+// its ports (a register bank, say): its registry grows with the width, and
+// it keeps the lists as a master does. Each step changes the registry after
+// the lists were last asked for.
+TEST_F(ArrayTest, AnArrayWithoutSlicesKeepsListsThatFollowTheRegistry)
+{
+    TEST_GEN top(nullptr);
+    ARRAY_CHILD *arr = new ARRAY_CHILD(&top, 4);
+    arr->set_instance_name("u");
+    NBL_PORT_INPUT source(&top, "source", 32);
+    source.set_default_port_value(0);
+    NBL_PORT_INPUT *extra = nullptr;
+    NBL_PARAMETER_INTEGER *depth = nullptr;
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"as made", [] {}},
+        {"a range per cell",
+         [&] {
+             top.set_in_rtl_body();
+             for (int i = 0; i < 4; ++i) {
+                 arr->a.range(8 * i + 7, 8 * i) = source.range(8 * i + 7, 8 * i);
+                 arr->z[i];
+             }
+             top.set_out_of_rtl_body();
+         }},
+        {"a port added", [&] { extra = new NBL_PORT_INPUT(arr, "extra"); }},
+        {"the port renamed", [&] { extra->change_name("added"); }},
+        {"a range of it", [&] { extra->range(0, 0); }},
+        {"a parameter added", [&] { depth = new NBL_PARAMETER_INTEGER(arr, "DEPTH", 2); }},
+        {"the port deleted",
+         [&] {
+             delete extra;
+             extra = nullptr;
+         }},
+        {"the parameter deleted",
+         [&] {
+             delete depth;
+             depth = nullptr;
+         }},
+        {"a wire added", [&] { new NBL_WIRE(arr, "inner", 4); }},
+    };
+    for (const auto &step : steps) {
+        step.second();
+        expect_lists_follow_registry(*arr, step.first);
+        // Asked again with nothing changed: the kept answer.
+        expect_lists_follow_registry(*arr, std::string(step.first) + ", again");
+    }
+    EXPECT_FALSE(arr->is_master_array());
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
 }
 
 // ---------------------------------------------------------------------------
