@@ -11,9 +11,10 @@ Layers, from the bottom:
   3  tzl/*           generator plug-ins and their helper libraries
      tools/host      the host that runs plug-ins
 The engine and the programmers (pgm/*, flashprog, saui/*) stand on layer 0
-only.  The fuzz targets (tools/fuzz) stand above everything: they drive the
-readers of every layer.  A quoted include is resolved beside the including file first, then by its plain name
-among the headers of the tree.  Also reports component folders that include
+only.  The fuzz targets (tools/fuzz) and the benchmark (tools/bench) stand
+above everything: they drive the readers and generators of every layer.  A
+quoted include is resolved beside the including file first, then by its plain
+name among the headers of the tree.  Also reports component folders that include
 each other, and top-level folders that include each other outside their tests
 (every folder's tests use the harness in tools/).  Exit status 1 when a rule
 is broken.
@@ -51,7 +52,7 @@ def layer(comp):
 
 
 def allowed(src, dst):
-    if src == 'tools/fuzz':
+    if src in ('tools/fuzz', 'tools/bench'):
         return True
     (rs, gs), (rd, gd) = layer(src), layer(dst)
     if gd == 'base':

@@ -1,5 +1,6 @@
 // Register arrays: bits with their own power-up levels, registers split into
 // bits by the simulated state, and very wide power-up values.
+#include <climits>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -264,6 +265,42 @@ TEST_F(ArrayDffeTest, MhdlDeclaresEachBitWithItsLevel)
     ASSERT_EQ(gen.generator_result(), 0);
     EXPECT_EQ(read_file(scratch.file("reg_array_top.tdf")),
               read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/reg_array_top.tdf"));
+}
+
+// A register array as wide as an int goes (a plug-in given the largest
+// width it can be asked for), its clock and data driven, beside a gate: its
+// port widths are refused, and writing the parent ends at once in every
+// language, the slices, never made, not walked one by one.
+class WIDEST_REG_TOP : public NBL_GENERATOR {
+public:
+    WIDEST_REG_TOP() : NBL_GENERATOR(nullptr, "widest_reg_top", ""), p(this, "p"), q(this, "q"), y(this, "y") {}
+    void rtl_body(std::ostream &out) override
+    {
+        NBL_DFFE *reg = new NBL_DFFE(this, INT_MAX);
+        reg->set_dffe_instance_name("r");
+        reg->clk = p;
+        reg->d = q;
+        y = p & q;
+        dump_hdl(out);
+    }
+    NBL_PORT_INPUT p, q;
+    NBL_PORT_OUTPUT y;
+};
+
+TEST_F(ArrayDffeTest, ARegisterAsWideAsAnIntIsRefusedWithoutWalkingItsSlices)
+{
+    for (const char *file : {"widest_reg_top.v", "widest_reg_top.vhd", "widest_reg_top.tdf"}) {
+        SCOPED_TRACE(file);
+        NBL_MSG_HANDLER::reset_error_count();
+        WIDEST_REG_TOP gen;
+        ASSERT_TRUE(gen.init_param_list_from_string(
+            ("TZL_OUTPUT_DIRECTORY=" + scratch.path() + ",TZL_FILE=" + file).c_str(), false));
+        for (const char *port : {"p", "q", "y"})
+            gen.set_port_to_used(port);
+        gen.generate_subdesign(std::cout);
+        EXPECT_NE(gen.generator_result(), 0);
+        EXPECT_GT(NBL_MSG_HANDLER::m_error_count, 0);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ std::vector<NBL_PORT_LOGIC *> gates_written_in(NBL_GENERATOR *level)
             subdesigns.push_back(static_cast<NBL_GENERATOR *>(entry.second));
     for (NBL_GENERATOR *subdesign : subdesigns) {
         collect(subdesign);
+        if (!subdesign->is_master_array())  // no slices made: nothing more to read
+            continue;
         for (int i = 0; i < subdesign->get_array_width(); ++i) {
             NBL_GENERATOR *slice = subdesign->get_array_slice(i);
             if (slice && slice != subdesign)
