@@ -10,23 +10,41 @@
 // spines is found in a logarithmic number of steps.
 #include "nbl_key.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+// One step of a jump down a spine: the text reached and the id of the run
+// of heads passed.
+struct NBL_KEY_LEVEL {
+    const NBL_KEY_NODE *jump;
+    uint32_t run;
+};
+
+// Made in the table's blocks, its levels right after it: a comparison walks
+// the levels of text after text, and each text's sit on one cache line or
+// two, close to the texts made just before it (a chain's texts are made in
+// order).
 struct NBL_KEY_NODE {
     std::string text;               // folded; handles as they were written
     std::vector<uint32_t> handles;  // offsets of the handles in text
     uint32_t depth = 0;             // heads on the spine
     uint32_t rest = 0;              // offset after the first handle
-    // jump[k]: the text 2^k steps down the spine; run[k]: the id of the
-    // 2^k heads from here on.
-    std::vector<const NBL_KEY_NODE *> jump;
-    std::vector<uint32_t> run;
+    // levels()[k]: the text 2^k steps down the spine, and the id of the 2^k
+    // heads from here on.
+    uint32_t level_count = 0;
+
+    NBL_KEY_LEVEL *levels() { return reinterpret_cast<NBL_KEY_LEVEL *>(this + 1); }
+    const NBL_KEY_LEVEL *levels() const { return reinterpret_cast<const NBL_KEY_LEVEL *>(this + 1); }
+    const NBL_KEY_NODE *jump(size_t k) const { return levels()[k].jump; }
+    uint32_t run(size_t k) const { return levels()[k].run; }
 };
+static_assert(sizeof(NBL_KEY_NODE) % alignof(NBL_KEY_LEVEL) == 0, "levels follow the node aligned");
 
 namespace {
 
@@ -63,11 +81,19 @@ const NBL_KEY_NODE *read_handle(const char *at)
 struct KEY_TABLE {
     std::mutex lock;
     // Keyed by a view of the node's own text.
-    std::unordered_map<std::string_view, std::unique_ptr<NBL_KEY_NODE>> nodes;
+    std::unordered_map<std::string_view, NBL_KEY_NODE *> nodes;
     std::unordered_map<std::string, uint32_t> heads;
     std::unordered_map<uint64_t, uint32_t> runs;
     uint32_t next_id = 1;
+    // The nodes, one after another in blocks.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t block_used = 0, block_size = 0;
 
+    ~KEY_TABLE()
+    {
+        for (auto &entry : nodes)
+            entry.second->~NBL_KEY_NODE();
+    }
     uint32_t head_id(const std::string &head)
     {
         auto found = heads.emplace(head, next_id);
@@ -82,6 +108,20 @@ struct KEY_TABLE {
             ++next_id;
         return found.first->second;
     }
+    // A node with room for `levels` levels after it.
+    NBL_KEY_NODE *make_node(uint32_t levels)
+    {
+        const size_t size = sizeof(NBL_KEY_NODE) + levels * sizeof(NBL_KEY_LEVEL);
+        if (block_used + size > block_size) {
+            block_size = std::max<size_t>(size, 64 * 1024);
+            blocks.emplace_back(new char[block_size]);
+            block_used = 0;
+        }
+        NBL_KEY_NODE *node = new (blocks.back().get() + block_used) NBL_KEY_NODE;
+        block_used += size;
+        node->level_count = levels;
+        return node;
+    }
 };
 
 KEY_TABLE &table()
@@ -90,33 +130,45 @@ KEY_TABLE &table()
     return shared;
 }
 
+// The number of levels of a text `depth` heads deep: jumps of 1, 2, 4, ...
+// up to depth steps.
+uint32_t levels_for(uint32_t depth)
+{
+    uint32_t levels = 0;
+    while (levels < 32 && (uint64_t(1) << levels) <= depth)
+        ++levels;
+    return levels;
+}
+
 const NBL_KEY_NODE *share(std::string text, std::vector<uint32_t> handles)
 {
     KEY_TABLE &t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     auto found = t.nodes.find(std::string_view(text));
     if (found != t.nodes.end())
-        return found->second.get();
-    std::unique_ptr<NBL_KEY_NODE> node(new NBL_KEY_NODE);
+        return found->second;
+    const NBL_KEY_NODE *child = nullptr;
+    uint32_t depth = 0;
+    if (!handles.empty()) {
+        child = read_handle(text.data() + handles[0]);
+        depth = child->depth + 1;
+    }
+    NBL_KEY_NODE *node = t.make_node(levels_for(depth));
     node->text = std::move(text);
     node->handles = std::move(handles);
-    if (!node->handles.empty()) {
+    node->depth = depth;
+    if (child) {
         const uint32_t first = node->handles[0];
-        const NBL_KEY_NODE *child = read_handle(node->text.data() + first);
         node->rest = first + static_cast<uint32_t>(NBL_KEY_HANDLE_SIZE);
-        node->depth = child->depth + 1;
-        node->jump.push_back(child);
-        node->run.push_back(t.head_id(node->text.substr(0, first)));
-        for (size_t k = 1; (uint64_t(1) << k) <= node->depth; ++k) {
-            const NBL_KEY_NODE *half = node->jump[k - 1];
-            node->jump.push_back(half->jump[k - 1]);
-            node->run.push_back(t.run_id(node->run[k - 1], half->run[k - 1]));
+        NBL_KEY_LEVEL *level = node->levels();
+        level[0] = {child, t.head_id(node->text.substr(0, first))};
+        for (uint32_t k = 1; k < node->level_count; ++k) {
+            const NBL_KEY_NODE *half = level[k - 1].jump;
+            level[k] = {half->jump(k - 1), t.run_id(level[k - 1].run, half->run(k - 1))};
         }
     }
-    const NBL_KEY_NODE *made = node.get();
-    std::string_view view(made->text);
-    t.nodes.emplace(view, std::move(node));
-    return made;
+    t.nodes.emplace(std::string_view(node->text), node);
+    return node;
 }
 
 // The text `steps` steps down the spine of node.
@@ -124,7 +176,7 @@ const NBL_KEY_NODE *down(const NBL_KEY_NODE *node, uint32_t steps)
 {
     for (size_t k = 0; steps; ++k, steps >>= 1)
         if (steps & 1)
-            node = node->jump[k];
+            node = node->jump(k);
     return node;
 }
 
@@ -283,10 +335,10 @@ int read_to_difference(READER &x, READER &y, const NBL_KEY_NODE *&x_node, const 
 uint32_t shared_heads(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
 {
     uint32_t steps = 0;
-    for (size_t k = x->jump.size(); k-- > 0;) {
-        if (k < x->jump.size() && k < y->jump.size() && x->run[k] == y->run[k]) {
-            x = x->jump[k];
-            y = y->jump[k];
+    for (size_t k = std::min(x->level_count, y->level_count); k-- > 0;) {
+        if (k < x->level_count && k < y->level_count && x->run(k) == y->run(k)) {
+            x = x->jump(k);
+            y = y->jump(k);
             steps += uint32_t(1) << k;
         }
     }
@@ -300,14 +352,14 @@ int64_t first_shared_step(const NBL_KEY_NODE *x, const NBL_KEY_NODE *y)
     if (x == y)
         return 0;
     uint32_t steps = 0;
-    for (size_t k = x->jump.size(); k-- > 0;) {
-        if (k < x->jump.size() && x->jump[k] != y->jump[k]) {
-            x = x->jump[k];
-            y = y->jump[k];
+    for (size_t k = x->level_count; k-- > 0;) {
+        if (k < x->level_count && x->jump(k) != y->jump(k)) {
+            x = x->jump(k);
+            y = y->jump(k);
             steps += uint32_t(1) << k;
         }
     }
-    if (x->jump.empty())
+    if (!x->level_count)
         return -1;
     return static_cast<int64_t>(steps) + 1;
 }
