@@ -37,6 +37,19 @@ std::vector<std::string> large_heap_environment() {
   return {"GLIBC_TUNABLES=" + tunables};
 }
 
+// The large heap for the tools run on `files` when they are large: only
+// large sources gain, a small design starts a little faster with the heap
+// as it is.
+std::vector<std::string> heap_environment_for(const std::vector<std::string>& files) {
+  std::uintmax_t source_bytes = 0;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec) source_bytes += size;
+  }
+  return source_bytes >= (std::uintmax_t(1) << 20) ? large_heap_environment() : std::vector<std::string>{};
+}
+
 // The directory Icarus takes its compiler stages, target configuration and
 // VPI modules from, as `iverilog -v` names it (the directory of the
 // vvp.conf it reads); empty when it cannot be told.  Asked once per
@@ -147,16 +160,7 @@ ToolResult run_icarus(const std::vector<std::string>& files, const std::string& 
     if (!base.empty()) compile.insert(compile.begin(), "-B" + base);
   }
   compile.insert(compile.end(), files.begin(), files.end());
-  // Only large sources gain: a small design starts a little faster with
-  // the heap as it is.
-  std::uintmax_t source_bytes = 0;
-  for (const std::string& file : files) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec) source_bytes += size;
-  }
-  const std::vector<std::string> env =
-      source_bytes >= (std::uintmax_t(1) << 20) ? large_heap_environment() : std::vector<std::string>{};
+  const std::vector<std::string> env = heap_environment_for(files);
   if (!run_step(r, tools.iverilog, compile, workdir, tools.timeout_seconds, nullptr, env)) return r;
   // -n: a $stop in the design ends the run instead of waiting for input.
   run_step(r, tools.vvp, {"-n", image}, workdir, tools.timeout_seconds, nullptr, env);
@@ -177,14 +181,18 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   }
   args.insert(args.end(), files.begin(), files.end());
 
+  // The linter builds its tree of a large design in many small heap
+  // blocks too: on the widest floating-point units (4 to 10 MB of Verilog)
+  // a sixth of its time went to the allocator and page faults.
+  const std::vector<std::string> env = heap_environment_for(files);
   std::string printed;
   bool clean;
   if (const std::string bin = verilator_bin_beside(tools.verilator); !bin.empty()) {
     // What the front script runs: the stack limit raised, then the linter.
     args.insert(args.begin(), {"-c", "ulimit -s unlimited 2>/dev/null; exec \"$0\" \"$@\"", bin});
-    clean = run_step(r, "/bin/sh", args, workdir, tools.timeout_seconds, &printed);
+    clean = run_step(r, "/bin/sh", args, workdir, tools.timeout_seconds, &printed, env);
   } else {
-    clean = run_step(r, tools.verilator, args, workdir, tools.timeout_seconds, &printed);
+    clean = run_step(r, tools.verilator, args, workdir, tools.timeout_seconds, &printed, env);
   }
   if (!r.missing_tool.empty()) return r;
 

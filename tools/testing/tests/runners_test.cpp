@@ -410,6 +410,24 @@ TEST(GhdlEnvironment, EveryStepKeepsTheEnvironmentAndTheCallersHeapSettings) {
 }
 
 // Each runner names the program it could not find; nothing passes silently.
+// The linter gets the huge-page heap settings for a large design (a
+// megabyte of sources or more) and the environment as it is for a small one.
+TEST(LintEnvironment, LargeSourcesGetTheHeapSettings) {
+  ht::ScratchDir dir;
+  const std::string fake = dir.write("fake-verilator", "#!/bin/sh\necho \"tunables=$GLIBC_TUNABLES\"\n");
+  fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
+  ht::Tools tools;
+  tools.verilator = fake;
+  const std::string small = dir.write("small.v", "module small;\nendmodule\n");
+  const std::string large = dir.write("large.v", "module large;\n" + std::string(1 << 20, ' ') + "\nendmodule\n");
+  const ht::LintResult big = ht::lint_verilog({large}, {}, dir.path(), tools);
+  const ht::LintResult little = ht::lint_verilog({small}, {}, dir.path(), tools);
+  EXPECT_TRUE(big.ok) << big.output;
+  EXPECT_NE(big.output.find("tunables=glibc.malloc.hugetlb=1:"), std::string::npos) << big.output;
+  EXPECT_TRUE(little.ok) << little.output;
+  EXPECT_EQ(little.output.find("tunables=glibc.malloc.hugetlb=1:"), std::string::npos) << little.output;
+}
+
 TEST(MissingTool, EveryRunnerNamesTheMissingProgram) {
   ht::ScratchDir dir;
   const std::string v = hdl_fixture("adder8.v"), vhd = hdl_fixture("adder8.vhd");
