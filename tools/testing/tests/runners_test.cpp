@@ -409,7 +409,6 @@ TEST(GhdlEnvironment, EveryStepKeepsTheEnvironmentAndTheCallersHeapSettings) {
   }
 }
 
-// Each runner names the program it could not find; nothing passes silently.
 // The linter gets the huge-page heap settings for a large design (a
 // megabyte of sources or more) and the environment as it is for a small one.
 TEST(LintEnvironment, LargeSourcesGetTheHeapSettings) {
@@ -428,6 +427,7 @@ TEST(LintEnvironment, LargeSourcesGetTheHeapSettings) {
   EXPECT_EQ(little.output.find("tunables=glibc.malloc.hugetlb=1:"), std::string::npos) << little.output;
 }
 
+// Each runner names the program it could not find; nothing passes silently.
 TEST(MissingTool, EveryRunnerNamesTheMissingProgram) {
   ht::ScratchDir dir;
   const std::string v = hdl_fixture("adder8.v"), vhd = hdl_fixture("adder8.vhd");
