@@ -4,8 +4,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -20,6 +24,8 @@
 
 #ifdef MRVFPC_PROGRAM
 
+extern char **environ;
+
 namespace mrvfpc_lib_testing {
 
 struct Compiled {
@@ -27,7 +33,12 @@ struct Compiled {
     std::string log;  // what it printed
 };
 
-// Runs the compiler in `dir` on `program`.
+// Runs the compiler in `dir` on `program`.  The compiler is started with
+// posix_spawn rather than fork: forking the test process (hundreds of
+// megabytes under the sanitizers, several threads) copies its page tables
+// and leaves it to take a copy-on-write fault on every page it writes
+// until the child has called exec, for each of the hundreds of compiles a
+// run makes.
 inline Compiled compile_program(const hdl_testing::ScratchDir &dir, const std::string &base,
                                 const std::string &program, const std::vector<std::string> &options)
 {
@@ -39,19 +50,24 @@ inline Compiled compile_program(const hdl_testing::ScratchDir &dir, const std::s
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string log = dir.file(base + ".log");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execv(MRVFPC_PROGRAM, argv.data());
-        _exit(127);
+    Compiled result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, MRVFPC_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        // As a child that could not start the compiler would have ended.
+        result.status = 127;
+        result.log = std::string("cannot start " MRVFPC_PROGRAM ": ") + std::strerror(failed) + "\n";
+        return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    Compiled result;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     std::ifstream in(log);
     std::stringstream text;
