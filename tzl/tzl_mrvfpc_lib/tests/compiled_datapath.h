@@ -154,6 +154,52 @@ void check_exact_then_random(const hdl_testing::DatapathTest &t, const std::vect
     EXPECT_TRUE(r[1].ok) << r[1].report();
 }
 
+// The checks of one compiled datapath, waiting to share a simulation with
+// those of others (each datapath compiled under a name of its own).
+struct PendingCheck {
+    std::string trace;
+    std::vector<hdl_testing::DatapathTest> parts;
+};
+
+// The check of check_exact_then_random: the operands `exact` bit for bit,
+// then random operands within `tolerance` units in the last place.
+inline PendingCheck exact_then_random(const std::string &trace, const hdl_testing::DatapathTest &t,
+                                      const std::vector<std::vector<double>> &exact, double tolerance)
+{
+    hdl_testing::DatapathTest first = t;
+    first.corner_cases = exact;
+    first.random_vectors = 0;
+    first.tolerance_ulps = 0;
+    hdl_testing::DatapathTest random = t;
+    random.corner_cases.clear();
+    random.random_vectors = 60;
+    random.tolerance_ulps = tolerance;
+    return {trace, {first, random}};
+}
+
+// Runs every part of every check of `checks` in one simulation by
+// `check_all`, and reports each check under its trace.  A simulator starts
+// and builds the library's cores once for all of them instead of once per
+// datapath, which is most of what a simulation of a small datapath costs.
+template <class CheckAll>
+void check_together(const std::vector<PendingCheck> &checks, const CheckAll &check_all)
+{
+    std::vector<hdl_testing::DatapathTest> tests;
+    for (const PendingCheck &c : checks)
+        tests.insert(tests.end(), c.parts.begin(), c.parts.end());
+    if (tests.empty())
+        return;
+    const std::vector<hdl_testing::DatapathCheckResult> r = check_all(tests);
+    ASSERT_EQ(r.size(), tests.size());
+    HDL_TESTING_SKIP_IF_MISSING(r[0]);
+    size_t k = 0;
+    for (const PendingCheck &c : checks) {
+        SCOPED_TRACE(c.trace);
+        for (size_t part = 0; part < c.parts.size(); ++part, ++k)
+            EXPECT_TRUE(r[k].ok) << r[k].report();
+    }
+}
+
 }  // namespace mrvfpc_lib_testing
 
 #endif
