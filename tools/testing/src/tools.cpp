@@ -147,6 +147,46 @@ std::string verilator_bin_beside(const std::string& program) {
   return bin;
 }
 
+// The `ghdl` command is a shell script that picks the back end installed
+// beside it (the one GHDL_BACKEND names when it is there, else the first of
+// mcode, gcc and llvm that is) and passes every argument on; the shell and
+// the `dirname` it starts cost more processor time than the back end
+// takes to analyse a small file, on every one of the thousands of steps a
+// test run makes.  The back end's path when `program` is that script;
+// `program` itself otherwise (the script, or whatever it is, runs as it is).
+std::string ghdl_backend_beside(const std::string& program) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;
+  const std::optional<std::string> path = find_program(program);
+  if (!path) return program;
+  const char* chosen = std::getenv("GHDL_BACKEND");
+  const std::string backend = chosen ? chosen : "";
+  const std::string key = *path + '\n' + backend;
+  std::lock_guard<std::mutex> hold(lock);
+  const auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  // The script finds the back ends in the directory of the path it was
+  // started by, not of the file that path may link to.
+  const std::string bindir = std::filesystem::path(*path).parent_path().string();
+  std::ifstream script(*path);
+  std::ostringstream text;
+  text << script.rdbuf();
+  const std::string body = text.str();
+  std::string bin = program;
+  if (body.rfind("#!/bin/sh\n", 0) == 0 && body.find("bindir=$(dirname $0)\n") != std::string::npos &&
+      body.find("exec \"${bindir}/ghdl-$backend\" \"$@\"") != std::string::npos) {
+    std::vector<std::string> order = {"mcode", "gcc", "llvm"};
+    if (!backend.empty()) order.insert(order.begin(), backend);
+    for (const std::string& b : order)
+      if (const std::optional<std::string> beside = find_program(bindir + "/ghdl-" + b)) {
+        bin = *beside;
+        break;
+      }
+  }
+  known.emplace(key, bin);
+  return bin;
+}
+
 }  // namespace
 
 ToolResult run_icarus(const std::vector<std::string>& files, const std::string& top,
@@ -287,6 +327,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   if (!make_dir(r, lib)) return r;
 
   const std::vector<std::string> env = large_heap_environment();
+  const std::string ghdl = ghdl_backend_beside(tools.ghdl);
   // Every step sees the named libraries through -P<dir>.
   std::vector<std::string> search;
   for (const VhdlLibrary& l : tools.vhdl_libraries) {
@@ -324,7 +365,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
       std::vector<std::string> analyse = options("-a", dir);
       analyse.insert(analyse.begin() + 1, "--work=" + l.name);
       analyse.insert(analyse.end(), l.files.begin(), l.files.end());
-      if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds, nullptr, env)) return r;
+      if (!run_step(r, ghdl, analyse, workdir, tools.timeout_seconds, nullptr, env)) return r;
     }
     std::vector<AnalysedFiles> libraries(tools.vhdl_libraries.size());
     bool complete = !key.empty();
@@ -339,7 +380,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
 
   std::vector<std::string> analyse = options("-a", lib);
   analyse.insert(analyse.end(), files.begin(), files.end());
-  if (!run_step(r, tools.ghdl, analyse, workdir, tools.timeout_seconds, nullptr, env)) return r;
+  if (!run_step(r, ghdl, analyse, workdir, tools.timeout_seconds, nullptr, env)) return r;
   if (top.empty()) return r;
 
   // Elaboration and the run in one process: with the in-memory code
@@ -348,7 +389,7 @@ ToolResult run_ghdl(const std::vector<std::string>& files, const std::string& to
   std::vector<std::string> run = options("--elab-run", lib);
   run.push_back(top);
   if (!stop_time.empty()) run.push_back("--stop-time=" + stop_time);
-  run_step(r, tools.ghdl, run, workdir, tools.timeout_seconds, nullptr, env);
+  run_step(r, ghdl, run, workdir, tools.timeout_seconds, nullptr, env);
   return r;
 }
 

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -20,6 +24,8 @@
 
 #ifdef MRVFPC_PROGRAM
 
+extern char **environ;
+
 namespace mrvfpc_lib_testing {
 
 struct Compiled {
@@ -27,7 +33,12 @@ struct Compiled {
     std::string log;  // what it printed
 };
 
-// Runs the compiler in `dir` on `program`.
+// Runs the compiler in `dir` on `program`.  The compiler is started with
+// posix_spawn rather than fork: forking the test process (hundreds of
+// megabytes under the sanitizers, several threads) copies its page tables
+// and leaves it to take a copy-on-write fault on every page it writes
+// until the child has called exec, for each of the hundreds of compiles a
+// run makes.
 inline Compiled compile_program(const hdl_testing::ScratchDir &dir, const std::string &base,
                                 const std::string &program, const std::vector<std::string> &options)
 {
@@ -39,19 +50,24 @@ inline Compiled compile_program(const hdl_testing::ScratchDir &dir, const std::s
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string log = dir.file(base + ".log");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || chdir(dir.path().c_str()) != 0)
-            _exit(127);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        execv(MRVFPC_PROGRAM, argv.data());
-        _exit(127);
+    Compiled result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, MRVFPC_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        // As a child that could not start the compiler would have ended.
+        result.status = 127;
+        result.log = std::string("cannot start " MRVFPC_PROGRAM ": ") + std::strerror(failed) + "\n";
+        return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    Compiled result;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     std::ifstream in(log);
     std::stringstream text;
@@ -136,6 +152,52 @@ void check_exact_then_random(const hdl_testing::DatapathTest &t, const std::vect
     HDL_TESTING_SKIP_IF_MISSING(r[0]);
     EXPECT_TRUE(r[0].ok) << r[0].report();
     EXPECT_TRUE(r[1].ok) << r[1].report();
+}
+
+// The checks of one compiled datapath, waiting to share a simulation with
+// those of others (each datapath compiled under a name of its own).
+struct PendingCheck {
+    std::string trace;
+    std::vector<hdl_testing::DatapathTest> parts;
+};
+
+// The check of check_exact_then_random: the operands `exact` bit for bit,
+// then random operands within `tolerance` units in the last place.
+inline PendingCheck exact_then_random(const std::string &trace, const hdl_testing::DatapathTest &t,
+                                      const std::vector<std::vector<double>> &exact, double tolerance)
+{
+    hdl_testing::DatapathTest first = t;
+    first.corner_cases = exact;
+    first.random_vectors = 0;
+    first.tolerance_ulps = 0;
+    hdl_testing::DatapathTest random = t;
+    random.corner_cases.clear();
+    random.random_vectors = 60;
+    random.tolerance_ulps = tolerance;
+    return {trace, {first, random}};
+}
+
+// Runs every part of every check of `checks` in one simulation by
+// `check_all`, and reports each check under its trace.  A simulator starts
+// and builds the library's cores once for all of them instead of once per
+// datapath, which is most of what a simulation of a small datapath costs.
+template <class CheckAll>
+void check_together(const std::vector<PendingCheck> &checks, const CheckAll &check_all)
+{
+    std::vector<hdl_testing::DatapathTest> tests;
+    for (const PendingCheck &c : checks)
+        tests.insert(tests.end(), c.parts.begin(), c.parts.end());
+    if (tests.empty())
+        return;
+    const std::vector<hdl_testing::DatapathCheckResult> r = check_all(tests);
+    ASSERT_EQ(r.size(), tests.size());
+    HDL_TESTING_SKIP_IF_MISSING(r[0]);
+    size_t k = 0;
+    for (const PendingCheck &c : checks) {
+        SCOPED_TRACE(c.trace);
+        for (size_t part = 0; part < c.parts.size(); ++part, ++k)
+            EXPECT_TRUE(r[k].ok) << r[k].report();
+    }
 }
 
 }  // namespace mrvfpc_lib_testing

@@ -80,34 +80,40 @@ const Program PROGRAMS[] = {
 };
 
 // Every program of one precision, under each of its settings, on the
-// library file analysed once.
+// library file analysed once: each setting compiles its program under a
+// name of its own, and every datapath runs in one simulation.
 void check_programs(bool dbl)
 {
     const mrvfpc_lib_testing::AnalysedLibrary library;
     HDL_TESTING_SKIP_IF_MISSING(library.analysis());
     ASSERT_TRUE(library.analysis().ok) << library.analysis().output;
+    hdl_testing::ScratchDir dir;
+    std::vector<std::string> sources;
+    std::vector<mrvfpc_lib_testing::PendingCheck> checks;
     for (const Program &p : PROGRAMS) {
         if (p.dbl != dbl)
             continue;
         std::vector<Options> settings = {{}};
         settings.insert(settings.end(), p.settings.begin(), p.settings.end());
-        for (const Options &options : settings) {
+        for (size_t k = 0; k < settings.size(); ++k) {
+            const Options &options = settings[k];
             std::string trace = std::string(p.name);
             for (const std::string &o : options)
                 trace += " " + o;
             SCOPED_TRACE(trace);
-            hdl_testing::ScratchDir dir;
-            const unsigned latency = printed_latency(compile(dir, p.name, p.text, options));
+            const std::string name = std::string(p.name) + "_s" + std::to_string(k);
+            const unsigned latency = printed_latency(compile(dir, name, p.text, options));
             ASSERT_GT(latency, 0u);
-            ASSERT_TRUE(library.seed(dir.path()));
-            const std::vector<std::string> sources = {dir.file(std::string(p.name) + ".vhd")};
-            mrvfpc_lib_testing::check_exact_then_random(
-                mrvfpc_lib_testing::datapath_test(p.name, p.inputs, p.dbl, latency, p.reference), p.exact, p.tolerance,
-                [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-                    return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library.tools());
-                });
+            sources.push_back(dir.file(name + ".vhd"));
+            checks.push_back(mrvfpc_lib_testing::exact_then_random(
+                trace, mrvfpc_lib_testing::datapath_test(name, p.inputs, p.dbl, latency, p.reference), p.exact,
+                p.tolerance));
         }
     }
+    ASSERT_TRUE(library.seed(dir.path()));
+    mrvfpc_lib_testing::check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+        return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library.tools());
+    });
 }
 
 TEST(MrvfpcLibDatapaths, CompiledSinglePrecisionProgramsCompute) { check_programs(false); }

@@ -59,7 +59,8 @@ const Program_dpinv_datapath DPINV_DATAPATH_PROGRAMS[] = {
 };
 
 // The datapath's latency is the core's alone: the program has no other
-// operation.
+// operation.  The VHDL forms, each compiled under a name of its own, run in
+// one simulation; Icarus gains nothing from more than one datapath a run.
 void check_programs_dpinv_datapath(bool verilog)
 {
     std::unique_ptr<mrvfpc_lib_testing::AnalysedLibrary> library;
@@ -68,8 +69,12 @@ void check_programs_dpinv_datapath(bool verilog)
         HDL_TESTING_SKIP_IF_MISSING(library->analysis());
         ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
     }
+    hdl_testing::ScratchDir vhdl_dir;
+    std::vector<std::string> vhdl_sources;
+    std::vector<mrvfpc_lib_testing::PendingCheck> vhdl_checks;
     for (const Program_dpinv_datapath &p : DPINV_DATAPATH_PROGRAMS) {
-        for (const Setting &s : p.settings) {
+        for (size_t k = 0; k < p.settings.size(); ++k) {
+            const Setting &s = p.settings[k];
             Options options = s.options;
             if (verilog)
                 options.push_back("-vlg");
@@ -77,41 +82,44 @@ void check_programs_dpinv_datapath(bool verilog)
             for (const std::string &o : options)
                 trace += " " + o;
             SCOPED_TRACE(trace);
-            hdl_testing::ScratchDir dir;
+            std::unique_ptr<hdl_testing::ScratchDir> own;
+            if (verilog)
+                own = std::make_unique<hdl_testing::ScratchDir>();
+            const hdl_testing::ScratchDir &dir = verilog ? *own : vhdl_dir;
+            const std::string name = verilog ? std::string(p.name) : std::string(p.name) + "_s" + std::to_string(k);
             const unsigned latency =
-                mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, p.name, p.text, options));
+                mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, name, p.text, options));
             ASSERT_GT(latency, 0u);
             EXPECT_EQ(latency, s.latency);
-            hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(p.name, 1, true, latency, p.reference);
-            std::function<std::vector<hdl_testing::DatapathCheckResult>(const std::vector<hdl_testing::DatapathTest> &)>
-                check;
-            std::vector<std::string> sources;
-            if (verilog) {
-                ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
-                sources = {dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
-                for (const std::string &m : primitive_models::verilog_files())
-                    sources.push_back(m);
-                check = [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-                    return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
-                };
-            } else {
-                ASSERT_TRUE(library->seed(dir.path()));
-                sources = {dir.file(std::string(p.name) + ".vhd")};
-                check = [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-                    return hdl_testing::check_datapaths_vhdl(tests, sources, dir.path(), library->tools());
-                };
-            }
+            hdl_testing::DatapathTest t = mrvfpc_lib_testing::datapath_test(name, 1, true, latency, p.reference);
+            mrvfpc_lib_testing::PendingCheck check;
             if (!s.exact.empty()) {
-                mrvfpc_lib_testing::check_exact_then_random(t, s.exact, p.tolerance, check);
+                check = mrvfpc_lib_testing::exact_then_random(trace, t, s.exact, p.tolerance);
+            } else {
+                t.random_vectors = 60;
+                t.tolerance_ulps = p.tolerance;
+                check = {trace, {t}};
+            }
+            if (!verilog) {
+                vhdl_sources.push_back(dir.file(name + ".vhd"));
+                vhdl_checks.push_back(check);
                 continue;
             }
-            t.random_vectors = 60;
-            t.tolerance_ulps = p.tolerance;
-            const hdl_testing::DatapathCheckResult random = check({t}).front();
-            HDL_TESTING_SKIP_IF_MISSING(random);
-            EXPECT_TRUE(random.ok) << random.report();
+            ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
+            std::vector<std::string> sources = {dir.file("fpc_lib.v"), dir.file(name + ".v")};
+            for (const std::string &m : primitive_models::verilog_files())
+                sources.push_back(m);
+            mrvfpc_lib_testing::check_together({check}, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
+            });
         }
     }
+    if (verilog)
+        return;
+    ASSERT_TRUE(library->seed(vhdl_dir.path()));
+    mrvfpc_lib_testing::check_together(vhdl_checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+        return hdl_testing::check_datapaths_vhdl(tests, vhdl_sources, vhdl_dir.path(), library->tools());
+    });
 }
 
 TEST(MrvfpcLibDoubleInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs_dpinv_datapath(false); }

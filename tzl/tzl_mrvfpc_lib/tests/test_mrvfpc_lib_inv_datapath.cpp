@@ -45,6 +45,8 @@ const Program_inv_datapath INV_DATAPATH_PROGRAMS[] = {
      {{"-no", "-sy"}}},
 };
 
+// The VHDL forms, each compiled under a name of its own, run in one
+// simulation; Icarus gains nothing from more than one datapath a run.
 void check_programs_inv_datapath(bool verilog)
 {
     std::unique_ptr<mrvfpc_lib_testing::AnalysedLibrary> library;
@@ -53,43 +55,52 @@ void check_programs_inv_datapath(bool verilog)
         HDL_TESTING_SKIP_IF_MISSING(library->analysis());
         ASSERT_TRUE(library->analysis().ok) << library->analysis().output;
     }
+    hdl_testing::ScratchDir vhdl_dir;
+    std::vector<std::string> vhdl_sources;
+    std::vector<mrvfpc_lib_testing::PendingCheck> vhdl_checks;
     for (const Program_inv_datapath &p : INV_DATAPATH_PROGRAMS) {
         std::vector<Options> settings = {{}};
         settings.insert(settings.end(), p.settings.begin(), p.settings.end());
-        for (Options options : settings) {
+        for (size_t k = 0; k < settings.size(); ++k) {
+            Options options = settings[k];
             if (verilog)
                 options.push_back("-vlg");
             std::string trace = p.name;
             for (const std::string &o : options)
                 trace += " " + o;
             SCOPED_TRACE(trace);
-            hdl_testing::ScratchDir dir;
+            std::unique_ptr<hdl_testing::ScratchDir> own;
+            if (verilog)
+                own = std::make_unique<hdl_testing::ScratchDir>();
+            const hdl_testing::ScratchDir &dir = verilog ? *own : vhdl_dir;
+            const std::string name = verilog ? std::string(p.name) : std::string(p.name) + "_s" + std::to_string(k);
             const unsigned latency =
-                mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, p.name, p.text, options));
+                mrvfpc_lib_testing::printed_latency(mrvfpc_lib_testing::compile(dir, name, p.text, options));
             ASSERT_GT(latency, 0u);
             const hdl_testing::DatapathTest t =
-                mrvfpc_lib_testing::datapath_test(p.name, p.inputs, false, latency, p.reference);
-            if (verilog) {
-                ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
-                std::vector<std::string> sources = {dir.file("fpc_lib.v"), dir.file(std::string(p.name) + ".v")};
-                for (const std::string &m : primitive_models::verilog_files())
-                    sources.push_back(m);
-                mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
-                                                            [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-                                                                return hdl_testing::check_datapaths_verilog(
-                                                                    tests, sources, dir.path());
-                                                            });
-            } else {
-                ASSERT_TRUE(library->seed(dir.path()));
-                const std::vector<std::string> sources = {dir.file(std::string(p.name) + ".vhd")};
-                mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
-                                                            [&](const std::vector<hdl_testing::DatapathTest> &tests) {
-                                                                return hdl_testing::check_datapaths_vhdl(
-                                                                    tests, sources, dir.path(), library->tools());
-                                                            });
+                mrvfpc_lib_testing::datapath_test(name, p.inputs, false, latency, p.reference);
+            if (!verilog) {
+                vhdl_sources.push_back(dir.file(name + ".vhd"));
+                vhdl_checks.push_back(mrvfpc_lib_testing::exact_then_random(trace, t, p.exact, p.tolerance));
+                continue;
             }
+            ASSERT_TRUE(mrvfpc_lib_testing::write_verilog_library(dir, "matrix_inv"));
+            std::vector<std::string> sources = {dir.file("fpc_lib.v"), dir.file(name + ".v")};
+            for (const std::string &m : primitive_models::verilog_files())
+                sources.push_back(m);
+            mrvfpc_lib_testing::check_exact_then_random(t, p.exact, p.tolerance,
+                                                        [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+                                                            return hdl_testing::check_datapaths_verilog(
+                                                                tests, sources, dir.path());
+                                                        });
         }
     }
+    if (verilog)
+        return;
+    ASSERT_TRUE(library->seed(vhdl_dir.path()));
+    mrvfpc_lib_testing::check_together(vhdl_checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
+        return hdl_testing::check_datapaths_vhdl(tests, vhdl_sources, vhdl_dir.path(), library->tools());
+    });
 }
 
 TEST(MrvfpcLibInverseDatapaths, CompiledVhdlProgramsCompute) { check_programs_inv_datapath(false); }

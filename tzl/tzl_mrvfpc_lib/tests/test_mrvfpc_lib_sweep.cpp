@@ -316,7 +316,10 @@ TEST(MrvfpcLibSweep, DoublePrecisionSynthesizedAndGeneratorSettingsInVhdl) { vhd
 // Synthesis and the generators' option sets, in Verilog: Icarus on the
 // Verilog library, and Verilator's lint on the datapath with it, where the
 // datapath's only warnings are for the function outputs it leaves open and
-// the index of its start pipeline.
+// the index of its start pipeline.  One lint takes every datapath at once,
+// each instantiated by a top of the test's own: the library's cores that
+// several datapaths share are read and elaborated once, and every
+// datapath's warnings are those it gets linted alone.
 TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 {
     hdl_testing::ScratchDir library_dir;
@@ -358,11 +361,38 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
         ASSERT_EQ(compiled.status, 0) << compiled.log;
         const unsigned latency = mrvfpc_lib_testing::printed_latency(compiled.log);
         ASSERT_GT(latency, 0u);
+        c.datapath = renamed(c.dir->file(c.name + ".v"), c.name, p.name);
+        c.latency = latency;
+    });
+    std::vector<std::string> files;
+    std::string top = "module lint_all;\n";
+    for (const SweepCase &c : cases)
+        if (c.latency > 0) {
+            files.push_back(c.dir->file(c.name + ".v"));
+            top += "  " + c.name + " " + c.name + "_lint ();\n";
+        }
+    ASSERT_FALSE(files.empty());
+    files.push_back(library_dir.write("lint_all.v", top + "endmodule\n"));
+    // The lint runs beside the simulations.
+    hdl_testing::LintResult lint;
+    std::thread linting(
+        [&] { lint = hdl_testing::lint_verilog(with_library(files), {"lint_all", false, {}}, library_dir.path()); });
+    check_in_batches(cases, by_datapath(cases), 1, ".v",
+                     [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
+                         const std::string &workdir) {
+                         return hdl_testing::check_datapaths_verilog(tests, with_library(datapaths), workdir);
+                     });
+    linting.join();
+    EXPECT_TRUE(lint.ok) << lint.output;
+    for (const SweepCase &c : cases) {
+        if (c.latency == 0)
+            continue;
+        SCOPED_TRACE(trace_text(*c.program, c.options));
         const std::string file = c.dir->file(c.name + ".v");
-        const hdl_testing::LintResult lint =
-            hdl_testing::lint_verilog(with_library({file}), {c.name, false, {}}, c.dir->path());
-        EXPECT_TRUE(lint.ok) << lint.output;
-        // The library's own warnings are its tests' business; the start
+        for (const std::string &error : lint.errors)
+            EXPECT_EQ(error.find(file), std::string::npos) << error;
+        // The library's own warnings are its tests' business, and those of
+        // the top, which leaves every port open, are nobody's; the start
         // pipeline's loop counter is an integer wider than its index.
         for (const std::string &warning : lint.warnings) {
             if (warning.find(file) == std::string::npos)
@@ -371,14 +401,7 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
                         warning.find("Bit extraction of var[") != std::string::npos)
                 << warning;
         }
-        c.datapath = renamed(file, c.name, p.name);
-        c.latency = latency;
-    });
-    check_in_batches(cases, by_datapath(cases), 1, ".v",
-                     [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
-                         const std::string &workdir) {
-                         return hdl_testing::check_datapaths_verilog(tests, with_library(datapaths), workdir);
-                     });
+    }
 }
 
 // A sum that cancels and feeds a product: the normaliser in front of the
