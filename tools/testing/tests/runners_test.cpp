@@ -21,6 +21,14 @@ bool contains(const std::vector<std::string>& lines, const std::string& text) {
   return false;
 }
 
+// A stand-in for a tool in dir: a shell script that prints what it sees of
+// its environment, as `echo_line` (shell text) says.
+std::string fake_tool(const ht::ScratchDir& dir, const std::string& name, const std::string& echo_line) {
+  const std::string fake = dir.write(name, "#!/bin/sh\necho \"" + echo_line + "\"\n");
+  fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
+  return fake;
+}
+
 struct LintCase {
   const char* name;
   const char* file;
@@ -381,8 +389,7 @@ end architecture sim;
 // and come last, so that they win.
 TEST(GhdlEnvironment, EveryStepKeepsTheEnvironmentAndTheCallersHeapSettings) {
   ht::ScratchDir dir;
-  const std::string fake = dir.write("fake-ghdl", "#!/bin/sh\necho \"probe=$HDLT_PROBE tunables=$GLIBC_TUNABLES\"\n");
-  fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
+  const std::string fake = fake_tool(dir, "fake-ghdl", "probe=$HDLT_PROBE tunables=$GLIBC_TUNABLES");
   ht::Tools tools;
   tools.ghdl = fake;
   ::setenv("HDLT_PROBE", "kept", 1);
@@ -413,8 +420,7 @@ TEST(GhdlEnvironment, EveryStepKeepsTheEnvironmentAndTheCallersHeapSettings) {
 // megabyte of sources or more) and the environment as it is for a small one.
 TEST(LintEnvironment, LargeSourcesGetTheHeapSettings) {
   ht::ScratchDir dir;
-  const std::string fake = dir.write("fake-verilator", "#!/bin/sh\necho \"tunables=$GLIBC_TUNABLES\"\n");
-  fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
+  const std::string fake = fake_tool(dir, "fake-verilator", "tunables=$GLIBC_TUNABLES");
   ht::Tools tools;
   tools.verilator = fake;
   const std::string small = dir.write("small.v", "module small;\nendmodule\n");
