@@ -2,6 +2,7 @@
 // netlist of the state machine with its counters and per-channel registers.
 #include "tzl_mrvcal_dpa_pll.h"
 
+#include <string>
 #include <vector>
 
 #include "nbl_dffe.h"
@@ -164,6 +165,33 @@ NBL_PORT &or_chain(const std::vector<NBL_PORT *> &terms)
     return *result;
 }
 
+// The AND (or OR) of every bit of a wide vector, halved level by level
+// through wires of its own ("<name>_h1", "<name>_h2", ...): each level is one
+// gate over two halves of the last, so a simulator or synthesis tool reads
+// log2(width) vector gates instead of a gate for every bit.
+NBL_PORT &halving_reduction(NBL_GENERATOR *g, NBL_PORT &vector, const std::string &name, bool is_and)
+{
+    auto gate = [is_and](NBL_PORT &x, NBL_PORT &y) -> NBL_PORT & { return is_and ? (x & y) : (x | y); };
+    NBL_PORT *level = &vector;
+    int width = vector.get_width();
+    for (int k = 1; width > 1; ++k) {
+        const int half = width / 2;
+        const int rest = width - half;
+        NBL_WIRE *next = new NBL_WIRE(g, name + "_h" + std::to_string(k), rest > 1 ? rest : 0);
+        if (rest == 1) {
+            *next = gate(level->range(1, 1), level->range(0, 0));
+        } else {
+            NBL_PORT &upper = level->range(2 * half - 1, half);
+            next->range(half - 1, 0) = gate(upper, level->range(half - 1, 0));
+            if (rest > half)
+                next->range(half, half) = level->range(width - 1, width - 1);
+        }
+        level = next;
+        width = rest;
+    }
+    return *level;
+}
+
 }  // namespace
 
 void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
@@ -186,10 +214,22 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         return;
     }
 
+    // Written one gate a channel, the per-channel mode's chains nest about
+    // n + 5 deep; past the writers' nesting bound its channels are taken as
+    // vectors instead, with their reductions halved level by level and the
+    // per-channel registers written as one block each.
+    const bool wide = !all_channels && n + 5 > NBL_GATE_NESTING_LIMIT;
+
     // 2. The reset term.
     NBL_PORT *reset_term = nullptr;
-    if (dpa_reset.is_used())
-        reset_term = n > 1 ? &dpa_reset.bitwise_or() : static_cast<NBL_PORT *>(&dpa_reset);
+    if (dpa_reset.is_used()) {
+        if (n == 1)
+            reset_term = &dpa_reset;
+        else if (wide)
+            reset_term = &halving_reduction(this, dpa_reset, "dpa_reset_any", false);
+        else
+            reset_term = &dpa_reset.bitwise_or();
+    }
     if (pll_locked.is_used()) {
         NBL_PORT &unlocked = !pll_locked;
         reset_term = reset_term ? &(*reset_term | unlocked) : &unlocked;
@@ -237,6 +277,47 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         for (int i = 0; i < n; ++i)
             bits.push_back(&dpa_locked[i]);
         first_lock = &and_chain(bits);
+    } else if (wide) {
+        // The clears are one bit for every channel: through a wire of their
+        // own each register is written as one block. The done register takes
+        // the channels' locks at state 7 for the kicked channels only, so its
+        // data holds the others' bits rather than its enable going per bit.
+        time_out_reset = new NBL_WIRE(this, "time_out_reset", n);
+        kicked = new NBL_DFFE(this, n);
+        kicked->set_dffe_instance_name("pll_being_kicked");
+        kicked->clk = clock;
+        kicked->ena = *s[1];
+        if (r) {
+            NBL_PORT &cleared = *recal_reset | *time_out_reset;
+            kicked->clrn = reset_term ? !(cleared | *reset_term) : !cleared;
+        } else if (reset_term) {
+            NBL_WIRE *kick_clear = new NBL_WIRE(this, "pll_being_kicked_clrn", 0);
+            *kick_clear = !*reset_term;
+            kicked->clrn = *kick_clear;
+        }
+        done = new NBL_DFFE(this, n);
+        done->set_dffe_instance_name("pll_kick_done");
+        done->clk = clock;
+        done->ena = *s[7];
+        NBL_PORT &take = kicked->q & dpa_locked;
+        NBL_PORT &unkicked = !kicked->q;
+        done->d = take | (unkicked & done->q);
+        if (r || reset_term) {
+            NBL_WIRE *done_clear = new NBL_WIRE(this, "pll_kick_done_clrn", 0);
+            if (r)
+                *done_clear = reset_term ? !(*recal_reset | *reset_term) : !*recal_reset;
+            else
+                *done_clear = !*reset_term;
+            done->clrn = *done_clear;
+        }
+        kicked->d = dpa_locked & !done->q;
+        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=A102");
+        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=S102");
+        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=R101");
+        NBL_WIRE *fresh = new NBL_WIRE(this, "pll_fresh_lock", n);
+        NBL_PORT &locked_unkicked = dpa_locked & unkicked;
+        *fresh = locked_unkicked & !done->q;
+        first_lock = &halving_reduction(this, *fresh, "pll_fresh_lock", false);
     } else {
         time_out_reset = new NBL_WIRE(this, "time_out_reset", n);
         kicked = new NBL_DFFE(this, n);
@@ -289,14 +370,24 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     if (all_channels) {
         *locked_next = *first_lock;
     } else {
-        std::vector<NBL_PORT *> settled;
-        for (int i = 0; i < n; ++i) {
-            NBL_PORT &locked = dpa_locked[i];
-            NBL_PORT &locked_kicked = locked & kicked->q[i];
-            NBL_PORT &pending = locked_kicked & !done->q[i];
-            settled.push_back(&(pending | !kicked->q[i]));
+        NBL_PORT *next_lock_term = nullptr;
+        if (wide) {
+            NBL_WIRE *settled = new NBL_WIRE(this, "pll_settled", n);
+            NBL_PORT &locked_kicked = dpa_locked & kicked->q;
+            NBL_PORT &pending = locked_kicked & !done->q;
+            *settled = pending | !kicked->q;
+            next_lock_term = &halving_reduction(this, *settled, "pll_settled", true);
+        } else {
+            std::vector<NBL_PORT *> settled;
+            for (int i = 0; i < n; ++i) {
+                NBL_PORT &locked = dpa_locked[i];
+                NBL_PORT &locked_kicked = locked & kicked->q[i];
+                NBL_PORT &pending = locked_kicked & !done->q[i];
+                settled.push_back(&(pending | !kicked->q[i]));
+            }
+            next_lock_term = &and_chain(settled);
         }
-        NBL_PORT &next_lock = and_chain(settled);
+        NBL_PORT &next_lock = *next_lock_term;
         const int wait = CALIBRATION_WAIT_TIMER.get_value(true);
         if (wait >= 1) {
             TZL_LPM_COUNTER *timer = new TZL_LPM_COUNTER(this, "iname=pll_kick_wait_timer_cntr", 0);
@@ -309,12 +400,21 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
             timer->aclr = clear_025 | dec(7);
             NBL_PORT &state3 = dec(3);
             timer->cnt_en = state3 | dec(6);
-            std::vector<NBL_PORT *> idle_bits;
-            for (int i = 0; i < n; ++i)
-                idle_bits.push_back(&!kicked->q[i]);
-            NBL_PORT &idle = and_chain(idle_bits);
-            for (int i = 0; i < n; ++i)
-                time_out_reset->range(i, i) = timer->cout & !dpa_locked[i];
+            NBL_PORT *idle_term = nullptr;
+            if (wide) {
+                NBL_WIRE *unkicked = new NBL_WIRE(this, "pll_unkicked", n);
+                *unkicked = !kicked->q;
+                idle_term = &halving_reduction(this, *unkicked, "pll_unkicked", true);
+                *time_out_reset = timer->cout & !dpa_locked;
+            } else {
+                std::vector<NBL_PORT *> idle_bits;
+                for (int i = 0; i < n; ++i)
+                    idle_bits.push_back(&!kicked->q[i]);
+                idle_term = &and_chain(idle_bits);
+                for (int i = 0; i < n; ++i)
+                    time_out_reset->range(i, i) = timer->cout & !dpa_locked[i];
+            }
+            NBL_PORT &idle = *idle_term;
             *locked_next = (next_lock | timer->cout) | idle;
         } else {
             *locked_next = next_lock;
@@ -387,6 +487,13 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     dpa_lock_reset = *reset_out;
     if (all_channels) {
         *reset_out = lock_pulse;
+    } else if (wide) {
+        NBL_PORT &pulse_kicked = lock_pulse & kicked->q;
+        NBL_PORT &kick = pulse_kicked & !done->q;
+        if (r)
+            *reset_out = *recal_reset | kick;
+        else
+            *reset_out = kick;
     } else {
         for (int i = 0; i < n; ++i) {
             NBL_PORT &pulse_kicked = lock_pulse & kicked->q[i];
@@ -437,7 +544,50 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     // 26. Per-channel lock outputs.
     const bool fifo_reset = dpa_fifo_reset.is_used();
     const bool lock_out = dpa_lock_out.is_used();
-    if (fifo_reset || lock_out) {
+    if ((fifo_reset || lock_out) && wide) {
+        // One register for every channel; with recalibration it takes the
+        // channels' locks only while they are kicked or the machine is done,
+        // its data holding the other bits.
+        NBL_DFFE *delay = new NBL_DFFE(this, n);
+        delay->set_dffe_instance_name("lock_out_reg_dly");
+        delay->power_up = "OFF";
+        delay->clk = clock;
+        if (r) {
+            NBL_PORT &state7 = dec(7);
+            NBL_PORT &enable = kicked->q | state7;
+            NBL_PORT &take = enable & dpa_locked;
+            NBL_PORT &disabled = !enable;
+            NBL_PORT &hold = disabled & delay->q;
+            delay->d = take | hold;
+        } else {
+            delay->d = dpa_locked;
+        }
+        if (dpa_reset.is_used())
+            delay->clrn = !dpa_reset;
+        NBL_PORT &delayed = delay->q;
+        if (fifo_reset) {
+            NBL_PORT &toggled = dpa_locked ^ delayed;
+            NBL_PORT &change = toggled & !*reset_out;
+            NBL_PORT &in_wait = change & dec(6);
+            if (r) {
+                NBL_PORT &wait_kicked = in_wait & kicked->q;
+                NBL_PORT &change_new = change & !kicked->q;
+                NBL_PORT &change_open = change_new & !done->q;
+                NBL_PORT &state7 = dec(7);
+                dpa_fifo_reset = wait_kicked | (change_open & state7);
+            } else {
+                dpa_fifo_reset = in_wait & kicked->q;
+            }
+        }
+        if (lock_out) {
+            if (r) {
+                NBL_PORT &done_q = done->q;
+                dpa_lock_out = delayed & (done_q | dec(7));
+            } else {
+                dpa_lock_out = delayed & done->q;
+            }
+        }
+    } else if (fifo_reset || lock_out) {
         for (int i = 0; i < n; ++i) {
             NBL_DFFE *delay = new NBL_DFFE(this, 0);
             delay->set_dffe_instance_name(generate_instance_name("lock_out_reg_dly"));

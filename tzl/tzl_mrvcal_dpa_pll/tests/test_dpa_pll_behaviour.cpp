@@ -351,6 +351,12 @@ const LOOP_ROW LOOP_ROWS[] = {
     {"wide_per_channel",
      setup(448, false, 2, 16, false, false, 1, last_differs(448, 1, 120), last_differs(448, 2, 3)), {}, {}, {},
      8, 7},
+    // Channel by channel past the nesting bound, with recalibration and the
+    // channels' own reset: the channels are taken as vectors there, the
+    // registers' clears and the time-out clear included.
+    {"wide_recalibrate_per_channel",
+     setup(448, false, 2, 12, true, true, 1, last_differs(448, 1, 2), last_differs(448, 2, 4)), {150, 300}, {200},
+     {}, 16, 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowName());
@@ -358,8 +364,45 @@ INSTANTIATE_TEST_SUITE_P(Rows, DpaPllLoop, ::testing::ValuesIn(LOOP_ROWS), RowNa
 // A few of the rows again in VHDL: both modes, recalibration, the reset
 // term and the port list without pll_locked.
 const LOOP_ROW VHDL_LOOP_ROWS[] = {LOOP_ROWS[0], LOOP_ROWS[2], LOOP_ROWS[4],  LOOP_ROWS[6],
-                                   LOOP_ROWS[8], LOOP_ROWS[9], LOOP_ROWS[10]};
+                                   LOOP_ROWS[8], LOOP_ROWS[9], LOOP_ROWS[10], LOOP_ROWS[11]};
 
 INSTANTIATE_TEST_SUITE_P(Rows, DpaPllVhdlLoop, ::testing::ValuesIn(VHDL_LOOP_ROWS), RowName());
+
+// Channel by channel at the largest channel count: the channels' registers
+// are one block each and their terms vectors, so the file stays small and
+// Icarus compiles it and Verilator lints it at once (one always block a
+// channel, and a gate a channel in one scope, had taken them hours).
+TEST(DpaPllWide, PerChannelControllerOfSixtyFiveThousandChannelsCompilesAndLints)
+{
+    hdl_testing::ScratchDir dir;
+    TZL_MRVCAL_DPA_PLL gen;
+    gen.get_inheritable();
+    const std::string text = generate_top(
+        gen, dir, "wide.v", "DEVICE_FAMILY=Sellan IV,NUMBER_OF_CHANNELS=65535,CALIBRATE_FOR_ALL_CHANNELS=OFF",
+        {"pll_phasedone", "pll_scanclk", "pll_locked", "clock", "pll_phaseupdown", "pll_phasestep",
+         "pll_phasecounterselect", "dpa_locked"});
+    ASSERT_NE(text.find("VALID FILE"), std::string::npos) << ::testing::PrintToString(messages_of(gen));
+    EXPECT_LT(text.size(), 200000u);
+    hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, "//");
+    EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << "line " << nesting.line;
+    EXPECT_NE(text.find("always @ ( posedge clock or  negedge pll_being_kicked_clrn)\n"
+                        "\t\tif (pll_being_kicked_clrn == 1'b0) pll_being_kicked <= 65535'b0;"),
+              std::string::npos);
+    EXPECT_NE(text.find("always @ ( posedge clock or  negedge pll_kick_done_clrn)\n"
+                        "\t\tif (pll_kick_done_clrn == 1'b0) pll_kick_done <= 65535'b0;"),
+              std::string::npos);
+    EXPECT_EQ(text.find("pll_being_kicked[1:1]"), std::string::npos);
+
+    std::vector<std::string> sources = cell_models();
+    sources.push_back(dir.file("wide.v"));
+    auto run = hdl_testing::run_icarus(sources, "wide", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(run);
+    EXPECT_TRUE(run.ok) << run.output;
+    auto linted = hdl_testing::lint_verilog(sources, {"wide", false, {"MULTIDRIVEN", "UNOPTFLAT"}}, dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(linted);
+    EXPECT_TRUE(linted.ok) << linted.output;
+    for (const std::string &warning : linted.warnings)
+        EXPECT_NE(warning.find("/models/"), std::string::npos) << warning;
+}
 
 }  // namespace test_dpa_pll_behaviour
