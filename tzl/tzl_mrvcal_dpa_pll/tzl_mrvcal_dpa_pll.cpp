@@ -544,15 +544,18 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     // 26. Per-channel lock outputs.
     const bool fifo_reset = dpa_fifo_reset.is_used();
     const bool lock_out = dpa_lock_out.is_used();
-    if ((fifo_reset || lock_out) && wide) {
-        // One register for every channel; with recalibration it takes the
+    // Past the nesting bound (in either mode) the lock outputs are vectors
+    // too, their delays one register for every channel.
+    const bool wide_outputs = wide || (all_channels && n > NBL_GATE_NESTING_LIMIT);
+    if ((fifo_reset || lock_out) && wide_outputs) {
+        // Channel by channel with recalibration the register takes the
         // channels' locks only while they are kicked or the machine is done,
         // its data holding the other bits.
         NBL_DFFE *delay = new NBL_DFFE(this, n);
         delay->set_dffe_instance_name("lock_out_reg_dly");
         delay->power_up = "OFF";
         delay->clk = clock;
-        if (r) {
+        if (!all_channels && r) {
             NBL_PORT &state7 = dec(7);
             NBL_PORT &enable = kicked->q | state7;
             NBL_PORT &take = enable & dpa_locked;
@@ -569,7 +572,9 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
             NBL_PORT &toggled = dpa_locked ^ delayed;
             NBL_PORT &change = toggled & !*reset_out;
             NBL_PORT &in_wait = change & dec(6);
-            if (r) {
+            if (all_channels) {
+                dpa_fifo_reset = in_wait;
+            } else if (r) {
                 NBL_PORT &wait_kicked = in_wait & kicked->q;
                 NBL_PORT &change_new = change & !kicked->q;
                 NBL_PORT &change_open = change_new & !done->q;
@@ -580,7 +585,11 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
             }
         }
         if (lock_out) {
-            if (r) {
+            if (all_channels) {
+                NBL_PORT &state6 = dec(6);
+                NBL_PORT &in_67 = delayed & (state6 | dec(7));
+                dpa_lock_out = in_67 & !*reset_out;
+            } else if (r) {
                 NBL_PORT &done_q = done->q;
                 dpa_lock_out = delayed & (done_q | dec(7));
             } else {
