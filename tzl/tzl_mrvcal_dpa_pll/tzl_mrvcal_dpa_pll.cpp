@@ -214,11 +214,12 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         return;
     }
 
-    // Written one gate a channel, the per-channel mode's chains nest about
-    // n + 5 deep; past the writers' nesting bound its channels are taken as
-    // vectors instead, with their reductions halved level by level and the
-    // per-channel registers written as one block each.
-    const bool wide = !all_channels && n + 5 > NBL_GATE_NESTING_LIMIT;
+    // Written one gate a channel, the channel chains nest about n deep (all
+    // channels) or n + 5 deep (channel by channel); past the writers' nesting
+    // bound the channels are taken as vectors instead, with their reductions
+    // halved level by level and the per-channel registers written as one
+    // block each.
+    const bool wide = all_channels ? n > NBL_GATE_NESTING_LIMIT : n + 5 > NBL_GATE_NESTING_LIMIT;
 
     // 2. The reset term.
     NBL_PORT *reset_term = nullptr;
@@ -272,7 +273,9 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     NBL_WIRE *time_out_reset = nullptr;
     NBL_DFFE *kicked = nullptr;
     NBL_DFFE *done = nullptr;
-    if (all_channels) {
+    if (all_channels && wide) {
+        first_lock = &halving_reduction(this, dpa_locked, "dpa_locked_all", true);
+    } else if (all_channels) {
         std::vector<NBL_PORT *> bits;
         for (int i = 0; i < n; ++i)
             bits.push_back(&dpa_locked[i]);
@@ -544,10 +547,7 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     // 26. Per-channel lock outputs.
     const bool fifo_reset = dpa_fifo_reset.is_used();
     const bool lock_out = dpa_lock_out.is_used();
-    // Past the nesting bound (in either mode) the lock outputs are vectors
-    // too, their delays one register for every channel.
-    const bool wide_outputs = wide || (all_channels && n > NBL_GATE_NESTING_LIMIT);
-    if ((fifo_reset || lock_out) && wide_outputs) {
+    if ((fifo_reset || lock_out) && wide) {
         // Channel by channel with recalibration the register takes the
         // channels' locks only while they are kicked or the machine is done,
         // its data holding the other bits.

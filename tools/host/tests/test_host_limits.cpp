@@ -556,11 +556,11 @@ std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return in
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS), row_name);
 
-// The DPA PLL calibration with every channel in one chain of gates (the AND
-// of every channel's lock): a chain many thousands of gates long is written
-// whole, in the build the tests run, which keeps less room on the stack,
-// cut into wires of its own so that no expression nests too deep to read.
-TEST(LongChains, CalibrationOfSixteenThousandChannelsIsWrittenWhole)
+// The DPA PLL calibration of all channels at 16,384 channels, in the build
+// the tests run: the AND of every channel's lock is halved level by level
+// through wires of its own, fourteen vector gates instead of a chain of
+// sixteen thousand, so the file stays small and nothing nests deep.
+TEST(LongChains, CalibrationOfSixteenThousandChannelsHalvesItsLockTerm)
 {
     hdl_testing::ScratchDir dir;
     RUN r = run_host({"--hdl", "tzl_mrvcal_dpa_pll",
@@ -572,12 +572,15 @@ TEST(LongChains, CalibrationOfSixteenThousandChannelsIsWrittenWhole)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     const std::string text = read_file(dir.path() + "/calibration.v");
-    ASSERT_GT(text.size(), 100000u);
     const std::string end = "\nendmodule //calibration\n//VALID FILE\n";
+    ASSERT_GT(text.size(), end.size());
     EXPECT_EQ(text.substr(text.size() - end.size()), end);
-    // The first two channels' locks open the chain and the last one's closes it.
-    EXPECT_NE(text.find("(dpa_locked[0] & dpa_locked[1])"), std::string::npos);
-    EXPECT_NE(text.find(") & dpa_locked[16383])"), std::string::npos);
+    EXPECT_LT(text.size(), 100000u);
+    for (const char *line : {"dpa_locked_all_h1 = {(dpa_locked[16383:8192] & dpa_locked[8191:0])},",
+                             "dpa_locked_all_h14 = (dpa_locked_all_h13[1] & dpa_locked_all_h13[0]),",
+                             ".cnt_en(dpa_locked_all_h14),"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("dpa_locked[1]"), std::string::npos);
     hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, "//");
     EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << "line " << nesting.line;
 }

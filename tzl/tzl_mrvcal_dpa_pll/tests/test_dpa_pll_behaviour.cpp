@@ -342,9 +342,10 @@ const LOOP_ROW LOOP_ROWS[] = {
     {"pll_locked_unlisted", setup(4, true, 3, 1024, false, false, 1, {2, 3, 5, 4}, {3, 2, 4, 1}), {}, {}, {266},
      8, 7, false},
     // 448 channels, more than twice as many as one expression nests: the
-    // chains of locks are cut into wires of their own, and the last channel,
-    // locking late, still holds the pass back (all channels), or gets a pass
-    // of its own (channel by channel).
+    // channels are vectors and the AND or OR of their locks is halved level
+    // by level (the last channel's bit passes through the odd level's carry),
+    // and the last channel, locking late, still holds the pass back (all
+    // channels), or gets a pass of its own (channel by channel).
     {"wide_all_channels",
      setup(448, true, 3, 1024, false, false, 1, last_differs(448, 1, 40), last_differs(448, 1, 3)), {}, {}, {},
      4, 7},
