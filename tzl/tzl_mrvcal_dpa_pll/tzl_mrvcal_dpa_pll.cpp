@@ -280,48 +280,19 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
         for (int i = 0; i < n; ++i)
             bits.push_back(&dpa_locked[i]);
         first_lock = &and_chain(bits);
-    } else if (wide) {
-        // The clears are one bit for every channel: through a wire of their
-        // own each register is written as one block. The done register takes
-        // the channels' locks at state 7 for the kicked channels only, so its
-        // data holds the others' bits rather than its enable going per bit.
-        time_out_reset = new NBL_WIRE(this, "time_out_reset", n);
-        kicked = new NBL_DFFE(this, n);
-        kicked->set_dffe_instance_name("pll_being_kicked");
-        kicked->clk = clock;
-        kicked->ena = *s[1];
-        if (r) {
-            NBL_PORT &cleared = *recal_reset | *time_out_reset;
-            kicked->clrn = reset_term ? !(cleared | *reset_term) : !cleared;
-        } else if (reset_term) {
-            NBL_WIRE *kick_clear = new NBL_WIRE(this, "pll_being_kicked_clrn", 0);
-            *kick_clear = !*reset_term;
-            kicked->clrn = *kick_clear;
-        }
-        done = new NBL_DFFE(this, n);
-        done->set_dffe_instance_name("pll_kick_done");
-        done->clk = clock;
-        done->ena = *s[7];
-        NBL_PORT &take = kicked->q & dpa_locked;
-        NBL_PORT &unkicked = !kicked->q;
-        done->d = take | (unkicked & done->q);
-        if (r || reset_term) {
-            NBL_WIRE *done_clear = new NBL_WIRE(this, "pll_kick_done_clrn", 0);
-            if (r)
-                *done_clear = reset_term ? !(*recal_reset | *reset_term) : !*recal_reset;
-            else
-                *done_clear = !*reset_term;
-            done->clrn = *done_clear;
-        }
-        kicked->d = dpa_locked & !done->q;
-        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=A102");
-        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=S102");
-        set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=R101");
-        NBL_WIRE *fresh = new NBL_WIRE(this, "pll_fresh_lock", n);
-        NBL_PORT &locked_unkicked = dpa_locked & unkicked;
-        *fresh = locked_unkicked & !done->q;
-        first_lock = &halving_reduction(this, *fresh, "pll_fresh_lock", false);
     } else {
+        // Past the nesting bound a clear that every channel shares goes
+        // through a wire of its own, so that its register is written as one
+        // block, and the done register takes the channels' locks at state 7
+        // for the kicked channels only by holding the others' bits in its
+        // data rather than by an enable of a bit a channel.
+        auto shared_clear = [this, wide](const char *name, NBL_PORT &clear) -> NBL_PORT & {
+            if (!wide)
+                return clear;
+            NBL_WIRE *wire = new NBL_WIRE(this, name, 0);
+            *wire = clear;
+            return *wire;
+        };
         time_out_reset = new NBL_WIRE(this, "time_out_reset", n);
         kicked = new NBL_DFFE(this, n);
         kicked->set_dffe_instance_name("pll_being_kicked");
@@ -331,28 +302,44 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
             NBL_PORT &cleared = *recal_reset | *time_out_reset;
             kicked->clrn = reset_term ? !(cleared | *reset_term) : !cleared;
         } else if (reset_term) {
-            kicked->clrn = !*reset_term;
+            kicked->clrn = shared_clear("pll_being_kicked_clrn", !*reset_term);
         }
         done = new NBL_DFFE(this, n);
         done->set_dffe_instance_name("pll_kick_done");
         done->clk = clock;
-        done->d = dpa_locked;
-        done->ena = *s[7] & kicked->q;
+        NBL_PORT *unkicked = nullptr;
+        if (wide) {
+            done->ena = *s[7];
+            NBL_PORT &take = kicked->q & dpa_locked;
+            unkicked = &!kicked->q;
+            done->d = take | (*unkicked & done->q);
+        } else {
+            done->d = dpa_locked;
+            done->ena = *s[7] & kicked->q;
+        }
         if (r)
-            done->clrn = reset_term ? !(*recal_reset | *reset_term) : !*recal_reset;
+            done->clrn = shared_clear("pll_kick_done_clrn",
+                                      reset_term ? !(*recal_reset | *reset_term) : !*recal_reset);
         else if (reset_term)
-            done->clrn = !*reset_term;
+            done->clrn = shared_clear("pll_kick_done_clrn", !*reset_term);
         kicked->d = dpa_locked & !done->q;
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=A102");
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=S102");
         set_morvane_internal_option("SUPPRESS_DA_RULE_INTERNAL=R101");
-        std::vector<NBL_PORT *> fresh;
-        for (int i = 0; i < n; ++i) {
-            NBL_PORT &locked = dpa_locked[i];
-            NBL_PORT &unkicked = locked & !kicked->q[i];
-            fresh.push_back(&(unkicked & !done->q[i]));
+        if (wide) {
+            NBL_WIRE *fresh = new NBL_WIRE(this, "pll_fresh_lock", n);
+            NBL_PORT &locked_unkicked = dpa_locked & *unkicked;
+            *fresh = locked_unkicked & !done->q;
+            first_lock = &halving_reduction(this, *fresh, "pll_fresh_lock", false);
+        } else {
+            std::vector<NBL_PORT *> fresh;
+            for (int i = 0; i < n; ++i) {
+                NBL_PORT &locked = dpa_locked[i];
+                NBL_PORT &unkicked_i = locked & !kicked->q[i];
+                fresh.push_back(&(unkicked_i & !done->q[i]));
+            }
+            first_lock = &or_chain(fresh);
         }
-        first_lock = &or_chain(fresh);
     }
 
     // 8. The start threshold.
