@@ -219,7 +219,8 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     // bound the channels are taken as vectors instead, with their reductions
     // halved level by level and the per-channel registers written as one
     // block each.
-    const bool wide = all_channels ? n > NBL_GATE_NESTING_LIMIT : n + 5 > NBL_GATE_NESTING_LIMIT;
+    // (Compared as n > bound - 5: n + 5 leaves int at the top of its range.)
+    const bool wide = all_channels ? n > NBL_GATE_NESTING_LIMIT : n > NBL_GATE_NESTING_LIMIT - 5;
 
     // 2. The reset term.
     NBL_PORT *reset_term = nullptr;

@@ -195,8 +195,9 @@ TEST(GateChain, ChainsComputeTheirGates)
             const std::string text = files.generate(bits, left ? "LEFT" : "RIGHT", language);
             const hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(text, language.code == 1 ? "//" : "--");
             EXPECT_LE(nesting.depth, hdl_testing::MAX_HDL_NESTING) << files.file << ":" << nesting.line;
-            if (bits > 7 && language.code == 1)
+            if (bits > 7 && language.code == 1) {
                 EXPECT_GE(count_of(text, "\twire  "), 3u) << files.file;  // the cuts' wires
+            }
             hdl_testing::OperatorTest test;
             test.design.top = files.file.substr(0, files.file.find('.'));
             test.design.inputs = {hdl_testing::Port::vec("x", bits)};

@@ -3,6 +3,8 @@
 // code (no sanitizer report, no hang), and a value that is refused is
 // refused with its message.
 #include <climits>
+#include <filesystem>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -228,6 +230,16 @@ struct SATURATED_CASE {
     const char *message;  // the error line of every request
 };
 
+// The DPA PLL calibration with every port used, but for the mode and the
+// channel count that a row appends.
+#define DPA_PLL_LIMIT "CALIBRATION_START_THRESHOLD=257,DEVICE_FAMILY=Drumlow,CALIBRATE_FOR_ALL_CHANNELS="
+const std::vector<std::string> DPA_PLL_LIMIT_PORTS = {
+    "clock",        "calibration_busy", "pll_locked",    "pll_scanclk",    "dpa_lock_out",  "pll_phasestep",
+    "pll_phaseupdown", "dpa_locked",    "pll_phasedone", "dpa_lock_reset", "dpa_fifo_reset"};
+#define DPA_PLL_TOO_WIDE(width)                                                                               \
+    "ERROR: NBL_INTERNAL_ERROR: Port mrvcal_dpa_pll|dpa_fifo_reset has port width " width " set, more than the " \
+    "largest port width 1048576." WIDEST_PORT_CAUSE
+
 const SATURATED_CASE SATURATED[] = {
     {"TransmitChannelWidth", "tzl_mrv_p3gxb", "device_family=Pendra IV GX,number_of_channels=2,tx_channel_width=2147483647",
      {"pll_inclk", "tx_datain", "rx_dataout"},
@@ -263,6 +275,21 @@ const SATURATED_CASE SATURATED[] = {
      {"clkin", "rden", "addr", "dataout", "write"},
      "ERROR: Value for PAGE_SIZE (536870912) is larger than the maximum value of (256) "
      "(ETZL_MRVASMI_PARALLEL_ILLEGAL_PAGE_SIZE)"},
+    // Channel counts at the top of int (4294967296 reads as the largest int),
+    // in both modes: the calibration's own arithmetic on the count stays in
+    // int, and the ports are refused as too wide.
+    {"DpaPllChannelsPerChannel", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_LIMIT_PORTS,
+     DPA_PLL_TOO_WIDE("2147483643")},
+    {"DpaPllChannelsPerChannelMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483647",
+     DPA_PLL_LIMIT_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+    {"DpaPllChannelsPerChannelSaturated", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=4294967296",
+     DPA_PLL_LIMIT_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+    {"DpaPllChannelsAll", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_LIMIT_PORTS,
+     DPA_PLL_TOO_WIDE("2147483643")},
+    {"DpaPllChannelsAllMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483647", DPA_PLL_LIMIT_PORTS,
+     DPA_PLL_TOO_WIDE("2147483647")},
+    {"DpaPllChannelsAllSaturated", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=4294967296",
+     DPA_PLL_LIMIT_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
 };
 
 void PrintTo(const SATURATED_CASE &c, std::ostream *os) { *os << c.name; }
@@ -278,7 +305,9 @@ TEST_P(SaturatedValues, AreRefusedWithoutOverflow)
     std::vector<const char *> requests = {"--hdl"};
     if (std::string(c.plugin) == "tzl_mrvasmi_parallel")
         requests.push_back("--resources");
+    const std::string file = dir.path() + "/saturated.v";
     for (const char *request : requests) {
+        std::filesystem::remove(file);
         std::vector<std::string> args = {request, c.plugin, std::string(c.parameters) + ",TZL_FILE=saturated.v"};
         args.insert(args.end(), c.ports.begin(), c.ports.end());
         RUN r = run_host(args, dir.path());
@@ -287,6 +316,13 @@ TEST_P(SaturatedValues, AreRefusedWithoutOverflow)
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
         EXPECT_NE(r.out.find(std::string(c.message) + "\n"), std::string::npos) << what << "\n" << r.out;
+        // What the generation leaves behind is its error file, never a design.
+        if (std::filesystem::exists(file)) {
+            const std::string text = read_file(file);
+            const std::string end = "//ERROR FILE\n";
+            EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+                << what << "\n" << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+        }
     }
 }
 
@@ -373,6 +409,11 @@ std::vector<std::string> csmem_per_port_parameters()
         }
     return names;
 }
+
+const std::vector<std::string> DPA_PLL_ALL_PORTS = {
+    "clock",         "recalibrate",   "pll_phasedone", "dpa_locked",      "pll_scanclk",
+    "dpa_reset",     "pll_locked",    "calibration_busy", "pll_phasecounterselect", "pll_phasestep",
+    "pll_phaseupdown", "dpa_lock_reset", "dpa_lock_out", "dpa_fifo_reset"};
 
 const PLUGIN_ROW ROWS[] = {
     {"Compare", "tzl_lpm_compare", "LPM_WIDTH=8,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel",
@@ -477,6 +518,20 @@ const PLUGIN_ROW ROWS[] = {
      {}},
     {"UfmSpi", "tzl_mrvufm_spi", "ACCESS_MODE=READ_WRITE,CONFIG_MODE=EXTENDED,DEVICE_FAMILY=Dovra II",
      {"si", "sck", "ncs", "so", "osc"}, {}},
+    {"DpaPllAllChannels", "tzl_mrvcal_dpa_pll", "NUMBER_OF_CHANNELS=4,CALIBRATE_FOR_ALL_CHANNELS=ON,DEVICE_FAMILY=Korvel",
+     DPA_PLL_ALL_PORTS, {}},
+    {"DpaPllPerChannel", "tzl_mrvcal_dpa_pll",
+     "NUMBER_OF_CHANNELS=4,CALIBRATE_FOR_ALL_CHANNELS=OFF,DEVICE_FAMILY=Korvel", DPA_PLL_ALL_PORTS, {}},
+    {"P3gxb", "tzl_mrv_p3gxb", "device_family=Pendra IV GX,number_of_channels=2,operation_mode=duplex",
+     {"pll_inclk", "tx_datain", "rx_dataout", "rx_datain", "fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb",
+      "rx_patterndetect", "pll_locked", "cal_blk_clk"},
+     {}},
+    // The vector settings take integers too.
+    {"PcieHip", "tzl_mrvpcie_hip",
+     "DEVICE_FAMILY=Korvel IV,vc_enable=0b1,lane_mask=0b11110000,pme_state_enable=0,disable_snoop_packet=0b101,"
+     "hot_plug_support=0",
+     {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"}, {}},
+    {"Flat", "tzl_test_flat", "WIDTH=4,MODE=B", {"data", "en", "q"}, {}},
 };
 
 // The parameter text with one value set, replacing an assignment of the
@@ -493,7 +548,7 @@ std::string with_assignment(const std::string &parameters, const std::string &na
 std::vector<std::string> integer_parameters(const PLUGIN_ROW &row, const std::string &cwd)
 {
     RUN r = run_host({"--parameters", row.plugin, ""}, cwd);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, 0) << row.plugin << "\n" << r.out << r.err;
     std::vector<std::string> names;
     std::istringstream lines(r.out);
     std::string line;
@@ -553,6 +608,35 @@ TEST_P(EveryIntegerParameter, EndsWithAResultAndRefusalsSayWhy)
 }
 
 std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return info.param.name; }
+
+// Every plug-in beside the host that takes an integer parameter has a row
+// above, so that a new plug-in cannot escape the sweep.
+TEST(EveryIntegerParameterRows, CoverEveryListedPluginWithAnIntegerParameter)
+{
+    hdl_testing::ScratchDir dir;
+    RUN list = run_host({"--list"}, dir.path());
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::set<std::string> with_row;
+    for (const PLUGIN_ROW &row : ROWS)
+        with_row.insert(row.plugin);
+    std::istringstream lines(list.out);
+    int plugins = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == ' ')
+            continue;
+        ++plugins;
+        if (with_row.count(line))
+            continue;
+        const PLUGIN_ROW bare = {"", line.c_str(), "", {}, {}};
+        const std::vector<std::string> names = integer_parameters(bare, dir.path());
+        std::string joined;
+        for (const std::string &name : names)
+            joined += " " + name;
+        EXPECT_TRUE(names.empty()) << line << " takes integer parameters but has no row:" << joined;
+    }
+    // The list is the plug-ins of the build, not an empty directory.
+    EXPECT_GE(plugins, static_cast<int>(with_row.size())) << list.out;
+}
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS), row_name);
 
