@@ -4,8 +4,8 @@
 // refused with its message.
 #include <climits>
 #include <filesystem>
-#include <set>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -230,12 +230,13 @@ struct SATURATED_CASE {
     const char *message;  // the error line of every request
 };
 
-// The DPA PLL calibration with every port used, but for the mode and the
-// channel count that a row appends.
+// The DPA PLL calibration with every port used; a row appends the mode and
+// the channel count.
+const std::vector<std::string> DPA_PLL_ALL_PORTS = {
+    "clock",           "recalibrate",    "pll_phasedone", "dpa_locked",     "pll_scanclk",
+    "dpa_reset",       "pll_locked",     "calibration_busy", "pll_phasecounterselect", "pll_phasestep",
+    "pll_phaseupdown", "dpa_lock_reset", "dpa_lock_out",  "dpa_fifo_reset"};
 #define DPA_PLL_LIMIT "CALIBRATION_START_THRESHOLD=257,DEVICE_FAMILY=Drumlow,CALIBRATE_FOR_ALL_CHANNELS="
-const std::vector<std::string> DPA_PLL_LIMIT_PORTS = {
-    "clock",        "calibration_busy", "pll_locked",    "pll_scanclk",    "dpa_lock_out",  "pll_phasestep",
-    "pll_phaseupdown", "dpa_locked",    "pll_phasedone", "dpa_lock_reset", "dpa_fifo_reset"};
 #define DPA_PLL_TOO_WIDE(width)                                                                               \
     "ERROR: NBL_INTERNAL_ERROR: Port mrvcal_dpa_pll|dpa_fifo_reset has port width " width " set, more than the " \
     "largest port width 1048576." WIDEST_PORT_CAUSE
@@ -278,18 +279,18 @@ const SATURATED_CASE SATURATED[] = {
     // Channel counts at the top of int (4294967296 reads as the largest int),
     // in both modes: the calibration's own arithmetic on the count stays in
     // int, and the ports are refused as too wide.
-    {"DpaPllChannelsPerChannel", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_LIMIT_PORTS,
+    {"DpaPllChannelsPerChannel", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_ALL_PORTS,
      DPA_PLL_TOO_WIDE("2147483643")},
     {"DpaPllChannelsPerChannelMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=2147483647",
-     DPA_PLL_LIMIT_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+     DPA_PLL_ALL_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
     {"DpaPllChannelsPerChannelSaturated", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "OFF,NUMBER_OF_CHANNELS=4294967296",
-     DPA_PLL_LIMIT_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
-    {"DpaPllChannelsAll", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_LIMIT_PORTS,
+     DPA_PLL_ALL_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+    {"DpaPllChannelsAll", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483643", DPA_PLL_ALL_PORTS,
      DPA_PLL_TOO_WIDE("2147483643")},
-    {"DpaPllChannelsAllMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483647", DPA_PLL_LIMIT_PORTS,
+    {"DpaPllChannelsAllMax", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=2147483647", DPA_PLL_ALL_PORTS,
      DPA_PLL_TOO_WIDE("2147483647")},
     {"DpaPllChannelsAllSaturated", "tzl_mrvcal_dpa_pll", DPA_PLL_LIMIT "ON,NUMBER_OF_CHANNELS=4294967296",
-     DPA_PLL_LIMIT_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
+     DPA_PLL_ALL_PORTS, DPA_PLL_TOO_WIDE("2147483647")},
 };
 
 void PrintTo(const SATURATED_CASE &c, std::ostream *os) { *os << c.name; }
@@ -409,11 +410,6 @@ std::vector<std::string> csmem_per_port_parameters()
         }
     return names;
 }
-
-const std::vector<std::string> DPA_PLL_ALL_PORTS = {
-    "clock",         "recalibrate",   "pll_phasedone", "dpa_locked",      "pll_scanclk",
-    "dpa_reset",     "pll_locked",    "calibration_busy", "pll_phasecounterselect", "pll_phasestep",
-    "pll_phaseupdown", "dpa_lock_reset", "dpa_lock_out", "dpa_fifo_reset"};
 
 const PLUGIN_ROW ROWS[] = {
     {"Compare", "tzl_lpm_compare", "LPM_WIDTH=8,LPM_PIPELINE=3,DEVICE_FAMILY=Korvel",
