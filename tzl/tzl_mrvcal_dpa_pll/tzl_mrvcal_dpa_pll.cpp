@@ -218,8 +218,8 @@ void TZL_MRVCAL_DPA_PLL::rtl_body(std::ostream &out)
     // channels) or n + 5 deep (channel by channel); past the writers' nesting
     // bound the channels are taken as vectors instead, with their reductions
     // halved level by level and the per-channel registers written as one
-    // block each.
-    // (Compared as n > bound - 5: n + 5 leaves int at the top of its range.)
+    // block each. (The bound moves, not the count: n + 5 leaves int at the
+    // top of its range.)
     const bool wide = all_channels ? n > NBL_GATE_NESTING_LIMIT : n > NBL_GATE_NESTING_LIMIT - 5;
 
     // 2. The reset term.
