@@ -175,31 +175,39 @@ void NBL_GENERATOR::set_file_name(const std::string &name)
         option_parameters().m_tzl_file = name;
     if (m_parent)
         return;
+    FILE_VALUE_NAMES names;
+    if (!file_value_names(names))
+        return;
+    if (names.append) {
+        m_append_mode = true;
+        if (m_language != 0)
+            m_entity_add_on_name = names.base;
+    }
+    if (names.names_entity)
+        m_entity_name = names.entity;
+}
+
+bool NBL_GENERATOR::file_value_names(FILE_VALUE_NAMES &names)
+{
     std::string value = option_value(&NBL_OPTION_PARAMETERS::m_tzl_file);
     // A refused assignment leaves no name to take the entity name from.
     if (!option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_file) || nbl_is_unused(value))
-        return;
+        return false;
     // The entity is named after the file, not after the directory it is in;
     // the base name also stops before a mode suffix.
     std::string directory, file;
     split_directory(value, directory, file);
     size_t colon = file.find(':');
-    std::string base = file.substr(0, std::min(file.find('.'), colon));
-    if (colon == std::string::npos) {
-        m_entity_name = base;
-        return;
-    }
-    if (nbl_equal_nocase(mode_text(file, colon), "a")) {
-        m_append_mode = true;
-        if (m_language != 0)
-            m_entity_add_on_name = base;
+    names.base = file.substr(0, std::min(file.find('.'), colon));
+    names.append = colon != std::string::npos && nbl_equal_nocase(mode_text(file, colon), "a");
+    names.names_entity = true;
+    names.entity = names.base;
+    if (names.append) {
         size_t second = file.find(':', colon + 1);
-        std::string entity = second == std::string::npos ? std::string() : file.substr(second + 1);
-        if (!entity.empty())
-            m_entity_name = entity;
-    } else {
-        m_entity_name = base;
+        names.entity = second == std::string::npos ? std::string() : file.substr(second + 1);
+        names.names_entity = !names.entity.empty();
     }
+    return true;
 }
 
 void NBL_GENERATOR::set_full_file_name(const std::string &name)

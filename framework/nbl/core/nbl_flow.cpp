@@ -188,7 +188,11 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
                 static_cast<NBL_PARAMETER_VECTOR *>(element)->was_assigned_unreadable_text())
                 ++NBL_MSG_HANDLER::m_error_count;
         }
+        int errors_before = NBL_MSG_HANDLER::m_error_count;
         choose_language_from_options();
+        // A file name without a language has no identifier rules to meet.
+        if (NBL_MSG_HANDLER::m_error_count == errors_before && !top_module_names_are_legal())
+            return;
     }
     bool own_body = generate_array_slice_subdesigns(out);
     if (top)
@@ -202,6 +206,9 @@ void NBL_GENERATOR::generate_subdesign(std::ostream &out)
         const char *extension = m_language == 1 ? ".v" : m_language == 2 ? ".vhd" : m_language == 3 ? ".tcl" : ".tdf";
         set_file_name(get_entity_name() + extension);
     }
+    if (!module_name_is_legal(get_entity_name(), "The generator " + get_hierarchical_name() + " has the module name",
+                              m_language))
+        return;
     if (own_body && check_all_required_ports_and_parameters() && !m_dont_generate_file &&
         !write_separate_language_file()) {
         bool into_given_stream =

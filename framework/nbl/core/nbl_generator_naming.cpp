@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "nbl_generator.h"
+#include "nbl_hdl_names.h"
 #include "nbl_port.h"
 #include "tzl_util.h"
 
@@ -37,6 +38,48 @@ std::string NBL_GENERATOR::get_fixed_prefix_name()
 {
     return option_value(&NBL_OPTION_PARAMETERS::m_tzl_module_prefix) + "_" +
            (m_instance_basename == "sd" ? std::string("nb") : m_instance_basename);
+}
+
+bool NBL_GENERATOR::module_name_is_legal(const std::string &name, const std::string &origin, int language)
+{
+    if (language < NBL_HDL_NAMES_MHDL || language > NBL_HDL_NAMES_VHDL)
+        return true;  // Tcl output holds no module names
+    std::string fault = nbl_hdl_identifier_fault(name, language);
+    if (fault.empty())
+        return true;
+    generator_error(origin + " \"" + name + "\", which is no legal " + nbl_hdl_language_name(language) +
+                        " identifier: " + fault + ".",
+                    "A module name is written into the HDL as it stands: designs instantiate the module under "
+                    "that name, so the generator does not change it.",
+                    "Choose a file name, entity name or module prefix that makes legal identifiers of the "
+                    "language written.");
+    return false;
+}
+
+bool NBL_GENERATOR::top_module_names_are_legal()
+{
+    // Where MHDL cannot be written the design is written in Verilog.
+    int language = m_language == 0 && (is_fixed_prefix_mode() || m_mhdl_unsupported) ? 1 : m_language;
+    FILE_VALUE_NAMES names;
+    bool from_file = file_value_names(names) && names.names_entity;
+    if (from_file && !module_name_is_legal(names.entity,
+                                           "The TZL_FILE value " + option_value(&NBL_OPTION_PARAMETERS::m_tzl_file) +
+                                               " gives the module name",
+                                           language))
+        return false;
+    if (!is_fixed_prefix_mode())
+        return true;
+    // Sub-designs are named "<prefix>_<their own name>", behind the top-level
+    // module's name and "_" where the file names that module otherwise
+    // (get_subdesign_name); the top-level module's own such name stands for
+    // them all.
+    std::string own = get_fixed_prefix_name();
+    std::string lead = from_file && names.entity != own ? names.entity + "_" : std::string();
+    return module_name_is_legal(lead + own,
+                                "The TZL_MODULE_PREFIX value " +
+                                    option_value(&NBL_OPTION_PARAMETERS::m_tzl_module_prefix) +
+                                    " gives module names such as",
+                                language);
 }
 
 std::string NBL_GENERATOR::get_collision_check_directory_path()

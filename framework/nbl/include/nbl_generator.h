@@ -663,6 +663,24 @@ private:
     // when one is needed (VHDL for a true VHDL parameter array, Verilog where
     // MHDL is not supported); false when the main output is to be written.
     bool write_separate_language_file();
+    // What a TZL_FILE value names: the file's base name, whether it asks for
+    // append mode, and the top-level module name it gives (none in append
+    // mode without an entity name). False without a usable value.
+    struct FILE_VALUE_NAMES {
+        std::string base;
+        std::string entity;
+        bool append = false;
+        bool names_entity = false;
+    };
+    bool file_value_names(FILE_VALUE_NAMES &names);
+    // A module name that the output language cannot hold is refused, never
+    // renamed: designs instantiate the module under its name. The top-level
+    // generator checks the name its file gives and the names a fixed module
+    // prefix makes before anything is written; every generator checks its
+    // own name before its file is written. A refused name posts an error and
+    // gives false.
+    bool top_module_names_are_legal();
+    bool module_name_is_legal(const std::string &name, const std::string &origin, int language);
 
 public:
     // (end of bus interfaces, rule validation and file modes)

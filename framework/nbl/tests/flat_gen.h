@@ -49,4 +49,25 @@ public:
     NBL_PORT_OUTPUT zero;
 };
 
+// Two sub-designs of different headers.
+class PAIR_TOP : public NBL_GENERATOR {
+public:
+    PAIR_TOP() : NBL_GENERATOR(nullptr, "pair_top", ""), a(this, "a", 4), y1(this, "y1", 4), y2(this, "y2", 8) {}
+    void get_version(NBL_VERSION_MAP &versions) override { get_tzl_nbl_version(versions); }
+    void rtl_body(std::ostream &out) override
+    {
+        u1 = new FLAT_GEN(this, "iname=u1,WIDTH=4,MODE=A");
+        u2 = new FLAT_GEN(this, "iname=u2,WIDTH=8,MODE=B");
+        u1->data = a;
+        u2->data = a;
+        y1 = u1->q;
+        y2 = u2->q;
+        dump_hdl(out);
+    }
+    FLAT_GEN *u1 = nullptr;
+    FLAT_GEN *u2 = nullptr;
+    NBL_PORT_INPUT a;
+    NBL_PORT_OUTPUT y1, y2;
+};
+
 #endif

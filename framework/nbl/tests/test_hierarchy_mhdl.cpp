@@ -386,8 +386,8 @@ TEST_F(MhdlHierarchyTest, BidirectionalPortsOfASubDesign)
     for (auto &c : cases) {
         NBL_MSG_HANDLER::reset_error_count();
         BIDIR_PARENT gen(c.mhdl_input);
-        ASSERT_EQ(generate(gen, "bidir.tdf", {"a", "y"}), 0);
-        std::string text = read_file(scratch.file("bidir.tdf"));
+        ASSERT_EQ(generate(gen, "bidir_top.tdf", {"a", "y"}), 0);
+        std::string text = read_file(scratch.file("bidir_top.tdf"));
         EXPECT_NE(text.find(c.nodes), std::string::npos) << text;
         EXPECT_EQ(count_of_hierarchy_mhdl(text, "\tu_io[1..0]\t:\tNODE;\n"), c.mhdl_input ? 0u : 1u) << text;
         EXPECT_NE(text.find(c.statements), std::string::npos) << text;

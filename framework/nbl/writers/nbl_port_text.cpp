@@ -3,26 +3,11 @@
 #include <ostream>
 
 #include "nbl_generator.h"
+#include "nbl_hdl_names.h"
 #include "nbl_port.h"
 #include "tzl_util.h"
 
 namespace {
-
-// VHDL reserved words: a port named like one of them is renamed with the
-// prefix "a_" so that the generated VHDL stays legal.
-const char *const VHDL_RESERVED_NAMES[] = {
-    "in", "out", "abs", "access", "after", "alias", "all", "and", "architecture", "array", "assert",
-    "assume", "assume_guarantee", "attribute", "begin", "block", "body", "buffer", "bus", "case",
-    "component", "configuration", "constant", "context", "cover", "default", "disconnect", "downto",
-    "else", "elsif", "end", "entity", "exit", "fairness", "file", "for", "force", "function",
-    "generate", "generic", "group", "guarded", "if", "impure", "inertial", "inout", "is", "label",
-    "library", "linkage", "literal", "loop", "map", "mod", "nand", "new", "next", "nor", "not", "null",
-    "of", "on", "open", "or", "others", "package", "parameter", "port", "postponed", "procedure",
-    "process", "property", "protected", "pure", "range", "record", "register", "reject", "release",
-    "rem", "report", "restrict", "restrict_guarantee", "return", "rol", "ror", "select", "sequence",
-    "severity", "shared", "signal", "sla", "sll", "sra", "srl", "strong", "subtype", "then", "to",
-    "transport", "type", "unaffected", "units", "until", "use", "variable", "vmode", "vprop", "vunit",
-    "wait", "when", "while", "with", "xnor", "xor", ""};
 
 bool mhdl_like() { return NBL_ELEMENT::m_language == 0 || NBL_ELEMENT::m_language == 3; }
 bool verilog_port_text() { return NBL_ELEMENT::m_language == 1; }
@@ -65,12 +50,11 @@ bool all_same_digit(const std::string &bits, char digit)
 
 }  // namespace
 
+// A port named like a VHDL reserved word is written with the prefix "a_",
+// so that the generated VHDL stays legal.
 std::string NBL_PORT::get_vhdl_name() const
 {
-    for (int i = 0; *VHDL_RESERVED_NAMES[i]; ++i)
-        if (nbl_equal_nocase(m_name, VHDL_RESERVED_NAMES[i]))
-            return "a_" + m_name;
-    return m_name;
+    return nbl_hdl_word_in_list(m_name, NBL_VHDL_RESERVED_WORDS, true) ? "a_" + m_name : m_name;
 }
 
 std::string NBL_PORT::get_source_name(bool for_connection)
