@@ -9,6 +9,7 @@
 #include "compilation.h"
 #include "declarations.h"
 #include "lowering.h"
+#include "nbl_hdl_names.h"
 #include "optimizer.h"
 #include "parse_tree.h"
 #include "writers.h"
@@ -167,6 +168,17 @@ int run(Compilation& cc, int argc, const char* const* argv) {
   if (!nfx_form_base_name(argv[1], cc.base_name)) {
     cc.err << "Program file name " << argv[1]
            << " must be an identifier followed by an extension\n";
+    return 1;
+  }
+  // It must be an identifier of the language written as well (no reserved
+  // word; VHDL's rules for underscores), or the file would be one the HDL
+  // tools refuse.
+  const int language = cc.settings.verilog_output == 1 ? NBL_HDL_NAMES_VERILOG : NBL_HDL_NAMES_VHDL;
+  const std::string fault = nbl_hdl_identifier_fault(cc.base_name, language);
+  if (!fault.empty()) {
+    cc.err << "Program file name " << argv[1] << " gives the name " << cc.base_name
+           << ", which cannot be a " << nbl_hdl_language_name(language)
+           << (language == NBL_HDL_NAMES_VERILOG ? " module" : " entity") << " name: " << fault << "\n";
     return 1;
   }
 

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ostream>
+#include <unordered_map>
 
 #include "compilation.h"
+#include "nbl_hdl_names.h"
 #include "optimizer.h"
 
 namespace fpc::emit {
@@ -216,16 +218,70 @@ bool is_pass_through(const Node& node) {
 
 namespace {
 
-// Whether a port named `name` would meet a name the writer declares itself:
-// the clock and control ports, the start pipeline and, in Verilog, its loop
-// counter.  VHDL names are compared without regard to case.
+// Whether `text` is `prefix` and a number as append_decimal writes it with
+// at least `width` digits: `width` digits, or more without a leading zero.
+bool numbered_name(const std::string& text, const char* prefix, size_t width) {
+  const size_t start = std::strlen(prefix);
+  if (text.compare(0, start, prefix) != 0 || text.size() <= start) return false;
+  for (size_t i = start; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  const size_t digits = text.size() - start;
+  return digits == width || (digits > width && text[start] != '0');
+}
+
+// Whether a port named `name` would meet a name the writer declares or uses
+// itself: the clock and control ports, the start pipeline and, in Verilog,
+// its loop counter; the signals of the nodes and constants and the instance
+// labels; in VHDL, where the entity and its architecture are one name
+// space, also the process label, the names of the packages that the
+// architecture uses and the entities of the cores.  VHDL names are compared
+// without regard to case.
 bool writer_name(const std::string& name, bool verilog) {
   std::string key = name;
   if (!verilog)
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const char* own : {"sysclk", "reset", "enable", "startin", "startout", "startff"})
     if (key == own) return true;
-  return verilog && nfx_text_is(key, "k");
+  if (numbered_name(key, "synth", 4) || numbered_name(key, "const", 4) || numbered_name(key, "cmp", 1) ||
+      numbered_name(key, "lib", 1))
+    return true;
+  if (verilog) return nfx_text_is(key, "k");
+  for (const char* used : {"psd", "std_logic", "std_logic_vector", "conv_std_logic_vector", "rising_edge"})
+    if (key == used) return true;
+  for (const LibraryCore& c : library_cores())
+    if (key == c.entity) return true;
+  return false;
+}
+
+// The ports are written under their variables' names as the compiler keeps
+// them (31 characters at most): each must be an identifier of the language,
+// and in VHDL, which does not tell upper from lower case, no two may differ
+// in case only.  No other signal carries a variable's name, not even in
+// part: the writer's own are "synth" or "const" and digits.
+void check_port_names(Compilation& cc) {
+  const NodePool& pool = cc.pool;
+  const int language = cc.settings.verilog_output != 0 ? NBL_HDL_NAMES_VERILOG : NBL_HDL_NAMES_VHDL;
+  std::unordered_map<std::string, int32_t> vhdl_names;  // lower case to the first port
+  for (int32_t i = 0; i < pool.capacity; ++i) {
+    const Node& n = pool[i];
+    if (!is_input_port(n) && !is_output_port(n)) continue;
+    const std::string fault = nbl_hdl_identifier_fault(n.name, language);
+    if (!fault.empty())
+      nfx_fatal(cc, cc.out,
+                "EMIT6: The variable " + n.name + " cannot be a " + nbl_hdl_language_name(language) +
+                    " port name: " + fault,
+                true);
+    if (language != NBL_HDL_NAMES_VHDL) continue;
+    std::string key = n.name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto first = vhdl_names.emplace(key, i).first;
+    const std::string& other = pool[first->second].name;
+    if (other != n.name)
+      nfx_fatal(cc, cc.out,
+                "EMIT6: The variables " + other + " and " + n.name +
+                    " are one name in VHDL, which does not tell upper from lower case",
+                true);
+  }
 }
 
 }  // namespace
@@ -250,6 +306,7 @@ void check_datapath(Compilation& cc) {
   if (cc.max_latency <= 0)
     nfx_fatal(cc, cc.out, "EMIT3: The datapath has no pipeline stage (maximum latency 0)",
               true);
+  check_port_names(cc);
 }
 
 bool has_constant_signal(const Node& node) {

@@ -59,8 +59,10 @@ const std::vector<LibraryCore>& library_cores();
 
 // Ends the compilation with a message when the graph cannot be written as
 // a working datapath: an operation without a core of the core library, no
-// output, no pipeline stage, or a port variable named like one of the
-// writer's own signals.  A compilation with syntax errors is not
+// output, no pipeline stage, a port variable named like one of the
+// writer's own signals, or port variables whose names the language written
+// cannot hold (a reserved word, VHDL's rules for underscores, two names
+// that VHDL takes for one).  A compilation with syntax errors is not
 // checked: it fails anyway, after its report.
 void check_datapath(Compilation& cc);
 

@@ -1,8 +1,8 @@
 // Datapath writers: print the optimised graph as one VHDL design unit or one
 // Verilog module named after the program file.  A graph that cannot become
 // a working datapath (an operation the core library has no core for, no
-// output, no pipeline stage) ends the compilation with a message and exit
-// code 1 before any file is written.
+// output, no pipeline stage, a port name the language cannot hold) ends the
+// compilation with a message and exit code 1 before any file is written.
 #pragma once
 
 #include <string>

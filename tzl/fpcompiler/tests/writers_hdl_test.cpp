@@ -133,5 +133,127 @@ TEST(WrittenHdl, StartPipelineDelaysStartByTheMaximumLatency) {
   EXPECT_GT(vhdl.checked, 0u);
 }
 
+// A name the language written cannot hold is refused with exit code 1 and
+// leaves no file: the program file's base name (the entity or module) before
+// anything is compiled, a port variable's name as written (31 characters at
+// most) once the graph is made.  A name legal in the other language compiles
+// there, and the tools read what is written.
+TEST(WrittenHdl, NamesTheLanguageCannotHoldAreRefused) {
+  const std::string vhdl_rule = " (a VHDL identifier is a letter followed by letters, digits and single";
+  const std::string verilog_rule = " (a Verilog identifier is a letter or \"_\" followed by letters";
+  auto product = [](const std::string& a, const std::string& b, const std::string& y) {
+    return "float " + a + ", " + b + ", " + y + ";\nvoid main() {\n" + y + " = " + a + " * " + b + ";\n}\n";
+  };
+  auto base = [](const std::string& file, const std::string& name, const char* unit,
+                 const std::string& what) {
+    return "Program file name " + file + " gives the name " + name + ", which cannot be a " + unit +
+           " name: " + what;
+  };
+  auto port = [](const std::string& name, const char* language, const std::string& what) {
+    return "EMIT6: The variable " + name + " cannot be a " + language + " port name: " + what;
+  };
+  const std::string reserved = "it is a VHDL reserved word" + vhdl_rule;
+  const std::string keyword = "it is a Verilog keyword" + verilog_rule;
+  const struct {
+    std::string file;
+    std::string program;
+    std::string vhdl_refusal;     // start of the message; "": written
+    std::string verilog_refusal;
+  } cases[] = {
+      {"entity.c", product("a", "b", "y"), base("entity.c", "entity", "VHDL entity", reserved), ""},
+      {"in.c", product("a", "b", "y"), base("in.c", "in", "VHDL entity", reserved), ""},
+      {"Signal.c", product("a", "b", "y"), base("Signal.c", "Signal", "VHDL entity", reserved), ""},
+      {"a__b.c", product("a", "b", "y"),
+       base("a__b.c", "a__b", "VHDL entity", "it holds two underscores in a row" + vhdl_rule), ""},
+      {"x_.c", product("a", "b", "y"),
+       base("x_.c", "x_", "VHDL entity", "it ends with \"_\"" + vhdl_rule), ""},
+      {"module.c", product("a", "b", "y"), "", base("module.c", "module", "Verilog module", keyword)},
+      {"wire.c", product("a", "b", "y"), "", base("wire.c", "wire", "Verilog module", keyword)},
+      {"prod.c", product("in", "b", "y"), port("in", "VHDL", reserved), ""},
+      {"prod.c", product("a", "b", "out"), port("out", "VHDL", reserved), ""},
+      {"prod.c", product("signal", "b", "y"), port("signal", "VHDL", reserved), ""},
+      {"prod.c", product("Entity", "b", "y"), port("Entity", "VHDL", reserved), ""},
+      {"prod.c", product("_c", "b", "y"), port("_c", "VHDL", "it begins with \"_\"" + vhdl_rule), ""},
+      {"prod.c", product("a__b", "b", "y"),
+       port("a__b", "VHDL", "it holds two underscores in a row" + vhdl_rule), ""},
+      {"prod.c", product("a", "b", "c_"), port("c_", "VHDL", "it ends with \"_\"" + vhdl_rule), ""},
+      // The name is written cut to 31 characters, which end with "_".
+      {"prod.c", product("abcdefghijklmnopqrstuvwxyz1234_5", "b", "y"),
+       port("abcdefghijklmnopqrstuvwxyz1234_", "VHDL", "it ends with \"_\"" + vhdl_rule), ""},
+      {"prod.c", product("a", "A", "y"),
+       "EMIT6: The variables a and A are one name in VHDL, which does not tell upper from lower case\n", ""},
+      {"prod.c", product("a", "b", "A"),
+       "EMIT6: The variables a and A are one name in VHDL, which does not tell upper from lower case\n", ""},
+      {"prod.c", product("input", "b", "y"), "", port("input", "Verilog", keyword)},
+      {"prod.c", product("a", "b", "output"), "", port("output", "Verilog", keyword)},
+      {"prod.c", product("wire", "b", "y"), "", port("wire", "Verilog", keyword)},
+      {"prod.c", product("module", "b", "y"), "", port("module", "Verilog", keyword)},
+      // Written in both: Verilog tells upper from lower case, and a variable
+      // that is no port is written under a signal name of the writer's own.
+      {"prod.c", product("Module", "b", "y"), "", ""},
+      // Names near the writer's own that meet none of them.
+      {"prod.c", product("ieee", "synth1", "cmp01"), "", ""},
+      // The VHDL architecture's process and the cores' entities share its
+      // name space; Verilog's modules and blocks have names of their own.
+      {"prod.c", product("psd", "nfx_mulfp1x", "y"),
+       "EMIT5: The variable psd has the name of a signal of the datapath\n", ""},
+      {"prod.c", "float a, b, y;\nvoid main() {\nfloat in;\nin = a * b; y = in + a;\n}\n", "", ""},
+  };
+  hdl_testing::ScratchDir dir;
+  auto ghdl = synopsys_ghdl(dir);
+  const std::string vhdl_stubs = dir.write("cores.vhd", vhdl_core_stubs());
+  const std::string verilog_stubs = dir.write("cores.v", verilog_core_stubs());
+  std::vector<std::string> missing;
+  for (const auto& c : cases) {
+    for (bool verilog : {false, true}) {
+      SCOPED_TRACE(c.file + (verilog ? " -vlg: " : ": ") + c.program);
+      std::vector<std::string> args = {c.file};
+      if (verilog) args.push_back("-vlg");
+      std::vector<std::string> produced;
+      std::vector<std::pair<std::string, std::string>> files;
+      RunResult r = run_compiler(args, {{c.file, c.program}}, &produced, &files);
+      const std::string& refusal = verilog ? c.verilog_refusal : c.vhdl_refusal;
+      if (!refusal.empty()) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(produced.empty());
+        // The base name is refused on standard error before the compilation
+        // starts; a port name in the log, where the writing would begin.
+        if (refusal.rfind("Program file name ", 0) == 0) {
+          EXPECT_EQ(r.err.find(refusal), 0u) << r.err;
+          EXPECT_EQ(r.out, "");
+        } else {
+          EXPECT_NE(r.out.find("EMIT CODE  ***\n********************\n\n" + refusal), std::string::npos) << r.out;
+          EXPECT_EQ(r.err, "");
+        }
+        continue;
+      }
+      EXPECT_EQ(r.status, 0) << r.err << r.out;
+      const std::string name = c.file.substr(0, c.file.find('.'));
+      const std::string text = produced_file(files, name + (verilog ? ".v" : ".vhd"));
+      if (text.empty()) {
+        ADD_FAILURE() << "no file was written";
+        continue;
+      }
+      hdl_testing::ScratchDir run_dir;
+      if (verilog) {
+        auto icarus =
+            hdl_testing::run_icarus({verilog_stubs, run_dir.write(name + ".v", text)}, name, run_dir.path());
+        if (!icarus.missing_tool.empty())
+          missing.push_back(icarus.missing_tool);
+        else
+          EXPECT_TRUE(icarus.ok) << icarus.output;
+      } else if (!ghdl) {
+        missing.push_back("ghdl");
+      } else {
+        auto result = hdl_testing::run_ghdl({vhdl_stubs, run_dir.write(name + ".vhd", text)}, name,
+                                            run_dir.path(), *ghdl, "50ns");
+        EXPECT_TRUE(result.ok) << result.output;
+      }
+    }
+  }
+  if (!missing.empty())
+    GTEST_SKIP() << "'" << missing[0] << "' was not found on PATH; install it to run this HDL test";
+}
+
 }  // namespace
 }  // namespace fpc::test

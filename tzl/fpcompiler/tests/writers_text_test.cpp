@@ -364,6 +364,15 @@ TEST(WrittenText, PortsNamedLikeTheWritersOwnSignalsAreRefused) {
   } cases[] = {
       {"reset", true, true},    {"Enable", true, false}, {"startff", true, true},
       {"startout", true, true}, {"k", false, true},      {"kk", false, false},
+      // The signals of the nodes and constants (four digits at least) and
+      // the instance labels.
+      {"synth0001", true, true},  {"Synth0001", true, false}, {"synth12345", true, true},
+      {"const0002", true, true},  {"synth1", false, false},   {"synth00001", false, false},
+      {"cmp0", true, true},       {"lib12", true, true},      {"cmp01", false, false},
+      // What the VHDL architecture names besides: its process, the packages'
+      // types and functions and the cores' entities.
+      {"psd", true, false},       {"std_logic_vector", true, false}, {"rising_edge", true, false},
+      {"nfx_mulfp1x", true, false}, {"ieee", false, false},
   };
   for (const auto& c : cases) {
     for (bool verilog : {false, true}) {
