@@ -1,6 +1,8 @@
 // Which names the HDL writers can write as they stand: the identifier rules
-// and reserved words of Verilog, VHDL and MHDL. A name that breaks them is
-// refused, never renamed: users instantiate the names they chose.
+// and reserved words of Verilog, VHDL and MHDL. A module name that breaks
+// them is refused, never renamed: users instantiate the names they chose.
+// (A port named like a VHDL reserved word is written with a prefix, see
+// NBL_PORT::get_vhdl_name.)
 //
 // Header only, so that programs that do not link the framework (the
 // datapath compiler) apply the same rules.
@@ -29,8 +31,10 @@ inline const char *const NBL_VHDL_RESERVED_WORDS[] = {
     "transport", "type", "unaffected", "units", "until", "use", "variable", "vmode", "vprop", "vunit",
     "wait", "when", "while", "with", "xnor", "xor", ""};
 
-// Verilog keywords (IEEE 1364-2005), compared as written. The list ends with
-// an empty entry.
+// Verilog keywords (IEEE 1364-2005), then those that SystemVerilog adds
+// (IEEE 1800-2017), which tools that read Verilog as SystemVerilog refuse as
+// names, and the two that Icarus Verilog reserves besides; compared as
+// written. The list ends with an empty entry.
 inline const char *const NBL_VERILOG_KEYWORDS[] = {
     "always", "and", "assign", "automatic", "begin", "buf", "bufif0", "bufif1", "case", "casex", "casez",
     "cell", "cmos", "config", "deassign", "default", "defparam", "design", "disable", "edge", "else",
@@ -44,7 +48,21 @@ inline const char *const NBL_VERILOG_KEYWORDS[] = {
     "repeat", "rnmos", "rpmos", "rtran", "rtranif0", "rtranif1", "scalared", "showcancelled", "signed",
     "small", "specify", "specparam", "strong0", "strong1", "supply0", "supply1", "table", "task", "time",
     "tran", "tranif0", "tranif1", "tri", "tri0", "tri1", "triand", "trior", "trireg", "unsigned", "use",
-    "uwire", "vectored", "wait", "wand", "weak0", "weak1", "while", "wire", "wor", "xnor", "xor", ""};
+    "uwire", "vectored", "wait", "wand", "weak0", "weak1", "while", "wire", "wor", "xnor", "xor",
+    "accept_on", "alias", "always_comb", "always_ff", "always_latch", "assert", "assume", "before", "bind",
+    "bins", "binsof", "bit", "break", "byte", "chandle", "checker", "class", "clocking", "const", "constraint",
+    "context", "continue", "cover", "covergroup", "coverpoint", "cross", "dist", "do", "endchecker", "endclass",
+    "endclocking", "endgroup", "endinterface", "endpackage", "endprogram", "endproperty", "endsequence", "enum",
+    "eventually", "expect", "export", "extends", "extern", "final", "first_match", "foreach", "forkjoin",
+    "global", "iff", "ignore_bins", "illegal_bins", "implements", "implies", "import", "inside", "int",
+    "interconnect", "interface", "intersect", "join_any", "join_none", "let", "local", "logic", "longint",
+    "matches", "modport", "nettype", "new", "nexttime", "null", "package", "packed", "priority", "program",
+    "property", "protected", "pure", "rand", "randc", "randcase", "randsequence", "ref", "reject_on", "restrict",
+    "return", "s_always", "s_eventually", "s_nexttime", "s_until", "s_until_with", "sequence", "shortint",
+    "shortreal", "soft", "solve", "static", "string", "strong", "sync_accept_on", "sync_reject_on", "super",
+    "tagged", "this", "throughout", "timeprecision", "timeunit", "type", "typedef", "union", "unique", "unique0",
+    "until", "until_with", "untyped", "var", "virtual", "void", "wait_order", "weak", "wildcard", "with",
+    "within", "bool", "wone", ""};
 
 // The words of MHDL that the framework's MHDL writer writes itself: the
 // language's keywords and the primitives it instantiates by name. MHDL does
@@ -84,7 +102,7 @@ inline const char *nbl_hdl_identifier_rule(int language)
     switch (language) {
     case NBL_HDL_NAMES_VERILOG:
         return "a Verilog identifier is a letter or \"_\" followed by letters, digits, \"_\" and \"$\", "
-               "and is no Verilog keyword";
+               "and is no keyword of Verilog or SystemVerilog";
     case NBL_HDL_NAMES_VHDL:
         return "a VHDL identifier is a letter followed by letters, digits and single underscores, does not "
                "end with \"_\", and is no VHDL reserved word in any case";
@@ -132,7 +150,7 @@ inline std::string nbl_hdl_identifier_fault(const std::string &name, int languag
     }
     if (what.empty()) {
         if (verilog && nbl_hdl_word_in_list(name, NBL_VERILOG_KEYWORDS, false))
-            what = "it is a Verilog keyword";
+            what = "it is a keyword of Verilog or SystemVerilog";
         else if (vhdl && nbl_hdl_word_in_list(name, NBL_VHDL_RESERVED_WORDS, true))
             what = "it is a VHDL reserved word";
         else if (!verilog && !vhdl && nbl_hdl_word_in_list(name, NBL_MHDL_WORDS, true))

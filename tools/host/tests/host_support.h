@@ -68,6 +68,21 @@ RUN run_host(const std::vector<std::string> &args, const std::string &cwd)
     return r;
 }
 
+// The plug-ins that `tzl_host --list` names: its lines that do not begin
+// with a blank (those that do are version entries). Empty, with the run's
+// error output in `error`, when the listing fails.
+inline std::vector<std::string> listed_plugins(const std::string &cwd, std::string &error)
+{
+    RUN list = run_host({"--list"}, cwd);
+    std::vector<std::string> plugins;
+    error = list.status == 0 ? std::string() : "tzl_host --list exited " + std::to_string(list.status) + ": " + list.err;
+    std::istringstream lines(list.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != ' ')
+            plugins.push_back(line);
+    return plugins;
+}
+
 }  // namespace
 
 #endif

@@ -610,28 +610,24 @@ std::string row_name(const testing::TestParamInfo<PLUGIN_ROW> &info) { return in
 TEST(EveryIntegerParameterRows, CoverEveryListedPluginWithAnIntegerParameter)
 {
     hdl_testing::ScratchDir dir;
-    RUN list = run_host({"--list"}, dir.path());
-    ASSERT_EQ(list.status, 0) << list.err;
+    std::string error;
+    const std::vector<std::string> plugins = listed_plugins(dir.path(), error);
+    ASSERT_EQ(error, "");
     std::set<std::string> with_row;
     for (const PLUGIN_ROW &row : ROWS)
         with_row.insert(row.plugin);
-    std::istringstream lines(list.out);
-    int plugins = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == ' ')
+    for (const std::string &plugin : plugins) {
+        if (with_row.count(plugin))
             continue;
-        ++plugins;
-        if (with_row.count(line))
-            continue;
-        const PLUGIN_ROW bare = {"", line.c_str(), "", {}, {}};
+        const PLUGIN_ROW bare = {"", plugin.c_str(), "", {}, {}};
         const std::vector<std::string> names = integer_parameters(bare, dir.path());
         std::string joined;
         for (const std::string &name : names)
             joined += " " + name;
-        EXPECT_TRUE(names.empty()) << line << " takes integer parameters but has no row:" << joined;
+        EXPECT_TRUE(names.empty()) << plugin << " takes integer parameters but has no row:" << joined;
     }
     // The list is the plug-ins of the build, not an empty directory.
-    EXPECT_GE(plugins, static_cast<int>(with_row.size())) << list.out;
+    EXPECT_GE(plugins.size(), with_row.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EveryIntegerParameter, testing::ValuesIn(ROWS), row_name);

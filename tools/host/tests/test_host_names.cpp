@@ -109,20 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Plugins, IllegalModuleNames, testing::ValuesIn(names_ro
 TEST(IllegalModuleNamesRows, CoverEveryListedPlugin)
 {
     hdl_testing::ScratchDir dir;
-    RUN list = run_host({"--list"}, dir.path());
-    ASSERT_EQ(list.status, 0) << list.err;
+    std::string error;
+    const std::vector<std::string> plugins = listed_plugins(dir.path(), error);
+    ASSERT_EQ(error, "");
     std::set<std::string> with_row;
     for (const NAMES_ROW &row : names_rows())
         with_row.insert(row.plugin);
-    std::istringstream lines(list.out);
-    int plugins = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == ' ')
-            continue;
-        ++plugins;
-        EXPECT_TRUE(with_row.count(line)) << line << " has no configuration in " << SAME_OUTPUT_UNITS;
-    }
-    EXPECT_GE(plugins, 40) << list.out;
+    for (const std::string &plugin : plugins)
+        EXPECT_TRUE(with_row.count(plugin)) << plugin << " has no configuration in " << SAME_OUTPUT_UNITS;
+    EXPECT_GE(plugins.size(), 40u);
 }
 
 }  // namespace

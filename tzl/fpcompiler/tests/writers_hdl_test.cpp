@@ -153,7 +153,7 @@ TEST(WrittenHdl, NamesTheLanguageCannotHoldAreRefused) {
     return "EMIT6: The variable " + name + " cannot be a " + language + " port name: " + what;
   };
   const std::string reserved = "it is a VHDL reserved word" + vhdl_rule;
-  const std::string keyword = "it is a Verilog keyword" + verilog_rule;
+  const std::string keyword = "it is a keyword of Verilog or SystemVerilog" + verilog_rule;
   const struct {
     std::string file;
     std::string program;
@@ -188,6 +188,7 @@ TEST(WrittenHdl, NamesTheLanguageCannotHoldAreRefused) {
       {"prod.c", product("a", "b", "output"), "", port("output", "Verilog", keyword)},
       {"prod.c", product("wire", "b", "y"), "", port("wire", "Verilog", keyword)},
       {"prod.c", product("module", "b", "y"), "", port("module", "Verilog", keyword)},
+      {"prod.c", product("a", "logic", "y"), "", port("logic", "Verilog", keyword)},
       // Written in both: Verilog tells upper from lower case, and a variable
       // that is no port is written under a signal name of the writer's own.
       {"prod.c", product("Module", "b", "y"), "", ""},

@@ -231,7 +231,7 @@ TEST_F(P3gxbGeneration, WidthSettingsAtTheEdgesEndWithAResult)
             std::string settings = std::string("device_family=Pendra III,") + name + "=" + value;
             SCOPED_TRACE(settings);
             TZL_MRV_P3GXB gen(nullptr, "", 0);
-            generate_top(gen, m_dir, "edge.v", settings, ports);
+            generate_top(gen, m_dir, "edges.v", settings, ports);
             int result = gen.generator_result();
             std::vector<std::string> messages = messages_of(gen);
             NBL_MSG_HANDLER::reset_error_count();

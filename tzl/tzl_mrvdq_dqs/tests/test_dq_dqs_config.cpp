@@ -14,7 +14,7 @@ std::map<std::string, WRITTEN_INSTANCE> build(const std::string &parameters, con
     hdl_testing::ScratchDir dir;
     DQ_DQS_UNDER_TEST gen;
     gen.build = body;
-    std::string text = generate_top(gen, dir, "config.v", parameters, ports);
+    std::string text = generate_top(gen, dir, "dq_config.v", parameters, ports);
     if (text_out)
         *text_out = text;
     if (messages)

@@ -218,7 +218,7 @@ TEST(ComplexBehavioural, RegisterBlocksFollowTheControlsInUse)
                             "\t\tif (aclr == 1'b1)\tresult_real_output_reg <= 37'b0;\n\t\telse if (ena == 1'b1)\t"
                             "result_real_output_reg <= result_real_wire[36:0];\n"))
         << v.text;
-    Written vhdl = behavioural(dir, "all.vhd", all);
+    Written vhdl = behavioural(dir, "controls.vhd", all);
     EXPECT_TRUE(has(vhdl.text, "\tPROCESS (clock, aclr)\n\tBEGIN\n\t\tIF (aclr = '1') THEN dataa_real_input_reg <= "
                                "(OTHERS => '0');\n\t\tELSIF (clock = '1' AND clock'event) THEN\n\t\t\tIF (ena = '1') "
                                "THEN dataa_real_input_reg <= STD_LOGIC_VECTOR(dataa_real);\n\t\t\tEND IF;\n"
