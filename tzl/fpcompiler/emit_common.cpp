@@ -218,6 +218,12 @@ bool is_pass_through(const Node& node) {
 
 namespace {
 
+// A name as VHDL compares it: without regard to case.
+std::string vhdl_key(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
 // Whether `text` is `prefix` and a number as append_decimal writes it with
 // at least `width` digits: `width` digits, or more without a leading zero.
 bool numbered_name(const std::string& text, const char* prefix, size_t width) {
@@ -233,13 +239,11 @@ bool numbered_name(const std::string& text, const char* prefix, size_t width) {
 // itself: the clock and control ports, the start pipeline and, in Verilog,
 // its loop counter; the signals of the nodes and constants and the instance
 // labels; in VHDL, where the entity and its architecture are one name
-// space, also the process label, the names of the packages that the
-// architecture uses and the entities of the cores.  VHDL names are compared
-// without regard to case.
+// space, also the process label, the types and functions of its packages
+// that the text names, and the entities of the cores.  VHDL names are
+// compared without regard to case.
 bool writer_name(const std::string& name, bool verilog) {
-  std::string key = name;
-  if (!verilog)
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string key = verilog ? name : vhdl_key(name);
   for (const char* own : {"sysclk", "reset", "enable", "startin", "startout", "startff"})
     if (key == own) return true;
   if (numbered_name(key, "synth", 4) || numbered_name(key, "const", 4) || numbered_name(key, "cmp", 1) ||
@@ -272,9 +276,7 @@ void check_port_names(Compilation& cc) {
                     " port name: " + fault,
                 true);
     if (language != NBL_HDL_NAMES_VHDL) continue;
-    std::string key = n.name;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const auto first = vhdl_names.emplace(key, i).first;
+    const auto first = vhdl_names.emplace(vhdl_key(n.name), i).first;
     const std::string& other = pool[first->second].name;
     if (other != n.name)
       nfx_fatal(cc, cc.out,
