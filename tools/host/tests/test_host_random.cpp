@@ -347,6 +347,35 @@ std::vector<std::string> written(const std::string &dir, const std::string &exte
     return first;
 }
 
+// Verilator's lint of the designs a plug-in wrote (`tops` their top modules),
+// with the device-cell and primitive models they may instantiate. Each
+// design is elaborated from its own top down, as a user's tools take it:
+// what the core library of the datapath compiler holds beside what a design
+// uses is not elaborated at its default parameters.
+hdl_testing::LintResult lint_designs(const std::vector<std::string> &designs, const std::vector<std::string> &tops,
+                                     const hdl_testing::ScratchDir &dir)
+{
+    std::vector<std::string> files = cell_models();
+    std::string root = std::string(SUITE_SOURCE_DIR) + "/";
+    for (const char *model :
+         {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
+          "outside/tzl_mossik/models/mossik_atoms.v", "outside/tzl_mrvpll/models/mrvpll.v",
+          "outside/tzl_korvel/models/korvel_io.v",
+          "tools/primitive_models/verilog/morvane_mult_add_rtl.v",
+          "tools/primitive_models/verilog/lpm_add_sub.v", "tools/primitive_models/verilog/lpm_mult.v",
+          "tools/primitive_models/verilog/mrvmult_add.v", "tools/primitive_models/verilog/mrvshift_taps.v",
+          "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v", "outside/tzl_scfifo/tests/models/mrv_scfifo.v",
+          "outside/tzl_pendra/tests/models/pendra_asmiblock.v", "outside/tzl_pendraii/tests/models/pendraii_asmiblock.v",
+          "outside/tzl_korvelii/tests/models/korvelii_asmiblock.v", "outside/tzl_korvelv/models/korvelv_asmiblock.v",
+          "outside/tzl_quillov/tests/models/quillov_asmiblock.v", "outside/tzl_semblor/tests/models/semblor_asmiblock.v"})
+        files.push_back(root + model);
+    // The flash cell's model waits on delays, which the lint does not
+    // take: a module of its ports stands in for it.
+    files.push_back(dir.write("dovraii_ufm_ports.v", FLASH_PORTS));
+    files.insert(files.end(), designs.begin(), designs.end());
+    return hdl_testing::lint_verilog_designs(files, tops, {}, dir.path());
+}
+
 void PrintTo(const RANDOM_ROW &row, std::ostream *os) { *os << row.name; }
 
 class RandomConfigurations : public testing::TestWithParam<RANDOM_ROW> {};
@@ -365,6 +394,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
     std::mt19937 rng(seed);
     hdl_testing::ScratchDir dir;
     std::vector<std::string> verilog, vhdl;
+    std::vector<std::string> verilog_tops;  // each design's own top module
     std::set<std::string> shared_names;  // files that several designs write alike (the core library)
     for (int k = 0; k < count; ++k) {
         CONFIGURATION c = draw(row, rng);
@@ -386,6 +416,8 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
             if (r.status != 0)
                 continue;
+            if (!is_vhdl)
+                verilog_tops.push_back(name);
             for (const std::string &file : written(sub, extension, sub + "/" + name + extension)) {
                 // No expression nests deeper than the simulators read.
                 hdl_testing::Nesting nesting = hdl_testing::hdl_nesting(read_file(file), is_vhdl ? "--" : "//");
@@ -399,27 +431,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
     }
     // One lint and one analysis for every design of the plug-in.
     if (!verilog.empty()) {
-        std::vector<std::string> files = cell_models();
-        std::string root = std::string(SUITE_SOURCE_DIR) + "/";
-        for (const char *model :
-             {"outside/tzl_korvelv/models/korvelv_mac.v", "outside/tzl_kzr/models/kzr_cells.v",
-              "outside/tzl_mossik/models/mossik_atoms.v", "outside/tzl_mrvpll/models/mrvpll.v",
-              "outside/tzl_korvel/models/korvel_io.v",
-              "tools/primitive_models/verilog/morvane_mult_add_rtl.v",
-              "tools/primitive_models/verilog/lpm_add_sub.v", "tools/primitive_models/verilog/lpm_mult.v",
-              "tools/primitive_models/verilog/mrvmult_add.v", "tools/primitive_models/verilog/mrvshift_taps.v",
-              "outside/tzl_mrv_graycounter/tests/models/mrv_graycounter.v", "outside/tzl_scfifo/tests/models/mrv_scfifo.v",
-              "outside/tzl_pendra/tests/models/pendra_asmiblock.v", "outside/tzl_pendraii/tests/models/pendraii_asmiblock.v",
-              "outside/tzl_korvelii/tests/models/korvelii_asmiblock.v", "outside/tzl_korvelv/models/korvelv_asmiblock.v",
-              "outside/tzl_quillov/tests/models/quillov_asmiblock.v", "outside/tzl_semblor/tests/models/semblor_asmiblock.v"})
-            files.push_back(root + model);
-        // The flash cell's model waits on delays, which the lint does not
-        // take: a module of its ports stands in for it.
-        files.push_back(dir.write("dovraii_ufm_ports.v", FLASH_PORTS));
-        files.insert(files.end(), verilog.begin(), verilog.end());
-        hdl_testing::LintOptions options;
-        options.ignore = {"MULTITOP"};
-        hdl_testing::LintResult lint = hdl_testing::lint_verilog(files, options, dir.path());
+        hdl_testing::LintResult lint = lint_designs(verilog, verilog_tops, dir);
         HDL_TESTING_SKIP_IF_MISSING(lint);
         EXPECT_TRUE(lint.ok) << lint.output;
     }
@@ -448,6 +460,48 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
 std::string row_name(const testing::TestParamInfo<RANDOM_ROW> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, RandomConfigurations, testing::ValuesIn(ROWS), row_name);
+
+// The lint of the random runs fails for a design with a real fault: a
+// generated design with a signal nobody declared, and beside it a design
+// connecting a port the generated one does not have.
+TEST(RandomConfigurationLint, FailsOnABrokenDesign)
+{
+    hdl_testing::ScratchDir dir;
+    RUN r = run_host({"--hdl", "tzl_lpm_compare", "DEVICE_FAMILY=Korvel,LPM_WIDTH=6,LPM_PIPELINE=1,TZL_FILE=r0.v", "dataa", "datab",
+                      "clock", "alb", "aeb"},
+                     dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string design = read_file(dir.file("r0.v"));
+    const std::string::size_type end = design.rfind("endmodule");
+    ASSERT_NE(end, std::string::npos) << design;
+    const struct {
+        const char *name;
+        std::string text;  // r0.v
+        const char *other; // r1.v, when not empty
+        const char *error; // in an error line; "" for a clean lint
+    } cases[] = {
+        {"as written", design, "", ""},
+        {"undeclared signal", design.substr(0, end) + "wire lint_probe = undeclared_net;\n" + design.substr(end), "",
+         "undeclared_net"},
+        {"port that does not exist", design, "module r1;\n  r0 u (.no_such_port(1'b0));\nendmodule\n", "no_such_port"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> designs = {dir.write("r0.v", c.text)};
+        std::vector<std::string> tops = {"r0"};
+        if (*c.other) {
+            designs.push_back(dir.write("r1.v", c.other));
+            tops.push_back("r1");
+        }
+        hdl_testing::LintResult lint = lint_designs(designs, tops, dir);
+        HDL_TESTING_SKIP_IF_MISSING(lint);
+        EXPECT_EQ(lint.ok, !*c.error) << lint.output;
+        bool named = !*c.error;
+        for (const std::string &error : lint.errors)
+            named = named || error.find(c.error) != std::string::npos;
+        EXPECT_TRUE(named) << lint.output;
+    }
+}
 
 // Configurations the random runs found, each with the result it must end
 // with and a line its output must hold.

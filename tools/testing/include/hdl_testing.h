@@ -121,6 +121,17 @@ struct LintResult : ToolResult {
 LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions& options,
                         const std::string& workdir, const Tools& tools = {});
 
+// Several designs in one lint, each as it is linted with its own top named:
+// a wrapper module named options.top ("lint_designs" when empty), written to
+// workdir/<name>.v, instantiates every module of `tops` with its ports open
+// and is the lint's top.  The modules of `files` that no design uses (the
+// rest of a shared core library, say) are read but not elaborated at their
+// defaults.  Warnings about the wrapper itself (the open ports) are dropped;
+// a top that is no plain Verilog identifier, or no top at all, is not ok.
+LintResult lint_verilog_designs(const std::vector<std::string>& files, const std::vector<std::string>& tops,
+                                const LintOptions& options, const std::string& workdir,
+                                const Tools& tools = {});
+
 // Analyses tools.vhdl_libraries (or, when the same libraries with the same
 // files and options were analysed before in this process, copies what that
 // analysis left), then `files` into a work library under `workdir`,

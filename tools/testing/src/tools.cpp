@@ -254,6 +254,52 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   return r;
 }
 
+LintResult lint_verilog_designs(const std::vector<std::string>& files, const std::vector<std::string>& tops,
+                                const LintOptions& options, const std::string& workdir,
+                                const Tools& tools) {
+  LintResult r;
+  const std::string wrapper = options.top.empty() ? "lint_designs" : options.top;
+  auto identifier = [](const std::string& name) {
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    });
+  };
+  if (tops.empty()) {
+    r.output = "no design to lint\n";
+    return r;
+  }
+  std::string text = "module " + wrapper + ";\n";
+  for (std::size_t k = 0; k < tops.size(); ++k) {
+    if (!identifier(tops[k]) || tops[k] == wrapper) {
+      r.output = "cannot instantiate a top named \"" + tops[k] + "\"\n";
+      return r;
+    }
+    text += "  " + tops[k] + " u" + std::to_string(k) + " ();\n";
+  }
+  text += "endmodule\n";
+  const std::string path = workdir + "/" + wrapper + ".v";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      r.output = "cannot write " + path + "\n";
+      return r;
+    }
+  }
+  std::vector<std::string> all = files;
+  all.push_back(path);
+  LintOptions wrapped = options;
+  wrapped.top = wrapper;
+  r = lint_verilog(all, wrapped, workdir, tools);
+  // "%Warning-PINMISSING: <path>:3:5: ..." names the file it is about.
+  const std::string about_wrapper = ": " + path + ":";
+  r.warnings.erase(std::remove_if(r.warnings.begin(), r.warnings.end(),
+                                  [&](const std::string& w) { return w.find(about_wrapper) != std::string::npos; }),
+                   r.warnings.end());
+  return r;
+}
+
 namespace {
 
 bool make_dir(ToolResult& r, const std::string& dir) {

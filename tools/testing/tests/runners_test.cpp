@@ -88,6 +88,90 @@ TEST(LintRunner, TakesFilesWhoseNamesAShellWouldMangle) {
   EXPECT_TRUE(contains(bad.errors, "unexpected endmodule")) << bad.output;
 }
 
+// Several designs linted at once, each from its own top down, beside a
+// library whose unused module the linter cannot elaborate at its defaults
+// (the division by its default width of 0 stops Verilator 5.006 with an
+// internal error).
+const char* kLibrary = R"(
+module leaf #(parameter W = 0) (input [W-1:0] a, output [W-1:0] y);
+  assign y = a;
+endmodule
+module unused_core #(parameter W = 0) (input tri0 [W-1:0] a, output y);
+  localparam integer N = 8 / W;
+  wire [N-1:0] z;
+  assign y = a[0];
+endmodule
+)";
+
+struct DesignsCase {
+  const char* name;
+  const char* design;  // written as d.v beside a sound design e.v
+  std::vector<std::string> tops;
+  bool all_warnings;
+  bool ok;
+  const char* found;  // text expected in an error line, else in the output; "" for none
+};
+
+void PrintTo(const DesignsCase& c, std::ostream* os) { *os << c.name; }
+
+class LintDesigns : public ::testing::TestWithParam<DesignsCase> {};
+
+TEST_P(LintDesigns, ElaborateWhatTheDesignsUse) {
+  const DesignsCase& c = GetParam();
+  ht::ScratchDir dir;
+  const std::vector<std::string> files = {
+      dir.write("lib.v", kLibrary), dir.write("d.v", c.design),
+      dir.write("e.v", "module e (input [1:0] a, output [1:0] y);\n"
+                       "  leaf #(.W(2)) u (.a(a), .y(y));\nendmodule\n")};
+  ht::LintResult r = ht::lint_verilog_designs(files, c.tops, {"", c.all_warnings, {}}, dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_EQ(r.ok, c.ok) << r.output;
+  if (!c.ok && *c.found) {
+    EXPECT_TRUE(contains(r.errors, c.found) || r.output.find(c.found) != std::string::npos) << r.output;
+  }
+  // Warnings about the wrapper's open ports are not the designs' own.
+  EXPECT_FALSE(contains(r.warnings, "lint_designs.v")) << r.output;
+  if (c.ok && c.all_warnings) {
+    EXPECT_TRUE(contains(r.warnings, "UNUSEDSIGNAL")) << r.output;
+  }
+}
+
+const char* kSound = "module d (input [3:0] a, output [3:0] y);\n  leaf #(.W(4)) u (.a(a), .y(y));\nendmodule\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LintDesigns,
+    ::testing::Values(
+        DesignsCase{"SoundDesignsBesideAnUnusedCore", kSound, {"d", "e"}, false, true, ""},
+        DesignsCase{"DesignsOwnWarningsKept",
+                    "module d (input [3:0] a, input b, output [3:0] y);\n"
+                    "  leaf #(.W(4)) u (.a(a), .y(y));\nendmodule\n",
+                    {"d", "e"}, true, true, ""},
+        DesignsCase{"UndeclaredSignal",
+                    "module d (input [3:0] a, output [3:0] y);\n"
+                    "  wire [3:0] b = a ^ undeclared_net;\n"
+                    "  leaf #(.W(4)) u (.a(b), .y(y));\nendmodule\n",
+                    {"d", "e"}, false, false, "undeclared_net"},
+        DesignsCase{"PortThatDoesNotExist",
+                    "module d (input [3:0] a, output [3:0] y);\n"
+                    "  leaf #(.W(4)) u (.a(a), .no_such_port(a), .y(y));\nendmodule\n",
+                    {"d", "e"}, false, false, "no_such_port"},
+        DesignsCase{"TopNotAmongTheFiles", kSound, {"d", "missing_top"}, false, false, "missing_top"},
+        DesignsCase{"TopNoIdentifier", kSound, {"d", "e; initial $finish"}, false, false,
+                    "cannot instantiate a top named"},
+        DesignsCase{"NoTop", kSound, {}, false, false, "no design to lint"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same files with every module a top: the unused core is elaborated at
+// its defaults, and the lint fails for a module no design uses.
+TEST(LintDesignsControl, EveryModuleATopElaboratesTheUnusedCore) {
+  ht::ScratchDir dir;
+  ht::LintResult r = ht::lint_verilog({dir.write("lib.v", kLibrary), dir.write("d.v", kSound)}, {"", false, {"MULTITOP"}},
+                                      dir.path());
+  HDL_TESTING_SKIP_IF_MISSING(r);
+  EXPECT_FALSE(r.ok) << r.output;
+  EXPECT_TRUE(contains(r.errors, "lib.v")) << r.output;
+}
+
 // File names reach the tools as plain arguments: spaces, quotes and shell
 // syntax in them change nothing.
 TEST(Icarus, RunsFilesWhoseNamesAShellWouldMangle) {

@@ -317,9 +317,9 @@ TEST(MrvfpcLibSweep, DoublePrecisionSynthesizedAndGeneratorSettingsInVhdl) { vhd
 // Verilog library, and Verilator's lint on the datapath with it, where the
 // datapath's only warnings are for the function outputs it leaves open and
 // the index of its start pipeline.  One lint takes every datapath at once,
-// each instantiated by a top of the test's own: the library's cores that
-// several datapaths share are read and elaborated once, and every
-// datapath's warnings are those it gets linted alone.
+// each from its own top down: the library's cores that several datapaths
+// share are read and elaborated once, and every datapath's warnings are
+// those it gets linted alone.
 TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
 {
     hdl_testing::ScratchDir library_dir;
@@ -364,19 +364,19 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
         c.datapath = renamed(c.dir->file(c.name + ".v"), c.name, p.name);
         c.latency = latency;
     });
-    std::vector<std::string> files;
-    std::string top = "module lint_all;\n";
+    std::vector<std::string> files, tops;
     for (const SweepCase &c : cases)
         if (c.latency > 0) {
             files.push_back(c.dir->file(c.name + ".v"));
-            top += "  " + c.name + " " + c.name + "_lint ();\n";
+            tops.push_back(c.name);
         }
     ASSERT_FALSE(files.empty());
-    files.push_back(library_dir.write("lint_all.v", top + "endmodule\n"));
     // The lint runs beside the simulations.
     hdl_testing::LintResult lint;
-    std::thread linting(
-        [&] { lint = hdl_testing::lint_verilog(with_library(files), {"lint_all", false, {}}, library_dir.path()); });
+    std::thread linting([&] {
+        lint = hdl_testing::lint_verilog_designs(with_library(files), tops, {"lint_all", false, {}},
+                                                 library_dir.path());
+    });
     check_in_batches(cases, by_datapath(cases), 1, ".v",
                      [&](const std::vector<hdl_testing::DatapathTest> &tests, const std::vector<std::string> &datapaths,
                          const std::string &workdir) {
@@ -391,15 +391,12 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
         const std::string file = c.dir->file(c.name + ".v");
         for (const std::string &error : lint.errors)
             EXPECT_EQ(error.find(file), std::string::npos) << error;
-        // The library's own warnings are its tests' business, and those of
-        // the top, which leaves every port open, are nobody's; the start
+        // The library's own warnings are its tests' business; the start
         // pipeline's loop counter is an integer wider than its index.
         for (const std::string &warning : lint.warnings) {
             if (warning.find(file) == std::string::npos)
                 continue;
-            EXPECT_TRUE(warning.find("PINMISSING") != std::string::npos ||
-                        warning.find("Bit extraction of var[") != std::string::npos)
-                << warning;
+            EXPECT_NE(warning.find("Bit extraction of var["), std::string::npos) << warning;
         }
     }
 }
