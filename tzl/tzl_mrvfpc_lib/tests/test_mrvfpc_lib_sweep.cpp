@@ -391,12 +391,15 @@ TEST(MrvfpcLibSweep, GeneratorSettingsInVerilog)
         const std::string file = c.dir->file(c.name + ".v");
         for (const std::string &error : lint.errors)
             EXPECT_EQ(error.find(file), std::string::npos) << error;
-        // The library's own warnings are its tests' business; the start
+        // The library's own warnings are its tests' business; the datapath
+        // leaves the function outputs it does not use open, and the start
         // pipeline's loop counter is an integer wider than its index.
         for (const std::string &warning : lint.warnings) {
             if (warning.find(file) == std::string::npos)
                 continue;
-            EXPECT_NE(warning.find("Bit extraction of var["), std::string::npos) << warning;
+            EXPECT_TRUE(warning.find("PINMISSING") != std::string::npos ||
+                        warning.find("Bit extraction of var[") != std::string::npos)
+                << warning;
         }
     }
 }
