@@ -251,8 +251,13 @@ void NBL_PORT_INPUT::dump_custom_constant_port_assignment(std::ostream &out, NBL
     bool loop = p->need_to_create_vhdl_loop();
     bool disabled_wires = g && g->has_disabled_vhdl_concat_wires();
     if (d->is_logic() && !flag) {
+        // A slice of one bit reads its bit of the array's own signal for the
+        // gate (dump_custom_port_description selects it): a bit, whether or
+        // not the array's slices differ.
+        bool slice_bit = p != this && get_width() < 2;
         bool is_bit = inverted_simple_operand(d) ||
-                      (!p->has_inverted_port_driver() && (loop || disabled_wires) && g && g->is_heterogeneous_array());
+                      (!p->has_inverted_port_driver() && (loop || disabled_wires) && g &&
+                       (g->is_heterogeneous_array() || slice_bit));
         out << (is_bit ? bit : vector);
         return;
     }

@@ -339,6 +339,10 @@ const HDL_CASE ONE_BIT[] = {
     {"korveliii_aset", "Korvel III", "", config(1, {"aset", "sclr"})},
     {"korveliii_aclr", "Korvel III", "", config(1, {"aclr", "cout"})},
     {"korveliii_aset_aclr", "Korvel III", "", config(1, {"aset", "aclr"}, 0, -1)},
+    // A preset value of 0 clears the bit: the register's enable and load are
+    // gates of the array read at the bit, compared with a bit.
+    {"korveliii_aset_avalue_zero", "Korvel III", "LPM_AVALUE=0", with(config(1, {"aset", "sset", "clk_en"}), 0, -1)},
+    {"quillov_aset_avalue_zero", "Quillo V", "LPM_AVALUE=0", with(config(1, {"aset", "sload", "data"}), 0, -1)},
     {"pendraiii", "Pendra III", "", config(1, {"cnt_en"})},
     {"pendraiii_aload", "Pendra III", "", config(1, {"aload", "data", "sload"}, 0, -1)},
     {"pendraiii_aset", "Pendra III", "", config(1, {"aset", "sclr"}, 0, 1)},
