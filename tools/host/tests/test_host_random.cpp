@@ -467,8 +467,8 @@ INSTANTIATE_TEST_SUITE_P(Plugins, RandomConfigurations, testing::ValuesIn(ROWS),
 TEST(RandomConfigurationLint, FailsOnABrokenDesign)
 {
     hdl_testing::ScratchDir dir;
-    RUN r = run_host({"--hdl", "tzl_lpm_compare", "DEVICE_FAMILY=Korvel,LPM_WIDTH=6,LPM_PIPELINE=1,TZL_FILE=r0.v", "dataa", "datab",
-                      "clock", "alb", "aeb"},
+    RUN r = run_host({"--hdl", "tzl_lpm_compare", "DEVICE_FAMILY=Korvel,LPM_WIDTH=6,LPM_PIPELINE=1,TZL_FILE=r0.v",
+                      "dataa", "datab", "clock", "alb", "aeb"},
                      dir.path());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::string design = read_file(dir.file("r0.v"));
