@@ -2,8 +2,10 @@
 // ports the design uses and runs one request, printing the generator's
 // messages. The exit status is the generation result (0 to 3; at least 1
 // for any request whose run shows an error), or 64 for a usage error and 65
-// for a plug-in that cannot be loaded. It also lists the plug-ins installed
-// beside it (--list) and prints its usage (--help).
+// for a plug-in that cannot be loaded. An HDL generation that ends not
+// supported (2, or 3 for a sub-design) without any message gets one line on
+// standard error that says so. It also lists the plug-ins installed beside
+// it (--list) and prints its usage (--help).
 #include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +191,7 @@ void print_list(const char *title, char **list)
 
 // What the generator's messages said.
 struct MESSAGES {
+    int count = 0;                // messages printed, of any type
     bool error = false;           // an ERROR line was printed
     bool family_missing = false;  // the device family was missing where a sub-design inherits it
 };
@@ -198,6 +203,7 @@ MESSAGES print_messages(PLUGIN &p, void *generator)
     MESSAGES seen;
     p.reset_msg_list(generator);
     while (p.next_msg(generator, static_cast<int>(text.size()), text.data())) {
+        ++seen.count;
         if (std::strstr(text.data(), "|DEVICE_FAMILY is inherit only and no assignment has been made"))
             seen.family_missing = true;
         p.msg_type(generator, static_cast<int>(type.size()), type.data());
@@ -210,6 +216,127 @@ MESSAGES print_messages(PLUGIN &p, void *generator)
             std::printf("%s: %s\n", type.data(), text.data());
     }
     return seen;
+}
+
+// Parameter names as the generators compare them: A-Z folded to a-z, no
+// other byte changed.
+bool same_name(const std::string &a, const std::string &b)
+{
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Whether the parameter text assigns the parameter: a name is what stands
+// between the start, a comma or an "=" and the next "=" (the entries of a
+// hint count too), without the blanks and quotes around it.
+bool text_assigns(const std::string &text, const char *name)
+{
+    size_t start = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != ',' && text[k] != '=')
+            continue;
+        if (text[k] == '=') {
+            std::string piece = text.substr(start, k - start);
+            size_t first = piece.find_first_not_of(" \""), last = piece.find_last_not_of(" \"");
+            if (first != std::string::npos && same_name(piece.substr(first, last - first + 1), name))
+                return true;
+        }
+        start = k + 1;
+    }
+    return false;
+}
+
+// Whether the plug-in lists the parameter (an entry is a name, or a name,
+// "=" and its values).
+bool lists_parameter(char **list, const char *name)
+{
+    for (char **entry = list; entry && **entry; ++entry) {
+        std::string listed = *entry;
+        if (same_name(listed.substr(0, listed.find('=')), name))
+            return true;
+    }
+    return false;
+}
+
+// The sub-designs that the generation left not supported, as the file it
+// wrote shows them, in the order of the file. Such a sub-design is
+// instantiated under its paramodule name, and the file holds no module or
+// entity of that name; so is a device cell. Every sub-design that the
+// generation reaches writes its header into the file (its paramodule name,
+// then a VERSION_BEGIN line) before its body; a device cell writes none.
+// A sub-design written inside its parent's body has a header but no
+// instance. A design whose sub-designs went to files of their own shows no
+// header, and the list is empty.
+std::vector<std::string> unsupported_subdesigns(const char *path)
+{
+    auto identifier = [](const std::string &word) {
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        });
+    };
+    std::ifstream in(path ? path : "");
+    std::string line, previous;
+    if (!std::getline(in, line))
+        return {};
+    const std::string comment = line.substr(0, 2);
+    const bool verilog = comment == "//";
+    if (!verilog && comment != "--")
+        return {};
+    std::vector<std::string> headers;
+    std::set<std::string> defined, instantiated;
+    do {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (line.compare(0, 2, comment) == 0) {
+            if (line.compare(2, 13, "VERSION_BEGIN") == 0 && previous.compare(0, 2, comment) == 0) {
+                std::string name = previous.substr(2, previous.find(' ') - 2);
+                if (!name.empty() && std::find(headers.begin(), headers.end(), name) == headers.end())
+                    headers.push_back(name);
+            }
+        } else if (verilog) {
+            // "module  NAME"; an instance is "<tab>NAME   INSTANCE".
+            size_t gap = line.find("   ");
+            std::string name = gap == std::string::npos || line[0] != '\t' ? std::string() : line.substr(1, gap - 1);
+            if (line.compare(0, 8, "module  ") == 0)
+                defined.insert(line.substr(8));
+            else if (identifier(name))
+                instantiated.insert(name);
+        } else {
+            // " ENTITY  NAME IS"; an instance is "<tab>INSTANCE :  NAME".
+            size_t colon = line.rfind(" :  ");
+            if (line.compare(0, 9, " ENTITY  ") == 0)
+                defined.insert(line.substr(9, line.find(' ', 9) - 9));
+            else if (colon != std::string::npos && identifier(line.substr(colon + 4)))
+                instantiated.insert(line.substr(colon + 4));
+        }
+        previous = line;
+    } while (std::getline(in, line));
+    std::vector<std::string> names;
+    for (const std::string &name : headers)
+        if (instantiated.count(name) && !defined.count(name))
+            names.push_back(name);
+    return names;
+}
+
+// The line for an HDL generation that ended not supported (result 2 or 3)
+// and whose messages said nothing about it.
+std::string not_supported_line(const char *plugin, int result, const char *file)
+{
+    std::string line = std::string("tzl_host: ") + plugin + ": result " + std::to_string(result) + ": ";
+    if (result == 2)
+        return line + "the generator does not support these parameters; no HDL was written";
+    std::vector<std::string> names = unsupported_subdesigns(file);
+    if (names.empty())
+        return line + "a sub-design is not supported: it is instantiated without HDL of its own";
+    std::string list;
+    for (const std::string &name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    if (names.size() == 1)
+        return line + "the sub-design " + list + " is not supported: " + file +
+               " instantiates it but holds no HDL for it";
+    return line + "the sub-designs " + list + " are not supported: " + file +
+           " instantiates them but holds no HDL for them";
 }
 
 }  // namespace
@@ -280,10 +407,17 @@ int main(int argc, char **argv)
         print_list("parameters", p.parameter_list_with_values(generator));
     if (ports)
         print_list("ports", p.port_list(generator));
+    // An HDL generation that ends not supported suggests the family when the
+    // plug-in has one and the text gives none; the list is read before the
+    // generation, as the plug-in's lists are.
+    const bool hdl_run = result == 0 && !lists_only && request == HDL;
+    const bool family_suggested = hdl_run && !text_assigns(argv[i + 1], "DEVICE_FAMILY") &&
+                                  lists_parameter(p.parameter_list_with_values(generator), "DEVICE_FAMILY");
+    int generated = -1;
     if (result == 0 && !lists_only) {
         switch (request) {
         case HDL:
-            result = p.generate_hdl(generator);
+            result = generated = p.generate_hdl(generator);
             std::printf("file: %s\n", p.generated_filename(generator));
             break;
         case STUBS:
@@ -318,6 +452,16 @@ int main(int argc, char **argv)
                      "tzl_host: the parameter text must give DEVICE_FAMILY, "
                      "for example \"DEVICE_FAMILY=Korvel%s%s\"\n",
                      *argv[i + 1] ? "," : "", argv[i + 1]);
+    }
+    // A result of 2 or 3 that no message explains: one line says what it
+    // means. Any message of the generator counts as its explanation.
+    if ((generated == 2 || generated == 3) && messages.count == 0) {
+        std::string line = not_supported_line(argv[i], generated, p.generated_filename(generator));
+        if (family_suggested)
+            line += std::string("; the parameter text gives no DEVICE_FAMILY, for example \"DEVICE_FAMILY=Korvel") +
+                    (*argv[i + 1] ? "," : "") + argv[i + 1] + "\"";
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
     p.destroy(generator);
     dlclose(p.library);
