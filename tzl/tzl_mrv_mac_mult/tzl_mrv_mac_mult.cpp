@@ -195,6 +195,20 @@ bool TZL_MRV_MAC_MULT::simple_multiplier()
     return true;
 }
 
+void TZL_MRV_MAC_MULT::multiplier_widths(int &wa, int &wb)
+{
+    wa = DATAA_WIDTH.get_value(true);
+    wb = DATAB_WIDTH.get_value(true);
+    const std::string rep_a = MULT_REPRESENTATION_A.get_value(true);
+    const std::string rep_b = MULT_REPRESENTATION_B.get_value(true);
+    if (is_yes(BYPASS_MULTIPLIER) || nbl_equal_nocase(rep_a, rep_b))
+        return;
+    if (nbl_equal_nocase(rep_a, "UNSIGNED"))
+        ++wa;
+    if (nbl_equal_nocase(rep_b, "UNSIGNED"))
+        ++wb;
+}
+
 bool TZL_MRV_MAC_MULT::check_ranges()
 {
     bool ok = true;
@@ -209,6 +223,32 @@ bool TZL_MRV_MAC_MULT::check_ranges()
             nbl_post_error(*this,
                            "Value of %1!s! parameter must be from 1 to %2!d!/ETZL_MRV_MAC_MULT_WIDTH_OUT_OF_RANGE",
                            r.name, TZL_MRV_MAC_MULT_MAX_WIDTH);
+            ok = false;
+        }
+    }
+    // The output takes the operands side by side in bypass mode and the low
+    // bits of the product otherwise: it can be neither wider than the product
+    // nor, in bypass mode, of another width than the two operands.
+    if (ok) {
+        const int a_width = DATAA_WIDTH.get_value(true);
+        const int b_width = DATAB_WIDTH.get_value(true);
+        const int out_width = OUTPUT_WIDTH.get_value(true);
+        const bool bypass = is_yes(BYPASS_MULTIPLIER);
+        int wa = 0, wb = 0;
+        multiplier_widths(wa, wb);
+        if (bypass && out_width != a_width + b_width) {
+            nbl_post_error(*this,
+                           "Value of OUTPUT_WIDTH parameter is %1!d!, but must be the sum of DATAA_WIDTH (%2!d!) and "
+                           "DATAB_WIDTH (%3!d!) when BYPASS_MULTIPLIER is YES"
+                           "/ETZL_MRV_MAC_MULT_BYPASS_OUTPUT_WIDTH",
+                           out_width, a_width, b_width);
+            ok = false;
+        } else if (!bypass && out_width > wa + wb) {
+            nbl_post_error(*this,
+                           "Value of OUTPUT_WIDTH parameter is %1!d!, but must not exceed %2!d!, the width of the "
+                           "product of DATAA_WIDTH (%3!d!) and DATAB_WIDTH (%4!d!)"
+                           "/ETZL_MRV_MAC_MULT_OUTPUT_WIDER_THAN_PRODUCT",
+                           out_width, wa + wb, a_width, b_width);
             ok = false;
         }
     }
@@ -246,16 +286,8 @@ void TZL_MRV_MAC_MULT::rtl_body(std::ostream &out)
     const int out_width = OUTPUT_WIDTH.get_value(true);
     const std::string rep_a = MULT_REPRESENTATION_A.get_value(true);
     const std::string rep_b = MULT_REPRESENTATION_B.get_value(true);
-
-    // An unsigned operand beside a signed one gains a zero bit on top, so
-    // that the product can be formed as signed.
-    int wa = a_width, wb = b_width;
-    if (!bypass && !nbl_equal_nocase(rep_a, rep_b)) {
-        if (nbl_equal_nocase(rep_a, "UNSIGNED"))
-            ++wa;
-        if (nbl_equal_nocase(rep_b, "UNSIGNED"))
-            ++wb;
-    }
+    int wa = 0, wb = 0;
+    multiplier_widths(wa, wb);
 
     NBL_WIRE *x_dataa = new NBL_WIRE(this, "x_dataa", wa, 0);
     nbl_assert_check(x_dataa != nullptr, __LINE__, "tzl_mrv_mac_mult");

@@ -10,7 +10,9 @@
 // rounding, saturation, operands narrower than 4 bits, different clocks along
 // the multiplier path) mark the generator not supported. Widths above
 // TZL_MRV_MAC_MULT_MAX_WIDTH, operand widths below 1 and a multiplier
-// pipeline above TZL_MRV_MAC_MULT_MAX_PIPELINE are errors.
+// pipeline above TZL_MRV_MAC_MULT_MAX_PIPELINE are errors, and so is an
+// OUTPUT_WIDTH wider than the product or, in bypass mode (the operands side
+// by side), other than DATAA_WIDTH + DATAB_WIDTH.
 //
 // Parents construct it on the heap with (this, "iname=NAME", 0), then assign
 // the parameter members and connect the port members; the member order below
@@ -121,6 +123,10 @@ private:
     std::string pipeline_clock();
     std::string pipeline_clear();
     int result_width();
+    // Operand widths at the multiplier (in bypass mode the operand widths):
+    // an unsigned operand beside a signed one gains a zero bit on top, so
+    // that the product can be formed as signed.
+    void multiplier_widths(int &wa, int &wb);
     // Errors for widths and a pipeline that no netlist can take; false when
     // one was posted.
     bool check_ranges();

@@ -264,7 +264,7 @@ void TZL_MRV_MAC_OUT::get_inheritable()
     delete adder;
 }
 
-int TZL_MRV_MAC_OUT::result_width()
+int TZL_MRV_MAC_OUT::natural_width()
 {
     long long a = DATAA_WIDTH.get_value(true);
     long long b = DATAB_WIDTH.get_value(true);
@@ -281,9 +281,15 @@ int TZL_MRV_MAC_OUT::result_width()
         natural = (a > b ? a : b) + 2;
     else
         natural = a + b;
+    return clamp(natural);
+}
+
+int TZL_MRV_MAC_OUT::result_width()
+{
+    int natural = natural_width();
     if (OUTPUT_WIDTH.is_used() && OUTPUT_WIDTH.get_value(true) < natural)
         return OUTPUT_WIDTH.get_value(true);
-    return clamp(natural);
+    return natural;
 }
 
 void TZL_MRV_MAC_OUT::update_legacy_parameter_values()
@@ -311,6 +317,15 @@ bool TZL_MRV_MAC_OUT::check_ranges()
                            r.name, TZL_MRV_MAC_OUT_MAX_WIDTH);
             ok = false;
         }
+    }
+    // dataout takes the result whole: a wider output would be left partly
+    // undriven, or filled with copies of the result.
+    if (ok && OUTPUT_WIDTH.get_value(true) > natural_width()) {
+        nbl_post_error(*this,
+                       "Value of OUTPUT_WIDTH parameter is %1!d!, but must not exceed %2!d!, the width of the result "
+                       "in %3!s! mode/ETZL_MRV_MAC_OUT_OUTPUT_WIDER_THAN_RESULT",
+                       OUTPUT_WIDTH.get_value(true), natural_width(), OPERATION_MODE.get_value(true).c_str());
+        ok = false;
     }
     return ok;
 }

@@ -9,7 +9,8 @@
 //
 // "36_BIT_MULTIPLY", and the adder modes with sign, round or saturate inputs
 // in use, mark the generator not supported. Data and output widths outside 1
-// to TZL_MRV_MAC_OUT_MAX_WIDTH are errors.
+// to TZL_MRV_MAC_OUT_MAX_WIDTH are errors, and so is an OUTPUT_WIDTH wider
+// than the mode's result.
 //
 // Parents construct it on the heap with (this, "iname=NAME", 0), then assign
 // the parameter members and connect the port members; the member order below
@@ -150,6 +151,9 @@ public:
 private:
     TZL_MRV_MAC_OUT &operator=(const TZL_MRV_MAC_OUT &) = delete;
 
+    // The width of the mode's result; result_width is that or an assigned
+    // OUTPUT_WIDTH below it.
+    int natural_width();
     int result_width();
     int clk_translate(const std::string &selector);
     int clr_translate(const std::string &selector) { return clk_translate(selector); }

@@ -178,7 +178,7 @@ bool TZL_MRVFP_CONVERT::perform_error_check()
               "value of the WIDTH_EXP_OUTPUT parameter must be less than the value of the WIDTH_MAN_OUTPUT parameter, "
               "which is %2!d!./ETZL_MRVFP_CONVERT_INCORRECT_WIDTH_EXP_OUTPUT_WIDTH_MAN_OUTPUT",
               eo, mo);
-    if ((int2float && wd != wi) || ((float2int || float2float) && wd != float_in))
+    if ((int2float && wd != wi) || ((float2int || float2float || float2fixed) && wd != float_in))
         error("WIDTH_DATA parameter of the mrvfp_convert paramodule has value %1!d!. However, the WIDTH_DATA "
               "parameter value must be set to the appropriate integer or precision format./"
               "ETZL_MRVFP_CONVERT_INCORRECT_WIDTH_DATA",

@@ -239,6 +239,10 @@ const RULE_CASE RULE_CASES[] = {
      {exp_man_out(23, 23)}},
     {"int2float_data_width", "WIDTH_DATA=31", "result", 1, {width_data(31)}},
     {"float2int_data_width", "OPERATION=FLOAT2INT,WIDTH_DATA=33", "result", 1, {width_data(33)}},
+    // A float input a whole factor narrower than its format would be
+    // repeated to fill the input register.
+    {"float2fixed_data_width_half", "OPERATION=FLOAT2FIXED,WIDTH_DATA=16", "result", 1, {width_data(16)}},
+    {"float2fixed_data_width_double", "OPERATION=FLOAT2FIXED,WIDTH_DATA=64", "result", 1, {width_data(64)}},
     {"float2int_result_width", "OPERATION=FLOAT2INT,WIDTH_DATA=32,WIDTH_RESULT=16", "result", 1,
      {int_result(32, 16)}},
     {"float2int_lower_case", "OPERATION=float2int,WIDTH_DATA=32", "result overflow underflow nan", 0, {}},
