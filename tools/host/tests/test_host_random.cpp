@@ -1,18 +1,27 @@
 // Random configurations of every generator plug-in through the host: values
 // drawn from each parameter's legal range with a bias to its ends, a random
-// choice of the optional ports, Verilog and VHDL. Every run ends with a
-// result code and no sanitizer report; what a generation writes passes
-// Verilator's lint and GHDL's analysis (one run of each per plug-in).
+// choice of the optional ports, Verilog and VHDL. The logic analyzer's
+// trigger plug-ins take a tree instead of a parameter text: their rows draw
+// random trees and run the plug-in's own export on them, as the analyzer's
+// compiler does. Every run ends with a result code and no sanitizer report;
+// what a generation writes passes Verilator's lint and GHDL's analysis (one
+// run of each per plug-in). Every generating plug-in that the host lists
+// has a row, but for the few left out on purpose (LEFT_OUT_PLUGINS).
 //
 // The seeds are fixed: a failure names the configuration and repeats.
 // RANDOM_CONFIGS=<n> draws n configurations per plug-in instead of the
 // few of the suite, RANDOM_SEED=<s> starts from another seed, and
 // RANDOM_ALL=1 adds the plug-ins whose generations take long (the longer
 // run of `make fuzz-configs`).
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <regex>
@@ -23,8 +32,10 @@
 #include <gtest/gtest.h>
 
 #include "cell_model_files.h"
+#include "flow_model.h"
 #include "hdl_testing.h"
 #include "host_support.h"
+#include "trigger_model.h"
 
 namespace {
 
@@ -38,6 +49,20 @@ struct CHOICE {
     std::vector<const char *> values;
 };
 
+struct RANDOM_ROW;
+
+// One configuration: a parameter text and the ports used, or, for a
+// plug-in that takes no parameter text, a run of its own and a line that
+// names what it drew.
+struct CONFIGURATION {
+    std::string parameters;
+    std::vector<std::string> ports;
+    // Generates the design named `file` (its extension the language asked)
+    // in the directory; empty for a run of the host.
+    std::function<RUN(const std::string &file, const std::string &dir)> run;
+    int status = -1;  // the result the run must end with; -1: any of 0 to 3
+};
+
 struct RANDOM_ROW {
     const char *name;    // test name
     const char *plugin;  // plug-in name beside the host
@@ -47,7 +72,16 @@ struct RANDOM_ROW {
     std::vector<std::string> ports;     // always used
     std::vector<std::string> optional;  // each used or not
     bool slow;                          // only with RANDOM_ALL
+    // The extension of the one language the plug-in writes whatever is
+    // asked; empty when it writes the language asked.
+    const char *language = "";
+    // Draws a configuration that is not a parameter text (null for the
+    // plug-ins that take one).
+    CONFIGURATION (*draw_own)(const RANDOM_ROW &, std::mt19937 &) = nullptr;
 };
+
+CONFIGURATION draw_trigger_level(const RANDOM_ROW &row, std::mt19937 &rng);
+CONFIGURATION draw_flow_manager(const RANDOM_ROW &row, std::mt19937 &rng);
 
 const std::vector<const char *> FAMILIES = {"Korvel",        "Korvel II",     "Korvel II GX", "Korvel III",
                                             "Korvel V (GS)", "Quillo V (SX)", "Pendra II",    "Dovra II"};
@@ -96,6 +130,30 @@ const RANDOM_ROW ROWS[] = {
     // signal whole.
     {"MemInitOneBitAddress", "tzl_mrvmem_init", "WIDTHAD=1,WIDTH=2,NUMWORDS=2,INIT_TO_ZERO=NO,DEVICE_FAMILY=Korvel",
      {}, {}, {"init", "clock", "datain"}, {"clken", "rom_address", "rom_rden", "dataout", "ram_address"}, false},
+    // The body is VHDL whatever language is asked (the core's array generics
+    // need it), the support packages in the same file; the core is a library
+    // entity that the design declares as a component. Elements of the second
+    // port with one port on each side are refused (result 1).
+    {"Csmem", "tzl_mrvcsmem", "",
+     {{"param_num_a_ports", 1, 256}, {"param_num_b_ports", 1, 256}, {"param_aggr_wr_data_a_width", 1, 65536},
+      {"param_aggr_rd_data_b_width", 1, 65536}, {"param_aggr_addr_a_width", 1, 65536},
+      {"param_aggr_addr_b_width", 1, 65536}, {"param_aggr_wr_fifo_level_width", 1, 65536},
+      {"param_aggr_rd_fifo_level_width", 1, 65536}, {"param_aggr_byte_en_a_width", 1, 65536},
+      {"param_port_a_ram_wr_data_width", 1, 65536}, {"param_port_a_ram_addr_width", 1, 65536},
+      {"param_port_a_ram_byte_en_width", 1, 65536}, {"param_port_b_ram_rd_data_width", 1, 65536},
+      {"param_port_b_ram_addr_width", 1, 65536}, {"param_aclr_polarity", 0, 1}, {"param_use_ext_ram", 0, 1},
+      {"param_byte_size", 1, 16}, {"param_num_a_seq_states", 1, 16}, {"param_num_b_seq_states", 1, 16},
+      {"param_rd_latency_0", 0, 4}, {"param_a_port_0_type", 0, 3}, {"param_lookahead_port_1", 0, 1},
+      {"param_data_b_port_1_addr_offset", 0, 4095}},
+     {{"param_topology",
+       {"FIFO_AND_UNIDPRAM_MODE", "UNIDPRAM_COMMON_BUS_MODE_1_TO_N", "UNIDPRAM_COMMON_BUS_MODE_N_TO_1",
+        "FIFO_COMMON_CLOCK_MODE_1_TO_N", "FIFO_COMMON_CLOCK_MODE_N_TO_1"}},
+      {"param_intended_device_family", {"UNUSED", "Korvel III"}}, {"param_seq_b_rom_mif", {"seq_b.mif", "b.hex"}}},
+     {"tdm_clk", "clk_port_a", "clk_port_b"},
+     {"aclr", "wr_data_a", "addr_a", "byte_en_a", "wr_en_a", "addr_b", "read_b", "ram_rd_data_b_in", "com_dpram_cs_a",
+      "com_dpram_cs_b", "rd_data_b", "data_valid_b", "wr_full", "wr_empty", "wr_level", "rd_full", "rd_empty",
+      "rd_level", "ram_wr_data_a", "ram_addr_a", "ram_byte_en_a", "ram_wr_en_a", "ram_rd_data_b_out", "ram_addr_b"},
+     false, ".vhd"},
     {"FpAddSub", "tzl_mrvfp_add_sub", "", {{"PIPELINE", 7, 14}},
      {FP_FAMILY, PRECISION, {"DIRECTION", {"ADD", "SUB"}}}, {"dataa", "datab", "result", "clock"},
      {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
@@ -140,6 +198,21 @@ const RANDOM_ROW ROWS[] = {
      {{"PROGRAM_TIME", 1600000, 100000000}, {"ERASE_TIME", 1600000, 999999999}},
      {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}, {"CONFIG_MODE", {"BASE", "EXTENDED"}}},
      {"si", "sck", "ncs", "so"}, {"oscena", "osc"}, false},
+    // Page writes of 8, 16 and 32 bytes; beside them the erase by memory
+    // address, which page writes refuse (result 1). An erase pattern gives
+    // the digits of the largest size, of which a smaller size reads the first.
+    // The memory image holds bytes at both ends of every size's range.
+    {"UfmI2c", "tzl_mrvufm_i2c", "DEVICE_FAMILY=Dovra II",
+     {{"OSC_FREQUENCY", 1, 1000000}, {"PROGRAM_TIME", 1600000, 100000000}, {"ERASE_TIME", 1600000, 999999999}},
+     {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY", "read_only"}}, {"MEMORY_SIZE", {"1K", "2K", "4K", "8K"}},
+      {"ERASE_METHOD", {"MEM_ADD", "DEV_ADD_111", "A2_ERASE", "NO_ERASE"}}, {"MEM_PROTECT", {"FULL", "UPPER_HALF"}},
+      {"WRITE_MODE", {"SINGLE_BYTE", "PAGE"}}, {"PAGE_WRITE_SIZE", {"8", "16", "32"}},
+      {"PORT_GLOBAL_RESET", {"PORT_UNUSED", "PORT_USED"}},
+      {"FIXED_DEVICE_ADD", {"UNUSED", "1010", "0110", "11", "101101"}},
+      {"MEM_ADD_ERASE0", {"UNUSED", "0000000000", "0101010101"}},
+      {"MEM_ADD_ERASE1", {"UNUSED", "1000000000", "1110001110"}},
+      {"LPM_FILE", {"UNUSED", "NONE", SUITE_SOURCE_DIR "/tools/host/tests/ufm_image.hex"}}},
+     {"scl", "sda"}, {"a2", "a1", "a0", "wp", "global_reset", "oscena", "osc"}, false},
     {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 1, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
      {FAMILY, {"KFDS_TYPE", {"KFDS4", "KFDS128", "KFDQ128", "KFDQ4A", "KFDN512"}},
       {"DATA_WIDTH", {"STANDARD", "DUAL", "QUAD"}}},
@@ -200,6 +273,10 @@ const RANDOM_ROW ROWS[] = {
       {"IO_CLOCK_DIVIDER_CLK_SOURCE", {"CORE", "DQS_BUS", "INVERTED_DQS_BUS"}}},
      {"dqs_input_data_in", "dqs_bus_out"}, {"dqs_input_data_out", "io_clock_divider_clkout", "dqs_enable_in"},
      false},
+    // The logic analyzer's trigger level and flow manager take a trigger tree
+    // through an export of their own: the rows draw trees and run it.
+    {"TriggerLevel", "tzl_sld_ela_trigger_level", "", {}, {}, {}, {}, false, ".v", draw_trigger_level},
+    {"TriggerFlowManager", "tzl_sld_ela_trigger_flow_mgr", "", {}, {}, {}, {}, false, "", draw_flow_manager},
     // Long generations: only in the longer run.
     {"FpAtan", "tzl_mrvfp_atan", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 34, 36}}, {FP_FAMILY},
      {"data", "result", "clock"}, {"aclr", "clk_en"}, true},
@@ -230,6 +307,14 @@ const char *const FLASH_PORTS =
     "\tassign osc = oscena;\n"
     "\tassign drdout = drclk ^ drshft ^ drdin;\n"
     "\tassign bgpbusy = 1'b0;\n"
+    "endmodule\n"
+    "module dovraii_io (datain, oe, padio, combout);\n"
+    "\tparameter operation_mode = \"bidir\", open_drain_output = \"false\";\n"
+    "\tinput datain, oe;\n"
+    "\tinout padio;\n"
+    "\toutput combout;\n"
+    "\tassign padio = (oe && !datain) ? 1'b0 : 1'bz;\n"
+    "\tassign combout = padio;\n"
     "endmodule\n";
 
 int environment_number(const char *name, int otherwise)
@@ -238,34 +323,32 @@ int environment_number(const char *name, int otherwise)
     return text && *text ? std::atoi(text) : otherwise;
 }
 
-// One configuration: a value from each range (its ends half of the time),
-// one from each choice, each optional port or not.
-struct CONFIGURATION {
-    std::string parameters;
-    std::vector<std::string> ports;
-};
+// A value of the range, its ends half of the time.
+int draw_value(const RANGE &r, std::mt19937 &rng)
+{
+    switch (rng() % 4) {
+    case 0:
+        return r.low;
+    case 1:
+        return r.high;
+    default:
+        return std::uniform_int_distribution<int>(r.low, r.high)(rng);
+    }
+}
 
+// One configuration: a value from each range, one from each choice, each
+// optional port or not; or what the row's own drawing gives.
 CONFIGURATION draw(const RANDOM_ROW &row, std::mt19937 &rng)
 {
+    if (row.draw_own)
+        return row.draw_own(row, rng);
     CONFIGURATION c;
     c.parameters = row.fixed;
     auto add = [&](const std::string &assignment) {
         c.parameters += (c.parameters.empty() ? "" : ",") + assignment;
     };
-    for (const RANGE &r : row.ranges) {
-        int value;
-        switch (rng() % 4) {
-        case 0:
-            value = r.low;
-            break;
-        case 1:
-            value = r.high;
-            break;
-        default:
-            value = std::uniform_int_distribution<int>(r.low, r.high)(rng);
-        }
-        add(std::string(r.name) + "=" + std::to_string(value));
-    }
+    for (const RANGE &r : row.ranges)
+        add(std::string(r.name) + "=" + std::to_string(draw_value(r, rng)));
     for (const CHOICE &choice : row.choices) {
         const char *value = choice.values[rng() % choice.values.size()];
         // A choice named PRECISION stands for a group of assignments.
@@ -275,6 +358,202 @@ CONFIGURATION draw(const RANDOM_ROW &row, std::mt19937 &rng)
     for (const std::string &port : row.optional)
         if (rng() % 2)
             c.ports.push_back(port);
+    return c;
+}
+
+// --- plug-ins that take a trigger tree ------------------------------------
+
+// The file of a plug-in beside the host, where the host finds it.
+std::string plugin_file(const char *plugin)
+{
+    const std::string program = HOST_PROGRAM;
+    return program.substr(0, program.rfind('/')) + "/../lib/lib" + plugin + ".so";
+}
+
+// Leaks of the child so far, where the build has the leak checker.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+// The generation of a tree through the export `entry` of a trigger
+// plug-in, in a child process, as the analyzer's compiler runs it: the
+// plug-in loaded from beside the host, a generator made by its interface,
+// `assignment` (unless empty) given to it as the host gives a parameter
+// text, `call` running the export; then the messages printed as the host
+// prints them. The result is 1 when a message is an error or `file` is not
+// finished as valid, else 0 (65 when the plug-in cannot be loaded).
+int generate_through_export(const char *plugin, const char *entry, const std::string &assignment,
+                            const std::string &file, const std::function<void(void *, void *)> &call)
+{
+    void *library = dlopen(plugin_file(plugin).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "cannot load %s: %s\n", plugin, dlerror());
+        return 65;
+    }
+    auto create = reinterpret_cast<void *(*)()>(dlsym(library, "tzl_create_generator"));
+    auto destroy = reinterpret_cast<void (*)(void *)>(dlsym(library, "tzl_destroy_generator"));
+    auto assign = reinterpret_cast<bool (*)(void *, const char *)>(dlsym(library, "tzl_assign_parameter"));
+    auto reset = reinterpret_cast<void (*)(void *)>(dlsym(library, "tzl_reset_msg_list"));
+    auto next = reinterpret_cast<bool (*)(void *, int, char *)>(dlsym(library, "tzl_get_next_msg_string"));
+    auto type = reinterpret_cast<void (*)(void *, int, char *)>(dlsym(library, "tzl_get_msg_type"));
+    auto help = reinterpret_cast<void (*)(void *, int, char *)>(dlsym(library, "tzl_get_msg_help_id"));
+    void *run = dlsym(library, entry);
+    if (!create || !destroy || !assign || !reset || !next || !type || !help || !run) {
+        std::fprintf(stderr, "%s lacks an export of the interface or %s\n", plugin, entry);
+        return 65;
+    }
+    void *generator = create();
+    int result = 0;
+    if (!assignment.empty() && !assign(generator, assignment.c_str())) {
+        std::fprintf(stderr, "the parameter text %s was not accepted\n", assignment.c_str());
+        result = 1;
+    } else {
+        call(run, generator);
+    }
+    std::vector<char> text(65536), kind(64), id(1024);
+    reset(generator);
+    while (next(generator, static_cast<int>(text.size()), text.data())) {
+        type(generator, static_cast<int>(kind.size()), kind.data());
+        help(generator, static_cast<int>(id.size()), id.data());
+        std::printf("%s: %s%s%s%s\n", kind.data(), text.data(), id[0] ? " (" : "", id.data(), id[0] ? ")" : "");
+        if (std::strcmp(kind.data(), "ERROR") == 0)
+            result = 1;
+    }
+    destroy(generator);
+    dlclose(library);
+    const std::string written = read_file(file);
+    const std::string valid = "VALID FILE\n";
+    if (written.size() < valid.size() || written.compare(written.size() - valid.size(), valid.size(), valid) != 0)
+        result = std::max(result, 1);
+    return result;
+}
+
+// Runs `generate` in a child process in the directory cwd, its standard
+// output and error kept apart as run_host keeps the host's: the child ends
+// with the result of `generate`, or with the leak checker's 23 when it
+// leaked.
+RUN run_child(const std::function<int()> &generate, const std::string &cwd)
+{
+    const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(cwd.c_str()) != 0 || o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
+            _exit(127);
+        int status = generate();
+        std::fflush(stdout);
+        if (__lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check())
+            status = 23;
+        std::fflush(stderr);
+        // Not exit(): the test's own objects are the parent's to end.
+        _exit(status);
+    }
+    RUN r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
+// The nodes of the tree, and how many of them are event counters.
+int count_nodes(SCI_ADVANCED_TRIGGER_BASE *node, int *counters = nullptr)
+{
+    int count = 1;
+    if (counters && dynamic_cast<SCI_ADVANCED_TRIGGER_EVENT_COUNTER *>(node))
+        ++*counters;
+    for (int i = 0; i < node->get_num_inputs(); ++i)
+        if (SCI_ADVANCED_TRIGGER_BASE *child = node->get_input_connection_at(i))
+            count += count_nodes(child, counters);
+    return count;
+}
+
+// A default bitstream of 0 to 40 characters, mostly 0 and 1, with others
+// (which count as 0).
+std::string draw_bitstream(std::mt19937 &rng)
+{
+    const char pool[] = "0101011x";
+    std::string text(static_cast<size_t>(draw_value({"bitstream", 0, 40}, rng)), '0');
+    for (char &c : text)
+        c = pool[rng() % 8];
+    return text;
+}
+
+std::string stem(const std::string &file) { return std::filesystem::path(file).stem().string(); }
+
+// The trigger level: a condition tree over data_in of 1 to 256 bits (node
+// kinds, operand widths up to 70 bits, operations and delays drawn; the
+// event counter, which the generator refuses, allowed in one tree of four)
+// and a default bitstream. The module is Verilog whatever language is asked.
+CONFIGURATION draw_trigger_level(const RANDOM_ROW &row, std::mt19937 &rng)
+{
+    const int width = draw_value({"data_in", 1, 256}, rng);
+    const bool counter_allowed = rng() % 4 == 0;
+    std::shared_ptr<SCI_ADVANCED_TRIGGER_OUTPUT> root = random_trigger_tree(rng, width, counter_allowed);
+    const std::string bitstream = draw_bitstream(rng);
+    int counters = 0;
+    const int nodes = count_nodes(root.get(), &counters);
+    CONFIGURATION c;
+    c.parameters = "tree of " + std::to_string(nodes) + " nodes over " + std::to_string(width) + " data bits, " +
+                   std::to_string(counters) + " event counters, bitstream \"" + bitstream + "\"";
+    c.status = counters ? 1 : 0;
+    const char *plugin = row.plugin;
+    c.run = [plugin, root, bitstream](const std::string &file, const std::string &dir) {
+        using ENTRY = void (*)(void *, SCI_ADVANCED_TRIGGER_BASE *, const std::string *, const char *, const char *);
+        const bool vhdl = std::filesystem::path(file).extension() == ".vhd";
+        const std::string entity = stem(file) + ".v", where = dir + "/";
+        return run_child(
+            [&] {
+                return generate_through_export(
+                    plugin, "tzl_run_sld_ela_trigger_level", vhdl ? "TZL_HDL_LANGUAGE=VHDL" : "", where + entity,
+                    [&](void *entry, void *generator) {
+                        reinterpret_cast<ENTRY>(entry)(generator, root.get(), &bitstream, entity.c_str(),
+                                                       where.c_str());
+                    });
+            },
+            dir);
+    };
+    return c;
+}
+
+// The flow manager: a trigger flow of 2 to 32 states (the most that its
+// 32-bit state codes hold) with counters, flags, branches, conditions and
+// actions drawn, a family and a default bitstream; written in the language
+// asked.
+CONFIGURATION draw_flow_manager(const RANDOM_ROW &row, std::mt19937 &rng)
+{
+    const int states = draw_value({"states", 2, 32}, rng);
+    std::shared_ptr<SCI_FLOW_CONTROL_STATE_MACHINE> root = random_flow(rng, states);
+    const std::string family = FAMILIES[rng() % FAMILIES.size()];
+    const std::string bitstream = draw_bitstream(rng);
+    CONFIGURATION c;
+    c.parameters = "flow of " + std::to_string(root->get_state_count()) + " states, " +
+                   std::to_string(root->get_counter_resource_count()) + " counters, " +
+                   std::to_string(root->get_flag_resource_count()) + " flags, " +
+                   std::to_string(count_nodes(root.get())) + " nodes on " + family + ", bitstream \"" + bitstream +
+                   "\"";
+    c.status = 0;
+    const char *plugin = row.plugin;
+    c.run = [plugin, root, family, bitstream](const std::string &file, const std::string &dir) {
+        using ENTRY = void (*)(void *, SCI_FLOW_CONTROL_STATE_MACHINE *, const std::string *, const char *,
+                               const char *, const char *, const char *);
+        const bool vhdl = std::filesystem::path(file).extension() == ".vhd";
+        const std::string entity = std::filesystem::path(file).filename().string(), where = dir + "/";
+        return run_child(
+            [&] {
+                return generate_through_export(plugin, "tzl_sld_ela_trigger_flow_mgr", "", where + entity,
+                                               [&](void *entry, void *generator) {
+                                                   reinterpret_cast<ENTRY>(entry)(
+                                                       generator, root.get(), &bitstream, entity.c_str(),
+                                                       where.c_str(), vhdl ? "VHDL" : "Verilog", family.c_str());
+                                               });
+            },
+            dir);
+    };
     return c;
 }
 
@@ -369,6 +648,9 @@ hdl_testing::LintResult lint_designs(const std::vector<std::string> &designs, co
           "outside/tzl_korvelii/tests/models/korvelii_asmiblock.v", "outside/tzl_korvelv/models/korvelv_asmiblock.v",
           "outside/tzl_quillov/tests/models/quillov_asmiblock.v", "outside/tzl_semblor/tests/models/semblor_asmiblock.v"})
         files.push_back(root + model);
+    // The library modules that the trigger level instantiates by name.
+    for (const char *model : {"lpm_compare.v", "lpm_shiftreg.v", "lpm_clshift.v", "lpm_counter.v", "sld_mbpmg.v"})
+        files.push_back(root + "tzl/tzl_sld_ela_trigger_level/tests/models/" + model);
     // The flash cell's model waits on delays, which the lint does not
     // take: a module of its ports stands in for it.
     files.push_back(dir.write("dovraii_ufm_ports.v", FLASH_PORTS));
@@ -398,24 +680,39 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
     std::set<std::string> shared_names;  // files that several designs write alike (the core library)
     for (int k = 0; k < count; ++k) {
         CONFIGURATION c = draw(row, rng);
-        for (const char *extension : {".v", ".vhd"}) {
-            const bool is_vhdl = std::string(extension) == ".vhd";
-            const std::string name = "r" + std::to_string(k);
-            const std::string sub = dir.path() + "/" + name + (is_vhdl ? "_vhdl" : "_v");
+        for (const std::string asked : {".v", ".vhd"}) {
+            // The plug-in writes the language asked or its own; a design in
+            // another language than asked is named apart from the one of the
+            // same configuration written when that language is asked.
+            const std::string extension = *row.language ? row.language : asked;
+            const bool is_vhdl = extension == ".vhd";
+            const std::string name = "r" + std::to_string(k) + (extension == asked ? "" : "x");
+            const std::string sub = dir.path() + "/" + name + (asked == ".vhd" ? "_vhdl" : "_v");
             std::filesystem::create_directories(sub);
-            std::vector<std::string> args = {"--hdl", row.plugin, c.parameters + ",TZL_FILE=" + name + extension};
-            args.insert(args.end(), c.ports.begin(), c.ports.end());
-            RUN r = run_host(args, sub);
-            std::string what = "seed " + std::to_string(seed) + " #" + std::to_string(k) + ": " + row.plugin + " \"" +
-                               c.parameters + "\"";
-            for (const std::string &port : c.ports)
-                what += " " + port;
+            RUN r;
+            std::string what = "seed " + std::to_string(seed) + " #" + std::to_string(k) + ": " + row.plugin;
+            if (c.run) {
+                r = c.run(name + asked, sub);
+                what += ", " + c.parameters;
+            } else {
+                std::vector<std::string> args = {"--hdl", row.plugin, c.parameters + ",TZL_FILE=" + name + asked};
+                args.insert(args.end(), c.ports.begin(), c.ports.end());
+                r = run_host(args, sub);
+                what += " \"" + c.parameters + "\"";
+                for (const std::string &port : c.ports)
+                    what += " " + port;
+            }
+            what += " (" + name + asked + ")";
             EXPECT_GE(r.status, 0) << what << "\n" << r.out << r.err;
             EXPECT_LE(r.status, 3) << what << "\n" << r.out << r.err;
+            if (c.status >= 0)
+                EXPECT_EQ(r.status, c.status) << what << "\n" << r.out << r.err;
             EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
             EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
             if (r.status != 0)
                 continue;
+            if (extension != asked)
+                EXPECT_FALSE(std::filesystem::exists(sub + "/" + name + asked)) << what;
             if (!is_vhdl)
                 verilog_tops.push_back(name);
             for (const std::string &file : written(sub, extension, sub + "/" + name + extension)) {
@@ -460,6 +757,48 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
 std::string row_name(const testing::TestParamInfo<RANDOM_ROW> &info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, RandomConfigurations, testing::ValuesIn(ROWS), row_name);
+
+// The listed plug-ins that have no row on purpose, each with why and what
+// covers it instead.
+struct LEFT_OUT {
+    const char *plugin;
+    const char *reason;
+};
+
+const LEFT_OUT LEFT_OUT_PLUGINS[] = {
+    {"tzl_test_flat", "the framework's test generator, a plug-in only for the tests of the plug-in interface "
+                      "and the host (framework/include/tests/test_plugin.cpp, tools/host/tests/test_host.cpp)"},
+    {"tzl_mrvfpc_lib", "the datapath compiler's core library, a sub-design that the host cannot generate alone; "
+                       "the library file it writes is checked under the compiler's settings by MrvfpcLibSweep "
+                       "(tzl/tzl_mrvfpc_lib/tests/test_mrvfpc_lib_sweep.cpp) and linted beside the matrix "
+                       "generators' designs in the rows FpMatrixMult and FpMatrixInv"},
+};
+
+// Every plug-in that `tzl_host --list` names has a row, unless it is left
+// out above; what is left out is listed and has no row, and what has a row
+// is listed.
+TEST(RandomConfigurationRows, CoverEveryListedPlugin)
+{
+    hdl_testing::ScratchDir dir;
+    std::string error;
+    const std::vector<std::string> plugins = listed_plugins(dir.path(), error);
+    ASSERT_EQ(error, "");
+    const std::set<std::string> listed(plugins.begin(), plugins.end());
+    std::set<std::string> with_row, left_out;
+    for (const RANDOM_ROW &row : ROWS)
+        with_row.insert(row.plugin);
+    for (const LEFT_OUT &plugin : LEFT_OUT_PLUGINS) {
+        left_out.insert(plugin.plugin);
+        EXPECT_TRUE(listed.count(plugin.plugin)) << plugin.plugin << " is left out of the table but not listed";
+        EXPECT_FALSE(with_row.count(plugin.plugin)) << plugin.plugin << " is left out of the table but has a row";
+    }
+    for (const std::string &plugin : plugins)
+        EXPECT_TRUE(with_row.count(plugin) || left_out.count(plugin))
+            << plugin << " is listed but has no row in the random table";
+    for (const std::string &plugin : with_row)
+        EXPECT_TRUE(listed.count(plugin)) << plugin << " has a row but is not listed";
+    EXPECT_GE(plugins.size(), 40u);
+}
 
 // The lint of the random runs fails for a design with a real fault: a
 // generated design with a signal nobody declared, and beside it a design

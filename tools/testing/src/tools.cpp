@@ -225,16 +225,25 @@ LintResult lint_verilog(const std::vector<std::string>& files, const LintOptions
   // blocks too: on the widest floating-point units (4 to 10 MB of Verilog)
   // a sixth of its time went to the allocator and page faults.
   const std::vector<std::string> env = heap_environment_for(files);
+  const std::string bin = verilator_bin_beside(tools.verilator);
   std::string printed;
-  bool clean;
-  if (const std::string bin = verilator_bin_beside(tools.verilator); !bin.empty()) {
+  auto lint = [&](std::vector<std::string> lint_args) {
+    if (bin.empty()) return run_step(r, tools.verilator, lint_args, workdir, tools.timeout_seconds, &printed, env);
     // What the front script runs: the stack limit raised, then the linter.
-    args.insert(args.begin(), {"-c", "ulimit -s unlimited 2>/dev/null; exec \"$0\" \"$@\"", bin});
-    clean = run_step(r, "/bin/sh", args, workdir, tools.timeout_seconds, &printed, env);
-  } else {
-    clean = run_step(r, tools.verilator, args, workdir, tools.timeout_seconds, &printed, env);
-  }
+    lint_args.insert(lint_args.begin(), {"-c", "ulimit -s unlimited 2>/dev/null; exec \"$0\" \"$@\"", bin});
+    return run_step(r, "/bin/sh", lint_args, workdir, tools.timeout_seconds, &printed, env);
+  };
+  bool clean = lint(args);
   if (!r.missing_tool.empty()) return r;
+  // Verilator 5.006 stops with an internal error on some legal designs
+  // (large trigger flows: "toUQuad with 4-state" on a constant that its
+  // data-flow optimiser leaves behind).  Such a lint runs once more with
+  // that optimiser off: it only optimises the model, which a lint does not
+  // use, and the second run's verdict is the lint's.
+  if (!clean && printed.find("%Error: Internal Error") != std::string::npos) {
+    args.insert(args.begin() + 2, "-fno-dfg");
+    clean = lint(args);
+  }
 
   std::istringstream in(printed);
   std::string line;

@@ -88,6 +88,44 @@ TEST(LintRunner, TakesFilesWhoseNamesAShellWouldMangle) {
   EXPECT_TRUE(contains(bad.errors, "unexpected endmodule")) << bad.output;
 }
 
+// A lint that the linter breaks off with an internal error runs once more
+// without its data-flow optimiser (Verilator 5.006 stops so on some legal
+// designs), and the second run's verdict is the lint's; a lint with an
+// ordinary error runs once.
+TEST(LintRunner, RunsAgainWithoutTheDataFlowOptimiserAfterAnInternalError) {
+  ht::ScratchDir dir;
+  const std::string crash =
+      "echo \"%Error: Internal Error: d.v:3:5: ../V3Number.cpp:935: toUQuad with 4-state\"; exit 1\n";
+  const std::string fine_without_optimiser = "for a; do [ \"$a\" = -fno-dfg ] && exit 0; done\n";
+  const struct {
+    const char* name;
+    std::string script;  // of the stand-in linter
+    bool ok;
+    std::size_t runs;
+    const char* error;  // in an error line, "" for none
+  } cases[] = {
+      {"OptimiserCrash", fine_without_optimiser + crash, true, 2, ""},
+      {"CrashWithoutTheOptimiserToo", crash, false, 2, "Internal Error"},
+      {"OrdinaryError", "echo \"%Error: d.v:3:5: syntax error, unexpected endmodule\"; exit 1\n", false, 1,
+       "syntax error"},
+  };
+  const std::string design = dir.write("d.v", "module d;\nendmodule\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fake = dir.write(c.name, "#!/bin/sh\n" + c.script);
+    fs::permissions(fake, fs::perms::owner_exec, fs::perm_options::add);
+    ht::Tools tools;
+    tools.verilator = fake;
+    const ht::LintResult r = ht::lint_verilog({design}, {"d", false, {}}, dir.path(), tools);
+    EXPECT_EQ(r.ok, c.ok) << r.output;
+    std::size_t runs = 0;  // each run's command line begins with "$ "
+    for (std::size_t at = r.output.find("$ "); at != std::string::npos; at = r.output.find("\n$ ", at + 1)) ++runs;
+    EXPECT_EQ(runs, c.runs) << r.output;
+    if (*c.error) EXPECT_TRUE(contains(r.errors, c.error)) << r.output;
+    else EXPECT_TRUE(r.errors.empty()) << r.output;
+  }
+}
+
 // Several designs linted at once, each from its own top down, beside a
 // library whose unused module the linter cannot elaborate at its defaults
 // (the division by its default width of 0 stops Verilator 5.006 with an
