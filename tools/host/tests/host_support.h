@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,11 +30,14 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
-// Runs the host with args in the directory cwd, its standard output and
-// error kept apart.
-RUN run_host(const std::vector<std::string> &args, const std::string &cwd)
+// Runs `child` in a child process in the directory cwd, its standard output
+// and error sent to files and read back apart; the child ends itself (with
+// _exit or exec), 127 when it cannot start.
+template <typename CHILD> RUN run_in_child(const std::string &cwd, CHILD child)
 {
     std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
+    std::fflush(stdout);
+    std::fflush(stderr);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(cwd.c_str()) != 0)
@@ -42,6 +46,25 @@ RUN run_host(const std::vector<std::string> &args, const std::string &cwd)
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
             _exit(127);
+        child();
+        _exit(127);
+    }
+    RUN r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return r;
+}
+
+// Runs the host with args in the directory cwd, its standard output and
+// error kept apart.
+RUN run_host(const std::vector<std::string> &args, const std::string &cwd)
+{
+    return run_in_child(cwd, [&] {
         // Programs that a plug-in starts (the datapath compiler) are found
         // beside the host.
         std::string program = HOST_PROGRAM;
@@ -55,17 +78,7 @@ RUN run_host(const std::vector<std::string> &args, const std::string &cwd)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         execv(HOST_PROGRAM, argv.data());
-        _exit(127);
-    }
-    RUN r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    r.out = read_file(out);
-    r.err = read_file(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return r;
+    });
 }
 
 // The plug-ins that `tzl_host --list` names: its lines that do not begin

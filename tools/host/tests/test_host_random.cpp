@@ -432,15 +432,7 @@ int generate_through_export(const char *plugin, const char *entry, const std::st
 // leaked.
 RUN run_child(const std::function<int()> &generate, const std::string &cwd)
 {
-    const std::string out = cwd + "/.stdout", err = cwd + "/.stderr";
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (chdir(cwd.c_str()) != 0 || o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0)
-            _exit(127);
+    return run_in_child(cwd, [&] {
         int status = generate();
         std::fflush(stdout);
         if (__lsan_do_recoverable_leak_check && __lsan_do_recoverable_leak_check())
@@ -448,16 +440,7 @@ RUN run_child(const std::function<int()> &generate, const std::string &cwd)
         std::fflush(stderr);
         // Not exit(): the test's own objects are the parent's to end.
         _exit(status);
-    }
-    RUN r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        r.status = WEXITSTATUS(status);
-    r.out = read_file(out);
-    r.err = read_file(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return r;
+    });
 }
 
 // The nodes of the tree, and how many of them are event counters.
