@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "cell_model_files.h"
+#include "dovraii_port_models.h"
 #include "flow_model.h"
 #include "hdl_testing.h"
 #include "host_support.h"
@@ -295,27 +296,7 @@ const RANDOM_ROW ROWS[] = {
      {}, true},
 };
 
-const char *const FLASH_PORTS =
-    "module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin, busy, osc, drdout,\n"
-    "                    bgpbusy);\n"
-    "\tparameter address_width = 9, init_file = \"none\", osc_frequency = 180000, program_time = 1600000;\n"
-    "\tparameter erase_time = 500000000;\n"
-    "\tparameter [8191:0] mem_init = {8192{1'b1}};\n"
-    "\tinput prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;\n"
-    "\toutput busy, osc, drdout, bgpbusy;\n"
-    "\tassign busy = prog ^ erase ^ arclk ^ arshft ^ ardin;\n"
-    "\tassign osc = oscena;\n"
-    "\tassign drdout = drclk ^ drshft ^ drdin;\n"
-    "\tassign bgpbusy = 1'b0;\n"
-    "endmodule\n"
-    "module dovraii_io (datain, oe, padio, combout);\n"
-    "\tparameter operation_mode = \"bidir\", open_drain_output = \"false\";\n"
-    "\tinput datain, oe;\n"
-    "\tinout padio;\n"
-    "\toutput combout;\n"
-    "\tassign padio = (oe && !datain) ? 1'b0 : 1'bz;\n"
-    "\tassign combout = padio;\n"
-    "endmodule\n";
+const char *const FLASH_PORTS = DOVRAII_PORT_MODELS;
 
 int environment_number(const char *name, int otherwise)
 {

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "counter_support.h"
+#include "dovraii_port_models.h"
 
 std::string ufm_flash_instance(const std::string &verilog)
 {
@@ -38,28 +39,7 @@ std::vector<hdl_testing::VhdlLibrary> ufm_models_vhdl()
     return libraries;
 }
 
-const char *const UFM_CELL_PORTS =
-    "`timescale 1 ns / 1 ps\n"
-    "module dovraii_ufm (prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin, busy, osc, drdout,\n"
-    "                    bgpbusy);\n"
-    "\tparameter address_width = 9, init_file = \"none\", osc_frequency = 180000, program_time = 1600000;\n"
-    "\tparameter erase_time = 500000000;\n"
-    "\tparameter [8191:0] mem_init = {8192{1'b1}};\n"
-    "\tinput prog, erase, oscena, arclk, arshft, ardin, drclk, drshft, drdin;\n"
-    "\toutput busy, osc, drdout, bgpbusy;\n"
-    "\tassign busy = prog ^ erase ^ arclk ^ arshft ^ ardin;\n"
-    "\tassign osc = oscena;\n"
-    "\tassign drdout = drclk ^ drshft ^ drdin;\n"
-    "\tassign bgpbusy = 1'b0;\n"
-    "endmodule\n"
-    "module dovraii_io (datain, oe, padio, combout);\n"
-    "\tparameter operation_mode = \"bidir\", open_drain_output = \"false\";\n"
-    "\tinput datain, oe;\n"
-    "\tinout padio;\n"
-    "\toutput combout;\n"
-    "\tassign padio = (oe && !datain) ? 1'b0 : 1'bz;\n"
-    "\tassign combout = padio;\n"
-    "endmodule\n";
+const char *const UFM_CELL_PORTS = "`timescale 1 ns / 1 ps\n" DOVRAII_PORT_MODELS;
 
 void ufm_lint_and_check(const hdl_testing::ScratchDir &dir, const std::string &design_file, const std::string &top)
 {
