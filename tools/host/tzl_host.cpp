@@ -319,6 +319,13 @@ std::vector<std::string> unsupported_subdesigns(const char *path)
     return names;
 }
 
+// The parameter text with a device family before it, the example that the
+// lines asking for one give.
+std::string with_family(const char *text)
+{
+    return std::string("DEVICE_FAMILY=Korvel") + (*text ? "," : "") + text;
+}
+
 // The line for an HDL generation that ended not supported (result 2 or 3)
 // and whose messages said nothing about it.
 std::string not_supported_line(const char *plugin, int result, const char *file)
@@ -448,18 +455,15 @@ int main(int argc, char **argv)
     // what to do about it.
     if (messages.family_missing) {
         std::fflush(stdout);
-        std::fprintf(stderr,
-                     "tzl_host: the parameter text must give DEVICE_FAMILY, "
-                     "for example \"DEVICE_FAMILY=Korvel%s%s\"\n",
-                     *argv[i + 1] ? "," : "", argv[i + 1]);
+        std::fprintf(stderr, "tzl_host: the parameter text must give DEVICE_FAMILY, for example \"%s\"\n",
+                     with_family(argv[i + 1]).c_str());
     }
     // A result of 2 or 3 that no message explains: one line says what it
     // means. Any message of the generator counts as its explanation.
     if ((generated == 2 || generated == 3) && messages.count == 0) {
         std::string line = not_supported_line(argv[i], generated, p.generated_filename(generator));
         if (family_suggested)
-            line += std::string("; the parameter text gives no DEVICE_FAMILY, for example \"DEVICE_FAMILY=Korvel") +
-                    (*argv[i + 1] ? "," : "") + argv[i + 1] + "\"";
+            line += "; the parameter text gives no DEVICE_FAMILY, for example \"" + with_family(argv[i + 1]) + "\"";
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", line.c_str());
     }
