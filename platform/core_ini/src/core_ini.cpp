@@ -1,12 +1,18 @@
 #include "core_ini.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
+
+#include "core_fileio_whole.h"
 
 namespace {
 
@@ -65,10 +71,12 @@ bool parse_int(const std::string& text, int* out) {
   return true;
 }
 
-// Reads "key = value" lines; false when the file cannot be opened.
+// Reads "key = value" lines; false when the file cannot be read whole (a
+// directory is refused as a missing file).
 bool read_pairs(const std::string& path, std::map<std::string, std::string>* out) {
-  std::ifstream in(path);
-  if (!in) return false;
+  std::string text;
+  if (fio_read_whole_file(path, &text, SIZE_MAX) != FIO_READ_OK) return false;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     std::string t = strip(line);
@@ -187,13 +195,20 @@ bool cfg_write_user_ini_file() {
   Settings& s = settings();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.user_path.empty()) return true;
+  std::string text;
+  for (const auto& p : s.user) text += std::to_string(p.first) + " = " + std::to_string(p.second) + "\n";
+  // A link keeps its link: the file it leads to is replaced.  A device or
+  // a pipe is written where it is (and a directory refused).
+  const std::string target = fio_path_through_links(s.user_path);
+  struct stat status;
+  if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return fio_write_whole_file(target, text);
   // Written beside the file and moved over it only when complete, so that a
   // failed write (a full disk) leaves the old settings in place.
-  const std::string part = s.user_path + ".new";
+  const std::string part = target + ".new";
   {
     std::ofstream out(part, std::ios::trunc);
     if (out) {
-      for (const auto& p : s.user) out << p.first << " = " << p.second << "\n";
+      out << text;
       out.close();
     }
     if (!out) {
@@ -201,7 +216,7 @@ bool cfg_write_user_ini_file() {
       return false;
     }
   }
-  if (std::rename(part.c_str(), s.user_path.c_str()) != 0) {
+  if (std::rename(part.c_str(), target.c_str()) != 0) {
     std::remove(part.c_str());
     return false;
   }

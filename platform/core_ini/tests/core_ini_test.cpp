@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core_ini.h"
+#include "fio_test_files.h"
 
 namespace {
 
@@ -98,6 +102,66 @@ TEST_F(CoreIni, FailedUserFileWriteKeepsTheOldFile) {
   EXPECT_NE(access(part.c_str(), F_OK), 0);
   std::remove(part.c_str());
   std::remove(path.c_str());
+}
+
+// Settings files a user may name: a directory is read as a missing file, and
+// the user file is written whole in every place it may lead to.
+TEST_F(CoreIni, SettingsFilesInEveryPlace) {
+  std::string pattern = std::string(::testing::TempDir()) + "core_ini_places_XXXXXX";
+  ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
+  const std::string dir = pattern;
+  const std::string sub = dir + "/settings.d";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+
+  cfg_set_ini_file_path(sub.c_str());
+  EXPECT_FALSE(cfg_read_ini_file());
+  cfg_set_user_ini_file_path(sub.c_str());
+  EXPECT_FALSE(cfg_read_user_ini_file());
+
+  auto text_of = [](const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::string("<not a file>");
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string file = dir + "/user.ini";
+  const std::string link = dir + "/link.ini";
+  const std::string full_link = dir + "/full.ini";
+  ASSERT_EQ(::symlink("user.ini", link.c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/full", full_link.c_str()), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    rlim_t disk;  // bytes the disk takes; 0: no limit
+    bool ok;
+    std::string left;  // in user.ini afterwards
+  } cases[] = {
+      {"a new file", file, 0, true, "87 = 5\n"},
+      {"a full disk", file, 4, false, "87 = 5\n"},
+      {"a link to the file", link, 0, true, "87 = 6\n"},
+      {"a link to /dev/full", full_link, 0, false, "87 = 6\n"},
+      {"a directory", sub, 0, false, "87 = 6\n"},
+  };
+  int value = 5;
+  for (const Case& c : cases) {
+    cfg_set_user_ini_file_path(c.path.c_str());
+    cfg_set_user_ini_int_value(87, value);
+    const bool ok = c.disk != 0 ? fio_test_with_full_disk(c.disk, [] { return cfg_write_user_ini_file(); })
+                                : cfg_write_user_ini_file();
+    EXPECT_EQ(ok, c.ok) << c.what;
+    if (ok) ++value;
+    EXPECT_EQ(text_of(file), c.left) << c.what;
+    EXPECT_EQ(fio_test_names_in(dir), (std::set<std::string>{"settings.d", "user.ini", "link.ini", "full.ini"}))
+        << c.what;
+  }
+  char target[64] = "";
+  EXPECT_EQ(::readlink(link.c_str(), target, sizeof target - 1), 8);
+  EXPECT_EQ(::readlink(full_link.c_str(), target, sizeof target - 1), 9);
+  struct stat status;
+  ASSERT_EQ(::stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_EQ(fio_test_names_in(sub), std::set<std::string>());
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
