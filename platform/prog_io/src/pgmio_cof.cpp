@@ -1,9 +1,10 @@
 #include "pgmio_cof.h"
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
+
+#include "core_fileio_whole.h"
 
 namespace {
 
@@ -307,27 +308,16 @@ bool pgmio_cof_parse(const std::string& text, PGMIO_COF_SETUP* setup, std::strin
 }
 
 bool pgmio_cof_read(const std::string& path, PGMIO_COF_SETUP* setup, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = "cannot open " + path;
-    return false;
-  }
+  // A directory, or a file that fails part way, is refused as a missing one.
   std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileSize) {
-      if (error != nullptr) *error = "file too large";
-      return false;
-    }
+  const FIO_READ_RESULT read = fio_read_whole_file(path, &text, kMaxFileSize);
+  if (read != FIO_READ_OK) {
+    if (error != nullptr) *error = read == FIO_READ_TOO_LARGE ? "file too large" : "cannot open " + path;
+    return false;
   }
   return pgmio_cof_parse(text, setup, error);
 }
 
 bool pgmio_cof_write(const std::string& path, const PGMIO_COF_SETUP& setup) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << pgmio_cof_format(setup);
-  out.flush();
-  return static_cast<bool>(out);
+  return fio_write_whole_file(path, pgmio_cof_format(setup));
 }

@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 
+#include "core_fileio_whole.h"
 #include "pgm_device.h"
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
@@ -53,9 +53,7 @@ std::string convert_lower(std::string text) {
 }
 
 bool convert_write_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush()) || convert_failed("cannot write " + path);
+  return fio_write_whole_file(path, bytes) || convert_failed("cannot write " + path);
 }
 
 std::string convert_raw(const std::vector<std::uint8_t>& data) { return std::string(data.begin(), data.end()); }

@@ -1,10 +1,10 @@
 // Recording stand-ins of the programming-file readers and writers.
+#include <cstdint>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
+#include "core_fileio_whole.h"
 #include "pgmio_ccf.h"
 #include "pgmio_files.h"
 #include "pgmio_text_file.h"
@@ -133,9 +133,9 @@ bool PGM_CHAIN_ELEMENT::create_chain_element(PGM_CHAIN_ELEMENT* element, bool fl
     }
   }
   if (jam) {
-    std::ifstream in(element->get_path(), std::ios::binary);
-    if (!in) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string read;
+    if (fio_read_whole_file(element->get_path(), &read, SIZE_MAX) != FIO_READ_OK) return false;
+    std::vector<std::uint8_t> bytes(read.begin(), read.end());
     auto* bitfield = new PGMIO_BITFIELD(element->get_path().c_str());
     bitfield->set_jam(std::move(bytes), type);
     element->set_bitfield(bitfield);
@@ -244,9 +244,7 @@ bool PGMIO_JAM::create_output_file(const std::vector<PGM_CHAIN_ELEMENT*>& chain,
   for (const PGM_CHAIN_ELEMENT* e : chain) masks += (masks.empty() ? "" : " ") + std::to_string(e != nullptr ? e->get_operation_mask() : 0);
   s.jam_chains.push_back(masks);
   if (!s.jam_set || path == nullptr) return true;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(s.jam.data()), static_cast<std::streamsize>(s.jam.size()));
-  if (!out.flush()) return false;
+  if (!fio_write_whole_file(path, std::string(s.jam.begin(), s.jam.end()))) return false;
   s.jam_files[path] = s.jam_type;
   return true;
 }

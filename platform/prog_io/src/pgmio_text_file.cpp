@@ -1,8 +1,9 @@
 #include "pgmio_text_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+
+#include "core_fileio_whole.h"
 
 namespace {
 
@@ -174,15 +175,17 @@ bool pgmio_text_file_parse(const std::string& text, PGMIO_TEXT_FILE* file, std::
 }
 
 bool pgmio_text_file_read(const std::string& path, PGMIO_TEXT_FILE* file, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(error, 0, "cannot open " + path);
+  // A directory, or a file that fails part way, is refused as a missing one.
   std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxText) return fail(error, 0, "file too large");
+  switch (fio_read_whole_file(path, &text, kMaxText)) {
+    case FIO_READ_OK:
+      return pgmio_text_file_parse(text, file, error);
+    case FIO_READ_TOO_LARGE:
+      return fail(error, 0, "file too large");
+    case FIO_READ_CANNOT_OPEN:
+      break;
   }
-  return pgmio_text_file_parse(text, file, error);
+  return fail(error, 0, "cannot open " + path);
 }
 
 std::string pgmio_text_file_format(const PGMIO_TEXT_FILE& file) {
@@ -219,8 +222,5 @@ std::string pgmio_text_file_format(const PGMIO_TEXT_FILE& file) {
 }
 
 bool pgmio_text_file_write(const std::string& path, const PGMIO_TEXT_FILE& file) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string text = pgmio_text_file_format(file);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(out.flush());
+  return fio_write_whole_file(path, pgmio_text_file_format(file));
 }
