@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <memory>
 
+#include "core_fileio_whole.h"
 #include "core_msg.h"
 #include "cpfq.h"
 #include "cpfq_app_access.h"
@@ -94,9 +94,9 @@ QString CPFQ_BSE_DLG::browse_key_file(bool open) {
 }
 
 void CPFQ_BSE_DLG::read_key_file(int list, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A file that cannot be read whole gives no keys, as a missing one.
+  std::string text;
+  if (fio_read_whole_file(path, &text, SIZE_MAX) != FIO_READ_OK) return;
   for (const std::string& line : cpfq_split_key_file_lines(text)) parse_key_file_line(line, list);
 }
 

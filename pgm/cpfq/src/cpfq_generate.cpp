@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -45,6 +47,13 @@ bool file_exists(const std::string& path) {
   if (f == nullptr) return false;
   std::fclose(f);
   return true;
+}
+
+// An input must be a file that can be read: a directory in its place is
+// refused as a missing file.
+bool input_file_exists(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && file_exists(path);
 }
 
 // Directory of the open project, or "" without one.
@@ -315,7 +324,7 @@ bool CPFQ_FRAME_WND::fill_ccf_file(PGMIO_CCF* data, TREE_ITEM* item, FILL_WALK* 
   const std::string full = item->path.full_path();
   const bool cvp = m_cvp_value != 0;
   if (!item->encryption) {
-    if (!cpfq_generate::file_exists(full) || !data->add_sof_file(item->path, walk->position, walk->lane, walk->page)) {
+    if (!cpfq_generate::input_file_exists(full) || !data->add_sof_file(item->path, walk->position, walk->lane, walk->page)) {
       cpfq_generate::post_message(make_msg_OCPFQ_CANT_ADD_SOF_FILE(full.c_str()));
       return false;
     }
@@ -340,7 +349,7 @@ bool CPFQ_FRAME_WND::fill_ccf_file(PGMIO_CCF* data, TREE_ITEM* item, FILL_WALK* 
   // Encrypted: the item's own element carries the keys.
   PGM_CHAIN_ELEMENT* element = item->chain_element;
   if (element == nullptr || walk->page < 0) return true;
-  if (!cpfq_generate::file_exists(full)) {
+  if (!cpfq_generate::input_file_exists(full)) {
     cpfq_generate::post_message(make_msg_OCPFQ_CANT_ADD_SOF_FILE(full.c_str()));
     return false;
   }
@@ -388,7 +397,7 @@ bool CPFQ_FRAME_WND::fill_ccf_entry(PGMIO_CCF* data, const QModelIndex& index, i
       return fill_ccf_file(data, item, walk);
     case HEX_FILE_TT: {
       const std::string full = item->path.full_path();
-      if (!cpfq_generate::file_exists(full)) {
+      if (!cpfq_generate::input_file_exists(full)) {
         cpfq_generate::post_message(make_msg_OCPFQ_CANT_ADD_SOF_FILE(full.c_str()));
         return false;
       }

@@ -1,28 +1,13 @@
 #include "cpfq_key_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include "core_fileio_whole.h"
 
 namespace {
 
 bool is_separator(char c) { return c == ' ' || c == '\t'; }
 bool is_hex_char(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -80,15 +65,7 @@ std::string cpfq_format_key_file(const std::vector<std::pair<std::string, std::s
 }
 
 bool cpfq_write_key_file(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
-  if (path.empty()) return false;
-  std::string pattern = path + ".XXXXXX";
-  const int fd = ::mkstemp(&pattern[0]);  // created readable and writable by the owner only
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && write_all(fd, cpfq_format_key_file(entries));
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(pattern.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(pattern.c_str());
-  return ok;
+  return !path.empty() && fio_write_whole_file(path, cpfq_format_key_file(entries), FIO_WRITE_OWNER_ONLY);
 }
 
 bool cpfq_file_exists(const FIO_PATH& path) {

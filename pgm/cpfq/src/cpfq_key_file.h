@@ -33,7 +33,8 @@ std::string cpfq_format_key_file(const std::vector<std::pair<std::string, std::s
 
 // Writes the entries to `path`, readable and writable by the owner only.
 // The file is written beside the target and then put in its place, so a
-// write that fails leaves the earlier file (or none) and no partial one.
+// write that fails leaves the earlier file (or none) and no partial one; a
+// link keeps its link, and a device (/dev/full) is written where it is.
 bool cpfq_write_key_file(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries);
 
 // Whether the path names an existing file (false for an empty path).

@@ -3,6 +3,8 @@
 // Generate rule for CvP with design security.
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,8 +39,12 @@ void post_message(MSG_BASE* msg) {
   delete msg;
 }
 
+// Whether an input can be read: a directory in its place is refused as a
+// missing file.
 bool exists(const FIO_PATH& path) {
   if (path.empty()) return false;
+  struct stat status;
+  if (::stat(path.full_path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::FILE* f = std::fopen(path.full_path().c_str(), "rb");
   if (f == nullptr) return false;
   std::fclose(f);

@@ -76,7 +76,7 @@ bool read_setup_keys(CPFQ_FRAME_WND* w, const std::string& path, std::initialize
       --missing;
     }
   }
-  return true;
+  return !in.bad();
 }
 
 // The message for a key that its file does not hold.

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "cpfq_key_file.h"
+#include "fio_test_files.h"
 
 namespace cpfq_key_file_test {
 
@@ -97,6 +100,65 @@ TEST_F(CpfqKeyFileWrite, AFileThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_FALSE(cpfq_write_key_file("", entries));
   EXPECT_EQ(files(), QStringList());
   EXPECT_TRUE(QFileInfo(QString::fromStdString(path("taken.key"))).isDir());
+}
+
+// Every place a key file may be saved to: the result, what the file it
+// leads to holds and its permissions, and the names left beside it.
+TEST_F(CpfqKeyFileWrite, KeyFilesInEveryPlace) {
+  const std::vector<std::pair<std::string, std::string>> entries = {{"k", "0123456789ABCDEF"}};
+  const std::string written = "k\t0123456789ABCDEF\n";
+  const std::string keys = path("keys.key");
+  auto text_of = [](const std::string& file) {
+    struct stat status;
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::string("<not a file>");
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> prepare;  // the path to save to
+    rlim_t disk;                           // bytes the disk takes; 0: no limit
+    bool ok;
+    std::string left;  // in keys.key afterwards
+    QStringList names;
+  } cases[] = {
+      {"a link to the earlier file",
+       [&] {
+         std::ofstream(keys) << "earlier\n";
+         ::chmod(keys.c_str(), 0644);
+         ::symlink("keys.key", path("link.key").c_str());
+         return path("link.key");
+       },
+       0, true, written, {"keys.key", "link.key"}},
+      {"a full disk", [&] { std::ofstream(keys) << "earlier\n"; return keys; }, 8, false, "earlier\n", {"keys.key"}},
+      {"a link to /dev/full",
+       [&] {
+         std::ofstream(keys) << "earlier\n";
+         ::symlink("/dev/full", path("full.key").c_str());
+         return path("full.key");
+       },
+       0, false, "earlier\n", {"full.key", "keys.key"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const QString& name : files()) QFile::remove(QDir(m_dir.path()).filePath(name));
+    const std::string target = c.prepare();
+    auto save = [&] { return cpfq_write_key_file(target, entries); };
+    EXPECT_EQ(c.disk != 0 ? fio_test_with_full_disk(c.disk, save) : save(), c.ok);
+    EXPECT_EQ(text_of(keys), c.left);
+    QDir dir(m_dir.path());
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot), c.names);
+    struct stat status;
+    if (c.ok) {
+      ASSERT_EQ(::lstat(target.c_str(), &status), 0);
+      EXPECT_TRUE(S_ISLNK(status.st_mode));
+      ASSERT_EQ(::stat(keys.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
+  }
+  struct stat status;
+  ASSERT_EQ(::stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
 }  // namespace cpfq_key_file_test
