@@ -3,7 +3,6 @@
 // starts the device installer.
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -16,6 +15,7 @@
 
 #include "afcq_tree_sheet.h"
 #include "core_fileio.h"
+#include "core_fileio_whole.h"
 #include "core_gen.h"
 #include "core_ini.h"
 #include "core_thread.h"
@@ -132,12 +132,6 @@ void DSET_DEVICE::export_table() {
 }
 
 bool DSET_DEVICE::write_device_table_csv(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    std::unique_ptr<MSG_W> msg(dset_msg_export_failed(path.toLocal8Bit().constData()));
-    MSG_POST::post(msg.get());
-    return false;
-  }
   QByteArray text;
   for (int c = 0; c < m_device_model.columnCount(); ++c)
     text += (c ? "," : "") + csv_field(m_device_model.headerData(c, Qt::Horizontal).toString());
@@ -147,7 +141,9 @@ bool DSET_DEVICE::write_device_table_csv(const QString& path) {
       text += (c ? "," : "") + csv_field(m_device_model.index(r, c).data().toString());
     text += "\n";
   }
-  if (file.write(text) != text.size() || !file.flush()) {
+  // Written whole beside an earlier table and put in its place, or not at
+  // all: a failed export leaves the earlier table as it was.
+  if (!fio_write_whole_file(path.toLocal8Bit().toStdString(), text.toStdString())) {
     std::unique_ptr<MSG_W> msg(dset_msg_export_failed(path.toLocal8Bit().constData()));
     MSG_POST::post(msg.get());
     return false;

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "afcq_test_app.h"
@@ -33,6 +34,7 @@
 #include "core_msg.h"
 #include "dset_device.h"
 #include "dset_fixture.h"
+#include "fio_test_files.h"
 #include "gui_config.h"
 
 namespace dset_device_table_test {
@@ -241,6 +243,60 @@ TEST_F(DsetDeviceTableTest, UnwritableExportPathWarns) {
   EXPECT_FALSE(QFileInfo::exists(path));
   ASSERT_EQ(m_msgs.posted_texts().size(), 1u);
   EXPECT_EQ(m_msgs.posted_texts()[0], "Can't write file " + path.toStdString());
+}
+
+// Every place the table may be exported to: the result, the warning, the
+// earlier file under the name and what is left beside it.
+TEST_F(DsetDeviceTableTest, ExportIsWrittenWholeOrWarnsAndKeepsTheEarlierFile) {
+  DSET_DEVICE* page = open("Korvel III", "K3C16F484C6");
+  const std::string dir = m_work.path().toStdString();
+  const QString earlier = m_work.filePath("earlier.csv");
+  const QString link = m_work.filePath("link.csv");
+  const QString full_link = m_work.filePath("full.csv");
+  ASSERT_TRUE(QDir(m_work.path()).mkdir("folder.csv"));
+  ASSERT_TRUE(QFile::link("earlier.csv", link));
+  ASSERT_TRUE(QFile::link("/dev/full", full_link));
+  auto text_of = [](const QString& path) {
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll().toStdString()
+                                                                       : std::string("<not a file>");
+  };
+  const struct {
+    const char* what;
+    QString path;
+    rlim_t disk;  // bytes the disk takes; 0: no limit
+    bool ok;
+    bool table_left;  // earlier.csv holds the table (else "earlier")
+  } cases[] = {
+      {"a full disk", earlier, 16, false, false},
+      {"/dev/full", "/dev/full", 0, false, false},
+      {"a link to /dev/full", full_link, 0, false, false},
+      {"a directory", m_work.filePath("folder.csv"), 0, false, false},
+      {"a link to the earlier file", link, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      QFile file(earlier);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write("earlier");
+    }
+    m_msgs.clear();
+    auto write = [&] { return page->write_device_table_csv(c.path); };
+    EXPECT_EQ(c.disk != 0 ? fio_test_with_full_disk(c.disk, write) : write(), c.ok);
+    if (c.ok) {
+      EXPECT_TRUE(m_msgs.posted_texts().empty());
+      EXPECT_EQ(text_of(earlier).rfind("Name,Core Voltage,", 0), 0u);
+    } else {
+      ASSERT_EQ(m_msgs.posted_texts().size(), 1u);
+      EXPECT_EQ(m_msgs.posted_texts()[0], "Can't write file " + c.path.toStdString());
+      EXPECT_EQ(text_of(earlier), "earlier");
+    }
+    EXPECT_EQ(fio_test_names_in(dir), (std::set<std::string>{"earlier.csv", "link.csv", "full.csv", "folder.csv"}));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(full_link).isSymLink());
+  }
+  EXPECT_TRUE(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
 }
 
 // ---------------------------------------------------------------------------
