@@ -132,6 +132,8 @@ std::string pgmio_cof_format(const PGMIO_COF_SETUP& setup);
 // setup of a known version.  *setup is filled only on success.
 bool pgmio_cof_parse(const std::string& text, PGMIO_COF_SETUP* setup, std::string* error);
 // The same for files (4 MiB at most); false when the file cannot be read
-// or written.
+// or written.  A directory reads as a missing file ("cannot open <path>").
+// A written file replaces an earlier one only once it is whole
+// (core_fileio_whole.h), so a failed write leaves the earlier file.
 bool pgmio_cof_read(const std::string& path, PGMIO_COF_SETUP* setup, std::string* error);
 bool pgmio_cof_write(const std::string& path, const PGMIO_COF_SETUP& setup);

@@ -86,10 +86,13 @@ struct PGMIO_TEXT_FILE {
 
 // Parses the text; false with the reason (and the line number) in *error.
 bool pgmio_text_file_parse(const std::string& text, PGMIO_TEXT_FILE* file, std::string* error);
-// Reads the file at `path`; false when it cannot be read or parsed.
+// Reads the file at `path`; false when it cannot be read or parsed (a
+// directory, like a missing file: "cannot open <path>").
 bool pgmio_text_file_read(const std::string& path, PGMIO_TEXT_FILE* file, std::string* error);
 // The text of a file (data 16 bytes a line; "bits" only when it differs
 // from 8 x bytes; empty key and iv, update 0, capabilities 0 and die 0 left
 // out).  Parsing it gives the file back.
 std::string pgmio_text_file_format(const PGMIO_TEXT_FILE& file);
+// Writes the text of the file to `path`, whole or not at all: an earlier
+// file is replaced only once the new one is complete (core_fileio_whole.h).
 bool pgmio_text_file_write(const std::string& path, const PGMIO_TEXT_FILE& file);
