@@ -6,10 +6,15 @@
 // supported (2, or 3 for a sub-design) without any message gets one line on
 // standard error that says so. It also lists the plug-ins installed beside
 // it (--list) and prints its usage (--help).
+//
+// A parameter text that the plug-in does not take, or a port word it
+// refuses, is answered with one line that names the first entry refused and
+// why (exit status 1).
 #include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -327,12 +332,14 @@ std::string with_family(const char *text)
 }
 
 // The line for an HDL generation that ended not supported (result 2 or 3)
-// and whose messages said nothing about it.
-std::string not_supported_line(const char *plugin, int result, const char *file)
+// and whose messages said nothing about it; removed is the earlier file of
+// the output's name that a result 2 took away, or empty.
+std::string not_supported_line(const char *plugin, int result, const char *file, const std::string &removed)
 {
     std::string line = std::string("tzl_host: ") + plugin + ": result " + std::to_string(result) + ": ";
     if (result == 2)
-        return line + "the generator does not support these parameters; no HDL was written";
+        return line + "the generator does not support these parameters; no HDL was written" +
+               (removed.empty() ? "" : "; the earlier " + removed + " was removed");
     std::vector<std::string> names = unsupported_subdesigns(file);
     if (names.empty())
         return line + "a sub-design is not supported: it is instantiated without HDL of its own";
@@ -344,6 +351,177 @@ std::string not_supported_line(const char *plugin, int result, const char *file)
                " instantiates it but holds no HDL for it";
     return line + "the sub-designs " + list + " are not supported: " + file +
            " instantiates them but holds no HDL for them";
+}
+
+// ---------------------------------------------------------------------------
+// Why a parameter text or a port word was refused
+
+// One entry of a parameter text as the generators read it: a name and its
+// value, without the blanks and quotes around them.
+struct PARAMETER_ENTRY {
+    std::string name, value;
+    bool keyword = false;  // iname, iname_nochange or lpm_hint: never refused
+};
+
+// The entries of a parameter text in the order the generators read them:
+// separators before a name are dropped, a value runs on over commas until a
+// piece holds an "=", and lpm_hint takes the rest of the text.
+std::vector<PARAMETER_ENTRY> parameter_entries(const std::string &text)
+{
+    auto trim_run = [](std::string &word, bool leading) {
+        if (word.empty())
+            return;
+        char c = leading ? word.front() : word.back();
+        if (c != ' ' && c != '"')
+            return;
+        size_t pos = leading ? word.find_first_not_of(c) : word.find_last_not_of(c);
+        if (pos == std::string::npos)
+            word = c == ' ' ? std::string() : word;
+        else if (leading)
+            word.erase(0, pos);
+        else
+            word.erase(pos + 1);
+    };
+    std::vector<PARAMETER_ENTRY> entries;
+    std::string rest = text;
+    while (!rest.empty()) {
+        size_t largest = 0;
+        for (char c : std::string("=,\" ")) {
+            size_t pos = rest.find_first_not_of(c);
+            if (pos != std::string::npos && pos > largest)
+                largest = pos;
+        }
+        rest.erase(0, largest);
+        PARAMETER_ENTRY entry;
+        size_t eq = rest.find('=');
+        if (eq == std::string::npos) {
+            entry.name = rest;
+            rest.clear();
+        } else {
+            entry.name = rest.substr(0, eq);
+            size_t after = rest.find_first_not_of('=', eq);
+            rest = after == std::string::npos ? rest.substr(eq + 1) : rest.substr(after);
+            size_t comma = rest.find(',');
+            if (comma == std::string::npos) {
+                entry.value = rest;
+                rest.clear();
+            } else {
+                entry.value = rest.substr(0, comma);
+                for (size_t pos = comma;;) {
+                    size_t next_comma = rest.find(',', pos + 1), next_eq = rest.find('=', pos + 1);
+                    if (next_eq == std::string::npos) {
+                        entry.value += rest.substr(pos);
+                        rest.clear();
+                        break;
+                    }
+                    if (next_comma != std::string::npos && next_comma < next_eq) {
+                        entry.value += rest.substr(pos, next_comma - pos);
+                        pos = next_comma;
+                        continue;
+                    }
+                    rest = rest.substr(pos + 1);
+                    break;
+                }
+            }
+        }
+        trim_run(entry.name, true);
+        trim_run(entry.name, false);
+        trim_run(entry.value, false);
+        size_t quote = entry.value.find('"');
+        if (quote != std::string::npos)
+            entry.value.erase(0, quote + 1);
+        size_t first = entry.value.find_first_not_of(' ');
+        entry.value = first == std::string::npos ? std::string() : entry.value.substr(first);
+        if (entry.value == "=")
+            entry.value.clear();
+        if (same_name(entry.name, "lpm_hint")) {
+            entry.keyword = true;
+            if (!entry.value.empty() && !rest.empty() && entry.value.back() != ',' && rest[0] != ',')
+                rest.clear();
+        } else if (same_name(entry.name, "iname") || same_name(entry.name, "iname_nochange")) {
+            entry.keyword = true;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The entries of a plug-in list ("NAME" or "NAME=values"), by name.
+void add_listed(char **list, std::vector<std::pair<std::string, std::string>> &names)
+{
+    for (char **entry = list; entry && **entry; ++entry) {
+        std::string listed = *entry;
+        size_t eq = listed.find('=');
+        names.emplace_back(listed.substr(0, eq), eq == std::string::npos ? std::string() : listed.substr(eq + 1));
+    }
+}
+
+// The line for a parameter text that the plug-in did not accept. The
+// generator takes the entries in order and stops at the first it refuses,
+// saying nothing of it; so each entry is given alone to a second generator
+// of the plug-in, and the first one refused is named with the reason that
+// the plug-in's parameter lists show. A value that the generator refused is
+// explained by its own error message.
+std::string refused_text_line(PLUGIN &p, void *generator, const char *plugin, const char *text)
+{
+    std::string line = "tzl_host: the parameter text was not accepted";
+    // The parameters (own, hidden and inherited) by name, with their values.
+    std::vector<std::pair<std::string, std::string>> listed;
+    if (auto all = reinterpret_cast<char **(*)(void *)>(dlsym(p.library, "tzl_get_parameter_list")))
+        add_listed(all(generator), listed);
+    if (auto hidden = reinterpret_cast<char **(*)(void *)>(dlsym(p.library, "tzl_get_hidden_parameter_list")))
+        add_listed(hidden(generator), listed);
+    add_listed(p.parameter_list_with_values(generator), listed);
+    auto is_parameter = [&](const std::string &name) {
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const std::pair<std::string, std::string> &n) { return same_name(n.first, name); });
+    };
+    auto why_unknown = [&](const std::string &name) {
+        if (name.empty())
+            return line + ": an entry gives no parameter name before its \"=\"";
+        return line + ": " + plugin + " has no parameter " + name;
+    };
+    std::string reason;
+    void *probe = p.create();
+    for (const PARAMETER_ENTRY &entry : parameter_entries(text)) {
+        if (entry.keyword)
+            continue;
+        const bool known = is_parameter(entry.name);
+        if (entry.value.empty() && known) {
+            // A short list of values is worth showing; a single entry is a
+            // default standing for free text.
+            std::string values;
+            for (auto &named : listed)
+                if (same_name(named.first, entry.name) && !named.second.empty())
+                    values = named.second;
+            bool short_list = values.find('|') != std::string::npos && values.size() <= 60;
+            reason = line + ": " + entry.name + " has no value" + (short_list ? " (one of " + values + ")" : "");
+            break;
+        }
+        if (entry.value.empty() || !p.assign_parameter(probe, (entry.name + "=" + entry.value).c_str())) {
+            reason = known ? line + ": the value given to " + entry.name + " was refused" : why_unknown(entry.name);
+            break;
+        }
+    }
+    p.destroy(probe);
+    return reason.empty() ? line : reason;
+}
+
+// Whether a port word "NAME=VALUE" that was refused names a port, so that
+// only its value is wrong.
+bool ties_a_port_to_a_value(PLUGIN &p, void *generator, const char *word)
+{
+    std::string text = word;
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0)
+        return false;
+    std::string value = text.substr(eq + 1);
+    if (same_name(value, "GND") || same_name(value, "VCC"))
+        return false;
+    for (char **entry = p.port_list(generator); entry && **entry; ++entry)
+        if (same_name(*entry, text.substr(0, eq)))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -399,14 +577,17 @@ int main(int argc, char **argv)
     void *generator = p.create();
     int result = 0;
     if (!p.assign_parameter(generator, argv[i + 1])) {
-        std::fprintf(stderr, "tzl_host: the parameter text was not accepted\n");
+        std::fprintf(stderr, "%s\n", refused_text_line(p, generator, argv[i], argv[i + 1]).c_str());
         result = 1;
     }
     for (int k = i + 2; k < argc && result == 0; ++k) {
         bool ok = std::strchr(argv[k], '=') ? p.set_port_constant_value(generator, argv[k])
                                              : p.mark_port_as_used(generator, argv[k]);
         if (!ok) {
-            std::fprintf(stderr, "tzl_host: no port %s\n", argv[k]);
+            if (ties_a_port_to_a_value(p, generator, argv[k]))
+                std::fprintf(stderr, "tzl_host: %s: a port is tied only to GND or VCC\n", argv[k]);
+            else
+                std::fprintf(stderr, "tzl_host: no port %s\n", argv[k]);
             result = 1;
         }
     }
@@ -420,6 +601,16 @@ int main(int argc, char **argv)
     const bool hdl_run = result == 0 && !lists_only && request == HDL;
     const bool family_suggested = hdl_run && !text_assigns(argv[i + 1], "DEVICE_FAMILY") &&
                                   lists_parameter(p.parameter_list_with_values(generator), "DEVICE_FAMILY");
+    // A result 2 removes the file of the TZL_FILE name, so that an earlier
+    // design is never taken for this one: whether there was such a file is
+    // seen before the generation, to say so afterwards.
+    std::string earlier_file;
+    struct stat status;
+    if (hdl_run && text_assigns(argv[i + 1], "TZL_FILE")) {
+        const char *name = p.generated_filename(generator);
+        if (name && *name && lstat(name, &status) == 0)
+            earlier_file = name;
+    }
     int generated = -1;
     if (result == 0 && !lists_only) {
         switch (request) {
@@ -458,14 +649,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tzl_host: the parameter text must give DEVICE_FAMILY, for example \"%s\"\n",
                      with_family(argv[i + 1]).c_str());
     }
+    const std::string removed =
+        generated == 2 && !earlier_file.empty() && lstat(earlier_file.c_str(), &status) != 0 ? earlier_file : "";
     // A result of 2 or 3 that no message explains: one line says what it
     // means. Any message of the generator counts as its explanation.
     if ((generated == 2 || generated == 3) && messages.count == 0) {
-        std::string line = not_supported_line(argv[i], generated, p.generated_filename(generator));
+        std::string line = not_supported_line(argv[i], generated, p.generated_filename(generator), removed);
         if (family_suggested)
             line += "; the parameter text gives no DEVICE_FAMILY, for example \"" + with_family(argv[i + 1]) + "\"";
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", line.c_str());
+    } else if (!removed.empty()) {
+        // The messages say why; that the earlier file is gone they do not.
+        std::fflush(stdout);
+        std::fprintf(stderr, "tzl_host: %s: result 2: no HDL was written; the earlier %s was removed\n", argv[i],
+                     removed.c_str());
     }
     p.destroy(generator);
     dlclose(p.library);
