@@ -143,6 +143,11 @@ bool ReplacingFile::open(const std::string& name) {
     fail(EISDIR);
     return false;
   }
+  // A file that could not be opened for writing is not replaced either.
+  if (exists && ::access(path.c_str(), W_OK) != 0) {
+    fail(errno);
+    return false;
+  }
   target_ = path;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe cannot be replaced; it is written as it is.
