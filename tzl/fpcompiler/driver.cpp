@@ -1,10 +1,13 @@
 // Command line, phase order, banners, report and exit code.
 #include "driver.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "compilation.h"
 #include "declarations.h"
@@ -59,6 +62,17 @@ int32_t read_option_value(const char* text) {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// The whole program file and what it is; false when it cannot be opened or
+// read to its end (a directory, a read error).
+bool read_program(const char* name, std::string& text, struct stat& status) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "r"));
+  if (!file || ::fstat(fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+  char block[65536];
+  std::size_t count;
+  while ((count = std::fread(block, 1, sizeof block, file.get())) > 0) text.append(block, count);
+  return !std::ferror(file.get());
+}
 
 void print_box(std::ostream& out, const char* rule, const char* title) {
   out << "\n" << rule << "\n" << title << "\n" << rule << "\n\n";
@@ -151,8 +165,15 @@ int run(Compilation& cc, int argc, const char* const* argv) {
     return 1;
   }
 
-  // 2. Program file.
-  std::unique_ptr<std::FILE, FileCloser> program(std::fopen(argv[1], "r"));
+  // 2. Program file, read whole before anything else is done: a directory
+  // or a file that fails on the way is refused like a missing one.
+  struct stat program_status;
+  std::string source;
+  if (!read_program(argv[1], source, program_status)) {
+    cc.err << "Can't open source program file " << argv[1] << "\n";
+    return 1;
+  }
+  std::unique_ptr<std::FILE, FileCloser> program(fmemopen(source.data(), source.size(), "r"));
   if (!program) {
     cc.err << "Can't open source program file " << argv[1] << "\n";
     return 1;
@@ -166,8 +187,14 @@ int run(Compilation& cc, int argc, const char* const* argv) {
   // The output file and the entity are named after the program file, so
   // that name must make an identifier.
   if (!nfx_form_base_name(argv[1], cc.base_name)) {
-    cc.err << "Program file name " << argv[1]
-           << " must be an identifier followed by an extension\n";
+    const std::size_t dot = std::string(argv[1]).find('.');
+    if (dot != std::string::npos && dot >= kMaxTextLength)
+      cc.err << "Program file name " << argv[1] << " has no '.' within its first " << kMaxTextLength
+             << " characters: the output file and the entity or module are named after what stands"
+                " before that '.', at most "
+             << kMaxTextLength - 1 << " characters\n";
+    else
+      cc.err << "Program file name " << argv[1] << " must be an identifier followed by an extension\n";
     return 1;
   }
   // It must be an identifier of the language written as well (no reserved
@@ -179,6 +206,16 @@ int run(Compilation& cc, int argc, const char* const* argv) {
     cc.err << "Program file name " << argv[1] << " gives the name " << cc.base_name
            << ", which cannot be a " << nbl_hdl_language_name(language)
            << (language == NBL_HDL_NAMES_VERILOG ? " module" : " entity") << " name: " << fault << "\n";
+    return 1;
+  }
+  // A program file given where its datapath goes (design.vhd, or top.v
+  // with -vlg, or a link to either) would be overwritten by it.
+  const std::string output_file = cc.base_name + (cc.settings.verilog_output == 1 ? ".v" : ".vhd");
+  struct stat output_status;
+  if (::stat(output_file.c_str(), &output_status) == 0 && output_status.st_dev == program_status.st_dev &&
+      output_status.st_ino == program_status.st_ino) {
+    cc.err << "The output file " << output_file << " is the program file " << argv[1]
+           << ": it is not overwritten\n";
     return 1;
   }
 
@@ -235,7 +272,12 @@ int nfx_compile(int argc, const char* const* argv, std::ostream& out, std::ostre
   } catch (const CompilationExit& exit) {
     code = exit.code;
   }
-  out.flush();
+  // The report is the standard output: a run whose report is lost (a full
+  // disk, /dev/full) has failed.
+  if (!out.flush() && code == 0) {
+    err << "Can't write the report on the standard output\n";
+    code = 1;
+  }
   err.flush();
   return code;
 }

@@ -4,7 +4,7 @@
 #include "writers.h"
 
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -15,6 +15,7 @@
 #include "compilation.h"
 #include "emit_common.h"
 #include "optimizer.h"
+#include "replacing_file.h"
 
 namespace fpc {
 
@@ -54,13 +55,13 @@ class TextBlocks : public std::streambuf {
     for (char* block : blocks_) nfx_big_free(block);
   }
 
-  // Writes every block in order; false when the stream fails.
-  bool write_to(std::ostream& file) const {
+  // Writes every block in order; false when a write fails.
+  bool write_to(ReplacingFile& file) const {
     for (std::size_t k = 0; k < blocks_.size(); ++k) {
       const std::size_t used = k + 1 == blocks_.size() ? std::size_t(pptr() - pbase()) : kBlock;
-      file.write(blocks_[k], static_cast<std::streamsize>(used));
+      if (!file.write(blocks_[k], used)) return false;
     }
-    return static_cast<bool>(file);
+    return true;
   }
 
  protected:
@@ -530,14 +531,14 @@ void Writer::run(const std::string& base_name) {
   else
     text_ << "  startout <= startff(" << cc_.max_latency << ");\n\nEND GEN;\n\n";
 
-  std::ofstream file(file_name, std::ios::binary | std::ios::trunc);
-  const bool opened = file.is_open();
-  blocks_.write_to(file);
-  file.close();
-  if (!file) {
-    // A file cut short by a failed write would pass for a datapath.
-    if (opened) std::remove(file_name.c_str());
-    nfx_fatal(cc_, cc_.out, "EMIT4: Can't write the output file " + file_name, true);
+  // Written beside an earlier file and renamed into its place when whole:
+  // a failed write leaves the earlier file as it was and no datapath cut
+  // short under its name.
+  ReplacingFile file;
+  if (!(file.open(file_name) && blocks_.write_to(file) && file.commit())) {
+    file.abandon();
+    nfx_fatal(cc_, cc_.out,
+              "EMIT4: Can't write the output file " + file_name + ": " + std::strerror(file.error()), true);
   }
 }
 

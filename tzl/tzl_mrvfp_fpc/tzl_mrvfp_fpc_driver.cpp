@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "core_thread.h"
+#include "replacing_file.h"
 
 namespace {
 
@@ -26,6 +28,24 @@ void drain(THR_PIPE pipe, std::string &output)
         buffer[count] = '\0';
         output.append(buffer, count);  // the count, not the text: output may hold NUL bytes
     }
+}
+
+// Writes a file whole or not at all, beside an earlier one and renamed into
+// its place when complete.  A file that cannot be created prints "Unable to
+// open the file %s for writing.", one that cannot be written whole says so
+// with the reason; either way the earlier file is left as it was.
+bool write_whole(const std::string &name, const std::string &text)
+{
+    int error = 0;
+    bool opened = false;
+    if (fpc::replace_file(name, text, &error, &opened))
+        return true;
+    if (opened)
+        std::printf("Unable to write the file %s whole (%s).\n", name.c_str(), std::strerror(error));
+    else
+        std::printf("Unable to open the file %s for writing.\n", name.c_str());
+    std::fflush(stdout);
+    return false;
 }
 
 }  // namespace
@@ -100,60 +120,55 @@ TZL_MRVFP_FPC_RESULT tzl_mrvfp_compile(const std::string &program, const std::st
         return TZL_MRVFP_FPC_RESULT::failed;
     }
     const std::string report = program + ".out";
-    FILE *file = std::fopen(report.c_str(), "w");
-    bool written = file != nullptr;
-    if (written) {
-        if (report_header)
-            written = std::fprintf(file, "run command:\n\t%s\nin directory %s\n\n", command.c_str(),
-                                   directory.c_str()) >= 0;
-        written = written && std::fwrite(output.data(), 1, output.size(), file) == output.size();
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-        std::printf("Unable to open the file %s for writing.\n", report.c_str());
-        std::fflush(stdout);
+    std::string text;
+    if (report_header)
+        text = "run command:\n\t" + command + "\nin directory " + directory + "\n\n";
+    text += output;
+    if (!write_whole(report, text))
         return TZL_MRVFP_FPC_RESULT::report_unwritable;
-    }
     return TZL_MRVFP_FPC_RESULT::compiled;
 }
 
-bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text)
-{
-    FILE *file = std::fopen(name.c_str(), "w");
-    bool written = file != nullptr;
-    if (written) {
-        written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-        std::printf("Unable to open the file %s for writing.\n", name.c_str());
-        std::fflush(stdout);
-    }
-    return written;
-}
+bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text) { return write_whole(name, text); }
 
 bool tzl_mrvfp_read_latency(const std::string &report, int &latency)
 {
-    std::ifstream in(report, std::ios::binary);
-    if (!in) {
+    // Read whole first: a directory or a file that fails on the way is
+    // refused like a missing one.
+    std::string text;
+    FILE *file = std::fopen(report.c_str(), "rb");
+    struct stat status;
+    bool read = file != nullptr && fstat(fileno(file), &status) == 0 && !S_ISDIR(status.st_mode);
+    if (read) {
+        char block[4096];
+        size_t count;
+        while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+            text.append(block, count);
+        read = !std::ferror(file);
+    }
+    if (file != nullptr)
+        std::fclose(file);
+    if (!read) {
         std::printf("Unable to open the file %s for reading.\n", report.c_str());
         std::fflush(stdout);
         return false;
     }
     static const char key[] = "Maximum Latency";
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         const size_t at = line.find(key);
         if (at == std::string::npos)
             continue;
-        const char *text = line.c_str() + at + sizeof key - 1;
-        while (*text == ' ' || *text == '\t')
-            ++text;
-        if (!(*text >= '0' && *text <= '9') && !((*text == '-' || *text == '+') && text[1] >= '0' && text[1] <= '9'))
+        const char *value_text = line.c_str() + at + sizeof key - 1;
+        while (*value_text == ' ' || *value_text == '\t')
+            ++value_text;
+        if (!(*value_text >= '0' && *value_text <= '9') &&
+            !((*value_text == '-' || *value_text == '+') && value_text[1] >= '0' && value_text[1] <= '9'))
             return false;
         errno = 0;
         char *end = nullptr;
-        const long value = std::strtol(text, &end, 10);
+        const long value = std::strtol(value_text, &end, 10);
         if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
             return false;
         latency = static_cast<int>(value);

@@ -39,15 +39,20 @@ enum class TZL_MRVFP_FPC_RESULT {
 
 // Compiles one program: runs the command in ".", and on success writes the
 // report "<program>.out", headed by the command and the directory when
-// `report_header` is set, then the compiler's output byte for byte.
+// `report_header` is set, then the compiler's output byte for byte.  The
+// report is written whole or not at all (as tzl_mrvfp_write_text_file).
 TZL_MRVFP_FPC_RESULT tzl_mrvfp_compile(const std::string &program, const std::string &command, bool report_header);
 
-// Writes a program or wrapper file (mode "w").  False when it cannot be
-// created or written ("Unable to open the file %s for writing." printed).
+// Writes a program or wrapper file, beside an earlier one and renamed into
+// its place when complete, so that a failure leaves the earlier file as it
+// was.  False when it cannot be created ("Unable to open the file %s for
+// writing." printed) or written whole ("Unable to write the file %s whole
+// (<reason>)." printed).
 bool tzl_mrvfp_write_text_file(const std::string &name, const std::string &text);
 
 // Reads the number after "Maximum Latency" from a report.  False when the
-// file cannot be opened ("Unable to open the file %s for reading." printed)
+// file cannot be opened or read whole, or is a directory ("Unable to open
+// the file %s for reading." printed)
 // or holds no such line with a number that fits an int.
 bool tzl_mrvfp_read_latency(const std::string &report, int &latency);
 

@@ -388,17 +388,18 @@ TEST(WrittenText, PortsNamedLikeTheWritersOwnSignalsAreRefused) {
   }
 }
 
-// A write that fails (a full disk) ends the run with its message and takes
-// away what it wrote, so that no cut-short datapath is left behind.
+// A write that fails (a full disk) ends the run with its message and leaves
+// no cut-short datapath behind; the link the output was written through
+// stays.
 TEST(WrittenText, FailedWriteLeavesNoFile) {
   std::vector<std::string> produced;
   RunResult r = run_compiler({"w.c"}, {{"w.c", "float a, b, y;\nvoid main() {\ny = a * b;\n}\n"}}, &produced,
                              nullptr, {{"w.vhd", "/dev/full"}});
   EXPECT_EQ(r.status, 1);
-  const std::string tail = "EMIT4: Can't write the output file w.vhd\n";
+  const std::string tail = "EMIT4: Can't write the output file w.vhd: No space left on device\n";
   ASSERT_GE(r.out.size(), tail.size()) << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-  EXPECT_TRUE(produced.empty());
+  EXPECT_EQ(produced, std::vector<std::string>{"w.vhd"});
 }
 
 // No double-precision core has a mantissa multiplier for the Korvel V
