@@ -73,8 +73,9 @@ TEST(FlowMgrBenchJob, FoldersItCannotWriteAndItsUsage)
         }
         EXPECT_NE(r.status, 0) << r.err;
         const std::string named = "tzl_flow_mgr_wide_flow: could not write " + file + "\n";
-        ASSERT_GE(r.err.size(), named.size()) << r.err;
-        EXPECT_EQ(r.err.substr(r.err.size() - named.size()), named) << r.err;
+        const bool ends_named =
+            r.err.size() >= named.size() && r.err.compare(r.err.size() - named.size(), named.size(), named) == 0;
+        EXPECT_TRUE(ends_named) << "the last line names the file: " << r.err;
         if (c.cover.folder.empty() || c.cover.read_only)
             EXPECT_GT(r.err.size(), named.size()) << "the generator's messages come first";
     }
