@@ -73,8 +73,9 @@ TEST(PaddWideSumJob, FoldersItCannotWriteAndItsUsage)
         const bool ends_named =
             r.err.size() >= named.size() && r.err.compare(r.err.size() - named.size(), named.size(), named) == 0;
         EXPECT_TRUE(ends_named) << "the last line names the file: " << r.err;
-        if (c.cover.folder.empty() || c.cover.read_only)
+        if (c.cover.folder.empty() || c.cover.read_only) {
             EXPECT_GT(r.err.size(), named.size()) << "the generator's messages come first";
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     EXPECT_EQ(read_text(plain), "earlier\n");
