@@ -9,7 +9,7 @@
 extern bool quiet_opt;
 // Detailed dumps; the command line clears quiet_opt when this is set.
 extern bool debug_opt;
-// Set by the SIGINT handler; every long loop polls it.
+// Set by the handler of SIGINT, SIGTERM and SIGHUP; every long loop polls it.
 extern volatile std::sig_atomic_t quit;
 // A CFI flash answered as two x16 chips side by side on a 32-bit bus.
 extern bool bMode_1616;

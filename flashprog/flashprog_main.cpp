@@ -417,10 +417,32 @@ int verify_command(FLASHPROG* prog, const MEMAREA& image) {
 
 } // namespace
 
+namespace {
+// The requests to stop that cancel a run: an interrupt from the terminal, a
+// termination request (a service manager, kill), the terminal hanging up.
+// Each ends the run at the next check, the target released as after any
+// cancelled run.
+const int CANCEL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+} // namespace
+
 void sigint_handler(int) {
   quit = 1;
-  std::signal(SIGINT, SIG_IGN);
+  // One cancel is enough: a second request of any kind changes nothing.
+  for (int signal_number : CANCEL_SIGNALS) std::signal(signal_number, SIG_IGN);
 }
+
+namespace {
+void install_cancel_handler() {
+  std::signal(SIGINT, sigint_handler);
+  // A hang-up or termination that the caller chose to ignore (nohup) stays
+  // ignored.
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    struct sigaction current;
+    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    std::signal(signal_number, sigint_handler);
+  }
+}
+} // namespace
 
 int print_help(FILE* stream) {
   static const char* const lines[] = {
@@ -544,7 +566,7 @@ int flashprog_main(int argc, char** argv) {
   }
   if (status != 0) return status;
 
-  std::signal(SIGINT, sigint_handler);
+  install_cancel_handler();
   QUARO2FLASH* flash = nullptr;
   JLK_ERROR error = 0;
   const int opened = QUARO2FLASH::open(o.cable, o.device, o.instance, &flash, &error);

@@ -13,7 +13,7 @@ int flashprog_main(int argc, char** argv);
 // Writes the usage text to the stream; returns 16.
 int print_help(FILE* stream);
 
-// SIGINT: sets `quit` and ignores later interrupts.
+// SIGINT, SIGTERM and SIGHUP: sets `quit` and ignores later ones of the three.
 void sigint_handler(int signal_number);
 
 #endif

@@ -1,11 +1,14 @@
 #include "memarea.h"
 
 #include "flashprog_globals.h"
+#include "replacing_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,6 +218,13 @@ int MEMAREA::read_file(const char* path)
   const bool use_stdin = std::strcmp(path, "-") == 0;
   FILEINFO file;
   file.stream = use_stdin ? stdin : std::fopen(path, "r");
+  // A directory is no input file, though it opens like one.
+  struct stat file_status;
+  if (!use_stdin && file.stream != nullptr &&
+      (fstat(fileno(file.stream), &file_status) != 0 || S_ISDIR(file_status.st_mode))) {
+    std::fclose(file.stream);
+    file.stream = nullptr;
+  }
   if (file.stream == nullptr) {
     std::fprintf(stderr, "%s: Unable to open input file\n", path);
     return STATUS_OPEN_FAILED;
@@ -343,8 +353,12 @@ int MEMAREA::interpret_information(FILEINFO& file, const char* text)
 int MEMAREA::write_file(const char* path) const
 {
   const bool use_stdout = std::strcmp(path, "-") == 0;
+  // The earlier file keeps its place until the new one is complete.
+  std::unique_ptr<REPLACING_FILE> output;
+  if (!use_stdout)
+    output.reset(new REPLACING_FILE(path));
   FILEINFO file;
-  file.stream = use_stdout ? stdout : std::fopen(path, "w");
+  file.stream = use_stdout ? stdout : output->stream();
   if (file.stream == nullptr) {
     std::fprintf(stderr, "%s: Unable to open output file\n", path);
     return STATUS_OPEN_FAILED;
@@ -366,12 +380,12 @@ int MEMAREA::write_file(const char* path) const
     write_s_record(file, 5, file.data_records, nullptr, 0);
 
   // A file that could not be written completely (a full disk, say) must not
-  // look like a good copy.
-  bool failed = std::ferror(file.stream) != 0;
+  // look like a good copy, nor take the place of the earlier one.
+  bool failed;
   if (use_stdout)
-    failed = std::fflush(stdout) != 0 || failed;
+    failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   else
-    failed = std::fclose(file.stream) != 0 || failed;
+    failed = !output->commit();
   if (failed) {
     std::fprintf(stderr, "%s: Unable to write output file\n", path);
     return STATUS_OPEN_FAILED;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +121,13 @@ void OVERRIDE::discard_loaded()
 bool OVERRIDE::load_file(const char* path)
 {
   FILE* stream = std::fopen(path, "r");
+  // A directory opens like a file and reads as an empty one: it would load
+  // nothing without a word.
+  struct stat status;
+  if (stream != nullptr && (fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode))) {
+    std::fclose(stream);
+    stream = nullptr;
+  }
   if (stream == nullptr) {
     std::fprintf(stderr, "Unable to open override file \"%s\"\n", path);
     return false;
@@ -173,6 +181,12 @@ bool OVERRIDE::load_file(const char* path)
     std::vector<PAIR>& pairs = s_loaded.back().pairs;
     pairs.back() = PAIR{alloc_and_copy(key.c_str()), alloc_and_copy(value.c_str())};
     pairs.push_back(PAIR{nullptr, nullptr});
+  }
+  // A file that could not be read to its end is refused as one that could
+  // not be opened: the sections it holds past the failure would be missing.
+  if (ok && std::ferror(stream)) {
+    std::fprintf(stderr, "Unable to open override file \"%s\"\n", path);
+    ok = false;
   }
   std::fclose(stream);
   return ok;

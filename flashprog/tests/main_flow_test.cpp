@@ -14,6 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cerrno>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -36,7 +44,7 @@ RUN run(std::vector<std::string> args) {
   testing::internal::CaptureStderr();
   const int status = flashprog_main(static_cast<int>(args.size()), argv.data());
   RUN r{status, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-  std::signal(SIGINT, SIG_DFL);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, SIG_DFL);
   quiet_opt = false, debug_opt = false, bMode_1616 = false, quit = 0;
   OVERRIDE::discard_loaded();
   return r;
@@ -48,16 +56,25 @@ std::string usage() {
   return testing::internal::GetCapturedStdout();
 }
 
-// The flash part raises SIGINT once it has programmed n words.
+// The flash part raises a signal (SIGINT unless told otherwise) once it has
+// programmed n words.  A signal that the program left at its default would
+// end this test process: it is not raised, and `unhandled` tells so.
 class InterruptingDevice : public flashtest::FlashDevice {
 public:
   InterruptingDevice(flashtest::PartsBus* bus, CFI_FLASH_SIM* part) : FlashDevice(bus, false), m_part(part) {}
   uint32_t interrupt_at = 0;
+  int signal_number = SIGINT;
+  bool unhandled = false;
   void bus_write(uint32_t offset, uint32_t size, uint32_t value) override {
     FlashDevice::bus_write(offset, size, value);
     if (interrupt_at != 0 && m_part->programs() >= interrupt_at) {
       interrupt_at = 0;
-      std::raise(SIGINT);
+      struct sigaction current;
+      sigaction(signal_number, nullptr, &current);
+      if (current.sa_handler == SIG_DFL)
+        unhandled = true;
+      else
+        std::raise(signal_number);
     }
   }
 
@@ -215,6 +232,60 @@ TEST(FlashMain, BadInputEndsBeforeTheTarget) {
   EXPECT_EQ(run({bad}).status, 16);
 }
 
+// An override file or an image that is a directory, or that cannot be read
+// to its end, is refused with its name like a missing one, before the
+// target is opened: the flash on the board stays as it was.
+TEST(FlashMain, UnreadableInputsEndBeforeTheTarget) {
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  flashtest::TempDir dir;
+  const std::string image = write_image(dir, "image.srec", 0x2000, random_bytes(64, 9));
+  const std::string folder = dir.file("folder.d");
+  std::filesystem::create_directory(folder);
+  const std::string kit = dir.file("kit");
+  std::filesystem::create_directories(kit + "/bin/quaro2-flash-override.d");
+  // Opens, and fails on its first read.
+  const std::string unreadable = "/proc/self/mem";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool kit;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"override missing", {"--override", dir.file("missing.txt"), image}, false, 4,
+       "Unable to open override file \"" + dir.file("missing.txt") + "\"\n"},
+      {"override is a directory", {"--override", folder, image}, false, 4,
+       "Unable to open override file \"" + folder + "\"\n"},
+      {"override cannot be read", {"--override", unreadable, image}, false, 4,
+       "Unable to open override file \"" + unreadable + "\"\n"},
+      {"a directory in the kit's folder", {image}, true, 4,
+       "Unable to open override file \"" + kit + "/bin/quaro2-flash-override.d\"\n"},
+      // Beside a good image, so that the image is not empty.
+      {"image is a directory", {image, folder}, false, 8, folder + ": Unable to open input file\n"},
+      {"image cannot be read", {unreadable, image}, false, 8, unreadable + ": Unable to open input file\n"},
+      {"image missing", {image, dir.file("missing.srec")}, false, 8,
+       dir.file("missing.srec") + ": Unable to open input file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board board(amd16());
+    const std::vector<uint8_t> before = board.contents();
+    if (c.kit) setenv("VESK_KIT_QUARO2", kit.c_str(), 1);
+    std::vector<std::string> args = {"-b", "400000"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RUN r = run(args);
+    unsetenv("VESK_KIT_QUARO2");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "") << "the target is not opened";
+    EXPECT_EQ(board.part.programs(), 0u);
+    EXPECT_TRUE(board.contents() == before);
+  }
+}
+
 TEST(FlashMain, ProgramVerifyAndReadBack) {
   GEN_MANUAL_CLOCK clock;
   clock.set_auto_step_us(1);
@@ -271,6 +342,121 @@ TEST(FlashMain, ProgramVerifyAndReadBack) {
 
   // A read file that cannot be written ends the run with 8.
   EXPECT_EQ(run({"-b", "400000", "-R", dir.file("no/such/dir.srec")}).status, 8);
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+  return text;
+}
+
+// The read-back file replaces an earlier one only when it is complete: on
+// success it takes the earlier file's place (its permissions, a symbolic
+// link to it kept) and nothing else is left beside it; a device is written
+// in place and stays the device; a write that fails leaves the earlier file
+// as it was.
+TEST(FlashMain, ReadBackFileReplacesTheEarlierOneOnlyWhole) {
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  Board board(amd16());
+  for (size_t i = 0; i < board.part.memory().size(); ++i) board.part.memory()[i] = static_cast<uint8_t>(i * 5);
+  const std::vector<std::string> read_all = {"-b", "400000", "-Q", "-R"};
+  auto read_into = [&](const std::string& path) {
+    std::vector<std::string> args = read_all;
+    args.push_back(path);
+    return run(args);
+  };
+  const std::string earlier(8192, 'e');
+  {
+    SCOPED_TRACE("earlier file replaced");
+    flashtest::TempDir dir;
+    const std::string out = dir.file("back.srec");
+    flashtest::write_text(out, earlier);
+    std::filesystem::permissions(out, std::filesystem::perms(0640));
+    std::filesystem::create_symlink(out, dir.file("link.srec"));
+    const RUN r = read_into(dir.file("link.srec"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(joined(names_in(dir.path().string())), "back.srec link.srec");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.srec")));
+    EXPECT_EQ(std::filesystem::status(out).permissions(), std::filesystem::perms(0640));
+    MEMAREA back;
+    ASSERT_EQ(back.read_file(out.c_str()), 0);
+    uint64_t bytes = 0;
+    for (MEMAREA::SPAN span : back) {
+      EXPECT_TRUE(std::equal(span.bytes, span.bytes + span.length, board.contents().begin() + span.address));
+      bytes += span.length;
+    }
+    EXPECT_EQ(bytes, 0x20000u) << "the whole flash";
+  }
+  {
+    SCOPED_TRACE("a device is written in place");
+    const RUN r = read_into("/dev/full");
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.err, "/dev/full: Unable to write output file\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "the device is still there";
+  }
+  {
+    SCOPED_TRACE("an earlier file in a folder that does not exist");
+    flashtest::TempDir dir;
+    const RUN r = read_into(dir.file("no/such/back.srec"));
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.err, dir.file("no/such/back.srec") + ": Unable to open output file\n");
+  }
+  {
+    SCOPED_TRACE("full disk");
+    // A small disk of its own, in a mount namespace of a child process; the
+    // child reports what it saw through a pipe.
+    flashtest::TempDir dir;
+    const std::string disk = dir.file("disk");
+    std::filesystem::create_directory(disk);
+    const std::string out = disk + "/back.srec";
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(report[0]);
+      std::string text;
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        text = std::string("skip\nno small disk of its own (needs the right to mount): ") + std::strerror(errno) + "\n";
+      } else {
+        flashtest::write_text(out, earlier);
+        const RUN r = read_into(out);
+        text = "ran\n" + std::to_string(r.status) + "\n" + r.err + joined(names_in(disk)) + "\n" +
+               (flashtest::read_text(out) == earlier ? "kept" : "changed") + "\n";
+      }
+      const ssize_t written = write(report[1], text.data(), text.size());
+      _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    const std::vector<std::string> lines = flashtest::split_lines(text);
+    ASSERT_GE(lines.size(), 2u) << text;
+    if (lines[0] == "skip") GTEST_SKIP() << lines[1];
+    ASSERT_EQ(lines.size(), 5u) << text;
+    EXPECT_EQ(lines[1], "8");
+    EXPECT_EQ(lines[2], out + ": Unable to write output file");
+    EXPECT_EQ(lines[3], "back.srec") << "no partial file beside it";
+    EXPECT_EQ(lines[4], "kept") << "the earlier file is as it was";
+  }
 }
 
 TEST(FlashMain, GoStartsTheProcessorAtItsResetVector) {
@@ -394,6 +580,9 @@ TEST(FlashMain, OpenFailures) {
   }
 }
 
+// An interrupt, a termination request and a hang-up each cancel the run the
+// same way: it stops before the next block, says so, leaves the processor
+// paused and releases the node and the chain.
 TEST(FlashMain, InterruptDuringProgrammingEndsWith127) {
   GEN_MANUAL_CLOCK clock;
   clock.set_auto_step_us(1);
@@ -403,18 +592,43 @@ TEST(FlashMain, InterruptDuringProgrammingEndsWith127) {
   // last word, or inside the block (the flash access stops between its
   // chunks); either way the run stops before the next block.
   const std::string file = write_image(dir, "image.srec", 0, random_bytes(0x8000, 6));
-  for (uint32_t words : {0x2000u / 2, 100u}) {
-    SCOPED_TRACE(words);
-    Board board(amd16());
-    std::fill(board.part.memory().begin(), board.part.memory().end(), 0x00);
-    board.device.interrupt_at = words;
-    const RUN r = run({"-b", "400000", file});
-    EXPECT_EQ(r.status, 127);
-    EXPECT_TRUE(contains(r.out, "\rProgram cancelled ")) << r.out;
-    EXPECT_FALSE(contains(r.out, "Program failed")) << r.out;
-    EXPECT_LE(board.part.programs(), 0x2000u / 2);
-    EXPECT_TRUE(board.target.sim.halted());
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (uint32_t words : {0x2000u / 2, 100u}) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) + " after " + std::to_string(words) + " words");
+      Board board(amd16());
+      std::fill(board.part.memory().begin(), board.part.memory().end(), 0x00);
+      board.device.interrupt_at = words;
+      board.device.signal_number = signal_number;
+      const RUN r = run({"-b", "400000", file});
+      EXPECT_FALSE(board.device.unhandled) << "the signal would have ended the program where it stood";
+      EXPECT_EQ(r.status, 127);
+      EXPECT_TRUE(contains(r.out, "\rProgram cancelled ")) << r.out;
+      EXPECT_FALSE(contains(r.out, "Program failed")) << r.out;
+      EXPECT_TRUE(contains(r.out, "Leaving target processor paused\n")) << r.out;
+      EXPECT_LE(board.part.programs(), 0x2000u / 2);
+      EXPECT_TRUE(board.target.sim.halted());
+      EXPECT_EQ(jlk_fake::open_handle_count(), 0u) << "the node is released";
+      EXPECT_EQ(jlk_fake::chain_lock_count(board.target.chain), 0u) << "the chain is unlocked";
+    }
   }
+}
+
+// A hang-up or termination request that the caller ignores (nohup) stays
+// ignored: the run goes on to its end.
+TEST(FlashMain, IgnoredHangUpStaysIgnored) {
+  GEN_MANUAL_CLOCK clock;
+  clock.set_auto_step_us(1);
+  GEN_CLOCK_SCOPE scope(&clock);
+  flashtest::TempDir dir;
+  const std::vector<uint8_t> data = random_bytes(0x4000, 8);
+  const std::string file = write_image(dir, "image.srec", 0, data);
+  Board board(amd16());
+  board.device.interrupt_at = 100;
+  board.device.signal_number = SIGHUP;
+  std::signal(SIGHUP, SIG_IGN);
+  const RUN r = run({"-b", "400000", file});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), board.contents().begin()));
 }
 
 // Runs whose target gives the status: a stuck bit found by the final

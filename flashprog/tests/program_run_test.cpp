@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -309,6 +310,15 @@ TEST(ProgramRun, ExitStatuses) {
        "Input file is too large to fit (device size = 0x20000)\n", true},
       {"interrupted", "cable\nprocessor\ncfi width=16 set=2 buffer=5 regions=16x8192 sigint_at=100 file=FLASH\n",
        {"-b", "400000", "BIG"}, 127, "\rProgram cancelled"},
+      {"terminated",
+       "cable\nprocessor\ncfi width=16 set=2 buffer=5 regions=16x8192 sigint_at=100 signal=TERM file=FLASH\n",
+       {"-b", "400000", "BIG"}, 127, "\rProgram cancelled"},
+      {"hung up",
+       "cable\nprocessor\ncfi width=16 set=2 buffer=5 regions=16x8192 sigint_at=100 signal=HUP file=FLASH\n",
+       {"-b", "400000", "BIG"}, 127, "\rProgram cancelled"},
+      {"override file is a directory", cfi, {"--override", "FOLDER", "-b", "400000", "IMAGE"}, 4,
+       "Unable to open override file \"", true},
+      {"image is a directory", cfi, {"-b", "400000", "IMAGE", "FOLDER"}, 8, "/folder.d: Unable to open input file\n", true},
       {"serial flash never ready", "cable\nprocessor\nspi base=0x400000 never_ready=1 file=FLASH\n",
        {"-e", "-b", "400000", "IMAGE"}, 255, "\rErase failed at offset 0 "},
       {"malformed board", "cable\nprocessor\ncfi width=12\n", {"-b", "0", "-R", "x"}, 99, " line 3: "},
@@ -331,6 +341,10 @@ TEST(ProgramRun, ExitStatuses) {
       if (a == "IMAGE") a = bench.file("image.srec");
       if (a == "BIG") a = bench.file("big.srec");
       if (a == "PAST") a = bench.file("past.srec");
+      if (a == "FOLDER") {
+        a = bench.file("folder.d");
+        std::filesystem::create_directory(a);
+      }
     }
     const RESULT r = bench.run(args);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;

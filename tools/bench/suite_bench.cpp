@@ -18,9 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "suite_bench.h"
@@ -122,8 +124,9 @@ struct Generation {
 };
 
 // A datapath program of n random additions, subtractions and products over
-// sixteen inputs, each statement reading recent results.
-void write_program(const std::string &path, int n)
+// sixteen inputs, each statement reading recent results.  False, with a line
+// naming the file, when it could not be written whole.
+bool write_program(const std::string &path, int n)
 {
     std::mt19937 rng(1);
     std::ofstream out(path);
@@ -150,9 +153,78 @@ void write_program(const std::string &path, int n)
         values.push_back("t" + std::to_string(k));
     }
     out << "result = t" << n - 1 << ";\n}\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "suite_bench: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// What the jobs need of the build tree: its programs in bin/ and the
+// plug-ins in lib/.  A line on standard error for each that is not there;
+// false when one is missing, or when the build folder itself is.
+bool build_has_everything(const std::string &build, const std::vector<std::string> &plugins)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(build, error)) {
+        std::fprintf(stderr, "suite_bench: the build folder %s %s\n", build.c_str(),
+                     std::filesystem::exists(build, error) ? "is not a folder" : "does not exist");
+        return false;
+    }
+    bool ok = true;
+    for (const char *program :
+         {"tzl_host", "tzl_mrvfpc", "tzl_padd_wide_sum", "tzl_flow_mgr_wide_flow", "dset_device_bench"}) {
+        const std::string path = build + "/bin/" + program;
+        if (access(path.c_str(), X_OK) != 0) {
+            std::fprintf(stderr, "suite_bench: %s is missing: the jobs that run it cannot run\n", path.c_str());
+            ok = false;
+        }
+    }
+    std::vector<std::string> names = plugins;
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string &plugin : names) {
+        const std::string path = build + "/lib/lib" + plugin + ".so";
+        if (!std::filesystem::is_regular_file(path, error)) {
+            std::fprintf(stderr, "suite_bench: the plug-in %s is missing (%s): its jobs cannot run\n", plugin.c_str(),
+                         path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Runs of a program one after the other as one sample: their times added,
+// the largest peak.
+template <typename F>
+Sample runs_in_a_row(int count, F one_run)
+{
+    Sample all;
+    all.ok = true;
+    all.result = 0;
+    for (int i = 0; i < count && all.ok; ++i) {
+        const Sample one = one_run();
+        all.seconds += one.seconds;
+        all.peak_kb = std::max(all.peak_kb, one.peak_kb);
+        all.ok = one.ok;
+        all.result = one.result;
+    }
+    return all;
 }
 
 }  // namespace
+
+bool make_folder(const std::string &path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && std::filesystem::is_directory(path, error))
+        return true;
+    std::fprintf(stderr, "suite_bench: cannot create the folder %s: %s\n", path.c_str(),
+                 error ? error.message().c_str() : "a file of that name is in the way");
+    return false;
+}
 
 static void print_header()
 {
@@ -197,28 +269,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    std::string mkdir = "mkdir -p '" + work + "'";
-    if (std::system(mkdir.c_str()) != 0) {
-        std::fprintf(stderr, "suite_bench: cannot create %s\n", work.c_str());
+    if (!make_folder(work))
         return 1;
-    }
-    const std::string host = build + "/bin/tzl_host";
-    // The matrix generators run the datapath compiler found on PATH: this
-    // build's first.
-    const char *path = std::getenv("PATH");
-    const std::string search = absolute(build) + "/bin" + (path ? ":" + std::string(path) : std::string());
-    setenv("PATH", search.c_str(), 1);
-    const std::string compiler = build + "/bin/tzl_mrvfpc";
-    const bool yosys = on_path("yosys");
-    const bool gcc = on_path("gcc");
-    const bool openssl = on_path("openssl");
-    std::printf("suite_bench: %d round(s) a job, medians; ratio = ours / yardstick (for the stream: "
-                "our speed / the yardstick's)\n",
-                rounds);
-    if (!yosys || !gcc || !openssl)
-        std::printf("missing yardsticks:%s%s%s\n", yosys ? "" : " yosys", gcc ? "" : " gcc",
-                    openssl ? "" : " openssl");
-    print_header();
 
     const std::vector<Generation> generations = {
         {"divider 64/64, pipeline 66, Korvel III", "tzl_lpm_divide",
@@ -233,20 +285,6 @@ int main(int argc, char **argv)
         {"multiplexer 64 x 200, Korvel, no pipeline", "tzl_lpm_mux",
          "LPM_WIDTH=64,LPM_SIZE=200,LPM_WIDTHS=8,DEVICE_FAMILY=Korvel", {"data", "sel", "result"}, false},
     };
-    for (size_t g = 0; g < generations.size(); ++g) {
-        const Generation &job = generations[g];
-        std::string file = work + "/gen" + std::to_string(g) + ".v";
-        std::vector<std::string> args = {host, job.plugin, job.parameters + ",TZL_FILE=" + file};
-        args.insert(args.end(), job.ports.begin(), job.ports.end());
-        Measure ours = measure(rounds, [&] { return run_program(args); });
-        Measure yard;
-        if (job.yardstick && yosys && ours.ok) {
-            std::string script = "read_verilog " + file + "; write_verilog " + work + "/yosys.v";
-            yard = measure(rounds, [&] { return run_program({"yosys", "-q", "-p", script}); });
-        }
-        print_row(job.name + " (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
-    }
-
     // Units whose size comes from their tables: generating each beside
     // Icarus compiling the Verilog it wrote.
     struct Unit {
@@ -266,6 +304,55 @@ int main(int argc, char **argv)
         {"SRT divider (11, 52)", "tzl_mrvfp_div", "WIDTH_EXP=11,WIDTH_MAN=52,PIPELINE=61,DEVICE_FAMILY=Korvel",
          {"clock", "clk_en", "aclr", "dataa", "datab", "result", "overflow", "underflow", "zero", "nan"}},
     };
+    // A job that cannot run at all (no build, a plug-in or program missing
+    // from it) stops the benchmark before anything is timed.
+    std::vector<std::string> plugins = scale_plugins();
+    for (const Generation &job : generations)
+        plugins.push_back(job.plugin);
+    for (const Unit &unit : units)
+        plugins.push_back(unit.plugin);
+    for (const char *plugin : {"tzl_mrvcal_dpa_pll", "tzl_lpm_counter", "tzl_mrvaccumulate", "tzl_mrv_p3gxb",
+                               "tzl_mrvfp_matrix_inv", "tzl_lpm_divide"})
+        plugins.push_back(plugin);
+    if (!build_has_everything(build, plugins))
+        return 1;
+    bool files_written = true;
+
+    const std::string host = build + "/bin/tzl_host";
+    // The matrix generators run the datapath compiler found on PATH: this
+    // build's first.
+    const char *path = std::getenv("PATH");
+    const std::string search = absolute(build) + "/bin" + (path ? ":" + std::string(path) : std::string());
+    setenv("PATH", search.c_str(), 1);
+    const std::string compiler = build + "/bin/tzl_mrvfpc";
+    const bool yosys = on_path("yosys");
+    const bool gcc = on_path("gcc");
+    const bool openssl = on_path("openssl");
+    std::printf("suite_bench: %d round(s) a job, medians; ratio = ours / yardstick (for the stream: "
+                "our speed / the yardstick's)\n",
+                rounds);
+    if (!yosys || !gcc || !openssl)
+        std::printf("missing yardsticks:%s%s%s\n", yosys ? "" : " yosys", gcc ? "" : " gcc",
+                    openssl ? "" : " openssl");
+    print_header();
+
+    for (size_t g = 0; g < generations.size(); ++g) {
+        const Generation &job = generations[g];
+        std::string file = work + "/gen" + std::to_string(g) + ".v";
+        std::vector<std::string> args = {host, job.plugin, job.parameters + ",TZL_FILE=" + file};
+        args.insert(args.end(), job.ports.begin(), job.ports.end());
+        Measure ours = measure(rounds, [&] { return run_program(args); });
+        Measure yard;
+        if (job.yardstick && yosys && ours.ok) {
+            // read_verilog of the file, write_verilog at the end: no script
+            // text, so that the names are only names.
+            yard = measure(rounds,
+                           [&] { return run_program({"yosys", "-q", "-f", "verilog", "-o", work + "/yosys.v", file}); });
+        }
+        print_row(job.name + " (" + std::to_string(file_size(file) / 1024) + " KB)", ours, yard);
+    }
+
+    // The units, beside Icarus compiling the Verilog each wrote.
     const bool icarus = on_path("iverilog");
     if (!icarus)
         std::printf("missing yardstick: iverilog\n");
@@ -426,9 +513,8 @@ int main(int argc, char **argv)
     // the multiplexer primitives it names.
     {
         const std::string directory = absolute(work) + "/padd";
-        const bool made = std::system(("mkdir -p '" + directory + "'").c_str()) == 0;
         Measure ours;
-        if (made)
+        if (make_folder(directory))
             ours = measure(rounds, [&] { return run_program({build + "/bin/tzl_padd_wide_sum", directory}); });
         Measure yard;
         const std::string file = directory + "/wide_sum.v";
@@ -446,9 +532,8 @@ int main(int argc, char **argv)
     // Icarus compiling it with the cell models of the counters.
     {
         const std::string directory = absolute(work) + "/flow";
-        const bool made = std::system(("mkdir -p '" + directory + "'").c_str()) == 0;
         Measure ours;
-        if (made)
+        if (make_folder(directory))
             ours = measure(rounds, [&] { return run_program({build + "/bin/tzl_flow_mgr_wide_flow", directory}); });
         Measure yard;
         const std::string file = directory + "/flow32.v";
@@ -476,9 +561,15 @@ int main(int argc, char **argv)
             absolute(host), "tzl_mrvfp_matrix_inv",
             "WIDTH_EXP=11,WIDTH_MAN=52,DIMENSION=288,BLOCKS=48,DEVICE_FAMILY=Korvel V,TZL_FILE=mi.v",
             "sysclk", "enable", "reset", "load", "datain", "busy", "dataout", "outvalid", "done"};
-        const std::string renew = "rm -rf '" + directory + "' && mkdir -p '" + directory + "'";
         Measure ours = measure(rounds, [&] {
-            if (std::system(renew.c_str()) != 0)
+            std::error_code error;
+            std::filesystem::remove_all(directory, error);
+            if (error) {
+                std::fprintf(stderr, "suite_bench: cannot empty the folder %s: %s\n", directory.c_str(),
+                             error.message().c_str());
+                return Sample();
+            }
+            if (!make_folder(directory))
                 return Sample();
             return run_program(args, directory);
         });
@@ -521,11 +612,14 @@ int main(int argc, char **argv)
         // The compiler takes a bare file name and writes beside it.
         std::string name = "prog" + std::to_string(statements) + ".c";
         std::string program = work + "/" + name;
-        write_program(program, statements);
+        const bool written = write_program(program, statements);
+        files_written = files_written && written;
         std::string compiler_path = absolute(compiler);
-        Measure ours = measure(rounds, [&] { return run_program({compiler_path, name}, work); });
+        Measure ours;
+        if (written)
+            ours = measure(rounds, [&] { return run_program({compiler_path, name}, work); });
         Measure yard;
-        if (gcc)
+        if (gcc && written)
             yard = measure(rounds, [&] {
                 return run_program({"gcc", "-O0", "-w", "-c", "-x", "c", program, "-o", work + "/prog.o"});
             });
@@ -545,17 +639,22 @@ int main(int argc, char **argv)
         const std::string rows = absolute(work + "/dset_rows.txt");
         const std::string filter = "k5b1000";
         Measure ours = measure(rounds, [&] { return run_program({page, "3000", "20000", filter, rows}); });
-        const std::string sorts = "for i in $(seq " + std::to_string(filter.size() + 3) + "); do sort '" + rows +
-                                  "' > /dev/null; done";
+        const int sorts = static_cast<int>(filter.size()) + 3;
         Measure yard;
         if (ours.ok)
-            yard = measure(rounds, [&] { return run_program({"sh", "-c", sorts}); });
+            yard = measure(rounds, [&] { return runs_in_a_row(sorts, [&] { return run_program({"sort", rows}); }); });
         print_row("device page 3000 parts, 20000 locations, filter typed, device changed and applied", ours, yard);
     }
 
-    run_aes_jobs(rounds, work, openssl);
+    files_written = run_aes_jobs(rounds, work, openssl) && files_written;
     run_flash_jobs(rounds);
-    run_scale_jobs(build, work);
-    run_family_scale_jobs(build, work);
-    return 0;
+    const bool scaled = run_scale_jobs(build, work);
+    const bool by_family = run_family_scale_jobs(build, work);
+    // The tables are the benchmark's result: a standard output that could not
+    // take them all (a full disk under a redirection) fails the run.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "suite_bench: cannot write the tables to standard output\n");
+        return 1;
+    }
+    return files_written && scaled && by_family ? 0 : 1;
 }

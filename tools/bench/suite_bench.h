@@ -45,20 +45,29 @@ Sample run_program(const std::vector<std::string> &args, const std::string &cwd 
 // over the yardstick's.
 void print_row(const std::string &job, const Measure &ours, const Measure &yard, bool rate = false);
 
+// Makes the folder and those above it, whatever characters its name holds
+// (no shell); false, with a line naming it on standard error, when it cannot.
+bool make_folder(const std::string &path);
+
 // The encryption jobs (suite_bench_aes.cpp); openssl_program tells whether the
-// openssl command is there for the stream's yardstick of old.
-void run_aes_jobs(int rounds, const std::string &work, bool openssl_program);
+// openssl command is there for the stream's yardstick of old.  False when a
+// file they need could not be written whole (named on standard error).
+bool run_aes_jobs(int rounds, const std::string &work, bool openssl_program);
 
 // The flash programmer on the simulated target (suite_bench_flash.cpp).
 void run_flash_jobs(int rounds);
 
+// The plug-ins that the scale tables generate with.
+std::vector<std::string> scale_plugins();
+
 // Every generator plug-in at three sizes of the parameter it grows with, in
-// the three languages (suite_bench_scale.cpp); one round a cell.
-void run_scale_jobs(const std::string &build, const std::string &work);
+// the three languages (suite_bench_scale.cpp); one round a cell.  False when
+// its folder could not be made.
+bool run_scale_jobs(const std::string &build, const std::string &work);
 
 // The same plug-ins at the first two of those sizes on every device family
 // each accepts, in the three languages (suite_bench_scale.cpp); one round a
-// cell.
-void run_family_scale_jobs(const std::string &build, const std::string &work);
+// cell.  False when its folder could not be made.
+bool run_family_scale_jobs(const std::string &build, const std::string &work);
 
 #endif

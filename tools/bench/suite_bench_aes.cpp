@@ -129,8 +129,9 @@ double mb_per_s(const Measure &m) { return m.ok ? kBytes / m.seconds / 1e6 : 0.0
 
 }  // namespace
 
-void run_aes_jobs(int rounds, const std::string &work, bool openssl_program)
+bool run_aes_jobs(int rounds, const std::string &work, bool openssl_program)
 {
+    bool written = true;
     const Bytes key = pattern(64, 1);
     const Bytes iv = pattern(16, 2);
     const Bytes in = pattern(kBytes, 3);
@@ -229,11 +230,17 @@ void run_aes_jobs(int rounds, const std::string &work, bool openssl_program)
             std::vector<char> block(1 << 20, 0x5a);
             for (int i = 0; i < 64; ++i)
                 file.write(block.data(), static_cast<std::streamsize>(block.size()));
+            file.close();
+            if (!file) {
+                std::fprintf(stderr, "suite_bench: cannot write %s\n", input.c_str());
+                written = false;
+            }
         }
-        yard = measure(rounds, [&] {
-            return run_program({"openssl", "enc", "-aes-128-ctr", "-K", "0314253647586978a9bacbdcedfe0f10", "-iv",
-                                "00000000000000000000000000000000", "-in", input, "-out", "/dev/null"});
-        });
+        if (written)
+            yard = measure(rounds, [&] {
+                return run_program({"openssl", "enc", "-aes-128-ctr", "-K", "0314253647586978a9bacbdcedfe0f10", "-iv",
+                                    "00000000000000000000000000000000", "-in", input, "-out", "/dev/null"});
+            });
     }
     print_row("AES-128 counter stream, 64 MiB", ours, yard, true);
 
@@ -243,4 +250,5 @@ void run_aes_jobs(int rounds, const std::string &work, bool openssl_program)
                 mb_per_s(ours_enc), mb_per_s(evp_enc), mb_per_s(ours_dec), mb_per_s(evp_dec),
                 mb_per_s(bitstream[0]), mb_per_s(bitstream[1]), mb_per_s(evp_ctr128), mb_per_s(evp_ctr256),
                 mb_per_s(bitstream[2]), mb_per_s(evp_cbc), mb_per_s(ours));
+    return written;
 }

@@ -356,17 +356,23 @@ void print_ratio(double ratio, bool known)
 
 }  // namespace
 
-void run_scale_jobs(const std::string &build, const std::string &work)
+std::vector<std::string> scale_plugins()
+{
+    std::vector<std::string> plugins;
+    for (const ScaleRow &row : scale_rows())
+        if (!row.sizes.empty())
+            plugins.push_back(row.plugin);
+    return plugins;
+}
+
+bool run_scale_jobs(const std::string &build, const std::string &work)
 {
     // Each generation runs in the work directory: the matrix generators
     // leave their compiler runs' files beside the one they write.
     const std::string host = absolute_path(build + "/bin/tzl_host");
     const std::string directory = absolute_path(work + "/scale");
-    const std::string mkdir = "mkdir -p '" + directory + "'";
-    if (std::system(mkdir.c_str()) != 0) {
-        std::printf("scale: cannot create %s\n", directory.c_str());
-        return;
-    }
+    if (!make_folder(directory))
+        return false;
     std::printf("\nscale: every generator plug-in at sizes each twice the last, one round a cell;\n"
                 "time s / peak MB at each size, then the growth ratios (size 2 / size 1, size 3 / size 2)\n"
                 "of time, memory and output bytes; '!' marks a ratio over 2.5\n");
@@ -430,6 +436,7 @@ void run_scale_jobs(const std::string &build, const std::string &work)
                 "(their designs come from an analyzer's trigger tree); the trigger flow row above times one\n"
                 "tzl_mrvfpc_lib: the floating-point component library the matrix generators use, no generation "
                 "of its own\n");
+    return true;
 }
 
 namespace {
@@ -476,15 +483,12 @@ std::string on_family(const std::string &settings, const std::string &family)
 
 }  // namespace
 
-void run_family_scale_jobs(const std::string &build, const std::string &work)
+bool run_family_scale_jobs(const std::string &build, const std::string &work)
 {
     const std::string host = absolute_path(build + "/bin/tzl_host");
     const std::string directory = absolute_path(work + "/families");
-    const std::string mkdir = "mkdir -p '" + directory + "'";
-    if (std::system(mkdir.c_str()) != 0) {
-        std::printf("families: cannot create %s\n", directory.c_str());
-        return;
-    }
+    if (!make_folder(directory))
+        return false;
     const std::vector<std::string> families = device_families();
     std::printf("\nfamilies: every generator plug-in at a size and twice that, on every device family of the\n"
                 "framework's table that it accepts (its Verilog at the first size ends with result 0), one round a\n"
@@ -590,4 +594,5 @@ void run_family_scale_jobs(const std::string &build, const std::string &work)
     std::printf("families: %d generations on %zu families in %.0f s, %d ratios marked '!'\n", generations,
                 families.size(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), marks);
+    return true;
 }

@@ -20,7 +20,7 @@
 //                                                      chain position)
 //   cfi base=0x400000 width=16 bus=16 parts=1 set=2 buffer=5 interface=1
 //       size=0x20000 regions=8x8192,1x65536 boot=bottom file=PATH
-//       sigint_at=N                                    a CFI part (or two
+//       sigint_at=N signal=INT                         a CFI part (or two
 //                                                      side by side) on the
 //                                                      last processor's bus
 //   spi base=0x800000 select=0xF stride=4 jedec=0x202013 signature=0x12
@@ -33,8 +33,9 @@
 // with boot=top its blocks lie in the reverse order (the small blocks at
 // the top), as its table says.
 // A contents file holds the flash as the processor reads it from its base
-// (missing or short: the rest reads erased).  sigint_at raises SIGINT once
-// the parts have programmed N bus words.
+// (missing or short: the rest reads erased).  sigint_at raises SIGINT (or
+// the signal named by signal=: INT, TERM or HUP) once the parts have
+// programmed N bus words.
 #pragma once
 
 #include <string>

@@ -51,7 +51,7 @@ class BoardCfi : public QUARO2_BUS_DEVICE {
     }
     if (sigint_at != 0 && programs() >= sigint_at) {
       sigint_at = 0;
-      std::raise(SIGINT);
+      std::raise(signal_number);
     }
   }
   // The part and byte that hold the processor's byte at `offset`.
@@ -67,6 +67,7 @@ class BoardCfi : public QUARO2_BUS_DEVICE {
     return n;
   }
   std::uint32_t sigint_at = 0;
+  int signal_number = SIGINT;
 
  private:
   std::uint32_t lane(std::uint32_t i) const { return m_big ? m_bus - 1 - i : i; }
@@ -272,6 +273,15 @@ void parse_line(BOARD& board, const std::string& kind, WORDS& w) {
       if (total != c.size_bytes) throw std::runtime_error("regions do not cover the size");
       flash->cfi = std::make_unique<BoardCfi>(c, static_cast<int>(parts), bus / 8, p.config.big_endian);
       flash->cfi->sigint_at = w.number("sigint_at", 0);
+      const std::string signal_name = w.text("signal", "INT");
+      if (signal_name == "INT")
+        flash->cfi->signal_number = SIGINT;
+      else if (signal_name == "TERM")
+        flash->cfi->signal_number = SIGTERM;
+      else if (signal_name == "HUP")
+        flash->cfi->signal_number = SIGHUP;
+      else
+        throw std::runtime_error("signal is INT, TERM or HUP");
       window = flash->cfi->size();
       p.sim->attach_device(base, window, flash->cfi.get());
     } else {

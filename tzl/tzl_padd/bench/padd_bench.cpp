@@ -1,6 +1,7 @@
 // The adder-tree job of the benchmark: builds and writes a sum of many wide
 // operands, a pipelined tree with signed and unsigned, added and subtracted,
 // shifted terms.
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -43,20 +44,63 @@ public:
     NBL_PORT_INPUT *clk;
 };
 
+const char USAGE[] =
+    "usage: tzl_padd_wide_sum [DIR]\n"
+    "Writes a pipelined sum of 48 operands of 32 bits as DIR/wide_sum.v (DIR is the\n"
+    "current folder when not given), prints the generator's messages on standard\n"
+    "error and exits with the generation's result.\n";
+
+// Whether the file ends with the line that closes a complete one.
+bool ends_as_complete_file(const std::string &path)
+{
+    static const std::string end = "VALID FILE\n";
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(end.size()))
+        return false;
+    std::string tail(end.size(), '\0');
+    in.seekg(size - static_cast<std::streamoff>(end.size()));
+    in.read(&tail[0], static_cast<std::streamsize>(tail.size()));
+    return in && tail == end;
+}
+
 }  // namespace
 
 // Writes the sum into the directory given (the current one by default) as
 // wide_sum.v; the benchmark times this program and Icarus compiling the file.
 int main(int argc, char **argv)
 {
-    const std::string dir = argc > 1 ? argv[1] : ".";
+    const std::string arg = argc > 1 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::cout << USAGE;
+        return 0;
+    }
+    const std::string dir = argc > 1 ? arg : ".";
+    const std::string path = dir + "/wide_sum.v";
     NBL_MSG_HANDLER::reset_error_count();
-    WIDE_SUM gen;
-    std::string text = "TZL_OUTPUT_DIRECTORY=" + dir + "/,TZL_FILE=wide_sum.v,DEVICE_FAMILY=Dovra V";
-    gen.init_param_list_from_string(text.c_str(), false);
-    for (int i = 0; i < OPERANDS; ++i)
-        gen.set_port_to_used(("x" + std::to_string(i)).c_str());
-    gen.set_port_to_used("clk");
-    gen.generate_subdesign(std::cout);
-    return gen.generator_result();
+    int result;
+    {
+        WIDE_SUM gen;
+        gen.init_param_list_from_string("TZL_FILE=wide_sum.v,DEVICE_FAMILY=Dovra V", false);
+        // The folder is one value: a comma in its name starts no other
+        // assignment.
+        gen.assign_value_to_parameter("TZL_OUTPUT_DIRECTORY", dir + "/");
+        for (int i = 0; i < OPERANDS; ++i)
+            gen.set_port_to_used(("x" + std::to_string(i)).c_str());
+        gen.set_port_to_used("clk");
+        gen.generate_subdesign(std::cout);
+        std::cout.flush();
+        result = gen.generator_result();
+        gen.reset_msg_list();
+        while (gen.move_to_next_msg())
+            std::cerr << gen.get_cur_msg()->get_msg_text() << "\n";
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+    if (result != 0 || !ends_as_complete_file(path)) {
+        std::cerr << "tzl_padd_wide_sum: could not write " << path << "\n";
+        return result != 0 ? result : 1;
+    }
+    return 0;
 }

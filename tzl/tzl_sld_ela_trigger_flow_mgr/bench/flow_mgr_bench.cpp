@@ -1,6 +1,8 @@
 // The trigger-flow job of the benchmark: builds a flow of 32 states with
 // wide counters, flags and a configurable post-fill with the tree builder
-// and writes its module as DIR/flow32.v.  Exits with the generation result.
+// and writes its module as DIR/flow32.v.  Exits with the generation result;
+// a file that was not written whole is named on standard error.
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -26,12 +28,38 @@ std::vector<NODE> two(NODE a, NODE b)
     return both;
 }
 
+const char USAGE[] =
+    "usage: tzl_flow_mgr_wide_flow DIR\n"
+    "Writes a trigger flow of 32 states with wide counters and flags as DIR/flow32.v,\n"
+    "prints the generator's messages on standard error and exits with the\n"
+    "generation's result.\n";
+
+// Whether the file ends with the line that closes a complete one.
+bool ends_as_complete_file(const std::string &path)
+{
+    static const std::string end = "VALID FILE\n";
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < static_cast<std::streamoff>(end.size()))
+        return false;
+    std::string tail(end.size(), '\0');
+    in.seekg(size - static_cast<std::streamoff>(end.size()));
+    in.read(&tail[0], static_cast<std::streamsize>(tail.size()));
+    return in && tail == end;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << USAGE;
+        return 0;
+    }
     if (argc != 2) {
-        std::cerr << "usage: tzl_flow_mgr_wide_flow DIR\n";
+        std::cerr << USAGE;
         return 2;
     }
     SCI_TRIGGER_TREE_BUILDER b;
@@ -91,5 +119,10 @@ int main(int argc, char **argv)
             std::cerr << gen.get_cur_msg()->get_msg_text() << "\n";
     }
     NBL_MSG_HANDLER::reset_error_count();
-    return result;
+    const std::string path = std::string(argv[1]) + "/flow32.v";
+    if (result != 0 || !ends_as_complete_file(path)) {
+        std::cerr << "tzl_flow_mgr_wide_flow: could not write " << path << "\n";
+        return result != 0 ? result : 1;
+    }
+    return 0;
 }
