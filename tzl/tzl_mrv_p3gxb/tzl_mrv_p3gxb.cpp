@@ -217,8 +217,10 @@ void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
         process_port_widths();
     } else if (check_width_factors() && check_channel_widths()) {
         P3GXB_SETTINGS settings = p3gxb_derive_settings(*this);
-        P3GXB_NETLIST netlist(*this, settings);
-        netlist.build();
+        if (p3gxb_check_counts(*this, settings)) {
+            P3GXB_NETLIST netlist(*this, settings);
+            netlist.build();
+        }
     }
     dump_hdl(out);
 }
