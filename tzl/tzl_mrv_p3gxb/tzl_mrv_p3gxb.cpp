@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "less_c_string.h"
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
 #include "nbl_post_error.h"
@@ -153,12 +154,13 @@ bool TZL_MRV_P3GXB::perform_error_check()
     if (family_pendraiiigx(family.c_str()))
         return true;
     // Inside a parent that gives no family the framework has said so
-    // already; at top level a family never assigned reads as "UNUSED".
+    // already; at top level a family never assigned, or assigned an empty
+    // text, reads as the framework's "UNUSED".
     if (NBL_MSG_HANDLER::get_error_count() != errors_before)
         return false;
-    if (!device_family.is_used())
+    if (!device_family.is_used() || nbl_equal_nocase(family, "UNUSED"))
         nbl_post_error(*this,
-                       "Parameter device_family is not assigned: the transceiver block serves the "
+                       "Parameter device_family has no value: the transceiver block serves the "
                        "Pendra III GX, Pendra III GL and Pendra IV families"
                        "/ETZL_MRV_P3GXB_DEVICE_FAMILY_MISSING");
     else

@@ -43,6 +43,22 @@ bool wide_enough(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &width, int needed, con
     return false;
 }
 
+// Posts the refusal of an output port wider than the bits the netlist
+// drives, or narrower; the framework would find the rest undriven.
+bool exactly(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &width, int needed, const std::string &rule)
+{
+    const int value = width.get_value(true);
+    if (value < needed)
+        return wide_enough(g, width, needed, rule);
+    if (value == needed)
+        return true;
+    nbl_post_error(g,
+                   "Parameter %1!s! value %2!d! is not %3!d!: %4!s!, and nothing drives a bit beyond them"
+                   "/ETZL_MRV_P3GXB_OUTPUT_WIDTH_NOT_COUNT",
+                   width.get_name().c_str(), value, needed, rule.c_str());
+    return false;
+}
+
 } // namespace
 
 bool p3gxb_pll_split(const P3GXB_SETTINGS &s)
@@ -110,13 +126,21 @@ bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
     const int plls = pll_indices(s);
     const std::string numbered = "one bit per PLL, and these settings number the PLLs 0 to " +
                                  tzl_int_to_string(plls - 1);
-    good = wide_enough(g, g.pll_control_width, plls, "ports pll_inclk, pll_areset, pll_powerdown and pll_locked take " +
-                                                         numbered) &&
-           good;
-    if (s.pll_reconfig_enabled)
-        good = wide_enough(g, g.reconfig_pll_control_width, plls,
-                           "with the PLLs reconfigured the scan ports take " + numbered) &&
+    if (g.pll_locked.is_used())
+        good = exactly(g, g.pll_control_width, plls,
+                       "ports pll_inclk, pll_areset, pll_powerdown and pll_locked take " + numbered) &&
                good;
+    else
+        good = wide_enough(g, g.pll_control_width, plls,
+                           "ports pll_inclk, pll_areset and pll_powerdown take " + numbered) &&
+               good;
+    if (s.pll_reconfig_enabled) {
+        const std::string rule = "with the PLLs reconfigured the scan ports take " + numbered;
+        if (g.pll_reconfig_done.is_used() || g.pll_scandataout.is_used())
+            good = exactly(g, g.reconfig_pll_control_width, plls, rule) && good;
+        else
+            good = wide_enough(g, g.reconfig_pll_control_width, plls, rule) && good;
+    }
     if (p3gxb_is(s.pll_en_switchover, "true")) {
         const bool split = p3gxb_pll_split(s);
         if (!split || s.has_rx())
@@ -149,7 +173,7 @@ bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
                good;
     }
     if (s.has_tx() && g.tx_clkout.is_used())
-        good = wide_enough(g, g.tx_clkout_width, nch, "port tx_clkout takes one bit per channel (" + channels + ")") &&
+        good = exactly(g, g.tx_clkout_width, nch, "port tx_clkout takes one bit per channel (" + channels + ")") &&
                good;
     return good;
 }
