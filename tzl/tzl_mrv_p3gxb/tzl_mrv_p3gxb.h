@@ -4,10 +4,10 @@
 // of the paramodule "mrv_p3gxb".
 //
 // The declared interface is tzl_mrv_p3gxb_members.h. A family that fails
-// the check is refused (the error file); for an accepted family the netlist is built in stages (tzl_mrv_p3gxb_netlist.h)
-// from the derived settings (tzl_mrv_p3gxb_settings.h). The channel atoms
-// are not placed yet: the block holds its PLLs, clock management units and
-// calibration blocks.
+// the check is refused (the error file); for an accepted family the
+// netlist is built in stages (tzl_mrv_p3gxb_netlist.h) from the derived
+// settings (tzl_mrv_p3gxb_settings.h), once the counts and port widths
+// are found to fit one another (tzl_mrv_p3gxb_checks.cpp).
 #ifndef TZL_MRV_P3GXB_H
 #define TZL_MRV_P3GXB_H
 
