@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "less_c_string.h"
 #include "nbl_device_info.h"
 #include "nbl_msg.h"
+#include "nbl_post_error.h"
 #include "tzl_lpm_decode.h"
 #include "tzl_mossik.h"
 #include "tzl_mrvpll.h"
@@ -147,8 +149,27 @@ void TZL_MRV_P3GXB::get_inheritable()
 
 bool TZL_MRV_P3GXB::perform_error_check()
 {
+    const int errors_before = NBL_MSG_HANDLER::get_error_count();
     std::string family = device_family.get_value(true);
-    return family_pendraiiigx(family.c_str());
+    if (family_pendraiiigx(family.c_str()))
+        return true;
+    // Inside a parent that gives no family the framework has said so
+    // already; at top level a family never assigned, or assigned an empty
+    // text, reads as the framework's "UNUSED".
+    if (NBL_MSG_HANDLER::get_error_count() != errors_before)
+        return false;
+    if (!device_family.is_used() || nbl_equal_nocase(family, "UNUSED"))
+        nbl_post_error(*this,
+                       "Parameter device_family has no value: the transceiver block serves the "
+                       "Pendra III GX, Pendra III GL and Pendra IV families"
+                       "/ETZL_MRV_P3GXB_DEVICE_FAMILY_MISSING");
+    else
+        nbl_post_error(*this,
+                       "Illegal value (%1!s!) for device_family: the transceiver block serves the "
+                       "Pendra III GX, Pendra III GL and Pendra IV families"
+                       "/ETZL_MRV_P3GXB_ILLEGAL_DEVICE_FAMILY",
+                       family.c_str());
+    return false;
 }
 
 bool TZL_MRV_P3GXB::check_width_factors()
@@ -193,13 +214,15 @@ void TZL_MRV_P3GXB::rtl_body(std::ostream &out)
 {
     if (!perform_error_check()) {
         // Nothing is connected, so nothing has settled the port widths
-        // from their expressions yet; the empty module still declares its
+        // from their expressions yet; the error file still declares the
         // ports at their widths.
         process_port_widths();
     } else if (check_width_factors() && check_channel_widths()) {
         P3GXB_SETTINGS settings = p3gxb_derive_settings(*this);
-        P3GXB_NETLIST netlist(*this, settings);
-        netlist.build();
+        if (p3gxb_check_counts(*this, settings)) {
+            P3GXB_NETLIST netlist(*this, settings);
+            netlist.build();
+        }
     }
     dump_hdl(out);
 }

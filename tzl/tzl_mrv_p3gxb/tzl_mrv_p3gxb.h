@@ -4,11 +4,10 @@
 // of the paramodule "mrv_p3gxb".
 //
 // The declared interface is tzl_mrv_p3gxb_members.h. A family that fails
-// the check gets the module with its port list and nothing inside; for an
-// accepted family the netlist is built in stages (tzl_mrv_p3gxb_netlist.h)
-// from the derived settings (tzl_mrv_p3gxb_settings.h). The channel atoms
-// are not placed yet: the block holds its PLLs, clock management units and
-// calibration blocks.
+// the check is refused (the error file); for an accepted family the
+// netlist is built in stages (tzl_mrv_p3gxb_netlist.h) from the derived
+// settings (tzl_mrv_p3gxb_settings.h), once the counts and port widths
+// are found to fit one another (tzl_mrv_p3gxb_checks.cpp).
 #ifndef TZL_MRV_P3GXB_H
 #define TZL_MRV_P3GXB_H
 
@@ -46,8 +45,8 @@ public:
     TZL_MRV_P3GXB_MEMBERS(TZL_MRV_P3GXB_MEMBER)
 
 protected:
-    // True when device_family, as written, names an accepted family; posts
-    // nothing of its own.
+    // True when device_family, as written, names an accepted family; else
+    // posts the error that names the family and the families served.
     bool perform_error_check();
     // Posts an error for each width factor assigned 0; true when none is.
     bool check_width_factors();

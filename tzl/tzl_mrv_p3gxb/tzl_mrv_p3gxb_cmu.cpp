@@ -120,15 +120,19 @@ void P3GXB_NETLIST::cmu_resets_and_clocks(TZL_MOSSIK_HSSI_CMU &unit, int q)
 
 void P3GXB_NETLIST::cmu_reconfiguration(TZL_MOSSIK_HSSI_CMU &unit, int q)
 {
-    if (!s.dprio_enabled) {
+    // With the reconfiguration port unused nothing drives its split wires:
+    // the unit reads the port's idle values, disabled.
+    if (!s.dprio_enabled || !g.reconfig_togxb.is_used()) {
         unit.dprio_in = 0;
         unit.dprio_load = 0;
         unit.dprio_disable = 1;
-        return;
+    } else {
+        unit.dprio_in = reconfig_togxb_in;
+        unit.dprio_load = reconfig_togxb_load;
+        unit.dprio_disable = reconfig_togxb_disable;
     }
-    unit.dprio_in = reconfig_togxb_in;
-    unit.dprio_load = reconfig_togxb_load;
-    unit.dprio_disable = reconfig_togxb_disable;
+    if (!s.dprio_enabled)
+        return;
     if (s.has_rx()) {
         unit.rx_pcs_dprio_in.range(400 * cpq - 1, 0) = slots_of(cent_unit_rxpcsdprioin, q, 400);
         unit.rx_pma_dprio_in.range(300 * cpq - 1, 0) = slots_of(cent_unit_rxpmadprioin, q, 300);

@@ -20,6 +20,14 @@ class TZL_MOSSIK_HSSI_TX_PCS;
 class TZL_MOSSIK_HSSI_RX_PCS;
 class NBL_PARAMETER_EXPR;
 
+// True when each quad gets a transmit and a receive PLL rather than one
+// shared PLL.
+bool p3gxb_pll_split(const P3GXB_SETTINGS &s);
+// Posts an error for each channel or quad count that the netlist cannot
+// hold and for each port narrower than the channels, quads or PLLs it
+// serves; true when there is none.
+bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s);
+
 #define TZL_MRV_P3GXB_WIRE_MEMBER(name, width) NBL_WIRE &name;
 
 class P3GXB_NETLIST {

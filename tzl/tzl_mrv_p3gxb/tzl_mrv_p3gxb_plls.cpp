@@ -42,13 +42,7 @@ NBL_WIRE &pll_vhdl_wire(TZL_MRV_P3GXB &g, const char *name, int width)
 
 } // namespace
 
-bool P3GXB_NETLIST::split_arrangement() const
-{
-    if (p3gxb_is(s.pll_pfd_fb_mode, "iqtxrxclk") || p3gxb_is(s.protocol, "cpri"))
-        return true;
-    return (p3gxb_is(s.protocol, "sdi_hd") || p3gxb_is(s.protocol, "sdi_3g")) && s.pll_reconfig_enabled &&
-           s.mode_is("duplex");
-}
+bool P3GXB_NETLIST::split_arrangement() const { return p3gxb_pll_split(s); }
 
 void P3GXB_NETLIST::quad_plls(int q)
 {

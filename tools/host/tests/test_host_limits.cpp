@@ -263,11 +263,12 @@ const SATURATED_CASE SATURATED[] = {
      {"pll_inclk", "rx_dataout", "rx_k1detect"},
      "ERROR: Parameter rx_word_aligner_num_byte value 1073741823 times number_of_channels value 8 must not be "
      "greater than 65536 (ETZL_MRV_P3GXB_CHANNEL_WIDTH_EXCEEDS_LIMIT)"},
-    // A width expression over the count leaves int too: refused as too wide.
+    // A quad count far beyond the channels is refused before a width
+    // expression over it makes a port.
     {"QuadCount", "tzl_mrv_p3gxb", "DEVICE_FAMILY=Pendra IV,number_of_quads=2147483647",
      {"pll_inclk", "fixedclk", "fixedclk_fast", "tx_datain", "rx_dataout"},
-     "ERROR: NBL_INTERNAL_ERROR: Port mrv_p3gxb|fixedclk_fast has port width 2147483647 set, more than the largest "
-     "port width 1048576." WIDEST_PORT_CAUSE},
+     "ERROR: Parameter number_of_quads value 2147483647 is greater than number_of_channels value 1: every quad "
+     "holds at least one channel (ETZL_MRV_P3GXB_QUADS_EXCEED_CHANNELS)"},
     {"AsmiPageSizeBrellin", "tzl_mrvasmi_parallel", "KFDS_TYPE=KFDQ32,PAGE_SIZE=2147483647,USE_EAB=OFF,DEVICE_FAMILY=Korvel II",
      {"clkin", "rden", "addr", "dataout", "write"},
      "ERROR: Value for PAGE_SIZE (2147483647) is larger than the maximum value of (256) "

@@ -240,8 +240,9 @@ const RANDOM_ROW ROWS[] = {
      {"pldclk", "txdatavc00", "rxdatavc00", "coreclkout", "tlcfgsts"},
      {"deviceaddress", "testin", "rxdata", "txdata", "lmidout", "dpriostate", "mramredscin"}, false},
     // An accepted family gets its PLLs, clock management units, calibration
-    // blocks and channels; more quads than channels or PLL ports narrower
-    // than the quads end with the framework's range error (result 1).
+    // blocks and channels; a family the block does not serve, more quads
+    // than channels or PLL ports narrower than the PLLs are refused by the
+    // block (result 1).
     {"P3gxb", "tzl_mrv_p3gxb", "",
      {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},
       {"rx_channel_width", 8, 40}, {"rx_dwidth_factor", 1, 4}, {"pll_control_width", 1, 4}},

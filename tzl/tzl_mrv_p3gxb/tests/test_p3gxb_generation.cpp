@@ -1,7 +1,7 @@
-// The transceiver block's family check: a family that fails it gets the
-// module with its port list (inputs at their unconnected values, the
-// exposed parameter) and nothing inside, silently; an accepted family gets
-// its netlist. Inside a parent: the required input, and an instance array
+// The transceiver block's family check: a family that fails it is refused
+// by name (the error file with the port list and nothing inside); an
+// accepted family gets its netlist, its inputs at their unconnected values
+// and the exposed parameter. Inside a parent: the required input, and an instance array
 // of three.
 #include <cctype>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "generator_testing.h"
 #include "nbl_msg.h"
+#include "p3gxb_netlist_testing.h"
 #include "tzl_mrv_p3gxb.h"
 
 namespace test_p3gxb_generation {
@@ -69,34 +70,50 @@ TEST_F(P3gxbGeneration, AcceptedFamiliesInAnyCaseGetTheNetlist)
         }
 }
 
-// A near miss builds nothing and says nothing: the module with its ports,
-// no instance, result 0.
-TEST_F(P3gxbGeneration, NearMissesGiveTheEmptyModuleSilently)
+const char *const SERVED = ": the transceiver block serves the Pendra III GX, Pendra III GL and Pendra IV families";
+
+// A family the block does not serve, a near miss of one it serves among
+// them, is refused by name: result 1 and the error file, which keeps the
+// ports but holds no atom, PLL or gate.
+TEST_F(P3gxbGeneration, FamiliesNotServedAreRefusedByName)
 {
-    for (const char *family : {"Pendra IV GX ", " Pendra IV", "Pendra III", "Pendra III LS", "Pendra IV E",
-                               "Pendra IV(GX)", "Mossik2", "Korvel IV", ""}) {
+    for (const char *family : {"Korvel IV", "Korvel", "Brellin", "Pendra IV GX ", " Pendra IV", "Pendra III",
+                               "Pendra III LS", "Pendra IV E", "Pendra IV(GX)", "Mossik2", "Mossik "}) {
+        SCOPED_TRACE(std::string("[") + family + "]");
         OUTCOME outcome = generate_with_family(family, m_dir);
-        EXPECT_EQ(outcome.result, 0) << "[" << family << "]";
-        EXPECT_EQ(outcome.messages, std::vector<std::string>{}) << "[" << family << "]";
-        EXPECT_NE(outcome.text.find("module  gxb"), std::string::npos) << outcome.text;
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.messages,
+                  std::vector<std::string>{std::string("ERROR: Illegal value (") + family + ") for device_family" +
+                                           SERVED});
+        ASSERT_NE(outcome.text.find("module  gxb"), std::string::npos) << outcome.text;
         EXPECT_NE(outcome.text.find("input   [7:0]  tx_datain;"), std::string::npos) << outcome.text;
         EXPECT_NE(outcome.text.find("output   [7:0]  rx_dataout;"), std::string::npos) << outcome.text;
         std::string module = outcome.text.substr(outcome.text.find("module  gxb"));
         EXPECT_EQ(module.find("mossik"), std::string::npos) << module;
         EXPECT_EQ(module.find("mrvpll"), std::string::npos) << module;
         EXPECT_EQ(module.find("assign"), std::string::npos) << module;
-        EXPECT_NE(outcome.text.find("VALID FILE"), std::string::npos);
+        EXPECT_NE(outcome.text.find("//ERROR FILE"), std::string::npos);
+        EXPECT_EQ(outcome.text.find("VALID FILE"), std::string::npos);
     }
 }
 
-// Never assigned, the family reads as the framework's missing value, which
-// no accepted form matches: the empty module.
-TEST_F(P3gxbGeneration, UnassignedFamilyFailsTheCheck)
+// Never assigned or empty, the family is refused as missing.
+TEST_F(P3gxbGeneration, MissingFamilyIsRefused)
 {
-    TZL_MRV_P3GXB gen(nullptr, "", 0);
-    std::string text = generate_top(gen, m_dir, "gxb.v", "", {"pll_inclk", "tx_datain"});
-    EXPECT_NE(gen.generator_result(), 2);
-    EXPECT_NE(text.find("input   [7:0]  tx_datain;"), std::string::npos) << text;
+    const std::vector<std::string> missing = {std::string("ERROR: Parameter device_family has no value") + SERVED};
+    {
+        TZL_MRV_P3GXB gen(nullptr, "", 0);
+        std::string text = generate_top(gen, m_dir, "gxb.v", "", {"pll_inclk", "tx_datain"});
+        EXPECT_EQ(gen.generator_result(), 1);
+        EXPECT_EQ(messages_of(gen), missing);
+        EXPECT_NE(text.find("input   [7:0]  tx_datain;"), std::string::npos) << text;
+        EXPECT_NE(text.find("//ERROR FILE"), std::string::npos) << text;
+        NBL_MSG_HANDLER::reset_error_count();
+    }
+    OUTCOME outcome = generate_with_family("", m_dir);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.messages, missing);
+    EXPECT_NE(outcome.text.find("//ERROR FILE"), std::string::npos) << outcome.text;
 }
 
 const std::vector<std::string> DEFAULT_PORTS = {"pll_inclk", "fixedclk_fast", "rx_phfifordenable", "reconfig_togxb",
@@ -108,7 +125,7 @@ const std::vector<std::string> DEFAULT_PORTS = {"pll_inclk", "fixedclk_fast", "r
 TEST_F(P3gxbGeneration, InputDefaultsAndTheExposedParameterInVerilog)
 {
     TZL_MRV_P3GXB gen(nullptr, "", 0);
-    std::string text = generate_top(gen, m_dir, "gxb.v", "device_family=Pendra III,starting_channel_number=8",
+    std::string text = generate_top(gen, m_dir, "gxb.v", "device_family=Pendra IV,starting_channel_number=8",
                                     DEFAULT_PORTS);
     ASSERT_EQ(gen.generator_result(), 0) << text;
     for (const char *line : {"tri1   [3:0]  fixedclk_fast;", "tri1   [0:0]  rx_phfifordenable;",
@@ -118,7 +135,8 @@ TEST_F(P3gxbGeneration, InputDefaultsAndTheExposedParameterInVerilog)
     for (const char *name : {"reconfig_togxb;", "rx_datain;", "pll_inclk;"})
         for (const char *pull : {"tri0 ", "tri1 "})
             EXPECT_EQ(text.find(std::string(pull) + "  " + name), std::string::npos) << pull << name;
-    auto result = hdl_testing::run_icarus({m_dir.file("gxb.v")}, "gxb", m_dir.path());
+    auto result = hdl_testing::run_icarus(
+        {m_dir.file("gxb.v"), p3gxb_testing::mossik_models(), p3gxb_testing::mrvpll_models()}, "gxb", m_dir.path());
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;
 }
@@ -127,7 +145,7 @@ TEST_F(P3gxbGeneration, InputDefaultsAndTheExposedParameterInVhdl)
 {
     TZL_MRV_P3GXB gen(nullptr, "", 0);
     std::string text = generate_top(gen, m_dir, "gxb.vhd",
-                                    "device_family=Pendra III,starting_channel_number=8,TZL_HDL_LANGUAGE=VHDL",
+                                    "device_family=Pendra IV,starting_channel_number=8,TZL_HDL_LANGUAGE=VHDL",
                                     DEFAULT_PORTS);
     ASSERT_EQ(gen.generator_result(), 0) << text;
     for (const char *line : {"fixedclk_fast\t:\tIN  STD_LOGIC_VECTOR (3 DOWNTO 0) := (OTHERS => '1')",
@@ -138,7 +156,9 @@ TEST_F(P3gxbGeneration, InputDefaultsAndTheExposedParameterInVhdl)
                              "cal_blk_clk\t:\tIN  STD_LOGIC := '0'", "starting_channel_number\t:\tNATURAL := 8"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     EXPECT_EQ(text.find("pll_inclk\t:\tIN  STD_LOGIC_VECTOR (0 DOWNTO 0) :="), std::string::npos) << text;
-    auto result = hdl_testing::run_ghdl({m_dir.file("gxb.vhd")}, "gxb", m_dir.path());
+    hdl_testing::Tools tools;
+    tools.vhdl_libraries = p3gxb_testing::model_libraries();
+    auto result = hdl_testing::run_ghdl({m_dir.file("gxb.vhd")}, "gxb", m_dir.path(), tools, "1ns");
     HDL_TESTING_SKIP_IF_MISSING(result);
     EXPECT_TRUE(result.ok) << result.output;
 }
@@ -181,7 +201,7 @@ TEST_F(P3gxbGeneration, PllInclkIsRequiredInsideAParent)
     const std::string error = "|pll_inclk is a required port (has no default value), but it is not connected.";
     {
         GXB_PARENT parent(0, false);
-        generate_top(parent, m_dir, "parent.v", "DEVICE_FAMILY=Pendra III", {"clk"});
+        generate_top(parent, m_dir, "parent.v", "DEVICE_FAMILY=Pendra IV", {"clk"});
         EXPECT_EQ(parent.generator_result(), 1);
         std::string all = ::testing::PrintToString(messages_of(parent));
         EXPECT_NE(all.find(error), std::string::npos) << all;
@@ -189,13 +209,13 @@ TEST_F(P3gxbGeneration, PllInclkIsRequiredInsideAParent)
     }
     {
         GXB_PARENT parent(0, true);
-        generate_top(parent, m_dir, "parent.v", "DEVICE_FAMILY=Pendra III", {"clk"});
+        generate_top(parent, m_dir, "parent.v", "DEVICE_FAMILY=Pendra IV", {"clk"});
         EXPECT_EQ(parent.generator_result(), 0);
         EXPECT_EQ(messages_of(parent), std::vector<std::string>{});
         NBL_MSG_HANDLER::reset_error_count();
     }
     TZL_MRV_P3GXB top(nullptr, "", 0);
-    generate_top(top, m_dir, "top.v", "device_family=Pendra III", {});
+    generate_top(top, m_dir, "top.v", "device_family=Pendra IV", {});
     EXPECT_EQ(top.generator_result(), 0);
     EXPECT_TRUE(top.pll_inclk.is_used());
 }
@@ -205,7 +225,7 @@ TEST_F(P3gxbGeneration, PllInclkIsRequiredInsideAParent)
 TEST_F(P3gxbGeneration, ArrayOfThreeMakesThreeSlices)
 {
     GXB_PARENT parent(3, false);
-    generate_top(parent, m_dir, "parent.v", "DEVICE_FAMILY=Pendra III", {"clk"});
+    generate_top(parent, m_dir, "parent.v", "DEVICE_FAMILY=Pendra IV", {"clk"});
     ASSERT_NE(parent.m_block, nullptr);
     ASSERT_EQ(parent.m_slices.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -220,7 +240,8 @@ TEST_F(P3gxbGeneration, ArrayOfThreeMakesThreeSlices)
 }
 
 // The integers that size ports at the edges of int: each generation of the
-// empty module ends with a result, and a refused width says why.
+// error file of a family not served ends with a result, and a refused width
+// says why.
 TEST_F(P3gxbGeneration, WidthSettingsAtTheEdgesEndWithAResult)
 {
     const std::vector<std::string> ports = {"pll_inclk", "tx_datain", "rx_dataout", "fixedclk_fast",
@@ -250,15 +271,16 @@ namespace test_p3gxb_generation {
 struct END_CASE {
     const char *settings;
     int result;
-    std::vector<std::string> messages;  // each the start of one posted message, in order; empty: any
+    std::vector<std::string> messages;  // every posted message, in order
     bool built;                         // the file holds atoms
+    std::vector<std::string> ports = {};  // used beside pll_inclk, tx_datain and rx_dataout
 };
 
 // How a generation of an accepted family ends: a width factor of 0 is
 // refused before anything is built (the channel widths are divided by it);
-// configurations beyond the units' and ports' index limits end with the
-// framework's range error, also a channel with no quad to hold it; no
-// quads build no clock management unit.
+// so are channel and quad counts the quads cannot hold, and each port
+// narrower than the channels, quads or PLLs it serves, with the values and
+// the rule. A port wider than that is built.
 TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
 {
     const std::string refused = "ERROR: Parameter %s must be a positive integer, but it is 0";
@@ -266,27 +288,116 @@ TEST_F(P3gxbGeneration, RefusedSettingsAndIndexLimitsEndWithErrors)
         std::string text = refused;
         return text.replace(text.find("%s"), 2, name);
     };
+    auto narrow = [](const char *width, int value, int needed, const std::string &rule) {
+        return "ERROR: Parameter " + std::string(width) + " value " + std::to_string(value) + " is less than " +
+               std::to_string(needed) + ": " + rule;
+    };
+    const std::string pll_rule = "ports pll_inclk, pll_areset and pll_powerdown take one bit per PLL, and these "
+                                 "settings number the PLLs 0 to ";
+    const std::string pll_locked_rule = "ports pll_inclk, pll_areset, pll_powerdown and pll_locked take one bit per "
+                                        "PLL, and these settings number the PLLs 0 to ";
+    const std::string powerdown_rule = "port gxb_powerdown takes one bit per quad (number_of_quads 2)";
     const END_CASE cases[] = {
         {"tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor")}, false},
         {"rx_dwidth_factor=0,tx_dwidth_factor=0", 1, {refusal("tx_dwidth_factor"), refusal("rx_dwidth_factor")}, false},
         {"rx_dwidth_factor=-4,tx_dwidth_factor=-1", 0, {}, true},
-        {"number_of_channels=1,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1, {}, true},
-        {"number_of_channels=4,number_of_quads=2", 1, {}, true},
-        {"protocol=xaui,tx_channel_bonding=x2,number_of_channels=2", 1, {}, true},
-        {"number_of_quads=0", 1, {}, false},
+        // Counts the quads cannot hold.
+        {"number_of_channels=1,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1,
+         {"ERROR: Parameter number_of_quads value 2 is greater than number_of_channels value 1: every quad holds at "
+          "least one channel"},
+         false},
+        {"number_of_channels=5", 1,
+         {"ERROR: Parameter number_of_channels value 5 is greater than 4: number_of_quads value 1 holds 4 channels "
+          "per quad with these settings"},
+         false},
+        {"number_of_channels=3,tx_channel_bonding=x2", 1,
+         {"ERROR: Parameter number_of_channels value 3 is greater than 2: number_of_quads value 1 holds 2 channels "
+          "per quad with these settings"},
+         false},
+        {"protocol=xaui,tx_channel_bonding=x2,number_of_channels=2", 1,
+         {"ERROR: Central deskew (protocol xaui, or reconfiguration of the receive PCS with x4 bonding) needs quads "
+          "of 4 channels, but these settings give 2 channels per quad"},
+         false},
+        {"tx_channel_bonding=x4,rx_channel_bonding=x4,hip_enable=true,number_of_channels=2", 1,
+         {"ERROR: Parameter number_of_channels value 2 is less than 4: with hip_enable true and bonded channels port "
+          "hip_tx_clkout takes the channel positions of every quad of number_of_quads value 1"},
+         false},
+        {"number_of_quads=0", 1,
+         {"ERROR: Parameters number_of_channels value 1 and number_of_quads value 0 must both be at least 1"}, false},
+        {"number_of_channels=0", 1,
+         {"ERROR: Parameters number_of_channels value 0 and number_of_quads value 1 must both be at least 1"}, false},
+        // Ports narrower than what they serve, each named with its rule.
+        {"number_of_channels=4,number_of_quads=2", 1,
+         {narrow("gxb_powerdown_width", 1, 2, powerdown_rule), narrow("pll_control_width", 1, 2, pll_rule + "1")},
+         false},
+        {"pll_pfd_fb_mode=iqtxrxclk,number_of_channels=4,number_of_quads=4,pll_control_width=7,gxb_powerdown_width=4",
+         1, {narrow("pll_control_width", 7, 8, pll_locked_rule + "7")}, false, {"pll_locked"}},
+        {"protocol=cpri,operation_mode=rx,number_of_channels=4,number_of_quads=2,pll_control_width=1,"
+         "gxb_powerdown_width=2",
+         1, {narrow("pll_control_width", 1, 2, pll_rule + "1")}, false},
+        {"protocol=sdi_3g,reconfig_dprio_mode=16,pll_control_width=2", 1,
+         {narrow("reconfig_pll_control_width", 1, 2,
+                 "with the PLLs reconfigured the scan ports take one bit per PLL, and these settings number the PLLs "
+                 "0 to 1")},
+         false},
+        {"pll_en_switchover=true,number_of_channels=8,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2", 1,
+         {narrow("number_of_rx_pll", 1, 2,
+                 "with pll_en_switchover true, ports pll_inclk1 and pll_clkswitch take one bit per quad "
+                 "(number_of_quads 2)")},
+         false},
+        {"protocol=cpri,pll_en_switchover=true,pll_control_width=2,number_of_tx_pll=0", 1,
+         {narrow("number_of_tx_pll", 0, 1,
+                 "with pll_en_switchover true, ports tx_pll_inclk1 and tx_pll_clkswitch take one bit per transmit "
+                 "PLL, one a quad (number_of_quads 1)")},
+         false},
+        {"number_of_channels=4,tx_digitalreset_port_width=3", 1,
+         {narrow("tx_digitalreset_port_width", 3, 4,
+                 "port tx_digitalreset takes one bit per channel (number_of_channels 4)")},
+         false, {"tx_digitalreset"}},
+        {"number_of_channels=6,number_of_quads=2,pll_control_width=2,gxb_powerdown_width=2,tx_channel_bonding=x4", 1,
+         {narrow("tx_digitalreset_port_width", 1, 2,
+                 "port tx_digitalreset takes one bit per quad of bonded channels (number_of_channels 6 fill 2 quads)")},
+         false, {"tx_digitalreset"}},
+        {"number_of_channels=4", 1,
+         {narrow("rx_digitalreset_port_width", 1, 4,
+                 "ports rx_digitalreset and rx_analogreset take one bit per channel (number_of_channels 4)")},
+         false, {"rx_analogreset"}},
+        {"number_of_channels=2", 1,
+         {narrow("tx_clkout_width", 1, 2, "port tx_clkout takes one bit per channel (number_of_channels 2)")}, false,
+         {"tx_clkout"}},
+        // Bonded resets take a bit per quad; a receive-only block has no
+        // transmit reset or clock to serve; wider ports are built.
+        {"number_of_channels=4,rx_channel_bonding=x4,tx_channel_bonding=x4", 0, {}, true,
+         {"rx_digitalreset", "rx_analogreset", "tx_digitalreset"}},
+        {"number_of_channels=4,operation_mode=rx", 0, {}, true, {"tx_digitalreset", "tx_clkout"}},
+        {"number_of_channels=2,pll_control_width=3,gxb_powerdown_width=2,rx_digitalreset_port_width=5,"
+         "tx_digitalreset_port_width=4,number_of_rx_pll=2",
+         0, {}, true, {"rx_digitalreset", "tx_digitalreset", "pll_areset", "gxb_powerdown"}},
+        // An output wider than its channels or PLLs would leave bits that
+        // nothing drives.
+        {"number_of_channels=2,tx_clkout_width=4,pll_control_width=3", 1,
+         {"ERROR: Parameter pll_control_width value 3 is not 1: " + pll_locked_rule +
+              "0, and nothing drives a bit beyond them",
+          "ERROR: Parameter tx_clkout_width value 4 is not 2: port tx_clkout takes one bit per channel "
+          "(number_of_channels 2), and nothing drives a bit beyond them"},
+         false, {"tx_clkout", "pll_locked"}},
+        {"protocol=basic,reconfig_dprio_mode=17,reconfig_pll_control_width=2", 1,
+         {"ERROR: Parameter reconfig_pll_control_width value 2 is not 1: with the PLLs reconfigured the scan ports "
+          "take one bit per PLL, and these settings number the PLLs 0 to 0, and nothing drives a bit beyond them"},
+         false, {"pll_scandataout"}},
     };
     for (const END_CASE &c : cases) {
         SCOPED_TRACE(c.settings);
         TZL_MRV_P3GXB gen(nullptr, "", 0);
-        std::string text = generate_top(gen, m_dir, "ends.v", std::string("device_family=Pendra IV,") + c.settings,
-                                        {"pll_inclk", "tx_datain", "rx_dataout"});
+        std::vector<std::string> ports = {"pll_inclk", "tx_datain", "rx_dataout"};
+        ports.insert(ports.end(), c.ports.begin(), c.ports.end());
+        std::string text =
+            generate_top(gen, m_dir, "ends.v", std::string("device_family=Pendra IV,") + c.settings, ports);
         int result = gen.generator_result();
         std::vector<std::string> messages = messages_of(gen);
         NBL_MSG_HANDLER::reset_error_count();
         EXPECT_EQ(result, c.result) << ::testing::PrintToString(messages);
-        if (!c.messages.empty()) {
-            EXPECT_EQ(messages, c.messages);
-        }
+        EXPECT_EQ(messages, c.messages);
         if (result == 1) {
             ASSERT_FALSE(messages.empty());
             EXPECT_EQ(messages.front().rfind("ERROR: ", 0), 0u) << messages.front();

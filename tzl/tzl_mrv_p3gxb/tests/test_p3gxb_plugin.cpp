@@ -122,4 +122,30 @@ TEST(P3gxbPlugin, HostGeneratesTheDefaultBlock)
     EXPECT_TRUE(result.ok) << result.output;
 }
 
+// Through the host, a family the block does not serve: exit 1, the error
+// with its message name, and the error file on disk in place of a module
+// without logic.
+TEST(P3gxbPlugin, HostRefusesAFamilyItDoesNotServe)
+{
+    hdl_testing::ScratchDir dir;
+    const std::string verilog = dir.file("g.v");
+    const std::string command = std::string(HOST_PROGRAM) + " " + P3GXB_PLUGIN +
+                                " \"device_family=Korvel IV,TZL_FILE=" + verilog +
+                                "\" pll_inclk rx_datain rx_dataout > " + dir.file("host.out") + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read_text(dir.file("host.out"))
+                  .find("ERROR: Illegal value (Korvel IV) for device_family: the transceiver block serves the "
+                        "Pendra III GX, Pendra III GL and Pendra IV families (ETZL_MRV_P3GXB_ILLEGAL_DEVICE_FAMILY)\n"),
+              std::string::npos)
+        << read_text(dir.file("host.out"));
+    const std::string text = read_text(verilog);
+    const std::string end = "//ERROR FILE\n";
+    ASSERT_GE(text.size(), end.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+    EXPECT_NE(text.find("$display(\"Error: Illegal value (Korvel IV) for device_family"), std::string::npos) << text;
+    EXPECT_EQ(text.find("mossik_hssi"), std::string::npos) << text;
+}
+
 }  // namespace test_p3gxb_plugin

@@ -1,0 +1,179 @@
+// Transceiver block: the channel and quad counts against one another and
+// against the widths of the ports that carry one bit per channel, per quad
+// or per PLL. A count that the netlist cannot hold is refused here, with
+// the values and the rule, before any wire or atom exists.
+#include <algorithm>
+#include <string>
+
+#include "nbl_post_error.h"
+#include "tzl_mrv_p3gxb.h"
+#include "tzl_mrv_p3gxb_netlist.h"
+#include "tzl_util.h"
+
+namespace {
+
+std::string count(const char *what, int value) { return std::string(what) + " " + tzl_int_to_string(value); }
+
+// The number of PLL indices into the pll_ ports: the shared PLL or the
+// transmit PLL of quad q takes index q; the receive PLLs are numbered from
+// the base the PLL stage gives them.
+int pll_indices(const P3GXB_SETTINGS &s)
+{
+    const int nq = s.number_of_quads;
+    if (!p3gxb_pll_split(s))
+        return nq;
+    int rx_base = nq;
+    if (s.mode_is("rx"))
+        rx_base = 0;
+    else if (p3gxb_is(s.pll_pfd_fb_mode, "iqtxrxclk") && p3gxb_is(s.tx_bonding_mode, "none"))
+        rx_base = s.number_of_channels;
+    return std::max(s.has_tx() ? nq : 0, s.has_rx() ? rx_base + nq : 0);
+}
+
+// Posts the refusal of a port width below what the rule needs.
+bool wide_enough(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &width, int needed, const std::string &rule)
+{
+    const int value = width.get_value(true);
+    if (value >= needed)
+        return true;
+    nbl_post_error(g,
+                   "Parameter %1!s! value %2!d! is less than %3!d!: %4!s!"
+                   "/ETZL_MRV_P3GXB_PORT_WIDTH_BELOW_COUNT",
+                   width.get_name().c_str(), value, needed, rule.c_str());
+    return false;
+}
+
+// Posts the refusal of an output port wider than the bits the netlist
+// drives, or narrower; the framework would find the rest undriven.
+bool exactly(TZL_MRV_P3GXB &g, NBL_PARAMETER_INTEGER &width, int needed, const std::string &rule)
+{
+    const int value = width.get_value(true);
+    if (value < needed)
+        return wide_enough(g, width, needed, rule);
+    if (value == needed)
+        return true;
+    nbl_post_error(g,
+                   "Parameter %1!s! value %2!d! is not %3!d!: %4!s!, and nothing drives a bit beyond them"
+                   "/ETZL_MRV_P3GXB_OUTPUT_WIDTH_NOT_COUNT",
+                   width.get_name().c_str(), value, needed, rule.c_str());
+    return false;
+}
+
+} // namespace
+
+bool p3gxb_pll_split(const P3GXB_SETTINGS &s)
+{
+    if (p3gxb_is(s.pll_pfd_fb_mode, "iqtxrxclk") || p3gxb_is(s.protocol, "cpri"))
+        return true;
+    return (p3gxb_is(s.protocol, "sdi_hd") || p3gxb_is(s.protocol, "sdi_3g")) && s.pll_reconfig_enabled &&
+           s.mode_is("duplex");
+}
+
+bool p3gxb_check_counts(TZL_MRV_P3GXB &g, const P3GXB_SETTINGS &s)
+{
+    const int nch = s.number_of_channels, nq = s.number_of_quads, cpq = s.channels_per_quad;
+    if (nch < 1 || nq < 1) {
+        nbl_post_error(g,
+                       "Parameters number_of_channels value %1!d! and number_of_quads value %2!d! must both be "
+                       "at least 1/ETZL_MRV_P3GXB_NO_CHANNELS_OR_QUADS",
+                       nch, nq);
+        return false;
+    }
+    bool good = true;
+    // Quad q's clock management unit drives the quad reset of channel q.
+    if (nq > nch) {
+        nbl_post_error(g,
+                       "Parameter number_of_quads value %1!d! is greater than number_of_channels value %2!d!: "
+                       "every quad holds at least one channel/ETZL_MRV_P3GXB_QUADS_EXCEED_CHANNELS",
+                       nq, nch);
+        good = false;
+    }
+    if (1LL * nq * cpq < nch) {
+        nbl_post_error(g,
+                       "Parameter number_of_channels value %1!d! is greater than %2!d!: number_of_quads value "
+                       "%3!d! holds %4!d! channels per quad with these settings"
+                       "/ETZL_MRV_P3GXB_CHANNELS_EXCEED_QUADS",
+                       nch, nq * cpq, nq, cpq);
+        good = false;
+    }
+    if (s.use_central_xgm && cpq != 4) {
+        nbl_post_error(g,
+                       "Central deskew (protocol xaui, or reconfiguration of the receive PCS with x4 bonding) "
+                       "needs quads of 4 channels, but these settings give %1!d! channels per quad"
+                       "/ETZL_MRV_P3GXB_CENTRAL_DESKEW_NEEDS_FOUR_CHANNELS",
+                       cpq);
+        good = false;
+    }
+    // With bonded channels the hard IP's clock outputs reach past the first
+    // channel of the last quad: one more bit with x2 bonding, three more
+    // with x4.
+    const long long hip_bits = 1LL * (nq - 1) * cpq + (s.bond_x2 ? 2 : 4);
+    if (p3gxb_is(s.hip_enable, "true") && (s.bond_x4 || s.bond_x2) && hip_bits > nch) {
+        nbl_post_error(g,
+                       "Parameter number_of_channels value %1!d! is less than %2!d!: with hip_enable true and "
+                       "bonded channels port hip_tx_clkout takes the channel positions of every quad of "
+                       "number_of_quads value %3!d!/ETZL_MRV_P3GXB_HARD_IP_QUADS_NOT_FULL",
+                       nch, static_cast<int>(hip_bits), nq);
+        good = false;
+    }
+    if (!good)
+        return false;
+
+    const std::string channels = count("number_of_channels", nch), quads = count("number_of_quads", nq);
+    const int channel_quads = (nch - 1) / cpq + 1;
+    good = wide_enough(g, g.gxb_powerdown_width, nq, "port gxb_powerdown takes one bit per quad (" + quads + ")") &&
+           good;
+    const int plls = pll_indices(s);
+    const std::string numbered = "one bit per PLL, and these settings number the PLLs 0 to " +
+                                 tzl_int_to_string(plls - 1);
+    if (g.pll_locked.is_used())
+        good = exactly(g, g.pll_control_width, plls,
+                       "ports pll_inclk, pll_areset, pll_powerdown and pll_locked take " + numbered) &&
+               good;
+    else
+        good = wide_enough(g, g.pll_control_width, plls,
+                           "ports pll_inclk, pll_areset and pll_powerdown take " + numbered) &&
+               good;
+    if (s.pll_reconfig_enabled) {
+        const std::string rule = "with the PLLs reconfigured the scan ports take " + numbered;
+        if (g.pll_reconfig_done.is_used() || g.pll_scandataout.is_used())
+            good = exactly(g, g.reconfig_pll_control_width, plls, rule) && good;
+        else
+            good = wide_enough(g, g.reconfig_pll_control_width, plls, rule) && good;
+    }
+    if (p3gxb_is(s.pll_en_switchover, "true")) {
+        const bool split = p3gxb_pll_split(s);
+        if (!split || s.has_rx())
+            good = wide_enough(g, g.number_of_rx_pll, nq,
+                               "with pll_en_switchover true, ports pll_inclk1 and pll_clkswitch take one bit per "
+                               "quad (" + quads + ")") &&
+                   good;
+        if (split && s.has_tx())
+            good = wide_enough(g, g.number_of_tx_pll, nq,
+                               "with pll_en_switchover true, ports tx_pll_inclk1 and tx_pll_clkswitch take one bit "
+                               "per transmit PLL, one a quad (" + quads + ")") &&
+                   good;
+    }
+    if (s.has_tx() && g.tx_digitalreset.is_used()) {
+        const bool indv = p3gxb_is(s.tx_channel_bonding, "indv");
+        good = wide_enough(g, g.tx_digitalreset_port_width, indv ? nch : channel_quads,
+                           indv ? "port tx_digitalreset takes one bit per channel (" + channels + ")"
+                                : "port tx_digitalreset takes one bit per quad of bonded channels (" + channels +
+                                      " fill " + tzl_int_to_string(channel_quads) + " quads)") &&
+               good;
+    }
+    if (s.has_rx() && (g.rx_digitalreset.is_used() || g.rx_analogreset.is_used())) {
+        const bool indv = p3gxb_is(s.rx_channel_bonding, "indv");
+        good = wide_enough(g, g.rx_digitalreset_port_width, indv ? nch : channel_quads,
+                           indv ? "ports rx_digitalreset and rx_analogreset take one bit per channel (" + channels +
+                                      ")"
+                                : "ports rx_digitalreset and rx_analogreset take one bit per quad of bonded "
+                                  "channels (" + channels + " fill " + tzl_int_to_string(channel_quads) +
+                                      " quads)") &&
+               good;
+    }
+    if (s.has_tx() && g.tx_clkout.is_used())
+        good = exactly(g, g.tx_clkout_width, nch, "port tx_clkout takes one bit per channel (" + channels + ")") &&
+               good;
+    return good;
+}
