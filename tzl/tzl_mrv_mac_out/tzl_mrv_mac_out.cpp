@@ -327,6 +327,47 @@ bool TZL_MRV_MAC_OUT::check_ranges()
                        OUTPUT_WIDTH.get_value(true), natural_width(), OPERATION_MODE.get_value(true).c_str());
         ok = false;
     }
+    if (ok)
+        ok = check_adder_operands();
+    return ok;
+}
+
+bool TZL_MRV_MAC_OUT::check_adder_operands()
+{
+    // An unassigned mode has no value to read; rtl_body reports it once.
+    const std::string mode = OPERATION_MODE.is_used() ? OPERATION_MODE.get_value(true) : std::string();
+    const bool two_level = nbl_equal_nocase(mode, "TWO_LEVEL_ADDER");
+    if (!two_level && !nbl_equal_nocase(mode, "ONE_LEVEL_ADDER"))
+        return true;
+    // Every adder is as wide as the result and takes its operands whole,
+    // sign-extended: an operand wider than the result has no place in it.
+    const int rw = result_width();
+    const int a = DATAA_WIDTH.get_value(true), b = DATAB_WIDTH.get_value(true);
+    bool ok = true;
+    if (a > rw || b > rw) {
+        const bool first = a >= b;
+        nbl_post_error(*this,
+                       "Value of OUTPUT_WIDTH parameter is %1!d!, but must not be less than %2!d!, the value of the "
+                       "%3!s! parameter, in %4!s! mode/ETZL_MRV_MAC_OUT_OUTPUT_NARROWER_THAN_OPERAND",
+                       rw, first ? a : b, first ? "DATAA_WIDTH" : "DATAB_WIDTH", mode.c_str());
+        ok = false;
+    }
+    if (!two_level)
+        return ok;
+    struct OPERAND {
+        const char *name;
+        int width;
+    };
+    for (const OPERAND &operand :
+         {OPERAND{"DATAC_WIDTH", DATAC_WIDTH.get_value(true)}, OPERAND{"DATAD_WIDTH", DATAD_WIDTH.get_value(true)}}) {
+        if (operand.width > rw) {
+            nbl_post_error(*this,
+                           "Value of %1!s! parameter is %2!d!, but must not exceed %3!d!, the width of the result in "
+                           "%4!s! mode/ETZL_MRV_MAC_OUT_OPERAND_WIDER_THAN_RESULT",
+                           operand.name, operand.width, rw, mode.c_str());
+            ok = false;
+        }
+    }
     return ok;
 }
 

@@ -10,7 +10,9 @@
 // "36_BIT_MULTIPLY", and the adder modes with sign, round or saturate inputs
 // in use, mark the generator not supported. Data and output widths outside 1
 // to TZL_MRV_MAC_OUT_MAX_WIDTH are errors, and so is an OUTPUT_WIDTH wider
-// than the mode's result.
+// than the mode's result; in the adder modes so is an operand wider than the
+// result (an OUTPUT_WIDTH below DATAA_WIDTH or DATAB_WIDTH, a DATAC_WIDTH or
+// DATAD_WIDTH above the two-level result).
 //
 // Parents construct it on the heap with (this, "iname=NAME", 0), then assign
 // the parameter members and connect the port members; the member order below
@@ -155,6 +157,9 @@ private:
     // OUTPUT_WIDTH below it.
     int natural_width();
     int result_width();
+    // In the adder modes: false, with the errors posted, when an operand is
+    // wider than the result.
+    bool check_adder_operands();
     int clk_translate(const std::string &selector);
     int clr_translate(const std::string &selector) { return clk_translate(selector); }
     bool perform_error_checking() { return true; }

@@ -321,6 +321,9 @@ protected:
     // The family is Quillo II GX, in one of its written forms: its I/Os
     // have no configuration registers or clock dividers.
     bool is_quillo_ii_gx();
+    // False, with the parameter error posted, when the DQ input registers
+    // would take their clock from a DQS bus that no strobe input drives.
+    bool check_capture_clock();
 
     // Configuration registers and clock dividers of a group.
     TZL_KORVELIII_IO_CONFIG *create_io_config(TZL_MRVDQ_DQS_IO_TYPE kind, int pin_index);

@@ -6,6 +6,7 @@
 #include "nbl_dffe.h"
 #include "nbl_logic.h"
 #include "nbl_port.h"
+#include "nbl_post_error.h"
 #include "nbl_range.h"
 #include "tzl_korveliii.h"
 #include "tzl_mrvdq_dqs.h"
@@ -280,4 +281,51 @@ void TZL_MRVDQ_DQS::configure_dq_style_input_path(TZL_MRVDQ_DQS_IO_TYPE kind, NB
         drive_bit(high_output, qvld, u, ddio->dataouthi);
         drive_bit(low_output, qvld, u, ddio->dataoutlo);
     }
+}
+
+bool TZL_MRVDQ_DQS::check_capture_clock()
+{
+    const bool flip_flop = is(DQ_INPUT_REG_MODE, "FF");
+    const bool double_rate = is(DQ_INPUT_REG_MODE, "DDIO");
+    if (!flip_flop && !double_rate)
+        return true;
+    int captured = 0;
+    for (int group = 0; group < NUMBER_OF_DQS.get_value(); ++group)
+        for (int kind : {IO_TYPE_BIDIR_DQ, IO_TYPE_INPUT_DQ, IO_TYPE_QVLD})
+            captured += number_of_io_of_type_in_subgroup(kind, group);
+    if (captured <= 0)
+        return true;
+    // A group's DQS bus bit is driven by its strobe's delay chain, the DQSN
+    // bus by the complementary strobe's.
+    const bool with_clkn = double_rate && is_true(DQ_INPUT_REG_USE_CLKN);
+    const bool from_bus = with_clkn || is(DQ_INPUT_REG_CLK_SOURCE, "DQS_BUS") ||
+                          is(DQ_INPUT_REG_CLK_SOURCE, "INVERTED_DQS_BUS");
+    if (!from_bus)
+        return true;
+    std::string off;
+    for (NBL_PARAMETER_STRING *setting : {&USE_DQS, &USE_DQS_INPUT_PATH, &USE_DQS_DELAY_CHAIN}) {
+        if (!is_true(*setting))
+            off += (off.empty() ? "" : ", ") + setting->get_name() + "=" + setting->get_value();
+    }
+    if (with_clkn && !is(DQS_DQSN_MODE, "COMPLEMENTARY"))
+        off += (off.empty() ? "" : ", ") + DQS_DQSN_MODE.get_name() + "=" + DQS_DQSN_MODE.get_value();
+    if (off.empty())
+        return true;
+    if (with_clkn)
+        nbl_post_error(*this,
+                       "Parameter error: DQ_INPUT_REG_MODE=%1!s! with DQ_INPUT_REG_USE_CLKN=%2!s! clocks the DQ input "
+                       "registers from the DQS and DQSN buses, which are not driven with %3!s!; set USE_DQS, "
+                       "USE_DQS_INPUT_PATH and USE_DQS_DELAY_CHAIN to TRUE and DQS_DQSN_MODE to COMPLEMENTARY, or "
+                       "DQ_INPUT_REG_USE_CLKN to FALSE and DQ_INPUT_REG_CLK_SOURCE to CORE"
+                       "/ETZL_MRVDQ_DQS_CAPTURE_CLOCK_NOT_DRIVEN",
+                       DQ_INPUT_REG_MODE.get_value().c_str(), DQ_INPUT_REG_USE_CLKN.get_value().c_str(), off.c_str());
+    else
+        nbl_post_error(*this,
+                       "Parameter error: DQ_INPUT_REG_MODE=%1!s! with DQ_INPUT_REG_CLK_SOURCE=%2!s! clocks the DQ "
+                       "input registers from the DQS bus, which is not driven with %3!s!; set USE_DQS, "
+                       "USE_DQS_INPUT_PATH and USE_DQS_DELAY_CHAIN to TRUE, or DQ_INPUT_REG_CLK_SOURCE to CORE"
+                       "/ETZL_MRVDQ_DQS_CAPTURE_CLOCK_NOT_DRIVEN",
+                       DQ_INPUT_REG_MODE.get_value().c_str(), DQ_INPUT_REG_CLK_SOURCE.get_value().c_str(),
+                       off.c_str());
+    return false;
 }

@@ -30,7 +30,10 @@ void TZL_MRVFP_FPC_CYCLE::run(const std::string &program, int line) const
     case TZL_MRVFP_FPC_RESULT::compiled:
         break;
     case TZL_MRVFP_FPC_RESULT::not_started:
+        // The message says it all: the generation ends here, without the
+        // report that no compiler wrote.
         nbl_post_error(gen, missing_compiler);
+        gen.exit_if_error();
         break;
     case TZL_MRVFP_FPC_RESULT::failed:
     case TZL_MRVFP_FPC_RESULT::report_unwritable:

@@ -134,6 +134,12 @@ bool TZL_MRVFP_MATRIX_INV::perform_error_check()
         nbl_post_error(*this, literal, args...);
         passed = false;
     };
+    // The core library that the compiled kernels instantiate has cores for
+    // its own families only.
+    if (TZL_MRVFPC_LIB::device_class_of(*get_device_info()).empty())
+        error("Selected device family, (%1!s!), is not supported by the mrvfp_matrix_inv paramodule; the "
+              "supported device families are %2!s!/ETZL_MRVFP_MATRIX_INV_UNSUPPORTED_FAMILY",
+              DEVICE_FAMILY.get_value(true).c_str(), TZL_MRVFPC_LIB::served_families().c_str());
     if (e != 8 && e != 11)
         error("In the mrvfp_matrix_inv paramodule, the value of the WIDTH_EXP parameter is %1!d!. The "
               "supported values of the WIDTH_EXP parameter are eight and 11."

@@ -264,6 +264,13 @@ bool TZL_MRVFP_MATRIX_MULT::perform_error_check()
         nbl_post_error(*this, literal, args...);
         passed = false;
     };
+    // The core library that the compiled kernels instantiate has cores for
+    // its own families only.
+    if (TZL_MRVFPC_LIB::device_class_of(*get_device_info()).empty()) {
+        error("Selected device family, (%1!s!), is not supported by the mrvfp_matrix_mult paramodule; the "
+              "supported device families are %2!s!/ETZL_MRVFP_MATRIX_MULT_UNSUPPORTED_FAMILY",
+              DEVICE_FAMILY.get_value(true).c_str(), TZL_MRVFPC_LIB::served_families().c_str());
+    }
     if (strcasecmp(m_mode.c_str(), "UNKNOWN") == 0) {
         error("Can't determine the mode based on the I/O ports declaration"
               "/ETZL_MRVFP_MATRIX_MULT_UNKNOWN_MODE");

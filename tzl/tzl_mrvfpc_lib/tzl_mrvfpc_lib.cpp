@@ -112,11 +112,11 @@ void TZL_MRVFPC_LIB::set_filename(const char *name) { m_filename = name ? name :
 
 std::string TZL_MRVFPC_LIB::device_class()
 {
-    const NBL_DEVICE_INFO *info = get_device_info();
-    if (info->family_korveliii() || info->family_korveliv() || info->family_korvelv())
-        return "KRIII";
-    if (info->family_brellin())
-        return "KRII";
+    const std::string device = device_class_of(*get_device_info());
+    if (!device.empty())
+        return device;
+    // A family outside the table of device classes (at the end of this
+    // file): the library has no cores for it.
     nbl_assert_check(false, __LINE__, SOURCE_NAME);
     return "";
 }
@@ -318,4 +318,44 @@ std::string TZL_MRVFPC_LIB::get_multadd_default_ports()
     for (size_t k = 0; k < count; ++k)
         text += std::string(".") + ports[k][0] + " (" + ports[k][1] + ")" + (k + 1 < count ? ",\n" : "\n");
     return text;
+}
+
+namespace {
+
+// The device classes of the library, by the family test that selects each;
+// the first test that holds decides.
+struct DEVICE_CLASS_ROW {
+    bool (NBL_DEVICE_INFO::*holds)() const;
+    const char *device_class;
+};
+
+const DEVICE_CLASS_ROW DEVICE_CLASSES[] = {
+    {&NBL_DEVICE_INFO::family_korveliii, "KRIII"},
+    {&NBL_DEVICE_INFO::family_korveliv, "KRIII"},
+    {&NBL_DEVICE_INFO::family_korvelv, "KRIII"},
+    {&NBL_DEVICE_INFO::family_brellin, "KRII"},
+};
+
+}  // namespace
+
+std::string TZL_MRVFPC_LIB::device_class_of(const NBL_DEVICE_INFO &info)
+{
+    for (const DEVICE_CLASS_ROW &row : DEVICE_CLASSES)
+        if ((info.*row.holds)())
+            return row.device_class;
+    return "";
+}
+
+std::string TZL_MRVFPC_LIB::served_families()
+{
+    std::string names;
+    for (int row = 0; row < NBL_FAMILY_ROW_COUNT; ++row) {
+        const char *name = nbl_family_canonical_name(static_cast<NBL_FAMILY_ROW>(row));
+        if (!name || device_class_of(NBL_DEVICE_INFO(nullptr, name)).empty())
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += name;
+    }
+    return names;
 }

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "nbl_device_info.h"
 #include "nbl_generator.h"
 #include "nbl_parameter.h"
 
@@ -43,6 +44,14 @@ public:
     void get_vlg_lib(const std::string &mode);
 
     NBL_PARAMETER_STRING DEVICE_FAMILY;
+
+    // The device class of the family that `info` names: "KRIII" for the
+    // Korvel III, IV and V families, "KRII" for the Brellin class, "" for a
+    // family that the library does not serve.
+    static std::string device_class_of(const NBL_DEVICE_INFO &info);
+    // The canonical names of the families that the library serves, in the
+    // order of the family table, separated by ", ".
+    static std::string served_families();
 
 protected:
     // Section writers; each appends its section to the library file.

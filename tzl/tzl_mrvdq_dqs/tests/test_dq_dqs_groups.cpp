@@ -19,6 +19,9 @@ namespace dq_dqs_groups {
 // every pin's first cell is a Korvel III cell.
 const std::string BASE = "device_family=Korvel III,USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_DELAY_CHAIN=TRUE,"
                          "DQ_OUTPUT_REG_MODE=DDIO,DQ_INPUT_REG_MODE=DDIO";
+// Without the strobe's input path nothing drives the DQS bus: the capture
+// registers take the core clock.
+const std::string CORE_CAPTURE = ",DQ_INPUT_REG_CLK_SOURCE=CORE";
 
 struct GENERATED {
     std::string text;
@@ -270,17 +273,17 @@ TEST(DqDqsGroups, MembersAnchorsAndModes)
          {},
          lines_to("DQ_GROUP 9", dqs, data)},
         {"no strobe: registers and divider all the same, anchored on the first bidirectional DQ",
-         BASE + pins + extras + ",USE_DQS=FALSE,QVLD_LOC=GROUP0,DM_LOC=GROUP0,RLDRAMII_MODE=X36",
+         BASE + pins + extras + ",USE_DQS=FALSE,QVLD_LOC=GROUP0,DM_LOC=GROUP0,RLDRAMII_MODE=X36" + CORE_CAPTURE,
          {"dqs_config_0_0_inst", "io_clock_divider_0_0_inst"},
          {"dqs_0_io_config_inst", "dqs_0_delay_chain_inst"},
          lines_to("MEMORY_INTERFACE_DATA_PIN_GROUP 4", data[0], data)},
         {"strobe without paths: anchored on the first output DQ",
-         BASE + ",NUMBER_OF_OUTPUT_DQ=2,NUMBER_OF_INPUT_DQ=1,USE_DQS_INPUT_PATH=FALSE",
+         BASE + ",NUMBER_OF_OUTPUT_DQ=2,NUMBER_OF_INPUT_DQ=1,USE_DQS_INPUT_PATH=FALSE" + CORE_CAPTURE,
          {"dqs_0_io_config_inst"},
          {"dqs_0_delay_chain_inst"},
          lines_to("MEMORY_INTERFACE_DATA_PIN_GROUP 4", "output_dq_0_output_ddio_out_inst",
                   {"output_dq_0_output_ddio_out_inst", "output_dq_1_output_ddio_out_inst", "input_dq_0_ddio_in_inst"})},
-        {"anchored on the first input DQ", BASE + ",NUMBER_OF_INPUT_DQ=2,USE_DQS=FALSE", {}, {},
+        {"anchored on the first input DQ", BASE + ",NUMBER_OF_INPUT_DQ=2,USE_DQS=FALSE" + CORE_CAPTURE, {}, {},
          lines_to("MEMORY_INTERFACE_DATA_PIN_GROUP 4", "input_dq_0_ddio_in_inst",
                   {"input_dq_0_ddio_in_inst", "input_dq_1_ddio_in_inst"})},
         {"no pin with a cell: no anchor", "device_family=Korvel III,USE_DQS=FALSE,NUMBER_OF_BIDIR_DQ=2",

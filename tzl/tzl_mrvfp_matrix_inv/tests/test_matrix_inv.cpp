@@ -49,6 +49,18 @@ std::string message(const std::string &id, const std::vector<int> &args = {})
     return "ERROR: " + text + "/ETZL_MRVFP_MATRIX_INV_" + id;
 }
 
+// The families that the core library serves, in the order of the family
+// table.
+const char *const kServedFamilies =
+    "Quillo 10, Quillo GX, Quillo II GX, Quillo II GZ, Quillo V GZ, Quillo V, Pendra V, Sellan II, Sellan III, "
+    "Sellan IV, Korvel II GX, Korvel II, Korvel III, Korvel IV, Korvel V";
+
+std::string unsupported_family(const std::string &family)
+{
+    return "ERROR: Selected device family, (" + family + "), is not supported by the mrvfp_matrix_inv paramodule; "
+           "the supported device families are " + kServedFamilies + "/ETZL_MRVFP_MATRIX_INV_UNSUPPORTED_FAMILY";
+}
+
 struct CHECK_CASE {
     const char *name;
     std::string parameters;
@@ -86,6 +98,12 @@ TEST_F(MatrixInvChecks, MessagesInOrderAndAFailedGenerationWritesOnlyThePorts)
         {"everything at once", "DIMENSION=6,BLOCKS=1,WIDTH_EXP=11,WIDTH_MAN=52,CLUSTER=20",
          {message("INVALID_BLOCK_RANGE", {1}), message("BLOCK_X2"),
           message("VALID_CLUSTER"), message("SMALL_DIMENSION_PRECISION")}},
+        // A family that the core library has no cores for is refused before
+        // any compilation, named as it was written.
+        {"family Korvel", "DEVICE_FAMILY=Korvel", {unsupported_family("Korvel")}},
+        {"family Pendra II dimension 8", "DEVICE_FAMILY=Pendra II,DIMENSION=8", {unsupported_family("Pendra II")}},
+        {"family Dovra II and cluster 0", "DEVICE_FAMILY=Dovra II,CLUSTER=0",
+         {unsupported_family("Dovra II"), message("VALID_CLUSTER")}},
     };
     for (const CHECK_CASE &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +118,23 @@ TEST_F(MatrixInvChecks, MessagesInOrderAndAFailedGenerationWritesOnlyThePorts)
         EXPECT_EQ(text.find("_wrp"), std::string::npos) << text;
         EXPECT_TRUE(files_with(m_dir.path(), ".c").empty());
         EXPECT_FALSE(file_exists("fpc_args.txt"));
+        EXPECT_FALSE(file_exists("mrvfp_matrix_1st_core.v"));
+    }
+}
+
+// Every family of the core library's device classes is accepted, in any of
+// its written forms, and gets its library file.
+TEST_F(MatrixInvChecks, TheFamiliesOfTheCoreLibraryAreAccepted)
+{
+    for (const char *family : {"Korvel III", "KorvelIV", "Korvel V (GS)", "Quillo V (SX)", "Korvel II", "Brellin",
+                               "Sellan II", "Quillo 10"}) {
+        SCOPED_TRACE(family);
+        TZL_MRVFP_MATRIX_INV gen;
+        const std::string text = generate_top(gen, m_dir, "mi.v", std::string("DEVICE_FAMILY=") + family, kPorts);
+        EXPECT_EQ(messages_of(gen, true), std::vector<std::string>{});
+        EXPECT_EQ(gen.generator_result(), 0);
+        EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
+        EXPECT_EQ(std::remove("mrvfp_matrix_1st_core.v"), 0);
     }
 }
 
@@ -153,19 +188,21 @@ TEST_F(MatrixInvChecks, TheSmallDimensionsCompileNothingTheOthersThreeKernels)
 
 struct RUN_FAILURE {
     const char *mode;
-    std::vector<std::string> messages;  // before the assertion's
+    std::vector<std::string> messages;  // before the assertion's, if any
     std::string printed;
+    bool assertion;  // the messages end with the internal error of an assertion
 };
 
 // A failed compilation ends the generation in the error file after the
-// root program, before any wrapper is written.
+// root program, before any wrapper is written. A compiler that cannot be
+// started is reported by its message alone: no internal error after it, no
+// report read.
 TEST_F(MatrixInvChecks, CompilerFailuresEndTheGenerationWithoutAWrapper)
 {
     const RUN_FAILURE failures[] = {
-        {"missing", {"ERROR: Missing tzl_mrvfpc.exe/ETZL_MRVFP_MATRIX_INV_MISSING_FPC"},
-         "Unable to open the file @.c.out for reading.\n"},
-        {"fail", {}, "\t> tzl_mrvfpc @.c -k3 -sy -xc 16\nMRVFPC executed with errors (erro code = 1.)\n"},
-        {"nolatency", {}, ""},
+        {"missing", {"ERROR: Missing tzl_mrvfpc.exe/ETZL_MRVFP_MATRIX_INV_MISSING_FPC"}, "", false},
+        {"fail", {}, "\t> tzl_mrvfpc @.c -k3 -sy -xc 16\nMRVFPC executed with errors (erro code = 1.)\n", true},
+        {"nolatency", {}, "", true},
     };
     for (const RUN_FAILURE &f : failures) {
         SCOPED_TRACE(f.mode);
@@ -179,14 +216,18 @@ TEST_F(MatrixInvChecks, CompilerFailuresEndTheGenerationWithoutAWrapper)
                                               "DEVICE_FAMILY=Korvel III,DIMENSION=8,WIDTH_EXP=11,WIDTH_MAN=52", kPorts);
         const std::string printed = ::testing::internal::GetCapturedStdout();
         const std::vector<std::string> messages = messages_of(gen, true);
-        ASSERT_EQ(messages.size(), f.messages.size() + 1);
+        ASSERT_EQ(messages.size(), f.messages.size() + (f.assertion ? 1 : 0));
         for (size_t i = 0; i < f.messages.size(); ++i)
             EXPECT_EQ(messages[i], f.messages[i]);
-        EXPECT_EQ(messages.back().rfind("ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at "
-                                        "tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv:",
-                                        0),
-                  0u)
-            << messages.back();
+        if (f.assertion)
+            EXPECT_EQ(messages.back().rfind("ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at "
+                                            "tzl/tzl_mrvfp_matrix_inv/tzl_mrvfp_matrix_inv:",
+                                            0),
+                      0u)
+                << messages.back();
+        else
+            EXPECT_EQ(printed.find("Unable to open"), std::string::npos) << printed;
+        EXPECT_EQ(gen.generator_result(), 1);
         const std::vector<std::string> programs = files_with(m_dir.path(), ".c");
         ASSERT_EQ(programs.size(), 1u);
         const std::string program = programs[0].substr(m_dir.path().size() + 1);

@@ -286,6 +286,23 @@ INSTANTIATE_TEST_SUITE_P(Families, MrvfpcLibFamily,
                                            FAMILY_CASE{"pendra_ii", "Pendra II", ""}),
                          [](const ::testing::TestParamInfo<FAMILY_CASE> &info) { return info.param.name; });
 
+// The families that the matrix generators name when they refuse one: every
+// family of the table with a device class, by its canonical name; written
+// forms find their class as the family's own name does.
+TEST(MrvfpcLibServedFamilies, EveryFamilyWithADeviceClassInTableOrder)
+{
+    EXPECT_EQ(TZL_MRVFPC_LIB::served_families(),
+              "Quillo 10, Quillo GX, Quillo II GX, Quillo II GZ, Quillo V GZ, Quillo V, Pendra V, Sellan II, "
+              "Sellan III, Sellan IV, Korvel II GX, Korvel II, Korvel III, Korvel IV, Korvel V");
+    const struct {
+        const char *family;
+        const char *device_class;
+    } cases[] = {{"Korvel V (GS)", "KRIII"}, {"QuilloVGZ", "KRIII"}, {"Brellin", "KRII"}, {"Quillo GX", "KRII"},
+                 {"Korvel", ""},           {"Pendra II", ""},      {"Dovra II", ""},   {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TZL_MRVFPC_LIB::device_class_of(NBL_DEVICE_INFO(nullptr, c.family)), c.device_class) << c.family;
+}
+
 // The device class, seen through the text that depends on it, reaches the
 // section writers; families outside the table name none.
 TEST_F(MrvfpcLib, FamilyWithoutValueAtTheTopPostsOneAssertion)
