@@ -670,14 +670,16 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             what += " (" + name + asked + ")";
             EXPECT_GE(r.status, 0) << what << "\n" << r.out << r.err;
             EXPECT_LE(r.status, 3) << what << "\n" << r.out << r.err;
-            if (c.status >= 0)
+            if (c.status >= 0) {
                 EXPECT_EQ(r.status, c.status) << what << "\n" << r.out << r.err;
+            }
             EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
             EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
             if (r.status != 0)
                 continue;
-            if (extension != asked)
+            if (extension != asked) {
                 EXPECT_FALSE(std::filesystem::exists(sub + "/" + name + asked)) << what;
+            }
             if (!is_vhdl)
                 verilog_tops.push_back(name);
             for (const std::string &file : written(sub, extension, sub + "/" + name + extension)) {

@@ -124,8 +124,9 @@ TEST_P(HostReason, OneLineWhenNoMessageSaysWhy)
     EXPECT_EQ(r.err, c.err) << r.out;
     EXPECT_EQ(r.out.find("tzl_host:"), std::string::npos) << r.out;
     EXPECT_EQ(std::filesystem::exists(dir.file(c.file)), c.written);
-    if (c.status == 2 && !*c.request)
+    if (c.status == 2 && !*c.request) {
         EXPECT_EQ(r.out, std::string("file: ") + c.file + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HostReason, ::testing::ValuesIn(REASON_CASES),
