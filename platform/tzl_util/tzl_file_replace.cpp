@@ -112,8 +112,12 @@ bool TZL_FILE_REPLACEMENT::begin(const std::string &path)
         // place, as before; with no earlier file nothing can be written.
         return exists;
     }
-    if (exists)
+    if (exists) {
+        // The owner first: a change of owner clears the set-id bits.
+        if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
+            (void)!::fchown(fd, status.st_uid, status.st_gid);
         (void)::fchmod(fd, status.st_mode & 07777);
+    }
     ::close(fd);
     m_temporary = temporary;
     m_write_path = temporary;

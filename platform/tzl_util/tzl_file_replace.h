@@ -30,7 +30,8 @@ public:
     // Prepares the replacement of `path`. A regular file (also one reached
     // through a symbolic link, which is kept) or a missing one is written
     // beside its target: an empty temporary file is created there with the
-    // earlier file's permission bits (or the default ones for a new file).
+    // earlier file's owner where allowed and permission bits (or the default
+    // ones for a new file).
     // Anything else (a device such as /dev/full, a FIFO) is written in place,
     // as is a writable file whose folder takes no new file. False, with
     // error() set, when an earlier file is write-protected or nothing can be

@@ -101,6 +101,19 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     EXPECT_EQ(whole_text(earlier), "new\n");
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"e.v"});
 
+    // Another user's file keeps its owner where the program may give it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(earlier.c_str(), 4321, 4322), 0);
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(earlier));
+        ASSERT_TRUE(replacement.commit());
+        struct stat status;
+        ASSERT_EQ(::stat(earlier.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+
     // A link keeps being a link; the file it points to is replaced.
     const std::string target = scratch.write("target.v", "target\n");
     const std::string link = scratch.file("link.v");
