@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -211,9 +212,11 @@ TEST_F(FileWriteTest, SideFilesThatCannotBeWrittenFailTheRequest)
         EXPECT_NE(messages.find("Verilog black_box declaration file " + dir + "/flat_gen_bb.v cannot be written."),
                   std::string::npos)
             << messages;
-        for (const char *suffix : suffixes)
-            if (std::string(suffix) != "_bb.v")
+        for (const char *suffix : suffixes) {
+            if (std::string(suffix) != "_bb.v") {
                 EXPECT_FALSE(read_file(dir + "/flat_gen" + suffix).empty()) << suffix;
+            }
+        }
         EXPECT_EQ(names_in(dir).size(), 7u);
         NBL_MSG_HANDLER::reset_error_count();
     }

@@ -117,8 +117,9 @@ TEST_F(CompensationFile, MissingFilePrintsItsPathAndKeepsTheValues)
     std::string path = bin() + "../libraries/paramodules/devdb_pendraii.dqs";
     for (bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "a folder" : "missing");
-        if (folder)
+        if (folder) {
             ASSERT_EQ(mkdir(m_dir.file("libraries/paramodules/devdb_pendraii.dqs").c_str(), 0755), 0);
+        }
         LOOKUP l = look_up(bin(), nullptr, 3);
         EXPECT_FALSE(l.found);
         EXPECT_EQ(l.main_delay, -7);
