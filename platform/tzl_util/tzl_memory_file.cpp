@@ -1,4 +1,5 @@
 #include "tzl_memory_file.h"
+#include "tzl_file_replace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -227,16 +228,20 @@ bool TZL_MEMORY_FILE::write_file()
     clear_messages();
     if (!check_settings(true))
         return false;
-    std::ofstream out(m_file_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) {
+    // Written beside an earlier file, which it replaces only when whole: a
+    // failed write leaves the earlier file as it was and no partial one.
+    TZL_FILE_REPLACEMENT replacement;
+    std::ofstream out;
+    if (replacement.begin(m_file_name))
+        out.open(replacement.write_path(), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out.is_open()) {
         add_error_message("Can't open memory initialization file " + m_file_name + " for writing");
         return false;
     }
     bool ok = write_intel_hex(out);
     out.close();
-    if (!ok || out.fail()) {
+    if (!ok || out.fail() || !replacement.commit()) {
         add_error_message("Can't write memory initialization file " + m_file_name);
-        std::remove(m_file_name.c_str());  // no half-written file is left behind
         return false;
     }
     return true;
@@ -286,24 +291,34 @@ bool TZL_MEMORY_FILE::read_file()
     clear_messages();
     if (!check_settings(false))
         return false;
-    std::ifstream in(m_file_name, std::ios::in | std::ios::binary);
-    if (!in) {
-        add_error_message("Can't open memory initialization file " + m_file_name + " for reading");
+    // A folder, or a file that cannot be read to its end, is refused like a
+    // missing one.
+    std::istringstream in;
+    if (!open_whole(in))
         return false;
-    }
     return read_intel_hex(in);
 }
 
 bool TZL_MEMORY_FILE::read_intel_hex_bytes(std::map<unsigned long long, unsigned char> *bytes)
 {
     clear_messages();
-    std::ifstream in(m_file_name, std::ios::in | std::ios::binary);
-    if (!in) {
+    std::istringstream in;
+    if (!open_whole(in))
+        return false;
+    bytes->clear();
+    return parse_intel_hex(in, *bytes);
+}
+
+bool TZL_MEMORY_FILE::open_whole(std::istringstream &in)
+{
+    std::string text;
+    int error = 0;
+    if (!tzl_read_whole_file(m_file_name, text, error)) {
         add_error_message("Can't open memory initialization file " + m_file_name + " for reading");
         return false;
     }
-    bytes->clear();
-    return parse_intel_hex(in, *bytes);
+    in.str(text);
+    return true;
 }
 
 bool TZL_MEMORY_FILE::read_intel_hex(std::istream &in)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ private:
     bool check_settings(bool for_writing);
     bool write_intel_hex(std::ostream &out);
     bool read_intel_hex(std::istream &in);
+    // The whole file as the stream to parse; false, with the error message
+    // of a file that cannot be opened, when it cannot be read to its end.
+    bool open_whole(std::istringstream &in);
     bool parse_intel_hex(std::istream &in, std::map<unsigned long long, unsigned char> &bytes);
     bool fill_words(const std::map<unsigned long long, unsigned char> &bytes);
     int bytes_per_word() const { return (m_word_size + 7) / 8; }

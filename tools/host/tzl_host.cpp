@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,34 @@ struct PLUGIN {
     const char *(*simulation_library)(void *) = nullptr;
     bool (*stub_files)(void *) = nullptr;
 };
+
+// The plug-in's remover of the temporary files of unfinished writes (found
+// among its libraries), for an interrupted run to leave none behind.
+void (*volatile g_remove_unfinished_files)() = nullptr;
+
+extern "C" void remove_unfinished_files_and_end(int signal_number)
+{
+    if (g_remove_unfinished_files)
+        g_remove_unfinished_files();
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+void remove_unfinished_files_on_interrupt(void *library)
+{
+    g_remove_unfinished_files = reinterpret_cast<void (*)()>(dlsym(library, "tzl_remove_unfinished_files"));
+    if (!g_remove_unfinished_files)
+        return;
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction action = {};
+        action.sa_handler = remove_unfinished_files_and_end;
+        sigemptyset(&action.sa_mask);
+        // An ignored signal (a run in the background) stays ignored.
+        struct sigaction previous = {};
+        if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            ::sigaction(signal_number, &action, nullptr);
+    }
+}
 
 template <typename T> bool bind(void *library, const char *name, T &target)
 {
@@ -574,6 +603,7 @@ int main(int argc, char **argv)
     PLUGIN p;
     if (!load(plugin_path(argv[i]), p))
         return 65;
+    remove_unfinished_files_on_interrupt(p.library);
     void *generator = p.create();
     int result = 0;
     if (!p.assign_parameter(generator, argv[i + 1])) {
@@ -666,6 +696,7 @@ int main(int argc, char **argv)
                      removed.c_str());
     }
     p.destroy(generator);
+    g_remove_unfinished_files = nullptr;
     dlclose(p.library);
     return result;
 }

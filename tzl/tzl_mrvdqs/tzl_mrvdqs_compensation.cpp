@@ -5,8 +5,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "tzl_file_replace.h"
 
 namespace {
 
@@ -15,7 +18,7 @@ const size_t LONGEST_LINE = 1023;
 // Reads the file line by line, ending after a line that was too long.
 class LINES {
 public:
-    explicit LINES(std::ifstream &file) : m_file(file) {}
+    explicit LINES(std::istream &file) : m_file(file) {}
     // The first three tokens of the next line; false at the end.
     bool next(std::vector<std::string> &tokens)
     {
@@ -40,7 +43,7 @@ public:
     }
 
 private:
-    std::ifstream &m_file;
+    std::istream &m_file;
     bool m_ended = false;
 };
 
@@ -97,8 +100,13 @@ bool read_dqs_compensation(const std::string &directory, const char *grade, int 
                            int &m_delay)
 {
     std::string path = tzl_mrvdqs_compensation_file(directory);
-    std::ifstream file(path);
-    if (!file) {
+    // A folder, or a file that cannot be read to its end, is refused like a
+    // missing one.
+    std::string text;
+    int error = 0;
+    const bool readable = tzl_read_whole_file(path, text, error);
+    std::istringstream file(text);
+    if (!readable) {
         std::printf("Error: Can't access file %s!\n", path.c_str());
         std::fflush(stdout);
         return false;

@@ -6,6 +6,7 @@
 
 #include "nbl_generator.h"
 #include "nbl_msg.h"
+#include "nbl_ofstream.h"
 #include "nbl_port.h"
 #include "nbl_vector.h"
 
@@ -39,13 +40,16 @@ std::string NBL_GENERATOR::append_add_on_name_from_file_value(const std::string 
 void NBL_GENERATOR::write_append_function_header()
 {
     std::string path = get_file_name();
-    std::ofstream file(path.c_str(), std::ios::out | std::ios::app);
+    NBL_OFSTREAM file(path.c_str(), 2 | 8);
     if (!file) {
         generator_error("File " + path + " cannot be created.", FILE_CAUSE, nullptr);
         return;
     }
     file << "-- Tessel generated function header\n";
     generate_include_file(file);
+    file.close();
+    if (file.fail())
+        post_file_write_error(path);
 }
 
 // ---------------------------------------------------------------------------
@@ -96,7 +100,7 @@ void NBL_GENERATOR::dump_mhdl_library_wrapper()
     if (path_exists(directory + entity))
         return;
     const std::string file_name = entity + ".tdf";
-    std::ofstream out((directory + file_name).c_str(), std::ios::out | std::ios::trunc);
+    NBL_OFSTREAM out((directory + file_name).c_str(), 2);
     if (!out)
         return;
     out << "-- " << file_name << std::endl;
@@ -112,6 +116,9 @@ void NBL_GENERATOR::dump_mhdl_library_wrapper()
     dump_mhdl_subdesign_section_for_wysiwyg(out);
     dump_mhdl_variables_section_for_subdesign_wrapper(out, true);
     dump_mhdl_connections_for_wysiwyg_wrapper(out);
+    out.close();
+    if (out.fail())
+        post_file_write_error(directory + file_name);
 }
 
 void NBL_GENERATOR::dump_mhdl_initial_parameter_section(std::ostream &out)

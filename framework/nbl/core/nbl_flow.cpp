@@ -130,7 +130,20 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
     if (variant != 0)
         file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
     file.close();
+    // A file that was not written whole did not replace the earlier one.
+    if (file.fail()) {
+        post_file_write_error(path);
+        return false;
+    }
     return true;
+}
+
+void NBL_GENERATOR::post_file_write_error(const std::string &path, const std::string &kind)
+{
+    generator_error(kind + path + " cannot be written.",
+                    "The file cannot be written whole. There is not enough space, or the file or its folder "
+                    "refuses the text.",
+                    nullptr);
 }
 
 void NBL_GENERATOR::remove_written_file()

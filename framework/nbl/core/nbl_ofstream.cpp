@@ -1,6 +1,9 @@
 #include "nbl_ofstream.h"
 
 #include <cstring>
+#include <exception>
+
+#include "tzl_file_replace.h"
 
 namespace {
 
@@ -191,10 +194,13 @@ int NBL_STREAMBUF::sync()
 
 // --- NBL_OFSTREAM ------------------------------------------------------------
 
-NBL_OFSTREAM::NBL_OFSTREAM() : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file() {}
+NBL_OFSTREAM::NBL_OFSTREAM()
+    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file(), m_replacement(new TZL_FILE_REPLACEMENT)
+{
+}
 
 NBL_OFSTREAM::NBL_OFSTREAM(const char *name, int mode)
-    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file()
+    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file(), m_replacement(new TZL_FILE_REPLACEMENT)
 {
     if (name)
         open(name, mode);
@@ -202,12 +208,17 @@ NBL_OFSTREAM::NBL_OFSTREAM(const char *name, int mode)
 
 NBL_OFSTREAM::~NBL_OFSTREAM()
 {
+    exceptions(std::ios_base::goodbit);
+    // A file left by an exception is not complete: the earlier one stays.
+    if (std::uncaught_exceptions() > 0)
+        setstate(std::ios_base::badbit);
     if (m_file.is_open())
         close(true);
-    exceptions(std::ios_base::goodbit);
     rdbuf(nullptr);
     delete m_streambuf;
     m_streambuf = nullptr;
+    delete m_replacement;
+    m_replacement = nullptr;
 }
 
 std::ios_base::openmode NBL_OFSTREAM::convert_open_mode(int mode)
@@ -234,10 +245,19 @@ void NBL_OFSTREAM::open(const char *name, int mode)
         return;
     m_file.clear();
     clear();
-    if (name)
+    // Only a new file is written beside its name; the other modes keep the
+    // text already in the file.
+    const bool replaces = (mode & 2) && !(mode & (1 | 4 | 8));
+    if (!name)
+        m_file.setstate(std::ios_base::failbit);
+    else if (!replaces)
         m_file.open(name, convert_open_mode(mode));
+    else if (m_replacement->begin(name))
+        m_file.open(m_replacement->write_path().c_str(), convert_open_mode(mode));
     else
         m_file.setstate(std::ios_base::failbit);
+    if (!m_file.is_open())
+        m_replacement->abandon();
     if (!m_streambuf)
         m_streambuf = new NBL_STREAMBUF;
     rdbuf(m_streambuf);
@@ -275,6 +295,11 @@ void NBL_OFSTREAM::close(bool release)
         m_file.close();
         if (m_file.fail())
             setstate(std::ios_base::failbit);
+        // The file takes its name only when all of it was written.
+        if (fail())
+            m_replacement->abandon();
+        else if (!m_replacement->commit())
+            setstate(std::ios_base::badbit);
     }
 }
 

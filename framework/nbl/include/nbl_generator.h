@@ -772,6 +772,9 @@ public:
 
 
 protected:
+    // The framework error for a file that was not written whole: kind
+    // (e.g. "File ") + path + " cannot be written.".
+    void post_file_write_error(const std::string &path, const std::string &kind = "File ");
     virtual void post_error_msg(const char *text) const;
     virtual void post_warning_msg(const char *text) const;
     virtual void post_info_msg(const char *text) const;

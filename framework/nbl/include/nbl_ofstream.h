@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+class TZL_FILE_REPLACEMENT;
+
 // Stream buffer that collects text in one large block and hands it to a file
 // stream when the block is full, on sync and on close. With a character limit
 // the text is copied with line breaks inserted after the limit (see flush).
@@ -82,7 +84,10 @@ private:
 
 // Output stream over an NBL_STREAMBUF and the file it writes. Open modes are
 // given as numbers: 1 input, 2 output (new file), 4 at end, 8 append, 16
-// truncate, 32 binary.
+// truncate, 32 binary. A new file that replaces an earlier one is written
+// beside it and takes its name on close only when all of it was written; a
+// stream that failed, or one destroyed while an exception passes, leaves the
+// earlier file as it was. Append and the other modes write in place.
 class NBL_OFSTREAM : public std::ostream {
 public:
     NBL_OFSTREAM();
@@ -107,6 +112,7 @@ private:
 
     NBL_STREAMBUF *m_streambuf;
     std::ofstream m_file;
+    TZL_FILE_REPLACEMENT *m_replacement;
 };
 
 #endif

@@ -830,7 +830,7 @@ void NBL_DFFE::generate_dffe_wrapper_tdf_file()
 {
     std::string path = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
                        get_entity_name() + ".tdf";
-    std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
+    NBL_OFSTREAM out(path.c_str(), 2);
     if (!out)
         return;
     out << comment_string() << m_name << " ";
@@ -860,4 +860,7 @@ void NBL_DFFE::generate_dffe_wrapper_tdf_file()
     }
     out << "END;\n";
     out << comment_string() << "VALID FILE\n";
+    out.close();
+    if (out.fail())
+        post_file_write_error(path);
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <random>
@@ -735,6 +737,20 @@ TEST_F(DffeTest, MhdlWrapperFile)
     std::string golden = read_file(std::string(TEST_SOURCE_DIR) + "/tests/golden/dffea_wrapper.tdf");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(written, golden);
+    EXPECT_EQ(NBL_MSG_HANDLER::m_error_count, 0);
+
+    // A wrapper file that takes no text is an error that names it.
+    if (::access("/dev/full", F_OK) != 0)
+        GTEST_SKIP() << "/dev/full is not available: the failed write of the wrapper is not tried";
+    ASSERT_EQ(std::remove(scratch.file("dffea.tdf").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", scratch.file("dffea.tdf").c_str()), 0);
+    reg->generate_dffe_wrapper_tdf_file();
+    EXPECT_GT(NBL_MSG_HANDLER::m_error_count, 0);
+    std::string messages;
+    for (const STORED_MSG &msg : read_messages(top))
+        messages += msg.text + "\n";
+    EXPECT_NE(messages.find("File " + scratch.file("dffea.tdf") + " cannot be written."), std::string::npos)
+        << messages;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "hdl_testing.h"
 #include "nbl_logic.h"
+#include "nbl_range.h"
 #include "nbl_msg.h"
 #include "nbl_test_fixtures.h"
 

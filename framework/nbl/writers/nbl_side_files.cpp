@@ -5,6 +5,7 @@
 #include "nbl_generator.h"
 #include "nbl_port.h"
 #include "nbl_side_files.h"
+#include "tzl_file_replace.h"
 
 bool nbl_side_port(NBL_ELEMENT *element, NBL_SIDE_PORT &out)
 {
@@ -90,7 +91,11 @@ bool NBL_GENERATOR::generate_stub_files()
     bool all_opened = true;
     for (const SIDE_FILE &file : files) {
         std::string path = directory + base + file.suffix;
-        std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        // Written beside the earlier file, which it replaces only when whole.
+        TZL_FILE_REPLACEMENT replacement;
+        std::ofstream out;
+        if (replacement.begin(path))
+            out.open(replacement.write_path().c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
         if (!out.is_open()) {
             generator_error(std::string(file.kind) + path + " cannot be created.",
                             "The file cannot be created. The file already exists, and is write-protected, or "
@@ -101,6 +106,10 @@ bool NBL_GENERATOR::generate_stub_files()
         }
         file.write(*this, out);
         out.close();
+        if (out.fail() || !replacement.commit()) {
+            post_file_write_error(path, file.kind);
+            all_opened = false;
+        }
     }
     return all_opened;
 }

@@ -110,15 +110,22 @@ TEST_F(CompensationFile, TakesTheEntryOfTheSectionLookedFor)
     }
 }
 
-// A missing file prints its path and leaves both delays as they were.
+// A missing file, and a folder in the file's place, print the path and
+// leave both delays as they were.
 TEST_F(CompensationFile, MissingFilePrintsItsPathAndKeepsTheValues)
 {
     std::string path = bin() + "../libraries/paramodules/devdb_pendraii.dqs";
-    LOOKUP l = look_up(bin(), nullptr, 3);
-    EXPECT_FALSE(l.found);
-    EXPECT_EQ(l.main_delay, -7);
-    EXPECT_EQ(l.m_delay, -8);
-    EXPECT_EQ(l.printed, "Error: Can't access file " + path + "!\n");
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "missing");
+        if (folder) {
+            ASSERT_EQ(mkdir(m_dir.file("libraries/paramodules/devdb_pendraii.dqs").c_str(), 0755), 0);
+        }
+        LOOKUP l = look_up(bin(), nullptr, 3);
+        EXPECT_FALSE(l.found);
+        EXPECT_EQ(l.main_delay, -7);
+        EXPECT_EQ(l.m_delay, -8);
+        EXPECT_EQ(l.printed, "Error: Can't access file " + path + "!\n");
+    }
 }
 
 TEST(CompensationPath, FollowsTheDirectorysSeparator)

@@ -1,0 +1,246 @@
+// Writing a file whole beside the one it replaces, reading a file whole, and
+// the memory-image file through both.
+#include "tzl_file_replace.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "full_folder.h"
+#include "hdl_testing.h"
+#include "tzl_memory_file.h"
+
+namespace {
+
+std::string whole_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && name != ".filler")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned mode_of(const std::string &path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool is_link(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::string first_error(TZL_MEMORY_FILE &file)
+{
+    file.reset_error_message_list();
+    return file.get_next_error_message();
+}
+
+// Where each kind of target is written, and what a commit and an abandon
+// leave in the folder.
+TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
+{
+    hdl_testing::ScratchDir scratch;
+    const std::string earlier = scratch.write("e.v", "earlier\n");
+    ASSERT_EQ(::chmod(earlier.c_str(), 0640), 0);
+
+    {
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(earlier));
+        EXPECT_FALSE(replacement.in_place());
+        EXPECT_NE(replacement.write_path(), earlier);
+        EXPECT_EQ(replacement.write_path().rfind(scratch.path() + "/.e.v.", 0), 0u) << replacement.write_path();
+        EXPECT_EQ(mode_of(replacement.write_path()), 0640u);
+        write_text(replacement.write_path(), "new\n");
+        EXPECT_EQ(whole_text(earlier), "earlier\n");
+        ASSERT_TRUE(replacement.commit());
+    }
+    EXPECT_EQ(whole_text(earlier), "new\n");
+    EXPECT_EQ(mode_of(earlier), 0640u);
+    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"e.v"});
+
+    // Abandoned, explicitly or by the destructor: the earlier file stays.
+    for (bool explicitly : {true, false}) {
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(earlier));
+        write_text(replacement.write_path(), "partial");
+        if (explicitly)
+            replacement.abandon();
+    }
+    EXPECT_EQ(whole_text(earlier), "new\n");
+    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"e.v"});
+
+    // Another user's file keeps its owner where the program may give it.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(earlier.c_str(), 4321, 4322), 0);
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(earlier));
+        ASSERT_TRUE(replacement.commit());
+        struct stat status;
+        ASSERT_EQ(::stat(earlier.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+        EXPECT_EQ(status.st_mode & 07777, 0640u);
+    }
+
+    // A link keeps being a link; the file it points to is replaced.
+    const std::string target = scratch.write("target.v", "target\n");
+    const std::string link = scratch.file("link.v");
+    ASSERT_EQ(::symlink("target.v", link.c_str()), 0);
+    {
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(link));
+        write_text(replacement.write_path(), "through the link\n");
+        ASSERT_TRUE(replacement.commit());
+    }
+    EXPECT_TRUE(is_link(link));
+    EXPECT_EQ(whole_text(target), "through the link\n");
+
+    // A device, a FIFO and a dangling link are written in place; a new file
+    // is written beside its name too.
+    const std::string fifo = scratch.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string dangling = scratch.file("dangling.v");
+    ASSERT_EQ(::symlink("nowhere.v", dangling.c_str()), 0);
+    for (const std::string &path : {std::string("/dev/null"), fifo, dangling}) {
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(path)) << path;
+        EXPECT_TRUE(replacement.in_place()) << path;
+        EXPECT_EQ(replacement.write_path(), path);
+        EXPECT_TRUE(replacement.commit());
+    }
+    {
+        TZL_FILE_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(scratch.file("fresh.v")));
+        EXPECT_FALSE(replacement.in_place());
+    }
+    EXPECT_FALSE(::access(scratch.file("fresh.v").c_str(), F_OK) == 0);
+
+    // Nothing can be created in a missing folder.
+    TZL_FILE_REPLACEMENT missing;
+    EXPECT_FALSE(missing.begin(scratch.file("no/such/folder.v")));
+    EXPECT_EQ(missing.error(), ENOENT);
+}
+
+// The remover that an interrupted program calls takes every temporary file
+// of an unfinished replacement and nothing else.
+TEST(FileReplacement, TheInterruptRemoverTakesOnlyUnfinishedTemporaries)
+{
+    hdl_testing::ScratchDir scratch;
+    const std::string a = scratch.write("a.v", "a\n");
+    const std::string b = scratch.write("b.v", "b\n");
+    TZL_FILE_REPLACEMENT first, second;
+    ASSERT_TRUE(first.begin(a));
+    ASSERT_TRUE(second.begin(b));
+    write_text(second.write_path(), "b2\n");
+    ASSERT_TRUE(second.commit());
+    EXPECT_EQ(names_in(scratch.path()).size(), 3u);
+    tzl_remove_unfinished_files();
+    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>({"a.v", "b.v"}));
+    EXPECT_EQ(whole_text(a), "a\n");
+    EXPECT_EQ(whole_text(b), "b2\n");
+}
+
+TEST(FileReplacement, AWriteProtectedFileIsNotReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which writes a write-protected file all the same";
+    hdl_testing::ScratchDir scratch;
+    const std::string kept = scratch.write("kept.v", "kept\n");
+    ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+    TZL_FILE_REPLACEMENT replacement;
+    EXPECT_FALSE(replacement.begin(kept));
+    EXPECT_EQ(replacement.error(), EACCES);
+    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"kept.v"});
+}
+
+TEST(ReadWholeFile, AFolderOrAMissingFileIsRefused)
+{
+    hdl_testing::ScratchDir scratch;
+    std::string text = "left over";
+    int error = 0;
+    EXPECT_FALSE(tzl_read_whole_file(scratch.path(), text, error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(tzl_read_whole_file(scratch.file("absent"), text, error));
+    EXPECT_EQ(error, ENOENT);
+    const std::string big(200000, 'x');
+    ASSERT_TRUE(tzl_read_whole_file(scratch.write("big", big), text, error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(text, big);
+}
+
+// The memory-image file: a folder is refused like a missing file, and a
+// write that fails leaves the earlier image as it was.
+TEST(MemoryFileWhole, AFolderIsRefusedAndAFailedWriteKeepsTheEarlierImage)
+{
+    hdl_testing::ScratchDir scratch;
+    const std::string folder = scratch.file("image.hex");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    for (bool bytes : {false, true}) {
+        TZL_MEMORY_FILE file;
+        file.set_file_name(folder);
+        file.set_word_size(16);
+        std::map<unsigned long long, unsigned char> read;
+        EXPECT_FALSE(bytes ? file.read_intel_hex_bytes(&read) : file.read_file());
+        EXPECT_EQ(first_error(file), "Can't open memory initialization file " + folder + " for reading");
+    }
+
+    const std::string earlier = ":0200000012349A\n:00000001FF\n";
+    if (::access("/dev/full", F_OK) == 0) {
+        const std::string link = scratch.file("full.hex");
+        ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
+        TZL_MEMORY_FILE file;
+        file.set_file_name(link);
+        file.set_word_size(8);
+        file.set_number_of_words(64);
+        EXPECT_FALSE(file.write_file());
+        EXPECT_EQ(first_error(file), "Can't write memory initialization file " + link);
+        EXPECT_TRUE(is_link(link));
+    }
+
+    hdl_testing::FullFolder disk(scratch.file("disk"), {{"old.hex", earlier}});
+    if (!disk.available())
+        GTEST_SKIP() << "no full disk can be made here (" << disk.why() << "): the full-disk case is not tried";
+    TZL_MEMORY_FILE file;
+    file.set_file_name(disk.path() + "/old.hex");
+    file.set_word_size(8);
+    file.set_number_of_words(4096);
+    EXPECT_FALSE(file.write_file());
+    EXPECT_EQ(first_error(file), "Can't write memory initialization file " + disk.path() + "/old.hex");
+    EXPECT_EQ(whole_text(disk.path() + "/old.hex"), earlier);
+    EXPECT_EQ(disk.names(), std::vector<std::string>{"old.hex"});
+}
+
+}  // namespace

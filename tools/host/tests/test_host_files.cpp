@@ -1,0 +1,161 @@
+// The host's runs whose files cannot be written whole, or whose input file
+// cannot be read whole: each ends with a non-zero status and a message that
+// names the file, and leaves an earlier file's bytes as they were, with no
+// partial or temporary file beside it. An interrupted run leaves no partial
+// file either.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "full_folder.h"
+#include "hdl_testing.h"
+#include "host_support.h"
+
+namespace {
+
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && name != ".filler" && name != ".stdout" && name != ".stderr")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool is_link(const std::string &path)
+{
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+const char *const COMPARE = "tzl_lpm_compare";
+const std::string UFM_READ_ONLY =
+    "ACCESS_MODE=READ_ONLY,WIDTH_UFM_ADDRESS=8,WIDTH_ADDRESS=4,WIDTH_DATA=7,DEVICE_FAMILY=Dovra II";
+const std::vector<std::string> UFM_PORTS = {"osc", "addr", "oscena", "dataout", "data_valid", "nread"};
+
+RUN run_plugin(const std::string &plugin, const std::string &parameters, const std::vector<std::string> &ports,
+               const std::string &cwd)
+{
+    std::vector<std::string> args = {"--hdl", plugin, parameters};
+    args.insert(args.end(), ports.begin(), ports.end());
+    return run_host(args, cwd);
+}
+
+// The cases of the table:
+//   a link to /dev/full as TZL_FILE  -> 1, the file error, the link kept
+//   a full disk holding old.v        -> 1, the file error, old.v's bytes kept, nothing beside it
+//   LPM_FILE naming a folder         -> 1, the memory file error, as for a missing file
+TEST(HostFiles, AFileThatCannotBeWrittenWholeFailsTheRunAndNamesIt)
+{
+    hdl_testing::ScratchDir scratch;
+    if (::access("/dev/full", F_OK) == 0) {
+        const std::string link = scratch.file("c.v");
+        ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
+        RUN run = run_plugin(COMPARE, "LPM_WIDTH=8,DEVICE_FAMILY=Korvel,TZL_FILE=" + link, {"dataa", "datab", "agb"},
+                             scratch.path());
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.out.find("File " + link + " cannot be written."), std::string::npos) << run.out;
+        EXPECT_TRUE(is_link(link));
+    } else {
+        std::printf("/dev/full is not available: the row of a link to it is not tried\n");
+    }
+
+    const std::string earlier = "// the earlier comparator\nmodule old; endmodule\n// VALID FILE\n";
+    hdl_testing::FullFolder disk(scratch.file("disk"), {{"old.v", earlier}});
+    if (!disk.available()) {
+        std::printf("no full disk can be made here (%s): the full-disk row is not tried\n", disk.why().c_str());
+        return;
+    }
+    const std::string old = disk.path() + "/old.v";
+    RUN run = run_plugin(COMPARE, "LPM_WIDTH=512,LPM_PIPELINE=2,DEVICE_FAMILY=Korvel,TZL_FILE=" + old,
+                         {"dataa", "datab", "clock", "agb", "aeb"}, scratch.path());
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("File " + old + " cannot be written."), std::string::npos) << run.out;
+    EXPECT_EQ(read_file(old), earlier);
+    EXPECT_EQ(disk.names(), std::vector<std::string>{"old.v"});
+}
+
+TEST(HostFiles, AMemoryImageThatIsAFolderIsRefusedLikeAMissingOne)
+{
+    hdl_testing::ScratchDir scratch;
+    const std::string folder = scratch.file("image.hex");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    const std::string missing = scratch.file("absent.hex");
+    for (const std::string &image : {folder, missing}) {
+        SCOPED_TRACE(image);
+        RUN run = run_plugin("tzl_mrvufm_parallel", UFM_READ_ONLY + ",LPM_FILE=" + image + ",TZL_FILE=u.v", UFM_PORTS,
+                             scratch.path());
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.out.find("Cannot read memory file " + image + " of the user flash: Can't open memory "
+                               "initialization file " + image + " for reading"),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
+// A run ended by SIGINT or SIGTERM while its file is being written leaves
+// the earlier file as it was and no temporary file beside it. The signal is
+// sent once the temporary file shows; a run that ends before it shows is
+// tried again with a wider design.
+TEST(HostFiles, AnInterruptedRunLeavesTheEarlierFile)
+{
+    hdl_testing::ScratchDir scratch;
+    const std::string earlier = "// the earlier comparator\n";
+    const std::string old = scratch.write("old.v", earlier);
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        bool caught = false;
+        for (int width = 256; width <= 4096 && !caught; width *= 2) {
+            const std::string parameters =
+                "LPM_WIDTH=" + std::to_string(width) + ",LPM_PIPELINE=4,DEVICE_FAMILY=Korvel,TZL_FILE=" + old;
+            std::fflush(stdout);
+            pid_t pid = fork();
+            if (pid == 0) {
+                int null = open("/dev/null", O_WRONLY);
+                dup2(null, 1);
+                dup2(null, 2);
+                execl(HOST_PROGRAM, HOST_PROGRAM, "--hdl", COMPARE, parameters.c_str(), "dataa", "datab", "clock",
+                      "agb", static_cast<char *>(nullptr));
+                _exit(127);
+            }
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            while (true) {
+                if (waitpid(pid, &status, WNOHANG) == pid)
+                    break;
+                if (names_in(scratch.path()).size() > 1) {
+                    ::kill(pid, signal_number);
+                    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+                    caught = WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            if (!caught) {
+                // The run ended first and replaced the file: start again.
+                std::ofstream(old, std::ios::binary | std::ios::trunc) << earlier;
+            }
+        }
+        ASSERT_TRUE(caught) << "no run lasted long enough to be interrupted while writing";
+        EXPECT_EQ(read_file(old), earlier);
+        EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"old.v"});
+    }
+}
+
+}  // namespace
