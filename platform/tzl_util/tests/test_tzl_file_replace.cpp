@@ -1,6 +1,8 @@
 // Writing a file whole beside the one it replaces, reading a file whole, and
 // the memory-image file through both.
-#include "tzl_file_replace.h"
+#include "core_fileio_whole.h"
+#include <cstdint>
+#include <cstring>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -76,7 +78,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     ASSERT_EQ(::chmod(earlier.c_str(), 0640), 0);
 
     {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(earlier));
         EXPECT_FALSE(replacement.in_place());
         EXPECT_NE(replacement.write_path(), earlier);
@@ -92,7 +94,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
 
     // Abandoned, explicitly or by the destructor: the earlier file stays.
     for (bool explicitly : {true, false}) {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(earlier));
         write_text(replacement.write_path(), "partial");
         if (explicitly)
@@ -104,7 +106,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     // Another user's file keeps its owner where the program may give it.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(earlier.c_str(), 4321, 4322), 0);
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(earlier));
         ASSERT_TRUE(replacement.commit());
         struct stat status;
@@ -119,7 +121,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     const std::string link = scratch.file("link.v");
     ASSERT_EQ(::symlink("target.v", link.c_str()), 0);
     {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(link));
         write_text(replacement.write_path(), "through the link\n");
         ASSERT_TRUE(replacement.commit());
@@ -127,28 +129,41 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     EXPECT_TRUE(is_link(link));
     EXPECT_EQ(whole_text(target), "through the link\n");
 
-    // A device, a FIFO and a dangling link are written in place; a new file
-    // is written beside its name too.
-    const std::string fifo = scratch.file("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A dangling link is kept too: the file it names is written beside its
+    // place and created.
     const std::string dangling = scratch.file("dangling.v");
     ASSERT_EQ(::symlink("nowhere.v", dangling.c_str()), 0);
-    for (const std::string &path : {std::string("/dev/null"), fifo, dangling}) {
-        TZL_FILE_REPLACEMENT replacement;
+    {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(dangling));
+        EXPECT_FALSE(replacement.in_place());
+        EXPECT_EQ(replacement.write_path().rfind(scratch.path() + "/.nowhere.v.", 0), 0u) << replacement.write_path();
+        write_text(replacement.write_path(), "made\n");
+        ASSERT_TRUE(replacement.commit());
+    }
+    EXPECT_TRUE(is_link(dangling));
+    EXPECT_EQ(whole_text(scratch.file("nowhere.v")), "made\n");
+
+    // A device and a FIFO are written in place; a new file is written beside
+    // its name.
+    const std::string fifo = scratch.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {std::string("/dev/null"), fifo}) {
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(path)) << path;
         EXPECT_TRUE(replacement.in_place()) << path;
         EXPECT_EQ(replacement.write_path(), path);
         EXPECT_TRUE(replacement.commit());
     }
     {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(scratch.file("fresh.v")));
         EXPECT_FALSE(replacement.in_place());
     }
     EXPECT_FALSE(::access(scratch.file("fresh.v").c_str(), F_OK) == 0);
 
     // Nothing can be created in a missing folder.
-    TZL_FILE_REPLACEMENT missing;
+    FIO_REPLACEMENT missing;
     EXPECT_FALSE(missing.begin(scratch.file("no/such/folder.v")));
     EXPECT_EQ(missing.error(), ENOENT);
 }
@@ -160,13 +175,13 @@ TEST(FileReplacement, TheInterruptRemoverTakesOnlyUnfinishedTemporaries)
     hdl_testing::ScratchDir scratch;
     const std::string a = scratch.write("a.v", "a\n");
     const std::string b = scratch.write("b.v", "b\n");
-    TZL_FILE_REPLACEMENT first, second;
+    FIO_REPLACEMENT first, second;
     ASSERT_TRUE(first.begin(a));
     ASSERT_TRUE(second.begin(b));
     write_text(second.write_path(), "b2\n");
     ASSERT_TRUE(second.commit());
     EXPECT_EQ(names_in(scratch.path()).size(), 3u);
-    tzl_remove_unfinished_files();
+    fio_remove_unfinished_files();
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>({"a.v", "b.v"}));
     EXPECT_EQ(whole_text(a), "a\n");
     EXPECT_EQ(whole_text(b), "b2\n");
@@ -179,7 +194,7 @@ TEST(FileReplacement, AWriteProtectedFileIsNotReplaced)
     hdl_testing::ScratchDir scratch;
     const std::string kept = scratch.write("kept.v", "kept\n");
     ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
-    TZL_FILE_REPLACEMENT replacement;
+    FIO_REPLACEMENT replacement;
     EXPECT_FALSE(replacement.begin(kept));
     EXPECT_EQ(replacement.error(), EACCES);
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"kept.v"});
@@ -189,15 +204,14 @@ TEST(ReadWholeFile, AFolderOrAMissingFileIsRefused)
 {
     hdl_testing::ScratchDir scratch;
     std::string text = "left over";
-    int error = 0;
-    EXPECT_FALSE(tzl_read_whole_file(scratch.path(), text, error));
-    EXPECT_EQ(error, EISDIR);
-    EXPECT_EQ(text, "");
-    EXPECT_FALSE(tzl_read_whole_file(scratch.file("absent"), text, error));
-    EXPECT_EQ(error, ENOENT);
+    std::string reason;
+    EXPECT_EQ(fio_read_whole_file(scratch.path(), &text, SIZE_MAX, &reason), FIO_READ_CANNOT_OPEN);
+    EXPECT_EQ(reason, std::strerror(EISDIR));
+    EXPECT_EQ(text, "left over");
+    EXPECT_EQ(fio_read_whole_file(scratch.file("absent"), &text, SIZE_MAX, &reason), FIO_READ_CANNOT_OPEN);
+    EXPECT_EQ(reason, std::strerror(ENOENT));
     const std::string big(200000, 'x');
-    ASSERT_TRUE(tzl_read_whole_file(scratch.write("big", big), text, error));
-    EXPECT_EQ(error, 0);
+    ASSERT_EQ(fio_read_whole_file(scratch.write("big", big), &text, SIZE_MAX), FIO_READ_OK);
     EXPECT_EQ(text, big);
 }
 

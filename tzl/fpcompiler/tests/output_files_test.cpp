@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "replacing_file.h"
+#include "core_fileio_whole.h"
 
 namespace fpc::test {
 namespace {
@@ -199,8 +199,8 @@ TEST(OutputFiles, AnInterruptWhileWritingLeavesTheEarlierFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      ReplacingFile file;
-      if (!file.open((dir / "w.vhd").string()) || !file.write(std::string(100000, 'x'))) _exit(3);
+      FIO_REPLACEMENT file;
+      if (!file.begin((dir / "w.vhd").string()) || !file.write(std::string(100000, 'x'))) _exit(3);
       std::raise(signal_number);
       _exit(4);
     }
@@ -211,8 +211,8 @@ TEST(OutputFiles, AnInterruptWhileWritingLeavesTheEarlierFile) {
   }
   // Once the file is complete the handlers are the default ones again.
   {
-    ReplacingFile file;
-    ASSERT_TRUE(file.open((dir / "w.vhd").string()));
+    FIO_REPLACEMENT file;
+    ASSERT_TRUE(file.begin((dir / "w.vhd").string()));
     ASSERT_TRUE(file.write("new\n"));
     ASSERT_TRUE(file.commit());
   }
