@@ -58,8 +58,8 @@ class FIO_REPLACEMENT {
   // owner read and write only for FIO_WRITE_OWNER_ONLY).  Anything else (a
   // device such as /dev/full, a FIFO) is written in place, as is a writable
   // file whose folder takes no new file (not for FIO_WRITE_OWNER_ONLY).
-  // False, with error() set, for a directory, a write-protected earlier
-  // file, or when nothing can be created in the folder.
+  // False, with error() set, for a directory, anything write-protected, or
+  // when nothing can be created in the folder.
   bool begin(const std::string& path, FIO_WRITE_ACCESS access = FIO_WRITE_SHARED);
   // Where the text goes: the temporary file, or the target when in place.
   const std::string& write_path() const { return m_write_path; }

@@ -127,12 +127,12 @@ bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
     fail(EISDIR);
     return false;
   }
-  if (exists && !S_ISREG(status.st_mode)) return true;  // a device, a FIFO: written in place
   // A file that may not be written is not replaced either.
   if (exists && ::access(m_target.c_str(), W_OK) != 0) {
     fail(errno);
     return false;
   }
+  if (exists && !S_ISREG(status.st_mode)) return true;  // a device, a FIFO: written in place
 
   const bool owner_only = access == FIO_WRITE_OWNER_ONLY;
   const std::size_t slash = m_target.rfind('/');
