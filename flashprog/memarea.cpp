@@ -1,7 +1,7 @@
 #include "memarea.h"
 
 #include "flashprog_globals.h"
-#include "replacing_file.h"
+#include "core_fileio_whole.h"
 
 #include <algorithm>
 #include <cctype>
@@ -354,11 +354,9 @@ int MEMAREA::write_file(const char* path) const
 {
   const bool use_stdout = std::strcmp(path, "-") == 0;
   // The earlier file keeps its place until the new one is complete.
-  std::unique_ptr<REPLACING_FILE> output;
-  if (!use_stdout)
-    output.reset(new REPLACING_FILE(path));
+  FIO_REPLACEMENT output;
   FILEINFO file;
-  file.stream = use_stdout ? stdout : output->stream();
+  file.stream = use_stdout ? stdout : output.begin(path) ? std::fopen(output.write_path().c_str(), "w") : nullptr;
   if (file.stream == nullptr) {
     std::fprintf(stderr, "%s: Unable to open output file\n", path);
     return STATUS_OPEN_FAILED;
@@ -382,10 +380,9 @@ int MEMAREA::write_file(const char* path) const
   // A file that could not be written completely (a full disk, say) must not
   // look like a good copy, nor take the place of the earlier one.
   bool failed;
-  if (use_stdout)
-    failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  else
-    failed = !output->commit();
+  failed = std::fflush(file.stream) != 0 || std::ferror(file.stream) != 0;
+  if (!use_stdout)
+    failed = std::fclose(file.stream) != 0 || failed || !output.commit();
   if (failed) {
     std::fprintf(stderr, "%s: Unable to write output file\n", path);
     return STATUS_OPEN_FAILED;

@@ -1,5 +1,7 @@
 #include "tzl_memory_file.h"
-#include "tzl_file_replace.h"
+#include "core_fileio_whole.h"
+
+#include <cstdint>
 
 #include <algorithm>
 #include <cctype>
@@ -230,7 +232,7 @@ bool TZL_MEMORY_FILE::write_file()
         return false;
     // Written beside an earlier file, which it replaces only when whole: a
     // failed write leaves the earlier file as it was and no partial one.
-    TZL_FILE_REPLACEMENT replacement;
+    FIO_REPLACEMENT replacement;
     std::ofstream out;
     if (replacement.begin(m_file_name))
         out.open(replacement.write_path(), std::ios::out | std::ios::trunc | std::ios::binary);
@@ -312,8 +314,7 @@ bool TZL_MEMORY_FILE::read_intel_hex_bytes(std::map<unsigned long long, unsigned
 bool TZL_MEMORY_FILE::open_whole(std::istringstream &in)
 {
     std::string text;
-    int error = 0;
-    if (!tzl_read_whole_file(m_file_name, text, error)) {
+    if (fio_read_whole_file(m_file_name, &text, SIZE_MAX) != FIO_READ_OK) {
         add_error_message("Can't open memory initialization file " + m_file_name + " for reading");
         return false;
     }

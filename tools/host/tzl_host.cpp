@@ -103,7 +103,7 @@ extern "C" void remove_unfinished_files_and_end(int signal_number)
 
 void remove_unfinished_files_on_interrupt(void *library)
 {
-    g_remove_unfinished_files = reinterpret_cast<void (*)()>(dlsym(library, "tzl_remove_unfinished_files"));
+    g_remove_unfinished_files = reinterpret_cast<void (*)()>(dlsym(library, "fio_remove_unfinished_files"));
     if (!g_remove_unfinished_files)
         return;
     for (int signal_number : {SIGINT, SIGTERM}) {

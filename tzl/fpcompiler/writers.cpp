@@ -15,7 +15,7 @@
 #include "compilation.h"
 #include "emit_common.h"
 #include "optimizer.h"
-#include "replacing_file.h"
+#include "core_fileio_whole.h"
 
 namespace fpc {
 
@@ -56,7 +56,7 @@ class TextBlocks : public std::streambuf {
   }
 
   // Writes every block in order; false when a write fails.
-  bool write_to(ReplacingFile& file) const {
+  bool write_to(FIO_REPLACEMENT& file) const {
     for (std::size_t k = 0; k < blocks_.size(); ++k) {
       const std::size_t used = k + 1 == blocks_.size() ? std::size_t(pptr() - pbase()) : kBlock;
       if (!file.write(blocks_[k], used)) return false;
@@ -534,8 +534,8 @@ void Writer::run(const std::string& base_name) {
   // Written beside an earlier file and renamed into its place when whole:
   // a failed write leaves the earlier file as it was and no datapath cut
   // short under its name.
-  ReplacingFile file;
-  if (!(file.open(file_name) && blocks_.write_to(file) && file.commit())) {
+  FIO_REPLACEMENT file;
+  if (!(file.begin(file_name) && blocks_.write_to(file) && file.commit())) {
     file.abandon();
     nfx_fatal(cc_, cc_.out,
               "EMIT4: Can't write the output file " + file_name + ": " + std::strerror(file.error()), true);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tzl_file_replace.h"
+#include "core_fileio_whole.h"
+
+#include <cstdint>
 
 namespace {
 
@@ -103,8 +105,7 @@ bool read_dqs_compensation(const std::string &directory, const char *grade, int 
     // A folder, or a file that cannot be read to its end, is refused like a
     // missing one.
     std::string text;
-    int error = 0;
-    const bool readable = tzl_read_whole_file(path, text, error);
+    const bool readable = fio_read_whole_file(path, &text, SIZE_MAX) == FIO_READ_OK;
     std::istringstream file(text);
     if (!readable) {
         std::printf("Error: Can't access file %s!\n", path.c_str());

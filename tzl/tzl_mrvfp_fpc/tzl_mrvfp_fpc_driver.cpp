@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "core_thread.h"
-#include "replacing_file.h"
+#include "core_fileio_whole.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ void drain(THR_PIPE pipe, std::string &output)
 // with the reason; either way the earlier file is left as it was.
 bool write_whole(const std::string &name, const std::string &text)
 {
-    int error = 0;
-    bool opened = false;
-    if (fpc::replace_file(name, text, &error, &opened))
+    FIO_REPLACEMENT file;
+    const bool opened = file.begin(name);
+    if (opened && file.write(text) && file.commit())
         return true;
     if (opened)
-        std::printf("Unable to write the file %s whole (%s).\n", name.c_str(), std::strerror(error));
+        std::printf("Unable to write the file %s whole (%s).\n", name.c_str(), std::strerror(file.error()));
     else
         std::printf("Unable to open the file %s for writing.\n", name.c_str());
     std::fflush(stdout);

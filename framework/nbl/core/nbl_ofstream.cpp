@@ -3,7 +3,7 @@
 #include <cstring>
 #include <exception>
 
-#include "tzl_file_replace.h"
+#include "core_fileio_whole.h"
 
 namespace {
 
@@ -195,12 +195,12 @@ int NBL_STREAMBUF::sync()
 // --- NBL_OFSTREAM ------------------------------------------------------------
 
 NBL_OFSTREAM::NBL_OFSTREAM()
-    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file(), m_replacement(new TZL_FILE_REPLACEMENT)
+    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file(), m_replacement(new FIO_REPLACEMENT)
 {
 }
 
 NBL_OFSTREAM::NBL_OFSTREAM(const char *name, int mode)
-    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file(), m_replacement(new TZL_FILE_REPLACEMENT)
+    : std::ostream(nullptr), m_streambuf(new NBL_STREAMBUF), m_file(), m_replacement(new FIO_REPLACEMENT)
 {
     if (name)
         open(name, mode);

@@ -8,7 +8,7 @@
 #include <streambuf>
 #include <string>
 
-class TZL_FILE_REPLACEMENT;
+class FIO_REPLACEMENT;
 
 // Stream buffer that collects text in one large block and hands it to a file
 // stream when the block is full, on sync and on close. With a character limit
@@ -112,7 +112,7 @@ private:
 
     NBL_STREAMBUF *m_streambuf;
     std::ofstream m_file;
-    TZL_FILE_REPLACEMENT *m_replacement;
+    FIO_REPLACEMENT *m_replacement;
 };
 
 #endif

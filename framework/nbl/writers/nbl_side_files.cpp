@@ -5,7 +5,7 @@
 #include "nbl_generator.h"
 #include "nbl_port.h"
 #include "nbl_side_files.h"
-#include "tzl_file_replace.h"
+#include "core_fileio_whole.h"
 
 bool nbl_side_port(NBL_ELEMENT *element, NBL_SIDE_PORT &out)
 {
@@ -92,7 +92,7 @@ bool NBL_GENERATOR::generate_stub_files()
     for (const SIDE_FILE &file : files) {
         std::string path = directory + base + file.suffix;
         // Written beside the earlier file, which it replaces only when whole.
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         std::ofstream out;
         if (replacement.begin(path))
             out.open(replacement.write_path().c_str(), std::ios::out | std::ios::trunc | std::ios::binary);

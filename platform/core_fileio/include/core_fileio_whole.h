@@ -1,5 +1,6 @@
-// core_fileio: reading a named file whole, and writing one whole so that a
-// failed write never leaves a partial file under the name.
+// core_fileio: reading a named file whole, and writing or replacing one whole
+// so that a failed or interrupted write never leaves a partial file under the
+// name.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +27,80 @@ enum FIO_WRITE_ACCESS {
   FIO_WRITE_OWNER_ONLY,
 };
 
-// Makes `bytes` the whole content of the file at `path`.  A regular file (or
-// a new one) is written beside its place, as "<name>.XXXXXX" in the same
-// directory, and renamed over it only when every byte is written and the
-// file is closed; when anything fails that file is removed and the earlier
-// one is left as it was.  A symbolic link keeps its link: the file it
-// leads to is replaced.  A path that names something other than a regular
-// file or a directory (a device such as /dev/full, a pipe) is written in
-// place.  A directory is refused.  False on any failure, with the system's
+// The replacement of one named file, written beside its place and moved
+// onto it only when complete, so that a failed or interrupted run leaves the
+// earlier file as it was and never a partial one under its name:
+//
+//     FIO_REPLACEMENT replacement;
+//     if (!replacement.begin(path))             // refused: errno in error()
+//         ... report "cannot be created" ...
+//     std::ofstream out(replacement.write_path());   // or replacement.write()
+//     ... write ...
+//     out.close();
+//     if (out.fail() || !replacement.commit())  // the earlier file stays
+//         ... report "cannot be written" ...
+//
+// The temporary file is ".<name>.<pid>-<n>.tmp" in the target's folder.  The
+// destructor removes one that was not committed, and so does
+// fio_remove_unfinished_files() when the process is interrupted.
+class FIO_REPLACEMENT {
+ public:
+  FIO_REPLACEMENT() = default;
+  ~FIO_REPLACEMENT();
+  FIO_REPLACEMENT(const FIO_REPLACEMENT&) = delete;
+  FIO_REPLACEMENT& operator=(const FIO_REPLACEMENT&) = delete;
+
+  // Prepares the replacement of `path`.  A symbolic link is followed to the
+  // (possibly missing) file it ends at, which is replaced while the link
+  // stays.  A regular file, or a missing one, is written beside its place:
+  // an empty temporary file is created there with the earlier file's owner
+  // where allowed and permission bits (the default ones for a new file;
+  // owner read and write only for FIO_WRITE_OWNER_ONLY).  Anything else (a
+  // device such as /dev/full, a FIFO) is written in place, as is a writable
+  // file whose folder takes no new file (not for FIO_WRITE_OWNER_ONLY).
+  // False, with error() set, for a directory, anything write-protected, or
+  // when nothing can be created in the folder.
+  bool begin(const std::string& path, FIO_WRITE_ACCESS access = FIO_WRITE_SHARED);
+  // Where the text goes: the temporary file, or the target when in place.
+  const std::string& write_path() const { return m_write_path; }
+  bool in_place() const { return m_temporary.empty(); }
+  // Appends bytes to write_path(), which the first call opens (emptied);
+  // false, with error() set, once anything has failed.
+  bool write(const void* data, std::size_t size);
+  bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
+  // Closes what write() opened and moves the finished temporary file onto
+  // the target.  False, with error() set, when a write, the close or the
+  // move failed; the temporary file is removed then.  True when nothing
+  // was begun or the file is written in place.
+  bool commit();
+  // Removes the temporary file; the target stays as it was.
+  void abandon();
+  // The errno value of the first step that failed (0 when none did).
+  int error() const { return m_error; }
+
+ private:
+  void fail(int error);
+
+  std::string m_target;
+  std::string m_write_path;
+  std::string m_temporary;
+  int m_fd = -1;
+  int m_slot = -1;
+  int m_error = 0;
+};
+
+// Removes every temporary file of an unfinished replacement in this
+// process.  Only async-signal-safe calls: a program's SIGINT or SIGTERM
+// handler calls it before the program ends.  While a replacement is
+// unfinished, a SIGINT or SIGTERM whose action is the default one does so
+// by itself (its handler is put in then and taken out afterwards).
+extern "C" void fio_remove_unfinished_files(void);
+
+// Makes `bytes` the whole content of the file at `path` (FIO_REPLACEMENT):
+// a regular file (or a new one) is written beside its place and renamed
+// over it only when every byte is written and the file is closed; when
+// anything fails that file is removed and the earlier one is left as it
+// was.  False on any failure, with the system's
 // reason in *reason (when given), e.g. "No space left on device".
 bool fio_write_whole_file(const std::string& path, const std::string& bytes,
                           FIO_WRITE_ACCESS permissions = FIO_WRITE_SHARED, std::string* reason = nullptr);

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <fstream>
@@ -174,6 +178,71 @@ TEST(CoreFileioWhole, ReadsAFileWholeOrRefusesIt) {
     EXPECT_EQ(reason, c.reason) << c.path;
     EXPECT_EQ(bytes, c.bytes) << c.path;
   }
+}
+
+// A replacement written in pieces: the earlier file stays until the commit,
+// and the first failure is the one reported.
+TEST(CoreFileioWhole, AReplacementWrittenInPieces) {
+  Scratch s;
+  put(s.at("a.txt"), "old");
+  {
+    FIO_REPLACEMENT file;
+    ASSERT_TRUE(file.begin(s.at("a.txt")));
+    EXPECT_EQ(file.write_path().rfind(s.at(".a.txt.") + std::to_string(::getpid()) + "-", 0), 0u)
+        << file.write_path();
+    ASSERT_TRUE(file.write("n") && file.write(std::string(70000, 'e')) && file.write("w", 1));
+    EXPECT_EQ(contents(s.at("a.txt")), "old");
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(contents(s.at("a.txt")), "n" + std::string(70000, 'e') + "w");
+  EXPECT_EQ(s.names(), std::set<std::string>{"a.txt"});
+
+  FIO_REPLACEMENT full;
+  ASSERT_TRUE(full.begin("/dev/full"));
+  EXPECT_TRUE(full.in_place());
+  EXPECT_FALSE(full.write("x"));
+  EXPECT_FALSE(full.write("y"));
+  EXPECT_FALSE(full.commit());
+  EXPECT_EQ(full.error(), ENOSPC);
+}
+
+// SIGINT and SIGTERM at their default action take an unfinished temporary
+// away before the process ends; a program's own handling of them stays, and
+// the default action is back once nothing is unfinished.
+TEST(CoreFileioWhole, AnInterruptRemovesTheUnfinishedTemporary) {
+  Scratch s;
+  put(s.at("a.txt"), "old");
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FIO_REPLACEMENT file;
+      if (!file.begin(s.at("a.txt")) || !file.write("partial")) ::_exit(3);
+      ::raise(signal_number);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(s.names(), std::set<std::string>{"a.txt"});
+    EXPECT_EQ(contents(s.at("a.txt")), "old");
+  }
+  void (*earlier)(int) = std::signal(SIGTERM, SIG_IGN);
+  {
+    FIO_REPLACEMENT file;
+    ASSERT_TRUE(file.begin(s.at("a.txt")));
+    struct sigaction during;
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &during), 0);
+    EXPECT_EQ(during.sa_handler, SIG_IGN);
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &during), 0);
+    EXPECT_NE(during.sa_handler, SIG_DFL);
+    fio_remove_unfinished_files();
+    EXPECT_EQ(s.names(), std::set<std::string>{"a.txt"});
+  }
+  std::signal(SIGTERM, earlier);
+  struct sigaction after;
+  ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
 
 }  // namespace core_fileio_whole_test

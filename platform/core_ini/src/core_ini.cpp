@@ -1,13 +1,11 @@
 #include "core_ini.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -197,30 +195,11 @@ bool cfg_write_user_ini_file() {
   if (s.user_path.empty()) return true;
   std::string text;
   for (const auto& p : s.user) text += std::to_string(p.first) + " = " + std::to_string(p.second) + "\n";
-  // A link keeps its link: the file it leads to is replaced.  A device or
-  // a pipe is written where it is (and a directory refused).
-  const std::string target = fio_path_through_links(s.user_path);
-  struct stat status;
-  if (::stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return fio_write_whole_file(target, text);
   // Written beside the file and moved over it only when complete, so that a
-  // failed write (a full disk) leaves the old settings in place.
-  const std::string part = target + ".new";
-  {
-    std::ofstream out(part, std::ios::trunc);
-    if (out) {
-      out << text;
-      out.close();
-    }
-    if (!out) {
-      std::remove(part.c_str());
-      return false;
-    }
-  }
-  if (std::rename(part.c_str(), target.c_str()) != 0) {
-    std::remove(part.c_str());
-    return false;
-  }
-  return true;
+  // failed write (a full disk) leaves the old settings in place.  A link
+  // keeps its link: the file it leads to is replaced.  A device or a pipe
+  // is written where it is (and a directory refused).
+  return fio_write_whole_file(s.user_path, text);
 }
 
 void cfg_reset_all() {

@@ -84,24 +84,38 @@ TEST_F(CoreIni, UserValuesRoundTripThroughTheUserFile) {
 // A write that fails half way (here: a full disk) keeps the settings that
 // were saved before and leaves no partial file beside them.
 TEST_F(CoreIni, FailedUserFileWriteKeepsTheOldFile) {
-  std::string path = std::string(::testing::TempDir()) + "core_ini_kept.ini";
-  const std::string part = path + ".new";
-  std::remove(part.c_str());
+  std::string pattern = std::string(::testing::TempDir()) + "core_ini_kept_XXXXXX";
+  ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
+  const std::string dir = pattern;
+  const std::string path = dir + "/kept.ini";
   cfg_set_user_ini_file_path(path.c_str());
   cfg_set_user_ini_int_value(87, 5);
   ASSERT_TRUE(cfg_write_user_ini_file());
-  std::ifstream before(path);
-  const std::string saved((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  auto text_of = [](const std::string& name) {
+    std::ifstream in(name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string saved = text_of(path);
   ASSERT_FALSE(saved.empty());
 
-  ASSERT_EQ(symlink("/dev/full", part.c_str()), 0);
+  // A disk that fills up part way: the earlier settings stay, nothing is
+  // left beside them.
   cfg_set_user_ini_int_value(87, 6);
-  EXPECT_FALSE(cfg_write_user_ini_file());
-  std::ifstream after(path);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), saved);
-  EXPECT_NE(access(part.c_str(), F_OK), 0);
-  std::remove(part.c_str());
-  std::remove(path.c_str());
+  EXPECT_FALSE(fio_test_with_full_disk(3, [] { return cfg_write_user_ini_file(); }));
+  EXPECT_EQ(text_of(path), saved);
+  EXPECT_EQ(fio_test_names_in(dir), std::set<std::string>{"kept.ini"});
+
+  // A file planted under a name beside the settings is neither written
+  // through nor removed.
+  const std::string planted = dir + "/planted";
+  std::ofstream(planted) << "planted\n";
+  ASSERT_EQ(symlink("planted", (path + ".new").c_str()), 0);
+  EXPECT_TRUE(cfg_write_user_ini_file());
+  EXPECT_EQ(text_of(planted), "planted\n");
+  EXPECT_EQ(fio_test_names_in(dir), (std::set<std::string>{"kept.ini", "kept.ini.new", "planted"}));
+  EXPECT_NE(text_of(path), saved);
+  for (const char* name : {"kept.ini", "kept.ini.new", "planted"}) std::remove((dir + "/" + name).c_str());
+  ::rmdir(dir.c_str());
 }
 
 // Settings files a user may name: a directory is read as a missing file, and

@@ -14,9 +14,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "replacing_file.h"
+#include "core_fileio_whole.h"
+#include "full_folder.h"
 
 namespace fpc::test {
 namespace {
@@ -135,25 +139,31 @@ bool run_row(const Row& row, std::string& why_skipped) {
   fs::create_directory(top / "work");
   fs::create_directory(top / "left");
   for (const auto& [name, content] : row.files) std::ofstream(top / "seed" / name, std::ios::binary) << content;
-  // The run and the copy of what it left both happen inside the file system
-  // that a full-disk row mounts, which goes away with its namespace.
-  std::string script = std::string(row.full_disk ? "mount -t tmpfs -o size=512k tmpfs work || { touch no_mount; exit 0; }\n" : "") +
-      "cp -a seed/. work/ && cd work || exit 1\n" + row.setup + "\n" +
-      (row.full_disk ? "dd if=/dev/zero of=fill bs=1k >/dev/null 2>&1\n" : "") +
-      "\"$FPC\" " + row.args + (row.report_lost ? " >/dev/full" : " >../stdout") + " 2>../stderr\n" +
-      "echo $? >../status\nrm -f fill\ncp -a . ../left/\n";
-  std::ofstream(top / "run.sh", std::ios::binary) << script;
-  const std::string command = "cd '" + top.string() + "' && export FPC='" + TZL_MRVFPC_PROGRAM + "' && " +
-                              (row.full_disk ? "{ unshare -m true 2>/dev/null || { touch no_mount; exit 0; }; } && unshare -m sh run.sh"
-                                             : "sh run.sh");
-  const int status = std::system(command.c_str());
-  bool ran = true;
-  if (fs::exists(top / "no_mount")) {
-    why_skipped = "a small file system cannot be mounted in a mount namespace here (unshare -m and mount "
-                  "need root)";
-    ran = false;
+  // A full-disk row runs in a small file system that holds the earlier files
+  // and has no room left.
+  std::unique_ptr<hdl_testing::FullFolder> disk;
+  if (row.full_disk) {
+    fs::remove(top / "work");
+    disk.reset(new hdl_testing::FullFolder((top / "work").string(),
+                                           std::vector<std::pair<std::string, std::string>>(row.files.begin(),
+                                                                                            row.files.end())));
+    if (!disk->available()) {
+      why_skipped = "no full disk can be made here: " + disk->why();
+      disk.reset();
+      std::error_code ignored;
+      fs::remove_all(top, ignored);
+      return false;
+    }
   }
-  if (ran) {
+  std::string script = std::string(row.full_disk ? "" : "cp -a seed/. work/ && ") + "cd work || exit 1\n" +
+                       row.setup + "\n" + "\"$FPC\" " + row.args +
+                       (row.report_lost ? " >/dev/full" : " >../stdout") + " 2>../stderr\n" +
+                       "echo $? >../status\ncp -a . ../left/\nrm -f ../left/.filler\n";
+  std::ofstream(top / "run.sh", std::ios::binary) << script;
+  const std::string command =
+      "cd '" + top.string() + "' && export FPC='" + TZL_MRVFPC_PROGRAM + "' && sh run.sh";
+  const int status = std::system(command.c_str());
+  {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(std::atoi(read_file(top / "status").c_str()), row.status);
     EXPECT_EQ(read_file(top / "stderr"), row.err);
@@ -174,9 +184,10 @@ bool run_row(const Row& row, std::string& why_skipped) {
     for (const auto& [name, content] : row.left)
       if (!left.count(name)) ADD_FAILURE() << "missing on disk: " << name;
   }
+  disk.reset();
   std::error_code ignored;
   fs::remove_all(top, ignored);
-  return ran;
+  return true;
 }
 
 TEST(OutputFiles, EveryRowEndsWithItsStatusMessageAndFilesOnDisk) {
@@ -199,8 +210,8 @@ TEST(OutputFiles, AnInterruptWhileWritingLeavesTheEarlierFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      ReplacingFile file;
-      if (!file.open((dir / "w.vhd").string()) || !file.write(std::string(100000, 'x'))) _exit(3);
+      FIO_REPLACEMENT file;
+      if (!file.begin((dir / "w.vhd").string()) || !file.write(std::string(100000, 'x'))) _exit(3);
       std::raise(signal_number);
       _exit(4);
     }
@@ -211,8 +222,8 @@ TEST(OutputFiles, AnInterruptWhileWritingLeavesTheEarlierFile) {
   }
   // Once the file is complete the handlers are the default ones again.
   {
-    ReplacingFile file;
-    ASSERT_TRUE(file.open((dir / "w.vhd").string()));
+    FIO_REPLACEMENT file;
+    ASSERT_TRUE(file.begin((dir / "w.vhd").string()));
     ASSERT_TRUE(file.write("new\n"));
     ASSERT_TRUE(file.commit());
   }

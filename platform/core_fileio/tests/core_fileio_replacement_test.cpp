@@ -1,13 +1,14 @@
-// Writing a file whole beside the one it replaces, reading a file whole, and
-// the memory-image file through both.
-#include "tzl_file_replace.h"
-
+// FIO_REPLACEMENT: where each kind of target is written, what a commit, an
+// abandon and the interrupt remover leave in the folder; reading a file
+// whole.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,9 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "full_folder.h"
+#include "core_fileio_whole.h"
 #include "hdl_testing.h"
-#include "tzl_memory_file.h"
 
 namespace {
 
@@ -61,12 +61,6 @@ bool is_link(const std::string &path)
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-std::string first_error(TZL_MEMORY_FILE &file)
-{
-    file.reset_error_message_list();
-    return file.get_next_error_message();
-}
-
 // Where each kind of target is written, and what a commit and an abandon
 // leave in the folder.
 TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
@@ -76,7 +70,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     ASSERT_EQ(::chmod(earlier.c_str(), 0640), 0);
 
     {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(earlier));
         EXPECT_FALSE(replacement.in_place());
         EXPECT_NE(replacement.write_path(), earlier);
@@ -92,7 +86,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
 
     // Abandoned, explicitly or by the destructor: the earlier file stays.
     for (bool explicitly : {true, false}) {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(earlier));
         write_text(replacement.write_path(), "partial");
         if (explicitly)
@@ -104,7 +98,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     // Another user's file keeps its owner where the program may give it.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(earlier.c_str(), 4321, 4322), 0);
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(earlier));
         ASSERT_TRUE(replacement.commit());
         struct stat status;
@@ -119,7 +113,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     const std::string link = scratch.file("link.v");
     ASSERT_EQ(::symlink("target.v", link.c_str()), 0);
     {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(link));
         write_text(replacement.write_path(), "through the link\n");
         ASSERT_TRUE(replacement.commit());
@@ -127,28 +121,41 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     EXPECT_TRUE(is_link(link));
     EXPECT_EQ(whole_text(target), "through the link\n");
 
-    // A device, a FIFO and a dangling link are written in place; a new file
-    // is written beside its name too.
-    const std::string fifo = scratch.file("pipe");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A dangling link is kept too: the file it names is written beside its
+    // place and created.
     const std::string dangling = scratch.file("dangling.v");
     ASSERT_EQ(::symlink("nowhere.v", dangling.c_str()), 0);
-    for (const std::string &path : {std::string("/dev/null"), fifo, dangling}) {
-        TZL_FILE_REPLACEMENT replacement;
+    {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin(dangling));
+        EXPECT_FALSE(replacement.in_place());
+        EXPECT_EQ(replacement.write_path().rfind(scratch.path() + "/.nowhere.v.", 0), 0u) << replacement.write_path();
+        write_text(replacement.write_path(), "made\n");
+        ASSERT_TRUE(replacement.commit());
+    }
+    EXPECT_TRUE(is_link(dangling));
+    EXPECT_EQ(whole_text(scratch.file("nowhere.v")), "made\n");
+
+    // A device and a FIFO are written in place; a new file is written beside
+    // its name.
+    const std::string fifo = scratch.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {std::string("/dev/null"), fifo}) {
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(path)) << path;
         EXPECT_TRUE(replacement.in_place()) << path;
         EXPECT_EQ(replacement.write_path(), path);
         EXPECT_TRUE(replacement.commit());
     }
     {
-        TZL_FILE_REPLACEMENT replacement;
+        FIO_REPLACEMENT replacement;
         ASSERT_TRUE(replacement.begin(scratch.file("fresh.v")));
         EXPECT_FALSE(replacement.in_place());
     }
     EXPECT_FALSE(::access(scratch.file("fresh.v").c_str(), F_OK) == 0);
 
     // Nothing can be created in a missing folder.
-    TZL_FILE_REPLACEMENT missing;
+    FIO_REPLACEMENT missing;
     EXPECT_FALSE(missing.begin(scratch.file("no/such/folder.v")));
     EXPECT_EQ(missing.error(), ENOENT);
 }
@@ -160,13 +167,13 @@ TEST(FileReplacement, TheInterruptRemoverTakesOnlyUnfinishedTemporaries)
     hdl_testing::ScratchDir scratch;
     const std::string a = scratch.write("a.v", "a\n");
     const std::string b = scratch.write("b.v", "b\n");
-    TZL_FILE_REPLACEMENT first, second;
+    FIO_REPLACEMENT first, second;
     ASSERT_TRUE(first.begin(a));
     ASSERT_TRUE(second.begin(b));
     write_text(second.write_path(), "b2\n");
     ASSERT_TRUE(second.commit());
     EXPECT_EQ(names_in(scratch.path()).size(), 3u);
-    tzl_remove_unfinished_files();
+    fio_remove_unfinished_files();
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>({"a.v", "b.v"}));
     EXPECT_EQ(whole_text(a), "a\n");
     EXPECT_EQ(whole_text(b), "b2\n");
@@ -179,7 +186,7 @@ TEST(FileReplacement, AWriteProtectedFileIsNotReplaced)
     hdl_testing::ScratchDir scratch;
     const std::string kept = scratch.write("kept.v", "kept\n");
     ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
-    TZL_FILE_REPLACEMENT replacement;
+    FIO_REPLACEMENT replacement;
     EXPECT_FALSE(replacement.begin(kept));
     EXPECT_EQ(replacement.error(), EACCES);
     EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"kept.v"});
@@ -189,58 +196,15 @@ TEST(ReadWholeFile, AFolderOrAMissingFileIsRefused)
 {
     hdl_testing::ScratchDir scratch;
     std::string text = "left over";
-    int error = 0;
-    EXPECT_FALSE(tzl_read_whole_file(scratch.path(), text, error));
-    EXPECT_EQ(error, EISDIR);
-    EXPECT_EQ(text, "");
-    EXPECT_FALSE(tzl_read_whole_file(scratch.file("absent"), text, error));
-    EXPECT_EQ(error, ENOENT);
+    std::string reason;
+    EXPECT_EQ(fio_read_whole_file(scratch.path(), &text, SIZE_MAX, &reason), FIO_READ_CANNOT_OPEN);
+    EXPECT_EQ(reason, std::strerror(EISDIR));
+    EXPECT_EQ(text, "left over");
+    EXPECT_EQ(fio_read_whole_file(scratch.file("absent"), &text, SIZE_MAX, &reason), FIO_READ_CANNOT_OPEN);
+    EXPECT_EQ(reason, std::strerror(ENOENT));
     const std::string big(200000, 'x');
-    ASSERT_TRUE(tzl_read_whole_file(scratch.write("big", big), text, error));
-    EXPECT_EQ(error, 0);
+    ASSERT_EQ(fio_read_whole_file(scratch.write("big", big), &text, SIZE_MAX), FIO_READ_OK);
     EXPECT_EQ(text, big);
-}
-
-// The memory-image file: a folder is refused like a missing file, and a
-// write that fails leaves the earlier image as it was.
-TEST(MemoryFileWhole, AFolderIsRefusedAndAFailedWriteKeepsTheEarlierImage)
-{
-    hdl_testing::ScratchDir scratch;
-    const std::string folder = scratch.file("image.hex");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
-    for (bool bytes : {false, true}) {
-        TZL_MEMORY_FILE file;
-        file.set_file_name(folder);
-        file.set_word_size(16);
-        std::map<unsigned long long, unsigned char> read;
-        EXPECT_FALSE(bytes ? file.read_intel_hex_bytes(&read) : file.read_file());
-        EXPECT_EQ(first_error(file), "Can't open memory initialization file " + folder + " for reading");
-    }
-
-    const std::string earlier = ":0200000012349A\n:00000001FF\n";
-    if (::access("/dev/full", F_OK) == 0) {
-        const std::string link = scratch.file("full.hex");
-        ASSERT_EQ(::symlink("/dev/full", link.c_str()), 0);
-        TZL_MEMORY_FILE file;
-        file.set_file_name(link);
-        file.set_word_size(8);
-        file.set_number_of_words(64);
-        EXPECT_FALSE(file.write_file());
-        EXPECT_EQ(first_error(file), "Can't write memory initialization file " + link);
-        EXPECT_TRUE(is_link(link));
-    }
-
-    hdl_testing::FullFolder disk(scratch.file("disk"), {{"old.hex", earlier}});
-    if (!disk.available())
-        GTEST_SKIP() << "no full disk can be made here (" << disk.why() << "): the full-disk case is not tried";
-    TZL_MEMORY_FILE file;
-    file.set_file_name(disk.path() + "/old.hex");
-    file.set_word_size(8);
-    file.set_number_of_words(4096);
-    EXPECT_FALSE(file.write_file());
-    EXPECT_EQ(first_error(file), "Can't write memory initialization file " + disk.path() + "/old.hex");
-    EXPECT_EQ(whole_text(disk.path() + "/old.hex"), earlier);
-    EXPECT_EQ(disk.names(), std::vector<std::string>{"old.hex"});
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// A file written beside the one it replaces and moved into place when
+// complete; an interrupt while it is unfinished takes the temporary away.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "core_fileio_whole.h"
+
+namespace {
+namespace replace {
+
+// The temporary files of unfinished replacements, for a signal handler to
+// remove.  A slot is filled before it is marked used; without a free slot a
+// replacement works all the same.
+constexpr int kSlots = 32;
+struct SLOT {
+  std::atomic<bool> used{false};
+  char path[PATH_MAX];
+};
+SLOT g_slots[kSlots];
+
+// SIGINT and SIGTERM remove the temporaries while any is unfinished.  The
+// handler is put in only over the default action, which would end the
+// process anyway; a program with handlers of its own (which calls
+// fio_remove_unfinished_files() itself), or one that ignores the signals,
+// keeps them.
+const int kSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_previous[2];
+bool g_installed[2] = {false, false};
+int g_users = 0;
+std::mutex g_mutex;
+
+extern "C" void remove_and_end(int signal_number) {
+  fio_remove_unfinished_files();
+  struct sigaction plain;
+  std::memset(&plain, 0, sizeof plain);
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal_number, &plain, nullptr);
+  // Delivered with the default action once this handler returns.
+  ::raise(signal_number);
+}
+
+int take_slot(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  int found = -1;
+  for (int k = 0; k < kSlots && found < 0; ++k)
+    if (!g_slots[k].used.load(std::memory_order_relaxed)) found = k;
+  if (found < 0) return -1;
+  std::memcpy(g_slots[found].path, path.c_str(), path.size() + 1);
+  g_slots[found].used.store(true, std::memory_order_release);
+  if (g_users++ == 0) {
+    for (int k = 0; k < 2; ++k) {
+      struct sigaction current;
+      g_installed[k] = false;
+      if (::sigaction(kSignals[k], nullptr, &current) != 0) continue;
+      if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction ours;
+      std::memset(&ours, 0, sizeof ours);
+      ours.sa_handler = remove_and_end;
+      sigemptyset(&ours.sa_mask);
+      for (int signal_number : kSignals) sigaddset(&ours.sa_mask, signal_number);
+      g_installed[k] = ::sigaction(kSignals[k], &ours, &g_previous[k]) == 0;
+    }
+  }
+  return found;
+}
+
+void give_slot(int& slot) {
+  if (slot < 0) return;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_slots[slot].used.store(false, std::memory_order_release);
+  slot = -1;
+  if (--g_users == 0) {
+    for (int k = 0; k < 2; ++k) {
+      struct sigaction current;
+      // A handler that someone put in meanwhile stays.
+      if (g_installed[k] && ::sigaction(kSignals[k], nullptr, &current) == 0 &&
+          (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == remove_and_end)
+        ::sigaction(kSignals[k], &g_previous[k], nullptr);
+      g_installed[k] = false;
+    }
+  }
+}
+
+std::atomic<unsigned> g_counter{0};
+
+}  // namespace replace
+}  // namespace
+
+extern "C" void fio_remove_unfinished_files(void) {
+  for (replace::SLOT& slot : replace::g_slots)
+    if (slot.used.load(std::memory_order_acquire)) ::unlink(slot.path);
+}
+
+FIO_REPLACEMENT::~FIO_REPLACEMENT() { abandon(); }
+
+void FIO_REPLACEMENT::fail(int error) {
+  if (m_error == 0) m_error = error != 0 ? error : EIO;
+}
+
+bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
+  abandon();
+  m_error = 0;
+  m_target = path.empty() ? path : fio_path_through_links(path);
+  m_write_path = m_target;
+  if (path.empty()) {
+    fail(ENOENT);
+    return false;
+  }
+  struct stat status;
+  const bool exists = ::stat(m_target.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) {
+    fail(errno);  // a loop of links, a file for a folder, a folder not searchable
+    return false;
+  }
+  if (exists && S_ISDIR(status.st_mode)) {
+    fail(EISDIR);
+    return false;
+  }
+  // A file that may not be written is not replaced either.
+  if (exists && ::access(m_target.c_str(), W_OK) != 0) {
+    fail(errno);
+    return false;
+  }
+  if (exists && !S_ISREG(status.st_mode)) return true;  // a device, a FIFO: written in place
+
+  const bool owner_only = access == FIO_WRITE_OWNER_ONLY;
+  const std::size_t slash = m_target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
+  const std::string stem = folder + "." + m_target.substr(folder.size()) + "." + std::to_string(::getpid()) + "-";
+  int fd = -1;
+  std::string temporary;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = stem + std::to_string(replace::g_counter++) + ".tmp";
+    // Known to the interrupt cleanup before it exists.
+    m_slot = replace::take_slot(temporary);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
+    if (fd >= 0) break;
+    const int why = errno;
+    replace::give_slot(m_slot);
+    errno = why;
+    if (why != EEXIST) break;
+  }
+  if (fd < 0) {
+    const int why = errno;
+    // A writable file in a folder that takes no new file is written in
+    // place; with no earlier file nothing can be written.
+    if (exists && !owner_only) return true;
+    fail(why);
+    return false;
+  }
+  if (exists) {
+    // The owner first: a change of owner clears the set-id bits.
+    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
+      (void)!::fchown(fd, status.st_uid, status.st_gid);
+  }
+  if (owner_only)
+    (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+  else if (exists)
+    (void)::fchmod(fd, status.st_mode & 07777);
+  ::close(fd);
+  m_temporary = temporary;
+  m_write_path = temporary;
+  return true;
+}
+
+bool FIO_REPLACEMENT::write(const void* data, std::size_t size) {
+  if (m_error != 0) return false;
+  if (m_write_path.empty()) {
+    fail(EBADF);
+    return false;
+  }
+  if (m_fd < 0) {
+    m_fd = ::open(m_write_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (m_fd < 0) {
+      fail(errno);
+      return false;
+    }
+  }
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t done = ::write(m_fd, bytes, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      fail(done < 0 ? errno : ENOSPC);
+      return false;
+    }
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool FIO_REPLACEMENT::commit() {
+  if (m_fd >= 0 && ::close(m_fd) != 0) fail(errno);
+  m_fd = -1;
+  if (m_error == 0 && !m_temporary.empty() && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    fail(errno);
+  if (m_error != 0) {
+    abandon();
+    return false;
+  }
+  m_temporary.clear();
+  replace::give_slot(m_slot);
+  m_write_path = m_target;
+  return true;
+}
+
+void FIO_REPLACEMENT::abandon() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  m_temporary.clear();
+  replace::give_slot(m_slot);
+}
