@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core_fileio_whole.h"
 #include "suite_bench.h"
 
 Sample run_program(const std::vector<std::string> &args, const std::string &cwd)
@@ -97,22 +98,6 @@ long file_size(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     return in ? static_cast<long>(in.tellg()) : -1;
-}
-
-// Whether a generated file ends with the line that closes a complete one.
-bool ends_as_complete_file(const std::string &path)
-{
-    static const std::string end = "VALID FILE\n";
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(end.size()))
-        return false;
-    std::string tail(end.size(), '\0');
-    in.seekg(size - static_cast<std::streamoff>(end.size()));
-    in.read(&tail[0], static_cast<std::streamsize>(tail.size()));
-    return tail == end;
 }
 
 struct Generation {
@@ -410,7 +395,7 @@ int main(int argc, char **argv)
                 args.push_back(port);
             Measure ours = measure(1, [&] {
                 Sample sample = run_program(args, work_path);
-                sample.ok = sample.ok && ends_as_complete_file(file);
+                sample.ok = sample.ok && fio_file_ends_with(file, "VALID FILE\n");
                 return sample;
             });
             print_row(std::string("DPA PLL calibration 65535 channels, ") +
@@ -467,7 +452,7 @@ int main(int argc, char **argv)
                 args.insert(args.end(), job.ports.begin(), job.ports.end());
                 Measure ours = measure(1, [&] {
                     Sample sample = run_program(args, work_path);
-                    sample.ok = sample.ok && ends_as_complete_file(file);
+                    sample.ok = sample.ok && fio_file_ends_with(file, "VALID FILE\n");
                     return sample;
                 });
                 print_row(std::string(job.name) + " 65536 bits, " + family + ", " + (extension + 1) + " (" +

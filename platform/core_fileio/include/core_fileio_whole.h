@@ -109,3 +109,7 @@ bool fio_write_whole_file(const std::string& path, const std::string& bytes,
 // is not a link or does not exist, else the (possibly missing) file at the
 // end of the links.
 std::string fio_path_through_links(const std::string& path);
+
+// Whether the file at `path` can be read and its last bytes are `tail`
+// (a generated file closes with the line that says it is complete).
+bool fio_file_ends_with(const std::string& path, const std::string& tail);

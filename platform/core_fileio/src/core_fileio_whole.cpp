@@ -89,3 +89,18 @@ bool fio_write_whole_file(const std::string& path, const std::string& bytes, FIO
 }
 
 std::string fio_path_through_links(const std::string& path) { return whole::through_links(path); }
+
+bool fio_file_ends_with(const std::string& path, const std::string& tail) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  bool ends = false;
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size >= static_cast<off_t>(tail.size())) {
+    std::string last(tail.size(), '\0');
+    const ssize_t got = ::pread(fd, &last[0], last.size(), status.st_size - static_cast<off_t>(tail.size()));
+    ends = got == static_cast<ssize_t>(last.size()) && last == tail;
+  }
+  whole::close_quietly(fd);
+  return ends;
+}

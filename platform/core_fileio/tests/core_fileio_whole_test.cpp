@@ -180,6 +180,25 @@ TEST(CoreFileioWhole, ReadsAFileWholeOrRefusesIt) {
   }
 }
 
+// A generated file counts as complete only when its last bytes are the
+// closing line: a file cut short, an empty one, a folder or a device is not.
+TEST(CoreFileioWhole, TellsAFileThatEndsWithItsClosingLine) {
+  Scratch s;
+  put(s.at("whole.v"), "module m;\nendmodule\n//VALID FILE\n");
+  put(s.at("cut.v"), "module m;\nendmodule\n//VALID FI");
+  put(s.at("short.v"), "FILE\n");
+  put(s.at("empty.v"), "");
+  ::mkdir(s.at("d").c_str(), 0755);
+  const struct {
+    std::string path;
+    bool ends;
+  } cases[] = {
+      {s.at("whole.v"), true}, {s.at("cut.v"), false},   {s.at("short.v"), false}, {s.at("empty.v"), false},
+      {s.at("missing.v"), false}, {s.at("d"), false},    {"/dev/zero", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fio_file_ends_with(c.path, "VALID FILE\n"), c.ends) << c.path;
+}
+
 // A replacement written in pieces: the earlier file stays until the commit,
 // and the first failure is the one reported.
 TEST(CoreFileioWhole, AReplacementWrittenInPieces) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core_fileio_whole.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_parameter.h"
@@ -50,22 +51,6 @@ const char USAGE[] =
     "current folder when not given), prints the generator's messages on standard\n"
     "error and exits with the generation's result.\n";
 
-// Whether the file ends with the line that closes a complete one.
-bool ends_as_complete_file(const std::string &path)
-{
-    static const std::string end = "VALID FILE\n";
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(end.size()))
-        return false;
-    std::string tail(end.size(), '\0');
-    in.seekg(size - static_cast<std::streamoff>(end.size()));
-    in.read(&tail[0], static_cast<std::streamsize>(tail.size()));
-    return in && tail == end;
-}
-
 }  // namespace
 
 // Writes the sum into the directory given (the current one by default) as
@@ -98,7 +83,7 @@ int main(int argc, char **argv)
             std::cerr << gen.get_cur_msg()->get_msg_text() << "\n";
     }
     NBL_MSG_HANDLER::reset_error_count();
-    if (result != 0 || !ends_as_complete_file(path)) {
+    if (result != 0 || !fio_file_ends_with(path, "VALID FILE\n")) {
         std::cerr << "tzl_padd_wide_sum: could not write " << path << "\n";
         return result != 0 ? result : 1;
     }

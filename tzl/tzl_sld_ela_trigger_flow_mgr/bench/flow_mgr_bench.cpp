@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core_fileio_whole.h"
 #include "nbl_msg.h"
 #include "sld_trigtree_builder.h"
 #include "tzl_sld_ela_trigger_flow_mgr.h"
@@ -33,22 +34,6 @@ const char USAGE[] =
     "Writes a trigger flow of 32 states with wide counters and flags as DIR/flow32.v,\n"
     "prints the generator's messages on standard error and exits with the\n"
     "generation's result.\n";
-
-// Whether the file ends with the line that closes a complete one.
-bool ends_as_complete_file(const std::string &path)
-{
-    static const std::string end = "VALID FILE\n";
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(end.size()))
-        return false;
-    std::string tail(end.size(), '\0');
-    in.seekg(size - static_cast<std::streamoff>(end.size()));
-    in.read(&tail[0], static_cast<std::streamsize>(tail.size()));
-    return in && tail == end;
-}
 
 }  // namespace
 
@@ -120,7 +105,7 @@ int main(int argc, char **argv)
     }
     NBL_MSG_HANDLER::reset_error_count();
     const std::string path = std::string(argv[1]) + "/flow32.v";
-    if (result != 0 || !ends_as_complete_file(path)) {
+    if (result != 0 || !fio_file_ends_with(path, "VALID FILE\n")) {
         std::cerr << "tzl_flow_mgr_wide_flow: could not write " << path << "\n";
         return result != 0 ? result : 1;
     }
