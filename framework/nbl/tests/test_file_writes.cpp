@@ -38,22 +38,6 @@ unsigned mode_of(const std::string &path)
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-// The names in a folder, sorted; a temporary file left behind shows here.
-std::vector<std::string> names_in(const std::string &folder)
-{
-    std::vector<std::string> names;
-    if (DIR *dir = ::opendir(folder.c_str())) {
-        while (dirent *entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != ".." && name != ".filler")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string all_messages(const NBL_GENERATOR &gen)
 {
     std::string text;
@@ -120,7 +104,7 @@ TEST_F(FileWriteTest, AFileThatTakesNoTextFailsTheGenerationInEveryLanguage)
         const std::string messages = all_messages(gen);
         EXPECT_NE(messages.find("File " + dir + "/" + name + " cannot be written."), std::string::npos) << messages;
         EXPECT_TRUE(is_link(dir + "/" + name));
-        EXPECT_EQ(names_in(dir), std::vector<std::string>{name});
+        EXPECT_EQ(hdl_testing::names_in(dir), std::vector<std::string>{name});
         NBL_MSG_HANDLER::reset_error_count();
     }
 }
@@ -178,8 +162,8 @@ TEST_F(FileWriteTest, AReplacedFileKeepsItsModeAndALinkStaysALink)
     EXPECT_EQ(mode_of(elsewhere + "/target.v"), 0640u);
     const std::string through_link = read_file(elsewhere + "/target.v");
     EXPECT_EQ(through_link.substr(through_link.size() - 13), "//VALID FILE\n");
-    EXPECT_EQ(names_in(dir), std::vector<std::string>({"linked.v", "plain.v"}));
-    EXPECT_EQ(names_in(elsewhere), std::vector<std::string>{"target.v"});
+    EXPECT_EQ(hdl_testing::names_in(dir), std::vector<std::string>({"linked.v", "plain.v"}));
+    EXPECT_EQ(hdl_testing::names_in(elsewhere), std::vector<std::string>{"target.v"});
 }
 
 // Append mode writes in place, and its failure is reported all the same.
@@ -217,7 +201,7 @@ TEST_F(FileWriteTest, SideFilesThatCannotBeWrittenFailTheRequest)
                 EXPECT_FALSE(read_file(dir + "/flat_gen" + suffix).empty()) << suffix;
             }
         }
-        EXPECT_EQ(names_in(dir).size(), 7u);
+        EXPECT_EQ(hdl_testing::names_in(dir).size(), 7u);
         NBL_MSG_HANDLER::reset_error_count();
     }
 
@@ -261,13 +245,13 @@ TEST_F(FileWriteTest, AnUnfinishedStreamLeavesTheEarlierFile)
         EXPECT_TRUE(out.fail());
     }
     EXPECT_EQ(read_file(path), "earlier\n");
-    EXPECT_EQ(names_in(dir), std::vector<std::string>{"s.v"});
+    EXPECT_EQ(hdl_testing::names_in(dir), std::vector<std::string>{"s.v"});
     {
         NBL_OFSTREAM out(path.c_str(), 2);
         out << "complete\n";
     }
     EXPECT_EQ(read_file(path), "complete\n");
-    EXPECT_EQ(names_in(dir), std::vector<std::string>{"s.v"});
+    EXPECT_EQ(hdl_testing::names_in(dir), std::vector<std::string>{"s.v"});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fileio_whole.h"
+#include "full_folder.h"
 #include "hdl_testing.h"
 
 namespace {
@@ -32,21 +33,6 @@ std::string whole_text(const std::string &path)
 void write_text(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> names_in(const std::string &folder)
-{
-    std::vector<std::string> names;
-    if (DIR *dir = ::opendir(folder.c_str())) {
-        while (dirent *entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != ".." && name != ".filler")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 unsigned mode_of(const std::string &path)
@@ -82,7 +68,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     }
     EXPECT_EQ(whole_text(earlier), "new\n");
     EXPECT_EQ(mode_of(earlier), 0640u);
-    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"e.v"});
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>{"e.v"});
 
     // Abandoned, explicitly or by the destructor: the earlier file stays.
     for (bool explicitly : {true, false}) {
@@ -93,7 +79,7 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
             replacement.abandon();
     }
     EXPECT_EQ(whole_text(earlier), "new\n");
-    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"e.v"});
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>{"e.v"});
 
     // Another user's file keeps its owner where the program may give it.
     if (::geteuid() == 0) {
@@ -172,9 +158,9 @@ TEST(FileReplacement, TheInterruptRemoverTakesOnlyUnfinishedTemporaries)
     ASSERT_TRUE(second.begin(b));
     write_text(second.write_path(), "b2\n");
     ASSERT_TRUE(second.commit());
-    EXPECT_EQ(names_in(scratch.path()).size(), 3u);
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()).size(), 3u);
     fio_remove_unfinished_files();
-    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>({"a.v", "b.v"}));
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>({"a.v", "b.v"}));
     EXPECT_EQ(whole_text(a), "a\n");
     EXPECT_EQ(whole_text(b), "b2\n");
 }
@@ -189,7 +175,7 @@ TEST(FileReplacement, AWriteProtectedFileIsNotReplaced)
     FIO_REPLACEMENT replacement;
     EXPECT_FALSE(replacement.begin(kept));
     EXPECT_EQ(replacement.error(), EACCES);
-    EXPECT_EQ(names_in(scratch.path()), std::vector<std::string>{"kept.v"});
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>{"kept.v"});
 }
 
 TEST(ReadWholeFile, AFolderOrAMissingFileIsRefused)

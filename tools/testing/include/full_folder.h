@@ -95,15 +95,19 @@ class FullFolder {
   bool available_ = false;
 };
 
+std::vector<std::string> names_in(const std::string& folder);
+
 }  // namespace hdl_testing
 
 #include <dirent.h>
 
 #include <algorithm>
 
-inline std::vector<std::string> hdl_testing::FullFolder::names() const {
+// The names in a folder, sorted, but for a full folder's filler: a
+// temporary file left behind shows here.
+inline std::vector<std::string> hdl_testing::names_in(const std::string& folder) {
   std::vector<std::string> result;
-  if (DIR* dir = ::opendir(path_.c_str())) {
+  if (DIR* dir = ::opendir(folder.c_str())) {
     while (dirent* entry = ::readdir(dir)) {
       std::string name = entry->d_name;
       if (name != "." && name != ".." && name != ".filler") result.push_back(name);
@@ -113,5 +117,7 @@ inline std::vector<std::string> hdl_testing::FullFolder::names() const {
   std::sort(result.begin(), result.end());
   return result;
 }
+
+inline std::vector<std::string> hdl_testing::FullFolder::names() const { return names_in(path_); }
 
 #endif
