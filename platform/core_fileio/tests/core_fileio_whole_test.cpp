@@ -128,7 +128,9 @@ TEST(CoreFileioWhole, WritesAFileWholeOrLeavesTheEarlierOne) {
     const bool ok = c.size_limit != 0 ? fio_test_with_full_disk(c.size_limit, write) : write();
     EXPECT_EQ(ok, c.ok) << c.what;
     EXPECT_EQ(reason, ok ? std::string() : std::string(c.reason)) << c.what;
-    if (path != "/dev/full") EXPECT_EQ(contents(path), c.left) << c.what;
+    if (path != "/dev/full") {
+      EXPECT_EQ(contents(path), c.left) << c.what;
+    }
     EXPECT_EQ(scratch.names(), c.names) << c.what;
   }
   struct stat status;

@@ -139,7 +139,9 @@ TEST_F(PgmioWholeFiles, WritersWriteWholeFilesOrNoneAndSaySo) {
     SCOPED_TRACE(w.name);
     // A full device.
     EXPECT_FALSE(w.write("/dev/full"));
-    if (w.conversion) EXPECT_EQ(pgmio_stub_last_error(), "cannot write /dev/full");
+    if (w.conversion) {
+      EXPECT_EQ(pgmio_stub_last_error(), "cannot write /dev/full");
+    }
     struct stat status;
     ASSERT_EQ(::stat("/dev/full", &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));
@@ -147,7 +149,9 @@ TEST_F(PgmioWholeFiles, WritersWriteWholeFilesOrNoneAndSaySo) {
     // A disk that fills up half way: the earlier file stays, nothing beside.
     std::ofstream(path("out.pof")) << "earlier";
     EXPECT_FALSE(fio_test_with_full_disk(16, [&] { return w.write(path("out.pof")); }));
-    if (w.conversion) EXPECT_EQ(pgmio_stub_last_error(), "cannot write " + path("out.pof"));
+    if (w.conversion) {
+      EXPECT_EQ(pgmio_stub_last_error(), "cannot write " + path("out.pof"));
+    }
     EXPECT_EQ(contents(path("out.pof")), "earlier");
     EXPECT_EQ(fio_test_names_in(m_dir), (std::set<std::string>{"in.sof", "out.pof"}));
 

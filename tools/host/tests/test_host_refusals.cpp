@@ -133,8 +133,9 @@ TEST_P(HostRefusal, SaysWhatWasRefused)
     EXPECT_EQ(std::filesystem::exists(dir.file("x.v")), c.left);
     // A run that generated nothing leaves an earlier file as it was; one
     // that generated wrote its own.
-    if (c.earlier && c.left)
+    if (c.earlier && c.left) {
         EXPECT_EQ(read_file(dir.file("x.v")) == earlier, c.status == 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, HostRefusal, ::testing::ValuesIn(REFUSAL_CASES),

@@ -68,14 +68,16 @@ TEST_P(P3gxbReconfigTies, UnitsReadThePortOrItsIdleValues)
             auto found = connections.find(input.port);
             ASSERT_NE(found, connections.end());
             EXPECT_EQ(found->second, row.split ? input.wire : input.idle);
-            if (row.split)
+            if (row.split) {
                 EXPECT_EQ(design.assigns[input.wire], input.bit);
+            }
         }
     }
     // A split wire that no unit reads is not declared at all.
-    if (!row.split)
+    if (!row.split) {
         for (const INPUT &input : inputs)
             EXPECT_EQ(text.find(std::string(input.wire) + ";"), std::string::npos) << input.wire;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, P3gxbReconfigTies, ::testing::ValuesIn(TIE_ROWS), RowName());
