@@ -1,0 +1,1 @@
+// Tests of the datapath section's sqrt cores.

@@ -1,0 +1,8 @@
+#include "tzl_mrvfpc_lib_ext_text.h"
+
+namespace mrvfpc_lib {
+
+std::string vhdl_ext_sqrt_cores() { return ""; }
+std::string verilog_ext_sqrt_cores() { return ""; }
+
+}  // namespace mrvfpc_lib
