@@ -166,7 +166,8 @@ TEST_F(FileWriteTest, AReplacedFileKeepsItsModeAndALinkStaysALink)
     EXPECT_EQ(hdl_testing::names_in(elsewhere), std::vector<std::string>{"target.v"});
 }
 
-// Append mode writes in place, and its failure is reported all the same.
+// An append to a device is written in place, and its failure is reported all
+// the same.
 TEST_F(FileWriteTest, AnAppendThatTakesNoTextFailsTheGeneration)
 {
     SKIP_WITHOUT_DEV_FULL();
