@@ -111,14 +111,6 @@ std::string write_text(const std::string &path, const std::string &text)
     return path;
 }
 
-std::string all_messages(const NBL_GENERATOR &gen)
-{
-    std::string text;
-    for (const STORED_MSG &msg : read_messages(gen))
-        text += msg.type + ": " + msg.text + "\n";
-    return text;
-}
-
 struct LANGUAGE {
     const char *file;     // the name appended to
     const char *comment;  // the language's comment string
