@@ -360,15 +360,23 @@ std::string with_family(const char *text)
     return std::string("DEVICE_FAMILY=Korvel") + (*text ? "," : "") + text;
 }
 
+// Whether two states of a file are those of one file with the same bytes
+// in it: the same file, size and time of its last change.
+bool same_file_state(const struct stat &now, const struct stat &before)
+{
+    return now.st_dev == before.st_dev && now.st_ino == before.st_ino && now.st_size == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
 // The line for an HDL generation that ended not supported (result 2 or 3)
-// and whose messages said nothing about it; removed is the earlier file of
-// the output's name that a result 2 took away, or empty.
-std::string not_supported_line(const char *plugin, int result, const char *file, const std::string &removed)
+// and whose messages said nothing about it; earlier is what a result 2 did
+// to the earlier file of the output's name ("; the earlier x.v was
+// removed"), or empty.
+std::string not_supported_line(const char *plugin, int result, const char *file, const std::string &earlier)
 {
     std::string line = std::string("tzl_host: ") + plugin + ": result " + std::to_string(result) + ": ";
     if (result == 2)
-        return line + "the generator does not support these parameters; no HDL was written" +
-               (removed.empty() ? "" : "; the earlier " + removed + " was removed");
+        return line + "the generator does not support these parameters; no HDL was written" + earlier;
     std::vector<std::string> names = unsupported_subdesigns(file);
     if (names.empty())
         return line + "a sub-design is not supported: it is instantiated without HDL of its own";
@@ -632,14 +640,18 @@ int main(int argc, char **argv)
     const bool family_suggested = hdl_run && !text_assigns(argv[i + 1], "DEVICE_FAMILY") &&
                                   lists_parameter(p.parameter_list_with_values(generator), "DEVICE_FAMILY");
     // A result 2 removes the file of the TZL_FILE name, so that an earlier
-    // design is never taken for this one: whether there was such a file is
-    // seen before the generation, to say so afterwards.
+    // design is never taken for this one, but for the file that the append
+    // mode adds to, which stays as it was: whether there was such a file is
+    // seen before the generation, to say what became of it afterwards.
     std::string earlier_file;
     struct stat status;
+    struct stat earlier_state {};
     if (hdl_run && text_assigns(argv[i + 1], "TZL_FILE")) {
         const char *name = p.generated_filename(generator);
         if (name && *name && lstat(name, &status) == 0)
             earlier_file = name;
+        if (!earlier_file.empty() && stat(name, &earlier_state) != 0)
+            earlier_state = status;
     }
     int generated = -1;
     if (result == 0 && !lists_only) {
@@ -679,21 +691,25 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tzl_host: the parameter text must give DEVICE_FAMILY, for example \"%s\"\n",
                      with_family(argv[i + 1]).c_str());
     }
-    const std::string removed =
-        generated == 2 && !earlier_file.empty() && lstat(earlier_file.c_str(), &status) != 0 ? earlier_file : "";
+    std::string earlier;
+    if (generated == 2 && !earlier_file.empty()) {
+        if (lstat(earlier_file.c_str(), &status) != 0)
+            earlier = "; the earlier " + earlier_file + " was removed";
+        else if (stat(earlier_file.c_str(), &status) == 0 && same_file_state(status, earlier_state))
+            earlier = "; the earlier " + earlier_file + " was left as it was";
+    }
     // A result of 2 or 3 that no message explains: one line says what it
     // means. Any message of the generator counts as its explanation.
     if ((generated == 2 || generated == 3) && messages.count == 0) {
-        std::string line = not_supported_line(argv[i], generated, p.generated_filename(generator), removed);
+        std::string line = not_supported_line(argv[i], generated, p.generated_filename(generator), earlier);
         if (family_suggested)
             line += "; the parameter text gives no DEVICE_FAMILY, for example \"" + with_family(argv[i + 1]) + "\"";
         std::fflush(stdout);
         std::fprintf(stderr, "%s\n", line.c_str());
-    } else if (!removed.empty()) {
-        // The messages say why; that the earlier file is gone they do not.
+    } else if (!earlier.empty()) {
+        // The messages say why; what became of the earlier file they do not.
         std::fflush(stdout);
-        std::fprintf(stderr, "tzl_host: %s: result 2: no HDL was written; the earlier %s was removed\n", argv[i],
-                     removed.c_str());
+        std::fprintf(stderr, "tzl_host: %s: result 2: no HDL was written%s\n", argv[i], earlier.c_str());
     }
     p.destroy(generator);
     g_remove_unfinished_files = nullptr;

@@ -325,14 +325,15 @@ void NBL_GENERATOR::dump_vhdl_parameter_mappings_for_wrapper(std::ostream &out)
             continue;
         const std::string &name = parameter->get_name();
         if (parameter->is_integer_parameter()) {
+            // The value is read only where it is written: a parameter
+            // mapped to an expression may have none.
             NBL_PARAMETER_INTEGER *integer = static_cast<NBL_PARAMETER_INTEGER *>(parameter);
-            std::string value = std::to_string(integer->get_value(true));
             if (integer->is_lpm_hint()) {
-                add_hint(hints, name, value);
+                add_hint(hints, name, std::to_string(integer->get_value(true)));
                 continue;
             }
-            if (integer->uses_expr_assignment())
-                value = integer->get_expr_assignment();
+            std::string value = integer->uses_expr_assignment() ? integer->get_expr_assignment()
+                                                                : std::to_string(integer->get_value(true));
             if (integer->is_output_as_string_parameter())
                 list.next() << "\t\t" << name << " => \"" << value << "\"";
             else

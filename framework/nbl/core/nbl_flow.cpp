@@ -127,6 +127,13 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
     if (mode == 2)
         m_written_file = path;  // created here; an appended file is not ours
     run_rtl_body(file);
+    // An appended section that holds no design (the generator does not
+    // support its settings, or wrote neither a design nor an error file) is
+    // not added: the file the user appends to stays as it was.
+    if (mode == 8 && (!is_supported() || (m_dont_generate_file && NBL_MSG_HANDLER::m_error_count == 0))) {
+        file.discard();
+        return true;
+    }
     if (variant != 0)
         file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
     file.close();

@@ -245,14 +245,16 @@ void NBL_OFSTREAM::open(const char *name, int mode)
         return;
     m_file.clear();
     clear();
-    // Only a new file is written beside its name; the other modes keep the
-    // text already in the file.
-    const bool replaces = (mode & 2) && !(mode & (1 | 4 | 8));
+    // A new file, and an append, are written beside the file's name; the
+    // other modes write into the file itself.
+    const bool beside = !(mode & (1 | 4));
+    const bool appends = beside && (mode & 8);
+    const bool replaces = beside && !appends && (mode & 2);
     if (!name)
         m_file.setstate(std::ios_base::failbit);
-    else if (!replaces)
+    else if (!replaces && !appends)
         m_file.open(name, convert_open_mode(mode));
-    else if (m_replacement->begin(name))
+    else if (appends ? m_replacement->begin_append(name) : m_replacement->begin(name))
         m_file.open(m_replacement->write_path().c_str(), convert_open_mode(mode));
     else
         m_file.setstate(std::ios_base::failbit);
@@ -301,6 +303,17 @@ void NBL_OFSTREAM::close(bool release)
         else if (!m_replacement->commit())
             setstate(std::ios_base::badbit);
     }
+}
+
+void NBL_OFSTREAM::discard()
+{
+    if (!m_file.is_open())
+        return;
+    // The text not yet handed to the file is dropped with the rest.
+    if (m_streambuf && rdbuf() == m_streambuf)
+        m_streambuf->deactivate();
+    m_file.close();
+    m_replacement->abandon();
 }
 
 void NBL_OFSTREAM::set_char_limit(unsigned limit)

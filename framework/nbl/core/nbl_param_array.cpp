@@ -187,6 +187,10 @@ void NBL_PARAMETER_ARRAY::collect_values(VALUES &values)
 
 std::string NBL_PARAMETER_ARRAY::element_value(NBL_PARAMETER &element, bool quote_strings)
 {
+    // An element assigned an expression is written as the expression: it has
+    // no value of its own to read.
+    if (element.uses_expr_assignment())
+        return element.get_expr_assignment();
     if (element.is_integer_parameter())
         return convert_int_to_string(static_cast<NBL_PARAMETER_INTEGER &>(element).get_value(true));
     std::string value = static_cast<NBL_PARAMETER_STRING &>(element).get_value(true);
@@ -231,14 +235,15 @@ std::string vhdl_element_declaration(NBL_PARAMETER &element)
 
 }  // namespace
 
-bool NBL_PARAMETER_ARRAY::dump_vhdl_generic_declaration(std::ostream &out, bool started, bool per_element)
+bool NBL_PARAMETER_ARRAY::dump_vhdl_generic_declaration(std::ostream &out, bool started, bool per_element,
+                                                        const char *head)
 {
-    const char *separator = started ? ";\n" : "\t GENERIC \n\t (\n";
+    const char *separator = started ? ";\n" : head;
     if (per_element) {
         for (auto &entry : m_elements) {
             if (!is_declared_element(*entry.second))
                 continue;
-            out << (started ? ";\n" : "\t GENERIC \n\t (\n") << vhdl_element_declaration(*entry.second);
+            out << (started ? ";\n" : head) << vhdl_element_declaration(*entry.second);
             started = true;
         }
         return started;
@@ -266,14 +271,14 @@ bool NBL_PARAMETER_ARRAY::dump_vhdl_generic_declaration(std::ostream &out, bool 
 }
 
 bool NBL_PARAMETER_ARRAY::dump_vhdl_generic_declaration_for_arrays(
-    std::ostream &out, bool started, std::map<std::string, std::string, LESS_C_STRING> &declared)
+    std::ostream &out, bool started, std::map<std::string, std::string, LESS_C_STRING> &declared, const char *head)
 {
     for (auto &entry : m_elements) {
         NBL_PARAMETER &element = *entry.second;
         if (!is_declared_element(element) || declared.count(element.get_name()))
             continue;
         declared[element.get_name()] = element.get_name();
-        out << (started ? ";\n" : "\t GENERIC \n\t (\n") << vhdl_element_declaration(element);
+        out << (started ? ";\n" : head) << vhdl_element_declaration(element);
         started = true;
     }
     return started;
@@ -348,7 +353,7 @@ bool NBL_PARAMETER_ARRAY::dump_verilog_parameter_array_assignment(std::ostream &
         if (slice_index != -1)
             out << "_" << slice_index;
         out << "." << ascii_lower(element.get_name()) << " = ";
-        if (element.is_integer_parameter()) {
+        if (element.is_integer_parameter() || element.uses_expr_assignment()) {
             out << element_value(element, false);
         } else {
             std::string value = element_value(element, false);

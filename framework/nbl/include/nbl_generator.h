@@ -594,6 +594,7 @@ protected:
     void dump_vhdl_wires_for_slice(std::ostream &out, NBL_GENERATOR *level, VHDL_NAME_MAP &signals);
     void dump_vhdl_port_section_for_arrays(std::ostream &out);
     void dump_vhdl_generic_section_for_hetero_arrays(std::ostream &out);
+    bool dump_vhdl_array_parameter_generics(std::ostream &out, class NBL_PARAMETER_ARRAY *own, bool opened);
     bool dump_vhdl_component_section_for_hetero_arrays(std::ostream &out, VHDL_NAME_MAP &components,
                                                        VHDL_NAME_MAP &types);
     void dump_vhdl_for_loop_for_slices(std::ostream &out, NBL_GENERATOR *level, bool with_inputs,

@@ -87,7 +87,9 @@ private:
 // truncate, 32 binary. A new file that replaces an earlier one is written
 // beside it and takes its name on close only when all of it was written; a
 // stream that failed, or one destroyed while an exception passes, leaves the
-// earlier file as it was. Append and the other modes write in place.
+// earlier file as it was. An append is written into a copy of the file in
+// the same way, so that the file holds either all of the added text or none
+// of it. The other modes (input, at end) write in place.
 class NBL_OFSTREAM : public std::ostream {
 public:
     NBL_OFSTREAM();
@@ -98,6 +100,9 @@ public:
     int is_open() const;
     void close();
     void close(bool release);
+    // Closes the file without what was written to it since it was opened:
+    // a new file is not made, an earlier one stays as it was.
+    void discard();
 
     void set_char_limit(unsigned limit);
     void set_comment_char(char c);

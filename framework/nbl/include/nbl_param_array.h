@@ -51,10 +51,13 @@ public:
     std::string generate_parameter_array_header_declarations();
 
     // HDL text; each takes whether an entry was already written into the
-    // enclosing list and returns the updated flag.
-    bool dump_vhdl_generic_declaration(std::ostream &out, bool started, bool per_element);
+    // enclosing list and returns the updated flag. A GENERIC declaration
+    // that opens the list writes its head first.
+    bool dump_vhdl_generic_declaration(std::ostream &out, bool started, bool per_element,
+                                       const char *head = "\t GENERIC \n\t (\n");
     bool dump_vhdl_generic_declaration_for_arrays(std::ostream &out, bool started,
-                                                  std::map<std::string, std::string, LESS_C_STRING> &declared);
+                                                  std::map<std::string, std::string, LESS_C_STRING> &declared,
+                                                  const char *head = "\t GENERIC \n\t (\n");
     std::map<std::string, std::string, LESS_C_STRING> &
     dump_vhdl_type_declarations(std::ostream &out, std::map<std::string, std::string, LESS_C_STRING> &types);
     bool dump_vhdl_parameter_array_assignment(std::ostream &out, bool started, bool per_element);

@@ -84,4 +84,14 @@ inline std::vector<STORED_MSG> read_messages(const NBL_GENERATOR &gen)
     return out;
 }
 
+// Every stored message as "TYPE: text" lines, for the failure output of a
+// check.
+inline std::string all_messages(const NBL_GENERATOR &gen)
+{
+    std::string text;
+    for (const STORED_MSG &msg : read_messages(gen))
+        text += msg.type + ": " + msg.text + "\n";
+    return text;
+}
+
 #endif

@@ -38,14 +38,6 @@ unsigned mode_of(const std::string &path)
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-std::string all_messages(const NBL_GENERATOR &gen)
-{
-    std::string text;
-    for (const STORED_MSG &msg : read_messages(gen))
-        text += msg.type + ": " + msg.text + "\n";
-    return text;
-}
-
 void write_text(const std::string &path, const std::string &text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -166,7 +158,8 @@ TEST_F(FileWriteTest, AReplacedFileKeepsItsModeAndALinkStaysALink)
     EXPECT_EQ(hdl_testing::names_in(elsewhere), std::vector<std::string>{"target.v"});
 }
 
-// Append mode writes in place, and its failure is reported all the same.
+// An append to a device is written in place, and its failure is reported all
+// the same.
 TEST_F(FileWriteTest, AnAppendThatTakesNoTextFailsTheGeneration)
 {
     SKIP_WITHOUT_DEV_FULL();

@@ -101,7 +101,7 @@ const std::string COMPONENT_VHD =
     "\t\taddr\t:\tin std_logic_vector(3 downto 0);\n"
     "\t\tdata\t:\tin std_logic_vector(width-1 downto 0);\n"
     "\t\ten\t:\tin std_logic := '1';\n"
-    "\t\toe\t:\tin std_logic := 'Z';\n"
+    "\t\toe\t:\tin std_logic := '0';\n"
     "\t\tq\t:\tout std_logic_vector(width-1 downto 0)\n"
     "\t);\n"
     "end component;\n\n";

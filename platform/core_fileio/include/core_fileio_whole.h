@@ -61,6 +61,16 @@ class FIO_REPLACEMENT {
   // False, with error() set, for a directory, anything write-protected, or
   // when nothing can be created in the folder.
   bool begin(const std::string& path, FIO_WRITE_ACCESS access = FIO_WRITE_SHARED);
+  // Prepares an addition to the end of `path` that is made whole or not at
+  // all: as begin(), and then the earlier file's bytes are copied into the
+  // temporary file, so that write() (and a stream opened on write_path() in
+  // append mode) goes on after them and commit() puts the earlier bytes
+  // with the addition in place.  Written in place (a device, a FIFO, a file
+  // whose folder takes no new file) the addition goes straight to the
+  // target, and abandon() cuts a regular file back to its earlier length.
+  // A missing file starts empty.  False, with error() set, as for begin()
+  // and when the earlier file cannot be read or copied whole.
+  bool begin_append(const std::string& path);
   // Where the text goes: the temporary file, or the target when in place.
   const std::string& write_path() const { return m_write_path; }
   bool in_place() const { return m_temporary.empty(); }
@@ -73,7 +83,8 @@ class FIO_REPLACEMENT {
   // move failed; the temporary file is removed then.  True when nothing
   // was begun or the file is written in place.
   bool commit();
-  // Removes the temporary file; the target stays as it was.
+  // Removes the temporary file; the target stays as it was (an addition
+  // made in place to a regular file is cut off again).
   void abandon();
   // The errno value of the first step that failed (0 when none did).
   int error() const { return m_error; }
@@ -87,6 +98,8 @@ class FIO_REPLACEMENT {
   int m_fd = -1;
   int m_slot = -1;
   int m_error = 0;
+  bool m_append = false;           // write() adds to what write_path() holds
+  long long m_earlier_length = -1;  // of a regular file added to in place
 };
 
 // Removes every temporary file of an unfinished replacement in this

@@ -111,6 +111,7 @@ void FIO_REPLACEMENT::fail(int error) {
 bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
   abandon();
   m_error = 0;
+  m_append = false;
   m_target = path.empty() ? path : fio_path_through_links(path);
   m_write_path = m_target;
   if (path.empty()) {
@@ -181,7 +182,7 @@ bool FIO_REPLACEMENT::write(const void* data, std::size_t size) {
     return false;
   }
   if (m_fd < 0) {
-    m_fd = ::open(m_write_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    m_fd = ::open(m_write_path.c_str(), O_WRONLY | O_CLOEXEC | (m_append ? O_APPEND : O_TRUNC));
     if (m_fd < 0) {
       fail(errno);
       return false;
@@ -211,6 +212,7 @@ bool FIO_REPLACEMENT::commit() {
     return false;
   }
   m_temporary.clear();
+  m_earlier_length = -1;
   replace::give_slot(m_slot);
   m_write_path = m_target;
   return true;
@@ -219,7 +221,46 @@ bool FIO_REPLACEMENT::commit() {
 void FIO_REPLACEMENT::abandon() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
-  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  if (!m_temporary.empty())
+    ::unlink(m_temporary.c_str());
+  else if (m_earlier_length >= 0)
+    (void)!::truncate(m_target.c_str(), static_cast<off_t>(m_earlier_length));
+  m_earlier_length = -1;
   m_temporary.clear();
   replace::give_slot(m_slot);
+}
+
+bool FIO_REPLACEMENT::begin_append(const std::string& path) {
+  if (!begin(path)) return false;
+  m_append = true;
+  if (in_place()) {
+    struct stat status;
+    if (::stat(m_target.c_str(), &status) == 0 && S_ISREG(status.st_mode)) m_earlier_length = status.st_size;
+    return true;
+  }
+  const int from = ::open(m_target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    if (errno == ENOENT) return true;  // nothing before the addition
+    fail(errno);
+    abandon();
+    return false;
+  }
+  char block[1 << 16];
+  bool copied = true;
+  for (;;) {
+    const ssize_t got = ::read(from, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(errno);
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    if (!write(block, static_cast<std::size_t>(got))) {
+      copied = false;
+      break;
+    }
+  }
+  ::close(from);
+  if (!copied) abandon();
+  return copied;
 }

@@ -146,6 +146,86 @@ TEST(FileReplacement, WritesBesideARegularFileAndInPlaceOtherwise)
     EXPECT_EQ(missing.error(), ENOENT);
 }
 
+// An addition to the end of a file: written into a copy of it beside its
+// place and moved onto it only when committed, so that an abandoned one
+// leaves the file as it was; a missing file starts empty; in place (a
+// device, or a folder with no room for another file) the addition goes to
+// the file itself and an abandoned one is cut off again.
+TEST(FileReplacement, AnAdditionIsMadeWholeOrNotAtAll)
+{
+    hdl_testing::ScratchDir scratch;
+    // More than the block the copy is made in.
+    const std::string earlier(200000, 'e');
+    const std::string path = scratch.write("a.v", earlier);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    for (bool committed : {false, true}) {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin_append(path));
+        EXPECT_FALSE(replacement.in_place());
+        EXPECT_EQ(whole_text(replacement.write_path()), earlier);
+        ASSERT_TRUE(replacement.write(std::string("+write")));
+        std::ofstream(replacement.write_path(), std::ios::app) << "+stream\n";
+        EXPECT_EQ(whole_text(path), earlier);
+        if (committed) {
+            ASSERT_TRUE(replacement.commit());
+        }
+    }
+    EXPECT_EQ(whole_text(path), earlier + "+write+stream\n");
+    EXPECT_EQ(mode_of(path), 0640u);
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>{"a.v"});
+
+    // Through a link, the file it leads to gains the addition.
+    ASSERT_EQ(::symlink("a.v", scratch.file("link.v").c_str()), 0);
+    {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin_append(scratch.file("link.v")));
+        ASSERT_TRUE(replacement.write(std::string("+link")));
+        ASSERT_TRUE(replacement.commit());
+    }
+    EXPECT_TRUE(is_link(scratch.file("link.v")));
+    EXPECT_EQ(whole_text(path), earlier + "+write+stream\n+link");
+
+    for (bool committed : {false, true}) {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin_append(scratch.file("new.v")));
+        EXPECT_EQ(whole_text(replacement.write_path()), "");
+        ASSERT_TRUE(replacement.write(std::string("new\n")));
+        if (committed) {
+            ASSERT_TRUE(replacement.commit());
+        }
+    }
+    EXPECT_EQ(whole_text(scratch.file("new.v")), "new\n");
+
+    {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin_append("/dev/null"));
+        EXPECT_TRUE(replacement.in_place());
+        EXPECT_TRUE(replacement.write(std::string("gone")));
+        EXPECT_TRUE(replacement.commit());
+    }
+
+    // A folder with no room for another file: the file itself takes the
+    // addition, and gives it up again when it is abandoned.
+    hdl_testing::FullFolder disk(scratch.file("disk"), {{"f.v", "earlier\n"}}, 128, true);
+    if (!disk.available())
+        GTEST_SKIP() << "no full disk can be made here (" << disk.why() << "): the in-place cases are not tried";
+    const std::string full = disk.path() + "/f.v";
+    for (bool committed : {false, true}) {
+        FIO_REPLACEMENT replacement;
+        ASSERT_TRUE(replacement.begin_append(full));
+        EXPECT_TRUE(replacement.in_place());
+        ASSERT_TRUE(replacement.write(std::string("+more")));
+        EXPECT_EQ(whole_text(full), "earlier\n+more");
+        if (committed) {
+            ASSERT_TRUE(replacement.commit());
+        } else {
+            replacement.abandon();
+        }
+        EXPECT_EQ(whole_text(full), committed ? "earlier\n+more" : "earlier\n");
+    }
+    EXPECT_EQ(disk.names(), std::vector<std::string>{"f.v"});
+}
+
 // The remover that an interrupted program calls takes every temporary file
 // of an unfinished replacement and nothing else.
 TEST(FileReplacement, TheInterruptRemoverTakesOnlyUnfinishedTemporaries)

@@ -110,20 +110,21 @@ TEST(HostFiles, AMemoryImageThatIsAFolderIsRefusedLikeAMissingOne)
 }
 
 // A run ended by SIGINT or SIGTERM while its file is being written leaves
-// the earlier file as it was and no temporary file beside it. The signal is
-// sent once the temporary file shows; a run that ends before it shows is
-// tried again with a wider design.
+// the earlier file as it was and no temporary file beside it, whether the
+// run replaces the file or appends to it (":a"). The signal is sent once the
+// temporary file shows; a run that ends before it shows is tried again with
+// a wider design.
 TEST(HostFiles, AnInterruptedRunLeavesTheEarlierFile)
 {
     hdl_testing::ScratchDir scratch;
     const std::string earlier = "// the earlier comparator\n";
     const std::string old = scratch.write("old.v", earlier);
-    for (int signal_number : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal_number);
+    for (auto [signal_number, mode] : {std::pair<int, const char *>{SIGTERM, ""}, {SIGINT, ""}, {SIGTERM, ":a"}}) {
+        SCOPED_TRACE(std::to_string(signal_number) + mode);
         bool caught = false;
         for (int width = 256; width <= 4096 && !caught; width *= 2) {
             const std::string parameters =
-                "LPM_WIDTH=" + std::to_string(width) + ",LPM_PIPELINE=4,DEVICE_FAMILY=Korvel,TZL_FILE=" + old;
+                "LPM_WIDTH=" + std::to_string(width) + ",LPM_PIPELINE=4,DEVICE_FAMILY=Korvel,TZL_FILE=" + old + mode;
             std::fflush(stdout);
             pid_t pid = fork();
             if (pid == 0) {
@@ -148,7 +149,7 @@ TEST(HostFiles, AnInterruptedRunLeavesTheEarlierFile)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             if (!caught) {
-                // The run ended first and replaced the file: start again.
+                // The run ended first and wrote the file: start again.
                 std::ofstream(old, std::ios::binary | std::ios::trunc) << earlier;
             }
         }

@@ -24,12 +24,16 @@ class FullFolder {
  public:
   // Mounts the file system (size_kb kilobytes) on `path`, writes the
   // earlier files (name, text) into it and fills the rest of its room.
+  // With no_new_file the file system has no room for another file either
+  // (no inode is left), so that a file can be written only in place.
   FullFolder(const std::string& path, const std::vector<std::pair<std::string, std::string>>& earlier,
-             unsigned size_kb = 128)
+             unsigned size_kb = 128, bool no_new_file = false)
       : path_(path) {
     ::mkdir(path.c_str(), 0777);
     if (!private_namespace()) return;
-    const std::string options = "size=" + std::to_string(size_kb) + "k";
+    std::string options = "size=" + std::to_string(size_kb) + "k";
+    // The folder itself, the earlier files and the filler.
+    if (no_new_file) options += ",nr_inodes=" + std::to_string(earlier.size() + 2);
     if (::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) != 0) {
       why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
       return;

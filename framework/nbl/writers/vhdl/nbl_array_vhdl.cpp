@@ -9,6 +9,7 @@
 #include "nbl_concat.h"
 #include "nbl_generator.h"
 #include "nbl_logic.h"
+#include "nbl_param_array.h"
 #include "nbl_port.h"
 #include "nbl_range.h"
 #include "nbl_vector.h"
@@ -26,6 +27,9 @@ using nbl_writer::declare_signal;
 using nbl_writer::constant_signal_name;
 using nbl_writer::has_text;
 using nbl_writer::is_range_of_bidir;
+
+// The head of an array component's GENERIC section.
+const char *const ARRAY_GENERIC_HEAD = "\t  GENERIC \n\t (\n";
 
 // An output of a slice of an array that is a sub-design of level: slices
 // chained one to the next (the carry of slice i - 1 into slice i) read the
@@ -214,16 +218,45 @@ void NBL_GENERATOR::dump_vhdl_port_section_for_arrays(std::ostream &out)
     out << "\n\t ); " << std::endl;
 }
 
+// A parameter array in the array GENERIC section, from this generator's
+// array of the name and the slices' arrays that are used: a true VHDL array
+// is one generic, declared by the first of them; otherwise each element that
+// any of them uses is a generic of its own, declared once.
+bool NBL_GENERATOR::dump_vhdl_array_parameter_generics(std::ostream &out, NBL_PARAMETER_ARRAY *own, bool opened)
+{
+    std::vector<NBL_PARAMETER_ARRAY *> users;
+    if (own->is_used())
+        users.push_back(own);
+    for (int i = 0; i < m_array_width; ++i) {
+        NBL_GENERATOR *slice = get_array_slice(i);
+        NBL_PARAMETER_ARRAY *array = slice == this ? nullptr : slice->get_parameter_array_object(own->get_name());
+        if (array && array->is_used())
+            users.push_back(array);
+    }
+    if (users.empty())
+        return opened;
+    if (has_true_vhdl_parameter_array())
+        return users.front()->dump_vhdl_generic_declaration(out, opened, false, ARRAY_GENERIC_HEAD);
+    VHDL_NAME_MAP declared;
+    for (NBL_PARAMETER_ARRAY *array : users)
+        opened = array->dump_vhdl_generic_declaration_for_arrays(out, opened, declared, ARRAY_GENERIC_HEAD);
+    return opened;
+}
+
 void NBL_GENERATOR::dump_vhdl_generic_section_for_hetero_arrays(std::ostream &out)
 {
     bool opened = false;
     bool hint_seen = false;
     auto entry = [&]() -> std::ostream & {
-        out << (opened ? ";\n" : "\t  GENERIC \n\t (\n");
+        out << (opened ? ";\n" : ARRAY_GENERIC_HEAD);
         opened = true;
         return out;
     };
     for (auto &item : get_element_registry()) {
+        if (item.second && item.second->is_parameter_array()) {
+            opened = dump_vhdl_array_parameter_generics(out, static_cast<NBL_PARAMETER_ARRAY *>(item.second), opened);
+            continue;
+        }
         if (!item.second || !item.second->is_parameter())
             continue;
         NBL_PARAMETER *e = static_cast<NBL_PARAMETER *>(item.second);
@@ -242,9 +275,12 @@ void NBL_GENERATOR::dump_vhdl_generic_section_for_hetero_arrays(std::ostream &ou
                     NBL_PARAMETER *sp = slice == this ? nullptr : slice->get_parameter_object(e->get_name());
                     if (!sp)
                         continue;
+                    // An integer assigned an expression has no value to
+                    // read here: it is assigned all the same.
                     bool qualifies = is_string ? sp->is_used()
                                                : sp->is_integer_parameter() &&
-                                                     static_cast<NBL_PARAMETER_INTEGER *>(sp)->get_value(true) > 0;
+                                                     (sp->uses_expr_assignment() ||
+                                                      static_cast<NBL_PARAMETER_INTEGER *>(sp)->get_value(true) > 0);
                     if (!qualifies)
                         continue;
                     if (sp->is_lpm_hint() || (is_string && hint_name)) {

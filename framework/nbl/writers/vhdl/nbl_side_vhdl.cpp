@@ -15,11 +15,11 @@ std::string number_side_vhdl(int value)
     return NBL_ELEMENT::convert_int_to_string(value);
 }
 
-// The initial value of a port bit for an input default: 1, high impedance
-// (2), or 0 for anything else.
+// The initial value of a port bit for an input default: 1, or 0 for any
+// other value (a high-impedance default is written as 0 too).
 char default_digit(int value)
 {
-    return value == 1 ? '1' : value == 2 ? 'Z' : '0';
+    return value == 1 ? '1' : '0';
 }
 
 }  // namespace
