@@ -57,7 +57,7 @@ DSET_VOLTAGE_PAGE::DSET_VOLTAGE_PAGE(AFCQ_TREE_SHEET* sheet) : AFCQ_TREE_PAGE(8,
   if (m_base_family == 37)
     m_mode = m_family == 37 ? BANK_VOLTAGES : DERIVED_FAMILY;
   else
-    m_mode = acf_variable_includes_family(569, m_family) ? DEFAULT_IO_STANDARD : NO_CHOICE;
+    m_mode = acf_variable_includes_family(569, m_base_family) ? DEFAULT_IO_STANDARD : NO_CHOICE;
 
   reset_bank_combos();
 
@@ -339,7 +339,7 @@ void DSET_VOLTAGE_PAGE::store_voltage_settings() {
   if (m_family != 37) {
     if (m_base_family == 37) {
       if (m_family == 34 || m_family == 35 || m_family == 36 || m_family == 38) replace(m_default_cbox, &o->acf_564);
-    } else if (acf_variable_includes_family(569, m_family)) {
+    } else if (acf_variable_includes_family(569, m_base_family)) {
       replace(m_default_cbox, &o->acf_569);
     }
   } else {

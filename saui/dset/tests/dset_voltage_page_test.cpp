@@ -166,6 +166,34 @@ TEST_F(DSET_VOLTAGE_PAGE_TEST, StoresTheChosenItemsOfAShownPage) {
   press_ok();
 }
 
+// Outside base family 37 the default I/O standard is offered and kept by
+// whether variable 569 includes the base family, not the family itself.
+TEST_F(DSET_VOLTAGE_PAGE_TEST, DefaultIoStandardFollowsTheBaseFamily) {
+  const QStringList standards = {"SSTL-2 Class I", "LVTTL", "LVDS", "LVCMOS", "1.8 V", "Mini-LVDS"};
+  const struct {
+    const char* trace;
+    DEV_FAMILY_ENUM family, base;
+    const char* part;
+    QStringList offered;
+    const char* description;
+    const char* stored;
+  } cases[] = {
+      {"family without 569, base with it", DSET_FX_KORVEL_LP, DSET_FX_VANTOR, DSET_FX_KLP30, standards,
+       "About Default I/O standard.", "LVDS"},
+      {"family with 569, base without it", DSET_FX_VANTOR, DSET_FX_PENDRA_II, DSET_FX_V1S40, {}, "", "lvttl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trace);
+    m_options.acf_569 = "lvttl";
+    open_sheet(kPage, c.family, c.part, c.base);
+    EXPECT_EQ(items(box("m_default_cbox")), c.offered);
+    EXPECT_EQ(description(), c.description);
+    if (!c.offered.isEmpty()) choose(box("m_default_cbox"), "LVDS");
+    press_ok();
+    EXPECT_EQ(m_options.acf_569, c.stored);
+  }
+}
+
 TEST_F(DSET_VOLTAGE_PAGE_TEST, ResetTakesTheFamilyDefaults) {
   m_options.acf_567 = "1.8V";
   m_options.acf_568 = "1.8V";
