@@ -30,6 +30,15 @@ set controls [controls]
 set tree [cpfq_host_tree]
 cpfq_frame_trigger_save_cof_file -path $setup
 expect "setup written" [file exists $setup] 1
+# Saved again over the file it wrote: the script named the file, so the
+# setup is replaced without a question that no script could answer.
+set setup_text [contents $setup]
+cpfq_frame_trigger_output_filename_lineedit -path other.rbf
+cpfq_frame_trigger_save_cof_file -path $setup
+expect "setup replaced" [regexp {output [^\n]*other\.rbf} [contents $setup]] 1
+cpfq_frame_trigger_output_filename_lineedit -path [file tail $output]
+cpfq_frame_trigger_save_cof_file -path $setup
+expect "setup replaced again" [contents $setup] $setup_text
 
 cpfq_frame_trigger_programming_file_type_selection -index 0
 expect "window changed" [expr {[cpfq_host_tree] ne $tree || [controls] ne $controls}] 1
