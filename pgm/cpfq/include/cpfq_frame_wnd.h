@@ -337,7 +337,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void disable_item_buttons();
   void clear_tree_selection();
   void add_sof_to_lane(const QModelIndex& selected, const FIO_PATH& path);
-  void add_hex_file(const QModelIndex& area, const FIO_PATH& path);
+  // False when the file cannot be read (nothing is added then).
+  bool add_hex_file(const QModelIndex& area, const FIO_PATH& path);
   void add_flash_loader_device(const QModelIndex& loader);
   // Runs the input-file dialog; the first file chosen, or "" when cancelled.
   QString run_input_file_dialog(const QString& filter);

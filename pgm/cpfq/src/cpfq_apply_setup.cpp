@@ -17,9 +17,6 @@
 namespace cpfq_apply_setup {
 
 const char* const kApplySetupSource = "cpfq_frame_wnd";
-constexpr int kActiveSerialMode = 9;
-constexpr int kActiveSerialX4Mode = 10;
-constexpr int kActiveParallelMode = 11;
 
 void post(MSG_BASE* msg) {
   if (msg == nullptr) return;
@@ -71,10 +68,10 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_stream_count = m_modes[mode].streams;
 
   int list = CPFQ_MODE_LIST_ALL;
-  if (mode == cpfq_apply_setup::kActiveSerialMode || mode == cpfq_apply_setup::kActiveSerialX4Mode) {
-    fill_device_combo(1, mode == cpfq_apply_setup::kActiveSerialMode ? m_as_default : m_as_x4_default);
+  if (mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4) {
+    fill_device_combo(1, mode == CPFQ_MODE_AS ? m_as_default : m_as_x4_default);
     list = 2;
-  } else if (mode == cpfq_apply_setup::kActiveParallelMode) {
+  } else if (mode == CPFQ_MODE_AP) {
     fill_device_combo(2, m_flash_default);
     list = 1;
   } else {
@@ -166,7 +163,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         if (m_is_nand != 0) m_nand_reserved_start = setup->get_nand_reserved_start();
         m_enhanced_compression = (setup->get_flags() & PGMIO_CCF_ENHANCED_COMPRESSION) != 0 ? 1 : 0;
         add_ranked_data_areas(setup);
-        if (mode_of_position(m_mode_position) == cpfq_apply_setup::kActiveParallelMode) {
+        if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
           m_options_button->setEnabled(false);
           fill_device_combo(2, m_flash_default);
         } else if (m_sof_page_count > 0) {
@@ -215,7 +212,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
 
 void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
   int row = 0;
-  const bool active_parallel = mode_of_position(m_mode_position) == cpfq_apply_setup::kActiveParallelMode;
+  const bool active_parallel = mode_of_position(m_mode_position) == CPFQ_MODE_AP;
   for (const PGMIO_COF_RANK& rank : setup->get_rankings()) {
     const PGMIO_CCF_HEX* hex = nullptr;
     if (rank.kind == PGMIO_CCF::RANK_SOF_DATA) {

@@ -342,6 +342,36 @@ TEST_F(CpfqPropertiesTest, SofDataAndSofFileValuesComeBackOnOkAndStayOnCancel) {
   EXPECT_TRUE(item->compression);
 }
 
+TEST_F(CpfqPropertiesTest, TheStartAddressModeIsOfferedByTheModeTheDeviceAndTheSetupFlag) {
+  const CPFQ_TEST_DEVICE enhanced[] = {{"KFDE16", 518, 54, 18, false, true, true}};
+  add_devices(enhanced, 1);
+  // Encryption support level 0: the options record's setup flag is clear.
+  open_window(0, "KFDE16");
+  const struct {
+    const char* mode;
+    const char* device;  // the device the mode leaves selected
+    bool start;
+  } cases[] = {
+      {"1-bit Passive Serial", "KFDE16", false},          {"8-bit Passive Serial", "KFDE16", false},
+      {"Passive Parallel Asynchronous", "KFDE16", false}, {"Fast Passive Parallel x8", "KFDE16", false},
+      {"Active Serial", nullptr, true},                   {"Active Serial x4", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    choose(mode_combo(), c.mode);
+    ASSERT_EQ(mode_combo()->currentText(), c.mode);
+    if (c.device != nullptr) ASSERT_EQ(device_combo()->currentText(), c.device);
+    QStringList offered;
+    const QString seen = properties(top(top_row_named("SOF Data")), [&offered](QDialog* d) {
+      auto* dialog = static_cast<CPFQ_SOF_DATA_PROP_DLG*>(d);
+      for (int i = 0; i < dialog->m_address_combo->count(); ++i) offered << dialog->m_address_combo->itemText(i);
+      dialog->reject();
+    });
+    EXPECT_EQ(seen, "CPFQ_SOF_DATA_PROP_DLG");
+    EXPECT_EQ(offered, c.start ? QStringList({"Auto", "Block", "Start"}) : QStringList({"Auto", "Block"}));
+  }
+}
+
 TEST_F(CpfqPropertiesTest, TheReservedBlockStartComesBackOnOkAndStaysOnCancel) {
   open_window(1, "NAND_256Mb");
   const std::uint32_t start = m_window->get_nand_reserved_start();

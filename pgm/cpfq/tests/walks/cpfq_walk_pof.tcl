@@ -12,6 +12,8 @@ lassign $argv work shot
 file mkdir $work
 # Paths with blanks, braces and dollars reach the dialogs unchanged (the
 # file dialog itself reads brackets as a name pattern).
+cd $work
+file delete walk_output.pof
 set sof [file join $work {top {a} $b.sof}]
 set hex [file join $work {data $x.hex}]
 cpfq_host_write_sof $sof KFX17
@@ -38,7 +40,14 @@ cpfq_frame_trigger_add_file -path $sof
 expect "SOF file" [lrange [split [row_named [file tail $sof]] |] 0 1] [list [file tail $sof] KFX17]
 
 cpfq_frame_trigger_add_hex -hex_address_mode relative -hex_start 0010 -path $hex
-expect "HEX area" [row_named "Hex Data"] "Hex Data|Relative addressing|0x00000010"
+# Relative addressing: the file's lowest address (0x10) lies 0x10 past the
+# start the dialog was given.
+expect "HEX area" [row_named "Hex Data"] "Hex Data|Relative addressing|0x00000020"
+expect "HEX file" [row_named [file tail $hex]] "[file tail $hex]||"
+expect "HEX file below its area" [lindex [split [cpfq_host_tree] \n] [expr {[tree_row "Hex Data"] + 1}]] \
+    "  [file tail $hex]||"
+cpfq_frame_trigger_generate
+expect "output written" [file exists [file join $work walk_output.pof]] 1
 
 set problems [cpfq_host_screenshot $shot]
 expect "layout" $problems {}
