@@ -88,9 +88,10 @@ class CpfqPropertiesTest : public CpfqWindowTest {
     return -1;
   }
   // A SOF file of `device` added to the first SOF Data page; its row.
-  QModelIndex add_sof(const char* device, const char* name = "design.sof") {
+  QModelIndex add_sof(const char* device, const char* name = "design.sof", std::uint32_t capabilities = 0) {
     PGMIO_TEXT_FILE text;
     text.device = device;
+    text.traits.capabilities = capabilities;
     text.data = {0x5A};
     text.bits = 8;
     const std::string path = m_dir.path().toStdString() + "/" + name;
@@ -515,6 +516,52 @@ TEST_F(CpfqPropertiesTest, TheCvpChoiceGoesToTheRecordAndTheWindowOnlyOnOk) {
     });
     EXPECT_EQ(record(file)->is_cvp_mode, accept);
     EXPECT_EQ(window_box->isChecked(), accept);
+  }
+}
+
+TEST_F(CpfqPropertiesTest, ConfirmedEncryptionOfACvpImageChecksItsActiveSerialClock) {
+  // The file's element keeps its default clock: internal, setting 0 (the
+  // fast one).
+  const struct {
+    const char* what;
+    std::uint32_t capabilities;
+    const char* volatile_choice;  // "" for none remembered
+    std::vector<std::uint32_t> messages;
+    bool generate;
+  } cases[] = {
+      {"non-volatile keys", PGMIO_CAPABILITY_CVP_PCIE, "false", {11981}, false},
+      {"volatile keys by default", PGMIO_CAPABILITY_CVP_PCIE, "", {11983}, true},
+      {"not a CvP image", 0, "false", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CFGQ_REGISTRY_KEY key(2);
+      if (c.volatile_choice[0] != '\0')
+        key.set_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, QString(c.volatile_choice) == "true");
+      else
+        key.remove_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR);
+    }
+    open_window(1);
+    const QModelIndex file = add_sof("KFX17", "cvp.sof", c.capabilities);
+    QPushButton* generate = button("&Generate");
+    ASSERT_NE(generate, nullptr);
+    ASSERT_TRUE(generate->isEnabled());
+    MSG_CAPTURE capture;
+    const QString key = QString::fromStdString(kKey);
+    properties(file, [&key](QDialog* d) {
+      auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+      click_group(bse->m_encryption_group);
+      if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
+      add_key(bse, "board_key", key);
+      click_ok(bse->m_button_box);
+    });
+    ASSERT_TRUE(record(file)->encryption);
+    std::vector<std::uint32_t> ids;
+    for (const auto& m : capture.prompted()) ids.push_back(m.id);
+    for (const auto& m : capture.posted()) ids.push_back(m.id);
+    EXPECT_EQ(ids, c.messages);
+    EXPECT_EQ(generate->isEnabled(), c.generate);
   }
 }
 
