@@ -199,6 +199,10 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
         if (mode != CPFQ_MODE_AP) set_cell(row, 1, page->page_name);
       }
     }
+  } else if (type == CPFQ_TYPE_HIOF) {
+    // An HPS I/O file is made only from a design that carries the HPS I/O
+    // configuration data.
+    if (!element.support_hps_iocsr(true)) return;
   }
   insert_sof_item(row, path, device_name, &element);
   if (m_pr_modes[0] != 0) {

@@ -67,7 +67,8 @@ class CpfqSetupFilesTest : public CpfqGenerateFixture {
 // Each type: the tree a user builds, saved, the window changed, opened.
 TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
   open_window();
-  const std::string first = sof("first.sof", "KFX17", BYTES{1, 2, 3});
+  // The first file also carries the HPS I/O data that an HPS I/O file asks for.
+  const std::string first = sof("first.sof", "KFX17", BYTES{1, 2, 3}, 0, PGMIO_CAPABILITY_HPS_IOCSR);
   const std::string second = sof("second.sof", "kfx17", BYTES{4, 5});
   const struct {
     const char* name;
