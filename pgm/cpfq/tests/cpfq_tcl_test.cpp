@@ -308,10 +308,16 @@ TEST_F(CpfqDriverTest, SofDataPagesToggleAndTheAddressFieldsTakeTheirTexts) {
   EXPECT_EQ(d.m_end_edit->text(), "200");
 
   // A page text that is no number means page 0; the mode past the last row
-  // leaves the combo without a current row.
+  // leaves the combo without a current row, and both address fields take
+  // their texts.
   test_fill_sof_data_dialog(w, {"x"}, 3, "5", "6");
   EXPECT_FALSE(d.get_check(0));
   EXPECT_EQ(d.m_address_combo->currentIndex(), -1);
+  EXPECT_TRUE(d.m_start_edit->isEnabled());
+  EXPECT_TRUE(d.m_end_edit->isEnabled());
+  EXPECT_EQ(d.m_start_edit->text(), "5");
+  EXPECT_EQ(d.m_end_edit->text(), "6");
+  EXPECT_EQ(d.m_address_mode, 1u);
   d.reject();
 }
 
