@@ -234,7 +234,15 @@ int CPFQ_FRAME_WND::add_cof_page(int row, int page, PGMIO_CCF* setup) {
     add_cof_sof_files(setup, row, 1, 0, page);
     return row + 1;
   }
-  for (int lane = 0; lane < static_cast<int>(width); ++lane) {
+  // A mode of one stream (the parallel modes, Active Serial x4) has no
+  // lanes: its files lie below the page, at the lane that fill_ccf gives
+  // them before any lane, -1.
+  const std::uint32_t streams = m_modes[mode].streams;
+  if (streams <= 1) {
+    add_cof_sof_files(setup, row, 1, -1, page);
+    return row + 1;
+  }
+  for (int lane = 0; lane < static_cast<int>(streams); ++lane) {
     const QString name = QString::asprintf("%s %d", "Bit ", lane);
     add_tree_item(row, 1, new TREE_ITEM(BIT_TT, FIO_PATH(name.toStdString()), QString(), item->pages[0] ? 1u : 0u, 3),
                   false);

@@ -75,17 +75,25 @@ TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
     int type;
     const char* device;  // "" keeps the type's device
     int sof_files;
+    const char* mode;  // "" keeps the device's mode
   } cases[] = {
-      {"hexout", CPFQ_TYPE_HEXOUT, "", 1},       {"rbf", CPFQ_TYPE_RBF, "", 2},
-      {"ttf", CPFQ_TYPE_TTF, "", 1},             {"pof enhanced", CPFQ_TYPE_POF, "", 2},
-      {"pof cfi flash", CPFQ_TYPE_POF, "CFI_32Mb", 1},
-      {"hiof", CPFQ_TYPE_HIOF, "", 1},           {"jic", CPFQ_TYPE_JIC, "", 1},
-      {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1},
+      {"hexout", CPFQ_TYPE_HEXOUT, "", 1, ""},
+      {"rbf", CPFQ_TYPE_RBF, "", 2, ""},
+      {"ttf", CPFQ_TYPE_TTF, "", 1, ""},
+      {"pof enhanced", CPFQ_TYPE_POF, "", 2, ""},
+      {"pof cfi flash", CPFQ_TYPE_POF, "CFI_32Mb", 1, ""},
+      {"hiof", CPFQ_TYPE_HIOF, "", 1, ""},
+      {"jic", CPFQ_TYPE_JIC, "", 1, ""},
+      {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1, ""},
+      // Modes of one stream wider than a bit: their files take no lane.
+      {"pof parallel", CPFQ_TYPE_POF, "", 2, "Passive Parallel Asynchronous"},
+      {"rbf fast parallel", CPFQ_TYPE_RBF, "", 1, "Fast Passive Parallel x16"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     choose(type_combo(), c.type);
     if (c.device[0] != '\0') choose(device_combo(), QString(c.device));
+    if (c.mode[0] != '\0') choose(mode_combo(), QString(c.mode));
     set_output(path(std::string("out_") + std::to_string(c.type) + "." + c.name));
     const int page = top_row_named("SOF Data");
     ASSERT_GE(page, 0) << dump();
