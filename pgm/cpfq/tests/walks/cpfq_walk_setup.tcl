@@ -25,6 +25,11 @@ cpfq_frame_trigger_file_tree_selection -row [tree_row "SOF Data"]
 cpfq_frame_trigger_add_file -path $sof
 cpfq_frame_trigger_generate
 expect "first output" [output_bytes $output] 5aa5
+# The output file chosen again through its browse button while it exists:
+# taken without a question.
+cpfq_frame_trigger_output_filename_lineedit -path other.rbf
+cpfq_frame_trigger_output_filename -path $output
+expect "output chosen again" [dict get [cpfq_host_state] output] $output
 
 set controls [controls]
 set tree [cpfq_host_tree]
