@@ -257,6 +257,11 @@ void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
     TREE_ITEM* file = new TREE_ITEM(HEX_FILE_TT, hex->record.path, QString(), 1u, addressing);
     file->offset = area->offset;
     file->start_address = hex->start;
+    if (addressing == 2 && take_setup_hex_start(file)) {
+      // The area keeps the start the user gave it, as its offset.
+      area->offset = file->offset;
+      area->start_address = file->start_address;
+    }
     if (addressing == 1) {
       PGMIO_HEX_READER reader;
       reader.set_file(hex->record.path.full_path().c_str());

@@ -285,6 +285,14 @@ bool CPFQ_FRAME_WND::recompute_hex_file_start(TREE_ITEM* item) {
   return true;
 }
 
+bool CPFQ_FRAME_WND::take_setup_hex_start(TREE_ITEM* item) {
+  std::uint32_t lowest = 0;
+  if (!hex_lowest_address(item->path.full_path(), &lowest)) return false;
+  item->start_address = item->offset;
+  item->offset -= lowest;
+  return true;
+}
+
 void CPFQ_FRAME_WND::add_flash_loader_device(const QModelIndex& loader) {
   THR_DRL library = cpfq_load_library(cpfq_device_dlg_library_name());
   if (library == nullptr) return;

@@ -49,6 +49,19 @@ expect "HEX file below its area" [lindex [split [cpfq_host_tree] \n] [expr {[tre
 cpfq_frame_trigger_generate
 expect "output written" [file exists [file join $work walk_output.pof]] 1
 
+# Saved and opened again: the HEX data keeps the start it was given, also
+# through its properties accepted as they are.
+set setup [file join $work walk_pof.cof]
+file delete $setup
+set tree [cpfq_host_tree]
+cpfq_frame_trigger_save_cof_file -path $setup
+cpfq_frame_trigger_programming_file_type_selection -index 2
+cpfq_frame_trigger_open_cof_file -path $setup
+expect "tree opened" [cpfq_host_tree] $tree
+cpfq_frame_trigger_file_tree_selection -row [tree_row "Hex Data"]
+cpfq_frame_trigger_properties
+expect "HEX area after its properties" [row_named "Hex Data"] "Hex Data|Relative addressing|0x00000020"
+
 set problems [cpfq_host_screenshot $shot]
 expect "layout" $problems {}
 puts "walk done:\n[cpfq_host_tree]"
