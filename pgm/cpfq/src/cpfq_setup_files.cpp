@@ -259,12 +259,14 @@ int CPFQ_FRAME_WND::add_cof_ap_page(int row, int page, PGMIO_CCF* setup) {
   item->end_address = setup->get_end_address(page);
   item->page_name = get_page_name(item, true);
   add_tree_item(row, 0, item, true);
+  // The lanes in the order of a page the window builds, which gives them
+  // their numbers when a conversion is filled.
   const struct {
     int kind;
     int lane;
   } lanes[] = {{CONFIGURATION_MASTER_TT, PGMIO_CCF::AP_CONF_MASTER},
-               {LOW_BYTE_TT, PGMIO_CCF::AP_LOW_BYTE},
-               {HIGH_BYTE_TT, PGMIO_CCF::AP_HIGH_BYTE}};
+               {HIGH_BYTE_TT, PGMIO_CCF::AP_HIGH_BYTE},
+               {LOW_BYTE_TT, PGMIO_CCF::AP_LOW_BYTE}};
   for (const auto& lane : lanes) {
     add_tree_item(row, 1, new TREE_ITEM(lane.kind, FIO_PATH(m_area_names[lane.kind].toStdString()), QString(), 1u, 3),
                   false);
