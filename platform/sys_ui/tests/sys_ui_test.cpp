@@ -159,6 +159,13 @@ TEST(SysUiModalHook, ADialogTheScriptLeavesOpenIsAcceptedOrRejected) {
   atcl_delete_interpreter();
 }
 
+// Ends a dialog that waits, with 42, and a question it may be asking, so
+// that a test of a hook that leaves them open fails instead of waiting.
+void end_waiting(QDialog* dialog) {
+  if (QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+  dialog->done(42);
+}
+
 // The script types a text into the open file dialog's name field, as the
 // dialog drivers do; the hook then presses Open or Save.
 int fill_file_name(ClientData, Tcl_Interp*, int argc, const char* argv[]) {
@@ -210,7 +217,7 @@ TEST(SysUiModalHook, AFileDialogTakesTheScriptsFileOrSaysWhyItDoesNot) {
     dialog.setDirectory(dir);
     const std::string script = "fill {" + c.text.toStdString() + "}";
     zwi_prepare_for_modal_dlg_if_in_test(script.c_str(), 1000);
-    QTimer::singleShot(5000, &dialog, [&dialog] { static_cast<QDialog&>(dialog).done(42); });  // not reached
+    QTimer::singleShot(5000, &dialog, [&dialog] { end_waiting(&dialog); });  // not reached when the hook works
     testing::internal::CaptureStderr();
     const int result = dialog.exec();
     const std::string err = testing::internal::GetCapturedStderr();
@@ -245,7 +252,7 @@ TEST(SysUiModalHook, AQuestionThatThePressRaisesIsAnswered) {
       dialog.done(answer == (yes_no ? QMessageBox::Yes : QMessageBox::Ok) ? 5 : 6);
     });
     zwi_prepare_for_modal_dlg_if_in_test("set x 1", 1000);
-    QTimer::singleShot(5000, &dialog, [&dialog] { dialog.done(42); });  // not reached when the hook works
+    QTimer::singleShot(5000, &dialog, [&dialog] { end_waiting(&dialog); });  // not reached when the hook works
     testing::internal::CaptureStderr();
     EXPECT_EQ(dialog.exec(), 5);
     const std::string err = testing::internal::GetCapturedStderr();
