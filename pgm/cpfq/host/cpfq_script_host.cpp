@@ -14,7 +14,10 @@
 // directory for the run.
 // Besides the package's commands the script has a few of the host's own,
 // to set up the files a walk needs and to look at the result:
-//   cpfq_host_write_sof PATH DEVICE            a SOF file of that device
+//   cpfq_host_write_sof PATH DEVICE ?BITS? ?CAPS?
+//                                              a SOF file of that device (with
+//                                              the update-mode bits BITS and
+//                                              the capability bits CAPS)
 //   cpfq_host_state                            type, device, mode, the modes
 //                                              offered, output (a dict)
 //   cpfq_host_tree                             the input tree, a row a line
@@ -95,9 +98,14 @@ bool add_device(const std::string& text) {
 }
 
 int write_sof(ClientData, Tcl_Interp* interp, int argc, const char* argv[]) {
-  if (argc != 3) return wrong_args(interp, "cpfq_host_write_sof path device");
+  if (argc < 3 || argc > 5) return wrong_args(interp, "cpfq_host_write_sof path device ?update_bits? ?capabilities?");
   PGMIO_TEXT_FILE text;
   text.device = argv[2];
+  int bits[2] = {0, 0};
+  for (int i = 3; i < argc; ++i)
+    if (Tcl_GetInt(interp, argv[i], &bits[i - 3]) != TCL_OK) return TCL_ERROR;
+  text.traits.update_bits = static_cast<std::uint32_t>(bits[0]);
+  text.traits.capabilities = static_cast<std::uint32_t>(bits[1]);
   text.data = {0x5A, 0xA5};
   text.bits = 16;
   if (!pgmio_text_file_write(argv[1], text)) {

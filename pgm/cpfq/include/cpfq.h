@@ -88,6 +88,12 @@ struct CPFQ_MODE_LIST {
   int n_modes;
   int modes[CPFQ_N_MODES];
 };
+// Mode numbers that the window treats specially.
+constexpr int CPFQ_MODE_FPP_X8 = 6;  // "Fast Passive Parallel x8"
+constexpr int CPFQ_MODE_AS = 9;      // "Active Serial"
+constexpr int CPFQ_MODE_AS_X4 = 10;  // "Active Serial x4"
+constexpr int CPFQ_MODE_AP = 11;     // "Active Parallel"
+
 constexpr int CPFQ_N_MODE_LISTS = 4;
 constexpr int CPFQ_MODE_LIST_ALL = 3;
 

@@ -223,6 +223,10 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   // address of its data) in absolute and start-address addressing; false
   // when the file cannot be read.
   bool recompute_hex_file_start(TREE_ITEM* item);
+  // A HEX file of an opened setup placed relative to a start: the start
+  // is the setup's, the offset is what places the file's lowest address
+  // there.  False when the file cannot be read (nothing changes then).
+  bool take_setup_hex_start(TREE_ITEM* item);
   // Properties: the encryption dialog left open for the automation, the
   // automation's modeless-dialog flag, and the key count and length the
   // last encryption dialog was set up with.
@@ -337,7 +341,8 @@ class CPFQ_FRAME_WND : public ZWI_FRAME_WND {
   void disable_item_buttons();
   void clear_tree_selection();
   void add_sof_to_lane(const QModelIndex& selected, const FIO_PATH& path);
-  void add_hex_file(const QModelIndex& area, const FIO_PATH& path);
+  // False when the file cannot be read (nothing is added then).
+  bool add_hex_file(const QModelIndex& area, const FIO_PATH& path);
   void add_flash_loader_device(const QModelIndex& loader);
   // Runs the input-file dialog; the first file chosen, or "" when cancelled.
   QString run_input_file_dialog(const QString& filter);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include <string>
+#include <vector>
 
 #include "core_msg.h"
 #include "cpfq_frame_wnd.h"
@@ -12,14 +13,13 @@
 #include "cpfq_msgs.h"
 #include "pgm_chain_element.h"
 #include "pgm_device.h"
+#include "pgmio_bitfield.h"
 #include "pgmio_hex_reader.h"
+#include "pgmio_text_file.h"
 
 namespace cpfq_apply_setup {
 
 const char* const kApplySetupSource = "cpfq_frame_wnd";
-constexpr int kActiveSerialMode = 9;
-constexpr int kActiveSerialX4Mode = 10;
-constexpr int kActiveParallelMode = 11;
 
 void post(MSG_BASE* msg) {
   if (msg == nullptr) return;
@@ -71,10 +71,10 @@ void CPFQ_FRAME_WND::apply_setup(PGMIO_CCF* setup) {
   m_stream_count = m_modes[mode].streams;
 
   int list = CPFQ_MODE_LIST_ALL;
-  if (mode == cpfq_apply_setup::kActiveSerialMode || mode == cpfq_apply_setup::kActiveSerialX4Mode) {
-    fill_device_combo(1, mode == cpfq_apply_setup::kActiveSerialMode ? m_as_default : m_as_x4_default);
+  if (mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4) {
+    fill_device_combo(1, mode == CPFQ_MODE_AS ? m_as_default : m_as_x4_default);
     list = 2;
-  } else if (mode == cpfq_apply_setup::kActiveParallelMode) {
+  } else if (mode == CPFQ_MODE_AP) {
     fill_device_combo(2, m_flash_default);
     list = 1;
   } else {
@@ -166,7 +166,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         if (m_is_nand != 0) m_nand_reserved_start = setup->get_nand_reserved_start();
         m_enhanced_compression = (setup->get_flags() & PGMIO_CCF_ENHANCED_COMPRESSION) != 0 ? 1 : 0;
         add_ranked_data_areas(setup);
-        if (mode_of_position(m_mode_position) == cpfq_apply_setup::kActiveParallelMode) {
+        if (mode_of_position(m_mode_position) == CPFQ_MODE_AP) {
           m_options_button->setEnabled(false);
           fill_device_combo(2, m_flash_default);
         } else if (m_sof_page_count > 0) {
@@ -179,6 +179,20 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
         add_ranked_data_areas(setup);
       } else {
         add_ranked_data_areas(setup);
+        // The first file's update images mark the tree as a user's adding
+        // of that file does: remote update (0x04) keeps further pages and
+        // hex data out, local update (0x02) is only noted.
+        const std::vector<PGM_CHAIN_ELEMENT*> chain = setup->get_device_chain(0, 0);
+        const PGMIO_BITFIELD* record =
+            !chain.empty() && chain[0] != nullptr ? chain[0]->get_bitfield() : nullptr;
+        const std::uint32_t update_bits = record != nullptr ? record->get_update_bits() : 0u;
+        if ((update_bits & PGMIO_UPDATE_REMOTE) != 0) {
+          m_update_image_a = 1;
+          m_add_hex_button->setEnabled(false);
+          m_add_sof_button->setEnabled(false);
+        } else if ((update_bits & PGMIO_UPDATE_LOCAL) != 0) {
+          m_update_image_b = 1;
+        }
         add_data_area(0, 0, OPTIONS_TT, 0x00010000u);
         sort_top_rows();
       }
@@ -215,7 +229,7 @@ void CPFQ_FRAME_WND::rebuild_tree_from_setup(PGMIO_CCF* setup) {
 
 void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
   int row = 0;
-  const bool active_parallel = mode_of_position(m_mode_position) == cpfq_apply_setup::kActiveParallelMode;
+  const bool active_parallel = mode_of_position(m_mode_position) == CPFQ_MODE_AP;
   for (const PGMIO_COF_RANK& rank : setup->get_rankings()) {
     const PGMIO_CCF_HEX* hex = nullptr;
     if (rank.kind == PGMIO_CCF::RANK_SOF_DATA) {
@@ -243,6 +257,11 @@ void CPFQ_FRAME_WND::add_ranked_data_areas(PGMIO_CCF* setup) {
     TREE_ITEM* file = new TREE_ITEM(HEX_FILE_TT, hex->record.path, QString(), 1u, addressing);
     file->offset = area->offset;
     file->start_address = hex->start;
+    if (addressing == 2 && take_setup_hex_start(file)) {
+      // The area keeps the start the user gave it, as its offset.
+      area->offset = file->offset;
+      area->start_address = file->start_address;
+    }
     if (addressing == 1) {
       PGMIO_HEX_READER reader;
       reader.set_file(hex->record.path.full_path().c_str());

@@ -22,11 +22,6 @@
 namespace {
 
 const char* const kArrangeSource = "cpfq_frame_wnd";
-// Mode numbers the tree treats specially.
-constexpr int kFppX8Mode = 6;
-constexpr int kActiveSerialMode = 9;
-constexpr int kActiveSerialX4Mode = 10;
-constexpr int kArrangeActiveParallelMode = 11;
 
 bool is_pr_family(std::uint32_t family) { return family == 8 || family == 9 || family == 17 || family == 48; }
 
@@ -95,7 +90,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
 
   // 5: lanes by the selected mode.
   const int mode = mode_of_position(m_mode_position);
-  if (mode == kArrangeActiveParallelMode) {
+  if (mode == CPFQ_MODE_AP) {
     for (int kind : {CONFIGURATION_MASTER_TT, HIGH_BYTE_TT, LOW_BYTE_TT})
       add_named_item(kind, row, 1, 0, 1u, QString());
   } else if (m_stream_count >= 2) {
@@ -105,7 +100,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
 
   // 6: the option bits follow the first page of a flash or enhanced
   // configuration device.
-  if (m_sof_page_count == 1 && m_mode_combo->currentIndex() != kArrangeActiveParallelMode &&
+  if (m_sof_page_count == 1 && m_mode_combo->currentIndex() != CPFQ_MODE_AP &&
       m_type_combo->currentIndex() != CPFQ_TYPE_JIC)
     add_options_item(row + 1, false);
 
@@ -116,7 +111,7 @@ void CPFQ_FRAME_WND::on_click_add_sof_data() {
   if (m_update_image_a != 0 && m_sof_page_count == 2) {
     for (int r = 0; r < m_file_model->rowCount(); ++r) {
       if (m_file_model->item(r, 0) == nullptr || get_item_data(m_file_model->index(r, 0)) != item) continue;
-      const int target = (mode == kActiveSerialMode || mode == kActiveSerialX4Mode) ? r - 1 : r + 2;
+      const int target = (mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4) ? r - 1 : r + 2;
       if (target >= 0 && target < m_file_model->rowCount())
         m_file_tree->setCurrentIndex(m_file_model->index(target, 0));
       break;
@@ -145,6 +140,13 @@ void CPFQ_FRAME_WND::on_click_add_hex_data() {
     else
       item->addressing_mode = 3;
     add_tree_item(0, 0, item, true);
+    // The file the dialog names goes below the new area; one that cannot
+    // be read is dropped and the area stays empty.
+    if (!dialog.m_file_name.isEmpty() &&
+        add_hex_file(m_file_model->index(0, 0), FIO_PATH(dialog.m_file_name.toLocal8Bit().toStdString()))) {
+      m_add_file_button->setEnabled(false);
+      m_cvp_box->setEnabled(false);
+    }
     sort_top_rows();
   }
   clear_tree_selection();
@@ -176,7 +178,7 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
       m_update_image_a = 1;
       if (m_sof_page_count == 1) {
         on_click_add_sof_data();
-        if (mode != kActiveSerialMode) ++row;
+        if (mode != CPFQ_MODE_AS) ++row;
         if (page != nullptr) {
           for (bool& p : page->pages) p = false;
           page->pages[0] = true;
@@ -194,9 +196,13 @@ void CPFQ_FRAME_WND::add_sof_input(int row, const FIO_PATH& path, TREE_ITEM* pag
         for (bool& p : page->pages) p = false;
         page->pages[0] = true;
         page->page_name = get_page_name(page, true);
-        if (mode != kArrangeActiveParallelMode) set_cell(row, 1, page->page_name);
+        if (mode != CPFQ_MODE_AP) set_cell(row, 1, page->page_name);
       }
     }
+  } else if (type == CPFQ_TYPE_HIOF) {
+    // An HPS I/O file is made only from a design that carries the HPS I/O
+    // configuration data.
+    if (!element.support_hps_iocsr(true)) return;
   }
   insert_sof_item(row, path, device_name, &element);
   if (m_pr_modes[0] != 0) {
@@ -280,7 +286,7 @@ void CPFQ_FRAME_WND::add_sof_to_lane(const QModelIndex& selected, const FIO_PATH
   const TREE_ITEM* selected_item = get_item_data(selected);
   const bool after_file = selected_item->tree_item_type == SOF_FILE_TT;
   int mode = mode_of_position(m_mode_position);
-  if (after_file && mode == kArrangeActiveParallelMode) mode = kFppX8Mode;
+  if (after_file && mode == CPFQ_MODE_AP) mode = CPFQ_MODE_FPP_X8;
   PGM_CHAIN_ELEMENT element;
   if (!lookup_file_device(&element, path, mode)) return;
   const PGM_DEVICE* device = element.get_device();
@@ -500,7 +506,7 @@ void CPFQ_FRAME_WND::move_sof_file(bool up) {
   parent->insertRow(to, parent->takeRow(from));
 
   const bool active_parallel =
-      m_mode_list_type == CPFQ_MODE_LIST_ALL && m_mode_combo->currentIndex() == kArrangeActiveParallelMode;
+      m_mode_list_type == CPFQ_MODE_LIST_ALL && m_mode_combo->currentIndex() == CPFQ_MODE_AP;
   auto record = [&](int row) -> TREE_ITEM* {
     const CPFQ_STANDARD_ITEM* cell = dynamic_cast<const CPFQ_STANDARD_ITEM*>(parent->child(row, 0));
     return cell != nullptr ? cell->item() : nullptr;

@@ -189,7 +189,7 @@ void CPFQ_FRAME_WND::run_sof_data_properties(TREE_ITEM* item, const QModelIndex&
   CPFQ_SOF_DATA_PROP_DLG dialog(this);
   const int mode = mode_of_position(m_mode_position);
   const std::uint32_t family = device_kind(m_device_combo->currentText());
-  dialog.m_start_mode_allowed = mode == 3 || mode == 4 || family == DEV_FAMILY_ASC || family == CPFQ_FAMILY_FLASH ||
+  dialog.m_start_mode_allowed = mode == CPFQ_MODE_AS || mode == CPFQ_MODE_AS_X4 || family == DEV_FAMILY_ASC || family == CPFQ_FAMILY_FLASH ||
                                 m_cdo_options.setup != 0;
   dialog.m_address_mode = item->page_addressing;
   for (int i = 0; i < 8; ++i) dialog.m_page_flags[i] = item->pages[i];
@@ -365,6 +365,7 @@ void CPFQ_FRAME_WND::on_bse_set_properties_confirm(bool confirm) {
       MSG_INTERNAL_ERROR::report("m_file_tree->currentIndex().isValid()", CPFQ_MODULE, kPropertiesSource, __LINE__);
     if (item->tree_item_type == SOF_FILE_TT) on_selchange_file_tree();
     m_cvp_box->setChecked(m_cvp_value != 0);
+    if (item->chain_element != nullptr) check_cvp_security_clock(item->chain_element, item);
   }
   // In automation mode the dialog goes and the window leaves the mode, also
   // when the driver cleared the dialog's own flag to let OK accept.

@@ -257,7 +257,7 @@ QString CPFQ_FRAME_WND::run_input_file_dialog(const QString& filter) {
   return dialog.selectedFiles().first();
 }
 
-void CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH& path) {
+bool CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH& path) {
   TREE_ITEM* area = get_item_data(area_index);
   TREE_ITEM* item = new TREE_ITEM(HEX_FILE_TT, path, QString(), 1u, area->addressing_mode);
   item->offset = area->offset;
@@ -265,7 +265,7 @@ void CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH&
     std::uint32_t lowest = 0;
     if (!hex_lowest_address(path.full_path(), &lowest)) {
       delete item;
-      return;
+      return false;
     }
     item->start_address = item->offset + lowest;
     area->start_address = item->start_address;
@@ -274,6 +274,7 @@ void CPFQ_FRAME_WND::add_hex_file(const QModelIndex& area_index, const FIO_PATH&
   m_add_file_button->setEnabled(false);
   if (!area_index.parent().isValid()) set_start_address_text(area, area_index.row());
   sort_top_rows();
+  return true;
 }
 
 bool CPFQ_FRAME_WND::recompute_hex_file_start(TREE_ITEM* item) {
@@ -281,6 +282,14 @@ bool CPFQ_FRAME_WND::recompute_hex_file_start(TREE_ITEM* item) {
   std::uint32_t lowest = 0;
   if (!hex_lowest_address(item->path.full_path(), &lowest)) return false;
   item->start_address = item->offset + lowest;
+  return true;
+}
+
+bool CPFQ_FRAME_WND::take_setup_hex_start(TREE_ITEM* item) {
+  std::uint32_t lowest = 0;
+  if (!hex_lowest_address(item->path.full_path(), &lowest)) return false;
+  item->start_address = item->offset;
+  item->offset -= lowest;
   return true;
 }
 

@@ -234,7 +234,15 @@ int CPFQ_FRAME_WND::add_cof_page(int row, int page, PGMIO_CCF* setup) {
     add_cof_sof_files(setup, row, 1, 0, page);
     return row + 1;
   }
-  for (int lane = 0; lane < static_cast<int>(width); ++lane) {
+  // A mode of one stream (the parallel modes, Active Serial x4) has no
+  // lanes: its files lie below the page, at the lane that fill_ccf gives
+  // them before any lane, -1.
+  const std::uint32_t streams = m_modes[mode].streams;
+  if (streams <= 1) {
+    add_cof_sof_files(setup, row, 1, -1, page);
+    return row + 1;
+  }
+  for (int lane = 0; lane < static_cast<int>(streams); ++lane) {
     const QString name = QString::asprintf("%s %d", "Bit ", lane);
     add_tree_item(row, 1, new TREE_ITEM(BIT_TT, FIO_PATH(name.toStdString()), QString(), item->pages[0] ? 1u : 0u, 3),
                   false);
@@ -251,12 +259,14 @@ int CPFQ_FRAME_WND::add_cof_ap_page(int row, int page, PGMIO_CCF* setup) {
   item->end_address = setup->get_end_address(page);
   item->page_name = get_page_name(item, true);
   add_tree_item(row, 0, item, true);
+  // The lanes in the order of a page the window builds, which gives them
+  // their numbers when a conversion is filled.
   const struct {
     int kind;
     int lane;
   } lanes[] = {{CONFIGURATION_MASTER_TT, PGMIO_CCF::AP_CONF_MASTER},
-               {LOW_BYTE_TT, PGMIO_CCF::AP_LOW_BYTE},
-               {HIGH_BYTE_TT, PGMIO_CCF::AP_HIGH_BYTE}};
+               {HIGH_BYTE_TT, PGMIO_CCF::AP_HIGH_BYTE},
+               {LOW_BYTE_TT, PGMIO_CCF::AP_LOW_BYTE}};
   for (const auto& lane : lanes) {
     add_tree_item(row, 1, new TREE_ITEM(lane.kind, FIO_PATH(m_area_names[lane.kind].toStdString()), QString(), 1u, 3),
                   false);

@@ -135,6 +135,13 @@ void CPFQ_SOF_DATA_PROP_DLG::read_page_flags() {
 
 void CPFQ_SOF_DATA_PROP_DLG::on_selchange_address_type() {
   switch (m_address_combo->currentIndex()) {
+    case -1:
+      // No entry chosen (a script's mode past the last one): both fields
+      // take what is typed; the address mode stays.
+      for (QWidget* w : {static_cast<QWidget*>(m_start_label), static_cast<QWidget*>(m_start_edit),
+                         static_cast<QWidget*>(m_end_label), static_cast<QWidget*>(m_end_edit)})
+        w->setEnabled(true);
+      break;
     case 1:
       m_address_mode = 1;
       for (QWidget* w : {static_cast<QWidget*>(m_start_label), static_cast<QWidget*>(m_start_edit),

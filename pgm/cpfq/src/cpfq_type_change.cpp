@@ -316,6 +316,8 @@ void CPFQ_FRAME_WND::on_selchange_data_width() {
   m_file_tree->setCurrentIndex(QModelIndex());
   for (QPushButton* b : {m_add_file_button, m_remove_button, m_up_button, m_down_button, m_properties_button})
     b->setEnabled(false);
+  // What the new mode allows of CvP.
+  update_cvp_state();
 }
 
 void CPFQ_FRAME_WND::update_sof_capabilities(PGM_CHAIN_ELEMENT* element, TREE_ITEM* item) {

@@ -4,6 +4,7 @@
 // pages, lanes and positions) and the messages are checked.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -395,6 +396,27 @@ TEST_F(CpfqGenerateTest, CvpFilesAreAskedPeripheralFirstThenTheOutput) {
   EXPECT_EQ(slurp(periph), std::string("\x01\x02", 2));
   EXPECT_EQ(slurp(core), std::string("\x03\x04", 2));
   check_window_layout("cpfq_generate_cvp");
+}
+
+TEST_F(CpfqGenerateTest, AModeWiderThanOneBitTakesTheCvpChoiceAway) {
+  open_window();
+  choose(type_combo(), CPFQ_TYPE_RBF);
+  const std::string output = path("wide.rbf");
+  set_output(output);
+  add_file_at(top(0), sof("wide.sof", "KFX17", {1, 2, 3, 4}, 0, PGMIO_CAPABILITY_CVP_PCIE));
+  QCheckBox* cvp = check_box(5);
+  ASSERT_TRUE(cvp->isEnabled());
+  QTest::mouseClick(cvp, Qt::LeftButton);
+  ASSERT_TRUE(cvp->isChecked());
+  // CvP files come from a 1-bit configuration only.
+  choose(mode_combo(), "Fast Passive Parallel x8");
+  EXPECT_FALSE(cvp->isChecked());
+  EXPECT_FALSE(cvp->isEnabled());
+  MSG_CAPTURE capture;
+  generate();
+  EXPECT_EQ(slurp(output).size(), 4u) << dump_messages(capture);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("wide.periph.rbf"))));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("wide.core.rbf"))));
 }
 
 TEST_F(CpfqGenerateTest, TheConfigDataRpdIsAskedAfterTheOutput) {

@@ -88,9 +88,10 @@ class CpfqPropertiesTest : public CpfqWindowTest {
     return -1;
   }
   // A SOF file of `device` added to the first SOF Data page; its row.
-  QModelIndex add_sof(const char* device, const char* name = "design.sof") {
+  QModelIndex add_sof(const char* device, const char* name = "design.sof", std::uint32_t capabilities = 0) {
     PGMIO_TEXT_FILE text;
     text.device = device;
+    text.traits.capabilities = capabilities;
     text.data = {0x5A};
     text.bits = 8;
     const std::string path = m_dir.path().toStdString() + "/" + name;
@@ -342,6 +343,36 @@ TEST_F(CpfqPropertiesTest, SofDataAndSofFileValuesComeBackOnOkAndStayOnCancel) {
   EXPECT_TRUE(item->compression);
 }
 
+TEST_F(CpfqPropertiesTest, TheStartAddressModeIsOfferedByTheModeTheDeviceAndTheSetupFlag) {
+  const CPFQ_TEST_DEVICE enhanced[] = {{"KFDE16", 518, 54, 18, false, true, true}};
+  add_devices(enhanced, 1);
+  // Encryption support level 0: the options record's setup flag is clear.
+  open_window(0, "KFDE16");
+  const struct {
+    const char* mode;
+    const char* device;  // the device the mode leaves selected
+    bool start;
+  } cases[] = {
+      {"1-bit Passive Serial", "KFDE16", false},          {"8-bit Passive Serial", "KFDE16", false},
+      {"Passive Parallel Asynchronous", "KFDE16", false}, {"Fast Passive Parallel x8", "KFDE16", false},
+      {"Active Serial", nullptr, true},                   {"Active Serial x4", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    choose(mode_combo(), c.mode);
+    ASSERT_EQ(mode_combo()->currentText(), c.mode);
+    if (c.device != nullptr) ASSERT_EQ(device_combo()->currentText(), c.device);
+    QStringList offered;
+    const QString seen = properties(top(top_row_named("SOF Data")), [&offered](QDialog* d) {
+      auto* dialog = static_cast<CPFQ_SOF_DATA_PROP_DLG*>(d);
+      for (int i = 0; i < dialog->m_address_combo->count(); ++i) offered << dialog->m_address_combo->itemText(i);
+      dialog->reject();
+    });
+    EXPECT_EQ(seen, "CPFQ_SOF_DATA_PROP_DLG");
+    EXPECT_EQ(offered, c.start ? QStringList({"Auto", "Block", "Start"}) : QStringList({"Auto", "Block"}));
+  }
+}
+
 TEST_F(CpfqPropertiesTest, TheReservedBlockStartComesBackOnOkAndStaysOnCancel) {
   open_window(1, "NAND_256Mb");
   const std::uint32_t start = m_window->get_nand_reserved_start();
@@ -485,6 +516,52 @@ TEST_F(CpfqPropertiesTest, TheCvpChoiceGoesToTheRecordAndTheWindowOnlyOnOk) {
     });
     EXPECT_EQ(record(file)->is_cvp_mode, accept);
     EXPECT_EQ(window_box->isChecked(), accept);
+  }
+}
+
+TEST_F(CpfqPropertiesTest, ConfirmedEncryptionOfACvpImageChecksItsActiveSerialClock) {
+  // The file's element keeps its default clock: internal, setting 0 (the
+  // fast one).
+  const struct {
+    const char* what;
+    std::uint32_t capabilities;
+    const char* volatile_choice;  // "" for none remembered
+    std::vector<std::uint32_t> messages;
+    bool generate;
+  } cases[] = {
+      {"non-volatile keys", PGMIO_CAPABILITY_CVP_PCIE, "false", {11981}, false},
+      {"volatile keys by default", PGMIO_CAPABILITY_CVP_PCIE, "", {11983}, true},
+      {"not a CvP image", 0, "false", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CFGQ_REGISTRY_KEY key(2);
+      if (c.volatile_choice[0] != '\0')
+        key.set_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR, QString(c.volatile_choice) == "true");
+      else
+        key.remove_value(CFGQ_PGMWQ_CONFIGURE_VOLATILE_SECURITY_KEY_STR);
+    }
+    open_window(1);
+    const QModelIndex file = add_sof("KFX17", "cvp.sof", c.capabilities);
+    QPushButton* generate = button("&Generate");
+    ASSERT_NE(generate, nullptr);
+    ASSERT_TRUE(generate->isEnabled());
+    MSG_CAPTURE capture;
+    const QString key = QString::fromStdString(kKey);
+    properties(file, [&key](QDialog* d) {
+      auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+      click_group(bse->m_encryption_group);
+      if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
+      add_key(bse, "board_key", key);
+      click_ok(bse->m_button_box);
+    });
+    ASSERT_TRUE(record(file)->encryption);
+    std::vector<std::uint32_t> ids;
+    for (const auto& m : capture.prompted()) ids.push_back(m.id);
+    for (const auto& m : capture.posted()) ids.push_back(m.id);
+    EXPECT_EQ(ids, c.messages);
+    EXPECT_EQ(generate->isEnabled(), c.generate);
   }
 }
 

@@ -67,24 +67,33 @@ class CpfqSetupFilesTest : public CpfqGenerateFixture {
 // Each type: the tree a user builds, saved, the window changed, opened.
 TEST_F(CpfqSetupFilesTest, SaveThenOpenRestoresControlsAndTree) {
   open_window();
-  const std::string first = sof("first.sof", "KFX17", BYTES{1, 2, 3});
+  // The first file also carries the HPS I/O data that an HPS I/O file asks for.
+  const std::string first = sof("first.sof", "KFX17", BYTES{1, 2, 3}, 0, PGMIO_CAPABILITY_HPS_IOCSR);
   const std::string second = sof("second.sof", "kfx17", BYTES{4, 5});
   const struct {
     const char* name;
     int type;
     const char* device;  // "" keeps the type's device
     int sof_files;
+    const char* mode;  // "" keeps the device's mode
   } cases[] = {
-      {"hexout", CPFQ_TYPE_HEXOUT, "", 1},       {"rbf", CPFQ_TYPE_RBF, "", 2},
-      {"ttf", CPFQ_TYPE_TTF, "", 1},             {"pof enhanced", CPFQ_TYPE_POF, "", 2},
-      {"pof cfi flash", CPFQ_TYPE_POF, "CFI_32Mb", 1},
-      {"hiof", CPFQ_TYPE_HIOF, "", 1},           {"jic", CPFQ_TYPE_JIC, "", 1},
-      {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1},
+      {"hexout", CPFQ_TYPE_HEXOUT, "", 1, ""},
+      {"rbf", CPFQ_TYPE_RBF, "", 2, ""},
+      {"ttf", CPFQ_TYPE_TTF, "", 1, ""},
+      {"pof enhanced", CPFQ_TYPE_POF, "", 2, ""},
+      {"pof cfi flash", CPFQ_TYPE_POF, "CFI_32Mb", 1, ""},
+      {"hiof", CPFQ_TYPE_HIOF, "", 1, ""},
+      {"jic", CPFQ_TYPE_JIC, "", 1, ""},
+      {"pof nand flash", CPFQ_TYPE_POF, "NAND_512Mb", 1, ""},
+      // Modes of one stream wider than a bit: their files take no lane.
+      {"pof parallel", CPFQ_TYPE_POF, "", 2, "Passive Parallel Asynchronous"},
+      {"rbf fast parallel", CPFQ_TYPE_RBF, "", 1, "Fast Passive Parallel x16"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     choose(type_combo(), c.type);
     if (c.device[0] != '\0') choose(device_combo(), QString(c.device));
+    if (c.mode[0] != '\0') choose(mode_combo(), QString(c.mode));
     set_output(path(std::string("out_") + std::to_string(c.type) + "." + c.name));
     const int page = top_row_named("SOF Data");
     ASSERT_GE(page, 0) << dump();

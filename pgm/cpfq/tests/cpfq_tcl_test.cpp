@@ -200,19 +200,46 @@ TEST_F(CpfqTclTest, AddHexWalksTheHexDialogAndItsFileDialog) {
   ASSERT_TRUE(dir.isValid());
   const std::string hex = dir.path().toStdString() + "/data [1] $x.hex";
   std::ofstream(hex) << ":0400100001020304E2\n:00000001FF\n";
+  const std::string not_hex = dir.path().toStdString() + "/text.hex";
+  std::ofstream(not_hex) << "no records\n";
   CPFQ_FRAME_WND* w = main_window();
-  choose(type_combo(), 1);
-  choose(device_combo(), "KFDE16");
-  const int areas = w->get_hex_area_count();
-  ASSERT_EQ(eval("cpfq_frame_trigger_add_hex -hex_address_mode relative -hex_start 0010 -path " +
-                 cpfq_tcl_command_line({hex})),
-            TCL_OK)
-      << result();
-  EXPECT_EQ(w->get_hex_area_count(), areas + 1);
-  QStringList rows;
-  for (const QStringList& row : top_rows()) rows << row.join("|");
-  EXPECT_TRUE(rows.contains("Hex Data|Relative addressing|0x00000010")) << rows.join("\n").toStdString();
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  // The file the dialog names goes below the new area, its lowest address
+  // (0x10) giving the start; relative addressing counts it from the start
+  // the dialog was given.  A file that cannot be read leaves the area empty.
+  const struct {
+    const char* options;
+    std::string path;
+    const char* row;
+    bool file_added;
+  } cases[] = {
+      {"-hex_address_mode absolute", hex, "Hex Data|Absolute addressing|0x00000010", true},
+      {"-hex_address_mode relative -hex_start 0010", hex, "Hex Data|Relative addressing|0x00000020", true},
+      {"-hex_address_mode absolute", not_hex, "Hex Data|Absolute addressing|0x00000000", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    // The tree of the type anew.
+    choose(type_combo(), 0);
+    choose(type_combo(), 1);
+    choose(device_combo(), "KFDE16");
+    const int areas = w->get_hex_area_count();
+    ASSERT_EQ(eval(std::string("cpfq_frame_trigger_add_hex ") + c.options + " -path " + cpfq_tcl_command_line({c.path})),
+              TCL_OK)
+        << result();
+    EXPECT_EQ(w->get_hex_area_count(), areas + 1);
+    const QStandardItemModel* model = w->get_file_model();
+    int area = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->item(r, 0)->text() == "Hex Data") area = r;
+    ASSERT_GE(area, 0);
+    QStringList row;
+    for (int col = 0; col < 3; ++col) row << model->item(area, col)->text();
+    EXPECT_EQ(row.join("|"), c.row);
+    EXPECT_EQ(child_names(model->index(area, 0)),
+              c.file_added ? QStringList("data [1] $x.hex") : QStringList());
+    EXPECT_FALSE(CPFQ_TCL_ACCESS::button(w, CPFQ_TCL_ACCESS::ADD_FILE)->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 }
 
 }  // namespace cpfq_tcl_test
@@ -281,10 +308,16 @@ TEST_F(CpfqDriverTest, SofDataPagesToggleAndTheAddressFieldsTakeTheirTexts) {
   EXPECT_EQ(d.m_end_edit->text(), "200");
 
   // A page text that is no number means page 0; the mode past the last row
-  // leaves the combo without a current row.
+  // leaves the combo without a current row, and both address fields take
+  // their texts.
   test_fill_sof_data_dialog(w, {"x"}, 3, "5", "6");
   EXPECT_FALSE(d.get_check(0));
   EXPECT_EQ(d.m_address_combo->currentIndex(), -1);
+  EXPECT_TRUE(d.m_start_edit->isEnabled());
+  EXPECT_TRUE(d.m_end_edit->isEnabled());
+  EXPECT_EQ(d.m_start_edit->text(), "5");
+  EXPECT_EQ(d.m_end_edit->text(), "6");
+  EXPECT_EQ(d.m_address_mode, 1u);
   d.reject();
 }
 

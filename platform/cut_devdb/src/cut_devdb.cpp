@@ -4,7 +4,7 @@
 
 namespace {
 struct MODE {
-  std::uint32_t flags;
+  std::uint64_t flags;
   std::string acf_value;
 };
 std::map<int, MODE>& modes() {
@@ -13,18 +13,22 @@ std::map<int, MODE>& modes() {
 }
 }  // namespace
 
-void CUT_DEV_RESOURCE_UTIL::define_mode(int mode, std::uint32_t voltage_flags, const std::string& acf_value) {
+void CUT_DEV_RESOURCE_UTIL::define_mode(int mode, std::uint64_t voltage_flags, const std::string& acf_value) {
   modes()[mode] = MODE{voltage_flags, acf_value};
 }
 
 void CUT_DEV_RESOURCE_UTIL::clear() { modes().clear(); }
 
-bool CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(int mode, std::uint32_t* flags,
-                                                                      const DEV_DEVICE*) {
+bool CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(int mode, bool* flags, const DEV_DEVICE*) {
   auto it = modes().find(mode);
-  if (it == modes().end()) return false;
-  if (flags != nullptr) *flags = it->second.flags;
-  return true;
+  const std::uint64_t mask = it != modes().end() ? it->second.flags : 0;
+  bool any = false;
+  for (int v = 0; v < CUT_VOLTAGE_FLAG_COUNT; ++v) {
+    const bool supported = ((mask >> v) & 1u) != 0;
+    if (flags != nullptr) flags[v] = supported;
+    any = any || supported;
+  }
+  return any;
 }
 
 std::string CUT_DEV_RESOURCE_UTIL::pgm_mode_to_acf_value(int mode) {

@@ -112,6 +112,12 @@ class PGM_CHAIN_ELEMENT {
   bool is_cvp_pcie_image() const {
     return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_CVP_PCIE) != 0;
   }
+  // The file holds the HPS I/O configuration data; `strict` also asks for
+  // the element's device to be known.
+  bool support_hps_iocsr(bool strict) const {
+    return m_bitfield != nullptr && (m_bitfield->get_traits().capabilities & PGMIO_CAPABILITY_HPS_IOCSR) != 0 &&
+           (!strict || get_device() != nullptr);
+  }
   // The file's partial-reconfiguration regions overlap vertically.
   bool has_pr_regions_vertically_overlapped() const {
     return m_bitfield != nullptr &&

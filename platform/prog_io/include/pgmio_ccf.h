@@ -235,8 +235,10 @@ class PGMIO_CCF {
   // Conversion setup files.  Kinds of the ranking list: the order in which
   // the data areas were given.
   enum { RANK_MAIN_BLOCK = 1, RANK_SOF_DATA = 2, RANK_HEX_FILE = 3, RANK_HEX_USER_FILE = 4, RANK_BOTTOM_BOOT = 5 };
-  // Lanes of an active parallel page.
-  enum { AP_CONF_MASTER = 0, AP_LOW_BYTE = 1, AP_HIGH_BYTE = 2 };
+  // Lanes of an active parallel page, numbered in the order in which the
+  // window lists them below the page (and counts them when it fills a
+  // conversion): configuration master, high byte, low byte.
+  enum { AP_CONF_MASTER = 0, AP_HIGH_BYTE = 1, AP_LOW_BYTE = 2 };
   // Writes the conversion as a setup file; false when it cannot be written.
   bool write_cof(const FIO_PATH& path) const;
   // Reads a setup file into `configuration` (its file options receive the

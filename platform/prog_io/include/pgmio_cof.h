@@ -52,7 +52,7 @@ struct PGMIO_COF_PAGE {
 // keys of its bitstream encryption.
 struct PGMIO_COF_SOF {
   int page = 0;
-  int lane = 0;
+  int lane = 0;  // 0 to PGMIO_COF_MAX_LANE, or -1 in a mode without lanes
   int position = 0;
   std::string path;
   std::string device;

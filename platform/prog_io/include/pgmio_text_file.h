@@ -39,6 +39,10 @@ constexpr std::uint32_t PGMIO_CAPABILITY_CVP_PCIE = 0x200;
 // Capability bit: the partial-reconfiguration regions of the design overlap
 // vertically.
 constexpr std::uint32_t PGMIO_CAPABILITY_PR_REGIONS_OVERLAP = 0x400;
+// Capability bit: the design's hard processor system has its I/O
+// configuration (IOCSR) data in the file, so that the I/O can be
+// configured on its own.
+constexpr std::uint32_t PGMIO_CAPABILITY_HPS_IOCSR = 0x800;
 
 // What a programming file says of itself besides its data.
 struct PGMIO_FILE_TRAITS {

@@ -172,6 +172,14 @@ class PARSER {
     if (!read_int(field, limit, value)) return fail(line, "bad number \"" + field + "\"");
     return true;
   }
+  // A lane, or -1 for the files of a page whose mode has no lanes.
+  bool lane(int line, const std::string& field, int* value) {
+    if (field == "-1") {
+      *value = -1;
+      return true;
+    }
+    return small(line, field, PGMIO_COF_MAX_LANE, value);
+  }
   bool flag(int line, const std::string& field, bool* value) {
     if (!read_bool(field, value)) return fail(line, "bad flag \"" + field + "\"");
     return true;
@@ -248,7 +256,7 @@ class PARSER {
     if (keyword == "sof") {
       PGMIO_COF_SOF sof;
       if (!fields(line, f, 13) || !small(line, f[1], PGMIO_COF_MAX_PAGE, &sof.page) ||
-          !small(line, f[2], PGMIO_COF_MAX_LANE, &sof.lane) || !small(line, f[3], PGMIO_COF_MAX_POSITION, &sof.position) ||
+          !lane(line, f[2], &sof.lane) || !small(line, f[3], PGMIO_COF_MAX_POSITION, &sof.position) ||
           !flag(line, f[4], &sof.compression) || !flag(line, f[5], &sof.gen_kpf) || !text(line, f[6], &sof.path) ||
           !text(line, f[7], &sof.device) || !text(line, f[8], &sof.key1_id) || !text(line, f[9], &sof.key2_id) ||
           !text(line, f[10], &sof.keyf1_path) || !text(line, f[11], &sof.keyf2_path) || !text(line, f[12], &sof.kpf_path))

@@ -43,6 +43,11 @@ PGMIO_COF_SETUP full_setup() {
   sof.key1_id.clear();
   sof.gen_kpf = false;
   s.sof_files.push_back(sof);
+  // A file of a page whose mode takes no lanes.
+  sof.page = 0;
+  sof.lane = -1;
+  sof.position = 0;
+  s.sof_files.push_back(sof);
   return s;
 }
 
@@ -98,6 +103,7 @@ TEST(PgmioCof, TextsThatAreNoSetupAreRefusedWhole) {
       {"cof 6\npage 1 1 0 0 0 x\npage 1 1 0 0 0 y\nend\n", "line 3: page 1 given twice"},
       {"cof 6\nhex 2 0 a.hex\nend\n", "line 2: bad flag \"2\""},
       {"cof 6\nsof 0 32 0 0 0 a KFX17 - - - - -\nend\n", "line 2: bad number \"32\""},
+      {"cof 6\nsof 0 -2 0 0 0 a KFX17 - - - - -\nend\n", "line 2: bad number \"-2\""},
       {"cof 6\nsof 0 0 0 0 0 a D - - - - -\nsof 0 0 0 1 0 b D - - - - -\nend\n",
        "line 3: a second file at the same place"},
       {"cof 6\noption 1 1\noption 1 2\nend\n", "line 3: option given twice"},

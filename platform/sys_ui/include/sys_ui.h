@@ -245,9 +245,15 @@ void zwi_set_main_frame_wnd(ZWI_FRAME_WND* window);
 // 50 ms; the script runs once, as soon as one is active.  When the script
 // leaves that dialog open, the hook presses its accepting button (OK, Yes,
 // Open, Save; accepts a dialog without one) after a script that succeeded,
-// and rejects it after one that failed or when it stays open all the same.  Without an
-// application or a script nothing is armed.  Arming again replaces a script
-// that has not run yet.
+// and rejects it after one that failed or when it stays open all the same;
+// a dialog that stays open is named on standard error with the reason, a
+// file dialog with the text the script left and why it did not take it (a
+// folder, a folder that does not exist, a name too long, no such file).  A
+// script names its file: a file dialog saving over an existing file
+// replaces it without asking, and a message box that a press raises is
+// answered (Yes where offered) so that no script waits on a question.
+// Without an application or a script nothing is armed.  Arming again
+// replaces a script that has not run yet.
 void zwi_prepare_for_modal_dlg_if_in_test(const char* script, int delay_ms);
 // Whether an armed script is still waiting for its dialog (tests).
 bool zwi_modal_script_is_armed();

@@ -6,18 +6,28 @@
 #include <QDragEnterEvent>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <climits>
 #include <cstdio>
+#include <functional>
+
+#include <unistd.h>
 
 #include "core_apptcl.h"
 
@@ -96,8 +106,8 @@ constexpr int kModalPollLimit = 1200;  // one minute of looking
 
 // Presses the dialog's accepting button (OK, Yes, Open, Save ...) as a user
 // would, so that the dialog checks and takes its input; a dialog without
-// one is accepted directly (one whose accepting button is disabled is not).
-void accept_as_user(QDialog* dialog) {
+// one is accepted directly.  False when its accepting button is disabled.
+bool accept_as_user(QDialog* dialog) {
   bool has_button = false;
   for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
     for (QAbstractButton* b : box->buttons()) {
@@ -106,11 +116,97 @@ void accept_as_user(QDialog* dialog) {
       has_button = true;
       if (b->isEnabled()) {
         b->click();
-        return;
+        return true;
       }
     }
   }
   if (!has_button) dialog->accept();
+  return !has_button;
+}
+
+// A question that a dialog asks while the hook presses its accepting
+// button is one that no script can answer: it gets the answer that goes on
+// with what the script asked for (Yes where the question offers it, else
+// its default or its only button), so that the press returns.
+void answer_questions_during(QDialog* dialog, const std::function<void()>& press) {
+  QTimer watcher;
+  watcher.setInterval(kModalPollMs);
+  QObject::connect(&watcher, &QTimer::timeout, &watcher, [dialog] {
+    QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || box == dialog || modal_script().armed) return;
+    QAbstractButton* answer = box->button(QMessageBox::Yes);
+    if (answer == nullptr) answer = box->defaultButton();
+    if (answer == nullptr && box->buttons().size() == 1) answer = box->buttons().first();
+    std::fprintf(stderr, "sys_ui: the dialog asked \"%s\"; answered \"%s\" for the test script\n",
+                 box->text().toLocal8Bit().constData(),
+                 answer != nullptr ? answer->text().toLocal8Bit().constData() : "");
+    if (answer != nullptr)
+      answer->click();
+    else
+      box->reject();
+  });
+  watcher.start();
+  press();
+}
+
+// What the script left in a file dialog: the text of its file name field
+// and the path the dialog makes of it.
+struct FileDialogText {
+  QString text;
+  QString path;
+};
+
+FileDialogText text_left_in(QFileDialog* dialog) {
+  FileDialogText left;
+  QLineEdit* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (edit == nullptr) edit = dialog->findChild<QLineEdit*>();
+  if (edit != nullptr) left.text = edit->text();
+  const QStringList files = dialog->selectedFiles();
+  if (!files.isEmpty()) left.path = files.first();
+  return left;
+}
+
+// Why a file dialog does not take a text: as the dialog judges it.
+QString refusal_of(const QFileDialog* dialog, const FileDialogText& left) {
+  if (left.text.trimmed().isEmpty() || left.path.isEmpty()) return "there is no file name";
+  const QFileInfo info(left.path);
+  const QFileDialog::FileMode mode = dialog->fileMode();
+  const bool folders = mode == QFileDialog::Directory || dialog->testOption(QFileDialog::ShowDirsOnly);
+  if (info.isDir() && !folders) return "it is a folder";
+  const QFileInfo folder(info.absolutePath());
+  if (!folder.isDir()) return QString("the folder %1 does not exist").arg(folder.filePath());
+  long longest = ::pathconf(QFile::encodeName(folder.filePath()).constData(), _PC_NAME_MAX);
+  if (longest < 0) longest = NAME_MAX;
+  if (QFile::encodeName(info.fileName()).size() > longest)
+    return QString("its name is longer than %1 characters").arg(longest);
+  if (!info.exists() && (folders || mode == QFileDialog::ExistingFile || mode == QFileDialog::ExistingFiles))
+    return folders ? "there is no such folder" : "there is no such file";
+  return "the dialog stayed open";
+}
+
+// Ends the dialog that the script left open as a user ends it; when it
+// stays open, says so on standard error with the reason.
+void end_as_user(QDialog* dialog) {
+  QFileDialog* file_dialog = qobject_cast<QFileDialog*>(dialog);
+  FileDialogText left;
+  if (file_dialog != nullptr) {
+    // The script named its file: saving over one that exists replaces it,
+    // without the question a user answers.
+    left = text_left_in(file_dialog);
+    if (file_dialog->acceptMode() == QFileDialog::AcceptSave && QFileInfo(left.path).isFile())
+      file_dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+  }
+  bool pressed = false;
+  answer_questions_during(dialog, [dialog, &pressed] { pressed = accept_as_user(dialog); });
+  if (!dialog->isVisible()) return;
+  const QByteArray title = dialog->windowTitle().toLocal8Bit();
+  if (file_dialog != nullptr)
+    std::fprintf(stderr, "sys_ui: the file dialog \"%s\" did not accept \"%s\" that the test script left: %s\n",
+                 title.constData(), left.text.toLocal8Bit().constData(),
+                 refusal_of(file_dialog, left).toLocal8Bit().constData());
+  else
+    std::fprintf(stderr, "sys_ui: the dialog \"%s\" did not accept what the test script left: %s\n",
+                 title.constData(), pressed ? "it stayed open" : "its accepting button is disabled");
 }
 
 void poll_for_modal(unsigned generation, int tries) {
@@ -133,11 +229,8 @@ void poll_for_modal(unsigned generation, int tries) {
   // A dialog that the script left open is ended for it: accepted as a user
   // accepts it after a script that succeeded, rejected after one that
   // failed or when the dialog refuses what it holds.
-  if (dialog != nullptr && dialog->isVisible() && status == TCL_OK) accept_as_user(dialog);
-  if (dialog != nullptr && dialog->isVisible()) {
-    if (status == TCL_OK) std::fprintf(stderr, "sys_ui: the dialog did not accept what the test script left\n");
-    dialog->reject();
-  }
+  if (dialog != nullptr && dialog->isVisible() && status == TCL_OK) end_as_user(dialog);
+  if (dialog != nullptr && dialog->isVisible()) dialog->reject();
 }
 
 int g_test_delay_ms = -1;

@@ -4,14 +4,22 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QMenu>
 #include <QTimer>
+#include <QFileDialog>
+#include <QApplication>
 #include <QToolBar>
 
 #include <string>
 
 #include "afcq_test_app.h"
+#include "gui_forms.h"
 #include "core_apptcl.h"
 
 namespace {
@@ -147,6 +155,123 @@ TEST(SysUiModalHook, ADialogTheScriptLeavesOpenIsAcceptedOrRejected) {
   QDialog dialog;
   QTimer::singleShot(200, &dialog, [&dialog] { dialog.done(42); });
   EXPECT_EQ(dialog.exec(), 42);
+  zwi_set_modal_script_delay_for_test(-1);
+  atcl_delete_interpreter();
+}
+
+// Ends a dialog that waits, with 42, and a question it may be asking, so
+// that a test of a hook that leaves them open fails instead of waiting.
+void end_waiting(QDialog* dialog) {
+  if (QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+  dialog->done(42);
+}
+
+// The script types a text into the open file dialog's name field, as the
+// dialog drivers do; the hook then presses Open or Save.
+int fill_file_name(ClientData, Tcl_Interp*, int argc, const char* argv[]) {
+  QFileDialog* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  if (dialog == nullptr || argc != 2) return TCL_ERROR;
+  dialog->findChild<QLineEdit*>()->setText(QString::fromLocal8Bit(argv[1]));
+  return TCL_OK;
+}
+
+TEST(SysUiModalHook, AFileDialogTakesTheScriptsFileOrSaysWhyItDoesNot) {
+  atcl_create_interpreter();
+  Tcl_CreateCommand(atcl_get_interpreter(), "fill", fill_file_name, nullptr, nullptr);
+  zwi_set_modal_script_delay_for_test(0);
+  QTemporaryDir work;
+  const QString dir = work.path();
+  QDir(dir).mkdir("sub");
+  {
+    QFile old(dir + "/old.cof");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  }
+  const QString too_long = QString(300, 'a') + ".cof";
+  const struct {
+    QFileDialog::AcceptMode accept;
+    QFileDialog::FileMode mode;
+    QString text;
+    bool accepted;
+    QString why;  // the end of the refusal's line
+  } cases[] = {
+      // Saving over a file that exists replaces it: no question waits.
+      {QFileDialog::AcceptSave, QFileDialog::AnyFile, "old.cof", true, ""},
+      {QFileDialog::AcceptSave, QFileDialog::AnyFile, "new.cof", true, ""},
+      {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, "old.cof", true, ""},
+      {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, "missing.cof", false,
+       "\"missing.cof\" that the test script left: there is no such file"},
+      {QFileDialog::AcceptSave, QFileDialog::AnyFile, "sub", false, "\"sub\" that the test script left: it is a folder"},
+      {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, "sub", false,
+       "\"sub\" that the test script left: it is a folder"},
+      {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, "none/x.cof", false,
+       "\"none/x.cof\" that the test script left: the folder " + dir + "/none does not exist"},
+      {QFileDialog::AcceptSave, QFileDialog::AnyFile, too_long, false,
+       "\"" + too_long + "\" that the test script left: its name is longer than 255 characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    AFCQ_FILE_DLG dialog;
+    dialog.setWindowTitle("Save");
+    dialog.setAcceptMode(c.accept);
+    dialog.setFileMode(c.mode);
+    dialog.setDirectory(dir);
+    const std::string script = "fill {" + c.text.toStdString() + "}";
+    zwi_prepare_for_modal_dlg_if_in_test(script.c_str(), 1000);
+    QTimer::singleShot(5000, &dialog, [&dialog] { end_waiting(&dialog); });  // not reached when the hook works
+    testing::internal::CaptureStderr();
+    const int result = dialog.exec();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, c.accepted ? QDialog::Accepted : QDialog::Rejected) << err;
+    if (c.accepted) {
+      EXPECT_EQ(dialog.selectedFiles(), QStringList(dir + "/" + c.text));
+      EXPECT_EQ(err.find("sys_ui"), std::string::npos) << err;
+    } else {
+      const std::string line = "sys_ui: the file dialog \"Save\" did not accept " + c.why.toStdString() + "\n";
+      EXPECT_NE(err.find(line), std::string::npos) << err;
+    }
+  }
+  zwi_set_modal_script_delay_for_test(-1);
+  atcl_delete_interpreter();
+}
+
+TEST(SysUiModalHook, AQuestionThatThePressRaisesIsAnswered) {
+  atcl_create_interpreter();
+  zwi_set_modal_script_delay_for_test(0);
+  // OK asks a question before the dialog ends: Yes goes on with what the
+  // script asked for; a warning with a single button is acknowledged.
+  for (const bool yes_no : {true, false}) {
+    SCOPED_TRACE(yes_no);
+    QDialog dialog;
+    dialog.setWindowTitle("Key");
+    QDialogButtonBox* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    int answer = -1;
+    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, [&] {
+      answer = yes_no ? QMessageBox::question(&dialog, "Key", "Replace the key?", QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::No)
+                      : QMessageBox::warning(&dialog, "Key", "The key is weak.");
+      dialog.done(answer == (yes_no ? QMessageBox::Yes : QMessageBox::Ok) ? 5 : 6);
+    });
+    zwi_prepare_for_modal_dlg_if_in_test("set x 1", 1000);
+    QTimer::singleShot(5000, &dialog, [&dialog] { end_waiting(&dialog); });  // not reached when the hook works
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialog.exec(), 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(yes_no ? "sys_ui: the dialog asked \"Replace the key?\"; answered \"&Yes\""
+                              : "sys_ui: the dialog asked \"The key is weak.\"; answered \"OK\""),
+              std::string::npos)
+        << err;
+  }
+  // A dialog that stays open is named with the reason.
+  QDialog dialog;
+  dialog.setWindowTitle("Key");
+  QDialogButtonBox* box = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  box->button(QDialogButtonBox::Ok)->setEnabled(false);
+  zwi_prepare_for_modal_dlg_if_in_test("set x 1", 1000);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "sys_ui: the dialog \"Key\" did not accept what the test script left: its accepting button is disabled"),
+            std::string::npos);
   zwi_set_modal_script_delay_for_test(-1);
   atcl_delete_interpreter();
 }

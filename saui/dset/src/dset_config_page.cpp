@@ -355,19 +355,19 @@ int DSET_CONFIG_PAGE::programming_mode() const {
 void DSET_CONFIG_PAGE::fill_voltage_combo(bool at_construction) {
   m_voltage_cbox->clear();
   const std::string default_text = config_default(892, m_family);
-  std::uint32_t flags = 0;  // bit v: DEV_VOLTAGE_ENUM v
+  bool flags[CUT_VOLTAGE_FLAG_COUNT] = {};  // by voltage
   const int mode = programming_mode();
   bool supported = false;
   if (mode >= 0) {
     DEV_DEVICE* device = page_device();
-    supported = CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, &flags, device);
+    supported = CUT_DEV_RESOURCE_UTIL::find_configuration_device_support_voltage(mode, flags, device);
   }
   m_voltage_cbox->setEnabled(supported);
   m_voltage_label->setEnabled(supported);
   if (!supported) return;
   m_voltage_cbox->addItem(QString::fromStdString(default_text));
-  for (int v = 1; v <= 31; ++v)
-    if ((flags >> v) & 1u) m_voltage_cbox->addItem(QString::fromStdString(dstr_get_user_string(DSTR_VOLTAGE, v)));
+  for (int v = 1; v < CUT_VOLTAGE_FLAG_COUNT; ++v)
+    if (flags[v]) m_voltage_cbox->addItem(QString::fromStdString(dstr_get_user_string(DSTR_VOLTAGE, v)));
   select_text(m_voltage_cbox,
               QString::fromStdString(at_construction ? m_device_pin_options->acf_892 : default_text), true);
 }

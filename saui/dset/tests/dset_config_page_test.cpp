@@ -284,6 +284,30 @@ TEST_F(DSET_CONFIG_PAGE_TEST, PassiveSerialOnBase8LeavesNoConfigurationDevice) {
   EXPECT_FALSE(check("m_use_device_check")->isEnabled());
 }
 
+TEST_F(DSET_CONFIG_PAGE_TEST, TheVoltageListOffersEveryVoltageOfTheModeUpToTheLast) {
+  // The last voltages of the enumeration (31 to 33) are offered like the
+  // first; a mode that supports none leaves the combo empty and disabled.
+  DEV_DATABASE::set_name(DSTR_VOLTAGE, 31, "1.0V");
+  DEV_DATABASE::set_name(DSTR_VOLTAGE, 32, "1.1V");
+  DEV_DATABASE::set_name(DSTR_VOLTAGE, 33, "1.35V");
+  const struct {
+    std::uint64_t voltages;
+    QStringList items;
+  } cases[] = {
+      {(1ull << 3) | (1ull << 31) | (1ull << 32) | (1ull << 33), {"3.3V", "1.8V", "1.0V", "1.1V", "1.35V"}},
+      {1ull << 33, {"3.3V", "1.35V"}},
+      {0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items.join(",").toStdString());
+    CUT_DEV_RESOURCE_UTIL::define_mode(0, c.voltages, "PS");  // Passive serial
+    m_options.acf_585 = 132;
+    open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
+    EXPECT_EQ(items(combo("m_voltage_cbox")), c.items);
+    EXPECT_EQ(combo("m_voltage_cbox")->isEnabled(), !c.items.isEmpty());
+  }
+}
+
 TEST_F(DSET_CONFIG_PAGE_TEST, StoresOnlyDifferencesOfAShownPage) {
   // Sellan II (base family 30): scheme 585, device 1047, mode 576.
   const char* const part = "S2X10F256C5";

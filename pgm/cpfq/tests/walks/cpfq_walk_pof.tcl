@@ -12,6 +12,8 @@ lassign $argv work shot
 file mkdir $work
 # Paths with blanks, braces and dollars reach the dialogs unchanged (the
 # file dialog itself reads brackets as a name pattern).
+cd $work
+file delete walk_output.pof
 set sof [file join $work {top {a} $b.sof}]
 set hex [file join $work {data $x.hex}]
 cpfq_host_write_sof $sof KFX17
@@ -38,7 +40,27 @@ cpfq_frame_trigger_add_file -path $sof
 expect "SOF file" [lrange [split [row_named [file tail $sof]] |] 0 1] [list [file tail $sof] KFX17]
 
 cpfq_frame_trigger_add_hex -hex_address_mode relative -hex_start 0010 -path $hex
-expect "HEX area" [row_named "Hex Data"] "Hex Data|Relative addressing|0x00000010"
+# Relative addressing: the file's lowest address (0x10) lies 0x10 past the
+# start the dialog was given.
+expect "HEX area" [row_named "Hex Data"] "Hex Data|Relative addressing|0x00000020"
+expect "HEX file" [row_named [file tail $hex]] "[file tail $hex]||"
+expect "HEX file below its area" [lindex [split [cpfq_host_tree] \n] [expr {[tree_row "Hex Data"] + 1}]] \
+    "  [file tail $hex]||"
+cpfq_frame_trigger_generate
+expect "output written" [file exists [file join $work walk_output.pof]] 1
+
+# Saved and opened again: the HEX data keeps the start it was given, also
+# through its properties accepted as they are.
+set setup [file join $work walk_pof.cof]
+file delete $setup
+set tree [cpfq_host_tree]
+cpfq_frame_trigger_save_cof_file -path $setup
+cpfq_frame_trigger_programming_file_type_selection -index 2
+cpfq_frame_trigger_open_cof_file -path $setup
+expect "tree opened" [cpfq_host_tree] $tree
+cpfq_frame_trigger_file_tree_selection -row [tree_row "Hex Data"]
+cpfq_frame_trigger_properties
+expect "HEX area after its properties" [row_named "Hex Data"] "Hex Data|Relative addressing|0x00000020"
 
 set problems [cpfq_host_screenshot $shot]
 expect "layout" $problems {}

@@ -25,11 +25,25 @@ cpfq_frame_trigger_file_tree_selection -row [tree_row "SOF Data"]
 cpfq_frame_trigger_add_file -path $sof
 cpfq_frame_trigger_generate
 expect "first output" [output_bytes $output] 5aa5
+# The output file chosen again through its browse button while it exists:
+# taken without a question.
+cpfq_frame_trigger_output_filename_lineedit -path other.rbf
+cpfq_frame_trigger_output_filename -path $output
+expect "output chosen again" [dict get [cpfq_host_state] output] $output
 
 set controls [controls]
 set tree [cpfq_host_tree]
 cpfq_frame_trigger_save_cof_file -path $setup
 expect "setup written" [file exists $setup] 1
+# Saved again over the file it wrote: the script named the file, so the
+# setup is replaced without a question that no script could answer.
+set setup_text [contents $setup]
+cpfq_frame_trigger_output_filename_lineedit -path other.rbf
+cpfq_frame_trigger_save_cof_file -path $setup
+expect "setup replaced" [regexp {output [^\n]*other\.rbf} [contents $setup]] 1
+cpfq_frame_trigger_output_filename_lineedit -path [file tail $output]
+cpfq_frame_trigger_save_cof_file -path $setup
+expect "setup replaced again" [contents $setup] $setup_text
 
 cpfq_frame_trigger_programming_file_type_selection -index 0
 expect "window changed" [expr {[cpfq_host_tree] ne $tree || [controls] ne $controls}] 1
