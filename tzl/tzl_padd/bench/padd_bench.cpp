@@ -64,6 +64,10 @@ int main(int argc, char **argv)
     }
     const std::string dir = argc > 1 ? arg : ".";
     const std::string path = dir + "/wide_sum.v";
+    // Memory that runs out in the generation is an error of the flow;
+    // anywhere else it still ends with a line and the status 1, and leaves
+    // no unfinished file.
+    fio_end_uncaught_exceptions("tzl_padd_wide_sum", path);
     NBL_MSG_HANDLER::reset_error_count();
     int result;
     {

@@ -47,6 +47,10 @@ int main(int argc, char **argv)
         std::cerr << USAGE;
         return 2;
     }
+    // Memory that runs out in the generation is an error of the flow;
+    // anywhere else it still ends with a line and the status 1, and leaves
+    // no unfinished file.
+    fio_end_uncaught_exceptions("tzl_flow_mgr_wide_flow", std::string(argv[1]) + "/flow32.v");
     SCI_TRIGGER_TREE_BUILDER b;
     SCI_FLOW_CONTROL_STATE_MACHINE::SHAPE shape;
     shape.state_count = STATES;
