@@ -730,15 +730,19 @@ int run_request(int argc, char **argv)
 }
 
 // The design of a request, for the line that says memory ran out: the
-// plug-in and its parameter text.
-std::string requested_design(int argc, char **argv)
+// plug-in and its parameter text, formed in `line` without any allocation.
+const char *requested_design(int argc, char **argv, char (&line)[1024])
 {
     int i = 1;
     while (i < argc && std::strncmp(argv[i], "--", 2) == 0)
         ++i;
     if (i >= argc)
-        return "nothing";
-    return std::string(argv[i]) + (i + 1 < argc ? std::string(" \"") + argv[i + 1] + "\"" : std::string());
+        std::snprintf(line, sizeof line, "nothing");
+    else if (i + 1 >= argc)
+        std::snprintf(line, sizeof line, "%s", argv[i]);
+    else
+        std::snprintf(line, sizeof line, "%s \"%s\"", argv[i], argv[i + 1]);
+    return line;
 }
 
 }  // namespace
@@ -753,8 +757,9 @@ int main(int argc, char **argv)
     // elsewhere, and where not even that can run the line is written as it
     // was formed here. The temporary of an unfinished file is removed; an
     // earlier file of its name stays as it was.
-    const std::string memory_line = fio_memory_ran_out_line("tzl_host", requested_design(argc, argv)) + "\n";
-    fio_end_uncaught_exceptions("tzl_host", requested_design(argc, argv));
+    static char design[1024];
+    fio_end_uncaught_exceptions("tzl_host", requested_design(argc, argv, design));
+    const std::string memory_line = fio_memory_ran_out_line("tzl_host", design) + "\n";
     try {
         return run_request(argc, argv);
     } catch (const std::bad_alloc &) {

@@ -268,7 +268,7 @@ int run(Compilation& cc, int argc, const char* const* argv) {
 
 int nfx_compile(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const std::string memory_line =
-      fio_memory_ran_out_line("tzl_mrvfpc", argc > 1 ? std::string(argv[1]) : std::string("nothing")) + "\n";
+      fio_memory_ran_out_line("tzl_mrvfpc", "the datapath of " + std::string(argc > 1 ? argv[1] : "no program")) + "\n";
   Compilation cc(out, err);
   int code;
   try {

@@ -112,9 +112,10 @@ extern "C" void fio_remove_unfinished_files(void);
 // "<program>: memory ran out while generating <design>; no file was left
 // unfinished" for an allocation failure, "<program>: an unexpected error
 // stopped the generation of <design>; no file was left unfinished" for any
-// other exception.  The lines are formed here (cut at 1,000 bytes), so that
-// the end needs no memory; a later call replaces them.
-void fio_end_uncaught_exceptions(const std::string& program, const std::string& design);
+// other exception.  The lines are formed here (cut at 1,000 bytes) without
+// any allocation, so that neither this call nor the end needs memory; a
+// later call replaces them.
+void fio_end_uncaught_exceptions(const char* program, const char* design);
 
 // The line of fio_end_uncaught_exceptions for an allocation failure,
 // without its newline, for a program that catches the failure itself.

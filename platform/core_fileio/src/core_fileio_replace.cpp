@@ -247,13 +247,6 @@ namespace uncaught {
 char g_memory_line[1024];
 char g_other_line[1024];
 
-void keep_line(char (&buffer)[1024], const std::string& text) {
-  const std::size_t size = text.size() < sizeof buffer - 2 ? text.size() : sizeof buffer - 2;
-  std::memcpy(buffer, text.data(), size);
-  buffer[size] = '\n';
-  buffer[size + 1] = '\0';
-}
-
 [[noreturn]] void end() {
   const char* line = g_other_line;
   // Rethrowing the exception that ended the run only looks at its type;
@@ -285,9 +278,16 @@ std::string fio_memory_ran_out_line(const std::string& program, const std::strin
   return program + ": memory ran out while generating " + design + "; no file was left unfinished";
 }
 
-void fio_end_uncaught_exceptions(const std::string& program, const std::string& design) {
-  uncaught::keep_line(uncaught::g_memory_line, fio_memory_ran_out_line(program, design));
-  uncaught::keep_line(uncaught::g_other_line, program + ": an unexpected error stopped the generation of " + design +
-                                                  "; no file was left unfinished");
+void fio_end_uncaught_exceptions(const char* program, const char* design) {
+  // Formed without any allocation: memory may be short already.
+  std::snprintf(uncaught::g_memory_line, sizeof uncaught::g_memory_line,
+                "%s: memory ran out while generating %s; no file was left unfinished\n", program, design);
+  std::snprintf(uncaught::g_other_line, sizeof uncaught::g_other_line,
+                "%s: an unexpected error stopped the generation of %s; no file was left unfinished\n", program,
+                design);
+  for (char* line : {uncaught::g_memory_line, uncaught::g_other_line}) {
+    const std::size_t size = std::strlen(line);
+    if (size > 0 && line[size - 1] != '\n') line[size - 1] = '\n';  // a line cut at the buffer's end
+  }
   std::set_terminate(uncaught::end);
 }

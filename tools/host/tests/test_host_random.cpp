@@ -246,7 +246,8 @@ const RANDOM_ROW ROWS[] = {
     {"P3gxb", "tzl_mrv_p3gxb", "",
      {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},
       {"rx_channel_width", 8, 40}, {"rx_dwidth_factor", 1, 4}, {"pll_control_width", 1, 4}},
-     {{"device_family", {"Pendra III", "Korvel IV", "mossik"}},
+     {{"device_family", {"Pendra IV", "Pendra IV GX", "PendraIV(GX)", "Pendra III GX", "Pendra III GL",
+                         "PendraIIIGX", "Mossik", "Pendra III", "Korvel IV"}},
       {"operation_mode", {"rx", "tx", "duplex"}}, {"protocol", {"pcie", "gige", "xaui", "cpri"}}},
      {"pll_inclk", "tx_datain", "rx_dataout"},
      {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "pll_locked",
@@ -643,6 +644,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
     std::vector<std::string> verilog, vhdl;
     std::vector<std::string> verilog_tops;  // each design's own top module
     std::set<std::string> shared_names;  // files that several designs write alike (the core library)
+    int built = 0;  // runs that ended with result 0
     for (int k = 0; k < count; ++k) {
         CONFIGURATION c = draw(row, rng);
         for (const std::string asked : {".v", ".vhd"}) {
@@ -677,6 +679,7 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
             if (r.status != 0)
                 continue;
+            ++built;
             if (extension != asked) {
                 EXPECT_FALSE(std::filesystem::exists(sub + "/" + name + asked)) << what;
             }
@@ -693,6 +696,10 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             }
         }
     }
+    // A row whose every run is refused tests the refusal alone: the lint and
+    // the analysis below would see nothing of the plug-in's designs.
+    EXPECT_GT(built, 0) << row.plugin << ": none of the " << 2 * count << " runs from seed " << seed
+                        << " ended with result 0";
     // One lint and one analysis for every design of the plug-in.
     if (!verilog.empty()) {
         hdl_testing::LintResult lint = lint_designs(verilog, verilog_tops, dir);
