@@ -16,9 +16,9 @@ bool ends_with(const std::string &text, const std::string &tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Memory held back from the start of a generation and given back when an
+// Memory held back while a design is generated and given back when an
 // allocation fails in it, so that the message of the failure and the end of
-// the flow find room; taken again by the next generation.
+// the flow find room.
 const size_t MEMORY_RESERVE_SIZE = size_t(1) << 20;
 char *g_memory_reserve = nullptr;
 
@@ -105,10 +105,23 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
     } array_body{this, enter_array_body()};
     set_in_rtl_body();
     freeze_parameter_assignments();
+    // The reserve is held while a top-level design is generated.
+    struct MEMORY_RESERVE_GUARD {
+        bool taken = false;
+        ~MEMORY_RESERVE_GUARD()
+        {
+            if (!taken)
+                return;
+            delete[] g_memory_reserve;
+            g_memory_reserve = nullptr;
+        }
+    } reserve;
     bool memory_ran_out = false;
     try {
-        if (!g_memory_reserve)
+        if (!m_parent && !g_memory_reserve) {
             g_memory_reserve = new (std::nothrow) char[MEMORY_RESERVE_SIZE];
+            reserve.taken = true;
+        }
         rtl_body(out);
     } catch (bool value) {
         set_out_of_rtl_body();
