@@ -1,9 +1,8 @@
 // Generator object: construction, destruction, registry and naming.
 #include "nbl_generator.h"
 
-#include "nbl_memory_failure.h"
-
 #include "nbl_device_info.h"
+#include "nbl_memory_failure.h"
 #include "nbl_msg.h"
 #include "nbl_port.h"
 #include "nbl_simulator.h"
