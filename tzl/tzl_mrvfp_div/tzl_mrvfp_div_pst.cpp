@@ -25,14 +25,6 @@ NBL_PORT &inv(NBL_PORT &p) { return !p; }
 
 }  // namespace
 
-std::string tzl_mrvfp_div_table_file_name(const std::string &file_name)
-{
-    // Only the name: the file always goes to the output directory.
-    const std::size_t slash = file_name.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-    return name.substr(0, name.find('.')) + ".hex";
-}
-
 unsigned tzl_mrvfp_div_table_word(unsigned a, unsigned i)
 {
     const unsigned long long v = (1ull << (2 * a + 3)) / ((1ull << (a + 1)) + i + 1);
@@ -144,13 +136,10 @@ void TZL_MRVFP_DIV_PST::add_bus_register(NBL_GENERATOR *gen, const std::string &
 
 unsigned TZL_MRVFP_DIV_PST::write_reciprocal_table(NBL_GENERATOR *gen, unsigned a)
 {
-    const std::string name = tzl_mrvfp_div_table_file_name(FILE_NAME.get_value(true));
+    // The table goes beside the design file (gen is this); the ROM reads it
+    // under its side-file name.
+    const std::string path = get_side_file_path(get_side_file_name(FILE_NAME.get_value(true), ".hex"));
     const int words = 1 << (a + 1);
-    std::string path = name;
-    // The table goes to this generator's output directory (gen is this).
-    const std::string directory = get_directory_path();
-    if (!nbl_equal_nocase(directory, "."))
-        path = directory + name;
     TZL_MEMORY_FILE_INTERFACE *file = new TZL_MEMORY_FILE_INTERFACE(gen, TZL_MEMORY_ERRORS_AS_WARNINGS);
     nbl_assert_check(file != nullptr, __LINE__, PST_SOURCE);
     file->set_file_type(0);

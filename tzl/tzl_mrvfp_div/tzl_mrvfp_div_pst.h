@@ -22,9 +22,6 @@
 
 class NBL_DFFE;
 
-// The table file of a FILE_NAME value: its last path component up to its
-// first ".", then ".hex".
-std::string tzl_mrvfp_div_table_file_name(const std::string &file_name);
 // Word i (0 to 2^(a+1) - 1) of the reciprocal table of a + 1 bits:
 // floor(2^(2a+3) / (2^(a+1) + i + 1)) without its leading one.
 unsigned tzl_mrvfp_div_table_word(unsigned a, unsigned i);

@@ -88,7 +88,7 @@ NBL_PORT &TZL_MRVFP_DIV_PST::build_mantissa(const SHAPE &s, FLAGS &f)
     table->operation_mode = "ROM";
     table->width_a = 9;
     table->widthad_a = 9;
-    table->init_file = tzl_mrvfp_div_table_file_name(FILE_NAME.get_value(true)).c_str();
+    table->init_file = get_side_file_name(FILE_NAME.get_value(true), ".hex").c_str();
     table->address_a = datab.range(w - 1, w - 9);
     table->clock0 = clock;
     table->clocken0 = clk_en;

@@ -137,7 +137,7 @@ NBL_DFFE *TZL_MRVMEMMULT::make_register(int width)
 
 std::string TZL_MRVMEMMULT::table_file_name()
 {
-    return mrvmemmult_table_file_name(parameter_string("TZL_FILE").get_value(true));
+    return get_side_file_name(parameter_string("TZL_FILE").get_value(true), ".hex");
 }
 
 int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int bits_per_cycle, int width_c)
@@ -187,10 +187,8 @@ int TZL_MRVMEMMULT::generate_hex_file(bool single_cycle, int product_width, int 
     if (is_in_resource_count_mode())
         return word_width;
 
-    std::string path = table_file_name();
-    std::string directory = get_directory_path();
-    if (!nbl_equal_nocase(directory, ".") && !nbl_equal_nocase(directory, "./"))
-        path = directory + path;
+    // Beside the design file; the RAM reads it under table_file_name().
+    const std::string path = get_side_file_path(table_file_name());
     std::vector<std::string> words = mrvmemmult_table_words(shape, coefficient);
     TZL_MEMORY_FILE_INTERFACE *file = new TZL_MEMORY_FILE_INTERFACE(this, TZL_MEMORY_ERRORS_AS_WARNINGS);
     nbl_assert_check(file != nullptr, __LINE__, MRVMEMMULT_SOURCE);

@@ -69,8 +69,8 @@ private:
     static const char *m_ram_block_type_parameter_name;
     static const char *m_ram_block_type_choices;
 
-    // The table file's name: the base name of TZL_FILE up to its first "."
-    // and ".hex".
+    // The table file's name as the RAM gives it: TZL_FILE's file name up to
+    // its first "." and ".hex" (NBL_GENERATOR::get_side_file_name).
     std::string table_file_name();
     NBL_DFFE *make_register(int width);
 };

@@ -86,13 +86,3 @@ std::vector<std::string> mrvmemmult_table_words(const MRVMEMMULT_TABLE_SHAPE &sh
     }
     return words;
 }
-
-std::string mrvmemmult_table_file_name(const std::string &file_parameter)
-{
-    const std::size_t slash = file_parameter.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? file_parameter : file_parameter.substr(slash + 1);
-    const std::size_t dot = base.find('.');
-    if (dot != std::string::npos)
-        base.erase(dot);
-    return base + ".hex";
-}

@@ -36,8 +36,4 @@ MLIB_SINTEGER mrvmemmult_hold_coefficient(const MLIB_SINTEGER &exact, int width_
 // for a single-cycle table of signed data), modulo 2^W.
 std::vector<std::string> mrvmemmult_table_words(const MRVMEMMULT_TABLE_SHAPE &shape, const MLIB_SINTEGER &coefficient);
 
-// The table's file name: the base name of file_parameter (its directory
-// dropped) up to its first ".", followed by ".hex".
-std::string mrvmemmult_table_file_name(const std::string &file_parameter);
-
 #endif

@@ -46,6 +46,17 @@ void complex_size(NBL_GENERATOR &gen)
                         "72/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_SIZE");
 }
 
+// The dynamic form takes each output from result bits that only a width up
+// to 36 has.
+void complex_result_size(NBL_GENERATOR &gen, int width)
+{
+    nbl_post_error(gen,
+                   "Illegal parameter value: WIDTH_RESULT parameter value %1!d! must be <= 36 for the dynamic "
+                   "complex form that the complex input pin "
+                   "selects/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_RESULT_SIZE",
+                   width);
+}
+
 }  // namespace
 
 const char *const TZL_MRVMULT_COMPLEX::m_a1_wire_string = "a1_wire";
@@ -249,8 +260,11 @@ bool TZL_MRVMULT_COMPLEX::perform_error_check()
         complex_pin_family(*this, family);
         passed = false;
     }
-    if (complex.is_used() && (!match_36x36_dynamic() || WIDTH_RESULT.get_value(true) > 36)) {
+    if (complex.is_used() && !match_36x36_dynamic()) {
         complex_size(*this);
+        passed = false;
+    } else if (complex.is_used() && get_device_info()->family_korvelv() && WIDTH_RESULT.get_value(true) > 36) {
+        complex_result_size(*this, WIDTH_RESULT.get_value(true));
         passed = false;
     }
     return passed;

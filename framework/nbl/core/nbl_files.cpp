@@ -215,6 +215,24 @@ void NBL_GENERATOR::set_full_file_name(const std::string &name)
     m_full_file_name = (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) + name;
 }
 
+std::string NBL_GENERATOR::get_side_file_name(const std::string &file_value, const std::string &extension)
+{
+    // Cut at the first "." of the file's own name: a "." in a folder name
+    // (./sub, a.b) is no extension.
+    std::string directory, name;
+    split_directory(file_value, directory, name);
+    if (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory))
+        directory.clear();
+    return directory + name.substr(0, name.find('.')) + extension;
+}
+
+std::string NBL_GENERATOR::get_side_file_path(const std::string &side_file_name)
+{
+    // The design goes to the output directory too (get_file_name).
+    return (option_is_used(&NBL_OPTION_PARAMETERS::m_tzl_output_directory) ? get_directory_path() : std::string()) +
+           side_file_name;
+}
+
 std::string NBL_GENERATOR::search_file_paths_for_file(const std::string &name)
 {
     if (path_exists_files(name))

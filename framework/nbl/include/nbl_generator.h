@@ -255,6 +255,15 @@ public:
     const char *get_file_name();
     void set_file_name(const std::string &name);
     void set_full_file_name(const std::string &name);
+    // A file that goes beside the design a TZL_FILE value names (a table
+    // the design reads): the value's file name up to its first "." followed
+    // by extension. The name is the one the design gives it, read from the
+    // folder the tools run in: the output directory when one is assigned,
+    // else the folder the generator runs in, so it keeps the value's own
+    // folder only in the second case. The path is where it is written, in
+    // the design's folder.
+    std::string get_side_file_name(const std::string &file_value, const std::string &extension);
+    std::string get_side_file_path(const std::string &side_file_name);
     std::string search_file_paths_for_file(const std::string &name);
     bool generate_single_output_file();
     bool forced_file_generation();

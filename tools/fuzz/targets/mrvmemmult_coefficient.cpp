@@ -23,6 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     shape.width_c = width_c;
     shape.product_width = shape.bits_per_cycle + width_c;
     mrvmemmult_table_words(shape, held);
-    mrvmemmult_table_file_name(text);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The divider's frame: the rule check and its messages, the error file, the
 // version inventory, the language choice on Korvel V and the plug-in as a
-// host loads it; the reciprocal table file and its name.
+// host loads it; the reciprocal table file's words and a table that
+// cannot be written.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -264,15 +265,6 @@ TEST_F(MrvfpDiv, HostReportsTheLatencyRule)
 // ---------------------------------------------------------------------------
 // The reciprocal table file
 
-TEST_F(MrvfpDiv, TableFileNames)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"div1.v", "div1.hex"}, {"a.b.v", "a.hex"}, {"div1", "div1.hex"}, {"sub/dir.x/div1.vhd", "div1.hex"},
-        {"../../etc/div1.v", "div1.hex"}, {"c:\\work\\div2.v", "div2.hex"}};
-    for (auto &c : cases)
-        EXPECT_EQ(tzl_mrvfp_div_table_file_name(c.first), c.second) << c.first;
-}
-
 // The table as read back by an independent reader of Intel HEX files.
 std::vector<unsigned> read_back_table(const std::string &path)
 {
@@ -320,22 +312,6 @@ TEST_F(MrvfpDiv, TableFileHolds512NineBitReciprocals)
                  {0, 0x1fe}, {1, 0x1fc}, {2, 0x1fa}, {3, 0x1f8}, {255, 0xaa}, {256, 0xa9}, {510, 0}, {511, 0}})
             EXPECT_EQ(words[i], v) << i;
     }
-}
-
-// A FILE_NAME with a directory puts the table beside the HDL, in the
-// output directory, and the ROM names the bare file.
-TEST_F(MrvfpDiv, TableFileStaysInTheOutputDirectory)
-{
-    hdl_testing::ScratchDir dir;
-    ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
-    TZL_MRVFP_DIV_PST gen;
-    std::string text = generate_top(gen, dir.file("out"), "a.b.v", "FILE_NAME=../escape/a.b.v,DEVICE_FAMILY=Korvel II",
-                                    {"result", "dataa", "datab"});
-    EXPECT_EQ(gen.generator_result(), 0) << text;
-    EXPECT_TRUE(file_exists(dir.file("out/a.hex")));
-    EXPECT_FALSE(file_exists(dir.file("escape/a.hex")));
-    EXPECT_FALSE(file_exists(dir.file("a.hex")));
-    EXPECT_NE(text.find("\"a.hex\""), std::string::npos) << text;
 }
 
 // A table that cannot be written fails the generation.

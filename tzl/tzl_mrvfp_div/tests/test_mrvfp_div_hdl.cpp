@@ -1,7 +1,8 @@
 // The divider module at each accepted latency: the reciprocal table at the
 // two short ones against its own model, the SRT divider at the two long
 // ones against the exact quotient rounded to nearest-even, with the
-// special values and every flag, at exactly PIPELINE cycles.
+// special values and every flag, at exactly PIPELINE cycles; a table
+// divider in a folder or an output directory reads its table.
 #include <memory>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "div_pst_model.h"
 #include "generator_rows.h"
 #include "generator_testing.h"
+#include "side_file_rows.h"
 #include "tzl_mrvfp_div.h"
 
 using hdl_testing::Bits;
@@ -246,36 +248,22 @@ const CASE HDL_CASES[] = {
     {"single_srt_p33_vhdl", fp::kSingle, 33, true, true},
 };
 
-class MrvfpDivHdl : public GeneratorRowTest<CASE> {};
-
-TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
+bool is_table_path(const CASE &c)
 {
-    const CASE &c = GetParam();
-    const fp::Format f = c.format;
-    hdl_testing::ScratchDir dir;
-    const std::string file = c.vhdl ? "fpdiv.vhd" : "fpdiv.v";
-    auto gen = std::make_unique<TZL_MRVFP_DIV>(nullptr, "", 0);
-    std::vector<std::string> flags = c.flags ? HDL_FLAGS : std::vector<std::string>{};
-    std::vector<std::string> ports = flags;
-    ports.insert(ports.end(), {"result", "dataa", "datab", "clock", "clk_en", "aclr"});
-    if (c.flags)
-        ports.insert(ports.end(), {"denormal", "indefinite"});
-    std::ostringstream text;
-    text << "WIDTH_EXP=" << f.exp_bits << ",WIDTH_MAN=" << f.man_bits << ",PIPELINE=" << c.pipeline
-         << ",OPTIMIZE=" << c.optimize << ",DEVICE_FAMILY=Korvel II";
-    std::string hdl = generate_top(*gen, dir, file, text.str(), ports);
-    ASSERT_EQ(gen->generator_result(), 0) << hdl;
-
     int accepted[4];
-    tzl_mrvfp_div_latencies(f.man_bits, accepted);
-    const bool table = c.pipeline == accepted[0] || c.pipeline == accepted[1];
-    // The table path is the table divider alone; the SRT path never holds it.
-    EXPECT_EQ(hdl.find("mrvfp_div_srt_ext") == std::string::npos, table);
-    EXPECT_EQ(hdl.find("mrvfp_div_pst") == std::string::npos, !table);
+    tzl_mrvfp_div_latencies(c.format.man_bits, accepted);
+    return c.pipeline == accepted[0] || c.pipeline == accepted[1];
+}
 
+// The divider of case c, module top, against its reference at its latency.
+hdl_testing::OperatorTest divider_test(const CASE &c, const std::string &top)
+{
+    const fp::Format f = c.format;
+    const bool table = is_table_path(c);
+    std::vector<std::string> flags = c.flags ? HDL_FLAGS : std::vector<std::string>{};
     const unsigned width = static_cast<unsigned>(f.exp_bits + f.man_bits + 1);
     hdl_testing::OperatorTest t;
-    t.design.top = "fpdiv";
+    t.design.top = top;
     t.design.inputs = {Port::vec("dataa", width), Port::vec("datab", width)};
     t.design.outputs = {Port::vec("result", width)};
     for (const std::string &flag : flags)
@@ -323,11 +311,59 @@ TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
             t.corner_cases.push_back({Bits(width, a), Bits(width, b)});
     t.random_vectors = slow ? 100 : 300;
     t.seed = seed;
+    return t;
+}
+
+class MrvfpDivHdl : public GeneratorRowTest<CASE> {};
+
+TEST_P(MrvfpDivHdl, SimulatesToTheReferenceAtItsLatency)
+{
+    const CASE &c = GetParam();
+    const fp::Format f = c.format;
+    hdl_testing::ScratchDir dir;
+    const std::string file = c.vhdl ? "fpdiv.vhd" : "fpdiv.v";
+    auto gen = std::make_unique<TZL_MRVFP_DIV>(nullptr, "", 0);
+    std::vector<std::string> flags = c.flags ? HDL_FLAGS : std::vector<std::string>{};
+    std::vector<std::string> ports = flags;
+    ports.insert(ports.end(), {"result", "dataa", "datab", "clock", "clk_en", "aclr"});
+    if (c.flags)
+        ports.insert(ports.end(), {"denormal", "indefinite"});
+    std::ostringstream text;
+    text << "WIDTH_EXP=" << f.exp_bits << ",WIDTH_MAN=" << f.man_bits << ",PIPELINE=" << c.pipeline
+         << ",OPTIMIZE=" << c.optimize << ",DEVICE_FAMILY=Korvel II";
+    std::string hdl = generate_top(*gen, dir, file, text.str(), ports);
+    ASSERT_EQ(gen->generator_result(), 0) << hdl;
+
+    const bool table = is_table_path(c);
+    // The table path is the table divider alone; the SRT path never holds it.
+    EXPECT_EQ(hdl.find("mrvfp_div_srt_ext") == std::string::npos, table);
+    EXPECT_EQ(hdl.find("mrvfp_div_pst") == std::string::npos, !table);
+
     hdl_testing::Tools tools;
     tools.timeout_seconds = 540;
-    check_pipelined_file(t, dir, file, "clk_en", "aclr", {}, tools);
+    check_pipelined_file(divider_test(c, "fpdiv"), dir, file, "clk_en", "aclr", {}, tools);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MrvfpDivHdl, ::testing::ValuesIn(HDL_CASES), RowName());
+
+// A design in a folder or in an output directory, simulated from where its
+// tools run (the output directory when one is given, else the working
+// folder), reads its reciprocal table.
+TEST(MrvfpDivTableFolder, DesignFindsItsTableWhereItsToolsRun)
+{
+    const CASE c = {"single_table_p6", fp::kSingle, 6, false, false};
+    for (const SIDE_FILE_ROW &row : side_file_rows()) {
+        SCOPED_TRACE(std::string(row.tzl_file) + " " + row.output_directory);
+        hdl_testing::ScratchDir dir;
+        const std::string text = check_side_file_row(HOST_PROGRAM, MRVFP_DIV_PLUGIN,
+                                                     "WIDTH_EXP=8,WIDTH_MAN=23,PIPELINE=6,DEVICE_FAMILY=Korvel II",
+                                                     "dataa datab result clock", row, dir);
+        const std::string workdir = *row.output_directory ? dir.file(row.output_directory) : dir.path();
+        hdl_testing::CheckResult result = hdl_testing::check_verilog(divider_test(c, "x"), {dir.file(row.design)},
+                                                                     workdir);
+        HDL_TESTING_SKIP_IF_MISSING(result);
+        EXPECT_TRUE(result.ok) << result.report() << text;
+    }
+}
 
 }  // namespace

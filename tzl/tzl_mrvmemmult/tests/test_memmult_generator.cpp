@@ -9,6 +9,7 @@
 
 #include "generator_testing.h"
 #include "hdl_testing.h"
+#include "side_file_rows.h"
 #include "nbl_device_info.h"
 #include "tzl_memory_file.h"
 #include "tzl_mrvmemmult.h"
@@ -208,6 +209,18 @@ TEST_F(MemmultGenerator, TableFileNameFormsAndResourceCounting)
         gen.set_resource_count_mode();
         EXPECT_EQ(gen.generate_hex_file(false, 6, 2, 4), 6);
         EXPECT_FALSE(file_exists(dir.file("counted.hex")));
+    }
+}
+
+// The table goes beside the design, under the name its RAM reads it by.
+TEST_F(MemmultGenerator, TableFileBesideTheDesignForEveryFolderForm)
+{
+    for (const SIDE_FILE_ROW &row : side_file_rows()) {
+        SCOPED_TRACE(std::string(row.tzl_file) + " " + row.output_directory);
+        hdl_testing::ScratchDir dir;
+        check_side_file_row(HOST_PROGRAM, MEMMULT_PLUGIN,
+                            "WIDTH_D=7,WIDTH_C=6,WIDTH_R=14,COEFFICIENT0=-5,TOTAL_LATENCY=5,DEVICE_FAMILY=Korvel",
+                            "clock data_in result sload_data result_valid", row, dir);
     }
 }
 

@@ -85,20 +85,3 @@ TEST(MemmultTable, Words)
     EXPECT_EQ(mrvmemmult_word_width(shape(false, false, 0, 3, 6)), 9);
     EXPECT_EQ(mrvmemmult_word_width(shape(true, false, 14, 3, 6)), 14);
 }
-
-TEST(MemmultTable, FileName)
-{
-    struct {
-        const char *parameter;
-        const char *name;
-    } cases[] = {
-        {"mult.v", "mult.hex"},
-        {"mult", "mult.hex"},
-        {"out/mult.vhd", "mult.hex"},
-        {"build.v1/mult.vhd", "mult.hex"},
-        {"a.b.c", "a.hex"},
-        {"C:\\work\\mult.v", "mult.hex"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(mrvmemmult_table_file_name(c.parameter), c.name) << c.parameter;
-}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "generator_testing.h"
 #include "hdl_testing.h"
@@ -102,13 +103,44 @@ TEST(ComplexCheck, EveryFailingCheckPostsItsTextInOrder)
                       "ERROR: Illegal parameter value:  WIDTH_A and WIDTH_B must be <= 36 and WIDTH_RESULT must "
                       "be <= 72/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_SIZE"}));
     }
-    {
-        // The wide product holds 36 bits.
+    // The dynamic form's outputs hold at most 36 bits: a wider result is
+    // refused with its own message, whatever the operand widths; 36 passes.
+    const char *const result_too_wide =
+        "ERROR: Illegal parameter value: WIDTH_RESULT parameter value %d must be <= 36 for the dynamic complex form "
+        "that the complex input pin selects/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_RESULT_SIZE";
+    const struct {
+        const char *parameters;
+        int refused_width;  // 0: passes
+    } dynamic_widths[] = {
+        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=37", 37},
+        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=40", 40},
+        {"WIDTH_A=4,WIDTH_B=3,WIDTH_RESULT=40,PIPELINE=2", 40},
+        {"WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=36", 0},
+        {"WIDTH_A=9,WIDTH_B=14,WIDTH_RESULT=36,PIPELINE=3", 0},
+    };
+    for (const auto &c : dynamic_widths) {
         std::vector<std::string> ports = DATA;
         ports.push_back("complex");
-        Configured g("DEVICE_FAMILY=Korvel V,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=37", ports);
+        Configured g(std::string("DEVICE_FAMILY=Korvel V,") + c.parameters, ports);
+        EXPECT_EQ(g.gen.perform_error_check(), c.refused_width == 0) << c.parameters;
+        std::vector<std::string> expected;
+        if (c.refused_width != 0) {
+            char text[512];
+            std::snprintf(text, sizeof text, result_too_wide, c.refused_width);
+            expected.push_back(text);
+        }
+        EXPECT_EQ(messages_of(g.gen, true), expected) << c.parameters;
+    }
+    {
+        // Elsewhere the pin alone is refused: no dynamic form is built there.
+        std::vector<std::string> ports = DATA;
+        ports.push_back("complex");
+        Configured g("DEVICE_FAMILY=Quillo V,WIDTH_A=18,WIDTH_B=18,WIDTH_RESULT=40", ports);
         EXPECT_FALSE(g.gen.perform_error_check());
-        EXPECT_EQ(messages_of(g.gen, false).size(), 1u);
+        EXPECT_EQ(own_messages(g.gen),
+                  (std::vector<std::string>{
+                      "ERROR: Illegal parameter value: unsupported input pin used for Quillo V device "
+                      "family/ETZL_MRVMULT_COMPLEX_TZL_MRVMULT_COMPLEX_DYNAMIC_COMPLEX_FAMILY"}));
     }
     {
         Configured g("DEVICE_FAMILY=Dovra II,WIDTH_A=1,WIDTH_B=1,WIDTH_RESULT=1,REPRESENTATION_A=UNSIGNED", DATA);

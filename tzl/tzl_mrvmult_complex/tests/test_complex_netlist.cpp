@@ -246,6 +246,7 @@ TEST(ComplexDynamic, SwitchesBetweenComplexAndWideProductsAtRunTime)
         {"Korvel V", 10, 12, 11, 5},
         {"Korvel V", 12, 8, 8, 3},   // 2R below 18: the wide product from atom 1 alone
         {"Korvel V", 2, 3, 9, 4},    // 2R = 18
+        {"Korvel V", 9, 14, 36, 3},  // the widest result, above the product widths
     };
     for (const Config &c : cases)
         check_form(c, F::FORM_DYNAMIC, true, true);
