@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,10 +26,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core_fileio_whole.h"
 
 namespace {
 
@@ -45,24 +49,49 @@ const char *const USAGE =
     "  text, e.g. \"DEVICE_FAMILY=Korvel,WIDTH_EXP=8,WIDTH_MAN=23\".\n";
 
 #ifdef TZL_HOST_LARGE_HEAP
+// glibc's pad of a heap growth, which the large heap gives up on a failure.
+const size_t PLAIN_TOP_PAD = size_t(128) << 10;
+
+// An allocation that failed while the heap grows in large steps is tried
+// again with growths of what is asked alone; a second failure is the
+// generation's.
+void plain_heap_on_failure()
+{
+    mallopt(M_TOP_PAD, static_cast<int>(PLAIN_TOP_PAD));
+    std::set_new_handler(nullptr);
+}
+
 // A wide design is millions of small objects: grown a page at a time, the
 // heap costs a page fault for every 4 KB the generation touches, which is a
-// large part of the time of the widest units. The heap is grown in one step
-// instead, backed by huge pages where the system gives them, and allocations
-// up to 32 MB stay in it. Only the speed changes. (Builds with a sanitizer
-// keep their own allocator and leave this out.)
+// large part of the time of the widest units. The heap is grown in large
+// steps instead (a gigabyte, or a sixteenth of the address space the process
+// may take under a limit such as ulimit -v), backed by huge pages where the
+// system gives them, and allocations up to 32 MB stay in it. Only the speed
+// changes: where memory is short, the heap falls back to small steps.
+// (Builds with a sanitizer keep their own allocator and leave this out.)
 void use_large_heap()
 {
     const size_t huge_page = size_t(2) << 20;
+    size_t pad = size_t(1) << 30;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        pad = std::min(pad, static_cast<size_t>(limit.rlim_cur / 16));
+    if (pad <= PLAIN_TOP_PAD)
+        return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TOP_PAD, 1 << 30);
+    mallopt(M_TOP_PAD, static_cast<int>(pad));
+    std::set_new_handler(plain_heap_on_failure);
     // An allocation larger than what is left of the heap grows it by the
     // whole pad.
     void *probe = std::malloc(size_t(16) << 20);
+    if (!probe) {
+        plain_heap_on_failure();
+        return;
+    }
     char *end = static_cast<char *>(sbrk(0));
     uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + huge_page - 1) & ~(huge_page - 1);
     uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(huge_page - 1);
-    if (probe && end != reinterpret_cast<char *>(-1) && from < to)
+    if (end != reinterpret_cast<char *>(-1) && from < to)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     std::free(probe);
 }
@@ -563,11 +592,10 @@ bool ties_a_port_to_a_value(PLUGIN &p, void *generator, const char *word)
 
 }  // namespace
 
-int main(int argc, char **argv)
+namespace {
+
+int run_request(int argc, char **argv)
 {
-#ifdef TZL_HOST_LARGE_HEAP
-    use_large_heap();
-#endif
     enum { HDL, STUBS, RESOURCES, SIMLIB } request = HDL;
     bool ports = false, parameters = false, list = false;
     int i = 1;
@@ -715,4 +743,46 @@ int main(int argc, char **argv)
     g_remove_unfinished_files = nullptr;
     dlclose(p.library);
     return result;
+}
+
+// The design of a request, for the line that says memory ran out: the
+// plug-in and its parameter text, formed in `line` without any allocation.
+const char *requested_design(int argc, char **argv, char (&line)[1024])
+{
+    int i = 1;
+    while (i < argc && std::strncmp(argv[i], "--", 2) == 0)
+        ++i;
+    if (i >= argc)
+        std::snprintf(line, sizeof line, "nothing");
+    else if (i + 1 >= argc)
+        std::snprintf(line, sizeof line, "%s", argv[i]);
+    else
+        std::snprintf(line, sizeof line, "%s \"%s\"", argv[i], argv[i + 1]);
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+#ifdef TZL_HOST_LARGE_HEAP
+    use_large_heap();
+#endif
+    // Memory that runs out ends the run with one line and the status 1: the
+    // generation's flow posts it as an error, this catches what runs out
+    // elsewhere, and where not even that can run the line is written as it
+    // was formed here. The temporary of an unfinished file is removed; an
+    // earlier file of its name stays as it was.
+    static char design[1024];
+    fio_end_uncaught_exceptions("tzl_host", requested_design(argc, argv, design));
+    const std::string memory_line = fio_memory_ran_out_line("tzl_host", design) + "\n";
+    try {
+        return run_request(argc, argv);
+    } catch (const std::bad_alloc &) {
+        if (g_remove_unfinished_files)
+            g_remove_unfinished_files();
+        std::fflush(stdout);
+        std::fputs(memory_line.c_str(), stderr);
+        return 1;
+    }
 }

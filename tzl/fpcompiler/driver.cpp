@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
 #include "compilation.h"
+#include "core_fileio_whole.h"
 #include "declarations.h"
 #include "lowering.h"
 #include "nbl_hdl_names.h"
@@ -265,12 +267,19 @@ int run(Compilation& cc, int argc, const char* const* argv) {
 }  // namespace
 
 int nfx_compile(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const std::string memory_line =
+      fio_memory_ran_out_line("tzl_mrvfpc", "the datapath of " + std::string(argc > 1 ? argv[1] : "no program")) + "\n";
   Compilation cc(out, err);
   int code;
   try {
     code = run(cc, argc, argv);
   } catch (const CompilationExit& exit) {
     code = exit.code;
+  } catch (const std::bad_alloc&) {
+    // The output file is written beside its place and was not moved onto
+    // it: the earlier file stays. The line was formed before the run.
+    cc.err << memory_line;
+    code = 1;
   }
   // The report is the standard output: a run whose report is lost (a full
   // disk, /dev/full) has failed.

@@ -1,8 +1,10 @@
 // The generation flow: from a configured generator to its HDL file.
 #include <cstdio>
 #include <fstream>
+#include <new>
 
 #include "nbl_generator.h"
+#include "nbl_memory_failure.h"
 #include "nbl_msg.h"
 #include "nbl_ofstream.h"
 #include "nbl_vector.h"
@@ -14,6 +16,18 @@ bool ends_with(const std::string &text, const std::string &tail)
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Memory held back while a design is generated and given back when an
+// allocation fails in it, so that the message of the failure and the end of
+// the flow find room.
+const size_t MEMORY_RESERVE_SIZE = size_t(1) << 20;
+char *g_memory_reserve = nullptr;
+
+// Set when memory ran out in the generation of a file, for the file's writer
+// to know why the file was not written whole.
+bool g_memory_ran_out = false;
+
+bool g_netlists_abandoned = false;
+
 // The character at position size - k, or 0 when the text is shorter.
 char from_end(const std::string &text, size_t k)
 {
@@ -21,6 +35,16 @@ char from_end(const std::string &text, size_t k)
 }
 
 }  // namespace
+
+void nbl_abandon_netlists_after_memory_failure()
+{
+    g_netlists_abandoned = true;
+}
+
+bool nbl_netlists_abandoned_after_memory_failure()
+{
+    return g_netlists_abandoned;
+}
 
 void NBL_GENERATOR::choose_language_from_options()
 {
@@ -81,14 +105,53 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
     } array_body{this, enter_array_body()};
     set_in_rtl_body();
     freeze_parameter_assignments();
+    // The reserve is held while a top-level design is generated.
+    struct MEMORY_RESERVE_GUARD {
+        bool taken = false;
+        ~MEMORY_RESERVE_GUARD()
+        {
+            if (!taken)
+                return;
+            delete[] g_memory_reserve;
+            g_memory_reserve = nullptr;
+        }
+    } reserve;
+    bool memory_ran_out = false;
     try {
+        if (!m_parent && !g_memory_reserve) {
+            g_memory_reserve = new (std::nothrow) char[MEMORY_RESERVE_SIZE];
+            reserve.taken = true;
+        }
         rtl_body(out);
     } catch (bool value) {
         set_out_of_rtl_body();
         if (!value)
             dump_error_file(out);
+    } catch (const std::bad_alloc &) {
+        set_out_of_rtl_body();
+        // A sub-design's generation is part of its top's: the top posts the
+        // one message.
+        nbl_abandon_netlists_after_memory_failure();
+        if (m_parent)
+            throw;
+        memory_ran_out = true;
     }
     set_out_of_rtl_body();
+    if (memory_ran_out) {
+        // Whatever the stream took is not a whole design: it replaces no
+        // earlier file.
+        delete[] g_memory_reserve;
+        g_memory_reserve = nullptr;
+        out.setstate(std::ios_base::badbit);
+        g_memory_ran_out = true;
+        generator_error("Memory ran out while " + get_hierarchical_name() + " generated the design " +
+                            get_entity_name() + ".",
+                        "The system gave the generation no more memory: the design needs more than the memory "
+                        "or the address space that the process may use. No file was written; an earlier file of "
+                        "the name is kept.",
+                        "Give the process more memory (a higher limit of its address space), or generate a "
+                        "smaller design.");
+    }
 }
 
 bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, const std::string &name_in_error)
@@ -126,6 +189,7 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
     }
     if (mode == 2)
         m_written_file = path;  // created here; an appended file is not ours
+    g_memory_ran_out = false;
     run_rtl_body(file);
     // An appended section that holds no design (the generator does not
     // support its settings, or wrote neither a design nor an error file) is
@@ -137,9 +201,12 @@ bool NBL_GENERATOR::write_file(const std::string &path, int mode, int variant, c
     if (variant != 0)
         file << comment_string() << (NBL_MSG_HANDLER::m_error_count > 0 ? "ERROR FILE" : "VALID FILE") << "\n";
     file.close();
-    // A file that was not written whole did not replace the earlier one.
+    // A file that was not written whole did not replace the earlier one
+    // (the message of memory that ran out says so already).
     if (file.fail()) {
-        post_file_write_error(path);
+        if (!g_memory_ran_out)
+            post_file_write_error(path);
+        g_memory_ran_out = false;
         return false;
     }
     return true;

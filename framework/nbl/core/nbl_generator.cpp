@@ -2,6 +2,7 @@
 #include "nbl_generator.h"
 
 #include "nbl_device_info.h"
+#include "nbl_memory_failure.h"
 #include "nbl_msg.h"
 #include "nbl_port.h"
 #include "nbl_simulator.h"
@@ -120,7 +121,11 @@ NBL_GENERATOR::~NBL_GENERATOR()
     delete m_msg_handler;
     m_msg_handler = nullptr;
 
-    delete_registered_elements();
+    // After memory ran out in a generation the registries may name elements
+    // that are gone: nothing filed in them is touched.
+    const bool abandoned = nbl_netlists_abandoned_after_memory_failure();
+    if (!abandoned)
+        delete_registered_elements();
 
     for (auto &entry : m_inherited_parameters)
         delete entry.second;
@@ -135,8 +140,9 @@ NBL_GENERATOR::~NBL_GENERATOR()
     m_subdesign_list.clear();
     std::set<NBL_ELEMENT *> doomed;
     doomed.swap(m_delete_list);
-    for (NBL_ELEMENT *element : doomed)
-        delete element;
+    if (!abandoned)
+        for (NBL_ELEMENT *element : doomed)
+            delete element;
 
     release_timing_assignments();
 
@@ -146,7 +152,7 @@ NBL_GENERATOR::~NBL_GENERATOR()
     // The option parameters unregister themselves as they are destroyed; an
     // empty registry makes that a no-op.
     for (auto &entry : m_registry)
-        if (entry.second)
+        if (entry.second && !abandoned)
             entry.second->unfile_key(&entry.first);
     m_key_index.clear();
     m_registry.clear();

@@ -40,9 +40,11 @@ enum FIO_WRITE_ACCESS {
 //     if (out.fail() || !replacement.commit())  // the earlier file stays
 //         ... report "cannot be written" ...
 //
-// The temporary file is ".<name>.<pid>-<n>.tmp" in the target's folder.  The
-// destructor removes one that was not committed, and so does
-// fio_remove_unfinished_files() when the process is interrupted.
+// The temporary file is ".<name>.<pid>-<n>.tmp" in the target's folder, the
+// part taken from the name shortened where the whole would pass the
+// folder's limit of a name (fio_temporary_name).  The destructor removes one
+// that was not committed, and so does fio_remove_unfinished_files() when the
+// process is interrupted.
 class FIO_REPLACEMENT {
  public:
   FIO_REPLACEMENT() = default;
@@ -57,7 +59,8 @@ class FIO_REPLACEMENT {
   // where allowed and permission bits (the default ones for a new file;
   // owner read and write only for FIO_WRITE_OWNER_ONLY).  Anything else (a
   // device such as /dev/full, a FIFO) is written in place, as is a writable
-  // file whose folder takes no new file (not for FIO_WRITE_OWNER_ONLY).
+  // file whose folder takes no new file, being write-protected (not for
+  // FIO_WRITE_OWNER_ONLY); a folder without room for the temporary refuses.
   // False, with error() set, for a directory, anything write-protected, or
   // when nothing can be created in the folder.
   bool begin(const std::string& path, FIO_WRITE_ACCESS access = FIO_WRITE_SHARED);
@@ -102,12 +105,34 @@ class FIO_REPLACEMENT {
   long long m_earlier_length = -1;  // of a regular file added to in place
 };
 
+// The name of the temporary file of the file called `name` (without its
+// folder) for process `pid` and count `count`: ".<name>.<pid>-<count>.tmp",
+// where <name> is cut, between whole UTF-8 letters, so that the whole is at
+// most `name_max` bytes.
+std::string fio_temporary_name(const std::string& name, long pid, unsigned count, std::size_t name_max);
+
 // Removes every temporary file of an unfinished replacement in this
 // process.  Only async-signal-safe calls: a program's SIGINT or SIGTERM
 // handler calls it before the program ends.  While a replacement is
 // unfinished, a SIGINT or SIGTERM whose action is the default one does so
 // by itself (its handler is put in then and taken out afterwards).
 extern "C" void fio_remove_unfinished_files(void);
+
+// From this call on, an exception that nothing catches (an allocation that
+// failed where no handler could report it) ends the process with exit
+// status 1 instead of an abort: the temporary files of unfinished
+// replacements are removed, and one line goes to standard error,
+// "<program>: memory ran out while generating <design>; no file was left
+// unfinished" for an allocation failure, "<program>: an unexpected error
+// stopped the generation of <design>; no file was left unfinished" for any
+// other exception.  The lines are formed here (cut at 1,000 bytes) without
+// any allocation, so that neither this call nor the end needs memory; a
+// later call replaces them.
+void fio_end_uncaught_exceptions(const char* program, const char* design);
+
+// The line of fio_end_uncaught_exceptions for an allocation failure,
+// without its newline, for a program that catches the failure itself.
+std::string fio_memory_ran_out_line(const std::string& program, const std::string& design);
 
 // Makes `bytes` the whole content of the file at `path` (FIO_REPLACEMENT):
 // a regular file (or a new one) is written beside its place and renamed

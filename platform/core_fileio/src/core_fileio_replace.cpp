@@ -10,7 +10,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <string>
 
 #include "core_fileio_whole.h"
 
@@ -97,6 +100,17 @@ std::atomic<unsigned> g_counter{0};
 }  // namespace replace
 }  // namespace
 
+std::string fio_temporary_name(const std::string& name, long pid, unsigned count, std::size_t name_max) {
+  const std::string tail = "." + std::to_string(pid) + "-" + std::to_string(count) + ".tmp";
+  const std::size_t room = name_max > tail.size() + 1 ? name_max - tail.size() - 1 : 0;
+  std::size_t keep = name.size() < room ? name.size() : room;
+  // A multi-byte letter is kept whole or left out: the cut never falls
+  // before a continuation byte.
+  if (keep < name.size())
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return "." + name.substr(0, keep) + tail;
+}
+
 extern "C" void fio_remove_unfinished_files(void) {
   for (replace::SLOT& slot : replace::g_slots)
     if (slot.used.load(std::memory_order_acquire)) ::unlink(slot.path);
@@ -138,11 +152,13 @@ bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
   const bool owner_only = access == FIO_WRITE_OWNER_ONLY;
   const std::size_t slash = m_target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1);
-  const std::string stem = folder + "." + m_target.substr(folder.size()) + "." + std::to_string(::getpid()) + "-";
+  const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const std::size_t name_max = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+  const std::string name = m_target.substr(folder.size());
   int fd = -1;
   std::string temporary;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = stem + std::to_string(replace::g_counter++) + ".tmp";
+    temporary = folder + fio_temporary_name(name, static_cast<long>(::getpid()), replace::g_counter++, name_max);
     // Known to the interrupt cleanup before it exists.
     m_slot = replace::take_slot(temporary);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
@@ -155,8 +171,9 @@ bool FIO_REPLACEMENT::begin(const std::string& path, FIO_WRITE_ACCESS access) {
   if (fd < 0) {
     const int why = errno;
     // A writable file in a folder that takes no new file is written in
-    // place; with no earlier file nothing can be written.
-    if (exists && !owner_only) return true;
+    // place; with no earlier file nothing can be written. Any other failure
+    // (no room, no inode left) would lose the earlier file in place too.
+    if (exists && !owner_only && (why == EACCES || why == EPERM)) return true;
     fail(why);
     return false;
   }
@@ -263,4 +280,55 @@ bool FIO_REPLACEMENT::begin_append(const std::string& path) {
   ::close(from);
   if (!copied) abandon();
   return copied;
+}
+
+namespace {
+namespace uncaught {
+
+char g_memory_line[1024];
+char g_other_line[1024];
+
+[[noreturn]] void end() {
+  const char* line = g_other_line;
+  // Rethrowing the exception that ended the run only looks at its type;
+  // nothing here asks for memory.
+  if (std::exception_ptr exception = std::current_exception()) {
+    try {
+      std::rethrow_exception(exception);
+    } catch (const std::bad_alloc&) {
+      line = g_memory_line;
+    } catch (...) {
+    }
+  }
+  fio_remove_unfinished_files();
+  std::size_t size = std::strlen(line);
+  while (size > 0) {
+    const ssize_t done = ::write(STDERR_FILENO, line, size);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+    line += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  ::_exit(1);
+}
+
+}  // namespace uncaught
+}  // namespace
+
+std::string fio_memory_ran_out_line(const std::string& program, const std::string& design) {
+  return program + ": memory ran out while generating " + design + "; no file was left unfinished";
+}
+
+void fio_end_uncaught_exceptions(const char* program, const char* design) {
+  // Formed without any allocation: memory may be short already.
+  std::snprintf(uncaught::g_memory_line, sizeof uncaught::g_memory_line,
+                "%s: memory ran out while generating %s; no file was left unfinished\n", program, design);
+  std::snprintf(uncaught::g_other_line, sizeof uncaught::g_other_line,
+                "%s: an unexpected error stopped the generation of %s; no file was left unfinished\n", program,
+                design);
+  for (char* line : {uncaught::g_memory_line, uncaught::g_other_line}) {
+    const std::size_t size = std::strlen(line);
+    if (size > 0 && line[size - 1] != '\n') line[size - 1] = '\n';  // a line cut at the buffer's end
+  }
+  std::set_terminate(uncaught::end);
 }

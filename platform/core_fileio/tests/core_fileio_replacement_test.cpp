@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -256,6 +257,105 @@ TEST(FileReplacement, AWriteProtectedFileIsNotReplaced)
     EXPECT_FALSE(replacement.begin(kept));
     EXPECT_EQ(replacement.error(), EACCES);
     EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>{"kept.v"});
+}
+
+// A name of `bytes` bytes made of `letter` (one UTF-8 letter of any length)
+// and ending in ".v".
+std::string long_name(size_t bytes, const std::string &letter)
+{
+    std::string name;
+    while (name.size() + letter.size() + 2 <= bytes)
+        name += letter;
+    name.append(bytes - 2 - name.size(), 'x');
+    return name + ".v";
+}
+
+const char *const LETTERS[] = {"c", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x94\x8c"};
+
+// The temporary's name keeps within the folder's limit for any name the
+// folder takes, at any process id and count: the part taken from the name
+// is cut between whole letters, and the whole name is kept where it fits.
+TEST(FileReplacement, ATemporaryNameStaysWithinTheNameLimit)
+{
+    for (const char *letter : LETTERS) {
+        for (size_t bytes : {3u, 200u, 240u, 243u, 250u, 255u}) {
+            for (long pid : {1L, 4194304L, 9999999L}) {
+                for (unsigned count : {0u, 99u, 4294967295u}) {
+                    const std::string name = long_name(bytes, letter);
+                    const std::string tail = "." + std::to_string(pid) + "-" + std::to_string(count) + ".tmp";
+                    const std::string temporary = fio_temporary_name(name, pid, count, 255);
+                    SCOPED_TRACE(name + " " + tail);
+                    EXPECT_LE(temporary.size(), 255u);
+                    ASSERT_GE(temporary.size(), tail.size() + 1);
+                    EXPECT_EQ(temporary[0], '.');
+                    EXPECT_EQ(temporary.substr(temporary.size() - tail.size()), tail);
+                    const std::string kept = temporary.substr(1, temporary.size() - tail.size() - 1);
+                    EXPECT_EQ(name.compare(0, kept.size(), kept), 0);
+                    if (kept.size() < name.size()) {
+                        // Cut before a letter's first byte, where that letter
+                        // would not have fitted.
+                        const unsigned lead = static_cast<unsigned char>(name[kept.size()]);
+                        EXPECT_NE(lead & 0xC0, 0x80u);
+                        const size_t next = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+                        EXPECT_GT(temporary.size() + next, 255u);
+                    } else {
+                        EXPECT_EQ(kept, name);
+                    }
+                }
+            }
+        }
+    }
+    // A limit that holds the counts alone leaves none of the name.
+    EXPECT_EQ(fio_temporary_name("abc.v", 12, 3, 11), ".a.12-3.tmp");
+    EXPECT_EQ(fio_temporary_name("abc.v", 12, 3, 10), "..12-3.tmp");
+}
+
+// Files of names up to the limit, in ASCII and in letters of two to four
+// bytes, are written beside their place and renamed, with or without an
+// earlier file; on a full disk the write fails, the earlier file keeps its
+// bytes and nothing is left beside it.
+TEST(FileReplacement, ALongNameIsWrittenAsideAndRenamed)
+{
+    hdl_testing::ScratchDir scratch;
+    hdl_testing::FullFolder disk(scratch.file("disk"), {});
+    for (const char *letter : LETTERS) {
+        for (size_t bytes : {200u, 250u, 255u}) {
+            const std::string name = long_name(bytes, letter);
+            for (bool earlier : {false, true}) {
+                SCOPED_TRACE(name + (earlier ? ", an earlier file" : ", no earlier file"));
+                const std::string path = scratch.file(name);
+                if (earlier)
+                    write_text(path, "earlier\n");
+                FIO_REPLACEMENT replacement;
+                ASSERT_TRUE(replacement.begin(path)) << std::strerror(replacement.error());
+                EXPECT_FALSE(replacement.in_place());
+                EXPECT_TRUE(replacement.write("new\n"));
+                ASSERT_TRUE(replacement.commit()) << std::strerror(replacement.error());
+                EXPECT_EQ(whole_text(path), "new\n");
+                ::unlink(path.c_str());
+                if (!disk.available())
+                    continue;
+                const std::string full = disk.path() + "/" + name;
+                if (earlier)
+                    write_text(full, "");  // an empty earlier file fits on the full disk
+                FIO_REPLACEMENT onto_full;
+                ASSERT_TRUE(onto_full.begin(full)) << std::strerror(onto_full.error());
+                EXPECT_FALSE(onto_full.in_place());
+                const std::string text(8192, 'x');
+                EXPECT_FALSE(onto_full.write(text) && onto_full.commit());
+                onto_full.abandon();
+                EXPECT_EQ(onto_full.error(), ENOSPC);
+                EXPECT_EQ(disk.names(), earlier ? std::vector<std::string>{name} : std::vector<std::string>{});
+                if (earlier) {
+                    EXPECT_EQ(whole_text(full), "");
+                }
+                ::unlink(full.c_str());
+            }
+        }
+    }
+    EXPECT_EQ(hdl_testing::names_in(scratch.path()), std::vector<std::string>{"disk"});
+    if (!disk.available())
+        std::printf("no full disk can be made here (%s): the full-disk rows are not tried\n", disk.why().c_str());
 }
 
 TEST(ReadWholeFile, AFolderOrAMissingFileIsRefused)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,51 @@ TEST(HostFiles, AFileThatCannotBeWrittenWholeFailsTheRunAndNamesIt)
     EXPECT_NE(run.out.find("File " + old + " cannot be written."), std::string::npos) << run.out;
     EXPECT_EQ(read_file(old), earlier);
     EXPECT_EQ(disk.names(), std::vector<std::string>{"old.v"});
+}
+
+// TZL_FILE names of 200 to 255 bytes, which every file system takes: on a
+// folder with room the design is written (and written again over itself);
+// on a full disk the run names the file it could not write, keeps an
+// earlier file's bytes and leaves nothing beside it, as for a short name.
+TEST(HostFiles, ALongFileNameIsWrittenOrNamedAsAnyOther)
+{
+    hdl_testing::ScratchDir scratch;
+    const std::string earlier = "// the earlier comparator\nmodule old; endmodule\n// VALID FILE\n";
+    for (size_t bytes : {200u, 250u, 255u}) {
+        const std::string name = std::string(bytes - 2, 'c') + ".v";
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        const std::string roomy = scratch.file("roomy" + std::to_string(bytes));
+        ::mkdir(roomy.c_str(), 0755);
+        for (int round = 0; round < 2; ++round) {
+            RUN run = run_plugin(COMPARE, "LPM_WIDTH=8,DEVICE_FAMILY=Korvel,TZL_FILE=" + name,
+                                 {"dataa", "datab", "agb"}, roomy);
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_NE(read_file(roomy + "/" + name).find("VALID FILE"), std::string::npos);
+            EXPECT_EQ(names_in(roomy), std::vector<std::string>{name});
+        }
+        for (bool with_earlier : {true, false}) {
+            SCOPED_TRACE(with_earlier ? "an earlier file" : "no earlier file");
+            std::vector<std::pair<std::string, std::string>> files;
+            if (with_earlier)
+                files.push_back({name, earlier});
+            hdl_testing::FullFolder disk(scratch.file("disk" + std::to_string(bytes) + (with_earlier ? "e" : "")),
+                                         files);
+            if (!disk.available()) {
+                std::printf("no full disk can be made here (%s): the full-disk rows are not tried\n",
+                            disk.why().c_str());
+                return;
+            }
+            const std::string path = disk.path() + "/" + name;
+            RUN run = run_plugin(COMPARE, "LPM_WIDTH=512,LPM_PIPELINE=2,DEVICE_FAMILY=Korvel,TZL_FILE=" + path,
+                                 {"dataa", "datab", "clock", "agb", "aeb"}, scratch.path());
+            EXPECT_EQ(run.status, 1) << run.out << run.err;
+            EXPECT_NE(run.out.find("File " + path + " cannot be written."), std::string::npos) << run.out;
+            if (with_earlier) {
+                EXPECT_EQ(read_file(path), earlier);
+            }
+            EXPECT_EQ(disk.names(), with_earlier ? std::vector<std::string>{name} : std::vector<std::string>{});
+        }
+    }
 }
 
 TEST(HostFiles, AMemoryImageThatIsAFolderIsRefusedLikeAMissingOne)

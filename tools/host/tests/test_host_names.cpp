@@ -3,6 +3,7 @@
 // that reads as valid.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -118,6 +119,57 @@ TEST(IllegalModuleNamesRows, CoverEveryListedPlugin)
     for (const std::string &plugin : plugins)
         EXPECT_TRUE(with_row.count(plugin)) << plugin << " has no configuration in " << SAME_OUTPUT_UNITS;
     EXPECT_GE(plugins.size(), 40u);
+}
+
+// Every plug-in of the same-output list has a configuration there that its
+// release build generates (exit 0 in the list of digests, which the
+// same-output test holds every build to): a plug-in whose every unit is
+// refused would have its error file compared and never its design. The
+// sub-designs that cannot stand alone end with their error at top level.
+TEST(SameOutputUnits, EveryPluginHasOneThatBuilds)
+{
+    const std::set<std::string> sub_designs_only = {"tzl_mrvfpc_lib", "tzl_sld_ela_trigger_flow_mgr",
+                                                    "tzl_sld_ela_trigger_level"};
+    std::map<std::string, int> status;  // run name -> exit status in the list
+    std::ifstream digests(SAME_OUTPUT_DIGESTS);
+    for (std::string line; std::getline(digests, line);) {
+        std::istringstream words(line);
+        std::string name, word;
+        int code = -1;
+        if (words >> name >> word >> code && word == "exit")
+            status[name] = code;
+    }
+    ASSERT_FALSE(status.empty()) << SAME_OUTPUT_DIGESTS;
+    std::map<std::string, std::vector<std::string>> units;  // plug-in -> its runs
+    std::ifstream in(SAME_OUTPUT_UNITS);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string name = line.substr(0, line.find('|'));
+        const size_t after = line.find('|', name.size() + 1);
+        const std::string plugin = line.substr(name.size() + 1, after - name.size() - 1);
+        std::vector<std::string> &runs = units[plugin];
+        const std::string all = "_all";
+        if (name.size() > all.size() && name.compare(name.size() - all.size(), all.size(), all) == 0) {
+            const std::string stem = name.substr(0, name.size() - all.size());
+            for (const char *language : {"_v", "_vhd", "_tdf"})
+                runs.push_back(stem + language);
+        } else {
+            runs.push_back(name);
+        }
+    }
+    ASSERT_GE(units.size(), 40u);
+    for (const auto &plugin : units) {
+        bool builds = false;
+        for (const std::string &run : plugin.second) {
+            EXPECT_TRUE(status.count(run)) << run << " has no entry in " << SAME_OUTPUT_DIGESTS;
+            builds = builds || (status.count(run) && status[run] == 0);
+        }
+        if (sub_designs_only.count(plugin.first))
+            continue;
+        EXPECT_TRUE(builds) << plugin.first << ": no unit of " << SAME_OUTPUT_UNITS << " ends with exit 0 in "
+                            << SAME_OUTPUT_DIGESTS;
+    }
 }
 
 }  // namespace

@@ -112,15 +112,25 @@ const RANDOM_ROW ROWS[] = {
      {{"DEVICE_FAMILY", {"Korvel III", "Korvel V (GS)", "Quillo V (SX)", "Korvel II"}}, SIGNEDNESS_A,
       SIGNEDNESS_B},
      {"dataa", "datab", "result", "clock0"}, {"aclr0", "ena0", "signa", "signb", "addnsub1"}, false},
-    {"MacMult", "tzl_mrv_mac_mult", "", {{"DATAA_WIDTH", 1, 18}, {"DATAB_WIDTH", 1, 18}}, {},
+    // A variable representation and operands under 4 bits are not
+    // supported (result 2).
+    {"MacMult", "tzl_mrv_mac_mult", "", {{"DATAA_WIDTH", 1, 18}, {"DATAB_WIDTH", 1, 18}},
+     {{"MULT_REPRESENTATION_A", {"SIGNED", "UNSIGNED", "VARIABLE"}},
+      {"MULT_REPRESENTATION_B", {"SIGNED", "UNSIGNED", "VARIABLE"}}},
      {"dataa", "datab", "dataout"}, {"clk", "ena", "aclr", "signa", "signb"}, false},
     {"MacOut", "tzl_mrv_mac_out", "OPERATION_MODE=ONE_LEVEL_ADDER", {{"DATAA_WIDTH", 1, 18}, {"DATAB_WIDTH", 1, 18}},
      {}, {"dataa", "datab", "dataout"}, {"clk", "ena", "aclr", "signa", "signb", "addnsub0"}, false},
     {"Accumulate", "tzl_mrvaccumulate", "", {{"WIDTH_IN", 1, 12}, {"WIDTH_OUT", 1, 16}, {"EXTRA_LATENCY", 0, 3}},
      {FAMILY, {"LPM_REPRESENTATION", {"SIGNED", "UNSIGNED"}}}, {"data", "clock", "result"},
      {"aclr", "add_sub", "cin", "clken", "cout", "overflow", "sign_data", "sload"}, false},
-    {"EccDecoder", "tzl_mrvecc_decoder", "", {{"width_dataword", 2, 16}, {"lpm_pipeline", 0, 1}},
-     {{"device_family", FAMILIES}}, {"data", "q"}, {"clock", "err_detected", "err_corrected", "err_fatal"}, false},
+    // The code word's width follows from the data word's; another one, or
+    // none, is refused.
+    {"EccDecoder", "tzl_mrvecc_decoder", "", {{"lpm_pipeline", 0, 1}},
+     {{"WIDTHS",
+       {"width_dataword=4,width_codeword=8", "width_dataword=8,width_codeword=13", "width_dataword=13,width_codeword=19",
+        "width_dataword=16,width_codeword=22", "width_dataword=13", "width_dataword=5,width_codeword=9"}},
+      {"device_family", FAMILIES}},
+     {"data", "q"}, {"clock", "err_detected", "err_corrected", "err_fatal"}, false},
     {"MemInit", "tzl_mrvmem_init", "INIT_TO_ZERO=NO,NUMWORDS=16",
      {{"WIDTH", 1, 16}, {"WIDTHAD", 4, 6}, {"ROM_READ_LATENCY", 1, 4}},
      {FAMILY, {"PORT_ROM_DATA_READY", {"PORT_UNUSED", "PORT_USED"}}},
@@ -160,23 +170,32 @@ const RANDOM_ROW ROWS[] = {
      {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
     {"FpCompare", "tzl_mrvfp_compare", "", {{"PIPELINE", 1, 3}}, {FP_FAMILY, PRECISION},
      {"dataa", "datab", "clock"}, {"aeb", "agb", "alb", "aneb", "ageb", "aleb", "unordered", "aclr"}, false},
-    {"FpConvert", "tzl_mrvfp_convert", "OPERATION=INT2FLOAT,WIDTH_EXP_OUTPUT=8,WIDTH_MAN_OUTPUT=23",
-     {{"WIDTH_INT", 4, 64}}, {FP_FAMILY}, {"dataa", "result", "clock"}, {"aclr", "clk_en"}, false},
-    {"FpDiv", "tzl_mrvfp_div", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 5, 7}}, {FP_FAMILY},
+    // The data's width is the integer's; left at its default it is refused.
+    {"FpConvert", "tzl_mrvfp_convert", "OPERATION=INT2FLOAT,WIDTH_EXP_OUTPUT=8,WIDTH_MAN_OUTPUT=23", {},
+     {FP_FAMILY,
+      {"WIDTHS",
+       {"WIDTH_INT=4,WIDTH_DATA=4", "WIDTH_INT=17,WIDTH_DATA=17", "WIDTH_INT=32,WIDTH_DATA=32",
+        "WIDTH_INT=37,WIDTH_DATA=37", "WIDTH_INT=64,WIDTH_DATA=64", "WIDTH_INT=20"}}},
+     {"dataa", "result", "clock"}, {"aclr", "clk_en"}, false},
+    // A latency the unit does not have is refused.
+    {"FpDiv", "tzl_mrvfp_div", "WIDTH_EXP=8,WIDTH_MAN=23", {}, {FP_FAMILY, {"PIPELINE", {"6", "14", "5", "7"}}},
      {"dataa", "datab", "result", "clock"}, {"aclr", "clk_en", "zero", "division_by_zero"}, false},
-    {"FpExp", "tzl_mrvfp_exp", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 16, 18}}, {FP_FAMILY},
+    {"FpExp", "tzl_mrvfp_exp", "WIDTH_EXP=8,WIDTH_MAN=23", {}, {FP_FAMILY, {"PIPELINE", {"17", "17", "16", "18"}}},
      {"data", "result", "clock"}, {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
-    {"FpInv", "tzl_mrvfp_inv", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 19, 21}}, {FP_FAMILY},
+    {"FpInv", "tzl_mrvfp_inv", "WIDTH_EXP=8,WIDTH_MAN=23", {}, {FP_FAMILY, {"PIPELINE", {"20", "20", "19", "21"}}},
      {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"}, false},
     {"FpInvSqrt", "tzl_mrvfp_inv_sqrt", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 25, 27}}, {FP_FAMILY},
      {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"}, false},
-    {"FpLog", "tzl_mrvfp_log", "WIDTH_EXP=8,WIDTH_MAN=23", {{"PIPELINE", 20, 22}}, {FP_FAMILY},
+    {"FpLog", "tzl_mrvfp_log", "WIDTH_EXP=8,WIDTH_MAN=23", {}, {FP_FAMILY, {"PIPELINE", {"21", "21", "20", "22"}}},
      {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan"}, false},
     {"FpMult", "tzl_mrvfp_mult", "", {{"PIPELINE", 5, 11}}, {FP_FAMILY, PRECISION},
      {"dataa", "datab", "result", "clock"}, {"aclr", "clk_en", "overflow", "underflow", "zero", "nan"}, false},
     {"FpSqrt", "tzl_mrvfp_sqrt", "", {{"PIPELINE", 16, 30}}, {FP_FAMILY, PRECISION},
      {"data", "result", "clock"}, {"aclr", "clk_en", "zero", "nan", "overflow"}, false},
-    {"MemMult", "tzl_mrvmemmult", "", {{"WIDTH_D", 1, 10}, {"WIDTH_C", 1, 8}, {"WIDTH_R", 1, 18}, {"COEFFICIENT0", -8, 7}},
+    // The latency has no default; one under the least that the widths need
+    // is refused.
+    {"MemMult", "tzl_mrvmemmult", "",
+     {{"WIDTH_D", 1, 10}, {"WIDTH_C", 1, 8}, {"WIDTH_R", 1, 18}, {"COEFFICIENT0", -8, 7}, {"TOTAL_LATENCY", 4, 14}},
      {FAMILY, {"DATA_REPRESENTATION", {"SIGNED", "UNSIGNED"}}, {"COEFF_REPRESENTATION", {"SIGNED", "UNSIGNED"}}},
      {"clock", "data_in", "result"}, {"sload_data", "result_valid", "sclr"}, false},
     {"MultAccum", "tzl_mrvmult_accum", "",
@@ -189,9 +208,15 @@ const RANDOM_ROW ROWS[] = {
      {FAMILY, SIGNEDNESS_A, SIGNEDNESS_B, {"IMPLEMENTATION_STYLE", {"AUTO", "CANONICAL", "CONVENTIONAL"}}},
      {"dataa_real", "dataa_imag", "datab_real", "datab_imag", "result_real", "result_imag", "clock"},
      {"aclr", "ena"}, false},
-    {"MultOpt", "tzl_mrvmult_opt", "", {{"LPM_WIDTHA", 2, 16}, {"LPM_WIDTHB", 2, 16}, {"LPM_WIDTHP", 4, 32},
-      {"LPM_PIPELINE", 1, 4}},
-     {FAMILY}, {"dataa", "datab", "result", "clock"}, {"aclr", "clken"}, false},
+    // The product's width is the sum of the operands'; another is refused
+    // (as a pipeline of less than 3 stages would be).
+    {"MultOpt", "tzl_mrvmult_opt", "", {{"LPM_PIPELINE", 3, 8}},
+     {{"WIDTHS",
+       {"LPM_WIDTHA=2,LPM_WIDTHB=2,LPM_WIDTHP=4", "LPM_WIDTHA=9,LPM_WIDTHB=11,LPM_WIDTHP=20",
+        "LPM_WIDTHA=5,LPM_WIDTHB=12,LPM_WIDTHP=17", "LPM_WIDTHA=16,LPM_WIDTHB=16,LPM_WIDTHP=32",
+        "LPM_WIDTHA=11,LPM_WIDTHB=16,LPM_WIDTHP=8"}},
+      FAMILY},
+     {"dataa", "datab", "result", "clock"}, {"aclr", "clken"}, false},
     {"UfmParallel", "tzl_mrvufm_parallel", "DEVICE_FAMILY=Dovra II",
      {{"WIDTH_ADDRESS", 3, 9}, {"WIDTH_DATA", 3, 16}}, {{"ACCESS_MODE", {"READ_WRITE", "READ_ONLY"}}},
      {"addr", "dataout", "nread", "data_valid"}, {"datain", "nwrite", "nerase", "nbusy", "osc", "oscena"}, false},
@@ -214,12 +239,17 @@ const RANDOM_ROW ROWS[] = {
       {"MEM_ADD_ERASE1", {"UNUSED", "1000000000", "1110001110"}},
       {"LPM_FILE", {"UNUSED", "NONE", SUITE_SOURCE_DIR "/tools/host/tests/ufm_image.hex"}}},
      {"scl", "sda"}, {"a2", "a1", "a0", "wp", "global_reset", "oscena", "osc"}, false},
+    // A family without the serial interface, and dual or quad transfers or
+    // 4-byte addresses of a device without them, are refused.
     {"AsmiParallel", "tzl_mrvasmi_parallel", "", {{"PAGE_SIZE", 1, 256}, {"WRITE_DUMMY_CLK", 0, 15}},
-     {FAMILY, {"KFDS_TYPE", {"KFDS4", "KFDS128", "KFDQ128", "KFDQ4A", "KFDN512"}},
-      {"DATA_WIDTH", {"STANDARD", "DUAL", "QUAD"}}},
-     {"clkin", "rden", "addr", "dataout", "busy", "data_valid"},
-     {"read", "fast_read", "write", "shift_bytes", "illegal_write", "sector_erase", "bulk_erase", "illegal_erase",
-      "read_sid", "read_status", "read_rdid", "en4b_addr", "ex4b_addr", "read_dummyclk", "status_out"},
+     {{"DEVICE_FAMILY", {"Korvel V", "Korvel V", "Semblor", "Korvel II", "Dovra II"}},
+      {"KFDS_TYPE", {"KFDQ256", "KFDN512", "KFDQ128", "KFDQ4A", "KFDS4"}},
+      {"DATA_WIDTH", {"STANDARD", "STANDARD", "STANDARD", "QUAD", "DUAL"}}},
+     // The writes and erases need the outputs that refuse an illegal one,
+     // and a page write the byte shifter: they are always used.
+     {"clkin", "rden", "addr", "dataout", "busy", "data_valid", "shift_bytes", "illegal_write", "illegal_erase"},
+     {"read", "fast_read", "write", "sector_erase", "bulk_erase", "read_sid", "read_status", "read_rdid",
+      "en4b_addr", "ex4b_addr", "read_dummyclk", "status_out"},
      false},
     // A threshold or wait time of 1 is refused by the counter it would make.
     {"DpaPllCal", "tzl_mrvcal_dpa_pll", "DEVICE_FAMILY=Korvel",
@@ -246,7 +276,8 @@ const RANDOM_ROW ROWS[] = {
     {"P3gxb", "tzl_mrv_p3gxb", "",
      {{"number_of_channels", 1, 8}, {"number_of_quads", 1, 2}, {"tx_channel_width", 8, 40},
       {"rx_channel_width", 8, 40}, {"rx_dwidth_factor", 1, 4}, {"pll_control_width", 1, 4}},
-     {{"device_family", {"Pendra III", "Korvel IV", "mossik"}},
+     {{"device_family", {"Pendra IV", "Pendra IV GX", "PendraIV(GX)", "Pendra III GX", "Pendra III GL",
+                         "PendraIIIGX", "Mossik", "Pendra III", "Korvel IV"}},
       {"operation_mode", {"rx", "tx", "duplex"}}, {"protocol", {"pcie", "gige", "xaui", "cpri"}}},
      {"pll_inclk", "tx_datain", "rx_dataout"},
      {"fixedclk_fast", "reconfig_togxb", "reconfig_fromgxb", "rx_datain", "rx_patterndetect", "pll_locked",
@@ -332,9 +363,10 @@ CONFIGURATION draw(const RANDOM_ROW &row, std::mt19937 &rng)
     for (const RANGE &r : row.ranges)
         add(std::string(r.name) + "=" + std::to_string(draw_value(r, rng)));
     for (const CHOICE &choice : row.choices) {
-        const char *value = choice.values[rng() % choice.values.size()];
-        // A choice named PRECISION stands for a group of assignments.
-        add(std::string(choice.name) == "PRECISION" ? std::string(value) : std::string(choice.name) + "=" + value);
+        const std::string value = choice.values[rng() % choice.values.size()];
+        // A value that holds an "=" is a group of assignments (PRECISION,
+        // widths that must agree), the choice's name only a title.
+        add(value.find('=') != std::string::npos ? value : std::string(choice.name) + "=" + value);
     }
     c.ports = row.ports;
     for (const std::string &port : row.optional)
@@ -643,6 +675,8 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
     std::vector<std::string> verilog, vhdl;
     std::vector<std::string> verilog_tops;  // each design's own top module
     std::set<std::string> shared_names;  // files that several designs write alike (the core library)
+    int built = 0;             // runs that ended with result 0
+    std::string last_refusal;  // the last run that did not, with what it printed
     for (int k = 0; k < count; ++k) {
         CONFIGURATION c = draw(row, rng);
         for (const std::string asked : {".v", ".vhd"}) {
@@ -675,8 +709,11 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             }
             EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << what << "\n" << r.err;
             EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << what << "\n" << r.err;
-            if (r.status != 0)
+            if (r.status != 0) {
+                last_refusal = what + "\n" + r.out + r.err;
                 continue;
+            }
+            ++built;
             if (extension != asked) {
                 EXPECT_FALSE(std::filesystem::exists(sub + "/" + name + asked)) << what;
             }
@@ -693,6 +730,11 @@ TEST_P(RandomConfigurations, GenerateLintAndAnalyse)
             }
         }
     }
+    // A row whose every run is refused tests the refusal alone: the lint and
+    // the analysis below would see nothing of the plug-in's designs.
+    EXPECT_GT(built, 0) << row.plugin << ": none of the " << 2 * count << " runs from seed " << seed
+                        << " ended with result 0; the last one:\n"
+                        << last_refusal;
     // One lint and one analysis for every design of the plug-in.
     if (!verilog.empty()) {
         hdl_testing::LintResult lint = lint_designs(verilog, verilog_tops, dir);

@@ -1,6 +1,7 @@
 // The adder-tree job of the benchmark: builds and writes a sum of many wide
 // operands, a pipelined tree with signed and unsigned, added and subtracted,
 // shifted terms.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -57,6 +58,12 @@ const char USAGE[] =
 // wide_sum.v; the benchmark times this program and Icarus compiling the file.
 int main(int argc, char **argv)
 {
+    // Memory that runs out in the generation is an error of the flow;
+    // anywhere else it still ends with a line and the status 1, and leaves
+    // no unfinished file.
+    static char design[1024];
+    std::snprintf(design, sizeof design, "%s/wide_sum.v", argc > 1 ? argv[1] : ".");
+    fio_end_uncaught_exceptions("tzl_padd_wide_sum", design);
     const std::string arg = argc > 1 ? argv[1] : "";
     if (arg == "--help" || arg == "-h") {
         std::cout << USAGE;

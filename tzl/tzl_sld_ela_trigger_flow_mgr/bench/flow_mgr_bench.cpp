@@ -2,6 +2,7 @@
 // wide counters, flags and a configurable post-fill with the tree builder
 // and writes its module as DIR/flow32.v.  Exits with the generation result;
 // a file that was not written whole is named on standard error.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -39,6 +40,12 @@ const char USAGE[] =
 
 int main(int argc, char **argv)
 {
+    // Memory that runs out in the generation is an error of the flow;
+    // anywhere else it still ends with a line and the status 1, and leaves
+    // no unfinished file.
+    static char design[1024];
+    std::snprintf(design, sizeof design, "%s/flow32.v", argc > 1 ? argv[1] : ".");
+    fio_end_uncaught_exceptions("tzl_flow_mgr_wide_flow", design);
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << USAGE;
         return 0;
