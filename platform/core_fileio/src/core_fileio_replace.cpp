@@ -248,7 +248,17 @@ void FIO_REPLACEMENT::abandon() {
 }
 
 bool FIO_REPLACEMENT::begin_append(const std::string& path) {
-  if (!begin(path)) return false;
+  if (!begin(path)) {
+    // A folder with no inode left for the copy: unlike a replacement, an
+    // addition made in place keeps the earlier bytes, since it is cut back
+    // to them when it fails.
+    struct stat status;
+    if ((m_error != ENOSPC && m_error != EDQUOT) || ::stat(m_target.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+      return false;
+    m_error = 0;
+    m_write_path = m_target;
+  }
   m_append = true;
   if (in_place()) {
     struct stat status;
