@@ -3,6 +3,7 @@
 // inside their bodies, and they can be destroyed afterwards, their netlists
 // with them.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST_F(ThrownErrorTest, TheErrorReachesTheCallerAndTheGeneratorsCanBeDestroyed)
         NBL_MSG_HANDLER::reset_error_count();
         const std::string folder = scratch.file("run" + std::to_string(k++));
         std::filesystem::create_directories(folder);
-        auto *top = new FAILING_GEN(nullptr, "failing_top", "");
+        auto top = std::make_unique<FAILING_GEN>(nullptr, "failing_top", "");
         top->fail_here = !row.in_sub;
         top->fail_in_sub = row.in_sub;
         const std::string text = "TZL_OUTPUT_DIRECTORY=" + folder + ",TZL_FILE=" + row.file +
@@ -128,7 +129,7 @@ TEST_F(ThrownErrorTest, TheErrorReachesTheCallerAndTheGeneratorsCanBeDestroyed)
         // No file of the generation is finished.
         EXPECT_EQ(hdl_testing::names_in(folder), std::vector<std::string>{});
         // Its elements, sub-design and wires go with it.
-        delete top;
+        top.reset();
     }
 }
 
