@@ -490,7 +490,7 @@ TZL_MRVDQ_DQS::TZL_MRVDQ_DQS(const TZL_MRVDQ_DQS &other)
       dk_io_config_ena(other.dk_io_config_ena),
       dkn_io_config_ena(other.dkn_io_config_ena),
       m_oct_register(other.m_oct_register), m_dqs_bus_wire(other.m_dqs_bus_wire),
-      m_dqsn_bus_wire(other.m_dqsn_bus_wire)
+      m_dqsn_bus_wire(other.m_dqsn_bus_wire), m_clock_dividers_of_group(other.m_clock_dividers_of_group)
 {
 }
 

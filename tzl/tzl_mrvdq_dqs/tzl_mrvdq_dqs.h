@@ -19,6 +19,7 @@
 #ifndef TZL_MRVDQ_DQS_H
 #define TZL_MRVDQ_DQS_H
 
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -370,6 +371,10 @@ protected:
     NBL_GENERATOR *m_oct_register;
     NBL_WIRE *m_dqs_bus_wire;
     NBL_WIRE *m_dqsn_bus_wire;
+    // The clock dividers made so far in each group (group -> count): the
+    // dividers of all groups share the bits of io_clock_divider_clkout,
+    // each group's after those of the groups before it.
+    std::map<int, int> m_clock_dividers_of_group;
 
 private:
     TZL_MRVDQ_DQS &operator=(const TZL_MRVDQ_DQS &) = delete;

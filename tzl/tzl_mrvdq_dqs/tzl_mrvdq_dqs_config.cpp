@@ -1,5 +1,7 @@
 // The configuration registers and I/O clock dividers of a group: the cells
 // that the pin paths read their run-time settings and divided clocks from.
+#include <algorithm>
+
 #include "nbl_logic.h"
 #include "nbl_port.h"
 #include "nbl_range.h"
@@ -96,10 +98,19 @@ TZL_KORVELIII_IO_CLOCK_DIVIDER *TZL_MRVDQ_DQS::create_io_clock_divider(int divid
     } else if (is_true(USE_IO_CLOCK_DIVIDER_MASTERIN)) {
         divider->masterin = io_clock_divider_masterin;
     }
+    // Every divider of the generator has a bit of clkout of its own: a
+    // group's dividers come after those of the groups before it (one group:
+    // the bit of its index). The last of all drives slaveout.
+    int &made_in_group = m_clock_dividers_of_group[group];
+    made_in_group = std::max(made_in_group, divider_index + 1);
+    int bit = divider_index;
+    for (const auto &earlier : m_clock_dividers_of_group)
+        if (earlier.first < group)
+            bit += earlier.second;
     if (io_clock_divider_clkout.is_used())
-        io_clock_divider_clkout.range(divider_index, divider_index) = divider->clkout;
+        io_clock_divider_clkout.range(bit, bit) = divider->clkout;
     if (is_true(USE_IO_CLOCK_DIVIDER_SLAVEOUT) && io_clock_divider_slaveout.is_used() &&
-        divider_index + 1 == NUMBER_OF_CLK_DIVIDER.get_value())
+        bit + 1 == NUMBER_OF_CLK_DIVIDER.get_value())
         io_clock_divider_slaveout = divider->slaveout;
     return divider;
 }

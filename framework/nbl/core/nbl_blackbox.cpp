@@ -6,6 +6,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "nbl_body_flag.h"
 #include "nbl_generator.h"
 #include "nbl_msg.h"
 #include "nbl_param_array.h"
@@ -492,6 +493,7 @@ void NBL_GENERATOR::run_counting_generation(std::ostream &out)
     if (!m_primitive) {
         check_all_required_ports_and_parameters();
         NBL_MSG_HANDLER::reset_error_count();
+        NBL_BODY_FLAG_RESET body_end(m_in_rtl_body);
         set_in_rtl_body();
         try {
             rtl_body(out);
@@ -548,6 +550,7 @@ void NBL_GENERATOR::generate_primitive(std::ostream &out, bool top)
             if (!m_dont_generate_file) {
                 // The wrapper is the base text whatever netlist the class
                 // would build: a black box has none of its own.
+                NBL_BODY_FLAG_RESET body_end(m_in_rtl_body);
                 set_in_rtl_body();
                 freeze_parameter_assignments();
                 try {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <new>
 
+#include "nbl_body_flag.h"
 #include "nbl_generator.h"
 #include "nbl_memory_failure.h"
 #include "nbl_msg.h"
@@ -103,6 +104,7 @@ void NBL_GENERATOR::run_rtl_body(std::ostream &out)
         NBL_ARRAY_BODY state;
         ~ARRAY_BODY_GUARD() { generator->leave_array_body(state); }
     } array_body{this, enter_array_body()};
+    NBL_BODY_FLAG_RESET body_end(m_in_rtl_body);
     set_in_rtl_body();
     freeze_parameter_assignments();
     // The reserve is held while a top-level design is generated.

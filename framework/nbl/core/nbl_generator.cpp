@@ -116,6 +116,10 @@ void NBL_GENERATOR::delete_registered_elements()
 
 NBL_GENERATOR::~NBL_GENERATOR()
 {
+    // A generator that goes is no longer building: the elements it takes
+    // with it are not removals from a running body, which would be reported
+    // (and, with errors thrown, thrown out of this destructor).
+    m_in_rtl_body = false;
     delete m_device_info;
     m_device_info = nullptr;
     delete m_msg_handler;

@@ -79,7 +79,6 @@ public:
         }
         dump_hdl(out);
     }
-    using NBL_GENERATOR::set_out_of_rtl_body;
     NBL_PARAMETER_STRING ending;
     NBL_PORT_INPUT a;
     NBL_PORT_OUTPUT y;
@@ -206,9 +205,6 @@ TEST_F(AppendEndingsTest, AThrownErrorAddsNothing)
             thrown = std::string(text).find("forced failure") != std::string::npos;
             delete[] text;
         }
-        // The exception left the generator inside its body, where its
-        // elements may not be destroyed.
-        top.set_out_of_rtl_body();
         EXPECT_TRUE(thrown);
         EXPECT_EQ(read_file(path), earlier);
         EXPECT_EQ(hdl_testing::names_in(folder), std::vector<std::string>{language.file});

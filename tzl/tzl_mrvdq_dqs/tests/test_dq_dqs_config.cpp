@@ -186,31 +186,76 @@ TEST(DqDqsConfig, DividersChainAndDriveTheirOwnBits)
         << text;
 }
 
-// Two groups' dividers of the same index would drive the same clkout bit
-// (and the last ones slaveout): the second driver is refused with the
-// framework's error, and the file is an error file.
-TEST(DqDqsConfig, TwoGroupsDrivingOneOutputBitAreRefused)
+// The dividers of all groups share clkout: each group's take the bits after
+// those of the groups before it, and the last of all drives slaveout. A
+// port narrower than the dividers is refused by the range check.
+TEST(DqDqsConfig, TheGroupsDividersTakeClkoutBitsInTurn)
 {
-    for (const char *port : {"io_clock_divider_clkout", "io_clock_divider_slaveout"}) {
-        std::string text;
-        std::vector<std::string> messages;
+    const struct {
+        int first_group_dividers;  // group 1 has one
+        const char *parameters;
+        const char *clkout;    // its written assignment (null: the port is not used)
+        const char *slaveout;  // the divider that drives slaveout (null: none)
+    } rows[] = {
+        {1, "NUMBER_OF_CLK_DIVIDER=2",
+         "io_clock_divider_clkout = {wire_io_clock_divider_1_0_inst_clkout, wire_io_clock_divider_0_0_inst_clkout}",
+         "io_clock_divider_1_0_inst"},
+        {2, "NUMBER_OF_CLK_DIVIDER=3",
+         "io_clock_divider_clkout = {wire_io_clock_divider_1_0_inst_clkout, wire_io_clock_divider_0_1_inst_clkout, "
+         "wire_io_clock_divider_0_0_inst_clkout}",
+         "io_clock_divider_1_0_inst"},
+        // No divider is the last of four: slaveout stays undriven.
+        {2, "NUMBER_OF_CLK_DIVIDER=4", nullptr, nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.parameters);
+        std::vector<std::string> ports = {"io_clock_divider_slaveout"};
+        if (row.clkout)
+            ports.push_back("io_clock_divider_clkout");
         hdl_testing::ScratchDir dir;
         DQ_DQS_UNDER_TEST gen;
-        gen.build = [](DQ_DQS_UNDER_TEST &g) {
-            for (int group = 0; group < 2; ++group)
-                g.create_io_clock_divider(0, g.create_dqs_config(0, group), nullptr, group);
+        const int first_group_dividers = row.first_group_dividers;
+        gen.build = [first_group_dividers](DQ_DQS_UNDER_TEST &g) {
+            TZL_KORVELIII_IO_CLOCK_DIVIDER *previous = nullptr;
+            for (int k = 0; k < first_group_dividers; ++k)
+                previous = g.create_io_clock_divider(k, g.create_dqs_config(k, 0), previous, 0);
+            g.create_io_clock_divider(0, g.create_dqs_config(0, 1), nullptr, 1);
         };
-        text = generate_top(gen, dir, "two.v",
-                            "NUMBER_OF_DQS=2,NUMBER_OF_CLK_DIVIDER=1,USE_IO_CLOCK_DIVIDER_SLAVEOUT=TRUE", {port});
-        messages = messages_of(gen);
-        EXPECT_EQ(gen.generator_result(), 1) << port;
-        ASSERT_FALSE(messages.empty()) << port;
-        EXPECT_EQ(messages[0].compare(0, 7, "ERROR: "), 0) << messages[0];
-        EXPECT_NE(messages[0].find(std::string("mrvdq_dqs|") + port), std::string::npos) << messages[0];
-        EXPECT_NE(messages[0].find("already"), std::string::npos) << messages[0];
-        EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
-        EXPECT_EQ(text.find("VALID FILE"), std::string::npos) << text;
+        std::string text = generate_top(gen, dir, "two.v",
+                                        std::string("NUMBER_OF_DQS=2,USE_IO_CLOCK_DIVIDER_SLAVEOUT=TRUE,") +
+                                            row.parameters,
+                                        ports);
+        EXPECT_EQ(gen.generator_result(), 0) << ::testing::PrintToString(messages_of(gen));
+        EXPECT_NE(text.find("VALID FILE"), std::string::npos) << text;
+        if (row.clkout) {
+            EXPECT_NE(text.find(row.clkout), std::string::npos) << text;
+        }
+        if (row.slaveout) {
+            EXPECT_NE(text.find(std::string("io_clock_divider_slaveout = wire_") + row.slaveout + "_slaveout"),
+                      std::string::npos)
+                << text;
+        } else {
+            EXPECT_EQ(text.find("io_clock_divider_slaveout = wire"), std::string::npos) << text;
+        }
     }
+
+    hdl_testing::ScratchDir dir;
+    DQ_DQS_UNDER_TEST gen;
+    gen.build = [](DQ_DQS_UNDER_TEST &g) {
+        for (int group = 0; group < 2; ++group)
+            g.create_io_clock_divider(0, g.create_dqs_config(0, group), nullptr, group);
+    };
+    std::string text = generate_top(gen, dir, "narrow.v", "NUMBER_OF_DQS=2,NUMBER_OF_CLK_DIVIDER=1",
+                                     {"io_clock_divider_clkout"});
+    std::vector<std::string> messages = messages_of(gen);
+    EXPECT_EQ(gen.generator_result(), 1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].rfind("ERROR: NBL_INTERNAL_ERROR: Port mrvdq_dqs|io_clock_divider_clkout is of width 1 "
+                                "but the range indices are (1, 1)",
+                                0),
+              0u)
+        << messages[0];
+    EXPECT_NE(text.find("ERROR FILE"), std::string::npos) << text;
 }
 
 }  // namespace dq_dqs_config

@@ -343,8 +343,8 @@ TEST(DqDqsGroups, QuilloIiGxHasNoConfigurationCells)
 
 // What the path builders make of a whole generation they cannot serve: an
 // option that reads a configuration cell on a family without them ends in
-// the builder's assertion; two groups' dividers of the same number cannot
-// both drive the shared divider outputs, and the second is refused.
+// the builder's assertion; the dividers of two groups need a divider
+// output bit each, and a port of one bit is refused by the range check.
 TEST(DqDqsGroups, BuildersRefuseWhatTheGroupsCannotHave)
 {
     const struct {
@@ -357,8 +357,8 @@ TEST(DqDqsGroups, BuildersRefuseWhatTheGroupsCannotHave)
          "ERROR: NBL_INTERNAL_ERROR: Assertion failure inside rtl_body at tzl/tzl_mrvdq_dqs/tzl_mrvdq_dqs:"},
         {BASE + ",NUMBER_OF_DQS=2,NUMBER_OF_BIDIR_DQ=4,NUMBER_OF_CLK_DIVIDER=1",
          {"dqs_input_data_in", "io_clock_divider_clkout"},
-         "ERROR: NBL_INTERNAL_ERROR: The source port mrvdq_dqs|io_clock_divider_clkout already has one or more bits "
-         "in the range 0 to 0 assigned."},
+         "ERROR: NBL_INTERNAL_ERROR: Port mrvdq_dqs|io_clock_divider_clkout is of width 1 but the range indices are "
+         "(1, 1)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.parameters);

@@ -4,7 +4,8 @@
 // around its group's strobe edges comes back on its capture outputs (the
 // second group's strobe is the first one's complement, so a pin captured on
 // the other group's strobe would swap its halves); the read-valid pin of
-// group 1 likewise. The same designs lint in Verilator, pass yosys's
+// group 1 likewise; each group's clock dividers divide its own strobe onto
+// clock outputs of their own. The same designs lint in Verilator, pass yosys's
 // hierarchy check with the cells' modules, and elaborate in GHDL.
 #include <cstdlib>
 
@@ -61,6 +62,66 @@ const WHOLE_DESIGN TWO_GROUPS = {
 	initial #120000 if (lane0.checked < 20 || lane1.checked < 20)
 		$display("FAIL only %0d and %0d captures checked", lane0.checked, lane1.checked);
 )"};
+
+// Two groups of two clock dividers each, on their groups' DQS buses: every
+// divider drives a clkout bit of its own (group 0's dividers bits 0 and 1,
+// group 1's bits 2 and 3), and the last of them slaveout.
+const WHOLE_DESIGN DIVIDERS = {
+    "dq_dividers", 16,
+    "device_family=Korvel III,USE_DQS=TRUE,USE_DQS_INPUT_PATH=TRUE,USE_DQS_DELAY_CHAIN=TRUE,NUMBER_OF_DQS=2,"
+    "NUMBER_OF_BIDIR_DQ=16,NUMBER_OF_CLK_DIVIDER=4,USE_IO_CLOCK_DIVIDER_SLAVEOUT=TRUE,"
+    "IO_CLOCK_DIVIDER_CLK_SOURCE=DQS_BUS",
+    {"dqs_input_data_in", "dqs_bus_out", "io_clock_divider_clkout", "io_clock_divider_slaveout"}, ""};
+
+// Each group's strobe pulsed alone: only that group's dividers divide it.
+const char *const DIVIDERS_BENCH = R"(`timescale 1 ps / 1 ps
+module bench;
+	reg s0 = 0, s1 = 0;
+	wire [1:0] bus;
+	wire [3:0] clkout;
+	wire slaveout;
+	dq_dividers dut (.dqs_input_data_in({s1, s0}), .dqs_bus_out(bus), .io_clock_divider_clkout(clkout),
+		.io_clock_divider_slaveout(slaveout));
+	integer rises [0:4];
+	integer i;
+	always @(posedge clkout[0]) rises[0] = rises[0] + 1;
+	always @(posedge clkout[1]) rises[1] = rises[1] + 1;
+	always @(posedge clkout[2]) rises[2] = rises[2] + 1;
+	always @(posedge clkout[3]) rises[3] = rises[3] + 1;
+	always @(posedge slaveout) rises[4] = rises[4] + 1;
+	task pulses;
+		input integer group, count;
+		integer k;
+		begin
+			for (k = 0; k < count; k = k + 1) begin
+				if (group == 0) s0 = 1; else s1 = 1;
+				#1000 s0 = 0; s1 = 0;
+				#1000;
+			end
+		end
+	endtask
+	task expect_rises;
+		input integer a, b, c, d, e;
+		input [8*16-1:0] what;
+		begin
+			if (rises[0] != a || rises[1] != b || rises[2] != c || rises[3] != d || rises[4] != e)
+				$display("FAIL %0s: clkout rises %0d %0d %0d %0d and slaveout %0d, not %0d %0d %0d %0d and %0d", what,
+					rises[0], rises[1], rises[2], rises[3], rises[4], a, b, c, d, e);
+			for (i = 0; i < 5; i = i + 1) rises[i] = 0;
+		end
+	endtask
+	initial begin
+		for (i = 0; i < 5; i = i + 1) rises[i] = 0;
+		#500;
+		pulses(0, 8);
+		expect_rises(4, 4, 0, 0, 0, "strobe 0");
+		pulses(1, 4);
+		expect_rises(0, 0, 2, 2, 2, "strobe 1");
+		$display("DONE");
+		$finish;
+	end
+endmodule
+)";
 
 // The bench: the output clock of 4000 ps; strobe 0 follows it by 500 ps,
 // strobe 1 is strobe 0's complement. A lane drives its group's pins with
@@ -149,9 +210,20 @@ TEST(DqDqsGroupsSimulation, DataLeavesItsPadAndComesBackOnItsGroupsStrobe)
     }
 }
 
+TEST(DqDqsGroupsSimulation, EachClockDividerDrivesAnOutputBitOfItsOwn)
+{
+    hdl_testing::ScratchDir dir;
+    std::string design = write_whole(dir, DIVIDERS, std::string(DIVIDERS.name) + ".v");
+    ASSERT_FALSE(design.empty());
+    std::string bench = dir.write("bench.v", DIVIDERS_BENCH);
+    hdl_testing::ToolResult result = hdl_testing::run_icarus({bench, design, korveliii_verilog()}, "bench", dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(bench_passed(result)) << result.output;
+}
+
 TEST(DqDqsGroupsSimulation, DesignsLintCheckAndElaborate)
 {
-    for (const WHOLE_DESIGN *d : {&ONE_GROUP, &TWO_GROUPS}) {
+    for (const WHOLE_DESIGN *d : {&ONE_GROUP, &TWO_GROUPS, &DIVIDERS}) {
         SCOPED_TRACE(d->name);
         hdl_testing::ScratchDir dir;
         std::string verilog = write_whole(dir, *d, std::string(d->name) + ".v");
