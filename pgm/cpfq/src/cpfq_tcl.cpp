@@ -189,10 +189,16 @@ int act(int index, const ATCL_ARGS& args) {
       test_bse_open_key_file(w, args.get_enum_arg_option(CPFQ_ARG_KEY) == CPFQ_VALUE_TWO ? 2 : 1, path);
       set_result("1");
       return TCL_OK;
-    case CPFQ_CMD_BSE_OK:
-      test_bse_ok(w, is_true(args, CPFQ_ARG_OK));
+    case CPFQ_CMD_BSE_OK: {
+      std::string why;
+      if (!test_bse_ok(w, is_true(args, CPFQ_ARG_OK), &why)) {
+        set_result(std::string(cpfq_tcl_command_name(index)) +
+                   ": the encryption dialog did not accept its settings: " + why);
+        return TCL_ERROR;
+      }
       arm(script);
       return TCL_OK;
+    }
     case CPFQ_CMD_DLG_FILE_DIALOG: {
       arm(script);
       const QString cd_path = text_option(args, CPFQ_ARG_CD_PATH);

@@ -288,17 +288,31 @@ void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path) {
   if (key == 2) cpfq_test_impl::press(dialog->m_key2_open_button);
 }
 
-void test_bse_ok(CPFQ_FRAME_WND* w, bool confirm) {
+bool test_bse_ok(CPFQ_FRAME_WND* w, bool confirm, std::string* why) {
   CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
-  if (dialog == nullptr) return;
+  if (dialog == nullptr) return true;
+  QAbstractButton* ok = dialog->m_button_box->button(QDialogButtonBox::Ok);
   if (!confirm) {
     // The dialog checks what it holds and stays open.
-    cpfq_test_impl::press(dialog->m_button_box->button(QDialogButtonBox::Ok));
-    return;
+    cpfq_test_impl::press(ok);
+    return true;
   }
+  // Settings the dialog refuses never reach the item: a user could not
+  // have closed it with them either.
+  const bool enabled = ok->isEnabled();
+  dialog->setResult(QDialog::Rejected);
   dialog->m_automation = false;
-  cpfq_test_impl::press(dialog->m_button_box->button(QDialogButtonBox::Ok));
+  cpfq_test_impl::press(ok);
+  if (dialog->result() != QDialog::Accepted) {
+    dialog->m_automation = true;
+    if (why != nullptr)
+      *why = enabled ? "it stayed open after the message it showed"
+                     : "its OK button is disabled (with encryption on it needs the acknowledgement and a current "
+                       "entry in each key list, or an imported key programming file)";
+    return false;
+  }
   CPFQ_TCL_ACCESS::confirm_bse_properties(w, true);
+  return true;
 }
 
 void cpfq_select_device_and_close(const QString& family, const QString& device) {

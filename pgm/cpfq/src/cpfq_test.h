@@ -3,6 +3,8 @@
 // acts only when the dialog it expects is the open one.
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -76,4 +78,7 @@ void test_bse_use_key_file(CPFQ_FRAME_WND* w, bool same, int method);
 void test_key_entry(CPFQ_FRAME_WND* w, bool accept);
 void test_bse_set_properties(CPFQ_FRAME_WND* w, bool compression, bool encrypt, bool use_key, bool same);
 void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path);
-void test_bse_ok(CPFQ_FRAME_WND* w, bool confirm);
+// With `confirm`, the settings go to the item only when the dialog accepts
+// them; when it does not (its OK disabled, or a message keeps it open) it
+// stays open and *why, when given, says what held it.  False then.
+bool test_bse_ok(CPFQ_FRAME_WND* w, bool confirm, std::string* why = nullptr);

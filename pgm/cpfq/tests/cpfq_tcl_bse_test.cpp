@@ -182,8 +182,11 @@ TEST_F(CpfqTclBseTest, TheDialogHeldOpenIsSetOpenedAndConfirmed) {
   auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(w->get_bse_dialog());
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(eval("cpfq_bse_dlg_trigger_set_properties -compression true -encrypt true -use_key true"), TCL_OK);
+  // KFX50 takes two keys: the one file serves both.
+  EXPECT_EQ(eval("cpfq_bse_dlg_trigger_set_properties -compression true -encrypt true -use_key true -same_key same"),
+            TCL_OK);
   EXPECT_TRUE(dialog->m_compression_box->isChecked());
+  EXPECT_TRUE(dialog->m_same_file_box->isChecked());
   EXPECT_TRUE(dialog->m_encryption_group->isChecked());
   EXPECT_TRUE(dialog->m_use_key_file_group->isChecked());
   ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
@@ -212,6 +215,73 @@ TEST_F(CpfqTclBseTest, TheDialogHeldOpenIsSetOpenedAndConfirmed) {
   });
   click("Propert&ies");
   EXPECT_EQ(w->get_bse_dialog(), nullptr);
+}
+
+// Confirming settings the dialog refuses fails and leaves the dialog open
+// with the item as it was; once the dialog takes them, they go to the item.
+TEST_F(CpfqTclBseTest, AConfirmTheDialogRefusesFailsAndKeepsItOpen) {
+  const std::string key(64, 'E');
+  const std::string keys = text_file("refused.key", "board_e " + key + "\n");
+  const struct {
+    const char* name;
+    bool acknowledge;
+    bool open_keys;
+    bool ask_kpf;  // "Generate key programming file:" checked with an empty name
+    const char* why;
+    std::vector<std::uint32_t> prompted;
+  } cases[] = {
+      {"encryption without keys", true, false, false, "its OK button is disabled", {}},
+      {"keys without the acknowledgement", false, true, false, "its OK button is disabled", {}},
+      {"no name for the key programming file", true, true, true, "it stayed open after the message it showed",
+       {206012}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPFQ_FRAME_WND* w = window_with_sof("KFX50");
+    ASSERT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_OK);
+    auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(w->get_bse_dialog());
+    ASSERT_NE(dialog, nullptr);
+    // KFX50 takes two keys: the one file serves both.
+    ASSERT_EQ(eval("cpfq_bse_dlg_trigger_set_properties -encrypt true -use_key true -same_key same"), TCL_OK);
+    if (c.open_keys) {
+      ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
+      ASSERT_EQ(dialog->m_key1_names, QStringList({"board_e"}));
+    }
+    if (dialog->m_legal_box->isChecked() != c.acknowledge) dialog->m_legal_box->click();
+    if (c.ask_kpf) dialog->m_kpf_box->click();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(eval("cpfq_bse_dlg_trigger_ok -ok true"), TCL_ERROR);
+    const std::string result = atcl_get_result();
+    EXPECT_NE(result.find("cpfq_bse_dlg_trigger_ok: the encryption dialog did not accept its settings: "),
+              std::string::npos)
+        << result;
+    EXPECT_NE(result.find(c.why), std::string::npos) << result;
+    std::vector<std::uint32_t> ids;
+    for (const auto& m : capture.prompted()) ids.push_back(m.id);
+    EXPECT_EQ(ids, c.prompted);
+    EXPECT_EQ(w->get_bse_dialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->m_automation);
+    EXPECT_EQ(w->get_modeless_dialogs(), 1);
+    EXPECT_FALSE(file_item()->encryption);
+    EXPECT_EQ(file_item()->chain_element, nullptr);
+
+    // Put right, the same command confirms.
+    if (!c.open_keys) ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
+    if (!dialog->m_legal_box->isChecked()) dialog->m_legal_box->click();
+    if (c.ask_kpf) dialog->m_kpf_edit->setText(QString::fromStdString(path("board")));
+    ASSERT_EQ(eval("cpfq_bse_dlg_trigger_ok -ok true"), TCL_OK) << atcl_get_result();
+    zwi_cancel_modal_script();
+    EXPECT_EQ(w->get_bse_dialog(), nullptr);
+    EXPECT_EQ(w->get_modeless_dialogs(), 0);
+    EXPECT_TRUE(file_item()->encryption);
+    ASSERT_NE(file_item()->chain_element, nullptr);
+    EXPECT_EQ(file_item()->chain_element->get_key(0), key);
+    EXPECT_EQ(file_item()->chain_element->get_kpf_path(), c.ask_kpf ? path("board.ekp") : "");
+    expect_no_key_shown(key, capture);
+    m_window.reset();
+    zwi_set_main_frame_wnd(nullptr);
+  }
 }
 
 }  // namespace cpfq_tcl_bse_test
