@@ -161,6 +161,12 @@ int act(int index, const ATCL_ARGS& args) {
     case CPFQ_CMD_ADD_DEVICE: arm(script); press(w, ACCESS::ADD_FILE); return TCL_OK;
     case CPFQ_CMD_PROPERTIES: arm(script); press(w, ACCESS::PROPERTIES); return TCL_OK;
     case CPFQ_CMD_PROPERTIES_DLG:
+      // Another row's dialog is modal, and nothing is armed to close it.
+      if (!ACCESS::row_opens_encryption_dialog(w)) {
+        set_result(std::string(cpfq_tcl_command_name(index)) +
+                   ": the selected row does not open the encryption dialog");
+        return TCL_ERROR;
+      }
       ACCESS::set_modeless_dialogs(w, 1);
       press(w, ACCESS::PROPERTIES);
       return TCL_OK;

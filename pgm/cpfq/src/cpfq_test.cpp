@@ -21,6 +21,7 @@
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_hexout_dlg.h"
 #include "cpfq_library.h"
+#include "cpfq_properties.h"
 #include "cpfq_sof_data_prop_dlg.h"
 #include "cpfq_sof_file_prop_dlg.h"
 #include "gui_forms.h"
@@ -59,6 +60,15 @@ QAbstractButton* CPFQ_TCL_ACCESS::button(CPFQ_FRAME_WND* w, BUTTON which) {
 }
 
 QDialog* CPFQ_TCL_ACCESS::bse_dialog(CPFQ_FRAME_WND* w) { return w->m_bse_dlg; }
+
+bool CPFQ_TCL_ACCESS::row_opens_encryption_dialog(CPFQ_FRAME_WND* w) {
+  const QModelIndex index = w->column0_index(w->m_file_tree->currentIndex());
+  if (!index.isValid()) return false;
+  const CPFQ_FRAME_WND::TREE_ITEM* item = w->get_item_data(index);
+  if (item == nullptr) return false;
+  const bool file = item->tree_item_type == CPFQ_FRAME_WND::SOF_FILE_TT || item->tree_item_type == CPFQ_FRAME_WND::PMSF_FILE_TT;
+  return file && (item->encryption_supported || cpfq_show_encryption_dialog_switch());
+}
 
 QString cpfq_test_key() {
   return QString::fromStdString(cfg_get_value("cpfq_test_key", "5C0E93A7F1B6D2845e2a7c19f0d3b864"));

@@ -45,6 +45,8 @@ struct CPFQ_TCL_ACCESS {
   static void selchange_file_tree(CPFQ_FRAME_WND* w) { w->on_selchange_file_tree(); }
   static void set_modeless_dialogs(CPFQ_FRAME_WND* w, int flag) { w->m_modeless_dialogs = flag; }
   static int modeless_dialogs(CPFQ_FRAME_WND* w) { return w->m_modeless_dialogs; }
+  // Whether Properties on the current row opens the encryption dialog.
+  static bool row_opens_encryption_dialog(CPFQ_FRAME_WND* w);
   // The encryption dialog the window holds open (null when none).
   static QDialog* bse_dialog(CPFQ_FRAME_WND* w);
   // The window's store-back of that dialog's settings.

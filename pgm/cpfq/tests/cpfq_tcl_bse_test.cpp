@@ -284,4 +284,49 @@ TEST_F(CpfqTclBseTest, AConfirmTheDialogRefusesFailsAndKeepsItOpen) {
   }
 }
 
+// Holding the encryption dialog open is refused for a row that does not
+// open it: the window would stay in automation mode for whatever row comes
+// next, and a row whose own dialog is modal would wait for a script that
+// was never armed.
+TEST_F(CpfqTclBseTest, HoldingOpenIsRefusedForARowWithoutTheEncryptionDialog) {
+  CPFQ_FRAME_WND* w = window_with_sof("KFX17");  // a device without encryption
+  const struct {
+    const char* name;
+    QModelIndex row;
+  } cases[] = {
+      {"SOF Data page", top(top_row_named("SOF Data"))},
+      {"SOF file of a device without encryption", file_row()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    click_row(c.row);
+    // A modal dialog that opens anyway is closed and named.
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+      if (QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened << d->windowTitle();
+        d->reject();
+      }
+    });
+    closer.start(20);
+    EXPECT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_ERROR);
+    closer.stop();
+    EXPECT_EQ(std::string(atcl_get_result()),
+              "cpfq_frame_trigger_properties_dlg: the selected row does not open the encryption dialog");
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    EXPECT_EQ(w->get_modeless_dialogs(), 0);
+    EXPECT_EQ(w->get_bse_dialog(), nullptr);
+  }
+  // A row that opens it is held open as before.
+  pgmio_stub_set_aes_device("KFX17", true);
+  m_window.reset();
+  zwi_set_main_frame_wnd(nullptr);
+  w = window_with_sof("KFX17");
+  ASSERT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_OK) << atcl_get_result();
+  ASSERT_NE(w->get_bse_dialog(), nullptr);
+  EXPECT_TRUE(w->get_bse_dialog()->isVisible());
+  EXPECT_EQ(w->get_modeless_dialogs(), 1);
+}
+
 }  // namespace cpfq_tcl_bse_test
