@@ -291,11 +291,15 @@ void test_bse_set_properties(CPFQ_FRAME_WND* w, bool compression, bool encrypt, 
   if (same) cpfq_test_impl::press(dialog->m_same_file_box);
 }
 
-void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path) {
+QAbstractButton* test_bse_key_file_open_button(CPFQ_FRAME_WND* w, int key) {
   CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
-  if (dialog == nullptr || path.isEmpty()) return;
-  if (key == 1) cpfq_test_impl::press(dialog->m_key1_open_button);
-  if (key == 2) cpfq_test_impl::press(dialog->m_key2_open_button);
+  if (dialog == nullptr) return nullptr;
+  return key == 1 ? dialog->m_key1_open_button : key == 2 ? dialog->m_key2_open_button : nullptr;
+}
+
+void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path) {
+  if (path.isEmpty()) return;
+  cpfq_test_impl::press(test_bse_key_file_open_button(w, key));
 }
 
 bool test_bse_ok(CPFQ_FRAME_WND* w, bool confirm, std::string* why) {

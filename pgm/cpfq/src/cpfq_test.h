@@ -80,6 +80,8 @@ void test_bse_use_key_file(CPFQ_FRAME_WND* w, bool same, int method);
 void test_key_entry(CPFQ_FRAME_WND* w, bool accept);
 void test_bse_set_properties(CPFQ_FRAME_WND* w, bool compression, bool encrypt, bool use_key, bool same);
 void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path);
+// The Open button of key file 1 or 2 of that dialog (null without it).
+QAbstractButton* test_bse_key_file_open_button(CPFQ_FRAME_WND* w, int key);
 // With `confirm`, the settings go to the item only when the dialog accepts
 // them; when it does not (its OK disabled, or a message keeps it open) it
 // stays open and *why, when given, says what held it.  False then.

@@ -329,4 +329,39 @@ TEST_F(CpfqTclBseTest, HoldingOpenIsRefusedForARowWithoutTheEncryptionDialog) {
   EXPECT_EQ(w->get_modeless_dialogs(), 1);
 }
 
+// Opening a key file through a disabled Open button fails before anything
+// is armed, and the key list stays as it was.
+TEST_F(CpfqTclBseTest, AKeyFileBehindADisabledOpenButtonIsRefused) {
+  const std::string keys = text_file("board.key", "board_f " + std::string(64, 'F') + "\n");
+  const struct {
+    const char* name;
+    const char* set;  // options of cpfq_bse_dlg_trigger_set_properties
+    const char* key;
+    const char* why;
+  } cases[] = {
+      {"encryption off", "-encrypt false", "one", "the Open button of the key 1 file is disabled"},
+      {"key files not used", "-encrypt true", "one", "the Open button of the key 1 file is disabled"},
+      {"key 2 from the same file", "-encrypt true -use_key true -same_key same", "two",
+       "the Open button of the key 2 file is disabled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPFQ_FRAME_WND* w = window_with_sof("KFX50");
+    ASSERT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_OK);
+    auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(w->get_bse_dialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(eval(std::string("cpfq_bse_dlg_trigger_set_properties ") + c.set), TCL_OK);
+    EXPECT_EQ(eval(std::string("cpfq_bse_dlg_trigger_open_keyfile -key ") + c.key + " -path " + quoted(keys)),
+              TCL_ERROR);
+    const std::string result = atcl_get_result();
+    EXPECT_EQ(result.rfind(std::string("cpfq_bse_dlg_trigger_open_keyfile: ") + c.why, 0), 0u) << result;
+    EXPECT_FALSE(zwi_modal_script_is_armed());
+    EXPECT_TRUE(dialog->m_key1_names.isEmpty());
+    EXPECT_TRUE(dialog->m_key2_names.isEmpty());
+    EXPECT_EQ(w->get_bse_dialog(), dialog);
+    m_window.reset();
+    zwi_set_main_frame_wnd(nullptr);
+  }
+}
+
 }  // namespace cpfq_tcl_bse_test
