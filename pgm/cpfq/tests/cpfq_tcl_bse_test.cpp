@@ -3,6 +3,8 @@
 // opened through armed file dialogs, and the dialog that the automation
 // holds open without blocking.
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <string>
@@ -359,6 +361,63 @@ TEST_F(CpfqTclBseTest, AKeyFileBehindADisabledOpenButtonIsRefused) {
     EXPECT_TRUE(dialog->m_key1_names.isEmpty());
     EXPECT_TRUE(dialog->m_key2_names.isEmpty());
     EXPECT_EQ(w->get_bse_dialog(), dialog);
+    m_window.reset();
+    zwi_set_main_frame_wnd(nullptr);
+  }
+}
+
+// A walk through the modal encryption dialog that names no file for one of
+// its file dialogs ends: that dialog is closed without a file, and none
+// waits for a script that was never armed.
+TEST_F(CpfqTclBseTest, AWalkThatNamesNoFileForADialogEnds) {
+  const std::string key_b(32, 'b');
+  const std::string second = text_file("second.key", "board_b\t" + key_b + "\n");
+  const struct {
+    const char* name;
+    std::string command;
+    bool encryption;
+    std::string key2;
+  } cases[] = {
+      // Both keys typed; key 1 is not saved.
+      {"key entry without a key file", "cpfq_frame_trigger_properties -add_key_entry", true, kDefaultTestKey},
+      // Key 2 read; without key 1 the dialog cannot be accepted.
+      {"key files with a file for key 2 alone",
+       "cpfq_frame_trigger_properties -key_file diff -method 0 -path2 " + quoted(second), false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_with_sof("KFX46");
+    // A dialog left open with nothing armed for it would wait; it is closed
+    // here and named.
+    QStringList waited;
+    QPointer<QDialog> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr || zwi_modal_script_is_armed()) {
+        seen = nullptr;
+        return;
+      }
+      if (seen != d) {
+        seen = d;
+        return;
+      }
+      waited << d->windowTitle();
+      d->reject();
+    });
+    watch.start(300);
+    EXPECT_EQ(eval(c.command), TCL_OK) << atcl_get_result();
+    watch.stop();
+    zwi_cancel_modal_script();
+    EXPECT_TRUE(waited.isEmpty()) << waited.join(", ").toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const CPFQ_FRAME_WND::TREE_ITEM* item = file_item();
+    EXPECT_EQ(item->encryption, c.encryption);
+    if (c.encryption) {
+      ASSERT_NE(item->chain_element, nullptr);
+      EXPECT_EQ(item->chain_element->get_key(1), c.key2);
+      EXPECT_EQ(item->chain_element->get_key1_file_path(), "");
+    }
     m_window.reset();
     zwi_set_main_frame_wnd(nullptr);
   }
