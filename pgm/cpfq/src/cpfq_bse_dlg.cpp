@@ -275,6 +275,15 @@ void CPFQ_BSE_DLG::initialize() {
   for (QWidget* w : {static_cast<QWidget*>(m_kpf_edit), static_cast<QWidget*>(m_input_kpf_edit),
                      static_cast<QWidget*>(m_kpf_browse_button), static_cast<QWidget*>(m_input_kpf_browse_button)})
     w->setEnabled(false);
+  // The key programming file chosen at an earlier acceptance is offered
+  // again; otherwise the next OK would silently drop it.
+  if (m_existing_element != nullptr && m_existing_element->is_gen_kpf() && !m_kpf_path.empty()) {
+    m_gen_kpf = true;
+    m_kpf_box->setChecked(true);
+    m_kpf_edit->setText(QString::fromLocal8Bit(m_kpf_path.full_path().c_str()));
+    m_kpf_edit->setEnabled(m_encryption);
+    m_kpf_browse_button->setEnabled(m_encryption);
+  }
 
   m_chain_element = new (std::nothrow) PGM_CHAIN_ELEMENT(nullptr);
   if (m_chain_element == nullptr) MSG_INTERNAL_ERROR::report("out of memory", CPFQ_MODULE, kBseDlgSource, __LINE__);

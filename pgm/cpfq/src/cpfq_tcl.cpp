@@ -161,6 +161,12 @@ int act(int index, const ATCL_ARGS& args) {
     case CPFQ_CMD_ADD_DEVICE: arm(script); press(w, ACCESS::ADD_FILE); return TCL_OK;
     case CPFQ_CMD_PROPERTIES: arm(script); press(w, ACCESS::PROPERTIES); return TCL_OK;
     case CPFQ_CMD_PROPERTIES_DLG:
+      // Another row's dialog is modal, and nothing is armed to close it.
+      if (!ACCESS::row_opens_encryption_dialog(w)) {
+        set_result(std::string(cpfq_tcl_command_name(index)) +
+                   ": the selected row does not open the encryption dialog");
+        return TCL_ERROR;
+      }
       ACCESS::set_modeless_dialogs(w, 1);
       press(w, ACCESS::PROPERTIES);
       return TCL_OK;
@@ -184,15 +190,34 @@ int act(int index, const ATCL_ARGS& args) {
                               args.get_enum_arg_option(CPFQ_ARG_SAME_KEY) == CPFQ_VALUE_SAME);
       set_result("1");
       return TCL_OK;
-    case CPFQ_CMD_BSE_OPEN_KEYFILE:
+    case CPFQ_CMD_BSE_OPEN_KEYFILE: {
+      const int key = args.get_enum_arg_option(CPFQ_ARG_KEY) == CPFQ_VALUE_TWO ? 2 : 1;
+      // A disabled button opens no file dialog: the file script would stay
+      // armed for whatever dialog opens next.
+      const QAbstractButton* open = test_bse_key_file_open_button(w, key);
+      if (open != nullptr && !path.isEmpty() && !open->isEnabled()) {
+        set_result(std::string(cpfq_tcl_command_name(index)) + ": the Open button of the key " +
+                   std::to_string(key) + " file is disabled" +
+                   (key == 1 ? " (it needs encryption and \"Use key file\" on)"
+                             : " (it needs encryption, \"Use key file\" on, a device with two keys and not "
+                               "\"Use same file for Key 2\")"));
+        return TCL_ERROR;
+      }
       arm(script);
-      test_bse_open_key_file(w, args.get_enum_arg_option(CPFQ_ARG_KEY) == CPFQ_VALUE_TWO ? 2 : 1, path);
+      test_bse_open_key_file(w, key, path);
       set_result("1");
       return TCL_OK;
-    case CPFQ_CMD_BSE_OK:
-      test_bse_ok(w, is_true(args, CPFQ_ARG_OK));
+    }
+    case CPFQ_CMD_BSE_OK: {
+      std::string why;
+      if (!test_bse_ok(w, is_true(args, CPFQ_ARG_OK), &why)) {
+        set_result(std::string(cpfq_tcl_command_name(index)) +
+                   ": the encryption dialog did not accept its settings: " + why);
+        return TCL_ERROR;
+      }
       arm(script);
       return TCL_OK;
+    }
     case CPFQ_CMD_DLG_FILE_DIALOG: {
       arm(script);
       const QString cd_path = text_option(args, CPFQ_ARG_CD_PATH);

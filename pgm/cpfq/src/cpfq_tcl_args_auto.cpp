@@ -497,17 +497,23 @@ CPFQ_ARMED_SCRIPT cpfq_tcl_armed_script(int index, const ATCL_ARGS& args) {
       return armed(s);
     }
     case CPFQ_CMD_DLG_BSE_EDIT_KEY: {
-      if (path1.empty()) return kNothingArmed;
+      // The key file's save dialog follows: without a file named for it, it
+      // is left empty (and so closed without a file) instead of waiting
+      // with no script armed.
       SCRIPT s;
       s.add(kCommands[CPFQ_CMD_DLG_OPEN_FILE_DIALOG].name);
-      s.add("-path1");
-      s.add(path1);
+      if (!path1.empty()) {
+        s.add("-path1");
+        s.add(path1);
+      }
       return armed(s);
     }
     case CPFQ_CMD_DLG_BSE_USE_KEYFILE: {
+      // A file for key 2 alone still makes a command (the key 1 dialog is
+      // left empty), so that the key 2 dialog gets its file.
       SCRIPT s;
+      if (!path1.empty() || !path2.empty()) s.add(kCommands[CPFQ_CMD_DLG_OPEN_FILE_DIALOG].name);
       if (!path1.empty()) {
-        s.add(kCommands[CPFQ_CMD_DLG_OPEN_FILE_DIALOG].name);
         s.add("-path1");
         s.add(path1);
       }

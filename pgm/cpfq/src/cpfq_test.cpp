@@ -21,6 +21,7 @@
 #include "cpfq_hex_file_prop_dlg.h"
 #include "cpfq_hexout_dlg.h"
 #include "cpfq_library.h"
+#include "cpfq_properties.h"
 #include "cpfq_sof_data_prop_dlg.h"
 #include "cpfq_sof_file_prop_dlg.h"
 #include "gui_forms.h"
@@ -59,6 +60,15 @@ QAbstractButton* CPFQ_TCL_ACCESS::button(CPFQ_FRAME_WND* w, BUTTON which) {
 }
 
 QDialog* CPFQ_TCL_ACCESS::bse_dialog(CPFQ_FRAME_WND* w) { return w->m_bse_dlg; }
+
+bool CPFQ_TCL_ACCESS::row_opens_encryption_dialog(CPFQ_FRAME_WND* w) {
+  const QModelIndex index = w->column0_index(w->m_file_tree->currentIndex());
+  if (!index.isValid()) return false;
+  const CPFQ_FRAME_WND::TREE_ITEM* item = w->get_item_data(index);
+  if (item == nullptr) return false;
+  const bool file = item->tree_item_type == CPFQ_FRAME_WND::SOF_FILE_TT || item->tree_item_type == CPFQ_FRAME_WND::PMSF_FILE_TT;
+  return file && (item->encryption_supported || cpfq_show_encryption_dialog_switch());
+}
 
 QString cpfq_test_key() {
   return QString::fromStdString(cfg_get_value("cpfq_test_key", "5C0E93A7F1B6D2845e2a7c19f0d3b864"));
@@ -281,24 +291,42 @@ void test_bse_set_properties(CPFQ_FRAME_WND* w, bool compression, bool encrypt, 
   if (same) cpfq_test_impl::press(dialog->m_same_file_box);
 }
 
-void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path) {
+QAbstractButton* test_bse_key_file_open_button(CPFQ_FRAME_WND* w, int key) {
   CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
-  if (dialog == nullptr || path.isEmpty()) return;
-  if (key == 1) cpfq_test_impl::press(dialog->m_key1_open_button);
-  if (key == 2) cpfq_test_impl::press(dialog->m_key2_open_button);
+  if (dialog == nullptr) return nullptr;
+  return key == 1 ? dialog->m_key1_open_button : key == 2 ? dialog->m_key2_open_button : nullptr;
 }
 
-void test_bse_ok(CPFQ_FRAME_WND* w, bool confirm) {
+void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path) {
+  if (path.isEmpty()) return;
+  cpfq_test_impl::press(test_bse_key_file_open_button(w, key));
+}
+
+bool test_bse_ok(CPFQ_FRAME_WND* w, bool confirm, std::string* why) {
   CPFQ_BSE_DLG* dialog = cpfq_test_impl::modeless_bse_dialog(w);
-  if (dialog == nullptr) return;
+  if (dialog == nullptr) return true;
+  QAbstractButton* ok = dialog->m_button_box->button(QDialogButtonBox::Ok);
   if (!confirm) {
     // The dialog checks what it holds and stays open.
-    cpfq_test_impl::press(dialog->m_button_box->button(QDialogButtonBox::Ok));
-    return;
+    cpfq_test_impl::press(ok);
+    return true;
   }
+  // Settings the dialog refuses never reach the item: a user could not
+  // have closed it with them either.
+  const bool enabled = ok->isEnabled();
+  dialog->setResult(QDialog::Rejected);
   dialog->m_automation = false;
-  cpfq_test_impl::press(dialog->m_button_box->button(QDialogButtonBox::Ok));
+  cpfq_test_impl::press(ok);
+  if (dialog->result() != QDialog::Accepted) {
+    dialog->m_automation = true;
+    if (why != nullptr)
+      *why = enabled ? "it stayed open after the message it showed"
+                     : "its OK button is disabled (with encryption on it needs the acknowledgement and a current "
+                       "entry in each key list, or an imported key programming file)";
+    return false;
+  }
   CPFQ_TCL_ACCESS::confirm_bse_properties(w, true);
+  return true;
 }
 
 void cpfq_select_device_and_close(const QString& family, const QString& device) {

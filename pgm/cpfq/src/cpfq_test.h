@@ -3,6 +3,8 @@
 // acts only when the dialog it expects is the open one.
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,8 @@ struct CPFQ_TCL_ACCESS {
   static void selchange_file_tree(CPFQ_FRAME_WND* w) { w->on_selchange_file_tree(); }
   static void set_modeless_dialogs(CPFQ_FRAME_WND* w, int flag) { w->m_modeless_dialogs = flag; }
   static int modeless_dialogs(CPFQ_FRAME_WND* w) { return w->m_modeless_dialogs; }
+  // Whether Properties on the current row opens the encryption dialog.
+  static bool row_opens_encryption_dialog(CPFQ_FRAME_WND* w);
   // The encryption dialog the window holds open (null when none).
   static QDialog* bse_dialog(CPFQ_FRAME_WND* w);
   // The window's store-back of that dialog's settings.
@@ -76,4 +80,9 @@ void test_bse_use_key_file(CPFQ_FRAME_WND* w, bool same, int method);
 void test_key_entry(CPFQ_FRAME_WND* w, bool accept);
 void test_bse_set_properties(CPFQ_FRAME_WND* w, bool compression, bool encrypt, bool use_key, bool same);
 void test_bse_open_key_file(CPFQ_FRAME_WND* w, int key, const QString& path);
-void test_bse_ok(CPFQ_FRAME_WND* w, bool confirm);
+// The Open button of key file 1 or 2 of that dialog (null without it).
+QAbstractButton* test_bse_key_file_open_button(CPFQ_FRAME_WND* w, int key);
+// With `confirm`, the settings go to the item only when the dialog accepts
+// them; when it does not (its OK disabled, or a message keeps it open) it
+// stays open and *why, when given, says what held it.  False then.
+bool test_bse_ok(CPFQ_FRAME_WND* w, bool confirm, std::string* why = nullptr);

@@ -13,6 +13,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -493,6 +494,59 @@ TEST_F(CpfqPropertiesTest, AcceptedEncryptionStoresNamesNeverValues) {
   for (const auto& line : capture.debug_lines()) EXPECT_EQ(line.text.find(kKey), std::string::npos) << line.text;
   for (const auto& m : capture.prompted()) EXPECT_EQ(m.text.find(kKey), std::string::npos) << m.text;
   for (const auto& m : capture.posted()) EXPECT_EQ(m.text.find(kKey), std::string::npos) << m.text;
+}
+
+// The key programming file to generate, chosen at one acceptance, is still
+// chosen when the dialog opens again: the keys entered anew and OK keep it.
+TEST_F(CpfqPropertiesTest, TheKeyProgrammingFileChosenBeforeIsOfferedAgain) {
+  open_window(1);
+  const QModelIndex file = add_sof("KFX49");
+  const QString key = QString::fromStdString(kKey);
+  const QString kpf = m_dir.path() + "/board.ekp";
+  properties(file, [&](QDialog* d) {
+    auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+    click_group(bse->m_encryption_group);
+    if (!bse->m_legal_box->isChecked()) click_box(bse->m_legal_box);
+    click_box(bse->m_kpf_box);
+    ASSERT_TRUE(bse->m_kpf_edit->isEnabled());
+    QTest::keyClicks(bse->m_kpf_edit, kpf);
+    add_key(bse, "board_key", key);
+    click_ok(bse->m_button_box);
+  });
+  PGM_CHAIN_ELEMENT* element = record(file)->chain_element;
+  ASSERT_NE(element, nullptr);
+  EXPECT_TRUE(element->is_gen_kpf());
+  EXPECT_EQ(element->get_kpf_path(), kpf.toStdString());
+
+  properties(file, [&](QDialog* d) {
+    auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+    EXPECT_TRUE(bse->m_kpf_box->isChecked());
+    EXPECT_EQ(bse->m_kpf_edit->text(), kpf);
+    EXPECT_TRUE(bse->m_kpf_edit->isEnabled());
+    EXPECT_TRUE(bse->m_kpf_browse_button->isEnabled());
+    add_key(bse, "board_key", key);
+    click_ok(bse->m_button_box);
+  });
+  element = record(file)->chain_element;
+  ASSERT_NE(element, nullptr);
+  EXPECT_TRUE(element->is_gen_kpf());
+  EXPECT_EQ(element->get_kpf_path(), kpf.toStdString());
+
+  // Unchecked by the user, it is gone and not offered the next time.
+  properties(file, [&](QDialog* d) {
+    auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+    click_box(bse->m_kpf_box);
+    add_key(bse, "board_key", key);
+    click_ok(bse->m_button_box);
+  });
+  ASSERT_NE(record(file)->chain_element, nullptr);
+  EXPECT_EQ(record(file)->chain_element->get_kpf_path(), "");
+  properties(file, [](QDialog* d) {
+    auto* bse = static_cast<CPFQ_BSE_DLG*>(d);
+    EXPECT_FALSE(bse->m_kpf_box->isChecked());
+    EXPECT_TRUE(bse->m_kpf_edit->text().isEmpty());
+    d->reject();
+  });
 }
 
 TEST_F(CpfqPropertiesTest, TheCvpChoiceGoesToTheRecordAndTheWindowOnlyOnOk) {

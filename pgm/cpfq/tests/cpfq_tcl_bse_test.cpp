@@ -3,6 +3,8 @@
 // opened through armed file dialogs, and the dialog that the automation
 // holds open without blocking.
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <string>
@@ -182,8 +184,11 @@ TEST_F(CpfqTclBseTest, TheDialogHeldOpenIsSetOpenedAndConfirmed) {
   auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(w->get_bse_dialog());
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_EQ(eval("cpfq_bse_dlg_trigger_set_properties -compression true -encrypt true -use_key true"), TCL_OK);
+  // KFX50 takes two keys: the one file serves both.
+  EXPECT_EQ(eval("cpfq_bse_dlg_trigger_set_properties -compression true -encrypt true -use_key true -same_key same"),
+            TCL_OK);
   EXPECT_TRUE(dialog->m_compression_box->isChecked());
+  EXPECT_TRUE(dialog->m_same_file_box->isChecked());
   EXPECT_TRUE(dialog->m_encryption_group->isChecked());
   EXPECT_TRUE(dialog->m_use_key_file_group->isChecked());
   ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
@@ -212,6 +217,210 @@ TEST_F(CpfqTclBseTest, TheDialogHeldOpenIsSetOpenedAndConfirmed) {
   });
   click("Propert&ies");
   EXPECT_EQ(w->get_bse_dialog(), nullptr);
+}
+
+// Confirming settings the dialog refuses fails and leaves the dialog open
+// with the item as it was; once the dialog takes them, they go to the item.
+TEST_F(CpfqTclBseTest, AConfirmTheDialogRefusesFailsAndKeepsItOpen) {
+  const std::string key(64, 'E');
+  const std::string keys = text_file("refused.key", "board_e " + key + "\n");
+  const struct {
+    const char* name;
+    bool acknowledge;
+    bool open_keys;
+    bool ask_kpf;  // "Generate key programming file:" checked with an empty name
+    const char* why;
+    std::vector<std::uint32_t> prompted;
+  } cases[] = {
+      {"encryption without keys", true, false, false, "its OK button is disabled", {}},
+      {"keys without the acknowledgement", false, true, false, "its OK button is disabled", {}},
+      {"no name for the key programming file", true, true, true, "it stayed open after the message it showed",
+       {206012}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPFQ_FRAME_WND* w = window_with_sof("KFX50");
+    ASSERT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_OK);
+    auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(w->get_bse_dialog());
+    ASSERT_NE(dialog, nullptr);
+    // KFX50 takes two keys: the one file serves both.
+    ASSERT_EQ(eval("cpfq_bse_dlg_trigger_set_properties -encrypt true -use_key true -same_key same"), TCL_OK);
+    if (c.open_keys) {
+      ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
+      ASSERT_EQ(dialog->m_key1_names, QStringList({"board_e"}));
+    }
+    if (dialog->m_legal_box->isChecked() != c.acknowledge) dialog->m_legal_box->click();
+    if (c.ask_kpf) dialog->m_kpf_box->click();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(eval("cpfq_bse_dlg_trigger_ok -ok true"), TCL_ERROR);
+    const std::string result = atcl_get_result();
+    EXPECT_NE(result.find("cpfq_bse_dlg_trigger_ok: the encryption dialog did not accept its settings: "),
+              std::string::npos)
+        << result;
+    EXPECT_NE(result.find(c.why), std::string::npos) << result;
+    std::vector<std::uint32_t> ids;
+    for (const auto& m : capture.prompted()) ids.push_back(m.id);
+    EXPECT_EQ(ids, c.prompted);
+    EXPECT_EQ(w->get_bse_dialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->m_automation);
+    EXPECT_EQ(w->get_modeless_dialogs(), 1);
+    EXPECT_FALSE(file_item()->encryption);
+    EXPECT_EQ(file_item()->chain_element, nullptr);
+
+    // Put right, the same command confirms.
+    if (!c.open_keys) ASSERT_EQ(eval("cpfq_bse_dlg_trigger_open_keyfile -key one -path " + quoted(keys)), TCL_OK);
+    if (!dialog->m_legal_box->isChecked()) dialog->m_legal_box->click();
+    if (c.ask_kpf) dialog->m_kpf_edit->setText(QString::fromStdString(path("board")));
+    ASSERT_EQ(eval("cpfq_bse_dlg_trigger_ok -ok true"), TCL_OK) << atcl_get_result();
+    zwi_cancel_modal_script();
+    EXPECT_EQ(w->get_bse_dialog(), nullptr);
+    EXPECT_EQ(w->get_modeless_dialogs(), 0);
+    EXPECT_TRUE(file_item()->encryption);
+    ASSERT_NE(file_item()->chain_element, nullptr);
+    EXPECT_EQ(file_item()->chain_element->get_key(0), key);
+    EXPECT_EQ(file_item()->chain_element->get_kpf_path(), c.ask_kpf ? path("board.ekp") : "");
+    expect_no_key_shown(key, capture);
+    m_window.reset();
+    zwi_set_main_frame_wnd(nullptr);
+  }
+}
+
+// Holding the encryption dialog open is refused for a row that does not
+// open it: the window would stay in automation mode for whatever row comes
+// next, and a row whose own dialog is modal would wait for a script that
+// was never armed.
+TEST_F(CpfqTclBseTest, HoldingOpenIsRefusedForARowWithoutTheEncryptionDialog) {
+  CPFQ_FRAME_WND* w = window_with_sof("KFX17");  // a device without encryption
+  const struct {
+    const char* name;
+    QModelIndex row;
+  } cases[] = {
+      {"SOF Data page", top(top_row_named("SOF Data"))},
+      {"SOF file of a device without encryption", file_row()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    click_row(c.row);
+    // A modal dialog that opens anyway is closed and named.
+    QStringList opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+      if (QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        opened << d->windowTitle();
+        d->reject();
+      }
+    });
+    closer.start(20);
+    EXPECT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_ERROR);
+    closer.stop();
+    EXPECT_EQ(std::string(atcl_get_result()),
+              "cpfq_frame_trigger_properties_dlg: the selected row does not open the encryption dialog");
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+    EXPECT_EQ(w->get_modeless_dialogs(), 0);
+    EXPECT_EQ(w->get_bse_dialog(), nullptr);
+  }
+  // A row that opens it is held open as before.
+  pgmio_stub_set_aes_device("KFX17", true);
+  m_window.reset();
+  zwi_set_main_frame_wnd(nullptr);
+  w = window_with_sof("KFX17");
+  ASSERT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_OK) << atcl_get_result();
+  ASSERT_NE(w->get_bse_dialog(), nullptr);
+  EXPECT_TRUE(w->get_bse_dialog()->isVisible());
+  EXPECT_EQ(w->get_modeless_dialogs(), 1);
+}
+
+// Opening a key file through a disabled Open button fails before anything
+// is armed, and the key list stays as it was.
+TEST_F(CpfqTclBseTest, AKeyFileBehindADisabledOpenButtonIsRefused) {
+  const std::string keys = text_file("board.key", "board_f " + std::string(64, 'F') + "\n");
+  const struct {
+    const char* name;
+    const char* set;  // options of cpfq_bse_dlg_trigger_set_properties
+    const char* key;
+    const char* why;
+  } cases[] = {
+      {"encryption off", "-encrypt false", "one", "the Open button of the key 1 file is disabled"},
+      {"key files not used", "-encrypt true", "one", "the Open button of the key 1 file is disabled"},
+      {"key 2 from the same file", "-encrypt true -use_key true -same_key same", "two",
+       "the Open button of the key 2 file is disabled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPFQ_FRAME_WND* w = window_with_sof("KFX50");
+    ASSERT_EQ(eval("cpfq_frame_trigger_properties_dlg"), TCL_OK);
+    auto* dialog = qobject_cast<CPFQ_BSE_DLG*>(w->get_bse_dialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(eval(std::string("cpfq_bse_dlg_trigger_set_properties ") + c.set), TCL_OK);
+    EXPECT_EQ(eval(std::string("cpfq_bse_dlg_trigger_open_keyfile -key ") + c.key + " -path " + quoted(keys)),
+              TCL_ERROR);
+    const std::string result = atcl_get_result();
+    EXPECT_EQ(result.rfind(std::string("cpfq_bse_dlg_trigger_open_keyfile: ") + c.why, 0), 0u) << result;
+    EXPECT_FALSE(zwi_modal_script_is_armed());
+    EXPECT_TRUE(dialog->m_key1_names.isEmpty());
+    EXPECT_TRUE(dialog->m_key2_names.isEmpty());
+    EXPECT_EQ(w->get_bse_dialog(), dialog);
+    m_window.reset();
+    zwi_set_main_frame_wnd(nullptr);
+  }
+}
+
+// A walk through the modal encryption dialog that names no file for one of
+// its file dialogs ends: that dialog is closed without a file, and none
+// waits for a script that was never armed.
+TEST_F(CpfqTclBseTest, AWalkThatNamesNoFileForADialogEnds) {
+  const std::string key_b(32, 'b');
+  const std::string second = text_file("second.key", "board_b\t" + key_b + "\n");
+  const struct {
+    const char* name;
+    std::string command;
+    bool encryption;
+    std::string key2;
+  } cases[] = {
+      // Both keys typed; key 1 is not saved.
+      {"key entry without a key file", "cpfq_frame_trigger_properties -add_key_entry", true, kDefaultTestKey},
+      // Key 2 read; without key 1 the dialog cannot be accepted.
+      {"key files with a file for key 2 alone",
+       "cpfq_frame_trigger_properties -key_file diff -method 0 -path2 " + quoted(second), false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_with_sof("KFX46");
+    // A dialog left open with nothing armed for it would wait; it is closed
+    // here and named.
+    QStringList waited;
+    QPointer<QDialog> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (d == nullptr || zwi_modal_script_is_armed()) {
+        seen = nullptr;
+        return;
+      }
+      if (seen != d) {
+        seen = d;
+        return;
+      }
+      waited << d->windowTitle();
+      d->reject();
+    });
+    watch.start(300);
+    EXPECT_EQ(eval(c.command), TCL_OK) << atcl_get_result();
+    watch.stop();
+    zwi_cancel_modal_script();
+    EXPECT_TRUE(waited.isEmpty()) << waited.join(", ").toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const CPFQ_FRAME_WND::TREE_ITEM* item = file_item();
+    EXPECT_EQ(item->encryption, c.encryption);
+    if (c.encryption) {
+      ASSERT_NE(item->chain_element, nullptr);
+      EXPECT_EQ(item->chain_element->get_key(1), c.key2);
+      EXPECT_EQ(item->chain_element->get_key1_file_path(), "");
+    }
+    m_window.reset();
+    zwi_set_main_frame_wnd(nullptr);
+  }
 }
 
 }  // namespace cpfq_tcl_bse_test
