@@ -110,7 +110,11 @@ void nfx_insert_type_conversions(Compilation& cc) {
     for (std::size_t e = 0; e < pool[p].outputs[0].consumers.size(); ++e) {
       const ConsumerEntry entry = pool[p].outputs[0].consumers[e];
       const std::string from = pool[p].attributes.type;
-      const std::string to = pool[entry.node].attributes.type;
+      // The exponent of ldexp (its input 0) is an integer whatever the
+      // value's type: a Long, or converted to one.
+      const Node& reader = pool[entry.node];
+      const bool exponent = nfx_text_is(reader.name, "ldexp") && entry.input == 0;
+      const std::string to = exponent ? std::string("Long") : reader.attributes.type;
       if (from == to) continue;
       std::string conversion = "castatoa";
       conversion[4] = nfx_type_letter(cc, from);
