@@ -497,6 +497,296 @@ std::string vhdl_core(const Shape &s)
            banner_box("--", COMPILER_TITLE, to_upper_case(s.name) + ".VHD", function_lines(s)) + fill(text, s);
 }
 
+// ------------------------------------------------------------- Verilog
+
+const char *const VERILOG_MODULE = R"(module @NAME@ (sysclk, reset, enable, signin, exponentin, mantissain,
+  signout, exponentout, mantissaout, @F1@, @F2@, @F3@);
+
+@PARAMETERS@  // sign, exponent, mantissa and the three flags of a result
+  localparam latency = @LATENCY@;
+
+  input sysclk;
+  input reset;
+  input enable;
+  input signin;
+  input [@EW@:1] exponentin;
+  input [@M@:1] mantissain;
+
+  output signout;
+  output [@EW@:1] exponentout;
+  output [@M@:1] mantissaout;
+  output @F1@;
+  output @F2@;
+  output @F3@;
+
+  reg signff;
+  reg [@EW@:1] exponentff;
+  reg [@M@:1] mantissaff;
+  reg [@BUS@:1] result;
+  reg [@BUS@:1] pipeff [1:latency-1];
+  integer k;
+
+  // ln(1 + 2^-k)
+  function [@FB@-1:0] steps;
+    input [7:0] index;
+    begin
+      case (index)
+@TABLE@        default: steps = 0;
+      endcase
+    end
+  endfunction
+
+  always @(posedge sysclk or posedge reset)
+  begin
+    if (reset == 1'b1) begin
+      signff <= 1'b0;
+      exponentff <= 0;
+      mantissaff <= 0;
+      for (k = 1; k <= latency-1; k = k + 1)
+        pipeff[k] <= 0;
+    end else begin
+      if (enable == 1'b1) begin
+        signff <= signin;
+        exponentff <= exponentin;
+        mantissaff <= mantissain;
+        pipeff[1] <= result;
+        for (k = 2; k <= latency-1; k = k + 1)
+          pipeff[k] <= pipeff[k-1];
+      end
+    end
+  end
+
+@CALC@
+  assign signout = pipeff[latency-1][@BUS@];
+  assign exponentout = pipeff[latency-1][@BUS@-1:@M@+4];
+  assign mantissaout = pipeff[latency-1][@M@+3:4];
+  assign @F1@ = pipeff[latency-1][3];
+  assign @F2@ = pipeff[latency-1][2];
+  assign @F3@ = pipeff[latency-1][1];
+
+endmodule
+
+)";
+
+const char *const VERILOG_EXP_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2W@'h@LN2VHD@;
+  integer expo, shift, kest, power, outexp, j;
+  reg [@XW@-1:0] man, xfix, remwide;
+  reg [@XW@+23:0] prod;
+  reg [@KW@+@LN2W@-1:0] kprod;
+  reg [@FB@:0] ln2, rr;
+  reg [@FB@+1:0] yy;
+  reg [@M@+2:0] rnd;
+  reg [@M@-1:0] outman;
+  reg [@EW@-1:0] outfield;
+  reg fnan, fover, funder;
+
+  always @(*)
+  begin
+    expo = exponentff;
+    expo = expo - @BIAS@;
+    outman = 0;
+    outexp = 0;
+    fnan = 1'b0;
+    fover = 1'b0;
+    funder = 1'b0;
+    if (expo == @ONES@ - @BIAS@) begin
+      if (mantissaff != 0) begin
+        // NaN: the quiet NaN pattern
+        outexp = @ONES@;
+        outman[@M@-1] = 1'b1;
+        fnan = 1'b1;
+      end else if (signff == 1'b0) begin
+        outexp = @ONES@;
+        fover = 1'b1;
+      end else begin
+        outexp = 0;
+      end
+    end else if (expo == -@BIAS@) begin
+      // zeros and denormals give 1
+      outexp = @BIAS@;
+    end else if (expo < -@TINY@) begin
+      outexp = @BIAS@;
+      funder = 1'b1;
+    end else if (expo > @LARGEST@) begin
+      if (signff == 1'b0) begin
+        outexp = @ONES@;
+        fover = 1'b1;
+      end else begin
+        outexp = 0;
+        funder = 1'b1;
+      end
+    end else begin
+      // |x| with @FB@ fraction bits
+      man = 0;
+      man[@M@] = 1'b1;
+      man[@M@-1:0] = mantissaff;
+      shift = @FB@ - @M@ + expo;
+      if (shift >= 0)
+        xfix = man << shift;
+      else
+        xfix = man >> (-shift);
+      // k = floor(|x| / ln 2), at most one too small, then r = |x| - k ln 2
+      prod = xfix * 24'h@INVLN2@;
+      kest = prod[@XW@+23:@FB@+23];
+      kprod = kest[@KW@-1:0] * ln2wide;
+      remwide = xfix - (kprod >> 16);
+      rr = remwide[@FB@:0];
+      ln2 = ln2wide >> 16;
+      if (rr >= ln2) begin
+        rr = rr - ln2;
+        kest = kest + 1;
+      end
+      if (signff == 1'b0) begin
+        power = kest;
+      end else begin
+        power = -(kest + 1);
+        rr = ln2 - rr;
+      end
+      // e^r as a product of factors (1 + 2^-k)
+      yy = 0;
+      yy[@FB@] = 1'b1;
+      for (j = 1; j <= @N@; j = j + 1) begin
+        if (rr >= steps(j)) begin
+          rr = rr - steps(j);
+          yy = yy + (yy >> j);
+        end
+      end
+      if (yy[@FB@+1] == 1'b1) begin
+        yy = yy >> 1;
+        power = power + 1;
+      end
+      rnd = {1'b0, yy[@FB@:@FB@-@M@-1]} + 1'b1;
+      if (rnd[@M@+2] == 1'b1)
+        power = power + 1;
+      else
+        outman = rnd[@M@:1];
+      outexp = power + @BIAS@;
+      if (outexp >= @ONES@) begin
+        outexp = @ONES@;
+        outman = 0;
+        fover = 1'b1;
+      end else if (outexp <= 0) begin
+        outexp = 0;
+        outman = 0;
+        funder = 1'b1;
+      end
+    end
+    outfield = outexp;
+    result = {1'b0, outfield, outman, fnan, fover, funder};
+  end
+)";
+
+const char *const VERILOG_LOG_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2W@'h@LN2VHD@;
+  integer expo, ep, absep, lead, outexp, j;
+  reg [@FB@:0] yy, tt, acc, one;
+  reg [@EPW@+@LN2W@-1:0] epln2;
+  reg [@RW@-1:0] aa, mag;
+  reg [@M@+2:0] rnd;
+  reg [@M@-1:0] outman;
+  reg [@EW@-1:0] outfield;
+  reg sgn, isnan, isone, fnan, finf, fzero;
+
+  always @(*)
+  begin
+    expo = exponentff;
+    outman = 0;
+    outexp = 0;
+    sgn = 1'b0;
+    fnan = 1'b0;
+    finf = 1'b0;
+    fzero = 1'b0;
+    isone = (expo == @BIAS@ && mantissaff == 0);
+    isnan = signff | (expo == @ONES@ && mantissaff != 0);
+    if (isnan == 1'b1) begin
+      // NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
+      sgn = ~isone;
+      outexp = @ONES@;
+      outman[@M@-1] = 1'b1;
+      fnan = 1'b1;
+    end else if (expo == 0) begin
+      // zeros and denormals give -infinity
+      sgn = 1'b1;
+      outexp = @ONES@;
+      finf = 1'b1;
+    end else if (expo == @ONES@) begin
+      outexp = @ONES@;
+      finf = 1'b1;
+    end else if (isone == 1'b1) begin
+      outexp = 0;
+      fzero = 1'b1;
+    end else begin
+      // x = 2^ep * y, y = 1.f / 2
+      ep = expo - @BIAS@ + 1;
+      one = 0;
+      one[@FB@] = 1'b1;
+      yy = 0;
+      yy[@FB@-1] = 1'b1;
+      yy[@FB@-2:@FB@-@M@-1] = mantissaff;
+      acc = 0;
+      for (j = 1; j <= @N@; j = j + 1) begin
+        tt = yy + (yy >> j);
+        if (tt <= one) begin
+          yy = tt;
+          acc = acc + steps(j);
+        end
+      end
+      // acc = -ln(y): the steps' logarithms and the rest 1 - y
+      acc = acc + (one - yy);
+      if (ep >= 0)
+        absep = ep;
+      else
+        absep = -ep;
+      epln2 = absep[@EPW@-1:0] * ln2wide;
+      aa = epln2 >> 16;
+      if (ep < 0) begin
+        mag = aa + acc;
+        sgn = 1'b1;
+      end else if (aa >= acc) begin
+        mag = aa - acc;
+      end else begin
+        mag = acc - aa;
+        sgn = 1'b1;
+      end
+      lead = 0;
+      for (j = 0; j < @RW@; j = j + 1)
+        if (mag[j] == 1'b1)
+          lead = j;
+      if (mag == 0) begin
+        outexp = 0;
+      end else begin
+        mag = mag << (@RW@ - 1 - lead);
+        rnd = {1'b0, mag[@RW@-1:@RW@-@M@-2]} + 1'b1;
+        outexp = lead - @FB@ + @BIAS@;
+        if (rnd[@M@+2] == 1'b1)
+          outexp = outexp + 1;
+        else
+          outman = rnd[@M@:1];
+      end
+    end
+    outfield = outexp;
+    result = {sgn, outfield, outman, fnan, finf, fzero};
+  end
+)";
+
+std::string verilog_table(const Shape &s)
+{
+    std::string text;
+    for (int k = 1; k <= s.steps; ++k)
+        text += "        " + num(k) + ": steps = " + num(s.fraction) + "'h" + step_digits(k, s.fraction) + ";\n";
+    return text;
+}
+
+std::string verilog_module(const Shape &s)
+{
+    const Interface i = interface_of(s.name);
+    std::string text = VERILOG_MODULE;
+    text = replace_all(text, "@PARAMETERS@", i.verilog_params);
+    text = replace_all(text, "@LATENCY@", i.latency);
+    text = replace_all(text, "@CALC@", s.exponential ? VERILOG_EXP_CALC : VERILOG_LOG_CALC);
+    text = replace_all(text, "@TABLE@", verilog_table(s));
+    return verilog_core(s.name, COMPILER_TITLE, function_lines(s), fill(text, s));
+}
+
 }  // namespace
 
 std::string vhdl_ext_explog_cores()
@@ -507,6 +797,12 @@ std::string vhdl_ext_explog_cores()
     return text;
 }
 
-std::string verilog_ext_explog_cores() { return ""; }
+std::string verilog_ext_explog_cores()
+{
+    std::string text;
+    for (const Shape &s : shapes())
+        text += verilog_module(s);
+    return text;
+}
 
 }  // namespace mrvfpc_lib
