@@ -582,6 +582,19 @@ const char *const VERILOG_EXP_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2
 
   always @(*)
   begin
+    // every variable has a value on every path: no latches
+    shift = 0;
+    kest = 0;
+    power = 0;
+    man = 0;
+    xfix = 0;
+    remwide = 0;
+    prod = 0;
+    kprod = 0;
+    ln2 = 0;
+    rr = 0;
+    yy = 0;
+    rnd = 0;
     expo = exponentff;
     expo = expo - @BIAS@;
     outman = 0;
@@ -688,6 +701,18 @@ const char *const VERILOG_LOG_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2
 
   always @(*)
   begin
+    // every variable has a value on every path: no latches
+    ep = 0;
+    absep = 0;
+    lead = 0;
+    yy = 0;
+    tt = 0;
+    acc = 0;
+    one = 0;
+    epln2 = 0;
+    aa = 0;
+    mag = 0;
+    rnd = 0;
     expo = exponentff;
     outman = 0;
     outexp = 0;

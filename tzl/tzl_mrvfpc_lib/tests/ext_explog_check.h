@@ -291,4 +291,125 @@ inline hdl_testing::DatapathTest explog_datapath_test(const std::string &top, co
     return t;
 }
 
+// The ports of a core in the order of its declaration.
+inline std::vector<hdl_testing::Port> explog_inputs(const ExplogCore &c)
+{
+    return {hdl_testing::Port::bit("signin"), hdl_testing::Port::vec("exponentin", exponent_bits(c)),
+            hdl_testing::Port::vec("mantissain", mantissa_bits(c))};
+}
+
+inline std::vector<hdl_testing::Port> explog_outputs(const ExplogCore &c)
+{
+    std::vector<hdl_testing::Port> ports = {hdl_testing::Port::bit("signout"),
+                                            hdl_testing::Port::vec("exponentout", exponent_bits(c)),
+                                            hdl_testing::Port::vec("mantissaout", mantissa_bits(c))};
+    for (const std::string &f : c.flags)
+        ports.push_back(hdl_testing::Port::bit(f));
+    return ports;
+}
+
+// An operand by its fields.
+struct Fields {
+    unsigned sign;
+    std::uint64_t exponent, mantissa;
+};
+
+// What the core gives for `in`: the special results exactly, with their
+// flags; for an operand whose result is an ordinary number, its sign and
+// clear flags, the value fields left to the accuracy check.
+inline std::vector<hdl_testing::Bits> explog_special_model(const ExplogCore &c, const Fields &in)
+{
+    using hdl_testing::Bits;
+    const unsigned ew = exponent_bits(c), mw = mantissa_bits(c);
+    const std::uint64_t ones = (1ull << ew) - 1, bias = ones >> 1, quiet = 1ull << (mw - 1);
+    const int exponent = int(in.exponent) - int(bias);
+    unsigned flag[3] = {0, 0, 0};
+    std::vector<Bits> out;
+    auto result = [&](unsigned sign, std::uint64_t e, std::uint64_t m) {
+        out = {Bits(1, sign), Bits(ew, e), Bits(mw, m)};
+    };
+    auto ordinary = [&](unsigned sign) { out = {Bits(1, sign), Bits::dont_care(ew), Bits::dont_care(mw)}; };
+    if (c.exponential) {
+        const double x = std::ldexp(1.0 + std::ldexp(double(in.mantissa), -int(mw)), exponent);
+        const double largest = c.dbl ? 709.78 : 88.72, smallest = c.dbl ? -708.39 : -87.33;
+        if (in.exponent == ones && in.mantissa != 0) {
+            result(0, ones, quiet);
+            flag[0] = 1;
+        } else if (in.exponent == ones) {
+            result(0, in.sign ? 0 : ones, 0);
+            flag[1] = in.sign ? 0 : 1;
+        } else if (in.exponent == 0) {
+            result(0, bias, 0);
+        } else if (exponent < -int(mw) - 6) {
+            result(0, bias, 0);
+            flag[2] = 1;
+        } else if (!in.sign && x > largest) {
+            result(0, ones, 0);
+            flag[1] = 1;
+        } else if (in.sign && x > -smallest) {
+            result(0, 0, 0);
+            flag[2] = 1;
+        } else {
+            ordinary(0);
+        }
+    } else {
+        const bool one = in.exponent == bias && in.mantissa == 0;
+        if (in.sign || (in.exponent == ones && in.mantissa != 0)) {
+            result(one ? 0 : 1, ones, quiet);
+            flag[0] = 1;
+        } else if (in.exponent == 0) {
+            result(1, ones, 0);
+            flag[1] = 1;
+        } else if (in.exponent == ones) {
+            result(0, ones, 0);
+            flag[1] = 1;
+        } else if (one) {
+            result(0, 0, 0);
+            flag[2] = 1;
+        } else {
+            ordinary(in.exponent < bias ? 1 : 0);
+        }
+    }
+    for (unsigned f : flag)
+        out.push_back(Bits(1, f));
+    return out;
+}
+
+// The operands of the special-value check: zeros, denormals, infinities
+// and NaNs of both signs, the edges where exp overflows, underflows or
+// turns to 1 and log meets 1, and ordinary numbers between them.
+inline std::vector<Fields> explog_special_operands(const ExplogCore &c)
+{
+    const unsigned mw = mantissa_bits(c);
+    const std::uint64_t ones = (1ull << exponent_bits(c)) - 1, bias = ones >> 1, top = (1ull << mw) - 1;
+    std::vector<Fields> v;
+    for (unsigned sign = 0; sign <= 1; ++sign) {
+        for (std::uint64_t m : {std::uint64_t(0), std::uint64_t(1), top})
+            v.push_back({sign, 0, m});
+        for (std::uint64_t m : {std::uint64_t(0), std::uint64_t(1), std::uint64_t(1) << (mw - 1), top})
+            v.push_back({sign, ones, m});
+        v.push_back({sign, bias, 0});
+        v.push_back({sign, bias, 1});
+        v.push_back({sign, bias - 1, top});
+        v.push_back({sign, bias + 3, 0x2ull << (mw - 4)});
+    }
+    if (c.exponential) {
+        const int largest = c.dbl ? 9 : 6, tiny = int(mw) + 7;
+        for (unsigned sign = 0; sign <= 1; ++sign) {
+            v.push_back({sign, bias - tiny, top});           // below 2^-(mw + 6): 1
+            v.push_back({sign, bias - tiny + 2, 0});         // computed
+            v.push_back({sign, bias + largest + 1, 0});      // 2^(largest + 1): beyond the format
+            v.push_back({sign, ones - 1, top});
+            v.push_back({sign, bias + largest, top});        // computed beyond the format
+            v.push_back({sign, bias + largest - 1, 1});      // within
+        }
+    } else {
+        v.push_back({0, ones - 1, top});
+        v.push_back({0, 1, 0});
+        v.push_back({0, 1, 1});
+        v.push_back({0, bias + 1, 0});
+    }
+    return v;
+}
+
 }  // namespace mrvfpc_lib_testing
