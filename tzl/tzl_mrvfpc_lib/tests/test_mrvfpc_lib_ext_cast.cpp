@@ -458,6 +458,12 @@ TEST(MrvfpcLibExtCasts, CompilerInstancesElaborate)
         const hdl_testing::ToolResult r = hdl_testing::run_icarus(sources, "casts", dir.path());
         HDL_TESTING_SKIP_IF_MISSING(r);
         EXPECT_TRUE(r.ok) << r.output;
+        // The section's modules draw no warning of the lint at its defaults.
+        const hdl_testing::LintResult lint = hdl_testing::lint_verilog(sources, {"casts", false, {}}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(lint);
+        EXPECT_TRUE(lint.ok) << lint.output;
+        for (const std::string &warning : lint.warnings)
+            EXPECT_EQ(warning.find("ext_cast.v"), std::string::npos) << warning;
     }
 }
 
