@@ -214,22 +214,9 @@ const char *const VHDL_CORE_ARCHITECTURE =
     "  constant unitpos : INTEGER := pick(target = 0, mantissa - 6, mantissa - 2);\n"
     "\n"
     "  signal result, delayed : STD_LOGIC_VECTOR (outwidth+3 DOWNTO 1);\n"
-    "\n"
-    "  component nfx_delay\n"
-    "  GENERIC (\n"
-    "           width : positive := 32;\n"
-    "           delay : positive := 10;\n"
-    "           synthesize : integer := 0\n"
-    "          );\n"
-    "  PORT (\n"
-    "        sysclk : IN STD_LOGIC;\n"
-    "        reset : IN STD_LOGIC;\n"
-    "        enable : IN STD_LOGIC;\n"
-    "        aa : IN STD_LOGIC_VECTOR (width DOWNTO 1);\n"
-    "        cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)\n"
-    "       );\n"
-    "  end component;\n"
-    "\n"
+    "\n";
+
+const char *const VHDL_CORE_BODY =
     "BEGIN\n"
     "\n"
     "  pcv: PROCESS (aa, aasat, aazip, aanan)\n"
@@ -455,7 +442,12 @@ std::string vhdl_core()
     return std::string("\n") + VHDL_PLAIN_CONTEXT + "USE ieee.numeric_std.all;\n\n" +
            banner_box("--", COMPILER_TITLE, "NFX_CASTCORE.VHD",
                       {"Function: Format conversion of the casts", continued_line("of the datapath section")}) +
-           "\n" + VHDL_CORE_ENTITY + VHDL_CORE_ARCHITECTURE;
+           "\n" + VHDL_CORE_ENTITY + VHDL_CORE_ARCHITECTURE +
+           component_declaration("nfx_delay",
+                                 {"width : positive := 32", "delay : positive := 10", "synthesize : integer := 0"},
+                                 clocked_ports({"aa : IN STD_LOGIC_VECTOR (width DOWNTO 1)",
+                                                "cc : OUT STD_LOGIC_VECTOR (width DOWNTO 1)"})) +
+           VHDL_CORE_BODY;
 }
 
 // The engine's generics and the core's port items, as the conversions
