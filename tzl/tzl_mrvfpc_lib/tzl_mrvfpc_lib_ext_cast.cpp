@@ -138,7 +138,8 @@ const std::vector<Conversion> &conversions()
           {"doublespeed", "integer", "1"},
           {"synthesize", "integer", "1"},
           {"unsigned", "integer", "0"}},
-         true, LONG, IEEE_DOUBLE, "32", "64", "0", "1", "32", "(doublespeed+1)*roundconvert+normspeed+doublespeed+4"},
+         true, LONG, IEEE_DOUBLE, "32", "64", "0", "1", "32",
+         "(doublespeed+1)*roundconvert+normspeed+doublespeed+4"},
         {"nfx_castltox",
          {"Function: Cast Long to Internal Single"},
          {{"mantissa", "integer", "36"}, {"unsigned", "integer", "0"}},
@@ -164,6 +165,11 @@ bool has_generic(const Conversion &c, const std::string &name)
 }
 
 std::string form_text(Form f) { return std::to_string(int(f)); }
+
+std::vector<std::string> core_function_lines()
+{
+    return {"Function: Format conversion of the casts", continued_line("of the datapath section")};
+}
 
 // ---------------------------------------------------------------- VHDL
 
@@ -440,8 +446,7 @@ const char *const VHDL_PLAIN_CONTEXT = "LIBRARY ieee;\nUSE ieee.std_logic_1164.a
 std::string vhdl_core()
 {
     return std::string("\n") + VHDL_PLAIN_CONTEXT + "USE ieee.numeric_std.all;\n\n" +
-           banner_box("--", COMPILER_TITLE, "NFX_CASTCORE.VHD",
-                      {"Function: Format conversion of the casts", continued_line("of the datapath section")}) +
+           banner_box("--", COMPILER_TITLE, "NFX_CASTCORE.VHD", core_function_lines()) +
            "\n" + VHDL_CORE_ENTITY + VHDL_CORE_ARCHITECTURE +
            component_declaration("nfx_delay",
                                  {"width : positive := 32", "delay : positive := 10", "synthesize : integer := 0"},
@@ -809,8 +814,7 @@ std::string vhdl_ext_cast_cores()
 
 std::string verilog_ext_cast_cores()
 {
-    std::string text = verilog_core("nfx_castcore", COMPILER_TITLE,
-                                    {"Function: Format conversion of the casts", continued_line("of the datapath section")},
+    std::string text = verilog_core("nfx_castcore", COMPILER_TITLE, cast_section::core_function_lines(),
                                     cast_section::VERILOG_CORE);
     for (const cast_section::Conversion &c : cast_section::conversions())
         text += cast_section::verilog_conversion(c);

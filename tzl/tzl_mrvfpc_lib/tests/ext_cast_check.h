@@ -22,14 +22,15 @@ struct Entry {
     Settings settings;
     hdl_testing::OperatorTest test;
     std::vector<Bits> cleared;  // what a reset leaves on the outputs
+    bool verilog;               // the Verilog twin takes these settings too
 };
 
 class SectionChecks {
 public:
     void add(const std::string &core, const Settings &settings, const hdl_testing::OperatorTest &test,
-             const std::vector<Bits> &cleared)
+             const std::vector<Bits> &cleared, bool verilog = true)
     {
-        m_entries.push_back({core, settings, test, cleared});
+        m_entries.push_back({core, settings, test, cleared, verilog});
     }
 
     void run()
@@ -56,15 +57,17 @@ private:
         std::vector<hdl_testing::OperatorTest> tests;
         std::vector<std::pair<const Entry *, bool>> runs;
         for (const Entry &e : m_entries) {
+            if (verilog && !e.verilog)
+                continue;
             const bool clocked = e.test.design.latency > 0;
             const std::string name = "wrap_" + std::to_string(runs.size());
             hdl_testing::OperatorTest t = e.test;
             t.design.top = name;
             sources.push_back(
-                verilog ? dir.write(name + ".v",
-                                    mrvfpc_lib_testing::verilog_wrapper(e.core, e.settings, t.design, clocked, true, name))
-                        : dir.write(name + ".vhd",
-                                    mrvfpc_lib_testing::vhdl_wrapper(e.core, e.settings, t.design, clocked, true, name)));
+                verilog ? dir.write(name + ".v", mrvfpc_lib_testing::verilog_wrapper(e.core, e.settings, t.design,
+                                                                                     clocked, true, name))
+                        : dir.write(name + ".vhd", mrvfpc_lib_testing::vhdl_wrapper(e.core, e.settings, t.design,
+                                                                                    clocked, true, name)));
             for (bool controlled : {false, true}) {
                 if ((controlled && !clocked) || (!controlled && clocked && !verilog))
                     continue;

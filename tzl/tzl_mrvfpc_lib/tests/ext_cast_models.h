@@ -62,10 +62,10 @@ inline Number from_internal(const Internal &x)
     return n;
 }
 
-inline Number from_long(std::uint32_t word)
+inline Number from_long(std::uint32_t word, bool is_unsigned = false)
 {
     Number n;
-    const std::int64_t v = std::int32_t(word);
+    const std::int64_t v = is_unsigned ? std::int64_t(word) : std::int64_t(std::int32_t(word));
     n.sign = v < 0;
     n.zero = v == 0;
     n.magnitude = (long double)(v < 0 ? -v : v);
@@ -149,7 +149,8 @@ inline std::vector<std::vector<Bits>> ieee_words(bool dbl, int centre, int sprea
         if (dbl && k % 5 == 0)
             fraction = (fraction & ~model::mask(29)) | (k % 10 == 0 ? 1ull << 28 : (1ull << 28) | 1);
         const std::uint64_t sign = rng() & 1;
-        words.push_back({Bits(dbl ? 64 : 32, (sign << (dbl ? 63 : 31)) | (std::uint64_t(e) << fraction_bits) | fraction)});
+        words.push_back(
+            {Bits(dbl ? 64 : 32, (sign << (dbl ? 63 : 31)) | (std::uint64_t(e) << fraction_bits) | fraction)});
     }
     return words;
 }

@@ -37,9 +37,18 @@ hdl_testing::OperatorTest conversion_test(const std::vector<Port> &inputs, const
     return t;
 }
 
-std::vector<Port> ieee_input(bool dbl) { return {Port::vec("aa", dbl ? 64 : 32)}; }
-std::vector<Port> word_output(unsigned width) { return {Port::vec("cc", width)}; }
-std::vector<Bits> cleared_word(unsigned width) { return {Bits(width, 0)}; }
+std::vector<Port> ieee_input(bool dbl)
+{
+    return {Port::vec("aa", dbl ? 64 : 32)};
+}
+std::vector<Port> word_output(unsigned width)
+{
+    return {Port::vec("cc", width)};
+}
+std::vector<Bits> cleared_word(unsigned width)
+{
+    return {Bits(width, 0)};
+}
 
 m::Number internal_of(const std::vector<Bits> &in, bool dbl, unsigned mantissa)
 {
@@ -54,27 +63,29 @@ TEST(MrvfpcLibExtCasts, FloatConversionsMatchTheReference)
     for (int target : {0, 1})
         for (int rc : {0, 1})
             checks.add("castftoy", {{"target", target}, {"roundconvert", rc}, {"mantissa", 32}},
-                       conversion_test(ieee_input(false), mrvfpc_lib_testing::number_outputs(67 + 10 * target), 2,
-                                       [=](const std::vector<Bits> &in) {
-                                           return m::ydouble(
-                                               m::to_ieee(m::from_ieee(in[0].to_u64(), false), true, true), target, rc);
-                                       },
-                                       m::ieee_words(false, 0, 130, 100, 11), 11),
+                       conversion_test(
+                           ieee_input(false), mrvfpc_lib_testing::number_outputs(67 + 10 * target), 2,
+                           [=](const std::vector<Bits> &in) {
+                               return m::ydouble(m::to_ieee(m::from_ieee(in[0].to_u64(), false), true, true), target,
+                                                 rc);
+                           },
+                           m::ieee_words(false, 0, 130, 100, 11), 11),
                        mrvfpc_lib_testing::cleared_number(67 + 10 * target));
     struct ToSingle {
         int target, mantissa, rc, ds;
     };
-    for (const ToSingle &c : {ToSingle{0, 32, 0, 0}, {0, 36, 1, 1}, {1, 32, 1, 0}, {1, 36, 0, 1}, {2, 32, 1, 1},
-                              {2, 36, 0, 0}}) {
+    for (const ToSingle &c :
+         {ToSingle{0, 32, 0, 0}, {0, 36, 1, 1}, {1, 32, 1, 0}, {1, 36, 0, 1}, {2, 32, 1, 1}, {2, 36, 0, 0}}) {
         const unsigned w = unsigned(c.mantissa) + 10;
         checks.add("castdtox",
                    {{"target", c.target}, {"mantissa", c.mantissa}, {"roundconvert", c.rc}, {"doublespeed", c.ds}},
-                   conversion_test(ieee_input(true), mrvfpc_lib_testing::number_outputs(w), unsigned(c.ds * c.rc + 4),
-                                   [=](const std::vector<Bits> &in) {
-                                       const std::uint64_t f = m::to_ieee(m::from_ieee(in[0].to_u64(), true), false, c.rc);
-                                       return m::xfloat(std::uint32_t(f), c.target, c.rc, unsigned(c.mantissa));
-                                   },
-                                   m::ieee_words(true, 0, 140, 120, 13), 13),
+                   conversion_test(
+                       ieee_input(true), mrvfpc_lib_testing::number_outputs(w), unsigned(c.ds * c.rc + 4),
+                       [=](const std::vector<Bits> &in) {
+                           const std::uint64_t f = m::to_ieee(m::from_ieee(in[0].to_u64(), true), false, c.rc);
+                           return m::xfloat(std::uint32_t(f), c.target, c.rc, unsigned(c.mantissa));
+                       },
+                       m::ieee_words(true, 0, 140, 120, 13), 13),
                    mrvfpc_lib_testing::cleared_number(w));
     }
     for (int mantissa : {32, 36})
@@ -83,27 +94,27 @@ TEST(MrvfpcLibExtCasts, FloatConversionsMatchTheReference)
                 if (ds && mantissa == 32 && !rc)
                     continue;
                 const unsigned w = unsigned(mantissa);
-                checks.add("castxtod", {{"mantissa", mantissa}, {"roundconvert", rc}, {"doublespeed", ds}},
-                           conversion_test(mrvfpc_lib_testing::internal_inputs(w + 10), word_output(64),
-                                           unsigned((ds + 1) * rc + ds + 7),
-                                           [=](const std::vector<Bits> &in) {
-                                               return std::vector<Bits>{
-                                                   Bits(64, m::to_ieee(internal_of(in, false, w), true, true))};
-                                           },
-                                           m::internal_numbers(false, w, 0, 300, 120, 17), 17),
-                           cleared_word(64));
+                checks.add(
+                    "castxtod", {{"mantissa", mantissa}, {"roundconvert", rc}, {"doublespeed", ds}},
+                    conversion_test(
+                        mrvfpc_lib_testing::internal_inputs(w + 10), word_output(64), unsigned((ds + 1) * rc + ds + 7),
+                        [=](const std::vector<Bits> &in) {
+                            return std::vector<Bits>{Bits(64, m::to_ieee(internal_of(in, false, w), true, true))};
+                        },
+                        m::internal_numbers(false, w, 0, 300, 120, 17), 17),
+                    cleared_word(64));
             }
     for (int target : {0, 1})
         for (int mantissa : {32, 36}) {
             const unsigned w = unsigned(mantissa);
             checks.add("castxtoy", {{"target", target}, {"mantissa", mantissa}},
-                       conversion_test(mrvfpc_lib_testing::internal_inputs(w + 10),
-                                       mrvfpc_lib_testing::number_outputs(67 + 10 * target), 0,
-                                       [=](const std::vector<Bits> &in) {
-                                           return m::ydouble(m::to_ieee(internal_of(in, false, w), true, true), target,
-                                                             1);
-                                       },
-                                       m::internal_numbers(false, w, 0, 300, 120, 19), 19),
+                       conversion_test(
+                           mrvfpc_lib_testing::internal_inputs(w + 10),
+                           mrvfpc_lib_testing::number_outputs(67 + 10 * target), 0,
+                           [=](const std::vector<Bits> &in) {
+                               return m::ydouble(m::to_ieee(internal_of(in, false, w), true, true), target, 1);
+                           },
+                           m::internal_numbers(false, w, 0, 300, 120, 19), 19),
                        {});
         }
     // Without normspeed the latency is that of the default speed, 2.
@@ -117,40 +128,43 @@ TEST(MrvfpcLibExtCasts, FloatConversionsMatchTheReference)
                                 {{{"roundconvert", 0}, {"normspeed", 2}}, 0, 9},
                                 {{{"roundconvert", 1}}, 1, 9}})
         checks.add("castytof", c.settings,
-                   conversion_test(mrvfpc_lib_testing::internal_inputs(77), word_output(32), c.latency,
-                                   [rc = c.rc](const std::vector<Bits> &in) {
-                                       return std::vector<Bits>{Bits(32, m::to_ieee(internal_of(in, true, 64), false, rc))};
-                                   },
-                                   m::internal_numbers(true, 64, 0, 150, 120, 23), 23),
+                   conversion_test(
+                       mrvfpc_lib_testing::internal_inputs(77), word_output(32), c.latency,
+                       [rc = c.rc](const std::vector<Bits> &in) {
+                           return std::vector<Bits>{Bits(32, m::to_ieee(internal_of(in, true, 64), false, rc))};
+                       },
+                       m::internal_numbers(true, 64, 0, 150, 120, 23), 23),
                    cleared_word(32));
     for (int rc : {0, 1})
         for (int mantissa : {32, 36}) {
             const unsigned w = unsigned(mantissa) + 10;
             checks.add("castytox", {{"roundconvert", rc}, {"mantissa", mantissa}},
-                       conversion_test(mrvfpc_lib_testing::internal_inputs(77), mrvfpc_lib_testing::number_outputs(w), 2,
-                                       [=](const std::vector<Bits> &in) {
-                                           const std::uint64_t f = m::to_ieee(internal_of(in, true, 64), false, rc);
-                                           return m::xfloat(std::uint32_t(f), 0, rc, unsigned(mantissa));
-                                       },
-                                       m::internal_numbers(true, 64, 0, 150, 120, 29), 29),
+                       conversion_test(
+                           mrvfpc_lib_testing::internal_inputs(77), mrvfpc_lib_testing::number_outputs(w), 2,
+                           [=](const std::vector<Bits> &in) {
+                               const std::uint64_t f = m::to_ieee(internal_of(in, true, 64), false, rc);
+                               return m::xfloat(std::uint32_t(f), 0, rc, unsigned(mantissa));
+                           },
+                           m::internal_numbers(true, 64, 0, 150, 120, 29), 29),
                        mrvfpc_lib_testing::cleared_number(w));
         }
     for (int rc : {0, 1})
         checks.add("nfx_castdtof", {{"roundconvert", rc}},
-                   conversion_test(ieee_input(true), word_output(32), 2,
-                                   [=](const std::vector<Bits> &in) {
-                                       return std::vector<Bits>{
-                                           Bits(32, m::to_ieee(m::from_ieee(in[0].to_u64(), true), false, rc))};
-                                   },
-                                   m::ieee_words(true, 0, 140, 150, 31), 31),
+                   conversion_test(
+                       ieee_input(true), word_output(32), 2,
+                       [=](const std::vector<Bits> &in) {
+                           return std::vector<Bits>{
+                               Bits(32, m::to_ieee(m::from_ieee(in[0].to_u64(), true), false, rc))};
+                       },
+                       m::ieee_words(true, 0, 140, 150, 31), 31),
                    cleared_word(32));
     checks.add("nfx_castftod", {},
-               conversion_test(ieee_input(false), word_output(64), 2,
-                               [](const std::vector<Bits> &in) {
-                                   return std::vector<Bits>{
-                                       Bits(64, m::to_ieee(m::from_ieee(in[0].to_u64(), false), true, true))};
-                               },
-                               m::ieee_words(false, 0, 130, 100, 37), 37),
+               conversion_test(
+                   ieee_input(false), word_output(64), 2,
+                   [](const std::vector<Bits> &in) {
+                       return std::vector<Bits>{Bits(64, m::to_ieee(m::from_ieee(in[0].to_u64(), false), true, true))};
+                   },
+                   m::ieee_words(false, 0, 130, 100, 37), 37),
                cleared_word(64));
     checks.run();
 }
@@ -162,33 +176,38 @@ TEST(MrvfpcLibExtCasts, LongConversionsMatchTheReference)
     auto to_long = [](m::Number n) { return std::vector<Bits>{Bits(32, m::to_long(n))}; };
     for (int ns : {1, 2})
         checks.add("nfx_castftol", {{"roundconvert", 0}, {"normspeed", ns}, {"mantissa", 32}},
-                   conversion_test(ieee_input(false), word_output(32), unsigned(ns + 3),
-                                   [=](const std::vector<Bits> &in) { return to_long(m::from_ieee(in[0].to_u64(), false)); },
-                                   m::ieee_words(false, 20, 24, 150, 41), 41),
+                   conversion_test(
+                       ieee_input(false), word_output(32), unsigned(ns + 3),
+                       [=](const std::vector<Bits> &in) { return to_long(m::from_ieee(in[0].to_u64(), false)); },
+                       m::ieee_words(false, 20, 24, 150, 41), 41),
                    cleared_word(32));
     struct Double {
         int rc, ds, ns;
     };
     for (const Double &c : {Double{0, 1, 2}, {1, 1, 3}, {1, 0, 1}})
-        checks.add("nfx_castdtol", {{"roundconvert", c.rc}, {"doublespeed", c.ds}, {"synthesize", 1}, {"normspeed", c.ns}},
-                   conversion_test(ieee_input(true), word_output(32), unsigned(c.ds * c.rc + c.ns + 3),
-                                   [=](const std::vector<Bits> &in) { return to_long(m::from_ieee(in[0].to_u64(), true)); },
-                                   m::ieee_words(true, 20, 24, 150, 43), 43),
+        checks.add("nfx_castdtol",
+                   {{"roundconvert", c.rc}, {"doublespeed", c.ds}, {"synthesize", 1}, {"normspeed", c.ns}},
+                   conversion_test(
+                       ieee_input(true), word_output(32), unsigned(c.ds * c.rc + c.ns + 3),
+                       [=](const std::vector<Bits> &in) { return to_long(m::from_ieee(in[0].to_u64(), true)); },
+                       m::ieee_words(true, 20, 24, 150, 43), 43),
                    cleared_word(32));
     for (int ns : {1, 3})
         for (int mantissa : {32, 36}) {
             const unsigned w = unsigned(mantissa);
             checks.add("nfx_castxtol", {{"normspeed", ns}, {"mantissa", mantissa}},
-                       conversion_test(mrvfpc_lib_testing::internal_inputs(w + 10), word_output(32), unsigned(ns + 1),
-                                       [=](const std::vector<Bits> &in) { return to_long(internal_of(in, false, w)); },
-                                       m::internal_numbers(false, w, 24, 30, 150, 47), 47),
+                       conversion_test(
+                           mrvfpc_lib_testing::internal_inputs(w + 10), word_output(32), unsigned(ns + 1),
+                           [=](const std::vector<Bits> &in) { return to_long(internal_of(in, false, w)); },
+                           m::internal_numbers(false, w, 24, 30, 150, 47), 47),
                        cleared_word(32));
         }
     for (int ns : {1, 2})
         checks.add("nfx_castytol", {{"normspeed", ns}},
-                   conversion_test(mrvfpc_lib_testing::internal_inputs(77), word_output(32), unsigned(ns + 1),
-                                   [=](const std::vector<Bits> &in) { return to_long(internal_of(in, true, 64)); },
-                                   m::internal_numbers(true, 64, 24, 40, 150, 53), 53),
+                   conversion_test(
+                       mrvfpc_lib_testing::internal_inputs(77), word_output(32), unsigned(ns + 1),
+                       [=](const std::vector<Bits> &in) { return to_long(internal_of(in, true, 64)); },
+                       m::internal_numbers(true, 64, 24, 40, 150, 53), 53),
                    cleared_word(32));
     auto single_of = [](const std::vector<Bits> &in) {
         return std::uint32_t(m::to_ieee(m::from_long(std::uint32_t(in[0].to_u64())), false, true));
@@ -198,9 +217,10 @@ TEST(MrvfpcLibExtCasts, LongConversionsMatchTheReference)
     };
     for (int ns : {1, 2})
         checks.add("nfx_castltof", {{"mantissa", 32}, {"normspeed", ns}},
-                   conversion_test(ieee_input(false), word_output(32), unsigned(2 * ns + 3),
-                                   [=](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(32, single_of(in))}; },
-                                   m::longs(150, 59), 59),
+                   conversion_test(
+                       ieee_input(false), word_output(32), unsigned(2 * ns + 3),
+                       [=](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(32, single_of(in))}; },
+                       m::longs(150, 59), 59),
                    cleared_word(32));
     struct FromLong {
         int rc, ns, ds;
@@ -208,23 +228,53 @@ TEST(MrvfpcLibExtCasts, LongConversionsMatchTheReference)
     for (const FromLong &c : {FromLong{0, 3, 1}, {1, 2, 0}, {1, 1, 1}})
         checks.add("nfx_castltod",
                    {{"roundconvert", c.rc}, {"normspeed", c.ns}, {"doublespeed", c.ds}, {"synthesize", 1}},
-                   conversion_test(ieee_input(false), word_output(64), unsigned((c.ds + 1) * c.rc + c.ns + c.ds + 4),
-                                   [=](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(64, double_of(in))}; },
-                                   m::longs(100, 61), 61),
+                   conversion_test(
+                       ieee_input(false), word_output(64), unsigned((c.ds + 1) * c.rc + c.ns + c.ds + 4),
+                       [=](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(64, double_of(in))}; },
+                       m::longs(100, 61), 61),
                    cleared_word(64));
     for (int mantissa : {32, 36})
         checks.add("nfx_castltox", {{"mantissa", mantissa}},
-                   conversion_test(ieee_input(false), mrvfpc_lib_testing::number_outputs(unsigned(mantissa) + 10), 0,
-                                   [=](const std::vector<Bits> &in) {
-                                       return m::xfloat(single_of(in), 0, 1, unsigned(mantissa));
-                                   },
-                                   m::longs(150, 67), 67),
+                   conversion_test(
+                       ieee_input(false), mrvfpc_lib_testing::number_outputs(unsigned(mantissa) + 10), 0,
+                       [=](const std::vector<Bits> &in) { return m::xfloat(single_of(in), 0, 1, unsigned(mantissa)); },
+                       m::longs(150, 67), 67),
                    {});
     checks.add("nfx_castltoy", {},
-               conversion_test(ieee_input(false), mrvfpc_lib_testing::number_outputs(77), 0,
-                               [=](const std::vector<Bits> &in) { return m::ydouble(double_of(in), 1, 1); },
-                               m::longs(100, 71), 71),
+               conversion_test(
+                   ieee_input(false), mrvfpc_lib_testing::number_outputs(77), 0,
+                   [=](const std::vector<Bits> &in) { return m::ydouble(double_of(in), 1, 1); }, m::longs(100, 71), 71),
                {});
+    // The VHDL conversions from Long also read it unsigned (Verilog has
+    // `unsigned` as a keyword: its conversions read a Long signed).
+    auto unsigned_of = [](const std::vector<Bits> &in, bool dbl) {
+        return m::to_ieee(m::from_long(std::uint32_t(in[0].to_u64()), true), dbl, true);
+    };
+    checks.add("nfx_castltof", {{"mantissa", 32}, {"normspeed", 1}, {"unsigned", 1}},
+               conversion_test(
+                   ieee_input(false), word_output(32), 5,
+                   [=](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(32, unsigned_of(in, false))}; },
+                   m::longs(60, 73), 73),
+               cleared_word(32), false);
+    checks.add("nfx_castltod", {{"roundconvert", 0}, {"normspeed", 1}, {"doublespeed", 0}, {"unsigned", 1}},
+               conversion_test(
+                   ieee_input(false), word_output(64), 5,
+                   [=](const std::vector<Bits> &in) { return std::vector<Bits>{Bits(64, unsigned_of(in, true))}; },
+                   m::longs(60, 79), 79),
+               cleared_word(64), false);
+    checks.add(
+        "nfx_castltox", {{"mantissa", 36}, {"unsigned", 1}},
+        conversion_test(
+            ieee_input(false), mrvfpc_lib_testing::number_outputs(46), 0,
+            [=](const std::vector<Bits> &in) { return m::xfloat(std::uint32_t(unsigned_of(in, false)), 0, 1, 36); },
+            m::longs(60, 83), 83),
+        {}, false);
+    checks.add("nfx_castltoy", {{"unsigned", 1}},
+               conversion_test(
+                   ieee_input(false), mrvfpc_lib_testing::number_outputs(77), 0,
+                   [=](const std::vector<Bits> &in) { return m::ydouble(unsigned_of(in, true), 1, 1); },
+                   m::longs(60, 89), 89),
+               {}, false);
     checks.run();
 }
 
@@ -263,15 +313,14 @@ TEST(MrvfpcLibExtCasts, ReferenceAgreesWithTheHost)
             ASSERT_EQ(m::to_long(m::from_ieee(small_word, true)), std::uint32_t(std::int32_t(small))) << small;
         const float f = float(small);
         if (std::fabs(f) < 2147483648.0f && std::isnormal(f))
-            ASSERT_EQ(m::to_long(m::from_ieee(bit_cast<std::uint32_t>(f), false)), std::uint32_t(std::int32_t(f)))
-                << f;
+            ASSERT_EQ(m::to_long(m::from_ieee(bit_cast<std::uint32_t>(f), false)), std::uint32_t(std::int32_t(f))) << f;
         const std::int32_t i = std::int32_t(rng() >> (rng() % 64));
         ASSERT_EQ(m::to_ieee(m::from_long(std::uint32_t(i)), false, true), bit_cast<std::uint32_t>(float(i))) << i;
         ASSERT_EQ(m::to_ieee(m::from_long(std::uint32_t(i)), true, true), bit_cast<std::uint64_t>(double(i))) << i;
     }
     // Out of range, C leaves it open; here it saturates, and NaN gives 0.
-    EXPECT_EQ(m::to_long(m::from_ieee(0x4f000000u, false)), 0x7fffffffu);   // 2^31
-    EXPECT_EQ(m::to_long(m::from_ieee(0xcf000000u, false)), 0x80000000u);   // -2^31
+    EXPECT_EQ(m::to_long(m::from_ieee(0x4f000000u, false)), 0x7fffffffu);  // 2^31
+    EXPECT_EQ(m::to_long(m::from_ieee(0xcf000000u, false)), 0x80000000u);  // -2^31
     EXPECT_EQ(m::to_long(m::from_ieee(0xcf000001u, false)), 0x80000000u);
     EXPECT_EQ(m::to_long(m::from_ieee(0x7f800000u, false)), 0x7fffffffu);
     EXPECT_EQ(m::to_long(m::from_ieee(0xff800000u, false)), 0x80000000u);
@@ -325,9 +374,9 @@ std::string vhdl_instances_top()
                      "\n";
     };
     for (auto [node, width] : std::vector<std::pair<int, int>>{
-             {1, 32}, {2, 64}, {3, 45}, {4, 80}, {5, 80}, {6, 64}, {7, 70}, {8, 45}, {9, 64}, {10, 80}, {11, 32},
-             {12, 45}, {13, 32}, {14, 64}, {15, 32}, {16, 32}, {17, 32}, {18, 32}, {19, 32}, {20, 64}, {21, 45},
-             {22, 80}})
+             {1, 32},  {2, 64},  {3, 45},  {4, 80},  {5, 80},  {6, 64},  {7, 70},  {8, 45},
+             {9, 64},  {10, 80}, {11, 32}, {12, 45}, {13, 32}, {14, 64}, {15, 32}, {16, 32},
+             {17, 32}, {18, 32}, {19, 32}, {20, 64}, {21, 45}, {22, 80}})
         signal(node, width);
     const std::string x_flags = "            aasat=>synth0003(43),aazip=>synth0003(44),aanan=>synth0003(45),\n";
     const std::string y_flags = "            aasat=>synth0004(78),aazip=>synth0004(79),aanan=>synth0004(80),\n";
@@ -386,8 +435,8 @@ std::string verilog_instances_top()
     std::string wires, instances;
     int count = 0;
     for (auto [node, width] : std::vector<std::pair<int, int>>{
-             {1, 32}, {2, 64}, {3, 45}, {4, 80}, {5, 80}, {6, 64}, {8, 45}, {10, 80}, {11, 32}, {12, 45}, {13, 32},
-             {14, 64}, {15, 32}, {16, 32}, {17, 32}, {18, 32}, {19, 32}, {20, 64}, {21, 45}, {22, 80}})
+             {1, 32},  {2, 64},  {3, 45},  {4, 80},  {5, 80},  {6, 64},  {8, 45},  {10, 80}, {11, 32}, {12, 45},
+             {13, 32}, {14, 64}, {15, 32}, {16, 32}, {17, 32}, {18, 32}, {19, 32}, {20, 64}, {21, 45}, {22, 80}})
         wires += "wire [" + std::to_string(width) + " : 1] synth" + std::string(4 - std::to_string(node).size(), '0') +
                  std::to_string(node) + ";\n";
     auto instance = [&](const std::string &head, const std::string &ports, bool clocked = true) {
@@ -407,7 +456,8 @@ std::string verilog_instances_top()
              "            .aa(synth0001[32 : 1]),\n" + number_out("synth0005", 77));
     instance("castdtox # (\n.target(0),.roundconvert(0),.doublespeed(0))",
              "            .aa(synth0002[64 : 1]),\n" + number_out("synth0008", 42));
-    instance("castxtod # (.mantissa(32),\n.roundconvert(0),.doublespeed(0))", x_in + "            .cc(synth0006[64 : 1]));");
+    instance("castxtod # (.mantissa(32),\n.roundconvert(0),.doublespeed(0))",
+             x_in + "            .cc(synth0006[64 : 1]));");
     instance("castxtoy # (.target(1),.mantissa(32))", x_in + number_out("synth0010", 77), false);
     instance("castytof # (.roundconvert(0))", y_in + "\n            .cc(synth0011[32 : 1]));");
     instance("castytox # (.roundconvert(0),.mantissa(32))", y_in + "\n" + number_out("synth0012", 42));
