@@ -17,6 +17,10 @@
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
+#ifdef MRVFPC_PROGRAM
+#include "emit_common.h"
+#endif
+
 namespace {
 
 #ifdef MRVFPC_PROGRAM
@@ -236,6 +240,57 @@ void check_whole_programs(bool verilog)
 TEST(MrvfpcLibWholePrograms, EveryOperatorComputesInVhdl) { check_whole_programs(false); }
 
 TEST(MrvfpcLibWholePrograms, EveryOperatorComputesInVerilog) { check_whole_programs(true); }
+
+#ifdef LIB_FILE_PROGRAM
+
+// The library file program in `dir`: its exit status and what it printed.
+int write_library_file(const hdl_testing::ScratchDir &dir, const std::string &arguments, std::string &out)
+{
+    int status = -1;
+    out = run_command("cd '" + dir.path() + "' && " LIB_FILE_PROGRAM " " + arguments + " 2>&1", status);
+    return status;
+}
+
+// The program writes a file that holds every entity or module the
+// compiler's writers instantiate, behind the four marker lines; a second
+// run leaves it as it is, a file written for the matrix generators gets
+// the datapath section, and a name that cannot name the dummy unit is
+// refused before anything is written.
+TEST(MrvfpcLibFileProgram, WritesEveryCoreTheCompilerInstantiates)
+{
+    for (bool verilog : {false, true}) {
+        SCOPED_TRACE(verilog ? "Verilog" : "VHDL");
+        hdl_testing::ScratchDir dir;
+        const std::string ext = verilog ? ".v" : ".vhd";
+        const std::string mark = verilog ? "//" : "--";
+        std::string out;
+        ASSERT_EQ(write_library_file(dir, std::string("corelib") + (verilog ? " -vlg" : ""), out), 0) << out;
+        const std::string text = read_text(dir.file("corelib" + ext));
+        const std::string head = (verilog ? "" : mark + "mrvfpc_lib_package\n") + mark + "mrvfpc_lib_matrix_mult\n" +
+                                 mark + "mrvfpc_lib_matrix_inv\n" + mark + "mrvfpc_lib_datapath\n";
+        EXPECT_EQ(text.substr(0, head.size()), head);
+        for (const fpc::emit::LibraryCore &core : fpc::emit::library_cores()) {
+            const std::string unit = verilog ? "\nmodule " + std::string(core.entity) + " "
+                                             : "ENTITY " + std::string(core.entity) + " IS\n";
+            EXPECT_NE(text.find(unit), std::string::npos) << core.entity;
+        }
+        ASSERT_EQ(write_library_file(dir, std::string("corelib") + (verilog ? " -vlg" : ""), out), 0) << out;
+        EXPECT_EQ(read_text(dir.file("corelib" + ext)), text);
+
+        hdl_testing::ScratchDir matrix;
+        ASSERT_TRUE(verilog ? mrvfpc_lib_testing::write_verilog_library(matrix, "matrix_inv")
+                            : mrvfpc_lib_testing::write_library(matrix, "matrix_inv"));
+        ASSERT_EQ(write_library_file(matrix, std::string("fpc_lib") + (verilog ? " -vlg" : ""), out), 0) << out;
+        const std::string upgraded = read_text(matrix.file("fpc_lib" + ext));
+        EXPECT_NE(upgraded.find(mark + "mrvfpc_lib_datapath\n"), std::string::npos);
+        EXPECT_NE(upgraded.find(verilog ? "\nmodule nfx_alulong " : "\nENTITY nfx_alulong IS\n"), std::string::npos);
+
+        EXPECT_EQ(write_library_file(dir, std::string(verilog ? "module" : "entity") + (verilog ? " -vlg" : ""), out), 1);
+        EXPECT_FALSE(file_exists(dir.file(std::string(verilog ? "module" : "entity") + ext)));
+    }
+}
+
+#endif
 
 #endif
 
