@@ -17,10 +17,6 @@
 #include "compiled_datapath.h"
 #include "vlg_check.h"
 
-#ifdef MRVFPC_PROGRAM
-#include "emit_common.h"
-#endif
-
 namespace {
 
 #ifdef MRVFPC_PROGRAM
@@ -84,9 +80,9 @@ const std::vector<WholeProgram> &programs()
          {{-2.0, 8.0, 1.0}, {3.0, -16.0, -4.0}}},
         {"fdivide",
          {{"a", F, 0.5, 64, true}, {"b", F, 0.5, 64, true}, {"c", F, 0.5, 64, true}},
-         {{"y", F}, {"w", F}},
-         {"y = a / b;", "w = c / (a * b) + b;"},
-         [](const Values &v) { return Values{v[0] / v[1], v[2] / (v[0] * v[1]) + v[1]}; },
+         {{"y", F}, {"w", F}, {"x", F}},
+         {"y = a / b;", "w = c / (a * b) + b;", "x = 3.0 / a - c / 4.0;"},
+         [](const Values &v) { return Values{v[0] / v[1], v[2] / (v[0] * v[1]) + v[1], 3.0 / v[0] - v[2] / 4.0}; },
          3,
          {{6.0, 2.0, 12.0}, {-1.0, 4.0, -8.0}}},
         {"ffunc",
@@ -107,10 +103,10 @@ const std::vector<WholeProgram> &programs()
          {{-32.0, 2.0, 1.0}}},
         {"dfunc",
          {{"c", D, 0.5, 64, false}, {"d", D, 0.5, 16, false}, {"e", D, 0.5, 16, true}},
-         {{"z", D}, {"u", D}, {"t", D}},
-         {"z = c / d + e;", "u = sqrt(c) * exp(e);", "t = log(d);"},
+         {{"z", D}, {"u", D}, {"t", D}, {"s", D}},
+         {"z = c / d + e;", "u = sqrt(c) * exp(e);", "t = log(d);", "s = 2.5 / d;"},
          [](const Values &v) {
-             return Values{v[0] / v[1] + v[2], std::sqrt(v[0]) * std::exp(v[2]), std::log(v[1])};
+             return Values{v[0] / v[1] + v[2], std::sqrt(v[0]) * std::exp(v[2]), std::log(v[1]), 2.5 / v[1]};
          },
          4,
          {{4.0, 1.0, 0.0}}},
@@ -136,11 +132,12 @@ const std::vector<WholeProgram> &programs()
          {{2.0, 3.0, 1.5}}},
         {"mixfloat",
          {{"a", F, 0.5, 64, true}, {"b", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}, {"m", L, -64, 64, false}},
-         {{"y", F}, {"z", D}, {"x", F}, {"u", D}, {"w", F}},
-         {"y = c + a;", "z = a * b + c;", "x = c;", "u = a;", "w = ldexp(b, m);"},
+         {{"y", F}, {"z", D}, {"x", F}, {"u", D}, {"w", F}, {"v", F}},
+         {"y = c + a;", "z = a * b + c;", "x = c;", "u = a;", "w = ldexp(b, m);", "v = ldexp(b, a);"},
          [](const Values &v) {
              const long double a = v[0], b = v[1], c = v[2];
-             return Values{double(c + a), double(a * b + c), v[2], v[0], std::ldexp(v[1], int(v[3]))};
+             return Values{double(c + a), double(a * b + c), v[2], v[0], std::ldexp(v[1], int(v[3])),
+                           std::ldexp(v[1], int(std::trunc(v[0])))};
          },
          2,
          {{1.0, 2.0, 4.0, 3.0}}},
@@ -251,12 +248,12 @@ int write_library_file(const hdl_testing::ScratchDir &dir, const std::string &ar
     return status;
 }
 
-// The program writes a file that holds every entity or module the
-// compiler's writers instantiate, behind the four marker lines; a second
+// The program writes a file that holds the datapath section behind the
+// four marker lines; a second
 // run leaves it as it is, a file written for the matrix generators gets
 // the datapath section, and a name that cannot name the dummy unit is
 // refused before anything is written.
-TEST(MrvfpcLibFileProgram, WritesEveryCoreTheCompilerInstantiates)
+TEST(MrvfpcLibFileProgram, WritesTheDatapathSectionAndKeepsIt)
 {
     for (bool verilog : {false, true}) {
         SCOPED_TRACE(verilog ? "Verilog" : "VHDL");
@@ -269,11 +266,8 @@ TEST(MrvfpcLibFileProgram, WritesEveryCoreTheCompilerInstantiates)
         const std::string head = (verilog ? "" : mark + "mrvfpc_lib_package\n") + mark + "mrvfpc_lib_matrix_mult\n" +
                                  mark + "mrvfpc_lib_matrix_inv\n" + mark + "mrvfpc_lib_datapath\n";
         EXPECT_EQ(text.substr(0, head.size()), head);
-        for (const fpc::emit::LibraryCore &core : fpc::emit::library_cores()) {
-            const std::string unit = verilog ? "\nmodule " + std::string(core.entity) + " "
-                                             : "ENTITY " + std::string(core.entity) + " IS\n";
-            EXPECT_NE(text.find(unit), std::string::npos) << core.entity;
-        }
+        // The cores themselves are the library's (its contract test).
+        EXPECT_NE(text.find(verilog ? "\nmodule nfx_mullong " : "ENTITY nfx_mullong IS\n"), std::string::npos);
         ASSERT_EQ(write_library_file(dir, std::string("corelib") + (verilog ? " -vlg" : ""), out), 0) << out;
         EXPECT_EQ(read_text(dir.file("corelib" + ext)), text);
 
