@@ -2,7 +2,8 @@
 // inverse sections' library file) in Icarus and GHDL: every check with
 // stalls and a reset, all checks of one language in one simulation, each
 // top either a wrapper that passes the core's settings or a fragment of a
-// compiled datapath that instantiates the core as the compiler writes it.
+// compiled datapath that instantiates the core as the compiler writes it;
+// the Verilog tops linted too.
 #pragma once
 
 #include <functional>
@@ -63,6 +64,19 @@ inline void check_section_cores(const std::vector<SectionCheck> &checks, const s
             hdl_testing::OperatorTest t = c.test;
             t.design.top = name;
             tests.push_back(t);
+        }
+        if (verilog) {
+            // The section's modules at the settings of the checks, linted
+            // with every warning but those of unused parameters.
+            std::vector<std::string> tops;
+            for (const hdl_testing::OperatorTest &t : tests)
+                tops.push_back(t.design.top);
+            const hdl_testing::LintResult lint = hdl_testing::lint_verilog_designs(
+                sources, tops, {"", true, {"DECLFILENAME", "UNUSED", "TIMESCALEMOD"}}, dir.path());
+            HDL_TESTING_SKIP_IF_MISSING(lint);
+            EXPECT_TRUE(lint.ok) << lint.output;
+            for (const std::string &w : lint.warnings)
+                EXPECT_EQ(w.find("section.v"), std::string::npos) << w;
         }
         hdl_testing::Tools tools;
         tools.ghdl_flags = {"-fsynopsys"};
