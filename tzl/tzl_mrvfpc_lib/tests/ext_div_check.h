@@ -122,4 +122,15 @@ inline std::string datapath_head(const std::string &name, const hdl_testing::Des
            ";\n\nARCHITECTURE gen OF " + name + " IS\n\n";
 }
 
+// A port association of an instance as the compiler writes it: a slice
+// from `hi` down to `lo` of `signal`, or its single bit `hi` when `lo` is 0.
+inline std::string association(bool verilog, const std::string &port, const std::string &signal, unsigned hi,
+                               unsigned lo = 0)
+{
+    const std::string h = std::to_string(hi), l = std::to_string(lo);
+    if (verilog)
+        return "." + port + "(" + signal + "[" + h + (lo ? " : " + l : "") + "])";
+    return port + "=>" + signal + "(" + h + (lo ? " DOWNTO " + l : "") + ")";
+}
+
 }  // namespace mrvfpc_lib_testing

@@ -195,40 +195,22 @@ std::vector<std::vector<Bits>> divider_operands(bool single, unsigned w, std::ui
 std::string divider_instance(const std::string &core, const std::vector<std::string> &generic_lines,
                              unsigned in_width, unsigned out_width, bool ieee, bool verilog)
 {
-    const std::string v = std::to_string(in_width - 3), o = std::to_string(out_width - 3);
-    auto bit = [&](unsigned k) { return std::to_string(k); };
-    std::string text;
-    if (verilog) {
-        text = "  " + core + " # (" + (core == "nfx_divfp2x" ? "\n" : "");
-        for (const std::string &line : generic_lines)
-            text += line;
-        text += ")\n  cmp0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n";
-        for (const char *p : {"aa", "bb"}) {
-            const std::string s = std::string(p) == "aa" ? "synth0001" : "synth0002";
-            text += "            ." + std::string(p) + "(" + s + "[" + v + " : 1]),\n";
-            text += "            ." + std::string(p) + "sat(" + s + "[" + bit(in_width - 2) + "])," + "." + p +
-                    "zip(" + s + "[" + bit(in_width - 1) + "]),." + p + "nan(" + s + "[" + bit(in_width) + "]),\n";
-        }
-        if (ieee)
-            return text + "            .cc(synth0003[" + bit(out_width) + " : 1]));\n\nendmodule\n";
-        return text + "            .cc(synth0003[" + o + " : 1]),\n            .ccsat(synth0003[" +
-               bit(out_width - 2) + "]),.cczip(synth0003[" + bit(out_width - 1) + "]),.ccnan(synth0003[" +
-               bit(out_width) + "]));\n\nendmodule\n";
-    }
-    text = "BEGIN\n\n  cmp0: " + core + "\n  GENERIC MAP (";
+    using mrvfpc_lib_testing::association;
+    std::string text = verilog ? "  " + core + " # (" + (core == "nfx_divfp2x" ? "\n" : "")
+                               : "BEGIN\n\n  cmp0: " + core + "\n  GENERIC MAP (";
     for (const std::string &line : generic_lines)
         text += line;
-    text += ")\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n";
-    for (const char *p : {"aa", "bb"}) {
-        const std::string s = std::string(p) == "aa" ? "synth0001" : "synth0002";
-        text += "            " + std::string(p) + "=>" + s + "(" + v + " DOWNTO 1),\n";
-        text += "            " + std::string(p) + "sat=>" + s + "(" + bit(in_width - 2) + ")," + p + "zip=>" + s +
-                "(" + bit(in_width - 1) + ")," + p + "nan=>" + s + "(" + bit(in_width) + "),\n";
-    }
-    if (ieee)
-        return text + "            cc=>synth0003(" + bit(out_width) + " DOWNTO 1));\n\nEND gen;\n";
-    return text + "            cc=>synth0003(" + o + " DOWNTO 1),\n            ccsat=>synth0003(" + bit(out_width - 2) +
-           "),cczip=>synth0003(" + bit(out_width - 1) + "),ccnan=>synth0003(" + bit(out_width) + "));\n\nEND gen;\n";
+    text += verilog ? ")\n  cmp0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n"
+                    : ")\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n";
+    // a number's vector on one line, its three flags on the next
+    auto number = [&](const std::string &p, const std::string &s, unsigned width) {
+        return "            " + association(verilog, p, s, width - 3, 1) + ",\n            " +
+               association(verilog, p + "sat", s, width - 2) + "," + association(verilog, p + "zip", s, width - 1) +
+               "," + association(verilog, p + "nan", s, width);
+    };
+    text += number("aa", "synth0001", in_width) + ",\n" + number("bb", "synth0002", in_width) + ",\n";
+    text += ieee ? "            " + association(verilog, "cc", "synth0003", out_width, 1) : number("cc", "synth0003", out_width);
+    return text + ");\n\n" + (verilog ? "endmodule\n" : "END gen;\n");
 }
 
 // The output selection texts of the instances, in both languages.

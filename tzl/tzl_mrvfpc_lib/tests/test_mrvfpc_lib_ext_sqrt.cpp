@@ -61,39 +61,33 @@ std::pair<std::uint64_t, bool> root_of(const Root &r, std::uint64_t word)
 // the result, the other outputs left open.
 std::string root_instance(const Root &r, bool verilog)
 {
+    using mrvfpc_lib_testing::association;
     const unsigned width = 1 + r.expbits + r.fracbits;
-    const std::string s = std::to_string(width), e = std::to_string(r.fracbits + 1), m = std::to_string(r.fracbits);
-    const std::string core = r.core;
+    const std::string core = r.core, m = std::to_string(r.fracbits), e = std::to_string(r.expbits);
+    std::string text;
     if (verilog) {
-        std::string text = core == "fp_sqr" ? "  fp_sqr " : "  " + core + "\n  ";
+        text = core == "fp_sqr" ? "  fp_sqr " : "  " + core + "\n  ";
         text += "lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n";
-        for (const char *dir : {"in", "out"}) {
-            const std::string n = std::string(dir) == "in" ? "synth0001" : "synth0002";
-            text += "            .sign" + std::string(dir) + "(" + n + "[" + s + "]),\n";
-            text += "            .exponent" + std::string(dir) + "(" + n + "[" + std::to_string(width - 1) + " : " + e + "]),\n";
-            text += "            .mantissa" + std::string(dir) + "(" + n + "[" + m + " : 1])" +
-                    (std::string(dir) == "in" ? ",\n" : ");\n\n");
-        }
-        return text + "endmodule\n";
+    } else {
+        // The packages declare no component of this name: the fragment
+        // declares it as the core has it.
+        text = "  component " + core + "\n  PORT (sysclk, reset, enable, signin : IN STD_LOGIC;\n"
+               "        exponentin : IN STD_LOGIC_VECTOR (" + e + " DOWNTO 1);\n"
+               "        mantissain : IN STD_LOGIC_VECTOR (" + m + " DOWNTO 1);\n"
+               "        signout : OUT STD_LOGIC;\n"
+               "        exponentout : OUT STD_LOGIC_VECTOR (" + e + " DOWNTO 1);\n"
+               "        mantissaout : OUT STD_LOGIC_VECTOR (" + m + " DOWNTO 1);\n"
+               "        nanout, invalidout : OUT STD_LOGIC);\n  end component;\n\n"
+               "BEGIN\n\n  lib0: " + core + "\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n";
     }
-    // The packages declare no component of this name: the fragment
-    // declares it as the core has it.
-    std::string text = "  component " + core + "\n  PORT (sysclk, reset, enable, signin : IN STD_LOGIC;\n"
-                       "        exponentin : IN STD_LOGIC_VECTOR (" + std::to_string(r.expbits) + " DOWNTO 1);\n"
-                       "        mantissain : IN STD_LOGIC_VECTOR (" + m + " DOWNTO 1);\n"
-                       "        signout : OUT STD_LOGIC;\n"
-                       "        exponentout : OUT STD_LOGIC_VECTOR (" + std::to_string(r.expbits) + " DOWNTO 1);\n"
-                       "        mantissaout : OUT STD_LOGIC_VECTOR (" + m + " DOWNTO 1);\n"
-                       "        nanout, invalidout : OUT STD_LOGIC);\n  end component;\n\n"
-                       "BEGIN\n\n  lib0: " + core + "\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n";
     for (const char *dir : {"in", "out"}) {
         const std::string n = std::string(dir) == "in" ? "synth0001" : "synth0002";
-        text += "            sign" + std::string(dir) + "=>" + n + "(" + s + "),\n";
-        text += "            exponent" + std::string(dir) + "=>" + n + "(" + std::to_string(width - 1) + " DOWNTO " + e + "),\n";
-        text += "            mantissa" + std::string(dir) + "=>" + n + "(" + m + " DOWNTO 1)" +
+        text += "            " + association(verilog, std::string("sign") + dir, n, width) + ",\n";
+        text += "            " + association(verilog, std::string("exponent") + dir, n, width - 1, r.fracbits + 1) + ",\n";
+        text += "            " + association(verilog, std::string("mantissa") + dir, n, r.fracbits, 1) +
                 (std::string(dir) == "in" ? ",\n" : ");\n\n");
     }
-    return text + "END gen;\n";
+    return text + (verilog ? "endmodule\n" : "END gen;\n");
 }
 
 TEST(MrvfpcLibSectionRoots, RootsAreTheHostsRootsAtTheirLatencies)
