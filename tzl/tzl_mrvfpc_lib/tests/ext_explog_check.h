@@ -282,7 +282,7 @@ inline hdl_testing::DatapathTest explog_datapath_test(const std::string &top, co
     t.outputs = {{"y", kind}};
     t.latency = s.latency;
     t.reference = [c](const std::vector<double> &in) { return std::vector<double>{explog_reference(c, in[0])}; };
-    t.tolerance_ulps = 2;
+    t.tolerance_ulps = 1;
     for (double x : explog_corners(c))
         t.corner_cases.push_back({x});
     t.random_vectors = randoms;

@@ -10,7 +10,9 @@ namespace {
 
 // Every core at every setting that changes its latency, as compiled
 // datapaths instantiate it, in one simulation per language: results within
-// 2 units in the last place of the correctly rounded value, infinities and
+// one unit in the last place of the correctly rounded value (the cores
+// promise two; they hold one, rounding a result whose error is far below
+// one unit), infinities and
 // NaNs where the exact result has them, exactly the latency of the
 // compiler's table with enable held high and toggled.
 void check_accuracy(bool verilog)
