@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -63,17 +64,20 @@ inline std::vector<ExplogSetting> explog_settings(const std::string &core)
                     da ^= 1;
                     v.push_back({{{"roundconvert", rc}, {"doubleaccuracy", da}, {"doublespeed", ds}, {"device", dev},
                                   {"synthesize", 1}},
-                                 {1, 3},
+                                 {2, 4},
                                  unsigned((rc - 2 * dev) * (ds + 1) + 2 * ds + 20),
                                  {}});
                 }
     } else {
         for (int ds = 0; ds <= 1; ++ds)
             for (int da = 0; da <= 1; ++da)
-                v.push_back({{{"device", da}, {"doublespeed", ds}, {"synthesize", 1 - da}}, {1}, unsigned(7 * ds + 27), {}});
+                v.push_back(
+                    {{{"device", da}, {"doublespeed", ds}, {"synthesize", 1 - da}}, {2}, unsigned(7 * ds + 27), {}});
+        // the rounding setting, which the compiler counts in the latency
+        // but does not pass
         for (int ds = 0; ds <= 1; ++ds)
             v.push_back({{{"device", 0}, {"doublespeed", ds}, {"synthesize", 1}},
-                         {1},
+                         {2},
                          unsigned((ds + 1) + 7 * ds + 27),
                          {{"roundconvert", 1}}});
     }
@@ -114,66 +118,65 @@ inline std::vector<std::string> field_slices(const ExplogCore &c, const std::str
             open + std::to_string(m) + to + "1" + close};
 }
 
+// The generic associations of an instance, each written by `item`, with
+// `line_break` where the compiler breaks the line; the extra generics last.
+inline std::string generic_associations(const ExplogSetting &s,
+                                        const std::function<std::string(const std::string &, int)> &item,
+                                        const std::string &line_break)
+{
+    std::vector<std::pair<std::string, int>> all = s.generics;
+    all.insert(all.end(), s.extra.begin(), s.extra.end());
+    std::string text;
+    for (size_t k = 0; k < all.size(); ++k) {
+        text += item(all[k].first, all[k].second) + (k + 1 < all.size() ? "," : "");
+        for (unsigned b : s.breaks)
+            if (b == k + 1 && k < s.generics.size())
+                text += line_break;
+    }
+    return text;
+}
+
+// The port associations of an instance: the fields of `in`, then those of
+// `out`, each written by `item` (port, signal with its slice).
+inline std::string field_associations(const ExplogCore &c, const std::string &in, const std::string &out,
+                                      const std::vector<std::string> &slices,
+                                      const std::function<std::string(const std::string &, const std::string &)> &item)
+{
+    const char *const ports[] = {"signin", "exponentin", "mantissain", "signout", "exponentout", "mantissaout"};
+    std::string text;
+    for (size_t k = 0; k < 6; ++k)
+        text += "            " + item(ports[k], (k < 3 ? in : out) + slices[k % 3]) + (k < 5 ? ",\n" : ");\n\n");
+    return text;
+}
+
 // The compiler's instance "lib0" of the core, node signals `in` and `out`.
 inline std::string vhdl_instance(const ExplogCore &c, const ExplogSetting &s, const std::string &in,
                                  const std::string &out)
 {
     std::string text = "  lib0: " + c.name + "\n";
-    if (!s.generics.empty() || !s.extra.empty()) {
-        text += "  GENERIC MAP (";
-        for (size_t k = 0; k < s.generics.size(); ++k) {
-            text += s.generics[k].first + "=>" + std::to_string(s.generics[k].second);
-            if (k + 1 < s.generics.size() || !s.extra.empty())
-                text += ",";
-            for (unsigned b : s.breaks)
-                if (b == k + 1)
-                    text += "\n               ";
-        }
-        for (size_t k = 0; k < s.extra.size(); ++k)
-            text += s.extra[k].first + "=>" + std::to_string(s.extra[k].second) + (k + 1 < s.extra.size() ? "," : "");
-        text += ")\n";
-    }
-    const std::vector<std::string> f = field_slices(c, "(", " DOWNTO ", ")");
-    text += "  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
-            "            signin=>" + in + f[0] + ",\n"
-            "            exponentin=>" + in + f[1] + ",\n"
-            "            mantissain=>" + in + f[2] + ",\n"
-            "            signout=>" + out + f[0] + ",\n"
-            "            exponentout=>" + out + f[1] + ",\n"
-            "            mantissaout=>" + out + f[2] + ");\n\n";
-    return text;
+    if (!s.generics.empty() || !s.extra.empty())
+        text += "  GENERIC MAP (" +
+                generic_associations(
+                    s, [](const std::string &n, int v) { return n + "=>" + std::to_string(v); },
+                    "\n               ") +
+                ")\n";
+    return text + "  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n" +
+           field_associations(c, in, out, field_slices(c, "(", " DOWNTO ", ")"),
+                              [](const std::string &p, const std::string &v) { return p + "=>" + v; });
 }
 
 inline std::string verilog_instance(const ExplogCore &c, const ExplogSetting &s, const std::string &in,
                                     const std::string &out)
 {
-    std::string text;
-    if (s.generics.empty() && s.extra.empty()) {
-        text = "  " + c.name + "\n";
-    } else {
-        text = "  " + c.name + " # (\n  ";
-        for (size_t k = 0; k < s.generics.size(); ++k) {
-            text += "." + s.generics[k].first + "(" + std::to_string(s.generics[k].second) + ")";
-            if (k + 1 < s.generics.size() || !s.extra.empty())
-                text += ",";
-            for (unsigned b : s.breaks)
-                if (b == k + 1)
-                    text += "\n  ";
-        }
-        for (size_t k = 0; k < s.extra.size(); ++k)
-            text += "." + s.extra[k].first + "(" + std::to_string(s.extra[k].second) + ")" +
-                    (k + 1 < s.extra.size() ? "," : "");
-        text += ")\n";
-    }
-    const std::vector<std::string> f = field_slices(c, "[", " : ", "]");
-    text += "  lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n"
-            "            .signin(" + in + f[0] + "),\n"
-            "            .exponentin(" + in + f[1] + "),\n"
-            "            .mantissain(" + in + f[2] + "),\n"
-            "            .signout(" + out + f[0] + "),\n"
-            "            .exponentout(" + out + f[1] + "),\n"
-            "            .mantissaout(" + out + f[2] + "));\n\n";
-    return text;
+    std::string text = "  " + c.name + "\n";
+    if (!s.generics.empty() || !s.extra.empty())
+        text = "  " + c.name + " # (\n  " +
+               generic_associations(
+                   s, [](const std::string &n, int v) { return "." + n + "(" + std::to_string(v) + ")"; }, "\n  ") +
+               ")\n";
+    return text + "  lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n" +
+           field_associations(c, in, out, field_slices(c, "[", " : ", "]"),
+                              [](const std::string &p, const std::string &v) { return "." + p + "(" + v + ")"; });
 }
 
 // A datapath `top` with input a and output y around the core.
@@ -282,7 +285,7 @@ inline hdl_testing::DatapathTest explog_datapath_test(const std::string &top, co
     t.outputs = {{"y", kind}};
     t.latency = s.latency;
     t.reference = [c](const std::vector<double> &in) { return std::vector<double>{explog_reference(c, in[0])}; };
-    t.tolerance_ulps = 2;
+    t.tolerance_ulps = 1;
     for (double x : explog_corners(c))
         t.corner_cases.push_back({x});
     t.random_vectors = randoms;

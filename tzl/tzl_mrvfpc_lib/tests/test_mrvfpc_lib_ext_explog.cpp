@@ -8,17 +8,35 @@
 namespace mrvfpc_lib_testing {
 namespace {
 
+// The cores' text in one language, written into `dir`: the first source.
+std::vector<std::string> core_sources(const hdl_testing::ScratchDir &dir, bool verilog)
+{
+    return {dir.write(verilog ? "explog.v" : "explog.vhd",
+                      verilog ? mrvfpc_lib::verilog_ext_explog_cores() : mrvfpc_lib::vhdl_ext_explog_cores())};
+}
+
+// Every result of a joint run passes, each named after its top.
+template <class Result>
+void expect_all_ok(const std::vector<Result> &results, const std::vector<std::string> &names)
+{
+    ASSERT_EQ(results.size(), names.size());
+    for (size_t k = 0; k < results.size(); ++k) {
+        HDL_TESTING_SKIP_IF_MISSING(results[k]);
+        EXPECT_TRUE(results[k].ok) << names[k] << "\n" << results[k].report();
+    }
+}
+
 // Every core at every setting that changes its latency, as compiled
 // datapaths instantiate it, in one simulation per language: results within
-// 2 units in the last place of the correctly rounded value, infinities and
+// one unit in the last place of the correctly rounded value (the cores
+// promise two; they hold one, rounding a result whose error is far below
+// one unit), infinities and
 // NaNs where the exact result has them, exactly the latency of the
 // compiler's table with enable held high and toggled.
 void check_accuracy(bool verilog)
 {
     hdl_testing::ScratchDir dir;
-    std::vector<std::string> sources = {
-        dir.write(verilog ? "explog.v" : "explog.vhd",
-                  verilog ? mrvfpc_lib::verilog_ext_explog_cores() : mrvfpc_lib::vhdl_ext_explog_cores())};
+    std::vector<std::string> sources = core_sources(dir, verilog);
     std::vector<hdl_testing::DatapathTest> tests;
     std::vector<std::string> names;
     std::uint64_t seed = 71;
@@ -33,14 +51,9 @@ void check_accuracy(bool verilog)
             names.push_back(top);
         }
     }
-    const std::vector<hdl_testing::DatapathCheckResult> results =
-        verilog ? hdl_testing::check_datapaths_verilog(tests, sources, dir.path())
-                : hdl_testing::check_datapaths_vhdl(tests, sources, dir.path());
-    ASSERT_EQ(results.size(), tests.size());
-    for (size_t k = 0; k < results.size(); ++k) {
-        HDL_TESTING_SKIP_IF_MISSING(results[k]);
-        EXPECT_TRUE(results[k].ok) << names[k] << "\n" << results[k].report();
-    }
+    expect_all_ok(verilog ? hdl_testing::check_datapaths_verilog(tests, sources, dir.path())
+                          : hdl_testing::check_datapaths_vhdl(tests, sources, dir.path()),
+                  names);
 }
 
 TEST(ExtExplogCores, AccurateAtTheTableLatencyInVhdl) { check_accuracy(false); }
@@ -52,9 +65,7 @@ TEST(ExtExplogCores, AccurateAtTheTableLatencyInVerilog) { check_accuracy(true);
 void check_special_values(bool verilog)
 {
     hdl_testing::ScratchDir dir;
-    std::vector<std::string> sources = {
-        dir.write(verilog ? "explog.v" : "explog.vhd",
-                  verilog ? mrvfpc_lib::verilog_ext_explog_cores() : mrvfpc_lib::vhdl_ext_explog_cores())};
+    std::vector<std::string> sources = core_sources(dir, verilog);
     std::vector<hdl_testing::OperatorTest> tests;
     std::vector<std::string> names;
     for (const ExplogCore &c : explog_cores()) {
@@ -91,14 +102,9 @@ void check_special_values(bool verilog)
             }
         }
     }
-    const std::vector<hdl_testing::CheckResult> results =
-        verilog ? hdl_testing::check_verilog_together(tests, sources, dir.path())
-                : hdl_testing::check_vhdl_together(tests, sources, dir.path());
-    ASSERT_EQ(results.size(), tests.size());
-    for (size_t k = 0; k < results.size(); ++k) {
-        HDL_TESTING_SKIP_IF_MISSING(results[k]);
-        EXPECT_TRUE(results[k].ok) << names[k] << "\n" << results[k].report();
-    }
+    expect_all_ok(verilog ? hdl_testing::check_verilog_together(tests, sources, dir.path())
+                          : hdl_testing::check_vhdl_together(tests, sources, dir.path()),
+                  names);
 }
 
 TEST(ExtExplogCores, SpecialValuesFlagsStallsAndResetInVhdl) { check_special_values(false); }
@@ -112,7 +118,7 @@ TEST(ExtExplogCores, SpecialValuesFlagsStallsAndResetInVerilog) { check_special_
 TEST(ExtExplogCores, VerilogLintsCleanAtEverySetting)
 {
     hdl_testing::ScratchDir dir;
-    std::vector<std::string> files = {dir.write("explog.v", mrvfpc_lib::verilog_ext_explog_cores())};
+    std::vector<std::string> files = core_sources(dir, true);
     std::vector<std::string> tops;
     for (const ExplogCore &c : explog_cores()) {
         const std::vector<ExplogSetting> settings = explog_settings(c.name);
@@ -121,8 +127,8 @@ TEST(ExtExplogCores, VerilogLintsCleanAtEverySetting)
             files.push_back(dir.write(tops.back() + ".v", verilog_datapath(tops.back(), c, settings[k])));
         }
     }
-    const hdl_testing::LintResult lint = hdl_testing::lint_verilog_designs(files, tops, {"lint_explog", false, {"PINMISSING", "WIDTH"}},
-                                                                           dir.path());
+    const hdl_testing::LintResult lint =
+        hdl_testing::lint_verilog_designs(files, tops, {"lint_explog", false, {"PINMISSING", "WIDTH"}}, dir.path());
     HDL_TESTING_SKIP_IF_MISSING(lint);
     EXPECT_TRUE(lint.ok) << lint.output;
     EXPECT_TRUE(lint.errors.empty()) << lint.output;
