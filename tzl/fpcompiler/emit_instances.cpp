@@ -409,11 +409,13 @@ Instance xfloat_to_ydouble(Builder& b) {
   return i;
 }
 
+// Its latency follows the normalisation speed, which the core is told of.
 Instance ydouble_to_single(Builder& b) {
   b.operand("aa", 0, 77, false);
   b.last().empty_line_after = true;
   b.vector("cc", b.own(), 32);
-  return b.finish("castytof", {group({{"roundconvert", b.settings().round_conversions}})});
+  return b.finish("castytof", {group({{"roundconvert", b.settings().round_conversions},
+                                      {"normspeed", b.settings().norm_speed}})});
 }
 
 Instance ydouble_to_xfloat(Builder& b) {
@@ -628,11 +630,12 @@ void function_instances(const Compilation& cc, const std::function<void(const In
            group({{"synthesize", s.synthesize}}, true)}));
     } else if (nfx_text_is(core, "dp_log")) {
       // The device generic of the logarithm takes the double-precision
-      // multiplier accuracy.
+      // multiplier accuracy.  Its latency grows with the rounding of the
+      // conversions, so the core is told of it too.
       take(library_function(
           b, "dp_log", true,
           {group({{"device", s.double_mult_accuracy}, {"doublespeed", s.double_speed}}),
-           group({{"synthesize", s.synthesize}}, true)}));
+           group({{"synthesize", s.synthesize}, {"roundconvert", s.round_conversions}}, true)}));
     }
   }
 }

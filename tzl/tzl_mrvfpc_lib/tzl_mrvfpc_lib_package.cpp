@@ -280,8 +280,9 @@ const std::vector<Group> &library_groups()
 }
 
 // The declarations that a library file for compiled datapaths changes:
-// the Long arithmetic, the IEEE functions and the Long-to-internal casts
-// with the operand form of their reader.  The library package's dividers
+// the Long arithmetic, the IEEE functions, the Long-to-internal casts with
+// the operand form of their reader and the YDouble-to-single cast with its
+// normalisation speed.  The library package's dividers
 // go: declared in both packages, which a datapath uses together, neither
 // would be visible.
 const std::vector<Component> &datapath_compiler_components()
@@ -296,6 +297,8 @@ const std::vector<Component> &datapath_compiler_components()
 const std::vector<Component> &datapath_casts()
 {
     static const std::vector<Component> casts = {
+        {"castytof", "roundconvert:integer:1,normspeed:positive:2",
+         "IN 1:sysclk,reset,enable; IN 77:aa; IN 1:aasat,aazip,aanan; OUT 32:cc"},
         {"nfx_castltox", "target:integer:0,mantissa:integer:36,unsigned:integer:0",
          "IN 32:aa; OUT mantissa+10:cc; OUT 1:ccsat,cczip,ccnan"},
         {"nfx_castltoy", "target:integer:1,unsigned:integer:0",
@@ -323,7 +326,8 @@ const std::vector<Component> &datapath_functions(bool dbl)
          "roundconvert:integer:0,doubleaccuracy:integer:0,doublespeed:integer:0,device:integer:0,"
          "synthesize:integer:1",
          IEEE_FIELDS("11", "52")},
-        {"dp_log", "device:integer:0,doublespeed:integer:0,synthesize:integer:1", IEEE_FIELDS("11", "52")},
+        {"dp_log", "device:integer:0,doublespeed:integer:0,synthesize:integer:1,roundconvert:integer:0",
+         IEEE_FIELDS("11", "52")},
         {"dp_ldexp", "", LDEXP_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
         {"dp_fabs", "", IEEE_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
         {"dp_neg", "", IEEE_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},

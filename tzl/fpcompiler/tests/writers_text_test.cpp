@@ -346,8 +346,10 @@ TEST(WrittenText, EveryCoreOfTheTablesIsInstantiated) {
        "  fp_sqr   lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n            .signin(synth0000[32]),\n"},
       {"y = log(a);", true, "  fp_log\n  lib0 (.sysclk(sysclk)"},
       {"y = exp(a);", false, "  lib0: fp_exp\n  GENERIC MAP (synthesize=>0)\n"},
-      {"z = log(c);", false, "  lib0: dp_log\n  GENERIC MAP (device=>1,doublespeed=>0,\n               synthesize=>0)\n"},
-      {"z = log(c);", true, "  dp_log # (\n  .device(1),.doublespeed(0),\n  .synthesize(0))\n"},
+      // The logarithm's latency counts the rounding: the core is given it.
+      {"z = log(c);", false,
+       "  lib0: dp_log\n  GENERIC MAP (device=>1,doublespeed=>0,\n               synthesize=>0,roundconvert=>0)\n"},
+      {"z = log(c);", true, "  dp_log # (\n  .device(1),.doublespeed(0),\n  .synthesize(0),.roundconvert(0))\n"},
       {"z = exp(c);", true, "  dp_exp # (\n  .roundconvert(0),.doubleaccuracy(1),\n  .doublespeed(0),.device(0),\n"},
       {"y = ldexp(a, 3);", false,
        "            mantissain=>synth0000(23 DOWNTO 1),\n            bb=>const0009(32 DOWNTO 1),\n"
@@ -359,7 +361,7 @@ TEST(WrittenText, EveryCoreOfTheTablesIsInstantiated) {
       {"z = -c;", false, "  lib0: dp_neg\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"},
       {"z = a + b;", false, "  GENERIC MAP (mantissa=>32,\nroundconvert=>0,doublespeed=>0)\n"},
       {"y = c + d;", false,
-       ": castytof\n  GENERIC MAP (roundconvert=>0)\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"},
+       ": castytof\n  GENERIC MAP (roundconvert=>0,normspeed=>2)\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"},
       {"z = a;", true, "  nfx_castftod\n  cmp0 (.sysclk(sysclk),"},
       {"q = a;", false, "  cmp0: nfx_castftol\n  GENERIC MAP (roundconvert=>0,normspeed=>2,mantissa=>32)\n"},
       {"y = m * a;", false,

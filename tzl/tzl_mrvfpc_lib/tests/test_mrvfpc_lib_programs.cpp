@@ -102,7 +102,7 @@ const std::vector<WholeProgram> &programs()
          3,
          {{-32.0, 2.0, 1.0}}},
         {"dfunc",
-         {{"c", D, 0.5, 64, false}, {"d", D, 0.5, 16, false}, {"e", D, 0.5, 16, true}},
+         {{"c", D, 0.5, 64, false}, {"d", D, 0.5, 16, false}, {"e", D, 0.5, 16, false}},
          {{"z", D}, {"u", D}, {"t", D}, {"s", D}},
          {"z = c / d + e;", "u = sqrt(c) * exp(e);", "t = log(d);", "s = 2.5 / d;"},
          [](const Values &v) {
@@ -132,15 +132,25 @@ const std::vector<WholeProgram> &programs()
          {{2.0, 3.0, 1.5}}},
         {"mixfloat",
          {{"a", F, 0.5, 64, true}, {"b", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}, {"m", L, -64, 64, false}},
-         {{"y", F}, {"z", D}, {"x", F}, {"u", D}, {"w", F}, {"v", F}},
-         {"y = c + a;", "z = a * b + c;", "x = c;", "u = a;", "w = ldexp(b, m);", "v = ldexp(b, a);"},
+         {{"y", F}, {"x", F}, {"u", D}, {"w", F}, {"v", F}},
+         {"y = c + a;", "x = c;", "u = a;", "w = ldexp(b, m);", "v = ldexp(b, a);"},
          [](const Values &v) {
-             const long double a = v[0], b = v[1], c = v[2];
-             return Values{double(c + a), double(a * b + c), v[2], v[0], std::ldexp(v[1], int(v[3])),
+             const long double a = v[0], c = v[2];
+             return Values{double(c + a), v[2], v[0], std::ldexp(v[1], int(v[3])),
                            std::ldexp(v[1], int(std::trunc(v[0])))};
          },
          2,
          {{1.0, 2.0, 4.0, 3.0}}},
+        // A float product read by a double sum is a single-precision value
+        // (in the internal format, a little finer than a float): the sum
+        // is within a float's precision of the exact one.
+        {"mixprod",
+         {{"a", F, 0.5, 64, true}, {"b", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}},
+         {{"z", D}},
+         {"z = a * b + c;"},
+         [](const Values &v) { return Values{double(static_cast<long double>(v[0]) * v[1] + v[2])}; },
+         double(1 << 30),
+         {{1.0, 2.0, 4.0}, {-3.0, 0.5, 2.0}}},
     };
     return all;
 }
