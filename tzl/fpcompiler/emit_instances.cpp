@@ -170,14 +170,35 @@ Instance dot_multiplier(Builder& b) {
                                             {"synthesize", s.synthesize}})});
 }
 
-Instance single_multiplier(Builder& b) {
-  const Settings& s = b.settings();
+// The operands and result of a single multiplier or divider: XFloat
+// operands (constants allowed), an IEEE single alone or an XFloat result.
+void single_operator_ports(Builder& b) {
   b.operand("aa", 0, b.n() + 10, true);
   b.operand("bb", 1, b.n() + 10, true);
   if (b.width() == 32)
     b.vector("cc", b.own(), 32);
   else
     b.result(b.n() + 10);
+}
+
+// The same of a double multiplier or divider: operands in the double
+// multiplier format, and the result in the form of the target: an IEEE
+// double alone, a YDouble or the multiplier format, none for another
+// target.
+void double_operator_ports(Builder& b) {
+  b.operand("aa", 0, 67, true);
+  b.operand("bb", 1, 67, true);
+  if (b.target() == 0)
+    b.vector("cc", b.own(), 64);
+  else if (b.target() == 1)
+    b.result(77);
+  else if (b.target() == 2)
+    b.result(67);
+}
+
+Instance single_multiplier(Builder& b) {
+  const Settings& s = b.settings();
+  single_operator_ports(b);
   // The post-normalisation lengthens the core by one cycle in every form;
   // the latency model counts it for the XFloat form only, so only that form
   // gets it.
@@ -218,14 +239,7 @@ Instance double_adder(Builder& b) {
 
 Instance double_multiplier(Builder& b) {
   const Settings& s = b.settings();
-  b.operand("aa", 0, 67, true);
-  b.operand("bb", 1, 67, true);
-  if (b.target() == 0)
-    b.vector("cc", b.own(), 64);
-  else if (b.target() == 1)
-    b.result(77);
-  else if (b.target() == 2)
-    b.result(67);
+  double_operator_ports(b);
   Instance i = b.finish(
       "nfx_mulfp2x",
       {selection(b.target(), {"ieeeoutput", "xoutput", "multoutput"}),
@@ -325,12 +339,7 @@ Instance long_core(Builder& b, bool adder) {
 
 Instance single_divider(Builder& b) {
   const Settings& s = b.settings();
-  b.operand("aa", 0, b.n() + 10, true);
-  b.operand("bb", 1, b.n() + 10, true);
-  if (b.width() == 32)
-    b.vector("cc", b.own(), 32);
-  else
-    b.result(b.n() + 10);
+  single_operator_ports(b);
   return b.finish("nfx_divfp1x",
                   {group({{"mantissa", s.mantissa_width}}),
                    selection(b.target(), {"ieeeoutput", "xoutput", "multoutput", "divoutput"}),
@@ -339,14 +348,7 @@ Instance single_divider(Builder& b) {
 
 Instance double_divider(Builder& b) {
   const Settings& s = b.settings();
-  b.operand("aa", 0, 67, true);
-  b.operand("bb", 1, 67, true);
-  if (b.target() == 0)
-    b.vector("cc", b.own(), 64);
-  else if (b.target() == 1)
-    b.result(77);
-  else if (b.target() == 2)
-    b.result(67);
+  double_operator_ports(b);
   Instance i = b.finish(
       "nfx_divfp2x",
       {selection(b.target(), {"ieeeoutput", "xoutput", "divoutput"}),
