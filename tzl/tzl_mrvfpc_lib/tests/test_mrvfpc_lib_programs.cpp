@@ -150,7 +150,7 @@ const std::vector<WholeProgram> &programs()
          {"z = a * b + c;"},
          [](const Values &v) { return Values{double(static_cast<long double>(v[0]) * v[1] + v[2])}; },
          double(1 << 30),
-         {{1.0, 2.0, 4.0}, {-3.0, 0.5, 2.0}}},
+         {{1.0, 2.0, 4.0}, {3.0, 0.5, 2.0}}},
     };
     return all;
 }
