@@ -313,21 +313,21 @@ const std::vector<Component> &datapath_casts()
 const std::vector<Component> &datapath_functions(bool dbl)
 {
     static const std::vector<Component> single = {
-        {"fp_sqr", "", IEEE_FIELDS("8", "23")},
-        {"fp_exp", "synthesize:integer:1", IEEE_FIELDS("8", "23")},
-        {"fp_log", "", IEEE_FIELDS("8", "23")},
+        {"fp_sqr", "", IEEE_FIELDS("8", "23") "; OUT 1:nanout,invalidout"},
+        {"fp_exp", "synthesize:integer:1", IEEE_FIELDS("8", "23") "; OUT 1:nanout,overflowout,underflowout"},
+        {"fp_log", "", IEEE_FIELDS("8", "23") "; OUT 1:nanout,overflowout,zeroout"},
         {"fp_ldexp", "", LDEXP_FIELDS("8", "23") "; OUT 1:satout,zeroout,nanout"},
         {"fp_fabs", "", IEEE_FIELDS("8", "23") "; OUT 1:satout,zeroout,nanout"},
         {"fp_neg", "", IEEE_FIELDS("8", "23") "; OUT 1:satout,zeroout,nanout"},
     };
     static const std::vector<Component> twice = {
-        {"dp_sqr", "", IEEE_FIELDS("11", "52")},
+        {"dp_sqr", "", IEEE_FIELDS("11", "52") "; OUT 1:nanout,invalidout"},
         {"dp_exp",
          "roundconvert:integer:0,doubleaccuracy:integer:0,doublespeed:integer:0,device:integer:0,"
          "synthesize:integer:1",
-         IEEE_FIELDS("11", "52")},
+         IEEE_FIELDS("11", "52") "; OUT 1:nanout,overflowout,underflowout"},
         {"dp_log", "device:integer:0,doublespeed:integer:0,synthesize:integer:1,roundconvert:integer:0",
-         IEEE_FIELDS("11", "52")},
+         IEEE_FIELDS("11", "52") "; OUT 1:nanout,overflowout,zeroout"},
         {"dp_ldexp", "", LDEXP_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
         {"dp_fabs", "", IEEE_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
         {"dp_neg", "", IEEE_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
