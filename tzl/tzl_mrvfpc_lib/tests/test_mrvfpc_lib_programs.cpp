@@ -259,10 +259,10 @@ int write_library_file(const hdl_testing::ScratchDir &dir, const std::string &ar
 }
 
 // The program writes a file that holds the datapath section behind the
-// four marker lines; a second
-// run leaves it as it is, a file written for the matrix generators gets
-// the datapath section, and a name that cannot name the dummy unit is
-// refused before anything is written.
+// four marker lines; a second run leaves it as it is, a file written for
+// the matrix generators gets the datapath section, a file with marker
+// lines of another arrangement is left alone with exit 1, and a name that
+// cannot name the dummy unit is refused before anything is written.
 TEST(MrvfpcLibFileProgram, WritesTheDatapathSectionAndKeepsIt)
 {
     for (bool verilog : {false, true}) {
@@ -289,6 +289,13 @@ TEST(MrvfpcLibFileProgram, WritesTheDatapathSectionAndKeepsIt)
         EXPECT_NE(upgraded.find(mark + "mrvfpc_lib_datapath\n"), std::string::npos);
         EXPECT_NE(upgraded.find(verilog ? "\nmodule nfx_alulong " : "\nENTITY nfx_alulong IS\n"), std::string::npos);
 
+        if (!verilog) {
+            // The package marker without the base marker: someone else's file.
+            const std::string foreign = mark + "mrvfpc_lib_package\n-- my own design\n";
+            dir.write("mine.vhd", foreign);
+            EXPECT_EQ(write_library_file(dir, "mine", out), 1);
+            EXPECT_EQ(read_text(dir.file("mine.vhd")), foreign);
+        }
         EXPECT_EQ(write_library_file(dir, std::string(verilog ? "module" : "entity") + (verilog ? " -vlg" : ""), out), 1);
         EXPECT_FALSE(file_exists(dir.file(std::string(verilog ? "module" : "entity") + ext)));
     }
