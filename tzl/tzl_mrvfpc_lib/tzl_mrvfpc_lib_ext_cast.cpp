@@ -140,14 +140,16 @@ const std::vector<Conversion> &conversions()
           {"unsigned", "integer", "0"}},
          true, LONG, IEEE_DOUBLE, "32", "64", "0", "1", "32",
          "(doublespeed+1)*roundconvert+normspeed+doublespeed+4"},
+        // The compiler picks the operand form of the reader, as it does for
+        // nfx_castftox and castftoy.
         {"nfx_castltox",
          {"Function: Cast Long to Internal Single"},
-         {{"mantissa", "integer", "36"}, {"unsigned", "integer", "0"}},
-         false, LONG, XFLOAT, "32", "mantissa+10", "0", "1", "mantissa", "0"},
+         {{"target", "integer", "0"}, {"mantissa", "integer", "36"}, {"unsigned", "integer", "0"}},
+         false, LONG, XFLOAT, "32", "mantissa+10", "target", "1", "mantissa", "0"},
         {"nfx_castltoy",
          {"Function: Cast Long to Internal Double"},
-         {{"unsigned", "integer", "0"}},
-         false, LONG, YDOUBLE, "32", "77", "1", "1", "32", "0"},
+         {{"target", "integer", "1"}, {"unsigned", "integer", "0"}},
+         false, LONG, YDOUBLE, "32", "67+10*target", "target", "1", "32", "0"},
     };
     return all;
 }
