@@ -4,7 +4,9 @@
 // latencies, and run on the library file written for compiled datapaths:
 // GHDL on the VHDL forms and Icarus on the Verilog forms, with bubbles
 // between the starts and enable gaps, each output read at the latency the
-// compiler printed and compared with the host's arithmetic.
+// compiler printed and compared with the host's arithmetic.  (The double
+// reciprocal and inverse square root run in compiled programs of their own
+// in the double inverse tests.)
 #include <cmath>
 #include <cstdint>
 #include <functional>
