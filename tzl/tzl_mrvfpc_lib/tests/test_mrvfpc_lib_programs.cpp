@@ -194,8 +194,12 @@ hdl_testing::DatapathTest program_test(const WholeProgram &p, const std::string 
 
 // The settings besides the defaults: rounding of the conversions, double
 // speed, the short normalisation and the wide mantissa change the
-// latencies of most cores.
-const std::vector<Options> SETTINGS = {{}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}};
+// latencies of most cores; the Korvel III device those of the double
+// divider, exponential and multiplier, the middle normalisation speed,
+// the unpipelined outputs and rounded normalisations theirs, and synthesis
+// the delay lines.
+const std::vector<Options> SETTINGS = {
+    {}, {"-rc", "-ds", "-ns", "1", "-mm", "36"}, {"-k3", "-sy", "-ns", "2", "-op", "-rn"}};
 
 void check_whole_programs(bool verilog)
 {
