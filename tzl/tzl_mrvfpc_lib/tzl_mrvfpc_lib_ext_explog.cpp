@@ -1,12 +1,12 @@
 // The exponential and logarithm cores of the datapath section, IEEE single
 // (fp_exp, fp_log) and double (dp_exp, dp_log), in both languages.
 //
-// Each core registers its operand, computes the result in one
-// combinational block of wide fixed-point arithmetic and carries it down a
-// line of registers, so that the result leaves exactly the compiler's
-// latency after the operand came in (reset clears every register, a low
-// enable holds them all).  Both functions work by shift-and-add steps over
-// the constants ln(1 + 2^-k):
+// Each core registers its operand, reduces it in a first stage, spreads
+// its shift-and-add steps over a fixed number of stages, rounds in one
+// more and carries the result down a line of registers, so that it leaves
+// exactly the compiler's latency after the operand came in (reset clears
+// every register, a low enable holds them all).  The arithmetic is wide
+// fixed point; the steps use the constants ln(1 + 2^-k):
 // - exp: |x| in fixed point, k = floor(|x| / ln 2) and r = |x| - k ln 2 in
 //   [0, ln 2) (for a negative operand 2^-(k+1) and ln 2 - r); the steps
 //   take r down to below 2^-n and build e^r as the product of the factors
@@ -105,6 +105,7 @@ struct Shape {
     int expbits, manbits;
     int fraction, steps;
     int largest;
+    int stages;  // pipeline stages the steps are spread over
 };
 
 int bias_of(const Shape &s) { return (1 << (s.expbits - 1)) - 1; }
@@ -144,10 +145,10 @@ Interface interface_of(const std::string &name)
 const std::vector<Shape> &shapes()
 {
     static const std::vector<Shape> all = {
-        {"fp_exp", true, 8, 23, 32, 28, 6},
-        {"fp_log", false, 8, 23, 56, 28, 0},
-        {"dp_exp", true, 11, 52, 68, 58, 9},
-        {"dp_log", false, 11, 52, 116, 58, 0},
+        {"fp_exp", true, 8, 23, 32, 28, 6, 7},
+        {"fp_log", false, 8, 23, 56, 28, 0, 14},
+        {"dp_exp", true, 11, 52, 68, 58, 9, 8},
+        {"dp_log", false, 11, 52, 116, 58, 0, 20},
     };
     return all;
 }
@@ -173,6 +174,8 @@ std::string fill(std::string text, const Shape &s)
         {"@M@", num(s.manbits)},
         {"@FB@", num(s.fraction)},
         {"@N@", num(s.steps)},
+        {"@G@", num(s.stages)},
+        {"@S@", num((s.steps + s.stages - 1) / s.stages)},
         {"@BIAS@", num(bias_of(s))},
         {"@ONES@", num(all_ones(s))},
         {"@LARGEST@", num(s.largest)},
@@ -206,6 +209,10 @@ std::vector<std::string> function_lines(const Shape &s)
 
 // ---------------------------------------------------------------- VHDL
 
+// The frame of a VHDL core: entity, the registers and the output
+// assignments.  The operand registers, the first stage, the step stages
+// and the rounding stage come first; the result waits out the rest of the
+// latency in `pipeff`.
 const char *const VHDL_ENTITY = R"(
 ENTITY @NAME@ IS
 @GENERICS@PORT (
@@ -227,30 +234,35 @@ END @NAME@;
 
 ARCHITECTURE rtl OF @NAME@ IS
 
-  -- sign, exponent, mantissa and the three flags of a result
   constant latency : positive := @LATENCY@;
-  type pipetype IS ARRAY (1 TO latency-1) OF STD_LOGIC_VECTOR (@BUS@ DOWNTO 1);
+  constant waits : positive := latency - @G@ - 2;
+  -- a result: sign, exponent, mantissa and the three flags
+  type pipetype IS ARRAY (1 TO waits) OF STD_LOGIC_VECTOR (@BUS@ DOWNTO 1);
   type steptype IS ARRAY (1 TO @N@) OF unsigned (@FB@-1 DOWNTO 0);
   -- ln(1 + 2^-k)
   constant steps : steptype := (
 @TABLE@);
   constant ln2wide : unsigned (@LN2W@-1 DOWNTO 0) := X"@LN2VHD@";
-
+@STATE@
   signal signff : STD_LOGIC;
   signal exponentff : STD_LOGIC_VECTOR (@EW@ DOWNTO 1);
   signal mantissaff : STD_LOGIC_VECTOR (@M@ DOWNTO 1);
-  signal result : STD_LOGIC_VECTOR (@BUS@ DOWNTO 1);
+  signal stateff : statearray;
   signal pipeff : pipetype;
 
 BEGIN
 
-  pin: PROCESS (sysclk, reset)
+  pmain: PROCESS (sysclk, reset)
+@VARIABLES@
   BEGIN
     IF (reset = '1') THEN
       signff <= '0';
       exponentff <= (others => '0');
       mantissaff <= (others => '0');
-      FOR k IN 1 TO latency-1 LOOP
+      FOR g IN 0 TO @G@ LOOP
+        stateff(g) <= cleared;
+      END LOOP;
+      FOR k IN 1 TO waits LOOP
         pipeff(k) <= (others => '0');
       END LOOP;
     ELSIF (rising_edge(sysclk)) THEN
@@ -258,224 +270,263 @@ BEGIN
         signff <= signin;
         exponentff <= exponentin;
         mantissaff <= mantissain;
-        pipeff(1) <= result;
-        FOR k IN 2 TO latency-1 LOOP
+@BODY@
+        FOR k IN 2 TO waits LOOP
           pipeff(k) <= pipeff(k-1);
         END LOOP;
       END IF;
     END IF;
   END PROCESS;
 
-@CALC@
-  signout <= pipeff(latency-1)(@BUS@);
-  exponentout <= pipeff(latency-1)(@BUS@-1 DOWNTO @M@+4);
-  mantissaout <= pipeff(latency-1)(@M@+3 DOWNTO 4);
-  @F1@ <= pipeff(latency-1)(3);
-  @F2@ <= pipeff(latency-1)(2);
-  @F3@ <= pipeff(latency-1)(1);
+  signout <= pipeff(waits)(@BUS@);
+  exponentout <= pipeff(waits)(@BUS@-1 DOWNTO @M@+4);
+  mantissaout <= pipeff(waits)(@M@+3 DOWNTO 4);
+  @F1@ <= pipeff(waits)(3);
+  @F2@ <= pipeff(waits)(2);
+  @F3@ <= pipeff(waits)(1);
 
 END rtl;
 )";
 
-const char *const VHDL_EXP_CALC = R"(  pcalc: PROCESS (signff, exponentff, mantissaff)
-    VARIABLE expo, shift, kest, power, outexp : integer;
+const char *const VHDL_EXP_STATE = R"(  -- between stages: the rest r of the reduced operand, the product y of
+  -- the factors taken so far, the power of two, and a special result
+  type statetype IS RECORD
+    rr : unsigned (@FB@ DOWNTO 0);
+    yy : unsigned (@FB@+1 DOWNTO 0);
+    power : integer RANGE -8192 TO 8191;
+    special : STD_LOGIC;
+    fields : STD_LOGIC_VECTOR (@BUS@ DOWNTO 1);
+  END RECORD;
+  type statearray IS ARRAY (0 TO @G@) OF statetype;
+  constant cleared : statetype := (rr => (others => '0'), yy => (others => '0'), power => 0, special => '0',
+                                   fields => (others => '0'));
+)";
+
+const char *const VHDL_EXP_VARIABLES = R"(    VARIABLE st : statetype;
+    VARIABLE expo, shift, kest, step, outexp : integer;
     VARIABLE man, xfix, remwide : unsigned (@XW@-1 DOWNTO 0);
     VARIABLE prod : unsigned (@XW@+23 DOWNTO 0);
     VARIABLE kprod : unsigned (@KW@+@LN2W@-1 DOWNTO 0);
-    VARIABLE ln2, rr : unsigned (@FB@ DOWNTO 0);
-    VARIABLE yy : unsigned (@FB@+1 DOWNTO 0);
+    VARIABLE ln2 : unsigned (@FB@ DOWNTO 0);
     VARIABLE rnd : unsigned (@M@+2 DOWNTO 0);
     VARIABLE outman : unsigned (@M@-1 DOWNTO 0);
-    VARIABLE fnan, fover, funder : STD_LOGIC;
-  BEGIN
-    expo := to_integer(unsigned(exponentff)) - @BIAS@;
-    outman := (others => '0');
-    fnan := '0';
-    fover := '0';
-    funder := '0';
-    IF (expo = @ONES@ - @BIAS@) THEN
-      IF (unsigned(mantissaff) /= 0) THEN
-        -- NaN: the quiet NaN pattern
-        outexp := @ONES@;
-        outman(@M@-1) := '1';
-        fnan := '1';
-      ELSIF (signff = '0') THEN
-        outexp := @ONES@;
-        fover := '1';
-      ELSE
-        outexp := 0;
-      END IF;
-    ELSIF (expo = -@BIAS@) THEN
-      -- zeros and denormals give 1
-      outexp := @BIAS@;
-    ELSIF (expo < -@TINY@) THEN
-      outexp := @BIAS@;
-      funder := '1';
-    ELSIF (expo > @LARGEST@) THEN
-      IF (signff = '0') THEN
-        outexp := @ONES@;
-        fover := '1';
-      ELSE
-        outexp := 0;
-        funder := '1';
-      END IF;
-    ELSE
-      -- |x| with @FB@ fraction bits
-      man := (others => '0');
-      man(@M@) := '1';
-      man(@M@-1 DOWNTO 0) := unsigned(mantissaff);
-      shift := @FB@ - @M@ + expo;
-      IF (shift >= 0) THEN
-        xfix := shift_left(man, shift);
-      ELSE
-        xfix := shift_right(man, -shift);
-      END IF;
-      -- k = floor(|x| / ln 2), at most one too small, then r = |x| - k ln 2
-      prod := xfix * unsigned'(X"@INVLN2@");
-      kest := to_integer(prod(@XW@+23 DOWNTO @FB@+23));
-      kprod := to_unsigned(kest, @KW@) * ln2wide;
-      remwide := xfix - resize(shift_right(kprod, 16), @XW@);
-      rr := resize(remwide, @FB@+1);
-      ln2 := resize(shift_right(ln2wide, 16), @FB@+1);
-      IF (rr >= ln2) THEN
-        rr := rr - ln2;
-        kest := kest + 1;
-      END IF;
-      IF (signff = '0') THEN
-        power := kest;
-      ELSE
-        power := -(kest + 1);
-        rr := ln2 - rr;
-      END IF;
-      -- e^r as a product of factors (1 + 2^-k)
-      yy := (others => '0');
-      yy(@FB@) := '1';
-      FOR k IN 1 TO @N@ LOOP
-        IF (rr >= resize(steps(k), @FB@+1)) THEN
-          rr := rr - resize(steps(k), @FB@+1);
-          yy := yy + shift_right(yy, k);
+    VARIABLE fover, funder : STD_LOGIC;)";
+
+const char *const VHDL_EXP_BODY = R"(        -- first stage: the special operands, |x| and its reduction
+        st := cleared;
+        st.special := '1';
+        expo := to_integer(unsigned(exponentff)) - @BIAS@;
+        IF (expo = @ONES@ - @BIAS@) THEN
+          IF (unsigned(mantissaff) /= 0) THEN
+            -- NaN: the quiet NaN pattern
+            st.fields := '0' & std_logic_vector(to_unsigned(@ONES@, @EW@)) & '1' &
+                         std_logic_vector(to_unsigned(0, @M@-1)) & "100";
+          ELSIF (signff = '0') THEN
+            st.fields := '0' & std_logic_vector(to_unsigned(@ONES@, @EW@)) &
+                         std_logic_vector(to_unsigned(0, @M@)) & "010";
+          END IF;
+        ELSIF (expo = -@BIAS@) THEN
+          -- zeros and denormals give 1
+          st.fields := '0' & std_logic_vector(to_unsigned(@BIAS@, @EW@)) &
+                       std_logic_vector(to_unsigned(0, @M@)) & "000";
+        ELSIF (expo < -@TINY@) THEN
+          st.fields := '0' & std_logic_vector(to_unsigned(@BIAS@, @EW@)) &
+                       std_logic_vector(to_unsigned(0, @M@)) & "001";
+        ELSIF (expo > @LARGEST@) THEN
+          IF (signff = '0') THEN
+            st.fields := '0' & std_logic_vector(to_unsigned(@ONES@, @EW@)) &
+                         std_logic_vector(to_unsigned(0, @M@)) & "010";
+          ELSE
+            st.fields(1) := '1';
+          END IF;
+        ELSE
+          st.special := '0';
+          -- |x| with @FB@ fraction bits
+          man := (others => '0');
+          man(@M@) := '1';
+          man(@M@-1 DOWNTO 0) := unsigned(mantissaff);
+          shift := @FB@ - @M@ + expo;
+          IF (shift >= 0) THEN
+            xfix := shift_left(man, shift);
+          ELSE
+            xfix := shift_right(man, -shift);
+          END IF;
+          -- k = floor(|x| / ln 2), at most one too small, then r = |x| - k ln 2
+          prod := xfix * unsigned'(X"@INVLN2@");
+          kest := to_integer(prod(@XW@+23 DOWNTO @FB@+23));
+          kprod := to_unsigned(kest, @KW@) * ln2wide;
+          remwide := xfix - resize(shift_right(kprod, 16), @XW@);
+          st.rr := resize(remwide, @FB@+1);
+          ln2 := resize(shift_right(ln2wide, 16), @FB@+1);
+          IF (st.rr >= ln2) THEN
+            st.rr := st.rr - ln2;
+            kest := kest + 1;
+          END IF;
+          IF (signff = '0') THEN
+            st.power := kest;
+          ELSE
+            st.power := -(kest + 1);
+            st.rr := ln2 - st.rr;
+          END IF;
+          st.yy(@FB@) := '1';
         END IF;
-      END LOOP;
-      IF (yy(@FB@+1) = '1') THEN
-        yy := shift_right(yy, 1);
-        power := power + 1;
-      END IF;
-      rnd := ('0' & yy(@FB@ DOWNTO @FB@-@M@-1)) + 1;
-      IF (rnd(@M@+2) = '1') THEN
-        power := power + 1;
-      ELSE
-        outman := rnd(@M@ DOWNTO 1);
-      END IF;
-      outexp := power + @BIAS@;
-      IF (outexp >= @ONES@) THEN
-        outexp := @ONES@;
+        stateff(0) <= st;
+        -- the steps: e^r as a product of factors (1 + 2^-k)
+        FOR g IN 1 TO @G@ LOOP
+          st := stateff(g-1);
+          FOR j IN 1 TO @S@ LOOP
+            step := (g-1)*@S@ + j;
+            IF (step <= @N@) THEN
+              IF (st.rr >= resize(steps(step), @FB@+1)) THEN
+                st.rr := st.rr - resize(steps(step), @FB@+1);
+                st.yy := st.yy + shift_right(st.yy, step);
+              END IF;
+            END IF;
+          END LOOP;
+          stateff(g) <= st;
+        END LOOP;
+        -- rounding stage
+        st := stateff(@G@);
+        IF (st.yy(@FB@+1) = '1') THEN
+          st.yy := shift_right(st.yy, 1);
+          st.power := st.power + 1;
+        END IF;
         outman := (others => '0');
-        fover := '1';
-      ELSIF (outexp <= 0) THEN
-        outexp := 0;
-        outman := (others => '0');
-        funder := '1';
-      END IF;
-    END IF;
-    result <= '0' & std_logic_vector(to_unsigned(outexp, @EW@)) & std_logic_vector(outman) & fnan & fover & funder;
-  END PROCESS;
+        fover := '0';
+        funder := '0';
+        rnd := ('0' & st.yy(@FB@ DOWNTO @FB@-@M@-1)) + 1;
+        IF (rnd(@M@+2) = '1') THEN
+          st.power := st.power + 1;
+        ELSE
+          outman := rnd(@M@ DOWNTO 1);
+        END IF;
+        outexp := st.power + @BIAS@;
+        IF (outexp >= @ONES@) THEN
+          outexp := @ONES@;
+          outman := (others => '0');
+          fover := '1';
+        ELSIF (outexp <= 0) THEN
+          outexp := 0;
+          outman := (others => '0');
+          funder := '1';
+        END IF;
+        IF (st.special = '1') THEN
+          pipeff(1) <= st.fields;
+        ELSE
+          pipeff(1) <= '0' & std_logic_vector(to_unsigned(outexp, @EW@)) & std_logic_vector(outman) & '0' & fover &
+                       funder;
+        END IF;)";
+
+const char *const VHDL_LOG_STATE = R"(  -- between stages: y multiplied by the factors taken so far, the sum of
+  -- their logarithms, the power of two, and a special result
+  type statetype IS RECORD
+    yy : unsigned (@FB@ DOWNTO 0);
+    acc : unsigned (@FB@ DOWNTO 0);
+    ep : integer RANGE -8192 TO 8191;
+    special : STD_LOGIC;
+    fields : STD_LOGIC_VECTOR (@BUS@ DOWNTO 1);
+  END RECORD;
+  type statearray IS ARRAY (0 TO @G@) OF statetype;
+  constant cleared : statetype := (yy => (others => '0'), acc => (others => '0'), ep => 0, special => '0',
+                                   fields => (others => '0'));
+  constant one : unsigned (@FB@ DOWNTO 0) := (@FB@ => '1', others => '0');
 )";
 
-const char *const VHDL_LOG_CALC = R"(  pcalc: PROCESS (signff, exponentff, mantissaff)
-    VARIABLE expo, ep, lead, outexp : integer;
-    VARIABLE yy, tt, acc, one : unsigned (@FB@ DOWNTO 0);
+const char *const VHDL_LOG_VARIABLES = R"(    VARIABLE st : statetype;
+    VARIABLE expo, lead, step, outexp : integer;
+    VARIABLE tt : unsigned (@FB@ DOWNTO 0);
     VARIABLE epln2 : unsigned (@EPW@+@LN2W@-1 DOWNTO 0);
     VARIABLE aa, mag : unsigned (@RW@-1 DOWNTO 0);
     VARIABLE rnd : unsigned (@M@+2 DOWNTO 0);
     VARIABLE outman : unsigned (@M@-1 DOWNTO 0);
-    VARIABLE sgn, isnan, isone, fnan, finf, fzero : STD_LOGIC;
-  BEGIN
-    expo := to_integer(unsigned(exponentff));
-    outman := (others => '0');
-    sgn := '0';
-    fnan := '0';
-    finf := '0';
-    fzero := '0';
-    isone := '0';
-    IF (expo = @BIAS@ AND unsigned(mantissaff) = 0) THEN
-      isone := '1';
-    END IF;
-    isnan := signff;
-    IF (expo = @ONES@ AND unsigned(mantissaff) /= 0) THEN
-      isnan := '1';
-    END IF;
-    IF (isnan = '1') THEN
-      -- NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
-      sgn := NOT isone;
-      outexp := @ONES@;
-      outman(@M@-1) := '1';
-      fnan := '1';
-    ELSIF (expo = 0) THEN
-      -- zeros and denormals give -infinity
-      sgn := '1';
-      outexp := @ONES@;
-      finf := '1';
-    ELSIF (expo = @ONES@) THEN
-      outexp := @ONES@;
-      finf := '1';
-    ELSIF (isone = '1') THEN
-      outexp := 0;
-      fzero := '1';
-    ELSE
-      -- x = 2^ep * y, y = 1.f / 2
-      ep := expo - @BIAS@ + 1;
-      one := (others => '0');
-      one(@FB@) := '1';
-      yy := (others => '0');
-      yy(@FB@-1) := '1';
-      yy(@FB@-2 DOWNTO @FB@-@M@-1) := unsigned(mantissaff);
-      acc := (others => '0');
-      FOR k IN 1 TO @N@ LOOP
-        tt := yy + shift_right(yy, k);
-        IF (tt <= one) THEN
-          yy := tt;
-          acc := acc + resize(steps(k), @FB@+1);
+    VARIABLE sgn, isone : STD_LOGIC;)";
+
+const char *const VHDL_LOG_BODY = R"(        -- first stage: the special operands, and x = 2^ep * y with y = 1.f / 2
+        st := cleared;
+        st.special := '1';
+        expo := to_integer(unsigned(exponentff));
+        isone := '0';
+        IF (expo = @BIAS@ AND unsigned(mantissaff) = 0) THEN
+          isone := '1';
         END IF;
-      END LOOP;
-      -- acc = -ln(y): the steps' logarithms and the rest 1 - y
-      acc := acc + (one - yy);
-      IF (ep >= 0) THEN
-        epln2 := to_unsigned(ep, @EPW@) * ln2wide;
-      ELSE
-        epln2 := to_unsigned(-ep, @EPW@) * ln2wide;
-      END IF;
-      aa := resize(shift_right(epln2, 16), @RW@);
-      IF (ep < 0) THEN
-        mag := aa + acc;
-        sgn := '1';
-      ELSIF (aa >= acc) THEN
-        mag := aa - acc;
-      ELSE
-        mag := resize(acc, @RW@) - aa;
-        sgn := '1';
-      END IF;
-      lead := 0;
-      FOR k IN 0 TO @RW@-1 LOOP
-        IF (mag(k) = '1') THEN
-          lead := k;
-        END IF;
-      END LOOP;
-      IF (mag = 0) THEN
-        outexp := 0;
-      ELSE
-        mag := shift_left(mag, @RW@-1-lead);
-        rnd := ('0' & mag(@RW@-1 DOWNTO @RW@-@M@-2)) + 1;
-        outexp := lead - @FB@ + @BIAS@;
-        IF (rnd(@M@+2) = '1') THEN
-          outexp := outexp + 1;
+        IF (signff = '1' OR (expo = @ONES@ AND unsigned(mantissaff) /= 0)) THEN
+          -- NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
+          st.fields := NOT isone & std_logic_vector(to_unsigned(@ONES@, @EW@)) & '1' &
+                       std_logic_vector(to_unsigned(0, @M@-1)) & "100";
+        ELSIF (expo = 0) THEN
+          -- zeros and denormals give -infinity
+          st.fields := '1' & std_logic_vector(to_unsigned(@ONES@, @EW@)) &
+                       std_logic_vector(to_unsigned(0, @M@)) & "010";
+        ELSIF (expo = @ONES@) THEN
+          st.fields := '0' & std_logic_vector(to_unsigned(@ONES@, @EW@)) &
+                       std_logic_vector(to_unsigned(0, @M@)) & "010";
+        ELSIF (isone = '1') THEN
+          st.fields(1) := '1';
         ELSE
-          outman := rnd(@M@ DOWNTO 1);
+          st.special := '0';
+          st.ep := expo - @BIAS@ + 1;
+          st.yy(@FB@-1) := '1';
+          st.yy(@FB@-2 DOWNTO @FB@-@M@-1) := unsigned(mantissaff);
         END IF;
-      END IF;
-    END IF;
-    result <= sgn & std_logic_vector(to_unsigned(outexp, @EW@)) & std_logic_vector(outman) & fnan & finf & fzero;
-  END PROCESS;
-)";
+        stateff(0) <= st;
+        -- the steps: y times factors (1 + 2^-k) while it stays at most 1
+        FOR g IN 1 TO @G@ LOOP
+          st := stateff(g-1);
+          FOR j IN 1 TO @S@ LOOP
+            step := (g-1)*@S@ + j;
+            IF (step <= @N@) THEN
+              tt := st.yy + shift_right(st.yy, step);
+              IF (tt <= one) THEN
+                st.yy := tt;
+                st.acc := st.acc + resize(steps(step), @FB@+1);
+              END IF;
+            END IF;
+          END LOOP;
+          stateff(g) <= st;
+        END LOOP;
+        -- rounding stage: ln x = ep ln 2 - acc, acc = -ln(y) being the
+        -- steps' logarithms and the rest 1 - y
+        st := stateff(@G@);
+        st.acc := st.acc + (one - st.yy);
+        IF (st.ep >= 0) THEN
+          epln2 := to_unsigned(st.ep, @EPW@) * ln2wide;
+        ELSE
+          epln2 := to_unsigned(-st.ep, @EPW@) * ln2wide;
+        END IF;
+        aa := resize(shift_right(epln2, 16), @RW@);
+        sgn := '0';
+        IF (st.ep < 0) THEN
+          mag := aa + st.acc;
+          sgn := '1';
+        ELSIF (aa >= st.acc) THEN
+          mag := aa - st.acc;
+        ELSE
+          mag := resize(st.acc, @RW@) - aa;
+          sgn := '1';
+        END IF;
+        lead := 0;
+        FOR k IN 0 TO @RW@-1 LOOP
+          IF (mag(k) = '1') THEN
+            lead := k;
+          END IF;
+        END LOOP;
+        outman := (others => '0');
+        outexp := 0;
+        IF (mag /= 0) THEN
+          mag := shift_left(mag, @RW@-1-lead);
+          rnd := ('0' & mag(@RW@-1 DOWNTO @RW@-@M@-2)) + 1;
+          outexp := lead - @FB@ + @BIAS@;
+          IF (rnd(@M@+2) = '1') THEN
+            outexp := outexp + 1;
+          ELSE
+            outman := rnd(@M@ DOWNTO 1);
+          END IF;
+        END IF;
+        IF (st.special = '1') THEN
+          pipeff(1) <= st.fields;
+        ELSE
+          pipeff(1) <= sgn & std_logic_vector(to_unsigned(outexp, @EW@)) & std_logic_vector(outman) & "000";
+        END IF;)";
 
 std::string vhdl_table(const Shape &s)
 {
@@ -491,7 +542,9 @@ std::string vhdl_core(const Shape &s)
     std::string text = VHDL_ENTITY;
     text = replace_all(text, "@GENERICS@", i.vhdl_generics.empty() ? "" : "GENERIC (" + i.vhdl_generics + ");\n");
     text = replace_all(text, "@LATENCY@", i.latency);
-    text = replace_all(text, "@CALC@", s.exponential ? VHDL_EXP_CALC : VHDL_LOG_CALC);
+    text = replace_all(text, "@STATE@", s.exponential ? VHDL_EXP_STATE : VHDL_LOG_STATE);
+    text = replace_all(text, "@VARIABLES@", s.exponential ? VHDL_EXP_VARIABLES : VHDL_LOG_VARIABLES);
+    text = replace_all(text, "@BODY@", s.exponential ? VHDL_EXP_BODY : VHDL_LOG_BODY);
     text = replace_all(text, "@TABLE@", vhdl_table(s));
     return "\nLIBRARY ieee;\nUSE ieee.std_logic_1164.all;\nUSE ieee.numeric_std.all;\n\n" +
            banner_box("--", COMPILER_TITLE, to_upper_case(s.name) + ".VHD", function_lines(s)) + fill(text, s);
@@ -502,8 +555,10 @@ std::string vhdl_core(const Shape &s)
 const char *const VERILOG_MODULE = R"(module @NAME@ (sysclk, reset, enable, signin, exponentin, mantissain,
   signout, exponentout, mantissaout, @F1@, @F2@, @F3@);
 
-@PARAMETERS@  // sign, exponent, mantissa and the three flags of a result
+@PARAMETERS@
   localparam latency = @LATENCY@;
+  localparam waits = latency - @G@ - 2;
+  localparam [@LN2W@-1:0] ln2wide = @LN2W@'h@LN2VHD@;
 
   input sysclk;
   input reset;
@@ -522,9 +577,9 @@ const char *const VERILOG_MODULE = R"(module @NAME@ (sysclk, reset, enable, sign
   reg signff;
   reg [@EW@:1] exponentff;
   reg [@M@:1] mantissaff;
-  reg [@BUS@:1] result;
-  reg [@BUS@:1] pipeff [1:latency-1];
-  integer k;
+@STATE@  // a result: sign, exponent, mantissa and the three flags
+  reg [@BUS@:1] pipeff [1:waits];
+@VARIABLES@  integer g, j, k, step;
 
   // ln(1 + 2^-k)
   function [@FB@-1:0] steps;
@@ -542,34 +597,51 @@ const char *const VERILOG_MODULE = R"(module @NAME@ (sysclk, reset, enable, sign
       signff <= 1'b0;
       exponentff <= 0;
       mantissaff <= 0;
-      for (k = 1; k <= latency-1; k = k + 1)
+      for (g = 0; g <= @G@; g = g + 1) begin
+@CLEAR@      end
+      for (k = 1; k <= waits; k = k + 1)
         pipeff[k] <= 0;
     end else begin
       if (enable == 1'b1) begin
         signff <= signin;
         exponentff <= exponentin;
         mantissaff <= mantissain;
-        pipeff[1] <= result;
-        for (k = 2; k <= latency-1; k = k + 1)
+@BODY@
+        for (k = 2; k <= waits; k = k + 1)
           pipeff[k] <= pipeff[k-1];
       end
     end
   end
 
-@CALC@
-  assign signout = pipeff[latency-1][@BUS@];
-  assign exponentout = pipeff[latency-1][@BUS@-1:@M@+4];
-  assign mantissaout = pipeff[latency-1][@M@+3:4];
-  assign @F1@ = pipeff[latency-1][3];
-  assign @F2@ = pipeff[latency-1][2];
-  assign @F3@ = pipeff[latency-1][1];
+  assign signout = pipeff[waits][@BUS@];
+  assign exponentout = pipeff[waits][@BUS@-1:@M@+4];
+  assign mantissaout = pipeff[waits][@M@+3:4];
+  assign @F1@ = pipeff[waits][3];
+  assign @F2@ = pipeff[waits][2];
+  assign @F3@ = pipeff[waits][1];
 
 endmodule
 
 )";
 
-const char *const VERILOG_EXP_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2W@'h@LN2VHD@;
-  integer expo, shift, kest, power, outexp, j;
+const char *const VERILOG_EXP_STATE = R"(  // between stages: the rest r of the reduced operand, the product y of
+  // the factors taken so far, the power of two, and a special result
+  reg [@FB@:0] rrff [0:@G@];
+  reg [@FB@+1:0] yyff [0:@G@];
+  integer powerff [0:@G@];
+  reg specialff [0:@G@];
+  reg [@BUS@:1] fieldsff [0:@G@];
+)";
+
+const char *const VERILOG_EXP_CLEAR = R"(        rrff[g] <= 0;
+        yyff[g] <= 0;
+        powerff[g] <= 0;
+        specialff[g] <= 1'b0;
+        fieldsff[g] <= 0;
+)";
+
+const char *const VERILOG_EXP_VARIABLES = R"(  // the stages' working values
+  integer expo, shift, kest, power, outexp;
   reg [@XW@-1:0] man, xfix, remwide;
   reg [@XW@+23:0] prod;
   reg [@KW@+@LN2W@-1:0] kprod;
@@ -578,220 +650,233 @@ const char *const VERILOG_EXP_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2
   reg [@M@+2:0] rnd;
   reg [@M@-1:0] outman;
   reg [@EW@-1:0] outfield;
-  reg fnan, fover, funder;
-
-  always @(*)
-  begin
-    // every variable has a value on every path: no latches
-    shift = 0;
-    kest = 0;
-    power = 0;
-    man = 0;
-    xfix = 0;
-    remwide = 0;
-    prod = 0;
-    kprod = 0;
-    ln2 = 0;
-    rr = 0;
-    yy = 0;
-    rnd = 0;
-    expo = exponentff;
-    expo = expo - @BIAS@;
-    outman = 0;
-    outexp = 0;
-    fnan = 1'b0;
-    fover = 1'b0;
-    funder = 1'b0;
-    if (expo == @ONES@ - @BIAS@) begin
-      if (mantissaff != 0) begin
-        // NaN: the quiet NaN pattern
-        outexp = @ONES@;
-        outman[@M@-1] = 1'b1;
-        fnan = 1'b1;
-      end else if (signff == 1'b0) begin
-        outexp = @ONES@;
-        fover = 1'b1;
-      end else begin
-        outexp = 0;
-      end
-    end else if (expo == -@BIAS@) begin
-      // zeros and denormals give 1
-      outexp = @BIAS@;
-    end else if (expo < -@TINY@) begin
-      outexp = @BIAS@;
-      funder = 1'b1;
-    end else if (expo > @LARGEST@) begin
-      if (signff == 1'b0) begin
-        outexp = @ONES@;
-        fover = 1'b1;
-      end else begin
-        outexp = 0;
-        funder = 1'b1;
-      end
-    end else begin
-      // |x| with @FB@ fraction bits
-      man = 0;
-      man[@M@] = 1'b1;
-      man[@M@-1:0] = mantissaff;
-      shift = @FB@ - @M@ + expo;
-      if (shift >= 0)
-        xfix = man << shift;
-      else
-        xfix = man >> (-shift);
-      // k = floor(|x| / ln 2), at most one too small, then r = |x| - k ln 2
-      prod = xfix * 24'h@INVLN2@;
-      kest = prod[@XW@+23:@FB@+23];
-      kprod = kest[@KW@-1:0] * ln2wide;
-      remwide = xfix - (kprod >> 16);
-      rr = remwide[@FB@:0];
-      ln2 = ln2wide >> 16;
-      if (rr >= ln2) begin
-        rr = rr - ln2;
-        kest = kest + 1;
-      end
-      if (signff == 1'b0) begin
-        power = kest;
-      end else begin
-        power = -(kest + 1);
-        rr = ln2 - rr;
-      end
-      // e^r as a product of factors (1 + 2^-k)
-      yy = 0;
-      yy[@FB@] = 1'b1;
-      for (j = 1; j <= @N@; j = j + 1) begin
-        if (rr >= steps(j)) begin
-          rr = rr - steps(j);
-          yy = yy + (yy >> j);
-        end
-      end
-      if (yy[@FB@+1] == 1'b1) begin
-        yy = yy >> 1;
-        power = power + 1;
-      end
-      rnd = {1'b0, yy[@FB@:@FB@-@M@-1]} + 1'b1;
-      if (rnd[@M@+2] == 1'b1)
-        power = power + 1;
-      else
-        outman = rnd[@M@:1];
-      outexp = power + @BIAS@;
-      if (outexp >= @ONES@) begin
-        outexp = @ONES@;
-        outman = 0;
-        fover = 1'b1;
-      end else if (outexp <= 0) begin
-        outexp = 0;
-        outman = 0;
-        funder = 1'b1;
-      end
-    end
-    outfield = outexp;
-    result = {1'b0, outfield, outman, fnan, fover, funder};
-  end
+  reg [@BUS@:1] fields;
+  reg special, fover, funder;
 )";
 
-const char *const VERILOG_LOG_CALC = R"(  localparam [@LN2W@-1:0] ln2wide = @LN2W@'h@LN2VHD@;
-  integer expo, ep, absep, lead, outexp, j;
+const char *const VERILOG_EXP_BODY = R"(        // first stage: the special operands, |x| and its reduction
+        special = 1'b1;
+        fields = 0;
+        rr = 0;
+        yy = 0;
+        power = 0;
+        expo = exponentff;
+        expo = expo - @BIAS@;
+        if (expo == @ONES@ - @BIAS@) begin
+          if (mantissaff != 0)
+            // NaN: the quiet NaN pattern
+            fields = {1'b0, {@EW@{1'b1}}, 1'b1, {(@M@-1){1'b0}}, 3'b100};
+          else if (signff == 1'b0)
+            fields = {1'b0, {@EW@{1'b1}}, {@M@{1'b0}}, 3'b010};
+        end else if (expo == -@BIAS@) begin
+          // zeros and denormals give 1
+          fields = {1'b0, 1'b0, {(@EW@-1){1'b1}}, {@M@{1'b0}}, 3'b000};
+        end else if (expo < -@TINY@) begin
+          fields = {1'b0, 1'b0, {(@EW@-1){1'b1}}, {@M@{1'b0}}, 3'b001};
+        end else if (expo > @LARGEST@) begin
+          if (signff == 1'b0)
+            fields = {1'b0, {@EW@{1'b1}}, {@M@{1'b0}}, 3'b010};
+          else
+            fields[1] = 1'b1;
+        end else begin
+          special = 1'b0;
+          // |x| with @FB@ fraction bits
+          man = 0;
+          man[@M@] = 1'b1;
+          man[@M@-1:0] = mantissaff;
+          shift = @FB@ - @M@ + expo;
+          if (shift >= 0)
+            xfix = man << shift;
+          else
+            xfix = man >> (-shift);
+          // k = floor(|x| / ln 2), at most one too small, then r = |x| - k ln 2
+          prod = xfix * 24'h@INVLN2@;
+          kest = prod[@XW@+23:@FB@+23];
+          kprod = kest[@KW@-1:0] * ln2wide;
+          remwide = xfix - (kprod >> 16);
+          rr = remwide[@FB@:0];
+          ln2 = ln2wide >> 16;
+          if (rr >= ln2) begin
+            rr = rr - ln2;
+            kest = kest + 1;
+          end
+          if (signff == 1'b0) begin
+            power = kest;
+          end else begin
+            power = -(kest + 1);
+            rr = ln2 - rr;
+          end
+          yy[@FB@] = 1'b1;
+        end
+        rrff[0] <= rr;
+        yyff[0] <= yy;
+        powerff[0] <= power;
+        specialff[0] <= special;
+        fieldsff[0] <= fields;
+        // the steps: e^r as a product of factors (1 + 2^-k)
+        for (g = 1; g <= @G@; g = g + 1) begin
+          rr = rrff[g-1];
+          yy = yyff[g-1];
+          for (j = 1; j <= @S@; j = j + 1) begin
+            step = (g-1)*@S@ + j;
+            if (step <= @N@ && rr >= steps(step)) begin
+              rr = rr - steps(step);
+              yy = yy + (yy >> step);
+            end
+          end
+          rrff[g] <= rr;
+          yyff[g] <= yy;
+          powerff[g] <= powerff[g-1];
+          specialff[g] <= specialff[g-1];
+          fieldsff[g] <= fieldsff[g-1];
+        end
+        // rounding stage
+        yy = yyff[@G@];
+        power = powerff[@G@];
+        if (yy[@FB@+1] == 1'b1) begin
+          yy = yy >> 1;
+          power = power + 1;
+        end
+        outman = 0;
+        fover = 1'b0;
+        funder = 1'b0;
+        rnd = {1'b0, yy[@FB@:@FB@-@M@-1]} + 1'b1;
+        if (rnd[@M@+2] == 1'b1)
+          power = power + 1;
+        else
+          outman = rnd[@M@:1];
+        outexp = power + @BIAS@;
+        if (outexp >= @ONES@) begin
+          outexp = @ONES@;
+          outman = 0;
+          fover = 1'b1;
+        end else if (outexp <= 0) begin
+          outexp = 0;
+          outman = 0;
+          funder = 1'b1;
+        end
+        outfield = outexp;
+        if (specialff[@G@] == 1'b1)
+          pipeff[1] <= fieldsff[@G@];
+        else
+          pipeff[1] <= {1'b0, outfield, outman, 1'b0, fover, funder};)";
+
+const char *const VERILOG_LOG_STATE = R"(  // between stages: y multiplied by the factors taken so far, the sum of
+  // their logarithms, the power of two, and a special result
+  reg [@FB@:0] yyff [0:@G@];
+  reg [@FB@:0] accff [0:@G@];
+  integer epff [0:@G@];
+  reg specialff [0:@G@];
+  reg [@BUS@:1] fieldsff [0:@G@];
+)";
+
+const char *const VERILOG_LOG_CLEAR = R"(        yyff[g] <= 0;
+        accff[g] <= 0;
+        epff[g] <= 0;
+        specialff[g] <= 1'b0;
+        fieldsff[g] <= 0;
+)";
+
+const char *const VERILOG_LOG_VARIABLES = R"(  // the stages' working values
+  integer expo, ep, absep, lead, outexp;
   reg [@FB@:0] yy, tt, acc, one;
   reg [@EPW@+@LN2W@-1:0] epln2;
   reg [@RW@-1:0] aa, mag;
   reg [@M@+2:0] rnd;
   reg [@M@-1:0] outman;
   reg [@EW@-1:0] outfield;
-  reg sgn, isnan, isone, fnan, finf, fzero;
-
-  always @(*)
-  begin
-    // every variable has a value on every path: no latches
-    ep = 0;
-    absep = 0;
-    lead = 0;
-    yy = 0;
-    tt = 0;
-    acc = 0;
-    one = 0;
-    epln2 = 0;
-    aa = 0;
-    mag = 0;
-    rnd = 0;
-    expo = exponentff;
-    outman = 0;
-    outexp = 0;
-    sgn = 1'b0;
-    fnan = 1'b0;
-    finf = 1'b0;
-    fzero = 1'b0;
-    isone = (expo == @BIAS@ && mantissaff == 0);
-    isnan = signff | (expo == @ONES@ && mantissaff != 0);
-    if (isnan == 1'b1) begin
-      // NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
-      sgn = ~isone;
-      outexp = @ONES@;
-      outman[@M@-1] = 1'b1;
-      fnan = 1'b1;
-    end else if (expo == 0) begin
-      // zeros and denormals give -infinity
-      sgn = 1'b1;
-      outexp = @ONES@;
-      finf = 1'b1;
-    end else if (expo == @ONES@) begin
-      outexp = @ONES@;
-      finf = 1'b1;
-    end else if (isone == 1'b1) begin
-      outexp = 0;
-      fzero = 1'b1;
-    end else begin
-      // x = 2^ep * y, y = 1.f / 2
-      ep = expo - @BIAS@ + 1;
-      one = 0;
-      one[@FB@] = 1'b1;
-      yy = 0;
-      yy[@FB@-1] = 1'b1;
-      yy[@FB@-2:@FB@-@M@-1] = mantissaff;
-      acc = 0;
-      for (j = 1; j <= @N@; j = j + 1) begin
-        tt = yy + (yy >> j);
-        if (tt <= one) begin
-          yy = tt;
-          acc = acc + steps(j);
-        end
-      end
-      // acc = -ln(y): the steps' logarithms and the rest 1 - y
-      acc = acc + (one - yy);
-      if (ep >= 0)
-        absep = ep;
-      else
-        absep = -ep;
-      epln2 = absep[@EPW@-1:0] * ln2wide;
-      aa = epln2 >> 16;
-      if (ep < 0) begin
-        mag = aa + acc;
-        sgn = 1'b1;
-      end else if (aa >= acc) begin
-        mag = aa - acc;
-      end else begin
-        mag = acc - aa;
-        sgn = 1'b1;
-      end
-      lead = 0;
-      for (j = 0; j < @RW@; j = j + 1)
-        if (mag[j] == 1'b1)
-          lead = j;
-      if (mag == 0) begin
-        outexp = 0;
-      end else begin
-        mag = mag << (@RW@ - 1 - lead);
-        rnd = {1'b0, mag[@RW@-1:@RW@-@M@-2]} + 1'b1;
-        outexp = lead - @FB@ + @BIAS@;
-        if (rnd[@M@+2] == 1'b1)
-          outexp = outexp + 1;
-        else
-          outman = rnd[@M@:1];
-      end
-    end
-    outfield = outexp;
-    result = {sgn, outfield, outman, fnan, finf, fzero};
-  end
+  reg [@BUS@:1] fields;
+  reg special, sgn, isone;
 )";
+
+const char *const VERILOG_LOG_BODY = R"(        // first stage: the special operands, and x = 2^ep * y with y = 1.f / 2
+        special = 1'b1;
+        fields = 0;
+        yy = 0;
+        ep = 0;
+        one = 0;
+        one[@FB@] = 1'b1;
+        expo = exponentff;
+        isone = (expo == @BIAS@ && mantissaff == 0);
+        if (signff == 1'b1 || (expo == @ONES@ && mantissaff != 0)) begin
+          // NaNs and negative operands (zeros included); -1 gives a NaN of sign 0
+          fields = {~isone, {@EW@{1'b1}}, 1'b1, {(@M@-1){1'b0}}, 3'b100};
+        end else if (expo == 0) begin
+          // zeros and denormals give -infinity
+          fields = {1'b1, {@EW@{1'b1}}, {@M@{1'b0}}, 3'b010};
+        end else if (expo == @ONES@) begin
+          fields = {1'b0, {@EW@{1'b1}}, {@M@{1'b0}}, 3'b010};
+        end else if (isone == 1'b1) begin
+          fields[1] = 1'b1;
+        end else begin
+          special = 1'b0;
+          ep = expo - @BIAS@ + 1;
+          yy[@FB@-1] = 1'b1;
+          yy[@FB@-2:@FB@-@M@-1] = mantissaff;
+        end
+        yyff[0] <= yy;
+        accff[0] <= 0;
+        epff[0] <= ep;
+        specialff[0] <= special;
+        fieldsff[0] <= fields;
+        // the steps: y times factors (1 + 2^-k) while it stays at most 1
+        for (g = 1; g <= @G@; g = g + 1) begin
+          yy = yyff[g-1];
+          acc = accff[g-1];
+          for (j = 1; j <= @S@; j = j + 1) begin
+            step = (g-1)*@S@ + j;
+            tt = yy + (yy >> step);
+            if (step <= @N@ && tt <= one) begin
+              yy = tt;
+              acc = acc + steps(step);
+            end
+          end
+          yyff[g] <= yy;
+          accff[g] <= acc;
+          epff[g] <= epff[g-1];
+          specialff[g] <= specialff[g-1];
+          fieldsff[g] <= fieldsff[g-1];
+        end
+        // rounding stage: ln x = ep ln 2 - acc, acc = -ln(y) being the
+        // steps' logarithms and the rest 1 - y
+        ep = epff[@G@];
+        acc = accff[@G@] + (one - yyff[@G@]);
+        if (ep >= 0)
+          absep = ep;
+        else
+          absep = -ep;
+        epln2 = absep[@EPW@-1:0] * ln2wide;
+        aa = epln2 >> 16;
+        sgn = 1'b0;
+        if (ep < 0) begin
+          mag = aa + acc;
+          sgn = 1'b1;
+        end else if (aa >= acc) begin
+          mag = aa - acc;
+        end else begin
+          mag = acc - aa;
+          sgn = 1'b1;
+        end
+        lead = 0;
+        for (k = 0; k < @RW@; k = k + 1)
+          if (mag[k] == 1'b1)
+            lead = k;
+        outman = 0;
+        outexp = 0;
+        if (mag != 0) begin
+          mag = mag << (@RW@ - 1 - lead);
+          rnd = {1'b0, mag[@RW@-1:@RW@-@M@-2]} + 1'b1;
+          outexp = lead - @FB@ + @BIAS@;
+          if (rnd[@M@+2] == 1'b1)
+            outexp = outexp + 1;
+          else
+            outman = rnd[@M@:1];
+        end
+        outfield = outexp;
+        if (specialff[@G@] == 1'b1)
+          pipeff[1] <= fieldsff[@G@];
+        else
+          pipeff[1] <= {sgn, outfield, outman, 3'b000};)";
 
 std::string verilog_table(const Shape &s)
 {
@@ -807,7 +892,10 @@ std::string verilog_module(const Shape &s)
     std::string text = VERILOG_MODULE;
     text = replace_all(text, "@PARAMETERS@", i.verilog_params);
     text = replace_all(text, "@LATENCY@", i.latency);
-    text = replace_all(text, "@CALC@", s.exponential ? VERILOG_EXP_CALC : VERILOG_LOG_CALC);
+    text = replace_all(text, "@STATE@", s.exponential ? VERILOG_EXP_STATE : VERILOG_LOG_STATE);
+    text = replace_all(text, "@CLEAR@", s.exponential ? VERILOG_EXP_CLEAR : VERILOG_LOG_CLEAR);
+    text = replace_all(text, "@VARIABLES@", s.exponential ? VERILOG_EXP_VARIABLES : VERILOG_LOG_VARIABLES);
+    text = replace_all(text, "@BODY@", s.exponential ? VERILOG_EXP_BODY : VERILOG_LOG_BODY);
     text = replace_all(text, "@TABLE@", verilog_table(s));
     return verilog_core(s.name, COMPILER_TITLE, function_lines(s), fill(text, s));
 }

@@ -319,6 +319,252 @@ TEST(MrvfpcLibSectionDividers, SingleDividerInEveryOutputForm)
                                             mrvfpc_lib::verilog_ext_divide_cores());
 }
 
+// y = ((a * b) / c) * d as a datapath of the library's casts and
+// multipliers around the divider: the divider reads the multiplier's
+// divider format and the multiplier reads the divider's multiplier format.
+// Casts 1 cycle, multipliers 4 and 5, the divider 13: y after 23 cycles.
+const char *const CHAIN_VERILOG = R"(`timescale 1 ps / 1 ps
+
+module chain (sysclk, reset, enable, a, b, c, d, y);
+  input sysclk, reset, enable;
+  input [32:1] a, b, c, d;
+  output [32:1] y;
+
+  wire [42:1] xa, xb, xc, xd, p, q, xcd, xdd;
+  wire [3:1] fa, fb, fc, fd, fp, fq, fcd, fdd;
+
+  nfx_castftox #(.target(1), .roundconvert(1), .mantissa(32), .outputpipe(0))
+  ca (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(a), .cc(xa), .ccsat(fa[1]), .cczip(fa[2]), .ccnan(fa[3]));
+  nfx_castftox #(.target(1), .roundconvert(1), .mantissa(32), .outputpipe(0))
+  cb (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(b), .cc(xb), .ccsat(fb[1]), .cczip(fb[2]), .ccnan(fb[3]));
+  nfx_castftox #(.target(2), .roundconvert(1), .mantissa(32), .outputpipe(0))
+  cc (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(c), .cc(xc), .ccsat(fc[1]), .cczip(fc[2]), .ccnan(fc[3]));
+  nfx_castftox #(.target(1), .roundconvert(1), .mantissa(32), .outputpipe(0))
+  cd (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(d), .cc(xd), .ccsat(fd[1]), .cczip(fd[2]), .ccnan(fd[3]));
+  nfx_mulfp1x #(.ieeeoutput(0), .xoutput(0), .multoutput(0), .divoutput(1), .mantissa(32), .outputscale(0), .synthesize(1))
+  mp (.sysclk(sysclk), .reset(reset), .enable(enable),
+      .aa(xa), .aasat(fa[1]), .aazip(fa[2]), .aanan(fa[3]), .bb(xb), .bbsat(fb[1]), .bbzip(fb[2]), .bbnan(fb[3]),
+      .cc(p), .ccsat(fp[1]), .cczip(fp[2]), .ccnan(fp[3]));
+  nfx_delay #(.width(45), .delay(4), .synthesize(0))
+  dc (.sysclk(sysclk), .reset(reset), .enable(enable), .aa({fc, xc}), .cc({fcd, xcd}));
+  nfx_divfp1x #(.mantissa(32), .ieeeoutput(0), .xoutput(0), .multoutput(1), .divoutput(0), .roundconvert(1), .synthesize(1))
+  dq (.sysclk(sysclk), .reset(reset), .enable(enable),
+      .aa(p), .aasat(fp[1]), .aazip(fp[2]), .aanan(fp[3]), .bb(xcd), .bbsat(fcd[1]), .bbzip(fcd[2]), .bbnan(fcd[3]),
+      .cc(q), .ccsat(fq[1]), .cczip(fq[2]), .ccnan(fq[3]));
+  nfx_delay #(.width(45), .delay(17), .synthesize(0))
+  dd (.sysclk(sysclk), .reset(reset), .enable(enable), .aa({fd, xd}), .cc({fdd, xdd}));
+  nfx_mulfp1x #(.ieeeoutput(1), .xoutput(0), .multoutput(0), .divoutput(0), .mantissa(32), .outputscale(0), .synthesize(1))
+  my (.sysclk(sysclk), .reset(reset), .enable(enable),
+      .aa(q), .aasat(fq[1]), .aazip(fq[2]), .aanan(fq[3]), .bb(xdd), .bbsat(fdd[1]), .bbzip(fdd[2]), .bbnan(fdd[3]),
+      .cc(y));
+endmodule
+)";
+
+const char *const CHAIN_VHDL = R"(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+USE work.nfx_package.all;
+
+ENTITY chain IS
+PORT (sysclk, reset, enable : IN STD_LOGIC;
+      a, b, c, d : IN STD_LOGIC_VECTOR (32 DOWNTO 1);
+      y : OUT STD_LOGIC_VECTOR (32 DOWNTO 1));
+END chain;
+
+ARCHITECTURE gen OF chain IS
+  signal xa, xb, xc, xd, p, q, xcd, xdd : STD_LOGIC_VECTOR (42 DOWNTO 1);
+  signal fa, fb, fc, fd, fp, fq, fcd, fdd : STD_LOGIC_VECTOR (3 DOWNTO 1);
+  signal cin, cout, din, dout : STD_LOGIC_VECTOR (45 DOWNTO 1);
+BEGIN
+  ca: nfx_castftox GENERIC MAP (target=>1,roundconvert=>1,mantissa=>32,outputpipe=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>a,cc=>xa,ccsat=>fa(1),cczip=>fa(2),ccnan=>fa(3));
+  cb: nfx_castftox GENERIC MAP (target=>1,roundconvert=>1,mantissa=>32,outputpipe=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>b,cc=>xb,ccsat=>fb(1),cczip=>fb(2),ccnan=>fb(3));
+  cc: nfx_castftox GENERIC MAP (target=>2,roundconvert=>1,mantissa=>32,outputpipe=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>c,cc=>xc,ccsat=>fc(1),cczip=>fc(2),ccnan=>fc(3));
+  cd: nfx_castftox GENERIC MAP (target=>1,roundconvert=>1,mantissa=>32,outputpipe=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>d,cc=>xd,ccsat=>fd(1),cczip=>fd(2),ccnan=>fd(3));
+  mp: nfx_mulfp1x GENERIC MAP (ieeeoutput=>0,xoutput=>0,multoutput=>0,divoutput=>1,mantissa=>32,outputscale=>0,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>xa,aasat=>fa(1),aazip=>fa(2),aanan=>fa(3),bb=>xb,bbsat=>fb(1),bbzip=>fb(2),bbnan=>fb(3),
+            cc=>p,ccsat=>fp(1),cczip=>fp(2),ccnan=>fp(3));
+  cin <= fc & xc;
+  dc: nfx_delay GENERIC MAP (width=>45,delay=>4,synthesize=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>cin,cc=>cout);
+  fcd <= cout(45 DOWNTO 43);
+  xcd <= cout(42 DOWNTO 1);
+  dq: nfx_divfp1x GENERIC MAP (mantissa=>32,ieeeoutput=>0,xoutput=>0,multoutput=>1,divoutput=>0,roundconvert=>1,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>p,aasat=>fp(1),aazip=>fp(2),aanan=>fp(3),bb=>xcd,bbsat=>fcd(1),bbzip=>fcd(2),bbnan=>fcd(3),
+            cc=>q,ccsat=>fq(1),cczip=>fq(2),ccnan=>fq(3));
+  din <= fd & xd;
+  dd: nfx_delay GENERIC MAP (width=>45,delay=>17,synthesize=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>din,cc=>dout);
+  fdd <= dout(45 DOWNTO 43);
+  xdd <= dout(42 DOWNTO 1);
+  my: nfx_mulfp1x GENERIC MAP (ieeeoutput=>1,xoutput=>0,multoutput=>0,divoutput=>0,mantissa=>32,outputscale=>0,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>q,aasat=>fq(1),aazip=>fq(2),aanan=>fq(3),bb=>xdd,bbsat=>fdd(1),bbzip=>fdd(2),bbnan=>fdd(3),
+            cc=>y);
+END gen;
+)";
+
+const char *const DOUBLE_CHAIN_VERILOG = R"(`timescale 1 ps / 1 ps
+
+module chain (sysclk, reset, enable, a, b, c, d, y);
+  input sysclk, reset, enable;
+  input [64:1] a, b, c, d;
+  output [64:1] y;
+
+  wire [67:1] xa, xb, xc, xd, p, q, xcd, xdd;
+  wire [3:1] fa, fb, fc, fd, fp, fq, fcd, fdd;
+
+  nfx_castdtoy #(.target(0), .roundconvert(0), .outputpipe(0), .doublespeed(0), .synthesize(1))
+  ca (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(a), .cc(xa), .ccsat(fa[1]), .cczip(fa[2]), .ccnan(fa[3]));
+  nfx_castdtoy #(.target(0), .roundconvert(0), .outputpipe(0), .doublespeed(0), .synthesize(1))
+  cb (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(b), .cc(xb), .ccsat(fb[1]), .cczip(fb[2]), .ccnan(fb[3]));
+  nfx_castdtoy #(.target(0), .roundconvert(0), .outputpipe(0), .doublespeed(0), .synthesize(1))
+  cc (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(c), .cc(xc), .ccsat(fc[1]), .cczip(fc[2]), .ccnan(fc[3]));
+  nfx_castdtoy #(.target(0), .roundconvert(0), .outputpipe(0), .doublespeed(0), .synthesize(1))
+  cd (.sysclk(sysclk), .reset(reset), .enable(enable), .aa(d), .cc(xd), .ccsat(fd[1]), .cczip(fd[2]), .ccnan(fd[3]));
+  nfx_mulfp2x #(.ieeeoutput(0), .xoutput(0), .multoutput(1), .roundconvert(1), .roundnormalize(0), .doublespeed(0),
+                .outputpipe(0), .doubleaccuracy(1), .device(1), .synthesize(1))
+  mp (.sysclk(sysclk), .reset(reset), .enable(enable),
+      .aa(xa), .aasat(fa[1]), .aazip(fa[2]), .aanan(fa[3]), .bb(xb), .bbsat(fb[1]), .bbzip(fb[2]), .bbnan(fb[3]),
+      .cc(p), .ccsat(fp[1]), .cczip(fp[2]), .ccnan(fp[3]));
+  nfx_delay #(.width(70), .delay(5), .synthesize(0))
+  dc (.sysclk(sysclk), .reset(reset), .enable(enable), .aa({fc, xc}), .cc({fcd, xcd}));
+  nfx_divfp2x #(.ieeeoutput(0), .xoutput(0), .divoutput(1), .roundconvert(1), .doublespeed(0),
+                .doubleaccuracy(1), .device(1), .synthesize(1))
+  dq (.sysclk(sysclk), .reset(reset), .enable(enable),
+      .aa(p), .aasat(fp[1]), .aazip(fp[2]), .aanan(fp[3]), .bb(xcd), .bbsat(fcd[1]), .bbzip(fcd[2]), .bbnan(fcd[3]),
+      .cc(q), .ccsat(fq[1]), .cczip(fq[2]), .ccnan(fq[3]));
+  nfx_delay #(.width(70), .delay(24), .synthesize(0))
+  dd (.sysclk(sysclk), .reset(reset), .enable(enable), .aa({fd, xd}), .cc({fdd, xdd}));
+  nfx_mulfp2x #(.ieeeoutput(1), .xoutput(0), .multoutput(0), .roundconvert(1), .roundnormalize(0), .doublespeed(0),
+                .outputpipe(0), .doubleaccuracy(1), .device(1), .synthesize(1))
+  my (.sysclk(sysclk), .reset(reset), .enable(enable),
+      .aa(q), .aasat(fq[1]), .aazip(fq[2]), .aanan(fq[3]), .bb(xdd), .bbsat(fdd[1]), .bbzip(fdd[2]), .bbnan(fdd[3]),
+      .cc(y));
+endmodule
+)";
+
+const char *const DOUBLE_CHAIN_VHDL = R"(
+LIBRARY ieee;
+USE ieee.std_logic_1164.all;
+USE work.nfx_package.all;
+
+ENTITY chain IS
+PORT (sysclk, reset, enable : IN STD_LOGIC;
+      a, b, c, d : IN STD_LOGIC_VECTOR (64 DOWNTO 1);
+      y : OUT STD_LOGIC_VECTOR (64 DOWNTO 1));
+END chain;
+
+ARCHITECTURE gen OF chain IS
+  signal xa, xb, xc, xd, p, q, xcd, xdd : STD_LOGIC_VECTOR (67 DOWNTO 1);
+  signal fa, fb, fc, fd, fp, fq, fcd, fdd : STD_LOGIC_VECTOR (3 DOWNTO 1);
+  signal cin, cout, din, dout : STD_LOGIC_VECTOR (70 DOWNTO 1);
+BEGIN
+  ca: nfx_castdtoy GENERIC MAP (target=>0,roundconvert=>0,outputpipe=>0,doublespeed=>0,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>a,cc=>xa,ccsat=>fa(1),cczip=>fa(2),ccnan=>fa(3));
+  cb: nfx_castdtoy GENERIC MAP (target=>0,roundconvert=>0,outputpipe=>0,doublespeed=>0,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>b,cc=>xb,ccsat=>fb(1),cczip=>fb(2),ccnan=>fb(3));
+  cc: nfx_castdtoy GENERIC MAP (target=>0,roundconvert=>0,outputpipe=>0,doublespeed=>0,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>c,cc=>xc,ccsat=>fc(1),cczip=>fc(2),ccnan=>fc(3));
+  cd: nfx_castdtoy GENERIC MAP (target=>0,roundconvert=>0,outputpipe=>0,doublespeed=>0,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>d,cc=>xd,ccsat=>fd(1),cczip=>fd(2),ccnan=>fd(3));
+  mp: nfx_mulfp2x GENERIC MAP (ieeeoutput=>0,xoutput=>0,multoutput=>1,roundconvert=>1,roundnormalize=>0,doublespeed=>0,
+                               outputpipe=>0,doubleaccuracy=>1,device=>1,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>xa,aasat=>fa(1),aazip=>fa(2),aanan=>fa(3),bb=>xb,bbsat=>fb(1),bbzip=>fb(2),bbnan=>fb(3),
+            cc=>p,ccsat=>fp(1),cczip=>fp(2),ccnan=>fp(3));
+  cin <= fc & xc;
+  dc: nfx_delay GENERIC MAP (width=>70,delay=>5,synthesize=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>cin,cc=>cout);
+  fcd <= cout(70 DOWNTO 68);
+  xcd <= cout(67 DOWNTO 1);
+  dq: nfx_divfp2x GENERIC MAP (ieeeoutput=>0,xoutput=>0,divoutput=>1,roundconvert=>1,doublespeed=>0,
+                               doubleaccuracy=>1,device=>1,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>p,aasat=>fp(1),aazip=>fp(2),aanan=>fp(3),bb=>xcd,bbsat=>fcd(1),bbzip=>fcd(2),bbnan=>fcd(3),
+            cc=>q,ccsat=>fq(1),cczip=>fq(2),ccnan=>fq(3));
+  din <= fd & xd;
+  dd: nfx_delay GENERIC MAP (width=>70,delay=>24,synthesize=>0)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,aa=>din,cc=>dout);
+  fdd <= dout(70 DOWNTO 68);
+  xdd <= dout(67 DOWNTO 1);
+  my: nfx_mulfp2x GENERIC MAP (ieeeoutput=>1,xoutput=>0,multoutput=>0,roundconvert=>1,roundnormalize=>0,doublespeed=>0,
+                               outputpipe=>0,doubleaccuracy=>1,device=>1,synthesize=>1)
+  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,
+            aa=>q,aasat=>fq(1),aazip=>fq(2),aanan=>fq(3),bb=>xdd,bbsat=>fdd(1),bbzip=>fdd(2),bbnan=>fdd(3),
+            cc=>y);
+END gen;
+)";
+
+TEST(MrvfpcLibSectionDividers, DividersBetweenMultipliers)
+{
+    std::vector<mrvfpc_lib_testing::SectionCheck> checks;
+    for (const bool single : {true, false}) {
+        mrvfpc_lib_testing::SectionCheck c;
+        c.trace = std::string(single ? "single" : "double") + " y = ((a * b) / c) * d";
+        hdl_testing::OperatorTest &t = c.test;
+        const unsigned width = single ? 32 : 64;
+        t.design.inputs = {Port::vec("a", width), Port::vec("b", width), Port::vec("c", width), Port::vec("d", width)};
+        t.design.outputs = {Port::vec("y", width)};
+        t.design.latency = single ? 23 : 31;
+        std::mt19937_64 rng(29);
+        std::uniform_real_distribution<double> dist(-1e4, 1e4);
+        for (int k = 0; k < 200; ++k) {
+            std::vector<Bits> in;
+            for (int n = 0; n < 4; ++n)
+                in.push_back(single ? Bits(32, mrvfpc_lib_testing::word_of(float(dist(rng))))
+                                    : Bits(64, mrvfpc_lib_testing::word_of(dist(rng))));
+            t.corner_cases.push_back(in);
+        }
+        // zero, infinite and NaN operands on either side of the divider
+        for (std::uint64_t special : single ? std::vector<std::uint64_t>{0, 0x7f800000, 0x7fc00000}
+                                            : std::vector<std::uint64_t>{0, 0x7ff0000000000000, 0x7ff8000000000000})
+            for (std::size_t at = 0; at < 4; ++at) {
+                std::vector<Bits> in(4, Bits(width, single ? 0x40400000 : 0x4008000000000000));
+                in[at] = Bits(width, special);
+                t.corner_cases.push_back(in);
+            }
+        t.random_vectors = 0;
+        if (single)
+            t.model = [](const std::vector<Bits> &in) {
+                auto cast = [&](std::size_t k, int target) {
+                    return model::cast_ftox(std::uint32_t(in[k].to_u64()), target, 1, 32);
+                };
+                const Internal p = model::mulfp1x(cast(0, 1), cast(1, 1), 2);
+                const Internal q =
+                    mrvfpc_lib_testing::from_ports(ext_div_model::single_quotient(p, cast(2, 2), 2, 1), 32, 10);
+                return std::vector<Bits>{Bits(32, model::mulfp1x_ieee(q, cast(3, 1)))};
+            };
+        else
+            t.model = [](const std::vector<Bits> &in) {
+                auto cast = [&](std::size_t k) { return model::cast_dtoy(in[k].to_u64(), 0, 0); };
+                const Internal p = model::mulfp2x(cast(0), cast(1), 1, 1, false);
+                const Internal q =
+                    mrvfpc_lib_testing::from_ports(ext_div_model::double_quotient(p, cast(2), 2, 1), 54, 13);
+                return std::vector<Bits>{Bits(64, model::mulfp2x_ieee(q, cast(3), 1, false))};
+            };
+        c.cleared = {Bits(width, 0)};
+        mrvfpc_lib_testing::drive_with_late_reset(t, c.cleared, t.corner_cases.size() - 45);
+        const char *vhdl = single ? CHAIN_VHDL : DOUBLE_CHAIN_VHDL;
+        const char *verilog = single ? CHAIN_VERILOG : DOUBLE_CHAIN_VERILOG;
+        auto named = [](std::string text, const std::string &name) {
+            for (std::size_t at; (at = text.find("chain")) != std::string::npos;)
+                text.replace(at, 5, name);
+            return text;
+        };
+        c.vhdl_top = [=](const std::string &name) { return named(vhdl, name); };
+        c.verilog_top = [=](const std::string &name) { return named(verilog, name); };
+        checks.push_back(c);
+    }
+    mrvfpc_lib_testing::check_section_cores(checks, mrvfpc_lib::vhdl_ext_divide_cores(),
+                                            mrvfpc_lib::verilog_ext_divide_cores());
+}
+
 struct DoubleCase {
     int t, roundconvert, doublespeed, device;
 };
