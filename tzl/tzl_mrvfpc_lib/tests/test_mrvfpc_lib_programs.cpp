@@ -46,6 +46,7 @@ struct WholeProgram {
     std::function<Values(const Values &)> reference;
     double tolerance;  // units in the last place (Long: absolute)
     std::vector<Values> exact;
+    std::vector<std::vector<std::string>> settings = {};  // none: SETTINGS below
 };
 
 const char *type_word(ValueKind k) { return k == F ? "float" : k == D ? "double" : "long"; }
@@ -143,6 +144,18 @@ const std::vector<WholeProgram> &programs()
          },
          2,
          {{1.0, 2.0, 4.0, 3.0}}},
+        // The Korvel V setting, under which the library has no double
+        // multiplier: the double divider, root, exponential and logarithm.
+        {"dkorvelv",
+         {{"c", D, 0.5, 64, false}, {"d", D, 0.5, 16, false}, {"e", D, 0.5, 16, false}},
+         {{"z", D}, {"u", D}, {"t", D}},
+         {"z = c / d + e;", "u = sqrt(c) + exp(e);", "t = log(d);"},
+         [](const Values &v) {
+             return Values{v[0] / v[1] + v[2], std::sqrt(v[0]) + std::exp(v[2]), std::log(v[1])};
+         },
+         4,
+         {{4.0, 1.0, 0.0}},
+         {{"-k5"}, {"-k5", "-ds", "-rc"}}},
         // A float product read by a double sum is a single-precision value
         // (in the internal format, a little finer than a float): the sum
         // is within a float's precision of the exact one.
@@ -219,9 +232,10 @@ void check_whole_programs(bool verilog)
             sources.push_back(m);
     }
     std::vector<mrvfpc_lib_testing::PendingCheck> checks;
-    for (const WholeProgram &p : programs())
-        for (size_t k = 0; k < SETTINGS.size(); ++k) {
-            Options options = SETTINGS[k];
+    for (const WholeProgram &p : programs()) {
+        const std::vector<Options> &settings = p.settings.empty() ? SETTINGS : p.settings;
+        for (size_t k = 0; k < settings.size(); ++k) {
+            Options options = settings[k];
             if (verilog)
                 options.push_back("-vlg");
             std::string trace = p.name;
@@ -238,6 +252,7 @@ void check_whole_programs(bool verilog)
             checks.push_back(
                 mrvfpc_lib_testing::exact_then_random(trace, program_test(p, name, latency), p.exact, p.tolerance));
         }
+    }
     if (verilog) {
         mrvfpc_lib_testing::check_together(checks, [&](const std::vector<hdl_testing::DatapathTest> &tests) {
             return hdl_testing::check_datapaths_verilog(tests, sources, dir.path());
