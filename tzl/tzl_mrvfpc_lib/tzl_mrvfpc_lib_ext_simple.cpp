@@ -156,6 +156,29 @@ const IeeeFormat DOUBLE = {"dp", 11, 52, "double"};
 
 std::string number(int value) { return std::to_string(value); }
 
+// What the two languages' texts of one function share: its name, the
+// widths of its fields, the largest finite exponent field and the banner's
+// function lines.
+struct FunctionText {
+    std::string name, e, m, top;
+    std::vector<std::string> lines;
+};
+
+FunctionText sign_function_text(const IeeeFormat &f, bool negate)
+{
+    return {std::string(f.prefix) + (negate ? "_neg" : "_fabs"), number(f.exponent), number(f.mantissa),
+            number((1 << f.exponent) - 2),
+            {std::string("Function: IEEE ") + f.words + (negate ? " negation" : " absolute value"),
+             continued_line("latency 1")}};
+}
+
+FunctionText ldexp_text(const IeeeFormat &f)
+{
+    return {std::string(f.prefix) + "_ldexp", number(f.exponent), number(f.mantissa), number((1 << f.exponent) - 2),
+            {std::string("Function: IEEE ") + f.words + " multiply by", continued_line("a power of two (ldexp)"),
+             continued_line("latency 2")}};
+}
+
 std::string vhdl_ieee_ports(const IeeeFormat &f, bool scaled)
 {
     const std::string e = number(f.exponent), m = number(f.mantissa);
@@ -200,11 +223,10 @@ std::string vhdl_field_constants(const IeeeFormat &f)
 // fabs (`negate` false) or negation: one register stage.
 std::string vhdl_sign_function(const IeeeFormat &f, bool negate)
 {
-    const std::string name = std::string(f.prefix) + (negate ? "_neg" : "_fabs");
+    const FunctionText t = sign_function_text(f, negate);
+    const std::string &name = t.name;
     return vhdl_unit(
-        name,
-        {std::string("Function: IEEE ") + f.words + (negate ? " negation" : " absolute value"),
-         continued_line("latency 1")},
+        name, t.lines,
         "ENTITY " + name + " IS\n" + vhdl_ieee_ports(f, false) + "END " + name +
             ";\n"
             "\n"
@@ -240,13 +262,10 @@ std::string vhdl_sign_function(const IeeeFormat &f, bool negate)
 // infinity, one of zero or below a zero (no denormal results).
 std::string vhdl_ldexp(const IeeeFormat &f)
 {
-    const std::string name = std::string(f.prefix) + "_ldexp";
-    const std::string e = number(f.exponent), m = number(f.mantissa);
-    const std::string top = number((1 << f.exponent) - 2);
+    const FunctionText t = ldexp_text(f);
+    const std::string &name = t.name, &e = t.e, &m = t.m, &top = t.top;
     return vhdl_unit(
-        name,
-        {std::string("Function: IEEE ") + f.words + " multiply by", continued_line("a power of two (ldexp)"),
-         continued_line("latency 2")},
+        name, t.lines,
         "ENTITY " + name + " IS\n" + vhdl_ieee_ports(f, true) + "END " + name +
             ";\n"
             "\n"
@@ -338,10 +357,9 @@ std::string verilog_result_flags()
 
 std::string verilog_sign_function(const IeeeFormat &f, bool negate)
 {
-    const std::string name = std::string(f.prefix) + (negate ? "_neg" : "_fabs");
-    return verilog_core(name, COMPILER_TITLE,
-                        {std::string("Function: IEEE ") + f.words + (negate ? " negation" : " absolute value"),
-                         continued_line("latency 1")},
+    const FunctionText t = sign_function_text(f, negate);
+    const std::string &name = t.name;
+    return verilog_core(name, COMPILER_TITLE, t.lines,
                         verilog_ieee_head(name, f, false) +
                             "\n"
                             "  always @(posedge sysclk or posedge reset)\n"
@@ -365,13 +383,10 @@ std::string verilog_sign_function(const IeeeFormat &f, bool negate)
 
 std::string verilog_ldexp(const IeeeFormat &f)
 {
-    const std::string name = std::string(f.prefix) + "_ldexp";
-    const std::string e = number(f.exponent), m = number(f.mantissa);
-    const std::string top = number((1 << f.exponent) - 2);
+    const FunctionText t = ldexp_text(f);
+    const std::string &name = t.name, &e = t.e, &m = t.m, &top = t.top;
     return verilog_core(
-        name, COMPILER_TITLE,
-        {std::string("Function: IEEE ") + f.words + " multiply by", continued_line("a power of two (ldexp)"),
-         continued_line("latency 2")},
+        name, COMPILER_TITLE, t.lines,
         verilog_ieee_head(name, f, true) +
             "  reg signff;\n"
             "  reg [" + e + ":1] expff;\n"
