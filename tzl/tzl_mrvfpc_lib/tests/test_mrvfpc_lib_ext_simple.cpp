@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tzl_mrvfpc_lib_ext_text.h"
 #include "vlg_check.h"
 
 namespace {
@@ -220,6 +221,21 @@ TEST(MrvfpcLibExtSimple, IeeeScalingAbsoluteValueAndNegation)
         checks.add(p + "_neg", {}, sign_test(f, true), cleared_fields(f), true, MODE);
     }
     checks.run();
+}
+
+// Each Verilog module of the group draws no warning of the lint.
+TEST(MrvfpcLibExtSimple, VerilogModulesLintClean)
+{
+    hdl_testing::ScratchDir dir;
+    const std::string file = dir.write("simple.v", mrvfpc_lib::verilog_ext_simple_cores());
+    for (const char *top : {"nfx_alulong", "nfx_mullong", "fp_ldexp", "fp_fabs", "fp_neg", "dp_ldexp", "dp_fabs",
+                            "dp_neg"}) {
+        SCOPED_TRACE(top);
+        const hdl_testing::LintResult lint = hdl_testing::lint_verilog({file}, {top, false, {}}, dir.path());
+        HDL_TESTING_SKIP_IF_MISSING(lint);
+        EXPECT_TRUE(lint.ok) << lint.output;
+        EXPECT_TRUE(lint.warnings.empty()) << lint.output;
+    }
 }
 
 }  // namespace
