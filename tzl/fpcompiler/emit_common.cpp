@@ -17,15 +17,31 @@ namespace fpc::emit {
 
 const std::vector<LibraryCore>& library_cores() {
   static const std::vector<LibraryCore> cores = {
+      {"nfx_alulong", "nfx_alulong"},   {"nfx_mullong", "nfx_mullong"},
       {"nfx_alufp1x", "nfx_alufp1x"},   {"nfx_alufp1_dot", "nfx_alufp1_dot"},
       {"nfx_mulfp1x", "nfx_mulfp1x"},   {"nfx_mulfp1_dot", "nfx_mulfp1_dot"},
-      {"nfx_normfp1x", "nfx_normfp1x"}, {"nfx_alufp2x", "nfx_alufp2x"},
-      {"nfx_mulfp2x", "nfx_mulfp2x"},   {"nfx_normfp2x", "nfx_normfp2x"},
+      {"nfx_divfp1x", "nfx_divfp1x"},   {"nfx_normfp1x", "nfx_normfp1x"},
+      {"nfx_alufp2x", "nfx_alufp2x"},   {"nfx_mulfp2x", "nfx_mulfp2x"},
+      {"nfx_divfp2x", "nfx_divfp2x"},   {"nfx_normfp2x", "nfx_normfp2x"},
       {"nfx_delay", "nfx_delay"},       {"castftox", "nfx_castftox"},
-      {"castxtof", "nfx_castxtof"},     {"castdtoy", "nfx_castdtoy"},
-      {"castytod", "nfx_castytod"},     {"fp_inv", "fp_inv"},
-      {"fp_invsqr", "fp_invsqr"},       {"dp_inv", "dp_inv"},
-      {"dp_invsqr", "dp_invsqr"},
+      {"castxtof", "nfx_castxtof"},     {"castftoy", "castftoy"},
+      {"castdtoy", "nfx_castdtoy"},     {"castdtox", "castdtox"},
+      {"castxtod", "castxtod"},         {"castxtoy", "castxtoy"},
+      {"castytod", "nfx_castytod"},     {"castytof", "castytof"},
+      {"castytox", "castytox"},         {"castdtof", "nfx_castdtof"},
+      {"castftod", "nfx_castftod"},     {"castftol", "nfx_castftol"},
+      {"castdtol", "nfx_castdtol"},     {"castxtol", "nfx_castxtol"},
+      {"castytol", "nfx_castytol"},     {"castltof", "nfx_castltof"},
+      {"castltod", "nfx_castltod"},     {"castltox", "nfx_castltox"},
+      {"castltoy", "nfx_castltoy"},     {"fp_sqr", "fp_sqr"},
+      {"fp_invsqr", "fp_invsqr"},       {"fp_inv", "fp_inv"},
+      {"fp_exp", "fp_exp"},             {"fp_log", "fp_log"},
+      {"fp_ldexp", "fp_ldexp"},         {"fp_fabs", "fp_fabs"},
+      {"fp_neg", "fp_neg"},             {"dp_sqr", "dp_sqr"},
+      {"dp_invsqr", "dp_invsqr"},       {"dp_inv", "dp_inv"},
+      {"dp_exp", "dp_exp"},             {"dp_log", "dp_log"},
+      {"dp_ldexp", "dp_ldexp"},         {"dp_fabs", "dp_fabs"},
+      {"dp_neg", "dp_neg"},
   };
   return cores;
 }

@@ -50,7 +50,8 @@ bool is_pass_through(const Node& node);
 
 // The cores of the core library that the writers instantiate: the core
 // name the optimiser sets and the entity or module written for it.  A
-// graph that needs any other core is refused (check_datapath).
+// graph that needs any other core (a Long division) is refused
+// (check_datapath).
 struct LibraryCore {
   const char* core;
   const char* entity;
@@ -58,7 +59,9 @@ struct LibraryCore {
 const std::vector<LibraryCore>& library_cores();
 
 // Ends the compilation with a message when the graph cannot be written as
-// a working datapath: an operation without a core of the core library, no
+// a working datapath: an operation without a core of the core library (a
+// Long division; with the Korvel V setting the double products,
+// reciprocals and inverse square roots), no
 // output, no pipeline stage, a port variable named like one of the
 // writer's own signals, or port variables whose names the language written
 // cannot hold (a reserved word, VHDL's rules for underscores, two names
@@ -128,6 +131,9 @@ struct Instance {
   int verilog_first_indent = 0;
   bool verilog_spaced_addsub = false;  // "1'b 0"
   bool verilog_wide_name = false;      // two blanks before "("
+  // Verilog: the instance name follows the entity name on its line
+  // ("  fp_sqr   lib0 (").
+  bool verilog_name_inline = false;
   std::vector<PortLine> ports;
 };
 

@@ -94,7 +94,9 @@ bool conversion_binding(const std::string& name, const std::string& consumer,
   } else if (nfx_text_is(name, "castftod")) {
     b = {nullptr, 2, 64, 0, 0};
   } else if (nfx_text_is(name, "castdtol")) {
-    b = {nullptr, unrounded_dtoy + s.NB + 1, 32, 0, 0};
+    // The core has no output pipelining setting: the unrounded case of
+    // "castdtoy" without output pipelining does not shorten it.
+    b = {nullptr, s.DS * s.RC + s.NB + 3, 32, 0, 0};
   } else if (nfx_text_is(name, "castftol")) {
     b = {nullptr, s.NS + 3, 32, 0, 0};
   } else if (nfx_text_is(name, "castltod")) {
@@ -102,14 +104,20 @@ bool conversion_binding(const std::string& name, const std::string& consumer,
   } else if (nfx_text_is(name, "castltof")) {
     b = {nullptr, 2 * s.NS + 3, 32, 0, 0};
   } else if (nfx_text_is(name, "castltox")) {
-    b = {nullptr, 1, s.X, 0, 0};
+    // Long to an internal format: the two cores have no clock, as castxtoy,
+    // and give the operand form of their reader, as the single-precision
+    // casts do.
+    b = {nullptr, 0, s.X, 0, static_cast<uint32_t>(x_target)};
   } else if (nfx_text_is(name, "castltoy")) {
-    b = {nullptr, 1, 80, 0, 0};
+    b = {nullptr, 0, y_width, 0, y_target};
   } else if (nfx_text_is(name, "castxtol")) {
     b = {nullptr, s.NB + 1, 32, 64, 0};
     return true;
+  } else if (nfx_text_is(name, "castytol")) {
+    b = {nullptr, s.NB + 1, 32, 80, 0};
+    return true;
   } else {
-    return false;  // "castytol" among them
+    return false;
   }
   b.in_width = width_of_letter(name[4], s);
   return true;

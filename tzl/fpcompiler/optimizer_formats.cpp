@@ -64,8 +64,8 @@ void nfx_insert_type_conversions(Compilation& cc) {
     if (is_complex(type)) pool[i].attributes.type = type;
   }
 
-  // 3. A product of two datapath inputs read only by one adder is a
-  // dot-product multiplier, which takes IEEE single operands directly.
+  // 3. A product of two datapath inputs read only by one single-precision
+  // adder is a dot-product multiplier, which takes IEEE single operands directly.
   if (cc.settings.dot_product_level > 0) {
     auto qualifies = [&pool](int32_t i) {
       const Node& n = pool[i];
@@ -75,9 +75,11 @@ void nfx_insert_type_conversions(Compilation& cc) {
       int32_t s1 = nfx_source(n, 1);
       if (s0 == NFX_NO_NODE || s1 == NFX_NO_NODE) return false;
       if (!nfx_is_datapath_input(pool[s0]) || !nfx_is_datapath_input(pool[s1])) return false;
+      // The adder is a single-precision one: a product read by a double
+      // adder reaches it through a conversion of its XFloat value.
       int32_t first = nfx_first_consumer(n);
       return first != NFX_NO_NODE && nfx_is_adder(pool[first]) &&
-             n.attributes.consumer_count == 1;
+             nfx_text_is(pool[first].attributes.type, "XFloat") && n.attributes.consumer_count == 1;
     };
     std::vector<int32_t> products;
     for (int32_t i = 0; i < pool.capacity; ++i)
@@ -110,12 +112,17 @@ void nfx_insert_type_conversions(Compilation& cc) {
     for (std::size_t e = 0; e < pool[p].outputs[0].consumers.size(); ++e) {
       const ConsumerEntry entry = pool[p].outputs[0].consumers[e];
       const std::string from = pool[p].attributes.type;
-      const std::string to = pool[entry.node].attributes.type;
+      // The exponent of ldexp (its input 0) is an integer whatever the
+      // value's type: a Long, or converted to one.
+      const Node& reader = pool[entry.node];
+      const bool exponent = nfx_text_is(reader.name, "ldexp") && entry.input == 0;
+      const std::string to = exponent ? std::string("Long") : reader.attributes.type;
       if (from == to) continue;
       std::string conversion = "castatoa";
       conversion[4] = nfx_type_letter(cc, from);
       conversion[7] = nfx_type_letter(cc, to);
       int32_t cast = nfx_insert_node(pool, p, "cast", e, entry.node, entry.input);
+      pool[cast].attributes.type = to;
       pool[cast].attributes.core_name = conversion;
       pool[cast].attributes.normalised =
           nfx_text_is(conversion, "castxtoy") || nfx_text_is(conversion, "castytox") ? 0 : 1;

@@ -332,7 +332,7 @@ void Writer::generics(const Instance& in, std::string& out) const {
     if (vlg_) {
       out += "  ";
       out += in.entity;
-      out += '\n';
+      out += in.verilog_name_inline ? ' ' : '\n';
     }
     return;
   }
@@ -383,7 +383,8 @@ void Writer::generics(const Instance& in, std::string& out) const {
 }
 
 void Writer::port_line(const Instance& in, const PortLine& line, std::string& out) const {
-  out.append(12, ' ');
+  // An unclocked core's first port follows the port map's parenthesis.
+  if (in.clocked || &line != &in.ports.front()) out.append(12, ' ');
   auto number = [&out](uint32_t value) { append_decimal(out, value); };
   auto open = [&](const char* port, const char* suffix) {
     if (vlg_) {

@@ -9,6 +9,7 @@
 #include "tzl_mrvfpc_lib_text.h"
 #include "tzl_mrvfpc_lib_inv_text.h"
 #include "tzl_mrvfpc_lib_vlg_text.h"
+#include "tzl_mrvfpc_lib_ext_text.h"
 
 extern "C" void get_tzl_mrvfpc_lib_version(NBL_VERSION_MAP &versions)
 {
@@ -24,6 +25,8 @@ const char *const VHD_BASE_MARKER = "--mrvfpc_lib_matrix_mult";
 const char *const VHD_INVERSE_MARKER = "--mrvfpc_lib_matrix_inv";
 const char *const VLG_BASE_MARKER = "//mrvfpc_lib_matrix_mult";
 const char *const VLG_INVERSE_MARKER = "//mrvfpc_lib_matrix_inv";
+const char *const VHD_DATAPATH_MARKER = "--mrvfpc_lib_datapath";
+const char *const VLG_DATAPATH_MARKER = "//mrvfpc_lib_datapath";
 
 // The first twelve lines of the file, as read with a 128-byte buffer (a
 // longer line comes in pieces of 127 characters, each counting as a line).
@@ -69,6 +72,9 @@ bool same_text_any_case(const std::string &a, const char *b)
 }
 
 bool base_only(const std::string &mode) { return same_text_any_case(mode, "matrix_mult"); }
+
+// "datapath" in any case: every core a compiled datapath may name.
+bool whole_library(const std::string &mode) { return same_text_any_case(mode, "datapath"); }
 
 // Empties the file, so that its next request finds no marker.
 void empty_file(const std::string &path)
@@ -170,25 +176,33 @@ void TZL_MRVFPC_LIB::get_vhd_lib(const std::string &mode)
     const bool package = holds_marker(lines, VHD_PACKAGE_MARKER);
     const bool base = holds_marker(lines, VHD_BASE_MARKER);
     const bool inverse_needed = !base_only(mode) && !holds_marker(lines, VHD_INVERSE_MARKER);
-
+    const bool datapath = whole_library(mode) && !holds_marker(lines, VHD_DATAPATH_MARKER);
     // Only one of the package and base markers: the file is someone
     // else's arrangement and stays as it is.
     if (package != base)
         return;
-    if (package && base && !inverse_needed)
+    if (package && base && !inverse_needed && !datapath)
         return;
-    // The inverse section is written when its marker row says missing.
-    const bool inverse = inverse_needed;
+    // The inverse section is written when its marker row says missing, and
+    // under the datapath section, whose cores build on it.
+    const bool inverse = inverse_needed || datapath;
     std::string markers = std::string(VHD_PACKAGE_MARKER) + "\n" + VHD_BASE_MARKER + "\n";
     if (inverse)
         markers += std::string(VHD_INVERSE_MARKER) + "\n";
+    if (datapath)
+        markers += std::string(VHD_DATAPATH_MARKER) + "\n";
     if (!rewrite_markers(path, markers))
         return;
     m_section_failed = false;
-    get_lib_vhd_package();
+    if (datapath)
+        append_section(".vhd", mrvfpc_lib::vhdl_package_section(true));
+    else
+        get_lib_vhd_package();
     get_matrix_mult_lib_vhd(device);
     if (inverse)
         get_matrix_inv_lib_vhd(device);
+    if (datapath)
+        append_section(".vhd", mrvfpc_lib::vhdl_datapath_section());
     // A library with a section missing must not keep its markers.
     if (m_section_failed)
         empty_file(path);
@@ -201,18 +215,23 @@ void TZL_MRVFPC_LIB::get_vlg_lib(const std::string &mode)
     const std::vector<std::string> lines = head_lines(path);
     const bool base = holds_marker(lines, VLG_BASE_MARKER);
     const bool inverse_needed = !base_only(mode) && !holds_marker(lines, VLG_INVERSE_MARKER);
-    if (base && !inverse_needed)
+    const bool datapath = whole_library(mode) && !holds_marker(lines, VLG_DATAPATH_MARKER);
+    if (base && !inverse_needed && !datapath)
         return;
-    const bool inverse = inverse_needed;
+    const bool inverse = inverse_needed || datapath;
     std::string markers = std::string(VLG_BASE_MARKER) + "\n";
     if (inverse)
         markers += std::string(VLG_INVERSE_MARKER) + "\n";
+    if (datapath)
+        markers += std::string(VLG_DATAPATH_MARKER) + "\n";
     if (!rewrite_markers(path, markers))
         return;
     m_section_failed = false;
     get_matrix_mult_lib_vlg(device);
     if (inverse)
         get_matrix_inv_lib_vlg(device);
+    if (datapath)
+        append_section(".v", mrvfpc_lib::verilog_datapath_section());
     if (m_section_failed)
         empty_file(path);
 }

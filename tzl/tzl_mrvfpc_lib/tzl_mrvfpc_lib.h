@@ -39,7 +39,9 @@ public:
 
     // Bring the ".vhd" or ".v" library file into the state that the mode
     // needs: "matrix_mult" (any case) asks for the base cores only, any
-    // other mode for the inverse cores as well.
+    // other mode for the inverse cores as well, and "datapath" (any case)
+    // also for the datapath section: every core that a compiled datapath
+    // may instantiate, under its own marker line.
     void get_vhd_lib(const std::string &mode);
     void get_vlg_lib(const std::string &mode);
 

@@ -31,6 +31,10 @@ std::string verilog_ext_cast_cores();
 std::string vhdl_ext_simple_cores();
 std::string verilog_ext_simple_cores();
 
+// The whole datapath section: every group above, in this order.
+std::string vhdl_datapath_section();
+std::string verilog_datapath_section();
+
 }  // namespace mrvfpc_lib
 
 #endif

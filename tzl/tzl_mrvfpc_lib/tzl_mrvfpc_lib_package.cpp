@@ -279,17 +279,105 @@ const std::vector<Group> &library_groups()
     return groups;
 }
 
+// The declarations that a library file for compiled datapaths changes:
+// the Long arithmetic, the IEEE functions, the Long-to-internal casts with
+// the operand form of their reader and the YDouble-to-single cast with its
+// normalisation speed.  The library package's dividers
+// go: declared in both packages, which a datapath uses together, neither
+// would be visible.
+const std::vector<Component> &datapath_compiler_components()
+{
+    static const std::vector<Component> components = {
+        {"nfx_alulong", "", "IN 1:sysclk,reset,enable,addsub; IN 32:aa,bb; OUT 32:cc"},
+        {"nfx_mullong", "", "IN 1:sysclk,reset,enable; IN 32:aa,bb; OUT 32:cc"},
+    };
+    return components;
+}
+
+const std::vector<Component> &datapath_casts()
+{
+    static const std::vector<Component> casts = {
+        {"castytof", "roundconvert:integer:1,normspeed:positive:2",
+         "IN 1:sysclk,reset,enable; IN 77:aa; IN 1:aasat,aazip,aanan; OUT 32:cc"},
+        {"nfx_castltox", "target:integer:0,mantissa:integer:36,unsigned:integer:0",
+         "IN 32:aa; OUT mantissa+10:cc; OUT 1:ccsat,cczip,ccnan"},
+        {"nfx_castltoy", "target:integer:1,unsigned:integer:0",
+         "IN 32:aa; OUT 67+10*target:cc; OUT 1:ccsat,cczip,ccnan"},
+    };
+    return casts;
+}
+
+#define LDEXP_FIELDS(E, M) "IN 1:sysclk,reset,enable,signin; IN " E ":exponentin; IN " M ":mantissain; IN 32:bb; " \
+                           "OUT 1:signout; OUT " E ":exponentout; OUT " M ":mantissaout"
+
+const std::vector<Component> &datapath_functions(bool dbl)
+{
+    static const std::vector<Component> single = {
+        {"fp_sqr", "", IEEE_FIELDS("8", "23") "; OUT 1:nanout,invalidout"},
+        {"fp_exp", "synthesize:integer:1", IEEE_FIELDS("8", "23") "; OUT 1:nanout,overflowout,underflowout"},
+        {"fp_log", "", IEEE_FIELDS("8", "23") "; OUT 1:nanout,overflowout,zeroout"},
+        {"fp_ldexp", "", LDEXP_FIELDS("8", "23") "; OUT 1:satout,zeroout,nanout"},
+        {"fp_fabs", "", IEEE_FIELDS("8", "23") "; OUT 1:satout,zeroout,nanout"},
+        {"fp_neg", "", IEEE_FIELDS("8", "23") "; OUT 1:satout,zeroout,nanout"},
+    };
+    static const std::vector<Component> twice = {
+        {"dp_sqr", "", IEEE_FIELDS("11", "52") "; OUT 1:nanout,invalidout"},
+        {"dp_exp",
+         "roundconvert:integer:0,doubleaccuracy:integer:0,doublespeed:integer:0,device:integer:0,"
+         "synthesize:integer:1",
+         IEEE_FIELDS("11", "52") "; OUT 1:nanout,overflowout,underflowout"},
+        {"dp_log", "device:integer:0,doublespeed:integer:0,synthesize:integer:1,roundconvert:integer:0",
+         IEEE_FIELDS("11", "52") "; OUT 1:nanout,overflowout,zeroout"},
+        {"dp_ldexp", "", LDEXP_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
+        {"dp_fabs", "", IEEE_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
+        {"dp_neg", "", IEEE_FIELDS("11", "52") "; OUT 1:satout,zeroout,nanout"},
+    };
+    return dbl ? twice : single;
+}
+
+bool named(const Component &c, const char *name) { return std::string(c.name) == name; }
+
+std::vector<Group> datapath_compiler_groups()
+{
+    std::vector<Group> groups = compiler_groups();
+    for (Group &group : groups) {
+        for (Component &c : group.components)
+            for (const Component &cast : datapath_casts())
+                if (named(c, cast.name))
+                    c = cast;
+        if (std::string(group.title) == "OTHER COMPONENTS")
+            group.components.insert(group.components.end(), datapath_compiler_components().begin(),
+                                    datapath_compiler_components().end());
+    }
+    return groups;
+}
+
+std::vector<Group> datapath_library_groups()
+{
+    std::vector<Group> groups = library_groups();
+    for (size_t k = 0; k < groups.size(); ++k) {
+        std::vector<Component> kept;
+        for (const Component &c : groups[k].components)
+            if (!named(c, "nfx_divfp1x") && !named(c, "nfx_divfp2x"))
+                kept.push_back(c);
+        const std::vector<Component> &added = datapath_functions(k == 1);
+        kept.insert(kept.end(), added.begin(), added.end());
+        groups[k].components = kept;
+    }
+    return groups;
+}
+
 }  // namespace
 
-std::string vhdl_package_section()
+std::string vhdl_package_section(bool datapath)
 {
     const std::string indent(10, ' ');
     return "\n" +
            package("nfx_package", {"Function: Component Declarations of", indent + "compiler instantiated functions"},
-                   compiler_groups()) +
+                   datapath ? datapath_compiler_groups() : compiler_groups()) +
            package("nfx_library_package",
                    {"Function: Component Declarations of", indent + "compiler instantiated library functions"},
-                   library_groups());
+                   datapath ? datapath_library_groups() : library_groups());
 }
 
 }  // namespace mrvfpc_lib

@@ -36,8 +36,9 @@ inline std::string continued_line(const std::string &text) { return std::string(
 std::string banner_box(const std::string &mark, const std::string &title, const std::string &name,
                        const std::vector<std::string> &function_lines);
 
-// The package section of a VHDL library file.
-std::string vhdl_package_section();
+// The package section of a VHDL library file; `datapath` gives the
+// declarations of a file that holds the datapath section too.
+std::string vhdl_package_section(bool datapath = false);
 
 // The dummy entity named like the library file, with its context lines and
 // banner, as it opens the base section.

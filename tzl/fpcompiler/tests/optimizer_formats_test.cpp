@@ -177,6 +177,38 @@ TEST(Formats, ConversionsBetweenLongAndFloat) {
   EXPECT_EQ(g.at(g.feed(g.var("n"))).attributes.core_name, "castxtol");
 }
 
+// The exponent of ldexp stays an integer: a Long is read as it is, a float
+// or a double is converted to a Long (not the exponent promoted with the
+// value), and the inserted conversion has the type it converts to.
+TEST(Formats, TheExponentOfLdexpIsALong) {
+  Optimised own(program("w = ldexp(p, m);"));
+  ASSERT_FALSE(own.code);
+  EXPECT_EQ(own.src(own.first("ldexp"), 0), own.var("m"));
+
+  Optimised converted(program("y = ldexp(a, b); w = ldexp(p, q);"));
+  ASSERT_FALSE(converted.code);
+  const std::vector<int32_t> scalings = converted.all("ldexp");
+  ASSERT_EQ(scalings.size(), 2u);
+  for (int32_t scaling : scalings) {
+    const int32_t cast = converted.src(scaling, 0);
+    EXPECT_EQ(converted.at(cast).name, "cast");
+    EXPECT_EQ(converted.at(cast).attributes.type, "Long");
+    EXPECT_TRUE(converted.at(cast).attributes.core_name == "castftol" ||
+                converted.at(cast).attributes.core_name == "castdtol")
+        << converted.at(cast).attributes.core_name;
+  }
+}
+
+// A product of two float inputs read by a double sum is no dot-product
+// multiplier (whose IEEE operands and XFloat result only a single adder
+// takes): it stays an XFloat product, converted for the sum.
+TEST(Formats, AProductReadByADoubleSumIsNoDotProduct) {
+  Optimised g(program("w = a * b + p;"));
+  ASSERT_FALSE(g.code);
+  EXPECT_EQ(g.at(g.first("*")).attributes.type, "XFloat");
+  EXPECT_NE(g.at(g.first("*")).attributes.core_name, "nfx_mulfp1_dot");
+}
+
 TEST(Formats, DividersTakeMultiplierResultsWithoutNormaliser) {
   Optimised direct(program("w = (p * q) / r;"));
   ASSERT_FALSE(direct.code);

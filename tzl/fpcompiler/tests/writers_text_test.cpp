@@ -308,34 +308,84 @@ TEST(WrittenText, AddersNormalisersAndConversionForms) {
             std::string::npos);
 }
 
+// Every operation of the mapping tables is written as an instance of its
+// core, with the generics, the line breaks and the slices of the
+// instantiation rules: Long arithmetic, the dividers, the functions
+// without and with generics, ldexp with its exponent port, the Long
+// conversions and the unclocked castxtoy.
+TEST(WrittenText, EveryCoreOfTheTablesIsInstantiated) {
+  const struct {
+    const char* body;
+    bool verilog;
+    const char* text;
+  } cases[] = {
+      {"q = m - n;", false,
+       "  cmp0: nfx_alulong\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+       "            addsub=>'1',\n            aa=>synth0006(32 DOWNTO 1),\n"
+       "            bb=>synth0007(32 DOWNTO 1),\n            cc=>synth0009(32 DOWNTO 1));\n\n"},
+      {"q = m - n;", true,
+       "  nfx_alulong\n  cmp0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n            .addsub(1'b1),\n"
+       "            .aa(synth0006[32 : 1]),\n"},
+      {"q = m * 3;", false,
+       "  cmp0: nfx_mullong\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"
+       "            aa=>synth0006(32 DOWNTO 1),\n            bb=>const0009(32 DOWNTO 1),\n"},
+      {"y = a / b;", false,
+       "  cmp0: nfx_divfp1x\n  GENERIC MAP (mantissa=>32,ieeeoutput=>1,xoutput=>0,multoutput=>0,divoutput=>0,\n"
+       "               roundconvert=>0,synthesize=>0)\n"
+       "  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n            aa=>synth0010(42 DOWNTO 1),\n"
+       "            aasat=>synth0010(43),aazip=>synth0010(44),aanan=>synth0010(45),\n"},
+      {"y = a / b;", true,
+       "  nfx_divfp1x # (.mantissa(32),.ieeeoutput(1),.xoutput(0),.multoutput(0),.divoutput(0),\n"
+       "               .roundconvert(0),.synthesize(0))\n  cmp0 (.sysclk(sysclk),"},
+      {"z = c / d;", false,
+       "  cmp0: nfx_divfp2x\n  GENERIC MAP (ieeeoutput=>1,xoutput=>0,divoutput=>0,\n"
+       "               roundconvert=>0,doublespeed=>0,\n"
+       "               doubleaccuracy=>1,device=>0,synthesize=>0)\n"},
+      {"z = c / d;", true, "  nfx_divfp2x # (\n.ieeeoutput(1),.xoutput(0),.divoutput(0),\n"},
+      {"y = sqrt(a);", true,
+       "  fp_sqr   lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n            .signin(synth0000[32]),\n"},
+      {"y = log(a);", true, "  fp_log\n  lib0 (.sysclk(sysclk)"},
+      {"y = exp(a);", false, "  lib0: fp_exp\n  GENERIC MAP (synthesize=>0)\n"},
+      // The logarithm's latency counts the rounding: the core is given it.
+      {"z = log(c);", false,
+       "  lib0: dp_log\n  GENERIC MAP (device=>1,doublespeed=>0,\n               synthesize=>0,roundconvert=>0)\n"},
+      {"z = log(c);", true, "  dp_log # (\n  .device(1),.doublespeed(0),\n  .synthesize(0),.roundconvert(0))\n"},
+      {"z = exp(c);", true, "  dp_exp # (\n  .roundconvert(0),.doubleaccuracy(1),\n  .doublespeed(0),.device(0),\n"},
+      {"y = ldexp(a, 3);", false,
+       "            mantissain=>synth0000(23 DOWNTO 1),\n            bb=>const0009(32 DOWNTO 1),\n"
+       "            signout=>synth0009(32),\n"},
+      {"z = ldexp(c, m);", true,
+       "  dp_ldexp\n  lib0 (.sysclk(sysclk),.reset(reset),.enable(enable),\n            .signin(synth0003[64]),\n"
+       "            .exponentin(synth0003[63 : 53]),\n            .mantissain(synth0003[52 : 1]),\n"
+       "            .bb(synth0006[32 : 1]),\n"},
+      {"z = -c;", false, "  lib0: dp_neg\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"},
+      {"z = a + b;", false, "  GENERIC MAP (mantissa=>32,\nroundconvert=>0,doublespeed=>0)\n"},
+      {"y = c + d;", false,
+       ": castytof\n  GENERIC MAP (roundconvert=>0,normspeed=>2)\n  PORT MAP (sysclk=>sysclk,reset=>reset,enable=>enable,\n"},
+      {"z = a;", true, "  nfx_castftod\n  cmp0 (.sysclk(sysclk),"},
+      {"q = a;", false, "  cmp0: nfx_castftol\n  GENERIC MAP (roundconvert=>0,normspeed=>2,mantissa=>32)\n"},
+      {"y = m * a;", false,
+       ": nfx_castltox\n  GENERIC MAP (target=>1,mantissa=>32)\n  PORT MAP (aa=>synth0006(32 DOWNTO 1),\n"},
+      {"z = (a + b) * c;", false, ": castxtoy\n  GENERIC MAP (target=>1,mantissa=>32)\n  PORT MAP (aa=>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + (c.verilog ? " -vlg" : ""));
+    Written w = write("r", std::string("float a, b, y;\ndouble c, d, z;\nlong m, n, q;\nvoid main() {\n") + c.body +
+                               "\n}\n",
+                      {}, c.verilog);
+    EXPECT_EQ(w.run.status, 0) << w.run.out;
+    EXPECT_NE(w.text.find(c.text), std::string::npos) << w.text;
+  }
+}
+
+// What remains refused: a Long division, which no core computes, and the
+// graphs without an output or a pipeline stage.
 TEST(WrittenText, GraphsThatCannotBeWrittenAreRefused) {
   const struct {
     const char* body;
     const char* message;
   } cases[] = {
-      {"y = sqrt(a);", "EMIT1: The core library has no core for the operation sqrt (Float, core fp_sqr)\n"},
-      {"y = a / b;", "EMIT1: The core library has no core for the operation / (XFloat, core nfx_divfp1x)\n"},
-      {"k = m * n;", "EMIT1: The core library has no core for the operation * (Long, core nfx_mullong)\n"},
       {"k = m / n;", "EMIT1: The core library has no core for the operation / (Long)\n"},
-      {"y = m + a;", "EMIT1: The core library has no core for the conversion castltox\n"},
-      {"y = ldexp(a, 2);", "EMIT1: The core library has no core for the operation ldexp (Float, core fp_ldexp)\n"},
-      // Every other operation and conversion without a library core.
-      {"y = exp(a);", "EMIT1: The core library has no core for the operation exp (Float, core fp_exp)\n"},
-      {"y = log(a);", "EMIT1: The core library has no core for the operation log (Float, core fp_log)\n"},
-      {"y = fabs(a);", "EMIT1: The core library has no core for the operation fabs (Float, core fp_fabs)\n"},
-      {"y = -a;", "EMIT1: The core library has no core for the operation negate (Float, core fp_neg)\n"},
-      {"z = sqrt(c);", "EMIT1: The core library has no core for the operation sqrt (Double, core dp_sqr)\n"},
-      {"z = exp(c);", "EMIT1: The core library has no core for the operation exp (Double, core dp_exp)\n"},
-      {"z = log(c);", "EMIT1: The core library has no core for the operation log (Double, core dp_log)\n"},
-      {"z = ldexp(c, 2);", "EMIT1: The core library has no core for the operation ldexp (Double, core dp_ldexp)\n"},
-      {"z = fabs(c);", "EMIT1: The core library has no core for the operation fabs (Double, core dp_fabs)\n"},
-      {"z = -c;", "EMIT1: The core library has no core for the operation negate (Double, core dp_neg)\n"},
-      {"z = c / d;", "EMIT1: The core library has no core for the operation / (YDouble, core nfx_divfp2x)\n"},
-      {"k = m - n;", "EMIT1: The core library has no core for the operation - (Long, core nfx_alulong)\n"},
-      {"z = a;", "EMIT1: The core library has no core for the conversion castftod\n"},
-      {"y = c;", "EMIT1: The core library has no core for the conversion castdtof\n"},
-      {"z = a + c;", "EMIT1: The core library has no core for the conversion castftoy\n"},
-      {"k = c;", "EMIT1: The core library has no core for the conversion castdtol\n"},
       {"y = a;", "EMIT3: The datapath has no pipeline stage (maximum latency 0)\n"},
       {"", "EMIT2: The datapath has no output\n"},
   };

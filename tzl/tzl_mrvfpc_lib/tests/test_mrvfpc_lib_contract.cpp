@@ -172,11 +172,12 @@ TEST(MrvfpcLibContract, ScansFindDefinitionsAndInstances)
 }
 
 // Every unit a core instantiates is defined once, in each mode of both
-// languages: the base section needs nothing of the inverse section.
+// languages: the base section needs nothing of the inverse section, nor
+// these two anything of the datapath section.
 TEST(MrvfpcLibContract, EveryInstantiatedCoreIsDefinedInEachMode)
 {
     for (bool verilog : {false, true})
-        for (const char *mode : {"matrix_mult", "matrix_inv"}) {
+        for (const char *mode : {"matrix_mult", "matrix_inv", "datapath"}) {
             SCOPED_TRACE(std::string(verilog ? "Verilog " : "VHDL ") + mode);
             const Scan s = scan_library(verilog, mode);
             ASSERT_GT(s.defined.size(), 50u);
@@ -191,8 +192,9 @@ TEST(MrvfpcLibContract, EveryInstantiatedCoreIsDefinedInEachMode)
 #ifdef MRVFPC_PROGRAM
 
 // The compiler writes instances of its library cores and refuses every
-// other operation: those cores are defined in the file, and they are all
-// the cores of the file that no other core instantiates.
+// other operation: those cores are defined in the file written for
+// compiled datapaths, and they are all the cores of the file that no other
+// core instantiates.
 TEST(MrvfpcLibContract, CompilerCoresAreTheLibrarysOwnCores)
 {
     Names compiler;
@@ -200,7 +202,7 @@ TEST(MrvfpcLibContract, CompilerCoresAreTheLibrarysOwnCores)
         compiler.insert(c.entity);
     for (bool verilog : {false, true}) {
         SCOPED_TRACE(verilog ? "Verilog" : "VHDL");
-        const Scan s = scan_library(verilog, "matrix_inv");
+        const Scan s = scan_library(verilog, "datapath");
         for (const std::string &name : compiler)
             EXPECT_TRUE(s.defined.count(name)) << name << " is not in the library";
         Names roots;
