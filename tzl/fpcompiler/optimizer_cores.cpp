@@ -72,7 +72,9 @@ bool conversion_binding(const std::string& name, const std::string& consumer,
   if (nfx_text_is(name, "castftox")) {
     b = {nullptr, div ? 1 : s.OP + 1, s.X, 0, static_cast<uint32_t>(x_target)};
   } else if (nfx_text_is(name, "castftoy")) {
-    b = {nullptr, div ? 3 : 2, y_width, 0, y_target};
+    // The divider reads the multiplier's operand form, which the core
+    // gives in as many cycles as the multiplier's.
+    b = {nullptr, 2, y_width, 0, y_target};
   } else if (nfx_text_is(name, "castdtoy")) {
     b = {nullptr, div || mul ? s.OP + 1 : unrounded_dtoy, y_width, 0, y_target};
   } else if (nfx_text_is(name, "castdtox")) {

@@ -144,6 +144,15 @@ const std::vector<WholeProgram> &programs()
          },
          2,
          {{1.0, 2.0, 4.0, 3.0}}},
+        // A float divided by a double and the other way round: the float
+        // reaches the double divider through its conversion.
+        {"mixdiv",
+         {{"a", F, 0.5, 64, true}, {"c", D, 0.5, 64, true}},
+         {{"z", D}, {"w", D}},
+         {"z = a / c;", "w = c / a;"},
+         [](const Values &v) { return Values{v[0] / v[1], v[1] / v[0]}; },
+         4,
+         {{2.0, 4.0}}},
         // The Korvel V setting, under which the library has no double
         // multiplier: the double divider, root, exponential and logarithm.
         {"dkorvelv",
