@@ -649,6 +649,29 @@ TEST_F(Socket7ks, RefusedSecurityRangeFailsTheRun) {
   }
 }
 
+// The end command releases the socket programmer; one it does not take
+// fails a run whose steps all succeeded.
+TEST_F(Socket7ks, EndCommandTheProgrammerRefusesFailsTheRun) {
+  build_socket(300, PGM_OP_SECURE);
+  answer_identification();
+  alg.reset();
+  sink.reset();
+  // 'E' is sent twice: reading the adapter, and ending the run.
+  auto ends = std::make_shared<int>(0);
+  jlk_fake::script_result_when(
+      "jlk_set_parameter",
+      [ends](const std::string& call) { return call.find("\"E\", 255") != std::string::npos && ++*ends == 2; },
+      JLK_ERR_NOT_MET);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_IN_SOCKET, &chain));
+  EXPECT_EQ(*ends, 2);
+  const std::vector<std::string> posted = texts(capture);
+  ASSERT_GE(posted.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(posted.end() - 3, posted.end() - 1),
+            (std::vector<std::string>{"Device not responding", "Operation failed"}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+}
+
 TEST_F(Socket7ks, MissingSocketDataFailsTheStepWithAProcessingError) {
   for (std::uint32_t v = 0; v < 2; ++v)
     chain[0]->get_pcf_info()->get_file_info(v)->set_socket_variant(PGMIO_SOCKET_VARIANT());  // no column count
