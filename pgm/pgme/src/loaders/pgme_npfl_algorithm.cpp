@@ -504,11 +504,13 @@ bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
   if (m_node_open) {
     SLD_ERROR rc = SLD_OK;
     if (load_node_instruction(kRelease, &rc)) rc = sld_node_unlock(m_node);
+    // The flush carries the release out.
+    const SLD_ERROR flushed = sld_node_flush(m_node);
+    if (rc == SLD_OK) rc = flushed;
     if (rc != SLD_OK) {
       pgme_report_sld_error(rc);
       released = false;
     }
-    (void)sld_node_flush(m_node);
     (void)sld_node_close(m_node);
     m_node_open = false;
   }

@@ -1052,12 +1052,18 @@ TEST_F(NandFlash, JtagRunFailsWhenTheLoaderIsNotReleased) {
     sld_sim::CALL_CONDITION condition;
     SLD_ERROR code;
     const char* message;
+    bool granted;  // the loader still holds the flash
   } cases[] = {
       // The release instruction is 0x10; no other step loads it.
       {"release instruction refused", "sld_node_access_ir",
        [](const std::string& arguments) { return arguments.find(", 16, ") != std::string::npos; }, 5,
-       "Unexpected error in JTAG server -- error code 5"},
-      {"unlock refused", "sld_node_unlock", [](const std::string&) { return true; }, 11, "Device chain in use"},
+       "Unexpected error in JTAG server -- error code 5", true},
+      {"unlock refused", "sld_node_unlock", [](const std::string&) { return true; }, 11, "Device chain in use",
+       false},
+      // The flush after the unlock carries the release out.
+      {"release not carried out", "sld_node_flush",
+       [](const std::string&) { return sld_sim::log().back().rfind("sld_node_unlock(", 0) == 0; }, 5,
+       "Unexpected error in JTAG server -- error code 5", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1070,6 +1076,7 @@ TEST_F(NandFlash, JtagRunFailsWhenTheLoaderIsNotReleased) {
     EXPECT_TRUE(posted(capture, c.message));
     EXPECT_TRUE(posted(capture, "Operation failed"));
     EXPECT_FALSE(posted(capture, "Successfully performed operation(s)"));
+    EXPECT_EQ(node->granted(), c.granted);
     EXPECT_EQ(sld_sim::open_handles(), 0u);
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     restart();

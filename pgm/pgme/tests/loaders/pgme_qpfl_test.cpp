@@ -759,6 +759,7 @@ TEST_F(QpflTest, JtagRunFailsWhenTheLoaderIsNotReleased) {
         JLK_ERR_NOT_MET);
     EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
     EXPECT_TRUE(holds_image(0, 0, f.image_bytes));
+    EXPECT_EQ(occurrences(node->instructions(), 255), 1u) << "the loader was left";
     const std::vector<std::string> texts = posted();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Device not responding"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Operation failed"), texts.end());
