@@ -359,7 +359,11 @@ bool PGME_NPFL_ALGORITHM::discover(std::uint32_t position) {
     element->set_flags(element->get_flags() | kLoaderFlag);
     settings().ip_version = node.info.version;
     pgme_debug_log("Device %u NPFL IP is version %u", pos + 1, node.info.version);
-    if (sld_node_open(node.hub, node.index, &m_node) != SLD_OK) return false;
+    const SLD_ERROR opened = sld_node_open(node.hub, node.index, &m_node);
+    if (opened != SLD_OK) {
+      if (!m_quiet) pgme_report_sld_error(opened);
+      return false;
+    }
     m_node_open = true;
     m_node_instruction = 15;
     const SLD_ERROR rc = sld_node_lock_manual(m_node, 0);

@@ -1097,6 +1097,8 @@ TEST_F(NandFlash, JtagRunNamesWhyTheLoaderCannotStart) {
        "Programming error: the debug hub server lists 2 device(s) in a JTAG chain of 1 device(s)"},
       {"silicon id in no record", false, [] {},
        "Programming error: unsupported NAND flash device (silicon ID 0x2CA1) on device 1"},
+      {"loader node that does not open", true, [] { sld_sim::script_result("sld_node_open", 5); },
+       "Unexpected error in JTAG server -- error code 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
