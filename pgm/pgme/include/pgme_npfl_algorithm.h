@@ -55,7 +55,8 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   bool read_back(std::uint32_t position, bool verify, bool examine);
 
   // Node commands.
-  bool load_node_instruction(std::uint32_t low);
+  // `code` (when given) gets the hub's answer to a load that failed.
+  bool load_node_instruction(std::uint32_t low, SLD_ERROR* code = nullptr);
   bool wait_flash_access(std::uint32_t* information, bool wait);
   bool send_command(std::uint32_t command);
   bool send_address_byte(std::uint32_t byte);
@@ -138,7 +139,7 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   }
   bool ecc_on_small_page() const { return m_small_page && !settings().ecc_disabled; }
   bool stopped() const { return user_stop(); }
-  bool ir(std::uint32_t instruction);
+  bool ir(std::uint32_t instruction, SLD_ERROR* code = nullptr);
   bool dr(std::uint32_t bits, const std::uint32_t* in, std::uint32_t* out);
   bool data_scan(std::uint32_t bits, std::uint32_t value);
   bool node_lock();
@@ -183,6 +184,7 @@ class PGME_NPFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   std::uint32_t m_hardware_id;
   const char* m_hardware_name = nullptr;
   bool m_npfl_node_found = false;
+  bool m_quiet = false;  // a name query: causes of a failure are not posted
   std::uint32_t m_flash_index = 0;
   std::uint32_t m_address_cycle[4] = {0, 0, 0, 0};
   std::uint32_t m_nand_density = 0;

@@ -194,8 +194,9 @@ class PGME_PFL_ALGORITHM : public PGME_JTAG_ALGORITHM {
   void set_boot_type(std::uint32_t position, std::uint32_t location, std::uint8_t known_boot, bool* ok);
   void trace_flash(std::uint32_t position, std::uint32_t location);
 
-  // Unlocks and closes the loader node and closes the hubs opened.
-  void release_node();
+  // Unlocks and closes the loader node and closes the hubs opened; false
+  // when the node could not be unlocked (reported).
+  bool release_node();
   // Instruction codes of the first active element's device (up to 43).
   std::vector<std::uint32_t> device_instruction_codes() const;
 

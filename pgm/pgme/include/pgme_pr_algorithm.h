@@ -39,7 +39,8 @@ class PGME_PR_ALGORITHM : public PGME_JTAG_ALGORITHM {
   static void dump_pr_status(std::uint32_t status);
 
  private:
-  bool select_node_instruction(SLD_NODE node, std::uint32_t instruction);
+  // `code` (when given) gets the hub's answer to a load that failed.
+  bool select_node_instruction(SLD_NODE node, std::uint32_t instruction, SLD_ERROR* code = nullptr);
   bool read_pr_status(SLD_NODE node, std::uint32_t* status, bool wait);
   bool check_pr_error(SLD_NODE node, bool* error);
   bool reset_pr_ip(SLD_NODE node);

@@ -29,6 +29,10 @@ std::uint8_t pgme_loader_node_type(PGME_LOADER_KIND kind);
 bool pgme_sld_device_list(const char* hardware_name, std::uint32_t chain_length, bool refresh_first,
                           std::uint32_t* count, const SLD_DEVICE_ID** devices);
 
+// Posts why pgme_sld_device_list failed when the list was read but its
+// length is not the chain's (the two counts); nothing otherwise.
+void pgme_report_device_list_length(std::uint32_t count, const SLD_DEVICE_ID* devices, std::uint32_t chain_length);
+
 // A device's hub and the loader node found in it.
 struct PGME_LOADER_NODE {
   SLD_HUB hub = 0;

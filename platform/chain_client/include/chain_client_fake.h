@@ -79,6 +79,12 @@ void set_queueing(JLK_CHAIN* chain, bool deferred, std::size_t limit = 0);
 std::size_t queued(JLK_CHAIN* chain);
 
 void script_result(const std::string& function, JLK_ERROR code);
+// The first call of `function` for which `condition` holds answers `code`
+// without doing anything; the condition is asked at every call of the
+// function until then, with the call as the log shows it (without a result:
+// "jlk_access_dr(h1, 9, ...)"; the name alone while logging is off).
+typedef std::function<bool(const std::string& call)> CALL_CONDITION;
+void script_result_when(const std::string& function, CALL_CONDITION condition, JLK_ERROR code);
 void script_capture(const std::string& function, std::vector<std::uint8_t> bytes);
 // Scripts not consumed yet.
 std::size_t pending_scripts();

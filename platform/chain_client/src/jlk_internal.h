@@ -138,6 +138,12 @@ struct Server {
   std::vector<std::string> log;
   bool logging = true;
   std::map<std::string, std::deque<JLK_ERROR>> results;
+  struct CONDITIONAL_RESULT {
+    std::string function;
+    jlk_fake::CALL_CONDITION condition;
+    JLK_ERROR code;
+  };
+  std::vector<CONDITIONAL_RESULT> conditional_results;
   std::map<std::string, std::deque<std::vector<std::uint8_t>>> captures;
   bool has_error_info = true;
   std::string error_info = "JTAG Chain Debugger";

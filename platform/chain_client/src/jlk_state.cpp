@@ -114,6 +114,12 @@ std::string Call::line(JLK_ERROR code) const {
 
 bool take_result(const Call& call, JLK_ERROR* code) {
   Server& s = server();
+  for (auto it = s.conditional_results.begin(); it != s.conditional_results.end(); ++it) {
+    if (it->function != call.name() || !it->condition(call.line(JLK_OK))) continue;
+    *code = it->code;
+    s.conditional_results.erase(it);
+    return true;
+  }
   if (s.results.empty()) return false;
   auto it = s.results.find(call.name());
   if (it == s.results.end() || it->second.empty()) return false;
@@ -212,6 +218,7 @@ void reset() {
   s.log.clear();
   s.logging = true;
   s.results.clear();
+  s.conditional_results.clear();
   s.captures.clear();
   s.has_error_info = true;
   s.error_info = "JTAG Chain Debugger";
@@ -298,6 +305,11 @@ void script_result(const std::string& function, JLK_ERROR code) {
   server().results[function].push_back(code);
 }
 
+void script_result_when(const std::string& function, CALL_CONDITION condition, JLK_ERROR code) {
+  std::lock_guard<std::recursive_mutex> g(server().lock);
+  server().conditional_results.push_back({function, std::move(condition), code});
+}
+
 void script_capture(const std::string& function, std::vector<std::uint8_t> bytes) {
   std::lock_guard<std::recursive_mutex> g(server().lock);
   server().captures[function].push_back(std::move(bytes));
@@ -313,6 +325,7 @@ std::size_t pending_scripts() {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   std::size_t n = 0;
   for (const auto& r : s.results) n += r.second.size();
+  n += s.conditional_results.size();
   for (const auto& c : s.captures) n += c.second.size();
   return n;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,6 +143,11 @@ const std::vector<std::string>& log();
 void clear_log();
 // The next call of `function` answers `code` without doing anything.
 void script_result(const std::string& function, SLD_ERROR code);
+// The first call of `function` whose arguments, as the log shows them
+// ("n1, 16, -, 0"), satisfy `condition` answers `code` without doing
+// anything; the condition is asked at every call of the function until then.
+typedef std::function<bool(const std::string& arguments)> CALL_CONDITION;
+void script_result_when(const std::string& function, CALL_CONDITION condition, SLD_ERROR code);
 std::size_t open_handles();
 
 }  // namespace sld_sim

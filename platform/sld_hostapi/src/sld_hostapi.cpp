@@ -55,6 +55,12 @@ struct State {
   std::size_t log_limit = 0;
   std::vector<std::string> log;
   std::map<std::string, std::deque<SLD_ERROR>> results;
+  struct CONDITIONAL_RESULT {
+    std::string function;
+    sld_sim::CALL_CONDITION condition;
+    SLD_ERROR code;
+  };
+  std::vector<CONDITIONAL_RESULT> conditional_results;
 };
 
 State& state() {
@@ -80,8 +86,15 @@ SLD_ERROR run(const std::string& name, const std::string& args, const std::funct
   State& s = state();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   SLD_ERROR code;
+  auto conditional = s.conditional_results.begin();
+  while (conditional != s.conditional_results.end() &&
+         (conditional->function != name || !conditional->condition(args)))
+    ++conditional;
   auto it = s.results.find(name);
-  if (it != s.results.end() && !it->second.empty()) {
+  if (conditional != s.conditional_results.end()) {
+    code = conditional->code;
+    s.conditional_results.erase(conditional);
+  } else if (it != s.results.end() && !it->second.empty()) {
     code = it->second.front();
     it->second.pop_front();
   } else {
@@ -389,6 +402,7 @@ void reset() {
   s.log.clear();
   s.log.shrink_to_fit();
   s.results.clear();
+  s.conditional_results.clear();
 }
 
 void add_hardware(std::uint32_t hardware_id, const std::string& name) {
@@ -453,6 +467,11 @@ void clear_log() {
 void script_result(const std::string& function, SLD_ERROR code) {
   std::lock_guard<std::recursive_mutex> g(state().lock);
   state().results[function].push_back(code);
+}
+
+void script_result_when(const std::string& function, CALL_CONDITION condition, SLD_ERROR code) {
+  std::lock_guard<std::recursive_mutex> g(state().lock);
+  state().conditional_results.push_back({function, std::move(condition), code});
 }
 
 std::size_t open_handles() {

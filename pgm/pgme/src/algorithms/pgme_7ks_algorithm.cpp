@@ -660,7 +660,9 @@ bool PGME_7KS_ALGORITHM::secure_device() {
     }
     select_register(range->register_number);
     for (std::uint32_t w = 0; w < range->word_count; ++w) buffer[w] |= ~at(range->mask, w);
-    ok = program_words(buffer, range->word_count) && flush_commands(nullptr, 0);
+    // Every range is programmed; one that fails leaves the device not
+    // secured and fails the step.
+    if (!program_words(buffer, range->word_count) || !flush_commands(nullptr, 0)) ok = false;
   }
   return ok;
 }

@@ -123,9 +123,13 @@ bool PGME_DMW_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
   else
     post(make_msg_IPGME_PERFORMING_ERASE_ON_DEVICE(static_cast<int>(device_index + 1)));
 
+  // A device without programming data is erased whole: its boot area
+  // counts as holding data and none of its blocks is left out.
   bool boot_data = false;
   for (const PGM_CHAIN_ELEMENT* element : *m_chain)
-    if (active(element->get_position()) && !image_blank(element, 0, 2ull * kBootWords)) boot_data = true;
+    if (active(element->get_position()) &&
+        (pgme_cfgdev::galdrim_image(element) == nullptr || !image_blank(element, 0, 2ull * kBootWords)))
+      boot_data = true;
   const bool erase_blocks = cfg_is_on("erase_blocks", false);
   bool reset_after_erase = true;
   const std::uint32_t blocks = max_block_count();
@@ -148,7 +152,8 @@ bool PGME_DMW_GALDRIM_ALGORITHM::erase(std::uint32_t device_index) {
         const std::uint64_t end =
             b + 1 == count ? pgme_cfgdev::galdrim_image_bytes(element) : 2ull * c->block_table[b + 1];
         if (end <= 2ull * first_word[p]) MSG_INTERNAL_ERROR::report("next_block > start_block", PGME_MODULE, kDmwGaldrimWalksSource, 1120);
-        drop = erase_blocks && image_blank(element, 2ull * first_word[p], end);
+        drop = erase_blocks && pgme_cfgdev::galdrim_image(element) != nullptr &&
+               image_blank(element, 2ull * first_word[p], end);
         if (!drop && (boot_data || first_word[p] >= c->boot_boundary)) reset_after_erase = false;
       }
       if (drop)

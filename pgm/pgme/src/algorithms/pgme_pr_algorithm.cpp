@@ -141,11 +141,12 @@ bool PGME_PR_ALGORITHM::set_active_device(std::uint32_t device_index, std::uint3
 // ---------------------------------------------------------------------------
 // Node access.
 
-bool PGME_PR_ALGORITHM::select_node_instruction(SLD_NODE node, std::uint32_t instruction) {
+bool PGME_PR_ALGORITHM::select_node_instruction(SLD_NODE node, std::uint32_t instruction, SLD_ERROR* code) {
   if (instruction == m_node_instruction) return true;
-  const SLD_ERROR code = sld_node_access_ir(node, instruction, nullptr, 0);
+  const SLD_ERROR rc = sld_node_access_ir(node, instruction, nullptr, 0);
   m_node_instruction = instruction;
-  return code == SLD_OK;
+  if (code != nullptr) *code = rc;
+  return rc == SLD_OK;
 }
 
 void PGME_PR_ALGORITHM::dump_pr_status(std::uint32_t status) {
@@ -443,9 +444,12 @@ std::uint32_t PGME_PR_ALGORITHM::program(std::uint32_t device_index) {
 }
 
 bool PGME_PR_ALGORITHM::terminate(std::uint32_t device_index) {
+  // A release the node did not take leaves it with the reconfiguration:
+  // reported and failed, as a failed unlock is.
   bool result = true;
-  if (select_node_instruction(m_node, kPrRelease)) {
-    const SLD_ERROR code = sld_node_unlock(m_node);
+  if (m_node != 0) {
+    SLD_ERROR code = SLD_OK;
+    if (select_node_instruction(m_node, kPrRelease, &code)) code = sld_node_unlock(m_node);
     if (code != SLD_OK) {
       pgme_report_sld_error(code);
       result = false;

@@ -177,8 +177,9 @@ bool run_quad_spi_loader(PGME_QPFL_ALGORITHM& qpfl, bool result) {
   if (result && w(PGM_OP_BLANK_CHECK) > 0) result = qpfl.blank_check(kEngineLoadersAll) != 0;
   if (result && w(PGM_OP_PROGRAM) > 0) result = qpfl.program(kEngineLoadersAll) != 0;
   if (result && w(PGM_OP_VERIFY) > 0) result = qpfl.verify(kEngineLoadersAll) != 0;
-  (void)qpfl.terminate();
-  return result;
+  // A loader that was not released fails the run, after every step.
+  const bool released = qpfl.terminate();
+  return released && result;
 }
 
 }  // namespace

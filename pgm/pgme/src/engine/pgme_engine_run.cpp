@@ -210,8 +210,13 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       result = dovra_7ks.setup_adapter_pins() && dovra_7ks.bulk_erase() && dovra_7ks.blank_check_device() &&
                dovra_7ks.program_device() && dovra_7ks.verify_device() && dovra_7ks.secure_device();
       dovra_7ks.leave_adapter_catalogue();
+      // A socket programmer that did not take the end command still holds
+      // the device: the run has failed.
       const JLK_ERROR code = jlk_set_parameter(dovra_7ks.get_chain_handle(), "E", 255);
-      if (code != JLK_OK) pgme_report_jlk_error(code);
+      if (code != JLK_OK) {
+        pgme_report_jlk_error(code);
+        result = false;
+      }
       dovra_7ks.release_hardware();
     } else {
       result = dovra_7ks.run_jam_operations();
@@ -361,8 +366,9 @@ bool PGME_PROGRAMMER::run_algorithms(PGM_PROGRAMMING_MODE mode, std::vector<PGM_
       if (dmw.m_chain_open) {
         JLK_OPEN* opened = dmw.take_device_handle(0);
         if (opened != nullptr) {
-          (void)jlk_unlock(opened);
-          (void)jlk_close_device(opened);
+          // A chain left locked or open keeps the cable from the next run.
+          const bool unlocked = pgme_check_jlk(jlk_unlock(opened));
+          if (!pgme_check_jlk(jlk_close_device(opened)) || !unlocked) result = false;
         }
         dmw.m_chain_open = false;
       }

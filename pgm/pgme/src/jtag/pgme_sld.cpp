@@ -2,6 +2,7 @@
 #include "pgme_sld.h"
 
 #include <memory>
+#include <string>
 
 #include "core_ini.h"
 #include "core_msg.h"
@@ -33,6 +34,14 @@ bool pgme_sld_device_list(const char* hardware_name, std::uint32_t chain_length,
       return false;
   }
   return *count == chain_length;
+}
+
+void pgme_report_device_list_length(std::uint32_t count, const SLD_DEVICE_ID* devices, std::uint32_t chain_length) {
+  if (devices == nullptr || count == chain_length) return;
+  const std::string text = "the debug hub server lists " + std::to_string(count) + " device(s) in a JTAG chain of " +
+                           std::to_string(chain_length) + " device(s)";
+  std::unique_ptr<MSG_BASE> msg(make_msg_EPGME_PROCESSING_ERROR(text.c_str()));
+  MSG_POST::post(msg.get());
 }
 
 SLD_ERROR pgme_find_loader_node(const char* hardware_name, SLD_DEVICE_ID device, std::uint8_t node_type,

@@ -55,9 +55,10 @@ PGME_NPFL_ALGORITHM::~PGME_NPFL_ALGORITHM() {
 // ---------------------------------------------------------------------------
 // Node commands.
 
-bool PGME_NPFL_ALGORITHM::ir(std::uint32_t instruction) {
+bool PGME_NPFL_ALGORITHM::ir(std::uint32_t instruction, SLD_ERROR* code) {
   SLD_ERROR rc = sld_node_access_ir(m_node, instruction, nullptr, 0);
   if (rc == SLD_OK) rc = sld_node_rti(m_node, 1);
+  if (code != nullptr) *code = rc;
   return rc == SLD_OK;
 }
 
@@ -72,12 +73,12 @@ bool PGME_NPFL_ALGORITHM::data_scan(std::uint32_t bits, std::uint32_t value) {
   return dr(bits, in, nullptr);
 }
 
-bool PGME_NPFL_ALGORITHM::load_node_instruction(std::uint32_t low) {
+bool PGME_NPFL_ALGORITHM::load_node_instruction(std::uint32_t low, SLD_ERROR* code) {
   if (low == m_node_instruction) return true;
   // Only a load that took effect is remembered: after a failed one the node
   // may still hold the previous instruction, and the next scan must not be
   // taken for a command or data word of the wrong kind.
-  const bool ok = ir(0x10 | low);
+  const bool ok = ir(0x10 | low, code);
   m_node_instruction = ok ? low : 15;
   return ok;
 }
@@ -334,7 +335,10 @@ void PGME_NPFL_ALGORITHM::read_settings() {
 bool PGME_NPFL_ALGORITHM::discover(std::uint32_t position) {
   std::uint32_t count = 0;
   const SLD_DEVICE_ID* devices = nullptr;
-  if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices)) return false;
+  if (!pgme_sld_device_list(m_hardware_name, chain_size(), true, &count, &devices)) {
+    if (!m_quiet) pgme_report_device_list_length(count, devices, chain_size());
+    return false;
+  }
   for (PGM_CHAIN_ELEMENT* element : *m_chain) {
     const std::uint32_t pos = element->get_position();
     if (pos >= chain_size() || !is_active(pos)) continue;
@@ -345,17 +349,21 @@ bool PGME_NPFL_ALGORITHM::discover(std::uint32_t position) {
     m_hub[pos] = node.hub;
     m_hub_open[pos] = node.hub_open;
     if (node.hub_open) pgme_debug_log("Detected hardware: %s node count->%u", m_hardware_name, node.node_count);
-    if (code != SLD_OK) {
-      m_npfl_node_found = false;
+    if (code != SLD_OK || !node.found) {
+      if (code != SLD_OK) m_npfl_node_found = false;
+      if (!m_quiet) post_pfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(pos + 1)));
       return false;
     }
-    if (!node.found) return false;
     m_npfl_node_found = true;
     m_loader_position = pos;
     element->set_flags(element->get_flags() | kLoaderFlag);
     settings().ip_version = node.info.version;
     pgme_debug_log("Device %u NPFL IP is version %u", pos + 1, node.info.version);
-    if (sld_node_open(node.hub, node.index, &m_node) != SLD_OK) return false;
+    const SLD_ERROR opened = sld_node_open(node.hub, node.index, &m_node);
+    if (opened != SLD_OK) {
+      if (!m_quiet) pgme_report_sld_error(opened);
+      return false;
+    }
     m_node_open = true;
     m_node_instruction = 15;
     const SLD_ERROR rc = sld_node_lock_manual(m_node, 0);
@@ -445,7 +453,18 @@ bool PGME_NPFL_ALGORITHM::identify_flash() {
         break;
       }
   }
-  if (match == nullptr) return false;
+  if (match == nullptr) {
+    std::uint32_t device = 0;
+    for (const PGM_CHAIN_ELEMENT* element : *m_chain)
+      if (is_active(element->get_position())) {
+        device = element->get_position() + 1;
+        break;
+      }
+    if (!m_quiet)
+      post_pfl(make_msg_EPGME_PROCESSING_ERROR(
+          format("unsupported NAND flash device (silicon ID 0x%04X) on device %u", id, device).c_str()));
+    return false;
+  }
   --k;
   m_nand_density = 0x100000u << k;
   m_nand_block_count = match->field[25];
@@ -483,12 +502,19 @@ bool PGME_NPFL_ALGORITHM::identify_flash() {
 // Termination and naming.
 
 bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
+  // A release the node did not take leaves the flash with the loader: it
+  // is reported and fails the termination, which still closes everything.
+  bool released = true;
   if (m_node_open) {
-    if (load_node_instruction(kRelease)) {
-      const SLD_ERROR rc = sld_node_unlock(m_node);
-      if (rc != SLD_OK) pgme_report_sld_error(rc);
+    SLD_ERROR rc = SLD_OK;
+    if (load_node_instruction(kRelease, &rc)) rc = sld_node_unlock(m_node);
+    // The flush carries the release out.
+    const SLD_ERROR flushed = sld_node_flush(m_node);
+    if (rc == SLD_OK) rc = flushed;
+    if (rc != SLD_OK) {
+      pgme_report_sld_error(rc);
+      released = false;
     }
-    (void)sld_node_flush(m_node);
     (void)sld_node_close(m_node);
     m_node_open = false;
   }
@@ -508,8 +534,8 @@ bool PGME_NPFL_ALGORITHM::terminate(std::uint32_t position) {
     }
     break;
   }
-  (void)open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
-  return close_devices(true);
+  if (!open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()))) released = false;
+  return close_devices(true) && released;
 }
 
 std::string PGME_NPFL_ALGORITHM::get_nand_device_name(std::string* name, std::uint32_t position) {
@@ -520,7 +546,10 @@ std::string PGME_NPFL_ALGORITHM::get_nand_device_name(std::string* name, std::ui
     return *name;
   }
   element->setup_cfi_child_device(*name, 1);
+  // A probe: a missing loader or flash gives an empty name, not an error.
+  m_quiet = true;
   const std::uint32_t mbit = initialize(position) ? m_nand_density >> 20 : 0;
+  m_quiet = false;
   if (mbit != 0) {
     *name = mbit < 1024 ? "NAND_" + std::to_string(mbit) + "Mb" : "NAND_" + std::to_string(mbit >> 10) + "Gb";
   } else {

@@ -976,14 +976,16 @@ bool PGME_PFL_ALGORITHM::read_loader_status_jtag(JLK_OPEN** handles, bool reques
 }
 
 bool PGME_PFL_ALGORITHM::terminate(std::uint32_t position) {
-  release_node();
+  // Every release below is tried, whatever failed before it; the first
+  // failure (reported where it happened) fails the termination.
+  bool released = release_node();
   // The hub's instruction is unknown to the JTAG path.
   m_ir_cache = 255;
   m_user_ir_cache = 0;
 
   select_devices(kPflAll, kAllOps, position, false, false);
   const std::vector<std::uint32_t> codes = device_instruction_codes();
-  (void)open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));
+  if (!open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()))) released = false;
   std::vector<JLK_OPEN*> handles(chain_size() + 1, nullptr);
 
   auto unlock = [&](bool* ok) {
@@ -1018,22 +1020,31 @@ bool PGME_PFL_ALGORITHM::terminate(std::uint32_t position) {
       unlock(&ok);
     }
   }
-  if (ok && m_loader_found) {
-    bool locked = false;
+  // The flash goes back to the FPGA even when the loader's own release
+  // failed: a loader left holding it keeps the FPGA from the flash.
+  if (m_loader_found) {
+    bool handed_back = true;
     if (select_devices(kPflAll, kAllOps, position, false, false)) {
-      locked = lock_active_devices(handles.data());
-      if (locked) {
-        const bool done = write_data_jtag(handles.data(), read_array_command()) &&
-                          read_loader_status_jtag(handles.data(), true, false, false);
-        if (done) (void)load_node_instruction_jtag(handles.data(), 0);
+      const bool locked = lock_active_devices(handles.data());
+      handed_back = locked && write_data_jtag(handles.data(), read_array_command()) &&
+                    read_loader_status_jtag(handles.data(), true, false, false) &&
+                    load_node_instruction_jtag(handles.data(), 0);
+      if (handles[0] != nullptr) {
+        const JLK_ERROR code = jlk_flush(handles[0]);
+        if (code != JLK_OK && handed_back) {
+          pgme_report_jlk_error(code);
+          handed_back = false;
+        }
       }
+      if (locked) unlock(&handed_back);
     } else {
       (void)load_node_instruction_jtag(handles.data(), 0);
+      if (handles[0] != nullptr) (void)jlk_flush(handles[0]);
     }
-    if (handles[0] != nullptr) (void)jlk_flush(handles[0]);
-    if (locked) unlock(&ok);
+    ok = ok && handed_back;
   }
-  return close_devices(true);
+  const bool closed = close_devices(true);
+  return released && ok && closed;
 }
 
 std::string PGME_PFL_ALGORITHM::get_flash_device_name(std::uint32_t position) {

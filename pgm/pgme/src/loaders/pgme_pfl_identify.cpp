@@ -636,10 +636,14 @@ void PGME_PFL_ALGORITHM::trace_flash(std::uint32_t pos, std::uint32_t location) 
   }
 }
 
-void PGME_PFL_ALGORITHM::release_node() {
+bool PGME_PFL_ALGORITHM::release_node() {
+  bool unlocked = true;
   if (m_node_open) {
     const SLD_ERROR rc = sld_node_unlock(m_node);
-    if (rc != SLD_OK) report_sld_error(rc);
+    if (rc != SLD_OK) {
+      report_sld_error(rc);
+      unlocked = false;
+    }
     (void)sld_node_close(m_node);
     m_node_open = false;
   }
@@ -648,6 +652,7 @@ void PGME_PFL_ALGORITHM::release_node() {
       (void)sld_hub_close(m_hubs[k]);
       m_hub_open[k] = false;
     }
+  return unlocked;
 }
 
 std::vector<std::uint32_t> PGME_PFL_ALGORITHM::device_instruction_codes() const {
@@ -670,7 +675,7 @@ std::uint32_t PGME_PFL_ALGORITHM::count_cfi_flash(std::uint32_t position) {
     m_flash_index = 0;
     m_flash_count = read_flash_count();
   }
-  release_node();
+  (void)release_node();
   const std::vector<std::uint32_t> codes = device_instruction_codes();
   if (!codes.empty()) {
     (void)open_devices(codes.data(), static_cast<std::uint32_t>(codes.size()));

@@ -199,6 +199,7 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
     std::uint32_t count = 0;
     const SLD_DEVICE_ID* devices = nullptr;
     discovery_ok = pgme_sld_device_list(hardware_name, chain_size(), false, &count, &devices);
+    if (!discovery_ok) pgme_report_device_list_length(count, devices, chain_size());
     const int filter = node_index_filter();
     bool have_first = false;
     std::uint32_t first = 0;
@@ -260,17 +261,19 @@ bool PGME_QPFL_ALGORITHM::initialize(std::uint32_t) {
 }
 
 bool PGME_QPFL_ALGORITHM::terminate() {
+  // Each release is tried in turn; one that fails (reported by the
+  // transport) fails the termination.
   bool result = true;
-  if (!m_name_query && handle() != nullptr) (void)leave_loader();
+  if (!m_name_query && handle() != nullptr) result = leave_loader();
   bool reset = false;
   for (std::uint32_t i = 0; i < chain_size(); ++i) {
     const std::uint32_t flags = (*m_chain)[i]->get_flags();
     if ((flags & PGM_FLAG_INIT_CONFIGURATION) && (flags & PGM_FLAG_QPFL_FOUND) && m_device_states[i].active())
       reset = true;
   }
-  if (reset && handle() != nullptr) result = load_loader_instruction(kLoaderReset, true);
+  if (reset && handle() != nullptr) result = load_loader_instruction(kLoaderReset, true) && result;
   if (handle() != nullptr) {
-    result = load_chain_ir(PGM_INSTR_USER1, true);
+    result = load_chain_ir(PGM_INSTR_USER1, true) && result;
     result = pgme_loader_close_chain(take_device_handle(0)) && result;
     m_open_count = 0;
   }
@@ -431,7 +434,10 @@ bool PGME_QPFL_ALGORITHM::read_hub_info() {
     if (!read) return false;
     m_hub_ir_length[p] = hub.ir_length;
     m_node_address_bits[p] = hub.address_bits;
-    if (m_qpfl_node_position[p] == 0) return false;
+    if (m_qpfl_node_position[p] == 0) {
+      if (!m_name_query) post_qpfl(make_msg_EPGME_SFL_NOT_FOUND(static_cast<int>(p + 1)));
+      return false;
+    }
     pgme_debug_log("Device %d has %d nodes (extra %d bits), which QPFL active at node %d, hub ir length is %d",
                    static_cast<int>(p + 1), static_cast<int>(hub.node_count), static_cast<int>(hub.address_bits),
                    static_cast<int>(m_qpfl_node_position[p]), static_cast<int>(hub.ir_length));

@@ -3,6 +3,7 @@
 // mode), the status and configuration registers, unprotection and busy
 // polling.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ std::string PGME_QPFL_ALGORITHM::identify_flash() {
   bool ok = load_loader_instruction(kIdle, false);
   std::string name;
   bool numonyx = false;
+  bool unknown = false;  // an identifier was read that no row holds
   for (std::uint32_t p = 0; p < chain_size() && ok; ++p) {
     if (!m_device_states[p].active()) continue;
     QPFL_DEVICE_INFO& info = m_device_info[p];
@@ -90,7 +92,10 @@ std::string PGME_QPFL_ALGORITHM::identify_flash() {
     if (!ok) break;
     for (std::uint32_t r = 0;; ++r) {
       const QSPI_FLASH_DEVICE& d = qspi_flash_devices[r];
-      if (d.manufacturer_id == 0 && d.device_id == 0 && d.sector_size == 0) break;
+      if (d.manufacturer_id == 0 && d.device_id == 0 && d.sector_size == 0) {
+        unknown = true;
+        break;
+      }
       if (d.manufacturer_id != m_manufacturer_id || d.device_id != m_device_id) continue;
       if (d.manufacturer_select != 0xFFFFFFFFu && (d.manufacturer_select & mfc) == 0) continue;
       if (m_manufacturer_id == 1 && (m_device_id == 0x2018 || m_device_id == 0x0219) && d.extended_id != m_extended_id)
@@ -122,6 +127,17 @@ std::string PGME_QPFL_ALGORITHM::identify_flash() {
       // identification instead of being taken for an unknown flash.
       if (!configure_numonyx(false)) return std::string();
       return identify_flash();
+    }
+    if (unknown && !m_name_query) {
+      // The fifth byte tells the rows of these identifiers apart.
+      const bool extended = m_manufacturer_id == 1 && (m_device_id == 0x2018 || m_device_id == 0x0219);
+      char extra[32] = "";
+      if (extended) std::snprintf(extra, sizeof extra, ", extended ID 0x%02X", m_extended_id);
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "unsupported Quad SPI Flash device (manufacturer ID 0x%02X, device ID 0x%04X%s) on device %u",
+                    m_manufacturer_id, m_device_id, extra, m_active_index + 1);
+      post_qpfl(make_msg_EPGME_PROCESSING_ERROR(text));
     }
   } else if (numonyx && ok) {
     ok = configure_numonyx(true);

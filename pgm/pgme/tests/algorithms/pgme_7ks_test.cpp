@@ -82,9 +82,15 @@ class SCRIPTED_PROGRAMMER {
   }
   std::size_t pending() const { return m_words.size(); }
   std::uint32_t unscripted_reads = 0;
+  // Batch calls answered so far, and the batch (counted from 1) that the
+  // cable refuses as a device that does not respond; 0 none.
+  std::uint32_t batches = 0;
+  std::uint32_t refused_batch = 0;
 
  private:
   bool answer_call(const std::string& names, std::vector<std::uint8_t>* answer) {
+    if (names.size() > 1 && ++batches + 1 == refused_batch)
+      jlk_fake::script_result("jlk_get_parameter", JLK_ERR_NOT_MET);
     if (names == "b") {
       *answer = {static_cast<std::uint8_t>(k7ksAdapter)};
       return true;
@@ -608,6 +614,62 @@ TEST_F(Socket7ks, WholeInSocketRunProgramsVerifiesAndReleases) {
   const std::vector<std::string> posted = texts(capture);
   for (const char* t : {"Device 1 silicon ID is S7 (0)", "Programming device 1", "Performing verification on device 1"})
     EXPECT_NE(std::find(posted.begin(), posted.end(), t), posted.end()) << t;
+}
+
+// Securing programs every security range; one the programmer refuses
+// leaves the device not secured and fails the run, after the ranges that
+// follow it and with the socket still released.
+TEST_F(Socket7ks, RefusedSecurityRangeFailsTheRun) {
+  std::uint32_t batches = 0;
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "first range refused" : "every range taken");
+    build_socket(300, PGM_OP_SECURE);
+    for (std::uint32_t v = 0; v < 2; ++v)
+      chain[0]->get_pcf_info()->get_block_table(v)->security_ranges.push_back({201, 0, 2, {}, {0xFFFF, 0xFFFB}});
+    answer_identification();
+    // The flush of each range is one batch: the first range's is the last but one.
+    if (refused) programmer.refused_batch = batches - 1;
+    alg.reset();
+    sink.reset();
+    jlk_fake::clear_log();
+    MSG_CAPTURE capture;
+    EXPECT_EQ(engine->engage(PGM_MODE_IN_SOCKET, &chain), !refused);
+    batches = programmer.batches;
+    const std::vector<std::string> posted = texts(capture);
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted[posted.size() - 2], refused ? "Operation failed" : "Successfully performed operation(s)");
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "Device not responding"), refused ? 1 : 0);
+    const std::vector<std::string> got = stream();
+    // Registers 200 and 201: 72 and 73 clocks after the upper-half select.
+    for (const char* range : {"L RCK*72", "L RCK*73"})
+      EXPECT_EQ(std::count(got.begin(), got.end(), range), 1) << range;
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), cmd('E', 255));
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+  }
+}
+
+// The end command releases the socket programmer; one it does not take
+// fails a run whose steps all succeeded.
+TEST_F(Socket7ks, EndCommandTheProgrammerRefusesFailsTheRun) {
+  build_socket(300, PGM_OP_SECURE);
+  answer_identification();
+  alg.reset();
+  sink.reset();
+  // 'E' is sent twice: reading the adapter, and ending the run.
+  auto ends = std::make_shared<int>(0);
+  jlk_fake::script_result_when(
+      "jlk_set_parameter",
+      [ends](const std::string& call) { return call.find("\"E\", 255") != std::string::npos && ++*ends == 2; },
+      JLK_ERR_NOT_MET);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_IN_SOCKET, &chain));
+  EXPECT_EQ(*ends, 2);
+  const std::vector<std::string> posted = texts(capture);
+  ASSERT_GE(posted.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(posted.end() - 3, posted.end() - 1),
+            (std::vector<std::string>{"Device not responding", "Operation failed"}));
+  EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
 }
 
 TEST_F(Socket7ks, MissingSocketDataFailsTheStepWithAProcessingError) {

@@ -140,6 +140,40 @@ TEST_F(DmwGaldrim, RunProgramsEachKindInItsOwnPass) {
   EXPECT_EQ(log_count("jlk_close_device("), 1u);
 }
 
+// With erase_blocks on, blank blocks of the programming data are left out
+// of the erase; a device that has no programming data has nothing to leave
+// out and is erased whole, in both passes.
+TEST_F(DmwGaldrim, EraseOfDevicesWithoutProgrammingDataErasesEveryBlock) {
+  make({{false, PGM_OP_ERASE, kWords}, {true, PGM_OP_ERASE, kWords}});
+  cfg_set_value("erase_blocks", "on");
+  for (auto& f : flashes) f->memory().assign(kWords, 0x0F0F);  // old contents
+  for (PGM_CHAIN_ELEMENT* element : chain) element->set_bitfield(nullptr);
+  MSG_CAPTURE capture;
+  EXPECT_TRUE(engine->engage(PGM_MODE_JTAG, &chain));
+  const std::vector<std::string> t = texts(capture);
+  EXPECT_EQ(std::count(t.begin(), t.end(), "Erasing KFD(4|8|16)/KFDE(4|8|16) configuration device(s)"), 2);
+  EXPECT_EQ(t[t.size() - 2], "Successfully performed operation(s)");
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(flashes[i]->erased_blocks(), galdrim_blocks(kWords)) << i;
+    EXPECT_EQ(flashes[i]->memory(), std::vector<std::uint16_t>(kWords, 0xFFFF)) << i;
+  }
+  EXPECT_EQ(log_count("jlk_close_device("), 1u);
+}
+
+// The chain the algorithm held is released by the run; a release the
+// cable refuses fails the run after the devices were programmed.
+TEST_F(DmwGaldrim, ChainThatIsNotReleasedFailsTheRun) {
+  make({{false, PGM_OP_PROGRAM, kWords}});
+  jlk_fake::script_result("jlk_unlock", JLK_ERR_NOT_MET);
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+  EXPECT_EQ(flashes[0]->bytes(), done(images[0]));
+  const std::vector<std::string> t = texts(capture);
+  EXPECT_NE(std::find(t.begin(), t.end(), "Device not responding"), t.end());
+  EXPECT_EQ(t[t.size() - 2], "Operation failed");
+  EXPECT_EQ(log_count("jlk_close_device("), 1u);
+}
+
 TEST_F(DmwGaldrim, InstructionsReachBothKindsInOneScan) {
   make({{false, PGM_OP_PROGRAM}, {true, PGM_OP_PROGRAM}});
   PGME_DMW_GALDRIM_ALGORITHM& a = algorithm();

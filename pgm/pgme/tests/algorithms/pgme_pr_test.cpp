@@ -329,6 +329,20 @@ TEST_F(PartialReconfiguration, UnlockErrorsAndTheirMessages) {
   }
 }
 
+// The release instruction the node does not take fails the run as a
+// failed unlock does, with the hub's error.
+TEST_F(PartialReconfiguration, RefusedReleaseInstructionFailsTheRun) {
+  setup_words(stream(60, {{20, &kPlainDone}}));
+  // The release is instruction 9; no other step loads it.
+  sld_sim::script_result_when(
+      "sld_node_access_ir", [](const std::string& arguments) { return arguments.find(", 9, ") != std::string::npos; },
+      5);
+  EXPECT_FALSE(run());
+  EXPECT_TRUE(posted(209053));
+  EXPECT_EQ(nodes[0]->completed(), 1u) << "the reconfiguration itself went through";
+  EXPECT_EQ(sld_sim::open_handles(), 0u);
+}
+
 TEST_F(PartialReconfiguration, MissingNodeLockedNodeAndHostKind) {
   setup(2, {1}, bytes_of(stream(60, {{20, &kPlainDone}})), 60 * 16, SLD_PR_NODE_FAULTS(), {1});
   EXPECT_FALSE(run());

@@ -1043,6 +1043,77 @@ TEST_F(NandFlash, JtagRunProgramsTheNandFlashAndTimesEachStepWithWork) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+// A loader the run cannot release fails the run with the hub's error, after
+// the flash was programmed; node and hub are closed all the same.
+TEST_F(NandFlash, JtagRunFailsWhenTheLoaderIsNotReleased) {
+  const struct {
+    const char* what;
+    const char* function;
+    sld_sim::CALL_CONDITION condition;
+    SLD_ERROR code;
+    const char* message;
+    bool granted;  // the loader still holds the flash
+  } cases[] = {
+      // The release instruction is 0x10; no other step loads it.
+      {"release instruction refused", "sld_node_access_ir",
+       [](const std::string& arguments) { return arguments.find(", 16, ") != std::string::npos; }, 5,
+       "Unexpected error in JTAG server -- error code 5", true},
+      {"unlock refused", "sld_node_unlock", [](const std::string&) { return true; }, 11, "Device chain in use",
+       false},
+      // The flush after the unlock carries the release out.
+      {"release not carried out", "sld_node_flush",
+       [](const std::string&) { return sld_sim::log().back().rfind("sld_node_unlock(", 0) == 0; }, 5,
+       "Unexpected error in JTAG server -- error code 5", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    build(large8(), 100, 4096, PGM_OP_PROGRAM);
+    sld_sim::script_result_when(c.function, c.condition, c.code);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    const Bytes block = flash_block(0);
+    EXPECT_EQ(Bytes(block.begin(), block.begin() + 4096), image);
+    EXPECT_TRUE(posted(capture, c.message));
+    EXPECT_TRUE(posted(capture, "Operation failed"));
+    EXPECT_FALSE(posted(capture, "Successfully performed operation(s)"));
+    EXPECT_EQ(node->granted(), c.granted);
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    restart();
+  }
+}
+
+// What keeps the loader from starting is posted, then the run fails.
+TEST_F(NandFlash, JtagRunNamesWhyTheLoaderCannotStart) {
+  const struct {
+    const char* what;
+    bool record;
+    std::function<void()> fault;
+    const char* message;
+  } cases[] = {
+      {"no loader node", true, [this] { hub->nodes[0].type = 7; }, "Flash Loader IP not loaded on device 1"},
+      {"hub device list longer than the chain", true,
+       [] { sld_sim::add_device(kNpflCable, "CPLD_M2", nullptr); },
+       "Programming error: the debug hub server lists 2 device(s) in a JTAG chain of 1 device(s)"},
+      {"silicon id in no record", false, [] {},
+       "Programming error: unsupported NAND flash device (silicon ID 0x2CA1) on device 1"},
+      {"loader node that does not open", true, [] { sld_sim::script_result("sld_node_open", 5); },
+       "Unexpected error in JTAG server -- error code 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    build(large8(), 100, 1024, PGM_OP_PROGRAM, 0, c.record);
+    c.fault();
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(posted(capture, c.message));
+    EXPECT_TRUE(posted(capture, "Operation failed"));
+    EXPECT_EQ(flash->commands_seen(0x80), 0u) << "nothing programmed";
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    restart();
+  }
+}
+
 TEST_F(NandFlash, EngineNamesTheNandFlash) {
   build(large8(), 100, 1024, 0);
   EXPECT_EQ(engine->get_npfl_device_name(chain, 0), "NAND_128Mb");

@@ -537,6 +537,51 @@ TEST_F(ParallelFlash, TerminateOfTheLoaderDesignReleasesItThroughJtag) {
   EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
 }
 
+// A release that fails at the end of a JTAG run fails the run, with the
+// cause posted; the flash is still handed back to the FPGA whenever the
+// devices can be locked for it.
+TEST_F(ParallelFlash, JtagRunFailsWhenTheReleaseFails) {
+  const struct {
+    const char* what;
+    bool loader_design;
+    const char* function;  // its first call in the run fails
+    JLK_ERROR code;
+    const char* message;
+    bool handed_back;
+  } cases[] = {
+      {"lock for the hand-back refused", false, "jlk_lock", JLK_ERR_DEVICE_IN_USE,
+       "Application JTAG Chain Debugger is using the target device", false},
+      {"lock for the loader design's release refused", true, "jlk_lock", JLK_ERR_DEVICE_IN_USE,
+       "Application JTAG Chain Debugger is using the target device", true},
+      {"loader design's release scan unanswered", true, "jlk_access_dr_multiple", JLK_ERR_NOT_MET,
+       "Device not responding",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    build_loader(PFL_NODE_CONFIG(), {{amd16()}}, 4096, PGM_OP_VERIFY, 4);
+    if (c.loader_design) {
+      devices.back()->set_device_kind(14, 0);
+      loader->set_flags(loader->get_flags() | PGM_FLAG_INIT_CONFIGURATION);
+    }
+    preload();
+    jlk_fake::script_result(c.function, c.code);
+    MSG_CAPTURE capture;
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_EQ(count_id(capture, 209012), 1u) << "Operation failed";
+    EXPECT_FALSE(posted(capture, "Successfully performed operation(s)"));
+    EXPECT_TRUE(posted(capture, c.message));
+    std::size_t verified = 0;
+    for (const auto& line : capture.debug_lines()) verified += line.text.rfind("PFL flash verification time", 0) == 0;
+    EXPECT_EQ(verified, 1u) << "the steps ran: the failing call was the release's";
+    EXPECT_EQ(node->granted(), !c.handed_back);
+    EXPECT_EQ(sld_sim::open_handles(), 0u);
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+    EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    restart();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The engine's CFI name queries.
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -330,7 +331,8 @@ TEST_F(QpflTest, ManufacturerSelectionAndFifthByte) {
     const bool ok = alg->initialize(kQpflAll);
     if (c.row == kQpflAll) {
       EXPECT_FALSE(ok);
-      EXPECT_TRUE(posted().empty());
+      EXPECT_EQ(posted(), std::vector<std::string>{"Programming error: unsupported Quad SPI Flash device (manufacturer "
+                                                   "ID 0xEF, device ID 0x4017) on device 1"});
       EXPECT_TRUE(flashes[0][0]->erased_sectors().empty());
     } else {
       ASSERT_TRUE(ok);
@@ -685,6 +687,87 @@ TEST_F(QpflTest, FlashThatStaysProtectedIsNeitherErasedNorProgrammed) {
 // ---------------------------------------------------------------------------
 // Faults.
 
+// What keeps the loader from starting is posted once, then the run fails:
+// a hub device list that is not as long as the chain, a hub without the
+// loader (found by the raw hub read when the hub server does not know the
+// cable) and an identifier that no row holds, read after the trimode
+// recoveries.
+TEST_F(QpflTest, LoaderThatCannotStartSaysWhy) {
+  QPFL_FPGA plain;
+  QPFL_FPGA stuck;  // a trimode loader whose flash answers no row once single again
+  stuck.part = numonyx16();
+  stuck.part.io_lines = 4;
+  stuck.part.jedec[2] = 0x77;
+  stuck.trimode = true;
+  const struct {
+    const char* what;
+    QPFL_FPGA fpga;
+    std::function<void()> fault;
+    const char* message;
+  } cases[] = {
+      {"device list longer than the chain", plain, [] { sld_sim::add_device(kQpflCable, "CPLD_M2", nullptr); },
+       "Programming error: the debug hub server lists 2 device(s) in a JTAG chain of 1 device(s)"},
+      {"no loader node on the hub", plain,
+       [this] {
+         sld_sim::hub_of(kQpflCable, 0)->nodes.back().type = 4;
+         alg = std::make_unique<PGME_QPFL_ALGORITHM>(engine.get(), &chain, jchain, 7);
+       },
+       "Flash Loader IP not loaded on device 1"},
+      {"identifier in no row after the recoveries", stuck, [] {},
+       "Programming error: unsupported Quad SPI Flash device (manufacturer ID 0x20, device ID 0xBA77) on device 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    build({c.fpga});
+    c.fault();
+    EXPECT_FALSE(engage());
+    EXPECT_EQ(posted(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(flashes[0][0]->erased_sectors().empty());
+    EXPECT_TRUE(terminated);
+  }
+}
+
+// A loader the run does not release fails the run once the flash is
+// programmed: leaving the loader is not enough when its reset or the chain
+// instruction after it goes unanswered.
+TEST_F(QpflTest, JtagRunFailsWhenTheLoaderIsNotReleased) {
+  const struct {
+    const char* what;
+    const char* function;
+    std::uint32_t skip;  // calls of the function after the loader was left that succeed
+  } cases[] = {
+      {"loader reset unanswered", "jlk_access_dr", 0},
+      {"chain instruction after the reset unanswered", "jlk_access_ir", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    QPFL_FPGA f;
+    f.ops = PGM_OP_PROGRAM;
+    build({f});
+    alg.reset();
+    const QPFL_NODE_SIM* node = nodes[0].get();
+    auto calls = std::make_shared<std::uint32_t>(0);
+    jlk_fake::script_result_when(
+        c.function,
+        [node, calls, skip = c.skip](const std::string&) {
+          const std::vector<std::uint32_t>& loaded = node->instructions();
+          if (std::find(loaded.begin(), loaded.end(), 255u) == loaded.end()) return false;
+          return (*calls)++ == skip;
+        },
+        JLK_ERR_NOT_MET);
+    EXPECT_FALSE(engine->engage(PGM_MODE_JTAG, &chain));
+    EXPECT_TRUE(holds_image(0, 0, f.image_bytes));
+    EXPECT_EQ(occurrences(node->instructions(), 255), 1u) << "the loader was left";
+    const std::vector<std::string> texts = posted();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Device not responding"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Operation failed"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Successfully performed operation(s)"), texts.end());
+    EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  }
+}
+
 TEST_F(QpflTest, BusyForeverFailsAfterTheTimeOut) {
   for (const bool program : {false, true}) {
     SCOPED_TRACE(program ? "polled program" : "sector erase");
@@ -766,7 +849,8 @@ TEST_F(QpflTest, GrantAndLoaderFaults) {
   build({f});
   flashes[0][0]->faults().wrong_identifier = true;
   EXPECT_FALSE(alg->initialize(kQpflAll));
-  EXPECT_TRUE(posted().empty());
+  EXPECT_EQ(posted(), std::vector<std::string>{"Programming error: unsupported Quad SPI Flash device (manufacturer ID "
+                                               "0x00, device ID 0x0000) on device 1"});
   EXPECT_TRUE(alg->terminate());
 
   // The second flash of a pair answers another identifier: the pair is not
