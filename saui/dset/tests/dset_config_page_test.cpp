@@ -502,7 +502,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetShowsTheDefaultsOfEveryBaseFamily) {
 
 // The case of a record without configuration device against store
 // defaults that use KFDE4, and the reverse: the options stored are the
-// shown device's, KFDE4's clock settings or none for KFD2.
+// shown device's, KFDE4's clock settings or none for KFD2.  The scheme
+// stays as it was; the voltage still takes its default.
 TEST_F(DSET_CONFIG_PAGE_TEST, ResetKeepsTheDeviceAndItsOptionsTogether) {
   const struct {
     bool record_use;
@@ -522,8 +523,10 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetKeepsTheDeviceAndItsOptionsTogether) {
     m_options.acf_1030 = "External";
     m_options.acf_1031 = "25 MHz";
     m_options.acf_1032 = "2.0";
+    m_options.acf_892 = "1.8V";  // default 3.3V
     DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
     ASSERT_EQ(combo("m_use_device_cbox")->currentText(), c.record_device);
+    ASSERT_EQ(combo("m_voltage_cbox")->currentText(), "1.8V");
     dset_page_harness::click(child<QPushButton>(page, "m_reset"));
     EXPECT_EQ(check("m_use_device_check")->isChecked(), !c.record_use);
     EXPECT_EQ(combo("m_use_device_cbox")->currentText(), c.default_device);
@@ -535,6 +538,7 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetKeepsTheDeviceAndItsOptionsTogether) {
     EXPECT_EQ(m_options.acf_1030, c.clock_source);
     EXPECT_EQ(m_options.acf_1031, c.clock_frequency);
     EXPECT_EQ(m_options.acf_1032, c.clock_divisor);
+    EXPECT_EQ(m_options.acf_892, "3.3V") << "the scheme stays, the voltage takes its default";
   }
 }
 

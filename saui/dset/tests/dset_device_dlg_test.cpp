@@ -139,6 +139,7 @@ TEST_F(DsetDeviceDlgTest, AlwaysAcceptAndEscape) {
 // OK keeps the device.  Activating a family with a suffix lists its
 // devices, and OK writes the family's own name.
 TEST_F(DsetDeviceDlgTest, FamiliesWithASuffixKeepTheProjectsDevice) {
+  always_accept(true);  // a device change's recommendation without its dialog
   std::vector<DEV_FAMILY_ROW> families = DEV_DATABASE::families();
   for (DEV_FAMILY_ROW& f : families) {
     f.unified_suffix = "(ES)";
@@ -179,7 +180,6 @@ TEST_F(DsetDeviceDlgTest, FamiliesWithASuffixKeepTheProjectsDevice) {
   }
 
   assign({{305, "Korvel III", nullptr}, {553, "K3C16F484C6", nullptr}});
-  always_accept(true);  // the device change's recommendation without its dialog
   MSG_CAPTURE msgs;
   run([&](DSET_DEVICE_DLG* d) {
     choose(child<QComboBox>(d, "m_family_cbox"), "Pendra II (ES)");
