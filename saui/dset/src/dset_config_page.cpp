@@ -741,11 +741,9 @@ bool config_default_on_or_absent(int variable, DEV_FAMILY_ENUM family) {
 }  // namespace
 
 void DSET_CONFIG_PAGE::on_reset() {
-  m_use_device_check->setChecked(config_default_on(1045, m_family));
+  // The scheme first: selecting its item refills the lists that follow
+  // the scheme (the configuration devices among them) from the record.
   if (m_scheme_cbox->count() > 0) m_scheme_cbox->setCurrentIndex(0);
-  const int device_variable = config_device_variable(m_base_family, m_family, 1054);
-  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
-
   int scheme_var = 587;
   if (config_in(m_base_family, {6, 30})) scheme_var = 585;
   else if (config_in(m_base_family, {8, 17, 48})) scheme_var = 581;
@@ -754,17 +752,21 @@ void DSET_CONFIG_PAGE::on_reset() {
   else if (config_in(m_base_family, {31, 32, 42, 50, 51})) scheme_var = 582;
   else if (m_base_family == 56) scheme_var = m_family == 52 ? 589 : 588;
   m_scheme = acf_string_to_enum_type_enum(config_default(scheme_var, m_family).c_str());
-  const char* scheme_item = "Passive Serial (can use Configuration Device)";
-  switch (m_scheme) {
-    case 131: scheme_item = "Active Serial x4 (can use Configuration Device)"; break;
-    case 135: scheme_item = "Active Serial x1 (can use Configuration Device)"; break;
-    case 137: scheme_item = "Fast Passive Parallel (can use Configuration Device)"; break;
-    case 138: scheme_item = "Active Serial (can use Configuration Device)"; break;
-    default: break;
-  }
-  select_text(m_scheme_cbox, scheme_item, false);
+  // The scheme's item, whatever it reads on this family; a default the
+  // list does not offer leaves the first item, and the scheme is the one
+  // shown.
+  const int scheme_item = m_scheme_cbox->findData(m_scheme);
+  if (scheme_item >= 0) m_scheme_cbox->setCurrentIndex(scheme_item);
+  else if (m_scheme_cbox->currentIndex() >= 0) m_scheme = m_scheme_cbox->currentData().toInt();
   if (acf_variable_includes_family(576, m_family))
     select_text(m_mode_cbox, QString::fromStdString(config_default(576, m_family)), false);
+
+  // Then the configuration device and its box at their defaults, over
+  // what the scheme's refill took from the record.
+  m_use_device_check->setChecked(config_default_on(1045, m_family));
+  const int device_variable = config_device_variable(m_base_family, m_family, 1054);
+  select_text(m_use_device_cbox, QString::fromStdString(config_default(device_variable, m_family)), false);
+  fill_voltage_combo(false);
 
   // The block's defaults for the selected configuration device.
   const int selected = m_use_device_cbox->currentIndex();
@@ -800,7 +802,6 @@ void DSET_CONFIG_PAGE::on_reset() {
   c.jbc_file = config_default_on(1235, m_family);
   c.jbc_compressed = config_default_on(1236, m_family);
   c.hexout_file = config_default_on(1237, m_family);
-  fill_device_combo();
 
   emit scheme_changed(m_scheme);
   if (acf_variable_includes_family(1028, m_family))
@@ -808,8 +809,21 @@ void DSET_CONFIG_PAGE::on_reset() {
   if (acf_variable_includes_family(893, m_family))
     m_vccio_check->setChecked(config_default_on_or_absent(893, m_family) ||
                               (config_in(m_family, {14, 44}) && config_in(m_scheme, {138, 140})));
+  // The defaults give way where the scheme rules a check off or on.
+  update_enabling();
+  // The clock source and the tri-state check show the record's values
+  // when they are updated; Reset puts their defaults in.
   update_active_serial_clock();
+  if (m_active_serial_clock_cbox->isEnabled()) {
+    const int index = m_active_serial_clock_cbox->findData(
+        acf_string_to_enum_type_enum(config_default(909, m_family).c_str()));
+    if (index >= 0) {
+      m_active_serial_clock_cbox->setCurrentIndex(index);
+      m_as_clock_source = m_active_serial_clock_cbox->itemData(index).toInt();
+    }
+  }
   update_input_tristate();
+  if (m_input_tristate_check->isEnabled()) m_input_tristate_check->setChecked(config_default_on(930, m_family));
   m_last_scheme = m_scheme;
   m_changed = true;
 }

@@ -90,10 +90,7 @@ DSET_DEVICE::DSET_DEVICE(int initial_family, int option_page_request, QWidget* f
     fill_filter_combos(2);
     const bool complete = fill_device_table(false, false);
     if (m_family_enum != 8 && m_family_enum != 48) sort_device_table(0, true);
-    if (!complete) {
-      check_family_supported();
-      fill_filter_combos(2);
-    }
+    if (!complete) correct_family_and_refill();
     update_migration_text();
     const bool migration = m_family_enum != 30 && !m_auto_radio->isChecked() && family_supports_migration();
     m_migration_button->setEnabled(migration);

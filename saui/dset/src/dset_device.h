@@ -149,6 +149,12 @@ class DSET_DEVICE : public DSET_DEVICE_BASE {
   void check_family_supported();
   bool is_family_read_only(DEV_FAMILY_ENUM family) const;
   int get_combo_family(int index) const;
+  // The database's name of the family of the combo's current item: the
+  // item's text carries the family's unified suffix as well.
+  std::string current_family_db_name() const;
+  // After a fill that had to reset its filters: a family without device
+  // data gives way to the default family, whose filters and table follow.
+  void correct_family_and_refill();
   bool family_supports_migration() const;
   void select_default_family(const char* default_text);
 

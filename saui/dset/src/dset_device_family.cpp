@@ -44,10 +44,21 @@ int DSET_DEVICE::get_combo_family(int index) const {
 
 bool DSET_DEVICE::family_supports_migration() const { return DEV_FAMILY_MANAGER().test_trait_of(m_family_enum, 38); }
 
+std::string DSET_DEVICE::current_family_db_name() const {
+  const int family = get_combo_family(m_family_cbox->currentIndex());
+  return family != 0 ? dstr_get_family_user_string(static_cast<DEV_FAMILY_ENUM>(family)) : std::string();
+}
+
+// The default is the family's name, which the item of a family with a
+// unified suffix reads with the suffix after it.
 void DSET_DEVICE::select_default_family(const char* default_text) {
-  const int index = default_text != nullptr && *default_text != '\0'
-                        ? m_family_cbox->findText(QString::fromUtf8(default_text), Qt::MatchExactly)
-                        : -1;
+  int index = -1;
+  if (default_text != nullptr && *default_text != '\0') {
+    index = m_family_cbox->findText(QString::fromUtf8(default_text), Qt::MatchExactly);
+    DEV_FAMILY_MANAGER family_mgr;
+    if (index < 0 && family_mgr.exists_family_enum_by_string(default_text))
+      index = m_family_cbox->findData(static_cast<int>(family_mgr.get_family_enum_by_string(default_text)));
+  }
   m_family_cbox->setCurrentIndex(index >= 0 ? index : 0);
 }
 
@@ -150,6 +161,8 @@ void DSET_DEVICE::family_select(int new_index) {
     }
   }
   m_chip->set_device(device, answer == 6, true);
+  // The new family and its device are for the next apply to write.
+  m_changed = true;
   m_pin_options.acf_892_enabled = false;
   m_package_filter = m_pin_count_filter = m_speed_grade_filter = "Any";
   set_registry_text(CFGQ_SHOW_AVAILABLE_DEVICE_PACKAGE, "Any");
@@ -160,8 +173,13 @@ void DSET_DEVICE::family_select(int new_index) {
   m_chip->set_stored_filters(m_package_filter, m_pin_count_filter, m_speed_grade_filter);
   check_family_supported();
   fill_filter_combos(2);
-  if (!fill_device_table(true, true)) {
-    check_family_supported();
-    fill_filter_combos(2);
-  }
+  if (!fill_device_table(true, true)) correct_family_and_refill();
+}
+
+void DSET_DEVICE::correct_family_and_refill() {
+  const DEV_FAMILY_ENUM before = m_family_enum;
+  check_family_supported();
+  fill_filter_combos(2);
+  // The table still lists the family that gave way (none of its parts).
+  if (m_family_enum != before) fill_device_table(false, false);
 }

@@ -156,9 +156,9 @@ bool DSET_DEVICE::fill_device_table(bool check_current, bool reset_sort) {
   const bool current_auto = same_text(current, "AUTO");
   read_filter_combos();
   m_family_name = m_family_cbox->currentText().toStdString();
-  DEV_FAMILY_MANAGER family_mgr;
   DEV_PART_MANAGER part_mgr;
-  m_family_enum = family_mgr.get_family_enum_by_string(m_family_name.c_str());
+  m_family_enum = static_cast<DEV_FAMILY_ENUM>(get_combo_family(m_family_cbox->currentIndex()));
+  const std::string family = current_family_db_name();
   if (reset_sort) setup_columns();
   update_speed_grade_filter_state();
   bool result = true;
@@ -169,7 +169,7 @@ bool DSET_DEVICE::fill_device_table(bool check_current, bool reset_sort) {
     const bool show_advanced = m_show_advanced_devices->isChecked();
     std::vector<std::string> names;
     names.reserve(DEV_PART_MAX);
-    dset_filter_parts(&names, m_family_name, m_package_filter, m_pin_count_filter, m_speed_grade_filter,
+    dset_filter_parts(&names, family, m_package_filter, m_pin_count_filter, m_speed_grade_filter,
                       m_category_variant);
     if (check_current &&
         std::none_of(names.begin(), names.end(), [&](const std::string& n) { return same_text(n, current.c_str()); }))
@@ -183,7 +183,7 @@ bool DSET_DEVICE::fill_device_table(bool check_current, bool reset_sort) {
       select_filter_value(m_category_filter_cbox, "All", &m_category_text);
       m_category_variant = 38;
       result = false;
-      dset_filter_parts(&names, m_family_name, m_package_filter, "Any", "Any", 38);
+      dset_filter_parts(&names, family, m_package_filter, "Any", "Any", 38);
     }
     m_device_model.removeRows(0, m_device_model.rowCount());
     for (const std::string& name : names) {
@@ -301,12 +301,12 @@ void DSET_DEVICE::fill_filter_combos(int kind) {
   if (ACF_MANAGER::get_acf_manager() == nullptr)
     MSG_INTERNAL_ERROR::report("acf_mgr != NULL", DSET_MODULE, kDeviceListSource, __LINE__);
   m_family_name = m_family_cbox->currentText().toStdString();
+  const std::string family = current_family_db_name();
   const std::string group = dstr_get_user_string(DSTR_PART_TRAIT, DEV_PART_TRAIT_PACKAGE_GROUP);
   std::vector<std::string> probe;
-  dset_filter_parts(&probe, m_family_name, group, m_pin_count_filter, "Any", m_category_variant);
+  dset_filter_parts(&probe, family, group, m_pin_count_filter, "Any", m_category_variant);
   std::vector<std::string> names;
-  dset_filter_parts(&names, m_family_name, m_package_filter, m_pin_count_filter, m_speed_grade_filter,
-                    m_category_variant);
+  dset_filter_parts(&names, family, m_package_filter, m_pin_count_filter, m_speed_grade_filter, m_category_variant);
   std::set<std::string> packages{"Any"}, pins{"Any"}, speeds{"Any"};
   if (!probe.empty()) packages.insert(group);
   m_category_filter_cbox->clear();

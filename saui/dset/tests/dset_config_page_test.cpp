@@ -237,16 +237,19 @@ TEST_F(DSET_CONFIG_PAGE_TEST, DeviceListAndEnablingFollowTheScheme) {
   QSignalSpy schemes(page, SIGNAL(scheme_changed(ACF_ENUM_VALUE_ENUM)));
   QSignalSpy ttf(page, SIGNAL(ttf_changed(bool)));
   const QStringList fixed = {"KFDQ16A", "KFDQ32A", "KFDQ64A", "KFDQ128A"};
+  // The first item's text is kept from the page's first use on the family,
+  // by whichever test of the process came first.
+  const QString first = combo("m_use_device_cbox")->itemText(0);
   const struct {
     const char* scheme;
     ACF_ENUM_VALUE_ENUM value;
     QStringList devices;
     bool check_enabled;
   } cases[] = {
-      {"Active Serial (can use Configuration Device)", 138, QStringList({"Auto", "KFDA4", "KFDX16", "KFDQ4A"}) + fixed, true},
-      {"Active Serial x4 (can use Configuration Device)", 131, QStringList({"Auto", "KFDX16"}) + fixed, true},
-      {"Passive Serial (can use Configuration Device)", 132, QStringList({"Auto", "KFDP2", "KFDQ4A"}) + fixed, true},
-      {"JTAG", 141, QStringList({"Auto", "KFDP2", "KFDQ4A"}) + fixed, false},
+      {"Active Serial (can use Configuration Device)", 138, QStringList({first, "KFDA4", "KFDX16", "KFDQ4A"}) + fixed, true},
+      {"Active Serial x4 (can use Configuration Device)", 131, QStringList({first, "KFDX16"}) + fixed, true},
+      {"Passive Serial (can use Configuration Device)", 132, QStringList({first, "KFDP2", "KFDQ4A"}) + fixed, true},
+      {"JTAG", 141, QStringList({first, "KFDP2", "KFDQ4A"}) + fixed, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scheme);
@@ -279,7 +282,8 @@ TEST_F(DSET_CONFIG_PAGE_TEST, PassiveSerialOnBase8LeavesNoConfigurationDevice) {
   m_options.acf_581 = 138;
   open_page(kBase8, kBase8);
   choose(combo("m_scheme_cbox"), "Passive Serial");
-  EXPECT_EQ(items(combo("m_use_device_cbox")), QStringList({"Auto"}));
+  ASSERT_EQ(combo("m_use_device_cbox")->count(), 1) << "the first item alone";
+  EXPECT_EQ(combo("m_use_device_cbox")->itemData(0).toInt(), 0);
   EXPECT_FALSE(check("m_use_device_check")->isChecked());
   EXPECT_FALSE(check("m_use_device_check")->isEnabled());
 }
@@ -393,6 +397,151 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ResetTakesTheDefaultsOfTheSelectedDevice) {
   EXPECT_EQ(m_options.acf_1032, "");
 }
 
+// Reset on every base family's scheme list: the scheme item shown is the
+// default scheme whatever it reads on the family, and the use-device box,
+// the configuration device, the checks and the clock source all take their
+// defaults, over the record's.
+TEST_F(DSET_CONFIG_PAGE_TEST, ResetShowsTheDefaultsOfEveryBaseFamily) {
+  using FIELDS = DSET_DEVICE_PIN_OPTIONS;
+  for (const auto& f : std::vector<std::pair<DEV_FAMILY_ENUM, DEV_PART_ENUM>>{
+           {15, 2615}, {17, 2617}, {31, 2631}, {44, 2644}, {48, 2648}, {50, 2650}, {51, 2651}, {56, 2656}})
+    add_family(f.first, ("Reset " + std::to_string(f.first)).c_str(), 0, f.second);
+  add_family(52, "Reset 52", 56, 2652);
+  add_variable(1053, "Configuration device", "Auto");
+  const QString ps = "Passive Serial (can use Configuration Device)";
+  const QString as = "Active Serial (can use Configuration Device)";
+  const struct {
+    DEV_FAMILY_ENUM family, base;
+    int scheme_variable;  // the variable whose default Reset takes
+    int list_variable;    // the variable of the listed schemes
+    std::vector<ACF_ENUM_VALUE_ENUM> schemes;
+    const char* default_scheme;
+    ACF_ENUM_VALUE_ENUM FIELDS::*scheme_field;
+    ACF_ENUM_VALUE_ENUM reset_scheme;
+    QString reset_item;
+    int device_variable;  // the variable whose default Reset takes
+    std::string FIELDS::*device_field;
+    // The device shown after Reset; null: the first item, whose text the
+    // process keeps from the page's first use on the family.
+    const char *record_device, *default_device, *reset_device;
+    bool device_possible;
+  } cases[] = {
+      {DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, 585, 585, {138, 132}, "PS", &FIELDS::acf_585, 132, ps,
+       1047, &FIELDS::acf_1047, "KFD2", "KFDE4", "KFDE4", true},
+      {kBase8, kBase8, 581, 581, {132, 138}, "AS", &FIELDS::acf_581, 138, as,
+       1054, &FIELDS::acf_1047, "KFDX16", "KFDA4", "KFDA4", true},
+      {17, 17, 581, 581, {138, 132}, "PS", &FIELDS::acf_581, 132, "Passive Serial",
+       1054, &FIELDS::acf_1047, "KFDX16", "KFDA4", nullptr, false},
+      {48, 48, 581, 581, {138, 132}, "PS", &FIELDS::acf_581, 132, "Passive Serial",
+       1054, &FIELDS::acf_1047, "KFDX16", "KFDA4", nullptr, false},
+      {kBase14, kBase14, 584, 584, {138, 132, 137, 140}, "PS", &FIELDS::acf_584, 132, "Passive Serial",
+       1046, &FIELDS::acf_1046, "KFDX16", "KFDA4", nullptr, false},
+      // A default the family's list does not offer: the first item.
+      {kBase14, kBase14, 584, 584, {138, 132, 137, 140}, "FPP", &FIELDS::acf_584, 138, as,
+       1046, &FIELDS::acf_1046, "KFDX16", "KFDA4", "KFDA4", true},
+      {44, 44, 584, 584, {132, 138}, "AS", &FIELDS::acf_584, 138, as,
+       1046, &FIELDS::acf_1046, "KFDX16", "KFDA4", "KFDA4", true},
+      {kFam49, kBase14, 584, 584, {138, 132, 137, 140}, "FPP", &FIELDS::acf_584, 137, "Fast Passive Parallel",
+       1046, &FIELDS::acf_1046, "KFDX16", "KFDA4", nullptr, false},
+      {15, 15, 586, 586, {138, 132}, "PS", &FIELDS::acf_586, 132, ps,
+       1054, &FIELDS::acf_1054, "KFDQ16A", "KFDP2", "KFDP2", true},
+      {31, 31, 582, 582, {138, 132}, "PS", &FIELDS::acf_582, 132, ps,
+       1047, &FIELDS::acf_1047, "KFDQ16A", "KFDP2", "KFDP2", true},
+      {50, 50, 582, 582, {138, 132}, "PS", &FIELDS::acf_582, 132, "Passive Serial",
+       1047, &FIELDS::acf_1047, "KFDX16", "KFDA4", nullptr, false},
+      {51, 51, 582, 582, {138, 132}, "PS", &FIELDS::acf_582, 132, "Passive Serial",
+       1047, &FIELDS::acf_1047, "KFDX16", "KFDA4", nullptr, false},
+      {52, 56, 589, 589, {138, 132}, "PS", &FIELDS::acf_589, 132, ps,
+       1053, &FIELDS::acf_1053, "KFDQ16A", "KFDP2", "KFDP2", true},
+      {56, 56, 588, 588, {138, 132}, "PS", &FIELDS::acf_588, 132, ps,
+       1054, &FIELDS::acf_1054, "KFDQ16A", "KFDP2", "KFDP2", true},
+      {kOther, kOther, 587, 588, {138, 132}, "PS", &FIELDS::acf_588, 132, ps,
+       1054, &FIELDS::acf_1054, "KFDQ16A", "KFDP2", "KFDP2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.family) + " " + c.default_scheme);
+    add_variable(c.list_variable, "Configuration scheme", c.default_scheme, c.schemes);
+    if (c.scheme_variable != c.list_variable) add_variable(c.scheme_variable, "Configuration scheme", c.default_scheme);
+    add_variable(1045, "Use configuration device", "On");
+    add_variable(c.device_variable, "Configuration device", c.default_device);
+    // The record: another scheme, no configuration device, another device.
+    m_options.*c.scheme_field = c.reset_scheme == 138 ? 132 : 138;
+    m_options.acf_1045 = false;
+    m_options.*c.device_field = c.record_device;
+    m_options.acf_1028 = true;
+    m_options.acf_930 = true;   // default "Off"
+    m_options.acf_909 = 230;    // default INT_OSC (229)
+    DSET_CONFIG_PAGE* page = open_page(c.family, c.base, c.family == DSET_FX_SELLAN_II ? "S2X10F256C5" : "AUTO");
+    ASSERT_NE(page, nullptr);
+    QSignalSpy schemes(page, SIGNAL(scheme_changed(ACF_ENUM_VALUE_ENUM)));
+    dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+    QComboBox* scheme = combo("m_scheme_cbox");
+    EXPECT_EQ(scheme->currentText(), c.reset_item);
+    EXPECT_EQ(scheme->currentData().toInt(), c.reset_scheme);
+    EXPECT_EQ(page->get_scheme(), c.reset_scheme);
+    ASSERT_FALSE(schemes.isEmpty());
+    EXPECT_EQ(schemes.takeLast().at(0).toInt(), c.reset_scheme) << "the Dual-Purpose Pins rules' scheme";
+    EXPECT_EQ(check("m_use_device_check")->isChecked(), c.device_possible);
+    EXPECT_EQ(check("m_use_device_check")->isEnabled(), c.device_possible);
+    const QString reset_device = c.reset_device != nullptr ? c.reset_device : combo("m_use_device_cbox")->itemText(0);
+    EXPECT_EQ(combo("m_use_device_cbox")->currentText(), reset_device);
+    EXPECT_EQ(combo("m_use_device_cbox")->isEnabled(), c.device_possible);
+    child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+    EXPECT_EQ(m_options.*c.scheme_field, c.reset_scheme);
+    EXPECT_EQ(m_options.acf_1045, c.device_possible);
+    EXPECT_EQ(m_options.*c.device_field, reset_device.toStdString());
+    // Fast passive parallel on base family 14 rules the compressed
+    // bitstream off, whatever its default.
+    EXPECT_EQ(m_options.acf_1028, c.reset_scheme != 137);
+    EXPECT_FALSE(m_options.acf_930);
+    if (c.family == kBase8) {
+      EXPECT_EQ(m_options.acf_909, 229) << "the clock source of active serial on base family 8";
+    }
+  }
+}
+
+// The case of a record without configuration device against store
+// defaults that use KFDE4, and the reverse: the options stored are the
+// shown device's, KFDE4's clock settings or none for KFD2.  The scheme
+// stays as it was; the voltage still takes its default.
+TEST_F(DSET_CONFIG_PAGE_TEST, ResetKeepsTheDeviceAndItsOptionsTogether) {
+  const struct {
+    bool record_use;
+    const char *record_device, *default_use, *default_device;
+    const char *clock_source, *clock_frequency, *clock_divisor;
+  } cases[] = {
+      {false, "KFD2", "On", "KFDE4", "Internal", "10 MHz", "1.0"},
+      {true, "KFDE4", "Off", "KFD2", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.default_device);
+    add_variable(1045, "Use configuration device", c.default_use);
+    add_variable(1047, "Configuration device", c.default_device);
+    m_options.acf_585 = 132;
+    m_options.acf_1045 = c.record_use;
+    m_options.acf_1047 = c.record_device;
+    m_options.acf_1030 = "External";
+    m_options.acf_1031 = "25 MHz";
+    m_options.acf_1032 = "2.0";
+    m_options.acf_892 = "1.8V";  // default 3.3V
+    DSET_CONFIG_PAGE* page = open_page(DSET_FX_SELLAN_II, DSET_FX_SELLAN_II, "S2X10F256C5");
+    ASSERT_EQ(combo("m_use_device_cbox")->currentText(), c.record_device);
+    ASSERT_EQ(combo("m_voltage_cbox")->currentText(), "1.8V");
+    dset_page_harness::click(child<QPushButton>(page, "m_reset"));
+    EXPECT_EQ(check("m_use_device_check")->isChecked(), !c.record_use);
+    EXPECT_EQ(combo("m_use_device_cbox")->currentText(), c.default_device);
+    EXPECT_EQ(child<QPushButton>(page, "m_options_button")->isEnabled(), !c.record_use)
+        << "the options of the device shown";
+    child<QPushButton>(m_sheet.get(), "m_ok_button")->click();
+    EXPECT_EQ(m_options.acf_1045, !c.record_use);
+    EXPECT_EQ(m_options.acf_1047, c.default_device);
+    EXPECT_EQ(m_options.acf_1030, c.clock_source);
+    EXPECT_EQ(m_options.acf_1031, c.clock_frequency);
+    EXPECT_EQ(m_options.acf_1032, c.clock_divisor);
+    EXPECT_EQ(m_options.acf_892, "3.3V") << "the scheme stays, the voltage takes its default";
+  }
+}
+
 // The Options button hands the block to the configuration-device dialog:
 // its OK marks the page, Cancel leaves it unmarked.
 TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
@@ -418,33 +567,41 @@ TEST_F(DSET_CONFIG_PAGE_TEST, ConfigurationDeviceDialogOkMarksThePage) {
 
 // The first device item is the store's default of variable 1048 for the
 // family, taken at its first use and kept for the process: each family
-// keeps its own.  (Families 63 and 64 serve no other test of the process.)
+// keeps its own.  Any test of the process may have opened the page before,
+// on any family, so this one takes two families that no page has shown
+// yet: those whose first item reads the default just given to them, a
+// text no earlier run can have left behind.
 TEST_F(DSET_CONFIG_PAGE_TEST, FirstDeviceItemIsTheDefaultOfEachFamily) {
-  add_family(63, "Brisk Alto", 30, 2663);
-  add_family(64, "Brisk Basso", 30, 2664);
+  static int run = 0;
+  ++run;
   ACF_VARIABLE_INFO device;
   device.variable = 1048;
   device.name = "CFG_1048";
   device.ui_name = "Configuration device";
   device.has_default = true;
   device.default_value = "Auto";
-  device.family_defaults = {{63, "Auto (Alto)"}, {64, "Auto (Basso)"}};
-  acf_define_variable(device);
-  const struct {
-    DEV_FAMILY_ENUM family;
-    const char* first;
-  } opened[] = {{63, "Auto (Alto)"}, {64, "Auto (Basso)"}, {63, "Auto (Alto)"}};
-  for (const auto& o : opened) {
-    SCOPED_TRACE(o.family);
+  std::vector<std::pair<DEV_FAMILY_ENUM, QString>> fresh;
+  for (DEV_FAMILY_ENUM f = 900; f < 1000 && fresh.size() < 2; ++f) {
+    if (DEV_DATABASE::family(f) != nullptr) continue;
+    add_family(f, ("Brisk " + std::to_string(f)).c_str(), 30, 2000 + f);
+    const QString first = QString("Auto (%1, run %2)").arg(f).arg(run);
+    device.family_defaults[f] = first.toStdString();
+    acf_define_variable(device);
     m_options.acf_585 = 132;
     m_options.acf_1045 = true;
-    open_page(o.family, 30);
+    open_page(f, 30);
     ASSERT_GT(combo("m_use_device_cbox")->count(), 0);
-    EXPECT_EQ(combo("m_use_device_cbox")->itemText(0), o.first);
     EXPECT_EQ(combo("m_use_device_cbox")->itemData(0).toInt(), 0);
-    // A later change of the store's default is not seen again.
-    device.family_defaults[o.family] = "Changed later";
-    acf_define_variable(device);
+    if (combo("m_use_device_cbox")->itemText(0) == first) fresh.emplace_back(f, first);
+  }
+  ASSERT_EQ(fresh.size(), 2u) << "no family left that no page has shown";
+  // A later change of the store's default is not seen again.
+  for (const auto& f : fresh) device.family_defaults[f.first] = "Changed later";
+  acf_define_variable(device);
+  for (const auto& f : fresh) {
+    SCOPED_TRACE(f.first);
+    open_page(f.first, 30);
+    EXPECT_EQ(combo("m_use_device_cbox")->itemText(0), f.second);
   }
 }
 

@@ -1,6 +1,8 @@
 // The modal Device dialog through its export, driven as a user: a device
 // row clicked, OK or Cancel, and the Recommendations dialog that follows.
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QLabel>
 
@@ -129,6 +131,64 @@ TEST_F(DsetDeviceDlgTest, AlwaysAcceptAndEscape) {
     EXPECT_EQ(value(553), "K5C50F672C6");
     EXPECT_EQ(value(1100), c.after);
   }
+}
+
+// Every family of the fixture carrying a unified suffix, as a database
+// that gives every family one: the project's family is shown with it, the
+// table lists the family's devices with the project's device chosen, and
+// OK keeps the device.  Activating a family with a suffix lists its
+// devices, and OK writes the family's own name.
+TEST_F(DsetDeviceDlgTest, FamiliesWithASuffixKeepTheProjectsDevice) {
+  always_accept(true);  // a device change's recommendation without its dialog
+  std::vector<DEV_FAMILY_ROW> families = DEV_DATABASE::families();
+  for (DEV_FAMILY_ROW& f : families) {
+    f.unified_suffix = "(ES)";
+    DEV_DATABASE::add_family(f);
+  }
+  const struct {
+    const char *family, *part, *rows;
+  } cases[] = {
+      {"Korvel III", "K3C16F484C6",
+       "K3C16F484C6,K3C16F484C8,K3C25E144C8 (not installed),K3C40F780C6,K3C40F780I7 (Initial),"
+       "K3C40U484C7 (Advanced)"},
+      {"Pendra II", "P2S60F1020C5", "P2S60F1020C5"},
+      {"Korvel V", "K5C05F324C6",
+       "K5C05F324C6,K5C20F484C6,K5C20F484C7,K5C20U256C6,K5C50F672C6,K5C50F672C7,K5C90F672C6 (not installed)"},
+      {"Sellan II", "S2X10F256C6", "S2X10F256C5,S2X10F256C6"},  // read-only
+  };
+  const auto no_fallback = [](const MSG_CAPTURE& msgs) {
+    for (const auto* list : {&msgs.posted(), &msgs.prompted()})
+      for (const auto& e : *list) {
+        EXPECT_NE(e.id, 253009u) << "no device found";
+        EXPECT_NE(e.id, 253011u) << "family unknown";
+      }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.family);
+    assign({{305, c.family, nullptr}, {553, c.part, nullptr}});
+    MSG_CAPTURE msgs;
+    run([&](DSET_DEVICE_DLG* d) {
+      EXPECT_EQ(child<QComboBox>(d, "m_family_cbox")->currentText().toStdString(), std::string(c.family) + " (ES)");
+      EXPECT_EQ(rows_text(rows(d)), c.rows);
+      EXPECT_TRUE(child<QRadioButton>(d, "m_specific_radio")->isChecked());
+      EXPECT_EQ(rows(d)->currentIndex().data().toString().toStdString(), c.part);
+      click(child<QPushButton>(d, "m_ok_button"));
+    });
+    no_fallback(msgs);
+    EXPECT_EQ(value(553), c.part);
+    EXPECT_EQ(value(305), c.family);
+  }
+
+  assign({{305, "Korvel III", nullptr}, {553, "K3C16F484C6", nullptr}});
+  MSG_CAPTURE msgs;
+  run([&](DSET_DEVICE_DLG* d) {
+    choose(child<QComboBox>(d, "m_family_cbox"), "Pendra II (ES)");
+    EXPECT_EQ(rows_text(rows(d)), "P2S60F1020C5");
+    click(child<QPushButton>(d, "m_ok_button"));
+  });
+  no_fallback(msgs);
+  EXPECT_EQ(value(553), "P2S60F1020C5");
+  EXPECT_EQ(value(305), "Pendra II");
 }
 
 // OK without a change writes nothing and gathers nothing.

@@ -28,6 +28,7 @@
 #include "core_msg.h"
 #include "dset_device.h"
 #include "dset_fixture.h"
+#include "dset_page_harness.h"
 #include "gui_config.h"
 #include "timing_model_in.h"
 
@@ -59,19 +60,7 @@ std::string headers(QAbstractItemModel* m) {
   return s;
 }
 
-// Picks an item in a combo's list as a user does: opens the list, moves to
-// the row and presses Return.
-void choose(QComboBox* combo, const QString& text) {
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString() << " not offered";
-  combo->setFocus();
-  combo->showPopup();
-  QAbstractItemView* view = combo->view();
-  QApplication::processEvents();
-  view->setCurrentIndex(view->model()->index(index, 0));
-  QTest::keyClick(view, Qt::Key_Return);
-  QApplication::processEvents();
-}
+using dset_page_harness::choose;
 
 class DsetDeviceTest : public ::testing::Test {
  protected:
@@ -396,6 +385,46 @@ TEST_F(DsetDeviceTest, FamilyComboSortedAndUnknownFamilyReplaced) {
   ASSERT_FALSE(capture.prompted().empty());
   EXPECT_EQ(capture.prompted()[0].id, 253011u);
   EXPECT_EQ(page->family_enum(), DSET_FX_KORVEL_III);
+}
+
+// Tessan is offered without device data: a project of it opens on the
+// default family, and activating it falls back to the default family; in
+// both the table lists the devices of the family shown.  The default family
+// is found when its item carries a unified suffix as well.
+TEST_F(DsetDeviceTest, FamilyWithoutDeviceDataGivesWayToTheDefaultFamilysTable) {
+  const struct {
+    const char* default_family;
+    const char* suffix;
+    const char* shown;
+    const char* rows;
+  } cases[] = {
+      {"Korvel III", "", "Korvel III",
+       "K3C16F484C6,K3C16F484C8,K3C25E144C8 (not installed),K3C40F780C6,K3C40F780I7 (Initial),"
+       "K3C40U484C7 (Advanced)"},
+      {"Pendra II", "(ES)", "Pendra II (ES)", "P2S60F1020C5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ACF_VARIABLE_INFO family = *acf_find_variable(305);
+    family.default_value = c.default_family;
+    acf_define_variable(family);
+    DEV_FAMILY_ROW pendra = *DEV_DATABASE::family(DSET_FX_PENDRA_II);
+    pendra.unified_suffix = c.suffix;
+    DEV_DATABASE::add_family(pendra);
+    for (bool activated : {false, true}) {
+      SCOPED_TRACE(activated ? "activated" : "opened");
+      assign({{305, activated ? "Korvel III" : "Tessan"}, {553, activated ? "K3C40F780C6" : "AUTO"}});
+      MSG_CAPTURE capture;
+      DSET_DEVICE* page = open();
+      if (activated) choose(combo("m_family_cbox"), "Tessan");
+      ASSERT_FALSE(capture.prompted().empty());
+      EXPECT_EQ(capture.prompted().back().id, 253011u);
+      EXPECT_EQ(combo("m_family_cbox")->currentText().toStdString(), c.shown);
+      EXPECT_EQ(page->family_enum(), DEV_FAMILY_MANAGER().get_family_enum_by_string(c.default_family));
+      EXPECT_EQ(column(table()), c.rows);
+      m_page.reset();
+    }
+  }
 }
 
 TEST_F(DsetDeviceTest, SellanSwitchListsTheReadOnlyFamily) {

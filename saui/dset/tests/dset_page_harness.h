@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -44,6 +45,21 @@ T* child(QWidget* parent, const char* name) {
 inline void click(QWidget* w) {
   ASSERT_NE(w, nullptr);
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(qMin(8, w->width() / 2), w->height() / 2));
+  QApplication::processEvents();
+}
+
+// Picks an item in a combo's list as a user does: opens the list, moves to
+// the row and presses Return.
+inline void choose(QComboBox* combo, const QString& text) {
+  ASSERT_NE(combo, nullptr);
+  const int index = combo->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString() << " not offered";
+  combo->setFocus();
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  QApplication::processEvents();
+  view->setCurrentIndex(view->model()->index(index, 0));
+  QTest::keyClick(view, Qt::Key_Return);
   QApplication::processEvents();
 }
 
