@@ -2,7 +2,7 @@
 // each family gets and its connections, the asmi_ port widths when the
 // module drives the pins itself, the logic-cell estimate in the resource
 // comment, and the simulations of the chip-select choice on Semblor and
-// of the read address at the end of a device.
+// of every read of every device held through the device's end.
 #include <cctype>
 #include <regex>
 #include <string>

@@ -1,8 +1,9 @@
 // Serial-flash interface against the flash model, continued: the die-stacked
 // part (die erase polled on the flag status, 4-byte mode, a read across the
 // die boundary), the dummy-clock setting of fast reads, page programs on two
-// and four lines, a flash that stays busy, and the illegal flags held
-// through the half-cycle busy extension of a fast-read interface.
+// and four lines, the flash's answers on lines shared with the module, a
+// flash that stays busy, and the illegal flags held through the half-cycle
+// busy extension of a fast-read interface.
 #include <algorithm>
 #include <cstdio>
 #include <string>
