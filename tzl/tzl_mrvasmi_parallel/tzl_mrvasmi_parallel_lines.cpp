@@ -38,7 +38,16 @@ void TZL_MRVASMI_PARALLEL::build_data_lines()
     // both make elements takes its left operand from a statement of its own:
     // a compiler evaluates a gate's operands in an order of its own, and
     // every new element takes the next wire number.
-    NBL_PORT &reading = stage4 & (net("do_read") | do_fast_read);
+    // Where the flash answers on lines the module drives otherwise, the
+    // silicon id (in stage 4) and the identification read (whose last
+    // stage runs on until the chip select rises) leave them too.
+    bool shared_lines = four_lines && dual_quad && !data_width_is("STANDARD");
+    NBL_PORT *reads = &(net("do_read") | do_fast_read);
+    if (shared_lines && m_info.use_read_sid)
+        reads = &(*reads | net("do_read_sid"));
+    if (shared_lines && m_info.use_read_rdid)
+        reads = &(*reads | net("do_read_rdid"));
+    NBL_PORT &reading = stage4 & *reads;
     inout[0] = !(reading | (stage3 & (((net("do_read_stat") | net("do_read_rdid")) | net("do_read_nonvolatile")) |
                                       net("do_read_volatile"))));
     inout[1] = !(stage4 & do_fast_read);

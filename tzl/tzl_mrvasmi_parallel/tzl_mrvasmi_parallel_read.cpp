@@ -114,7 +114,17 @@ void TZL_MRVASMI_PARALLEL::build_read_address()
         auto addr_bit = [&](int bit) -> NBL_PORT & { return bit < w ? static_cast<NBL_PORT &>(addr[bit]) : zero(); };
 
         NBL_DFFE &address = reg("read_add_reg", w, true);
-        address.d = counter->q.range(w - 1, 0);
+        int size_bit = m_device.addr_bits;
+        if (m_info.use_fast_read && data_width_is("QUAD") && size_bit < w) {
+            // In a quad fast read data_valid comes an edge earlier, so the
+            // byte from address 0 is taken while the counter still holds
+            // the device size, before the rollover clears it: the address
+            // shown is the one within the device, as the flash reads it.
+            address.d.range(size_bit - 1, 0) = counter->q.range(size_bit - 1, 0);
+            address.d.range(w - 1, size_bit) = 0;
+        } else {
+            address.d = counter->q.range(w - 1, 0);
+        }
         NBL_PORT &byte_end = end_read_byte & end_one_cyc_pos;
         address.ena = byte_end & (!net("end_operation"));
         if (m_info.use_read_address)

@@ -42,10 +42,10 @@ std::string replaced(std::string text, const std::string &key, const std::string
 // flash's output.
 const char *const BENCH = R"(
 `timescale 1 ns / 1 ps
-module tb;
-	localparam W = 24, SELECTS = @SELECTS@, LINES = @LINES@, BYTE_CLOCKS = @BYTE_CLOCKS@, FAST = @FAST@;
+module @MODULE@;
+	localparam W = @W@, SELECTS = @SELECTS@, LINES = @LINES@, BYTE_CLOCKS = @BYTE_CLOCKS@, FAST = @FAST@;
 	localparam [31:0] AMASK = @AMASK@, FMASK = @FMASK@;
-	reg clkin = 0, rden = 0, strobe = 0, reset = 0;
+	reg clkin = 0, rden = 0, strobe = 0, reset = 0, en4b = 0, finished = 0;
 	reg [W-1:0] addr = 0;
 	reg [2:0] sce = 0;
 	wire [7:0] dataout;
@@ -56,12 +56,16 @@ module tb;
 	wire [3:0] pins, flash_out [0:2];
 	integer failures = 0, cycle = 0, valid_count = 0, last_valid = -100, k, n, cs_periods = 0;
 	integer busy_fell_at = 0, who = 0, periods_before;
+	// Reads restarted by the module itself (a new chip-select period each,
+	// the byte after it later than the plain pace).
+	integer restarts = 0;
 	reg [31:0] expect_addr;
 
-	always #10 clkin = ~clkin;
+	// A bench of a shared run stops its clock when it is through.
+	always #10 if (!finished) clkin = ~clkin;
 	always @(posedge clkin) cycle = cycle + 1;
 	@TOP@ dut (.clkin(clkin), .rden(rden), .@STROBE@(strobe), .addr(addr), .dataout(dataout), .data_valid(data_valid),
-		.busy(busy)@READ_ADDRESS@@SCE@, .asmi_dclk(asmi_dclk), .asmi_scein(asmi_scein), .asmi_sdoin(asmi_sdoin),
+		.busy(busy)@READ_ADDRESS@@SCE@@EN4B@, .asmi_dclk(asmi_dclk), .asmi_scein(asmi_scein), .asmi_sdoin(asmi_sdoin),
 		.asmi_dataoe(asmi_dataoe), .asmi_dataout(asmi_dataout));
 @FLASHES@
 	always @(negedge busy) busy_fell_at = $time;
@@ -84,7 +88,7 @@ module tb;
 		while (data_valid !== 1'b1 && n < 400) begin tick; n = n + 1; end
 		if (data_valid !== 1'b1) fail("no data_valid");
 		else begin
-			if (valid_count > 0 && cycle - last_valid !== BYTE_CLOCKS) begin
+			if (valid_count > 0 && (restarts ? cycle - last_valid < BYTE_CLOCKS : cycle - last_valid !== BYTE_CLOCKS)) begin
 				$display("FAIL byte %0d came %0d clocks after the last", valid_count, cycle - last_valid);
 				failures = failures + 1;
 			end
@@ -125,11 +129,20 @@ module tb;
 		if (FAST ? busy_fell_at % 20 != 0 : busy_fell_at % 20 != 10) begin
 			$display("FAIL busy fell at %0d", busy_fell_at); failures = failures + 1;
 		end
-		if (cs_periods !== periods_before + 1) fail("not one chip-select period");
+		if (cs_periods !== periods_before + 1 + restarts) fail("not one chip-select period a read");
 		if (again) begin
 			repeat (30) begin tick; if (busy !== 1'b0) fail("a strobe given while busy was taken"); end
 			if (cs_periods !== periods_before + 1) fail("a strobe given while busy selected the flash");
 		end
+	end endtask
+
+	// Enters 4-byte addressing.
+	task enter_4byte; begin
+		@(negedge clkin); en4b = 1;
+		@(negedge clkin); en4b = 0;
+		n = 0;
+		while (busy !== 1'b0 && n < 400) begin tick; n = n + 1; end
+		if (busy !== 1'b0) fail("busy stays high after en4b_addr");
 	end endtask
 
 	// A strobe while rden is low is not taken.
@@ -151,8 +164,7 @@ module tb;
 		repeat (2) tick;
 		if (busy !== 1'b0 || data_valid !== 1'b0) fail("not idle after reset");
 @BODY@
-		if (failures == 0) $display("DONE");
-		$finish;
+@END@
 	end
 endmodule
 )";
@@ -183,7 +195,11 @@ std::string flash_model_parameters(const READ_CONFIG &c)
     CONFIG_DEVICE_RECORD row;
     find_flash_device(c.device, row);
     std::string p = ".ADDR_BITS(" + std::to_string(row.addr_bits) + "), .HAS_MULTI(" +
-                    (row.supports_dual_quad ? "1" : "0") + ")";
+                    (row.supports_dual_quad ? "1" : "0") + "), .HAS_4BYTE(" + (row.supports_4byte_addr ? "1" : "0") +
+                    "), .HAS_FLAG_STATUS(" + (row.has_flag_status ? "1" : "0") + ")";
+    // A part with die erase is two dies: a read wraps at the end of its die.
+    if (row.supports_die_erase)
+        p += ", .DIE_BITS(" + std::to_string(row.addr_bits - 1) + ")";
     // Dummy clocks after the three address bytes: a KFDQ..A part takes the
     // mode byte within fewer clocks.
     if (kfdq_a(c))
@@ -227,8 +243,13 @@ std::vector<hdl_testing::VhdlLibrary> asmi_cell_libraries()
     return libraries;
 }
 
-hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &design_file, const std::string &body,
-                                       const std::string &workdir)
+namespace {
+
+// The bench of one configuration as a module named module; shared marks
+// every FAIL line and the DONE line with the module's name, and the end of
+// the body sets finished in place of ending the simulation.
+std::string read_bench_module(const READ_CONFIG &c, const std::string &module, bool four_byte, bool shared,
+                              const std::string &body)
 {
     bool four = four_line_family(c);
     bool semblor = same(c.family, "Semblor");
@@ -240,6 +261,7 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
     else if (c.fast && same(c.width, "QUAD"))
         byte_clocks = 2;
     int addr_bits = device_addr_bits(c);
+    int w = four_byte ? 32 : 24;
     auto mask = [](int bits) {
         char text[16];
         snprintf(text, sizeof text, "32'h%X", bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u);
@@ -247,13 +269,16 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
     };
 
     // One flash on every chip-select line; its output lines read 1 where
-    // the module drives the pin.
+    // the module drives the pin, and it sees which lines those are.
     std::string flashes;
     int selects = semblor ? 3 : 1;
+    std::string host_lines = four ? "asmi_dataoe" : "4'b0001";
+    std::string tag = shared ? module + "." : "";
     for (int i = 0; i < selects; ++i) {
         std::string n = std::to_string(i);
-        flashes += "\tserial_flash_model #(.NAME(\"flash" + n + "\"), " + flash_model_parameters(c) + ") flash" + n +
-                   " (.sclk(asmi_dclk), .ncs(asmi_scein[" + n + "]), .din(pins), .dout(flash_out[" + n + "]));\n";
+        flashes += "\tserial_flash_model #(.NAME(\"" + tag + "flash" + n + "\"), " + flash_model_parameters(c) +
+                   ") flash" + n + " (.sclk(asmi_dclk), .ncs(asmi_scein[" + n + "]), .din(pins), .dout(flash_out[" +
+                   n + "]), .oe(" + host_lines + "));\n";
     }
     flashes += "\twire [3:0] from_flash = flash_out[0] & flash_out[1] & flash_out[2];\n";
     std::string from_flash = "from_flash";
@@ -278,27 +303,68 @@ hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &
     for (int i = 0; i < selects; ++i)
         pokes += "\t\t\tflash" + std::to_string(i) + ".poke(k, k * 37 + " + std::to_string(11 + i * 64) + ");\n";
     std::string bench = BENCH;
+    bench = replaced(bench, "@MODULE@", module);
     bench = replaced(bench, "@TOP@", c.name);
+    bench = replaced(bench, "@W@", std::to_string(w));
     bench = replaced(bench, "@SELECTS@", std::to_string(selects));
     bench = replaced(bench, "@LINES@", four ? "4" : "1");
     bench = replaced(bench, "@BYTE_CLOCKS@", std::to_string(byte_clocks));
     bench = replaced(bench, "@FAST@", c.fast ? "1" : "0");
-    bench = replaced(bench, "@AMASK@", mask(addr_bits > 24 ? 24 : addr_bits));
+    bench = replaced(bench, "@AMASK@", mask(addr_bits > w ? w : addr_bits));
     bench = replaced(bench, "@FMASK@", mask(addr_bits));
     bench = replaced(bench, "@STROBE@", c.fast ? "fast_read" : "read");
     bench = replaced(bench, "@READ_ADDRESS@", c.read_address ? ", .read_address(read_address), .reset(reset)"
                                                               : ", .reset(reset)");
     bench = replaced(bench, "@CHECK_ADDRESS@", c.read_address ? "" : "0 &&");
     bench = replaced(bench, "@SCE@", semblor ? ", .sce(sce)" : "");
+    bench = replaced(bench, "@EN4B@", four_byte ? ", .en4b_addr(en4b)" : "");
     bench = replaced(bench, "@FLASHES@", flashes);
     bench = replaced(bench, "@POKES@", pokes);
     bench = replaced(bench, "@PEEK@", peek);
     bench = replaced(bench, "@BODY@", body);
-    std::string path = workdir + "/tb.v";
-    std::ofstream(path) << bench;
+    if (shared) {
+        bench = replaced(bench, "$display(\"FAIL ", "$display(\"FAIL " + module + ": ");
+        bench = replaced(bench, "@END@", "\t\tif (failures == 0) $display(\"DONE " + module + "\");\n\t\tfinished = 1;");
+    } else {
+        bench = replaced(bench, "@END@", "\t\tif (failures == 0) $display(\"DONE\");\n\t\t$finish;");
+    }
+    return bench;
+}
+
+std::vector<std::string> read_bench_files(const std::vector<std::string> &designs, const std::string &bench)
+{
     std::vector<std::string> files = asmi_cell_models();
     files.push_back(std::string(SUITE_SOURCE_DIR) + "/tzl/tzl_mrvasmi_parallel/tests/models/serial_flash_model.v");
-    files.push_back(design_file);
-    files.push_back(path);
-    return hdl_testing::run_icarus(files, "tb", workdir);
+    files.insert(files.end(), designs.begin(), designs.end());
+    files.push_back(bench);
+    return files;
+}
+
+}  // namespace
+
+hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &design_file, const std::string &body,
+                                       const std::string &workdir)
+{
+    std::string path = workdir + "/tb.v";
+    std::ofstream(path) << read_bench_module(c, "tb", false, false, body);
+    return hdl_testing::run_icarus(read_bench_files({design_file}, path), "tb", workdir);
+}
+
+hdl_testing::ToolResult run_read_benches(const std::vector<READ_BENCH_RUN> &runs, const std::string &workdir)
+{
+    std::string bench;
+    std::string top = "module tb;\n";
+    std::string all = "1'b1";
+    std::vector<std::string> designs;
+    for (const READ_BENCH_RUN &r : runs) {
+        std::string module = std::string("tb_") + r.config.name;
+        bench += read_bench_module(r.config, module, r.four_byte, true, r.body);
+        top += "\t" + module + " " + r.config.name + " ();\n";
+        all += " && " + std::string(r.config.name) + ".finished";
+        designs.push_back(r.design_file);
+    }
+    top += "\tinitial begin\n\t\twait (" + all + ");\n\t\t$display(\"DONE\");\n\t\t$finish;\n\tend\nendmodule\n";
+    std::string path = workdir + "/tb.v";
+    std::ofstream(path) << bench << top;
+    return hdl_testing::run_icarus(read_bench_files(designs, path), "tb", workdir);
 }

@@ -38,4 +38,23 @@ std::vector<hdl_testing::VhdlLibrary> asmi_cell_libraries();
 hdl_testing::ToolResult run_read_bench(const READ_CONFIG &c, const std::string &design_file, const std::string &body,
                                        const std::string &workdir);
 
+// One configuration of a shared run: its generated module (top name
+// config.name), whether it reads in 4-byte mode (32-bit addr and
+// read_address, en4b_addr strobed by the bench's task enter_4byte), and
+// the statements of its part of the bench (restarts = n before a read that
+// the module starts anew n times on its own, each in a chip-select period
+// of its own).
+struct READ_BENCH_RUN {
+    READ_CONFIG config;
+    bool four_byte;
+    std::string design_file;
+    std::string body;
+};
+
+// The runs side by side in one simulation, each on a bench of its own,
+// compiled once. Each bench prints its FAIL lines as "FAIL tb_NAME: ..."
+// (its flashes as "tb_NAME.flashN") and "DONE tb_NAME" when it passed;
+// "DONE" ends the run.
+hdl_testing::ToolResult run_read_benches(const std::vector<READ_BENCH_RUN> &runs, const std::string &workdir);
+
 #endif

@@ -62,7 +62,8 @@ module tb;
 		if (illegal_erase === 1'b1) ill_erase_seen = 1;
 	end
 	@TOP@ dut (@CONNECTIONS@);
-	serial_flash_model #(@MODEL@) flash0 (.sclk(asmi_dclk), .ncs(flash_ncs), .din(pins), .dout(flash_out));
+	serial_flash_model #(@MODEL@) flash0 (.sclk(asmi_dclk), .ncs(flash_ncs), .din(pins), .dout(flash_out),
+		.oe(@HOST_LINES@));
 @PINS@
 	task tick; begin @(posedge clkin); #1; end endtask
 	task fail(input [8*80-1:0] what); begin $display("FAIL %0s at cycle %0d", what, cycle); failures = failures + 1; end endtask
@@ -161,6 +162,7 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
                           cmd_bit(C_READ_RDID) | cmd_bit(C_READ);
     const unsigned dummy = cmd_bit(C_READ_DUMMYCLK) | cmd_bit(C_READ);
     const unsigned page = cmd_bit(C_WRITE) | cmd_bit(C_READ);
+    const unsigned reads = cmd_bit(C_READ_STATUS) | cmd_bit(C_READ_RDID) | cmd_bit(C_WRITE) | cmd_bit(C_READ);
     static const std::vector<WRITE_CONFIG> configs = {
         {"pendraii_kfds64_page", "Pendra II", "KFDS64", "STANDARD", 4, false, kfds, 0, ""},
         {"pendraii_kfds16_single", "Pendra II", "KFDS16", "STANDARD", 1, false, page, 0, ""},
@@ -189,6 +191,11 @@ const std::vector<WRITE_CONFIG> &simulated_write_configs()
          ".BUSY_POLLS(-1)"},
         {"pendraii_kfds64_fast_page", "Pendra II", "KFDS64", "STANDARD", 4, true,
          cmd_bit(C_WRITE) | cmd_bit(C_SECTOR_ERASE) | cmd_bit(C_SECTOR_PROTECT) | cmd_bit(C_READ), 0, ""},
+        {"korvelv_kfdq4a_dual_ids", "Korvel V", "KFDQ4A", "DUAL", 1, false, reads | cmd_bit(C_READ_SID), 0, ""},
+        {"quillov_kfdq4a_dual_fast_ids", "Quillo V", "KFDQ4A", "DUAL", 1, true, reads | cmd_bit(C_READ_SID), 0,
+         ""},
+        {"korvelv_kfdq4a_quad_ids", "Korvel V", "KFDQ4A", "QUAD", 1, true, reads | cmd_bit(C_READ_SID), 0, ""},
+        {"korvelv_kfdn512_quad_flag", "Korvel V", "KFDN512", "QUAD", 1, true, reads | cmd_bit(C_EN4B), 0, ""},
     };
     return configs;
 }
@@ -336,6 +343,7 @@ hdl_testing::ToolResult run_write_bench(const WRITE_CONFIG &c, const std::string
     bench = asmi_write_bench::replaced(bench, "@CONNECTIONS@", connections);
     bench = asmi_write_bench::replaced(bench, "@MODEL@", model_text);
     bench = asmi_write_bench::replaced(bench, "@PINS@", pins);
+    bench = asmi_write_bench::replaced(bench, "@HOST_LINES@", four ? "asmi_dataoe" : "4'b0001");
     bench = asmi_write_bench::replaced(bench, "@SCEIN_WIDTH@", semblor ? "[2:0]" : "");
     bench = asmi_write_bench::replaced(bench, "@FLASH_NCS@", semblor ? "asmi_scein[1]" : "asmi_scein");
     bench = asmi_write_bench::replaced(

@@ -2,7 +2,8 @@
 // each family gets and its connections, the asmi_ port widths when the
 // module drives the pins itself, the logic-cell estimate in the resource
 // comment, and the simulations of the chip-select choice on Semblor and
-// of the read address at the end of a device.
+// of every read of every device held through the device's end.
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -207,29 +208,73 @@ TEST_F(AsmiReadFrameSim, SemblorChipSelectPicksOneFlash)
     }
 }
 
-// Holding rden reads on over the end of the device: read_address rolls
-// over to 0 with the flash; a device larger than 16 MiB without 4-byte
-// addressing is served in its lower 16 MiB, its read address wrapping at
-// 2^24 while the flash reads on.
-TEST_F(AsmiReadFrameSim, ReadAddressRollsOverAtTheEnd)
+// Every read operation of every device, in each data width and address
+// mode, held through the end of the device (on a part of two dies also
+// through the die boundary), side by side in one simulation: each byte
+// comes with its own read_address, the flash and the module never drive a
+// line at once. A device larger than the address reach is read in its lower
+// part: the address wraps at 2^24 while the flash reads on.
+TEST_F(AsmiReadFrameSim, EveryByteComesWithItsAddress)
 {
-    struct CASE {
+    struct ROW {
         READ_CONFIG config;
-        unsigned end;
-    } cases[] = {
-        {{"pendraii_kfds1_end", "Pendra II", "KFDS1", "STANDARD", false, true, false}, 1u << 17},
-        {{"korvelv_kfds64_fast_end", "Korvel V", "KFDS64", "STANDARD", true, true, false}, 1u << 23},
-        {{"korvelv_kfdq512_end", "Korvel V", "KFDQ512", "STANDARD", false, true, false}, 1u << 24},
+        bool four_byte;
+        unsigned end;        // where the address wraps
+        unsigned die;        // where the module starts the read anew, or 0
+        std::string name;
     };
-    for (const CASE &k : cases) {
-        SCOPED_TRACE(k.config.name);
-        std::string body;
-        for (unsigned a : {k.end - 2, k.end - 1, k.end, k.end + 1})
-            body += "\t\tflash0.poke(" + std::to_string(a) + ", " + std::to_string((a * 7 + 3) & 0xFF) + ");\n";
-        body += "\t\tread_bytes(" + std::to_string(k.end - 2) + ", 4, 0);\n";
-        auto result = simulate(k.config, body);
-        HDL_TESTING_SKIP_IF_MISSING(result);
-        EXPECT_TRUE(bench_passed(result)) << result.output;
+    std::vector<ROW> rows;
+    for (const CONFIG_DEVICE_RECORD &d : flash_device_table)
+        for (bool fast : {false, true})
+            for (const char *width : {"STANDARD", "DUAL", "QUAD"})
+                for (bool four_byte : {false, true}) {
+                    if ((fast && !d.supports_fast_read) || (width[0] != 'S' && !d.supports_dual_quad) ||
+                        (four_byte && !d.supports_4byte_addr))
+                        continue;
+                    ROW r;
+                    r.name = d.name + "_" + width + (fast ? "_fast" : "_read") + (four_byte ? "_4b" : "");
+                    for (char &ch : r.name)
+                        ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+                    const char *family = d.supports_dual_quad ? "Korvel V" : "Pendra II";
+                    r.config = {nullptr, family, d.name.c_str(), width, fast, true, false};
+                    r.four_byte = four_byte;
+                    int reach = four_byte ? 32 : 24;
+                    r.end = 1u << (d.addr_bits < reach ? d.addr_bits : reach);
+                    r.die = four_byte && d.supports_die_erase ? 1u << (d.addr_bits - 1) : 0;
+                    rows.push_back(r);
+                }
+    std::vector<READ_BENCH_RUN> runs;
+    for (ROW &r : rows) {
+        r.config.name = r.name.c_str();
+        std::vector<std::string> ports = read_ports(r.config);
+        if (r.four_byte)
+            ports.push_back("en4b_addr");
+        std::string file = r.name + ".v";
+        TZL_MRVASMI_PARALLEL gen;
+        std::string text = generate_top(gen, m_dir, file, read_parameters(r.config), ports);
+        EXPECT_EQ(gen.generator_result(), 0) << r.name << "\n" << text;
+        std::string body = r.four_byte ? "\t\tenter_4byte;\n" : "";
+        auto read_through = [&](unsigned at, bool restart) {
+            for (unsigned a : {at - 1, at, at + 1})
+                body += "\t\tflash0.poke(" + std::to_string(a) + ", " + std::to_string((a * 7 + 3) & 0xFF) + ");\n";
+            body += std::string("\t\trestarts = ") + (restart ? "1" : "0") + ";\n\t\tread_bytes(" +
+                    std::to_string(at - 1) + ", 3, 0);\n";
+        };
+        if (r.die)
+            read_through(r.die, true);
+        read_through(r.end, r.die != 0);
+        runs.push_back({r.config, r.four_byte, m_dir.file(file), body});
+    }
+    NBL_MSG_HANDLER::reset_error_count();
+    auto result = run_read_benches(runs, m_dir.path());
+    HDL_TESTING_SKIP_IF_MISSING(result);
+    EXPECT_TRUE(result.ok) << result.output;
+    for (const ROW &r : rows) {
+        std::string bench = "tb_" + r.name;
+        EXPECT_NE(result.output.find("DONE " + bench + "\n"), std::string::npos) << bench;
+        for (const std::string &mark : {"FAIL " + bench + ":", "FAIL " + bench + "."})
+            for (size_t at = result.output.find(mark); at != std::string::npos; at = result.output.find(mark, at + 1))
+                ADD_FAILURE() << result.output.substr(at, result.output.find('\n', at) - at);
     }
 }
 

@@ -1,8 +1,10 @@
 // Serial-flash interface against the flash model, continued: the die-stacked
 // part (die erase polled on the flag status, 4-byte mode, a read across the
 // die boundary), the dummy-clock setting of fast reads, page programs on two
-// and four lines, a flash that stays busy, and the illegal flags held
-// through the half-cycle busy extension of a fast-read interface.
+// and four lines, the flash's answers on lines shared with the module, a
+// flash that stays busy, and the illegal flags held through the half-cycle
+// busy extension of a fast-read interface.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -211,6 +213,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, AsmiSingleLines,
                                            LINES_ROW{"quillov_kfdq64_dual_single", "d2"},
                                            LINES_ROW{"quillov_kfdq32a_dual_single", "02"}),
                          [](const ::testing::TestParamInfo<LINES_ROW> &info) { return info.param.name; });
+
+class AsmiAnswerLines : public AsmiWriteModes, public ::testing::WithParamInterface<const char *> {};
+
+// Every answer of the flash on a two- or four-line width: the status, the
+// silicon id where the part has one, the identification, the status polls
+// of a write (the flag status on the die-stacked part, after 4-byte mode)
+// and the read of the byte, each filling its output while the module
+// leaves the lines the flash answers on (the flash model fails the run at
+// a line driven from both sides).
+TEST_P(AsmiAnswerLines, TheFlashAnswersOnLinesLeftToIt)
+{
+    const WRITE_CONFIG &c = write_config(GetParam());
+    bool sid = (c.commands & cmd_bit(C_READ_SID)) != 0, four_byte = (c.commands & cmd_bit(C_EN4B)) != 0;
+    std::string body = "\t\tmark(\"reads\");\n\t\trun(READ_STATUS, 0, 0, 300);\n"
+                       "\t\texpect8(\"status_out\", status_out, 8'h00);\n";
+    if (sid)
+        body += "\t\trun(READ_SID, 0, 0, 300);\n\t\texpect8(\"kfds_id\", kfds_id, 8'h12);\n";
+    body += "\t\trun(READ_RDID, 0, 0, 300);\n\t\texpect8(\"rdid_out\", rdid_out, 8'h18);\n";
+    if (four_byte)
+        body += "\t\trun(EN4B, 0, 0, 800);\n";
+    body += "\t\trun(WRITE, 32'h00012345, 8'hA6, 800);\n"
+            "\t\texpect8(\"programmed\", flash0.peek(32'h00012345), 8'hA6);\n"
+            "\t\tread_bytes(32'h00012344, 32'h00012344, 3);\n\t\tmark(\"end\");\n";
+    std::string out = simulate(c, body);
+    Periods expected = {"05"};
+    if (sid)
+        expected.push_back("ab ff ff ff");
+    expected.push_back("9f");
+    Periods got = received_after(out, "reads");
+    got.resize(std::min(got.size(), expected.size()));
+    EXPECT_EQ(got, expected) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AsmiAnswerLines,
+                         ::testing::Values("korvelv_kfdq4a_dual_ids", "quillov_kfdq4a_dual_fast_ids",
+                                           "korvelv_kfdq4a_quad_ids", "korvelv_kfdn512_quad_flag"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return info.param; });
 
 // A part larger than 16 MiB without 4-byte mode: writes and erases reach
 // its lower 16 MiB with three address bytes, and the protect check reads

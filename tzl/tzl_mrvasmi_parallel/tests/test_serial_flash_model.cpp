@@ -2,8 +2,9 @@
 // run under its own bench in Icarus: every instruction on its lines, the
 // write-enable latch, busy polls (and busy for ever), block protection of
 // the top and bottom areas, flag status, the configuration registers and
-// their dummy-clock nibble, 3- and 4-byte addresses and the die boundary;
-// and the log line of each chip-select period.
+// their dummy-clock nibble, 3- and 4-byte addresses and the die boundary,
+// lines driven from both sides; and the log line of each chip-select
+// period.
 #include <string>
 
 #include <gtest/gtest.h>

@@ -47,8 +47,15 @@
 // look at it with peek and preload it with poke. With LOG set, each chip
 // select period prints one line: NAME, "cs", its number and a colon, the
 // bytes received, "|", the bytes sent (whole bytes, in hexadecimal).
+//
+// Bus fights: the part drives its output lines (line 1 of a one-line
+// answer, 1:0 of a dual and 3:0 of a quad one) from the falling edge that
+// starts the answer until the chip select rises. oe tells which lines the
+// host drives (1; an open input drives nothing). A line driven from both
+// sides at an edge of sclk counts in fights and, with FIGHT_FAILS set, is
+// reported once a chip-select period on a line starting "FAIL".
 `timescale 1 ns / 1 ps
-module serial_flash_model (sclk, ncs, din, dout);
+module serial_flash_model (sclk, ncs, din, dout, oe);
 	parameter NAME = "flash";
 	parameter ADDR_BITS = 24;
 	parameter DIE_BITS = 0;
@@ -76,10 +83,12 @@ module serial_flash_model (sclk, ncs, din, dout);
 	parameter OUTPUT_DELAY = 1;
 	parameter LOG = 1;
 	parameter SLOTS = 64;
+	parameter FIGHT_FAILS = 1;
 
 	input sclk, ncs;
 	input [3:0] din;
 	output reg [3:0] dout;
+	input [3:0] oe;
 
 	localparam PAGE = 1 << PAGE_BITS;
 	localparam [31:0] CAPACITY_MASK = (ADDR_BITS >= 32) ? 32'hFFFFFFFF : ((32'h1 << ADDR_BITS) - 1);
@@ -118,7 +127,15 @@ module serial_flash_model (sclk, ncs, din, dout);
 
 	integer i;
 
+	// the lines driven by this part and by the host
+	reg [3:0] drives;
+	wire [3:0] host_drives = {oe[3] === 1'b1, oe[2] === 1'b1, oe[1] === 1'b1, oe[0] === 1'b1};
+	integer fights, period_fights;
+
 	initial begin
+		drives = 4'h0;
+		fights = 0;
+		period_fights = 0;
 		for (i = 0; i < SLOTS; i = i + 1)
 			page_used[i] = 1'b0;
 		status_bits = STATUS & WRITABLE;
@@ -438,6 +455,7 @@ module serial_flash_model (sclk, ncs, din, dout);
 		page_offset = 0;
 		log_in_count = 0;
 		log_out_count = 0;
+		period_fights = 0;
 		for (i = 0; i < PAGE; i = i + 1)
 			page_valid[i] = 1'b0;
 	end
@@ -458,7 +476,18 @@ module serial_flash_model (sclk, ncs, din, dout);
 		end
 		phase = IGNORE;
 		dout <= #(OUTPUT_DELAY) 4'hF;
+		drives <= #(OUTPUT_DELAY) 4'h0;
 	end
+
+	// Both sides as they stand at the edge, before what it changes.
+	always @(posedge sclk or negedge sclk)
+		if (ncs === 1'b0 && (drives & host_drives) != 4'h0) begin
+			if (FIGHT_FAILS && period_fights == 0)
+				$display("FAIL %0s cs %0d: lines %b driven from both sides at %0t", NAME, cs_count,
+					drives & host_drives, $time);
+			fights = fights + 1;
+			period_fights = period_fights + 1;
+		end
 
 	always @(posedge sclk)
 		if (!ncs)
@@ -498,9 +527,9 @@ module serial_flash_model (sclk, ncs, din, dout);
 				out_byte = shift_out;
 			end
 			case (out_lines)
-				4: dout <= #(OUTPUT_DELAY) shift_out[7:4];
-				2: dout <= #(OUTPUT_DELAY) {2'b11, shift_out[7:6]};
-				default: dout <= #(OUTPUT_DELAY) {2'b11, shift_out[7], 1'b1};
+				4: begin dout <= #(OUTPUT_DELAY) shift_out[7:4]; drives <= #(OUTPUT_DELAY) 4'b1111; end
+				2: begin dout <= #(OUTPUT_DELAY) {2'b11, shift_out[7:6]}; drives <= #(OUTPUT_DELAY) 4'b0011; end
+				default: begin dout <= #(OUTPUT_DELAY) {2'b11, shift_out[7], 1'b1}; drives <= #(OUTPUT_DELAY) 4'b0010; end
 			endcase
 			shift_out = shift_out << out_lines;
 			out_left = out_left - out_lines;

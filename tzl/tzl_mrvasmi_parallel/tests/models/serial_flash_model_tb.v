@@ -11,6 +11,7 @@
 module serial_flash_model_tb;
 	reg sclk = 0;
 	reg [3:0] din = 4'hF;
+	reg [3:0] host_oe = 4'h0;  // the lines the host drives, seen by b
 	reg ncs_a = 1, ncs_b = 1, ncs_c = 1;
 	wire [3:0] dout_a, dout_b, dout_c;
 	integer failures = 0;
@@ -23,8 +24,8 @@ module serial_flash_model_tb;
 		a (.sclk(sclk), .ncs(ncs_a), .din(din), .dout(dout_a));
 	serial_flash_model #(.NAME("flash_b"), .ADDR_BITS(26), .DIE_BITS(25), .PROTECT_BITS(4), .PROTECT_ADDR_BITS(11),
 		.HAS_TB(1), .HAS_MULTI(1), .HAS_RSID(0), .HAS_4BYTE(1), .HAS_DIE_ERASE(1), .HAS_BULK_ERASE(0),
-		.HAS_FLAG_STATUS(1), .IDENT(32'h20BA2010), .NV_CONFIG(16'hFEAF), .BUSY_POLLS(3))
-		b (.sclk(sclk), .ncs(ncs_b), .din(din), .dout(dout_b));
+		.HAS_FLAG_STATUS(1), .IDENT(32'h20BA2010), .NV_CONFIG(16'hFEAF), .BUSY_POLLS(3), .FIGHT_FAILS(0))
+		b (.sclk(sclk), .ncs(ncs_b), .din(din), .dout(dout_b), .oe(host_oe));
 	serial_flash_model #(.NAME("flash_c"), .ADDR_BITS(17), .PROTECT_BITS(2), .PROTECT_ADDR_BITS(3), .BUSY_POLLS(-1))
 		c (.sclk(sclk), .ncs(ncs_c), .din(din), .dout(dout_c));
 
@@ -320,6 +321,23 @@ module serial_flash_model_tb;
 		write_enable(1); erase(1, 8'hD8, 32'h3FF1234, 4); wait_ready(1, 8'h70, busy_bytes);
 		write_enable(1); erase(1, 8'hD8, 32'h3FE0000, 4); wait_ready(1, 8'h70, busy_bytes);
 		expect_byte(b.peek(32'h3FEFFFF), 8'hFF, "b sector below the area erased");
+
+		// --- b: lines driven from both sides (4-byte mode, 5 dummy clocks)
+		// The host keeps the lines the answer leaves alone, then takes one
+		// the part answers on: only that counts, once per edge.
+		host_oe = 4'b1101;
+		select(1); send(8'h03, 1); address(32'h0, 4, 1); receive(1, r0); deselect;
+		host_oe = 4'b1100;
+		select(1); send(8'hBB, 1); address(32'h0, 4, 2); dummy(5); receive(2, r0); deselect;
+		host_oe = 4'b0000;
+		select(1); send(8'hEB, 1); address(32'h0, 4, 4); dummy(5); receive(4, r0); deselect;
+		if (b.fights != 0) begin $display("FAIL b fights %0d where none was", b.fights); failures = failures + 1; end
+		select(1); send(8'h03, 1); address(32'h0, 4, 1); host_oe = 4'b0010; receive(1, r0); deselect;
+		if (b.fights != 16) begin $display("FAIL b one-line fights %0d", b.fights); failures = failures + 1; end
+		host_oe = 4'b0000;
+		select(1); send(8'hEB, 1); address(32'h0, 4, 4); dummy(5); host_oe = 4'b1000; receive(4, r0); deselect;
+		if (b.fights != 20) begin $display("FAIL b quad fights %0d", b.fights); failures = failures + 1; end
+		host_oe = 4'b0000;
 
 		// --- c: busy for ever --------------------------------------------
 		write_enable(2); program(2, 8'h02, 32'h10, 3, 1, 32'h00, 1);
