@@ -166,14 +166,16 @@ class ActiveSerial : public SimulatedChain {
     return ids;
   }
 
-  // The run ended as a failure, with the port released.
-  void expect_failed_run(const MSG_CAPTURE& capture) {
+  // The run ended as a failure (or a cancel), with the port released and
+  // the FPGA no longer held by the configuration pin.
+  void expect_failed_run(const MSG_CAPTURE& capture, std::uint32_t outcome = 209012) {
     const auto ids = posted_ids(capture);
     ASSERT_GE(ids.size(), 2u);
-    EXPECT_EQ(ids[ids.size() - 2], 209012u) << "Operation failed";
+    EXPECT_EQ(ids[ids.size() - 2], outcome) << "Operation failed or canceled";
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 209011u), 0);
     EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
     EXPECT_EQ(jlk_fake::chain_lock_count(jchain), 0u);
+    EXPECT_EQ(jlk_fake::pins(jchain) & 2, 2u) << "the configuration pin is driven back";
   }
 
   Bytes expected_flash(std::uint32_t from, std::uint32_t to) const {
@@ -438,10 +440,26 @@ TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
     void (*arrange)(PARTS);
     std::uint32_t ops;  // child operations
     std::uint32_t message;
+    const char* text = nullptr;  // of the message
   };
   const std::vector<CASE> cases = {
       {"protected flash", [](PARTS t) { t.flash.set_status(0x1C); }, 3, 209077},
-      {"busy for ever", [](PARTS t) { t.flash.faults().busy_forever = true; }, 3, 0},
+      {"busy for ever", [](PARTS t) { t.flash.faults().busy_forever = true; }, 3, 209004,
+       "Programming error: the serial configuration device stayed busy after the erase of sector 0 at 0x0 (5000 "
+       "status reads)"},
+      {"busy for ever, bulk erase",
+       [](PARTS t) {
+         t.flash.faults().busy_forever = true;
+         cfg_set_value("pgme_asc_sector_mode", "off");
+       },
+       3, 209004,
+       "Programming error: the serial configuration device stayed busy after the bulk erase (40000 status reads)"},
+      {"verify fails at the last byte",
+       [](PARTS t) {
+         const std::uint8_t want = reversed_asc(t.image[4999]);
+         t.flash.faults().stuck_bits[4999] = {0x01, static_cast<std::uint8_t>(~want & 0x01)};
+       },
+       3, 209027},
       {"erase does nothing, blank-check",
        [](PARTS t) {
          t.flash.faults().erase_does_nothing = true;
@@ -476,6 +494,10 @@ TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
     const auto ids = posted_ids(capture);
     if (c.message != 0) {
       EXPECT_EQ(std::count(ids.begin(), ids.end(), c.message), 1);
+    }
+    if (c.text != nullptr) {
+      const auto texts = capture.posted_texts();
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), c.text), 1) << ::testing::PrintToString(texts);
     }
     if (c.message == 209077) {
       EXPECT_TRUE(flash->erased_sectors().empty());
@@ -533,9 +555,7 @@ TEST_F(ActiveSerial, StopRequestEndsTheStepAsCancelled) {
   });
   MSG_CAPTURE capture;
   EXPECT_FALSE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
-  const auto ids = posted_ids(capture);
-  EXPECT_EQ(ids[ids.size() - 2], 209028u);
-  EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
+  expect_failed_run(capture, 209028);
 }
 
 }  // namespace
