@@ -370,6 +370,18 @@ TEST_F(ActiveSerial, InSocketRunDrivesActiveSerialWithoutTheSetUp) {
   EXPECT_EQ(jlk_fake::open_handle_count(), 0u);
 }
 
+// The in-socket run drives the same pin: a verify that fails there
+// releases the FPGA too.
+TEST_F(ActiveSerial, InSocketRunThatFailsReleasesTheFpga) {
+  setup(kfds16(), "KFDS16", 2u << 20, {{0, 4000, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  flash->faults().program_does_nothing = true;
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_IN_SOCKET, &chain));
+  expect_failed_run(capture);
+  const auto ids = posted_ids(capture);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 209027u), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Set-up.
 
