@@ -823,16 +823,31 @@ TEST_F(SflTest, BulkEraseRefusedOnProtectedFlashUnlessCleared) {
   }
 }
 
+// The loader versions with and without the enhanced status poll.
 TEST_F(SflTest, FlashBusyForeverFailsTheEraseAfterItsTimeOut) {
-  build({FPGA()});
-  ASSERT_TRUE(alg->initialize(kAll));
-  flashes[0]->faults().busy_forever = true;
-  clock.set_auto_step_us(2000000);
-  const std::time_t start = gen_get_time_sec();
-  EXPECT_FALSE(alg->erase(kAll));
-  EXPECT_GT(gen_get_time_sec() - start, 400);
-  EXPECT_FALSE(jlk_fake::is_locked(handle()));
-  EXPECT_TRUE(alg->terminate());
+  const struct {
+    std::uint32_t version;
+    std::uint32_t seconds;
+  } cases[] = {{1, 400}, {0, 160}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    fresh();
+    FPGA f;
+    f.version = c.version;
+    build({f});
+    ASSERT_TRUE(alg->initialize(kAll));
+    flashes[0]->faults().busy_forever = true;
+    clock.set_auto_step_us(2000000);
+    const std::time_t start = gen_get_time_sec();
+    EXPECT_FALSE(alg->erase(kAll));
+    EXPECT_GT(gen_get_time_sec() - start, static_cast<std::time_t>(c.seconds));
+    EXPECT_FALSE(jlk_fake::is_locked(handle()));
+    ASSERT_FALSE(capture.posted_texts().empty());
+    EXPECT_EQ(capture.posted_texts().back(),
+              "Programming error: the serial configuration device behind device 1 stayed busy for " +
+                  std::to_string(c.seconds) + " s");
+    EXPECT_TRUE(alg->terminate());
+  }
 }
 
 TEST_F(SflTest, UserStopFailsTheWait) {
