@@ -370,7 +370,10 @@ int read_command(FLASHPROG* prog, const OPTIONS& o, const char* device_word) {
     }
   }
   const uint64_t tenths = (gen_get_time_ms() - start_ms) / 100;
-  if (tenths > 1 && !quiet_opt) {
+  if (status == 0 && quit) {
+    // Stopped part way: the summary would claim the whole range.
+    std::printf("\rRead cancelled %-38s\n", "");
+  } else if (tenths > 1 && !quiet_opt) {
     const uint64_t kb = (uint64_t{size} + 1023) / 1024;
     const uint64_t rate = kb * 100 / tenths;
     std::printf("\rRead %dKB in %d.%ds (%d.%dKB/s)                \n", static_cast<int>(kb),

@@ -403,7 +403,7 @@ TEST(ProgramRun, StoppedOrFailedRunsKeepEveryByteOutsideTheImage) {
       {"failed erase", "fail_erase=2", 0x40000, 0x8000, 0x28000, {}, 1, "\rErase failed at offset 10000 "},
       {"failed erase, interrupted while restoring", "fail_erase=2 sigint_at=100", 0x40000, 0x8000, 0x28000, {}, 127,
        "\rErase failed at offset 10000 "},
-      {"interrupted while reading", "sigint_at=3000 sigint_on=read", 0x40000, 0, 0, {}, 127, ""},
+      {"interrupted while reading", "sigint_at=3000 sigint_on=read", 0x40000, 0, 0, {}, 127, "\rRead cancelled "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -473,15 +473,15 @@ TEST(ProgramRun, ReadOutsideTheDeviceFails) {
     int status;
     const char* text;
   } cases[] = {
-      {"0x500000+16", 8, "Can't read 0x500000+0x10: past the end of the device (device size = 0x400000)\n"},
-      {"0x3FFFF8+0x100", 8, "Can't read 0x3FFFF8+0x100: past the end of the device (device size = 0x400000)\n"},
-      {"0x400000+0", 8, "Can't read from 0x400000: past the end of the device (device size = 0x400000)\n"},
-      {"0x3FFFF8+8", 0, ""},
+      {"0x50000+16", 8, "Can't read 0x50000+0x10: past the end of the device (device size = 0x40000)\n"},
+      {"0x3FFF8+0x100", 8, "Can't read 0x3FFF8+0x100: past the end of the device (device size = 0x40000)\n"},
+      {"0x40000+0", 8, "Can't read from 0x40000: past the end of the device (device size = 0x40000)\n"},
+      {"0x3FFF8+8", 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);
-    Bench bench("cable\nprocessor\ncfi width=16 set=2 buffer=5 size=0x400000 regions=64x65536 file=FLASH\n");
-    const std::vector<uint8_t> before = random_bytes(0x400000, 23);
+    Bench bench("cable\nprocessor\ncfi width=16 set=2 buffer=5 size=0x40000 regions=4x65536 file=FLASH\n");
+    const std::vector<uint8_t> before = random_bytes(0x40000, 23);
     board_with_contents(bench, flashtest::read_text(bench.board), before);
     const std::string back = bench.file("back.srec");
     const RESULT r = bench.run({"-b", "400000", "-R", back, "-B", c.range});
@@ -491,7 +491,7 @@ TEST(ProgramRun, ReadOutsideTheDeviceFails) {
     if (c.status == 0) {
       MEMAREA read;
       ASSERT_EQ(read.read_file(back.c_str()), 0);
-      EXPECT_EQ(flashtest::regions_of(read), (std::vector<std::pair<uint32_t, uint32_t>>{{0x3FFFF8, 8}}));
+      EXPECT_EQ(flashtest::regions_of(read), (std::vector<std::pair<uint32_t, uint32_t>>{{0x3FFF8, 8}}));
       EXPECT_TRUE(std::equal(before.end() - 8, before.end(), flashtest::bytes_of(read).begin(),
                              [](uint8_t b, const std::pair<const uint32_t, uint8_t>& p) { return b == p.second; }));
     }
