@@ -46,10 +46,11 @@ public:
     board = dir.file("board.txt");
     flashtest::write_text(board, board_lines);
   }
-  RESULT run(std::vector<std::string> args) {
+  // The signals of `ignored` start ignored in the program.
+  RESULT run(std::vector<std::string> args, const std::vector<int>& ignored = {}) {
     args.insert(args.begin(), program_path());
     setenv("QUARO2_SIM_BOARD", board.c_str(), 1);
-    const int status = flashtest::run_program(args, dir.file("err.txt"), dir.file("out.txt"));
+    const int status = flashtest::run_program(args, dir.file("err.txt"), dir.file("out.txt"), ignored);
     unsetenv("QUARO2_SIM_BOARD");
     return {status, flashtest::read_text(dir.file("out.txt")), flashtest::read_text(dir.file("err.txt"))};
   }
@@ -453,14 +454,9 @@ TEST(ProgramRun, SignalIgnoredAtTheStartStaysIgnored) {
     std::vector<uint8_t> want = before;
     const std::vector<uint8_t> data = image_bytes(bench, input, 0x100, 0x10100);
     std::copy(data.begin(), data.end(), want.begin() + 0x100);
-    const std::string board = bench.board;
-    setenv("QUARO2_SIM_BOARD", board.c_str(), 1);
-    const int status = flashtest::run_program({program_path(), "-b", "400000", "-g", input}, bench.file("err.txt"),
-                                              bench.file("out.txt"), {s.number});
-    unsetenv("QUARO2_SIM_BOARD");
-    const std::string out = flashtest::read_text(bench.file("out.txt"));
-    EXPECT_EQ(status, 0) << out << flashtest::read_text(bench.file("err.txt"));
-    EXPECT_TRUE(contains(out, "Starting processor at reset vector (0x00400000)\n")) << out;
+    const RESULT r = bench.run({"-b", "400000", "-g", input}, {s.number});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Starting processor at reset vector (0x00400000)\n")) << r.out;
     EXPECT_TRUE(read_bytes(flash) == want);
   }
 }
