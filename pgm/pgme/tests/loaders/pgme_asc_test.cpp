@@ -517,6 +517,23 @@ TEST_F(ActiveSerial, FaultsFailTheRunWithTheirMessage) {
   }
 }
 
+// A page program that does not end within the poll fails the run naming
+// the page and the polls it waited.
+TEST_F(ActiveSerial, PageProgramThatStaysBusyIsReported) {
+  SPI_FLASH_CONFIG slow = kfds16();
+  slow.program_busy_reads = 5000;
+  setup(slow, "KFDS16", 2u << 20, {{0x200, 100, PGM_OP_PROGRAM | PGM_OP_VERIFY}});
+  MSG_CAPTURE capture;
+  EXPECT_FALSE(engine->engage(PGM_MODE_ACTIVE_SERIAL, &chain));
+  expect_failed_run(capture);
+  const auto texts = capture.posted_texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "Programming error: the serial configuration device stayed busy after programming the page at "
+                       "0x200 (1000 status reads)"),
+            1)
+      << ::testing::PrintToString(texts);
+}
+
 TEST_F(ActiveSerial, ImageLargerThanTheFlashIsNotRecognized) {
   setup(kfds16(), "KFDS64", 4u << 20, {{0, 100, PGM_OP_PROGRAM}});
   MSG_CAPTURE capture;
