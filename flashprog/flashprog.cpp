@@ -246,13 +246,6 @@ bool FLASHPROG::keep_nearby_bytes(MEMAREA& image, const BLOCK& block, uint64_t& 
 
 bool FLASHPROG::restore_piece(const BLOCK& block, uint32_t address, const uint8_t* bytes, uint32_t length,
                               uint32_t* failed_at) {
-  // The block is erased: erased words at both ends need not be sent.
-  while (length >= 4 && all_ff(bytes + length - 4, 4)) length -= 4;
-  while (length >= 4 && all_ff(bytes, 4)) {
-    address += 4;
-    bytes += 4;
-    length -= 4;
-  }
   // The flash access stops between its chunks when quit is set; here the
   // bytes must reach the flash, so each call runs with quit clear and the
   // request is kept for the caller.
@@ -302,22 +295,37 @@ int FLASHPROG::restore_kept_bytes(const BLOCK_LIST& blocks, const std::vector<bo
       }
       if (lo < hi) kept.push_back({lo, hi});
     }
-    if (kept.empty()) continue;
-    if (!quiet_opt) {
-      std::printf("\r%08X      : %-40s%c", block.offset, "Restoring kept contents", eol);
-      std::fflush(stdout);
-    }
-    any = true;
+    bool shown = false;
     uint64_t pos = programmed_to[b];
     for (RANGE range : kept) {
+      // Bytes that were erased fills (an erase range, no keep nearby) need
+      // nothing written.
+      uint32_t address = 0, length = 0;
+      const uint8_t* bytes = nullptr;
+      if (image.extract_data(static_cast<uint32_t>(range.start), static_cast<uint32_t>(range.end - range.start),
+                             &address, &length, &bytes) &&
+          address == range.start && length == range.end - range.start && all_ff(bytes, length))
+        continue;
       range.start = std::max(range.start & ~uint64_t{3}, pos);
       range.end = std::min((range.end + 3) & ~uint64_t{3}, k1);
       while (range.start < range.end) {
-        uint32_t address = 0, length = 0;
-        const uint8_t* bytes = nullptr;
         if (!image.extract_data(static_cast<uint32_t>(range.start), static_cast<uint32_t>(range.end - range.start),
                                 &address, &length, &bytes))
           break;
+        range.start = uint64_t{address} + length;
+        // The block is erased: erased words at both ends need not be sent.
+        while (length >= 4 && all_ff(bytes + length - 4, 4)) length -= 4;
+        while (length >= 4 && all_ff(bytes, 4)) {
+          address += 4;
+          bytes += 4;
+          length -= 4;
+        }
+        if (length == 0) continue;
+        if (!shown && !quiet_opt) {
+          std::printf("\r%08X      : %-40s%c", block.offset, "Restoring kept contents", eol);
+          std::fflush(stdout);
+        }
+        shown = any = true;
         uint32_t failed_at = 0;
         if (!restore_piece(block, address, bytes, length, &failed_at)) {
           std::printf("\rRestore failed at offset %X %-40s\n", failed_at, "");
@@ -325,7 +333,6 @@ int FLASHPROG::restore_kept_bytes(const BLOCK_LIST& blocks, const std::vector<bo
           return 4;
         }
         restored += length;
-        range.start = uint64_t{address} + length;
       }
       pos = std::max(pos, range.end);
     }
