@@ -67,9 +67,9 @@ std::string refusal_text(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* ele
   static const struct {
     std::uint32_t bit;
     const char* name;
-  } kOperations[] = {{PGM_OP_PROGRAM, "program"},    {PGM_OP_VERIFY, "verify"},     {PGM_OP_BLANK_CHECK, "blank-check"},
-                     {PGM_OP_EXAMINE, "examine"},    {PGM_OP_SECURE, "secure"},     {PGM_OP_CHECKSUM, "checksum"},
-                     {0x40, "ISP clamp"},            {PGM_OP_ERASE, "erase"}};
+  } kOperations[] = {{PGM_OP_PROGRAM, "program"}, {PGM_OP_VERIFY, "verify"},   {PGM_OP_BLANK_CHECK, "blank-check"},
+                     {PGM_OP_EXAMINE, "examine"}, {PGM_OP_SECURE, "secure"},   {PGM_OP_CHECKSUM, "checksum"},
+                     {0x40, "ISP clamp"},         {PGM_OP_ERASE, "erase"}};
   static const char* const kModes[] = {"passive serial", "in-socket", "JTAG", "active serial"};
   std::uint32_t ops = element->get_operation_mask() & ~0x200u;
   // A serial flash loader's element asks through its flash child.
@@ -83,11 +83,11 @@ std::string refusal_text(PGM_PROGRAMMING_MODE mode, const PGM_CHAIN_ELEMENT* ele
     if (i > 0) asked += i + 1 == names.size() ? " and " : ", ";
     asked += names[i];
   }
-  if (asked.empty()) asked = "a place in the chain";
   const PGM_DEVICE* device = element->get_device();
-  std::string text = "device " + std::to_string(index + 1) + " (" + (device != nullptr ? device->get_name() : "no device") +
-                     ") can't take " + asked + " in " + kModes[mode] + " mode";
-  return text;
+  const std::string named =
+      "device " + std::to_string(index + 1) + " (" + (device != nullptr ? device->get_name() : "no device") + ")";
+  if (asked.empty()) return named + " can't be used in " + kModes[mode] + " mode";
+  return named + " can't take " + asked + " in " + kModes[mode] + " mode";
 }
 
 [[noreturn]] void unsupported_family() {

@@ -238,7 +238,7 @@ TEST_F(ProgrammingRun, ChainCheckAppliesTheRulesOfEachDeviceKind) {
     EXPECT_EQ(has_line(capture, "Illegal device chain"), !c.legal);
     std::size_t refusals = 0;
     for (const auto& posted : capture.posted())
-      refusals += posted.id == 209004 && posted.text.find("device 2 (" + std::string(c.device.name) + ") can't take ") !=
+      refusals += posted.id == 209004 && posted.text.find("device 2 (" + std::string(c.device.name) + ") can't ") !=
                                              std::string::npos;
     EXPECT_EQ(refusals, c.legal ? 0u : 1u);
     EXPECT_EQ(chain[0]->get_position(), 0u);
